@@ -1,0 +1,99 @@
+// Size-prefixed allocator.
+#include "engine/core/sized_alloc.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+namespace tarvex {
+
+std::function<void(std::size_t)> OutOfMemoryHandler;
+
+void CallOutOfMemoryHandler(std::size_t bytes) {
+    OutOfMemoryHandler(bytes); // throws std::bad_function_call when empty
+    std::abort();              // an installed handler must not return
+}
+
+namespace {
+
+constexpr std::size_t kHeader = sizeof(std::uint64_t);
+
+std::uint64_t* HeaderOf(const void* p) {
+    return reinterpret_cast<std::uint64_t*>(static_cast<char*>(const_cast<void*>(p)) - kHeader);
+}
+
+void* Finish(void* raw, std::size_t n) {
+    *static_cast<std::uint64_t*>(raw) = n;
+    return static_cast<char*>(raw) + kHeader;
+}
+
+bool TooLarge(std::size_t n) { return n > SIZE_MAX - kHeader; }
+
+} // namespace
+
+void* SizedMalloc(std::size_t n) {
+    if (n == 0) return nullptr;
+    void* raw = TooLarge(n) ? nullptr : std::malloc(n + kHeader);
+    if (!raw) CallOutOfMemoryHandler(n);
+    return Finish(raw, n);
+}
+
+void* SizedCalloc(std::size_t n) {
+    if (n == 0) return nullptr;
+    void* raw = TooLarge(n) ? nullptr : std::calloc(1, n + kHeader);
+    if (!raw) CallOutOfMemoryHandler(n);
+    return Finish(raw, n);
+}
+
+wchar_t* SizedWcalloc(std::size_t n) {
+    if (n > SIZE_MAX / sizeof(wchar_t)) CallOutOfMemoryHandler(SIZE_MAX);
+    return static_cast<wchar_t*>(SizedCalloc(n * sizeof(wchar_t)));
+}
+
+void* SizedReallocRaw(void* p, std::size_t n) {
+    if (n == 0) {
+        SizedFree(p);
+        return nullptr;
+    }
+    if (!p) return SizedMalloc(n);
+    void* raw = TooLarge(n) ? nullptr : std::realloc(HeaderOf(p), n + kHeader);
+    if (!raw) CallOutOfMemoryHandler(n);
+    return Finish(raw, n);
+}
+
+void* SizedRealloc(void* p, std::size_t n) {
+    if (n == 0) {
+        SizedFree(p);
+        return nullptr;
+    }
+    if (!p) return SizedCalloc(n);
+    std::size_t old = *HeaderOf(p);
+    void* raw = TooLarge(n) ? nullptr : std::realloc(HeaderOf(p), n + kHeader);
+    if (!raw) CallOutOfMemoryHandler(n);
+    void* block = Finish(raw, n);
+    if (n > old) std::memset(static_cast<char*>(block) + old, 0, n - old);
+    return block;
+}
+
+wchar_t* SizedWrealloc(wchar_t* p, std::size_t n) {
+    if (n > SIZE_MAX / sizeof(wchar_t)) CallOutOfMemoryHandler(SIZE_MAX);
+    return static_cast<wchar_t*>(SizedRealloc(p, n * sizeof(wchar_t)));
+}
+
+wchar_t* SizedWcsdup(const wchar_t* text) {
+    std::size_t len = std::wcslen(text);
+    auto* copy = static_cast<wchar_t*>(SizedMalloc((len + 1) * sizeof(wchar_t)));
+    std::wmemcpy(copy, text, len + 1);
+    return copy;
+}
+
+wchar_t* SizedWcsdupOrNull(const wchar_t* text) { return text ? SizedWcsdup(text) : nullptr; }
+
+void SizedFree(void* p) {
+    if (p) std::free(HeaderOf(p));
+}
+
+std::size_t SizedBlockSize(const void* p) { return p ? static_cast<std::size_t>(*HeaderOf(p)) : 0; }
+
+} // namespace tarvex

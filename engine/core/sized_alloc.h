@@ -1,0 +1,31 @@
+// The engine's size-prefixed allocator: every block carries its usable size in
+// the 8 bytes in front of the address handed out, so that reallocation can zero
+// exactly the grown part. Exhaustion goes to OutOfMemoryHandler, which never returns.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace tarvex {
+
+// Process-wide out-of-memory hook (argument: requested bytes). Empty unless a
+// program installs one; calling it empty throws std::bad_function_call, which
+// ends the current run like any other exception.
+extern std::function<void(std::size_t)> OutOfMemoryHandler;
+[[noreturn]] void CallOutOfMemoryHandler(std::size_t bytes);
+
+void* SizedMalloc(std::size_t n);
+void* SizedCalloc(std::size_t n);
+wchar_t* SizedWcalloc(std::size_t n);
+void* SizedReallocRaw(void* p, std::size_t n);
+void* SizedRealloc(void* p, std::size_t n);
+wchar_t* SizedWrealloc(wchar_t* p, std::size_t n);
+wchar_t* SizedWcsdup(const wchar_t* text);
+wchar_t* SizedWcsdupOrNull(const wchar_t* text);
+void SizedFree(void* p);
+// Usable size in bytes of a sized block (0 for null).
+std::size_t SizedBlockSize(const void* p);
+
+template <class T> void DeleteVirtual(T* object) { delete object; }
+
+} // namespace tarvex

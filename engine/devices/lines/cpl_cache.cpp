@@ -1,0 +1,13 @@
+// Coupled-line cache. The coupled line is not built yet, so nothing is cached.
+#include "engine/devices/lines/cpl_cache.h"
+#include "engine/core/solver_state.h"
+#include "engine/core/solver_traits.h"
+
+namespace tarvex {
+
+template <class T> void CPLreset(SolverGlobals<T>&) {}
+
+template void CPLreset(SolverGlobals<solver_traits::Binary64T>&);
+template void CPLreset(SolverGlobals<solver_traits::Binary80T>&);
+
+} // namespace tarvex
