@@ -39,7 +39,7 @@ bool IsRegularFile(const wchar_t* path);
 bool DirectoryExists(const wchar_t* path);
 
 // directory + "/" (unless it ends so) + name without a leading "/" (and
-// without a leading "./" after a directory) + extension; any piece may be
+// without a leading "./" after a directory) + extension; any of the three may be
 // null. The empty text when the three lengths add up to 2046 or more.
 const wchar_t* MakePath(const wchar_t* directory, const wchar_t* name, const wchar_t* extension);
 

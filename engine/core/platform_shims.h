@@ -10,7 +10,7 @@
 namespace tarvex {
 
 // CRC-32 of the IEEE 802.3 polynomial in zlib's calling convention: start with
-// crc 0 and feed the running value back for the next piece.
+// crc 0 and feed the running value back for the next block.
 std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t n);
 
 // Page size times the number of physical pages; and a quarter of it.

@@ -263,7 +263,7 @@ TEST_F(FileUtils, StatusQueries) {
     EXPECT_FALSE(DirectoryExists(L""));
 }
 
-TEST(MakePath, JoinsThePieces) {
+TEST(MakePath, JoinsDirectoryNameAndExtension) {
     EXPECT_STREQ(MakePath(L"/a/", L"/b", L".asy"), L"/a/b.asy");
     EXPECT_STREQ(MakePath(L"/a", L"./b", nullptr), L"/a/b");
     EXPECT_STREQ(MakePath(nullptr, L"/b", nullptr), L"b");

@@ -93,6 +93,8 @@ TEST(INPevaluate, ScaleSuffixesAndDigitsAfterTheScaleLetter) {
         EXPECT_DOUBLE_EQ(Eval(off, c.text), c.without3K4);
     }
     EXPECT_TRUE(std::isinf(Eval(on, L"inf")));
+    EXPECT_TRUE(std::isnan(Eval(on, L"nan")));
+    EXPECT_DOUBLE_EQ(Eval(on, L"0x1p3k"), 8e3);
 }
 
 TEST(INPevaluate, ReadsOnlyTheGivenLength) {
