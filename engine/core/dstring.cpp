@@ -22,7 +22,9 @@ namespace {
 // Texts longer than this many characters do not fit the 32-bit capacity rule.
 constexpr std::size_t kMaxCapacity = std::size_t{1} << 31;
 
-bool IsTrimSpace(wchar_t c) { return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028; }
+bool IsTrimSpace(wchar_t c) {
+    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
+}
 
 // Makes room for `needed` characters (terminator included).
 void Reserve(DString& d, std::size_t needed) {
@@ -44,14 +46,17 @@ void AppendRun(DString& d, const wchar_t* text, std::size_t n) {
     d.m_str[d.m_len] = 0;
 }
 
-void AppendView(DString& d, std::wstring_view text) { AppendRun(d, text.data(), text.size()); }
+void AppendView(DString& d, std::wstring_view text) {
+    AppendRun(d, text.data(), text.size());
+}
 
 // Prints one value with fmt's printf (locale-independent). A conversion that
 // printf cannot read is appended as written, so a faulty format stays visible.
-template <class V> void AppendConversion(DString& d, std::wstring_view spec, std::wstring_view original, V value) {
+template <class V>
+void AppendConversion(DString& d, std::wstring_view cleaned, std::wstring_view original, V value) {
     std::wstring text;
     try {
-        text = fmt::sprintf(std::wstring(spec), value);
+        text = fmt::sprintf(std::wstring(cleaned), value);
     } catch (const fmt::format_error&) {
         text.assign(original);
     }
@@ -59,24 +64,21 @@ template <class V> void AppendConversion(DString& d, std::wstring_view spec, std
 }
 
 bool IsFloatLetter(wchar_t c) {
-    switch (c) {
-    case L'a': case L'e': case L'f': case L'g': case L'A': case L'E': case L'F': case L'G': return true;
-    default: return false;
-    }
+    return std::wstring_view(L"aefgAEFG").find(c) != std::wstring_view::npos;
 }
 
 // The conversion without length letters and without '*' that take no argument;
 // `precision` (when given) replaces the "*" of a leading "%.*", a negative one
 // meaning no precision, as in C.
-std::wstring CleanSpec(std::wstring_view spec, bool starPrecision, int precision) {
+std::wstring CleanConversion(std::wstring_view conversion, bool starPrecision, int precision) {
     std::wstring out = L"%";
     std::size_t i = 1;
     if (starPrecision) {
         if (precision >= 0) out += L'.' + std::to_wstring(precision);
         i = 3;
     }
-    for (; i < spec.size(); ++i)
-        if (spec[i] != L'l' && spec[i] != L'*') out += spec[i];
+    for (; i < conversion.size(); ++i)
+        if (conversion[i] != L'l' && conversion[i] != L'*') out += conversion[i];
     return out;
 }
 
@@ -93,7 +95,8 @@ void FormatInto(DString& d, const wchar_t* format, va_list ap) {
     const wchar_t* p = format;
     while (*p) {
         const wchar_t* literal = p;
-        while (*p && *p != L'%') ++p;
+        while (*p && *p != L'%')
+            ++p;
         AppendRun(d, literal, p - literal);
         if (!*p) break;
         if (p[1] == L'%') {
@@ -102,31 +105,32 @@ void FormatInto(DString& d, const wchar_t* format, va_list ap) {
             continue;
         }
         const wchar_t* start = p++;
-        while (*p && std::wcschr(L".0123456789l*", *p)) ++p;
+        while (*p && std::wcschr(L".0123456789l*", *p))
+            ++p;
         const wchar_t letter = *p;
         if (letter == 0) { // a format ending inside a conversion: kept as written
             AppendRun(d, start, p - start);
             break;
         }
         ++p;
-        const std::wstring_view spec(start, p - start);
+        const std::wstring_view conversion(start, p - start);
 
         if (letter == L's' || letter == L'b') {
             d.Append(va_arg(ap, const wchar_t*));
         } else if (IsFloatLetter(letter)) {
-            const bool starPrecision = spec.starts_with(L"%.*");
+            const bool starPrecision = conversion.starts_with(L"%.*");
             const int precision = starPrecision ? va_arg(ap, int) : 0;
             const double value = va_arg(ap, double);
-            AppendConversion(d, CleanSpec(spec, starPrecision, precision), spec, value);
+            AppendConversion(d, CleanConversion(conversion, starPrecision, precision), conversion, value);
         } else if (letter == L'c') {
             const auto value = static_cast<wchar_t>(va_arg(ap, std::int32_t));
-            AppendConversion(d, CleanSpec(spec, false, 0), spec, value);
-        } else if (spec.size() >= 3 && spec[spec.size() - 2] == L'l') {
+            AppendConversion(d, CleanConversion(conversion, false, 0), conversion, value);
+        } else if (conversion.size() >= 3 && conversion[conversion.size() - 2] == L'l') {
             const auto value = static_cast<std::int64_t>(va_arg(ap, long long));
-            AppendConversion(d, CleanSpec(spec, false, 0), spec, value);
+            AppendConversion(d, CleanConversion(conversion, false, 0), conversion, value);
         } else {
             const std::int32_t value = va_arg(ap, std::int32_t);
-            AppendConversion(d, CleanSpec(spec, false, 0), spec, value);
+            AppendConversion(d, CleanConversion(conversion, false, 0), conversion, value);
         }
     }
 }
@@ -136,7 +140,8 @@ void FormatInto(DString& d, const wchar_t* format, va_list ap) {
 std::uint32_t DString::RoundCapacity(std::size_t needed) {
     if (needed > kMaxCapacity) CallOutOfMemoryHandler(needed * sizeof(wchar_t));
     std::size_t capacity = 64;
-    while (capacity < needed) capacity *= 2;
+    while (capacity < needed)
+        capacity *= 2;
     return static_cast<std::uint32_t>(capacity);
 }
 
@@ -161,7 +166,8 @@ const wchar_t* DString::SetNarrow(const char* text) {
     }
     const std::size_t len = std::strlen(text);
     Reserve(*this, len + 1);
-    for (std::size_t i = 0; i <= len; ++i) m_str[i] = static_cast<unsigned char>(text[i]);
+    for (std::size_t i = 0; i <= len; ++i)
+        m_str[i] = static_cast<unsigned char>(text[i]);
     m_len = static_cast<std::uint32_t>(len);
     return m_str;
 }
@@ -231,7 +237,8 @@ void DString::StripComment() {
 void DString::TrimLeft() {
     if (m_len == 0) return;
     std::uint32_t n = 0;
-    while (n < m_len && IsTrimSpace(m_str[n])) ++n;
+    while (n < m_len && IsTrimSpace(m_str[n]))
+        ++n;
     if (n == 0) return;
     std::wmemmove(m_str, m_str + n, m_len - n + 1);
     m_len -= n;
@@ -239,7 +246,8 @@ void DString::TrimLeft() {
 
 void DString::TrimRight() {
     if (m_len == 0) return;
-    while (m_len > 0 && IsTrimSpace(m_str[m_len - 1])) --m_len;
+    while (m_len > 0 && IsTrimSpace(m_str[m_len - 1]))
+        --m_len;
     m_str[m_len] = 0;
 }
 
@@ -302,11 +310,13 @@ void DString::ReplaceChar(wchar_t from, wchar_t to) {
 }
 
 void DString::ToLower() {
-    for (std::uint32_t i = 0; i < m_len; ++i) m_str[i] = ToLowerLatin1(m_str[i]);
+    for (std::uint32_t i = 0; i < m_len; ++i)
+        m_str[i] = ToLowerLatin1(m_str[i]);
 }
 
 void DString::ToUpper() {
-    for (std::uint32_t i = 0; i < m_len; ++i) m_str[i] = ToUpperLatin1(m_str[i]);
+    for (std::uint32_t i = 0; i < m_len; ++i)
+        m_str[i] = ToUpperLatin1(m_str[i]);
 }
 
 std::uint32_t DString::FindChar(wchar_t ch, std::uint32_t from) const {

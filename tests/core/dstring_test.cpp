@@ -41,7 +41,8 @@ TEST(DString, CapacityRule) {
         std::size_t needed;
         std::uint32_t capacity;
     } cases[] = {{0, 64}, {1, 64}, {64, 64}, {65, 128}, {128, 128}, {129, 256}, {1000, 1024}, {4097, 8192}};
-    for (const auto& c : cases) EXPECT_EQ(DString::RoundCapacity(c.needed), c.capacity) << c.needed;
+    for (const auto& c : cases)
+        EXPECT_EQ(DString::RoundCapacity(c.needed), c.capacity) << c.needed;
 
     Owned a(std::wstring(63, L'x').c_str());
     EXPECT_EQ(a.d.m_size, 64u);
@@ -164,8 +165,10 @@ TEST(DString, InPlaceEdits) {
         {L"abc", [](DString& d) { d.InsertChar(0, 1); }, L"abc"},
         {L"a=b=c", [](DString& d) { d.ReplaceChar(L'=', L' '); }, L"a b c"},
         {L"a=b=c", [](DString& d) { d.ReplaceChar(L'=', 0); }, L"a"},
-        {L"Ab\u00C0\u00D7\u00DE\u00DF\u0100Z", [](DString& d) { d.ToLower(); }, L"ab\u00E0\u00D7\u00FE\u00DF\u0100z"},
-        {L"aB\u00E0\u00F7\u00FE\u00FF\u0101z", [](DString& d) { d.ToUpper(); }, L"AB\u00C0\u00F7\u00DE\u00FF\u0101Z"},
+        {L"Ab\u00C0\u00D7\u00DE\u00DF\u0100Z", [](DString& d) { d.ToLower(); },
+         L"ab\u00E0\u00D7\u00FE\u00DF\u0100z"},
+        {L"aB\u00E0\u00F7\u00FE\u00FF\u0101z", [](DString& d) { d.ToUpper(); },
+         L"AB\u00C0\u00F7\u00DE\u00FF\u0101Z"},
     };
     for (const auto& c : cases) {
         Owned s(c.in);
@@ -233,7 +236,8 @@ TEST(DString, FormatConversions) {
         {[](DString& d) { d.Format(L"%c%c", 0x3B1, L'b'); }, L"\u03B1b"},
         {[](DString& d) { d.Format(L"%g %g %G %e", 1e-5, 100000.0, 1e20, 0.0); },
          L"1e-05 100000 1E+20 0.000000e+00"},
-        {[](DString& d) { d.Format(L"%8.3f|%.10g|%a", -3.14159, 1.0 / 3, 1.5); }, L"  -3.142|0.3333333333|0x1.8p+0"},
+        {[](DString& d) { d.Format(L"%8.3f|%.10g|%a", -3.14159, 1.0 / 3, 1.5); },
+         L"  -3.142|0.3333333333|0x1.8p+0"},
         {[](DString& d) { d.Format(L"%g %f", 1.0 / 0.0, -1.0 / 0.0); }, L"inf -inf"},
         {[](DString& d) { d.Format(L"%.3lf", 2.5); }, L"2.500"},
         {[](DString& d) { d.Format(L"%s %s", nullptr, L"x"); }, L" x"},
