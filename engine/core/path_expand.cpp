@@ -3,6 +3,7 @@
 // value returns the path unchanged instead of looping or growing without end.
 #include "engine/core/path_expand.h"
 
+#include "engine/core/dstring.h"
 #include "engine/core/tarvex_error.h"
 
 #include <cerrno>
@@ -76,11 +77,7 @@ const wchar_t* GetEnvWide(const wchar_t* name) {
     return value.c_str();
 }
 
-void GetEnvInto(std::wstring& out, const wchar_t* name) {
-    const wchar_t* value = GetEnvWide(name);
-    if (value) out.assign(value);
-    else out.clear();
-}
+void GetEnvInto(DString& out, const wchar_t* name) { out.Set(GetEnvWide(name)); }
 
 const wchar_t* ExpandEnvVars(const wchar_t* path) {
     thread_local std::wstring result[2];

@@ -8,11 +8,13 @@
 
 namespace tarvex {
 
+struct DString;
+
 // The value of an environment variable, decoded from UTF-8, or null when it
 // is not set.
 const wchar_t* GetEnvWide(const wchar_t* name);
-// Stores the value in out (the empty text when the variable is not set).
-void GetEnvInto(std::wstring& out, const wchar_t* name);
+// Stores the value in out; an unset variable leaves out empty ({null, 0, 0}).
+void GetEnvInto(DString& out, const wchar_t* name);
 
 // Expands environment references: "${name}" (any characters up to "}") or
 // "$" and a name of letters, digits and "_". A backslash makes the next

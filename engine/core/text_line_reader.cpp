@@ -4,6 +4,7 @@
 // one line it read ahead to find continuations.
 #include "engine/core/text_line_reader.h"
 
+#include "engine/core/dstring.h"
 #include "engine/netlist/protected_library.h"
 
 #include <cstdint>
@@ -41,32 +42,14 @@ long NextUnit(std::FILE* file, LineReaderState& s) {
     return unit;
 }
 
-// Cut at the first ";", at the first " $ ", and at a final " $".
-void StripComment(std::wstring& text) {
-    std::size_t at = text.find(L';');
-    if (at != std::wstring::npos) text.resize(at);
-    if (text.empty()) return;
-    at = text.find(L" $ ");
-    if (at != std::wstring::npos) text.resize(at);
-    if (text.empty()) return;
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, L" $") == 0) text.resize(text.size() - 2);
-}
-
-// Tabs become blanks, runs of blanks one blank, white space at both ends goes.
-void CollapseBlanks(std::wstring& text) {
-    std::wstring out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        if (c == L'\t') c = L' ';
-        if (c == L' ' && !out.empty() && out.back() == L' ') continue;
-        out.push_back(c);
-    }
-    std::size_t end = out.size();
-    while (end > 0 && IsWhite(out[end - 1])) --end;
-    std::size_t begin = 0;
-    while (begin < end && IsWhite(out[begin])) ++begin;
-    text.assign(out, begin, end - begin);
-}
+// A DString freed when the scope ends (DString itself has no destructor).
+struct ScopedDString {
+    ScopedDString() = default;
+    ScopedDString(const ScopedDString&) = delete;
+    ScopedDString& operator=(const ScopedDString&) = delete;
+    ~ScopedDString() { text.Set(nullptr); }
+    DString text;
+};
 
 std::size_t FirstNonWhite(const std::wstring& text) {
     std::size_t i = 0;
@@ -146,35 +129,35 @@ wchar_t* ReadLogicalLine(std::FILE* file) {
         return nullptr;
     }
 
-    std::wstring line;
+    ScopedDString line;
     // A stream back at its start is a new file, even at a reused address.
     if (s.aheadFile == file && std::ftell(file) != 0) {
-        line.swap(s.ahead);
+        line.text.Set(s.ahead.c_str());
         s.aheadFile = nullptr;
     } else {
         s.aheadFile = nullptr;
         const wchar_t* first = ReadTextLineTabs(file);
         if (!first) return nullptr;
-        line = first;
+        line.text.Set(first);
     }
-    StripComment(line);
+    line.text.StripComment();
 
     while (const wchar_t* raw = ReadTextLineTabs(file)) {
-        std::wstring next = raw;
-        std::size_t i = FirstNonWhite(next);
-        if (i < next.size() && next[i] == L'+') {
-            next.erase(0, i + 1);
-            StripComment(next);
-            line.push_back(L' ');
-            line += next;
-        } else {
-            s.ahead.swap(next);
+        std::size_t i = 0;
+        while (raw[i] && IsWhite(raw[i])) ++i;
+        if (raw[i] != L'+') {
+            s.ahead = raw;
             s.aheadFile = file;
             break;
         }
+        ScopedDString next;
+        next.text.Set(raw + i + 1);
+        next.text.StripComment();
+        line.text.AppendChar(L' ');
+        line.text.Append(next.text.m_str);
     }
-    CollapseBlanks(line);
-    s.result.swap(line);
+    line.text.CollapseBlanks();
+    s.result.assign(line.text.m_str ? line.text.m_str : L"");
     return s.result.data();
 }
 

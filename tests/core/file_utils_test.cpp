@@ -1,3 +1,4 @@
+#include "engine/core/dstring.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/path_expand.h"
 #include "engine/core/platform_shims.h"
@@ -151,11 +152,13 @@ TEST(GetEnvWide, DecodesUtf8) {
     EnvGuard unset("TVX_UNSET", nullptr);
     EXPECT_STREQ(GetEnvWide(L"TVX_U"), L"/tmp/\u00e9t\u00e9");
     EXPECT_EQ(GetEnvWide(L"TVX_UNSET"), nullptr);
-    std::wstring into = L"old";
+    DString into;
+    into.Set(L"old");
     GetEnvInto(into, L"TVX_UNSET");
-    EXPECT_EQ(into, L"");
+    EXPECT_EQ(into.m_str, nullptr);
     GetEnvInto(into, L"TVX_U");
-    EXPECT_EQ(into, L"/tmp/\u00e9t\u00e9");
+    EXPECT_STREQ(into.m_str, L"/tmp/\u00e9t\u00e9");
+    into.Set(nullptr);
 }
 
 TEST_F(FileUtils, OpenExpandedPathsReachTheFileSystemAsUtf8) {
