@@ -1,3 +1,5 @@
+// The 74-row function table of both number types, its searches and call shapes,
+// and the node counts of compiled expressions.
 #include "engine/core/solver_state.h"
 #include "engine/expr/complex_math.h"
 #include "engine/expr/expr_node_count.h"

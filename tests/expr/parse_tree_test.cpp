@@ -1,3 +1,5 @@
+// Parse-tree services: constant tests, shared constants, kind names, the
+// differential-voltage test and node copies.
 #include "engine/core/solver_state.h"
 #include "engine/expr/parse_tree.h"
 

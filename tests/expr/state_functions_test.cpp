@@ -1,3 +1,5 @@
+// The steps of the state functions (ddt, idt, idtmod, delay), the FRA stimulus
+// interpolation and the context rows that read only the solver state.
 #include "engine/core/solver_state.h"
 #include "engine/expr/state_functions.h"
 
@@ -112,4 +114,11 @@ TEST(StateFunctions, IdtIsICReadsTheStateTime) {
     EXPECT_EQ(PTidtIsIC<B64>(g, 0.5), 0);
     EXPECT_EQ(PTidtIsIC<B64>(g, 0.51), 1);
     EXPECT_EQ(PTidtIsIC<B64>(g, -0.51), 1);
+}
+
+TEST(StateFunctions, RunResetClearsTheStateTime) {
+    SolverGlobals<B64>& g = *CreateSolverGlobals();
+    g.StateTime = 2e-3;
+    ResetRun(g);
+    EXPECT_EQ(g.StateTime, 0.0);
 }

@@ -1,3 +1,5 @@
+// Value functions of the function table against the documented values, in
+// double precision and where the extended type has its own rules.
 #include "engine/expr/value_functions.h"
 
 #include <gtest/gtest.h>
