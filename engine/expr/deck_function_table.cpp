@@ -72,64 +72,73 @@ double SoftStartValue(SolverGlobalsCommon& s, double a, double b) {
     return s.softStart;
 }
 
-template <class F>
-DeckFunctionRow Row(const wchar_t* name, F f, std::int32_t angle, std::int32_t nargs,
-                    std::uint8_t context = 0) {
-    return DeckFunctionRow{name, EraseValueFunction(f), angle, nargs, context};
+// The argument count and the context flag come from the function's type.
+template <class F> struct DeckShape;
+template <class... A> struct DeckShape<double (*)(A...)> {
+    static constexpr std::int32_t nargs = sizeof...(A);
+    static constexpr std::uint8_t context = 0;
+};
+template <class... A> struct DeckShape<double (*)(SolverGlobalsCommon&, A...)> {
+    static constexpr std::int32_t nargs = sizeof...(A);
+    static constexpr std::uint8_t context = 1;
+};
+
+template <class F> DeckFunctionRow Row(const wchar_t* name, F f, std::int32_t angle) {
+    return DeckFunctionRow{name, EraseValueFunction(f), angle, DeckShape<F>::nargs, DeckShape<F>::context};
 }
 
 const DeckFunctionRow* Rows() {
     static const DeckFunctionRow rows[kDeckFunctionRows + 1] = {
         DeckFunctionRow{L"", nullptr, 0, 0, 0},
-        Row(L"sin", &Sin, 1, 1),
-        Row(L"cos", &Cos, 1, 1),
-        Row(L"tan", &Tan, 1, 1),
-        Row(L"asin", &PTasin<B64>, 2, 1),
-        Row(L"acos", &PTacos<B64>, 2, 1),
-        Row(L"arcsin", &PTasin<B64>, 2, 1),
-        Row(L"arccos", &PTacos<B64>, 2, 1),
-        Row(L"atan", &Atan, 2, 1),
-        Row(L"arctan", &Atan, 2, 1),
-        Row(L"sinh", &Sinh, 0, 1),
-        Row(L"cosh", &Cosh, 0, 1),
-        Row(L"tanh", &Tanh, 0, 1),
-        Row(L"asinh", &PTasinh<B64>, 0, 1),
-        Row(L"acosh", &PTacosh<B64>, 0, 1),
-        Row(L"atanh", &PTatanh<B64>, 0, 1),
-        Row(L"sqrt", &PTsqrt<B64>, 0, 1),
-        Row(L"cbrt", &Cbrt, 0, 1),
-        Row(L"exp", &Exp, 0, 1),
-        Row(L"ln", &Log, 0, 1),
-        Row(L"log", &Log, 0, 1),
-        Row(L"log10", &Log10, 0, 1),
-        Row(L"rand", &PTrand<B64>, 0, 1),
-        Row(L"random", &PTrandom<B64>, 0, 1),
-        Row(L"abs", &Fabs, 0, 1),
-        Row(L"int", &PTint<B64>, 0, 1),
-        Row(L"round", &PTround<B64>, 0, 1),
-        Row(L"floor", &Floor, 0, 1),
-        Row(L"ceil", &Ceil, 0, 1),
-        Row(L"fabs", &Fabs, 0, 1),
-        Row(L"sgn", &PTsgn<B64>, 0, 1),
-        Row(L"u", &PTustep<B64>, 0, 1),
-        Row(L"buf", &PTbuf<B64>, 0, 1),
-        Row(L"inv", &PTinv<B64>, 0, 1),
-        Row(L"uramp", &PTuramp<B64>, 0, 1),
-        Row(L"flat", &DeckFlat, 0, 1),
-        Row(L"gauss", &DeckGauss, 0, 1, 1),
-        Row(L"mc", &DeckMc, 0, 2),
-        Row(L"min", &PTmin<B64>, 0, 2),
-        Row(L"max", &PTmax<B64>, 0, 2),
-        Row(L"atan2", &Atan2, 2, 2),
-        Row(L"pow", &SafePow<B64>, 0, 2),
-        Row(L"pwr", &PTpwr<B64>, 0, 2),
-        Row(L"pwrs", &PTpwrs<B64>, 0, 2),
-        Row(L"hypot", &PThypot<B64>, 0, 2),
-        Row(L"limit", &PTlimit<B64>, 0, 3),
-        Row(L"if", &PTif<B64>, 0, 3),
+        Row(L"sin", &Sin, 1),
+        Row(L"cos", &Cos, 1),
+        Row(L"tan", &Tan, 1),
+        Row(L"asin", &PTasin<B64>, 2),
+        Row(L"acos", &PTacos<B64>, 2),
+        Row(L"arcsin", &PTasin<B64>, 2),
+        Row(L"arccos", &PTacos<B64>, 2),
+        Row(L"atan", &Atan, 2),
+        Row(L"arctan", &Atan, 2),
+        Row(L"sinh", &Sinh, 0),
+        Row(L"cosh", &Cosh, 0),
+        Row(L"tanh", &Tanh, 0),
+        Row(L"asinh", &PTasinh<B64>, 0),
+        Row(L"acosh", &PTacosh<B64>, 0),
+        Row(L"atanh", &PTatanh<B64>, 0),
+        Row(L"sqrt", &PTsqrt<B64>, 0),
+        Row(L"cbrt", &Cbrt, 0),
+        Row(L"exp", &Exp, 0),
+        Row(L"ln", &Log, 0),
+        Row(L"log", &Log, 0),
+        Row(L"log10", &Log10, 0),
+        Row(L"rand", &PTrand<B64>, 0),
+        Row(L"random", &PTrandom<B64>, 0),
+        Row(L"abs", &Fabs, 0),
+        Row(L"int", &PTint<B64>, 0),
+        Row(L"round", &PTround<B64>, 0),
+        Row(L"floor", &Floor, 0),
+        Row(L"ceil", &Ceil, 0),
+        Row(L"fabs", &Fabs, 0),
+        Row(L"sgn", &PTsgn<B64>, 0),
+        Row(L"u", &PTustep<B64>, 0),
+        Row(L"buf", &PTbuf<B64>, 0),
+        Row(L"inv", &PTinv<B64>, 0),
+        Row(L"uramp", &PTuramp<B64>, 0),
+        Row(L"flat", &DeckFlat, 0),
+        Row(L"gauss", &DeckGauss, 0),
+        Row(L"mc", &DeckMc, 0),
+        Row(L"min", &PTmin<B64>, 0),
+        Row(L"max", &PTmax<B64>, 0),
+        Row(L"atan2", &Atan2, 2),
+        Row(L"pow", &SafePow<B64>, 0),
+        Row(L"pwr", &PTpwr<B64>, 0),
+        Row(L"pwrs", &PTpwrs<B64>, 0),
+        Row(L"hypot", &PThypot<B64>, 0),
+        Row(L"limit", &PTlimit<B64>, 0),
+        Row(L"if", &PTif<B64>, 0),
         DeckFunctionRow{L"table", nullptr, 0, -1, 0},
         DeckFunctionRow{L"tbl", nullptr, 0, -1, 0},
-        Row(L"softstart", &SoftStartValue, 0, 2, 1),
+        Row(L"softstart", &SoftStartValue, 0),
     };
     return rows;
 }

@@ -45,6 +45,26 @@ template <class T> struct ValueFunctionShapes {
     using S4 = R (*)(G, S, R, R, R, R);
 };
 
+// The shape of a typed value function: its argument count (context and state
+// record not counted) and whether it takes the context, or also a state record.
+template <class T, class F> struct ValueFunctionShape;
+template <class T, class... A> struct ValueFunctionShape<T, RealOf<T> (*)(A...)> {
+    static constexpr std::int32_t nargs = sizeof...(A);
+    static constexpr bool context = false;
+    static constexpr bool state = false;
+};
+template <class T, class... A> struct ValueFunctionShape<T, RealOf<T> (*)(SolverGlobals<T>&, A...)> {
+    static constexpr std::int32_t nargs = sizeof...(A);
+    static constexpr bool context = true;
+    static constexpr bool state = false;
+};
+template <class T, class... A>
+struct ValueFunctionShape<T, RealOf<T> (*)(SolverGlobals<T>&, StateRecord<T>&, A...)> {
+    static constexpr std::int32_t nargs = sizeof...(A);
+    static constexpr bool context = true;
+    static constexpr bool state = true;
+};
+
 // Calls f with the first nargs values of a. With a state record the state shape
 // is used (1 to 4 arguments, internal error 120 otherwise); else the context or
 // plain shape (0 to 6 arguments, internal error 119 otherwise).

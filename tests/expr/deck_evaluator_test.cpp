@@ -343,3 +343,35 @@ TEST(ClampTextLength, CutsLongTexts) {
     ClampTextLength(buf.data());
     EXPECT_EQ(std::wstring(buf.data()), std::wstring(1022, L'y'));
 }
+
+TEST(DeckFunctionTable, FortyNineRows) {
+    struct Spec {
+        const wchar_t* name;
+        int nargs, angle, context;
+    };
+    const Spec rows[] = {
+        {L"sin", 1, 1, 0},       {L"cos", 1, 1, 0},    {L"tan", 1, 1, 0},    {L"asin", 1, 2, 0},
+        {L"acos", 1, 2, 0},      {L"arcsin", 1, 2, 0}, {L"arccos", 1, 2, 0}, {L"atan", 1, 2, 0},
+        {L"arctan", 1, 2, 0},    {L"sinh", 1, 0, 0},   {L"cosh", 1, 0, 0},   {L"tanh", 1, 0, 0},
+        {L"asinh", 1, 0, 0},     {L"acosh", 1, 0, 0},  {L"atanh", 1, 0, 0},  {L"sqrt", 1, 0, 0},
+        {L"cbrt", 1, 0, 0},      {L"exp", 1, 0, 0},    {L"ln", 1, 0, 0},     {L"log", 1, 0, 0},
+        {L"log10", 1, 0, 0},     {L"rand", 1, 0, 0},   {L"random", 1, 0, 0}, {L"abs", 1, 0, 0},
+        {L"int", 1, 0, 0},       {L"round", 1, 0, 0},  {L"floor", 1, 0, 0},  {L"ceil", 1, 0, 0},
+        {L"fabs", 1, 0, 0},      {L"sgn", 1, 0, 0},    {L"u", 1, 0, 0},      {L"buf", 1, 0, 0},
+        {L"inv", 1, 0, 0},       {L"uramp", 1, 0, 0},  {L"flat", 1, 0, 0},   {L"gauss", 1, 0, 1},
+        {L"mc", 2, 0, 0},        {L"min", 2, 0, 0},    {L"max", 2, 0, 0},    {L"atan2", 2, 2, 0},
+        {L"pow", 2, 0, 0},       {L"pwr", 2, 0, 0},    {L"pwrs", 2, 0, 0},   {L"hypot", 2, 0, 0},
+        {L"limit", 3, 0, 0},     {L"if", 3, 0, 0},     {L"table", -1, 0, 0}, {L"tbl", -1, 0, 0},
+        {L"softstart", 2, 0, 1},
+    };
+    static_assert(sizeof(rows) / sizeof(rows[0]) == deck::kDeckFunctionRows);
+    for (int i = 1; i <= deck::kDeckFunctionRows; ++i) {
+        const deck::DeckFunctionRow& r = deck::DeckFunctionAt(i);
+        const Spec& s = rows[i - 1];
+        EXPECT_STREQ(r.name, s.name);
+        EXPECT_EQ(r.nargs, s.nargs) << i;
+        EXPECT_EQ(r.angleRole, s.angle) << i;
+        EXPECT_EQ(r.needsContext, s.context) << i;
+        EXPECT_EQ(FindDeckFunction(s.name, std::wcslen(s.name)), i);
+    }
+}
