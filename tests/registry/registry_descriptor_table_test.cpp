@@ -19,16 +19,16 @@ namespace {
 using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
 
-// The catalogue: terminals, probe labels (a star: label without a slot), leg
+// Per device type: terminals, probe labels (a star: label without a slot), leg
 // current labels and leg voltage labels, without their "({:s})" tail.
-struct CatalogueRow {
+struct TypeRow {
     std::uint32_t terminals;
     const char* probes;
     const char* legCurrents;
     const char* legVoltages;
 };
 
-const CatalogueRow kCatalogue[45] = {
+const TypeRow kTypeRows[45] = {
     {3, "", "", ""},                                      // URC
     {2, "I", "I", "V"},                                   // ASRC
     {4, "Ic Ib Is Ie", "Ic Ib Is Ie", "Vce Vbe Vse"},     // BJT
@@ -97,7 +97,7 @@ std::wstring Text(const wchar_t* s) {
 
 } // namespace
 
-TEST(DeviceDescriptorTable, BothTablesFollowTheCatalogue) {
+TEST(DeviceDescriptorTable, BothTablesDescribeEveryType) {
     const auto& t64 = DeviceDescriptorTable<B64>();
     const auto& t80 = DeviceDescriptorTable<B80>();
     ASSERT_EQ(t64.size(), 45u);
@@ -107,7 +107,7 @@ TEST(DeviceDescriptorTable, BothTablesFollowTheCatalogue) {
         SCOPED_TRACE(t);
         const DeviceDescriptor<B64>& a = *t64[t];
         const DeviceDescriptor<B80>& b = *t80[t];
-        const CatalogueRow& row = kCatalogue[t];
+        const TypeRow& row = kTypeRows[t];
         EXPECT_EQ(a.terminalCount, row.terminals);
         EXPECT_EQ(b.terminalCount, row.terminals);
         EXPECT_EQ(a.instanceParamCount, b.instanceParamCount);
