@@ -1,10 +1,13 @@
-// Size-prefixed allocator.
+// Size-prefixed allocator. The prefix is 16 bytes so that blocks keep the C
+// library's 16-byte alignment (long double arrays); the usable size sits in
+// its last 8 bytes, directly in front of the address handed out.
 #include "engine/core/sized_alloc.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 namespace tarvex {
 
@@ -12,20 +15,27 @@ std::function<void(std::size_t)> OutOfMemoryHandler;
 
 void CallOutOfMemoryHandler(std::size_t bytes) {
     OutOfMemoryHandler(bytes); // throws std::bad_function_call when empty
-    std::abort();              // an installed handler must not return
+    // An installed handler must not return; if one does, the caller still
+    // gets no null block but an exception that ends the run.
+    throw std::bad_alloc();
 }
 
 namespace {
 
-constexpr std::size_t kHeader = sizeof(std::uint64_t);
+constexpr std::size_t kHeader = 16;
+static_assert(kHeader >= sizeof(std::uint64_t) && kHeader % alignof(std::uint64_t) == 0);
 
-std::uint64_t* HeaderOf(const void* p) {
-    return reinterpret_cast<std::uint64_t*>(static_cast<char*>(const_cast<void*>(p)) - kHeader);
+// The start of the C library's block.
+void* RawOf(const void* p) { return static_cast<char*>(const_cast<void*>(p)) - kHeader; }
+
+std::uint64_t* SizeOf(const void* p) {
+    return reinterpret_cast<std::uint64_t*>(static_cast<char*>(const_cast<void*>(p)) - sizeof(std::uint64_t));
 }
 
 void* Finish(void* raw, std::size_t n) {
-    *static_cast<std::uint64_t*>(raw) = n;
-    return static_cast<char*>(raw) + kHeader;
+    void* block = static_cast<char*>(raw) + kHeader;
+    *SizeOf(block) = n;
+    return block;
 }
 
 bool TooLarge(std::size_t n) { return n > SIZE_MAX - kHeader; }
@@ -57,7 +67,7 @@ void* SizedReallocRaw(void* p, std::size_t n) {
         return nullptr;
     }
     if (!p) return SizedMalloc(n);
-    void* raw = TooLarge(n) ? nullptr : std::realloc(HeaderOf(p), n + kHeader);
+    void* raw = TooLarge(n) ? nullptr : std::realloc(RawOf(p), n + kHeader);
     if (!raw) CallOutOfMemoryHandler(n);
     return Finish(raw, n);
 }
@@ -68,8 +78,8 @@ void* SizedRealloc(void* p, std::size_t n) {
         return nullptr;
     }
     if (!p) return SizedCalloc(n);
-    std::size_t old = *HeaderOf(p);
-    void* raw = TooLarge(n) ? nullptr : std::realloc(HeaderOf(p), n + kHeader);
+    std::size_t old = static_cast<std::size_t>(*SizeOf(p));
+    void* raw = TooLarge(n) ? nullptr : std::realloc(RawOf(p), n + kHeader);
     if (!raw) CallOutOfMemoryHandler(n);
     void* block = Finish(raw, n);
     if (n > old) std::memset(static_cast<char*>(block) + old, 0, n - old);
@@ -91,9 +101,9 @@ wchar_t* SizedWcsdup(const wchar_t* text) {
 wchar_t* SizedWcsdupOrNull(const wchar_t* text) { return text ? SizedWcsdup(text) : nullptr; }
 
 void SizedFree(void* p) {
-    if (p) std::free(HeaderOf(p));
+    if (p) std::free(RawOf(p));
 }
 
-std::size_t SizedBlockSize(const void* p) { return p ? static_cast<std::size_t>(*HeaderOf(p)) : 0; }
+std::size_t SizedBlockSize(const void* p) { return p ? static_cast<std::size_t>(*SizeOf(p)) : 0; }
 
 } // namespace tarvex

@@ -10,7 +10,8 @@ namespace tarvex {
 
 // Process-wide out-of-memory hook (argument: requested bytes). Empty unless a
 // program installs one; calling it empty throws std::bad_function_call, which
-// ends the current run like any other exception.
+// ends the current run like any other exception. A handler that returns gets
+// std::bad_alloc thrown after it.
 extern std::function<void(std::size_t)> OutOfMemoryHandler;
 [[noreturn]] void CallOutOfMemoryHandler(std::size_t bytes);
 

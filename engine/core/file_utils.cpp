@@ -1,0 +1,271 @@
+// Wide-path file services. Paths are converted with WideToUtf8, so a
+// non-ASCII name reaches the file system as the same bytes the user sees.
+#include "engine/core/file_utils.h"
+
+#include "engine/core/path_expand.h"
+#include "engine/core/tarvex_error.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarvex {
+
+namespace {
+
+// The mode's characters masked to 7 bits, at most 8 of them.
+struct NarrowMode {
+    explicit NarrowMode(const wchar_t* mode) {
+        std::size_t i = 0;
+        for (; mode && mode[i] && i < 8; ++i) text[i] = static_cast<char>(mode[i] & 0x7F);
+        text[i] = '\0';
+    }
+    char text[9];
+};
+
+bool StatWide(const wchar_t* path, struct stat* st) {
+    if (!path || !path[0]) return false;
+    return ::stat(WideToUtf8(path).c_str(), st) == 0;
+}
+
+bool WriteAllFd(int fd, const char* data, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+ssize_t ReadSomeFd(int fd, char* data, std::size_t n) {
+    for (;;) {
+        ssize_t r = ::read(fd, data, n);
+        if (r >= 0 || errno != EINTR) return r;
+    }
+}
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// Streams the 16-bit units of `in` as UTF-8 into `out`; a high surrogate at
+// the end of a chunk waits for the next one.
+bool CopyUtf16AsUtf8(int in, int out) {
+    constexpr std::size_t kChunk = 1 << 16;
+    std::string bytes(kChunk, '\0');
+    std::wstring units;
+    std::size_t carry = 0; // a read may end inside a unit
+    for (;;) {
+        ssize_t r = ReadSomeFd(in, bytes.data() + carry, kChunk - carry);
+        if (r < 0) return false;
+        std::size_t have = carry + static_cast<std::size_t>(r);
+        bool atEnd = r == 0;
+        std::size_t whole = have & ~std::size_t{1};
+        for (std::size_t i = 0; i < whole; i += 2) {
+            std::uint16_t unit;
+            std::memcpy(&unit, bytes.data() + i, 2);
+            units.push_back(static_cast<wchar_t>(unit));
+        }
+        carry = have - whole;
+        if (carry) bytes[0] = bytes[whole];
+        wchar_t held = 0;
+        if (!atEnd && !units.empty() && IsHighSurrogate(units.back())) {
+            held = units.back();
+            units.pop_back();
+        }
+        std::string utf8 = WideToUtf8(units);
+        if (!WriteAllFd(out, utf8.data(), utf8.size())) return false;
+        units.clear();
+        if (held) units.push_back(held);
+        if (atEnd) return true;
+    }
+}
+
+} // namespace
+
+std::FILE* FopenWideMode(const char* fsPath, const wchar_t* mode) {
+    if (!fsPath) return nullptr;
+    NarrowMode m(mode);
+    return std::fopen(fsPath, m.text);
+}
+
+std::FILE* FopenWideMode(const wchar_t* path, const wchar_t* mode) {
+    if (!path) return nullptr;
+    return FopenWideMode(WideToUtf8(path).c_str(), mode);
+}
+
+std::FILE* OpenExpandedPathW(const wchar_t* path, const wchar_t* mode) {
+    return FopenWideMode(ExpandEnvVars(path), mode);
+}
+
+std::FILE* OpenExpandedPath(const wchar_t* path, const wchar_t* mode) {
+    std::wstring buffer;
+    return FopenWideMode(ExpandTilde(ExpandEnvVars(path), buffer), mode);
+}
+
+bool RemoveFileNoThrow(const wchar_t* path) {
+    if (!path || !path[0]) return false;
+    std::error_code ec;
+    return std::filesystem::remove(std::filesystem::path(WideToUtf8(path)), ec);
+}
+
+int TruncateFile(std::FILE* file, std::uint64_t length) {
+    if (!file) return -1;
+    if (std::fflush(file) != 0) return -1;
+    if (length > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return -1;
+    return ::ftruncate(::fileno(file), static_cast<off_t>(length));
+}
+
+std::size_t FwriteAll(const void* buffer, std::size_t size, std::size_t count, std::FILE* file) {
+    if (std::fwrite(buffer, size, count, file) == count) return 0;
+    return size * count;
+}
+
+bool ConvertFileUtf16ToUtf8(const wchar_t* path) {
+    if (!path || !path[0]) return false;
+    std::string target = WideToUtf8(path);
+    // Replace the file a symbolic link points at, not the link.
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+
+    int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size % 2 != 0) {
+        ::close(in);
+        return false;
+    }
+
+    std::size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (folder.back() != '/') folder.push_back('/');
+    std::string temp = folder + "." + base + ".XXXXXX";
+    int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+
+    // Keep the old file's owner (when allowed) and permissions.
+    if (::fchown(out, st.st_uid, st.st_gid) != 0) {
+    }
+    bool ok = ::fchmod(out, st.st_mode & 07777) == 0 && CopyUtf16AsUtf8(in, out) && ::fsync(out) == 0;
+    ::close(in);
+    ok = (::close(out) == 0) && ok;
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+bool IsRegularFile(const wchar_t* path) {
+    struct stat st;
+    return StatWide(path, &st) && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const wchar_t* path) {
+    if (!path || !path[0]) return false;
+    std::wstring p(path);
+    if (p.size() >= 2 && (p.back() == L'/' || p.back() == L'\\')) p.pop_back();
+    if (p.size() == 2 && p[1] == L':') p.push_back(L'\\');
+    struct stat st;
+    return StatWide(p.c_str(), &st) && S_ISDIR(st.st_mode);
+}
+
+const wchar_t* MakePath(const wchar_t* directory, const wchar_t* name, const wchar_t* extension) {
+    thread_local std::wstring result;
+    std::wstring_view d = directory ? directory : L"";
+    std::wstring_view n = name ? name : L"";
+    std::wstring_view e = extension ? extension : L"";
+    result.clear();
+    if (d.size() + n.size() + e.size() >= 2046) return result.c_str();
+    if (!d.empty()) {
+        result.assign(d);
+        if (d.back() != L'/') result.push_back(L'/');
+    }
+    if (!n.empty() && n.front() == L'/') n.remove_prefix(1);
+    else if (!d.empty() && n.substr(0, 2) == L"./") n.remove_prefix(2);
+    result.append(n);
+    result.append(e);
+    return result.c_str();
+}
+
+int ChangeDirectory(const wchar_t* path) {
+    if (!path) return -1;
+    return ::chdir(WideToUtf8(path).c_str());
+}
+
+int ChdirWide(const wchar_t* path) { return ChangeDirectory(path); }
+
+std::FILE* FreopenWide(const wchar_t* path, const wchar_t* mode, std::FILE* stream) {
+    if (!path || !stream) return nullptr;
+    NarrowMode m(mode);
+    return std::freopen(WideToUtf8(path).c_str(), m.text, stream);
+}
+
+std::FILE* ReopenForWriting(const wchar_t* path, std::FILE* stream) { return FreopenWide(path, L"w", stream); }
+
+const char* WideToNarrowStatic(const wchar_t* text) {
+    thread_local std::string result;
+    if (!text) return nullptr;
+    result = WideToUtf8(text);
+    return result.c_str();
+}
+
+long AtolWide(const wchar_t* text) {
+    if (!text) return 0;
+    const wchar_t* p = text;
+    while (*p == L' ' || (*p >= 9 && *p <= 13)) ++p;
+    bool negative = false;
+    if (*p == L'+' || *p == L'-') negative = *p++ == L'-';
+    // Accumulate negatively so that LONG_MIN is reachable; saturate like strtol.
+    long value = 0;
+    bool saturated = false;
+    for (; *p >= L'0' && *p <= L'9'; ++p) {
+        long digit = *p - L'0';
+        if (saturated) continue;
+        if (value < (LONG_MIN + digit) / 10) saturated = true;
+        else value = value * 10 - digit;
+    }
+    if (saturated) return negative ? LONG_MIN : LONG_MAX;
+    if (negative) return value;
+    return value == LONG_MIN ? LONG_MAX : -value;
+}
+
+int wunlink(const wchar_t* path) {
+    if (!path) {
+        errno = EFAULT;
+        return -1;
+    }
+    return ::unlink(WideToUtf8(path).c_str());
+}
+
+const char* ToLatin1Static(const wchar_t* text) {
+    thread_local std::string result;
+    if (!text) return nullptr;
+    result.clear();
+    for (const wchar_t* p = text; *p; ++p) {
+        if (*p > 0xFE) fmt::format_to(std::back_inserter(result), "(U+{:04X})", static_cast<std::uint32_t>(*p));
+        else result.push_back(static_cast<char>(*p & 0xFF));
+    }
+    return result.c_str();
+}
+
+} // namespace tarvex

@@ -1,0 +1,63 @@
+// Wide-path file services over the C library: opening after "$NAME"/"~"
+// expansion, status queries, removal, truncation, path joining and narrow
+// copies of wide text. Wide paths reach the file system as their UTF-8 bytes.
+// Functions returning text use per-thread buffers valid until the next call
+// of the same function on that thread. None of them raises.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace tarvex {
+
+// fopen with the mode's characters masked to 7 bits, at most 8 of them. The
+// first form takes a file-system (UTF-8) path, the second a wide path.
+std::FILE* FopenWideMode(const char* fsPath, const wchar_t* mode);
+std::FILE* FopenWideMode(const wchar_t* path, const wchar_t* mode);
+// ExpandEnvVars, then open. Null for a null path or when the open fails.
+std::FILE* OpenExpandedPathW(const wchar_t* path, const wchar_t* mode);
+// ExpandEnvVars and ExpandTilde, then open.
+std::FILE* OpenExpandedPath(const wchar_t* path, const wchar_t* mode);
+
+// Removes the file; true when one was removed. Never raises.
+bool RemoveFileNoThrow(const wchar_t* path);
+// Flushes the stream and truncates its file to length bytes; 0 or -1.
+int TruncateFile(std::FILE* file, std::uint64_t length);
+// 0 when all count items were written, otherwise size * count.
+std::size_t FwriteAll(const void* buffer, std::size_t size, std::size_t count, std::FILE* file);
+
+// Rewrites a file of 16-bit host-order units as UTF-8. The new text goes to a
+// temporary file beside it that is renamed over the old one, so the old file
+// survives any failure. A file of odd size is left alone. True when converted.
+bool ConvertFileUtf16ToUtf8(const wchar_t* path);
+
+// File-system status of a wide path; false for a null or empty path.
+bool IsRegularFile(const wchar_t* path);
+// One trailing "/" or "\" is dropped (paths of two or more characters) and a
+// two-character path "X:" gets a "\" before the test.
+bool DirectoryExists(const wchar_t* path);
+
+// directory + "/" (unless it ends so) + name without a leading "/" (and
+// without a leading "./" after a directory) + extension; any of the three may be
+// null. The empty text when the three lengths add up to 2046 or more.
+const wchar_t* MakePath(const wchar_t* directory, const wchar_t* name, const wchar_t* extension);
+
+// Change of the working directory; 0 or -1 as chdir.
+int ChangeDirectory(const wchar_t* path);
+int ChdirWide(const wchar_t* path);
+// freopen on a wide path; the second form with mode "w".
+std::FILE* FreopenWide(const wchar_t* path, const wchar_t* mode, std::FILE* stream);
+std::FILE* ReopenForWriting(const wchar_t* path, std::FILE* stream);
+
+// UTF-8 bytes of a wide text (the file-system form of a path); null for null.
+const char* WideToNarrowStatic(const wchar_t* text);
+// atol of the text (ASCII blanks, sign, decimal digits; saturates); 0 for null.
+long AtolWide(const wchar_t* text);
+// unlink of a wide path; the result of unlink.
+int wunlink(const wchar_t* path);
+// Latin-1 bytes for the data export: every character above U+00FE becomes
+// "(U+XXXX)" with its code, every other character its low byte. Null for null.
+const char* ToLatin1Static(const wchar_t* text);
+
+} // namespace tarvex

@@ -1,0 +1,39 @@
+// Platform services that are thin wrappers or deliberate no-ops on Linux.
+#include "engine/core/platform_shims.h"
+
+#include <cstdlib>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace tarvex {
+
+std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t n) {
+    if (!bytes || n == 0) return crc;
+    return static_cast<std::uint32_t>(crc32_z(crc, static_cast<const Bytef*>(bytes), n));
+}
+
+std::uint64_t GetPhysicalMemory() {
+    long page = ::sysconf(_SC_PAGESIZE);
+    long pages = ::sysconf(_SC_PHYS_PAGES);
+    if (page <= 0 || pages <= 0) return 0;
+    return static_cast<std::uint64_t>(page) * static_cast<std::uint64_t>(pages);
+}
+
+std::uint64_t GetPhysicalMemoryQuarter() { return GetPhysicalMemory() / 4; }
+
+unsigned GetFPUControlWord() { return 0x27F; }
+
+void NoOpHook(unsigned controlWord) { (void)controlWord; }
+
+std::FILE* OpenUrlStream(const wchar_t* url, int mode) {
+    (void)url;
+    (void)mode;
+    return nullptr;
+}
+
+int SortArray(void* base, std::size_t count, std::size_t size, int (*compare)(const void*, const void*)) {
+    if (base && count > 1 && size > 0 && compare) std::qsort(base, count, size, compare);
+    return 0;
+}
+
+} // namespace tarvex

@@ -1,0 +1,32 @@
+// Small platform services: the CRC-32 of the protected-library reader, the
+// physical memory size, the floating-point control-word hooks, the URL opener
+// (never opens anything) and a quick sort with a C comparator.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace tarvex {
+
+// CRC-32 of the IEEE 802.3 polynomial in zlib's calling convention: start with
+// crc 0 and feed the running value back for the next block.
+std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t n);
+
+// Page size times the number of physical pages; and a quarter of it.
+std::uint64_t GetPhysicalMemory();
+std::uint64_t GetPhysicalMemoryQuarter();
+
+// Callers save the x87 control word around factorisation and load and set it
+// back. The word reads as 0x27F and setting it does nothing: loading 0x27F
+// would cut long double arithmetic to 53 bits.
+unsigned GetFPUControlWord();
+void NoOpHook(unsigned controlWord = 0x27F);
+
+// URLs are never opened: no stream for any URL (mode 0 or 1).
+std::FILE* OpenUrlStream(const wchar_t* url, int mode);
+
+// The C library's quick sort; returns 0.
+int SortArray(void* base, std::size_t count, std::size_t size, int (*compare)(const void*, const void*));
+
+} // namespace tarvex

@@ -1,0 +1,121 @@
+// Run-log writers and their parse-only and .step gating.
+#include "engine/core/run_log.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/solver_state.h"
+
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace tarvex {
+
+namespace {
+
+// stepFlags & 3 == 1: a .step pass other than the first.
+bool SuppressedAfterFirstPass(const SolverGlobalsCommon& g) { return (g.stepFlags & 3u) == 1u; }
+// stepFlags & 9 == 1: a .step pass other than the last.
+bool SuppressedBeforeLastPass(const SolverGlobalsCommon& g) { return (g.stepFlags & 9u) == 1u; }
+
+void WriteUnits(std::FILE* f, std::wstring_view text) {
+    if (text.empty()) return;
+    std::vector<std::uint16_t> units(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = static_cast<std::uint32_t>(text[i]);
+        // Little-endian regardless of the host: byte 0 is the low byte.
+        const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF)};
+        std::memcpy(&units[i], bytes, 2);
+    }
+    std::fwrite(units.data(), 2, units.size(), f);
+}
+
+enum class Gate { FirstPass, LastPass, None };
+
+void WriteChecked(SolverGlobalsCommon& g, const std::wstring& text, Gate gate, bool notice, bool flushAlways) {
+    if (g.parseOnlyPath || !g.logFile) return;
+    if (gate == Gate::FirstPass && SuppressedAfterFirstPass(g)) return;
+    if (gate == Gate::LastPass && SuppressedBeforeLastPass(g)) return;
+    if (notice) g.logHasNotices = 1;
+    if (text.empty()) {
+        std::fflush(g.logFile);
+        return;
+    }
+    WriteUnits(g.logFile, text);
+    if (flushAlways) std::fflush(g.logFile);
+}
+
+} // namespace
+
+void LogWrite(SolverGlobalsCommon& g, const std::wstring& text) {
+    WriteChecked(g, text, Gate::FirstPass, false, false);
+}
+void LogWriteNotice(SolverGlobalsCommon& g, const std::wstring& text) {
+    WriteChecked(g, text, Gate::FirstPass, true, false);
+}
+void LogWriteMeas(SolverGlobalsCommon& g, const std::wstring& text) {
+    WriteChecked(g, text, Gate::LastPass, false, false);
+}
+void LogWriteAlways(SolverGlobalsCommon& g, const std::wstring& text) {
+    WriteChecked(g, text, Gate::None, false, true);
+}
+void LogWriteNoticeAlways(SolverGlobalsCommon& g, const std::wstring& text) {
+    WriteChecked(g, text, Gate::None, true, false);
+}
+
+void LogWriteUnmarked(SolverGlobalsCommon& g, const wchar_t* text) {
+    if (!text || g.parseOnlyPath || !g.logFile || SuppressedAfterFirstPass(g)) return;
+    std::wstring kept;
+    bool skipping = false;
+    for (const wchar_t* p = text; *p; ++p) {
+        if (skipping) {
+            if (*p == 0x00BB) skipping = false;
+        } else if (*p == 0x00AB) {
+            skipping = true;
+        } else {
+            kept.push_back(*p);
+        }
+    }
+    WriteUnits(g.logFile, kept);
+}
+
+void LogWriteRaw(SolverGlobalsCommon& g, const wchar_t* text) {
+    if (!text || !g.logFile) return;
+    WriteUnits(g.logFile, text);
+}
+
+void LogPutUnit(SolverGlobalsCommon& g, std::uint16_t unit) {
+    if (g.parseOnlyPath || !g.logFile) return;
+    wchar_t c = static_cast<wchar_t>(unit);
+    WriteUnits(g.logFile, std::wstring_view(&c, 1));
+}
+
+void LogMessageStr(SolverGlobalsCommon& g, std::wstring_view format, std::wstring_view arg) {
+    LogWrite(g, FormatWide(format, arg));
+}
+
+void FWriteUTF16(std::FILE* stream, std::wstring_view text) {
+    if (stream) WriteUnits(stream, text);
+}
+
+void FWriteFormattedUTF16(std::FILE* stream, std::wstring_view format, std::wstring_view arg) {
+    FWriteUTF16(stream, FormatWide(format, arg));
+}
+
+void FWriteFormattedCharUTF16(std::FILE* stream, std::wstring_view format, wchar_t ch) {
+    FWriteUTF16(stream, FormatWide(format, ch));
+}
+
+const wchar_t* GetTimeStampString() {
+    static wchar_t stamp[128];
+    char buffer[128] = {};
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // asctime_r uses fixed English day and month names whatever the locale.
+    if (!asctime_r(&local, buffer)) buffer[0] = 0;
+    std::size_t len = std::strlen(buffer);
+    while (len > 1 && (buffer[len - 1] == ' ' || (buffer[len - 1] >= 9 && buffer[len - 1] <= 13))) buffer[--len] = 0;
+    for (std::size_t i = 0; i <= len; ++i) stamp[i] = static_cast<wchar_t>(static_cast<signed char>(buffer[i]));
+    return stamp;
+}
+
+} // namespace tarvex

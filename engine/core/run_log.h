@@ -1,0 +1,43 @@
+// The run log: every text is written as 16-bit little-endian units (the low 16
+// bits of each character, no byte-order mark, "\n" as one unit). The writers
+// decide from the parse-only state and the .step pass flags (stepFlags: 1 a
+// .step run, 2 its first pass, 8 its last pass) whether a text is written.
+#pragma once
+
+#include "engine/core/solver_state_fwd.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tarvex {
+
+// Ordinary text: written in runs without .step and in the first .step pass.
+void LogWrite(SolverGlobalsCommon& g, const std::wstring& text);
+// As LogWrite, and marks that the log holds notices.
+void LogWriteNotice(SolverGlobalsCommon& g, const std::wstring& text);
+// Measurement and statistics text: written in runs without .step and in the last pass.
+void LogWriteMeas(SolverGlobalsCommon& g, const std::wstring& text);
+// Written in every pass, flushed after every call.
+void LogWriteAlways(SolverGlobalsCommon& g, const std::wstring& text);
+void LogWriteNoticeAlways(SolverGlobalsCommon& g, const std::wstring& text);
+// As LogWrite, leaving out every span from U+00AB through U+00BB (card annotations).
+void LogWriteUnmarked(SolverGlobalsCommon& g, const wchar_t* text);
+// Written even in parse-only runs, in every pass.
+void LogWriteRaw(SolverGlobalsCommon& g, const wchar_t* text);
+void LogPutUnit(SolverGlobalsCommon& g, std::uint16_t unit);
+
+// Formats `format` with one string argument and writes it with LogWrite.
+void LogMessageStr(SolverGlobalsCommon& g, std::wstring_view format, std::wstring_view arg);
+
+// Writes a text to any stream in the log's 16-bit encoding, without checks or flush.
+void FWriteUTF16(std::FILE* stream, std::wstring_view text);
+void FWriteFormattedUTF16(std::FILE* stream, std::wstring_view format, std::wstring_view arg);
+void FWriteFormattedCharUTF16(std::FILE* stream, std::wstring_view format, wchar_t ch);
+
+// Local time in the 24-character asctime layout, without the trailing newline.
+// The result lives in one static buffer overwritten by every call.
+const wchar_t* GetTimeStampString();
+
+} // namespace tarvex

@@ -1,0 +1,364 @@
+#include "engine/core/dstring.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/path_expand.h"
+#include "engine/core/platform_shims.h"
+#include "engine/core/temp_files.h"
+#include "engine/core/tarvex_error.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tarvex;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets (or unsets) an environment variable for the life of the object.
+class EnvGuard {
+public:
+    EnvGuard(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvGuard() {
+        if (m_old) setenv(m_name.c_str(), m_old->c_str(), 1);
+        else unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+class FileUtils : public testing::Test {
+protected:
+    void SetUp() override {
+        char folder[] = "/tmp/tarvex_files_XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_dir = folder;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(m_dir, fs::perms::owner_all, ec);
+        fs::remove_all(m_dir, ec);
+    }
+    std::string Bytes(const std::string& name) const {
+        std::ifstream in(m_dir + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(m_dir + "/" + name, std::ios::binary) << bytes;
+    }
+    std::wstring WDir() const { return Utf8ToWide(m_dir); }
+
+    std::string m_dir;
+};
+
+std::string Utf16Le(const std::u16string& text) {
+    std::string out;
+    for (char16_t u : text) {
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ExpandEnvVars, BothReferenceFormsAndUnchangedCases) {
+    EnvGuard a("TVX_A", "/Users/a");
+    EnvGuard b("TVX_B", "${TVX_A}/b");
+    EnvGuard unset("TVX_UNSET", nullptr);
+    EXPECT_STREQ(ExpandEnvVars(L"$TVX_A/x"), L"/Users/a/x");
+    EXPECT_STREQ(ExpandEnvVars(L"${TVX_A}/x"), L"/Users/a/x");
+    EXPECT_STREQ(ExpandEnvVars(L"${TVX_A}"), L"/Users/a");
+    EXPECT_STREQ(ExpandEnvVars(L"$TVX_A.lib"), L"/Users/a.lib");
+    EXPECT_STREQ(ExpandEnvVars(L"$TVX_B/c/$TVX_A/d"), L"/Users/a/b/c//Users/a/d");
+
+    const wchar_t* ending = L"/p/$TVX_A";
+    EXPECT_EQ(ExpandEnvVars(ending), ending);
+    const wchar_t* open = L"${TVX_A/x";
+    EXPECT_EQ(ExpandEnvVars(open), open);
+    const wchar_t* missing = L"$TVX_UNSET/x";
+    EXPECT_EQ(ExpandEnvVars(missing), missing);
+    const wchar_t* escaped = L"\\$TVX_A/x";
+    EXPECT_EQ(ExpandEnvVars(escaped), escaped);
+    EXPECT_STREQ(ExpandEnvVars(L"\\\\$TVX_A/x$TVX_A/"), L"\\\\$TVX_A/x/Users/a/");
+    EXPECT_EQ(ExpandEnvVars(nullptr), nullptr);
+}
+
+TEST(ExpandEnvVars, SelfReferenceAndRunawayGrowthEndUnchanged) {
+    EnvGuard self("TVX_SELF", "$TVX_SELF/x");
+    EnvGuard p("TVX_P", "$TVX_Q/");
+    EnvGuard q("TVX_Q", "$TVX_P/");
+    EnvGuard grow("TVX_GROW", "${TVX_GROW}${TVX_GROW}/");
+    for (const wchar_t* path : {L"$TVX_SELF/y", L"$TVX_P/y", L"$TVX_GROW/y"}) EXPECT_EQ(ExpandEnvVars(path), path);
+}
+
+TEST(ExpandEnvVars, EarlierResultCanBeExpandedAgain) {
+    EnvGuard a("TVX_A", "/Users/a");
+    EnvGuard later("TVX_LATER", nullptr);
+    // The first reference is expanded; the unset second one stops the expansion there.
+    const wchar_t* first = ExpandEnvVars(L"$TVX_A/$TVX_LATER/");
+    EXPECT_STREQ(first, L"/Users/a/$TVX_LATER/");
+    EnvGuard set("TVX_LATER", "tail");
+    EXPECT_STREQ(ExpandEnvVars(first), L"/Users/a/tail/");
+    EXPECT_STREQ(first, L"/Users/a/$TVX_LATER/"); // the other buffer took the new result
+}
+
+TEST(ExpandTilde, HomeAndUserForms) {
+    EnvGuard home("HOME", "/Users/a/");
+    std::wstring buffer;
+    EXPECT_STREQ(ExpandTilde(L"~/x", buffer), L"/Users/a/x");
+    EXPECT_STREQ(ExpandTilde(L"~", buffer), L"/Users/a");
+    const wchar_t* plain = L"x/~";
+    EXPECT_EQ(ExpandTilde(plain, buffer), plain);
+    EXPECT_EQ(ExpandTilde(nullptr, buffer), nullptr);
+
+    struct passwd* root = getpwnam("root");
+    ASSERT_NE(root, nullptr);
+    std::wstring rootHome = Utf8ToWide(root->pw_dir);
+    EXPECT_EQ(std::wstring(ExpandTilde(L"~root/x", buffer)), rootHome + L"/x");
+    const wchar_t* stranger = L"~no_such_user_tvx/x";
+    EXPECT_EQ(ExpandTilde(stranger, buffer), stranger);
+
+    std::string longHome = "/" + std::string(5000, 'h');
+    EnvGuard longer("HOME", longHome.c_str());
+    EXPECT_EQ(std::wstring(ExpandTilde(L"~/tail", buffer)), Utf8ToWide(longHome) + L"/tail");
+
+    EnvGuard none("HOME", "");
+    const wchar_t* tilde = L"~/x";
+    EXPECT_EQ(ExpandTilde(tilde, buffer), tilde);
+}
+
+TEST(GetEnvWide, DecodesUtf8) {
+    EnvGuard value("TVX_U", "/tmp/\xc3\xa9t\xc3\xa9");
+    EnvGuard unset("TVX_UNSET", nullptr);
+    EXPECT_STREQ(GetEnvWide(L"TVX_U"), L"/tmp/\u00e9t\u00e9");
+    EXPECT_EQ(GetEnvWide(L"TVX_UNSET"), nullptr);
+    DString into;
+    into.Set(L"old");
+    GetEnvInto(into, L"TVX_UNSET");
+    EXPECT_EQ(into.m_str, nullptr);
+    GetEnvInto(into, L"TVX_U");
+    EXPECT_STREQ(into.m_str, L"/tmp/\u00e9t\u00e9");
+    into.Set(nullptr);
+}
+
+TEST_F(FileUtils, OpenExpandedPathsReachTheFileSystemAsUtf8) {
+    EnvGuard dir("TVX_DIR", m_dir.c_str());
+    std::FILE* f = OpenExpandedPathW(L"$TVX_DIR/\u00e9\u20ac.txt", L"wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("hi", f);
+    std::fclose(f);
+    EXPECT_EQ(Bytes("\xc3\xa9\xe2\x82\xac.txt"), "hi");
+
+    EnvGuard home("HOME", m_dir.c_str());
+    f = OpenExpandedPath(L"~/\u00e9\u20ac.txt", L"rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(OpenExpandedPathW(L"~/\u00e9\u20ac.txt", L"rb"), nullptr); // no "~" in this form
+    EXPECT_EQ(OpenExpandedPathW(nullptr, L"rb"), nullptr);
+
+    // Mode characters are masked to 7 bits: U+00F7 reads as 'w'.
+    f = FopenWideMode((WDir() + L"/masked").c_str(), L"\u00f7b");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(IsRegularFile((WDir() + L"/masked").c_str()));
+
+    EXPECT_EQ(wunlink((WDir() + L"/\u00e9\u20ac.txt").c_str()), 0);
+    EXPECT_FALSE(fs::exists(m_dir + "/\xc3\xa9\xe2\x82\xac.txt"));
+}
+
+TEST_F(FileUtils, RemoveTruncateAndWriteAll) {
+    Write("r.txt", "x");
+    std::wstring path = WDir() + L"/r.txt";
+    EXPECT_TRUE(RemoveFileNoThrow(path.c_str()));
+    EXPECT_FALSE(RemoveFileNoThrow(path.c_str()));
+    EXPECT_FALSE(RemoveFileNoThrow(nullptr));
+
+    std::FILE* f = std::fopen((m_dir + "/t.bin").c_str(), "wb");
+    char data[100];
+    std::memset(data, 'z', sizeof data);
+    EXPECT_EQ(FwriteAll(data, 1, sizeof data, f), 0u);
+    EXPECT_EQ(TruncateFile(f, 10), 0);
+    std::fclose(f);
+    EXPECT_EQ(Bytes("t.bin"), std::string(10, 'z'));
+
+    f = std::fopen((m_dir + "/t.bin").c_str(), "rb");
+    EXPECT_EQ(FwriteAll(data, 4, 5, f), 20u);
+    std::fclose(f);
+}
+
+TEST_F(FileUtils, ConvertUtf16ToUtf8) {
+    std::u16string text = u"A\u00e9\u20ac\U0001F600\n";
+    Write("log.txt", Utf16Le(text));
+    ::chmod((m_dir + "/log.txt").c_str(), 0640);
+    EXPECT_TRUE(ConvertFileUtf16ToUtf8((WDir() + L"/log.txt").c_str()));
+    EXPECT_EQ(Bytes("log.txt"), "A\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\n");
+    struct stat st;
+    ASSERT_EQ(::stat((m_dir + "/log.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    Write("odd.txt", "abc");
+    EXPECT_FALSE(ConvertFileUtf16ToUtf8((WDir() + L"/odd.txt").c_str()));
+    EXPECT_EQ(Bytes("odd.txt"), "abc");
+    EXPECT_FALSE(ConvertFileUtf16ToUtf8((WDir() + L"/none.txt").c_str()));
+}
+
+TEST_F(FileUtils, ConvertHandlesAPairAcrossTheReadChunk) {
+    // 32767 units of 'a', then a surrogate pair whose halves straddle byte 65536.
+    std::u16string text(32767, u'a');
+    text += u"\U0001F600b";
+    Write("big.txt", Utf16Le(text));
+    EXPECT_TRUE(ConvertFileUtf16ToUtf8((WDir() + L"/big.txt").c_str()));
+    EXPECT_EQ(Bytes("big.txt"), std::string(32767, 'a') + "\xf0\x9f\x98\x80" + "b");
+}
+
+TEST_F(FileUtils, FailedConversionKeepsTheOldFile) {
+    std::string original = Utf16Le(std::u16string(4000, u'x'));
+    Write("keep.txt", original);
+    // A file-size limit makes the write of the new file fail (works for root too).
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool converted = ConvertFileUtf16ToUtf8((WDir() + L"/keep.txt").c_str());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(converted);
+    EXPECT_EQ(Bytes("keep.txt"), original);
+    int entries = 0;
+    for (auto& entry : fs::directory_iterator(m_dir)) ++entries, (void)entry;
+    EXPECT_EQ(entries, 1); // no temporary file left behind
+}
+
+TEST_F(FileUtils, StatusQueries) {
+    Write("f", "1");
+    EXPECT_TRUE(IsRegularFile((WDir() + L"/f").c_str()));
+    EXPECT_FALSE(IsRegularFile(WDir().c_str()));
+    EXPECT_FALSE(IsRegularFile(nullptr));
+    EXPECT_FALSE(IsRegularFile(L""));
+    EXPECT_TRUE(DirectoryExists(WDir().c_str()));
+    EXPECT_TRUE(DirectoryExists((WDir() + L"/").c_str()));
+    EXPECT_TRUE(DirectoryExists(L"/"));
+    EXPECT_FALSE(DirectoryExists((WDir() + L"/f").c_str()));
+    EXPECT_FALSE(DirectoryExists(nullptr));
+    EXPECT_FALSE(DirectoryExists(L""));
+}
+
+TEST(MakePath, JoinsDirectoryNameAndExtension) {
+    EXPECT_STREQ(MakePath(L"/a/", L"/b", L".asy"), L"/a/b.asy");
+    EXPECT_STREQ(MakePath(L"/a", L"./b", nullptr), L"/a/b");
+    EXPECT_STREQ(MakePath(nullptr, L"/b", nullptr), L"b");
+    EXPECT_STREQ(MakePath(nullptr, L"./b", nullptr), L"./b");
+    EXPECT_STREQ(MakePath(L"/a", nullptr, L".x"), L"/a/.x");
+    std::wstring longName(2040, L'n');
+    EXPECT_STREQ(MakePath(L"/abc", longName.c_str(), L".x"), L"");
+}
+
+TEST(NarrowText, Utf8PathsLatin1ExportAndAtol) {
+    EXPECT_STREQ(WideToNarrowStatic(L"/d/\u00e9\u20ac"), "/d/\xc3\xa9\xe2\x82\xac");
+    EXPECT_EQ(WideToNarrowStatic(nullptr), nullptr);
+
+    EXPECT_STREQ(ToLatin1Static(L"a\u00e9\u20ac\u00ff"), "a\xe9(U+20AC)(U+00FF)");
+    std::wstring longText(3000, L'\u03a9');
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) expected += "(U+03A9)";
+    EXPECT_EQ(std::string(ToLatin1Static(longText.c_str())), expected);
+    EXPECT_EQ(ToLatin1Static(nullptr), nullptr);
+
+    EXPECT_EQ(AtolWide(L"  -42x"), -42);
+    EXPECT_EQ(AtolWide(L"+17"), 17);
+    EXPECT_EQ(AtolWide(L"x1"), 0);
+    EXPECT_EQ(AtolWide(L"99999999999999999999"), LONG_MAX);
+    EXPECT_EQ(AtolWide(L"-99999999999999999999"), LONG_MIN);
+    EXPECT_EQ(AtolWide(L"-9223372036854775808"), LONG_MIN);
+    EXPECT_EQ(AtolWide(nullptr), 0);
+}
+
+TEST_F(FileUtils, TempFilesAreCreatedAndKept) {
+    const wchar_t* name = MakeTempPath(L"/no/such/folder", nullptr);
+    ASSERT_NE(name, nullptr);
+    std::wstring path = name;
+    std::wstring folder = fs::is_directory("/var/tmp") ? L"/var/tmp/" : L"/tmp/";
+    EXPECT_EQ(path.substr(0, folder.size() + 3), folder + L"tmp");
+    EXPECT_EQ(path.size(), folder.size() + 3 + 11);
+    struct stat st;
+    ASSERT_EQ(::stat(WideToUtf8(path).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_TRUE(RemoveFileNoThrow(path.c_str()));
+
+    std::wstring inDir = MakeTempPath((WDir() + L"///").c_str(), L"\u00e9p");
+    EXPECT_EQ(inDir.substr(0, WDir().size() + 3), WDir() + L"/\u00e9p");
+    EXPECT_TRUE(IsRegularFile(inDir.c_str()));
+
+    std::wstring first = MakeTempFileName(WDir().c_str(), L"tv");
+    std::wstring second = MakeTempFileName(WDir().c_str(), L"tv");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.substr(0, WDir().size() + 3), WDir() + L"/tv");
+    EXPECT_TRUE(IsRegularFile(first.c_str()));
+    EXPECT_TRUE(IsRegularFile(second.c_str()));
+
+    std::wstring fallback = MakeTempFileName(nullptr, nullptr);
+    EXPECT_EQ(fallback.substr(0, folder.size() + 3), folder + L"tmp");
+    EXPECT_TRUE(RemoveFileNoThrow(fallback.c_str()));
+
+    const std::wstring original = WDir() + L"/\u00e9XXXXXX";
+    std::wstring templ = original;
+    int fd = MkstempWide(templ.data());
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_NE(templ, original);
+    EXPECT_EQ(templ.substr(0, templ.size() - 6), original.substr(0, original.size() - 6));
+    EXPECT_TRUE(IsRegularFile(templ.c_str()));
+
+    std::wstring viaTempnam = TempnamWide(WDir().c_str(), L"tn");
+    EXPECT_TRUE(IsRegularFile(viaTempnam.c_str()));
+}
+
+TEST(PlatformShims, CrcStubsAndSort) {
+    const char digits[] = "123456789";
+    EXPECT_EQ(Crc32(0, digits, 9), 0xCBF43926u);
+    EXPECT_EQ(Crc32(Crc32(0, digits, 4), digits + 4, 5), 0xCBF43926u);
+    EXPECT_EQ(Crc32(7, nullptr, 0), 7u);
+
+    EXPECT_EQ(GetFPUControlWord(), 0x27Fu);
+    NoOpHook(0x37F);
+    EXPECT_EQ(OpenUrlStream(L"http://127.0.0.1/x.lib", 1), nullptr);
+
+    int values[] = {5, -1, 3, 3, 0};
+    EXPECT_EQ(SortArray(values, 5, sizeof(int),
+                        [](const void* a, const void* b) {
+                            int x = *static_cast<const int*>(a), y = *static_cast<const int*>(b);
+                            return (x > y) - (x < y);
+                        }),
+              0);
+    EXPECT_EQ(values[0], -1);
+    EXPECT_EQ(values[4], 5);
+
+    std::uint64_t memory = GetPhysicalMemory();
+    EXPECT_GT(memory, 0u);
+    EXPECT_EQ(GetPhysicalMemoryQuarter(), memory / 4);
+}
