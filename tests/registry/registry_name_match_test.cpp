@@ -14,13 +14,12 @@ struct NameCase {
     bool equal;
 };
 
+// The last section sign counts; a trailing one keeps the name whole; no case folding.
 const NameCase kCases[] = {
-    {L"b§e1", L"e1", true}, {L"b§e1", L"b§e1", true}, {L"x§b§e1", L"e1", true}, // the last sign counts
-    {L"§e1", L"e1", true},  {L"e1§", L"e1", false},   {L"e1§", L"e1§", true},   // a trailing sign keeps the
-                                                                                // name
-    {L"§", L"§", true},     {L"§", L"", false},       {L"E1", L"e1", false},    // no case folding
-    {L"", L"", true},       {L"", L"b§", false},      {L"e1", L"e10", false},   {L"a§e1", L"b§e1", true},
-    {L"r1", L"r2", false},
+    {L"b§e1", L"e1", true},   {L"b§e1", L"b§e1", true}, {L"x§b§e1", L"e1", true}, {L"§e1", L"e1", true},
+    {L"e1§", L"e1", false},   {L"e1§", L"e1§", true},   {L"§", L"§", true},       {L"§", L"", false},
+    {L"E1", L"e1", false},    {L"", L"", true},         {L"", L"b§", false},      {L"e1", L"e10", false},
+    {L"a§e1", L"b§e1", true}, {L"r1", L"r2", false},
 };
 
 } // namespace
