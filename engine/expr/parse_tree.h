@@ -9,6 +9,7 @@
 #include "engine/core/solver_traits.h"
 #include "engine/expr/expr_kinds.h"
 #include "engine/expr/value_function.h"
+#include "engine/netlist/param_variant.h"
 
 #include <cstdint>
 #include <memory>
@@ -85,17 +86,9 @@ template <class T> struct StateRecord {
     std::unique_ptr<DelayBuffer<T>> history;
 };
 
-// An entry of a compiled expression's variable list. The alternatives keep the
-// indexes of the device parameter value: 4 the text of a VAR_NAME or VAR_CURRENT
-// entry, 5 the node number of a VAR_NODE entry.
-struct ExprVarUnused {};
-template <class T>
-using ExprVariable =
-    std::variant<std::monostate, std::int64_t, RealOf<T>, ExprVarUnused, std::wstring, std::uint32_t>;
-
 template <class T> struct CompiledExpression {
     std::vector<std::int32_t> varKinds; // VAR_NODE, VAR_NAME or VAR_CURRENT per variable
-    std::vector<ExprVariable<T>> vars;
+    std::vector<ParamVariant<T>> vars;  // 5 the node number of VAR_NODE; 4 the text of VAR_NAME, VAR_CURRENT
     INPparseNode<T>* root = nullptr;
     std::vector<INPparseNode<T>*> derivatives; // d root / d variable, per variable
     INPparseNode<T>* timeSecondDerivative = nullptr;

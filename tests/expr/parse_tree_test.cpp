@@ -1,6 +1,7 @@
 // Parse-tree services: constant tests, shared constants, kind names, the
 // differential-voltage test and node copies.
 #include "engine/core/solver_state.h"
+#include "engine/expr/expression_terms.h"
 #include "engine/expr/parse_tree.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +85,23 @@ TEST(ParseTree, CopySharesChildrenAndOwnsArgs) {
     EXPECT_EQ(assigned.args, node.args);
     assigned = assigned;
     EXPECT_EQ(assigned.args.size(), 2u);
+}
+
+TEST(ParseTree, CompiledExpressionIsOwnedThroughAParameterValue) {
+    auto* e = new CompiledExpression<B64>();
+    e->varKinds = {VAR_NODE, VAR_NAME};
+    e->vars.emplace_back(std::in_place_index<5>, 3u);
+    e->vars.emplace_back(std::in_place_index<4>, L"time");
+    auto st = std::make_unique<StateRecord<B64>>();
+    st->opcode = 53;
+    st->history = std::make_unique<DelayBuffer<B64>>();
+    EXPECT_EQ(st->history->capacity, 256u);
+    EXPECT_EQ(st->history->samples.size(), 256u);
+    e->stateRecords.push_back(std::move(st));
+    EXPECT_EQ(&ExprTermKinds(*e), &e->varKinds);
+    EXPECT_EQ(std::get<4>(ExprTermValues(*e)[1]), L"time");
+    ParamVariant<B64> value(std::in_place_index<6>, ExprOwner<B64>(e));
+    EXPECT_EQ(std::get<6>(value).get(), e);
+    value = ParamVariant<B64>{}; // releases the expression with its records
+    EXPECT_EQ(value.index(), 0u);
 }
