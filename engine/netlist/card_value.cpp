@@ -1,6 +1,7 @@
 // Deck-notation number reading. The mantissa is accumulated digit by digit in
 // the number type's real; decimal exponents up to 64 in size scale by table
-// lookup, larger ones by repeated multiplication.
+// lookup (negative ones by division, so short decimals land on the nearest
+// value), larger ones by repeated multiplication.
 #include "engine/netlist/card_value.h"
 
 #include "engine/core/solver_state.h"
@@ -19,12 +20,6 @@ template <> struct PowersOfTen<double> {
         1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32,
         1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42, 1e43, 1e44, 1e45, 1e46, 1e47, 1e48,
         1e49, 1e50, 1e51, 1e52, 1e53, 1e54, 1e55, 1e56, 1e57, 1e58, 1e59, 1e60, 1e61, 1e62, 1e63, 1e64};
-    static constexpr double down[64] = {
-        1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13,
-        1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22, 1e-23, 1e-24, 1e-25, 1e-26,
-        1e-27, 1e-28, 1e-29, 1e-30, 1e-31, 1e-32, 1e-33, 1e-34, 1e-35, 1e-36, 1e-37, 1e-38, 1e-39,
-        1e-40, 1e-41, 1e-42, 1e-43, 1e-44, 1e-45, 1e-46, 1e-47, 1e-48, 1e-49, 1e-50, 1e-51, 1e-52,
-        1e-53, 1e-54, 1e-55, 1e-56, 1e-57, 1e-58, 1e-59, 1e-60, 1e-61, 1e-62, 1e-63, 1e-64};
 };
 template <> struct PowersOfTen<long double> {
     static constexpr long double up[64] = {
@@ -33,13 +28,6 @@ template <> struct PowersOfTen<long double> {
         1e27L, 1e28L, 1e29L, 1e30L, 1e31L, 1e32L, 1e33L, 1e34L, 1e35L, 1e36L, 1e37L, 1e38L, 1e39L,
         1e40L, 1e41L, 1e42L, 1e43L, 1e44L, 1e45L, 1e46L, 1e47L, 1e48L, 1e49L, 1e50L, 1e51L, 1e52L,
         1e53L, 1e54L, 1e55L, 1e56L, 1e57L, 1e58L, 1e59L, 1e60L, 1e61L, 1e62L, 1e63L, 1e64L};
-    static constexpr long double down[64] = {
-        1e-1L,  1e-2L,  1e-3L,  1e-4L,  1e-5L,  1e-6L,  1e-7L,  1e-8L,  1e-9L,  1e-10L, 1e-11L,
-        1e-12L, 1e-13L, 1e-14L, 1e-15L, 1e-16L, 1e-17L, 1e-18L, 1e-19L, 1e-20L, 1e-21L, 1e-22L,
-        1e-23L, 1e-24L, 1e-25L, 1e-26L, 1e-27L, 1e-28L, 1e-29L, 1e-30L, 1e-31L, 1e-32L, 1e-33L,
-        1e-34L, 1e-35L, 1e-36L, 1e-37L, 1e-38L, 1e-39L, 1e-40L, 1e-41L, 1e-42L, 1e-43L, 1e-44L,
-        1e-45L, 1e-46L, 1e-47L, 1e-48L, 1e-49L, 1e-50L, 1e-51L, 1e-52L, 1e-53L, 1e-54L, 1e-55L,
-        1e-56L, 1e-57L, 1e-58L, 1e-59L, 1e-60L, 1e-61L, 1e-62L, 1e-63L, 1e-64L};
 };
 
 // Beyond this size an exponent only drives the value to 0 or infinity.
@@ -126,7 +114,9 @@ template <class T> RealOf<T> ScalePowerOfTen(int sign, int exponent, RealOf<T> m
     R x = sign < 0 ? -mantissa : mantissa;
     if (exponent == 0) return x;
     if (exponent >= 1 && exponent <= 64) return x * PowersOfTen<R>::up[exponent - 1];
-    if (exponent <= -1 && exponent >= -64) return x * PowersOfTen<R>::down[-exponent - 1];
+    // Dividing by the exact power keeps "0.3" at the nearest value of the type;
+    // multiplying by the inexact 1e-1 would give 0.30000000000000004.
+    if (exponent <= -1 && exponent >= -64) return x / PowersOfTen<R>::up[-exponent - 1];
     if (exponent > 64) {
         for (int i = 0; i < exponent; ++i)
             x *= R(10);
