@@ -1,8 +1,8 @@
 // The reserved range behind ReachAlloc and ReachMapCode. Free space is a map from
 // start address to length of page-aligned free runs; data is taken first-fit from
 // the low end and code last-fit from the high end, so the two rarely share a run.
-// Released pages are replaced by a fresh no-access mapping, which zeroes them and
-// gives their memory back.
+// Released pages are dropped (which zeroes them and gives their memory back) and
+// made inaccessible again. The range asks for large pages.
 #include "engine/sparse/reach_region.h"
 
 #include "engine/core/sized_alloc.h"
@@ -29,22 +29,37 @@ struct Region {
     std::map<char*, std::size_t> freeRuns;
 };
 
+// Never destroyed: code blocks held by the process-wide solver state may be released
+// during exit, after function-local statics are gone.
 Region& TheRegion() {
-    static Region region;
-    return region;
+    static Region* region = new Region;
+    return *region;
 }
 
+// Large pages: code blocks of at least this size start on such a boundary, so that
+// instruction fetch through megabytes of straight-line code needs few TLB entries.
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
 // Reserves the range on first use: the largest of 2 GiB, 1 GiB ... 64 MiB that the
-// system grants. Any two addresses inside it are less than 2^31 bytes apart.
+// system grants, starting on a large-page boundary. Any two addresses inside it are
+// less than 2^31 bytes apart.
 void EnsureReserved(Region& r) {
     if (r.tried) return;
     r.tried = true;
     long page = sysconf(_SC_PAGESIZE);
     if (page > 0) r.page = static_cast<std::size_t>(page);
     for (std::size_t length = std::size_t(1) << 31; length >= (std::size_t(1) << 26); length >>= 1) {
-        void* p = mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        std::size_t reserve = length + kLargePage;
+        void* p = mmap(nullptr, reserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p == MAP_FAILED) continue;
-        r.base = static_cast<char*>(p);
+        char* raw = static_cast<char*>(p);
+        char* base = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kLargePage - 1) &
+                                             ~(std::uintptr_t(kLargePage) - 1));
+        if (base > raw) munmap(raw, static_cast<std::size_t>(base - raw));
+        std::size_t tail = static_cast<std::size_t>(raw + reserve - (base + length));
+        if (tail) munmap(base + length, tail);
+        madvise(base, length, MADV_HUGEPAGE); // a hint only; refusal changes nothing
+        r.base = base;
         r.length = length;
         r.freeRuns.emplace(r.base, length);
         return;
@@ -52,8 +67,9 @@ void EnsureReserved(Region& r) {
 }
 
 std::size_t RoundToPages(const Region& r, std::size_t bytes) {
-    if (bytes > SIZE_MAX - r.page) return 0;
-    return (bytes + r.page - 1) / r.page * r.page;
+    std::size_t unit = bytes >= kLargePage ? kLargePage : r.page;
+    if (bytes > SIZE_MAX - unit) return 0;
+    return (bytes + unit - 1) / unit * unit;
 }
 
 // Takes `length` bytes out of a free run: from its low end for data, from its high
@@ -71,12 +87,17 @@ char* TakeRun(Region& r, std::size_t length, bool fromTop) {
         }
         return nullptr;
     }
+    const std::uintptr_t align = length >= kLargePage ? kLargePage : r.page;
     for (auto it = r.freeRuns.end(); it != r.freeRuns.begin();) {
         --it;
         if (it->second < length) continue;
-        it->second -= length;
-        char* start = it->first + it->second;
-        if (it->second == 0) r.freeRuns.erase(it);
+        char* runStart = it->first;
+        char* runEnd = runStart + it->second;
+        char* start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(runEnd - length)) & ~(align - 1));
+        if (start < runStart) continue;
+        r.freeRuns.erase(it);
+        if (start > runStart) r.freeRuns.emplace(runStart, static_cast<std::size_t>(start - runStart));
+        if (start + length < runEnd) r.freeRuns.emplace(start + length, static_cast<std::size_t>(runEnd - start - length));
         return start;
     }
     return nullptr;
@@ -99,9 +120,11 @@ void ReturnRun(Region& r, char* start, std::size_t length) {
     r.freeRuns.emplace(start, length);
 }
 
-// Drops the pages' contents and access; the addresses stay reserved.
+// Drops the pages' contents (they read as zero when next made accessible) and
+// access; the addresses stay reserved with their large-page hint.
 void Discard(char* start, std::size_t length) {
-    mmap(start, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+    madvise(start, length, MADV_DONTNEED);
+    mprotect(start, length, PROT_NONE);
 }
 
 void* TakeWritable(std::size_t bytes, bool fromTop) {

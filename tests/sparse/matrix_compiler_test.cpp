@@ -9,6 +9,8 @@
 #include "engine/sparse/sparse_internal.h"
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 #include <array>
 #include <cmath>
 #include <tuple>
@@ -278,6 +280,63 @@ TYPED_TEST(MatrixCompiler, SolveGroupsTakeShortOrLongJumps) {
     spSolve(g, m.frame(), y.data());
     for (int r = 1; r <= 7; ++r) EXPECT_EQ(y[r], 0) << r;
     EXPECT_NEAR(static_cast<double>(y[8]), 1.0, 1e-15);
+}
+
+TYPED_TEST(MatrixCompiler, EmissionStopsAtThePlannedSize) {
+    using T = TypeParam;
+    SolverGlobals<T>& g = GlobalsWithMethods<T>(2, 2);
+    ReachValues<T> v(2);
+    ExecMemory block;
+    ExecMemoryMap(block, 40);
+    ASSERT_NE(block.Address, nullptr);
+    ExecMemoryMove(g.FactorCode, block);
+    const std::uint32_t pivot = FactorFormSize<T>(FactorForm::Pivot);
+    EmitFactorOp(g, FactorForm::Pivot, v + 0, nullptr);
+    EmitFactorOp(g, FactorForm::Pivot, v + 0, nullptr);
+    EXPECT_EQ(g.FactorCode.Used, 2u * pivot);
+    EmitFactorOp(g, FactorForm::Pivot, v + 0, nullptr); // would pass 40 bytes: not written
+    EXPECT_EQ(g.FactorCode.Used, 2u * pivot);
+    for (std::uint64_t i = 2u * pivot; i < 40; ++i) EXPECT_EQ(g.FactorCode.Address[i], 0) << i;
+    spFreeCompiledCode(g);
+}
+
+TYPED_TEST(MatrixCompiler, AGroupStartInsideAnOpenGroupAbandonsTheSolveCode) {
+    using T = TypeParam;
+    SolverGlobals<T>& g = GlobalsWithMethods<T>(2, 2);
+    ReachValues<T> v(4);
+    auto* ops = static_cast<OperationRecord<T>*>(SizedCalloc(4 * sizeof(OperationRecord<T>)));
+    ops[0] = Op<T>(0, v + 0, nullptr);
+    ops[0].Count = 2;
+    ops[1] = Op<T>(1, v + 0, v + 1);
+    ops[2] = Op<T>(0, v + 2, nullptr); // a group start where the first group's member should be
+    ops[2].Count = 1;
+    ops[3] = Op<T>(1, v + 2, v + 3);
+    g.SolveOps = ops;
+    g.SolveOpCount = 4;
+    g.SolveForwardOpCount = 4;
+    GenerateSolveCode(g);
+    EXPECT_EQ(g.SolveCode.Address, nullptr);
+    EXPECT_EQ(g.SolveOpCount, 4); // the list stays
+    spFreeCompiledCode(g);
+}
+
+TYPED_TEST(MatrixCompiler, GeneratedCodeIsReadAndExecuteOnly) {
+    using T = TypeParam;
+    SolverGlobals<T>& g = GlobalsWithMethods<T>(2, 2);
+    TestMatrix<T> m(FullMatrix3());
+    FactorTwiceAndSolve(g, m, {0.0, 1.0, 2.0, 3.0});
+    for (const ExecMemory* code : {&g.FactorCode, &g.SolveCode}) {
+        ASSERT_NE(code->Address, nullptr);
+        auto address = reinterpret_cast<std::uintptr_t>(code->Address);
+        std::ifstream maps("/proc/self/maps");
+        std::string line, permissions;
+        while (std::getline(maps, line)) {
+            std::uintptr_t from = std::stoull(line.substr(0, line.find('-')), nullptr, 16);
+            std::uintptr_t to = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
+            if (address >= from && address < to) permissions = line.substr(line.find(' ') + 1, 4);
+        }
+        EXPECT_EQ(permissions, "r-xp");
+    }
 }
 
 TYPED_TEST(MatrixCompiler, FactorCodeReturnsZeroForARegularMatrix) {
