@@ -2,7 +2,7 @@
 // external number takes the next internal one in both maps), element lookup and
 // creation in the sorted column (and, once linked, row) lists, growth of the arrays,
 // the diagonal shift of the Newton iteration and the removal of fill-ins.
-#include "engine/sparse/sparse_matrix.h"
+#include "engine/sparse/sparse_internal.h"
 
 #include "engine/core/solver_traits.h"
 
@@ -79,7 +79,7 @@ MatrixElement<T>* spcCreateElement(MatrixFrame<T>& frame, std::int32_t row, std:
     *link = e;
     if (frame.RowsLinked) {
         e->Col = col;
-        MatrixElement<T>** rowLink = &frame.FirstInRow[row];
+        MatrixElement<T>** rowLink = RowStartLink(frame, row, col);
         while (*rowLink && (*rowLink)->Col < col) rowLink = &(*rowLink)->NextInRow;
         e->NextInRow = *rowLink;
         *rowLink = e;

@@ -64,6 +64,11 @@ int spOrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t 
     }
 
     if (step <= m.Size) {
+        struct ActiveLinksScope {
+            MatrixFrame<T>& frame;
+            ~ActiveLinksScope() { EndActiveLinks(frame); }
+        } scope{m};
+        BeginActiveLinks(m, step);
         CountMarkowitz(m, rhs, step);
         MarkowitzProducts(m, step);
         m.MaxRowCountInLowerTri = -1;
@@ -74,6 +79,7 @@ int spOrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t 
             Eliminate(m, pivot);
             if (m.Error > 6) return m.Error;
             UpdateMarkowitzNumbers(m, pivot);
+            AdvanceActiveLinks(m, step);
         }
     }
     m.NeedsOrdering = 0;

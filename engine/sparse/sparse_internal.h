@@ -37,6 +37,36 @@ template <class Real> inline void ComplexReciprocal(Real a, Real b, Real& re, Re
     }
 }
 
+// The first element of a column at or below `row` / of a row at or right of `col`,
+// starting past the factored part while an ordering runs.
+template <class T>
+inline MatrixElement<T>* FirstInColFrom(const MatrixFrame<T>& frame, std::int32_t col, std::int32_t row) {
+    MatrixElement<T>* e =
+        frame.ActiveStep && row >= frame.ActiveStep ? *frame.ActiveColLink[col] : frame.FirstInCol[col];
+    while (e && e->Row < row) e = e->NextInCol;
+    return e;
+}
+template <class T>
+inline MatrixElement<T>* FirstInRowFrom(const MatrixFrame<T>& frame, std::int32_t row, std::int32_t col) {
+    MatrixElement<T>* e =
+        frame.ActiveStep && col >= frame.ActiveStep ? *frame.ActiveRowLink[row] : frame.FirstInRow[row];
+    while (e && e->Col < col) e = e->NextInRow;
+    return e;
+}
+// The link to start a walk down column `col` that looks for `row` or below.
+template <class T> inline MatrixElement<T>** ColumnStartLink(MatrixFrame<T>& frame, std::int32_t col, std::int32_t row) {
+    return frame.ActiveStep && row >= frame.ActiveStep ? frame.ActiveColLink[col] : &frame.FirstInCol[col];
+}
+template <class T> inline MatrixElement<T>** RowStartLink(MatrixFrame<T>& frame, std::int32_t row, std::int32_t col) {
+    return frame.ActiveStep && col >= frame.ActiveStep ? frame.ActiveRowLink[row] : &frame.FirstInRow[row];
+}
+
+// Active-part links of an ordering: set up at its first step, moved past row and
+// column `step` once that step is eliminated, dropped when the ordering ends.
+template <class T> void BeginActiveLinks(MatrixFrame<T>& frame, std::int32_t step);
+template <class T> void AdvanceActiveLinks(MatrixFrame<T>& frame, std::int32_t step);
+template <class T> void EndActiveLinks(MatrixFrame<T>& frame);
+
 // Ordering internals.
 template <class T> void CountMarkowitz(MatrixFrame<T>& frame, const typename T::Real* rhs, std::int32_t step);
 template <class T> void MarkowitzProducts(MatrixFrame<T>& frame, std::int32_t step);

@@ -95,6 +95,12 @@ template <class T> struct MatrixFrame {
     std::int32_t SortedElementCount = 0;
     Element** SortedElements = nullptr; // size-prefixed block, highest address first
     std::uint64_t Serial = 0;           // process-unique identity, for the compiled sequences
+    // While an ordering runs (ActiveStep > 0): per column and per row, the link after
+    // the last element outside the active submatrix (row, or column, below ActiveStep),
+    // so that walks into the active part and exchanges skip the factored part.
+    std::int32_t ActiveStep = 0;
+    std::vector<Element**> ActiveColLink;
+    std::vector<Element**> ActiveRowLink;
 };
 
 // Frame (creation, pools, singular location).

@@ -19,18 +19,6 @@ template <class T> bool PassesThresholds(const MatrixFrame<T>& frame, const Matr
     return m > frame.AbsThreshold && m > frame.RelThreshold * LargestInColumnExcluding(frame, e, step);
 }
 
-template <class T> MatrixElement<T>* FirstInColFrom(const MatrixFrame<T>& frame, std::int32_t col, std::int32_t step) {
-    MatrixElement<T>* e = frame.FirstInCol[col];
-    while (e && e->Row < step) e = e->NextInCol;
-    return e;
-}
-
-template <class T> MatrixElement<T>* FirstInRowFrom(const MatrixFrame<T>& frame, std::int32_t row, std::int32_t step) {
-    MatrixElement<T>* e = frame.FirstInRow[row];
-    while (e && e->Col < step) e = e->NextInRow;
-    return e;
-}
-
 template <class T> MatrixElement<T>* SearchForSingleton(MatrixFrame<T>& frame, std::int32_t step) {
     std::int32_t* prod = frame.MarkowitzProd.data();
     const std::int32_t size = frame.Size;
@@ -197,7 +185,7 @@ template <class T> MatrixElement<T>* SearchEntireMatrix(MatrixFrame<T>& frame, s
 template <class T>
 void TradeRowsInColumn(MatrixFrame<T>& frame, std::int32_t col, MatrixElement<T>* atFrom, std::int32_t from,
                        MatrixElement<T>* atTo, std::int32_t to) {
-    MatrixElement<T>** linkFrom = &frame.FirstInCol[col];
+    MatrixElement<T>** linkFrom = ColumnStartLink(frame, col, from);
     while (*linkFrom && (*linkFrom)->Row < from) linkFrom = &(*linkFrom)->NextInCol;
     if (atFrom && atTo) {
         MatrixElement<T>** linkTo = &atFrom->NextInCol;
@@ -237,7 +225,7 @@ void TradeRowsInColumn(MatrixFrame<T>& frame, std::int32_t col, MatrixElement<T>
 template <class T>
 void TradeColsInRow(MatrixFrame<T>& frame, std::int32_t row, MatrixElement<T>* atFrom, std::int32_t from,
                     MatrixElement<T>* atTo, std::int32_t to) {
-    MatrixElement<T>** linkFrom = &frame.FirstInRow[row];
+    MatrixElement<T>** linkFrom = RowStartLink(frame, row, from);
     while (*linkFrom && (*linkFrom)->Col < from) linkFrom = &(*linkFrom)->NextInRow;
     if (atFrom && atTo) {
         MatrixElement<T>** linkTo = &atFrom->NextInRow;
@@ -270,6 +258,20 @@ void TradeColsInRow(MatrixFrame<T>& frame, std::int32_t row, MatrixElement<T>* a
         }
         atTo->Col = from;
     }
+}
+
+// Exchanges two entries of a head array together with their active-part links; a
+// link that was the head slot itself follows its list to the other slot.
+template <class T>
+void SwapListsAndLinks(std::vector<MatrixElement<T>*>& heads, std::vector<MatrixElement<T>**>& links, std::int32_t a,
+                       std::int32_t b, bool active) {
+    std::swap(heads[a], heads[b]);
+    if (!active) return;
+    bool aAtHead = links[a] == &heads[a];
+    bool bAtHead = links[b] == &heads[b];
+    std::swap(links[a], links[b]);
+    if (bAtHead) links[a] = &heads[a];
+    if (aAtHead) links[b] = &heads[b];
 }
 
 // Counts a product's move between zero and non-zero in Singletons.
@@ -348,10 +350,32 @@ MatrixElement<T>* SearchForPivot(MatrixFrame<T>& frame, std::int32_t step, std::
 }
 
 template <class T> MatrixElement<T>* FindDiagonal(MatrixFrame<T>& frame, std::int32_t i) {
-    MatrixElement<T>* e = frame.FirstInCol[i];
-    while (e && e->Row < i) e = e->NextInCol;
+    MatrixElement<T>* e = FirstInColFrom(frame, i, i);
     return e && e->Row == i ? e : nullptr;
 }
+
+template <class T> void BeginActiveLinks(MatrixFrame<T>& frame, std::int32_t step) {
+    std::size_t slots = static_cast<std::size_t>(frame.Size) + 1;
+    frame.ActiveColLink.assign(slots, nullptr);
+    frame.ActiveRowLink.assign(slots, nullptr);
+    for (std::int32_t i = 1; i <= frame.Size; ++i) {
+        MatrixElement<T>** link = &frame.FirstInCol[i];
+        while (*link && (*link)->Row < step) link = &(*link)->NextInCol;
+        frame.ActiveColLink[i] = link;
+        link = &frame.FirstInRow[i];
+        while (*link && (*link)->Col < step) link = &(*link)->NextInRow;
+        frame.ActiveRowLink[i] = link;
+    }
+    frame.ActiveStep = step;
+}
+
+template <class T> void AdvanceActiveLinks(MatrixFrame<T>& frame, std::int32_t step) {
+    for (MatrixElement<T>* e = frame.FirstInRow[step]; e; e = e->NextInRow) frame.ActiveColLink[e->Col] = &e->NextInCol;
+    for (MatrixElement<T>* e = frame.FirstInCol[step]; e; e = e->NextInCol) frame.ActiveRowLink[e->Row] = &e->NextInRow;
+    frame.ActiveStep = step + 1;
+}
+
+template <class T> void EndActiveLinks(MatrixFrame<T>& frame) { frame.ActiveStep = 0; }
 
 template <class T> void ExchangeRows(MatrixFrame<T>& frame, std::int32_t a, std::int32_t b) {
     if (a == b) return;
@@ -367,7 +391,7 @@ template <class T> void ExchangeRows(MatrixFrame<T>& frame, std::int32_t a, std:
         TradeRowsInColumn(frame, col, ea, a, eb, b);
     }
     if (frame.InternalVectorsAllocated) std::swap(frame.MarkowitzRow[a], frame.MarkowitzRow[b]);
-    std::swap(frame.FirstInRow[a], frame.FirstInRow[b]);
+    SwapListsAndLinks<T>(frame.FirstInRow, frame.ActiveRowLink, a, b, frame.ActiveStep != 0);
     std::swap(frame.IntToExtRowMap[a], frame.IntToExtRowMap[b]);
     frame.ExtToIntRowMap[frame.IntToExtRowMap[a]] = a;
     frame.ExtToIntRowMap[frame.IntToExtRowMap[b]] = b;
@@ -387,7 +411,7 @@ template <class T> void ExchangeColumns(MatrixFrame<T>& frame, std::int32_t a, s
         TradeColsInRow(frame, row, ea, a, eb, b);
     }
     if (frame.InternalVectorsAllocated) std::swap(frame.MarkowitzCol[a], frame.MarkowitzCol[b]);
-    std::swap(frame.FirstInCol[a], frame.FirstInCol[b]);
+    SwapListsAndLinks<T>(frame.FirstInCol, frame.ActiveColLink, a, b, frame.ActiveStep != 0);
     std::swap(frame.IntToExtColMap[a], frame.IntToExtColMap[b]);
     frame.ExtToIntColMap[frame.IntToExtColMap[a]] = a;
     frame.ExtToIntColMap[frame.IntToExtColMap[b]] = b;
@@ -454,7 +478,7 @@ MatrixElement<T>* InsertFillinAt(MatrixFrame<T>& frame, std::int32_t row, std::i
 }
 
 template <class T> MatrixElement<T>* InsertMatrixElement(MatrixFrame<T>& frame, std::int32_t row, std::int32_t col) {
-    MatrixElement<T>** link = &frame.FirstInCol[col];
+    MatrixElement<T>** link = ColumnStartLink(frame, col, row);
     while (*link && (*link)->Row < row) link = &(*link)->NextInCol;
     return InsertFillinAt(frame, row, col, link);
 }
@@ -467,6 +491,9 @@ template <class T> MatrixElement<T>* InsertMatrixElement(MatrixFrame<T>& frame, 
     template void MarkowitzProducts(MatrixFrame<T>&, std::int32_t);                                          \
     template MatrixElement<T>* SearchForPivot(MatrixFrame<T>&, std::int32_t, std::int32_t);                  \
     template MatrixElement<T>* FindDiagonal(MatrixFrame<T>&, std::int32_t);                                  \
+    template void BeginActiveLinks(MatrixFrame<T>&, std::int32_t);                                          \
+    template void AdvanceActiveLinks(MatrixFrame<T>&, std::int32_t);                                        \
+    template void EndActiveLinks(MatrixFrame<T>&);                                                          \
     template void ExchangeRows(MatrixFrame<T>&, std::int32_t, std::int32_t);                                 \
     template void ExchangeColumns(MatrixFrame<T>&, std::int32_t, std::int32_t);                              \
     template void ExchangeRowsAndCols(MatrixFrame<T>&, MatrixElement<T>*, std::int32_t);                     \
