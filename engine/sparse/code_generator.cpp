@@ -12,9 +12,7 @@
 #include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/sparse/reach_region.h"
 
-#include <atomic>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -23,8 +21,6 @@
 namespace tarvex {
 
 namespace {
-
-std::atomic<bool> g_refuseMappings{false};
 
 constexpr std::uint32_t kGroupShortStart = 13;
 constexpr std::uint32_t kGroupLongStart = 17;
@@ -127,41 +123,6 @@ template <class T> std::uint32_t SolveKindSize(std::int32_t kind) {
 }
 
 } // namespace
-
-// ---- executable memory -----------------------------------------------------
-
-void ExecMemoryMap(ExecMemory& block, std::uint64_t length) {
-    block = ExecMemory{};
-#if defined(__x86_64__)
-    if (length == 0 || g_refuseMappings.load(std::memory_order_relaxed)) return;
-    void* p = ReachMapCode(static_cast<std::size_t>(length));
-    if (!p) return;
-    block.Address = static_cast<std::uint8_t*>(p);
-    block.Size = length;
-#else
-    (void)length; // no x87 here: the operation lists serve
-#endif
-}
-
-void ExecMemoryMove(ExecMemory& target, ExecMemory& source) {
-    ExecMemoryRelease(target);
-    target = source;
-    source = ExecMemory{};
-}
-
-void ExecMemoryRelease(ExecMemory& block) {
-    if (block.Address) ReachUnmapCode(block.Address, static_cast<std::size_t>(block.Size));
-    block = ExecMemory{};
-}
-
-bool ExecMemoryFinish(ExecMemory& block) {
-    if (!block.Address) return false;
-    if (ReachSealCode(block.Address, static_cast<std::size_t>(block.Size))) return true;
-    ExecMemoryRelease(block);
-    return false;
-}
-
-void ExecMemoryRefuseMappings(bool refuse) { g_refuseMappings.store(refuse, std::memory_order_relaxed); }
 
 void LogPrint(SolverGlobalsCommon& g, const wchar_t* text, std::size_t length) {
     LogWrite(g, std::wstring(text, length));
@@ -508,40 +469,6 @@ template <class T> void GenerateSolveCode(SolverGlobals<T>& g) {
         return;
     }
     ExecMemoryFinish(block);
-}
-
-// ---- running the code ------------------------------------------------------------
-
-std::int64_t RunFactorCode(const ExecMemory& code, bool extendedPrecision) {
-#if defined(__x86_64__)
-    auto fn = reinterpret_cast<std::int64_t (*)()>(code.Address);
-    std::int64_t result;
-    if (extendedPrecision) {
-        std::uint16_t saved;
-        const std::uint16_t extended = 0x137F;
-        __asm__ __volatile__("fnstcw %0" : "=m"(saved));
-        __asm__ __volatile__("fldcw %0" : : "m"(extended));
-        result = fn();
-        __asm__ __volatile__("fldcw %0" : : "m"(saved));
-    } else {
-        result = fn();
-    }
-    // Leave no x87 exception flag behind for later code to find.
-    if (result != 0) __asm__ __volatile__("fnclex");
-    return result;
-#else
-    (void)code;
-    (void)extendedPrecision;
-    return 1;
-#endif
-}
-
-void RunSolveCode(const ExecMemory& code) {
-#if defined(__x86_64__)
-    reinterpret_cast<std::int64_t (*)()>(code.Address)();
-#else
-    (void)code;
-#endif
 }
 
 #define TARVEX_CODE_GENERATOR(T)                                                                             \

@@ -1,30 +1,18 @@
-// Executable memory and the x86-64/x87 code that the Matrix Compiler generates from
-// its operation lists. Every memory operand is an element value or a solve-vector
-// entry addressed relative to the instruction pointer with a signed 32-bit
-// displacement, so operands must lie within 2 GiB of the code (see reach_region.h).
-// Code is written while its pages are writable and sealed read-and-execute before
-// its first call. Each piece has a fixed length per number type, which plans the
-// block before emission.
+// The x86-64/x87 code that the Matrix Compiler generates from its operation lists.
+// Every memory operand is an element value or a solve-vector entry addressed
+// relative to the instruction pointer with a signed 32-bit displacement, so operands
+// must lie within 2 GiB of the code (see reach_region.h). Each piece has a fixed
+// length per number type, which plans the block before emission.
 #pragma once
 
 #include "engine/core/solver_state_fwd.h"
+#include "engine/sparse/exec_memory.h"
 #include "engine/sparse/sparse_state.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace tarvex {
-
-// Maps `length` zeroed writable bytes near the matrix storage; Address stays null
-// when that is impossible (or refused for testing).
-void ExecMemoryMap(ExecMemory& block, std::uint64_t length);
-// Releases the target's mapping, takes the source's fields and zeroes the source.
-void ExecMemoryMove(ExecMemory& target, ExecMemory& source);
-void ExecMemoryRelease(ExecMemory& block);
-// Seals an emitted block read-and-execute; false (and the block released) when refused.
-bool ExecMemoryFinish(ExecMemory& block);
-// Makes every later ExecMemoryMap fail while set, as a platform without executable memory would.
-void ExecMemoryRefuseMappings(bool refuse);
 
 // Appends the text to the run log as a message without arguments.
 void LogPrint(SolverGlobalsCommon& g, const wchar_t* text, std::size_t length);
@@ -60,11 +48,5 @@ template <class T> int EmitSolveOp(SolverGlobals<T>& g, std::uint8_t** groupEnd,
 // Builds FactorCode from FactorOps / SolveCode from SolveOps (the list must be current).
 template <class T> void GenerateFactorCode(SolverGlobals<T>& g);
 template <class T> void GenerateSolveCode(SolverGlobals<T>& g);
-
-// Runs generated factor code: 0 for success, non-zero for a zero pivot or an invalid
-// operation. `extendedPrecision` runs it with the x87 unit set to a 64-bit mantissa
-// and puts the caller's control word back afterwards.
-std::int64_t RunFactorCode(const ExecMemory& code, bool extendedPrecision);
-void RunSolveCode(const ExecMemory& code);
 
 } // namespace tarvex

@@ -10,6 +10,7 @@
 #include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
 #include "engine/sparse/code_generator.h"
+#include "engine/sparse/exec_memory.h"
 #include "engine/sparse/sparse_internal.h"
 
 #include <algorithm>
