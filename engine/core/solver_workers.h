@@ -31,6 +31,21 @@ template <class T> struct DeferredStamp {
 };
 
 template <class T> struct SolverWorker {
+    SolverWorker() = default;
+    SolverWorker(const SolverWorker&) = delete;
+    SolverWorker& operator=(const SolverWorker&) = delete;
+    // A record destroyed with its thread still waiting ends that thread first.
+    ~SolverWorker() {
+        if (!thread.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            go = 1;
+            quit = 1;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
     const DeviceDescriptor<T>* descriptors = nullptr;
     CKTcircuit<T>* circuit = nullptr;
     SolverGlobals<T>* globals = nullptr; // the run's solver state (pass mode, sibling workers)

@@ -4,6 +4,8 @@
 
 #include "engine/core/solver_workers.h"
 
+#include <stdexcept>
+
 using namespace tarvex;
 using namespace tarvex::test;
 
@@ -192,6 +194,38 @@ TEST(SolverThreads, StartStopAndRestart) {
     EXPECT_TRUE(g.workers.empty());
     StopSolverThreads(g);
     JoinSolverThreads(4, g); // nobody to wait for
+}
+
+TEST(SolverThreads, JoinRethrowsTheHighestWorkersExceptionOnce) {
+    SolverGlobals<B64>& g = Globals<B64>();
+    StartSolverThreads(g, 4);
+    // Report three workers done as their pass would, two of them with a caught error.
+    auto finish = [&g](std::uint32_t i, const char* what) {
+        SolverWorker<B64>& w = *g.workers[i];
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.done = 1;
+        if (what) w.error = std::make_exception_ptr(std::runtime_error(what));
+    };
+    finish(1, "worker 1");
+    finish(2, "worker 2");
+    finish(3, nullptr);
+    try {
+        JoinSolverThreads(4, g);
+        ADD_FAILURE() << "nothing was thrown";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "worker 2");
+    }
+    for (std::uint32_t i = 1; i < 4; ++i) EXPECT_EQ(g.workers[i]->done, 0);
+    for (std::uint32_t i = 1; i < 4; ++i) finish(i, nullptr);
+    EXPECT_NO_THROW(JoinSolverThreads(4, g)); // the errors were taken
+    StopSolverThreads(g);
+}
+
+TEST(SolverThreads, DroppingTheRecordsEndsTheirThreads) {
+    SolverGlobals<B64>& g = Globals<B64>();
+    StartSolverThreads(g, 3);
+    g.workers.clear(); // without StopSolverThreads: each record joins its own thread
+    EXPECT_TRUE(g.workers.empty());
 }
 
 TEST(SolverThreads, ResetClearsThePassFields) {
