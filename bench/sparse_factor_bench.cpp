@@ -3,7 +3,8 @@
 // by SuiteSparse KLU (klu_refactor + klu_solve) for comparison. Only the
 // refactorisation and solve are timed; restamping the values between iterations,
 // which a device load would do, is not. Counters report the structure and the
-// one-time costs (ordering, building the lists and code).
+// one-time costs (ordering, building the lists and code). On a shared machine run
+// with --benchmark_repetitions=N: the "min" aggregate is the least disturbed figure.
 #include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
 #include "engine/sparse/compiled_code.h"
