@@ -1,5 +1,8 @@
-// Records of the resistor (device type 29) as the device store keeps them.
-// Instance: 2 leg texts; node cells of terminals 1-2; probe slots I.
+// Records of the resistor (device type 29). Temperatures are kelvin (cards give
+// Celsius, the two offsets are differences); `conductance` is m over the
+// temperature-corrected resistance and is all the load needs. Every parameter
+// has a "given" flag; set-up and temperature fill only what was not given.
+// Instance: 2 leg texts; node cells of terminals 1-2; probe slot I.
 #pragma once
 
 #include "engine/core/solver_traits.h"
@@ -7,19 +10,66 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tarvex {
 
 template <class T> class RESmodel : public ModelParent<RESmodel<T>, RESinstance<T>> {
 public:
+    using Real = typename T::Real;
+
     RESmodel() = default;
     RESmodel(const RESmodel&) = default;
     RESmodel(RESmodel&&) noexcept = default;
     ~RESmodel() override = default;
+
+    Real tnom = 0;       // nominal temperature of the coefficients
+    Real tabs = 0;       // absolute temperature of the instances
+    Real trelLocal = 0;  // added to tabs
+    Real trelGlobal = 0; // added to the circuit temperature
+    Real tc1 = 0;
+    Real tc2 = 0;
+    Real tce = 0;    // exponential coefficient, base 1.01 per kelvin
+    Real rsh = 0;    // sheet resistance, ohm per square
+    Real defw = 0;   // width of instances that give none
+    Real defl = 0;   // length of instances that give none
+    Real narrow = 0; // total narrowing when dw or dlr is absent
+    Real scale = 0;  // multiplier of given instance resistances
+    Real dw = 0;
+    Real dlr = 0;
+    Real noise = 0; // multiplier of the noise densities
+    Real kf = 0;
+    Real af = 0;
+    Real lf = 0;
+    Real wf = 0;
+    Real ef = 0;
+
+    bool tnomGiven = false;
+    bool tabsGiven = false;
+    bool trelLocalGiven = false;
+    bool trelGlobalGiven = false;
+    bool tc1Given = false;
+    bool tc2Given = false;
+    bool tceGiven = false;
+    bool rshGiven = false;
+    bool defwGiven = false;
+    bool deflGiven = false;
+    bool narrowGiven = false;
+    bool scaleGiven = false;
+    bool dwGiven = false;
+    bool dlrGiven = false;
+    bool noiseGiven = false;
+    bool kfGiven = false;
+    bool afGiven = false;
+    bool lfGiven = false;
+    bool wfGiven = false;
+    bool efGiven = false;
 };
 
 template <class T> class RESinstance : public PowerLegs<RESmodel<T>, 2> {
 public:
+    using Real = typename T::Real;
+
     RESinstance() = default;
     RESinstance(RESinstance&&) noexcept = default;
     RESinstance(const RESinstance&) = delete;
@@ -27,8 +77,41 @@ public:
 
     std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
+    std::uint32_t stateIndex = 0; // the state count at set-up; no state slots are used
     std::array<std::int32_t, 2> nodes{};
+    Real m = 0;
+    Real temperature = 0;
+    Real conductance = 0;
+    Real resistance = 0;
+    Real w = 0;
+    Real l = 0;
+    Real tc1 = 0;
+    Real tc2 = 0;
+    Real tce = 0;
+    Real ac = 0;        // small-signal resistance, bypasses the temperature terms
+    Real dcCurrent = 0; // at the operating point of a noise analysis
+    Real noise = 0;
+    // Matrix elements (first, first), (second, second), (first, second), (second, first).
+    Real* posPos = nullptr;
+    Real* negNeg = nullptr;
+    Real* posNeg = nullptr;
+    Real* negPos = nullptr;
+    std::vector<Real> tcList; // c1, c2, ... of 1 + c1 d + c2 d^2 + ...
     std::array<ProbeSlot<T>, 1> probes{}; // I
+
+    bool tcListGiven = false;
+    bool resistanceGiven = false;
+    bool mGiven = false;
+    bool wGiven = false;
+    bool lGiven = false;
+    bool temperatureGiven = false;
+    bool tc1Given = false;
+    bool tc2Given = false;
+    bool tceGiven = false;
+    bool acGiven = false;
+    bool noiseGiven = false;
+    bool noiseless = false;
+    bool twoPortTermination = false; // set by the two-port analysis on a port's resistor
 };
 
 extern template class RESmodel<solver_traits::Binary64T>;

@@ -1,0 +1,61 @@
+// The resistor's operations: card reader, parameter tables and setters, the
+// descriptor slots, and the small passes the noise and two-port analyses use.
+// Everything runs on the simulation thread; the load is serial.
+#pragma once
+
+#include "engine/core/solver_state_fwd.h"
+#include "engine/devices/passive/res/res_records.h"
+#include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/registry/device_handles.h"
+#include "engine/devices/registry/model_functions.h"
+#include "engine/netlist/param_variant.h"
+
+#include <complex>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tarvex {
+
+class Card;
+template <class T> struct ParseTables;
+
+inline constexpr std::int32_t kResistorType = 29;
+
+template <class T> using RESmodelVector = std::vector<ModelEntry<RESmodel<T>>>;
+// The circuit's resistor models with their instances.
+template <class T> RESmodelVector<T>& RESmodels(CKTcircuit<T>* circuit);
+
+extern const ParameterRow RESinstanceParams[18];
+extern const ParameterRow RESmodelParams[30];
+
+template <class T>
+std::uint32_t RESparam(SolverGlobalsCommon& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
+template <class T>
+std::uint32_t RESmParam(SolverGlobalsCommon& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+
+// Reads one R card and makes its instance; kNoInstance when the card names a
+// model of another device type.
+template <class T> InstanceHandle ParseResistorCard(CKTcircuit<T>* circuit, ParseTables<T>& tables, Card& card);
+// Whether the text after an R card's two nodes makes it a behavioural resistor.
+bool IsBehavioralResistorTail(const wchar_t* text);
+
+template <class T> void RESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
+template <class T> void REStemp(CKTcircuit<T>* circuit);
+template <class T> void RESload(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+template <class T> void RESacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+template <class T>
+void RESnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
+              typename T::Real* total);
+
+// Terminal current (first to second node through the resistor), its complex
+// small-signal form and the terminal voltage.
+template <class T> typename T::Real REScurrent(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> std::complex<typename T::Real> REScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real RESvoltage(CKTcircuit<T>* circuit, GENinstance* instance);
+
+template <class T> bool RESflickerNoiseActive(CKTcircuit<T>* circuit);
+template <class T> void RESsaveDCCurrents(CKTcircuit<T>* circuit);
+template <class T> typename T::Real RESconductance(const RESinstance<T>& instance);
+
+} // namespace tarvex

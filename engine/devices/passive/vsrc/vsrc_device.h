@@ -1,0 +1,74 @@
+// The independent voltage source's operations: card reader, parameter table
+// and setter, the descriptor slots (the load, truncation and convergence test
+// run on the solver threads, the rest on the simulation thread) and the small
+// queries that analyses and the output code ask of the sources.
+#pragma once
+
+#include "engine/core/solver_state_fwd.h"
+#include "engine/devices/passive/vsrc/vsrc_records.h"
+#include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/registry/device_handles.h"
+#include "engine/devices/registry/model_functions.h"
+#include "engine/netlist/param_variant.h"
+
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tarvex {
+
+class Card;
+template <class T> struct ParseTables;
+
+inline constexpr std::int32_t kVoltageSourceType = 35;
+
+template <class T> using VSRCmodelVector = std::vector<ModelEntry<VSRCmodel<T>>>;
+template <class T> VSRCmodelVector<T>& VSRCmodels(CKTcircuit<T>* circuit);
+
+extern const ParameterRow VSRCinstanceParams[20];
+
+template <class T>
+std::uint32_t VSRCparam(SolverGlobalsCommon& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
+
+template <class T> InstanceHandle ParseVoltageSourceCard(CKTcircuit<T>* circuit, ParseTables<T>& tables, Card& card);
+
+template <class T> void VSRCsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
+template <class T> void VSRCtemp(CKTcircuit<T>* circuit);
+template <class T>
+void VSRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T> void VSRCacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+template <class T>
+void VSRCtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T> std::uint32_t VSRCfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length);
+template <class T> void VSRCaccept(CKTcircuit<T>* circuit);
+template <class T>
+void VSRCconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T>
+void VSRCnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
+               typename T::Real* total);
+
+template <class T> typename T::Real VSRCcurrent(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> std::complex<typename T::Real> VSRCcurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real VSRCvoltage(CKTcircuit<T>* circuit, GENinstance* instance);
+
+template <class T> bool VSRCdcGiven(const VSRCinstance<T>& instance);
+template <class T> bool VSRChasAC(CKTcircuit<T>* circuit);
+template <class T> bool VSRCnonZeroAtStart(CKTcircuit<T>* circuit);
+template <class T>
+bool VSRCsinePhase(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length, double& phase);
+template <class T>
+bool VSRCportInfo(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length, int& positive, int& negative,
+                  double& resistance);
+template <class T> bool VSRChasRser(const VSRCinstance<T>& instance);
+template <class T> bool VSRCtriggersFreeOfNode(CKTcircuit<T>* circuit, std::uint32_t equation);
+template <class T> void VSRCdetachTriggerRefs(CKTcircuit<T>* circuit, InstanceHandle device);
+template <class T> bool ISRCisInstance(CKTcircuit<T>* circuit, const void* pointer);
+
+// Gives the source PWL points from two equally long lists (appended to its list).
+template <class T>
+void SetVSRCpwlVectors(VSRCinstance<T>& instance, const std::vector<typename T::Real>& times,
+                       const std::vector<typename T::Real>& values);
+
+} // namespace tarvex
