@@ -416,8 +416,8 @@ wchar_t* ReadDeckFile(SolverGlobalsCommon& g, std::FILE* file, const wchar_t* fi
                     return ResultText(FormatWide(L"Could not open {:s} file \"{:s}\"",
                                                  isLib ? L"library" : L"include",
                                                  MessageText(origin, incName.c_str())));
-                err = ReadDeckFile(g, f, incName.c_str(), &sub, library, entryGiven ? entry : nullptr,
-                                   IncludeParentFolder(incName.c_str()), false);
+                err = ReadDeckFile(g, f, MessageText(origin, incName.c_str()).c_str(), &sub, library,
+                                   entryGiven ? entry : nullptr, IncludeParentFolder(incName.c_str()), false);
                 std::fclose(f);
             }
             if (err) return err;

@@ -5,6 +5,7 @@
 #include "engine/netlist/card.h"
 #include "engine/netlist/deck_words.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <unordered_map>
 
@@ -42,23 +43,21 @@ void ReportDuplicates(const std::vector<ParamTableElement>& table, std::wstring*
     // Pairs are met in the order (i, j), i < j: the first pair is the one with
     // the smallest first index, the last one that with the largest i that still
     // has a later duplicate.
-    const std::wstring* first = nullptr;
-    const std::wstring* last = nullptr;
+    bool found = false;
     std::size_t firstAt = table.size(), lastAt = 0;
-    for (const auto& [name, at] : where) {
+    for (const auto& entry : where) {
+        const std::vector<std::size_t>& at = entry.second;
         if (at.size() < 2) continue;
-        if (at.front() < firstAt) {
-            firstAt = at.front();
-            first = &name;
-        }
-        if (!last || at[at.size() - 2] >= lastAt) {
-            lastAt = at[at.size() - 2];
-            last = &name;
-        }
+        firstAt = std::min(firstAt, at.front());
+        lastAt = found ? std::max(lastAt, at[at.size() - 2]) : at[at.size() - 2];
+        found = true;
     }
-    if (!first) return;
-    if (!errorText) RaiseTarvexErrorStr(L"Duplicate definitions for {:s}", *first);
-    *errorText = FormatWide(L"Duplicate definitions for {:s}", *last);
+    if (!found) return;
+    const ParamTableElement& e = table[errorText ? lastAt : firstAt];
+    const std::wstring message =
+        FormatWide(L"Duplicate definitions for {:s}", MessageText(e.origin, e.name.c_str()));
+    if (!errorText) throw TarvexError(message);
+    *errorText = message;
 }
 
 } // namespace

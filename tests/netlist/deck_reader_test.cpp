@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 using namespace tarvex;
 using namespace tarvex::test;
 using ::testing::ElementsAre;
@@ -61,6 +63,42 @@ TEST_F(DeckReader, CommandCardsAreCommentedOut) {
     Card* deck = ReadBytes("t\n.system touch /tmp/never\n.spawn x\n.exec y\nr1 a 0 1\n");
     EXPECT_THAT(Texts(deck), ElementsAre(L"t", L"r1 a 0 1"));
     FreeCardList(deck);
+}
+
+TEST_F(DeckReader, FerretNeverDownloads) {
+    Card* deck = ReadBytes("t\n.ferret \"http://127.0.0.1:9/m.lib\"\nr1 a 0 1\n");
+    EXPECT_THAT(Texts(deck), ElementsAre(L"t", L"r1 a 0 1"));
+    EXPECT_EQ(Log(), L"Trouble downloading: \"http://127.0.0.1:9/m.lib\"\n");
+    FreeCardList(deck);
+    std::wstring message;
+    try {
+        ReadBytes("t\n.ferret \"\"\n");
+    } catch (const TarvexError& e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, L"Missing file name to ferret in:\n  .ferret \"\"");
+}
+
+TEST_F(DeckReader, LibrarySectionErrors) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tv_nest_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    g.runDirectory = dir;
+    auto raised = [&](const char* lib) {
+        std::FILE* f = std::fopen((dir / "nest.lib").c_str(), "wb");
+        std::fputs(lib, f);
+        std::fclose(f);
+        std::wstring message;
+        try {
+            FreeCardList(ReadBytes("t\n.lib 'nest.lib' a\n"));
+        } catch (const TarvexError& e) {
+            message = e.message();
+        }
+        return message;
+    };
+    EXPECT_EQ(raised(".lib a\n.lib b\n.endl\n"), L"Can't nest library entries:\n  .lib b\n");
+    EXPECT_EQ(raised(".lib \"\n"), L"Missing entry name in:\n  .lib \"");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(DeckReader, QuoteAndBraceErrors) {

@@ -13,6 +13,8 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 using namespace tarvex;
 using namespace tarvex::test;
 using ::testing::ElementsAre;
