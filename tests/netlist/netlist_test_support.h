@@ -38,6 +38,15 @@ struct NetlistFixture : ::testing::Test {
 };
 
 std::vector<std::wstring> Texts(const Card* list);
+
+// Frees a card list when it goes out of scope (also when a test's call raises).
+struct OwnedCards {
+    Card* head = nullptr;
+    explicit OwnedCards(Card* list) : head(list) {}
+    OwnedCards(const OwnedCards&) = delete;
+    OwnedCards& operator=(const OwnedCards&) = delete;
+    ~OwnedCards() { FreeCardList(head); }
+};
 // A card list made of texts (the first is the title).
 Card* MakeDeck(const std::vector<std::wstring>& texts);
 
