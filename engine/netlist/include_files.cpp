@@ -8,6 +8,7 @@
 #include "engine/core/solver_state.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/core/text_tokenizers.h"
 
 #include <sys/stat.h>
 
@@ -99,20 +100,9 @@ std::FILE* OpenIncludeFile(SolverGlobalsCommon& g, const wchar_t* name, bool lib
     if (std::FILE* f = TryIn(g.subcircuitLibraryFolder, p)) return f;
     if (std::FILE* f = TryIn(g.runDirectory, p)) return f;
     if (!g.QRCsimMode && !g.librarySearchPath.empty()) {
-        std::size_t start = 0;
-        while (start <= g.librarySearchPath.size()) {
-            std::size_t end = g.librarySearchPath.find(L';', start);
-            if (end == std::wstring::npos) end = g.librarySearchPath.size();
-            std::wstring entry = g.librarySearchPath.substr(start, end - start);
-            std::size_t a = 0, b = entry.size();
-            while (a < b && (entry[a] <= L' ' || entry[a] == 0x2028))
-                ++a;
-            while (b > a && (entry[b - 1] <= L' ' || entry[b - 1] == 0x2028))
-                --b;
-            if (b > a)
-                if (std::FILE* f = TryIn(PathOf(entry.substr(a, b - a)), p)) return f;
-            start = end + 1;
-        }
+        const wchar_t* cursor = g.librarySearchPath.c_str();
+        while (const wchar_t* folder = NextStatement(&cursor))
+            if (std::FILE* f = TryIn(PathOf(folder), p)) return f;
     }
     return OpenWithCaseFallback(p);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/solver_state.h"
+#include "engine/core/string_utils.h"
 #include "engine/expr/deck_evaluator.h"
 #include "engine/expr/expr_error.h"
 #include "engine/netlist/card.h"
