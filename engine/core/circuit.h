@@ -6,6 +6,7 @@
 // reorder, 256 preordering done.
 #pragma once
 
+#include "engine/analysis/analysis_circuit_fields.h"
 #include "engine/core/solver_state_fwd.h"
 
 #include <atomic>
@@ -16,7 +17,7 @@ namespace tarvex {
 
 template <class T> struct MatrixFrame;
 
-template <class T> struct CKTcircuit {
+template <class T> struct CKTcircuit : AnalysisCircuitFields {
     using Real = typename T::Real;
 
     CKTcircuit() = default;

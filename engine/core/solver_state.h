@@ -178,6 +178,8 @@ public:
     std::int32_t compileMatrix2 = 2;
     std::int32_t compileMatrix2Companion = 0;
     std::uint8_t netSolving = 0; // set while the two-port analysis loads the AC matrix
+    std::wstring netSourceName;  // input source of the two-port statement being solved
+    double startupTime = 2e-5;   // length of the sources' start-up ramp (transient option startup)
     double fastAccessSeconds = 0.0;
     std::FILE* rawFile = nullptr;
     std::uint8_t usesTempParam = 1;

@@ -58,6 +58,7 @@ template <class T> struct SolverWorker {
     std::uint32_t deferredCapacity = 0;
     std::atomic<std::uint32_t> deferredLimit{0}; // flush threshold
     std::vector<DeferredStamp<T>> deferred;      // sized to the capacity
+    double truncationStep = 0; // truncation pass: the smallest next step proposed so far
     MatrixFrame<T>* matrix = nullptr;
     MatrixElement<T>** elementSlice = nullptr;
     std::uint32_t elementSliceCount = 0;

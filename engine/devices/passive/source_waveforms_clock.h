@@ -1,0 +1,21 @@
+// The transient values of a circuit that the source waveforms read, taken once
+// per pass. Included by the independent sources' device code.
+#pragma once
+
+#include "engine/core/circuit.h"
+#include "engine/devices/passive/source_waveforms.h"
+
+namespace tarvex {
+
+template <class T> WaveformClock<T> CircuitWaveformClock(const CKTcircuit<T>* circuit) {
+    using R = RealOf<T>;
+    WaveformClock<T> clock;
+    clock.now = static_cast<R>(circuit->CKTtime);
+    clock.step = static_cast<R>(circuit->CKTstep);
+    clock.finalTime = static_cast<R>(circuit->CKTfinalTime);
+    clock.delmin = static_cast<R>(circuit->CKTdelmin);
+    clock.minBreak = static_cast<R>(circuit->CKTminBreak);
+    return clock;
+}
+
+} // namespace tarvex
