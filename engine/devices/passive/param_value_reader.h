@@ -35,7 +35,7 @@ enum ParamValueType : std::uint32_t {
 // behavioural-expression parser.
 template <class T>
 void ParsePWL(ParamVariant<T>& result, SolverGlobals<T>& g, CKTcircuit<T>* circuit, const wchar_t** cursor,
-              std::uint32_t typeFlags, ParseTables<T>* tables, std::wstring_view elementName);
+              std::uint32_t typeFlags, ParseTables<T>& tables, std::wstring_view elementName);
 
 // Skips blanks, tabs and ( ) , =, then reads a word up to the next of those, or
 // a text in double quotes or apostrophes (without them). Blanks and tabs after

@@ -11,6 +11,7 @@
 #include "engine/netlist/param_variant.h"
 
 #include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -34,11 +35,13 @@ std::uint32_t RESparam(SolverGlobalsCommon& g, std::uint32_t id, ParamVariant<T>
 template <class T>
 std::uint32_t RESmParam(SolverGlobalsCommon& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
 
+// The default-model slot of the parse tables that the resistor cards share.
+inline constexpr std::size_t kResistorDefaultModelSlot = 0;
+
 // Reads one R card and makes its instance; kNoInstance when the card names a
-// model of another device type.
-template <class T> InstanceHandle ParseResistorCard(CKTcircuit<T>* circuit, ParseTables<T>& tables, Card& card);
-// Whether the text after an R card's two nodes makes it a behavioural resistor.
-bool IsBehavioralResistorTail(const wchar_t* text);
+// model of another device type. ParseResistorCard is the dispatcher's entry.
+template <class T> InstanceHandle ReadResistorCard(CKTcircuit<T>* circuit, ParseTables<T>& tables, Card* card);
+template <class T> void ParseResistorCard(CKTcircuit<T>* circuit, ParseTables<T>& tables, Card* card);
 
 template <class T> void RESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T> void REStemp(CKTcircuit<T>* circuit);

@@ -32,7 +32,12 @@ extern const ParameterRow VSRCinstanceParams[20];
 template <class T>
 std::uint32_t VSRCparam(SolverGlobalsCommon& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 
-template <class T> InstanceHandle ParseVoltageSourceCard(CKTcircuit<T>* circuit, ParseTables<T>& tables, Card& card);
+// The default-model slot of the parse tables that the voltage-source cards share.
+inline constexpr std::size_t kVoltageSourceDefaultModelSlot = 4;
+
+// Reads one V card and makes its instance; ParseVoltageSourceCard is the dispatcher's entry.
+template <class T> InstanceHandle ReadVoltageSourceCard(CKTcircuit<T>* circuit, ParseTables<T>& tables, Card* card);
+template <class T> void ParseVoltageSourceCard(CKTcircuit<T>* circuit, ParseTables<T>& tables, Card* card);
 
 template <class T> void VSRCsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T> void VSRCtemp(CKTcircuit<T>* circuit);
