@@ -3,11 +3,16 @@
 
 #include "engine/core/solver_state_fwd.h"
 
+#include <cstddef>
+
 namespace tarvex {
 
 // Writes the pending waveform window of the current plot to the raw file.
 template <class T> void PlotWindowFlush(SolverGlobals<T>& g);
 // Empties the list of output-vector records.
 void ClearPlotVectors(SolverGlobalsCommon& g);
+// True for "#" followed by exactly one of the device-internal node suffixes
+// (collector, base, ... e1) or by "hi"/"lo" and one or more digits.
+bool IsDeviceInternalNodeSuffix(const wchar_t* text, std::size_t length);
 
 } // namespace tarvex
