@@ -1,7 +1,12 @@
-// Waveform writer entries. The writer is not built yet, so no plot is ever open: nothing is pending and there are no output vectors to clear.
+// Waveform writer entries. The writer is not built yet, so no plot is ever open:
+// nothing is pending and there are no output vectors to clear. SaveListAdd fills
+// the .save name list that the writer will consult.
 #include "engine/output/plot_output.h"
 #include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
+#include "engine/netlist/word_list.h"
+
+#include <string>
 
 #include <string_view>
 
@@ -25,6 +30,18 @@ bool IsDeviceInternalNodeSuffix(const wchar_t* text, std::size_t length) {
         return true;
     }
     return false;
+}
+
+void SaveListAdd(SolverGlobalsCommon& g, WordNode* list) {
+    for (WordNode* n = list; n; n = n->next) {
+        if (!n->word) continue;
+        std::wstring name(n->word);
+        if (!name.empty() && name.front() == L'"') name.erase(0, 1);
+        if (!name.empty() && name.back() == L'"') name.pop_back();
+        std::copy(name.begin(), name.end(), n->word);
+        n->word[name.size()] = 0;
+        g.saveList.push_back(std::move(name));
+    }
 }
 
 template void PlotWindowFlush(SolverGlobals<solver_traits::Binary64T>&);

@@ -7,6 +7,8 @@
 
 namespace tarvex {
 
+struct WordNode;
+
 // Writes the pending waveform window of the current plot to the raw file.
 template <class T> void PlotWindowFlush(SolverGlobals<T>& g);
 // Empties the list of output-vector records.
@@ -14,5 +16,8 @@ void ClearPlotVectors(SolverGlobalsCommon& g);
 // True for "#" followed by exactly one of the device-internal node suffixes
 // (collector, base, ... e1) or by "hi"/"lo" and one or more digits.
 bool IsDeviceInternalNodeSuffix(const wchar_t* text, std::size_t length);
+// Appends the names of a list, in list order, to the .save name list of the
+// state; one leading and one trailing double quote are removed from each name.
+void SaveListAdd(SolverGlobalsCommon& g, WordNode* list);
 
 } // namespace tarvex

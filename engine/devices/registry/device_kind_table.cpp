@@ -1,9 +1,12 @@
-// Rows of the device-kind table, in kind order.
-#include "engine/core/circuit_device_kinds.h"
+// One row per device type. IGBT shares the Z card with the MESFET, ODEV is read
+// from cards beginning with U+00D6, the FRA source from cards beginning with '@'.
+#include "engine/devices/registry/device_kind_table.h"
+
+#include "engine/devices/registry/device_type_list.h"
 
 namespace tarvex {
 
-const DeviceKindRow DeviceKindTable[kDeviceKindCount] = {
+const DeviceKindRow DeviceKindTable[45] = {
     {L"URC", L'U', 0},
     {L"ASRC", L'B', 0},
     {L"BJT", L'Q', 0},
@@ -43,14 +46,20 @@ const DeviceKindRow DeviceKindTable[kDeviceKindCount] = {
     {L"Corvane Proprietary SPICE devices", L'A', 0},
     {L"TransLine", L'Y', 0},
     {L"CplLines", L'P', 0},
-    {L"COSIM", 0xC5, 0},
+    {L"COSIM", 0x00C5, 0},
     {L"HiSIMHV", L'M', 0},
     {L"Machine", 0, 0},
+    {L"IGBT", L'Z', 0},
+    {L"ODEV", 0x00D6, 0},
     {L"Spect", L'@', 0},
 };
 
-const wchar_t* DEVtypeName(std::uint32_t kind) { return kind < kDeviceKindCount ? DeviceKindTable[kind].name : L""; }
+const wchar_t* DEVtypeName(std::uint32_t type) {
+    return type < static_cast<std::uint32_t>(kDeviceTypeCount) ? DeviceKindTable[type].name : L"";
+}
 
-std::uint32_t DEVtypeLetter(std::uint32_t kind) { return kind < kDeviceKindCount ? DeviceKindTable[kind].letter : 0; }
+std::uint32_t DEVtypeLetter(std::uint32_t type) {
+    return type < static_cast<std::uint32_t>(kDeviceTypeCount) ? DeviceKindTable[type].letter : 0;
+}
 
 } // namespace tarvex

@@ -1,0 +1,26 @@
+// Descriptor of the BSIM4 MOSFET (device type 8): terminals, probe and leg
+// labels, record sizes. A null slot is an operation the type does not offer.
+#include "engine/devices/bsim4/bsim4/bsim4_records.h"
+#include "engine/devices/registry/device_descriptor_builders.h"
+#include "engine/devices/registry/device_descriptor_table.h"
+
+namespace tarvex {
+
+template <class T> const DeviceDescriptor<T>* BSIM4descriptor() {
+    static constexpr DeviceDescriptor<T> descriptor = {
+        .terminalCount = 4,
+        .probes = {{ProbeAt<BSIM4instance<T>, T>(0, L"Id({:s})"),
+                    ProbeAt<BSIM4instance<T>, T>(1, L"Ig({:s})"),
+                    ProbeAt<BSIM4instance<T>, T>(2, L"Ib({:s})"),
+                    ProbeAt<BSIM4instance<T>, T>(3, L"Is({:s})")}},
+        .legs = {{LegLabels<T>(L"Id({:s})", L"Vds({:s})"), LegLabels<T>(L"Ig({:s})", L"Vgs({:s})"),
+                  LegLabels<T>(L"Ib({:s})", L"Vbs({:s})"), LegLabels<T>(L"Is({:s})", nullptr)}},
+        .instanceSize = sizeof(BSIM4instance<T>),
+        .modelSize = sizeof(BSIM4model<T>),
+    };
+    return &descriptor;
+}
+
+TARVEX_INSTANTIATE_DESCRIPTOR(BSIM4)
+
+} // namespace tarvex

@@ -1,0 +1,104 @@
+// The static record through which the engine knows one device type in one
+// number type: terminal count, parameter tables, fifteen operation slots (null
+// where the device has no such operation), probe entries that expressions may
+// reference, leg entries and power pairs for the result writers, record sizes.
+#pragma once
+
+#include "engine/core/solver_state_fwd.h"
+#include "engine/devices/registry/device_work.h"
+#include "engine/netlist/param_variant.h"
+
+#include <array>
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tarvex {
+
+class GENmodel;
+class GENinstance;
+template <class T> struct MatrixFrame;
+template <class T> struct SolverWorker;
+struct Ndata;
+
+// A row of a parameter table: keyword (lower case), the device's own id, and
+// how the netlist reader reads the value (0x1 flag, 0x2 integer, 0x4 real,
+// 0x20 string, 0x40 element name, 0x80 expression, 0x88 Laplace expression,
+// 0x4080 expression, 0x8004 real list, 0x8020 string list, 0x10004 PWL list).
+struct ParameterRow {
+    const wchar_t* name;
+    std::uint32_t id;
+    std::uint32_t valueType;
+};
+
+inline constexpr std::uint64_t kNoProbePlace = ~std::uint64_t{0};
+
+template <class T> using DeviceValueFn = typename T::Real (*)(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T>
+using DeviceComplexFn = std::complex<typename T::Real> (*)(CKTcircuit<T>* circuit, GENinstance* instance);
+
+// A device quantity that expressions may name: `label` with its one "{:s}"
+// (for example "Ic({:s})"); `place` is the byte offset of the instance's
+// ProbeSlot for it, all ones when the instance keeps none.
+template <class T> struct ProbeEntry {
+    DeviceValueFn<T> value = nullptr;
+    std::uint64_t place = kNoProbePlace;
+    const wchar_t* label = nullptr;
+};
+
+// A current (and the voltage that goes with it) that the result writers report.
+template <class T> struct LegEntry {
+    DeviceValueFn<T> current = nullptr;
+    DeviceComplexFn<T> acCurrent = nullptr;
+    const wchar_t* currentLabel = nullptr;
+    DeviceValueFn<T> voltage = nullptr;
+    const wchar_t* voltageLabel = nullptr;
+};
+
+// Current times voltage is the pair's instantaneous power; counts only when both are present.
+template <class T> struct PowerPair {
+    DeviceValueFn<T> current = nullptr;
+    DeviceValueFn<T> voltage = nullptr;
+};
+
+template <class T> struct DeviceDescriptor {
+    using Real = typename T::Real;
+
+    std::uint32_t terminalCount = 0;
+    std::uint32_t instanceParamCount = 0;
+    const ParameterRow* instanceParams = nullptr;
+    std::uint64_t modelParamCount = 0; // read as a signed 32-bit count
+    const ParameterRow* modelParams = nullptr;
+
+    bool (*needsOperatingPoint)(CKTcircuit<T>* circuit) = nullptr;
+    // Setters answer 0 when done, 5 for an id they do not handle.
+    std::uint32_t (*setInstanceParam)(SolverGlobalsCommon& settings, std::uint32_t id, ParamVariant<T>* value,
+                                      GENinstance* instance) = nullptr;
+    std::uint32_t (*setModelParam)(SolverGlobalsCommon& settings, std::uint32_t id, ParamVariant<T>* value,
+                                   GENmodel* model) = nullptr;
+    DeviceLoadFn<T> load = nullptr;
+    void (*serialLoad)(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) = nullptr;
+    void (*setup)(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) = nullptr;
+    void (*temperature)(CKTcircuit<T>* circuit) = nullptr;
+    void (*truncationError)(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit,
+                            SolverWorker<T>* worker) = nullptr;
+    // Branch equation of the named instance of this type, 0 when none has the name.
+    std::uint32_t (*findBranch)(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length) = nullptr;
+    void (*acLoad)(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) = nullptr;
+    void (*accept)(CKTcircuit<T>* circuit) = nullptr;
+    void (*setInitialConditions)(CKTcircuit<T>* circuit) = nullptr;
+    void (*convergenceTest)(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
+                            SolverWorker<T>* worker) = nullptr;
+    void (*noise)(int operation, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
+                  Real* total) = nullptr;
+    Real (*storedEnergy)(CKTcircuit<T>* circuit, GENinstance* instance) = nullptr;
+
+    std::array<ProbeEntry<T>, 5> probes{};
+    std::array<LegEntry<T>, 5> legs{};
+    std::array<PowerPair<T>, 4> powerPairs{};
+    std::uint32_t instanceSize = 0;
+    std::uint32_t modelSize = 0; // the model record alone, without its instances
+};
+
+} // namespace tarvex

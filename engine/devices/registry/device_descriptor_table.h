@@ -1,0 +1,36 @@
+// The device descriptor table of each number type (45 entries in type order,
+// built on first use and never changed) and the two small passes that dispatch
+// through it: the accept pass after a transient time point and the hand-over
+// of one model parameter to the setter of the model's own type.
+#pragma once
+
+#include "engine/core/solver_state_fwd.h"
+#include "engine/devices/registry/device_type_list.h"
+#include "engine/netlist/param_variant.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tarvex {
+
+template <class T> struct DeviceDescriptor;
+class GENmodel;
+
+template <class T> const std::vector<const DeviceDescriptor<T>*>& DeviceDescriptorTable();
+
+// Calls the accept slot of every device type, in type order, models or not.
+template <class T> void CKTaccept(CKTcircuit<T>* circuit);
+
+// The setModelParam slot of the model's own type with the circuit's settings;
+// 5 ("No such parameter on this device") when the type has no such slot.
+template <class T>
+std::uint32_t DEVcallTypeOp6(CKTcircuit<T>* circuit, GENmodel* model, std::uint32_t id,
+                             ParamVariant<T>* value);
+
+// The descriptor accessors of the device types, each defined with its device.
+#define TARVEX_DECLARE_DESCRIPTOR_ACCESSOR(index, Stem)                                                      \
+    template <class T> const DeviceDescriptor<T>* Stem##descriptor();
+TARVEX_DEVICE_TYPES(TARVEX_DECLARE_DESCRIPTOR_ACCESSOR)
+#undef TARVEX_DECLARE_DESCRIPTOR_ACCESSOR
+
+} // namespace tarvex

@@ -1,0 +1,118 @@
+// The bases every model and instance record of the engine rests on. GENmodel
+// holds the model name and answers the device type; GENinstance holds the
+// owner handle (~0 once removed), the instance name and the power statistics
+// the result writer keeps per instance. Records are built, relocated and
+// destroyed only by the device store (model_functions_impl.h).
+#pragma once
+
+#include "engine/devices/registry/device_handles.h"
+#include "engine/devices/registry/device_type_list.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace tarvex {
+
+class GENmodel {
+public:
+    GENmodel() = default;
+    GENmodel(const GENmodel&) = default;
+    GENmodel(GENmodel&&) noexcept = default;
+    GENmodel& operator=(const GENmodel&) = delete;
+    GENmodel& operator=(GENmodel&&) = delete;
+    virtual ~GENmodel();
+
+    // Device type index 0-44 of the record's class.
+    virtual std::int32_t TypeIndex() const = 0;
+
+    std::wstring name;
+};
+
+// Statistics of one signal over a window: integrals of x, |x| and x^2, extremes.
+struct SignalStats {
+    double integral;
+    double absIntegral;
+    double squareIntegral;
+    double minimum;
+    double maximum;
+};
+
+struct PowerPairStats {
+    double lastCurrent;
+    double lastVoltage;
+    double energyA; // energy of the pair in window A (J)
+    double energyB;
+};
+
+struct PowerLegStats {
+    double lastCurrent;
+    double lastVoltage;
+    SignalStats currentResult;
+    SignalStats voltageResult;
+    SignalStats currentA;
+    SignalStats voltageA;
+    SignalStats currentB;
+    SignalStats voltageB;
+};
+
+class GENinstance {
+public:
+    GENinstance() = default;
+    GENinstance(const GENinstance&) = default;
+    GENinstance(GENinstance&&) noexcept = default;
+    GENinstance& operator=(const GENinstance&) = delete;
+    GENinstance& operator=(GENinstance&&) = delete;
+    virtual ~GENinstance();
+
+    // Leg text i (1-based, 1..N of the type), the terminal's pin names through
+    // the subcircuit levels; Leg2 designates the same string.
+    virtual std::wstring& Leg(std::int32_t i) = 0;
+    virtual std::wstring& Leg2(std::int32_t i) = 0;
+    // The node-number cell behind terminal i (1-based); the first indices are the
+    // descriptor's terminals in order, further ones the record's internal nodes.
+    virtual std::int32_t* Terminal(std::int32_t i) = 0;
+
+    bool IsLive() const { return owner != kRemovedOwner; }
+
+    std::uint32_t owner = kRemovedOwner;
+    std::wstring name;
+    double windowEnergy = 0.0;
+    double averagePower = 0.0;
+    std::array<PowerPairStats, 4> pairStats{};
+    std::array<PowerLegStats, 5> legStats{};
+};
+
+// Ties a model class to its instance class and answers the model's type index.
+template <class M, class I> class ModelParent : public GENmodel {
+public:
+    using Instance = I;
+    std::int32_t TypeIndex() const override { return ModelTypeIndex<M>::value; }
+};
+
+template <class M> class InstanceParent : public GENinstance {};
+
+template <class M, int N> class PowerLegs : public InstanceParent<M> {
+public:
+    std::wstring& Leg(std::int32_t i) override { return legNames[static_cast<std::size_t>(i - 1)]; }
+    std::wstring& Leg2(std::int32_t i) override { return legNames[static_cast<std::size_t>(i - 1)]; }
+
+    std::array<std::wstring, N> legNames;
+};
+
+// Types without leg texts answer Leg and Leg2 in their instance class.
+template <class M> class PowerLegs<M, 0> : public InstanceParent<M> {};
+
+// Raised by Leg/Leg2 (and Terminal) of the types that have no legs (no terminals).
+[[noreturn]] void RaiseNoLegs();
+[[noreturn]] void RaiseNoTerminals();
+
+// The stored value of a probe quantity that expressions may read, and whether
+// some expression asked for it (only requested probes are refreshed).
+template <class T> struct ProbeSlot {
+    typename T::Real value = 0;
+    bool requested = false;
+};
+
+} // namespace tarvex

@@ -1,0 +1,13 @@
+// The run's list of devices that the element-card pass dropped because all
+// their pins are shorted together; names compare without regard to case.
+#pragma once
+
+#include <cstddef>
+
+namespace tarvex {
+
+class SolverGlobalsCommon;
+
+bool NameListContains(const SolverGlobalsCommon& g, const wchar_t* name, std::size_t length);
+
+} // namespace tarvex
