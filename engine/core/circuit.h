@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,9 +19,7 @@
 namespace tarvex {
 
 template <class T> struct MatrixFrame;
-
-// Number of device types in the registry's fixed order.
-inline constexpr std::int32_t kCircuitDeviceTypes = 45;
+template <class T> class DeviceTable;
 
 // Operating-point stamp on one diagonal element, and between two nodes.
 template <class T> struct OpStamp {
@@ -45,11 +44,16 @@ struct IcNodePair {
 template <class T> struct CKTcircuit {
     using Real = typename T::Real;
 
-    CKTcircuit() = default;
+    CKTcircuit();
+    ~CKTcircuit();
     CKTcircuit(const CKTcircuit&) = delete;
     CKTcircuit& operator=(const CKTcircuit&) = delete;
 
-    std::array<std::uint32_t, 6> iterationCounts{}; // total, transient iterations, time points, accepted, rejected
+    // The device store: per device type the model records with their instances.
+    // Made by CKTcreate; destroyed after every other member.
+    std::unique_ptr<DeviceTable<T>> models;
+    std::array<std::uint32_t, 6>
+        iterationCounts{}; // total, transient iterations, time points, accepted, rejected
     std::array<std::vector<Real>, 8> states;
     double temp = 0;
     double tnom = 0;

@@ -3,6 +3,8 @@
 
 #include "engine/core/circuit.h"
 #include "engine/core/solver_state.h"
+#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/registry/device_table.h"
 #include "engine/netlist/node_name_table.h"
 
 namespace tarvex {
@@ -21,7 +23,8 @@ std::wstring JoinHierName(const wchar_t* prefix, std::size_t prefixLength, const
     return joined;
 }
 
-template <class T> std::wstring LookupHierName(SolverGlobals<T>& g, std::wstring_view prefix, std::wstring_view name) {
+template <class T>
+std::wstring LookupHierName(SolverGlobals<T>& g, std::wstring_view prefix, std::wstring_view name) {
     std::wstring joined = JoinHierName(prefix, name);
     RememberInstanceName(joined, CurrentParseTables(g).elementNames);
     return joined;
@@ -35,10 +38,45 @@ std::pair<CKTnode<T>*, std::wstring> RegisterHierNodeName(SolverGlobals<T>& g, s
     return {stored, std::wstring(key)};
 }
 
+template <class T>
+std::pair<GENinstance*, InstanceHandle> CKTcrtElt(CKTcircuit<T>* ckt, ModelHandle model, const wchar_t* name,
+                                                  std::size_t length) {
+    DeviceTable<T>& devices = *ckt->models;
+    const InstanceHandle handle = devices.AddInstance(model);
+    GENinstance* instance = devices.InstanceAt(handle);
+    instance->name.assign(name, length);
+    return {instance, handle};
+}
+
+template <class T>
+ModelHandle CKTmodCrt(CKTcircuit<T>* ckt, std::int32_t type, std::wstring& name, ModelHandle templateModel) {
+    DeviceTable<T>& devices = *ckt->models;
+    const ModelHandle found = devices.FindModel(type, name.data(), name.size());
+    if (found != kNoModel) return found;
+    const ModelHandle made =
+        templateModel == kNoModel ? devices.AddModel(type) : devices.DuplicateModel(templateModel);
+    devices.ModelAt(made)->name = std::move(name);
+    name.clear();
+    return made;
+}
+
+template <class T>
+void SetRecordStringParm(SolverGlobals<T>& g, GENinstance* instance, std::int32_t index,
+                         const CKTnode<T>* node, const wchar_t* nodeName, std::size_t nameLength) {
+    if (node->number == 0 && !g.groundConnected) g.groundConnected = 1;
+    *instance->Terminal(index) = static_cast<std::int32_t>(node->number);
+    instance->Leg(index).assign(nodeName, nameLength);
+}
+
 #define TARVEX_HIER_NAMES(T)                                                                                 \
     template std::wstring LookupHierName(SolverGlobals<T>&, std::wstring_view, std::wstring_view);           \
     template std::pair<CKTnode<T>*, std::wstring> RegisterHierNodeName(SolverGlobals<T>&, std::wstring_view, \
-                                                                       std::wstring_view, CKTnode<T>*);
+                                                                       std::wstring_view, CKTnode<T>*);      \
+    template std::pair<GENinstance*, InstanceHandle> CKTcrtElt(CKTcircuit<T>*, ModelHandle, const wchar_t*,  \
+                                                               std::size_t);                                 \
+    template ModelHandle CKTmodCrt(CKTcircuit<T>*, std::int32_t, std::wstring&, ModelHandle);                \
+    template void SetRecordStringParm(SolverGlobals<T>&, GENinstance*, std::int32_t, const CKTnode<T>*,      \
+                                      const wchar_t*, std::size_t);
 TARVEX_HIER_NAMES(solver_traits::Binary64T)
 TARVEX_HIER_NAMES(solver_traits::Binary80T)
 

@@ -8,7 +8,10 @@
 #include "engine/core/hier_names.h"
 #include "engine/core/solver_state.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/devices/registry/device_refs.h"
+#include "engine/devices/registry/device_table.h"
 #include "engine/output/plot_output.h"
+#include "engine/sparse/sparse_matrix.h"
 
 namespace tarvex {
 
@@ -54,7 +57,8 @@ template <class T> std::pair<bool, CKTnode<T>*> CKTsetGroundName(CKTcircuit<T>* 
     return {false, &ground};
 }
 
-template <class T> CKTnode<T>* CKTnewNode(CKTcircuit<T>* ckt, std::wstring_view owner, std::wstring_view suffix) {
+template <class T>
+CKTnode<T>* CKTnewNode(CKTcircuit<T>* ckt, std::wstring_view owner, std::wstring_view suffix) {
     EnsureGround(ckt);
     CKTnode<T>& node = ckt->CKTnodes.emplace_back();
     std::wstring joined = RegisterHierNodeName(OwnerOf(ckt), owner, suffix, &node).second;
@@ -64,7 +68,8 @@ template <class T> CKTnode<T>* CKTnewNode(CKTcircuit<T>* ckt, std::wstring_view 
     return &node;
 }
 
-template <class T> CKTnode<T>* CKTmkVolt(CKTcircuit<T>* ckt, std::wstring_view owner, std::wstring_view suffix) {
+template <class T>
+CKTnode<T>* CKTmkVolt(CKTcircuit<T>* ckt, std::wstring_view owner, std::wstring_view suffix) {
     auto [existing, joined] = RegisterHierNodeName<T>(OwnerOf(ckt), owner, suffix, nullptr);
     if (existing && existing->number != 0) return existing;
     EnsureGround(ckt);
@@ -117,10 +122,32 @@ template <class T> bool CKTnodeTakesGshunt(const CKTnode<T>& node) {
     return !IsDeviceInternalNodeSuffix(node.name.data() + hash, node.name.size() - hash);
 }
 
+template <class T> int CKTfndBranch(CKTcircuit<T>* ckt, std::wstring_view name) {
+    if (!ckt->models) return 0;
+    return static_cast<int>(FindBranchEquation(*ckt->models, ckt, name.data(), name.size()));
+}
+
+template <class T> void CKTgshuntSetup(MatrixFrame<T>* matrix, CKTcircuit<T>* ckt) {
+    if (!(ckt->gshunt > 0)) return; // also for a gshunt that is not a number
+    auto& list = OwnerOf(ckt).gshuntDiagonals;
+    std::size_t count = 0;
+    for (std::size_t i = 1; i < ckt->CKTnodes.size(); ++i)
+        if (CKTnodeTakesGshunt(ckt->CKTnodes[i])) ++count;
+    list.resize(count);
+    std::size_t slot = 0;
+    for (std::size_t i = 1; i < ckt->CKTnodes.size(); ++i) {
+        const CKTnode<T>& node = ckt->CKTnodes[i];
+        if (!CKTnodeTakesGshunt(node)) continue;
+        const auto n = static_cast<std::int32_t>(node.number);
+        list[slot++] = spGetElement(*matrix, n, n);
+    }
+}
+
 template <class T> void CKTgshuntLoad(CKTcircuit<T>* ckt) {
     if (!(ckt->gshunt > 0)) return;
     const typename T::Real g = static_cast<typename T::Real>(ckt->gshunt);
-    for (typename T::Real* element : OwnerOf(ckt).gshuntDiagonals) *element += g;
+    for (typename T::Real* element : OwnerOf(ckt).gshuntDiagonals)
+        *element += g;
 }
 
 #define TARVEX_NODE_TABLE(T)                                                                                 \
@@ -135,6 +162,8 @@ template <class T> void CKTgshuntLoad(CKTcircuit<T>* ckt) {
     template bool CKTnodeIsFloatChecked(CKTcircuit<T>*, std::uint32_t);                                      \
     template std::uint32_t CKTnodeNumberByName(CKTcircuit<T>*, std::wstring_view);                           \
     template bool CKTnodeTakesGshunt(const CKTnode<T>&);                                                     \
+    template int CKTfndBranch(CKTcircuit<T>*, std::wstring_view);                                            \
+    template void CKTgshuntSetup(MatrixFrame<T>*, CKTcircuit<T>*);                                           \
     template void CKTgshuntLoad(CKTcircuit<T>*);
 TARVEX_NODE_TABLE(solver_traits::Binary64T)
 TARVEX_NODE_TABLE(solver_traits::Binary80T)

@@ -49,10 +49,12 @@ template <class T> CKTnode<T>* CKTmkNode(CKTcircuit<T>* ckt, std::wstring_view n
 template <class T> std::pair<bool, CKTnode<T>*> CKTsetGroundName(CKTcircuit<T>* ckt, std::wstring_view name);
 // Appends a branch-current record named owner#suffix and registers that name in
 // the current parse's node-name table (an existing entry is kept).
-template <class T> CKTnode<T>* CKTnewNode(CKTcircuit<T>* ckt, std::wstring_view owner, std::wstring_view suffix);
+template <class T>
+CKTnode<T>* CKTnewNode(CKTcircuit<T>* ckt, std::wstring_view owner, std::wstring_view suffix);
 // The internal voltage node owner#suffix: a card node of that name with a number
 // other than 0 is shared; otherwise a new record is appended.
-template <class T> CKTnode<T>* CKTmkVolt(CKTcircuit<T>* ckt, std::wstring_view owner, std::wstring_view suffix);
+template <class T>
+CKTnode<T>* CKTmkVolt(CKTcircuit<T>* ckt, std::wstring_view owner, std::wstring_view suffix);
 
 template <class T> CKTnode<T>* CKTnodeByNumber(CKTcircuit<T>* ckt, std::uint32_t number);
 template <class T> CKTnode<T>* CKTnodeFromNumber(CKTcircuit<T>* ckt, std::uint32_t number);

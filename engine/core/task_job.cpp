@@ -101,7 +101,9 @@ std::shared_ptr<TSKtask> MakeTask(CKTcircuit<T>* ckt, const wchar_t* name, std::
 
 namespace {
 
-template <class J> std::shared_ptr<JOB> MakeJob() { return std::make_shared<J>(); }
+template <class J> std::shared_ptr<JOB> MakeJob() {
+    return std::make_shared<J>();
+}
 
 template <class T> const std::array<std::function<std::shared_ptr<JOB>()>, 7>& JobFactories() {
     static const std::array<std::function<std::shared_ptr<JOB>()>, 7> factories{

@@ -157,7 +157,7 @@ public:
 template <class T> class STEP : public JOB {
 public:
     ~STEP() override;
-    std::array<std::wstring, 3> STEPname;  // "param", "temp", a source name or a model-type keyword
+    std::array<std::wstring, 3> STEPname; // "param", "temp", a source name or a model-type keyword
     std::array<std::wstring, 3> STEPmodel;
     std::array<std::wstring, 3> STEPparam;
     std::array<std::vector<double>, 3> STEPvalues;

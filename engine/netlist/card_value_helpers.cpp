@@ -11,7 +11,8 @@
 
 namespace tarvex {
 
-void RequireCardToken(std::wstring_view token, std::wstring_view messageFormat, std::wstring_view elementName) {
+void RequireCardToken(std::wstring_view token, std::wstring_view messageFormat,
+                      std::wstring_view elementName) {
     if (!token.empty()) return;
     std::wstring name(elementName);
     if (!name.empty()) name[0] = ToUpperLatin1(name[0]);
@@ -34,14 +35,16 @@ double FindKeywordValue(const SolverGlobalsCommon& g, const wchar_t* text, const
     std::size_t p = t.rfind(key.front());
     if (p == std::wstring_view::npos) return defaultValue;
     for (;; --p) {
-        if (t.compare(p, key.size(), key) == 0 && (p == 0 || kBefore.find(t[p - 1]) != std::wstring_view::npos)) {
+        if (t.compare(p, key.size(), key) == 0 &&
+            (p == 0 || kBefore.find(t[p - 1]) != std::wstring_view::npos)) {
             const std::size_t after = p + key.size();
             if (after == t.size() || kAfter.find(t[after]) != std::wstring_view::npos) break;
         }
         if (p == 0) return defaultValue;
     }
     std::size_t v = p + key.size();
-    while (v < t.size() && kSkipped.find(t[v]) != std::wstring_view::npos) ++v;
+    while (v < t.size() && kSkipped.find(t[v]) != std::wstring_view::npos)
+        ++v;
     return INPevaluate(g, t.data() + v, t.size() - v);
 }
 

@@ -13,11 +13,13 @@
 namespace tarvex {
 
 // Device types 5-15 and 40, then -1 as the end mark.
-inline constexpr std::array<std::int32_t, 13> MosfetDeviceTypes{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 40, -1};
+inline constexpr std::array<std::int32_t, 13> MosfetDeviceTypes{5,  6,  7,  8,  9,  10, 11,
+                                                                12, 13, 14, 15, 40, -1};
 
 // An empty token stops the parse with messageFormat filled with the element
 // name, its first letter upper-cased ("Missing Drain node for {:s}").
-void RequireCardToken(std::wstring_view token, std::wstring_view messageFormat, std::wstring_view elementName);
+void RequireCardToken(std::wstring_view token, std::wstring_view messageFormat,
+                      std::wstring_view elementName);
 // An empty node token stops the parse with "{:s}: Missing node(s)." (name unchanged).
 void CheckNodesPresent(std::wstring_view nodeToken, std::wstring_view elementName);
 // The number after the last stand-alone occurrence of `keyword` in `text`

@@ -13,6 +13,7 @@
 #include "engine/core/string_utils.h"
 #include "engine/devices/passive/passive_node_sources.h"
 #include "engine/netlist/floating_node_list.h"
+#include "engine/sparse/sparse_matrix.h"
 
 #include <algorithm>
 #include <numeric>
@@ -24,7 +25,8 @@ bool DcConnectionList::Add(std::int32_t first, std::int32_t second) {
     // Someone may have emptied the records directly; the index follows them.
     if (m_index.size() != m_records.size()) {
         m_index.clear();
-        for (const DcConnection& r : m_records) m_index.insert(Key(r.first, r.second));
+        for (const DcConnection& r : m_records)
+            m_index.insert(Key(r.first, r.second));
     }
     if (!m_index.insert(Key(first, second)).second) return false;
     m_records.push_back({first, second});
@@ -40,7 +42,8 @@ void DcConnectionList::resize(std::size_t n) {
     if (n >= m_records.size()) return;
     m_records.resize(n);
     m_index.clear();
-    for (const DcConnection& r : m_records) m_index.insert(Key(r.first, r.second));
+    for (const DcConnection& r : m_records)
+        m_index.insert(Key(r.first, r.second));
 }
 
 template <class T> void CKTconnectNodes(SolverGlobals<T>& g, std::int32_t a, std::int32_t b) {
@@ -57,7 +60,9 @@ template <class T> void NoteNoDcTerminal(SolverGlobals<T>& g, std::int32_t n) {
     if (n >= 1 && g.topologyCheck != 0) CKTconnectNodes(g, n, -1);
 }
 
-template <class T> void CKTclearConnections(SolverGlobals<T>& g) { g.DcConnections.clear(); }
+template <class T> void CKTclearConnections(SolverGlobals<T>& g) {
+    g.DcConnections.clear();
+}
 
 template <class T> void CKTbeginConnections(SolverGlobals<T>& g) {
     g.DcConnections.clear();
@@ -105,7 +110,8 @@ private:
 
     std::uint32_t Find(std::uint32_t i) {
         std::uint32_t root = i;
-        while (m_parent[root] != root) root = m_parent[root];
+        while (m_parent[root] != root)
+            root = m_parent[root];
         while (m_parent[i] != root) {
             const std::uint32_t next = m_parent[i];
             m_parent[i] = root;
@@ -130,13 +136,17 @@ private:
 // Entry i: the elements (n,n), (n,0) and (0,n) of group i's node n.
 template <class T> void BuildFloatingNodeStamps(CKTcircuit<T>* ckt, const std::vector<std::int32_t>& groups) {
     auto& stamps = ckt->owner->FloatingNodeStamps;
-    stamps.clear();
-    if (!ckt->matrix) return;
-    (void)groups;
+    stamps.resize(groups.size());
+    MatrixFrame<T>& matrix = *ckt->matrix;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const std::int32_t n = groups[i];
+        stamps[i] = {spGetElement(matrix, n, n), spGetElement(matrix, n, 0), spGetElement(matrix, 0, n)};
+    }
 }
 
 std::wstring LowerCase(std::wstring text) {
-    for (wchar_t& c : text) c = ToLowerLatin1(c);
+    for (wchar_t& c : text)
+        c = ToLowerLatin1(c);
     return text;
 }
 
@@ -190,12 +200,14 @@ template <class T> void CKTcheckFloatingNodes(CKTcircuit<T>* ckt) {
         if (source.empty()) {
             LogWrite(g, FormatWide(L"WARNING: Node {:s} is floating.\n", nodeName));
         } else if (CKTnodeHasIc(ckt, number)) {
-            LogWrite(g, FormatWide(L"WARNING: Node {:s} is floating and connected to current source {:s}.  It's .op "
-                                   L"solution is defined solely by a .ic statement.\n",
-                                   nodeName, LowerCase(source)));
+            LogWrite(g, FormatWide(
+                            L"WARNING: Node {:s} is floating and connected to current source {:s}.  It's .op "
+                            L"solution is defined solely by a .ic statement.\n",
+                            nodeName, LowerCase(source)));
         } else {
-            LogWriteNotice(g, FormatWide(L"ERROR: Node {:s} is floating and connected to current source {:s}\n",
-                                         nodeName, LowerCase(source)));
+            LogWriteNotice(g,
+                           FormatWide(L"ERROR: Node {:s} is floating and connected to current source {:s}\n",
+                                      nodeName, LowerCase(source)));
         }
     }
 

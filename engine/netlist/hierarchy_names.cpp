@@ -19,7 +19,9 @@ std::wstring_view CutAtNote(std::wstring_view name) {
     return mark == std::wstring_view::npos ? name : name.substr(0, mark);
 }
 
-bool IsPathEnd(wchar_t c) { return c == L' ' || (c >= 9 && c <= 13) || c == 0x2028; }
+bool IsPathEnd(wchar_t c) {
+    return c == L' ' || (c >= 9 && c <= 13) || c == 0x2028;
+}
 
 } // namespace
 
@@ -50,7 +52,9 @@ int BuildPortMap(SolverGlobalsCommon& g, std::wstring_view portText, std::wstrin
     return 1;
 }
 
-bool EqualsUpToMark(std::wstring_view text, std::wstring_view name) { return CutAtNote(name) == text; }
+bool EqualsUpToMark(std::wstring_view text, std::wstring_view name) {
+    return CutAtNote(name) == text;
+}
 
 bool IsGlobalNodeName(const SolverGlobalsCommon& g, std::wstring_view name) {
     const std::wstring_view cut = CutAtNote(name);
@@ -60,14 +64,24 @@ bool IsGlobalNodeName(const SolverGlobalsCommon& g, std::wstring_view name) {
     return false;
 }
 
-std::wstring FindHierarchyName(const SolverGlobalsCommon& g, std::wstring_view name, std::wstring* annotation) {
+std::wstring_view FindHierarchyNameView(const SolverGlobalsCommon& g, std::wstring_view name,
+                                        std::wstring_view* annotation) {
+    const std::wstring_view cut = CutAtNote(name);
     for (const PlotVectorRecord& entry : g.plotVectors) {
-        if (!EqualsUpToMark(entry.name, name)) continue;
+        if (entry.name != cut) continue;
         if (annotation) *annotation = entry.kind;
         return entry.alias;
     }
-    if (IsGlobalNodeName(g, name)) return std::wstring(name);
+    if (IsGlobalNodeName(g, name)) return name;
     return {};
+}
+
+std::wstring FindHierarchyName(const SolverGlobalsCommon& g, std::wstring_view name,
+                               std::wstring* annotation) {
+    std::wstring_view note; // keeps a null data pointer unless a port matched
+    const std::wstring_view found = FindHierarchyNameView(g, name, &note);
+    if (annotation && note.data()) annotation->assign(note);
+    return std::wstring(found);
 }
 
 int CountHierarchyName(const SolverGlobalsCommon& g, std::wstring_view name) {
@@ -85,7 +99,8 @@ bool FindPinAnnotation(SolverGlobalsCommon& g, std::wstring_view instancePath) {
     if (instancePath.starts_with(L':')) instancePath.remove_prefix(1);
     for (const PinAnnotationRecord& record : g.PinAnnotations) {
         if (record.instancePath != instancePath) continue;
-        if (BuildPortMap(g, record.portText, record.instanceText, record.subcircuitName) != 0) RaiseInternalError(54);
+        if (BuildPortMap(g, record.portText, record.instanceText, record.subcircuitName) != 0)
+            RaiseInternalError(54);
         return true;
     }
     return false;
@@ -96,13 +111,15 @@ void RecordInstanceName(SolverGlobalsCommon& g, std::wstring_view cardText) {
     if (path.starts_with(L'x')) path.remove_prefix(1);
     if (path.starts_with(L':')) path.remove_prefix(1);
     std::size_t end = 0;
-    while (end < path.size() && !IsPathEnd(path[end])) ++end;
+    while (end < path.size() && !IsPathEnd(path[end]))
+        ++end;
     path = path.substr(0, end);
 
     auto& index = g.InstanceNameIndex;
     if (index.size() != g.InstanceNames.size()) {
         index.clear();
-        for (const std::wstring& name : g.InstanceNames) index.insert(name);
+        for (const std::wstring& name : g.InstanceNames)
+            index.insert(name);
     }
     if (index.find(path) != index.end()) return;
     g.InstanceNames.emplace_back(path);

@@ -25,7 +25,12 @@ int BuildPortMap(SolverGlobalsCommon& g, std::wstring_view portText, std::wstrin
 // The node a body name stands for: the connected node of a port (its annotation
 // stored through `annotation` when given), the name itself for a global node,
 // else an empty text.
-std::wstring FindHierarchyName(const SolverGlobalsCommon& g, std::wstring_view name, std::wstring* annotation);
+std::wstring FindHierarchyName(const SolverGlobalsCommon& g, std::wstring_view name,
+                               std::wstring* annotation);
+// The same answer as a view (into the port map or into `name`), valid until the
+// port map changes; `annotation`, when given, receives the port's annotation.
+std::wstring_view FindHierarchyNameView(const SolverGlobalsCommon& g, std::wstring_view name,
+                                        std::wstring_view* annotation);
 bool IsGlobalNodeName(const SolverGlobalsCommon& g, std::wstring_view name);
 // The name cut at its first U+00AB equals the text exactly.
 bool EqualsUpToMark(std::wstring_view text, std::wstring_view name);

@@ -4,6 +4,8 @@
 
 namespace tarvex {
 
-std::wstring_view ResolveNetAlias(std::wstring_view name, const SolverGlobalsCommon&) { return name; }
+std::wstring_view ResolveNetAlias(std::wstring_view name, const SolverGlobalsCommon&) {
+    return name;
+}
 
 } // namespace tarvex

@@ -6,6 +6,7 @@
 #include "engine/netlist/floating_node_list.h"
 #include "engine/netlist/node_name_table_hash.h"
 #include "engine/netlist/subckt_records.h"
+#include "engine/netlist/subckt_table.h"
 
 #include <array>
 #include <atomic>
@@ -42,6 +43,8 @@ struct NetlistCommonState {
     std::vector<IncludeLink> includeChain;
 
     // ---- Subcircuit expansion, hierarchy name lists and the floating-node check ----
+    // Definitions of the expansion level being processed.
+    std::vector<SubcktDef> SubcktTable;
     // Models of the expansion level being processed (names as written, and the
     // prefixed copies made per instance) and the models met in expanded bodies.
     std::vector<ModelNameRecord> VisibleModels;

@@ -35,8 +35,9 @@ template <class T> ParseTables<T>& CurrentParseTables(SolverGlobals<T>& g) {
 }
 
 template <class T>
-std::pair<CKTnode<T>*, std::wstring_view> FindOrCreateNode(CKTcircuit<T>* ckt, const wchar_t* name, std::size_t length,
-                                                           ParseTables<T>& tables, bool hidden, bool* existed) {
+std::pair<CKTnode<T>*, std::wstring_view> FindOrCreateNode(CKTcircuit<T>* ckt, const wchar_t* name,
+                                                           std::size_t length, ParseTables<T>& tables,
+                                                           bool hidden, bool* existed) {
     std::wstring_view canonical = ApplyAliases(ckt, CutAtNote(std::wstring_view(name, length)));
     if (canonical == L"gnd") canonical = L"0";
 
@@ -57,7 +58,8 @@ std::pair<CKTnode<T>*, std::wstring_view> FindOrCreateNode(CKTcircuit<T>* ckt, c
     return {record, std::wstring_view(it->first)};
 }
 
-template <class T> NodeLookup<T> FindNode(CKTcircuit<T>* ckt, std::wstring_view name, ParseTables<T>& tables) {
+template <class T>
+NodeLookup<T> FindNode(CKTcircuit<T>* ckt, std::wstring_view name, ParseTables<T>& tables) {
     const std::wstring_view canonical = ApplyAliases(ckt, CutAtNote(name));
     const auto it = tables.nodeNames.find(canonical);
     if (it == tables.nodeNames.end()) return {};
@@ -65,7 +67,8 @@ template <class T> NodeLookup<T> FindNode(CKTcircuit<T>* ckt, std::wstring_view 
 }
 
 template <class T>
-std::pair<bool, std::wstring_view> IsKnownNodeName(CKTcircuit<T>*, std::wstring_view name, ParseTables<T>& tables) {
+std::pair<bool, std::wstring_view> IsKnownNodeName(CKTcircuit<T>*, std::wstring_view name,
+                                                   ParseTables<T>& tables) {
     const std::wstring_view cut = CutAtNote(name);
     return {tables.nodeNames.find(cut) != tables.nodeNames.end(), cut};
 }
@@ -94,7 +97,8 @@ std::pair<CKTnode<T>*, std::wstring_view> BindGroundNodeName(CKTcircuit<T>* ckt,
     return {ground, std::wstring_view(ground->name)};
 }
 
-std::pair<ElementNameSet::iterator, bool> RememberInstanceName(std::wstring_view name, ElementNameSet& names) {
+std::pair<ElementNameSet::iterator, bool> RememberInstanceName(std::wstring_view name,
+                                                               ElementNameSet& names) {
     const auto it = names.find(name);
     if (it != names.end()) return {it, false};
     return names.emplace(name);
@@ -131,13 +135,15 @@ template <class T> CKTnode<T>* ReportNodeUsage(SolverGlobals<T>& g, CKTcircuit<T
     if (!ckt->referenceNode.empty()) {
         const std::uint32_t number = CKTnodeNumberByName(ckt, ckt->referenceNode);
         choice = number == kNoNodeNumber ? nullptr : CKTnodeByNumber(ckt, number);
-        if (!choice) RaiseTarvexErrorStr(L"Unknown solver frame of reference choice: \"{:s}\"\n", ckt->referenceNode);
+        if (!choice)
+            RaiseTarvexErrorStr(L"Unknown solver frame of reference choice: \"{:s}\"\n", ckt->referenceNode);
     } else {
         top[0] = ground;
         for (CKTnode<T>& node : ckt->CKTnodes) {
             for (std::size_t slot = 0; slot < top.size(); ++slot) {
                 if (top[slot] && top[slot]->uses >= node.uses) continue;
-                for (std::size_t k = top.size() - 1; k > slot; --k) top[k] = top[k - 1];
+                for (std::size_t k = top.size() - 1; k > slot; --k)
+                    top[k] = top[k - 1];
                 top[slot] = &node;
                 break;
             }

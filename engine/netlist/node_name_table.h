@@ -37,8 +37,9 @@ template <class T> ParseTables<T>& CurrentParseTables(SolverGlobals<T>& g);
 // use and loses the bit unless `hidden`. `existed` (may be null) tells whether
 // the name was known. Returns the record and a view of the canonical name.
 template <class T>
-std::pair<CKTnode<T>*, std::wstring_view> FindOrCreateNode(CKTcircuit<T>* ckt, const wchar_t* name, std::size_t length,
-                                                           ParseTables<T>& tables, bool hidden, bool* existed);
+std::pair<CKTnode<T>*, std::wstring_view> FindOrCreateNode(CKTcircuit<T>* ckt, const wchar_t* name,
+                                                           std::size_t length, ParseTables<T>& tables,
+                                                           bool hidden, bool* existed);
 
 template <class T> struct NodeLookup {
     bool found = false;
@@ -49,7 +50,8 @@ template <class T> struct NodeLookup {
 template <class T> NodeLookup<T> FindNode(CKTcircuit<T>* ckt, std::wstring_view name, ParseTables<T>& tables);
 // Look-up of the name cut at its annotation, nothing else applied; returns the cut name.
 template <class T>
-std::pair<bool, std::wstring_view> IsKnownNodeName(CKTcircuit<T>* ckt, std::wstring_view name, ParseTables<T>& tables);
+std::pair<bool, std::wstring_view> IsKnownNodeName(CKTcircuit<T>* ckt, std::wstring_view name,
+                                                   ParseTables<T>& tables);
 // Enters name -> record unless the name is there; returns the record stored
 // before (null when the name was new) and a view of the stored name.
 template <class T>

@@ -42,12 +42,12 @@ TEST_F(CardValues, SIValueText) {
         const wchar_t* text;
     };
     const Case cases[] = {
-        {0.0, L"0"},       {-0.0, L"0"},          {1e-6, L"1\u00B5"},   {1e-4, L"100\u00B5"},
-        {2.5e-7, L"250n"}, {-4.7e-9, L"-4.7n"},   {1500, L"1.5K"},      {2.2e6, L"2.2Meg"},
-        {0.9999999, L"1000m"}, {1e15, L"1000T"},  {3e-13, L"300f"},     {4.7e-12, L"4.7p"},
-        {47, L"47"},       {3.3e9, L"3.3G"},
+        {0.0, L"0"},         {-0.0, L"0"},       {1e-6, L"1\u00B5"}, {1e-4, L"100\u00B5"},  {2.5e-7, L"250n"},
+        {-4.7e-9, L"-4.7n"}, {1500, L"1.5K"},    {2.2e6, L"2.2Meg"}, {0.9999999, L"1000m"}, {1e15, L"1000T"},
+        {3e-13, L"300f"},    {4.7e-12, L"4.7p"}, {47, L"47"},        {3.3e9, L"3.3G"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FormatSIValue(g, c.value), c.text) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatSIValue(g, c.value), c.text) << c.value;
     g.LvsMode = 1;
     EXPECT_EQ(FormatSIValue(g, 1e-6), L"1u");
 }
@@ -70,8 +70,10 @@ TEST_F(CardValues, RequiredTokens) {
 }
 
 TEST(MosfetTypes, Membership) {
-    for (int t : {5, 11, 15, 40}) EXPECT_TRUE(IsMosfetType(t)) << t;
-    for (int t : {4, 16, 21, -1, 41}) EXPECT_FALSE(IsMosfetType(t)) << t;
+    for (int t : {5, 11, 15, 40})
+        EXPECT_TRUE(IsMosfetType(t)) << t;
+    for (int t : {4, 16, 21, -1, 41})
+        EXPECT_FALSE(IsMosfetType(t)) << t;
 }
 
 } // namespace

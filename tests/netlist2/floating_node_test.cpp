@@ -86,7 +86,8 @@ struct FloatingNodes : StateFixture<B64> {
     }
     std::vector<std::pair<int, int>> Records() {
         std::vector<std::pair<int, int>> out;
-        for (const DcConnection& r : g.DcConnections) out.emplace_back(r.first, r.second);
+        for (const DcConnection& r : g.DcConnections)
+            out.emplace_back(r.first, r.second);
         return out;
     }
 };

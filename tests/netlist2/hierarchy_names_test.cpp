@@ -13,7 +13,8 @@ namespace {
 struct Hierarchy : StateFixture<B64> {
     std::vector<std::wstring> Map() {
         std::vector<std::wstring> out;
-        for (const PlotVectorRecord& e : g.plotVectors) out.push_back(e.name + L">" + e.alias + L"|" + e.kind);
+        for (const PlotVectorRecord& e : g.plotVectors)
+            out.push_back(e.name + L">" + e.alias + L"|" + e.kind);
         return out;
     }
 };
@@ -38,7 +39,8 @@ TEST_F(Hierarchy, BracketOnlyTokensStopTheRun) {
             BuildPortMap(g, ports, L"a amp", L"amp");
             FAIL() << "no error";
         } catch (const TarvexError& e) {
-            EXPECT_EQ(e.message(), L"Don't use the characters, '(', ')', '[', or ']', around subcircuit port names.");
+            EXPECT_EQ(e.message(),
+                      L"Don't use the characters, '(', ')', '[', or ']', around subcircuit port names.");
         }
     }
 }

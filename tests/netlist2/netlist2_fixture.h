@@ -20,19 +20,22 @@ namespace tarvex::testing {
 using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
 
-template <class T = B64> struct StateFixture : ::testing::Test {
+// A solver state for one test, with its log in an anonymous temporary file.
+template <class T = B64> struct TestState {
     std::unique_ptr<SolverGlobalsUnion> state = std::make_unique<SolverGlobalsUnion>();
     SolverGlobals<T>& g = *state;
 
-    void SetUp() override {
+    TestState() {
+        ResetRun(g); // as at the start of a run; it also points the log at outputFile
         g.logFile = std::tmpfile();
-        ASSERT_NE(g.logFile, nullptr);
     }
-    void TearDown() override {
+    ~TestState() {
         g.circuitDeck.reset();
-        std::fclose(g.logFile);
+        if (g.logFile) std::fclose(g.logFile);
         g.logFile = nullptr;
     }
+    TestState(const TestState&) = delete;
+    TestState& operator=(const TestState&) = delete;
 
     // A new parse: circuit owned by the deck, empty parse tables.
     CKTcircuit<T>* OpenParse() {
@@ -59,5 +62,7 @@ template <class T = B64> struct StateFixture : ::testing::Test {
         return text;
     }
 };
+
+template <class T = B64> struct StateFixture : ::testing::Test, TestState<T> {};
 
 } // namespace tarvex::testing

@@ -127,7 +127,8 @@ TEST_F(NodeNames, RegisterHierNodeNameReportsWhatWasStored) {
 struct NodeUsage : NodeNames {
     void SetUp() override {
         NodeNames::SetUp();
-        for (const wchar_t* name : {L"a", L"0", L"a", L"b", L"a", L"b", L"a", L"0"}) Node(name);
+        for (const wchar_t* name : {L"a", L"0", L"a", L"b", L"a", L"b", L"a", L"0"})
+            Node(name);
     }
 };
 

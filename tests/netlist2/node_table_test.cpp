@@ -131,7 +131,8 @@ TEST_F(NodeTable, GshuntGoesToOrdinaryVoltageNodesOnly) {
         FindOrCreateNode(ckt, name, std::wcslen(name), Tables(), false, nullptr);
     CKTnewNode(ckt, L"v1", L"branch");
     std::vector<bool> takes;
-    for (const auto& node : ckt->CKTnodes) takes.push_back(CKTnodeTakesGshunt(node));
+    for (const auto& node : ckt->CKTnodes)
+        takes.push_back(CKTnodeTakesGshunt(node));
     EXPECT_EQ(takes, (std::vector<bool>{true, true, true, false, true, false}));
 }
 
@@ -145,7 +146,8 @@ TEST(DeviceInternalSuffix, Rule) {
                           {L"drain", false}, {L"#Drain", false}, {L"#dbody", false},  {L"", false},
                           {L"#", false},     {L"#c5", false},    {L"#internal", true}};
     for (const Case& c : cases)
-        EXPECT_EQ(IsDeviceInternalNodeSuffix(c.text, std::wcslen(c.text)), c.internal) << std::wstring(c.text).size();
+        EXPECT_EQ(IsDeviceInternalNodeSuffix(c.text, std::wcslen(c.text)), c.internal)
+            << std::wstring(c.text).size();
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 
 namespace tarvex {
 
-template <class T> std::wstring CurrentSourceAtNode(CKTcircuit<T>*, std::uint32_t) { return {}; }
+template <class T> std::wstring CurrentSourceAtNode(CKTcircuit<T>*, std::uint32_t) {
+    return {};
+}
 
 template std::wstring CurrentSourceAtNode(CKTcircuit<solver_traits::Binary64T>*, std::uint32_t);
 template std::wstring CurrentSourceAtNode(CKTcircuit<solver_traits::Binary80T>*, std::uint32_t);
