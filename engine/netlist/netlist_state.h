@@ -63,6 +63,8 @@ struct NetlistCommonState {
     std::wstring TimeDomainSubckt;
     // Instance shown by the expansion status text; written under the status spin flag.
     std::wstring ExpansionProgressName;
+    // Most cards one subcircuit expansion may add to a deck; a deck that would grow further stops.
+    std::uint64_t ExpansionCardBudget = std::uint64_t{1} << 24;
     // Pairs of nodes joined by a DC path, recorded by the device set-ups of one
     // circuit set-up (larger number first; -1 marks a terminal without DC path).
     DcConnectionList DcConnections;

@@ -4,7 +4,7 @@
 // a pass are expanded by the next one, at most 65 passes). Every instance card
 // of an inserted copy remembers which definitions produced it, so an instance of
 // one of those definitions is stopped as infinite recursion the moment it is
-// met; a card budget bounds the growth of decks without recursion.
+// met; a card budget bounds how far a deck without recursion may grow.
 #include "engine/netlist/subckt_expand.h"
 
 #include "engine/core/raise_format.h"
@@ -61,8 +61,9 @@ std::int32_t CountPorts(std::wstring_view ports) {
     return count;
 }
 
+// Cards the expansion has added to the deck so far (copies in, instance cards out).
 struct ExpansionRun {
-    std::uint64_t cardsMade = 0;
+    std::int64_t growth = 0;
 };
 
 template <class T> class Level {
@@ -119,6 +120,7 @@ template <class T> void Level<T>::CollectOne(Card*& list, Card* prev, Card* subc
             for (const wchar_t* q = start; q && *q;) {
                 p.emplace_back();
                 q = ParseParamLine(m_g, q, &p.back());
+                p.back().origin = subckt->origin;
             }
         });
         *cut = 0;
@@ -136,11 +138,13 @@ template <class T> void Level<T>::CollectOne(Card*& list, Card* prev, Card* subc
                 for (const wchar_t* q = AfterFirstWord(c->text); q && *q;) {
                     p.emplace_back();
                     q = ParseParamLine(m_g, q, &p.back());
+                    p.back().origin = c->origin;
                 }
             });
         } else if (depth == 0 && StartsWith(c, L".func")) {
             p.emplace_back();
             WithHiddenText(c, [&] { ParseFuncLine(AfterFirstWord(c->text), p.back()); });
+            p.back().origin = c->origin;
         }
         if (StartsWith(c, L".timedomain")) timeDomain = 1;
         if (StartsWith(c, L".subckt")) {
@@ -224,6 +228,12 @@ template <class T> void Level<T>::RecordVisibleModels(Card* list) {
 
 // One pass over the list, from its head.
 template <class T> typename Level<T>::Pass Level<T>::ExpansionPass(Card*& head) {
+    // The card text shown by messages is cleared when the pass ends, also by an error.
+    struct ClearCurrentCard {
+        SolverGlobalsCommon& g;
+        ~ClearCurrentCard() { g.currentTextCard = nullptr; }
+    } clearOnExit{m_g};
+    std::wstring shown;
     bool met = false;
     Card* prev = nullptr;
     Card* card = head;
@@ -242,8 +252,10 @@ template <class T> typename Level<T>::Pass Level<T>::ExpansionPass(Card*& head) 
         if (found != m_ancestry.end()) m_ancestry.erase(found);
 
         // Messages about a protected card name it by a neutral reference.
-        const std::wstring shown = card->origin ? MessageText(card) : std::wstring();
-        if (card->origin) m_g.currentTextCard = shown.c_str();
+        if (card->origin) {
+            shown = MessageText(card);
+            m_g.currentTextCard = shown.c_str();
+        }
         const InstanceExpansion result = ExpandInstance(m_g, head, card, m_params, m_scratch, ancestry.get());
         Card* const successor = card->next;
         switch (result.kind) {
@@ -253,21 +265,24 @@ template <class T> typename Level<T>::Pass Level<T>::ExpansionPass(Card*& head) 
             break;
         case InstanceExpansion::kDropped:
             (prev ? prev->next : head) = successor;
+            --m_run.growth;
             break;
         case InstanceExpansion::kReplaced: {
             auto node =
                 std::make_shared<const ExpansionAncestry>(ExpansionAncestry{result.definition, ancestry});
+            --m_run.growth;
             for (Card* c = result.first;; c = c->next) {
-                ++m_run.cardsMade;
+                ++m_run.growth;
                 if (c->text && c->text[0] == L'x') m_ancestry.emplace(c, node);
                 if (c == result.last) break;
             }
-            if (m_run.cardsMade > kExpansionCardBudget)
-                RaiseTarvexErrorU64(L"Subcircuit expansion stopped: the flat deck would exceed {:d} cards.",
-                                    kExpansionCardBudget);
             (prev ? prev->next : head) = result.first;
             result.last->next = successor;
             prev = result.last;
+            if (m_run.growth > static_cast<std::int64_t>(m_g.ExpansionCardBudget))
+                RaiseTarvexErrorU64(
+                    L"Subcircuit expansion stopped: it would add more than {:d} cards to the deck.",
+                    m_g.ExpansionCardBudget);
             break;
         }
         case InstanceExpansion::kCancelled:

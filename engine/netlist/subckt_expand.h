@@ -15,13 +15,11 @@ namespace tarvex {
 
 class Card;
 
-// Most cards one expansion may produce; a deck that would grow past it stops.
-inline constexpr std::uint64_t kExpansionCardBudget = std::uint64_t{1} << 24;
-
 // The whole expansion of the cards after the title with the step's parameter
 // table. Returns the new first card, or null when the run was cancelled (or
 // nothing is left). Stops the run with "Unknown subcircuit called in:" for an
-// instance card no definition resolves.
+// instance card no definition resolves, and when the deck would grow by more
+// than the state's ExpansionCardBudget cards.
 template <class T>
 Card* ExpandSubcircuits(SolverGlobals<T>& g, Card* list, std::vector<ParamTableElement>& params);
 

@@ -323,7 +323,7 @@ void ExpandInstanceBody(SolverGlobalsCommon& g, Card* body, std::wstring_view po
 }
 
 template <class T>
-InstanceExpansion ExpandInstance(SolverGlobals<T>& g, Card* head, Card* card,
+InstanceExpansion ExpandInstance(SolverGlobals<T>& g, Card* listHead, Card* card,
                                  std::vector<ParamTableElement>& stepParams,
                                  std::vector<ParamTableElement>& scratch, const ExpansionAncestry* ancestry) {
     InstanceExpansion result;
@@ -335,7 +335,7 @@ InstanceExpansion ExpandInstance(SolverGlobals<T>& g, Card* head, Card* card,
     // looked up whole (and normally stays for the next pass).
     scratch.clear();
     std::wstring_view text(card->text);
-    std::wstring_view head_;
+    std::wstring_view head;
     if (text.find(L" params:") != std::wstring_view::npos) {
         std::wstring edited(text);
         for (std::size_t at = edited.find(L" params:"); at != std::wstring::npos;
@@ -343,7 +343,7 @@ InstanceExpansion ExpandInstance(SolverGlobals<T>& g, Card* head, Card* card,
             edited.erase(at + 1, 7);
         std::copy(edited.begin(), edited.end(), card->text);
         card->text[edited.size()] = 0;
-        head_ = std::wstring_view(card->text);
+        head = std::wstring_view(card->text);
     } else {
         const std::size_t start = AssignmentStart(text);
         if (start != std::wstring_view::npos) {
@@ -351,15 +351,16 @@ InstanceExpansion ExpandInstance(SolverGlobals<T>& g, Card* head, Card* card,
                 for (const wchar_t* p = card->text + start; p && *p;) {
                     scratch.emplace_back();
                     p = ParseParamLine(g, p, &scratch.back());
+                    scratch.back().origin = card->origin;
                 }
             });
-            head_ = text.substr(0, start);
+            head = text.substr(0, start);
         } else {
-            head_ = text;
+            head = text;
         }
     }
 
-    std::wstring_view cursor = head_;
+    std::wstring_view cursor = head;
     const std::wstring_view instanceName = NextTokenSV(cursor);
     if (instanceName.empty())
         RaiseTarvexErrorStr(L"Trouble expanding the subcircuit in \"{:s}\"",
@@ -368,7 +369,7 @@ InstanceExpansion ExpandInstance(SolverGlobals<T>& g, Card* head, Card* card,
     NoteExpansionProgress(g, instanceName);
 
     const std::wstring path(InstancePath(instanceName));
-    const std::wstring_view subcircuitName = LastToken(head_);
+    const std::wstring_view subcircuitName = LastToken(head);
     const std::wstring_view instanceText = cursor;
 
     std::int32_t found = -1;
@@ -394,7 +395,7 @@ InstanceExpansion ExpandInstance(SolverGlobals<T>& g, Card* head, Card* card,
     scratch.insert(scratch.end(), stepParams.begin(), stepParams.end());
 
     if (!def.body) {
-        if (card == head) RaiseTarvexErrorStr(L"Can't expand empty subcircuit: {:s}", def.name);
+        if (card == listHead) RaiseTarvexErrorStr(L"Can't expand empty subcircuit: {:s}", def.name);
         LogWriteNotice(g, FormatWide(L"Expanding empty subcircuit: {:s}\n", def.name));
         result.kind = InstanceExpansion::kDropped;
         return result;

@@ -7,7 +7,6 @@
 #include "engine/netlist/word_list.h"
 
 #include <string>
-
 #include <string_view>
 
 namespace tarvex {

@@ -91,6 +91,23 @@ TEST_F(Expansion, IndirectRecursionThroughAnotherDefinitionStops) {
               L"Infinite subckt recursion.\nMaximum allowed nest level is 64 levels.");
 }
 
+TEST_F(Expansion, DeckGrowthWithoutRecursionIsBounded) {
+    g.ExpansionCardBudget = 500;
+    std::vector<std::wstring> texts{L"t", L".subckt l0 a", L"r1 a 0 1", L".ends"};
+    for (int level = 1; level <= 3; ++level) {
+        texts.push_back(L".subckt l" + std::to_wstring(level) + L" a");
+        for (int k = 0; k < 10; ++k)
+            texts.push_back(L"x" + std::to_wstring(k) + L" a l" + std::to_wstring(level - 1));
+        texts.push_back(L".ends");
+    }
+    texts.push_back(L"x1 n l3");
+    EXPECT_EQ(ErrorOf(DeckFromTexts(texts)),
+              L"Subcircuit expansion stopped: it would add more than 500 cards to the deck.");
+    Expander enough;
+    enough.g.ExpansionCardBudget = 999; // one card became a thousand
+    EXPECT_EQ(enough.Flatten(DeckFromTexts(texts)).size(), 1000u);
+}
+
 TEST_F(Expansion, ParamsKeywordGivesTheSameCardsOnePassLater) {
     const auto plain = Flatten(
         DeckFromTexts({L"t", L".subckt amp in out g=2", L"r1 in out {g}", L".ends", L"x1 a b amp g=5"}));
