@@ -1,0 +1,75 @@
+// Resistor stamps: the serial load adds the precomputed conductance to its four
+// elements (nothing on the right-hand side, the same in every mode); the
+// small-signal load uses m/ac instead when `ac` is given. Probe and leg values.
+#include "engine/core/circuit.h"
+#include "engine/core/solver_state.h"
+#include "engine/devices/passive/res/res_device.h"
+
+namespace tarvex {
+
+namespace {
+
+// The conductance of the small-signal load and of the noise.
+template <class T> typename T::Real SmallSignalConductance(const RESinstance<T>& here) {
+    if (here.acGiven && here.ac != 0) return here.m / here.ac;
+    return here.conductance;
+}
+
+template <class T> typename T::Real Drop(const std::vector<typename T::Real>& v, const RESinstance<T>& here) {
+    return v[static_cast<std::size_t>(here.nodes[0])] - v[static_cast<std::size_t>(here.nodes[1])];
+}
+
+} // namespace
+
+template <class T> void RESload(GENmodel*, GENinstance* instance, CKTcircuit<T>*) {
+    auto& here = static_cast<RESinstance<T>&>(*instance);
+    if (here.m == 0) return;
+    const auto g = here.conductance;
+    *here.posPos += g;
+    *here.negNeg += g;
+    *here.posNeg -= g;
+    *here.negPos -= g;
+}
+
+template <class T> void RESacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit) {
+    auto& here = static_cast<RESinstance<T>&>(*instance);
+    if (here.m == 0) return;
+    if (circuit->owner->netSolving && here.twoPortTermination) return;
+    const auto g = SmallSignalConductance(here);
+    *here.posPos += g;
+    *here.negNeg += g;
+    *here.posNeg -= g;
+    *here.negPos -= g;
+}
+
+template <class T> typename T::Real REScurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const RESinstance<T>&>(*instance);
+    return Drop(circuit->CKTrhsOld, here) * here.conductance;
+}
+
+template <class T> std::complex<typename T::Real> REScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const RESinstance<T>&>(*instance);
+    const auto g = SmallSignalConductance(here);
+    return {g * Drop(circuit->CKTrhsOld, here), g * Drop(circuit->CKTirhsOld, here)};
+}
+
+template <class T> typename T::Real RESvoltage(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return Drop(circuit->CKTrhsOld, static_cast<const RESinstance<T>&>(*instance));
+}
+
+template <class T> typename T::Real RESconductance(const RESinstance<T>& instance) {
+    return instance.conductance;
+}
+
+#define TARVEX_RES_LOAD_INSTANTIATE(T)                                                                       \
+    template void RESload<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                       \
+    template void RESacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
+    template typename T::Real REScurrent<T>(CKTcircuit<T>*, GENinstance*);                                   \
+    template std::complex<typename T::Real> REScurrentAC<T>(CKTcircuit<T>*, GENinstance*);                   \
+    template typename T::Real RESvoltage<T>(CKTcircuit<T>*, GENinstance*);                                   \
+    template typename T::Real RESconductance<T>(const RESinstance<T>&);
+
+TARVEX_RES_LOAD_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_RES_LOAD_INSTANTIATE(solver_traits::Binary80T)
+
+} // namespace tarvex

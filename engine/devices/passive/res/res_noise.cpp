@@ -1,0 +1,96 @@
+// Resistor noise: thermal noise of the conductance (m/ac when `ac` is given)
+// times the model's noise factor; with kf > 0 also flicker noise from the DC
+// current saved at the operating point, kf I^af / (Leff^lf Weff^wf f^ef), and
+// three outputs per instance (".r", ".fid", total). `noiseless` takes no part.
+#include "engine/analysis/noise_data.h"
+#include "engine/core/circuit.h"
+#include "engine/core/solver_state.h"
+#include "engine/devices/passive/res/res_device.h"
+
+#include <cmath>
+
+namespace tarvex {
+
+namespace {
+
+void Append(Ndata* data, double value) {
+    if (data->outNumber >= data->outpVector.size()) data->outpVector.resize(data->outNumber + 1);
+    data->outpVector[data->outNumber++] = value;
+}
+
+} // namespace
+
+template <class T>
+void RESnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
+              typename T::Real* total) {
+    using R = typename T::Real;
+    const auto& m = static_cast<const RESmodel<T>&>(*model);
+    auto& here = static_cast<RESinstance<T>&>(*instance);
+    if (here.noiseless || here.m == R(0)) return;
+    const bool flicker = m.kf > R(0);
+    if (mode == 1) {
+        if (flicker) {
+            data->namelist.push_back(here.name + L".r");
+            data->namelist.push_back(here.name + L".fid");
+        }
+        data->namelist.push_back(here.name);
+        return;
+    }
+    if (mode != 2) return;
+
+    const R gn = here.acGiven && here.ac != R(0) ? here.m / here.ac : here.conductance;
+    const R thermal = NoiseThermalDensity(circuit, here.nodes[0], here.nodes[1], gn, here.temperature);
+    if (!flicker) {
+        const R density = thermal * m.noise;
+        *total += density;
+        Append(data, static_cast<double>(std::sqrt(density)));
+        return;
+    }
+    const R current = std::fabs(here.dcCurrent);
+    const R dW = m.dwGiven ? m.dw : m.narrow / R(2);
+    const R dL = m.dlrGiven ? m.dlr : R(0);
+    R leff = here.l - R(2) * dL;
+    R weff = here.w - R(2) * dW;
+    if (!(leff > R(0))) leff = 1;
+    if (!(weff > R(0))) weff = 1;
+    const R factor = here.noiseGiven ? here.noise : m.noise;
+    const R f = static_cast<R>(data->freq);
+    const R fid = NoiseGainSquared(circuit, here.nodes[0], here.nodes[1]) * m.kf * std::pow(current, m.af) /
+                  std::pow(leff, m.lf) / std::pow(weff, m.wf) / std::pow(f, m.ef);
+    const R thermalPart = factor * thermal;
+    const R flickerPart = factor * fid;
+    *total += thermalPart + flickerPart;
+    Append(data, static_cast<double>(std::sqrt(thermalPart)));
+    Append(data, static_cast<double>(std::sqrt(flickerPart)));
+    Append(data, static_cast<double>(std::sqrt(thermalPart + flickerPart)));
+}
+
+template <class T> bool RESflickerNoiseActive(CKTcircuit<T>* circuit) {
+    for (const auto& entry : RESmodels(circuit)) {
+        if (!(entry.model.kf > 0)) continue;
+        for (const RESinstance<T>& here : entry.instances)
+            if (here.IsLive() && here.m != 0) return true;
+    }
+    return false;
+}
+
+template <class T> void RESsaveDCCurrents(CKTcircuit<T>* circuit) {
+    for (auto& entry : RESmodels(circuit)) {
+        for (RESinstance<T>& here : entry.instances) {
+            if (!here.IsLive() || here.m == 0) continue;
+            const auto& v = circuit->CKTrhsOld;
+            here.dcCurrent = (v[static_cast<std::size_t>(here.nodes[0])] - v[static_cast<std::size_t>(here.nodes[1])]) *
+                             here.conductance;
+        }
+    }
+}
+
+#define TARVEX_RES_NOISE_INSTANTIATE(T)                                                                      \
+    template void RESnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);      \
+    template bool RESflickerNoiseActive<T>(CKTcircuit<T>*);                                                  \
+    template void RESsaveDCCurrents<T>(CKTcircuit<T>*);
+
+TARVEX_RES_NOISE_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_RES_NOISE_INSTANTIATE(solver_traits::Binary80T)
+
+} // namespace tarvex

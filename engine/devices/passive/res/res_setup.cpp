@@ -1,0 +1,51 @@
+// Resistor set-up: model defaults, the multiplier and the model's resistance
+// scale, the four matrix elements, and the node pair for the floating-node check.
+#include "engine/core/circuit.h"
+#include "engine/core/circuit_links.h"
+#include "engine/core/solver_state.h"
+#include "engine/devices/passive/res/res_device.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/netlist/floating_node.h"
+#include "engine/sparse/sparse_matrix.h"
+
+namespace tarvex {
+
+template <class T> RESmodelVector<T>& RESmodels(CKTcircuit<T>* circuit) {
+    return *static_cast<RESmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kResistorType));
+}
+
+template <class T> void RESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
+    using R = typename T::Real;
+    for (auto& entry : RESmodels(circuit)) {
+        RESmodel<T>& model = entry.model;
+        if (!model.scaleGiven || model.scale == R(0)) model.scale = 1;
+        if (!model.noiseGiven) model.noise = 1;
+        if (!model.afGiven) model.af = 2;
+        if (!model.lfGiven) model.lf = 1;
+        if (!model.wfGiven) model.wf = 1;
+        if (!model.efGiven) model.ef = 1;
+        for (RESinstance<T>& here : entry.instances) {
+            if (!here.IsLive()) continue;
+            if (!here.mGiven) here.m = 1;
+            here.resistance *= model.scale;
+            if (here.m == R(0)) continue;
+            const std::int32_t a = here.nodes[0];
+            const std::int32_t b = here.nodes[1];
+            CKTconnectNodes(*circuit->owner, a, b);
+            here.posPos = spGetElement(*matrix, a, a);
+            here.negNeg = spGetElement(*matrix, b, b);
+            here.posNeg = spGetElement(*matrix, a, b);
+            here.negPos = spGetElement(*matrix, b, a);
+            here.stateIndex = static_cast<std::uint32_t>(*stateCount);
+        }
+    }
+}
+
+#define TARVEX_RES_SETUP_INSTANTIATE(T)                                                                      \
+    template RESmodelVector<T>& RESmodels<T>(CKTcircuit<T>*);                                                \
+    template void RESsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
+
+TARVEX_RES_SETUP_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_RES_SETUP_INSTANTIATE(solver_traits::Binary80T)
+
+} // namespace tarvex

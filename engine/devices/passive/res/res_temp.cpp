@@ -1,0 +1,82 @@
+// Resistor temperature update: instance temperature, instance and model
+// temperature factors (polynomial in d = T - tnom, optionally times 1.01^(tce d)),
+// resistance from the sheet resistance where none was given, and G = m / R(T).
+#include "engine/core/circuit.h"
+#include "engine/core/hier_display_names.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
+#include "engine/core/solver_state.h"
+#include "engine/devices/passive/res/res_device.h"
+
+#include <cmath>
+
+namespace tarvex {
+
+template <class T> void REStemp(CKTcircuit<T>* circuit) {
+    using R = typename T::Real;
+    SolverGlobalsCommon& g = *circuit->owner;
+    for (auto& entry : RESmodels(circuit)) {
+        RESmodel<T>& model = entry.model;
+        if (!model.tnomGiven) model.tnom = static_cast<R>(circuit->tnom);
+        if (!model.rshGiven) model.rsh = 0;
+        if (!model.defwGiven) model.defw = R(1e-5);
+        if (!model.tc1Given) model.tc1 = 0;
+        if (!model.tc2Given) model.tc2 = 0;
+        if (!model.tceGiven) model.tce = 0;
+        if (!model.narrowGiven) model.narrow = 0;
+        for (RESinstance<T>& here : entry.instances) {
+            if (!here.IsLive() || here.m == R(0)) continue;
+            std::wstring display;
+            HierVarNameCap(display, here.name);
+
+            if (!here.temperatureGiven)
+                here.temperature = model.tabsGiven ? model.tabs + model.trelLocal
+                                                   : static_cast<R>(circuit->temp) + model.trelGlobal;
+            const R d = here.temperature - model.tnom;
+
+            R fi = 1;
+            if (here.tcListGiven && here.resistanceGiven) {
+                if (here.tc1Given || here.tc2Given)
+                    RaiseTarvexErrorArgs(L"{:s}: Either specify resistor instance tc as a vector or tc1 and tc2",
+                                         display);
+                R power = 1;
+                for (const R c : here.tcList) {
+                    power *= d;
+                    fi += power * c;
+                }
+            } else if (here.tc1Given || here.tc2Given) {
+                fi = (R(1) + here.tc1 * d) + here.tc2 * d * d;
+            }
+            if (fi < R(0))
+                LogWrite(g, FormatWide(L"WARNING: Resistance changed sign due to its tempco(s).  Resistor:{:s}\n",
+                                       display));
+            if (here.tceGiven && here.tce != R(0) && d != R(0)) fi *= std::pow(R(1.01), here.tce * d);
+
+            if (!here.wGiven) here.w = model.defw;
+            if (!here.lGiven) here.l = model.defl;
+            if (!here.resistanceGiven) {
+                if (model.rsh == R(0) || here.l == R(0))
+                    RaiseTarvexErrorArgs(L"Missing resistance value for \"{:s}\"", display);
+                const R dW = model.dwGiven ? model.dw : model.narrow / R(2);
+                const R dL = model.dlrGiven ? model.dlr : model.narrow / R(2);
+                here.resistance = model.rsh * (here.l - R(2) * dL) / (here.w - R(2) * dW);
+            }
+
+            R fm = (R(1) + model.tc1 * d) + (model.tc2 * d) * d;
+            if (model.tceGiven && model.tce != R(0) && d != R(0)) fm *= std::pow(R(1.01), model.tce * d);
+
+            if (fi * fm * here.resistance == R(0))
+                RaiseTarvexErrorArgs(L"{:s}: Resistance must not be zero.", display);
+            if (fm < R(0))
+                LogWrite(g, FormatWide(L"WARNING: Resistance changed sign due to its tempco(s).  Resistor:{:s} "
+                                       L"Model:{:s}\n",
+                                       display, model.name));
+            here.conductance = here.m / (fi * fm * here.resistance);
+        }
+    }
+}
+
+template void REStemp<solver_traits::Binary64T>(CKTcircuit<solver_traits::Binary64T>*);
+template void REStemp<solver_traits::Binary80T>(CKTcircuit<solver_traits::Binary80T>*);
+
+} // namespace tarvex

@@ -1,0 +1,106 @@
+// The voltage source after and between transient points: breakpoints of the
+// waveform corners and of the start-up ramp, the trigger's accepted state, the
+// step ceilings of the waveforms and the parallel capacitance, and the
+// convergence test of triggered PWL sources. Sources with m = 0 have no PWL
+// cursor and are passed over.
+#include "engine/analysis/analysis_modes.h"
+#include "engine/analysis/breakpoint_table.h"
+#include "engine/core/circuit.h"
+#include "engine/core/circuit_links.h"
+#include "engine/core/solver_state.h"
+#include "engine/core/truncation_integration.h"
+#include "engine/devices/passive/pwl_values.h"
+#include "engine/devices/passive/source_waveforms_clock.h"
+#include "engine/devices/passive/vsrc/vsrc_device.h"
+#include "engine/devices/registry/device_table.h"
+
+namespace tarvex {
+
+template <class T> void VSRCaccept(CKTcircuit<T>* circuit) {
+    using R = typename T::Real;
+    const std::uint32_t mode = circuit->mode;
+    const double startup = circuit->owner->startupTime;
+    if ((mode & MODESTARTUP) && circuit->CKTtime < startup) AddBreakpoint(circuit, startup);
+    if (!(mode & (MODETRAN | MODETRANOP))) return;
+    const WaveformClock<T> clock = CircuitWaveformClock(circuit);
+    for (auto& entry : VSRCmodels(circuit)) {
+        for (VSRCinstance<T>& here : entry.instances) {
+            if (!here.IsLive() || here.m == R(0)) continue;
+            if (circuit->CKTbreak && !here.noBreakpoints && !here.coefficients.empty()) {
+                R at = 0;
+                bool post = false;
+                if (here.waveKind == kWavePwl) {
+                    post = here.coefficients.size() >= 2 &&
+                           PWLnextBreakpoint<T>(here.coefficients.data(), here.pwlLast, &here.pwlCursor, clock.now,
+                                                clock.minBreak, &at);
+                } else {
+                    post = WaveformNextBreakpoint<T>(here.waveKind, here.coefficients.data(),
+                                                     here.coefficients.size(), clock, &at);
+                }
+                if (post) AddBreakpoint(circuit, static_cast<double>(at));
+            }
+            if (here.trigger) {
+                if (here.triggered && !here.wasTriggered) here.triggerTime = clock.now;
+                here.wasTriggered = here.triggered;
+            }
+        }
+    }
+}
+
+template <class T>
+void VSRCtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    using R = typename T::Real;
+    auto& here = static_cast<VSRCinstance<T>&>(*instance);
+    if (circuit->CKTsourcesAtZero || here.m == R(0)) return;
+    if (here.rser != R(0) && here.cpar != R(0)) CKTterr(here.stateIndex, circuit, &worker->truncationStep);
+    if (here.coefficients.empty()) return;
+    const WaveformClock<T> clock = CircuitWaveformClock(circuit);
+    R t = clock.now;
+    if (here.trigger) t = here.triggered ? clock.now - here.triggerTime : R(0);
+    R ceiling = 0;
+    bool limits = false;
+    if (here.waveKind == kWavePwl) {
+        if (here.coefficients.size() >= 2)
+            limits = PWLstepCeiling<T>(here.coefficients[2 * here.pwlLast], t, clock.delmin, &ceiling);
+    } else {
+        limits = WaveformStepCeiling<T>(here.waveKind, here.coefficients.data(), here.coefficients.size(), t, clock,
+                                        &ceiling);
+    }
+    if (limits && static_cast<double>(ceiling) < worker->truncationStep)
+        worker->truncationStep = static_cast<double>(ceiling);
+}
+
+template <class T>
+void VSRCconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    using R = typename T::Real;
+    if (!(circuit->mode & MODETRAN) || circuit->CKTsourcesAtZero) return;
+    const std::size_t stride = worker->stride ? worker->stride : 1;
+    const R now = static_cast<R>(circuit->CKTtime);
+    const R delta = static_cast<R>(circuit->CKTdelta);
+    for (std::size_t i = worker->start; i < pairs->size(); i += stride) {
+        if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
+        auto& here = static_cast<VSRCinstance<T>&>(*(*pairs)[i].instance);
+        if (!here.trigger || here.waveKind != kWavePwl || here.m == R(0) || here.coefficients.size() < 2) continue;
+        const auto q = static_cast<std::size_t>(here.stateIndex + 2);
+        const bool current = circuit->states[0][q] > R(0.5);
+        const bool previous = circuit->states[1][q] > R(0.5);
+        const R last = here.coefficients[2 * here.pwlLast];
+        const R second = here.coefficients.size() >= 4 ? here.coefficients[2] : last;
+        if ((current != previous && delta > R(0.05) * second) ||
+            (current && now - here.triggerTime < last && delta > R(0.05) * last)) {
+            circuit->nonConvergence.fetch_add(1);
+            circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kVoltageSourceType);
+            return;
+        }
+    }
+}
+
+#define TARVEX_VSRC_ACCEPT_INSTANTIATE(T)                                                                    \
+    template void VSRCaccept<T>(CKTcircuit<T>*);                                                             \
+    template void VSRCtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                   \
+    template void VSRCconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
+
+TARVEX_VSRC_ACCEPT_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_VSRC_ACCEPT_INSTANTIATE(solver_traits::Binary80T)
+
+} // namespace tarvex

@@ -1,0 +1,174 @@
+// The voltage source's parallel load. Per instance: the trigger gate (if any),
+// the source value (DC value, waveform at the source's local time, start-up
+// ramp) times the source factor, then the Norton or branch stamps and the
+// companion model of the parallel capacitance. Nothing is allocated per call.
+#include "engine/analysis/analysis_modes.h"
+#include "engine/core/circuit.h"
+#include "engine/core/hier_display_names.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/solver_state.h"
+#include "engine/core/truncation_integration.h"
+#include "engine/devices/passive/pwl_values.h"
+#include "engine/devices/passive/source_waveforms_clock.h"
+#include "engine/devices/passive/vsrc/vsrc_device.h"
+#include "engine/devices/passive/vsrc/vsrc_stamps.h"
+#include "engine/devices/registry/device_refs.h"
+#include "engine/expr/expr_kinds.h"
+#include "engine/expr/parse_tree.h"
+#include "engine/expr/parse_tree_eval.h"
+
+#include <array>
+#include <variant>
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::int32_t kDeviceQuantityVar = 0x2000000;
+
+// Evaluates the trigger expression at time t0 and updates the gate.
+template <class T> void EvaluateTrigger(VSRCinstance<T>& here, CKTcircuit<T>* circuit, typename T::Real t0) {
+    using R = typename T::Real;
+    CompiledExpression<T>& e = *here.trigger;
+    const std::size_t count = e.vars.size();
+    std::array<R, 32> local;
+    thread_local std::vector<R> spill;
+    R* values = local.data();
+    if (count > local.size()) {
+        if (spill.size() < count) spill.resize(count);
+        values = spill.data();
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::int32_t kind = e.varKinds[k];
+        const ParamVariant<T>& v = e.vars[k];
+        if ((kind == VAR_NODE || kind == VAR_CURRENT) && std::holds_alternative<std::uint32_t>(v)) {
+            values[k] = circuit->CKTrhsOld[std::get<std::uint32_t>(v)];
+        } else if (kind == kDeviceQuantityVar) {
+            values[k] = DevQuantityValue(v, circuit);
+        } else if (kind == VAR_NAME && std::holds_alternative<std::wstring>(v)) {
+            const std::wstring& name = std::get<std::wstring>(v);
+            if (name == L"time") {
+                values[k] = t0;
+            } else if (name == L"temp") {
+                values[k] = static_cast<R>(circuit->temp) - R(273.15);
+            } else {
+                std::wstring display;
+                HierVarNameCap(display, here.name);
+                RaiseTarvexErrorArgs(L"{:s}: Unknown quantity in expression: {:s}", display, name);
+            }
+        } else {
+            RaiseInternalError(104);
+        }
+    }
+    const R result = EvaluateParseTree(*circuit->owner, e.root, values);
+    circuit->states[0][static_cast<std::size_t>(here.stateIndex + 2)] = result;
+    here.triggered = result > R(0.5) ? 1 : 0;
+    if (here.triggered && !here.wasTriggered) here.triggerTime = t0;
+}
+
+// The source value before the source factor.
+template <class T>
+typename T::Real SourceValue(VSRCinstance<T>& here, CKTcircuit<T>* circuit, typename T::Real t0,
+                             const WaveformClock<T>& clock) {
+    using R = typename T::Real;
+    const std::uint32_t mode = circuit->mode;
+    const bool dcWanted = here.dcGiven && (mode & (MODEDCOP | MODEDCTRANCURVE));
+    if (!dcWanted && here.waveKind != kWaveNone) {
+        R t = t0;
+        if ((mode & MODEDC) || circuit->CKTsourcesAtZero) {
+            t = 0;
+        } else if (here.trigger) {
+            t = here.triggered ? t0 - here.triggerTime : R(0);
+        }
+        if (here.waveKind == kWavePwl) {
+            if (here.coefficients.size() < 2) return R(0);
+            return PWLvalueAt<T>(here.coefficients.data(), here.pwlLast, &here.pwlCursor, t);
+        }
+        return WaveformValue<T>(here.waveKind, here.coefficients.data(), here.coefficients.size(), t, clock);
+    }
+    const R startup = static_cast<R>(circuit->owner->startupTime);
+    if ((mode & MODESTARTUP) && t0 < startup && !circuit->CKTsourcesAtZero &&
+        here.name.find(L':') == std::wstring::npos)
+        return here.dc * t0 / startup;
+    return here.dc;
+}
+
+} // namespace
+
+template <class T>
+void VSRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    using R = typename T::Real;
+    SolverGlobals<T>& g = *circuit->owner;
+    SourceStamps<T> stamps(*worker, *circuit);
+    const std::uint32_t mode = circuit->mode;
+    const R t0 = circuit->CKTsourcesAtZero ? R(0) : static_cast<R>(circuit->CKTtime);
+    const WaveformClock<T> clock = CircuitWaveformClock(circuit);
+    std::vector<R>& rhs = circuit->rhs;
+    const std::size_t stride = worker->stride ? worker->stride : 1;
+
+    for (std::size_t i = worker->start; i < pairs->size(); i += stride) {
+        auto& here = static_cast<VSRCinstance<T>&>(*(*pairs)[i].instance);
+        stamps.BeginInstance();
+        if (here.m == R(0)) continue;
+        if (here.trigger) EvaluateTrigger(here, circuit, t0);
+
+        const R value = SourceValue(here, circuit, t0, clock) * static_cast<R>(circuit->sourceFactor);
+        here.value = value;
+        const auto p = static_cast<std::size_t>(here.nodes[0]);
+        const auto n = static_cast<std::size_t>(here.nodes[1]);
+
+        if (here.norton) {
+            const R gs = here.m / here.rser;
+            stamps.Add(here.e1, gs, here.e2, gs);
+            stamps.Add(here.e3, -gs, here.e4, -gs);
+            stamps.Add(&rhs[p], gs * value, &rhs[n], -gs * value);
+        } else {
+            R r = here.rser / here.m;
+            if (r == R(0))
+                r = static_cast<R>(g.floatthevlim != 0 && p != 0 && n != 0 ? g.floatthevlim : g.thevlim);
+            const auto b = static_cast<std::size_t>(here.branch);
+            if (here.branchBranch && r != R(0))
+                stamps.Add(here.branchBranch, -r, &rhs[b], value);
+            else
+                stamps.Add(&rhs[b], value);
+            stamps.Add(here.posBranch, R(1), here.negBranch, R(-1));
+            stamps.Add(here.branchPos, R(1), here.branchNeg, R(-1));
+        }
+
+        if (here.rser != R(0) && here.cpar != R(0) && (mode & (MODETRAN | MODEAC | MODETRANOP)) && here.e1) {
+            const R c = here.m * here.cpar;
+            const bool fromValue = ((mode & MODEDC) && (mode & MODEINITJCT)) ||
+                                   ((mode & MODEUIC) && (mode & MODEINITTRAN));
+            const R vc = fromValue ? value : circuit->CKTrhsOld[p] - circuit->CKTrhsOld[n];
+            std::vector<R>& s0 = circuit->states[0];
+            std::vector<R>& s1 = circuit->states[1];
+            const auto q = static_cast<std::size_t>(here.stateIndex);
+            if (!(mode & (MODETRAN | MODEAC))) {
+                s0[q] = c * vc;
+                continue;
+            }
+            R geq = 0;
+            R ceq = 0;
+            if (mode & MODEINITPRED) {
+                s0[q] = s1[q];
+            } else {
+                s0[q] = c * vc;
+                if (mode & MODEINITTRAN) s1[q] = c * vc;
+            }
+            NIintegrate(circuit, &geq, &ceq, c, here.stateIndex);
+            if (mode & MODEINITTRAN) s1[q + 1] = s0[q + 1];
+            stamps.Add(here.e1, geq, here.e2, geq);
+            stamps.Add(here.e3, -geq, here.e4, -geq);
+            stamps.Add(&rhs[p], -ceq, &rhs[n], ceq);
+        }
+    }
+}
+
+template void VSRCload<solver_traits::Binary64T>(const std::vector<DevicePair>*,
+                                                  CKTcircuit<solver_traits::Binary64T>*,
+                                                  SolverWorker<solver_traits::Binary64T>*);
+template void VSRCload<solver_traits::Binary80T>(const std::vector<DevicePair>*,
+                                                  CKTcircuit<solver_traits::Binary80T>*,
+                                                  SolverWorker<solver_traits::Binary80T>*);
+
+} // namespace tarvex

@@ -1,0 +1,55 @@
+// The voltage source's current (into the positive terminal, through the source)
+// and terminal voltage for probes, legs and power pairs. In Norton form the
+// current is that of the conductance m/rser and its source, plus the parallel
+// capacitance's current.
+#include "engine/core/circuit.h"
+#include "engine/devices/passive/vsrc/vsrc_device.h"
+
+namespace tarvex {
+
+namespace {
+
+template <class T> typename T::Real At(const std::vector<typename T::Real>& v, std::int32_t k) {
+    return v[static_cast<std::size_t>(k)];
+}
+
+} // namespace
+
+template <class T> typename T::Real VSRCcurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    const auto& here = static_cast<const VSRCinstance<T>&>(*instance);
+    if (!here.norton) return At<T>(circuit->rhs, here.branch);
+    const R gs = here.m / here.rser;
+    const R drop = At<T>(circuit->CKTrhsOld, here.nodes[0]) - At<T>(circuit->CKTrhsOld, here.nodes[1]);
+    const auto slot = static_cast<std::size_t>(here.stateIndex + 1);
+    const R cap = slot < circuit->states[0].size() ? circuit->states[0][slot] : R(0);
+    return gs * drop - gs * here.value + cap;
+}
+
+template <class T> std::complex<typename T::Real> VSRCcurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    const auto& here = static_cast<const VSRCinstance<T>&>(*instance);
+    if (!here.norton) return {At<T>(circuit->CKTrhsOld, here.branch), At<T>(circuit->CKTirhsOld, here.branch)};
+    const R gs = here.m / here.rser;
+    const std::complex<R> v(At<T>(circuit->CKTrhsOld, here.nodes[0]) - At<T>(circuit->CKTrhsOld, here.nodes[1]),
+                            At<T>(circuit->CKTirhsOld, here.nodes[0]) - At<T>(circuit->CKTirhsOld, here.nodes[1]));
+    std::complex<R> i = gs * (v - std::complex<R>(here.acReal, here.acImag));
+    if (here.cpar != R(0))
+        i += std::complex<R>(0, static_cast<R>(circuit->CKTomega) * here.m * here.cpar) * v;
+    return i;
+}
+
+template <class T> typename T::Real VSRCvoltage(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const VSRCinstance<T>&>(*instance);
+    return At<T>(circuit->CKTrhsOld, here.nodes[0]) - At<T>(circuit->CKTrhsOld, here.nodes[1]);
+}
+
+#define TARVEX_VSRC_PROBES_INSTANTIATE(T)                                                                    \
+    template typename T::Real VSRCcurrent<T>(CKTcircuit<T>*, GENinstance*);                                  \
+    template std::complex<typename T::Real> VSRCcurrentAC<T>(CKTcircuit<T>*, GENinstance*);                  \
+    template typename T::Real VSRCvoltage<T>(CKTcircuit<T>*, GENinstance*);
+
+TARVEX_VSRC_PROBES_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_VSRC_PROBES_INSTANTIATE(solver_traits::Binary80T)
+
+} // namespace tarvex
