@@ -7,6 +7,7 @@
 #include "engine/core/string_utils.h"
 #include "engine/devices/lines/cpl_cache.h"
 #include "engine/netlist/circuit_deck.h"
+#include "engine/netlist/dropped_names.h"
 #include "engine/netlist/subckt_table.h"
 #include "engine/output/plot_output.h"
 #include "engine/sparse/compiled_code.h"
@@ -165,6 +166,7 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     g.usesTempParam = 0;
     g.bankedRunTime = 0.0;
     ClearSubcktTable(g);
+    ClearNameList(g);
     ClearSaveList(g);
     DeleteOwnedObjects(g.OwnedObjectList);
     FreeOwnedBlocks(g.OwnedBlockList);
