@@ -151,6 +151,7 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     g.floatthevlim = 0.0;
     g.srcStepMethod = 1;
     g.gaussSpareValid = 0;
+    g.StateTime = 0.0;
     g.tranActive = 0;
     g.debugOp = 0;
 

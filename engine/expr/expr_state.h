@@ -1,12 +1,29 @@
-// Solver-state fields owned by the expression engine (tokenizer state, deck-time evaluator).
-// ExprCommonState is a base of SolverGlobalsCommon (shared by both number
-// types); ExprState<T> is a base of SolverGlobals<T>.
+// Solver-state fields owned by the expression engine. ExprCommonState is a base
+// of SolverGlobalsCommon (shared by both number types): the complex (Laplace)
+// reading of the expression being compiled and the time-point state that the
+// state functions read. ExprState<T> is a base of SolverGlobals<T>: the
+// tokenizer's state, reset before each expression, and its one result element.
 #pragma once
+
+#include "engine/expr/parse_tree.h"
+
+#include <cstdint>
 
 namespace tarvex {
 
-struct ExprCommonState {};
+struct ExprCommonState {
+    std::uint8_t complexMode = 0;     // '^' is power, constants carry imaginary parts
+    double StateTime = 0.0;           // time of the last accepted time point; 0 at the operating point
+    std::uint8_t HoldIntegrators = 0; // integrators keep their accumulated value while set
+};
 
-template <class T> struct ExprState {};
+template <class T> struct ExprState {
+    sPTelement<T> lexToken;           // the element every tokenizer call fills and returns
+    std::int32_t lexPrevKind = 0;     // kind of the last token returned
+    std::int32_t lexPrevValueAlt = 0; // value alternative left by the last value token
+    std::uint8_t lexViPending = 0;    // the last token was the name "v" or "i"
+    std::uint8_t lexNodeNameMode = 0; // operands of a voltage or current reference are read raw
+    std::int32_t lexTernaryDepth = 0; // '?' read minus ':' read, never below 0
+};
 
 } // namespace tarvex

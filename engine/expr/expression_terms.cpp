@@ -1,35 +1,30 @@
-// Stand-ins for the expression engine's term access and release until the
-// compiled expression object exists. No expression can be made before then,
-// so none of these is ever reached with an object; reaching one is a bug.
+// Access to a compiled expression's variable list (its terms) for the binding of
+// device references, and the release of an expression by its owner. The
+// preparation of the trees after binding is not part of the engine yet.
 #include "engine/expr/expression_terms.h"
 
-#include "engine/core/solver_traits.h"
-
-#include <exception>
-#include <stdexcept>
+#include "engine/core/solver_state.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/expr/parse_tree.h"
 
 namespace tarvex {
 
-namespace {
-[[noreturn]] void ExpressionObjectMissing() {
-    throw std::logic_error("compiled expressions are not available in this build");
-}
-} // namespace
-
 template <class T> void ReleaseCompiledExpression(CompiledExpression<T>* expression) noexcept {
-    if (expression != nullptr) std::terminate();
+    delete expression;
 }
 
-template <class T> std::vector<std::int32_t>& ExprTermKinds(CompiledExpression<T>&) {
-    ExpressionObjectMissing();
+template <class T> std::vector<std::int32_t>& ExprTermKinds(CompiledExpression<T>& expression) {
+    return expression.varKinds;
 }
 
-template <class T> std::vector<ParamVariant<T>>& ExprTermValues(CompiledExpression<T>&) {
-    ExpressionObjectMissing();
+template <class T> std::vector<ParamVariant<T>>& ExprTermValues(CompiledExpression<T>& expression) {
+    return expression.vars;
 }
 
 template <class T> void PrepareSourceTrees(SolverGlobals<T>&, CompiledExpression<T>* expression) {
-    if (expression != nullptr) ExpressionObjectMissing();
+    if (expression != nullptr)
+        RaiseTarvexError(
+            L"Expression trees cannot be prepared: ground folding of expressions is not available yet.");
 }
 
 #define TARVEX_EXPRESSION_TERMS(T)                                                                           \

@@ -1,0 +1,192 @@
+// The 49 built-in functions of deck-time expressions, in double precision: the
+// value functions of the behavioral function table where they exist, the
+// unguarded library logarithms, and the Monte Carlo draws.
+#include "engine/core/solver_state.h"
+#include "engine/expr/deck_evaluator_internal.h"
+#include "engine/expr/random_functions.h"
+#include "engine/expr/value_functions.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace tarvex::deck {
+
+namespace {
+
+using B64 = solver_traits::Binary64T;
+
+double Sin(double x) {
+    return std::sin(x);
+}
+double Cos(double x) {
+    return std::cos(x);
+}
+double Tan(double x) {
+    return std::tan(x);
+}
+double Atan(double x) {
+    return std::atan(x);
+}
+double Sinh(double x) {
+    return std::sinh(x);
+}
+double Cosh(double x) {
+    return std::cosh(x);
+}
+double Tanh(double x) {
+    return std::tanh(x);
+}
+double Exp(double x) {
+    return std::exp(x);
+}
+double Log(double x) {
+    return std::log(x);
+}
+double Log10(double x) {
+    return std::log10(x);
+}
+double Fabs(double x) {
+    return std::fabs(x);
+}
+double Floor(double x) {
+    return std::floor(x);
+}
+double Ceil(double x) {
+    return std::ceil(x);
+}
+double Atan2(double y, double x) {
+    return std::atan2(y, x);
+}
+
+double Cbrt(double x) {
+    if (x > 0) return std::exp(std::log(x) / 3);
+    if (x < 0) return -std::exp(std::log(-x) / 3);
+    return x;
+}
+
+// SoftStart limited to [a, b].
+double SoftStartValue(SolverGlobalsCommon& s, double a, double b) {
+    if (s.softStart < a) return a;
+    if (s.softStart > b) return b;
+    return s.softStart;
+}
+
+// The argument count and the context flag come from the function's type.
+template <class F> struct DeckShape;
+template <class... A> struct DeckShape<double (*)(A...)> {
+    static constexpr std::int32_t nargs = sizeof...(A);
+    static constexpr std::uint8_t context = 0;
+};
+template <class... A> struct DeckShape<double (*)(SolverGlobalsCommon&, A...)> {
+    static constexpr std::int32_t nargs = sizeof...(A);
+    static constexpr std::uint8_t context = 1;
+};
+
+template <class F> DeckFunctionRow Row(const wchar_t* name, F f, std::int32_t angle) {
+    return DeckFunctionRow{name, EraseValueFunction(f), angle, DeckShape<F>::nargs, DeckShape<F>::context};
+}
+
+const DeckFunctionRow* Rows() {
+    static const DeckFunctionRow rows[kDeckFunctionRows + 1] = {
+        DeckFunctionRow{L"", nullptr, 0, 0, 0},
+        Row(L"sin", &Sin, 1),
+        Row(L"cos", &Cos, 1),
+        Row(L"tan", &Tan, 1),
+        Row(L"asin", &PTasin<B64>, 2),
+        Row(L"acos", &PTacos<B64>, 2),
+        Row(L"arcsin", &PTasin<B64>, 2),
+        Row(L"arccos", &PTacos<B64>, 2),
+        Row(L"atan", &Atan, 2),
+        Row(L"arctan", &Atan, 2),
+        Row(L"sinh", &Sinh, 0),
+        Row(L"cosh", &Cosh, 0),
+        Row(L"tanh", &Tanh, 0),
+        Row(L"asinh", &PTasinh<B64>, 0),
+        Row(L"acosh", &PTacosh<B64>, 0),
+        Row(L"atanh", &PTatanh<B64>, 0),
+        Row(L"sqrt", &PTsqrt<B64>, 0),
+        Row(L"cbrt", &Cbrt, 0),
+        Row(L"exp", &Exp, 0),
+        Row(L"ln", &Log, 0),
+        Row(L"log", &Log, 0),
+        Row(L"log10", &Log10, 0),
+        Row(L"rand", &PTrand<B64>, 0),
+        Row(L"random", &PTrandom<B64>, 0),
+        Row(L"abs", &Fabs, 0),
+        Row(L"int", &PTint<B64>, 0),
+        Row(L"round", &PTround<B64>, 0),
+        Row(L"floor", &Floor, 0),
+        Row(L"ceil", &Ceil, 0),
+        Row(L"fabs", &Fabs, 0),
+        Row(L"sgn", &PTsgn<B64>, 0),
+        Row(L"u", &PTustep<B64>, 0),
+        Row(L"buf", &PTbuf<B64>, 0),
+        Row(L"inv", &PTinv<B64>, 0),
+        Row(L"uramp", &PTuramp<B64>, 0),
+        Row(L"flat", &DeckFlat, 0),
+        Row(L"gauss", &DeckGauss, 0),
+        Row(L"mc", &DeckMc, 0),
+        Row(L"min", &PTmin<B64>, 0),
+        Row(L"max", &PTmax<B64>, 0),
+        Row(L"atan2", &Atan2, 2),
+        Row(L"pow", &SafePow<B64>, 0),
+        Row(L"pwr", &PTpwr<B64>, 0),
+        Row(L"pwrs", &PTpwrs<B64>, 0),
+        Row(L"hypot", &PThypot<B64>, 0),
+        Row(L"limit", &PTlimit<B64>, 0),
+        Row(L"if", &PTif<B64>, 0),
+        DeckFunctionRow{L"table", nullptr, 0, -1, 0},
+        DeckFunctionRow{L"tbl", nullptr, 0, -1, 0},
+        Row(L"softstart", &SoftStartValue, 0),
+    };
+    return rows;
+}
+
+} // namespace
+
+const DeckFunctionRow& DeckFunctionAt(std::int32_t index) {
+    return Rows()[index];
+}
+
+double CallDeckFunction(const DeckFunctionRow& row, SolverGlobalsCommon& settings, const double* a) {
+    using P1 = double (*)(double);
+    using P2 = double (*)(double, double);
+    using P3 = double (*)(double, double, double);
+    using C1 = double (*)(SolverGlobalsCommon&, double);
+    using C2 = double (*)(SolverGlobalsCommon&, double, double);
+    switch (row.nargs * 2 + (row.needsContext ? 1 : 0)) {
+    case 2:
+        return reinterpret_cast<P1>(row.function)(a[0]);
+    case 3:
+        return reinterpret_cast<C1>(row.function)(settings, a[0]);
+    case 4:
+        return reinterpret_cast<P2>(row.function)(a[0], a[1]);
+    case 5:
+        return reinterpret_cast<C2>(row.function)(settings, a[0], a[1]);
+    case 6:
+        return reinterpret_cast<P3>(row.function)(a[0], a[1], a[2]);
+    default:
+        RaiseInternalError(119);
+    }
+}
+
+} // namespace tarvex::deck
+
+namespace tarvex {
+
+std::int32_t FindDeckFunction(const wchar_t* name, std::size_t length) {
+    static const auto names = [] {
+        std::array<std::wstring_view, deck::kDeckFunctionRows + 1> v{};
+        for (std::int32_t i = 1; i <= deck::kDeckFunctionRows; ++i)
+            v[i] = deck::DeckFunctionAt(i).name;
+        return v;
+    }();
+    if (length == 0) return 0;
+    const std::wstring_view n(name, length);
+    for (std::int32_t i = 1; i <= deck::kDeckFunctionRows; ++i)
+        if (names[i][0] == n[0] && names[i] == n) return i;
+    return 0;
+}
+
+} // namespace tarvex

@@ -1,0 +1,31 @@
+// Brace handling of parameter expressions.
+#include "engine/netlist/param_table.h"
+
+namespace tarvex {
+
+void StripOuterBraces(std::wstring& expression) {
+    if (!expression.empty() && expression.front() == L'{') {
+        int depth = 0;
+        std::size_t close = std::wstring::npos;
+        for (std::size_t i = 0; i < expression.size(); ++i) {
+            if (expression[i] == L'{') {
+                ++depth;
+            } else if (expression[i] == L'}' && --depth == 0) {
+                close = i;
+                break;
+            }
+        }
+        if (close == expression.size() - 1) {
+            expression.pop_back();
+            expression.erase(0, 1);
+        }
+    }
+    for (wchar_t& c : expression) {
+        if (c == L'{')
+            c = L'(';
+        else if (c == L'}')
+            c = L')';
+    }
+}
+
+} // namespace tarvex

@@ -1,0 +1,25 @@
+// The deck's parameter table: one entry per .param assignment and per .func
+// definition. A parameter's expression is emptied once its value is known, so an
+// empty expression marks a resolved parameter; a function keeps its body there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+
+struct ParamTableElement {
+    std::wstring name;
+    std::wstring expression; // defining expression (parameter) or body (function)
+    double value = 0.0;
+    std::uint8_t isFunction = 0;
+    std::vector<std::wstring> arguments; // formal argument names of a function
+    std::int32_t counter = 0;
+};
+
+// When the text begins with '{' and the brace that closes it is the last
+// character, both are removed; then every other '{' becomes '(' and '}' ')'.
+void StripOuterBraces(std::wstring& expression);
+
+} // namespace tarvex

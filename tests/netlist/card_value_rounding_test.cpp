@@ -1,0 +1,35 @@
+#include "engine/core/solver_state.h"
+#include "engine/netlist/card_value.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tarvex;
+
+namespace {
+
+template <class T> RealOf<T> Read(SolverGlobals<T>& g, const wchar_t* text) {
+    int error = 0;
+    const wchar_t* p = text;
+    RealOf<T> v = ParseCardValue(g, &p, &error, false, false);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(*p, 0);
+    return v;
+}
+
+} // namespace
+
+// Short decimals land on the nearest value of the number type, as the
+// compiler's own literals do.
+TEST(CardValue, ShortDecimalsAreCorrectlyRounded) {
+    auto u = std::make_unique<SolverGlobalsUnion>();
+    SolverGlobals<solver_traits::Binary64T>& g64 = *u;
+    SolverGlobals<solver_traits::Binary80T>& g80 = *u;
+    EXPECT_EQ(Read(g64, L"0.3"), 0.3);
+    EXPECT_EQ(Read(g64, L"1.1"), 1.1);
+    EXPECT_EQ(Read(g64, L"-2.2e-3"), -2.2e-3);
+    EXPECT_EQ(Read(g80, L"0.3"), 0.3L);
+    EXPECT_EQ(Read(g80, L"1.1"), 1.1L);
+    EXPECT_EQ(Read(g80, L"-2.2e-3"), -2.2e-3L);
+}
