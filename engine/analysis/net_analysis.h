@@ -1,11 +1,20 @@
-// .net two-port analysis entries used by the run reset.
+// .net two-port analysis entries used by the run reset and by the two-port solve.
 #pragma once
 
 #include "engine/core/solver_state_fwd.h"
 
 namespace tarvex {
 
+template <class T> struct NETport;
+
 // Clears the .net port and result records.
 template <class T> void NETreset(SolverGlobals<T>& g);
+
+// Adds the admittances that terminate the record's two ports into the matrix.
+template <class T> void NetPortTerminations(CKTcircuit<T>& circuit, NETport<T>& port);
+// Excitation kind 0: 1 V at the input (through its branch, or as a Norton current).
+template <class T> void NetPortExcitation(CKTcircuit<T>& circuit, NETport<T>& port);
+// Excitation kind 1: the Norton current of the port's termination.
+template <class T> void NetPortExcitationNorton(CKTcircuit<T>& circuit, NETport<T>& port);
 
 } // namespace tarvex

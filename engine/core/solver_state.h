@@ -177,6 +177,7 @@ public:
     std::int32_t compileMatrix1Companion = 0;
     std::int32_t compileMatrix2 = 2;
     std::int32_t compileMatrix2Companion = 0;
+    std::uint8_t netSolving = 0; // set while the two-port analysis loads the AC matrix
     double fastAccessSeconds = 0.0;
     std::FILE* rawFile = nullptr;
     std::uint8_t usesTempParam = 1;

@@ -1,10 +1,14 @@
-// Records of the solver worker threads and of the adaptive thread count. Each
-// run starts one SolverWorker per hardware thread; worker 0 stands for the
-// simulation thread itself. The threads and passes that drive these records
-// are built with the parallel load; until then a run uses worker 0 only.
+// The solver worker threads. A run starts one SolverWorker per processor it may use;
+// worker 0 stands for the simulation thread itself and has no thread. A parallel
+// pass assigns each worker its share, wakes workers 1..n-1, runs worker 0's share on
+// the calling thread and joins the others, rethrowing what a worker caught. Each
+// worker also carries its list of deferred stamps for the parallel device load.
 #pragma once
 
-#include <chrono>
+#include "engine/core/solver_state_fwd.h"
+#include "engine/core/thread_timing.h"
+
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -14,29 +18,46 @@
 
 namespace tarvex {
 
-template <class T> struct CKTcircuit;
 template <class T> struct MatrixFrame;
 template <class T> struct MatrixElement;
 template <class T> struct DeviceDescriptor;
 
-// Two additions a device load leaves to the calling thread: *a += va, *b += vb.
-struct DeferredStamp {
-    double* a;
-    double* b;
-    double va;
-    double vb;
+// Two additions a device load leaves for later: *a += va, *b += vb.
+template <class T> struct DeferredStamp {
+    typename T::Real* a;
+    typename T::Real* b;
+    typename T::Real va;
+    typename T::Real vb;
 };
 
 template <class T> struct SolverWorker {
+    SolverWorker() = default;
+    SolverWorker(const SolverWorker&) = delete;
+    SolverWorker& operator=(const SolverWorker&) = delete;
+    // A record destroyed with its thread still waiting ends that thread first.
+    ~SolverWorker() {
+        if (!thread.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            go = 1;
+            quit = 1;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
     const DeviceDescriptor<T>* descriptors = nullptr;
     CKTcircuit<T>* circuit = nullptr;
+    SolverGlobals<T>* globals = nullptr; // the run's solver state (pass mode, sibling workers)
     std::uint32_t start = 0;  // first instance-pair index in a strided pass
     std::uint32_t stride = 0; // the pass's thread count
     std::uint32_t index = 0;  // 0 = the calling thread
-    std::uint32_t deferredCount = 0;
+    // The deferred-stamp list. Count and limit are atomic because a worker applying
+    // its list reads those of the workers before it while they fill theirs.
+    std::atomic<std::uint32_t> deferredCount{0};
     std::uint32_t deferredCapacity = 0;
-    std::uint32_t deferredLimit = 0; // capacity/2 + capacity/4
-    std::vector<DeferredStamp> deferred;
+    std::atomic<std::uint32_t> deferredLimit{0}; // flush threshold
+    std::vector<DeferredStamp<T>> deferred;      // sized to the capacity
     MatrixFrame<T>* matrix = nullptr;
     MatrixElement<T>** elementSlice = nullptr;
     std::uint32_t elementSliceCount = 0;
@@ -49,22 +70,23 @@ template <class T> struct SolverWorker {
     std::uint8_t done = 0;
 };
 
-// Adaptive thread count of one kind of parallel pass (clear, load, truncation,
-// convergence): measures pass times per thread count and settles on the fastest.
-struct SolverThreadTiming {
-    std::chrono::steady_clock::time_point startTime{};
-    std::vector<float> times; // entry k: seconds with k+1 threads; FLT_MAX = not measured
-    float bestTime = 0.0f;
-    std::uint32_t bestCount = 0;
-    std::uint32_t state = 0; // 0 decided, 1 coarse descent, 2 first up probe, 3 up probes, 4 down probes
-    std::uint32_t skipLeft = 20;
-    std::uint32_t samples = 0;
-    std::uint8_t slowPasses = 0;
-    std::uint8_t speedKnown = 0;
-    std::uint32_t current = 1;
-    std::uint32_t maxThreads = 1;
-    std::uint64_t countSum = 0;
-    std::uint64_t passes = 0;
-};
+// Number of processors this process may run on (never 0).
+std::uint32_t UsableProcessorCount();
+
+// Stops any running workers, then makes one record per usable processor (or
+// `count` when it is not 0) and starts a thread for every record but the first.
+template <class T> void StartSolverThreads(SolverGlobals<T>& g, std::uint32_t count = 0);
+// Ends all threads and destroys every record.
+template <class T> void StopSolverThreads(SolverGlobals<T>& g);
+// Does nothing for worker 0; otherwise marks the worker busy and signals it.
+template <class T> void WakeSolverThread(SolverWorker<T>& worker);
+// Waits for workers 1..count-1 and rethrows the exception of the highest-numbered
+// worker that caught one.
+template <class T> void JoinSolverThreads(std::uint32_t count, SolverGlobals<T>& g);
+template <class T> void SolverThreadMain(SolverWorker<T>* worker);
+// Clears a record's pass fields and its stamp count; the record must have no running thread.
+template <class T> void ResetSolverWorker(SolverWorker<T>& worker);
+// The worker's share of the current pass (passMode of the common state).
+template <class T> void SolverThreadTask(SolverWorker<T>& worker);
 
 } // namespace tarvex

@@ -1,4 +1,4 @@
-// Brace handling of parameter expressions.
+// Brace handling and assignment search of parameter expressions.
 #include "engine/netlist/param_table.h"
 
 namespace tarvex {
@@ -26,6 +26,20 @@ void StripOuterBraces(std::wstring& expression) {
         else if (c == L'}')
             c = L')';
     }
+}
+
+const wchar_t* FindAssignEquals(const wchar_t* p) {
+    if (!p) return nullptr;
+    for (const wchar_t* q = p; *q; ++q) {
+        if (*q != L'=') continue;
+        if (q[1] == L'=') {
+            ++q; // "==": go on behind it
+            continue;
+        }
+        if (q > p && (q[-1] == L'<' || q[-1] == L'>')) continue;
+        return q;
+    }
+    return nullptr;
 }
 
 } // namespace tarvex

@@ -16,10 +16,14 @@ struct ParamTableElement {
     std::uint8_t isFunction = 0;
     std::vector<std::wstring> arguments; // formal argument names of a function
     std::int32_t counter = 0;
+    std::int32_t origin = 0; // origin of the defining card; a protected entry's texts are never shown
 };
 
 // When the text begins with '{' and the brace that closes it is the last
 // character, both are removed; then every other '{' becomes '(' and '}' ')'.
 void StripOuterBraces(std::wstring& expression);
+
+// The next '=' that stands alone (not part of "==", "<=" or ">="), or null.
+const wchar_t* FindAssignEquals(const wchar_t* p);
 
 } // namespace tarvex

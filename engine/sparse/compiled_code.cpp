@@ -1,13 +1,429 @@
-// Matrix Compiler code release. The compiler is not built yet, so no code is ever generated.
+// Operation lists of the refactorisation and the substitution, their interpreters,
+// and the timed choice among the direct method (0), the lists (1) and generated code
+// (2, or 3 for the factor code at extended x87 precision). A trial times 31 runs of
+// method 2, then 1, then 0, averaging samples 2-31, and keeps the fastest with a 5 %
+// margin for the compiled forms. The lists and code count for a frame only while its
+// CompiledCurrent flag is set and CompiledFrameSerial names it.
 #include "engine/sparse/compiled_code.h"
+
+#include "engine/core/sized_alloc.h"
 #include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
+#include "engine/sparse/code_generator.h"
+#include "engine/sparse/exec_memory.h"
+#include "engine/sparse/sparse_internal.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace tarvex {
 
-template <class T> void spFreeCompiledCode(SolverGlobals<T>&) {}
+namespace {
 
-template void spFreeCompiledCode(SolverGlobals<solver_traits::Binary64T>&);
-template void spFreeCompiledCode(SolverGlobals<solver_traits::Binary80T>&);
+// A factor list of this many records or more is not made: the direct method serves.
+constexpr std::int64_t kFactorOpLimit = 33554433;
+
+double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <class T> int RunFactorListReal(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+    using Real = typename T::Real;
+    const OperationRecord<T>* op = g.FactorOps;
+    const OperationRecord<T>* end = op + g.FactorOpCount;
+    Real m = 0;
+    for (; op != end; ++op) {
+        switch (op->Kind) {
+        case 0:
+            m = *op->A * *op->B;
+            *op->A = m;
+            break;
+        case 1:
+            *op->A -= m * *op->B;
+            break;
+        default:
+            if (*op->A == 0) return SingularAtStep(frame, static_cast<std::int32_t>(op->Count));
+            *op->A = 1 / *op->A;
+            break;
+        }
+    }
+    return 0;
+}
+
+template <class T> MatrixElement<T>* ElementOf(typename T::Real* real) {
+    return reinterpret_cast<MatrixElement<T>*>(real);
+}
+
+template <class T> int RunFactorListComplex(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+    using Real = typename T::Real;
+    const OperationRecord<T>* op = g.FactorOps;
+    const OperationRecord<T>* end = op + g.FactorOpCount;
+    Real mr = 0, mi = 0;
+    for (; op != end; ++op) {
+        MatrixElement<T>* a = ElementOf<T>(op->A);
+        if (op->Kind == 2) {
+            if (a->Real == 0 && a->Imag == 0) return SingularAtStep(frame, static_cast<std::int32_t>(op->Count));
+            ComplexReciprocal(a->Real, a->Imag, a->Real, a->Imag);
+            continue;
+        }
+        MatrixElement<T>* b = ElementOf<T>(op->B);
+        if (op->Kind == 0) {
+            mr = a->Real * b->Real - a->Imag * b->Imag;
+            mi = a->Real * b->Imag + a->Imag * b->Real;
+            a->Real = mr;
+            a->Imag = mi;
+        } else {
+            a->Real -= mr * b->Real - mi * b->Imag;
+            a->Imag -= mr * b->Imag + mi * b->Real;
+        }
+    }
+    return 0;
+}
+
+template <class T> void RunSolveList(SolverGlobals<T>& g) {
+    using Real = typename T::Real;
+    const OperationRecord<T>* ops = g.SolveOps;
+    const std::int64_t forward = g.SolveForwardOpCount, count = g.SolveOpCount;
+    Real t = 0;
+    for (std::int64_t i = 0; i < forward; ++i) {
+        const OperationRecord<T>& op = ops[i];
+        switch (op.Kind) {
+        case 0:
+            t = *op.A;
+            if (t == 0) i += op.Count;
+            break;
+        case 1:
+            t *= *op.B;
+            *op.A = t;
+            break;
+        default:
+            *op.A -= t * *op.B;
+            break;
+        }
+    }
+    for (std::int64_t i = forward; i < count; ++i) {
+        const OperationRecord<T>& op = ops[i];
+        switch (op.Kind) {
+        case 3:
+            t = *op.A;
+            break;
+        case 4:
+            t -= *op.A * *op.B;
+            break;
+        default:
+            *op.A = t;
+            break;
+        }
+    }
+}
+
+// One factorisation by the form the method asks for; `timed` restricts each form to
+// methods that reach it, an untimed run takes the best form that exists.
+template <class T> int RunFactorForm(SolverGlobals<T>& g, MatrixFrame<T>& frame, bool timed) {
+    const int method = g.compileMatrix1;
+    const bool compiled = CompiledFor(g, frame);
+    if (compiled && g.FactorCode.Address && (!timed || method >= 2)) {
+        bool extended = method >= 3 && !T::kExtended;
+        return RunFactorCode(g.FactorCode, extended) == 0 ? 0 : 8;
+    }
+    if (compiled && g.FactorOpCount > 0 && (!timed || method >= 1)) return RunFactorListReal(g, frame);
+    return RefactorDirectReal(frame);
+}
+
+template <class T> void RunSolveForm(SolverGlobals<T>& g, MatrixFrame<T>& frame, bool timed) {
+    const int method = g.compileMatrix2;
+    const bool compiled = CompiledFor(g, frame);
+    if (compiled && g.SolveCode.Address && (!timed || method >= 2)) {
+        RunSolveCode(g.SolveCode);
+        return;
+    }
+    if (compiled && g.SolveOpCount > 0 && (!timed || method >= 1)) {
+        RunSolveList(g);
+        return;
+    }
+    SolveDirectReal(frame);
+}
+
+template <class T> int TimedFactor(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+    auto start = std::chrono::steady_clock::now();
+    int result = RunFactorForm(g, frame, true);
+    double elapsed = MicrosecondsSince(start);
+    SolverTimingRecord& record = g.FactorTiming;
+    if (result == 0 && record.Count < SolverTimingRecord::kSamples) record.Samples[record.Count++] = elapsed;
+    return result;
+}
+
+template <class T> void TimedSolve(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+    auto start = std::chrono::steady_clock::now();
+    RunSolveForm(g, frame, true);
+    double elapsed = MicrosecondsSince(start);
+    SolverTimingRecord& record = g.SolveTiming;
+    if (record.Count < SolverTimingRecord::kSamples) record.Samples[record.Count++] = elapsed;
+}
+
+} // namespace
+
+// ---- state -----------------------------------------------------------------------
+
+SparseCommonState::~SparseCommonState() {
+    ExecMemoryRelease(FactorCode);
+    ExecMemoryRelease(SolveCode);
+}
+
+template <class T> SparseState<T>::~SparseState() {
+    SizedFree(FactorOps);
+    SizedFree(SolveOps);
+}
+
+template <class T> void FreeSolveOps(SolverGlobals<T>& g) {
+    SizedFree(g.SolveOps);
+    g.SolveOps = nullptr;
+    g.SolveOpCount = 0;
+    g.SolveForwardOpCount = 0;
+}
+
+void ReleaseSolveCode(SolverGlobalsCommon& g) { ExecMemoryRelease(g.SolveCode); }
+
+template <class T> void spFreeCompiledCode(SolverGlobals<T>& g) {
+    SizedFree(g.FactorOps);
+    g.FactorOps = nullptr;
+    g.FactorOpCount = 0;
+    FreeSolveOps(g);
+    ExecMemoryRelease(g.FactorCode);
+    ReleaseSolveCode(g);
+    g.CompiledFrameSerial = 0;
+}
+
+void SolverTimingReset(std::int32_t& phase, SolverTimingRecord& record) {
+    phase = 1;
+    record.Count = 0;
+    record.Samples.fill(0.0);
+}
+
+double SolverTimingAverage(const SolverTimingRecord& record) {
+    double sum = 0;
+    for (int i = 1; i < SolverTimingRecord::kSamples; ++i) sum += record.Samples[i];
+    return sum / (SolverTimingRecord::kSamples - 1);
+}
+
+int ChooseCompilerMethod(const std::array<double, 3>& times) {
+    if (0.95 * times[2] <= times[1] && 0.95 * times[2] <= times[0]) return 2;
+    if (0.95 * times[1] <= times[0]) return 1;
+    return 0;
+}
+
+void SetFactorMethodOption(SolverGlobalsCommon& g, std::int64_t value) {
+    g.compileMatrix1 = static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, 3));
+    g.compileMatrix1Companion = 0;
+}
+
+void SetSolveMethodOption(SolverGlobalsCommon& g, std::int64_t value) {
+    g.compileMatrix2 = static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, 2));
+    g.compileMatrix2Companion = 0;
+}
+
+template <class T> bool CompiledFor(const SolverGlobals<T>& g, const MatrixFrame<T>& frame) {
+    return frame.CompiledCurrent && g.CompiledFrameSerial == frame.Serial;
+}
+
+// ---- building the sequences -------------------------------------------------------
+
+template <class T> void MatrixCompilerCompile(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+    FreeSolveOps(g);
+    ReleaseSolveCode(g);
+    if (g.compileMatrix2 < 1 || frame.Size < 1) return;
+
+    std::int64_t count = 0;
+    for (std::int32_t i = 1; i <= frame.Size; ++i) {
+        count += 4;
+        for (MatrixElement<T>* e = frame.Diag[i]->NextInCol; e; e = e->NextInCol) ++count;
+        for (MatrixElement<T>* e = frame.Diag[i]->NextInRow; e; e = e->NextInRow) ++count;
+    }
+    auto* ops = static_cast<OperationRecord<T>*>(SizedCalloc(static_cast<std::size_t>(count) * sizeof(OperationRecord<T>)));
+    typename T::Real* x = frame.Intermediate.data();
+    std::int64_t n = 0;
+    for (std::int32_t i = 1; i <= frame.Size; ++i) {
+        MatrixElement<T>* d = frame.Diag[i];
+        OperationRecord<T>& start = ops[n++];
+        start.Kind = 0;
+        start.A = &x[i];
+        ops[n].Kind = 1;
+        ops[n].A = &x[i];
+        ops[n].B = &d->Real;
+        ++n;
+        std::intptr_t below = 0;
+        for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol, ++below) {
+            ops[n].Kind = 2;
+            ops[n].A = &x[e->Row];
+            ops[n].B = &e->Real;
+            ++n;
+        }
+        start.Count = 1 + below;
+    }
+    g.SolveForwardOpCount = n;
+    for (std::int32_t i = frame.Size; i >= 1; --i) {
+        ops[n].Kind = 3;
+        ops[n].A = &x[i];
+        ops[n].B = nullptr;
+        ++n;
+        for (MatrixElement<T>* e = frame.Diag[i]->NextInRow; e; e = e->NextInRow) {
+            ops[n].Kind = 4;
+            ops[n].A = &e->Real;
+            ops[n].B = &x[e->Col];
+            ++n;
+        }
+        ops[n].Kind = 5;
+        ops[n].A = &x[i];
+        ops[n].B = nullptr;
+        ++n;
+    }
+    g.SolveOps = ops;
+    g.SolveOpCount = n;
+    if (g.compileMatrix2 == 2) GenerateSolveCode(g);
+}
+
+template <class T> void MatrixCompilerPrepare(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+    if (CompiledFor(g, frame)) return;
+    MatrixCompilerCompile(g, frame);
+    SizedFree(g.FactorOps);
+    g.FactorOps = nullptr;
+    g.FactorOpCount = 0;
+    ExecMemoryRelease(g.FactorCode);
+    frame.CompiledCurrent = 1;
+    g.CompiledFrameSerial = frame.Serial;
+    if (g.compileMatrix1 < 1 || frame.Size < 2) return;
+
+    std::int64_t count = 0;
+    for (std::int32_t s = 2; s <= frame.Size && count < kFactorOpLimit; ++s) {
+        for (MatrixElement<T>* c = frame.FirstInCol[s]; c && c->Row < s; c = c->NextInCol) {
+            ++count;
+            for (MatrixElement<T>* e = frame.Diag[c->Row]->NextInCol; e; e = e->NextInCol) ++count;
+        }
+        ++count;
+    }
+    if (count == 0 || count >= kFactorOpLimit) return;
+
+    auto* ops = static_cast<OperationRecord<T>*>(SizedCalloc(static_cast<std::size_t>(count) * sizeof(OperationRecord<T>)));
+    MatrixElement<T>** scatter = frame.ScatterPointers.data();
+    std::int64_t n = 0;
+    for (std::int32_t s = 2; s <= frame.Size; ++s) {
+        for (MatrixElement<T>* e = frame.FirstInCol[s]; e; e = e->NextInCol) scatter[e->Row] = e;
+        for (MatrixElement<T>* c = frame.FirstInCol[s]; c && c->Row < s; c = c->NextInCol) {
+            MatrixElement<T>* d = frame.Diag[c->Row];
+            ops[n].Kind = 0;
+            ops[n].A = &scatter[c->Row]->Real;
+            ops[n].B = &d->Real;
+            ++n;
+            for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) {
+                ops[n].Kind = 1;
+                ops[n].A = &scatter[e->Row]->Real;
+                ops[n].B = &e->Real;
+                ++n;
+            }
+        }
+        ops[n].Kind = 2;
+        ops[n].A = &frame.Diag[s]->Real;
+        ops[n].Count = s;
+        ++n;
+    }
+    g.FactorOps = ops;
+    g.FactorOpCount = n;
+    if (g.compileMatrix1 >= 2) GenerateFactorCode(g);
+}
+
+// ---- choosing and running ------------------------------------------------------------
+
+template <class T> int FactorRealByMethod(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+    std::int32_t& method = g.compileMatrix1;
+    std::int32_t& phase = g.compileMatrix1Companion;
+    SolverTimingRecord& record = g.FactorTiming;
+    if (phase == 1) {
+        phase = 2;
+        method = static_cast<std::int32_t>(g.SPICEcompiler);
+        return TimedFactor(g, frame);
+    }
+    if (phase != 2) return RunFactorForm(g, frame, false);
+    if (record.Count < SolverTimingRecord::kSamples) return TimedFactor(g, frame);
+    if (method >= 3 || method < 0) return RunFactorForm(g, frame, false);
+
+    g.FactorTimes[method] = SolverTimingAverage(record);
+    SolverTimingReset(phase, record);
+    phase = 2;
+    if (method == 2) {
+        method = 1;
+        return TimedFactor(g, frame);
+    }
+    if (method == 1) {
+        method = 0;
+        return TimedFactor(g, frame);
+    }
+    method = ChooseCompilerMethod(g.FactorTimes);
+    if (method == 0) {
+        SizedFree(g.FactorOps);
+        g.FactorOps = nullptr;
+        g.FactorOpCount = 0;
+    }
+    if (method != 2) ExecMemoryRelease(g.FactorCode);
+    phase = 3;
+    return RunFactorForm(g, frame, false);
+}
+
+template <class T> int FactorComplexByList(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+    if (CompiledFor(g, frame) && g.FactorOpCount > 0) return RunFactorListComplex(g, frame);
+    return RefactorDirectComplex(frame);
+}
+
+template <class T> void SolveRealByMethod(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+    std::int32_t& method = g.compileMatrix2;
+    std::int32_t& phase = g.compileMatrix2Companion;
+    SolverTimingRecord& record = g.SolveTiming;
+    if (phase == 1) {
+        phase = 2;
+        method = static_cast<std::int32_t>(g.SPICEcompiler);
+        TimedSolve(g, frame);
+        return;
+    }
+    if (phase != 2 || method > 2 || method < 0) {
+        RunSolveForm(g, frame, false);
+        return;
+    }
+    if (record.Count < SolverTimingRecord::kSamples) {
+        TimedSolve(g, frame);
+        return;
+    }
+    g.SolveTimes[method] = SolverTimingAverage(record);
+    SolverTimingReset(phase, record);
+    phase = 2;
+    if (method == 2) {
+        method = 1;
+        TimedSolve(g, frame);
+        return;
+    }
+    if (method == 1) {
+        method = 0;
+        TimedSolve(g, frame);
+        return;
+    }
+    method = ChooseCompilerMethod(g.SolveTimes);
+    if (method == 0) FreeSolveOps(g);
+    if (method <= 1) ReleaseSolveCode(g);
+    if ((method == 1 && g.SolveOpCount == 0) || (method == 2 && !g.SolveCode.Address))
+        MatrixCompilerCompile(g, frame);
+    phase = 3;
+    RunSolveForm(g, frame, false);
+}
+
+#define TARVEX_COMPILED_CODE(T)                                                                              \
+    template struct SparseState<T>;                                                                          \
+    template void FreeSolveOps(SolverGlobals<T>&);                                                           \
+    template void spFreeCompiledCode(SolverGlobals<T>&);                                                     \
+    template bool CompiledFor(const SolverGlobals<T>&, const MatrixFrame<T>&);                               \
+    template void MatrixCompilerCompile(SolverGlobals<T>&, MatrixFrame<T>&);                                 \
+    template void MatrixCompilerPrepare(SolverGlobals<T>&, MatrixFrame<T>&);                                 \
+    template int FactorRealByMethod(SolverGlobals<T>&, MatrixFrame<T>&);                                     \
+    template int FactorComplexByList(SolverGlobals<T>&, MatrixFrame<T>&);                                    \
+    template void SolveRealByMethod(SolverGlobals<T>&, MatrixFrame<T>&);
+TARVEX_COMPILED_CODE(solver_traits::Binary64T)
+TARVEX_COMPILED_CODE(solver_traits::Binary80T)
 
 } // namespace tarvex

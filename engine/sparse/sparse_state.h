@@ -1,12 +1,74 @@
 // Solver-state fields owned by the sparse matrix solver and the Matrix Compiler.
-// SparseCommonState is a base of SolverGlobalsCommon (shared by both number
-// types); SparseState<T> is a base of SolverGlobals<T>.
+// SparseCommonState is a base of SolverGlobalsCommon (shared by both number types):
+// the timing of the method choice, the operation counts and the two generated code
+// blocks. SparseState<T> is a base of SolverGlobals<T>: the two operation lists of
+// that number type. The methods themselves and the phases of their timing live in
+// the core's compileMatrix1/compileMatrix2 and their companions.
 #pragma once
+
+#include <array>
+#include <cstdint>
 
 namespace tarvex {
 
-struct SparseCommonState {};
+// A block of generated code: bytes mapped, bytes emitted, start (null when unmapped).
+struct ExecMemory {
+    std::uint64_t Size = 0;
+    std::uint64_t Used = 0;
+    std::uint8_t* Address = nullptr;
+};
 
-template <class T> struct SparseState {};
+// Timed samples of one method in microseconds; sample 0 is left out of the average.
+struct SolverTimingRecord {
+    static constexpr int kSamples = 31;
+    std::int32_t Count = 0;
+    std::array<double, kSamples> Samples{};
+};
+
+// One step of a compiled factorisation or substitution. A and B address element
+// values (the element's Real, with Imag directly after it) or entries of the solve
+// work vector; where a kind needs a number instead, B holds it in Count.
+template <class T> struct OperationRecord {
+    std::int32_t Kind;
+    typename T::Real* A;
+    union {
+        typename T::Real* B;
+        std::intptr_t Count;
+    };
+};
+
+struct SparseCommonState {
+    SparseCommonState() = default;
+    SparseCommonState(const SparseCommonState&) = delete;
+    SparseCommonState& operator=(const SparseCommonState&) = delete;
+    ~SparseCommonState();
+
+    // Factorisation: timing of the trial (its phase is compileMatrix1Companion),
+    // measured times of methods 0, 1, 2 (1e308 = not measured), list length, code.
+    SolverTimingRecord FactorTiming;
+    std::array<double, 3> FactorTimes{1e308, 1e308, 1e308};
+    std::int64_t FactorOpCount = 0;
+    ExecMemory FactorCode;
+    std::uint8_t DisplacementOverflow = 0;
+    // Substitution, the same (phase in compileMatrix2Companion).
+    SolverTimingRecord SolveTiming;
+    std::array<double, 3> SolveTimes{1e308, 1e308, 1e308};
+    std::int64_t SolveForwardOpCount = 0;
+    std::int64_t SolveOpCount = 0;
+    ExecMemory SolveCode;
+    // Serial number of the frame the lists and code were built for (0: none). A
+    // frame's CompiledCurrent flag only counts while this matches it.
+    std::uint64_t CompiledFrameSerial = 0;
+};
+
+template <class T> struct SparseState {
+    SparseState() = default;
+    SparseState(const SparseState&) = delete;
+    SparseState& operator=(const SparseState&) = delete;
+    ~SparseState();
+
+    OperationRecord<T>* FactorOps = nullptr; // size-prefixed block
+    OperationRecord<T>* SolveOps = nullptr;  // size-prefixed block
+};
 
 } // namespace tarvex

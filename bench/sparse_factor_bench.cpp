@@ -1,0 +1,259 @@
+// One refactorisation plus one solve of circuit-shaped matrices, per Matrix Compiler
+// method (0 direct, 1 operation lists, 2 generated code) and, when it is available,
+// by SuiteSparse KLU (klu_refactor + klu_solve) for comparison. Only the
+// refactorisation and solve are timed; restamping the values between iterations,
+// which a device load would do, is not. Counters report the structure and the
+// one-time costs (ordering, building the lists and code). On a shared machine run
+// with --benchmark_repetitions=N: the "min" aggregate is the least disturbed figure.
+#include "engine/core/solver_state.h"
+#include "engine/core/solver_traits.h"
+#include "engine/sparse/compiled_code.h"
+#include "engine/sparse/sparse_matrix.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#ifdef TARVEX_HAVE_KLU
+#include <klu.h>
+#endif
+
+using namespace tarvex;
+
+namespace {
+
+using B64 = solver_traits::Binary64T;
+
+struct Entry {
+    std::int32_t row;
+    std::int32_t col;
+    double value;
+};
+
+struct Circuit {
+    std::int32_t size = 0; // highest equation number
+    std::vector<Entry> entries;
+    std::vector<double> rhs; // by equation number, slot 0 ground
+
+    void Conductance(std::int32_t a, std::int32_t b, double g) {
+        if (a) entries.push_back({a, a, g});
+        if (b) entries.push_back({b, b, g});
+        if (a && b) {
+            entries.push_back({a, b, -g});
+            entries.push_back({b, a, -g});
+        }
+    }
+    // A voltage source from a to b with its branch equation k.
+    void Source(std::int32_t a, std::int32_t b, std::int32_t k, double v) {
+        for (auto [n, s] : {std::pair{a, 1.0}, std::pair{b, -1.0}}) {
+            if (!n) continue;
+            entries.push_back({n, k, s});
+            entries.push_back({k, n, s});
+        }
+        rhs[k] += v;
+    }
+};
+
+// RC ladder as a transient step sees it: 1 S in series, C/h = 0.5 S to ground at
+// every node, driven by a source at node 1.
+Circuit RcLadder(std::int32_t n) {
+    Circuit c;
+    c.size = n + 1;
+    c.rhs.assign(c.size + 1, 0.0);
+    for (std::int32_t k = 1; k <= n; ++k) {
+        c.Conductance(k, 0, 0.5);
+        if (k < n) c.Conductance(k, k + 1, 1.0);
+        c.rhs[k] += 0.1 * k / n; // capacitor history currents
+    }
+    c.Source(1, 0, n + 1, 1.0);
+    return c;
+}
+
+// Square resistor mesh, 1 S between neighbours and 1 mS to ground at each node.
+Circuit Mesh(std::int32_t side, std::int32_t sources) {
+    Circuit c;
+    const std::int32_t nodes = side * side;
+    c.size = nodes + sources;
+    c.rhs.assign(c.size + 1, 0.0);
+    auto node = [side](std::int32_t r, std::int32_t q) { return r * side + q + 1; };
+    for (std::int32_t r = 0; r < side; ++r)
+        for (std::int32_t q = 0; q < side; ++q) {
+            c.Conductance(node(r, q), 0, 1e-3);
+            if (q + 1 < side) c.Conductance(node(r, q), node(r, q + 1), 1.0);
+            if (r + 1 < side) c.Conductance(node(r, q), node(r + 1, q), 1.0);
+        }
+    // Sources spread over the mesh, half to ground and half between nodes.
+    for (std::int32_t s = 0; s < sources; ++s) {
+        std::int32_t a = 1 + static_cast<std::int32_t>((std::int64_t(s) * 7919) % nodes);
+        std::int32_t b = s % 2 ? 0 : 1 + static_cast<std::int32_t>((std::int64_t(s) * 104729 + 17) % nodes);
+        if (a == b) b = 0;
+        c.Source(a, b, nodes + 1 + s, 0.5 + 0.01 * s);
+    }
+    if (sources == 0) c.rhs[1] = 1.0;
+    return c;
+}
+
+Circuit Build(int which) {
+    switch (which) {
+    case 0: return RcLadder(1000);
+    case 1: return RcLadder(100000);
+    case 2: return Mesh(100, 0);
+    default: return Mesh(50, 100);
+    }
+}
+
+const char* kNames[] = {"ladder1k", "ladder100k", "mesh100x100", "mna50x50+100V"};
+
+SolverGlobals<B64>& Globals() { return static_cast<SolverGlobals<B64>&>(*CreateSolverGlobals()); }
+
+// With --benchmark_repetitions, the fastest repetition: the least disturbed by other load.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+void SparseRefactorSolve(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const int method = static_cast<int>(state.range(1));
+    const Circuit c = Build(which);
+    SolverGlobals<B64>& g = Globals();
+    spFreeCompiledCode(g);
+    SetFactorMethodOption(g, method);
+    SetSolveMethodOption(g, method);
+
+    MatrixFrame<B64>* m = spCreate(g, 0, 0);
+    m->Complex = m->PreviousMatrixWasComplex = 0;
+    std::vector<double*> slots;
+    slots.reserve(c.entries.size());
+    for (const Entry& e : c.entries) slots.push_back(spGetElement(*m, e.row, e.col));
+    std::vector<MatrixElement<B64>*> all;
+    auto stamp = [&] {
+        for (MatrixElement<B64>* e : all) e->Real = 0;
+        for (std::size_t i = 0; i < slots.size(); ++i) *slots[i] += c.entries[i].value;
+        m->Factored = 0;
+        m->Error = 0;
+    };
+    auto collect = [&] {
+        all.clear();
+        for (std::int32_t col = 1; col <= m->Size; ++col)
+            for (MatrixElement<B64>* e = m->FirstInCol[col]; e; e = e->NextInCol) all.push_back(e);
+    };
+    collect();
+    stamp();
+    spMNA_Preorder(m);
+    auto t0 = std::chrono::steady_clock::now();
+    if (spOrderAndFactor<B64>(m, nullptr, 1, 1e-3, 1e-13) != 0) state.SkipWithError("singular");
+    auto t1 = std::chrono::steady_clock::now();
+    collect(); // fill-ins are elements too
+    stamp();
+    if (spFactor(g, m) != 0) state.SkipWithError("refactorisation failed"); // builds lists and code
+    auto t2 = std::chrono::steady_clock::now();
+    std::vector<double> x(c.rhs);
+
+    double factorSeconds = 0, solveSeconds = 0;
+    for (auto _ : state) {
+        stamp();
+        std::copy(c.rhs.begin(), c.rhs.end(), x.begin());
+        auto start = std::chrono::steady_clock::now();
+        spFactor(g, m);
+        auto middle = std::chrono::steady_clock::now();
+        spSolve(g, m, x.data());
+        auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(Seconds(start, stop));
+        factorSeconds += Seconds(start, middle);
+        solveSeconds += Seconds(middle, stop);
+        benchmark::DoNotOptimize(x.data());
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["factor_us"] = factorSeconds / runs * 1e6;
+    state.counters["solve_us"] = solveSeconds / runs * 1e6;
+    state.SetLabel(kNames[which]);
+    state.counters["size"] = m->Size;
+    state.counters["nnzLU"] = m->Elements;
+    state.counters["fillins"] = m->Fillins;
+    state.counters["order_ms"] = Seconds(t0, t1) * 1e3;
+    state.counters["compile_ms"] = method ? Seconds(t1, t2) * 1e3 : 0.0;
+    state.counters["code_kB"] = (g.FactorCode.Size + g.SolveCode.Size) / 1024.0;
+    state.counters["factor_ops"] = static_cast<double>(g.FactorOpCount);
+    state.counters["solve_ops"] = static_cast<double>(g.SolveOpCount);
+    state.counters["generated"] = g.FactorCode.Address && g.SolveCode.Address ? 1 : 0;
+    spFreeCompiledCode(g);
+    spDestroy(m);
+}
+
+#ifdef TARVEX_HAVE_KLU
+void KluRefactorSolve(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const Circuit c = Build(which);
+    const std::int32_t n = c.size;
+    // Compressed columns with duplicates summed (0-based).
+    std::map<std::pair<std::int32_t, std::int32_t>, double> sum;
+    for (const Entry& e : c.entries) sum[{e.col - 1, e.row - 1}] += e.value;
+    std::vector<std::int32_t> ap(n + 1, 0), ai;
+    std::vector<double> ax;
+    for (const auto& [key, value] : sum) {
+        ++ap[key.first + 1];
+        ai.push_back(key.second);
+        ax.push_back(value);
+    }
+    for (std::int32_t j = 0; j < n; ++j) ap[j + 1] += ap[j];
+
+    klu_common common;
+    klu_defaults(&common);
+    auto t0 = std::chrono::steady_clock::now();
+    klu_symbolic* symbolic = klu_analyze(n, ap.data(), ai.data(), &common);
+    klu_numeric* numeric = symbolic ? klu_factor(ap.data(), ai.data(), ax.data(), symbolic, &common) : nullptr;
+    auto t1 = std::chrono::steady_clock::now();
+    if (!numeric) {
+        state.SkipWithError("klu failed");
+        return;
+    }
+    std::vector<double> b(n);
+    double factorSeconds = 0, solveSeconds = 0;
+    for (auto _ : state) {
+        std::copy(c.rhs.begin() + 1, c.rhs.end(), b.begin());
+        auto start = std::chrono::steady_clock::now();
+        klu_refactor(ap.data(), ai.data(), ax.data(), symbolic, numeric, &common);
+        auto middle = std::chrono::steady_clock::now();
+        klu_solve(symbolic, numeric, n, 1, b.data(), &common);
+        auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(Seconds(start, stop));
+        factorSeconds += Seconds(start, middle);
+        solveSeconds += Seconds(middle, stop);
+        benchmark::DoNotOptimize(b.data());
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["factor_us"] = factorSeconds / runs * 1e6;
+    state.counters["solve_us"] = solveSeconds / runs * 1e6;
+    klu_flops(symbolic, numeric, &common);
+    state.counters["flops"] = common.flops;
+    state.SetLabel(std::string(kNames[which]) + " klu");
+    state.counters["size"] = n;
+    state.counters["nnzLU"] = numeric->lnz + numeric->unz - n;
+    state.counters["order_ms"] = Seconds(t0, t1) * 1e3;
+    klu_free_numeric(&numeric, &common);
+    klu_free_symbolic(&symbolic, &common);
+}
+BENCHMARK(KluRefactorSolve)
+    ->DenseRange(0, 3)
+    ->ArgName("matrix")
+    ->UseManualTime()
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMicrosecond);
+#endif
+
+} // namespace
+
+BENCHMARK(SparseRefactorSolve)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})
+    ->ArgNames({"matrix", "method"})
+    ->UseManualTime()
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

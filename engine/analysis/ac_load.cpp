@@ -1,0 +1,17 @@
+// The AC load needs the device AC-load slots, which do not exist yet: reaching it
+// stops the run with a plain message instead of solving an empty matrix.
+#include "engine/analysis/ac_load.h"
+
+#include "engine/core/solver_traits.h"
+#include "engine/core/tarvex_error.h"
+
+namespace tarvex {
+
+template <class T> int CKTacLoad(CKTcircuit<T>&) {
+    RaiseTarvexError(L"The small-signal device load is not available in this build.");
+}
+
+template int CKTacLoad(CKTcircuit<solver_traits::Binary64T>&);
+template int CKTacLoad(CKTcircuit<solver_traits::Binary80T>&);
+
+} // namespace tarvex

@@ -1,0 +1,47 @@
+// Cards of a deck: creation, text replacement and list release.
+#include "engine/netlist/card.h"
+#include "engine/core/sized_alloc.h"
+
+namespace tarvex {
+
+Card::~Card() = default;
+
+Card* NewCard(wchar_t* text, std::int32_t lineNumber, std::int32_t origin, std::uint8_t fromLibrary) {
+    Card* c = new Card;
+    c->text = text;
+    c->lineNumber = lineNumber;
+    c->origin = origin;
+    c->fromLibrary = fromLibrary;
+    return c;
+}
+
+void FreeCardList(Card* list) {
+    while (list) {
+        Card* next = list->next;
+        SizedFree(list->text);
+        delete list;
+        list = next;
+    }
+}
+
+Card* DeleteCardAfter(Card* prev) {
+    Card* victim = prev->next;
+    if (!victim) return nullptr;
+    prev->next = victim->next;
+    SizedFree(victim->text);
+    delete victim;
+    return prev->next;
+}
+
+void ReplaceCardText(Card* card, wchar_t* text) {
+    if (card->text == text) return;
+    SizedFree(card->text);
+    card->text = text;
+}
+
+std::wstring MessageText(std::int32_t origin, const wchar_t* text) {
+    if (origin != 0) return L"<protected library text>";
+    return text ? text : L"";
+}
+
+} // namespace tarvex

@@ -1,0 +1,124 @@
+// Include-file search. Names are wide texts; they reach the file system as
+// UTF-8. Only regular files are accepted, so a folder or a device named by a
+// deck reads as a missing file instead of an endless stream.
+#include "engine/netlist/include_files.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/path_expand.h"
+#include "engine/core/platform_shims.h"
+#include "engine/core/solver_state.h"
+#include "engine/core/string_utils.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/core/text_tokenizers.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace tarvex {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path PathOf(const std::wstring& wide) {
+    std::string utf8 = WideToUtf8(wide);
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::wstring WideOf(const fs::path& p) {
+    std::u8string u = p.u8string();
+    return Utf8ToWide(std::string_view(reinterpret_cast<const char*>(u.data()), u.size()));
+}
+
+std::FILE* OpenRegular(const fs::path& p) {
+    std::wstring w = WideOf(p);
+    std::FILE* f = OpenExpandedPathW(w.c_str(), L"rb");
+    if (!f) return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+bool SameNameNoCase(const std::wstring& a, const std::wstring& b) {
+    return EqualsNoCaseSV(a.c_str(), a.size(), b.c_str(), b.size());
+}
+
+// The name as given, then a file of the same folder whose name differs only in case.
+std::FILE* OpenWithCaseFallback(const fs::path& p) {
+    if (std::FILE* f = OpenRegular(p)) return f;
+    fs::path folder = p.parent_path();
+    std::wstring wanted = WideOf(p.filename());
+    if (wanted.empty()) return nullptr;
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec) return nullptr;
+    for (const fs::directory_entry& e : it) {
+        if (!SameNameNoCase(WideOf(e.path().filename()), wanted)) continue;
+        if (std::FILE* f = OpenRegular(folder.empty() ? e.path().filename() : folder / e.path().filename()))
+            return f;
+    }
+    return nullptr;
+}
+
+std::FILE* TryIn(const fs::path& folder, const fs::path& p) {
+    if (folder.empty()) return nullptr;
+    return OpenWithCaseFallback(folder / p);
+}
+
+} // namespace
+
+std::FILE* OpenIncludeFile(SolverGlobalsCommon& g, const wchar_t* name, bool library,
+                           const std::wstring& includerFolder) {
+    if (!name) return nullptr;
+    std::wstring n(name);
+    for (std::size_t i = 0; i < n.size(); ++i)
+        if (n[i] == L'\\' && (i + 1 >= n.size() || n[i + 1] != L' ')) n[i] = L'/';
+    if (const wchar_t* expanded = ExpandEnvVars(n.c_str())) n = expanded;
+
+    if (n.size() >= 5 && EqualsNoCaseSV(n.c_str(), 5, L"http:", 5)) return OpenUrlStream(n.c_str(), 1);
+    if (n.size() >= 5 && EqualsNoCaseSV(n.c_str(), 5, L"file:", 5)) {
+        n.erase(0, 5);
+        if (n.size() >= 2 && (n[0] == L'/' || n[0] == L'\\') && (n[1] == L'/' || n[1] == L'\\'))
+            n.erase(0, 1);
+    }
+
+    const fs::path p = PathOf(n);
+    if (p.has_root_directory()) return OpenWithCaseFallback(p);
+
+    if (n.size() >= 3 && n[0] == L'.' && n[1] == L'/') {
+        if (std::FILE* f = TryIn(g.runDirectory, PathOf(n.substr(2)))) return f;
+        return OpenWithCaseFallback(p);
+    }
+
+    if (std::FILE* f = TryIn(PathOf(includerFolder), p)) return f;
+    if (library)
+        if (std::FILE* f = TryIn(g.componentLibraryFolder, p)) return f;
+    if (std::FILE* f = TryIn(g.subcircuitLibraryFolder, p)) return f;
+    if (std::FILE* f = TryIn(g.runDirectory, p)) return f;
+    if (!g.QRCsimMode && !g.librarySearchPath.empty()) {
+        const wchar_t* cursor = g.librarySearchPath.c_str();
+        while (const wchar_t* folder = NextStatement(&cursor))
+            if (std::FILE* f = TryIn(PathOf(folder), p)) return f;
+    }
+    return OpenWithCaseFallback(p);
+}
+
+std::wstring IncludeFolderOf(const wchar_t* name) {
+    std::wstring n = name ? name : L"";
+    while (!n.empty() && (n.back() == L'/' || n.back() == L'\\'))
+        n.pop_back();
+    std::size_t cut = n.find_last_of(L"/\\");
+    if (cut == std::wstring::npos) return L".";
+    return n.substr(0, cut + 1);
+}
+
+std::wstring IncludeParentFolder(const wchar_t* name) {
+    if (!name) return {};
+    return WideOf(PathOf(name).parent_path());
+}
+
+} // namespace tarvex

@@ -1,0 +1,34 @@
+// Status texts of deck reading.
+#include "engine/netlist/netlist_status.h"
+#include "engine/core/solver_state.h"
+
+namespace tarvex {
+
+std::function<std::wstring()> ExchangeStatusText(InterfaceVars& vars, std::function<std::wstring()> fn) {
+    while (vars.statusTextBusy.exchange(1, std::memory_order_acquire) != 0) {
+    }
+    std::swap(vars.statusText, fn);
+    vars.statusTextBusy.store(0, std::memory_order_release);
+    return fn;
+}
+
+std::wstring DeckReadStatusText(const SolverGlobalsCommon& g) {
+    switch (g.readStep.load(std::memory_order_relaxed)) {
+    case 0:
+        return L"busy...";
+    case 1:
+        return L"Making logical lines...";
+    case 2:
+        return L"Removing Comments...";
+    case 3:
+        return L"Translating single quoted syntax...";
+    case 4:
+        return L"Finding inline comments...";
+    case 5:
+        return L"Finding model parameterizations...";
+    default:
+        return {};
+    }
+}
+
+} // namespace tarvex

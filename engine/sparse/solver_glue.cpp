@@ -1,0 +1,106 @@
+// Solver glue between a circuit and its matrix. A zero pivot met by a refactorisation
+// at an AC point means the old pivot order no longer holds: the circuit is loaded
+// again (the failed refactorisation overwrote the values) and reordered.
+#include "engine/sparse/solver_glue.h"
+
+#include "engine/analysis/ac_load.h"
+#include "engine/analysis/net_analysis.h"
+#include "engine/core/circuit.h"
+#include "engine/core/solver_state.h"
+#include "engine/core/solver_traits.h"
+#include "engine/sparse/sparse_matrix.h"
+
+#include <utility>
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::uint32_t kNiUninitialized = 4;
+constexpr std::uint32_t kNiReorder = 1;
+constexpr std::uint32_t kNiAcReorder = 16;
+
+// Sets the two-port load mark for the duration of one load, also when it throws.
+class NetSolvingMark {
+public:
+    explicit NetSolvingMark(SolverGlobalsCommon& g) : m_g(g) { m_g.netSolving = 1; }
+    ~NetSolvingMark() { m_g.netSolving = 0; }
+    NetSolvingMark(const NetSolvingMark&) = delete;
+    NetSolvingMark& operator=(const NetSolvingMark&) = delete;
+
+private:
+    SolverGlobalsCommon& m_g;
+};
+
+} // namespace
+
+template <class T> void CreateCircuitMatrix(CKTcircuit<T>& circuit) {
+    circuit.CKTniState = kNiUninitialized;
+    circuit.matrix = spCreate(*circuit.owner, 0, 1);
+}
+
+template <class T> void NIreinit(CKTcircuit<T>& circuit) {
+    std::size_t n = static_cast<std::size_t>(circuit.matrix->ExtSize) + 1;
+    circuit.rhs.assign(n, 0);
+    circuit.CKTrhsOld.assign(n, 0);
+    circuit.CKTirhs.assign(n, 0);
+    circuit.CKTirhsOld.assign(n, 0);
+    circuit.CKTniState = kNiReorder | kNiAcReorder;
+}
+
+template <class T> int NIacIterWithLoad(CKTcircuit<T>& circuit, const std::function<void()>& load) {
+    MatrixFrame<T>* matrix = circuit.matrix;
+    for (;;) {
+        circuit.nonConvergence.store(0);
+        load();
+        matrix->Complex = 1;
+        int error;
+        if (circuit.CKTniState & kNiAcReorder) {
+            error = spOrderAndFactor<T>(matrix, nullptr, 1, circuit.CKTpivotRelTol, circuit.CKTpivotAbsTol);
+            circuit.CKTniState &= ~kNiAcReorder;
+        } else {
+            error = spFactor(*circuit.owner, matrix);
+            if (error == 8) {
+                circuit.CKTniState |= kNiAcReorder;
+                continue;
+            }
+        }
+        if (error != 0) return error;
+        break;
+    }
+    spSolveComplex(matrix, circuit.rhs.data(), circuit.CKTirhs.data());
+    circuit.rhs[0] = circuit.CKTrhsOld[0] = 0;
+    circuit.CKTirhs[0] = circuit.CKTirhsOld[0] = 0;
+    std::swap(circuit.CKTirhs, circuit.CKTirhsOld);
+    std::swap(circuit.rhs, circuit.CKTrhsOld);
+    return 0;
+}
+
+template <class T> int NIacIter(CKTcircuit<T>& circuit) {
+    return NIacIterWithLoad(circuit, std::function<void()>([&circuit] { CKTacLoad(circuit); }));
+}
+
+template <class T> int NIacIterNet(CKTcircuit<T>& circuit, NETport<T>& port, int excitation) {
+    return NIacIterWithLoad(circuit, std::function<void()>([&circuit, &port, excitation] {
+                                {
+                                    NetSolvingMark mark(*circuit.owner);
+                                    CKTacLoad(circuit);
+                                }
+                                NetPortTerminations(circuit, port);
+                                if (excitation == 1)
+                                    NetPortExcitationNorton(circuit, port);
+                                else
+                                    NetPortExcitation(circuit, port);
+                            }));
+}
+
+#define TARVEX_SOLVER_GLUE(T)                                                                                \
+    template void CreateCircuitMatrix(CKTcircuit<T>&);                                                       \
+    template void NIreinit(CKTcircuit<T>&);                                                                  \
+    template int NIacIterWithLoad(CKTcircuit<T>&, const std::function<void()>&);                             \
+    template int NIacIter(CKTcircuit<T>&);                                                                   \
+    template int NIacIterNet(CKTcircuit<T>&, NETport<T>&, int);
+TARVEX_SOLVER_GLUE(solver_traits::Binary64T)
+TARVEX_SOLVER_GLUE(solver_traits::Binary80T)
+
+} // namespace tarvex

@@ -1,0 +1,229 @@
+// Factorisation in place. spOrderAndFactor first tries the existing pivot order and
+// reorders by Markowitz from the first step whose pivot fails the relative test;
+// elimination stores the reciprocal pivot, scales the pivot row into U and updates
+// the active submatrix, creating fill-ins. spFactor refactors a matrix of unchanged
+// structure with the last order, by the method the Matrix Compiler chose.
+#include "engine/sparse/sparse_internal.h"
+
+#include "engine/core/solver_state.h"
+#include "engine/core/solver_traits.h"
+#include "engine/core/tarvex_error.h"
+
+namespace tarvex {
+
+namespace {
+
+// Raised instead of stopping the program when an ordering is asked of an invalid
+// or already factored frame.
+constexpr int kInvalidFrameError = 146;
+
+template <class T> void Eliminate(MatrixFrame<T>& frame, MatrixElement<T>* pivot) {
+    if (frame.Complex)
+        EliminateComplex(frame, pivot);
+    else
+        EliminateReal(frame, pivot);
+}
+
+template <class T> void SingularAtPivotRow(MatrixFrame<T>& frame, const MatrixElement<T>* pivot) {
+    frame.SingularRow = frame.IntToExtRowMap[pivot->Row];
+    frame.SingularCol = frame.IntToExtColMap[pivot->Row];
+    frame.Error = 8;
+}
+
+} // namespace
+
+template <class T>
+int spOrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t diagPivoting,
+                     typename T::Real relThreshold, typename T::Real absThreshold) {
+    if (!frame || static_cast<std::uint32_t>(frame->Error) > 6 || frame->Factored) RaiseInternalError(kInvalidFrameError);
+    MatrixFrame<T>& m = *frame;
+    m.Error = 0;
+    if (relThreshold <= 0 || relThreshold > 1) relThreshold = m.RelThreshold;
+    m.RelThreshold = relThreshold;
+    if (absThreshold < 0) absThreshold = m.AbsThreshold;
+    m.AbsThreshold = absThreshold;
+
+    std::int32_t step = 1;
+    if (!m.NeedsOrdering) {
+        for (; step <= m.Size; ++step) {
+            MatrixElement<T>* d = m.Diag[step];
+            if (!d) break;
+            typename T::Real largest = 0;
+            for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) {
+                typename T::Real mag = Magnitude(m, e);
+                if (mag > largest) largest = mag;
+            }
+            if (!(Magnitude(m, d) > relThreshold * largest)) break;
+            Eliminate(m, d);
+        }
+        if (step <= m.Size && !m.InternalVectorsAllocated) CreateInternalVectors(m);
+    } else {
+        if (!m.RowsLinked) spcLinkRows(m);
+        if (!m.InternalVectorsAllocated) CreateInternalVectors(m);
+        if (m.Error > 6) return m.Error;
+    }
+
+    if (step <= m.Size) {
+        struct ActiveLinksScope {
+            MatrixFrame<T>& frame;
+            ~ActiveLinksScope() { EndActiveLinks(frame); }
+        } scope{m};
+        BeginActiveLinks(m, step);
+        CountMarkowitz(m, rhs, step);
+        MarkowitzProducts(m, step);
+        m.MaxRowCountInLowerTri = -1;
+        for (; step <= m.Size; ++step) {
+            MatrixElement<T>* pivot = SearchForPivot(m, step, diagPivoting);
+            if (!pivot) return SingularAtStep(m, step);
+            ExchangeRowsAndCols(m, pivot, step);
+            Eliminate(m, pivot);
+            if (m.Error > 6) return m.Error;
+            UpdateMarkowitzNumbers(m, pivot);
+            AdvanceActiveLinks(m, step);
+        }
+    }
+    m.NeedsOrdering = 0;
+    m.Reordered = 1;
+    m.Factored = 1;
+    m.CompiledCurrent = 0;
+    return m.Error;
+}
+
+template <class T> void EliminateReal(MatrixFrame<T>& frame, MatrixElement<T>* pivot) {
+    if (pivot->Real == 0) {
+        SingularAtPivotRow(frame, pivot);
+        return;
+    }
+    pivot->Real = 1 / pivot->Real;
+    for (MatrixElement<T>* u = pivot->NextInRow; u; u = u->NextInRow) {
+        u->Real *= pivot->Real;
+        MatrixElement<T>* previous = u;
+        for (MatrixElement<T>* l = pivot->NextInCol; l; l = l->NextInCol) {
+            std::int32_t row = l->Row;
+            MatrixElement<T>** link = &previous->NextInCol;
+            while (*link && (*link)->Row < row) link = &(*link)->NextInCol;
+            MatrixElement<T>* target =
+                *link && (*link)->Row == row ? *link : InsertFillinAt(frame, row, u->Col, link);
+            target->Real -= u->Real * l->Real;
+            previous = target;
+        }
+    }
+}
+
+template <class T> void EliminateComplex(MatrixFrame<T>& frame, MatrixElement<T>* pivot) {
+    using Real = typename T::Real;
+    if (pivot->Real == 0 && pivot->Imag == 0) {
+        SingularAtPivotRow(frame, pivot);
+        return;
+    }
+    Real pr, pi;
+    ComplexReciprocal(pivot->Real, pivot->Imag, pr, pi);
+    pivot->Real = pr;
+    pivot->Imag = pi;
+    for (MatrixElement<T>* u = pivot->NextInRow; u; u = u->NextInRow) {
+        Real ur = u->Real * pr - u->Imag * pi;
+        Real ui = u->Real * pi + u->Imag * pr;
+        u->Real = ur;
+        u->Imag = ui;
+        MatrixElement<T>* previous = u;
+        for (MatrixElement<T>* l = pivot->NextInCol; l; l = l->NextInCol) {
+            std::int32_t row = l->Row;
+            MatrixElement<T>** link = &previous->NextInCol;
+            while (*link && (*link)->Row < row) link = &(*link)->NextInCol;
+            MatrixElement<T>* target =
+                *link && (*link)->Row == row ? *link : InsertFillinAt(frame, row, u->Col, link);
+            target->Real -= ur * l->Real - ui * l->Imag;
+            target->Imag -= ur * l->Imag + ui * l->Real;
+            previous = target;
+        }
+    }
+}
+
+template <class T> int SingularAtStep(MatrixFrame<T>& frame, std::int32_t step) {
+    frame.SingularRow = frame.IntToExtRowMap[step];
+    frame.SingularCol = frame.IntToExtColMap[step];
+    frame.Error = 8;
+    return 8;
+}
+
+template <class T> int RefactorDirectReal(MatrixFrame<T>& frame) {
+    MatrixElement<T>** scatter = frame.ScatterPointers.data();
+    for (std::int32_t s = 2; s <= frame.Size; ++s) {
+        for (MatrixElement<T>* e = frame.FirstInCol[s]; e; e = e->NextInCol) scatter[e->Row] = e;
+        for (MatrixElement<T>* c = frame.FirstInCol[s]; c && c->Row < s; c = c->NextInCol) {
+            MatrixElement<T>* d = frame.Diag[c->Row];
+            typename T::Real m = c->Real * d->Real;
+            c->Real = m;
+            for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) scatter[e->Row]->Real -= m * e->Real;
+        }
+        MatrixElement<T>* d = frame.Diag[s];
+        if (d->Real == 0) return SingularAtStep(frame, s);
+        d->Real = 1 / d->Real;
+    }
+    return 0;
+}
+
+template <class T> int RefactorDirectComplex(MatrixFrame<T>& frame) {
+    using Real = typename T::Real;
+    MatrixElement<T>** scatter = frame.ScatterPointers.data();
+    for (std::int32_t s = 2; s <= frame.Size; ++s) {
+        for (MatrixElement<T>* e = frame.FirstInCol[s]; e; e = e->NextInCol) scatter[e->Row] = e;
+        for (MatrixElement<T>* c = frame.FirstInCol[s]; c && c->Row < s; c = c->NextInCol) {
+            MatrixElement<T>* d = frame.Diag[c->Row];
+            Real mr = c->Real * d->Real - c->Imag * d->Imag;
+            Real mi = c->Real * d->Imag + c->Imag * d->Real;
+            c->Real = mr;
+            c->Imag = mi;
+            for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) {
+                MatrixElement<T>* t = scatter[e->Row];
+                t->Real -= mr * e->Real - mi * e->Imag;
+                t->Imag -= mr * e->Imag + mi * e->Real;
+            }
+        }
+        MatrixElement<T>* d = frame.Diag[s];
+        if (d->Real == 0 && d->Imag == 0) return SingularAtStep(frame, s);
+        ComplexReciprocal(d->Real, d->Imag, d->Real, d->Imag);
+    }
+    return 0;
+}
+
+template <class T> int spFactor(SolverGlobals<T>& g, MatrixFrame<T>* frame) {
+    MatrixFrame<T>& m = *frame;
+    if (m.NeedsOrdering) return spOrderAndFactor<T>(frame, nullptr, 1, 0.0, 0.0);
+    if ((g.compileMatrix1 != 0 || g.compileMatrix2 != 0) && !CompiledFor(g, m)) MatrixCompilerPrepare(g, m);
+
+    int result = 0;
+    if (m.Size >= 1) {
+        MatrixElement<T>* first = m.Diag[1];
+        if (m.Complex) {
+            if (!first || (first->Real == 0 && first->Imag == 0)) return SingularAtStep(m, 1);
+            ComplexReciprocal(first->Real, first->Imag, first->Real, first->Imag);
+            result = FactorComplexByList(g, m);
+        } else {
+            if (!first || first->Real == 0) return SingularAtStep(m, 1);
+            first->Real = 1 / first->Real;
+            result = FactorRealByMethod(g, m);
+        }
+    }
+    if (result != 0) {
+        m.Error = 8;
+        return 8;
+    }
+    m.Factored = 1;
+    m.Error = 0;
+    return 0;
+}
+
+#define TARVEX_SPARSE_FACTOR(T)                                                                              \
+    template int spOrderAndFactor(MatrixFrame<T>*, typename T::Real*, std::int32_t, typename T::Real,         \
+                                  typename T::Real);                                                         \
+    template void EliminateReal(MatrixFrame<T>&, MatrixElement<T>*);                                         \
+    template void EliminateComplex(MatrixFrame<T>&, MatrixElement<T>*);                                      \
+    template int SingularAtStep(MatrixFrame<T>&, std::int32_t);                                              \
+    template int RefactorDirectReal(MatrixFrame<T>&);                                                        \
+    template int RefactorDirectComplex(MatrixFrame<T>&);                                                     \
+    template int spFactor(SolverGlobals<T>&, MatrixFrame<T>*);
+TARVEX_SPARSE_FACTOR(solver_traits::Binary64T)
+TARVEX_SPARSE_FACTOR(solver_traits::Binary80T)
+
+} // namespace tarvex

@@ -1,0 +1,293 @@
+// Markowitz ordering: the row and column counts of the active submatrix (each one
+// less than the element count), their products per diagonal position, the pivot
+// searches (singletons, quick and careful diagonal, whole matrix) and the count
+// updates after each elimination. MarkowitzProd has sentinel slots at step - 1 and
+// Size + 1 so the downward scans need no bound checks; slot Size + 1 stands for the
+// step itself.
+#include "engine/sparse/sparse_internal.h"
+
+#include "engine/core/solver_traits.h"
+
+namespace tarvex {
+
+namespace {
+
+template <class T> bool PassesThresholds(const MatrixFrame<T>& frame, const MatrixElement<T>* e, std::int32_t step) {
+    typename T::Real m = Magnitude(frame, e);
+    return m > frame.AbsThreshold && m > frame.RelThreshold * LargestInColumnExcluding(frame, e, step);
+}
+
+template <class T> MatrixElement<T>* SearchForSingleton(MatrixFrame<T>& frame, std::int32_t step) {
+    std::int32_t* prod = frame.MarkowitzProd.data();
+    const std::int32_t size = frame.Size;
+    prod[size + 1] = prod[step];
+    prod[step - 1] = 0;
+    std::int32_t tries = frame.Singletons--;
+    std::int32_t j = size + 2;
+    while (tries-- > 0) {
+        --j;
+        while (prod[j] != 0) --j;
+        if (j < step) break;
+        std::int32_t i = j > size ? step : j;
+        if (MatrixElement<T>* d = frame.Diag[i]) {
+            if (PassesThresholds(frame, d, step)) return d;
+            continue;
+        }
+        if (frame.MarkowitzCol[i] == 0) {
+            MatrixElement<T>* e = FirstInColFrom(frame, i, step);
+            if (!e) break;
+            if (PassesThresholds(frame, e, step)) return e;
+            if (frame.MarkowitzRow[i] == 0) {
+                e = FirstInRowFrom(frame, i, step);
+                if (!e) break;
+                if (PassesThresholds(frame, e, step)) return e;
+            }
+            continue;
+        }
+        MatrixElement<T>* e = FirstInRowFrom(frame, i, step);
+        if (!e) break;
+        if (PassesThresholds(frame, e, step)) return e;
+    }
+    ++frame.Singletons;
+    return nullptr;
+}
+
+template <class T> MatrixElement<T>* QuickSearchDiagonal(MatrixFrame<T>& frame, std::int32_t step) {
+    using Real = typename T::Real;
+    std::int32_t* prod = frame.MarkowitzProd.data();
+    const std::int32_t size = frame.Size;
+    prod[size + 1] = prod[step];
+    prod[step - 1] = -1;
+    std::int32_t minimum = kLargestProduct;
+    MatrixElement<T>* chosen = nullptr;
+    std::int32_t j = size + 2;
+    for (;;) {
+        --j;
+        while (prod[j] >= minimum) --j;
+        if (j < step) break;
+        std::int32_t i = j > size ? step : j;
+        MatrixElement<T>* d = frame.Diag[i];
+        if (!d) continue;
+        Real m = Magnitude(frame, d);
+        if (m <= frame.AbsThreshold) continue;
+        minimum = prod[j];
+        chosen = d;
+        if (minimum != 1) continue;
+        // A product of 1 with a symmetric pair of neighbours that the diagonal
+        // dominates cannot be bettered: take it at once.
+        MatrixElement<T>* otherInRow = d->NextInRow;
+        MatrixElement<T>* otherInCol = d->NextInCol;
+        if (!otherInRow && !otherInCol) {
+            for (otherInRow = FirstInRowFrom(frame, i, step); otherInRow && otherInRow->Col == i;)
+                otherInRow = otherInRow->NextInRow;
+            for (otherInCol = FirstInColFrom(frame, i, step); otherInCol && otherInCol->Row == i;)
+                otherInCol = otherInCol->NextInCol;
+        }
+        if (otherInRow && otherInCol && otherInRow->Col == otherInCol->Row) {
+            Real a = Magnitude(frame, otherInRow), b = Magnitude(frame, otherInCol);
+            if (m >= (a > b ? a : b)) return d;
+        }
+    }
+    if (chosen && Magnitude(frame, chosen) > frame.RelThreshold * LargestInColumnExcluding(frame, chosen, step))
+        return chosen;
+    return nullptr;
+}
+
+template <class T> MatrixElement<T>* SearchDiagonal(MatrixFrame<T>& frame, std::int32_t step) {
+    using Real = typename T::Real;
+    std::int32_t* prod = frame.MarkowitzProd.data();
+    const std::int32_t size = frame.Size;
+    prod[size + 1] = prod[step];
+    std::int32_t minimum = kLargestProduct;
+    MatrixElement<T>* chosen = nullptr;
+    std::int64_t ties = 0;
+    Real acceptedRatio = 0;
+    for (std::int32_t j = size + 1; j > step; --j) {
+        if (prod[j] > minimum) continue;
+        std::int32_t i = j > size ? step : j;
+        MatrixElement<T>* d = frame.Diag[i];
+        if (!d) continue;
+        Real m = Magnitude(frame, d);
+        if (m <= frame.AbsThreshold) continue;
+        Real largest = LargestInColumnExcluding(frame, d, step);
+        if (m <= frame.RelThreshold * largest) continue;
+        Real ratio = largest / m;
+        if (prod[j] < minimum) {
+            chosen = d;
+            minimum = prod[j];
+            acceptedRatio = ratio;
+            ties = 0;
+            continue;
+        }
+        ++ties;
+        if (ratio < acceptedRatio) {
+            chosen = d;
+            acceptedRatio = ratio;
+        }
+        if (ties >= std::int64_t(minimum) * 5) break;
+    }
+    return chosen;
+}
+
+template <class T> MatrixElement<T>* SearchEntireMatrix(MatrixFrame<T>& frame, std::int32_t step) {
+    using Real = typename T::Real;
+    std::int32_t minimum = kLargestProduct;
+    MatrixElement<T>* chosen = nullptr;
+    MatrixElement<T>* largestElement = nullptr;
+    Real largestMagnitude = 0;
+    Real acceptedRatio = 0;
+    std::int64_t ties = 0;
+    for (std::int32_t col = step; col <= frame.Size; ++col) {
+        MatrixElement<T>* first = FirstInColFrom(frame, col, step);
+        Real largest = 0;
+        for (MatrixElement<T>* e = first; e; e = e->NextInCol) {
+            Real m = Magnitude(frame, e);
+            if (m > largest) largest = m;
+        }
+        if (largest == 0) continue;
+        for (MatrixElement<T>* e = first; e; e = e->NextInCol) {
+            Real m = Magnitude(frame, e);
+            if (m > largestMagnitude) {
+                largestElement = e;
+                largestMagnitude = m;
+            }
+            std::int32_t product = MarkowitzProduct(frame.MarkowitzRow[e->Row], frame.MarkowitzCol[col]);
+            if (product > minimum || m <= frame.RelThreshold * largest || m <= frame.AbsThreshold) continue;
+            Real ratio = largest / m;
+            if (product < minimum) {
+                chosen = e;
+                minimum = product;
+                acceptedRatio = ratio;
+                ties = 0;
+                continue;
+            }
+            ++ties;
+            if (ratio < acceptedRatio) {
+                chosen = e;
+                acceptedRatio = ratio;
+            }
+            if (ties >= std::int64_t(minimum) * 5) return chosen;
+        }
+    }
+    if (chosen) return chosen;
+    if (largestMagnitude == 0) {
+        frame.Error = 8;
+        return nullptr;
+    }
+    frame.Error = 0;
+    return largestElement;
+}
+
+} // namespace
+
+template <class T>
+typename T::Real LargestInColumnExcluding(const MatrixFrame<T>& frame, const MatrixElement<T>* element,
+                                          std::int32_t step) {
+    using Real = typename T::Real;
+    std::int32_t row = element ? element->Row : 0;
+    std::int32_t col = element ? element->Col : 0;
+    const MatrixElement<T>* e = FirstInColFrom(frame, col, step);
+    if (!e) return 0;
+    Real largest = e->Row != row ? Magnitude(frame, e) : Real(0);
+    for (e = e->NextInCol; e; e = e->NextInCol) {
+        if (e->Row == row) continue;
+        Real m = Magnitude(frame, e);
+        if (m > largest) largest = m;
+    }
+    return largest;
+}
+
+template <class T> void CreateInternalVectors(MatrixFrame<T>& frame) {
+    std::size_t slots = static_cast<std::size_t>(frame.Size) + 1;
+    frame.MarkowitzRow.assign(slots, 0);
+    frame.MarkowitzCol.assign(slots, 0);
+    frame.MarkowitzProd.assign(slots + 2, 0);
+    frame.Intermediate.Reset(slots);
+    frame.ComplexIntermediate.assign(slots, {});
+    frame.ScatterPointers.assign(slots, nullptr);
+    frame.InternalVectorsAllocated = 1;
+    frame.CompiledCurrent = 0; // the solve sequences addressed the old work vector
+}
+
+template <class T> void CountMarkowitz(MatrixFrame<T>& frame, const typename T::Real* rhs, std::int32_t step) {
+    for (std::int32_t i = step; i <= frame.Size; ++i) {
+        std::int32_t count = -1;
+        for (MatrixElement<T>* e = FirstInRowFrom(frame, i, step); e; e = e->NextInRow) ++count;
+        if (rhs && rhs[frame.IntToExtRowMap[i]] != 0) ++count;
+        frame.MarkowitzRow[i] = count;
+    }
+    for (std::int32_t i = step; i <= frame.Size; ++i) {
+        std::int32_t count = -1;
+        for (MatrixElement<T>* e = FirstInColFrom(frame, i, step); e; e = e->NextInCol) ++count;
+        frame.MarkowitzCol[i] = count;
+    }
+}
+
+template <class T> void MarkowitzProducts(MatrixFrame<T>& frame, std::int32_t step) {
+    frame.Singletons = 0;
+    for (std::int32_t i = step; i <= frame.Size; ++i) {
+        std::int32_t p = MarkowitzProduct(frame.MarkowitzRow[i], frame.MarkowitzCol[i]);
+        frame.MarkowitzProd[i] = p;
+        if (p == 0) ++frame.Singletons;
+    }
+}
+
+template <class T>
+MatrixElement<T>* SearchForPivot(MatrixFrame<T>& frame, std::int32_t step, std::int32_t diagPivoting) {
+    if (frame.Singletons) {
+        if (MatrixElement<T>* p = SearchForSingleton(frame, step)) return p;
+    }
+    if (diagPivoting) {
+        if (MatrixElement<T>* p = QuickSearchDiagonal(frame, step)) return p;
+        if (MatrixElement<T>* p = SearchDiagonal(frame, step)) return p;
+    }
+    return SearchEntireMatrix(frame, step);
+}
+
+template <class T> void UpdateMarkowitzNumbers(MatrixFrame<T>& frame, MatrixElement<T>* pivot) {
+    for (MatrixElement<T>* e = pivot->NextInCol; e; e = e->NextInCol) {
+        std::int32_t r = e->Row;
+        --frame.MarkowitzRow[r];
+        frame.MarkowitzProd[r] = MarkowitzProduct(frame.MarkowitzRow[r], frame.MarkowitzCol[r]);
+        if (frame.MarkowitzRow[r] == 0) ++frame.Singletons;
+    }
+    for (MatrixElement<T>* e = pivot->NextInRow; e; e = e->NextInRow) {
+        std::int32_t c = e->Col;
+        --frame.MarkowitzCol[c];
+        frame.MarkowitzProd[c] = MarkowitzProduct(frame.MarkowitzRow[c], frame.MarkowitzCol[c]);
+        if (frame.MarkowitzCol[c] == 0 && frame.MarkowitzRow[c] != 0) ++frame.Singletons;
+    }
+}
+
+template <class T>
+MatrixElement<T>* InsertFillinAt(MatrixFrame<T>& frame, std::int32_t row, std::int32_t col, MatrixElement<T>** link) {
+    MatrixElement<T>* e = spcCreateElement(frame, row, col, link, true);
+    ++frame.MarkowitzRow[row];
+    frame.MarkowitzProd[row] = MarkowitzProduct(frame.MarkowitzRow[row], frame.MarkowitzCol[row]);
+    if (frame.MarkowitzRow[row] == 1 && frame.MarkowitzCol[row] != 0) --frame.Singletons;
+    ++frame.MarkowitzCol[col];
+    frame.MarkowitzProd[col] = MarkowitzProduct(frame.MarkowitzRow[col], frame.MarkowitzCol[col]);
+    if (frame.MarkowitzRow[col] != 0 && frame.MarkowitzCol[col] == 1) --frame.Singletons;
+    return e;
+}
+
+template <class T> MatrixElement<T>* InsertMatrixElement(MatrixFrame<T>& frame, std::int32_t row, std::int32_t col) {
+    MatrixElement<T>** link = ColumnStartLink(frame, col, row);
+    while (*link && (*link)->Row < row) link = &(*link)->NextInCol;
+    return InsertFillinAt(frame, row, col, link);
+}
+
+#define TARVEX_SPARSE_ORDER(T)                                                                               \
+    template typename T::Real LargestInColumnExcluding(const MatrixFrame<T>&, const MatrixElement<T>*,        \
+                                                       std::int32_t);                                        \
+    template void CreateInternalVectors(MatrixFrame<T>&);                                                    \
+    template void CountMarkowitz(MatrixFrame<T>&, const typename T::Real*, std::int32_t);                    \
+    template void MarkowitzProducts(MatrixFrame<T>&, std::int32_t);                                          \
+    template MatrixElement<T>* SearchForPivot(MatrixFrame<T>&, std::int32_t, std::int32_t);                  \
+    template void UpdateMarkowitzNumbers(MatrixFrame<T>&, MatrixElement<T>*);                                \
+    template MatrixElement<T>* InsertFillinAt(MatrixFrame<T>&, std::int32_t, std::int32_t, MatrixElement<T>**); \
+    template MatrixElement<T>* InsertMatrixElement(MatrixFrame<T>&, std::int32_t, std::int32_t);
+TARVEX_SPARSE_ORDER(solver_traits::Binary64T)
+TARVEX_SPARSE_ORDER(solver_traits::Binary80T)
+
+} // namespace tarvex

@@ -1,0 +1,116 @@
+// Forward and back substitution on a factored frame. Right-hand sides come in by
+// external row (IntToExtRowMap) and solutions leave by external column
+// (IntToExtColMap); the transposed solve uses the maps the other way round. The
+// forward pass skips a column whose current value is zero.
+#include "engine/sparse/sparse_internal.h"
+
+#include "engine/core/solver_state.h"
+#include "engine/core/solver_traits.h"
+
+namespace tarvex {
+
+template <class T> void SolveDirectReal(MatrixFrame<T>& frame) {
+    using Real = typename T::Real;
+    Real* x = frame.Intermediate.data();
+    for (std::int32_t i = 1; i <= frame.Size; ++i) {
+        Real t = x[i];
+        if (t == 0) continue;
+        MatrixElement<T>* d = frame.Diag[i];
+        t *= d->Real;
+        x[i] = t;
+        for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) x[e->Row] -= t * e->Real;
+    }
+    for (std::int32_t i = frame.Size; i >= 1; --i) {
+        Real t = x[i];
+        for (MatrixElement<T>* e = frame.Diag[i]->NextInRow; e; e = e->NextInRow) t -= e->Real * x[e->Col];
+        x[i] = t;
+    }
+}
+
+template <class T> void spSolve(SolverGlobals<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs) {
+    MatrixFrame<T>& m = *frame;
+    if ((g.compileMatrix1 != 0 || g.compileMatrix2 != 0) && !CompiledFor(g, m)) MatrixCompilerPrepare(g, m);
+    typename T::Real* x = m.Intermediate.data();
+    for (std::int32_t i = m.Size; i >= 1; --i) x[i] = rhs[m.IntToExtRowMap[i]];
+    if (m.Size >= 1) SolveRealByMethod(g, m);
+    for (std::int32_t i = m.Size; i >= 1; --i) rhs[m.IntToExtColMap[i]] = x[i];
+}
+
+template <class T> void spSolveComplex(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im) {
+    using Real = typename T::Real;
+    MatrixFrame<T>& m = *frame;
+    auto* x = m.ComplexIntermediate.data();
+    for (std::int32_t i = m.Size; i >= 1; --i) {
+        std::int32_t ext = m.IntToExtRowMap[i];
+        x[i] = {re[ext], im[ext]};
+    }
+    for (std::int32_t i = 1; i <= m.Size; ++i) {
+        Real tr = x[i][0], ti = x[i][1];
+        if (tr == 0 && ti == 0) continue;
+        MatrixElement<T>* d = m.Diag[i];
+        Real r = tr * d->Real - ti * d->Imag;
+        Real s = tr * d->Imag + ti * d->Real;
+        x[i] = {r, s};
+        for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) {
+            x[e->Row][0] -= r * e->Real - s * e->Imag;
+            x[e->Row][1] -= r * e->Imag + s * e->Real;
+        }
+    }
+    for (std::int32_t i = m.Size; i >= 1; --i) {
+        Real tr = x[i][0], ti = x[i][1];
+        for (MatrixElement<T>* e = m.Diag[i]->NextInRow; e; e = e->NextInRow) {
+            const auto& v = x[e->Col];
+            tr -= e->Real * v[0] - e->Imag * v[1];
+            ti -= e->Real * v[1] + e->Imag * v[0];
+        }
+        x[i] = {tr, ti};
+    }
+    for (std::int32_t i = m.Size; i >= 1; --i) {
+        std::int32_t ext = m.IntToExtColMap[i];
+        re[ext] = x[i][0];
+        im[ext] = x[i][1];
+    }
+}
+
+template <class T> void spSolveTransposed(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im) {
+    using Real = typename T::Real;
+    MatrixFrame<T>& m = *frame;
+    auto* x = m.ComplexIntermediate.data();
+    for (std::int32_t i = m.Size; i >= 1; --i) {
+        std::int32_t ext = m.IntToExtColMap[i];
+        x[i] = {re[ext], im[ext]};
+    }
+    for (std::int32_t i = 1; i <= m.Size; ++i) {
+        Real tr = x[i][0], ti = x[i][1];
+        if (tr == 0 && ti == 0) continue;
+        for (MatrixElement<T>* e = m.Diag[i]->NextInRow; e; e = e->NextInRow) {
+            x[e->Col][0] -= tr * e->Real - ti * e->Imag;
+            x[e->Col][1] -= tr * e->Imag + ti * e->Real;
+        }
+    }
+    for (std::int32_t i = m.Size; i >= 1; --i) {
+        Real tr = x[i][0], ti = x[i][1];
+        MatrixElement<T>* d = m.Diag[i];
+        for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) {
+            const auto& v = x[e->Row];
+            tr -= v[0] * e->Real - v[1] * e->Imag;
+            ti -= v[0] * e->Imag + v[1] * e->Real;
+        }
+        x[i] = {tr * d->Real - ti * d->Imag, tr * d->Imag + ti * d->Real};
+    }
+    for (std::int32_t i = m.Size; i >= 1; --i) {
+        std::int32_t ext = m.IntToExtRowMap[i];
+        re[ext] = x[i][0];
+        im[ext] = x[i][1];
+    }
+}
+
+#define TARVEX_SPARSE_SOLVE(T)                                                                               \
+    template void SolveDirectReal(MatrixFrame<T>&);                                                          \
+    template void spSolve(SolverGlobals<T>&, MatrixFrame<T>*, typename T::Real*);                            \
+    template void spSolveComplex(MatrixFrame<T>*, typename T::Real*, typename T::Real*);                     \
+    template void spSolveTransposed(MatrixFrame<T>*, typename T::Real*, typename T::Real*);
+TARVEX_SPARSE_SOLVE(solver_traits::Binary64T)
+TARVEX_SPARSE_SOLVE(solver_traits::Binary80T)
+
+} // namespace tarvex

@@ -1,0 +1,95 @@
+// Shared helpers of the netlist tests.
+#include "netlist_test_support.h"
+
+#include "engine/core/sized_alloc.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/netlist/deck_reader.h"
+
+#include <unistd.h>
+
+namespace tarvex::test {
+
+void NetlistFixture::SetUp() {
+    g.logFile = std::tmpfile();
+    ASSERT_NE(g.logFile, nullptr);
+    g.runDirectory = data;
+    savedCwd = std::filesystem::current_path();
+    // Includes named relative to an including file are looked up from the working
+    // directory, which a run sets to the deck's folder.
+    std::filesystem::current_path(data);
+}
+
+void NetlistFixture::TearDown() {
+    std::filesystem::current_path(savedCwd);
+    std::fclose(g.logFile);
+}
+
+std::wstring NetlistFixture::Log() {
+    std::fflush(g.logFile);
+    long end = std::ftell(g.logFile);
+    std::vector<unsigned char> b(static_cast<std::size_t>(end > 0 ? end : 0));
+    std::rewind(g.logFile);
+    if (!b.empty()) {
+        EXPECT_EQ(std::fread(b.data(), 1, b.size(), g.logFile), b.size());
+    }
+    std::fseek(g.logFile, 0, SEEK_END);
+    std::wstring s;
+    for (std::size_t i = 0; i + 1 < b.size(); i += 2)
+        s.push_back(static_cast<wchar_t>(b[i] | (b[i + 1] << 8)));
+    return s;
+}
+
+Card* NetlistFixture::ReadOpenFile(std::FILE* f, const std::wstring& name, std::wstring* error) {
+    Card* deck = nullptr;
+    wchar_t* err = inp_readall(g, f, name.c_str(), &deck, false, nullptr, std::wstring(), true);
+    std::fclose(f);
+    if (err) {
+        if (error)
+            *error = err;
+        else
+            ADD_FAILURE() << WideToUtf8(err);
+        SizedFree(err);
+        return nullptr;
+    }
+    return deck;
+}
+
+Card* NetlistFixture::ReadDeck(const std::string& name, std::wstring* error) {
+    std::FILE* f = std::fopen((data / name).c_str(), "rb");
+    if (!f) {
+        ADD_FAILURE() << "missing fixture " << name;
+        return nullptr;
+    }
+    return ReadOpenFile(f, Utf8ToWide(name), error);
+}
+
+Card* NetlistFixture::ReadBytes(const std::string& bytes, std::wstring* error) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    return ReadOpenFile(f, L"deck.cir", error);
+}
+
+std::vector<std::wstring> Texts(const Card* list) {
+    std::vector<std::wstring> out;
+    for (const Card* c = list; c; c = c->next)
+        out.emplace_back(c->text ? c->text : L"<null>");
+    return out;
+}
+
+Card* MakeDeck(const std::vector<std::wstring>& texts) {
+    Card* head = nullptr;
+    Card* tail = nullptr;
+    int n = 1;
+    for (const std::wstring& t : texts) {
+        Card* c = NewCard(SizedWcsdup(t.c_str()), n++, 0, 0);
+        if (tail)
+            tail->next = c;
+        else
+            head = c;
+        tail = c;
+    }
+    return head;
+}
+
+} // namespace tarvex::test

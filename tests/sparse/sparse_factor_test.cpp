@@ -1,0 +1,265 @@
+// Ordering, factorisation and substitution of small hand systems by every method of
+// the Matrix Compiler, in both number types, and the singular-matrix reports.
+#include "sparse_test_support.h"
+
+#include "engine/core/tarvex_error.h"
+#include "engine/sparse/sparse_internal.h"
+
+#include <cmath>
+#include <tuple>
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+template <class T> class SparseFactor : public ::testing::Test {};
+using NumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(SparseFactor, NumberTypes);
+
+// Every factor method (0..3) with every solve method (0..2).
+std::vector<std::pair<int, int>> AllMethods() {
+    std::vector<std::pair<int, int>> methods;
+    for (int f = 0; f <= 3; ++f)
+        for (int s = 0; s <= 2; ++s) methods.emplace_back(f, s);
+    return methods;
+}
+
+// Generated code exists exactly when its method asks for it (the region is reachable here).
+template <class T> void ExpectCodeFor(const SolverGlobals<T>& g, int factorMethod, int solveMethod) {
+    EXPECT_EQ(g.FactorCode.Address != nullptr, factorMethod >= 2) << "factor method " << factorMethod;
+    EXPECT_EQ(g.SolveCode.Address != nullptr, solveMethod == 2) << "solve method " << solveMethod;
+}
+
+} // namespace
+
+TYPED_TEST(SparseFactor, AntiDiagonalSystemSwapsTheRightHandSide) {
+    using T = TypeParam;
+    for (auto [f, s] : AllMethods()) {
+        SCOPED_TRACE(testing::Message() << "methods " << f << "/" << s);
+        SolverGlobals<T>& g = GlobalsWithMethods<T>(f, s);
+        TestMatrix<T> m({{1, 2, 1.0}, {2, 1, 1.0}});
+        auto x = FactorTwiceAndSolve(g, m, {0.0, 3.5, -7.25});
+        EXPECT_EQ(x[1], -7.25);
+        EXPECT_EQ(x[2], 3.5);
+        EXPECT_EQ(x[0], 0);
+        EXPECT_EQ(m->NumberOfInterchangesIsOdd, 1);
+        ExpectCodeFor(g, f, s);
+    }
+}
+
+TYPED_TEST(SparseFactor, FullThreeByThreeSystem) {
+    using T = TypeParam;
+    // A x = b with x = (1, -2, 3).
+    const double a[3][3] = {{4, 1, 2}, {1, 5, 3}, {2, 3, 6}};
+    const double x0[3] = {1, -2, 3};
+    std::vector<Entry> entries;
+    std::vector<double> b(4, 0.0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            entries.push_back({i + 1, j + 1, a[i][j]});
+            b[i + 1] += a[i][j] * x0[j];
+        }
+    for (auto [f, s] : AllMethods()) {
+        SCOPED_TRACE(testing::Message() << "methods " << f << "/" << s);
+        SolverGlobals<T>& g = GlobalsWithMethods<T>(f, s);
+        TestMatrix<T> m(entries);
+        auto x = FactorTwiceAndSolve(g, m, b);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<double>(x[i + 1]), x0[i], 1e-14);
+        ExpectCodeFor(g, f, s);
+    }
+}
+
+TYPED_TEST(SparseFactor, EmptyFrameFactorsAtOnce) {
+    using T = TypeParam;
+    SolverGlobals<T>& g = GlobalsWithMethods<T>(2, 2);
+    MatrixFrame<T>* m = spCreate(g, 0, 0);
+    EXPECT_EQ(spOrderAndFactor<T>(m, nullptr, 1, 0.0, 0.0), 0);
+    EXPECT_EQ(m->Factored, 1);
+    typename T::Real v[1] = {5};
+    spSolve(g, m, v);
+    EXPECT_EQ(v[0], 5);
+    spDestroy(m);
+}
+
+TYPED_TEST(SparseFactor, ZeroColumnIsSingularAtItsExternalColumn) {
+    using T = TypeParam;
+    for (auto [f, s] : AllMethods()) {
+        SCOPED_TRACE(testing::Message() << "methods " << f << "/" << s);
+        SolverGlobals<T>& g = GlobalsWithMethods<T>(f, s);
+        // External column 5 has entries, all of them zero.
+        TestMatrix<T> m({{2, 2, 1.0}, {2, 5, 0.0}, {5, 5, 0.0}, {3, 3, 2.0}, {3, 2, 1.0}});
+        EXPECT_EQ(spFactor(g, m.frame()), 8);
+        EXPECT_EQ(m->Error, 8);
+        std::int32_t row, col;
+        spSingularLocation(*m, &row, &col);
+        EXPECT_EQ(col, 5);
+        EXPECT_EQ(row, 5);
+    }
+}
+
+TYPED_TEST(SparseFactor, ZeroPivotInARefactorisationIsReportedByEveryMethod) {
+    using T = TypeParam;
+    for (int f = 0; f <= 3; ++f) {
+        SCOPED_TRACE(testing::Message() << "factor method " << f);
+        SolverGlobals<T>& g = GlobalsWithMethods<T>(f, 0);
+        TestMatrix<T> m({{1, 1, 1.0}, {1, 2, 1.0}, {2, 1, 1.0}, {2, 2, 2.0}});
+        ASSERT_EQ(spFactor(g, m.frame()), 0);
+        m.SetValue(3, 1.0); // step 2's pivot becomes 1 - 1 = 0
+        m.Stamp();
+        EXPECT_EQ(spFactor(g, m.frame()), 8);
+        EXPECT_EQ(m->Error, 8);
+        EXPECT_EQ(m->Factored, 0);
+        if (f >= 2) {
+            // Generated code reports the failure only as a whole.
+            ASSERT_NE(g.FactorCode.Address, nullptr);
+            EXPECT_EQ(m->SingularRow, 0);
+        } else {
+            EXPECT_EQ(m->SingularRow, 2);
+            EXPECT_EQ(m->SingularCol, 2);
+        }
+        // A zero first pivot is caught before any method runs.
+        m.SetValue(0, 0.0);
+        m.Stamp();
+        EXPECT_EQ(spFactor(g, m.frame()), 8);
+        EXPECT_EQ(m->SingularRow, 1);
+        EXPECT_EQ(m->SingularCol, 1);
+    }
+}
+
+TYPED_TEST(SparseFactor, ThresholdArgumentsOutsideTheirRangeKeepTheFramesValues) {
+    using T = TypeParam;
+    using Real = typename T::Real;
+    TestMatrix<T> m({{1, 1, 2.0}, {2, 2, 3.0}});
+    const std::tuple<double, double, double, double> cases[] = {
+        {0.0, -1.0, 0.001, 0.0}, {-0.5, 0.0, 0.001, 0.0}, {2.0, 1e-9, 0.001, 1e-9},
+        {0.25, -1.0, 0.25, 1e-9}, {1.0, 0.0, 1.0, 0.0},
+    };
+    for (auto [rel, abs, expectRel, expectAbs] : cases) {
+        m.Stamp();
+        ASSERT_EQ(spOrderAndFactor<T>(m.frame(), nullptr, 1, rel, abs), 0);
+        EXPECT_EQ(m->RelThreshold, static_cast<Real>(expectRel)) << rel;
+        EXPECT_EQ(m->AbsThreshold, static_cast<Real>(expectAbs)) << abs;
+    }
+}
+
+TYPED_TEST(SparseFactor, OrderingAnInvalidFrameIsAnInternalError) {
+    using T = TypeParam;
+    TestMatrix<T> m({{1, 1, 2.0}});
+    ASSERT_EQ(spOrderAndFactor<T>(m.frame(), nullptr, 1, 0.0, 0.0), 0);
+    try {
+        spOrderAndFactor<T>(m.frame(), nullptr, 1, 0.0, 0.0); // already factored
+        ADD_FAILURE() << "nothing was thrown";
+    } catch (const TarvexError& e) {
+        EXPECT_NE(e.message().find(L"--- Internal Error 146 ---"), std::wstring::npos);
+    }
+    EXPECT_THROW(spOrderAndFactor<T>(nullptr, nullptr, 1, 0.0, 0.0), TarvexError);
+    EXPECT_THROW(spMNA_Preorder<T>(m.frame()), TarvexError);
+}
+
+TYPED_TEST(SparseFactor, AFailingOldPivotReordersFromItsStepOnly) {
+    using T = TypeParam;
+    TestMatrix<T> m({{1, 1, 2.0}, {2, 2, 1.0}, {2, 3, 1.0}, {3, 2, 1.0}, {3, 3, 3.0}});
+    ASSERT_EQ(spOrderAndFactor<T>(m.frame(), nullptr, 1, 0.0, 0.0), 0);
+    for (std::int32_t i = 1; i <= 3; ++i) ASSERT_EQ(m->IntToExtRowMap[i], i);
+
+    m.SetValue(1, 1e-6); // (2,2) is now too small against the 1 below it
+    m.Stamp();
+    ASSERT_EQ(spOrderAndFactor<T>(m.frame(), nullptr, 1, 0.0, 0.0), 0);
+    EXPECT_EQ(m->IntToExtRowMap[1], 1);
+    EXPECT_EQ(m->IntToExtColMap[1], 1);
+    EXPECT_FALSE(m->IntToExtRowMap[2] == 2 && m->IntToExtColMap[2] == 2);
+
+    // x = (1, 1, 1): b = (2, 1 + 1e-6, 4).
+    SolverGlobals<T>& g = GlobalsWithMethods<T>(0, 0);
+    std::vector<typename T::Real> x{0, 2, static_cast<typename T::Real>(1.0 + 1e-6), 4};
+    spSolve(g, m.frame(), x.data());
+    for (std::int32_t i = 1; i <= 3; ++i) EXPECT_NEAR(static_cast<double>(x[i]), 1.0, 1e-12);
+}
+
+TYPED_TEST(SparseFactor, MarkowitzProductsAreClampedNotOverflowed) {
+    using T = TypeParam;
+    EXPECT_EQ(MarkowitzProduct(32768, 65538), 2147483647);
+    EXPECT_EQ(MarkowitzProduct(46341, 46341), 2147483647);
+    EXPECT_EQ(MarkowitzProduct(32767, 65537), 2147450879);
+    EXPECT_EQ(MarkowitzProduct(3, 0), 0);
+
+    TestMatrix<T> m({{1, 1, 1.0}, {2, 2, 1.0}});
+    spcLinkRows(*m);
+    CreateInternalVectors(*m);
+    m->MarkowitzRow[1] = 32768;
+    m->MarkowitzCol[1] = 65538;
+    m->MarkowitzRow[2] = 0;
+    m->MarkowitzCol[2] = 70000;
+    MarkowitzProducts(*m, 1);
+    EXPECT_EQ(m->MarkowitzProd[1], 2147483647);
+    EXPECT_EQ(m->MarkowitzProd[2], 0);
+    EXPECT_EQ(m->Singletons, 1);
+}
+
+TYPED_TEST(SparseFactor, ComplexSystemFactorsAndSolvesByTheListAndDirectly) {
+    using T = TypeParam;
+    using Real = typename T::Real;
+    // (1 + j) x1 + 2 x2 = b1, j x1 + (3 - j) x2 = b2 with x = (1 - 2j, 0.5 + j).
+    const Real xr[2] = {1, 0.5}, xi[2] = {-2, 1};
+    std::vector<Entry> entries{{1, 1, 1.0, 1.0}, {1, 2, 2.0, 0.0}, {2, 1, 0.0, 1.0}, {2, 2, 3.0, -1.0}};
+    auto product = [&](int row, int k) { // real (k 0) or imaginary (k 1) part of (A x)[row]
+        Real re = 0, im = 0;
+        for (const Entry& e : entries) {
+            if (e.row != row) continue;
+            Real ar = e.value, ai = e.imag, vr = xr[e.col - 1], vi = xi[e.col - 1];
+            re += ar * vr - ai * vi;
+            im += ar * vi + ai * vr;
+        }
+        return k == 0 ? re : im;
+    };
+    for (int f : {0, 1, 2}) {
+        SCOPED_TRACE(f);
+        SolverGlobals<T>& g = GlobalsWithMethods<T>(f, 2);
+        TestMatrix<T> m(entries, 1);
+        ASSERT_EQ(spFactor(g, m.frame()), 0);
+        m.Stamp();
+        ASSERT_EQ(spFactor(g, m.frame()), 0); // refactorisation, by the list when it exists
+        std::vector<Real> re{0, product(1, 0), product(2, 0)}, im{0, product(1, 1), product(2, 1)};
+        spSolveComplex(m.frame(), re.data(), im.data());
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(static_cast<double>(re[i + 1]), static_cast<double>(xr[i]), 1e-14);
+            EXPECT_NEAR(static_cast<double>(im[i + 1]), static_cast<double>(xi[i]), 1e-14);
+        }
+    }
+}
+
+TYPED_TEST(SparseFactor, TransposedSolveEqualsTheSolveOfTheTranspose) {
+    using T = TypeParam;
+    using Real = typename T::Real;
+    std::vector<Entry> a{{1, 1, 2.0, 1.0}, {1, 3, -1.0, 0.5}, {2, 2, 3.0, 0.0}, {2, 1, 0.5, -1.0},
+                         {3, 2, 1.0, 1.0}, {3, 3, 4.0, -2.0}, {1, 2, 0.25, 0.0}};
+    std::vector<Entry> at;
+    for (const Entry& e : a) at.push_back({e.col, e.row, e.value, e.imag});
+    GlobalsWithMethods<T>(0, 0);
+    TestMatrix<T> m(a, 1), mt(at, 1);
+    ASSERT_EQ(spOrderAndFactor<T>(m.frame(), nullptr, 1, 0.0, 0.0), 0);
+    ASSERT_EQ(spOrderAndFactor<T>(mt.frame(), nullptr, 1, 0.0, 0.0), 0);
+    std::vector<Real> re1{0, 1, -2, 0.5}, im1{0, 0.25, 3, -1};
+    std::vector<Real> re2 = re1, im2 = im1;
+    spSolveTransposed(m.frame(), re1.data(), im1.data());
+    spSolveComplex(mt.frame(), re2.data(), im2.data());
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_NEAR(static_cast<double>(re1[i]), static_cast<double>(re2[i]), 1e-14);
+        EXPECT_NEAR(static_cast<double>(im1[i]), static_cast<double>(im2[i]), 1e-14);
+    }
+}
+
+TYPED_TEST(SparseFactor, IdentityLeavesTheRightHandSideAlone) {
+    using T = TypeParam;
+    for (int s = 0; s <= 2; ++s) {
+        SolverGlobals<T>& g = GlobalsWithMethods<T>(2, s);
+        TestMatrix<T> m({{1, 1, 1.0}, {3, 3, 1.0}, {4, 4, 1.0}});
+        auto x = FactorTwiceAndSolve(g, m, {9.0, 1.5, 7.0, -2.0, 0.0});
+        EXPECT_EQ(x[0], 9);  // ground slot untouched
+        EXPECT_EQ(x[2], 7);  // no row or column: untouched
+        EXPECT_EQ(x[1], 1.5);
+        EXPECT_EQ(x[3], -2);
+        EXPECT_EQ(x[4], 0);
+    }
+}
