@@ -8,6 +8,7 @@
 #include "engine/devices/lines/cpl_cache.h"
 #include "engine/netlist/circuit_deck.h"
 #include "engine/netlist/dropped_names.h"
+#include "engine/netlist/hidden_names.h"
 #include "engine/netlist/subckt_table.h"
 #include "engine/output/plot_output.h"
 #include "engine/sparse/compiled_code.h"
@@ -168,6 +169,7 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     g.bankedRunTime = 0.0;
     ClearSubcktTable(g);
     ClearNameList(g);
+    ClearHiddenList(g);
     ClearSaveList(g);
     DeleteOwnedObjects(g.OwnedObjectList);
     FreeOwnedBlocks(g.OwnedBlockList);

@@ -4,7 +4,9 @@
 // value), larger ones by repeated multiplication.
 #include "engine/netlist/card_value.h"
 
+#include "engine/core/sized_alloc.h"
 #include "engine/core/solver_state.h"
+#include "engine/netlist/card_tokens.h"
 #include "engine/expr/ident_letter.h"
 
 namespace tarvex {
@@ -127,13 +129,11 @@ template <class T> RealOf<T> ScalePowerOfTen(int sign, int exponent, RealOf<T> m
     return x;
 }
 
+// The number read directly at the cursor.
 template <class T>
-RealOf<T> ParseCardValue(SolverGlobals<T>& g, const wchar_t** cursor, int* error, bool tokenMode,
-                         bool colonStop) {
+static RealOf<T> ParseCardValueDirect(SolverGlobals<T>& g, const wchar_t** cursor, int* error, bool colonStop) {
     using R = RealOf<T>;
     *error = 0;
-    if (tokenMode)
-        RaiseTarvexError(L"Card value tokens cannot be read: the card token reader is not available.");
     const wchar_t* const start = *cursor;
     const wchar_t* p = start;
     bool allow3K4 = g.accept3K4 != 0;
@@ -219,8 +219,34 @@ RealOf<T> ParseCardValue(SolverGlobals<T>& g, const wchar_t** cursor, int* error
     return ScalePowerOfTen<T>(sign, exponent, mantissa);
 }
 
+template <class T>
+RealOf<T> ParseCardValue(SolverGlobals<T>& g, const wchar_t** cursor, int* error, bool tokenMode,
+                         bool colonStop) {
+    if (!tokenMode) return ParseCardValueDirect(g, cursor, error, colonStop);
+    // Token mode: the number is read from the next value token; the cursor
+    // moves past the token on success and stays where it was on failure.
+    const wchar_t* const start = *cursor;
+    wchar_t* token = nullptr;
+    NextValueToken(cursor, &token, false);
+    const wchar_t* t = token ? token : L"";
+    const RealOf<T> v = ParseCardValueDirect(g, &t, error, colonStop);
+    SizedFree(token);
+    if (*error) {
+        *cursor = start;
+        return 0;
+    }
+    return v;
+}
+
+template <class T>
+RealOf<T> ParseCardValueGlobal(const wchar_t** cursor, int* error, bool tokenMode, bool colonStop) {
+    SolverGlobals<T>& g = *CreateSolverGlobals();
+    return ParseCardValue(g, cursor, error, tokenMode, colonStop);
+}
+
 #define TARVEX_CARD_VALUE_INSTANTIATE(T)                                                                     \
     template RealOf<T> ParseCardValue(SolverGlobals<T>&, const wchar_t**, int*, bool, bool);                 \
+    template RealOf<T> ParseCardValueGlobal<T>(const wchar_t**, int*, bool, bool);                           \
     template RealOf<T> ScalePowerOfTen<T>(int, int, RealOf<T>);
 
 TARVEX_CARD_VALUE_INSTANTIATE(solver_traits::Binary64T)

@@ -8,6 +8,7 @@
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/option_number.h"
 #include "engine/netlist/option_table.h"
+#include "engine/netlist/word_list.h"
 
 namespace tarvex {
 
@@ -128,6 +129,16 @@ std::unique_ptr<OptionEntry> ParseOptionWords(std::vector<std::wstring>& words) 
     }
     return head;
 }
+
+template <class T> std::unique_ptr<OptionEntry> ParseOptionCard(SolverGlobals<T>&, WordNode* words) {
+    std::vector<std::wstring> list;
+    for (WordNode* w = words; w; w = w->next)
+        if (w->word) list.emplace_back(w->word);
+    return ParseOptionWords(list);
+}
+
+template std::unique_ptr<OptionEntry> ParseOptionCard(SolverGlobals<solver_traits::Binary64T>&, WordNode*);
+template std::unique_ptr<OptionEntry> ParseOptionCard(SolverGlobals<solver_traits::Binary80T>&, WordNode*);
 
 std::vector<std::wstring> FormatOptionValue(OptionEntry& entry) {
     std::vector<std::wstring> pieces;
