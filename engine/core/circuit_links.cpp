@@ -1,19 +1,22 @@
-// Stand-ins until the circuit record exists: there is no circuit to read yet,
-// so reaching either accessor is a program error.
+// The circuit's device store and the solver state of its run, as the device
+// registry reaches them.
 #include "engine/core/circuit_links.h"
 
-#include "engine/core/solver_traits.h"
-
-#include <stdexcept>
+#include "engine/core/circuit.h"
+#include "engine/core/solver_state.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/devices/registry/device_table.h"
 
 namespace tarvex {
 
-template <class T> DeviceTable<T>& CircuitDevices(CKTcircuit<T>*) {
-    throw std::logic_error("the circuit record is not available in this build");
+template <class T> DeviceTable<T>& CircuitDevices(CKTcircuit<T>* circuit) {
+    if (!circuit || !circuit->models) RaiseInternalError(0);
+    return *circuit->models;
 }
 
-template <class T> SolverGlobals<T>& CircuitSolverState(CKTcircuit<T>*) {
-    throw std::logic_error("the circuit record is not available in this build");
+template <class T> SolverGlobals<T>& CircuitSolverState(CKTcircuit<T>* circuit) {
+    if (!circuit || !circuit->owner) RaiseInternalError(0);
+    return *circuit->owner;
 }
 
 template DeviceTable<solver_traits::Binary64T>& CircuitDevices(CKTcircuit<solver_traits::Binary64T>*);

@@ -9,6 +9,7 @@
 #include "engine/netlist/circuit_deck.h"
 #include "engine/netlist/dropped_names.h"
 #include "engine/netlist/hidden_names.h"
+#include "engine/netlist/hierarchy_names.h"
 #include "engine/netlist/subckt_table.h"
 #include "engine/output/plot_output.h"
 #include "engine/sparse/compiled_code.h"
@@ -160,6 +161,9 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     CPLreset(g);
 
     g.topologyCheck = g.topologyCheckDefault;
+    g.groundConnected = 0;
+    g.DcConnections.clear();
+    g.FloatingNodeStamps.clear();
     g.rawFile = nullptr;
 
     g.rawPathNarrow.clear();
@@ -170,6 +174,7 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     ClearSubcktTable(g);
     ClearNameList(g);
     ClearHiddenList(g);
+    ClearHierarchyLists(g);
     ClearSaveList(g);
     DeleteOwnedObjects(g.OwnedObjectList);
     FreeOwnedBlocks(g.OwnedBlockList);

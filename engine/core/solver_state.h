@@ -171,6 +171,7 @@ public:
     double temperature = 27.0;
     double defLDefault = 1e-4;
     double defWDefault = 1e-4;
+    std::uint8_t groundConnected = 0; // some terminal was bound to node 0 in this run
     std::uint32_t topologyCheckDefault = 1;
     std::uint32_t topologyCheck = 1;
     std::int32_t compileMatrix1 = 2;

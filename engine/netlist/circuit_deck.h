@@ -2,8 +2,21 @@
 // tables, tasks, jobs and card lists until the pass teardown.
 #pragma once
 
+#include "engine/core/circuit.h"
+#include "engine/netlist/node_name_table.h"
+
+#include <memory>
+
 namespace tarvex {
 
-template <class T> struct CircuitDeck {};
+template <class T> struct CircuitDeck {
+    CircuitDeck() = default;
+    CircuitDeck(const CircuitDeck&) = delete;
+    CircuitDeck& operator=(const CircuitDeck&) = delete;
+    ~CircuitDeck() { CKTdestroy(circuit); }
+
+    CKTcircuit<T>* circuit = nullptr;
+    std::unique_ptr<ParseTables<T>> parseTables;
+};
 
 } // namespace tarvex

@@ -3,7 +3,11 @@
 // NetlistState<T> is a base of SolverGlobals<T>.
 #pragma once
 
+#include "engine/netlist/floating_node_list.h"
 #include "engine/netlist/model_definition.h"
+#include "engine/netlist/node_name_table_hash.h"
+#include "engine/netlist/subckt_records.h"
+#include "engine/netlist/subckt_table.h"
 
 #include <array>
 #include <atomic>
@@ -14,6 +18,8 @@
 #include <vector>
 
 namespace tarvex {
+
+template <class T> struct CKTnode;
 
 struct NetlistCommonState {
     // Line buffer of the deck line reader, shared by all include levels (a sized block).
@@ -37,6 +43,33 @@ struct NetlistCommonState {
         std::wstring entry; // library section being read, lower case
     };
     std::vector<IncludeLink> includeChain;
+    // ---- Subcircuit expansion, hierarchy name lists and the floating-node check ----
+    // Definitions of the expansion level being processed.
+    std::vector<SubcktDef> SubcktTable;
+    // Models of the expansion level being processed (names as written, and the
+    // prefixed copies made per instance) and the models met in expanded bodies.
+    std::vector<ModelNameRecord> VisibleModels;
+    std::vector<ModelNameRecord> LocalModels;
+    // One record per expanded instance, in expansion order; the distinct instance
+    // paths met; the port texts per instance path while back-annotation is on.
+    // The port map of the instance last expanded or selected is `plotVectors` of
+    // the common state (port, node, annotation as name, alias, kind).
+    std::vector<PinAnnotationRecord> PinAnnotations;
+    std::vector<std::wstring> InstanceNames;
+    ElementNameSet InstanceNameIndex; // the same names, for the duplicate test
+    std::vector<BackAnnotationEntry> BackAnnotations;
+    std::uint8_t backAnnotate = 0;         // the deck holds a .backanno card
+    std::vector<std::wstring> globalNodes; // names given on .global cards
+    // Name of the first expanded subcircuit whose body holds a .timedomain card.
+    std::wstring TimeDomainSubckt;
+    // Instance shown by the expansion status text; written under the status spin flag.
+    std::wstring ExpansionProgressName;
+    // Most cards one subcircuit expansion may add to a deck; a deck that would grow further stops.
+    std::uint64_t ExpansionCardBudget = std::uint64_t{1} << 24;
+    // Pairs of nodes joined by a DC path, recorded by the device set-ups of one
+    // circuit set-up (larger number first; -1 marks a terminal without DC path).
+    DcConnectionList DcConnections;
+
     // ---- Model cards and the element-card passes of a flat deck ----
     // The `.model` cards of the deck being turned into a circuit; emptied when
     // its elements have been read.
@@ -52,6 +85,13 @@ struct NetlistCommonState {
     std::unordered_set<std::wstring> hiddenNames;
 };
 
-template <class T> struct NetlistState {};
+template <class T> struct NetlistState {
+    // ---- Node-usage statistics and the floating-node check ----
+    // The ten most-used nodes of the last frame-of-reference choice; null marks an empty slot.
+    std::array<CKTnode<T>*, 10> topNodes{};
+    // Per floating group, the matrix elements (n,n), (n,0) and (0,n) that the load
+    // gives the floating-node conductance; they point into the current circuit's matrix.
+    std::vector<std::array<typename T::Real*, 3>> FloatingNodeStamps;
+};
 
 } // namespace tarvex

@@ -3,6 +3,8 @@
 
 #include "engine/core/solver_state_fwd.h"
 
+#include <cstddef>
+
 namespace tarvex {
 
 struct WordNode;
@@ -11,6 +13,9 @@ struct WordNode;
 template <class T> void PlotWindowFlush(SolverGlobals<T>& g);
 // Empties the list of output-vector records.
 void ClearPlotVectors(SolverGlobalsCommon& g);
+// True for "#" followed by exactly one of the device-internal node suffixes
+// (collector, base, ... e1) or by "hi"/"lo" and one or more digits.
+bool IsDeviceInternalNodeSuffix(const wchar_t* text, std::size_t length);
 // Appends the names of a list, in list order, to the .save name list of the
 // state; one leading and one trailing double quote are removed from each name.
 void SaveListAdd(SolverGlobalsCommon& g, WordNode* list);

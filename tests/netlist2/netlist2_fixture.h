@@ -1,0 +1,68 @@
+// A solver state for the netlist tests: its log goes to an anonymous temporary
+// file (read back as text), and a parse of a flat deck is open with a fresh
+// circuit and parse tables.
+#pragma once
+
+#include "engine/core/circuit.h"
+#include "engine/core/solver_state.h"
+#include "engine/netlist/circuit_deck.h"
+#include "engine/netlist/node_name_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvex::testing {
+
+using B64 = solver_traits::Binary64T;
+using B80 = solver_traits::Binary80T;
+
+// A solver state for one test, with its log in an anonymous temporary file.
+template <class T = B64> struct TestState {
+    std::unique_ptr<SolverGlobalsUnion> state = std::make_unique<SolverGlobalsUnion>();
+    SolverGlobals<T>& g = *state;
+
+    TestState() {
+        ResetRun(g); // as at the start of a run; it also points the log at outputFile
+        g.logFile = std::tmpfile();
+    }
+    ~TestState() {
+        g.circuitDeck.reset();
+        if (g.logFile) std::fclose(g.logFile);
+        g.logFile = nullptr;
+    }
+    TestState(const TestState&) = delete;
+    TestState& operator=(const TestState&) = delete;
+
+    // A new parse: circuit owned by the deck, empty parse tables.
+    CKTcircuit<T>* OpenParse() {
+        g.circuitDeck = std::make_unique<CircuitDeck<T>>();
+        g.circuitDeck->circuit = CKTcreate<T>();
+        g.circuitDeck->circuit->owner = &g;
+        g.circuitDeck->parseTables = std::make_unique<ParseTables<T>>();
+        return g.circuitDeck->circuit;
+    }
+    ParseTables<T>& Tables() { return *g.circuitDeck->parseTables; }
+
+    std::wstring LogText() {
+        std::fflush(g.logFile);
+        const long end = std::ftell(g.logFile);
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(end));
+        std::rewind(g.logFile);
+        if (end > 0) {
+            EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), g.logFile), bytes.size());
+        }
+        std::fseek(g.logFile, 0, SEEK_END);
+        std::wstring text;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            text.push_back(static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8)));
+        return text;
+    }
+};
+
+template <class T = B64> struct StateFixture : ::testing::Test, TestState<T> {};
+
+} // namespace tarvex::testing
