@@ -175,6 +175,8 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     ClearNameList(g);
     ClearHiddenList(g);
     ClearHierarchyLists(g);
+    g.modelDefinitions.Clear();
+    g.opCardGiven = 0;
     ClearSaveList(g);
     DeleteOwnedObjects(g.OwnedObjectList);
     FreeOwnedBlocks(g.OwnedBlockList);
