@@ -17,13 +17,13 @@ void ParseControlCard(CKTcircuit<T>*, ParseTables<T>&, Card* card, std::shared_p
     for (const wchar_t* p = text; *p && *p != L' ' && *p != L'\t' && *p != L'(' && keyword.size() < 32; ++p)
         keyword.push_back(*p);
     if (card->origin != 0) keyword = MessageText(card);
-    RaiseTarvexErrorStr(L"The control card \"{:s}\" cannot be read yet: the control-card parser is not available.",
-                        keyword);
+    RaiseTarvexErrorStr(
+        L"The control card \"{:s}\" cannot be read yet: the control-card parser is not available.", keyword);
 }
 
-template void ParseControlCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*,
-                               std::shared_ptr<TSKtask>, CKTnode<solver_traits::Binary64T>*);
-template void ParseControlCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*,
-                               std::shared_ptr<TSKtask>, CKTnode<solver_traits::Binary80T>*);
+template void ParseControlCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                               Card*, std::shared_ptr<TSKtask>, CKTnode<solver_traits::Binary64T>*);
+template void ParseControlCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                               Card*, std::shared_ptr<TSKtask>, CKTnode<solver_traits::Binary80T>*);
 
 } // namespace tarvex

@@ -46,8 +46,8 @@ Card* FindEndMachCard(Card* card) {
 
 void BlankBinaryCard(wchar_t* text) {
     if (!text) return;
-    if (text[0] == L'.' && (text[1] == L'e' || text[1] == L'm' || text[1] == L'o' || text[1] == L'r' ||
-                            text[1] == L's'))
+    if (text[0] == L'.' &&
+        (text[1] == L'e' || text[1] == L'm' || text[1] == L'o' || text[1] == L'r' || text[1] == L's'))
         return;
     std::size_t n = 0;
     for (; text[n]; ++n)
@@ -106,11 +106,13 @@ template <class T> void RegisterNodes(CKTcircuit<T>* ckt, ParseTables<T>& tables
 } // namespace
 
 void RaiseCardReaderUnavailable(std::wstring_view deviceKind, const Card*) {
-    RaiseTarvexErrorStr(L"The {:s} device is not available yet: its element cards cannot be read.", deviceKind);
+    RaiseTarvexErrorStr(L"The {:s} device is not available yet: its element cards cannot be read.",
+                        deviceKind);
 }
 
 template <class T>
-void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& tables, std::shared_ptr<TSKtask>* task) {
+void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& tables,
+                          std::shared_ptr<TSKtask>* task) {
     SolverGlobals<T>& g = *ckt->owner;
     CKTnode<T>* ground = BindGroundNodeName(ckt, L"0", tables).first;
     g.cardCounts.fill(0);
@@ -178,26 +180,86 @@ void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& table
         case L'V':
             RegisterNodes(ckt, tables, c, 2);
             break;
-        case L'@': ++g.elementCount; ParseAtSignCard(ckt, tables, c); break;
-        case L'D': ++g.elementCount; ParseDiodeCard(ckt, tables, c); break;
-        case L'E': ++g.elementCount; ParseVcvsCard(ckt, tables, c); break;
-        case L'F': ++g.elementCount; ParseCccsCard(ckt, tables, c); break;
-        case L'G': ++g.elementCount; ParseVccsCard(ckt, tables, c); break;
-        case L'H': ++g.elementCount; ParseCcvsCard(ckt, tables, c); break;
-        case L'I': ++g.elementCount; ParseCurrentSourceCard(ckt, tables, c); break;
-        case L'J': ++g.elementCount; ParseJfetCard(ckt, tables, c); break;
-        case L'K': ++g.elementCount; ParseMutualInductanceCard(ckt, tables, c); break;
-        case L'M': ++g.elementCount; ParseMosfetCard(ckt, tables, c); break;
-        case L'O': ++g.elementCount; ParseLossyLineCard(ckt, tables, c); break;
-        case L'P': ++g.elementCount; ParseCplCard(ckt, tables, c); break;
-        case L'Q': ++g.elementCount; ParseBjtCard(ckt, tables, c, ground); break;
-        case L'R': ++g.elementCount; ParseResistorCard(ckt, tables, c); break;
-        case L'S': ++g.elementCount; ParseVoltageSwitchCard(ckt, tables, c); break;
-        case L'T': ++g.elementCount; ParseTransmissionLineCard(ckt, tables, c); break;
-        case L'U': ++g.elementCount; ParseUrcCard(ckt, tables, c); break;
-        case L'W': ++g.elementCount; ParseCurrentSwitchCard(ckt, tables, c); break;
-        case L'Y': ++g.elementCount; ParseTxlCard(ckt, tables, c); break;
-        case L'Z': ++g.elementCount; ParseMesfetCard(ckt, tables, c); break;
+        case L'@':
+            ++g.elementCount;
+            ParseAtSignCard(ckt, tables, c);
+            break;
+        case L'D':
+            ++g.elementCount;
+            ParseDiodeCard(ckt, tables, c);
+            break;
+        case L'E':
+            ++g.elementCount;
+            ParseVcvsCard(ckt, tables, c);
+            break;
+        case L'F':
+            ++g.elementCount;
+            ParseCccsCard(ckt, tables, c);
+            break;
+        case L'G':
+            ++g.elementCount;
+            ParseVccsCard(ckt, tables, c);
+            break;
+        case L'H':
+            ++g.elementCount;
+            ParseCcvsCard(ckt, tables, c);
+            break;
+        case L'I':
+            ++g.elementCount;
+            ParseCurrentSourceCard(ckt, tables, c);
+            break;
+        case L'J':
+            ++g.elementCount;
+            ParseJfetCard(ckt, tables, c);
+            break;
+        case L'K':
+            ++g.elementCount;
+            ParseMutualInductanceCard(ckt, tables, c);
+            break;
+        case L'M':
+            ++g.elementCount;
+            ParseMosfetCard(ckt, tables, c);
+            break;
+        case L'O':
+            ++g.elementCount;
+            ParseLossyLineCard(ckt, tables, c);
+            break;
+        case L'P':
+            ++g.elementCount;
+            ParseCplCard(ckt, tables, c);
+            break;
+        case L'Q':
+            ++g.elementCount;
+            ParseBjtCard(ckt, tables, c, ground);
+            break;
+        case L'R':
+            ++g.elementCount;
+            ParseResistorCard(ckt, tables, c);
+            break;
+        case L'S':
+            ++g.elementCount;
+            ParseVoltageSwitchCard(ckt, tables, c);
+            break;
+        case L'T':
+            ++g.elementCount;
+            ParseTransmissionLineCard(ckt, tables, c);
+            break;
+        case L'U':
+            ++g.elementCount;
+            ParseUrcCard(ckt, tables, c);
+            break;
+        case L'W':
+            ++g.elementCount;
+            ParseCurrentSwitchCard(ckt, tables, c);
+            break;
+        case L'Y':
+            ++g.elementCount;
+            ParseTxlCard(ckt, tables, c);
+            break;
+        case L'Z':
+            ++g.elementCount;
+            ParseMesfetCard(ckt, tables, c);
+            break;
         default:
             ReportUnrecognised(c); // N, digits and other punctuation
         }
@@ -228,14 +290,31 @@ void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& table
         const wchar_t ch = ToUpperLatin1(c->text ? c->text[0] : 0);
         if (ch == L'.' && IsEndCard(c->text)) break;
         switch (ch) {
-        case L'A': ++g.elementCount; ParseSpecialFunctionCard(ckt, tables, c); break;
-        case L'B': ++g.elementCount; ParseBSourceCard(ckt, tables, c); break;
-        case L'C': ++g.elementCount; ParseCapacitorCard(ckt, tables, c); break;
-        case L'L': ++g.elementCount; ParseInductorCard(ckt, tables, c); break;
-        case L'V': ++g.elementCount; ParseVoltageSourceCard(ckt, tables, c); break;
-        default: break;
+        case L'A':
+            ++g.elementCount;
+            ParseSpecialFunctionCard(ckt, tables, c);
+            break;
+        case L'B':
+            ++g.elementCount;
+            ParseBSourceCard(ckt, tables, c);
+            break;
+        case L'C':
+            ++g.elementCount;
+            ParseCapacitorCard(ckt, tables, c);
+            break;
+        case L'L':
+            ++g.elementCount;
+            ParseInductorCard(ckt, tables, c);
+            break;
+        case L'V':
+            ++g.elementCount;
+            ParseVoltageSourceCard(ckt, tables, c);
+            break;
+        default:
+            break;
         }
-        if (c->text && (c->origin != 0 || std::wstring_view(c->text).find(wchar_t(0xFD)) != std::wstring_view::npos) &&
+        if (c->text &&
+            (c->origin != 0 || std::wstring_view(c->text).find(wchar_t(0xFD)) != std::wstring_view::npos) &&
             !StartsWithNoCase(L".ic ", c->text))
             BlankBinaryCard(c->text);
     }
@@ -255,9 +334,9 @@ void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& table
     }
 }
 
-template void DispatchElementCards(CKTcircuit<solver_traits::Binary64T>*, Card*, ParseTables<solver_traits::Binary64T>&,
-                                   std::shared_ptr<TSKtask>*);
-template void DispatchElementCards(CKTcircuit<solver_traits::Binary80T>*, Card*, ParseTables<solver_traits::Binary80T>&,
-                                   std::shared_ptr<TSKtask>*);
+template void DispatchElementCards(CKTcircuit<solver_traits::Binary64T>*, Card*,
+                                   ParseTables<solver_traits::Binary64T>&, std::shared_ptr<TSKtask>*);
+template void DispatchElementCards(CKTcircuit<solver_traits::Binary80T>*, Card*,
+                                   ParseTables<solver_traits::Binary80T>&, std::shared_ptr<TSKtask>*);
 
 } // namespace tarvex

@@ -15,7 +15,8 @@ class TSKtask;
 template <class T> struct ParseTables;
 
 template <class T>
-void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& tables, std::shared_ptr<TSKtask>* task);
+void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& tables,
+                          std::shared_ptr<TSKtask>* task);
 
 // Exact prefix tests; false for a null text.
 bool IsMachCard(const wchar_t* text);

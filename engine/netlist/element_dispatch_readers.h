@@ -48,7 +48,8 @@ TARVEX_DECLARE_CARD_READER(ParseCosimCard)            // U+00C5
 #undef TARVEX_DECLARE_CARD_READER
 
 // Q: the bipolar reader also receives the ground node.
-template <class T> void ParseBjtCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, CKTnode<T>* ground);
+template <class T>
+void ParseBjtCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, CKTnode<T>* ground);
 
 // Reads the machine block that a ".mach" card opens; returns its ".endmach" card, or null.
 template <class T> Card* ParseMachineBlock(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card);

@@ -155,7 +155,8 @@ void PrintCardList(SolverGlobalsCommon& g, std::FILE* out, const Card* first) {
         const wchar_t* t = c->text ? c->text : L"";
         if (StartsWithNoCase(L".end", t) && !IsExprIdentLetter(t[4])) continue;
         if (c->origin == 0) {
-            if (StartsWithNoCase(L",model", t) || StartsWithNoCase(L".param", t) || StartsWithNoCase(L".func", t))
+            if (StartsWithNoCase(L",model", t) || StartsWithNoCase(L".param", t) ||
+                StartsWithNoCase(L".func", t))
                 continue;
             write(PrintableCardText(t), 0);
             if (c->message.empty()) {

@@ -24,8 +24,9 @@ void CutDollarComment(wchar_t** cursor) {
 }
 
 template <class T>
-std::wstring ParseInstanceParams(wchar_t** cursor, CKTcircuit<T>* ckt, std::int32_t type, GENinstance* instance,
-                                 RealOf<T>* value, bool* given, ParseTables<T>& tables, std::wstring_view text) {
+std::wstring ParseInstanceParams(wchar_t** cursor, CKTcircuit<T>* ckt, std::int32_t type,
+                                 GENinstance* instance, RealOf<T>* value, bool* given, ParseTables<T>& tables,
+                                 std::wstring_view text) {
     SolverGlobals<T>& g = *ckt->owner;
     CutDollarComment(cursor);
     const wchar_t* c = *cursor;
@@ -62,8 +63,8 @@ std::wstring ParseInstanceParams(wchar_t** cursor, CKTcircuit<T>* ckt, std::int3
 }
 
 template <class T>
-int SetModelParamByName(const wchar_t* keyword, std::size_t length, ParamVariant<T>* value, CKTcircuit<T>* ckt,
-                        std::int32_t type, GENmodel* model) {
+int SetModelParamByName(const wchar_t* keyword, std::size_t length, ParamVariant<T>* value,
+                        CKTcircuit<T>* ckt, std::int32_t type, GENmodel* model) {
     const DeviceDescriptor<T>* desc = DeviceDescriptorTable<T>()[static_cast<std::size_t>(type)];
     const std::wstring_view key(keyword, length);
     const std::int32_t rows = static_cast<std::int32_t>(desc->modelParamCount);
@@ -77,8 +78,8 @@ int SetModelParamByName(const wchar_t* keyword, std::size_t length, ParamVariant
 
 #define TARVEX_INSTANCE_PARAMS(T)                                                                            \
     template std::wstring ParseInstanceParams(wchar_t**, CKTcircuit<T>*, std::int32_t, GENinstance*,         \
-                                              RealOf<T>*, bool*, ParseTables<T>&, std::wstring_view);         \
-    template int SetModelParamByName(const wchar_t*, std::size_t, ParamVariant<T>*, CKTcircuit<T>*,           \
+                                              RealOf<T>*, bool*, ParseTables<T>&, std::wstring_view);        \
+    template int SetModelParamByName(const wchar_t*, std::size_t, ParamVariant<T>*, CKTcircuit<T>*,          \
                                      std::int32_t, GENmodel*);
 TARVEX_INSTANCE_PARAMS(solver_traits::Binary64T)
 TARVEX_INSTANCE_PARAMS(solver_traits::Binary80T)

@@ -23,12 +23,13 @@ void CutDollarComment(wchar_t** cursor);
 // Returns the first error as text (empty when all was read). `value` and
 // `given` receive the leading value and whether it was read.
 template <class T>
-std::wstring ParseInstanceParams(wchar_t** cursor, CKTcircuit<T>* ckt, std::int32_t type, GENinstance* instance,
-                                 RealOf<T>* value, bool* given, ParseTables<T>& tables, std::wstring_view text);
+std::wstring ParseInstanceParams(wchar_t** cursor, CKTcircuit<T>* ckt, std::int32_t type,
+                                 GENinstance* instance, RealOf<T>* value, bool* given, ParseTables<T>& tables,
+                                 std::wstring_view text);
 
 // 0 when set, the setter's code when it refused, 5 when the type has no such keyword.
 template <class T>
-int SetModelParamByName(const wchar_t* keyword, std::size_t length, ParamVariant<T>* value, CKTcircuit<T>* ckt,
-                        std::int32_t type, GENmodel* model);
+int SetModelParamByName(const wchar_t* keyword, std::size_t length, ParamVariant<T>* value,
+                        CKTcircuit<T>* ckt, std::int32_t type, GENmodel* model);
 
 } // namespace tarvex

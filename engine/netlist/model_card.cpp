@@ -102,7 +102,9 @@ template <class T> void ParseModelCard(CKTcircuit<T>* ckt, Card* card, ParseTabl
     AddModelDefinition(g, name, akoBase, choice.deviceType, card);
 }
 
-template void ParseModelCard(CKTcircuit<solver_traits::Binary64T>*, Card*, ParseTables<solver_traits::Binary64T>&);
-template void ParseModelCard(CKTcircuit<solver_traits::Binary80T>*, Card*, ParseTables<solver_traits::Binary80T>&);
+template void ParseModelCard(CKTcircuit<solver_traits::Binary64T>*, Card*,
+                             ParseTables<solver_traits::Binary64T>&);
+template void ParseModelCard(CKTcircuit<solver_traits::Binary80T>*, Card*,
+                             ParseTables<solver_traits::Binary80T>&);
 
 } // namespace tarvex

@@ -72,8 +72,8 @@ inline bool InBinStrict(const ModelDefinition& d, double L, double W) {
 }
 // The same with the lower limits widened by 1e-14 and the upper ones by 1e-14 (relative).
 inline bool InBinWidened(const ModelDefinition& d, double L, double W) {
-    return d.lmin * 0.99999999999999 <= L && L < d.lmax * 1.00000000000001 && d.wmin * 0.99999999999999 <= W &&
-           W < d.wmax * 1.00000000000001;
+    return d.lmin * 0.99999999999999 <= L && L < d.lmax * 1.00000000000001 &&
+           d.wmin * 0.99999999999999 <= W && W < d.wmax * 1.00000000000001;
 }
 
 } // namespace tarvex

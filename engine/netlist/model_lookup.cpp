@@ -31,7 +31,8 @@ template <class T> ModelLookupResult NotFound(SolverGlobals<T>& g, std::wstring_
     ModelLookupResult r;
     r.message = FormatWide(L" Unable to find definition of model \"{:s}\"\n", name);
     if (!prompt) return r;
-    if (!g.callBacks->HasWindow()) RaiseTarvexErrorStr(L" Unable to find definition of model \"{:s}\"\n", name);
+    if (!g.callBacks->HasWindow())
+        RaiseTarvexErrorStr(L" Unable to find definition of model \"{:s}\"\n", name);
     if (!g.callBacks->AskMissingModel(L"", name)) RaiseTarvexError(L"");
     return r;
 }
@@ -78,13 +79,14 @@ std::wstring ApplyModelCardParams(CKTcircuit<T>* ckt, ParseTables<T>& tables, co
 } // namespace
 
 template <class T>
-ModelLookupResult ResolveInstanceModel(CKTcircuit<T>* ckt, std::wstring_view name, ParseTables<T>& tables, int depth,
-                                       bool prompt, const std::int32_t* types, double L, double W) {
+ModelLookupResult ResolveInstanceModel(CKTcircuit<T>* ckt, std::wstring_view name, ParseTables<T>& tables,
+                                       int depth, bool prompt, const std::int32_t* types, double L,
+                                       double W) {
     SolverGlobals<T>& g = *ckt->owner;
     struct Step {
         ModelDefinition* def;
-        std::wstring baseName;  // empty for a definition that is not AKO
-        const wchar_t* params;  // the card text at its type word
+        std::wstring baseName; // empty for a definition that is not AKO
+        const wchar_t* params; // the card text at its type word
     };
     std::vector<Step> chain;
     ModelDefinition* built = nullptr;
@@ -126,7 +128,8 @@ ModelLookupResult ResolveInstanceModel(CKTcircuit<T>* ckt, std::wstring_view nam
             templ = static_cast<ModelHandle>(base->modelHandle);
         }
         std::wstring modelName = def.name;
-        const ModelHandle handle = CKTmodCrt(ckt, static_cast<std::int32_t>(def.deviceType), modelName, templ);
+        const ModelHandle handle =
+            CKTmodCrt(ckt, static_cast<std::int32_t>(def.deviceType), modelName, templ);
         if (handle == kNoModel) RaiseInternalError(127);
         def.modelHandle = static_cast<std::int32_t>(handle);
         GENmodel* model = CircuitDevices(ckt).ModelAt(handle);
@@ -158,16 +161,17 @@ bool ModelNameExists(const SolverGlobalsCommon& g, const wchar_t* name, std::siz
     return ModelNameExistsIn(g.modelDefinitions, std::wstring_view(name, length));
 }
 
-bool ModelNameMatches(const SolverGlobalsCommon& g, const wchar_t* name, std::size_t length, double L, double W) {
+bool ModelNameMatches(const SolverGlobalsCommon& g, const wchar_t* name, std::size_t length, double L,
+                      double W) {
     return ModelNameMatchesIn(g.modelDefinitions, std::wstring_view(name, length), L, W);
 }
 
 #define TARVEX_MODEL_LOOKUP(T)                                                                               \
-    template ModelLookupResult ResolveInstanceModel(CKTcircuit<T>*, std::wstring_view, ParseTables<T>&, int,  \
+    template ModelLookupResult ResolveInstanceModel(CKTcircuit<T>*, std::wstring_view, ParseTables<T>&, int, \
                                                     bool, const std::int32_t*, double, double);              \
-    template ModelLookupResult LookupInstanceModel(CKTcircuit<T>*, std::wstring_view, ParseTables<T>&,        \
+    template ModelLookupResult LookupInstanceModel(CKTcircuit<T>*, std::wstring_view, ParseTables<T>&,       \
                                                    const std::int32_t*, double, double);                     \
-    template ModelLookupResult LookupInstanceModelQuiet(CKTcircuit<T>*, std::wstring_view, ParseTables<T>&,   \
+    template ModelLookupResult LookupInstanceModelQuiet(CKTcircuit<T>*, std::wstring_view, ParseTables<T>&,  \
                                                         const std::int32_t*, double, double);
 TARVEX_MODEL_LOOKUP(solver_traits::Binary64T)
 TARVEX_MODEL_LOOKUP(solver_traits::Binary80T)

@@ -18,7 +18,7 @@ struct ModelDefinition;
 template <class T> struct ParseTables;
 
 struct ModelLookupResult {
-    std::wstring message;                 // empty on success
+    std::wstring message;                  // empty on success
     ModelDefinition* definition = nullptr; // null when none was found
 };
 
@@ -28,8 +28,8 @@ inline constexpr int kMaxAkoDepth = 8192;
 // `types` is a list of device types ended by -1 (null: any type); L and W are
 // 0 for elements without a size.
 template <class T>
-ModelLookupResult ResolveInstanceModel(CKTcircuit<T>* ckt, std::wstring_view name, ParseTables<T>& tables, int depth,
-                                       bool prompt, const std::int32_t* types, double L, double W);
+ModelLookupResult ResolveInstanceModel(CKTcircuit<T>* ckt, std::wstring_view name, ParseTables<T>& tables,
+                                       int depth, bool prompt, const std::int32_t* types, double L, double W);
 template <class T>
 ModelLookupResult LookupInstanceModel(CKTcircuit<T>* ckt, std::wstring_view name, ParseTables<T>& tables,
                                       const std::int32_t* types, double L, double W);
@@ -42,6 +42,7 @@ bool IsModelUsed(const SolverGlobalsCommon& g, std::wstring_view name);
 // A definition of exactly this name exists.
 bool ModelNameExists(const SolverGlobalsCommon& g, const wchar_t* name, std::size_t length);
 // A definition has this name, or it as bin base name with L and W in the bin.
-bool ModelNameMatches(const SolverGlobalsCommon& g, const wchar_t* name, std::size_t length, double L, double W);
+bool ModelNameMatches(const SolverGlobalsCommon& g, const wchar_t* name, std::size_t length, double L,
+                      double W);
 
 } // namespace tarvex

@@ -23,9 +23,9 @@ namespace tarvex {
 namespace {
 
 constexpr std::wstring_view kModelTypeWords[] = {
-    L"npn",  L"nmos",  L"nvdmos", L"njf", L"nmf",  L"vdmos", L"csw",  L"urc",   L"vswitch",
-    L"res",  L"pnp",   L"pmos",   L"pvdmos", L"pjf", L"pmf", L"ltra", L"d",     L"sw",
-    L"iswitch", L"cap", L"ind",   L"lpnp", L"lnpn", L"nigbt", L"pigbt"};
+    L"npn",     L"nmos", L"nvdmos", L"njf",    L"nmf",  L"vdmos", L"csw",  L"urc", L"vswitch",
+    L"res",     L"pnp",  L"pmos",   L"pvdmos", L"pjf",  L"pmf",   L"ltra", L"d",   L"sw",
+    L"iswitch", L"cap",  L"ind",    L"lpnp",   L"lnpn", L"nigbt", L"pigbt"};
 
 bool IsBlank(wchar_t c) {
     return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
@@ -188,25 +188,37 @@ template <class T> void ProcessModelAndSaveBiasCards(CKTcircuit<T>* ckt, Card* d
         }
     }
 
-    std::vector<std::wstring> names;
+    struct ElementName {
+        std::wstring_view name;
+        const Card* card;
+    };
+    std::vector<ElementName> names;
     for (Card* c = deck->next; c; c = c->next) {
         if (!c->text || c->text[0] < L'a' || c->text[0] > L'z') continue;
         const wchar_t* cursor = c->text;
         const std::wstring_view token = NextTokenView(&cursor);
-        if (!token.empty() && token.data()) names.emplace_back(token);
+        if (!token.empty() && token.data()) names.push_back({token, c});
     }
-    std::sort(names.begin(), names.end());
-    const auto dup = std::adjacent_find(names.begin(), names.end());
+    std::stable_sort(names.begin(), names.end(),
+                     [](const ElementName& a, const ElementName& b) { return a.name < b.name; });
+    const auto dup =
+        std::adjacent_find(names.begin(), names.end(),
+                           [](const ElementName& a, const ElementName& b) { return a.name == b.name; });
     if (dup != names.end()) {
-        std::wstring shown = *dup;
-        shown[0] = ToUpperLatin1(shown[0]);
+        // A name from a protected library is part of its text: name neither card then.
+        const Card* other = std::next(dup)->card;
+        std::wstring shown = dup->card->origin != 0 ? MessageText(dup->card)
+                             : other->origin != 0   ? MessageText(other)
+                                                    : std::wstring(dup->name);
+        if (dup->card->origin == 0 && other->origin == 0) shown[0] = ToUpperLatin1(shown[0]);
         RaiseTarvexErrorStr(L"Multiple instances of \"{:s}\"", shown);
     }
 
     for (Card* c = deck->next; c; c = c->next) {
         if (!c->text || !StartsWithCStr(L".savebias", c->text)) continue;
         SaveBiasRequest request;
-        if (ReadSaveBiasCard(g, c->text, MessageText(c), g.runDirectory, request)) AddSaveBiasRequest(ckt, request);
+        if (ReadSaveBiasCard(g, c->text, MessageText(c), g.runDirectory, request))
+            AddSaveBiasRequest(ckt, request);
         c->text[0] = L'*';
     }
 }

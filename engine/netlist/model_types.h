@@ -8,12 +8,12 @@
 namespace tarvex {
 
 enum class ModelTypeOutcome {
-    Chosen,           // deviceType holds the type
-    BjtVbic95,        // BJT level 4: VBIC after a message
-    BjtUnknownLevel,  // BJT with an unknown level: BJT after a notice
-    UnknownMosLevel,  // notice, no definition
-    UnknownVdmosLevel,// fatal
-    UnknownType,      // notice, no definition
+    Chosen,            // deviceType holds the type
+    BjtVbic95,         // BJT level 4: VBIC after a message
+    BjtUnknownLevel,   // BJT with an unknown level: BJT after a notice
+    UnknownMosLevel,   // notice, no definition
+    UnknownVdmosLevel, // fatal
+    UnknownType,       // notice, no definition
 };
 
 struct ModelTypeChoice {

@@ -98,7 +98,8 @@ std::wstring StripBackquotes(const std::wstring& s) {
 
 template <class T> int ApplyOptionValue(CKTcircuit<T>* ckt, const wchar_t* name, const OptionValue* value) {
     const AnalysisDescriptor<T>* options = AnalysisTable<T>()[0];
-    if (!options || options->paramCount == 0 || !options->params) RaiseTarvexErrorCStr(L"Unknown option {:s}", name);
+    if (!options || options->paramCount == 0 || !options->params)
+        RaiseTarvexErrorCStr(L"Unknown option {:s}", name);
     const ParameterRow* row = nullptr;
     for (std::uint64_t i = 0; i < options->paramCount; ++i)
         if (std::wstring_view(options->params[i].name) == std::wstring_view(name)) {
@@ -142,7 +143,8 @@ template <class T> int ApplyOptionValue(CKTcircuit<T>* ckt, const wchar_t* name,
     if (typeError) {
         if (ckt && ckt->owner) {
             SolverGlobalsCommon& g = *ckt->owner;
-            LogWriteNotice(g, FormatWide(L"Error: bad type given for option {:s} --\n\ttype given was ", name));
+            LogWriteNotice(g,
+                           FormatWide(L"Error: bad type given for option {:s} --\n\ttype given was ", name));
             LogWrite(g, OptionValueKindName(value->kind));
             LogWriteNotice(g, L", type expected was ");
             LogWrite(g, ExpectedTypeName(row->valueType));
@@ -171,51 +173,137 @@ std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, Param
     SolverGlobals<T>& g = *ckt->owner;
 
     switch (id) {
-    case kOptGmin: task.gmin = RealOfVariant<T>(value); break;
-    case kOptReltol: task.reltol = RealOfVariant<T>(value); break;
-    case kOptAbstol: task.abstol = RealOfVariant<T>(value); break;
-    case kOptVntol: task.vntol = RealOfVariant<T>(value); break;
-    case kOptTrtol: task.trtol = RealOfVariant<T>(value); break;
-    case kOptChgtol: task.chgtol = RealOfVariant<T>(value); break;
-    case kOptPivtol: task.pivtol = RealOfVariant<T>(value); break;
-    case kOptPivrel: task.pivrel = RealOfVariant<T>(value); break;
-    case kOptDefl: task.defl = RealOfVariant<T>(value); break;
-    case kOptDefw: task.defw = RealOfVariant<T>(value); break;
-    case kOptDefad: task.defad = RealOfVariant<T>(value); break;
-    case kOptDefas: task.defas = RealOfVariant<T>(value); break;
-    case kOptGmax: task.gmax = RealOfVariant<T>(value); break;
-    case kOptMinbreak: task.minbreak = RealOfVariant<T>(value); break;
-    case kOptStepslewrate: task.stepslewrate = RealOfVariant<T>(value); break;
-    case kOptFraamp: task.fraamp = RealOfVariant<T>(value); break;
-    case kOptFravref: task.fravref = RealOfVariant<T>(value); break;
-    case kOptBaudrate: task.baudrate = RealOfVariant<T>(value); break;
-    case kOptDelay: task.delay = RealOfVariant<T>(value); break;
-    case kOptMaxstep: task.maxstep = RealOfVariant<T>(value); break;
-    case kOptPrintstep: task.printstep = RealOfVariant<T>(value); break;
-    case kOptEffstart: task.effstart = RealOfVariant<T>(value); break;
-    case kOptEffstop: task.effstop = RealOfVariant<T>(value); break;
-    case kOptTseed: task.tseed = RealOfVariant<T>(value); break;
-    case kOptPlotreltol: task.plotreltol = RealOfVariant<T>(value); break;
-    case kOptPlotvntol: task.plotvntol = RealOfVariant<T>(value); break;
-    case kOptPlotabstol: task.plotabstol = RealOfVariant<T>(value); break;
-    case kOptRsercshunt: task.rsercshunt = RealOfVariant<T>(value); break;
-    case kOptCshunt: task.cshunt = RealOfVariant<T>(value); break;
-    case kOptCshuntintern: task.cshuntintern = RealOfVariant<T>(value); break;
-    case kOptGshunt: task.gshunt = RealOfVariant<T>(value); break;
-    case kOptZcrit: task.zcrit = RealOfVariant<T>(value); break;
-    case kOptPtrantau: task.ptrantau = RealOfVariant<T>(value); break;
-    case kOptPtranramp: task.ptranramp = RealOfVariant<T>(value); break;
-    case kOptPtranmax: task.ptranmax = RealOfVariant<T>(value); break;
-    case kOptGfloat: task.gfloat = RealOfVariant<T>(value); break;
-    case kOptGfarad: task.gfarad = RealOfVariant<T>(value); break;
+    case kOptGmin:
+        task.gmin = RealOfVariant<T>(value);
+        break;
+    case kOptReltol:
+        task.reltol = RealOfVariant<T>(value);
+        break;
+    case kOptAbstol:
+        task.abstol = RealOfVariant<T>(value);
+        break;
+    case kOptVntol:
+        task.vntol = RealOfVariant<T>(value);
+        break;
+    case kOptTrtol:
+        task.trtol = RealOfVariant<T>(value);
+        break;
+    case kOptChgtol:
+        task.chgtol = RealOfVariant<T>(value);
+        break;
+    case kOptPivtol:
+        task.pivtol = RealOfVariant<T>(value);
+        break;
+    case kOptPivrel:
+        task.pivrel = RealOfVariant<T>(value);
+        break;
+    case kOptDefl:
+        task.defl = RealOfVariant<T>(value);
+        break;
+    case kOptDefw:
+        task.defw = RealOfVariant<T>(value);
+        break;
+    case kOptDefad:
+        task.defad = RealOfVariant<T>(value);
+        break;
+    case kOptDefas:
+        task.defas = RealOfVariant<T>(value);
+        break;
+    case kOptGmax:
+        task.gmax = RealOfVariant<T>(value);
+        break;
+    case kOptMinbreak:
+        task.minbreak = RealOfVariant<T>(value);
+        break;
+    case kOptStepslewrate:
+        task.stepslewrate = RealOfVariant<T>(value);
+        break;
+    case kOptFraamp:
+        task.fraamp = RealOfVariant<T>(value);
+        break;
+    case kOptFravref:
+        task.fravref = RealOfVariant<T>(value);
+        break;
+    case kOptBaudrate:
+        task.baudrate = RealOfVariant<T>(value);
+        break;
+    case kOptDelay:
+        task.delay = RealOfVariant<T>(value);
+        break;
+    case kOptMaxstep:
+        task.maxstep = RealOfVariant<T>(value);
+        break;
+    case kOptPrintstep:
+        task.printstep = RealOfVariant<T>(value);
+        break;
+    case kOptEffstart:
+        task.effstart = RealOfVariant<T>(value);
+        break;
+    case kOptEffstop:
+        task.effstop = RealOfVariant<T>(value);
+        break;
+    case kOptTseed:
+        task.tseed = RealOfVariant<T>(value);
+        break;
+    case kOptPlotreltol:
+        task.plotreltol = RealOfVariant<T>(value);
+        break;
+    case kOptPlotvntol:
+        task.plotvntol = RealOfVariant<T>(value);
+        break;
+    case kOptPlotabstol:
+        task.plotabstol = RealOfVariant<T>(value);
+        break;
+    case kOptRsercshunt:
+        task.rsercshunt = RealOfVariant<T>(value);
+        break;
+    case kOptCshunt:
+        task.cshunt = RealOfVariant<T>(value);
+        break;
+    case kOptCshuntintern:
+        task.cshuntintern = RealOfVariant<T>(value);
+        break;
+    case kOptGshunt:
+        task.gshunt = RealOfVariant<T>(value);
+        break;
+    case kOptZcrit:
+        task.zcrit = RealOfVariant<T>(value);
+        break;
+    case kOptPtrantau:
+        task.ptrantau = RealOfVariant<T>(value);
+        break;
+    case kOptPtranramp:
+        task.ptranramp = RealOfVariant<T>(value);
+        break;
+    case kOptPtranmax:
+        task.ptranmax = RealOfVariant<T>(value);
+        break;
+    case kOptGfloat:
+        task.gfloat = RealOfVariant<T>(value);
+        break;
+    case kOptGfarad:
+        task.gfarad = RealOfVariant<T>(value);
+        break;
 
-    case kOptSstol: task.sstol = std::fabs(RealOfVariant<T>(value)); break;
-    case kOptFrastop: task.frastop = std::fabs(RealOfVariant<T>(value)); break;
-    case kOptFrastart: task.frastart = std::fabs(RealOfVariant<T>(value)); break;
-    case kOptMindeltagmin: task.mindeltagmin = std::fabs(RealOfVariant<T>(value)); break;
+    case kOptSstol:
+        task.sstol = std::fabs(RealOfVariant<T>(value));
+        break;
+    case kOptFrastop:
+        task.frastop = std::fabs(RealOfVariant<T>(value));
+        break;
+    case kOptFrastart:
+        task.frastart = std::fabs(RealOfVariant<T>(value));
+        break;
+    case kOptMindeltagmin:
+        task.mindeltagmin = std::fabs(RealOfVariant<T>(value));
+        break;
 
-    case kOptTnom: task.tnom = RealOfVariant<T>(value) + 273.15; break;
-    case kOptTemp: task.temp = RealOfVariant<T>(value) + 273.15; break;
+    case kOptTnom:
+        task.tnom = RealOfVariant<T>(value) + 273.15;
+        break;
+    case kOptTemp:
+        task.temp = RealOfVariant<T>(value) + 273.15;
+        break;
 
     case kOptTrapdamp: {
         const double v = RealOfVariant<T>(value);
@@ -228,32 +316,80 @@ std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, Param
         break;
     }
 
-    case kOptItl1: task.itl1 = Low32(IntOfVariant<T>(value)); break;
-    case kOptItl2: task.itl2 = Low32(IntOfVariant<T>(value)); break;
-    case kOptItl4: task.itl4 = Low32(IntOfVariant<T>(value)); break;
-    case kOptSrcsteps: task.srcsteps = Low32(IntOfVariant<T>(value)); break;
-    case kOptGminsteps: task.gminsteps = Low32(IntOfVariant<T>(value)); break;
-    case kOptBypass: task.bypass = Low32(IntOfVariant<T>(value)); break;
-    case kOptMinclocks: task.minclocks = Low32(IntOfVariant<T>(value)); break;
-    case kOptOversample: task.oversample = Low32(IntOfVariant<T>(value)); break;
-    case kOptPlotwinsize: task.plotwinsize = Low32(IntOfVariant<T>(value)); break;
-    case kOptOptimize: task.optimize = Low32(IntOfVariant<T>(value)); break;
-    case kOptSoaaccounting: task.soaaccounting = Low32(IntOfVariant<T>(value)); break;
-    case kOptMaxord: task.maxord = IntOfVariant<T>(value) < 2 ? 1 : 2; break;
-    case kOptTolvifix: task.tolvifix = static_cast<std::int32_t>(std::clamp<std::int64_t>(IntOfVariant<T>(value), 0, 2)); break;
+    case kOptItl1:
+        task.itl1 = Low32(IntOfVariant<T>(value));
+        break;
+    case kOptItl2:
+        task.itl2 = Low32(IntOfVariant<T>(value));
+        break;
+    case kOptItl4:
+        task.itl4 = Low32(IntOfVariant<T>(value));
+        break;
+    case kOptSrcsteps:
+        task.srcsteps = Low32(IntOfVariant<T>(value));
+        break;
+    case kOptGminsteps:
+        task.gminsteps = Low32(IntOfVariant<T>(value));
+        break;
+    case kOptBypass:
+        task.bypass = Low32(IntOfVariant<T>(value));
+        break;
+    case kOptMinclocks:
+        task.minclocks = Low32(IntOfVariant<T>(value));
+        break;
+    case kOptOversample:
+        task.oversample = Low32(IntOfVariant<T>(value));
+        break;
+    case kOptPlotwinsize:
+        task.plotwinsize = Low32(IntOfVariant<T>(value));
+        break;
+    case kOptOptimize:
+        task.optimize = Low32(IntOfVariant<T>(value));
+        break;
+    case kOptSoaaccounting:
+        task.soaaccounting = Low32(IntOfVariant<T>(value));
+        break;
+    case kOptMaxord:
+        task.maxord = IntOfVariant<T>(value) < 2 ? 1 : 2;
+        break;
+    case kOptTolvifix:
+        task.tolvifix = static_cast<std::int32_t>(std::clamp<std::int64_t>(IntOfVariant<T>(value), 0, 2));
+        break;
 
-    case kOptGmincurrents: SetTaskFlag(task, kTaskGminCurrents, IntOfVariant<T>(value) != 0); break;
-    case kOptThevInduc: SetTaskFlag(task, kTaskThevInduc, IntOfVariant<T>(value) != 0); break;
-    case kOptDampinductors: SetTaskFlag(task, kTaskDampInductors, IntOfVariant<T>(value) != 0); break;
-    case kOptTrytocompact: SetTaskFlag(task, kTaskTryToCompact, IntOfVariant<T>(value) != 0); break;
-    case kOptAutognd: SetTaskFlag(task, kTaskAutoGnd, IntOfVariant<T>(value) != 0); break;
+    case kOptGmincurrents:
+        SetTaskFlag(task, kTaskGminCurrents, IntOfVariant<T>(value) != 0);
+        break;
+    case kOptThevInduc:
+        SetTaskFlag(task, kTaskThevInduc, IntOfVariant<T>(value) != 0);
+        break;
+    case kOptDampinductors:
+        SetTaskFlag(task, kTaskDampInductors, IntOfVariant<T>(value) != 0);
+        break;
+    case kOptTrytocompact:
+        SetTaskFlag(task, kTaskTryToCompact, IntOfVariant<T>(value) != 0);
+        break;
+    case kOptAutognd:
+        SetTaskFlag(task, kTaskAutoGnd, IntOfVariant<T>(value) != 0);
+        break;
 
-    case kOptNoopiter: SetTaskFlag(task, kTaskNoOpIter, true); break;
-    case kOptFlagloads: SetTaskFlag(task, kTaskFlagLoads, true); break;
-    case kOptFastaccess: SetTaskFlag(task, kTaskFastAccess, true); break;
-    case kOptAcct: SetTaskFlag(task, kTaskAcct, true); break;
-    case kOptNoachack: SetTaskFlag(task, kTaskNoAcHack, true); break;
-    case kOptStepgmin: task.stepgmin = 1; break;
+    case kOptNoopiter:
+        SetTaskFlag(task, kTaskNoOpIter, true);
+        break;
+    case kOptFlagloads:
+        SetTaskFlag(task, kTaskFlagLoads, true);
+        break;
+    case kOptFastaccess:
+        SetTaskFlag(task, kTaskFastAccess, true);
+        break;
+    case kOptAcct:
+        SetTaskFlag(task, kTaskAcct, true);
+        break;
+    case kOptNoachack:
+        SetTaskFlag(task, kTaskNoAcHack, true);
+        break;
+    case kOptStepgmin:
+        task.stepgmin = 1;
+        break;
 
     case kOptMethod: {
         const std::wstring& m = TextOfVariant<T>(value);
@@ -265,22 +401,36 @@ std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, Param
             RaiseTarvexError(L"Unknown integration method");
         break;
     }
-    case kOptFrain: task.frain = StripVoltageProbe(TextOfVariant<T>(value)); break;
-    case kOptFraout: task.fraout = StripVoltageProbe(TextOfVariant<T>(value)); break;
+    case kOptFrain:
+        task.frain = StripVoltageProbe(TextOfVariant<T>(value));
+        break;
+    case kOptFraout:
+        task.fraout = StripVoltageProbe(TextOfVariant<T>(value));
+        break;
     case kOptReferencenode:
         task.referencenode = TextOfVariant<T>(value);
         if (!task.referencenode.empty())
             task.referencenode = StripBackquotes(StripParentheses(task.referencenode));
         break;
 
-    case kOptList: g.PrintListing = 1; break;
-    case kOptNomarch: g.marchState = 0; break;
-    case kOptDebugop: g.debugOp = 1; break;
-    case kOptLoginternals: g.logInternals = 1; break;
+    case kOptList:
+        g.PrintListing = 1;
+        break;
+    case kOptNomarch:
+        g.marchState = 0;
+        break;
+    case kOptDebugop:
+        g.debugOp = 1;
+        break;
+    case kOptLoginternals:
+        g.logInternals = 1;
+        break;
     case kOptFlatnetlist:
         g.flatNetlistPath = StripBackquotes(StripParentheses(TextOfVariant<T>(value)));
         break;
-    case kOptTopologycheck: g.topologyCheck = static_cast<std::uint32_t>(Low32(IntOfVariant<T>(value))); break;
+    case kOptTopologycheck:
+        g.topologyCheck = static_cast<std::uint32_t>(Low32(IntOfVariant<T>(value)));
+        break;
     case kOptNumdgt: {
         const std::uint8_t wanted = IntOfVariant<T>(value) > 6 ? 1 : 0;
         if (g.rawFile != nullptr) {
@@ -292,7 +442,9 @@ std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, Param
         }
         break;
     }
-    case kOptMeasdgt: g.measDgt = static_cast<std::uint32_t>(Low32(IntOfVariant<T>(value))); break;
+    case kOptMeasdgt:
+        g.measDgt = static_cast<std::uint32_t>(Low32(IntOfVariant<T>(value)));
+        break;
     case kOptMeascplxfmt: {
         const std::wstring& f = TextOfVariant<T>(value);
         if (f == L"polar")
@@ -306,9 +458,15 @@ std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, Param
                 L"Unknown complex number format, should be one of \"polar\", \"Cartesian\", or \"Bode\".");
         break;
     }
-    case kOptSrcstepmethod: g.srcStepMethod = IntOfVariant<T>(value) == 0 ? 1 : 0; break;
-    case kOptThevlim: g.thevlim = RealOfVariant<T>(value); break;
-    case kOptFloatthevlim: g.floatthevlim = RealOfVariant<T>(value); break;
+    case kOptSrcstepmethod:
+        g.srcStepMethod = IntOfVariant<T>(value) == 0 ? 1 : 0;
+        break;
+    case kOptThevlim:
+        g.thevlim = RealOfVariant<T>(value);
+        break;
+    case kOptFloatthevlim:
+        g.floatthevlim = RealOfVariant<T>(value);
+        break;
     case kOptCompilematrix1:
         SetFactorMethodOption(g, ClampToLimit(IntOfVariant<T>(value), T::kExtended ? 2 : 3));
         break;
@@ -326,7 +484,9 @@ std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, Param
         g.passThreads[static_cast<std::size_t>(id - kOptThreads1)] =
             static_cast<std::uint32_t>(std::clamp<std::int64_t>(IntOfVariant<T>(value), 1, 32));
         break;
-    case kOptCache: SetStampCacheOption(g, Low32(IntOfVariant<T>(value))); break;
+    case kOptCache:
+        SetStampCacheOption(g, Low32(IntOfVariant<T>(value)));
+        break;
     case kOptOptionAngle: {
         const std::wstring& a = TextOfVariant<T>(value);
         if (!a.empty() && a[0] == L'd')
@@ -337,7 +497,9 @@ std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, Param
             LogWriteNotice(g, L".option option_angle should be Degree or Raidan");
         break;
     }
-    case kOptStstdelay: g.stStDelay = RealOfVariant<T>(value); break;
+    case kOptStstdelay:
+        g.stStDelay = RealOfVariant<T>(value);
+        break;
     case kOptOldlimit:
     case kOptKeepopinfo:
         break;
@@ -350,8 +512,12 @@ std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, Param
 template <class T>
 std::uint32_t QueryTaskOption(CKTcircuit<T>* ckt, JOB*, std::int32_t id, ParamVariant<T>* value) {
     switch (id) {
-    case kOptTnom: *value = static_cast<RealOf<T>>(ckt->tnom - 273.15); return 0;
-    case kOptTemp: *value = static_cast<RealOf<T>>(ckt->temp - 273.15); return 0;
+    case kOptTnom:
+        *value = static_cast<RealOf<T>>(ckt->tnom - 273.15);
+        return 0;
+    case kOptTemp:
+        *value = static_cast<RealOf<T>>(ckt->temp - 273.15);
+        return 0;
     case kOptTotiter:
     case kOptTraniter:
     case kOptTranpoints:
@@ -371,7 +537,8 @@ std::uint32_t QueryTaskOption(CKTcircuit<T>* ckt, JOB*, std::int32_t id, ParamVa
         if (!ckt->matrix)
             *value = std::int64_t{0};
         else
-            *value = static_cast<std::int64_t>(id == kOptMatrixSize ? ckt->matrix->Size : ckt->matrix->Fillins);
+            *value =
+                static_cast<std::int64_t>(id == kOptMatrixSize ? ckt->matrix->Size : ckt->matrix->Fillins);
         return 0;
     default:
         return ~std::uint32_t{0};
@@ -379,7 +546,7 @@ std::uint32_t QueryTaskOption(CKTcircuit<T>* ckt, JOB*, std::int32_t id, ParamVa
 }
 
 #define TARVEX_OPTION_SETTER(T)                                                                              \
-    template int ApplyOptionValue(CKTcircuit<T>*, const wchar_t*, const OptionValue*);                      \
+    template int ApplyOptionValue(CKTcircuit<T>*, const wchar_t*, const OptionValue*);                       \
     template std::uint32_t SetTaskOption(CKTcircuit<T>*, JOB*, std::int32_t, ParamVariant<T>*);              \
     template std::uint32_t QueryTaskOption(CKTcircuit<T>*, JOB*, std::int32_t, ParamVariant<T>*);
 TARVEX_OPTION_SETTER(solver_traits::Binary64T)

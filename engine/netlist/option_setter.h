@@ -21,7 +21,8 @@ class JOB;
 template <class T> int ApplyOptionValue(CKTcircuit<T>* ckt, const wchar_t* name, const OptionValue* value);
 
 // 0 stored (or accepted without effect), all ones refused. `task` must be a TSKtask.
-template <class T> std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* task, std::int32_t id, ParamVariant<T>* value);
+template <class T>
+std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* task, std::int32_t id, ParamVariant<T>* value);
 // 0 when the value was filled in, all ones for an id it does not answer.
 template <class T>
 std::uint32_t QueryTaskOption(CKTcircuit<T>* ckt, JOB* task, std::int32_t id, ParamVariant<T>* value);

@@ -77,7 +77,8 @@ bool ReadSaveBiasCard(const InterfaceVars& vars, const wchar_t* text, std::wstri
             request.flags |= kSaveBiasInternal;
             continue;
         }
-        static constexpr const wchar_t* kValued[] = {L"time", L"temp", L"step", L"dc", L"dc1", L"dc2", L"dc3"};
+        static constexpr const wchar_t* kValued[] = {L"time", L"temp", L"step", L"dc",
+                                                     L"dc1",  L"dc2",  L"dc3"};
         int which = -1;
         for (int i = 0; i < 7; ++i)
             if (EqualsNoCase(word.c_str(), kValued[i])) which = i;
@@ -89,14 +90,15 @@ bool ReadSaveBiasCard(const InterfaceVars& vars, const wchar_t* text, std::wstri
         std::wstring upper;
         ToUpperWString(upper, kValued[which], std::wcslen(kValued[which]));
         if (value.empty() || kNumberStart.find(value[0]) == std::wstring_view::npos)
-            RaiseTarvexErrorStrStr(L"Bad .savebias syntax: {:s}\n    Expected a numeric value after \"{:s}\".", shown,
-                                   upper);
+            RaiseTarvexErrorStrStr(
+                L"Bad .savebias syntax: {:s}\n    Expected a numeric value after \"{:s}\".", shown, upper);
         double v = 0.0;
         try {
-            v = which == 2 ? static_cast<double>(ParseInt(value.c_str())) : INPevaluate(vars, value.c_str(), value.size());
+            v = which == 2 ? static_cast<double>(ParseInt(value.c_str()))
+                           : INPevaluate(vars, value.c_str(), value.size());
         } catch (const std::exception&) {
-            RaiseTarvexErrorStrStr(L"Bad .savebias syntax: {:s}\n    Expected a numeric value after \"{:s}\".", shown,
-                                   upper);
+            RaiseTarvexErrorStrStr(
+                L"Bad .savebias syntax: {:s}\n    Expected a numeric value after \"{:s}\".", shown, upper);
         }
         switch (which) {
         case 0:

@@ -19,14 +19,14 @@ TEST(CardValue, DirectReadings) {
     TestState<B64> s;
     s.g.accept3K4 = 0;
     const ValueCase cases[] = {
-        {L"1k", true, 1000},       {L"1K", true, 1000},        {L"1meg", true, 1e6},     {L"1MEG", true, 1e6},
-        {L"1m", true, 1e-3},       {L"1M", true, 1e-3},        {L"1mil", true, 2.54e-5}, {L"5%", true, 0.05},
-        {L"1u", true, 1e-6},       {L"1\u00b5", true, 1e-6},   {L"1\u03bc", true, 1e-6}, {L"1e3k", true, 1e6},
-        {L"1d3", true, 1000},      {L"2.5e-3", true, 0.0025},  {L"1e", true, 1},         {L"10v", true, 10},
-        {L"10ohm", true, 10},      {L"1farad", true, 1e-15},   {L"++5", true, 5},        {L"+-5", true, -5},
-        {L"-+5", false, 0},        {L"\u22123", true, -3},     {L".5", true, 0.5},       {L".", true, 0},
-        {L"x", false, 0},          {L"12:30", false, 0},       {L"0.3", true, 0.3},      {L"1e-30", true, 1e-30},
-        {L"4.7n", true, 4.7e-9},   {L"3t", true, 3e12},        {L"2g", true, 2e9},       {L"7p", true, 7e-12},
+        {L"1k", true, 1000},     {L"1K", true, 1000},       {L"1meg", true, 1e6},     {L"1MEG", true, 1e6},
+        {L"1m", true, 1e-3},     {L"1M", true, 1e-3},       {L"1mil", true, 2.54e-5}, {L"5%", true, 0.05},
+        {L"1u", true, 1e-6},     {L"1\u00b5", true, 1e-6},  {L"1\u03bc", true, 1e-6}, {L"1e3k", true, 1e6},
+        {L"1d3", true, 1000},    {L"2.5e-3", true, 0.0025}, {L"1e", true, 1},         {L"10v", true, 10},
+        {L"10ohm", true, 10},    {L"1farad", true, 1e-15},  {L"++5", true, 5},        {L"+-5", true, -5},
+        {L"-+5", false, 0},      {L"\u22123", true, -3},    {L".5", true, 0.5},       {L".", true, 0},
+        {L"x", false, 0},        {L"12:30", false, 0},      {L"0.3", true, 0.3},      {L"1e-30", true, 1e-30},
+        {L"4.7n", true, 4.7e-9}, {L"3t", true, 3e12},       {L"2g", true, 2e9},       {L"7p", true, 7e-12},
     };
     for (const ValueCase& c : cases) {
         const wchar_t* cursor = c.text;
@@ -43,7 +43,8 @@ TEST(CardValue, ThreeK4Notation) {
     TestState<B64> s;
     s.g.accept3K4 = 1;
     const ValueCase cases[] = {
-        {L"3k4", true, 3400}, {L"4r7", true, 4.7}, {L"2m2", true, 0.0022}, {L"1.5k3", true, 1500}, {L"4k7ohm", true, 4700},
+        {L"3k4", true, 3400},   {L"4r7", true, 4.7},     {L"2m2", true, 0.0022},
+        {L"1.5k3", true, 1500}, {L"4k7ohm", true, 4700},
     };
     for (const ValueCase& c : cases) {
         const wchar_t* cursor = c.text;

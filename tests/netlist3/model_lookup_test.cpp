@@ -32,7 +32,8 @@ struct Models : TestState<B64> {
     }
     CKTcircuit<B64>* Ckt() { return g.circuitDeck->circuit; }
     ParseTables<B64>& Tables() { return *g.circuitDeck->parseTables; }
-    ModelLookupResult Find(const wchar_t* name, double L = 0, double W = 0, const std::int32_t* types = nullptr) {
+    ModelLookupResult Find(const wchar_t* name, double L = 0, double W = 0,
+                           const std::int32_t* types = nullptr) {
         return LookupInstanceModelQuiet(Ckt(), name, Tables(), types, L, W);
     }
     std::wstring ModelName(const ModelLookupResult& r) {

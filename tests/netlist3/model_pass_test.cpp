@@ -111,8 +111,9 @@ TEST(ModelPass, ProtectedCardTextStaysHidden) {
 }
 
 TEST(ModelPass, SaveBiasRequests) {
-    Parse p({L"t", L".savebias bias.txt internal time=1m", L".savebias b2.txt op", L".savebias 'my file.txt' temp=27",
-             L".savebias f.txt dc=1", L".savebias /abs/x.txt tran step=3 dc2=2 repeat nosubckt", L".savebias", L".end"});
+    Parse p({L"t", L".savebias bias.txt internal time=1m", L".savebias b2.txt op",
+             L".savebias 'my file.txt' temp=27", L".savebias f.txt dc=1",
+             L".savebias /abs/x.txt tran step=3 dc2=2 repeat nosubckt", L".savebias", L".end"});
     p.g.runDirectory = "/run";
     p.Run();
     const auto& r = p.g.circuitDeck->saveBiasRequests;
@@ -146,4 +147,15 @@ TEST(ModelPass, SaveBiasSyntaxErrors) {
     Parse q({L"t", L".savebias f.txt dc3", L".end"});
     EXPECT_EQ(ErrorText([&] { q.Run(); }),
               L"Bad .savebias syntax: .savebias f.txt dc3\n    Expected a numeric value after \"DC3\".");
+}
+
+TEST(ModelPass, DuplicateNameFromAProtectedLibraryIsNotShown) {
+    Parse p({L"t", L"r1 a b 1k", L".end"});
+    Card* hidden = MakeDeck({L"r1 x y 2k"}, 2);
+    hidden->next = p.deck->next->next;
+    p.deck->next->next = hidden;
+    const std::wstring message = ErrorText([&] { p.Run(); });
+    EXPECT_EQ(message.rfind(L"Multiple instances of \"", 0), 0u);
+    EXPECT_EQ(message.find(L"r1"), std::wstring::npos);
+    EXPECT_EQ(message.find(L"R1"), std::wstring::npos);
 }

@@ -27,7 +27,9 @@ struct Deck : TestState<B64> {
         const InstanceHandle h = Store().FindInstance(name, std::wcslen(name), -1);
         return Store().ModelAt(InstanceHandleModel(h))->name;
     }
-    std::uint32_t NodeNumber(const wchar_t* node) { return CKTnodeNumberByName(g.circuitDeck->circuit, node); }
+    std::uint32_t NodeNumber(const wchar_t* node) {
+        return CKTnodeNumberByName(g.circuitDeck->circuit, node);
+    }
 };
 
 struct Answering : CallBacks {
@@ -44,14 +46,21 @@ struct Answering : CallBacks {
 
 TEST(MosfetCard, MissingFieldsStopTheParse) {
     Deck d;
-    EXPECT_EQ(ErrorText([&] { d.Parse({L"t", L"m8 d g s", L".end"}); }), L"Missing bulk node or model value for M8");
+    EXPECT_EQ(ErrorText([&] {
+                  d.Parse({L"t", L"m8 d g s", L".end"});
+              }),
+              L"Missing bulk node or model value for M8");
     Deck e;
     EXPECT_EQ(ErrorText([&] { e.Parse({L"t", L"m2 d", L".end"}); }), L"Missing Gate node for M2");
     Deck f;
-    EXPECT_EQ(ErrorText([&] { f.Parse({L"t", L".model nch nmos", L"m1 d g s nch l=1u", L".end"}); }),
+    EXPECT_EQ(ErrorText([&] {
+                  f.Parse({L"t", L".model nch nmos", L"m1 d g s nch l=1u", L".end"});
+              }),
               L" Unable to find definition of model \"l\"\n");
     Deck v;
-    EXPECT_EQ(ErrorText([&] { v.Parse({L"t", L".model vd vdmos", L"m4 d g s b vd", L".end"}); }),
+    EXPECT_EQ(ErrorText([&] {
+                  v.Parse({L"t", L".model vd vdmos", L"m4 d g s b vd", L".end"});
+              }),
               L"MOSFET m4: the Vertical DMOS FET requires the source and bulk to be the same node.");
 }
 
@@ -80,8 +89,9 @@ TEST(MosfetCard, NodeFormsAndTerminals) {
 
 TEST(MosfetCard, BinsChosenByTheCardsSize) {
     Deck d;
-    d.Parse({L"t", L".model n.1 nmos lmin=0 lmax=1u wmin=0 wmax=1", L".model n.2 nmos lmin=1u lmax=2u wmin=0 wmax=1",
-             L"m1 d g s b n l=0.5u w=10u", L"m2 d g s b n l=1.5u w=10u", L".end"});
+    d.Parse({L"t", L".model n.1 nmos lmin=0 lmax=1u wmin=0 wmax=1",
+             L".model n.2 nmos lmin=1u lmax=2u wmin=0 wmax=1", L"m1 d g s b n l=0.5u w=10u",
+             L"m2 d g s b n l=1.5u w=10u", L".end"});
     EXPECT_EQ(d.ModelOf(L"m1"), L"n.1");
     EXPECT_EQ(d.ModelOf(L"m2"), L"n.2");
 }
@@ -91,8 +101,10 @@ TEST(MosfetCard, CardMessagesAreListed) {
     d.Parse({L"t", L".model nch nmos", L"m7 d g s b nch 3", L".end"});
     EXPECT_TRUE(d.Instance(L"m7"));
     const std::wstring log = d.LogText();
-    EXPECT_NE(log.find(L"Error on line 3 : m7 d g s b nch 3\n\tError:  No unlabeled parameter permitted for MOSFET's\n"),
-              std::wstring::npos)
+    EXPECT_NE(
+        log.find(
+            L"Error on line 3 : m7 d g s b nch 3\n\tError:  No unlabeled parameter permitted for MOSFET's\n"),
+        std::wstring::npos)
         << std::string(log.begin(), log.end());
 }
 
@@ -100,7 +112,8 @@ TEST(MosfetCard, MissingModelQuestionAndDefaultModel) {
     Deck d;
     Answering answers;
     SetCallBacks(d.g, &answers);
-    d.Parse({L"t", L".model nch.1 nmos lmin=0 lmax=1u", L"m1 d g s b nch l=20u", L"m2 a b c d other", L".end"});
+    d.Parse(
+        {L"t", L".model nch.1 nmos lmin=0 lmax=1u", L"m1 d g s b nch l=20u", L"m2 a b c d other", L".end"});
     ASSERT_EQ(answers.questions.size(), 2u);
     EXPECT_EQ(answers.questions[0], L"m1: Can't find definition of model \"nch\" L=20\u00b5 W=100\u00b5");
     EXPECT_EQ(answers.questions[1], L"m2: Can't find definition of model \"other\"");

@@ -168,11 +168,14 @@ TEST(OptionSetter, RefusedTypeErrorsAndUnknownNames) {
     flag.flag = true;
     EXPECT_EQ(c.Apply(L"itl1", flag), 0);
     const std::wstring log = c.LogText();
-    EXPECT_NE(log.find(L"Error: bad type given for option gmin --\n\ttype given was string, type expected was real.\n"),
-              std::wstring::npos);
-    EXPECT_NE(log.find(L"Error: bad type given for option itl1 --\n\ttype given was boolean, type expected was "
-                       L"integer.\n\t(Note that you must use an '=' to separate option name and value.)\n"),
-              std::wstring::npos);
+    EXPECT_NE(
+        log.find(
+            L"Error: bad type given for option gmin --\n\ttype given was string, type expected was real.\n"),
+        std::wstring::npos);
+    EXPECT_NE(
+        log.find(L"Error: bad type given for option itl1 --\n\ttype given was boolean, type expected was "
+                 L"integer.\n\t(Note that you must use an '=' to separate option name and value.)\n"),
+        std::wstring::npos);
     // Without a circuit the value is only validated.
     const OptionValue small = Real(1e-9);
     EXPECT_EQ(ApplyOptionValue<B64>(nullptr, L"gmin", &small), 1);
@@ -194,8 +197,9 @@ TEST(OptionSetter, QueryAndListing) {
     std::vector<std::wstring> names;
     for (auto e = ListOptionValues(c.ckt, nullptr); e; e = std::move(e->next))
         names.push_back(e->name);
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"tnom", L"temp", L"method", L"totiter", L"traniter", L"tranpoints",
-                                                L"accept", L"rejected", L"matrix size", L"fillins"}));
+    EXPECT_EQ(names,
+              (std::vector<std::wstring>{L"tnom", L"temp", L"method", L"totiter", L"traniter", L"tranpoints",
+                                         L"accept", L"rejected", L"matrix size", L"fillins"}));
     c.ckt->method = 1;
     c.ckt->modifiedTrap = 1;
     EXPECT_EQ(ListOptionValues(c.ckt, L"method")->value.text, L"modified trap");

@@ -12,23 +12,12 @@ TEST(ShortedElements, WhichCardsAreDropped) {
         const wchar_t* card;
         bool dropped;
     } cases[] = {
-        {L"r1 a a 1k", true},
-        {L"r1 a b 1k", false},
-        {L"r1 0 gnd 1k", true},
-        {L"r1 gnd gnd", true},
-        {L"r1 0 a", false},
-        {L"vs a a 1 rser=1", false},
-        {L"vs a a 1", true},
-        {L"vs a a 1 rser=0", true},
-        {L"g1 a a a a table=(0,0,1,1)", false},
-        {L"g1 a a a a 1", true},
-        {L"b1 a a i=1", false},
-        {L"b1 a a v=1", true},
-        {L"m1 d d d d nmos", true},
-        {L"m1 d d d nmos", false},
-        {L"r1 a", false},
-        {L"x1 a a sub", false},
-        {L".tran 1m", false},
+        {L"r1 a a 1k", true},       {L"r1 a b 1k", false},      {L"r1 0 gnd 1k", true},
+        {L"r1 gnd gnd", true},      {L"r1 0 a", false},         {L"vs a a 1 rser=1", false},
+        {L"vs a a 1", true},        {L"vs a a 1 rser=0", true}, {L"g1 a a a a table=(0,0,1,1)", false},
+        {L"g1 a a a a 1", true},    {L"b1 a a i=1", false},     {L"b1 a a v=1", true},
+        {L"m1 d d d d nmos", true}, {L"m1 d d d nmos", false},  {L"r1 a", false},
+        {L"x1 a a sub", false},     {L".tran 1m", false},
     };
     for (const auto& c : cases) {
         TestState<B64> s;

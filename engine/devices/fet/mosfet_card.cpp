@@ -44,8 +44,8 @@ void LookUpNode(CKTcircuit<T>* ckt, ParseTables<T>& tables, bool hidden, MosTerm
 }
 
 template <class T>
-ModelDefinition* FindMosfetModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, const std::wstring& token, double L,
-                                 double W) {
+ModelDefinition* FindMosfetModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, const std::wstring& token,
+                                 double L, double W) {
     return ResolveInstanceModel(ckt, token, tables, 0, false, MosfetDeviceTypes.data(), L, W).definition;
 }
 
@@ -73,8 +73,8 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
     if (hidden) AddToHiddenList(g, name);
 
     std::array<MosTerminal<T>, 8> t{}; // 1 drain, 2 gate, 3 source, 4 bulk, 5-7 extra nodes
-    static constexpr const wchar_t* kMissing[] = {L"Missing Drain node for {:s}", L"Missing Gate node for {:s}",
-                                                  L"Missing Source node for {:s}"};
+    static constexpr const wchar_t* kMissing[] = {
+        L"Missing Drain node for {:s}", L"Missing Gate node for {:s}", L"Missing Source node for {:s}"};
     for (int k = 1; k <= 3; ++k) {
         NextCardToken(&t[k].token, &cur, true, nullptr);
         RequireCardToken(t[k].token, kMissing[k - 1], name);
@@ -98,7 +98,8 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
     ModelDefinition* entry = nullptr;
     int nodeCount = 4;
     const bool threeTerminal =
-        known5 && (token6.empty() || (entry5 && entry5->deviceType == static_cast<std::uint32_t>(kVdmos1Type)));
+        known5 &&
+        (token6.empty() || (entry5 && entry5->deviceType == static_cast<std::uint32_t>(kVdmos1Type)));
     if (threeTerminal) {
         modelToken = token5;
         t[4].canonical = t[3].canonical;
@@ -134,7 +135,8 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
                     entry = FindMosfetModel(ckt, tables, modelToken, L, W);
                     nodeCount = 7;
                     if (entry) {
-                        if (entry->deviceType != static_cast<std::uint32_t>(kB3soiType)) RaiseExtraNodes(name, 7);
+                        if (entry->deviceType != static_cast<std::uint32_t>(kB3soiType))
+                            RaiseExtraNodes(name, 7);
                         LookUpNode(ckt, tables, hidden, t[5]);
                         LookUpNode(ckt, tables, hidden, t[6]);
                         LookUpNode(ckt, tables, hidden, t[7]);
@@ -149,7 +151,8 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
     std::int32_t type = kMos1Type;
     ModelHandle handle = kNoModel;
     if (!entry) {
-        ModelLookupResult again = ResolveInstanceModel(ckt, modelToken, tables, 0, false, MosfetDeviceTypes.data(), L, W);
+        ModelLookupResult again =
+            ResolveInstanceModel(ckt, modelToken, tables, 0, false, MosfetDeviceTypes.data(), L, W);
         card->message = again.message;
         entry = again.definition;
         if (!entry) {
@@ -173,11 +176,13 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
     if (entry) {
         type = static_cast<std::int32_t>(entry->deviceType);
         if (type == kVdmos1Type && t[4].canonical != t[3].canonical)
-            RaiseTarvexErrorStr(L"MOSFET {:s}: the Vertical DMOS FET requires the source and bulk to be the same node.",
-                                name);
+            RaiseTarvexErrorStr(
+                L"MOSFET {:s}: the Vertical DMOS FET requires the source and bulk to be the same node.",
+                name);
         if (!IsBinnableModelType(type)) {
-            card->message = INPerrCat(card->message,
-                                      FormatWide(L"Incorrect model type: {:s}({:d}) for a MOSFET", modelToken, type));
+            card->message =
+                INPerrCat(card->message,
+                          FormatWide(L"Incorrect model type: {:s}({:d}) for a MOSFET", modelToken, type));
             return kNoInstance;
         }
         handle = static_cast<ModelHandle>(entry->modelHandle);
@@ -201,15 +206,17 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
     wchar_t* params = card->text + (cur - card->text);
     RealOf<T> leading = 0;
     bool given = false;
-    const std::wstring message = ParseInstanceParams(&params, ckt, type, instance, &leading, &given, tables, name);
+    const std::wstring message =
+        ParseInstanceParams(&params, ckt, type, instance, &leading, &given, tables, name);
     if (!message.empty()) card->message = INPerrCat(card->message, message);
-    if (given) card->message = INPerrCat(card->message, L"Error:  No unlabeled parameter permitted for MOSFET's\n");
+    if (given)
+        card->message = INPerrCat(card->message, L"Error:  No unlabeled parameter permitted for MOSFET's\n");
     return instanceHandle;
 }
 
-template InstanceHandle ParseMosfetCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
-                                        Card*);
-template InstanceHandle ParseMosfetCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
-                                        Card*);
+template InstanceHandle ParseMosfetCard(CKTcircuit<solver_traits::Binary64T>*,
+                                        ParseTables<solver_traits::Binary64T>&, Card*);
+template InstanceHandle ParseMosfetCard(CKTcircuit<solver_traits::Binary80T>*,
+                                        ParseTables<solver_traits::Binary80T>&, Card*);
 
 } // namespace tarvex

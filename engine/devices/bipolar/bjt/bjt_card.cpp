@@ -9,9 +9,9 @@ template <class T> void ParseBjtCard(CKTcircuit<T>*, ParseTables<T>&, Card* card
     RaiseCardReaderUnavailable(L"bipolar transistor (Q)", card);
 }
 
-template void ParseBjtCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*,
-                           CKTnode<solver_traits::Binary64T>*);
-template void ParseBjtCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*,
-                           CKTnode<solver_traits::Binary80T>*);
+template void ParseBjtCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                           Card*, CKTnode<solver_traits::Binary64T>*);
+template void ParseBjtCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                           Card*, CKTnode<solver_traits::Binary80T>*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseDiodeCard(CKTcircuit<T>*, ParseTables<T>&, Card* ca
     RaiseCardReaderUnavailable(L"diode (D)", card);
 }
 
-template void ParseDiodeCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseDiodeCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseDiodeCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                             Card*);
+template void ParseDiodeCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                             Card*);
 
 } // namespace tarvex

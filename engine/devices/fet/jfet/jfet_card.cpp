@@ -9,7 +9,9 @@ template <class T> void ParseJfetCard(CKTcircuit<T>*, ParseTables<T>&, Card* car
     RaiseCardReaderUnavailable(L"JFET (J)", card);
 }
 
-template void ParseJfetCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseJfetCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseJfetCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                            Card*);
+template void ParseJfetCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                            Card*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseMesfetCard(CKTcircuit<T>*, ParseTables<T>&, Card* c
     RaiseCardReaderUnavailable(L"MESFET (Z)", card);
 }
 
-template void ParseMesfetCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseMesfetCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseMesfetCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                              Card*);
+template void ParseMesfetCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                              Card*);
 
 } // namespace tarvex

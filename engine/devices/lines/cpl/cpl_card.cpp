@@ -9,7 +9,9 @@ template <class T> void ParseCplCard(CKTcircuit<T>*, ParseTables<T>&, Card* card
     RaiseCardReaderUnavailable(L"coupled transmission line (P)", card);
 }
 
-template void ParseCplCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseCplCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseCplCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                           Card*);
+template void ParseCplCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                           Card*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseLossyLineCard(CKTcircuit<T>*, ParseTables<T>&, Card
     RaiseCardReaderUnavailable(L"lossy transmission line (O)", card);
 }
 
-template void ParseLossyLineCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseLossyLineCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseLossyLineCard(CKTcircuit<solver_traits::Binary64T>*,
+                                 ParseTables<solver_traits::Binary64T>&, Card*);
+template void ParseLossyLineCard(CKTcircuit<solver_traits::Binary80T>*,
+                                 ParseTables<solver_traits::Binary80T>&, Card*);
 
 } // namespace tarvex

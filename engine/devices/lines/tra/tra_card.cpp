@@ -9,7 +9,9 @@ template <class T> void ParseTransmissionLineCard(CKTcircuit<T>*, ParseTables<T>
     RaiseCardReaderUnavailable(L"lossless transmission line (T)", card);
 }
 
-template void ParseTransmissionLineCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseTransmissionLineCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseTransmissionLineCard(CKTcircuit<solver_traits::Binary64T>*,
+                                        ParseTables<solver_traits::Binary64T>&, Card*);
+template void ParseTransmissionLineCard(CKTcircuit<solver_traits::Binary80T>*,
+                                        ParseTables<solver_traits::Binary80T>&, Card*);
 
 } // namespace tarvex

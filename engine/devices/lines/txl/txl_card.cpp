@@ -9,7 +9,9 @@ template <class T> void ParseTxlCard(CKTcircuit<T>*, ParseTables<T>&, Card* card
     RaiseCardReaderUnavailable(L"TXL transmission line (Y)", card);
 }
 
-template void ParseTxlCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseTxlCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseTxlCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                           Card*);
+template void ParseTxlCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                           Card*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseUrcCard(CKTcircuit<T>*, ParseTables<T>&, Card* card
     RaiseCardReaderUnavailable(L"uniform RC line (U)", card);
 }
 
-template void ParseUrcCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseUrcCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseUrcCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                           Card*);
+template void ParseUrcCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                           Card*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseBSourceCard(CKTcircuit<T>*, ParseTables<T>&, Card* 
     RaiseCardReaderUnavailable(L"behavioral source (B)", card);
 }
 
-template void ParseBSourceCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseBSourceCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseBSourceCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                               Card*);
+template void ParseBSourceCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                               Card*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseCapacitorCard(CKTcircuit<T>*, ParseTables<T>&, Card
     RaiseCardReaderUnavailable(L"capacitor (C)", card);
 }
 
-template void ParseCapacitorCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseCapacitorCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseCapacitorCard(CKTcircuit<solver_traits::Binary64T>*,
+                                 ParseTables<solver_traits::Binary64T>&, Card*);
+template void ParseCapacitorCard(CKTcircuit<solver_traits::Binary80T>*,
+                                 ParseTables<solver_traits::Binary80T>&, Card*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseCccsCard(CKTcircuit<T>*, ParseTables<T>&, Card* car
     RaiseCardReaderUnavailable(L"current-controlled current source (F)", card);
 }
 
-template void ParseCccsCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseCccsCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseCccsCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                            Card*);
+template void ParseCccsCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                            Card*);
 
 } // namespace tarvex

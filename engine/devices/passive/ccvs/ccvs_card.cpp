@@ -9,7 +9,9 @@ template <class T> void ParseCcvsCard(CKTcircuit<T>*, ParseTables<T>&, Card* car
     RaiseCardReaderUnavailable(L"current-controlled voltage source (H)", card);
 }
 
-template void ParseCcvsCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseCcvsCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseCcvsCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                            Card*);
+template void ParseCcvsCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                            Card*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseInductorCard(CKTcircuit<T>*, ParseTables<T>&, Card*
     RaiseCardReaderUnavailable(L"inductor (L)", card);
 }
 
-template void ParseInductorCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseInductorCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseInductorCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                                Card*);
+template void ParseInductorCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                                Card*);
 
 } // namespace tarvex

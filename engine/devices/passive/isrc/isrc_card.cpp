@@ -9,7 +9,9 @@ template <class T> void ParseCurrentSourceCard(CKTcircuit<T>*, ParseTables<T>&, 
     RaiseCardReaderUnavailable(L"independent current source (I)", card);
 }
 
-template void ParseCurrentSourceCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseCurrentSourceCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseCurrentSourceCard(CKTcircuit<solver_traits::Binary64T>*,
+                                     ParseTables<solver_traits::Binary64T>&, Card*);
+template void ParseCurrentSourceCard(CKTcircuit<solver_traits::Binary80T>*,
+                                     ParseTables<solver_traits::Binary80T>&, Card*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseMutualInductanceCard(CKTcircuit<T>*, ParseTables<T>
     RaiseCardReaderUnavailable(L"mutual inductance (K)", card);
 }
 
-template void ParseMutualInductanceCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseMutualInductanceCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseMutualInductanceCard(CKTcircuit<solver_traits::Binary64T>*,
+                                        ParseTables<solver_traits::Binary64T>&, Card*);
+template void ParseMutualInductanceCard(CKTcircuit<solver_traits::Binary80T>*,
+                                        ParseTables<solver_traits::Binary80T>&, Card*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseResistorCard(CKTcircuit<T>*, ParseTables<T>&, Card*
     RaiseCardReaderUnavailable(L"resistor (R)", card);
 }
 
-template void ParseResistorCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseResistorCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseResistorCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                                Card*);
+template void ParseResistorCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                                Card*);
 
 } // namespace tarvex

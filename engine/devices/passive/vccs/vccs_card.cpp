@@ -9,7 +9,9 @@ template <class T> void ParseVccsCard(CKTcircuit<T>*, ParseTables<T>&, Card* car
     RaiseCardReaderUnavailable(L"voltage-controlled current source (G)", card);
 }
 
-template void ParseVccsCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseVccsCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseVccsCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                            Card*);
+template void ParseVccsCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                            Card*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseVcvsCard(CKTcircuit<T>*, ParseTables<T>&, Card* car
     RaiseCardReaderUnavailable(L"voltage-controlled voltage source (E)", card);
 }
 
-template void ParseVcvsCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseVcvsCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseVcvsCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                            Card*);
+template void ParseVcvsCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                            Card*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseVoltageSourceCard(CKTcircuit<T>*, ParseTables<T>&, 
     RaiseCardReaderUnavailable(L"independent voltage source (V)", card);
 }
 
-template void ParseVoltageSourceCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseVoltageSourceCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseVoltageSourceCard(CKTcircuit<solver_traits::Binary64T>*,
+                                     ParseTables<solver_traits::Binary64T>&, Card*);
+template void ParseVoltageSourceCard(CKTcircuit<solver_traits::Binary80T>*,
+                                     ParseTables<solver_traits::Binary80T>&, Card*);
 
 } // namespace tarvex

@@ -8,9 +8,10 @@
 namespace tarvex {
 
 template <class T>
-void ParsePWL(ParamVariant<T>&, SolverGlobals<T>&, CKTcircuit<T>*, const wchar_t**, std::uint32_t, ParseTables<T>&,
-              std::wstring_view) {
-    RaiseTarvexError(L"Device parameter values cannot be read yet: the parameter-value reader is not available.");
+void ParsePWL(ParamVariant<T>&, SolverGlobals<T>&, CKTcircuit<T>*, const wchar_t**, std::uint32_t,
+              ParseTables<T>&, std::wstring_view) {
+    RaiseTarvexError(
+        L"Device parameter values cannot be read yet: the parameter-value reader is not available.");
 }
 
 template void ParsePWL(ParamVariant<solver_traits::Binary64T>&, SolverGlobals<solver_traits::Binary64T>&,

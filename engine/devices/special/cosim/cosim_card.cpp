@@ -9,7 +9,9 @@ template <class T> void ParseCosimCard(CKTcircuit<T>*, ParseTables<T>&, Card* ca
     RaiseCardReaderUnavailable(L"co-simulation (\u00c5)", card);
 }
 
-template void ParseCosimCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseCosimCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseCosimCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                             Card*);
+template void ParseCosimCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                             Card*);
 
 } // namespace tarvex

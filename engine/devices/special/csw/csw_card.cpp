@@ -9,7 +9,9 @@ template <class T> void ParseCurrentSwitchCard(CKTcircuit<T>*, ParseTables<T>&, 
     RaiseCardReaderUnavailable(L"current-controlled switch (W)", card);
 }
 
-template void ParseCurrentSwitchCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseCurrentSwitchCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseCurrentSwitchCard(CKTcircuit<solver_traits::Binary64T>*,
+                                     ParseTables<solver_traits::Binary64T>&, Card*);
+template void ParseCurrentSwitchCard(CKTcircuit<solver_traits::Binary80T>*,
+                                     ParseTables<solver_traits::Binary80T>&, Card*);
 
 } // namespace tarvex

@@ -9,9 +9,9 @@ template <class T> Card* ParseMachineBlock(CKTcircuit<T>*, ParseTables<T>&, Card
     RaiseCardReaderUnavailable(L"state machine (.mach)", card);
 }
 
-template Card* ParseMachineBlock(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
-                                 Card*);
-template Card* ParseMachineBlock(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
-                                 Card*);
+template Card* ParseMachineBlock(CKTcircuit<solver_traits::Binary64T>*,
+                                 ParseTables<solver_traits::Binary64T>&, Card*);
+template Card* ParseMachineBlock(CKTcircuit<solver_traits::Binary80T>*,
+                                 ParseTables<solver_traits::Binary80T>&, Card*);
 
 } // namespace tarvex

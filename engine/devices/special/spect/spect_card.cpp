@@ -9,7 +9,9 @@ template <class T> void ParseAtSignCard(CKTcircuit<T>*, ParseTables<T>&, Card* c
     RaiseCardReaderUnavailable(L"FRA source (@)", card);
 }
 
-template void ParseAtSignCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseAtSignCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseAtSignCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
+                              Card*);
+template void ParseAtSignCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
+                              Card*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseVoltageSwitchCard(CKTcircuit<T>*, ParseTables<T>&, 
     RaiseCardReaderUnavailable(L"voltage-controlled switch (S)", card);
 }
 
-template void ParseVoltageSwitchCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseVoltageSwitchCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseVoltageSwitchCard(CKTcircuit<solver_traits::Binary64T>*,
+                                     ParseTables<solver_traits::Binary64T>&, Card*);
+template void ParseVoltageSwitchCard(CKTcircuit<solver_traits::Binary80T>*,
+                                     ParseTables<solver_traits::Binary80T>&, Card*);
 
 } // namespace tarvex

@@ -9,7 +9,9 @@ template <class T> void ParseSpecialFunctionCard(CKTcircuit<T>*, ParseTables<T>&
     RaiseCardReaderUnavailable(L"built-in chip model (A)", card);
 }
 
-template void ParseSpecialFunctionCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseSpecialFunctionCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&, Card*);
+template void ParseSpecialFunctionCard(CKTcircuit<solver_traits::Binary64T>*,
+                                       ParseTables<solver_traits::Binary64T>&, Card*);
+template void ParseSpecialFunctionCard(CKTcircuit<solver_traits::Binary80T>*,
+                                       ParseTables<solver_traits::Binary80T>&, Card*);
 
 } // namespace tarvex
