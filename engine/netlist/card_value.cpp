@@ -1,13 +1,20 @@
 // Deck-notation number reading. The mantissa is accumulated digit by digit in
 // the number type's real; decimal exponents up to 64 in size scale by table
 // lookup (negative ones by division, so short decimals land on the nearest
-// value), larger ones by repeated multiplication.
+// value), larger ones through one decimal conversion.
 #include "engine/netlist/card_value.h"
 
 #include "engine/core/sized_alloc.h"
 #include "engine/core/solver_state.h"
 #include "engine/netlist/card_tokens.h"
 #include "engine/expr/ident_letter.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace tarvex {
 
@@ -119,14 +126,23 @@ template <class T> RealOf<T> ScalePowerOfTen(int sign, int exponent, RealOf<T> m
     // Dividing by the exact power keeps "0.3" at the nearest value of the type;
     // multiplying by the inexact 1e-1 would give 0.30000000000000004.
     if (exponent <= -1 && exponent >= -64) return x / PowersOfTen<R>::up[-exponent - 1];
-    if (exponent > 64) {
-        for (int i = 0; i < exponent; ++i)
-            x *= R(10);
-    } else {
-        for (int i = 0; i < -exponent; ++i)
-            x *= R(0.1);
-    }
-    return x;
+    // Beyond the table the decimal text is converted once, so that 1e-300 is as
+    // close as the type allows; repeated scaling would gather an error per step.
+    if (x == 0 || !std::isfinite(x)) return x;
+    char text[64];
+    const auto end = fmt::format_to_n(text, sizeof text - 1, "{:.{}e}", x, std::numeric_limits<R>::max_digits10);
+    char* const mark = std::find(text, end.out, 'e');
+    const char* digits = mark + 1;
+    if (digits < end.out && *digits == '+') ++digits;
+    long long scaled = 0;
+    std::from_chars(digits, end.out, scaled);
+    scaled += exponent;
+    char* const stop = fmt::format_to(mark + 1, "{}", scaled);
+    R value = 0;
+    const auto result = std::from_chars(text, stop, value);
+    if (result.ec == std::errc::result_out_of_range)
+        return exponent < 0 ? (x < 0 ? -R(0) : R(0)) : (x < 0 ? -1 : 1) * std::numeric_limits<R>::infinity();
+    return value;
 }
 
 // The number read directly at the cursor.
