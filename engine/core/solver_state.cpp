@@ -7,6 +7,8 @@
 #include "engine/core/string_utils.h"
 #include "engine/devices/lines/cpl_cache.h"
 #include "engine/netlist/circuit_deck.h"
+#include "engine/netlist/dropped_names.h"
+#include "engine/netlist/hidden_names.h"
 #include "engine/netlist/hierarchy_names.h"
 #include "engine/netlist/subckt_table.h"
 #include "engine/output/plot_output.h"
@@ -170,7 +172,11 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     g.usesTempParam = 0;
     g.bankedRunTime = 0.0;
     ClearSubcktTable(g);
+    ClearNameList(g);
+    ClearHiddenList(g);
     ClearHierarchyLists(g);
+    g.modelDefinitions.Clear();
+    g.opCardGiven = 0;
     ClearSaveList(g);
     DeleteOwnedObjects(g.OwnedObjectList);
     FreeOwnedBlocks(g.OwnedBlockList);

@@ -1,11 +1,20 @@
 // Deck-notation number reading. The mantissa is accumulated digit by digit in
 // the number type's real; decimal exponents up to 64 in size scale by table
 // lookup (negative ones by division, so short decimals land on the nearest
-// value), larger ones by repeated multiplication.
+// value), larger ones through one decimal conversion.
 #include "engine/netlist/card_value.h"
 
+#include "engine/core/sized_alloc.h"
 #include "engine/core/solver_state.h"
+#include "engine/netlist/card_tokens.h"
 #include "engine/expr/ident_letter.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace tarvex {
 
@@ -117,23 +126,30 @@ template <class T> RealOf<T> ScalePowerOfTen(int sign, int exponent, RealOf<T> m
     // Dividing by the exact power keeps "0.3" at the nearest value of the type;
     // multiplying by the inexact 1e-1 would give 0.30000000000000004.
     if (exponent <= -1 && exponent >= -64) return x / PowersOfTen<R>::up[-exponent - 1];
-    if (exponent > 64) {
-        for (int i = 0; i < exponent; ++i)
-            x *= R(10);
-    } else {
-        for (int i = 0; i < -exponent; ++i)
-            x *= R(0.1);
-    }
-    return x;
+    // Beyond the table the decimal text is converted once, so that 1e-300 is as
+    // close as the type allows; repeated scaling would gather an error per step.
+    if (x == 0 || !std::isfinite(x)) return x;
+    char text[64];
+    const auto end = fmt::format_to_n(text, sizeof text - 1, "{:.{}e}", x, std::numeric_limits<R>::max_digits10);
+    char* const mark = std::find(text, end.out, 'e');
+    const char* digits = mark + 1;
+    if (digits < end.out && *digits == '+') ++digits;
+    long long scaled = 0;
+    std::from_chars(digits, end.out, scaled);
+    scaled += exponent;
+    char* const stop = fmt::format_to(mark + 1, "{}", scaled);
+    R value = 0;
+    const auto result = std::from_chars(text, stop, value);
+    if (result.ec == std::errc::result_out_of_range)
+        return exponent < 0 ? (x < 0 ? -R(0) : R(0)) : (x < 0 ? -1 : 1) * std::numeric_limits<R>::infinity();
+    return value;
 }
 
+// The number read directly at the cursor.
 template <class T>
-RealOf<T> ParseCardValue(SolverGlobals<T>& g, const wchar_t** cursor, int* error, bool tokenMode,
-                         bool colonStop) {
+static RealOf<T> ParseCardValueDirect(SolverGlobals<T>& g, const wchar_t** cursor, int* error, bool colonStop) {
     using R = RealOf<T>;
     *error = 0;
-    if (tokenMode)
-        RaiseTarvexError(L"Card value tokens cannot be read: the card token reader is not available.");
     const wchar_t* const start = *cursor;
     const wchar_t* p = start;
     bool allow3K4 = g.accept3K4 != 0;
@@ -219,8 +235,34 @@ RealOf<T> ParseCardValue(SolverGlobals<T>& g, const wchar_t** cursor, int* error
     return ScalePowerOfTen<T>(sign, exponent, mantissa);
 }
 
+template <class T>
+RealOf<T> ParseCardValue(SolverGlobals<T>& g, const wchar_t** cursor, int* error, bool tokenMode,
+                         bool colonStop) {
+    if (!tokenMode) return ParseCardValueDirect(g, cursor, error, colonStop);
+    // Token mode: the number is read from the next value token; the cursor
+    // moves past the token on success and stays where it was on failure.
+    const wchar_t* const start = *cursor;
+    wchar_t* token = nullptr;
+    NextValueToken(cursor, &token, false);
+    const wchar_t* t = token ? token : L"";
+    const RealOf<T> v = ParseCardValueDirect(g, &t, error, colonStop);
+    SizedFree(token);
+    if (*error) {
+        *cursor = start;
+        return 0;
+    }
+    return v;
+}
+
+template <class T>
+RealOf<T> ParseCardValueGlobal(const wchar_t** cursor, int* error, bool tokenMode, bool colonStop) {
+    SolverGlobals<T>& g = *CreateSolverGlobals();
+    return ParseCardValue(g, cursor, error, tokenMode, colonStop);
+}
+
 #define TARVEX_CARD_VALUE_INSTANTIATE(T)                                                                     \
     template RealOf<T> ParseCardValue(SolverGlobals<T>&, const wchar_t**, int*, bool, bool);                 \
+    template RealOf<T> ParseCardValueGlobal<T>(const wchar_t**, int*, bool, bool);                           \
     template RealOf<T> ScalePowerOfTen<T>(int, int, RealOf<T>);
 
 TARVEX_CARD_VALUE_INSTANTIATE(solver_traits::Binary64T)

@@ -17,6 +17,9 @@ template <class T>
 RealOf<T> ParseCardValue(SolverGlobals<T>& g, const wchar_t** cursor, int* error, bool tokenMode,
                          bool colonStop);
 
+// ParseCardValue on the process-wide solver state, for callers that have none.
+template <class T> RealOf<T> ParseCardValueGlobal(const wchar_t** cursor, int* error, bool tokenMode, bool colonStop);
+
 // sign < 0 negates; the mantissa is scaled by 10^exponent.
 template <class T> RealOf<T> ScalePowerOfTen(int sign, int exponent, RealOf<T> mantissa);
 

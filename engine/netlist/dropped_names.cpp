@@ -1,11 +1,22 @@
-// Stand-in until the element-card pass exists: no device is ever dropped yet,
-// so the list is empty and holds no name.
+// Look-ups in the list of elements dropped as shorted (`shortedElements`); the
+// list is short, so a walk with Latin-1 case folding is enough.
 #include "engine/netlist/dropped_names.h"
+
+#include "engine/core/solver_state.h"
+#include "engine/core/string_utils.h"
+
+#include <vector>
 
 namespace tarvex {
 
-bool NameListContains(const SolverGlobalsCommon&, const wchar_t*, std::size_t) {
+bool NameListContains(const SolverGlobalsCommon& g, const wchar_t* name, std::size_t length) {
+    for (const std::wstring& s : g.shortedElements)
+        if (EqualsNoCaseSV(s.data(), s.size(), name, length)) return true;
     return false;
+}
+
+void ClearNameList(SolverGlobalsCommon& g) {
+    std::vector<std::wstring>().swap(g.shortedElements);
 }
 
 } // namespace tarvex

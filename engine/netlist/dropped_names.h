@@ -9,5 +9,7 @@ namespace tarvex {
 class SolverGlobalsCommon;
 
 bool NameListContains(const SolverGlobalsCommon& g, const wchar_t* name, std::size_t length);
+// Empties the list and releases its storage.
+void ClearNameList(SolverGlobalsCommon& g);
 
 } // namespace tarvex

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/netlist/floating_node_list.h"
+#include "engine/netlist/model_definition.h"
 #include "engine/netlist/node_name_table_hash.h"
 #include "engine/netlist/subckt_records.h"
 #include "engine/netlist/subckt_table.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tarvex {
@@ -41,7 +43,6 @@ struct NetlistCommonState {
         std::wstring entry; // library section being read, lower case
     };
     std::vector<IncludeLink> includeChain;
-
     // ---- Subcircuit expansion, hierarchy name lists and the floating-node check ----
     // Definitions of the expansion level being processed.
     std::vector<SubcktDef> SubcktTable;
@@ -68,6 +69,20 @@ struct NetlistCommonState {
     // Pairs of nodes joined by a DC path, recorded by the device set-ups of one
     // circuit set-up (larger number first; -1 marks a terminal without DC path).
     DcConnectionList DcConnections;
+
+    // ---- Model cards and the element-card passes of a flat deck ----
+    // The `.model` cards of the deck being turned into a circuit; emptied when
+    // its elements have been read.
+    ModelDefinitionList modelDefinitions;
+    // Cards per folded first character (codes 0-127) of the last element-card pass.
+    std::array<std::uint32_t, 256> cardCounts{};
+    // Cards handed to a device reader so far in this pass; the status text reads it.
+    std::atomic<std::uint32_t> elementCount{0};
+    std::uint8_t opCardGiven = 0; // the deck holds an .op card before its end card
+    // Names of the element cards dropped because all their nodes are one node, in card order.
+    std::vector<std::wstring> shortedElements;
+    // Elements of protected libraries, left out of the waveform file.
+    std::unordered_set<std::wstring> hiddenNames;
 };
 
 template <class T> struct NetlistState {

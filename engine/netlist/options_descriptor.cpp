@@ -1,13 +1,22 @@
-// Entry 0 of the analysis table: the simulator options. The option keyword
-// table with its setter and query belongs to the option handling; until it is
-// present this record has no rows, so every option keyword is unknown.
+// Entry 0 of the analysis table: the simulator options. Its parameter table is
+// the option keyword table; its setter and query are the task option setter
+// and query. It has no job of its own and no analysis function.
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/analysis_descriptor.h"
+#include "engine/netlist/option_setter.h"
+#include "engine/netlist/option_table.h"
 
 namespace tarvex {
 
 template <class T> const AnalysisDescriptor<T>* OPTIONSanalysisDescriptor() {
-    static constexpr AnalysisDescriptor<T> d{.domain = kDomainNone, .initialConditions = 0};
+    static constexpr AnalysisDescriptor<T> d{
+        .paramCount = kOptionRowCount,
+        .params = OptionKeywordTable,
+        .domain = kDomainNone,
+        .initialConditions = 0,
+        .setParam = &SetTaskOption<T>,
+        .queryParam = &QueryTaskOption<T>,
+    };
     return &d;
 }
 

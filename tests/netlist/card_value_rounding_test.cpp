@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 using namespace tarvex;
@@ -32,4 +33,17 @@ TEST(CardValue, ShortDecimalsAreCorrectlyRounded) {
     EXPECT_EQ(Read(g80, L"0.3"), 0.3L);
     EXPECT_EQ(Read(g80, L"1.1"), 1.1L);
     EXPECT_EQ(Read(g80, L"-2.2e-3"), -2.2e-3L);
+}
+
+TEST(CardValue, LargeExponentsStayClose) {
+    auto u = std::make_unique<SolverGlobalsUnion>();
+    SolverGlobals<solver_traits::Binary64T>& g64 = *u;
+    SolverGlobals<solver_traits::Binary80T>& g80 = *u;
+    EXPECT_EQ(Read(g64, L"1e-300"), 1e-300);
+    EXPECT_EQ(Read(g64, L"2.5e200"), 2.5e200);
+    EXPECT_EQ(Read(g64, L"-7e-100"), -7e-100);
+    EXPECT_EQ(Read(g80, L"1e-300"), 1e-300L);
+    EXPECT_EQ(Read(g80, L"3e4000"), 3e4000L);
+    EXPECT_EQ(Read(g64, L"1e-400"), 0.0);
+    EXPECT_EQ(Read(g64, L"1e400"), std::numeric_limits<double>::infinity());
 }
