@@ -1,17 +1,135 @@
-// Stand-in until this device is built: its element cards stop the run with
-// an error that names the device as not available.
-#include "engine/core/solver_traits.h"
+// Reading an R card: name, two nodes, then a resistance, or a model name,
+// then name=value parameters. Cards without a model share one default model
+// "R" per parse.
+#include "engine/core/circuit.h"
+#include "engine/core/hier_names.h"
+#include "engine/core/param_by_name.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/solver_state.h"
+#include "engine/core/string_utils.h"
+#include "engine/devices/passive/res/res_device.h"
+#include "engine/netlist/card.h"
+#include "engine/netlist/card_tokens.h"
+#include "engine/netlist/card_value.h"
+#include "engine/netlist/card_value_helpers.h"
 #include "engine/netlist/element_dispatch_readers.h"
+#include "engine/netlist/instance_params.h"
+#include "engine/netlist/model_definition.h"
+#include "engine/netlist/model_lookup.h"
+#include "engine/netlist/node_name_table.h"
+
+#include <array>
 
 namespace tarvex {
 
-template <class T> void ParseResistorCard(CKTcircuit<T>*, ParseTables<T>&, Card* card) {
-    RaiseCardReaderUnavailable(L"resistor (R)", card);
+namespace {
+
+template <class T> struct CardNode {
+    std::wstring token;
+    std::wstring note;
+    CKTnode<T>* node = nullptr;
+};
+
+template <class T> ModelHandle DefaultResistorModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
+    std::uint64_t& slot = tables.defaultModels[kResistorDefaultModelSlot];
+    if (slot == ~std::uint64_t{0}) {
+        std::wstring name = LookupHierName(*ckt->owner, L"", L"R");
+        slot = CKTmodCrt(ckt, kResistorType, name, kNoModel);
+    }
+    return static_cast<ModelHandle>(slot);
 }
 
-template void ParseResistorCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
-                                Card*);
-template void ParseResistorCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
-                                Card*);
+// 'r' then, after blanks or tabs, '='.
+bool IsResistanceAssignment(const wchar_t* p) {
+    if (*p != L'r') return false;
+    ++p;
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    return *p == L'=';
+}
+
+} // namespace
+
+template <class T> InstanceHandle ReadResistorCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    using R = RealOf<T>;
+    SolverGlobals<T>& g = *ckt->owner;
+    const bool hidden = card->origin != 0;
+    const wchar_t* cur = card->text;
+    std::wstring name;
+    NextCardToken(&name, &cur, true, nullptr);
+    std::array<CardNode<T>, 2> nodes;
+    for (CardNode<T>& n : nodes)
+        NextCardToken(&n.token, &cur, true, nullptr);
+    CheckNodesPresent(nodes[1].token, name);
+    for (CardNode<T>& n : nodes) {
+        n.note = SplitAnnotatedName(n.token);
+        n.node = FindOrCreateNode(ckt, n.token.data(), n.token.size(), tables, hidden, nullptr).first;
+    }
+    if (hidden) AddToSaveList(g, name.data(), name.size());
+
+    while (*cur == L' ' || *cur == L'\t')
+        ++cur;
+    if (*cur == 0)
+        RaiseTarvexErrorArgs(L"{:c}{:s}: Missing resistance value.", ToUpperLatin1(name[0]),
+                             std::wstring_view(name).substr(1));
+
+    ModelHandle model = kNoModel;
+    int error = 0;
+    const wchar_t* afterValue = cur;
+    const R value = ParseCardValue(g, &afterValue, &error, true, false);
+    bool valueRead = false;
+    if (!error) {
+        model = DefaultResistorModel(ckt, tables);
+        cur = afterValue;
+        valueRead = true;
+    } else if (IsResistanceAssignment(cur)) {
+        model = DefaultResistorModel(ckt, tables);
+    } else {
+        std::wstring modelName;
+        NextCardToken(&modelName, &cur, true, nullptr);
+        static constexpr std::array<std::int32_t, 2> kTypes{kResistorType, -1};
+        ModelLookupResult found = LookupInstanceModel(ckt, modelName, tables, kTypes.data(), 0.0, 0.0);
+        if (found.definition && found.definition->deviceType != static_cast<std::uint32_t>(kResistorType)) {
+            card->message = INPerrCat(card->message, L"incorrect model type");
+            return kNoInstance;
+        }
+        if (found.definition) {
+            model = static_cast<ModelHandle>(found.definition->modelHandle);
+        } else {
+            card->message = INPerrCat(card->message, found.message);
+            model = DefaultResistorModel(ckt, tables);
+        }
+    }
+
+    auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
+    if (valueRead) {
+        ParamVariant<T> resistance = value;
+        INPpName(ckt, L"resistance", 10, &resistance, kResistorType, instance, card->message);
+    }
+    for (int k = 0; k < 2; ++k)
+        SetRecordStringParm(g, instance, k + 1, nodes[k].node, nodes[k].note.data(), nodes[k].note.size());
+
+    wchar_t* params = card->text + (cur - card->text);
+    R leading = 0;
+    bool given = false;
+    const std::wstring message = ParseInstanceParams(&params, ckt, kResistorType, instance, &leading, &given, tables, name);
+    if (given) {
+        ParamVariant<T> resistance = leading;
+        INPpName(ckt, L"resistance", 10, &resistance, kResistorType, instance, card->message);
+    }
+    if (!message.empty()) card->message = INPerrCat(card->message, message);
+    return handle;
+}
+
+template <class T> void ParseResistorCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    ReadResistorCard(ckt, tables, card);
+}
+
+#define TARVEX_RES_CARD_INSTANTIATE(T)                                                                       \
+    template InstanceHandle ReadResistorCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);                     \
+    template void ParseResistorCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);
+
+TARVEX_RES_CARD_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_RES_CARD_INSTANTIATE(solver_traits::Binary80T)
 
 } // namespace tarvex

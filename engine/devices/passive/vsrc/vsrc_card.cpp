@@ -1,17 +1,73 @@
-// Stand-in until this device is built: its element cards stop the run with
-// an error that names the device as not available.
-#include "engine/core/solver_traits.h"
+// Reading a V card: name, positive and negative node, then an optional bare
+// value (the DC value unless a "dc" parameter gives one) and name=value
+// parameters. Every source lives under one default model "V" per parse.
+#include "engine/core/circuit.h"
+#include "engine/core/hier_names.h"
+#include "engine/core/param_by_name.h"
+#include "engine/core/solver_state.h"
+#include "engine/devices/passive/vsrc/vsrc_device.h"
+#include "engine/netlist/card.h"
+#include "engine/netlist/card_tokens.h"
+#include "engine/netlist/card_value_helpers.h"
 #include "engine/netlist/element_dispatch_readers.h"
+#include "engine/netlist/instance_params.h"
+#include "engine/netlist/node_name_table.h"
+
+#include <array>
 
 namespace tarvex {
 
-template <class T> void ParseVoltageSourceCard(CKTcircuit<T>*, ParseTables<T>&, Card* card) {
-    RaiseCardReaderUnavailable(L"independent voltage source (V)", card);
+template <class T> InstanceHandle ReadVoltageSourceCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    SolverGlobals<T>& g = *ckt->owner;
+    const bool hidden = card->origin != 0;
+    const wchar_t* cur = card->text;
+    std::wstring name;
+    NextCardToken(&name, &cur, true, nullptr);
+    RememberInstanceName(name, tables.elementNames);
+    if (hidden) AddToSaveList(g, name.data(), name.size());
+
+    std::array<std::wstring, 2> tokens;
+    std::array<std::wstring, 2> notes;
+    std::array<CKTnode<T>*, 2> nodes{};
+    for (int k = 0; k < 2; ++k) {
+        NextCardToken(&tokens[k], &cur, true, nullptr);
+        notes[k] = SplitAnnotatedName(tokens[k]);
+        if (k == 1) CheckNodesPresent(tokens[1], name);
+        nodes[k] = FindOrCreateNode(ckt, tokens[k].data(), tokens[k].size(), tables, hidden, nullptr).first;
+    }
+
+    std::uint64_t& slot = tables.defaultModels[kVoltageSourceDefaultModelSlot];
+    if (slot == ~std::uint64_t{0}) {
+        std::wstring modelName = LookupHierName(g, L"", L"V");
+        slot = CKTmodCrt(ckt, kVoltageSourceType, modelName, kNoModel);
+    }
+    auto [instance, handle] = CKTcrtElt(ckt, static_cast<ModelHandle>(slot), name.data(), name.size());
+    for (int k = 0; k < 2; ++k)
+        SetRecordStringParm(g, instance, k + 1, nodes[k], notes[k].data(), notes[k].size());
+
+    wchar_t* params = card->text + (cur - card->text);
+    RealOf<T> leading = 0;
+    bool given = false;
+    const std::wstring message =
+        ParseInstanceParams(&params, ckt, kVoltageSourceType, instance, &leading, &given, tables, name);
+    if (!message.empty()) card->message = INPerrCat(card->message, message);
+    auto& here = static_cast<VSRCinstance<T>&>(*instance);
+    if (given && !VSRCdcGiven(here)) {
+        ParamVariant<T> dc = leading;
+        INPpName(ckt, L"dc", 2, &dc, kVoltageSourceType, instance, card->message);
+    }
+    return handle;
 }
 
-template void ParseVoltageSourceCard(CKTcircuit<solver_traits::Binary64T>*,
-                                     ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseVoltageSourceCard(CKTcircuit<solver_traits::Binary80T>*,
-                                     ParseTables<solver_traits::Binary80T>&, Card*);
+template <class T> void ParseVoltageSourceCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    ReadVoltageSourceCard(ckt, tables, card);
+}
+
+#define TARVEX_VSRC_CARD_INSTANTIATE(T)                                                                      \
+    template InstanceHandle ReadVoltageSourceCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);                \
+    template void ParseVoltageSourceCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);
+
+TARVEX_VSRC_CARD_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_VSRC_CARD_INSTANTIATE(solver_traits::Binary80T)
 
 } // namespace tarvex
