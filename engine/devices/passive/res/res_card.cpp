@@ -87,8 +87,8 @@ template <class T> InstanceHandle ReadResistorCard(CKTcircuit<T>* ckt, ParseTabl
     } else {
         std::wstring modelName;
         NextCardToken(&modelName, &cur, true, nullptr);
-        static constexpr std::array<std::int32_t, 2> kTypes{kResistorType, -1};
-        ModelLookupResult found = LookupInstanceModel(ckt, modelName, tables, kTypes.data(), 0.0, 0.0);
+        // Any type: a model of another device is reported on the card, not as missing.
+        ModelLookupResult found = LookupInstanceModel(ckt, modelName, tables, nullptr, 0.0, 0.0);
         if (found.definition && found.definition->deviceType != static_cast<std::uint32_t>(kResistorType)) {
             card->message = INPerrCat(card->message, L"incorrect model type");
             return kNoInstance;
