@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 using namespace tarvex;
 using tarvex::passive_test::ErrorOf;
@@ -360,4 +364,34 @@ TYPED_TEST(VoltageSource, SeriesResistanceNoise) {
     VSRCnoise<TypeParam>(2, nullptr, &v, c.ckt, &data, &total);
     ExpectRel(total, 4 * 1.3806503e-23 * 300.15 / 100);
     EXPECT_EQ(data.outNumber, 1u);
+}
+
+// A wave file becomes the source's PWL list at set-up: 8 kHz mono 16-bit
+// samples 0, 16384, -32768 give 0.5 V at 0.125 ms, -0.25 V at 0.1875 ms and
+// -1 V from 0.25 ms on.
+TYPED_TEST(VoltageSource, WaveFilePlaysAsPwl) {
+    PassiveCircuit<TypeParam> c;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tarvex_vsrc_wave_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const unsigned char wave[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                  16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1f, 0, 0, 0x80, 0x3e, 0, 0, 2, 0, 16, 0,
+                                  'd', 'a', 't', 'a', 6, 0, 0, 0, 0, 0, 0, 0x40, 0, 0x80};
+    std::ofstream(folder / "tone.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wave), static_cast<std::streamsize>(sizeof wave));
+    c.g.runDirectory = folder;
+    auto& v = c.Source(L"v1", L"a", L"0", 0);
+    v.dcGiven = false;
+    v.wavefile = "tone.wav";
+    c.Setup();
+    EXPECT_EQ(v.waveKind, kWavePwl);
+    EXPECT_EQ(c.TakeLog(), L"");
+    c.ckt->mode = MODETRAN;
+    const std::pair<double, double> points[] = {{0.125e-3, 0.5}, {0.1875e-3, -0.25}, {0.3e-3, -1}};
+    for (const auto& [t, value] : points) {
+        c.ckt->CKTtime = t;
+        c.Load();
+        ExpectRel(v.value, value);
+    }
+    std::filesystem::remove_all(folder);
 }
