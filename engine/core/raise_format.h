@@ -10,6 +10,9 @@
 namespace tarvex {
 
 [[noreturn]] void RaiseTarvexErrorV(std::wstring_view format, fmt::wformat_args args);
+// The one place that instantiates fmt's wide formatter; the templates below
+// only pack their arguments, which keeps every caller cheap to compile.
+std::wstring VFormatWide(std::wstring_view format, fmt::wformat_args args);
 
 template <class... Args>
 [[noreturn]] void RaiseTarvexErrorArgs(std::wstring_view format, const Args&... args) {
@@ -17,8 +20,7 @@ template <class... Args>
 }
 
 template <class... Args> std::wstring FormatWide(std::wstring_view format, const Args&... args) {
-    return fmt::vformat(fmt::basic_string_view<wchar_t>(format.data(), format.size()),
-                        fmt::wformat_args(fmt::make_wformat_args(args...)));
+    return VFormatWide(format, fmt::wformat_args(fmt::make_wformat_args(args...)));
 }
 
 } // namespace tarvex

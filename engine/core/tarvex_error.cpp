@@ -99,8 +99,12 @@ TarvexError::~TarvexError() = default;
 
 const char* TarvexError::what() const noexcept { return m_utf8.c_str(); }
 
+std::wstring VFormatWide(std::wstring_view format, fmt::wformat_args args) {
+    return fmt::vformat(fmt::basic_string_view<wchar_t>(format.data(), format.size()), args);
+}
+
 void RaiseTarvexErrorV(std::wstring_view format, fmt::wformat_args args) {
-    throw TarvexError(fmt::vformat(fmt::basic_string_view<wchar_t>(format.data(), format.size()), args));
+    throw TarvexError(VFormatWide(format, args));
 }
 
 void RaiseTarvexError(std::wstring_view format) { RaiseTarvexErrorArgs(format); }
