@@ -9,6 +9,8 @@
 #include "engine/core/string_utils.h"
 #include "engine/core/task_job.h"
 #include "engine/devices/fet/mosfet_card.h"
+#include "engine/devices/registry/device_kind_table.h"
+#include "engine/devices/registry/device_table.h"
 #include "engine/netlist/card.h"
 #include "engine/netlist/card_tokens.h"
 #include "engine/netlist/card_value.h"
@@ -18,6 +20,8 @@
 #include "engine/netlist/shorted_elements.h"
 #include "engine/netlist/subckt_node_counts.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace tarvex {
@@ -118,10 +122,16 @@ void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& table
     g.cardCounts.fill(0);
     if (!first) return;
 
-    // Pre-scan: machine blocks skipped, .tran stop times, shorted elements.
+    // Pre-scan: machine blocks skipped, .tran stop times, shorted elements,
+    // element cards per letter.
+    std::array<std::uint32_t, 256> cardsPerLetter{};
     for (Card* c = first; c; c = c->next) {
         CheckCancel(g);
         wchar_t* text = c->text;
+        if (text) {
+            const wchar_t ch = ToUpperLatin1(text[0]);
+            if (ch < 256 && cardsPerLetter[ch] < UINT32_MAX) ++cardsPerLetter[ch];
+        }
         if (text && text[0] == L'.') {
             if (IsMachCard(text)) {
                 Card* end = FindEndMachCard(c);
@@ -137,6 +147,19 @@ void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& table
         }
         if (text) CheckShortedElement(g, text);
     }
+
+    // Every type read from a letter may get that many instances; the store
+    // makes room for them once instead of growing record by record.
+    // The name tables are sized the same way: about one new node per element.
+    std::size_t elementCards = 0;
+    for (std::int32_t type = 0; type < kDeviceTypeCount; ++type) {
+        const std::uint32_t letter = DEVtypeLetter(static_cast<std::uint32_t>(type));
+        if (letter != 0 && letter < 256) ckt->models->ExpectInstances(type, cardsPerLetter[letter]);
+    }
+    for (wchar_t ch = L'A'; ch <= L'Z'; ++ch)
+        elementCards += cardsPerLetter[static_cast<std::size_t>(ch)];
+    tables.elementNames.reserve(tables.elementNames.size() + elementCards);
+    tables.nodeNames.reserve(tables.nodeNames.size() + elementCards);
 
     // Pass 1.
     for (Card* c = first; c; c = c->next) {

@@ -22,3 +22,10 @@ struct NameEqual {
 using ElementNameSet = std::unordered_set<std::wstring, NameHash, NameEqual>;
 
 } // namespace tarvex
+
+#if defined(__GLIBCXX__)
+// The standard library keeps each entry's hash only for hashes it considers
+// slow. Without it every step along a bucket re-hashes a heap-held name, which
+// made look-ups in tables of a million names several times slower.
+template <> struct std::__is_fast_hash<tarvex::NameHash> : std::false_type {};
+#endif

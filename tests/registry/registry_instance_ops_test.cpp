@@ -86,6 +86,7 @@ TYPED_TEST(InstanceOperations, DiodeDuplicateAppendsACopy) {
     InstanceHandle d1 = AddNamedInstance(store, m, L"d1");
     store.InstanceAt(d1)->Leg(1) = L":a";
     static_cast<DIOinstance<TypeParam>*>(store.InstanceAt(d1))->nodes = {3, 4, 5, 6, 7};
+    store.InstanceAt(d1)->powerStats.Writable().legStats[1].voltageResult.maximum = 2.5;
     InstanceHandle copy = store.DuplicateInstance(d1);
     EXPECT_EQ(copy, d1 + 1); // same model, the next index
     GENinstance* c = store.InstanceAt(copy);
@@ -94,6 +95,11 @@ TYPED_TEST(InstanceOperations, DiodeDuplicateAppendsACopy) {
     EXPECT_EQ(c->Leg(1), L":a");
     EXPECT_NE(c->Leg(1).data(), store.InstanceAt(d1)->Leg(1).data());
     EXPECT_EQ(*c->Terminal(5), 7);
+    // Power statistics are copied by value: the copy has its own set.
+    ASSERT_TRUE(c->powerStats.Present());
+    EXPECT_EQ(c->powerStats.Read().legStats[1].voltageResult.maximum, 2.5);
+    c->powerStats.Writable().legStats[1].voltageResult.maximum = 1.0;
+    EXPECT_EQ(store.InstanceAt(d1)->powerStats.Read().legStats[1].voltageResult.maximum, 2.5);
     EXPECT_EQ(Find(store, L"d1", kDiodeType), d1); // the source is found first
 }
 
@@ -138,9 +144,10 @@ TYPED_TEST(InstanceOperations, NewRecordsStartZeroWithTheirStartValues) {
     DeviceTable<TypeParam> store;
     InstanceHandle q = store.AddInstance(store.AddModel(2));
     GENinstance* r = store.InstanceAt(q);
-    EXPECT_EQ(r->windowEnergy, 0.0);
-    EXPECT_EQ(r->averagePower, 0.0);
-    for (const auto& leg : r->legStats)
+    EXPECT_FALSE(r->powerStats.Present());
+    EXPECT_EQ(r->powerStats.Read().windowEnergy, 0.0);
+    EXPECT_EQ(r->powerStats.Read().averagePower, 0.0);
+    for (const auto& leg : r->powerStats.Read().legStats)
         EXPECT_EQ(leg.currentResult.maximum, 0.0);
     for (int i = 1; i <= 4; ++i)
         EXPECT_TRUE(r->Leg(i).empty());
@@ -314,4 +321,26 @@ TYPED_TEST(InstanceOperations, RelocationKindOfEachRecordClass) {
     static_assert(!std::is_nothrow_move_constructible_v<DIOinstance<TypeParam>>);
     static_assert(!std::is_copy_constructible_v<MUTinstance<TypeParam>>);
     SUCCEED();
+}
+
+// A reader that announces its element count gets all records in one block: the
+// first model of the type that receives an instance makes room for them, so the
+// records never move while the circuit is built; a second model is not given
+// room again.
+TYPED_TEST(InstanceOperations, AnnouncedInstancesAreNeverRelocated) {
+    DeviceTable<TypeParam> store;
+    store.ExpectInstances(29, 500);
+    const ModelHandle first = store.AddModel(29);
+    const ModelHandle second = store.AddModel(29);
+    const GENinstance* start = store.InstanceAt(store.AddInstance(first));
+    for (int k = 1; k < 500; ++k)
+        store.AddInstance(first);
+    EXPECT_EQ(store.InstanceAt(MakeInstanceHandle(first, 0)), start);
+
+    const GENinstance* other = store.InstanceAt(store.AddInstance(second));
+    for (int k = 1; k < 60; ++k)
+        store.AddInstance(second); // past the default room of 50: this model grows as usual
+    EXPECT_NE(store.InstanceAt(MakeInstanceHandle(second, 0)), other);
+    EXPECT_EQ(store.ModelInstanceCount(first, 0), 500u);
+    EXPECT_EQ(store.ModelInstanceCount(second, 0), 60u);
 }

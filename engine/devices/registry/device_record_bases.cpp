@@ -9,6 +9,11 @@ namespace tarvex {
 GENmodel::~GENmodel() = default;
 GENinstance::~GENinstance() = default;
 
+const InstancePowerStats& PowerStatsSlot::Zero() {
+    static const InstancePowerStats zero{};
+    return zero;
+}
+
 void RaiseNoLegs() {
     throw std::logic_error("device type has no legs");
 }

@@ -3,6 +3,12 @@
 // owner handle (~0 once removed), the instance name and the power statistics
 // the result writer keeps per instance. Records are built, relocated and
 // destroyed only by the device store (model_functions_impl.h).
+//
+// The power statistics (about 1.4 KB per instance) live beside the record and
+// are allocated the first time something writes them: most runs never collect
+// them, and keeping them inline made every instance record several times the
+// size the load passes read, which cost page faults while building large
+// circuits and cache and TLB misses in every walk over the instances.
 #pragma once
 
 #include "engine/devices/registry/device_handles.h"
@@ -11,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace tarvex {
@@ -57,6 +64,39 @@ struct PowerLegStats {
     SignalStats voltageB;
 };
 
+// Everything the result writer keeps per instance; zero in a new record.
+struct InstancePowerStats {
+    double windowEnergy = 0.0;
+    double averagePower = 0.0;
+    std::array<PowerPairStats, 4> pairStats{};
+    std::array<PowerLegStats, 5> legStats{};
+};
+
+// Owner of an instance's power statistics: absent (all zero) until first
+// written, copied by value with the record, moved with it on relocation.
+class PowerStatsSlot {
+public:
+    PowerStatsSlot() = default;
+    PowerStatsSlot(const PowerStatsSlot& other)
+        : m_stats(other.m_stats ? std::make_unique<InstancePowerStats>(*other.m_stats) : nullptr) {}
+    PowerStatsSlot(PowerStatsSlot&&) noexcept = default;
+    PowerStatsSlot& operator=(const PowerStatsSlot&) = delete;
+    PowerStatsSlot& operator=(PowerStatsSlot&&) = delete;
+
+    // The statistics for writing, created zero on first use.
+    InstancePowerStats& Writable() {
+        if (!m_stats) m_stats = std::make_unique<InstancePowerStats>();
+        return *m_stats;
+    }
+    // The statistics for reading: a shared all-zero set while none were written.
+    const InstancePowerStats& Read() const { return m_stats ? *m_stats : Zero(); }
+    bool Present() const { return m_stats != nullptr; }
+
+private:
+    static const InstancePowerStats& Zero();
+    std::unique_ptr<InstancePowerStats> m_stats;
+};
+
 class GENinstance {
 public:
     GENinstance() = default;
@@ -78,10 +118,7 @@ public:
 
     std::uint32_t owner = kRemovedOwner;
     std::wstring name;
-    double windowEnergy = 0.0;
-    double averagePower = 0.0;
-    std::array<PowerPairStats, 4> pairStats{};
-    std::array<PowerLegStats, 5> legStats{};
+    PowerStatsSlot powerStats;
 };
 
 // Ties a model class to its instance class and answers the model's type index.

@@ -19,8 +19,10 @@ template <class T> DeviceTable<T>::~DeviceTable() {
 }
 
 template <class T> void DeviceTable<T>::Clear() {
-    for (std::int32_t t = 0; t < kDeviceTypeCount; ++t)
+    for (std::int32_t t = 0; t < kDeviceTypeCount; ++t) {
         Ops(t)->Clear(m_models[t]);
+        m_expected[t] = 0;
+    }
 }
 
 template <class T> ModelHandle DeviceTable<T>::DuplicateModel(ModelHandle source) {

@@ -44,8 +44,18 @@ public:
 
     InstanceHandle AddInstance(ModelHandle owner) {
         const std::int32_t t = ModelHandleType(owner);
+        if (m_expected[t] != 0) {
+            Ops(t)->ReserveInstances(m_models[t], ModelHandleIndex(owner), m_expected[t]);
+            m_expected[t] = 0;
+        }
         return Ops(t)->AddInstance(m_models[t], ModelHandleIndex(owner));
     }
+    // A reader that knows how many instances of a type are coming (the element
+    // cards of a deck) says so before creating them: the first model of the type
+    // that then gets an instance makes room for all of them at once, so large
+    // circuits are not relocated record by record as their vectors grow. Only
+    // one model per hint reserves, so the reserved room never exceeds the count.
+    void ExpectInstances(std::int32_t type, std::uint32_t count) { m_expected[type] = count; }
     // Appends a copy of the instance (diode type only; any other type raises internal error 0).
     InstanceHandle DuplicateInstance(InstanceHandle source) {
         const std::int32_t t = InstanceHandleType(source);
@@ -84,6 +94,7 @@ private:
     }
 
     alignas(std::vector<int>) unsigned char m_models[kDeviceTypeCount][kModelVectorSize];
+    std::uint32_t m_expected[kDeviceTypeCount] = {};
 };
 
 } // namespace tarvex

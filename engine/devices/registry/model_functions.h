@@ -30,6 +30,8 @@ public:
     virtual GENmodel* ModelAt(void* models, std::int32_t index) const = 0;
     virtual ModelHandle FindModel(const void* models, const wchar_t* name, std::uint64_t length) const = 0;
     virtual InstanceHandle AddInstance(void* models, std::int32_t modelIndex) const = 0;
+    // Makes room for `more` further instances of the model in one allocation.
+    virtual void ReserveInstances(void* models, std::int32_t modelIndex, std::uint32_t more) const = 0;
     virtual InstanceHandle DuplicateInstance(void* models, InstanceHandle source) const = 0;
     virtual GENinstance* InstanceAt(void* models, InstanceHandle handle) const = 0;
     virtual InstanceHandle FindInstance(const void* models, const wchar_t* name,
@@ -75,6 +77,7 @@ public:
     GENmodel* ModelAt(void* models, std::int32_t index) const override;
     ModelHandle FindModel(const void* models, const wchar_t* name, std::uint64_t length) const override;
     InstanceHandle AddInstance(void* models, std::int32_t modelIndex) const override;
+    void ReserveInstances(void* models, std::int32_t modelIndex, std::uint32_t more) const override;
     InstanceHandle DuplicateInstance(void* models, InstanceHandle source) const override;
     GENinstance* InstanceAt(void* models, InstanceHandle handle) const override;
     InstanceHandle FindInstance(const void* models, const wchar_t* name, std::uint64_t length) const override;

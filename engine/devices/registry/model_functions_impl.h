@@ -10,6 +10,7 @@
 #include "engine/devices/registry/device_type_list.h"
 #include "engine/devices/registry/model_functions.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <new>
 #include <stdexcept>
@@ -112,6 +113,13 @@ InstanceHandle ModelFunctions<M, I, N>::AddInstance(void* models, std::int32_t m
     auto& record = instances.back();
     record.owner = MakeModelHandle(I, static_cast<std::uint32_t>(modelIndex));
     return MakeInstanceHandle(record.owner, static_cast<std::uint32_t>(instances.size() - 1));
+}
+
+template <class M, unsigned long I, unsigned long N>
+void ModelFunctions<M, I, N>::ReserveInstances(void* models, std::int32_t modelIndex, std::uint32_t more) const {
+    auto& instances = store_detail::Models<M>(models)[static_cast<std::size_t>(modelIndex)].instances;
+    const std::size_t wanted = std::min<std::size_t>(instances.size() + more, kMaxInstancesPerModel);
+    if (wanted > instances.capacity()) instances.reserve(wanted);
 }
 
 template <class M, unsigned long I, unsigned long N>
