@@ -17,6 +17,7 @@
 #include "engine/netlist/node_name_table.h"
 #include "engine/sparse/solver_glue.h"
 #include "engine/sparse/sparse_matrix.h"
+#include "passive_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -142,21 +143,7 @@ template <class T> struct PassiveCircuit {
         ckt->CKTrhsOld = ckt->rhs;
     }
 
-    std::wstring TakeLog() {
-        std::FILE* f = g.logFile;
-        std::fflush(f);
-        const long end = std::ftell(f);
-        std::wstring out;
-        std::rewind(f);
-        for (long i = 0; i + 1 < end; i += 2) {
-            const int lo = std::fgetc(f);
-            const int hi = std::fgetc(f);
-            out.push_back(static_cast<wchar_t>(lo | (hi << 8)));
-        }
-        std::fclose(f);
-        g.logFile = std::tmpfile();
-        return out;
-    }
+    std::wstring TakeLog() { return TakeLogText(g.logFile); }
 };
 
 template <class F> std::wstring ErrorOf(F&& f) {

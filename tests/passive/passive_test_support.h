@@ -12,6 +12,22 @@
 
 namespace tarvex::passive_test {
 
+// The text written to a 16-bit log file so far; the file is replaced by an empty one.
+inline std::wstring TakeLogText(std::FILE*& log) {
+    std::fflush(log);
+    const long end = std::ftell(log);
+    std::wstring out;
+    std::rewind(log);
+    for (long i = 0; i + 1 < end; i += 2) {
+        const int lo = std::fgetc(log);
+        const int hi = std::fgetc(log);
+        out.push_back(static_cast<wchar_t>(lo | (hi << 8)));
+    }
+    std::fclose(log);
+    log = std::tmpfile();
+    return out;
+}
+
 struct StateWithLog {
     std::unique_ptr<SolverGlobalsUnion> state = std::make_unique<SolverGlobalsUnion>();
     SolverGlobals<solver_traits::Binary64T>& g64 = *state;
@@ -32,21 +48,7 @@ struct StateWithLog {
     }
 
     // Everything logged so far (16-bit units read back as characters); the log is emptied.
-    std::wstring TakeLog() {
-        std::FILE* f = common.logFile;
-        std::fflush(f);
-        const long end = std::ftell(f);
-        std::wstring out;
-        std::rewind(f);
-        for (long i = 0; i + 1 < end; i += 2) {
-            const int lo = std::fgetc(f);
-            const int hi = std::fgetc(f);
-            out.push_back(static_cast<wchar_t>(lo | (hi << 8)));
-        }
-        std::fclose(f);
-        common.logFile = std::tmpfile();
-        return out;
-    }
+    std::wstring TakeLog() { return TakeLogText(common.logFile); }
 };
 
 } // namespace tarvex::passive_test
