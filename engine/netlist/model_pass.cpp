@@ -14,6 +14,8 @@
 #include "engine/netlist/savebias_cards.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -199,18 +201,46 @@ template <class T> void ProcessModelAndSaveBiasCards(CKTcircuit<T>* ckt, Card* d
         const std::wstring_view token = NextTokenView(&cursor);
         if (!token.empty() && token.data()) names.push_back({token, c});
     }
-    std::stable_sort(names.begin(), names.end(),
-                     [](const ElementName& a, const ElementName& b) { return a.name < b.name; });
-    const auto dup =
-        std::adjacent_find(names.begin(), names.end(),
-                           [](const ElementName& a, const ElementName& b) { return a.name == b.name; });
-    if (dup != names.end()) {
+    // Of all names that occur twice, the error names the smallest, with its
+    // first two cards in deck order. Found with one hashed pass: sorting a
+    // million names cost more than reading their cards.
+    const ElementName* dupFirst = nullptr;
+    const ElementName* dupSecond = nullptr;
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * names.size())
+            capacity *= 2;
+        std::vector<std::uint32_t> slots(capacity, 0); // index + 1 into names; 0 free
+        std::vector<std::size_t> hashes(names.size());
+        const std::hash<std::wstring_view> hasher;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const std::size_t h = hasher(names[k].name);
+            hashes[k] = h;
+            std::size_t at = h & (capacity - 1);
+            while (slots[at] != 0) {
+                const std::size_t seen = slots[at] - 1;
+                if (hashes[seen] == h && names[seen].name == names[k].name) break;
+                at = (at + 1) & (capacity - 1);
+            }
+            if (slots[at] == 0) {
+                slots[at] = static_cast<std::uint32_t>(k + 1);
+                continue;
+            }
+            const ElementName& first = names[slots[at] - 1];
+            if (!dupFirst || first.name < dupFirst->name) {
+                dupFirst = &first;
+                dupSecond = &names[k];
+            }
+        }
+    }
+    if (dupFirst) {
         // A name from a protected library is part of its text: name neither card then.
-        const Card* other = std::next(dup)->card;
-        std::wstring shown = dup->card->origin != 0 ? MessageText(dup->card)
-                             : other->origin != 0   ? MessageText(other)
-                                                    : std::wstring(dup->name);
-        if (dup->card->origin == 0 && other->origin == 0) shown[0] = ToUpperLatin1(shown[0]);
+        const Card* one = dupFirst->card;
+        const Card* other = dupSecond->card;
+        std::wstring shown = one->origin != 0   ? MessageText(one)
+                             : other->origin != 0 ? MessageText(other)
+                                                  : std::wstring(dupFirst->name);
+        if (one->origin == 0 && other->origin == 0) shown[0] = ToUpperLatin1(shown[0]);
         RaiseTarvexErrorStr(L"Multiple instances of \"{:s}\"", shown);
     }
 

@@ -57,6 +57,9 @@ TEST(ModelPass, DuplicateInstanceNames) {
     EXPECT_EQ(ErrorText([&] { p.Run(); }), L"Multiple instances of \"R1\"");
     Parse q({L"t", L"r1 a b 1k", L"r2 c d 2k", L"* r1 comment", L".end"});
     EXPECT_EQ(ErrorText([&] { q.Run(); }), L"(no error)");
+    // Several names repeated: the smallest one is named, whatever the deck order.
+    Parse m({L"t", L"rz a b 1", L"rb a b 1", L"rz c d 1", L"rb e f 1", L"ra e f 1", L"rb g h 1", L".end"});
+    EXPECT_EQ(ErrorText([&] { m.Run(); }), L"Multiple instances of \"Rb\"");
 }
 
 TEST(ModelPass, ModelCardsBecomeDefinitions) {
