@@ -197,14 +197,11 @@ WordNode* BuildSaveNameList(const wchar_t* joined) {
             for (wchar_t& c : name)
                 c = ToLowerLatin1(c);
         }
-        WordNode* n = new WordNode;
-        n->word = SizedWcsdup(name.c_str());
-        n->prev = tail;
+        // Pushing behind the tail keeps PushWord's walk to the list end at one step.
         if (tail)
-            tail->next = n;
+            tail = PushWord(tail, name.c_str(), name.size())->next;
         else
-            head = n;
-        tail = n;
+            head = tail = PushWord(nullptr, name.c_str(), name.size());
     }
     return head;
 }
