@@ -36,7 +36,6 @@ std::uint32_t UsableProcessorCount() {
 template <class T> void StartSolverThreads(SolverGlobals<T>& g, std::uint32_t count) {
     StopSolverThreads(g);
     std::uint32_t n = count ? count : UsableProcessorCount();
-    g.workers.clear();
     g.workers.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         auto worker = std::make_unique<SolverWorker<T>>();
@@ -54,17 +53,7 @@ template <class T> void StartSolverThreads(SolverGlobals<T>& g, std::uint32_t co
 }
 
 template <class T> void StopSolverThreads(SolverGlobals<T>& g) {
-    for (std::size_t i = 1; i < g.workers.size(); ++i) {
-        SolverWorker<T>& worker = *g.workers[i];
-        {
-            std::lock_guard<std::mutex> lock(worker.mutex);
-            worker.go = 1;
-            worker.quit = 1;
-        }
-        worker.wake.notify_all();
-        if (worker.thread.joinable()) worker.thread.join();
-    }
-    g.workers.clear();
+    g.workers.clear(); // each record's destructor ends and joins its thread
 }
 
 template <class T> void WakeSolverThread(SolverWorker<T>& worker) {
