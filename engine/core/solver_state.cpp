@@ -177,9 +177,7 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     ClearHierarchyLists(g);
     g.modelDefinitions.Clear();
     g.opCardGiven = 0;
-    ClearSaveList(g);
-    DeleteOwnedObjects(g.OwnedObjectList);
-    FreeOwnedBlocks(g.OwnedBlockList);
+    ResetStepLists(g);
     g.plotVectors.clear();
 
     g.circuitDeck.reset();
