@@ -40,6 +40,17 @@ struct LogFixture : ::testing::Test {
         for (std::size_t i = 0; i + 1 < b.size(); i += 2) s.push_back(static_cast<wchar_t>(b[i] | (b[i + 1] << 8)));
         return s;
     }
+    // One text through every writer, in this order: "wnmaNurp" when all write.
+    void WriteThroughEveryWriter() {
+        LogWrite(g, L"w");
+        LogWriteNotice(g, L"n");
+        LogWriteMeas(g, L"m");
+        LogWriteAlways(g, L"a");
+        LogWriteNoticeAlways(g, L"N");
+        LogWriteUnmarked(g, L"u");
+        LogWriteRaw(g, L"r");
+        LogPutUnit(g, L'p');
+    }
 };
 
 } // namespace
@@ -66,27 +77,13 @@ TEST_F(LogFixture, StepGatingOverThreePasses) {
 
 TEST_F(LogFixture, WithoutStepEveryWriterWrites) {
     g.stepFlags = 0;
-    LogWrite(g, L"w");
-    LogWriteNotice(g, L"n");
-    LogWriteMeas(g, L"m");
-    LogWriteAlways(g, L"a");
-    LogWriteNoticeAlways(g, L"N");
-    LogWriteUnmarked(g, L"u");
-    LogWriteRaw(g, L"r");
-    LogPutUnit(g, L'p');
+    WriteThroughEveryWriter();
     EXPECT_EQ(Text(), L"wnmaNurp");
 }
 
 TEST_F(LogFixture, ParseOnlyRunsWriteOnlyRawText) {
     g.parseOnlyPath = L"out.sp";
-    LogWrite(g, L"w");
-    LogWriteNotice(g, L"n");
-    LogWriteMeas(g, L"m");
-    LogWriteAlways(g, L"a");
-    LogWriteNoticeAlways(g, L"N");
-    LogWriteUnmarked(g, L"u");
-    LogPutUnit(g, L'p');
-    LogWriteRaw(g, L"r");
+    WriteThroughEveryWriter();
     EXPECT_EQ(Text(), L"r");
     EXPECT_EQ(g.logHasNotices, 0);
 }
