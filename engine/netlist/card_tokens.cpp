@@ -26,6 +26,22 @@ wchar_t* DupView(std::wstring_view v) {
     return p;
 }
 
+// The raw token at the cursor (delimiters before it skipped, nothing cleaned);
+// the cursor ends after the separators that follow it.
+inline std::wstring_view ScanCardToken(const wchar_t** cursor, bool skipAssign) {
+    const wchar_t* p = *cursor;
+    while (*p && IsCardDelimiter(*p))
+        ++p;
+    const wchar_t* start = p;
+    while (*p && !IsCardDelimiter(*p))
+        ++p;
+    const std::wstring_view token(start, static_cast<std::size_t>(p - start));
+    while (*p && IsAfterTokenSkip(*p, skipAssign))
+        ++p;
+    *cursor = p;
+    return token;
+}
+
 // Trims white space at both ends of a NUL-terminated text in place; returns its new length.
 std::size_t TrimInPlace(wchar_t* text) {
     std::size_t n = std::wcslen(text);
@@ -115,31 +131,12 @@ void NextCardTokenView(std::wstring* out, std::wstring_view* cursor, bool skipAs
 }
 
 void NextCardToken(std::wstring* out, const wchar_t** cursor, bool skipAssign, std::uint8_t* bracketed) {
-    const wchar_t* p = *cursor;
-    while (*p && IsCardDelimiter(*p))
-        ++p;
-    const wchar_t* start = p;
-    while (*p && !IsCardDelimiter(*p))
-        ++p;
-    std::wstring_view token(start, static_cast<std::size_t>(p - start));
-    while (*p && IsAfterTokenSkip(*p, skipAssign))
-        ++p;
-    *cursor = p;
-    token = StripSpanBrackets(token, bracketed);
+    const std::wstring_view token = StripSpanBrackets(ScanCardToken(cursor, skipAssign), bracketed);
     out->assign(token.data(), token.size());
 }
 
 std::uint8_t NextCardTokenAlloc(const wchar_t** cursor, wchar_t** out, bool skipAssign) {
-    const wchar_t* p = *cursor;
-    while (*p && IsCardDelimiter(*p))
-        ++p;
-    const wchar_t* start = p;
-    while (*p && !IsCardDelimiter(*p))
-        ++p;
-    wchar_t* token = DupView(std::wstring_view(start, static_cast<std::size_t>(p - start)));
-    while (*p && IsAfterTokenSkip(*p, skipAssign))
-        ++p;
-    *cursor = p;
+    wchar_t* token = DupView(ScanCardToken(cursor, skipAssign));
     *out = token;
     return StripSquareBrackets(token);
 }

@@ -29,11 +29,6 @@ constexpr std::array<std::wstring_view, 22> kCapacitor = {
     L"rlshunt",     L"m",     L"mfact", L"mfactor", L"temp", L"tc",       L"v",    L"irms",
     L"mtbf",        L"pppkg", L"mfg",   L"pn",      L"type", L"noiseless"};
 
-constexpr std::array<std::wstring_view, 25> kModelTypes = {
-    L"npn",     L"nmos", L"nvdmos", L"njf",    L"nmf",  L"vdmos", L"csw",  L"urc", L"vswitch",
-    L"res",     L"pnp",  L"pmos",   L"pvdmos", L"pjf",  L"pmf",   L"ltra", L"d",   L"sw",
-    L"iswitch", L"cap",  L"ind",    L"lpnp",   L"lnpn", L"nigbt", L"pigbt"};
-
 constexpr std::array<std::wstring_view, 35> kUnbracedKeys = {
     L"burst",     L"burstnode", L"clknode",   L"eaclk",       L"flatnetlist", L"frain",        L"fraout",
     L"impulse",   L"innode",    L"input",     L"meascplxfmt", L"method",      L"mfg",          L"model1",
@@ -58,7 +53,7 @@ bool IsCapacitorParamWord(std::wstring_view w) {
     return InList(kCapacitor, w);
 }
 bool IsDcSweepModelKeyword(std::wstring_view w) {
-    return InList(kModelTypes, w);
+    return InList(kModelTypeKeywords, w);
 }
 bool IsUnbracedValueKey(std::wstring_view w) {
     return InList(kUnbracedKeys, w);

@@ -5,9 +5,16 @@
 // All comparisons are exact (the deck is lower case by then).
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace tarvex {
+
+// The model-type keywords of `.model` cards, in the order ModelTypeOfWord numbers them (from 1).
+inline constexpr std::array<std::wstring_view, 25> kModelTypeKeywords = {
+    L"npn",     L"nmos", L"nvdmos", L"njf",    L"nmf",  L"vdmos", L"csw",  L"urc", L"vswitch",
+    L"res",     L"pnp",  L"pmos",   L"pvdmos", L"pjf",  L"pmf",   L"ltra", L"d",   L"sw",
+    L"iswitch", L"cap",  L"ind",    L"lpnp",   L"lnpn", L"nigbt", L"pigbt"};
 
 bool IsBSourceParamWord(std::wstring_view w);
 bool IsESourceParamWord(std::wstring_view w);

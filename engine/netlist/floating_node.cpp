@@ -22,12 +22,6 @@
 namespace tarvex {
 
 bool DcConnectionList::Add(std::int32_t first, std::int32_t second) {
-    // Someone may have emptied the records directly; the index follows them.
-    if (m_index.size() != m_records.size()) {
-        m_index.clear();
-        for (const DcConnection& r : m_records)
-            m_index.insert(Key(r.first, r.second));
-    }
     if (!m_index.insert(Key(first, second)).second) return false;
     m_records.push_back({first, second});
     return true;

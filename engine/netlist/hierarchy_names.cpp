@@ -6,18 +6,11 @@
 #include "engine/core/solver_state.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/core/text_tokenizers.h"
+#include "engine/netlist/node_name_table.h"
 
 namespace tarvex {
 
 namespace {
-
-constexpr wchar_t kNoteOpen = 0x00AB;
-constexpr wchar_t kNoteClose = 0x00BB;
-
-std::wstring_view CutAtNote(std::wstring_view name) {
-    const std::size_t mark = name.find(kNoteOpen);
-    return mark == std::wstring_view::npos ? name : name.substr(0, mark);
-}
 
 bool IsPathEnd(wchar_t c) {
     return c == L' ' || (c >= 9 && c <= 13) || c == 0x2028;
@@ -33,15 +26,9 @@ int BuildPortMap(SolverGlobalsCommon& g, std::wstring_view portText, std::wstrin
         PlotVectorRecord& entry = map.emplace_back();
         const std::wstring_view port = StripPortBrackets(NextTokenSV(portText));
         const std::wstring_view node = StripPortBrackets(NextTokenSV(instanceText));
-        entry.name.assign(port);
+        entry.name.assign(CutPinAnnotation(port));
         entry.alias.assign(node);
-        const std::size_t open = node.find(kNoteOpen);
-        if (open != std::wstring_view::npos) {
-            const std::size_t close = node.find(kNoteClose, open + 1);
-            if (close != std::wstring_view::npos) entry.kind.assign(node.substr(open + 1, close - open - 1));
-        }
-        DropPinAnnotation(entry.name);
-        DropPinAnnotation(entry.alias);
+        entry.kind = SplitAnnotatedName(entry.alias);
         if (entry.alias.empty()) return -1;
         if (entry.name.empty()) break;
     }
@@ -53,11 +40,11 @@ int BuildPortMap(SolverGlobalsCommon& g, std::wstring_view portText, std::wstrin
 }
 
 bool EqualsUpToMark(std::wstring_view text, std::wstring_view name) {
-    return CutAtNote(name) == text;
+    return CutPinAnnotation(name) == text;
 }
 
 bool IsGlobalNodeName(const SolverGlobalsCommon& g, std::wstring_view name) {
-    const std::wstring_view cut = CutAtNote(name);
+    const std::wstring_view cut = CutPinAnnotation(name);
     if (cut == L"0" || cut == L"gnd" || name.starts_with(L"$g_")) return true;
     for (const std::wstring& global : g.globalNodes)
         if (cut == global) return true;
@@ -66,7 +53,7 @@ bool IsGlobalNodeName(const SolverGlobalsCommon& g, std::wstring_view name) {
 
 std::wstring_view FindHierarchyNameView(const SolverGlobalsCommon& g, std::wstring_view name,
                                         std::wstring_view* annotation) {
-    const std::wstring_view cut = CutAtNote(name);
+    const std::wstring_view cut = CutPinAnnotation(name);
     for (const PlotVectorRecord& entry : g.plotVectors) {
         if (entry.name != cut) continue;
         if (annotation) *annotation = entry.kind;
@@ -145,8 +132,7 @@ std::wstring_view StripPortBrackets(std::wstring_view token) {
 }
 
 void DropPinAnnotation(std::wstring& text) {
-    const std::size_t mark = text.find(kNoteOpen);
-    if (mark != std::wstring::npos) text.resize(mark);
+    text.resize(CutPinAnnotation(text).size());
 }
 
 void ClearHierarchyLists(SolverGlobalsCommon& g) {

@@ -42,6 +42,11 @@ bool FindPinAnnotation(SolverGlobalsCommon& g, std::wstring_view instancePath);
 // Adds the instance path of an instance card's text to the instance names.
 void RecordInstanceName(SolverGlobalsCommon& g, std::wstring_view cardText);
 
+// The name without its pin annotation (everything from the first U+00AB on).
+inline std::wstring_view CutPinAnnotation(std::wstring_view name) {
+    return name.substr(0, name.find(wchar_t(0x00AB)));
+}
+
 // One enclosing '(' ')' and then one '[' ']' dropped; a token left empty by that stops the run.
 std::wstring_view StripPortBrackets(std::wstring_view token);
 // Everything from the first U+00AB on removed.

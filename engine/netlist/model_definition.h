@@ -6,6 +6,8 @@
 // definitions that can match instead of walking the whole list.
 #pragma once
 
+#include "engine/netlist/node_name_table_hash.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -46,15 +48,7 @@ public:
     const std::vector<std::size_t>* ByBinBase(std::wstring_view base) const;
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>{}(s); }
-    };
-    struct Equal {
-        using is_transparent = void;
-        bool operator()(std::wstring_view a, std::wstring_view b) const { return a == b; }
-    };
-    using Index = std::unordered_map<std::wstring, std::vector<std::size_t>, Hash, Equal>;
+    using Index = std::unordered_map<std::wstring, std::vector<std::size_t>, NameHash, NameEqual>;
     static const std::vector<std::size_t>* Find(const Index& index, std::wstring_view key);
 
     std::deque<ModelDefinition> m_defs;

@@ -10,6 +10,8 @@
 #include "engine/core/string_utils.h"
 #include "engine/core/text_tokenizers.h"
 #include "engine/netlist/card.h"
+#include "engine/netlist/card_word_lists.h"
+#include "engine/netlist/deck_words.h"
 #include "engine/netlist/model_card.h"
 #include "engine/netlist/savebias_cards.h"
 
@@ -24,29 +26,10 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::wstring_view kModelTypeWords[] = {
-    L"npn",     L"nmos", L"nvdmos", L"njf",    L"nmf",  L"vdmos", L"csw",  L"urc", L"vswitch",
-    L"res",     L"pnp",  L"pmos",   L"pvdmos", L"pjf",  L"pmf",   L"ltra", L"d",   L"sw",
-    L"iswitch", L"cap",  L"ind",    L"lpnp",   L"lnpn", L"nigbt", L"pigbt"};
-
-bool IsBlank(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
 const wchar_t* SkipBlanksTabs(const wchar_t* p) {
     while (*p == L' ' || *p == L'\t')
         ++p;
     return p;
-}
-
-// The next blank-separated word; the cursor ends after it.
-std::wstring_view NextWord(const wchar_t*& p) {
-    while (*p && IsBlank(*p))
-        ++p;
-    const wchar_t* start = p;
-    while (*p && !IsBlank(*p))
-        ++p;
-    return std::wstring_view(start, static_cast<std::size_t>(p - start));
 }
 
 using ModelIndex = std::unordered_map<std::wstring, Card*>;
@@ -58,8 +41,8 @@ const wchar_t* FindModelCard(const ModelIndex& models, std::wstring_view name) {
         const auto it = models.find(std::wstring(name));
         if (it != models.end()) {
             const wchar_t* p = it->second->text;
-            NextWord(p);
-            NextWord(p);
+            NextWordView(&p);
+            NextWordView(&p);
             return SkipBlanksTabs(p);
         }
         const std::size_t colon = name.find(L':');
@@ -70,8 +53,8 @@ const wchar_t* FindModelCard(const ModelIndex& models, std::wstring_view name) {
 
 const wchar_t* FindAkoBase(const ModelIndex& models, const Card* card) {
     const wchar_t* p = card->text;
-    NextWord(p);
-    NextWord(p);
+    NextWordView(&p);
+    NextWordView(&p);
     p = SkipBlanksTabs(p);
     if (std::wstring_view(p).substr(0, 4) != L"ako:") return nullptr;
     p += 4;
@@ -83,22 +66,22 @@ const wchar_t* FindAkoBase(const ModelIndex& models, const Card* card) {
 
 void ExpandOnce(Card* m, const wchar_t* base) {
     const wchar_t* p = m->text;
-    NextWord(p);
-    const std::wstring name(NextWord(p));
-    NextWord(p); // the ako: word
+    NextWordView(&p);
+    const std::wstring name(NextWordView(&p));
+    NextWordView(&p); // the ako: word
     const std::wstring_view rest = SkipBlanksTabs(p);
     const std::wstring_view b = SkipBlanksTabs(base);
     const int t1 = ModelTypeOfWord(b);
     const int t2 = ModelTypeOfWord(rest);
     std::wstring text;
     if (t1 != 0 && t2 != 0 && t1 != t2) {
-        const std::wstring_view k1 = kModelTypeWords[t1 - 1], k2 = kModelTypeWords[t2 - 1];
+        const std::wstring_view k1 = kModelTypeKeywords[t1 - 1], k2 = kModelTypeKeywords[t2 - 1];
         text = FormatWide(L".model {:s} {:s} {:s} {:s}", name, k2, b.substr(std::min(k1.size(), b.size())),
                           rest.substr(std::min(k2.size(), rest.size())));
     } else {
         std::wstring_view r = rest;
         if (t2 != 0 && t1 == t2) {
-            r = r.substr(std::min(kModelTypeWords[t2 - 1].size(), r.size()));
+            r = r.substr(std::min(kModelTypeKeywords[t2 - 1].size(), r.size()));
             while (!r.empty() && (r.front() == L' ' || r.front() == L'\t'))
                 r.remove_prefix(1);
         }
@@ -110,8 +93,8 @@ void ExpandOnce(Card* m, const wchar_t* base) {
 // '[' and ']' become '(' and ')' in the text after the model name.
 void BracketsToParens(wchar_t* text) {
     const wchar_t* p = text;
-    NextWord(p);
-    NextWord(p);
+    NextWordView(&p);
+    NextWordView(&p);
     for (wchar_t* q = text + (p - text); *q; ++q) {
         if (*q == L'[') *q = L'(';
         if (*q == L']') *q = L')';
@@ -129,8 +112,8 @@ int ModelTypeOfWord(std::wstring_view text) {
     while (i + n < text.size() && n < 15 && kSeparators.find(text[i + n]) == std::wstring_view::npos)
         ++n;
     const std::wstring_view word = text.substr(i, n);
-    for (int k = 0; k < 25; ++k)
-        if (word == kModelTypeWords[k]) return k + 1;
+    for (std::size_t k = 0; k < kModelTypeKeywords.size(); ++k)
+        if (word == kModelTypeKeywords[k]) return static_cast<int>(k + 1);
     return 0;
 }
 
@@ -152,8 +135,8 @@ void ExpandAkoModels(SolverGlobalsCommon&, Card* deck) {
     ModelIndex index;
     for (Card* m = models; m; m = m->next) {
         const wchar_t* p = m->text;
-        NextWord(p);
-        index.emplace(std::wstring(NextWord(p)), m);
+        NextWordView(&p);
+        index.emplace(std::wstring(NextWordView(&p)), m);
     }
     for (Card* m = models; m; m = m->next) {
         int expansions = 0;

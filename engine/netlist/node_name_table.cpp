@@ -9,6 +9,7 @@
 #include "engine/core/solver_state.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/circuit_deck.h"
+#include "engine/netlist/hierarchy_names.h"
 #include "engine/netlist/net_alias.h"
 
 namespace tarvex {
@@ -17,11 +18,6 @@ namespace {
 
 constexpr wchar_t kNoteOpen = 0x00AB;
 constexpr wchar_t kNoteClose = 0x00BB;
-
-std::wstring_view CutAtNote(std::wstring_view name) {
-    const std::size_t mark = name.find(kNoteOpen);
-    return mark == std::wstring_view::npos ? name : name.substr(0, mark);
-}
 
 template <class T> std::wstring_view ApplyAliases(CKTcircuit<T>* ckt, std::wstring_view name) {
     return ckt && ckt->owner ? ResolveNetAlias(name, *ckt->owner) : name;
@@ -38,7 +34,7 @@ template <class T>
 std::pair<CKTnode<T>*, std::wstring_view> FindOrCreateNode(CKTcircuit<T>* ckt, const wchar_t* name,
                                                            std::size_t length, ParseTables<T>& tables,
                                                            bool hidden, bool* existed) {
-    std::wstring_view canonical = ApplyAliases(ckt, CutAtNote(std::wstring_view(name, length)));
+    std::wstring_view canonical = ApplyAliases(ckt, CutPinAnnotation(std::wstring_view(name, length)));
     if (canonical == L"gnd") canonical = L"0";
 
     auto it = tables.nodeNames.find(canonical);
@@ -60,7 +56,7 @@ std::pair<CKTnode<T>*, std::wstring_view> FindOrCreateNode(CKTcircuit<T>* ckt, c
 
 template <class T>
 NodeLookup<T> FindNode(CKTcircuit<T>* ckt, std::wstring_view name, ParseTables<T>& tables) {
-    const std::wstring_view canonical = ApplyAliases(ckt, CutAtNote(name));
+    const std::wstring_view canonical = ApplyAliases(ckt, CutPinAnnotation(name));
     const auto it = tables.nodeNames.find(canonical);
     if (it == tables.nodeNames.end()) return {};
     return {true, it->second, std::wstring_view(it->first)};
@@ -69,7 +65,7 @@ NodeLookup<T> FindNode(CKTcircuit<T>* ckt, std::wstring_view name, ParseTables<T
 template <class T>
 std::pair<bool, std::wstring_view> IsKnownNodeName(CKTcircuit<T>*, std::wstring_view name,
                                                    ParseTables<T>& tables) {
-    const std::wstring_view cut = CutAtNote(name);
+    const std::wstring_view cut = CutPinAnnotation(name);
     return {tables.nodeNames.find(cut) != tables.nodeNames.end(), cut};
 }
 

@@ -92,4 +92,13 @@ Card* MakeDeck(const std::vector<std::wstring>& texts) {
     return head;
 }
 
+std::wstring RaisedBy(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const TarvexError& e) {
+        return e.message();
+    }
+    return L"<no error>";
+}
+
 } // namespace tarvex::test

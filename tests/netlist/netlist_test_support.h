@@ -1,8 +1,9 @@
 // Shared helpers of the netlist tests: a solver state whose run log goes to an
-// anonymous file, deck reading from fixture files or from text, and the card
-// texts of a list.
+// anonymous file, deck reading from fixture files or from text, the card
+// texts of a list, the message of a raised error and a front end that says yes.
 #pragma once
 
+#include "engine/core/callbacks.h"
 #include "engine/core/solver_state.h"
 #include "engine/netlist/card.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,5 +51,17 @@ struct OwnedCards {
 };
 // A card list made of texts (the first is the title).
 Card* MakeDeck(const std::vector<std::wstring>& texts);
+
+// The message of the TarvexError that `f` raises, or "<no error>".
+std::wstring RaisedBy(const std::function<void()>& f);
+
+// A front end that answers yes to every missing-value question and counts them.
+struct AnswerYes : CallBacks {
+    int asked = 0;
+    bool AskMissingModel(std::wstring_view, std::wstring_view) override {
+        ++asked;
+        return true;
+    }
+};
 
 } // namespace tarvex::test

@@ -14,15 +14,6 @@ namespace {
 
 using ParamCollect = NetlistFixture;
 
-std::wstring RaisedBy(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const TarvexError& e) {
-        return e.message();
-    }
-    return L"<no error>";
-}
-
 TEST_F(ParamCollect, AssignmentsOfOneCard) {
     Card* params = MakeDeck({L".param a=1 b=2, c={a+b} lim = a<=b d = x + 1 e={ {p}*2 }"});
     std::vector<ParamTableElement> table;

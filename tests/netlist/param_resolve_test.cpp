@@ -12,14 +12,6 @@ using namespace tarvex::test;
 
 namespace {
 
-struct AnswerYes : CallBacks {
-    int asked = 0;
-    bool AskMissingModel(std::wstring_view, std::wstring_view) override {
-        ++asked;
-        return true;
-    }
-};
-
 struct ParamResolve : NetlistFixture {
     std::vector<ParamTableElement> table;
     void Collect(const std::vector<std::wstring>& paramCards,

@@ -13,24 +13,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-struct AnswerYes : CallBacks {
-    int asked = 0;
-    bool AskMissingModel(std::wstring_view, std::wstring_view) override {
-        ++asked;
-        return true;
-    }
-};
-
 using TextParams = NetlistFixture;
-
-std::wstring RaisedBy(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const TarvexError& e) {
-        return e.message();
-    }
-    return L"<no error>";
-}
 
 TEST_F(TextParams, ConcatenationAndReferences) {
     Card* deck = MakeDeck({L"t", L".text a=\"x\" b=a+\"y\" c = b + \"-\" + a", L"r1 1 2 |b|",
