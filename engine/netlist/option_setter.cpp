@@ -97,15 +97,8 @@ std::wstring StripBackquotes(const std::wstring& s) {
 }
 
 template <class T> int ApplyOptionValue(CKTcircuit<T>* ckt, const wchar_t* name, const OptionValue* value) {
-    const AnalysisDescriptor<T>* options = AnalysisTable<T>()[0];
-    if (!options || options->paramCount == 0 || !options->params)
-        RaiseTarvexErrorCStr(L"Unknown option {:s}", name);
-    const ParameterRow* row = nullptr;
-    for (std::uint64_t i = 0; i < options->paramCount; ++i)
-        if (std::wstring_view(options->params[i].name) == std::wstring_view(name)) {
-            row = &options->params[i];
-            break;
-        }
+    // The options descriptor's rows are the option keyword table.
+    const ParameterRow* row = FindOptionRow(name);
     if (!row) RaiseTarvexErrorCStr(L"Unknown option {:s}", name);
 
     ParamVariant<T> converted;

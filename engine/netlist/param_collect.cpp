@@ -66,7 +66,9 @@ namespace {
 
 const wchar_t* ParseParamLineFrom(SolverGlobalsCommon& g, const wchar_t* p, ParamTableElement* entry,
                                   std::wstring* errorText, std::int32_t origin) {
-    const std::wstring from = MessageText(origin, p);
+    // The card text from this assignment on, for messages only: a long card read
+    // assignment by assignment would otherwise copy its rest once per assignment.
+    const auto from = [&] { return MessageText(origin, p); };
     const wchar_t* q = p;
     while (*q && (IsBlank(*q) || *q == L','))
         ++q;
@@ -98,7 +100,7 @@ const wchar_t* ParseParamLineFrom(SolverGlobalsCommon& g, const wchar_t* p, Para
         }
     }
     if (!exprEnd || exprEnd <= exprStart) {
-        const std::wstring message = FormatWide(L"Missing expression in \"{:s}\"", from);
+        const std::wstring message = FormatWide(L"Missing expression in \"{:s}\"", from());
         if (!errorText) throw TarvexError(message);
         *errorText = message;
         return nullptr;
@@ -111,9 +113,9 @@ const wchar_t* ParseParamLineFrom(SolverGlobalsCommon& g, const wchar_t* p, Para
     StripOuterBraces(entry->expression);
     if (entry->name.empty() || entry->expression.empty()) {
         if (g.currentTextCard && *g.currentTextCard)
-            RaiseTarvexErrorStrStr(L".param line parsing problem in \"{:s}\"\nLine: \"{:s}\"", from,
+            RaiseTarvexErrorStrStr(L".param line parsing problem in \"{:s}\"\nLine: \"{:s}\"", from(),
                                    MessageText(origin, g.currentTextCard));
-        RaiseTarvexErrorStr(L".param line parsing problem in \"{:s}\"", from);
+        RaiseTarvexErrorStr(L".param line parsing problem in \"{:s}\"", from());
     }
     entry->value = 0.0;
     entry->isFunction = 0;

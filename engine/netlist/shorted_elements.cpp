@@ -14,7 +14,6 @@
 #include "engine/netlist/subckt_node_counts.h"
 
 #include <string>
-#include <vector>
 
 namespace tarvex {
 
@@ -30,23 +29,22 @@ void CheckShortedElement(SolverGlobalsCommon& g, wchar_t* text) {
     if (n < 1) return;
     if (n > 32) RaiseInternalError(0);
 
+    // Runs for every element card: each node is compared with the first as it is
+    // read, and the first that differs (or is missing) ends the check.
     const wchar_t* cursor = text;
     std::wstring name;
     NextCardToken(&name, &cursor, false, nullptr);
-    std::vector<std::wstring> nodes;
-    nodes.reserve(static_cast<std::size_t>(n));
+    std::wstring first, token;
+    bool firstGround = false;
     for (std::int32_t i = 0; i < n; ++i) {
-        std::wstring token;
         NextCardToken(&token, &cursor, false, nullptr);
         if (token.empty()) return; // a missing node field: never shorted
-        nodes.emplace_back(ResolveNetAlias(token, g));
-    }
-    const std::wstring& first = nodes[0];
-    const bool firstGround = IsGroundToken(first.data(), first.size());
-    for (std::size_t i = 1; i < nodes.size(); ++i) {
-        if (firstGround) {
-            if (!IsGroundToken(nodes[i].data(), nodes[i].size())) return;
-        } else if (nodes[i] != first) {
+        const std::wstring_view node = ResolveNetAlias(token, g);
+        const bool ground = IsGroundToken(node.data(), node.size());
+        if (i == 0) {
+            first = node;
+            firstGround = ground;
+        } else if (firstGround ? !ground : node != first) {
             return;
         }
     }

@@ -21,10 +21,6 @@ bool IsTempSeparator(wchar_t c) {
     return c != 0 && std::wcschr(kSet, c) != nullptr;
 }
 
-bool IsBlank(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
 void ConvertTempCard(Card* c) {
     const wchar_t* t = c->text;
     const wchar_t* p = t;
@@ -35,7 +31,7 @@ void ConvertTempCard(Card* c) {
     std::wstring_view w = NextWordView(&p);
     if (w.empty()) return;
     const wchar_t* q = p;
-    while (IsBlank(*q))
+    while (IsCardWhite(*q))
         ++q;
     std::wstring n;
     if ((*q >= L'0' && *q <= L'9') || *q == L'+' || *q == L'-' || *q == L'.')

@@ -13,6 +13,7 @@
 #include "engine/netlist/subckt_messages.h"
 #include "engine/netlist/subckt_node_counts.h"
 
+#include <algorithm>
 #include <array>
 #include <cwchar>
 
@@ -191,7 +192,6 @@ bool RenameLocalModels(SolverGlobalsCommon& g, Card* body, std::wstring_view pat
         found = true;
         std::wstring_view cursor = std::wstring_view(card->text).substr(6);
         const std::wstring name(NextTokenSV(cursor));
-        g.LocalModels.push_back({name, std::wstring(subcircuit), 0});
         std::wstring text;
         std::int32_t letter = 0;
         if (cursor.starts_with(L"ako:")) {
@@ -203,7 +203,13 @@ bool RenameLocalModels(SolverGlobalsCommon& g, Card* body, std::wstring_view pat
             letter = ModelTypeLetter(cursor);
             text = FormatWide(L".model {}:{} {}", path, name, cursor);
         }
-        g.LocalModels.back().typeLetter = letter;
+        // Every instance of the definition records the same model again; the
+        // reference look-up only asks whether one exists, so one record each is kept.
+        const auto same = [&](const ModelNameRecord& m) {
+            return m.typeLetter == letter && m.name == name && m.subcircuit == subcircuit;
+        };
+        if (std::none_of(g.LocalModels.begin(), g.LocalModels.end(), same))
+            g.LocalModels.push_back({name, std::wstring(subcircuit), letter});
         Replace(card, text);
         std::wstring visible(path);
         visible += L':';

@@ -121,6 +121,20 @@ void AskAboutUnresolved(SolverGlobalsCommon& g, const TextDefinition& d) {
     throw TarvexError(std::wstring());
 }
 
+// Keeps `scope` on the subcircuit whose body holds the card: set by a .subckt
+// card, cleared by .end and .ends. True for a .subckt card. Definitions and
+// references follow the same rule.
+bool FollowScope(const wchar_t* t, std::wstring& scope) {
+    if (StartsWith(t, L".subckt")) {
+        const wchar_t* cur = t;
+        NextWordStatic(&cur);
+        scope = NextWordStatic(&cur);
+        return true;
+    }
+    if (StartsWith(t, L".end")) scope.clear();
+    return false;
+}
+
 } // namespace
 
 bool IsQuotedString(const std::wstring& value) {
@@ -230,15 +244,10 @@ void ResolveTextParamsCommon(Card* deck, SolverGlobalsCommon& g) {
     std::wstring scope;
     for (Card* c = deck->next; c; c = c->next) {
         const wchar_t* t = c->text;
-        if (StartsWith(t, L".subckt")) {
-            const wchar_t* cur = t;
-            NextWordStatic(&cur);
-            scope = NextWordStatic(&cur);
+        if (FollowScope(t, scope)) {
             if (scope.find(L'|') != std::wstring::npos)
                 RaiseTarvexErrorStr(L"Subcircuit names can not include the character '|':\n   {:s}\n",
                                     MessageText(c));
-        } else if (StartsWith(t, L".end")) {
-            scope.clear();
         } else if (StartsWith(t, L".text")) {
             g.currentTextCard = c->text;
             c->text[0] = L'*';
@@ -288,14 +297,7 @@ void ResolveTextParamsCommon(Card* deck, SolverGlobalsCommon& g) {
 
     scope.clear();
     for (Card* c = deck->next; c; c = c->next) {
-        const wchar_t* t = c->text;
-        if (StartsWith(t, L".subckt")) {
-            const wchar_t* cur = t;
-            NextWordStatic(&cur);
-            scope = NextWordStatic(&cur);
-        } else if (StartsWith(t, L".end")) {
-            scope.clear();
-        }
+        FollowScope(c->text, scope);
         if (!std::wcschr(c->text, L'|')) continue;
         std::wstring text = c->text;
         bool replaced = false;
