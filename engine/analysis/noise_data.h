@@ -26,6 +26,12 @@ struct Ndata {
     std::vector<std::wstring> namelist;
 };
 
+// Stores one output of operation 2 at outNumber and moves on to the next entry.
+inline void AppendNoiseOutput(Ndata* data, double value) {
+    if (data->outNumber >= data->outpVector.size()) data->outpVector.resize(data->outNumber + 1);
+    data->outpVector[data->outNumber++] = value;
+}
+
 // |V(a) - V(b)|^2 over the adjoint solution.
 template <class T> RealOf<T> NoiseGainSquared(CKTcircuit<T>* circuit, std::int32_t a, std::int32_t b);
 // |4 k T G |V(a) - V(b)|^2| with k = 1.3806503e-23; exactly 0 when G is 0.

@@ -1,14 +1,20 @@
 // Shared fixture pieces of the passive-device tests: one solver state per test
-// whose run log goes to an anonymous temporary file that can be read back.
+// whose run log goes to an anonymous temporary file that can be read back, and
+// a temporary deck folder for the stimulus files a test writes.
 #pragma once
 
 #include "engine/core/solver_state.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
 namespace tarvex::passive_test {
 
@@ -49,6 +55,35 @@ struct StateWithLog {
 
     // Everything logged so far (16-bit units read back as characters); the log is emptied.
     std::wstring TakeLog() { return TakeLogText(common.logFile); }
+};
+
+// A new folder under the system's temporary folder, named by the prefix, the
+// process and a serial number, made the deck's folder of `g`; it is removed
+// with its files when the object goes.
+class DeckFolder {
+public:
+    DeckFolder(SolverGlobalsCommon& g, const std::string& prefix) {
+        static std::atomic<int> serial{0};
+        m_path = std::filesystem::temp_directory_path() /
+                 (prefix + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+        std::filesystem::create_directories(m_path);
+        g.runDirectory = m_path;
+    }
+    ~DeckFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    DeckFolder(const DeckFolder&) = delete;
+    DeckFolder& operator=(const DeckFolder&) = delete;
+
+    // Writes a file of the folder from any contiguous byte container.
+    template <class Bytes> void Write(const std::string& name, const Bytes& bytes) const {
+        std::ofstream(m_path / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+private:
+    std::filesystem::path m_path;
 };
 
 } // namespace tarvex::passive_test

@@ -7,36 +7,21 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace tarvex;
+using tarvex::passive_test::DeckFolder;
 using tarvex::passive_test::StateWithLog;
-namespace fs = std::filesystem;
 
 namespace {
 
 struct PwlReader : ::testing::Test {
     StateWithLog s;
-    fs::path folder;
+    DeckFolder folder{s.common, "tarvex_pwl_"};
 
-    void SetUp() override {
-        static std::atomic<int> serial{0};
-        folder = fs::temp_directory_path() /
-                 ("tarvex_pwl_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-        fs::create_directories(folder);
-        s.common.runDirectory = folder;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(folder / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    void Write(const std::string& name, const std::string& bytes) { folder.Write(name, bytes); }
 
     template <class T = solver_traits::Binary64T> std::vector<double> Read(const wchar_t* text, std::wstring* rest = nullptr) {
         std::vector<RealOf<T>> list;

@@ -10,12 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <span>
 #include <string>
-#include <unistd.h>
 
 using namespace tarvex;
+using tarvex::passive_test::DeckFolder;
 using tarvex::passive_test::ErrorOf;
 using tarvex::passive_test::PassiveCircuit;
 
@@ -371,15 +370,11 @@ TYPED_TEST(VoltageSource, SeriesResistanceNoise) {
 // -1 V from 0.25 ms on.
 TYPED_TEST(VoltageSource, WaveFilePlaysAsPwl) {
     PassiveCircuit<TypeParam> c;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tarvex_vsrc_wave_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const DeckFolder folder(c.g, "tarvex_vsrc_wave_");
     const unsigned char wave[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
                                   16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1f, 0, 0, 0x80, 0x3e, 0, 0, 2, 0, 16, 0,
                                   'd', 'a', 't', 'a', 6, 0, 0, 0, 0, 0, 0, 0x40, 0, 0x80};
-    std::ofstream(folder / "tone.wav", std::ios::binary)
-        .write(reinterpret_cast<const char*>(wave), static_cast<std::streamsize>(sizeof wave));
-    c.g.runDirectory = folder;
+    folder.Write("tone.wav", std::span(wave));
     auto& v = c.Source(L"v1", L"a", L"0", 0);
     v.dcGiven = false;
     v.wavefile = "tone.wav";
@@ -393,5 +388,4 @@ TYPED_TEST(VoltageSource, WaveFilePlaysAsPwl) {
         c.Load();
         ExpectRel(v.value, value);
     }
-    std::filesystem::remove_all(folder);
 }

@@ -7,17 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace tarvex;
+using tarvex::passive_test::DeckFolder;
 using tarvex::passive_test::StateWithLog;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -77,21 +73,9 @@ std::vector<unsigned char> Samples16(const std::vector<std::int16_t>& v) {
 
 struct WaveFiles : ::testing::Test {
     StateWithLog s;
-    fs::path folder;
+    DeckFolder folder{s.common, "tarvex_wave_"};
 
-    void SetUp() override {
-        static std::atomic<int> serial{0};
-        folder = fs::temp_directory_path() /
-                 ("tarvex_wave_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-        fs::create_directories(folder);
-        s.common.runDirectory = folder;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    void Write(const std::string& name, const std::vector<unsigned char>& bytes) {
-        std::ofstream(folder / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    void Write(const std::string& name, const std::vector<unsigned char>& bytes) { folder.Write(name, bytes); }
     std::vector<double> Read(const std::string& name, int channel = 0) {
         std::vector<double> pairs;
         ReadWaveFile<solver_traits::Binary64T>(s.common, L"v1", name, channel, pairs);

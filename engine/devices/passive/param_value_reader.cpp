@@ -8,25 +8,14 @@
 #include "engine/core/solver_state.h"
 #include "engine/devices/passive/pwl_reader.h"
 #include "engine/expr/behavioral_parser.h"
+#include "engine/expr/value_functions.h"
 #include "engine/netlist/card_tokens.h"
 #include "engine/netlist/card_value.h"
 #include "engine/netlist/node_name_table.h"
 
-#include <limits>
 #include <vector>
 
 namespace tarvex {
-
-namespace {
-
-template <class R> std::int32_t Truncate32(R x) {
-    if (!(x == x)) return 0;
-    if (x >= R(2147483647)) return std::numeric_limits<std::int32_t>::max();
-    if (x <= R(-2147483648.0)) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(x);
-}
-
-} // namespace
 
 template <class T>
 void ParsePWL(ParamVariant<T>& result, SolverGlobals<T>& g, CKTcircuit<T>* circuit, const wchar_t** cursor,
@@ -41,7 +30,7 @@ void ParsePWL(ParamVariant<T>& result, SolverGlobals<T>& g, CKTcircuit<T>* circu
     case kParamInteger: {
         const R x = ParseCardValue(g, cursor, &error, true, false);
         if (error) return;
-        result = std::int64_t{Truncate32(x >= R(0) ? x + R(1e-14) : x - R(1e-14))};
+        result = std::int64_t{TruncateToInt32(x >= R(0) ? x + R(1e-14) : x - R(1e-14))};
         return;
     }
     case kParamReal: {
@@ -81,7 +70,7 @@ void ParsePWL(ParamVariant<T>& result, SolverGlobals<T>& g, CKTcircuit<T>* circu
         for (;;) {
             const R x = ParseCardValue(g, cursor, &error, true, false);
             if (error) break;
-            list.push_back(Truncate32(x));
+            list.push_back(TruncateToInt32(x));
         }
         result = std::move(list);
         return;

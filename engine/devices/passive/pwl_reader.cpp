@@ -11,12 +11,12 @@
 #include "engine/devices/passive/param_value_reader.h"
 #include "engine/devices/passive/pwl_stimulus_files.h"
 #include "engine/devices/passive/pwl_values.h"
+#include "engine/expr/value_functions.h"
 #include "engine/netlist/card_tokens.h"
 #include "engine/netlist/card_value.h"
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <sys/stat.h>
 
@@ -46,13 +46,6 @@ std::wstring NextWord(const wchar_t** cursor) {
     std::wstring word;
     NextCardToken(&word, cursor, false, nullptr);
     return word;
-}
-
-template <class R> std::int32_t CountOf(R x) {
-    if (!(x == x)) return 0;
-    if (x >= R(2147483647)) return std::numeric_limits<std::int32_t>::max();
-    if (x <= R(-2147483648.0)) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(x);
 }
 
 // Restores the status text that was shown before a block expansion.
@@ -146,7 +139,7 @@ private:
             int error = 0;
             const R count = Number(&error, nullptr);
             if (error) RaiseTarvexError(L"Expected repeat count after \"for\" in PWL");
-            record.count = CountOf(count);
+            record.count = TruncateToInt32(count);
         } else if (word == L"forever") {
             record.count = -1;
         } else {
@@ -199,7 +192,7 @@ private:
             RaiseTarvexError(L"PWL \"repeat forever\" needs a block that ends after time 0");
         const R q = stop / (m_timeFactor * period) + R(1.001);
         if (!(q < R(2147483647))) RaiseTarvexErrorArgs(L"PWL list longer than {:d} points", kMaxPWLValues / 2);
-        return CountOf(q);
+        return TruncateToInt32(q);
     }
 
     void Finish() {

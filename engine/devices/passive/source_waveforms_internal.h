@@ -4,10 +4,10 @@
 #pragma once
 
 #include "engine/devices/passive/source_waveforms.h"
+#include "engine/expr/value_functions.h"
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace tarvex::waveform_detail {
 
@@ -17,20 +17,12 @@ template <class R> R Coef(const R* c, std::size_t n, std::size_t k, R absent) {
     return k < n ? c[k] : absent;
 }
 
-// A value truncated toward zero to a signed 32-bit integer, saturating where
-// the value does not fit (where a plain conversion would be undefined).
-template <class R> std::int32_t TruncInt32(R x) {
-    if (!(x == x)) return 0;
-    if (x >= R(2147483647)) return std::numeric_limits<std::int32_t>::max();
-    if (x <= R(-2147483648.0)) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(x);
-}
-
-// Same for an unsigned 32-bit integer; negative values are taken as their
-// 32-bit two's complement, as a count read from a card would be.
+// A value truncated toward zero to an unsigned 32-bit integer, saturating where
+// it does not fit; negative values are taken as their 32-bit two's complement
+// (TruncateToInt32), as a count read from a card would be.
 template <class R> std::uint32_t TruncUInt32(R x) {
     if (!(x == x) || x <= R(-2147483648.0)) return 0;
-    if (x < R(0)) return static_cast<std::uint32_t>(TruncInt32(x));
+    if (x < R(0)) return static_cast<std::uint32_t>(TruncateToInt32(x));
     if (x >= R(4294967295.0)) return 0xFFFFFFFFu;
     return static_cast<std::uint32_t>(x);
 }
@@ -110,7 +102,7 @@ template <class R> struct ExpRepeat {
         if (n < 7 || !(c[6] > R(0))) return;
         period = c[6];
         if (n > 7) {
-            if (TruncInt32(c[7]) == 0) return;
+            if (TruncateToInt32(c[7]) == 0) return;
             count = TruncUInt32(c[7]);
         }
         if (n > 8 && c[8] != R(0)) burst = c[8];

@@ -60,5 +60,11 @@ template <class T> typename T::Real RESvoltage(CKTcircuit<T>* circuit, GENinstan
 template <class T> bool RESflickerNoiseActive(CKTcircuit<T>* circuit);
 template <class T> void RESsaveDCCurrents(CKTcircuit<T>* circuit);
 template <class T> typename T::Real RESconductance(const RESinstance<T>& instance);
+// The conductance of the small-signal load and of the noise: m/ac when `ac` is
+// given, else the temperature-corrected conductance.
+template <class T> typename T::Real RESsmallSignalConductance(const RESinstance<T>& instance) {
+    if (instance.acGiven && instance.ac != 0) return instance.m / instance.ac;
+    return instance.conductance;
+}
 
 } // namespace tarvex

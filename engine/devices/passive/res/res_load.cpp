@@ -9,12 +9,6 @@ namespace tarvex {
 
 namespace {
 
-// The conductance of the small-signal load and of the noise.
-template <class T> typename T::Real SmallSignalConductance(const RESinstance<T>& here) {
-    if (here.acGiven && here.ac != 0) return here.m / here.ac;
-    return here.conductance;
-}
-
 template <class T> typename T::Real Drop(const std::vector<typename T::Real>& v, const RESinstance<T>& here) {
     return v[static_cast<std::size_t>(here.nodes[0])] - v[static_cast<std::size_t>(here.nodes[1])];
 }
@@ -35,7 +29,7 @@ template <class T> void RESacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T
     auto& here = static_cast<RESinstance<T>&>(*instance);
     if (here.m == 0) return;
     if (circuit->owner->netSolving && here.twoPortTermination) return;
-    const auto g = SmallSignalConductance(here);
+    const auto g = RESsmallSignalConductance(here);
     *here.posPos += g;
     *here.negNeg += g;
     *here.posNeg -= g;
@@ -49,7 +43,7 @@ template <class T> typename T::Real REScurrent(CKTcircuit<T>* circuit, GENinstan
 
 template <class T> std::complex<typename T::Real> REScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const RESinstance<T>&>(*instance);
-    const auto g = SmallSignalConductance(here);
+    const auto g = RESsmallSignalConductance(here);
     return {g * Drop(circuit->CKTrhsOld, here), g * Drop(circuit->CKTirhsOld, here)};
 }
 

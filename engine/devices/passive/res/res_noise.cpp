@@ -11,15 +11,6 @@
 
 namespace tarvex {
 
-namespace {
-
-void Append(Ndata* data, double value) {
-    if (data->outNumber >= data->outpVector.size()) data->outpVector.resize(data->outNumber + 1);
-    data->outpVector[data->outNumber++] = value;
-}
-
-} // namespace
-
 template <class T>
 void RESnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
               typename T::Real* total) {
@@ -38,12 +29,12 @@ void RESnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* c
     }
     if (mode != 2) return;
 
-    const R gn = here.acGiven && here.ac != R(0) ? here.m / here.ac : here.conductance;
-    const R thermal = NoiseThermalDensity(circuit, here.nodes[0], here.nodes[1], gn, here.temperature);
+    const R thermal =
+        NoiseThermalDensity(circuit, here.nodes[0], here.nodes[1], RESsmallSignalConductance(here), here.temperature);
     if (!flicker) {
         const R density = thermal * m.noise;
         *total += density;
-        Append(data, static_cast<double>(std::sqrt(density)));
+        AppendNoiseOutput(data, static_cast<double>(std::sqrt(density)));
         return;
     }
     const R current = std::fabs(here.dcCurrent);
@@ -60,9 +51,9 @@ void RESnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* c
     const R thermalPart = factor * thermal;
     const R flickerPart = factor * fid;
     *total += thermalPart + flickerPart;
-    Append(data, static_cast<double>(std::sqrt(thermalPart)));
-    Append(data, static_cast<double>(std::sqrt(flickerPart)));
-    Append(data, static_cast<double>(std::sqrt(thermalPart + flickerPart)));
+    AppendNoiseOutput(data, static_cast<double>(std::sqrt(thermalPart)));
+    AppendNoiseOutput(data, static_cast<double>(std::sqrt(flickerPart)));
+    AppendNoiseOutput(data, static_cast<double>(std::sqrt(thermalPart + flickerPart)));
 }
 
 template <class T> bool RESflickerNoiseActive(CKTcircuit<T>* circuit) {
@@ -78,9 +69,7 @@ template <class T> void RESsaveDCCurrents(CKTcircuit<T>* circuit) {
     for (auto& entry : RESmodels(circuit)) {
         for (RESinstance<T>& here : entry.instances) {
             if (!here.IsLive() || here.m == 0) continue;
-            const auto& v = circuit->CKTrhsOld;
-            here.dcCurrent = (v[static_cast<std::size_t>(here.nodes[0])] - v[static_cast<std::size_t>(here.nodes[1])]) *
-                             here.conductance;
+            here.dcCurrent = REScurrent(circuit, &here);
         }
     }
 }

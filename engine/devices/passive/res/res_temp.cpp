@@ -26,8 +26,12 @@ template <class T> void REStemp(CKTcircuit<T>* circuit) {
         if (!model.narrowGiven) model.narrow = 0;
         for (RESinstance<T>& here : entry.instances) {
             if (!here.IsLive() || here.m == R(0)) continue;
-            std::wstring display;
-            HierVarNameCap(display, here.name);
+            // Only messages show the name, so its display form is made when one is written.
+            const auto display = [&here] {
+                std::wstring text;
+                HierVarNameCap(text, here.name);
+                return text;
+            };
 
             if (!here.temperatureGiven)
                 here.temperature = model.tabsGiven ? model.tabs + model.trelLocal
@@ -38,7 +42,7 @@ template <class T> void REStemp(CKTcircuit<T>* circuit) {
             if (here.tcListGiven && here.resistanceGiven) {
                 if (here.tc1Given || here.tc2Given)
                     RaiseTarvexErrorArgs(L"{:s}: Either specify resistor instance tc as a vector or tc1 and tc2",
-                                         display);
+                                         display());
                 R power = 1;
                 for (const R c : here.tcList) {
                     power *= d;
@@ -49,14 +53,14 @@ template <class T> void REStemp(CKTcircuit<T>* circuit) {
             }
             if (fi < R(0))
                 LogWrite(g, FormatWide(L"WARNING: Resistance changed sign due to its tempco(s).  Resistor:{:s}\n",
-                                       display));
+                                       display()));
             if (here.tceGiven && here.tce != R(0) && d != R(0)) fi *= std::pow(R(1.01), here.tce * d);
 
             if (!here.wGiven) here.w = model.defw;
             if (!here.lGiven) here.l = model.defl;
             if (!here.resistanceGiven) {
                 if (model.rsh == R(0) || here.l == R(0))
-                    RaiseTarvexErrorArgs(L"Missing resistance value for \"{:s}\"", display);
+                    RaiseTarvexErrorArgs(L"Missing resistance value for \"{:s}\"", display());
                 const R dW = model.dwGiven ? model.dw : model.narrow / R(2);
                 const R dL = model.dlrGiven ? model.dlr : model.narrow / R(2);
                 here.resistance = model.rsh * (here.l - R(2) * dL) / (here.w - R(2) * dW);
@@ -66,11 +70,11 @@ template <class T> void REStemp(CKTcircuit<T>* circuit) {
             if (model.tceGiven && model.tce != R(0) && d != R(0)) fm *= std::pow(R(1.01), model.tce * d);
 
             if (fi * fm * here.resistance == R(0))
-                RaiseTarvexErrorArgs(L"{:s}: Resistance must not be zero.", display);
+                RaiseTarvexErrorArgs(L"{:s}: Resistance must not be zero.", display());
             if (fm < R(0))
                 LogWrite(g, FormatWide(L"WARNING: Resistance changed sign due to its tempco(s).  Resistor:{:s} "
                                        L"Model:{:s}\n",
-                                       display, model.name));
+                                       display(), model.name));
             here.conductance = here.m / (fi * fm * here.resistance);
         }
     }

@@ -24,8 +24,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::int32_t kDeviceQuantityVar = 0x2000000;
-
 // Evaluates the trigger expression at time t0 and updates the gate.
 template <class T> void EvaluateTrigger(VSRCinstance<T>& here, CKTcircuit<T>* circuit, typename T::Real t0) {
     using R = typename T::Real;
@@ -43,7 +41,7 @@ template <class T> void EvaluateTrigger(VSRCinstance<T>& here, CKTcircuit<T>* ci
         const ParamVariant<T>& v = e.vars[k];
         if ((kind == VAR_NODE || kind == VAR_CURRENT) && std::holds_alternative<std::uint32_t>(v)) {
             values[k] = circuit->CKTrhsOld[std::get<std::uint32_t>(v)];
-        } else if (kind == kDeviceQuantityVar) {
+        } else if (kind == kTermDeviceQuantity) {
             values[k] = DevQuantityValue(v, circuit);
         } else if (kind == VAR_NAME && std::holds_alternative<std::wstring>(v)) {
             const std::wstring& name = std::get<std::wstring>(v);

@@ -24,8 +24,7 @@ void VSRCnoise(int mode, GENmodel*, GENinstance* instance, CKTcircuit<T>* circui
                                     : NoiseThermalDensity(circuit, here.nodes[0], here.nodes[1], R(1) / r,
                                                           static_cast<R>(circuit->temp));
         *total += density;
-        if (data->outNumber >= data->outpVector.size()) data->outpVector.resize(data->outNumber + 1);
-        data->outpVector[data->outNumber++] = static_cast<double>(std::sqrt(density));
+        AppendNoiseOutput(data, static_cast<double>(std::sqrt(density)));
     }
 }
 

@@ -42,15 +42,20 @@ template <class T> void VSRCsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
             }
             if (!here.mGiven) here.m = 1;
             if (here.m != R(0)) {
-                std::wstring display;
-                HierVarNameCap(display, here.name);
+                // Only messages show the name, so its display form is made when one may be written.
+                const auto display = [&here] {
+                    std::wstring text;
+                    HierVarNameCap(text, here.name);
+                    return text;
+                };
                 if (here.waveKind == kWavePulse) {
                     PULSEcheck<T>(g, here.name, here.coefficients);
                 } else if (here.waveKind == kWaveExp) {
                     EXPswapEdges<T>(here.coefficients);
                 } else if (here.waveKind == kWavePwl) {
-                    CheckPWLPoints<T>(display, here.coefficients);
-                    CleanPWLPoints<T>(g, display, here.coefficients, !here.wavefile.empty());
+                    const std::wstring name = display();
+                    CheckPWLPoints<T>(name, here.coefficients);
+                    CleanPWLPoints<T>(g, name, here.coefficients, !here.wavefile.empty());
                     here.pwlCursor = 0;
                     here.pwlLast = here.coefficients.size() / 2 - 1;
                 }
@@ -64,7 +69,8 @@ template <class T> void VSRCsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
                     here.e3 = spGetElement(*matrix, p, n);
                     here.e4 = spGetElement(*matrix, n, p);
                 } else {
-                    if (p == n && here.rser == R(0)) RaiseTarvexErrorArgs(L"Shorted voltage source: {:s}", display);
+                    if (p == n && here.rser == R(0))
+                        RaiseTarvexErrorArgs(L"Shorted voltage source: {:s}", display());
                     here.norton = false;
                     if (here.branch == 0)
                         here.branch = static_cast<std::int32_t>(CKTnewNode(circuit, here.name, L"branch")->number);
