@@ -40,8 +40,6 @@ const wchar_t* DeckErrorMessage(std::int32_t code);
 // The text of the last error with the offending part in brackets.
 std::wstring BracketedErrorText(const DeckEvaluator& ev, std::int32_t code);
 
-bool IsBlank(wchar_t c);
-
 // Rebuilds the name index when the table has moved or changed its size.
 void RefreshNameIndex(DeckEvaluator& ev);
 
