@@ -317,6 +317,14 @@ std::wstring BracketedErrorText(const DeckEvaluator& ev, std::int32_t code) {
     return out;
 }
 
+bool HasUserFunctions(const DeckEvaluator& ev) {
+    if (!ev.params) return false;
+    if (IndexIsCurrent(ev)) return !ev.functionIndex.empty();
+    for (const ParamTableElement& e : *ev.params)
+        if (e.isFunction) return true;
+    return false;
+}
+
 } // namespace deck
 
 } // namespace tarvex

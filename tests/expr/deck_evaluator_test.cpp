@@ -187,6 +187,16 @@ TEST_F(DeckEval, ErrorTextMarksTheOffendingPart) {
     EXPECT_EQ(ErrorOf(L"1 2"), L"Error: garbage at end of expression in: \"1 [2]\"");
 }
 
+// The whole text is read for user-function calls before it is evaluated, so a
+// malformed token anywhere is reported ahead of the evaluation's own errors.
+TEST_F(DeckEval, LexicalErrorsComeFirst) {
+    Make();
+    EXPECT_EQ(ErrorOf(L"() 1..2"), L"Error: too many decimal points in: \"() [1..2]\"");
+    EXPECT_EQ(ErrorOf(L"foo 1..2"), L"Error: too many decimal points in: \"foo [1..2]\"");
+    EXPECT_EQ(ErrorOf(L"1e999 + 1e+"), L"Error: bad scientific notation in: \"1e999 + [1e+]\"");
+    EXPECT_THROW(Eval(L"1e999 + 1"), TarvexError);
+}
+
 TEST_F(DeckEval, EmptyTextIsANullString) {
     Make();
     ev.result = 5;
