@@ -52,7 +52,7 @@ void BM_DeckUserFunctionCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_DeckUserFunctionCalls);
 
-// p1 = 1, p(k) = p(k-1)*1.0001 + 1: every lookup walks the table from its start.
+// p1 = 1, p(k) = p(k-1)*1.0001 + 1; above 16 entries names are found through the index.
 void BM_DeckParameterChain(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     SolverGlobalsCommon g;

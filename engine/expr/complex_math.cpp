@@ -20,12 +20,6 @@ template <class T> ComplexValue<T> Scaled(RealOf<T> x, RealOf<T> t) {
     return ComplexMultiply<T>({x, 0}, {std::cos(t), std::sin(t)});
 }
 
-template <class T> RealOf<T> RealCbrt(RealOf<T> x) {
-    if (x > 0) return std::exp(std::log(x) / 3);
-    if (x < 0) return -std::exp(std::log(-x) / 3);
-    return x;
-}
-
 } // namespace
 
 template <class T> ComplexValue<T> ComplexAdd(const ComplexValue<T>& a, const ComplexValue<T>& b) {

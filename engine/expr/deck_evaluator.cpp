@@ -6,6 +6,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/solver_state.h"
+#include "engine/core/tarvex_error.h"
 #include "engine/expr/deck_evaluator_internal.h"
 #include "engine/expr/expr_error.h"
 #include "engine/expr/value_functions.h"
@@ -290,6 +291,18 @@ double Logic(DeckEvaluator& ev) {
     }
 }
 
+// The first lexical error of ev.text, or 0: all the expansion pass can find in
+// a text without user-function calls.
+std::int32_t FirstLexicalError(DeckEvaluator& ev) {
+    try {
+        ExpandingScope expanding(ev);
+        deck::ExpandDeckFunctionCalls(ev, ev.text, ev.expanded);
+    } catch (const ExprError& e) {
+        return e.code;
+    }
+    return 0;
+}
+
 std::wstring ErrorText(const DeckEvaluator& ev, const wchar_t* lead, std::int32_t code) {
     std::wstring s = lead;
     s += DeckErrorMessage(code);
@@ -332,8 +345,12 @@ std::wstring EvaluateDeckExpression(DeckEvaluator& ev, const wchar_t* text, std:
     ev.tableValues.clear();
     RefreshNameIndex(ev);
     StripOuterBraces(ev.text);
+    // Without user functions the expansion pass would only read the tokens, so it
+    // is skipped. Its lexical errors come before every error of the evaluation;
+    // they are looked for only when the evaluation fails.
+    const bool expand = deck::HasUserFunctions(ev);
     try {
-        {
+        if (expand) {
             ExpandingScope expanding(ev);
             int passes = 0;
             for (;;) {
@@ -353,7 +370,12 @@ std::wstring EvaluateDeckExpression(DeckEvaluator& ev, const wchar_t* text, std:
         ev.result = v;
         return {};
     } catch (const ExprError& e) {
-        return ErrorText(ev, L"Error: ", e.code);
+        const std::int32_t lexical = expand ? 0 : FirstLexicalError(ev);
+        return ErrorText(ev, L"Error: ", lexical ? lexical : e.code);
+    } catch (const TarvexError&) {
+        if (!expand)
+            if (const std::int32_t lexical = FirstLexicalError(ev)) return ErrorText(ev, L"Error: ", lexical);
+        throw;
     }
 }
 

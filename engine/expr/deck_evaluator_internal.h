@@ -40,10 +40,10 @@ const wchar_t* DeckErrorMessage(std::int32_t code);
 // The text of the last error with the offending part in brackets.
 std::wstring BracketedErrorText(const DeckEvaluator& ev, std::int32_t code);
 
-bool IsBlank(wchar_t c);
-
 // Rebuilds the name index when the table has moved or changed its size.
 void RefreshNameIndex(DeckEvaluator& ev);
+// True when the table holds a user function (the index must be current).
+bool HasUserFunctions(const DeckEvaluator& ev);
 
 // Reads the next token of the main text (ev.cursor) into ev.token, or of the body
 // being expanded (ev.bodyCursor) into ev.bodyToken.

@@ -3,6 +3,7 @@
 // actual argument text. One pass expands the calls it finds; calls inside bodies
 // and arguments are left for the next pass. Size limits stop runaway growth.
 #include "engine/expr/deck_evaluator_internal.h"
+#include "engine/netlist/card_tokens.h"
 
 #include <string_view>
 
@@ -36,7 +37,7 @@ bool AtEnd(const DeckEvaluator& ev, bool body) {
 }
 
 void SkipBlanks(DeckEvaluator& ev) {
-    while (ev.cursor < ev.exprEnd && IsBlank(*ev.cursor))
+    while (ev.cursor < ev.exprEnd && IsCardWhite(*ev.cursor))
         ++ev.cursor;
 }
 

@@ -16,53 +16,12 @@ namespace {
 
 using B64 = solver_traits::Binary64T;
 
-double Sin(double x) {
-    return std::sin(x);
-}
-double Cos(double x) {
-    return std::cos(x);
-}
-double Tan(double x) {
-    return std::tan(x);
-}
-double Atan(double x) {
-    return std::atan(x);
-}
-double Sinh(double x) {
-    return std::sinh(x);
-}
-double Cosh(double x) {
-    return std::cosh(x);
-}
-double Tanh(double x) {
-    return std::tanh(x);
-}
-double Exp(double x) {
-    return std::exp(x);
-}
+// The library logarithms without the guard of the behavioral rows.
 double Log(double x) {
     return std::log(x);
 }
 double Log10(double x) {
     return std::log10(x);
-}
-double Fabs(double x) {
-    return std::fabs(x);
-}
-double Floor(double x) {
-    return std::floor(x);
-}
-double Ceil(double x) {
-    return std::ceil(x);
-}
-double Atan2(double y, double x) {
-    return std::atan2(y, x);
-}
-
-double Cbrt(double x) {
-    if (x > 0) return std::exp(std::log(x) / 3);
-    if (x < 0) return -std::exp(std::log(-x) / 3);
-    return x;
 }
 
 // SoftStart limited to [a, b].
@@ -90,35 +49,35 @@ template <class F> DeckFunctionRow Row(const wchar_t* name, F f, std::int32_t an
 const DeckFunctionRow* Rows() {
     static const DeckFunctionRow rows[kDeckFunctionRows + 1] = {
         DeckFunctionRow{L"", nullptr, 0, 0, 0},
-        Row(L"sin", &Sin, 1),
-        Row(L"cos", &Cos, 1),
-        Row(L"tan", &Tan, 1),
+        Row(L"sin", &PTsin<B64>, 1),
+        Row(L"cos", &PTcos<B64>, 1),
+        Row(L"tan", &PTtan<B64>, 1),
         Row(L"asin", &PTasin<B64>, 2),
         Row(L"acos", &PTacos<B64>, 2),
         Row(L"arcsin", &PTasin<B64>, 2),
         Row(L"arccos", &PTacos<B64>, 2),
-        Row(L"atan", &Atan, 2),
-        Row(L"arctan", &Atan, 2),
-        Row(L"sinh", &Sinh, 0),
-        Row(L"cosh", &Cosh, 0),
-        Row(L"tanh", &Tanh, 0),
+        Row(L"atan", &PTatan<B64>, 2),
+        Row(L"arctan", &PTatan<B64>, 2),
+        Row(L"sinh", &PTsinh<B64>, 0),
+        Row(L"cosh", &PTcosh<B64>, 0),
+        Row(L"tanh", &PTtanh<B64>, 0),
         Row(L"asinh", &PTasinh<B64>, 0),
         Row(L"acosh", &PTacosh<B64>, 0),
         Row(L"atanh", &PTatanh<B64>, 0),
         Row(L"sqrt", &PTsqrt<B64>, 0),
-        Row(L"cbrt", &Cbrt, 0),
-        Row(L"exp", &Exp, 0),
+        Row(L"cbrt", &RealCbrt<B64>, 0),
+        Row(L"exp", &PTexp<B64>, 0),
         Row(L"ln", &Log, 0),
         Row(L"log", &Log, 0),
         Row(L"log10", &Log10, 0),
         Row(L"rand", &PTrand<B64>, 0),
         Row(L"random", &PTrandom<B64>, 0),
-        Row(L"abs", &Fabs, 0),
+        Row(L"abs", &PTabs<B64>, 0),
         Row(L"int", &PTint<B64>, 0),
         Row(L"round", &PTround<B64>, 0),
-        Row(L"floor", &Floor, 0),
-        Row(L"ceil", &Ceil, 0),
-        Row(L"fabs", &Fabs, 0),
+        Row(L"floor", &PTfloor<B64>, 0),
+        Row(L"ceil", &PTceil<B64>, 0),
+        Row(L"fabs", &PTabs<B64>, 0),
         Row(L"sgn", &PTsgn<B64>, 0),
         Row(L"u", &PTustep<B64>, 0),
         Row(L"buf", &PTbuf<B64>, 0),
@@ -129,7 +88,7 @@ const DeckFunctionRow* Rows() {
         Row(L"mc", &DeckMc, 0),
         Row(L"min", &PTmin<B64>, 0),
         Row(L"max", &PTmax<B64>, 0),
-        Row(L"atan2", &Atan2, 2),
+        Row(L"atan2", &PTatan2<B64>, 2),
         Row(L"pow", &SafePow<B64>, 0),
         Row(L"pwr", &PTpwr<B64>, 0),
         Row(L"pwrs", &PTpwrs<B64>, 0),

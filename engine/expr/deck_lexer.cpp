@@ -5,6 +5,7 @@
 #include "engine/core/solver_state.h"
 #include "engine/expr/deck_evaluator_internal.h"
 #include "engine/expr/expr_error.h"
+#include "engine/netlist/card_tokens.h"
 
 #include <string_view>
 
@@ -60,7 +61,7 @@ template <bool Body> void Lex(DeckEvaluator& ev) {
     };
     const auto at = [&](std::size_t k) -> wchar_t { return r.cursor + k < r.end ? r.cursor[k] : 0; };
 
-    while (r.cursor < r.end && deck::IsBlank(*r.cursor))
+    while (r.cursor < r.end && IsCardWhite(*r.cursor))
         ++r.cursor;
     r.tokenStart = r.cursor;
     r.type = 1;
@@ -243,10 +244,6 @@ void RefreshNameIndex(DeckEvaluator& ev) {
     ev.indexedSize = table.size();
 }
 
-bool IsBlank(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
 void GetToken(DeckEvaluator& ev) {
     Lex<false>(ev);
 }
@@ -318,6 +315,14 @@ std::wstring BracketedErrorText(const DeckEvaluator& ev, std::int32_t code) {
     out.push_back(L']');
     out.append(after, end);
     return out;
+}
+
+bool HasUserFunctions(const DeckEvaluator& ev) {
+    if (!ev.params) return false;
+    if (IndexIsCurrent(ev)) return !ev.functionIndex.empty();
+    for (const ParamTableElement& e : *ev.params)
+        if (e.isFunction) return true;
+    return false;
 }
 
 } // namespace deck

@@ -70,10 +70,9 @@ bool ConsumeLaplaceKeyword(const wchar_t** cursor) {
     const wchar_t* p = *cursor;
     if (std::wcsncmp(p, kWord.data(), kWord.size()) != 0) return false;
     const wchar_t c = p[kWord.size()];
-    const auto isGap = [](wchar_t ch) { return ch == L' ' || (ch >= 9 && ch <= 13) || ch == 0x2028; };
-    if (!isGap(c) && c != L'(' && c != L'=') return false;
+    if (!IsCardWhite(c) && c != L'(' && c != L'=') return false;
     p += kWord.size();
-    while (isGap(*p) || *p == L'=')
+    while (IsCardWhite(*p) || *p == L'=')
         ++p;
     *cursor = p;
     return true;

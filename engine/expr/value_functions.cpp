@@ -247,6 +247,13 @@ template <class T> RealOf<T> PTfloor(RealOf<T> x) {
 template <class T> RealOf<T> PTceil(RealOf<T> x) {
     return std::ceil(x);
 }
+
+template <class T> RealOf<T> RealCbrt(RealOf<T> x) {
+    if (x > 0) return std::exp(std::log(x) / 3);
+    if (x < 0) return -std::exp(std::log(-x) / 3);
+    return x;
+}
+
 template <class T> RealOf<T> PTmin(RealOf<T> a, RealOf<T> b) {
     return a < b ? a : b;
 }
@@ -371,7 +378,8 @@ template <class T> RealOf<T> PTdnlim(RealOf<T> x, RealOf<T> neg, RealOf<T> z) {
     template RealOf<T> PTint<T>(RealOf<T>);                                                                  \
     template RealOf<T> PTround<T>(RealOf<T>);                                                                \
     template RealOf<T> PTfloor<T>(RealOf<T>);                                                                \
-    template RealOf<T> PTceil<T>(RealOf<T>);
+    template RealOf<T> PTceil<T>(RealOf<T>);                                                                 \
+    template RealOf<T> RealCbrt<T>(RealOf<T>);
 
 #define TARVEX_VALUE_FUNCTIONS_N(T)                                                                          \
     template RealOf<T> PTmin<T>(RealOf<T>, RealOf<T>);                                                       \

@@ -65,6 +65,8 @@ template <class T> RealOf<T> PTint(RealOf<T> x);
 template <class T> RealOf<T> PTround(RealOf<T> x);
 template <class T> RealOf<T> PTfloor(RealOf<T> x);
 template <class T> RealOf<T> PTceil(RealOf<T> x);
+// The cube root through exp and log, odd in x (deck cbrt, real complex cbrt).
+template <class T> RealOf<T> RealCbrt(RealOf<T> x);
 template <class T> RealOf<T> PTmin(RealOf<T> a, RealOf<T> b);
 template <class T> RealOf<T> PTmax(RealOf<T> a, RealOf<T> b);
 template <class T> RealOf<T> PTatan2(RealOf<T> y, RealOf<T> x);

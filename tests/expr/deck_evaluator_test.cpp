@@ -55,6 +55,23 @@ protected:
     // The message text of an error code as the evaluator reports it.
     static std::wstring Msg(int code) { return deck::DeckErrorMessage(code); }
 
+    // Makes the evaluator (warnings on) with the run log in a temporary file; the text it logged.
+    std::wstring MakeLogged() {
+        std::FILE* log = std::tmpfile();
+        EXPECT_NE(log, nullptr);
+        if (!log) return {};
+        g.logFile = log;
+        Make();
+        std::fflush(log);
+        std::rewind(log);
+        std::wstring logged;
+        for (int lo, hi; (lo = std::fgetc(log)) != EOF && (hi = std::fgetc(log)) != EOF;)
+            logged.push_back(static_cast<wchar_t>(lo | (hi << 8)));
+        g.logFile = nullptr;
+        std::fclose(log);
+        return logged;
+    }
+
     std::wstring error;
 };
 
@@ -170,6 +187,16 @@ TEST_F(DeckEval, ErrorTextMarksTheOffendingPart) {
     EXPECT_EQ(ErrorOf(L"1 2"), L"Error: garbage at end of expression in: \"1 [2]\"");
 }
 
+// The whole text is read for user-function calls before it is evaluated, so a
+// malformed token anywhere is reported ahead of the evaluation's own errors.
+TEST_F(DeckEval, LexicalErrorsComeFirst) {
+    Make();
+    EXPECT_EQ(ErrorOf(L"() 1..2"), L"Error: too many decimal points in: \"() [1..2]\"");
+    EXPECT_EQ(ErrorOf(L"foo 1..2"), L"Error: too many decimal points in: \"foo [1..2]\"");
+    EXPECT_EQ(ErrorOf(L"1e999 + 1e+"), L"Error: bad scientific notation in: \"1e999 + [1e+]\"");
+    EXPECT_THROW(Eval(L"1e999 + 1"), TarvexError);
+}
+
 TEST_F(DeckEval, EmptyTextIsANullString) {
     Make();
     ev.result = 5;
@@ -262,18 +289,7 @@ TEST_F(DeckEval, UserFunctionsExpandTextually) {
 
 TEST_F(DeckEval, RecursiveFunctions) {
     params.push_back(Func(L"r", {L"a"}, L"r(a)"));
-    std::FILE* log = std::tmpfile();
-    ASSERT_NE(log, nullptr);
-    g.logFile = log;
-    Make();
-    std::fflush(log);
-    std::rewind(log);
-    std::wstring logged;
-    for (int lo, hi; (lo = std::fgetc(log)) != EOF && (hi = std::fgetc(log)) != EOF;)
-        logged.push_back(static_cast<wchar_t>(lo | (hi << 8)));
-    g.logFile = nullptr;
-    std::fclose(log);
-    EXPECT_EQ(logged, L"WARNING: Infinite recursion detected in user defined .func cards\n\n");
+    EXPECT_EQ(MakeLogged(), L"WARNING: Infinite recursion detected in user defined .func cards\n\n");
 }
 
 TEST_F(DeckEval, RunawayExpansionRaises) {
@@ -305,17 +321,8 @@ TEST_F(DeckEval, ArgumentsBeyondTheSizeLimitStopTheExpansion) {
 TEST_F(DeckEval, ExpansionErrorsAreLoggedWhenWarned) {
     params.push_back(Func(L"f", {L"a"}, L"a+1"));
     params.push_back(Func(L"bad", {L"a"}, L"f(a,1)"));
-    std::FILE* log = std::tmpfile();
-    g.logFile = log;
-    Make(true);
-    std::fflush(log);
-    std::rewind(log);
-    std::wstring logged;
-    for (int lo, hi; (lo = std::fgetc(log)) != EOF && (hi = std::fgetc(log)) != EOF;)
-        logged.push_back(static_cast<wchar_t>(lo | (hi << 8)));
-    g.logFile = nullptr;
-    std::fclose(log);
-    EXPECT_EQ(logged, L"WARNING: bad call of user defined func., too many arguments in: \"[f(a,]1)\"\n");
+    EXPECT_EQ(MakeLogged(),
+              L"WARNING: bad call of user defined func., too many arguments in: \"[f(a,]1)\"\n");
 }
 
 TEST_F(DeckEval, RandomFunctionsDrawFromTheLibraryGenerator) {
