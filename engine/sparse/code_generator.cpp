@@ -110,6 +110,25 @@ void FdivM64(PieceWriter& w, const void* p) { w.Mem(0xDC, 6, p); }
 void FsubrM64(PieceWriter& w, const void* p) { w.Mem(0xDC, 5, p); }
 void FstM64(PieceWriter& w, const void* p) { w.Mem(0xDD, 2, p); }
 
+// Pops the loaded value of the open solve group once the emission has reached its end.
+void CloseGroupAtItsEnd(SolverGlobalsCommon& g, std::uint8_t** groupEnd) {
+    ExecMemory& block = g.SolveCode;
+    if (*groupEnd && block.Address + block.Used == *groupEnd) {
+        PieceWriter w(g, block, kGroupPop);
+        FstpSt0(w);
+        *groupEnd = nullptr;
+    }
+}
+
+// Whether emission filled the block exactly as planned; if not, the block is logged
+// and released.
+bool FilledAsPlanned(SolverGlobalsCommon& g, ExecMemory& block) {
+    if (block.Used == block.Size) return true;
+    LogWrite(g, L"Object code size mismatch\n");
+    ExecMemoryRelease(block);
+    return false;
+}
+
 template <class T> std::uint32_t SolveKindSize(std::int32_t kind) {
     constexpr bool wide = T::kExtended;
     switch (kind) {
@@ -217,19 +236,9 @@ void EmitFactorOp(SolverGlobals<T>& g, FactorForm form, typename T::Real* a, typ
         }
         Fchs(w);
         break;
-    case FactorForm::MiddleUpdate: // a = a + (-m) * b, -m stays
+    case FactorForm::MiddleUpdate: // a = a + (-m) * b, -m stays: the last update on a copy of -m
         FldSt0(w);
-        if constexpr (X::kWide) {
-            X::Load(w, b);
-            Fmulp(w);
-            X::Load(w, a);
-            Faddp(w);
-        } else {
-            FmulM64(w, b);
-            FaddM64(w, a);
-        }
-        X::StorePop(w, a);
-        break;
+        [[fallthrough]];
     case FactorForm::LastUpdate: // a = a + (-m) * b, -m consumed
         if constexpr (X::kWide) {
             X::Load(w, b);
@@ -336,12 +345,7 @@ template <class T> void GenerateFactorCode(SolverGlobals<T>& g) {
         i += 1 + k;
     }
     EmitFactorOp(g, FactorForm::Epilogue, nullptr, nullptr);
-    if (g.FactorCode.Used != g.FactorCode.Size) {
-        static const wchar_t kMismatch[] = L"Object code size mismatch\n";
-        LogPrint(g, kMismatch, sizeof kMismatch / sizeof(wchar_t) - 1);
-        ExecMemoryRelease(g.FactorCode);
-        return;
-    }
+    if (!FilledAsPlanned(g, g.FactorCode)) return;
     ExecMemoryFinish(g.FactorCode);
 }
 
@@ -350,11 +354,7 @@ template <class T> void GenerateFactorCode(SolverGlobals<T>& g) {
 template <class T> int EmitSolveOp(SolverGlobals<T>& g, std::uint8_t** groupEnd, const OperationRecord<T>* op) {
     using X = X87<T>;
     ExecMemory& block = g.SolveCode;
-    if (*groupEnd && block.Address + block.Used == *groupEnd) {
-        PieceWriter w(g, block, kGroupPop);
-        FstpSt0(w);
-        *groupEnd = nullptr;
-    }
+    CloseGroupAtItsEnd(g, groupEnd);
     if (op->Kind == 0) {
         if (*groupEnd) return 1;
         std::uint64_t group = SolveGroupSize(op);
@@ -449,21 +449,12 @@ template <class T> void GenerateSolveCode(SolverGlobals<T>& g) {
         }
     }
     ExecMemory& block = g.SolveCode;
-    if (groupEnd && block.Address + block.Used == groupEnd) {
-        PieceWriter w(g, block, kGroupPop);
-        FstpSt0(w);
-        groupEnd = nullptr;
-    }
+    CloseGroupAtItsEnd(g, &groupEnd);
     {
         PieceWriter w(g, block, kSolveEnd);
         w.Bytes({0xC3, 0x90, 0x90, 0x90}); // ret; nop x3
     }
-    if (block.Used != block.Size) {
-        static const wchar_t kMismatch[] = L"Object code size mismatch\n";
-        LogPrint(g, kMismatch, sizeof kMismatch / sizeof(wchar_t) - 1);
-        ExecMemoryRelease(block);
-        return;
-    }
+    if (!FilledAsPlanned(g, block)) return;
     if (groupEnd) {
         ExecMemoryRelease(block);
         return;

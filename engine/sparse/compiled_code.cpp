@@ -27,6 +27,12 @@ double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
+template <class T> void FreeFactorOps(SolverGlobals<T>& g) {
+    SizedFree(g.FactorOps);
+    g.FactorOps = nullptr;
+    g.FactorOpCount = 0;
+}
+
 template <class T> int RunFactorListReal(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
     using Real = typename T::Real;
     const OperationRecord<T>* op = g.FactorOps;
@@ -185,9 +191,7 @@ template <class T> void FreeSolveOps(SolverGlobals<T>& g) {
 void ReleaseSolveCode(SolverGlobalsCommon& g) { ExecMemoryRelease(g.SolveCode); }
 
 template <class T> void spFreeCompiledCode(SolverGlobals<T>& g) {
-    SizedFree(g.FactorOps);
-    g.FactorOps = nullptr;
-    g.FactorOpCount = 0;
+    FreeFactorOps(g);
     FreeSolveOps(g);
     ExecMemoryRelease(g.FactorCode);
     ReleaseSolveCode(g);
@@ -285,9 +289,7 @@ template <class T> void MatrixCompilerCompile(SolverGlobals<T>& g, MatrixFrame<T
 template <class T> void MatrixCompilerPrepare(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
     if (CompiledFor(g, frame)) return;
     MatrixCompilerCompile(g, frame);
-    SizedFree(g.FactorOps);
-    g.FactorOps = nullptr;
-    g.FactorOpCount = 0;
+    FreeFactorOps(g);
     ExecMemoryRelease(g.FactorCode);
     frame.CompiledCurrent = 1;
     g.CompiledFrameSerial = frame.Serial;
@@ -358,11 +360,7 @@ template <class T> int FactorRealByMethod(SolverGlobals<T>& g, MatrixFrame<T>& f
         return TimedFactor(g, frame);
     }
     method = ChooseCompilerMethod(g.FactorTimes);
-    if (method == 0) {
-        SizedFree(g.FactorOps);
-        g.FactorOps = nullptr;
-        g.FactorOpCount = 0;
-    }
+    if (method == 0) FreeFactorOps(g);
     if (method != 2) ExecMemoryRelease(g.FactorCode);
     phase = 3;
     return RunFactorForm(g, frame, false);

@@ -24,6 +24,14 @@ template <class T> void Eliminate(MatrixFrame<T>& frame, MatrixElement<T>* pivot
         EliminateReal(frame, pivot);
 }
 
+// The element (row, col) below `above` in its column, created as a fill-in when missing.
+template <class T>
+MatrixElement<T>* FindOrFillBelow(MatrixFrame<T>& frame, MatrixElement<T>* above, std::int32_t row, std::int32_t col) {
+    MatrixElement<T>** link = &above->NextInCol;
+    while (*link && (*link)->Row < row) link = &(*link)->NextInCol;
+    return *link && (*link)->Row == row ? *link : InsertFillinAt(frame, row, col, link);
+}
+
 template <class T> void SingularAtPivotRow(MatrixFrame<T>& frame, const MatrixElement<T>* pivot) {
     frame.SingularRow = frame.IntToExtRowMap[pivot->Row];
     frame.SingularCol = frame.IntToExtColMap[pivot->Row];
@@ -99,11 +107,7 @@ template <class T> void EliminateReal(MatrixFrame<T>& frame, MatrixElement<T>* p
         u->Real *= pivot->Real;
         MatrixElement<T>* previous = u;
         for (MatrixElement<T>* l = pivot->NextInCol; l; l = l->NextInCol) {
-            std::int32_t row = l->Row;
-            MatrixElement<T>** link = &previous->NextInCol;
-            while (*link && (*link)->Row < row) link = &(*link)->NextInCol;
-            MatrixElement<T>* target =
-                *link && (*link)->Row == row ? *link : InsertFillinAt(frame, row, u->Col, link);
+            MatrixElement<T>* target = FindOrFillBelow(frame, previous, l->Row, u->Col);
             target->Real -= u->Real * l->Real;
             previous = target;
         }
@@ -127,11 +131,7 @@ template <class T> void EliminateComplex(MatrixFrame<T>& frame, MatrixElement<T>
         u->Imag = ui;
         MatrixElement<T>* previous = u;
         for (MatrixElement<T>* l = pivot->NextInCol; l; l = l->NextInCol) {
-            std::int32_t row = l->Row;
-            MatrixElement<T>** link = &previous->NextInCol;
-            while (*link && (*link)->Row < row) link = &(*link)->NextInCol;
-            MatrixElement<T>* target =
-                *link && (*link)->Row == row ? *link : InsertFillinAt(frame, row, u->Col, link);
+            MatrixElement<T>* target = FindOrFillBelow(frame, previous, l->Row, u->Col);
             target->Real -= ur * l->Real - ui * l->Imag;
             target->Imag -= ur * l->Imag + ui * l->Real;
             previous = target;
