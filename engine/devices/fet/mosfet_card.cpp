@@ -111,38 +111,21 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
         modelToken = token6;
         if (!token6.empty()) messageName = token6;
 
+        // While the token read as the model names none, it is the next extra
+        // node (token 6 is node 5, up to token 8 as node 7). The nodes are
+        // looked up only once a model that takes that many has been found.
         entry = FindMosfetModel(ckt, tables, modelToken, L, W);
-        if (!entry) {
-            t[5].token = modelToken; // token 6 is node 5
+        for (int extra = 5; !entry && extra <= 7; ++extra) {
+            t[extra].token = modelToken;
             NextCardToken(&modelToken, &cur, true, nullptr);
             entry = FindMosfetModel(ckt, tables, modelToken, L, W);
-            if (entry) {
-                if (!TakesExtraNodes(entry)) RaiseExtraNodes(name, 5);
-                LookUpNode(ckt, tables, hidden, t[5]);
-                nodeCount = 5;
-            } else {
-                t[6].token = modelToken; // token 7 is node 6
-                NextCardToken(&modelToken, &cur, true, nullptr);
-                entry = FindMosfetModel(ckt, tables, modelToken, L, W);
-                if (entry) {
-                    if (!TakesExtraNodes(entry)) RaiseExtraNodes(name, 6);
-                    LookUpNode(ckt, tables, hidden, t[5]);
-                    LookUpNode(ckt, tables, hidden, t[6]);
-                    nodeCount = 6;
-                } else {
-                    t[7].token = modelToken; // token 8 is node 7
-                    NextCardToken(&modelToken, &cur, true, nullptr);
-                    entry = FindMosfetModel(ckt, tables, modelToken, L, W);
-                    nodeCount = 7;
-                    if (entry) {
-                        if (entry->deviceType != static_cast<std::uint32_t>(kB3soiType))
-                            RaiseExtraNodes(name, 7);
-                        LookUpNode(ckt, tables, hidden, t[5]);
-                        LookUpNode(ckt, tables, hidden, t[6]);
-                        LookUpNode(ckt, tables, hidden, t[7]);
-                    }
-                }
-            }
+            nodeCount = extra;
+            if (!entry) continue;
+            const bool takes = extra == 7 ? entry->deviceType == static_cast<std::uint32_t>(kB3soiType)
+                                          : TakesExtraNodes(entry);
+            if (!takes) RaiseExtraNodes(name, extra);
+            for (int k = 5; k <= extra; ++k)
+                LookUpNode(ckt, tables, hidden, t[k]);
         }
     }
 
