@@ -22,10 +22,6 @@ namespace {
 // Texts longer than this many characters do not fit the 32-bit capacity rule.
 constexpr std::size_t kMaxCapacity = std::size_t{1} << 31;
 
-bool IsTrimSpace(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
 // Makes room for `needed` characters (terminator included).
 void Reserve(DString& d, std::size_t needed) {
     if (needed <= d.m_size) return;
@@ -237,7 +233,7 @@ void DString::StripComment() {
 void DString::TrimLeft() {
     if (m_len == 0) return;
     std::uint32_t n = 0;
-    while (n < m_len && IsTrimSpace(m_str[n]))
+    while (n < m_len && IsCardWhite(m_str[n]))
         ++n;
     if (n == 0) return;
     std::wmemmove(m_str, m_str + n, m_len - n + 1);
@@ -246,7 +242,7 @@ void DString::TrimLeft() {
 
 void DString::TrimRight() {
     if (m_len == 0) return;
-    while (m_len > 0 && IsTrimSpace(m_str[m_len - 1]))
+    while (m_len > 0 && IsCardWhite(m_str[m_len - 1]))
         --m_len;
     m_str[m_len] = 0;
 }

@@ -24,9 +24,6 @@ namespace tarvex {
 
 namespace {
 
-bool IsListWhite(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
 bool IsDigit(wchar_t c) {
     return c >= L'0' && c <= L'9';
 }
@@ -78,10 +75,10 @@ bool NormaliseSweep(std::vector<std::wstring>& names, bool splitCommas) {
 }
 
 std::wstring NextWhiteToken(const wchar_t*& p) {
-    while (*p && IsListWhite(*p))
+    while (*p && IsCardWhite(*p))
         ++p;
     const wchar_t* s = p;
-    while (*p && !IsListWhite(*p))
+    while (*p && !IsCardWhite(*p))
         ++p;
     return std::wstring(s, static_cast<std::size_t>(p - s));
 }
@@ -100,13 +97,13 @@ void TightenListPunctuation(wchar_t* text) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         a += s[i];
         if (s[i] == L'(' || s[i] == L',' || s[i] == L'[')
-            while (i + 1 < s.size() && IsListWhite(s[i + 1]))
+            while (i + 1 < s.size() && IsCardWhite(s[i + 1]))
                 ++i;
     }
     std::wstring b;
     for (wchar_t c : a) {
         if (c == L')' || c == L',' || c == L']')
-            while (!b.empty() && IsListWhite(b.back()))
+            while (!b.empty() && IsCardWhite(b.back()))
                 b.pop_back();
         b += c;
     }
@@ -126,7 +123,7 @@ void StripProbeWrappers(wchar_t** names, std::size_t count) {
 
 wchar_t* ReadFileNameToken(const wchar_t** cursor) {
     const wchar_t* p = *cursor;
-    while (*p && IsListWhite(*p))
+    while (*p && IsCardWhite(*p))
         ++p;
     std::wstring name;
     if (*p == L'"') {
@@ -135,7 +132,7 @@ wchar_t* ReadFileNameToken(const wchar_t** cursor) {
             name += *p++;
         if (*p == L'"') ++p;
     } else {
-        while (*p && !IsListWhite(*p))
+        while (*p && !IsCardWhite(*p))
             name += *p++;
     }
     *cursor = p;
@@ -218,9 +215,9 @@ void CollectSaveRequests(SolverGlobalsCommon& g, const WordNode* requests) {
         std::vector<wchar_t> text(w, w + std::wcslen(w) + 1);
         TightenListPunctuation(text.data());
         const wchar_t* p = text.data();
-        while (*p && !IsListWhite(*p))
+        while (*p && !IsCardWhite(*p))
             ++p;
-        while (*p && IsListWhite(*p))
+        while (*p && IsCardWhite(*p))
             ++p;
         while (wchar_t* token = NextTokenCopy(&p)) {
             names.emplace_back(token);
@@ -271,7 +268,7 @@ template <class T> void CollectWaveRequests(SolverGlobals<T>& g, const WordNode*
         if (!r->word || std::wcsncmp(r->word, L".wav", 4) != 0) continue;
         const wchar_t* card = r->word;
         const wchar_t* p = card;
-        while (*p && !IsListWhite(*p))
+        while (*p && !IsCardWhite(*p))
             ++p;
         if (!*p) RaiseTarvexErrorCStr(L"Bad .wave syntax: Expected filename after: \"{:s}\"", card);
         wchar_t* file = ReadFileNameToken(&p);

@@ -14,10 +14,6 @@ namespace {
 bool IsSpace(wchar_t c) {
     return (c >= 9 && c <= 13) || c == L' ';
 }
-bool IsSpaceOrLs(wchar_t c) {
-    return IsSpace(c) || c == 0x2028;
-}
-
 char ToLowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
@@ -125,7 +121,7 @@ void ToLowerInPlace(wchar_t* text) {
 void TrimRightInPlace(wchar_t* text) {
     if (!text) return;
     std::size_t n = std::wcslen(text);
-    while (n > 0 && IsSpaceOrLs(text[n - 1]))
+    while (n > 0 && IsCardWhite(text[n - 1]))
         --n;
     text[n] = 0;
 }
@@ -134,7 +130,7 @@ void TrimWhitespaceInPlace(wchar_t* text) {
     if (!text) return;
     TrimRightInPlace(text);
     std::size_t lead = 0;
-    while (text[lead] && IsSpaceOrLs(text[lead]))
+    while (text[lead] && IsCardWhite(text[lead]))
         ++lead;
     if (lead) std::wmemmove(text, text + lead, std::wcslen(text + lead) + 1);
 }
@@ -175,10 +171,10 @@ int GetAnalysisCardType(const wchar_t* card) {
     } else {
         return 0;
     }
-    while (IsSpaceOrLs(*p))
+    while (IsCardWhite(*p))
         ++p;
     const wchar_t* start = p;
-    while (*p && !IsSpaceOrLs(*p) && *p != L';')
+    while (*p && !IsCardWhite(*p) && *p != L';')
         ++p;
     const std::wstring_view word(start, p - start);
 

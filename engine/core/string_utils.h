@@ -50,6 +50,12 @@ void ToLowerInPlace(wchar_t* text);
 inline bool IsExprDelimiter(wchar_t ch) {
     return ch == 0 || std::wstring_view(L" +/-*%=(){},&|^\t\n\f").find(ch) != std::wstring_view::npos;
 }
+// White space of card texts and of every text the engine splits into words:
+// U+0009 to U+000D, blank and U+2028 (the line separator the editor inserts).
+inline bool IsCardWhite(wchar_t c) {
+    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
+}
+
 // White space (9 to 13, blank), U+2028, '(', ')' and ','.
 inline bool IsTokenDelimiter(wchar_t ch) {
     return (ch >= 9 && ch <= 13) || ch == L' ' || ch == 0x2028 || ch == L'(' || ch == L')' || ch == L',';

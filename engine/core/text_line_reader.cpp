@@ -5,6 +5,7 @@
 #include "engine/core/text_line_reader.h"
 
 #include "engine/core/dstring.h"
+#include "engine/core/string_utils.h"
 #include "engine/netlist/protected_library.h"
 
 #include <cstdint>
@@ -26,8 +27,6 @@ LineReaderState& ReaderState() {
     thread_local LineReaderState state;
     return state;
 }
-
-bool IsWhite(wchar_t c) { return c == L' ' || (c >= 9 && c <= 13) || c == 0x2028; }
 
 // Next byte or 16-bit unit, -1 at the end.
 long NextUnit(std::FILE* file, LineReaderState& s) {
@@ -53,7 +52,7 @@ struct ScopedDString {
 
 std::size_t FirstNonWhite(const std::wstring& text) {
     std::size_t i = 0;
-    while (i < text.size() && IsWhite(text[i])) ++i;
+    while (i < text.size() && IsCardWhite(text[i])) ++i;
     return i;
 }
 
@@ -144,7 +143,7 @@ wchar_t* ReadLogicalLine(std::FILE* file) {
 
     while (const wchar_t* raw = ReadTextLineTabs(file)) {
         std::size_t i = 0;
-        while (raw[i] && IsWhite(raw[i])) ++i;
+        while (raw[i] && IsCardWhite(raw[i])) ++i;
         if (raw[i] != L'+') {
             s.ahead = raw;
             s.aheadFile = file;

@@ -6,6 +6,7 @@
 #include "engine/core/dstring.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
+#include "engine/core/string_utils.h"
 
 #include <cstddef>
 #include <cwchar>
@@ -14,23 +15,20 @@ namespace tarvex {
 
 namespace {
 
-bool IsSpaceOrLs(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
 bool IsDelimitedSep(wchar_t c) {
-    return IsSpaceOrLs(c) || c == L'(' || c == L')' || c == L',';
+    return IsCardWhite(c) || c == L'(' || c == L')' || c == L',';
 }
 bool IsNodeSep(wchar_t c) {
     return IsDelimitedSep(c) || c == L'<' || c == L'>';
 }
 bool IsParamSep(wchar_t c) {
-    return IsSpaceOrLs(c) || c == L'=';
+    return IsCardWhite(c) || c == L'=';
 }
 bool IsTokenTrailer(wchar_t c) {
-    return IsSpaceOrLs(c) || c == L',';
+    return IsCardWhite(c) || c == L',';
 }
 bool IsStatementSep(wchar_t c) {
-    return IsSpaceOrLs(c) || c == L';';
+    return IsCardWhite(c) || c == L';';
 }
 
 struct NulEnd {
@@ -91,7 +89,7 @@ bool Nothing(wchar_t) {
 } // namespace
 
 std::wstring_view NextTokenView(const wchar_t** cursor) {
-    const wchar_t* start = SkipWhile(*cursor, NulEnd{}, IsSpaceOrLs);
+    const wchar_t* start = SkipWhile(*cursor, NulEnd{}, IsCardWhite);
     if (*start == 0) {
         *cursor = start;
         return {};
@@ -139,7 +137,7 @@ const wchar_t* NextParamToken(const wchar_t** cursor) {
 
 const wchar_t* NextKeywordToken(const wchar_t** cursor) {
     static DString token;
-    SetFromView(token, ScanCursor(cursor, IsSpaceOrLs, IsStatementSep, Nothing));
+    SetFromView(token, ScanCursor(cursor, IsCardWhite, IsStatementSep, Nothing));
     return token.m_str;
 }
 
@@ -152,7 +150,7 @@ const wchar_t* NextStatement(const wchar_t** cursor) {
     }
     const wchar_t* end = SkipUntil(start, NulEnd{}, [](wchar_t c) { return c == L';'; });
     *cursor = SkipWhile(end, NulEnd{}, IsStatementSep);
-    while (end > start && IsSpaceOrLs(end[-1]))
+    while (end > start && IsCardWhite(end[-1]))
         --end;
     SetFromView(statement, {start, static_cast<std::size_t>(end - start)});
     return statement.m_str;
@@ -160,7 +158,7 @@ const wchar_t* NextStatement(const wchar_t** cursor) {
 
 std::wstring_view NextTokenSV(std::wstring_view& view) {
     const ViewEnd atEnd{view.data() + view.size()};
-    const wchar_t* start = SkipWhile(view.data(), atEnd, IsSpaceOrLs);
+    const wchar_t* start = SkipWhile(view.data(), atEnd, IsCardWhite);
     const wchar_t* end = ParenTokenEnd(start, atEnd);
     const wchar_t* next = SkipWhile(end, atEnd, IsTokenTrailer);
     view = std::wstring_view(next, static_cast<std::size_t>(atEnd.end - next));
@@ -197,9 +195,9 @@ std::wstring_view AfterLastOfSV(std::wstring_view view, std::wstring_view set) {
 }
 
 std::wstring_view TrimUnbracketSV(std::wstring_view view) {
-    while (!view.empty() && IsSpaceOrLs(view.front()))
+    while (!view.empty() && IsCardWhite(view.front()))
         view.remove_prefix(1);
-    while (!view.empty() && IsSpaceOrLs(view.back()))
+    while (!view.empty() && IsCardWhite(view.back()))
         view.remove_suffix(1);
     if (view.size() >= 2 && view.front() == L'[' && view.back() == L']')
         view = view.substr(1, view.size() - 2);

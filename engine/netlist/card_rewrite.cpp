@@ -24,10 +24,6 @@ const wchar_t* const kTimeList[] = {L"time", L"temp", nullptr};
 const wchar_t* const kChargeList[] = {L"time", L"temp", L"x", nullptr};
 const wchar_t* const kLaplaceList[] = {L"s", nullptr};
 
-bool IsBlank(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
 bool IsIdentStart(wchar_t c) {
     return (c >= L'a' && c <= L'z') || c == L'$' || c == L'_' || c == 0xDF || (c >= 0xE0 && c <= 0xF6) ||
            (c >= 0xF8 && c <= 0xFF) || c > 0xFF;
@@ -38,12 +34,12 @@ bool IsNameChar(wchar_t c) {
 }
 
 std::size_t SkipBlanks(const std::wstring& t, std::size_t i) {
-    while (i < t.size() && IsBlank(t[i]))
+    while (i < t.size() && IsCardWhite(t[i]))
         ++i;
     return i;
 }
 std::size_t SkipBlanksAndEquals(const std::wstring& t, std::size_t i) {
-    while (i < t.size() && (IsBlank(t[i]) || t[i] == L'='))
+    while (i < t.size() && (IsCardWhite(t[i]) || t[i] == L'='))
         ++i;
     return i;
 }
@@ -182,7 +178,7 @@ template <class T> struct Rewriter {
         std::size_t i = SkipBlanks(t, h.after);
         if (!StartsWithNoCase(L"value", t.c_str() + i)) return false;
         const wchar_t next = i + 5 < t.size() ? t[i + 5] : 0;
-        if (!(IsBlank(next) || next == L'=' || next == L'{')) return false;
+        if (!(IsCardWhite(next) || next == L'=' || next == L'{')) return false;
         i = SkipBlanksAndEquals(t, i + 5);
         if (i >= t.size() || t[i] != L'{') return false;
         t[CloseOf(t, i, card)] = L' ';
@@ -272,10 +268,10 @@ template <class T> struct Rewriter {
         std::size_t after = j;
         for (;;) {
             std::size_t s = after;
-            while (s < t.size() && (IsBlank(t[s]) || t[s] == L'(' || t[s] == L')' || t[s] == L','))
+            while (s < t.size() && (IsCardWhite(t[s]) || t[s] == L'(' || t[s] == L')' || t[s] == L','))
                 ++s;
             std::size_t e = s;
-            while (e < t.size() && !IsBlank(t[e]) && t[e] != L'(' && t[e] != L')' && t[e] != L',')
+            while (e < t.size() && !IsCardWhite(t[e]) && t[e] != L'(' && t[e] != L')' && t[e] != L',')
                 ++e;
             const std::wstring_view tok(t.c_str() + s, e - s);
             if (tok.empty() || !IsFrequencyTableKeyword(tok)) break;
@@ -379,7 +375,7 @@ wchar_t* BraceBareValue(const wchar_t* text) {
             ++f;
         if (f < t.size() && t[f] == L'(') return nullptr;
         std::size_t k = v;
-        while (k > sp && (IsBlank(t[k - 1]) || t[k - 1] == L'='))
+        while (k > sp && (IsCardWhite(t[k - 1]) || t[k - 1] == L'='))
             --k;
         const std::size_t keyEnd = k;
         while (k > sp && IsNameChar(t[k - 1]))

@@ -4,16 +4,13 @@
 // pair; a cursor is advanced past the token and the separators after it.
 #pragma once
 
+#include "engine/core/string_utils.h" // IsCardWhite
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tarvex {
-
-// White space of card texts: U+0009 to U+000D, blank and U+2028.
-inline bool IsCardWhite(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
 
 // Skips " \t(),=", takes the token up to the next of them, then skips blanks and
 // tabs (with skipAssign also ',' and '='). The token is cleaned by

@@ -17,10 +17,6 @@ namespace {
 
 constexpr long kEnd = -1;
 
-bool IsLineWhite(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
 // One UTF-8 sequence whose lead byte was already read; the file was validated,
 // so a short sequence only happens when the file changed under us (U+FFFD then).
 long DecodeUtf8(std::FILE* f, int lead) {
@@ -172,13 +168,13 @@ wchar_t* ReadDeckLine(SolverGlobalsCommon& g, std::FILE* file, DeckLineState& st
         }
         prev = c;
     }
-    while (!t.empty() && IsLineWhite(t.back()))
+    while (!t.empty() && IsCardWhite(t.back()))
         t.pop_back();
 
     static const wchar_t kMarker[] = L"*!Tarvex: ";
     if (StartsWithText(t, kMarker)) {
         std::size_t p = std::wcslen(kMarker);
-        while (p < t.size() && IsLineWhite(t[p]))
+        while (p < t.size() && IsCardWhite(t[p]))
             ++p;
         t.erase(0, p);
     }

@@ -31,10 +31,6 @@ namespace {
 // sections would otherwise only end when the stack does).
 constexpr std::size_t kMaxIncludeDepth = 64;
 
-bool IsWhite(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
 bool StartsNoCase(const std::wstring& t, const wchar_t* prefix) {
     return StartsWithNoCase(prefix, t.c_str());
 }
@@ -49,9 +45,9 @@ void MakeComment(std::wstring& t) {
 // The text after the first word and the white space that follows it.
 std::wstring AfterFirstWord(const std::wstring& t) {
     std::size_t i = 0;
-    while (i < t.size() && !IsWhite(t[i]))
+    while (i < t.size() && !IsCardWhite(t[i]))
         ++i;
-    while (i < t.size() && IsWhite(t[i]))
+    while (i < t.size() && IsCardWhite(t[i]))
         ++i;
     return t.substr(i);
 }
@@ -191,7 +187,7 @@ void CutInlineComments(Card* head) {
                 if (depth == 0)
                     RaiseTarvexErrorStr(L"Extra closing curly brace in\n  \"{:s}\"", MessageText(c));
                 --depth;
-            } else if (t[i] == L'*' && depth == 0 && i > 0 && IsWhite(t[i - 1])) {
+            } else if (t[i] == L'*' && depth == 0 && i > 0 && IsCardWhite(t[i - 1])) {
                 t[i] = 0;
                 TrimRightInPlace(t);
                 break;
@@ -210,10 +206,10 @@ void BraceModelCards(Card* head) {
 std::wstring ParamNameBefore(const wchar_t* text, std::size_t eq) {
     static const wchar_t kStop[] = L"(),'\"=";
     std::size_t j = eq;
-    while (j > 0 && (IsWhite(text[j - 1]) || std::wcschr(kStop, text[j - 1])))
+    while (j > 0 && (IsCardWhite(text[j - 1]) || std::wcschr(kStop, text[j - 1])))
         --j;
     const std::size_t end = j;
-    while (j > 0 && !IsWhite(text[j - 1]) && !std::wcschr(kStop, text[j - 1]))
+    while (j > 0 && !IsCardWhite(text[j - 1]) && !std::wcschr(kStop, text[j - 1]))
         --j;
     return std::wstring(text + j, end - j);
 }
@@ -235,13 +231,13 @@ wchar_t* BraceModelValues(const wchar_t* text) {
         const std::size_t e = static_cast<std::size_t>(eq - text);
         out.append(text + pos, e + 1 - pos);
         std::size_t q = e + 1;
-        while (q < len && (IsWhite(text[q]) || text[q] == L'='))
+        while (q < len && (IsCardWhite(text[q]) || text[q] == L'='))
             ++q;
         if (q < len && !std::wcschr(L"{.+-0123456789", text[q])) {
             const std::wstring name = ParamNameBefore(text, e);
             if (!EqualsNoCase(name.c_str(), L"mfg") && !EqualsNoCase(name.c_str(), L"type")) {
                 out += L'{';
-                while (q < len && !IsWhite(text[q]) && !std::wcschr(L"(),'\"", text[q]))
+                while (q < len && !IsCardWhite(text[q]) && !std::wcschr(L"(),'\"", text[q]))
                     out += text[q++];
                 out += L'}';
                 changed = true;
@@ -327,7 +323,7 @@ wchar_t* ReadDeckFile(SolverGlobalsCommon& g, std::FILE* file, const wchar_t* fi
         if (StartsNoCase(t, L".ferret ")) {
             std::wstring url = t.substr(8);
             std::size_t a = 0;
-            while (a < url.size() && (IsWhite(url[a]) || url[a] == L'"' || url[a] == L'\''))
+            while (a < url.size() && (IsCardWhite(url[a]) || url[a] == L'"' || url[a] == L'\''))
                 ++a;
             url.erase(0, a);
             TrimTrailing(url, L"\"' \t\r\n");
@@ -384,10 +380,10 @@ wchar_t* ReadDeckFile(SolverGlobalsCommon& g, std::FILE* file, const wchar_t* fi
                                         MessageText(origin, t.c_str()));
                 const std::wstring libName = rest.substr(1, close - 1);
                 std::size_t s = close + 1;
-                while (s < rest.size() && IsWhite(rest[s]))
+                while (s < rest.size() && IsCardWhite(rest[s]))
                     ++s;
                 std::size_t e = s;
-                while (e < rest.size() && !IsWhite(rest[e]))
+                while (e < rest.size() && !IsCardWhite(rest[e]))
                     ++e;
                 const std::wstring section = rest.substr(s, e - s);
                 std::FILE* f = OpenIncludeFile(g, libName.c_str(), true, folder);

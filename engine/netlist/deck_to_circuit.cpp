@@ -29,10 +29,6 @@ void InstallStatusText(SolverGlobalsCommon& g, std::function<std::wstring()> fn)
     g.callBacks->StatusChanged();
 }
 
-bool IsStatusWhite(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
 } // namespace
 
 template <class T> void if_inpdeck(SolverGlobals<T>& g, Card* deck) {
@@ -79,7 +75,7 @@ void MarkUnusedModelCards(SolverGlobalsCommon& g, Card* deck) {
         wchar_t* text = c->text;
         if (!text || text[0] != L'.' || !StartsWithNoCase(L".model", text)) continue;
         const wchar_t* p = text + 6;
-        while (*p && IsStatusWhite(*p))
+        while (*p && IsCardWhite(*p))
             ++p;
         const wchar_t* start = p;
         while (*p && *p != L' ' && *p != L'\t' && *p != L'(' && *p != L')')

@@ -1,6 +1,7 @@
 // Word readers over card texts and the bracket matcher.
 #include "engine/netlist/deck_words.h"
 #include "engine/core/raise_format.h"
+#include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/card.h"
 
@@ -10,9 +11,6 @@ namespace tarvex {
 
 namespace {
 
-bool IsBlank(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
 bool IsCSpace(wchar_t c) {
     return c == L' ' || (c >= 9 && c <= 13);
 }
@@ -49,10 +47,10 @@ const wchar_t* NextWordStatic(const wchar_t** cursor) {
 
 std::wstring_view NextWordView(const wchar_t** cursor) {
     const wchar_t* p = *cursor;
-    while (*p && IsBlank(*p))
+    while (*p && IsCardWhite(*p))
         ++p;
     const wchar_t* start = p;
-    while (*p && !IsBlank(*p))
+    while (*p && !IsCardWhite(*p))
         ++p;
     *cursor = p;
     return std::wstring_view(start, static_cast<std::size_t>(p - start));

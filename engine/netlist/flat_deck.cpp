@@ -23,10 +23,6 @@ namespace tarvex {
 
 namespace {
 
-bool IsWhite(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
 // The part of an option card after the longest matching beginning of ".options".
 std::wstring_view OptionCardBody(const wchar_t* text) {
     std::wstring_view t(text ? text : L"");
@@ -68,10 +64,10 @@ void ListCardMessages(SolverGlobalsCommon& g, const Card* deck) {
 void NormalizeOptionAssignments(std::wstring& text) {
     std::size_t p = 0;
     auto skipWord = [&] {
-        while (p < text.size() && IsWhite(text[p]))
+        while (p < text.size() && IsCardWhite(text[p]))
             ++p;
         const std::size_t start = p;
-        while (p < text.size() && !IsWhite(text[p]))
+        while (p < text.size() && !IsCardWhite(text[p]))
             ++p;
         return std::wstring(text, start, p - start);
     };
@@ -83,7 +79,7 @@ void NormalizeOptionAssignments(std::wstring& text) {
         if (type != kOptionTypeInteger && type != kOptionTypeReal) continue;
         if (p >= text.size() || text[p] != L' ') continue;
         std::size_t q = p;
-        while (q < text.size() && IsWhite(text[q]))
+        while (q < text.size() && IsCardWhite(text[q]))
             ++q;
         if (q >= text.size()) continue;
         const wchar_t c = text[q];
@@ -127,7 +123,7 @@ std::wstring PrintableCardText(const wchar_t* text) {
     std::wstring out;
     out.reserve(kept.size());
     for (wchar_t c : kept) {
-        if (IsWhite(c) && !out.empty() && IsWhite(out.back())) continue;
+        if (IsCardWhite(c) && !out.empty() && IsCardWhite(out.back())) continue;
         out.push_back(c);
     }
     ReplaceAll(out, L" )", L")");
@@ -201,9 +197,9 @@ void ParseFlatDeck(SolverGlobals<T>& g, Card* deck, const std::wstring& title, W
         TightenAssignments(text);
         ReplaceCardText(c, SizedWcsdup(text.c_str()));
         const wchar_t* rest = c->text;
-        while (*rest && IsWhite(*rest))
+        while (*rest && IsCardWhite(*rest))
             ++rest;
-        while (*rest && !IsWhite(*rest))
+        while (*rest && !IsCardWhite(*rest))
             ++rest;
         WordNode* words = LexWords(g, rest);
         if (words && words->word && words->word[0]) {

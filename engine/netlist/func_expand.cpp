@@ -6,6 +6,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/solver_state.h"
+#include "engine/core/string_utils.h"
 #include "engine/expr/expr_error.h"
 #include "engine/expr/ident_letter.h"
 #include "engine/netlist/card.h"
@@ -40,10 +41,6 @@ const wchar_t* const kMessages[] = {L"",
                                     L"bad call of user defined func., too many arguments",
                                     L"bad call of user defined func., not enough arguments",
                                     L"infinite recursion"};
-
-bool IsWhite(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
 
 bool IsNameStart(wchar_t c) {
     return (c >= L'a' && c <= L'z') || c == L'#' || c == L'$' || c == L':' || c == L'@' || c == L'_' ||
@@ -123,7 +120,7 @@ int FuncExpander::FindBoundArgument(std::wstring_view name) const {
 
 void FuncExpander::NextTopToken() {
     const wchar_t* p = cursorA;
-    while (p < passEnd && IsWhite(*p))
+    while (p < passEnd && IsCardWhite(*p))
         ++p;
     errorPos = p;
     tokenA.clear();
@@ -141,7 +138,7 @@ void FuncExpander::NextTopToken() {
     } else if (c == L'*') {
         tokenA.push_back(*p++);
         if (n == L'*') tokenA.push_back(*p++);
-    } else if ((c == L'?' || c == L':') && IsWhite(n)) {
+    } else if ((c == L'?' || c == L':') && IsCardWhite(n)) {
         tokenA.push_back(*p++);
     } else if (std::wcschr(L"!+-/%=(){},&|^", c)) {
         tokenA.push_back(*p++);
@@ -165,7 +162,7 @@ void FuncExpander::NextTopToken() {
 
 void FuncExpander::NextBodyToken() {
     const wchar_t* p = cursorB;
-    while (p < bodyEnd && IsWhite(*p))
+    while (p < bodyEnd && IsCardWhite(*p))
         ++p;
     tokenB.clear();
     indexB = 0;
@@ -202,7 +199,7 @@ void FuncExpander::NextBodyToken() {
 
 std::wstring FuncExpander::ReadCallArgument() {
     const wchar_t* p = cursorA;
-    while (p < passEnd && IsWhite(*p))
+    while (p < passEnd && IsCardWhite(*p))
         ++p;
     if (static_cast<std::size_t>(passEnd - p) >= kMaxArgumentRest) {
         cursorA = p;
@@ -228,7 +225,7 @@ std::wstring FuncExpander::ReadCallArgument() {
 bool FuncExpander::ExpandCall(std::wstring& out) {
     const ParamTableElement& f = definitions[static_cast<std::size_t>(indexA - 1)];
     const wchar_t* p = cursorA;
-    while (p < passEnd && IsWhite(*p))
+    while (p < passEnd && IsCardWhite(*p))
         ++p;
     cursorA = p;
     if (p >= passEnd || (*p != L'(' && *p != L'{')) throw ExprError(14);
@@ -240,12 +237,12 @@ bool FuncExpander::ExpandCall(std::wstring& out) {
         if (actual.empty()) throw ExprError(16);
         bound.emplace_back(f.arguments[j], std::move(actual));
         if (n >= 2) {
-            while (cursorA < passEnd && IsWhite(*cursorA))
+            while (cursorA < passEnd && IsCardWhite(*cursorA))
                 ++cursorA;
             if (cursorA < passEnd && *cursorA == L',') ++cursorA;
         }
     }
-    while (cursorA < passEnd && IsWhite(*cursorA))
+    while (cursorA < passEnd && IsCardWhite(*cursorA))
         ++cursorA;
     if (cursorA < passEnd && (*cursorA == L')' || *cursorA == L'}'))
         ++cursorA;

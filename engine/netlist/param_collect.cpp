@@ -2,6 +2,7 @@
 #include "engine/netlist/param_collect.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/solver_state.h"
+#include "engine/core/string_utils.h"
 #include "engine/netlist/card.h"
 #include "engine/netlist/deck_words.h"
 
@@ -13,12 +14,8 @@ namespace tarvex {
 
 namespace {
 
-bool IsBlank(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
 const wchar_t* SkipBlanks(const wchar_t* p) {
-    while (*p && IsBlank(*p))
+    while (*p && IsCardWhite(*p))
         ++p;
     return p;
 }
@@ -26,7 +23,7 @@ const wchar_t* SkipBlanks(const wchar_t* p) {
 // The text after the card's first word (the keyword).
 const wchar_t* AfterKeyword(const wchar_t* t) {
     const wchar_t* p = SkipBlanks(t);
-    while (*p && !IsBlank(*p))
+    while (*p && !IsCardWhite(*p))
         ++p;
     return SkipBlanks(p);
 }
@@ -70,10 +67,10 @@ const wchar_t* ParseParamLineFrom(SolverGlobalsCommon& g, const wchar_t* p, Para
     // assignment by assignment would otherwise copy its rest once per assignment.
     const auto from = [&] { return MessageText(origin, p); };
     const wchar_t* q = p;
-    while (*q && (IsBlank(*q) || *q == L','))
+    while (*q && (IsCardWhite(*q) || *q == L','))
         ++q;
     const wchar_t* nameStart = q;
-    while (*q && !IsBlank(*q) && *q != L'=')
+    while (*q && !IsCardWhite(*q) && *q != L'=')
         ++q;
     const std::wstring name(nameStart, static_cast<std::size_t>(q - nameStart));
     q = SkipBlanks(q);
@@ -86,16 +83,16 @@ const wchar_t* ParseParamLineFrom(SolverGlobalsCommon& g, const wchar_t* p, Para
     } else if (*q) {
         if (const wchar_t* eq = FindAssignEquals(q)) {
             const wchar_t* r = eq;
-            while (r > exprStart && (IsBlank(r[-1]) || r[-1] == L'='))
+            while (r > exprStart && (IsCardWhite(r[-1]) || r[-1] == L'='))
                 --r;
-            while (r > exprStart && !IsBlank(r[-1]) && r[-1] != L',')
+            while (r > exprStart && !IsCardWhite(r[-1]) && r[-1] != L',')
                 --r;
-            while (r > exprStart && (IsBlank(r[-1]) || r[-1] == L','))
+            while (r > exprStart && (IsCardWhite(r[-1]) || r[-1] == L','))
                 --r;
             exprEnd = r;
         } else {
             exprEnd = exprStart + std::wcslen(exprStart);
-            while (exprEnd > exprStart && (IsBlank(exprEnd[-1]) || exprEnd[-1] == L','))
+            while (exprEnd > exprStart && (IsCardWhite(exprEnd[-1]) || exprEnd[-1] == L','))
                 --exprEnd;
         }
     }
@@ -129,10 +126,10 @@ void ParseFuncLineFrom(const wchar_t* p, ParamTableElement& entry, std::wstring*
     const std::wstring problem =
         FormatWide(L".func line parsing problem in \"{:s}\"", MessageText(origin, p));
     const wchar_t* q = p;
-    while (*q && (IsBlank(*q) || *q == L','))
+    while (*q && (IsCardWhite(*q) || *q == L','))
         ++q;
     const wchar_t* nameStart = q;
-    while (*q && !IsBlank(*q) && *q != L'(')
+    while (*q && !IsCardWhite(*q) && *q != L'(')
         ++q;
     entry.name.assign(nameStart, static_cast<std::size_t>(q - nameStart));
     entry.isFunction = 1;
@@ -153,7 +150,7 @@ void ParseFuncLineFrom(const wchar_t* p, ParamTableElement& entry, std::wstring*
                     continue;
                 }
                 const wchar_t* a = q;
-                while (*q && !IsBlank(*q) && *q != L',' && *q != L')')
+                while (*q && !IsCardWhite(*q) && *q != L',' && *q != L')')
                     ++q;
                 if (q > a) entry.arguments.emplace_back(a, static_cast<std::size_t>(q - a));
                 q = SkipBlanks(q);

@@ -18,10 +18,6 @@ namespace tarvex {
 
 namespace {
 
-bool IsWhite(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
 std::filesystem::path PathOf(const std::wstring& name) {
     return std::filesystem::path(WideToUtf8(name));
 }
@@ -32,7 +28,7 @@ bool ReadSaveBiasCard(const InterfaceVars& vars, const wchar_t* text, std::wstri
                       const std::filesystem::path& runDirectory, SaveBiasRequest& request) {
     request = SaveBiasRequest{};
     const wchar_t* p = text + 9; // after ".savebias"
-    while (IsWhite(*p))
+    while (IsCardWhite(*p))
         ++p;
     bool quoted = false;
     if (*p == L'"' || *p == L'\'') {
@@ -40,10 +36,10 @@ bool ReadSaveBiasCard(const InterfaceVars& vars, const wchar_t* text, std::wstri
         ++p;
     }
     const wchar_t* start = p;
-    while (*p && *p != L'"' && *p != L'\'' && !(!quoted && IsWhite(*p)))
+    while (*p && *p != L'"' && *p != L'\'' && !(!quoted && IsCardWhite(*p)))
         ++p;
     const std::wstring name(start, static_cast<std::size_t>(p - start));
-    while (*p && (IsWhite(*p) || *p == L'"' || *p == L'\''))
+    while (*p && (IsCardWhite(*p) || *p == L'"' || *p == L'\''))
         ++p;
     if (name.empty()) return false;
 
@@ -84,7 +80,7 @@ bool ReadSaveBiasCard(const InterfaceVars& vars, const wchar_t* text, std::wstri
             if (EqualsNoCase(word.c_str(), kValued[i])) which = i;
         if (which < 0) continue;
 
-        while (*cursor && (IsWhite(*cursor) || *cursor == L'='))
+        while (*cursor && (IsCardWhite(*cursor) || *cursor == L'='))
             ++cursor;
         const std::wstring value = NextParamToken(&cursor);
         std::wstring upper;

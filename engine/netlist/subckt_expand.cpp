@@ -11,6 +11,7 @@
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/solver_state.h"
+#include "engine/core/string_utils.h"
 #include "engine/core/text_tokenizers.h"
 #include "engine/netlist/card.h"
 #include "engine/netlist/deck_words.h"
@@ -33,16 +34,12 @@ bool StartsWith(const Card* card, const wchar_t* prefix) {
     return card->text && std::wcsncmp(card->text, prefix, std::wcslen(prefix)) == 0;
 }
 
-bool IsWhite(wchar_t c) {
-    return c == L' ' || (c >= 9 && c <= 13) || c == 0x2028;
-}
-
 const wchar_t* AfterFirstWord(const wchar_t* t) {
-    while (*t && IsWhite(*t))
+    while (*t && IsCardWhite(*t))
         ++t;
-    while (*t && !IsWhite(*t))
+    while (*t && !IsCardWhite(*t))
         ++t;
-    while (*t && IsWhite(*t))
+    while (*t && IsCardWhite(*t))
         ++t;
     return t;
 }
@@ -51,11 +48,11 @@ std::int32_t CountPorts(std::wstring_view ports) {
     std::int32_t count = 0;
     std::size_t i = 0;
     while (i < ports.size()) {
-        while (i < ports.size() && IsWhite(ports[i]))
+        while (i < ports.size() && IsCardWhite(ports[i]))
             ++i;
         if (i == ports.size()) break;
         ++count;
-        while (i < ports.size() && !IsWhite(ports[i]))
+        while (i < ports.size() && !IsCardWhite(ports[i]))
             ++i;
     }
     return count;
@@ -321,7 +318,7 @@ template <class T> Card* Level<T>::Expand(Card* list) {
     for (const Card* card = list; card; card = card->next) {
         if (!card->text || card->text[0] != L'x') continue;
         std::size_t colons = 0;
-        for (const wchar_t* t = card->text; *t && !IsWhite(*t); ++t)
+        for (const wchar_t* t = card->text; *t && !IsCardWhite(*t); ++t)
             colons += *t == L':';
         if (colons >= static_cast<std::size_t>(kMaxNestLevel))
             RaiseTarvexErrorInt(kRecursionMessage, kMaxNestLevel);

@@ -5,6 +5,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/solver_state.h"
+#include "engine/core/string_utils.h"
 #include "engine/core/text_tokenizers.h"
 #include "engine/expr/value_functions.h"
 #include "engine/netlist/card.h"
@@ -35,12 +36,8 @@ constexpr std::array<ModelTypeRow, 26> kModelTypes{{
     {L"vswitch", L's'},
 }};
 
-bool IsWhite(wchar_t c) {
-    return c == L' ' || (c >= 9 && c <= 13) || c == 0x2028;
-}
-
 std::wstring_view SkipWhite(std::wstring_view v) {
-    while (!v.empty() && IsWhite(v.front()))
+    while (!v.empty() && IsCardWhite(v.front()))
         v.remove_prefix(1);
     return v;
 }
@@ -48,7 +45,7 @@ std::wstring_view SkipWhite(std::wstring_view v) {
 std::wstring_view NextWord(std::wstring_view& v) {
     v = SkipWhite(v);
     std::size_t end = 0;
-    while (end < v.size() && !IsWhite(v[end]))
+    while (end < v.size() && !IsCardWhite(v[end]))
         ++end;
     const std::wstring_view word = v.substr(0, end);
     v.remove_prefix(end);

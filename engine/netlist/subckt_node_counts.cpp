@@ -16,13 +16,9 @@ namespace tarvex {
 
 namespace {
 
-bool IsWhite(wchar_t c) {
-    return c == L' ' || (c >= 9 && c <= 13) || c == 0x2028;
-}
-
 std::wstring_view FirstWord(std::wstring_view text) {
     std::size_t end = 0;
-    while (end < text.size() && !IsWhite(text[end]))
+    while (end < text.size() && !IsCardWhite(text[end]))
         ++end;
     return text.substr(0, end);
 }
@@ -144,7 +140,7 @@ std::int32_t CountCplNodes(std::wstring_view text) {
 
 std::int32_t DeviceReferenceCount(std::wstring_view text) {
     std::size_t i = 0;
-    while (i < text.size() && IsWhite(text[i]))
+    while (i < text.size() && IsCardWhite(text[i]))
         ++i;
     if (i == text.size()) return 0;
     switch (text[i]) {

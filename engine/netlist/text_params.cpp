@@ -23,15 +23,11 @@ namespace {
 // Values longer than this count as failed evaluations.
 constexpr std::size_t kMaxTextValue = 1u << 16;
 
-bool IsWhite(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
 std::wstring Trimmed(const std::wstring& s) {
     std::size_t a = 0, b = s.size();
-    while (a < b && IsWhite(s[a]))
+    while (a < b && IsCardWhite(s[a]))
         ++a;
-    while (b > a && IsWhite(s[b - 1]))
+    while (b > a && IsCardWhite(s[b - 1]))
         --b;
     return s.substr(a, b - a);
 }
@@ -49,7 +45,7 @@ std::wstring CardTail(const SolverGlobalsCommon& g, std::int32_t origin) {
 void NextTextToken(TextEvaluator& ev) {
     const std::wstring& x = ev.expression;
     std::size_t& p = ev.cursor;
-    while (p < x.size() && IsWhite(x[p]))
+    while (p < x.size() && IsCardWhite(x[p]))
         ++p;
     ev.tokenIndex = 0;
     if (p >= x.size()) {
@@ -72,7 +68,7 @@ void NextTextToken(TextEvaluator& ev) {
         return;
     }
     const std::size_t start = p;
-    while (p < x.size() && !IsWhite(x[p]) && x[p] != L'+')
+    while (p < x.size() && !IsCardWhite(x[p]) && x[p] != L'+')
         ++p;
     ev.token = Trimmed(x.substr(start, p - start));
     ev.tokenIndex = FindTextDefinition(ev, ev.token);
@@ -183,14 +179,14 @@ const wchar_t* ParseTextDefinition(const wchar_t* cursor, TextDefinition& out, S
     out.name.clear();
     out.value.clear();
     const wchar_t* p = cursor;
-    while (*p && (IsWhite(*p) || *p == L','))
+    while (*p && (IsCardWhite(*p) || *p == L','))
         ++p;
     if (!*p) return p;
     const wchar_t* defStart = p;
-    while (*p && !IsWhite(*p) && *p != L'=')
+    while (*p && !IsCardWhite(*p) && *p != L'=')
         ++p;
     out.name.assign(defStart, static_cast<std::size_t>(p - defStart));
-    while (*p && (IsWhite(*p) || *p == L'='))
+    while (*p && (IsCardWhite(*p) || *p == L'='))
         ++p;
     bool inQuotes = false;
     for (;;) {
@@ -203,19 +199,19 @@ const wchar_t* ParseTextDefinition(const wchar_t* cursor, TextDefinition& out, S
             inQuotes = !inQuotes;
             out.value += c;
             ++p;
-        } else if (inQuotes || !IsWhite(c)) {
+        } else if (inQuotes || !IsCardWhite(c)) {
             out.value += c;
             ++p;
         } else {
             const wchar_t* q = p;
-            while (*q && IsWhite(*q))
+            while (*q && IsCardWhite(*q))
                 ++q;
             if (*q != L'+') break;
-            while (*p && (IsWhite(*p) || *p == L'+'))
+            while (*p && (IsCardWhite(*p) || *p == L'+'))
                 out.value += *p++;
         }
     }
-    while (*p && (IsWhite(*p) || *p == L','))
+    while (*p && (IsCardWhite(*p) || *p == L','))
         ++p;
     out.name = Trimmed(out.name);
     out.value = Trimmed(out.value);

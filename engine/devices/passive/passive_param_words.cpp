@@ -8,10 +8,6 @@ namespace tarvex {
 
 namespace {
 
-bool IsBlank(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
 template <class IsWord>
 bool ReachesWord(const wchar_t* rest, std::wstring_view target, std::wstring_view flagWord, bool needsAssign,
                  IsWord isWord) {
@@ -23,7 +19,7 @@ bool ReachesWord(const wchar_t* rest, std::wstring_view target, std::wstring_vie
         if (w == target) {
             if (!needsAssign) return true;
             const wchar_t* q = p;
-            while (IsBlank(*q))
+            while (IsCardWhite(*q))
                 ++q;
             if (*q == L'=') return true;
         }
