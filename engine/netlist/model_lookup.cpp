@@ -29,7 +29,7 @@ namespace {
 
 template <class T> ModelLookupResult NotFound(SolverGlobals<T>& g, std::wstring_view name, bool prompt) {
     ModelLookupResult r;
-    r.message = FormatWide(L" Unable to find definition of model \"{:s}\"\n", name);
+    r.missingName.assign(name);
     if (!prompt) return r;
     if (!g.callBacks->HasWindow())
         RaiseTarvexErrorStr(L" Unable to find definition of model \"{:s}\"\n", name);
@@ -113,7 +113,7 @@ ModelLookupResult ResolveInstanceModel(CKTcircuit<T>* ckt, std::wstring_view nam
         chain.push_back({def, std::wstring(), cursor});
         break;
     }
-    if (chain.empty()) return ModelLookupResult{std::wstring(), built};
+    if (chain.empty()) return ModelLookupResult{built, std::wstring()};
 
     ModelDefinition* base = built;
     for (std::size_t i = chain.size(); i-- > 0;) {
@@ -138,7 +138,12 @@ ModelLookupResult ResolveInstanceModel(CKTcircuit<T>* ckt, std::wstring_view nam
         def.card->message = std::move(messages);
         base = &def;
     }
-    return ModelLookupResult{std::wstring(), chain.front().def};
+    return ModelLookupResult{chain.front().def, std::wstring()};
+}
+
+std::wstring ModelLookupResult::Message() const {
+    if (definition) return std::wstring();
+    return FormatWide(L" Unable to find definition of model \"{:s}\"\n", missingName);
 }
 
 template <class T>

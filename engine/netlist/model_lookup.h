@@ -18,8 +18,13 @@ struct ModelDefinition;
 template <class T> struct ParseTables;
 
 struct ModelLookupResult {
-    std::wstring message;                  // empty on success
     ModelDefinition* definition = nullptr; // null when none was found
+    std::wstring missingName;              // the name whose definition is missing (an AKO base, perhaps)
+
+    // The card message of a failed look-up, empty on success. Built on demand:
+    // the four-terminal M card asks whether its fourth word names a model, and
+    // usually it does not, so most failed look-ups never show their message.
+    std::wstring Message() const;
 };
 
 // Deeper AKO chains than this stop the run.

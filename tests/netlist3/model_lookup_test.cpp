@@ -47,13 +47,13 @@ TEST(ModelLookup, BinsWithAkoBase) {
     Models m({L"t", L".model core nmos vto=0.5", L".model n.1 ako:core nmos lmin=0 lmax=1u wmin=0 wmax=1",
               L".model n.2 ako:core nmos lmin=1u lmax=2u wmin=0 wmax=1"});
     const ModelLookupResult small = m.Find(L"n", 0.5e-6, 1e-5, kMosTypes);
-    ASSERT_TRUE(small.definition) << small.message;
+    ASSERT_TRUE(small.definition) << small.Message();
     EXPECT_EQ(small.definition->name, L"n.1");
     const ModelLookupResult large = m.Find(L"n", 1.5e-6, 1e-5, kMosTypes);
     ASSERT_TRUE(large.definition);
     EXPECT_EQ(large.definition->name, L"n.2");
     EXPECT_EQ(m.ModelName(large), L"n.2");
-    EXPECT_EQ(m.Find(L"n", 3e-6, 1e-5, kMosTypes).message, L" Unable to find definition of model \"n\"\n");
+    EXPECT_EQ(m.Find(L"n", 3e-6, 1e-5, kMosTypes).Message(), L" Unable to find definition of model \"n\"\n");
 
     // The base was built first, once, and each bin is a copy of it in the same type.
     DeviceTable<B64>& store = CircuitDevices(m.Ckt());

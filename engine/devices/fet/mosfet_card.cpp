@@ -136,7 +136,7 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
     if (!entry) {
         ModelLookupResult again =
             ResolveInstanceModel(ckt, modelToken, tables, 0, false, MosfetDeviceTypes.data(), L, W);
-        card->message = again.message;
+        card->message = again.Message();
         entry = again.definition;
         if (!entry) {
             std::wstring question;

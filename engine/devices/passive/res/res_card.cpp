@@ -96,7 +96,7 @@ template <class T> InstanceHandle ReadResistorCard(CKTcircuit<T>* ckt, ParseTabl
         if (found.definition) {
             model = static_cast<ModelHandle>(found.definition->modelHandle);
         } else {
-            card->message = INPerrCat(card->message, found.message);
+            card->message = INPerrCat(card->message, found.Message());
             model = DefaultResistorModel(ckt, tables);
         }
     }
