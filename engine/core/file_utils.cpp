@@ -3,6 +3,7 @@
 #include "engine/core/file_utils.h"
 
 #include "engine/core/path_expand.h"
+#include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
 
 #include <fmt/format.h>
@@ -173,6 +174,38 @@ bool ConvertFileUtf16ToUtf8(const wchar_t* path) {
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
+}
+
+namespace {
+
+std::FILE* OpenIfRegular(const std::filesystem::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+std::wstring WideFileName(const std::filesystem::path& path) {
+    return Utf8ToWide(path.filename().string());
+}
+
+} // namespace
+
+std::FILE* OpenRegularFileAnyCase(const std::filesystem::path& path) {
+    if (std::FILE* f = OpenIfRegular(path)) return f;
+    const std::wstring wanted = WideFileName(path);
+    if (wanted.empty()) return nullptr;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!EqualsNoCaseSV(WideFileName(it->path()), wanted)) continue;
+        if (std::FILE* f = OpenIfRegular(it->path())) return f;
+    }
+    return nullptr;
 }
 
 bool IsRegularFile(const wchar_t* path) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
 namespace tarvex {
 
@@ -31,6 +32,11 @@ std::size_t FwriteAll(const void* buffer, std::size_t size, std::size_t count, s
 // temporary file beside it that is renamed over the old one, so the old file
 // survives any failure. A file of odd size is left alone. True when converted.
 bool ConvertFileUtf16ToUtf8(const wchar_t* path);
+
+// Opens a regular file for binary reading, nothing else (a name of a device or
+// a folder reads like a missing file). When the name as given is not there, a
+// file of the same folder whose name differs only in case is taken.
+std::FILE* OpenRegularFileAnyCase(const std::filesystem::path& path);
 
 // File-system status of a wide path; false for a null or empty path.
 bool IsRegularFile(const wchar_t* path);

@@ -2,6 +2,7 @@
 // UTF-8. Only regular files are accepted, so a folder or a device named by a
 // deck reads as a missing file instead of an endless stream.
 #include "engine/netlist/include_files.h"
+
 #include "engine/core/file_utils.h"
 #include "engine/core/path_expand.h"
 #include "engine/core/platform_shims.h"
@@ -9,8 +10,6 @@
 #include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/core/text_tokenizers.h"
-
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <system_error>
@@ -31,42 +30,9 @@ std::wstring WideOf(const fs::path& p) {
     return Utf8ToWide(std::string_view(reinterpret_cast<const char*>(u.data()), u.size()));
 }
 
-std::FILE* OpenRegular(const fs::path& p) {
-    std::wstring w = WideOf(p);
-    std::FILE* f = OpenExpandedPathW(w.c_str(), L"rb");
-    if (!f) return nullptr;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return f;
-}
-
-bool SameNameNoCase(const std::wstring& a, const std::wstring& b) {
-    return EqualsNoCaseSV(a.c_str(), a.size(), b.c_str(), b.size());
-}
-
-// The name as given, then a file of the same folder whose name differs only in case.
-std::FILE* OpenWithCaseFallback(const fs::path& p) {
-    if (std::FILE* f = OpenRegular(p)) return f;
-    fs::path folder = p.parent_path();
-    std::wstring wanted = WideOf(p.filename());
-    if (wanted.empty()) return nullptr;
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
-    if (ec) return nullptr;
-    for (const fs::directory_entry& e : it) {
-        if (!SameNameNoCase(WideOf(e.path().filename()), wanted)) continue;
-        if (std::FILE* f = OpenRegular(folder.empty() ? e.path().filename() : folder / e.path().filename()))
-            return f;
-    }
-    return nullptr;
-}
-
 std::FILE* TryIn(const fs::path& folder, const fs::path& p) {
     if (folder.empty()) return nullptr;
-    return OpenWithCaseFallback(folder / p);
+    return OpenRegularFileAnyCase(folder / p);
 }
 
 } // namespace
@@ -87,11 +53,11 @@ std::FILE* OpenIncludeFile(SolverGlobalsCommon& g, const wchar_t* name, bool lib
     }
 
     const fs::path p = PathOf(n);
-    if (p.has_root_directory()) return OpenWithCaseFallback(p);
+    if (p.has_root_directory()) return OpenRegularFileAnyCase(p);
 
     if (n.size() >= 3 && n[0] == L'.' && n[1] == L'/') {
         if (std::FILE* f = TryIn(g.runDirectory, PathOf(n.substr(2)))) return f;
-        return OpenWithCaseFallback(p);
+        return OpenRegularFileAnyCase(p);
     }
 
     if (std::FILE* f = TryIn(PathOf(includerFolder), p)) return f;
@@ -104,7 +70,7 @@ std::FILE* OpenIncludeFile(SolverGlobalsCommon& g, const wchar_t* name, bool lib
         while (const wchar_t* folder = NextStatement(&cursor))
             if (std::FILE* f = TryIn(PathOf(folder), p)) return f;
     }
-    return OpenWithCaseFallback(p);
+    return OpenRegularFileAnyCase(p);
 }
 
 std::wstring IncludeFolderOf(const wchar_t* name) {

@@ -250,3 +250,28 @@ TEST(BraceModelValues, BracesBareNonNumericValues) {
 }
 
 } // namespace
+
+namespace {
+
+// A folder on the search path is used as it stands: a '$' in its name is part
+// of the name, not a variable to expand (only the deck's own words are expanded).
+TEST_F(DeckReader, SearchFoldersAreNotExpandedAgain) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tarvex_dollar_" + std::to_string(::getpid())) / "run$TVX_PROBE_DIR";
+    std::filesystem::create_directories(folder);
+    {
+        std::FILE* f = std::fopen((folder / "dollar_probe.inc").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("rdollar a 0 1\n", f);
+        std::fclose(f);
+    }
+    ::setenv("TVX_PROBE_DIR", "elsewhere", 1);
+    g.runDirectory = folder;
+    Card* deck = ReadBytes("Dollar probe\n.inc dollar_probe.inc\n.end\n");
+    EXPECT_THAT(Texts(deck), ElementsAre(L"Dollar probe", L"rdollar a 0 1"));
+    FreeCardList(deck);
+    ::unsetenv("TVX_PROBE_DIR");
+    std::filesystem::remove_all(folder.parent_path());
+}
+
+} // namespace
