@@ -8,44 +8,42 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::uint32_t kFlag = 0x1;
-constexpr std::uint32_t kInteger = 0x2;
-constexpr std::uint32_t kReal = 0x4;
-constexpr std::uint32_t kNodeName = 0x10;
-constexpr std::uint32_t kString = 0x20;
-constexpr std::uint32_t kInstanceName = 0x40;
-
 constexpr ParameterRow kACRows[] = {
-    {L"start", 4, kReal}, {L"stop", 5, kReal}, {L"numsteps", 6, kInteger}, {L"dec", 1, kFlag},
-    {L"oct", 2, kFlag},   {L"lin", 3, kFlag},  {L"list", 7, kFlag},
+    {L"start", 4, kParamReal}, {L"stop", 5, kParamReal}, {L"numsteps", 6, kParamInteger},
+    {L"dec", 1, kParamFlag},   {L"oct", 2, kParamFlag},  {L"lin", 3, kParamFlag},
+    {L"list", 7, kParamFlag},
 };
 
 // Three sweeps of eight rows; sweep n uses the ids 8(n - 1) + 1 to 8(n - 1) + 8.
 constexpr ParameterRow kDCRows[] = {
-    {L"name1", 1, kInstanceName},  {L"start1", 2, kReal},  {L"stop1", 3, kReal},  {L"step1", 4, kReal},
-    {L"lin1", 5, kFlag},           {L"oct1", 6, kFlag},    {L"dec1", 7, kFlag},   {L"list1", 8, kFlag},
-    {L"name2", 9, kInstanceName},  {L"start2", 10, kReal}, {L"stop2", 11, kReal}, {L"step2", 12, kReal},
-    {L"lin2", 13, kFlag},          {L"oct2", 14, kFlag},   {L"dec2", 15, kFlag},  {L"list2", 16, kFlag},
-    {L"name3", 17, kInstanceName}, {L"start3", 18, kReal}, {L"stop3", 19, kReal}, {L"step3", 20, kReal},
-    {L"lin3", 21, kFlag},          {L"oct3", 22, kFlag},   {L"dec3", 23, kFlag},  {L"list3", 24, kFlag},
+    {L"name1", 1, kParamInstanceName}, {L"start1", 2, kParamReal},         {L"stop1", 3, kParamReal},
+    {L"step1", 4, kParamReal},         {L"lin1", 5, kParamFlag},           {L"oct1", 6, kParamFlag},
+    {L"dec1", 7, kParamFlag},          {L"list1", 8, kParamFlag},          {L"name2", 9, kParamInstanceName},
+    {L"start2", 10, kParamReal},       {L"stop2", 11, kParamReal},         {L"step2", 12, kParamReal},
+    {L"lin2", 13, kParamFlag},         {L"oct2", 14, kParamFlag},          {L"dec2", 15, kParamFlag},
+    {L"list2", 16, kParamFlag},        {L"name3", 17, kParamInstanceName}, {L"start3", 18, kParamReal},
+    {L"stop3", 19, kParamReal},        {L"step3", 20, kParamReal},         {L"lin3", 21, kParamFlag},
+    {L"oct3", 22, kParamFlag},         {L"dec3", 23, kParamFlag},          {L"list3", 24, kParamFlag},
 };
 
 // `skipbp` shares the id of `uic`; `fra` takes no value.
 constexpr ParameterRow kTRANRows[] = {
-    {L"tstart", 1, kReal}, {L"tstop", 2, kReal},     {L"tstep", 3, kReal},   {L"dtmax", 4, kReal},
-    {L"uic", 5, kFlag},    {L"skipbp", 5, kFlag},    {L"startup", 6, kFlag}, {L"steady", 7, kFlag},
-    {L"fra", 10, 0},       {L"nodiscard", 8, kFlag}, {L"step", 9, kFlag},
+    {L"tstart", 1, kParamReal},    {L"tstop", 2, kParamReal},  {L"tstep", 3, kParamReal},
+    {L"dtmax", 4, kParamReal},     {L"uic", 5, kParamFlag},    {L"skipbp", 5, kParamFlag},
+    {L"startup", 6, kParamFlag},   {L"steady", 7, kParamFlag}, {L"fra", 10, 0},
+    {L"nodiscard", 8, kParamFlag}, {L"step", 9, kParamFlag},
 };
 
 constexpr ParameterRow kTFRows[] = {
-    {L"outpos", 1, kNodeName},     {L"outneg", 2, kNodeName},    {L"outname", 5, kString},
-    {L"outsrc", 3, kInstanceName}, {L"insrc", 4, kInstanceName},
+    {L"outpos", 1, kParamNode},         {L"outneg", 2, kParamNode},        {L"outname", 5, kParamString},
+    {L"outsrc", 3, kParamInstanceName}, {L"insrc", 4, kParamInstanceName},
 };
 
 constexpr ParameterRow kNOISERows[] = {
-    {L"output", 1, kString}, {L"outputref", 2, kString}, {L"input", 3, kString},     {L"dec", 9, kFlag},
-    {L"oct", 10, kFlag},     {L"lin", 11, kFlag},        {L"numsteps", 6, kInteger}, {L"start", 4, kReal},
-    {L"stop", 5, kReal},     {L"list", 8, kFlag},
+    {L"output", 1, kParamString},    {L"outputref", 2, kParamString}, {L"input", 3, kParamString},
+    {L"dec", 9, kParamFlag},         {L"oct", 10, kParamFlag},        {L"lin", 11, kParamFlag},
+    {L"numsteps", 6, kParamInteger}, {L"start", 4, kParamReal},       {L"stop", 5, kParamReal},
+    {L"list", 8, kParamFlag},
 };
 
 template <std::size_t N> constexpr std::uint64_t RowCount(const ParameterRow (&)[N]) {

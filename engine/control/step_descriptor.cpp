@@ -8,19 +8,17 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::uint32_t kFlag = 0x1;
-constexpr std::uint32_t kReal = 0x4;
-constexpr std::uint32_t kString = 0x20;
-
 constexpr ParameterRow kSTEPRows[] = {
-    {L"name1", 1, kString},   {L"model1", 2, kString},  {L"param1", 3, kString},  {L"start1", 4, kReal},
-    {L"stop1", 5, kReal},     {L"step1", 6, kReal},     {L"lin1", 7, kFlag},      {L"oct1", 8, kFlag},
-    {L"dec1", 9, kFlag},      {L"list1", 10, kFlag},    {L"name2", 12, kString},  {L"model2", 13, kString},
-    {L"param2", 14, kString}, {L"start2", 15, kReal},   {L"stop2", 16, kReal},    {L"step2", 17, kReal},
-    {L"lin2", 18, kFlag},     {L"oct2", 19, kFlag},     {L"dec2", 20, kFlag},     {L"list2", 21, kFlag},
-    {L"name3", 22, kString},  {L"model3", 23, kString}, {L"param3", 24, kString}, {L"start3", 25, kReal},
-    {L"stop3", 26, kReal},    {L"step3", 27, kReal},    {L"lin3", 28, kFlag},     {L"oct3", 29, kFlag},
-    {L"dec3", 30, kFlag},     {L"list3", 31, kFlag},
+    {L"name1", 1, kParamString},   {L"model1", 2, kParamString},  {L"param1", 3, kParamString},
+    {L"start1", 4, kParamReal},    {L"stop1", 5, kParamReal},     {L"step1", 6, kParamReal},
+    {L"lin1", 7, kParamFlag},      {L"oct1", 8, kParamFlag},      {L"dec1", 9, kParamFlag},
+    {L"list1", 10, kParamFlag},    {L"name2", 12, kParamString},  {L"model2", 13, kParamString},
+    {L"param2", 14, kParamString}, {L"start2", 15, kParamReal},   {L"stop2", 16, kParamReal},
+    {L"step2", 17, kParamReal},    {L"lin2", 18, kParamFlag},     {L"oct2", 19, kParamFlag},
+    {L"dec2", 20, kParamFlag},     {L"list2", 21, kParamFlag},    {L"name3", 22, kParamString},
+    {L"model3", 23, kParamString}, {L"param3", 24, kParamString}, {L"start3", 25, kParamReal},
+    {L"stop3", 26, kParamReal},    {L"step3", 27, kParamReal},    {L"lin3", 28, kParamFlag},
+    {L"oct3", 29, kParamFlag},     {L"dec3", 30, kParamFlag},     {L"list3", 31, kParamFlag},
 };
 
 } // namespace

@@ -10,10 +10,11 @@
 
 namespace tarvex {
 
-inline constexpr std::uint32_t kOptionTypeFlag = 1;
-inline constexpr std::uint32_t kOptionTypeInteger = 2;
-inline constexpr std::uint32_t kOptionTypeReal = 4;
-inline constexpr std::uint32_t kOptionTypeString = 32;
+// Option rows are typed like every other parameter row.
+inline constexpr std::uint32_t kOptionTypeFlag = kParamFlag;
+inline constexpr std::uint32_t kOptionTypeInteger = kParamInteger;
+inline constexpr std::uint32_t kOptionTypeReal = kParamReal;
+inline constexpr std::uint32_t kOptionTypeString = kParamString;
 
 inline constexpr std::uint32_t kOptionRowCount = 142;
 

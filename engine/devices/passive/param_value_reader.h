@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/solver_state_fwd.h"
+#include "engine/devices/registry/param_value_type.h"
 #include "engine/netlist/param_variant.h"
 
 #include <cstdint>
@@ -12,22 +13,6 @@
 namespace tarvex {
 
 template <class T> struct ParseTables;
-
-// Type flags of a parameter row, as the value reader interprets them.
-enum ParamValueType : std::uint32_t {
-    kParamFlag = 1,
-    kParamInteger = 2,
-    kParamReal = 4,
-    kParamNode = 16,
-    kParamString = 32,
-    kParamInstanceName = 64,
-    kParamExpression = 128,
-    kParamLaplace = 136,
-    kParamExpressionAlt = 16512,
-    kParamIntegerList = 32770,
-    kParamRealList = 32772,
-    kParamPwlList = 65540,
-};
 
 // Reads one value of the given type at *cursor into result (alternative 0 when
 // none could be read; the word that stopped the reading stays for the caller).

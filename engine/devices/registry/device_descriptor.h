@@ -6,6 +6,7 @@
 
 #include "engine/core/solver_state_fwd.h"
 #include "engine/devices/registry/device_work.h"
+#include "engine/devices/registry/param_value_type.h"
 #include "engine/netlist/param_variant.h"
 
 #include <array>
@@ -23,9 +24,8 @@ template <class T> struct SolverWorker;
 struct Ndata;
 
 // A row of a parameter table: keyword (lower case), the device's own id, and
-// how the netlist reader reads the value (0x1 flag, 0x2 integer, 0x4 real,
-// 0x20 string, 0x40 element name, 0x80 expression, 0x88 Laplace expression,
-// 0x4080 expression, 0x8004 real list, 0x8020 string list, 0x10004 PWL list).
+// how the netlist reader reads the value (ParamValueType flags; a string list is
+// 0x8020).
 struct ParameterRow {
     const wchar_t* name;
     std::uint32_t id;
