@@ -47,11 +47,16 @@ InterfaceVars::~InterfaceVars() = default;
 
 void SetCallBacks(InterfaceVars& vars, CallBacks* cb) { vars.callBacks = cb ? cb : DefaultCallBacks(); }
 
-void StatusTextFunctionAssign(InterfaceVars& vars, std::function<std::wstring()> fn) {
+std::function<std::wstring()> ExchangeStatusText(InterfaceVars& vars, std::function<std::wstring()> fn) {
     LockStatus(vars);
     std::swap(vars.statusText, fn);
     UnlockStatus(vars);
-    // `fn` now holds the old function and is destroyed here, outside the flag.
+    return fn;
+}
+
+void StatusTextFunctionAssign(InterfaceVars& vars, std::function<std::wstring()> fn) {
+    // The old function comes back and is destroyed here, outside the flag.
+    ExchangeStatusText(vars, std::move(fn));
 }
 
 std::wstring ReadStatusText(InterfaceVars& vars) {

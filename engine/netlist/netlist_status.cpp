@@ -1,16 +1,9 @@
 // Status texts of deck reading.
 #include "engine/netlist/netlist_status.h"
+
 #include "engine/core/solver_state.h"
 
 namespace tarvex {
-
-std::function<std::wstring()> ExchangeStatusText(InterfaceVars& vars, std::function<std::wstring()> fn) {
-    while (vars.statusTextBusy.exchange(1, std::memory_order_acquire) != 0) {
-    }
-    std::swap(vars.statusText, fn);
-    vars.statusTextBusy.store(0, std::memory_order_release);
-    return fn;
-}
 
 std::wstring DeckReadStatusText(const SolverGlobalsCommon& g) {
     switch (g.readStep.load(std::memory_order_relaxed)) {
