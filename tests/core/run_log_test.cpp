@@ -1,5 +1,6 @@
 #include "engine/core/run_log.h"
 #include "engine/core/solver_state.h"
+#include "tests/support/utf16_log.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,7 @@ struct LogFixture : ::testing::Test {
         std::fseek(g.logFile, 0, SEEK_END);
         return out;
     }
-    std::wstring Text() {
-        std::vector<unsigned char> b = Bytes();
-        std::wstring s;
-        for (std::size_t i = 0; i + 1 < b.size(); i += 2) s.push_back(static_cast<wchar_t>(b[i] | (b[i + 1] << 8)));
-        return s;
-    }
+    std::wstring Text() { return test_support::ReadUtf16Log(g.logFile); }
     // One text through every writer, in this order: "wnmaNurp" when all write.
     void WriteThroughEveryWriter() {
         LogWrite(g, L"w");

@@ -4,6 +4,7 @@
 #include "engine/core/tarvex_error.h"
 #include "engine/expr/deck_evaluator.h"
 #include "engine/expr/deck_evaluator_internal.h"
+#include "tests/support/utf16_log.h"
 
 #include <gtest/gtest.h>
 
@@ -62,11 +63,7 @@ protected:
         if (!log) return {};
         g.logFile = log;
         Make();
-        std::fflush(log);
-        std::rewind(log);
-        std::wstring logged;
-        for (int lo, hi; (lo = std::fgetc(log)) != EOF && (hi = std::fgetc(log)) != EOF;)
-            logged.push_back(static_cast<wchar_t>(lo | (hi << 8)));
+        std::wstring logged = test_support::ReadUtf16Log(log);
         g.logFile = nullptr;
         std::fclose(log);
         return logged;

@@ -4,6 +4,7 @@
 #include "engine/core/sized_alloc.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/deck_reader.h"
+#include "tests/support/utf16_log.h"
 
 #include <unistd.h>
 
@@ -24,20 +25,7 @@ void NetlistFixture::TearDown() {
     std::fclose(g.logFile);
 }
 
-std::wstring NetlistFixture::Log() {
-    std::fflush(g.logFile);
-    long end = std::ftell(g.logFile);
-    std::vector<unsigned char> b(static_cast<std::size_t>(end > 0 ? end : 0));
-    std::rewind(g.logFile);
-    if (!b.empty()) {
-        EXPECT_EQ(std::fread(b.data(), 1, b.size(), g.logFile), b.size());
-    }
-    std::fseek(g.logFile, 0, SEEK_END);
-    std::wstring s;
-    for (std::size_t i = 0; i + 1 < b.size(); i += 2)
-        s.push_back(static_cast<wchar_t>(b[i] | (b[i + 1] << 8)));
-    return s;
-}
+std::wstring NetlistFixture::Log() { return test_support::ReadUtf16Log(g.logFile); }
 
 Card* NetlistFixture::ReadOpenFile(std::FILE* f, const std::wstring& name, std::wstring* error) {
     Card* deck = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/core/solver_state.h"
 #include "engine/netlist/circuit_deck.h"
 #include "engine/netlist/node_name_table.h"
+#include "tests/support/utf16_log.h"
 
 #include <gtest/gtest.h>
 
@@ -47,20 +48,7 @@ template <class T = B64> struct TestState {
     }
     ParseTables<T>& Tables() { return *g.circuitDeck->parseTables; }
 
-    std::wstring LogText() {
-        std::fflush(g.logFile);
-        const long end = std::ftell(g.logFile);
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(end));
-        std::rewind(g.logFile);
-        if (end > 0) {
-            EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), g.logFile), bytes.size());
-        }
-        std::fseek(g.logFile, 0, SEEK_END);
-        std::wstring text;
-        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-            text.push_back(static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8)));
-        return text;
-    }
+    std::wstring LogText() { return test_support::ReadUtf16Log(g.logFile); }
 };
 
 template <class T = B64> struct StateFixture : ::testing::Test, TestState<T> {};

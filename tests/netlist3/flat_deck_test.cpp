@@ -5,6 +5,7 @@
 #include "engine/netlist/flat_deck.h"
 #include "engine/netlist/circuit_deck.h"
 #include "netlist3_fixture.h"
+#include "tests/support/utf16_log.h"
 
 #include <cstdio>
 
@@ -25,18 +26,6 @@ struct Deck : TestState<B64> {
         }
     }
 };
-
-std::wstring ReadUtf16(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::wstring out;
-    int lo = 0;
-    while ((lo = std::fgetc(f)) != EOF) {
-        const int hi = std::fgetc(f);
-        out.push_back(static_cast<wchar_t>(lo | (hi << 8)));
-    }
-    return out;
-}
 
 } // namespace
 
@@ -124,7 +113,7 @@ TEST(FlatDeck, ListingOfAFlatDeck) {
 
     std::FILE* f = std::tmpfile();
     PrintCardList(s.g, f, deck);
-    EXPECT_EQ(ReadUtf16(f), L"* title\n"
+    EXPECT_EQ(test_support::ReadUtf16Log(f), L"* title\n"
                             L"r1 a b r=(10);--> unknown parameter\n"
                             L"c1 a\t0 1p\n"
                             L" < binary model file >\n"

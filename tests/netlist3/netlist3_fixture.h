@@ -6,6 +6,7 @@
 #include "engine/core/solver_state.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/card.h"
+#include "tests/support/utf16_log.h"
 
 #include <gtest/gtest.h>
 
@@ -58,20 +59,7 @@ template <class T = B64> struct TestState {
     TestState(const TestState&) = delete;
     TestState& operator=(const TestState&) = delete;
 
-    std::wstring LogText() {
-        std::fflush(g.logFile);
-        const long end = std::ftell(g.logFile);
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(end));
-        std::rewind(g.logFile);
-        if (end > 0) {
-            EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), g.logFile), bytes.size());
-        }
-        std::fseek(g.logFile, 0, SEEK_END);
-        std::wstring text;
-        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-            text.push_back(static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8)));
-        return text;
-    }
+    std::wstring LogText() { return test_support::ReadUtf16Log(g.logFile); }
 };
 
 template <class T = B64> struct StateFixture : ::testing::Test, TestState<T> {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/solver_state.h"
+#include "tests/support/utf16_log.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,7 @@ namespace tarvex::passive_test {
 
 // The text written to a 16-bit log file so far; the file is replaced by an empty one.
 inline std::wstring TakeLogText(std::FILE*& log) {
-    std::fflush(log);
-    const long end = std::ftell(log);
-    std::wstring out;
-    std::rewind(log);
-    for (long i = 0; i + 1 < end; i += 2) {
-        const int lo = std::fgetc(log);
-        const int hi = std::fgetc(log);
-        out.push_back(static_cast<wchar_t>(lo | (hi << 8)));
-    }
+    std::wstring out = test_support::ReadUtf16Log(log);
     std::fclose(log);
     log = std::tmpfile();
     return out;

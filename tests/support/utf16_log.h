@@ -1,0 +1,22 @@
+// Reading back what the engine wrote to its 16-bit little-endian log files.
+// Header only: every test program includes it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace tarvex::test_support {
+
+// The text written to `log` so far (an odd last byte is not a character). The
+// file is left at its end, so the engine can go on writing to it.
+inline std::wstring ReadUtf16Log(std::FILE* log) {
+    std::fflush(log);
+    std::rewind(log);
+    std::wstring out;
+    for (int lo, hi; (lo = std::fgetc(log)) != EOF && (hi = std::fgetc(log)) != EOF;)
+        out.push_back(static_cast<wchar_t>(lo | (hi << 8)));
+    std::fseek(log, 0, SEEK_END);
+    return out;
+}
+
+} // namespace tarvex::test_support
