@@ -4,10 +4,11 @@
 // "r_k n_k n_k+1 1k", and a variant whose sources carry a PWL list. The time per
 // card should stay flat as the deck grows.
 #include "engine/core/sized_alloc.h"
-#include "engine/core/solver_state.h"
-#include "engine/netlist/card.h"
-#include "engine/netlist/circuit_deck.h"
-#include "engine/netlist/flat_deck.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/deck/flat_deck.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/run/run_reset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,5 +77,3 @@ void BM_ResistorPwlSourceLadder(benchmark::State& state) {
 
 BENCHMARK(BM_ResistorSourceLadder)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResistorPwlSourceLadder)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

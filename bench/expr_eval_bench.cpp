@@ -1,8 +1,8 @@
 // Deck-time evaluation speed: one typical parameter expression, the same with
 // user-function calls, and a chain of parameters where each one reads the one
 // before it (evaluated in order, as parameter resolution does).
-#include "engine/core/solver_state.h"
 #include "engine/expr/deck_evaluator.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,5 +76,3 @@ void BM_DeckParameterChain(benchmark::State& state) {
 BENCHMARK(BM_DeckParameterChain)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -2,10 +2,11 @@
 // models (each card's bin chosen by its L), through the flat-deck pass. The
 // time per card should stay flat as N grows (no walk of the model list per card).
 #include "engine/core/sized_alloc.h"
-#include "engine/core/solver_state.h"
-#include "engine/netlist/card.h"
-#include "engine/netlist/circuit_deck.h"
-#include "engine/netlist/flat_deck.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/deck/flat_deck.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/run/run_reset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,5 +65,3 @@ void BM_BinnedMosfetDeck(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_BinnedMosfetDeck)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

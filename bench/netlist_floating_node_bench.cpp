@@ -2,9 +2,11 @@
 // device set-ups do, and the check itself (grouping, lines, count). Half of the
 // nodes hang on capacitors in floating chains of resistors, so the check finds
 // many groups and writes one line each.
-#include "engine/core/circuit.h"
-#include "engine/core/solver_state.h"
-#include "engine/netlist/floating_node.h"
+#include "engine/circuit/circuit.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/netlist/nodes/floating_node.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/run/run_reset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,4 +78,3 @@ void BM_CheckFloatingNodes(benchmark::State& state) {
 
 BENCHMARK(BM_RecordConnections)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckFloatingNodes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

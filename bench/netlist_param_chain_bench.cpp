@@ -2,9 +2,9 @@
 // referring to one listed after it (the worst order for pass-by-pass
 // resolution), and the same chain in forward order for comparison.
 #include "engine/core/sized_alloc.h"
-#include "engine/core/solver_state.h"
-#include "engine/netlist/card.h"
-#include "engine/netlist/param_collect.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/params/param_collect.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,5 +74,3 @@ BENCHMARK(BM_ParamChainForward)
     ->Range(100, 10000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
-
-BENCHMARK_MAIN();

@@ -1,9 +1,10 @@
 // Expansion of 10,000 instances of a small subcircuit (resistor, capacitor,
 // E source and behavioural source with a probe), one level and two levels deep.
 #include "engine/core/sized_alloc.h"
-#include "engine/core/solver_state.h"
-#include "engine/netlist/card.h"
-#include "engine/netlist/subckt_expand.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/subckt_expand.h"
+#include "engine/run/run_reset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,4 +82,3 @@ void BM_ExpandNestedInstances(benchmark::State& state) {
 
 BENCHMARK(BM_ExpandInstances)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpandNestedInstances)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

@@ -5,8 +5,8 @@
 // which a device load would do, is not. Counters report the structure and the
 // one-time costs (ordering, building the lists and code). On a shared machine run
 // with --benchmark_repetitions=N: the "min" aggregate is the least disturbed figure.
-#include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
+#include "engine/netlist/solver_globals.h"
 #include "engine/sparse/compiled_code.h"
 #include "engine/sparse/sparse_matrix.h"
 
@@ -255,5 +255,3 @@ BENCHMARK(SparseRefactorSolve)
     ->UseManualTime()
     ->ComputeStatistics("min", Fastest)
     ->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

@@ -24,5 +24,5 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
-#include "engine/core/circuit.h"
-#include "engine/core/solver_state.h"
+#include "engine/circuit/circuit.h"
+#include "engine/netlist/solver_globals.h"

@@ -2,7 +2,7 @@
 // two-port): clears both right-hand sides and the matrix, then stamps every device.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
+#include "engine/netlist/solver_globals_fwd.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
 // .net two-port analysis. Not built yet: no port or result records exist, so the
 // reset has nothing to clear, and no port can reach the terminations or excitations.
 #include "engine/analysis/net_analysis.h"
-#include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
 

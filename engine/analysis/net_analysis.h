@@ -1,7 +1,7 @@
 // .net two-port analysis entries used by the run reset and by the two-port solve.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
+#include "engine/netlist/solver_globals_fwd.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 // Steady-state detector. The transient analysis is not built yet, so the detector holds no state.
 #include "engine/analysis/steady_state.h"
-#include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
+#include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 // Steady-state detector of the transient analysis.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
+#include "engine/netlist/solver_globals_fwd.h"
 
 namespace tarvex {
 

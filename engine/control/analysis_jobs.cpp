@@ -3,8 +3,8 @@
 // reaching them stops the run with a clear message.
 #include "engine/control/analysis_jobs.h"
 
+#include "engine/circuit/task_job.h"
 #include "engine/core/solver_traits.h"
-#include "engine/core/task_job.h"
 #include "engine/core/tarvex_error.h"
 
 namespace tarvex {
@@ -12,11 +12,7 @@ namespace tarvex {
 template <class T>
 std::shared_ptr<JOB> AddAnalysisJob(SolverGlobals<T>&, CKTcircuit<T>*, int number, std::wstring_view name,
                                     std::shared_ptr<TSKtask> task, std::wstring_view) {
-    if (number == 0) {
-        task->name.assign(name);
-        task->type = 0;
-        return task;
-    }
+    if (number == 0) return MakeOptionsJob(std::move(task), name);
     RaiseTarvexError(L"Analysis jobs cannot be made yet: the simulation control is not available.");
 }
 

@@ -2,7 +2,7 @@
 // options job (number 0) is the task itself; numbers 1-7 are analysis jobs.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
+#include "engine/netlist/solver_globals_fwd.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,8 +4,8 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/string_utils.h"
-#include "engine/netlist/card.h"
-#include "engine/netlist/element_dispatch_readers.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/elements/element_dispatch_readers.h"
 
 namespace tarvex {
 

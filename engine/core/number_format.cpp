@@ -4,9 +4,9 @@
 // C locale, so the GUI's locale never reaches a number.
 #include "engine/core/number_format.h"
 
+#include "engine/core/ident_letter.h"
+#include "engine/core/interface_vars.h"
 #include "engine/core/raise_format.h"
-#include "engine/core/solver_state.h"
-#include "engine/expr/ident_letter.h"
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>

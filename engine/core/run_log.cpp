@@ -1,7 +1,7 @@
 // Run-log writers and their parse-only and .step gating.
 #include "engine/core/run_log.h"
+#include "engine/core/interface_vars.h"
 #include "engine/core/raise_format.h"
-#include "engine/core/solver_state.h"
 
 #include <cstring>
 #include <ctime>
@@ -12,9 +12,9 @@ namespace tarvex {
 namespace {
 
 // stepFlags & 3 == 1: a .step pass other than the first.
-bool SuppressedAfterFirstPass(const SolverGlobalsCommon& g) { return (g.stepFlags & 3u) == 1u; }
+bool SuppressedAfterFirstPass(const InterfaceVars& g) { return (g.stepFlags & 3u) == 1u; }
 // stepFlags & 9 == 1: a .step pass other than the last.
-bool SuppressedBeforeLastPass(const SolverGlobalsCommon& g) { return (g.stepFlags & 9u) == 1u; }
+bool SuppressedBeforeLastPass(const InterfaceVars& g) { return (g.stepFlags & 9u) == 1u; }
 
 void WriteUnits(std::FILE* f, std::wstring_view text) {
     if (text.empty()) return;
@@ -30,7 +30,7 @@ void WriteUnits(std::FILE* f, std::wstring_view text) {
 
 enum class Gate { FirstPass, LastPass, None };
 
-void WriteChecked(SolverGlobalsCommon& g, const std::wstring& text, Gate gate, bool notice, bool flushAlways) {
+void WriteChecked(InterfaceVars& g, const std::wstring& text, Gate gate, bool notice, bool flushAlways) {
     if (g.parseOnlyPath || !g.logFile) return;
     if (gate == Gate::FirstPass && SuppressedAfterFirstPass(g)) return;
     if (gate == Gate::LastPass && SuppressedBeforeLastPass(g)) return;
@@ -45,23 +45,23 @@ void WriteChecked(SolverGlobalsCommon& g, const std::wstring& text, Gate gate, b
 
 } // namespace
 
-void LogWrite(SolverGlobalsCommon& g, const std::wstring& text) {
+void LogWrite(InterfaceVars& g, const std::wstring& text) {
     WriteChecked(g, text, Gate::FirstPass, false, false);
 }
-void LogWriteNotice(SolverGlobalsCommon& g, const std::wstring& text) {
+void LogWriteNotice(InterfaceVars& g, const std::wstring& text) {
     WriteChecked(g, text, Gate::FirstPass, true, false);
 }
-void LogWriteMeas(SolverGlobalsCommon& g, const std::wstring& text) {
+void LogWriteMeas(InterfaceVars& g, const std::wstring& text) {
     WriteChecked(g, text, Gate::LastPass, false, false);
 }
-void LogWriteAlways(SolverGlobalsCommon& g, const std::wstring& text) {
+void LogWriteAlways(InterfaceVars& g, const std::wstring& text) {
     WriteChecked(g, text, Gate::None, false, true);
 }
-void LogWriteNoticeAlways(SolverGlobalsCommon& g, const std::wstring& text) {
+void LogWriteNoticeAlways(InterfaceVars& g, const std::wstring& text) {
     WriteChecked(g, text, Gate::None, true, false);
 }
 
-void LogWriteUnmarked(SolverGlobalsCommon& g, const wchar_t* text) {
+void LogWriteUnmarked(InterfaceVars& g, const wchar_t* text) {
     if (!text || g.parseOnlyPath || !g.logFile || SuppressedAfterFirstPass(g)) return;
     std::wstring kept;
     bool skipping = false;
@@ -77,18 +77,18 @@ void LogWriteUnmarked(SolverGlobalsCommon& g, const wchar_t* text) {
     WriteUnits(g.logFile, kept);
 }
 
-void LogWriteRaw(SolverGlobalsCommon& g, const wchar_t* text) {
+void LogWriteRaw(InterfaceVars& g, const wchar_t* text) {
     if (!text || !g.logFile) return;
     WriteUnits(g.logFile, text);
 }
 
-void LogPutUnit(SolverGlobalsCommon& g, std::uint16_t unit) {
+void LogPutUnit(InterfaceVars& g, std::uint16_t unit) {
     if (g.parseOnlyPath || !g.logFile) return;
     wchar_t c = static_cast<wchar_t>(unit);
     WriteUnits(g.logFile, std::wstring_view(&c, 1));
 }
 
-void LogMessageStr(SolverGlobalsCommon& g, std::wstring_view format, std::wstring_view arg) {
+void LogMessageStr(InterfaceVars& g, std::wstring_view format, std::wstring_view arg) {
     LogWrite(g, FormatWide(format, arg));
 }
 

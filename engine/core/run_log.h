@@ -4,7 +4,6 @@
 // .step run, 2 its first pass, 8 its last pass) whether a text is written.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,23 +12,25 @@
 
 namespace tarvex {
 
+class InterfaceVars;
+
 // Ordinary text: written in runs without .step and in the first .step pass.
-void LogWrite(SolverGlobalsCommon& g, const std::wstring& text);
+void LogWrite(InterfaceVars& g, const std::wstring& text);
 // As LogWrite, and marks that the log holds notices.
-void LogWriteNotice(SolverGlobalsCommon& g, const std::wstring& text);
+void LogWriteNotice(InterfaceVars& g, const std::wstring& text);
 // Measurement and statistics text: written in runs without .step and in the last pass.
-void LogWriteMeas(SolverGlobalsCommon& g, const std::wstring& text);
+void LogWriteMeas(InterfaceVars& g, const std::wstring& text);
 // Written in every pass, flushed after every call.
-void LogWriteAlways(SolverGlobalsCommon& g, const std::wstring& text);
-void LogWriteNoticeAlways(SolverGlobalsCommon& g, const std::wstring& text);
+void LogWriteAlways(InterfaceVars& g, const std::wstring& text);
+void LogWriteNoticeAlways(InterfaceVars& g, const std::wstring& text);
 // As LogWrite, leaving out every span from U+00AB through U+00BB (card annotations).
-void LogWriteUnmarked(SolverGlobalsCommon& g, const wchar_t* text);
+void LogWriteUnmarked(InterfaceVars& g, const wchar_t* text);
 // Written even in parse-only runs, in every pass.
-void LogWriteRaw(SolverGlobalsCommon& g, const wchar_t* text);
-void LogPutUnit(SolverGlobalsCommon& g, std::uint16_t unit);
+void LogWriteRaw(InterfaceVars& g, const wchar_t* text);
+void LogPutUnit(InterfaceVars& g, std::uint16_t unit);
 
 // Formats `format` with one string argument and writes it with LogWrite.
-void LogMessageStr(SolverGlobalsCommon& g, std::wstring_view format, std::wstring_view arg);
+void LogMessageStr(InterfaceVars& g, std::wstring_view format, std::wstring_view arg);
 
 // Writes a text to any stream in the log's 16-bit encoding, without checks or flush.
 void FWriteUTF16(std::FILE* stream, std::wstring_view text);

@@ -1,7 +1,7 @@
 // Latin-1 comparisons, in-place trims and the small text classifiers of the engine.
 #include "engine/core/string_utils.h"
 
-#include "engine/core/solver_state.h"
+#include "engine/core/interface_vars.h"
 
 #include <array>
 #include <cstring>

@@ -4,7 +4,6 @@
 // with ToLowerLatin1, so results never depend on the process locale.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +11,8 @@
 #include <string_view>
 
 namespace tarvex {
+
+class InterfaceVars;
 
 // A-Z, U+00C0-U+00D6 and U+00D8-U+00DE move up by 32; everything else unchanged.
 inline wchar_t ToLowerLatin1(wchar_t c) {

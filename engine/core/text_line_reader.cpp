@@ -5,8 +5,8 @@
 #include "engine/core/text_line_reader.h"
 
 #include "engine/core/dstring.h"
+#include "engine/core/protected_library.h"
 #include "engine/core/string_utils.h"
-#include "engine/netlist/protected_library.h"
 
 #include <cstdint>
 #include <cstring>

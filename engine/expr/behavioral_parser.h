@@ -1,8 +1,8 @@
 // Compiling the text of one behavioural expression into a CompiledExpression.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
-#include "engine/devices/registry/expression_owner.h"
+#include "engine/expr/expr_state_fwd.h"
+#include "engine/expr/expression_owner.h"
 
 #include <string_view>
 

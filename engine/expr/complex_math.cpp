@@ -2,7 +2,7 @@
 // complex product (x, 0) * (cos t, sin t), skipped when t is exactly 0.
 #include "engine/expr/complex_math.h"
 
-#include "engine/core/solver_state.h"
+#include "engine/expr/expr_state.h"
 #include "engine/expr/function_table.h"
 #include "engine/expr/value_functions.h"
 
@@ -221,7 +221,7 @@ template <class T> ComplexValue<T> ComplexPow(const ComplexValue<T>& exponent, c
 }
 
 template <class T>
-ComplexValue<T> ApplyComplexFunction(SolverGlobals<T>& g, ValueFunctionPtr f, RealOf<T> re, RealOf<T> im) {
+ComplexValue<T> ApplyComplexFunction(ExprState<T>& g, ValueFunctionPtr f, RealOf<T> re, RealOf<T> im) {
     const FunctionTableRow<T>* rows = FunctionTable<T>();
     const FunctionTableRow<T>* row = nullptr;
     for (int i = 0; i < kFunctionTableRows && f; ++i) {
@@ -243,7 +243,7 @@ ComplexValue<T> ApplyComplexFunction(SolverGlobals<T>& g, ValueFunctionPtr f, Re
     template ComplexValue<T> ComplexMultiply(const ComplexValue<T>&, const ComplexValue<T>&);                \
     template ComplexValue<T> ComplexDivide(const ComplexValue<T>&, const ComplexValue<T>&);                  \
     template ComplexValue<T> ComplexPow(const ComplexValue<T>&, const ComplexValue<T>&);                     \
-    template ComplexValue<T> ApplyComplexFunction(SolverGlobals<T>&, ValueFunctionPtr, RealOf<T>,            \
+    template ComplexValue<T> ApplyComplexFunction(ExprState<T>&, ValueFunctionPtr, RealOf<T>,            \
                                                   RealOf<T>);                                                \
     TARVEX_COMPLEX_UNARY(T, ComplexAbs)                                                                      \
     TARVEX_COMPLEX_UNARY(T, ComplexArg)                                                                      \

@@ -5,8 +5,8 @@
 // real argument (imaginary part exactly 0) takes the real library path.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 #include "engine/expr/complex_value.h"
+#include "engine/expr/expr_state_fwd.h"
 #include "engine/expr/value_function.h"
 
 namespace tarvex {
@@ -51,6 +51,6 @@ template <class T> ComplexValue<T> ComplexPow(const ComplexValue<T>& exponent, c
 // row's complex form, or f on the real part with imaginary result 0. A function
 // no row holds, and the state rows, raise internal error 128.
 template <class T>
-ComplexValue<T> ApplyComplexFunction(SolverGlobals<T>& g, ValueFunctionPtr f, RealOf<T> re, RealOf<T> im);
+ComplexValue<T> ApplyComplexFunction(ExprState<T>& g, ValueFunctionPtr f, RealOf<T> re, RealOf<T> im);
 
 } // namespace tarvex

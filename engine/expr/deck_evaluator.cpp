@@ -5,10 +5,10 @@
 #include "engine/core/number_format.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
-#include "engine/core/solver_state.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/expr/deck_evaluator_internal.h"
 #include "engine/expr/expr_error.h"
+#include "engine/expr/expr_state.h"
 #include "engine/expr/value_functions.h"
 
 #include <cmath>
@@ -314,7 +314,7 @@ std::wstring ErrorText(const DeckEvaluator& ev, const wchar_t* lead, std::int32_
 
 } // namespace
 
-void MakeDeckEvaluator(DeckEvaluator& ev, SolverGlobalsCommon& settings,
+void MakeDeckEvaluator(DeckEvaluator& ev, ExprCommonState& settings,
                        std::vector<ParamTableElement>& params, bool warn, double temperature) {
     ev.settings = &settings;
     ev.params = &params;

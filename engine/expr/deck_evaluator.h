@@ -7,8 +7,8 @@
 // as a message with the offending part of the text in brackets.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
-#include "engine/netlist/param_table.h"
+#include "engine/expr/expr_state_fwd.h"
+#include "engine/expr/param_table.h"
 
 #include <array>
 #include <cstddef>
@@ -28,7 +28,7 @@ struct ArgumentPair {
 constexpr std::size_t kDeckTokenSize = 512; // a token holds at most 511 characters
 
 struct DeckEvaluator {
-    SolverGlobalsCommon* settings = nullptr;          // constants, Accept3K4, Gaussian spare, SoftStart
+    ExprCommonState* settings = nullptr;          // constants, Accept3K4, Gaussian spare, SoftStart
     std::vector<ParamTableElement>* params = nullptr; // referenced, not copied
     double angleFactor = 1.0;                         // radians
     std::array<wchar_t, kDeckTokenSize> token{};
@@ -75,7 +75,7 @@ struct DeckEvaluator {
 // Prepares the evaluator for one parameter table: the "temp" constant takes the
 // temperature and the table's .func bodies are expanded in place. Problems are
 // written to the run log (expansion errors only when warn is set).
-void MakeDeckEvaluator(DeckEvaluator& ev, SolverGlobalsCommon& settings,
+void MakeDeckEvaluator(DeckEvaluator& ev, ExprCommonState& settings,
                        std::vector<ParamTableElement>& params, bool warn, double temperature);
 
 // Empty on success with the value in ev.result; otherwise the error text. A bad

@@ -68,6 +68,6 @@ struct DeckFunctionRow {
 constexpr int kDeckFunctionRows = 49;
 // Rows 1 to 49.
 const DeckFunctionRow& DeckFunctionAt(std::int32_t index);
-double CallDeckFunction(const DeckFunctionRow& row, SolverGlobalsCommon& settings, const double* args);
+double CallDeckFunction(const DeckFunctionRow& row, ExprCommonState& settings, const double* args);
 
 } // namespace tarvex::deck

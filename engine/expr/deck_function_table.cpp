@@ -1,8 +1,8 @@
 // The 49 built-in functions of deck-time expressions, in double precision: the
 // value functions of the behavioral function table where they exist, the
 // unguarded library logarithms, and the Monte Carlo draws.
-#include "engine/core/solver_state.h"
 #include "engine/expr/deck_evaluator_internal.h"
+#include "engine/expr/expr_state.h"
 #include "engine/expr/random_functions.h"
 #include "engine/expr/value_functions.h"
 
@@ -25,7 +25,7 @@ double Log10(double x) {
 }
 
 // SoftStart limited to [a, b].
-double SoftStartValue(SolverGlobalsCommon& s, double a, double b) {
+double SoftStartValue(ExprCommonState& s, double a, double b) {
     if (s.softStart < a) return a;
     if (s.softStart > b) return b;
     return s.softStart;
@@ -37,7 +37,7 @@ template <class... A> struct DeckShape<double (*)(A...)> {
     static constexpr std::int32_t nargs = sizeof...(A);
     static constexpr std::uint8_t context = 0;
 };
-template <class... A> struct DeckShape<double (*)(SolverGlobalsCommon&, A...)> {
+template <class... A> struct DeckShape<double (*)(ExprCommonState&, A...)> {
     static constexpr std::int32_t nargs = sizeof...(A);
     static constexpr std::uint8_t context = 1;
 };
@@ -108,12 +108,12 @@ const DeckFunctionRow& DeckFunctionAt(std::int32_t index) {
     return Rows()[index];
 }
 
-double CallDeckFunction(const DeckFunctionRow& row, SolverGlobalsCommon& settings, const double* a) {
+double CallDeckFunction(const DeckFunctionRow& row, ExprCommonState& settings, const double* a) {
     using P1 = double (*)(double);
     using P2 = double (*)(double, double);
     using P3 = double (*)(double, double, double);
-    using C1 = double (*)(SolverGlobalsCommon&, double);
-    using C2 = double (*)(SolverGlobalsCommon&, double, double);
+    using C1 = double (*)(ExprCommonState&, double);
+    using C2 = double (*)(ExprCommonState&, double, double);
     switch (row.nargs * 2 + (row.needsContext ? 1 : 0)) {
     case 2:
         return reinterpret_cast<P1>(row.function)(a[0]);

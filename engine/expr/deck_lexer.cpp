@@ -2,10 +2,10 @@
 // texts. Names are matched as written: upper-case ASCII letters are no name
 // characters, so deck text (lower case) is expected. A token holds at most 511
 // characters.
-#include "engine/core/solver_state.h"
+#include "engine/core/card_tokens.h"
 #include "engine/expr/deck_evaluator_internal.h"
 #include "engine/expr/expr_error.h"
-#include "engine/netlist/card_tokens.h"
+#include "engine/expr/expr_state.h"
 
 #include <string_view>
 

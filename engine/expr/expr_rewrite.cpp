@@ -3,7 +3,7 @@
 // is wrapped unless it is a function name, a reference operand, a name the
 // caller leaves alone or a text that already begins with '{'.
 #include "engine/core/sized_alloc.h"
-#include "engine/core/solver_state.h"
+#include "engine/expr/expr_state.h"
 #include "engine/expr/expr_tokenizer.h"
 
 #include <string>
@@ -23,7 +23,7 @@ struct TokenRecord {
 } // namespace
 
 template <class T>
-wchar_t* RewriteExpressionText(SolverGlobals<T>& g, const wchar_t* text, const wchar_t* const* names,
+wchar_t* RewriteExpressionText(ExprState<T>& g, const wchar_t* text, const wchar_t* const* names,
                                bool laplace) {
     static const wchar_t* const kLaplaceNames[] = {L"s", nullptr};
     static const std::wstring kLaplaceText = L" laplace = ";
@@ -91,9 +91,9 @@ wchar_t* RewriteExpressionText(SolverGlobals<T>& g, const wchar_t* text, const w
     return SizedWcsdupOrNull(out.c_str());
 }
 
-template wchar_t* RewriteExpressionText(SolverGlobals<solver_traits::Binary64T>&, const wchar_t*,
+template wchar_t* RewriteExpressionText(ExprState<solver_traits::Binary64T>&, const wchar_t*,
                                         const wchar_t* const*, bool);
-template wchar_t* RewriteExpressionText(SolverGlobals<solver_traits::Binary80T>&, const wchar_t*,
+template wchar_t* RewriteExpressionText(ExprState<solver_traits::Binary80T>&, const wchar_t*,
                                         const wchar_t* const*, bool);
 
 } // namespace tarvex

@@ -1,23 +1,26 @@
-// Solver-state fields owned by the expression engine. ExprCommonState is a base
-// of SolverGlobalsCommon (shared by both number types): the complex (Laplace)
-// reading of the expression being compiled and the time-point state that the
-// state functions read. ExprState<T> is a base of SolverGlobals<T>: the
-// tokenizer's state, reset before each expression, and its one result element.
+// The expression engine's floor of the solver state. ExprCommonState (shared by
+// both number types) holds the complex (Laplace) reading of the expression being
+// compiled and the time-point state that the state functions read; ExprState<T>
+// holds the tokenizer's state, reset before each expression, and its one result
+// element.
 #pragma once
 
+#include "engine/circuit/solver_state.h"
 #include "engine/expr/parse_tree.h"
 
 #include <cstdint>
 
 namespace tarvex {
 
-struct ExprCommonState {
+class ExprCommonState : public virtual CircuitCommonState {
+public:
     std::uint8_t complexMode = 0;     // '^' is power, constants carry imaginary parts
     double StateTime = 0.0;           // time of the last accepted time point; 0 at the operating point
     std::uint8_t HoldIntegrators = 0; // integrators keep their accumulated value while set
 };
 
-template <class T> struct ExprState {
+template <class T> class ExprState : public CircuitState<T>, public virtual ExprCommonState {
+public:
     sPTelement<T> lexToken;           // the element every tokenizer call fills and returns
     std::int32_t lexPrevKind = 0;     // kind of the last token returned
     std::int32_t lexPrevValueAlt = 0; // value alternative left by the last value token

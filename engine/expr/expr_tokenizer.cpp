@@ -4,13 +4,13 @@
 // raw as circuit-node or device names up to the next ',' or ')'.
 #include "engine/expr/expr_tokenizer.h"
 
+#include "engine/core/card_tokens.h"
+#include "engine/core/deck_words.h"
+#include "engine/core/ident_letter.h"
 #include "engine/core/sized_alloc.h"
-#include "engine/core/solver_state.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/expr/ident_letter.h"
-#include "engine/netlist/card_tokens.h"
-#include "engine/netlist/card_value.h"
-#include "engine/netlist/deck_words.h"
+#include "engine/expr/card_value.h"
+#include "engine/expr/expr_state.h"
 
 #include <cwchar>
 #include <string_view>
@@ -33,7 +33,7 @@ bool IsDigit(wchar_t c) {
 }
 
 // A copy of [b, e) in a sized block that the solver state owns until the per-run reset.
-const wchar_t* TrackedCopy(SolverGlobalsCommon& g, const wchar_t* b, const wchar_t* e) {
+const wchar_t* TrackedCopy(ExprCommonState& g, const wchar_t* b, const wchar_t* e) {
     const std::size_t n = static_cast<std::size_t>(e - b);
     wchar_t* block = SizedWcalloc(n + 1);
     std::wmemcpy(block, b, n);
@@ -99,7 +99,7 @@ bool IsNameInList(const wchar_t* name, const wchar_t* const* list) {
     return false;
 }
 
-template <class T> sPTelement<T>* TokenizeExpression(SolverGlobals<T>& g, const wchar_t** cursor) {
+template <class T> sPTelement<T>* TokenizeExpression(ExprState<T>& g, const wchar_t** cursor) {
     sPTelement<T>& tok = g.lexToken;
     if (!cursor) {
         tok.token = TOK_END;
@@ -280,9 +280,9 @@ template <class T> sPTelement<T>* TokenizeExpression(SolverGlobals<T>& g, const 
     return &tok;
 }
 
-template sPTelement<solver_traits::Binary64T>* TokenizeExpression(SolverGlobals<solver_traits::Binary64T>&,
+template sPTelement<solver_traits::Binary64T>* TokenizeExpression(ExprState<solver_traits::Binary64T>&,
                                                                   const wchar_t**);
-template sPTelement<solver_traits::Binary80T>* TokenizeExpression(SolverGlobals<solver_traits::Binary80T>&,
+template sPTelement<solver_traits::Binary80T>* TokenizeExpression(ExprState<solver_traits::Binary80T>&,
                                                                   const wchar_t**);
 
 } // namespace tarvex

@@ -3,7 +3,7 @@
 // its state in the solver state (ExprState) and fills one element per call.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
+#include "engine/expr/expr_state_fwd.h"
 #include "engine/expr/parse_tree.h"
 
 #include <cstddef>
@@ -13,14 +13,14 @@ namespace tarvex {
 // Reads the next token at *cursor and advances the cursor past it; returns the
 // solver state's token element. A null cursor pointer resets the tokenizer state
 // (not complexMode) and returns null.
-template <class T> sPTelement<T>* TokenizeExpression(SolverGlobals<T>& g, const wchar_t** cursor);
+template <class T> sPTelement<T>* TokenizeExpression(ExprState<T>& g, const wchar_t** cursor);
 
 // Returns a new sized text in which every free name of the expression is wrapped
 // in braces, or null when nothing had to be wrapped. `names` is a null-terminated
 // list of names to leave alone; with `laplace` set, a "laplace" keyword after
 // the expression is written as " laplace = " and only "s" is left alone after it.
 template <class T>
-wchar_t* RewriteExpressionText(SolverGlobals<T>& g, const wchar_t* text, const wchar_t* const* names,
+wchar_t* RewriteExpressionText(ExprState<T>& g, const wchar_t* text, const wchar_t* const* names,
                                bool laplace);
 
 // True when a text that begins with digits continues as a name (2N2222, 1Meg, 12e)

@@ -3,8 +3,8 @@
 // preparation of the trees after binding is not part of the engine yet.
 #include "engine/expr/expression_terms.h"
 
-#include "engine/core/solver_state.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/expr/expr_state.h"
 #include "engine/expr/parse_tree.h"
 
 namespace tarvex {
@@ -21,7 +21,7 @@ template <class T> std::vector<ParamVariant<T>>& ExprTermValues(CompiledExpressi
     return expression.vars;
 }
 
-template <class T> void PrepareSourceTrees(SolverGlobals<T>&, CompiledExpression<T>* expression) {
+template <class T> void PrepareSourceTrees(ExprState<T>&, CompiledExpression<T>* expression) {
     if (expression != nullptr)
         RaiseTarvexError(
             L"Expression trees cannot be prepared: ground folding of expressions is not available yet.");
@@ -31,7 +31,7 @@ template <class T> void PrepareSourceTrees(SolverGlobals<T>&, CompiledExpression
     template void ReleaseCompiledExpression<T>(CompiledExpression<T>*) noexcept;                             \
     template std::vector<std::int32_t>& ExprTermKinds<T>(CompiledExpression<T>&);                            \
     template std::vector<ParamVariant<T>>& ExprTermValues<T>(CompiledExpression<T>&);                        \
-    template void PrepareSourceTrees<T>(SolverGlobals<T>&, CompiledExpression<T>*);
+    template void PrepareSourceTrees<T>(ExprState<T>&, CompiledExpression<T>*);
 TARVEX_EXPRESSION_TERMS(solver_traits::Binary64T)
 TARVEX_EXPRESSION_TERMS(solver_traits::Binary80T)
 #undef TARVEX_EXPRESSION_TERMS

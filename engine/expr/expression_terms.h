@@ -3,8 +3,8 @@
 // trees once the terms are bound.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
-#include "engine/netlist/param_variant.h"
+#include "engine/expr/expr_state_fwd.h"
+#include "engine/expr/param_variant.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,6 +16,6 @@ template <class T> std::vector<ParamVariant<T>>& ExprTermValues(CompiledExpressi
 
 // Walks the value tree, the two further trees and the derivative trees with the
 // expression made the solver state's current one; null does nothing.
-template <class T> void PrepareSourceTrees(SolverGlobals<T>& g, CompiledExpression<T>* expression);
+template <class T> void PrepareSourceTrees(ExprState<T>& g, CompiledExpression<T>* expression);
 
 } // namespace tarvex

@@ -2,14 +2,14 @@
 // the node builders simplify with, and the kind names of the tree dump.
 #include "engine/expr/parse_tree.h"
 
-#include "engine/core/solver_state.h"
+#include "engine/expr/expr_state.h"
 
 #include <cmath>
 #include <cwchar>
 
 namespace tarvex {
 
-template <class T> INPparseNode<T>* MakeComplexConstantNode(SolverGlobals<T>& g, RealOf<T> re, RealOf<T> im) {
+template <class T> INPparseNode<T>* MakeComplexConstantNode(ExprState<T>& g, RealOf<T> re, RealOf<T> im) {
     auto* node = new INPparseNode<T>();
     node->kind = PT_CONSTANT;
     node->value = re;
@@ -22,7 +22,7 @@ namespace {
 
 // The imaginary part matters only in complex mode.
 template <class T>
-bool IsRealConstantNear(const SolverGlobals<T>& g, const INPparseNode<T>* node, double target) {
+bool IsRealConstantNear(const ExprState<T>& g, const INPparseNode<T>* node, double target) {
     if (!node || node->kind != PT_CONSTANT) return false;
     if (!(std::fabs(node->value - static_cast<RealOf<T>>(target)) < static_cast<RealOf<T>>(2e-16)))
         return false;
@@ -31,11 +31,11 @@ bool IsRealConstantNear(const SolverGlobals<T>& g, const INPparseNode<T>* node, 
 
 } // namespace
 
-template <class T> bool IsConstantOne(const SolverGlobals<T>& g, const INPparseNode<T>* node) {
+template <class T> bool IsConstantOne(const ExprState<T>& g, const INPparseNode<T>* node) {
     return IsRealConstantNear(g, node, 1.0);
 }
 
-template <class T> bool IsConstantMinusOne(const SolverGlobals<T>& g, const INPparseNode<T>* node) {
+template <class T> bool IsConstantMinusOne(const ExprState<T>& g, const INPparseNode<T>* node) {
     return IsRealConstantNear(g, node, -1.0);
 }
 
@@ -68,9 +68,9 @@ bool IsDifferentialVoltageText(const wchar_t* text) {
 }
 
 #define TARVEX_PARSE_TREE_INSTANTIATE(T)                                                                     \
-    template INPparseNode<T>* MakeComplexConstantNode(SolverGlobals<T>&, RealOf<T>, RealOf<T>);              \
-    template bool IsConstantOne(const SolverGlobals<T>&, const INPparseNode<T>*);                            \
-    template bool IsConstantMinusOne(const SolverGlobals<T>&, const INPparseNode<T>*);
+    template INPparseNode<T>* MakeComplexConstantNode(ExprState<T>&, RealOf<T>, RealOf<T>);              \
+    template bool IsConstantOne(const ExprState<T>&, const INPparseNode<T>*);                            \
+    template bool IsConstantMinusOne(const ExprState<T>&, const INPparseNode<T>*);
 
 TARVEX_PARSE_TREE_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_PARSE_TREE_INSTANTIATE(solver_traits::Binary80T)

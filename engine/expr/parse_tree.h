@@ -5,11 +5,11 @@
 #pragma once
 
 #include "engine/core/owned_objects.h"
-#include "engine/core/solver_state_fwd.h"
 #include "engine/core/solver_traits.h"
 #include "engine/expr/expr_kinds.h"
+#include "engine/expr/expr_state_fwd.h"
+#include "engine/expr/param_variant.h"
 #include "engine/expr/value_function.h"
-#include "engine/netlist/param_variant.h"
 
 #include <cstdint>
 #include <memory>
@@ -130,11 +130,11 @@ template <class T> inline INPparseNode<T>* const MINUS_ONE_NODE = &SharedMinusOn
 template <class T> inline INPparseNode<T>* const TWO_PI_NODE = &SharedTwoPiNode<T>;
 
 // A new tracked PT_CONSTANT node.
-template <class T> INPparseNode<T>* MakeComplexConstantNode(SolverGlobals<T>& g, RealOf<T> re, RealOf<T> im);
+template <class T> INPparseNode<T>* MakeComplexConstantNode(ExprState<T>& g, RealOf<T> re, RealOf<T> im);
 
 // Real constants within 2e-16 of 1 (of -1); in complex mode the imaginary part must be 0.
-template <class T> bool IsConstantOne(const SolverGlobals<T>& g, const INPparseNode<T>* node);
-template <class T> bool IsConstantMinusOne(const SolverGlobals<T>& g, const INPparseNode<T>* node);
+template <class T> bool IsConstantOne(const ExprState<T>& g, const INPparseNode<T>* node);
+template <class T> bool IsConstantMinusOne(const ExprState<T>& g, const INPparseNode<T>* node);
 
 // Name text of a node or token kind; "PT_UNKNOWN" outside 0..23.
 const wchar_t* PTkindName(std::int32_t kind);

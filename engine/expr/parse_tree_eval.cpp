@@ -6,14 +6,14 @@
 
 namespace tarvex {
 
-template <class T> RealOf<T> EvaluateParseTree(SolverGlobals<T>&, INPparseNode<T>*, const RealOf<T>*) {
+template <class T> RealOf<T> EvaluateParseTree(ExprState<T>&, INPparseNode<T>*, const RealOf<T>*) {
     RaiseTarvexError(L"Behavioral expressions cannot be evaluated in this build.");
 }
 
-template RealOf<solver_traits::Binary64T> EvaluateParseTree(SolverGlobals<solver_traits::Binary64T>&,
+template RealOf<solver_traits::Binary64T> EvaluateParseTree(ExprState<solver_traits::Binary64T>&,
                                                             INPparseNode<solver_traits::Binary64T>*,
                                                             const RealOf<solver_traits::Binary64T>*);
-template RealOf<solver_traits::Binary80T> EvaluateParseTree(SolverGlobals<solver_traits::Binary80T>&,
+template RealOf<solver_traits::Binary80T> EvaluateParseTree(ExprState<solver_traits::Binary80T>&,
                                                             INPparseNode<solver_traits::Binary80T>*,
                                                             const RealOf<solver_traits::Binary80T>*);
 

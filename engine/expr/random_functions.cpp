@@ -3,7 +3,7 @@
 // neighbouring quotients mix well.
 #include "engine/expr/random_functions.h"
 
-#include "engine/core/solver_state.h"
+#include "engine/expr/expr_state.h"
 #include "engine/expr/value_functions.h"
 
 #include <cmath>
@@ -141,7 +141,7 @@ template <class T> RealOf<T> PTwhite(RealOf<T> x) {
     return Blend(HashAt<R>(n), HashAt<R>(m), t, c) - R(0.5);
 }
 
-double GaussianDeviate(SolverGlobalsCommon& g) {
+double GaussianDeviate(ExprCommonState& g) {
     if (g.gaussSpareValid) {
         g.gaussSpareValid = 0;
         return g.gaussSpare;
@@ -162,7 +162,7 @@ double DeckFlat(double x) {
     return (x + x) * (UniformDraw() - 0.5);
 }
 
-double DeckGauss(SolverGlobalsCommon& g, double x) {
+double DeckGauss(ExprCommonState& g, double x) {
     return x * GaussianDeviate(g);
 }
 

@@ -5,8 +5,8 @@
 // from the C library generator for Monte Carlo parameter variation.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 #include "engine/core/solver_traits.h"
+#include "engine/expr/expr_state_fwd.h"
 
 #include <array>
 #include <cstddef>
@@ -31,9 +31,9 @@ template <class T> RealOf<T> PTwhite(RealOf<T> x);
 
 // One standard normal deviate by the polar method; the second deviate of each pair
 // is kept in the solver state and returned by the next call.
-double GaussianDeviate(SolverGlobalsCommon& g);
+double GaussianDeviate(ExprCommonState& g);
 double DeckFlat(double x);                          // uniform in [-x, x]
-double DeckGauss(SolverGlobalsCommon& g, double x); // normal with standard deviation x
+double DeckGauss(ExprCommonState& g, double x); // normal with standard deviation x
 double DeckMc(double x, double tolerance);          // uniform in [x - x*tol, x + x*tol]
 
 } // namespace tarvex

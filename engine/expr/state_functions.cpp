@@ -4,7 +4,7 @@
 // into history, so repeated evaluations at one time point change nothing else.
 #include "engine/expr/state_functions.h"
 
-#include "engine/core/solver_state.h"
+#include "engine/expr/expr_state.h"
 #include "engine/expr/value_functions.h"
 
 #include <cmath>
@@ -137,49 +137,49 @@ double FraStimulusValue(const FraStimulusView& stimulus, double currentTime) {
     return stimulus.amplitude * (v0 + std::fabs(f) * (v1 - v0));
 }
 
-template <class T> RealOf<T> PTddt(SolverGlobals<T>& g, StateRecord<T>& st, RealOf<T> x) {
+template <class T> RealOf<T> PTddt(ExprState<T>& g, StateRecord<T>& st, RealOf<T> x) {
     return DdtStep(st, x, CurrentCircuitTimeStep(g));
 }
 
 template <class T>
-RealOf<T> PTidt(SolverGlobals<T>& g, StateRecord<T>& st, RealOf<T> x, RealOf<T> ic, RealOf<T> reset) {
+RealOf<T> PTidt(ExprState<T>& g, StateRecord<T>& st, RealOf<T> x, RealOf<T> ic, RealOf<T> reset) {
     return IdtStep(st, x, ic, reset, CurrentCircuitTimeStep(g), g.StateTime, g.HoldIntegrators != 0);
 }
 
 template <class T>
-RealOf<T> PTidtmod(SolverGlobals<T>& g, StateRecord<T>& st, RealOf<T> x, RealOf<T> ic, RealOf<T> modulus,
+RealOf<T> PTidtmod(ExprState<T>& g, StateRecord<T>& st, RealOf<T> x, RealOf<T> ic, RealOf<T> modulus,
                    RealOf<T> offset) {
     return IdtmodStep(st, x, ic, modulus, offset, CurrentCircuitTimeStep(g), g.StateTime,
                       g.HoldIntegrators != 0);
 }
 
-template <class T> RealOf<T> PTdelay(SolverGlobals<T>& g, StateRecord<T>& st, RealOf<T> x, RealOf<T> delay) {
+template <class T> RealOf<T> PTdelay(ExprState<T>& g, StateRecord<T>& st, RealOf<T> x, RealOf<T> delay) {
     return DelayStep(st, x, delay, CurrentCircuitTimeStep(g), g.StateTime, CurrentCircuitDelayStepLimit(g));
 }
 
-template <class T> RealOf<T> PTfra(SolverGlobals<T>& g, RealOf<T> x) {
+template <class T> RealOf<T> PTfra(ExprState<T>& g, RealOf<T> x) {
     const FraStimulusView stimulus = CurrentCircuitFraStimulus(g, static_cast<double>(x));
     return static_cast<RealOf<T>>(FraStimulusValue(stimulus, static_cast<double>(CurrentCircuitTime(g))));
 }
 
-template <class T> RealOf<T> PTidtIsIC(SolverGlobals<T>& g, RealOf<T> reset) {
+template <class T> RealOf<T> PTidtIsIC(ExprState<T>& g, RealOf<T> reset) {
     return (reset > RealOf<T>(0.5) || reset < RealOf<T>(-0.5) || g.StateTime == 0) ? 1 : 0;
 }
 
-template <class T> RealOf<T> PTddtDer(SolverGlobals<T>& g) {
+template <class T> RealOf<T> PTddtDer(ExprState<T>& g) {
     const RealOf<T> h = CurrentCircuitTimeStep(g);
     return h > 0 ? RealOf<T>(1) / h : RealOf<T>(0);
 }
 
-template <class T> RealOf<T> PTidtDer(SolverGlobals<T>& g) {
+template <class T> RealOf<T> PTidtDer(ExprState<T>& g) {
     return CurrentCircuitTimeStep(g);
 }
 
-template <class T> RealOf<T> PTddelay(SolverGlobals<T>& g, RealOf<T>, RealOf<T>) {
+template <class T> RealOf<T> PTddelay(ExprState<T>& g, RealOf<T>, RealOf<T>) {
     return (CurrentCircuitTime(g) <= 0 || CurrentCircuitPseudoTransient(g) != 0) ? 1 : 0;
 }
 
-template <class T> RealOf<T> PTsmallsig(SolverGlobals<T>& g) {
+template <class T> RealOf<T> PTsmallsig(ExprState<T>& g) {
     return CurrentCircuitIsSmallSignal(g) ? 1 : 0;
 }
 
@@ -189,17 +189,17 @@ template <class T> RealOf<T> PTsmallsig(SolverGlobals<T>& g) {
     template RealOf<T> IdtmodStep(StateRecord<T>&, RealOf<T>, RealOf<T>, RealOf<T>, RealOf<T>, RealOf<T>,    \
                                   double, bool);                                                             \
     template RealOf<T> DelayStep(StateRecord<T>&, RealOf<T>, RealOf<T>, RealOf<T>, double, double&);         \
-    template RealOf<T> PTddt(SolverGlobals<T>&, StateRecord<T>&, RealOf<T>);                                 \
-    template RealOf<T> PTidt(SolverGlobals<T>&, StateRecord<T>&, RealOf<T>, RealOf<T>, RealOf<T>);           \
-    template RealOf<T> PTidtmod(SolverGlobals<T>&, StateRecord<T>&, RealOf<T>, RealOf<T>, RealOf<T>,         \
+    template RealOf<T> PTddt(ExprState<T>&, StateRecord<T>&, RealOf<T>);                                 \
+    template RealOf<T> PTidt(ExprState<T>&, StateRecord<T>&, RealOf<T>, RealOf<T>, RealOf<T>);           \
+    template RealOf<T> PTidtmod(ExprState<T>&, StateRecord<T>&, RealOf<T>, RealOf<T>, RealOf<T>,         \
                                 RealOf<T>);                                                                  \
-    template RealOf<T> PTdelay(SolverGlobals<T>&, StateRecord<T>&, RealOf<T>, RealOf<T>);                    \
-    template RealOf<T> PTfra(SolverGlobals<T>&, RealOf<T>);                                                  \
-    template RealOf<T> PTidtIsIC(SolverGlobals<T>&, RealOf<T>);                                              \
-    template RealOf<T> PTddtDer(SolverGlobals<T>&);                                                          \
-    template RealOf<T> PTidtDer(SolverGlobals<T>&);                                                          \
-    template RealOf<T> PTddelay(SolverGlobals<T>&, RealOf<T>, RealOf<T>);                                    \
-    template RealOf<T> PTsmallsig(SolverGlobals<T>&);
+    template RealOf<T> PTdelay(ExprState<T>&, StateRecord<T>&, RealOf<T>, RealOf<T>);                    \
+    template RealOf<T> PTfra(ExprState<T>&, RealOf<T>);                                                  \
+    template RealOf<T> PTidtIsIC(ExprState<T>&, RealOf<T>);                                              \
+    template RealOf<T> PTddtDer(ExprState<T>&);                                                          \
+    template RealOf<T> PTidtDer(ExprState<T>&);                                                          \
+    template RealOf<T> PTddelay(ExprState<T>&, RealOf<T>, RealOf<T>);                                    \
+    template RealOf<T> PTsmallsig(ExprState<T>&);
 
 TARVEX_STATE_FUNCTIONS(solver_traits::Binary64T)
 TARVEX_STATE_FUNCTIONS(solver_traits::Binary80T)

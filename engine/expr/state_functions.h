@@ -6,8 +6,8 @@
 // which reads them from the current circuit and calls the step.
 #pragma once
 
-#include "engine/core/circuit_quantities.h"
-#include "engine/core/solver_state_fwd.h"
+#include "engine/circuit/circuit_quantities.h"
+#include "engine/expr/expr_state_fwd.h"
 #include "engine/expr/parse_tree.h"
 
 namespace tarvex {
@@ -30,18 +30,18 @@ RealOf<T> DelayStep(StateRecord<T>& st, RealOf<T> x, RealOf<T> delay, RealOf<T> 
 // to the time and its neighbour on the time's side; the samples repeat.
 double FraStimulusValue(const FraStimulusView& stimulus, double currentTime);
 
-template <class T> RealOf<T> PTddt(SolverGlobals<T>& g, StateRecord<T>& st, RealOf<T> x);
+template <class T> RealOf<T> PTddt(ExprState<T>& g, StateRecord<T>& st, RealOf<T> x);
 template <class T>
-RealOf<T> PTidt(SolverGlobals<T>& g, StateRecord<T>& st, RealOf<T> x, RealOf<T> ic, RealOf<T> reset);
+RealOf<T> PTidt(ExprState<T>& g, StateRecord<T>& st, RealOf<T> x, RealOf<T> ic, RealOf<T> reset);
 template <class T>
-RealOf<T> PTidtmod(SolverGlobals<T>& g, StateRecord<T>& st, RealOf<T> x, RealOf<T> ic, RealOf<T> modulus,
+RealOf<T> PTidtmod(ExprState<T>& g, StateRecord<T>& st, RealOf<T> x, RealOf<T> ic, RealOf<T> modulus,
                    RealOf<T> offset);
-template <class T> RealOf<T> PTdelay(SolverGlobals<T>& g, StateRecord<T>& st, RealOf<T> x, RealOf<T> delay);
-template <class T> RealOf<T> PTfra(SolverGlobals<T>& g, RealOf<T> x);
-template <class T> RealOf<T> PTidtIsIC(SolverGlobals<T>& g, RealOf<T> reset);
-template <class T> RealOf<T> PTddtDer(SolverGlobals<T>& g);
-template <class T> RealOf<T> PTidtDer(SolverGlobals<T>& g);
-template <class T> RealOf<T> PTddelay(SolverGlobals<T>& g, RealOf<T> x, RealOf<T> delay);
-template <class T> RealOf<T> PTsmallsig(SolverGlobals<T>& g);
+template <class T> RealOf<T> PTdelay(ExprState<T>& g, StateRecord<T>& st, RealOf<T> x, RealOf<T> delay);
+template <class T> RealOf<T> PTfra(ExprState<T>& g, RealOf<T> x);
+template <class T> RealOf<T> PTidtIsIC(ExprState<T>& g, RealOf<T> reset);
+template <class T> RealOf<T> PTddtDer(ExprState<T>& g);
+template <class T> RealOf<T> PTidtDer(ExprState<T>& g);
+template <class T> RealOf<T> PTddelay(ExprState<T>& g, RealOf<T> x, RealOf<T> delay);
+template <class T> RealOf<T> PTsmallsig(ExprState<T>& g);
 
 } // namespace tarvex

@@ -1,13 +1,13 @@
 // How a function-table row's value function is stored and called. Rows have
-// three shapes: plain T f(T...), context T f(SolverGlobals<T>&, T...) and state
-// T f(SolverGlobals<T>&, StateRecord<T>&, T...). The pointer is kept in one
+// three shapes: plain T f(T...), context T f(ExprState<T>&, T...) and state
+// T f(ExprState<T>&, StateRecord<T>&, T...). The pointer is kept in one
 // erased type (so rows and nodes compare functions by address) and is cast back
 // to its own shape, chosen by a switch on argument count and flags, at the call.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/expr/expr_state_fwd.h"
 
 #include <cstdint>
 
@@ -23,7 +23,7 @@ template <class F> ValueFunctionPtr EraseValueFunction(F f) {
 
 template <class T> struct ValueFunctionShapes {
     using R = RealOf<T>;
-    using G = SolverGlobals<T>&;
+    using G = ExprState<T>&;
     using S = StateRecord<T>&;
     using P0 = R (*)();
     using P1 = R (*)(R);
@@ -53,13 +53,13 @@ template <class T, class... A> struct ValueFunctionShape<T, RealOf<T> (*)(A...)>
     static constexpr bool context = false;
     static constexpr bool state = false;
 };
-template <class T, class... A> struct ValueFunctionShape<T, RealOf<T> (*)(SolverGlobals<T>&, A...)> {
+template <class T, class... A> struct ValueFunctionShape<T, RealOf<T> (*)(ExprState<T>&, A...)> {
     static constexpr std::int32_t nargs = sizeof...(A);
     static constexpr bool context = true;
     static constexpr bool state = false;
 };
 template <class T, class... A>
-struct ValueFunctionShape<T, RealOf<T> (*)(SolverGlobals<T>&, StateRecord<T>&, A...)> {
+struct ValueFunctionShape<T, RealOf<T> (*)(ExprState<T>&, StateRecord<T>&, A...)> {
     static constexpr std::int32_t nargs = sizeof...(A);
     static constexpr bool context = true;
     static constexpr bool state = true;
@@ -70,7 +70,7 @@ struct ValueFunctionShape<T, RealOf<T> (*)(SolverGlobals<T>&, StateRecord<T>&, A
 // plain shape (0 to 6 arguments, internal error 119 otherwise).
 template <class T>
 inline RealOf<T> CallValueFunction(ValueFunctionPtr f, std::int32_t nargs, bool needsContext,
-                                   SolverGlobals<T>& g, StateRecord<T>* state, const RealOf<T>* a) {
+                                   ExprState<T>& g, StateRecord<T>* state, const RealOf<T>* a) {
     using Sh = ValueFunctionShapes<T>;
     if (state) {
         switch (nargs) {

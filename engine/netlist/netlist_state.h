@@ -1,13 +1,14 @@
-// Solver-state fields owned by the netlist reader (deck reading, parameters, subcircuit expansion, the parse
-// of a flat deck). NetlistCommonState is a base of SolverGlobalsCommon (shared by both number types);
-// NetlistState<T> is a base of SolverGlobals<T>.
+// The netlist reader's floor of the solver state (deck reading, parameters,
+// subcircuit expansion, the parse of a flat deck). It is the last floor that adds
+// to the state: solver_globals.h completes it as SolverGlobals.
 #pragma once
 
-#include "engine/netlist/floating_node_list.h"
-#include "engine/netlist/model_definition.h"
-#include "engine/netlist/node_name_table_hash.h"
-#include "engine/netlist/subckt_records.h"
-#include "engine/netlist/subckt_table.h"
+#include "engine/devices/registry/registry_state.h"
+#include "engine/netlist/models/model_definition.h"
+#include "engine/netlist/nodes/floating_node_list.h"
+#include "engine/netlist/nodes/node_name_table_hash.h"
+#include "engine/netlist/subckt/subckt_records.h"
+#include "engine/netlist/subckt/subckt_table.h"
 
 #include <array>
 #include <atomic>
@@ -21,7 +22,8 @@ namespace tarvex {
 
 template <class T> struct CKTnode;
 
-struct NetlistCommonState {
+class NetlistCommonState : public virtual RegistryCommonState {
+public:
     // Line buffer of the deck line reader, shared by all include levels (a sized block).
     wchar_t* lineBuffer = nullptr;
     std::uint32_t lineBufferCapacity = 0;
@@ -79,19 +81,17 @@ struct NetlistCommonState {
     // Cards handed to a device reader so far in this pass; the status text reads it.
     std::atomic<std::uint32_t> elementCount{0};
     std::uint8_t opCardGiven = 0; // the deck holds an .op card before its end card
-    // Names of the element cards dropped because all their nodes are one node, in card order.
-    std::vector<std::wstring> shortedElements;
     // Elements of protected libraries, left out of the waveform file.
     std::unordered_set<std::wstring> hiddenNames;
 };
 
-template <class T> struct NetlistState {
+template <class T> class NetlistState : public RegistryState<T>, public virtual NetlistCommonState {
+public:
     // ---- Node-usage statistics and the floating-node check ----
     // The ten most-used nodes of the last frame-of-reference choice; null marks an empty slot.
     std::array<CKTnode<T>*, 10> topNodes{};
     // Per floating group, the matrix elements (n,n), (n,0) and (0,n) that the load
     // gives the floating-node conductance; they point into the current circuit's matrix.
-    std::vector<std::array<typename T::Real*, 3>> FloatingNodeStamps;
 };
 
 } // namespace tarvex

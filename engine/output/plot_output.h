@@ -1,13 +1,11 @@
 // Waveform writer entries used outside the output code.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
+#include "engine/netlist/solver_globals_fwd.h"
 
 #include <cstddef>
 
 namespace tarvex {
-
-struct WordNode;
 
 // Writes the pending waveform window of the current plot to the raw file.
 template <class T> void PlotWindowFlush(SolverGlobals<T>& g);
@@ -15,9 +13,7 @@ template <class T> void PlotWindowFlush(SolverGlobals<T>& g);
 void ClearPlotVectors(SolverGlobalsCommon& g);
 // True for "#" followed by exactly one of the device-internal node suffixes
 // (collector, base, ... e1) or by "hi"/"lo" and one or more digits.
-bool IsDeviceInternalNodeSuffix(const wchar_t* text, std::size_t length);
 // Appends the names of a list, in list order, to the .save name list of the
 // state; one leading and one trailing double quote are removed from each name.
-void SaveListAdd(SolverGlobalsCommon& g, WordNode* list);
 
 } // namespace tarvex

@@ -9,9 +9,9 @@
 #include "engine/sparse/code_generator.h"
 
 #include "engine/core/run_log.h"
-#include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/sparse/sparse_state.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -35,7 +35,7 @@ constexpr std::uint8_t RipModRM(std::uint8_t digit) { return static_cast<std::ui
 // Writes one piece at the block's Used position, refusing to pass its planned size.
 class PieceWriter {
 public:
-    PieceWriter(SolverGlobalsCommon& g, ExecMemory& block, std::uint32_t pieceSize)
+    PieceWriter(SparseCommonState& g, ExecMemory& block, std::uint32_t pieceSize)
         : m_g(g), m_block(block), m_ok(block.Address && block.Used + pieceSize <= block.Size),
           m_at(m_ok ? block.Address + block.Used : nullptr), m_size(pieceSize) {}
     ~PieceWriter() {
@@ -71,7 +71,7 @@ private:
         ++m_written;
     }
 
-    SolverGlobalsCommon& m_g;
+    SparseCommonState& m_g;
     ExecMemory& m_block;
     bool m_ok;
     std::uint8_t* m_at;
@@ -111,7 +111,7 @@ void FsubrM64(PieceWriter& w, const void* p) { w.Mem(0xDC, 5, p); }
 void FstM64(PieceWriter& w, const void* p) { w.Mem(0xDD, 2, p); }
 
 // Pops the loaded value of the open solve group once the emission has reached its end.
-void CloseGroupAtItsEnd(SolverGlobalsCommon& g, std::uint8_t** groupEnd) {
+void CloseGroupAtItsEnd(SparseCommonState& g, std::uint8_t** groupEnd) {
     ExecMemory& block = g.SolveCode;
     if (*groupEnd && block.Address + block.Used == *groupEnd) {
         PieceWriter w(g, block, kGroupPop);
@@ -122,7 +122,7 @@ void CloseGroupAtItsEnd(SolverGlobalsCommon& g, std::uint8_t** groupEnd) {
 
 // Whether emission filled the block exactly as planned; if not, the block is logged
 // and released.
-bool FilledAsPlanned(SolverGlobalsCommon& g, ExecMemory& block) {
+bool FilledAsPlanned(SparseCommonState& g, ExecMemory& block) {
     if (block.Used == block.Size) return true;
     LogWrite(g, L"Object code size mismatch\n");
     ExecMemoryRelease(block);
@@ -143,7 +143,7 @@ template <class T> std::uint32_t SolveKindSize(std::int32_t kind) {
 
 } // namespace
 
-void LogPrint(SolverGlobalsCommon& g, const wchar_t* text, std::size_t length) {
+void LogPrint(SparseCommonState& g, const wchar_t* text, std::size_t length) {
     LogWrite(g, std::wstring(text, length));
 }
 
@@ -176,7 +176,7 @@ template <class T> std::uint64_t SolveOpCodeSize(const OperationRecord<T>* op) {
     return (SolveGroupSize(op) <= kShortGroupLimit ? kGroupShortStart : kGroupLongStart) + kGroupPop;
 }
 
-std::int32_t RelativeDisplacement(SolverGlobalsCommon& g, const std::uint8_t* position, std::uint32_t endOffset,
+std::int32_t RelativeDisplacement(SparseCommonState& g, const std::uint8_t* position, std::uint32_t endOffset,
                                   const void* target) {
     std::intptr_t d = reinterpret_cast<std::intptr_t>(target) - reinterpret_cast<std::intptr_t>(position + endOffset);
     if (d < std::numeric_limits<std::int32_t>::min() || d > std::numeric_limits<std::int32_t>::max()) {
@@ -189,7 +189,7 @@ std::int32_t RelativeDisplacement(SolverGlobalsCommon& g, const std::uint8_t* po
 // ---- factor code ---------------------------------------------------------------
 
 template <class T>
-void EmitFactorOp(SolverGlobals<T>& g, FactorForm form, typename T::Real* a, typename T::Real* b) {
+void EmitFactorOp(SparseState<T>& g, FactorForm form, typename T::Real* a, typename T::Real* b) {
     using X = X87<T>;
     PieceWriter w(g, g.FactorCode, FactorFormSize<T>(form));
     if (!w.ok()) return;
@@ -255,7 +255,7 @@ void EmitFactorOp(SolverGlobals<T>& g, FactorForm form, typename T::Real* a, typ
 }
 
 template <class T>
-void EmitFactorPair(SolverGlobals<T>& g, typename T::Real* a0, typename T::Real* b0, typename T::Real* a1,
+void EmitFactorPair(SparseState<T>& g, typename T::Real* a0, typename T::Real* b0, typename T::Real* a1,
                     typename T::Real* b1) {
     using X = X87<T>;
     PieceWriter w(g, g.FactorCode, FactorPairSize<T>());
@@ -282,7 +282,7 @@ void EmitFactorPair(SolverGlobals<T>& g, typename T::Real* a0, typename T::Real*
     X::StorePop(w, a1);
 }
 
-template <class T> void GenerateFactorCode(SolverGlobals<T>& g) {
+template <class T> void GenerateFactorCode(SparseState<T>& g) {
     const OperationRecord<T>* ops = g.FactorOps;
     const std::int64_t count = g.FactorOpCount;
     std::uint64_t plan = FactorFormSize<T>(FactorForm::Prologue) + FactorFormSize<T>(FactorForm::Epilogue);
@@ -351,7 +351,7 @@ template <class T> void GenerateFactorCode(SolverGlobals<T>& g) {
 
 // ---- solve code ------------------------------------------------------------------
 
-template <class T> int EmitSolveOp(SolverGlobals<T>& g, std::uint8_t** groupEnd, const OperationRecord<T>* op) {
+template <class T> int EmitSolveOp(SparseState<T>& g, std::uint8_t** groupEnd, const OperationRecord<T>* op) {
     using X = X87<T>;
     ExecMemory& block = g.SolveCode;
     CloseGroupAtItsEnd(g, groupEnd);
@@ -419,7 +419,7 @@ template <class T> int EmitSolveOp(SolverGlobals<T>& g, std::uint8_t** groupEnd,
     return 0;
 }
 
-template <class T> void GenerateSolveCode(SolverGlobals<T>& g) {
+template <class T> void GenerateSolveCode(SparseState<T>& g) {
     const OperationRecord<T>* ops = g.SolveOps;
     const std::int64_t count = g.SolveOpCount;
     std::uint64_t plan = kSolveEnd;
@@ -467,12 +467,12 @@ template <class T> void GenerateSolveCode(SolverGlobals<T>& g) {
     template std::uint32_t FactorPairSize<T>();                                                              \
     template std::uint64_t SolveOpCodeSize(const OperationRecord<T>*);                                       \
     template std::uint64_t SolveGroupSize(const OperationRecord<T>*);                                        \
-    template void EmitFactorOp(SolverGlobals<T>&, FactorForm, typename T::Real*, typename T::Real*);         \
-    template void EmitFactorPair(SolverGlobals<T>&, typename T::Real*, typename T::Real*, typename T::Real*,  \
+    template void EmitFactorOp(SparseState<T>&, FactorForm, typename T::Real*, typename T::Real*);         \
+    template void EmitFactorPair(SparseState<T>&, typename T::Real*, typename T::Real*, typename T::Real*,  \
                                  typename T::Real*);                                                         \
-    template int EmitSolveOp(SolverGlobals<T>&, std::uint8_t**, const OperationRecord<T>*);                  \
-    template void GenerateFactorCode(SolverGlobals<T>&);                                                     \
-    template void GenerateSolveCode(SolverGlobals<T>&);
+    template int EmitSolveOp(SparseState<T>&, std::uint8_t**, const OperationRecord<T>*);                  \
+    template void GenerateFactorCode(SparseState<T>&);                                                     \
+    template void GenerateSolveCode(SparseState<T>&);
 TARVEX_CODE_GENERATOR(solver_traits::Binary64T)
 TARVEX_CODE_GENERATOR(solver_traits::Binary80T)
 

@@ -5,9 +5,9 @@
 // length per number type, which plans the block before emission.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 #include "engine/sparse/exec_memory.h"
 #include "engine/sparse/sparse_state.h"
+#include "engine/sparse/sparse_state_fwd.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@
 namespace tarvex {
 
 // Appends the text to the run log as a message without arguments.
-void LogPrint(SolverGlobalsCommon& g, const wchar_t* text, std::size_t length);
+void LogPrint(SparseCommonState& g, const wchar_t* text, std::size_t length);
 
 enum class FactorForm { Pivot, MultiplierAlone, MultiplierKeep, MiddleUpdate, LastUpdate, Prologue, Epilogue };
 
@@ -31,22 +31,22 @@ template <class T> std::uint64_t SolveGroupSize(const OperationRecord<T>* op);
 
 // target - (position + endOffset) when it fits in 32 bits; otherwise sets
 // DisplacementOverflow and gives 0.
-std::int32_t RelativeDisplacement(SolverGlobalsCommon& g, const std::uint8_t* position, std::uint32_t endOffset,
+std::int32_t RelativeDisplacement(SparseCommonState& g, const std::uint8_t* position, std::uint32_t endOffset,
                                   const void* target);
 
 // Emission into FactorCode at its Used position. Pieces that would pass the planned
 // size are not written (the caller sees Used fall short of Size).
 template <class T>
-void EmitFactorOp(SolverGlobals<T>& g, FactorForm form, typename T::Real* a, typename T::Real* b);
+void EmitFactorOp(SparseState<T>& g, FactorForm form, typename T::Real* a, typename T::Real* b);
 template <class T>
-void EmitFactorPair(SolverGlobals<T>& g, typename T::Real* a0, typename T::Real* b0, typename T::Real* a1,
+void EmitFactorPair(SparseState<T>& g, typename T::Real* a0, typename T::Real* b0, typename T::Real* a1,
                     typename T::Real* b1);
 // Emission of one solve operation into SolveCode; *groupEnd is the end of the open
 // group (null when none). Returns 1 when a group start meets an open group.
-template <class T> int EmitSolveOp(SolverGlobals<T>& g, std::uint8_t** groupEnd, const OperationRecord<T>* op);
+template <class T> int EmitSolveOp(SparseState<T>& g, std::uint8_t** groupEnd, const OperationRecord<T>* op);
 
 // Builds FactorCode from FactorOps / SolveCode from SolveOps (the list must be current).
-template <class T> void GenerateFactorCode(SolverGlobals<T>& g);
-template <class T> void GenerateSolveCode(SolverGlobals<T>& g);
+template <class T> void GenerateFactorCode(SparseState<T>& g);
+template <class T> void GenerateSolveCode(SparseState<T>& g);
 
 } // namespace tarvex

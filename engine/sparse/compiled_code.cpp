@@ -7,11 +7,11 @@
 #include "engine/sparse/compiled_code.h"
 
 #include "engine/core/sized_alloc.h"
-#include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
 #include "engine/sparse/code_generator.h"
 #include "engine/sparse/exec_memory.h"
 #include "engine/sparse/sparse_internal.h"
+#include "engine/sparse/sparse_state.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,13 +27,13 @@ double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
-template <class T> void FreeFactorOps(SolverGlobals<T>& g) {
+template <class T> void FreeFactorOps(SparseState<T>& g) {
     SizedFree(g.FactorOps);
     g.FactorOps = nullptr;
     g.FactorOpCount = 0;
 }
 
-template <class T> int RunFactorListReal(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+template <class T> int RunFactorListReal(SparseState<T>& g, MatrixFrame<T>& frame) {
     using Real = typename T::Real;
     const OperationRecord<T>* op = g.FactorOps;
     const OperationRecord<T>* end = op + g.FactorOpCount;
@@ -60,7 +60,7 @@ template <class T> MatrixElement<T>* ElementOf(typename T::Real* real) {
     return reinterpret_cast<MatrixElement<T>*>(real);
 }
 
-template <class T> int RunFactorListComplex(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+template <class T> int RunFactorListComplex(SparseState<T>& g, MatrixFrame<T>& frame) {
     using Real = typename T::Real;
     const OperationRecord<T>* op = g.FactorOps;
     const OperationRecord<T>* end = op + g.FactorOpCount;
@@ -86,7 +86,7 @@ template <class T> int RunFactorListComplex(SolverGlobals<T>& g, MatrixFrame<T>&
     return 0;
 }
 
-template <class T> void RunSolveList(SolverGlobals<T>& g) {
+template <class T> void RunSolveList(SparseState<T>& g) {
     using Real = typename T::Real;
     const OperationRecord<T>* ops = g.SolveOps;
     const std::int64_t forward = g.SolveForwardOpCount, count = g.SolveOpCount;
@@ -125,7 +125,7 @@ template <class T> void RunSolveList(SolverGlobals<T>& g) {
 
 // One factorisation by the form the method asks for; `timed` restricts each form to
 // methods that reach it, an untimed run takes the best form that exists.
-template <class T> int RunFactorForm(SolverGlobals<T>& g, MatrixFrame<T>& frame, bool timed) {
+template <class T> int RunFactorForm(SparseState<T>& g, MatrixFrame<T>& frame, bool timed) {
     const int method = g.compileMatrix1;
     const bool compiled = CompiledFor(g, frame);
     if (compiled && g.FactorCode.Address && (!timed || method >= 2)) {
@@ -136,7 +136,7 @@ template <class T> int RunFactorForm(SolverGlobals<T>& g, MatrixFrame<T>& frame,
     return RefactorDirectReal(frame);
 }
 
-template <class T> void RunSolveForm(SolverGlobals<T>& g, MatrixFrame<T>& frame, bool timed) {
+template <class T> void RunSolveForm(SparseState<T>& g, MatrixFrame<T>& frame, bool timed) {
     const int method = g.compileMatrix2;
     const bool compiled = CompiledFor(g, frame);
     if (compiled && g.SolveCode.Address && (!timed || method >= 2)) {
@@ -150,7 +150,7 @@ template <class T> void RunSolveForm(SolverGlobals<T>& g, MatrixFrame<T>& frame,
     SolveDirectReal(frame);
 }
 
-template <class T> int TimedFactor(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+template <class T> int TimedFactor(SparseState<T>& g, MatrixFrame<T>& frame) {
     auto start = std::chrono::steady_clock::now();
     int result = RunFactorForm(g, frame, true);
     double elapsed = MicrosecondsSince(start);
@@ -159,7 +159,7 @@ template <class T> int TimedFactor(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
     return result;
 }
 
-template <class T> void TimedSolve(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+template <class T> void TimedSolve(SparseState<T>& g, MatrixFrame<T>& frame) {
     auto start = std::chrono::steady_clock::now();
     RunSolveForm(g, frame, true);
     double elapsed = MicrosecondsSince(start);
@@ -181,16 +181,16 @@ template <class T> SparseState<T>::~SparseState() {
     SizedFree(SolveOps);
 }
 
-template <class T> void FreeSolveOps(SolverGlobals<T>& g) {
+template <class T> void FreeSolveOps(SparseState<T>& g) {
     SizedFree(g.SolveOps);
     g.SolveOps = nullptr;
     g.SolveOpCount = 0;
     g.SolveForwardOpCount = 0;
 }
 
-void ReleaseSolveCode(SolverGlobalsCommon& g) { ExecMemoryRelease(g.SolveCode); }
+void ReleaseSolveCode(SparseCommonState& g) { ExecMemoryRelease(g.SolveCode); }
 
-template <class T> void spFreeCompiledCode(SolverGlobals<T>& g) {
+template <class T> void spFreeCompiledCode(SparseState<T>& g) {
     FreeFactorOps(g);
     FreeSolveOps(g);
     ExecMemoryRelease(g.FactorCode);
@@ -216,23 +216,23 @@ int ChooseCompilerMethod(const std::array<double, 3>& times) {
     return 0;
 }
 
-void SetFactorMethodOption(SolverGlobalsCommon& g, std::int64_t value) {
+void SetFactorMethodOption(SparseCommonState& g, std::int64_t value) {
     g.compileMatrix1 = static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, 3));
     g.compileMatrix1Companion = 0;
 }
 
-void SetSolveMethodOption(SolverGlobalsCommon& g, std::int64_t value) {
+void SetSolveMethodOption(SparseCommonState& g, std::int64_t value) {
     g.compileMatrix2 = static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, 2));
     g.compileMatrix2Companion = 0;
 }
 
-template <class T> bool CompiledFor(const SolverGlobals<T>& g, const MatrixFrame<T>& frame) {
+template <class T> bool CompiledFor(const SparseState<T>& g, const MatrixFrame<T>& frame) {
     return frame.CompiledCurrent && g.CompiledFrameSerial == frame.Serial;
 }
 
 // ---- building the sequences -------------------------------------------------------
 
-template <class T> void MatrixCompilerCompile(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+template <class T> void MatrixCompilerCompile(SparseState<T>& g, MatrixFrame<T>& frame) {
     FreeSolveOps(g);
     ReleaseSolveCode(g);
     if (g.compileMatrix2 < 1 || frame.Size < 1) return;
@@ -286,7 +286,7 @@ template <class T> void MatrixCompilerCompile(SolverGlobals<T>& g, MatrixFrame<T
     if (g.compileMatrix2 == 2) GenerateSolveCode(g);
 }
 
-template <class T> void MatrixCompilerPrepare(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+template <class T> void MatrixCompilerPrepare(SparseState<T>& g, MatrixFrame<T>& frame) {
     if (CompiledFor(g, frame)) return;
     MatrixCompilerCompile(g, frame);
     FreeFactorOps(g);
@@ -335,7 +335,7 @@ template <class T> void MatrixCompilerPrepare(SolverGlobals<T>& g, MatrixFrame<T
 
 // ---- choosing and running ------------------------------------------------------------
 
-template <class T> int FactorRealByMethod(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+template <class T> int FactorRealByMethod(SparseState<T>& g, MatrixFrame<T>& frame) {
     std::int32_t& method = g.compileMatrix1;
     std::int32_t& phase = g.compileMatrix1Companion;
     SolverTimingRecord& record = g.FactorTiming;
@@ -366,12 +366,12 @@ template <class T> int FactorRealByMethod(SolverGlobals<T>& g, MatrixFrame<T>& f
     return RunFactorForm(g, frame, false);
 }
 
-template <class T> int FactorComplexByList(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+template <class T> int FactorComplexByList(SparseState<T>& g, MatrixFrame<T>& frame) {
     if (CompiledFor(g, frame) && g.FactorOpCount > 0) return RunFactorListComplex(g, frame);
     return RefactorDirectComplex(frame);
 }
 
-template <class T> void SolveRealByMethod(SolverGlobals<T>& g, MatrixFrame<T>& frame) {
+template <class T> void SolveRealByMethod(SparseState<T>& g, MatrixFrame<T>& frame) {
     std::int32_t& method = g.compileMatrix2;
     std::int32_t& phase = g.compileMatrix2Companion;
     SolverTimingRecord& record = g.SolveTiming;
@@ -413,14 +413,14 @@ template <class T> void SolveRealByMethod(SolverGlobals<T>& g, MatrixFrame<T>& f
 
 #define TARVEX_COMPILED_CODE(T)                                                                              \
     template struct SparseState<T>;                                                                          \
-    template void FreeSolveOps(SolverGlobals<T>&);                                                           \
-    template void spFreeCompiledCode(SolverGlobals<T>&);                                                     \
-    template bool CompiledFor(const SolverGlobals<T>&, const MatrixFrame<T>&);                               \
-    template void MatrixCompilerCompile(SolverGlobals<T>&, MatrixFrame<T>&);                                 \
-    template void MatrixCompilerPrepare(SolverGlobals<T>&, MatrixFrame<T>&);                                 \
-    template int FactorRealByMethod(SolverGlobals<T>&, MatrixFrame<T>&);                                     \
-    template int FactorComplexByList(SolverGlobals<T>&, MatrixFrame<T>&);                                    \
-    template void SolveRealByMethod(SolverGlobals<T>&, MatrixFrame<T>&);
+    template void FreeSolveOps(SparseState<T>&);                                                           \
+    template void spFreeCompiledCode(SparseState<T>&);                                                     \
+    template bool CompiledFor(const SparseState<T>&, const MatrixFrame<T>&);                               \
+    template void MatrixCompilerCompile(SparseState<T>&, MatrixFrame<T>&);                                 \
+    template void MatrixCompilerPrepare(SparseState<T>&, MatrixFrame<T>&);                                 \
+    template int FactorRealByMethod(SparseState<T>&, MatrixFrame<T>&);                                     \
+    template int FactorComplexByList(SparseState<T>&, MatrixFrame<T>&);                                    \
+    template void SolveRealByMethod(SparseState<T>&, MatrixFrame<T>&);
 TARVEX_COMPILED_CODE(solver_traits::Binary64T)
 TARVEX_COMPILED_CODE(solver_traits::Binary80T)
 

@@ -5,9 +5,9 @@
 // structure with the last order, by the method the Matrix Compiler chose.
 #include "engine/sparse/sparse_internal.h"
 
-#include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/sparse/sparse_state.h"
 
 namespace tarvex {
 
@@ -187,7 +187,7 @@ template <class T> int RefactorDirectComplex(MatrixFrame<T>& frame) {
     return 0;
 }
 
-template <class T> int spFactor(SolverGlobals<T>& g, MatrixFrame<T>* frame) {
+template <class T> int spFactor(SparseState<T>& g, MatrixFrame<T>* frame) {
     MatrixFrame<T>& m = *frame;
     if (m.NeedsOrdering) return spOrderAndFactor<T>(frame, nullptr, 1, 0.0, 0.0);
     if ((g.compileMatrix1 != 0 || g.compileMatrix2 != 0) && !CompiledFor(g, m)) MatrixCompilerPrepare(g, m);
@@ -222,7 +222,7 @@ template <class T> int spFactor(SolverGlobals<T>& g, MatrixFrame<T>* frame) {
     template int SingularAtStep(MatrixFrame<T>&, std::int32_t);                                              \
     template int RefactorDirectReal(MatrixFrame<T>&);                                                        \
     template int RefactorDirectComplex(MatrixFrame<T>&);                                                     \
-    template int spFactor(SolverGlobals<T>&, MatrixFrame<T>*);
+    template int spFactor(SparseState<T>&, MatrixFrame<T>*);
 TARVEX_SPARSE_FACTOR(solver_traits::Binary64T)
 TARVEX_SPARSE_FACTOR(solver_traits::Binary80T)
 

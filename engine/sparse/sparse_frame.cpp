@@ -31,7 +31,7 @@ template <class T> MatrixElement<T>* NewBlock(MatrixFrame<T>& frame, std::int64_
 
 } // namespace
 
-template <class T> MatrixFrame<T>* spCreate(SolverGlobals<T>&, std::int32_t size, std::int32_t complex) {
+template <class T> MatrixFrame<T>* spCreate(SparseState<T>&, std::int32_t size, std::int32_t complex) {
     if (size < 0) RaiseInternalError(145);
     auto* frame = new MatrixFrame<T>();
     frame->Serial = g_nextFrameSerial.fetch_add(1);
@@ -102,7 +102,7 @@ template <class T> void spSingularLocation(const MatrixFrame<T>& frame, std::int
 }
 
 #define TARVEX_SPARSE_FRAME(T)                                                                               \
-    template MatrixFrame<T>* spCreate(SolverGlobals<T>&, std::int32_t, std::int32_t);                        \
+    template MatrixFrame<T>* spCreate(SparseState<T>&, std::int32_t, std::int32_t);                        \
     template void spDestroy(MatrixFrame<T>*);                                                                \
     template MatrixElement<T>* GetElementRecord(MatrixFrame<T>&);                                            \
     template MatrixElement<T>* GetFillinRecord(MatrixFrame<T>&);                                             \

@@ -90,11 +90,11 @@ template <class T> void SolveDirectReal(MatrixFrame<T>& frame);
 
 // Compiled sequences: whether the lists and code in the solver state belong to this
 // frame's present order, and the method-choosing runs of spFactor and spSolve.
-template <class T> bool CompiledFor(const SolverGlobals<T>& g, const MatrixFrame<T>& frame);
-template <class T> void MatrixCompilerPrepare(SolverGlobals<T>& g, MatrixFrame<T>& frame);
-template <class T> void MatrixCompilerCompile(SolverGlobals<T>& g, MatrixFrame<T>& frame);
-template <class T> int FactorRealByMethod(SolverGlobals<T>& g, MatrixFrame<T>& frame);
-template <class T> int FactorComplexByList(SolverGlobals<T>& g, MatrixFrame<T>& frame);
-template <class T> void SolveRealByMethod(SolverGlobals<T>& g, MatrixFrame<T>& frame);
+template <class T> bool CompiledFor(const SparseState<T>& g, const MatrixFrame<T>& frame);
+template <class T> void MatrixCompilerPrepare(SparseState<T>& g, MatrixFrame<T>& frame);
+template <class T> void MatrixCompilerCompile(SparseState<T>& g, MatrixFrame<T>& frame);
+template <class T> int FactorRealByMethod(SparseState<T>& g, MatrixFrame<T>& frame);
+template <class T> int FactorComplexByList(SparseState<T>& g, MatrixFrame<T>& frame);
+template <class T> void SolveRealByMethod(SparseState<T>& g, MatrixFrame<T>& frame);
 
 } // namespace tarvex

@@ -6,8 +6,8 @@
 // and the unit upper factor U, already divided by its row's pivot, to its right.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 #include "engine/sparse/reach_region.h"
+#include "engine/sparse/sparse_state_fwd.h"
 
 #include <array>
 #include <cstddef>
@@ -104,7 +104,7 @@ template <class T> struct MatrixFrame {
 };
 
 // Frame (creation, pools, singular location).
-template <class T> MatrixFrame<T>* spCreate(SolverGlobals<T>& g, std::int32_t size, std::int32_t complex);
+template <class T> MatrixFrame<T>* spCreate(SparseState<T>& g, std::int32_t size, std::int32_t complex);
 template <class T> void spDestroy(MatrixFrame<T>* frame);
 template <class T> MatrixElement<T>* GetElementRecord(MatrixFrame<T>& frame);
 template <class T> MatrixElement<T>* GetFillinRecord(MatrixFrame<T>& frame);
@@ -128,7 +128,7 @@ template <class T> void spStripFills(MatrixFrame<T>& frame);
 template <class T>
 int spOrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t diagPivoting,
                      typename T::Real relThreshold, typename T::Real absThreshold);
-template <class T> int spFactor(SolverGlobals<T>& g, MatrixFrame<T>* frame);
+template <class T> int spFactor(SparseState<T>& g, MatrixFrame<T>* frame);
 template <class T> void CreateInternalVectors(MatrixFrame<T>& frame);
 template <class T> void ExchangeRows(MatrixFrame<T>& frame, std::int32_t a, std::int32_t b);
 template <class T> void ExchangeColumns(MatrixFrame<T>& frame, std::int32_t a, std::int32_t b);
@@ -141,7 +141,7 @@ typename T::Real LargestInColumnExcluding(const MatrixFrame<T>& frame, const Mat
                                           std::int32_t step);
 
 // Substitution (vectors indexed by external number).
-template <class T> void spSolve(SolverGlobals<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs);
+template <class T> void spSolve(SparseState<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs);
 template <class T> void spSolveComplex(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im);
 template <class T> void spSolveTransposed(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im);
 
@@ -153,9 +153,5 @@ int CountSymmetricTwins(MatrixFrame<T>& frame, std::int32_t col, MatrixElement<T
 template <class T> void SwapTwinColumns(MatrixFrame<T>& frame, MatrixElement<T>* twin1, MatrixElement<T>* twin2);
 template <class T> void spDeleteRowAndCol(MatrixFrame<T>& frame, std::int32_t row, std::int32_t col);
 
-// Parallel clear and the element array it walks.
-template <class T> void spSortElements(MatrixFrame<T>& frame);
-template <class T> int CompareElementAddress(const MatrixElement<T>* a, const MatrixElement<T>* b);
-template <class T> void spPartitionElements(SolverGlobals<T>& g, MatrixFrame<T>* frame);
 
 } // namespace tarvex

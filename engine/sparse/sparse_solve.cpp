@@ -4,8 +4,8 @@
 // forward pass skips a column whose current value is zero.
 #include "engine/sparse/sparse_internal.h"
 
-#include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
+#include "engine/sparse/sparse_state.h"
 
 namespace tarvex {
 
@@ -27,7 +27,7 @@ template <class T> void SolveDirectReal(MatrixFrame<T>& frame) {
     }
 }
 
-template <class T> void spSolve(SolverGlobals<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs) {
+template <class T> void spSolve(SparseState<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs) {
     MatrixFrame<T>& m = *frame;
     if ((g.compileMatrix1 != 0 || g.compileMatrix2 != 0) && !CompiledFor(g, m)) MatrixCompilerPrepare(g, m);
     typename T::Real* x = m.Intermediate.data();
@@ -107,7 +107,7 @@ template <class T> void spSolveTransposed(MatrixFrame<T>* frame, typename T::Rea
 
 #define TARVEX_SPARSE_SOLVE(T)                                                                               \
     template void SolveDirectReal(MatrixFrame<T>&);                                                          \
-    template void spSolve(SolverGlobals<T>&, MatrixFrame<T>*, typename T::Real*);                            \
+    template void spSolve(SparseState<T>&, MatrixFrame<T>*, typename T::Real*);                            \
     template void spSolveComplex(MatrixFrame<T>*, typename T::Real*, typename T::Real*);                     \
     template void spSolveTransposed(MatrixFrame<T>*, typename T::Real*, typename T::Real*);
 TARVEX_SPARSE_SOLVE(solver_traits::Binary64T)

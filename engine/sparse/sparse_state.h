@@ -1,10 +1,11 @@
-// Solver-state fields owned by the sparse matrix solver and the Matrix Compiler.
-// SparseCommonState is a base of SolverGlobalsCommon (shared by both number types):
-// the timing of the method choice, the operation counts and the two generated code
-// blocks. SparseState<T> is a base of SolverGlobals<T>: the two operation lists of
-// that number type. The methods themselves and the phases of their timing live in
-// the core's compileMatrix1/compileMatrix2 and their companions.
+// The sparse solver's floor of the solver state. SparseCommonState (shared by both
+// number types) holds the timing of the method choice, the operation counts, the
+// two generated code blocks and the methods chosen for the next pivot order;
+// SparseState<T> holds the two operation lists of one number type. The floors
+// above derive their parts of the state from these two.
 #pragma once
+
+#include "engine/core/interface_vars.h"
 
 #include <array>
 #include <cstdint>
@@ -37,11 +38,12 @@ template <class T> struct OperationRecord {
     };
 };
 
-struct SparseCommonState {
+class SparseCommonState : public virtual InterfaceVars {
+public:
     SparseCommonState() = default;
     SparseCommonState(const SparseCommonState&) = delete;
     SparseCommonState& operator=(const SparseCommonState&) = delete;
-    ~SparseCommonState();
+    ~SparseCommonState() override;
 
     // Factorisation: timing of the trial (its phase is compileMatrix1Companion),
     // measured times of methods 0, 1, 2 (1e308 = not measured), list length, code.
@@ -59,13 +61,20 @@ struct SparseCommonState {
     // Serial number of the frame the lists and code were built for (0: none). A
     // frame's CompiledCurrent flag only counts while this matches it.
     std::uint64_t CompiledFrameSerial = 0;
+    // Method of the real refactorisation (1) and of the substitution (2) for the
+    // next pivot order, each with the companion method it falls back to.
+    std::int32_t compileMatrix1 = 2;
+    std::int32_t compileMatrix1Companion = 0;
+    std::int32_t compileMatrix2 = 2;
+    std::int32_t compileMatrix2Companion = 0;
 };
 
-template <class T> struct SparseState {
+template <class T> class SparseState : public virtual SparseCommonState {
+public:
     SparseState() = default;
     SparseState(const SparseState&) = delete;
     SparseState& operator=(const SparseState&) = delete;
-    ~SparseState();
+    ~SparseState() override;
 
     OperationRecord<T>* FactorOps = nullptr; // size-prefixed block
     OperationRecord<T>* SolveOps = nullptr;  // size-prefixed block

@@ -1,4 +1,4 @@
-#include "engine/core/hier_display_names.h"
+#include "engine/circuit/hier_display_names.h"
 
 #include <gtest/gtest.h>
 

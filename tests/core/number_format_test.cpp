@@ -1,7 +1,7 @@
 #include "engine/core/number_format.h"
 
-#include "engine/core/solver_state.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <gtest/gtest.h>
 

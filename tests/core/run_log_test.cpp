@@ -1,5 +1,5 @@
 #include "engine/core/run_log.h"
-#include "engine/core/solver_state.h"
+#include "engine/netlist/solver_globals.h"
 #include "tests/support/utf16_log.h"
 
 #include <gtest/gtest.h>

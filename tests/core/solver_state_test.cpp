@@ -1,5 +1,6 @@
 #include "engine/core/callbacks.h"
-#include "engine/core/solver_state.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/run/run_reset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/core/string_utils.h"
 
-#include "engine/core/solver_state.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Complex arithmetic against closed forms: Smith division, scaled magnitude,
 // principal roots and logarithms, inverse functions, powers and the row dispatch.
-#include "engine/core/solver_state.h"
 #include "engine/expr/complex_math.h"
 #include "engine/expr/function_table.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Counts heap allocations around repeated evaluations: once the evaluator's
 // buffers have grown, evaluating parameter expressions allocates nothing.
-#include "engine/core/solver_state.h"
 #include "engine/expr/deck_evaluator.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Deck-time evaluation: values, error codes with their marked texts, parameters
 // and constants, user-function expansion, recursion limits and the run-log warnings.
-#include "engine/core/solver_state.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/expr/deck_evaluator.h"
 #include "engine/expr/deck_evaluator_internal.h"
+#include "engine/netlist/solver_globals.h"
 #include "tests/support/utf16_log.h"
 
 #include <gtest/gtest.h>

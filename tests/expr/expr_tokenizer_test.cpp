@@ -1,9 +1,9 @@
 // Token streams of behavioral expressions (signs, raw reference operands, numbers
 // versus names, ends of expressions) and the brace rewriter built on them.
 #include "engine/core/sized_alloc.h"
-#include "engine/core/solver_state.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/expr/expr_tokenizer.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <gtest/gtest.h>
 

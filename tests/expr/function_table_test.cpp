@@ -1,10 +1,10 @@
 // The 74-row function table of both number types, its searches and call shapes,
 // and the node counts of compiled expressions.
-#include "engine/core/solver_state.h"
 #include "engine/expr/complex_math.h"
 #include "engine/expr/expr_node_count.h"
 #include "engine/expr/function_table.h"
 #include "engine/expr/value_functions.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <gtest/gtest.h>
 

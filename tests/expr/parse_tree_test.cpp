@@ -1,8 +1,8 @@
 // Parse-tree services: constant tests, shared constants, kind names, the
 // differential-voltage test and node copies.
-#include "engine/core/solver_state.h"
 #include "engine/expr/expression_terms.h"
 #include "engine/expr/parse_tree.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Hash-based random rows (staircase, smoothed and centred forms) and the
 // C-library draws of the deck functions.
-#include "engine/core/solver_state.h"
 #include "engine/expr/random_functions.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // The steps of the state functions (ddt, idt, idtmod, delay), the FRA stimulus
 // interpolation and the context rows that read only the solver state.
-#include "engine/core/solver_state.h"
 #include "engine/expr/state_functions.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/run/run_reset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Card field tokens, value tokens, bracket strippers and the option word splitter.
 #include "netlist_test_support.h"
 
+#include "engine/core/card_tokens.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/netlist/card_tokens.h"
-#include "engine/netlist/word_list.h"
+#include "engine/netlist/cards/word_list.h"
 
 #include <gmock/gmock.h>
 

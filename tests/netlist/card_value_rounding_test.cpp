@@ -1,5 +1,5 @@
-#include "engine/core/solver_state.h"
-#include "engine/netlist/card_value.h"
+#include "engine/expr/card_value.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/core/number_format.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/netlist/deck_reader.h"
+#include "engine/netlist/deck/deck_reader.h"
 
 #include <gmock/gmock.h>
 

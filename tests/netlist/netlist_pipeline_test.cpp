@@ -3,11 +3,11 @@
 // collection of its .save names.
 #include "netlist_test_support.h"
 
-#include "engine/core/output_requests.h"
-#include "engine/netlist/netlist_reader.h"
-#include "engine/netlist/param_collect.h"
-#include "engine/netlist/param_substitute.h"
-#include "engine/netlist/word_list.h"
+#include "engine/netlist/cards/word_list.h"
+#include "engine/netlist/deck/netlist_reader.h"
+#include "engine/netlist/deck/output_requests.h"
+#include "engine/netlist/params/param_collect.h"
+#include "engine/netlist/params/param_substitute.h"
 
 #include <gmock/gmock.h>
 

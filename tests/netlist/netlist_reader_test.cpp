@@ -3,7 +3,7 @@
 #include "netlist_test_support.h"
 
 #include "engine/core/tarvex_error.h"
-#include "engine/netlist/netlist_reader.h"
+#include "engine/netlist/deck/netlist_reader.h"
 
 #include <gmock/gmock.h>
 

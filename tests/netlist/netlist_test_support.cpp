@@ -3,7 +3,7 @@
 
 #include "engine/core/sized_alloc.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/netlist/deck_reader.h"
+#include "engine/netlist/deck/deck_reader.h"
 #include "tests/support/utf16_log.h"
 
 #include <unistd.h>

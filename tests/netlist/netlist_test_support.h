@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/core/callbacks.h"
-#include "engine/core/solver_state.h"
-#include "engine/netlist/card.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // .save/.probe/.print names and .wave requests.
 #include "netlist_test_support.h"
 
-#include "engine/core/output_requests.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/netlist/word_list.h"
+#include "engine/netlist/cards/word_list.h"
+#include "engine/netlist/deck/output_requests.h"
 
 #include <gmock/gmock.h>
 

@@ -2,7 +2,7 @@
 #include "netlist_test_support.h"
 
 #include "engine/core/tarvex_error.h"
-#include "engine/netlist/param_collect.h"
+#include "engine/netlist/params/param_collect.h"
 
 #include <gmock/gmock.h>
 

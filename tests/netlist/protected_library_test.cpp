@@ -3,9 +3,9 @@
 #include "netlist_test_support.h"
 
 #include "engine/core/platform_shims.h"
+#include "engine/core/protected_library.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/netlist/deck_reader.h"
-#include "engine/netlist/protected_library.h"
+#include "engine/netlist/deck/deck_reader.h"
 
 #include <gmock/gmock.h>
 

@@ -1,8 +1,8 @@
 // Extraction of dot cards, .dc-to-.step and .temp rewrites, .step merging.
 #include "netlist_test_support.h"
 
-#include "engine/netlist/dot_card_extract.h"
-#include "engine/netlist/netlist_reader.h"
+#include "engine/netlist/deck/dot_card_extract.h"
+#include "engine/netlist/deck/netlist_reader.h"
 
 #include <gmock/gmock.h>
 

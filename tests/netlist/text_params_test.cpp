@@ -3,7 +3,7 @@
 #include "netlist_test_support.h"
 
 #include "engine/core/tarvex_error.h"
-#include "engine/netlist/text_params.h"
+#include "engine/netlist/params/text_params.h"
 
 #include <gmock/gmock.h>
 

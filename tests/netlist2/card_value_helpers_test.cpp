@@ -1,4 +1,4 @@
-#include "engine/netlist/card_value_helpers.h"
+#include "engine/netlist/cards/card_value_helpers.h"
 
 #include "engine/core/tarvex_error.h"
 #include "netlist2_fixture.h"

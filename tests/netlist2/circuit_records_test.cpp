@@ -2,14 +2,14 @@
 // model records under names, terminal binding, the frame-of-reference
 // renumbering of terminals, gshunt and floating-node stamps in a real matrix,
 // and parameters set by keyword.
-#include "engine/core/circuit.h"
-#include "engine/core/circuit_links.h"
-#include "engine/core/hier_names.h"
-#include "engine/core/param_by_name.h"
-#include "engine/core/task_job.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/task_job.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
-#include "engine/netlist/floating_node.h"
+#include "engine/devices/registry/param_by_name.h"
+#include "engine/netlist/nodes/floating_node.h"
+#include "engine/netlist/subckt/hier_names.h"
 #include "engine/sparse/sparse_matrix.h"
 #include "netlist2_fixture.h"
 

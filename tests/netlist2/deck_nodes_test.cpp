@@ -1,9 +1,9 @@
 // A flat deck turned into nodes the way element-card readers do (one
 // FindOrCreateNode per node token), and the floating-node check over the
 // connections that resistor, source and capacitor set-ups record.
-#include "engine/netlist/floating_node.h"
-#include "engine/netlist/node_name_table.h"
-#include "engine/netlist/subckt_instance.h"
+#include "engine/netlist/nodes/floating_node.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/subckt/subckt_instance.h"
 #include "subckt_test_support.h"
 
 #include <gmock/gmock.h>

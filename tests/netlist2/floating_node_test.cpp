@@ -1,4 +1,4 @@
-#include "engine/netlist/floating_node.h"
+#include "engine/netlist/nodes/floating_node.h"
 
 #include "netlist2_fixture.h"
 

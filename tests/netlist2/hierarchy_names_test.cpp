@@ -1,4 +1,4 @@
-#include "engine/netlist/hierarchy_names.h"
+#include "engine/netlist/subckt/hierarchy_names.h"
 
 #include "engine/core/tarvex_error.h"
 #include "netlist2_fixture.h"

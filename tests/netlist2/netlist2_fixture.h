@@ -3,10 +3,12 @@
 // circuit and parse tables.
 #pragma once
 
-#include "engine/core/circuit.h"
-#include "engine/core/solver_state.h"
-#include "engine/netlist/circuit_deck.h"
-#include "engine/netlist/node_name_table.h"
+#include "engine/circuit/circuit.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/run/run_reset.h"
 #include "tests/support/utf16_log.h"
 
 #include <gtest/gtest.h>

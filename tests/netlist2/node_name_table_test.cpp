@@ -1,7 +1,7 @@
-#include "engine/netlist/node_name_table.h"
+#include "engine/netlist/nodes/node_name_table.h"
 
-#include "engine/core/hier_names.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/netlist/subckt/hier_names.h"
 #include "netlist2_fixture.h"
 
 #include <gtest/gtest.h>

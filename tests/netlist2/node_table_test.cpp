@@ -1,5 +1,6 @@
-#include "engine/core/node_table.h"
+#include "engine/circuit/node_table.h"
 
+#include "engine/netlist/nodes/named_nodes.h"
 #include "engine/output/plot_output.h"
 #include "netlist2_fixture.h"
 

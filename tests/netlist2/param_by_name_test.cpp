@@ -1,4 +1,4 @@
-#include "engine/core/param_by_name.h"
+#include "engine/devices/registry/param_by_name.h"
 
 #include <gtest/gtest.h>
 

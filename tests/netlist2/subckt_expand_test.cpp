@@ -1,12 +1,12 @@
-#include "engine/netlist/subckt_expand.h"
+#include "engine/netlist/subckt/subckt_expand.h"
 
 #include "engine/core/callbacks.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/netlist/card.h"
-#include "engine/netlist/hierarchy_names.h"
-#include "engine/netlist/param_collect.h"
-#include "engine/netlist/param_substitute.h"
-#include "engine/netlist/subckt_table.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/params/param_collect.h"
+#include "engine/netlist/params/param_substitute.h"
+#include "engine/netlist/subckt/hierarchy_names.h"
+#include "engine/netlist/subckt/subckt_table.h"
 #include "netlist2_fixture.h"
 #include "subckt_test_support.h"
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/sized_alloc.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/netlist/param_collect.h"
-#include "engine/netlist/param_substitute.h"
-#include "engine/netlist/subckt_expand.h"
+#include "engine/netlist/params/param_collect.h"
+#include "engine/netlist/params/param_substitute.h"
+#include "engine/netlist/subckt/subckt_expand.h"
 
 #include <fstream>
 #include <sstream>

@@ -3,8 +3,8 @@
 // step of a run that turns such a deck into its flat card list.
 #pragma once
 
-#include "engine/netlist/card.h"
-#include "engine/netlist/param_table.h"
+#include "engine/expr/param_table.h"
+#include "engine/netlist/cards/card.h"
 #include "netlist2_fixture.h"
 
 #include <string>

@@ -2,12 +2,12 @@
 // type letters and levels, pin-annotation depth, probe rewriting and the
 // unknown-device messages.
 #include "engine/core/tarvex_error.h"
-#include "engine/netlist/card.h"
-#include "engine/netlist/hierarchy_names.h"
-#include "engine/netlist/subckt_instance.h"
-#include "engine/netlist/subckt_models.h"
-#include "engine/netlist/subckt_node_counts.h"
-#include "engine/netlist/subckt_table.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/subckt/hierarchy_names.h"
+#include "engine/netlist/subckt/subckt_instance.h"
+#include "engine/netlist/subckt/subckt_models.h"
+#include "engine/netlist/subckt/subckt_node_counts.h"
+#include "engine/netlist/subckt/subckt_table.h"
 #include "netlist2_fixture.h"
 #include "subckt_test_support.h"
 

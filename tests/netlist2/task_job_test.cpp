@@ -1,4 +1,4 @@
-#include "engine/core/task_job.h"
+#include "engine/circuit/task_job.h"
 
 #include "engine/core/tarvex_error.h"
 #include "netlist2_fixture.h"

@@ -1,5 +1,5 @@
 // The deck-notation number reader at a card cursor, directly and in token mode.
-#include "engine/netlist/card_value.h"
+#include "engine/expr/card_value.h"
 #include "netlist3_fixture.h"
 
 using namespace tarvex;

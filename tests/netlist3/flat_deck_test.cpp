@@ -1,9 +1,9 @@
 // The flat-deck pass: option text handling, message listing, option entries
 // applied in order, the listings of a flat deck, and the dispatcher's walks.
-#include "engine/core/task_job.h"
-#include "engine/netlist/element_dispatch.h"
-#include "engine/netlist/flat_deck.h"
-#include "engine/netlist/circuit_deck.h"
+#include "engine/circuit/task_job.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/deck/flat_deck.h"
+#include "engine/netlist/elements/element_dispatch.h"
 #include "netlist3_fixture.h"
 #include "tests/support/utf16_log.h"
 

@@ -1,7 +1,7 @@
 // Model-type choice from keyword and level, and the rules that pick a
 // definition for an element (bins, exact names, names after a ':').
-#include "engine/netlist/model_find.h"
-#include "engine/netlist/model_types.h"
+#include "engine/netlist/models/model_find.h"
+#include "engine/netlist/models/model_types.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Building models on first use: bins chosen by size, AKO models made as copies
 // of their base (the base first), messages on the .model card, missing models,
 // and the AKO depth limit without deep recursion.
-#include "engine/core/circuit.h"
-#include "engine/core/circuit_links.h"
+#include "engine/circuit/circuit.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
-#include "engine/netlist/model_card.h"
-#include "engine/netlist/model_lookup.h"
-#include "engine/netlist/node_name_table.h"
-#include "engine/netlist/circuit_deck.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/models/model_card.h"
+#include "engine/netlist/models/model_lookup.h"
+#include "engine/netlist/nodes/node_name_table.h"
 #include "netlist3_fixture.h"
 
 using namespace tarvex;

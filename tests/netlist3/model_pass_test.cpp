@@ -1,10 +1,11 @@
 // The model pass: AKO text expansion, duplicate element names, .savebias
 // requests, and the recording of .model cards as definitions.
-#include "engine/netlist/deck_to_circuit.h"
-#include "engine/netlist/model_card.h"
-#include "engine/netlist/model_pass.h"
-#include "engine/netlist/savebias_cards.h"
-#include "engine/netlist/circuit_deck.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/deck/deck_to_circuit.h"
+#include "engine/netlist/deck/savebias_cards.h"
+#include "engine/netlist/models/model_card.h"
+#include "engine/netlist/models/model_pass.h"
 #include "netlist3_fixture.h"
 
 using namespace tarvex;

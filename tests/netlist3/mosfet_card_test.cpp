@@ -1,12 +1,12 @@
 // The M card through the flat-deck pass: node forms, binned and VDMOS models,
 // the stops for missing fields, the missing-model question and the default model.
+#include "engine/circuit/circuit.h"
 #include "engine/core/callbacks.h"
-#include "engine/core/circuit.h"
-#include "engine/core/circuit_links.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
-#include "engine/netlist/flat_deck.h"
-#include "engine/netlist/circuit_deck.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/deck/flat_deck.h"
 #include "netlist3_fixture.h"
 
 using namespace tarvex;

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "engine/core/sized_alloc.h"
-#include "engine/core/solver_state.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/netlist/card.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/run/run_reset.h"
 #include "tests/support/utf16_log.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The option vocabulary, the option number reader and the `.option` card parser.
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/netlist/option_card_parser.h"
-#include "engine/netlist/option_number.h"
-#include "engine/netlist/option_table.h"
+#include "engine/netlist/options/option_card_parser.h"
+#include "engine/netlist/options/option_number.h"
+#include "engine/netlist/options/option_table.h"
 
 #include <gtest/gtest.h>
 

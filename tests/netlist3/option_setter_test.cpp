@@ -1,9 +1,9 @@
 // Applying option values: conversions by option type, the setter's clamps and
 // messages, refused and unknown options, and reading options back.
-#include "engine/core/task_job.h"
-#include "engine/netlist/deck_to_circuit.h"
-#include "engine/netlist/option_setter.h"
-#include "engine/netlist/circuit_deck.h"
+#include "engine/circuit/task_job.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/deck/deck_to_circuit.h"
+#include "engine/netlist/options/option_setter.h"
 #include "netlist3_fixture.h"
 
 #include <cmath>

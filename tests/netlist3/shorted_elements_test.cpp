@@ -1,7 +1,7 @@
 // Elements whose nodes are all one node are dropped with a note; the
 // current-source-only check and the component listing read the card counts.
-#include "engine/netlist/dropped_names.h"
-#include "engine/netlist/shorted_elements.h"
+#include "engine/devices/registry/dropped_names.h"
+#include "engine/netlist/nodes/shorted_elements.h"
 #include "netlist3_fixture.h"
 
 using namespace tarvex;

@@ -2,10 +2,10 @@
 // given flags, aliases sharing an id, refused ids), the ordering of their
 // tables, and the quoted-word reader used for strings and file names.
 #include "engine/core/tarvex_error.h"
-#include "engine/devices/passive/param_value_reader.h"
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/passive/source_waveforms.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
+#include "engine/netlist/elements/param_value_reader.h"
 #include "passive_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // round within 1e-14 and truncate, lists stop at the first word that is not a
 // number, strings may be quoted, node names map to node numbers, and a PWL row
 // reads the PWL syntax. The word that stops a value stays for the caller.
-#include "engine/devices/passive/param_value_reader.h"
+#include "engine/netlist/elements/param_value_reader.h"
 #include "passive_circuit_fixture.h"
 
 #include <gtest/gtest.h>

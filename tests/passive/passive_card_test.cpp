@@ -1,18 +1,19 @@
 // R and V cards through the flat-deck pass: the values and parameters they
 // store, the errors that stop the parse, and the messages attached to a card
 // (unknown parameters, a model of another type).
-#include "engine/analysis/analysis_modes.h"
-#include "engine/core/circuit.h"
-#include "engine/core/circuit_links.h"
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/circuit_matrix.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/passive/source_waveforms.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
-#include "engine/netlist/card.h"
-#include "engine/netlist/circuit_deck.h"
-#include "engine/netlist/flat_deck.h"
-#include "engine/sparse/solver_glue.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/deck/flat_deck.h"
+#include "engine/run/run_reset.h"
 #include "engine/sparse/sparse_matrix.h"
 #include "passive_test_support.h"
 

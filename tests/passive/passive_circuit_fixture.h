@@ -4,18 +4,19 @@
 // and a real factor-and-solve with the solution moved to CKTrhsOld.
 #pragma once
 
-#include "engine/analysis/analysis_modes.h"
-#include "engine/core/circuit.h"
-#include "engine/core/circuit_links.h"
-#include "engine/core/hier_names.h"
-#include "engine/core/solver_state.h"
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/circuit_matrix.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
-#include "engine/netlist/circuit_deck.h"
-#include "engine/netlist/node_name_table.h"
-#include "engine/sparse/solver_glue.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
+#include "engine/run/run_reset.h"
 #include "engine/sparse/sparse_matrix.h"
 #include "passive_test_support.h"
 

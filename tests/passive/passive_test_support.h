@@ -3,7 +3,7 @@
 // a temporary deck folder for the stimulus files a test writes.
 #pragma once
 
-#include "engine/core/solver_state.h"
+#include "engine/netlist/solver_globals.h"
 #include "tests/support/utf16_log.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // (nested, zero count, forever), file tables, and the errors for malformed,
 // too deep or too large lists.
 #include "engine/core/tarvex_error.h"
-#include "engine/devices/passive/pwl_reader.h"
+#include "engine/netlist/elements/pwl_reader.h"
 #include "passive_test_support.h"
 
 #include <gtest/gtest.h>

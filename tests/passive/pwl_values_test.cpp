@@ -3,6 +3,7 @@
 // both directions, the breakpoints posted and the step ceiling.
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/pwl_values.h"
+#include "engine/netlist/elements/pwl_reader.h"
 #include "passive_test_support.h"
 
 #include <gtest/gtest.h>

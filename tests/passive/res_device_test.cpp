@@ -2,7 +2,7 @@
 // model coefficients, exponential coefficient, instance temperatures, sheet
 // resistance, scale, multiplier) with its errors and warnings, the small-signal
 // stamps, the noise outputs and densities, and the probe values.
-#include "engine/analysis/noise_data.h"
+#include "engine/circuit/noise_data.h"
 #include "passive_circuit_fixture.h"
 
 #include <gtest/gtest.h>

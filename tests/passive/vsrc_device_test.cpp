@@ -3,7 +3,7 @@
 // each analysis mode (DC value, waveform, start-up ramp, source factor), AC
 // stamps, breakpoints posted after accepted points, step ceilings, branch
 // requests before set-up, the queries of the analyses and the set-up errors.
-#include "engine/analysis/noise_data.h"
+#include "engine/circuit/noise_data.h"
 #include "engine/devices/passive/source_waveforms.h"
 #include "passive_circuit_fixture.h"
 

@@ -4,6 +4,7 @@
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_refs.h"
+#include "engine/devices/special/tv/tv_device_refs.h"
 #include "registry_test_support.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/devices/registry/device_handles.h"
+#include "engine/circuit/device_handles.h"
 #include "registry_test_support.h"
 
 #include <vector>

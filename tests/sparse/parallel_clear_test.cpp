@@ -2,7 +2,8 @@
 // load, and the options that set thread counts and stamp-list capacities.
 #include "sparse_test_support.h"
 
-#include "engine/core/solver_workers.h"
+#include "engine/circuit/matrix_passes.h"
+#include "engine/circuit/solver_workers.h"
 
 #include <stdexcept>
 

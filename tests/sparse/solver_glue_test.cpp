@@ -2,9 +2,11 @@
 // point with its reordering after a failed refactorisation.
 #include "sparse_test_support.h"
 
-#include "engine/core/circuit.h"
+#include "engine/analysis/ac_solve.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/circuit_matrix.h"
+#include "engine/circuit/matrix_passes.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/sparse/solver_glue.h"
 
 using namespace tarvex;
 using namespace tarvex::test;

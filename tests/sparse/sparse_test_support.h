@@ -3,10 +3,10 @@
 // entries whose values can be stamped again before every refactorisation.
 #pragma once
 
-#include "engine/core/solver_state.h"
+#include "engine/circuit/matrix_passes.h"
 #include "engine/core/solver_traits.h"
+#include "engine/netlist/solver_globals.h"
 #include "engine/sparse/compiled_code.h"
-#include "engine/sparse/sparse_clear.h"
 #include "engine/sparse/sparse_matrix.h"
 
 #include <gtest/gtest.h>

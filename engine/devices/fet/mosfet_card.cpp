@@ -3,23 +3,23 @@
 // are taken as the extra nodes 5 to 7 of a B3SOI or HiSIM-HV model.
 #include "engine/devices/fet/mosfet_card.h"
 
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/hier_display_names.h"
 #include "engine/core/callbacks.h"
-#include "engine/core/circuit.h"
-#include "engine/core/hier_display_names.h"
-#include "engine/core/hier_names.h"
-#include "engine/core/param_by_name.h"
+#include "engine/core/card_tokens.h"
 #include "engine/core/raise_format.h"
-#include "engine/core/solver_state.h"
 #include "engine/devices/registry/device_record_bases.h"
-#include "engine/netlist/card.h"
-#include "engine/netlist/card_tokens.h"
-#include "engine/netlist/card_value_helpers.h"
-#include "engine/netlist/hidden_names.h"
-#include "engine/netlist/instance_params.h"
-#include "engine/netlist/model_definition.h"
-#include "engine/netlist/model_lookup.h"
-#include "engine/netlist/model_types.h"
-#include "engine/netlist/node_name_table.h"
+#include "engine/devices/registry/param_by_name.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/cards/card_value_helpers.h"
+#include "engine/netlist/elements/instance_params.h"
+#include "engine/netlist/models/model_definition.h"
+#include "engine/netlist/models/model_lookup.h"
+#include "engine/netlist/models/model_types.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hidden_names.h"
+#include "engine/netlist/subckt/hier_names.h"
 
 #include <array>
 #include <string>
@@ -63,7 +63,7 @@ bool TakesExtraNodes(const ModelDefinition* d) {
 } // namespace
 
 template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
-    SolverGlobals<T>& g = *ckt->owner;
+    SolverGlobals<T>& g = OwnerOf(ckt);
     const bool hidden = card->origin != 0;
     const wchar_t* cur = card->text;
 

@@ -4,8 +4,8 @@
 // missing asks the front end and may go on with the default MOS1 model "M".
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
-#include "engine/devices/registry/device_handles.h"
+#include "engine/circuit/device_handles.h"
+#include "engine/netlist/solver_globals_fwd.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // Coupled-line cache. The coupled line is not built yet, so nothing is cached.
 #include "engine/devices/lines/cpl_cache.h"
-#include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
+#include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 // Cache of the coupled multiconductor line module.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
+#include "engine/netlist/solver_globals_fwd.h"
 
 namespace tarvex {
 

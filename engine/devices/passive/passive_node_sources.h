@@ -1,7 +1,7 @@
 // Questions the floating-node check asks of the source devices.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
+#include "engine/netlist/solver_globals_fwd.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
-#include "engine/core/solver_state.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
 
@@ -91,21 +91,6 @@ template <class T> bool PWLstepCeiling(RealOf<T> lastTime, RealOf<T> t, RealOf<T
     return true;
 }
 
-template <class T> void DropEqualTimePoints(std::vector<RealOf<T>>& list) {
-    const std::size_t pairs = list.size() / 2;
-    if (pairs < 2) return;
-    std::size_t out = 0;
-    for (std::size_t k = 0; k < pairs; ++k) {
-        if (k + 1 < pairs && list[2 * k] == list[2 * k + 2]) continue;
-        list[2 * out] = list[2 * k];
-        list[2 * out + 1] = list[2 * k + 1];
-        ++out;
-    }
-    // A trailing time without its value stays at the end.
-    if (list.size() % 2) list[2 * out] = list.back();
-    list.resize(2 * out + list.size() % 2);
-}
-
 template <class T> void CheckPWLPoints(std::wstring_view displayName, const std::vector<RealOf<T>>& list) {
     if (list.empty()) RaiseTarvexErrorArgs(L"Missing time points in PWL source {:s}", displayName);
     if (list.size() % 2) RaiseTarvexErrorArgs(L"Missing value for final PWL time in source {:s}", displayName);
@@ -173,7 +158,6 @@ void CleanPWLPoints(SolverGlobalsCommon& g, std::wstring_view displayName, std::
     template bool PWLnextBreakpoint<T>(const RealOf<T>*, std::size_t, std::size_t*, RealOf<T>, RealOf<T>,    \
                                        RealOf<T>*);                                                         \
     template bool PWLstepCeiling<T>(RealOf<T>, RealOf<T>, RealOf<T>, RealOf<T>*);                            \
-    template void DropEqualTimePoints<T>(std::vector<RealOf<T>>&);                                           \
     template void CheckPWLPoints<T>(std::wstring_view, const std::vector<RealOf<T>>&);                       \
     template void CleanPWLPoints<T>(SolverGlobalsCommon&, std::wstring_view, std::vector<RealOf<T>>&, bool);
 

@@ -4,8 +4,8 @@
 // the index of a (time, value) pair; lastPair is the index of the final pair.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 #include "engine/core/solver_traits.h"
+#include "engine/netlist/solver_globals_fwd.h"
 
 #include <cstddef>
 #include <string_view>
@@ -26,8 +26,6 @@ bool PWLnextBreakpoint(const RealOf<T>* list, std::size_t lastPair, std::size_t*
 // 3% of the list's span while 0 < t < lastTime, when that exceeds 10 delmin.
 template <class T> bool PWLstepCeiling(RealOf<T> lastTime, RealOf<T> t, RealOf<T> delmin, RealOf<T>* ceiling);
 
-// Of consecutive pairs with exactly equal times only the last stays.
-template <class T> void DropEqualTimePoints(std::vector<RealOf<T>>& list);
 
 // Set-up checks: not empty, an even count, no time after the next one.
 template <class T> void CheckPWLPoints(std::wstring_view displayName, const std::vector<RealOf<T>>& list);

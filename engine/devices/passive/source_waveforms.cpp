@@ -4,11 +4,11 @@
 // names (several fall back to the transient's print step or stop time).
 #include "engine/devices/passive/source_waveforms.h"
 
-#include "engine/core/hier_display_names.h"
+#include "engine/circuit/hier_display_names.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
-#include "engine/core/solver_state.h"
 #include "engine/devices/passive/source_waveforms_internal.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // EXP coefficient list. A waveform is its kind and its coefficients in card order.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 #include "engine/core/solver_traits.h"
+#include "engine/netlist/solver_globals_fwd.h"
 
 #include <cstddef>
 #include <string_view>

@@ -2,7 +2,7 @@
 // per pass. Included by the independent sources' device code.
 #pragma once
 
-#include "engine/core/circuit.h"
+#include "engine/circuit/circuit.h"
 #include "engine/devices/passive/source_waveforms.h"
 
 namespace tarvex {

@@ -4,11 +4,11 @@
 // size of at least channels x bytes per sample; the data chunk is read whole.
 #include "engine/devices/passive/wave_stimulus.h"
 
-#include "engine/core/hier_display_names.h"
+#include "engine/circuit/hier_display_names.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
-#include "engine/core/solver_state.h"
-#include "engine/devices/passive/pwl_stimulus_files.h"
+#include "engine/netlist/elements/pwl_stimulus_files.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <cstdint>
 #include <cstdio>

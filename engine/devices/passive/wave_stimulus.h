@@ -2,8 +2,8 @@
 // (time, value) pairs of a PWL list, at times k/rate and with full scale ±1.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 #include "engine/core/solver_traits.h"
+#include "engine/netlist/solver_globals_fwd.h"
 
 #include <string>
 #include <string_view>

@@ -3,10 +3,11 @@
 // position in the table is the analysis number and the type of its job.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/netlist/param_variant.h"
+#include "engine/devices/registry/registry_state_fwd.h"
+#include "engine/expr/param_variant.h"
 
+#include <array>
 #include <cstdint>
 
 namespace tarvex {
@@ -39,7 +40,12 @@ template <class T> struct AnalysisDescriptor {
 inline constexpr std::int32_t kAnalysisCount = 8;
 
 // Options, AC, DC sweep, operating point, transient, transfer function, noise, .step.
+// The table in order: options, AC, DC, OP, transient, transfer function, noise,
+// .step. Reading it before InstallAnalysisTable is an internal error.
 template <class T> const AnalysisDescriptor<T>* const* AnalysisTable();
+template <class T> void InstallAnalysisTable(const std::array<const AnalysisDescriptor<T>*, kAnalysisCount>& table);
+
+// The descriptors, defined by the floors that own them; only the installer calls these.
 
 template <class T> const AnalysisDescriptor<T>* OPTIONSanalysisDescriptor();
 template <class T> const AnalysisDescriptor<T>* ACanalysisDescriptor();

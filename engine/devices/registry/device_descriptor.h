@@ -4,10 +4,10 @@
 // reference, leg entries and power pairs for the result writers, record sizes.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 #include "engine/devices/registry/device_work.h"
 #include "engine/devices/registry/param_value_type.h"
-#include "engine/netlist/param_variant.h"
+#include "engine/devices/registry/registry_state_fwd.h"
+#include "engine/expr/param_variant.h"
 
 #include <array>
 #include <complex>
@@ -73,9 +73,9 @@ template <class T> struct DeviceDescriptor {
 
     bool (*needsOperatingPoint)(CKTcircuit<T>* circuit) = nullptr;
     // Setters answer 0 when done, 5 for an id they do not handle.
-    std::uint32_t (*setInstanceParam)(SolverGlobalsCommon& settings, std::uint32_t id, ParamVariant<T>* value,
+    std::uint32_t (*setInstanceParam)(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                                       GENinstance* instance) = nullptr;
-    std::uint32_t (*setModelParam)(SolverGlobalsCommon& settings, std::uint32_t id, ParamVariant<T>* value,
+    std::uint32_t (*setModelParam)(RegistryCommonState& settings, std::uint32_t id, ParamVariant<T>* value,
                                    GENmodel* model) = nullptr;
     DeviceLoadFn<T> load = nullptr;
     void (*serialLoad)(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) = nullptr;

@@ -1,30 +1,34 @@
-// Builds each number type's descriptor table from the 45 accessors, URC first
-// and SPECT last, and runs the passes that dispatch through it.
+// Each number type's descriptor table, URC first and SPECT last, and the passes
+// that dispatch through it. The devices live on the floors above, so the run of a
+// deck installs their descriptors (InstallDeviceDescriptorTable) before any use.
 #include "engine/devices/registry/device_descriptor_table.h"
 
-#include "engine/core/circuit_links.h"
-#include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/registry/registry_state.h"
 
 namespace tarvex {
 
 namespace {
 
-template <class T> std::vector<const DeviceDescriptor<T>*> BuildDescriptorTable() {
-    std::vector<const DeviceDescriptor<T>*> table;
-    table.reserve(kDeviceTypeCount);
-#define TARVEX_TABLE_ENTRY(index, Stem) table.push_back(Stem##descriptor<T>());
-    TARVEX_DEVICE_TYPES(TARVEX_TABLE_ENTRY)
-#undef TARVEX_TABLE_ENTRY
+template <class T> std::vector<const DeviceDescriptor<T>*>& InstalledDescriptors() {
+    static std::vector<const DeviceDescriptor<T>*> table;
     return table;
 }
 
 } // namespace
 
+template <class T> void InstallDeviceDescriptorTable(std::vector<const DeviceDescriptor<T>*> table) {
+    if (table.size() != static_cast<std::size_t>(kDeviceTypeCount)) RaiseInternalError(0);
+    InstalledDescriptors<T>() = std::move(table);
+}
+
 template <class T> const std::vector<const DeviceDescriptor<T>*>& DeviceDescriptorTable() {
-    static const std::vector<const DeviceDescriptor<T>*> table = BuildDescriptorTable<T>();
+    const auto& table = InstalledDescriptors<T>();
+    if (table.empty()) RaiseInternalError(0); // the engine was not installed
     return table;
 }
 
@@ -40,11 +44,12 @@ std::uint32_t DEVcallTypeOp6(CKTcircuit<T>* circuit, GENmodel* model, std::uint3
     const auto& table = DeviceDescriptorTable<T>();
     auto setter = table[model->TypeIndex()]->setModelParam;
     if (setter == nullptr) return 5;
-    SolverGlobalsCommon& settings = CircuitSolverState(circuit);
+    RegistryCommonState& settings = CircuitSolverState(circuit);
     return setter(settings, id, value, model);
 }
 
 #define TARVEX_DESCRIPTOR_TABLE(T)                                                                           \
+    template void InstallDeviceDescriptorTable<T>(std::vector<const DeviceDescriptor<T>*>);                  \
     template const std::vector<const DeviceDescriptor<T>*>& DeviceDescriptorTable<T>();                      \
     template void CKTaccept<T>(CKTcircuit<T>*);                                                              \
     template std::uint32_t DEVcallTypeOp6<T>(CKTcircuit<T>*, GENmodel*, std::uint32_t, ParamVariant<T>*);

@@ -4,9 +4,9 @@
 // of one model parameter to the setter of the model's own type.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 #include "engine/devices/registry/device_type_list.h"
-#include "engine/netlist/param_variant.h"
+#include "engine/devices/registry/registry_state_fwd.h"
+#include "engine/expr/param_variant.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,7 +16,10 @@ namespace tarvex {
 template <class T> struct DeviceDescriptor;
 class GENmodel;
 
+// The installed table; reading it before InstallDeviceDescriptorTable is an
+// internal error. The table must hold kDeviceTypeCount descriptors in type order.
 template <class T> const std::vector<const DeviceDescriptor<T>*>& DeviceDescriptorTable();
+template <class T> void InstallDeviceDescriptorTable(std::vector<const DeviceDescriptor<T>*> table);
 
 // Calls the accept slot of every device type, in type order, models or not.
 template <class T> void CKTaccept(CKTcircuit<T>* circuit);
@@ -27,7 +30,8 @@ template <class T>
 std::uint32_t DEVcallTypeOp6(CKTcircuit<T>* circuit, GENmodel* model, std::uint32_t id,
                              ParamVariant<T>* value);
 
-// The descriptor accessors of the device types, each defined with its device.
+// The descriptor accessors of the device types, each defined with its device on
+// the floor above; only the installer calls them.
 #define TARVEX_DECLARE_DESCRIPTOR_ACCESSOR(index, Stem)                                                      \
     template <class T> const DeviceDescriptor<T>* Stem##descriptor();
 TARVEX_DEVICE_TYPES(TARVEX_DECLARE_DESCRIPTOR_ACCESSOR)

@@ -28,8 +28,13 @@ public:
 };
 
 // Entry i points at the operations set of device type i of number type T.
+// The per-type operations of the device store, by type. The model classes live
+// on the device floors above, so the run of a deck installs the table
+// (InstallDeviceStoreOps) before the first store is made.
 template <class T> struct DeviceBases {
-    static const std::array<const ModelFunctionsBase*, kDeviceTypeCount> table;
+    static std::array<const ModelFunctionsBase*, kDeviceTypeCount> table;
 };
+
+template <class T> void InstallDeviceStoreOps(const std::array<const ModelFunctionsBase*, kDeviceTypeCount>& ops);
 
 } // namespace tarvex

@@ -11,7 +11,7 @@
 // circuits and cache and TLB misses in every walk over the instances.
 #pragma once
 
-#include "engine/devices/registry/device_handles.h"
+#include "engine/circuit/device_handles.h"
 #include "engine/devices/registry/device_type_list.h"
 
 #include <array>

@@ -1,18 +1,17 @@
 // Binding, reading and unbinding of device references in expressions.
 #include "engine/devices/registry/device_refs.h"
 
-#include "engine/core/circuit_links.h"
-#include "engine/core/solver_state.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
-#include "engine/devices/special/tv/tv_records.h"
+#include "engine/devices/registry/dropped_names.h"
+#include "engine/devices/registry/registry_state.h"
 #include "engine/expr/expression_terms.h"
-#include "engine/netlist/dropped_names.h"
 
 #include <string>
 
@@ -37,23 +36,6 @@ bool LabelMatchesTerm(const wchar_t* label, std::wstring_view term) {
 
 template <class T> ProbeSlot<T>* ProbeSlotAt(GENinstance* record, std::uint64_t place) {
     return reinterpret_cast<ProbeSlot<T>*>(reinterpret_cast<unsigned char*>(record) + place);
-}
-
-template <class T> const TVinstance<T>* LiveTVInstance(const DeviceTable<T>& devices, InstanceHandle h) {
-    const GENinstance* record = devices.InstanceAt(h);
-    return record->IsLive() ? static_cast<const TVinstance<T>*>(record) : nullptr;
-}
-
-// Calls f on every live TV instance, by model then instance index; stops when f returns true.
-template <class T, class F> void ForEachLiveTV(const DeviceTable<T>& devices, F&& f) {
-    const std::uint32_t models = devices.ModelCount(kTVType);
-    for (std::uint32_t m = 0; m < models; ++m) {
-        const ModelHandle mh = MakeModelHandle(kTVType, m);
-        const std::uint32_t count = devices.ModelInstanceCount(mh, 0);
-        for (std::uint32_t k = 0; k < count; ++k)
-            if (const TVinstance<T>* tv = LiveTVInstance(devices, MakeInstanceHandle(mh, k)))
-                if (f(*tv)) return;
-    }
 }
 
 } // namespace
@@ -159,30 +141,12 @@ template <class T> void DevRefDetach(CompiledExpression<T>* expression, Instance
     DevRefDetachTerms<T>(ExprTermKinds(*expression), ExprTermValues(*expression), instance);
 }
 
-template <class T> std::uint32_t TVDevRefUsesNodeIn(const DeviceTable<T>& devices, std::uint32_t node) {
-    std::uint32_t free = 1;
-    ForEachLiveTV(devices, [&](const TVinstance<T>& tv) {
-        for (const auto& expression : tv.expressions)
-            if (DevRefUsesNode(expression.get(), node)) free = 0;
-        return free == 0;
-    });
-    return free;
-}
-
-template <class T> void TVDevRefDetachIn(const DeviceTable<T>& devices, InstanceHandle instance) {
-    ForEachLiveTV(devices, [&](const TVinstance<T>& tv) {
-        for (const auto& expression : tv.expressions)
-            DevRefDetach(expression.get(), instance);
-        return false;
-    });
-}
-
 template <class T>
 void DevRefResolve(CompiledExpression<T>* expression, const wchar_t* owner, std::size_t ownerLength,
                    CKTcircuit<T>* circuit) {
     if (expression == nullptr) return;
-    SolverGlobals<T>& g = CircuitSolverState(circuit);
-    const SolverGlobalsCommon& common = g;
+    RegistryState<T>& g = CircuitSolverState(circuit);
+    const RegistryCommonState& common = g;
     DevRefResolveTerms<T>(
         ExprTermKinds(*expression), ExprTermValues(*expression), std::wstring_view(owner, ownerLength),
         CircuitDevices(circuit), circuit,
@@ -194,14 +158,6 @@ template <class T> typename T::Real DevQuantityValue(const ParamVariant<T>& valu
     const DeviceQuantityRef& ref = std::get<DeviceQuantityRef>(value);
     if (ref.quantity < 0) return 0;
     return DevQuantityValueIn<T>(value, CircuitDevices(circuit));
-}
-
-template <class T> std::uint32_t TVDevRefUsesNode(CKTcircuit<T>* circuit, std::uint32_t node) {
-    return TVDevRefUsesNodeIn<T>(CircuitDevices(circuit), node);
-}
-
-template <class T> void TVDevRefDetach(CKTcircuit<T>* circuit, InstanceHandle instance) {
-    TVDevRefDetachIn<T>(CircuitDevices(circuit), instance);
 }
 
 #define TARVEX_DEVICE_REFS(T)                                                                                \
@@ -216,14 +172,10 @@ template <class T> void TVDevRefDetach(CKTcircuit<T>* circuit, InstanceHandle in
     template void DevRefDetachTerms<T>(const std::vector<std::int32_t>&, std::vector<ParamVariant<T>>&,      \
                                        InstanceHandle);                                                      \
     template T::Real DevQuantityValueIn<T>(const ParamVariant<T>&, const DeviceTable<T>&);                   \
-    template std::uint32_t TVDevRefUsesNodeIn<T>(const DeviceTable<T>&, std::uint32_t);                      \
-    template void TVDevRefDetachIn<T>(const DeviceTable<T>&, InstanceHandle);                                \
     template void DevRefResolve<T>(CompiledExpression<T>*, const wchar_t*, std::size_t, CKTcircuit<T>*);     \
     template T::Real DevQuantityValue<T>(const ParamVariant<T>&, CKTcircuit<T>*);                            \
     template bool DevRefUsesNode<T>(CompiledExpression<T>*, std::uint32_t);                                  \
-    template void DevRefDetach<T>(CompiledExpression<T>*, InstanceHandle);                                   \
-    template std::uint32_t TVDevRefUsesNode<T>(CKTcircuit<T>*, std::uint32_t);                               \
-    template void TVDevRefDetach<T>(CKTcircuit<T>*, InstanceHandle);
+    template void DevRefDetach<T>(CompiledExpression<T>*, InstanceHandle);
 TARVEX_DEVICE_REFS(solver_traits::Binary64T)
 TARVEX_DEVICE_REFS(solver_traits::Binary80T)
 #undef TARVEX_DEVICE_REFS

@@ -5,10 +5,10 @@
 // ProbeSlot at every evaluation; removing an instance unbinds its references.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
-#include "engine/devices/registry/device_handles.h"
-#include "engine/devices/registry/expression_owner.h"
-#include "engine/netlist/param_variant.h"
+#include "engine/circuit/device_handles.h"
+#include "engine/devices/registry/registry_state_fwd.h"
+#include "engine/expr/expression_owner.h"
+#include "engine/expr/param_variant.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,8 +57,6 @@ void DevRefDetachTerms(const std::vector<std::int32_t>& kinds, std::vector<Param
                        InstanceHandle instance);
 template <class T>
 typename T::Real DevQuantityValueIn(const ParamVariant<T>& value, const DeviceTable<T>& devices);
-template <class T> std::uint32_t TVDevRefUsesNodeIn(const DeviceTable<T>& devices, std::uint32_t node);
-template <class T> void TVDevRefDetachIn(const DeviceTable<T>& devices, InstanceHandle instance);
 
 // The same operations on a device's expression and its circuit.
 template <class T>
@@ -67,8 +65,5 @@ void DevRefResolve(CompiledExpression<T>* expression, const wchar_t* owner, std:
 template <class T> typename T::Real DevQuantityValue(const ParamVariant<T>& value, CKTcircuit<T>* circuit);
 template <class T> bool DevRefUsesNode(CompiledExpression<T>* expression, std::uint32_t node);
 template <class T> void DevRefDetach(CompiledExpression<T>* expression, InstanceHandle instance);
-// 1 when no expression of a live TV instance reads the node, 0 when one does.
-template <class T> std::uint32_t TVDevRefUsesNode(CKTcircuit<T>* circuit, std::uint32_t node);
-template <class T> void TVDevRefDetach(CKTcircuit<T>* circuit, InstanceHandle instance);
 
 } // namespace tarvex

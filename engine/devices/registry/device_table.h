@@ -4,8 +4,8 @@
 // type (DeviceBases<T>). Handles survive appends, record addresses do not.
 #pragma once
 
+#include "engine/circuit/device_handles.h"
 #include "engine/devices/registry/device_dispatcher.h"
-#include "engine/devices/registry/device_handles.h"
 #include "engine/devices/registry/device_work.h"
 #include "engine/devices/registry/model_functions.h"
 

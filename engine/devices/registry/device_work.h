@@ -4,7 +4,7 @@
 // the device store. The pointers stay valid only while the store is unchanged.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
+#include "engine/devices/registry/registry_state_fwd.h"
 
 #include <array>
 #include <cstdint>

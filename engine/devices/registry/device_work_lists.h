@@ -2,8 +2,8 @@
 // quantities, and refreshing those quantities at the start of a matrix load.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
 #include "engine/devices/registry/registry_state.h"
+#include "engine/devices/registry/registry_state_fwd.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 // the type's model vector as untyped storage; the sets themselves hold nothing.
 #pragma once
 
-#include "engine/devices/registry/device_handles.h"
+#include "engine/circuit/device_handles.h"
 #include "engine/devices/registry/device_work.h"
 
 #include <cstdint>

@@ -1,19 +1,27 @@
-// Solver-state fields owned by the device registry: the device work gathered
-// once per analysis job and the list of requested probe quantities. Both belong
-// to one number type (the load slots and probe accessors are per precision).
-// RegistryCommonState is a base of SolverGlobalsCommon; RegistryState<T> is a
-// base of SolverGlobals<T>.
+// The device registry's floor of the solver state: the device work gathered once
+// per analysis job and the list of requested probe quantities. Both belong to one
+// number type (the load slots and probe accessors are per precision).
 #pragma once
 
 #include "engine/devices/registry/device_work.h"
+#include "engine/expr/expr_state.h"
 
+#include <string>
 #include <vector>
 
 namespace tarvex {
 
-struct RegistryCommonState {};
+class RegistryCommonState : public virtual ExprCommonState {
+public:
+    ~RegistryCommonState() override = default;
 
-template <class T> struct RegistryState {
+    // Names of the element cards dropped because all their nodes are one node, in
+    // card order; device references to them resolve to nothing.
+    std::vector<std::wstring> shortedElements;
+};
+
+template <class T> class RegistryState : public ExprState<T>, public virtual RegistryCommonState {
+public:
     // Live pairs of SerialLoadTypes, in list order.
     std::vector<DevicePair> serialLoadPairs;
     // One record per type of ParallelLoadTypes that has live instances.

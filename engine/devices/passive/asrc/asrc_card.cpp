@@ -1,7 +1,7 @@
 // Stand-in until this device is built: its element cards stop the run with
 // an error that names the device as not available.
 #include "engine/core/solver_traits.h"
-#include "engine/netlist/element_dispatch_readers.h"
+#include "engine/netlist/elements/element_dispatch_readers.h"
 
 namespace tarvex {
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/device_record_bases.h"
-#include "engine/devices/registry/expression_owner.h"
+#include "engine/expr/expression_owner.h"
 
 #include <array>
 #include <cstdint>

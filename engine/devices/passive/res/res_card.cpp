@@ -1,22 +1,22 @@
 // Reading an R card: name, two nodes, then a resistance, or a model name,
 // then name=value parameters. Cards without a model share one default model
 // "R" per parse.
-#include "engine/core/circuit.h"
-#include "engine/core/hier_names.h"
-#include "engine/core/param_by_name.h"
+#include "engine/circuit/circuit.h"
+#include "engine/core/card_tokens.h"
 #include "engine/core/raise_format.h"
-#include "engine/core/solver_state.h"
 #include "engine/core/string_utils.h"
 #include "engine/devices/passive/res/res_device.h"
-#include "engine/netlist/card.h"
-#include "engine/netlist/card_tokens.h"
-#include "engine/netlist/card_value.h"
-#include "engine/netlist/card_value_helpers.h"
-#include "engine/netlist/element_dispatch_readers.h"
-#include "engine/netlist/instance_params.h"
-#include "engine/netlist/model_definition.h"
-#include "engine/netlist/model_lookup.h"
-#include "engine/netlist/node_name_table.h"
+#include "engine/devices/registry/param_by_name.h"
+#include "engine/expr/card_value.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/cards/card_value_helpers.h"
+#include "engine/netlist/elements/element_dispatch_readers.h"
+#include "engine/netlist/elements/instance_params.h"
+#include "engine/netlist/models/model_definition.h"
+#include "engine/netlist/models/model_lookup.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
 
 #include <array>
 
@@ -33,7 +33,7 @@ template <class T> struct CardNode {
 template <class T> ModelHandle DefaultResistorModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
     std::uint64_t& slot = tables.defaultModels[kResistorDefaultModelSlot];
     if (slot == ~std::uint64_t{0}) {
-        std::wstring name = LookupHierName(*ckt->owner, L"", L"R");
+        std::wstring name = LookupHierName(OwnerOf(ckt), L"", L"R");
         slot = CKTmodCrt(ckt, kResistorType, name, kNoModel);
     }
     return static_cast<ModelHandle>(slot);
@@ -52,7 +52,7 @@ bool IsResistanceAssignment(const wchar_t* p) {
 
 template <class T> InstanceHandle ReadResistorCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
     using R = RealOf<T>;
-    SolverGlobals<T>& g = *ckt->owner;
+    SolverGlobals<T>& g = OwnerOf(ckt);
     const bool hidden = card->origin != 0;
     const wchar_t* cur = card->text;
     std::wstring name;

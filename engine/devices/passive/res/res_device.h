@@ -3,12 +3,12 @@
 // Everything runs on the simulation thread; the load is serial.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
+#include "engine/circuit/device_handles.h"
 #include "engine/devices/passive/res/res_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/device_handles.h"
 #include "engine/devices/registry/model_functions.h"
-#include "engine/netlist/param_variant.h"
+#include "engine/expr/param_variant.h"
+#include "engine/netlist/solver_globals_fwd.h"
 
 #include <complex>
 #include <cstddef>
@@ -31,9 +31,9 @@ extern const ParameterRow RESinstanceParams[18];
 extern const ParameterRow RESmodelParams[30];
 
 template <class T>
-std::uint32_t RESparam(SolverGlobalsCommon& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
+std::uint32_t RESparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
-std::uint32_t RESmParam(SolverGlobalsCommon& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+std::uint32_t RESmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
 
 // The default-model slot of the parse tables that the resistor cards share.
 inline constexpr std::size_t kResistorDefaultModelSlot = 0;

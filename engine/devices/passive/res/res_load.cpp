@@ -1,9 +1,9 @@
 // Resistor stamps: the serial load adds the precomputed conductance to its four
 // elements (nothing on the right-hand side, the same in every mode); the
 // small-signal load uses m/ac instead when `ac` is given. Probe and leg values.
-#include "engine/core/circuit.h"
-#include "engine/core/solver_state.h"
+#include "engine/circuit/circuit.h"
 #include "engine/devices/passive/res/res_device.h"
+#include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
 

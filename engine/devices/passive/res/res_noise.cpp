@@ -2,10 +2,10 @@
 // times the model's noise factor; with kf > 0 also flicker noise from the DC
 // current saved at the operating point, kf I^af / (Leff^lf Weff^wf f^ef), and
 // three outputs per instance (".r", ".fid", total). `noiseless` takes no part.
-#include "engine/analysis/noise_data.h"
-#include "engine/core/circuit.h"
-#include "engine/core/solver_state.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/noise_data.h"
 #include "engine/devices/passive/res/res_device.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // The resistor's parameter tables and setters. Card temperatures are Celsius
 // and stored in kelvin; the two offsets are differences and stored as given.
 #include "engine/core/run_log.h"
-#include "engine/core/solver_state.h"
-#include "engine/devices/passive/param_value_reader.h"
 #include "engine/devices/passive/res/res_device.h"
+#include "engine/netlist/elements/param_value_reader.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <variant>
 
@@ -43,7 +43,7 @@ template <class R> void Set(R& field, bool& given, R value) {
 } // namespace
 
 template <class T>
-std::uint32_t RESparam(SolverGlobalsCommon&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
+std::uint32_t RESparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
     using R = typename T::Real;
     auto& here = static_cast<RESinstance<T>&>(*instance);
     auto real = [&]() -> R { return std::get<2>(*value); };
@@ -96,7 +96,7 @@ std::uint32_t RESparam(SolverGlobalsCommon&, std::uint32_t id, ParamVariant<T>* 
 }
 
 template <class T>
-std::uint32_t RESmParam(SolverGlobalsCommon& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model) {
+std::uint32_t RESmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model) {
     using R = typename T::Real;
     auto& m = static_cast<RESmodel<T>&>(*model);
     auto real = [&]() -> R { return std::get<2>(*value); };
@@ -173,8 +173,8 @@ std::uint32_t RESmParam(SolverGlobalsCommon& g, std::uint32_t id, ParamVariant<T
 }
 
 #define TARVEX_RES_PARAMS_INSTANTIATE(T)                                                                     \
-    template std::uint32_t RESparam<T>(SolverGlobalsCommon&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t RESmParam<T>(SolverGlobalsCommon&, std::uint32_t, ParamVariant<T>*, GENmodel*);
+    template std::uint32_t RESparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
+    template std::uint32_t RESmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 
 TARVEX_RES_PARAMS_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_RES_PARAMS_INSTANTIATE(solver_traits::Binary80T)

@@ -1,11 +1,11 @@
 // Resistor set-up: model defaults, the multiplier and the model's resistance
 // scale, the four matrix elements, and the node pair for the floating-node check.
-#include "engine/core/circuit.h"
-#include "engine/core/circuit_links.h"
-#include "engine/core/solver_state.h"
+#include "engine/circuit/circuit.h"
 #include "engine/devices/passive/res/res_device.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
-#include "engine/netlist/floating_node.h"
+#include "engine/netlist/nodes/floating_node.h"
+#include "engine/netlist/solver_globals.h"
 #include "engine/sparse/sparse_matrix.h"
 
 namespace tarvex {
@@ -31,7 +31,7 @@ template <class T> void RESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             if (here.m == R(0)) continue;
             const std::int32_t a = here.nodes[0];
             const std::int32_t b = here.nodes[1];
-            CKTconnectNodes(*circuit->owner, a, b);
+            CKTconnectNodes(OwnerOf(circuit), a, b);
             here.posPos = spGetElement(*matrix, a, a);
             here.negNeg = spGetElement(*matrix, b, b);
             here.posNeg = spGetElement(*matrix, a, b);

@@ -1,12 +1,12 @@
 // Resistor temperature update: instance temperature, instance and model
 // temperature factors (polynomial in d = T - tnom, optionally times 1.01^(tce d)),
 // resistance from the sheet resistance where none was given, and G = m / R(T).
-#include "engine/core/circuit.h"
-#include "engine/core/hier_display_names.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/hier_display_names.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
-#include "engine/core/solver_state.h"
 #include "engine/devices/passive/res/res_device.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ namespace tarvex {
 
 template <class T> void REStemp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
-    SolverGlobalsCommon& g = *circuit->owner;
+    SolverGlobalsCommon& g = OwnerOf(circuit);
     for (auto& entry : RESmodels(circuit)) {
         RESmodel<T>& model = entry.model;
         if (!model.tnomGiven) model.tnom = static_cast<R>(circuit->tnom);

@@ -3,16 +3,16 @@
 // step ceilings of the waveforms and the parallel capacitance, and the
 // convergence test of triggered PWL sources. Sources with m = 0 have no PWL
 // cursor and are passed over.
-#include "engine/analysis/analysis_modes.h"
-#include "engine/analysis/breakpoint_table.h"
-#include "engine/core/circuit.h"
-#include "engine/core/circuit_links.h"
-#include "engine/core/solver_state.h"
-#include "engine/core/truncation_integration.h"
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/breakpoint_table.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/truncation_integration.h"
 #include "engine/devices/passive/pwl_values.h"
 #include "engine/devices/passive/source_waveforms_clock.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
 

@@ -2,9 +2,9 @@
 // real part of a complex entry; the imaginary part is the next value. While the
 // two-port analysis loads its matrix the sources add no excitation, and its
 // input source (Norton form) leaves its conductance to the port termination.
-#include "engine/core/circuit.h"
-#include "engine/core/solver_state.h"
+#include "engine/circuit/circuit.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
+#include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
 
@@ -12,7 +12,7 @@ template <class T> void VSRCacLoad(GENmodel*, GENinstance* instance, CKTcircuit<
     using R = typename T::Real;
     auto& here = static_cast<VSRCinstance<T>&>(*instance);
     if (here.m == R(0)) return;
-    SolverGlobals<T>& g = *circuit->owner;
+    SolverGlobals<T>& g = OwnerOf(circuit);
     const bool suppress = g.netSolving != 0;
     const auto p = static_cast<std::size_t>(here.nodes[0]);
     const auto n = static_cast<std::size_t>(here.nodes[1]);

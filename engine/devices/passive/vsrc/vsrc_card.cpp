@@ -1,24 +1,24 @@
 // Reading a V card: name, positive and negative node, then an optional bare
 // value (the DC value unless a "dc" parameter gives one) and name=value
 // parameters. Every source lives under one default model "V" per parse.
-#include "engine/core/circuit.h"
-#include "engine/core/hier_names.h"
-#include "engine/core/param_by_name.h"
-#include "engine/core/solver_state.h"
+#include "engine/circuit/circuit.h"
+#include "engine/core/card_tokens.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
-#include "engine/netlist/card.h"
-#include "engine/netlist/card_tokens.h"
-#include "engine/netlist/card_value_helpers.h"
-#include "engine/netlist/element_dispatch_readers.h"
-#include "engine/netlist/instance_params.h"
-#include "engine/netlist/node_name_table.h"
+#include "engine/devices/registry/param_by_name.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/cards/card_value_helpers.h"
+#include "engine/netlist/elements/element_dispatch_readers.h"
+#include "engine/netlist/elements/instance_params.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
 
 #include <array>
 
 namespace tarvex {
 
 template <class T> InstanceHandle ReadVoltageSourceCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
-    SolverGlobals<T>& g = *ckt->owner;
+    SolverGlobals<T>& g = OwnerOf(ckt);
     const bool hidden = card->origin != 0;
     const wchar_t* cur = card->text;
     std::wstring name;

@@ -4,12 +4,12 @@
 // queries that analyses and the output code ask of the sources.
 #pragma once
 
-#include "engine/core/solver_state_fwd.h"
+#include "engine/circuit/device_handles.h"
 #include "engine/devices/passive/vsrc/vsrc_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/device_handles.h"
 #include "engine/devices/registry/model_functions.h"
-#include "engine/netlist/param_variant.h"
+#include "engine/expr/param_variant.h"
+#include "engine/netlist/solver_globals_fwd.h"
 
 #include <complex>
 #include <cstddef>
@@ -30,7 +30,7 @@ template <class T> VSRCmodelVector<T>& VSRCmodels(CKTcircuit<T>* circuit);
 extern const ParameterRow VSRCinstanceParams[20];
 
 template <class T>
-std::uint32_t VSRCparam(SolverGlobalsCommon& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
+std::uint32_t VSRCparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 
 // The default-model slot of the parse tables that the voltage-source cards share.
 inline constexpr std::size_t kVoltageSourceDefaultModelSlot = 4;

@@ -2,12 +2,11 @@
 // the source value (DC value, waveform at the source's local time, start-up
 // ramp) times the source factor, then the Norton or branch stamps and the
 // companion model of the parallel capacitance. Nothing is allocated per call.
-#include "engine/analysis/analysis_modes.h"
-#include "engine/core/circuit.h"
-#include "engine/core/hier_display_names.h"
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/hier_display_names.h"
+#include "engine/circuit/truncation_integration.h"
 #include "engine/core/raise_format.h"
-#include "engine/core/solver_state.h"
-#include "engine/core/truncation_integration.h"
 #include "engine/devices/passive/pwl_values.h"
 #include "engine/devices/passive/source_waveforms_clock.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
@@ -16,6 +15,7 @@
 #include "engine/expr/expr_kinds.h"
 #include "engine/expr/parse_tree.h"
 #include "engine/expr/parse_tree_eval.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <array>
 #include <variant>
@@ -58,7 +58,7 @@ template <class T> void EvaluateTrigger(VSRCinstance<T>& here, CKTcircuit<T>* ci
             RaiseInternalError(104);
         }
     }
-    const R result = EvaluateParseTree(*circuit->owner, e.root, values);
+    const R result = EvaluateParseTree(OwnerOf(circuit), e.root, values);
     circuit->states[0][static_cast<std::size_t>(here.stateIndex + 2)] = result;
     here.triggered = result > R(0.5) ? 1 : 0;
     if (here.triggered && !here.wasTriggered) here.triggerTime = t0;
@@ -96,7 +96,7 @@ typename T::Real SourceValue(VSRCinstance<T>& here, CKTcircuit<T>* circuit, type
 template <class T>
 void VSRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    SolverGlobals<T>& g = *circuit->owner;
+    SolverGlobals<T>& g = OwnerOf(circuit);
     SourceStamps<T> stamps(*worker, *circuit);
     const std::uint32_t mode = circuit->mode;
     const R t0 = circuit->CKTsourcesAtZero ? R(0) : static_cast<R>(circuit->CKTtime);

@@ -1,9 +1,9 @@
 // Thermal noise of a voltage source's series resistance rser/m; only sources
 // that give rser take part (with rser = 0 only in stepped runs, as a zero entry).
-#include "engine/analysis/noise_data.h"
-#include "engine/core/circuit.h"
-#include "engine/core/solver_state.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/noise_data.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 // The voltage source's parameter table and setter. A waveform keyword sets the
 // waveform kind and copies its numbers; a later waveform replaces an earlier one.
-#include "engine/core/solver_state.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/devices/passive/param_value_reader.h"
 #include "engine/devices/passive/source_waveforms.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
+#include "engine/netlist/elements/param_value_reader.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <utility>
 #include <variant>
@@ -33,7 +33,7 @@ template <class T> void SetWaveform(VSRCinstance<T>& here, int kind, ParamVarian
 } // namespace
 
 template <class T>
-std::uint32_t VSRCparam(SolverGlobalsCommon&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
+std::uint32_t VSRCparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
     auto& here = static_cast<VSRCinstance<T>&>(*instance);
     switch (id) {
     case 1:
@@ -115,7 +115,7 @@ template <class T> bool VSRChasRser(const VSRCinstance<T>& instance) {
 }
 
 #define TARVEX_VSRC_PARAMS_INSTANTIATE(T)                                                                    \
-    template std::uint32_t VSRCparam<T>(SolverGlobalsCommon&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
+    template std::uint32_t VSRCparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
     template bool VSRCdcGiven<T>(const VSRCinstance<T>&);                                                    \
     template bool VSRChasRser<T>(const VSRCinstance<T>&);
 

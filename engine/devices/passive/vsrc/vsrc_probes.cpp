@@ -2,7 +2,7 @@
 // and terminal voltage for probes, legs and power pairs. In Norton form the
 // current is that of the conductance m/rser and its source, plus the parallel
 // capacitance's current.
-#include "engine/core/circuit.h"
+#include "engine/circuit/circuit.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
 
 namespace tarvex {

@@ -1,6 +1,6 @@
 // PWL points given to a voltage source from two lists (the programmatic circuit
 // interface). The pairs are appended; the cursor keeps its pair index.
-#include "engine/core/hier_display_names.h"
+#include "engine/circuit/hier_display_names.h"
 #include "engine/core/raise_format.h"
 #include "engine/devices/passive/source_waveforms.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"

@@ -2,14 +2,14 @@
 // stimulus, any non-zero value at time 0, the phase of a SINE source by its
 // current's name, a source's port data for the two-port analysis, trigger
 // references to a node or device, and whether an address is a current source.
-#include "engine/analysis/analysis_modes.h"
-#include "engine/core/circuit.h"
-#include "engine/core/circuit_links.h"
-#include "engine/core/hier_display_names.h"
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/hier_display_names.h"
 #include "engine/core/string_utils.h"
 #include "engine/devices/passive/pwl_values.h"
 #include "engine/devices/passive/source_waveforms_clock.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_refs.h"
 #include "engine/devices/registry/device_table.h"
 

@@ -2,22 +2,23 @@
 // the source takes the Norton form (rser given and no branch asked for yet) or
 // the branch form with its equation, matrix elements are reserved, and three
 // state slots are claimed. The branch may be made earlier by VSRCfindBranch.
-#include "engine/core/circuit.h"
-#include "engine/core/circuit_links.h"
-#include "engine/core/hier_display_names.h"
-#include "engine/core/node_table.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/hier_display_names.h"
+#include "engine/circuit/node_table.h"
+#include "engine/circuit/topology_checks.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
-#include "engine/core/solver_state.h"
-#include "engine/core/topology_checks.h"
 #include "engine/devices/passive/pwl_values.h"
 #include "engine/devices/passive/source_waveforms.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
 #include "engine/devices/passive/wave_stimulus.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_name_match.h"
 #include "engine/devices/registry/device_refs.h"
 #include "engine/devices/registry/device_table.h"
-#include "engine/netlist/floating_node.h"
+#include "engine/netlist/nodes/floating_node.h"
+#include "engine/netlist/nodes/named_nodes.h"
+#include "engine/netlist/solver_globals.h"
 #include "engine/sparse/sparse_matrix.h"
 
 #include <cmath>
@@ -30,7 +31,7 @@ template <class T> VSRCmodelVector<T>& VSRCmodels(CKTcircuit<T>* circuit) {
 
 template <class T> void VSRCsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
     using R = typename T::Real;
-    SolverGlobals<T>& g = *circuit->owner;
+    SolverGlobals<T>& g = OwnerOf(circuit);
     for (auto& entry : VSRCmodels(circuit)) {
         for (VSRCinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
@@ -127,7 +128,7 @@ template <class T> void VSRCtemp(CKTcircuit<T>* circuit) {
             if (!here.dcGiven && !here.acGiven && !here.waveGiven) {
                 std::wstring display;
                 HierVarNameCap(display, here.name);
-                LogWrite(*circuit->owner, FormatWide(L"{:s}: Missing value, assumed 0V @ DC\n", display));
+                LogWrite(OwnerOf(circuit), FormatWide(L"{:s}: Missing value, assumed 0V @ DC\n", display));
             }
             here.acReal = here.acMag * std::cos(here.acPhase * degree);
             here.acImag = here.acMag * std::sin(here.acPhase * degree);

@@ -5,10 +5,10 @@
 // a lone addition pairs with the ground entry of the right-hand side.
 #pragma once
 
-#include "engine/core/circuit.h"
-#include "engine/core/solver_state.h"
-#include "engine/core/solver_workers.h"
-#include "engine/sparse/sparse_clear.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/matrix_passes.h"
+#include "engine/circuit/solver_workers.h"
+#include "engine/netlist/solver_globals.h"
 
 #include <cstdint>
 
@@ -46,7 +46,7 @@ public:
 
 private:
     SolverWorker<T>& m_worker;
-    SolverGlobals<T>& m_g;
+    CircuitState<T>& m_g;
     Real* m_scratch;
     bool m_direct; // a worker without a stamp list (tests, single-thread tools) writes at once
 };

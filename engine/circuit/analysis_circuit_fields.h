@@ -1,0 +1,42 @@
+// Circuit fields that belong to the analyses: the transient's time, step and
+// integration coefficients, its breakpoint table, the AC frequency, the
+// tolerances, and the flags that device code reads. CKTcircuit derives from
+// this record. Times are seconds, temperatures kelvin.
+#pragma once
+
+#include "engine/circuit/device_handles.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tarvex {
+
+struct AnalysisCircuitFields {
+    double CKTtime = 0;
+    double CKTdelta = 0;
+    std::array<double, 7> CKTdeltaOld{};
+    std::array<double, 7> CKTag{}; // integration coefficients; CKTag[0] scales the present value
+    double CKTstep = 0;       // the transient's print step
+    double CKTfinalTime = 0;  // its stop time
+    double CKTdelmin = 0;     // the smallest time step
+    double CKTminBreak = 0;   // two breakpoints closer than this are one
+    std::uint32_t CKTbreak = 0; // the present point lies on a breakpoint
+    std::vector<double> CKTbreaks; // pending breakpoints, ascending
+    double CKTomega = 0;      // angular frequency of the present AC point
+    double CKTreltol = 1e-3;
+    double CKTabstol = 1e-12;
+    double CKTvoltTol = 1e-6;
+    double CKTchgtol = 1e-14;
+    double CKTtrtol = 7;
+    double CKTgmin = 1e-12;
+    // Set while the operating point is sought by pseudo-transient stepping:
+    // independent sources then see time 0.
+    std::uint32_t CKTsourcesAtZero = 0;
+    // The instance that last reported non-convergence (0 none).
+    InstanceHandle CKTtroubleElt = 0;
+    // Bit 0 gmincurrents, 1 thev_induc, 2 dampinductors.
+    std::uint16_t CKToptFlags = 0;
+};
+
+} // namespace tarvex

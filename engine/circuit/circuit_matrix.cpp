@@ -1,0 +1,74 @@
+// A circuit and its matrix: making it, sizing the solution vectors, and the
+// complex solve of one AC point. A zero pivot met by a refactorisation at an AC
+// point means the old pivot order no longer holds: the circuit is loaded again
+// (the failed refactorisation overwrote the values) and reordered.
+#include "engine/circuit/circuit_matrix.h"
+
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/solver_state.h"
+#include "engine/core/solver_traits.h"
+#include "engine/sparse/sparse_matrix.h"
+
+#include <utility>
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::uint32_t kNiUninitialized = 4;
+constexpr std::uint32_t kNiReorder = 1;
+constexpr std::uint32_t kNiAcReorder = 16;
+
+} // namespace
+
+template <class T> void CreateCircuitMatrix(CKTcircuit<T>& circuit) {
+    circuit.CKTniState = kNiUninitialized;
+    circuit.matrix = spCreate(*circuit.owner, 0, 1);
+}
+
+template <class T> void NIreinit(CKTcircuit<T>& circuit) {
+    std::size_t n = static_cast<std::size_t>(circuit.matrix->ExtSize) + 1;
+    circuit.rhs.assign(n, 0);
+    circuit.CKTrhsOld.assign(n, 0);
+    circuit.CKTirhs.assign(n, 0);
+    circuit.CKTirhsOld.assign(n, 0);
+    circuit.CKTniState = kNiReorder | kNiAcReorder;
+}
+
+template <class T> int NIacIterWithLoad(CKTcircuit<T>& circuit, const std::function<void()>& load) {
+    MatrixFrame<T>* matrix = circuit.matrix;
+    for (;;) {
+        circuit.nonConvergence.store(0);
+        load();
+        matrix->Complex = 1;
+        int error;
+        if (circuit.CKTniState & kNiAcReorder) {
+            error = spOrderAndFactor<T>(matrix, nullptr, 1, circuit.CKTpivotRelTol, circuit.CKTpivotAbsTol);
+            circuit.CKTniState &= ~kNiAcReorder;
+        } else {
+            error = spFactor(*circuit.owner, matrix);
+            if (error == 8) {
+                circuit.CKTniState |= kNiAcReorder;
+                continue;
+            }
+        }
+        if (error != 0) return error;
+        break;
+    }
+    spSolveComplex(matrix, circuit.rhs.data(), circuit.CKTirhs.data());
+    circuit.rhs[0] = circuit.CKTrhsOld[0] = 0;
+    circuit.CKTirhs[0] = circuit.CKTirhsOld[0] = 0;
+    std::swap(circuit.CKTirhs, circuit.CKTirhsOld);
+    std::swap(circuit.rhs, circuit.CKTrhsOld);
+    return 0;
+}
+
+#define TARVEX_CIRCUIT_MATRIX(T)                                                                                \
+    template void CreateCircuitMatrix(CKTcircuit<T>&);                                                       \
+    template void NIreinit(CKTcircuit<T>&);                                                                  \
+    template int NIacIterWithLoad(CKTcircuit<T>&, const std::function<void()>&);
+
+TARVEX_CIRCUIT_MATRIX(solver_traits::Binary64T)
+TARVEX_CIRCUIT_MATRIX(solver_traits::Binary80T)
+
+} // namespace tarvex

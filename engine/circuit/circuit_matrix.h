@@ -1,0 +1,22 @@
+// The matrix package's connection to the circuit: the circuit's matrix, the sizing
+// of its right-hand-side and solution vectors, and the loop of the complex solve at
+// one frequency (the analyses give it their load). The solution of an AC solve
+// ends in CKTrhsOld / CKTirhsOld, with 0 at slot 0.
+#pragma once
+
+#include "engine/circuit/solver_state_fwd.h"
+
+#include <functional>
+
+namespace tarvex {
+
+// CKTniState = 4 and a new complex matrix of size 0.
+template <class T> void CreateCircuitMatrix(CKTcircuit<T>& circuit);
+// The four vectors become ExtSize + 1 zeros; CKTniState = 17 (both reorder bits).
+template <class T> void NIreinit(CKTcircuit<T>& circuit);
+// One AC point: load, factor (reordering when asked, or once after a refactorisation
+// meets a zero pivot, with a fresh load), solve. 0 or the factorisation's error.
+// The load (clear, stamps and right-hand sides) is the caller's.
+template <class T> int NIacIterWithLoad(CKTcircuit<T>& circuit, const std::function<void()>& load);
+
+} // namespace tarvex

@@ -1,0 +1,33 @@
+// Quantities of the run's current circuit that code holding only the solver
+// state reads: the time point being computed, the time step, the delay step
+// limit, the kind of analysis and the FRA stimulus. They stand in for direct
+// field reads until the circuit record is part of the engine.
+#pragma once
+
+#include "engine/circuit/solver_state_fwd.h"
+#include "engine/core/solver_traits.h"
+
+#include <cstdint>
+
+namespace tarvex {
+
+// The FRA stimulus samples of the current circuit and the values that place them in time.
+struct FraStimulusView {
+    std::uint64_t sampleCount = 0;
+    const double* samples = nullptr;
+    double amplitude = 0.0;
+    double start = 0.0;
+    double samplePeriod = 0.0;
+};
+
+template <class T> RealOf<T> CurrentCircuitTime(CircuitState<T>& g);     // CurrentTime
+template <class T> RealOf<T> CurrentCircuitTimeStep(CircuitState<T>& g); // TimeStep
+template <class T> std::int32_t CurrentCircuitPseudoTransient(CircuitState<T>& g);
+// The smallest positive twentieth of a delay met so far (0 for none).
+template <class T> double& CurrentCircuitDelayStepLimit(CircuitState<T>& g);
+// True while a small-signal analysis (.ac, .noise) runs.
+template <class T> bool CurrentCircuitIsSmallSignal(CircuitState<T>& g);
+// The stimulus samples; built on first use from the seed.
+template <class T> FraStimulusView CurrentCircuitFraStimulus(CircuitState<T>& g, double seed);
+
+} // namespace tarvex

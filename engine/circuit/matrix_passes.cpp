@@ -1,0 +1,158 @@
+// The parallel clear of the matrix values and the deferred stamps of the parallel
+// load. The clear walks SortedElements (every element, highest address first) in
+// contiguous slices, one per worker of the pass, the last taking the remainder.
+// A stamp list is applied under the solver mutex while the load runs on several
+// threads; its next threshold then lies between its capacity and the largest free
+// room among the lower-numbered workers, so that the workers' flushes spread out.
+#include "engine/circuit/matrix_passes.h"
+
+#include "engine/circuit/solver_state.h"
+#include "engine/core/sized_alloc.h"
+#include "engine/core/solver_traits.h"
+#include "engine/sparse/compiled_code.h"
+#include "engine/sparse/sparse_matrix.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace tarvex {
+
+namespace {
+
+// Each worker holds a list of this capacity for the whole run; a larger "cache"
+// value would only trade memory for nothing.
+constexpr std::int64_t kLargestStampCache = std::int64_t(1) << 20;
+
+} // namespace
+
+template <class T> int CompareElementAddress(const MatrixElement<T>* a, const MatrixElement<T>* b) {
+    if (std::greater<const MatrixElement<T>*>()(a, b)) return -1;
+    if (std::less<const MatrixElement<T>*>()(a, b)) return 1;
+    return 0;
+}
+
+template <class T> void spSortElements(MatrixFrame<T>& frame) {
+    std::int32_t count = 0;
+    for (std::int32_t col = frame.Size; col >= 1; --col)
+        for (MatrixElement<T>* e = frame.FirstInCol[col]; e; e = e->NextInCol) ++count;
+    frame.SortedElementCount = count;
+    frame.SortedElements = static_cast<MatrixElement<T>**>(
+        SizedRealloc(frame.SortedElements, static_cast<std::size_t>(count) * sizeof(MatrixElement<T>*)));
+    std::int32_t n = 0;
+    for (std::int32_t col = frame.Size; col >= 1; --col)
+        for (MatrixElement<T>* e = frame.FirstInCol[col]; e; e = e->NextInCol) frame.SortedElements[n++] = e;
+    if (count >= 2)
+        std::sort(frame.SortedElements, frame.SortedElements + count,
+                  [](const MatrixElement<T>* a, const MatrixElement<T>* b) { return CompareElementAddress(a, b) < 0; });
+}
+
+template <class T> void spPartitionElements(CircuitState<T>& g, MatrixFrame<T>* frame) {
+    MatrixFrame<T>& m = *frame;
+    if (m.SortedElementCount == 0) spSortElements(m);
+    g.passMode = 1;
+    SolverThreadTiming& timer = g.threadTimings[0];
+    std::uint32_t n = std::max<std::uint32_t>(timer.Current(), 1);
+    if (g.workers.empty()) {
+        // No worker records (no run has started them): the calling thread clears all.
+        SolverWorker<T> self;
+        self.globals = &g;
+        self.matrix = frame;
+        self.elementSlice = m.SortedElements;
+        self.elementSliceCount = static_cast<std::uint32_t>(m.SortedElementCount);
+        SolverThreadTask(self);
+    } else {
+        n = std::min<std::uint32_t>(n, static_cast<std::uint32_t>(g.workers.size()));
+        g.passThreadCount[0] = n;
+        timer.BeginPass();
+        const std::uint32_t total = static_cast<std::uint32_t>(m.SortedElementCount);
+        const std::uint32_t share = total / n;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            SolverWorker<T>& w = *g.workers[i];
+            w.index = i;
+            w.start = i;
+            w.stride = n;
+            w.matrix = frame;
+            w.elementSlice = m.SortedElements + std::size_t(i) * share;
+            w.elementSliceCount = i + 1 < n ? share : total - share * (n - 1);
+            WakeSolverThread(w);
+        }
+        try {
+            SolverThreadTask(*g.workers[0]);
+        } catch (...) {
+            try {
+                JoinSolverThreads(n, g);
+            } catch (...) {
+            }
+            throw;
+        }
+        JoinSolverThreads(n, g);
+        timer.EndPass();
+    }
+    m.Error = 0;
+    m.Factored = 0;
+    m.SingularCol = m.SingularRow = 0;
+    m.TrashCan.Real = 0;
+    m.TrashCan.Imag = 0;
+    m.PreviousMatrixWasComplex = m.Complex;
+}
+
+template <class T> void StampListApply(SolverWorker<T>& worker, CircuitState<T>& g) {
+    const std::uint32_t capacity = worker.deferredCapacity;
+    const std::uint32_t count = worker.deferredCount.load(std::memory_order_relaxed);
+    auto apply = [&worker, count] {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const DeferredStamp<T>& s = worker.deferred[i];
+            *s.a += s.va;
+            *s.b += s.vb;
+        }
+    };
+    if (g.passThreadCount[1] > 1) {
+        {
+            std::lock_guard<std::mutex> lock(g.auxMutex);
+            g.passCounterA.fetch_add(1, std::memory_order_relaxed);
+            apply();
+            std::uint32_t inside = g.passCounterA.load(std::memory_order_relaxed);
+            if (inside != 0) g.passCounterA.store(inside - 1, std::memory_order_relaxed);
+        }
+        std::int64_t room = 0;
+        for (std::uint32_t i = 0; i < worker.index && i < g.workers.size(); ++i) {
+            const SolverWorker<T>& other = *g.workers[i];
+            std::int64_t free = std::int64_t(other.deferredLimit.load(std::memory_order_relaxed)) -
+                                std::int64_t(other.deferredCount.load(std::memory_order_relaxed));
+            room = std::max(room, free);
+        }
+        std::int64_t next = std::min<std::int64_t>((capacity + room) / 2, capacity - capacity / 8);
+        worker.deferredLimit.store(static_cast<std::uint32_t>(next), std::memory_order_relaxed);
+    } else {
+        apply();
+        worker.deferredLimit.store(capacity - capacity / 8, std::memory_order_relaxed);
+    }
+    worker.deferredCount.store(0, std::memory_order_relaxed);
+}
+
+void SetSolverThreads(CircuitCommonState& g) {
+    if (g.solverThreads < 1) g.solverThreads = 1;
+    g.passThreadCount.fill(g.solverThreads);
+}
+
+void SetStampCacheOption(CircuitCommonState& g, std::int64_t value) {
+    g.cacheSize = static_cast<std::uint32_t>(value < 145 ? 144 : std::min(value, kLargestStampCache));
+}
+
+void ResetSolverStatistics(CircuitCommonState& g) {
+    g.passThreads.fill(0);
+    SolverTimingReset(g.compileMatrix1Companion, g.FactorTiming);
+    SolverTimingReset(g.compileMatrix2Companion, g.SolveTiming);
+    g.FactorTimes.fill(1e308);
+    g.SolveTimes.fill(1e308);
+}
+
+#define TARVEX_SPARSE_CLEAR(T)                                                                               \
+    template int CompareElementAddress(const MatrixElement<T>*, const MatrixElement<T>*);                    \
+    template void spSortElements(MatrixFrame<T>&);                                                           \
+    template void spPartitionElements(CircuitState<T>&, MatrixFrame<T>*);                                   \
+    template void StampListApply(SolverWorker<T>&, CircuitState<T>&);
+TARVEX_SPARSE_CLEAR(solver_traits::Binary64T)
+TARVEX_SPARSE_CLEAR(solver_traits::Binary80T)
+
+} // namespace tarvex

@@ -1,0 +1,140 @@
+// The circuit floor of the process-wide solver state. The state is built floor by
+// floor: each floor's common part (shared by both number types) derives virtually
+// from the one below, starting at the InterfaceVars shared with the front end,
+// and each floor's typed part derives from the typed part below. The fields here
+// are the run's settings, counters, lists and paths that every floor above reads;
+// the whole state (SolverGlobals) is completed by the netlist floor.
+#pragma once
+
+#include "engine/circuit/solver_workers.h"
+#include "engine/core/interface_vars.h"
+#include "engine/core/owned_objects.h"
+#include "engine/core/solver_traits.h"
+#include "engine/sparse/sparse_state.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvex {
+
+
+
+
+struct BuiltinConstant {
+    const wchar_t* name;
+    double value;
+};
+
+// Name records that subcircuit expansion fills for the waveform writer.
+struct PlotVectorRecord {
+    std::wstring name;
+    std::wstring alias;
+    std::wstring kind;
+};
+
+class CircuitCommonState : public virtual SparseCommonState {
+public:
+    CircuitCommonState();
+    ~CircuitCommonState() override;
+
+    std::uint8_t logInternals = 0;
+    std::array<std::uint64_t, 9> tranCounters{};
+    std::wstring flatNetlistPath;
+    double bankedRunTime = 0.0;
+    std::uint32_t solverThreads = 0;
+    std::array<std::uint32_t, 4> passThreads{};
+    std::mutex auxMutex;
+    std::mutex exprEvalMutex;
+    std::filesystem::path rawPath;
+    std::filesystem::path fraPath;
+    std::array<SolverThreadTiming, 4> threadTimings; // clear, load, truncation, convergence
+    std::array<std::uint32_t, 4> passThreadCount{};
+    std::uint32_t passMode = 0; // 1 clear, 2 load, 3 truncation error, 4 convergence test
+    std::atomic<std::uint32_t> passCounterA{0};
+    std::uint32_t cacheSize = 2592;
+    std::atomic<std::uint32_t> passCounterB{0};
+    std::uint8_t srcStepMethod = 1;
+    std::vector<std::wstring> saveList;
+    double stStDelay = 0.0;
+    double printStepDefault = 1e308;
+    std::uint32_t auxCountDefault = 5;
+    double stepSlewRateDefault = 2e7;
+    std::uint8_t tranActive = 0;
+    std::wstring stepDescription;
+    double temperature = 27.0;
+    double defLDefault = 1e-4;
+    double defWDefault = 1e-4;
+    std::uint8_t groundConnected = 0; // some terminal was bound to node 0 in this run
+    std::uint32_t topologyCheckDefault = 1;
+    std::uint32_t topologyCheck = 1;
+    std::uint8_t netSolving = 0; // set while the two-port analysis loads the AC matrix
+    std::wstring netSourceName;  // input source of the two-port statement being solved
+    double startupTime = 2e-5;   // length of the sources' start-up ramp (transient option startup)
+    double fastAccessSeconds = 0.0;
+    std::FILE* rawFile = nullptr;
+    std::uint8_t usesTempParam = 1;
+    std::uint8_t gaussSpareValid = 0;
+    double softStart = 1.0;
+    double gaussSpare = 0.0;
+    std::array<BuiltinConstant, 7> builtinConstants;
+    std::vector<std::wstring> circuitNames;
+    std::wstring pendingNotice;
+    std::uint32_t expandStatusCount = 0;
+    std::vector<PlotVectorRecord> plotVectors;
+    std::chrono::system_clock::time_point runStartTime{};
+    std::vector<std::wstring> markedSaveNames;
+    int waveRequestCount = 0;
+    // Objects and sized blocks owned until the next per-run reset.
+    std::vector<MemTracker*> OwnedObjectList;
+    std::vector<void*> OwnedBlockList;
+};
+
+// Owned-object lists of the common state: null is ignored.
+void TrackObject(CircuitCommonState& g, MemTracker* object);
+void TrackBlock(CircuitCommonState& g, void* block);
+// Removes every occurrence of the object from the list and deletes it.
+void UntrackAndDelete(CircuitCommonState& g, MemTracker* object);
+
+template <class T> class CircuitState : public SparseState<T>, public virtual CircuitCommonState {
+public:
+    using Real = typename T::Real;
+
+    CircuitState();
+    ~CircuitState() override;
+
+    std::vector<std::unique_ptr<SolverWorker<T>>> workers;
+    double thevlim = 0.0;
+    double floatthevlim = 0.0;
+    std::vector<Real*> gshuntDiagonals;
+    double defaultAbsTol = 1e-12;
+    double defaultVnTol = 1e-6;
+    std::vector<std::array<Real*, 3>> diagTriples; // the load adds one value to all three
+    // Conductance stamps of the floating-node groups; they point into the matrix
+    // of the current circuit and go with it.
+    std::vector<std::array<Real*, 3>> FloatingNodeStamps;
+    struct PreLoadEvaluation {
+        void (*function)(CKTcircuit<T>* circuit, void* argument, Real* result);
+        void* argument;
+        Real* result;
+    };
+    std::vector<PreLoadEvaluation> preLoadEvaluations;
+    Real tranStopTime = 0;
+};
+
+void ResetStepLists(CircuitCommonState& g);
+void ClearSaveList(CircuitCommonState& g);
+void AddToSaveList(CircuitCommonState& g, const wchar_t* name, std::size_t length);
+bool IsInSaveList(const CircuitCommonState& g, const wchar_t* name, std::size_t length);
+void ResetTranCounters(CircuitCommonState& g);
+
+} // namespace tarvex

@@ -1,0 +1,93 @@
+// The solver worker threads. A run starts one SolverWorker per processor it may use;
+// worker 0 stands for the simulation thread itself and has no thread. A parallel
+// pass assigns each worker its share, wakes workers 1..n-1, runs worker 0's share on
+// the calling thread and joins the others, rethrowing what a worker caught. Each
+// worker also carries its list of deferred stamps for the parallel device load.
+#pragma once
+
+#include "engine/circuit/solver_state_fwd.h"
+#include "engine/core/thread_timing.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tarvex {
+
+template <class T> struct MatrixFrame;
+template <class T> struct MatrixElement;
+template <class T> struct DeviceDescriptor;
+
+// Two additions a device load leaves for later: *a += va, *b += vb.
+template <class T> struct DeferredStamp {
+    typename T::Real* a;
+    typename T::Real* b;
+    typename T::Real va;
+    typename T::Real vb;
+};
+
+template <class T> struct SolverWorker {
+    SolverWorker() = default;
+    SolverWorker(const SolverWorker&) = delete;
+    SolverWorker& operator=(const SolverWorker&) = delete;
+    // A record destroyed with its thread still waiting ends that thread first.
+    ~SolverWorker() {
+        if (!thread.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            go = 1;
+            quit = 1;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    const DeviceDescriptor<T>* descriptors = nullptr;
+    CKTcircuit<T>* circuit = nullptr;
+    CircuitState<T>* globals = nullptr; // the run's solver state (pass mode, sibling workers)
+    std::uint32_t start = 0;  // first instance-pair index in a strided pass
+    std::uint32_t stride = 0; // the pass's thread count
+    std::uint32_t index = 0;  // 0 = the calling thread
+    // The deferred-stamp list. Count and limit are atomic because a worker applying
+    // its list reads those of the workers before it while they fill theirs.
+    std::atomic<std::uint32_t> deferredCount{0};
+    std::uint32_t deferredCapacity = 0;
+    std::atomic<std::uint32_t> deferredLimit{0}; // flush threshold
+    std::vector<DeferredStamp<T>> deferred;      // sized to the capacity
+    double truncationStep = 0; // truncation pass: the smallest next step proposed so far
+    MatrixFrame<T>* matrix = nullptr;
+    MatrixElement<T>** elementSlice = nullptr;
+    std::uint32_t elementSliceCount = 0;
+    std::thread thread; // empty for worker 0
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::exception_ptr error;
+    std::uint8_t go = 0;
+    std::uint8_t quit = 0;
+    std::uint8_t done = 0;
+};
+
+// Number of processors this process may run on (never 0).
+std::uint32_t UsableProcessorCount();
+
+// Stops any running workers, then makes one record per usable processor (or
+// `count` when it is not 0) and starts a thread for every record but the first.
+template <class T> void StartSolverThreads(CircuitState<T>& g, std::uint32_t count = 0);
+// Ends all threads and destroys every record.
+template <class T> void StopSolverThreads(CircuitState<T>& g);
+// Does nothing for worker 0; otherwise marks the worker busy and signals it.
+template <class T> void WakeSolverThread(SolverWorker<T>& worker);
+// Waits for workers 1..count-1 and rethrows the exception of the highest-numbered
+// worker that caught one.
+template <class T> void JoinSolverThreads(std::uint32_t count, CircuitState<T>& g);
+template <class T> void SolverThreadMain(SolverWorker<T>* worker);
+// Clears a record's pass fields and its stamp count; the record must have no running thread.
+template <class T> void ResetSolverWorker(SolverWorker<T>& worker);
+// The worker's share of the current pass (passMode of the common state).
+template <class T> void SolverThreadTask(SolverWorker<T>& worker);
+
+} // namespace tarvex

@@ -1,0 +1,1 @@
+// Compiles the engine's precompiled header once for every floor.

@@ -1,0 +1,56 @@
+// Cards of a deck: creation, text replacement and list release.
+#include "engine/netlist/cards/card.h"
+
+#include "engine/core/deck_words.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/sized_alloc.h"
+
+namespace tarvex {
+
+Card::~Card() = default;
+
+Card* NewCard(wchar_t* text, std::int32_t lineNumber, std::int32_t origin, std::uint8_t fromLibrary) {
+    Card* c = new Card;
+    c->text = text;
+    c->lineNumber = lineNumber;
+    c->origin = origin;
+    c->fromLibrary = fromLibrary;
+    return c;
+}
+
+void FreeCardList(Card* list) {
+    while (list) {
+        Card* next = list->next;
+        SizedFree(list->text);
+        delete list;
+        list = next;
+    }
+}
+
+Card* DeleteCardAfter(Card* prev) {
+    Card* victim = prev->next;
+    if (!victim) return nullptr;
+    prev->next = victim->next;
+    SizedFree(victim->text);
+    delete victim;
+    return prev->next;
+}
+
+void ReplaceCardText(Card* card, wchar_t* text) {
+    if (card->text == text) return;
+    SizedFree(card->text);
+    card->text = text;
+}
+
+std::wstring MessageText(std::int32_t origin, const wchar_t* text) {
+    if (origin != 0) return L"<protected library text>";
+    return text ? text : L"";
+}
+
+const wchar_t* MatchClosingBracketIn(const wchar_t* p, const Card* card) {
+    if (!card || card->origin == 0) return MatchClosingBracket(p);
+    if (const wchar_t* q = FindClosingBracket(p)) return q;
+    RaiseTarvexErrorArgs(L"Missing closing '{:c}' in \"{:s}\"", ClosingBracketOf(*p), MessageText(card));
+}
+
+} // namespace tarvex

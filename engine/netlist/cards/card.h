@@ -1,0 +1,48 @@
+// One logical netlist line. A deck is a singly linked list of cards whose head
+// is the title card. `text` is a sized block owned by the list, not by the card:
+// whoever unlinks a card frees its text with SizedFree and then deletes it.
+#pragma once
+
+#include "engine/core/owned_objects.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tarvex {
+
+class Card : public MemTracker {
+public:
+    Card() = default;
+    Card(const Card&) = delete;
+    Card& operator=(const Card&) = delete;
+    ~Card() override;
+
+    std::int32_t lineNumber = 0;  // ordinal as read; nested files continue the numbering
+    std::int32_t origin = 0;      // 0 plain text, 1 signature-protected, 2 block-protected library
+    std::uint8_t fromLibrary = 0; // read from a file reached through .lib
+    wchar_t* text = nullptr;      // NUL-terminated, sized block
+    std::wstring message;         // errors that later stages attach
+    Card* next = nullptr;
+};
+
+// A new card holding `text` (taken over, may be null).
+Card* NewCard(wchar_t* text, std::int32_t lineNumber, std::int32_t origin, std::uint8_t fromLibrary);
+// Frees every card of a list, its text first; null is accepted.
+void FreeCardList(Card* list);
+// Unlinks and frees the card after `prev`; returns the card that follows it.
+Card* DeleteCardAfter(Card* prev);
+// Replaces a card's text by `text` (taken over) and frees the old one.
+void ReplaceCardText(Card* card, wchar_t* text);
+
+// The text to show in a message about a card: the text itself for plain cards,
+// a neutral reference for cards of a protected library, whose text is never shown.
+std::wstring MessageText(std::int32_t origin, const wchar_t* text);
+inline std::wstring MessageText(const Card* card) {
+    return MessageText(card->origin, card->text);
+}
+
+// The same for a bracket in a card's text; for a card of a protected library the
+// error names no text.
+const wchar_t* MatchClosingBracketIn(const wchar_t* p, const Card* card);
+
+} // namespace tarvex

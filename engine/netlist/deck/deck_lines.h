@@ -1,0 +1,24 @@
+// The physical line reader of deck files: characters are decoded (UTF-8 or
+// Latin-1 for 8-bit files, little-endian units for UTF-16, the decoder for
+// signature-protected files), blanks are collapsed, and the line-level comment
+// and marker rules are applied, giving one logical text per call.
+#pragma once
+
+#include "engine/core/protected_library.h"
+#include "engine/netlist/solver_globals_fwd.h"
+
+#include <cstdio>
+
+namespace tarvex {
+
+// The next text of a plain or signature-protected file as a new sized block, or
+// null at the end of the file. `oneByte` selects 8-bit characters.
+wchar_t* ReadDeckLine(SolverGlobalsCommon& g, std::FILE* file, DeckLineState& state, bool oneByte);
+
+// Decides the UTF-8 reading of an 8-bit plain file: sets state.utf8 when the
+// bytes from the current position on are valid UTF-8 holding at least one
+// non-ASCII character, and leaves the file after a UTF-8 byte-order mark or
+// where it was.
+void DetectUtf8(std::FILE* file, DeckLineState& state);
+
+} // namespace tarvex

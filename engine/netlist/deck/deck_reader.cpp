@@ -1,0 +1,486 @@
+// Deck file reading. The main loop turns the texts of the line reader into
+// cards, follows include and library cards (recursively, spliced between two
+// marker comments) and keeps only the requested library section; five passes
+// over the list then join continuation lines, drop comments, turn single
+// quotes into braces, cut inline comments and brace .model values.
+#include "engine/netlist/deck/deck_reader.h"
+#include "engine/core/platform_shims.h"
+#include "engine/core/protected_library.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
+#include "engine/core/sized_alloc.h"
+#include "engine/core/string_utils.h"
+#include "engine/core/text_line_reader.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/cards/end_card.h"
+#include "engine/netlist/deck/deck_lines.h"
+#include "engine/netlist/deck/include_files.h"
+#include "engine/netlist/deck/netlist_status.h"
+#include "engine/netlist/solver_globals.h"
+
+#include <sys/stat.h>
+
+#include <cwchar>
+#include <string>
+
+namespace tarvex {
+
+namespace {
+
+// Include chains deeper than this are refused (a cycle through differently named
+// sections would otherwise only end when the stack does).
+constexpr std::size_t kMaxIncludeDepth = 64;
+
+bool StartsNoCase(const std::wstring& t, const wchar_t* prefix) {
+    return StartsWithNoCase(prefix, t.c_str());
+}
+
+void MakeComment(std::wstring& t) {
+    if (t.empty())
+        t = L"*";
+    else
+        t[0] = L'*';
+}
+
+// The text after the first word and the white space that follows it.
+std::wstring AfterFirstWord(const std::wstring& t) {
+    std::size_t i = 0;
+    while (i < t.size() && !IsCardWhite(t[i]))
+        ++i;
+    while (i < t.size() && IsCardWhite(t[i]))
+        ++i;
+    return t.substr(i);
+}
+
+void TrimTrailing(std::wstring& s, const wchar_t* set) {
+    while (!s.empty() && std::wcschr(set, s.back()))
+        s.pop_back();
+}
+
+wchar_t* ResultText(const std::wstring& s) {
+    return SizedWcsdup(s.c_str());
+}
+
+void FreeLineBuffer(SolverGlobalsCommon& g) {
+    SizedFree(g.lineBuffer);
+    g.lineBuffer = nullptr;
+    g.lineBufferCapacity = 0;
+}
+
+struct CardListBuilder {
+    Card* head = nullptr;
+    Card* tail = nullptr;
+    ~CardListBuilder() { FreeCardList(head); }
+    void Append(Card* c) {
+        if (tail)
+            tail->next = c;
+        else
+            head = c;
+        tail = c;
+    }
+    Card* Release() {
+        Card* h = head;
+        head = tail = nullptr;
+        return h;
+    }
+};
+
+// Leaves the include chain and the line buffer as the caller had them, also
+// when a card raises an error.
+struct ReadScope {
+    SolverGlobalsCommon& g;
+    bool pushed = false;
+    explicit ReadScope(SolverGlobalsCommon& state) : g(state) {}
+    ~ReadScope() {
+        if (pushed) g.includeChain.pop_back();
+        FreeLineBuffer(g);
+    }
+};
+
+// Puts back the status text that was in place before the passes.
+struct StatusScope {
+    SolverGlobalsCommon& g;
+    std::function<std::wstring()> kept;
+    explicit StatusScope(SolverGlobalsCommon& state) : g(state) {
+        SolverGlobalsCommon* p = &g;
+        kept = ExchangeStatusText(g, [p] { return DeckReadStatusText(*p); });
+    }
+    void Step(std::uint32_t step) {
+        g.readStep.store(step, std::memory_order_relaxed);
+        g.callBacks->StatusChanged();
+    }
+    ~StatusScope() { ExchangeStatusText(g, std::move(kept)); }
+};
+
+void JoinContinuationLines(Card* head) {
+    Card* prev = head;
+    std::wstring joined;
+    bool joining = false;
+    for (Card* c = head->next; c;) {
+        const wchar_t f0 = c->text[0];
+        if (f0 == 0 || f0 == L'#' || f0 == L'$' || f0 == L'*' || f0 == L';') {
+            c = c->next;
+            continue;
+        }
+        if (f0 == L'+') {
+            if (!joining) {
+                joined = prev->text;
+                joining = true;
+            }
+            joined += L' ';
+            joined += c->text + 1;
+            Card* after = c->next;
+            while (prev->next != after)
+                DeleteCardAfter(prev);
+            c = after;
+            continue;
+        }
+        if (joining) {
+            ReplaceCardText(prev, SizedWcsdup(joined.c_str()));
+            joining = false;
+        }
+        prev = c;
+        c = c->next;
+    }
+    if (joining) ReplaceCardText(prev, SizedWcsdup(joined.c_str()));
+}
+
+void RemoveCommentCards(Card* head) {
+    for (Card* p = head; p->next;) {
+        if (p->next->text[0] == L'*') {
+            if (!p->next->message.empty()) RaiseInternalError(42);
+            DeleteCardAfter(p);
+        } else {
+            p = p->next;
+        }
+    }
+}
+
+void ConvertSingleQuotes(Card* head) {
+    for (Card* c = head->next; c; c = c->next) {
+        bool open = false;
+        for (wchar_t* p = c->text; *p; ++p) {
+            if (*p != L'\'') continue;
+            *p = open ? L'}' : L'{';
+            open = !open;
+        }
+        if (open)
+            RaiseTarvexErrorStr(
+                L"Trouble converting to curly brace notation:\n Mismatched single quotes in\n  \"{:s}\"",
+                MessageText(c));
+    }
+}
+
+void CutInlineComments(Card* head) {
+    for (Card* c = head->next; c; c = c->next) {
+        wchar_t* t = c->text;
+        const wchar_t first = ToUpperLatin1(t[0]);
+        if (first == L'A' || first == L'B' || first == L'C' || first == L'E' || first == L'G' ||
+            first == L'R')
+            continue;
+        if (StartsWithNoCase(L".par", t) || StartsWithNoCase(L".rule", t)) continue;
+        int depth = 0;
+        for (std::size_t i = 0; t[i]; ++i) {
+            if (t[i] == L'{') {
+                ++depth;
+            } else if (t[i] == L'}') {
+                if (depth == 0)
+                    RaiseTarvexErrorStr(L"Extra closing curly brace in\n  \"{:s}\"", MessageText(c));
+                --depth;
+            } else if (t[i] == L'*' && depth == 0 && i > 0 && IsCardWhite(t[i - 1])) {
+                t[i] = 0;
+                TrimRightInPlace(t);
+                break;
+            }
+        }
+    }
+}
+
+void BraceModelCards(Card* head) {
+    for (Card* c = head->next; c; c = c->next) {
+        if (!StartsWithNoCase(L".model", c->text)) continue;
+        if (wchar_t* braced = BraceModelValues(c->text)) ReplaceCardText(c, braced);
+    }
+}
+
+std::wstring ParamNameBefore(const wchar_t* text, std::size_t eq) {
+    static const wchar_t kStop[] = L"(),'\"=";
+    std::size_t j = eq;
+    while (j > 0 && (IsCardWhite(text[j - 1]) || std::wcschr(kStop, text[j - 1])))
+        --j;
+    const std::size_t end = j;
+    while (j > 0 && !IsCardWhite(text[j - 1]) && !std::wcschr(kStop, text[j - 1]))
+        --j;
+    return std::wstring(text + j, end - j);
+}
+
+} // namespace
+
+wchar_t* BraceModelValues(const wchar_t* text) {
+    if (!text) return nullptr;
+    const std::size_t len = std::wcslen(text);
+    std::wstring out;
+    bool changed = false;
+    std::size_t pos = 0;
+    for (;;) {
+        const wchar_t* eq = std::wcschr(text + pos, L'=');
+        if (!eq) {
+            out.append(text + pos, len - pos);
+            break;
+        }
+        const std::size_t e = static_cast<std::size_t>(eq - text);
+        out.append(text + pos, e + 1 - pos);
+        std::size_t q = e + 1;
+        while (q < len && (IsCardWhite(text[q]) || text[q] == L'='))
+            ++q;
+        if (q < len && !std::wcschr(L"{.+-0123456789", text[q])) {
+            const std::wstring name = ParamNameBefore(text, e);
+            if (!EqualsNoCase(name.c_str(), L"mfg") && !EqualsNoCase(name.c_str(), L"type")) {
+                out += L'{';
+                while (q < len && !IsCardWhite(text[q]) && !std::wcschr(L"(),'\"", text[q]))
+                    out += text[q++];
+                out += L'}';
+                changed = true;
+            }
+        }
+        pos = q;
+    }
+    return changed ? SizedWcsdup(out.c_str()) : nullptr;
+}
+
+wchar_t* ReadDeckFile(SolverGlobalsCommon& g, std::FILE* file, const wchar_t* fileName, Card** out,
+                      bool fromLibrary, const wchar_t* entry, const std::wstring& folder, bool topLevel) {
+    const std::wstring name = fileName ? fileName : L"";
+    const bool entryGiven = entry && *entry;
+    const std::wstring entryText = entryGiven ? entry : L"";
+
+    ReadScope scope(g);
+    FreeLineBuffer(g);
+    struct stat st;
+    if (fstat(fileno(file), &st) == 0) {
+        std::wstring entryKey = entryText;
+        for (wchar_t& ch : entryKey)
+            ch = ToLowerLatin1(ch);
+        for (const NetlistCommonState::IncludeLink& link : g.includeChain)
+            if (link.device == st.st_dev && link.inode == st.st_ino && link.entry == entryKey)
+                return ResultText(FormatWide(L"Recursive inclusion of file \"{:s}\"", name));
+        if (g.includeChain.size() >= kMaxIncludeDepth)
+            return ResultText(FormatWide(L"Include files nested more than {:d} levels deep at \"{:s}\"",
+                                         static_cast<int>(kMaxIncludeDepth), name));
+        g.includeChain.push_back({static_cast<std::uint64_t>(st.st_dev),
+                                  static_cast<std::uint64_t>(st.st_ino), std::move(entryKey)});
+        scope.pushed = true;
+    }
+
+    ProtectedBlockState block;
+    DeckLineState lineState;
+    bool blockProtected = false, oneByte = true;
+    if (ReadProtectedHeader(file, &block)) {
+        blockProtected = true;
+    } else {
+        std::rewind(file);
+        const int b0 = std::fgetc(file), b1 = std::fgetc(file);
+        if (b0 == 0xFF && b1 == 0xFE) {
+            lineState.kind = 4;
+            oneByte = false;
+        } else {
+            std::rewind(file);
+            oneByte = IsPlainTextFile(file);
+        }
+    }
+    g.titleLinePending = topLevel ? 1 : 0;
+    auto originNow = [&]() -> std::int32_t { return blockProtected ? 2 : (lineState.kind == 1 ? 1 : 0); };
+
+    CardListBuilder list;
+    std::int32_t n = 1;
+    int depth = 0;
+    bool firstText = true, prevWasEnd = false, inEntry = false, stopAfter = false;
+    for (;;) {
+        if (depth < 1 && prevWasEnd) break;
+        wchar_t* raw =
+            blockProtected ? ReadBlockProtectedLine(file, &block) : ReadDeckLine(g, file, lineState, oneByte);
+        if (!raw) break;
+        std::wstring t(raw);
+        SizedFree(raw);
+        const bool isTitle = topLevel && firstText;
+        firstText = false;
+        g.titleLinePending = 0;
+        const std::int32_t origin = originNow();
+
+        if (!t.empty() && t[0] == L'.') {
+            if (StartsNoCase(t, L".subckt")) {
+                ++depth;
+            } else if (StartsNoCase(t, L".ends")) {
+                --depth;
+            } else if (depth >= 1 && IsEndCard(t.c_str())) {
+                t = L".ends";
+                --depth;
+            }
+            if (!isTitle && IsEndCard(t.c_str())) break;
+        }
+        prevWasEnd = IsEndCard(t.c_str());
+
+        if (StartsNoCase(t, L".ferret ")) {
+            std::wstring url = t.substr(8);
+            std::size_t a = 0;
+            while (a < url.size() && (IsCardWhite(url[a]) || url[a] == L'"' || url[a] == L'\''))
+                ++a;
+            url.erase(0, a);
+            TrimTrailing(url, L"\"' \t\r\n");
+            if (url.empty())
+                RaiseTarvexErrorStr(L"Missing file name to ferret in:\n  {:s}",
+                                    MessageText(origin, t.c_str()));
+            if (std::FILE* s = OpenUrlStream(url.c_str(), 0))
+                std::fclose(s);
+            else
+                LogWriteNotice(
+                    g, FormatWide(L"Trouble downloading: \"{:s}\"\n", MessageText(origin, url.c_str())));
+            MakeComment(t);
+        }
+        if (StartsNoCase(t, L".system") || StartsNoCase(t, L".spawn") || StartsNoCase(t, L".exec"))
+            MakeComment(t);
+
+        if (entryGiven) {
+            if (StartsNoCase(t, L".lib")) {
+                std::wstring rest = AfterFirstWord(t);
+                if (!rest.empty() && rest[0] == L'\'') {
+                    if (!inEntry) MakeComment(t);
+                } else {
+                    TrimTrailing(rest, L"\"' \t\r\n");
+                    if (rest.empty())
+                        RaiseTarvexErrorStr(L"Missing entry name in:\n  {:s}",
+                                            MessageText(origin, t.c_str()));
+                    const bool match =
+                        EqualsNoCaseSV(rest.c_str(), rest.size(), entryText.c_str(), entryText.size());
+                    if (!match && inEntry)
+                        RaiseTarvexErrorStr(L"Can't nest library entries:\n  {:s}\n",
+                                            MessageText(origin, t.c_str()));
+                    MakeComment(t);
+                    inEntry = match;
+                }
+            } else if (!inEntry) {
+                MakeComment(t);
+            } else if (StartsNoCase(t, L".endl")) {
+                MakeComment(t);
+                inEntry = false;
+                stopAfter = true;
+            }
+        }
+
+        if (!isTitle &&
+            (StartsNoCase(t, L".inc") || StartsNoCase(t, L".lib") || StartsNoCase(t, L".loadbias"))) {
+            const bool isLib = StartsNoCase(t, L".lib");
+            const std::wstring rest = AfterFirstWord(t);
+            Card* sub = nullptr;
+            wchar_t* err = nullptr;
+            if (isLib && !rest.empty() && rest[0] == L'\'') {
+                const std::size_t close = rest.find(L'\'', 1);
+                if (close == std::wstring::npos)
+                    RaiseTarvexErrorStr(L"Missing closing single quote in:\n  {:s}",
+                                        MessageText(origin, t.c_str()));
+                const std::wstring libName = rest.substr(1, close - 1);
+                std::size_t s = close + 1;
+                while (s < rest.size() && IsCardWhite(rest[s]))
+                    ++s;
+                std::size_t e = s;
+                while (e < rest.size() && !IsCardWhite(rest[e]))
+                    ++e;
+                const std::wstring section = rest.substr(s, e - s);
+                std::FILE* f = OpenIncludeFile(g, libName.c_str(), true, folder);
+                if (!f)
+                    return ResultText(FormatWide(L"Could not open .lib file \"{:s}\" for entry \"{:s}\"",
+                                                 MessageText(origin, libName.c_str()),
+                                                 MessageText(origin, section.c_str())));
+                err = ReadDeckFile(g, f, libName.c_str(), &sub, true, section.c_str(),
+                                   IncludeFolderOf(libName.c_str()), false);
+                std::fclose(f);
+            } else {
+                if (rest.empty()) {
+                    LogWriteNotice(g, L"Error: .include filename missing\n");
+                    continue;
+                }
+                std::size_t p = 0;
+                if (p < rest.size() && rest[p] == L'"') ++p;
+                if (p < rest.size() && rest[p] == L'\'') ++p;
+                std::wstring incName = rest.substr(p);
+                TrimTrailing(incName, L"\"' \t\r\n");
+                if (incName.empty())
+                    RaiseTarvexErrorStr(L"Missing library name in\n  {:s}", MessageText(origin, t.c_str()));
+                const bool library = fromLibrary || isLib;
+                std::FILE* f = OpenIncludeFile(g, incName.c_str(), library, folder);
+                if (!f)
+                    return ResultText(FormatWide(L"Could not open {:s} file \"{:s}\"",
+                                                 isLib ? L"library" : L"include",
+                                                 MessageText(origin, incName.c_str())));
+                err = ReadDeckFile(g, f, MessageText(origin, incName.c_str()).c_str(), &sub, library,
+                                   entryGiven ? entry : nullptr, IncludeParentFolder(incName.c_str()), false);
+                std::fclose(f);
+            }
+            if (err) return err;
+            MakeComment(t);
+            if (sub) {
+                list.Append(NewCard(SizedWcsdup(t.c_str()), n++, origin, fromLibrary ? 1 : 0));
+                while (sub) {
+                    Card* next = sub->next;
+                    sub->next = nullptr;
+                    sub->lineNumber = n++;
+                    list.Append(sub);
+                    sub = next;
+                }
+                list.Append(NewCard(SizedWcsdup(t.c_str()), n++, origin, fromLibrary ? 1 : 0));
+            }
+            continue;
+        }
+
+        list.Append(NewCard(SizedWcsdup(t.c_str()), n++, origin, fromLibrary ? 1 : 0));
+        if (stopAfter) break;
+    }
+
+    if (depth > 0) {
+        const std::int32_t origin = originNow();
+        for (int i = 0; i < depth; ++i)
+            list.Append(NewCard(SizedWcsdup(L".ends"), n++, origin, fromLibrary ? 1 : 0));
+        if (origin == 0) {
+            if (name.empty())
+                LogWrite(g, L"Missing \".ends\" statement -- appending to end of file.\n");
+            else
+                LogWrite(g, FormatWide(L"Missing \".ends\" statement in file \"{:s}\"\n", name));
+        }
+    }
+    FreeLineBuffer(g);
+    if (!list.head) {
+        *out = nullptr;
+        return nullptr;
+    }
+
+    Card* head = list.head;
+    {
+        StatusScope status(g);
+        status.Step(1);
+        JoinContinuationLines(head);
+        status.Step(2);
+        RemoveCommentCards(head);
+        status.Step(3);
+        ConvertSingleQuotes(head);
+        status.Step(4);
+        CutInlineComments(head);
+        status.Step(5);
+        BraceModelCards(head);
+        status.Step(0);
+    }
+    *out = list.Release();
+    return nullptr;
+}
+
+template <class T>
+wchar_t* inp_readall(SolverGlobals<T>& g, std::FILE* file, const wchar_t* fileName, Card** out,
+                     bool fromLibrary, const wchar_t* entry, const std::wstring& folder, bool topLevel) {
+    return ReadDeckFile(g, file, fileName, out, fromLibrary, entry, folder, topLevel);
+}
+
+template wchar_t* inp_readall(SolverGlobals<solver_traits::Binary64T>&, std::FILE*, const wchar_t*, Card**,
+                              bool, const wchar_t*, const std::wstring&, bool);
+template wchar_t* inp_readall(SolverGlobals<solver_traits::Binary80T>&, std::FILE*, const wchar_t*, Card**,
+                              bool, const wchar_t*, const std::wstring&, bool);
+
+} // namespace tarvex

@@ -1,0 +1,90 @@
+// Include-file search. Names are wide texts; they reach the file system as
+// UTF-8. Only regular files are accepted, so a folder or a device named by a
+// deck reads as a missing file instead of an endless stream.
+#include "engine/netlist/deck/include_files.h"
+
+#include "engine/core/file_utils.h"
+#include "engine/core/path_expand.h"
+#include "engine/core/platform_shims.h"
+#include "engine/core/string_utils.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/core/text_tokenizers.h"
+#include "engine/netlist/solver_globals.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace tarvex {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path PathOf(const std::wstring& wide) {
+    std::string utf8 = WideToUtf8(wide);
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::wstring WideOf(const fs::path& p) {
+    std::u8string u = p.u8string();
+    return Utf8ToWide(std::string_view(reinterpret_cast<const char*>(u.data()), u.size()));
+}
+
+std::FILE* TryIn(const fs::path& folder, const fs::path& p) {
+    if (folder.empty()) return nullptr;
+    return OpenRegularFileAnyCase(folder / p);
+}
+
+} // namespace
+
+std::FILE* OpenIncludeFile(SolverGlobalsCommon& g, const wchar_t* name, bool library,
+                           const std::wstring& includerFolder) {
+    if (!name) return nullptr;
+    std::wstring n(name);
+    for (std::size_t i = 0; i < n.size(); ++i)
+        if (n[i] == L'\\' && (i + 1 >= n.size() || n[i + 1] != L' ')) n[i] = L'/';
+    if (const wchar_t* expanded = ExpandEnvVars(n.c_str())) n = expanded;
+
+    if (n.size() >= 5 && EqualsNoCaseSV(n.c_str(), 5, L"http:", 5)) return OpenUrlStream(n.c_str(), 1);
+    if (n.size() >= 5 && EqualsNoCaseSV(n.c_str(), 5, L"file:", 5)) {
+        n.erase(0, 5);
+        if (n.size() >= 2 && (n[0] == L'/' || n[0] == L'\\') && (n[1] == L'/' || n[1] == L'\\'))
+            n.erase(0, 1);
+    }
+
+    const fs::path p = PathOf(n);
+    if (p.has_root_directory()) return OpenRegularFileAnyCase(p);
+
+    if (n.size() >= 3 && n[0] == L'.' && n[1] == L'/') {
+        if (std::FILE* f = TryIn(g.runDirectory, PathOf(n.substr(2)))) return f;
+        return OpenRegularFileAnyCase(p);
+    }
+
+    if (std::FILE* f = TryIn(PathOf(includerFolder), p)) return f;
+    if (library)
+        if (std::FILE* f = TryIn(g.componentLibraryFolder, p)) return f;
+    if (std::FILE* f = TryIn(g.subcircuitLibraryFolder, p)) return f;
+    if (std::FILE* f = TryIn(g.runDirectory, p)) return f;
+    if (!g.QRCsimMode && !g.librarySearchPath.empty()) {
+        const wchar_t* cursor = g.librarySearchPath.c_str();
+        while (const wchar_t* folder = NextStatement(&cursor))
+            if (std::FILE* f = TryIn(PathOf(folder), p)) return f;
+    }
+    return OpenRegularFileAnyCase(p);
+}
+
+std::wstring IncludeFolderOf(const wchar_t* name) {
+    std::wstring n = name ? name : L"";
+    while (!n.empty() && (n.back() == L'/' || n.back() == L'\\'))
+        n.pop_back();
+    std::size_t cut = n.find_last_of(L"/\\");
+    if (cut == std::wstring::npos) return L".";
+    return n.substr(0, cut + 1);
+}
+
+std::wstring IncludeParentFolder(const wchar_t* name) {
+    if (!name) return {};
+    return WideOf(PathOf(name).parent_path());
+}
+
+} // namespace tarvex

@@ -1,0 +1,58 @@
+// The whole process-wide solver state. One SolverGlobalsUnion lives for the
+// whole process: both number types' SolverGlobals share one SolverGlobalsCommon,
+// whose first base InterfaceVars holds what the front end shares with the engine.
+// The floors below contribute their parts (see circuit/solver_state.h); this
+// floor adds the deck of the current pass, its .step job and the wave requests.
+#pragma once
+
+#include "engine/circuit/circuit.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/netlist/deck/output_requests.h"
+#include "engine/netlist/netlist_state.h"
+#include "engine/netlist/solver_globals_fwd.h"
+
+#include <memory>
+#include <vector>
+
+namespace tarvex {
+
+class JOB;
+template <class T> struct CircuitDeck;
+
+class SolverGlobalsCommon : public virtual NetlistCommonState {
+public:
+    SolverGlobalsCommon() = default;
+    ~SolverGlobalsCommon() override = default;
+};
+
+template <class T> class SolverGlobals : public NetlistState<T>, public virtual SolverGlobalsCommon {
+public:
+    SolverGlobals();
+    ~SolverGlobals() override;
+
+    std::shared_ptr<JOB> stepJob;
+    std::unique_ptr<CircuitDeck<T>> circuitDeck;
+    std::vector<WaveRequest> waveRequests;
+};
+
+class SolverGlobalsUnion : public SolverGlobals<solver_traits::Binary64T>,
+                           public SolverGlobals<solver_traits::Binary80T> {
+public:
+    SolverGlobalsUnion() = default;
+    ~SolverGlobalsUnion() override;
+};
+
+extern SolverGlobalsUnion* g_solverGlobals;
+extern SolverGlobalsCommon* g_interfaceVars;
+
+// Makes the one process-wide solver state and publishes the two pointers.
+// Later calls return the existing object.
+SolverGlobalsUnion* CreateSolverGlobals();
+
+// The whole state of the run that owns a circuit (set right after CKTcreate).
+template <class T> SolverGlobals<T>& OwnerOf(const CKTcircuit<T>* circuit) {
+    if (!circuit || !circuit->owner) RaiseInternalError(0);
+    return static_cast<SolverGlobals<T>&>(*circuit->owner);
+}
+
+} // namespace tarvex

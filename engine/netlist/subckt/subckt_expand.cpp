@@ -1,0 +1,382 @@
+// The expansion driver. A level collects its definitions (taking them out of
+// the list), expands the bodies of those definitions for the definitions nested
+// in them, and then replaces instance cards pass after pass (cards inserted by
+// a pass are expanded by the next one, at most 65 passes). Every instance card
+// of an inserted copy remembers which definitions produced it, so an instance of
+// one of those definitions is stopped as infinite recursion the moment it is
+// met; a card budget bounds how far a deck without recursion may grow.
+#include "engine/netlist/subckt/subckt_expand.h"
+
+#include "engine/core/deck_words.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
+#include "engine/core/sized_alloc.h"
+#include "engine/core/string_utils.h"
+#include "engine/core/text_tokenizers.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/params/param_collect.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/subckt_instance.h"
+#include "engine/netlist/subckt/subckt_messages.h"
+#include "engine/netlist/subckt/subckt_models.h"
+#include "engine/netlist/subckt/subckt_table.h"
+
+#include <cwchar>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+namespace tarvex {
+
+namespace {
+
+bool StartsWith(const Card* card, const wchar_t* prefix) {
+    return card->text && std::wcsncmp(card->text, prefix, std::wcslen(prefix)) == 0;
+}
+
+const wchar_t* AfterFirstWord(const wchar_t* t) {
+    while (*t && IsCardWhite(*t))
+        ++t;
+    while (*t && !IsCardWhite(*t))
+        ++t;
+    while (*t && IsCardWhite(*t))
+        ++t;
+    return t;
+}
+
+std::int32_t CountPorts(std::wstring_view ports) {
+    std::int32_t count = 0;
+    std::size_t i = 0;
+    while (i < ports.size()) {
+        while (i < ports.size() && IsCardWhite(ports[i]))
+            ++i;
+        if (i == ports.size()) break;
+        ++count;
+        while (i < ports.size() && !IsCardWhite(ports[i]))
+            ++i;
+    }
+    return count;
+}
+
+// Cards the expansion has added to the deck so far (copies in, instance cards out).
+struct ExpansionRun {
+    std::int64_t growth = 0;
+};
+
+template <class T> class Level {
+public:
+    Level(SolverGlobals<T>& g, std::vector<ParamTableElement>& params, ExpansionRun& run)
+        : m_g(g), m_params(params), m_run(run) {}
+
+    Card* Expand(Card* list);
+
+private:
+    Card* CollectDefinitions(Card* list, bool& foundAny);
+    void CollectOne(Card*& list, Card* prev, Card* subckt, Card*& resume);
+    void ExpandNestedBodies();
+    void RecordVisibleModels(Card* list);
+    enum class Pass { kNoInstance, kInstanceMet, kCancelled };
+    Pass ExpansionPass(Card*& head);
+
+    SolverGlobals<T>& m_g;
+    std::vector<ParamTableElement>& m_params;
+    ExpansionRun& m_run;
+    std::vector<ParamTableElement> m_scratch;
+    std::unordered_map<const Card*, std::shared_ptr<const ExpansionAncestry>> m_ancestry;
+};
+
+// Collects the definition that starts at `subckt` (its predecessor `prev`, or
+// the list head); `resume` becomes the card after its .ends.
+template <class T> void Level<T>::CollectOne(Card*& list, Card* prev, Card* subckt, Card*& resume) {
+    std::vector<ParamTableElement>& p = m_scratch;
+    p.clear();
+
+    // Parameters on the .subckt line: after " params:", or from the name before the first '='.
+    wchar_t* text = subckt->text;
+    wchar_t* cut = nullptr;
+    const wchar_t* start = nullptr;
+    if (wchar_t* keyword = std::wcsstr(text, L" params:")) {
+        std::wmemmove(keyword + 1, keyword + 8, std::wcslen(keyword + 8) + 1);
+        cut = keyword;
+        start = keyword + 1;
+        while (*start == L' ')
+            ++start;
+    } else if (wchar_t* eq = std::wcschr(text, L'=')) {
+        wchar_t* q = eq;
+        while (q > text && (q[-1] == L' ' || q[-1] == L'\t' || q[-1] == L'='))
+            --q;
+        while (q > text && q[-1] != L' ' && q[-1] != L'\t' && q[-1] != L',')
+            --q;
+        cut = q > text ? q - 1 : q;
+        start = q;
+        while (*start == L' ')
+            ++start;
+    }
+    if (start) {
+        WithHiddenText(subckt, [&] {
+            for (const wchar_t* q = start; q && *q;) {
+                p.emplace_back();
+                q = ParseParamLine(m_g, q, &p.back());
+                p.back().origin = subckt->origin;
+            }
+        });
+        *cut = 0;
+    }
+
+    if (!subckt->next) RaiseTarvexError(L"No \".ENDS\" line.");
+    m_g.LocalModels.clear();
+
+    std::uint8_t timeDomain = 0;
+    int depth = 0;
+    Card* ends = nullptr;
+    for (Card* c = subckt->next; c; c = c->next) {
+        if (depth == 0 && StartsWith(c, L".par")) {
+            WithHiddenText(c, [&] {
+                for (const wchar_t* q = AfterFirstWord(c->text); q && *q;) {
+                    p.emplace_back();
+                    q = ParseParamLine(m_g, q, &p.back());
+                    p.back().origin = c->origin;
+                }
+            });
+        } else if (depth == 0 && StartsWith(c, L".func")) {
+            p.emplace_back();
+            WithHiddenText(c, [&] { ParseFuncLine(AfterFirstWord(c->text), p.back()); });
+            p.back().origin = c->origin;
+        }
+        if (StartsWith(c, L".timedomain")) timeDomain = 1;
+        if (StartsWith(c, L".subckt")) {
+            ++depth;
+        } else if (StartsWith(c, L".ends")) {
+            if (depth == 0) {
+                ends = c;
+                break;
+            }
+            --depth;
+        }
+    }
+    if (!ends) RaiseTarvexError(L"No \".ENDS\" line.");
+
+    SubcktDef def;
+    if (subckt->next != ends) {
+        def.body = subckt->next;
+        Card* last = def.body;
+        while (last->next != ends)
+            last = last->next;
+        last->next = nullptr;
+    }
+    (prev ? prev->next : list) = ends->next;
+    resume = ends->next;
+
+    std::wstring_view cursor(subckt->text);
+    NextTokenSV(cursor);
+    def.name.assign(NextTokenSV(cursor));
+    def.portText.assign(cursor);
+    def.portCount = CountPorts(def.portText);
+    def.defaults = p;
+    def.timeDomain = timeDomain;
+    m_g.SubcktTable.push_back(std::move(def));
+}
+
+template <class T> Card* Level<T>::CollectDefinitions(Card* list, bool& foundAny) {
+    Card* prev = nullptr;
+    Card* card = list;
+    while (card) {
+        if (StartsWith(card, L".ends"))
+            RaiseTarvexErrorStr(L"Misplaced \".ends\" in line: {:s}", MessageText(card));
+        if (!StartsWith(card, L".subckt")) {
+            prev = card;
+            card = card->next;
+            continue;
+        }
+        foundAny = true;
+        Card* resume = nullptr;
+        CollectOne(list, prev, card, resume);
+        card = resume;
+    }
+    return list;
+}
+
+template <class T> void Level<T>::ExpandNestedBodies() {
+    std::vector<SubcktDef> table = std::move(m_g.SubcktTable);
+    m_g.SubcktTable.clear();
+    for (SubcktDef& def : table) {
+        if (!def.body) continue;
+        Level<T> nested(m_g, m_params, m_run);
+        def.body = nested.Expand(def.body);
+        if (!def.body)
+            LogWrite(m_g, FormatWide(L"WARNING: Trouble expanding subcircuit \"{:s}\"\n", def.name));
+    }
+    m_g.SubcktTable = std::move(table);
+}
+
+template <class T> void Level<T>::RecordVisibleModels(Card* list) {
+    for (Card* card = list; card; card = card->next) {
+        if (!StartsWith(card, L".model")) continue;
+        std::wstring_view cursor(card->text);
+        NextTokenSV(cursor);
+        const std::wstring name(NextTokenSV(cursor));
+        if (cursor.starts_with(L"ako:")) {
+            cursor.remove_prefix(4);
+            NextTokenSV(cursor);
+        }
+        m_g.VisibleModels.push_back({name, std::wstring(), ModelTypeLetter(cursor)});
+    }
+}
+
+// One pass over the list, from its head.
+template <class T> typename Level<T>::Pass Level<T>::ExpansionPass(Card*& head) {
+    // The card text shown by messages is cleared when the pass ends, also by an error.
+    struct ClearCurrentCard {
+        SolverGlobalsCommon& g;
+        ~ClearCurrentCard() { g.currentTextCard = nullptr; }
+    } clearOnExit{m_g};
+    std::wstring shown;
+    bool met = false;
+    Card* prev = nullptr;
+    Card* card = head;
+    while (card) {
+        m_g.currentTextCard = card->text;
+        if (!card->text || card->text[0] != L'x') {
+            m_g.currentTextCard = nullptr;
+            prev = card;
+            card = card->next;
+            continue;
+        }
+        met = true;
+        const auto found = m_ancestry.find(card);
+        const std::shared_ptr<const ExpansionAncestry> ancestry =
+            found == m_ancestry.end() ? nullptr : found->second;
+        if (found != m_ancestry.end()) m_ancestry.erase(found);
+
+        // Messages about a protected card name it by a neutral reference.
+        if (card->origin) {
+            shown = MessageText(card);
+            m_g.currentTextCard = shown.c_str();
+        }
+        const InstanceExpansion result = ExpandInstance(m_g, head, card, m_params, m_scratch, ancestry.get());
+        Card* const successor = card->next;
+        switch (result.kind) {
+        case InstanceExpansion::kStays:
+            if (ancestry) m_ancestry.emplace(card, ancestry);
+            prev = card;
+            break;
+        case InstanceExpansion::kDropped:
+            (prev ? prev->next : head) = successor;
+            --m_run.growth;
+            break;
+        case InstanceExpansion::kReplaced: {
+            auto node =
+                std::make_shared<const ExpansionAncestry>(ExpansionAncestry{result.definition, ancestry});
+            --m_run.growth;
+            for (Card* c = result.first;; c = c->next) {
+                ++m_run.growth;
+                if (c->text && c->text[0] == L'x') m_ancestry.emplace(c, node);
+                if (c == result.last) break;
+            }
+            (prev ? prev->next : head) = result.first;
+            result.last->next = successor;
+            prev = result.last;
+            if (m_run.growth > static_cast<std::int64_t>(m_g.ExpansionCardBudget))
+                RaiseTarvexErrorU64(
+                    L"Subcircuit expansion stopped: it would add more than {:d} cards to the deck.",
+                    m_g.ExpansionCardBudget);
+            break;
+        }
+        case InstanceExpansion::kCancelled:
+            m_g.currentTextCard = nullptr;
+            return Pass::kCancelled;
+        }
+        m_g.currentTextCard = nullptr;
+        card = successor;
+    }
+    return met ? Pass::kInstanceMet : Pass::kNoInstance;
+}
+
+template <class T> Card* Level<T>::Expand(Card* list) {
+    if (m_g.cancelRequested.load() & 1) return nullptr;
+
+    std::vector<ModelNameRecord> savedVisible = std::move(m_g.VisibleModels);
+    std::vector<ModelNameRecord> savedLocal = std::move(m_g.LocalModels);
+    std::vector<SubcktDef> savedTable = std::move(m_g.SubcktTable);
+    m_g.VisibleModels.clear();
+    m_g.LocalModels.clear();
+    m_g.SubcktTable.clear();
+
+    bool foundAny = false;
+    list = CollectDefinitions(list, foundAny);
+    if (!foundAny) return list;
+
+    ExpandNestedBodies();
+    RecordVisibleModels(list);
+
+    for (int counter = 64;; --counter) {
+        const Pass pass = ExpansionPass(list);
+        if (pass == Pass::kCancelled) return nullptr;
+        if (counter == 0 || pass == Pass::kNoInstance) break;
+    }
+
+    for (const Card* card = list; card; card = card->next) {
+        if (!card->text || card->text[0] != L'x') continue;
+        std::size_t colons = 0;
+        for (const wchar_t* t = card->text; *t && !IsCardWhite(*t); ++t)
+            colons += *t == L':';
+        if (colons >= static_cast<std::size_t>(kMaxNestLevel))
+            RaiseTarvexErrorInt(kRecursionMessage, kMaxNestLevel);
+    }
+
+    ClearSubcktTable(m_g);
+    m_g.VisibleModels = std::move(savedVisible);
+    m_g.LocalModels = std::move(savedLocal);
+    m_g.SubcktTable = std::move(savedTable);
+    return list;
+}
+
+} // namespace
+
+template <class T> Card* doit(SolverGlobals<T>& g, Card* list, std::vector<ParamTableElement>& params) {
+    ExpansionRun run;
+    return Level<T>(g, params, run).Expand(list);
+}
+
+template <class T>
+Card* ExpandSubcircuits(SolverGlobals<T>& g, Card* list, std::vector<ParamTableElement>& params) {
+    for (Card* card = list; card; card = card->next) {
+        if (!card->text || card->text[0] == L'*') continue;
+        if (StartsWith(card, L".subckt")) {
+            TrackObject(g, card);
+            TrackBlock(g, card->text);
+            // Brackets around the port list ("(in out)") become blanks.
+            for (;;) {
+                wchar_t* text = card->text;
+                wchar_t* open = std::wcschr(text, L'(');
+                if (!open) break;
+                const wchar_t* params_ = std::wcsstr(text, L"params:");
+                const wchar_t* eq = std::wcschr(text, L'=');
+                if ((params_ && open > params_) || (eq && open > eq)) break;
+                wchar_t* close = const_cast<wchar_t*>(MatchClosingBracketIn(open, card));
+                *open = L' ';
+                *close = L' ';
+            }
+        } else if (StartsWith(card, L".ends")) {
+            TrackObject(g, card);
+            TrackBlock(g, card->text);
+        }
+    }
+
+    ExpansionRun run;
+    Card* result = Level<T>(g, params, run).Expand(list);
+    if (!result) return nullptr;
+    for (const Card* card = result; card; card = card->next)
+        if (card->text && card->text[0] == L'x')
+            RaiseTarvexErrorStr(L"Unknown subcircuit called in:\n   {:s}", MessageText(card));
+    return result;
+}
+
+template Card* ExpandSubcircuits(SolverGlobals<solver_traits::Binary64T>&, Card*,
+                                 std::vector<ParamTableElement>&);
+template Card* ExpandSubcircuits(SolverGlobals<solver_traits::Binary80T>&, Card*,
+                                 std::vector<ParamTableElement>&);
+template Card* doit(SolverGlobals<solver_traits::Binary64T>&, Card*, std::vector<ParamTableElement>&);
+template Card* doit(SolverGlobals<solver_traits::Binary80T>&, Card*, std::vector<ParamTableElement>&);
+
+} // namespace tarvex

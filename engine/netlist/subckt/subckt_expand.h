@@ -1,0 +1,29 @@
+// Subcircuit expansion of a step's deck: the .subckt ... .ends definitions are
+// taken out of the list into the definition table, level by level (nested
+// definitions are expanded inside their enclosing body first), and every
+// instance card is replaced by a copy of its definition's body whose names
+// carry the instance path. The result holds no definition and no instance card.
+#pragma once
+
+#include "engine/expr/param_table.h"
+#include "engine/netlist/solver_globals_fwd.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tarvex {
+
+class Card;
+
+// The whole expansion of the cards after the title with the step's parameter
+// table. Returns the new first card, or null when the run was cancelled (or
+// nothing is left). Stops the run with "Unknown subcircuit called in:" for an
+// instance card no definition resolves, and when the deck would grow by more
+// than the state's ExpansionCardBudget cards.
+template <class T>
+Card* ExpandSubcircuits(SolverGlobals<T>& g, Card* list, std::vector<ParamTableElement>& params);
+
+// One expansion level; recursive for nested definitions.
+template <class T> Card* doit(SolverGlobals<T>& g, Card* list, std::vector<ParamTableElement>& params);
+
+} // namespace tarvex

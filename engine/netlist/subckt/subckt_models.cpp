@@ -1,0 +1,280 @@
+// Subcircuit-local models and the rewrite of a body's dot cards.
+#include "engine/netlist/subckt/subckt_models.h"
+
+#include "engine/core/number_format.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/sized_alloc.h"
+#include "engine/core/string_utils.h"
+#include "engine/core/text_tokenizers.h"
+#include "engine/expr/value_functions.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hierarchy_names.h"
+#include "engine/netlist/subckt/subckt_instance.h"
+#include "engine/netlist/subckt/subckt_messages.h"
+#include "engine/netlist/subckt/subckt_node_counts.h"
+
+#include <algorithm>
+#include <array>
+#include <cwchar>
+
+namespace tarvex {
+
+namespace {
+
+struct ModelTypeRow {
+    std::wstring_view type;
+    wchar_t letter;
+};
+
+constexpr std::array<ModelTypeRow, 26> kModelTypes{{
+    {L"c", L'c'},       {L"cap", L'c'},  {L"csw", L'w'},  {L"d", L'd'},      {L"iswitch", L'w'},
+    {L"lnpn", L'q'},    {L"lpnp", L'q'}, {L"ltra", L'o'}, {L"nigbt", L'z'},  {L"njf", L'j'},
+    {L"nmf", L'z'},     {L"nmos", L'm'}, {L"npn", L'q'},  {L"nvdmos", L'm'}, {L"pigbt", L'z'},
+    {L"pjf", L'j'},     {L"pmf", L'z'},  {L"pmos", L'm'}, {L"pnp", L'q'},    {L"pvdmos", L'm'},
+    {L"r", L'r'},       {L"res", L'r'},  {L"sw", L's'},   {L"urc", L'u'},    {L"vdmos", L'm'},
+    {L"vswitch", L's'},
+}};
+
+std::wstring_view SkipWhite(std::wstring_view v) {
+    while (!v.empty() && IsCardWhite(v.front()))
+        v.remove_prefix(1);
+    return v;
+}
+
+std::wstring_view NextWord(std::wstring_view& v) {
+    v = SkipWhite(v);
+    std::size_t end = 0;
+    while (end < v.size() && !IsCardWhite(v[end]))
+        ++end;
+    const std::wstring_view word = v.substr(0, end);
+    v.remove_prefix(end);
+    return word;
+}
+
+void Replace(Card* card, const std::wstring& text) {
+    ReplaceCardText(card, SizedWcsdup(text.c_str()));
+}
+
+bool MatchesLocalModel(const SolverGlobalsCommon& g, std::wstring_view token, wchar_t letter,
+                       std::wstring_view subcircuit) {
+    for (const ModelNameRecord& m : g.LocalModels) {
+        if (m.subcircuit != subcircuit || m.typeLetter != letter) continue;
+        if (m.name == token) return true;
+        if (letter == L'm' && m.name.size() > token.size() + 1 &&
+            std::wstring_view(m.name).starts_with(token) && m.name[token.size()] == L'.')
+            return true;
+    }
+    return false;
+}
+
+// How an element letter names its model: node tokens before it, how many tokens
+// are tested, whether the card is rebuilt even without a match, and whether a
+// missing model token is an error.
+struct ModelPosition {
+    std::int32_t nodes;
+    std::int32_t tested;
+    bool always;
+    bool required;
+};
+
+bool ModelPositionOf(wchar_t letter, std::wstring_view text, ModelPosition& out) {
+    switch (letter) {
+    case L'c':
+    case L'r':
+        out = {2, 2, false, false};
+        return true;
+    case L'd':
+        out = {2, 1, true, false};
+        return true;
+    case L'j':
+    case L'u':
+    case L'w':
+    case L'z':
+        out = {3, 1, true, true};
+        return true;
+    case L'm': {
+        std::wstring_view peek = text;
+        NextTokenSV(peek);
+        std::int32_t tokens = 0;
+        while (tokens < 5 && !NextDelimitedTokenSV(peek).empty())
+            ++tokens;
+        out = {tokens == 5 ? 4 : 3, 1, true, false};
+        return true;
+    }
+    case L'o':
+    case L's':
+        out = {4, 1, true, true};
+        return true;
+    case L'q':
+        out = {3, 2, true, true};
+        return true;
+    case L'p': {
+        const std::int32_t nodes = CountCplNodes(text);
+        if (nodes < 0) return false;
+        out = {nodes, 1, false, false};
+        return true;
+    }
+    case L'y':
+        out = {4, 1, false, false};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// .ic and .nodeset: every "v(" and "i(" argument is mapped like a node.
+std::wstring RewriteInitialConditions(const SolverGlobalsCommon& g, std::wstring_view keyword,
+                                      std::wstring_view rest, std::wstring_view path, const Card* card) {
+    std::wstring out(keyword);
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t v = rest.find(L"v(", pos);
+        const std::size_t i = rest.find(L"i(", pos);
+        const std::size_t at = std::min(v, i);
+        if (at == std::wstring_view::npos) {
+            out += rest.substr(pos);
+            return out;
+        }
+        out += rest.substr(pos, at - pos);
+        const std::size_t open = at + 1;
+        const std::size_t close = open + WithHiddenText(card, [&] {
+                                      return FindMatchingBracket(rest.data() + open, rest.size() - open);
+                                  });
+        const std::wstring_view argument = TrimUnbracketSV(rest.substr(open + 1, close - open - 1));
+        out += rest[at];
+        out += L'(';
+        const std::wstring_view found = FindHierarchyNameView(g, argument, nullptr);
+        if (!found.empty()) {
+            out += found;
+        } else {
+            out += path;
+            out += L':';
+            out += argument;
+        }
+        out += L')';
+        pos = close + 1;
+    }
+}
+
+} // namespace
+
+std::int32_t ModelTypeLetter(const wchar_t* text, std::size_t length) {
+    std::wstring_view type(text, length);
+    for (wchar_t stop : {L'(', L')', L' '}) {
+        const std::size_t at = type.find(stop);
+        if (at != std::wstring_view::npos) type = type.substr(0, at);
+    }
+    for (const ModelTypeRow& row : kModelTypes)
+        if (row.type == type) return row.letter;
+    return 0;
+}
+
+std::int64_t ModelLevelFromText(const SolverGlobalsCommon& g, const wchar_t* text) {
+    if (!text) return 1;
+    const std::wstring_view t(text);
+    const std::size_t at = t.rfind(L"level");
+    if (at == std::wstring_view::npos) return 1;
+    std::size_t p = at + 5;
+    while (p < t.size() && std::wstring_view(L" \t=,()+").find(t[p]) != std::wstring_view::npos)
+        ++p;
+    return RoundToNearestInt(INPevaluate(g, t.data() + p, t.size() - p));
+}
+
+bool RenameLocalModels(SolverGlobalsCommon& g, Card* body, std::wstring_view path,
+                       std::wstring_view subcircuit) {
+    bool found = false;
+    for (Card* card = body; card; card = card->next) {
+        if (!card->text || std::wcsncmp(card->text, L".model", 6) != 0) continue;
+        found = true;
+        std::wstring_view cursor = std::wstring_view(card->text).substr(6);
+        const std::wstring name(NextTokenSV(cursor));
+        std::wstring text;
+        std::int32_t letter = 0;
+        if (cursor.starts_with(L"ako:")) {
+            cursor.remove_prefix(4);
+            const std::wstring_view source = NextTokenSV(cursor);
+            letter = ModelTypeLetter(cursor);
+            text = FormatWide(L".model {}:{} ako:{}:{} {}", path, name, path, source, cursor);
+        } else {
+            letter = ModelTypeLetter(cursor);
+            text = FormatWide(L".model {}:{} {}", path, name, cursor);
+        }
+        // Every instance of the definition records the same model again; the
+        // reference look-up only asks whether one exists, so one record each is kept.
+        const auto same = [&](const ModelNameRecord& m) {
+            return m.typeLetter == letter && m.name == name && m.subcircuit == subcircuit;
+        };
+        if (std::none_of(g.LocalModels.begin(), g.LocalModels.end(), same))
+            g.LocalModels.push_back({name, std::wstring(subcircuit), letter});
+        Replace(card, text);
+        std::wstring visible(path);
+        visible += L':';
+        visible += name;
+        g.VisibleModels.push_back({std::move(visible), std::wstring(), letter});
+    }
+    return found;
+}
+
+void RenameModelReferences(SolverGlobalsCommon& g, Card* body, std::wstring_view path,
+                           std::wstring_view subcircuit) {
+    for (Card* card = body; card; card = card->next) {
+        if (!card->text) continue;
+        const std::wstring_view text = SkipWhite(card->text);
+        if (text.empty() || text.front() < L'c' || text.front() > L'z') continue;
+        const wchar_t letter = text.front();
+        ModelPosition where{};
+        if (!ModelPositionOf(letter, text, where)) continue;
+
+        std::wstring_view cursor = text;
+        std::wstring out(NextTokenSV(cursor));
+        out += L' ';
+        for (std::int32_t k = 0; k < where.nodes; ++k) {
+            out += NextDelimitedTokenSV(cursor);
+            out += L' ';
+        }
+        bool matched = false;
+        for (std::int32_t k = 0; k < where.tested; ++k) {
+            if (k > 0 && cursor.empty()) break;
+            const std::wstring_view token = NextTokenSV(cursor);
+            if (k == 0 && token.empty() && where.required)
+                RaiseTarvexErrorStr(L"Syntax error in {:s}", MessageText(card));
+            if (!token.empty() && MatchesLocalModel(g, token, letter, subcircuit)) {
+                matched = true;
+                out += path;
+                out += L':';
+            }
+            out += token;
+            out += L' ';
+        }
+        if (!matched && !where.always) continue;
+        out += cursor;
+        Replace(card, out);
+    }
+}
+
+void RewriteBodyDotCard(SolverGlobalsCommon& g, Card* card, std::wstring_view path) {
+    const std::wstring_view text(card->text);
+    if (text.starts_with(L"..")) {
+        Replace(card, L"* " + std::wstring(text));
+    } else if (text.starts_with(L".ic") || text.starts_with(L".nodeset")) {
+        const std::wstring_view keyword = text.starts_with(L".ic") ? L".ic" : L".nodeset";
+        Replace(card, RewriteInitialConditions(g, keyword, text.substr(keyword.size()), path, card));
+    } else if (text.starts_with(L".output")) {
+        std::wstring rest(SkipWhite(text.substr(7)));
+        if (!rest.empty() && rest.front() == L'(') rest.insert(rest.begin(), L'v');
+        const std::wstring rewritten = RewriteProbeReferences(g, rest, path, card);
+        std::wstring out = L".output ";
+        if (!rewritten.empty() && rewritten.front() == L'v') out.append(rewritten, 1);
+        Replace(card, out);
+    } else if (text.starts_with(L".rule")) {
+        std::wstring_view rest = text.substr(5);
+        const std::wstring_view first = NextWord(rest);
+        const std::wstring_view second = NextWord(rest);
+        rest = SkipWhite(rest);
+        Replace(card,
+                FormatWide(L".rule {} {} {}", first, second, RewriteProbeReferences(g, rest, path, card)));
+    }
+}
+
+} // namespace tarvex

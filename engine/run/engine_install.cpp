@@ -1,0 +1,118 @@
+// The one place where the floors above the netlist hand their entries down: the
+// store operations and descriptors of the 45 device types in type order, the eight analysis descriptors and the
+// card readers of every element kind, for both number types.
+#include "engine/run/engine_install.h"
+
+#include "engine/core/solver_traits.h"
+#include "engine/devices/fet/mosfet_card.h"
+#include "engine/devices/passive/passive_node_sources.h"
+#include "engine/devices/registry/analysis_descriptor.h"
+#include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/registry/device_dispatcher.h"
+#include "engine/netlist/elements/element_dispatch_readers.h"
+
+#include <array>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace tarvex {
+
+// The operation sets are instantiated in the records file of each device type;
+// here only their classes are needed, so no device header is included.
+#define TARVEX_EXTERN_STORE_OPS(index, Stem)                                                                 \
+    extern template class ModelFunctions<Stem##model<solver_traits::Binary64T>, index, 45>;                  \
+    extern template class ModelFunctions<Stem##model<solver_traits::Binary80T>, index, 45>;
+TARVEX_DEVICE_TYPES(TARVEX_EXTERN_STORE_OPS)
+#undef TARVEX_EXTERN_STORE_OPS
+
+namespace {
+
+// One object holds the operation sets of every type (it derives from all 45);
+// the registry's table points at its bases.
+template <class T> union DispatcherHolder {
+    Dispatcher<ModelClasses<T>> dispatcher;
+    constexpr DispatcherHolder() : dispatcher() {}
+    ~DispatcherHolder() {}
+};
+
+template <class T> constinit DispatcherHolder<T> g_dispatcher;
+
+template <class T, std::size_t... Is>
+constexpr std::array<const ModelFunctionsBase*, kDeviceTypeCount> BaseTableOf(std::index_sequence<Is...>) {
+    using List = ModelClasses<T>;
+    return {{static_cast<const ModelFunctionsBase*>(
+        static_cast<const ModelFunctions<mp_at_t<List, Is>, Is, kDeviceTypeCount>*>(
+            &g_dispatcher<T>.dispatcher))...}};
+}
+
+template <class T> void InstallDevices() {
+    std::vector<const DeviceDescriptor<T>*> table;
+    table.reserve(kDeviceTypeCount);
+#define TARVEX_TABLE_ENTRY(index, Stem) table.push_back(Stem##descriptor<T>());
+    TARVEX_DEVICE_TYPES(TARVEX_TABLE_ENTRY)
+#undef TARVEX_TABLE_ENTRY
+    InstallDeviceDescriptorTable<T>(std::move(table));
+}
+
+template <class T> void InstallAnalyses() {
+    InstallAnalysisTable<T>({
+        OPTIONSanalysisDescriptor<T>(), ACanalysisDescriptor<T>(),   DCanalysisDescriptor<T>(),
+        OPanalysisDescriptor<T>(),      TRANanalysisDescriptor<T>(), TFanalysisDescriptor<T>(),
+        NOISEanalysisDescriptor<T>(),   STEPanalysisDescriptor<T>(),
+    });
+}
+
+template <class T> void InstallReaders() {
+    ElementCardReaders<T> readers;
+    readers.atSignCard = &ParseAtSignCard<T>;
+    readers.specialFunctionCard = &ParseSpecialFunctionCard<T>;
+    readers.bSourceCard = &ParseBSourceCard<T>;
+    readers.capacitorCard = &ParseCapacitorCard<T>;
+    readers.diodeCard = &ParseDiodeCard<T>;
+    readers.vcvsCard = &ParseVcvsCard<T>;
+    readers.cccsCard = &ParseCccsCard<T>;
+    readers.vccsCard = &ParseVccsCard<T>;
+    readers.ccvsCard = &ParseCcvsCard<T>;
+    readers.currentSourceCard = &ParseCurrentSourceCard<T>;
+    readers.jfetCard = &ParseJfetCard<T>;
+    readers.mutualInductanceCard = &ParseMutualInductanceCard<T>;
+    readers.inductorCard = &ParseInductorCard<T>;
+    readers.lossyLineCard = &ParseLossyLineCard<T>;
+    readers.cplCard = &ParseCplCard<T>;
+    readers.resistorCard = &ParseResistorCard<T>;
+    readers.voltageSwitchCard = &ParseVoltageSwitchCard<T>;
+    readers.transmissionLineCard = &ParseTransmissionLineCard<T>;
+    readers.urcCard = &ParseUrcCard<T>;
+    readers.voltageSourceCard = &ParseVoltageSourceCard<T>;
+    readers.currentSwitchCard = &ParseCurrentSwitchCard<T>;
+    readers.txlCard = &ParseTxlCard<T>;
+    readers.mesfetCard = &ParseMesfetCard<T>;
+    readers.odevCard = &ParseOdevCard<T>;
+    readers.cosimCard = &ParseCosimCard<T>;
+    readers.mosfetCard = &ParseMosfetCard<T>;
+    readers.bjtCard = &ParseBjtCard<T>;
+    readers.machineBlock = &ParseMachineBlock<T>;
+    readers.controlCard = &ParseControlCard<T>;
+    readers.currentSourceAtNode = &CurrentSourceAtNode<T>;
+    InstallCardReaders<T>(readers);
+}
+
+template <class T> void InstallFor() {
+    InstallDeviceStoreOps<T>(BaseTableOf<T>(std::make_index_sequence<kDeviceTypeCount>{}));
+    InstallDevices<T>();
+    InstallAnalyses<T>();
+    InstallReaders<T>();
+}
+
+} // namespace
+
+void InstallEngine() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        InstallFor<solver_traits::Binary64T>();
+        InstallFor<solver_traits::Binary80T>();
+    });
+}
+
+} // namespace tarvex

@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Keeps the engine's floors: every file under engine/ may include only headers of
+its own library and of the libraries it depends on (directly or through them), as
+declared by the tarvex_floor() lines of engine/CMakeLists.txt; the declared
+dependencies must form a graph without cycles.
+
+    check_floors.py [ROOT]                 check the tree (exit 1 and list what is wrong)
+    check_floors.py --self-test [ROOT]     check that a planted wrong-way include is caught
+    check_floors.py --symbols BUILD [ROOT] check the built libraries: every symbol a
+                                           library uses from another engine library is
+                                           defined in one it depends on (no call upward
+                                           through a declaration alone)
+"""
+import os
+import re
+import subprocess
+import sys
+
+FLOOR_LINE = re.compile(r'^\s*tarvex_floor\(\s*(\S+)\s+(\S+)(.*?)\)\s*$', re.S)
+INCLUDE = re.compile(r'^\s*#\s*include\s+"(engine/[^"]+)"', re.M)
+
+
+def read_floors(cmake_text):
+    """Library name -> (source folder below engine/, [libraries it depends on])."""
+    floors = {}
+    # Join continuation lines of one call.
+    for call in re.findall(r'tarvex_floor\((?:[^()]|\([^()]*\))*\)', cmake_text):
+        m = FLOOR_LINE.match(' '.join(call.split()))
+        if not m:
+            continue
+        name, folder, rest = m.group(1), m.group(2), m.group(3)
+        deps = []
+        words = rest.split()
+        if 'DEPENDS' in words:
+            for w in words[words.index('DEPENDS') + 1:]:
+                if w == 'EXCLUDE':
+                    break
+                if w.startswith('tarvex_'):
+                    deps.append(w)
+        floors[name] = (folder, deps)
+    return floors
+
+
+def find_cycle(floors):
+    state = {}
+    def visit(n, path):
+        if state.get(n) == 1:
+            return path[path.index(n):] + [n]
+        if state.get(n) == 2:
+            return None
+        state[n] = 1
+        for d in floors.get(n, ('', []))[1]:
+            c = visit(d, path + [n])
+            if c:
+                return c
+        state[n] = 2
+        return None
+    for n in floors:
+        c = visit(n, [])
+        if c:
+            return c
+    return None
+
+
+def reachable(floors):
+    out = {}
+    def walk(n):
+        if n in out:
+            return out[n]
+        seen = {n}
+        for d in floors.get(n, ('', []))[1]:
+            seen |= walk(d)
+        out[n] = seen
+        return seen
+    for n in floors:
+        walk(n)
+    return out
+
+
+def library_of(path, floors):
+    """The library whose folder holds `path` (engine/...), the longest folder first."""
+    best = None
+    for name, (folder, _) in floors.items():
+        prefix = 'engine/' + folder + '/'
+        if path.startswith(prefix) and (best is None or len(prefix) > len(best[1])):
+            best = (name, prefix)
+    return best[0] if best else None
+
+
+def check(files, floors):
+    """files: path -> text. Returns a list of messages; empty when the floors hold."""
+    problems = []
+    cycle = find_cycle(floors)
+    if cycle:
+        problems.append('library dependencies form a cycle: ' + ' -> '.join(cycle))
+        return problems
+    allowed = reachable(floors)
+    for path in sorted(files):
+        own = library_of(path, floors)
+        if own is None:
+            continue
+        for target in INCLUDE.findall(files[path]):
+            lib = library_of(target, floors)
+            if lib is None:
+                problems.append(f'{path}: includes {target}, which belongs to no library')
+            elif lib not in allowed[own]:
+                problems.append(f'{path} ({own}) includes {target} ({lib}), a library it does not depend on')
+    return problems
+
+
+def load_tree(root):
+    files = {}
+    for dirpath, _, names in os.walk(os.path.join(root, 'engine')):
+        for n in names:
+            if n.endswith(('.h', '.cpp')):
+                full = os.path.join(dirpath, n)
+                rel = os.path.relpath(full, root).replace(os.sep, '/')
+                with open(full, encoding='utf-8', errors='replace') as f:
+                    files[rel] = f.read()
+    with open(os.path.join(root, 'engine', 'CMakeLists.txt'), encoding='utf-8') as f:
+        floors = read_floors(f.read())
+    return files, floors
+
+
+def self_test(root):
+    files, floors = load_tree(root)
+    if check(files, floors):
+        print('self-test: the tree itself does not pass; run the check first')
+        return 1
+    core_file = next(p for p in sorted(files) if library_of(p, floors) == 'tarvex_core')
+    upper = next(p for p in sorted(files) if p.endswith('.h') and library_of(p, floors) == 'tarvex_netlist')
+    planted = dict(files)
+    planted[core_file] = files[core_file] + f'\n#include "{upper}"\n'
+    caught = check(planted, floors)
+    cyclic = dict(floors)
+    folder, deps = cyclic['tarvex_core']
+    cyclic['tarvex_core'] = (folder, deps + ['tarvex_netlist'])
+    caught_cycle = check(files, cyclic)
+    ok = any(core_file in p and upper in p for p in caught) and any('cycle' in p for p in caught_cycle)
+    print(f'self-test: planted include {core_file} -> {upper}: ' + ('caught' if caught else 'MISSED'))
+    print('self-test: planted cycle tarvex_core -> tarvex_netlist: ' + ('caught' if caught_cycle else 'MISSED'))
+    return 0 if ok else 1
+
+
+def archive_symbols(path):
+    """(defined, undefined) symbol names of a static library."""
+    defined, undefined = set(), set()
+    out = subprocess.run(['nm', '-P', '--no-sort', path], capture_output=True, text=True, check=True).stdout
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) < 2 or line.endswith(':'):
+            continue
+        name, kind = parts[0], parts[1]
+        if kind in ('U',):
+            undefined.add(name)
+        elif kind not in ('w', 'v'):
+            defined.add(name)
+    return defined, undefined - defined
+
+
+def check_symbols(build, floors):
+    libs = {}
+    for name in floors:
+        path = os.path.join(build, 'engine', f'lib{name}.a')
+        if not os.path.exists(path):
+            return [f'{path}: not built']
+        libs[name] = archive_symbols(path)
+    owner = {}
+    for name, (defined, _) in libs.items():
+        for sym in defined:
+            owner.setdefault(sym, set()).add(name)
+    allowed = reachable(floors)
+    problems = []
+    for name, (_, undefined) in sorted(libs.items()):
+        for sym in sorted(undefined):
+            homes = owner.get(sym)
+            if homes and not (homes & allowed[name]):
+                problems.append(f'lib{name}.a uses {sym}, defined only in ' + ', '.join(sorted(homes)))
+    return problems
+
+
+def main(argv):
+    args = [a for a in argv[1:] if not a.startswith('--')]
+    root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
+    if '--self-test' in argv:
+        return self_test(root)
+    if '--symbols' in argv:
+        build = args[0]
+        root = args[1] if len(args) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
+        _, floors = load_tree(root)
+        problems = check_symbols(build, floors)
+        for p in problems:
+            print(p)
+        print(f'floor symbols: {len(floors)} libraries, {len(problems)} symbols used from a library above')
+        return 1 if problems else 0
+    files, floors = load_tree(root)
+    problems = check(files, floors)
+    for p in problems:
+        print(p)
+    print(f'floors: {len(floors)} libraries, {len(files)} files, {len(problems)} wrong-way includes')
+    return 1 if problems else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
