@@ -6,6 +6,7 @@
 #include "engine/core/owned_objects.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace tarvex {
@@ -29,6 +30,13 @@ public:
 Card* NewCard(wchar_t* text, std::int32_t lineNumber, std::int32_t origin, std::uint8_t fromLibrary);
 // Frees every card of a list, its text first; null is accepted.
 void FreeCardList(Card* list);
+
+// A card list owned by one holder, freed whole when the holder goes: card lists
+// taken out of a deck or handed between stages stay owned on every error path.
+struct CardListRelease {
+    void operator()(Card* list) const noexcept { FreeCardList(list); }
+};
+using CardList = std::unique_ptr<Card, CardListRelease>;
 // Unlinks and frees the card after `prev`; returns the card that follows it.
 Card* DeleteCardAfter(Card* prev);
 // Replaces a card's text by `text` (taken over) and frees the old one.
