@@ -1,6 +1,8 @@
-// Turning a flat deck into a circuit: N MOSFET cards sharing 200 size-binned
-// models (each card's bin chosen by its L), through the flat-deck pass. The
-// time per card should stay flat as N grows (no walk of the model list per card).
+// Turning a flat deck into a circuit: N resistor cards sharing 200 models (each
+// card names one) and a source, through the flat-deck pass. Every card is valid
+// for the devices that exist, so the figure is that of the ordinary path, not of
+// error messages. The time per card should stay flat as N grows (no walk of the
+// model list per card).
 #include "engine/core/sized_alloc.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/deck/circuit_deck.h"
@@ -19,29 +21,27 @@ using B64 = solver_traits::Binary64T;
 
 namespace {
 
-constexpr int kBins = 200;
+constexpr int kModels = 200;
 
-Card* BinnedMosfetDeck(int cards) {
-    Card* head = NewCard(SizedWcsdup(L"binned mosfets"), 1, 0, 0);
+Card* ResistorModelDeck(int cards) {
+    Card* head = NewCard(SizedWcsdup(L"resistor models"), 1, 0, 0);
     Card* last = head;
     int line = 1;
     auto add = [&](const std::wstring& text) {
         last->next = NewCard(SizedWcsdup(text.c_str()), ++line, 0, 0);
         last = last->next;
     };
-    for (int b = 0; b < kBins; ++b)
-        add(L".model nch." + std::to_wstring(b) + L" nmos lmin=" + std::to_wstring(b) + L"u lmax=" +
-            std::to_wstring(b + 1) + L"u wmin=0 wmax=1");
-    for (int i = 0; i < cards; ++i) {
-        const int bin = i % kBins;
-        add(L"m" + std::to_wstring(i) + L" d" + std::to_wstring(i) + L" g s 0 nch l=" + std::to_wstring(bin) +
-            L".5u");
-    }
+    for (int m = 0; m < kModels; ++m)
+        add(L".model rm" + std::to_wstring(m) + L" r tc1=1e-3 r=" + std::to_wstring(m + 1));
+    add(L"v1 n0 0 1");
+    for (int i = 0; i < cards; ++i)
+        add(L"r" + std::to_wstring(i) + L" n" + std::to_wstring(i) + L" n" + std::to_wstring(i + 1) + L" rm" +
+            std::to_wstring(i % kModels) + L" 1k");
     add(L".end");
     return head;
 }
 
-void BM_BinnedMosfetDeck(benchmark::State& state) {
+void BM_ResistorModelDeck(benchmark::State& state) {
     const int cards = static_cast<int>(state.range(0));
     auto globals = std::make_unique<SolverGlobalsUnion>();
     SolverGlobals<B64>& g = *globals;
@@ -49,9 +49,9 @@ void BM_BinnedMosfetDeck(benchmark::State& state) {
     g.logFile = std::tmpfile();
     for (auto _ : state) {
         state.PauseTiming();
-        Card* deck = BinnedMosfetDeck(cards);
+        Card* deck = ResistorModelDeck(cards);
         state.ResumeTiming();
-        ParseFlatDeck<B64>(g, deck, L"binned mosfets", nullptr, nullptr, L"");
+        ParseFlatDeck<B64>(g, deck, L"resistor models", nullptr, nullptr, L"");
         state.PauseTiming();
         g.circuitDeck.reset();
         std::rewind(g.logFile);
@@ -64,4 +64,4 @@ void BM_BinnedMosfetDeck(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BinnedMosfetDeck)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResistorModelDeck)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,13 @@
 // One refactorisation plus one solve of circuit-shaped matrices, per Matrix Compiler
-// method (0 direct, 1 operation lists, 2 generated code) and, when it is available,
+// method (0 direct, 1 operation lists, 2 generated code, 3 generated code with the
+// x87 unit at a 64-bit mantissa) and, when it is available,
 // by SuiteSparse KLU (klu_refactor + klu_solve) for comparison. Only the
 // refactorisation and solve are timed; restamping the values between iterations,
 // which a device load would do, is not. Counters report the structure and the
 // one-time costs (ordering, building the lists and code). On a shared machine run
 // with --benchmark_repetitions=N: the "min" aggregate is the least disturbed figure.
+// Every solution is checked against the matrix (outside the timed part): a method
+// that computes wrong numbers fails its benchmark instead of reporting a time.
 #include "engine/core/solver_traits.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/sparse/compiled_code.h"
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -113,6 +117,22 @@ SolverGlobals<B64>& Globals() { return static_cast<SolverGlobals<B64>&>(*CreateS
 // With --benchmark_repetitions, the fastest repetition: the least disturbed by other load.
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
+// Largest |A x - b| over the equations, relative to the size of the terms: the
+// circuit's entries are summed into A, x and b are indexed by equation number.
+double RelativeResidual(const Circuit& c, const double* x, std::int32_t offset) {
+    std::vector<double> ax(static_cast<std::size_t>(c.size) + 1, 0.0), scale(ax.size(), 0.0);
+    for (const Entry& e : c.entries) {
+        ax[e.row] += e.value * x[e.col - offset];
+        scale[e.row] += std::abs(e.value * x[e.col - offset]);
+    }
+    double worst = 0;
+    for (std::int32_t i = 1; i <= c.size; ++i)
+        worst = std::max(worst, std::abs(ax[i] - c.rhs[i]) / (scale[i] + std::abs(c.rhs[i]) + 1e-300));
+    return worst;
+}
+
+constexpr double kResidualLimit = 1e-9;
+
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
@@ -168,6 +188,10 @@ void SparseRefactorSolve(benchmark::State& state) {
         factorSeconds += Seconds(start, middle);
         solveSeconds += Seconds(middle, stop);
         benchmark::DoNotOptimize(x.data());
+        if (RelativeResidual(c, x.data(), 0) > kResidualLimit) {
+            state.SkipWithError("wrong solution");
+            break;
+        }
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["factor_us"] = factorSeconds / runs * 1e6;
@@ -226,6 +250,10 @@ void KluRefactorSolve(benchmark::State& state) {
         factorSeconds += Seconds(start, middle);
         solveSeconds += Seconds(middle, stop);
         benchmark::DoNotOptimize(b.data());
+        if (RelativeResidual(c, b.data(), 1) > kResidualLimit) {
+            state.SkipWithError("wrong solution");
+            break;
+        }
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["factor_us"] = factorSeconds / runs * 1e6;
@@ -250,7 +278,7 @@ BENCHMARK(KluRefactorSolve)
 } // namespace
 
 BENCHMARK(SparseRefactorSolve)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3}})
     ->ArgNames({"matrix", "method"})
     ->UseManualTime()
     ->ComputeStatistics("min", Fastest)

@@ -74,7 +74,9 @@ template <class T> void ParseModelCard(CKTcircuit<T>* ckt, Card* card, ParseTabl
     }
     if (type.empty()) return;
 
-    const std::int64_t level = ModelLevelFromText(g, card->text);
+    // A level on a card whose type does not depend on it is a parameter like any
+    // other: it is not read here, so a text there is no number error.
+    const std::int64_t level = ModelTypeDependsOnLevel(type) ? ModelLevelFromText(g, card->text) : 1;
     const ModelTypeChoice choice = ChooseModelType(type, level);
     switch (choice.outcome) {
     case ModelTypeOutcome::Chosen:

@@ -20,6 +20,11 @@ ModelTypeChoice Chosen(std::int32_t type) {
 
 } // namespace
 
+bool ModelTypeDependsOnLevel(std::wstring_view w) {
+    return OneOf(w, {L"npn", L"pnp", L"lpnp", L"lnpn", L"d", L"nmos", L"pmos", L"vdmos", L"nvdmos", L"pvdmos", L"sw",
+                     L"vswitch"});
+}
+
 ModelTypeChoice ChooseModelType(std::wstring_view w, std::int64_t level) {
     if (OneOf(w, {L"npn", L"pnp", L"lpnp", L"lnpn"})) {
         if (level == 0 || level == 1) return Chosen(kBjtType);

@@ -54,6 +54,10 @@ inline constexpr std::int32_t kCplType = 38;
 inline constexpr std::int32_t kHsmhvType = 40;
 inline constexpr std::int32_t kIgbtType = 42;
 
+// True for the type keywords whose device type depends on the card's level
+// (bipolar, diode, MOSFET, VDMOS, voltage switch); other cards never read it.
+bool ModelTypeDependsOnLevel(std::wstring_view w);
+
 // The type keyword (exact, lower case) and the card's level (1 when it has none).
 ModelTypeChoice ChooseModelType(std::wstring_view typeWord, std::int64_t level);
 

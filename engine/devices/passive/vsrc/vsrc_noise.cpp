@@ -1,5 +1,7 @@
 // Thermal noise of a voltage source's series resistance rser/m; only sources
 // that give rser take part (with rser = 0 only in stepped runs, as a zero entry).
+// With m = 0 the resistance is infinite: the source keeps its entry, with a zero
+// density, so the list of noise outputs does not depend on m.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
@@ -14,15 +16,16 @@ void VSRCnoise(int mode, GENmodel*, GENinstance* instance, CKTcircuit<T>* circui
                typename T::Real* total) {
     using R = typename T::Real;
     auto& here = static_cast<VSRCinstance<T>&>(*instance);
-    if (!here.rserGiven || here.m == R(0)) return;
-    const R r = here.rser / here.m;
-    if (r == R(0) && !(circuit->owner->stepFlags & 1)) return;
+    if (!here.rserGiven) return;
+    const bool open = here.m == R(0);
+    const R r = open ? R(0) : here.rser / here.m;
+    if (!open && r == R(0) && !(circuit->owner->stepFlags & 1)) return;
     if (mode == 1) {
         data->namelist.push_back(here.name);
     } else if (mode == 2) {
-        const R density = r == R(0) ? R(0)
-                                    : NoiseThermalDensity(circuit, here.nodes[0], here.nodes[1], R(1) / r,
-                                                          static_cast<R>(circuit->temp));
+        const R density = open || r == R(0) ? R(0)
+                                            : NoiseThermalDensity(circuit, here.nodes[0], here.nodes[1], R(1) / r,
+                                                                  static_cast<R>(circuit->temp));
         *total += density;
         AppendNoiseOutput(data, static_cast<double>(std::sqrt(density)));
     }
