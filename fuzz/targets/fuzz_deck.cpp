@@ -24,8 +24,8 @@ int FuzzDeck(const std::uint8_t* data, std::size_t size) {
     const std::string path = WriteScratchFile(data, size, ".cir");
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return 0;
-    CardList params, funcs, steps, aliases;
-    CardList deck;
+    CardListOwner params, funcs, steps, aliases;
+    CardListOwner deck;
     try {
         Card *p = nullptr, *f = nullptr, *s = nullptr, *a = nullptr;
         Card* read = nullptr;
@@ -47,7 +47,7 @@ int FuzzDeck(const std::uint8_t* data, std::size_t size) {
         SubstituteParams(g, deck->next, table);
         Card* const body = deck->next;
         deck->next = nullptr;
-        CardList expanded(ExpandSubcircuits(g, body, table));
+        CardListOwner expanded(ExpandSubcircuits(g, body, table));
         const std::wstring title = deck->text ? deck->text : L"";
         ParseFlatDeck(g, expanded.release(), title, nullptr, nullptr, L"fuzz.cir");
     } catch (const TarvexError&) {

@@ -36,7 +36,7 @@ void FreeCardList(Card* list);
 struct CardListRelease {
     void operator()(Card* list) const noexcept { FreeCardList(list); }
 };
-using CardList = std::unique_ptr<Card, CardListRelease>;
+using CardListOwner = std::unique_ptr<Card, CardListRelease>;
 // Unlinks and frees the card after `prev`; returns the card that follows it.
 Card* DeleteCardAfter(Card* prev);
 // Replaces a card's text by `text` (taken over) and frees the old one.
