@@ -14,9 +14,10 @@ namespace tarvex {
 std::function<void(std::size_t)> OutOfMemoryHandler;
 
 void CallOutOfMemoryHandler(std::size_t bytes) {
-    OutOfMemoryHandler(bytes); // throws std::bad_function_call when empty
-    // An installed handler must not return; if one does, the caller still
-    // gets no null block but an exception that ends the run.
+    if (OutOfMemoryHandler) OutOfMemoryHandler(bytes);
+    // Without a handler, or when an installed one returns, the caller still gets
+    // no null block but the standard allocation failure, which ends the run with
+    // the engine's out-of-memory message.
     throw std::bad_alloc();
 }
 

@@ -9,9 +9,9 @@
 namespace tarvex {
 
 // Process-wide out-of-memory hook (argument: requested bytes). Empty unless a
-// program installs one; calling it empty throws std::bad_function_call, which
-// ends the current run like any other exception. A handler that returns gets
-// std::bad_alloc thrown after it.
+// program installs one. Without a handler, and after one that returns, the
+// allocation throws std::bad_alloc, which ends the current run with the engine's
+// out-of-memory message.
 extern std::function<void(std::size_t)> OutOfMemoryHandler;
 [[noreturn]] void CallOutOfMemoryHandler(std::size_t bytes);
 

@@ -93,12 +93,12 @@ TEST(SizedAlloc, WcsdupCopies) {
     EXPECT_EQ(SizedWcsdupOrNull(nullptr), nullptr);
 }
 
-TEST(SizedAlloc, ExhaustionEndsWithTheHandlersException) {
+TEST(SizedAlloc, ExhaustionEndsWithTheAllocationFailure) {
     HandlerGuard guard;
     OutOfMemoryHandler = nullptr;
-    EXPECT_THROW(SizedMalloc(SIZE_MAX - 4), std::bad_function_call);
-    EXPECT_THROW(SizedCalloc(std::size_t{1} << 62), std::bad_function_call);
-    EXPECT_THROW(SizedWcalloc(SIZE_MAX / 2), std::bad_function_call);
+    EXPECT_THROW(SizedMalloc(SIZE_MAX - 4), std::bad_alloc);
+    EXPECT_THROW(SizedCalloc(std::size_t{1} << 62), std::bad_alloc);
+    EXPECT_THROW(SizedWcalloc(SIZE_MAX / 2), std::bad_alloc);
 
     std::size_t requested = 0;
     OutOfMemoryHandler = [&](std::size_t n) {

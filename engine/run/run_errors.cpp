@@ -1,0 +1,46 @@
+// The messages that end a run.
+#include "engine/run/run_errors.h"
+
+#include "engine/core/raise_format.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/netlist/solver_globals.h"
+
+#include <exception>
+#include <new>
+
+namespace tarvex {
+
+const wchar_t* const kOutOfMemoryMessage =
+    L"Out of memory: the simulation needed more memory than is available and was stopped.";
+
+std::wstring RunErrorText() {
+    try {
+        throw;
+    } catch (const TarvexError& e) {
+        return e.message();
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemoryMessage;
+    } catch (const std::exception& e) {
+        const std::wstring what = Utf8ToWide(e.what());
+        if (what.empty())
+            return L"A C++ exception was thrown during simulation, which indicates a bug in Tarvex. Please report "
+                   L"this incident.";
+        return FormatWide(L"A C++ exception with the error message \"{:s}\" was thrown during simulation, which "
+                          L"indicates a bug in Tarvex. Please report this incident.",
+                          what);
+    }
+}
+
+bool RunStage(SolverGlobalsCommon& g, const std::function<void()>& stage) {
+    try {
+        stage();
+        return true;
+    } catch (const TarvexError&) {
+        g.errorText = RunErrorText();
+    } catch (const std::exception&) {
+        g.errorText = RunErrorText();
+    }
+    return false;
+}
+
+} // namespace tarvex
