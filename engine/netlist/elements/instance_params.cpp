@@ -4,7 +4,7 @@
 #include "engine/netlist/elements/instance_params.h"
 
 #include "engine/circuit/circuit.h"
-#include "engine/core/card_tokens.h"
+#include "engine/core/text_cursor.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/registry/device_descriptor.h"

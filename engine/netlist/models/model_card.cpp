@@ -3,7 +3,7 @@
 #include "engine/netlist/models/model_card.h"
 
 #include "engine/circuit/circuit.h"
-#include "engine/core/card_tokens.h"
+#include "engine/core/text_cursor.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"

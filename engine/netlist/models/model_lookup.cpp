@@ -6,7 +6,7 @@
 
 #include "engine/circuit/circuit.h"
 #include "engine/core/callbacks.h"
-#include "engine/core/card_tokens.h"
+#include "engine/core/text_cursor.h"
 #include "engine/core/raise_format.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor.h"

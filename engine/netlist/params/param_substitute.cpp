@@ -2,7 +2,7 @@
 // collected first and the new text is built once. Failed expressions are logged
 // and their braces turned into parentheses; an "unexpected token" is fatal.
 #include "engine/netlist/params/param_substitute.h"
-#include "engine/core/deck_words.h"
+#include "engine/core/text_cursor.h"
 #include "engine/core/number_format.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
