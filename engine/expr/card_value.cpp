@@ -4,9 +4,9 @@
 // value), larger ones through one decimal conversion.
 #include "engine/expr/card_value.h"
 
-#include "engine/core/text_cursor.h"
 #include "engine/core/ident_letter.h"
 #include "engine/core/sized_alloc.h"
+#include "engine/core/text_cursor.h"
 #include "engine/expr/expr_state.h"
 
 #include <fmt/format.h>

@@ -2,10 +2,10 @@
 // rule looks at the card's leading words; the first rule that rewrites ends the
 // search, and the bare-value rule always follows. Texts are worked on as
 // std::wstring and stored back once.
-#include "engine/core/text_cursor.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/expr/expr_tokenizer.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_word_lists.h"

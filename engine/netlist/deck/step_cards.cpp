@@ -1,9 +1,9 @@
 // The .step related rewrites of a read deck: .dc sweeps of parameters and model
 // parameters, .temp cards, and the extraction and merging of .step cards.
-#include "engine/core/text_cursor.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_word_lists.h"
 #include "engine/netlist/deck/netlist_reader.h"

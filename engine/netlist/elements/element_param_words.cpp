@@ -1,7 +1,7 @@
 // Parameter-word scans over the rest of an element card.
 #include "engine/netlist/elements/element_param_words.h"
-#include "engine/core/text_cursor.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card_word_lists.h"
 
 namespace tarvex {

@@ -4,10 +4,10 @@
 #include "engine/netlist/models/model_pass.h"
 
 #include "engine/circuit/circuit.h"
-#include "engine/core/text_cursor.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_word_lists.h"
 #include "engine/netlist/deck/savebias_cards.h"

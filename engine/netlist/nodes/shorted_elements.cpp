@@ -4,11 +4,11 @@
 #include "engine/netlist/nodes/shorted_elements.h"
 
 #include "engine/circuit/hier_display_names.h"
-#include "engine/core/text_cursor.h"
 #include "engine/core/number_format.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/net_alias.h"
 #include "engine/netlist/subckt/subckt_node_counts.h"

@@ -1,8 +1,8 @@
 // .param and .func line parsing and the collection of a step's table.
 #include "engine/netlist/params/param_collect.h"
-#include "engine/core/text_cursor.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/solver_globals.h"
 

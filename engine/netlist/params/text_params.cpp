@@ -2,11 +2,11 @@
 // sweep count bound and a value length bound keep definitions that refer to
 // each other (which make their texts grow without end) from hanging the run.
 #include "engine/netlist/params/text_params.h"
-#include "engine/core/text_cursor.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/expr/deck_evaluator.h"
 #include "engine/expr/expr_error.h"
 #include "engine/netlist/cards/card.h"

@@ -7,11 +7,11 @@
 // met; a card budget bounds how far a deck without recursion may grow.
 #include "engine/netlist/subckt/subckt_expand.h"
 
-#include "engine/core/text_cursor.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/params/param_collect.h"
 #include "engine/netlist/solver_globals.h"

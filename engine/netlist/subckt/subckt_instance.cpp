@@ -5,11 +5,11 @@
 // carry the instance path, ports become the outer nodes with a pin annotation.
 #include "engine/netlist/subckt/subckt_instance.h"
 
-#include "engine/core/text_cursor.h"
 #include "engine/core/ident_letter.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
+#include "engine/core/text_cursor.h"
 #include "engine/expr/expr_tokenizer.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/params/param_collect.h"

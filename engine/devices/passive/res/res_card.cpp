@@ -2,9 +2,9 @@
 // then name=value parameters. Cards without a model share one default model
 // "R" per parse.
 #include "engine/circuit/circuit.h"
-#include "engine/core/text_cursor.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/expr/card_value.h"
