@@ -5,6 +5,7 @@
 
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 
 #include <fmt/printf.h>
 #include <fmt/xchar.h>
@@ -232,9 +233,7 @@ void DString::StripComment() {
 
 void DString::TrimLeft() {
     if (m_len == 0) return;
-    std::uint32_t n = 0;
-    while (n < m_len && IsCardWhite(m_str[n]))
-        ++n;
+    const auto n = static_cast<std::uint32_t>(SkipCardWhiteAt(std::wstring_view(m_str, m_len), 0));
     if (n == 0) return;
     std::wmemmove(m_str, m_str + n, m_len - n + 1);
     m_len -= n;

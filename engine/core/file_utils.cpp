@@ -5,6 +5,7 @@
 #include "engine/core/path_expand.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/core/text_cursor.h"
 
 #include <fmt/format.h>
 
@@ -264,8 +265,7 @@ const char* WideToNarrowStatic(const wchar_t* text) {
 
 long AtolWide(const wchar_t* text) {
     if (!text) return 0;
-    const wchar_t* p = text;
-    while (*p == L' ' || (*p >= 9 && *p <= 13)) ++p;
+    const wchar_t* p = SkipAsciiWhite(text);
     bool negative = false;
     if (*p == L'+' || *p == L'-') negative = *p++ == L'-';
     // Accumulate negatively so that LONG_MIN is reachable; saturate like strtol.

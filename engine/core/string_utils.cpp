@@ -2,6 +2,7 @@
 #include "engine/core/string_utils.h"
 
 #include "engine/core/interface_vars.h"
+#include "engine/core/text_cursor.h"
 
 #include <array>
 #include <cstring>
@@ -11,9 +12,6 @@ namespace tarvex {
 
 namespace {
 
-bool IsSpace(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ';
-}
 char ToLowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
@@ -129,16 +127,13 @@ void TrimRightInPlace(wchar_t* text) {
 void TrimWhitespaceInPlace(wchar_t* text) {
     if (!text) return;
     TrimRightInPlace(text);
-    std::size_t lead = 0;
-    while (text[lead] && IsCardWhite(text[lead]))
-        ++lead;
+    const auto lead = static_cast<std::size_t>(SkipCardWhite(text) - text);
     if (lead) std::wmemmove(text, text + lead, std::wcslen(text + lead) + 1);
 }
 
 const wchar_t* ContinuationText(const wchar_t* text) {
     if (!text) return nullptr;
-    while (IsSpace(*text))
-        ++text;
+    text = SkipAsciiWhite(text);
     return *text == L'+' ? text + 1 : nullptr;
 }
 
@@ -171,8 +166,7 @@ int GetAnalysisCardType(const wchar_t* card) {
     } else {
         return 0;
     }
-    while (IsCardWhite(*p))
-        ++p;
+    p = SkipCardWhite(p);
     const wchar_t* start = p;
     while (*p && !IsCardWhite(*p) && *p != L';')
         ++p;

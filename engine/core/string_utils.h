@@ -4,6 +4,7 @@
 // with ToLowerLatin1, so results never depend on the process locale.
 #pragma once
 
+#include "engine/core/text_cursor.h" // IsCardWhite, IsTokenDelimiter
 
 #include <cstddef>
 #include <cstdint>
@@ -50,16 +51,6 @@ void ToLowerInPlace(wchar_t* text);
 // Blank, '+', '/', '-', '*', '%', '=', '(', ')', '{', '}', ',', '&', '|', '^', tab, newline, form feed and 0.
 inline bool IsExprDelimiter(wchar_t ch) {
     return ch == 0 || std::wstring_view(L" +/-*%=(){},&|^\t\n\f").find(ch) != std::wstring_view::npos;
-}
-// White space of card texts and of every text the engine splits into words:
-// U+0009 to U+000D, blank and U+2028 (the line separator the editor inserts).
-inline bool IsCardWhite(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
-
-// White space (9 to 13, blank), U+2028, '(', ')' and ','.
-inline bool IsTokenDelimiter(wchar_t ch) {
-    return (ch >= 9 && ch <= 13) || ch == L' ' || ch == 0x2028 || ch == L'(' || ch == L')' || ch == L',';
 }
 inline bool IsNodeDelimiter(wchar_t ch) {
     return ch == L'(' || ch == L')' || ch == L',' || ch == L'<' || ch == L'>';

@@ -7,6 +7,7 @@
 #include "engine/core/dstring.h"
 #include "engine/core/protected_library.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 
 #include <cstdint>
 #include <cstring>
@@ -51,9 +52,7 @@ struct ScopedDString {
 };
 
 std::size_t FirstNonWhite(const std::wstring& text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsCardWhite(text[i])) ++i;
-    return i;
+    return SkipCardWhiteAt(text, 0);
 }
 
 } // namespace
@@ -142,8 +141,7 @@ wchar_t* ReadLogicalLine(std::FILE* file) {
     line.text.StripComment();
 
     while (const wchar_t* raw = ReadTextLineTabs(file)) {
-        std::size_t i = 0;
-        while (raw[i] && IsCardWhite(raw[i])) ++i;
+        const auto i = static_cast<std::size_t>(SkipCardWhite(raw) - raw);
         if (raw[i] != L'+') {
             s.ahead = raw;
             s.aheadFile = file;

@@ -4,9 +4,9 @@
 // value), larger ones through one decimal conversion.
 #include "engine/expr/card_value.h"
 
-#include "engine/core/card_tokens.h"
 #include "engine/core/ident_letter.h"
 #include "engine/core/sized_alloc.h"
+#include "engine/core/text_cursor.h"
 #include "engine/expr/expr_state.h"
 
 #include <fmt/format.h>
@@ -243,7 +243,7 @@ RealOf<T> ParseCardValue(ExprState<T>& g, const wchar_t** cursor, int* error, bo
     // moves past the token on success and stays where it was on failure.
     const wchar_t* const start = *cursor;
     wchar_t* token = nullptr;
-    NextValueToken(cursor, &token, false);
+    NextValueTokenCopy(cursor, &token, false);
     const wchar_t* t = token ? token : L"";
     const RealOf<T> v = ParseCardValueDirect(g, &t, error, colonStop);
     SizedFree(token);

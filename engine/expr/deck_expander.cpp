@@ -2,7 +2,7 @@
 // function's body in parentheses, every formal parameter of the body by its
 // actual argument text. One pass expands the calls it finds; calls inside bodies
 // and arguments are left for the next pass. Size limits stop runaway growth.
-#include "engine/core/card_tokens.h"
+#include "engine/core/text_cursor.h"
 #include "engine/expr/deck_evaluator_internal.h"
 
 #include <string_view>

@@ -1,9 +1,9 @@
 // Cards of a deck: creation, text replacement and list release.
 #include "engine/netlist/cards/card.h"
 
-#include "engine/core/deck_words.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
+#include "engine/core/text_cursor.h"
 
 namespace tarvex {
 

@@ -2,10 +2,10 @@
 // rule looks at the card's leading words; the first rule that rewrites ends the
 // search, and the bare-value rule always follows. Texts are worked on as
 // std::wstring and stored back once.
-#include "engine/core/deck_words.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/expr/expr_tokenizer.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_word_lists.h"
@@ -33,11 +33,6 @@ bool IsNameChar(wchar_t c) {
            c == L'\\' || c == 0xA7;
 }
 
-std::size_t SkipBlanks(const std::wstring& t, std::size_t i) {
-    while (i < t.size() && IsCardWhite(t[i]))
-        ++i;
-    return i;
-}
 std::size_t SkipBlanksAndEquals(const std::wstring& t, std::size_t i) {
     while (i < t.size() && (IsCardWhite(t[i]) || t[i] == L'='))
         ++i;
@@ -119,7 +114,7 @@ template <class T> struct Rewriter {
     // Inductor with a flux expression.
     bool InductorFlux(std::wstring& t) {
         const std::size_t rest = SkipWords(t, 3);
-        if (SkipBlanks(t, rest) >= t.size() || !InductorParamName(t.c_str() + rest)) return false;
+        if (SkipCardWhiteAt(t, rest) >= t.size() || !InductorParamName(t.c_str() + rest)) return false;
         const wchar_t* p = t.c_str() + rest;
         for (;;) {
             std::wstring_view w = NextAssignWordView(&p);
@@ -139,7 +134,7 @@ template <class T> struct Rewriter {
     // Resistor with a resistance expression: becomes a behavioural card.
     bool ResistorExpression(std::wstring& t) {
         const std::size_t rest = SkipWords(t, 3);
-        if (SkipBlanks(t, rest) >= t.size() || !ASRCparamName(t.c_str() + rest)) return false;
+        if (SkipCardWhiteAt(t, rest) >= t.size() || !ASRCparamName(t.c_str() + rest)) return false;
         const wchar_t* p = t.c_str() + rest;
         for (;;) {
             std::wstring_view w = NextAssignWordView(&p);
@@ -172,10 +167,10 @@ template <class T> struct Rewriter {
 
     // Controlled source with "value={...}".
     bool ValueForm(std::wstring& t) {
-        const std::size_t u = SkipBlanks(t, 0);
+        const std::size_t u = SkipCardWhiteAt(t, 0);
         if (u >= t.size() || !std::wcschr(L"efgh", t[u])) return false;
         const Head h = ReadHead(t, u);
-        std::size_t i = SkipBlanks(t, h.after);
+        std::size_t i = SkipCardWhiteAt(t, h.after);
         if (!StartsWithNoCase(L"value", t.c_str() + i)) return false;
         const wchar_t next = i + 5 < t.size() ? t[i + 5] : 0;
         if (!(IsCardWhite(next) || next == L'=' || next == L'{')) return false;
@@ -199,13 +194,13 @@ template <class T> struct Rewriter {
 
     // Controlled source with "table {expr} = (x,y) ...".
     bool TableForm(std::wstring& t) {
-        const std::size_t u = SkipBlanks(t, 0);
+        const std::size_t u = SkipCardWhiteAt(t, 0);
         if (u >= t.size() || !std::wcschr(L"efgh", t[u])) return false;
         const Head h = ReadHead(t, u);
-        std::size_t i = SkipBlanks(t, h.after);
+        std::size_t i = SkipCardWhiteAt(t, h.after);
         if (!StartsWithNoCase(L"table", t.c_str() + i)) return false;
         const wchar_t next = i + 5 < t.size() ? t[i + 5] : 0;
-        if (!(next == L' ' || (next >= 9 && next <= 13) || next == 0x2028 || next == L'{')) return false;
+        if (!(IsCardWhite(next) || next == L'{')) return false;
         i = SkipBlanksAndEquals(t, i + 5);
         if (i >= t.size() || t[i] != L'{') return false;
         const std::size_t close = CloseOf(t, i, card);
@@ -213,9 +208,7 @@ template <class T> struct Rewriter {
         if (close + 1 >= t.size())
             RaiseTarvexErrorStr(L"Missing table entry points in source {:s}",
                                 MessageText(card->origin, h.name.c_str()));
-        std::size_t j = close + 1;
-        while (j < t.size() && (t[j] == L' ' || t[j] == L'\t'))
-            ++j;
+        const std::size_t j = SkipBlanksTabsAt(t, close + 1);
         if (j < t.size() && t[j] == L'=') t[j] = L' ';
         // Points: parentheses become blanks, separator runs one ',', no ',' at the end.
         std::wstring points;
@@ -249,7 +242,7 @@ template <class T> struct Rewriter {
         const wchar_t* p = t.c_str() + h.after;
         std::wstring_view w4 = NextWordView(&p);
         if (w4 != (freq ? L"freq" : L"laplace")) return false;
-        std::size_t i = SkipBlanks(t, Offset(t, w4) + w4.size());
+        std::size_t i = SkipCardWhiteAt(t, Offset(t, w4) + w4.size());
         if (i >= t.size() || t[i] != L'{') return false;
         const std::size_t close = CloseOf(t, i, card);
         const std::wstring x = std::wstring(t[0] == L'e' ? L"v=" : L"i=") +
@@ -268,10 +261,10 @@ template <class T> struct Rewriter {
         std::size_t after = j;
         for (;;) {
             std::size_t s = after;
-            while (s < t.size() && (IsCardWhite(t[s]) || t[s] == L'(' || t[s] == L')' || t[s] == L','))
+            while (s < t.size() && IsTokenDelimiter(t[s]))
                 ++s;
             std::size_t e = s;
-            while (e < t.size() && !IsCardWhite(t[e]) && t[e] != L'(' && t[e] != L')' && t[e] != L',')
+            while (e < t.size() && !IsTokenDelimiter(t[e]))
                 ++e;
             const std::wstring_view tok(t.c_str() + s, e - s);
             if (tok.empty() || !IsFrequencyTableKeyword(tok)) break;
@@ -360,7 +353,7 @@ wchar_t* BraceBareValue(const wchar_t* text) {
         const std::size_t eq = t.find(L'=', sp);
         if (eq == std::wstring::npos) return nullptr;
         if (eq + 1 < t.size() && t[eq + 1] == L'=') return nullptr;
-        const std::size_t v = SkipBlanks(t, eq + 1);
+        const std::size_t v = SkipCardWhiteAt(t, eq + 1);
         if (v >= t.size()) return nullptr;
         if (!IsIdentStart(t[v])) {
             sp = v;

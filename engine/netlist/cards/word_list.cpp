@@ -1,9 +1,9 @@
 // The option-text word splitter and word-list helpers. Lines are cut at 1022
 // characters and words at 1022 characters, each with a warning in the run log.
 #include "engine/netlist/cards/word_list.h"
-#include "engine/core/card_tokens.h"
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cwchar>
@@ -169,8 +169,7 @@ void FreeStringList(WordNode* list) {
 
 std::uint8_t IsNumericStartInTempList(SolverGlobalsCommon&, const wchar_t* text) {
     if (!text) return 0;
-    while (IsCardWhite(*text))
-        ++text;
+    text = SkipCardWhite(text);
     return (*text && std::wcschr(L"0123456789+-.", *text)) ? 1 : 0;
 }
 

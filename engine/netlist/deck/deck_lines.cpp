@@ -5,6 +5,7 @@
 #include "engine/netlist/deck/deck_lines.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cstring>
@@ -173,10 +174,7 @@ wchar_t* ReadDeckLine(SolverGlobalsCommon& g, std::FILE* file, DeckLineState& st
 
     static const wchar_t kMarker[] = L"*!Tarvex: ";
     if (StartsWithText(t, kMarker)) {
-        std::size_t p = std::wcslen(kMarker);
-        while (p < t.size() && IsCardWhite(t[p]))
-            ++p;
-        t.erase(0, p);
+        t.erase(0, SkipCardWhiteAt(t, std::wcslen(kMarker)));
     }
     if (EqualsNoCaseSV(t.c_str(), t.size(), L".end", 4)) return SizedWcsdup(L".end");
     return SizedWcsdup(t.c_str());

@@ -8,6 +8,7 @@
 #include "engine/core/callbacks.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/devices/registry/analysis_descriptor.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/deck/circuit_deck.h"
@@ -74,9 +75,7 @@ void MarkUnusedModelCards(SolverGlobalsCommon& g, Card* deck) {
     for (Card* c = deck; c; c = c->next) {
         wchar_t* text = c->text;
         if (!text || text[0] != L'.' || !StartsWithNoCase(L".model", text)) continue;
-        const wchar_t* p = text + 6;
-        while (*p && IsCardWhite(*p))
-            ++p;
+        const wchar_t* p = SkipCardWhite(text + 6);
         const wchar_t* start = p;
         while (*p && *p != L' ' && *p != L'\t' && *p != L'(' && *p != L')')
             ++p;

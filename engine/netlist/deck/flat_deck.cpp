@@ -8,6 +8,7 @@
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_value_helpers.h"
 #include "engine/netlist/cards/word_list.h"
@@ -64,12 +65,10 @@ void ListCardMessages(SolverGlobalsCommon& g, const Card* deck) {
 void NormalizeOptionAssignments(std::wstring& text) {
     std::size_t p = 0;
     auto skipWord = [&] {
-        while (p < text.size() && IsCardWhite(text[p]))
-            ++p;
-        const std::size_t start = p;
-        while (p < text.size() && !IsCardWhite(text[p]))
-            ++p;
-        return std::wstring(text, start, p - start);
+        std::wstring_view rest = std::wstring_view(text).substr(p);
+        std::wstring word(NextWordSV(rest));
+        p = text.size() - rest.size();
+        return word;
     };
     skipWord(); // the keyword
     while (p < text.size()) {
@@ -78,9 +77,7 @@ void NormalizeOptionAssignments(std::wstring& text) {
         const std::int32_t type = FindOptionName(word.c_str());
         if (type != kOptionTypeInteger && type != kOptionTypeReal) continue;
         if (p >= text.size() || text[p] != L' ') continue;
-        std::size_t q = p;
-        while (q < text.size() && IsCardWhite(text[q]))
-            ++q;
+        const std::size_t q = SkipCardWhiteAt(text, p);
         if (q >= text.size()) continue;
         const wchar_t c = text[q];
         if (c == L'+' || c == L'-' || c == L'.' || (c >= L'0' && c <= L'9') || c == L'{' || c == L'}' ||
@@ -197,10 +194,7 @@ void ParseFlatDeck(SolverGlobals<T>& g, Card* deck, const std::wstring& title, W
         TightenAssignments(text);
         ReplaceCardText(c, SizedWcsdup(text.c_str()));
         const wchar_t* rest = c->text;
-        while (*rest && IsCardWhite(*rest))
-            ++rest;
-        while (*rest && !IsCardWhite(*rest))
-            ++rest;
+        NextWordView(&rest);
         WordNode* words = LexWords(g, rest);
         if (words && words->word && words->word[0]) {
             std::unique_ptr<OptionEntry> entries;

@@ -8,7 +8,7 @@
 #include "engine/core/platform_shims.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/core/text_tokenizers.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <filesystem>
@@ -67,7 +67,7 @@ std::FILE* OpenIncludeFile(SolverGlobalsCommon& g, const wchar_t* name, bool lib
     if (std::FILE* f = TryIn(g.runDirectory, p)) return f;
     if (!g.QRCsimMode && !g.librarySearchPath.empty()) {
         const wchar_t* cursor = g.librarySearchPath.c_str();
-        while (const wchar_t* folder = NextStatement(&cursor))
+        while (const wchar_t* folder = NextStatementStatic(&cursor))
             if (std::FILE* f = TryIn(PathOf(folder), p)) return f;
     }
     return OpenRegularFileAnyCase(p);

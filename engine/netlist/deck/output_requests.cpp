@@ -6,7 +6,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
-#include "engine/core/text_tokenizers.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/word_list.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -91,15 +91,6 @@ bool NormaliseSweep(std::vector<std::wstring>& names, bool splitCommas) {
     return changed;
 }
 
-std::wstring NextWhiteToken(const wchar_t*& p) {
-    while (*p && IsCardWhite(*p))
-        ++p;
-    const wchar_t* s = p;
-    while (*p && !IsCardWhite(*p))
-        ++p;
-    return std::wstring(s, static_cast<std::size_t>(p - s));
-}
-
 locale_t CLocale() {
     static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return c;
@@ -139,9 +130,7 @@ void StripProbeWrappers(wchar_t** names, std::size_t count) {
 }
 
 wchar_t* ReadFileNameToken(const wchar_t** cursor) {
-    const wchar_t* p = *cursor;
-    while (*p && IsCardWhite(*p))
-        ++p;
+    const wchar_t* p = SkipCardWhite(*cursor);
     std::wstring name;
     if (*p == L'"') {
         ++p;
@@ -203,7 +192,7 @@ WordNode* BuildSaveNameList(const wchar_t* joined) {
     WordNode* head = nullptr;
     WordNode* tail = nullptr;
     for (const wchar_t* p = joined; p && *p;) {
-        const std::wstring token = NextWhiteToken(p);
+        const std::wstring token(NextWordView(&p));
         if (token.empty()) break;
         std::wstring name = token;
         if (token.find(L'(') == std::wstring::npos) {
@@ -232,10 +221,8 @@ void CollectSaveRequests(SolverGlobalsCommon& g, const WordNode* requests) {
         std::vector<wchar_t> text(w, w + std::wcslen(w) + 1);
         TightenListPunctuation(text.data());
         const wchar_t* p = text.data();
-        while (*p && !IsCardWhite(*p))
-            ++p;
-        while (*p && IsCardWhite(*p))
-            ++p;
+        NextWordView(&p); // the card keyword
+        p = SkipCardWhite(p);
         while (wchar_t* token = NextTokenCopy(&p)) {
             names.emplace_back(token);
             SizedFree(token);
@@ -285,14 +272,13 @@ template <class T> void CollectWaveRequests(SolverGlobals<T>& g, const WordNode*
         if (!r->word || std::wcsncmp(r->word, L".wav", 4) != 0) continue;
         const wchar_t* card = r->word;
         const wchar_t* p = card;
-        while (*p && !IsCardWhite(*p))
-            ++p;
+        NextWordView(&p); // the card keyword
         if (!*p) RaiseTarvexErrorCStr(L"Bad .wave syntax: Expected filename after: \"{:s}\"", card);
         wchar_t* file = ReadFileNameToken(&p);
         std::wstring fileName(file);
         SizedFree(file);
 
-        const std::wstring bitsToken = NextWhiteToken(p);
+        const std::wstring bitsToken(NextWordView(&p));
         if (bitsToken.empty())
             RaiseTarvexErrorCStr(L"Bad .wave syntax: Expected number of bits after filename in: \"{:s}\"",
                                  card);
@@ -305,7 +291,7 @@ template <class T> void CollectWaveRequests(SolverGlobals<T>& g, const WordNode*
         if (bits < 1 || bits > 32)
             RaiseTarvexErrorStr(L"Number of bits in a .wave statement must from 1 to 32: {:s}", bitsToken);
 
-        const std::wstring rateToken = NextWhiteToken(p);
+        const std::wstring rateToken(NextWordView(&p));
         if (rateToken.empty())
             RaiseTarvexErrorCStr(L"Bad .wave syntax: Expected sample rate after number of bits in: \"{:s}\"",
                                  card);

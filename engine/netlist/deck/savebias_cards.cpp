@@ -7,7 +7,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
-#include "engine/core/text_tokenizers.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/deck/output_requests.h"
 #include "engine/netlist/solver_globals.h"
@@ -27,9 +27,7 @@ std::filesystem::path PathOf(const std::wstring& name) {
 bool ReadSaveBiasCard(const InterfaceVars& vars, const wchar_t* text, std::wstring_view shown,
                       const std::filesystem::path& runDirectory, SaveBiasRequest& request) {
     request = SaveBiasRequest{};
-    const wchar_t* p = text + 9; // after ".savebias"
-    while (IsCardWhite(*p))
-        ++p;
+    const wchar_t* p = SkipCardWhite(text + 9); // after ".savebias"
     bool quoted = false;
     if (*p == L'"' || *p == L'\'') {
         quoted = true;
@@ -47,20 +45,20 @@ bool ReadSaveBiasCard(const InterfaceVars& vars, const wchar_t* text, std::wstri
     request.path = given.is_absolute() ? given : runDirectory / given;
 
     const wchar_t* cursor = p;
-    std::wstring word = NextParamToken(&cursor);
+    std::wstring word = NextParamTokenStatic(&cursor);
     if (EqualsNoCase(word.c_str(), L"op")) {
         request.analysis = 3;
-        word = NextParamToken(&cursor);
+        word = NextParamTokenStatic(&cursor);
     } else if (EqualsNoCase(word.c_str(), L"tran")) {
         request.analysis = 4;
-        word = NextParamToken(&cursor);
+        word = NextParamTokenStatic(&cursor);
     } else if (EqualsNoCase(word.c_str(), L"dc")) {
         request.analysis = 2;
-        word = NextParamToken(&cursor);
+        word = NextParamTokenStatic(&cursor);
     }
 
     static constexpr std::wstring_view kNumberStart = L"+-.0123456789\u2212";
-    for (; !word.empty(); word = NextParamToken(&cursor)) {
+    for (; !word.empty(); word = NextParamTokenStatic(&cursor)) {
         if (EqualsNoCase(word.c_str(), L"nosubckt")) {
             request.flags |= kSaveBiasNoSubckt;
             continue;
@@ -82,7 +80,7 @@ bool ReadSaveBiasCard(const InterfaceVars& vars, const wchar_t* text, std::wstri
 
         while (*cursor && (IsCardWhite(*cursor) || *cursor == L'='))
             ++cursor;
-        const std::wstring value = NextParamToken(&cursor);
+        const std::wstring value = NextParamTokenStatic(&cursor);
         std::wstring upper;
         ToUpperWString(upper, kValued[which], std::wcslen(kValued[which]));
         if (value.empty() || kNumberStart.find(value[0]) == std::wstring_view::npos)

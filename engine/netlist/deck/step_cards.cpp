@@ -1,10 +1,9 @@
 // The .step related rewrites of a read deck: .dc sweeps of parameters and model
 // parameters, .temp cards, and the extraction and merging of .step cards.
-#include "engine/core/card_tokens.h"
-#include "engine/core/deck_words.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_word_lists.h"
 #include "engine/netlist/deck/netlist_reader.h"
@@ -30,9 +29,7 @@ void ConvertTempCard(Card* c) {
         ++p;
     std::wstring_view w = NextWordView(&p);
     if (w.empty()) return;
-    const wchar_t* q = p;
-    while (IsCardWhite(*q))
-        ++q;
+    const wchar_t* q = SkipCardWhite(p);
     std::wstring n;
     if ((*q >= L'0' && *q <= L'9') || *q == L'+' || *q == L'-' || *q == L'.')
         n = FormatWide(L".step temp list {:s} {:s}", w, std::wstring_view(p));

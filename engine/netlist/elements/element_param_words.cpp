@@ -1,7 +1,7 @@
 // Parameter-word scans over the rest of an element card.
 #include "engine/netlist/elements/element_param_words.h"
-#include "engine/core/deck_words.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card_word_lists.h"
 
 namespace tarvex {
@@ -18,10 +18,7 @@ bool ReachesWord(const wchar_t* rest, std::wstring_view target, std::wstring_vie
         if (w.empty()) return false;
         if (w == target) {
             if (!needsAssign) return true;
-            const wchar_t* q = p;
-            while (IsCardWhite(*q))
-                ++q;
-            if (*q == L'=') return true;
+            if (*SkipCardWhite(p) == L'=') return true;
         }
         if (!isWord(w)) return false;
         if (w != flagWord) NextAssignWordView(&p);

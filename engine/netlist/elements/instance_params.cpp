@@ -4,9 +4,9 @@
 #include "engine/netlist/elements/instance_params.h"
 
 #include "engine/circuit/circuit.h"
-#include "engine/core/card_tokens.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/core/text_cursor.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/param_by_name.h"

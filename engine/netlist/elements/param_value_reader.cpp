@@ -5,7 +5,7 @@
 #include "engine/netlist/elements/param_value_reader.h"
 
 #include "engine/circuit/circuit.h"
-#include "engine/core/card_tokens.h"
+#include "engine/core/text_cursor.h"
 #include "engine/expr/behavioral_parser.h"
 #include "engine/expr/card_value.h"
 #include "engine/expr/value_functions.h"

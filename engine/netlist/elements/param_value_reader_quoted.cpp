@@ -1,21 +1,12 @@
 // The quoted-word reader of the parameter value reader.
 #include "engine/core/raise_format.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/elements/param_value_reader.h"
 
 namespace tarvex {
 
-namespace {
-
-bool IsWordSeparator(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'(' || c == L')' || c == L',' || c == L'=';
-}
-
-} // namespace
-
 std::wstring_view ReadQuotedWord(const wchar_t** cursor, bool skipSeparators) {
-    const wchar_t* p = *cursor;
-    while (*p && IsWordSeparator(*p))
-        ++p;
+    const wchar_t* p = SkipCardFieldDelimiters(*cursor);
     std::wstring_view word;
     if (*p == L'"' || *p == L'\'') {
         const wchar_t quote = *p;
@@ -28,13 +19,11 @@ std::wstring_view ReadQuotedWord(const wchar_t** cursor, bool skipSeparators) {
         p = end + 1;
     } else {
         const wchar_t* start = p;
-        while (*p && !IsWordSeparator(*p))
+        while (*p && !IsCardFieldDelimiter(*p))
             ++p;
         word = std::wstring_view(start, static_cast<std::size_t>(p - start));
     }
-    while (*p == L' ' || *p == L'\t' || (skipSeparators && (*p == L'=' || *p == L',')))
-        ++p;
-    *cursor = p;
+    *cursor = SkipCardFieldTrailer(p, skipSeparators);
     return word;
 }
 

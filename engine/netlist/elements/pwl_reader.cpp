@@ -5,9 +5,9 @@
 // forever" needs a period above 0. The file buffer belongs to one list read.
 #include "engine/netlist/elements/pwl_reader.h"
 
-#include "engine/core/card_tokens.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/expr/card_value.h"
 #include "engine/expr/value_functions.h"
 #include "engine/netlist/elements/param_value_reader.h"
@@ -52,9 +52,7 @@ bool IsPwlSeparator(wchar_t c) {
 
 // Nothing but separators left on the card.
 bool AtCardEnd(const wchar_t* p) {
-    while (*p == L' ' || *p == L'\t' || *p == L'(' || *p == L')' || *p == L',' || *p == L'=')
-        ++p;
-    return *p == 0;
+    return *SkipCardFieldDelimiters(p) == 0;
 }
 
 std::wstring NextWord(const wchar_t** cursor) {

@@ -3,10 +3,10 @@
 #include "engine/netlist/models/model_card.h"
 
 #include "engine/circuit/circuit.h"
-#include "engine/core/card_tokens.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
+#include "engine/core/text_cursor.h"
 #include "engine/devices/registry/device_kind_table.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_value_helpers.h"

@@ -6,8 +6,8 @@
 
 #include "engine/circuit/circuit.h"
 #include "engine/core/callbacks.h"
-#include "engine/core/card_tokens.h"
 #include "engine/core/raise_format.h"
+#include "engine/core/text_cursor.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"

@@ -4,11 +4,10 @@
 #include "engine/netlist/models/model_pass.h"
 
 #include "engine/circuit/circuit.h"
-#include "engine/core/deck_words.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
-#include "engine/core/text_tokenizers.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_word_lists.h"
 #include "engine/netlist/deck/savebias_cards.h"
@@ -25,12 +24,6 @@
 namespace tarvex {
 
 namespace {
-
-const wchar_t* SkipBlanksTabs(const wchar_t* p) {
-    while (*p == L' ' || *p == L'\t')
-        ++p;
-    return p;
-}
 
 using ModelIndex = std::unordered_map<std::wstring, Card*>;
 
@@ -82,8 +75,7 @@ void ExpandOnce(Card* m, const wchar_t* base) {
         std::wstring_view r = rest;
         if (t2 != 0 && t1 == t2) {
             r = r.substr(std::min(kModelTypeKeywords[t2 - 1].size(), r.size()));
-            while (!r.empty() && (r.front() == L' ' || r.front() == L'\t'))
-                r.remove_prefix(1);
+            r = SkipBlanksTabsSV(r);
         }
         text = FormatWide(L".model {:s} {:s} {:s}", name, b, r);
     }

@@ -4,11 +4,11 @@
 #include "engine/netlist/nodes/shorted_elements.h"
 
 #include "engine/circuit/hier_display_names.h"
-#include "engine/core/card_tokens.h"
 #include "engine/core/number_format.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/net_alias.h"
 #include "engine/netlist/subckt/subckt_node_counts.h"
@@ -49,8 +49,7 @@ void CheckShortedElement(SolverGlobalsCommon& g, wchar_t* text) {
         }
     }
 
-    while (*cursor == L' ' || *cursor == L'\t')
-        ++cursor;
+    cursor = SkipBlanksTabs(cursor);
     const std::wstring_view rest(cursor);
     if (c == L'g' && rest.find(L"table") != std::wstring_view::npos) return;
     if (c == L'b' && !rest.empty() && rest[0] == L'i') return;

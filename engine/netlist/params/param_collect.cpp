@@ -1,8 +1,8 @@
 // .param and .func line parsing and the collection of a step's table.
 #include "engine/netlist/params/param_collect.h"
-#include "engine/core/deck_words.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -14,18 +14,10 @@ namespace tarvex {
 
 namespace {
 
-const wchar_t* SkipBlanks(const wchar_t* p) {
-    while (*p && IsCardWhite(*p))
-        ++p;
-    return p;
-}
-
 // The text after the card's first word (the keyword).
 const wchar_t* AfterKeyword(const wchar_t* t) {
-    const wchar_t* p = SkipBlanks(t);
-    while (*p && !IsCardWhite(*p))
-        ++p;
-    return SkipBlanks(p);
+    NextWordView(&t);
+    return SkipCardWhite(t);
 }
 
 void Problem(std::wstring* errorText, const std::wstring& message) {
@@ -73,8 +65,8 @@ const wchar_t* ParseParamLineFrom(SolverGlobalsCommon& g, const wchar_t* p, Para
     while (*q && !IsCardWhite(*q) && *q != L'=')
         ++q;
     const std::wstring name(nameStart, static_cast<std::size_t>(q - nameStart));
-    q = SkipBlanks(q);
-    if (*q == L'=') q = SkipBlanks(q + 1);
+    q = SkipCardWhite(q);
+    if (*q == L'=') q = SkipCardWhite(q + 1);
 
     const wchar_t* exprStart = q;
     const wchar_t* exprEnd = nullptr; // one past the last character
@@ -102,7 +94,7 @@ const wchar_t* ParseParamLineFrom(SolverGlobalsCommon& g, const wchar_t* p, Para
         *errorText = message;
         return nullptr;
     }
-    const wchar_t* next = SkipBlanks(exprEnd);
+    const wchar_t* next = SkipCardWhite(exprEnd);
     if (!entry) return next;
 
     entry->name = name;
@@ -134,16 +126,16 @@ void ParseFuncLineFrom(const wchar_t* p, ParamTableElement& entry, std::wstring*
     entry.name.assign(nameStart, static_cast<std::size_t>(q - nameStart));
     entry.isFunction = 1;
     entry.arguments.clear();
-    q = SkipBlanks(q);
+    q = SkipCardWhite(q);
     if (*q != L'(') {
         Problem(errorText, problem);
     } else {
-        q = SkipBlanks(q + 1);
+        q = SkipCardWhite(q + 1);
         if (*q == L')') {
             ++q;
         } else {
             for (;;) {
-                q = SkipBlanks(q);
+                q = SkipCardWhite(q);
                 if (*q == L',') {
                     Problem(errorText, problem);
                     ++q;
@@ -153,8 +145,8 @@ void ParseFuncLineFrom(const wchar_t* p, ParamTableElement& entry, std::wstring*
                 while (*q && !IsCardWhite(*q) && *q != L',' && *q != L')')
                     ++q;
                 if (q > a) entry.arguments.emplace_back(a, static_cast<std::size_t>(q - a));
-                q = SkipBlanks(q);
-                if (*q == L',') q = SkipBlanks(q + 1);
+                q = SkipCardWhite(q);
+                if (*q == L',') q = SkipCardWhite(q + 1);
                 if (*q == L')') {
                     ++q;
                     break;
@@ -166,9 +158,9 @@ void ParseFuncLineFrom(const wchar_t* p, ParamTableElement& entry, std::wstring*
             }
         }
     }
-    q = SkipBlanks(q);
+    q = SkipCardWhite(q);
     if (*q == L'=') ++q;
-    q = SkipBlanks(q);
+    q = SkipCardWhite(q);
     entry.expression = q;
     StripOuterBraces(entry.expression);
     entry.value = 0.0;

@@ -2,12 +2,12 @@
 // collected first and the new text is built once. Failed expressions are logged
 // and their braces turned into parentheses; an "unexpected token" is fatal.
 #include "engine/netlist/params/param_substitute.h"
-#include "engine/core/deck_words.h"
 #include "engine/core/number_format.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/expr/deck_evaluator.h"
 #include "engine/expr/expr_tokenizer.h"
 #include "engine/netlist/cards/card.h"

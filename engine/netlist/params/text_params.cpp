@@ -2,11 +2,11 @@
 // sweep count bound and a value length bound keep definitions that refer to
 // each other (which make their texts grow without end) from hanging the run.
 #include "engine/netlist/params/text_params.h"
-#include "engine/core/deck_words.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/expr/deck_evaluator.h"
 #include "engine/expr/expr_error.h"
 #include "engine/netlist/cards/card.h"
@@ -24,12 +24,7 @@ namespace {
 constexpr std::size_t kMaxTextValue = 1u << 16;
 
 std::wstring Trimmed(const std::wstring& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && IsCardWhite(s[a]))
-        ++a;
-    while (b > a && IsCardWhite(s[b - 1]))
-        --b;
-    return s.substr(a, b - a);
+    return std::wstring(TrimCardWhiteSV(s));
 }
 
 bool StartsWith(const wchar_t* t, const wchar_t* prefix) {
@@ -45,8 +40,7 @@ std::wstring CardTail(const SolverGlobalsCommon& g, std::int32_t origin) {
 void NextTextToken(TextEvaluator& ev) {
     const std::wstring& x = ev.expression;
     std::size_t& p = ev.cursor;
-    while (p < x.size() && IsCardWhite(x[p]))
-        ++p;
+    p = SkipCardWhiteAt(x, p);
     ev.tokenIndex = 0;
     if (p >= x.size()) {
         ev.token.clear();
@@ -203,10 +197,7 @@ const wchar_t* ParseTextDefinition(const wchar_t* cursor, TextDefinition& out, S
             out.value += c;
             ++p;
         } else {
-            const wchar_t* q = p;
-            while (*q && IsCardWhite(*q))
-                ++q;
-            if (*q != L'+') break;
+            if (*SkipCardWhite(p) != L'+') break;
             while (*p && (IsCardWhite(*p) || *p == L'+'))
                 out.value += *p++;
         }

@@ -4,19 +4,11 @@
 #include "engine/netlist/subckt/hierarchy_names.h"
 
 #include "engine/core/tarvex_error.h"
-#include "engine/core/text_tokenizers.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/nodes/node_name_table.h"
 #include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
-
-namespace {
-
-bool IsPathEnd(wchar_t c) {
-    return c == L' ' || (c >= 9 && c <= 13) || c == 0x2028;
-}
-
-} // namespace
 
 int BuildPortMap(SolverGlobalsCommon& g, std::wstring_view portText, std::wstring_view instanceText,
                  std::wstring_view subcircuitName) {
@@ -98,7 +90,7 @@ void RecordInstanceName(SolverGlobalsCommon& g, std::wstring_view cardText) {
     if (path.starts_with(L'x')) path.remove_prefix(1);
     if (path.starts_with(L':')) path.remove_prefix(1);
     std::size_t end = 0;
-    while (end < path.size() && !IsPathEnd(path[end]))
+    while (end < path.size() && !IsCardWhite(path[end]))
         ++end;
     path = path.substr(0, end);
 

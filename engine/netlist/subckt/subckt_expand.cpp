@@ -7,12 +7,11 @@
 // met; a card budget bounds how far a deck without recursion may grow.
 #include "engine/netlist/subckt/subckt_expand.h"
 
-#include "engine/core/deck_words.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
-#include "engine/core/text_tokenizers.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/params/param_collect.h"
 #include "engine/netlist/solver_globals.h"
@@ -35,26 +34,14 @@ bool StartsWith(const Card* card, const wchar_t* prefix) {
 }
 
 const wchar_t* AfterFirstWord(const wchar_t* t) {
-    while (*t && IsCardWhite(*t))
-        ++t;
-    while (*t && !IsCardWhite(*t))
-        ++t;
-    while (*t && IsCardWhite(*t))
-        ++t;
-    return t;
+    NextWordView(&t);
+    return SkipCardWhite(t);
 }
 
 std::int32_t CountPorts(std::wstring_view ports) {
     std::int32_t count = 0;
-    std::size_t i = 0;
-    while (i < ports.size()) {
-        while (i < ports.size() && IsCardWhite(ports[i]))
-            ++i;
-        if (i == ports.size()) break;
+    while (!NextWordSV(ports).empty())
         ++count;
-        while (i < ports.size() && !IsCardWhite(ports[i]))
-            ++i;
-    }
     return count;
 }
 

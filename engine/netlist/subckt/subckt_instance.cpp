@@ -5,12 +5,11 @@
 // carry the instance path, ports become the outer nodes with a pin annotation.
 #include "engine/netlist/subckt/subckt_instance.h"
 
-#include "engine/core/card_tokens.h"
 #include "engine/core/ident_letter.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
-#include "engine/core/text_tokenizers.h"
+#include "engine/core/text_cursor.h"
 #include "engine/expr/expr_tokenizer.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/params/param_collect.h"
@@ -31,9 +30,6 @@ namespace {
 constexpr wchar_t kNoteOpen = 0x00AB;
 constexpr wchar_t kNoteClose = 0x00BB;
 
-bool IsBlankOrTab(wchar_t c) {
-    return c == L' ' || c == L'\t';
-}
 bool IsCardSeparator(wchar_t c) {
     return c == L' ' || (c >= 9 && c <= 13) || c == L'(' || c == L')' || c == L',';
 }
@@ -85,7 +81,7 @@ std::size_t ArgumentEnd(std::wstring_view text, std::size_t from, const Card* ca
         const wchar_t c = text[j];
         if (c == L')' || c == L',') break;
         if (c == L'(') {
-            j += WithHiddenText(card, [&] { return FindMatchingBracket(text.data() + j, text.size() - j); });
+            j += WithHiddenText(card, [&] { return MatchClosingBracketN(text.data() + j, text.size() - j); });
         }
         ++j;
     }
@@ -101,12 +97,6 @@ std::wstring_view BranchCurrentNameAt(std::wstring_view text, std::size_t i) {
     if (end - i > 30) return {};
     const std::wstring_view name = text.substr(i, end - i);
     return IsBranchCurrentNameView(name.data(), name.size()) ? name : std::wstring_view();
-}
-
-std::size_t SkipBlanksAt(std::wstring_view text, std::size_t i) {
-    while (i < text.size() && IsBlankOrTab(text[i]))
-        ++i;
-    return i;
 }
 
 void AppendVoltageArgument(std::wstring& out, const SolverGlobalsCommon& g, std::wstring_view argument,
@@ -140,7 +130,7 @@ std::wstring_view TakeNodeToken(std::wstring_view& cursor) {
     const std::wstring_view token = TakeCardToken(cursor);
     while (!cursor.empty() && IsCardSeparator(cursor.front()))
         cursor.remove_prefix(1);
-    return StripSpanBrackets(token, nullptr);
+    return StripBracketsSV(token, nullptr);
 }
 
 std::wstring_view CutBeforeFirstAssignment(std::wstring_view text) {
@@ -186,11 +176,11 @@ std::wstring RewriteProbeReferences(const SolverGlobalsCommon& g, std::wstring_v
         const bool afterLetter = i > 0 && IsExprIdentLetter(text[i - 1]);
         std::wstring_view word;
         if (!afterLetter && c == L'i') word = BranchCurrentNameAt(text, i);
-        std::size_t open = word.empty() ? std::wstring_view::npos : SkipBlanksAt(text, i + word.size());
+        std::size_t open = word.empty() ? std::wstring_view::npos : SkipBlanksTabsAt(text, i + word.size());
         if (open == std::wstring_view::npos || open >= text.size() || text[open] != L'(') {
             word = {};
             if (!afterLetter && (c == L'v' || c == L'i')) {
-                open = SkipBlanksAt(text, i + 1);
+                open = SkipBlanksTabsAt(text, i + 1);
                 if (open < text.size() && text[open] == L'(') word = text.substr(i, 1);
             }
         }
@@ -204,7 +194,7 @@ std::wstring RewriteProbeReferences(const SolverGlobalsCommon& g, std::wstring_v
         out += L'(';
         std::size_t from = open + 1;
         std::size_t end = ArgumentEnd(text, from, card);
-        const std::wstring_view first = StripSpanBrackets(text.substr(from, end - from), nullptr);
+        const std::wstring_view first = StripBracketsSV(text.substr(from, end - from), nullptr);
         if (word != L"v") {
             AppendPrefixedName(out, first, path);
             i = end;
@@ -220,11 +210,11 @@ std::wstring RewriteProbeReferences(const SolverGlobalsCommon& g, std::wstring_v
             while (end < text.size() && text[end] != L')') {
                 if (text[end] == L'(')
                     end += WithHiddenText(
-                        card, [&] { return FindMatchingBracket(text.data() + end, text.size() - end); });
+                        card, [&] { return MatchClosingBracketN(text.data() + end, text.size() - end); });
                 ++end;
             }
             out += L',';
-            AppendVoltageArgument(out, g, StripSpanBrackets(text.substr(from, end - from), nullptr), path,
+            AppendVoltageArgument(out, g, StripBracketsSV(text.substr(from, end - from), nullptr), path,
                                   false);
             next = end;
         }
@@ -257,7 +247,7 @@ void RewriteElementCard(SolverGlobalsCommon& g, Card* card, std::wstring_view pa
         while (!cursor.empty() && IsCardSeparator(cursor.front()))
             cursor.remove_prefix(1);
         const bool bracketed = raw.starts_with(L'[');
-        const std::wstring_view token = StripSpanBrackets(raw, nullptr);
+        const std::wstring_view token = StripBracketsSV(raw, nullptr);
         if (token.empty()) RaiseTarvexErrorStr(L"Too few nodes: {:s}", MessageText(card));
         if (bracketed) out += L'[';
         std::wstring_view annotation;

@@ -5,7 +5,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
-#include "engine/core/text_tokenizers.h"
+#include "engine/core/text_cursor.h"
 #include "engine/expr/value_functions.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/solver_globals.h"
@@ -35,22 +35,6 @@ constexpr std::array<ModelTypeRow, 26> kModelTypes{{
     {L"r", L'r'},       {L"res", L'r'},  {L"sw", L's'},   {L"urc", L'u'},    {L"vdmos", L'm'},
     {L"vswitch", L's'},
 }};
-
-std::wstring_view SkipWhite(std::wstring_view v) {
-    while (!v.empty() && IsCardWhite(v.front()))
-        v.remove_prefix(1);
-    return v;
-}
-
-std::wstring_view NextWord(std::wstring_view& v) {
-    v = SkipWhite(v);
-    std::size_t end = 0;
-    while (end < v.size() && !IsCardWhite(v[end]))
-        ++end;
-    const std::wstring_view word = v.substr(0, end);
-    v.remove_prefix(end);
-    return word;
-}
 
 void Replace(Card* card, const std::wstring& text) {
     ReplaceCardText(card, SizedWcsdup(text.c_str()));
@@ -139,7 +123,7 @@ std::wstring RewriteInitialConditions(const SolverGlobalsCommon& g, std::wstring
         out += rest.substr(pos, at - pos);
         const std::size_t open = at + 1;
         const std::size_t close = open + WithHiddenText(card, [&] {
-                                      return FindMatchingBracket(rest.data() + open, rest.size() - open);
+                                      return MatchClosingBracketN(rest.data() + open, rest.size() - open);
                                   });
         const std::wstring_view argument = TrimUnbracketSV(rest.substr(open + 1, close - open - 1));
         out += rest[at];
@@ -220,7 +204,7 @@ void RenameModelReferences(SolverGlobalsCommon& g, Card* body, std::wstring_view
                            std::wstring_view subcircuit) {
     for (Card* card = body; card; card = card->next) {
         if (!card->text) continue;
-        const std::wstring_view text = SkipWhite(card->text);
+        const std::wstring_view text = SkipCardWhiteSV(card->text);
         if (text.empty() || text.front() < L'c' || text.front() > L'z') continue;
         const wchar_t letter = text.front();
         ModelPosition where{};
@@ -261,7 +245,7 @@ void RewriteBodyDotCard(SolverGlobalsCommon& g, Card* card, std::wstring_view pa
         const std::wstring_view keyword = text.starts_with(L".ic") ? L".ic" : L".nodeset";
         Replace(card, RewriteInitialConditions(g, keyword, text.substr(keyword.size()), path, card));
     } else if (text.starts_with(L".output")) {
-        std::wstring rest(SkipWhite(text.substr(7)));
+        std::wstring rest(SkipCardWhiteSV(text.substr(7)));
         if (!rest.empty() && rest.front() == L'(') rest.insert(rest.begin(), L'v');
         const std::wstring rewritten = RewriteProbeReferences(g, rest, path, card);
         std::wstring out = L".output ";
@@ -269,9 +253,9 @@ void RewriteBodyDotCard(SolverGlobalsCommon& g, Card* card, std::wstring_view pa
         Replace(card, out);
     } else if (text.starts_with(L".rule")) {
         std::wstring_view rest = text.substr(5);
-        const std::wstring_view first = NextWord(rest);
-        const std::wstring_view second = NextWord(rest);
-        rest = SkipWhite(rest);
+        const std::wstring_view first = NextWordSV(rest);
+        const std::wstring_view second = NextWordSV(rest);
+        rest = SkipCardWhiteSV(rest);
         Replace(card,
                 FormatWide(L".rule {} {} {}", first, second, RewriteProbeReferences(g, rest, path, card)));
     }

@@ -4,7 +4,7 @@
 
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
-#include "engine/core/text_tokenizers.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/subckt_instance.h"
@@ -25,12 +25,11 @@ std::wstring_view FirstWord(std::wstring_view text) {
 
 // Tokens of a coupled-line card: separators blank, tab, '=', '(', ')' and ','.
 std::wstring_view NextCplToken(std::wstring_view& v) {
-    constexpr std::wstring_view kSeparators = L" \t=(),";
     std::size_t i = 0;
-    while (i < v.size() && kSeparators.find(v[i]) != std::wstring_view::npos)
+    while (i < v.size() && IsCardFieldDelimiter(v[i]))
         ++i;
     std::size_t end = i;
-    while (end < v.size() && kSeparators.find(v[end]) == std::wstring_view::npos)
+    while (end < v.size() && !IsCardFieldDelimiter(v[end]))
         ++end;
     const std::wstring_view token = v.substr(i, end - i);
     v.remove_prefix(end);
@@ -139,9 +138,7 @@ std::int32_t CountCplNodes(std::wstring_view text) {
 }
 
 std::int32_t DeviceReferenceCount(std::wstring_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsCardWhite(text[i]))
-        ++i;
+    const std::size_t i = SkipCardWhiteAt(text, 0);
     if (i == text.size()) return 0;
     switch (text[i]) {
     case L'k':

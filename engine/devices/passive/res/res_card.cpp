@@ -2,9 +2,9 @@
 // then name=value parameters. Cards without a model share one default model
 // "R" per parse.
 #include "engine/circuit/circuit.h"
-#include "engine/core/card_tokens.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/expr/card_value.h"
@@ -42,10 +42,7 @@ template <class T> ModelHandle DefaultResistorModel(CKTcircuit<T>* ckt, ParseTab
 // 'r' then, after blanks or tabs, '='.
 bool IsResistanceAssignment(const wchar_t* p) {
     if (*p != L'r') return false;
-    ++p;
-    while (*p == L' ' || *p == L'\t')
-        ++p;
-    return *p == L'=';
+    return *SkipBlanksTabs(p + 1) == L'=';
 }
 
 } // namespace
@@ -67,8 +64,7 @@ template <class T> InstanceHandle ReadResistorCard(CKTcircuit<T>* ckt, ParseTabl
     }
     if (hidden) AddToSaveList(g, name.data(), name.size());
 
-    while (*cur == L' ' || *cur == L'\t')
-        ++cur;
+    cur = SkipBlanksTabs(cur);
     if (*cur == 0)
         RaiseTarvexErrorArgs(L"{:c}{:s}: Missing resistance value.", ToUpperLatin1(name[0]),
                              std::wstring_view(name).substr(1));

@@ -2,7 +2,7 @@
 // value (the DC value unless a "dc" parameter gives one) and name=value
 // parameters. Every source lives under one default model "V" per parse.
 #include "engine/circuit/circuit.h"
-#include "engine/core/card_tokens.h"
+#include "engine/core/text_cursor.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"
