@@ -53,13 +53,13 @@ std::int32_t Low32(std::int64_t v) {
 }
 
 template <class T> double RealOfVariant(ParamVariant<T>* v) {
-    return static_cast<double>(std::get<2>(*v));
+    return static_cast<double>(AsReal(*v));
 }
 template <class T> std::int64_t IntOfVariant(ParamVariant<T>* v) {
-    return std::get<1>(*v);
+    return AsInteger(*v);
 }
 template <class T> const std::wstring& TextOfVariant(ParamVariant<T>* v) {
-    return std::get<4>(*v);
+    return AsText(*v);
 }
 
 void SetTaskFlag(TSKtask& task, std::uint16_t bit, bool on) {
@@ -161,7 +161,7 @@ template <class T> int ApplyOptionValue(CKTcircuit<T>* ckt, const wchar_t* name,
 template <class T>
 std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value) {
     constexpr std::uint32_t kRefused = ~std::uint32_t{0};
-    if (id < 1 || id > 113) return kRefused;
+    if (id < kOptGmin || id > kOptLoginternals) return kRefused;
     TSKtask& task = *static_cast<TSKtask*>(job);
     SolverGlobals<T>& g = OwnerOf(ckt);
 
