@@ -1,50 +1,71 @@
-// Descriptors of the six analyses: their keyword rows, domain and initial-
-// conditions flag. The setters, queries, initialisation and analysis functions
-// are the analyses' own; an empty slot is a step the analysis does not offer.
+// Descriptors of the six analyses: their keyword rows (ids in
+// analysis_params.h), domain and initial-conditions flag. The setters, queries, initialisation and analysis
+// functions are the analyses' own; an empty slot is a step the analysis does not offer.
+#include "engine/analysis/analysis_params.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/analysis_descriptor.h"
 
 namespace tarvex {
 
+const ParameterRow ACanalysisParams[7] = {
+    {L"start", kAcParamStart, kParamReal},
+    {L"stop", kAcParamStop, kParamReal},
+    {L"numsteps", kAcParamNumsteps, kParamInteger},
+    {L"dec", kAcParamDec, kParamFlag},
+    {L"oct", kAcParamOct, kParamFlag},
+    {L"lin", kAcParamLin, kParamFlag},
+    {L"list", kAcParamList, kParamFlag},
+};
+
+const ParameterRow DCanalysisParams[24] = {
+    {L"name1", kDcParamName1, kParamInstanceName}, {L"start1", kDcParamStart1, kParamReal},
+    {L"stop1", kDcParamStop1, kParamReal},         {L"step1", kDcParamStep1, kParamReal},
+    {L"lin1", kDcParamLin1, kParamFlag},           {L"oct1", kDcParamOct1, kParamFlag},
+    {L"dec1", kDcParamDec1, kParamFlag},           {L"list1", kDcParamList1, kParamFlag},
+    {L"name2", kDcParamName2, kParamInstanceName}, {L"start2", kDcParamStart2, kParamReal},
+    {L"stop2", kDcParamStop2, kParamReal},         {L"step2", kDcParamStep2, kParamReal},
+    {L"lin2", kDcParamLin2, kParamFlag},           {L"oct2", kDcParamOct2, kParamFlag},
+    {L"dec2", kDcParamDec2, kParamFlag},           {L"list2", kDcParamList2, kParamFlag},
+    {L"name3", kDcParamName3, kParamInstanceName}, {L"start3", kDcParamStart3, kParamReal},
+    {L"stop3", kDcParamStop3, kParamReal},         {L"step3", kDcParamStep3, kParamReal},
+    {L"lin3", kDcParamLin3, kParamFlag},           {L"oct3", kDcParamOct3, kParamFlag},
+    {L"dec3", kDcParamDec3, kParamFlag},           {L"list3", kDcParamList3, kParamFlag},
+};
+
+const ParameterRow TRANanalysisParams[11] = {
+    {L"tstart", kTranParamTstart, kParamReal},
+    {L"tstop", kTranParamTstop, kParamReal},
+    {L"tstep", kTranParamTstep, kParamReal},
+    {L"dtmax", kTranParamDtmax, kParamReal},
+    {L"uic", kTranParamUic, kParamFlag},
+    {L"skipbp", kTranParamUic, kParamFlag},
+    {L"startup", kTranParamStartup, kParamFlag},
+    {L"steady", kTranParamSteady, kParamFlag},
+    {L"fra", kTranParamFra, 0},
+    {L"nodiscard", kTranParamNodiscard, kParamFlag},
+    {L"step", kTranParamStep, kParamFlag},
+};
+
+const ParameterRow TFanalysisParams[5] = {
+    {L"outpos", kTfParamOutpos, kParamNode},       {L"outneg", kTfParamOutneg, kParamNode},
+    {L"outname", kTfParamOutname, kParamString},   {L"outsrc", kTfParamOutsrc, kParamInstanceName},
+    {L"insrc", kTfParamInsrc, kParamInstanceName},
+};
+
+const ParameterRow NOISEanalysisParams[10] = {
+    {L"output", kNoiseParamOutput, kParamString},
+    {L"outputref", kNoiseParamOutputref, kParamString},
+    {L"input", kNoiseParamInput, kParamString},
+    {L"dec", kNoiseParamDec, kParamFlag},
+    {L"oct", kNoiseParamOct, kParamFlag},
+    {L"lin", kNoiseParamLin, kParamFlag},
+    {L"numsteps", kNoiseParamNumsteps, kParamInteger},
+    {L"start", kNoiseParamStart, kParamReal},
+    {L"stop", kNoiseParamStop, kParamReal},
+    {L"list", kNoiseParamList, kParamFlag},
+};
+
 namespace {
-
-constexpr ParameterRow kACRows[] = {
-    {L"start", 4, kParamReal}, {L"stop", 5, kParamReal}, {L"numsteps", 6, kParamInteger},
-    {L"dec", 1, kParamFlag},   {L"oct", 2, kParamFlag},  {L"lin", 3, kParamFlag},
-    {L"list", 7, kParamFlag},
-};
-
-// Three sweeps of eight rows; sweep n uses the ids 8(n - 1) + 1 to 8(n - 1) + 8.
-constexpr ParameterRow kDCRows[] = {
-    {L"name1", 1, kParamInstanceName}, {L"start1", 2, kParamReal},         {L"stop1", 3, kParamReal},
-    {L"step1", 4, kParamReal},         {L"lin1", 5, kParamFlag},           {L"oct1", 6, kParamFlag},
-    {L"dec1", 7, kParamFlag},          {L"list1", 8, kParamFlag},          {L"name2", 9, kParamInstanceName},
-    {L"start2", 10, kParamReal},       {L"stop2", 11, kParamReal},         {L"step2", 12, kParamReal},
-    {L"lin2", 13, kParamFlag},         {L"oct2", 14, kParamFlag},          {L"dec2", 15, kParamFlag},
-    {L"list2", 16, kParamFlag},        {L"name3", 17, kParamInstanceName}, {L"start3", 18, kParamReal},
-    {L"stop3", 19, kParamReal},        {L"step3", 20, kParamReal},         {L"lin3", 21, kParamFlag},
-    {L"oct3", 22, kParamFlag},         {L"dec3", 23, kParamFlag},          {L"list3", 24, kParamFlag},
-};
-
-// `skipbp` shares the id of `uic`; `fra` takes no value.
-constexpr ParameterRow kTRANRows[] = {
-    {L"tstart", 1, kParamReal},    {L"tstop", 2, kParamReal},  {L"tstep", 3, kParamReal},
-    {L"dtmax", 4, kParamReal},     {L"uic", 5, kParamFlag},    {L"skipbp", 5, kParamFlag},
-    {L"startup", 6, kParamFlag},   {L"steady", 7, kParamFlag}, {L"fra", 10, 0},
-    {L"nodiscard", 8, kParamFlag}, {L"step", 9, kParamFlag},
-};
-
-constexpr ParameterRow kTFRows[] = {
-    {L"outpos", 1, kParamNode},         {L"outneg", 2, kParamNode},        {L"outname", 5, kParamString},
-    {L"outsrc", 3, kParamInstanceName}, {L"insrc", 4, kParamInstanceName},
-};
-
-constexpr ParameterRow kNOISERows[] = {
-    {L"output", 1, kParamString},    {L"outputref", 2, kParamString}, {L"input", 3, kParamString},
-    {L"dec", 9, kParamFlag},         {L"oct", 10, kParamFlag},        {L"lin", 11, kParamFlag},
-    {L"numsteps", 6, kParamInteger}, {L"start", 4, kParamReal},       {L"stop", 5, kParamReal},
-    {L"list", 8, kParamFlag},
-};
 
 template <std::size_t N> constexpr std::uint64_t RowCount(const ParameterRow (&)[N]) {
     return N;
@@ -53,16 +74,18 @@ template <std::size_t N> constexpr std::uint64_t RowCount(const ParameterRow (&)
 } // namespace
 
 template <class T> const AnalysisDescriptor<T>* ACanalysisDescriptor() {
-    static constexpr AnalysisDescriptor<T> d{.paramCount = RowCount(kACRows),
-                                             .params = kACRows,
+    static constexpr AnalysisDescriptor<T> d{.paramCount = RowCount(ACanalysisParams),
+                                             .params = ACanalysisParams,
                                              .domain = kDomainFrequency,
                                              .initialConditions = 1};
     return &d;
 }
 
 template <class T> const AnalysisDescriptor<T>* DCanalysisDescriptor() {
-    static constexpr AnalysisDescriptor<T> d{
-        .paramCount = RowCount(kDCRows), .params = kDCRows, .domain = kDomainSweep, .initialConditions = 1};
+    static constexpr AnalysisDescriptor<T> d{.paramCount = RowCount(DCanalysisParams),
+                                             .params = DCanalysisParams,
+                                             .domain = kDomainSweep,
+                                             .initialConditions = 1};
     return &d;
 }
 
@@ -72,22 +95,24 @@ template <class T> const AnalysisDescriptor<T>* OPanalysisDescriptor() {
 }
 
 template <class T> const AnalysisDescriptor<T>* TRANanalysisDescriptor() {
-    static constexpr AnalysisDescriptor<T> d{.paramCount = RowCount(kTRANRows),
-                                             .params = kTRANRows,
+    static constexpr AnalysisDescriptor<T> d{.paramCount = RowCount(TRANanalysisParams),
+                                             .params = TRANanalysisParams,
                                              .domain = kDomainTime,
                                              .initialConditions = 1};
     return &d;
 }
 
 template <class T> const AnalysisDescriptor<T>* TFanalysisDescriptor() {
-    static constexpr AnalysisDescriptor<T> d{
-        .paramCount = RowCount(kTFRows), .params = kTFRows, .domain = kDomainNone, .initialConditions = 1};
+    static constexpr AnalysisDescriptor<T> d{.paramCount = RowCount(TFanalysisParams),
+                                             .params = TFanalysisParams,
+                                             .domain = kDomainNone,
+                                             .initialConditions = 1};
     return &d;
 }
 
 template <class T> const AnalysisDescriptor<T>* NOISEanalysisDescriptor() {
-    static constexpr AnalysisDescriptor<T> d{.paramCount = RowCount(kNOISERows),
-                                             .params = kNOISERows,
+    static constexpr AnalysisDescriptor<T> d{.paramCount = RowCount(NOISEanalysisParams),
+                                             .params = NOISEanalysisParams,
                                              .domain = kDomainFrequency,
                                              .initialConditions = 1};
     return &d;

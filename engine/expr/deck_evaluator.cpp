@@ -305,7 +305,7 @@ std::int32_t FirstLexicalError(DeckEvaluator& ev) {
 
 std::wstring ErrorText(const DeckEvaluator& ev, const wchar_t* lead, std::int32_t code) {
     std::wstring s = lead;
-    s += DeckErrorMessage(code);
+    s += ExprErrorMessage(code);
     s += L" in: \"";
     s += BracketedErrorText(ev, code);
     s.push_back(L'"');

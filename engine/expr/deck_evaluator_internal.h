@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/expr/deck_evaluator.h"
+#include "engine/expr/expr_error.h"
 #include "engine/expr/value_function.h"
 
 #include <cstdint>
@@ -9,29 +10,9 @@
 
 namespace tarvex::deck {
 
-// Error codes of the deck-time evaluator (the message table is DeckErrorMessage).
-enum DeckErrorCode : std::int32_t {
-    kSyntax = 1,
-    kUnbalancedParentheses = 2,
-    kNoExpression = 3,
-    kTooManyPoints = 4,
-    kBadExponent = 5,
-    kNonIntegerExponent = 6,
-    kExponentRange = 7,
-    kGarbageAtEnd = 8,
-    kUndefinedSymbol = 9,
-    kNoDigits = 10,
-    kUnknownToken = 11,
-    kTokenOverrun = 12,
-    kUnevaluatedParameter = 13,
-    kBadCall = 14,
-    kTooManyArguments = 15,
-    kTooFewArguments = 16,
-    kUnexpectedToken = 17,
-    kInfiniteRecursion = 18,
-};
-
-const wchar_t* DeckErrorMessage(std::int32_t code);
+// The error codes, shared with the .func expander (their messages are
+// ExprErrorMessage).
+using enum expr_error::Code;
 
 // Records where the error was found (the main text, or the .func body being read)
 // and throws ExprError.

@@ -252,32 +252,6 @@ void GetBodyToken(DeckEvaluator& ev) {
     Lex<true>(ev);
 }
 
-const wchar_t* DeckErrorMessage(std::int32_t code) {
-    static const wchar_t* const kMessages[] = {
-        L"",
-        L"syntax error",
-        L"unbalanced parentheses",
-        L"no expression present",
-        L"too many decimal points",
-        L"bad scientific notation",
-        L"non-integer exponent",
-        L"invalid exponentiation range",
-        L"garbage at end of expression",
-        L"undefined symbol",
-        L"no digits in number",
-        L"unknown token",
-        L"token field overrun",
-        L"yet unevaluated parameter",
-        L"bad call of user defined function",
-        L"bad call of user defined func., too many arguments",
-        L"bad call of user defined func., not enough arguments",
-        L"unexpected token",
-        L"infinite recursion",
-    };
-    if (code < 0 || code > kInfiniteRecursion) return L"";
-    return kMessages[code];
-}
-
 void Fail(DeckEvaluator& ev, std::int32_t code, bool inBody) {
     if (inBody) {
         ev.errorTextStart = ev.bodyStart;

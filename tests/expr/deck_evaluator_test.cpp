@@ -54,7 +54,7 @@ protected:
         return error;
     }
     // The message text of an error code as the evaluator reports it.
-    static std::wstring Msg(int code) { return deck::DeckErrorMessage(code); }
+    static std::wstring Msg(int code) { return ExprErrorMessage(code); }
 
     // Makes the evaluator (warnings on) with the run log in a temporary file; the text it logged.
     std::wstring MakeLogged() {
@@ -171,6 +171,19 @@ TEST_F(DeckEval, ErrorCodes) {
         const std::wstring e = ErrorOf(c.text);
         EXPECT_EQ(e.rfind(L"Error: " + Msg(c.code) + L" in: \"", 0), 0u) << c.text << L" -> " << e;
     }
+}
+
+// One table numbers the errors of the evaluator and the .func expander; 17 is
+// an unexpected token, 18 infinite recursion.
+TEST_F(DeckEval, ErrorCodesFollowTheSharedTable) {
+    EXPECT_EQ(deck::kUnexpectedToken, 17);
+    EXPECT_EQ(deck::kInfiniteRecursion, 18);
+    EXPECT_EQ(std::wstring(ExprErrorMessage(0)), L"");
+    EXPECT_EQ(std::wstring(ExprErrorMessage(17)), L"unexpected token");
+    EXPECT_EQ(std::wstring(ExprErrorMessage(18)), L"infinite recursion");
+    EXPECT_EQ(std::wstring(ExprErrorMessage(19)), L"");
+    Make();
+    EXPECT_EQ(ErrorOf(L"table(1, 2, 3, 4)").rfind(L"Error: unexpected token in: \"", 0), 0u);
 }
 
 TEST_F(DeckEval, ErrorTextMarksTheOffendingPart) {

@@ -90,8 +90,8 @@ TEST(ParseTree, CopySharesChildrenAndOwnsArgs) {
 TEST(ParseTree, CompiledExpressionIsOwnedThroughAParameterValue) {
     auto* e = new CompiledExpression<B64>();
     e->varKinds = {VAR_NODE, VAR_NAME};
-    e->vars.emplace_back(std::in_place_index<5>, 3u);
-    e->vars.emplace_back(std::in_place_index<4>, L"time");
+    e->vars.emplace_back(std::in_place_index<kValueNode>, 3u);
+    e->vars.emplace_back(std::in_place_index<kValueText>, L"time");
     auto st = std::make_unique<StateRecord<B64>>();
     st->opcode = 53;
     st->history = std::make_unique<DelayBuffer<B64>>();
@@ -99,9 +99,9 @@ TEST(ParseTree, CompiledExpressionIsOwnedThroughAParameterValue) {
     EXPECT_EQ(st->history->samples.size(), 256u);
     e->stateRecords.push_back(std::move(st));
     EXPECT_EQ(&ExprTermKinds(*e), &e->varKinds);
-    EXPECT_EQ(std::get<4>(ExprTermValues(*e)[1]), L"time");
-    ParamVariant<B64> value(std::in_place_index<6>, ExprOwner<B64>(e));
-    EXPECT_EQ(std::get<6>(value).get(), e);
+    EXPECT_EQ(AsText(ExprTermValues(*e)[1]), L"time");
+    ParamVariant<B64> value(std::in_place_index<kValueExpression>, ExprOwner<B64>(e));
+    EXPECT_EQ(AsExpression(value).get(), e);
     value = ParamVariant<B64>{}; // releases the expression with its records
-    EXPECT_EQ(value.index(), 0u);
+    EXPECT_FALSE(HasValue(value));
 }

@@ -2,6 +2,7 @@
 #include "netlist_test_support.h"
 
 #include "engine/core/tarvex_error.h"
+#include "engine/expr/expr_error.h"
 #include "engine/netlist/params/func_expand.h"
 #include "engine/netlist/params/param_collect.h"
 
@@ -74,6 +75,19 @@ TEST_F(FuncExpand, RecursionIsBounded) {
     }
     EXPECT_THAT(Log(), ::testing::StartsWith(
                            L"WARNING: Infinite recursion detected in user defined .func cards\n\n"));
+}
+
+// The expander reads codes with the deck-time evaluator's table: code 17 is
+// "unexpected token" for both, and an argument met with 262144 characters still
+// to read is infinite recursion (code 18), never an unexpected token.
+TEST_F(FuncExpand, ErrorCodesReadAsInTheDeckEvaluator) {
+    EXPECT_EQ(std::wstring(ExprErrorMessage(17)), L"unexpected token");
+    EXPECT_EQ(std::wstring(ExprErrorMessage(18)), L"infinite recursion");
+    Define({L".func d(a) a"});
+    EXPECT_EQ(Expand(L"d(" + std::wstring(262144, L'1') + L")"), L"");
+    EXPECT_THAT(Log(), HasSubstr(L"Error: infinite recursion in: \""));
+    EXPECT_THAT(Log(), ::testing::Not(HasSubstr(L"unexpected token")));
+    EXPECT_EQ(Expand(L"d(" + std::wstring(300, L'1') + L")"), L"((" + std::wstring(300, L'1') + L"))");
 }
 
 TEST_F(FuncExpand, ExplosiveDefinitionsStopAtTheSizeLimits) {

@@ -184,7 +184,8 @@ TEST_F(CircuitRecords, UnknownInstanceParameterRewritesTheCardText) {
     std::wstring text = L"r1 a 0 foo=1";
     INPpName(ckt, L"foo", 3, &value, kResistor, r1, text);
     EXPECT_EQ(text, L"r1 a 0 foo=1\n* No such parameter on this device");
-    EXPECT_EQ(CKTparam(ckt, r1, 99, &value), 5);
+    constexpr std::int32_t kIdWithoutRow = 99; // no resistor row has it
+    EXPECT_EQ(CKTparam(ckt, r1, kIdWithoutRow, &value), 5);
 }
 
 TEST_F(CircuitRecords, AnalysisParametersByKeyword) {

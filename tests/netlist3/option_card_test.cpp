@@ -33,7 +33,7 @@ TEST(OptionTable, RowsNamesAndSharedIds) {
     for (const ParameterRow& row : OptionKeywordTable) {
         ASSERT_NE(row.name, nullptr);
         names.insert(row.name);
-        if (row.id == 0) ++zeroIds;
+        if (row.id == kOptNotSettable) ++zeroIds;
         EXPECT_TRUE(row.valueType == 1 || row.valueType == 2 || row.valueType == 4 || row.valueType == 32);
     }
     EXPECT_EQ(names.size(), 142u);

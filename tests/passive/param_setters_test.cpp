@@ -25,34 +25,40 @@ template <class T> std::uint32_t SetReal(RESinstance<T>& here, std::uint32_t id,
     return RESparam<T>(s.common, id, &value, &here);
 }
 
-std::uint32_t IdOf(const ParameterRow* rows, std::size_t count, const wchar_t* name) {
-    for (std::size_t k = 0; k < count; ++k)
-        if (std::wstring(rows[k].name) == name) return rows[k].id;
+template <std::size_t N> std::uint32_t IdOf(const ParameterRow (&rows)[N], const wchar_t* name) {
+    for (const ParameterRow& row : rows)
+        if (std::wstring(row.name) == name) return row.id;
     return 0;
 }
+
+// Ids that no row of the tables uses.
+constexpr std::uint32_t kResInstanceIdWithoutRow = 7;
+constexpr std::uint32_t kResInstanceIdBeyondTable = 99;
+constexpr std::uint32_t kResModelIdWithoutRow = 100;
+constexpr std::uint32_t kVsrcIdWithoutRow = 12;
 
 } // namespace
 
 TEST(PassiveParams, ResistorInstanceSetters) {
     RESinstance<B64> r;
-    EXPECT_EQ(SetReal(r, IdOf(RESinstanceParams, 18, L"resistance"), 1e3), 0u);
+    EXPECT_EQ(SetReal(r, kResParamResistance, 1e3), 0u);
     EXPECT_TRUE(r.resistanceGiven);
     EXPECT_EQ(r.resistance, 1e3);
-    EXPECT_EQ(SetReal(r, IdOf(RESinstanceParams, 18, L"temp"), 27), 0u);
+    EXPECT_EQ(SetReal(r, kResParamTemp, 27), 0u);
     EXPECT_DOUBLE_EQ(r.temperature, 300.15);
-    EXPECT_EQ(SetReal(r, IdOf(RESinstanceParams, 18, L"mfactor"), 3), 0u);
+    EXPECT_EQ(SetReal(r, kResParamM, 3), 0u);
     EXPECT_TRUE(r.mGiven);
     EXPECT_EQ(r.m, 3);
-    EXPECT_EQ(SetReal(r, IdOf(RESinstanceParams, 18, L"tol"), 5), 0u);
-    EXPECT_EQ(SetReal(r, 7, 1), 5u);
-    EXPECT_EQ(SetReal(r, 99, 1), 5u);
+    EXPECT_EQ(SetReal(r, kResParamTol, 5), 0u);
+    EXPECT_EQ(SetReal(r, kResInstanceIdWithoutRow, 1), 5u);
+    EXPECT_EQ(SetReal(r, kResInstanceIdBeyondTable, 1), 5u);
 
     StateWithLog s;
     ParamVariant<B64> flag = std::int64_t{1};
-    EXPECT_EQ(RESparam<B64>(s.common, IdOf(RESinstanceParams, 18, L"noiseless"), &flag, &r), 0u);
+    EXPECT_EQ(RESparam<B64>(s.common, kResParamNoiseless, &flag, &r), 0u);
     EXPECT_TRUE(r.noiseless);
     ParamVariant<B64> list = std::vector<double>{1e-3, 2e-6};
-    EXPECT_EQ(RESparam<B64>(s.common, IdOf(RESinstanceParams, 18, L"tc"), &list, &r), 0u);
+    EXPECT_EQ(RESparam<B64>(s.common, kResParamTc, &list, &r), 0u);
     EXPECT_TRUE(r.tcListGiven);
     EXPECT_EQ(r.tcList, (std::vector<double>{1e-3, 2e-6}));
 }
@@ -60,65 +66,97 @@ TEST(PassiveParams, ResistorInstanceSetters) {
 TEST(PassiveParams, ResistorModelSetters) {
     StateWithLog s;
     RESmodel<B64> m;
-    auto set = [&](const wchar_t* name, double v) {
+    auto set = [&](std::uint32_t id, double v) {
         ParamVariant<B64> value = v;
-        return RESmParam<B64>(s.common, IdOf(RESmodelParams, 30, name), &value, &m);
+        return RESmParam<B64>(s.common, id, &value, &m);
     };
-    EXPECT_EQ(set(L"t_measured", 50), 0u);
+    EXPECT_EQ(set(kResModelParamTnom, 50), 0u);
     EXPECT_DOUBLE_EQ(m.tnom, 323.15);
-    EXPECT_EQ(set(L"t_abs", 50), 0u);
+    EXPECT_EQ(set(kResModelParamTAbs, 50), 0u);
     EXPECT_DOUBLE_EQ(m.tabs, 323.15);
-    EXPECT_EQ(set(L"t_rel_gobal", 5), 0u);
+    EXPECT_EQ(set(kResModelParamTRelGobal, 5), 0u);
     EXPECT_EQ(m.trelGlobal, 5);
-    EXPECT_EQ(set(L"tc1r", 1e-3), 0u);
+    EXPECT_EQ(set(kResModelParamTc1, 1e-3), 0u);
     EXPECT_TRUE(m.tc1Given);
     EXPECT_EQ(m.tc1, 1e-3);
-    EXPECT_EQ(set(L"scale", 2), 0u);
+    EXPECT_EQ(set(kResModelParamR, 2), 0u);
     EXPECT_EQ(m.scale, 2);
     EXPECT_EQ(s.TakeLog(), L"");
-    EXPECT_EQ(set(L"tc", 7), 0u);
+    EXPECT_EQ(set(kResModelParamTc, 7), 0u);
     EXPECT_EQ(s.TakeLog(), L"Ignoring RES parameter TC\n");
     EXPECT_EQ(m.tc1, 1e-3);
     ParamVariant<B64> value = 1.0;
-    EXPECT_EQ(RESmParam<B64>(s.common, 100, &value, &m), 5u);
+    EXPECT_EQ(RESmParam<B64>(s.common, kResModelIdWithoutRow, &value, &m), 5u);
 }
 
 TEST(PassiveParams, VoltageSourceSetters) {
     StateWithLog s;
     VSRCinstance<B64> v;
-    auto set = [&](const wchar_t* name, ParamVariant<B64> value) {
-        return VSRCparam<B64>(s.common, IdOf(VSRCinstanceParams, 20, name), &value, &v);
+    auto set = [&](std::uint32_t id, ParamVariant<B64> value) {
+        return VSRCparam<B64>(s.common, id, &value, &v);
     };
-    EXPECT_EQ(set(L"ac", std::vector<double>{}), 0u);
+    EXPECT_EQ(set(kVsrcParamAc, std::vector<double>{}), 0u);
     EXPECT_TRUE(v.acGiven);
     EXPECT_FALSE(v.acMagGiven);
-    EXPECT_EQ(set(L"ac", std::vector<double>{2, 45}), 0u);
+    EXPECT_EQ(set(kVsrcParamAc, std::vector<double>{2, 45}), 0u);
     EXPECT_TRUE(v.acMagGiven && v.acPhaseGiven);
     EXPECT_EQ(v.acMag, 2);
     EXPECT_EQ(v.acPhase, 45);
-    EXPECT_EQ(set(L"ac", std::vector<double>{1, 2, 3}), 5u);
+    EXPECT_EQ(set(kVsrcParamAc, std::vector<double>{1, 2, 3}), 5u);
     EXPECT_EQ(v.acMag, 2);
 
-    EXPECT_EQ(set(L"sin", std::vector<double>{0, 1, 1e3}), 0u);
+    EXPECT_EQ(set(kVsrcParamSine, std::vector<double>{0, 1, 1e3}), 0u);
     EXPECT_EQ(v.waveKind, kWaveSine);
-    EXPECT_EQ(set(L"pwl", std::vector<double>{0, 0, 1, 1}), 0u);
+    EXPECT_EQ(set(kVsrcParamPwl, std::vector<double>{0, 0, 1, 1}), 0u);
     EXPECT_EQ(v.waveKind, kWavePwl);
     EXPECT_EQ(v.coefficients.size(), 4u);
-    EXPECT_EQ(set(L"sffm", std::vector<double>{0, 1}), 0u);
+    EXPECT_EQ(set(kVsrcParamSffm, std::vector<double>{0, 1}), 0u);
     EXPECT_EQ(v.waveKind, kWaveSffm);
 
-    EXPECT_EQ(set(L"wavefile", std::wstring(L"t\u00f6ne.wav")), 0u);
+    EXPECT_EQ(set(kVsrcParamWavefile, std::wstring(L"t\u00f6ne.wav")), 0u);
     EXPECT_EQ(v.wavefile, "t\xc3\xb6ne.wav");
-    EXPECT_EQ(set(L"chan", std::int64_t{1}), 0u);
+    EXPECT_EQ(set(kVsrcParamChannel, std::int64_t{1}), 0u);
     EXPECT_EQ(v.channel, 1);
-    EXPECT_EQ(set(L"nobrkpnts", std::int64_t{1}), 0u);
+    EXPECT_EQ(set(kVsrcParamNobrkpnts, std::int64_t{1}), 0u);
     EXPECT_TRUE(v.noBreakpoints);
-    EXPECT_EQ(set(L"mfact", 2.0), 0u);
+    EXPECT_EQ(set(kVsrcParamM, 2.0), 0u);
     EXPECT_TRUE(v.mGiven);
-    EXPECT_EQ(set(L"dc", 5.0), 0u);
+    EXPECT_EQ(set(kVsrcParamDc, 5.0), 0u);
     EXPECT_TRUE(VSRCdcGiven(v));
     ParamVariant<B64> any = 1.0;
-    EXPECT_EQ(VSRCparam<B64>(s.common, 12, &any, &v), 5u);
+    EXPECT_EQ(VSRCparam<B64>(s.common, kVsrcIdWithoutRow, &any, &v), 5u);
+}
+
+// The keywords the setter tests use reach the setters with these ids.
+TEST(PassiveParams, KeywordsCarryTheirIds) {
+    EXPECT_EQ(IdOf(RESinstanceParams, L"resistance"), kResParamResistance);
+    EXPECT_EQ(IdOf(RESinstanceParams, L"temp"), kResParamTemp);
+    EXPECT_EQ(IdOf(RESinstanceParams, L"mfactor"), kResParamM);
+    EXPECT_EQ(IdOf(RESinstanceParams, L"tol"), kResParamTol);
+    EXPECT_EQ(IdOf(RESinstanceParams, L"noiseless"), kResParamNoiseless);
+    EXPECT_EQ(IdOf(RESinstanceParams, L"tc"), kResParamTc);
+    EXPECT_EQ(IdOf(RESmodelParams, L"t_measured"), kResModelParamTnom);
+    EXPECT_EQ(IdOf(RESmodelParams, L"t_abs"), kResModelParamTAbs);
+    EXPECT_EQ(IdOf(RESmodelParams, L"t_rel_gobal"), kResModelParamTRelGobal);
+    EXPECT_EQ(IdOf(RESmodelParams, L"tc1r"), kResModelParamTc1);
+    EXPECT_EQ(IdOf(RESmodelParams, L"scale"), kResModelParamR);
+    EXPECT_EQ(IdOf(RESmodelParams, L"tc"), kResModelParamTc);
+    EXPECT_EQ(IdOf(VSRCinstanceParams, L"ac"), kVsrcParamAc);
+    EXPECT_EQ(IdOf(VSRCinstanceParams, L"sin"), kVsrcParamSine);
+    EXPECT_EQ(IdOf(VSRCinstanceParams, L"pwl"), kVsrcParamPwl);
+    EXPECT_EQ(IdOf(VSRCinstanceParams, L"sffm"), kVsrcParamSffm);
+    EXPECT_EQ(IdOf(VSRCinstanceParams, L"wavefile"), kVsrcParamWavefile);
+    EXPECT_EQ(IdOf(VSRCinstanceParams, L"chan"), kVsrcParamChannel);
+    EXPECT_EQ(IdOf(VSRCinstanceParams, L"nobrkpnts"), kVsrcParamNobrkpnts);
+    EXPECT_EQ(IdOf(VSRCinstanceParams, L"mfact"), kVsrcParamM);
+    EXPECT_EQ(IdOf(VSRCinstanceParams, L"dc"), kVsrcParamDc);
+    for (std::uint32_t unused : {kResInstanceIdWithoutRow, kResInstanceIdBeyondTable})
+        for (const ParameterRow& row : RESinstanceParams)
+            EXPECT_NE(row.id, unused);
+    for (const ParameterRow& row : RESmodelParams)
+        EXPECT_NE(row.id, kResModelIdWithoutRow);
+    for (const ParameterRow& row : VSRCinstanceParams)
+        EXPECT_NE(row.id, kVsrcIdWithoutRow);
 }
 
 TEST(PassiveParams, QuotedWords) {

@@ -1,3 +1,5 @@
+#include "engine/analysis/analysis_params.h"
+#include "engine/control/step_params.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/analysis_descriptor.h"
 
@@ -52,17 +54,23 @@ TEST(AnalysisTable, TelltaleRows) {
     EXPECT_EQ(Row(tran, L"TSTOP"), nullptr); // exact comparison
     const AnalysisDescriptor<B64>& dc = *AnalysisTable<B64>()[2];
     EXPECT_EQ(Row(dc, L"numsteps"), nullptr);
-    EXPECT_EQ(Row(dc, L"list3")->id, 24u);
+    EXPECT_EQ(Row(dc, L"list3")->id, kDcParamList3);
+    static_assert(kDcParamList3 == 24u);
     EXPECT_EQ(Row(dc, L"name2")->valueType, 0x40u);
     const AnalysisDescriptor<B64>& noise = *AnalysisTable<B64>()[6];
+    constexpr std::uint32_t kNoiseIdWithoutRow = 7;
     for (std::uint64_t k = 0; k < noise.paramCount; ++k)
-        EXPECT_NE(noise.params[k].id, 7u);
+        EXPECT_NE(noise.params[k].id, kNoiseIdWithoutRow);
     const AnalysisDescriptor<B64>& step = *AnalysisTable<B64>()[7];
-    EXPECT_EQ(Row(step, L"name2")->id, 12u);
-    EXPECT_EQ(Row(step, L"list3")->id, 31u);
+    EXPECT_EQ(Row(step, L"name2")->id, kStepParamName2);
+    static_assert(kStepParamName2 == 12u);
+    EXPECT_EQ(Row(step, L"list3")->id, kStepParamList3);
+    static_assert(kStepParamList3 == 31u);
+    constexpr std::uint32_t kStepIdBetweenSweeps = 11;
     for (std::uint64_t k = 0; k < step.paramCount; ++k)
-        EXPECT_NE(step.params[k].id, 11u);
+        EXPECT_NE(step.params[k].id, kStepIdBetweenSweeps);
     const AnalysisDescriptor<B64>& tf = *AnalysisTable<B64>()[5];
-    EXPECT_EQ(Row(tf, L"outname")->id, 5u);
+    EXPECT_EQ(Row(tf, L"outname")->id, kTfParamOutname);
+    static_assert(kTfParamOutname == 5u);
     EXPECT_EQ(Row(tf, L"outpos")->valueType, 0x10u);
 }

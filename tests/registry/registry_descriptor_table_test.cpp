@@ -182,12 +182,13 @@ TEST(DeviceDescriptorTable, ConcurrentFirstCallsShareOneTable) {
 
 // A type without a model-parameter setter answers 5 without touching the circuit.
 TEST(DeviceDescriptorTable, ModelParameterWithoutSetterGivesFive) {
+    constexpr std::uint32_t kAnyModelParamId = 101; // a model id of some device type
     DeviceTable<B64> store;
     for (std::int32_t t : {1, 17, 23, 35, 43, 44}) {
         ModelHandle h = store.AddModel(t);
         ParamVariant<B64> value = 1.5;
         if (DeviceDescriptorTable<B64>()[t]->setModelParam == nullptr) {
-            EXPECT_EQ(DEVcallTypeOp6<B64>(nullptr, store.ModelAt(h), 101, &value), 5u) << t;
+            EXPECT_EQ(DEVcallTypeOp6<B64>(nullptr, store.ModelAt(h), kAnyModelParamId, &value), 5u) << t;
         }
     }
 }

@@ -88,27 +88,27 @@ template <class T> std::unique_ptr<OptionEntry> MakeOptionEntry(const ParamVaria
     auto e = std::make_unique<OptionEntry>();
     e->name = row.name;
     switch (row.valueType) {
-    case 1:
+    case kParamFlag:
         e->value.kind = kOptionFlag;
-        e->value.flag = std::get<1>(value) != 0;
+        e->value.flag = AsInteger(value) != 0;
         break;
-    case 2:
+    case kParamInteger:
         e->value.kind = kOptionInteger;
-        e->value.integer = std::get<1>(value);
+        e->value.integer = AsInteger(value);
         break;
-    case 4:
+    case kParamReal:
     case 8:
         e->value.kind = kOptionReal;
-        e->value.real = static_cast<double>(std::get<2>(value));
+        e->value.real = static_cast<double>(AsReal(value));
         break;
-    case 32:
+    case kParamString:
         e->value.kind = kOptionText;
-        e->value.text = std::get<4>(value);
+        e->value.text = AsText(value);
         break;
-    case 32772: {
+    case kParamRealList: {
         e->value.kind = kOptionList;
         OptionEntry* last = nullptr;
-        for (const auto& x : std::get<8>(value)) {
+        for (const auto& x : AsRealList(value)) {
             auto element = std::make_unique<OptionEntry>();
             element->value.kind = kOptionReal;
             element->value.real = static_cast<double>(x);

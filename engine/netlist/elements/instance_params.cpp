@@ -53,9 +53,9 @@ std::wstring ParseInstanceParams(wchar_t** cursor, CKTcircuit<T>* ckt, std::int3
             }
         if (!row) return FormatWide(L" Unknown parameter \"{:s}\"\n", token);
         ParamVariant<T> v;
-        ParsePWL(v, g, ckt, &c, row->valueType, tables, text);
+        ReadParamValue(v, g, ckt, &c, row->valueType, tables, text);
         *cursor = const_cast<wchar_t*>(c);
-        if (v.index() == 0) return std::wstring(SPerror(6));
+        if (!HasValue(v)) return std::wstring(SPerror(6));
         const int code = CKTparam(ckt, instance, static_cast<std::int32_t>(row->id), &v);
         if (code != 0) return std::wstring(SPerror(code));
         if (!*c) return std::wstring();

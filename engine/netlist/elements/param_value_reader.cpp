@@ -1,4 +1,4 @@
-// ParsePWL: one parameter value by the type flags of its table row. Numbers go
+// ReadParamValue: one parameter value by the type flags of its table row. Numbers go
 // through the card number reader in token mode, so blanks, tabs and ( ) , =
 // before them are separators; a list ends at the first word that is not a
 // number, which stays in the text.
@@ -18,8 +18,9 @@
 namespace tarvex {
 
 template <class T>
-void ParsePWL(ParamVariant<T>& result, SolverGlobals<T>& g, CKTcircuit<T>* circuit, const wchar_t** cursor,
-              std::uint32_t typeFlags, ParseTables<T>& tables, std::wstring_view elementName) {
+void ReadParamValue(ParamVariant<T>& result, SolverGlobals<T>& g, CKTcircuit<T>* circuit,
+                    const wchar_t** cursor, std::uint32_t typeFlags, ParseTables<T>& tables,
+                    std::wstring_view elementName) {
     using R = RealOf<T>;
     result = std::monostate{};
     int error = 0;
@@ -96,11 +97,11 @@ void ParsePWL(ParamVariant<T>& result, SolverGlobals<T>& g, CKTcircuit<T>* circu
     }
 }
 
-#define TARVEX_PARSE_PWL_INSTANTIATE(T)                                                                      \
-    template void ParsePWL<T>(ParamVariant<T>&, SolverGlobals<T>&, CKTcircuit<T>*, const wchar_t**,           \
-                              std::uint32_t, ParseTables<T>&, std::wstring_view);
+#define TARVEX_READ_PARAM_VALUE_INSTANTIATE(T)                                                               \
+    template void ReadParamValue<T>(ParamVariant<T>&, SolverGlobals<T>&, CKTcircuit<T>*, const wchar_t**,    \
+                                    std::uint32_t, ParseTables<T>&, std::wstring_view);
 
-TARVEX_PARSE_PWL_INSTANTIATE(solver_traits::Binary64T)
-TARVEX_PARSE_PWL_INSTANTIATE(solver_traits::Binary80T)
+TARVEX_READ_PARAM_VALUE_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_READ_PARAM_VALUE_INSTANTIATE(solver_traits::Binary80T)
 
 } // namespace tarvex

@@ -1,6 +1,9 @@
-// The one reader of parameter values from card text: ParsePWL reads the value
-// of a parameter-table row by its type flags and yields the ParamVariant the
-// setters take; ReadQuotedWord reads a bare or quoted word (strings, file names).
+// The one reader of parameter values from card text. ReadParamValue reads the
+// value of any parameter-table row (device, model, analysis or option) as its
+// type flags say: a flag, an integer, a real, a node, a string or instance name,
+// a behavioural expression, an integer or real list, or a PWL list; it yields the
+// ParamVariant the setters take. ReadQuotedWord reads a bare or quoted word
+// (strings, file names).
 #pragma once
 
 #include "engine/devices/registry/param_value_type.h"
@@ -19,8 +22,9 @@ template <class T> struct ParseTables;
 // The parse tables and the element name go to the node lookup and the
 // behavioural-expression parser.
 template <class T>
-void ParsePWL(ParamVariant<T>& result, SolverGlobals<T>& g, CKTcircuit<T>* circuit, const wchar_t** cursor,
-              std::uint32_t typeFlags, ParseTables<T>& tables, std::wstring_view elementName);
+void ReadParamValue(ParamVariant<T>& result, SolverGlobals<T>& g, CKTcircuit<T>* circuit,
+                    const wchar_t** cursor, std::uint32_t typeFlags, ParseTables<T>& tables,
+                    std::wstring_view elementName);
 
 // Skips blanks, tabs and ( ) , =, then reads a word up to the next of those, or
 // a text in double quotes or apostrophes (without them). Blanks and tabs after

@@ -57,8 +57,8 @@ std::wstring ApplyModelCardParams(CKTcircuit<T>* ckt, ParseTables<T>& tables, co
             }
         if (row) {
             ParamVariant<T> value;
-            ParsePWL(value, g, ckt, &cursor, row->valueType, tables, std::wstring_view(def.card->text));
-            if (value.index() == 0 || DEVcallTypeOp6(ckt, model, row->id, &value) != 0)
+            ReadParamValue(value, g, ckt, &cursor, row->valueType, tables, std::wstring_view(def.card->text));
+            if (!HasValue(value) || DEVcallTypeOp6(ckt, model, row->id, &value) != 0)
                 messages = INPerrCat(messages, FormatWide(L"model \"{:s}\", no such input parameter \"{:s}\"",
                                                           def.name, word));
             continue;

@@ -1,7 +1,8 @@
 // The `.option` card parser: the words of one card after its keyword become a
-// list of named settings, each checked against the option table (a bare name
-// must be a flag; a string option keeps its text; every other value is read as
-// a real; "(" opens a list). FormatOptionValue turns a value back into the text
+// list of named settings. A bare name must be a flag of the option table; "("
+// opens a list, whose name is not looked up here; any other value needs a row
+// of the table: a string option keeps its text, every other value is read as a
+// real. FormatOptionValue turns a value back into the text
 // pieces of the option listing.
 #pragma once
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <variant>
 
 namespace tarvex {
@@ -52,14 +53,11 @@ std::int32_t Low32(std::int64_t v) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
 }
 
-template <class T> double RealOfVariant(ParamVariant<T>* v) {
-    return static_cast<double>(std::get<2>(*v));
-}
-template <class T> std::int64_t IntOfVariant(ParamVariant<T>* v) {
-    return std::get<1>(*v);
-}
-template <class T> const std::wstring& TextOfVariant(ParamVariant<T>* v) {
-    return std::get<4>(*v);
+constexpr double kCelsiusToKelvin = 273.15;
+
+// Option reals are stored in double whichever number type the run uses.
+template <class T> double RealOption(const ParamVariant<T>& v) {
+    return static_cast<double>(AsReal(v));
 }
 
 void SetTaskFlag(TSKtask& task, std::uint16_t bit, bool on) {
@@ -158,274 +156,228 @@ template <class T> int ApplyOptionValue(CKTcircuit<T>* ckt, const wchar_t* name,
     return 1;
 }
 
+namespace {
+
+// The steps of SetTaskOption, one per group of options. Each answers true when
+// the id is one of its group (and then stores the value), false to let the next
+// step try; the ids of the groups do not overlap.
+
+// The reals the task keeps as given.
+constexpr std::pair<std::int32_t, double TSKtask::*> kPlainRealOptions[] = {
+    {kOptGmin, &TSKtask::gmin},
+    {kOptReltol, &TSKtask::reltol},
+    {kOptAbstol, &TSKtask::abstol},
+    {kOptVntol, &TSKtask::vntol},
+    {kOptTrtol, &TSKtask::trtol},
+    {kOptChgtol, &TSKtask::chgtol},
+    {kOptPivtol, &TSKtask::pivtol},
+    {kOptPivrel, &TSKtask::pivrel},
+    {kOptDefl, &TSKtask::defl},
+    {kOptDefw, &TSKtask::defw},
+    {kOptDefad, &TSKtask::defad},
+    {kOptDefas, &TSKtask::defas},
+    {kOptGmax, &TSKtask::gmax},
+    {kOptMinbreak, &TSKtask::minbreak},
+    {kOptStepslewrate, &TSKtask::stepslewrate},
+    {kOptFraamp, &TSKtask::fraamp},
+    {kOptFravref, &TSKtask::fravref},
+    {kOptBaudrate, &TSKtask::baudrate},
+    {kOptDelay, &TSKtask::delay},
+    {kOptMaxstep, &TSKtask::maxstep},
+    {kOptPrintstep, &TSKtask::printstep},
+    {kOptEffstart, &TSKtask::effstart},
+    {kOptEffstop, &TSKtask::effstop},
+    {kOptTseed, &TSKtask::tseed},
+    {kOptPlotreltol, &TSKtask::plotreltol},
+    {kOptPlotvntol, &TSKtask::plotvntol},
+    {kOptPlotabstol, &TSKtask::plotabstol},
+    {kOptRsercshunt, &TSKtask::rsercshunt},
+    {kOptCshunt, &TSKtask::cshunt},
+    {kOptCshuntintern, &TSKtask::cshuntintern},
+    {kOptGshunt, &TSKtask::gshunt},
+    {kOptZcrit, &TSKtask::zcrit},
+    {kOptPtrantau, &TSKtask::ptrantau},
+    {kOptPtranramp, &TSKtask::ptranramp},
+    {kOptPtranmax, &TSKtask::ptranmax},
+    {kOptGfloat, &TSKtask::gfloat},
+    {kOptGfarad, &TSKtask::gfarad},
+};
+
+// The whole numbers the task keeps as given (the low 32 bits).
+constexpr std::pair<std::int32_t, std::int32_t TSKtask::*> kPlainIntegerOptions[] = {
+    {kOptItl1, &TSKtask::itl1},
+    {kOptItl2, &TSKtask::itl2},
+    {kOptItl4, &TSKtask::itl4},
+    {kOptSrcsteps, &TSKtask::srcsteps},
+    {kOptGminsteps, &TSKtask::gminsteps},
+    {kOptBypass, &TSKtask::bypass},
+    {kOptMinclocks, &TSKtask::minclocks},
+    {kOptOversample, &TSKtask::oversample},
+    {kOptPlotwinsize, &TSKtask::plotwinsize},
+    {kOptOptimize, &TSKtask::optimize},
+    {kOptSoaaccounting, &TSKtask::soaaccounting},
+};
+
+// Tolerances, conductances, default sizes, times and limits that the task keeps
+// as given, as a magnitude, or (temperatures) converted from Celsius to kelvin.
 template <class T>
-std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value) {
-    constexpr std::uint32_t kRefused = ~std::uint32_t{0};
-    if (id < 1 || id > 113) return kRefused;
-    TSKtask& task = *static_cast<TSKtask*>(job);
-    SolverGlobals<T>& g = OwnerOf(ckt);
+bool SetTaskRealOption(TSKtask& task, SolverGlobals<T>& g, std::int32_t id, const ParamVariant<T>& value) {
+    for (const auto& [realId, field] : kPlainRealOptions) {
+        if (realId == id) {
+            task.*field = RealOption(value);
+            return true;
+        }
+    }
 
     switch (id) {
-    case kOptGmin:
-        task.gmin = RealOfVariant<T>(value);
-        break;
-    case kOptReltol:
-        task.reltol = RealOfVariant<T>(value);
-        break;
-    case kOptAbstol:
-        task.abstol = RealOfVariant<T>(value);
-        break;
-    case kOptVntol:
-        task.vntol = RealOfVariant<T>(value);
-        break;
-    case kOptTrtol:
-        task.trtol = RealOfVariant<T>(value);
-        break;
-    case kOptChgtol:
-        task.chgtol = RealOfVariant<T>(value);
-        break;
-    case kOptPivtol:
-        task.pivtol = RealOfVariant<T>(value);
-        break;
-    case kOptPivrel:
-        task.pivrel = RealOfVariant<T>(value);
-        break;
-    case kOptDefl:
-        task.defl = RealOfVariant<T>(value);
-        break;
-    case kOptDefw:
-        task.defw = RealOfVariant<T>(value);
-        break;
-    case kOptDefad:
-        task.defad = RealOfVariant<T>(value);
-        break;
-    case kOptDefas:
-        task.defas = RealOfVariant<T>(value);
-        break;
-    case kOptGmax:
-        task.gmax = RealOfVariant<T>(value);
-        break;
-    case kOptMinbreak:
-        task.minbreak = RealOfVariant<T>(value);
-        break;
-    case kOptStepslewrate:
-        task.stepslewrate = RealOfVariant<T>(value);
-        break;
-    case kOptFraamp:
-        task.fraamp = RealOfVariant<T>(value);
-        break;
-    case kOptFravref:
-        task.fravref = RealOfVariant<T>(value);
-        break;
-    case kOptBaudrate:
-        task.baudrate = RealOfVariant<T>(value);
-        break;
-    case kOptDelay:
-        task.delay = RealOfVariant<T>(value);
-        break;
-    case kOptMaxstep:
-        task.maxstep = RealOfVariant<T>(value);
-        break;
-    case kOptPrintstep:
-        task.printstep = RealOfVariant<T>(value);
-        break;
-    case kOptEffstart:
-        task.effstart = RealOfVariant<T>(value);
-        break;
-    case kOptEffstop:
-        task.effstop = RealOfVariant<T>(value);
-        break;
-    case kOptTseed:
-        task.tseed = RealOfVariant<T>(value);
-        break;
-    case kOptPlotreltol:
-        task.plotreltol = RealOfVariant<T>(value);
-        break;
-    case kOptPlotvntol:
-        task.plotvntol = RealOfVariant<T>(value);
-        break;
-    case kOptPlotabstol:
-        task.plotabstol = RealOfVariant<T>(value);
-        break;
-    case kOptRsercshunt:
-        task.rsercshunt = RealOfVariant<T>(value);
-        break;
-    case kOptCshunt:
-        task.cshunt = RealOfVariant<T>(value);
-        break;
-    case kOptCshuntintern:
-        task.cshuntintern = RealOfVariant<T>(value);
-        break;
-    case kOptGshunt:
-        task.gshunt = RealOfVariant<T>(value);
-        break;
-    case kOptZcrit:
-        task.zcrit = RealOfVariant<T>(value);
-        break;
-    case kOptPtrantau:
-        task.ptrantau = RealOfVariant<T>(value);
-        break;
-    case kOptPtranramp:
-        task.ptranramp = RealOfVariant<T>(value);
-        break;
-    case kOptPtranmax:
-        task.ptranmax = RealOfVariant<T>(value);
-        break;
-    case kOptGfloat:
-        task.gfloat = RealOfVariant<T>(value);
-        break;
-    case kOptGfarad:
-        task.gfarad = RealOfVariant<T>(value);
-        break;
-
     case kOptSstol:
-        task.sstol = std::fabs(RealOfVariant<T>(value));
-        break;
+        task.sstol = std::fabs(RealOption(value));
+        return true;
     case kOptFrastop:
-        task.frastop = std::fabs(RealOfVariant<T>(value));
-        break;
+        task.frastop = std::fabs(RealOption(value));
+        return true;
     case kOptFrastart:
-        task.frastart = std::fabs(RealOfVariant<T>(value));
-        break;
+        task.frastart = std::fabs(RealOption(value));
+        return true;
     case kOptMindeltagmin:
-        task.mindeltagmin = std::fabs(RealOfVariant<T>(value));
-        break;
-
+        task.mindeltagmin = std::fabs(RealOption(value));
+        return true;
     case kOptTnom:
-        task.tnom = RealOfVariant<T>(value) + 273.15;
-        break;
+        task.tnom = RealOption(value) + kCelsiusToKelvin;
+        return true;
     case kOptTemp:
-        task.temp = RealOfVariant<T>(value) + 273.15;
-        break;
-
+        task.temp = RealOption(value) + kCelsiusToKelvin;
+        return true;
     case kOptTrapdamp: {
-        const double v = RealOfVariant<T>(value);
+        const double v = RealOption(value);
         task.trapdamp = v < 0 ? 0.0 : v; // a NaN stays NaN
         if (task.trapdamp > 0.1) {
             static constexpr std::wstring_view kLimit = L"Limiting TrapDamp to .1";
             LogPrint(g, kLimit.data(), kLimit.size());
             task.trapdamp = 0.1;
         }
-        break;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Iteration limits, step counts and the other whole numbers of the task.
+template <class T> bool SetTaskIntegerOption(TSKtask& task, std::int32_t id, const ParamVariant<T>& value) {
+    for (const auto& [integerId, field] : kPlainIntegerOptions) {
+        if (integerId == id) {
+            task.*field = Low32(AsInteger(value));
+            return true;
+        }
     }
 
-    case kOptItl1:
-        task.itl1 = Low32(IntOfVariant<T>(value));
-        break;
-    case kOptItl2:
-        task.itl2 = Low32(IntOfVariant<T>(value));
-        break;
-    case kOptItl4:
-        task.itl4 = Low32(IntOfVariant<T>(value));
-        break;
-    case kOptSrcsteps:
-        task.srcsteps = Low32(IntOfVariant<T>(value));
-        break;
-    case kOptGminsteps:
-        task.gminsteps = Low32(IntOfVariant<T>(value));
-        break;
-    case kOptBypass:
-        task.bypass = Low32(IntOfVariant<T>(value));
-        break;
-    case kOptMinclocks:
-        task.minclocks = Low32(IntOfVariant<T>(value));
-        break;
-    case kOptOversample:
-        task.oversample = Low32(IntOfVariant<T>(value));
-        break;
-    case kOptPlotwinsize:
-        task.plotwinsize = Low32(IntOfVariant<T>(value));
-        break;
-    case kOptOptimize:
-        task.optimize = Low32(IntOfVariant<T>(value));
-        break;
-    case kOptSoaaccounting:
-        task.soaaccounting = Low32(IntOfVariant<T>(value));
-        break;
+    switch (id) {
     case kOptMaxord:
-        task.maxord = IntOfVariant<T>(value) < 2 ? 1 : 2;
-        break;
+        task.maxord = AsInteger(value) < 2 ? 1 : 2;
+        return true;
     case kOptTolvifix:
-        task.tolvifix = static_cast<std::int32_t>(std::clamp<std::int64_t>(IntOfVariant<T>(value), 0, 2));
-        break;
+        task.tolvifix = static_cast<std::int32_t>(std::clamp<std::int64_t>(AsInteger(value), 0, 2));
+        return true;
+    default:
+        return false;
+    }
+}
 
+// The task's switches: some follow the value given, the others a bare keyword turns on.
+template <class T> bool SetTaskSwitchOption(TSKtask& task, std::int32_t id, const ParamVariant<T>& value) {
+    switch (id) {
     case kOptGmincurrents:
-        SetTaskFlag(task, kTaskGminCurrents, IntOfVariant<T>(value) != 0);
-        break;
+        SetTaskFlag(task, kTaskGminCurrents, AsInteger(value) != 0);
+        return true;
     case kOptThevInduc:
-        SetTaskFlag(task, kTaskThevInduc, IntOfVariant<T>(value) != 0);
-        break;
+        SetTaskFlag(task, kTaskThevInduc, AsInteger(value) != 0);
+        return true;
     case kOptDampinductors:
-        SetTaskFlag(task, kTaskDampInductors, IntOfVariant<T>(value) != 0);
-        break;
+        SetTaskFlag(task, kTaskDampInductors, AsInteger(value) != 0);
+        return true;
     case kOptTrytocompact:
-        SetTaskFlag(task, kTaskTryToCompact, IntOfVariant<T>(value) != 0);
-        break;
+        SetTaskFlag(task, kTaskTryToCompact, AsInteger(value) != 0);
+        return true;
     case kOptAutognd:
-        SetTaskFlag(task, kTaskAutoGnd, IntOfVariant<T>(value) != 0);
-        break;
+        SetTaskFlag(task, kTaskAutoGnd, AsInteger(value) != 0);
+        return true;
 
     case kOptNoopiter:
         SetTaskFlag(task, kTaskNoOpIter, true);
-        break;
+        return true;
     case kOptFlagloads:
         SetTaskFlag(task, kTaskFlagLoads, true);
-        break;
+        return true;
     case kOptFastaccess:
         SetTaskFlag(task, kTaskFastAccess, true);
-        break;
+        return true;
     case kOptAcct:
         SetTaskFlag(task, kTaskAcct, true);
-        break;
+        return true;
     case kOptNoachack:
         SetTaskFlag(task, kTaskNoAcHack, true);
-        break;
+        return true;
     case kOptStepgmin:
         task.stepgmin = 1;
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
 
+// The task's texts: the integration method, the FRA probes and the reference node.
+template <class T> bool SetTaskTextOption(TSKtask& task, std::int32_t id, const ParamVariant<T>& value) {
+    switch (id) {
     case kOptMethod: {
-        const std::wstring& m = TextOfVariant<T>(value);
+        const std::wstring& m = AsText(value);
         if (m.compare(0, 4, L"trap") == 0 && m.size() >= 4)
             task.method = 1;
         else if (m == L"gear")
             task.method = 2;
         else
             RaiseTarvexError(L"Unknown integration method");
-        break;
+        return true;
     }
     case kOptFrain:
-        task.frain = StripVoltageProbe(TextOfVariant<T>(value));
-        break;
+        task.frain = StripVoltageProbe(AsText(value));
+        return true;
     case kOptFraout:
-        task.fraout = StripVoltageProbe(TextOfVariant<T>(value));
-        break;
+        task.fraout = StripVoltageProbe(AsText(value));
+        return true;
     case kOptReferencenode:
-        task.referencenode = TextOfVariant<T>(value);
+        task.referencenode = AsText(value);
         if (!task.referencenode.empty())
             task.referencenode = StripBackquotes(StripParentheses(task.referencenode));
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
 
+// Listings and result files: what the solver state prints and writes.
+template <class T> bool SetOutputOption(SolverGlobals<T>& g, std::int32_t id, const ParamVariant<T>& value) {
+    switch (id) {
     case kOptList:
         g.PrintListing = 1;
-        break;
+        return true;
     case kOptNomarch:
         g.marchState = 0;
-        break;
+        return true;
     case kOptDebugop:
         g.debugOp = 1;
-        break;
+        return true;
     case kOptLoginternals:
         g.logInternals = 1;
-        break;
+        return true;
     case kOptFlatnetlist:
-        g.flatNetlistPath = StripBackquotes(StripParentheses(TextOfVariant<T>(value)));
-        break;
+        g.flatNetlistPath = StripBackquotes(StripParentheses(AsText(value)));
+        return true;
     case kOptTopologycheck:
-        g.topologyCheck = static_cast<std::uint32_t>(Low32(IntOfVariant<T>(value)));
-        break;
+        g.topologyCheck = static_cast<std::uint32_t>(Low32(AsInteger(value)));
+        return true;
     case kOptNumdgt: {
-        const std::uint8_t wanted = IntOfVariant<T>(value) > 6 ? 1 : 0;
+        const std::uint8_t wanted = AsInteger(value) > 6 ? 1 : 0;
         if (g.rawFile != nullptr) {
             // A waveform file is being written: its precision cannot change.
             if (wanted != g.highPrecisionRaw)
@@ -433,13 +385,13 @@ std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, Param
         } else {
             g.highPrecisionRaw = wanted;
         }
-        break;
+        return true;
     }
     case kOptMeasdgt:
-        g.measDgt = static_cast<std::uint32_t>(Low32(IntOfVariant<T>(value)));
-        break;
+        g.measDgt = static_cast<std::uint32_t>(Low32(AsInteger(value)));
+        return true;
     case kOptMeascplxfmt: {
-        const std::wstring& f = TextOfVariant<T>(value);
+        const std::wstring& f = AsText(value);
         if (f == L"polar")
             g.measCplxFmt = 1;
         else if (f == L"cartesian")
@@ -449,67 +401,90 @@ std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, Param
         else
             RaiseTarvexError(
                 L"Unknown complex number format, should be one of \"polar\", \"Cartesian\", or \"Bode\".");
-        break;
+        return true;
     }
-    case kOptSrcstepmethod:
-        g.srcStepMethod = IntOfVariant<T>(value) == 0 ? 1 : 0;
-        break;
-    case kOptThevlim:
-        g.thevlim = RealOfVariant<T>(value);
-        break;
-    case kOptFloatthevlim:
-        g.floatthevlim = RealOfVariant<T>(value);
-        break;
-    case kOptCompilematrix1:
-        SetFactorMethodOption(g, ClampToLimit(IntOfVariant<T>(value), T::kExtended ? 2 : 3));
-        break;
-    case kOptCompilematrix2:
-        SetSolveMethodOption(g, ClampToLimit(IntOfVariant<T>(value), 2));
-        break;
-    case kOptThreads:
-        g.solverThreads = static_cast<std::uint32_t>(Low32(IntOfVariant<T>(value)));
-        SetSolverThreads(g);
-        break;
-    case kOptThreads1:
-    case kOptThreads2:
-    case kOptThreads3:
-    case kOptThreads4:
-        g.passThreads[static_cast<std::size_t>(id - kOptThreads1)] =
-            static_cast<std::uint32_t>(std::clamp<std::int64_t>(IntOfVariant<T>(value), 1, 32));
-        break;
-    case kOptCache:
-        SetStampCacheOption(g, Low32(IntOfVariant<T>(value)));
-        break;
     case kOptOptionAngle: {
-        const std::wstring& a = TextOfVariant<T>(value);
+        const std::wstring& a = AsText(value);
         if (!a.empty() && a[0] == L'd')
             g.RadianMeasure = 0;
         else if (!a.empty() && a[0] == L'r')
             g.RadianMeasure = 1;
         else
             LogWriteNotice(g, L".option option_angle should be Degree or Raidan");
-        break;
+        return true;
     }
-    case kOptStstdelay:
-        g.stStDelay = RealOfVariant<T>(value);
-        break;
-    case kOptOldlimit:
-    case kOptKeepopinfo:
-        break;
     default:
-        return kRefused; // run figures and the rows without a setting
+        return false;
     }
-    return 0;
+}
+
+// How the solver runs: source stepping, Thevenin limits, the compiled matrix
+// passes, threads, the stamp cache and the steady-state delay.
+template <class T> bool SetSolverOption(SolverGlobals<T>& g, std::int32_t id, const ParamVariant<T>& value) {
+    switch (id) {
+    case kOptSrcstepmethod:
+        g.srcStepMethod = AsInteger(value) == 0 ? 1 : 0;
+        return true;
+    case kOptThevlim:
+        g.thevlim = RealOption(value);
+        return true;
+    case kOptFloatthevlim:
+        g.floatthevlim = RealOption(value);
+        return true;
+    case kOptCompilematrix1:
+        SetFactorMethodOption(g, ClampToLimit(AsInteger(value), T::kExtended ? 2 : 3));
+        return true;
+    case kOptCompilematrix2:
+        SetSolveMethodOption(g, ClampToLimit(AsInteger(value), 2));
+        return true;
+    case kOptThreads:
+        g.solverThreads = static_cast<std::uint32_t>(Low32(AsInteger(value)));
+        SetSolverThreads(g);
+        return true;
+    case kOptThreads1:
+    case kOptThreads2:
+    case kOptThreads3:
+    case kOptThreads4:
+        g.passThreads[static_cast<std::size_t>(id - kOptThreads1)] =
+            static_cast<std::uint32_t>(std::clamp<std::int64_t>(AsInteger(value), 1, 32));
+        return true;
+    case kOptCache:
+        SetStampCacheOption(g, Low32(AsInteger(value)));
+        return true;
+    case kOptStstdelay:
+        g.stStDelay = RealOption(value);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+template <class T>
+std::uint32_t SetTaskOption(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value) {
+    constexpr std::uint32_t kRefused = ~std::uint32_t{0};
+    if (id < kOptGmin || id > kOptLoginternals) return kRefused;
+    TSKtask& task = *static_cast<TSKtask*>(job);
+    SolverGlobals<T>& g = OwnerOf(ckt);
+
+    // Accepted for compatibility; they change nothing.
+    if (id == kOptOldlimit || id == kOptKeepopinfo) return 0;
+    if (SetTaskRealOption(task, g, id, *value) || SetTaskIntegerOption(task, id, *value) ||
+        SetTaskSwitchOption(task, id, *value) || SetTaskTextOption(task, id, *value) ||
+        SetOutputOption(g, id, *value) || SetSolverOption(g, id, *value))
+        return 0;
+    return kRefused; // run figures and the rows without a setting
 }
 
 template <class T>
 std::uint32_t QueryTaskOption(CKTcircuit<T>* ckt, JOB*, std::int32_t id, ParamVariant<T>* value) {
     switch (id) {
     case kOptTnom:
-        *value = static_cast<RealOf<T>>(ckt->tnom - 273.15);
+        *value = static_cast<RealOf<T>>(ckt->tnom - kCelsiusToKelvin);
         return 0;
     case kOptTemp:
-        *value = static_cast<RealOf<T>>(ckt->temp - 273.15);
+        *value = static_cast<RealOf<T>>(ckt->temp - kCelsiusToKelvin);
         return 0;
     case kOptTotiter:
     case kOptTraniter:

@@ -1,6 +1,6 @@
 // The simulator's option vocabulary: 142 rows of {keyword, id, type}, shared by
-// both number types. Types: 1 flag, 2 integer, 4 real, 32 string. Rows with id 0
-// are accepted on a card but refused by the setter; `itl6`/`srcsteps` and
+// both number types. Types: 1 flag, 2 integer, 4 real, 32 string. Rows of
+// kOptNotSettable are accepted on a card but refused by the setter; `itl6`/`srcsteps` and
 // `soaaccounting`/`soa` share an id.
 #pragma once
 
@@ -18,8 +18,11 @@ inline constexpr std::uint32_t kOptionTypeString = kParamString;
 
 inline constexpr std::uint32_t kOptionRowCount = 142;
 
-// Ids of the options that code outside the table names.
+// The ids of the option rows, named after their keywords (itl6 and srcsteps
+// share kOptSrcsteps, soa and soaaccounting kOptSoaaccounting). Rows of
+// kOptNotSettable are read from a card but have no setting.
 enum OptionId : std::int32_t {
+    kOptNotSettable = 0,
     kOptGmin = 1,
     kOptReltol = 2,
     kOptAbstol = 3,

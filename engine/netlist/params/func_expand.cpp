@@ -1,7 +1,8 @@
 // The .func expander. Two small tokenizers: A over the text being expanded
 // (which recognises calls of user functions) and B over a function body (which
 // recognises the formal arguments of the call being expanded). The size limits
-// keep a recursive or explosive definition from exhausting memory.
+// keep a recursive or explosive definition from exhausting memory. Errors carry
+// the deck-time evaluator's codes and read with its messages (ExprErrorMessage).
 #include "engine/netlist/params/func_expand.h"
 #include "engine/core/ident_letter.h"
 #include "engine/core/raise_format.h"
@@ -22,25 +23,6 @@ constexpr std::size_t kMaxArgumentRest = 262144;
 constexpr std::size_t kMaxPassText = 1048561;
 constexpr std::size_t kMaxOutput = 16777216;
 constexpr int kMaxChangingPasses = 1002;
-
-const wchar_t* const kMessages[] = {L"",
-                                    L"syntax error",
-                                    L"unbalanced parentheses",
-                                    L"no expression present",
-                                    L"too many decimal points",
-                                    L"bad scientific notation",
-                                    L"non-integer exponent",
-                                    L"invalid exponentiation range",
-                                    L"garbage at end of expression",
-                                    L"undefined symbol",
-                                    L"no digits in number",
-                                    L"unknown token",
-                                    L"token field overrun",
-                                    L"yet unevaluated parameter",
-                                    L"bad call of user defined function",
-                                    L"bad call of user defined func., too many arguments",
-                                    L"bad call of user defined func., not enough arguments",
-                                    L"infinite recursion"};
 
 bool IsNameStart(wchar_t c) {
     return (c >= L'a' && c <= L'z') || c == L'#' || c == L'$' || c == L':' || c == L'@' || c == L'_' ||
@@ -67,7 +49,7 @@ bool IsPlainName(const std::wstring& s) {
 }
 
 void Append(std::wstring& token, wchar_t c) {
-    if (token.size() >= kMaxToken) throw ExprError(12);
+    if (token.size() >= kMaxToken) throw ExprError(expr_error::kTokenOverrun);
     token.push_back(c);
 }
 
@@ -81,12 +63,12 @@ const wchar_t* ReadNumber(const wchar_t* p, const wchar_t* end, std::wstring& to
             ++digits;
         Append(token, *p++);
     }
-    if (points >= 2) throw ExprError(4);
-    if (digits == 0) throw ExprError(10);
+    if (points >= 2) throw ExprError(expr_error::kTooManyPoints);
+    if (digits == 0) throw ExprError(expr_error::kNoDigits);
     if (p < end && (*p == L'e' || *p == L'E')) {
         Append(token, *p++);
         if (p < end && (*p == L'+' || *p == L'-' || *p == 0x2212)) Append(token, *p++);
-        if (p >= end || !IsDigit(*p)) throw ExprError(5);
+        if (p >= end || !IsDigit(*p)) throw ExprError(expr_error::kBadExponent);
         while (p < end && IsDigit(*p))
             Append(token, *p++);
     } else if (p < end && *p && std::wcschr(L"fpn\u00B5umkgt", *p)) {
@@ -148,7 +130,7 @@ void FuncExpander::NextTopToken() {
         kindA = 2;
     } else {
         cursorA = p;
-        if (!IsNameStart(c)) throw ExprError(11);
+        if (!IsNameStart(c)) throw ExprError(expr_error::kUnknownToken);
         while (p < passEnd && IsNameCont(*p))
             Append(tokenA, *p++);
         const wchar_t* q = p;
@@ -187,7 +169,7 @@ void FuncExpander::NextBodyToken() {
     } else {
         if (!IsNameStart(c)) {
             cursorB = p;
-            throw ExprError(11);
+            throw ExprError(expr_error::kUnknownToken);
         }
         while (p < bodyEnd && IsNameCont(*p))
             Append(tokenB, *p++);
@@ -203,7 +185,7 @@ std::wstring FuncExpander::ReadCallArgument() {
         ++p;
     if (static_cast<std::size_t>(passEnd - p) >= kMaxArgumentRest) {
         cursorA = p;
-        throw ExprError(17);
+        throw ExprError(expr_error::kInfiniteRecursion);
     }
     std::wstring arg;
     int depth = 0;
@@ -228,13 +210,13 @@ bool FuncExpander::ExpandCall(std::wstring& out) {
     while (p < passEnd && IsCardWhite(*p))
         ++p;
     cursorA = p;
-    if (p >= passEnd || (*p != L'(' && *p != L'{')) throw ExprError(14);
+    if (p >= passEnd || (*p != L'(' && *p != L'{')) throw ExprError(expr_error::kBadCall);
     ++cursorA;
     const std::size_t n = f.arguments.size();
     bound.clear();
     for (std::size_t j = 0; j < n; ++j) {
         std::wstring actual = ReadCallArgument();
-        if (actual.empty()) throw ExprError(16);
+        if (actual.empty()) throw ExprError(expr_error::kTooFewArguments);
         bound.emplace_back(f.arguments[j], std::move(actual));
         if (n >= 2) {
             while (cursorA < passEnd && IsCardWhite(*cursorA))
@@ -247,9 +229,9 @@ bool FuncExpander::ExpandCall(std::wstring& out) {
     if (cursorA < passEnd && (*cursorA == L')' || *cursorA == L'}'))
         ++cursorA;
     else if (cursorA < passEnd && *cursorA == L',')
-        throw ExprError(15);
+        throw ExprError(expr_error::kTooManyArguments);
     else
-        throw ExprError(14);
+        throw ExprError(expr_error::kBadCall);
 
     const bool afterDelimiter = out.empty() || IsCallDelimiter(out.back());
     std::wstring expansion = L"(";
@@ -284,7 +266,7 @@ std::wstring FuncExpander::ExpandFuncCallsOnce(const std::wstring& text) {
     std::wstring out;
     bool expanded = false;
     NextTopToken();
-    if (kindA == 1 && tokenA.empty()) throw ExprError(3);
+    if (kindA == 1 && tokenA.empty()) throw ExprError(expr_error::kNoExpression);
     while (!(kindA == 1 && tokenA.empty())) {
         if (kindA == 6) {
             if (!ExpandCall(out)) return {};
@@ -339,8 +321,8 @@ void ExpandUserFunctions(std::wstring& out, FuncExpander& x, const wchar_t* text
         }
         out = std::move(current);
     } catch (const ExprError& e) {
-        const int code = (e.code >= 1 && e.code <= 17) ? e.code : 1;
-        std::wstring message = FormatWide(L"Error: {:s} in: \"", kMessages[code]);
+        const int code = (e.code >= 1 && e.code <= expr_error::kLastCode) ? e.code : expr_error::kSyntax;
+        std::wstring message = FormatWide(L"Error: {:s} in: \"", ExprErrorMessage(code));
         if (x.origin != 0) {
             message += MessageText(x.origin, nullptr);
         } else if (x.passStart) {

@@ -27,6 +27,54 @@ template <class T> using RESmodelVector = std::vector<ModelEntry<RESmodel<T>>>;
 // The circuit's resistor models with their instances.
 template <class T> RESmodelVector<T>& RESmodels(CKTcircuit<T>* circuit);
 
+// Ids of the instance parameter rows, one per setting; a comment lists the
+// keywords that share it.
+enum ResInstanceParamId : std::uint32_t {
+    kResParamResistance = 1,
+    kResParamTc = 2,
+    kResParamM = 3, // m, mfact, mfactor
+    kResParamW = 4,
+    kResParamL = 5,
+    kResParamTemp = 9,
+    kResParamTol = 10,
+    kResParamPwr = 11,
+    kResParamTc1 = 12,
+    kResParamTc2 = 13,
+    kResParamTce = 14,
+    kResParamNoiseless = 15,
+    kResParamMfg = 16,
+    kResParamPn = 17,
+    kResParamAc = 18,
+    kResParamNoise = 19,
+};
+
+// Ids of the model parameter rows.
+enum ResModelParamId : std::uint32_t {
+    kResModelParamTc1 = 101, // tc1, tc1r
+    kResModelParamTc2 = 102, // tc2, tc2r
+    kResModelParamTce = 103,
+    kResModelParamRsh = 104,
+    kResModelParamDefw = 105, // defw, w
+    kResModelParamNarrow = 106,
+    kResModelParamRes = 107,
+    kResModelParamTnom = 108, // tnom, tref, t_measured
+    kResModelParamTAbs = 109,
+    kResModelParamTRelLocal = 110,
+    kResModelParamTRelGobal = 111,
+    kResModelParamR = 112, // r, scale
+    kResModelParamDev = 113,
+    kResModelParamDw = 114,
+    kResModelParamTc = 115,
+    kResModelParamDefl = 116, // defl, l
+    kResModelParamDlr = 117,
+    kResModelParamNoise = 118,
+    kResModelParamKf = 119,
+    kResModelParamAf = 120,
+    kResModelParamLf = 121,
+    kResModelParamWf = 122,
+    kResModelParamEf = 123,
+};
+
 extern const ParameterRow RESinstanceParams[18];
 extern const ParameterRow RESmodelParams[30];
 

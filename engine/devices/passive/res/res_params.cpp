@@ -10,25 +10,57 @@
 namespace tarvex {
 
 const ParameterRow RESinstanceParams[18] = {
-    {L"resistance", 1, kParamReal}, {L"tc", 2, kParamRealList},  {L"temp", 9, kParamReal},
-    {L"l", 5, kParamReal},          {L"w", 4, kParamReal},       {L"m", 3, kParamReal},
-    {L"mfact", 3, kParamReal},      {L"mfactor", 3, kParamReal}, {L"tol", 10, kParamReal},
-    {L"pwr", 11, kParamReal},       {L"tc1", 12, kParamReal},    {L"tc2", 13, kParamReal},
-    {L"tce", 14, kParamReal},       {L"noiseless", 15, kParamFlag}, {L"mfg", 16, kParamString},
-    {L"pn", 17, kParamString},      {L"ac", 18, kParamReal},     {L"noise", 19, kParamReal},
+    {L"resistance", kResParamResistance, kParamReal},
+    {L"tc", kResParamTc, kParamRealList},
+    {L"temp", kResParamTemp, kParamReal},
+    {L"l", kResParamL, kParamReal},
+    {L"w", kResParamW, kParamReal},
+    {L"m", kResParamM, kParamReal},
+    {L"mfact", kResParamM, kParamReal},
+    {L"mfactor", kResParamM, kParamReal},
+    {L"tol", kResParamTol, kParamReal},
+    {L"pwr", kResParamPwr, kParamReal},
+    {L"tc1", kResParamTc1, kParamReal},
+    {L"tc2", kResParamTc2, kParamReal},
+    {L"tce", kResParamTce, kParamReal},
+    {L"noiseless", kResParamNoiseless, kParamFlag},
+    {L"mfg", kResParamMfg, kParamString},
+    {L"pn", kResParamPn, kParamString},
+    {L"ac", kResParamAc, kParamReal},
+    {L"noise", kResParamNoise, kParamReal},
 };
 
 const ParameterRow RESmodelParams[30] = {
-    {L"rsh", 104, kParamReal},         {L"narrow", 106, kParamReal},      {L"tc1", 101, kParamReal},
-    {L"tc2", 102, kParamReal},         {L"tce", 103, kParamReal},         {L"defw", 105, kParamReal},
-    {L"defl", 116, kParamReal},        {L"tnom", 108, kParamReal},        {L"tref", 108, kParamReal},
-    {L"t_measured", 108, kParamReal},  {L"t_abs", 109, kParamReal},       {L"t_rel_local", 110, kParamReal},
-    {L"t_rel_gobal", 111, kParamReal}, {L"r", 112, kParamReal},           {L"scale", 112, kParamReal},
-    {L"res", 107, kParamFlag},         {L"dev", 113, kParamReal},         {L"dw", 114, kParamReal},
-    {L"tc", 115, kParamReal},          {L"tc1r", 101, kParamReal},        {L"tc2r", 102, kParamReal},
-    {L"dlr", 117, kParamReal},         {L"l", 116, kParamReal},           {L"w", 105, kParamReal},
-    {L"noise", 118, kParamReal},       {L"kf", 119, kParamReal},          {L"af", 120, kParamReal},
-    {L"lf", 121, kParamReal},          {L"wf", 122, kParamReal},          {L"ef", 123, kParamReal},
+    {L"rsh", kResModelParamRsh, kParamReal},
+    {L"narrow", kResModelParamNarrow, kParamReal},
+    {L"tc1", kResModelParamTc1, kParamReal},
+    {L"tc2", kResModelParamTc2, kParamReal},
+    {L"tce", kResModelParamTce, kParamReal},
+    {L"defw", kResModelParamDefw, kParamReal},
+    {L"defl", kResModelParamDefl, kParamReal},
+    {L"tnom", kResModelParamTnom, kParamReal},
+    {L"tref", kResModelParamTnom, kParamReal},
+    {L"t_measured", kResModelParamTnom, kParamReal},
+    {L"t_abs", kResModelParamTAbs, kParamReal},
+    {L"t_rel_local", kResModelParamTRelLocal, kParamReal},
+    {L"t_rel_gobal", kResModelParamTRelGobal, kParamReal},
+    {L"r", kResModelParamR, kParamReal},
+    {L"scale", kResModelParamR, kParamReal},
+    {L"res", kResModelParamRes, kParamFlag},
+    {L"dev", kResModelParamDev, kParamReal},
+    {L"dw", kResModelParamDw, kParamReal},
+    {L"tc", kResModelParamTc, kParamReal},
+    {L"tc1r", kResModelParamTc1, kParamReal},
+    {L"tc2r", kResModelParamTc2, kParamReal},
+    {L"dlr", kResModelParamDlr, kParamReal},
+    {L"l", kResModelParamDefl, kParamReal},
+    {L"w", kResModelParamDefw, kParamReal},
+    {L"noise", kResModelParamNoise, kParamReal},
+    {L"kf", kResModelParamKf, kParamReal},
+    {L"af", kResModelParamAf, kParamReal},
+    {L"lf", kResModelParamLf, kParamReal},
+    {L"wf", kResModelParamWf, kParamReal},
+    {L"ef", kResModelParamEf, kParamReal},
 };
 
 namespace {
@@ -46,48 +78,48 @@ template <class T>
 std::uint32_t RESparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
     using R = typename T::Real;
     auto& here = static_cast<RESinstance<T>&>(*instance);
-    auto real = [&]() -> R { return std::get<2>(*value); };
+    auto real = [&]() -> R { return AsReal(*value); };
     switch (id) {
-    case 1:
+    case kResParamResistance:
         Set(here.resistance, here.resistanceGiven, real());
         return 0;
-    case 2:
-        here.tcList = std::get<8>(*value);
+    case kResParamTc:
+        here.tcList = AsRealList(*value);
         here.tcListGiven = true;
         return 0;
-    case 3:
+    case kResParamM:
         Set(here.m, here.mGiven, real());
         return 0;
-    case 4:
+    case kResParamW:
         Set(here.w, here.wGiven, real());
         return 0;
-    case 5:
+    case kResParamL:
         Set(here.l, here.lGiven, real());
         return 0;
-    case 9:
+    case kResParamTemp:
         Set(here.temperature, here.temperatureGiven, real() + R(kCelsiusOffset));
         return 0;
-    case 10:
-    case 11:
-    case 16:
-    case 17:
+    case kResParamTol:
+    case kResParamPwr:
+    case kResParamMfg:
+    case kResParamPn:
         return 0;
-    case 12:
+    case kResParamTc1:
         Set(here.tc1, here.tc1Given, real());
         return 0;
-    case 13:
+    case kResParamTc2:
         Set(here.tc2, here.tc2Given, real());
         return 0;
-    case 14:
+    case kResParamTce:
         Set(here.tce, here.tceGiven, real());
         return 0;
-    case 15:
-        here.noiseless = std::get<1>(*value) != 0;
+    case kResParamNoiseless:
+        here.noiseless = AsInteger(*value) != 0;
         return 0;
-    case 18:
+    case kResParamAc:
         Set(here.ac, here.acGiven, real());
         return 0;
-    case 19:
+    case kResParamNoise:
         Set(here.noise, here.noiseGiven, real());
         return 0;
     default:
@@ -99,72 +131,72 @@ template <class T>
 std::uint32_t RESmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model) {
     using R = typename T::Real;
     auto& m = static_cast<RESmodel<T>&>(*model);
-    auto real = [&]() -> R { return std::get<2>(*value); };
+    auto real = [&]() -> R { return AsReal(*value); };
     switch (id) {
-    case 101:
+    case kResModelParamTc1:
         Set(m.tc1, m.tc1Given, real());
         return 0;
-    case 102:
+    case kResModelParamTc2:
         Set(m.tc2, m.tc2Given, real());
         return 0;
-    case 103:
+    case kResModelParamTce:
         Set(m.tce, m.tceGiven, real());
         return 0;
-    case 104:
+    case kResModelParamRsh:
         Set(m.rsh, m.rshGiven, real());
         return 0;
-    case 105:
+    case kResModelParamDefw:
         Set(m.defw, m.defwGiven, real());
         return 0;
-    case 106:
+    case kResModelParamNarrow:
         Set(m.narrow, m.narrowGiven, real());
         return 0;
-    case 107:
-    case 113:
+    case kResModelParamRes:
+    case kResModelParamDev:
         return 0;
-    case 108:
+    case kResModelParamTnom:
         Set(m.tnom, m.tnomGiven, real() + R(kCelsiusOffset));
         return 0;
-    case 109:
+    case kResModelParamTAbs:
         Set(m.tabs, m.tabsGiven, real() + R(kCelsiusOffset));
         return 0;
-    case 110:
+    case kResModelParamTRelLocal:
         Set(m.trelLocal, m.trelLocalGiven, real());
         return 0;
-    case 111:
+    case kResModelParamTRelGobal:
         Set(m.trelGlobal, m.trelGlobalGiven, real());
         return 0;
-    case 112:
+    case kResModelParamR:
         Set(m.scale, m.scaleGiven, real());
         return 0;
-    case 114:
+    case kResModelParamDw:
         Set(m.dw, m.dwGiven, real());
         return 0;
-    case 115:
+    case kResModelParamTc:
         LogWrite(g, L"Ignoring RES parameter TC\n");
         return 0;
-    case 116:
+    case kResModelParamDefl:
         Set(m.defl, m.deflGiven, real());
         return 0;
-    case 117:
+    case kResModelParamDlr:
         Set(m.dlr, m.dlrGiven, real());
         return 0;
-    case 118:
+    case kResModelParamNoise:
         Set(m.noise, m.noiseGiven, real());
         return 0;
-    case 119:
+    case kResModelParamKf:
         Set(m.kf, m.kfGiven, real());
         return 0;
-    case 120:
+    case kResModelParamAf:
         Set(m.af, m.afGiven, real());
         return 0;
-    case 121:
+    case kResModelParamLf:
         Set(m.lf, m.lfGiven, real());
         return 0;
-    case 122:
+    case kResModelParamWf:
         Set(m.wf, m.wfGiven, real());
         return 0;
-    case 123:
+    case kResModelParamEf:
         Set(m.ef, m.efGiven, real());
         return 0;
     default:

@@ -27,6 +27,27 @@ inline constexpr std::int32_t kVoltageSourceType = 35;
 template <class T> using VSRCmodelVector = std::vector<ModelEntry<VSRCmodel<T>>>;
 template <class T> VSRCmodelVector<T>& VSRCmodels(CKTcircuit<T>* circuit);
 
+// Ids of the instance parameter rows, one per setting; a comment lists the
+// keywords that share it.
+enum VsrcInstanceParamId : std::uint32_t {
+    kVsrcParamDc = 1,
+    kVsrcParamAc = 2,
+    kVsrcParamAcmag = 3,
+    kVsrcParamAcphase = 4,
+    kVsrcParamPulse = 5,
+    kVsrcParamSine = 6, // sine, sin
+    kVsrcParamExp = 7,
+    kVsrcParamPwl = 8,
+    kVsrcParamSffm = 9,
+    kVsrcParamRser = 20,
+    kVsrcParamCpar = 21,
+    kVsrcParamM = 22, // m, mfact, mfactor
+    kVsrcParamWavefile = 23,
+    kVsrcParamChannel = 24, // channel, chan
+    kVsrcParamNobrkpnts = 25,
+    kVsrcParamTrigger = 26,
+};
+
 extern const ParameterRow VSRCinstanceParams[20];
 
 template <class T>

@@ -12,13 +12,26 @@
 namespace tarvex {
 
 const ParameterRow VSRCinstanceParams[20] = {
-    {L"dc", 1, kParamReal},        {L"acmag", 3, kParamReal},         {L"acphase", 4, kParamReal},
-    {L"pulse", 5, kParamRealList}, {L"sine", 6, kParamRealList},      {L"sin", 6, kParamRealList},
-    {L"exp", 7, kParamRealList},   {L"pwl", 8, kParamPwlList},        {L"sffm", 9, kParamRealList},
-    {L"rser", 20, kParamReal},     {L"cpar", 21, kParamReal},         {L"m", 22, kParamReal},
-    {L"mfact", 22, kParamReal},    {L"mfactor", 22, kParamReal},      {L"ac", 2, kParamRealList},
-    {L"wavefile", 23, kParamString}, {L"channel", 24, kParamInteger}, {L"chan", 24, kParamInteger},
-    {L"nobrkpnts", 25, kParamFlag}, {L"trigger", 26, kParamExpression},
+    {L"dc", kVsrcParamDc, kParamReal},
+    {L"acmag", kVsrcParamAcmag, kParamReal},
+    {L"acphase", kVsrcParamAcphase, kParamReal},
+    {L"pulse", kVsrcParamPulse, kParamRealList},
+    {L"sine", kVsrcParamSine, kParamRealList},
+    {L"sin", kVsrcParamSine, kParamRealList},
+    {L"exp", kVsrcParamExp, kParamRealList},
+    {L"pwl", kVsrcParamPwl, kParamPwlList},
+    {L"sffm", kVsrcParamSffm, kParamRealList},
+    {L"rser", kVsrcParamRser, kParamReal},
+    {L"cpar", kVsrcParamCpar, kParamReal},
+    {L"m", kVsrcParamM, kParamReal},
+    {L"mfact", kVsrcParamM, kParamReal},
+    {L"mfactor", kVsrcParamM, kParamReal},
+    {L"ac", kVsrcParamAc, kParamRealList},
+    {L"wavefile", kVsrcParamWavefile, kParamString},
+    {L"channel", kVsrcParamChannel, kParamInteger},
+    {L"chan", kVsrcParamChannel, kParamInteger},
+    {L"nobrkpnts", kVsrcParamNobrkpnts, kParamFlag},
+    {L"trigger", kVsrcParamTrigger, kParamExpression},
 };
 
 namespace {
@@ -26,7 +39,7 @@ namespace {
 template <class T> void SetWaveform(VSRCinstance<T>& here, int kind, ParamVariant<T>* value) {
     here.waveKind = kind;
     here.waveGiven = true;
-    here.coefficients = std::get<8>(*value);
+    here.coefficients = AsRealList(*value);
     here.coefficientsGiven = true;
 }
 
@@ -36,12 +49,12 @@ template <class T>
 std::uint32_t VSRCparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
     auto& here = static_cast<VSRCinstance<T>&>(*instance);
     switch (id) {
-    case 1:
-        here.dc = std::get<2>(*value);
+    case kVsrcParamDc:
+        here.dc = AsReal(*value);
         here.dcGiven = true;
         return 0;
-    case 2: {
-        const auto& list = std::get<8>(*value);
+    case kVsrcParamAc: {
+        const auto& list = AsRealList(*value);
         if (list.size() > 2) return 5;
         here.acGiven = true;
         if (!list.empty()) {
@@ -54,52 +67,52 @@ std::uint32_t VSRCparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
         }
         return 0;
     }
-    case 3:
-        here.acMag = std::get<2>(*value);
+    case kVsrcParamAcmag:
+        here.acMag = AsReal(*value);
         here.acGiven = here.acMagGiven = true;
         return 0;
-    case 4:
-        here.acPhase = std::get<2>(*value);
+    case kVsrcParamAcphase:
+        here.acPhase = AsReal(*value);
         here.acGiven = here.acPhaseGiven = true;
         return 0;
-    case 5:
+    case kVsrcParamPulse:
         SetWaveform(here, kWavePulse, value);
         return 0;
-    case 6:
+    case kVsrcParamSine:
         SetWaveform(here, kWaveSine, value);
         return 0;
-    case 7:
+    case kVsrcParamExp:
         SetWaveform(here, kWaveExp, value);
         return 0;
-    case 8:
+    case kVsrcParamPwl:
         SetWaveform(here, kWavePwl, value);
         return 0;
-    case 9:
+    case kVsrcParamSffm:
         SetWaveform(here, kWaveSffm, value);
         return 0;
-    case 20:
-        here.rser = std::get<2>(*value);
+    case kVsrcParamRser:
+        here.rser = AsReal(*value);
         here.rserGiven = true;
         return 0;
-    case 21:
-        here.cpar = std::get<2>(*value);
+    case kVsrcParamCpar:
+        here.cpar = AsReal(*value);
         here.cparGiven = true;
         return 0;
-    case 22:
-        here.m = std::get<2>(*value);
+    case kVsrcParamM:
+        here.m = AsReal(*value);
         here.mGiven = true;
         return 0;
-    case 23:
-        here.wavefile = WideToUtf8(std::get<4>(*value));
+    case kVsrcParamWavefile:
+        here.wavefile = WideToUtf8(AsText(*value));
         return 0;
-    case 24:
-        here.channel = static_cast<std::int32_t>(std::get<1>(*value));
+    case kVsrcParamChannel:
+        here.channel = static_cast<std::int32_t>(AsInteger(*value));
         return 0;
-    case 25:
-        here.noBreakpoints = (std::get<1>(*value) & 1) != 0;
+    case kVsrcParamNobrkpnts:
+        here.noBreakpoints = (AsInteger(*value) & 1) != 0;
         return 0;
-    case 26:
-        here.trigger = std::move(std::get<6>(*value));
+    case kVsrcParamTrigger:
+        here.trigger = std::move(AsExpression(*value));
         return 0;
     default:
         return 5;
