@@ -1,7 +1,7 @@
 // Whole-matrix checks against closed forms: the DC solution of a resistive ladder
 // with shunt conductances driven by a voltage source (an MNA branch), and a plain
 // series chain, by every method in both number types.
-#include "sparse_test_support.h"
+#include "tests/support/sparse_test_support.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 // Ordering, factorisation and substitution of small hand systems by every method of
 // the Matrix Compiler, in both number types, and the singular-matrix reports.
-#include "sparse_test_support.h"
+#include "tests/support/sparse_test_support.h"
 
 #include "engine/core/tarvex_error.h"
 #include "engine/sparse/sparse_internal.h"

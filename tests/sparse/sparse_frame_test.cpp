@@ -1,6 +1,6 @@
 // Frame creation, element pools, translation of external numbers and the building
 // operations of the matrix.
-#include "sparse_test_support.h"
+#include "tests/support/sparse_test_support.h"
 
 #include "engine/core/tarvex_error.h"
 

@@ -1,5 +1,5 @@
 // MNA preordering (twin column swaps) and row-and-column deletion.
-#include "sparse_test_support.h"
+#include "tests/support/sparse_test_support.h"
 
 using namespace tarvex;
 using namespace tarvex::test;

@@ -1,0 +1,145 @@
+// Parameter setters of the resistor and the voltage source (Celsius to kelvin,
+// given flags, aliases sharing an id, refused ids), the ordering of their
+// tables, and the quoted-word reader used for strings and file names.
+#include "engine/core/tarvex_error.h"
+#include "engine/devices/passive/res/res_device.h"
+#include "engine/devices/passive/source_waveforms.h"
+#include "engine/devices/passive/vsrc/vsrc_device.h"
+#include "engine/netlist/elements/param_value_reader.h"
+#include "tests/support/passive_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using tarvex::passive_test::StateWithLog;
+using B64 = solver_traits::Binary64T;
+
+namespace {
+
+template <class T> std::uint32_t SetReal(RESinstance<T>& here, std::uint32_t id, double v) {
+    StateWithLog s;
+    ParamVariant<T> value = static_cast<RealOf<T>>(v);
+    return RESparam<T>(s.common, id, &value, &here);
+}
+
+std::uint32_t IdOf(const ParameterRow* rows, std::size_t count, const wchar_t* name) {
+    for (std::size_t k = 0; k < count; ++k)
+        if (std::wstring(rows[k].name) == name) return rows[k].id;
+    return 0;
+}
+
+} // namespace
+
+TEST(PassiveParams, ResistorInstanceSetters) {
+    RESinstance<B64> r;
+    EXPECT_EQ(SetReal(r, IdOf(RESinstanceParams, 18, L"resistance"), 1e3), 0u);
+    EXPECT_TRUE(r.resistanceGiven);
+    EXPECT_EQ(r.resistance, 1e3);
+    EXPECT_EQ(SetReal(r, IdOf(RESinstanceParams, 18, L"temp"), 27), 0u);
+    EXPECT_DOUBLE_EQ(r.temperature, 300.15);
+    EXPECT_EQ(SetReal(r, IdOf(RESinstanceParams, 18, L"mfactor"), 3), 0u);
+    EXPECT_TRUE(r.mGiven);
+    EXPECT_EQ(r.m, 3);
+    EXPECT_EQ(SetReal(r, IdOf(RESinstanceParams, 18, L"tol"), 5), 0u);
+    EXPECT_EQ(SetReal(r, 7, 1), 5u);
+    EXPECT_EQ(SetReal(r, 99, 1), 5u);
+
+    StateWithLog s;
+    ParamVariant<B64> flag = std::int64_t{1};
+    EXPECT_EQ(RESparam<B64>(s.common, IdOf(RESinstanceParams, 18, L"noiseless"), &flag, &r), 0u);
+    EXPECT_TRUE(r.noiseless);
+    ParamVariant<B64> list = std::vector<double>{1e-3, 2e-6};
+    EXPECT_EQ(RESparam<B64>(s.common, IdOf(RESinstanceParams, 18, L"tc"), &list, &r), 0u);
+    EXPECT_TRUE(r.tcListGiven);
+    EXPECT_EQ(r.tcList, (std::vector<double>{1e-3, 2e-6}));
+}
+
+TEST(PassiveParams, ResistorModelSetters) {
+    StateWithLog s;
+    RESmodel<B64> m;
+    auto set = [&](const wchar_t* name, double v) {
+        ParamVariant<B64> value = v;
+        return RESmParam<B64>(s.common, IdOf(RESmodelParams, 30, name), &value, &m);
+    };
+    EXPECT_EQ(set(L"t_measured", 50), 0u);
+    EXPECT_DOUBLE_EQ(m.tnom, 323.15);
+    EXPECT_EQ(set(L"t_abs", 50), 0u);
+    EXPECT_DOUBLE_EQ(m.tabs, 323.15);
+    EXPECT_EQ(set(L"t_rel_gobal", 5), 0u);
+    EXPECT_EQ(m.trelGlobal, 5);
+    EXPECT_EQ(set(L"tc1r", 1e-3), 0u);
+    EXPECT_TRUE(m.tc1Given);
+    EXPECT_EQ(m.tc1, 1e-3);
+    EXPECT_EQ(set(L"scale", 2), 0u);
+    EXPECT_EQ(m.scale, 2);
+    EXPECT_EQ(s.TakeLog(), L"");
+    EXPECT_EQ(set(L"tc", 7), 0u);
+    EXPECT_EQ(s.TakeLog(), L"Ignoring RES parameter TC\n");
+    EXPECT_EQ(m.tc1, 1e-3);
+    ParamVariant<B64> value = 1.0;
+    EXPECT_EQ(RESmParam<B64>(s.common, 100, &value, &m), 5u);
+}
+
+TEST(PassiveParams, VoltageSourceSetters) {
+    StateWithLog s;
+    VSRCinstance<B64> v;
+    auto set = [&](const wchar_t* name, ParamVariant<B64> value) {
+        return VSRCparam<B64>(s.common, IdOf(VSRCinstanceParams, 20, name), &value, &v);
+    };
+    EXPECT_EQ(set(L"ac", std::vector<double>{}), 0u);
+    EXPECT_TRUE(v.acGiven);
+    EXPECT_FALSE(v.acMagGiven);
+    EXPECT_EQ(set(L"ac", std::vector<double>{2, 45}), 0u);
+    EXPECT_TRUE(v.acMagGiven && v.acPhaseGiven);
+    EXPECT_EQ(v.acMag, 2);
+    EXPECT_EQ(v.acPhase, 45);
+    EXPECT_EQ(set(L"ac", std::vector<double>{1, 2, 3}), 5u);
+    EXPECT_EQ(v.acMag, 2);
+
+    EXPECT_EQ(set(L"sin", std::vector<double>{0, 1, 1e3}), 0u);
+    EXPECT_EQ(v.waveKind, kWaveSine);
+    EXPECT_EQ(set(L"pwl", std::vector<double>{0, 0, 1, 1}), 0u);
+    EXPECT_EQ(v.waveKind, kWavePwl);
+    EXPECT_EQ(v.coefficients.size(), 4u);
+    EXPECT_EQ(set(L"sffm", std::vector<double>{0, 1}), 0u);
+    EXPECT_EQ(v.waveKind, kWaveSffm);
+
+    EXPECT_EQ(set(L"wavefile", std::wstring(L"t\u00f6ne.wav")), 0u);
+    EXPECT_EQ(v.wavefile, "t\xc3\xb6ne.wav");
+    EXPECT_EQ(set(L"chan", std::int64_t{1}), 0u);
+    EXPECT_EQ(v.channel, 1);
+    EXPECT_EQ(set(L"nobrkpnts", std::int64_t{1}), 0u);
+    EXPECT_TRUE(v.noBreakpoints);
+    EXPECT_EQ(set(L"mfact", 2.0), 0u);
+    EXPECT_TRUE(v.mGiven);
+    EXPECT_EQ(set(L"dc", 5.0), 0u);
+    EXPECT_TRUE(VSRCdcGiven(v));
+    ParamVariant<B64> any = 1.0;
+    EXPECT_EQ(VSRCparam<B64>(s.common, 12, &any, &v), 5u);
+}
+
+TEST(PassiveParams, QuotedWords) {
+    const wchar_t* text = L" = 'a b' , next";
+    const wchar_t* p = text;
+    EXPECT_EQ(ReadQuotedWord(&p, true), L"a b");
+    EXPECT_EQ(std::wstring(p), L"next");
+
+    p = L"(plain.txt) rest";
+    EXPECT_EQ(ReadQuotedWord(&p, false), L"plain.txt");
+    EXPECT_EQ(std::wstring(p), L") rest");
+
+    p = L"\"x y\"=z";
+    EXPECT_EQ(ReadQuotedWord(&p, false), L"x y");
+    EXPECT_EQ(std::wstring(p), L"=z");
+
+    p = L"  'open";
+    try {
+        ReadQuotedWord(&p, true);
+        FAIL() << "no error";
+    } catch (const TarvexError& e) {
+        EXPECT_EQ(e.message(), L"Unterminated quoted string in 'open\n");
+    }
+}
