@@ -1,6 +1,6 @@
 // The circuit glue: matrix creation, vector sizing and the complex solve of one AC
 // point with its reordering after a failed refactorisation.
-#include "tests/support/sparse_test_support.h"
+#include "tests/support/matrix_fixture.h"
 
 #include "engine/analysis/ac_solve.h"
 #include "engine/circuit/circuit.h"
@@ -9,7 +9,7 @@
 #include "engine/core/tarvex_error.h"
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 
 namespace {
 

@@ -11,14 +11,17 @@
 #include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/subckt/hier_names.h"
 #include "engine/sparse/sparse_matrix.h"
-#include "tests/support/netlist2_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/engine_owners.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cwchar>
 
 using namespace tarvex;
-using namespace tarvex::testing;
+using namespace tarvex::test_support;
 
 namespace {
 
@@ -48,7 +51,7 @@ struct CircuitRecords : StateFixture<B64> {
 };
 
 TEST_F(CircuitRecords, FreshCircuit) {
-    CKTcircuit<B64>* fresh = CKTcreate<B64>();
+    OwnedCircuit<B64> fresh(CKTcreate<B64>());
     ASSERT_NE(fresh->models, nullptr);
     for (std::int32_t t = 0; t < kDeviceTypeCount; ++t)
         EXPECT_EQ(fresh->models->ModelCount(t), 0u);
@@ -60,8 +63,8 @@ TEST_F(CircuitRecords, FreshCircuit) {
     EXPECT_EQ(fresh->sampleTable[0], 0.0);
     EXPECT_EQ(fresh->sampleCount, 1u);
     EXPECT_TRUE(fresh->CKTnodes.empty());
-    EXPECT_EQ(&CircuitDevices(fresh), fresh->models.get());
-    CKTdestroy(fresh);
+    EXPECT_EQ(&CircuitDevices(fresh.get()), fresh->models.get());
+    fresh.reset();
     CKTdestroy<B64>(nullptr);
 }
 

@@ -1,10 +1,10 @@
 #include "engine/circuit/device_handles.h"
-#include "tests/support/registry_test_support.h"
+#include "tests/support/device_store.h"
 
 #include <vector>
 
 using namespace tarvex;
-using namespace tarvex::registry_test;
+using namespace tarvex::test_support;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The parallel clear over the worker threads, the deferred stamps of the parallel
 // load, and the options that set thread counts and stamp-list capacities.
-#include "tests/support/sparse_test_support.h"
+#include "tests/support/matrix_fixture.h"
 
 #include "engine/circuit/matrix_passes.h"
 #include "engine/circuit/solver_workers.h"
@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 
 namespace {
 

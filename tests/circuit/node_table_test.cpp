@@ -2,12 +2,14 @@
 
 #include "engine/netlist/nodes/named_nodes.h"
 #include "engine/output/plot_output.h"
-#include "tests/support/netlist2_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarvex;
-using namespace tarvex::testing;
+using namespace tarvex::test_support;
 
 namespace {
 

@@ -1,12 +1,14 @@
 #include "engine/circuit/task_job.h"
 
 #include "engine/core/tarvex_error.h"
-#include "tests/support/netlist2_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarvex;
-using namespace tarvex::testing;
+using namespace tarvex::test_support;
 
 namespace {
 

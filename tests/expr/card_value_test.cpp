@@ -1,9 +1,11 @@
 // The deck-notation number reader at a card cursor, directly and in token mode.
 #include "engine/expr/card_value.h"
-#include "tests/support/netlist3_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 
 using namespace tarvex;
-using namespace tarvex::testing3;
+using namespace tarvex::test_support;
 
 namespace {
 

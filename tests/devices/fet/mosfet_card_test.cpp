@@ -7,16 +7,18 @@
 #include "engine/devices/registry/device_table.h"
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/deck/flat_deck.h"
-#include "tests/support/netlist3_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 
 using namespace tarvex;
-using namespace tarvex::testing3;
+using namespace tarvex::test_support;
 
 namespace {
 
 struct Deck : TestState<B64> {
     void Parse(std::initializer_list<const wchar_t*> lines) {
-        ParseFlatDeck<B64>(g, MakeDeck(lines), L"t", nullptr, nullptr, L"");
+        ParseFlatDeck<B64>(g, MakeDeck(lines).release(), L"t", nullptr, nullptr, L"");
     }
     DeviceTable<B64>& Store() { return CircuitDevices(g.circuitDeck->circuit); }
     GENinstance* Instance(const wchar_t* name) {
@@ -46,19 +48,19 @@ struct Answering : CallBacks {
 
 TEST(MosfetCard, MissingFieldsStopTheParse) {
     Deck d;
-    EXPECT_EQ(ErrorText([&] {
+    EXPECT_EQ(RaisedBy([&] {
                   d.Parse({L"t", L"m8 d g s", L".end"});
               }),
               L"Missing bulk node or model value for M8");
     Deck e;
-    EXPECT_EQ(ErrorText([&] { e.Parse({L"t", L"m2 d", L".end"}); }), L"Missing Gate node for M2");
+    EXPECT_EQ(RaisedBy([&] { e.Parse({L"t", L"m2 d", L".end"}); }), L"Missing Gate node for M2");
     Deck f;
-    EXPECT_EQ(ErrorText([&] {
+    EXPECT_EQ(RaisedBy([&] {
                   f.Parse({L"t", L".model nch nmos", L"m1 d g s nch l=1u", L".end"});
               }),
               L" Unable to find definition of model \"l\"\n");
     Deck v;
-    EXPECT_EQ(ErrorText([&] {
+    EXPECT_EQ(RaisedBy([&] {
                   v.Parse({L"t", L".model vd vdmos", L"m4 d g s b vd", L".end"});
               }),
               L"MOSFET m4: the Vertical DMOS FET requires the source and bulk to be the same node.");
@@ -126,6 +128,6 @@ TEST(MosfetCard, MissingModelQuestionAndDefaultModel) {
     Answering refuse;
     refuse.answer = false;
     SetCallBacks(no.g, &refuse);
-    EXPECT_EQ(ErrorText([&] { no.Parse({L"t", L"m1 d g s b nch", L".end"}); }), L"");
+    EXPECT_EQ(RaisedBy([&] { no.Parse({L"t", L"m1 d g s b nch", L".end"}); }), L"");
     SetCallBacks(no.g, nullptr);
 }

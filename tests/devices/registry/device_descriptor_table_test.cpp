@@ -4,7 +4,7 @@
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_work.h"
-#include "tests/support/registry_test_support.h"
+#include "tests/support/device_store.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include <thread>
 
 using namespace tarvex;
-using namespace tarvex::registry_test;
+using namespace tarvex::test_support;
 
 namespace {
 

@@ -5,25 +5,17 @@
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_refs.h"
 #include "engine/devices/special/tv/tv_device_refs.h"
-#include "tests/support/registry_test_support.h"
+#include "tests/support/device_store.h"
+#include "tests/support/error_text.h"
 
 #include <string>
 #include <variant>
 #include <vector>
 
 using namespace tarvex;
-using namespace tarvex::registry_test;
+using namespace tarvex::test_support;
 
 namespace {
-
-template <class F> std::wstring ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const TarvexError& e) {
-        return e.message();
-    }
-    return L"(no error)";
-}
 
 // A term list under construction: kinds and values side by side.
 template <class T> struct Terms {
@@ -99,7 +91,7 @@ TYPED_TEST(DeviceReferences, UnknownNamesAndCurrents) {
     Terms<TypeParam> unknown;
     unknown.Call(L"ic(q1)");
     unknown.Call(L"i(r9)");
-    EXPECT_EQ(ErrorOf([&] { this->Resolve(unknown, L"L1"); }), L"L1 calls unknown device named i(r9)");
+    EXPECT_EQ(RaisedBy([&] { this->Resolve(unknown, L"L1"); }), L"L1 calls unknown device named i(r9)");
     EXPECT_EQ(unknown.kinds[0], kTermDeviceQuantity); // terms bound so far stay bound
     EXPECT_EQ(unknown.kinds[1], kTermDeviceCall);
 
@@ -109,7 +101,7 @@ TYPED_TEST(DeviceReferences, UnknownNamesAndCurrents) {
     for (const Case& c : cases) {
         Terms<TypeParam> terms;
         terms.Call(c.term);
-        EXPECT_EQ(ErrorOf([&] { this->Resolve(terms, L"e1"); }),
+        EXPECT_EQ(RaisedBy([&] { this->Resolve(terms, L"e1"); }),
                   L"e1: Unknown device current, " + std::wstring(c.term) + L", called");
     }
 }
@@ -123,7 +115,7 @@ TYPED_TEST(DeviceReferences, SlotlessLabelIsRefused) {
                                             record + DeviceDescriptorTable<TypeParam>()[40]->instanceSize);
     Terms<TypeParam> terms;
     terms.Call(L"ig(m1)");
-    EXPECT_EQ(ErrorOf([&] { this->Resolve(terms); }), L"b1: Unknown device current, ig(m1), called");
+    EXPECT_EQ(RaisedBy([&] { this->Resolve(terms); }), L"b1: Unknown device current, ig(m1), called");
     EXPECT_EQ(terms.kinds[0], kTermDeviceCall);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), record));
 }

@@ -1,12 +1,12 @@
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_work_lists.h"
-#include "tests/support/registry_test_support.h"
+#include "tests/support/device_store.h"
 
 #include <vector>
 
 using namespace tarvex;
-using namespace tarvex::registry_test;
+using namespace tarvex::test_support;
 
 namespace {
 

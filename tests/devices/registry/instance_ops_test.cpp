@@ -7,14 +7,14 @@
 #include "engine/devices/special/cosim/cosim_records.h"
 #include "engine/devices/special/odev/odev_records.h"
 #include "engine/devices/special/spect/spect_records.h"
-#include "tests/support/registry_test_support.h"
+#include "tests/support/device_store.h"
 
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
 
 using namespace tarvex;
-using namespace tarvex::registry_test;
+using namespace tarvex::test_support;
 
 template <class T> class InstanceOperations : public ::testing::Test {};
 TYPED_TEST_SUITE(InstanceOperations, NumberTypes);

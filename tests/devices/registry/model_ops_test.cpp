@@ -4,12 +4,12 @@
 #include "engine/devices/lines/ltra/ltra_records.h"
 #include "engine/devices/passive/res/res_records.h"
 #include "engine/devices/registry/model_functions.h"
-#include "tests/support/registry_test_support.h"
+#include "tests/support/device_store.h"
 
 #include <typeinfo>
 
 using namespace tarvex;
-using namespace tarvex::registry_test;
+using namespace tarvex::test_support;
 
 namespace {
 

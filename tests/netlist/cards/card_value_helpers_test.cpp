@@ -1,14 +1,16 @@
 #include "engine/netlist/cards/card_value_helpers.h"
 
 #include "engine/core/tarvex_error.h"
-#include "tests/support/netlist2_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 using namespace tarvex;
-using namespace tarvex::testing;
+using namespace tarvex::test_support;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -21,55 +21,55 @@ namespace {
 using DeckReader = NetlistFixture;
 
 TEST_F(DeckReader, ContinuationLinesAndEveryCommentForm) {
-    Card* deck = ReadDeck("continuation.cir");
+    CardList deck = ReadDeck("continuation.cir");
     EXPECT_THAT(Texts(deck),
                 ElementsAre(L"Continuation and comment probe", L"r1 a b  1k  tc=0.001", L"v1 a 0 dc 5",
                             L"vin a b $5", L"l1 a b {x * 2}", L"b1 a b v=x *2", L".param x=1",
                             L".model d1 d(is=1e-14 bv={vbr} mfg=acme)", L".param y=2", L"c1 a b {cval}"));
     // Lines are numbered as read; comment lines count, blank-only lines do not.
     EXPECT_EQ(deck->next->lineNumber, 5);
-    FreeCardList(deck);
+    deck.reset();
 }
 
 TEST_F(DeckReader, CarriageReturnsTabsAndUpperCaseEnd) {
-    Card* deck = ReadDeck("crlf.cir");
+    CardList deck = ReadDeck("crlf.cir");
     EXPECT_THAT(Texts(deck), ElementsAre(L"Title with CRLF", L"r1 a 0 1k", L"r2 a 0 2k"));
-    FreeCardList(deck);
+    deck.reset();
 }
 
 TEST_F(DeckReader, TitleRules) {
-    Card* deck = ReadBytes("\nr1 a 0 1\n");
+    CardList deck = ReadBytes("\nr1 a 0 1\n");
     EXPECT_THAT(Texts(deck), ElementsAre(L"*", L"r1 a 0 1"));
-    FreeCardList(deck);
+    deck.reset();
     // A '+' line right after the title joins the title.
     deck = ReadBytes("title\n+ more\nr1 a 0 1\n");
     EXPECT_THAT(Texts(deck), ElementsAre(L"title  more", L"r1 a 0 1"));
-    FreeCardList(deck);
+    deck.reset();
     // ".END" as the title is kept as ".end" and ends the deck.
     deck = ReadBytes(".END\nr1 a 0 1\n");
     EXPECT_THAT(Texts(deck), ElementsAre(L".end"));
-    FreeCardList(deck);
+    deck.reset();
 }
 
 TEST_F(DeckReader, EndInsideSubcircuitAndMissingEnds) {
-    Card* deck = ReadBytes("t\n.subckt a 1 2\nr1 1 2 1\n.end\nr2 x 0 1\n.subckt b 1\n.subckt c 1\n");
+    CardList deck = ReadBytes("t\n.subckt a 1 2\nr1 1 2 1\n.end\nr2 x 0 1\n.subckt b 1\n.subckt c 1\n");
     EXPECT_THAT(Texts(deck), ElementsAre(L"t", L".subckt a 1 2", L"r1 1 2 1", L".ends", L"r2 x 0 1",
                                          L".subckt b 1", L".subckt c 1", L".ends", L".ends"));
-    EXPECT_EQ(Log(), L"Missing \".ends\" statement in file \"deck.cir\"\n");
-    FreeCardList(deck);
+    EXPECT_EQ(LogText(), L"Missing \".ends\" statement in file \"deck.cir\"\n");
+    deck.reset();
 }
 
 TEST_F(DeckReader, CommandCardsAreCommentedOut) {
-    Card* deck = ReadBytes("t\n.system touch /tmp/never\n.spawn x\n.exec y\nr1 a 0 1\n");
+    CardList deck = ReadBytes("t\n.system touch /tmp/never\n.spawn x\n.exec y\nr1 a 0 1\n");
     EXPECT_THAT(Texts(deck), ElementsAre(L"t", L"r1 a 0 1"));
-    FreeCardList(deck);
+    deck.reset();
 }
 
 TEST_F(DeckReader, FerretNeverDownloads) {
-    Card* deck = ReadBytes("t\n.ferret \"http://127.0.0.1:9/m.lib\"\nr1 a 0 1\n");
+    CardList deck = ReadBytes("t\n.ferret \"http://127.0.0.1:9/m.lib\"\nr1 a 0 1\n");
     EXPECT_THAT(Texts(deck), ElementsAre(L"t", L"r1 a 0 1"));
-    EXPECT_EQ(Log(), L"Trouble downloading: \"http://127.0.0.1:9/m.lib\"\n");
-    FreeCardList(deck);
+    EXPECT_EQ(LogText(), L"Trouble downloading: \"http://127.0.0.1:9/m.lib\"\n");
+    deck.reset();
     std::wstring message;
     try {
         ReadBytes("t\n.ferret \"\"\n");
@@ -90,7 +90,7 @@ TEST_F(DeckReader, LibrarySectionErrors) {
         std::fclose(f);
         std::wstring message;
         try {
-            FreeCardList(ReadBytes("t\n.lib 'nest.lib' a\n"));
+            ReadBytes("t\n.lib 'nest.lib' a\n");
         } catch (const TarvexError& e) {
             message = e.message();
         }
@@ -126,103 +126,103 @@ TEST_F(DeckReader, QuoteAndBraceErrors) {
 }
 
 TEST_F(DeckReader, IncludesAreSplicedAndNumbered) {
-    Card* deck = ReadDeck("include_main.cir");
+    CardList deck = ReadDeck("include_main.cir");
     EXPECT_THAT(Texts(deck),
                 ElementsAre(L"Include probe", L"r1 a 0 1k", L"r2 b 0 2k", L"rq q 0 5k", L"r3 c 0 3k"));
     std::vector<int> lines;
     for (Card* c = deck; c; c = c->next)
         lines.push_back(c->lineNumber);
     EXPECT_THAT(lines, ElementsAre(1, 3, 4, 7, 9));
-    FreeCardList(deck);
+    deck.reset();
 }
 
 TEST_F(DeckReader, MissingHttpAndRecursiveIncludes) {
     std::wstring error;
-    EXPECT_EQ(ReadDeck("include_missing.cir", &error), nullptr);
+    EXPECT_EQ(ReadDeck("include_missing.cir", &error).get(), nullptr);
     EXPECT_EQ(error, L"Could not open include file \"nothere.inc\"");
-    EXPECT_EQ(ReadDeck("include_http.cir", &error), nullptr);
+    EXPECT_EQ(ReadDeck("include_http.cir", &error).get(), nullptr);
     EXPECT_EQ(error, L"Could not open include file \"http://127.0.0.1:9/x.lib\"");
-    EXPECT_EQ(ReadDeck("include_self.cir", &error), nullptr);
+    EXPECT_EQ(ReadDeck("include_self.cir", &error).get(), nullptr);
     EXPECT_EQ(error, L"Recursive inclusion of file \"include_self.inc\"");
     EXPECT_TRUE(g.includeChain.empty());
     EXPECT_EQ(g.lineBuffer, nullptr);
 }
 
 TEST_F(DeckReader, EmptyIncludeNameIsANotice) {
-    Card* deck = ReadBytes("t\n.inc\nr1 a 0 1\n");
+    CardList deck = ReadBytes("t\n.inc\nr1 a 0 1\n");
     EXPECT_THAT(Texts(deck), ElementsAre(L"t", L"r1 a 0 1"));
-    EXPECT_EQ(Log(), L"Error: .include filename missing\n");
-    FreeCardList(deck);
+    EXPECT_EQ(LogText(), L"Error: .include filename missing\n");
+    deck.reset();
 }
 
 TEST_F(DeckReader, LibrarySectionKeepsOnlyItsEntry) {
-    Card* deck = ReadDeck("lib_section.cir");
+    CardList deck = ReadDeck("lib_section.cir");
     EXPECT_THAT(Texts(deck),
                 ElementsAre(L"Library section", L".model dmod d(is=1e-14)", L".param vdd=3.3", L"r1 a 0 1k"));
     EXPECT_EQ(deck->next->fromLibrary, 1);
     EXPECT_EQ(deck->next->next->fromLibrary, 1);
     EXPECT_EQ(deck->next->next->next->fromLibrary, 0);
-    FreeCardList(deck);
+    deck.reset();
 
     std::wstring error;
-    EXPECT_EQ(ReadBytes("t\n.lib 'nothere.lib' typ\n", &error), nullptr);
+    EXPECT_EQ(ReadBytes("t\n.lib 'nothere.lib' typ\n", &error).get(), nullptr);
     EXPECT_EQ(error, L"Could not open .lib file \"nothere.lib\" for entry \"typ\"");
     // A section the file does not have adds nothing and reports nothing.
     deck = ReadBytes("t\n.lib 'models.lib' none\nr1 a 0 1\n");
     EXPECT_THAT(Texts(deck), ElementsAre(L"t", L"r1 a 0 1"));
-    EXPECT_EQ(Log(), L"");
-    FreeCardList(deck);
+    EXPECT_EQ(LogText(), L"");
+    deck.reset();
 }
 
 TEST_F(DeckReader, SearchOrderOfIncludeAndLibraryNames) {
     g.componentLibraryFolder = data / "lib" / "cmp";
     g.subcircuitLibraryFolder = data / "lib" / "sub";
     g.librarySearchPath = L" ; " + (data / "searchpath").wstring() + L" ;";
-    Card* deck = ReadDeck("search_order.cir");
+    CardList deck = ReadDeck("search_order.cir");
     // .lib looks in the component folder first, .inc never does.
     EXPECT_THAT(Texts(deck),
                 ElementsAre(L"Search order", L"rcmp a 0 1", L"rsub a 0 1", L"rsearch a 0 1", L"rcase a 0 1"));
-    FreeCardList(deck);
+    deck.reset();
 
     g.QRCsimMode = 1;
     std::wstring error;
-    EXPECT_EQ(ReadDeck("search_order.cir", &error), nullptr);
+    EXPECT_EQ(ReadDeck("search_order.cir", &error).get(), nullptr);
     EXPECT_EQ(error, L"Could not open include file \"only_search.inc\"");
 }
 
 TEST_F(DeckReader, BackslashesAndFileAddresses) {
     const std::string abs = (data / "part2.inc").string();
-    Card* deck = ReadBytes("t\n.inc inc\\nested.inc\n.inc file:" + abs + "\n.inc FILE://" + abs + "\n");
+    CardList deck = ReadBytes("t\n.inc inc\\nested.inc\n.inc file:" + abs + "\n.inc FILE://" + abs + "\n");
     EXPECT_THAT(Texts(deck), ElementsAre(L"t", L"r2 b 0 2k", L"rcase a 0 1", L"rcase a 0 1"));
-    FreeCardList(deck);
+    deck.reset();
 }
 
 TEST_F(DeckReader, FileNameCaseIsMatchedWhenTheExactNameIsMissing) {
-    Card* deck = ReadDeck("case_include.cir");
+    CardList deck = ReadDeck("case_include.cir");
     EXPECT_THAT(Texts(deck), ElementsAre(L"Case probe", L"rcase a 0 1"));
-    FreeCardList(deck);
+    deck.reset();
 }
 
 TEST_F(DeckReader, EncodingsGiveTheSameCards) {
     const std::vector<std::wstring> expected{L"Encoding probe", L"c1 a 0 4.7\u00B5F", L"r1 a 0 1k"};
     for (const char* name : {"utf16_bom.cir", "utf16_nobom.cir", "utf8_micro.cir", "latin1_micro.cir"}) {
         SCOPED_TRACE(name);
-        Card* deck = ReadDeck(name);
+        CardList deck = ReadDeck(name);
         EXPECT_EQ(Texts(deck), expected);
-        FreeCardList(deck);
+        deck.reset();
     }
 }
 
 TEST_F(DeckReader, Utf8MicroReadsAsMicro) {
-    Card* deck = ReadDeck("utf8_micro.cir");
+    CardList deck = ReadDeck("utf8_micro.cir");
     ASSERT_NE(deck, nullptr);
     std::wstring value = deck->next->text + 7; // "4.7µF"
     EXPECT_DOUBLE_EQ(INPevaluate(g, value.c_str(), value.size()), 4.7e-6);
-    FreeCardList(deck);
+    deck.reset();
     // A UTF-8 byte-order mark is not part of the title.
     deck = ReadBytes("\xEF\xBB\xBFtitle \xC2\xB5\nr1 a 0 1\n");
     EXPECT_THAT(Texts(deck), ElementsAre(L"title \u00B5", L"r1 a 0 1"));
-    FreeCardList(deck);
+    deck.reset();
 }
 
 struct BraceCase {
@@ -267,9 +267,9 @@ TEST_F(DeckReader, SearchFoldersAreNotExpandedAgain) {
     }
     ::setenv("TVX_PROBE_DIR", "elsewhere", 1);
     g.runDirectory = folder;
-    Card* deck = ReadBytes("Dollar probe\n.inc dollar_probe.inc\n.end\n");
+    CardList deck = ReadBytes("Dollar probe\n.inc dollar_probe.inc\n.end\n");
     EXPECT_THAT(Texts(deck), ElementsAre(L"Dollar probe", L"rdollar a 0 1"));
-    FreeCardList(deck);
+    deck.reset();
     ::unsetenv("TVX_PROBE_DIR");
     std::filesystem::remove_all(folder.parent_path());
 }

@@ -4,13 +4,15 @@
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/deck/flat_deck.h"
 #include "engine/netlist/elements/element_dispatch.h"
-#include "tests/support/netlist3_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 #include "tests/support/utf16_log.h"
 
 #include <cstdio>
 
 using namespace tarvex;
-using namespace tarvex::testing3;
+using namespace tarvex::test_support;
 
 namespace {
 
@@ -20,7 +22,7 @@ struct Deck : TestState<B64> {
     // Option cards are handed over in reverse deck order.
     void Options(std::initializer_list<const wchar_t*> lines) {
         for (const wchar_t* l : lines) {
-            Card* c = MakeDeck({l});
+            Card* c = MakeDeck({l}).release(); // handed over with the options
             c->next = options;
             options = c;
         }
@@ -43,7 +45,7 @@ TEST(FlatDeck, OptionTextNormalisation) {
 TEST(FlatDeck, DefaultSizesAndOptionOrder) {
     Deck d;
     d.Options({L".options defl=2u reltol=1e-4", L".opt defl=3u gmin 1e-10 reltol 2e-4"});
-    d.Parse(MakeDeck({L"t", L".end"}));
+    d.Parse(MakeDeck({L"t", L".end"}).release());
     EXPECT_DOUBLE_EQ(d.g.defLDefault, 2e-6); // the first card in the deck wins
     EXPECT_DOUBLE_EQ(d.g.defWDefault, 1e-4);
     TSKtask& task = *d.g.circuitDeck->currentTask;
@@ -60,23 +62,23 @@ TEST(FlatDeck, DefaultSizesAndOptionOrder) {
 TEST(FlatDeck, OptionErrorsStopThePass) {
     Deck d;
     d.Options({L".options post"});
-    EXPECT_EQ(ErrorText([&] { d.Parse(MakeDeck({L"t", L".end"})); }),
+    EXPECT_EQ(RaisedBy([&] { d.Parse(MakeDeck({L"t", L".end"}).release()); }),
               L".option syntax error: You can't set a value to parameter \"post\"");
     Deck e;
     e.Options({L".option speed=2"});
-    EXPECT_EQ(ErrorText([&] { e.Parse(MakeDeck({L"t", L".end"})); }),
+    EXPECT_EQ(RaisedBy([&] { e.Parse(MakeDeck({L"t", L".end"}).release()); }),
               L".option syntax error, unrecognized option: \"speed\"");
     Deck f;
     f.Options({L".options method=gearx"});
-    EXPECT_EQ(ErrorText([&] { f.Parse(MakeDeck({L"t", L".end"})); }), L"Unknown integration method");
+    EXPECT_EQ(RaisedBy([&] { f.Parse(MakeDeck({L"t", L".end"}).release()); }), L"Unknown integration method");
 }
 
 TEST(FlatDeck, CardMessagesUpToAnEmptyLine) {
     Deck d;
-    Card* deck = MakeDeck({L"t", L"* one", L"* two", L".end"});
+    CardList deck = MakeDeck({L"t", L"* one", L"* two", L".end"});
     deck->next->message = L"bad value\nsecond";
     deck->next->next->message = L"bad value\n\nthird";
-    d.Parse(deck);
+    d.Parse(deck.release());
     const std::wstring log = d.LogText();
     EXPECT_NE(log.find(L"Error on line 2 : * one\n\tbad value\nError on line 2 : * one\n\tsecond\n"), std::wstring::npos);
     EXPECT_NE(log.find(L"Error on line 3 : * two\n\tbad value\n"), std::wstring::npos);
@@ -85,12 +87,12 @@ TEST(FlatDeck, CardMessagesUpToAnEmptyLine) {
 
 TEST(FlatDeck, ProtectedCardTextNeverReachesTheLog) {
     Deck d;
-    Card* deck = MakeDeck({L"t", L".end"});
-    Card* secret = MakeDeck({L"* secret recipe 42"}, 2);
+    CardList deck = MakeDeck({L"t", L".end"});
+    Card* secret = MakeDeck({L"* secret recipe 42"}, 2).release(); // joins the deck
     secret->message = L"bad value";
     secret->next = deck->next;
     deck->next = secret;
-    d.Parse(deck);
+    d.Parse(deck.release());
     const std::wstring log = d.LogText();
     EXPECT_EQ(log.find(L"secret recipe"), std::wstring::npos);
     EXPECT_NE(log.find(L"bad value"), std::wstring::npos);
@@ -98,11 +100,11 @@ TEST(FlatDeck, ProtectedCardTextNeverReachesTheLog) {
 
 TEST(FlatDeck, ListingOfAFlatDeck) {
     TestState<B64> s;
-    Card* deck = MakeDeck({L"* title", L"r1 a b r = ( 10 )", L"c1  a\t\t0 1p", L",model dx d", L".param x=1",
+    CardList deck = MakeDeck({L"* title", L"r1 a b r = ( 10 )", L"c1  a\t\t0 1p", L",model dx d", L".param x=1",
                            L"v1 a 0 1\u00abpin\u00bb", L".tran 1m", L".end", L".ends"});
     deck->next->message = L"unknown parameter";
-    Card* first = MakeDeck({L"q1 a b c secret"}, 1);
-    Card* second = MakeDeck({L"q2 a b c secret"}, 2);
+    Card* first = MakeDeck({L"q1 a b c secret"}, 1).release(); // joins the deck
+    Card* second = MakeDeck({L"q2 a b c secret"}, 2).release(); // joins the deck
     // Two protected runs separated by a plain card show one marker.
     Card* c1 = deck->next->next;
     first->next = c1->next;
@@ -136,25 +138,25 @@ TEST(FlatDeck, PrintableText) {
 
 TEST(Dispatcher, UnrecognisedCards) {
     Deck d;
-    EXPECT_EQ(ErrorText([&] { d.Parse(MakeDeck({L"t", L"noise v(out) vin dec 10 1 1k", L".end"})); }),
+    EXPECT_EQ(RaisedBy([&] { d.Parse(MakeDeck({L"t", L"noise v(out) vin dec 10 1 1k", L".end"}).release()); }),
               L"Unknown SPICE device type \"N\" in \"noise v(out) vin dec 10 1 1k\"\n"
               L"  Did you forget the dot(.) in front of \"noise\"?");
     Deck e;
-    EXPECT_EQ(ErrorText([&] { e.Parse(MakeDeck({L"t", L"nq a b", L".end"})); }),
+    EXPECT_EQ(RaisedBy([&] { e.Parse(MakeDeck({L"t", L"nq a b", L".end"}).release()); }),
               L"Unknown SPICE device type \"N\" in \"nq a b\"");
     Deck f;
-    EXPECT_EQ(ErrorText([&] { f.Parse(MakeDeck({L"t", L"x1 a b sub", L".end"})); }),
+    EXPECT_EQ(RaisedBy([&] { f.Parse(MakeDeck({L"t", L"x1 a b sub", L".end"}).release()); }),
               L"Unknown subcircuit called in:\n   x1 a b sub");
     Deck h;
-    EXPECT_EQ(ErrorText([&] { h.Parse(MakeDeck({L"t", L"1k", L".end"})); }), L"Unknown SPICE device type \"1\" in \"1k\"");
+    EXPECT_EQ(RaisedBy([&] { h.Parse(MakeDeck({L"t", L"1k", L".end"}).release()); }), L"Unknown SPICE device type \"1\" in \"1k\"");
     // Cards after the end card are never read.
     Deck k;
-    EXPECT_EQ(ErrorText([&] { k.Parse(MakeDeck({L"t", L".end", L"noise"})); }), L"(no error)");
+    EXPECT_EQ(RaisedBy([&] { k.Parse(MakeDeck({L"t", L".end", L"noise"}).release()); }), L"(no error)");
 }
 
 TEST(Dispatcher, ReadersNotBuiltYetSayWhichDevice) {
     Deck d;
-    const std::wstring message = ErrorText([&] { d.Parse(MakeDeck({L"t", L"i1 0 a 1m", L".end"})); });
+    const std::wstring message = RaisedBy([&] { d.Parse(MakeDeck({L"t", L"i1 0 a 1m", L".end"}).release()); });
     EXPECT_NE(message.find(L"independent current source (I)"), std::wstring::npos) << std::string(message.begin(), message.end());
     EXPECT_NE(message.find(L"not available"), std::wstring::npos);
 }
@@ -166,18 +168,18 @@ TEST(Dispatcher, TranStopTimeAndOpStep) {
     } stops[] = {{L".tran 1m", 1e-3}, {L".tran 0 10m", 1e-2}, {L".tran 1u 10m 0 1u", 1e-2}, {L".tran 1m startup", 1e-3}};
     for (const auto& c : stops) {
         Deck d;
-        ErrorText([&] { d.Parse(MakeDeck({L"t", c.card, L".end"})); }); // the control card itself is not read yet
+        RaisedBy([&] { d.Parse(MakeDeck({L"t", c.card, L".end"}).release()); }); // the control card itself is not read yet
         EXPECT_DOUBLE_EQ(d.g.tranStopTime, c.stop) << c.card;
     }
     Deck e;
-    EXPECT_EQ(ErrorText([&] { e.Parse(MakeDeck({L"t", L".tran", L".end"})); }),
+    EXPECT_EQ(RaisedBy([&] { e.Parse(MakeDeck({L"t", L".tran", L".end"}).release()); }),
               L"Missing stop time for transient analysis");
 
     Deck op;
-    Card* deck = MakeDeck({L"t", L".op", L".tran 1m", L".end"});
+    CardList deck = MakeDeck({L"t", L".op", L".tran 1m", L".end"});
     Card* opCard = deck->next;
     op.options = nullptr;
-    ErrorText([&] { op.Parse(deck); });
+    RaisedBy([&] { op.Parse(deck.release()); });
     EXPECT_EQ(opCard->text[0], L'*');
     EXPECT_EQ(op.g.opCardGiven, 1);
 }
@@ -199,20 +201,20 @@ TEST(Dispatcher, BlankingAndCardTests) {
 
     // A protected card is blanked in pass 2, after its element was read.
     Deck d;
-    Card* deck = MakeDeck({L"t", L".end"});
-    Card* model = MakeDeck({L".model nch nmos"}, 1);
-    Card* mos = MakeDeck({L"m1 d g s b nch"}, 1);
+    CardList deck = MakeDeck({L"t", L".end"});
+    Card* model = MakeDeck({L".model nch nmos"}, 1).release(); // joins the deck
+    Card* mos = MakeDeck({L"m1 d g s b nch"}, 1).release(); // joins the deck
     model->next = mos;
     mos->next = deck->next;
     deck->next = model;
-    d.Parse(deck);
+    d.Parse(deck.release());
     EXPECT_STREQ(mos->text, L"< binary >");
     EXPECT_EQ(std::wstring(model->text).substr(1), L"model nch nmos");
 }
 
 TEST(Dispatcher, ElementCountAndStatus) {
     Deck d;
-    d.Parse(MakeDeck({L"t", L".model nch nmos", L"m1 d g s b nch", L"m2 d g s b nch", L"* c", L".end"}));
+    d.Parse(MakeDeck({L"t", L".model nch nmos", L"m1 d g s b nch", L"m2 d g s b nch", L"* c", L".end"}).release());
     EXPECT_EQ(d.g.elementCount.load(), 2u);
     EXPECT_EQ(d.g.cardCounts[L'M'], 2u);
     EXPECT_EQ(d.g.cardCounts[L'*'], 1u);
@@ -224,7 +226,7 @@ TEST(Dispatcher, ElementCountAndStatus) {
 
 TEST(Dispatcher, UnusedModelCardsAreMarked) {
     Deck d;
-    d.Parse(MakeDeck({L"t", L".model dx d", L".model nch nmos", L"m1 a b c d nch", L".end"}));
+    d.Parse(MakeDeck({L"t", L".model dx d", L".model nch nmos", L"m1 a b c d nch", L".end"}).release());
     // The model cards now stand before the end card, in reverse deck order.
     EXPECT_EQ(Texts(d.g.circuitDeck->cards),
               (std::vector<std::wstring>{L"t", L"m1 a b c d nch", L".model nch nmos", L",model dx d", L".end"}));

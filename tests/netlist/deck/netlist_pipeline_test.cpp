@@ -14,7 +14,7 @@
 #include <cwchar>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 using ::testing::ElementsAre;
 
 namespace {
@@ -25,21 +25,21 @@ TEST_F(NetlistPipeline, ParamProbeDeck) {
     std::FILE* f = std::fopen("param_probe.cir", "rb");
     ASSERT_NE(f, nullptr);
     Card *params = nullptr, *funcs = nullptr, *steps = nullptr, *aliases = nullptr;
-    OwnedCards deck(ReadNetlist(g, f, L"param_probe.cir", &params, &funcs, &steps, &aliases));
+    CardList deck(ReadNetlist(g, f, L"param_probe.cir", &params, &funcs, &steps, &aliases));
     std::fclose(f);
-    OwnedCards ownParams(params), ownFuncs(funcs), ownSteps(steps), ownAliases(aliases);
+    CardList ownParams(params), ownFuncs(funcs), ownSteps(steps), ownAliases(aliases);
 
     std::vector<ParamTableElement> table;
     CollectParams(table, g, params, funcs);
     ResolveParams(g, table);
-    SubstituteParams(g, deck.head->next, table);
+    SubstituteParams(g, deck.get()->next, table);
     // The .func body reads a parameter: it is expanded, braced and substituted.
-    EXPECT_THAT(Texts(deck.head),
+    EXPECT_THAT(Texts(deck.get()),
                 ElementsAre(L"Param Probe", L"*text rv=\"2k\"", L"v1 n1 0 1", L"r1 n1 0  6 ", L"r2 n1 0 2k",
                             L"b1 n1 0 i=(time* 6 )", L".save v(n2) v(n10) i(r1) v(n1)", L".op"));
-    EXPECT_EQ(Log(), L"");
+    EXPECT_EQ(LogText(), L"");
 
-    const Card* save = deck.head;
+    const Card* save = deck.get();
     while (save && std::wcsncmp(save->text, L".save", 5) != 0)
         save = save->next;
     ASSERT_NE(save, nullptr);

@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 using ::testing::ElementsAre;
 
 namespace {
@@ -19,11 +19,11 @@ struct NetlistReader : NetlistFixture {
     Card* steps = nullptr;
     Card* aliases = nullptr;
 
-    Card* Read(const std::string& bytes) {
+    CardList Read(const std::string& bytes) {
         std::FILE* f = std::tmpfile();
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::rewind(f);
-        Card* deck = ReadNetlist(g, f, L"deck.cir", &params, &funcs, &steps, &aliases);
+        CardList deck(ReadNetlist(g, f, L"deck.cir", &params, &funcs, &steps, &aliases));
         std::fclose(f);
         return deck;
     }
@@ -33,14 +33,14 @@ struct NetlistReader : NetlistFixture {
         NetlistFixture::TearDown();
     }
     std::wstring Rewritten(const std::wstring& text) {
-        OwnedCards c(MakeDeck({text}));
-        RewriteNetlistCard(g, c.head);
-        return c.head->text;
+        CardList c(MakeDeck({text}));
+        RewriteNetlistCard(g, c.get());
+        return c.get()->text;
     }
 };
 
 TEST_F(NetlistReader, WholeDeck) {
-    Card* deck = Read("Mixed Case Title\n"
+    CardList deck = Read("Mixed Case Title\n"
                       ".PARAM Rv=2K\n"
                       ".text unit=\"k\"\n"
                       "R1 N1 0 {Rv}\n"
@@ -59,16 +59,16 @@ TEST_F(NetlistReader, WholeDeck) {
     EXPECT_THAT(Texts(aliases), ElementsAre(L".nodealias a b"));
     EXPECT_THAT(Texts(steps), ElementsAre(L".step lin param rv 1k 2k 1k temp list 25  50 param q list 1 2",
                                           L"<null>", L"<null>"));
-    FreeCardList(deck);
+    deck.reset();
 }
 
 TEST_F(NetlistReader, TitleOnlyAndEmptyDecks) {
-    Card* deck = Read("Just A Title\n");
+    CardList deck = Read("Just A Title\n");
     EXPECT_THAT(Texts(deck), ElementsAre(L"Just A Title"));
     EXPECT_EQ(params, nullptr);
     EXPECT_EQ(steps, nullptr);
-    FreeCardList(deck);
-    EXPECT_EQ(Read(""), nullptr);
+    deck.reset();
+    EXPECT_EQ(Read("").get(), nullptr);
 }
 
 TEST_F(NetlistReader, ReaderErrorsBecomeEngineErrors) {

@@ -11,7 +11,7 @@
 #include <cmath>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 using ::testing::ElementsAre;
 
 namespace {

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -95,7 +95,7 @@ TEST_F(ProtectedLibraries, BothFormsAreDecodedAndMarked) {
     Write("block.lib", EncodeBlock(kLibrary, keys[42]));
     for (const auto& [name, origin] : {std::pair<std::string, int>{"sig.lib", 1}, {"block.lib", 2}}) {
         SCOPED_TRACE(name);
-        Card* deck = ReadBytes("t\n.lib " + name + "\nx1 a b amp\n");
+        CardList deck = ReadBytes("t\n.lib " + name + "\nx1 a b amp\n");
         ASSERT_NE(deck, nullptr);
         EXPECT_THAT(Texts(deck), ElementsAre(L"t", L".subckt amp in out", L"r1 in out 10k", L".ends amp",
                                              L".model dx d(is=1e-15)", L"x1 a b amp"));
@@ -106,7 +106,7 @@ TEST_F(ProtectedLibraries, BothFormsAreDecodedAndMarked) {
         }
         EXPECT_EQ(fromLib, 4);
         EXPECT_EQ(deck->next->next->next->next->next->origin, 0);
-        FreeCardList(deck);
+        deck.reset();
     }
 }
 
@@ -114,13 +114,13 @@ TEST_F(ProtectedLibraries, UnknownKeyOrDamagedHeaderReadsAsPlainText) {
     ProtectionKeyRecord unknown{0x31313131, 0x32323232, 5, 6}; // no such record; no NUL byte in the file
     std::string bytes = EncodeSignature("r1 a 0 1\n", unknown);
     Write("unknown.lib", bytes);
-    Card* deck = ReadBytes("t\n.inc unknown.lib\n");
+    CardList deck = ReadBytes("t\n.inc unknown.lib\n");
     ASSERT_NE(deck, nullptr);
     // Read from byte 0 as plain text: the signature is the first text.
     ASSERT_NE(deck->next, nullptr);
     EXPECT_THAT(std::wstring(deck->next->text), ::testing::StartsWith(L"TARVEX-PROTECTED-LIB11112222"));
     EXPECT_EQ(deck->next->origin, 0);
-    FreeCardList(deck);
+    deck.reset();
 
     std::string block = EncodeBlock("r1 a 0 1\n", ProtectedLibrarySettings().keys[0]);
     block[block.find('\n', block.find('\n') + 1) + 3] ^= 1; // one hex digit of the header changed
@@ -128,7 +128,7 @@ TEST_F(ProtectedLibraries, UnknownKeyOrDamagedHeaderReadsAsPlainText) {
     deck = ReadBytes("t\n.inc damaged.lib\n");
     ASSERT_NE(deck, nullptr);
     EXPECT_EQ(deck->next->origin, 0);
-    FreeCardList(deck);
+    deck.reset();
 }
 
 TEST_F(ProtectedLibraries, MessagesNeverShowProtectedText) {
@@ -141,11 +141,11 @@ TEST_F(ProtectedLibraries, MessagesNeverShowProtectedText) {
         EXPECT_THAT(e.message(), Not(HasSubstr(L"secret")));
     }
     Write("open.lib", EncodeSignature(".subckt s 1\nr1 1 0 1\n", ProtectedLibrarySettings().keys[5]));
-    Card* deck = ReadBytes("t\n.inc open.lib\n");
+    CardList deck = ReadBytes("t\n.inc open.lib\n");
     // A protected file ending inside a subcircuit is closed without a log line.
     EXPECT_THAT(Texts(deck), ElementsAre(L"t", L".subckt s 1", L"r1 1 0 1", L".ends"));
-    EXPECT_EQ(Log(), L"");
-    FreeCardList(deck);
+    EXPECT_EQ(LogText(), L"");
+    deck.reset();
 }
 
 TEST(ProtectedLibrarySettingsTest, KeysAreSettings) {

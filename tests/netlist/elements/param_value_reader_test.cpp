@@ -3,15 +3,16 @@
 // number, strings may be quoted, node names map to node numbers, and a PWL row
 // reads the PWL syntax. The word that stops a value stays for the caller.
 #include "engine/netlist/elements/param_value_reader.h"
-#include "tests/support/passive_circuit_fixture.h"
+#include "tests/support/error_text.h"
+#include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
 
 #include <variant>
 
 using namespace tarvex;
-using tarvex::passive_test::ErrorOf;
-using tarvex::passive_test::PassiveCircuit;
+using tarvex::test_support::RaisedBy;
+using tarvex::test_support::PassiveCircuit;
 
 namespace {
 
@@ -59,6 +60,6 @@ TEST_F(ValueReader, WordsNodesAndExpressions) {
     const std::uint32_t node = std::get<5>(Read(kParamNode, L"n5"));
     EXPECT_EQ(static_cast<std::int32_t>(node), c.Node(L"n5"));
     EXPECT_EQ(Read(0x8020, L"1 2").index(), 0u);
-    EXPECT_EQ(ErrorOf([&] { Read(kParamExpression, L"v(a)>1"); }),
+    EXPECT_EQ(RaisedBy([&] { Read(kParamExpression, L"v(a)>1"); }),
               L"Behavioral expressions cannot be compiled in this build.");
 }

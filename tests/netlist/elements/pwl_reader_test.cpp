@@ -3,7 +3,9 @@
 // too deep or too large lists.
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/elements/pwl_reader.h"
-#include "tests/support/passive_test_support.h"
+#include "tests/support/run_state.h"
+#include "tests/support/deck_folder.h"
+#include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +14,13 @@
 #include <vector>
 
 using namespace tarvex;
-using tarvex::passive_test::DeckFolder;
-using tarvex::passive_test::StateWithLog;
+using tarvex::test_support::DeckFolder;
+using tarvex::test_support::LoggedState;
 
 namespace {
 
 struct PwlReader : ::testing::Test {
-    StateWithLog s;
+    LoggedState s;
     DeckFolder folder{s.common, "tarvex_pwl_"};
 
     void Write(const std::string& name, const std::string& bytes) { folder.Write(name, bytes); }

@@ -9,10 +9,12 @@
 #include "engine/netlist/models/model_card.h"
 #include "engine/netlist/models/model_lookup.h"
 #include "engine/netlist/nodes/node_name_table.h"
-#include "tests/support/netlist3_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 
 using namespace tarvex;
-using namespace tarvex::testing3;
+using namespace tarvex::test_support;
 
 namespace {
 
@@ -21,7 +23,7 @@ constexpr std::int32_t kMosTypes[] = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 40,
 // Model cards recorded as definitions (without the model pass, so "ako:" stays on the cards).
 struct Models : TestState<B64> {
     Card* deck;
-    explicit Models(std::initializer_list<const wchar_t*> lines) : deck(MakeDeck(lines)) {
+    explicit Models(std::initializer_list<const wchar_t*> lines) : deck(MakeDeck(lines).release()) { // owned by the circuit deck
         g.circuitDeck = std::make_unique<CircuitDeck<B64>>();
         g.circuitDeck->cards = deck;
         g.circuitDeck->parseTables = std::make_unique<ParseTables<B64>>();
@@ -82,13 +84,13 @@ TEST(ModelLookup, MessagesGoToTheModelCard) {
 
 TEST(ModelLookup, AkoOfAnotherTypeIsRefused) {
     Models m({L"t", L".model q1 npn", L".model m2 ako:q1 nmos"});
-    EXPECT_EQ(ErrorText([&] { m.Find(L"m2"); }),
+    EXPECT_EQ(RaisedBy([&] { m.Find(L"m2"); }),
               L"AKO syntax error: different types referenced between \"m2\" and \"q1\"");
 }
 
 TEST(ModelLookup, AkoDepthIsBoundedWithoutDeepRecursion) {
     Models cycle({L"t", L".model a ako:b npn", L".model b ako:a npn"});
-    EXPECT_EQ(ErrorText([&] { cycle.Find(L"a"); }), L"Infinite recursion in \"AKO:\" model processing.");
+    EXPECT_EQ(RaisedBy([&] { cycle.Find(L"a"); }), L"Infinite recursion in \"AKO:\" model processing.");
 
     // A chain of 9000 AKO steps: deeper than the limit, refused with the same message.
     Models chain({L"t"});
@@ -98,11 +100,11 @@ TEST(ModelLookup, AkoDepthIsBoundedWithoutDeepRecursion) {
     texts.push_back(L".model c9000 npn");
     Card* last = chain.deck;
     for (const std::wstring& t : texts) {
-        last->next = MakeDeck({t.c_str()});
+        last->next = MakeDeck({t.c_str()}).release();
         last = last->next;
         ParseModelCard(chain.Ckt(), last, chain.Tables());
     }
-    EXPECT_EQ(ErrorText([&] { chain.Find(L"c0"); }), L"Infinite recursion in \"AKO:\" model processing.");
+    EXPECT_EQ(RaisedBy([&] { chain.Find(L"c0"); }), L"Infinite recursion in \"AKO:\" model processing.");
     // 8000 steps are within the limit: the whole chain is built, base first.
     const ModelLookupResult r = chain.Find(L"c1000");
     ASSERT_TRUE(r.definition);
@@ -111,6 +113,6 @@ TEST(ModelLookup, AkoDepthIsBoundedWithoutDeepRecursion) {
 
 TEST(ModelLookup, MissingModelWithoutWindowStops) {
     Models m({L"t"});
-    EXPECT_EQ(ErrorText([&] { LookupInstanceModel(m.Ckt(), L"nosuchmodel", m.Tables(), nullptr, 0, 0); }),
+    EXPECT_EQ(RaisedBy([&] { LookupInstanceModel(m.Ckt(), L"nosuchmodel", m.Tables(), nullptr, 0, 0); }),
               L" Unable to find definition of model \"nosuchmodel\"\n");
 }

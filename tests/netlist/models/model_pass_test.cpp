@@ -6,17 +6,19 @@
 #include "engine/netlist/deck/savebias_cards.h"
 #include "engine/netlist/models/model_card.h"
 #include "engine/netlist/models/model_pass.h"
-#include "tests/support/netlist3_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 
 using namespace tarvex;
-using namespace tarvex::testing3;
+using namespace tarvex::test_support;
 
 namespace {
 
 // A parse with a circuit and its tables, as the deck-to-circuit step makes it.
 struct Parse : TestState<B64> {
     Card* deck;
-    explicit Parse(std::initializer_list<const wchar_t*> lines) : deck(MakeDeck(lines)) {
+    explicit Parse(std::initializer_list<const wchar_t*> lines) : deck(MakeDeck(lines).release()) { // owned by the circuit deck
         g.circuitDeck = std::make_unique<CircuitDeck<B64>>();
         g.circuitDeck->cards = deck;
         g.circuitDeck->parseTables = std::make_unique<ParseTables<B64>>();
@@ -42,7 +44,7 @@ TEST(ModelPass, AkoTextExpansion) {
 
 TEST(ModelPass, AkoCyclesAreRefused) {
     Parse p({L"t", L".model a ako:b bf=1", L".model b ako:a bf=2", L".end"});
-    EXPECT_EQ(ErrorText([&] { ExpandAkoModels(p.g, p.deck); }), L"Excessive AKO recursion");
+    EXPECT_EQ(RaisedBy([&] { ExpandAkoModels(p.g, p.deck); }), L"Excessive AKO recursion");
 }
 
 TEST(ModelPass, ModelTypeWords) {
@@ -55,12 +57,12 @@ TEST(ModelPass, ModelTypeWords) {
 
 TEST(ModelPass, DuplicateInstanceNames) {
     Parse p({L"t", L"r1 a b 1k", L"c1 a 0 1p", L"r1 c d 2k", L".end"});
-    EXPECT_EQ(ErrorText([&] { p.Run(); }), L"Multiple instances of \"R1\"");
+    EXPECT_EQ(RaisedBy([&] { p.Run(); }), L"Multiple instances of \"R1\"");
     Parse q({L"t", L"r1 a b 1k", L"r2 c d 2k", L"* r1 comment", L".end"});
-    EXPECT_EQ(ErrorText([&] { q.Run(); }), L"(no error)");
+    EXPECT_EQ(RaisedBy([&] { q.Run(); }), L"(no error)");
     // Several names repeated: the smallest one is named, whatever the deck order.
     Parse m({L"t", L"rz a b 1", L"rb a b 1", L"rz c d 1", L"rb e f 1", L"ra e f 1", L"rb g h 1", L".end"});
-    EXPECT_EQ(ErrorText([&] { m.Run(); }), L"Multiple instances of \"Rb\"");
+    EXPECT_EQ(RaisedBy([&] { m.Run(); }), L"Multiple instances of \"Rb\"");
 }
 
 TEST(ModelPass, ModelCardsBecomeDefinitions) {
@@ -102,12 +104,12 @@ TEST(ModelPass, ModelCardsBecomeDefinitions) {
 
 TEST(ModelPass, VdmosLevelIsFatal) {
     Parse p({L"t", L".model vd vdmos level=2", L".end"});
-    EXPECT_EQ(ErrorText([&] { p.Run(); }), L"Unknown VDMOS level: 2");
+    EXPECT_EQ(RaisedBy([&] { p.Run(); }), L"Unknown VDMOS level: 2");
 }
 
 TEST(ModelPass, ProtectedCardTextStaysHidden) {
     Parse p({L"t", L".end"});
-    Card* hidden = MakeDeck({L".model q2 ako: npn"}, 1);
+    Card* hidden = MakeDeck({L".model q2 ako: npn"}, 1).release(); // joins the deck
     hidden->next = p.deck->next;
     p.deck->next = hidden;
     p.Run();
@@ -146,19 +148,19 @@ TEST(ModelPass, SaveBiasRequests) {
 
 TEST(ModelPass, SaveBiasSyntaxErrors) {
     Parse p({L"t", L".savebias f.txt time=x", L".end"});
-    EXPECT_EQ(ErrorText([&] { p.Run(); }),
+    EXPECT_EQ(RaisedBy([&] { p.Run(); }),
               L"Bad .savebias syntax: .savebias f.txt time=x\n    Expected a numeric value after \"TIME\".");
     Parse q({L"t", L".savebias f.txt dc3", L".end"});
-    EXPECT_EQ(ErrorText([&] { q.Run(); }),
+    EXPECT_EQ(RaisedBy([&] { q.Run(); }),
               L"Bad .savebias syntax: .savebias f.txt dc3\n    Expected a numeric value after \"DC3\".");
 }
 
 TEST(ModelPass, DuplicateNameFromAProtectedLibraryIsNotShown) {
     Parse p({L"t", L"r1 a b 1k", L".end"});
-    Card* hidden = MakeDeck({L"r1 x y 2k"}, 2);
+    Card* hidden = MakeDeck({L"r1 x y 2k"}, 2).release(); // joins the deck
     hidden->next = p.deck->next->next;
     p.deck->next->next = hidden;
-    const std::wstring message = ErrorText([&] { p.Run(); });
+    const std::wstring message = RaisedBy([&] { p.Run(); });
     EXPECT_EQ(message.rfind(L"Multiple instances of \"", 0), 0u);
     EXPECT_EQ(message.find(L"r1"), std::wstring::npos);
     EXPECT_EQ(message.find(L"R1"), std::wstring::npos);

@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 
 using namespace tarvex;
-using namespace tarvex::testing;
+using namespace tarvex::test_support;
 using ::testing::ElementsAre;
 
 namespace {

@@ -1,6 +1,8 @@
 #include "engine/netlist/nodes/floating_node.h"
 
-#include "tests/support/netlist2_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,7 @@
 #include <random>
 
 using namespace tarvex;
-using namespace tarvex::testing;
+using namespace tarvex::test_support;
 
 namespace {
 

@@ -2,14 +2,16 @@
 
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/subckt/hier_names.h"
-#include "tests/support/netlist2_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cwchar>
 
 using namespace tarvex;
-using namespace tarvex::testing;
+using namespace tarvex::test_support;
 
 namespace {
 

@@ -2,10 +2,12 @@
 // current-source-only check and the component listing read the card counts.
 #include "engine/devices/registry/dropped_names.h"
 #include "engine/netlist/nodes/shorted_elements.h"
-#include "tests/support/netlist3_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 
 using namespace tarvex;
-using namespace tarvex::testing3;
+using namespace tarvex::test_support;
 
 TEST(ShortedElements, WhichCardsAreDropped) {
     const struct {
@@ -47,13 +49,13 @@ TEST(ShortedElements, NoticeAndNameList) {
 TEST(ShortedElements, OnlyCurrentSourcesIsRefused) {
     TestState<B64> s;
     s.g.cardCounts[L'I'] = 2;
-    EXPECT_EQ(ErrorText([&] { CheckNotOnlyCurrentSources(s.g); }),
+    EXPECT_EQ(RaisedBy([&] { CheckNotOnlyCurrentSources(s.g); }),
               L"A circuit can not consist solely of current sources.");
     s.g.cardCounts[L'R'] = 1;
-    EXPECT_EQ(ErrorText([&] { CheckNotOnlyCurrentSources(s.g); }), L"(no error)");
+    EXPECT_EQ(RaisedBy([&] { CheckNotOnlyCurrentSources(s.g); }), L"(no error)");
     s.g.cardCounts.fill(0);
     s.g.cardCounts[L'*'] = 3; // comments do not count as elements
-    EXPECT_EQ(ErrorText([&] { CheckNotOnlyCurrentSources(s.g); }), L"(no error)");
+    EXPECT_EQ(RaisedBy([&] { CheckNotOnlyCurrentSources(s.g); }), L"(no error)");
 }
 
 TEST(ShortedElements, ComponentCountListing) {

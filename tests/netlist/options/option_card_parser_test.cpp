@@ -4,6 +4,7 @@
 #include "engine/netlist/options/option_card_parser.h"
 #include "engine/netlist/options/option_number.h"
 #include "engine/netlist/options/option_table.h"
+#include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,12 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::RaisedBy;
 
 namespace {
 
 std::wstring ErrorOf(std::vector<std::wstring> words) {
-    try {
-        ParseOptionWords(words);
-    } catch (const TarvexError& e) {
-        return e.message();
-    }
-    return L"(no error)";
+    return RaisedBy([&] { ParseOptionWords(words); });
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/deck/deck_to_circuit.h"
 #include "engine/netlist/options/option_setter.h"
-#include "tests/support/netlist3_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 
 #include <cmath>
 
 using namespace tarvex;
-using namespace tarvex::testing3;
+using namespace tarvex::test_support;
 
 namespace {
 
@@ -33,7 +35,7 @@ OptionValue Text(const wchar_t* v) {
 }
 
 template <class T> struct OptionCircuit : TestState<T> {
-    Card* deck = MakeDeck({L"title"});
+    Card* deck = MakeDeck({L"title"}).release(); // owned by the circuit deck
     CKTcircuit<T>* ckt = nullptr;
     OptionCircuit() {
         this->g.circuitDeck = std::make_unique<CircuitDeck<T>>();
@@ -120,19 +122,19 @@ TEST(OptionSetter, TextOptions) {
     EXPECT_EQ(t.method, 1);
     c.Apply(L"method", Text(L"gear"));
     EXPECT_EQ(t.method, 2);
-    EXPECT_EQ(ErrorText([&] { c.Apply(L"method", Text(L"gearx")); }), L"Unknown integration method");
+    EXPECT_EQ(RaisedBy([&] { c.Apply(L"method", Text(L"gearx")); }), L"Unknown integration method");
     c.Apply(L"frain", Text(L"v(in)"));
     EXPECT_EQ(t.frain, L"in");
     c.Apply(L"fraout", Text(L"out"));
     EXPECT_EQ(t.fraout, L"out");
-    EXPECT_EQ(ErrorText([&] { c.Apply(L"frain", Text(L"v(in")); }), L"Bad node name: v(in");
+    EXPECT_EQ(RaisedBy([&] { c.Apply(L"frain", Text(L"v(in")); }), L"Bad node name: v(in");
     c.Apply(L"referencenode", Text(L"(out)"));
     EXPECT_EQ(t.referencenode, L"out");
     c.Apply(L"referencenode", Text(L"`n 1`"));
     EXPECT_EQ(t.referencenode, L"n 1");
     c.Apply(L"meascplxfmt", Text(L"cartesian"));
     EXPECT_EQ(c.g.measCplxFmt, 2u);
-    EXPECT_EQ(ErrorText([&] { c.Apply(L"meascplxfmt", Text(L"Polar")); }),
+    EXPECT_EQ(RaisedBy([&] { c.Apply(L"meascplxfmt", Text(L"Polar")); }),
               L"Unknown complex number format, should be one of \"polar\", \"Cartesian\", or \"Bode\".");
     c.Apply(L"option_angle", Text(L"radian"));
     EXPECT_EQ(c.g.RadianMeasure, 1);
@@ -154,11 +156,11 @@ TEST(OptionSetter, MessagesOfTheSetter) {
 
 TEST(OptionSetter, RefusedTypeErrorsAndUnknownNames) {
     OptionCircuit<B64> c;
-    EXPECT_EQ(ErrorText([&] { c.Apply(L"post", Int(1)); }),
+    EXPECT_EQ(RaisedBy([&] { c.Apply(L"post", Int(1)); }),
               L".option syntax error: You can't set a value to parameter \"post\"");
-    EXPECT_EQ(ErrorText([&] { c.Apply(L"totiter", Real(3)); }),
+    EXPECT_EQ(RaisedBy([&] { c.Apply(L"totiter", Real(3)); }),
               L".option syntax error: You can't set a value to parameter \"totiter\"");
-    EXPECT_EQ(ErrorText([&] { c.Apply(L"speed", Real(3)); }), L"Unknown option speed");
+    EXPECT_EQ(RaisedBy([&] { c.Apply(L"speed", Real(3)); }), L"Unknown option speed");
 
     const double gmin = c.Task().gmin;
     EXPECT_EQ(c.Apply(L"gmin", Text(L"small")), 0);

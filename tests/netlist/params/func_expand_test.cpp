@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 using ::testing::HasSubstr;
 
 namespace {
@@ -16,9 +16,9 @@ namespace {
 struct FuncExpand : NetlistFixture {
     std::vector<ParamTableElement> table;
     void Define(const std::vector<std::wstring>& funcs) {
-        Card* f = MakeDeck(funcs);
+        CardList f = MakeDeck(funcs);
         CollectParams(table, g, nullptr, f);
-        FreeCardList(f);
+        f.reset();
     }
     std::wstring Expand(const std::wstring& text) {
         FuncExpander x(g, table);
@@ -36,7 +36,7 @@ TEST_F(FuncExpand, CallsAreReplacedByTheirBodies) {
     EXPECT_EQ(Expand(L"h()+g{z}"), L"(7)+(z^2)");
     EXPECT_EQ(Expand(L"f+1meg+10k"), L"");
     EXPECT_EQ(Expand(L""), L"");
-    EXPECT_EQ(Log(), L"");
+    EXPECT_EQ(LogText(), L"");
 }
 
 TEST_F(FuncExpand, BadCallsAreLoggedAndLeaveTheText) {
@@ -57,7 +57,7 @@ TEST_F(FuncExpand, BadCallsAreLoggedAndLeaveTheText) {
     for (const Case& c : cases) {
         std::fseek(g.logFile, 0, SEEK_SET);
         EXPECT_EQ(Expand(c.text), L"") << WideToUtf8(c.text);
-        EXPECT_THAT(Log(), HasSubstr(std::wstring(L"Error: ") + c.message + L" in: \""))
+        EXPECT_THAT(LogText(), HasSubstr(std::wstring(L"Error: ") + c.message + L" in: \""))
             << WideToUtf8(c.text);
     }
 }
@@ -68,11 +68,11 @@ TEST_F(FuncExpand, RecursionIsBounded) {
     // or the pass limit, which stops the run.
     try {
         EXPECT_EQ(Expand(L"r(1)"), L"");
-        EXPECT_THAT(Log(), HasSubstr(L"Error: infinite recursion in: \""));
+        EXPECT_THAT(LogText(), HasSubstr(L"Error: infinite recursion in: \""));
     } catch (const TarvexError& e) {
         EXPECT_EQ(e.message(), L"Infinite recursion encountered in \"r(1)\"");
     }
-    EXPECT_THAT(Log(), ::testing::StartsWith(
+    EXPECT_THAT(LogText(), ::testing::StartsWith(
                            L"WARNING: Infinite recursion detected in user defined .func cards\n\n"));
 }
 

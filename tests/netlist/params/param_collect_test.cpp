@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 using ::testing::ElementsAre;
 
 namespace {
@@ -15,19 +15,19 @@ namespace {
 using ParamCollect = NetlistFixture;
 
 TEST_F(ParamCollect, AssignmentsOfOneCard) {
-    Card* params = MakeDeck({L".param a=1 b=2, c={a+b} lim = a<=b d = x + 1 e={ {p}*2 }"});
+    CardList params = MakeDeck({L".param a=1 b=2, c={a+b} lim = a<=b d = x + 1 e={ {p}*2 }"});
     std::vector<ParamTableElement> table;
     CollectParams(table, g, params, nullptr);
     std::vector<std::wstring> got;
     for (const ParamTableElement& e : table)
         got.push_back(e.name + L"|" + e.expression);
     EXPECT_THAT(got, ElementsAre(L"a|1", L"b|2", L"c|a+b", L"lim|a<=b", L"d|x + 1", L"e| (p)*2 "));
-    FreeCardList(params);
+    params.reset();
 }
 
 TEST_F(ParamCollect, FunctionsFollowParameters) {
-    Card* params = MakeDeck({L".param k=2"});
-    Card* funcs = MakeDeck({L".func f(x,y) {x*y}", L".func g() = 3"});
+    CardList params = MakeDeck({L".param k=2"});
+    CardList funcs = MakeDeck({L".func f(x,y) {x*y}", L".func g() = 3"});
     std::vector<ParamTableElement> table;
     CollectParams(table, g, params, funcs);
     ASSERT_EQ(table.size(), 3u);
@@ -37,28 +37,28 @@ TEST_F(ParamCollect, FunctionsFollowParameters) {
     EXPECT_EQ(table[1].expression, L"x*y");
     EXPECT_TRUE(table[2].arguments.empty());
     EXPECT_EQ(table[2].expression, L"3");
-    FreeCardList(params);
-    FreeCardList(funcs);
+    params.reset();
+    funcs.reset();
 }
 
 TEST_F(ParamCollect, Errors) {
     std::vector<ParamTableElement> table;
-    Card* c = MakeDeck({L".param x"});
+    CardList c = MakeDeck({L".param x"});
     EXPECT_EQ(RaisedBy([&] { CollectParams(table, g, c, nullptr); }), L"Missing expression in \"x\"");
-    FreeCardList(c);
+    c.reset();
     c = MakeDeck({L".param x={}"});
     EXPECT_EQ(RaisedBy([&] { CollectParams(table, g, c, nullptr); }),
               L".param line parsing problem in \"x={}\"");
-    FreeCardList(c);
+    c.reset();
     c = MakeDeck({L".func f(,x) x"});
     EXPECT_EQ(RaisedBy([&] { CollectParams(table, g, nullptr, c); }),
               L".func line parsing problem in \"f(,x) x\"");
-    FreeCardList(c);
+    c.reset();
     c = MakeDeck({L".param f=1"});
-    Card* f = MakeDeck({L".func f(x) x"});
+    CardList f = MakeDeck({L".func f(x) x"});
     EXPECT_EQ(RaisedBy([&] { CollectParams(table, g, c, f); }), L"Duplicate definitions for f");
-    FreeCardList(c);
-    FreeCardList(f);
+    c.reset();
+    f.reset();
 
     // With an error text the message is stored and the table comes back empty.
     c = MakeDeck({L".param a=1 b="});
@@ -66,13 +66,13 @@ TEST_F(ParamCollect, Errors) {
     CollectParams(table, g, c, nullptr, &error);
     EXPECT_EQ(error, L"Missing expression in \"b=\"");
     EXPECT_TRUE(table.empty());
-    FreeCardList(c);
+    c.reset();
     // The message of the last duplicate pair remains.
     c = MakeDeck({L".param a=1 b=3 a=2 b=4"});
     CollectParams(table, g, c, nullptr, &error);
     EXPECT_EQ(error, L"Duplicate definitions for b");
     EXPECT_TRUE(table.empty());
-    FreeCardList(c);
+    c.reset();
 }
 
 TEST(ParamTable, AssignEqualsAndOuterBraces) {

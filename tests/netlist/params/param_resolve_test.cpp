@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 
 namespace {
 
@@ -16,11 +16,11 @@ struct ParamResolve : NetlistFixture {
     std::vector<ParamTableElement> table;
     void Collect(const std::vector<std::wstring>& paramCards,
                  const std::vector<std::wstring>& funcCards = {}) {
-        Card* p = MakeDeck(paramCards);
-        Card* f = funcCards.empty() ? nullptr : MakeDeck(funcCards);
+        CardList p = MakeDeck(paramCards);
+        CardList f = funcCards.empty() ? CardList() : MakeDeck(funcCards);
         CollectParams(table, g, p, f);
-        FreeCardList(p);
-        FreeCardList(f);
+        p.reset();
+        f.reset();
     }
     const ParamTableElement& Entry(const wchar_t* name) {
         for (const ParamTableElement& e : table)
@@ -63,7 +63,7 @@ TEST_F(ParamResolve, UnresolvedParameters) {
     } catch (const TarvexError& e) {
         EXPECT_EQ(e.message(), L"");
     }
-    EXPECT_EQ(Log(), L"WARNING: Can't resolve .param a=b\n");
+    EXPECT_EQ(LogText(), L"WARNING: Can't resolve .param a=b\n");
 
     AnswerYes yes;
     SetCallBacks(g, &yes);
@@ -79,7 +79,7 @@ TEST_F(ParamResolve, CancelStopsQuietly) {
     Collect({L".param a=b", L".param b=a"});
     g.cancelRequested = 1;
     ResolveParams(g, table);
-    EXPECT_EQ(Log(), L"");
+    EXPECT_EQ(LogText(), L"");
 }
 
 } // namespace

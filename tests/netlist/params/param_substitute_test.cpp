@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -22,13 +22,13 @@ struct ParamSubstitute : NetlistFixture {
     std::vector<std::wstring> Run(const std::vector<std::wstring>& deck,
                                   const std::vector<std::wstring>& params = {},
                                   const std::vector<std::wstring>& funcs = {}) {
-        OwnedCards p(params.empty() ? nullptr : MakeDeck(params));
-        OwnedCards f(funcs.empty() ? nullptr : MakeDeck(funcs));
-        CollectParams(table, g, p.head, f.head);
+        CardList p(params.empty() ? CardList() : MakeDeck(params));
+        CardList f(funcs.empty() ? CardList() : MakeDeck(funcs));
+        CollectParams(table, g, p.get(), f.get());
         ResolveParams(g, table);
-        OwnedCards d(MakeDeck(deck));
-        SubstituteParams(g, d.head->next, table);
-        return Texts(d.head);
+        CardList d(MakeDeck(deck));
+        SubstituteParams(g, d.get()->next, table);
+        return Texts(d.get());
     }
 };
 
@@ -38,20 +38,20 @@ TEST_F(ParamSubstitute, BracesBecomeValues) {
                     {L".param k=2"}),
                 ElementsAre(L"t", L"r1 a b  6 ", L"r2 a b  4  ; {x}", L".subckt s 1", L"r3 1 0 {k}", L".ends",
                             L".func g(x) {x}", L"r4 a b  2 k  0.5 "));
-    EXPECT_EQ(Log(), L"");
+    EXPECT_EQ(LogText(), L"");
 }
 
 TEST_F(ParamSubstitute, HugeValuesAreClamped) {
     EXPECT_THAT(Run({L"t", L"r1 a b {1e300*1e300}", L"r2 a b {-1e300*1e300}"}),
                 ElementsAre(L"t", L"r1 a b  1e+308 ", L"r2 a b  -1e+308 "));
     EXPECT_EQ(
-        Log(),
+        LogText(),
         L"Singular deck expression: \"1e300*1e300\"=inf\nSingular deck expression: \"-1e300*1e300\"=-inf\n");
 }
 
 TEST_F(ParamSubstitute, QuestionableBraces) {
     EXPECT_THAT(Run({L"t", L"r1 a b {nosuch}"}), ElementsAre(L"t", L"r1 a b (nosuch)"));
-    EXPECT_THAT(Log(),
+    EXPECT_THAT(LogText(),
                 ::testing::StartsWith(L"Questionable use of curly braces in \"r1 a b {nosuch}\"\n    Error: "
                                       L"undefined symbol in: \""));
     try {
@@ -65,12 +65,12 @@ TEST_F(ParamSubstitute, QuestionableBraces) {
 }
 
 TEST_F(ParamSubstitute, ProtectedCardsAreNotQuoted) {
-    Card* d = MakeDeck({L"t", L"r1 a b {secretname}"});
+    CardList d = MakeDeck({L"t", L"r1 a b {secretname}"});
     d->next->origin = 1;
     SubstituteParams(g, d->next, table);
     EXPECT_STREQ(d->next->text, L"r1 a b (secretname)");
-    EXPECT_EQ(Log(), L"Questionable braces in binary object code\n    Error: undefined symbol\n");
-    FreeCardList(d);
+    EXPECT_EQ(LogText(), L"Questionable braces in binary object code\n    Error: undefined symbol\n");
+    d.reset();
 }
 
 TEST_F(ParamSubstitute, SoftStartAndUserFunctions) {
@@ -78,7 +78,7 @@ TEST_F(ParamSubstitute, SoftStartAndUserFunctions) {
                     {L".func f(a,b) {a*b+1}"}),
                 ElementsAre(L"t", L".softstart 0.5", L"b1 o 0 v= 2*(time*(3)+1)", L"b2 o 0 v=f(1)"));
     EXPECT_DOUBLE_EQ(g.softStart, 0.5);
-    EXPECT_EQ(Log(), L"Error: bad call of user defined func., not enough arguments in: \"[f(1)]\"\n");
+    EXPECT_EQ(LogText(), L"Error: bad call of user defined func., not enough arguments in: \"[f(1)]\"\n");
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 using ::testing::ElementsAre;
 
 namespace {
@@ -16,30 +16,30 @@ namespace {
 using TextParams = NetlistFixture;
 
 TEST_F(TextParams, ConcatenationAndReferences) {
-    Card* deck = MakeDeck({L"t", L".text a=\"x\" b=a+\"y\" c = b + \"-\" + a", L"r1 1 2 |b|",
+    CardList deck = MakeDeck({L"t", L".text a=\"x\" b=a+\"y\" c = b + \"-\" + a", L"r1 1 2 |b|",
                            L"r2 |a| and |c|", L"r3 |nosuch| |a|"});
     ResolveTextParams(deck, g);
     EXPECT_THAT(Texts(deck), ElementsAre(L"t", L"*text a=\"x\" b=a+\"y\" c = b + \"-\" + a", L"r1 1 2 xy",
                                          L"r2 x and xy-x", L"r3 |nosuch| |a|"));
     EXPECT_EQ(g.currentTextCard, nullptr);
-    FreeCardList(deck);
+    deck.reset();
 }
 
 TEST_F(TextParams, DefinitionsAreScopedToTheirSubcircuit) {
-    Card* deck = MakeDeck(
+    CardList deck = MakeDeck(
         {L"t", L".text a=\"x\"", L".subckt s 1", L".text a=\"z\"", L"r1 1 0 |a|", L".ends", L"r2 1 0 |a|"});
     ResolveTextParams(deck, g);
     EXPECT_STREQ(deck->next->next->next->next->text, L"r1 1 0 z");
     EXPECT_STREQ(deck->next->next->next->next->next->next->text, L"r2 1 0 x");
-    FreeCardList(deck);
+    deck.reset();
 }
 
 TEST_F(TextParams, UnresolvedValuesAskTheFrontEnd) {
     // The default front end answers no: the run stops quietly after the log line.
-    Card* deck = MakeDeck({L"t", L".text a=a", L"r1 1 0 |a|"});
+    CardList deck = MakeDeck({L"t", L".text a=a", L"r1 1 0 |a|"});
     EXPECT_EQ(RaisedBy([&] { ResolveTextParams(deck, g); }), L"");
-    EXPECT_EQ(Log(), L"WARNING: Can't resolve .text a=a\n");
-    FreeCardList(deck);
+    EXPECT_EQ(LogText(), L"WARNING: Can't resolve .text a=a\n");
+    deck.reset();
 
     AnswerYes yes;
     SetCallBacks(g, &yes);
@@ -48,12 +48,12 @@ TEST_F(TextParams, UnresolvedValuesAskTheFrontEnd) {
     ResolveTextParams(deck, g);
     EXPECT_EQ(yes.asked, 1);
     EXPECT_STREQ(deck->next->next->text, L"r1 |a| |b|");
-    FreeCardList(deck);
+    deck.reset();
     // Definitions that refer to each other grow without end; they end unresolved.
     deck = MakeDeck({L"t", L".text a=b+\"x\" b=a+\"y\"", L"r1 |a|"});
     ResolveTextParams(deck, g);
     EXPECT_EQ(yes.asked, 3);
-    FreeCardList(deck);
+    deck.reset();
     SetCallBacks(g, nullptr);
 }
 
@@ -71,10 +71,10 @@ TEST_F(TextParams, Errors) {
          L"Subcircuit names can not include the character '|':\n   .subckt a|b 1\n"},
     };
     for (const Case& c : cases) {
-        Card* deck = MakeDeck(c.deck);
+        CardList deck = MakeDeck(c.deck);
         EXPECT_EQ(RaisedBy([&] { ResolveTextParams(deck, g); }), c.message);
         EXPECT_EQ(g.currentTextCard, nullptr);
-        FreeCardList(deck);
+        deck.reset();
     }
 }
 

@@ -1,22 +1,19 @@
-// Decks for the subcircuit-expansion tests: card lists made from texts or read
-// from a fixture file (UTF-8, one card per line, first line the title), and the
-// step of a run that turns such a deck into its flat card list.
+// The step of a run that turns a deck into its flat card list, for the
+// subcircuit-expansion tests, and fixture decks read from the data folder.
 #pragma once
 
 #include "engine/expr/param_table.h"
 #include "engine/netlist/cards/card.h"
-#include "tests/support/netlist2_fixture.h"
+#include "tests/support/card_list.h"
+#include "tests/support/run_state.h"
 
 #include <string>
 #include <vector>
 
-namespace tarvex::testing {
+namespace tarvex::test_support {
 
-// A card list of these texts; the first card is the title. Line numbers count from 1.
-Card* DeckFromTexts(const std::vector<std::wstring>& texts);
 // The lines of a fixture file in the data folder as a deck (empty lines left out).
-Card* ReadFixtureDeck(const std::string& name);
-std::vector<std::wstring> Texts(const Card* list);
+CardList ReadFixtureDeck(const std::string& name);
 
 // A solver state that flattens decks; the deck is freed afterwards unless its
 // expansion failed (then part of its cards belong to the state's owned lists).
@@ -33,9 +30,10 @@ struct Expander : TestState<B64> {
 
     // The step of a run: top-level .param and .func cards are collected and
     // resolved, top-level braces substituted, then subcircuits are expanded.
-    std::vector<std::wstring> Flatten(Card* d);
+    // The expander takes the deck over.
+    std::vector<std::wstring> Flatten(CardList d);
     // The message of the error that flattening the deck raises.
-    std::wstring ErrorOf(Card* d);
+    std::wstring ErrorOf(CardList d);
 };
 
-} // namespace tarvex::testing
+} // namespace tarvex::test_support

@@ -8,33 +8,30 @@
 #include "engine/netlist/subckt/subckt_models.h"
 #include "engine/netlist/subckt/subckt_node_counts.h"
 #include "engine/netlist/subckt/subckt_table.h"
-#include "tests/support/netlist2_fixture.h"
+#include "tests/support/run_state.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 #include "tests/netlist/subckt/subckt_fixture.h"
 
 #include <gmock/gmock.h>
 
 using namespace tarvex;
-using namespace tarvex::testing;
+using namespace tarvex::test_support;
 using ::testing::HasSubstr;
 
 namespace {
 
 struct SubcktText : StateFixture<B64> {
     std::int32_t Nodes(const wchar_t* text) {
-        Card* card = DeckFromTexts({text});
+        CardList card = MakeDeck({text});
         const std::int32_t n = CountCardNodes(g, *card);
-        FreeCardList(card);
+        card.reset();
         return n;
     }
     std::wstring NodesError(const wchar_t* text) {
-        Card* card = DeckFromTexts({text});
-        std::wstring message = L"<no error>";
-        try {
-            CountCardNodes(g, *card);
-        } catch (const TarvexError& e) {
-            message = e.message();
-        }
-        FreeCardList(card);
+        CardList card = MakeDeck({text});
+        std::wstring message = RaisedBy([&] { CountCardNodes(g, *card); });
+        card.reset();
         return message;
     }
 };

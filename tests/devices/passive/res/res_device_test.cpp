@@ -3,15 +3,16 @@
 // resistance, scale, multiplier) with its errors and warnings, the small-signal
 // stamps, the noise outputs and densities, and the probe values.
 #include "engine/circuit/noise_data.h"
-#include "tests/support/passive_circuit_fixture.h"
+#include "tests/support/error_text.h"
+#include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace tarvex;
-using tarvex::passive_test::ErrorOf;
-using tarvex::passive_test::PassiveCircuit;
+using tarvex::test_support::RaisedBy;
+using tarvex::test_support::PassiveCircuit;
 
 namespace {
 
@@ -109,13 +110,13 @@ TYPED_TEST(Resistor, TemperatureErrorsAndWarnings) {
     {
         PassiveCircuit<TypeParam> c;
         c.Resistor(L"r1", L"a", L"0", 0);
-        EXPECT_EQ(ErrorOf([&] { c.Setup(); }), L"Missing resistance value for \"r1\"");
+        EXPECT_EQ(RaisedBy([&] { c.Setup(); }), L"Missing resistance value for \"r1\"");
     }
     {
         PassiveCircuit<TypeParam> c;
         auto& r = c.Resistor(L"r1", L"a", L"0", 0);
         r.resistanceGiven = true;
-        EXPECT_EQ(ErrorOf([&] { c.Setup(); }), L"r1: Resistance must not be zero.");
+        EXPECT_EQ(RaisedBy([&] { c.Setup(); }), L"r1: Resistance must not be zero.");
     }
     {
         PassiveCircuit<TypeParam> c;
@@ -123,7 +124,7 @@ TYPED_TEST(Resistor, TemperatureErrorsAndWarnings) {
         r.tcList = {1e-3};
         r.tcListGiven = true;
         r.tc1Given = true;
-        EXPECT_EQ(ErrorOf([&] { c.Setup(); }), L"r1: Either specify resistor instance tc as a vector or tc1 and tc2");
+        EXPECT_EQ(RaisedBy([&] { c.Setup(); }), L"r1: Either specify resistor instance tc as a vector or tc1 and tc2");
     }
     {
         PassiveCircuit<TypeParam> c;

@@ -6,7 +6,9 @@
 #include "engine/devices/passive/source_waveforms.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
 #include "engine/netlist/elements/param_value_reader.h"
-#include "tests/support/passive_test_support.h"
+#include "tests/support/run_state.h"
+#include "tests/support/deck_folder.h"
+#include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +16,13 @@
 #include <vector>
 
 using namespace tarvex;
-using tarvex::passive_test::StateWithLog;
+using tarvex::test_support::LoggedState;
 using B64 = solver_traits::Binary64T;
 
 namespace {
 
 template <class T> std::uint32_t SetReal(RESinstance<T>& here, std::uint32_t id, double v) {
-    StateWithLog s;
+    LoggedState s;
     ParamVariant<T> value = static_cast<RealOf<T>>(v);
     return RESparam<T>(s.common, id, &value, &here);
 }
@@ -47,7 +49,7 @@ TEST(PassiveParams, ResistorInstanceSetters) {
     EXPECT_EQ(SetReal(r, 7, 1), 5u);
     EXPECT_EQ(SetReal(r, 99, 1), 5u);
 
-    StateWithLog s;
+    LoggedState s;
     ParamVariant<B64> flag = std::int64_t{1};
     EXPECT_EQ(RESparam<B64>(s.common, IdOf(RESinstanceParams, 18, L"noiseless"), &flag, &r), 0u);
     EXPECT_TRUE(r.noiseless);
@@ -58,7 +60,7 @@ TEST(PassiveParams, ResistorInstanceSetters) {
 }
 
 TEST(PassiveParams, ResistorModelSetters) {
-    StateWithLog s;
+    LoggedState s;
     RESmodel<B64> m;
     auto set = [&](const wchar_t* name, double v) {
         ParamVariant<B64> value = v;
@@ -84,7 +86,7 @@ TEST(PassiveParams, ResistorModelSetters) {
 }
 
 TEST(PassiveParams, VoltageSourceSetters) {
-    StateWithLog s;
+    LoggedState s;
     VSRCinstance<B64> v;
     auto set = [&](const wchar_t* name, ParamVariant<B64> value) {
         return VSRCparam<B64>(s.common, IdOf(VSRCinstanceParams, 20, name), &value, &v);

@@ -15,7 +15,10 @@
 #include "engine/netlist/deck/flat_deck.h"
 #include "engine/run/run_reset.h"
 #include "engine/sparse/sparse_matrix.h"
-#include "tests/support/passive_test_support.h"
+#include "tests/support/run_state.h"
+#include "tests/support/deck_folder.h"
+#include "tests/support/error_text.h"
+#include "tests/support/card_list.h"
 
 #include <gtest/gtest.h>
 
@@ -23,34 +26,24 @@
 #include <initializer_list>
 
 using namespace tarvex;
-using tarvex::passive_test::StateWithLog;
+using tarvex::test_support::LoggedState;
+using tarvex::test_support::MakeDeck;
+using tarvex::test_support::RaisedBy;
 
 namespace {
 
 using B64 = solver_traits::Binary64T;
 
 struct Cards : ::testing::Test {
-    StateWithLog s;
+    LoggedState s;
 
     Cards() { ResetRun(s.g64); }
 
     void Parse(std::initializer_list<const wchar_t*> lines) {
-        Card* head = nullptr;
-        Card** link = &head;
-        std::int32_t n = 0;
-        for (const wchar_t* line : lines) {
-            *link = NewCard(SizedWcsdup(line), ++n, 0, 0);
-            link = &(*link)->next;
-        }
-        ParseFlatDeck<B64>(s.g64, head, L"t", nullptr, nullptr, L"");
+        ParseFlatDeck<B64>(s.g64, MakeDeck(lines).release(), L"t", nullptr, nullptr, L"");
     }
     std::wstring ErrorOf(std::initializer_list<const wchar_t*> lines) {
-        try {
-            Parse(lines);
-        } catch (const TarvexError& e) {
-            return e.message();
-        }
-        return L"(no error)";
+        return RaisedBy([&] { Parse(lines); });
     }
     CKTcircuit<B64>* Circuit() { return s.g64.circuitDeck->circuit; }
     template <class I> I& Get(const wchar_t* name, std::int32_t type) {

@@ -4,14 +4,16 @@
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/pwl_values.h"
 #include "engine/netlist/elements/pwl_reader.h"
-#include "tests/support/passive_test_support.h"
+#include "tests/support/run_state.h"
+#include "tests/support/deck_folder.h"
+#include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace tarvex;
-using tarvex::passive_test::StateWithLog;
+using tarvex::test_support::LoggedState;
 
 namespace {
 
@@ -96,7 +98,7 @@ TYPED_TEST(PwlValues, SetupChecksNameTheSource) {
 
 TYPED_TEST(PwlValues, CleanUpMergesTimesAndThinsFlatRuns) {
     using T = TypeParam;
-    StateWithLog s;
+    LoggedState s;
     auto flat = List<T>({0, 1, 1e-3, 1, 2e-3, 1, 3e-3, 0});
     CleanPWLPoints<T>(s.common, L"V1", flat, false);
     EXPECT_EQ(flat, List<T>({0, 1, 2e-3, 1, 3e-3, 0}));

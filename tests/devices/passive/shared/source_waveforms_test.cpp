@@ -3,7 +3,9 @@
 // edits with their log lines, in both number types.
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/source_waveforms.h"
-#include "tests/support/passive_test_support.h"
+#include "tests/support/run_state.h"
+#include "tests/support/deck_folder.h"
+#include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,7 @@
 #include <vector>
 
 using namespace tarvex;
-using tarvex::passive_test::StateWithLog;
+using tarvex::test_support::LoggedState;
 
 namespace {
 
@@ -187,7 +189,7 @@ TYPED_TEST(Waveforms, StepCeilings) {
 
 TYPED_TEST(Waveforms, PulseCheckReplacesZeroEdgesAndStretchesThePeriod) {
     using T = TypeParam;
-    StateWithLog s;
+    LoggedState s;
     auto a = List<T>({0, 1, 0, 0, 0, 1e-6});
     PULSEcheck<T>(s.common, L"v1", a);
     EXPECT_NEAR(static_cast<double>(a[3]), 1e-7, 1e-22);
@@ -222,7 +224,7 @@ TYPED_TEST(Waveforms, PulseCheckReplacesZeroEdgesAndStretchesThePeriod) {
 
 TYPED_TEST(Waveforms, PulseCheckNeedsFiveNumbers) {
     using T = TypeParam;
-    StateWithLog s;
+    LoggedState s;
     auto a = List<T>({0, 1, 0});
     try {
         PULSEcheck<T>(s.common, L"v1", a);

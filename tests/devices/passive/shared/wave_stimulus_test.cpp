@@ -3,7 +3,9 @@
 // skipped chunks, and the refusal of headers that cannot be read safely.
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/wave_stimulus.h"
-#include "tests/support/passive_test_support.h"
+#include "tests/support/run_state.h"
+#include "tests/support/deck_folder.h"
+#include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +14,8 @@
 #include <vector>
 
 using namespace tarvex;
-using tarvex::passive_test::DeckFolder;
-using tarvex::passive_test::StateWithLog;
+using tarvex::test_support::DeckFolder;
+using tarvex::test_support::LoggedState;
 
 namespace {
 
@@ -72,7 +74,7 @@ std::vector<unsigned char> Samples16(const std::vector<std::int16_t>& v) {
 }
 
 struct WaveFiles : ::testing::Test {
-    StateWithLog s;
+    LoggedState s;
     DeckFolder folder{s.common, "tarvex_wave_"};
 
     void Write(const std::string& name, const std::vector<unsigned char>& bytes) { folder.Write(name, bytes); }

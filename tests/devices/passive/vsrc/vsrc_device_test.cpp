@@ -5,7 +5,9 @@
 // requests before set-up, the queries of the analyses and the set-up errors.
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/passive/source_waveforms.h"
-#include "tests/support/passive_circuit_fixture.h"
+#include "tests/support/error_text.h"
+#include "tests/support/deck_folder.h"
+#include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,9 @@
 #include <string>
 
 using namespace tarvex;
-using tarvex::passive_test::DeckFolder;
-using tarvex::passive_test::ErrorOf;
-using tarvex::passive_test::PassiveCircuit;
+using tarvex::test_support::DeckFolder;
+using tarvex::test_support::RaisedBy;
+using tarvex::test_support::PassiveCircuit;
 
 namespace {
 
@@ -304,7 +306,7 @@ TYPED_TEST(VoltageSource, SetupMessages) {
     {
         PassiveCircuit<TypeParam> c;
         c.Source(L"v1", L"a", L"a", 1);
-        EXPECT_EQ(ErrorOf([&] { c.Setup(); }), L"Shorted voltage source: v1");
+        EXPECT_EQ(RaisedBy([&] { c.Setup(); }), L"Shorted voltage source: v1");
     }
     {
         PassiveCircuit<TypeParam> c;
@@ -318,7 +320,7 @@ TYPED_TEST(VoltageSource, SetupMessages) {
         auto& v = c.Source(L"v1", L"a", L"0", 0);
         v.waveKind = kWavePwl;
         v.coefficients = List<TypeParam>({0, 0, 2e-3, 1, 1e-3, 0});
-        EXPECT_EQ(ErrorOf([&] { c.Setup(); }),
+        EXPECT_EQ(RaisedBy([&] { c.Setup(); }),
                   L"PWL time,value pairs out of chronological order in source v1\n    0.002 is not before 0.001");
     }
     {
@@ -326,16 +328,16 @@ TYPED_TEST(VoltageSource, SetupMessages) {
         auto& v = c.Source(L"v1", L"a", L"0", 0);
         v.waveKind = kWavePulse;
         v.coefficients = List<TypeParam>({0, 1});
-        EXPECT_EQ(ErrorOf([&] { c.Setup(); }), L"v1: requires a minimum of 5 parameters.  Only 2 specified.\n");
+        EXPECT_EQ(RaisedBy([&] { c.Setup(); }), L"v1: requires a minimum of 5 parameters.  Only 2 specified.\n");
     }
 }
 
 TYPED_TEST(VoltageSource, ProgrammaticPwlPoints) {
     PassiveCircuit<TypeParam> c;
     auto& v = c.Source(L"v1", L"a", L"0", 0);
-    EXPECT_EQ(ErrorOf([&] { SetVSRCpwlVectors<TypeParam>(v, List<TypeParam>({0, 1}), List<TypeParam>({0})); }),
+    EXPECT_EQ(RaisedBy([&] { SetVSRCpwlVectors<TypeParam>(v, List<TypeParam>({0, 1}), List<TypeParam>({0})); }),
               L"PWL vectors must have the same size (instance 'v1').");
-    EXPECT_EQ(ErrorOf([&] { SetVSRCpwlVectors<TypeParam>(v, {}, {}); }), L"Missing time points in PWL source v1");
+    EXPECT_EQ(RaisedBy([&] { SetVSRCpwlVectors<TypeParam>(v, {}, {}); }), L"Missing time points in PWL source v1");
     SetVSRCpwlVectors<TypeParam>(v, List<TypeParam>({0, 1e-3}), List<TypeParam>({0, 2}));
     EXPECT_EQ(v.waveKind, kWavePwl);
     EXPECT_EQ(v.pwlLast, 1u);

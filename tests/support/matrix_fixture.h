@@ -1,4 +1,4 @@
-// Shared pieces of the matrix tests: the process-wide solver state of a number type
+// The matrix tests (sparse and circuit): the process-wide solver state of a number type
 // with the Matrix Compiler fixed to given methods, and a matrix built from a list of
 // entries whose values can be stamped again before every refactorisation.
 #pragma once
@@ -8,13 +8,14 @@
 #include "engine/netlist/solver_globals.h"
 #include "engine/sparse/compiled_code.h"
 #include "engine/sparse/sparse_matrix.h"
+#include "tests/support/engine_owners.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-namespace tarvex::test {
+namespace tarvex::test_support {
 
 using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
@@ -96,4 +97,4 @@ std::vector<typename T::Real> FactorTwiceAndSolve(SolverGlobals<T>& g, TestMatri
     return x;
 }
 
-} // namespace tarvex::test
+} // namespace tarvex::test_support

@@ -1,4 +1,4 @@
-// Shared helpers of the registry tests: the two number types as a typed-test
+// The device-store tests (registry and circuit): the two number types as a typed-test
 // list, and small builders for named models and instances in a device store.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace tarvex::registry_test {
+namespace tarvex::test_support {
 
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 
@@ -33,4 +33,4 @@ InstanceHandle Find(const DeviceTable<T>& store, const std::wstring& name, std::
     return store.FindInstance(name.data(), name.size(), type);
 }
 
-} // namespace tarvex::registry_test
+} // namespace tarvex::test_support

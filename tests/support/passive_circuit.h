@@ -7,62 +7,41 @@
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/circuit_matrix.h"
-#include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
-#include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/nodes/node_name_table.h"
-#include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/hier_names.h"
-#include "engine/run/run_reset.h"
 #include "engine/sparse/sparse_matrix.h"
-#include "tests/support/passive_test_support.h"
+#include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <algorithm>
 #include <cwchar>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-namespace tarvex::passive_test {
+namespace tarvex::test_support {
 
-template <class T> struct PassiveCircuit {
+template <class T> struct PassiveCircuit : TestState<T> {
     using R = RealOf<T>;
+    using TestState<T>::g;
 
-    std::unique_ptr<SolverGlobalsUnion> state = std::make_unique<SolverGlobalsUnion>();
-    SolverGlobals<T>& g = *state;
     CKTcircuit<T>* ckt = nullptr;
     int stateCount = 0;
 
     PassiveCircuit() {
-        ResetRun(g);
-        g.logFile = std::tmpfile();
-        g.circuitDeck = std::make_unique<CircuitDeck<T>>();
-        g.circuitDeck->circuit = CKTcreate<T>();
-        g.circuitDeck->parseTables = std::make_unique<ParseTables<T>>();
-        ckt = g.circuitDeck->circuit;
-        ckt->owner = &g;
+        ckt = this->OpenParse();
         BindGroundNodeName(ckt, L"0", Tables());
         ckt->matrix = spCreate(g, 0, 0);
         ckt->temp = 300.15;
         ckt->tnom = 300.15;
         ckt->mode = MODEDCOP;
     }
-    ~PassiveCircuit() {
-        g.circuitDeck.reset();
-        if (g.logFile) std::fclose(g.logFile);
-        g.logFile = nullptr;
-    }
-    PassiveCircuit(const PassiveCircuit&) = delete;
-    PassiveCircuit& operator=(const PassiveCircuit&) = delete;
 
-    ParseTables<T>& Tables() { return *g.circuitDeck->parseTables; }
+    using TestState<T>::Tables;
 
     std::int32_t Node(const wchar_t* name) {
         return static_cast<std::int32_t>(
@@ -143,17 +122,6 @@ template <class T> struct PassiveCircuit {
         ckt->rhs[0] = 0;
         ckt->CKTrhsOld = ckt->rhs;
     }
-
-    std::wstring TakeLog() { return TakeLogText(g.logFile); }
 };
 
-template <class F> std::wstring ErrorOf(F&& f) {
-    try {
-        f();
-    } catch (const TarvexError& e) {
-        return e.message();
-    }
-    return L"(no error)";
-}
-
-} // namespace tarvex::passive_test
+} // namespace tarvex::test_support
