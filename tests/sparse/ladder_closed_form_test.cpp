@@ -1,13 +1,13 @@
 // Whole-matrix checks against closed forms: the DC solution of a resistive ladder
 // with shunt conductances driven by a voltage source (an MNA branch), and a plain
 // series chain, by every method in both number types.
-#include "sparse_test_support.h"
+#include "tests/support/matrix_fixture.h"
 
 #include <cmath>
 #include <limits>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 
 namespace {
 

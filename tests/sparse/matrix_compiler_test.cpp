@@ -1,7 +1,7 @@
 // The Matrix Compiler: operation lists, the lengths of the generated code pieces, the
 // fallback to the lists when no executable memory can be had, the timed choice of a
 // method and the options that fix it.
-#include "sparse_test_support.h"
+#include "tests/support/matrix_fixture.h"
 
 #include "engine/core/sized_alloc.h"
 #include "engine/sparse/code_generator.h"
@@ -16,7 +16,7 @@
 #include <tuple>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Ordering and solving of random sparse systems with MNA-like branch rows, by every
 // method in both number types, judged by the backward error of the solution: the
 // residual b - A x against |A| |x| + |b|, row by row.
-#include "sparse_test_support.h"
+#include "tests/support/matrix_fixture.h"
 
 #include <cmath>
 #include <limits>
@@ -10,7 +10,7 @@
 #include <random>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Ordering, factorisation and substitution of small hand systems by every method of
 // the Matrix Compiler, in both number types, and the singular-matrix reports.
-#include "sparse_test_support.h"
+#include "tests/support/matrix_fixture.h"
 
 #include "engine/core/tarvex_error.h"
 #include "engine/sparse/sparse_internal.h"
@@ -9,7 +9,7 @@
 #include <tuple>
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 
 namespace {
 
@@ -73,13 +73,13 @@ TYPED_TEST(SparseFactor, FullThreeByThreeSystem) {
 TYPED_TEST(SparseFactor, EmptyFrameFactorsAtOnce) {
     using T = TypeParam;
     SolverGlobals<T>& g = GlobalsWithMethods<T>(2, 2);
-    MatrixFrame<T>* m = spCreate(g, 0, 0);
-    EXPECT_EQ(spOrderAndFactor<T>(m, nullptr, 1, 0.0, 0.0), 0);
+    OwnedMatrix<T> m(spCreate(g, 0, 0));
+    EXPECT_EQ(spOrderAndFactor<T>(m.get(), nullptr, 1, 0.0, 0.0), 0);
     EXPECT_EQ(m->Factored, 1);
     typename T::Real v[1] = {5};
-    spSolve(g, m, v);
+    spSolve(g, m.get(), v);
     EXPECT_EQ(v[0], 5);
-    spDestroy(m);
+    m.reset();
 }
 
 TYPED_TEST(SparseFactor, ZeroColumnIsSingularAtItsExternalColumn) {

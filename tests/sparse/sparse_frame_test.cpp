@@ -1,11 +1,11 @@
 // Frame creation, element pools, translation of external numbers and the building
 // operations of the matrix.
-#include "sparse_test_support.h"
+#include "tests/support/matrix_fixture.h"
 
 #include "engine/core/tarvex_error.h"
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 
 namespace {
 
@@ -17,7 +17,7 @@ TYPED_TEST_SUITE(SparseFrame, NumberTypes);
 
 TYPED_TEST(SparseFrame, StartSizesOfANewFrame) {
     using T = TypeParam;
-    MatrixFrame<T>* m = spCreate(Globals<T>(), 0, 1);
+    OwnedMatrix<T> m(spCreate(Globals<T>(), 0, 1));
     EXPECT_EQ(m->Size, 0);
     EXPECT_EQ(m->AllocatedSize, 128);
     EXPECT_EQ(m->AllocatedExtSize, 128);
@@ -30,9 +30,9 @@ TYPED_TEST(SparseFrame, StartSizesOfANewFrame) {
     EXPECT_EQ(m->RelThreshold, static_cast<typename T::Real>(0.001));
     EXPECT_EQ(m->Diag.size(), 129u);
     EXPECT_EQ(m->IntToExtRowMap[77], 77);
-    spDestroy(m);
+    m.reset();
 
-    m = spCreate(Globals<T>(), 200, 0);
+    m.reset(spCreate(Globals<T>(), 200, 0));
     EXPECT_EQ(m->AllocatedSize, 200);
     EXPECT_EQ(m->Size, 200);
     ASSERT_EQ(m->ExtToIntRowMap.size(), 201u);
@@ -43,7 +43,7 @@ TYPED_TEST(SparseFrame, StartSizesOfANewFrame) {
         EXPECT_EQ(m->ExtToIntRowMap[i], -1);
         EXPECT_EQ(m->ExtToIntColMap[i], -1);
     }
-    spDestroy(m);
+    m.reset();
 }
 
 TYPED_TEST(SparseFrame, NegativeSizeIsAnInternalError) {
@@ -58,7 +58,7 @@ TYPED_TEST(SparseFrame, NegativeSizeIsAnInternalError) {
 
 TYPED_TEST(SparseFrame, PoolsGrowByBlocksOfAThousandAndTwentyFour) {
     using T = TypeParam;
-    MatrixFrame<T>* m = spCreate(Globals<T>(), 0, 0);
+    OwnedMatrix<T> m(spCreate(Globals<T>(), 0, 0));
     MatrixElement<T>* first = GetElementRecord(*m);
     for (int i = 1; i < 16384; ++i) GetElementRecord(*m);
     EXPECT_EQ(m->ElementsRemaining, 0);
@@ -70,12 +70,12 @@ TYPED_TEST(SparseFrame, PoolsGrowByBlocksOfAThousandAndTwentyFour) {
     EXPECT_EQ(m->FillinsRemaining, 0);
     GetFillinRecord(*m); // taken from the element pool now
     EXPECT_EQ(m->ElementsRemaining, 1022);
-    spDestroy(m);
+    m.reset();
 }
 
 TYPED_TEST(SparseFrame, TranslationHandsOutInternalNumbersInBothMaps) {
     using T = TypeParam;
-    MatrixFrame<T>* m = spCreate(Globals<T>(), 0, 0);
+    OwnedMatrix<T> m(spCreate(Globals<T>(), 0, 0));
     typename T::Real* a = spGetElement(*m, 5, 3);
     EXPECT_EQ(m->ExtToIntRowMap[5], 1);
     EXPECT_EQ(m->ExtToIntColMap[5], 1);
@@ -93,25 +93,25 @@ TYPED_TEST(SparseFrame, TranslationHandsOutInternalNumbersInBothMaps) {
     EXPECT_EQ(spGetElement(*m, 4, 0), &m->TrashCan.Real);
     EXPECT_EQ(m->Elements, 1);
     EXPECT_EQ(m->CurrentSize, 2);
-    spDestroy(m);
+    m.reset();
 }
 
 TYPED_TEST(SparseFrame, MapsAndArraysGrowGeometrically) {
     using T = TypeParam;
-    MatrixFrame<T>* m = spCreate(Globals<T>(), 0, 0);
+    OwnedMatrix<T> m(spCreate(Globals<T>(), 0, 0));
     spGetElement(*m, 300, 300);
     EXPECT_EQ(m->AllocatedExtSize, 300);
     ASSERT_EQ(m->ExtToIntRowMap.size(), 301u);
     for (std::size_t i = 129; i < 300; ++i) EXPECT_EQ(m->ExtToIntRowMap[i], -1);
-    spDestroy(m);
+    m.reset();
 
-    m = spCreate(Globals<T>(), 200, 0);
+    m.reset(spCreate(Globals<T>(), 200, 0));
     spGetElement(*m, 300, 300);
     EXPECT_EQ(m->AllocatedExtSize, 400);
     EXPECT_EQ(m->ExtToIntColMap.size(), 401u);
-    spDestroy(m);
+    m.reset();
 
-    m = spCreate(Globals<T>(), 0, 0);
+    m.reset(spCreate(Globals<T>(), 0, 0));
     for (std::int32_t i = 1; i <= 128; ++i) spGetElement(*m, i, i);
     m->InternalVectorsAllocated = 1;
     spGetElement(*m, 129, 129);
@@ -119,7 +119,7 @@ TYPED_TEST(SparseFrame, MapsAndArraysGrowGeometrically) {
     EXPECT_EQ(m->Size, 129);
     EXPECT_EQ(m->InternalVectorsAllocated, 0);
     EXPECT_EQ(m->IntToExtRowMap[200], 200);
-    spDestroy(m);
+    m.reset();
 }
 
 TYPED_TEST(SparseFrame, FindElementNeverCreatesAndRefusesUnmappedNumbers) {

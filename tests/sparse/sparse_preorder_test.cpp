@@ -1,8 +1,8 @@
 // MNA preordering (twin column swaps) and row-and-column deletion.
-#include "sparse_test_support.h"
+#include "tests/support/matrix_fixture.h"
 
 using namespace tarvex;
-using namespace tarvex::test;
+using namespace tarvex::test_support;
 
 namespace {
 

@@ -1,0 +1,39 @@
+// The step of a run that turns a deck into its flat card list, for the
+// subcircuit-expansion tests, and fixture decks read from the data folder.
+#pragma once
+
+#include "engine/expr/param_table.h"
+#include "engine/netlist/cards/card.h"
+#include "tests/support/card_list.h"
+#include "tests/support/run_state.h"
+
+#include <string>
+#include <vector>
+
+namespace tarvex::test_support {
+
+// The lines of a fixture file in the data folder as a deck (empty lines left out).
+CardList ReadFixtureDeck(const std::string& name);
+
+// A solver state that flattens decks; the deck is freed afterwards unless its
+// expansion failed (then part of its cards belong to the state's owned lists).
+struct Expander : TestState<B64> {
+    std::vector<ParamTableElement> params;
+    Card* deck = nullptr;
+    bool flattened = false;
+
+    Expander() = default;
+    ~Expander() {
+        // After a failed expansion the deck's cards belong partly to the owned lists.
+        if (flattened) FreeCardList(deck);
+    }
+
+    // The step of a run: top-level .param and .func cards are collected and
+    // resolved, top-level braces substituted, then subcircuits are expanded.
+    // The expander takes the deck over.
+    std::vector<std::wstring> Flatten(CardList d);
+    // The message of the error that flattening the deck raises.
+    std::wstring ErrorOf(CardList d);
+};
+
+} // namespace tarvex::test_support
