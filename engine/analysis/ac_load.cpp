@@ -1,5 +1,6 @@
-// The AC load needs the device AC-load slots, which do not exist yet: reaching it
-// stops the run with a plain message instead of solving an empty matrix.
+// The AC load that stamps every device through its descriptor's acLoad slot is
+// not built yet: reaching it stops the run with a plain message instead of
+// solving an empty matrix.
 #include "engine/analysis/ac_load.h"
 
 #include "engine/core/solver_traits.h"

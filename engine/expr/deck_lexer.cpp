@@ -48,6 +48,36 @@ template <bool Body> struct LexRefs {
     static constexpr bool body = Body;
 };
 
+// A name token's kind and index: a formal parameter of the .func body, a user
+// function, (while expanding) a name left for later, a parameter, a built-in
+// function, a built-in constant; anything else is undefined.
+template <bool Body> void ClassifyName(DeckEvaluator& ev, LexRefs<Body>& r) {
+    const std::size_t n = r.length;
+    const wchar_t* name = r.token;
+    std::int32_t i = 0;
+    if (r.body && (i = FindFormalParameter(ev, name, n)) != 0) {
+        r.type = 7;
+    } else if ((i = FindUserFunction(ev, name, n)) != 0) {
+        r.type = 6;
+    } else if (!r.body && ev.expanding) {
+        r.type = 8;
+        i = -1;
+    } else if ((i = FindParam(ev, name, n)) != 0) {
+        r.type = 5;
+    } else if ((i = FindDeckFunction(name, n)) != 0) {
+        r.type = 3;
+    } else if ((i = FindBuiltinConstant(ev, name, n)) != 0) {
+        r.type = 4;
+    } else if (r.body && ev.expanding) {
+        r.type = 8;
+        i = -1;
+    } else {
+        --r.cursor;
+        deck::Fail(ev, deck::kUndefinedSymbol, r.body);
+    }
+    r.index = i;
+}
+
 template <bool Body> void Lex(DeckEvaluator& ev) {
     LexRefs<Body> r(ev);
     std::size_t& n = r.length;
@@ -153,29 +183,7 @@ template <bool Body> void Lex(DeckEvaluator& ev) {
     while (IsNameChar(at(0)))
         append(at(0));
 
-    const wchar_t* name = r.token;
-    std::int32_t i = 0;
-    if (r.body && (i = FindFormalParameter(ev, name, n)) != 0) {
-        r.type = 7;
-    } else if ((i = FindUserFunction(ev, name, n)) != 0) {
-        r.type = 6;
-    } else if (!r.body && ev.expanding) {
-        r.type = 8;
-        i = -1;
-    } else if ((i = FindParam(ev, name, n)) != 0) {
-        r.type = 5;
-    } else if ((i = FindDeckFunction(name, n)) != 0) {
-        r.type = 3;
-    } else if ((i = FindBuiltinConstant(ev, name, n)) != 0) {
-        r.type = 4;
-    } else if (r.body && ev.expanding) {
-        r.type = 8;
-        i = -1;
-    } else {
-        --r.cursor;
-        deck::Fail(ev, deck::kUndefinedSymbol, r.body);
-    }
-    r.index = i;
+    ClassifyName(ev, r);
 }
 
 // Small tables are searched directly; the index pays off from about this size.

@@ -99,16 +99,62 @@ bool IsNameInList(const wchar_t* name, const wchar_t* const* list) {
     return false;
 }
 
+namespace {
+
+template <class T> void ResetTokenizer(ExprState<T>& g) {
+    sPTelement<T>& tok = g.lexToken;
+    tok.token = TOK_END;
+    tok.value = static_cast<INPparseNode<T>*>(nullptr);
+    g.lexPrevKind = 0;
+    g.lexPrevValueAlt = 0;
+    g.lexViPending = 0;
+    g.lexNodeNameMode = 0;
+    g.lexTernaryDepth = 0;
+}
+
+// A raw operand of a voltage or current reference: up to ',' or ')', skipping
+// over parenthesised parts. Returns the cursor after it.
+template <class T> const wchar_t* ReadReferenceOperand(ExprState<T>& g, const wchar_t* p) {
+    const wchar_t* q = p;
+    while (*q && *q != L')' && *q != L',') {
+        if (*q == L'(') q = MatchClosingBracket(q);
+        ++q;
+    }
+    wchar_t* name = const_cast<wchar_t*>(TrackedCopy(g, p, q));
+    StripSquareBrackets(name);
+    g.lexToken.value = static_cast<const wchar_t*>(name);
+    return q;
+}
+
+// An operand: a number unless the text reads as a name that starts with digits,
+// else a name up to the next delimiter (`viName` tells whether it is a lone "v"
+// or "i"). Returns the cursor after it.
+template <class T> const wchar_t* ReadNumberOrName(ExprState<T>& g, const wchar_t* p, bool& viName) {
+    sPTelement<T>& tok = g.lexToken;
+    if (!IsDigitLedName(p)) {
+        const wchar_t* q = p;
+        int error = 0;
+        const RealOf<T> v = ParseCardValue(g, &q, &error, false, g.lexTernaryDepth > 0);
+        if (!error) {
+            tok.value = v;
+            return q;
+        }
+    }
+    const wchar_t* q = p;
+    while (*q && !IsNameDelimiter(*q))
+        ++q;
+    const wchar_t* name = TrackedCopy(g, p, q);
+    tok.value = name;
+    viName = IsVorI(name);
+    return q;
+}
+
+} // namespace
+
 template <class T> sPTelement<T>* TokenizeExpression(ExprState<T>& g, const wchar_t** cursor) {
     sPTelement<T>& tok = g.lexToken;
     if (!cursor) {
-        tok.token = TOK_END;
-        tok.value = static_cast<INPparseNode<T>*>(nullptr);
-        g.lexPrevKind = 0;
-        g.lexPrevValueAlt = 0;
-        g.lexViPending = 0;
-        g.lexNodeNameMode = 0;
-        g.lexTernaryDepth = 0;
+        ResetTokenizer(g);
         return nullptr;
     }
 
@@ -120,18 +166,8 @@ template <class T> sPTelement<T>* TokenizeExpression(ExprState<T>& g, const wcha
     std::int32_t kind = TOK_END;
 
     if (g.lexNodeNameMode && *p != L',' && *p != L')') {
-        // A raw operand of a voltage or current reference: up to ',' or ')',
-        // skipping over parenthesised parts.
-        const wchar_t* q = p;
-        while (*q && *q != L')' && *q != L',') {
-            if (*q == L'(') q = MatchClosingBracket(q);
-            ++q;
-        }
-        wchar_t* name = const_cast<wchar_t*>(TrackedCopy(g, p, q));
-        StripSquareBrackets(name);
-        tok.value = static_cast<const wchar_t*>(name);
+        p = ReadReferenceOperand(g, p);
         kind = TOK_VALUE;
-        p = q;
     } else {
         const wchar_t c = *p;
         switch (c) {
@@ -249,25 +285,7 @@ template <class T> sPTelement<T>* TokenizeExpression(ExprState<T>& g, const wcha
                 break;
             }
             kind = TOK_VALUE;
-            if (!IsDigitLedName(p)) {
-                const wchar_t* q = p;
-                int error = 0;
-                const RealOf<T> v = ParseCardValue(g, &q, &error, false, g.lexTernaryDepth > 0);
-                if (!error) {
-                    tok.value = v;
-                    p = q;
-                    break;
-                }
-            }
-            {
-                const wchar_t* q = p;
-                while (*q && !IsNameDelimiter(*q))
-                    ++q;
-                const wchar_t* name = TrackedCopy(g, p, q);
-                tok.value = name;
-                viName = IsVorI(name);
-                p = q;
-            }
+            p = ReadNumberOrName(g, p, viName);
             break;
         }
     }

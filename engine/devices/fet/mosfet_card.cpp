@@ -60,6 +60,47 @@ bool TakesExtraNodes(const ModelDefinition* d) {
            d->deviceType == static_cast<std::uint32_t>(kB3soiType);
 }
 
+// No model of that name: with a window the user may accept the default MOS1
+// model (made once per parse), else the card stops the run.
+template <class T>
+ModelHandle AskForDefaultModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, const std::wstring& name,
+                               const std::wstring& messageName, double L, double W) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    std::wstring question;
+    if (L == g.defLDefault && W == g.defWDefault)
+        question = FormatWide(L"{:s}: Can't find definition of model \"{:s}\"", name, messageName);
+    else
+        question = FormatWide(L"{:s}: Can't find definition of model \"{:s}\" L={:s} W={:s}", name, messageName,
+                              FormatSIValue(g, L), FormatSIValue(g, W));
+    if (!g.callBacks->HasWindow())
+        RaiseTarvexErrorStr(L" Unable to find definition of model \"{:s}\"\n", messageName);
+    if (!g.callBacks->AskMissingModel(question, L"")) RaiseTarvexError(L"");
+    std::uint64_t& slot = tables.defaultModels[kMosfetDefaultModelSlot];
+    if (slot == ~std::uint64_t{0}) {
+        std::wstring defaultName = LookupHierName(g, L"", L"M");
+        slot = CKTmodCrt(ckt, kMos1Type, defaultName, kNoModel);
+    }
+    return static_cast<ModelHandle>(slot);
+}
+
+// Drain, gate, source and (unless three-terminal) bulk; an instance of a
+// HiSIM-HV or B3SOI model also takes its extra nodes, -1 where the card gave fewer.
+template <class T>
+void BindTerminals(SolverGlobals<T>& g, GENinstance* instance, std::array<MosTerminal<T>, 8>& t,
+                   bool threeTerminal, std::int32_t type, int nodeCount) {
+    for (int k = 1; k <= 3; ++k)
+        SetRecordStringParm(g, instance, k, t[k].node, t[k].note.data(), t[k].note.size());
+    if (!threeTerminal) SetRecordStringParm(g, instance, 4, t[4].node, t[4].note.data(), t[4].note.size());
+    if (type != kHsmhvType && type != kB3soiType) return;
+    const int extra = type == kB3soiType ? 3 : 2;
+    for (int k = 5; k < 5 + extra; ++k) {
+        if (k - 1 < nodeCount)
+            SetRecordStringParm(g, instance, k, t[k].node, t[k].note.data(), t[k].note.size());
+        else
+            *instance->Terminal(k) = -1;
+    }
+}
+
 } // namespace
 
 template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
@@ -138,23 +179,7 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
             ResolveInstanceModel(ckt, modelToken, tables, 0, false, MosfetDeviceTypes.data(), L, W);
         card->message = again.Message();
         entry = again.definition;
-        if (!entry) {
-            std::wstring question;
-            if (L == g.defLDefault && W == g.defWDefault)
-                question = FormatWide(L"{:s}: Can't find definition of model \"{:s}\"", name, messageName);
-            else
-                question = FormatWide(L"{:s}: Can't find definition of model \"{:s}\" L={:s} W={:s}", name,
-                                      messageName, FormatSIValue(g, L), FormatSIValue(g, W));
-            if (!g.callBacks->HasWindow())
-                RaiseTarvexErrorStr(L" Unable to find definition of model \"{:s}\"\n", messageName);
-            if (!g.callBacks->AskMissingModel(question, L"")) RaiseTarvexError(L"");
-            std::uint64_t& slot = tables.defaultModels[kMosfetDefaultModelSlot];
-            if (slot == ~std::uint64_t{0}) {
-                std::wstring defaultName = LookupHierName(g, L"", L"M");
-                slot = CKTmodCrt(ckt, kMos1Type, defaultName, kNoModel);
-            }
-            handle = static_cast<ModelHandle>(slot);
-        }
+        if (!entry) handle = AskForDefaultModel(ckt, tables, name, messageName, L, W);
     }
     if (entry) {
         type = static_cast<std::int32_t>(entry->deviceType);
@@ -172,19 +197,7 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
     }
 
     auto [instance, instanceHandle] = CKTcrtElt(ckt, handle, name.data(), name.size());
-    for (int k = 1; k <= 3; ++k)
-        SetRecordStringParm(g, instance, k, t[k].node, t[k].note.data(), t[k].note.size());
-    if (!threeTerminal) SetRecordStringParm(g, instance, 4, t[4].node, t[4].note.data(), t[4].note.size());
-
-    if (entry && (type == kHsmhvType || type == kB3soiType)) {
-        const int extra = type == kB3soiType ? 3 : 2;
-        for (int k = 5; k < 5 + extra; ++k) {
-            if (k - 1 < nodeCount)
-                SetRecordStringParm(g, instance, k, t[k].node, t[k].note.data(), t[k].note.size());
-            else
-                *instance->Terminal(k) = -1;
-        }
-    }
+    BindTerminals(g, instance, t, threeTerminal, type, nodeCount);
 
     wchar_t* params = card->text + (cur - card->text);
     RealOf<T> leading = 0;

@@ -1,5 +1,6 @@
-// Source look-ups for the floating-node check. The source devices are not built
-// yet, so no circuit holds a current-driving element.
+// Source look-ups for the floating-node check. The current-driving elements
+// (independent current sources, VCCS, behavioural sources, CCCS) are not built
+// yet, so no circuit holds one.
 #include "engine/devices/passive/passive_node_sources.h"
 
 #include "engine/core/solver_traits.h"

@@ -1,5 +1,5 @@
 // The analysis table of each number type. The analyses, the options and the
-// .step job live on floors above the registry, so the run of a deck installs their
+// .step job live on floors above the registry, so InstallEngine installs their
 // descriptors here (InstallAnalysisTable) before anything reads the table.
 #include "engine/devices/registry/analysis_descriptor.h"
 

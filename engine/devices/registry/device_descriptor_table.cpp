@@ -1,6 +1,6 @@
 // Each number type's descriptor table, URC first and SPECT last, and the passes
-// that dispatch through it. The devices live on the floors above, so the run of a
-// deck installs their descriptors (InstallDeviceDescriptorTable) before any use.
+// that dispatch through it. The devices live on the floors above, so InstallEngine
+// installs their descriptors (InstallDeviceDescriptorTable) before any use.
 #include "engine/devices/registry/device_descriptor_table.h"
 
 #include "engine/core/solver_traits.h"

@@ -29,7 +29,7 @@ public:
 
 // Entry i points at the operations set of device type i of number type T.
 // The per-type operations of the device store, by type. The model classes live
-// on the device floors above, so the run of a deck installs the table
+// on the device floors above, so InstallEngine installs the table
 // (InstallDeviceStoreOps) before the first store is made.
 template <class T> struct DeviceBases {
     static std::array<const ModelFunctionsBase*, kDeviceTypeCount> table;

@@ -214,6 +214,216 @@ std::wstring ParamNameBefore(const wchar_t* text, std::size_t eq) {
     return std::wstring(text + j, end - j);
 }
 
+// Refuses a file that is already being read for the same entry, and chains
+// deeper than kMaxIncludeDepth; otherwise puts the file on the include chain
+// (the scope takes it off again). Returns a new error text, or null.
+wchar_t* EnterIncludeChain(SolverGlobalsCommon& g, std::FILE* file, const std::wstring& name,
+                           const std::wstring& entryText, ReadScope& scope) {
+    struct stat st;
+    if (fstat(fileno(file), &st) != 0) return nullptr;
+    std::wstring entryKey = entryText;
+    for (wchar_t& ch : entryKey)
+        ch = ToLowerLatin1(ch);
+    for (const NetlistCommonState::IncludeLink& link : g.includeChain)
+        if (link.device == st.st_dev && link.inode == st.st_ino && link.entry == entryKey)
+            return ResultText(FormatWide(L"Recursive inclusion of file \"{:s}\"", name));
+    if (g.includeChain.size() >= kMaxIncludeDepth)
+        return ResultText(FormatWide(L"Include files nested more than {:d} levels deep at \"{:s}\"",
+                                     static_cast<int>(kMaxIncludeDepth), name));
+    g.includeChain.push_back({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                              std::move(entryKey)});
+    scope.pushed = true;
+    return nullptr;
+}
+
+// The lines of one file: from a block-protected file, a UTF-16 file (by its
+// byte-order mark), or the line reader in one-byte or detected text.
+struct DeckLineSource {
+    std::FILE* file;
+    ProtectedBlockState block;
+    DeckLineState lineState;
+    bool blockProtected = false, oneByte = true;
+
+    explicit DeckLineSource(std::FILE* f) : file(f) {
+        if (ReadProtectedHeader(file, &block)) {
+            blockProtected = true;
+            return;
+        }
+        std::rewind(file);
+        const int b0 = std::fgetc(file), b1 = std::fgetc(file);
+        if (b0 == 0xFF && b1 == 0xFE) {
+            lineState.kind = 4;
+            oneByte = false;
+        } else {
+            std::rewind(file);
+            oneByte = IsPlainTextFile(file);
+        }
+    }
+    // The next line (a sized block), or null at the end of the file.
+    wchar_t* NextLine(SolverGlobalsCommon& g) {
+        return blockProtected ? ReadBlockProtectedLine(file, &block) : ReadDeckLine(g, file, lineState, oneByte);
+    }
+    // The origin the cards of the current line get.
+    std::int32_t Origin() const { return blockProtected ? 2 : (lineState.kind == 1 ? 1 : 0); }
+};
+
+// Follows the .subckt nesting; an end card inside a subcircuit closes it instead.
+void TrackSubcktDepth(std::wstring& t, int& depth) {
+    if (StartsNoCase(t, L".subckt")) {
+        ++depth;
+    } else if (StartsNoCase(t, L".ends")) {
+        --depth;
+    } else if (depth >= 1 && IsEndCard(t.c_str())) {
+        t = L".ends";
+        --depth;
+    }
+}
+
+// A ".ferret <url>" card: the file is only fetched to see that it can be
+// (a failure is noted in the log); the card becomes a comment.
+void FetchFerretFile(SolverGlobalsCommon& g, std::wstring& t, std::int32_t origin) {
+    std::wstring url = t.substr(8);
+    std::size_t a = 0;
+    while (a < url.size() && (IsCardWhite(url[a]) || url[a] == L'"' || url[a] == L'\''))
+        ++a;
+    url.erase(0, a);
+    TrimTrailing(url, L"\"' \t\r\n");
+    if (url.empty())
+        RaiseTarvexErrorStr(L"Missing file name to ferret in:\n  {:s}", MessageText(origin, t.c_str()));
+    if (std::FILE* s = OpenUrlStream(url.c_str(), 0))
+        std::fclose(s);
+    else
+        LogWriteNotice(g, FormatWide(L"Trouble downloading: \"{:s}\"\n", MessageText(origin, url.c_str())));
+    MakeComment(t);
+}
+
+// Reading one section of a library: every card outside the section, and the
+// .lib and .endl cards that bound it, become comments; the section's .endl
+// ends the read after that card.
+void KeepOnlyLibraryEntry(std::wstring& t, const std::wstring& entryText, std::int32_t origin, bool& inEntry,
+                          bool& stopAfter) {
+    if (StartsNoCase(t, L".lib")) {
+        std::wstring rest = AfterFirstWord(t);
+        if (!rest.empty() && rest[0] == L'\'') {
+            if (!inEntry) MakeComment(t);
+            return;
+        }
+        TrimTrailing(rest, L"\"' \t\r\n");
+        if (rest.empty()) RaiseTarvexErrorStr(L"Missing entry name in:\n  {:s}", MessageText(origin, t.c_str()));
+        const bool match = EqualsNoCaseSV(rest.c_str(), rest.size(), entryText.c_str(), entryText.size());
+        if (!match && inEntry)
+            RaiseTarvexErrorStr(L"Can't nest library entries:\n  {:s}\n", MessageText(origin, t.c_str()));
+        MakeComment(t);
+        inEntry = match;
+    } else if (!inEntry) {
+        MakeComment(t);
+    } else if (StartsNoCase(t, L".endl")) {
+        MakeComment(t);
+        inEntry = false;
+        stopAfter = true;
+    }
+}
+
+bool IsIncludeCard(const std::wstring& t) {
+    return StartsNoCase(t, L".inc") || StartsNoCase(t, L".lib") || StartsNoCase(t, L".loadbias");
+}
+
+// ".lib 'file' section": reads that section of the file into *sub. Returns a
+// new error text, or null.
+wchar_t* ReadLibrarySection(SolverGlobalsCommon& g, const std::wstring& t, const std::wstring& rest,
+                            std::int32_t origin, const std::wstring& folder, Card** sub) {
+    const std::size_t close = rest.find(L'\'', 1);
+    if (close == std::wstring::npos)
+        RaiseTarvexErrorStr(L"Missing closing single quote in:\n  {:s}", MessageText(origin, t.c_str()));
+    const std::wstring libName = rest.substr(1, close - 1);
+    std::size_t s = close + 1;
+    while (s < rest.size() && IsCardWhite(rest[s]))
+        ++s;
+    std::size_t e = s;
+    while (e < rest.size() && !IsCardWhite(rest[e]))
+        ++e;
+    const std::wstring section = rest.substr(s, e - s);
+    std::FILE* f = OpenIncludeFile(g, libName.c_str(), true, folder);
+    if (!f)
+        return ResultText(FormatWide(L"Could not open .lib file \"{:s}\" for entry \"{:s}\"",
+                                     MessageText(origin, libName.c_str()), MessageText(origin, section.c_str())));
+    wchar_t* err = ReadDeckFile(g, f, libName.c_str(), sub, true, section.c_str(),
+                                IncludeFolderOf(libName.c_str()), false);
+    std::fclose(f);
+    return err;
+}
+
+// ".inc file", ".lib file" or ".loadbias file": reads the whole file (or, in a
+// library section, the same section of it) into *sub; a card without a file
+// name is only noted in the log. Returns a new error text, or null.
+wchar_t* ReadIncludedFile(SolverGlobalsCommon& g, const std::wstring& t, const std::wstring& rest, bool isLib,
+                          std::int32_t origin, bool fromLibrary, const wchar_t* entry, const std::wstring& folder,
+                          Card** sub) {
+    if (rest.empty()) {
+        LogWriteNotice(g, L"Error: .include filename missing\n");
+        return nullptr;
+    }
+    std::size_t p = 0;
+    if (p < rest.size() && rest[p] == L'"') ++p;
+    if (p < rest.size() && rest[p] == L'\'') ++p;
+    std::wstring incName = rest.substr(p);
+    TrimTrailing(incName, L"\"' \t\r\n");
+    if (incName.empty()) RaiseTarvexErrorStr(L"Missing library name in\n  {:s}", MessageText(origin, t.c_str()));
+    const bool library = fromLibrary || isLib;
+    std::FILE* f = OpenIncludeFile(g, incName.c_str(), library, folder);
+    if (!f)
+        return ResultText(FormatWide(L"Could not open {:s} file \"{:s}\"", isLib ? L"library" : L"include",
+                                     MessageText(origin, incName.c_str())));
+    wchar_t* err = ReadDeckFile(g, f, MessageText(origin, incName.c_str()).c_str(), sub, library, entry,
+                                IncludeParentFolder(incName.c_str()), false);
+    std::fclose(f);
+    return err;
+}
+
+// The included cards go between two copies of the (commented) include card,
+// numbered on from the including file's lines.
+void SpliceIncludedCards(CardListBuilder& list, const std::wstring& marker, Card* sub, std::int32_t& n,
+                         std::int32_t origin, bool fromLibrary) {
+    list.Append(NewCard(SizedWcsdup(marker.c_str()), n++, origin, fromLibrary ? 1 : 0));
+    while (sub) {
+        Card* next = sub->next;
+        sub->next = nullptr;
+        sub->lineNumber = n++;
+        list.Append(sub);
+        sub = next;
+    }
+    list.Append(NewCard(SizedWcsdup(marker.c_str()), n++, origin, fromLibrary ? 1 : 0));
+}
+
+// Subcircuits still open at the end of the file are closed, with a note in
+// the log unless the file is protected.
+void CloseOpenSubcircuits(SolverGlobalsCommon& g, CardListBuilder& list, int depth, std::int32_t& n,
+                          std::int32_t origin, const std::wstring& name, bool fromLibrary) {
+    for (int i = 0; i < depth; ++i)
+        list.Append(NewCard(SizedWcsdup(L".ends"), n++, origin, fromLibrary ? 1 : 0));
+    if (origin != 0) return;
+    if (name.empty())
+        LogWrite(g, L"Missing \".ends\" statement -- appending to end of file.\n");
+    else
+        LogWrite(g, FormatWide(L"Missing \".ends\" statement in file \"{:s}\"\n", name));
+}
+
+// The passes over the whole list, each shown in the status text.
+void RunCardPasses(SolverGlobalsCommon& g, Card* head) {
+    StatusScope status(g);
+    status.Step(1);
+    JoinContinuationLines(head);
+    status.Step(2);
+    RemoveCommentCards(head);
+    status.Step(3);
+    ConvertSingleQuotes(head);
+    status.Step(4);
+    CutInlineComments(head);
+    status.Step(5);
+    BraceModelCards(head);
+    status.Step(0);
+}
+
 } // namespace
 
 wchar_t* BraceModelValues(const wchar_t* text) {
@@ -256,40 +466,10 @@ wchar_t* ReadDeckFile(SolverGlobalsCommon& g, std::FILE* file, const wchar_t* fi
 
     ReadScope scope(g);
     FreeLineBuffer(g);
-    struct stat st;
-    if (fstat(fileno(file), &st) == 0) {
-        std::wstring entryKey = entryText;
-        for (wchar_t& ch : entryKey)
-            ch = ToLowerLatin1(ch);
-        for (const NetlistCommonState::IncludeLink& link : g.includeChain)
-            if (link.device == st.st_dev && link.inode == st.st_ino && link.entry == entryKey)
-                return ResultText(FormatWide(L"Recursive inclusion of file \"{:s}\"", name));
-        if (g.includeChain.size() >= kMaxIncludeDepth)
-            return ResultText(FormatWide(L"Include files nested more than {:d} levels deep at \"{:s}\"",
-                                         static_cast<int>(kMaxIncludeDepth), name));
-        g.includeChain.push_back({static_cast<std::uint64_t>(st.st_dev),
-                                  static_cast<std::uint64_t>(st.st_ino), std::move(entryKey)});
-        scope.pushed = true;
-    }
+    if (wchar_t* err = EnterIncludeChain(g, file, name, entryText, scope)) return err;
 
-    ProtectedBlockState block;
-    DeckLineState lineState;
-    bool blockProtected = false, oneByte = true;
-    if (ReadProtectedHeader(file, &block)) {
-        blockProtected = true;
-    } else {
-        std::rewind(file);
-        const int b0 = std::fgetc(file), b1 = std::fgetc(file);
-        if (b0 == 0xFF && b1 == 0xFE) {
-            lineState.kind = 4;
-            oneByte = false;
-        } else {
-            std::rewind(file);
-            oneByte = IsPlainTextFile(file);
-        }
-    }
+    DeckLineSource source(file);
     g.titleLinePending = topLevel ? 1 : 0;
-    auto originNow = [&]() -> std::int32_t { return blockProtected ? 2 : (lineState.kind == 1 ? 1 : 0); };
 
     CardListBuilder list;
     std::int32_t n = 1;
@@ -297,138 +477,37 @@ wchar_t* ReadDeckFile(SolverGlobalsCommon& g, std::FILE* file, const wchar_t* fi
     bool firstText = true, prevWasEnd = false, inEntry = false, stopAfter = false;
     for (;;) {
         if (depth < 1 && prevWasEnd) break;
-        wchar_t* raw =
-            blockProtected ? ReadBlockProtectedLine(file, &block) : ReadDeckLine(g, file, lineState, oneByte);
+        wchar_t* raw = source.NextLine(g);
         if (!raw) break;
         std::wstring t(raw);
         SizedFree(raw);
         const bool isTitle = topLevel && firstText;
         firstText = false;
         g.titleLinePending = 0;
-        const std::int32_t origin = originNow();
+        const std::int32_t origin = source.Origin();
 
         if (!t.empty() && t[0] == L'.') {
-            if (StartsNoCase(t, L".subckt")) {
-                ++depth;
-            } else if (StartsNoCase(t, L".ends")) {
-                --depth;
-            } else if (depth >= 1 && IsEndCard(t.c_str())) {
-                t = L".ends";
-                --depth;
-            }
+            TrackSubcktDepth(t, depth);
             if (!isTitle && IsEndCard(t.c_str())) break;
         }
         prevWasEnd = IsEndCard(t.c_str());
 
-        if (StartsNoCase(t, L".ferret ")) {
-            std::wstring url = t.substr(8);
-            std::size_t a = 0;
-            while (a < url.size() && (IsCardWhite(url[a]) || url[a] == L'"' || url[a] == L'\''))
-                ++a;
-            url.erase(0, a);
-            TrimTrailing(url, L"\"' \t\r\n");
-            if (url.empty())
-                RaiseTarvexErrorStr(L"Missing file name to ferret in:\n  {:s}",
-                                    MessageText(origin, t.c_str()));
-            if (std::FILE* s = OpenUrlStream(url.c_str(), 0))
-                std::fclose(s);
-            else
-                LogWriteNotice(
-                    g, FormatWide(L"Trouble downloading: \"{:s}\"\n", MessageText(origin, url.c_str())));
-            MakeComment(t);
-        }
+        if (StartsNoCase(t, L".ferret ")) FetchFerretFile(g, t, origin);
         if (StartsNoCase(t, L".system") || StartsNoCase(t, L".spawn") || StartsNoCase(t, L".exec"))
             MakeComment(t);
+        if (entryGiven) KeepOnlyLibraryEntry(t, entryText, origin, inEntry, stopAfter);
 
-        if (entryGiven) {
-            if (StartsNoCase(t, L".lib")) {
-                std::wstring rest = AfterFirstWord(t);
-                if (!rest.empty() && rest[0] == L'\'') {
-                    if (!inEntry) MakeComment(t);
-                } else {
-                    TrimTrailing(rest, L"\"' \t\r\n");
-                    if (rest.empty())
-                        RaiseTarvexErrorStr(L"Missing entry name in:\n  {:s}",
-                                            MessageText(origin, t.c_str()));
-                    const bool match =
-                        EqualsNoCaseSV(rest.c_str(), rest.size(), entryText.c_str(), entryText.size());
-                    if (!match && inEntry)
-                        RaiseTarvexErrorStr(L"Can't nest library entries:\n  {:s}\n",
-                                            MessageText(origin, t.c_str()));
-                    MakeComment(t);
-                    inEntry = match;
-                }
-            } else if (!inEntry) {
-                MakeComment(t);
-            } else if (StartsNoCase(t, L".endl")) {
-                MakeComment(t);
-                inEntry = false;
-                stopAfter = true;
-            }
-        }
-
-        if (!isTitle &&
-            (StartsNoCase(t, L".inc") || StartsNoCase(t, L".lib") || StartsNoCase(t, L".loadbias"))) {
+        if (!isTitle && IsIncludeCard(t)) {
             const bool isLib = StartsNoCase(t, L".lib");
             const std::wstring rest = AfterFirstWord(t);
             Card* sub = nullptr;
-            wchar_t* err = nullptr;
-            if (isLib && !rest.empty() && rest[0] == L'\'') {
-                const std::size_t close = rest.find(L'\'', 1);
-                if (close == std::wstring::npos)
-                    RaiseTarvexErrorStr(L"Missing closing single quote in:\n  {:s}",
-                                        MessageText(origin, t.c_str()));
-                const std::wstring libName = rest.substr(1, close - 1);
-                std::size_t s = close + 1;
-                while (s < rest.size() && IsCardWhite(rest[s]))
-                    ++s;
-                std::size_t e = s;
-                while (e < rest.size() && !IsCardWhite(rest[e]))
-                    ++e;
-                const std::wstring section = rest.substr(s, e - s);
-                std::FILE* f = OpenIncludeFile(g, libName.c_str(), true, folder);
-                if (!f)
-                    return ResultText(FormatWide(L"Could not open .lib file \"{:s}\" for entry \"{:s}\"",
-                                                 MessageText(origin, libName.c_str()),
-                                                 MessageText(origin, section.c_str())));
-                err = ReadDeckFile(g, f, libName.c_str(), &sub, true, section.c_str(),
-                                   IncludeFolderOf(libName.c_str()), false);
-                std::fclose(f);
-            } else {
-                if (rest.empty()) {
-                    LogWriteNotice(g, L"Error: .include filename missing\n");
-                    continue;
-                }
-                std::size_t p = 0;
-                if (p < rest.size() && rest[p] == L'"') ++p;
-                if (p < rest.size() && rest[p] == L'\'') ++p;
-                std::wstring incName = rest.substr(p);
-                TrimTrailing(incName, L"\"' \t\r\n");
-                if (incName.empty())
-                    RaiseTarvexErrorStr(L"Missing library name in\n  {:s}", MessageText(origin, t.c_str()));
-                const bool library = fromLibrary || isLib;
-                std::FILE* f = OpenIncludeFile(g, incName.c_str(), library, folder);
-                if (!f)
-                    return ResultText(FormatWide(L"Could not open {:s} file \"{:s}\"",
-                                                 isLib ? L"library" : L"include",
-                                                 MessageText(origin, incName.c_str())));
-                err = ReadDeckFile(g, f, MessageText(origin, incName.c_str()).c_str(), &sub, library,
-                                   entryGiven ? entry : nullptr, IncludeParentFolder(incName.c_str()), false);
-                std::fclose(f);
-            }
+            wchar_t* err = isLib && !rest.empty() && rest[0] == L'\''
+                               ? ReadLibrarySection(g, t, rest, origin, folder, &sub)
+                               : ReadIncludedFile(g, t, rest, isLib, origin, fromLibrary,
+                                                  entryGiven ? entry : nullptr, folder, &sub);
             if (err) return err;
             MakeComment(t);
-            if (sub) {
-                list.Append(NewCard(SizedWcsdup(t.c_str()), n++, origin, fromLibrary ? 1 : 0));
-                while (sub) {
-                    Card* next = sub->next;
-                    sub->next = nullptr;
-                    sub->lineNumber = n++;
-                    list.Append(sub);
-                    sub = next;
-                }
-                list.Append(NewCard(SizedWcsdup(t.c_str()), n++, origin, fromLibrary ? 1 : 0));
-            }
+            if (sub) SpliceIncludedCards(list, t, sub, n, origin, fromLibrary);
             continue;
         }
 
@@ -436,38 +515,13 @@ wchar_t* ReadDeckFile(SolverGlobalsCommon& g, std::FILE* file, const wchar_t* fi
         if (stopAfter) break;
     }
 
-    if (depth > 0) {
-        const std::int32_t origin = originNow();
-        for (int i = 0; i < depth; ++i)
-            list.Append(NewCard(SizedWcsdup(L".ends"), n++, origin, fromLibrary ? 1 : 0));
-        if (origin == 0) {
-            if (name.empty())
-                LogWrite(g, L"Missing \".ends\" statement -- appending to end of file.\n");
-            else
-                LogWrite(g, FormatWide(L"Missing \".ends\" statement in file \"{:s}\"\n", name));
-        }
-    }
+    if (depth > 0) CloseOpenSubcircuits(g, list, depth, n, source.Origin(), name, fromLibrary);
     FreeLineBuffer(g);
     if (!list.head) {
         *out = nullptr;
         return nullptr;
     }
-
-    Card* head = list.head;
-    {
-        StatusScope status(g);
-        status.Step(1);
-        JoinContinuationLines(head);
-        status.Step(2);
-        RemoveCommentCards(head);
-        status.Step(3);
-        ConvertSingleQuotes(head);
-        status.Step(4);
-        CutInlineComments(head);
-        status.Step(5);
-        BraceModelCards(head);
-        status.Step(0);
-    }
+    RunCardPasses(g, list.head);
     *out = list.Release();
     return nullptr;
 }

@@ -1,5 +1,5 @@
-// Status texts of the netlist reader's passes (ExchangeStatusText in the solver
-// state installs them).
+// The status text of the deck reader's passes (the reader installs it through
+// ExchangeStatusText of the shared settings record while the passes run).
 #pragma once
 
 #include <string>

@@ -136,17 +136,56 @@ void RaiseCardReaderUnavailable(std::wstring_view deviceKind, const Card*) {
                         deviceKind);
 }
 
-template <class T>
-void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& tables,
-                          std::shared_ptr<TSKtask>* task) {
-    SolverGlobals<T>& g = OwnerOf(ckt);
-    const ElementCardReaders<T>& readers = InstalledCardReaders<T>();
-    CKTnode<T>* ground = BindGroundNodeName(ckt, L"0", tables).first;
-    g.cardCounts.fill(0);
-    if (!first) return;
+namespace {
 
-    // Pre-scan: machine blocks skipped, .tran stop times, shorted elements,
-    // element cards per letter.
+// A reader of the table that takes only the circuit, the parse tables and the card.
+template <class T> using PlainReaderSlot = typename ElementCardReaders<T>::Reader ElementCardReaders<T>::*;
+template <class T> using LetterReaders = std::array<PlainReaderSlot<T>, 128>;
+
+// The element letters read in pass 1 whose readers take nothing more than the
+// card; A, B, C, L and V wait for pass 2, M and Q have readers of their own shape.
+template <class T> constexpr LetterReaders<T> PassOneLetterReaders() {
+    using R = ElementCardReaders<T>;
+    LetterReaders<T> slots{};
+    slots[L'@'] = &R::atSignCard;
+    slots[L'D'] = &R::diodeCard;
+    slots[L'E'] = &R::vcvsCard;
+    slots[L'F'] = &R::cccsCard;
+    slots[L'G'] = &R::vccsCard;
+    slots[L'H'] = &R::ccvsCard;
+    slots[L'I'] = &R::currentSourceCard;
+    slots[L'J'] = &R::jfetCard;
+    slots[L'K'] = &R::mutualInductanceCard;
+    slots[L'O'] = &R::lossyLineCard;
+    slots[L'P'] = &R::cplCard;
+    slots[L'R'] = &R::resistorCard;
+    slots[L'S'] = &R::voltageSwitchCard;
+    slots[L'T'] = &R::transmissionLineCard;
+    slots[L'U'] = &R::urcCard;
+    slots[L'W'] = &R::currentSwitchCard;
+    slots[L'Y'] = &R::txlCard;
+    slots[L'Z'] = &R::mesfetCard;
+    return slots;
+}
+
+// The letters read in pass 2, once every other element has its nodes.
+template <class T> constexpr LetterReaders<T> PassTwoLetterReaders() {
+    using R = ElementCardReaders<T>;
+    LetterReaders<T> slots{};
+    slots[L'A'] = &R::specialFunctionCard;
+    slots[L'B'] = &R::bSourceCard;
+    slots[L'C'] = &R::capacitorCard;
+    slots[L'L'] = &R::inductorCard;
+    slots[L'V'] = &R::voltageSourceCard;
+    return slots;
+}
+
+template <class T> constexpr LetterReaders<T> kPassOneReaders = PassOneLetterReaders<T>();
+template <class T> constexpr LetterReaders<T> kPassTwoReaders = PassTwoLetterReaders<T>();
+
+// Machine blocks skipped, .tran stop times, shorted elements; returns the
+// number of cards per upper-cased first character.
+template <class T> std::array<std::uint32_t, 256> PreScanDeck(SolverGlobals<T>& g, Card* first) {
     std::array<std::uint32_t, 256> cardsPerLetter{};
     for (Card* c = first; c; c = c->next) {
         CheckCancel(g);
@@ -170,10 +209,15 @@ void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& table
         }
         if (text) CheckShortedElement(g, text);
     }
+    return cardsPerLetter;
+}
 
-    // Every type read from a letter may get that many instances; the store
-    // makes room for them once instead of growing record by record.
-    // The name tables are sized the same way: about one new node per element.
+// Every type read from a letter may get that many instances; the store
+// makes room for them once instead of growing record by record.
+// The name tables are sized the same way: about one new node per element.
+template <class T>
+void MakeRoomForElements(CKTcircuit<T>* ckt, ParseTables<T>& tables,
+                         const std::array<std::uint32_t, 256>& cardsPerLetter) {
     std::size_t elementCards = 0;
     for (std::int32_t type = 0; type < kDeviceTypeCount; ++type) {
         const std::uint32_t letter = DEVtypeLetter(static_cast<std::uint32_t>(type));
@@ -183,8 +227,13 @@ void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& table
         elementCards += cardsPerLetter[static_cast<std::size_t>(ch)];
     tables.elementNames.reserve(tables.elementNames.size() + elementCards);
     tables.nodeNames.reserve(tables.nodeNames.size() + elementCards);
+}
 
-    // Pass 1.
+// Pass 1: counts every card by its first character, reads all elements but
+// A, B, C, L and V, and only registers the nodes of those.
+template <class T>
+void ReadElementsPassOne(SolverGlobals<T>& g, CKTcircuit<T>* ckt, ParseTables<T>& tables,
+                         const ElementCardReaders<T>& readers, Card* first, CKTnode<T>* ground) {
     for (Card* c = first; c; c = c->next) {
         CheckCancel(g);
         const wchar_t* text = c->text ? c->text : L"";
@@ -206,14 +255,18 @@ void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& table
             if (ch == 0 || ch == L'\t') continue;
             ReportUnrecognised(c);
         }
-        bool stop = false;
+        if (const PlainReaderSlot<T> slot = kPassOneReaders<T>[static_cast<std::size_t>(ch)]) {
+            ++g.elementCount;
+            (readers.*slot)(ckt, tables, c);
+            continue;
+        }
         switch (ch) {
         case L' ':
         case L'*':
         case L';':
             break;
         case L'.':
-            stop = IsEndCard(text);
+            if (IsEndCard(text)) return;
             break;
         case L'X':
             RaiseTarvexErrorStr(L"Unknown subcircuit called in:\n   {:s}", MessageText(c));
@@ -226,93 +279,22 @@ void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& table
         case L'V':
             RegisterNodes(ckt, tables, c, 2);
             break;
-        case L'@':
-            ++g.elementCount;
-            readers.atSignCard(ckt, tables, c);
-            break;
-        case L'D':
-            ++g.elementCount;
-            readers.diodeCard(ckt, tables, c);
-            break;
-        case L'E':
-            ++g.elementCount;
-            readers.vcvsCard(ckt, tables, c);
-            break;
-        case L'F':
-            ++g.elementCount;
-            readers.cccsCard(ckt, tables, c);
-            break;
-        case L'G':
-            ++g.elementCount;
-            readers.vccsCard(ckt, tables, c);
-            break;
-        case L'H':
-            ++g.elementCount;
-            readers.ccvsCard(ckt, tables, c);
-            break;
-        case L'I':
-            ++g.elementCount;
-            readers.currentSourceCard(ckt, tables, c);
-            break;
-        case L'J':
-            ++g.elementCount;
-            readers.jfetCard(ckt, tables, c);
-            break;
-        case L'K':
-            ++g.elementCount;
-            readers.mutualInductanceCard(ckt, tables, c);
-            break;
         case L'M':
             ++g.elementCount;
             readers.mosfetCard(ckt, tables, c);
-            break;
-        case L'O':
-            ++g.elementCount;
-            readers.lossyLineCard(ckt, tables, c);
-            break;
-        case L'P':
-            ++g.elementCount;
-            readers.cplCard(ckt, tables, c);
             break;
         case L'Q':
             ++g.elementCount;
             readers.bjtCard(ckt, tables, c, ground);
             break;
-        case L'R':
-            ++g.elementCount;
-            readers.resistorCard(ckt, tables, c);
-            break;
-        case L'S':
-            ++g.elementCount;
-            readers.voltageSwitchCard(ckt, tables, c);
-            break;
-        case L'T':
-            ++g.elementCount;
-            readers.transmissionLineCard(ckt, tables, c);
-            break;
-        case L'U':
-            ++g.elementCount;
-            readers.urcCard(ckt, tables, c);
-            break;
-        case L'W':
-            ++g.elementCount;
-            readers.currentSwitchCard(ckt, tables, c);
-            break;
-        case L'Y':
-            ++g.elementCount;
-            readers.txlCard(ckt, tables, c);
-            break;
-        case L'Z':
-            ++g.elementCount;
-            readers.mesfetCard(ckt, tables, c);
-            break;
         default:
             ReportUnrecognised(c); // N, digits and other punctuation
         }
-        if (stop) break;
     }
+}
 
-    // The .op step: with another analysis card, .op cards become comments.
+// The .op step: with another analysis card, .op cards become comments.
+template <class T> void CommentOutOpCards(SolverGlobals<T>& g, Card* first) {
     bool otherAnalysis = false;
     for (Card* c = first; c; c = c->next) {
         CheckCancel(g);
@@ -322,50 +304,41 @@ void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& table
         if (kind == 4) g.opCardGiven = 1;
         if (kind != 0 && kind != 4) otherAnalysis = true;
     }
-    if (otherAnalysis) {
-        for (Card* c = first; c; c = c->next) {
-            if (!c->text) continue;
-            if (c->text[0] == L'.' && IsEndCard(c->text)) break;
-            if (c->text[0] == L'.' && GetAnalysisCardType(c->text) == 4) c->text[0] = L'*';
-        }
+    if (!otherAnalysis) return;
+    for (Card* c = first; c; c = c->next) {
+        if (!c->text) continue;
+        if (c->text[0] == L'.' && IsEndCard(c->text)) break;
+        if (c->text[0] == L'.' && GetAnalysisCardType(c->text) == 4) c->text[0] = L'*';
     }
+}
 
-    // Pass 2.
+// Pass 2: A, B, C, L and V; the texts of protected library cards are blanked
+// once they are read.
+template <class T>
+void ReadElementsPassTwo(SolverGlobals<T>& g, CKTcircuit<T>* ckt, ParseTables<T>& tables,
+                         const ElementCardReaders<T>& readers, Card* first) {
     for (Card* c = first; c; c = c->next) {
         CheckCancel(g);
         const wchar_t ch = ToUpperLatin1(c->text ? c->text[0] : 0);
         if (ch == L'.' && IsEndCard(c->text)) break;
-        switch (ch) {
-        case L'A':
-            ++g.elementCount;
-            readers.specialFunctionCard(ckt, tables, c);
-            break;
-        case L'B':
-            ++g.elementCount;
-            readers.bSourceCard(ckt, tables, c);
-            break;
-        case L'C':
-            ++g.elementCount;
-            readers.capacitorCard(ckt, tables, c);
-            break;
-        case L'L':
-            ++g.elementCount;
-            readers.inductorCard(ckt, tables, c);
-            break;
-        case L'V':
-            ++g.elementCount;
-            readers.voltageSourceCard(ckt, tables, c);
-            break;
-        default:
-            break;
+        if (ch < 128) {
+            if (const PlainReaderSlot<T> slot = kPassTwoReaders<T>[static_cast<std::size_t>(ch)]) {
+                ++g.elementCount;
+                (readers.*slot)(ckt, tables, c);
+            }
         }
         if (c->text &&
             (c->origin != 0 || std::wstring_view(c->text).find(wchar_t(0xFD)) != std::wstring_view::npos) &&
             !StartsWithNoCase(L".ic ", c->text))
             BlankBinaryCard(c->text);
     }
+}
 
-    // Pass 3: machine blocks and control cards.
+// Pass 3: machine blocks and control cards.
+template <class T>
+void ReadMachinesAndControlCards(SolverGlobals<T>& g, CKTcircuit<T>* ckt, ParseTables<T>& tables,
+                                 const ElementCardReaders<T>& readers, Card* first,
+                                 std::shared_ptr<TSKtask>* task, CKTnode<T>* ground) {
     for (Card* c = first; c; c = c->next) {
         CheckCancel(g);
         if (IsMachCard(c->text)) {
@@ -378,6 +351,24 @@ void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& table
         if (IsEndCard(c->text)) return;
         readers.controlCard(ckt, tables, c, *task, ground);
     }
+}
+
+} // namespace
+
+template <class T>
+void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& tables,
+                          std::shared_ptr<TSKtask>* task) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const ElementCardReaders<T>& readers = InstalledCardReaders<T>();
+    CKTnode<T>* ground = BindGroundNodeName(ckt, L"0", tables).first;
+    g.cardCounts.fill(0);
+    if (!first) return;
+
+    MakeRoomForElements(ckt, tables, PreScanDeck(g, first));
+    ReadElementsPassOne(g, ckt, tables, readers, first, ground);
+    CommentOutOpCards(g, first);
+    ReadElementsPassTwo(g, ckt, tables, readers, first);
+    ReadMachinesAndControlCards(g, ckt, tables, readers, first, task, ground);
 }
 
 template void DispatchElementCards(CKTcircuit<solver_traits::Binary64T>*, Card*,

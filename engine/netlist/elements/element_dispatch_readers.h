@@ -63,7 +63,7 @@ void ParseControlCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, st
                       CKTnode<T>* ground);
 
 // The readers above are defined on the floors above the netlist; the dispatcher
-// reaches them through this table, which the run of a deck installs once
+// reaches them through this table, which InstallEngine fills once
 // (InstallCardReaders) before any deck is read.
 template <class T> struct ElementCardReaders {
     using Reader = void (*)(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card);
