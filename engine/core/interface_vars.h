@@ -87,6 +87,10 @@ public:
     std::uint8_t accept3K4 = 1;
     std::uint8_t logHasNotices = 0;
     std::uint32_t stepFlags = 0; // 1 a .step run, 2 its first pass, 8 its last pass
+    // Memory the cards of an expanded deck may take (bytes): subcircuit expansion
+    // stops with a message past it, long before a deck that doubles level by level
+    // can take the machine's memory. A setting, like the tolerances above.
+    std::uint64_t expansionMemoryBudget = std::uint64_t{1} << 30;
     // Ground-name rules of the QRC flow.
     std::uint8_t acceptGndInQRCsim = 0;
     std::uint8_t acceptAnyGndInQRCsim = 0;

@@ -1,6 +1,21 @@
 // Platform services that are thin wrappers or deliberate no-ops on Linux.
 #include "engine/core/platform_shims.h"
 
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVEX_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVEX_SANITIZED_HEAP 1
+#endif
+#endif
+#if TARVEX_SANITIZED_HEAP
+#include <sanitizer/allocator_interface.h>
+#else
+#define TARVEX_SANITIZED_HEAP 0
+#endif
+
 #include <cstdlib>
 #include <unistd.h>
 #include <zlib.h>
@@ -34,6 +49,16 @@ std::FILE* OpenUrlStream(const wchar_t* url, int mode) {
 int SortArray(void* base, std::size_t count, std::size_t size, int (*compare)(const void*, const void*)) {
     if (base && count > 1 && size > 0 && compare) std::qsort(base, count, size, compare);
     return 0;
+}
+
+std::uint64_t HeapBytesInUse() {
+#if TARVEX_SANITIZED_HEAP
+    // The sanitizer's allocator replaces the C library's, whose counts then stay at 0.
+    return static_cast<std::uint64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+#endif
 }
 
 } // namespace tarvex

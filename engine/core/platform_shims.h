@@ -16,6 +16,10 @@ std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t n);
 // Page size times the number of physical pages; and a quarter of it.
 std::uint64_t GetPhysicalMemory();
 std::uint64_t GetPhysicalMemoryQuarter();
+// Bytes the C library's allocator has handed out and not taken back, over all
+// arenas; 0 where the allocator cannot tell (as under a sanitizer's allocator).
+// It walks the allocator's bins: call it now and then, not per allocation.
+std::uint64_t HeapBytesInUse();
 
 // Callers save the x87 control word around factorisation and load and set it
 // back. The word reads as 0x27F and setting it does nothing: loading 0x27F

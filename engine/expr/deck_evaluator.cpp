@@ -327,9 +327,11 @@ void MakeDeckEvaluator(DeckEvaluator& ev, ExprCommonState& settings,
     ev.bodyToken[0] = 0;
     ev.indexedData = nullptr;
     RefreshNameIndex(ev);
+    ev.endless = FindEndlessFunctions(params);
+    ev.anyEndless = std::find(ev.endless.begin(), ev.endless.end(), true) != ev.endless.end();
     try {
         ExpandingScope expanding(ev);
-        if (PreExpandFuncBodies(ev))
+        if (PreExpandFuncBodies(ev) || ev.anyEndless)
             LogWriteNotice(settings, L"WARNING: Infinite recursion detected in user defined .func cards\n\n");
     } catch (const ExprError& e) {
         if (warn) LogWriteNotice(settings, ErrorText(ev, L"WARNING: ", e.code) + L"\n");
@@ -351,6 +353,10 @@ std::wstring EvaluateDeckExpression(DeckEvaluator& ev, const wchar_t* text, std:
     const bool expand = deck::HasUserFunctions(ev);
     try {
         if (expand) {
+            // A call of a recursive function would only be found out after the
+            // pass limit, each pass doubling the text: stop before the first pass.
+            if (ev.anyEndless && CallsEndlessFunction(ev.text, *ev.params, ev.endless))
+                RaiseTarvexErrorStr(L"Infinite recursion encountered in \"{:s}\"", std::wstring_view(text, length));
             ExpandingScope expanding(ev);
             int passes = 0;
             for (;;) {

@@ -30,6 +30,10 @@ constexpr std::size_t kDeckTokenSize = 512; // a token holds at most 511 charact
 struct DeckEvaluator {
     ExprCommonState* settings = nullptr;          // constants, Accept3K4, Gaussian spare, SoftStart
     std::vector<ParamTableElement>* params = nullptr; // referenced, not copied
+    // The user functions whose expansion never ends (by table index), found when
+    // the evaluator is made; an expression that calls one stops at once.
+    std::vector<bool> endless;
+    bool anyEndless = false;
     double angleFactor = 1.0;                         // radians
     std::array<wchar_t, kDeckTokenSize> token{};
     std::int32_t tokenType = 1; // 1 delimiter or end, 2 number, 3 built-in function, 4 constant,

@@ -139,8 +139,10 @@ bool PreExpandFuncBodies(DeckEvaluator& ev) {
     for (int pass = 0; pass < 10; ++pass) {
         bool changed = false;
         std::wstring t;
-        for (ParamTableElement& e : *ev.params) {
-            if (!e.isFunction) continue;
+        for (std::size_t i = 0; i < ev.params->size(); ++i) {
+            ParamTableElement& e = (*ev.params)[i];
+            // Recursive bodies would only double pass after pass.
+            if (!e.isFunction || (i < ev.endless.size() && ev.endless[i])) continue;
             if (ExpandDeckFunctionCalls(ev, e.expression, t)) {
                 e.expression.swap(t);
                 changed = true;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvex {
@@ -25,5 +26,15 @@ void StripOuterBraces(std::wstring& expression);
 
 // The next '=' that stands alone (not part of "==", "<=" or ">="), or null.
 const wchar_t* FindAssignEquals(const wchar_t* p);
+
+// User functions whose expansion can never end: a .func body is expanded as text,
+// so a function on a cycle of calls (itself included), or one that calls such a
+// function, grows without bound. Found once from the table, in table order.
+std::vector<bool> FindEndlessFunctions(const std::vector<ParamTableElement>& table);
+
+// True when `text` calls a function marked in `endless` (a name of the table
+// followed by '(').
+bool CallsEndlessFunction(std::wstring_view text, const std::vector<ParamTableElement>& table,
+                          const std::vector<bool>& endless);
 
 } // namespace tarvex

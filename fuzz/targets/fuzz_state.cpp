@@ -20,10 +20,15 @@ SolverGlobals<solver_traits::Binary64T>& State() {
     return *CreateSolverGlobals();
 }
 
+// Expansion stops far below the fuzzer's memory limit: an input that grows a deck
+// is found out by the budget, not by the limit.
+constexpr std::uint64_t kFuzzExpansionBudget = std::uint64_t{128} << 20;
+
 void Reset(SolverGlobals<solver_traits::Binary64T>& g) {
     g.outputFile = nullptr;
     ResetRun(g);
     g.logFile = nullptr;
+    g.expansionMemoryBudget = kFuzzExpansionBudget;
 }
 
 } // namespace

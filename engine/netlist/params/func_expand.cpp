@@ -12,6 +12,7 @@
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/solver_globals.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace tarvex {
@@ -283,10 +284,17 @@ std::wstring FuncExpander::ExpandFuncCallsOnce(const std::wstring& text) {
 }
 
 void FuncExpander::PreExpandFuncBodies() {
+    // Recursive bodies are left as they are: expanding them only doubles them
+    // sweep after sweep; a text that calls one stops before its first pass.
+    endless = FindEndlessFunctions(definitions);
+    anyEndless = std::find(endless.begin(), endless.end(), true) != endless.end();
+    if (anyEndless)
+        LogWriteNotice(logTarget, L"WARNING: Infinite recursion detected in user defined .func cards\n\n");
     for (int sweep = 1;; ++sweep) {
         bool changed = false;
-        for (ParamTableElement& e : definitions) {
-            if (!e.isFunction) continue;
+        for (std::size_t i = 0; i < definitions.size(); ++i) {
+            ParamTableElement& e = definitions[i];
+            if (!e.isFunction || endless[i]) continue;
             std::wstring r = ExpandFuncCallsOnce(e.expression);
             if (!r.empty()) {
                 e.expression = std::move(r);
@@ -309,6 +317,13 @@ void ExpandUserFunctions(std::wstring& out, FuncExpander& x, const wchar_t* text
     std::wstring failing;
     try {
         x.PreExpandFuncBodies();
+        if (x.anyEndless && CallsEndlessFunction(original, x.definitions, x.endless)) {
+            // Reported like any recursion the expansion meets, pointing at the text.
+            x.passText = original;
+            x.passStart = x.cursorA = x.errorPos = x.passText.c_str();
+            x.passEnd = x.passStart + x.passText.size();
+            throw ExprError(expr_error::kInfiniteRecursion);
+        }
         std::wstring current = x.ExpandFuncCallsOnce(original);
         if (current.empty()) return;
         for (int pass = 2;; ++pass) {

@@ -20,6 +20,9 @@ public:
     SolverGlobalsCommon& logTarget;
     std::vector<ParamTableElement> definitions; // a copy of the functions: bodies are expanded in it
     std::int32_t origin = 0; // origin of the card being expanded (protected texts are not logged)
+    // Functions whose expansion never ends (by index in `definitions`).
+    std::vector<bool> endless;
+    bool anyEndless = false;
 
     // Token of the text being expanded (kind 1 operator/end, 2 number, 6 user
     // function call, 8 other name) and of a function body (7 formal argument).

@@ -7,6 +7,7 @@
 // met; a card budget bounds how far a deck without recursion may grow.
 #include "engine/netlist/subckt/subckt_expand.h"
 
+#include "engine/core/platform_shims.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
@@ -45,10 +46,27 @@ std::int32_t CountPorts(std::wstring_view ports) {
     return count;
 }
 
-// Cards the expansion has added to the deck so far (copies in, instance cards out).
+// Cards the expansion has added to the deck so far (copies in, instance cards
+// out), and the memory they take.
+// Besides the estimate of the cards themselves, the heap is sampled every
+// kHeapSampleCards inserted cards: the names, pin notes and ancestry records an
+// expansion keeps per card take several times the memory of the cards.
 struct ExpansionRun {
     std::int64_t growth = 0;
+    std::int64_t bytes = 0;
+    std::uint64_t heapAtStart = HeapBytesInUse();
+    std::int64_t sinceSample = 0;
 };
+
+constexpr std::int64_t kHeapSampleCards = 1024;
+
+// Memory of one card: the record, its text, and the allocator's bookkeeping of
+// both blocks.
+std::int64_t CardBytes(const Card* card) {
+    constexpr std::int64_t kBlockOverhead = 32;
+    const std::size_t text = card->text ? std::wcslen(card->text) + 1 : 0;
+    return static_cast<std::int64_t>(sizeof(Card) + text * sizeof(wchar_t)) + 2 * kBlockOverhead;
+}
 
 template <class T> class Level {
 public:
@@ -64,6 +82,8 @@ private:
     void RecordVisibleModels(Card* list);
     enum class Pass { kNoInstance, kInstanceMet, kCancelled };
     Pass ExpansionPass(Card*& head);
+    bool OverMemoryBudget();
+    [[noreturn]] void RaiseMemoryBudgetError(const ExpansionAncestry& grown) const;
 
     SolverGlobals<T>& m_g;
     std::vector<ParamTableElement>& m_params;
@@ -250,13 +270,16 @@ template <class T> typename Level<T>::Pass Level<T>::ExpansionPass(Card*& head) 
         case InstanceExpansion::kDropped:
             (prev ? prev->next : head) = successor;
             --m_run.growth;
+            m_run.bytes -= CardBytes(card);
             break;
         case InstanceExpansion::kReplaced: {
             auto node =
                 std::make_shared<const ExpansionAncestry>(ExpansionAncestry{result.definition, ancestry});
             --m_run.growth;
+            m_run.bytes -= CardBytes(card);
             for (Card* c = result.first;; c = c->next) {
                 ++m_run.growth;
+                m_run.bytes += CardBytes(c);
                 if (c->text && c->text[0] == L'x') m_ancestry.emplace(c, node);
                 if (c == result.last) break;
             }
@@ -267,6 +290,7 @@ template <class T> typename Level<T>::Pass Level<T>::ExpansionPass(Card*& head) 
                 RaiseTarvexErrorU64(
                     L"Subcircuit expansion stopped: it would add more than {:d} cards to the deck.",
                     m_g.ExpansionCardBudget);
+            if (OverMemoryBudget()) RaiseMemoryBudgetError(*node);
             break;
         }
         case InstanceExpansion::kCancelled:
@@ -277,6 +301,28 @@ template <class T> typename Level<T>::Pass Level<T>::ExpansionPass(Card*& head) 
         card = successor;
     }
     return met ? Pass::kInstanceMet : Pass::kNoInstance;
+}
+
+template <class T> bool Level<T>::OverMemoryBudget() {
+    const std::uint64_t budget = m_g.expansionMemoryBudget;
+    if (m_run.bytes > 0 && static_cast<std::uint64_t>(m_run.bytes) > budget) return true;
+    if (m_run.growth - m_run.sinceSample < kHeapSampleCards) return false;
+    m_run.sinceSample = m_run.growth;
+    const std::uint64_t heap = HeapBytesInUse();
+    return heap > m_run.heapAtStart && heap - m_run.heapAtStart > budget;
+}
+
+// Names the outermost subcircuit of the copy that grew: the instance in the deck
+// whose expansion took the memory.
+template <class T> void Level<T>::RaiseMemoryBudgetError(const ExpansionAncestry& grown) const {
+    const ExpansionAncestry* outer = &grown;
+    while (outer->parent)
+        outer = outer->parent.get();
+    const std::size_t index = static_cast<std::size_t>(outer->definition);
+    const std::wstring name = index < m_g.SubcktTable.size() ? m_g.SubcktTable[index].name : std::wstring();
+    RaiseTarvexErrorArgs(L"Subcircuit expansion stopped: the cards of subcircuit \"{:s}\" would take more than "
+                         L"{:d} MB of memory.",
+                         name, m_g.expansionMemoryBudget >> 20);
 }
 
 template <class T> Card* Level<T>::Expand(Card* list) {

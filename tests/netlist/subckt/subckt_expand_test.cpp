@@ -110,6 +110,25 @@ TEST_F(Expansion, DeckGrowthWithoutRecursionIsBounded) {
     EXPECT_EQ(enough.Flatten(MakeDeck(texts)).size(), 1000u);
 }
 
+// The memory the expanded cards take is bounded too; the message names the
+// subcircuit whose instance grew, not the small one expanded last.
+TEST_F(Expansion, DeckGrowthIsBoundedByTheMemoryOfItsCards) {
+    g.expansionMemoryBudget = 1 << 20;
+    std::vector<std::wstring> texts{L"t", L".subckt l0 a", L"r1 a 0 1", L".ends"};
+    for (int level = 1; level <= 4; ++level) {
+        texts.push_back(L".subckt l" + std::to_wstring(level) + L" a");
+        for (int k = 0; k < 10; ++k)
+            texts.push_back(L"x" + std::to_wstring(k) + L" a l" + std::to_wstring(level - 1));
+        texts.push_back(L".ends");
+    }
+    texts.push_back(L"x1 n l4");
+    EXPECT_EQ(ErrorOf(MakeDeck(texts)),
+              L"Subcircuit expansion stopped: the cards of subcircuit \"l4\" would take more than 1 MB of memory.");
+    Expander enough;
+    enough.g.expansionMemoryBudget = 8 << 20;
+    EXPECT_EQ(enough.Flatten(MakeDeck(texts)).size(), 10000u);
+}
+
 TEST_F(Expansion, ParamsKeywordGivesTheSameCardsOnePassLater) {
     const auto plain = Flatten(
         MakeDeck({L"t", L".subckt amp in out g=2", L"r1 in out {g}", L".ends", L"x1 a b amp g=5"}));
