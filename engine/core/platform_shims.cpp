@@ -1,6 +1,7 @@
 // Platform services that are thin wrappers or deliberate no-ops on Linux.
 #include "engine/core/platform_shims.h"
 
+#include <cstddef>
 #include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -11,7 +12,8 @@
 #endif
 #endif
 #if TARVEX_SANITIZED_HEAP
-#include <sanitizer/allocator_interface.h>
+// Part of the sanitizer runtime's interface (not every compiler ships its header).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #define TARVEX_SANITIZED_HEAP 0
 #endif

@@ -308,7 +308,9 @@ void KeepOnlyLibraryEntry(std::wstring& t, const std::wstring& entryText, std::i
             if (!inEntry) MakeComment(t);
             return;
         }
-        TrimTrailing(rest, L"\"' \t\r\n");
+        // An entry name loses trailing double quotes and white space; a single
+        // quote is part of the name (only include file names shed those).
+        TrimTrailing(rest, L"\" \t\r\n");
         if (rest.empty()) RaiseTarvexErrorStr(L"Missing entry name in:\n  {:s}", MessageText(origin, t.c_str()));
         const bool match = EqualsNoCaseSV(rest.c_str(), rest.size(), entryText.c_str(), entryText.size());
         if (!match && inEntry)

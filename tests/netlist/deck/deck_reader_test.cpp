@@ -101,6 +101,23 @@ TEST_F(DeckReader, LibrarySectionErrors) {
     std::filesystem::remove_all(dir);
 }
 
+// An entry name on a .lib card sheds trailing double quotes and white space, but
+// a single quote stays part of it.
+TEST_F(DeckReader, LibraryEntryNamesShedDoubleQuotesAndBlanksOnly) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tv_entry_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    g.runDirectory = dir;
+    std::FILE* f = std::fopen((dir / "entries.lib").c_str(), "wb");
+    std::fputs(".lib a\"  \t\nr1 x 0 1\n.endl\n.lib b'\nr2 y 0 1\n.endl\n", f);
+    std::fclose(f);
+    CardList quoted = ReadBytes("t\n.lib 'entries.lib' a\n");
+    EXPECT_THAT(Texts(quoted.get()), ::testing::Contains(L"r1 x 0 1"));
+    CardList single = ReadBytes("t\n.lib 'entries.lib' b\n");
+    EXPECT_THAT(Texts(single.get()), ::testing::Not(::testing::Contains(L"r2 y 0 1")));
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(DeckReader, QuoteAndBraceErrors) {
     EXPECT_THROW(
         {

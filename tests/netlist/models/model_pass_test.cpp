@@ -102,6 +102,18 @@ TEST(ModelPass, ModelCardsBecomeDefinitions) {
     EXPECT_NE(log.find(L"Unknown model type \"foo\" -- ignored\n"), std::wstring::npos);
 }
 
+// Only the types whose device depends on the level read it: on other cards it is
+// a parameter like any other, and a text there is no number error.
+TEST(ModelPass, LevelIsReadOnlyWhereTheTypeDependsOnIt) {
+    Parse p({L"t", L".model r1 r level=x", L".model c1 c level=fast", L".model d2 d level=2", L".end"});
+    p.Run();
+    std::vector<std::wstring> names;
+    for (std::size_t i = 0; i < p.g.modelDefinitions.Size(); ++i)
+        names.push_back(p.g.modelDefinitions.At(i).name + L"/" +
+                        std::to_wstring(p.g.modelDefinitions.At(i).deviceType));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"d2/22", L"c1/16", L"r1/29"}));
+}
+
 TEST(ModelPass, VdmosLevelIsFatal) {
     Parse p({L"t", L".model vd vdmos level=2", L".end"});
     EXPECT_EQ(RaisedBy([&] { p.Run(); }), L"Unknown VDMOS level: 2");

@@ -367,6 +367,24 @@ TYPED_TEST(VoltageSource, SeriesResistanceNoise) {
     EXPECT_EQ(data.outNumber, 1u);
 }
 
+// With m = 0 the series resistance is infinite: the source keeps its noise entry,
+// with a zero density, so the outputs do not depend on m.
+TYPED_TEST(VoltageSource, SeriesResistanceNoiseWithoutInstances) {
+    PassiveCircuit<TypeParam> c;
+    auto& v = c.Source(L"v1", L"a", L"0", 1);
+    v.rser = 100;
+    v.rserGiven = true;
+    v.m = 0;
+    c.Setup();
+    Ndata data;
+    VSRCnoise<TypeParam>(1, nullptr, &v, c.ckt, &data, nullptr);
+    EXPECT_EQ(data.namelist, (std::vector<std::wstring>{L"v1"}));
+    typename TypeParam::Real total = 0;
+    VSRCnoise<TypeParam>(2, nullptr, &v, c.ckt, &data, &total);
+    EXPECT_EQ(total, 0);
+    EXPECT_EQ(data.outNumber, 1u);
+}
+
 // A wave file becomes the source's PWL list at set-up: 8 kHz mono 16-bit
 // samples 0, 16384, -32768 give 0.5 V at 0.125 ms, -0.25 V at 0.1875 ms and
 // -1 V from 0.25 ms on.
