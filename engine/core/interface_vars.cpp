@@ -17,7 +17,12 @@ void UnlockStatus(InterfaceVars& vars) { vars.statusTextBusy.store(0, std::memor
 
 } // namespace
 
-InterfaceVars::InterfaceVars() { SetCallBacks(*this, nullptr); }
+InterfaceVars::InterfaceVars() {
+    SetCallBacks(*this, nullptr);
+    // Room for the message of a run that ran out of memory, which must not
+    // allocate when it is stored.
+    errorText.reserve(256);
+}
 InterfaceVars::~InterfaceVars() = default;
 
 void SetCallBacks(InterfaceVars& vars, CallBacks* cb) { vars.callBacks = cb ? cb : DefaultCallBacks(); }

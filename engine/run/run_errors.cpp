@@ -37,6 +37,9 @@ bool RunStage(SolverGlobalsCommon& g, const std::function<void()>& stage) {
         return true;
     } catch (const TarvexError&) {
         g.errorText = RunErrorText();
+    } catch (const std::bad_alloc&) {
+        // No allocation here: the text fits the capacity the state keeps for it.
+        g.errorText.assign(kOutOfMemoryMessage);
     } catch (const std::exception&) {
         g.errorText = RunErrorText();
     }

@@ -53,4 +53,21 @@ const wchar_t* MatchClosingBracketIn(const wchar_t* p, const Card* card) {
     RaiseTarvexErrorArgs(L"Missing closing '{:c}' in \"{:s}\"", ClosingBracketOf(*p), MessageText(card));
 }
 
+void TrackCard(CircuitCommonState& g, Card* card) {
+    TrackObject(g, card);
+    TrackBlock(g, card->text);
+    card->ownedByState = 1;
+}
+
+void FreeUntrackedCards(Card* list) noexcept {
+    while (list) {
+        Card* next = list->next;
+        if (!list->ownedByState) {
+            SizedFree(list->text);
+            delete list;
+        }
+        list = next;
+    }
+}
+
 } // namespace tarvex

@@ -3,6 +3,7 @@
 // whoever unlinks a card frees its text with SizedFree and then deletes it.
 #pragma once
 
+#include "engine/circuit/solver_state_fwd.h"
 #include "engine/core/owned_objects.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@ public:
     std::int32_t lineNumber = 0;  // ordinal as read; nested files continue the numbering
     std::int32_t origin = 0;      // 0 plain text, 1 signature-protected, 2 block-protected library
     std::uint8_t fromLibrary = 0; // read from a file reached through .lib
+    std::uint8_t ownedByState = 0; // handed to the state's owned lists, which free it at the next reset
     wchar_t* text = nullptr;      // NUL-terminated, sized block
     std::wstring message;         // errors that later stages attach
     Card* next = nullptr;
@@ -30,6 +32,13 @@ public:
 Card* NewCard(wchar_t* text, std::int32_t lineNumber, std::int32_t origin, std::uint8_t fromLibrary);
 // Frees every card of a list, its text first; null is accepted.
 void FreeCardList(Card* list);
+
+// Hands a card and its text to the state's owned lists (freed once at the next
+// reset, however often handed) and marks it so.
+void TrackCard(CircuitCommonState& g, Card* card);
+// Frees the cards of a list that were not handed to the owned lists; allocates
+// nothing, so it may run while an allocation failure unwinds.
+void FreeUntrackedCards(Card* list) noexcept;
 
 // A card list owned by one holder, freed whole when the holder goes: card lists
 // taken out of a deck or handed between stages stay owned on every error path.

@@ -22,6 +22,7 @@
 #include "engine/netlist/subckt/subckt_table.h"
 
 #include <cwchar>
+#include <exception>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -59,6 +60,33 @@ struct ExpansionRun {
 };
 
 constexpr std::int64_t kHeapSampleCards = 1024;
+
+// Frees what an expansion that stops still holds: the cards of its list and the
+// bodies of definitions it had taken out of the state. Cards already handed to
+// the state's owned lists (the .subckt and .ends cards, instance cards met) are
+// left to them. Allocates nothing: it also runs when an allocation failed.
+void FreeExpansionCards(Card* list, std::vector<SubcktDef>& definitions) noexcept {
+    FreeUntrackedCards(list);
+    for (SubcktDef& def : definitions) {
+        FreeUntrackedCards(def.body);
+        def.body = nullptr;
+    }
+}
+
+// Runs `f` when the scope is left by an exception.
+template <class F> class OnUnwind {
+public:
+    explicit OnUnwind(F f) : m_f(std::move(f)) {}
+    ~OnUnwind() {
+        if (std::uncaught_exceptions() > m_count) m_f();
+    }
+    OnUnwind(const OnUnwind&) = delete;
+    OnUnwind& operator=(const OnUnwind&) = delete;
+
+private:
+    F m_f;
+    int m_count = std::uncaught_exceptions();
+};
 
 // Memory of one card: the record, its text, and the allocator's bookkeeping of
 // both blocks.
@@ -206,10 +234,12 @@ template <class T> Card* Level<T>::CollectDefinitions(Card* list, bool& foundAny
 template <class T> void Level<T>::ExpandNestedBodies() {
     std::vector<SubcktDef> table = std::move(m_g.SubcktTable);
     m_g.SubcktTable.clear();
+    const OnUnwind release([&] { FreeExpansionCards(nullptr, table); });
     for (SubcktDef& def : table) {
         if (!def.body) continue;
         Level<T> nested(m_g, m_params, m_run);
-        def.body = nested.Expand(def.body);
+        // The nested level owns the body while it expands it (and frees it on an error).
+        def.body = nested.Expand(std::exchange(def.body, nullptr));
         if (!def.body)
             LogWrite(m_g, FormatWide(L"WARNING: Trouble expanding subcircuit \"{:s}\"\n", def.name));
     }
@@ -339,12 +369,22 @@ template <class T> Card* Level<T>::Expand(Card* list) {
     list = CollectDefinitions(list, foundAny);
     if (!foundAny) return list;
 
+    // An error frees the list as far as it got and the outer level's definitions;
+    // this level's stay in the state, which frees them at the next reset.
+    const OnUnwind release([&] {
+        FreeExpansionCards(list, savedTable);
+        list = nullptr;
+    });
+
     ExpandNestedBodies();
     RecordVisibleModels(list);
 
     for (int counter = 64;; --counter) {
         const Pass pass = ExpansionPass(list);
-        if (pass == Pass::kCancelled) return nullptr;
+        if (pass == Pass::kCancelled) {
+            FreeExpansionCards(list, savedTable);
+            return nullptr;
+        }
         if (counter == 0 || pass == Pass::kNoInstance) break;
     }
 
@@ -376,8 +416,7 @@ Card* ExpandSubcircuits(SolverGlobals<T>& g, Card* list, std::vector<ParamTableE
     for (Card* card = list; card; card = card->next) {
         if (!card->text || card->text[0] == L'*') continue;
         if (StartsWith(card, L".subckt")) {
-            TrackObject(g, card);
-            TrackBlock(g, card->text);
+            TrackCard(g, card);
             // Brackets around the port list ("(in out)") become blanks.
             for (;;) {
                 wchar_t* text = card->text;
@@ -391,17 +430,19 @@ Card* ExpandSubcircuits(SolverGlobals<T>& g, Card* list, std::vector<ParamTableE
                 *close = L' ';
             }
         } else if (StartsWith(card, L".ends")) {
-            TrackObject(g, card);
-            TrackBlock(g, card->text);
+            TrackCard(g, card);
         }
     }
 
     ExpansionRun run;
     Card* result = Level<T>(g, params, run).Expand(list);
     if (!result) return nullptr;
-    for (const Card* card = result; card; card = card->next)
-        if (card->text && card->text[0] == L'x')
-            RaiseTarvexErrorStr(L"Unknown subcircuit called in:\n   {:s}", MessageText(card));
+    for (const Card* card = result; card; card = card->next) {
+        if (!card->text || card->text[0] != L'x') continue;
+        const std::wstring message = MessageText(card);
+        FreeUntrackedCards(result);
+        RaiseTarvexErrorStr(L"Unknown subcircuit called in:\n   {:s}", message);
+    }
     return result;
 }
 

@@ -16,10 +16,12 @@ namespace tarvex {
 class Card;
 
 // The whole expansion of the cards after the title with the step's parameter
-// table. Returns the new first card, or null when the run was cancelled (or
-// nothing is left). Stops the run with "Unknown subcircuit called in:" for an
-// instance card no definition resolves, and when the deck would grow by more
-// than the state's ExpansionCardBudget cards.
+// table. Takes the cards over: returns the new first card, or null when the run
+// was cancelled (or nothing is left). Stops the run with "Unknown subcircuit
+// called in:" for an instance card no definition resolves, and when the deck
+// would grow by more than the state's ExpansionCardBudget cards or past its
+// expansionMemoryBudget bytes; when it stops or is cancelled, the cards go to the
+// state's owned lists and are freed at the next reset.
 template <class T>
 Card* ExpandSubcircuits(SolverGlobals<T>& g, Card* list, std::vector<ParamTableElement>& params);
 

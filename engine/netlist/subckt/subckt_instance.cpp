@@ -318,8 +318,7 @@ InstanceExpansion ExpandInstance(SolverGlobals<T>& g, Card* listHead, Card* card
                                  std::vector<ParamTableElement>& scratch, const ExpansionAncestry* ancestry) {
     InstanceExpansion result;
     RecordInstanceName(g, card->text);
-    TrackObject(g, card);
-    TrackBlock(g, card->text);
+    TrackCard(g, card);
 
     // Parameters: " params:" only loses its keyword in this pass; the card is then
     // looked up whole (and normally stays for the next pass).

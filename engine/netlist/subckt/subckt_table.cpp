@@ -37,8 +37,7 @@ void ClearSubcktTable(SolverGlobalsCommon& g) {
             Card* next = card->next;
             if (card->text && card->text[0] == L'x') {
                 // Instance cards may already be in the owned lists; the lists free each once.
-                TrackObject(g, card);
-                TrackBlock(g, card->text);
+                TrackCard(g, card);
             } else {
                 SizedFree(card->text);
                 delete card;

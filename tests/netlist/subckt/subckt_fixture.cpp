@@ -3,6 +3,8 @@
 #include "engine/netlist/params/param_collect.h"
 #include "engine/netlist/params/param_substitute.h"
 #include "engine/netlist/subckt/subckt_expand.h"
+
+#include <utility>
 #include "tests/support/error_text.h"
 
 namespace tarvex::test_support {
@@ -40,7 +42,9 @@ std::vector<std::wstring> Expander::Flatten(CardList d) {
     FreeCardList(funcCards);
     ResolveParams(g, params);
     SubstituteParams(g, deck->next, params);
-    deck->next = ExpandSubcircuits(g, deck->next, params);
+    // The expansion takes the cards over (and frees them when it stops with an error).
+    Card* body = std::exchange(deck->next, nullptr);
+    deck->next = ExpandSubcircuits(g, body, params);
     flattened = true;
     return Texts(deck->next);
 }
