@@ -412,7 +412,7 @@ template <class T> void SolveRealByMethod(SparseState<T>& g, MatrixFrame<T>& fra
 }
 
 #define TARVEX_COMPILED_CODE(T)                                                                              \
-    template struct SparseState<T>;                                                                          \
+    template class SparseState<T>;                                                                           \
     template void FreeSolveOps(SparseState<T>&);                                                           \
     template void spFreeCompiledCode(SparseState<T>&);                                                     \
     template bool CompiledFor(const SparseState<T>&, const MatrixFrame<T>&);                               \

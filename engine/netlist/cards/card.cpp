@@ -1,6 +1,8 @@
 // Cards of a deck: creation, text replacement and list release.
 #include "engine/netlist/cards/card.h"
 
+#include "engine/circuit/solver_state.h"
+
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/text_cursor.h"

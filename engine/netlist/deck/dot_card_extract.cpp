@@ -4,6 +4,7 @@
 #include "engine/core/run_log.h"
 #include "engine/core/string_utils.h"
 #include "engine/netlist/cards/card.h"
+#include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
 
