@@ -14,7 +14,9 @@ if [ "${1:-}" = "--sanitize" ]; then
     -DTARVEX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
   cmake --build "$root/build-sanitize" -j "$jobs"
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  # allocator_may_return_null: the tests that ask for impossible sizes expect the
+  # engine's own failure path, not the sanitizer's report.
+  export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
   exit 0

@@ -104,7 +104,7 @@ public:
     Card* Expand(Card* list);
 
 private:
-    Card* CollectDefinitions(Card* list, bool& foundAny);
+    void CollectDefinitions(Card*& list, bool& foundAny);
     void CollectOne(Card*& list, Card* prev, Card* subckt, Card*& resume);
     void ExpandNestedBodies();
     void RecordVisibleModels(Card* list);
@@ -212,7 +212,9 @@ template <class T> void Level<T>::CollectOne(Card*& list, Card* prev, Card* subc
     m_g.SubcktTable.push_back(std::move(def));
 }
 
-template <class T> Card* Level<T>::CollectDefinitions(Card* list, bool& foundAny) {
+// Takes the definitions out of the list; the list is kept whole as it goes, so
+// that an error leaves every card either in it or in the state's table.
+template <class T> void Level<T>::CollectDefinitions(Card*& list, bool& foundAny) {
     Card* prev = nullptr;
     Card* card = list;
     while (card) {
@@ -228,7 +230,6 @@ template <class T> Card* Level<T>::CollectDefinitions(Card* list, bool& foundAny
         CollectOne(list, prev, card, resume);
         card = resume;
     }
-    return list;
 }
 
 template <class T> void Level<T>::ExpandNestedBodies() {
@@ -365,16 +366,16 @@ template <class T> Card* Level<T>::Expand(Card* list) {
     m_g.LocalModels.clear();
     m_g.SubcktTable.clear();
 
-    bool foundAny = false;
-    list = CollectDefinitions(list, foundAny);
-    if (!foundAny) return list;
-
     // An error frees the list as far as it got and the outer level's definitions;
     // this level's stay in the state, which frees them at the next reset.
     const OnUnwind release([&] {
         FreeExpansionCards(list, savedTable);
         list = nullptr;
     });
+
+    bool foundAny = false;
+    CollectDefinitions(list, foundAny);
+    if (!foundAny) return list;
 
     ExpandNestedBodies();
     RecordVisibleModels(list);
