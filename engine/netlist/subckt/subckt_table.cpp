@@ -32,18 +32,9 @@ private:
 
 void ClearSubcktTable(SolverGlobalsCommon& g) {
     for (SubcktDef& def : g.SubcktTable) {
-        Card* card = def.body;
-        while (card) {
-            Card* next = card->next;
-            if (card->text && card->text[0] == L'x') {
-                // Instance cards may already be in the owned lists; the lists free each once.
-                TrackCard(g, card);
-            } else {
-                SizedFree(card->text);
-                delete card;
-            }
-            card = next;
-        }
+        // Cards handed to the owned lists (instance cards met, the .subckt and
+        // .ends cards of nested definitions) are left to them.
+        FreeUntrackedCards(def.body);
         def.body = nullptr;
     }
     g.SubcktTable.clear();

@@ -93,16 +93,23 @@ TEST_F(Expansion, IndirectRecursionThroughAnotherDefinitionStops) {
               L"Infinite subckt recursion.\nMaximum allowed nest level is 64 levels.");
 }
 
-TEST_F(Expansion, DeckGrowthWithoutRecursionIsBounded) {
-    g.ExpansionCardBudget = 500;
+// A deck whose one instance expands to 10^levels resistors: each level holds ten
+// instances of the level below.
+std::vector<std::wstring> FanOutDeck(int levels) {
     std::vector<std::wstring> texts{L"t", L".subckt l0 a", L"r1 a 0 1", L".ends"};
-    for (int level = 1; level <= 3; ++level) {
+    for (int level = 1; level <= levels; ++level) {
         texts.push_back(L".subckt l" + std::to_wstring(level) + L" a");
         for (int k = 0; k < 10; ++k)
             texts.push_back(L"x" + std::to_wstring(k) + L" a l" + std::to_wstring(level - 1));
         texts.push_back(L".ends");
     }
-    texts.push_back(L"x1 n l3");
+    texts.push_back(L"x1 n l" + std::to_wstring(levels));
+    return texts;
+}
+
+TEST_F(Expansion, DeckGrowthWithoutRecursionIsBounded) {
+    g.ExpansionCardBudget = 500;
+    const std::vector<std::wstring> texts = FanOutDeck(3);
     EXPECT_EQ(ErrorOf(MakeDeck(texts)),
               L"Subcircuit expansion stopped: it would add more than 500 cards to the deck.");
     Expander enough;
@@ -114,14 +121,7 @@ TEST_F(Expansion, DeckGrowthWithoutRecursionIsBounded) {
 // subcircuit whose instance grew, not the small one expanded last.
 TEST_F(Expansion, DeckGrowthIsBoundedByTheMemoryOfItsCards) {
     g.expansionMemoryBudget = 1 << 20;
-    std::vector<std::wstring> texts{L"t", L".subckt l0 a", L"r1 a 0 1", L".ends"};
-    for (int level = 1; level <= 4; ++level) {
-        texts.push_back(L".subckt l" + std::to_wstring(level) + L" a");
-        for (int k = 0; k < 10; ++k)
-            texts.push_back(L"x" + std::to_wstring(k) + L" a l" + std::to_wstring(level - 1));
-        texts.push_back(L".ends");
-    }
-    texts.push_back(L"x1 n l4");
+    const std::vector<std::wstring> texts = FanOutDeck(4);
     EXPECT_EQ(ErrorOf(MakeDeck(texts)),
               L"Subcircuit expansion stopped: the cards of subcircuit \"l4\" would take more than 1 MB of memory.");
     Expander enough;
