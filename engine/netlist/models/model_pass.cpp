@@ -130,13 +130,22 @@ void ExpandAkoModels(SolverGlobalsCommon&, Card* deck) {
         NextWordView(&p);
         index.emplace(std::wstring(NextWordView(&p)), m);
     }
-    for (Card* m = models; m; m = m->next) {
-        int expansions = 0;
-        for (const wchar_t* base = FindAkoBase(index, m); base; base = FindAkoBase(index, m)) {
-            if (expansions == 10) RaiseTarvexError(L"Excessive AKO recursion");
-            ExpandOnce(m, base);
-            ++expansions;
+    try {
+        for (Card* m = models; m; m = m->next) {
+            int expansions = 0;
+            for (const wchar_t* base = FindAkoBase(index, m); base; base = FindAkoBase(index, m)) {
+                if (expansions == 10) RaiseTarvexError(L"Excessive AKO recursion");
+                ExpandOnce(m, base);
+                ++expansions;
+            }
         }
+    } catch (...) {
+        // The model cards go back into the deck, whose owner frees them.
+        Card* last = deck;
+        while (last->next)
+            last = last->next;
+        last->next = models;
+        throw;
     }
 
     Card* tail = models;

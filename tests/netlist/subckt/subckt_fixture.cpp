@@ -45,7 +45,6 @@ std::vector<std::wstring> Expander::Flatten(CardList d) {
     // The expansion takes the cards over (and frees them when it stops with an error).
     Card* body = std::exchange(deck->next, nullptr);
     deck->next = ExpandSubcircuits(g, body, params);
-    flattened = true;
     return Texts(deck->next);
 }
 

@@ -15,18 +15,14 @@ namespace tarvex::test_support {
 // The lines of a fixture file in the data folder as a deck (empty lines left out).
 CardList ReadFixtureDeck(const std::string& name);
 
-// A solver state that flattens decks; the deck is freed afterwards unless its
-// expansion failed (then part of its cards belong to the state's owned lists).
+// A solver state that flattens decks; the deck is freed afterwards (an expansion
+// that fails has freed or handed on the cards it took).
 struct Expander : TestState<B64> {
     std::vector<ParamTableElement> params;
     Card* deck = nullptr;
-    bool flattened = false;
 
     Expander() = default;
-    ~Expander() {
-        // After a failed expansion the deck's cards belong partly to the owned lists.
-        if (flattened) FreeCardList(deck);
-    }
+    ~Expander() { FreeCardList(deck); }
 
     // The step of a run: top-level .param and .func cards are collected and
     // resolved, top-level braces substituted, then subcircuits are expanded.
