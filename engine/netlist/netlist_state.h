@@ -24,6 +24,11 @@ template <class T> struct CKTnode;
 
 class NetlistCommonState : public virtual RegistryCommonState {
 public:
+    NetlistCommonState() = default;
+    // Frees the bodies of definitions still in the table (a run that stopped in
+    // expansion leaves them there until the next reset).
+    ~NetlistCommonState() override;
+
     // Line buffer of the deck line reader, shared by all include levels (a sized block).
     wchar_t* lineBuffer = nullptr;
     std::uint32_t lineBufferCapacity = 0;

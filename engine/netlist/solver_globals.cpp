@@ -1,9 +1,17 @@
 // Construction of the whole solver state and the two process-wide pointers to it.
 #include "engine/netlist/solver_globals.h"
 
+#include "engine/netlist/cards/card.h"
 #include "engine/netlist/deck/circuit_deck.h"
 
 namespace tarvex {
+
+NetlistCommonState::~NetlistCommonState() {
+    for (SubcktDef& def : SubcktTable) {
+        FreeUntrackedCards(def.body);
+        def.body = nullptr;
+    }
+}
 
 template <class T> SolverGlobals<T>::SolverGlobals() = default;
 
