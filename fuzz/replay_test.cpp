@@ -43,6 +43,14 @@ std::vector<fs::path> Inputs(const std::string& target) {
     return out;
 }
 
+// Sanitizers make the engine several times slower; the bound is for hangs and
+// explosions, not for speed.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSecondsPerInput = 30.0;
+#else
+constexpr double kSecondsPerInput = 5.0;
+#endif
+
 class FuzzReplay : public ::testing::TestWithParam<TargetCase> {};
 
 TEST_P(FuzzReplay, EveryKeptInputEndsCleanlyAndQuickly) {
@@ -55,7 +63,7 @@ TEST_P(FuzzReplay, EveryKeptInputEndsCleanlyAndQuickly) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(t.target(bytes.data(), bytes.size()), 0) << path;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 5.0) << path;
+        EXPECT_LT(seconds, kSecondsPerInput) << path;
     }
 }
 
