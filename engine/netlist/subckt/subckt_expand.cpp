@@ -78,14 +78,16 @@ template <class F> class OnUnwind {
 public:
     explicit OnUnwind(F f) : m_f(std::move(f)) {}
     ~OnUnwind() {
-        if (std::uncaught_exceptions() > m_count) m_f();
+        if (m_armed && std::uncaught_exceptions() > m_count) m_f();
     }
+    void Dismiss() { m_armed = false; }
     OnUnwind(const OnUnwind&) = delete;
     OnUnwind& operator=(const OnUnwind&) = delete;
 
 private:
     F m_f;
     int m_count = std::uncaught_exceptions();
+    bool m_armed = true;
 };
 
 // Memory of one card: the record, its text, and the allocator's bookkeeping of
@@ -414,6 +416,8 @@ template <class T> Card* doit(SolverGlobals<T>& g, Card* list, std::vector<Param
 
 template <class T>
 Card* ExpandSubcircuits(SolverGlobals<T>& g, Card* list, std::vector<ParamTableElement>& params) {
+    // Until the first level takes the list over, an error here frees it.
+    OnUnwind release([&] { FreeUntrackedCards(list); });
     for (Card* card = list; card; card = card->next) {
         if (!card->text || card->text[0] == L'*') continue;
         if (StartsWith(card, L".subckt")) {
@@ -435,6 +439,7 @@ Card* ExpandSubcircuits(SolverGlobals<T>& g, Card* list, std::vector<ParamTableE
         }
     }
 
+    release.Dismiss();
     ExpansionRun run;
     Card* result = Level<T>(g, params, run).Expand(list);
     if (!result) return nullptr;
