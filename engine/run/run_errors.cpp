@@ -35,12 +35,11 @@ bool RunStage(SolverGlobalsCommon& g, const std::function<void()>& stage) {
     try {
         stage();
         return true;
-    } catch (const TarvexError&) {
-        g.errorText = RunErrorText();
     } catch (const std::bad_alloc&) {
         // No allocation here: the text fits the capacity the state keeps for it.
         g.errorText.assign(kOutOfMemoryMessage);
     } catch (const std::exception&) {
+        // TarvexError is one too: RunErrorText gives each kind its message.
         g.errorText = RunErrorText();
     }
     return false;
