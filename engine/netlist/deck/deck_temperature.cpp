@@ -1,0 +1,57 @@
+// The temperature of a pass that no .step value sets: the first .temp card, or the
+// first option card that sets temp, wins.
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/deck/output_requests.h"
+#include "engine/netlist/deck/step_deck_rewrite.h"
+
+#include <cwchar>
+#include <cwctype>
+
+namespace tarvex {
+
+namespace {
+
+bool IsCardBlank(wchar_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == L' ' || c == 0x2028;
+}
+
+const wchar_t* SkipWordAndBlanks(const wchar_t* p) {
+    while (*p && !IsCardBlank(*p)) ++p;
+    while (IsCardBlank(*p)) ++p;
+    return p;
+}
+
+const wchar_t* SkipBracesAndPlus(const wchar_t* p) {
+    while (*p == L'{' || *p == L'+') ++p;
+    return p;
+}
+
+bool StartsWith(const wchar_t* text, const wchar_t* prefix) {
+    return std::wcsncmp(text, prefix, std::wcslen(prefix)) == 0;
+}
+
+} // namespace
+
+double DeckTemperature(const Card* deck) {
+    for (const Card* card = deck ? deck->next : nullptr; card; card = card->next) {
+        const wchar_t* p = card->text;
+        if (!p) continue;
+        while (*p == L'\t' || *p == L' ') ++p;
+        if (*p != L'.') continue;
+        if (StartsWith(p, L".temp")) {
+            p = SkipBracesAndPlus(SkipWordAndBlanks(p));
+        } else if (StartsWith(p, L".opt")) {
+            p = std::wcsstr(SkipWordAndBlanks(p), L"temp");
+            if (!p) continue;
+            while (*p && !IsCardBlank(*p) && *p != L'=') ++p;
+            while (IsCardBlank(*p) || *p == L'=') ++p;
+            p = SkipBracesAndPlus(p);
+        } else {
+            continue;
+        }
+        if (IsMinusChar(*p) || *p == L'.' || (*p >= L'0' && *p <= L'9')) return ParseDouble(p);
+    }
+    return 27.0;
+}
+
+} // namespace tarvex
