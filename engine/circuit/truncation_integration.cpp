@@ -1,23 +1,153 @@
-// Stand-ins until the integration and truncation-error services are built:
-// a device that integrates a charge stops the run with a plain message.
+// Charge integration, truncation-error step bounds and the state predictor.
+// The circuit's coefficients, steps and tolerances are doubles; the arithmetic
+// runs in the number type's own precision (long double for extended precision).
 #include "engine/circuit/truncation_integration.h"
 
-#include "engine/core/tarvex_error.h"
+#include "engine/circuit/circuit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
 
 namespace tarvex {
 
-template <class T> void NIintegrate(CKTcircuit<T>*, RealOf<T>*, RealOf<T>*, RealOf<T>, int) {
-    RaiseTarvexError(L"Charge integration is not available in this build.");
+namespace {
+
+// Error constants of the methods, indexed by order - 1. The double form's
+// trapezoidal order-2 constant is the 16-digit decimal, slightly below 1/12;
+// the extended form uses 1/12 rounded to a double.
+constexpr std::array<double, 6> kGearFactor{0.5,   0.2222222222222222, 0.1363636363636364,
+                                            0.096, 0.07299270073,      0.0583090379};
+template <class T> constexpr std::array<double, 2> kTrapFactor{0.5, T::kExtended ? 1.0 / 12.0 : 0.0833333333333333};
+
+enum class IntegrateRule { Companion, StateOnly };
+
+// The current of the charge at qcap from the charge history; the companion form
+// and the state-only forms differ only where the method or order is unusual.
+template <class T> void IntegrateCharge(CKTcircuit<T>* circuit, int qcap, IntegrateRule rule) {
+    using R = RealOf<T>;
+    const auto q = static_cast<std::size_t>(qcap);
+    std::vector<R>& s0 = circuit->states[0];
+    const std::vector<R>& s1 = circuit->states[1];
+    const auto& ag = circuit->CKTag;
+    const bool companion = rule == IntegrateRule::Companion;
+    int method = circuit->method;
+    if (method != 1 && method != 2) {
+        if (companion) return;
+        method = 2;
+    }
+    if (method == 1) {
+        if (circuit->order == 1) {
+            s0[q + 1] = R(ag[0]) * s0[q] + R(ag[1]) * s1[q];
+        } else if (circuit->order == 2 || !companion) {
+            s0[q + 1] = R(ag[0]) * (s0[q] - s1[q]) - R(ag[1]) * s1[q + 1];
+        }
+        return;
+    }
+    if (circuit->order == 1) {
+        s0[q + 1] = R(ag[1]) * s1[q] + R(ag[0]) * s0[q];
+    } else if (circuit->order == 2) {
+        const std::vector<R>& s2 = circuit->states[2];
+        s0[q + 1] = R(ag[2]) * s2[q] + R(ag[1]) * s1[q] + R(ag[0]) * s0[q];
+    } else {
+        s0[q + 1] = 0;
+    }
 }
 
-template <class T> void CKTterr(int, CKTcircuit<T>*, double*) {
-    RaiseTarvexError(L"The truncation-error estimate is not available in this build.");
+// The step that keeps the local truncation error of the charge at qcap within
+// tolerance, from divided differences of its history. N is the room for
+// differences: order + 2 of them.
+template <class T, std::size_t N>
+RealOf<T> TruncationBound(int qcap, const CKTcircuit<T>* circuit, double reltol, double abstol, double chgtol) {
+    using R = RealOf<T>;
+    const auto q = static_cast<std::size_t>(qcap);
+    const std::vector<R>& s0 = circuit->states[0];
+    const std::vector<R>& s1 = circuit->states[1];
+    const R rel = R(reltol);
+    const R abs = R(abstol);
+    const R volttol = abs + rel * std::max(std::abs(s0[q + 1]), std::abs(s1[q + 1]));
+    const R chargetol = rel * std::max(std::max(std::abs(s0[q]), std::abs(s1[q])), R(chgtol)) / R(circuit->CKTdelta);
+    const R tol = std::max(volttol, chargetol);
+
+    const int order = circuit->order;
+    const auto& deltaOld = circuit->CKTdeltaOld;
+    std::array<R, N> diff;
+    std::array<R, N> deltmp;
+    for (int i = order + 1; i >= 0; --i) diff[i] = circuit->states[i][q];
+    for (int i = 0; i <= order; ++i) deltmp[i] = R(deltaOld[i]);
+    for (int j = order;;) {
+        for (int i = 0; i <= j; ++i) diff[i] = (diff[i] - diff[i + 1]) / deltmp[i];
+        if (j == 0) break;
+        --j;
+        for (int i = 0; i <= j; ++i) deltmp[i] = deltmp[i + 1] + R(deltaOld[i]);
+    }
+
+    const double factor = circuit->method == 2 ? kGearFactor[order - 1] : kTrapFactor<T>[order - 1];
+    R del = R(circuit->CKTtrtol) * tol / std::max(abs, R(factor) * std::abs(diff[0]));
+    if (order == 2) del = std::sqrt(del);
+    return del;
 }
 
-#define TARVEX_INTEGRATION_STANDIN(T)                                                                        \
+} // namespace
+
+template <class T>
+void NIintegrate(CKTcircuit<T>* circuit, RealOf<T>* geq, RealOf<T>* ceq, RealOf<T> capacitance, int qcap) {
+    using R = RealOf<T>;
+    IntegrateCharge(circuit, qcap, IntegrateRule::Companion);
+    const auto q = static_cast<std::size_t>(qcap);
+    const R ag0 = R(circuit->CKTag[0]);
+    const std::vector<R>& s0 = circuit->states[0];
+    *ceq = s0[q + 1] - ag0 * s0[q];
+    *geq = ag0 * capacitance;
+}
+
+template <class T> void NIintegrateGeq(CKTcircuit<T>* circuit, RealOf<T>* geq, int qcap, RealOf<T> capacitance) {
+    IntegrateCharge(circuit, qcap, IntegrateRule::StateOnly);
+    *geq = RealOf<T>(circuit->CKTag[0]) * capacitance;
+}
+
+template <class T> void NIintegrateState(CKTcircuit<T>* circuit, int qcap) {
+    IntegrateCharge(circuit, qcap, IntegrateRule::StateOnly);
+}
+
+template <class T> void CKTterr(int qcap, CKTcircuit<T>* circuit, double* timestep) {
+    const RealOf<T> del = TruncationBound<T, 4>(qcap, circuit, circuit->CKTreltol, circuit->CKTabstol,
+                                                circuit->CKTchgtol);
+    if (del < RealOf<T>(*timestep)) *timestep = static_cast<double>(del);
+}
+
+template <class T> void CKTterrFloor(int qcap, CKTcircuit<T>* circuit, double* timestep, double floor) {
+    using R = RealOf<T>;
+    const R del = std::max(TruncationBound<T, 4>(qcap, circuit, circuit->CKTreltol, circuit->CKTabstol,
+                                                 circuit->CKTchgtol),
+                           R(floor));
+    if (del < R(*timestep)) *timestep = static_cast<double>(del);
+}
+
+template <class T>
+void StateTruncErrorStep(int qcap, CKTcircuit<T>* circuit, double* timestep, double reltol, double abstol,
+                         double chgtol) {
+    const RealOf<T> del = TruncationBound<T, 8>(qcap, circuit, reltol, abstol, chgtol);
+    if (del < RealOf<T>(*timestep)) *timestep = static_cast<double>(del);
+}
+
+template <class T> RealOf<T> DEVpred(CKTcircuit<T>* circuit, int slot) {
+    using R = RealOf<T>;
+    const auto s = static_cast<std::size_t>(slot);
+    const R x = R(circuit->CKTdelta) / R(circuit->CKTdeltaOld[1]);
+    return (R(1) + x) * circuit->states[1][s] - x * circuit->states[2][s];
+}
+
+#define TARVEX_TRUNCATION_INTEGRATION(T)                                                                     \
     template void NIintegrate<T>(CKTcircuit<T>*, RealOf<T>*, RealOf<T>*, RealOf<T>, int);                    \
-    template void CKTterr<T>(int, CKTcircuit<T>*, double*);
-TARVEX_INTEGRATION_STANDIN(solver_traits::Binary64T)
-TARVEX_INTEGRATION_STANDIN(solver_traits::Binary80T)
+    template void NIintegrateGeq<T>(CKTcircuit<T>*, RealOf<T>*, int, RealOf<T>);                             \
+    template void NIintegrateState<T>(CKTcircuit<T>*, int);                                                  \
+    template void CKTterr<T>(int, CKTcircuit<T>*, double*);                                                  \
+    template void CKTterrFloor<T>(int, CKTcircuit<T>*, double*, double);                                     \
+    template void StateTruncErrorStep<T>(int, CKTcircuit<T>*, double*, double, double, double);              \
+    template RealOf<T> DEVpred<T>(CKTcircuit<T>*, int);
+TARVEX_TRUNCATION_INTEGRATION(solver_traits::Binary64T)
+TARVEX_TRUNCATION_INTEGRATION(solver_traits::Binary80T)
 
 } // namespace tarvex

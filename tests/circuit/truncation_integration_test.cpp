@@ -1,0 +1,302 @@
+// Charge integration with its companion model, the truncation-error step bound
+// and the state predictor, against hand-worked values in both number types.
+#include "engine/circuit/truncation_integration.h"
+
+#include "engine/circuit/circuit.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+
+using namespace tarvex;
+
+namespace {
+
+using B64 = solver_traits::Binary64T;
+using B80 = solver_traits::Binary80T;
+
+// The charge under test sits at slot 1 (its current at slot 2), so that a slot
+// mix-up shows; slot 0 and 3 hold values nothing may read or change.
+constexpr int kQ = 1;
+constexpr long double kUntouched = 777;
+
+template <class T> class Integration : public ::testing::Test {
+protected:
+    using R = RealOf<T>;
+    CKTcircuit<T> ckt;
+
+    void SetUp() override {
+        for (auto& s : ckt.states) s.assign(4, R(kUntouched));
+    }
+    // Charges q0, q1, ... of the slot: index k is the point k steps back.
+    template <class List> void Charges(const List& q) {
+        int k = 0;
+        for (long double v : q) ckt.states[k++][kQ] = R(v);
+    }
+    void Charges(std::initializer_list<long double> q) { Charges<>(q); }
+    template <class List> void Currents(const List& c) {
+        int k = 0;
+        for (long double v : c) ckt.states[k++][kQ + 1] = R(v);
+    }
+    void Currents(std::initializer_list<long double> c) { Currents<>(c); }
+    void Coefficients(int method, int order, const std::array<double, 3>& ag) {
+        ckt.method = method;
+        ckt.order = order;
+        for (int k = 0; k < 3; ++k) ckt.CKTag[k] = ag[k];
+    }
+    R Current() const { return ckt.states[0][kQ + 1]; }
+    void NeighboursUntouched() const {
+        for (const auto& s : ckt.states) {
+            EXPECT_EQ(s[0], R(kUntouched));
+            EXPECT_EQ(s[3], R(kUntouched));
+        }
+    }
+};
+using NumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(Integration, NumberTypes);
+
+struct IntegrationCase {
+    const char* what;
+    int method;
+    int order;
+    std::array<double, 3> ag;
+    std::array<long double, 3> q; // q0, q1, q2
+    std::array<long double, 2> c; // c0 before the call, c1
+    long double current;                   // state 0 at the current slot afterwards
+    long double geq;
+    long double ceq;
+};
+
+// C = 1 nF, h = 1 µs; the charge went 0.5 nC, 1 nC, 2 nC (v = 0.5, 1, 2 V).
+TYPED_TEST(Integration, CompanionModelsByHand) {
+    using R = RealOf<TypeParam>;
+    const IntegrationCase cases[] = {
+        // Backward Euler: ag = {1/h, -1/h}: i0 = (2n - 1n)/1µ = 1 mA; geq = C/h = 1 mS;
+        // ceq = i0 - geq·v0 = 1m - 2m = -1 mA (= -C·v1/h).
+        {"trapezoidal order 1", 1, 1, {1e6, -1e6}, {2e-9, 1e-9, 0.5e-9}, {0, 0.5e-3}, 1e-3, 1e-3, -1e-3},
+        {"Gear order 1", 2, 1, {1e6, -1e6}, {2e-9, 1e-9, 0.5e-9}, {0, 0.5e-3}, 1e-3, 1e-3, -1e-3},
+        // Trapezoidal: ag = {2/h, 1}: i0 = 2C/h·(v0 - v1) - i1 = 2m - 0.5m = 1.5 mA;
+        // geq = 2 mS; ceq = 1.5m - 2m·2 = -2.5 mA (= -2C/h·v1 - i1).
+        {"trapezoidal order 2", 1, 2, {2e6, 1}, {2e-9, 1e-9, 0.5e-9}, {0, 0.5e-3}, 1.5e-3, 2e-3, -2.5e-3},
+        // Gear 2, constant step: ag = {3/(2h), -2/h, 1/(2h)}:
+        // i0 = 0.5e6·0.5n - 2e6·1n + 1.5e6·2n = 0.25m - 2m + 3m = 1.25 mA;
+        // geq = 1.5 mS; ceq = 1.25m - 1.5e6·2n = -1.75 mA. The previous current is not read.
+        {"Gear order 2", 2, 2, {1.5e6, -2e6, 0.5e6}, {2e-9, 1e-9, 0.5e-9}, {0, 99}, 1.25e-3, 1.5e-3, -1.75e-3},
+        // Orders beyond the Gear rules give no current: ceq = -ag0·q0 = -3 mA.
+        {"Gear order 3", 2, 3, {1.5e6, -2e6, 0.5e6}, {2e-9, 1e-9, 0.5e-9}, {0.042, 0.5e-3}, 0, 1.5e-3, -3e-3},
+        // The companion form leaves the current as it was: ceq = 0.042 - 2e6·2n.
+        {"trapezoidal order 3", 1, 3, {2e6, 1}, {2e-9, 1e-9, 0.5e-9}, {0.042, 0.5e-3}, 0.042L, 2e-3, 0.042L - 4e-3L},
+        {"unknown method", 0, 1, {1e6, -1e6}, {2e-9, 1e-9, 0.5e-9}, {0.042, 0.5e-3}, 0.042L, 1e-3, 0.042L - 2e-3L},
+    };
+    for (const IntegrationCase& c : cases) {
+        this->SetUp();
+        this->Coefficients(c.method, c.order, c.ag);
+        this->Charges(c.q);
+        this->Currents(c.c);
+        R geq = -1, ceq = -1;
+        NIintegrate(&this->ckt, &geq, &ceq, R(1e-9L), kQ);
+        EXPECT_NEAR(static_cast<double>(this->Current()), static_cast<double>(c.current), 1e-15) << c.what;
+        EXPECT_NEAR(static_cast<double>(geq), static_cast<double>(c.geq), 1e-15) << c.what;
+        EXPECT_NEAR(static_cast<double>(ceq), static_cast<double>(c.ceq), 1e-15) << c.what;
+        this->NeighboursUntouched();
+    }
+}
+
+// The state-only forms differ where the companion form leaves the current alone:
+// trapezoidal orders above 2 take the order-2 rule, unknown methods the Gear rules.
+TYPED_TEST(Integration, StateFormsByHand) {
+    using R = RealOf<TypeParam>;
+    const IntegrationCase cases[] = {
+        {"trapezoidal order 1", 1, 1, {1e6, -1e6}, {2e-9, 1e-9, 0.5e-9}, {0, 0.5e-3}, 1e-3, 1e-3, 0},
+        {"trapezoidal order 2", 1, 2, {2e6, 1}, {2e-9, 1e-9, 0.5e-9}, {0, 0.5e-3}, 1.5e-3, 2e-3, 0},
+        {"trapezoidal order 3 as order 2", 1, 3, {2e6, 1}, {2e-9, 1e-9, 0.5e-9}, {0.042, 0.5e-3}, 1.5e-3, 2e-3, 0},
+        {"Gear order 2", 2, 2, {1.5e6, -2e6, 0.5e6}, {2e-9, 1e-9, 0.5e-9}, {0, 99}, 1.25e-3, 1.5e-3, 0},
+        {"Gear order 3", 2, 3, {1.5e6, -2e6, 0.5e6}, {2e-9, 1e-9, 0.5e-9}, {0.042, 0.5e-3}, 0, 1.5e-3, 0},
+        {"unknown method as Gear 2", 0, 2, {1.5e6, -2e6, 0.5e6}, {2e-9, 1e-9, 0.5e-9}, {0.042, 99}, 1.25e-3, 1.5e-3,
+         0},
+    };
+    for (const IntegrationCase& c : cases) {
+        this->SetUp();
+        this->Coefficients(c.method, c.order, c.ag);
+        this->Charges(c.q);
+        this->Currents(c.c);
+        R geq = -1;
+        NIintegrateGeq(&this->ckt, &geq, kQ, R(1e-9L));
+        EXPECT_NEAR(static_cast<double>(this->Current()), static_cast<double>(c.current), 1e-15) << c.what;
+        EXPECT_NEAR(static_cast<double>(geq), static_cast<double>(c.geq), 1e-15) << c.what;
+
+        this->Currents(c.c);
+        NIintegrateState(&this->ckt, kQ);
+        EXPECT_NEAR(static_cast<double>(this->Current()), static_cast<double>(c.current), 1e-15) << c.what;
+        this->NeighboursUntouched();
+    }
+}
+
+TYPED_TEST(Integration, PredictorExtrapolatesTheLastTwoPoints) {
+    // x = 2µ/1µ = 2: (1 + 2)·3 - 2·1 = 7.
+    this->ckt.CKTdelta = 2e-6;
+    this->ckt.CKTdeltaOld[1] = 1e-6;
+    this->Charges({0, 3, 1});
+    EXPECT_NEAR(static_cast<double>(DEVpred(&this->ckt, kQ)), 7.0, 1e-14);
+}
+
+// The extended form keeps long double digits through the coefficients and the
+// predictor (differences taken in long double: EXPECT_NEAR compares doubles).
+TEST(IntegrationPrecision, ExtendedFormKeepsLongDoubleDigits) {
+    CKTcircuit<B80> ckt;
+    for (auto& s : ckt.states) s.assign(2, 0);
+    // Backward Euler with ag = {1e6, -1e6} on q0 = 1 nC / 3, q1 = 0: i0 = 1/3 mA.
+    ckt.method = 1;
+    ckt.order = 1;
+    ckt.CKTag[0] = 1e6;
+    ckt.CKTag[1] = -1e6;
+    ckt.states[0][0] = 1e-9L / 3;
+    long double geq = 0, ceq = 0;
+    NIintegrate(&ckt, &geq, &ceq, 1e-9L, 0);
+    EXPECT_LT(std::fabs(ckt.states[0][1] - 3.33333333333333333333e-4L), 1e-22L);
+    // x = 1/3: (1 + 1/3)·1 - (1/3)·0 = 4/3.
+    ckt.CKTdelta = 1;
+    ckt.CKTdeltaOld[1] = 3;
+    ckt.states[1][0] = 1;
+    ckt.states[2][0] = 0;
+    EXPECT_LT(std::fabs(DEVpred(&ckt, 0) - 1.33333333333333333333L), 3e-19L);
+}
+
+// Constant steps h = 1 µs; reltol 1e-3, abstol 1e-12, chgtol 1e-14, trtol 7.
+template <class T> class Truncation : public Integration<T> {
+protected:
+    void SetUp() override {
+        Integration<T>::SetUp();
+        this->ckt.CKTreltol = 1e-3;
+        this->ckt.CKTabstol = 1e-12;
+        this->ckt.CKTchgtol = 1e-14;
+        this->ckt.CKTtrtol = 7;
+        this->ckt.CKTdelta = 1e-6;
+        this->ckt.CKTdeltaOld.fill(1e-6);
+    }
+    // Order 1: charges 4, 2, 1 nC, currents 2 and 1 mA. Divided differences:
+    // (4n-2n)/1µ = 2e-3, (2n-1n)/1µ = 1e-3, then (2e-3 - 1e-3)/2µ = 500.
+    // volttol = 1e-12 + 1e-3·2e-3 ≈ 2e-6; chargetol = 1e-3·4e-9/1e-6 = 4e-6 wins.
+    void OrderOneHistory(int method) {
+        this->ckt.method = method;
+        this->ckt.order = 1;
+        this->Charges({4e-9, 2e-9, 1e-9});
+        this->Currents({2e-3, 1e-3});
+    }
+    // Order 2: the charge c·t³ at t = 3h, 2h, h, 0 with c/h³ = 1e6: 27, 8, 1, 0 pC;
+    // the third divided difference is 1e6. Currents 0: chargetol = 1e-3·27e-12/1e-6 = 2.7e-8.
+    void OrderTwoHistory(int method) {
+        this->ckt.method = method;
+        this->ckt.order = 2;
+        this->Charges({27e-12, 8e-12, 1e-12, 0});
+        this->Currents({0, 0});
+    }
+};
+TYPED_TEST_SUITE(Truncation, NumberTypes);
+
+TYPED_TEST(Truncation, OrderOneBoundHasNoRoot) {
+    // Trapezoidal: 7·4e-6 / (0.5·500) = 1.12e-7. Gear order 1 has the same constant.
+    for (int method : {1, 2}) {
+        this->OrderOneHistory(method);
+        double step = 1;
+        CKTterr(kQ, &this->ckt, &step);
+        EXPECT_NEAR(step, 1.12e-7, 1e-19) << method;
+    }
+}
+
+TYPED_TEST(Truncation, OrderTwoBoundIsTheSquareRoot) {
+    // Trapezoidal: sqrt(7·2.7e-8 / (1e6/12)) = sqrt(2.268e-12) = 1.5059880477613360e-6.
+    this->OrderTwoHistory(1);
+    double step = 1;
+    CKTterr(kQ, &this->ckt, &step);
+    EXPECT_NEAR(step, 1.5059880477613360e-6, 1e-18);
+    // Gear 2: sqrt(7·2.7e-8 / (0.2222222222222222·1e6)) = sqrt(8.505e-13) = 9.2222556e-7.
+    this->OrderTwoHistory(2);
+    step = 1;
+    CKTterr(kQ, &this->ckt, &step);
+    EXPECT_NEAR(step, std::sqrt(7 * 2.7e-8 / (0.2222222222222222 * 1e6)), 1e-18);
+}
+
+TYPED_TEST(Truncation, AlreadySmallerStepIsKept) {
+    this->OrderOneHistory(1);
+    double step = 1e-8;
+    CKTterr(kQ, &this->ckt, &step);
+    EXPECT_EQ(step, 1e-8);
+}
+
+TYPED_TEST(Truncation, FloorBoundsTheLoweredStep) {
+    this->OrderOneHistory(1);
+    // Bound 1.12e-7 below the floor 5e-7: the step goes down to the floor only.
+    double step = 1;
+    CKTterrFloor(kQ, &this->ckt, &step, 5e-7);
+    EXPECT_EQ(step, 5e-7);
+    // A floor below the bound changes nothing against CKTterr.
+    step = 1;
+    CKTterrFloor(kQ, &this->ckt, &step, 1e-9);
+    EXPECT_NEAR(step, 1.12e-7, 1e-19);
+    // And it never raises a smaller step.
+    step = 1e-7;
+    CKTterrFloor(kQ, &this->ckt, &step, 5e-7);
+    EXPECT_EQ(step, 1e-7);
+}
+
+TYPED_TEST(Truncation, CallerTolerancesAndHigherOrders) {
+    using R = RealOf<TypeParam>;
+    // The same order-1 history with the caller's reltol 1e-2: chargetol = 4e-5 and
+    // 7·4e-5/250 = 1.12e-6; the circuit's reltol is not used.
+    this->OrderOneHistory(1);
+    double step = 1;
+    StateTruncErrorStep(kQ, &this->ckt, &step, 1e-2, 1e-12, 1e-14);
+    EXPECT_NEAR(step, 1.12e-6, 1e-18);
+
+    // Gear order 3, steps of 1 s, the charge t⁴ at t = 4, 3, 2, 1, 0: 256, 81, 16, 1, 0;
+    // the fourth divided difference is 1. Currents 0: volttol = abstol' = 1e-6,
+    // chargetol = 1e-3·256/1 = 0.256. del = 7·0.256/0.1363636363636364 = 13.14133 (no root).
+    this->ckt.method = 2;
+    this->ckt.order = 3;
+    this->ckt.CKTdelta = 1;
+    this->ckt.CKTdeltaOld.fill(1);
+    for (int k = 0; k < 5; ++k) this->ckt.states[k][kQ] = R((4 - k) * (4 - k) * (4 - k) * (4 - k));
+    this->Currents({0, 0});
+    step = 100;
+    StateTruncErrorStep(kQ, &this->ckt, &step, 1e-3, 1e-6, 1e-14);
+    EXPECT_NEAR(step, 1.792 / 0.1363636363636364, 1e-12);
+    EXPECT_NEAR(step, 1.792 * 22 / 3, 1e-12);
+}
+
+// The order-2 trapezoidal constant of the double form is two units in the last
+// place below 1/12; the extended form uses 1/12 as a double and computes in long
+// double, so the two bounds part in the last bits.
+TEST(TruncationPrecision, TrapezoidalOrderTwoConstantPerNumberType) {
+    EXPECT_EQ(0.0833333333333333, std::nextafter(std::nextafter(1.0 / 12.0, 0.0), 0.0));
+
+    auto bound = [](auto& ckt) {
+        ckt.CKTreltol = 1e-3;
+        ckt.CKTabstol = 1e-12;
+        ckt.CKTchgtol = 1e-14;
+        ckt.CKTtrtol = 7;
+        ckt.CKTdelta = 1e-6;
+        ckt.CKTdeltaOld.fill(1e-6);
+        ckt.method = 1;
+        ckt.order = 2;
+        const long double q[] = {27e-12L, 8e-12L, 1e-12L, 0};
+        for (int k = 0; k < 4; ++k) {
+            ckt.states[k].assign(2, 0);
+            ckt.states[k][0] = q[k];
+        }
+        double step = 1;
+        CKTterr(0, &ckt, &step);
+        return step;
+    };
+    CKTcircuit<B64> narrow;
+    CKTcircuit<B80> wide;
+    const double b64 = bound(narrow);
+    const double b80 = bound(wide);
+    // The double form's constant is the smaller one, so its bound is the larger.
+    EXPECT_GT(b64, b80);
+    EXPECT_NEAR(b64 / b80, 1.0, 1e-15);
+}
+
+} // namespace
