@@ -19,7 +19,8 @@ namespace {
 // the extended form uses 1/12 rounded to a double.
 constexpr std::array<double, 6> kGearFactor{0.5,   0.2222222222222222, 0.1363636363636364,
                                             0.096, 0.07299270073,      0.0583090379};
-template <class T> constexpr std::array<double, 2> kTrapFactor{0.5, T::kExtended ? 1.0 / 12.0 : 0.0833333333333333};
+template <class T>
+constexpr std::array<double, 2> kTrapFactor{0.5, T::kExtended ? 1.0 / 12.0 : 0.0833333333333333};
 
 enum class IntegrateRule { Companion, StateOnly };
 
@@ -59,7 +60,8 @@ template <class T> void IntegrateCharge(CKTcircuit<T>* circuit, int qcap, Integr
 // tolerance, from divided differences of its history. N is the room for
 // differences: order + 2 of them.
 template <class T, std::size_t N>
-RealOf<T> TruncationBound(int qcap, const CKTcircuit<T>* circuit, double reltol, double abstol, double chgtol) {
+RealOf<T> TruncationBound(int qcap, const CKTcircuit<T>* circuit, double reltol, double abstol,
+                          double chgtol) {
     using R = RealOf<T>;
     const auto q = static_cast<std::size_t>(qcap);
     const std::vector<R>& s0 = circuit->states[0];
@@ -67,20 +69,25 @@ RealOf<T> TruncationBound(int qcap, const CKTcircuit<T>* circuit, double reltol,
     const R rel = R(reltol);
     const R abs = R(abstol);
     const R volttol = abs + rel * std::max(std::abs(s0[q + 1]), std::abs(s1[q + 1]));
-    const R chargetol = rel * std::max(std::max(std::abs(s0[q]), std::abs(s1[q])), R(chgtol)) / R(circuit->CKTdelta);
+    const R chargetol =
+        rel * std::max(std::max(std::abs(s0[q]), std::abs(s1[q])), R(chgtol)) / R(circuit->CKTdelta);
     const R tol = std::max(volttol, chargetol);
 
     const int order = circuit->order;
     const auto& deltaOld = circuit->CKTdeltaOld;
     std::array<R, N> diff;
     std::array<R, N> deltmp;
-    for (int i = order + 1; i >= 0; --i) diff[i] = circuit->states[i][q];
-    for (int i = 0; i <= order; ++i) deltmp[i] = R(deltaOld[i]);
+    for (int i = order + 1; i >= 0; --i)
+        diff[i] = circuit->states[i][q];
+    for (int i = 0; i <= order; ++i)
+        deltmp[i] = R(deltaOld[i]);
     for (int j = order;;) {
-        for (int i = 0; i <= j; ++i) diff[i] = (diff[i] - diff[i + 1]) / deltmp[i];
+        for (int i = 0; i <= j; ++i)
+            diff[i] = (diff[i] - diff[i + 1]) / deltmp[i];
         if (j == 0) break;
         --j;
-        for (int i = 0; i <= j; ++i) deltmp[i] = deltmp[i + 1] + R(deltaOld[i]);
+        for (int i = 0; i <= j; ++i)
+            deltmp[i] = deltmp[i + 1] + R(deltaOld[i]);
     }
 
     const double factor = circuit->method == 2 ? kGearFactor[order - 1] : kTrapFactor<T>[order - 1];
@@ -102,7 +109,8 @@ void NIintegrate(CKTcircuit<T>* circuit, RealOf<T>* geq, RealOf<T>* ceq, RealOf<
     *geq = ag0 * capacitance;
 }
 
-template <class T> void NIintegrateGeq(CKTcircuit<T>* circuit, RealOf<T>* geq, int qcap, RealOf<T> capacitance) {
+template <class T>
+void NIintegrateGeq(CKTcircuit<T>* circuit, RealOf<T>* geq, int qcap, RealOf<T> capacitance) {
     IntegrateCharge(circuit, qcap, IntegrateRule::StateOnly);
     *geq = RealOf<T>(circuit->CKTag[0]) * capacitance;
 }
@@ -112,16 +120,16 @@ template <class T> void NIintegrateState(CKTcircuit<T>* circuit, int qcap) {
 }
 
 template <class T> void CKTterr(int qcap, CKTcircuit<T>* circuit, double* timestep) {
-    const RealOf<T> del = TruncationBound<T, 4>(qcap, circuit, circuit->CKTreltol, circuit->CKTabstol,
-                                                circuit->CKTchgtol);
+    const RealOf<T> del =
+        TruncationBound<T, 4>(qcap, circuit, circuit->CKTreltol, circuit->CKTabstol, circuit->CKTchgtol);
     if (del < RealOf<T>(*timestep)) *timestep = static_cast<double>(del);
 }
 
 template <class T> void CKTterrFloor(int qcap, CKTcircuit<T>* circuit, double* timestep, double floor) {
     using R = RealOf<T>;
-    const R del = std::max(TruncationBound<T, 4>(qcap, circuit, circuit->CKTreltol, circuit->CKTabstol,
-                                                 circuit->CKTchgtol),
-                           R(floor));
+    const R del = std::max(
+        TruncationBound<T, 4>(qcap, circuit, circuit->CKTreltol, circuit->CKTabstol, circuit->CKTchgtol),
+        R(floor));
     if (del < R(*timestep)) *timestep = static_cast<double>(del);
 }
 

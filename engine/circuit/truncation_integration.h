@@ -17,7 +17,8 @@ template <class T>
 void NIintegrate(CKTcircuit<T>* circuit, RealOf<T>* geq, RealOf<T>* ceq, RealOf<T> capacitance, int qcap);
 // The same update returning geq only; trapezoidal orders above 2 use the order-2
 // rule and unknown methods the Gear rules.
-template <class T> void NIintegrateGeq(CKTcircuit<T>* circuit, RealOf<T>* geq, int qcap, RealOf<T> capacitance);
+template <class T>
+void NIintegrateGeq(CKTcircuit<T>* circuit, RealOf<T>* geq, int qcap, RealOf<T> capacitance);
 // The same update alone.
 template <class T> void NIintegrateState(CKTcircuit<T>* circuit, int qcap);
 

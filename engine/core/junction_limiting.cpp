@@ -108,8 +108,8 @@ RealOf<T> DEVpnjlim(std::uint8_t* check, RealOf<T> vnew, RealOf<T> vold, RealOf<
 }
 
 template <class T>
-void DEVqmeyer(RealOf<T>* capgs, RealOf<T>* capgd, RealOf<T>* capgb, RealOf<T> vgs, RealOf<T> vgd, RealOf<T> von,
-               RealOf<T> vdsat, RealOf<T> phi, RealOf<T> cox) {
+void DEVqmeyer(RealOf<T>* capgs, RealOf<T>* capgd, RealOf<T>* capgb, RealOf<T> vgs, RealOf<T> vgd,
+               RealOf<T> von, RealOf<T> vdsat, RealOf<T> phi, RealOf<T> cox) {
     using R = RealOf<T>;
     const R vgst = vgs - von;
     const R third = cox / R(3);
@@ -149,8 +149,8 @@ void DEVqmeyer(RealOf<T>* capgs, RealOf<T>* capgd, RealOf<T>* capgb, RealOf<T> v
     template RealOf<T> DEVlimvds<T>(std::uint8_t*, RealOf<T>, RealOf<T>);                                    \
     template RealOf<T> DEVfetlim<T>(std::uint8_t*, RealOf<T>, RealOf<T>, RealOf<T>);                         \
     template RealOf<T> DEVpnjlim<T>(std::uint8_t*, RealOf<T>, RealOf<T>, RealOf<T>, RealOf<T>);              \
-    template void DEVqmeyer<T>(RealOf<T>*, RealOf<T>*, RealOf<T>*, RealOf<T>, RealOf<T>, RealOf<T>, RealOf<T>, \
-                               RealOf<T>, RealOf<T>);
+    template void DEVqmeyer<T>(RealOf<T>*, RealOf<T>*, RealOf<T>*, RealOf<T>, RealOf<T>, RealOf<T>,          \
+                               RealOf<T>, RealOf<T>, RealOf<T>);
 TARVEX_JUNCTION_LIMITING(solver_traits::Binary64T)
 TARVEX_JUNCTION_LIMITING(solver_traits::Binary80T)
 

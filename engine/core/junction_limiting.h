@@ -28,7 +28,7 @@ RealOf<T> DEVpnjlim(std::uint8_t* check, RealOf<T> vnew, RealOf<T> vold, RealOf<
 // totals, as the charge model splits them) for oxide capacitance cox, turn-on
 // voltage von, saturation voltage vdsat and surface potential phi.
 template <class T>
-void DEVqmeyer(RealOf<T>* capgs, RealOf<T>* capgd, RealOf<T>* capgb, RealOf<T> vgs, RealOf<T> vgd, RealOf<T> von,
-               RealOf<T> vdsat, RealOf<T> phi, RealOf<T> cox);
+void DEVqmeyer(RealOf<T>* capgs, RealOf<T>* capgd, RealOf<T>* capgb, RealOf<T> vgs, RealOf<T> vgd,
+               RealOf<T> von, RealOf<T> vdsat, RealOf<T> phi, RealOf<T> cox);
 
 } // namespace tarvex

@@ -28,23 +28,27 @@ protected:
     CKTcircuit<T> ckt;
 
     void SetUp() override {
-        for (auto& s : ckt.states) s.assign(4, R(kUntouched));
+        for (auto& s : ckt.states)
+            s.assign(4, R(kUntouched));
     }
     // Charges q0, q1, ... of the slot: index k is the point k steps back.
     template <class List> void Charges(const List& q) {
         int k = 0;
-        for (long double v : q) ckt.states[k++][kQ] = R(v);
+        for (long double v : q)
+            ckt.states[k++][kQ] = R(v);
     }
     void Charges(std::initializer_list<long double> q) { Charges<>(q); }
     template <class List> void Currents(const List& c) {
         int k = 0;
-        for (long double v : c) ckt.states[k++][kQ + 1] = R(v);
+        for (long double v : c)
+            ckt.states[k++][kQ + 1] = R(v);
     }
     void Currents(std::initializer_list<long double> c) { Currents<>(c); }
     void Coefficients(int method, int order, const std::array<double, 3>& ag) {
         ckt.method = method;
         ckt.order = order;
-        for (int k = 0; k < 3; ++k) ckt.CKTag[k] = ag[k];
+        for (int k = 0; k < 3; ++k)
+            ckt.CKTag[k] = ag[k];
     }
     R Current() const { return ckt.states[0][kQ + 1]; }
     void NeighboursUntouched() const {
@@ -64,7 +68,7 @@ struct IntegrationCase {
     std::array<double, 3> ag;
     std::array<long double, 3> q; // q0, q1, q2
     std::array<long double, 2> c; // c0 before the call, c1
-    long double current;                   // state 0 at the current slot afterwards
+    long double current;          // state 0 at the current slot afterwards
     long double geq;
     long double ceq;
 };
@@ -83,12 +87,36 @@ TYPED_TEST(Integration, CompanionModelsByHand) {
         // Gear 2, constant step: ag = {3/(2h), -2/h, 1/(2h)}:
         // i0 = 0.5e6·0.5n - 2e6·1n + 1.5e6·2n = 0.25m - 2m + 3m = 1.25 mA;
         // geq = 1.5 mS; ceq = 1.25m - 1.5e6·2n = -1.75 mA. The previous current is not read.
-        {"Gear order 2", 2, 2, {1.5e6, -2e6, 0.5e6}, {2e-9, 1e-9, 0.5e-9}, {0, 99}, 1.25e-3, 1.5e-3, -1.75e-3},
+        {"Gear order 2",
+         2,
+         2,
+         {1.5e6, -2e6, 0.5e6},
+         {2e-9, 1e-9, 0.5e-9},
+         {0, 99},
+         1.25e-3,
+         1.5e-3,
+         -1.75e-3},
         // Orders beyond the Gear rules give no current: ceq = -ag0·q0 = -3 mA.
         {"Gear order 3", 2, 3, {1.5e6, -2e6, 0.5e6}, {2e-9, 1e-9, 0.5e-9}, {0.042, 0.5e-3}, 0, 1.5e-3, -3e-3},
         // The companion form leaves the current as it was: ceq = 0.042 - 2e6·2n.
-        {"trapezoidal order 3", 1, 3, {2e6, 1}, {2e-9, 1e-9, 0.5e-9}, {0.042, 0.5e-3}, 0.042L, 2e-3, 0.042L - 4e-3L},
-        {"unknown method", 0, 1, {1e6, -1e6}, {2e-9, 1e-9, 0.5e-9}, {0.042, 0.5e-3}, 0.042L, 1e-3, 0.042L - 2e-3L},
+        {"trapezoidal order 3",
+         1,
+         3,
+         {2e6, 1},
+         {2e-9, 1e-9, 0.5e-9},
+         {0.042, 0.5e-3},
+         0.042L,
+         2e-3,
+         0.042L - 4e-3L},
+        {"unknown method",
+         0,
+         1,
+         {1e6, -1e6},
+         {2e-9, 1e-9, 0.5e-9},
+         {0.042, 0.5e-3},
+         0.042L,
+         1e-3,
+         0.042L - 2e-3L},
     };
     for (const IntegrationCase& c : cases) {
         this->SetUp();
@@ -111,10 +139,25 @@ TYPED_TEST(Integration, StateFormsByHand) {
     const IntegrationCase cases[] = {
         {"trapezoidal order 1", 1, 1, {1e6, -1e6}, {2e-9, 1e-9, 0.5e-9}, {0, 0.5e-3}, 1e-3, 1e-3, 0},
         {"trapezoidal order 2", 1, 2, {2e6, 1}, {2e-9, 1e-9, 0.5e-9}, {0, 0.5e-3}, 1.5e-3, 2e-3, 0},
-        {"trapezoidal order 3 as order 2", 1, 3, {2e6, 1}, {2e-9, 1e-9, 0.5e-9}, {0.042, 0.5e-3}, 1.5e-3, 2e-3, 0},
+        {"trapezoidal order 3 as order 2",
+         1,
+         3,
+         {2e6, 1},
+         {2e-9, 1e-9, 0.5e-9},
+         {0.042, 0.5e-3},
+         1.5e-3,
+         2e-3,
+         0},
         {"Gear order 2", 2, 2, {1.5e6, -2e6, 0.5e6}, {2e-9, 1e-9, 0.5e-9}, {0, 99}, 1.25e-3, 1.5e-3, 0},
         {"Gear order 3", 2, 3, {1.5e6, -2e6, 0.5e6}, {2e-9, 1e-9, 0.5e-9}, {0.042, 0.5e-3}, 0, 1.5e-3, 0},
-        {"unknown method as Gear 2", 0, 2, {1.5e6, -2e6, 0.5e6}, {2e-9, 1e-9, 0.5e-9}, {0.042, 99}, 1.25e-3, 1.5e-3,
+        {"unknown method as Gear 2",
+         0,
+         2,
+         {1.5e6, -2e6, 0.5e6},
+         {2e-9, 1e-9, 0.5e-9},
+         {0.042, 99},
+         1.25e-3,
+         1.5e-3,
          0},
     };
     for (const IntegrationCase& c : cases) {
@@ -146,7 +189,8 @@ TYPED_TEST(Integration, PredictorExtrapolatesTheLastTwoPoints) {
 // predictor (differences taken in long double: EXPECT_NEAR compares doubles).
 TEST(IntegrationPrecision, ExtendedFormKeepsLongDoubleDigits) {
     CKTcircuit<B80> ckt;
-    for (auto& s : ckt.states) s.assign(2, 0);
+    for (auto& s : ckt.states)
+        s.assign(2, 0);
     // Backward Euler with ag = {1e6, -1e6} on q0 = 1 nC / 3, q1 = 0: i0 = 1/3 mA.
     ckt.method = 1;
     ckt.order = 1;
@@ -258,7 +302,8 @@ TYPED_TEST(Truncation, CallerTolerancesAndHigherOrders) {
     this->ckt.order = 3;
     this->ckt.CKTdelta = 1;
     this->ckt.CKTdeltaOld.fill(1);
-    for (int k = 0; k < 5; ++k) this->ckt.states[k][kQ] = R((4 - k) * (4 - k) * (4 - k) * (4 - k));
+    for (int k = 0; k < 5; ++k)
+        this->ckt.states[k][kQ] = R((4 - k) * (4 - k) * (4 - k) * (4 - k));
     this->Currents({0, 0});
     step = 100;
     StateTruncErrorStep(kQ, &this->ckt, &step, 1e-3, 1e-6, 1e-14);

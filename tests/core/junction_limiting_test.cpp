@@ -54,7 +54,8 @@ TYPED_TEST(Limiting, LimvdsCapsStepsAroundTheKnee) {
         {"at the knee counts as high: 3*3.5+2 = 12.5", 20, 3.5, 0, 12.5},
     };
     for (const LimitCase& c : cases)
-        CheckLimiter<T>(c, [](std::uint8_t* k, auto vnew, auto vold, auto) { return DEVlimvds<T>(k, vnew, vold); });
+        CheckLimiter<T>(
+            c, [](std::uint8_t* k, auto vnew, auto vold, auto) { return DEVlimvds<T>(k, vnew, vold); });
 }
 
 TYPED_TEST(Limiting, FetlimFollowsTheThresholdRegions) {
