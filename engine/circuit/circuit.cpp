@@ -4,13 +4,21 @@
 
 #include "engine/core/solver_traits.h"
 
+#include <string_view>
+
 namespace tarvex {
 
 template <class T> CKTcircuit<T>::CKTcircuit() = default;
 template <class T> CKTcircuit<T>::~CKTcircuit() = default;
 
+template <class T> bool CKTisSmallSignal(const CKTcircuit<T>* ckt) {
+    const std::wstring_view name = ckt->analysisName;
+    return name.starts_with(L".ac") || name.starts_with(L".noise");
+}
+
 #define TARVEX_CIRCUIT(T)                                                                                    \
-    template struct CKTcircuit<T>;
+    template struct CKTcircuit<T>;                                                                           \
+    template bool CKTisSmallSignal(const CKTcircuit<T>*);
 TARVEX_CIRCUIT(solver_traits::Binary64T)
 TARVEX_CIRCUIT(solver_traits::Binary80T)
 

@@ -113,4 +113,7 @@ template <class T> struct CKTcircuit : AnalysisCircuitFields {
     CircuitState<T>* owner = nullptr; // set by the deck-to-circuit pass right after CKTcreate
 };
 
+// True when the circuit's analysis is a small-signal one: its name begins with ".ac" or ".noise".
+template <class T> bool CKTisSmallSignal(const CKTcircuit<T>* ckt);
+
 } // namespace tarvex

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/circuit/solver_workers.h"
+#include "engine/circuit/topology_checks.h"
 #include "engine/core/interface_vars.h"
 #include "engine/core/owned_objects.h"
 #include "engine/core/solver_traits.h"
@@ -77,6 +78,9 @@ public:
     std::uint8_t groundConnected = 0; // some terminal was bound to node 0 in this run
     std::uint32_t topologyCheckDefault = 1;
     std::uint32_t topologyCheck = 1;
+    // Zero-resistance branches recorded by the device set-ups of the circuit
+    // being set up; emptied by the circuit set-up before they run.
+    std::vector<SourceBranch> sourceBranches;
     std::uint8_t netSolving = 0; // set while the two-port analysis loads the AC matrix
     std::wstring netSourceName;  // input source of the two-port statement being solved
     double startupTime = 2e-5;   // length of the sources' start-up ramp (transient option startup)

@@ -1,9 +1,10 @@
 // The static record through which the engine knows one device type in one
-// number type: terminal count, parameter tables, fifteen operation slots (null
+// number type: terminal count, parameter tables, seventeen operation slots (null
 // where the device has no such operation), probe entries that expressions may
 // reference, leg entries and power pairs for the result writers, record sizes.
 #pragma once
 
+#include "engine/circuit/device_handles.h"
 #include "engine/devices/registry/device_work.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/registry/registry_state_fwd.h"
@@ -62,6 +63,14 @@ template <class T> struct PowerPair {
     DeviceValueFn<T> voltage = nullptr;
 };
 
+// A mutual inductance as the topology checks see it: its coupling coefficient
+// and the handles of the two inductors it couples.
+template <class T> struct MutualCoupling {
+    typename T::Real coefficient = 0;
+    InstanceHandle first = kNoInstance;
+    InstanceHandle second = kNoInstance;
+};
+
 template <class T> struct DeviceDescriptor {
     using Real = typename T::Real;
 
@@ -93,6 +102,11 @@ template <class T> struct DeviceDescriptor {
     void (*noise)(int operation, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
                   Real* total) = nullptr;
     Real (*storedEnergy)(CKTcircuit<T>* circuit, GENinstance* instance) = nullptr;
+    // True for an instance that the circuit set-up keeps although it hangs on a
+    // node with fewer than two connections (capacitor).
+    bool (*keptWhenDangling)(const GENinstance* instance) = nullptr;
+    // The coefficient and the two inductors of a coupling (mutual inductance).
+    MutualCoupling<T> (*coupling)(const GENinstance* instance) = nullptr;
 
     std::array<ProbeEntry<T>, 5> probes{};
     std::array<LegEntry<T>, 5> legs{};

@@ -38,6 +38,13 @@ template <class T> void CKTaccept(CKTcircuit<T>* circuit) {
         if (auto accept = table[t]->accept) accept(circuit);
 }
 
+template <class T> bool CKTneedsOP(CKTcircuit<T>* circuit) {
+    const auto& table = DeviceDescriptorTable<T>();
+    for (std::int32_t t = 0; t < kDeviceTypeCount; ++t)
+        if (auto needs = table[t]->needsOperatingPoint; needs && needs(circuit)) return true;
+    return false;
+}
+
 template <class T>
 std::uint32_t DEVcallTypeOp6(CKTcircuit<T>* circuit, GENmodel* model, std::uint32_t id,
                              ParamVariant<T>* value) {
@@ -52,6 +59,7 @@ std::uint32_t DEVcallTypeOp6(CKTcircuit<T>* circuit, GENmodel* model, std::uint3
     template void InstallDeviceDescriptorTable<T>(std::vector<const DeviceDescriptor<T>*>);                  \
     template const std::vector<const DeviceDescriptor<T>*>& DeviceDescriptorTable<T>();                      \
     template void CKTaccept<T>(CKTcircuit<T>*);                                                              \
+    template bool CKTneedsOP<T>(CKTcircuit<T>*);                                                             \
     template std::uint32_t DEVcallTypeOp6<T>(CKTcircuit<T>*, GENmodel*, std::uint32_t, ParamVariant<T>*);
 TARVEX_DESCRIPTOR_TABLE(solver_traits::Binary64T)
 TARVEX_DESCRIPTOR_TABLE(solver_traits::Binary80T)

@@ -1,7 +1,8 @@
 // The device descriptor table of each number type (45 entries in type order,
-// built on first use and never changed) and the two small passes that dispatch
-// through it: the accept pass after a transient time point and the hand-over
-// of one model parameter to the setter of the model's own type.
+// built on first use and never changed) and the small passes that dispatch
+// through it: the accept pass after a transient time point, the question whether
+// any device needs an operating point, and the hand-over of one model parameter
+// to the setter of the model's own type.
 #pragma once
 
 #include "engine/devices/registry/device_type_list.h"
@@ -23,6 +24,10 @@ template <class T> void InstallDeviceDescriptorTable(std::vector<const DeviceDes
 
 // Calls the accept slot of every device type, in type order, models or not.
 template <class T> void CKTaccept(CKTcircuit<T>* circuit);
+
+// True when the needsOperatingPoint slot of some device type answers true for
+// the circuit; types without the slot count as false.
+template <class T> bool CKTneedsOP(CKTcircuit<T>* circuit);
 
 // The setModelParam slot of the model's own type with the circuit's settings;
 // 5 ("No such parameter on this device") when the type has no such slot.

@@ -10,6 +10,8 @@
 
 namespace tarvex {
 
+inline constexpr std::uint32_t kCapacitorKeptWhenDangling = 2;
+
 template <class T> class CAPmodel : public ModelParent<CAPmodel<T>, CAPinstance<T>> {
 public:
     CAPmodel() = default;
@@ -28,6 +30,8 @@ public:
     std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::array<std::int32_t, 2> nodes{};
+    // kCapacitorKeptWhenDangling: the circuit set-up must not remove the capacitor as a dangling device.
+    std::uint32_t flags = 0;
     std::array<ProbeSlot<T>, 1> probes{}; // I
 };
 

@@ -1,14 +1,25 @@
 // Descriptor of the mutual inductance (device type 24): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
+// labels, record sizes, and the coupling as the topology checks read it. A null
+// slot is an operation the type does not offer.
 #include "engine/devices/passive/mut/mut_records.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
 namespace tarvex {
 
+namespace {
+
+template <class T> MutualCoupling<T> MUTcoupling(const GENinstance* instance) {
+    const auto& here = static_cast<const MUTinstance<T>&>(*instance);
+    return {here.coupling, here.handle1, here.handle2};
+}
+
+} // namespace
+
 template <class T> const DeviceDescriptor<T>* MUTdescriptor() {
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 0,
+        .coupling = &MUTcoupling<T>,
         .instanceSize = sizeof(MUTinstance<T>),
         .modelSize = sizeof(MUTmodel<T>),
     };

@@ -31,6 +31,7 @@ public:
 
     InstanceHandle handle1 = kNoInstance; // the two coupled inductors
     InstanceHandle handle2 = kNoInstance;
+    typename T::Real coupling = 0; // coupling coefficient
 };
 
 extern template class MUTmodel<solver_traits::Binary64T>;
