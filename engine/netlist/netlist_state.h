@@ -70,6 +70,11 @@ public:
     std::vector<std::wstring> globalNodes; // names given on .global cards, rebuilt every pass
     // Node aliases of the run from its .nodealias cards, in card order.
     std::vector<NetAlias> netAliases;
+    // Result buffers of the POLY variable readers and of the ordinal-number text;
+    // each result stays valid until the next call of the same reader.
+    std::wstring polyVoltageVariable;
+    std::wstring polyCurrentVariable;
+    std::array<wchar_t, 32> ordinalText{};
     // Name of the first expanded subcircuit whose body holds a .timedomain card.
     std::wstring TimeDomainSubckt;
     // Instance shown by the expansion status text; written under the status spin flag.
