@@ -70,6 +70,10 @@ TYPED_TEST(AliasCards, PolyErrorsPassThrough) {
                   this->Process({L"t", L"e1 a 0 poly(1) b 0 0 }2"});
               }),
               L"Miss-matched curly braces");
+    // A card of a protected library keeps its text out of the message.
+    CardList deck = MakeDeck({L"t", L"e1 a 0 poly(1) (b,c 0 2"}, 1);
+    EXPECT_EQ(RaisedBy([&] { ProcessAliasCards(this->g, deck->next); }),
+              L"Missing closing ')' in \"<protected library text>\"");
 }
 
 } // namespace
