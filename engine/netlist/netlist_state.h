@@ -7,6 +7,7 @@
 #include "engine/netlist/models/model_definition.h"
 #include "engine/netlist/nodes/floating_node_list.h"
 #include "engine/netlist/nodes/node_name_table_hash.h"
+#include "engine/netlist/subckt/net_alias.h"
 #include "engine/netlist/subckt/subckt_records.h"
 #include "engine/netlist/subckt/subckt_table.h"
 
@@ -66,7 +67,14 @@ public:
     ElementNameSet InstanceNameIndex; // the same names, for the duplicate test
     std::vector<BackAnnotationEntry> BackAnnotations;
     std::uint8_t backAnnotate = 0;         // the deck holds a .backanno card
-    std::vector<std::wstring> globalNodes; // names given on .global cards
+    std::vector<std::wstring> globalNodes; // names given on .global cards, rebuilt every pass
+    // Node aliases of the run from its .nodealias cards, in card order.
+    std::vector<NetAlias> netAliases;
+    // Result buffers of the POLY variable readers and of the ordinal-number text;
+    // each result stays valid until the next call of the same reader.
+    std::wstring polyVoltageVariable;
+    std::wstring polyCurrentVariable;
+    std::array<wchar_t, 32> ordinalText{};
     // Name of the first expanded subcircuit whose body holds a .timedomain card.
     std::wstring TimeDomainSubckt;
     // Instance shown by the expansion status text; written under the status spin flag.
