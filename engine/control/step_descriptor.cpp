@@ -1,5 +1,6 @@
 // Descriptor of the .step job: its keyword rows (ids in step_params.h), sweep
 // domain and initial-conditions flag. Its setter is the .step parser's own.
+#include "engine/control/step_command.h"
 #include "engine/control/step_params.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/analysis_descriptor.h"
@@ -30,7 +31,8 @@ template <class T> const AnalysisDescriptor<T>* STEPanalysisDescriptor() {
     static constexpr AnalysisDescriptor<T> d{.paramCount = std::size(STEPanalysisParams),
                                              .params = STEPanalysisParams,
                                              .domain = kDomainSweep,
-                                             .initialConditions = 1};
+                                             .initialConditions = 1,
+                                             .setParam = &STEPsetParm<T>};
     return &d;
 }
 

@@ -87,6 +87,11 @@ public:
     std::uint8_t accept3K4 = 1;
     std::uint8_t logHasNotices = 0;
     std::uint32_t stepFlags = 0; // 1 a .step run, 2 its first pass, 8 its last pass
+    // Set by the plot writer for a run of two or more .step passes whose plot gets
+    // one point per pass with the first .step quantity as its x axis: an
+    // operating-point or transfer-function plot, or an AC plot of one frequency.
+    std::uint8_t stepAxisOp = 0;
+    std::uint8_t stepAxisAc = 0;
     // Memory the cards of an expanded deck may take (bytes): subcircuit expansion
     // stops with a message past it, long before a deck that doubles level by level
     // can take the machine's memory. A setting, like the tolerances above.

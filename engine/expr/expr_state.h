@@ -1,14 +1,17 @@
 // The expression engine's floor of the solver state. ExprCommonState (shared by
 // both number types) holds the complex (Laplace) reading of the expression being
-// compiled and the time-point state that the state functions read; ExprState<T>
+// compiled, the time-point state that the state functions read and the .param
+// tables kept per pass for the measurements; ExprState<T>
 // holds the tokenizer's state, reset before each expression, and its one result
 // element.
 #pragma once
 
 #include "engine/circuit/solver_state.h"
+#include "engine/expr/param_table.h"
 #include "engine/expr/parse_tree.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tarvex {
 
@@ -17,6 +20,10 @@ public:
     std::uint8_t complexMode = 0;     // '^' is power, constants carry imaginary parts
     double StateTime = 0.0;           // time of the last accepted time point; 0 at the operating point
     std::uint8_t HoldIntegrators = 0; // integrators keep their accumulated value while set
+    // One resolved .param table per pass of a run with .meas cards, in pass order,
+    // each ending in an entry "temp" with the pass's temperature; read by the
+    // measurements after the last pass.
+    std::vector<std::vector<ParamTableElement>> measParamTables;
 };
 
 template <class T> class ExprState : public CircuitState<T>, public virtual ExprCommonState {

@@ -16,7 +16,7 @@
 
 namespace tarvex {
 
-class JOB;
+template <class T> class StepJob;
 template <class T> struct CircuitDeck;
 
 class SolverGlobalsCommon : public virtual NetlistCommonState {
@@ -30,7 +30,7 @@ public:
     SolverGlobals();
     ~SolverGlobals() override;
 
-    std::shared_ptr<JOB> stepJob;
+    std::shared_ptr<StepJob<T>> stepJob; // the run's .step job; null without .step
     std::unique_ptr<CircuitDeck<T>> circuitDeck;
     std::vector<WaveRequest> waveRequests;
 };
