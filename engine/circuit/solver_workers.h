@@ -33,7 +33,9 @@ template <class T> struct DeferredStamp {
     typename T::Real vb;
 };
 
-template <class T> struct SolverWorker {
+// Each record starts on its own cache line: a worker's stamp counters change with
+// every instance it loads and must not share a line with a neighbour's.
+template <class T> struct alignas(64) SolverWorker {
     SolverWorker() = default;
     SolverWorker(const SolverWorker&) = delete;
     SolverWorker& operator=(const SolverWorker&) = delete;
@@ -52,7 +54,7 @@ template <class T> struct SolverWorker {
     const DeviceDescriptor<T>* descriptors = nullptr;
     CKTcircuit<T>* circuit = nullptr;
     CircuitState<T>* globals = nullptr; // the run's solver state (pass mode, sibling workers)
-    std::uint32_t start = 0;  // first instance-pair index in a strided pass
+    std::uint32_t start = 0;  // the worker's share of a device pass (WorkerPairRange)
     std::uint32_t stride = 0; // the pass's thread count
     std::uint32_t index = 0;  // 0 = the calling thread
     // The deferred-stamp list. Count and limit are atomic because a worker applying
@@ -61,6 +63,9 @@ template <class T> struct SolverWorker {
     std::uint32_t deferredCapacity = 0;
     std::atomic<std::uint32_t> deferredLimit{0}; // flush threshold
     std::vector<DeferredStamp<T>> deferred;      // sized to the capacity
+    // Target of the unused half of a deferred stamp that carries one addition:
+    // the worker's own, so that such stamps touch nothing that others write.
+    typename T::Real stampScratch = 0;
     double truncationStep = 0; // truncation pass: the smallest next step proposed so far
     MatrixFrame<T>* matrix = nullptr;
     MatrixElement<T>** elementSlice = nullptr;
@@ -73,6 +78,21 @@ template <class T> struct SolverWorker {
     std::uint8_t quit = 0;
     std::uint8_t done = 0;
 };
+
+// The instance pairs [first, last) of a device pass that fall to the worker: share
+// `start` of `stride` equal contiguous blocks of the `total` pairs. Blocks, not every
+// stride-th pair: neighbouring instances keep their right-hand-side entries and
+// matrix elements side by side in memory, and interleaving them would have every
+// cache line written by several threads at once.
+template <class T> struct PairRange {
+    std::size_t first;
+    std::size_t last;
+};
+template <class T> PairRange<T> WorkerPairRange(const SolverWorker<T>& worker, std::size_t total) {
+    const std::size_t parts = worker.stride ? worker.stride : 1;
+    const std::size_t share = worker.start < parts ? worker.start : parts - 1;
+    return {total * share / parts, total * (share + 1) / parts};
+}
 
 // The device share of a load, truncation or convergence pass for one worker.
 template <class T> using SolverShareFn = void (*)(SolverWorker<T>& worker);

@@ -152,6 +152,26 @@ TEST_F(SolverPass, TheClearKeepsTheCircuitTheRunBound) {
     g.threadTimings[0].Init(1);
 }
 
+TEST(WorkerPairRange, ContiguousBlocksCoverEveryPairOnce) {
+    for (std::size_t total : {0u, 1u, 7u, 10u, 1001u}) {
+        for (std::uint32_t parts : {1u, 2u, 3u, 4u, 8u}) {
+            std::size_t next = 0;
+            for (std::uint32_t i = 0; i < parts; ++i) {
+                SolverWorker<B64> w;
+                w.start = i;
+                w.stride = parts;
+                const auto [first, last] = WorkerPairRange(w, total);
+                EXPECT_EQ(first, next) << total << " pairs, part " << i << " of " << parts;
+                EXPECT_LE(last - first, total / parts + 1);
+                next = last;
+            }
+            EXPECT_EQ(next, total);
+        }
+    }
+    SolverWorker<B64> alone; // a record outside any pass takes everything
+    EXPECT_EQ(WorkerPairRange(alone, 5).last, 5u);
+}
+
 // A front end that records the status text it is told about.
 class StatusRecorder : public CallBacks {
 public:

@@ -1,6 +1,6 @@
 // The matrix load of one Newton iteration. The serial loads and the node services
 // stamp on the calling thread; the parallel load runs every gathered device type
-// on the pass's workers, each taking every stride-th pair, and the stamps a worker
+// on the pass's workers, each taking one block of its pairs, and the stamps a worker
 // could not write without colliding are added from its list after the join, in
 // worker order, so that the sums do not depend on how the threads interleaved.
 #include "engine/devices/registry/circuit_load.h"
@@ -45,11 +45,11 @@ template <class T> void LoadShare(SolverWorker<T>& worker) {
 template <class T> void TruncationShare(SolverWorker<T>& worker) {
     const auto& table = DeviceDescriptorTable<T>();
     CKTcircuit<T>* circuit = worker.circuit;
-    const std::size_t stride = worker.stride ? worker.stride : 1;
     for (const DeviceGather<T>& group : PassState(worker).allDeviceGathers) {
         auto* slot = table[static_cast<std::size_t>(group.type)]->truncationError;
         if (!slot) continue;
-        for (std::size_t i = worker.start; i < group.pairs.size(); i += stride)
+        const auto [first, last] = WorkerPairRange(worker, group.pairs.size());
+        for (std::size_t i = first; i < last; ++i)
             slot(group.pairs[i].model, group.pairs[i].instance, circuit, &worker);
     }
 }
@@ -65,15 +65,18 @@ template <class T> void ConvergenceShare(SolverWorker<T>& worker) {
 
 template <class T> void SerialLoads(RegistryState<T>& g, CKTcircuit<T>* circuit) {
     const auto& table = DeviceDescriptorTable<T>();
+    const std::vector<DevicePair>& pairs = g.serialLoadPairs;
+    const std::size_t count = pairs.size();
     // The pairs of one model follow each other: its type is looked up once.
     const GENmodel* model = nullptr;
-    decltype(DeviceDescriptor<T>::serialLoad) slot = nullptr;
-    for (const DevicePair& pair : g.serialLoadPairs) {
+    const DeviceDescriptor<T>* descriptor = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        const DevicePair& pair = pairs[i];
         if (pair.model != model) {
             model = pair.model;
-            slot = table[static_cast<std::size_t>(model->TypeIndex())]->serialLoad;
+            descriptor = table[static_cast<std::size_t>(model->TypeIndex())];
         }
-        if (slot) slot(pair.model, pair.instance, circuit);
+        if (descriptor->serialLoad) descriptor->serialLoad(pair.model, pair.instance, circuit);
     }
 }
 

@@ -1,7 +1,7 @@
 // The device load of one Newton iteration and the device shares of the parallel
 // passes: the load (each gathered type's parallel-load slot), the truncation
 // error and the convergence test (the slots of every gathered type), each
-// worker taking the pairs start, start + stride, ... of its pass.
+// worker taking its contiguous block of the pairs (WorkerPairRange).
 #pragma once
 
 #include "engine/circuit/node_table.h"
