@@ -12,6 +12,7 @@ inline constexpr std::uint32_t MODEDCOP = 1u << 4;
 inline constexpr std::uint32_t MODETRANOP = 1u << 5;
 inline constexpr std::uint32_t MODEDCTRANCURVE = 1u << 6;
 inline constexpr std::uint32_t MODEINITJCT = 1u << 9;
+inline constexpr std::uint32_t MODEINITFIX = 1u << 10;
 inline constexpr std::uint32_t MODEINITSMSIG = 1u << 11;
 inline constexpr std::uint32_t MODEINITTRAN = 1u << 12;
 inline constexpr std::uint32_t MODEINITPRED = 1u << 13;

@@ -45,6 +45,15 @@ template <class T> struct OpStampPair {
     typename T::Real value = 0;
 };
 
+// A .nodeset on the voltage between two nodes, with its elements (a,a), (a,b),
+// (b,a), (b,b); the load stamps it only when all four are set.
+template <class T> struct NodesetPair {
+    double value = 0;
+    std::int32_t nodeA = 0;
+    std::int32_t nodeB = 0;
+    std::array<typename T::Real*, 4> elements{};
+};
+
 // A .ic on the voltage between two nodes; numbers are filled once resolved.
 struct IcNodePair {
     std::uint32_t nodeA = kNoNodeNumber;
@@ -102,6 +111,11 @@ template <class T> struct CKTcircuit : AnalysisCircuitFields {
     std::uint32_t floatingNodeCount = 0;
     double floatingConductance = 0;
     std::vector<IcNodePair> icNodePairs;
+    // Conductance (S) that ties nodes to their .nodeset values; the operating
+    // point steps it down to 0.
+    double nodesetConductance = 0;
+    std::vector<NodesetPair<T>> nodesetPairs;
+    std::uint32_t netVectorCount = 0; // two-port results appended to the AC names
 
     // Frame of reference: the referencenode option text and the autognd flag
     // (copied from the task when a job starts), and the record chosen in place

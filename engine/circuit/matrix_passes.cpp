@@ -49,45 +49,7 @@ template <class T> void spSortElements(MatrixFrame<T>& frame) {
 template <class T> void spPartitionElements(CircuitState<T>& g, MatrixFrame<T>* frame) {
     MatrixFrame<T>& m = *frame;
     if (m.SortedElementCount == 0) spSortElements(m);
-    g.passMode = 1;
-    SolverThreadTiming& timer = g.threadTimings[0];
-    std::uint32_t n = std::max<std::uint32_t>(timer.Current(), 1);
-    if (g.workers.empty()) {
-        // No worker records (no run has started them): the calling thread clears all.
-        SolverWorker<T> self;
-        self.globals = &g;
-        self.matrix = frame;
-        self.elementSlice = m.SortedElements;
-        self.elementSliceCount = static_cast<std::uint32_t>(m.SortedElementCount);
-        SolverThreadTask(self);
-    } else {
-        n = std::min<std::uint32_t>(n, static_cast<std::uint32_t>(g.workers.size()));
-        g.passThreadCount[0] = n;
-        timer.BeginPass();
-        const std::uint32_t total = static_cast<std::uint32_t>(m.SortedElementCount);
-        const std::uint32_t share = total / n;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            SolverWorker<T>& w = *g.workers[i];
-            w.index = i;
-            w.start = i;
-            w.stride = n;
-            w.matrix = frame;
-            w.elementSlice = m.SortedElements + std::size_t(i) * share;
-            w.elementSliceCount = i + 1 < n ? share : total - share * (n - 1);
-            WakeSolverThread(w);
-        }
-        try {
-            SolverThreadTask(*g.workers[0]);
-        } catch (...) {
-            try {
-                JoinSolverThreads(n, g);
-            } catch (...) {
-            }
-            throw;
-        }
-        JoinSolverThreads(n, g);
-        timer.EndPass();
-    }
+    RunSolverPass<T>(g, 1, nullptr, frame, nullptr, true);
     m.Error = 0;
     m.Factored = 0;
     m.SingularCol = m.SingularRow = 0;

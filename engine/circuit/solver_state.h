@@ -28,8 +28,23 @@
 
 namespace tarvex {
 
+// A capacitor from one voltage node to ground (options cshunt, cshuntintern):
+// `state` is its first state slot (charge, current, and with rsercshunt the
+// effective conductance and current), `element` its diagonal element, whose
+// imaginary part follows the real one.
+template <class T> struct NodeShuntRecord {
+    std::int32_t state = 0;
+    std::int32_t node = 0;
+    std::uint8_t internal = 0; // a device-internal node: takes cshuntintern
+    typename T::Real* element = nullptr;
+};
 
-
+// A node pulled toward its .nodeset value through the nodeset conductance.
+template <class T> struct NodesetRecord {
+    std::int32_t node = 0;
+    typename T::Real* element = nullptr;
+    const typename T::Real* value = nullptr;
+};
 
 struct BuiltinConstant {
     const wchar_t* name;
@@ -117,6 +132,7 @@ public:
     ~CircuitState() override;
 
     std::vector<std::unique_ptr<SolverWorker<T>>> workers;
+    SolverShareFn<T> passShare = nullptr; // device share of the pass in progress (modes 2-4)
     double thevlim = 0.0;
     double floatthevlim = 0.0;
     std::vector<Real*> gshuntDiagonals;
@@ -133,6 +149,9 @@ public:
     };
     std::vector<PreLoadEvaluation> preLoadEvaluations;
     Real tranStopTime = 0;
+    // Rebuilt by every circuit set-up; they point into that circuit's matrix.
+    std::vector<NodeShuntRecord<T>> nodeShunts;
+    std::vector<NodesetRecord<T>> nodesets;
 };
 
 void ResetStepLists(CircuitCommonState& g);

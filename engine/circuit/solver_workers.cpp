@@ -1,17 +1,22 @@
-// Start, wake-up, join and stop of the solver worker threads, and a worker's share
-// of a pass. go/quit/done and error are only touched under the worker's own mutex,
-// and its condition variable carries both the wake-up and the report of being done.
-// Of the pass modes only the clear (1) has work yet: the load (2), truncation (3)
-// and convergence (4) shares belong to the device code, which fills them in.
+// Start, wake-up, join and stop of the solver worker threads, the driver that every
+// parallel pass shares, and a worker's share of a pass. go/quit/done and error are
+// only touched under the worker's own mutex, and its condition variable carries
+// both the wake-up and the report of being done. The clear (mode 1) is done here;
+// the load, truncation and convergence shares (2-4) are the device registry's,
+// handed to the pass by its driver.
 #include "engine/circuit/solver_workers.h"
 
+#include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_state.h"
 #include "engine/core/solver_traits.h"
 #include "engine/sparse/sparse_matrix.h"
 
 #include <sched.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace tarvex {
@@ -115,8 +120,14 @@ template <class T> void ResetSolverWorker(SolverWorker<T>& worker) {
 }
 
 template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
-    const std::uint32_t mode = worker.globals ? worker.globals->passMode : 0;
-    if (mode != 1) return; // load, truncation and convergence shares: no device code yet
+    CircuitState<T>* g = worker.globals;
+    if (!g) return;
+    const std::uint32_t mode = g->passMode;
+    if (mode >= 2 && mode <= 4) {
+        if (g->passShare) g->passShare(worker);
+        return;
+    }
+    if (mode != 1) return;
     MatrixFrame<T>* frame = worker.matrix;
     if (!frame) return;
     MatrixElement<T>** slice = worker.elementSlice;
@@ -131,6 +142,96 @@ template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
     }
 }
 
+namespace {
+
+// The pass fields of worker i of c; the clear's slices are equal, the last worker
+// taking the remainder.
+template <class T>
+void AssignShare(SolverWorker<T>& w, std::uint32_t i, std::uint32_t c, std::uint32_t mode, CKTcircuit<T>* circuit,
+                 MatrixFrame<T>* frame) {
+    if (circuit) w.circuit = circuit; // the clear keeps the circuit the run bound
+    w.start = i;
+    w.stride = c;
+    w.index = i;
+    if (mode == 2) {
+        w.deferredCount.store(0, std::memory_order_relaxed);
+        w.deferredLimit.store(w.deferredCapacity / 2 + w.deferredCapacity / 4, std::memory_order_relaxed);
+    }
+    if (mode == 1 && frame) {
+        const std::uint32_t total = static_cast<std::uint32_t>(frame->SortedElementCount);
+        const std::uint32_t share = total / c;
+        w.matrix = frame;
+        w.elementSlice = frame->SortedElements + std::size_t(i) * share;
+        w.elementSliceCount = i + 1 < c ? share : total - share * (c - 1);
+    }
+}
+
+} // namespace
+
+template <class T>
+void RunSolverPass(CircuitState<T>& g, std::uint32_t mode, CKTcircuit<T>* circuit, MatrixFrame<T>* frame,
+                   SolverShareFn<T> share, bool timed) {
+    g.passMode = mode;
+    g.passShare = share;
+    const std::size_t kind = mode - 1;
+    if (g.workers.empty()) {
+        // No run has started workers (tools, tests): one record on this thread, with
+        // no stamp list, so that device loads write their stamps at once.
+        SolverWorker<T> self;
+        self.globals = &g;
+        AssignShare(self, 0, 1, mode, circuit, frame);
+        SolverThreadTask(self);
+        return;
+    }
+    SolverThreadTiming& timer = g.threadTimings[kind];
+    const std::uint32_t count = std::clamp<std::uint32_t>(timer.Current(), 1,
+                                                          static_cast<std::uint32_t>(g.workers.size()));
+    g.passThreadCount[kind] = count;
+    if (timed) timer.BeginPass();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        SolverWorker<T>& w = *g.workers[i];
+        AssignShare(w, i, count, mode, circuit, frame);
+        WakeSolverThread(w);
+    }
+    std::exception_ptr own;
+    try {
+        SolverThreadTask(*g.workers[0]);
+    } catch (...) {
+        own = std::current_exception();
+    }
+    if (own) {
+        // Nobody may still touch the circuit while the exception unwinds; what the
+        // workers caught in this pass is dropped in favour of worker 0's own.
+        try {
+            JoinSolverThreads(count, g);
+        } catch (...) {
+        }
+        std::rethrow_exception(own);
+    }
+    JoinSolverThreads(count, g);
+    if (timed) timer.EndPass();
+}
+
+template <class T> void BindWorkersToCircuit(CircuitState<T>& g, CKTcircuit<T>* circuit) {
+    for (const std::unique_ptr<SolverWorker<T>>& w : g.workers) {
+        w->circuit = circuit;
+        w->matrix = circuit ? circuit->matrix : nullptr;
+    }
+}
+
+void SimulationPauseLoop(CircuitCommonState& g) {
+    if (!g.paused.load(std::memory_order_relaxed)) return;
+    using Clock = std::chrono::system_clock;
+    g.bankedRunTime += std::chrono::duration<double>(Clock::now() - g.runStartTime).count();
+    std::function<std::wstring()> saved =
+        ExchangeStatusText(g, [] { return std::wstring(L"<< Simulation Paused >>"); });
+    g.callBacks->StatusChanged();
+    while (g.paused.load(std::memory_order_relaxed)) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ExchangeStatusText(g, std::move(saved));
+    g.callBacks->StatusChanged();
+    g.runStartTime = Clock::now();
+}
+
 #define TARVEX_SOLVER_WORKERS(T)                                                                             \
     template void StartSolverThreads(CircuitState<T>&, std::uint32_t);                                      \
     template void StopSolverThreads(CircuitState<T>&);                                                      \
@@ -138,7 +239,10 @@ template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
     template void JoinSolverThreads(std::uint32_t, CircuitState<T>&);                                       \
     template void SolverThreadMain(SolverWorker<T>*);                                                        \
     template void ResetSolverWorker(SolverWorker<T>&);                                                       \
-    template void SolverThreadTask(SolverWorker<T>&);
+    template void SolverThreadTask(SolverWorker<T>&);                                                        \
+    template void RunSolverPass(CircuitState<T>&, std::uint32_t, CKTcircuit<T>*, MatrixFrame<T>*,            \
+                                SolverShareFn<T>, bool);                                                     \
+    template void BindWorkersToCircuit(CircuitState<T>&, CKTcircuit<T>*);
 TARVEX_SOLVER_WORKERS(solver_traits::Binary64T)
 TARVEX_SOLVER_WORKERS(solver_traits::Binary80T)
 

@@ -3,6 +3,9 @@
 // pass assigns each worker its share, wakes workers 1..n-1, runs worker 0's share on
 // the calling thread and joins the others, rethrowing what a worker caught. Each
 // worker also carries its list of deferred stamps for the parallel device load.
+// Pass modes: 1 matrix clear, 2 device load, 3 truncation error, 4 convergence
+// test; the device shares (2-4) live with the device registry and reach a pass
+// as the share function its driver hands down.
 #pragma once
 
 #include "engine/circuit/solver_state_fwd.h"
@@ -30,7 +33,9 @@ template <class T> struct DeferredStamp {
     typename T::Real vb;
 };
 
-template <class T> struct SolverWorker {
+// Each record starts on its own cache line: a worker's stamp counters change with
+// every instance it loads and must not share a line with a neighbour's.
+template <class T> struct alignas(64) SolverWorker {
     SolverWorker() = default;
     SolverWorker(const SolverWorker&) = delete;
     SolverWorker& operator=(const SolverWorker&) = delete;
@@ -49,7 +54,7 @@ template <class T> struct SolverWorker {
     const DeviceDescriptor<T>* descriptors = nullptr;
     CKTcircuit<T>* circuit = nullptr;
     CircuitState<T>* globals = nullptr; // the run's solver state (pass mode, sibling workers)
-    std::uint32_t start = 0;  // first instance-pair index in a strided pass
+    std::uint32_t start = 0;  // the worker's share of a device pass (WorkerPairRange)
     std::uint32_t stride = 0; // the pass's thread count
     std::uint32_t index = 0;  // 0 = the calling thread
     // The deferred-stamp list. Count and limit are atomic because a worker applying
@@ -58,6 +63,9 @@ template <class T> struct SolverWorker {
     std::uint32_t deferredCapacity = 0;
     std::atomic<std::uint32_t> deferredLimit{0}; // flush threshold
     std::vector<DeferredStamp<T>> deferred;      // sized to the capacity
+    // Target of the unused half of a deferred stamp that carries one addition:
+    // the worker's own, so that such stamps touch nothing that others write.
+    typename T::Real stampScratch = 0;
     double truncationStep = 0; // truncation pass: the smallest next step proposed so far
     MatrixFrame<T>* matrix = nullptr;
     MatrixElement<T>** elementSlice = nullptr;
@@ -70,6 +78,24 @@ template <class T> struct SolverWorker {
     std::uint8_t quit = 0;
     std::uint8_t done = 0;
 };
+
+// The instance pairs [first, last) of a device pass that fall to the worker: share
+// `start` of `stride` equal contiguous blocks of the `total` pairs. Blocks, not every
+// stride-th pair: neighbouring instances keep their right-hand-side entries and
+// matrix elements side by side in memory, and interleaving them would have every
+// cache line written by several threads at once.
+template <class T> struct PairRange {
+    std::size_t first;
+    std::size_t last;
+};
+template <class T> PairRange<T> WorkerPairRange(const SolverWorker<T>& worker, std::size_t total) {
+    const std::size_t parts = worker.stride ? worker.stride : 1;
+    const std::size_t share = worker.start < parts ? worker.start : parts - 1;
+    return {total * share / parts, total * (share + 1) / parts};
+}
+
+// The device share of a load, truncation or convergence pass for one worker.
+template <class T> using SolverShareFn = void (*)(SolverWorker<T>& worker);
 
 // Number of processors this process may run on (never 0).
 std::uint32_t UsableProcessorCount();
@@ -87,7 +113,28 @@ template <class T> void JoinSolverThreads(std::uint32_t count, CircuitState<T>& 
 template <class T> void SolverThreadMain(SolverWorker<T>* worker);
 // Clears a record's pass fields and its stamp count; the record must have no running thread.
 template <class T> void ResetSolverWorker(SolverWorker<T>& worker);
-// The worker's share of the current pass (passMode of the common state).
+// The worker's share of the current pass (passMode of the common state): the
+// clear of its element slice, or the pass's device share.
 template <class T> void SolverThreadTask(SolverWorker<T>& worker);
+
+// One parallel pass of `mode` (1 to 4) with the thread count of that kind's timer,
+// clamped to 1..number of workers: sets the pass fields of workers 0..c-1 (for the
+// clear, `frame`'s sorted elements in contiguous slices; for the load, an empty
+// stamp list), wakes 1..c-1, runs worker 0's share here and joins the others. An
+// exception leaves only after every woken worker has finished: worker 0's own
+// first, else the highest-numbered worker's. `timed` brackets the pass with the
+// timer's measurement (the device load measures its whole body instead). Without
+// worker records the calling thread runs the whole share on a record of its own.
+template <class T>
+void RunSolverPass(CircuitState<T>& g, std::uint32_t mode, CKTcircuit<T>* circuit, MatrixFrame<T>* frame,
+                   SolverShareFn<T> share, bool timed);
+
+// Points every worker at the circuit of the current pass and its matrix.
+template <class T> void BindWorkersToCircuit(CircuitState<T>& g, CKTcircuit<T>* circuit);
+
+// Holds the calling thread while the front end keeps the run paused: the status
+// text reads "<< Simulation Paused >>" meanwhile, and the paused time is left out
+// of the run time.
+void SimulationPauseLoop(CircuitCommonState& g);
 
 } // namespace tarvex

@@ -22,8 +22,8 @@ struct DevicePair {
     GENinstance* instance;
 };
 
-// The parallel load slot of a device type: handles the pairs at positions
-// start, start + stride, ... of the worker.
+// The parallel load slot of a device type: handles the worker's block of the
+// pairs (WorkerPairRange).
 template <class T>
 using DeviceLoadFn = void (*)(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
                               SolverWorker<T>* worker);

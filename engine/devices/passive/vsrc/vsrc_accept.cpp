@@ -6,6 +6,7 @@
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/breakpoint_table.h"
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/solver_workers.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/devices/passive/pwl_values.h"
 #include "engine/devices/passive/source_waveforms_clock.h"
@@ -74,10 +75,10 @@ template <class T>
 void VSRCconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
     if (!(circuit->mode & MODETRAN) || circuit->CKTsourcesAtZero) return;
-    const std::size_t stride = worker->stride ? worker->stride : 1;
+    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const R now = static_cast<R>(circuit->CKTtime);
     const R delta = static_cast<R>(circuit->CKTdelta);
-    for (std::size_t i = worker->start; i < pairs->size(); i += stride) {
+    for (std::size_t i = first; i < last; ++i) {
         if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
         auto& here = static_cast<VSRCinstance<T>&>(*(*pairs)[i].instance);
         if (!here.trigger || here.waveKind != kWavePwl || here.m == R(0) || here.coefficients.size() < 2) continue;

@@ -102,9 +102,9 @@ void VSRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
     const R t0 = circuit->CKTsourcesAtZero ? R(0) : static_cast<R>(circuit->CKTtime);
     const WaveformClock<T> clock = CircuitWaveformClock(circuit);
     std::vector<R>& rhs = circuit->rhs;
-    const std::size_t stride = worker->stride ? worker->stride : 1;
+    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
 
-    for (std::size_t i = worker->start; i < pairs->size(); i += stride) {
+    for (std::size_t i = first; i < last; ++i) {
         auto& here = static_cast<VSRCinstance<T>&>(*(*pairs)[i].instance);
         stamps.BeginInstance();
         if (here.m == R(0)) continue;
@@ -124,13 +124,20 @@ void VSRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
             R r = here.rser / here.m;
             if (r == R(0))
                 r = static_cast<R>(g.floatthevlim != 0 && p != 0 && n != 0 ? g.floatthevlim : g.thevlim);
+            // The branch row is this source's alone; the branch column is shared
+            // with the sources whose value depends on this branch current. A
+            // grounded terminal's entries are the trash element: left out.
             const auto b = static_cast<std::size_t>(here.branch);
-            if (here.branchBranch && r != R(0))
-                stamps.Add(here.branchBranch, -r, &rhs[b], value);
-            else
-                stamps.Add(&rhs[b], value);
-            stamps.Add(here.posBranch, R(1), here.negBranch, R(-1));
-            stamps.Add(here.branchPos, R(1), here.branchNeg, R(-1));
+            if (here.branchBranch && r != R(0)) stamps.Own(here.branchBranch, -r);
+            stamps.Own(&rhs[b], value);
+            if (p != 0) stamps.Own(here.branchPos, R(1));
+            if (n != 0) stamps.Own(here.branchNeg, R(-1));
+            if (p != 0 && n != 0)
+                stamps.Add(here.posBranch, R(1), here.negBranch, R(-1));
+            else if (p != 0)
+                stamps.Add(here.posBranch, R(1));
+            else if (n != 0)
+                stamps.Add(here.negBranch, R(-1));
         }
 
         if (here.rser != R(0) && here.cpar != R(0) && (mode & (MODETRAN | MODEAC | MODETRANOP)) && here.e1) {

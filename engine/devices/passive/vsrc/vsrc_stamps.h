@@ -2,7 +2,8 @@
 // load: before each instance the worker's list is flushed unless room for ten
 // entries remains and the list is at or below its fill mark (or past it while
 // another thread applies its list). Each entry adds two values to two targets;
-// a lone addition pairs with the ground entry of the right-hand side.
+// a lone addition pairs with the worker's scratch value. The source's branch row
+// belongs to the source alone and is written directly.
 #pragma once
 
 #include "engine/circuit/circuit.h"
@@ -19,8 +20,8 @@ public:
     using Real = typename T::Real;
     static constexpr std::uint32_t kReserve = 10;
 
-    SourceStamps(SolverWorker<T>& worker, CKTcircuit<T>& circuit)
-        : m_worker(worker), m_g(*circuit.owner), m_scratch(&circuit.rhs[0]),
+    SourceStamps(SolverWorker<T>& worker, const CKTcircuit<T>& circuit)
+        : m_worker(worker), m_g(*circuit.owner), m_scratch(&worker.stampScratch),
           m_direct(worker.deferredCapacity < kReserve || worker.deferred.size() < worker.deferredCapacity) {}
 
     void BeginInstance() {
@@ -43,6 +44,9 @@ public:
         m_worker.deferredCount.store(count + 1, std::memory_order_relaxed);
     }
     void Add(Real* a, Real va) { Add(a, va, m_scratch, Real(0)); }
+    // An element that no other instance of the pass writes (the source's own
+    // branch row): added at once, whatever the thread count.
+    static void Own(Real* a, Real va) { *a += va; }
 
 private:
     SolverWorker<T>& m_worker;

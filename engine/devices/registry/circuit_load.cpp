@@ -1,0 +1,211 @@
+// The matrix load of one Newton iteration. The serial loads and the node services
+// stamp on the calling thread; the parallel load runs every gathered device type
+// on the pass's workers, each taking one block of its pairs, and the stamps a worker
+// could not write without colliding are added from its list after the join, in
+// worker order, so that the sums do not depend on how the threads interleaved.
+#include "engine/devices/registry/circuit_load.h"
+
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/matrix_passes.h"
+#include "engine/circuit/node_shunts.h"
+#include "engine/circuit/solver_state.h"
+#include "engine/circuit/solver_workers.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/solver_traits.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/devices/registry/device_work.h"
+#include "engine/devices/registry/registry_state.h"
+#include "engine/sparse/sparse_matrix.h"
+
+#include <algorithm>
+
+namespace tarvex {
+
+namespace {
+
+// A value forced onto a node is held by a diagonal of 1, or of 1e10 when a branch
+// current couples into the node's row and the held value must outweigh it.
+constexpr double kForcedDiagonal = 1e10;
+
+template <class T> RegistryState<T>& PassState(SolverWorker<T>& worker) {
+    return static_cast<RegistryState<T>&>(*worker.globals);
+}
+
+template <class T> void LoadShare(SolverWorker<T>& worker) {
+    CKTcircuit<T>* circuit = worker.circuit;
+    for (const DeviceGather<T>& group : PassState(worker).parallelLoadGathers)
+        if (group.load) group.load(&group.pairs, circuit, &worker);
+}
+
+template <class T> void TruncationShare(SolverWorker<T>& worker) {
+    const auto& table = DeviceDescriptorTable<T>();
+    CKTcircuit<T>* circuit = worker.circuit;
+    for (const DeviceGather<T>& group : PassState(worker).allDeviceGathers) {
+        auto* slot = table[static_cast<std::size_t>(group.type)]->truncationError;
+        if (!slot) continue;
+        const auto [first, last] = WorkerPairRange(worker, group.pairs.size());
+        for (std::size_t i = first; i < last; ++i)
+            slot(group.pairs[i].model, group.pairs[i].instance, circuit, &worker);
+    }
+}
+
+template <class T> void ConvergenceShare(SolverWorker<T>& worker) {
+    const auto& table = DeviceDescriptorTable<T>();
+    CKTcircuit<T>* circuit = worker.circuit;
+    for (const DeviceGather<T>& group : PassState(worker).allDeviceGathers) {
+        auto* slot = table[static_cast<std::size_t>(group.type)]->convergenceTest;
+        if (slot) slot(&group.pairs, circuit, &worker);
+    }
+}
+
+template <class T> void SerialLoads(RegistryState<T>& g, CKTcircuit<T>* circuit) {
+    const auto& table = DeviceDescriptorTable<T>();
+    const std::vector<DevicePair>& pairs = g.serialLoadPairs;
+    const std::size_t count = pairs.size();
+    // The pairs of one model follow each other: its type is looked up once.
+    const GENmodel* model = nullptr;
+    const DeviceDescriptor<T>* descriptor = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        const DevicePair& pair = pairs[i];
+        if (pair.model != model) {
+            model = pair.model;
+            descriptor = table[static_cast<std::size_t>(model->TypeIndex())];
+        }
+        if (descriptor->serialLoad) descriptor->serialLoad(pair.model, pair.instance, circuit);
+    }
+}
+
+// The operating-point stamps belong to the analyses, which do not list any yet.
+template <class T> void OperatingPointStamps(CKTcircuit<T>* circuit) {
+    if (circuit->opStamps.empty() && circuit->opStampPairs.empty()) return;
+    RaiseTarvexError(L"The operating-point stamps of the analyses are not available in this build.");
+}
+
+template <class T> void ApplyDeferredStamps(RegistryState<T>& g) {
+    const std::size_t count = std::min<std::size_t>(g.passThreadCount[1], g.workers.size());
+    for (std::size_t w = 0; w < count; ++w) {
+        SolverWorker<T>& worker = *g.workers[w];
+        const std::uint32_t n = worker.deferredCount.load(std::memory_order_relaxed);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const DeferredStamp<T>& s = worker.deferred[i];
+            *s.a += s.va;
+            *s.b += s.vb;
+        }
+        worker.deferredCount.store(0, std::memory_order_relaxed);
+    }
+}
+
+template <class T> void ForceNode(CKTcircuit<T>* circuit, CKTnode<T>& node, RealOf<T> value) {
+    using R = RealOf<T>;
+    MatrixFrame<T>& matrix = *circuit->matrix;
+    const bool branch = CKTnodeCoupling(matrix, circuit->CKTnodes, node);
+    const auto n = static_cast<std::int32_t>(node.number);
+    if (!node.diag) node.diag = spGetElement(matrix, n, n);
+    const R held = value * static_cast<R>(circuit->sourceFactor);
+    circuit->rhs[static_cast<std::size_t>(n)] = branch ? held * R(kForcedDiagonal) : held;
+    *node.diag = branch ? R(kForcedDiagonal) : R(1);
+}
+
+template <class T> void ForceNodeConditions(CKTcircuit<T>* circuit) {
+    const std::uint32_t mode = circuit->mode;
+    if (!(mode & MODEDC)) return;
+    if (mode & (MODEINITJCT | MODEINITFIX)) {
+        for (CKTnode<T>& node : circuit->CKTnodes)
+            if (node.flags & kNodeNodesetGiven) ForceNode(circuit, node, node.nodeset);
+    }
+    if ((mode & MODETRANOP) && !(mode & MODEUIC)) {
+        for (CKTnode<T>& node : circuit->CKTnodes)
+            if (node.flags & kNodeIcGiven) ForceNode(circuit, node, node.ic);
+    }
+}
+
+} // namespace
+
+template <class T> void DevicePassShare(SolverWorker<T>& worker) {
+    switch (worker.globals ? worker.globals->passMode : 0) {
+    case 2: LoadShare(worker); break;
+    case 3: TruncationShare(worker); break;
+    case 4: ConvergenceShare(worker); break;
+    default: break;
+    }
+}
+
+template <class T> void CKTload(CKTcircuit<T>* circuit) {
+    using R = RealOf<T>;
+    RegistryState<T>& g = CircuitSolverState(circuit);
+    MatrixFrame<T>* matrix = circuit->matrix;
+    if (!matrix) RaiseInternalError(0);
+    const std::size_t rhsCount = std::min<std::size_t>(circuit->rhs.size(), std::size_t(matrix->Size) + 1);
+    std::fill(circuit->rhs.begin(), circuit->rhs.begin() + static_cast<std::ptrdiff_t>(rhsCount), R(0));
+    spPartitionElements(g, matrix);
+
+    SolverThreadTiming& timer = g.threadTimings[1];
+    timer.BeginPass();
+    for (const auto& e : g.preLoadEvaluations) e.function(circuit, e.argument, e.result);
+    // Coupled and lossy lines would load here, before the serial loads; their cards
+    // are refused in this build, so no instance can exist.
+    SerialLoads(g, circuit);
+
+    const std::uint32_t mode = circuit->mode;
+    if (mode & (MODEDCOP | MODETRANOP)) OperatingPointStamps(circuit);
+    if ((mode & (MODETRAN | MODEDC)) && circuit->diagConductance > 0) {
+        const R d = static_cast<R>(circuit->diagConductance);
+        for (const auto& triple : g.diagTriples) {
+            *triple[0] += d;
+            *triple[1] += d;
+            *triple[2] += d;
+        }
+    }
+    // The inductors' serial load would come first here; inductor cards are refused
+    // in this build, so no inductor can exist.
+    NodeShuntLoad(circuit);
+    CKTgshuntLoad(circuit);
+    NodesetLoad(circuit);
+
+    g.passCounterA.store(0, std::memory_order_relaxed);
+    g.passCounterB.store(0, std::memory_order_relaxed);
+    RunSolverPass<T>(g, 2, circuit, matrix, &DevicePassShare<T>, false);
+    ApplyDeferredStamps(g);
+    // MEXTRAM 504 transistors would load here on the calling thread; their cards
+    // are refused in this build.
+    timer.EndPass();
+    if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) circuit->troubleNode = nullptr;
+    ForceNodeConditions(circuit);
+}
+
+template <class T>
+bool CKTnodeCoupling(MatrixFrame<T>& matrix, const CKTnodeTable<T>& nodes, const CKTnode<T>& node) {
+    bool branch = false;
+    const auto row = static_cast<std::int32_t>(node.number);
+    for (const CKTnode<T>& other : nodes) {
+        MatrixElement<T>* e = spFindElement(matrix, row, static_cast<std::int32_t>(other.number));
+        if (!e) continue;
+        if (other.Kind() == kNodeKindCurrent)
+            branch = true;
+        else
+            e->Real = 0;
+    }
+    return branch;
+}
+
+template <class T> std::uint32_t SolverThreadCount(CKTcircuit<T>* circuit) {
+    const DeviceTable<T>& devices = CircuitDevices(circuit);
+    std::uint32_t largest = 0;
+    for (std::int32_t type : ParallelLoadTypes) largest = std::max(largest, devices.InstanceCount(type, 1));
+    return largest;
+}
+
+#define TARVEX_CIRCUIT_LOAD(T)                                                                               \
+    template void DevicePassShare(SolverWorker<T>&);                                                         \
+    template void CKTload(CKTcircuit<T>*);                                                                   \
+    template bool CKTnodeCoupling(MatrixFrame<T>&, const CKTnodeTable<T>&, const CKTnode<T>&);               \
+    template std::uint32_t SolverThreadCount(CKTcircuit<T>*);
+TARVEX_CIRCUIT_LOAD(solver_traits::Binary64T)
+TARVEX_CIRCUIT_LOAD(solver_traits::Binary80T)
+
+} // namespace tarvex
