@@ -1,11 +1,23 @@
 // The options job is the task itself under the job's name. Analysis jobs and
-// running a job belong to the simulation control, which is not built yet:
-// reaching them stops the run with a clear message.
+// running a job belong to the simulation control, which is not built yet: a job
+// that would run sets the circuit's devices up, checks the topology and hands
+// back the analysis of the table row the analysis card names; while that row has
+// no analysis, the run stops with a clear message.
 #include "engine/control/analysis_jobs.h"
 
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/circuit_matrix.h"
 #include "engine/circuit/task_job.h"
+#include "engine/devices/registry/device_topology_checks.h"
+#include "engine/core/raise_format.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/devices/registry/analysis_descriptor.h"
+#include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/registry/device_descriptor_table.h"
+
+#include <utility>
 
 namespace tarvex {
 
@@ -16,8 +28,24 @@ std::shared_ptr<JOB> AddAnalysisJob(SolverGlobals<T>&, CKTcircuit<T>*, int numbe
     RaiseTarvexError(L"Analysis jobs cannot be made yet: the simulation control is not available.");
 }
 
-template <class T> AnalysisFunction<T> CKTdoJob(CKTcircuit<T>*, std::shared_ptr<TSKtask>) {
-    RaiseTarvexError(L"Analyses cannot be run yet: the simulation control is not available.");
+template <class T> AnalysisFunction<T> CKTdoJob(CKTcircuit<T>* ckt, std::shared_ptr<TSKtask> task) {
+    if (!task || !ckt) return nullptr;
+    if (!ckt->matrix) CreateCircuitMatrix(*ckt);
+    OwnerOf(ckt).sourceBranches.clear();
+    int stateCount = 0;
+    for (const DeviceDescriptor<T>* d : DeviceDescriptorTable<T>())
+        if (d && d->setup) d->setup(ckt->matrix, ckt, &stateCount);
+    TopologyCheck(ckt);
+    // The analysis of the card the parser recorded, by its row in the analysis table.
+    static constexpr std::pair<const wchar_t*, int> kRows[] = {
+        {L".ac", 1}, {L".dc", 2}, {L".op", 3}, {L".tran", 4}, {L".tf", 5}, {L".noise", 6}};
+    for (const auto& [name, row] : kRows) {
+        if (ckt->analysisName != name) continue;
+        const AnalysisDescriptor<T>* descriptor = AnalysisTable<T>()[row];
+        if (descriptor && descriptor->analyse) return descriptor->analyse;
+    }
+    RaiseTarvexErrorStr(L"The analysis \"{:s}\" cannot run yet: the analyses are not available in this build.",
+                        ckt->analysisName);
 }
 
 #define TARVEX_ANALYSIS_JOBS(T)                                                                              \

@@ -87,6 +87,7 @@ public:
     std::uint8_t accept3K4 = 1;
     std::uint8_t logHasNotices = 0;
     std::uint32_t stepFlags = 0; // 1 a .step run, 2 its first pass, 8 its last pass
+    double stepValue = 0.0;      // current value of the first .step dimension
     // Set by the plot writer for a run of two or more .step passes whose plot gets
     // one point per pass with the first .step quantity as its x axis: an
     // operating-point or transfer-function plot, or an AC plot of one frequency.

@@ -9,6 +9,7 @@
 #include "engine/devices/registry/dropped_names.h"
 #include "engine/netlist/subckt/hidden_names.h"
 #include "engine/netlist/subckt/hierarchy_names.h"
+#include "engine/netlist/subckt/net_alias.h"
 #include "engine/netlist/subckt/subckt_table.h"
 #include "engine/output/plot_output.h"
 #include "engine/sparse/compiled_code.h"
@@ -79,6 +80,8 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     ClearPlotVectors(g);
     FreeWaveRequests(g);
     g.passCount = 0;
+    g.measParamTables.clear();
+    ClearNetAliases(g);
     g.logInternals = 0;
 }
 
