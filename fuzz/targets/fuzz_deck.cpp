@@ -1,59 +1,29 @@
-// A netlist deck from its bytes down to the circuit: the stages of one pass that
-// read outside input (reading with includes, .param and .func, substitution,
-// subcircuit expansion, the flat deck and the element cards).
+// A netlist deck from its bytes through the run of one deck: reading with
+// includes, .param and .func, .step passes, aliases and POLY sources, per-step
+// rewriting, subcircuit expansion, the flat deck and the element cards, the
+// circuit check and the run's error trap and teardown.
 #include "fuzz/targets/fuzz_targets.h"
 #include "fuzz/targets/fuzz_state.h"
 
-#include "engine/core/tarvex_error.h"
-#include "engine/netlist/cards/card.h"
-#include "engine/netlist/deck/flat_deck.h"
-#include "engine/netlist/deck/netlist_reader.h"
-#include "engine/netlist/params/param_collect.h"
-#include "engine/netlist/params/param_substitute.h"
 #include "engine/netlist/solver_globals.h"
-#include "engine/netlist/subckt/subckt_expand.h"
+#include "engine/run/spice_main.h"
 
 #include <cstdio>
-#include <vector>
+#include <filesystem>
+#include <system_error>
 
 namespace tarvex::fuzz {
 
 int FuzzDeck(const std::uint8_t* data, std::size_t size) {
     FuzzRun run;
-    auto& g = run.g;
     const std::string path = WriteScratchFile(data, size, ".cir");
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return 0;
-    CardListOwner params, funcs, steps, aliases;
-    CardListOwner deck;
-    try {
-        Card *p = nullptr, *f = nullptr, *s = nullptr, *a = nullptr;
-        Card* read = nullptr;
-        try {
-            read = ReadNetlist(g, file, L"fuzz.cir", &p, &f, &s, &a);
-        } catch (...) {
-            params.reset(p), funcs.reset(f), steps.reset(s), aliases.reset(a);
-            throw;
-        }
-        deck.reset(read);
-        params.reset(p), funcs.reset(f), steps.reset(s), aliases.reset(a);
-        std::fclose(file);
-        file = nullptr;
-        if (!deck) return 0;
-
-        std::vector<ParamTableElement> table;
-        CollectParams(table, g, params.get(), funcs.get());
-        ResolveParams(g, table);
-        SubstituteParams(g, deck->next, table);
-        Card* const body = deck->next;
-        deck->next = nullptr;
-        CardListOwner expanded(ExpandSubcircuits(g, body, table));
-        const std::wstring title = deck->text ? deck->text : L"";
-        ParseFlatDeck(g, expanded.release(), title, nullptr, nullptr, L"fuzz.cir");
-    } catch (const TarvexError&) {
-    }
-    if (file) std::fclose(file);
+    std::error_code error;
+    const std::filesystem::path cwd = std::filesystem::current_path(error);
+    const std::string raw = path + ".raw";
+    SpiceMain(path, raw, run.g);
+    if (!error) std::filesystem::current_path(cwd, error);
     std::remove(path.c_str());
+    std::remove(raw.c_str());
     return 0;
 }
 
