@@ -359,7 +359,11 @@ template <class T> void Level<T>::RaiseMemoryBudgetError(const ExpansionAncestry
 }
 
 template <class T> Card* Level<T>::Expand(Card* list) {
-    if (m_g.cancelRequested.load() & 1) return nullptr;
+    // A cancelled expansion gives nothing back: the cards it was handed go now.
+    if (m_g.cancelRequested.load() & 1) {
+        FreeUntrackedCards(list);
+        return nullptr;
+    }
 
     std::vector<ModelNameRecord> savedVisible = std::move(m_g.VisibleModels);
     std::vector<ModelNameRecord> savedLocal = std::move(m_g.LocalModels);
