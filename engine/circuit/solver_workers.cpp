@@ -26,6 +26,15 @@ namespace {
 // Runs at the start of every worker thread; there is nothing to prepare yet.
 void NoOpHook() {}
 
+// About 20 microseconds of polling before the join sleeps.
+constexpr int kJoinSpins = 4000;
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 } // namespace
 
 std::uint32_t UsableProcessorCount() {
@@ -75,9 +84,14 @@ template <class T> void JoinSolverThreads(std::uint32_t count, CircuitState<T>& 
     std::exception_ptr caught;
     for (std::uint32_t i = 1; i < count && i < g.workers.size(); ++i) {
         SolverWorker<T>& worker = *g.workers[i];
+        // A short pass ends within microseconds: waiting for it by spinning saves
+        // two sleeps and wake-ups; a longer one falls through to the mutex.
+        for (int spin = 0; spin < kJoinSpins && !worker.doneHint.load(std::memory_order_acquire); ++spin)
+            CpuRelax();
         std::unique_lock<std::mutex> lock(worker.mutex);
         worker.wake.wait(lock, [&worker] { return worker.done != 0; });
         worker.done = 0;
+        worker.doneHint.store(0, std::memory_order_relaxed);
         std::exception_ptr error = std::exchange(worker.error, nullptr);
         if (error) caught = error;
     }
@@ -99,6 +113,7 @@ template <class T> void SolverThreadMain(SolverWorker<T>* worker) {
         }
         worker->go = 0;
         worker->done = 1;
+        worker->doneHint.store(1, std::memory_order_release);
         lock.unlock();
         worker->wake.notify_all();
         if (quit) return;
@@ -117,6 +132,7 @@ template <class T> void ResetSolverWorker(SolverWorker<T>& worker) {
     worker.go = 0;
     worker.quit = 0;
     worker.done = 0;
+    worker.doneHint.store(0, std::memory_order_relaxed);
 }
 
 template <class T> void SolverThreadTask(SolverWorker<T>& worker) {

@@ -77,6 +77,9 @@ template <class T> struct alignas(64) SolverWorker {
     std::uint8_t go = 0;
     std::uint8_t quit = 0;
     std::uint8_t done = 0;
+    // Set after `done` (release) so that the join can spin briefly on it instead of
+    // sleeping on the mutex the worker holds while it works; `done` stays the flag.
+    std::atomic<std::uint8_t> doneHint{0};
 };
 
 // The instance pairs [first, last) of a device pass that fall to the worker: share
