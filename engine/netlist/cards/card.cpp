@@ -73,3 +73,14 @@ void FreeUntrackedCards(Card* list) noexcept {
 }
 
 } // namespace tarvex
+
+namespace tarvex {
+
+void CommentOutCard(Card* card) {
+    if (card->text && card->text[0])
+        card->text[0] = L'*';
+    else
+        ReplaceCardText(card, SizedWcsdup(L"*"));
+}
+
+} // namespace tarvex

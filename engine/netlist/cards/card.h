@@ -50,6 +50,9 @@ using CardListOwner = std::unique_ptr<Card, CardListRelease>;
 Card* DeleteCardAfter(Card* prev);
 // Replaces a card's text by `text` (taken over) and frees the old one.
 void ReplaceCardText(Card* card, wchar_t* text);
+// Takes a card out of further reading: its first character becomes '*' (an
+// empty text, which has no character to overwrite, becomes "*").
+void CommentOutCard(Card* card);
 
 // The text to show in a message about a card: the text itself for plain cards,
 // a neutral reference for cards of a protected library, whose text is never shown.

@@ -5,6 +5,7 @@
 
 #include "engine/core/sized_alloc.h"
 #include "engine/core/text_cursor.h"
+#include "engine/core/string_utils.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/end_card.h"
 #include "engine/netlist/deck/poly_source.h"
@@ -17,22 +18,10 @@ namespace tarvex {
 
 namespace {
 
-bool StartsWith(const wchar_t* text, const wchar_t* prefix) {
-    return std::wcsncmp(text, prefix, std::wcslen(prefix)) == 0;
-}
-
-// Overwriting the first character needs one: an empty text gets a new "*".
-void CommentOut(Card* card) {
-    if (card->text[0])
-        card->text[0] = L'*';
-    else
-        ReplaceCardText(card, SizedWcsdup(L"*"));
-}
-
 void CollectGlobalNodes(SolverGlobalsCommon& g, Card* cards) {
     g.globalNodes.clear();
     for (Card* card = cards; card; card = card->next) {
-        if (!card->text || !StartsWith(card->text, L".global")) continue;
+        if (!card->text || !StartsWithCStr(L".global", card->text)) continue;
         card->text[0] = L'*';
         const wchar_t* p = card->text;
         NextWordView(&p);
@@ -62,10 +51,10 @@ void DropAliasBlocksAndTightenAko(Card* cards) {
     bool inBlock = false;
     for (Card* card = cards; card; card = card->next) {
         if (!card->text) continue;
-        if (inBlock || StartsWith(card->text, L".aliases")) {
-            if (card->text[0] == L'.') inBlock = !StartsWith(card->text, L".endaliases");
-            CommentOut(card);
-        } else if (StartsWith(card->text, L".model")) {
+        if (inBlock || StartsWithCStr(L".aliases", card->text)) {
+            if (card->text[0] == L'.') inBlock = !StartsWithCStr(L".endaliases", card->text);
+            CommentOutCard(card);
+        } else if (StartsWithCStr(L".model", card->text)) {
             TightenAko(card->text);
         }
     }
@@ -83,7 +72,7 @@ template <class T> void ProcessAliasCards(SolverGlobals<T>& g, Card* cards) {
         if (first == L'e' || first == L'f' || first == L'g' || first == L'h') {
             if (wchar_t* expanded = ExpandPolySource(g, card->text, card->origin))
                 ReplaceCardText(card, expanded);
-        } else if (StartsWith(card->text, L".backanno")) {
+        } else if (StartsWithCStr(L".backanno", card->text)) {
             card->text[0] = L'*';
             g.backAnnotate = 1;
         }

@@ -1,5 +1,6 @@
 // The temperature of a pass that no .step value sets: the first .temp card, or the
 // first option card that sets temp, wins.
+#include "engine/core/string_utils.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/deck/output_requests.h"
 #include "engine/netlist/deck/step_deck_rewrite.h"
@@ -26,10 +27,6 @@ const wchar_t* SkipBracesAndPlus(const wchar_t* p) {
     return p;
 }
 
-bool StartsWith(const wchar_t* text, const wchar_t* prefix) {
-    return std::wcsncmp(text, prefix, std::wcslen(prefix)) == 0;
-}
-
 } // namespace
 
 double DeckTemperature(const Card* deck) {
@@ -38,9 +35,9 @@ double DeckTemperature(const Card* deck) {
         if (!p) continue;
         while (*p == L'\t' || *p == L' ') ++p;
         if (*p != L'.') continue;
-        if (StartsWith(p, L".temp")) {
+        if (StartsWithCStr(L".temp", p)) {
             p = SkipBracesAndPlus(SkipWordAndBlanks(p));
-        } else if (StartsWith(p, L".opt")) {
+        } else if (StartsWithCStr(L".opt", p)) {
             p = std::wcsstr(SkipWordAndBlanks(p), L"temp");
             if (!p) continue;
             while (*p && !IsCardBlank(*p) && *p != L'=') ++p;

@@ -1,7 +1,7 @@
 // Tidying of one step's deck copy before subcircuit expansion: statements read
 // from library files that are neither .model cards nor inside a subcircuit
 // definition are commented out, and then every comment card is removed.
-#include "engine/core/sized_alloc.h"
+#include "engine/core/string_utils.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/deck/step_deck_rewrite.h"
 
@@ -9,32 +9,16 @@
 
 namespace tarvex {
 
-namespace {
-
-bool StartsWith(const wchar_t* text, const wchar_t* prefix) {
-    return std::wcsncmp(text, prefix, std::wcslen(prefix)) == 0;
-}
-
-// Overwriting the first character needs one: an empty text gets a new "*".
-void CommentOut(Card* card) {
-    if (card->text[0])
-        card->text[0] = L'*';
-    else
-        ReplaceCardText(card, SizedWcsdup(L"*"));
-}
-
-} // namespace
-
 void CommentOutLibraryStatements(Card* deck) {
     int depth = 0; // open .subckt definitions of library files
     for (Card* card = deck; card; card = card->next) {
-        if (!card->fromLibrary || !card->text || StartsWith(card->text, L".model")) continue;
-        const bool ends = StartsWith(card->text, L".ends");
-        if (StartsWith(card->text, L".subckt"))
+        if (!card->fromLibrary || !card->text || StartsWithCStr(L".model", card->text)) continue;
+        const bool ends = StartsWithCStr(L".ends", card->text);
+        if (StartsWithCStr(L".subckt", card->text))
             ++depth;
         else if (ends && depth > 0)
             --depth;
-        if (depth == 0 && !ends) CommentOut(card);
+        if (depth == 0 && !ends) CommentOutCard(card);
     }
 }
 
