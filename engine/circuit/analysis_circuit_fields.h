@@ -35,8 +35,14 @@ struct AnalysisCircuitFields {
     std::uint32_t CKTsourcesAtZero = 0;
     // The instance that last reported non-convergence (0 none).
     InstanceHandle CKTtroubleElt = 0;
-    // Bit 0 gmincurrents, 1 thev_induc, 2 dampinductors.
+    // Bit 0 gmincurrents, 1 thev_induc, 2 dampinductors, 4 the circuit has node sets.
     std::uint16_t CKToptFlags = 0;
+    // Conductance the Newton iteration adds to every diagonal element before each
+    // factorisation (Gmin stepping sets it; 0 otherwise).
+    double CKTdiagGmin = 0;
+    // Gain factor of the controlled sources, derived from the source factor by the
+    // Newton iteration when source stepping scales the gains too.
+    double CKTgainFact = 1.0;
 };
 
 } // namespace tarvex

@@ -20,6 +20,15 @@ inline constexpr std::uint32_t MODEUIC = 1u << 16;
 inline constexpr std::uint32_t MODESTARTUP = 1u << 17;
 inline constexpr std::uint32_t MODESTEPLOAD = 1u << 24;
 
+// The initialisation bits: exactly one is set while the Newton iteration runs.
+inline constexpr std::uint32_t MODEINITFLOAT = 1u << 8;
+inline constexpr std::uint32_t MODEINITMASK = 0x3f00u;
+
+// The Newton iteration's state bits of a circuit's CKTniState word.
+inline constexpr std::uint32_t NISHOULDREORDER = 0x1u;
+inline constexpr std::uint32_t NIUNINITIALIZED = 0x4u;
+inline constexpr std::uint32_t NIDIDPREORDER = 0x100u;
+
 // The DC modes: operating point, the operating point before a transient, DC sweep.
 inline constexpr std::uint32_t MODEDC = MODEDCOP | MODETRANOP | MODEDCTRANCURVE;
 

@@ -80,6 +80,21 @@ public:
     std::uint32_t cacheSize = 2592;
     std::atomic<std::uint32_t> passCounterB{0};
     std::uint8_t srcStepMethod = 1;
+    // The Newton iteration's settings, its progress for the status texts and its
+    // timing statistics (seconds).
+    std::uint8_t dumpIterations = 0;
+    std::int32_t fillinLimit = 2147483647;    // more fill-ins end a direct iteration early
+    std::uint8_t tolerateSingular = 0;        // a singular matrix returns 8 instead of raising
+    std::uint8_t singularSeen = 0;
+    std::uint8_t reorderEachIter = 0;
+    std::uint8_t srcStepMethod0 = 0;          // source stepping scales the controlled-source gains too
+    std::uint32_t niIterCount = 0;
+    std::int32_t fillIns = 0;
+    double statLoadTime = 0.0;
+    double statLoadTimeTotal = 0.0;
+    double statFactorTime = 0.0;
+    double statSolveTime = 0.0;
+    double statConvTestTime = 0.0;
     std::vector<std::wstring> saveList;
     double stStDelay = 0.0;
     double printStepDefault = 1e308;

@@ -1,0 +1,233 @@
+// The Newton-Raphson iteration. Each iteration loads the linearised circuit,
+// factors the matrix (reusing the pivot order unless a reorder is due), solves in
+// place, tests convergence and steps the devices' initialisation state forward
+// (junction -> fix -> float; small-signal, transient start and prediction ->
+// float). The two solution vectors are swapped at the end of every iteration that
+// goes on, so that every return leaves the last solve in `rhs`. Nothing here
+// allocates once the matrix is built: the vectors are swapped, never copied.
+#include "engine/analysis/newton_iteration.h"
+
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/circuit_matrix.h"
+#include "engine/circuit/node_table.h"
+#include "engine/circuit/solver_state.h"
+#include "engine/circuit/solver_workers.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
+#include "engine/core/solver_traits.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/devices/registry/circuit_load.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/registry_state.h"
+#include "engine/sparse/sparse_matrix.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace tarvex {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count()) /
+           1e9;
+}
+
+// The diagonal conductance of one iteration. The extended-precision solver also
+// honours the gshunt option here, on every diagonal element.
+template <class T> RealOf<T> DiagonalConductance(const CKTcircuit<T>* ckt) {
+    if constexpr (std::is_same_v<T, solver_traits::Binary80T>)
+        return static_cast<RealOf<T>>(ckt->CKTdiagGmin) + static_cast<RealOf<T>>(ckt->gshunt);
+    else
+        return static_cast<RealOf<T>>(ckt->CKTdiagGmin);
+}
+
+void SetInitState(std::uint32_t& mode, std::uint32_t bit) { mode = (mode & ~MODEINITMASK) | bit; }
+
+// Logs where the reordering factorisation found the matrix singular, then raises
+// or, when singular matrices are tolerated, marks it and hands the code back.
+template <class T> int SingularMatrix(CKTcircuit<T>* ckt, CircuitCommonState& g, int code, unsigned k) {
+    std::int32_t row = 0;
+    std::int32_t col = 0;
+    spSingularLocation(*ckt->matrix, &row, &col);
+    const std::wstring& rowName = CKTnodeNameRefByNumber(ckt, static_cast<std::uint32_t>(row));
+    const std::wstring& colName = CKTnodeNameRefByNumber(ckt, static_cast<std::uint32_t>(col));
+    const int iteration = static_cast<int>(k + 1);
+    if (row == col)
+        LogWrite(g, FormatWide(L"Singular matrix:  Check node {:s}\n   Iteration No. {:d}\n", rowName, iteration));
+    else
+        LogWrite(g, FormatWide(L"Singular matrix:  Check nodes {:s} and {:s}\n   Iteration No. {:d}\n", rowName,
+                               colName, iteration));
+    LogWrite(g, std::wstring());
+    ckt->iterationCounts[0] += k + 1;
+    g.callBacks->StatusChanged();
+    if (!g.tolerateSingular) {
+        const wchar_t* hint = ckt->floatingNodeCount != 0
+                                  ? L"\nThis circuit has floating nodes.\nTry menu command View=>SPICE Error Log."
+                                  : L"";
+        if (row == col)
+            RaiseTarvexErrorArgs(L"Singular matrix:  check node {:s}\n   Iteration No. {:d}\n{:s}", rowName,
+                                 iteration, hint);
+        RaiseTarvexErrorArgs(L"Singular matrix:  check nodes {:s} and {:s}\n   Iteration No. {:d}\n{:s}", rowName,
+                             colName, iteration, hint);
+    }
+    g.singularSeen = 1;
+    return code;
+}
+
+} // namespace
+
+template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
+    using R = RealOf<T>;
+    RegistryState<T>& g = CircuitSolverState(ckt);
+    if (ckt->CKTniState & NIUNINITIALIZED) NIreinit(*ckt);
+    int ipass = 0;
+    MatrixFrame<T>* matrix = ckt->matrix;
+    for (unsigned k = 0;; ++k) {
+        ckt->nonConvergence.store(0);
+        ckt->CKTgainFact = g.srcStepMethod0 ? ckt->sourceFactor : 1.0;
+
+        Clock::time_point start = Clock::now();
+        CKTload(ckt);
+        const double loadTime = SecondsSince(start);
+        g.statLoadTime += loadTime;
+        g.statLoadTimeTotal += loadTime;
+
+        if (g.reorderEachIter) matrix->NeedsOrdering = 1;
+        g.niIterCount = k;
+        g.fillIns = matrix->Fillins;
+
+        if (!(ckt->CKTniState & NIDIDPREORDER)) {
+            spMNA_Preorder(matrix);
+            if (matrix->Error != 0) {
+                ckt->iterationCounts[0] += k + 1;
+                RaiseInternalError(143);
+            }
+            ckt->CKTniState |= NIDIDPREORDER;
+        }
+        if ((ckt->mode & MODEINITJCT) || ((ckt->mode & MODEINITTRAN) && k == 0))
+            ckt->CKTniState |= NISHOULDREORDER;
+
+        matrix->Complex = 0;
+        spAddToDiagonal(*matrix, DiagonalConductance(ckt));
+
+        start = Clock::now();
+        if (ckt->CKTniState & NISHOULDREORDER) {
+            const int r = spOrderAndFactor<T>(matrix, nullptr, 1, static_cast<R>(ckt->CKTpivotRelTol),
+                                              static_cast<R>(ckt->CKTpivotAbsTol));
+            g.statFactorTime += SecondsSince(start);
+            if (r != 0) return SingularMatrix(ckt, g, r, k);
+            ckt->CKTniState &= ~NISHOULDREORDER;
+        } else {
+            const int r = spFactor(g, matrix);
+            g.statFactorTime += SecondsSince(start);
+            if (r == 8) {
+                // A zero pivot under the old order: reload and reorder.
+                ckt->CKTniState |= NISHOULDREORDER;
+                continue;
+            }
+            if (r != 0) {
+                ckt->iterationCounts[0] += k + 1;
+                return r;
+            }
+        }
+
+        start = Clock::now();
+        spSolve(g, matrix, ckt->rhs.data());
+        g.statSolveTime += SecondsSince(start);
+
+        ckt->rhs[0] = 0;
+        ckt->CKTrhsOld[0] = 0;
+
+        if ((g.cancelRequested.load() & 1) || (g.escapePressed.load() & 1) ||
+            static_cast<int>(k) >= static_cast<int>(maxIter)) {
+            ckt->iterationCounts[0] += k + 1;
+            return 9;
+        }
+        if (matrix->Fillins > g.fillinLimit) {
+            LogWrite(g, L"Early termination of direct N-R iteration.\n");
+            return 9;
+        }
+
+        start = Clock::now();
+        const int conv = (ckt->nonConvergence.load() == 0 && k >= 1) ? NIconvTest(ckt) : 1;
+        ckt->nonConvergence.store(static_cast<std::uint32_t>(conv));
+        g.statConvTestTime += SecondsSince(start);
+
+        std::uint32_t& mode = ckt->mode;
+        if (mode & MODEINITFLOAT) {
+            if ((mode & MODEDC) && (ckt->CKToptFlags & 0x10)) {
+                if (ipass == 1) ckt->nonConvergence.store(1);
+                ipass = 0;
+            }
+            if (ckt->nonConvergence.load() == 0) {
+                ckt->iterationCounts[0] += k + 1;
+                g.statLoadTime /= static_cast<double>(k + 1);
+                return 0;
+            }
+        } else if (mode & MODEINITJCT) {
+            SetInitState(mode, MODEINITFIX);
+            ckt->CKTniState |= NISHOULDREORDER;
+        } else if (mode & MODEINITFIX) {
+            if (ckt->nonConvergence.load() == 0) SetInitState(mode, MODEINITFLOAT);
+            ipass = 1;
+        } else if (mode & MODEINITSMSIG) {
+            SetInitState(mode, MODEINITFLOAT);
+        } else if (mode & MODEINITTRAN) {
+            if (k == 0) ckt->CKTniState |= NISHOULDREORDER;
+            SetInitState(mode, MODEINITFLOAT);
+        } else if (mode & MODEINITPRED) {
+            SetInitState(mode, MODEINITFLOAT);
+        } else {
+            ckt->iterationCounts[0] += k + 1;
+            RaiseInternalError(144);
+        }
+
+        std::swap(ckt->rhs, ckt->CKTrhsOld);
+    }
+}
+
+template <class T> int NIconvTest(CKTcircuit<T>* ckt) {
+    using R = RealOf<T>;
+    const std::int32_t size = ckt->matrix->Size;
+    const R reltol = static_cast<R>(ckt->CKTreltol);
+    const R vntol = static_cast<R>(ckt->CKTvoltTol);
+    const R abstol = static_cast<R>(ckt->CKTabstol);
+    for (std::int32_t i = 1; i <= size; ++i) {
+        const auto n = static_cast<std::uint32_t>(i);
+        const R now = ckt->rhs[n];
+        const R old = ckt->CKTrhsOld[n];
+        CKTnode<T>* node = CKTnodeByNumber(ckt, n);
+        const bool voltage = node && node->Kind() == kNodeKindVoltage;
+        const R tol = reltol * std::max(std::fabs(old), std::fabs(now)) + (voltage ? vntol : abstol);
+        if (std::fabs(now - old) > tol) {
+            ckt->troubleNode = node;
+            ckt->CKTtroubleElt = 0;
+            return 1;
+        }
+    }
+    CKTconvTestParallel(ckt);
+    if (ckt->CKTtroubleElt != 0) ckt->troubleNode = nullptr;
+    return static_cast<int>(ckt->nonConvergence.load());
+}
+
+template <class T> void CKTconvTestParallel(CKTcircuit<T>* ckt) {
+    RegistryState<T>& g = CircuitSolverState(ckt);
+    RunSolverPass<T>(g, 4, ckt, ckt->matrix, &DevicePassShare<T>, true);
+}
+
+#define TARVEX_NEWTON_ITERATION(T)                                                                           \
+    template int NIiter(CKTcircuit<T>*, unsigned);                                                           \
+    template int NIconvTest(CKTcircuit<T>*);                                                                 \
+    template void CKTconvTestParallel(CKTcircuit<T>*);
+TARVEX_NEWTON_ITERATION(solver_traits::Binary64T)
+TARVEX_NEWTON_ITERATION(solver_traits::Binary80T)
+#undef TARVEX_NEWTON_ITERATION
+
+} // namespace tarvex

@@ -1,0 +1,221 @@
+// The Newton iteration on small resistive circuits: convergence in the expected
+// number of iterations from each initialisation state, the iteration limit, halt
+// and skip, the fill-in limit, singular matrices, the node-set pass rule, and no
+// allocation inside the iterations once the matrix is built.
+#include "engine/analysis/newton_iteration.h"
+
+#include "engine/circuit/solver_workers.h"
+#include "engine/devices/registry/device_work_lists.h"
+#include "tests/support/error_text.h"
+#include "tests/support/passive_circuit.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<bool> g_countAllocations{false};
+std::atomic<long> g_allocations{0};
+} // namespace
+
+// Counts the allocations of every thread while iterations are watched.
+void* operator new(std::size_t size) {
+    if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+using NumberTypes = ::testing::Types<B64, B80>;
+
+template <class T> struct Newton : ::testing::Test, PassiveCircuit<T> {
+    using R = RealOf<T>;
+    using PassiveCircuit<T>::Setup;
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+
+    // v1 a 0 10; r1 a b 1k; r2 b 0 3k: V(b) = 10 * 3k / 4k = 7.5 V, 2.5 mA.
+    void Divider() {
+        this->Source(L"v1", L"a", L"0", 10);
+        this->Resistor(L"r1", L"a", L"b", 1000);
+        this->Resistor(L"r2", L"b", L"0", 3000);
+        Finish();
+        a = this->Node(L"a");
+        b = this->Node(L"b");
+    }
+    void Finish() {
+        this->Setup();
+        GatherDeviceWork(this->g, CircuitDevices(this->ckt));
+        this->ckt->CKTpivotRelTol = 1e-3;
+        this->ckt->CKTpivotAbsTol = 1e-13;
+    }
+    R V(std::int32_t node) { return this->ckt->rhs[static_cast<std::size_t>(node)]; }
+    std::uint32_t Iterations() { return this->ckt->iterationCounts[0]; }
+};
+TYPED_TEST_SUITE(Newton, NumberTypes);
+
+TYPED_TEST(Newton, DividerConvergesToTheHandValueFromEveryStartState) {
+    using R = RealOf<TypeParam>;
+    // Start state, iterations the call takes (the test passes no earlier than the
+    // second iteration, and only in the float state).
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+        {MODEINITFLOAT, 2}, {MODEINITJCT, 3},  {MODEINITFIX, 3},
+        {MODEINITSMSIG, 2}, {MODEINITTRAN, 2}, {MODEINITPRED, 2},
+    };
+    this->Divider();
+    for (auto [start, iterations] : cases) {
+        this->ckt->iterationCounts[0] = 0;
+        std::fill(this->ckt->CKTrhsOld.begin(), this->ckt->CKTrhsOld.end(), R(0));
+        this->ckt->mode = MODEDCOP | start;
+        EXPECT_EQ(NIiter(this->ckt, 100), 0) << start;
+        EXPECT_EQ(this->Iterations(), iterations) << start;
+        EXPECT_EQ(this->ckt->mode, MODEDCOP | MODEINITFLOAT) << start;
+        EXPECT_NEAR(static_cast<double>(this->V(this->a)), 10.0, 1e-12) << start;
+        EXPECT_NEAR(static_cast<double>(this->V(this->b)), 7.5, 1e-12) << start;
+        EXPECT_EQ(this->ckt->rhs[0], R(0));
+        // The branch current of the source: 2.5 mA flowing out of its + terminal.
+        const auto branch = static_cast<std::size_t>(this->ckt->matrix->Size);
+        EXPECT_NEAR(static_cast<double>(std::fabs(this->ckt->rhs[branch])), 2.5e-3, 1e-15) << start;
+    }
+    EXPECT_EQ(this->ckt->CKTniState & (NIDIDPREORDER | NISHOULDREORDER), NIDIDPREORDER);
+}
+
+TYPED_TEST(Newton, IterationLimitHaltAndSkipReturnNine) {
+    this->Divider();
+    struct Case {
+        unsigned maxIter;
+        std::uint8_t cancel;
+        std::uint8_t skip;
+        int result;
+        std::uint32_t iterations;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 9, 1},   // one solve, then the limit
+        {1, 0, 0, 9, 2},   // the limit comes before the second iteration's test
+        {2, 0, 0, 0, 2},   // enough for the float start
+        {50, 1, 0, 9, 1},  // halt: ends after the first solve
+        {50, 0, 1, 9, 1},  // skip: the same
+        {50, 2, 2, 0, 2},  // only bit 0 of either flag counts
+    };
+    for (const Case& c : cases) {
+        this->ckt->iterationCounts[0] = 0;
+        this->ckt->mode = MODEDCOP | MODEINITFLOAT;
+        this->g.cancelRequested = c.cancel;
+        this->g.escapePressed = c.skip;
+        EXPECT_EQ(NIiter(this->ckt, c.maxIter), c.result) << c.maxIter;
+        EXPECT_EQ(this->Iterations(), c.iterations) << c.maxIter;
+        // Even when the limit stops it, the last solve is in rhs: the circuit is linear.
+        EXPECT_NEAR(static_cast<double>(this->V(this->b)), 7.5, 1e-12);
+    }
+    this->g.cancelRequested = 0;
+    this->g.escapePressed = 0;
+}
+
+TYPED_TEST(Newton, FillinLimitEndsTheIterationWithoutCountingIt) {
+    this->Divider();
+    this->g.fillinLimit = -1;
+    this->ckt->mode = MODEDCOP | MODEINITFLOAT;
+    EXPECT_EQ(NIiter(this->ckt, 50), 9);
+    EXPECT_EQ(this->Iterations(), 0u);
+    EXPECT_EQ(this->LogText(), L"Early termination of direct N-R iteration.\n");
+}
+
+TYPED_TEST(Newton, NodeSetsForceOneMoreFloatIterationAfterTheFixState) {
+    using R = RealOf<TypeParam>;
+    this->Divider();
+    CKTnode<TypeParam>& record = *CKTnodeByNumber(this->ckt, static_cast<std::uint32_t>(this->b));
+    record.nodeset = R(7.5); // the true value: only the pass rule can delay convergence
+    record.flags |= kNodeNodesetGiven;
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+        {MODEDCOP, 4},  // with node sets: JCT, FIX, forced float, float
+        {MODETRAN, 3},  // not a DC mode: the rule does not apply
+    };
+    for (auto [analysis, iterations] : cases) {
+        this->ckt->CKToptFlags = 0x10;
+        this->ckt->iterationCounts[0] = 0;
+        this->ckt->mode = analysis | MODEINITJCT;
+        EXPECT_EQ(NIiter(this->ckt, 100), 0);
+        EXPECT_EQ(this->Iterations(), iterations) << analysis;
+        EXPECT_NEAR(static_cast<double>(this->V(this->b)), 7.5, 1e-12);
+    }
+}
+
+TYPED_TEST(Newton, AModeWithoutInitialisationBitIsAnInternalError) {
+    this->Divider();
+    this->ckt->mode = MODEDCOP;
+    const std::wstring text = RaisedBy([&] { NIiter(this->ckt, 10); });
+    EXPECT_NE(text.find(L"--- Internal Error 144 ---"), std::wstring::npos) << text;
+    EXPECT_EQ(this->Iterations(), 1u);
+}
+
+// r3 between c and d, tied to nothing else: the matrix is singular.
+template <class T> void FloatingPair(Newton<T>& t) {
+    t.Source(L"v1", L"a", L"0", 1);
+    t.Resistor(L"r1", L"a", L"0", 1);
+    t.Resistor(L"r3", L"c", L"d", 1);
+    t.Finish();
+    t.ckt->mode = MODEDCOP | MODEINITFLOAT;
+}
+
+TYPED_TEST(Newton, SingularMatrixTolerated) {
+    FloatingPair(*this);
+    this->g.tolerateSingular = 1;
+    EXPECT_EQ(NIiter(this->ckt, 50), 8);
+    EXPECT_EQ(this->g.singularSeen, 1);
+    EXPECT_EQ(this->Iterations(), 1u);
+    const std::wstring log = this->LogText();
+    EXPECT_EQ(log.rfind(L"Singular matrix:  Check node", 0), 0u) << log;
+    EXPECT_NE(log.find(L"\n   Iteration No. 1\n"), std::wstring::npos) << log;
+}
+
+TYPED_TEST(Newton, SingularMatrixEndsTheRunWithTheFloatingNodeHintOnlyWhenFound) {
+    FloatingPair(*this);
+    for (std::uint32_t floating : {0u, 1u}) {
+        this->ckt->floatingNodeCount = floating;
+        this->ckt->CKTniState |= NISHOULDREORDER;
+        const std::wstring text = RaisedBy([&] { NIiter(this->ckt, 50); });
+        EXPECT_EQ(text.rfind(L"Singular matrix:  check node", 0), 0u) << text;
+        const bool hint = text.find(L"\nThis circuit has floating nodes.\nTry menu command View=>SPICE Error Log.") !=
+                          std::wstring::npos;
+        EXPECT_EQ(hint, floating != 0) << text;
+    }
+    EXPECT_EQ(this->g.singularSeen, 0);
+}
+
+TYPED_TEST(Newton, GshuntReachesTheDiagonalOnlyInExtendedPrecision) {
+    this->Divider();
+    this->ckt->gshunt = 1e-3;
+    this->ckt->mode = MODEDCOP | MODEINITFLOAT;
+    EXPECT_EQ(NIiter(this->ckt, 50), 0);
+    const double vb = static_cast<double>(this->V(this->b));
+    if constexpr (TypeParam::kExtended)
+        EXPECT_GT(std::fabs(vb - 7.5), 1e-3);
+    else
+        EXPECT_NEAR(vb, 7.5, 1e-12);
+}
+
+TYPED_TEST(Newton, IterationsAllocateNothing) {
+    this->Divider();
+    StartSolverThreads(this->g, 2);
+    this->ckt->mode = MODEDCOP | MODEINITFLOAT;
+    ASSERT_EQ(NIiter(this->ckt, 50), 0); // builds the order and the compiled code
+    this->ckt->mode = MODEDCOP | MODEINITJCT;
+    ASSERT_EQ(NIiter(this->ckt, 50), 0); // and the junction start reorders once
+    g_allocations = 0;
+    g_countAllocations = true;
+    for (int i = 0; i < 3; ++i) {
+        this->ckt->mode = MODEDCOP | MODEINITFLOAT;
+        NIiter(this->ckt, 50);
+    }
+    g_countAllocations = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    StopSolverThreads(this->g);
+}
+
+} // namespace
