@@ -219,3 +219,33 @@ TYPED_TEST(Newton, IterationsAllocateNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// v1 a 0 1; r1 a b; r3 b c; r2 b 0; r4 c 0, all 1 ohm. Making r2 -0.5 ohm and r4
+// -1 ohm zeroes the diagonals of b and c while the circuit stays solvable:
+// V(c) = -V(a), V(b) = 0.
+TYPED_TEST(Newton, AZeroPivotUnderTheOldOrderReloadsAndReorders) {
+    this->Source(L"v1", L"a", L"0", 1);
+    this->Resistor(L"r1", L"a", L"b", 1);
+    this->Resistor(L"r3", L"b", L"c", 1);
+    auto& r2 = this->Resistor(L"r2", L"b", L"0", 1);
+    auto& r4 = this->Resistor(L"r4", L"c", L"0", 1);
+    this->Finish();
+    this->ckt->mode = MODEDCOP | MODEINITFLOAT;
+    ASSERT_EQ(NIiter(this->ckt, 50), 0);
+
+    r2.conductance = -2;
+    r4.conductance = -1;
+    this->ckt->iterationCounts[0] = 0;
+    this->ckt->mode = MODEDCOP | MODEINITFLOAT;
+    EXPECT_EQ(NIiter(this->ckt, 50), 0);
+    // The failed factorisation counts as an iteration: reload, reorder, then the
+    // usual two float iterations.
+    EXPECT_EQ(this->Iterations(), 3u);
+    EXPECT_EQ(this->ckt->CKTniState & NISHOULDREORDER, 0u);
+    EXPECT_NEAR(static_cast<double>(this->V(this->Node(L"c"))), -1.0, 1e-12);
+    EXPECT_NEAR(static_cast<double>(this->V(this->Node(L"b"))), 0.0, 1e-12);
+}
+
+} // namespace
