@@ -28,29 +28,11 @@ CircuitCommonState::CircuitCommonState()
     plotVectors.reserve(1024);
 }
 
-CircuitCommonState::~CircuitCommonState() {
-    DeleteOwnedObjects(OwnedObjectList);
-    FreeOwnedBlocks(OwnedBlockList);
-}
-
-void TrackObject(CircuitCommonState& g, MemTracker* object) {
-    if (object) g.OwnedObjectList.push_back(object);
-}
-
-void TrackBlock(CircuitCommonState& g, void* block) {
-    if (block) g.OwnedBlockList.push_back(block);
-}
-
-void UntrackAndDelete(CircuitCommonState& g, MemTracker* object) {
-    auto& list = g.OwnedObjectList;
-    list.erase(std::remove(list.begin(), list.end(), object), list.end());
-    delete object;
-}
+CircuitCommonState::~CircuitCommonState() { ReleaseAllObjects(objectRegistry); }
 
 void ResetStepLists(CircuitCommonState& g) {
     ClearSaveList(g);
-    DeleteOwnedObjects(g.OwnedObjectList);
-    FreeOwnedBlocks(g.OwnedBlockList);
+    ReleaseAllObjects(g.objectRegistry);
 }
 
 void ClearSaveList(CircuitCommonState& g) {

@@ -128,16 +128,9 @@ public:
     std::chrono::system_clock::time_point runStartTime{};
     std::vector<std::wstring> markedSaveNames;
     int waveRequestCount = 0;
-    // Objects and sized blocks owned until the next per-run reset.
-    std::vector<MemTracker*> OwnedObjectList;
-    std::vector<void*> OwnedBlockList;
+    // Objects and sized blocks owned until the next per-run reset; shared by both number types.
+    ObjectRegistry objectRegistry;
 };
-
-// Owned-object lists of the common state: null is ignored.
-void TrackObject(CircuitCommonState& g, MemTracker* object);
-void TrackBlock(CircuitCommonState& g, void* block);
-// Removes every occurrence of the object from the list and deletes it.
-void UntrackAndDelete(CircuitCommonState& g, MemTracker* object);
 
 template <class T> class CircuitState : public SparseState<T>, public virtual CircuitCommonState {
 public:

@@ -38,7 +38,7 @@ const wchar_t* TrackedCopy(ExprCommonState& g, const wchar_t* b, const wchar_t* 
     wchar_t* block = SizedWcalloc(n + 1);
     std::wmemcpy(block, b, n);
     block[n] = 0;
-    TrackBlock(g, block);
+    RegisterBlock(g.objectRegistry, block);
     return block;
 }
 

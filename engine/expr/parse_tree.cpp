@@ -14,7 +14,7 @@ template <class T> INPparseNode<T>* MakeComplexConstantNode(ExprState<T>& g, Rea
     node->kind = PT_CONSTANT;
     node->value = re;
     node->imag = im;
-    TrackObject(g, node);
+    RegisterObject(g.objectRegistry, node);
     return node;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/netlist/netlist_state.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,19 @@ class SolverGlobalsCommon : public virtual NetlistCommonState {
 public:
     SolverGlobalsCommon() = default;
     ~SolverGlobalsCommon() override = default;
+
+    // Run statistics. Elapsed seconds of the last report ("reset" clears it).
+    double lastElapsedSeconds = 0.0;
+    // Transient runs with FRA sources in this deck, and the wall time of their
+    // post-processing.
+    std::uint32_t fraRunCount = 0;
+    double fraSeconds = 0.0;
+    // Totals of the run, listed with option loginternals.
+    double statLoadTimeTotal = 0.0;
+    double statFactorTimeTotal = 0.0;
+    double statSolveTimeTotal = 0.0;
+    double statConvTestTime = 0.0;
+    double plotSecondsTotal = 0.0;
 };
 
 template <class T> class SolverGlobals : public NetlistState<T>, public virtual SolverGlobalsCommon {

@@ -539,7 +539,7 @@ template <class T> std::wstring CircuitTitle(const SolverGlobals<T>& g) {
 template <class T> void ReportRunEnd(SolverGlobals<T>& g) {
     if (!g.circuitDeck) return;
     LogWriteMeas(g, FormatWide(L"\nDate: {:s}\n", std::wstring_view(GetTimeStampString())));
-    ReportRunTotals(g);
+    ReportSolverStatistics(g);
 }
 
 bool IsEmptyFile(const std::filesystem::path& path) {

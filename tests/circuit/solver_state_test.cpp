@@ -120,7 +120,7 @@ template <class T> RunSnapshot Snapshot(SolverGlobals<T>& g) {
             g.compileMatrix1, g.compileMatrix2, g.softStart, g.thevlim, g.floatthevlim, g.maxTranTime,
             g.bankedRunTime, g.srcStepMethod, g.gaussSpareValid, g.tranActive, g.debugOp, g.usesTempParam,
             g.logHasNotices, g.logInternals, g.saveList.size(), g.markedSaveNames.size(), g.plotVectors.size(),
-            g.diagTriples.size(), g.OwnedObjectList.size(), g.errorText, g.pendingNotice, g.stepDescription,
+            g.diagTriples.size(), g.objectRegistry.objects.size(), g.errorText, g.pendingNotice, g.stepDescription,
             g.flatNetlistPath, ReadStatusText(g), g.logFile, g.passCount};
 }
 
@@ -157,7 +157,7 @@ template <class T> void Dirty(SolverGlobals<T>& g, int seed) {
     AddToSaveList(g, L"i(r1)", 5);
     g.plotVectors.push_back({L"a", L"b", L"c"});
     g.diagTriples.push_back({nullptr, nullptr, nullptr});
-    TrackObject(g, new Counted());
+    RegisterObject(g.objectRegistry, new Counted());
     g.SPICEcompiler = 1;
     g.threads = 4;
     StatusTextFunctionAssign(g, [] { return std::wstring(L"busy"); });

@@ -28,7 +28,7 @@ TEST(ParseTree, ConstantOneAndMinusOne) {
     EXPECT_TRUE(IsConstantMinusOne(g, MINUS_ONE_NODE<B64>));
     EXPECT_FALSE(IsConstantMinusOne(g, ONE_NODE<B64>));
     // The tracked nodes belong to the solver state.
-    EXPECT_EQ(g.OwnedObjectList.size(), 3u);
+    EXPECT_EQ(g.objectRegistry.objects.size(), 3u);
 }
 
 TEST(ParseTree, ConstantOneInExtendedPrecision) {

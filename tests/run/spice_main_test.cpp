@@ -155,6 +155,10 @@ TEST_F(SpiceMainTest, StepRunsOnePassPerValue) {
     const std::wstring log = LogText();
     EXPECT_EQ(Count(log, L"Circuit: t\n"), 1u);
     EXPECT_EQ(Count(log, L"\nDate: "), 1u);
+    // The statistics follow the date line once, after the last pass.
+    EXPECT_EQ(Count(log, L"solver = Normal\n"), 1u);
+    EXPECT_LT(log.find(L"\nDate: "), log.find(L"Total elapsed time: "));
+    EXPECT_THAT(log, HasSubstr(L"Matrix Compiler1: "));
     EXPECT_EQ(common.stepPassTotal, 0u);
 }
 

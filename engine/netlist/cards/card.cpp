@@ -56,8 +56,8 @@ const wchar_t* MatchClosingBracketIn(const wchar_t* p, const Card* card) {
 }
 
 void TrackCard(CircuitCommonState& g, Card* card) {
-    TrackObject(g, card);
-    TrackBlock(g, card->text);
+    RegisterObject(g.objectRegistry, card);
+    RegisterBlock(g.objectRegistry, card->text);
     card->ownedByState = 1;
 }
 
