@@ -7,25 +7,9 @@
 #include "engine/circuit/solver_workers.h"
 #include "engine/devices/registry/device_work_lists.h"
 #include "tests/support/error_text.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/passive_circuit.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> g_countAllocations{false};
-std::atomic<long> g_allocations{0};
-} // namespace
-
-// Counts the allocations of every thread while iterations are watched.
-void* operator new(std::size_t size) {
-    if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -207,14 +191,13 @@ TYPED_TEST(Newton, IterationsAllocateNothing) {
     ASSERT_EQ(NIiter(this->ckt, 50), 0); // builds the order and the compiled code
     this->ckt->mode = MODEDCOP | MODEINITJCT;
     ASSERT_EQ(NIiter(this->ckt, 50), 0); // and the junction start reorders once
-    g_allocations = 0;
-    g_countAllocations = true;
-    for (int i = 0; i < 3; ++i) {
-        this->ckt->mode = MODEDCOP | MODEINITFLOAT;
-        NIiter(this->ckt, 50);
-    }
-    g_countAllocations = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(AllocationsDuring([&] {
+                  for (int i = 0; i < 3; ++i) {
+                      this->ckt->mode = MODEDCOP | MODEINITFLOAT;
+                      NIiter(this->ckt, 50);
+                  }
+              }),
+              0);
     StopSolverThreads(this->g);
 }
 

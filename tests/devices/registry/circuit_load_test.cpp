@@ -5,25 +5,9 @@
 
 #include "engine/circuit/solver_workers.h"
 #include "engine/devices/registry/device_work_lists.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/passive_circuit.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> g_countAllocations{false};
-std::atomic<long> g_allocations{0};
-} // namespace
-
-// Counts the allocations of every thread while a load is watched.
-void* operator new(std::size_t size) {
-    if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -110,11 +94,10 @@ TYPED_TEST(LoadedCircuit, ALoadAllocatesNothing) {
     StartSolverThreads(this->g, 4);
     this->Threads(4);
     CKTload(this->ckt); // the first clear sorts the element array once
-    g_allocations = 0;
-    g_countAllocations = true;
-    for (int i = 0; i < 5; ++i) CKTload(this->ckt);
-    g_countAllocations = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(AllocationsDuring([&] {
+                  for (int i = 0; i < 5; ++i) CKTload(this->ckt);
+              }),
+              0);
     StopSolverThreads(this->g);
 }
 

@@ -1,0 +1,37 @@
+// Counting the allocations of every thread while a piece of code runs, for the
+// tests that hot paths allocate nothing. The header replaces the global
+// operator new and delete: include it in exactly one file of a test program.
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace tarvex::test_support {
+
+inline std::atomic<bool> g_countAllocations{false};
+inline std::atomic<long> g_allocations{0};
+
+// The allocations made by `run`, on any thread.
+template <class Fn> long AllocationsDuring(Fn&& run) {
+    g_allocations = 0;
+    g_countAllocations = true;
+    run();
+    g_countAllocations = false;
+    return g_allocations.load();
+}
+
+} // namespace tarvex::test_support
+
+void* operator new(std::size_t size) {
+    if (tarvex::test_support::g_countAllocations.load(std::memory_order_relaxed))
+        tarvex::test_support::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
