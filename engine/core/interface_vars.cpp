@@ -39,6 +39,11 @@ void StatusTextFunctionAssign(InterfaceVars& vars, std::function<std::wstring()>
     ExchangeStatusText(vars, std::move(fn));
 }
 
+void ShowStatusText(InterfaceVars& vars, std::function<std::wstring()> fn) {
+    StatusTextFunctionAssign(vars, std::move(fn));
+    vars.callBacks->StatusChanged();
+}
+
 std::wstring ReadStatusText(InterfaceVars& vars) {
     LockStatus(vars);
     std::function<std::wstring()> copy = vars.statusText;

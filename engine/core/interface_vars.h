@@ -108,6 +108,8 @@ void SetCallBacks(InterfaceVars& vars, CallBacks* cb);
 // Replaces the status text under the spin flag; the old function is destroyed
 // after the flag is released. Call StatusChanged on the callbacks afterwards.
 void StatusTextFunctionAssign(InterfaceVars& vars, std::function<std::wstring()> fn);
+// Replaces the status text and tells the front end (StatusChanged).
+void ShowStatusText(InterfaceVars& vars, std::function<std::wstring()> fn);
 // Installs `fn` and hands back the function it replaces, so that a pass can put
 // the previous status text back when it ends.
 std::function<std::wstring()> ExchangeStatusText(InterfaceVars& vars, std::function<std::wstring()> fn);

@@ -21,6 +21,7 @@
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/core/text_cursor.h"
 #include "engine/devices/lines/cpl_cache.h"
 #include "engine/devices/registry/circuit_load.h"
 #include "engine/devices/registry/dropped_names.h"
@@ -79,18 +80,8 @@ struct WordListRelease {
 };
 using WordListOwner = std::unique_ptr<WordNode, WordListRelease>;
 
-bool IsRequestBlank(wchar_t c) {
-    return c == L'\t' || c == L'\n' || c == 0x0B || c == 0x0C || c == L'\r' || c == L' ' || c == 0x2028;
-}
-
 bool StartsWithNoCaseView(std::wstring_view text, std::wstring_view prefix) {
     return StartsWithNoCaseSV(prefix.data(), prefix.size(), text.data(), text.size());
-}
-
-// Exchanges the status function under the status spin flag and tells the front end.
-void ShowStatus(InterfaceVars& g, std::function<std::wstring()> fn) {
-    StatusTextFunctionAssign(g, std::move(fn));
-    g.callBacks->StatusChanged();
 }
 
 std::wstring ReducingParamsStatusText() {
@@ -260,7 +251,7 @@ template <class T> void DeckRun<T>::ReadDeck(const std::filesystem::path& deckPa
 template <class T>
 void DeckRun<T>::ParameterStage(DeckLists& pass, std::vector<ParamTableElement>& table) {
     SolverGlobals<T>& g = m_g;
-    ShowStatus(g, ReducingParamsStatusText);
+    ShowStatusText(g, ReducingParamsStatusText);
     ResolveParams(g, table);
     if (m_hasMeas) ParamTableWithTemp(table, g, g.temperature);
     Card* const title = pass.deck.get();
@@ -350,7 +341,7 @@ template <class T> void DeckRun<T>::Pass() {
     // Expansion and parse.
     if (title->next) {
         if (!g.PrintListing) LogMessageStr(g, L"Circuit: {:s}\n\n", titleText);
-        ShowStatus(g, [] { return std::wstring(L"Expanding subcircuits..."); });
+        ShowStatusText(g, [] { return std::wstring(L"Expanding subcircuits..."); });
         Card* body = title->next;
         title->next = nullptr;
         title->next = ExpandSubcircuits(g, body, table);
@@ -455,9 +446,9 @@ void AddStepParamCard(SolverGlobalsCommon& g, Card** paramCards, std::wstring_vi
         const wchar_t* text = c->text;
         if (!text) continue;
         const wchar_t* p = text;
-        while (IsRequestBlank(*p)) ++p;
-        while (*p && !IsRequestBlank(*p)) ++p;
-        while (IsRequestBlank(*p)) ++p;
+        while (IsCardWhite(*p)) ++p;
+        while (*p && !IsCardWhite(*p)) ++p;
+        while (IsCardWhite(*p)) ++p;
         while (p && *p) {
             ParamTableElement entry;
             const wchar_t* const start = p;
@@ -497,9 +488,9 @@ WordNode* ScanOutputRequests(Card* title) {
             }
             std::wstring_view buffer(text, std::min<std::size_t>(std::wcslen(text), 1023));
             std::size_t at = 0;
-            while (at < buffer.size() && IsRequestBlank(buffer[at])) ++at;
+            while (at < buffer.size() && IsCardWhite(buffer[at])) ++at;
             std::size_t end = at;
-            while (end < buffer.size() && !IsRequestBlank(buffer[end])) ++end;
+            while (end < buffer.size() && !IsCardWhite(buffer[end])) ++end;
             const std::wstring_view word = buffer.substr(at, end - at);
             if (buffer.substr(at).empty()) {
                 DeleteCardAfter(prev);

@@ -1,6 +1,7 @@
 // The temperature of a pass that no .step value sets: the first .temp card, or the
 // first option card that sets temp, wins.
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/deck/output_requests.h"
 #include "engine/netlist/deck/step_deck_rewrite.h"
@@ -12,13 +13,9 @@ namespace tarvex {
 
 namespace {
 
-bool IsCardBlank(wchar_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == L' ' || c == 0x2028;
-}
-
 const wchar_t* SkipWordAndBlanks(const wchar_t* p) {
-    while (*p && !IsCardBlank(*p)) ++p;
-    while (IsCardBlank(*p)) ++p;
+    while (*p && !IsCardWhite(*p)) ++p;
+    while (IsCardWhite(*p)) ++p;
     return p;
 }
 
@@ -40,8 +37,8 @@ double DeckTemperature(const Card* deck) {
         } else if (StartsWithCStr(L".opt", p)) {
             p = std::wcsstr(SkipWordAndBlanks(p), L"temp");
             if (!p) continue;
-            while (*p && !IsCardBlank(*p) && *p != L'=') ++p;
-            while (IsCardBlank(*p) || *p == L'=') ++p;
+            while (*p && !IsCardWhite(*p) && *p != L'=') ++p;
+            while (IsCardWhite(*p) || *p == L'=') ++p;
             p = SkipBracesAndPlus(p);
         } else {
             continue;

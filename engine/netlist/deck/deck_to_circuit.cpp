@@ -23,15 +23,6 @@
 
 namespace tarvex {
 
-namespace {
-
-void InstallStatusText(SolverGlobalsCommon& g, std::function<std::wstring()> fn) {
-    StatusTextFunctionAssign(g, std::move(fn));
-    g.callBacks->StatusChanged();
-}
-
-} // namespace
-
 template <class T> void if_inpdeck(SolverGlobals<T>& g, Card* deck) {
     if (!deck) return;
     if (!g.circuitDeck) g.circuitDeck = std::make_unique<CircuitDeck<T>>();
@@ -53,14 +44,14 @@ template <class T> void if_inpdeck(SolverGlobals<T>& g, Card* deck) {
     cd.currentOptions = cd.defaultOptions;
     cd.currentTask = cd.defaultTask;
 
-    InstallStatusText(g, [] { return std::wstring(L"Parsing .model cards..."); });
+    ShowStatusText(g, [] { return std::wstring(L"Parsing .model cards..."); });
     // Definitions left by a parse that ended in an error point into that parse's cards.
     g.modelDefinitions.Clear();
     ProcessModelAndSaveBiasCards(ckt, deck, tables);
 
     g.elementCount = 0;
     SolverGlobalsCommon* common = &g;
-    InstallStatusText(g, [common] {
+    ShowStatusText(g, [common] {
         const std::uint32_t n = common->elementCount.load(std::memory_order_relaxed);
         return n == 0 ? std::wstring(L"Parsing circuit elements") : FormatWide(L"Parsed {:d} circuit elements", n);
     });
@@ -68,7 +59,7 @@ template <class T> void if_inpdeck(SolverGlobals<T>& g, Card* deck) {
 
     MarkUnusedModelCards(g, deck);
     g.modelDefinitions.Clear();
-    InstallStatusText(g, [] { return std::wstring(L"Done parsing deck."); });
+    ShowStatusText(g, [] { return std::wstring(L"Done parsing deck."); });
 }
 
 void MarkUnusedModelCards(SolverGlobalsCommon& g, Card* deck) {

@@ -65,12 +65,10 @@ std::wstring NextWord(const wchar_t** cursor) {
 class ExpansionStatus {
 public:
     explicit ExpansionStatus(SolverGlobalsCommon& g) : m_g(g), m_saved(g.statusText) {
-        StatusTextFunctionAssign(m_g, [] { return ExpandingPWLStatusText(); });
-        m_g.callBacks->StatusChanged();
+        ShowStatusText(m_g, [] { return ExpandingPWLStatusText(); });
     }
     ~ExpansionStatus() {
-        StatusTextFunctionAssign(m_g, std::move(m_saved));
-        m_g.callBacks->StatusChanged();
+        ShowStatusText(m_g, std::move(m_saved));
     }
     ExpansionStatus(const ExpansionStatus&) = delete;
     ExpansionStatus& operator=(const ExpansionStatus&) = delete;
