@@ -35,7 +35,7 @@ struct AnalysisCircuitFields {
     std::uint32_t CKTsourcesAtZero = 0;
     // The instance that last reported non-convergence (0 none).
     InstanceHandle CKTtroubleElt = 0;
-    // Bit 0 gmincurrents, 1 thev_induc, 2 dampinductors, 4 the circuit has node sets.
+    // CircuitOptFlag bits (circuit_run_options.h).
     std::uint16_t CKToptFlags = 0;
     // Conductance the Newton iteration adds to every diagonal element before each
     // factorisation (Gmin stepping sets it; 0 otherwise).

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/circuit/analysis_circuit_fields.h"
+#include "engine/circuit/circuit_run_options.h"
 #include "engine/circuit/node_table.h"
 #include "engine/circuit/solver_state_fwd.h"
 
@@ -21,6 +22,7 @@ namespace tarvex {
 
 template <class T> struct MatrixFrame;
 template <class T> class DeviceTable;
+class JOB;
 
 // The device store is a type of the registry, above this floor: the circuit holds
 // it with the release function that its maker installs.
@@ -52,6 +54,8 @@ template <class T> struct NodesetPair {
     std::int32_t nodeA = 0;
     std::int32_t nodeB = 0;
     std::array<typename T::Real*, 4> elements{};
+    std::wstring nameA;
+    std::wstring nameB;
 };
 
 // A .ic on the voltage between two nodes; numbers are filled once resolved.
@@ -59,9 +63,18 @@ struct IcNodePair {
     std::uint32_t nodeA = kNoNodeNumber;
     std::uint32_t nodeB = kNoNodeNumber;
     double value = 0;
+    std::wstring nameA;
+    std::wstring nameB;
 };
 
-template <class T> struct CKTcircuit : AnalysisCircuitFields {
+// A .ic or .nodeset value whose node no element had used when the card was read;
+// the circuit set-up looks the name up.
+struct NamedNodeValue {
+    std::wstring name;
+    double value = 0;
+};
+
+template <class T> struct CKTcircuit : AnalysisCircuitFields, CircuitRunOptions {
     using Real = typename T::Real;
 
     CKTcircuit();
@@ -115,6 +128,11 @@ template <class T> struct CKTcircuit : AnalysisCircuitFields {
     // point steps it down to 0.
     double nodesetConductance = 0;
     std::vector<NodesetPair<T>> nodesetPairs;
+    std::vector<NamedNodeValue> CKTicByName;
+    std::vector<NamedNodeValue> CKTnodesetByName;
+    // The transient job a .tran or .fra card made, and the job being run.
+    std::shared_ptr<JOB> CKTtranJob;
+    std::shared_ptr<JOB> CKTcurJob;
     std::uint32_t netVectorCount = 0; // two-port results appended to the AC names
 
     // Frame of reference: the referencenode option text and the autognd flag

@@ -28,6 +28,8 @@
 
 namespace tarvex {
 
+class JOB;
+
 // A capacitor from one voltage node to ground (options cshunt, cshuntintern):
 // `state` is its first state slot (charge, current, and with rsercshunt the
 // effective conductance and current), `element` its diagonal element, whose
@@ -130,6 +132,26 @@ public:
     int waveRequestCount = 0;
     // Objects and sized blocks owned until the next per-run reset; shared by both number types.
     ObjectRegistry objectRegistry;
+
+    // Job execution and circuit set-up.
+    std::uint8_t setupDone = 0;     // the circuit of this step has been set up
+    std::uint8_t pruneDangling = 0; // remove dangling two-terminal devices even at topologycheck 1
+    // SOA accounting across the steps of a run: 0 undecided, 1 off, 2 on.
+    std::uint32_t soaStepState = 0;
+    std::shared_ptr<JOB> currentJob; // the job of the current run
+    // Frequency points of the .ac and .noise cards (the plot writer tells single-point sweeps).
+    std::int64_t acPointCount = 0;
+    std::int64_t noisePointCount = 0;
+    // The front end may offer Escape (escapePressed) to cut the marked stage short.
+    std::atomic<std::uint8_t> skipAllowed{0};
+    // The operating point's strategies and what their status texts show.
+    double opGmin = 0;
+    double opGminSqrt = 0;
+    double vernier = 1.0;
+    std::uint8_t gminShown = 0;
+    double nodesetCondShown = 0;
+    double nodesetRatioShown = 0;
+    void* debugPlot = nullptr; // plot of the debugop iterations (opened by the .op analysis)
 };
 
 template <class T> class CircuitState : public SparseState<T>, public virtual CircuitCommonState {

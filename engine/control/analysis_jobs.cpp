@@ -28,30 +28,9 @@ std::shared_ptr<JOB> AddAnalysisJob(SolverGlobals<T>&, CKTcircuit<T>*, int numbe
     RaiseTarvexError(L"Analysis jobs cannot be made yet: the simulation control is not available.");
 }
 
-template <class T> AnalysisFunction<T> CKTdoJob(CKTcircuit<T>* ckt, std::shared_ptr<TSKtask> task) {
-    if (!task || !ckt) return nullptr;
-    if (!ckt->matrix) CreateCircuitMatrix(*ckt);
-    OwnerOf(ckt).sourceBranches.clear();
-    int stateCount = 0;
-    for (const DeviceDescriptor<T>* d : DeviceDescriptorTable<T>())
-        if (d && d->setup) d->setup(ckt->matrix, ckt, &stateCount);
-    TopologyCheck(ckt);
-    // The analysis of the card the parser recorded, by its row in the analysis table.
-    static constexpr std::pair<const wchar_t*, int> kRows[] = {
-        {L".ac", 1}, {L".dc", 2}, {L".op", 3}, {L".tran", 4}, {L".tf", 5}, {L".noise", 6}};
-    for (const auto& [name, row] : kRows) {
-        if (ckt->analysisName != name) continue;
-        const AnalysisDescriptor<T>* descriptor = AnalysisTable<T>()[row];
-        if (descriptor && descriptor->analyse) return descriptor->analyse;
-    }
-    RaiseTarvexErrorStr(L"The analysis \"{:s}\" cannot run yet: the analyses are not available in this build.",
-                        ckt->analysisName);
-}
-
 #define TARVEX_ANALYSIS_JOBS(T)                                                                              \
     template std::shared_ptr<JOB> AddAnalysisJob(SolverGlobals<T>&, CKTcircuit<T>*, int, std::wstring_view,  \
-                                                 std::shared_ptr<TSKtask>, std::wstring_view);               \
-    template AnalysisFunction<T> CKTdoJob(CKTcircuit<T>*, std::shared_ptr<TSKtask>);
+                                                 std::shared_ptr<TSKtask>, std::wstring_view);
 TARVEX_ANALYSIS_JOBS(solver_traits::Binary64T)
 TARVEX_ANALYSIS_JOBS(solver_traits::Binary80T)
 

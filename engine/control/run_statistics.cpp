@@ -113,7 +113,7 @@ template <class T> void ReportSolverStatistics(SolverGlobals<T>& g) {
     CKTcircuit<T>* ckt = CurrentCircuit(g);
     if (ckt && ckt->referenceRecord && !ckt->referenceRecord->name.empty())
         LogWriteMeas(g, FormatWide(L"ref = {:s}\n", ckt->referenceRecord->name));
-    if (ckt && (ckt->CKToptFlags & kTaskAutoGnd)) ReportNodeUsage<T>(g, nullptr);
+    if (ckt && (ckt->CKToptFlags & kCktAutoGnd)) ReportNodeUsage<T>(g, nullptr);
 
     const auto& t = g.threadTimings;
     LogWriteMeas(g, FormatWide(L"Avg thread counts: {:.1f}/{:.1f}/{:.1f}/{:.1f}\n", t[0].AverageThreads(),
@@ -134,7 +134,7 @@ template <class T> void ReportSolverStatistics(SolverGlobals<T>& g) {
         LogWriteMeas(g, FormatWide(L"Total plot time:             {:.3f}s\n\n", g.plotSecondsTotal));
     }
 
-    if (!g.PrintListing && ckt && (ckt->CKToptFlags & kTaskAcct)) {
+    if (!g.PrintListing && ckt && (ckt->CKToptFlags & kCktAcct)) {
         ReportComponentCount(g);
         LogWrite(g, L"\n");
     }

@@ -7,6 +7,7 @@
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/passive/passive_node_sources.h"
 #include "engine/devices/registry/analysis_descriptor.h"
+#include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_dispatcher.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
@@ -98,11 +99,23 @@ template <class T> void InstallReaders() {
     InstallCardReaders<T>(readers);
 }
 
+template <class T> void InstallHooks() {
+    AnalysisDeviceHooks<T> h;
+    // Circuit set-up entries.
+
+    // Operating-point entries.
+
+    // .ic card entries.
+
+    InstallDeviceHooks<T>(h);
+}
+
 template <class T> void InstallFor() {
     InstallDeviceStoreOps<T>(BaseTableOf<T>(std::make_index_sequence<kDeviceTypeCount>{}));
     InstallDevices<T>();
     InstallAnalyses<T>();
     InstallReaders<T>();
+    InstallHooks<T>();
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "engine/run/run_analysis.h"
 
 #include "engine/circuit/task_job.h"
-#include "engine/control/analysis_jobs.h"
+#include "engine/control/job_execution.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/solver_globals.h"

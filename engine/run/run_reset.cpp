@@ -38,6 +38,9 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     g.StateTime = 0.0;
     g.tranActive = 0;
     g.debugOp = 0;
+    g.setupDone = 0;
+    g.soaStepState = 0;
+    g.currentJob.reset();
 
     NETreset(g);
     CPLreset(g);

@@ -227,9 +227,9 @@ TYPED_TEST(NodeInitials, AnIcCountsWhenGivenAndNotZero) {
     CKTsetNodeInitial(0, *this->b, kNodeInitialIc, R(0));
     CKTsetNodeInitial(0, *this->c, kNodeInitialNodeset, R(3));
     EXPECT_FALSE(CKTanyIcGiven(ckt));
-    ckt->icNodePairs.push_back({1, 2, 0.0});
+    ckt->icNodePairs.push_back({1, 2, 0.0, {}, {}});
     EXPECT_FALSE(CKTanyIcGiven(ckt));
-    ckt->icNodePairs.push_back({2, 3, -0.5});
+    ckt->icNodePairs.push_back({2, 3, -0.5, {}, {}});
     EXPECT_TRUE(CKTanyIcGiven(ckt));
     ckt->icNodePairs.clear();
     CKTsetNodeInitial(0, *this->c, kNodeInitialIc, R(1e-9));
@@ -241,7 +241,7 @@ TYPED_TEST(NodeInitials, NodePairQuestionCoversBothNodesAndPairs) {
     CKTcircuit<TypeParam>* ckt = this->ckt;
     const std::uint32_t a = this->a->number, b = this->b->number, c = this->c->number;
     EXPECT_FALSE(CKTnodePairHasIc(ckt, a, b));
-    ckt->icNodePairs.push_back({c, b, 0.0}); // names b in the second position, any value
+    ckt->icNodePairs.push_back({c, b, 0.0, {}, {}}); // names b in the second position, any value
     EXPECT_TRUE(CKTnodePairHasIc(ckt, a, b));
     EXPECT_TRUE(CKTnodePairHasIc(ckt, b, a));
     EXPECT_TRUE(CKTnodePairHasIc(ckt, c, 0));

@@ -89,7 +89,7 @@ TYPED_TEST(RunStatisticsTyped, FullBlockForKnownCounters) {
     s.refNode.uses = 4;
     s.ckt->referenceRecord = &s.refNode;
     g.topNodes[0] = &s.refNode;
-    s.ckt->CKToptFlags = kTaskAutoGnd | kTaskAcct;
+    s.ckt->CKToptFlags = kCktAutoGnd | kCktAcct;
     g.cardCounts[L'R'] = 2;
     g.cardCounts[L'V'] = 1;
 
@@ -153,7 +153,7 @@ TYPED_TEST(RunStatisticsTyped, FullBlockForKnownCounters) {
 TEST(RunStatistics, PlainRunHasNoOptionalLines) {
     StatsState<B64> s(0.0);
     s.g.PrintListing = 1; // the listing leaves the component count out even with acct
-    s.ckt->CKToptFlags = kTaskAcct;
+    s.ckt->CKToptFlags = kCktAcct;
     ReportSolverStatistics(s.g);
     double elapsed = 0;
     EXPECT_EQ(MaskElapsed(s.LogText(), elapsed), L"Total elapsed time: * seconds.\n" + std::wstring(kOptionLines) +
@@ -195,7 +195,7 @@ TEST(RunStatistics, CompilerLineMarksTheLevelInUse) {
 
 TEST(RunStatistics, SteppedRunWritesTheBlockOnlyAfterItsLastPass) {
     StatsState<B64> s;
-    s.ckt->CKToptFlags = kTaskAcct;
+    s.ckt->CKToptFlags = kCktAcct;
     s.g.cardCounts[L'R'] = 1;
     s.g.stepFlags = 1 | 2; // first pass of several
     ReportSolverStatistics(s.g);

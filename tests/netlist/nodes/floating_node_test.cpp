@@ -173,7 +173,7 @@ TEST_F(FloatingNodes, HiddenGroupCountsWithoutALine) {
 TEST_F(FloatingNodes, NodeWithIcFlagOrTwoNodeIcIsKnown) {
     const std::int32_t a = Node(L"a"), b = Node(L"b"), c = Node(L"c");
     ckt->CKTnodes[static_cast<std::size_t>(a)].flags |= kNodeIcGiven;
-    ckt->icNodePairs.push_back({static_cast<std::uint32_t>(c), 0, 1.0});
+    ckt->icNodePairs.push_back({static_cast<std::uint32_t>(c), 0, 1.0, {}, {}});
     EXPECT_TRUE(CKTnodeHasIc(ckt, static_cast<std::uint32_t>(a)));
     EXPECT_FALSE(CKTnodeHasIc(ckt, static_cast<std::uint32_t>(b)));
     EXPECT_TRUE(CKTnodeHasIc(ckt, static_cast<std::uint32_t>(c)));

@@ -1,0 +1,82 @@
+// What the circuit set-up, the operating point and the .ic card ask of device
+// types that live on the floors above the analyses: one table of entries per
+// number type, filled by the engine installer. An empty entry stands for a
+// device type that has no such behaviour in this build; the callers below then
+// take the answer that holds for a circuit without instances of it.
+#pragma once
+
+#include "engine/circuit/device_handles.h"
+#include "engine/devices/registry/registry_state_fwd.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace tarvex {
+
+class GENinstance;
+template <class T> struct MatrixFrame;
+
+template <class T> struct AnalysisDeviceHooks {
+    using Circuit = CKTcircuit<T>;
+
+    // Circuit set-up, before the device set-ups.
+    void (*INDsetFormFlags)(Circuit*) = nullptr;
+    void (*MUTresolve)(Circuit*) = nullptr;
+    void (*VDMOSexpandSoaNetwork)(Circuit*) = nullptr;
+    void (*MarkGroundedCurrentSources)(Circuit*) = nullptr;
+    void (*ASRCsetupAll)(Circuit*) = nullptr;
+    void (*ExpandCurrentLimiters)(MatrixFrame<T>*, Circuit*, int* numStates) = nullptr;
+    void (*IGBTexpand)(MatrixFrame<T>*, Circuit*, int* numStates) = nullptr;
+    void (*MachineSetup)(MatrixFrame<T>*, Circuit*, int* numStates) = nullptr;
+    // After the topology checks.
+    void (*DanglingCurrentSourceCheck)(Circuit*) = nullptr;
+    void (*ASRCresolveQuantities)(Circuit*) = nullptr;
+
+    // Dangling-device removal: does an expression or a device refer to the node?
+    // (true: nothing refers to it).
+    bool (*ASRCnodeUnreferenced)(Circuit*, std::int32_t node) = nullptr;
+    bool (*INDnodeUnreferenced)(Circuit*, std::int32_t node) = nullptr;
+    bool (*NLCnodeUnreferenced)(Circuit*, std::int32_t node) = nullptr;
+    bool (*VSRCnodeUnreferenced)(Circuit*, std::int32_t node) = nullptr;
+    bool (*MachineNodesUnreferenced)(Circuit*, std::int32_t a, std::int32_t b) = nullptr;
+    // A removed instance: expressions that referred to it forget it.
+    void (*ASRCdropInstanceRefs)(Circuit*, InstanceHandle) = nullptr;
+    void (*INDdropInstanceRefs)(Circuit*, InstanceHandle) = nullptr;
+    void (*NLCdropInstanceRefs)(Circuit*, InstanceHandle) = nullptr;
+    void (*VSRCdropInstanceRefs)(Circuit*, InstanceHandle) = nullptr;
+    // The node is exempt from the single-connection warning.
+    bool (*LinearElementCheck)(Circuit*, std::int32_t node) = nullptr;
+    // Removal qualifiers of a capacitor ("C...") and an inductor ("L...").
+    bool (*NLCisNotInstance)(Circuit*, const GENinstance*) = nullptr;
+    bool (*CAPhasNoIc)(Circuit*, const GENinstance*) = nullptr;
+    bool (*INDisUncoupled)(Circuit*, const GENinstance*) = nullptr;
+
+    // Operating point.
+    void (*ASRCmaxTerms)(Circuit*) = nullptr;
+    bool (*INDanyIc)(Circuit*) = nullptr;
+    bool (*CAPanyIc)(Circuit*) = nullptr;
+    bool (*TVmodelPresent)(Circuit*) = nullptr;
+    // Sources that give a nonzero value at the operating point with all node voltages zero.
+    bool (*VSRCnonzeroAtOp)(Circuit*) = nullptr;
+    bool (*ISRCnonzeroAtOp)(Circuit*) = nullptr;
+    bool (*VCCSnonzeroAtOp)(Circuit*) = nullptr;
+    bool (*VCVSnonzeroAtOp)(Circuit*) = nullptr;
+    bool (*ASRCnonzeroAtOp)(Circuit*) = nullptr;
+    // OFF-flag clearing, in the operating point's order: MOS1, MOS2, MOS3, MOS6,
+    // BSIM1, BSIM2, BSIM3, BSIM4, BJT, SW, CSW, MES, JFET, VDMOS, B3SOI, EKV.
+    std::array<void (*)(Circuit*), 16> clearOff{};
+    // Operating-point listings, in order: DIO, FND, BJT, JFET, VDMOS, MOS1, MOS2,
+    // MOS3, EKV, BSIM3, BSIM4, MES.
+    std::array<void (*)(Circuit*), 12> printOp{};
+
+    // .ic I(name)=value: stores the value on the inductor; false when there is no
+    // inductor of that name.
+    bool (*INDsetIc)(Circuit*, std::wstring_view name, double value) = nullptr;
+};
+
+// The table of the number type (all entries empty before the installer runs).
+template <class T> const AnalysisDeviceHooks<T>& DeviceHooks();
+template <class T> void InstallDeviceHooks(const AnalysisDeviceHooks<T>& hooks);
+
+} // namespace tarvex
