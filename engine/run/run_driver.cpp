@@ -1,16 +1,45 @@
-// The run driver. The post-processing of a waveform file (.four, .meas and the
-// fast-access conversion) comes with the writers of waveform files: until then no
-// analysis leaves a file behind, and the driver ends after the analysis.
+// The run driver. Measurements run once per run: in a stepped run only after the
+// last pass, when every step's data is in the file. A halted run keeps its file
+// but is not post-processed.
 #include "engine/run/run_driver.h"
 
+#include "engine/circuit/circuit.h"
+#include "engine/control/post_processing.h"
+#include "engine/core/run_log.h"
+#include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/netlist/cards/card.h"
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/solver_globals.h"
+#include "engine/output/fast_access.h"
 #include "engine/run/run_analysis.h"
 
+#include <fmt/xchar.h>
+
+#include <chrono>
 #include <cstdio>
 
 namespace tarvex {
+
+namespace {
+
+double SecondsSinceRunStart(const SolverGlobalsCommon& g) {
+    const auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now() - g.runStartTime);
+    return static_cast<double>(us.count()) / 1e6;
+}
+
+template <class T> void ConvertToFastAccessTimed(SolverGlobals<T>& g, const std::filesystem::path& raw) {
+    g.fastAccessBusy.store(1, std::memory_order_release);
+    const double t0 = SecondsSinceRunStart(g);
+    convertRawfileToFastAccess(g, raw);
+    const double d = SecondsSinceRunStart(g) - t0;
+    g.fastAccessSeconds = d > 0 ? d : 1e-6;
+    g.fastAccessBusy.store(0, std::memory_order_release);
+    g.callBacks->FastAccessDone();
+}
+
+} // namespace
 
 template <class T> void RunAnalysisAndPostProcess(SolverGlobals<T>& g, const std::filesystem::path& raw) {
     g.fastAccessSeconds = 0.0;
@@ -23,9 +52,46 @@ template <class T> void RunAnalysisAndPostProcess(SolverGlobals<T>& g, const std
     if (!g.rawFile) return;
     std::fclose(g.rawFile);
     g.rawFile = nullptr;
+    if (g.cancelRequested.load(std::memory_order_relaxed) & 1) return;
+    if (DeckHasFourierCard(g)) DoFourierCommands(g.rawPath, g);
+    if (g.stepFlags == 0 || (g.stepFlags & 8)) DoMeasureCommands(g.rawPath, g);
+    if (ckt->CKToptFlags & kCktFastAccess) ConvertToFastAccessTimed(g, raw);
 }
 
-template void RunAnalysisAndPostProcess(SolverGlobals<solver_traits::Binary64T>&, const std::filesystem::path&);
-template void RunAnalysisAndPostProcess(SolverGlobals<solver_traits::Binary80T>&, const std::filesystem::path&);
+template <class T> bool DeckHasFourierCard(SolverGlobals<T>& g) {
+    if (!g.circuitDeck) return false;
+    for (const Card* c = g.circuitDeck->cards; c; c = c->next)
+        if (c->text && StartsWithNoCase(L".four", c->text)) return true;
+    return false;
+}
+
+void convertRawfileToFastAccess(SolverGlobalsCommon& g, const std::filesystem::path& raw) {
+    FastAccessProgress progress;
+    std::function<std::wstring()> saved = ExchangeStatusText(g, nullptr);
+    StatusTextFunctionAssign(g, [&progress] { return FastAccessProgressText(progress); });
+    std::wstring scratch;
+    try {
+        RewriteRawAsFastAccess(g, &progress, raw, scratch);
+    } catch (const TarvexError& e) {
+        StatusTextFunctionAssign(g, std::move(saved));
+        LogWriteFormat2(g, L"Trouble converting {:s} to Fast Access format.\n\n   {:s}", Utf8ToWide(raw.string()),
+                        e.message());
+        return;
+    } catch (...) {
+        StatusTextFunctionAssign(g, std::move(saved));
+        throw;
+    }
+    StatusTextFunctionAssign(g, std::move(saved));
+}
+
+void LogWriteFormat2(SolverGlobalsCommon& g, std::wstring_view format, std::wstring_view a, std::wstring_view b) {
+    LogWriteAlways(g, fmt::format(fmt::runtime(format), a, b));
+}
+
+#define TARVEX_RUN_DRIVER(T)                                                                                 \
+    template void RunAnalysisAndPostProcess(SolverGlobals<T>&, const std::filesystem::path&);                \
+    template bool DeckHasFourierCard(SolverGlobals<T>&);
+TARVEX_RUN_DRIVER(solver_traits::Binary64T)
+TARVEX_RUN_DRIVER(solver_traits::Binary80T)
 
 } // namespace tarvex

@@ -268,6 +268,7 @@ template <class T> void DeckRun<T>::Pass() {
     const bool stepped = g.stepJob != nullptr;
 
     // Pass set-up.
+    g.setupDone = 0;
     ResetSolverStatistics(g);
     spFreeCompiledCode(g);
     g.DcConnections.clear();
