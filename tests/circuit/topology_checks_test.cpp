@@ -170,7 +170,9 @@ TEST(SourceBranches, AgreesWithTheLiteralContraction) {
         ASSERT_EQ(got.kind, want.kind) << "round " << round;
         if (want.kind == OverDefinition::None) continue;
         ASSERT_EQ(got.reported, want.reported) << "round " << round;
-        if (want.kind != OverDefinition::Shorted) ASSERT_EQ(got.other, want.other) << "round " << round;
+        if (want.kind != OverDefinition::Shorted) {
+            ASSERT_EQ(got.other, want.other) << "round " << round;
+        }
     }
 }
 
