@@ -113,8 +113,8 @@ template <class T> int DirectNewton(OperatingPointCall<T>& call) {
     g.singularSeen = 0;
 
     if (g.debugOp) {
-        // The iteration plot is closed by the results output once it exists; the
-        // run ends here with the outcome as its message.
+        // The plot of the iterations would be closed here; the results output
+        // opens none yet. The run ends with the outcome as its message.
         g.debugPlot = nullptr;
         RaiseTarvexErrorStr(L"{:s}", std::wstring_view(r == 0 ? kNewtonSucceededText : kNewtonFailedText));
     }
@@ -148,12 +148,13 @@ template <class T> int FallbackStrategies(OperatingPointCall<T>& call) {
 } // namespace
 
 std::wstring DirectNewtonStatusText(const CircuitCommonState& g) {
-    return FormatWide(L"Doing Newton-Raphson iteration {:d} for the DC solution.  fill-ins: {:d}", g.niIterCount,
-                      g.fillIns);
+    return FormatWide(L"Doing Newton-Raphson iteration {:d} for the DC solution.  fill-ins: {:d}",
+                      g.niIterCount, g.fillIns);
 }
 
 std::wstring NodesetReleaseStatusText(const CircuitCommonState& g) {
-    return FormatWide(L"Releasing NodeSets: conductivity={:g}({:g})", g.nodesetCondShown, g.nodesetRatioShown);
+    return FormatWide(L"Releasing NodeSets: conductivity={:g}({:g})", g.nodesetCondShown,
+                      g.nodesetRatioShown);
 }
 
 template <class T> int CKTop(CKTcircuit<T>* ckt, unsigned firstMode, unsigned continueMode, int iterlim) {
@@ -260,7 +261,8 @@ template <class T> void CKTzeroState(CKTcircuit<T>* ckt) {
     ZeroUpToSize(ckt->rhs, size);
     const std::size_t vectors =
         std::min(ckt->states.size(), static_cast<std::size_t>(std::max(ckt->CKTmaxOrder, 0)) + 2);
-    for (std::size_t i = 0; i < vectors; ++i) std::fill(ckt->states[i].begin(), ckt->states[i].end(), R(0));
+    for (std::size_t i = 0; i < vectors; ++i)
+        std::fill(ckt->states[i].begin(), ckt->states[i].end(), R(0));
     ckt->CKTdeltaOld.fill(0);
     ckt->CKTag.fill(0);
     spPartitionElements(g, ckt->matrix);
@@ -273,14 +275,15 @@ template <class T> bool InspectLinearCircuit(CKTcircuit<T>* ckt) {
     if (CKTanyIcGiven(ckt)) return false;
     const AnalysisDeviceHooks<T>& h = DeviceHooks<T>();
     // A device type without its entry has no instances in this build.
-    for (bool (*drives)(CKTcircuit<T>*) : {h.INDanyIc, h.CAPanyIc, h.TVmodelPresent, h.VSRCnonzeroAtOp,
-                                           h.ISRCnonzeroAtOp, h.VCCSnonzeroAtOp, h.VCVSnonzeroAtOp,
-                                           h.ASRCnonzeroAtOp})
+    for (bool (*drives)(CKTcircuit<T>*) :
+         {h.INDanyIc, h.CAPanyIc, h.TVmodelPresent, h.VSRCnonzeroAtOp, h.ISRCnonzeroAtOp, h.VCCSnonzeroAtOp,
+          h.VCVSnonzeroAtOp, h.ASRCnonzeroAtOp})
         if (drives && drives(ckt)) return false;
     return true;
 }
 
-template <class T> void CKTopRestore(CKTcircuit<T>* ckt, std::int32_t savedBypass, const StatusProducer& saved) {
+template <class T>
+void CKTopRestore(CKTcircuit<T>* ckt, std::int32_t savedBypass, const StatusProducer& saved) {
     SolverGlobals<T>& g = OwnerOf(ckt);
     ckt->sourceFactor = 1.0;
     ckt->CKTgainFact = 1.0;
@@ -299,11 +302,11 @@ template <class T> void CKTopRestore(CKTcircuit<T>* ckt, std::int32_t savedBypas
 
 template <class T> void PrintOperatingPoint(CKTcircuit<T>* ckt) {
     static constexpr std::int32_t kListedTypes[] = {
-        ModelTypeIndex<BJTmodel<T>>::value,   ModelTypeIndex<DIOmodel<T>>::value,
-        ModelTypeIndex<FNDmodel<T>>::value,   ModelTypeIndex<JFETmodel<T>>::value,
-        ModelTypeIndex<MESmodel<T>>::value,   ModelTypeIndex<MOS1model<T>>::value,
-        ModelTypeIndex<MOS2model<T>>::value,  ModelTypeIndex<MOS3model<T>>::value,
-        ModelTypeIndex<EKVmodel<T>>::value,   ModelTypeIndex<BSIM3model<T>>::value,
+        ModelTypeIndex<BJTmodel<T>>::value,    ModelTypeIndex<DIOmodel<T>>::value,
+        ModelTypeIndex<FNDmodel<T>>::value,    ModelTypeIndex<JFETmodel<T>>::value,
+        ModelTypeIndex<MESmodel<T>>::value,    ModelTypeIndex<MOS1model<T>>::value,
+        ModelTypeIndex<MOS2model<T>>::value,   ModelTypeIndex<MOS3model<T>>::value,
+        ModelTypeIndex<EKVmodel<T>>::value,    ModelTypeIndex<BSIM3model<T>>::value,
         ModelTypeIndex<VDMOS1model<T>>::value, ModelTypeIndex<BSIM4model<T>>::value};
     const DeviceTable<T>& devices = CircuitDevices(ckt);
     const bool any = std::any_of(std::begin(kListedTypes), std::end(kListedTypes),

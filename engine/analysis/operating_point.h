@@ -43,7 +43,8 @@ template <class T> bool InspectLinearCircuit(CKTcircuit<T>* ckt);
 // tolerated, no skip offered, the caller's status text back (a copy of `saved`),
 // the solution forgotten after a singular matrix, the log flushed, and no more
 // reordering at every iteration.
-template <class T> void CKTopRestore(CKTcircuit<T>* ckt, std::int32_t savedBypass, const StatusProducer& saved);
+template <class T>
+void CKTopRestore(CKTcircuit<T>* ckt, std::int32_t savedBypass, const StatusProducer& saved);
 
 // Writes the semiconductor devices' operating points to the run log; nothing when
 // no semiconductor model of a listed type exists.

@@ -35,9 +35,10 @@ constexpr const wchar_t* kNoFallbacks =
 constexpr unsigned kFirst = MODEDCOP | MODEINITJCT;
 constexpr unsigned kContinue = MODEDCOP | MODEINITFLOAT;
 
-// What every load of the circuit saw: the node-set conductance, the status text
-// and whether Escape was offered.
+// What every load of the circuit saw: the mode, the node-set conductance, the
+// status text and whether Escape was offered.
 struct LoadRecord {
+    std::vector<std::uint32_t> mode;
     std::vector<double> conductance;
     std::vector<std::wstring> status;
     std::vector<int> skipAllowed;
@@ -75,12 +76,11 @@ template <class T> struct OpCircuit : PassiveCircuit<T> {
         CKTic(this->ckt);
     }
     // Every load raises the source by 1 V: the iteration never settles.
-    void NeverSettles() {
-        this->g.preLoadEvaluations.push_back({&Raise, v1, &scratch});
-    }
+    void NeverSettles() { this->g.preLoadEvaluations.push_back({&Raise, v1, &scratch}); }
 
     static void Record(CKTcircuit<T>* ckt, void* self, R*) {
         auto& t = *static_cast<OpCircuit*>(self);
+        t.loads.mode.push_back(ckt->mode);
         t.loads.conductance.push_back(ckt->nodesetConductance);
         t.loads.status.push_back(ReadStatusText(t.g));
         t.loads.skipAllowed.push_back(t.g.skipAllowed.load());
@@ -88,7 +88,9 @@ template <class T> struct OpCircuit : PassiveCircuit<T> {
     static void Raise(CKTcircuit<T>*, void* source, R*) { static_cast<VSRCinstance<T>*>(source)->dc += R(1); }
 
     int Op(int iterlim = 50) { return CKTop(this->ckt, kFirst, kContinue, iterlim); }
-    double V(std::int32_t node) { return static_cast<double>(this->ckt->rhs[static_cast<std::size_t>(node)]); }
+    double V(std::int32_t node) {
+        return static_cast<double>(this->ckt->rhs[static_cast<std::size_t>(node)]);
+    }
     std::uint32_t Iterations() { return this->ckt->iterationCounts[0]; }
     void CallerStatus() {
         StatusTextFunctionAssign(this->g, [] { return std::wstring(L"caller"); });
@@ -112,8 +114,19 @@ TYPED_TEST(OperatingPoint, UndrivenCircuitIsSolvedByInspection) {
         EXPECT_EQ(this->ckt->CKTrhsOld[i], R(0)) << i;
     }
     // The two loads ran in the fix and small-signal states; the mode is the first mode again.
-    EXPECT_EQ(this->loads.conductance.size(), 2u);
+    EXPECT_EQ(this->loads.mode,
+              (std::vector<std::uint32_t>{MODEDCOP | MODEINITFIX, MODEDCOP | MODEINITSMSIG}));
     EXPECT_EQ(this->ckt->mode, kFirst);
+}
+
+TYPED_TEST(OperatingPoint, InspectionLoadsKeepOnlyTheStartupFlag) {
+    this->Divider(0);
+    this->Finish();
+    const unsigned first = MODETRANOP | MODEINITJCT | MODEUIC | MODESTARTUP;
+    EXPECT_EQ(CKTop(this->ckt, first, MODETRANOP | MODEINITFLOAT | MODEUIC | MODESTARTUP, 50), 0);
+    EXPECT_EQ(this->loads.mode, (std::vector<std::uint32_t>{MODESTARTUP | MODEDCOP | MODEINITFIX,
+                                                            MODESTARTUP | MODEDCOP | MODEINITSMSIG}));
+    EXPECT_EQ(this->ckt->mode, first);
 }
 
 TYPED_TEST(OperatingPoint, UndrivenCircuitOfATransferFunctionIsIterated) {
@@ -144,7 +157,8 @@ TYPED_TEST(OperatingPoint, DirectNewtonSolvesTheDividerAndRestoresTheRun) {
     ASSERT_FALSE(this->loads.status.empty());
     EXPECT_EQ(this->loads.status.front(),
               L"Doing Newton-Raphson iteration 0 for the DC solution.  fill-ins: 0");
-    for (double c : this->loads.conductance) EXPECT_EQ(c, 1.0);
+    for (double c : this->loads.conductance)
+        EXPECT_EQ(c, 1.0);
     // The next factorisation chooses a new order; the shared flags are back.
     EXPECT_NE(this->ckt->CKTniState & NISHOULDREORDER, 0u);
     EXPECT_EQ(this->ckt->CKTbypass, 1);
@@ -235,7 +249,8 @@ TYPED_TEST(OperatingPoint, SingularMatrixIsToleratedAndTheSolutionForgotten) {
     EXPECT_NE(log.find(std::wstring(kFailed) + kNoFallbacks), std::wstring::npos) << log;
     EXPECT_EQ(this->g.singularSeen, 0);
     EXPECT_EQ(this->g.tolerateSingular, 0);
-    for (std::size_t i = 0; i < this->ckt->rhs.size(); ++i) EXPECT_EQ(this->ckt->rhs[i], R(0)) << i;
+    for (std::size_t i = 0; i < this->ckt->rhs.size(); ++i)
+        EXPECT_EQ(this->ckt->rhs[i], R(0)) << i;
 }
 
 TYPED_TEST(OperatingPoint, NodeSetsAreReleasedStepByStepThenDropped) {
@@ -274,7 +289,8 @@ TYPED_TEST(OperatingPoint, NodeSetsAreReleasedStepByStepThenDropped) {
         if (c == 1.0 || c == 0.0) continue;
         ++released;
         EXPECT_EQ(this->loads.skipAllowed[i], 1);
-        EXPECT_EQ(this->loads.status[i].rfind(L"Releasing NodeSets: conductivity=", 0), 0u) << this->loads.status[i];
+        EXPECT_EQ(this->loads.status[i].rfind(L"Releasing NodeSets: conductivity=", 0), 0u)
+            << this->loads.status[i];
     }
     EXPECT_GT(released, 0u);
     EXPECT_EQ(this->g.skipAllowed.load(), 0);
@@ -292,7 +308,8 @@ TYPED_TEST(OperatingPoint, FailedReleaseStepsReturnToTheLastGoodConductance) {
     std::vector<double> want = {1 - 0.01, 1 - 0.00128, 1 - 0.00016384, 1 - 0.00002097152};
     if constexpr (TypeParam::kExtended) want.push_back(1 - 0.00000268435456);
     ASSERT_EQ(this->loads.conductance.size(), want.size());
-    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(this->loads.conductance[k], want[k], 1e-12) << k;
+    for (std::size_t k = 0; k < want.size(); ++k)
+        EXPECT_NEAR(this->loads.conductance[k], want[k], 1e-12) << k;
     EXPECT_EQ(this->ckt->nodesetConductance, 0.0);
     EXPECT_EQ(this->g.skipAllowed.load(), 0);
 }
@@ -316,7 +333,8 @@ TYPED_TEST(OperatingPoint, ReleaseStopsAtEscapeWithoutTheFinalSolve) {
 TYPED_TEST(OperatingPoint, StatusTexts) {
     this->g.niIterCount = 7;
     this->g.fillIns = 3;
-    EXPECT_EQ(DirectNewtonStatusText(this->g), L"Doing Newton-Raphson iteration 7 for the DC solution.  fill-ins: 3");
+    EXPECT_EQ(DirectNewtonStatusText(this->g),
+              L"Doing Newton-Raphson iteration 7 for the DC solution.  fill-ins: 3");
     this->g.nodesetCondShown = 0.0099;
     this->g.nodesetRatioShown = 0.011;
     EXPECT_EQ(NodesetReleaseStatusText(this->g), L"Releasing NodeSets: conductivity=0.0099(0.011)");
@@ -332,7 +350,8 @@ TYPED_TEST(OperatingPoint, ZeroStateForgetsTheSolution) {
     this->ckt->mode = kContinue;
     ASSERT_EQ(NIiter(this->ckt, 50), 0);
     CKTcircuit<TypeParam>* ckt = this->ckt;
-    for (auto& s : ckt->states) s.assign(4, R(2));
+    for (auto& s : ckt->states)
+        s.assign(4, R(2));
     ckt->CKTdeltaOld.fill(1e-9);
     ckt->CKTag.fill(3);
     this->g.singularSeen = 1;
@@ -344,9 +363,12 @@ TYPED_TEST(OperatingPoint, ZeroStateForgetsTheSolution) {
     }
     // State vectors 0 .. maximum order + 1 (order 2: four of them).
     for (std::size_t v = 0; v < ckt->states.size(); ++v)
-        for (R x : ckt->states[v]) EXPECT_EQ(x, v < 4 ? R(0) : R(2)) << v;
-    for (double d : ckt->CKTdeltaOld) EXPECT_EQ(d, 0.0);
-    for (double a : ckt->CKTag) EXPECT_EQ(a, 0.0);
+        for (R x : ckt->states[v])
+            EXPECT_EQ(x, v < 4 ? R(0) : R(2)) << v;
+    for (double d : ckt->CKTdeltaOld)
+        EXPECT_EQ(d, 0.0);
+    for (double a : ckt->CKTag)
+        EXPECT_EQ(a, 0.0);
     for (std::int32_t col = 1; col <= ckt->matrix->Size; ++col)
         for (MatrixElement<TypeParam>* e = ckt->matrix->FirstInCol[col]; e; e = e->NextInCol)
             EXPECT_EQ(e->Real, R(0));
@@ -411,8 +433,8 @@ TYPED_TEST(OperatingPoint, InspectionLooksForAnythingThatDrives) {
         CKTnode<TypeParam>& node = *CKTnodeByNumber(t.ckt, static_cast<std::uint32_t>(t.out));
         node.flags |= kNodeIcGiven;
         node.ic = static_cast<R>(c.nodeIc);
-        t.ckt->icNodePairs.push_back(IcNodePair{static_cast<std::uint32_t>(t.in), static_cast<std::uint32_t>(t.out),
-                                                c.pairIc, L"in", L"out"});
+        t.ckt->icNodePairs.push_back(IcNodePair{static_cast<std::uint32_t>(t.in),
+                                                static_cast<std::uint32_t>(t.out), c.pairIc, L"in", L"out"});
         EXPECT_EQ(InspectLinearCircuit(t.ckt), c.zero) << c.what;
     }
 }
