@@ -2,6 +2,7 @@
 // analysis_params.h), domain and initial-conditions flag. The setters, queries, initialisation and analysis
 // functions are the analyses' own; an empty slot is a step the analysis does not offer.
 #include "engine/analysis/analysis_params.h"
+#include "engine/analysis/operating_point.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/analysis_descriptor.h"
 
@@ -90,7 +91,7 @@ template <class T> const AnalysisDescriptor<T>* DCanalysisDescriptor() {
 }
 
 template <class T> const AnalysisDescriptor<T>* OPanalysisDescriptor() {
-    static constexpr AnalysisDescriptor<T> d{.domain = kDomainNone, .initialConditions = 1};
+    static constexpr AnalysisDescriptor<T> d{.domain = kDomainNone, .initialConditions = 1, .analyse = &OPan<T>};
     return &d;
 }
 

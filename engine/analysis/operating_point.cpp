@@ -1,22 +1,334 @@
-// Scaffold: replaced by the operating point.
+// The DC operating point. The strategies are tried in order until one succeeds:
+// inspection (nothing drives the circuit: the all-zero solution), the direct
+// Newton iteration from the initial guess with the node sets released afterwards,
+// then the fallbacks. The caller's status text is taken out for the whole call and
+// always put back; every return after the start goes through CKTopRestore.
 #include "engine/analysis/operating_point.h"
 
+#include "engine/analysis/newton_iteration.h"
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/circuit_matrix.h"
+#include "engine/circuit/matrix_passes.h"
+#include "engine/circuit/solver_state.h"
+#include "engine/circuit/topology_checks.h"
+#include "engine/core/interface_vars.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/devices/registry/analysis_device_hooks.h"
+#include "engine/devices/registry/circuit_load.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/devices/registry/device_type_list.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/sparse/sparse_matrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace tarvex {
 
-template <class T> int CKTop(CKTcircuit<T>*, unsigned, unsigned, int) {
-    RaiseTarvexError(L"The operating point is not available in this build.");
+namespace {
+
+constexpr const wchar_t* kInspectionText = L".OP point found by inspection.\n";
+constexpr const wchar_t* kNewtonSkippedText = L"Direct Newton iteration for .op point skipped.\n";
+constexpr const wchar_t* kNewtonSucceededText = L"Direct Newton iteration for .op point succeeded.\n";
+constexpr const wchar_t* kNewtonFailedText =
+    L"Direct Newton iteration failed to find .op point.  (Use \".option noopiter\" to skip.)\n";
+constexpr const wchar_t* kFallbacksMissingText =
+    L"Gmin stepping, source stepping and the pseudo-transient are not available in this build: "
+    L"no operating point found.\n";
+
+// An iteration limit below this is raised to it.
+constexpr int kLeastIterations = 50;
+
+// What one call of CKTop keeps from its start to its end.
+template <class T> struct OperatingPointCall {
+    CKTcircuit<T>* ckt;
+    SolverGlobals<T>& g;
+    StatusProducer savedProducer;
+    std::int32_t savedBypass;
+    unsigned iterations;
+};
+
+template <class T> bool HasNodesets(CKTcircuit<T>* ckt) {
+    return !OwnerOf(ckt).nodesets.empty() || !ckt->nodesetPairs.empty();
+}
+
+// Entries 0 .. matrix size of a vector (fewer when it is shorter).
+template <class R> void ZeroUpToSize(std::vector<R>& v, std::int32_t size) {
+    const std::size_t n = std::min(v.size(), static_cast<std::size_t>(std::max(size, 0)) + 1);
+    std::fill(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(n), R(0));
+}
+
+// The all-zero solution, as inspection reports it.
+template <class T> void ZeroSolution(CKTcircuit<T>* ckt) {
+    const std::int32_t size = ckt->matrix->Size;
+    ZeroUpToSize(ckt->rhs, size);
+    ZeroUpToSize(ckt->CKTrhsOld, size);
+    ZeroUpToSize(ckt->CKTirhs, size);
+}
+
+// Lets the devices take their states and small-signal values at the zero
+// solution; the solution vectors stay zero.
+template <class T> void AcceptZeroSolution(CKTcircuit<T>* ckt) {
+    if (ckt->CKTniState & NIUNINITIALIZED) NIreinit(*ckt);
+    const std::uint32_t mode = ckt->mode;
+    const std::uint32_t keep = mode & MODESTARTUP;
+    ZeroSolution(ckt);
+    ckt->mode = keep | MODEDCOP | MODEINITFIX;
+    CKTload(ckt);
+    ckt->mode = keep | MODEDCOP | MODEINITSMSIG;
+    CKTload(ckt);
+    ckt->mode = mode;
+    // The loads leave the right-hand side (and forced node-set values) behind.
+    ZeroSolution(ckt);
+}
+
+// The direct Newton iteration from the initial guess with the node sets imposed,
+// released afterwards. 0 when it found the operating point.
+template <class T> int DirectNewton(OperatingPointCall<T>& call) {
+    CKTcircuit<T>* ckt = call.ckt;
+    SolverGlobals<T>& g = call.g;
+    const CircuitCommonState* shown = &g;
+    ShowStatusText(g, [shown] { return DirectNewtonStatusText(*shown); });
+
+    g.tolerateSingular = 1;
+    g.singularSeen = 0;
+    g.fillinLimit = 2 * ckt->matrix->Size;
+    g.dumpIterations = 1;
+    ckt->nodesetConductance = 1.0;
+
+    int r = NIiter(ckt, call.iterations);
+    if (r == 0 && HasNodesets(ckt)) r = RampDownNodeSetCond(ckt, static_cast<int>(call.iterations));
+
+    ckt->nodesetConductance = 0;
+    g.dumpIterations = 0;
+    g.fillinLimit = 2147483647;
+    if (g.singularSeen) CKTzeroState(ckt);
+    g.tolerateSingular = 0;
+    g.singularSeen = 0;
+
+    if (g.debugOp) {
+        // The plot of the iterations would be closed here; the results output
+        // opens none yet. The run ends with the outcome as its message.
+        g.debugPlot = nullptr;
+        RaiseTarvexErrorStr(L"{:s}", std::wstring_view(r == 0 ? kNewtonSucceededText : kNewtonFailedText));
+    }
+    if (r != 0) {
+        LogWrite(g, kNewtonFailedText);
+        spStripFills(*ckt->matrix);
+    } else {
+        LogWrite(g, kNewtonSucceededText);
+        ckt->CKTniState |= NISHOULDREORDER;
+    }
+    StatusTextFunctionAssign(g, call.savedProducer);
+    return r;
+}
+
+// Every instance may be switched on from here: the fallbacks never keep a device off.
+template <class T> void ClearOffFlags(CKTcircuit<T>* ckt) {
+    for (void (*clearOff)(CKTcircuit<T>*) : DeviceHooks<T>().clearOff)
+        if (clearOff) clearOff(ckt);
+}
+
+// The strategies after the direct Newton iteration. Gmin stepping, source
+// stepping and the pseudo-transient are not part of this build: the circuit has
+// no operating point once the direct iteration failed.
+template <class T> int FallbackStrategies(OperatingPointCall<T>& call) {
+    call.iterations *= 2;
+    LogWrite(call.g, kFallbacksMissingText);
+    CKTopRestore(call.ckt, call.savedBypass, call.savedProducer);
+    return 9;
+}
+
+} // namespace
+
+std::wstring DirectNewtonStatusText(const CircuitCommonState& g) {
+    return FormatWide(L"Doing Newton-Raphson iteration {:d} for the DC solution.  fill-ins: {:d}",
+                      g.niIterCount, g.fillIns);
+}
+
+std::wstring NodesetReleaseStatusText(const CircuitCommonState& g) {
+    return FormatWide(L"Releasing NodeSets: conductivity={:g}({:g})", g.nodesetCondShown,
+                      g.nodesetRatioShown);
+}
+
+template <class T> int CKTop(CKTcircuit<T>* ckt, unsigned firstMode, unsigned continueMode, int iterlim) {
+    (void)continueMode; // the solves that continue from a neighbour belong to the stepping strategies
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const AnalysisDeviceHooks<T>& hooks = DeviceHooks<T>();
+    if (hooks.ASRCmaxTerms) hooks.ASRCmaxTerms(ckt);
+
+    g.opGmin = ckt->CKTgmin;
+    g.opGminSqrt = std::sqrt(ckt->CKTgmin);
+    g.dumpIterations = 0;
+    g.reorderEachIter = 1;
+
+    OperatingPointCall<T> call{ckt, g, ExchangeStatusText(g, StatusProducer{}), ckt->CKTbypass,
+                               static_cast<unsigned>(std::max(iterlim, kLeastIterations))};
+    ckt->CKTbypass = 0;
+    ckt->mode = firstMode;
+
+    if (!ckt->analysisName.starts_with(L".tf") && InspectLinearCircuit(ckt)) {
+        AcceptZeroSolution(ckt);
+        LogWrite(g, kInspectionText);
+        CKTopRestore(ckt, call.savedBypass, call.savedProducer);
+        return 0;
+    }
+
+    if (ckt->CKToptFlags & kCktNoOpIter) {
+        LogWrite(g, kNewtonSkippedText);
+    } else if (DirectNewton(call) == 0) {
+        CKTopRestore(ckt, call.savedBypass, call.savedProducer);
+        return 0;
+    }
+
+    if (g.cancelRequested.load() & 1) {
+        CKTopRestore(ckt, call.savedBypass, call.savedProducer);
+        return 12;
+    }
+    ClearOffFlags(ckt);
+    return FallbackStrategies(call);
 }
 
 template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt) {
-    return static_cast<std::uint32_t>(CKTop(ckt, 0, 0, 0));
+    // With debugop the iterations would go to a plot of their own; the results
+    // output cannot open one yet, so the plot stays closed and the run still
+    // ends after the first strategy with its outcome.
+    OwnerOf(ckt).debugPlot = nullptr;
+    const unsigned uic = ckt->mode & MODEUIC;
+    return static_cast<std::uint32_t>(
+        CKTop(ckt, uic | MODEDCOP | MODEINITJCT, uic | MODEDCOP | MODEINITFLOAT, ckt->CKTdcMaxIter));
 }
 
-template int CKTop(CKTcircuit<solver_traits::Binary64T>*, unsigned, unsigned, int);
-template int CKTop(CKTcircuit<solver_traits::Binary80T>*, unsigned, unsigned, int);
-template std::uint32_t OPan(CKTcircuit<solver_traits::Binary64T>*);
-template std::uint32_t OPan(CKTcircuit<solver_traits::Binary80T>*);
+template <class T> int RampDownNodeSetCond(CKTcircuit<T>* ckt, int iterlim) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const CircuitCommonState* shown = &g;
+    StatusProducer kept = ExchangeStatusText(g, [shown] { return NodesetReleaseStatusText(*shown); });
+    g.callBacks->StatusChanged();
+
+    // The extended-precision solver can follow smaller steps.
+    const double leastRatio = T::kExtended ? 1e-6 : 1e-5;
+    const unsigned maxIter = static_cast<unsigned>(std::max(iterlim, 0));
+    double lastGood = ckt->nodesetConductance;
+    const double floor = std::max(ckt->CKTgmin, 1e-14);
+    g.singularSeen = 0;
+    g.escapePressed.store(0);
+    const std::uint8_t oldSkipAllowed = g.skipAllowed.load();
+    g.skipAllowed.store(1);
+
+    double ratio = 0.01;
+    bool stopped = false;
+    do {
+        if (g.singularSeen || (g.escapePressed.load() & 1) || ckt->nodesetConductance <= floor) {
+            stopped = true;
+            break;
+        }
+        g.nodesetRatioShown = ratio;
+        ckt->nodesetConductance *= 1.0 - ratio;
+        g.nodesetCondShown = ckt->nodesetConductance;
+        if (NIiter(ckt, maxIter) != 0) {
+            ckt->nodesetConductance = lastGood;
+            ratio *= 0.128;
+        } else {
+            lastGood = ckt->nodesetConductance;
+            if (ratio < 0.6) ratio *= 1.1;
+        }
+    } while (ratio >= leastRatio);
+
+    ckt->nodesetConductance = 0;
+    if (!stopped) {
+        // The steps became too small to go on: the release failed.
+        g.skipAllowed.store(oldSkipAllowed);
+        return 1;
+    }
+    int r = 1;
+    if (!g.singularSeen && !(g.escapePressed.load() & 1)) r = NIiter(ckt, maxIter);
+    StatusTextFunctionAssign(g, std::move(kept));
+    g.skipAllowed.store(oldSkipAllowed);
+    return r != 0 ? 1 : 0;
+}
+
+template <class T> void CKTzeroState(CKTcircuit<T>* ckt) {
+    using R = RealOf<T>;
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const std::int32_t size = ckt->matrix->Size;
+    ZeroUpToSize(ckt->CKTrhsOld, size);
+    ZeroUpToSize(ckt->rhs, size);
+    const std::size_t vectors =
+        std::min(ckt->states.size(), static_cast<std::size_t>(std::max(ckt->CKTmaxOrder, 0)) + 2);
+    for (std::size_t i = 0; i < vectors; ++i)
+        std::fill(ckt->states[i].begin(), ckt->states[i].end(), R(0));
+    ckt->CKTdeltaOld.fill(0);
+    ckt->CKTag.fill(0);
+    spPartitionElements(g, ckt->matrix);
+    g.singularSeen = 0;
+    ckt->nodesetConductance = 0;
+}
+
+template <class T> bool InspectLinearCircuit(CKTcircuit<T>* ckt) {
+    if (ckt->CKToptFlags & kCktNoOpIter) return false;
+    if (CKTanyIcGiven(ckt)) return false;
+    const AnalysisDeviceHooks<T>& h = DeviceHooks<T>();
+    // A device type without its entry has no instances in this build.
+    for (bool (*drives)(CKTcircuit<T>*) :
+         {h.INDanyIc, h.CAPanyIc, h.TVmodelPresent, h.VSRCnonzeroAtOp, h.ISRCnonzeroAtOp, h.VCCSnonzeroAtOp,
+          h.VCVSnonzeroAtOp, h.ASRCnonzeroAtOp})
+        if (drives && drives(ckt)) return false;
+    return true;
+}
+
+template <class T>
+void CKTopRestore(CKTcircuit<T>* ckt, std::int32_t savedBypass, const StatusProducer& saved) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    ckt->sourceFactor = 1.0;
+    ckt->CKTgainFact = 1.0;
+    ckt->CKTdiagGmin = 0;
+    ckt->CKTgmin = g.opGmin;
+    ckt->CKTbypass = savedBypass;
+    g.tolerateSingular = 0;
+    g.skipAllowed.store(0);
+    g.vernier = 1.0;
+    g.gminShown = 0;
+    StatusTextFunctionAssign(g, saved);
+    if (g.singularSeen) CKTzeroState(ckt);
+    LogWrite(g, std::wstring());
+    g.reorderEachIter = 0;
+}
+
+template <class T> void PrintOperatingPoint(CKTcircuit<T>* ckt) {
+    static constexpr std::int32_t kListedTypes[] = {
+        ModelTypeIndex<BJTmodel<T>>::value,    ModelTypeIndex<DIOmodel<T>>::value,
+        ModelTypeIndex<FNDmodel<T>>::value,    ModelTypeIndex<JFETmodel<T>>::value,
+        ModelTypeIndex<MESmodel<T>>::value,    ModelTypeIndex<MOS1model<T>>::value,
+        ModelTypeIndex<MOS2model<T>>::value,   ModelTypeIndex<MOS3model<T>>::value,
+        ModelTypeIndex<EKVmodel<T>>::value,    ModelTypeIndex<BSIM3model<T>>::value,
+        ModelTypeIndex<VDMOS1model<T>>::value, ModelTypeIndex<BSIM4model<T>>::value};
+    const DeviceTable<T>& devices = CircuitDevices(ckt);
+    const bool any = std::any_of(std::begin(kListedTypes), std::end(kListedTypes),
+                                 [&](std::int32_t type) { return devices.ModelCount(type) != 0; });
+    if (!any) return;
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    LogWrite(g, L"Semiconductor Device Operating Points:\n");
+    for (void (*print)(CKTcircuit<T>*) : DeviceHooks<T>().printOp)
+        if (print) print(ckt);
+    LogWrite(g, L"\n");
+}
+
+#define TARVEX_OPERATING_POINT(T)                                                                            \
+    template int CKTop(CKTcircuit<T>*, unsigned, unsigned, int);                                             \
+    template std::uint32_t OPan(CKTcircuit<T>*);                                                             \
+    template int RampDownNodeSetCond(CKTcircuit<T>*, int);                                                   \
+    template void CKTzeroState(CKTcircuit<T>*);                                                              \
+    template bool InspectLinearCircuit(CKTcircuit<T>*);                                                      \
+    template void CKTopRestore(CKTcircuit<T>*, std::int32_t, const StatusProducer&);                         \
+    template void PrintOperatingPoint(CKTcircuit<T>*);
+TARVEX_OPERATING_POINT(solver_traits::Binary64T)
+TARVEX_OPERATING_POINT(solver_traits::Binary80T)
+#undef TARVEX_OPERATING_POINT
 
 } // namespace tarvex

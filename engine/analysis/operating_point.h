@@ -1,17 +1,57 @@
-// The DC operating point and the routines that serve it.
+// The DC operating point and the routines that serve it: solution by inspection,
+// the direct Newton iteration with the release of the node sets, the fallback
+// strategies, and the semiconductor section of the operating-point listing.
 #pragma once
 
 #include "engine/netlist/solver_globals_fwd.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace tarvex {
 
+// A status-text producer as the front end reads it.
+using StatusProducer = std::function<std::wstring()>;
+
 // 0 found; 9 not found; 12 halted; 1 found by the pseudo-transient whose node-set
-// release failed. The solution is left in `rhs`/CKTrhsOld.
+// release failed. The solution is left in `rhs`/CKTrhsOld. `firstMode` is the mode
+// of solves that start without a usable solution, `continueMode` that of solves
+// continuing from a converged neighbour; the iteration limit is at least 50.
+// Callers set the node-set conductance to 0 afterwards.
 template <class T> int CKTop(CKTcircuit<T>* ckt, unsigned firstMode, unsigned continueMode, int iterlim);
 
 // The .op analysis.
 template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt);
+
+// Steps the node-set conductance down to nothing, solving at every step, then
+// solves once without node sets: 0 when that converged, 1 otherwise (the
+// conductance is 0 on every return).
+template <class T> int RampDownNodeSetCond(CKTcircuit<T>* ckt, int iterlim);
+
+// Forgets the solution: both solution vectors, the state vectors, the step
+// history and integration coefficients, every matrix element, the singular mark
+// and the node-set conductance.
+template <class T> void CKTzeroState(CKTcircuit<T>* ckt);
+
+// True when nothing drives the circuit, so that its operating point is the
+// all-zero solution.
+template <class T> bool InspectLinearCircuit(CKTcircuit<T>* ckt);
+
+// The common end of the operating point: source and gain factors back to 1, no
+// diagonal conductance, gmin and bypass as before, singular matrices no longer
+// tolerated, no skip offered, the caller's status text back (a copy of `saved`),
+// the solution forgotten after a singular matrix, the log flushed, and no more
+// reordering at every iteration.
+template <class T>
+void CKTopRestore(CKTcircuit<T>* ckt, std::int32_t savedBypass, const StatusProducer& saved);
+
+// Writes the semiconductor devices' operating points to the run log; nothing when
+// no semiconductor model of a listed type exists.
+template <class T> void PrintOperatingPoint(CKTcircuit<T>* ckt);
+
+// The status texts of the direct Newton iteration and of the node-set release.
+std::wstring DirectNewtonStatusText(const CircuitCommonState& g);
+std::wstring NodesetReleaseStatusText(const CircuitCommonState& g);
 
 } // namespace tarvex

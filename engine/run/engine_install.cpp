@@ -6,6 +6,7 @@
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/passive/passive_node_sources.h"
+#include "engine/devices/passive/vsrc/vsrc_op_hooks.h"
 #include "engine/devices/registry/analysis_descriptor.h"
 #include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -104,6 +105,7 @@ template <class T> void InstallHooks() {
     // Circuit set-up entries.
 
     // Operating-point entries.
+    h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;
 
     // .ic card entries.
 
