@@ -108,9 +108,13 @@ void BM_MeshOperatingPoint(benchmark::State& state) {
             Mesh mesh;
             mesh.SetUp();
             state.ResumeTiming();
-            if (mesh.OperatingPoint() != 0) state.SkipWithError("no operating point");
+            const int found = mesh.OperatingPoint();
             state.PauseTiming();
             iterations = mesh.ckt->iterationCounts[0];
+            if (found != 0) {
+                state.SkipWithError("no operating point");
+                break;
+            }
         }
         state.ResumeTiming();
     }

@@ -1,0 +1,128 @@
+// Operating points of small decks run end to end: found by inspection, by the
+// direct Newton iteration, with .nodeset and .ic, and the run-log lines that go
+// with them. The solution is read from the circuit right after the analysis.
+#include "engine/analysis/operating_point.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/node_table.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/run/spice_main.h"
+#include "tests/support/analysis_probe.h"
+#include "tests/support/deck_folder.h"
+#include "tests/support/run_state.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+class OperatingPointRun : public ::testing::Test, public LoggedState {
+protected:
+    DeckFolder folder{common, "tarvex_op_run_"};
+    std::map<std::wstring, double> volts; // node voltages of the last solution
+    std::uint32_t newtonIterations = 0;
+
+    OperatingPointRun() { common.outputFile = common.logFile; }
+    ~OperatingPointRun() override { common.outputFile = nullptr; }
+
+    template <class T = B64> int Run(const std::string& text) {
+        const auto deck = folder.path() / "deck.cir";
+        std::ofstream(deck, std::ios::binary) << text;
+        return SpiceMain<T>(deck.string(), (folder.path() / "deck.raw").string(), Of<T>());
+    }
+
+    // Runs the real operating-point analysis and keeps the voltage of every node.
+    int RunOp(const std::string& text) {
+        WithOpAnalysis probe([&](CKTcircuit<B64>* ckt) {
+            const std::uint32_t code = OPan(ckt);
+            for (const CKTnode<B64>& n : ckt->CKTnodes)
+                if (n.Kind() == kNodeKindVoltage && n.number < ckt->CKTrhsOld.size())
+                    volts[n.name] = ckt->CKTrhsOld[n.number];
+            newtonIterations = ckt->iterationCounts[0];
+            return code;
+        });
+        return Run(text);
+    }
+};
+
+TEST_F(OperatingPointRun, DividerWithAZeroSourceIsFoundByInspection) {
+    ASSERT_EQ(RunOp("divider\nv1 in 0 0\nr1 in out 1k\nr2 out 0 3k\n.op\n.end\n"), 0) << common.errorText;
+    const std::wstring log = LogText();
+    EXPECT_THAT(log, HasSubstr(L".OP point found by inspection.\n"));
+    EXPECT_THAT(log, Not(HasSubstr(L"Direct Newton")));
+    EXPECT_EQ(newtonIterations, 0u);
+    EXPECT_EQ(volts[L"in"], 0.0);
+    EXPECT_EQ(volts[L"out"], 0.0);
+}
+
+TEST_F(OperatingPointRun, DividerIsSolvedByTheDirectNewtonIteration) {
+    ASSERT_EQ(RunOp("divider\nv1 in 0 5\nr1 in out 1k\nr2 out 0 3k\n.op\n.end\n"), 0) << common.errorText;
+    const std::wstring log = LogText();
+    EXPECT_THAT(log, HasSubstr(L"Direct Newton iteration for .op point succeeded.\n"));
+    EXPECT_THAT(log, Not(HasSubstr(L"by inspection")));
+    EXPECT_NEAR(volts[L"in"], 5.0, 1e-12);
+    EXPECT_NEAR(volts[L"out"], 5.0 * 3.0 / 4.0, 1e-12);
+    EXPECT_GT(newtonIterations, 0u);
+}
+
+TEST_F(OperatingPointRun, TransferFunctionCardSkipsTheInspection) {
+    // The card names the circuit's analysis; its own analysis is not run here.
+    WithOpAnalysis probe([](CKTcircuit<B64>* ckt) {
+        ckt->analysisName = L".tf v(out) v1";
+        return static_cast<std::uint32_t>(OPan(ckt));
+    });
+    ASSERT_EQ(Run("divider\nv1 in 0 0\nr1 in out 1k\nr2 out 0 3k\n.op\n.end\n"), 0) << common.errorText;
+    EXPECT_THAT(LogText(), HasSubstr(L"Direct Newton iteration for .op point succeeded.\n"));
+}
+
+TEST_F(OperatingPointRun, NodesetIsReleasedAndTheSolutionIsTheCircuits) {
+    ASSERT_EQ(RunOp("divider\nv1 in 0 5\nr1 in out 1k\nr2 out 0 3k\n.nodeset v(out)=2\n.op\n.end\n"), 0)
+        << common.errorText;
+    EXPECT_NEAR(volts[L"out"], 3.75, 1e-9);
+}
+
+TEST_F(OperatingPointRun, IcPullsTheNodeThroughFiveHundredSiemens) {
+    ASSERT_EQ(RunOp("divider\nv1 in 0 5\nr1 in out 1k\nr2 out 0 3k\n.ic v(out)=1\n.op\n.end\n"), 0)
+        << common.errorText;
+    const double g1 = 1e-3, g2 = 1.0 / 3000, gic = 500;
+    EXPECT_NEAR(volts[L"out"], (5 * g1 + 1 * gic) / (g1 + g2 + gic), 1e-12);
+}
+
+TEST_F(OperatingPointRun, NoopiterSkipsInspectionAndNewtonAndReportsNoOperatingPoint) {
+    EXPECT_EQ(RunOp("divider\nv1 in 0 0\nr1 in out 1k\nr2 out 0 3k\n.options noopiter\n.op\n.end\n"), -1);
+    const std::wstring log = LogText();
+    EXPECT_THAT(log, HasSubstr(L"Direct Newton iteration for .op point skipped.\n"));
+    EXPECT_THAT(log, Not(HasSubstr(L"by inspection")));
+    EXPECT_EQ(common.errorText, L"Analysis Failed: Iteration limit reached");
+}
+
+TEST_F(OperatingPointRun, RunStatisticsFollowTheRun) {
+    ASSERT_EQ(Run("divider\nv1 in 0 5\nr1 in out 1k\nr2 out 0 3k\n.op\n.end\n"), 0) << common.errorText;
+    const std::wstring log = LogText();
+    EXPECT_THAT(log, HasSubstr(L"Total elapsed time: "));
+    EXPECT_THAT(log, HasSubstr(L"solver = Normal\n"));
+    EXPECT_THAT(log, HasSubstr(L"gmin = 1e-12\n"));
+}
+
+TEST_F(OperatingPointRun, ExtendedPrecisionEngineSolvesTheDivider) {
+    ASSERT_EQ(Run<B80>("divider\nv1 in 0 5\nr1 in out 1k\nr2 out 0 3k\n.op\n.end\n"), 0) << common.errorText;
+    const std::wstring log = LogText();
+    EXPECT_THAT(log, HasSubstr(L"Direct Newton iteration for .op point succeeded.\n"));
+    EXPECT_THAT(log, HasSubstr(L"solver = Alternate\n"));
+}
+
+TEST_F(OperatingPointRun, SecondAnalysisCardIsRefused) {
+    EXPECT_EQ(Run("t\nv1 in 0 5\nr1 in 0 1k\n.tran 1m\n.ac dec 10 1 1k\n.end\n"), -1);
+    EXPECT_EQ(common.errorText, L"Previous analysis already found: .tran 1m");
+}
+
+} // namespace
