@@ -58,9 +58,9 @@ const ParameterRow TRANanalysisParams[11] = {
 };
 
 const ParameterRow TRANcardParams[7] = {
-    {L"tstart", kTranParamTstart, kParamReal}, {L"tstop", kTranParamTstop, kParamReal},
-    {L"tstep", kTranParamTstep, kParamReal},   {L"dtmax", kTranParamDtmax, kParamReal},
-    {L"uic", kTranParamUic, kParamFlag},       {L"skipbp", kTranParamUic, kParamFlag},
+    {L"tstart", kTranParamTstart, kParamReal},   {L"tstop", kTranParamTstop, kParamReal},
+    {L"tstep", kTranParamTstep, kParamReal},     {L"dtmax", kTranParamDtmax, kParamReal},
+    {L"uic", kTranParamUic, kParamFlag},         {L"skipbp", kTranParamUic, kParamFlag},
     {L"startup", kTranParamStartup, kParamFlag},
 };
 
@@ -127,7 +127,8 @@ template <class T> std::uint32_t NOISEunavailable(CKTcircuit<T>*) {
 
 } // namespace
 
-template <class T> std::uint32_t ACsetParm(CKTcircuit<T>*, JOB* job, std::int32_t id, ParamVariant<T>* value) {
+template <class T>
+std::uint32_t ACsetParm(CKTcircuit<T>*, JOB* job, std::int32_t id, ParamVariant<T>* value) {
     auto& ac = dynamic_cast<ACAN<T>&>(*job);
     switch (id) {
     case kAcParamDec:
@@ -140,7 +141,8 @@ template <class T> std::uint32_t ACsetParm(CKTcircuit<T>*, JOB* job, std::int32_
         const double f = static_cast<double>(AsReal(*value));
         // Also refuses a NaN, which no sweep could start or end at.
         if (!(f > 0))
-            RaiseTarvexError(L"Frequency must be positive definite for AC analysis\nCheck .ac command syntax");
+            RaiseTarvexError(
+                L"Frequency must be positive definite for AC analysis\nCheck .ac command syntax");
         (id == kAcParamStart ? ac.ACstartFreq : ac.ACstopFreq) = f;
         return kTaken;
     }
@@ -159,7 +161,8 @@ template <class T> std::uint32_t ACsetParm(CKTcircuit<T>*, JOB* job, std::int32_
     }
 }
 
-template <class T> std::uint32_t ACaskQuest(CKTcircuit<T>*, JOB* job, std::int32_t id, ParamVariant<T>* value) {
+template <class T>
+std::uint32_t ACaskQuest(CKTcircuit<T>*, JOB* job, std::int32_t id, ParamVariant<T>* value) {
     const auto& ac = dynamic_cast<const ACAN<T>&>(*job);
     switch (id) {
     case kAcParamDec:
@@ -181,7 +184,8 @@ template <class T> std::uint32_t ACaskQuest(CKTcircuit<T>*, JOB* job, std::int32
     }
 }
 
-template <class T> std::uint32_t DCTsetParm(CKTcircuit<T>*, JOB* job, std::int32_t id, ParamVariant<T>* value) {
+template <class T>
+std::uint32_t DCTsetParm(CKTcircuit<T>*, JOB* job, std::int32_t id, ParamVariant<T>* value) {
     auto& dc = dynamic_cast<TRCV<T>&>(*job);
     if (id < 1 || id > 24) return kUnknownId; // three sweeps of eight ids
     const std::int32_t k = (id - 1) / 8;
@@ -255,7 +259,8 @@ template <class T> double* TranValueOf(TRANan<T>& tran, std::int32_t id) {
 
 } // namespace
 
-template <class T> std::uint32_t TRANsetParm(CKTcircuit<T>*, JOB* job, std::int32_t id, ParamVariant<T>* value) {
+template <class T>
+std::uint32_t TRANsetParm(CKTcircuit<T>*, JOB* job, std::int32_t id, ParamVariant<T>* value) {
     auto& tran = dynamic_cast<TRANan<T>&>(*job);
     if (double* field = TranValueOf(tran, id)) {
         *field = static_cast<double>(AsReal(*value));
@@ -282,7 +287,8 @@ std::uint32_t TRANaskQuest(CKTcircuit<T>*, JOB* job, std::int32_t id, ParamVaria
     return kUnknownId;
 }
 
-template <class T> std::uint32_t TFsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value) {
+template <class T>
+std::uint32_t TFsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value) {
     auto& tf = dynamic_cast<TFan<T>&>(*job);
     switch (id) {
     case kTfParamOutpos:
@@ -329,7 +335,8 @@ std::uint32_t NOISEsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamV
     case kNoiseParamList:
         noise.NstepType = 4;
         noise.NfreqList = ListOf(*value);
-        if (noise.NfreqList.empty()) RaiseTarvexError(L"Missing frequency points after LIST in .NOISE statement.");
+        if (noise.NfreqList.empty())
+            RaiseTarvexError(L"Missing frequency points after LIST in .NOISE statement.");
         return kTaken;
     case kNoiseParamDec:
         noise.NstepType = 1;

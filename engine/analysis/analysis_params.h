@@ -101,14 +101,18 @@ extern const ParameterRow NOISEanalysisParams[10];
 // value written), all ones for an id the analysis does not have. Rejected values
 // raise TarvexError; a value of another alternative than the id takes raises
 // std::bad_variant_access, and a job of another class std::bad_cast.
-template <class T> std::uint32_t ACsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
-template <class T> std::uint32_t ACaskQuest(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
-template <class T> std::uint32_t DCTsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
+template <class T>
+std::uint32_t ACsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
+template <class T>
+std::uint32_t ACaskQuest(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
+template <class T>
+std::uint32_t DCTsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
 template <class T>
 std::uint32_t TRANsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
 template <class T>
 std::uint32_t TRANaskQuest(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
-template <class T> std::uint32_t TFsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
+template <class T>
+std::uint32_t TFsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
 template <class T>
 std::uint32_t NOISEsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
 template <class T>

@@ -60,7 +60,8 @@ PointCount CountLog(double f0, double f1, double factor, std::int64_t bound, boo
     return c;
 }
 
-void FillLog(std::vector<double>& list, std::int64_t points, double f0, double f1, double factor, bool strict) {
+void FillLog(std::vector<double>& list, std::int64_t points, double f0, double f1, double factor,
+             bool strict) {
     list.clear();
     list.reserve(static_cast<std::size_t>(points));
     list.push_back(f0);

@@ -45,14 +45,17 @@ template <class T> void NETreset(SolverGlobals<T>& g) {
     g.netPorts.reset();
 }
 
-template <class T> void NETresultNames(std::vector<std::wstring>& names, SolverGlobals<T>&) { names.clear(); }
+template <class T> void NETresultNames(std::vector<std::wstring>& names, SolverGlobals<T>&) {
+    names.clear();
+}
 
 template <class T> void CKTnamesAC(std::vector<std::wstring>& names, CKTcircuit<T>* circuit) {
     std::vector<std::wstring> results;
     NETresultNames(results, OwnerOf(circuit));
     circuit->netVectorCount = static_cast<std::uint32_t>(results.size());
     CKTnames(names, circuit);
-    names.insert(names.end(), std::make_move_iterator(results.begin()), std::make_move_iterator(results.end()));
+    names.insert(names.end(), std::make_move_iterator(results.begin()),
+                 std::make_move_iterator(results.end()));
 }
 
 template <class T> void NetPortTerminations(CKTcircuit<T>&, NETport<T>&) {
@@ -69,8 +72,8 @@ template <class T> void NetPortExcitationNorton(CKTcircuit<T>&, NETport<T>&) {
 
 #define TARVEX_NET_ANALYSIS(T)                                                                               \
     template std::vector<NETport<T>>& NETports(SolverGlobals<T>&);                                           \
-    template void NETaddStatement(std::wstring_view, std::wstring_view, std::wstring_view, std::wstring_view,  \
-                                  SolverGlobals<T>&, double, double);                                        \
+    template void NETaddStatement(std::wstring_view, std::wstring_view, std::wstring_view,                   \
+                                  std::wstring_view, SolverGlobals<T>&, double, double);                     \
     template void NETreset(SolverGlobals<T>&);                                                               \
     template void NETresultNames(std::vector<std::wstring>&, SolverGlobals<T>&);                             \
     template void CKTnamesAC(std::vector<std::wstring>&, CKTcircuit<T>*);                                    \

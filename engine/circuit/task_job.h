@@ -123,13 +123,13 @@ class GENinstance;
 template <class T> class ACAN : public JOB {
 public:
     ~ACAN() override;
-    double ACstartFreq = 0; // Hz
-    double ACstopFreq = 0;  // Hz
-    double ACfreqFactor = 0; // ratio of neighbouring points of a decade or octave sweep
+    double ACstartFreq = 0;         // Hz
+    double ACstopFreq = 0;          // Hz
+    double ACfreqFactor = 0;        // ratio of neighbouring points of a decade or octave sweep
     std::vector<double> ACfreqList; // the frequency points, built from the card once
     std::int64_t ACpointIndex = 0;
     std::int32_t ACstepType = 0;
-    std::uint32_t ACplotFlags = 0; // 2048 logarithmic axis, 1024 linear
+    std::uint32_t ACplotFlags = 0;  // 2048 logarithmic axis, 1024 linear
     std::int64_t ACnumberSteps = 0; // points per decade or octave, or all points of a lin sweep
 };
 
@@ -143,8 +143,8 @@ public:
     std::array<double, 3> TRCVvDelta{}; // increment (lin) or multiplier (decade, octave) per point
     std::array<std::vector<double>, 3> TRCVvList;
     std::array<std::int32_t, 3> TRCVlistIndex{};
-    std::array<std::wstring, 3> TRCVvName; // swept source or "temp"
-    std::array<GENinstance*, 3> TRCVvElt{}; // swept source; null for the temperature
+    std::array<std::wstring, 3> TRCVvName;   // swept source or "temp"
+    std::array<GENinstance*, 3> TRCVvElt{};  // swept source; null for the temperature
     std::array<std::int32_t, 3> TRCVvType{}; // 35 voltage source, 25 current source, -1 temperature
     std::array<std::int32_t, 3> TRCVsweepKind{};
     std::int32_t TRCVnestLevel = 0; // highest sweep index given

@@ -21,8 +21,9 @@ class TSKtask;
 // linked nowhere). With a task and a circuit, `card` becomes the circuit's analysis.
 // Another analysis card raises "Multiple analyses requested:\n    {:s}\n    {:s}".
 template <class T>
-std::shared_ptr<JOB> AddAnalysisJob(SolverGlobals<T>& g, CKTcircuit<T>* ckt, int number, std::wstring_view name,
-                                    std::shared_ptr<TSKtask>& task, std::wstring_view card);
+std::shared_ptr<JOB> AddAnalysisJob(SolverGlobals<T>& g, CKTcircuit<T>* ckt, int number,
+                                    std::wstring_view name, std::shared_ptr<TSKtask>& task,
+                                    std::wstring_view card);
 // The same registration without the check against an earlier analysis; number 0
 // is an internal error.
 template <class T>

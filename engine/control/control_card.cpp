@@ -30,7 +30,8 @@ namespace {
 
 enum AnalysisNumber : std::int32_t { kAc = 1, kDc = 2, kOp = 3, kTran = 4, kTf = 5, kNoise = 6 };
 
-constexpr std::wstring_view kKeywordExpected = L"{:s}\nExpected one of \"oct\", \"dec\", \"lin\", or \"list\"";
+constexpr std::wstring_view kKeywordExpected =
+    L"{:s}\nExpected one of \"oct\", \"dec\", \"lin\", or \"list\"";
 constexpr std::wstring_view kAcSyntax = L"Syntax error in .AC command.";
 constexpr std::wstring_view kNoiseSyntax = L"Syntax error in .NOISE command.";
 constexpr std::wstring_view kDcSyntax = L"Syntax error in .DC command.";
@@ -63,7 +64,8 @@ std::shared_ptr<JOB> MakeJob(ControlCardReader<T>& r, int number, std::wstring_v
 }
 
 // The sweep of .ac and .noise: a kind keyword with count, start and stop, or a list.
-template <class T> void ReadFrequencySweep(ControlCardReader<T>& r, int number, JOB* job, std::wstring_view syntax) {
+template <class T>
+void ReadFrequencySweep(ControlCardReader<T>& r, int number, JOB* job, std::wstring_view syntax) {
     const std::wstring kind = r.Token();
     if (kind == L"list") {
         r.Set(number, job, L"list", ParamVariant<T>(r.ReadRealList()));
@@ -76,9 +78,11 @@ template <class T> void ReadFrequencySweep(ControlCardReader<T>& r, int number, 
         RaiseTarvexErrorStr(L"{:s}\nExpected the number of points", syntax);
     r.Set(number, job, L"numsteps", ParamVariant<T>(points));
     RealOf<T> f = 0;
-    if (!IsNumberStart(r.Cursor()) || !r.ReadReal(f)) RaiseTarvexErrorStr(L"{:s}\nExpected start frequency", syntax);
+    if (!IsNumberStart(r.Cursor()) || !r.ReadReal(f))
+        RaiseTarvexErrorStr(L"{:s}\nExpected start frequency", syntax);
     r.Set(number, job, L"start", RealValue<T>(f));
-    if (!IsNumberStart(r.Cursor()) || !r.ReadReal(f)) RaiseTarvexErrorStr(L"{:s}\nExpected stop frequency", syntax);
+    if (!IsNumberStart(r.Cursor()) || !r.ReadReal(f))
+        RaiseTarvexErrorStr(L"{:s}\nExpected stop frequency", syntax);
     r.Set(number, job, L"stop", RealValue<T>(f));
 }
 
@@ -138,7 +142,8 @@ template <class T> void ReadNoiseCard(ControlCardReader<T>& r, std::shared_ptr<T
     std::shared_ptr<JOB> job = MakeJob(r, kNoise, L"Noise Analysis", task);
     if (wchar_t* rest = r.MutableCursor()) NormalizeBracketProbe(rest, r.TheCard());
     if (r.Token() != L"v") {
-        r.Message(L"Bad .noise syntax: .noise V(<out>[,<ref>]) <src> <oct, dec, lin> Npoints StartFreq <EndFreq>\n");
+        r.Message(L"Bad .noise syntax: .noise V(<out>[,<ref>]) <src> <oct, dec, lin> Npoints StartFreq "
+                  L"<EndFreq>\n");
         return;
     }
     static constexpr std::wstring_view kUnknownNode = L"Unknown node in .NOISE card: {:s}";
@@ -185,12 +190,15 @@ template <class T> void ReadDcCard(ControlCardReader<T>& r, std::shared_ptr<TSKt
         } else {
             RealOf<T> x = 0;
             if (!IsNumberStart(r.Cursor()) || !r.ReadReal(x))
-                RaiseTarvexErrorStrStr(L"{:s}\nExpected sweep starting value of source \"{:s}\"", kDcSyntax, name);
+                RaiseTarvexErrorStrStr(L"{:s}\nExpected sweep starting value of source \"{:s}\"", kDcSyntax,
+                                       name);
             r.Set(kDc, job.get(), keyword(L"start"), RealValue<T>(x));
             if (!IsNumberStart(r.Cursor()) || !r.ReadReal(x))
-                RaiseTarvexErrorStrStr(L"{:s}\nExpected sweep last value of source \"{:s}\"", kDcSyntax, name);
+                RaiseTarvexErrorStrStr(L"{:s}\nExpected sweep last value of source \"{:s}\"", kDcSyntax,
+                                       name);
             r.Set(kDc, job.get(), keyword(L"stop"), RealValue<T>(x));
-            if (IsNumberStart(r.Cursor()) && r.ReadReal(x)) r.Set(kDc, job.get(), keyword(L"step"), RealValue<T>(x));
+            if (IsNumberStart(r.Cursor()) && r.ReadReal(x))
+                r.Set(kDc, job.get(), keyword(L"step"), RealValue<T>(x));
         }
         if (r.AtEnd()) break;
     }
@@ -229,8 +237,11 @@ template <class T> void ReadTfCard(ControlCardReader<T>& r, std::shared_ptr<TSKt
 // absent): the text after it, past separators, up to the next blank; a quoted
 // or braced value is taken whole, without its marks.
 double NetImpedance(const InterfaceVars& vars, std::wstring_view text, std::wstring_view keyword) {
-    auto isSeparator = [](wchar_t c) { return IsBlankOrTab(c) || c == L',' || c == L'=' || c == L'(' || c == L')'; };
-    for (std::size_t at = text.find(keyword); at != std::wstring_view::npos; at = text.find(keyword, at + 1)) {
+    auto isSeparator = [](wchar_t c) {
+        return IsBlankOrTab(c) || c == L',' || c == L'=' || c == L'(' || c == L')';
+    };
+    for (std::size_t at = text.find(keyword); at != std::wstring_view::npos;
+         at = text.find(keyword, at + 1)) {
         const std::size_t end = at + keyword.size();
         if (at > 0 && !isSeparator(text[at - 1])) continue;
         if (end < text.size() && !isSeparator(text[end])) continue;

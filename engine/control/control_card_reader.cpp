@@ -17,7 +17,8 @@
 namespace tarvex {
 
 template <class T>
-ControlCardReader<T>::ControlCardReader(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, CKTnode<T>* ground)
+ControlCardReader<T>::ControlCardReader(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card,
+                                        CKTnode<T>* ground)
     : m_ckt(ckt), m_g(OwnerOf(ckt)), m_tables(tables), m_card(card), m_ground(ground),
       m_p(card->text ? card->text : L"") {}
 
@@ -70,7 +71,8 @@ template <class T> std::vector<typename ControlCardReader<T>::R> ControlCardRead
     return values;
 }
 
-template <class T> CKTnode<T>* ControlCardReader<T>::ExistingNode(const std::wstring& name, std::wstring_view format) {
+template <class T>
+CKTnode<T>* ControlCardReader<T>::ExistingNode(const std::wstring& name, std::wstring_view format) {
     if (name.empty()) RaiseTarvexErrorStr(format, name);
     bool existed = false;
     CKTnode<T>* node = FindOrCreateNode(m_ckt, name.c_str(), name.size(), m_tables, false, &existed).first;
@@ -83,7 +85,8 @@ template <class T> void ControlCardReader<T>::RememberName(const std::wstring& n
 }
 
 template <class T>
-void ControlCardReader<T>::Set(std::int32_t number, JOB* job, std::wstring_view keyword, ParamVariant<T> value) {
+void ControlCardReader<T>::Set(std::int32_t number, JOB* job, std::wstring_view keyword,
+                               ParamVariant<T> value) {
     INPapName(m_ckt, number, job, keyword.data(), keyword.size(), &value, m_card->message);
 }
 

@@ -39,14 +39,16 @@ template <class T> void CKTaddIcByName(CKTcircuit<T>* ckt, std::wstring_view nam
     ckt->CKTicByName.push_back(NamedNodeValue{std::wstring(name), value});
 }
 
-template <class T> void CKTaddNodesetPair(CKTcircuit<T>* ckt, std::wstring_view a, std::wstring_view b, double value) {
+template <class T>
+void CKTaddNodesetPair(CKTcircuit<T>* ckt, std::wstring_view a, std::wstring_view b, double value) {
     NodesetPair<T>& pair = ckt->nodesetPairs.emplace_back();
     pair.value = value;
     pair.nameA.assign(a);
     pair.nameB.assign(b);
 }
 
-template <class T> void CKTaddIcPair(CKTcircuit<T>* ckt, std::wstring_view a, std::wstring_view b, double value) {
+template <class T>
+void CKTaddIcPair(CKTcircuit<T>* ckt, std::wstring_view a, std::wstring_view b, double value) {
     IcNodePair& pair = ckt->icNodePairs.emplace_back();
     pair.value = value;
     pair.nameA.assign(a);
@@ -84,7 +86,8 @@ template <class T> NodePairItem ReadNodePair(ControlCardReader<T>& r) {
 // counts the mention as a use; null when the two disagree.
 template <class T> CKTnode<T>* KnownNode(ControlCardReader<T>& r, const std::wstring& name) {
     bool existed = false;
-    CKTnode<T>* node = FindOrCreateNode(r.Circuit(), name.c_str(), name.size(), r.Tables(), false, &existed).first;
+    CKTnode<T>* node =
+        FindOrCreateNode(r.Circuit(), name.c_str(), name.size(), r.Tables(), false, &existed).first;
     return existed ? node : nullptr;
 }
 
@@ -107,9 +110,11 @@ template <class T> void ReadNodesetCard(ControlCardReader<T>& r) {
                 CKTnode<T>* node = KnownNode(r, name);
                 if (!node) {
                     if constexpr (T::kExtended) RaiseInternalError(125);
-                    LogWrite(r.Globals(), FormatWide(L"Internal Error: Unknown node in .nodeset card: {:s}\n", name));
+                    LogWrite(r.Globals(),
+                             FormatWide(L"Internal Error: Unknown node in .nodeset card: {:s}\n", name));
                     bool existed = false;
-                    node = FindOrCreateNode(ckt, name.c_str(), name.size(), r.Tables(), false, &existed).first;
+                    node =
+                        FindOrCreateNode(ckt, name.c_str(), name.size(), r.Tables(), false, &existed).first;
                 }
                 if (!r.ReadReal(x)) RaiseTarvexErrorStr(kTrouble, name);
                 CKTsetNodeInitial<T>(0, *node, kNodeInitialNodeset, x);
@@ -155,7 +160,8 @@ template <class T> void ReadIcCard(ControlCardReader<T>& r) {
             if (name.empty() || name[0] != L'l')
                 RaiseTarvexError(L"Only inductor currents or node voltages may be specified on a .ic line");
             RealOf<T> x = 0;
-            if (!r.ReadReal(x)) RaiseTarvexErrorStr(L"Trouble parsing initial condition current for I({:s})", name);
+            if (!r.ReadReal(x))
+                RaiseTarvexErrorStr(L"Trouble parsing initial condition current for I({:s})", name);
             const auto setIc = DeviceHooks<T>().INDsetIc;
             if (!setIc || !setIc(ckt, name, static_cast<double>(x)))
                 LogWrite(r.Globals(), FormatWide(L".ic: Inductor \"{:s}\" not found -- ignoring\n", name));

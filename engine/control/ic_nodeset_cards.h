@@ -17,7 +17,9 @@ std::wstring FlatElementName(std::wstring_view name);
 
 template <class T> void CKTaddNodesetByName(CKTcircuit<T>* ckt, std::wstring_view name, double value);
 template <class T> void CKTaddIcByName(CKTcircuit<T>* ckt, std::wstring_view name, double value);
-template <class T> void CKTaddNodesetPair(CKTcircuit<T>* ckt, std::wstring_view a, std::wstring_view b, double value);
-template <class T> void CKTaddIcPair(CKTcircuit<T>* ckt, std::wstring_view a, std::wstring_view b, double value);
+template <class T>
+void CKTaddNodesetPair(CKTcircuit<T>* ckt, std::wstring_view a, std::wstring_view b, double value);
+template <class T>
+void CKTaddIcPair(CKTcircuit<T>* ckt, std::wstring_view a, std::wstring_view b, double value);
 
 } // namespace tarvex

@@ -93,7 +93,8 @@ TYPED_TEST(AnalysisSetters, RejectedFrequencies) {
         double value; // a list keyword gets an empty list
         std::wstring message;
     };
-    const std::wstring acBad = L"Frequency must be positive definite for AC analysis\nCheck .ac command syntax";
+    const std::wstring acBad =
+        L"Frequency must be positive definite for AC analysis\nCheck .ac command syntax";
     const Case cases[] = {
         {1, L"start", 0, acBad},
         {1, L"stop", -1, acBad},

@@ -49,17 +49,15 @@ TYPED_TEST(FrequencyLists, AcPointCounts) {
         std::uint32_t plotFlags;
         double first, last;
     } cases[] = {
-        {1, 10, 1, 1e3, 31, 2048, 1, 1e3},  // 10 per decade over 3 decades
-        {1, 10, 1e3, 1, 31, 2048, 1, 1e3},  // limits swapped
-        {2, 1, 1, 8, 4, 2048, 1, 8},        // 1 2 4 8
-        {0, 2, 1, 4, 5, 2048, 1, 4},        // no keyword: octave
-        {1, 0, 1, 10, 11, 2048, 1, 10},     // a count of 0 means 10
-        {1, 3, 1, 20, 5, 2048, 1, 20},      // 1 2.15 4.64 10 21.5: the last is clamped to 20
-        {3, 10, 1, 10, 10, 1024, 1, 10},    // 1 2 ... 10: a sum landing on the stop is merged
-        {3, 3, 1, 3, 3, 1024, 1, 3},
-        {3, 1, 5, 9, 1, 1024, 5, 5},        // one point at the start
-        {3, 7, 5, 5, 1, 1024, 5, 5},
-        {1, 10, 5, 5, 1, 2048, 5, 5},
+        {1, 10, 1, 1e3, 31, 2048, 1, 1e3}, // 10 per decade over 3 decades
+        {1, 10, 1e3, 1, 31, 2048, 1, 1e3}, // limits swapped
+        {2, 1, 1, 8, 4, 2048, 1, 8},       // 1 2 4 8
+        {0, 2, 1, 4, 5, 2048, 1, 4},       // no keyword: octave
+        {1, 0, 1, 10, 11, 2048, 1, 10},    // a count of 0 means 10
+        {1, 3, 1, 20, 5, 2048, 1, 20},     // 1 2.15 4.64 10 21.5: the last is clamped to 20
+        {3, 10, 1, 10, 10, 1024, 1, 10},   // 1 2 ... 10: a sum landing on the stop is merged
+        {3, 3, 1, 3, 3, 1024, 1, 3},       {3, 1, 5, 9, 1, 1024, 5, 5}, // one point at the start
+        {3, 7, 5, 5, 1, 1024, 5, 5},       {1, 10, 5, 5, 1, 2048, 5, 5},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(this->Ac(c.kind, c.n, c.start, c.stop), c.points) << c.kind << " " << c.n << " " << c.stop;
@@ -141,9 +139,7 @@ TYPED_TEST(FrequencyLists, NoiseDiffersInItsEndTestAndCounts) {
         {2, 1, 8, 1, 4, 8},       // 1 2 4 8 (8), limits swapped
         {0, 0, 1, 2, 11, 2},      // octave, 10 per octave
         {1, 10, 7, 7, 1, 7},      // start = stop: two points merged into one
-        {3, 0, 1, 10, 10, 10},
-        {3, 1, 3, 4, 1, 3},
-        {3, 5, 2, 2, 1, 2},
+        {3, 0, 1, 10, 10, 10},    {3, 1, 3, 4, 1, 3}, {3, 5, 2, 2, 1, 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(this->Noise(c.kind, c.n, c.start, c.stop), c.points) << c.kind << " " << c.n;
@@ -161,11 +157,13 @@ TYPED_TEST(FrequencyLists, SweepsThatCannotReachTheirStopAreRefused) {
     EXPECT_EQ(RaisedBy([&] { this->Noise(3, -2, 1, 1e3); }),
               L"Number of points must be positive for .NOISE analysis");
     // 10^9 points: beyond what the counting allows.
-    EXPECT_EQ(RaisedBy([&] { this->Noise(3, 1000000000, 1, 2); }), L"Too many frequency points in .NOISE statement.");
+    EXPECT_EQ(RaisedBy([&] { this->Noise(3, 1000000000, 1, 2); }),
+              L"Too many frequency points in .NOISE statement.");
     // A step smaller than half the spacing of doubles near the start never moves.
     const double start = 1e20;
     const double stop = start + 3 * 16384;
-    EXPECT_EQ(RaisedBy([&] { this->Ac(3, 10, start, stop); }), L"Too many frequency points in .AC statement.");
+    EXPECT_EQ(RaisedBy([&] { this->Ac(3, 10, start, stop); }),
+              L"Too many frequency points in .AC statement.");
 }
 
 } // namespace

@@ -26,7 +26,8 @@ using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(AnalysisJobs, NumberTypes);
 
 TYPED_TEST(AnalysisJobs, NewestJobHeadsTheTaskAndNamesTheAnalysis) {
-    std::shared_ptr<JOB> job = AddAnalysisJob(this->g, this->ckt, 4, L"Transient Analysis", this->task, L".tran 1m");
+    std::shared_ptr<JOB> job =
+        AddAnalysisJob(this->g, this->ckt, 4, L"Transient Analysis", this->task, L".tran 1m");
     ASSERT_NE(job, nullptr);
     EXPECT_NE(dynamic_cast<TRANan<TypeParam>*>(job.get()), nullptr);
     EXPECT_EQ(job->type, 4);
@@ -38,7 +39,8 @@ TYPED_TEST(AnalysisJobs, NewestJobHeadsTheTaskAndNamesTheAnalysis) {
     // The same text again adds nothing; another card is refused, naming both.
     EXPECT_EQ(this->Add(4, L".tran 1m"), nullptr);
     EXPECT_EQ(this->task->jobs, job);
-    EXPECT_EQ(RaisedBy([&] { this->Add(3, L".op"); }), L"Multiple analyses requested:\n    .tran 1m\n    .op");
+    EXPECT_EQ(RaisedBy([&] { this->Add(3, L".op"); }),
+              L"Multiple analyses requested:\n    .tran 1m\n    .op");
     EXPECT_EQ(RaisedBy([&] { this->Add(4, L".tran 2m"); }),
               L"Multiple analyses requested:\n    .tran 1m\n    .tran 2m");
 }
@@ -54,7 +56,8 @@ TYPED_TEST(AnalysisJobs, TwoOpCardsMakeOneJob) {
 TYPED_TEST(AnalysisJobs, JobsWithoutTaskOrCircuit) {
     // The .step job: no circuit, no task.
     std::shared_ptr<TSKtask> none;
-    std::shared_ptr<JOB> step = AddAnalysisJob<TypeParam>(this->g, nullptr, 7, L".STEP Command", none, L".step x");
+    std::shared_ptr<JOB> step =
+        AddAnalysisJob<TypeParam>(this->g, nullptr, 7, L".STEP Command", none, L".step x");
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->type, 7);
     EXPECT_EQ(step->next, nullptr);
@@ -76,7 +79,8 @@ TYPED_TEST(AnalysisJobs, OptionsJobIsTheTaskItself) {
 
 TYPED_TEST(AnalysisJobs, UncheckedRegistration) {
     this->Add(4, L".tran 1m");
-    std::shared_ptr<JOB> dc = AddAnalysisJobUnchecked(this->g, this->ckt, 2, L"dc", this->task, L".dc v1 0 1 1");
+    std::shared_ptr<JOB> dc =
+        AddAnalysisJobUnchecked(this->g, this->ckt, 2, L"dc", this->task, L".dc v1 0 1 1");
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(this->task->jobs, dc);
     EXPECT_EQ(dc->next->type, 4);
@@ -89,8 +93,9 @@ TEST(DotOp, Names) {
     const struct {
         const wchar_t* text;
         bool op;
-    } cases[] = {{L".op", true},    {L".op ", true},  {L".op\tx", true}, {L".op\u2028", true}, {L".op\r", true},
-                 {L".opt", false},  {L".OP", false},  {L"op", false},    {L"", false},         {L" .op", false}};
+    } cases[] = {{L".op", true},   {L".op ", true},  {L".op\tx", true}, {L".op\u2028", true},
+                 {L".op\r", true}, {L".opt", false}, {L".OP", false},   {L"op", false},
+                 {L"", false},     {L" .op", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(IsDotOpName(c.text), c.op) << c.text;
         EXPECT_EQ(IsDotOpCard(c.text), c.op) << c.text;

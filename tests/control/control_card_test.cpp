@@ -27,7 +27,8 @@ TEST_F(ControlCards, TransientCards) {
         {L".transient 1m", 0, 1e-3, 0, 0, 0},
         {L".tran 1u 1m 0 10n uic", 1e-6, 1e-3, 0, 1e-8, 0x10000},
         {L".tran 1u 1m 0.5m", 1e-6, 1e-3, 5e-4, 0, 0},
-        {L".tran 1m startup steady nodiscard step skipbp", 0, 1e-3, 0, 0, 0x20000 | 0x400000 | 0x800000 | 0x1000000 | 0x10000},
+        {L".tran 1m startup steady nodiscard step skipbp", 0, 1e-3, 0, 0,
+         0x20000 | 0x400000 | 0x800000 | 0x1000000 | 0x10000},
         {L".fra tstop 1m uic", 0, 1e-3, 0, 0, 0x2000000 | 0x10000},
         {L".fra tstep=1u tstop=2m dtmax 5n startup", 1e-6, 2e-3, 0, 5e-9, 0x2000000 | 0x20000},
     };
@@ -94,8 +95,9 @@ TEST_F(ControlCards, NoiseCards) {
     // A card without V(...) is reported; the job stays with what was set.
     ControlDeck<B64> f;
     f.Parse({L".noise i(r1) v1 dec 10 1 1k"});
-    EXPECT_THAT(f.TakeLog(), HasSubstr(L"Bad .noise syntax: .noise V(<out>[,<ref>]) <src> <oct, dec, lin> Npoints "
-                                       L"StartFreq <EndFreq>"));
+    EXPECT_THAT(f.TakeLog(),
+                HasSubstr(L"Bad .noise syntax: .noise V(<out>[,<ref>]) <src> <oct, dec, lin> Npoints "
+                          L"StartFreq <EndFreq>"));
     EXPECT_EQ(f.JobCount(), 1);
 }
 
@@ -196,7 +198,10 @@ TEST_F(ControlCards, CardsPassedOverOrReported) {
     ControlDeck<B64> d;
     d.Parse({L".temp 27", L".bogus 1", L".op"});
     const std::wstring log = d.TakeLog();
-    EXPECT_THAT(log, HasSubstr(L"Error on line 5 : .temp 27\n\t Warning: .TEMP card obsolete -- use .options TEMP and TNOM"));
+    EXPECT_THAT(
+        log,
+        HasSubstr(
+            L"Error on line 5 : .temp 27\n\t Warning: .TEMP card obsolete -- use .options TEMP and TNOM"));
     EXPECT_THAT(log, HasSubstr(L"Error on line 6 : .bogus 1\n\t Unknown control card"));
 }
 
@@ -214,13 +219,16 @@ TEST_F(ControlCards, RefusedCards) {
         {{L".fra tstop"}, L"Missing value for parameter on .fra card: \"tstop\""},
         {{L".fra steady"}, L"Unknown parameter on .fra card: \"steady\""},
         {{L".ac"}, L"Syntax error in .AC command.\nExpected one of \"oct\", \"dec\", \"lin\", or \"list\""},
-        {{L".ac 10 1 1k"}, L"Syntax error in .AC command.\nExpected one of \"oct\", \"dec\", \"lin\", or \"list\""},
+        {{L".ac 10 1 1k"},
+         L"Syntax error in .AC command.\nExpected one of \"oct\", \"dec\", \"lin\", or \"list\""},
         {{L".ac dec"}, L"Syntax error in .AC command.\nExpected the number of points"},
         {{L".ac dec 10"}, L"Syntax error in .AC command.\nExpected start frequency"},
         {{L".ac dec 10 1"}, L"Syntax error in .AC command.\nExpected stop frequency"},
-        {{L".ac dec 10 0 1k"}, L"Frequency must be positive definite for AC analysis\nCheck .ac command syntax"},
+        {{L".ac dec 10 0 1k"},
+         L"Frequency must be positive definite for AC analysis\nCheck .ac command syntax"},
         {{L".ac list"}, L"Missing frequency points after LIST in .AC statement."},
-        {{L".noise v(out) v1"}, L"Syntax error in .NOISE command.\nExpected one of \"oct\", \"dec\", \"lin\", or \"list\""},
+        {{L".noise v(out) v1"},
+         L"Syntax error in .NOISE command.\nExpected one of \"oct\", \"dec\", \"lin\", or \"list\""},
         {{L".noise v(out) v1 dec x"}, L"Syntax error in .NOISE command.\nExpected the number of points"},
         {{L".noise v(nowhere) v1 dec 10 1 1k"}, L"Unknown node in .NOISE card: nowhere"},
         {{L".noise v(out,nowhere) v1 dec 10 1 1k"}, L"Unknown node in .NOISE card: nowhere"},
@@ -229,19 +237,23 @@ TEST_F(ControlCards, RefusedCards) {
         {{L".noise v(out) v1 dec -20 1 1k"}, L"Number of points must be positive for .NOISE analysis"},
         {{L".noise v[out v1 dec 10 1 1k"}, L"Missing closing ']' in \"[out v1 dec 10 1 1k\""},
         {{L".dc"}, L"Syntax error in .DC command.\nExpected name of a source to sweep"},
-        {{L".dc 1v 0 1"}, L"Syntax error in .DC command.\n   \"1v\" is not the name of an independent source or \"temp\"."},
+        {{L".dc 1v 0 1"},
+         L"Syntax error in .DC command.\n   \"1v\" is not the name of an independent source or \"temp\"."},
         {{L".dc v1"}, L"Syntax error in .DC command.\nExpected sweep starting value of source \"v1\""},
         {{L".dc v1 0 x"}, L"Syntax error in .DC command.\nExpected sweep last value of source \"v1\""},
-        {{L".dc v1 0 1 0.1 oct"}, L"Syntax error in .DC command.\n   \"\" is not the name of an independent source or \"temp\"."},
+        {{L".dc v1 0 1 0.1 oct"},
+         L"Syntax error in .DC command.\n   \"\" is not the name of an independent source or \"temp\"."},
         {{L".tf v(nowhere) v1"}, L"Unknown node in .tf card: nowhere"},
         {{L".net v(nowhere) v1"}, L"Unknown node in .NET card: nowhere"},
         {{L".tran 1m", L".ac dec 10 1 1k"}, L"Previous analysis already found: .tran 1m"},
-        {{L".ac oct 1 1 2", L".noise v(out) v1 dec 10 1 1k"}, L"Previous analysis already found: .ac oct 1 1 2"},
+        {{L".ac oct 1 1 2", L".noise v(out) v1 dec 10 1 1k"},
+         L"Previous analysis already found: .ac oct 1 1 2"},
         {{L".tran 1m", L".op"}, L"(no error)"}, // the dispatcher comments the .op card out
     };
     for (const auto& c : cases) {
         ControlDeck<B64> d;
-        EXPECT_EQ(d.Error(c.cards), c.message) << c.cards.size() << " cards, the first of length " << c.cards.front().size();
+        EXPECT_EQ(d.Error(c.cards), c.message)
+            << c.cards.size() << " cards, the first of length " << c.cards.front().size();
     }
 }
 
@@ -283,6 +295,38 @@ TEST(ControlCardKeywords, BracketProbes) {
         NormalizeBracketProbe(text.data(), nullptr);
         EXPECT_EQ(std::wstring(text.c_str()), c.out) << c.in;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The extended-precision engine reads the same cards into its own job classes.
+TEST(ControlCardsExtended, JobsOfTheExtendedEngine) {
+    ControlDeck<B80> d;
+    d.Parse({L".tran 1u 1m 0 10n uic"});
+    auto* tran = d.Job<TRANan<B80>>();
+    ASSERT_NE(tran, nullptr);
+    EXPECT_DOUBLE_EQ(tran->TRANstep, 1e-6);
+    EXPECT_DOUBLE_EQ(tran->TRANmaxStep, 1e-8);
+    EXPECT_EQ(tran->TRANmode, 0x10000u);
+
+    ControlDeck<B80> e;
+    e.Parse({L".noise v(out) v1 dec 10 1 1k"});
+    ASSERT_NE(e.Job<NOISEAN<B80>>(), nullptr);
+    EXPECT_EQ(e.g.noisePointCount, 31);
+    EXPECT_EQ(e.Job<NOISEAN<B80>>()->Noutput, e.Node(L"out"));
+}
+
+// A protected library's .ic card is blanked once it is read.
+TEST(ControlCardsProtected, IcCardOfAProtectedLibraryIsBlanked) {
+    ControlDeck<B64> d;
+    CardList deck = MakeDeck({L"* t", L"v1 in 0 1", L"r1 in 0 1k", L".ic v(in)=2", L".op", L".end"});
+    deck->next->next->next->origin = 1;
+    Card* ic = deck->next->next->next;
+    ParseFlatDeck<B64>(d.g, deck.release(), L"t", nullptr, nullptr, L"");
+    EXPECT_EQ(std::wstring(ic->text).find(L"v(in)"), std::wstring::npos);
+    EXPECT_DOUBLE_EQ(static_cast<double>(d.Node(L"in")->ic), 2.0);
 }
 
 } // namespace

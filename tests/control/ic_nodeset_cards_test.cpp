@@ -18,8 +18,8 @@ using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(IcNodesetCards, NumberTypes);
 
 TYPED_TEST(IcNodesetCards, ValuesOnKnownNodesAndByName) {
-    this->Parse({L".nodeset v(out)=1.5 v(later)=2 v(in,out)=0.25", L".ic v(in)=3m v(far)=-1 v(in, out)=7",
-                 L".op"});
+    this->Parse(
+        {L".nodeset v(out)=1.5 v(later)=2 v(in,out)=0.25", L".ic v(in)=3m v(far)=-1 v(in, out)=7", L".op"});
     CKTcircuit<TypeParam>* ckt = this->Ckt();
     const CKTnode<TypeParam>* out = this->Node(L"out");
     EXPECT_EQ(out->nodeset, RealOf<TypeParam>(1.5));
@@ -59,10 +59,13 @@ TYPED_TEST(IcNodesetCards, InductorCurrentsWithoutInductors) {
 }
 
 TYPED_TEST(IcNodesetCards, SyntaxErrorsEndTheCardAndKeepEarlierItems) {
-    this->Parse({L".ic v(in)=1 vx(out)=2 v(out)=3", L".nodeset v(out)=1 q(in)=2", L".nodeset i(v1) 5", L".op"});
+    this->Parse(
+        {L".ic v(in)=1 vx(out)=2 v(out)=3", L".nodeset v(out)=1 q(in)=2", L".nodeset i(v1) 5", L".op"});
     const std::wstring log = this->TakeLog();
-    EXPECT_THAT(log, HasSubstr(L"Error on line 5 : .ic v(in)=1 vx(out)=2 v(out)=3\n\t Error: .ic syntax error.\n"));
-    EXPECT_THAT(log, HasSubstr(L"Error on line 6 : .nodeset v(out)=1 q(in)=2\n\t Error: .nodeset syntax error.\n"));
+    EXPECT_THAT(
+        log, HasSubstr(L"Error on line 5 : .ic v(in)=1 vx(out)=2 v(out)=3\n\t Error: .ic syntax error.\n"));
+    EXPECT_THAT(
+        log, HasSubstr(L"Error on line 6 : .nodeset v(out)=1 q(in)=2\n\t Error: .nodeset syntax error.\n"));
     EXPECT_THAT(log, HasSubstr(L"Error on line 7 : .nodeset i(v1) 5\n\t Error: .nodeset syntax error.\n"));
     EXPECT_TRUE(this->Node(L"in")->flags & kNodeIcGiven);
     EXPECT_FALSE(this->Node(L"out")->flags & kNodeIcGiven);
