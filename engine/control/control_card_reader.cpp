@@ -10,6 +10,7 @@
 #include "engine/netlist/nodes/node_name_table.h"
 #include "engine/netlist/solver_globals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -56,11 +57,11 @@ template <class T> bool ControlCardReader<T>::ReadInteger(std::int64_t& value) {
     if (!ReadReal(x)) return false;
     double v = static_cast<double>(x);
     v = std::trunc(v + (v >= 0 ? 1e-14 : -1e-14));
-    // Beyond the 32-bit range the conversion gives the lowest value, as the
-    // processor's own conversion does, instead of an undefined result.
+    // Beyond the 32-bit range the count saturates (a NaN reads as 0), so an
+    // absurd count stays absurd instead of turning negative.
     constexpr double kLow = std::numeric_limits<std::int32_t>::min();
     constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
-    value = v >= kLow && v <= kHigh ? static_cast<std::int32_t>(v) : std::numeric_limits<std::int32_t>::min();
+    value = static_cast<std::int32_t>(std::isnan(v) ? 0.0 : std::clamp(v, kLow, kHigh));
     return true;
 }
 

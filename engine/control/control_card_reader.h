@@ -44,7 +44,7 @@ public:
     bool At(wchar_t c) const { return *m_p == c; }
     // A number in deck notation; false (cursor unmoved) when there is none.
     bool ReadReal(R& value);
-    // A number moved 1e-14 away from zero and cut to a 32-bit integer.
+    // A number moved 1e-14 away from zero and cut to a 32-bit integer (saturated).
     bool ReadInteger(std::int64_t& value);
     // Numbers up to the first text that is not one, which stays at the cursor.
     std::vector<R> ReadRealList();

@@ -235,6 +235,7 @@ TEST_F(ControlCards, RefusedCards) {
         {{L".noise v(out) v1 dec 10 0 1k"}, L"Frequency of 0Hz is invalid"},
         {{L".noise v(out) v1 list"}, L"Missing frequency points after LIST in .NOISE statement."},
         {{L".noise v(out) v1 dec -20 1 1k"}, L"Number of points must be positive for .NOISE analysis"},
+        {{L".noise v(out) v1 lin 1e12 1 2"}, L"Too many frequency points in .NOISE statement."},
         {{L".noise v[out v1 dec 10 1 1k"}, L"Missing closing ']' in \"[out v1 dec 10 1 1k\""},
         {{L".dc"}, L"Syntax error in .DC command.\nExpected name of a source to sweep"},
         {{L".dc 1v 0 1"},
