@@ -5,10 +5,14 @@
 #pragma once
 
 #include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/registry/registry_state_fwd.h"
+#include "engine/expr/param_variant.h"
 
 #include <cstdint>
 
 namespace tarvex {
+
+class JOB;
 
 // .ac: the sweep kind and its range.
 enum AcParamId : std::uint32_t {
@@ -65,6 +69,8 @@ enum TranParamId : std::uint32_t {
     kTranParamFra = 10,
 };
 extern const ParameterRow TRANanalysisParams[11];
+// The first seven rows (tstart ... startup): the words a .fra card may carry.
+extern const ParameterRow TRANcardParams[7];
 
 // .tf: the output (two nodes or a source) and the input source.
 enum TfParamId : std::uint32_t {
@@ -90,5 +96,26 @@ enum NoiseParamId : std::uint32_t {
     kNoiseParamLin = 11,
 };
 extern const ParameterRow NOISEanalysisParams[10];
+
+// Parameter setters and queries of the analyses: 0 when the id was taken (or the
+// value written), all ones for an id the analysis does not have. Rejected values
+// raise TarvexError; a value of another alternative than the id takes raises
+// std::bad_variant_access, and a job of another class std::bad_cast.
+template <class T>
+std::uint32_t ACsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
+template <class T>
+std::uint32_t ACaskQuest(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
+template <class T>
+std::uint32_t DCTsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
+template <class T>
+std::uint32_t TRANsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
+template <class T>
+std::uint32_t TRANaskQuest(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
+template <class T>
+std::uint32_t TFsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
+template <class T>
+std::uint32_t NOISEsetParm(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
+template <class T>
+std::uint32_t NOISEaskQuest(CKTcircuit<T>* ckt, JOB* job, std::int32_t id, ParamVariant<T>* value);
 
 } // namespace tarvex

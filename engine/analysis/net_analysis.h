@@ -4,11 +4,31 @@
 #include "engine/netlist/solver_globals_fwd.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvex {
 
-template <class T> struct NETport;
+// One .net statement: the input source and the output (a node pair, or a
+// resistor), with the reference impedances (0: not given).
+template <class T> struct NETport {
+    std::wstring NETname;       // input source as written ("v..." or "i...")
+    std::wstring NEToutPosName; // output node
+    std::wstring NEToutNegName; // output reference node ("0" when the card gives none)
+    std::wstring NEToutResName; // output resistor
+    double NETrin = 0;
+    double NETrout = 0;
+};
+
+// The run's .net records in card order (an empty list before the first).
+template <class T> std::vector<NETport<T>>& NETports(SolverGlobals<T>& g);
+
+// Records one .net statement. A source name that is empty or begins with
+// neither 'v' nor 'i' adds nothing; a name given twice raises
+// "Duplicate .net source name: {:s}".
+template <class T>
+void NETaddStatement(std::wstring_view source, std::wstring_view outPos, std::wstring_view outNeg,
+                     std::wstring_view outRes, SolverGlobals<T>& g, double rin, double rout);
 
 // Clears the .net port and result records.
 template <class T> void NETreset(SolverGlobals<T>& g);

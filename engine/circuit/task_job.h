@@ -115,19 +115,39 @@ public:
     std::uint16_t flags = 0; // TaskFlag bits
 };
 
-// The job classes. Each owns the lists and texts below; the analyses that run
-// them add their scalar parameters.
+// The job classes, one per analysis; every field starts at zero or empty. Sweep
+// kinds: 1 decade, 2 octave, 3 evenly spaced (lin), 4 list, 0 none given.
+template <class T> struct CKTnode;
+class GENinstance;
+
 template <class T> class ACAN : public JOB {
 public:
     ~ACAN() override;
-    std::vector<double> ACfreqList; // frequencies of a list sweep
+    double ACstartFreq = 0;         // Hz
+    double ACstopFreq = 0;          // Hz
+    double ACfreqFactor = 0;        // ratio of neighbouring points of a decade or octave sweep
+    std::vector<double> ACfreqList; // the frequency points, built from the card once
+    std::int64_t ACpointIndex = 0;
+    std::int32_t ACstepType = 0;
+    std::uint32_t ACplotFlags = 0;  // 2048 logarithmic axis, 1024 linear
+    std::int64_t ACnumberSteps = 0; // points per decade or octave, or all points of a lin sweep
 };
 
+// Index 0 is the innermost sweep.
 template <class T> class TRCV : public JOB {
 public:
     ~TRCV() override;
-    std::array<std::wstring, 3> TRCVvName; // swept source or "temp", innermost sweep first
+    std::array<double, 3> TRCVvStart{};
+    std::array<double, 3> TRCVvStop{};
+    std::array<double, 3> TRCVvStep{};
+    std::array<double, 3> TRCVvDelta{}; // increment (lin) or multiplier (decade, octave) per point
     std::array<std::vector<double>, 3> TRCVvList;
+    std::array<std::int32_t, 3> TRCVlistIndex{};
+    std::array<std::wstring, 3> TRCVvName;   // swept source or "temp"
+    std::array<GENinstance*, 3> TRCVvElt{};  // swept source; null for the temperature
+    std::array<std::int32_t, 3> TRCVvType{}; // 35 voltage source, 25 current source, -1 temperature
+    std::array<std::int32_t, 3> TRCVsweepKind{};
+    std::int32_t TRCVnestLevel = 0; // highest sweep index given
 };
 
 class OP : public JOB {
@@ -135,24 +155,51 @@ public:
     ~OP() override;
 };
 
+// Bits of TRANan::TRANmode.
+enum TranModeBit : std::uint32_t {
+    kTranModeUic = 0x10000, // uic, skipbp
+    kTranModeStartup = 0x20000,
+    kTranModeSteady = 0x400000,
+    kTranModeNoDiscard = 0x800000,
+    kTranModeStep = 0x1000000,
+    kTranModeFra = 0x2000000,
+};
+
 template <class T> class TRANan : public JOB {
 public:
     ~TRANan() override;
+    double TRANfinalTime = 0;
+    double TRANstep = 0;
+    double TRANmaxStep = 0; // 0: not given
+    double TRANinitTime = 0;
+    std::uint32_t TRANmode = 0; // TranModeBit
 };
 
 template <class T> class TFan : public JOB {
 public:
     ~TFan() override;
-    std::wstring TFoutName;
+    CKTnode<T>* TFoutPos = nullptr;
+    CKTnode<T>* TFoutNeg = nullptr;
     std::wstring TFoutSrc;
     std::wstring TFinSrc;
+    std::wstring TFoutName;
+    std::uint8_t TFoutKind = 0; // low two bits: 1 node voltage, 2 source current
 };
 
 template <class T> class NOISEAN : public JOB {
 public:
     ~NOISEAN() override;
+    CKTnode<T>* Noutput = nullptr;
+    CKTnode<T>* NoutputRef = nullptr;
     std::wstring Ninput;
+    double NstartFreq = 0;
+    double NstopFreq = 0;
+    double NfreqFactor = 0;
+    std::uint32_t NstepType = 0;
+    std::uint32_t NplotFlags = 0;
     std::vector<double> NfreqList;
+    std::int64_t NpointIndex = 0;
+    std::int64_t NnumSteps = 0;
 };
 
 template <class T> class STEP : public JOB {

@@ -47,6 +47,7 @@ public:
     std::shared_ptr<StepJob<T>> stepJob; // the run's .step job; null without .step
     std::unique_ptr<CircuitDeck<T>> circuitDeck;
     std::vector<WaveRequest> waveRequests;
+    std::shared_ptr<void> netPorts; // the .net records, a list of the two-port analysis's own type
 };
 
 class SolverGlobalsUnion : public SolverGlobals<solver_traits::Binary64T>,
