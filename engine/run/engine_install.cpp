@@ -6,6 +6,7 @@
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/passive/passive_node_sources.h"
+#include "engine/devices/passive/vsrc/vsrc_setup_hooks.h"
 #include "engine/devices/registry/analysis_descriptor.h"
 #include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -102,6 +103,8 @@ template <class T> void InstallReaders() {
 template <class T> void InstallHooks() {
     AnalysisDeviceHooks<T> h;
     // Circuit set-up entries.
+    h.VSRCnodeUnreferenced = &VSRCnodeUnreferenced<T>;
+    h.VSRCdropInstanceRefs = &VSRCdropInstanceRefs<T>;
 
     // Operating-point entries.
 
