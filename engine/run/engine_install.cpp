@@ -7,6 +7,7 @@
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/passive/passive_node_sources.h"
 #include "engine/devices/passive/vsrc/vsrc_op_hooks.h"
+#include "engine/devices/passive/vsrc/vsrc_setup_hooks.h"
 #include "engine/devices/registry/analysis_descriptor.h"
 #include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -103,6 +104,8 @@ template <class T> void InstallReaders() {
 template <class T> void InstallHooks() {
     AnalysisDeviceHooks<T> h;
     // Circuit set-up entries.
+    h.VSRCnodeUnreferenced = &VSRCnodeUnreferenced<T>;
+    h.VSRCdropInstanceRefs = &VSRCdropInstanceRefs<T>;
 
     // Operating-point entries.
     h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;

@@ -80,12 +80,6 @@ template <class T> void SerialLoads(RegistryState<T>& g, CKTcircuit<T>* circuit)
     }
 }
 
-// The operating-point stamps belong to the analyses, which do not list any yet.
-template <class T> void OperatingPointStamps(CKTcircuit<T>* circuit) {
-    if (circuit->opStamps.empty() && circuit->opStampPairs.empty()) return;
-    RaiseTarvexError(L"The operating-point stamps of the analyses are not available in this build.");
-}
-
 template <class T> void ApplyDeferredStamps(RegistryState<T>& g) {
     const std::size_t count = std::min<std::size_t>(g.passThreadCount[1], g.workers.size());
     for (std::size_t w = 0; w < count; ++w) {
@@ -152,7 +146,7 @@ template <class T> void CKTload(CKTcircuit<T>* circuit) {
     SerialLoads(g, circuit);
 
     const std::uint32_t mode = circuit->mode;
-    if (mode & (MODEDCOP | MODETRANOP)) OperatingPointStamps(circuit);
+    if (mode & (MODEDCOP | MODETRANOP)) CKTicLoad(circuit);
     if ((mode & (MODETRAN | MODEDC)) && circuit->diagConductance > 0) {
         const R d = static_cast<R>(circuit->diagConductance);
         for (const auto& triple : g.diagTriples) {
@@ -176,6 +170,27 @@ template <class T> void CKTload(CKTcircuit<T>* circuit) {
     timer.EndPass();
     if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) circuit->troubleNode = nullptr;
     ForceNodeConditions(circuit);
+}
+
+template <class T> void CKTicLoad(CKTcircuit<T>* circuit) {
+    using R = RealOf<T>;
+    const R g = R(kIcConductance);
+    std::vector<R>& rhs = circuit->rhs;
+    for (const OpStamp<T>& s : circuit->opStamps) {
+        *s.element += g;
+        rhs[s.node] += s.value;
+    }
+    for (const OpStampPair<T>& p : circuit->opStampPairs) {
+        const auto& e = p.elements;
+        if (!e[0] || !e[1] || !e[2] || !e[3]) continue; // a pair with an unknown node is ignored
+        *e[0] += g; // (a,a)
+        *e[1] -= g; // (a,b)
+        *e[2] -= g; // (b,a)
+        *e[3] += g; // (b,b)
+        const R pull = g * p.value;
+        rhs[p.nodeA] += pull;
+        rhs[p.nodeB] -= pull;
+    }
 }
 
 template <class T>
@@ -203,6 +218,7 @@ template <class T> std::uint32_t SolverThreadCount(CKTcircuit<T>* circuit) {
 #define TARVEX_CIRCUIT_LOAD(T)                                                                               \
     template void DevicePassShare(SolverWorker<T>&);                                                         \
     template void CKTload(CKTcircuit<T>*);                                                                   \
+    template void CKTicLoad(CKTcircuit<T>*);                                                                 \
     template bool CKTnodeCoupling(MatrixFrame<T>&, const CKTnodeTable<T>&, const CKTnode<T>&);               \
     template std::uint32_t SolverThreadCount(CKTcircuit<T>*);
 TARVEX_CIRCUIT_LOAD(solver_traits::Binary64T)
