@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -27,8 +28,14 @@ protected:
     SolverGlobals<B64>& g = g64;
     DeckFolder folder{common, "tarvex_job_execution_"};
 
+    // A run works in its deck's folder; the next test starts where this one did.
+    std::filesystem::path cwd = std::filesystem::current_path();
+
     JobExecution() { common.outputFile = common.logFile; }
-    ~JobExecution() override { common.outputFile = nullptr; }
+    ~JobExecution() override {
+        common.outputFile = nullptr;
+        std::filesystem::current_path(cwd);
+    }
 
     int Run(const std::string& text) {
         const auto deck = folder.path() / "deck.cir";
@@ -112,7 +119,9 @@ TEST_F(JobExecution, StepgminSkipsTheDirectIterationAndStepsTenTimes) {
 
 TEST_F(JobExecution, TaskFlagsMoveToTheirCircuitBits) {
     EXPECT_TRUE(RunWithOptions(".options noopiter").flags & kCktNoOpIter);
-    EXPECT_TRUE(RunWithOptions(".options gmincurrents").flags & kCktGminCurrents);
+    EXPECT_TRUE(RunWithOptions(".options gmincurrents=1").flags & kCktGminCurrents);
+    EXPECT_TRUE(RunWithOptions(".options noachack").flags & kCktNoAcHack);
+    EXPECT_TRUE(RunWithOptions(".options flagloads").flags & kCktFlagLoads);
     EXPECT_FALSE(RunWithOptions("").flags & kCktNoOpIter);
 }
 

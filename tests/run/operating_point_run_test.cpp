@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -31,8 +32,14 @@ protected:
     std::map<std::wstring, double> volts; // node voltages of the last solution
     std::uint32_t newtonIterations = 0;
 
+    // A run works in its deck's folder; the next test starts where this one did.
+    std::filesystem::path cwd = std::filesystem::current_path();
+
     OperatingPointRun() { common.outputFile = common.logFile; }
-    ~OperatingPointRun() override { common.outputFile = nullptr; }
+    ~OperatingPointRun() override {
+        common.outputFile = nullptr;
+        std::filesystem::current_path(cwd);
+    }
 
     template <class T = B64> int Run(const std::string& text) {
         const auto deck = folder.path() / "deck.cir";
@@ -110,7 +117,8 @@ TEST_F(OperatingPointRun, RunStatisticsFollowTheRun) {
     const std::wstring log = LogText();
     EXPECT_THAT(log, HasSubstr(L"Total elapsed time: "));
     EXPECT_THAT(log, HasSubstr(L"solver = Normal\n"));
-    EXPECT_THAT(log, HasSubstr(L"gmin = 1e-12\n"));
+    EXPECT_THAT(log, HasSubstr(L"\ntotiter = 3\n"));
+    EXPECT_THAT(log, HasSubstr(L"\nmatrix size = 3\n"));
 }
 
 TEST_F(OperatingPointRun, ExtendedPrecisionEngineSolvesTheDivider) {
