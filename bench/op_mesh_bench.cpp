@@ -1,12 +1,12 @@
 // The operating point of a 100 x 100 resistor mesh (10^4 nodes, about 2 x 10^4
 // resistors) driven by voltage sources at its corners and a current path to
 // ground at its centre, split into its stages: the circuit set-up of the job
-// (matrix, device set-ups, state), the whole operating point (direct Newton
-// iteration, reordering at every iteration as the operating point does), the
-// first iteration of a fresh circuit (ordering and first factorisation) and a
-// later iteration that reuses the pivot order (load, refactor, solve, test).
+// (matrix, device set-ups, state), the Newton solve from the initial guess
+// (reordering at every iteration as the operating point does), the first
+// iteration of a fresh circuit (ordering and first factorisation, without and
+// with the Matrix Compiler) and a later iteration that reuses the pivot order
+// (load, refactor, solve, convergence test).
 #include "engine/analysis/newton_iteration.h"
-#include "engine/analysis/operating_point.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_workers.h"
@@ -81,10 +81,6 @@ struct Mesh {
         g.setupDone = 0;
         CKTdoJob(ckt, std::shared_ptr<TSKtask>(g.circuitDeck->defaultTask));
     }
-    int OperatingPoint() {
-        const unsigned uic = ckt->mode & MODEUIC;
-        return CKTop(ckt, uic | MODEDCOP | MODEINITJCT, uic | MODEDCOP | MODEINITFLOAT, ckt->CKTdcMaxIter);
-    }
 };
 
 void BM_MeshSetUp(benchmark::State& state) {
@@ -100,19 +96,25 @@ void BM_MeshSetUp(benchmark::State& state) {
     }
 }
 
-void BM_MeshOperatingPoint(benchmark::State& state) {
+// The Newton solve of the operating point from the initial guess, reordering at
+// every iteration as the operating point's direct iteration does. (The operating
+// point itself stops its direct iteration on a matrix with more fill-ins than
+// twice its size and hands over to Gmin stepping; a mesh this size has far more.)
+void BM_MeshNewtonSolve(benchmark::State& state) {
     std::uint32_t iterations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             Mesh mesh;
             mesh.SetUp();
+            mesh.ckt->mode = MODEDCOP | MODEINITJCT;
+            mesh.g.reorderEachIter = 1;
             state.ResumeTiming();
-            const int found = mesh.OperatingPoint();
+            const int converged = NIiter(mesh.ckt, 50);
             state.PauseTiming();
             iterations = mesh.ckt->iterationCounts[0];
-            if (found != 0) {
-                state.SkipWithError("no operating point");
+            if (converged != 0) {
+                state.SkipWithError("no convergence");
                 break;
             }
         }
@@ -126,6 +128,7 @@ void BM_MeshFirstIteration(benchmark::State& state) {
         state.PauseTiming();
         {
             Mesh mesh;
+            mesh.g.compileMatrix1 = mesh.g.compileMatrix2 = static_cast<std::int32_t>(state.range(0));
             mesh.SetUp();
             mesh.ckt->mode = MODEDCOP | MODEINITFLOAT;
             mesh.ckt->CKTniState |= NISHOULDREORDER;
@@ -140,8 +143,9 @@ void BM_MeshFirstIteration(benchmark::State& state) {
 void BM_MeshLaterIteration(benchmark::State& state) {
     Mesh mesh;
     mesh.SetUp();
-    if (mesh.OperatingPoint() != 0) {
-        state.SkipWithError("no operating point");
+    mesh.ckt->mode = MODEDCOP | MODEINITJCT;
+    if (NIiter(mesh.ckt, 50) != 0) {
+        state.SkipWithError("no convergence");
         return;
     }
     mesh.ckt->mode = MODEDCOP | MODEINITFLOAT;
@@ -152,6 +156,6 @@ void BM_MeshLaterIteration(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_MeshSetUp)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeshOperatingPoint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeshFirstIteration)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshNewtonSolve)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshFirstIteration)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshLaterIteration)->Unit(benchmark::kMillisecond);
