@@ -5,7 +5,7 @@
 
 #include "engine/core/string_utils.h"
 #include "engine/netlist/solver_globals.h"
-#include "tests/support/deck_folder.h"
+#include "tests/support/deck_run_fixture.h"
 #include "tests/support/run_state.h"
 
 #include <gmock/gmock.h>
@@ -20,20 +20,7 @@ using ::testing::Not;
 
 namespace {
 
-class ControlCardRun : public ::testing::Test, public LoggedState {
-protected:
-    SolverGlobals<B64>& g = g64;
-    DeckFolder folder{common, "tarvex_control_card_"};
-
-    ControlCardRun() { common.outputFile = common.logFile; }
-    ~ControlCardRun() override { common.outputFile = nullptr; }
-
-    int RunText(const std::string& text) {
-        std::ofstream(folder.path() / "deck.cir", std::ios::binary) << text;
-        return SpiceMain<B64>((folder.path() / "deck.cir").string(), (folder.path() / "deck.raw").string(),
-                              g);
-    }
-};
+using ControlCardRun = DeckRunFixture;
 
 TEST_F(ControlCardRun, CardsOfOtherStagesAreNotReported) {
     std::ofstream(folder.path() / "inc.lib") << ".subckt div a b\nr1 a b 1k\n.ends\n";

@@ -5,8 +5,7 @@
 #include "engine/netlist/solver_globals.h"
 #include "engine/run/spice_main.h"
 #include "tests/support/analysis_probe.h"
-#include "tests/support/deck_folder.h"
-#include "tests/support/run_state.h"
+#include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,25 +22,9 @@ using ::testing::Not;
 
 namespace {
 
-class JobExecution : public ::testing::Test, public LoggedState {
+class JobExecution : public DeckRunFixture {
 protected:
-    SolverGlobals<B64>& g = g64;
-    DeckFolder folder{common, "tarvex_job_execution_"};
-
-    // A run works in its deck's folder; the next test starts where this one did.
-    std::filesystem::path cwd = std::filesystem::current_path();
-
-    JobExecution() { common.outputFile = common.logFile; }
-    ~JobExecution() override {
-        common.outputFile = nullptr;
-        std::filesystem::current_path(cwd);
-    }
-
-    int Run(const std::string& text) {
-        const auto deck = folder.path() / "deck.cir";
-        std::ofstream(deck, std::ios::binary) << text;
-        return SpiceMain<B64>(deck.string(), (folder.path() / "deck.raw").string(), g);
-    }
+    int Run(const std::string& text) { return RunText(text); }
 
     // Runs the deck of a divider with the given option card and .op, and keeps
     // a copy of the circuit's option values as the analysis saw them.

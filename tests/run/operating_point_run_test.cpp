@@ -8,8 +8,7 @@
 #include "engine/netlist/solver_globals.h"
 #include "engine/run/spice_main.h"
 #include "tests/support/analysis_probe.h"
-#include "tests/support/deck_folder.h"
-#include "tests/support/run_state.h"
+#include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,26 +25,12 @@ using ::testing::Not;
 
 namespace {
 
-class OperatingPointRun : public ::testing::Test, public LoggedState {
+class OperatingPointRun : public DeckRunFixture {
 protected:
-    DeckFolder folder{common, "tarvex_op_run_"};
     std::map<std::wstring, double> volts; // node voltages of the last solution
     std::uint32_t newtonIterations = 0;
 
-    // A run works in its deck's folder; the next test starts where this one did.
-    std::filesystem::path cwd = std::filesystem::current_path();
-
-    OperatingPointRun() { common.outputFile = common.logFile; }
-    ~OperatingPointRun() override {
-        common.outputFile = nullptr;
-        std::filesystem::current_path(cwd);
-    }
-
-    template <class T = B64> int Run(const std::string& text) {
-        const auto deck = folder.path() / "deck.cir";
-        std::ofstream(deck, std::ios::binary) << text;
-        return SpiceMain<T>(deck.string(), (folder.path() / "deck.raw").string(), Of<T>());
-    }
+    template <class T = B64> int Run(const std::string& text) { return RunText<T>(text); }
 
     // Runs the real operating-point analysis and keeps the voltage of every node.
     int RunOp(const std::string& text) {

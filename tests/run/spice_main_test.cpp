@@ -12,8 +12,10 @@
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/word_list.h"
 #include "engine/netlist/solver_globals.h"
+#include "tests/support/analysis_probe.h"
 #include "tests/support/card_list.h"
 #include "tests/support/deck_folder.h"
+#include "tests/support/deck_run_fixture.h"
 #include "tests/support/run_state.h"
 
 #include <gmock/gmock.h>
@@ -61,27 +63,8 @@ std::uint32_t ProbeAnalysis(CKTcircuit<B64>* ckt) {
     return 0;
 }
 
-class SpiceMainTest : public ::testing::Test, public LoggedState {
+class SpiceMainTest : public DeckRunFixture {
 protected:
-    SolverGlobals<B64>& g = g64;
-    DeckFolder folder{common, "tarvex_spice_main_"};
-    std::filesystem::path cwd = std::filesystem::current_path();
-
-    SpiceMainTest() { common.outputFile = common.logFile; }
-    ~SpiceMainTest() override {
-        common.outputFile = nullptr;
-        common.parseOnlyPath = nullptr;
-        common.cancelRequested.store(0);
-        std::filesystem::current_path(cwd);
-    }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(folder.path() / name, std::ios::binary) << text;
-        return (folder.path() / name).string();
-    }
-    int Run(const std::string& deck) { return SpiceMain<B64>(deck, (folder.path() / "deck.raw").string(), g); }
-    int RunText(const std::string& text) { return Run(Write("deck.cir", text)); }
-
     static std::size_t Count(const std::wstring& text, const std::wstring& what) {
         std::size_t n = 0;
         for (std::size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at + 1)) ++n;
@@ -92,24 +75,11 @@ protected:
 // A stand-in for the operating-point analysis while the test runs.
 class WithProbeAnalysis {
 public:
-    explicit WithProbeAnalysis(AnalysisProbe& probe) {
-        const AnalysisDescriptor<B64>* const* table = AnalysisTable<B64>();
-        for (int i = 0; i < kAnalysisCount; ++i) m_saved[i] = table[i];
-        m_op = *m_saved[3];
-        m_op.analyse = ProbeAnalysis;
-        std::array<const AnalysisDescriptor<B64>*, kAnalysisCount> patched = m_saved;
-        patched[3] = &m_op;
-        InstallAnalysisTable<B64>(patched);
-        g_probe = &probe;
-    }
-    ~WithProbeAnalysis() {
-        InstallAnalysisTable<B64>(m_saved);
-        g_probe = nullptr;
-    }
+    explicit WithProbeAnalysis(AnalysisProbe& probe) : m_op(ProbeAnalysis) { g_probe = &probe; }
+    ~WithProbeAnalysis() { g_probe = nullptr; }
 
 private:
-    std::array<const AnalysisDescriptor<B64>*, kAnalysisCount> m_saved{};
-    AnalysisDescriptor<B64> m_op;
+    WithOpAnalysis m_op;
 };
 
 TEST_F(SpiceMainTest, MissingDeckIsReportedInTheLog) {
