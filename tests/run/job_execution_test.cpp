@@ -50,11 +50,11 @@ protected:
 TEST_F(JobExecution, GmaxBelowOneSiemensTakesTheDefaultWithANotice) {
     Seen s = RunWithOptions(".options gmax=0.5");
     EXPECT_DOUBLE_EQ(s.gmax, 1e12);
-    EXPECT_THAT(LogText(), HasSubstr(L"Invalid Gmax: 0.5     Reseting to default: 1e+12\n\n"));
-    TakeLog();
+    const std::wstring before = LogText();
+    EXPECT_THAT(before, HasSubstr(L"Invalid Gmax: 0.5     Reseting to default: 1e+12\n\n"));
     s = RunWithOptions(".options gmax=0");
     EXPECT_DOUBLE_EQ(s.gmax, 1e12);
-    EXPECT_THAT(LogText(), Not(HasSubstr(L"Invalid Gmax")));
+    EXPECT_THAT(LogText().substr(before.size()), Not(HasSubstr(L"Invalid Gmax")));
     EXPECT_DOUBLE_EQ(RunWithOptions("").gmax, 1e12);
     EXPECT_DOUBLE_EQ(RunWithOptions(".options gmax=1").gmax, 1.0);
     EXPECT_DOUBLE_EQ(RunWithOptions(".options gmin=1e-9").gmax, 1e9);
