@@ -1,0 +1,37 @@
+// The waveform-file writer: one plot of an analysis from BeginPlot, through its
+// points, to EndPlot. A plot's descriptor (RunDesc) carries what the point
+// writers need; BeginPlot makes it and EndPlot frees it.
+#pragma once
+
+#include "engine/netlist/solver_globals_fwd.h"
+
+#include <complex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvex {
+
+template <class T> struct RunDesc;
+
+// Opens (or, for a later step, reopens) the waveform file of the solver state's
+// waveform path, chooses the plot's vectors and writes its header. `names` are
+// the circuit's node names, ground excluded; `sweepName` is empty when the plot
+// has no sweep variable. Raises TarvexError on failure.
+template <class T>
+RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstring_view sweepName,
+                      const std::vector<std::wstring>& names, unsigned flags, bool stepNotice);
+
+// One real point: values in the order of the circuit's equations 1.. (ground left out).
+template <class T> void WritePlotPoint(RunDesc<T>* plot, const std::vector<double>& values, double sweep);
+// One complex point.
+template <class T>
+void WritePlotPoint(RunDesc<T>* plot, const std::vector<std::complex<double>>& values, double sweep);
+
+// The circuit's present real solution as one point at `sweep`.
+template <class T> void CKTdump(CKTcircuit<T>* ckt, RunDesc<T>* plot, double sweep);
+
+// Finishes the plot (final flush, point count, step continuation) and frees it.
+template <class T> void EndPlot(RunDesc<T>* plot);
+
+} // namespace tarvex
