@@ -1,0 +1,45 @@
+// The node and branch listing of an operating point in the run log
+// ("Operating Bias Point Solution:"), and the removal of a stale `.op.raw`
+// file beside the run's waveform file.
+#pragma once
+
+#include "engine/netlist/solver_globals_fwd.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvex {
+
+class InterfaceVars;
+
+// The name of the iteration vector of a `debugop` plot: nine U+0081 characters.
+inline constexpr std::wstring_view kIterationVectorName = L"\u0081\u0081\u0081\u0081\u0081\u0081\u0081\u0081\u0081";
+
+// One line of the listing: the name and type as the waveform file's variable
+// list shows them, and the value of the operating point.
+struct OpListingRow {
+    std::wstring name;
+    std::wstring_view type;
+    double value = 0;
+};
+
+// The rows of the operating point in the order of the circuit's node table:
+// with `iteration` first the iteration vector ("Iteration", 0), then every
+// voltage node as "V(name)" with type "voltage" (a name that already holds '('
+// or "#Input_impedance" unchanged) and every branch unknown under its own name
+// with type "current"; values from the solution vector. With `ascii` every
+// character above U+00FE of a name is written "(U+XXXX)".
+template <class T>
+void OpListingRows(CKTcircuit<T>* ckt, bool iteration, bool ascii, std::vector<OpListingRow>& rows);
+
+// Writes the listing to the run log: the heading, one line per row, an empty line.
+void WriteOpListing(InterfaceVars& g, const std::vector<OpListingRow>& rows);
+
+// Removes the `.op.raw` file beside the waveform file `rawPath` (its extension
+// replaced); the path is taken as it is. Nothing for an empty path; a missing
+// file is no error. True when a file was removed.
+bool RemoveStaleOpRaw(const std::filesystem::path& rawPath);
+
+} // namespace tarvex

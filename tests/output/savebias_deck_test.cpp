@@ -1,0 +1,63 @@
+// A deck's .savebias card carried through to its file: the card reader places
+// the file in the deck's folder, the operating point writes it.
+#include "engine/analysis/operating_point.h"
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/output/bias_point_files.h"
+#include "tests/support/analysis_probe.h"
+#include "tests/support/deck_run_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+std::wstring ReadUnits(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return L"<missing>";
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::wstring text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return text;
+}
+
+class SaveBiasDeck : public DeckRunFixture {
+protected:
+    // The operating point and its bias files, without the waveform file.
+    int RunOp(const std::string& text) {
+        WithOpAnalysis probe([](CKTcircuit<B64>* ckt) {
+            const int code = CKTop(ckt, MODEDCOP | MODEINITJCT, MODEDCOP | MODEINITFLOAT, ckt->CKTdcMaxIter);
+            if (code == 0) WriteOperatingPointBiasFiles(ckt);
+            return static_cast<std::uint32_t>(code);
+        });
+        return RunText(text);
+    }
+};
+
+TEST_F(SaveBiasDeck, TheDividersNodesetCard) {
+    // V(b) = 2 * 2k / 3k; the source's branch is no inductor's and is left out.
+    ASSERT_EQ(RunOp("a divider\nv1 a 0 2\nr1 a b 1k\nr2 b 0 2k\n.savebias bias.txt\n.op\n.end\n"), 0)
+        << common.errorText;
+    EXPECT_EQ(ReadUnits(folder.path() / "bias.txt"),
+              L"* .SAVEBIAS from circuit: a divider\n"
+              L"\n"
+              L".nodeset V(a)=2 V(b)=1.333333333\n");
+}
+
+TEST_F(SaveBiasDeck, ARequestForAnotherTemperatureIsNotWritten) {
+    ASSERT_EQ(RunOp("t\nv1 a 0 1\nr1 a 0 1k\n.savebias hot.txt temp=50\n.savebias room.txt temp=27\n.op\n.end\n"), 0)
+        << common.errorText;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "hot.txt"));
+    EXPECT_EQ(ReadUnits(folder.path() / "room.txt"), L"* .SAVEBIAS from circuit: t\n* temp=300.15\n\n.nodeset V(a)=1\n");
+}
+
+} // namespace
