@@ -10,6 +10,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/circuit_matrix.h"
 #include "engine/circuit/matrix_passes.h"
+#include "engine/circuit/node_shunts.h"
 #include "engine/circuit/solver_state.h"
 #include "engine/circuit/topology_checks.h"
 #include "engine/core/interface_vars.h"
@@ -23,11 +24,17 @@
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_type_list.h"
 #include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
+#include "engine/output/bias_point_files.h"
+#include "engine/output/op_listing.h"
+#include "engine/output/plot_writer.h"
 #include "engine/sparse/sparse_matrix.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace tarvex {
 
@@ -196,13 +203,42 @@ template <class T> int CKTop(CKTcircuit<T>* ckt, unsigned firstMode, unsigned co
 }
 
 template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt) {
-    // With debugop the iterations would go to a plot of their own; the results
-    // output cannot open one yet, so the plot stays closed and the run still
-    // ends after the first strategy with its outcome.
-    OwnerOf(ckt).debugPlot = nullptr;
-    const unsigned uic = ckt->mode & MODEUIC;
-    return static_cast<std::uint32_t>(
-        CKTop(ckt, uic | MODEDCOP | MODEINITJCT, uic | MODEDCOP | MODEINITFLOAT, ckt->CKTdcMaxIter));
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    std::vector<std::wstring> names;
+    CKTnames(names, ckt);
+    // The truncation-error pass has no part in an operating point.
+    g.passThreads[1] = 0;
+    g.passThreadCount[2] = 0;
+
+    const bool debugop = g.debugOp != 0;
+    const std::wstring sweepName = debugop ? LookupHierName(g, L"", kIterationVectorName) : std::wstring();
+    RunDesc<T>* plot = BeginPlot(ckt, ckt->analysisName, sweepName, names, debugop ? 1u + 4u : 1u, true);
+    RemoveStaleOpRaw(g.rawPath);
+    g.debugPlot = debugop ? plot : nullptr;
+
+    const std::uint32_t uic = ckt->mode & MODEUIC;
+    const int code = CKTop(ckt, uic | MODEDCOP | MODEINITJCT, uic | MODEDCOP | MODEINITFLOAT, ckt->CKTdcMaxIter);
+    if (code != 0) return static_cast<std::uint32_t>(code);
+
+    // One load at the solution lets the devices take their small-signal values
+    // for the listing and the waveform point.
+    ckt->mode = uic | MODEDCOP | MODEINITSMSIG;
+    CKTload(ckt);
+    const std::size_t n = std::min({ckt->CKTrhsOld.size(), ckt->rhs.size(),
+                                    static_cast<std::size_t>(std::max(ckt->matrix->Size, 0)) + 1});
+    std::copy_n(ckt->CKTrhsOld.begin(), n, ckt->rhs.begin());
+
+    PrintOperatingPoint(ckt);
+    std::vector<OpListingRow> rows;
+    OpListingRows(ckt, debugop, g.asciiRaw != 0, rows);
+    WriteOpListing(g, rows);
+
+    if (!debugop) {
+        CKTdump(ckt, plot, 0.0);
+        EndPlot(plot);
+    }
+    WriteOperatingPointBiasFiles(ckt);
+    return 0;
 }
 
 template <class T> int RampDownNodeSetCond(CKTcircuit<T>* ckt, int iterlim) {

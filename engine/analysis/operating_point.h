@@ -21,7 +21,9 @@ using StatusProducer = std::function<std::wstring()>;
 // Callers set the node-set conductance to 0 afterwards.
 template <class T> int CKTop(CKTcircuit<T>* ckt, unsigned firstMode, unsigned continueMode, int iterlim);
 
-// The .op analysis.
+// The .op analysis: the operating point as a plot of one point in the run's
+// waveform file, the device tables and the node listing in the run log, and the
+// bias-point files due at the operating point. 0, or the code of CKTop.
 template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt);
 
 // Steps the node-set conductance down to nothing, solving at every step, then

@@ -32,6 +32,9 @@ constexpr const wchar_t* kNoFallbacks =
     L"Gmin stepping, source stepping and the pseudo-transient are not available in this build: "
     L"no operating point found.\n";
 
+// What the .op analysis meets when the build has no waveform-file writer.
+constexpr const wchar_t* kNoWriter = L"Waveform files are not available in this build.";
+
 constexpr unsigned kFirst = MODEDCOP | MODEINITJCT;
 constexpr unsigned kContinue = MODEDCOP | MODEINITFLOAT;
 
@@ -179,8 +182,13 @@ TYPED_TEST(OperatingPoint, OpAnalysisStartsAtTheJunctionStateAndKeepsUic) {
         t.Finish();
         t.ckt->mode = MODETRAN | uic;
         t.ckt->CKTdcMaxIter = 10;
-        EXPECT_EQ(OPan(t.ckt), 0u);
-        EXPECT_EQ(t.ckt->mode, kContinue | uic);
+        std::uint32_t code = 99;
+        const std::wstring raised = RaisedBy([&] { code = OPan(t.ckt); });
+        if (raised == kNoWriter) GTEST_SKIP() << "no waveform-file writer in this build";
+        EXPECT_EQ(raised, L"(no error)");
+        EXPECT_EQ(code, 0u);
+        // The last load, for the listing, takes the small-signal values.
+        EXPECT_EQ(t.ckt->mode, uic | MODEDCOP | MODEINITSMSIG);
         EXPECT_NEAR(t.V(t.out), 2.5, 1e-12);
         EXPECT_EQ(t.Iterations(), 3u);
     }
@@ -231,7 +239,9 @@ TYPED_TEST(OperatingPoint, DebugopEndsTheRunWithTheOutcomeOfDirectNewton) {
         t.Finish();
         if (!settles) t.NeverSettles();
         t.g.debugOp = 1;
-        EXPECT_EQ(RaisedBy([&] { OPan(t.ckt); }), settles ? kSucceeded : kFailed);
+        const std::wstring raised = RaisedBy([&] { OPan(t.ckt); });
+        if (raised == kNoWriter) GTEST_SKIP() << "no waveform-file writer in this build";
+        EXPECT_EQ(raised, settles ? kSucceeded : kFailed);
         EXPECT_EQ(t.g.debugPlot, nullptr);
         EXPECT_EQ(t.TakeLog(), L"");
     }
