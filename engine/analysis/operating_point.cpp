@@ -206,7 +206,8 @@ template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt) {
     SolverGlobals<T>& g = OwnerOf(ckt);
     std::vector<std::wstring> names;
     CKTnames(names, ckt);
-    // The truncation-error pass has no part in an operating point.
+    // The load thread count of option threads2 and the truncation-error worker
+    // count start over: an earlier analysis of the run may have left them.
     g.passThreads[1] = 0;
     g.passThreadCount[2] = 0;
 
