@@ -1,0 +1,182 @@
+// The built tarvex program run as a child process: exit statuses, the messages on
+// stderr and the files a batch run leaves beside its deck.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+
+struct Outcome {
+    int status = -1; // the exit status as the shell sees it
+    std::string err;
+};
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file of 16-bit little-endian units as text (units below 128 only are kept
+// exactly; others become '?').
+std::string ReadUtf16(const fs::path& path) {
+    const std::string bytes = ReadBytes(path);
+    std::string out;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const unsigned unit = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        out.push_back(unit < 128 ? static_cast<char>(unit) : '?');
+    }
+    return out;
+}
+
+class BatchRun : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    BatchRun() {
+        static std::atomic<int> serial{0};
+        dir = fs::temp_directory_path() / ("tarvex_batch_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+        fs::create_directories(dir);
+    }
+    ~BatchRun() override {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    void Write(const std::string& name, const std::string& text) {
+        fs::create_directories((dir / name).parent_path());
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+
+    // Runs tarvex with the arguments in the test's folder; stdout is discarded.
+    Outcome Run(std::vector<std::string> args) {
+        const fs::path errPath = dir / ".stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        args.insert(args.begin(), TARVEX_BINARY);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        Outcome out;
+        const int spawned = posix_spawn(&pid, TARVEX_BINARY, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << TARVEX_BINARY;
+            return out;
+        }
+        int wstatus = 0;
+        ::waitpid(pid, &wstatus, 0);
+        if (WIFEXITED(wstatus)) out.status = WEXITSTATUS(wstatus);
+        else ADD_FAILURE() << "tarvex did not exit normally (signal " << WTERMSIG(wstatus) << ")";
+        out.err = ReadBytes(errPath);
+        fs::remove(errPath);
+        return out;
+    }
+};
+
+// A title that would mean something to a formatter, and a card that ends the run.
+const std::string kFatalDeck = "title {} %s %ls\nx1 1 0 nosuch\nr1 1 0 1k\n.op\n.end\n";
+
+TEST_F(BatchRun, MissingDeckIsReportedWithStatus255) {
+    const Outcome out = Run({"-b", "nothere.cir"});
+    EXPECT_EQ(out.status, 255);
+    EXPECT_EQ(out.err, "Can't find input deck \"nothere.cir\"\n");
+    EXPECT_FALSE(fs::exists(dir / "nothere.log"));
+
+    // A folder is not a deck either.
+    fs::create_directories(dir / "folder.cir");
+    EXPECT_EQ(Run({"-b", "folder.cir"}).err, "Can't find input deck \"folder.cir\"\n");
+}
+
+TEST_F(BatchRun, FatalErrorGoesToTheLogBesideTheDeck) {
+    // A relative deck path below the working folder: the run changes into the
+    // deck's folder, and the files still land beside the deck.
+    Write("sub/bad.cir", kFatalDeck);
+    const Outcome out = Run({"-B", "sub/bad.cir"});
+    EXPECT_EQ(out.status, 255);
+    const std::string log = ReadUtf16(dir / "sub/bad.log");
+    EXPECT_THAT(log, HasSubstr("Fatal Error: Unknown subcircuit called in:")) << log;
+    EXPECT_FALSE(fs::exists(dir / "bad.log"));
+    EXPECT_FALSE(fs::exists(dir / "sub/sub"));
+}
+
+TEST_F(BatchRun, LogAndWaveformNamesFollowTheDeckName) {
+    struct Case {
+        const char* deck;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"net", "net.log"},
+        {"proj.v2/net", "proj.v2/net.log"},
+        {"a.b.cir", "a.b.log"},
+    };
+    for (const Case& c : cases) {
+        Write(c.deck, kFatalDeck);
+        Run({"-b", c.deck});
+        EXPECT_THAT(ReadUtf16(dir / c.log), HasSubstr("Fatal Error:")) << c.deck;
+    }
+    EXPECT_FALSE(fs::exists(dir / "proj.log"));
+}
+
+TEST_F(BatchRun, ParseOnlyWritesTheExpandedNetlistInsteadOfTheLog) {
+    Write("deck.cir", "param probe\n.param a={b*2} b=3\nv1 n1 0 1\nr1 n1 0 {a}\n.op\n.end\n");
+    const Outcome out = Run({"-b", "deck.cir", "-parseonly", "flat.sp"});
+    EXPECT_EQ(out.status, 0) << out.err;
+    const std::string flat = ReadUtf16(dir / "flat.sp");
+    EXPECT_THAT(flat, HasSubstr("r1 n1 0 6 \n")) << flat;
+    EXPECT_FALSE(fs::exists(dir / "deck.log"));
+    EXPECT_FALSE(fs::exists(dir / "deck.raw"));
+}
+
+TEST_F(BatchRun, OutputFileThatCannotBeMadeOrWrittenFails) {
+    Write("deck.cir", "param probe\nv1 n1 0 1\nr1 n1 0 1k\n.op\n.end\n");
+
+    // The parse-only file cannot be opened.
+    Outcome out = Run({"-b", "deck.cir", "-ParseOnly", "no/such/folder/flat.sp"});
+    EXPECT_EQ(out.status, 255);
+    EXPECT_EQ(out.err, "Could not create .sp file: no/such/folder/flat.sp\n");
+
+    // The log's name is taken by a folder.
+    fs::create_directories(dir / "deck.log");
+    out = Run({"-b", "deck.cir"});
+    EXPECT_EQ(out.status, 255);
+    EXPECT_EQ(out.err, "Could not create .log file: deck.log\n");
+
+    // A full disk: the run's output never reached the file, so it is no success.
+    out = Run({"-b", "deck.cir", "-ParseOnly", "/dev/full"});
+    EXPECT_EQ(out.status, 255);
+    // The expanded netlist ("param probe\n" ... ".end\n", 16 bits a character) never left the stream.
+    EXPECT_THAT(out.err, MatchesRegex("Trouble writing [1-9][0-9]+ more bytes to the disk\\.\\.\\.\n"
+                                      "   Full\\?  Permission problem\\?\n"));
+}
+
+TEST_F(BatchRun, WithoutADeckTheUsageIsShown) {
+    const std::vector<std::vector<std::string>> cases = {{}, {"deck.cir"}, {"-ascii", "-b"}};
+    for (const auto& args : cases) {
+        const Outcome out = Run(args);
+        EXPECT_EQ(out.status, 255);
+        EXPECT_THAT(out.err, StartsWith("Usage: tarvex -b deck")) << out.err;
+    }
+}
+
+} // namespace
