@@ -316,7 +316,8 @@ template <class T, class V> void WritePlotPointImpl(RunDesc<T>* plot, const std:
     const double delta = sweep - plot->previousSweep;
     if (plot->direction == 0 && delta != 0 && plot->pointCount > 0) plot->direction = delta > 0 ? 1 : -1;
     ++plot->pointCount;
-    if (plot->pointCount == 1 && !plot->continued) {
+    // Also a later .step pass whose earlier passes wrote no point: the list is still missing.
+    if (plot->pointCount == 1) {
         WriteVariableList(*plot, g);
         RawFlush(plot->file, plot->unflushedBytes);
         plot->dataStart = plot->windowStart = RawTell(plot->file);

@@ -1,6 +1,7 @@
 // Waveform files written through BeginPlot, WritePlotPoint and EndPlot, read
 // back and compared with bytes built by hand from the file layout.
 #include "engine/circuit/node_shunts.h"
+#include "engine/control/step_job.h"
 #include "engine/output/plot_writer.h"
 #include "tests/output/raw_bytes.h"
 #include "tests/support/card_list.h"
@@ -320,6 +321,77 @@ TYPED_TEST(Writer, BinaryNamesKeepTheLow16Bits) {
     EXPECT_NE(this->File().find(U16(L"\t0\tV(\u00FFz") + std::string("\x00\xF6", 2) + U16(L")\tvoltage\n")),
               std::string::npos);
 }
+
+TYPED_TEST(Writer, SteppedOperatingPointsMakeOnePlotOverTheSteppedQuantity) {
+    this->Nodes({L"a", L"b"});
+    auto job = std::make_shared<StepJob<TypeParam>>();
+    job->STEPname[0] = L"param";
+    job->STEPparam[0] = L"rval";
+    job->STEPvalues[0] = {1.0, 2.0};
+    this->g.stepJob = job;
+    this->g.stepPassTotal = 2;
+    for (int pass = 0; pass < 2; ++pass) {
+        this->g.stepFlags = pass == 0 ? (1 | 2) : (1 | 8);
+        this->g.stepValue = pass + 1.0;
+        RunDesc<TypeParam>* plot = this->Begin(L"Operating Point", L"", 1);
+        this->Solution({pass + 3.0, 0.5});
+        CKTdump(this->ckt, plot, 0.0);
+        EndPlot(plot);
+        this->CloseRaw();
+    }
+    EXPECT_EQ(this->g.stepAxisOp, 1);
+    const std::string expected =
+        Header<TypeParam>(L"Operating Point", L" real stepped", 3, L"           2", L"   0.0000000000000000e+00") +
+        U16(L"\t0\trval\tparam\n\t1\tV(a)\tvoltage\n\t2\tV(b)\tvoltage\nBinary:\n") + D(1.0) + F(3.0f) +
+        F(0.5f) + D(2.0) + F(4.0f) + F(0.5f);
+    EXPECT_EQ(MaskDate(this->File()), expected);
+}
+
+TYPED_TEST(Writer, StepNoticeGoesToTheLog) {
+    this->Nodes({L"a"});
+    auto job = std::make_shared<StepJob<TypeParam>>();
+    job->STEPname[0] = L"param";
+    job->STEPparam[0] = L"rval";
+    job->STEPvalues[0] = {1.0, 2.0};
+    this->g.stepJob = job;
+    this->g.stepPassTotal = 2;
+    this->g.stepFlags = 1 | 2;
+    this->g.stepDescription = L" rval=1";
+    RunDesc<TypeParam>* plot = BeginPlot(this->ckt, L"Transient Analysis", L"time", this->names, 1 | 4, true);
+    EndPlot(plot);
+    EXPECT_NE(this->LogText().find(L".step rval=1\n"), std::wstring::npos);
+}
+
+// Names and types of the variable list for plots of several kinds.
+struct ListCase {
+    const wchar_t* plot;
+    const wchar_t* sweep;
+    std::vector<const wchar_t*> nodes;
+    std::vector<std::wstring> variables;
+};
+
+class VariableList : public Writer<test_support::B64>, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(VariableList, NamesAndTypes) {
+    const ListCase& c = GetParam();
+    for (const wchar_t* n : c.nodes) Node(n);
+    ckt->CKTrhsOld.assign(ckt->CKTnodes.size(), 0);
+    CKTnames(names, ckt);
+    RunDesc<test_support::B64>* plot = Begin(c.plot, c.sweep, 1);
+    CKTdump(ckt, plot, 0.0);
+    EndPlot(plot);
+    EXPECT_EQ(Variables(), c.variables);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writer, VariableList,
+    ::testing::Values(
+        ListCase{L"Operating Point", L"\x81\x81\x81\x81\x81\x81\x81\x81\x81", {L"a"},
+                 {L"0\tIteration\tIteration", L"1\tV(a)\tvoltage"}},
+        ListCase{L"Transfer Function", L"", {L"V(out)/V1", L"in", L"out"},
+                 {L"0\tV(out)/V1\ttransfer", L"1\tV(in)\timpedance", L"2\tV(out)\timpedance"}},
+        ListCase{L"Operating Point", L"", {L"1", L"tj#u1", L"n#Input_impedance"},
+                 {L"0\tV(1)\tvoltage", L"1\ttj#u1\ttemperature", L"2\tn#Input_impedance\tvoltage"}}));
 
 // Vector choice by the .save list and the save settings.
 struct SaveCase {
