@@ -5,6 +5,7 @@
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -108,6 +109,7 @@ template <class T> struct RunDesc {
     std::vector<unsigned char> pointBytes;
     std::vector<std::uint8_t> valueSizes; // bytes of each value of a point, in order
     std::vector<double> dumpValues;       // CKTdump's copy of the solution
+    std::vector<std::complex<double>> acDumpValues;
     std::wstring text;
 };
 

@@ -13,6 +13,8 @@
 
 namespace tarvex {
 
+class JOB;
+
 // Opens (or, for a later step, reopens) the waveform file of the solver state's
 // waveform path, chooses the plot's vectors and writes its header. `names` are
 // the circuit's node names, ground excluded; `sweepName` is empty when the plot
@@ -38,6 +40,11 @@ void WritePointDoubles(RunDesc<T>* plot, const std::vector<std::complex<double>>
 template <class T> void WritePointFloats(RunDesc<T>* plot, const std::vector<double>& values, double sweep);
 template <class T>
 void WritePointFloats(RunDesc<T>* plot, const std::vector<std::complex<double>>& values, double sweep);
+
+// The circuit's present complex solution as one point at `frequency` (nothing
+// without a circuit). `job` is the AC analysis whose two-port results follow the
+// node values.
+template <class T> void CKTacDump(JOB* job, CKTcircuit<T>* ckt, RunDesc<T>* plot, double frequency);
 
 // Finishes the plot (final flush, point count, step continuation) and frees it.
 template <class T> void EndPlot(RunDesc<T>* plot);

@@ -18,6 +18,7 @@
 
 #include <fmt/xchar.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarvex {
@@ -362,6 +363,19 @@ template <class T> void CKTdump(CKTcircuit<T>* ckt, RunDesc<T>* plot, double swe
     WritePlotPoint(plot, values, sweep);
 }
 
+template <class T> void CKTacDump(JOB*, CKTcircuit<T>* ckt, RunDesc<T>* plot, double frequency) {
+    if (!ckt) return;
+    // The two-port analysis does not hand its per-point results to the writer yet.
+    if (ckt->netVectorCount != 0) RaiseTarvexError(L"Two-port results are not available in this build.");
+    const std::size_t n =
+        std::min({ckt->CKTnodes.size(), ckt->CKTrhsOld.size(), ckt->CKTirhsOld.size()});
+    std::vector<std::complex<double>>& values = plot->acDumpValues;
+    values.resize(n > 0 ? n - 1 : 0);
+    for (std::size_t i = 1; i < n; ++i)
+        values[i - 1] = {static_cast<double>(ckt->CKTrhsOld[i]), static_cast<double>(ckt->CKTirhsOld[i])};
+    WritePlotPoint(plot, values, frequency);
+}
+
 #define TARVEX_POINT_OUTPUT(T)                                                                               \
     template void WritePointDoubles(RunDesc<T>*, const std::vector<double>&, double);                        \
     template void WritePointDoubles(RunDesc<T>*, const std::vector<std::complex<double>>&, double);          \
@@ -369,7 +383,8 @@ template <class T> void CKTdump(CKTcircuit<T>* ckt, RunDesc<T>* plot, double swe
     template void WritePointFloats(RunDesc<T>*, const std::vector<std::complex<double>>&, double);           \
     template void WritePlotPoint(RunDesc<T>*, const std::vector<double>&, double);                           \
     template void WritePlotPoint(RunDesc<T>*, const std::vector<std::complex<double>>&, double);             \
-    template void CKTdump(CKTcircuit<T>*, RunDesc<T>*, double);
+    template void CKTdump(CKTcircuit<T>*, RunDesc<T>*, double);                                              \
+    template void CKTacDump(JOB*, CKTcircuit<T>*, RunDesc<T>*, double);
 TARVEX_POINT_OUTPUT(solver_traits::Binary64T)
 TARVEX_POINT_OUTPUT(solver_traits::Binary80T)
 

@@ -163,6 +163,19 @@ TYPED_TEST(Writer, ComplexPlotWritesDoublePairs) {
     EXPECT_EQ(MaskDate(this->File()), expected);
 }
 
+TYPED_TEST(Writer, AcDumpTakesBothSolutionVectors) {
+    this->Nodes({L"a", L"b"});
+    this->ckt->CKTirhsOld.assign(this->ckt->CKTnodes.size(), 0);
+    this->Solution({1.0, 0.25});
+    this->ckt->CKTirhsOld[1] = -1.0;
+    this->ckt->CKTirhsOld[2] = 0.5;
+    RunDesc<TypeParam>* plot = this->Begin(L"AC Analysis", L"frequency", 2 | 4);
+    CKTacDump(nullptr, this->ckt, plot, 50.0);
+    EndPlot(plot);
+    const std::string file = this->File();
+    EXPECT_EQ(file.substr(file.size() - 48), D(50.0) + D(0.0) + D(1.0) + D(-1.0) + D(0.25) + D(0.5));
+}
+
 TYPED_TEST(Writer, ComplexAsciiPoint) {
     this->g.asciiRaw = 1;
     this->Nodes({L"a"});
