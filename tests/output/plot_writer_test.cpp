@@ -375,6 +375,46 @@ TYPED_TEST(Writer, StepNoticeGoesToTheLog) {
     EXPECT_NE(this->LogText().find(L".step rval=1\n"), std::wstring::npos);
 }
 
+// R1 a b 1k, R2 b 0 1k, V1 a 0 2: 1 mA through the divider.
+template <class T> void Divider(Writer<T>& w) {
+    w.Source(L"V1", L"a", L"0", 2.0);
+    w.Resistor(L"R1", L"a", L"b", 1000.0);
+    w.Resistor(L"R2", L"b", L"0", 1000.0);
+    static_cast<test_support::PassiveCircuit<T>&>(w).Setup();
+    w.Load();
+    w.Solve();
+    CKTnames(w.names, w.ckt);
+}
+
+TYPED_TEST(Writer, DeviceCurrentsAreListedByDefault) {
+    Divider(*this);
+    RunDesc<TypeParam>* plot = this->Begin(L"Operating Point", L"", 1);
+    CKTdump(this->ckt, plot, 0.0);
+    EndPlot(plot);
+    EXPECT_EQ(this->Variables(), (std::vector<std::wstring>{L"0\tV(a)\tvoltage", L"1\tV(b)\tvoltage",
+                                                           L"2\tI(R1)\tdevice_current",
+                                                           L"3\tI(R2)\tdevice_current",
+                                                           L"4\tI(V1)\tdevice_current"}));
+    const std::string file = this->File();
+    EXPECT_EQ(file.substr(file.size() - 24), D(2.0) + F(1.0f) + F(1e-3f) + F(1e-3f) + F(-1e-3f));
+}
+
+TYPED_TEST(Writer, DeviceCurrentsFollowTheSaveList) {
+    Divider(*this);
+    this->g.saveList = {L"b", L"I(V1)"};
+    RunDesc<TypeParam>* plot = this->Begin(L"Operating Point", L"", 1);
+    CKTdump(this->ckt, plot, 0.0);
+    EndPlot(plot);
+    EXPECT_EQ(this->Variables(), (std::vector<std::wstring>{L"0\tV(b)\tvoltage", L"1\tI(V1)\tdevice_current"}));
+    this->CloseRaw();
+    this->g.saveList = {L"^I(R*)"};
+    plot = this->Begin(L"Operating Point", L"", 1);
+    CKTdump(this->ckt, plot, 0.0);
+    EndPlot(plot);
+    EXPECT_EQ(this->Variables(), (std::vector<std::wstring>{L"0\tV(a)\tvoltage", L"1\tV(b)\tvoltage",
+                                                           L"2\tI(V1)\tdevice_current"}));
+}
+
 // Names and types of the variable list for plots of several kinds.
 struct ListCase {
     const wchar_t* plot;
