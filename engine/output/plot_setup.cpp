@@ -328,6 +328,12 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     if (plot->isTransient && winSize != 0 && g.compressRaw)
         plot->compressionMode = (g.compressionGate && !stepped) ? 2 : 1;
 
+    // Room for the widest point (ASCII: index, then up to two 23-character numbers
+    // per value), so that writing points never allocates.
+    plot->text.reserve(64 + 64 * plot->vectors.size());
+    plot->pointBytes.reserve(2 * plot->text.capacity());
+    plot->valueSizes.reserve(2 * plot->vectors.size() + 2);
+
     if (laterStep) {
         const auto& c = g.plotContinuation;
         if (!c.valid || c.variableCount != plot->variableCount) RaiseTarvexError(L"Invalid .stepped circuit!");
