@@ -120,7 +120,8 @@ bool ListedName(const RunDesc<T>& plot, std::size_t position, bool firstListed, 
         else
             type = L"voltage";
         if (type == L"voltage") {
-            const bool sweepLike = firstListed && !plot.isOperatingPoint && !IsSteppedSingle(plot);
+            const bool singleFrequency = IsSteppedSingle(plot) && ((plot.flags & kPlotAc) || plot.isNoise);
+            const bool sweepLike = firstListed && !plot.isOperatingPoint && !singleFrequency;
             if (name.find(L'(') == std::wstring::npos && name.find(L"#Input_impedance") == std::wstring::npos &&
                 !sweepLike)
                 name = L"V(" + name + L")";
