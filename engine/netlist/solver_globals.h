@@ -37,6 +37,20 @@ public:
     double statSolveTimeTotal = 0.0;
     double statConvTestTime = 0.0;
     double plotSecondsTotal = 0.0;
+    // Where the plot of a .step run continues in its waveform file: what the
+    // previous pass's EndPlot left for the next pass's BeginPlot.
+    struct PlotContinuation {
+        bool valid = false;
+        std::int64_t countFieldPosition = 0;
+        std::int64_t variablesPosition = 0;
+        std::int64_t dataStart = 0;
+        std::int64_t windowStart = 0;
+        std::int64_t committedPoints = 0;
+        std::int64_t pointCount = 0;
+        std::int32_t variableCount = 0;
+        double offset = 0.0;
+        std::int64_t endOfData = 0;
+    } plotContinuation;
 };
 
 template <class T> class SolverGlobals : public NetlistState<T>, public virtual SolverGlobalsCommon {

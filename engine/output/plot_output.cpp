@@ -1,5 +1,6 @@
-// Waveform writer entries. The writer is not built yet, so no plot is ever open:
-// nothing is pending and there are no output vectors to clear.
+// Waveform writer entries. The writer sends every point straight to the file and
+// keeps no window, so nothing is ever pending; its vectors live in the plot's
+// descriptor, so there is no shared list to clear.
 #include "engine/output/plot_output.h"
 #include "engine/core/solver_traits.h"
 #include "engine/netlist/solver_globals.h"

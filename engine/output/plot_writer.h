@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/netlist/solver_globals_fwd.h"
+#include "engine/output/plot_records.h"
 
 #include <complex>
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace tarvex {
 
-template <class T> struct RunDesc;
+class JOB;
 
 // Opens (or, for a later step, reopens) the waveform file of the solver state's
 // waveform path, chooses the plot's vectors and writes its header. `names` are
@@ -30,6 +31,20 @@ void WritePlotPoint(RunDesc<T>* plot, const std::vector<std::complex<double>>& v
 
 // The circuit's present real solution as one point at `sweep`.
 template <class T> void CKTdump(CKTcircuit<T>* ckt, RunDesc<T>* plot, double sweep);
+
+// The two data writers of WritePlotPoint: real values after the first as 8-byte
+// doubles or as 4-byte floats (complex values are always two doubles).
+template <class T> void WritePointDoubles(RunDesc<T>* plot, const std::vector<double>& values, double sweep);
+template <class T>
+void WritePointDoubles(RunDesc<T>* plot, const std::vector<std::complex<double>>& values, double sweep);
+template <class T> void WritePointFloats(RunDesc<T>* plot, const std::vector<double>& values, double sweep);
+template <class T>
+void WritePointFloats(RunDesc<T>* plot, const std::vector<std::complex<double>>& values, double sweep);
+
+// The circuit's present complex solution as one point at `frequency` (nothing
+// without a circuit). `job` is the AC analysis whose two-port results follow the
+// node values.
+template <class T> void CKTacDump(JOB* job, CKTcircuit<T>* ckt, RunDesc<T>* plot, double frequency);
 
 // Finishes the plot (final flush, point count, step continuation) and frees it.
 template <class T> void EndPlot(RunDesc<T>* plot);

@@ -3,6 +3,8 @@
 // card readers of every element kind, for both number types.
 #include "engine/run/engine_install.h"
 
+#include "engine/control/step_description.h"
+#include "engine/control/step_job.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/passive/passive_node_sources.h"
@@ -13,6 +15,8 @@
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_dispatcher.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/output/plot_step_hooks.h"
 
 #include <array>
 #include <mutex>
@@ -115,12 +119,29 @@ template <class T> void InstallHooks() {
     InstallDeviceHooks<T>(h);
 }
 
+// The waveform writer's questions about the run's .step table.
+template <class T> void InstallStepHooks() {
+    PlotStepHooks<T> h;
+    h.dimensionCount = [](SolverGlobals<T>& g) {
+        int count = 0;
+        if (g.stepJob)
+            for (const auto& values : g.stepJob->STEPvalues)
+                if (!values.empty()) ++count;
+        return count;
+    };
+    h.describeOuter = [](SolverGlobals<T>& g) { StepDescribeOuter(g.stepJob.get(), g); };
+    h.axisName = [](SolverGlobals<T>& g) { return g.stepJob ? StepAxisName<T>(g.stepJob.get()) : std::wstring(); };
+    h.axisType = [](SolverGlobals<T>& g) { return g.stepJob ? StepAxisType<T>(g.stepJob.get()) : std::wstring(); };
+    InstallPlotStepHooks<T>(h);
+}
+
 template <class T> void InstallFor() {
     InstallDeviceStoreOps<T>(BaseTableOf<T>(std::make_index_sequence<kDeviceTypeCount>{}));
     InstallDevices<T>();
     InstallAnalyses<T>();
     InstallReaders<T>();
     InstallHooks<T>();
+    InstallStepHooks<T>();
 }
 
 } // namespace

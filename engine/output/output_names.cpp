@@ -1,0 +1,215 @@
+#include "engine/output/output_names.h"
+
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/hier_display_names.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/solver_traits.h"
+#include "engine/core/string_utils.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/devices/registry/device_record_bases.h"
+#include "engine/netlist/solver_globals.h"
+
+namespace tarvex {
+
+namespace {
+
+bool CharsEqualUpper(wchar_t a, wchar_t b) { return ToUpperLatin1(a) == ToUpperLatin1(b); }
+
+// First occurrence of `run` in `text` at or after `from`, ignoring case.
+std::size_t FindNoCase(std::wstring_view text, std::wstring_view run, std::size_t from) {
+    if (run.size() > text.size()) return std::wstring_view::npos;
+    for (std::size_t i = from; i + run.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < run.size() && CharsEqualUpper(text[i + k], run[k])) ++k;
+        if (k == run.size()) return i;
+    }
+    return std::wstring_view::npos;
+}
+
+// The literal run of the pattern at `i`: up to the next '*', '?' or the end.
+std::wstring_view LiteralRun(std::wstring_view pattern, std::size_t i) {
+    std::size_t end = i;
+    while (end < pattern.size() && pattern[end] != L'*' && pattern[end] != L'?') ++end;
+    return pattern.substr(i, end - i);
+}
+
+bool IsVOpen(std::wstring_view s) { return s.size() >= 2 && (s[0] == L'V' || s[0] == L'v') && s[1] == L'('; }
+
+bool AllDigits(std::wstring_view s) {
+    if (s.empty()) return false;
+    for (wchar_t c : s)
+        if (c < L'0' || c > L'9') return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<std::wstring> SavedNames(const CircuitCommonState& g) {
+    std::vector<std::wstring> out;
+    for (const std::wstring& s : g.saveList)
+        if (s.empty() || s[0] != L'^') out.push_back(s);
+    return out;
+}
+
+std::vector<std::wstring> VetoedNames(const CircuitCommonState& g) {
+    std::vector<std::wstring> out;
+    for (const std::wstring& s : g.saveList)
+        if (!s.empty() && s[0] == L'^') out.push_back(s.substr(1));
+    return out;
+}
+
+bool NodeNameEquals(std::wstring_view a, std::wstring_view b) {
+    auto unwrap = [](std::wstring_view s) {
+        if (s.size() >= 4 && IsVOpen(s) && s.back() == L')') return s.substr(2, s.size() - 3);
+        return s;
+    };
+    return EqualsNoCaseSV(unwrap(a), unwrap(b));
+}
+
+bool HasWildcard(std::wstring_view name) {
+    return name.find_first_of(L"*?") != std::wstring_view::npos;
+}
+
+bool WildcardMatch(std::wstring_view p, std::wstring_view t) {
+    if (p.empty() || t.empty()) return false;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (;;) {
+        if (i == p.size()) return j == t.size();
+        const wchar_t pc = p[i];
+        if (pc == L'?') {
+            if (j == t.size()) return false;
+            ++i;
+            ++j;
+            continue;
+        }
+        if (pc != L'*') {
+            if (j == t.size() || !CharsEqualUpper(pc, t[j])) return false;
+            ++i;
+            ++j;
+            continue;
+        }
+        while (i < p.size() && p[i] == L'*') ++i;
+        const std::size_t colon = t.find(L':', j);
+        if (colon != std::wstring_view::npos) {
+            if (i < p.size() && p[i] != L'?') {
+                const std::wstring_view run = LiteralRun(p, i);
+                const std::size_t at = FindNoCase(t, run, j);
+                if (at == std::wstring_view::npos || at > colon) return false;
+                j = at + run.size();
+                i += run.size();
+            } else {
+                j = colon;
+            }
+            continue;
+        }
+        std::size_t skip = 0;
+        while (i < p.size() && (p[i] == L'*' || p[i] == L'?')) {
+            if (p[i] == L'?') ++skip;
+            ++i;
+        }
+        if (t.size() - j < skip) return false;
+        j += skip;
+        if (i == p.size()) return true;
+        const std::wstring_view run = LiteralRun(p, i);
+        const std::size_t at = FindNoCase(t, run, j);
+        if (at == std::wstring_view::npos) return false;
+        j = at + run.size();
+        i += run.size();
+    }
+}
+
+bool NodeWildcardMatch(std::wstring_view pattern, std::wstring_view name) {
+    auto unwrap = [](std::wstring_view s) {
+        if (!IsVOpen(s)) return s;
+        s.remove_prefix(2);
+        if (!s.empty() && s.back() == L')') s.remove_suffix(1);
+        return s;
+    };
+    pattern = unwrap(pattern);
+    name = unwrap(name);
+    if (pattern.empty() || name.empty()) return false;
+    return WildcardMatch(pattern, name);
+}
+
+std::optional<std::wstring_view> CurrentDevicePart(std::wstring_view name) {
+    if (name.empty() || (name[0] != L'I' && name[0] != L'i')) return std::nullopt;
+    const std::size_t open = name.find(L'(');
+    if (open == std::wstring_view::npos || open + 1 >= name.size()) return std::nullopt;
+    const std::size_t close = name.rfind(L')');
+    if (close == std::wstring_view::npos || close <= open) return std::nullopt;
+    return name.substr(open + 1, close - open - 1);
+}
+
+bool DefaultSaveDeviceCurrent(const InterfaceVars& settings, std::wstring_view n) {
+    if (n.empty()) return settings.SaveDeviceCurrents != 0;
+    const std::size_t hash = n.find(L'#');
+    if (hash != std::wstring_view::npos) {
+        const std::wstring_view r = n.substr(hash + 1);
+        if ((r.starts_with(L"rlo") || r.starts_with(L"rhi")) && AllDigits(r.substr(3)) && r.substr(3) != L"1")
+            return false;
+        if (r.size() > 3 &&
+            (r.starts_with(L"clo") || r.starts_with(L"chi") || r.starts_with(L"dlo") || r.starts_with(L"dhi")) &&
+            AllDigits(r.substr(3)))
+            return false;
+    }
+    if (n.find(L':') != std::wstring_view::npos) return settings.SaveSubcircuitDeviceCurrents != 0;
+    return settings.SaveDeviceCurrents != 0;
+}
+
+bool IsHParameterName(std::wstring_view s) {
+    return s.size() >= 4 && (s[0] == L'h' || s[0] == L'H') && (s[1] == L'1' || s[1] == L'2') &&
+           (s[2] == L'1' || s[2] == L'2') && s[3] == L'(';
+}
+
+template <class T>
+bool DeviceCurrentNameIs(std::wstring_view name, std::wstring_view displayName, std::int32_t type, std::int32_t leg) {
+    const auto& table = DeviceDescriptorTable<T>();
+    if (type < 0 || static_cast<std::size_t>(type) >= table.size() || leg < 0 || leg >= 5) return false;
+    const DeviceDescriptor<T>* d = table[static_cast<std::size_t>(type)];
+    if (!d || !d->legs[static_cast<std::size_t>(leg)].currentLabel) return false;
+    return EqualsNoCaseSV(FormatWide(d->legs[static_cast<std::size_t>(leg)].currentLabel, displayName), name);
+}
+
+template <class T> std::vector<InstanceWithCurrents> InstancesWithCurrents(CKTcircuit<T>* circuit) {
+    std::vector<InstanceWithCurrents> out;
+    const auto& table = DeviceDescriptorTable<T>();
+    std::vector<DeviceGather<T>> groups = CircuitDevices(circuit).GatherByType(nullptr, 0);
+    std::size_t total = 0;
+    for (const DeviceGather<T>& gather : groups) total += gather.pairs.size();
+    out.reserve(total);
+    for (const DeviceGather<T>& gather : groups) {
+        const DeviceDescriptor<T>* d = table[static_cast<std::size_t>(gather.type)];
+        if (!d || !d->legs[0].current) continue;
+        for (const DevicePair& pair : gather.pairs) {
+            InstanceWithCurrents entry;
+            HierVarName(entry.displayName, pair.instance->name);
+            entry.instance = pair.instance;
+            entry.type = gather.type;
+            out.push_back(std::move(entry));
+        }
+    }
+    return out;
+}
+
+template <class T> bool IsCurrentVectorName(const PlotVector<T>& v) {
+    if (v.kind & (kVecDeviceCurrent | kVecPortCurrent)) return true;
+    const std::size_t hash = v.name.rfind(L'#');
+    if (hash != std::wstring::npos && std::wstring_view(v.name).substr(hash) == L"#branch") return true;
+    // The extended-precision engine does not read I(...) names as currents.
+    if constexpr (!T::kExtended)
+        if (!v.name.empty() && (v.name[0] == L'I' || v.name[0] == L'i') && v.name.find(L'(') != std::wstring::npos)
+            return true;
+    return false;
+}
+
+#define TARVEX_OUTPUT_NAMES(T)                                                                               \
+    template bool DeviceCurrentNameIs<T>(std::wstring_view, std::wstring_view, std::int32_t, std::int32_t);  \
+    template std::vector<InstanceWithCurrents> InstancesWithCurrents(CKTcircuit<T>*);                        \
+    template bool IsCurrentVectorName(const PlotVector<T>&);
+TARVEX_OUTPUT_NAMES(solver_traits::Binary64T)
+TARVEX_OUTPUT_NAMES(solver_traits::Binary80T)
+
+} // namespace tarvex

@@ -1,0 +1,59 @@
+// Name rules of the output vectors: the .save list split into saved names and
+// vetoes, node-name and wildcard comparisons, the device part of current names,
+// the default-save test for device currents, and the current/voltage test that
+// chooses a vector's tolerance. Device-internal node suffixes are told by
+// IsDeviceInternalNodeSuffix (circuit/node_table.h).
+#pragma once
+
+#include "engine/netlist/solver_globals_fwd.h"
+#include "engine/output/plot_records.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvex {
+
+class CircuitCommonState;
+class InterfaceVars;
+class GENinstance;
+
+// The save list without its vetoes, and the vetoes without their "^".
+std::vector<std::wstring> SavedNames(const CircuitCommonState& g);
+std::vector<std::wstring> VetoedNames(const CircuitCommonState& g);
+
+// Equal ignoring case once a "V(" ... ")" around either side is removed.
+bool NodeNameEquals(std::wstring_view a, std::wstring_view b);
+bool HasWildcard(std::wstring_view name);
+// "*" and "?" patterns, case folded, without backtracking; "*" never reaches past a ':'.
+bool WildcardMatch(std::wstring_view pattern, std::wstring_view text);
+// WildcardMatch after removing "V(" (and a closing ")") from both sides.
+bool NodeWildcardMatch(std::wstring_view pattern, std::wstring_view name);
+// The device part of a current name: I(R1) gives R1, Ix(X1:A) gives X1:A; none
+// for a name that is not a current name.
+std::optional<std::wstring_view> CurrentDevicePart(std::wstring_view name);
+// Whether save-all mode keeps the currents of an instance with this display name.
+bool DefaultSaveDeviceCurrent(const InterfaceVars& settings, std::wstring_view displayName);
+// "H11(" ... "H22(".
+bool IsHParameterName(std::wstring_view name);
+
+// True when the current name pattern of the device type's leg, formatted with
+// the display name, equals `name` ignoring case.
+template <class T>
+bool DeviceCurrentNameIs(std::wstring_view name, std::wstring_view displayName, std::int32_t type, std::int32_t leg);
+
+struct InstanceWithCurrents {
+    std::wstring displayName;
+    GENinstance* instance = nullptr;
+    std::int32_t type = 0;
+};
+// Every live instance whose device type has a current on its first leg, in the
+// dispatcher's order, with its hierarchical display name.
+template <class T> std::vector<InstanceWithCurrents> InstancesWithCurrents(CKTcircuit<T>* circuit);
+
+// Whether a vector carries a current (its compression tolerance is then plotabstol).
+template <class T> bool IsCurrentVectorName(const PlotVector<T>& vector);
+
+} // namespace tarvex

@@ -1,0 +1,116 @@
+// The records of one open plot: the descriptor (RunDesc) that BeginPlot makes
+// and EndPlot frees, and its output vectors (PlotVector) in file order.
+#pragma once
+
+#include "engine/devices/registry/device_descriptor.h"
+#include "engine/netlist/solver_globals_fwd.h"
+
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+
+class GENinstance;
+
+// PlotVector kind bits.
+enum PlotVectorKind : std::uint32_t {
+    kVecReal = 0x4,               // real node value from the value vector
+    kVecComplex = 0x8,            // complex node value
+    kVecDevice = 0x100,           // device quantity (instance, type, leg)
+    kVecDeviceCurrent = 0x200,    // with kVecDevice: the leg's current
+    kVecDeviceVoltage = 0x400,    // with kVecDevice: the leg's voltage quantity
+    kVecPortCurrent = 0x800,      // subcircuit port current
+    kVecSubcktVoltage = 0x1000,   // subcircuit voltage
+    kVecHidden = 0x2000,          // computed, never listed or written
+    kVecIsReference = 0x20000,    // the reference node itself: written as minus its value
+    kVecMinusReference = 0x40000, // written relative to the reference node
+    kVecInternal = 0x80000,       // solver statistics
+};
+
+// Plot flag bits (the caller passes real/complex, direction and sweep kind).
+enum PlotFlag : std::uint32_t {
+    kPlotReal = 0x1,
+    kPlotComplex = 0x2,
+    kPlotForward = 0x4,
+    kPlotReverse = 0x8,
+    kPlotSteppedSingle = 0x20, // one point per .step pass, the stepped quantity first
+    kPlotAc = 0x40,
+    kPlotNoise = 0x80,
+    kPlotTransfer = 0x100,
+    kPlotOperatingPoint = 0x200,
+    kPlotLinear = 0x400,
+    kPlotLog = 0x800,
+    kPlotDouble = 0x1000,
+    kPlotNoCompression = 0x4000,
+};
+
+// Value index of the sweep variable (its value is the sweep argument, not an entry).
+inline constexpr std::uint32_t kSweepValueIndex = 0xFFFFFFFFu;
+
+template <class T> struct PlotVector {
+    std::wstring name;
+    std::uint32_t kind = 0;
+    std::uint32_t valueIndex = 0;
+    // Device quantities.
+    GENinstance* instance = nullptr;
+    std::int32_t deviceType = -1;
+    std::int32_t leg = -1;
+    DeviceValueFn<T> value = nullptr;          // real current or voltage quantity
+    DeviceComplexFn<T> complexValue = nullptr; // complex current
+    // Subcircuit voltages.
+    std::uint32_t node = 0;
+    double tolerance = 1e-6;
+};
+
+template <class T> struct RunDesc {
+    CKTcircuit<T>* circuit = nullptr;
+    std::wstring title;
+    std::wstring plotName;
+    std::int32_t variableCount = 0; // listed vectors (hidden ones not counted)
+    std::int32_t sweepVector = -1;  // position of the sweep variable, -1 without one
+    std::int64_t pointSize = 0;     // bytes of one point in a binary file
+    std::vector<PlotVector<T>> vectors;
+    std::uint8_t binary = 1;
+    std::uint8_t isTransient = 0;
+    std::uint8_t isNoise = 0;
+    std::uint8_t isOperatingPoint = 0;
+    std::uint8_t isTransfer = 0;
+    std::uint8_t smoothedOutput = 0;
+    std::uint32_t flags = 0;
+    std::FILE* file = nullptr; // owned by the solver state
+    std::int64_t countFieldPosition = 0;
+    std::int64_t variablesPosition = 0;
+    std::int64_t dataStart = 0;
+    std::int64_t windowStart = 0;
+    std::int64_t committedPoints = 0;
+    std::int64_t pointCount = 0;
+    std::int64_t windowSize = 0;
+    std::int32_t direction = 0; // +1 rising, -1 falling, 0 not yet known
+    std::uint32_t compressionMode = 0;
+    bool stepNotice = false;
+    std::vector<std::uint8_t> unsmoothed; // one mark per vector: 1 never smoothed
+    std::vector<double> sweepHistory;
+    std::uint8_t keepSweepHistory = 0;
+
+    // Point-writer state of this plot.
+    double sweep = 0;          // sweep value of the point being written
+    double previousSweep = 0;
+    double offset = 0;         // subtracted from every stored sweep value
+    double referenceValue = 0; // the reference node's value at this point
+    double referenceImag = 0;
+    std::int64_t stepStartCount = 0; // points of the earlier steps of a stepped run
+    bool continued = false;          // a later step appending to the first step's data
+    std::int64_t unflushedBytes = 0; // written since the stream was last flushed
+    std::uint32_t referenceNumber = 0; // node number of option referencenode, 0 without
+    // Scratch of the point writers, reused from point to point.
+    std::vector<unsigned char> pointBytes;
+    std::vector<std::uint8_t> valueSizes; // bytes of each value of a point, in order
+    std::vector<double> dumpValues;       // CKTdump's copy of the solution
+    std::vector<std::complex<double>> acDumpValues;
+    std::wstring text;
+};
+
+} // namespace tarvex

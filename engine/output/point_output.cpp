@@ -1,0 +1,392 @@
+// The point writers: CKTdump packs the solution, WritePlotPoint writes the
+// variable list before the first point and then each point, binary or ASCII.
+// Points go straight to the file (no waveform window is kept here).
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/hier_display_names.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/solver_traits.h"
+#include "engine/core/string_utils.h"
+#include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/registry/device_record_bases.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/output/output_names.h"
+#include "engine/output/plot_records.h"
+#include "engine/output/plot_setup.h"
+#include "engine/output/plot_step_hooks.h"
+#include "engine/output/plot_writer.h"
+#include "engine/output/raw_text.h"
+
+#include <fmt/xchar.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarvex {
+
+namespace {
+
+const std::wstring kIterationSentinel(9, wchar_t(0x81));
+
+bool StartsWith(std::wstring_view s, std::wstring_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool EndsWithBranch(std::wstring_view name) {
+    const std::size_t hash = name.rfind(L'#');
+    return hash != std::wstring_view::npos && EqualsNoCaseSV(name.substr(hash), L"#branch");
+}
+
+// Two-port result names of complex plots and their types; null for other names.
+const wchar_t* TwoPortType(std::wstring_view n) {
+    if (n.size() >= 4 && n[3] == L'(' && (n[1] == L'1' || n[1] == L'2') && (n[2] == L'1' || n[2] == L'2')) {
+        switch (n[0]) {
+        case L'Z': return L"impedance";
+        case L'Y': return L"conductance";
+        case L'S': return L"S-parameter";
+        case L'H':
+            if (n[1] == n[2]) return n[1] == L'1' ? L"impedance" : L"conductance";
+            return L"H-parameter";
+        default: break;
+        }
+    }
+    if (StartsWith(n, L"Zin(") || StartsWith(n, L"Zout(")) return L"impedance";
+    if (StartsWith(n, L"Yin(") || StartsWith(n, L"Yout(")) return L"conductance";
+    return nullptr;
+}
+
+// Upper-cases the local part of current names: I(x1:m5) reads I(x1:M5), Ix(x1:out) Ix(x1:OUT).
+void FixCurrentNameCase(std::wstring& name) {
+    if (StartsWith(name, L"Ix(")) {
+        const std::size_t colon = name.rfind(L':');
+        for (std::size_t i = (colon == std::wstring::npos ? 3 : colon + 1); i < name.size() && name[i] != L')'; ++i)
+            name[i] = ToUpperLatin1(name[i]);
+    } else if (StartsWith(name, L"I(")) {
+        const std::size_t colon = name.rfind(L':');
+        const std::size_t at = colon == std::wstring::npos ? 2 : colon + 1;
+        if (at < name.size()) name[at] = ToUpperLatin1(name[at]);
+    }
+}
+
+template <class T> bool IsSteppedSingle(const RunDesc<T>& p) { return (p.flags & kPlotSteppedSingle) != 0; }
+
+// The name and type of a vector in the variable list; false for vectors that are not listed.
+template <class T>
+bool ListedName(const RunDesc<T>& plot, std::size_t position, bool firstListed, std::wstring& name, std::wstring& type) {
+    const PlotVector<T>& v = plot.vectors[position];
+    if (v.kind & kVecHidden) return false;
+    if (IsSteppedSingle(plot) && static_cast<std::int32_t>(position) == plot.sweepVector) return false;
+    if (v.kind & kVecDevice) {
+        const DeviceDescriptor<T>* d = DeviceDescriptorTable<T>()[static_cast<std::size_t>(v.deviceType)];
+        const LegEntry<T>& leg = d->legs[static_cast<std::size_t>(v.leg)];
+        std::wstring display;
+        if (v.kind & kVecDeviceCurrent) {
+            HierVarName(display, v.instance->name);
+            name = FormatWide(leg.currentLabel, display);
+            type = L"device_current";
+        } else if (v.kind & kVecDeviceVoltage) {
+            StripSectionMarks(display, v.instance->name);
+            name = FormatWide(leg.voltageLabel, display);
+            type = L"device_voltage";
+        } else {
+            RaiseInternalError(112);
+        }
+    } else if (v.kind & kVecPortCurrent) {
+        SubcktPinCurrentName(name, v.name);
+        type = L"subckt_current";
+    } else if (v.kind & kVecSubcktVoltage) {
+        StripSectionMarks(name, v.name);
+        type = L"subckt_voltage";
+    } else if (v.kind & kVecInternal) {
+        name = v.name;
+        type = L"time";
+    } else if (const wchar_t* twoPort = (plot.flags & kPlotComplex) ? TwoPortType(v.name) : nullptr) {
+        StripSectionMarks(name, v.name);
+        type = twoPort;
+    } else {
+        std::wstring stripped;
+        StripSectionMarks(stripped, v.name);
+        if (!v.name.empty() && v.name[0] >= L'0' && v.name[0] <= L'9')
+            name = L"V(" + stripped + L")";
+        else if (plot.isNoise)
+            HierVarName(name, v.name);
+        else
+            name = stripped;
+        if (EndsWithBranch(v.name))
+            type = L"current";
+        else if (position == 0 && (v.name == L"time" || v.name == L"frequency"))
+            type = v.name;
+        else if (v.name == kIterationSentinel)
+            name = type = L"Iteration";
+        else if (StartsWith(v.name, L"tc#") || StartsWith(v.name, L"tj#"))
+            type = L"temperature";
+        else
+            type = L"voltage";
+        if (type == L"voltage") {
+            const bool singleFrequency = IsSteppedSingle(plot) && ((plot.flags & kPlotAc) || plot.isNoise);
+            const bool sweepLike = firstListed && !plot.isOperatingPoint && !singleFrequency;
+            if (name.find(L'(') == std::wstring::npos && name.find(L"#Input_impedance") == std::wstring::npos &&
+                !sweepLike)
+                name = L"V(" + name + L")";
+        }
+        if (plot.isTransfer) type = firstListed ? L"transfer" : L"impedance";
+    }
+    FixCurrentNameCase(name);
+    return true;
+}
+
+template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g) {
+    std::wstring line;
+    std::wstring name;
+    std::wstring type;
+    std::wstring escaped;
+    auto put = [&](std::wstring_view text) { RawWriteText(plot.file, text, plot.pointBytes, plot.unflushedBytes); };
+    auto emit = [&](int index, std::wstring_view n, std::wstring_view t) {
+        if (!plot.binary) {
+            RawEscapeAsciiName(escaped, n);
+            n = escaped;
+        }
+        put(FormatWide(L"\t{:d}\t{:s}\t{:s}\n", index, n, t));
+    };
+    int index = 0;
+    if (IsSteppedSingle(plot)) {
+        const PlotStepHooks<T>& hooks = PlotStepHookTable<T>();
+        emit(index++, hooks.axisName ? hooks.axisName(g) : std::wstring(),
+             hooks.axisType ? hooks.axisType(g) : std::wstring());
+    }
+    bool first = true;
+    for (std::size_t i = 0; i < plot.vectors.size(); ++i) {
+        if (!ListedName(plot, i, first, name, type)) continue;
+        first = false;
+        emit(index++, name, type);
+    }
+    put(plot.binary ? L"Binary:\n" : L"Values:\n");
+}
+
+void PutDouble(std::vector<unsigned char>& out, double v) {
+    unsigned char b[8];
+    std::memcpy(b, &v, 8); // x86-64 is little-endian, as the file is
+    out.insert(out.end(), b, b + 8);
+}
+void PutFloat(std::vector<unsigned char>& out, float v) {
+    unsigned char b[4];
+    std::memcpy(b, &v, 4);
+    out.insert(out.end(), b, b + 4);
+}
+
+template <class T> double InternalValue(const SolverGlobals<T>& g, std::uint32_t index) {
+    switch (index) {
+    case 0: return g.statLoadTime;
+    case 1: return g.plotSecondsTotal;
+    case 2: return g.statFactorTime;
+    case 3: return g.statSolveTime;
+    case 4: return g.passThreadCount[1]; // load
+    case 5: return g.passThreadCount[2]; // truncation error
+    case 6: return g.passThreadCount[3]; // convergence test
+    case 7: return g.passThreadCount[0]; // matrix clear
+    default: return static_cast<double>(g.niIterCount) + 1.0;
+    }
+}
+
+template <class V> const V& ValueAt(const std::vector<V>& values, std::uint32_t index) {
+    if (index >= values.size()) RaiseInternalError(0);
+    return values[index];
+}
+
+// One vector's value at this point (real plots).
+template <class T>
+double RealValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const PlotVector<T>& v,
+                 const std::vector<double>& values) {
+    if (v.kind & kVecInternal) return InternalValue(g, v.valueIndex);
+    if (v.kind & kVecDevice) return static_cast<double>(v.value(plot.circuit, v.instance));
+    if (v.kind & kVecSubcktVoltage) return static_cast<double>(plot.circuit->CKTrhsOld[v.node]);
+    const double x = ValueAt(values, v.valueIndex);
+    if (v.kind & kVecIsReference) return -plot.referenceValue;
+    if (v.kind & kVecMinusReference) return x - plot.referenceValue;
+    return x;
+}
+
+template <class T>
+std::complex<double> ComplexValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const PlotVector<T>& v,
+                                  const std::vector<std::complex<double>>& values) {
+    if (v.kind & kVecInternal) return {InternalValue(g, v.valueIndex), 0.0};
+    if (v.kind & kVecDevice) {
+        const auto c = v.complexValue(plot.circuit, v.instance);
+        return {static_cast<double>(c.real()), static_cast<double>(c.imag())};
+    }
+    if (v.kind & kVecSubcktVoltage)
+        return {static_cast<double>(plot.circuit->CKTrhsOld[v.node]), static_cast<double>(plot.circuit->CKTirhsOld[v.node])};
+    const std::complex<double> x = ValueAt(values, v.valueIndex);
+    const std::complex<double> ref(plot.referenceValue, plot.referenceImag);
+    if (v.kind & kVecIsReference) return -ref;
+    if (v.kind & kVecMinusReference) return x - ref;
+    return x;
+}
+
+template <class T> bool Written(const RunDesc<T>& plot, std::size_t i) {
+    return !(plot.vectors[i].kind & kVecHidden) && static_cast<std::int32_t>(i) != plot.sweepVector;
+}
+
+// Binary and ASCII records of one point; `doubles` writes real values as 8-byte doubles.
+template <class T, class V>
+void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& values, bool doubles) {
+    constexpr bool complex = std::is_same_v<V, std::complex<double>>;
+    const bool single = IsSteppedSingle(plot);
+    if (!plot.binary) {
+        std::wstring& t = plot.text;
+        t.clear();
+        auto out = std::back_inserter(t);
+        fmt::format_to(out, L"{:d}\t", plot.pointCount - 1);
+        auto lead = [&](double x) {
+            if (complex)
+                fmt::format_to(out, L"\t{:.15e},{:.15e}\n", x, 0.0);
+            else
+                fmt::format_to(out, L"\t{:.15e}\n", x);
+        };
+        if (single) {
+            if (complex)
+                fmt::format_to(out, L"\t{:.15e},\t{:.15e}\n", g.stepValue, 0.0);
+            else
+                fmt::format_to(out, L"\t{:.15e}\n", g.stepValue);
+        } else if (plot.sweepVector >= 0) {
+            const double s = complex ? plot.sweep : plot.sweep - plot.offset;
+            if (plot.keepSweepHistory) plot.sweepHistory.push_back(s);
+            lead(s);
+        }
+        for (std::size_t i = 0; i < plot.vectors.size(); ++i) {
+            if (!Written(plot, i)) continue;
+            if constexpr (complex) {
+                const std::complex<double> c = ComplexValue(plot, g, plot.vectors[i], values);
+                fmt::format_to(out, L"\t{:.15e},{:.15e}\n", c.real(), c.imag());
+            } else {
+                fmt::format_to(out, L"\t{:.15e}\n", RealValue(plot, g, plot.vectors[i], values));
+            }
+        }
+        RawWriteText(plot.file, t, plot.pointBytes, plot.unflushedBytes);
+        return;
+    }
+    std::vector<unsigned char>& b = plot.pointBytes;
+    std::vector<std::uint8_t>& sizes = plot.valueSizes;
+    b.clear();
+    sizes.clear();
+    auto putDouble = [&](double x) {
+        PutDouble(b, x);
+        sizes.push_back(8);
+    };
+    bool first = true;
+    if (single) {
+        putDouble(g.stepValue);
+        if (complex) putDouble(0.0);
+        first = false;
+    } else if (plot.sweepVector >= 0) {
+        const double s = complex ? plot.sweep : plot.sweep - plot.offset;
+        if (plot.keepSweepHistory) plot.sweepHistory.push_back(s);
+        putDouble(s);
+        if (complex) putDouble(0.0);
+        first = false;
+    }
+    for (std::size_t i = 0; i < plot.vectors.size(); ++i) {
+        if (!Written(plot, i)) continue;
+        if constexpr (complex) {
+            const std::complex<double> c = ComplexValue(plot, g, plot.vectors[i], values);
+            putDouble(c.real());
+            putDouble(c.imag());
+        } else {
+            const double x = RealValue(plot, g, plot.vectors[i], values);
+            if (first || doubles) {
+                putDouble(x);
+            } else {
+                PutFloat(b, static_cast<float>(x));
+                sizes.push_back(4);
+            }
+        }
+        first = false;
+    }
+    RawWriteValues(plot.file, b.data(), b.size(), sizes, plot.unflushedBytes);
+}
+
+template <class T, class V> void WritePlotPointImpl(RunDesc<T>* plot, const std::vector<V>& values, double sweep) {
+    constexpr bool complex = std::is_same_v<V, std::complex<double>>;
+    SolverGlobals<T>& g = OwnerOf(plot->circuit);
+    if (plot->referenceNumber != 0 && !plot->isNoise) {
+        if constexpr (complex) {
+            const std::complex<double> r = ValueAt(values, plot->referenceNumber - 1);
+            plot->referenceValue = r.real();
+            plot->referenceImag = r.imag();
+        } else {
+            plot->referenceValue = ValueAt(values, plot->referenceNumber - 1);
+        }
+    }
+    plot->sweep = sweep;
+    const double delta = sweep - plot->previousSweep;
+    if (plot->direction == 0 && delta != 0 && plot->pointCount > 0) plot->direction = delta > 0 ? 1 : -1;
+    ++plot->pointCount;
+    // Also a later .step pass whose earlier passes wrote no point: the list is still missing.
+    if (plot->pointCount == 1) {
+        WriteVariableList(*plot, g);
+        RawFlush(plot->file, plot->unflushedBytes);
+        plot->dataStart = plot->windowStart = RawTell(plot->file);
+        plot->committedPoints = 0;
+        if (plot->isTransient) plot->offset = sweep;
+    }
+    plot->previousSweep = sweep;
+    if (plot->flags & kPlotDouble)
+        WritePointDoubles(plot, values, sweep);
+    else
+        WritePointFloats(plot, values, sweep);
+}
+
+} // namespace
+
+template <class T> void WritePointDoubles(RunDesc<T>* plot, const std::vector<double>& values, double) {
+    WritePoint(*plot, OwnerOf(plot->circuit), values, true);
+}
+template <class T> void WritePointDoubles(RunDesc<T>* plot, const std::vector<std::complex<double>>& values, double) {
+    WritePoint(*plot, OwnerOf(plot->circuit), values, true);
+}
+template <class T> void WritePointFloats(RunDesc<T>* plot, const std::vector<double>& values, double) {
+    WritePoint(*plot, OwnerOf(plot->circuit), values, false);
+}
+template <class T> void WritePointFloats(RunDesc<T>* plot, const std::vector<std::complex<double>>& values, double) {
+    WritePoint(*plot, OwnerOf(plot->circuit), values, false);
+}
+
+template <class T> void WritePlotPoint(RunDesc<T>* plot, const std::vector<double>& values, double sweep) {
+    WritePlotPointImpl(plot, values, sweep);
+}
+template <class T>
+void WritePlotPoint(RunDesc<T>* plot, const std::vector<std::complex<double>>& values, double sweep) {
+    WritePlotPointImpl(plot, values, sweep);
+}
+
+template <class T> void CKTdump(CKTcircuit<T>* ckt, RunDesc<T>* plot, double sweep) {
+    const std::size_t n = std::min(ckt->CKTnodes.size(), ckt->CKTrhsOld.size());
+    std::vector<double>& values = plot->dumpValues;
+    values.resize(n > 0 ? n - 1 : 0);
+    for (std::size_t i = 1; i < n; ++i) values[i - 1] = static_cast<double>(ckt->CKTrhsOld[i]);
+    WritePlotPoint(plot, values, sweep);
+}
+
+template <class T> void CKTacDump(JOB*, CKTcircuit<T>* ckt, RunDesc<T>* plot, double frequency) {
+    if (!ckt) return;
+    // The two-port analysis does not hand its per-point results to the writer yet.
+    if (ckt->netVectorCount != 0) RaiseTarvexError(L"Two-port results are not available in this build.");
+    const std::size_t n =
+        std::min({ckt->CKTnodes.size(), ckt->CKTrhsOld.size(), ckt->CKTirhsOld.size()});
+    std::vector<std::complex<double>>& values = plot->acDumpValues;
+    values.resize(n > 0 ? n - 1 : 0);
+    for (std::size_t i = 1; i < n; ++i)
+        values[i - 1] = {static_cast<double>(ckt->CKTrhsOld[i]), static_cast<double>(ckt->CKTirhsOld[i])};
+    WritePlotPoint(plot, values, frequency);
+}
+
+#define TARVEX_POINT_OUTPUT(T)                                                                               \
+    template void WritePointDoubles(RunDesc<T>*, const std::vector<double>&, double);                        \
+    template void WritePointDoubles(RunDesc<T>*, const std::vector<std::complex<double>>&, double);          \
+    template void WritePointFloats(RunDesc<T>*, const std::vector<double>&, double);                         \
+    template void WritePointFloats(RunDesc<T>*, const std::vector<std::complex<double>>&, double);           \
+    template void WritePlotPoint(RunDesc<T>*, const std::vector<double>&, double);                           \
+    template void WritePlotPoint(RunDesc<T>*, const std::vector<std::complex<double>>&, double);             \
+    template void CKTdump(CKTcircuit<T>*, RunDesc<T>*, double);                                              \
+    template void CKTacDump(JOB*, CKTcircuit<T>*, RunDesc<T>*, double);
+TARVEX_POINT_OUTPUT(solver_traits::Binary64T)
+TARVEX_POINT_OUTPUT(solver_traits::Binary80T)
+
+} // namespace tarvex
