@@ -32,9 +32,6 @@ constexpr const wchar_t* kNoFallbacks =
     L"Gmin stepping, source stepping and the pseudo-transient are not available in this build: "
     L"no operating point found.\n";
 
-// What the .op analysis meets when the build has no waveform-file writer.
-constexpr const wchar_t* kNoWriter = L"Waveform files are not available in this build.";
-
 constexpr unsigned kFirst = MODEDCOP | MODEINITJCT;
 constexpr unsigned kContinue = MODEDCOP | MODEINITFLOAT;
 
@@ -184,7 +181,6 @@ TYPED_TEST(OperatingPoint, OpAnalysisStartsAtTheJunctionStateAndKeepsUic) {
         t.ckt->CKTdcMaxIter = 10;
         std::uint32_t code = 99;
         const std::wstring raised = RaisedBy([&] { code = OPan(t.ckt); });
-        if (raised == kNoWriter) GTEST_SKIP() << "no waveform-file writer in this build";
         EXPECT_EQ(raised, L"(no error)");
         EXPECT_EQ(code, 0u);
         // The last load, for the listing, takes the small-signal values.
@@ -240,7 +236,6 @@ TYPED_TEST(OperatingPoint, DebugopEndsTheRunWithTheOutcomeOfDirectNewton) {
         if (!settles) t.NeverSettles();
         t.g.debugOp = 1;
         const std::wstring raised = RaisedBy([&] { OPan(t.ckt); });
-        if (raised == kNoWriter) GTEST_SKIP() << "no waveform-file writer in this build";
         EXPECT_EQ(raised, settles ? kSucceeded : kFailed);
         EXPECT_EQ(t.g.debugPlot, nullptr);
         EXPECT_EQ(t.TakeLog(), L"");

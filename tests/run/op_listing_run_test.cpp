@@ -21,8 +21,6 @@ class OpListingRun : public DeckRunFixture {};
 TEST_F(OpListingRun, TheDividersListingAndNoStaleOpRaw) {
     Write("deck.op.raw", "left by an earlier run");
     const int code = RunText("divider\nv1 a 0 2\nr1 a b 1k\nr2 b 0 1k\n.op\n.end\n");
-    if (code != 0 && common.errorText.find(L"Waveform files are not available in this build.") != std::wstring::npos)
-        GTEST_SKIP() << "no waveform-file writer in this build";
     ASSERT_EQ(code, 0) << common.errorText;
     const std::wstring log = LogText();
     EXPECT_THAT(log, Not(HasSubstr(L"Semiconductor Device Operating Points:")));

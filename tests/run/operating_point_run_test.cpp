@@ -34,7 +34,6 @@ protected:
 
     // The analysis writes its waveform plot before it solves; a build without
     // the waveform-file writer stops the run there.
-    bool WriterMissing() const { return common.errorText == L"Waveform files are not available in this build."; }
 
     // Runs the real operating-point analysis and keeps the voltage of every node.
     int RunOp(const std::string& text) {
@@ -52,7 +51,6 @@ protected:
 
 TEST_F(OperatingPointRun, DividerWithAZeroSourceIsFoundByInspection) {
     const int code = RunOp("divider\nv1 in 0 0\nr1 in out 1k\nr2 out 0 3k\n.op\n.end\n");
-    if (WriterMissing()) GTEST_SKIP() << "no waveform-file writer in this build";
     ASSERT_EQ(code, 0) << common.errorText;
     const std::wstring log = LogText();
     EXPECT_THAT(log, HasSubstr(L".OP point found by inspection.\n"));
@@ -64,7 +62,6 @@ TEST_F(OperatingPointRun, DividerWithAZeroSourceIsFoundByInspection) {
 
 TEST_F(OperatingPointRun, DividerIsSolvedByTheDirectNewtonIteration) {
     const int code = RunOp("divider\nv1 in 0 5\nr1 in out 1k\nr2 out 0 3k\n.op\n.end\n");
-    if (WriterMissing()) GTEST_SKIP() << "no waveform-file writer in this build";
     ASSERT_EQ(code, 0) << common.errorText;
     const std::wstring log = LogText();
     EXPECT_THAT(log, HasSubstr(L"Direct Newton iteration for .op point succeeded.\n"));
@@ -81,21 +78,18 @@ TEST_F(OperatingPointRun, TransferFunctionCardSkipsTheInspection) {
         return static_cast<std::uint32_t>(OPan(ckt));
     });
     const int code = Run("divider\nv1 in 0 0\nr1 in out 1k\nr2 out 0 3k\n.op\n.end\n");
-    if (WriterMissing()) GTEST_SKIP() << "no waveform-file writer in this build";
     ASSERT_EQ(code, 0) << common.errorText;
     EXPECT_THAT(LogText(), HasSubstr(L"Direct Newton iteration for .op point succeeded.\n"));
 }
 
 TEST_F(OperatingPointRun, NodesetIsReleasedAndTheSolutionIsTheCircuits) {
     const int code = RunOp("divider\nv1 in 0 5\nr1 in out 1k\nr2 out 0 3k\n.nodeset v(out)=2\n.op\n.end\n");
-    if (WriterMissing()) GTEST_SKIP() << "no waveform-file writer in this build";
     ASSERT_EQ(code, 0) << common.errorText;
     EXPECT_NEAR(volts[L"out"], 3.75, 1e-9);
 }
 
 TEST_F(OperatingPointRun, IcPullsTheNodeThroughFiveHundredSiemens) {
     const int code = RunOp("divider\nv1 in 0 5\nr1 in out 1k\nr2 out 0 3k\n.ic v(out)=1\n.op\n.end\n");
-    if (WriterMissing()) GTEST_SKIP() << "no waveform-file writer in this build";
     ASSERT_EQ(code, 0) << common.errorText;
     const double g1 = 1e-3, g2 = 1.0 / 3000, gic = 500;
     EXPECT_NEAR(volts[L"out"], (5 * g1 + 1 * gic) / (g1 + g2 + gic), 1e-12);
@@ -103,7 +97,6 @@ TEST_F(OperatingPointRun, IcPullsTheNodeThroughFiveHundredSiemens) {
 
 TEST_F(OperatingPointRun, NoopiterSkipsInspectionAndNewtonAndReportsNoOperatingPoint) {
     const int code = RunOp("divider\nv1 in 0 0\nr1 in out 1k\nr2 out 0 3k\n.options noopiter\n.op\n.end\n");
-    if (WriterMissing()) GTEST_SKIP() << "no waveform-file writer in this build";
     EXPECT_EQ(code, -1);
     const std::wstring log = LogText();
     EXPECT_THAT(log, HasSubstr(L"Direct Newton iteration for .op point skipped.\n"));
@@ -113,7 +106,6 @@ TEST_F(OperatingPointRun, NoopiterSkipsInspectionAndNewtonAndReportsNoOperatingP
 
 TEST_F(OperatingPointRun, RunStatisticsFollowTheRun) {
     const int code = Run("divider\nv1 in 0 5\nr1 in out 1k\nr2 out 0 3k\n.op\n.end\n");
-    if (WriterMissing()) GTEST_SKIP() << "no waveform-file writer in this build";
     ASSERT_EQ(code, 0) << common.errorText;
     const std::wstring log = LogText();
     EXPECT_THAT(log, HasSubstr(L"Total elapsed time: "));
@@ -124,7 +116,6 @@ TEST_F(OperatingPointRun, RunStatisticsFollowTheRun) {
 
 TEST_F(OperatingPointRun, ExtendedPrecisionEngineSolvesTheDivider) {
     const int code = Run<B80>("divider\nv1 in 0 5\nr1 in out 1k\nr2 out 0 3k\n.op\n.end\n");
-    if (WriterMissing()) GTEST_SKIP() << "no waveform-file writer in this build";
     ASSERT_EQ(code, 0) << common.errorText;
     const std::wstring log = LogText();
     EXPECT_THAT(log, HasSubstr(L"Direct Newton iteration for .op point succeeded.\n"));
