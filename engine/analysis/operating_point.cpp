@@ -231,7 +231,7 @@ template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt) {
 
     PrintOperatingPoint(ckt);
     std::vector<OpListingRow> rows;
-    OpListingRows(ckt, debugop, g.asciiRaw != 0, rows);
+    PlotListingRows(*plot, rows);
     WriteOpListing(g, rows);
 
     if (!debugop) {

@@ -21,18 +21,16 @@ inline constexpr std::wstring_view kIterationVectorName = L"\u0081\u0081\u0081\u
 // list shows them, and the value of the operating point.
 struct OpListingRow {
     std::wstring name;
-    std::wstring_view type;
+    std::wstring type;
     double value = 0;
 };
 
-// The rows of the operating point in the order of the circuit's node table:
-// with `iteration` first the iteration vector ("Iteration", 0), then every
-// voltage node as "V(name)" with type "voltage" (a name that already holds '('
-// or "#Input_impedance" unchanged) and every branch unknown under its own name
-// with type "current"; values from the solution vector. With `ascii` every
-// character above U+00FE of a name is written "(U+XXXX)".
-template <class T>
-void OpListingRows(CKTcircuit<T>* ckt, bool iteration, bool ascii, std::vector<OpListingRow>& rows);
+template <class T> struct RunDesc;
+
+// The rows of a real plot at the circuit's present solution: every vector the
+// variable list shows, under its name and type there, with the value the point
+// would hold (names escaped as the list escapes them in an ASCII file).
+template <class T> void PlotListingRows(RunDesc<T>& plot, std::vector<OpListingRow>& rows);
 
 // Writes the listing to the run log: the heading, one line per row, an empty line.
 void WriteOpListing(InterfaceVars& g, const std::vector<OpListingRow>& rows);

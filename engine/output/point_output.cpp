@@ -9,6 +9,7 @@
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/netlist/solver_globals.h"
+#include "engine/output/op_listing.h"
 #include "engine/output/output_names.h"
 #include "engine/output/plot_records.h"
 #include "engine/output/plot_setup.h"
@@ -121,7 +122,10 @@ bool ListedName(const RunDesc<T>& plot, std::size_t position, bool firstListed, 
             type = L"voltage";
         if (type == L"voltage") {
             const bool singleFrequency = IsSteppedSingle(plot) && ((plot.flags & kPlotAc) || plot.isNoise);
-            const bool sweepLike = firstListed && !plot.isOperatingPoint && !singleFrequency;
+            // Only a sweep variable keeps its bare name; a plot without one (the
+            // .op analysis) lists its first node as the voltage it is.
+            const bool hasSweep = plot.sweepVector >= 0 || plot.isTransfer;
+            const bool sweepLike = firstListed && hasSweep && !plot.isOperatingPoint && !singleFrequency;
             if (name.find(L'(') == std::wstring::npos && name.find(L"#Input_impedance") == std::wstring::npos &&
                 !sweepLike)
                 name = L"V(" + name + L")";
@@ -364,6 +368,32 @@ template <class T> void CKTdump(CKTcircuit<T>* ckt, RunDesc<T>* plot, double swe
     WritePlotPoint(plot, values, sweep);
 }
 
+template <class T> void PlotListingRows(RunDesc<T>& plot, std::vector<OpListingRow>& rows) {
+    rows.clear();
+    CKTcircuit<T>* ckt = plot.circuit;
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const std::size_t n = std::min(ckt->CKTnodes.size(), ckt->CKTrhsOld.size());
+    std::vector<double>& values = plot.dumpValues;
+    values.resize(n > 0 ? n - 1 : 0);
+    for (std::size_t i = 1; i < n; ++i) values[i - 1] = static_cast<double>(ckt->CKTrhsOld[i]);
+    std::wstring name;
+    std::wstring type;
+    bool first = true;
+    for (std::size_t i = 0; i < plot.vectors.size(); ++i) {
+        if (!ListedName(plot, i, first, name, type)) continue;
+        first = false;
+        OpListingRow row;
+        if (plot.binary)
+            row.name = name;
+        else
+            RawEscapeAsciiName(row.name, name);
+        row.type = type;
+        row.value = static_cast<std::int32_t>(i) == plot.sweepVector ? plot.sweep
+                                                                       : RealValue(plot, g, plot.vectors[i], values);
+        rows.push_back(std::move(row));
+    }
+}
+
 template <class T> void CKTacDump(JOB*, CKTcircuit<T>* ckt, RunDesc<T>* plot, double frequency) {
     if (!ckt) return;
     // The two-port analysis does not hand its per-point results to the writer yet.
@@ -385,7 +415,8 @@ template <class T> void CKTacDump(JOB*, CKTcircuit<T>* ckt, RunDesc<T>* plot, do
     template void WritePlotPoint(RunDesc<T>*, const std::vector<double>&, double);                           \
     template void WritePlotPoint(RunDesc<T>*, const std::vector<std::complex<double>>&, double);             \
     template void CKTdump(CKTcircuit<T>*, RunDesc<T>*, double);                                              \
-    template void CKTacDump(JOB*, CKTcircuit<T>*, RunDesc<T>*, double);
+    template void CKTacDump(JOB*, CKTcircuit<T>*, RunDesc<T>*, double);                                      \
+    template void PlotListingRows(RunDesc<T>&, std::vector<OpListingRow>&);
 TARVEX_POINT_OUTPUT(solver_traits::Binary64T)
 TARVEX_POINT_OUTPUT(solver_traits::Binary80T)
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -180,3 +182,101 @@ TEST_F(BatchRun, WithoutADeckTheUsageIsShown) {
 }
 
 } // namespace
+
+namespace {
+
+const std::string kDivider = "divider\nv1 in 0 10\nr1 in out 1k\nr2 out 0 2k\n.op\n.end\n";
+
+// The file's text part as 16-bit little-endian units, built by hand.
+std::string Units(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out.push_back(c);
+        out.push_back('\0');
+    }
+    return out;
+}
+
+double DoubleAt(const std::string& bytes, std::size_t at) {
+    double v = 0;
+    std::memcpy(&v, bytes.data() + at, 8);
+    return v;
+}
+float FloatAt(const std::string& bytes, std::size_t at) {
+    float v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+// V(in), V(out), I(R1), I(R2), I(V1) of the divider: 10 V over 1k and 2k.
+constexpr double kDividerValues[] = {10.0, 20.0 / 3.0, 10.0 / 3000, 10.0 / 3000, -10.0 / 3000};
+
+const std::string kDividerHeadAfterDate = "Plotname: .op\n"
+                                          "Flags: real\n"
+                                          "No. Variables: 5\n"
+                                          "No. Points:            1\n"
+                                          "Offset:    0.0000000000000000e+00\n"
+                                          "Command: Corvane Systems Corporation Tarvex\n"
+                                          "Variables:\n"
+                                          "\t0\tV(in)\tvoltage\n"
+                                          "\t1\tV(out)\tvoltage\n"
+                                          "\t2\tI(R1)\tdevice_current\n"
+                                          "\t3\tI(R2)\tdevice_current\n"
+                                          "\t4\tI(V1)\tdevice_current\n";
+
+// Splits the file at the end of its Date line: title and date before, the rest after.
+std::size_t AfterDateLine(const std::string& bytes) {
+    const std::string date = Units("\nDate: ");
+    const std::size_t at = bytes.find(date);
+    if (at == std::string::npos) return std::string::npos;
+    const std::size_t end = bytes.find(Units("\n"), at + date.size());
+    return end == std::string::npos ? end : end + 2;
+}
+
+} // namespace
+
+TEST_F(BatchRun, DividerWritesTheBinaryWaveformFileAndTheListing) {
+    Write("div.cir", kDivider);
+    ASSERT_EQ(Run({"-b", "div.cir"}).status, 0);
+    const std::string raw = ReadBytes(dir / "div.raw");
+    ASSERT_EQ(raw.substr(0, Units("Title: divider\nDate: ").size()), Units("Title: divider\nDate: "));
+    const std::size_t head = AfterDateLine(raw);
+    ASSERT_NE(head, std::string::npos);
+    // The date in the asctime form: "Thu Dec 17 21:06:48 2026".
+    const std::string date = ReadUtf16(dir / "div.raw").substr(21, (head - 42) / 2 - 1);
+    EXPECT_THAT(date, MatchesRegex("[A-Z][a-z][a-z] [A-Z][a-z][a-z] [ 0-9][0-9] [0-9:]{8} [0-9]{4}"));
+    const std::string rest = Units(kDividerHeadAfterDate + "Binary:\n");
+    ASSERT_EQ(raw.substr(head, rest.size()), rest);
+    // One point: the first value as a double, the other four as floats.
+    const std::size_t data = head + rest.size();
+    ASSERT_EQ(raw.size(), data + 8 + 4 * 4);
+    EXPECT_NEAR(DoubleAt(raw, data), kDividerValues[0], 1e-12);
+    for (int k = 1; k < 5; ++k)
+        EXPECT_NEAR(FloatAt(raw, data + 8 + 4 * (k - 1)), kDividerValues[k], 1e-6 * std::fabs(kDividerValues[k]));
+
+    const std::string log = ReadUtf16(dir / "div.log");
+    EXPECT_THAT(log, HasSubstr("Operating Bias Point Solution:\n"
+                               "V(in)                           10   voltage\n"
+                               "V(out)                     6.66667   voltage\n"
+                               "I(R1)                   0.00333333   device_current\n"
+                               "I(R2)                   0.00333333   device_current\n"
+                               "I(V1)                  -0.00333333   device_current\n\n"));
+}
+
+TEST_F(BatchRun, AsciiWaveformFileHoldsTheValuesAsText) {
+    Write("div.cir", kDivider);
+    ASSERT_EQ(Run({"-b", "div.cir", "-ascii"}).status, 0);
+    const std::string raw = ReadBytes(dir / "div.raw");
+    const std::size_t head = AfterDateLine(raw);
+    ASSERT_NE(head, std::string::npos);
+    const std::string rest = Units(kDividerHeadAfterDate + "Values:\n");
+    ASSERT_EQ(raw.substr(head, rest.size()), rest);
+    const std::string text = ReadUtf16(dir / "div.raw").substr((head + rest.size()) / 2);
+    // The index, then one value a line: "0\t\t1.000000000000000e+01\n\t6.666...e+00\n" ...
+    ASSERT_THAT(text, MatchesRegex("0\t(\t-?[0-9]\\.[0-9]{15}e[-+][0-9]{2}\n){5}"));
+    std::vector<double> values;
+    for (std::size_t at = text.find('\t', 2); at != std::string::npos; at = text.find('\t', at + 1))
+        values.push_back(std::stod(text.substr(at + 1)));
+    ASSERT_EQ(values.size(), 5u);
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(values[k], kDividerValues[k], 1e-12 * std::fabs(kDividerValues[k])) << k;
+}

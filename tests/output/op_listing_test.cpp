@@ -37,64 +37,6 @@ TEST(OpListing, LinesPadTheNameToFifteenAndTheValueToEighteen) {
     EXPECT_EQ(t.LogText(), expected);
 }
 
-template <class T> class OpListingRowsTest : public ::testing::Test, public TestState<T> {
-protected:
-    CKTcircuit<T>* ckt = this->OpenParse();
-
-    void Node(const wchar_t* name, std::uint8_t kind, double value) {
-        CKTnode<T>* n = CKTmkNode(ckt, name);
-        n->flags = kind;
-        ckt->CKTrhsOld.resize(ckt->CKTnodes.size());
-        ckt->CKTrhsOld[n->number] = static_cast<typename T::Real>(value);
-    }
-};
-
-using Types = ::testing::Types<B64, B80>;
-TYPED_TEST_SUITE(OpListingRowsTest, Types);
-
-TYPED_TEST(OpListingRowsTest, NodeVoltagesAndBranchCurrentsInTableOrder) {
-    this->Node(L"a", kNodeKindVoltage, 2);
-    this->Node(L"v1#branch", kNodeKindCurrent, -0.001);
-    this->Node(L"b", kNodeKindVoltage, 1);
-    this->Node(L"x(1)", kNodeKindVoltage, 0.5);
-    this->Node(L"n#Input_impedance", kNodeKindVoltage, 50);
-    std::vector<OpListingRow> rows;
-    OpListingRows(this->ckt, false, false, rows);
-    ASSERT_EQ(rows.size(), 5u);
-    const std::pair<std::wstring, std::wstring_view> seen[] = {{L"V(a)", L"voltage"},
-                                                                {L"v1#branch", L"current"},
-                                                                {L"V(b)", L"voltage"},
-                                                                {L"x(1)", L"voltage"},
-                                                                {L"n#Input_impedance", L"voltage"}};
-    const double values[] = {2, -0.001, 1, 0.5, 50};
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].name, seen[i].first);
-        EXPECT_EQ(rows[i].type, seen[i].second);
-        EXPECT_DOUBLE_EQ(rows[i].value, values[i]);
-    }
-}
-
-TYPED_TEST(OpListingRowsTest, DebugopListsTheIterationVectorFirstWithZero) {
-    this->Node(L"a", kNodeKindVoltage, 2);
-    std::vector<OpListingRow> rows;
-    OpListingRows(this->ckt, true, false, rows);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].name, L"Iteration");
-    EXPECT_EQ(rows[0].type, L"Iteration");
-    EXPECT_EQ(rows[0].value, 0.0);
-    EXPECT_EQ(rows[1].name, L"V(a)");
-}
-
-TYPED_TEST(OpListingRowsTest, AsciiRunsEscapeCharactersAboveFE) {
-    this->Node(L"n\u00FE\u00FF\u2212", kNodeKindVoltage, 1);
-    std::vector<OpListingRow> rows;
-    OpListingRows(this->ckt, false, true, rows);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].name, L"V(n\u00FE(U+00FF)(U+2212))");
-    OpListingRows(this->ckt, false, false, rows);
-    EXPECT_EQ(rows[0].name, L"V(n\u00FE\u00FF\u2212)");
-}
-
 class StaleOpRaw : public ::testing::Test, public LoggedState {
 protected:
     DeckFolder folder{common, "tarvex_op_raw_$HOME~_"};

@@ -35,20 +35,7 @@ std::wstring ReadUnits(const std::filesystem::path& path) {
 
 class OpPointDeck : public DeckRunFixture {
 protected:
-    // The operating point, its listing and its bias files, without the waveform file.
-    int RunOp(const std::string& text) {
-        WithOpAnalysis probe([](CKTcircuit<B64>* ckt) {
-            const int code = CKTop(ckt, MODEDCOP | MODEINITJCT, MODEDCOP | MODEINITFLOAT, ckt->CKTdcMaxIter);
-            if (code == 0) {
-                std::vector<OpListingRow> rows;
-                OpListingRows(ckt, false, false, rows);
-                WriteOpListing(OwnerOf(ckt), rows);
-                WriteOperatingPointBiasFiles(ckt);
-            }
-            return static_cast<std::uint32_t>(code);
-        });
-        return RunText(text);
-    }
+    int RunOp(const std::string& text) { return RunText(text); }
 };
 
 TEST_F(OpPointDeck, TheDividersListing) {
@@ -57,7 +44,9 @@ TEST_F(OpPointDeck, TheDividersListing) {
     EXPECT_THAT(LogText(), ::testing::HasSubstr(L"Operating Bias Point Solution:\n"
                                                 L"V(a)                             2   voltage\n"
                                                 L"V(b)                             1   voltage\n"
-                                                L"v1#branch                   -0.001   current\n"
+                                                L"I(R1)                        0.001   device_current\n"
+                                                L"I(R2)                        0.001   device_current\n"
+                                                L"I(V1)                       -0.001   device_current\n"
                                                 L"\n"));
 }
 
