@@ -8,6 +8,7 @@
 #include "engine/output/bias_point_files.h"
 #include "tests/support/deck_folder.h"
 #include "tests/support/run_state.h"
+#include "tests/support/utf16_log.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,17 +24,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// A file of 16-bit little-endian units as text; "<missing>" when there is none.
-std::wstring ReadUnits(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return L"<missing>";
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::wstring text;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
-                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    return text;
-}
 
 // " V(nNN)=1", the entry of node number i with value 1.
 std::wstring FormatEntry(int i) { return (i < 10 ? L" V(n0" : L" V(n") + std::to_wstring(i) + L")=1"; }
@@ -55,7 +45,7 @@ protected:
         r.flags = flags;
         return this->g.circuitDeck->saveBiasRequests.emplace_back(r);
     }
-    std::wstring Read(const std::string& file) { return ReadUnits(folder.path() / file); }
+    std::wstring Read(const std::string& file) { return ReadUtf16File(folder.path() / file); }
 };
 
 using Types = ::testing::Types<B64, B80>;

@@ -22,16 +22,6 @@ using namespace tarvex::test_support;
 
 namespace {
 
-std::wstring ReadUnits(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return L"<missing>";
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::wstring text;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
-                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    return text;
-}
 
 class OpPointDeck : public DeckRunFixture {
 protected:
@@ -54,7 +44,7 @@ TEST_F(OpPointDeck, TheDividersNodesetCard) {
     // V(b) = 2 * 2k / 3k; the source's branch is no inductor's and is left out.
     ASSERT_EQ(RunOp("a divider\nv1 a 0 2\nr1 a b 1k\nr2 b 0 2k\n.savebias bias.txt\n.op\n.end\n"), 0)
         << common.errorText;
-    EXPECT_EQ(ReadUnits(folder.path() / "bias.txt"),
+    EXPECT_EQ(ReadUtf16File(folder.path() / "bias.txt"),
               L"* .SAVEBIAS from circuit: a divider\n"
               L"\n"
               L".nodeset V(a)=2 V(b)=1.333333333\n");
@@ -64,7 +54,7 @@ TEST_F(OpPointDeck, ARequestForAnotherTemperatureIsNotWritten) {
     ASSERT_EQ(RunOp("t\nv1 a 0 1\nr1 a 0 1k\n.savebias hot.txt temp=50\n.savebias room.txt temp=27\n.op\n.end\n"), 0)
         << common.errorText;
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "hot.txt"));
-    EXPECT_EQ(ReadUnits(folder.path() / "room.txt"), L"* .SAVEBIAS from circuit: t\n* temp=300.15\n\n.nodeset V(a)=1\n");
+    EXPECT_EQ(ReadUtf16File(folder.path() / "room.txt"), L"* .SAVEBIAS from circuit: t\n* temp=300.15\n\n.nodeset V(a)=1\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace tarvex::test_support {
@@ -16,6 +17,17 @@ inline std::wstring ReadUtf16Log(std::FILE* log) {
     for (int lo, hi; (lo = std::fgetc(log)) != EOF && (hi = std::fgetc(log)) != EOF;)
         out.push_back(static_cast<wchar_t>(lo | (hi << 8)));
     std::fseek(log, 0, SEEK_END);
+    return out;
+}
+
+// A whole file of 16-bit little-endian units as text; "<missing>" when there is none.
+inline std::wstring ReadUtf16File(const std::filesystem::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return L"<missing>";
+    std::wstring out;
+    for (int lo, hi; (lo = std::fgetc(f)) != EOF && (hi = std::fgetc(f)) != EOF;)
+        out.push_back(static_cast<wchar_t>(lo | (hi << 8)));
+    std::fclose(f);
     return out;
 }
 
