@@ -120,8 +120,8 @@ template <class T> int DirectNewton(OperatingPointCall<T>& call) {
     g.singularSeen = 0;
 
     if (g.debugOp) {
-        // The plot of the iterations would be closed here; the results output
-        // opens none yet. The run ends with the outcome as its message.
+        // The plot of the iterations ends here with the run, the outcome as its message.
+        if (g.debugPlot) EndPlot(static_cast<RunDesc<T>*>(g.debugPlot));
         g.debugPlot = nullptr;
         RaiseTarvexErrorStr(L"{:s}", std::wstring_view(r == 0 ? kNewtonSucceededText : kNewtonFailedText));
     }
@@ -217,9 +217,29 @@ template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt) {
     RemoveStaleOpRaw(g.rawPath);
     g.debugPlot = debugop ? plot : nullptr;
 
+    // A failed or stopped operating point still ends its plot (with no point), once.
+    auto endUnfinished = [&] {
+        if (debugop) {
+            if (!g.debugPlot) return;
+            g.debugPlot = nullptr;
+        }
+        EndPlot(plot);
+    };
     const std::uint32_t uic = ckt->mode & MODEUIC;
-    const int code = CKTop(ckt, uic | MODEDCOP | MODEINITJCT, uic | MODEDCOP | MODEINITFLOAT, ckt->CKTdcMaxIter);
-    if (code != 0) return static_cast<std::uint32_t>(code);
+    int code = 0;
+    try {
+        code = CKTop(ckt, uic | MODEDCOP | MODEINITJCT, uic | MODEDCOP | MODEINITFLOAT, ckt->CKTdcMaxIter);
+    } catch (...) {
+        try {
+            endUnfinished();
+        } catch (...) { // the error of the operating point is the one to report
+        }
+        throw;
+    }
+    if (code != 0) {
+        endUnfinished();
+        return static_cast<std::uint32_t>(code);
+    }
 
     // One load at the solution lets the devices take their small-signal values
     // for the listing and the waveform point.
