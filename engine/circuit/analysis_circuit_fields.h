@@ -43,6 +43,13 @@ struct AnalysisCircuitFields {
     // Gain factor of the controlled sources, derived from the source factor by the
     // Newton iteration when source stepping scales the gains too.
     double CKTgainFact = 1.0;
+    // Step-load mode: present step, when it began, slew rate (A/s), duration of the
+    // present transition (s) and the longest step list of any current source.
+    std::int32_t CKTloadStepIndex = 0;
+    double CKTloadStepStart = 0;
+    double CKTloadStepSlew = 0;
+    double CKTloadStepRamp = 0;
+    std::int32_t CKTloadStepCount = 0;
 };
 
 } // namespace tarvex
