@@ -156,8 +156,8 @@ TEST(Dispatcher, UnrecognisedCards) {
 
 TEST(Dispatcher, ReadersNotBuiltYetSayWhichDevice) {
     Deck d;
-    const std::wstring message = RaisedBy([&] { d.Parse(MakeDeck({L"t", L"i1 0 a 1m", L".end"}).release()); });
-    EXPECT_NE(message.find(L"independent current source (I)"), std::wstring::npos) << std::string(message.begin(), message.end());
+    const std::wstring message = RaisedBy([&] { d.Parse(MakeDeck({L"t", L"j1 d g s jmod", L".end"}).release()); });
+    EXPECT_NE(message.find(L"JFET (J)"), std::wstring::npos) << std::string(message.begin(), message.end());
     EXPECT_NE(message.find(L"not available"), std::wstring::npos);
 }
 
