@@ -3,6 +3,7 @@
 // load-table and draw-only laws, step-list values and their transition, the AC
 // phasor, card reading, set-up errors and the operating point's inspection.
 #include "engine/devices/passive/isrc/isrc_device.h"
+#include "engine/devices/passive/source_waveforms.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
 #include "tests/support/passive_circuit.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -276,4 +278,41 @@ TYPED_TEST(CurrentSource, CardValuesAndErrors) {
     auto deck = MakeDeck({L"title", L"i1 a 0 tbl 0 0 1"});
     EXPECT_EQ(RaisedBy([&] { ReadCurrentSourceCard(c.ckt, c.Tables(), deck->next); }),
               L"Missing value for final voltage in I(v) table of i1");
+}
+
+// Whether a source drives a current with every node voltage zero, in the DC operating point.
+TYPED_TEST(CurrentSource, DrivesCurrentAtRest) {
+    using Inst = ISRCinstance<TypeParam>;
+    struct Case {
+        const wchar_t* what;
+        void (*make)(Inst&);
+        bool drives;
+    };
+    const Case cases[] = {
+        {L"dc 1m", [](Inst& i) { i.dc = RealOf<TypeParam>(1e-3); i.dcGiven = true; }, true},
+        {L"dc 0", [](Inst& i) { i.dcGiven = true; }, false},
+        {L"draw only", [](Inst& i) { i.dc = RealOf<TypeParam>(1e-3); i.dcGiven = i.loadOnly = true; }, false},
+        {L"resistance", [](Inst& i) { i.resistance = 1000; i.resistanceGiven = true; }, false},
+        {L"table through the origin", [](Inst& i) { i.loadTable = List<TypeParam>({-1, -1e-3, 1, 1e-3}); }, false},
+        {L"table with an offset", [](Inst& i) { i.loadTable = List<TypeParam>({-1, 0, 1, 2e-3}); }, true},
+        {L"pulse from 0", [](Inst& i) {
+             i.waveKind = kWavePulse;
+             i.coefficients = List<TypeParam>({0, 1e-3, 1e-6, 1e-9, 1e-9, 1e-6, 2e-6});
+             i.waveGiven = true;
+         }, false},
+        {L"sine with an offset", [](Inst& i) {
+             i.waveKind = kWaveSine;
+             i.coefficients = List<TypeParam>({1e-3, 1e-3, 1e3});
+             i.waveGiven = true;
+         }, true},
+    };
+    for (const Case& k : cases) {
+        IsrcCircuit<TypeParam> c;
+        auto& i1 = c.Isource(L"i1", L"a", L"0");
+        k.make(i1);
+        c.Resistor(L"r1", L"a", L"0", 1000);
+        c.SetupAll();
+        EXPECT_EQ(ISRCdrivesCurrent(i1, c.ckt), k.drives) << std::string(k.what, k.what + std::wcslen(k.what));
+        EXPECT_EQ(ISRChasOffset(c.ckt), k.drives);
+    }
 }
