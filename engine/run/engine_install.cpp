@@ -7,6 +7,7 @@
 #include "engine/control/step_job.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/mosfet_card.h"
+#include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/passive_node_sources.h"
 #include "engine/devices/passive/vsrc/vsrc_op_hooks.h"
 #include "engine/devices/passive/vsrc/vsrc_setup_hooks.h"
@@ -110,9 +111,11 @@ template <class T> void InstallHooks() {
     // Circuit set-up entries.
     h.VSRCnodeUnreferenced = &VSRCnodeUnreferenced<T>;
     h.VSRCdropInstanceRefs = &VSRCdropInstanceRefs<T>;
+    h.CAPhasNoIc = &CAPhasNoInitialCondition<T>;
 
     // Operating-point entries.
     h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;
+    h.CAPanyIc = &CAPhasInitialCondition<T>;
 
     // .ic card entries.
 
