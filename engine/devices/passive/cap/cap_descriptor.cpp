@@ -1,6 +1,6 @@
 // Descriptor of the capacitor (device type 16): two terminals, 22 instance and
 // 17 model parameters; parallel load, set-up, temperature, truncation, AC load,
-// initial-condition and stored-energy slots; the probe I, one power leg and two
+// initial-condition, noise and stored-energy slots; the probe I, one power leg and two
 // power pairs (series branch, parallel resistance). A null slot is an operation
 // the type does not offer.
 #include "engine/devices/passive/cap/cap_device.h"
@@ -33,6 +33,7 @@ template <class T> const DeviceDescriptor<T>* CAPdescriptor() {
         .truncationError = CAPtrunc<T>,
         .acLoad = CAPacLoad<T>,
         .setInitialConditions = CAPgetIc<T>,
+        .noise = CAPnoise<T>,
         .storedEnergy = CAPenergy<T>,
         .keptWhenDangling = &CAPkeptWhenDangling<T>,
         .probes = {{ProbeEntry<T>{CAPcurrent<T>, ProbePlace<CAPinstance<T>>(0), L"I({:s})"}}},

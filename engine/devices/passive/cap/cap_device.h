@@ -20,6 +20,7 @@
 namespace tarvex {
 
 class Card;
+struct Ndata;
 template <class T> struct ParseTables;
 
 inline constexpr std::int32_t kCapacitorDeviceType = 16;
@@ -97,6 +98,9 @@ template <class T>
 void CAPtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T> void CAPacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
 template <class T> void CAPgetIc(CKTcircuit<T>* circuit);
+template <class T>
+void CAPnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
+              typename T::Real* total);
 template <class T> typename T::Real CAPenergy(CKTcircuit<T>* circuit, GENinstance* instance);
 
 // Some live instance with m != 0 has a given, non-zero `ic`.

@@ -5,6 +5,7 @@
 // initial conditions and the questions of the circuit checks.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/devices/passive/cap/cap_device.h"
+#include "engine/circuit/noise_data.h"
 #include "tests/support/error_text.h"
 #include "tests/support/passive_circuit.h"
 
@@ -363,4 +364,38 @@ TYPED_TEST(Capacitor, StoredEnergy) {
     c.Setup();
     c.State(cap, 0) = 1e-6;
     ExpectRel(CAPenergy(c.ckt, &cap), 0.5e-6);
+}
+
+TYPED_TEST(Capacitor, NoiseOfTheResistances) {
+    CapCircuit<TypeParam> c;
+    c.Cap(L"c0", L"a", L"0", 1e-6); // ideal: no output
+    auto& series = c.Cap(L"c1", L"a", L"0", 1e-6);
+    series.rser = 100;
+    series.rserGiven = true;
+    auto& parallel = c.Cap(L"c2", L"a", L"0", 1e-6);
+    parallel.rpar = 1000;
+    parallel.rparGiven = true;
+    c.Setup();
+    auto& ideal = static_cast<CAPinstance<TypeParam>&>(*CircuitDevices(c.ckt).InstanceAt(
+        CircuitDevices(c.ckt).FindInstance(L"c0", 2, kCapacitorDeviceType)));
+    Ndata data;
+    data.freq = 1e3;
+    for (CAPinstance<TypeParam>* cap : {&ideal, &series, &parallel})
+        CAPnoise<TypeParam>(1, nullptr, cap, c.ckt, &data, nullptr);
+    EXPECT_EQ(data.namelist, (std::vector<std::wstring>{L"c1", L"c2"}));
+
+    c.ckt->rhs[static_cast<std::size_t>(c.Node(L"a"))] = 1; // unit gain from node a
+    typename TypeParam::Real total = 0;
+    data.outpVector.assign(2, 0);
+    data.outNumber = 0;
+    for (CAPinstance<TypeParam>* cap : {&ideal, &series, &parallel})
+        CAPnoise<TypeParam>(2, nullptr, cap, c.ckt, &data, &total);
+    const double fourKT = 4 * 1.3806503e-23 * 300.15;
+    const double xc = 1 / (2 * 3.141592653589793 * 1e3 * 1e-6);
+    const double rser = fourKT * 100 / (100 * 100 + xc * xc);
+    const double rpar = fourKT / 1000;
+    EXPECT_EQ(data.outNumber, 2u);
+    ExpectRel(data.outpVector[0], std::sqrt(rser), 1e-10);
+    ExpectRel(data.outpVector[1], std::sqrt(rpar), 1e-10);
+    ExpectRel(total, rser + rpar, 1e-10);
 }
