@@ -7,6 +7,7 @@
 #include "engine/control/step_job.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/mosfet_card.h"
+#include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/isrc/isrc_device.h"
 #include "engine/devices/passive/passive_node_sources.h"
 #include "engine/devices/passive/vsrc/vsrc_op_hooks.h"
@@ -112,10 +113,12 @@ template <class T> void InstallHooks() {
     h.VSRCnodeUnreferenced = &VSRCnodeUnreferenced<T>;
     h.VSRCdropInstanceRefs = &VSRCdropInstanceRefs<T>;
     h.DanglingCurrentSourceCheck = &ISRCcheckDangling<T>;
+    h.CAPhasNoIc = &CAPhasNoInitialCondition<T>;
 
     // Operating-point entries.
     h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;
     h.ISRCnonzeroAtOp = &ISRChasOffset<T>;
+    h.CAPanyIc = &CAPhasInitialCondition<T>;
 
     // .ic card entries.
 

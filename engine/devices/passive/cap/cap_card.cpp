@@ -1,17 +1,189 @@
-// Stand-in until this device is built: its element cards stop the run with
-// an error that names the device as not available.
-#include "engine/core/solver_traits.h"
+// Reading a C card: name, two nodes, the x<n> multiplier shorthand, then a
+// capacitance or a model name, then name=value parameters. Cards without a
+// model share one default model "C" per parse.
+#include "engine/circuit/circuit.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/sized_alloc.h"
+#include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
+#include "engine/devices/passive/cap/cap_device.h"
+#include "engine/devices/registry/param_by_name.h"
+#include "engine/expr/card_value.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/cards/card_value_helpers.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
+#include "engine/netlist/elements/instance_params.h"
+#include "engine/netlist/models/model_definition.h"
+#include "engine/netlist/models/model_lookup.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
+
+#include <array>
+#include <cwctype>
+#include <string>
 
 namespace tarvex {
 
-template <class T> void ParseCapacitorCard(CKTcircuit<T>*, ParseTables<T>&, Card* card) {
-    RaiseCardReaderUnavailable(L"capacitor (C)", card);
+namespace {
+
+template <class T> struct CardNode {
+    std::wstring token;
+    std::wstring note;
+    CKTnode<T>* node = nullptr;
+};
+
+template <class T> ModelHandle DefaultCapacitorModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
+    std::uint64_t& slot = tables.defaultModels[kCapacitorDefaultModelSlot];
+    if (slot == ~std::uint64_t{0}) {
+        std::wstring name = LookupHierName(OwnerOf(ckt), L"", L"C");
+        slot = CKTmodCrt(ckt, kCapacitorDeviceType, name, kNoModel);
+    }
+    return static_cast<ModelHandle>(slot);
 }
 
-template void ParseCapacitorCard(CKTcircuit<solver_traits::Binary64T>*,
-                                 ParseTables<solver_traits::Binary64T>&, Card*);
-template void ParseCapacitorCard(CKTcircuit<solver_traits::Binary80T>*,
-                                 ParseTables<solver_traits::Binary80T>&, Card*);
+// Digits (none included) from `at`, then a blank, a tab or the end of the text.
+bool DigitsThenBreak(const std::wstring& text, std::size_t at) {
+    while (at < text.size() && text[at] >= L'0' && text[at] <= L'9')
+        ++at;
+    return at >= text.size() || text[at] == L' ' || text[at] == L'\t';
+}
+
+// Rewrites a word x<n> of the text after the nodes as m=<n>; true when it did.
+bool ExpandMultiplierShorthand(std::wstring& rest) {
+    const std::size_t at = rest.find(L" x");
+    if (at != std::wstring::npos) {
+        if (!DigitsThenBreak(rest, at + 2)) return false;
+        rest.replace(at, 2, L" m=");
+        return true;
+    }
+    if (rest.empty() || rest[0] != L'x') return false;
+    if (!DigitsThenBreak(rest, rest.size() > 1 ? 2 : 1)) return false;
+    rest.replace(0, 1, L"m=");
+    return true;
+}
+
+bool IsWordBreak(wchar_t c) { return c == L' ' || c == L'\t' || c == L'='; }
+
+bool IsInstanceRow(std::wstring_view word) {
+    for (const ParameterRow& row : CAPinstanceParams)
+        if (word == row.name) return true;
+    return false;
+}
+
+} // namespace
+
+bool CapacitorParamName(std::wstring_view text) {
+    std::size_t at = 0;
+    const auto nextWord = [&]() -> std::wstring_view {
+        while (at < text.size() && IsWordBreak(text[at]))
+            ++at;
+        const std::size_t start = at;
+        while (at < text.size() && !IsWordBreak(text[at]))
+            ++at;
+        return text.substr(start, at - start);
+    };
+    for (;;) {
+        const std::wstring_view word = nextWord();
+        if (word.empty()) return false;
+        if (word == L"q") return true;
+        if (!IsInstanceRow(word)) return false;
+        if (word != L"noiseless") nextWord();
+    }
+}
+
+template <class T> InstanceHandle ReadCapacitorCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    using R = RealOf<T>;
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const bool hidden = card->origin != 0;
+    const wchar_t* cur = card->text;
+    std::wstring name;
+    NextCardToken(&name, &cur, true, nullptr);
+    if (hidden) AddToSaveList(g, name.data(), name.size());
+    std::array<CardNode<T>, 2> nodes;
+    for (CardNode<T>& n : nodes)
+        NextCardToken(&n.token, &cur, true, nullptr);
+    CheckNodesPresent(nodes[1].token, name);
+    for (CardNode<T>& n : nodes) {
+        n.note = SplitAnnotatedName(n.token);
+        n.node = FindOrCreateNode(ckt, n.token.data(), n.token.size(), tables, hidden, nullptr).first;
+    }
+
+    const std::size_t restAt = static_cast<std::size_t>(cur - card->text);
+    std::wstring rest(cur);
+    if (ExpandMultiplierShorthand(rest)) {
+        std::wstring text(card->text, restAt);
+        text += rest;
+        ReplaceCardText(card, SizedWcsdup(text.c_str()));
+    }
+    cur = card->text + restAt;
+
+    if (CapacitorParamName(rest)) {
+        // The charge-expression capacitor is a device of its own that this build lacks.
+        RaiseCardReaderUnavailable(L"charge-expression capacitor (C with q=)", card);
+    }
+
+    cur = SkipBlanksTabs(cur);
+    if (*cur == 0)
+        RaiseTarvexErrorArgs(L"{:c}{:s}: Missing capacitance value.", ToUpperLatin1(name[0]),
+                             std::wstring_view(name).substr(1));
+
+    ModelHandle model = kNoModel;
+    int error = 0;
+    const wchar_t* afterValue = cur;
+    const R value = ParseCardValue(g, &afterValue, &error, true, false);
+    bool valueRead = false;
+    if (!error) {
+        model = DefaultCapacitorModel(ckt, tables);
+        cur = afterValue;
+        valueRead = true;
+    } else {
+        std::wstring modelName;
+        NextCardToken(&modelName, &cur, true, nullptr);
+        // Any type: a model of another device is reported on the card, not as missing.
+        ModelLookupResult found = LookupInstanceModel(ckt, modelName, tables, nullptr, 0.0, 0.0);
+        if (found.definition && found.definition->deviceType != static_cast<std::uint32_t>(kCapacitorDeviceType)) {
+            card->message = INPerrCat(card->message, L"incorrect model type");
+            return kNoInstance;
+        }
+        if (found.definition) {
+            model = static_cast<ModelHandle>(found.definition->modelHandle);
+        } else {
+            card->message = INPerrCat(card->message, found.Message());
+            model = DefaultCapacitorModel(ckt, tables);
+        }
+    }
+
+    auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
+    if (valueRead) {
+        ParamVariant<T> capacitance = value;
+        INPpName(ckt, L"capacitance", 11, &capacitance, kCapacitorDeviceType, instance, card->message);
+    }
+    for (int k = 0; k < 2; ++k)
+        SetRecordStringParm(g, instance, k + 1, nodes[k].node, nodes[k].note.data(), nodes[k].note.size());
+
+    wchar_t* params = card->text + (cur - card->text);
+    R leading = 0;
+    bool given = false;
+    const std::wstring message =
+        ParseInstanceParams(&params, ckt, kCapacitorDeviceType, instance, &leading, &given, tables, name);
+    if (given) {
+        ParamVariant<T> capacitance = leading;
+        INPpName(ckt, L"capacitance", 11, &capacitance, kCapacitorDeviceType, instance, card->message);
+    }
+    if (!message.empty()) card->message = INPerrCat(card->message, message);
+    return handle;
+}
+
+template <class T> void ParseCapacitorCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    ReadCapacitorCard(ckt, tables, card);
+}
+
+#define TARVEX_CAP_CARD_INSTANTIATE(T)                                                                       \
+    template InstanceHandle ReadCapacitorCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);                    \
+    template void ParseCapacitorCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);
+
+TARVEX_CAP_CARD_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_CAP_CARD_INSTANTIATE(solver_traits::Binary80T)
 
 } // namespace tarvex

@@ -1,6 +1,9 @@
-// Descriptor of the capacitor (device type 16): terminals, probe and leg
-// labels, record sizes, and whether the circuit set-up must keep an instance
-// that dangles. A null slot is an operation the type does not offer.
+// Descriptor of the capacitor (device type 16): two terminals, 22 instance and
+// 17 model parameters; parallel load, set-up, temperature, truncation, AC load,
+// initial-condition, noise and stored-energy slots; the probe I, one power leg and two
+// power pairs (series branch, parallel resistance). A null slot is an operation
+// the type does not offer.
+#include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/cap/cap_records.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -18,9 +21,25 @@ template <class T> bool CAPkeptWhenDangling(const GENinstance* instance) {
 template <class T> const DeviceDescriptor<T>* CAPdescriptor() {
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 2,
+        .instanceParamCount = 22,
+        .instanceParams = CAPinstanceParams,
+        .modelParamCount = 17,
+        .modelParams = CAPmodelParams,
+        .setInstanceParam = CAPparam<T>,
+        .setModelParam = CAPmParam<T>,
+        .load = CAPload<T>,
+        .setup = CAPsetup<T>,
+        .temperature = CAPtemp<T>,
+        .truncationError = CAPtrunc<T>,
+        .acLoad = CAPacLoad<T>,
+        .setInitialConditions = CAPgetIc<T>,
+        .noise = CAPnoise<T>,
+        .storedEnergy = CAPenergy<T>,
         .keptWhenDangling = &CAPkeptWhenDangling<T>,
-        .probes = {{ProbeAt<CAPinstance<T>, T>(0, L"I({:s})")}},
-        .legs = {{LegLabels<T>(L"I({:s})", L"V({:s})")}},
+        .probes = {{ProbeEntry<T>{CAPcurrent<T>, ProbePlace<CAPinstance<T>>(0), L"I({:s})"}}},
+        .legs = {{LegEntry<T>{CAPlegCurrent<T>, CAPcurrentAC<T>, L"I({:s})", CAPvoltage<T>, L"V({:s})"}}},
+        .powerPairs = {{PowerPair<T>{CAPbranchCurrent<T>, CAPseriesDrop<T>},
+                        PowerPair<T>{CAPparallelCurrent<T>, CAPvoltage<T>}}},
         .instanceSize = sizeof(CAPinstance<T>),
         .modelSize = sizeof(CAPmodel<T>),
     };

@@ -1,5 +1,10 @@
-// Records of the capacitor (device type 16) as the device store keeps them.
-// Instance: 2 leg texts; node cells of terminals 1-2; probe slots I.
+// Records of the capacitor (device type 16). Temperatures are kelvin (cards give
+// Celsius, the two offsets are differences). The series parasitics (rser, lser,
+// rlshunt) fold with the parallel ones (rpar, cpar) into one two-terminal
+// companion model, so an instance has no internal nodes but ten state slots.
+// `nominal` is the capacitance at the nominal temperature after set-up; the
+// temperature update derives `capacitance` from it afresh on every call.
+// Instance: 2 leg texts; node cells of terminals 1-2; probe slot I.
 #pragma once
 
 #include "engine/core/solver_traits.h"
@@ -7,21 +12,60 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tarvex {
 
+// Bit of CAPinstance::flags: `ic` was given. A capacitor with an initial
+// condition must not be removed as a dangling device.
 inline constexpr std::uint32_t kCapacitorKeptWhenDangling = 2;
+inline constexpr std::uint32_t kCapacitorIcGiven = kCapacitorKeptWhenDangling;
 
 template <class T> class CAPmodel : public ModelParent<CAPmodel<T>, CAPinstance<T>> {
 public:
+    using Real = typename T::Real;
+
     CAPmodel() = default;
     CAPmodel(const CAPmodel&) = default;
     CAPmodel(CAPmodel&&) noexcept = default;
     ~CAPmodel() override = default;
+
+    Real cj = 0;         // capacitance per unit area
+    Real cjsw = 0;       // capacitance per unit edge length
+    Real defw = 0;       // width of instances that give none
+    Real narrow = 0;     // subtracted once from width and length in the area formula
+    Real multiplier = 0; // `c`: multiplies every instance's given capacitance
+    Real tnom = 0;
+    Real tabs = 0;
+    Real trelLocal = 0;  // added to tabs
+    Real trelGlobal = 0; // added to the circuit temperature
+    Real tc1 = 0;
+    Real tc2 = 0;
+    Real vc1 = 0;
+    Real vc2 = 0;
+    Real scale = 0;
+    bool voltageDependent = false;
+
+    bool cjGiven = false;
+    bool cjswGiven = false;
+    bool defwGiven = false;
+    bool narrowGiven = false;
+    bool multiplierGiven = false;
+    bool tnomGiven = false;
+    bool tabsGiven = false;
+    bool trelLocalGiven = false;
+    bool trelGlobalGiven = false;
+    bool tc1Given = false;
+    bool tc2Given = false;
+    bool vc1Given = false;
+    bool vc2Given = false;
+    bool scaleGiven = false;
 };
 
 template <class T> class CAPinstance : public PowerLegs<CAPmodel<T>, 2> {
 public:
+    using Real = typename T::Real;
+
     CAPinstance() = default;
     CAPinstance(CAPinstance&&) noexcept = default;
     CAPinstance(const CAPinstance&) = delete;
@@ -29,10 +73,52 @@ public:
 
     std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
+    bool IcGiven() const { return (flags & kCapacitorIcGiven) != 0; }
+
+    // First of ten state slots: q, i of the capacitance; q, i of cpar; flux and
+    // voltage of lser; then the series branch's E, Rs, Gb, Ib (i = Gb v + Ib).
+    std::uint32_t stateIndex = 0;
     std::array<std::int32_t, 2> nodes{};
-    // kCapacitorKeptWhenDangling: the circuit set-up must not remove the capacitor as a dangling device.
+    Real capacitance = 0; // effective, at the instance temperature
+    Real nominal = 0;     // as given (times the model multiplier), at the nominal temperature
+    Real ic = 0;
+    Real w = 0;
+    Real l = 0;
+    Real m = 0;
+    Real rser = 0;
+    Real rpar = 0;
+    Real rparConductance = 0; // m / rpar, or 0
+    Real lser = 0;
+    Real cpar = 0;
+    Real rlshunt = 0;
+    Real shuntConductance = 0; // 1 / rlshunt, or 0
+    Real temperature = 0;
+    Real stepFloor = 0; // smallest step the series inductance's truncation test may ask for
+    Real gfaradConductance = 0;
+    Real companionCurrent = 0;     // J of the last load
+    Real companionConductance = 0; // Gt of the last load
+    std::vector<Real> tcList;
+    // Matrix elements (first, first), (second, second), (second, first), (first, second).
+    Real* posPos = nullptr;
+    Real* negNeg = nullptr;
+    Real* negPos = nullptr;
+    Real* posNeg = nullptr;
+    // kCapacitorIcGiven; the other given flags follow as bools.
     std::uint32_t flags = 0;
     std::array<ProbeSlot<T>, 1> probes{}; // I
+
+    bool capacitanceGiven = false;
+    bool wGiven = false;
+    bool lGiven = false;
+    bool rserGiven = false;
+    bool lserGiven = false;
+    bool rparGiven = false;
+    bool cparGiven = false;
+    bool rlshuntGiven = false;
+    bool mGiven = false;
+    bool temperatureGiven = false;
+    bool tcListGiven = false;
+    bool noiseless = false;
 };
 
 extern template class CAPmodel<solver_traits::Binary64T>;

@@ -1,0 +1,291 @@
+// The capacitor's load, truncation test and small-signal load, with its probe,
+// leg and power-pair values. The series branch (rser, lser with its optional
+// shunt) is reduced at every load to a Norton pair i = Gb v + Ib kept in the
+// states, so the stamp is that of a plain capacitor. Nothing is allocated per call.
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/truncation_integration.h"
+#include "engine/devices/passive/cap/cap_device.h"
+#include "engine/devices/passive/vsrc/vsrc_stamps.h"
+#include "engine/netlist/solver_globals.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::uint32_t kDcModes = MODEDCOP | MODETRANOP | MODEDCTRANCURVE;
+
+template <class T> typename T::Real Drop(const std::vector<typename T::Real>& v, const CAPinstance<T>& here) {
+    return v[static_cast<std::size_t>(here.nodes[0])] - v[static_cast<std::size_t>(here.nodes[1])];
+}
+
+// The conductance that holds the terminals at `ic`: through rser, or 1 milliohm.
+template <class R> R HoldingConductance(R rser) { return rser > R(0) ? R(1) / rser : R(1000); }
+
+} // namespace
+
+template <class T>
+void CAPload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    using R = typename T::Real;
+    SourceStamps<T> stamps(*worker, *circuit);
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& rhs = circuit->rhs;
+    std::vector<R>& s0 = circuit->states[0];
+    std::vector<R>& s1 = circuit->states[1];
+    const bool pred = (mode & MODEINITPRED) != 0;
+    const bool initTran = (mode & MODEINITTRAN) != 0;
+    const bool dynamic = (mode & (MODETRAN | MODEAC)) != 0;
+    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
+
+    for (std::size_t k = first; k < last; ++k) {
+        auto& here = static_cast<CAPinstance<T>&>(*(*pairs)[k].instance);
+        const auto& model = static_cast<const CAPmodel<T>&>(*(*pairs)[k].model);
+        stamps.BeginInstance();
+        if (here.m == R(0)) continue;
+        const std::size_t s = here.stateIndex;
+        const std::vector<R>& prior = pred ? s1 : s0;
+        R e = prior[s + 6];
+        R rs = prior[s + 7];
+        R gb = prior[s + 8];
+        R ib = prior[s + 9];
+        R g = here.rparConductance;
+        R j = 0;
+
+        if (!(mode & (MODETRAN | MODEAC | MODETRANOP))) {
+            if ((mode & (MODEDCOP | MODEINITTRAN)) && here.IcGiven()) {
+                g = HoldingConductance(here.rser);
+                j = -g * here.ic;
+            }
+        } else {
+            R vc;
+            R i;
+            R vt;
+            const bool fromIc = ((mode & kDcModes) && (mode & MODEINITJCT)) || ((mode & MODEUIC) && initTran) ||
+                                ((initTran || (mode & kDcModes)) && here.IcGiven());
+            if (fromIc) {
+                vc = here.ic;
+                i = 0;
+                vt = here.ic;
+            } else {
+                const R v = Drop(circuit->CKTrhsOld, here);
+                i = gb * v + ib;
+                vc = v + e - i * rs;
+                vt = v;
+            }
+            const R c = here.m * here.capacitance;
+            if (!dynamic) {
+                s0[s] = c * vc;
+                if ((initTran || (mode & kDcModes)) && here.IcGiven()) {
+                    g = HoldingConductance(here.rser);
+                    j = -g * vc;
+                }
+            } else {
+                if (pred) {
+                    s0[s] = s1[s];
+                } else {
+                    R q = c * vc;
+                    if (model.voltageDependent) q *= R(1) + vc * (model.vc1 / R(2) + vc * model.vc2 / R(3));
+                    s0[s] = q;
+                    if (initTran)
+                        for (std::size_t n = s; n < s + 10; ++n)
+                            s1[n] = s0[n];
+                }
+                R geq = 0;
+                R ceq = 0;
+                if (model.voltageDependent) {
+                    NIintegrate(circuit, &geq, &ceq, c * (R(1) + model.vc1 * vc + model.vc2 * vc * vc),
+                                static_cast<int>(s));
+                    ceq = s0[s + 1] - geq * vc;
+                } else {
+                    NIintegrate(circuit, &geq, &ceq, c, static_cast<int>(s));
+                }
+                if (initTran) s1[s + 1] = s0[s + 1];
+
+                const R rser = here.rser / here.m;
+                const R lser = here.lser / here.m;
+                if (lser == R(0)) {
+                    // The capacitor's own voltage is v - i rser; the branch's series
+                    // resistance must be kept for the next load to recover it.
+                    e = 0;
+                    rs = rser;
+                    if (rser == R(0)) {
+                        gb = geq;
+                        ib = ceq;
+                    } else {
+                        gb = geq / (R(1) + geq * rser);
+                        ib = ceq / (R(1) + geq * rser);
+                    }
+                } else {
+                    const R gs = here.shuntConductance;
+                    const R iL = gs == R(0) ? -i : -i - gs * (e + (-i) * (rs - rser));
+                    if (pred) {
+                        s0[s + 4] = s1[s + 4];
+                    } else {
+                        s0[s + 4] = lser * iL;
+                        if (initTran) s1[s + 4] = s0[s + 4];
+                    }
+                    R req = 0;
+                    R veq = 0;
+                    NIintegrate(circuit, &req, &veq, lser, static_cast<int>(s + 4));
+                    if (gs != R(0)) {
+                        const R d = R(1) + req * gs;
+                        req /= d;
+                        veq /= d;
+                    }
+                    if (initTran) s1[s + 5] = s0[s + 5];
+                    e = veq;
+                    rs = rser + req;
+                    gb = geq / (R(1) + geq * rs);
+                    ib = (geq * e + ceq) / (R(1) + geq * rs);
+                }
+                g += gb;
+                j = ib;
+            }
+
+            if (here.cparGiven) {
+                const R cp = here.cpar * here.m;
+                if (dynamic) {
+                    if (pred) {
+                        s0[s + 2] = s1[s + 2];
+                    } else {
+                        s0[s + 2] = vt * cp;
+                        if (initTran) s1[s + 2] = s0[s + 2];
+                    }
+                    R gp = 0;
+                    R ip = 0;
+                    NIintegrate(circuit, &gp, &ip, cp, static_cast<int>(s + 2));
+                    if (initTran) s1[s + 3] = s0[s + 3];
+                    g += gp;
+                    j += ip;
+                } else {
+                    s0[s + 2] = vt * cp;
+                }
+            }
+        }
+
+        s0[s + 6] = e;
+        s0[s + 7] = rs;
+        s0[s + 8] = gb;
+        s0[s + 9] = ib;
+        const R gt = g + here.gfaradConductance;
+        stamps.Add(here.posPos, gt, here.negNeg, gt);
+        stamps.Add(here.negPos, -gt, here.posNeg, -gt);
+        stamps.Add(&rhs[static_cast<std::size_t>(here.nodes[0])], -j, &rhs[static_cast<std::size_t>(here.nodes[1])],
+                   j);
+        here.companionCurrent = j;
+        here.companionConductance = gt;
+    }
+}
+
+template <class T>
+void CAPtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    using R = typename T::Real;
+    auto& here = static_cast<CAPinstance<T>&>(*instance);
+    if (here.m == R(0)) return;
+    const int s = static_cast<int>(here.stateIndex);
+    CKTterr(s, circuit, &worker->truncationStep);
+    if (here.cparGiven) CKTterr(s + 2, circuit, &worker->truncationStep);
+    if (here.lser != R(0))
+        CKTterrFloor(s + 4, circuit, &worker->truncationStep, static_cast<double>(here.stepFloor));
+}
+
+template <class T> std::complex<typename T::Real> CAPadmittance(const CAPinstance<T>& here, double omegaIn) {
+    using R = typename T::Real;
+    using C = std::complex<R>;
+    const R omega = static_cast<R>(omegaIn);
+    C yb = 0;
+    if (omega * here.capacitance != R(0)) {
+        const R wl = omega * here.lser;
+        const R gs = here.shuntConductance;
+        const C zl = C(gs * wl * wl, wl) / (R(1) + (wl * gs) * (wl * gs));
+        const C z = C(here.rser) + zl + R(1) / C(0, omega * here.capacitance);
+        yb = R(1) / z;
+    }
+    C y = yb + C(0, omega * here.cpar);
+    if (here.rpar != R(0)) y += R(1) / here.rpar;
+    return here.m * y;
+}
+
+template <class T> void CAPacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit) {
+    using R = typename T::Real;
+    auto& here = static_cast<CAPinstance<T>&>(*instance);
+    if (here.m == R(0)) return;
+    const std::complex<R> y = CAPadmittance(here, circuit->CKTomega);
+    here.posPos[0] += y.real();
+    here.posPos[1] += y.imag();
+    here.negNeg[0] += y.real();
+    here.negNeg[1] += y.imag();
+    here.negPos[0] -= y.real();
+    here.negPos[1] -= y.imag();
+    here.posNeg[0] -= y.real();
+    here.posNeg[1] -= y.imag();
+}
+
+template <class T> typename T::Real CAPcurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const CAPinstance<T>&>(*instance);
+    return here.companionConductance * Drop(circuit->CKTrhsOld, here) + here.companionCurrent;
+}
+
+template <class T> typename T::Real CAPlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const CAPinstance<T>&>(*instance);
+    return here.companionConductance * Drop(circuit->rhs, here) + here.companionCurrent;
+}
+
+template <class T> std::complex<typename T::Real> CAPcurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    const auto& here = static_cast<const CAPinstance<T>&>(*instance);
+    const std::complex<R> v(Drop(circuit->CKTrhsOld, here), Drop(circuit->CKTirhsOld, here));
+    return CAPadmittance(here, circuit->CKTomega) * v;
+}
+
+template <class T> typename T::Real CAPvoltage(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const CAPinstance<T>&>(*instance);
+    if (here.m == 0) return 0;
+    return Drop(circuit->CKTrhsOld, here);
+}
+
+template <class T> typename T::Real CAPbranchCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const CAPinstance<T>&>(*instance);
+    return circuit->states[0][here.stateIndex + 1];
+}
+
+template <class T> typename T::Real CAPseriesDrop(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const CAPinstance<T>&>(*instance);
+    if (here.m <= 0) return 0;
+    return circuit->states[0][here.stateIndex + 1] * here.rser / here.m;
+}
+
+template <class T> typename T::Real CAPparallelCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const CAPinstance<T>&>(*instance);
+    return here.rparConductance * Drop(circuit->CKTrhsOld, here);
+}
+
+template <class T> typename T::Real CAPenergy(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    const auto& here = static_cast<const CAPinstance<T>&>(*instance);
+    const R c = here.m * here.capacitance;
+    if (c == R(0)) return 0;
+    const R q = circuit->states[0][here.stateIndex];
+    const R i = circuit->states[0][here.stateIndex + 1];
+    const R v = Drop(circuit->CKTrhsOld, here);
+    return R(0.5) * (here.lser / here.m) * i * i + R(0.5) * q * q / c + R(0.5) * (here.m * here.cpar) * v * v;
+}
+
+#define TARVEX_CAP_LOAD_INSTANTIATE(T)                                                                       \
+    template void CAPload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);              \
+    template void CAPtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
+    template std::complex<typename T::Real> CAPadmittance<T>(const CAPinstance<T>&, double);                 \
+    template void CAPacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
+    template typename T::Real CAPcurrent<T>(CKTcircuit<T>*, GENinstance*);                                   \
+    template typename T::Real CAPlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                                \
+    template std::complex<typename T::Real> CAPcurrentAC<T>(CKTcircuit<T>*, GENinstance*);                   \
+    template typename T::Real CAPvoltage<T>(CKTcircuit<T>*, GENinstance*);                                   \
+    template typename T::Real CAPbranchCurrent<T>(CKTcircuit<T>*, GENinstance*);                             \
+    template typename T::Real CAPseriesDrop<T>(CKTcircuit<T>*, GENinstance*);                                \
+    template typename T::Real CAPparallelCurrent<T>(CKTcircuit<T>*, GENinstance*);                           \
+    template typename T::Real CAPenergy<T>(CKTcircuit<T>*, GENinstance*);
+
+TARVEX_CAP_LOAD_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_CAP_LOAD_INSTANTIATE(solver_traits::Binary80T)
+
+} // namespace tarvex

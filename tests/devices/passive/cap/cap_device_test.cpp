@@ -1,0 +1,401 @@
+// The capacitor in a set-up circuit: the DC, operating-point and transient
+// stamps with their history terms (series resistance and inductance, voltage
+// coefficients, parallel capacitance), the temperature update repeated, the
+// area formula, the parallel-capacitance floor, the small-signal admittance,
+// initial conditions and the questions of the circuit checks.
+#include "engine/circuit/analysis_modes.h"
+#include "engine/devices/passive/cap/cap_device.h"
+#include "engine/circuit/noise_data.h"
+#include "tests/support/error_text.h"
+#include "tests/support/passive_circuit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+
+using namespace tarvex;
+using tarvex::test_support::PassiveCircuit;
+using tarvex::test_support::RaisedBy;
+
+namespace {
+
+template <class T> struct CapCircuit : PassiveCircuit<T> {
+    using R = RealOf<T>;
+    using PassiveCircuit<T>::ckt;
+
+    CAPinstance<T>& Cap(const wchar_t* name, const wchar_t* a, const wchar_t* b, double farads,
+                        const wchar_t* model = L"c") {
+        auto& c = static_cast<CAPinstance<T>&>(*this->Element(kCapacitorDeviceType, model, name, a, b));
+        if (farads != 0) {
+            c.nominal = static_cast<R>(farads);
+            c.capacitanceGiven = true;
+        }
+        return c;
+    }
+    CAPmodel<T>& Model(const wchar_t* model = L"c") {
+        std::wstring name = model;
+        return static_cast<CAPmodel<T>&>(
+            *CircuitDevices(ckt).ModelAt(CKTmodCrt(ckt, kCapacitorDeviceType, name, kNoModel)));
+    }
+
+    void Setup() {
+        RESsetup(ckt->matrix, ckt, &this->stateCount);
+        VSRCsetup(ckt->matrix, ckt, &this->stateCount);
+        CAPsetup(ckt->matrix, ckt, &this->stateCount);
+        for (auto& s : ckt->states)
+            s.assign(static_cast<std::size_t>(this->stateCount), R(0));
+        NIreinit(*ckt);
+        REStemp(ckt);
+        VSRCtemp(ckt);
+        CAPtemp(ckt);
+    }
+
+    // Clears and loads every device of the circuit.
+    void Load() {
+        PassiveCircuit<T>::Load();
+        const std::int32_t type = kCapacitorDeviceType;
+        const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
+        SolverWorker<T> worker;
+        worker.stride = 1;
+        CAPload<T>(&pairs, ckt, &worker);
+    }
+
+    // Backward Euler of step h.
+    void Transient(double h, std::uint32_t extra = 0) {
+        ckt->mode = MODETRAN | extra;
+        ckt->method = 1;
+        ckt->order = 1;
+        ckt->CKTag[0] = 1 / h;
+        ckt->CKTag[1] = -1 / h;
+    }
+
+    void SetVoltage(const wchar_t* node, double v) {
+        ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
+    }
+    R& State(const CAPinstance<T>& c, std::size_t k, int vector = 0) {
+        return ckt->states[static_cast<std::size_t>(vector)][c.stateIndex + k];
+    }
+};
+
+template <class T> class Capacitor : public ::testing::Test {};
+using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
+TYPED_TEST_SUITE(Capacitor, NumberTypes);
+
+template <class R> void ExpectRel(R got, double want, double tol = 1e-12) {
+    EXPECT_NEAR(static_cast<double>(got), want, tol * std::fabs(want)) << "want " << want;
+}
+
+} // namespace
+
+TYPED_TEST(Capacitor, IsOpenAtDcButForTheGfaradConductance) {
+    CapCircuit<TypeParam> c;
+    c.Cap(L"c1", L"a", L"b", 1e-6);
+    c.Setup();
+    c.Load();
+    const auto a = c.Node(L"a");
+    const auto b = c.Node(L"b");
+    ExpectRel(c.At(a, a), 1e-18); // m C gfarad
+    ExpectRel(c.At(b, b), 1e-18);
+    ExpectRel(c.At(a, b), -1e-18);
+    ExpectRel(c.At(b, a), -1e-18);
+    for (const auto v : c.ckt->rhs) EXPECT_EQ(v, 0);
+}
+
+TYPED_TEST(Capacitor, InitialConditionHeldThroughRserOrOneMilliohm) {
+    struct Case {
+        double rser;
+        double g;
+    };
+    for (const Case k : {Case{0, 1000}, Case{10, 0.1}}) {
+        CapCircuit<TypeParam> c;
+        auto& cap = c.Cap(L"c1", L"a", L"0", 1e-6);
+        cap.ic = 2;
+        cap.flags |= kCapacitorIcGiven;
+        cap.rser = k.rser;
+        cap.rserGiven = k.rser != 0;
+        cap.rpar = 1e6; // rpar is dropped while the capacitor is held
+        cap.rparGiven = true;
+        c.Setup();
+        c.Load();
+        const auto a = c.Node(L"a");
+        ExpectRel(c.At(a, a), k.g);
+        ExpectRel(c.ckt->rhs[a], 2 * k.g);
+        c.Solve();
+        ExpectRel(c.ckt->CKTrhsOld[a], 2.0);
+    }
+}
+
+TYPED_TEST(Capacitor, TransientStampAndHistory) {
+    CapCircuit<TypeParam> c;
+    auto& cap = c.Cap(L"c1", L"a", L"b", 1e-6);
+    c.Setup();
+    c.Transient(1e-6);
+    c.SetVoltage(L"a", 3);
+    c.SetVoltage(L"b", 1);
+    c.State(cap, 0, 1) = 1e-6; // 1 V at the previous time point
+    c.Load();
+    // q = 2 uC, i = (2u - 1u)/1u = 1 A, geq = 1 S, ceq = 1 - 2 = -1 A.
+    ExpectRel(c.State(cap, 0), 2e-6);
+    ExpectRel(c.State(cap, 1), 1.0);
+    const auto a = c.Node(L"a");
+    const auto b = c.Node(L"b");
+    ExpectRel(c.At(a, a), 1 + 1e-18);
+    ExpectRel(c.At(a, b), -(1 + 1e-18));
+    ExpectRel(c.ckt->rhs[a], 1.0);
+    ExpectRel(c.ckt->rhs[b], -1.0);
+    ExpectRel(CAPcurrent(c.ckt, &cap), 1.0, 1e-9); // Gt v + J
+}
+
+TYPED_TEST(Capacitor, SeriesResistanceKeepsTheCapacitorVoltage) {
+    CapCircuit<TypeParam> c;
+    auto& cap = c.Cap(L"c1", L"a", L"0", 1e-6);
+    cap.rser = 1;
+    cap.rserGiven = true;
+    c.Setup();
+    c.Transient(1e-6);
+    c.SetVoltage(L"a", 2);
+    c.State(cap, 0, 1) = 1e-6;
+    c.Load();
+    // No branch history yet: vc = v = 2, geq = 1, ceq = -1; Gb = 1/2, Ib = -1/2.
+    ExpectRel(c.State(cap, 7), 1.0);
+    ExpectRel(c.State(cap, 8), 0.5);
+    ExpectRel(c.State(cap, 9), -0.5);
+    c.Load();
+    // Branch current 0.5·2 - 0.5 = 0.5 A leaves vc = 2 - 0.5·1 = 1.5 V on the capacitor.
+    ExpectRel(c.State(cap, 0), 1.5e-6);
+    ExpectRel(c.State(cap, 1), 0.5);
+    ExpectRel(c.State(cap, 8), 0.5);
+    ExpectRel(c.State(cap, 9), -0.5); // ceq = 0.5 - 1.5 = -1 through 1 + geq R
+}
+
+TYPED_TEST(Capacitor, ParallelCapacitanceFloorWithSeriesInductance) {
+    CapCircuit<TypeParam> c;
+    auto& cap = c.Cap(L"c1", L"a", L"0", 1e-6);
+    cap.lser = 1e-9;
+    cap.lserGiven = true;
+    auto& other = c.Cap(L"c2", L"a", L"0", 1e-6);
+    other.lser = 1e-9;
+    other.lserGiven = true;
+    other.cparGiven = true; // given as 0: no floor, and the flag is cleared
+    c.Setup();
+    ExpectRel(cap.cpar, 1e-12);
+    ExpectRel(cap.capacitance, 1e-6 - 1e-12);
+    EXPECT_TRUE(cap.cparGiven);
+    EXPECT_EQ(other.cpar, 0);
+    EXPECT_FALSE(other.cparGiven);
+    EXPECT_EQ(c.LogText(), L"c1: Increased Cpar to 1e-12\n");
+    ExpectRel(cap.stepFloor, std::sqrt(1e-9 * (1e-6 - 1e-12)) * 0.06283185307179587);
+}
+
+TYPED_TEST(Capacitor, SeriesInductanceTransient) {
+    CapCircuit<TypeParam> c;
+    auto& cap = c.Cap(L"c1", L"a", L"0", 1e-6);
+    cap.lser = 1e-6;
+    cap.lserGiven = true;
+    cap.cpar = 1e-12;
+    cap.cparGiven = true;
+    c.Setup();
+    c.Transient(1e-6);
+    c.SetVoltage(L"a", 2);
+    c.Load();
+    // Branch history zero: i = 0, vc = 2; geq = 1, ceq = 2 - 2 = 0 (previous charge 0).
+    // Inductance: flux 0, req = L ag0 = 1, veq = 0 - 0 = 0; Rs = 1, Gb = 1/2, Ib = 0.
+    ExpectRel(c.State(cap, 0), 2e-6);
+    ExpectRel(c.State(cap, 7), 1.0);
+    ExpectRel(c.State(cap, 8), 0.5);
+    EXPECT_EQ(c.State(cap, 9), 0);
+    // cpar: q = 2e-12, i = 2e-6, gp = 1e-6, cp = 0.
+    ExpectRel(c.State(cap, 2), 2e-12);
+    const auto a = c.Node(L"a");
+    ExpectRel(c.At(a, a), 0.5 + 1e-6 + 1e-18);
+}
+
+TYPED_TEST(Capacitor, VoltageCoefficientsGiveChargeAndIncrementalCapacitance) {
+    CapCircuit<TypeParam> c;
+    c.Model().vc1 = 0.1;
+    c.Model().vc1Given = true;
+    auto& cap = c.Cap(L"c1", L"a", L"0", 1e-6);
+    c.Setup();
+    c.Transient(1e-6);
+    c.SetVoltage(L"a", 10);
+    c.Load();
+    // q = C 10 (1 + 0.5) = 15 uC; i = 15 A; geq = ag0 C (1 + 1) = 2; ceq = 15 - 20 = -5.
+    ExpectRel(c.State(cap, 0), 15e-6);
+    ExpectRel(c.State(cap, 1), 15.0);
+    const auto a = c.Node(L"a");
+    ExpectRel(c.At(a, a), 2.0);
+    ExpectRel(c.ckt->rhs[a], 5.0);
+}
+
+TYPED_TEST(Capacitor, MultiplierScalesEveryPart) {
+    CapCircuit<TypeParam> c;
+    auto& cap = c.Cap(L"c1", L"a", L"0", 1e-6);
+    cap.m = 2;
+    cap.mGiven = true;
+    cap.rser = 2;
+    cap.rserGiven = true;
+    cap.rpar = 1000;
+    cap.rparGiven = true;
+    c.Setup();
+    ExpectRel(cap.rparConductance, 2e-3);
+    EXPECT_EQ(cap.gfaradConductance, 0); // rpar given
+    c.Transient(1e-6);
+    c.SetVoltage(L"a", 1);
+    c.Load();
+    // C = 2u: geq = 2, R = 1: Gb = 2/3; plus 2 mS.
+    const auto a = c.Node(L"a");
+    ExpectRel(c.At(a, a), 2.0 / 3.0 + 2e-3);
+    const double w = 1e3;
+    const auto y = CAPadmittance(cap, w);
+    const std::complex<double> want = 2.0 * (1.0 / (2.0 + 1.0 / std::complex<double>(0, w * 1e-6)) + 1e-3);
+    ExpectRel(y.real(), want.real());
+    ExpectRel(y.imag(), want.imag());
+}
+
+TYPED_TEST(Capacitor, SmallSignalAdmittanceIsJOmegaC) {
+    CapCircuit<TypeParam> c;
+    auto& cap = c.Cap(L"c1", L"a", L"b", 1e-6);
+    c.Setup();
+    c.ckt->CKTomega = 2e3;
+    CAPacLoad<TypeParam>(nullptr, &cap, c.ckt);
+    const auto a = c.Node(L"a");
+    const auto b = c.Node(L"b");
+    const auto at = [&](std::int32_t r, std::int32_t col) { return spFindElement(*c.ckt->matrix, r, col); };
+    EXPECT_EQ(at(a, a)->Real, 0); // no gfarad in the small-signal admittance
+    ExpectRel(at(a, a)->Imag, 2e-3);
+    ExpectRel(at(b, b)->Imag, 2e-3);
+    ExpectRel(at(a, b)->Imag, -2e-3);
+    ExpectRel(at(b, a)->Imag, -2e-3);
+}
+
+TYPED_TEST(Capacitor, SmallSignalSeriesParts) {
+    CapCircuit<TypeParam> c;
+    auto& cap = c.Cap(L"c1", L"a", L"0", 1e-6);
+    cap.rser = 3;
+    cap.lser = 1e-3;
+    cap.rlshunt = 100;
+    cap.rlshuntGiven = true;
+    cap.cpar = 1e-9;
+    cap.cparGiven = true;
+    c.Setup();
+    const double w = 1e4;
+    using C = std::complex<double>;
+    const C zl = 1.0 / (1.0 / C(0, w * 1e-3) + 1.0 / 100.0);
+    const C want = 1.0 / (3.0 + zl + 1.0 / C(0, w * 1e-6)) + C(0, w * 1e-9);
+    const auto y = CAPadmittance(cap, w);
+    ExpectRel(y.real(), want.real(), 1e-10);
+    ExpectRel(y.imag(), want.imag(), 1e-10);
+    EXPECT_EQ(CAPadmittance(cap, 0), std::complex<typename TypeParam::Real>(0, 0));
+}
+
+TYPED_TEST(Capacitor, TemperatureUpdateRepeatsToTheSameValue) {
+    CapCircuit<TypeParam> c;
+    c.Model().tc1 = 1e-3;
+    c.Model().tc1Given = true;
+    auto& cap = c.Cap(L"c1", L"a", L"0", 1e-6);
+    cap.tcList = {1e-3};
+    cap.tcListGiven = true;
+    c.ckt->temp = 400.15; // d = 100 K
+    c.Setup();
+    ExpectRel(cap.capacitance, 1e-6 * 1.1 * 1.1);
+    CAPtemp(c.ckt);
+    ExpectRel(cap.capacitance, 1e-6 * 1.1 * 1.1);
+    c.ckt->temp = 300.15;
+    CAPtemp(c.ckt);
+    ExpectRel(cap.capacitance, 1e-6);
+    c.ckt->temp = 400.15;
+    CAPtemp(c.ckt);
+    ExpectRel(cap.capacitance, 1e-6 * 1.21);
+}
+
+TYPED_TEST(Capacitor, AreaFormulaAndItsError) {
+    CapCircuit<TypeParam> c;
+    auto& model = c.Model(L"cm");
+    model.cj = 1e-3;
+    model.cjGiven = true;
+    auto& cap = c.Cap(L"c1", L"a", L"0", 0, L"cm");
+    cap.w = cap.l = 10e-6;
+    cap.wGiven = cap.lGiven = true;
+    c.Setup();
+    ExpectRel(cap.capacitance, 1e-13);
+
+    CapCircuit<TypeParam> bare;
+    bare.Cap(L"c1", L"a", L"0", 0);
+    EXPECT_EQ(RaisedBy([&] { bare.Setup(); }), L"Missing capacitance value for \"c1\"");
+}
+
+TYPED_TEST(Capacitor, InitialConditionQuestions) {
+    CapCircuit<TypeParam> c;
+    auto& with = c.Cap(L"c1", L"a", L"0", 1e-6);
+    auto& without = c.Cap(L"c2", L"a", L"0", 1e-6);
+    auto& r = c.Resistor(L"r1", L"a", L"0", 1);
+    with.m = 1;
+    EXPECT_FALSE(CAPhasInitialCondition(c.ckt));
+    with.flags |= kCapacitorIcGiven;
+    EXPECT_FALSE(CAPhasInitialCondition(c.ckt)); // ic = 0
+    with.ic = 1;
+    EXPECT_TRUE(CAPhasInitialCondition(c.ckt));
+    with.m = 0; // a capacitor multiplied by 0 is not there
+    EXPECT_FALSE(CAPhasInitialCondition(c.ckt));
+    EXPECT_FALSE(CAPhasNoInitialCondition(c.ckt, &with));
+    EXPECT_TRUE(CAPhasNoInitialCondition(c.ckt, &without));
+    EXPECT_TRUE(CAPhasNoInitialCondition(c.ckt, &r));
+    EXPECT_TRUE(CAPhasNoInitialCondition<TypeParam>(c.ckt, nullptr));
+}
+
+TYPED_TEST(Capacitor, InitialConditionsFromTheRightHandSide) {
+    CapCircuit<TypeParam> c;
+    auto& given = c.Cap(L"c1", L"a", L"b", 1e-6);
+    given.ic = 5;
+    given.flags |= kCapacitorIcGiven;
+    auto& taken = c.Cap(L"c2", L"a", L"b", 1e-6);
+    c.Setup();
+    c.ckt->rhs[static_cast<std::size_t>(c.Node(L"a"))] = 3;
+    c.ckt->rhs[static_cast<std::size_t>(c.Node(L"b"))] = 1;
+    CAPgetIc(c.ckt);
+    EXPECT_EQ(given.ic, 5);
+    EXPECT_EQ(taken.ic, 2);
+}
+
+TYPED_TEST(Capacitor, StoredEnergy) {
+    CapCircuit<TypeParam> c;
+    auto& cap = c.Cap(L"c1", L"a", L"0", 1e-6);
+    c.Setup();
+    c.State(cap, 0) = 1e-6;
+    ExpectRel(CAPenergy(c.ckt, &cap), 0.5e-6);
+}
+
+TYPED_TEST(Capacitor, NoiseOfTheResistances) {
+    CapCircuit<TypeParam> c;
+    c.Cap(L"c0", L"a", L"0", 1e-6); // ideal: no output
+    auto& series = c.Cap(L"c1", L"a", L"0", 1e-6);
+    series.rser = 100;
+    series.rserGiven = true;
+    auto& parallel = c.Cap(L"c2", L"a", L"0", 1e-6);
+    parallel.rpar = 1000;
+    parallel.rparGiven = true;
+    c.Setup();
+    auto& ideal = static_cast<CAPinstance<TypeParam>&>(*CircuitDevices(c.ckt).InstanceAt(
+        CircuitDevices(c.ckt).FindInstance(L"c0", 2, kCapacitorDeviceType)));
+    Ndata data;
+    data.freq = 1e3;
+    for (CAPinstance<TypeParam>* cap : {&ideal, &series, &parallel})
+        CAPnoise<TypeParam>(1, nullptr, cap, c.ckt, &data, nullptr);
+    EXPECT_EQ(data.namelist, (std::vector<std::wstring>{L"c1", L"c2"}));
+
+    c.ckt->rhs[static_cast<std::size_t>(c.Node(L"a"))] = 1; // unit gain from node a
+    typename TypeParam::Real total = 0;
+    data.outpVector.assign(2, 0);
+    data.outNumber = 0;
+    for (CAPinstance<TypeParam>* cap : {&ideal, &series, &parallel})
+        CAPnoise<TypeParam>(2, nullptr, cap, c.ckt, &data, &total);
+    const double fourKT = 4 * 1.3806503e-23 * 300.15;
+    const double xc = 1 / (2 * 3.141592653589793 * 1e3 * 1e-6);
+    const double rser = fourKT * 100 / (100 * 100 + xc * xc);
+    const double rpar = fourKT / 1000;
+    EXPECT_EQ(data.outNumber, 2u);
+    ExpectRel(data.outpVector[0], std::sqrt(rser), 1e-10);
+    ExpectRel(data.outpVector[1], std::sqrt(rpar), 1e-10);
+    ExpectRel(total, rser + rpar, 1e-10);
+}
