@@ -6,6 +6,7 @@
 
 #include "engine/analysis/dangling_devices.h"
 #include "engine/analysis/node_conditions.h"
+#include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/circuit_matrix.h"
 #include "engine/circuit/node_shunts.h"
@@ -32,8 +33,6 @@
 namespace tarvex {
 
 namespace {
-
-constexpr std::uint32_t kNiUninitialized = 4;
 
 template <class T> void Call(void (*hook)(CKTcircuit<T>*), CKTcircuit<T>* ckt) {
     if (hook) hook(ckt);
@@ -156,7 +155,7 @@ template <class T> void CKTsetup(CKTcircuit<T>* ckt) {
     for (std::size_t i = 0; i < numVectors; ++i)
         ckt->states[i].resize(slots);
 
-    if (ckt->CKTniState & kNiUninitialized) NIreinit(*ckt);
+    if (ckt->CKTniState & NIUNINITIALIZED) NIreinit(*ckt);
     LogWrite(g, std::wstring());
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/text_cursor.h"
+#include "engine/devices/passive/card_model.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/expr/card_value.h"
@@ -13,8 +14,6 @@
 #include "engine/netlist/cards/card_value_helpers.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
 #include "engine/netlist/elements/instance_params.h"
-#include "engine/netlist/models/model_definition.h"
-#include "engine/netlist/models/model_lookup.h"
 #include "engine/netlist/nodes/node_name_table.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/hier_names.h"
@@ -138,20 +137,8 @@ template <class T> InstanceHandle ReadCapacitorCard(CKTcircuit<T>* ckt, ParseTab
         cur = afterValue;
         valueRead = true;
     } else {
-        std::wstring modelName;
-        NextCardToken(&modelName, &cur, true, nullptr);
-        // Any type: a model of another device is reported on the card, not as missing.
-        ModelLookupResult found = LookupInstanceModel(ckt, modelName, tables, nullptr, 0.0, 0.0);
-        if (found.definition && found.definition->deviceType != static_cast<std::uint32_t>(kCapacitorDeviceType)) {
-            card->message = INPerrCat(card->message, L"incorrect model type");
-            return kNoInstance;
-        }
-        if (found.definition) {
-            model = static_cast<ModelHandle>(found.definition->modelHandle);
-        } else {
-            card->message = INPerrCat(card->message, found.Message());
-            model = DefaultCapacitorModel(ckt, tables);
-        }
+        model = CardModelByName(ckt, tables, card, &cur, kCapacitorDeviceType, &DefaultCapacitorModel<T>);
+        if (model == kNoModel) return kNoInstance;
     }
 
     auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());

@@ -4,6 +4,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/isrc/isrc_device.h"
+#include "engine/devices/passive/source_ac_param.h"
 #include "engine/devices/passive/source_waveforms.h"
 #include "engine/netlist/elements/param_value_reader.h"
 #include "engine/netlist/solver_globals.h"
@@ -62,20 +63,8 @@ std::uint32_t ISRCparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
         here.acPhase = AsReal(*value);
         here.acGiven = here.acPhaseGiven = true;
         return 0;
-    case kIsrcParamAc: {
-        const auto& list = AsRealList(*value);
-        if (list.size() > 2) return 5;
-        here.acGiven = true;
-        if (!list.empty()) {
-            here.acMag = list[0];
-            here.acMagGiven = true;
-        }
-        if (list.size() == 2) {
-            here.acPhase = list[1];
-            here.acPhaseGiven = true;
-        }
-        return 0;
-    }
+    case kIsrcParamAc:
+        return SetSourceAcList(here, AsRealList(*value));
     case kIsrcParamPulse:
         return SetWaveform(here, kWavePulse, value);
     case kIsrcParamSine:

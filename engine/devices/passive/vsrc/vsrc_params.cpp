@@ -1,6 +1,7 @@
 // The voltage source's parameter table and setter. A waveform keyword sets the
 // waveform kind and copies its numbers; a later waveform replaces an earlier one.
 #include "engine/core/tarvex_error.h"
+#include "engine/devices/passive/source_ac_param.h"
 #include "engine/devices/passive/source_waveforms.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
 #include "engine/netlist/elements/param_value_reader.h"
@@ -53,20 +54,8 @@ std::uint32_t VSRCparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
         here.dc = AsReal(*value);
         here.dcGiven = true;
         return 0;
-    case kVsrcParamAc: {
-        const auto& list = AsRealList(*value);
-        if (list.size() > 2) return 5;
-        here.acGiven = true;
-        if (!list.empty()) {
-            here.acMag = list[0];
-            here.acMagGiven = true;
-        }
-        if (list.size() == 2) {
-            here.acPhase = list[1];
-            here.acPhaseGiven = true;
-        }
-        return 0;
-    }
+    case kVsrcParamAc:
+        return SetSourceAcList(here, AsRealList(*value));
     case kVsrcParamAcmag:
         here.acMag = AsReal(*value);
         here.acGiven = here.acMagGiven = true;

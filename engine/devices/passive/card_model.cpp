@@ -1,0 +1,39 @@
+#include "engine/devices/passive/card_model.h"
+
+#include "engine/circuit/circuit.h"
+#include "engine/core/text_cursor.h"
+#include "engine/devices/registry/param_by_name.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/models/model_definition.h"
+#include "engine/netlist/models/model_lookup.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/solver_globals.h"
+
+#include <string>
+
+namespace tarvex {
+
+template <class T>
+ModelHandle CardModelByName(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const wchar_t** cur,
+                            std::int32_t deviceType, ModelHandle (*defaultModel)(CKTcircuit<T>*, ParseTables<T>&)) {
+    std::wstring modelName;
+    NextCardToken(&modelName, cur, true, nullptr);
+    // Any type: a model of another device is reported on the card, not as missing.
+    ModelLookupResult found = LookupInstanceModel(ckt, modelName, tables, nullptr, 0.0, 0.0);
+    if (found.definition && found.definition->deviceType != static_cast<std::uint32_t>(deviceType)) {
+        card->message = INPerrCat(card->message, L"incorrect model type");
+        return kNoModel;
+    }
+    if (found.definition) return static_cast<ModelHandle>(found.definition->modelHandle);
+    card->message = INPerrCat(card->message, found.Message());
+    return defaultModel(ckt, tables);
+}
+
+#define TARVEX_CARD_MODEL(T)                                                                                 \
+    template ModelHandle CardModelByName(CKTcircuit<T>*, ParseTables<T>&, Card*, const wchar_t**, std::int32_t, \
+                                         ModelHandle (*)(CKTcircuit<T>*, ParseTables<T>&));
+TARVEX_CARD_MODEL(solver_traits::Binary64T)
+TARVEX_CARD_MODEL(solver_traits::Binary80T)
+#undef TARVEX_CARD_MODEL
+
+} // namespace tarvex

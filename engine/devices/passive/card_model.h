@@ -1,0 +1,22 @@
+// The model an element card names by its next word: a model of the card's own
+// device type is used; a missing one is reported on the card and the default
+// model takes its place; a model of another device is an error of the card.
+#pragma once
+
+#include "engine/circuit/device_handles.h"
+#include "engine/netlist/solver_globals_fwd.h"
+
+#include <cstdint>
+
+namespace tarvex {
+
+struct Card;
+template <class T> struct ParseTables;
+
+// Reads the model name at `*cur` (and moves past it). kNoModel after "incorrect
+// model type" was appended to the card's messages.
+template <class T>
+ModelHandle CardModelByName(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const wchar_t** cur,
+                            std::int32_t deviceType, ModelHandle (*defaultModel)(CKTcircuit<T>*, ParseTables<T>&));
+
+} // namespace tarvex
