@@ -11,7 +11,7 @@ namespace {
 
 template <class T> MutualCoupling<T> MUTcoupling(const GENinstance* instance) {
     const auto& here = static_cast<const MUTinstance<T>&>(*instance);
-    return {here.coupling, here.handle1, here.handle2};
+    return {here.k, here.handle1, here.handle2};
 }
 
 } // namespace

@@ -1,14 +1,19 @@
-// Records of the mutual inductance (device type 24) as the device store keeps them.
+// Records of the mutual inductance (device type 24): a coupling of two linear
+// inductors, which both get branch equations.
 // Instance: no leg texts; no terminals.
 #pragma once
 
+#include "engine/circuit/device_handles.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/device_record_bases.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace tarvex {
+
+inline constexpr std::uint8_t kMutCoefficientGiven = 0x1;
 
 template <class T> class MUTmodel : public ModelParent<MUTmodel<T>, MUTinstance<T>> {
 public:
@@ -20,6 +25,8 @@ public:
 
 template <class T> class MUTinstance : public PowerLegs<MUTmodel<T>, 0> {
 public:
+    using Real = typename T::Real;
+
     MUTinstance() = default;
     MUTinstance(MUTinstance&&) noexcept = default;
     MUTinstance(const MUTinstance&) = delete;
@@ -29,9 +36,15 @@ public:
     std::wstring& Leg2(std::int32_t) override { RaiseNoLegs(); }
     std::int32_t* Terminal(std::int32_t) override { RaiseNoTerminals(); }
 
-    InstanceHandle handle1 = kNoInstance; // the two coupled inductors
+    Real k = 0;      // coupling coefficient after clamping
+    Real mutual = 0; // M, computed at set-up
+    std::wstring inductor1; // names as written on the card
+    std::wstring inductor2;
+    InstanceHandle handle1 = kNoInstance;
     InstanceHandle handle2 = kNoInstance;
-    typename T::Real coupling = 0; // coupling coefficient
+    Real* element12 = nullptr; // (branch 1, branch 2)
+    Real* element21 = nullptr; // (branch 2, branch 1)
+    std::uint8_t flags = 0;
 };
 
 extern template class MUTmodel<solver_traits::Binary64T>;

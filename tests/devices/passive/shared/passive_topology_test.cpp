@@ -152,7 +152,7 @@ template <class T> struct CoupledCircuit : TestState<T> {
             auto& mut = static_cast<MUTinstance<T>&>(*store.InstanceAt(h));
             mut.handle1 = a;
             mut.handle2 = b;
-            mut.coupling = static_cast<RealOf<T>>(list[n].k);
+            mut.k = static_cast<RealOf<T>>(list[n].k);
             mut.owner = list[n].live ? couplings : kRemovedOwner;
         }
     }
