@@ -65,6 +65,17 @@ public:
     Real N = 0;
     Real K = 0; // Hc * (Bs / Br - 1)
     Real muSat = 0;
+
+private:
+    // Shape curves of the minor loops: the upper one rises from a reversal in
+    // the upper half of the loop, the lower one falls from the lower half.
+    Real Upper(Real H) const;
+    Real UpperSlope(Real H) const;
+    Real Lower(Real H) const;
+    Real LowerSlope(Real H) const;
+    // Fits the minor curve through the reversal point (H0, B0) and the point
+    // where the loop narrows to the reversal's width on the mean curve.
+    void BuildMinorLoop(Real H0, Real B0);
 };
 
 extern template class HysteresisCore<solver_traits::Binary64T>;
