@@ -24,14 +24,18 @@ const std::wstring kParalleled =
     L"You will need to correct the circuit or add some series resistance.";
 
 // While alive, the resistor's descriptor says whether the circuit needs an
-// operating point; the installed table comes back afterwards.
+// operating point (the charge-expression capacitor's constant yes is set aside);
+// the installed table comes back afterwards.
 template <class T> class NeedsOperatingPoint {
 public:
     explicit NeedsOperatingPoint(bool (*answer)(CKTcircuit<T>*)) : m_saved(DeviceDescriptorTable<T>()) {
         m_resistor = *m_saved[29];
         m_resistor.needsOperatingPoint = answer;
+        m_chargeCapacitor = *m_saved[17];
+        m_chargeCapacitor.needsOperatingPoint = nullptr;
         std::vector<const DeviceDescriptor<T>*> table = m_saved;
         table[29] = &m_resistor;
+        table[17] = &m_chargeCapacitor;
         InstallDeviceDescriptorTable<T>(std::move(table));
     }
     ~NeedsOperatingPoint() { InstallDeviceDescriptorTable<T>(m_saved); }
@@ -41,6 +45,7 @@ public:
 private:
     std::vector<const DeviceDescriptor<T>*> m_saved;
     DeviceDescriptor<T> m_resistor;
+    DeviceDescriptor<T> m_chargeCapacitor;
 };
 
 template <class T> bool Yes(CKTcircuit<T>*) {

@@ -8,6 +8,7 @@
 #include "engine/core/text_cursor.h"
 #include "engine/devices/passive/card_model.h"
 #include "engine/devices/passive/cap/cap_device.h"
+#include "engine/devices/passive/nlc/nlc_device.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/expr/card_value.h"
 #include "engine/netlist/cards/card.h"
@@ -117,28 +118,31 @@ template <class T> InstanceHandle ReadCapacitorCard(CKTcircuit<T>* ckt, ParseTab
     }
     cur = card->text + restAt;
 
-    if (CapacitorParamName(rest)) {
-        // The charge-expression capacitor is a device of its own that this build lacks.
-        RaiseCardReaderUnavailable(L"charge-expression capacitor (C with q=)", card);
-    }
-
-    cur = SkipBlanksTabs(cur);
-    if (*cur == 0)
-        RaiseTarvexErrorArgs(L"{:c}{:s}: Missing capacitance value.", ToUpperLatin1(name[0]),
-                             std::wstring_view(name).substr(1));
-
     ModelHandle model = kNoModel;
-    int error = 0;
-    const wchar_t* afterValue = cur;
-    const R value = ParseCardValue(g, &afterValue, &error, true, false);
+    std::int32_t type = kCapacitorDeviceType;
+    R value = 0;
     bool valueRead = false;
-    if (!error) {
-        model = DefaultCapacitorModel(ckt, tables);
-        cur = afterValue;
-        valueRead = true;
+    if (CapacitorParamName(rest)) {
+        // A charge expression: the instance reads all of the rest as parameters.
+        model = NLCdefaultModel(ckt, tables);
+        type = kNLCDeviceType;
     } else {
-        model = CardModelByName(ckt, tables, card, &cur, kCapacitorDeviceType, &DefaultCapacitorModel<T>);
-        if (model == kNoModel) return kNoInstance;
+        cur = SkipBlanksTabs(cur);
+        if (*cur == 0)
+            RaiseTarvexErrorArgs(L"{:c}{:s}: Missing capacitance value.", ToUpperLatin1(name[0]),
+                                 std::wstring_view(name).substr(1));
+
+        int error = 0;
+        const wchar_t* afterValue = cur;
+        value = ParseCardValue(g, &afterValue, &error, true, false);
+        if (!error) {
+            model = DefaultCapacitorModel(ckt, tables);
+            cur = afterValue;
+            valueRead = true;
+        } else {
+            model = CardModelByName(ckt, tables, card, &cur, kCapacitorDeviceType, &DefaultCapacitorModel<T>);
+            if (model == kNoModel) return kNoInstance;
+        }
     }
 
     auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
@@ -153,10 +157,10 @@ template <class T> InstanceHandle ReadCapacitorCard(CKTcircuit<T>* ckt, ParseTab
     R leading = 0;
     bool given = false;
     const std::wstring message =
-        ParseInstanceParams(&params, ckt, kCapacitorDeviceType, instance, &leading, &given, tables, name);
+        ParseInstanceParams(&params, ckt, type, instance, &leading, &given, tables, name);
     if (given) {
         ParamVariant<T> capacitance = leading;
-        INPpName(ckt, L"capacitance", 11, &capacitance, kCapacitorDeviceType, instance, card->message);
+        INPpName(ckt, L"capacitance", 11, &capacitance, type, instance, card->message);
     }
     if (!message.empty()) card->message = INPerrCat(card->message, message);
     return handle;

@@ -1,5 +1,8 @@
-// Descriptor of the charge-expression capacitor (device type 17): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
+// Descriptor of the charge-expression capacitor (device type 17): two terminals,
+// 23 instance parameters and no model parameters; the operating-point request,
+// parallel load, set-up, truncation, AC load and initial-condition slots; the
+// probe I, one power leg and one power pair. A null slot is an operation the type does not offer.
+#include "engine/devices/passive/nlc/nlc_device.h"
 #include "engine/devices/passive/nlc/nlc_records.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -9,8 +12,18 @@ namespace tarvex {
 template <class T> const DeviceDescriptor<T>* NLCdescriptor() {
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 2,
-        .probes = {{ProbeAt<NLCinstance<T>, T>(0, L"I({:s})")}},
-        .legs = {{LegLabels<T>(L"I({:s})", L"V({:s})")}},
+        .instanceParamCount = 23,
+        .instanceParams = NLCinstanceParams,
+        .needsOperatingPoint = NLCneedsOperatingPoint<T>,
+        .setInstanceParam = NLCparam<T>,
+        .load = NLCload<T>,
+        .setup = NLCsetup<T>,
+        .truncationError = NLCtrunc<T>,
+        .acLoad = NLCacLoad<T>,
+        .setInitialConditions = NLCgetIc<T>,
+        .probes = {{ProbeEntry<T>{NLCcurrent<T>, ProbePlace<NLCinstance<T>>(0), L"I({:s})"}}},
+        .legs = {{LegEntry<T>{NLCcurrent<T>, NLCcurrentAC<T>, L"I({:s})", NLCvoltage<T>, L"V({:s})"}}},
+        .powerPairs = {{PowerPair<T>{NLCcurrent<T>, NLCvoltage<T>}}},
         .instanceSize = sizeof(NLCinstance<T>),
         .modelSize = sizeof(NLCmodel<T>),
     };

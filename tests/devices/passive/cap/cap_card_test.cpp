@@ -94,7 +94,7 @@ TEST_F(CapCards, ValuesParametersAndMultiplier) {
 
 TEST_F(CapCards, Errors) {
     EXPECT_EQ(ErrorOf({L"t", L"cload a 0", L".end"}), L"Cload: Missing capacitance value.");
-    EXPECT_THAT(ErrorOf({L"t", L"c1 a 0 q=2*x", L".end"}), ::testing::HasSubstr(L"not available"));
+    EXPECT_EQ(ErrorOf({L"t", L"c1 a 0 q=2*x", L".end"}), L"Behavioral expressions cannot be compiled in this build.");
 }
 
 TEST_F(CapCards, ModelOfAnotherTypeMakesNoInstance) {
