@@ -9,6 +9,7 @@
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/isrc/isrc_device.h"
+#include "engine/devices/passive/mut/mut_device.h"
 #include "engine/devices/passive/passive_node_sources.h"
 #include "engine/devices/passive/vsrc/vsrc_op_hooks.h"
 #include "engine/devices/passive/vsrc/vsrc_setup_hooks.h"
@@ -114,6 +115,7 @@ template <class T> void InstallHooks() {
     h.VSRCdropInstanceRefs = &VSRCdropInstanceRefs<T>;
     h.DanglingCurrentSourceCheck = &ISRCcheckDangling<T>;
     h.CAPhasNoIc = &CAPhasNoInitialCondition<T>;
+    h.MUTresolve = &MUTresolve<T>;
 
     // Operating-point entries.
     h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;
