@@ -10,6 +10,7 @@
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/isrc/isrc_device.h"
 #include "engine/devices/passive/nlc/nlc_device.h"
+#include "engine/devices/passive/mut/mut_device.h"
 #include "engine/devices/passive/passive_node_sources.h"
 #include "engine/devices/passive/vsrc/vsrc_op_hooks.h"
 #include "engine/devices/passive/vsrc/vsrc_setup_hooks.h"
@@ -118,6 +119,7 @@ template <class T> void InstallHooks() {
     h.NLCisNotInstance = &NLCisNotInstance<T>;
     h.NLCnodeUnreferenced = &NLCnodeUnreferenced<T>;
     h.NLCdropInstanceRefs = &NLCdropInstanceRefs<T>;
+    h.MUTresolve = &MUTresolve<T>;
 
     // Operating-point entries.
     h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;

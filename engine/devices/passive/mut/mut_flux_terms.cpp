@@ -1,0 +1,45 @@
+// The coupling's transient and DC terms, applied by the inductors' flux update
+// after every inductor has its own flux, on the simulation thread, after the
+// matrix clear and before the parallel load. Each branch row then reads
+// V - (Rs + ag0 L/m) i - ag0 M i_other = ceq, with ceq taken from a flux that
+// includes M i_other.
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/devices/passive/ind/ind_records.h"
+#include "engine/devices/passive/mut/mut_device.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_table.h"
+
+namespace tarvex {
+
+template <class T> void MUTfluxTerms(CKTcircuit<T>* circuit) {
+    using R = RealOf<T>;
+    DeviceTable<T>& devices = CircuitDevices(circuit);
+    // The DC modes hold no flux, and a predicted step keeps the extrapolated one.
+    const bool addFlux = (circuit->mode & (MODEDC | MODEINITPRED)) == 0;
+    const R ag0 = static_cast<R>(circuit->CKTag[0]);
+    std::vector<R>& flux = circuit->states[0];
+    const std::vector<R>& solution = circuit->CKTrhsOld;
+    for (auto& entry : MUTmodels(circuit)) {
+        for (MUTinstance<T>& here : entry.instances) {
+            if (!here.IsLive()) continue;
+            if (addFlux) {
+                auto& first = static_cast<INDinstance<T>&>(*devices.InstanceAt(here.handle1));
+                auto& second = static_cast<INDinstance<T>&>(*devices.InstanceAt(here.handle2));
+                const R i1 = solution[static_cast<std::size_t>(first.branch)];
+                const R i2 = solution[static_cast<std::size_t>(second.branch)];
+                flux[static_cast<std::size_t>(first.state + kIndStateFlux)] += here.mutual * i2;
+                flux[static_cast<std::size_t>(second.state + kIndStateFlux)] += here.mutual * i1;
+            }
+            *here.element12 -= ag0 * here.mutual;
+            *here.element21 -= ag0 * here.mutual;
+        }
+    }
+}
+
+#define TARVEX_MUT_FLUX_INSTANTIATE(T) template void MUTfluxTerms<T>(CKTcircuit<T>*);
+
+TARVEX_MUT_FLUX_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_MUT_FLUX_INSTANTIATE(solver_traits::Binary80T)
+
+} // namespace tarvex

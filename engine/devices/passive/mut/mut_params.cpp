@@ -1,0 +1,71 @@
+// The coupling's parameter table and setter. The coefficient is kept strictly
+// inside (-1, 1): a coupling of exactly 1 makes the two branch rows of the pair
+// linearly dependent at high frequency and the matrix singular.
+#include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
+#include "engine/devices/passive/mut/mut_device.h"
+#include "engine/devices/registry/param_value_type.h"
+#include "engine/devices/registry/registry_state.h"
+
+namespace tarvex {
+
+const ParameterRow MUTinstanceParams[4] = {
+    {L"k", kMutParamK, kParamReal},
+    {L"coefficient", kMutParamK, kParamReal},
+    {L"inductor1", kMutParamInductor1, kParamInstanceName},
+    {L"inductor2", kMutParamInductor2, kParamInstanceName},
+};
+
+namespace {
+
+constexpr long double kLargestCoefficient = 0.999999999L;
+// Values beyond +-1 by less than this are rounding, not a user's choice: no notice.
+constexpr long double kNoticeMargin = 1e-15L;
+
+template <class R> R ClampCoefficient(InterfaceVars& g, R k) {
+    const R largest = static_cast<R>(kLargestCoefficient);
+    if (k > R(1)) {
+        if (k - R(1) > static_cast<R>(kNoticeMargin))
+            LogWriteNotice(g, FormatWide(L"Reducing mutual coupling coefficient from {:g} to 1.\n",
+                                         static_cast<double>(k)));
+        return largest;
+    }
+    if (k < R(-1)) {
+        if (R(-1) - k > static_cast<R>(kNoticeMargin))
+            LogWriteNotice(g, FormatWide(L"Changing mutual coupling coefficient from {:g} to -1.\n",
+                                         static_cast<double>(k)));
+        return -largest;
+    }
+    if (k > largest) return largest;
+    if (k < -largest) return -largest;
+    return k;
+}
+
+} // namespace
+
+template <class T>
+std::uint32_t MUTparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
+    auto& here = static_cast<MUTinstance<T>&>(*instance);
+    switch (id) {
+    case kMutParamK:
+        here.k = ClampCoefficient(g, AsReal(*value));
+        here.flags |= kMutCoefficientGiven;
+        return 0;
+    case kMutParamInductor1:
+        here.inductor1 = AsText(*value);
+        return 0;
+    case kMutParamInductor2:
+        here.inductor2 = AsText(*value);
+        return 0;
+    default:
+        return 5;
+    }
+}
+
+#define TARVEX_MUT_PARAMS_INSTANTIATE(T)                                                                     \
+    template std::uint32_t MUTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);
+
+TARVEX_MUT_PARAMS_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_MUT_PARAMS_INSTANTIATE(solver_traits::Binary80T)
+
+} // namespace tarvex

@@ -1,0 +1,85 @@
+// K cards through the flat-deck pass: the two inductor names, the coefficient as
+// a leading value or by name, its clamp, and the card's errors.
+#include "engine/circuit/circuit.h"
+#include "engine/devices/passive/mut/mut_device.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/deck/flat_deck.h"
+#include "engine/run/run_reset.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
+#include "tests/support/run_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <initializer_list>
+
+using namespace tarvex;
+using tarvex::test_support::LoggedState;
+using tarvex::test_support::MakeDeck;
+
+namespace {
+
+using B64 = solver_traits::Binary64T;
+
+struct MutCards : ::testing::Test {
+    LoggedState s;
+
+    MutCards() { ResetRun(s.g64); }
+
+    void Parse(std::initializer_list<const wchar_t*> lines) {
+        ParseFlatDeck<B64>(s.g64, MakeDeck(lines).release(), L"t", nullptr, nullptr, L"");
+    }
+    CKTcircuit<B64>* Circuit() { return s.g64.circuitDeck->circuit; }
+    MUTinstance<B64>& K(const wchar_t* name) {
+        DeviceTable<B64>& store = CircuitDevices(Circuit());
+        const InstanceHandle h = store.FindInstance(name, std::wcslen(name), kMutualInductanceType);
+        EXPECT_NE(h, kNoInstance);
+        return static_cast<MUTinstance<B64>&>(*store.InstanceAt(h));
+    }
+    std::wstring MessageOf(const wchar_t* start) {
+        for (const Card* c = s.g64.circuitDeck->cards; c; c = c->next)
+            if (c->text && std::wstring(c->text).starts_with(start)) return c->message;
+        return L"(no card)";
+    }
+};
+
+} // namespace
+
+TEST_F(MutCards, CoefficientByValueOrByName) {
+    Parse({L"t", L"k1 l1 l2 0.5", L"k2 la lb k=0.5", L"k3 lc ld coefficient=-0.25", L".end"});
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* first;
+        const wchar_t* second;
+        double k;
+    };
+    for (const Case c : {Case{L"k1", L"l1", L"l2", 0.5}, Case{L"k2", L"la", L"lb", 0.5},
+                         Case{L"k3", L"lc", L"ld", -0.25}}) {
+        const MUTinstance<B64>& k = K(c.name);
+        EXPECT_EQ(k.k, c.k);
+        EXPECT_NE(k.flags & kMutCoefficientGiven, 0);
+        EXPECT_EQ(k.inductor1, c.first);
+        EXPECT_EQ(k.inductor2, c.second);
+        EXPECT_EQ(MessageOf(c.name), L"");
+    }
+    // All couplings share the one default model "K".
+    EXPECT_EQ(K(L"k1").owner, K(L"k3").owner);
+    EXPECT_EQ(CircuitDevices(Circuit()).ModelAt(K(L"k1").owner)->name, L"K");
+}
+
+TEST_F(MutCards, ClampedCoefficientAndMissingCoefficient) {
+    Parse({L"t", L"k1 l1 l2 1.5", L"k2 l3 l4", L".end"});
+    EXPECT_EQ(K(L"k1").k, 0.999999999);
+    EXPECT_EQ(K(L"k2").flags & kMutCoefficientGiven, 0);
+    EXPECT_EQ(K(L"k2").inductor2, L"l4");
+}
+
+TEST_F(MutCards, UnknownParameterIsReportedOnTheCard) {
+    Parse({L"t", L"k1 l1 l2 0.5 bogus=3", L".end"});
+    EXPECT_EQ(K(L"k1").k, 0.5);
+    EXPECT_NE(MessageOf(L"k1"), L"");
+}
