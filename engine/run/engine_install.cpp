@@ -8,6 +8,7 @@
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/passive/cap/cap_device.h"
+#include "engine/devices/passive/ind/ind_device.h"
 #include "engine/devices/passive/isrc/isrc_device.h"
 #include "engine/devices/passive/nlc/nlc_device.h"
 #include "engine/devices/passive/mut/mut_device.h"
@@ -120,13 +121,19 @@ template <class T> void InstallHooks() {
     h.NLCnodeUnreferenced = &NLCnodeUnreferenced<T>;
     h.NLCdropInstanceRefs = &NLCdropInstanceRefs<T>;
     h.MUTresolve = &MUTresolve<T>;
+    h.INDsetFormFlags = &INDchooseForm<T>;
+    h.INDnodeUnreferenced = &INDexprUsesNode<T>;
+    h.INDdropInstanceRefs = &INDdetachDevice<T>;
+    h.INDisUncoupled = &INDcanRemove<T>;
 
     // Operating-point entries.
     h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;
     h.ISRCnonzeroAtOp = &ISRChasOffset<T>;
     h.CAPanyIc = &CAPhasInitialCondition<T>;
+    h.INDanyIc = &INDhasInitialCurrent<T>;
 
     // .ic card entries.
+    h.INDsetIc = &INDsetIC<T>;
 
     InstallDeviceHooks<T>(h);
 }

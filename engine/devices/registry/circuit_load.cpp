@@ -155,8 +155,6 @@ template <class T> void CKTload(CKTcircuit<T>* circuit) {
             *triple[2] += d;
         }
     }
-    // The inductors' serial load would come first here; inductor cards are refused
-    // in this build, so no inductor can exist.
     NodeShuntLoad(circuit);
     CKTgshuntLoad(circuit);
     NodesetLoad(circuit);

@@ -99,7 +99,7 @@ template <class T> typename T::Real INDcoilCurrent(CKTcircuit<T>* circuit, GENin
 template <class T> typename T::Real INDseriesVoltage(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real INDparallelCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
 
-// .ic I(Lname)=value; false (after the log note) when no inductor has that name.
+// .ic I(Lname)=value; false when no inductor has that name (the caller notes it in the log).
 template <class T> bool INDsetIC(CKTcircuit<T>* circuit, std::wstring_view name, double value);
 template <class T> bool INDhasInitialCurrent(CKTcircuit<T>* circuit);
 // Circuit-check questions: false when a flux expression refers to the node or

@@ -1,0 +1,316 @@
+// The inductor's load (Norton and branch forms, linear and nonlinear), its
+// truncation test and small-signal load, and the probe, leg, power-pair and
+// energy values. The load runs on the solver threads and allocates nothing.
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/truncation_integration.h"
+#include "engine/devices/passive/ind/ind_device.h"
+#include "engine/devices/passive/vsrc/vsrc_stamps.h"
+#include "engine/netlist/solver_globals.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::uint32_t kDcModes = MODEDCOP | MODETRANOP | MODEDCTRANCURVE;
+// An initial current in a DC operating point of the branch form: that current
+// in parallel with this conductance.
+constexpr double kIcConductance = 1e5;
+
+template <class T> typename T::Real Drop(const std::vector<typename T::Real>& v, const INDinstance<T>& here) {
+    return v[static_cast<std::size_t>(here.nodes[0])] - v[static_cast<std::size_t>(here.nodes[1])];
+}
+
+template <class T> bool HasInitialCurrent(const INDinstance<T>& here) {
+    return (here.flags & (kIndIcGiven | kIndCardIcGiven)) != 0;
+}
+template <class T> typename T::Real InitialCurrent(const INDinstance<T>& here) {
+    return (here.flags & kIndIcGiven) != 0 ? here.ic : here.icCard;
+}
+
+template <class T> bool Active(const INDinstance<T>& here) { return here.IsLive() && here.m != 0; }
+
+template <class T>
+void StampBranchIncidence(SourceStamps<T>& stamps, INDinstance<T>& here, std::vector<typename T::Real>& rhs,
+                          typename T::Real rhsValue, typename T::Real diagonal) {
+    using R = typename T::Real;
+    stamps.Add(here.posBranch, R(1), here.negBranch, R(-1));
+    stamps.Add(here.branchPos, R(1), here.branchNeg, R(-1));
+    stamps.Add(&rhs[static_cast<std::size_t>(here.branch)], rhsValue, here.branchBranch, -diagonal);
+}
+
+template <class T> void StampConductance(SourceStamps<T>& stamps, INDinstance<T>& here, typename T::Real g) {
+    stamps.Add(here.posPos, g, here.negNeg, g);
+    stamps.Add(here.posNeg, -g, here.negPos, -g);
+}
+
+// The small-signal admittance of rser in series with the inductance (Norton form).
+template <class T> std::complex<typename T::Real> SeriesAdmittance(const INDinstance<T>& here, double omega) {
+    using R = typename T::Real;
+    const R rs = here.rser / here.m;
+    const R x = static_cast<R>(omega) * here.inductanceEff / here.m;
+    return std::complex<R>(1) / std::complex<R>(rs, x);
+}
+
+template <class T> std::complex<typename T::Real> ParallelAdmittance(const INDinstance<T>& here, double omega) {
+    using R = typename T::Real;
+    return std::complex<R>(here.gpar, static_cast<R>(omega) * here.cpar * here.m);
+}
+
+} // namespace
+
+template <class T>
+void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    using R = typename T::Real;
+    SourceStamps<T> stamps(*worker, *circuit);
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& rhs = circuit->rhs;
+    std::vector<R>& s0 = circuit->states[0];
+    std::vector<R>& s1 = circuit->states[1];
+    const bool pred = (mode & MODEINITPRED) != 0;
+    const bool initTran = (mode & MODEINITTRAN) != 0;
+    const bool opPoint = (mode & (MODEDCOP | MODETRANOP)) != 0;
+    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
+
+    for (std::size_t k = first; k < last; ++k) {
+        auto& here = static_cast<INDinstance<T>&>(*(*pairs)[k].instance);
+        stamps.BeginInstance();
+        if (!Active(here)) continue;
+        const auto s = static_cast<std::size_t>(here.state);
+        const int qs = here.state;
+        const R rs = here.rser / here.m;
+        const R L = here.inductanceEff / here.m;
+        R gTotal = 0;
+        R iTotal = 0;
+
+        if (here.Norton()) {
+            if (pred)
+                s0[s + kIndStateNortonFlux] = s1[s + kIndStateNortonFlux];
+            else if (initTran)
+                s1[s + kIndStateNortonFlux] = s0[s + kIndStateNortonFlux];
+            R geq = 0;
+            R ceq = 0;
+            if (L != R(0)) {
+                NIintegrate(circuit, &geq, &ceq, L, qs + kIndStateNortonFlux);
+                if (initTran) s1[s + kIndStateNortonFluxDot] = s0[s + kIndStateNortonFluxDot];
+            }
+            R z = rs + geq;
+            R g = R(1) / z;
+            R i0 = ceq / z;
+            if (opPoint) {
+                if (HasInitialCurrent(here)) {
+                    i0 = InitialCurrent(here);
+                    z = g = ceq = 0;
+                } else if ((mode & MODEUIC) && (mode & MODETRANOP)) {
+                    z = g = ceq = i0 = 0;
+                }
+            }
+            s0[s + kIndStateNortonCeq] = ceq;
+            s0[s + kIndStateNortonZ] = z;
+            s0[s + kIndStateNortonG] = g;
+            s0[s + kIndStateNortonI0] = i0;
+            StampConductance(stamps, here, g);
+            stamps.Add(&rhs[static_cast<std::size_t>(here.nodes[0])], -i0, &rhs[static_cast<std::size_t>(here.nodes[1])],
+                       i0);
+            gTotal = g;
+            iTotal = i0;
+        } else if (!here.Nonlinear()) {
+            R geq = 0;
+            R ceq = 0;
+            if (mode & kDcModes) {
+                if (opPoint && HasInitialCurrent(here)) {
+                    geq = R(kIcConductance);
+                    ceq = -R(kIcConductance) * InitialCurrent(here);
+                }
+            } else {
+                if (pred)
+                    s0[s + kIndStateFlux] = s1[s + kIndStateFlux];
+                else if (initTran)
+                    s1[s + kIndStateFlux] = s0[s + kIndStateFlux];
+                NIintegrate(circuit, &geq, &ceq, L, qs + kIndStateFlux);
+            }
+            StampBranchIncidence(stamps, here, rhs, ceq, geq + rs);
+            if (initTran) s1[s + kIndStateFluxDot] = s0[s + kIndStateFluxDot];
+            const R z = geq + rs;
+            if (z != R(0)) {
+                gTotal = R(1) / z;
+                iTotal = -ceq / z;
+            }
+        } else {
+            R geq = 0;
+            R c = 0;
+            if (mode & kDcModes) {
+                if (opPoint && HasInitialCurrent(here)) {
+                    geq = R(kIcConductance);
+                    c = -R(kIcConductance) * InitialCurrent(here);
+                }
+            } else if (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) {
+                if (initTran) s1[s + kIndStateFlux] = s0[s + kIndStateFlux];
+                NIintegrateGeq(circuit, &geq, qs + kIndStateFlux, here.inductanceEff);
+                if (initTran) s1[s + kIndStateFluxDot] = s0[s + kIndStateFluxDot];
+                c = s0[s + kIndStateFluxDot] - geq * s0[s + kIndStateCurrent];
+            }
+            StampBranchIncidence(stamps, here, rhs, c / here.m, (here.rser + geq) / here.m);
+        }
+
+        if (here.gpar != R(0)) {
+            StampConductance(stamps, here, here.gpar);
+            gTotal += here.gpar;
+        }
+
+        if (here.cpar != R(0) && (mode & (MODETRAN | MODEAC | MODETRANOP))) {
+            const bool zeroed = ((mode & kDcModes) && (mode & MODEINITJCT)) || ((mode & MODEUIC) && initTran);
+            const R v = zeroed ? R(0) : Drop(circuit->CKTrhsOld, here);
+            const R c = here.cpar * here.m;
+            if (!(mode & (MODETRAN | MODEAC))) {
+                s0[s + kIndStateCparCharge] = c * v;
+            } else {
+                if (pred) {
+                    s0[s + kIndStateCparCharge] = s1[s + kIndStateCparCharge];
+                } else {
+                    s0[s + kIndStateCparCharge] = c * v;
+                    if (initTran) s1[s + kIndStateCparCharge] = s0[s + kIndStateCparCharge];
+                }
+                R geq = 0;
+                R ceq = 0;
+                NIintegrate(circuit, &geq, &ceq, c, qs + kIndStateCparCharge);
+                if (initTran) s1[s + kIndStateCparCurrent] = s0[s + kIndStateCparCurrent];
+                StampConductance(stamps, here, geq);
+                stamps.Add(&rhs[static_cast<std::size_t>(here.nodes[0])], -ceq,
+                           &rhs[static_cast<std::size_t>(here.nodes[1])], ceq);
+                gTotal += geq;
+                iTotal += ceq;
+            }
+        }
+        here.gTotal = gTotal;
+        here.iTotal = iTotal;
+    }
+}
+
+template <class T>
+void INDtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    auto& here = static_cast<INDinstance<T>&>(*instance);
+    if (!Active(here)) return;
+    CKTterr(here.state + kIndStateFlux, circuit, &worker->truncationStep);
+    if (here.cpar != 0) CKTterr(here.state + kIndStateCparCharge, circuit, &worker->truncationStep);
+}
+
+template <class T> void INDacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit) {
+    using R = typename T::Real;
+    auto& here = static_cast<INDinstance<T>&>(*instance);
+    if (!Active(here)) return;
+    const auto add = [](R* e, std::complex<R> y) {
+        e[0] += y.real();
+        e[1] += y.imag();
+    };
+    const auto admittance = [&](std::complex<R> y) {
+        add(here.posPos, y);
+        add(here.negNeg, y);
+        add(here.posNeg, -y);
+        add(here.negPos, -y);
+    };
+    if (here.Norton()) {
+        admittance(SeriesAdmittance(here, circuit->CKTomega));
+    } else {
+        here.posBranch[0] += 1;
+        here.negBranch[0] -= 1;
+        here.branchPos[0] += 1;
+        here.branchNeg[0] -= 1;
+        here.branchBranch[0] -= here.rser / here.m;
+        here.branchBranch[1] -= static_cast<R>(circuit->CKTomega) * here.inductanceEff / here.m;
+    }
+    if (here.cpar != R(0) || here.gpar != R(0)) admittance(ParallelAdmittance(here, circuit->CKTomega));
+}
+
+template <class T> typename T::Real INDvoltage(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const INDinstance<T>&>(*instance);
+    if (!Active(here)) return 0;
+    return Drop(circuit->CKTrhsOld, here);
+}
+
+template <class T> typename T::Real INDcurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const INDinstance<T>&>(*instance);
+    if (!Active(here)) return 0;
+    const auto v = Drop(circuit->CKTrhsOld, here);
+    if (here.Norton()) return here.gTotal * v + here.iTotal;
+    return here.gpar * v + circuit->CKTrhsOld[static_cast<std::size_t>(here.branch)] +
+           circuit->states[0][static_cast<std::size_t>(here.state + kIndStateCparCurrent)];
+}
+
+template <class T> typename T::Real INDlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const INDinstance<T>&>(*instance);
+    if (!Active(here)) return 0;
+    if (here.Norton()) return here.gTotal * Drop(circuit->rhs, here) + here.iTotal;
+    return INDcurrent(circuit, instance);
+}
+
+template <class T>
+std::complex<typename T::Real> INDlegComplexCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    using C = std::complex<R>;
+    const auto& here = static_cast<const INDinstance<T>&>(*instance);
+    if (!Active(here)) return 0;
+    const C v(Drop(circuit->CKTrhsOld, here), Drop(circuit->CKTirhsOld, here));
+    C i;
+    if (here.Norton()) {
+        i = SeriesAdmittance(here, circuit->CKTomega) * v;
+    } else {
+        const auto b = static_cast<std::size_t>(here.branch);
+        i = C(circuit->CKTrhsOld[b], circuit->CKTirhsOld[b]);
+    }
+    if (here.cpar != R(0) || here.gpar != R(0)) i += ParallelAdmittance(here, circuit->CKTomega) * v;
+    return i;
+}
+
+template <class T> typename T::Real INDcoilCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    const auto& here = static_cast<const INDinstance<T>&>(*instance);
+    if (!Active(here)) return 0;
+    if (!here.Norton()) return circuit->CKTrhsOld[static_cast<std::size_t>(here.branch)];
+    const std::vector<R>& s0 = circuit->states[0];
+    const auto s = static_cast<std::size_t>(here.state);
+    const R z = s0[s + kIndStateNortonZ];
+    // Z = 0 is an operating point held at its initial current, which the load
+    // kept in I0 (from `ic` or from .ic).
+    if (z == R(0)) return s0[s + kIndStateNortonI0];
+    return (Drop(circuit->CKTrhsOld, here) + s0[s + kIndStateNortonCeq]) / z;
+}
+
+template <class T> typename T::Real INDseriesVoltage(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const INDinstance<T>&>(*instance);
+    if (!Active(here)) return 0;
+    return INDcoilCurrent(circuit, instance) * here.rser / here.m;
+}
+
+template <class T> typename T::Real INDparallelCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const INDinstance<T>&>(*instance);
+    if (!Active(here) || here.gpar == 0) return 0;
+    return here.gpar * Drop(circuit->CKTrhsOld, here);
+}
+
+template <class T> typename T::Real INDenergy(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    const auto& here = static_cast<const INDinstance<T>&>(*instance);
+    if (!Active(here)) return 0;
+    const R i = INDcoilCurrent(circuit, instance);
+    const R v = Drop(circuit->CKTrhsOld, here);
+    return R(0.5) * (here.inductanceEff / here.m) * i * i + R(0.5) * (here.cpar * here.m) * v * v;
+}
+
+#define TARVEX_IND_LOAD_INSTANTIATE(T)                                                                       \
+    template void INDload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);              \
+    template void INDtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
+    template void INDacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
+    template typename T::Real INDvoltage<T>(CKTcircuit<T>*, GENinstance*);                                   \
+    template typename T::Real INDcurrent<T>(CKTcircuit<T>*, GENinstance*);                                   \
+    template typename T::Real INDlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                                \
+    template std::complex<typename T::Real> INDlegComplexCurrent<T>(CKTcircuit<T>*, GENinstance*);           \
+    template typename T::Real INDcoilCurrent<T>(CKTcircuit<T>*, GENinstance*);                               \
+    template typename T::Real INDseriesVoltage<T>(CKTcircuit<T>*, GENinstance*);                             \
+    template typename T::Real INDparallelCurrent<T>(CKTcircuit<T>*, GENinstance*);                           \
+    template typename T::Real INDenergy<T>(CKTcircuit<T>*, GENinstance*);
+
+TARVEX_IND_LOAD_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_IND_LOAD_INSTANTIATE(solver_traits::Binary80T)
+
+} // namespace tarvex
