@@ -298,6 +298,58 @@ TYPED_TEST(Window, SmoothingRemovesTrapRingingAcrossWindows) {
     }
 }
 
+// The row smoothing holds back at a flush is written by the final flush even
+// when nothing or one row followed it.
+TYPED_TEST(Window, TheHeldBackRowSurvivesAShortFinalWindow) {
+    for (const int points : {11, 12}) {
+        this->g.compressRaw = 0;
+        this->ckt->method = 1;
+        this->ckt->CKTplotWinSize = 10;
+        if (!this->names.empty()) {
+            this->plot = BeginPlot(this->ckt, L"Transient Analysis", L"time", this->names, 1 | 4, false);
+        } else {
+            this->Begin({L"a"});
+        }
+        for (int i = 0; i < points; ++i) this->Point(i * 1e-3, {0.25 * i});
+        const RawPlot raw = this->End();
+        ASSERT_EQ(raw.count, points);
+        ASSERT_EQ(raw.rows.size(), static_cast<std::size_t>(points));
+        EXPECT_EQ(raw.rows.back()[0], (points - 1) * 1e-3);
+        EXPECT_EQ(raw.rows.back()[1], 0.25 * (points - 1));
+        std::fclose(this->g.rawFile);
+        this->g.rawFile = nullptr;
+    }
+}
+
+// A later .step pass does not thin its first row against the previous pass's
+// last one, and the front end is sent that first row too.
+TYPED_TEST(Window, ALaterStepPassStreamsItsFirstRow) {
+    MarchRecorder front;
+    SetCallBacks(this->g, &front);
+    this->g.marchState = 2;
+    this->Node(L"a");
+    CKTnames(this->names, this->ckt);
+    auto pass = [&](std::uint32_t flags, std::initializer_list<double> sweeps) {
+        this->g.stepFlags = flags;
+        RunDesc<TypeParam>* plot = BeginPlot(this->ckt, L"DC transfer characteristic", L"sweep", this->names, 1 | 4, false);
+        front.rowBytes = static_cast<std::size_t>(plot->pointSize);
+        for (double s : sweeps) WritePlotPoint(plot, std::vector<double>{s * 10}, s);
+        EndPlot(plot);
+        std::fclose(this->g.rawFile);
+        this->g.rawFile = nullptr;
+    };
+    pass(1 | 2, {1.0, 2.0});
+    pass(1 | 8, {1.0, 2.0, 3.0});
+    const RawPlot raw = ReadRaw(this->g.rawPath);
+    ASSERT_EQ(raw.count, 5);
+    std::uint64_t next = 1;
+    for (const auto& u : front.updates) {
+        EXPECT_EQ(u.first, next);
+        next += u.count;
+    }
+    EXPECT_EQ(next, 5u);
+}
+
 template <class T> bool NearTwoMs(CKTcircuit<T>*, double t) { return std::fabs(t - 2e-3) < 1e-9; }
 
 TYPED_TEST(Window, SmoothingLeavesRowsNearBreakpoints) {
