@@ -36,6 +36,12 @@ public:
     std::uint32_t measDgt = 0;
     std::uint8_t modifiedTrap = 1;
     std::uint32_t marchState = 1; // 0 off, 1 armed, 2 streaming
+    // Waveform-file handshake with the front end's trace loader: a reader raises
+    // the count and backs off while the writer is busy; the window flush sets busy
+    // and waits for the count to fall before it rewrites rows in place.
+    std::atomic<std::uint32_t> readersCount{0};
+    std::atomic<std::uint32_t> marchUpdateCount{0};
+    std::atomic<std::uint8_t> rawWriterBusy{0};
     std::uint8_t compressRaw = 1;
     std::uint8_t QRCsimMode = 0;
     double MinCapRatio = 1e-6;

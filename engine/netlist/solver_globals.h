@@ -62,6 +62,7 @@ public:
     std::unique_ptr<CircuitDeck<T>> circuitDeck;
     std::vector<WaveRequest> waveRequests;
     std::shared_ptr<void> netPorts; // the .net records, a list of the two-port analysis's own type
+    std::shared_ptr<void> plotWindow; // the waveform window's buffers and flags, the output's own type
 };
 
 class SolverGlobalsUnion : public SolverGlobals<solver_traits::Binary64T>,

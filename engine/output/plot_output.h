@@ -7,7 +7,8 @@
 
 namespace tarvex {
 
-// Writes the pending waveform window of the current plot to the raw file.
+// Releases the waveform window's buffers and clears writer-busy (the end of a
+// plot and of a run).
 template <class T> void PlotWindowFlush(SolverGlobals<T>& g);
 // Empties the list of output-vector records.
 void ClearPlotVectors(SolverGlobalsCommon& g);

@@ -14,6 +14,7 @@
 #include "engine/output/plot_records.h"
 #include "engine/output/plot_setup.h"
 #include "engine/output/plot_step_hooks.h"
+#include "engine/output/plot_window.h"
 #include "engine/output/plot_writer.h"
 #include "engine/output/raw_text.h"
 
@@ -322,6 +323,10 @@ template <class T, class V> void WritePlotPointImpl(RunDesc<T>* plot, const std:
     const double delta = sweep - plot->previousSweep;
     if (plot->direction == 0 && delta != 0 && plot->pointCount > 0) plot->direction = delta > 0 ? 1 : -1;
     ++plot->pointCount;
+    if constexpr (!complex) {
+        bool notice = false;
+        if (plot->binary && TakeClearWaveformPastRequest(g, notice)) ClearWaveformPast(plot, values, sweep, notice);
+    }
     // Also a later .step pass whose earlier passes wrote no point: the list is still missing.
     if (plot->pointCount == 1) {
         WriteVariableList(*plot, g);
@@ -335,6 +340,12 @@ template <class T, class V> void WritePlotPointImpl(RunDesc<T>* plot, const std:
         WritePointDoubles(plot, values, sweep);
     else
         WritePointFloats(plot, values, sweep);
+    if constexpr (!complex) {
+        if (!plot->binary) return;
+        const std::int64_t pending = plot->pointCount - plot->committedPoints;
+        const bool reversed = (plot->direction > 0 && delta < 0) || (plot->direction < 0 && delta > 0);
+        if (pending > plot->windowSize || (pending >= 2 && reversed)) PlotWindowFlush(g, plot);
+    }
 }
 
 } // namespace

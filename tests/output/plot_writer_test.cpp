@@ -288,7 +288,8 @@ TYPED_TEST(Writer, PointWriteToAFullDiskNamesTheValueSize) {
         << WideToUtf8(message);
     plot->file = this->g.rawFile;
     std::fclose(full);
-    EndPlot(plot);
+    // The points counted above never reached the disk: the final flush says so.
+    EXPECT_NE(test_support::RaisedBy([&] { EndPlot(plot); }).find(L"Trouble reading"), std::wstring::npos);
 }
 
 TYPED_TEST(Writer, UnopenablePathRaises) {

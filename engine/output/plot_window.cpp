@@ -1,0 +1,575 @@
+// The waveform window: every point goes to the file at once; a flush reads the
+// rows written since the last flush back, thins them and writes the kept rows
+// in place. All arithmetic is in double precision on a decoded copy of the
+// rows; the two row layouts (values after the first as floats or as doubles)
+// differ only in how rows are decoded and encoded.
+#include "engine/output/plot_window.h"
+
+#include "engine/circuit/circuit.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/solver_traits.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/output/plot_output.h"
+#include "engine/output/plot_setup.h"
+#include "engine/output/plot_writer.h"
+#include "engine/output/raw_text.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace tarvex {
+
+namespace {
+
+// The window buffers of one solver state, reused by every plot; they grow and
+// are released at the end of a plot, after a clear of the past and at the end
+// of the run.
+struct PlotWindowState {
+    std::vector<unsigned char> bytes; // the one row of a two-row window
+    // The window: read into its tail, decoded in place to doubles (room for three
+    // more rows), then the kept rows packed in the file's layout at its front.
+    std::vector<double> rows;
+    std::vector<std::uint8_t> keep;   // per row: 1 keep, 0 drop
+    std::vector<double> scratch;      // smoothing: two rows as read, and the last three
+    std::vector<double> previousLast; // the previous window's last two rows, as read
+    std::vector<double> savedAnchor;
+    std::vector<double> tolerance;    // per value: the vector's plot tolerance
+    std::vector<std::uint8_t> smooth; // per value: 1 when smoothing may change it
+    bool havePrevious = false;        // a row is held back from the previous flush
+    bool clearRequested = false;
+    bool clearNotice = false;
+    double clearedLength = 0;
+
+    void Release() {
+        std::vector<unsigned char>().swap(bytes);
+        std::vector<double>().swap(rows);
+        std::vector<std::uint8_t>().swap(keep);
+        std::vector<double>().swap(scratch);
+        std::vector<double>().swap(previousLast);
+        std::vector<double>().swap(savedAnchor);
+        std::vector<double>().swap(tolerance);
+        std::vector<std::uint8_t>().swap(smooth);
+        havePrevious = false;
+        clearRequested = false;
+        clearNotice = false;
+    }
+};
+
+template <class T> PlotWindowState& WindowOf(SolverGlobals<T>& g) {
+    if (!g.plotWindow) g.plotWindow = std::make_shared<PlotWindowState>();
+    return *static_cast<PlotWindowState*>(g.plotWindow.get());
+}
+
+template <class T> PlotWindowHooks<T> g_plotWindowHooks;
+
+constexpr auto kReaderPoll = std::chrono::milliseconds(100);
+constexpr auto kWriterPoll = std::chrono::milliseconds(20);
+
+void WaitForReaders(InterfaceVars& vars) {
+    while (vars.readersCount.load() != 0) std::this_thread::sleep_for(kReaderPoll);
+}
+
+// Sets writer-busy and waits until no trace loader is inside the file: from
+// here on no reader starts, so rows can be rewritten in place.
+void BeginRewrite(InterfaceVars& vars) {
+    vars.rawWriterBusy.store(1);
+    WaitForReaders(vars);
+}
+void EndRewrite(InterfaceVars& vars) { vars.rawWriterBusy.store(0); }
+
+template <class T> bool WindowedPlot(const RunDesc<T>& p) { return p.binary && !(p.flags & kPlotComplex); }
+
+template <class T> bool HasColumnZero(const RunDesc<T>& p) {
+    return p.sweepVector >= 0 || (p.flags & kPlotSteppedSingle) != 0;
+}
+
+// Per value of a row (value 0 the scale): the tolerance and smoothing marks
+// of the vector it holds.
+template <class T> void ValueMarks(const RunDesc<T>& p, std::size_t n, PlotWindowState& ws) {
+    ws.tolerance.assign(n, 0.0);
+    ws.smooth.assign(n, 0);
+    std::size_t j = HasColumnZero(p) ? 1 : 0;
+    for (std::size_t i = 0; i < p.vectors.size() && j < n; ++i) {
+        if ((p.vectors[i].kind & kVecHidden) || static_cast<std::int32_t>(i) == p.sweepVector) continue;
+        ws.tolerance[j] = p.vectors[i].tolerance;
+        ws.smooth[j] = (i < p.unsmoothed.size() && p.unsmoothed[i]) ? 0 : 1;
+        ++j;
+    }
+}
+
+// Decodes `count` rows that lie at byte `rawOffset` of `base` into doubles from
+// the start of `base`. A decoded row is at least as wide as a stored one, so
+// with the stored rows at the tail no row is overwritten before it is decoded;
+// each is copied out first.
+template <class V>
+void DecodeRowsInPlace(unsigned char* base, std::size_t rawOffset, std::size_t count, std::size_t n, std::size_t R,
+                       unsigned char* row) {
+    for (std::size_t r = 0; r < count; ++r) {
+        std::memcpy(row, base + rawOffset + r * R, R);
+        std::memcpy(base + r * n * 8, row, 8);
+        const unsigned char* v = row + 8;
+        for (std::size_t j = 1; j < n; ++j, v += sizeof(V)) {
+            V x;
+            std::memcpy(&x, v, sizeof(V));
+            const double d = static_cast<double>(x);
+            std::memcpy(base + (r * n + j) * 8, &d, 8);
+        }
+    }
+}
+
+// Stores one decoded row in the file's layout at `out`, which may lie at or
+// before the row itself: each value is read before anything at or after it is
+// written.
+template <class V> void EncodeRow(const unsigned char* in, std::size_t n, unsigned char* out) {
+    double t;
+    std::memcpy(&t, in, 8);
+    std::memcpy(out, &t, 8);
+    out += 8;
+    for (std::size_t j = 1; j < n; ++j, out += sizeof(V)) {
+        double d;
+        std::memcpy(&d, in + 8 * j, 8);
+        const V x = static_cast<V>(d);
+        std::memcpy(out, &x, sizeof(V));
+    }
+}
+
+// Values after the first as the file will hold them, so that compression
+// judges exactly what is written.
+template <class V> void RoundToStorage(double* rows, std::size_t count, std::size_t n) {
+    if constexpr (!std::is_same_v<V, double>) {
+        for (std::size_t r = 0; r < count; ++r)
+            for (std::size_t j = 1; j < n; ++j) rows[r * n + j] = static_cast<double>(static_cast<V>(rows[r * n + j]));
+    }
+}
+
+// Reads exactly `bytes` bytes at `position`; a file that cannot give them back
+// is reported, never silently shortened.
+template <class T> void ReadBack(RunDesc<T>& p, std::int64_t position, unsigned char* out, std::size_t bytes) {
+    RawSeek(p.file, position, p.unflushedBytes);
+    const std::size_t got = bytes ? std::fread(out, 1, bytes, p.file) : 0;
+    if (got != bytes)
+        RaiseTarvexErrorArgs(L"Trouble reading {:d} more bytes from the disk...\n"
+                             L"   The waveform file lost rows that were written to it.",
+                             static_cast<std::int64_t>(bytes - got));
+}
+
+template <class T> void RewriteCountField(RunDesc<T>& p, std::int64_t resumeAt) {
+    RawSeek(p.file, p.countFieldPosition, p.unflushedBytes);
+    RawWriteText(p.file, RawCountField(p.pointCount, p.offset), p.pointBytes, p.unflushedBytes);
+    RawSeek(p.file, resumeAt, p.unflushedBytes);
+}
+
+void SendMarchUpdate(InterfaceVars& vars, std::uint64_t first, std::uint64_t count, const void* rows,
+                     bool waitBefore) {
+    if (waitBefore) WaitForReaders(vars);
+    sMarchUpdateInfo info;
+    info.firstPoint = first;
+    info.pointCount = count;
+    info.rows = rows;
+    vars.marchUpdateCount.fetch_add(1);
+    vars.callBacks->MarchUpdate(&info);
+    vars.marchUpdateCount.fetch_sub(1);
+    WaitForReaders(vars);
+}
+
+template <class T> void MarchInitialise(SolverGlobals<T>& g, RunDesc<T>& p) {
+    const auto started = std::chrono::system_clock::now();
+    if (MarchInitAndWait(g, p.file) != p.pointCount) MarchInitAndWait(g, p.file);
+    // The wait for the front end is not simulation time.
+    g.runStartTime += std::chrono::system_clock::now() - started;
+}
+
+template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, bool finalFlush) {
+    PlotWindowState& ws = WindowOf(g);
+    const std::size_t R = static_cast<std::size_t>(p.pointSize);
+    const std::size_t n = static_cast<std::size_t>(ListedVariableCount(p));
+    std::int64_t pending = p.pointCount - p.committedPoints;
+    const bool heldRow = p.smoothedOutput && ws.havePrevious;
+    if (p.pointCount <= 0 || (pending < 2 && !(finalFlush && heldRow && pending == 1))) return;
+    BeginRewrite(g);
+
+    // A later .step pass does not thin its first row against the previous pass's last.
+    bool skippedAnchor = false;
+    if (p.continued && !(p.flags & kPlotSteppedSingle) && pending >= 2) {
+        p.windowStart += static_cast<std::int64_t>(R);
+        p.committedPoints += 1;
+        pending -= 1;
+        skippedAnchor = true;
+    }
+    if (pending <= 0) RaiseInternalError(106);
+
+    if (pending == 2 && !p.continued && !heldRow) {
+        // Anchor plus one row: accepted as it is.
+        ws.bytes.resize(R);
+        ReadBack(p, p.windowStart + static_cast<std::int64_t>(R), ws.bytes.data(), R);
+        p.windowStart += static_cast<std::int64_t>(R);
+        p.committedPoints += 1;
+        const std::int64_t end = p.windowStart + static_cast<std::int64_t>(R);
+        RewriteCountField(p, end);
+        RawFlush(p.file, p.unflushedBytes);
+        EndRewrite(g);
+        if (g.marchState == 2)
+            SendMarchUpdate(g, static_cast<std::uint64_t>(p.committedPoints), 1, ws.bytes.data(), false);
+        else if (g.marchState == 1)
+            MarchInitialise(g, p);
+        p.continued = false;
+        return;
+    }
+
+    const std::size_t read = static_cast<std::size_t>(pending);
+    ws.rows.resize((read + 3) * n);
+    ws.bytes.resize(R);
+    unsigned char* base = reinterpret_cast<unsigned char*>(ws.rows.data());
+    const std::size_t rawOffset = ws.rows.size() * 8 - read * R;
+    ReadBack(p, p.windowStart, base + rawOffset, read * R);
+    DecodeRowsInPlace<V>(base, rawOffset, read, n, R, ws.bytes.data());
+
+    std::size_t N = read;
+    const bool smoothing = p.smoothedOutput && (N >= 2 || heldRow);
+    if (smoothing) {
+        N = SmoothPlotWindow(p, ws.rows.data(), n, N);
+        RoundToStorage<V>(ws.rows.data(), N, n);
+    }
+    const std::size_t considered = smoothing ? N - 1 : N;
+    ws.keep.resize(N + 11);
+    CompressPlotWindow(p, ws.rows.data(), n, considered, ws.keep.data(), smoothing);
+
+    // The kept rows, packed; they are written in one go and streamed from here.
+    std::size_t K = 0;
+    for (std::size_t r = 0; r < considered; ++r)
+        if (ws.keep[r]) EncodeRow<V>(base + r * n * 8, n, base + K++ * R);
+    if (smoothing && finalFlush) {
+        EncodeRow<V>(base + (N - 1) * n * 8, n, base + K++ * R);
+        ws.havePrevious = false;
+    }
+    const std::int64_t anchorIndex = p.committedPoints;
+    RawSeek(p.file, p.windowStart, p.unflushedBytes);
+    WriteChecked(base, R, K, p.file);
+    p.unflushedBytes += static_cast<std::int64_t>(K * R);
+    const std::int64_t end = p.windowStart + static_cast<std::int64_t>(K * R);
+    p.windowStart = end - static_cast<std::int64_t>(R);
+    p.pointCount = anchorIndex + static_cast<std::int64_t>(K);
+    p.committedPoints = p.pointCount - 1;
+    RewriteCountField(p, end);
+    RawFlush(p.file, p.unflushedBytes);
+    EndRewrite(g);
+
+    if (g.marchState == 2) {
+        // The front end holds every row up to the anchor, except an anchor skipped
+        // at the start of a .step pass, which it has not seen yet.
+        if (skippedAnchor && K >= 1)
+            SendMarchUpdate(g, static_cast<std::uint64_t>(anchorIndex), K, base, true);
+        else if (K >= 2)
+            SendMarchUpdate(g, static_cast<std::uint64_t>(anchorIndex + 1), K - 1, base + R, true);
+    } else if (g.marchState == 1 && p.pointCount >= 2) {
+        MarchInitialise(g, p);
+    }
+    p.continued = false;
+}
+
+template <class T>
+bool FitSegment(const RunDesc<T>& p, const double* tol, double* rows, std::size_t n, std::size_t a, std::size_t y,
+                bool apply) {
+    const double printStep = p.circuit->CKTprintStep;
+    const double relTol = p.circuit->CKTplotReltol;
+    if (y < a + 5) return false;
+    const double t0 = rows[a * n];
+    const double span = rows[y * n] - t0;
+    if (span > printStep) return false;
+    const double tm = (t0 + rows[y * n]) / 2;
+    for (std::size_t j = 1; j < n; ++j) {
+        const double y0 = rows[a * n + j];
+        const double D = rows[y * n + j] - y0;
+        double s2 = 0, s3 = 0, s4 = 0, u1 = 0, u2 = 0;
+        for (std::size_t x = a + 1; x < y; ++x) {
+            const double d = rows[x * n] - t0;
+            const double e = rows[x * n + j] - y0;
+            const double d2 = d * d;
+            s2 += d2;
+            s3 += d2 * d;
+            s4 += d2 * d2;
+            u1 += d * e;
+            u2 += d2 * e;
+        }
+        // Least squares over a·d² + b·d through both ends, b = D/span - a·span.
+        const double curvature =
+            (u2 - span * u1 - D * (s3 / span - s2)) / (s4 - 2 * span * s3 + span * span * s2);
+        if (!std::isfinite(curvature)) return false;
+        const double slope = D / span - curvature * span;
+        for (std::size_t x = a + 1; x < y; ++x) {
+            const double d = rows[x * n] - t0;
+            const double e = rows[x * n + j] - y0;
+            const double v = rows[x * n + j];
+            if (std::fabs(curvature * d * d + slope * d - e) > relTol * std::fabs(v) + tol[j]) return false;
+        }
+        if (apply) {
+            const double dm = tm - t0;
+            rows[(a + 1) * n + j] = y0 + curvature * dm * dm + slope * dm;
+        }
+    }
+    // A negative time marks the middle control point of a parabolic segment.
+    if (apply) rows[(a + 1) * n] = -tm;
+    return true;
+}
+
+template <class T> bool ChordHolds(const RunDesc<T>& p, const double* tol, const double* rows, std::size_t n,
+                                   std::size_t a, std::size_t y) {
+    const double relTol = p.circuit->CKTplotReltol;
+    const double tA = rows[a * n];
+    const double span = rows[y * n] - tA;
+    for (std::size_t j = 1; j < n; ++j) {
+        const double vA = rows[a * n + j];
+        const double rise = rows[y * n + j] - vA;
+        for (std::size_t x = a + 1; x < y; ++x) {
+            const double v = rows[x * n + j];
+            // Equal times give no chord value; the comparison is then false.
+            const double chord = vA + rise * (rows[x * n] - tA) / span;
+            if (std::fabs(v - chord) > relTol * std::fabs(v) + tol[j]) return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+template <class T> const PlotWindowHooks<T>& PlotWindowHookTable() { return g_plotWindowHooks<T>; }
+template <class T> void InstallPlotWindowHooks(const PlotWindowHooks<T>& hooks) { g_plotWindowHooks<T> = hooks; }
+
+void WriteChecked(const void* buffer, std::size_t size, std::size_t count, std::FILE* file) {
+    if (size == 0 || count == 0) return;
+    if (std::fwrite(buffer, size, count, file) != count)
+        RaiseRawWriteFailure(static_cast<std::int64_t>(size * count));
+}
+
+std::intptr_t MarchInitAndWait(InterfaceVars& vars, std::FILE* file) {
+    if (file) std::fflush(file);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::intptr_t loaded = vars.callBacks->MarchInit();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return loaded;
+}
+
+void BeginWaveformRead(InterfaceVars& vars) {
+    for (;;) {
+        while (vars.rawWriterBusy.load() != 0) std::this_thread::sleep_for(kWriterPoll);
+        vars.readersCount.fetch_add(1);
+        // Both sides store before they look at the other's flag, so a flush that
+        // set busy meanwhile either sees this reader or is seen here.
+        if (vars.rawWriterBusy.load() == 0) return;
+        vars.readersCount.fetch_sub(1);
+    }
+}
+
+void EndWaveformRead(InterfaceVars& vars) { vars.readersCount.fetch_sub(1); }
+
+template <class T>
+std::size_t SmoothPlotWindow(RunDesc<T>& plot, double* rows, std::size_t n, std::size_t N) {
+    SolverGlobals<T>& g = OwnerOf(plot.circuit);
+    PlotWindowState& ws = WindowOf(g);
+    ValueMarks(plot, n, ws);
+    bool anchorSaved = false;
+    if (ws.havePrevious && N >= 1) {
+        // The row held back last time returns between its true neighbours.
+        ws.savedAnchor.assign(rows, rows + n);
+        std::memmove(rows + n, rows, N * n * sizeof(double));
+        std::copy(ws.previousLast.begin(), ws.previousLast.end(), rows);
+        ++N;
+        anchorSaved = true;
+    }
+    if (N >= 2) {
+        ws.previousLast.assign(rows + (N - 2) * n, rows + N * n);
+        ws.havePrevious = true;
+    }
+    // Each row is computed from the rows as read: the row before it is kept as
+    // read in the scratch, the row after it is not changed yet; the ringing test
+    // of the last row looks at the last three rows as read.
+    ws.scratch.resize(5 * n);
+    double* previous = ws.scratch.data();
+    double* current = previous + n;
+    double* lastThree = current + n;
+    if (N >= 3) std::copy(rows + (N - 3) * n, rows + N * n, lastThree);
+    if (N >= 1) std::copy(rows, rows + n, previous);
+    const auto& hooks = g_plotWindowHooks<T>;
+    for (std::size_t i = 1; i + 1 < N; ++i) {
+        double* here = rows + i * n;
+        const double* after = rows + (i + 1) * n;
+        std::copy(here, here + n, current);
+        const double* before = previous;
+        bool keepRow = hooks.isNearBreakpoint && hooks.isNearBreakpoint(plot.circuit, current[0] + plot.offset);
+        if constexpr (!T::kExtended) {
+            keepRow = keepRow || before[0] > current[0];
+        }
+        if (!keepRow) {
+            const double f = (current[0] - before[0]) / (after[0] - before[0]);
+            for (std::size_t j = 1; j < n; ++j) {
+                if (!ws.smooth[j]) continue;
+                const double line = before[j] + (after[j] - before[j]) * f;
+                const double mean = (current[j] + line) / 2;
+                if (!std::isnan(mean)) here[j] = mean;
+            }
+        }
+        std::swap(previous, current);
+    }
+    if (N >= 4 && n >= 2) {
+        // Ringing that reaches the last row: + - + or - + - about the mean.
+        const double* r1 = lastThree;
+        const double* r2 = lastThree + n;
+        const double* r3 = lastThree + 2 * n;
+        double* last = rows + (N - 1) * n;
+        if (r3[0] != r2[0]) {
+            for (std::size_t j = 1; j < n; ++j) {
+                if (!ws.smooth[j]) continue;
+                const double m = (r1[j] + r2[j] + r3[j]) / 3;
+                const double d1 = r1[j] - m, d2 = r2[j] - m, d3 = r3[j] - m;
+                if ((d1 > 0 && d2 < 0 && d3 > 0) || (d1 < 0 && d2 > 0 && d3 < 0)) last[j] = (r3[j] + r2[j]) / 2;
+            }
+        }
+    }
+    if (anchorSaved) std::copy(ws.savedAnchor.begin(), ws.savedAnchor.end(), rows);
+    return N;
+}
+
+template <class T>
+bool FitParabolicSegment(const RunDesc<T>& plot, double* rows, std::size_t n, std::size_t a, std::size_t y,
+                         bool apply) {
+    PlotWindowState& ws = WindowOf(OwnerOf(plot.circuit));
+    ValueMarks(plot, n, ws);
+    return FitSegment(plot, ws.tolerance.data(), rows, n, a, y, apply);
+}
+
+template <class T>
+void CompressPlotWindow(const RunDesc<T>& plot, double* rows, std::size_t n, std::size_t E, std::uint8_t* keep,
+                        bool holdBack) {
+    std::fill(keep, keep + E, std::uint8_t{1});
+    if (plot.compressionMode == 0 || E < 3) return;
+    PlotWindowState& ws = WindowOf(OwnerOf(plot.circuit));
+    ValueMarks(plot, n, ws);
+    const double* tol = ws.tolerance.data();
+    const double printStep = plot.circuit->CKTprintStep;
+    const std::size_t limit = holdBack ? E - 1 : E;
+    std::size_t A = 0;
+    std::size_t Y = 1;
+    while (Y < E) {
+        while (Y < E) {
+            if (Y >= A + 2 && rows[Y * n] - rows[A * n] > printStep) break;
+            if (Y >= A + 2 && !ChordHolds(plot, tol, rows, n, A, Y)) break;
+            keep[Y - 1] = 0;
+            ++Y;
+        }
+        if (plot.compressionMode == 2) {
+            const std::size_t breakRow = Y;
+            std::size_t last = 0;
+            while (Y < limit && FitSegment(plot, tol, rows, n, A, Y, false)) {
+                keep[Y - 1] = 0;
+                last = Y++;
+            }
+            if (last != 0) {
+                FitSegment(plot, tol, rows, n, A, last, true);
+                keep[A + 1] = 1;
+            } else {
+                Y = breakRow;
+            }
+        }
+        keep[A] = 1;
+        if (Y < E) keep[Y] = 1;
+        A = Y - 1;
+    }
+}
+
+template <class T> void PlotWindowFlush(SolverGlobals<T>& g, RunDesc<T>* plot, bool finalFlush) {
+    if (!plot || !WindowedPlot(*plot)) {
+        if (g.plotWindow) WindowOf(g).Release();
+        g.rawWriterBusy.store(0);
+        return;
+    }
+    try {
+        if (plot->flags & kPlotDouble)
+            FlushRows<T, double>(g, *plot, finalFlush);
+        else
+            FlushRows<T, float>(g, *plot, finalFlush);
+    } catch (...) {
+        EndRewrite(g);
+        throw;
+    }
+}
+
+template <class T> void PlotWindowFlush(SolverGlobals<T>& g) { PlotWindowFlush<T>(g, nullptr, false); }
+
+template <class T> void RequestClearWaveformPast(SolverGlobals<T>& g, bool stepLoadNotice) {
+    PlotWindowState& ws = WindowOf(g);
+    ws.clearRequested = true;
+    ws.clearNotice = stepLoadNotice;
+}
+
+template <class T> bool TakeClearWaveformPastRequest(SolverGlobals<T>& g, bool& stepLoadNotice) {
+    if (!g.plotWindow) return false;
+    PlotWindowState& ws = WindowOf(g);
+    const bool requested = ws.clearRequested;
+    stepLoadNotice = ws.clearNotice;
+    ws.clearRequested = false;
+    ws.clearNotice = false;
+    return requested;
+}
+
+template <class T> double LastClearedLength(const SolverGlobals<T>& g) {
+    return g.plotWindow ? static_cast<const PlotWindowState*>(g.plotWindow.get())->clearedLength : 0.0;
+}
+
+template <class T>
+void ClearWaveformPast(RunDesc<T>* plot, const std::vector<double>& point, double sweep, bool stepLoadNotice) {
+    SolverGlobals<T>& g = OwnerOf(plot->circuit);
+    PlotWindowState& ws = WindowOf(g);
+    const double length = sweep - plot->offset;
+    const double previous = ws.clearedLength;
+    ws.clearedLength = length;
+
+    if (plot->flags & kPlotDouble)
+        WritePointDoubles(plot, point, sweep);
+    else
+        WritePointFloats(plot, point, sweep);
+    PlotWindowFlush(g, plot);
+
+    if (g.marchState != 0) {
+        g.callBacks->WindowShifted(length < 0.75 * previous ? 1u : 0u, 0u);
+        if (stepLoadNotice)
+            g.callBacks->TimedNotice(L"Waveform Past cleared to conserve memory\nSimulation time reset", 2000);
+        g.marchState = 1;
+    }
+
+    // Only the point in hand stays; the point writer writes it again as the
+    // first point of the data. A later .step pass keeps the earlier passes' rows
+    // and the file's one offset.
+    const bool laterPass = plot->stepStartCount > 0;
+    plot->pointCount = plot->stepStartCount + 1;
+    if (laterPass) {
+        const std::int64_t stepStart = plot->dataStart + plot->stepStartCount * plot->pointSize;
+        RewriteCountField(*plot, stepStart);
+        plot->windowStart = stepStart;
+        plot->committedPoints = plot->stepStartCount;
+    } else {
+        RewriteCountField(*plot, plot->variablesPosition);
+        if (plot->isTransient) plot->offset = sweep;
+    }
+    PlotWindowFlush(g);
+}
+
+#define TARVEX_PLOT_WINDOW(T)                                                                                \
+    template const PlotWindowHooks<T>& PlotWindowHookTable();                                                \
+    template void InstallPlotWindowHooks(const PlotWindowHooks<T>&);                                         \
+    template void PlotWindowFlush(SolverGlobals<T>&, RunDesc<T>*, bool);                                     \
+    template void PlotWindowFlush(SolverGlobals<T>&);                                                        \
+    template std::size_t SmoothPlotWindow(RunDesc<T>&, double*, std::size_t, std::size_t);                   \
+    template bool FitParabolicSegment(const RunDesc<T>&, double*, std::size_t, std::size_t, std::size_t, bool); \
+    template void CompressPlotWindow(const RunDesc<T>&, double*, std::size_t, std::size_t, std::uint8_t*, bool); \
+    template void RequestClearWaveformPast(SolverGlobals<T>&, bool);                                         \
+    template bool TakeClearWaveformPastRequest(SolverGlobals<T>&, bool&);                                    \
+    template double LastClearedLength(const SolverGlobals<T>&);                                              \
+    template void ClearWaveformPast(RunDesc<T>*, const std::vector<double>&, double, bool);
+TARVEX_PLOT_WINDOW(solver_traits::Binary64T)
+TARVEX_PLOT_WINDOW(solver_traits::Binary80T)
+
+} // namespace tarvex
