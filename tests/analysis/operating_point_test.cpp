@@ -28,9 +28,9 @@ constexpr const wchar_t* kSucceeded = L"Direct Newton iteration for .op point su
 constexpr const wchar_t* kFailed =
     L"Direct Newton iteration failed to find .op point.  (Use \".option noopiter\" to skip.)\n";
 constexpr const wchar_t* kSkipped = L"Direct Newton iteration for .op point skipped.\n";
-constexpr const wchar_t* kNoFallbacks =
-    L"Gmin stepping, source stepping and the pseudo-transient are not available in this build: "
-    L"no operating point found.\n";
+constexpr const wchar_t* kGminSkipped = L"Gmin stepping method for .op point skipped.\n";
+constexpr const wchar_t* kNoPseudoTransient =
+    L"The pseudo-transient operating point is not available in this build.\n";
 
 constexpr unsigned kFirst = MODEDCOP | MODEINITJCT;
 constexpr unsigned kContinue = MODEDCOP | MODEINITFLOAT;
@@ -190,30 +190,60 @@ TYPED_TEST(OperatingPoint, OpAnalysisStartsAtTheJunctionStateAndKeepsUic) {
     }
 }
 
-TYPED_TEST(OperatingPoint, NoopiterSkipsInspectionAndNewton) {
+TYPED_TEST(OperatingPoint, NoopiterSkipsInspectionAndNewtonForGminStepping) {
     this->Divider(0);
     this->Finish();
     this->CallerStatus();
     this->ckt->CKToptFlags |= kCktNoOpIter;
-    EXPECT_EQ(this->Op(), 9);
-    EXPECT_EQ(this->TakeLog(), std::wstring(kSkipped) + kNoFallbacks);
-    EXPECT_EQ(this->Iterations(), 0u);
-    EXPECT_TRUE(this->loads.conductance.empty());
+    EXPECT_EQ(this->Op(), 0);
+    const std::wstring log = this->TakeLog();
+    EXPECT_EQ(log.rfind(std::wstring(kSkipped) + L"Starting Gmin stepping\nGmin = 10\n", 0), 0u) << log;
+    EXPECT_NE(log.find(L"Gmin = 0\nGmin stepping succeeded in finding the operating point.\n\n"), std::wstring::npos)
+        << log;
+    // Gmin stepping starts from the junction state and continues from its neighbours.
+    ASSERT_FALSE(this->loads.mode.empty());
+    EXPECT_EQ(this->loads.mode.front(), kFirst);
+    EXPECT_EQ(this->loads.mode.back() & MODEINITMASK, MODEINITFLOAT);
+    EXPECT_EQ(this->loads.status.front().rfind(L"Stepping Gmin=10 step=20%", 0), 0u) << this->loads.status.front();
+    EXPECT_EQ(this->V(this->out), 0.0);
     EXPECT_EQ(ReadStatusText(this->g), L"caller");
+    EXPECT_EQ(this->ckt->CKTdiagGmin, 0);
 }
 
 TYPED_TEST(OperatingPoint, DirectNewtonGetsAtLeastFiftyIterations) {
-    // Limit asked for, iterations counted (limit + 1 solves).
+    // Limit asked for, iterations counted (limit + 1 solves); no stepping stage runs.
     const std::pair<int, std::uint32_t> cases[] = {{20, 51}, {0, 51}, {50, 51}, {80, 81}};
     for (auto [iterlim, iterations] : cases) {
         OpCircuit<TypeParam> t;
         t.Divider(5);
         t.Finish();
         t.NeverSettles();
+        t.ckt->CKTnumGminSteps = 0;
+        t.ckt->CKTnumSrcSteps = 1;
         EXPECT_EQ(t.Op(iterlim), 9) << iterlim;
         EXPECT_EQ(t.Iterations(), iterations) << iterlim;
-        EXPECT_EQ(t.TakeLog(), std::wstring(kFailed) + kNoFallbacks);
+        EXPECT_EQ(t.TakeLog(), std::wstring(kFailed) + kGminSkipped + kNoPseudoTransient);
     }
+}
+
+// Halts when Gmin stepping shows its status for the first time.
+template <class T> void HaltInGminStepping(CKTcircuit<T>* ckt, void*, RealOf<T>*) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    if (ReadStatusText(g).rfind(L"Stepping Gmin=", 0) == 0) g.cancelRequested.store(1);
+}
+
+TYPED_TEST(OperatingPoint, HaltDuringGminStepping) {
+    this->Divider(5);
+    this->Finish();
+    this->CallerStatus();
+    this->ckt->CKToptFlags |= kCktNoOpIter;
+    this->g.preLoadEvaluations.push_back({&HaltInGminStepping<TypeParam>, nullptr, &this->scratch});
+    EXPECT_EQ(this->Op(), 12);
+    EXPECT_EQ(this->TakeLog(), std::wstring(kSkipped) +
+                                   L"Starting Gmin stepping\nIncreasing initial diagonal Gmin to 100\n"
+                                   L"Initial Gmin=100 failed\n");
+    EXPECT_EQ(ReadStatusText(this->g), L"caller");
+    this->g.cancelRequested.store(0);
 }
 
 TYPED_TEST(OperatingPoint, HaltBeforeTheFallbacks) {
@@ -242,7 +272,8 @@ TYPED_TEST(OperatingPoint, DebugopEndsTheRunWithTheOutcomeOfDirectNewton) {
     }
 }
 
-// r3 between c and d, tied to nothing else: the matrix is singular.
+// r3 between c and d, tied to nothing else: the matrix is singular without a
+// diagonal conductance, so every stage fails where the conductance goes.
 TYPED_TEST(OperatingPoint, SingularMatrixIsToleratedAndTheSolutionForgotten) {
     using R = RealOf<TypeParam>;
     this->Divider(5);
@@ -251,9 +282,20 @@ TYPED_TEST(OperatingPoint, SingularMatrixIsToleratedAndTheSolutionForgotten) {
     EXPECT_EQ(this->Op(), 9);
     const std::wstring log = this->TakeLog();
     EXPECT_EQ(log.rfind(L"Singular matrix:  Check node", 0), 0u) << log;
-    EXPECT_NE(log.find(std::wstring(kFailed) + kNoFallbacks), std::wstring::npos) << log;
+    std::size_t at = 0;
+    for (const wchar_t* line :
+         {kFailed, L"Starting Gmin stepping\nGmin = 10\n", L"Gmin = 0\n", L"Gmin stepping failed\n\n",
+          L"Starting source stepping with srcstepmethod=0\n", L"Could not converge to DC with sources off!\n",
+          L"Starting source stepping with srcstepmethod=1\n", L"Could not converge to DC with sources off!\n",
+          kNoPseudoTransient}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::wstring::npos) << std::wstring(line) << L" in\n" << log;
+    }
+    EXPECT_EQ(log.find(L"Initial Gmin"), std::wstring::npos) << log;
     EXPECT_EQ(this->g.singularSeen, 0);
     EXPECT_EQ(this->g.tolerateSingular, 0);
+    // The pseudo-transient stage goes back to the first source-stepping method.
+    EXPECT_EQ(this->g.srcStepMethod, 1);
     for (std::size_t i = 0; i < this->ckt->rhs.size(); ++i)
         EXPECT_EQ(this->ckt->rhs[i], R(0)) << i;
 }
