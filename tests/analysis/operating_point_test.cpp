@@ -272,6 +272,27 @@ TYPED_TEST(OperatingPoint, DebugopEndsTheRunWithTheOutcomeOfDirectNewton) {
     }
 }
 
+TYPED_TEST(OperatingPoint, DebugopEndsTheRunWithTheOutcomeOfTheFirstSteppingStage) {
+    struct Case {
+        int gminSteps;
+        const wchar_t* outcome;
+        bool logged; // source stepping writes its outcome before it ends the run
+    } cases[] = {{10, L"Gmin stepping succeeded in finding the operating point.\n\n", false},
+                 {0, L"Source stepping succeeded in finding the operating point.\n\n", true}};
+    for (const Case& c : cases) {
+        OpCircuit<TypeParam> t;
+        t.Divider(5);
+        t.Finish();
+        t.ckt->CKToptFlags |= kCktNoOpIter;
+        t.ckt->CKTnumGminSteps = c.gminSteps;
+        t.g.debugOp = 1;
+        const std::wstring raised = RaisedBy([&] { OPan(t.ckt); });
+        EXPECT_EQ(raised, c.outcome);
+        EXPECT_EQ(t.g.debugPlot, nullptr);
+        EXPECT_EQ(t.TakeLog().find(c.outcome) != std::wstring::npos, c.logged) << c.gminSteps;
+    }
+}
+
 // r3 between c and d, tied to nothing else: the matrix is singular without a
 // diagonal conductance, so every stage fails where the conductance goes.
 TYPED_TEST(OperatingPoint, SingularMatrixIsToleratedAndTheSolutionForgotten) {
