@@ -293,6 +293,38 @@ TYPED_TEST(OperatingPoint, DebugopEndsTheRunWithTheOutcomeOfTheFirstSteppingStag
     }
 }
 
+// While the diagonal conductance lies between 2 and 5 mS the source toggles
+// between 5 and 6 V at every load, so no solve there converges; elsewhere it is 5 V.
+template <class T> void UnsettledBand(CKTcircuit<T>* ckt, void* source, RealOf<T>*) {
+    auto& v = *static_cast<VSRCinstance<T>*>(source);
+    const bool band = ckt->CKTdiagGmin > 2e-3 && ckt->CKTdiagGmin < 5e-3;
+    v.dc = band && v.dc == RealOf<T>(5) ? RealOf<T>(6) : RealOf<T>(5);
+}
+
+TYPED_TEST(OperatingPoint, FailedGminStepsShrinkTheStepOrJumpToZero) {
+    struct Case {
+        double minDeltaGmin;
+        bool vernierShrinks; // otherwise the first failure sets the jump to zero
+    } cases[] = {{1e-4, true}, {0.2, false}};
+    for (const Case& c : cases) {
+        OpCircuit<TypeParam> t;
+        t.Divider(5);
+        t.Finish();
+        t.g.preLoadEvaluations.push_back({&UnsettledBand<TypeParam>, t.v1, &t.scratch});
+        t.ckt->CKToptFlags |= kCktNoOpIter;
+        t.ckt->CKTminDeltaGmin = c.minDeltaGmin;
+        EXPECT_EQ(t.Op(), 0) << c.minDeltaGmin;
+        EXPECT_NEAR(t.V(t.out), 2.5, 1e-12);
+        const std::wstring log = t.TakeLog();
+        EXPECT_EQ(log.find(L"vernier = 0.5\n") != std::wstring::npos, c.vernierShrinks) << log;
+        EXPECT_NE(log.find(L"Gmin stepping succeeded in finding the operating point.\n\n"), std::wstring::npos);
+        // 10/1.25^35 = 4.06 mS is the first value in the band: its failure sends the
+        // next try straight to zero, which converges.
+        if (!c.vernierShrinks)
+            EXPECT_NE(log.find(L"Gmin = 0.0123794\nGmin = 0\nGmin stepping succeeded"), std::wstring::npos) << log;
+    }
+}
+
 // r3 between c and d, tied to nothing else: the matrix is singular without a
 // diagonal conductance, so every stage fails where the conductance goes.
 TYPED_TEST(OperatingPoint, SingularMatrixIsToleratedAndTheSolutionForgotten) {
