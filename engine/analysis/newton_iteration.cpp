@@ -92,7 +92,7 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
     MatrixFrame<T>* matrix = ckt->matrix;
     for (unsigned k = 0;; ++k) {
         ckt->nonConvergence.store(0);
-        ckt->CKTgainFact = g.srcStepMethod0 ? ckt->sourceFactor : 1.0;
+        ckt->CKTgainFact = g.srcStepMethod ? ckt->sourceFactor : 1.0;
 
         Clock::time_point start = Clock::now();
         CKTload(ckt);

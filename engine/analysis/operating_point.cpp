@@ -6,6 +6,7 @@
 #include "engine/analysis/operating_point.h"
 
 #include "engine/analysis/newton_iteration.h"
+#include "engine/analysis/op_stepping.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/circuit_matrix.h"
@@ -45,21 +46,12 @@ constexpr const wchar_t* kNewtonSkippedText = L"Direct Newton iteration for .op 
 constexpr const wchar_t* kNewtonSucceededText = L"Direct Newton iteration for .op point succeeded.\n";
 constexpr const wchar_t* kNewtonFailedText =
     L"Direct Newton iteration failed to find .op point.  (Use \".option noopiter\" to skip.)\n";
-constexpr const wchar_t* kFallbacksMissingText =
-    L"Gmin stepping, source stepping and the pseudo-transient are not available in this build: "
-    L"no operating point found.\n";
+constexpr const wchar_t* kGminSkippedText = L"Gmin stepping method for .op point skipped.\n";
+constexpr const wchar_t* kPseudoTranMissingText =
+    L"The pseudo-transient operating point is not available in this build.\n";
 
 // An iteration limit below this is raised to it.
 constexpr int kLeastIterations = 50;
-
-// What one call of CKTop keeps from its start to its end.
-template <class T> struct OperatingPointCall {
-    CKTcircuit<T>* ckt;
-    SolverGlobals<T>& g;
-    StatusProducer savedProducer;
-    std::int32_t savedBypass;
-    unsigned iterations;
-};
 
 template <class T> bool HasNodesets(CKTcircuit<T>* ckt) {
     return !OwnerOf(ckt).nodesets.empty() || !ckt->nodesetPairs.empty();
@@ -142,14 +134,34 @@ template <class T> void ClearOffFlags(CKTcircuit<T>* ckt) {
         if (clearOff) clearOff(ckt);
 }
 
-// The strategies after the direct Newton iteration. Gmin stepping, source
-// stepping and the pseudo-transient are not part of this build: the circuit has
-// no operating point once the direct iteration failed.
+// The last stage, the pseudo-transient, is not part of this build: after the
+// source factor, solution and method are reset for it, the operating point is
+// not found.
+template <class T> int PseudoTransientStage(OperatingPointCall<T>& call) {
+    CKTcircuit<T>* ckt = call.ckt;
+    SolverGlobals<T>& g = call.g;
+    g.escapePressed.store(0);
+    CKTzeroState(ckt);
+    g.srcStepMethod = 1;
+    if (ckt->CKTptranTau > 0) LogWrite(g, kPseudoTranMissingText);
+    ckt->nodesetConductance = 0;
+    CKTopRestore(ckt, call.savedBypass, call.savedProducer);
+    return 9;
+}
+
+// The strategies after the direct Newton iteration, each tried when the one
+// before did not find the operating point.
 template <class T> int FallbackStrategies(OperatingPointCall<T>& call) {
     call.iterations *= 2;
-    LogWrite(call.g, kFallbacksMissingText);
-    CKTopRestore(call.ckt, call.savedBypass, call.savedProducer);
-    return 9;
+    if (call.ckt->CKTnumGminSteps != 0) {
+        const int r = GminStepping(call);
+        if (r != kOpNextStage) return r;
+    } else {
+        LogWrite(call.g, kGminSkippedText);
+    }
+    const int r = SourceStepping(call);
+    if (r != kOpNextStage) return r;
+    return PseudoTransientStage(call);
 }
 
 } // namespace
@@ -165,7 +177,6 @@ std::wstring NodesetReleaseStatusText(const CircuitCommonState& g) {
 }
 
 template <class T> int CKTop(CKTcircuit<T>* ckt, unsigned firstMode, unsigned continueMode, int iterlim) {
-    (void)continueMode; // the solves that continue from a neighbour belong to the stepping strategies
     SolverGlobals<T>& g = OwnerOf(ckt);
     const AnalysisDeviceHooks<T>& hooks = DeviceHooks<T>();
     if (hooks.ASRCmaxTerms) hooks.ASRCmaxTerms(ckt);
@@ -175,8 +186,13 @@ template <class T> int CKTop(CKTcircuit<T>* ckt, unsigned firstMode, unsigned co
     g.dumpIterations = 0;
     g.reorderEachIter = 1;
 
-    OperatingPointCall<T> call{ckt, g, ExchangeStatusText(g, StatusProducer{}), ckt->CKTbypass,
-                               static_cast<unsigned>(std::max(iterlim, kLeastIterations))};
+    OperatingPointCall<T> call{ckt,
+                               g,
+                               ExchangeStatusText(g, StatusProducer{}),
+                               ckt->CKTbypass,
+                               static_cast<unsigned>(std::max(iterlim, kLeastIterations)),
+                               firstMode,
+                               continueMode};
     ckt->CKTbypass = 0;
     ckt->mode = firstMode;
 

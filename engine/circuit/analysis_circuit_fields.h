@@ -23,6 +23,10 @@ struct AnalysisCircuitFields {
     double CKTminBreak = 0;   // two breakpoints closer than this are one
     std::uint32_t CKTbreak = 0; // the present point lies on a breakpoint
     std::vector<double> CKTbreaks; // pending breakpoints, ascending
+    std::vector<double> CKTpassedBreaks; // breakpoints the transient reached, ascending
+    double CKTtranMaxStep = 0; // the transient's largest step
+    double CKTstepCeiling = 0; // largest next step; each truncation pass starts it at CKTtranMaxStep
+    double CKTstepRequest = 0; // one-shot step limit a device asks for (0 none)
     double CKTomega = 0;      // angular frequency of the present AC point
     double CKTreltol = 1e-3;
     double CKTabstol = 1e-12;

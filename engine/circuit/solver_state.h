@@ -81,7 +81,7 @@ public:
     std::atomic<std::uint32_t> passCounterA{0};
     std::uint32_t cacheSize = 2592;
     std::atomic<std::uint32_t> passCounterB{0};
-    std::uint8_t srcStepMethod = 1;
+    std::uint8_t srcStepMethod = 1; // 1: source stepping scales the controlled-source gains too (srcstepmethod 0)
     // The Newton iteration's settings, its progress for the status texts and its
     // timing statistics (seconds).
     std::uint8_t dumpIterations = 0;
@@ -89,7 +89,6 @@ public:
     std::uint8_t tolerateSingular = 0;        // a singular matrix returns 8 instead of raising
     std::uint8_t singularSeen = 0;
     std::uint8_t reorderEachIter = 0;
-    std::uint8_t srcStepMethod0 = 0;          // source stepping scales the controlled-source gains too
     std::uint32_t niIterCount = 0;
     std::int32_t fillIns = 0;
     double statLoadTime = 0.0;
@@ -148,7 +147,9 @@ public:
     double opGmin = 0;
     double opGminSqrt = 0;
     double vernier = 1.0;
-    std::uint8_t gminShown = 0;
+    double gminShown = 0;
+    double srcFactShown = 0;
+    double srcStepShown = 0;
     double nodesetCondShown = 0;
     double nodesetRatioShown = 0;
     void* debugPlot = nullptr; // plot of the debugop iterations (opened by the .op analysis)

@@ -28,9 +28,9 @@ constexpr const wchar_t* kSucceeded = L"Direct Newton iteration for .op point su
 constexpr const wchar_t* kFailed =
     L"Direct Newton iteration failed to find .op point.  (Use \".option noopiter\" to skip.)\n";
 constexpr const wchar_t* kSkipped = L"Direct Newton iteration for .op point skipped.\n";
-constexpr const wchar_t* kNoFallbacks =
-    L"Gmin stepping, source stepping and the pseudo-transient are not available in this build: "
-    L"no operating point found.\n";
+constexpr const wchar_t* kGminSkipped = L"Gmin stepping method for .op point skipped.\n";
+constexpr const wchar_t* kNoPseudoTransient =
+    L"The pseudo-transient operating point is not available in this build.\n";
 
 constexpr unsigned kFirst = MODEDCOP | MODEINITJCT;
 constexpr unsigned kContinue = MODEDCOP | MODEINITFLOAT;
@@ -190,30 +190,60 @@ TYPED_TEST(OperatingPoint, OpAnalysisStartsAtTheJunctionStateAndKeepsUic) {
     }
 }
 
-TYPED_TEST(OperatingPoint, NoopiterSkipsInspectionAndNewton) {
+TYPED_TEST(OperatingPoint, NoopiterSkipsInspectionAndNewtonForGminStepping) {
     this->Divider(0);
     this->Finish();
     this->CallerStatus();
     this->ckt->CKToptFlags |= kCktNoOpIter;
-    EXPECT_EQ(this->Op(), 9);
-    EXPECT_EQ(this->TakeLog(), std::wstring(kSkipped) + kNoFallbacks);
-    EXPECT_EQ(this->Iterations(), 0u);
-    EXPECT_TRUE(this->loads.conductance.empty());
+    EXPECT_EQ(this->Op(), 0);
+    const std::wstring log = this->TakeLog();
+    EXPECT_EQ(log.rfind(std::wstring(kSkipped) + L"Starting Gmin stepping\nGmin = 10\n", 0), 0u) << log;
+    EXPECT_NE(log.find(L"Gmin = 0\nGmin stepping succeeded in finding the operating point.\n\n"), std::wstring::npos)
+        << log;
+    // Gmin stepping starts from the junction state and continues from its neighbours.
+    ASSERT_FALSE(this->loads.mode.empty());
+    EXPECT_EQ(this->loads.mode.front(), kFirst);
+    EXPECT_EQ(this->loads.mode.back() & MODEINITMASK, MODEINITFLOAT);
+    EXPECT_EQ(this->loads.status.front().rfind(L"Stepping Gmin=10 step=20%", 0), 0u) << this->loads.status.front();
+    EXPECT_EQ(this->V(this->out), 0.0);
     EXPECT_EQ(ReadStatusText(this->g), L"caller");
+    EXPECT_EQ(this->ckt->CKTdiagGmin, 0);
 }
 
 TYPED_TEST(OperatingPoint, DirectNewtonGetsAtLeastFiftyIterations) {
-    // Limit asked for, iterations counted (limit + 1 solves).
+    // Limit asked for, iterations counted (limit + 1 solves); no stepping stage runs.
     const std::pair<int, std::uint32_t> cases[] = {{20, 51}, {0, 51}, {50, 51}, {80, 81}};
     for (auto [iterlim, iterations] : cases) {
         OpCircuit<TypeParam> t;
         t.Divider(5);
         t.Finish();
         t.NeverSettles();
+        t.ckt->CKTnumGminSteps = 0;
+        t.ckt->CKTnumSrcSteps = 1;
         EXPECT_EQ(t.Op(iterlim), 9) << iterlim;
         EXPECT_EQ(t.Iterations(), iterations) << iterlim;
-        EXPECT_EQ(t.TakeLog(), std::wstring(kFailed) + kNoFallbacks);
+        EXPECT_EQ(t.TakeLog(), std::wstring(kFailed) + kGminSkipped + kNoPseudoTransient);
     }
+}
+
+// Halts when Gmin stepping shows its status for the first time.
+template <class T> void HaltInGminStepping(CKTcircuit<T>* ckt, void*, RealOf<T>*) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    if (ReadStatusText(g).rfind(L"Stepping Gmin=", 0) == 0) g.cancelRequested.store(1);
+}
+
+TYPED_TEST(OperatingPoint, HaltDuringGminStepping) {
+    this->Divider(5);
+    this->Finish();
+    this->CallerStatus();
+    this->ckt->CKToptFlags |= kCktNoOpIter;
+    this->g.preLoadEvaluations.push_back({&HaltInGminStepping<TypeParam>, nullptr, &this->scratch});
+    EXPECT_EQ(this->Op(), 12);
+    EXPECT_EQ(this->TakeLog(), std::wstring(kSkipped) +
+                                   L"Starting Gmin stepping\nIncreasing initial diagonal Gmin to 100\n"
+                                   L"Initial Gmin=100 failed\n");
+    EXPECT_EQ(ReadStatusText(this->g), L"caller");
+    this->g.cancelRequested.store(0);
 }
 
 TYPED_TEST(OperatingPoint, HaltBeforeTheFallbacks) {
@@ -242,7 +272,61 @@ TYPED_TEST(OperatingPoint, DebugopEndsTheRunWithTheOutcomeOfDirectNewton) {
     }
 }
 
-// r3 between c and d, tied to nothing else: the matrix is singular.
+TYPED_TEST(OperatingPoint, DebugopEndsTheRunWithTheOutcomeOfTheFirstSteppingStage) {
+    struct Case {
+        int gminSteps;
+        const wchar_t* outcome;
+        bool logged; // source stepping writes its outcome before it ends the run
+    } cases[] = {{10, L"Gmin stepping succeeded in finding the operating point.\n\n", false},
+                 {0, L"Source stepping succeeded in finding the operating point.\n\n", true}};
+    for (const Case& c : cases) {
+        OpCircuit<TypeParam> t;
+        t.Divider(5);
+        t.Finish();
+        t.ckt->CKToptFlags |= kCktNoOpIter;
+        t.ckt->CKTnumGminSteps = c.gminSteps;
+        t.g.debugOp = 1;
+        const std::wstring raised = RaisedBy([&] { OPan(t.ckt); });
+        EXPECT_EQ(raised, c.outcome);
+        EXPECT_EQ(t.g.debugPlot, nullptr);
+        EXPECT_EQ(t.TakeLog().find(c.outcome) != std::wstring::npos, c.logged) << c.gminSteps;
+    }
+}
+
+// While the diagonal conductance lies between 2 and 5 mS the source toggles
+// between 5 and 6 V at every load, so no solve there converges; elsewhere it is 5 V.
+template <class T> void UnsettledBand(CKTcircuit<T>* ckt, void* source, RealOf<T>*) {
+    auto& v = *static_cast<VSRCinstance<T>*>(source);
+    const bool band = ckt->CKTdiagGmin > 2e-3 && ckt->CKTdiagGmin < 5e-3;
+    v.dc = band && v.dc == RealOf<T>(5) ? RealOf<T>(6) : RealOf<T>(5);
+}
+
+TYPED_TEST(OperatingPoint, FailedGminStepsShrinkTheStepOrJumpToZero) {
+    struct Case {
+        double minDeltaGmin;
+        bool vernierShrinks; // otherwise the first failure sets the jump to zero
+    } cases[] = {{1e-4, true}, {0.2, false}};
+    for (const Case& c : cases) {
+        OpCircuit<TypeParam> t;
+        t.Divider(5);
+        t.Finish();
+        t.g.preLoadEvaluations.push_back({&UnsettledBand<TypeParam>, t.v1, &t.scratch});
+        t.ckt->CKToptFlags |= kCktNoOpIter;
+        t.ckt->CKTminDeltaGmin = c.minDeltaGmin;
+        EXPECT_EQ(t.Op(), 0) << c.minDeltaGmin;
+        EXPECT_NEAR(t.V(t.out), 2.5, 1e-12);
+        const std::wstring log = t.TakeLog();
+        EXPECT_EQ(log.find(L"vernier = 0.5\n") != std::wstring::npos, c.vernierShrinks) << log;
+        EXPECT_NE(log.find(L"Gmin stepping succeeded in finding the operating point.\n\n"), std::wstring::npos);
+        // 10/1.25^35 = 4.06 mS is the first value in the band: its failure sends the
+        // next try straight to zero, which converges.
+        if (!c.vernierShrinks)
+            EXPECT_NE(log.find(L"Gmin = 0.0123794\nGmin = 0\nGmin stepping succeeded"), std::wstring::npos) << log;
+    }
+}
+
+// r3 between c and d, tied to nothing else: the matrix is singular without a
+// diagonal conductance, so every stage fails where the conductance goes.
 TYPED_TEST(OperatingPoint, SingularMatrixIsToleratedAndTheSolutionForgotten) {
     using R = RealOf<TypeParam>;
     this->Divider(5);
@@ -251,9 +335,20 @@ TYPED_TEST(OperatingPoint, SingularMatrixIsToleratedAndTheSolutionForgotten) {
     EXPECT_EQ(this->Op(), 9);
     const std::wstring log = this->TakeLog();
     EXPECT_EQ(log.rfind(L"Singular matrix:  Check node", 0), 0u) << log;
-    EXPECT_NE(log.find(std::wstring(kFailed) + kNoFallbacks), std::wstring::npos) << log;
+    std::size_t at = 0;
+    for (const wchar_t* line :
+         {kFailed, L"Starting Gmin stepping\nGmin = 10\n", L"Gmin = 0\n", L"Gmin stepping failed\n\n",
+          L"Starting source stepping with srcstepmethod=0\n", L"Could not converge to DC with sources off!\n",
+          L"Starting source stepping with srcstepmethod=1\n", L"Could not converge to DC with sources off!\n",
+          kNoPseudoTransient}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::wstring::npos) << std::wstring(line) << L" in\n" << log;
+    }
+    EXPECT_EQ(log.find(L"Initial Gmin"), std::wstring::npos) << log;
     EXPECT_EQ(this->g.singularSeen, 0);
     EXPECT_EQ(this->g.tolerateSingular, 0);
+    // The pseudo-transient stage goes back to the first source-stepping method.
+    EXPECT_EQ(this->g.srcStepMethod, 1);
     for (std::size_t i = 0; i < this->ckt->rhs.size(); ++i)
         EXPECT_EQ(this->ckt->rhs[i], R(0)) << i;
 }

@@ -95,13 +95,14 @@ TEST_F(OperatingPointRun, IcPullsTheNodeThroughFiveHundredSiemens) {
     EXPECT_NEAR(volts[L"out"], (5 * g1 + 1 * gic) / (g1 + g2 + gic), 1e-12);
 }
 
-TEST_F(OperatingPointRun, NoopiterSkipsInspectionAndNewtonAndReportsNoOperatingPoint) {
+TEST_F(OperatingPointRun, NoopiterSkipsInspectionAndNewtonAndGminSteppingFindsThePoint) {
     const int code = RunOp("divider\nv1 in 0 0\nr1 in out 1k\nr2 out 0 3k\n.options noopiter\n.op\n.end\n");
-    EXPECT_EQ(code, -1);
+    ASSERT_EQ(code, 0) << common.errorText;
     const std::wstring log = LogText();
     EXPECT_THAT(log, HasSubstr(L"Direct Newton iteration for .op point skipped.\n"));
     EXPECT_THAT(log, Not(HasSubstr(L"by inspection")));
-    EXPECT_EQ(common.errorText, L"Analysis Failed: Iteration limit reached");
+    EXPECT_THAT(log, HasSubstr(L"Gmin stepping succeeded in finding the operating point.\n\n"));
+    EXPECT_EQ(volts[L"out"], 0.0);
 }
 
 TEST_F(OperatingPointRun, RunStatisticsFollowTheRun) {

@@ -70,6 +70,9 @@ template <class T> struct AnalysisDeviceHooks {
     // MOS3, EKV, BSIM3, BSIM4, MES.
     std::array<void (*)(Circuit*), 12> printOp{};
 
+    // Transient: the smallest delay (s) of the TXL lines; 0 or less when there is none.
+    double (*TXLminDelay)(Circuit*) = nullptr;
+
     // .ic I(name)=value: stores the value on the inductor; false when there is no
     // inductor of that name.
     bool (*INDsetIc)(Circuit*, std::wstring_view name, double value) = nullptr;

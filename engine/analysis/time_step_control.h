@@ -1,0 +1,28 @@
+// What the transient and the pseudo-transient operating point use at every time
+// point: the integration coefficients of the step about to be tried, the next
+// step that the devices' truncation errors allow, and the ceiling that the
+// shortest TXL line puts on the step.
+#pragma once
+
+#include "engine/netlist/solver_globals_fwd.h"
+
+namespace tarvex {
+
+// Sets CKTag from the method (1 trapezoidal, 2 Gear), the order, CKTdelta and
+// CKTdeltaOld (entry 0 is the step being tried): order 1 is backward Euler for
+// either method; trapezoidal order 2 is damped by trapdamp; Gear order 2 takes
+// the two past steps. Any other method or order leaves CKTag as it is.
+template <class T> void NIcomCof(CKTcircuit<T>* ckt);
+
+// In: the step just taken; out: the next step. Every device's truncation test
+// lowers a proposal of twice the step (a step may at most double), shared over
+// the solver workers; a device's one-shot request (CKTstepRequest, raised to at
+// least CKTdelmin and CKTminBreak) lowers it further and is consumed.
+// CKTstepCeiling starts again at CKTtranMaxStep.
+template <class T> void CKTtruncParallel(CKTcircuit<T>* ckt, double* delta);
+
+// The delay of the shortest TXL line in whole picoseconds (at least 1), in
+// seconds; 0 when the circuit has no TXL line.
+template <class T> double MinLineDelay(CKTcircuit<T>* ckt);
+
+} // namespace tarvex
