@@ -1,4 +1,5 @@
 #include "engine/devices/passive/source_card.h"
+#include "engine/devices/passive/two_terminal_card.h"
 
 #include "engine/circuit/circuit.h"
 #include "engine/core/text_cursor.h"
@@ -18,22 +19,9 @@ namespace tarvex {
 template <class T>
 InstanceHandle ReadSourceCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const SourceCardKind& kind) {
     SolverGlobals<T>& g = OwnerOf(ckt);
-    const bool hidden = card->origin != 0;
     const wchar_t* cur = card->text;
-    std::wstring name;
-    NextCardToken(&name, &cur, true, nullptr);
-    RememberInstanceName(name, tables.elementNames);
-    if (hidden) AddToSaveList(g, name.data(), name.size());
-
-    std::array<std::wstring, 2> tokens;
-    std::array<std::wstring, 2> notes;
-    std::array<CKTnode<T>*, 2> nodes{};
-    for (int k = 0; k < 2; ++k) {
-        NextCardToken(&tokens[k], &cur, true, nullptr);
-        notes[k] = SplitAnnotatedName(tokens[k]);
-        if (k == 1) CheckNodesPresent(tokens[1], name);
-        nodes[k] = FindOrCreateNode(ckt, tokens[k].data(), tokens[k].size(), tables, hidden, nullptr).first;
-    }
+    const TwoTerminalHead<T> head = ReadTwoTerminalHead(ckt, tables, card, &cur);
+    const std::wstring& name = head.name;
 
     std::uint64_t& slot = tables.defaultModels[kind.defaultModelSlot];
     if (slot == ~std::uint64_t{0}) {
@@ -41,8 +29,7 @@ InstanceHandle ReadSourceCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* 
         slot = CKTmodCrt(ckt, kind.type, modelName, kNoModel);
     }
     auto [instance, handle] = CKTcrtElt(ckt, static_cast<ModelHandle>(slot), name.data(), name.size());
-    for (int k = 0; k < 2; ++k)
-        SetRecordStringParm(g, instance, k + 1, nodes[k], notes[k].data(), notes[k].size());
+    BindTwoTerminals(ckt, instance, head);
 
     wchar_t* params = card->text + (cur - card->text);
     RealOf<T> leading = 0;

@@ -8,6 +8,7 @@
 #include "engine/core/text_cursor.h"
 #include "engine/devices/passive/card_model.h"
 #include "engine/devices/passive/cap/cap_device.h"
+#include "engine/devices/passive/two_terminal_card.h"
 #include "engine/devices/passive/nlc/nlc_device.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/expr/card_value.h"
@@ -26,12 +27,6 @@
 namespace tarvex {
 
 namespace {
-
-template <class T> struct CardNode {
-    std::wstring token;
-    std::wstring note;
-    CKTnode<T>* node = nullptr;
-};
 
 template <class T> ModelHandle DefaultCapacitorModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
     std::uint64_t& slot = tables.defaultModels[kCapacitorDefaultModelSlot];
@@ -95,19 +90,9 @@ bool CapacitorParamName(std::wstring_view text) {
 template <class T> InstanceHandle ReadCapacitorCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
     using R = RealOf<T>;
     SolverGlobals<T>& g = OwnerOf(ckt);
-    const bool hidden = card->origin != 0;
     const wchar_t* cur = card->text;
-    std::wstring name;
-    NextCardToken(&name, &cur, true, nullptr);
-    if (hidden) AddToSaveList(g, name.data(), name.size());
-    std::array<CardNode<T>, 2> nodes;
-    for (CardNode<T>& n : nodes)
-        NextCardToken(&n.token, &cur, true, nullptr);
-    CheckNodesPresent(nodes[1].token, name);
-    for (CardNode<T>& n : nodes) {
-        n.note = SplitAnnotatedName(n.token);
-        n.node = FindOrCreateNode(ckt, n.token.data(), n.token.size(), tables, hidden, nullptr).first;
-    }
+    const TwoTerminalHead<T> head = ReadTwoTerminalHead(ckt, tables, card, &cur);
+    const std::wstring& name = head.name;
 
     const std::size_t restAt = static_cast<std::size_t>(cur - card->text);
     std::wstring rest(cur);
@@ -150,19 +135,8 @@ template <class T> InstanceHandle ReadCapacitorCard(CKTcircuit<T>* ckt, ParseTab
         ParamVariant<T> capacitance = value;
         INPpName(ckt, L"capacitance", 11, &capacitance, kCapacitorDeviceType, instance, card->message);
     }
-    for (int k = 0; k < 2; ++k)
-        SetRecordStringParm(g, instance, k + 1, nodes[k].node, nodes[k].note.data(), nodes[k].note.size());
-
-    wchar_t* params = card->text + (cur - card->text);
-    R leading = 0;
-    bool given = false;
-    const std::wstring message =
-        ParseInstanceParams(&params, ckt, type, instance, &leading, &given, tables, name);
-    if (given) {
-        ParamVariant<T> capacitance = leading;
-        INPpName(ckt, L"capacitance", 11, &capacitance, type, instance, card->message);
-    }
-    if (!message.empty()) card->message = INPerrCat(card->message, message);
+    BindTwoTerminals(ckt, instance, head);
+    ReadTrailingParams(ckt, tables, card, cur, type, instance, name, L"capacitance");
     return handle;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/core/text_cursor.h"
 #include "engine/devices/passive/ind/ind_device.h"
+#include "engine/devices/passive/two_terminal_card.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_value_helpers.h"
@@ -32,42 +33,12 @@ template <class T> ModelHandle DefaultInductorModel(CKTcircuit<T>* ckt, ParseTab
 } // namespace
 
 template <class T> void ParseInductorCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
-    using R = RealOf<T>;
-    SolverGlobals<T>& g = OwnerOf(ckt);
-    const bool hidden = card->origin != 0;
     const wchar_t* cur = card->text;
-    std::wstring name;
-    NextCardToken(&name, &cur, true, nullptr);
-    if (hidden) AddToSaveList(g, name.data(), name.size());
-
-    std::array<std::wstring, 2> tokens;
-    std::array<std::wstring, 2> notes;
-    std::array<CKTnode<T>*, 2> nodes{};
-    for (std::wstring& token : tokens)
-        NextCardToken(&token, &cur, true, nullptr);
-    CheckNodesPresent(tokens[1], name);
-    for (std::size_t k = 0; k < 2; ++k) {
-        notes[k] = SplitAnnotatedName(tokens[k]);
-        nodes[k] = FindOrCreateNode(ckt, tokens[k].data(), tokens[k].size(), tables, hidden, nullptr).first;
-    }
-
+    const TwoTerminalHead<T> head = ReadTwoTerminalHead(ckt, tables, card, &cur);
     const ModelHandle model = DefaultInductorModel(ckt, tables);
-    auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
-    for (int k = 0; k < 2; ++k)
-        SetRecordStringParm(g, instance, k + 1, nodes[static_cast<std::size_t>(k)],
-                            notes[static_cast<std::size_t>(k)].data(), notes[static_cast<std::size_t>(k)].size());
-
-    wchar_t* params = card->text + (cur - card->text);
-    R leading = 0;
-    bool given = false;
-    const std::wstring message =
-        ParseInstanceParams(&params, ckt, kInductorType, instance, &leading, &given, tables, name);
-    if (given) {
-        ParamVariant<T> inductance = leading;
-        INPpName(ckt, L"inductance", 10, &inductance, kInductorType, instance, card->message);
-    }
-    if (!message.empty()) card->message = INPerrCat(card->message, message);
-    (void)handle;
+    GENinstance* instance = CKTcrtElt(ckt, model, head.name.data(), head.name.size()).first;
+    BindTwoTerminals(ckt, instance, head);
+    ReadTrailingParams(ckt, tables, card, cur, kInductorType, instance, head.name, L"inductance");
 }
 
 template void ParseInductorCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,

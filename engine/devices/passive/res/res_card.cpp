@@ -7,6 +7,7 @@
 #include "engine/core/text_cursor.h"
 #include "engine/devices/passive/card_model.h"
 #include "engine/devices/passive/res/res_device.h"
+#include "engine/devices/passive/two_terminal_card.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/expr/card_value.h"
 #include "engine/netlist/cards/card.h"
@@ -22,12 +23,6 @@
 namespace tarvex {
 
 namespace {
-
-template <class T> struct CardNode {
-    std::wstring token;
-    std::wstring note;
-    CKTnode<T>* node = nullptr;
-};
 
 template <class T> ModelHandle DefaultResistorModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
     std::uint64_t& slot = tables.defaultModels[kResistorDefaultModelSlot];
@@ -49,19 +44,9 @@ bool IsResistanceAssignment(const wchar_t* p) {
 template <class T> InstanceHandle ReadResistorCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
     using R = RealOf<T>;
     SolverGlobals<T>& g = OwnerOf(ckt);
-    const bool hidden = card->origin != 0;
     const wchar_t* cur = card->text;
-    std::wstring name;
-    NextCardToken(&name, &cur, true, nullptr);
-    std::array<CardNode<T>, 2> nodes;
-    for (CardNode<T>& n : nodes)
-        NextCardToken(&n.token, &cur, true, nullptr);
-    CheckNodesPresent(nodes[1].token, name);
-    for (CardNode<T>& n : nodes) {
-        n.note = SplitAnnotatedName(n.token);
-        n.node = FindOrCreateNode(ckt, n.token.data(), n.token.size(), tables, hidden, nullptr).first;
-    }
-    if (hidden) AddToSaveList(g, name.data(), name.size());
+    const TwoTerminalHead<T> head = ReadTwoTerminalHead(ckt, tables, card, &cur);
+    const std::wstring& name = head.name;
 
     cur = SkipBlanksTabs(cur);
     if (*cur == 0)
@@ -89,18 +74,8 @@ template <class T> InstanceHandle ReadResistorCard(CKTcircuit<T>* ckt, ParseTabl
         ParamVariant<T> resistance = value;
         INPpName(ckt, L"resistance", 10, &resistance, kResistorType, instance, card->message);
     }
-    for (int k = 0; k < 2; ++k)
-        SetRecordStringParm(g, instance, k + 1, nodes[k].node, nodes[k].note.data(), nodes[k].note.size());
-
-    wchar_t* params = card->text + (cur - card->text);
-    R leading = 0;
-    bool given = false;
-    const std::wstring message = ParseInstanceParams(&params, ckt, kResistorType, instance, &leading, &given, tables, name);
-    if (given) {
-        ParamVariant<T> resistance = leading;
-        INPpName(ckt, L"resistance", 10, &resistance, kResistorType, instance, card->message);
-    }
-    if (!message.empty()) card->message = INPerrCat(card->message, message);
+    BindTwoTerminals(ckt, instance, head);
+    ReadTrailingParams(ckt, tables, card, cur, kResistorType, instance, name, L"resistance");
     return handle;
 }
 
