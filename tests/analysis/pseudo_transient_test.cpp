@@ -115,6 +115,38 @@ TEST_F(PseudoTransientRun, PseudoTimeLimitAcceptsTheSolutionAsItIs) {
     EXPECT_LT(volts[L"out"], 0.05);
 }
 
+TEST_F(PseudoTransientRun, TransientFieldsComeBackAsTheyWere) {
+    struct Fields {
+        double trtol, reltol, delmin, stepCeiling, finalTime, tranMaxStep, step, sourceFactor;
+        std::int32_t maxOrder, method, order, tranMaxIter;
+        std::uint32_t sourcesAtZero;
+        bool operator==(const Fields&) const = default;
+    };
+    auto take = [](CKTcircuit<B64>* c) {
+        return Fields{c->CKTtrtol,   c->CKTreltol,     c->CKTdelmin, c->CKTstepCeiling,
+                      c->CKTfinalTime, c->CKTtranMaxStep, c->CKTstep,   c->sourceFactor,
+                      c->CKTmaxOrder, c->method,        c->order,     c->CKTtranMaxIter,
+                      c->CKTsourcesAtZero};
+    };
+    Fields before{}, after{};
+    std::uint32_t code = 99;
+    WithOpAnalysis probe([&](CKTcircuit<B64>* ckt) {
+        before = take(ckt);
+        code = OPan(ckt);
+        after = take(ckt);
+        return code;
+    });
+    // maxord=1 and itl4=10: the stage runs with Gear order 2 and 30 iterations meanwhile.
+    ASSERT_EQ(RunText(std::string(kDivider) + kOnlyPseudoTransient + ".options maxord=1 itl4=10\n.op\n.end\n"), 0)
+        << Error();
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(before.maxOrder, 1);
+    EXPECT_EQ(before.tranMaxIter, 10);
+    EXPECT_TRUE(before == after);
+    EXPECT_EQ(after.sourcesAtZero, 0u);
+    EXPECT_EQ(after.sourceFactor, 1.0);
+}
+
 // Halts the run the first time the pseudo-transient shows its status.
 void HaltInPseudoTransient(CKTcircuit<B64>* ckt, void*, RealOf<B64>*) {
     SolverGlobals<B64>& g = OwnerOf(ckt);
