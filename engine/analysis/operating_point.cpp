@@ -7,6 +7,7 @@
 
 #include "engine/analysis/newton_iteration.h"
 #include "engine/analysis/op_stepping.h"
+#include "engine/analysis/pseudo_transient.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/circuit_matrix.h"
@@ -47,8 +48,8 @@ constexpr const wchar_t* kNewtonSucceededText = L"Direct Newton iteration for .o
 constexpr const wchar_t* kNewtonFailedText =
     L"Direct Newton iteration failed to find .op point.  (Use \".option noopiter\" to skip.)\n";
 constexpr const wchar_t* kGminSkippedText = L"Gmin stepping method for .op point skipped.\n";
-constexpr const wchar_t* kPseudoTranMissingText =
-    L"The pseudo-transient operating point is not available in this build.\n";
+constexpr const wchar_t* kPseudoTranFailedText =
+    L"Pseudo Transient failed in finding the operating point at {:s}.\n";
 
 // An iteration limit below this is raised to it.
 constexpr int kLeastIterations = 50;
@@ -134,19 +135,51 @@ template <class T> void ClearOffFlags(CKTcircuit<T>* ckt) {
         if (clearOff) clearOff(ckt);
 }
 
-// The last stage, the pseudo-transient, is not part of this build: after the
-// source factor, solution and method are reset for it, the operating point is
-// not found.
+// The last stage: the pseudo-transient, from a zero state with the settings of
+// the stepping stages undone and the node sets imposed again.
 template <class T> int PseudoTransientStage(OperatingPointCall<T>& call) {
     CKTcircuit<T>* ckt = call.ckt;
     SolverGlobals<T>& g = call.g;
     g.escapePressed.store(0);
     CKTzeroState(ckt);
     g.srcStepMethod = 1;
-    if (ckt->CKTptranTau > 0) LogWrite(g, kPseudoTranMissingText);
+    if (ckt->CKTptranTau <= 0) {
+        CKTopRestore(ckt, call.savedBypass, call.savedProducer);
+        return 9;
+    }
+    CKTopRestore(ckt, call.savedBypass, call.savedProducer);
+    ckt->nodesetConductance = 1.0;
+
+    const PseudoTranSaved saved = PseudoTranSetup(ckt);
+    int r = kPseudoTranFailed;
+    try {
+        r = PseudoTran(ckt);
+    } catch (...) {
+        PseudoTranRestore(ckt, saved);
+        ckt->nodesetConductance = 0;
+        CKTopRestore(ckt, call.savedBypass, call.savedProducer);
+        throw;
+    }
+    const std::wstring at = PseudoTimeText(ckt->CKTtime);
+    int result = 9;
+    if (r == kPseudoTranConverged) {
+        if (HasNodesets(ckt) && RampDownNodeSetCond(ckt, static_cast<int>(call.iterations)) != 0) {
+            LogWrite(g, FormatWide(kPseudoTranFailedText, at));
+            result = 1;
+        } else {
+            LogWrite(g, FormatWide(L"Pseudo Transient succeeded in finding the operating point at {:s}.\n", at));
+            result = 0;
+        }
+    } else if (r == kPseudoTranTimeLimit) {
+        LogWrite(g, FormatWide(L"Pseudo transient terminated at {:s}, solution accepted ready or not!\n", at));
+        result = 0;
+    } else {
+        LogWrite(g, FormatWide(kPseudoTranFailedText, at));
+    }
+    PseudoTranRestore(ckt, saved);
     ckt->nodesetConductance = 0;
     CKTopRestore(ckt, call.savedBypass, call.savedProducer);
-    return 9;
+    return result;
 }
 
 // The strategies after the direct Newton iteration, each tried when the one

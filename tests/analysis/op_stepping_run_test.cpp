@@ -99,7 +99,7 @@ TEST_F(SteppingRun, SourceSteppingMethodOneAndItsStepCount) {
     EXPECT_EQ(Count(log, L"Source Step = "), 1u);
 }
 
-TEST_F(SteppingRun, TooFewSourceStepsSkipSourceSteppingAndNothingFindsThePoint) {
+TEST_F(SteppingRun, TooFewSourceStepsSkipSourceSteppingAndThePseudoTransientFindsThePoint) {
     struct Case {
         const char* steps;
         bool message;
@@ -107,13 +107,13 @@ TEST_F(SteppingRun, TooFewSourceStepsSkipSourceSteppingAndNothingFindsThePoint) 
     for (const Case& c : cases) {
         TakeLog();
         EXPECT_EQ(RunOp(std::string(kDivider) + ".options noopiter gminsteps=0 srcsteps=" + c.steps + "\n.op\n.end\n"),
-                  -1);
-        EXPECT_EQ(common.errorText, L"Analysis Failed: Iteration limit reached");
+                  0);
+        EXPECT_NEAR(volts[L"out"], 5.0, 1e-4);
         const std::wstring log = LogText();
         EXPECT_EQ(log.find(L"Source stepping method for .op point skipped.\n") != std::wstring::npos, c.message)
             << c.steps;
         EXPECT_THAT(log, Not(HasSubstr(L"Starting source stepping")));
-        EXPECT_THAT(log, HasSubstr(L"The pseudo-transient operating point is not available in this build.\n"));
+        EXPECT_THAT(log, HasSubstr(L"Pseudo Transient succeeded in finding the operating point at "));
     }
 }
 

@@ -29,8 +29,6 @@ constexpr const wchar_t* kFailed =
     L"Direct Newton iteration failed to find .op point.  (Use \".option noopiter\" to skip.)\n";
 constexpr const wchar_t* kSkipped = L"Direct Newton iteration for .op point skipped.\n";
 constexpr const wchar_t* kGminSkipped = L"Gmin stepping method for .op point skipped.\n";
-constexpr const wchar_t* kNoPseudoTransient =
-    L"The pseudo-transient operating point is not available in this build.\n";
 
 constexpr unsigned kFirst = MODEDCOP | MODEINITJCT;
 constexpr unsigned kContinue = MODEDCOP | MODEINITFLOAT;
@@ -220,9 +218,10 @@ TYPED_TEST(OperatingPoint, DirectNewtonGetsAtLeastFiftyIterations) {
         t.NeverSettles();
         t.ckt->CKTnumGminSteps = 0;
         t.ckt->CKTnumSrcSteps = 1;
+        t.ckt->CKTptranTau = 0; // no pseudo-transient: the direct iteration's count alone
         EXPECT_EQ(t.Op(iterlim), 9) << iterlim;
         EXPECT_EQ(t.Iterations(), iterations) << iterlim;
-        EXPECT_EQ(t.TakeLog(), std::wstring(kFailed) + kGminSkipped + kNoPseudoTransient);
+        EXPECT_EQ(t.TakeLog(), std::wstring(kFailed) + kGminSkipped);
     }
 }
 
@@ -332,6 +331,7 @@ TYPED_TEST(OperatingPoint, SingularMatrixIsToleratedAndTheSolutionForgotten) {
     this->Divider(5);
     this->Resistor(L"r3", L"c", L"d", 1);
     this->Finish();
+    this->ckt->CKTptranTau = 0; // the stages that tolerate a singular matrix only
     EXPECT_EQ(this->Op(), 9);
     const std::wstring log = this->TakeLog();
     EXPECT_EQ(log.rfind(L"Singular matrix:  Check node", 0), 0u) << log;
@@ -339,8 +339,7 @@ TYPED_TEST(OperatingPoint, SingularMatrixIsToleratedAndTheSolutionForgotten) {
     for (const wchar_t* line :
          {kFailed, L"Starting Gmin stepping\nGmin = 10\n", L"Gmin = 0\n", L"Gmin stepping failed\n\n",
           L"Starting source stepping with srcstepmethod=0\n", L"Could not converge to DC with sources off!\n",
-          L"Starting source stepping with srcstepmethod=1\n", L"Could not converge to DC with sources off!\n",
-          kNoPseudoTransient}) {
+          L"Starting source stepping with srcstepmethod=1\n", L"Could not converge to DC with sources off!\n"}) {
         at = log.find(line, at);
         ASSERT_NE(at, std::wstring::npos) << std::wstring(line) << L" in\n" << log;
     }
