@@ -31,6 +31,7 @@ MATCHER_P2(ListsAs, name, value, "") {
     return line.find(std::wstring(L" ") + value + L"   subckt_current") != std::wstring::npos;
 }
 
+// The netlist reader keeps instance x1 under the path "1".
 class PortCurrentDeck : public DeckRunFixture {};
 
 TEST_F(PortCurrentDeck, APinCarriesTheSumOfTheCurrentsOfTheDevicesBehindIt) {
@@ -41,8 +42,8 @@ TEST_F(PortCurrentDeck, APinCarriesTheSumOfTheCurrentsOfTheDevicesBehindIt) {
               0)
         << common.errorText;
     const std::wstring log = LogText();
-    EXPECT_THAT(log, ListsAs(L"Ix(x1:IN)", L"0.003"));
-    EXPECT_THAT(log, ListsAs(L"Ix(x1:OUT)", L"-0.001"));
+    EXPECT_THAT(log, ListsAs(L"Ix(1:IN)", L"0.003"));
+    EXPECT_THAT(log, ListsAs(L"Ix(1:OUT)", L"-0.001"));
 }
 
 TEST_F(PortCurrentDeck, TwoPinsOnOneNodeShareItsCurrentsEvenly) {
@@ -50,8 +51,8 @@ TEST_F(PortCurrentDeck, TwoPinsOnOneNodeShareItsCurrentsEvenly) {
     ASSERT_EQ(RunText("pair\nv1 a 0 2\nx1 a a two\n.subckt two p q\nr1 p 0 1k\nr2 q 0 500\n.ends\n.op\n.end\n"), 0)
         << common.errorText;
     const std::wstring log = LogText();
-    EXPECT_THAT(log, ListsAs(L"Ix(x1:P)", L"0.001"));
-    EXPECT_THAT(log, ListsAs(L"Ix(x1:Q)", L"0.002"));
+    EXPECT_THAT(log, ListsAs(L"Ix(1:P)", L"0.001"));
+    EXPECT_THAT(log, ListsAs(L"Ix(1:Q)", L"0.002"));
 }
 
 TEST_F(PortCurrentDeck, APinTiedToNothingInsideIsLoggedAndLeftOut) {
@@ -59,8 +60,8 @@ TEST_F(PortCurrentDeck, APinTiedToNothingInsideIsLoggedAndLeftOut) {
               0)
         << common.errorText;
     const std::wstring log = LogText();
-    EXPECT_THAT(log, HasSubstr(L"Ignoring empty pin current: Ix(x1:in)\n"));
-    EXPECT_THAT(log, Not(HasSubstr(L"Ix(x1:IN)")));
+    EXPECT_THAT(log, HasSubstr(L"Ignoring empty pin current: Ix(1:in)\n"));
+    EXPECT_THAT(log, Not(HasSubstr(L"Ix(1:IN)")));
 }
 
 template <class T> struct PortCompile : ::testing::Test, test_support::PassiveCircuit<T> {};

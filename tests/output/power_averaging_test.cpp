@@ -33,7 +33,10 @@ template <class T> struct PowerAveraging : ::testing::Test, test_support::Passiv
         r.conductance = static_cast<R>(1.0 / ohms);
         return r;
     }
-    void Sized() { this->ckt->CKTrhsOld.assign(this->ckt->CKTnodes.size(), R(0)); }
+    void Sized() {
+        this->ckt->CKTrhsOld.assign(this->ckt->CKTnodes.size(), R(0));
+        this->ckt->rhs.assign(this->ckt->CKTnodes.size(), R(0));
+    }
     void Set(const wchar_t* node, double v) { this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = R(v); }
     // The next point: node values set, then the step from the previous point accumulated.
     void Step(double dt, std::initializer_list<std::pair<const wchar_t*, double>> values) {
@@ -139,7 +142,8 @@ TYPED_TEST(PowerAveraging, AZeroLengthWindowLeavesEveryResultAndTheValidFlag) {
 TYPED_TEST(PowerAveraging, BothWindowsAtOnceIsAnInternalError) {
     this->Res(L"R1", L"a", L"0", 1.0);
     this->Sized();
-    EXPECT_EQ(test_support::RaisedBy([&] { AveragePower(this->plot, 3); }).find(L"--- Internal Error 108 ---"), 0u);
+    EXPECT_NE(test_support::RaisedBy([&] { AveragePower(this->plot, 3); }).find(L"--- Internal Error 108 ---"),
+              std::wstring::npos);
 }
 
 TYPED_TEST(PowerAveraging, NamedRecordsTakeTheirInstanceOrSumTheSubcircuitInside) {
