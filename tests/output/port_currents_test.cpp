@@ -86,5 +86,31 @@ TYPED_TEST(PortCompile, TheCancelFlagEndsTheCompilationAndTheStatusTextComesBack
     g.PinAnnotations.clear();
 }
 
+TYPED_TEST(PortCompile, WithSteadyStateDetectionAVetoedTopLevelInstanceIsStillCompiledHidden) {
+    auto& g = this->g;
+    auto& r = this->Resistor(L"r:1:1", L"a", L"0", 0);
+    r.conductance = RealOf<TypeParam>(1e-3);
+    r.Leg(1) = L":in"; // reaches the outside through pin in; its ground end through none
+    this->ckt->CKTrhsOld.assign(this->ckt->CKTnodes.size(), 0);
+    this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(L"a"))] = 2;
+    g.InstanceNames = {L"1"};
+    g.PinAnnotations.push_back(PinAnnotationRecord{L"in out", L"a b sub", L"sub", L"1"});
+    this->ckt->CKTsteadyKinds = 1;
+    RunDesc<TypeParam> plot;
+    plot.circuit = this->ckt;
+    plot.isTransient = 1;
+    CompilePortCurrents(plot, g, {}, {L"1"}, true);
+    // The pin without contributions is kept too: the efficiency figures want every pin.
+    ASSERT_EQ(plot.vectors.size(), 2u);
+    EXPECT_EQ(plot.vectors[0].name, L"Ix(1:in)");
+    EXPECT_EQ(plot.vectors[0].kind, kVecReal | kVecPortCurrent | kVecHidden);
+    EXPECT_EQ(plot.variableCount, 0);
+    EXPECT_NEAR(PortCurrentValue(plot, plot.vectors[0]), 2e-3, 1e-15);
+    EXPECT_EQ(PortCurrentValue(plot, plot.vectors[1]), 0.0);
+    this->ckt->CKTsteadyKinds = 0;
+    g.InstanceNames.clear();
+    g.PinAnnotations.clear();
+}
+
 } // namespace
 } // namespace tarvex
