@@ -51,6 +51,9 @@ public:
         double offset = 0.0;
         std::int64_t endOfData = 0;
     } plotContinuation;
+    // The efficiency figures of transient plots with steady-state detection
+    // (instance list, named records, report window), the output's own type.
+    std::shared_ptr<void> efficiency;
 };
 
 template <class T> class SolverGlobals : public NetlistState<T>, public virtual SolverGlobalsCommon {

@@ -8,6 +8,7 @@
 #include "engine/output/plot_records.h"
 #include "engine/output/plot_window.h"
 #include "engine/output/plot_writer.h"
+#include "engine/output/power_averaging.h"
 #include "engine/output/raw_text.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ template <class T> void EndPlot(RunDesc<T>* plot) {
     std::unique_ptr<RunDesc<T>> owned(plot);
     if (!plot) return;
     SolverGlobals<T>& g = OwnerOf(plot->circuit);
+    if (PlotAveragesPower(*plot)) AveragePower(*plot, EfficiencyOf(g).windowResult);
     // The final flush (which also writes the row smoothing held back), then the
     // flush without a plot, which releases the window's buffers.
     PlotWindowFlush(g, plot, true);

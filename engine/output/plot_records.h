@@ -3,8 +3,10 @@
 #pragma once
 
 #include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/registry/device_record_bases.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
+#include <array>
 #include <complex>
 #include <cstdint>
 #include <cstdio>
@@ -50,6 +52,13 @@ enum PlotFlag : std::uint32_t {
 // Value index of the sweep variable (its value is the sweep argument, not an entry).
 inline constexpr std::uint32_t kSweepValueIndex = 0xFFFFFFFFu;
 
+// One device terminal's share of a subcircuit port current.
+template <class T> struct PortCurrentTerm {
+    GENinstance* instance = nullptr;
+    DeviceValueFn<T> value = nullptr;          // real plots
+    DeviceComplexFn<T> complexValue = nullptr; // complex plots
+};
+
 template <class T> struct PlotVector {
     std::wstring name;
     std::uint32_t kind = 0;
@@ -60,9 +69,16 @@ template <class T> struct PlotVector {
     std::int32_t leg = -1;
     DeviceValueFn<T> value = nullptr;          // real current or voltage quantity
     DeviceComplexFn<T> complexValue = nullptr; // complex current
-    // Subcircuit voltages.
+    // Subcircuit voltages; the pin's node of a port current.
     std::uint32_t node = 0;
     double tolerance = 1e-6;
+    // Port currents: (sum of `added` - sum of `subtracted`) x multiplier, and the
+    // efficiency statistics of the pin (current into the pin, voltage at its node).
+    std::vector<PortCurrentTerm<T>> added;
+    std::vector<PortCurrentTerm<T>> subtracted;
+    double multiplier = 1.0;
+    std::int32_t efficiencyRecord = -1; // named efficiency record of a top-level instance, -1 none
+    PowerLegStats portStats{};
 };
 
 template <class T> struct RunDesc {
@@ -94,6 +110,8 @@ template <class T> struct RunDesc {
     std::vector<std::uint8_t> unsmoothed; // one mark per vector: 1 never smoothed
     std::vector<double> sweepHistory;
     std::uint8_t keepSweepHistory = 0;
+    // Time covered by each efficiency accumulator set (error-amplifier and burst windows).
+    std::array<double, 2> accumulatorMarks{};
 
     // Point-writer state of this plot.
     double sweep = 0;          // sweep value of the point being written

@@ -20,6 +20,8 @@
 #include "engine/output/plot_setup.h"
 #include "engine/output/plot_step_hooks.h"
 #include "engine/output/plot_writer.h"
+#include "engine/output/port_currents.h"
+#include "engine/output/power_averaging.h"
 #include "engine/output/raw_text.h"
 
 #include <fmt/xchar.h>
@@ -241,6 +243,7 @@ template <class T>
 RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstring_view sweepName,
                       const std::vector<std::wstring>& names, unsigned flags, bool stepNotice) {
     SolverGlobals<T>& g = OwnerOf(ckt);
+    ClearEfficiencyRecords(g);
     const bool stepped = (g.stepFlags & 1) != 0;
     const bool laterStep = stepped && !(g.stepFlags & 2);
 
@@ -303,7 +306,10 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     if (g.logInternals)
         for (std::uint32_t i = 0; i < 9; ++i) AddPlotVector(*plot, kInternalNames[i], kVecInternal, i);
     AddNodeVectors(*plot, names, saved, vetoes, saveAll, g);
-    if (!plot->isTransfer && !plot->isNoise) AddDeviceCurrents(*plot, g, saved, vetoes, saveAll);
+    if (!plot->isTransfer && !plot->isNoise) {
+        AddDeviceCurrents(*plot, g, saved, vetoes, saveAll);
+        CompilePortCurrents(*plot, g, saved, vetoes, saveAll);
+    }
     if (plot->variableCount - (plot->sweepVector >= 0 ? 1 : 0) <= 0)
         RaiseTarvexError(L"Bad .save request.  Did you veto everything with the '^' character?");
 

@@ -16,6 +16,8 @@
 #include "engine/output/plot_step_hooks.h"
 #include "engine/output/plot_window.h"
 #include "engine/output/plot_writer.h"
+#include "engine/output/port_currents.h"
+#include "engine/output/power_averaging.h"
 #include "engine/output/raw_text.h"
 
 #include <fmt/xchar.h>
@@ -201,6 +203,7 @@ double RealValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const PlotVe
                  const std::vector<double>& values) {
     if (v.kind & kVecInternal) return InternalValue(g, v.valueIndex);
     if (v.kind & kVecDevice) return static_cast<double>(v.value(plot.circuit, v.instance));
+    if (v.kind & kVecPortCurrent) return PortCurrentValue(plot, v);
     if (v.kind & kVecSubcktVoltage) return static_cast<double>(plot.circuit->CKTrhsOld[v.node]);
     const double x = ValueAt(values, v.valueIndex);
     if (v.kind & kVecIsReference) return -plot.referenceValue;
@@ -216,6 +219,7 @@ std::complex<double> ComplexValue(const RunDesc<T>& plot, const SolverGlobals<T>
         const auto c = v.complexValue(plot.circuit, v.instance);
         return {static_cast<double>(c.real()), static_cast<double>(c.imag())};
     }
+    if (v.kind & kVecPortCurrent) return PortCurrentComplexValue(plot, v);
     if (v.kind & kVecSubcktVoltage)
         return {static_cast<double>(plot.circuit->CKTrhsOld[v.node]), static_cast<double>(plot.circuit->CKTirhsOld[v.node])};
     const std::complex<double> x = ValueAt(values, v.valueIndex);
@@ -334,6 +338,8 @@ template <class T, class V> void WritePlotPointImpl(RunDesc<T>* plot, const std:
         plot->dataStart = plot->windowStart = RawTell(plot->file);
         plot->committedPoints = 0;
         if (plot->isTransient) plot->offset = sweep;
+    } else if constexpr (!complex) {
+        if (PlotAveragesPower(*plot)) AccumulatePower(*plot, sweep - plot->previousSweep);
     }
     plot->previousSweep = sweep;
     if (plot->flags & kPlotDouble)

@@ -1,0 +1,263 @@
+// Port-current compilation. For every pin of a subcircuit instance the walk
+// looks at every device inside the instance and takes the terminal currents of
+// the terminals on the pin's node whose pin annotation says they reach the
+// outside through this very pin. The walk is repeated per pin (quadratic in the
+// circuit size), hence the progress text and the cancel test per instance.
+#include "engine/output/port_currents.h"
+
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/node_table.h"
+#include "engine/core/interface_vars.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
+#include "engine/core/solver_traits.h"
+#include "engine/core/string_utils.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hierarchy_names.h"
+#include "engine/output/output_names.h"
+#include "engine/output/power_averaging.h"
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::int32_t kSwitchType = 30;
+constexpr std::int32_t kSwitch2Type = 31;
+constexpr std::int32_t kVccsType = 33;
+constexpr std::int32_t kVcvsType = 34;
+constexpr std::int32_t kVdmosType = 15;
+
+// One terminal's contribution: the terminal whose node is matched, the terminal
+// position whose leg text names the pin, the sign and up to two legs.
+struct TerminalRule {
+    std::int32_t terminal;
+    std::int32_t namedBy;
+    int sign;
+    std::int32_t legs[2];
+    int legCount;
+};
+
+// The contributions of a device type by its node count; empty for a count
+// without rules.
+std::vector<TerminalRule> RulesFor(std::int32_t type, std::uint32_t nodes) {
+    if (type == kSwitchType || type == kSwitch2Type || type == kVccsType || type == kVcvsType) nodes = 2;
+    switch (nodes) {
+    case 2: {
+        const int s = (type == kSwitchType || type == kSwitch2Type) ? -1 : 1;
+        return {{1, 1, s, {0, 0}, 1}, {2, 2, -s, {0, 0}, 1}};
+    }
+    case 3:
+        return {{1, 1, 1, {0, 0}, 1},
+                {type == kVdmosType ? 4 : 2, 2, 1, {1, 0}, 1},
+                {3, 3, -1, {0, 1}, 2}};
+    case 4: {
+        const bool classicMos = type >= 11 && type <= 13;
+        return {{1, 1, 1, {0, 0}, 1},
+                {classicMos ? 5 : 2, 2, 1, {1, 0}, 1},
+                {3, 3, 1, {3, 0}, 1},
+                {classicMos ? 6 : 4, 4, 1, {2, 0}, 1}};
+    }
+    case 8:
+        return {{8, 8, 1, {0, 0}, 1}, {7, 7, 1, {1, 0}, 1}, {6, 6, 1, {2, 0}, 1},
+                {2, 2, 1, {3, 0}, 1}, {1, 1, 1, {4, 0}, 1}};
+    default: return {};
+    }
+}
+
+// The leg text, from its second character on, split at ':': is component
+// depth+1 the pin's name?
+bool LegNamesPin(std::wstring_view leg, std::size_t depth, std::wstring_view pin) {
+    if (leg.empty()) return false;
+    leg.remove_prefix(1);
+    for (std::size_t k = 0; k < depth; ++k) {
+        const std::size_t colon = leg.find(L':');
+        if (colon == std::wstring_view::npos) return false;
+        leg.remove_prefix(colon + 1);
+    }
+    return leg.substr(0, leg.find(L':')) == pin;
+}
+
+bool PatternMatches(const std::vector<std::wstring>& patterns, std::wstring_view path) {
+    for (const std::wstring& p : patterns) {
+        std::wstring_view pattern = p;
+        if (const std::optional<std::wstring_view> part = CurrentDevicePart(pattern)) pattern = *part;
+        if (EqualsNoCaseSV(pattern, path) || (HasWildcard(pattern) && WildcardMatch(pattern, path))) return true;
+    }
+    return false;
+}
+
+bool IsCoSimulationName(std::wstring_view name) {
+    return !name.empty() && (name[0] == wchar_t(0x00C5) || name[0] == wchar_t(0x00E5));
+}
+
+// Puts the previous status text back however the compilation ends.
+class StatusTextRestore {
+public:
+    StatusTextRestore(InterfaceVars& vars, std::function<std::wstring()> previous)
+        : m_vars(vars), m_previous(std::move(previous)) {}
+    ~StatusTextRestore() { ExchangeStatusText(m_vars, std::move(m_previous)); }
+    StatusTextRestore(const StatusTextRestore&) = delete;
+    StatusTextRestore& operator=(const StatusTextRestore&) = delete;
+
+private:
+    InterfaceVars& m_vars;
+    std::function<std::wstring()> m_previous;
+};
+
+void RaiseIfCanceled(InterfaceVars& g) {
+    if (g.cancelRequested.load() & 1u) {
+        g.cancelRequested.fetch_and(static_cast<std::uint8_t>(~1u));
+        RaiseTarvexError(L"Simulation canceled");
+    }
+}
+
+template <class T>
+void AddPortVector(RunDesc<T>& plot, std::wstring name, std::uint32_t kind, std::uint32_t node,
+                   std::vector<PortCurrentTerm<T>>&& added, std::vector<PortCurrentTerm<T>>&& subtracted,
+                   double multiplier) {
+    PlotVector<T> v;
+    v.name = std::move(name);
+    v.kind = kind;
+    v.node = node;
+    v.added = std::move(added);
+    v.subtracted = std::move(subtracted);
+    v.multiplier = multiplier;
+    if (plot.circuit) v.tolerance = plot.circuit->CKTplotAbstol;
+    if (!(kind & kVecHidden)) ++plot.variableCount;
+    plot.vectors.push_back(std::move(v));
+    plot.unsmoothed.push_back(0);
+}
+
+} // namespace
+
+template <class T>
+void CompilePortCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<std::wstring>& saved,
+                         const std::vector<std::wstring>& vetoes, bool saveAll) {
+    if (g.InstanceNames.empty()) return;
+    CKTcircuit<T>* ckt = plot.circuit;
+    const bool complex = (plot.flags & kPlotComplex) != 0;
+    const bool steady = PlotAveragesPower(plot);
+    const auto& table = DeviceDescriptorTable<T>();
+
+    const std::vector<std::wstring> paths = g.InstanceNames; // selecting an instance rebuilds the port map only
+    auto progress = std::make_shared<std::atomic<std::uint32_t>>(0);
+    const std::size_t total = paths.size();
+    StatusTextRestore restore(g, ExchangeStatusText(g, [progress, total] {
+                                  return FormatWide(L"Compiling port currents: {:d} of {:d} done.",
+                                                    progress->load(), total);
+                              }));
+
+    std::vector<DeviceGather<T>> groups = CircuitDevices(ckt).GatherByType(nullptr, 0);
+    std::vector<PlotVectorRecord> pins;
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        progress->store(static_cast<std::uint32_t>(index));
+        RaiseIfCanceled(g);
+        const std::wstring& path = paths[index];
+        if (!FindPinAnnotation(g, path)) continue;
+        pins = g.plotVectors;
+        const std::size_t depth = static_cast<std::size_t>(std::count(path.begin(), path.end(), L':'));
+        const bool topLevel = depth == 0;
+
+        std::uint32_t kind = 0;
+        if (PatternMatches(vetoes, path)) {
+            kind = 0;
+        } else if (PatternMatches(saved, path) ||
+                   (saveAll && !g.SaveOneCurrentPerDevice && DefaultSaveDeviceCurrent(g, path))) {
+            kind = kVecPortCurrent;
+        }
+        if (kind == 0) {
+            if (!(steady && topLevel)) continue;
+            kind = kVecPortCurrent | kVecHidden;
+        }
+
+        for (const PlotVectorRecord& pin : pins) {
+            std::uint32_t node = CKTnodeNumberByName(ckt, pin.alias);
+            if (node == kNoNodeNumber) node = 0;
+            const auto sharing = std::count_if(pins.begin(), pins.end(),
+                                               [&](const PlotVectorRecord& other) { return other.alias == pin.alias; });
+            const double multiplier = 1.0 / static_cast<double>(std::max<std::ptrdiff_t>(sharing, 1));
+
+            std::vector<PortCurrentTerm<T>> added;
+            std::vector<PortCurrentTerm<T>> subtracted;
+            for (const DeviceGather<T>& group : groups) {
+                const DeviceDescriptor<T>* d = table[static_cast<std::size_t>(group.type)];
+                if (!d) continue;
+                const std::vector<TerminalRule> rules = RulesFor(group.type, d->terminalCount);
+                for (const DevicePair& pair : group.pairs) {
+                    GENinstance* instance = pair.instance;
+                    const std::wstring& name = instance->name;
+                    if (IsCoSimulationName(name) || !MatchesSubcircuitOwner(name, path)) continue;
+                    if (name[0] == L'k' || name[0] == L'K') continue; // a coupling has no terminals
+                    if (rules.empty()) RaiseInternalError(111);
+                    for (const TerminalRule& rule : rules) {
+                        if (static_cast<std::uint32_t>(*instance->Terminal(rule.terminal)) != node) continue;
+                        if (!LegNamesPin(instance->Leg(rule.namedBy), depth, pin.name)) continue;
+                        for (int k = 0; k < rule.legCount; ++k) {
+                            const LegEntry<T>& leg = d->legs[static_cast<std::size_t>(rule.legs[k])];
+                            if (complex ? !leg.acCurrent : !leg.current) continue;
+                            PortCurrentTerm<T> term{instance, leg.current, leg.acCurrent};
+                            (rule.sign > 0 ? added : subtracted).push_back(term);
+                        }
+                    }
+                }
+            }
+
+            if (added.empty() && subtracted.empty() && !steady) {
+                LogWrite(g, FormatWide(L"Ignoring empty pin current: Ix({:s}:{:s})\n", path, pin.name));
+                continue;
+            }
+            AddPortVector(plot, FormatWide(L"Ix({:s}:{:s})", path, pin.name),
+                          (complex ? kVecComplex : kVecReal) | kind, node, std::move(added), std::move(subtracted),
+                          multiplier);
+            if (steady && topLevel) {
+                const auto& records = EfficiencyOf(g).records;
+                for (std::size_t r = 0; r < records.size(); ++r) {
+                    if (!EqualsNoCaseSV(records[r].name, path)) continue;
+                    plot.vectors.back().efficiencyRecord = static_cast<std::int32_t>(r);
+                    break;
+                }
+            }
+        }
+    }
+    progress->store(static_cast<std::uint32_t>(total));
+    RaiseIfCanceled(g);
+}
+
+template <class T> double PortCurrentValue(const RunDesc<T>& plot, const PlotVector<T>& v) {
+    double sum = 0.0;
+    for (const PortCurrentTerm<T>& term : v.added) sum += static_cast<double>(term.value(plot.circuit, term.instance));
+    for (const PortCurrentTerm<T>& term : v.subtracted)
+        sum -= static_cast<double>(term.value(plot.circuit, term.instance));
+    return sum * v.multiplier;
+}
+
+template <class T> std::complex<double> PortCurrentComplexValue(const RunDesc<T>& plot, const PlotVector<T>& v) {
+    std::complex<double> sum{};
+    auto value = [&](const PortCurrentTerm<T>& term) {
+        const auto c = term.complexValue(plot.circuit, term.instance);
+        return std::complex<double>(static_cast<double>(c.real()), static_cast<double>(c.imag()));
+    };
+    for (const PortCurrentTerm<T>& term : v.added) sum += value(term);
+    for (const PortCurrentTerm<T>& term : v.subtracted) sum -= value(term);
+    return sum * v.multiplier;
+}
+
+#define TARVEX_PORT_CURRENTS(T)                                                                              \
+    template void CompilePortCurrents(RunDesc<T>&, SolverGlobals<T>&, const std::vector<std::wstring>&,      \
+                                      const std::vector<std::wstring>&, bool);                               \
+    template double PortCurrentValue(const RunDesc<T>&, const PlotVector<T>&);                               \
+    template std::complex<double> PortCurrentComplexValue(const RunDesc<T>&, const PlotVector<T>&);
+TARVEX_PORT_CURRENTS(solver_traits::Binary64T)
+TARVEX_PORT_CURRENTS(solver_traits::Binary80T)
+
+} // namespace tarvex

@@ -1,0 +1,116 @@
+// Subcircuit port currents: decks with .subckt instances solved to their
+// operating point, whose listing shows each pin's current as the sum of the
+// currents of the devices inside that reach the outside through the pin.
+#include "engine/core/interface_vars.h"
+#include "engine/netlist/subckt/subckt_records.h"
+#include "engine/output/port_currents.h"
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/error_text.h"
+#include "tests/support/passive_circuit.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarvex {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using test_support::DeckRunFixture;
+
+// The listing line of a quantity: its name, padding, value and type.
+MATCHER_P2(ListsAs, name, value, "") {
+    const std::wstring& log = arg;
+    const std::size_t at = log.find(std::wstring(L"\n") + name + L" ");
+    if (at == std::wstring::npos) return false;
+    const std::size_t end = log.find(L'\n', at + 1);
+    const std::wstring line = log.substr(at + 1, end - at - 1);
+    *result_listener << "line: " << ::testing::PrintToString(line);
+    return line.find(std::wstring(L" ") + value + L"   subckt_current") != std::wstring::npos;
+}
+
+// The netlist reader keeps instance x1 under the path "1".
+class PortCurrentDeck : public DeckRunFixture {};
+
+TEST_F(PortCurrentDeck, APinCarriesTheSumOfTheCurrentsOfTheDevicesBehindIt) {
+    // 2 V at a; r1 (1k) from in to out and r3 (1k) outside give V(b) = 1 V:
+    // 1 mA through r1, 2 mA through r2, so 3 mA flow into IN and 1 mA out of OUT.
+    ASSERT_EQ(RunText("ports\nv1 a 0 2\nx1 a b div\nr3 b 0 1k\n"
+                      ".subckt div in out\nr1 in out 1k\nr2 in 0 1k\n.ends\n.op\n.end\n"),
+              0)
+        << common.errorText;
+    const std::wstring log = LogText();
+    EXPECT_THAT(log, ListsAs(L"Ix(1:IN)", L"0.003"));
+    EXPECT_THAT(log, ListsAs(L"Ix(1:OUT)", L"-0.001"));
+}
+
+TEST_F(PortCurrentDeck, TwoPinsOnOneNodeShareItsCurrentsEvenly) {
+    // Both pins on a: each takes half of the currents of the devices annotated with it.
+    ASSERT_EQ(RunText("pair\nv1 a 0 2\nx1 a a two\n.subckt two p q\nr1 p 0 1k\nr2 q 0 500\n.ends\n.op\n.end\n"), 0)
+        << common.errorText;
+    const std::wstring log = LogText();
+    EXPECT_THAT(log, ListsAs(L"Ix(1:P)", L"0.001"));
+    EXPECT_THAT(log, ListsAs(L"Ix(1:Q)", L"0.002"));
+}
+
+TEST_F(PortCurrentDeck, APinTiedToNothingInsideIsLoggedAndLeftOut) {
+    ASSERT_EQ(RunText("lone\nv1 a 0 1\nr8 a 0 1k\nr9 c 0 1k\nx1 a c lone\n.subckt lone in out\nr1 out 0 1k\n.ends\n.op\n.end\n"),
+              0)
+        << common.errorText;
+    const std::wstring log = LogText();
+    EXPECT_THAT(log, HasSubstr(L"Ignoring empty pin current: Ix(1:in)\n"));
+    EXPECT_THAT(log, Not(HasSubstr(L"Ix(1:IN)")));
+}
+
+template <class T> struct PortCompile : ::testing::Test, test_support::PassiveCircuit<T> {};
+using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
+TYPED_TEST_SUITE(PortCompile, NumberTypes);
+
+TYPED_TEST(PortCompile, TheCancelFlagEndsTheCompilationAndTheStatusTextComesBack) {
+    auto& g = this->g;
+    this->Resistor(L"r:x1:1", L"a", L"0", 1000);
+    g.InstanceNames = {L"x1"};
+    g.PinAnnotations.push_back(PinAnnotationRecord{L"in", L"a sub", L"sub", L"x1"});
+    ShowStatusText(g, [] { return std::wstring(L"before"); });
+    g.cancelRequested.store(1);
+    RunDesc<TypeParam> plot;
+    plot.circuit = this->ckt;
+    EXPECT_EQ(test_support::RaisedBy([&] { CompilePortCurrents(plot, g, {}, {}, true); }),
+              L"Simulation canceled");
+    EXPECT_EQ(g.cancelRequested.load(), 0);
+    EXPECT_EQ(ReadStatusText(g), L"before");
+    EXPECT_TRUE(plot.vectors.empty());
+    g.InstanceNames.clear();
+    g.PinAnnotations.clear();
+}
+
+TYPED_TEST(PortCompile, WithSteadyStateDetectionAVetoedTopLevelInstanceIsStillCompiledHidden) {
+    auto& g = this->g;
+    auto& r = this->Resistor(L"r:1:1", L"a", L"0", 0);
+    r.conductance = RealOf<TypeParam>(1e-3);
+    r.Leg(1) = L":in"; // reaches the outside through pin in; its ground end through none
+    this->ckt->CKTrhsOld.assign(this->ckt->CKTnodes.size(), 0);
+    this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(L"a"))] = 2;
+    g.InstanceNames = {L"1"};
+    g.PinAnnotations.push_back(PinAnnotationRecord{L"in out", L"a b sub", L"sub", L"1"});
+    this->ckt->CKTsteadyKinds = 1;
+    RunDesc<TypeParam> plot;
+    plot.circuit = this->ckt;
+    plot.isTransient = 1;
+    CompilePortCurrents(plot, g, {}, {L"1"}, true);
+    // The pin without contributions is kept too: the efficiency figures want every pin.
+    ASSERT_EQ(plot.vectors.size(), 2u);
+    EXPECT_EQ(plot.vectors[0].name, L"Ix(1:in)");
+    EXPECT_EQ(plot.vectors[0].kind, kVecReal | kVecPortCurrent | kVecHidden);
+    EXPECT_EQ(plot.variableCount, 0);
+    EXPECT_NEAR(PortCurrentValue(plot, plot.vectors[0]), 2e-3, 1e-15);
+    EXPECT_EQ(PortCurrentValue(plot, plot.vectors[1]), 0.0);
+    this->ckt->CKTsteadyKinds = 0;
+    g.InstanceNames.clear();
+    g.PinAnnotations.clear();
+}
+
+} // namespace
+} // namespace tarvex
