@@ -66,6 +66,7 @@ public:
     std::vector<WaveRequest> waveRequests;
     std::shared_ptr<void> netPorts; // the .net records, a list of the two-port analysis's own type
     std::shared_ptr<void> plotWindow; // the waveform window's buffers and flags, the output's own type
+    std::shared_ptr<void> steadyState; // the transient's steady-state detector, the analysis's own type
 };
 
 class SolverGlobalsUnion : public SolverGlobals<solver_traits::Binary64T>,
