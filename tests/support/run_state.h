@@ -44,8 +44,10 @@ public:
     // The same, and the log starts again empty.
     std::wstring TakeLog() {
         std::wstring out = ReadUtf16Log(common.logFile);
+        const bool outputIsLog = common.outputFile == common.logFile;
         CloseLog();
         OpenLog();
+        if (outputIsLog) common.outputFile = common.logFile; // never leave a run writing to the closed file
         return out;
     }
 
@@ -55,6 +57,7 @@ protected:
     }
     void OpenLog() { common.logFile = std::tmpfile(); }
     void CloseLog() {
+        if (common.outputFile == common.logFile) common.outputFile = nullptr;
         if (common.logFile) std::fclose(common.logFile);
         common.logFile = nullptr;
     }
