@@ -8,7 +8,7 @@
 #include "engine/core/callbacks.h"
 #include "engine/core/interface_vars.h"
 #include "tests/support/analysis_probe.h"
-#include "tests/support/deck_run_fixture.h"
+#include "tests/support/op_deck_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::OpDeckFixture;
 using namespace tarvex::test_support;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -27,20 +28,8 @@ namespace {
 // The divider of 10 V over 1k and 1k: out = 5 V.
 constexpr const char* kDivider = "divider\nv1 in 0 10\nr1 in out 1k\nr2 out 0 1k\n";
 
-class SteppingRun : public DeckRunFixture {
+class SteppingRun : public OpDeckFixture {
 protected:
-    std::map<std::wstring, double> volts;
-
-    int RunOp(const std::string& text) {
-        WithOpAnalysis probe([&](CKTcircuit<B64>* ckt) {
-            const std::uint32_t code = OPan(ckt);
-            for (const CKTnode<B64>& n : ckt->CKTnodes)
-                if (n.Kind() == kNodeKindVoltage && n.number < ckt->CKTrhsOld.size())
-                    volts[n.name] = ckt->CKTrhsOld[n.number];
-            return code;
-        });
-        return RunText(text);
-    }
     std::string Error() const { return std::string(common.errorText.begin(), common.errorText.end()); }
 };
 

@@ -13,7 +13,7 @@
 #include "engine/run/run_reset.h"
 #include "tests/support/analysis_probe.h"
 #include "tests/support/card_list.h"
-#include "tests/support/deck_run_fixture.h"
+#include "tests/support/op_deck_fixture.h"
 #include "tests/support/error_text.h"
 #include "tests/support/run_state.h"
 
@@ -25,6 +25,7 @@
 #include <map>
 
 using namespace tarvex;
+using tarvex::test_support::OpDeckFixture;
 using tarvex::test_support::DeckRunFixture;
 using tarvex::test_support::LoggedState;
 using tarvex::test_support::MakeDeck;
@@ -119,21 +120,7 @@ TEST(CapacitorParamName, FindsTheChargeThroughTableWords) {
 
 namespace {
 
-class CapacitorDeck : public DeckRunFixture {
-protected:
-    std::map<std::wstring, double> volts;
-
-    int RunOp(const std::string& text) {
-        WithOpAnalysis probe([&](CKTcircuit<B64>* ckt) {
-            const std::uint32_t code = OPan(ckt);
-            for (const CKTnode<B64>& n : ckt->CKTnodes)
-                if (n.Kind() == kNodeKindVoltage && n.number < ckt->CKTrhsOld.size())
-                    volts[n.name] = ckt->CKTrhsOld[n.number];
-            return code;
-        });
-        return RunText(text);
-    }
-};
+class CapacitorDeck : public OpDeckFixture {};
 
 } // namespace
 

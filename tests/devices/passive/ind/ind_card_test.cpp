@@ -15,7 +15,7 @@
 #include "engine/run/run_reset.h"
 #include "tests/support/analysis_probe.h"
 #include "tests/support/card_list.h"
-#include "tests/support/deck_run_fixture.h"
+#include "tests/support/op_deck_fixture.h"
 #include "tests/support/error_text.h"
 #include "tests/support/run_state.h"
 
@@ -29,7 +29,7 @@
 #include <variant>
 
 using namespace tarvex;
-using tarvex::test_support::DeckRunFixture;
+using tarvex::test_support::OpDeckFixture;
 using tarvex::test_support::LoggedState;
 using tarvex::test_support::MakeDeck;
 using tarvex::test_support::RaisedBy;
@@ -207,28 +207,20 @@ TYPED_TEST(IndParam, UnknownIdsAndWrongKinds) {
 
 namespace {
 
-class InductorDeck : public DeckRunFixture {
+class InductorDeck : public OpDeckFixture {
 protected:
-    std::map<std::wstring, double> volts;
     double current = 0;
     std::int32_t branch = -1;
 
     int RunOp(const std::string& text) {
-        WithOpAnalysis probe([&](CKTcircuit<B64>* ckt) {
-            const std::uint32_t code = OPan(ckt);
-            for (const CKTnode<B64>& n : ckt->CKTnodes)
-                if (n.Kind() == kNodeKindVoltage && n.number < ckt->CKTrhsOld.size())
-                    volts[n.name] = ckt->CKTrhsOld[n.number];
+        return OpDeckFixture::RunOp(text, [&](CKTcircuit<B64>* ckt) {
             DeviceTable<B64>& store = CircuitDevices(ckt);
             const InstanceHandle h = store.FindInstance(L"l1", 2, kInductorType);
-            if (h != kNoInstance) {
-                auto& l = static_cast<INDinstance<B64>&>(*store.InstanceAt(h));
-                branch = l.branch;
-                current = INDcurrent<B64>(ckt, &l);
-            }
-            return code;
+            if (h == kNoInstance) return;
+            auto& l = static_cast<INDinstance<B64>&>(*store.InstanceAt(h));
+            branch = l.branch;
+            current = INDcurrent<B64>(ckt, &l);
         });
-        return RunText(text);
     }
 };
 

@@ -5,7 +5,7 @@
 #include "engine/circuit/node_table.h"
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/analysis_probe.h"
-#include "tests/support/deck_run_fixture.h"
+#include "tests/support/op_deck_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,27 +14,14 @@
 #include <string>
 
 using namespace tarvex;
+using tarvex::test_support::OpDeckFixture;
 using namespace tarvex::test_support;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
 
-class CurrentSourceRun : public DeckRunFixture {
-protected:
-    std::map<std::wstring, double> volts;
-
-    int RunOp(const std::string& text) {
-        WithOpAnalysis probe([&](CKTcircuit<B64>* ckt) {
-            const std::uint32_t code = OPan(ckt);
-            for (const CKTnode<B64>& n : ckt->CKTnodes)
-                if (n.Kind() == kNodeKindVoltage && n.number < ckt->CKTrhsOld.size())
-                    volts[n.name] = ckt->CKTrhsOld[n.number];
-            return code;
-        });
-        return RunText<B64>(text);
-    }
-};
+class CurrentSourceRun : public OpDeckFixture {};
 
 } // namespace
 

@@ -8,8 +8,7 @@
 #include "engine/devices/passive/mut/mut_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
-#include "tests/support/analysis_probe.h"
-#include "tests/support/deck_run_fixture.h"
+#include "tests/support/op_deck_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,27 +17,21 @@
 #include <string>
 
 using namespace tarvex;
-using tarvex::test_support::DeckRunFixture;
-using tarvex::test_support::WithOpAnalysis;
+using tarvex::test_support::OpDeckFixture;
 using ::testing::HasSubstr;
 
 namespace {
 
 using B64 = solver_traits::Binary64T;
 
-class CoupledDeck : public DeckRunFixture {
+class CoupledDeck : public OpDeckFixture {
 protected:
-    std::map<std::wstring, double> volts;
     std::map<std::wstring, double> currents; // inductor currents by name
     double k = 0;
     double mutual = 0;
 
     int RunOp(const std::string& text) {
-        WithOpAnalysis probe([&](CKTcircuit<B64>* ckt) {
-            const std::uint32_t code = OPan(ckt);
-            for (const CKTnode<B64>& n : ckt->CKTnodes)
-                if (n.Kind() == kNodeKindVoltage && n.number < ckt->CKTrhsOld.size())
-                    volts[n.name] = ckt->CKTrhsOld[n.number];
+        return OpDeckFixture::RunOp(text, [&](CKTcircuit<B64>* ckt) {
             DeviceTable<B64>& store = CircuitDevices(ckt);
             for (const wchar_t* name : {L"l1", L"l2"}) {
                 const InstanceHandle h = store.FindInstance(name, 2, kInductorType);
@@ -47,14 +40,11 @@ protected:
                 currents[name] = INDcurrent<B64>(ckt, &l);
             }
             const InstanceHandle hk = store.FindInstance(L"k1", 2, kMutualInductanceType);
-            if (hk != kNoInstance) {
-                auto& m = static_cast<MUTinstance<B64>&>(*store.InstanceAt(hk));
-                k = static_cast<double>(m.k);
-                mutual = static_cast<double>(m.mutual);
-            }
-            return code;
+            if (hk == kNoInstance) return;
+            auto& m = static_cast<MUTinstance<B64>&>(*store.InstanceAt(hk));
+            k = static_cast<double>(m.k);
+            mutual = static_cast<double>(m.mutual);
         });
-        return RunText(text);
     }
 };
 
