@@ -16,9 +16,14 @@ template <class T> bool CKTisSmallSignal(const CKTcircuit<T>* ckt) {
     return name.starts_with(L".ac") || name.starts_with(L".noise");
 }
 
+template <class T> bool CKTisFraAnalysis(const CKTcircuit<T>* ckt) {
+    return std::wstring_view(ckt->analysisName).starts_with(L".fra");
+}
+
 #define TARVEX_CIRCUIT(T)                                                                                    \
     template struct CKTcircuit<T>;                                                                           \
-    template bool CKTisSmallSignal(const CKTcircuit<T>*);
+    template bool CKTisSmallSignal(const CKTcircuit<T>*);                                                   \
+    template bool CKTisFraAnalysis(const CKTcircuit<T>*);
 TARVEX_CIRCUIT(solver_traits::Binary64T)
 TARVEX_CIRCUIT(solver_traits::Binary80T)
 

@@ -147,5 +147,7 @@ template <class T> struct CKTcircuit : AnalysisCircuitFields, CircuitRunOptions 
 
 // True when the circuit's analysis is a small-signal one: its name begins with ".ac" or ".noise".
 template <class T> bool CKTisSmallSignal(const CKTcircuit<T>* ckt);
+// True when it begins with ".fra".
+template <class T> bool CKTisFraAnalysis(const CKTcircuit<T>* ckt);
 
 } // namespace tarvex
