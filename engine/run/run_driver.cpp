@@ -3,6 +3,9 @@
 // but is not post-processed.
 #include "engine/run/run_driver.h"
 
+#include "engine/analysis/steady_state.h"
+#include "engine/circuit/task_job.h"
+
 #include "engine/circuit/circuit.h"
 #include "engine/control/post_processing.h"
 #include "engine/core/run_log.h"
@@ -47,6 +50,11 @@ template <class T> void RunAnalysisAndPostProcess(SolverGlobals<T>& g, const std
     CKTcircuit<T>* ckt = g.circuitDeck->circuit;
     if (!ckt) RaiseTarvexError(L"Circuit not parsed.");
     if (ckt->analysisName.empty()) RaiseTarvexError(L"No analysis request found.");
+    // Steady-state detection rewrites the waveform's past, which an ASCII file cannot do.
+    if (g.asciiRaw && g.circuitDeck->defaultTask) {
+        const JOB* head = g.circuitDeck->defaultTask->jobs.get();
+        if (head && head->type == 4) SteadyStateAsciiCheck(static_cast<const TRANan<T>&>(*head), g);
+    }
     g.rawPath = raw;
     RunAnalysis(ckt);
     if (!g.rawFile) return;
