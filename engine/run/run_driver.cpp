@@ -56,7 +56,8 @@ template <class T> void RunAnalysisAndPostProcess(SolverGlobals<T>& g, const std
     if (DeckHasFourierCard(g)) DoFourierCommands(g.rawPath, g);
     if (g.stepFlags == 0 || (g.stepFlags & 8)) DoMeasureCommands(g.rawPath, g);
     // A stepped run appends every pass to one file: convert it once, after the last pass.
-    if ((ckt->CKToptFlags & kCktFastAccess) && (g.stepFlags == 0 || (g.stepFlags & 8))) ConvertToFastAccessTimed(g, raw);
+    if ((ckt->CKToptFlags & kCktFastAccess) && (g.stepFlags == 0 || (g.stepFlags & 8)))
+        ConvertToFastAccessTimed(g, raw);
 }
 
 template <class T> bool DeckHasFourierCard(SolverGlobals<T>& g) {
