@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -402,6 +403,29 @@ TEST_F(FastAccess, AnUncreatableCopyLeavesTheSource) {
     EXPECT_EQ(test_support::RaisedBy([&] { ConvertToFastAccessLayout(g, progress, Raw(), target); }),
               L"Can't create output file \"" + Utf8ToWide(target.string()) + L"\"");
     EXPECT_EQ(ReadBytes(Raw()), before);
+}
+
+TEST_F(FastAccess, AFailedRenameLeavesTheSourceAndNoCopy) {
+    // A copy on another file system cannot be renamed over the source.
+    const std::filesystem::path other = "/dev/shm";
+    struct stat here {
+    }, there{};
+    if (::stat(dir.c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system";
+    Nodes({L"a", L"b"});
+    Plot(L"DC transfer characteristic", L"sweep", 1 | 4, Rows(5));
+    const std::string before = ReadBytes(Raw());
+    std::filesystem::path target = other / ("tarvex_fast_access_" + std::to_string(::getpid()) + ".fastRaw");
+    const std::wstring message =
+        test_support::RaisedBy([&] { ConvertToFastAccessLayout(g, progress, Raw(), target); });
+    EXPECT_EQ(message.rfind(L"Trouble renaming " + Utf8ToWide(target.string()) + L".", 0), 0u)
+        << WideToUtf8(message);
+    EXPECT_EQ(message.substr(message.size() - Raw().string().size() - 4),
+              L" to " + Utf8ToWide(Raw().string()));
+    EXPECT_EQ(ReadBytes(Raw()), before);
+    EXPECT_EQ(Files(), std::vector<std::string>{"run.raw"});
+    for (const auto& e : std::filesystem::directory_iterator(other))
+        EXPECT_NE(e.path().filename().string().rfind(target.filename().string(), 0), 0u) << e.path();
 }
 
 TEST_F(FastAccess, AFailedWriteLeavesTheSourceAndNoCopy) {
