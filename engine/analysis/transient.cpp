@@ -145,6 +145,24 @@ template <class T> void WriteOperatingPointPlot(CKTcircuit<T>* ckt) {
     }
 }
 
+// An error inside the loop still finishes the plot, so that the points computed
+// so far stay readable in the waveform file.
+template <class T>
+int RunTimeLoop(CKTcircuit<T>* ckt, TRANan<T>& job, DCTranState<T>& s, double stopTime, bool resumed) {
+    try {
+        return TransientTimeLoop(ckt, s, stopTime, resumed);
+    } catch (...) {
+        if (RunDesc<T>* plot = job.TRANplot) {
+            job.TRANplot = nullptr;
+            try {
+                EndPlot(plot);
+            } catch (...) { // the loop's error is the one to report
+            }
+        }
+        throw;
+    }
+}
+
 void RemoveFile(const std::filesystem::path& p) {
     std::error_code ec;
     std::filesystem::remove(p, ec);
@@ -227,7 +245,7 @@ template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stop
     g.callBacks->TranStopTime(ckt->CKTfinalTime);
     if (s.needSetup == 0) {
         AddBreakpoint(ckt, ckt->CKTfinalTime);
-        return TransientTimeLoop(ckt, s, stopTime, true);
+        return RunTimeLoop(ckt, job, s, stopTime, true);
     }
 
     // First call: the run is set up.
@@ -361,7 +379,7 @@ template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stop
         std::copy(ckt->states[0].begin(), ckt->states[0].end(), ckt->states[1].begin());
     s.iterAtStart = static_cast<std::uint32_t>(ckt->iterationCounts[0]);
     s.needSetup = 0;
-    return TransientTimeLoop(ckt, s, stopTime, false);
+    return RunTimeLoop(ckt, job, s, stopTime, false);
 }
 
 #define TARVEX_TRANSIENT(T)                                                                                   \
