@@ -162,7 +162,7 @@ template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g)
     for (std::size_t i = 0; i < plot.vectors.size(); ++i) {
         if (!ListedName(plot, i, first, name, type)) continue;
         first = false;
-        if (plot.recordValues) plot.listedNames.push_back(name);
+        if (plot.stopTimeOverride) plot.listedNames.push_back(name);
         emit(index++, name, type);
     }
     put(plot.binary ? L"Binary:\n" : L"Values:\n");
@@ -258,7 +258,7 @@ void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& val
         } else if (plot.sweepVector >= 0) {
             const double s = complex ? plot.sweep : plot.sweep - plot.offset;
             if (plot.keepSweepHistory) plot.sweepHistory.push_back(s);
-            if (!complex && plot.recordValues) plot.recordedValues.push_back(s);
+            if (!complex && plot.stopTimeOverride) plot.recordedValues.push_back(plot.sweep);
             lead(s);
         }
         for (std::size_t i = 0; i < plot.vectors.size(); ++i) {
@@ -268,7 +268,7 @@ void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& val
                 fmt::format_to(out, L"\t{:.15e},{:.15e}\n", c.real(), c.imag());
             } else {
                 const double x = RealValue(plot, g, plot.vectors[i], values);
-                if (plot.recordValues) plot.recordedValues.push_back(x);
+                if (plot.stopTimeOverride) plot.recordedValues.push_back(x);
                 fmt::format_to(out, L"\t{:.15e}\n", x);
             }
         }
@@ -291,7 +291,7 @@ void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& val
     } else if (plot.sweepVector >= 0) {
         const double s = complex ? plot.sweep : plot.sweep - plot.offset;
         if (plot.keepSweepHistory) plot.sweepHistory.push_back(s);
-        if (!complex && plot.recordValues) plot.recordedValues.push_back(s);
+        if (!complex && plot.stopTimeOverride) plot.recordedValues.push_back(plot.sweep);
         putDouble(s);
         if (complex) putDouble(0.0);
         first = false;
@@ -304,7 +304,7 @@ void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& val
             putDouble(c.imag());
         } else {
             const double x = RealValue(plot, g, plot.vectors[i], values);
-            if (plot.recordValues) plot.recordedValues.push_back(x);
+            if (plot.stopTimeOverride) plot.recordedValues.push_back(x);
             if (first || doubles) {
                 putDouble(x);
             } else {

@@ -69,15 +69,30 @@ template <class T> TRANan<T>& TransientJob(CKTcircuit<T>* ckt) {
     return *job;
 }
 
-// The open plot of the transient job.
-template <class T> RunDesc<T>* TransientPlot(CKTcircuit<T>*) {
-    return nullptr;
+// The job the transient runs (the one the circuit was set up for); its open plot.
+template <class T> TRANan<T>* RunningJob(CKTcircuit<T>* ckt) {
+    return dynamic_cast<TRANan<T>*>(ckt->CKTcurJob.get());
+}
+template <class T> RunDesc<T>* TransientPlot(CKTcircuit<T>* ckt) {
+    TRANan<T>* job = RunningJob(ckt);
+    return job ? job->TRANplot : nullptr;
 }
 
+// The plot of a transient that has run: DCtran has made it unless it ended the run.
 template <class T> RunDesc<T>& RequirePlot(CKTcircuit<T>* ckt) {
     RunDesc<T>* plot = TransientPlot(ckt);
-    if (!plot) RaiseTarvexError(L"The waveform of the transient analysis is not available in this build.");
+    if (!plot) RaiseTarvexError(kNotRunYet);
     return *plot;
+}
+
+// A plot that no EndPlot will finish (the run failed or is dropped) is freed
+// here; its file goes with the solver state.
+template <class T> void DropPlot(SolverGlobals<T>& g) {
+    if (!g.circuitDeck || !g.circuitDeck->circuit) return;
+    if (TRANan<T>* job = RunningJob(g.circuitDeck->circuit)) {
+        std::unique_ptr<RunDesc<T>> plot(job->TRANplot);
+        job->TRANplot = nullptr;
+    }
 }
 
 } // namespace
@@ -94,6 +109,8 @@ SimulationContext::~SimulationContext() {
         StopSolverThreads(State<B80>());
     }
     tranState.reset();
+    DropPlot(State<B64>());
+    DropPlot(State<B80>());
     SolverGlobalsCommon& g = State<B64>();
     if (g.rawFile) {
         std::fclose(g.rawFile);
@@ -150,6 +167,7 @@ template <class T> void SimulationContext::EndOnFailure(bool simulating) {
     // Nothing restarts the workers or the log: the circuit has to be loaded again,
     // and until then every operation says that none is loaded.
     tranState.reset();
+    DropPlot(g);
     TearDownPass(g);
 }
 
@@ -214,6 +232,9 @@ void SimulationContext::LoadCircuit(const std::filesystem::path& deckPath, const
 template <class T> void SimulationContext::SetupTransient(const TransientSettings& settings) {
     SolverGlobals<T>& g = State<T>();
     CKTcircuit<T>* ckt = CheckCircuitLoaded(g);
+    // A new state would leave the running plot open in a file the next run writes again.
+    if (tranState && !static_cast<DCTranState<T>&>(*tranState).needSetup)
+        RaiseTarvexError(L"A transient simulation is in progress; call 'finishTransientSimulation' first.");
     CircuitDeck<T>& cd = *g.circuitDeck;
     std::shared_ptr<JOB> job = AddAnalysisJobUnchecked(g, ckt, 4, L"Transient Analysis", cd.defaultTask, L".tran");
     ckt->analysisName = L".tran";
@@ -239,6 +260,11 @@ template <class T> void SimulationContext::Advance(double t) {
             // Nothing simulated yet: the circuit is set up for the job (its
             // analysis function is DCtran's whole run, not wanted here).
             CKTdoJob(ckt, g.circuitDeck->currentTask);
+        } else if (state.needSetup) {
+            // A transient set up again after an earlier one finished: the circuit
+            // is set up already; the new job's times become the circuit's.
+            ckt->CKTcurJob = ckt->CKTtranJob;
+            TRANinit(ckt, ckt->CKTtranJob.get());
         } else if (RunDesc<T>* plot = TransientPlot(ckt)) {
             // The caller reads the points of this advance only.
             plot->recordedValues.clear();
@@ -263,12 +289,24 @@ template <class T> void SimulationContext::Finish() {
     if (!state || state->needSetup) RaiseTarvexError(kNotRunYet);
     SolverGlobals<T>& g = State<T>();
     CKTcircuit<T>* ckt = CheckCircuitLoaded(g);
-    if (RunDesc<T>* plot = TransientPlot(ckt)) EndPlot(plot);
+    if (TRANan<T>* job = RunningJob(ckt); job && job->TRANplot) {
+        RunDesc<T>* plot = job->TRANplot;
+        job->TRANplot = nullptr; // EndPlot frees it, also when it fails
+        g.tranEnding = 1;
+        try {
+            EndPlot(plot);
+        } catch (...) {
+            g.tranEnding = 0;
+            throw;
+        }
+        g.tranEnding = 0;
+    }
     // The plot is finished: the file goes with it, so a reader sees it whole.
     if (g.rawFile) {
         std::fclose(g.rawFile);
         g.rawFile = nullptr;
     }
+    ckt->iterationCounts[1] += ckt->iterationCounts[0] - state->iterAtStart;
     StatusTextFunctionAssign(g, nullptr);
     if (state->defConOpen) LogWrite(g, FormatWide(L"to {:g}\n", ckt->CKTtime));
     ReportRunEnd(g);

@@ -364,14 +364,15 @@ TYPED_TEST(Writer, SteppedOperatingPointsMakeOnePlotOverTheSteppedQuantity) {
 TYPED_TEST(Writer, APlotCanKeepItsNamesAndValuesInMemory) {
     this->Nodes({L"a", L"b"});
     RunDesc<TypeParam>* kept = this->Begin(L"Transient Analysis", L"time", 1 | 4);
-    kept->recordValues = 1;
+    kept->stopTimeOverride = true;
     this->Solution({2.0, 1.0});
     CKTdump(this->ckt, kept, 0.5);
     this->Solution({3.0, 1.5});
     CKTdump(this->ckt, kept, 0.75);
     EXPECT_EQ(kept->listedNames, (std::vector<std::wstring>{L"time", L"V(a)", L"V(b)"}));
-    // Times as stored (after the offset of the first point); values at full precision.
-    EXPECT_EQ(kept->recordedValues, (std::vector<double>{0.0, 2.0, 1.0, 0.25, 3.0, 1.5}));
+    // Times as simulated (the file stores them after the first point's offset);
+    // values at full precision.
+    EXPECT_EQ(kept->recordedValues, (std::vector<double>{0.5, 2.0, 1.0, 0.75, 3.0, 1.5}));
     EndPlot(kept);
     this->CloseRaw();
 

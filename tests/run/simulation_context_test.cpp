@@ -59,10 +59,6 @@ protected:
 
 constexpr const char* kRc = "rc\nv1 in 0 pwl(0 0 1m 1)\nr1 in out 1k\nc1 out 0 1u\n.end\n";
 
-// Message of the not-yet-built transient: the tests that need a running
-// transient skip while it is what an advance reports.
-bool TransientMissing(const std::wstring& message) { return message.find(L"not available") != std::wstring::npos; }
-
 TEST_F(SimulationContextTest, CallsOutOfOrderAreRefused) {
     struct Case {
         const char* state;
@@ -151,10 +147,10 @@ TEST_F(SimulationContextTest, AFailingAdvanceIsLoggedReleasesTheRunAndIsThrown) 
     } catch (const TarvexError& e) {
         message = e.message();
     }
-    ASSERT_FALSE(message.empty());
-    const std::string log = Log();
-    EXPECT_THAT(log, HasSubstr("Fatal Error: ")) << log;
-    EXPECT_THAT(log, HasSubstr(WideToUtf8(message.substr(0, message.find(L'\n'))))) << log;
+    EXPECT_EQ(message, L"The .TRAN start time, 0.002, is not chronologically before the end time, 0.001\n"
+                       L"No data would be generated.");
+    EXPECT_THAT(Log(), HasSubstr("Fatal Error: The .TRAN start time, 0.002, is not chronologically before the "
+                                 "end time, 0.001\nNo data would be generated.\n"));
     EXPECT_FALSE(std::filesystem::exists(Raw()) && std::filesystem::file_size(Raw()) == 0);
     // The circuit has to be loaded again.
     EXPECT_EQ(RaisedBy([&] { context.transientSimulation(2e-3); }),
@@ -184,15 +180,13 @@ TEST_F(SimulationContextTest, AdvancesFollowTheAppendedPointsAndHoldOnlyTheirOwn
     SimulationContext context;
     context.loadCircuit(Deck(kRc), Raw());
     context.setupTransientSimulation({0, 1e-5, 1e-5});
-    try {
-        context.transientSimulation(1e-3);
-    } catch (const TarvexError& e) {
-        if (TransientMissing(e.message())) GTEST_SKIP() << "the transient analysis is not built yet";
-        throw;
-    }
+    context.transientSimulation(1e-3);
     const std::vector<double> first = context.variableValues(L"time");
     ASSERT_FALSE(first.empty());
+    EXPECT_DOUBLE_EQ(first.front(), 0.0);
     EXPECT_DOUBLE_EQ(first.back(), 1e-3);
+    // The ramp response at the end of the ramp: exp(-1) V.
+    EXPECT_NEAR(context.variableValues(L"V(out)").back(), std::exp(-1.0), 1e-3 * std::exp(-1.0));
 
     // Down to 0 V at 1.5 ms, then held.
     context.appendVoltageSourcePwl(L"v1", {1.5e-3}, {0});
@@ -216,10 +210,32 @@ TEST_F(SimulationContextTest, AdvancesFollowTheAppendedPointsAndHoldOnlyTheirOwn
     }
 
     context.finishTransientSimulation();
+    EXPECT_GT(std::filesystem::file_size(Raw()), 0u);
     const std::string log = Log();
     // Plain 8-bit text: the log was turned into UTF-8 when it closed.
     EXPECT_THAT(log, HasSubstr("\nDate: "));
     EXPECT_EQ(RaisedBy([&] { context.finishTransientSimulation(); }), L"'transientSimulation' must be called first.");
+}
+
+TEST_F(SimulationContextTest, ATransientSetUpAgainAfterTheFirstFinishedRunsWithItsOwnTimes) {
+    SimulationContext context;
+    context.loadCircuit(Deck(kRc), Raw());
+    context.setupTransientSimulation({0, 1e-5, 1e-5});
+    context.transientSimulation(0.5e-3);
+    EXPECT_EQ(RaisedBy([&] { context.setupTransientSimulation({0, 1e-5, 1e-5}); }),
+              L"A transient simulation is in progress; call 'finishTransientSimulation' first.");
+    context.finishTransientSimulation();
+
+    context.setupTransientSimulation({0.5e-3, 1e-5, 1e-5});
+    context.transientSimulation(1e-3);
+    const std::vector<double> time = context.variableValues(L"time");
+    const std::vector<double> out = context.variableValues(L"V(out)");
+    ASSERT_FALSE(time.empty());
+    EXPECT_GE(time.front(), 0.5e-3 * (1 - 1e-9));
+    EXPECT_DOUBLE_EQ(time.back(), 1e-3);
+    // A run from 0 again: the same ramp response, exp(-1) V at 1 ms.
+    EXPECT_NEAR(out.back(), std::exp(-1.0), 1e-3 * std::exp(-1.0));
+    context.finishTransientSimulation();
 }
 
 } // namespace
