@@ -306,6 +306,7 @@ template <class T> void SimulationContext::Finish() {
         std::fclose(g.rawFile);
         g.rawFile = nullptr;
     }
+    ckt->CKTsetupMode = 0;
     ckt->iterationCounts[1] += ckt->iterationCounts[0] - state->iterAtStart;
     StatusTextFunctionAssign(g, nullptr);
     if (state->defConOpen) LogWrite(g, FormatWide(L"to {:g}\n", ckt->CKTtime));

@@ -238,4 +238,22 @@ TEST_F(SimulationContextTest, ATransientSetUpAgainAfterTheFirstFinishedRunsWithI
     context.finishTransientSimulation();
 }
 
+TEST_F(SimulationContextTest, ALoadAfterAFinishedTransientReplacesTheCircuit) {
+    SimulationContext context;
+    context.loadCircuit(Deck(kRc), Raw());
+    context.setupTransientSimulation({0, 1e-5, 1e-5});
+    context.transientSimulation(0.5e-3);
+    context.finishTransientSimulation();
+
+    context.loadCircuit(Deck("other\nv7 a 0 2\nr7 a b 1k\nr8 b 0 1k\n.end\n", "other.cir"), folder / "other.raw");
+    EXPECT_EQ(RaisedBy([&] { context.appendVoltageSourcePwl(L"v1", {0}, {1}); }), L"No voltage source named 'v1'.");
+    context.setupTransientSimulation({0, 1e-5, 1e-5});
+    context.transientSimulation(0.1e-3);
+    const std::vector<double> b = context.variableValues(L"V(b)");
+    ASSERT_FALSE(b.empty());
+    EXPECT_NEAR(b.back(), 1.0, 1e-9);
+    context.finishTransientSimulation();
+    EXPECT_THAT(Log("other.log"), HasSubstr("\nDate: "));
+}
+
 } // namespace
