@@ -111,6 +111,12 @@ template <class T> struct RunDesc {
     std::vector<std::uint8_t> unsmoothed; // one mark per vector: 1 never smoothed
     std::vector<double> sweepHistory;
     std::uint8_t keepSweepHistory = 0;
+    // A plot whose run stops early to be continued (stopTimeOverride) is driven
+    // by a program: it also keeps every real point's listed values here (the
+    // sweep first, as simulated, without the file's offset; one value per listed
+    // vector), so that the program can read them back without the file.
+    std::vector<double> recordedValues;
+    std::vector<std::wstring> listedNames; // the names as the file lists them, kept with the values
     // Time covered by each efficiency accumulator set (error-amplifier and burst windows).
     std::array<double, 2> accumulatorMarks{};
 

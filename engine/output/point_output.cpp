@@ -162,6 +162,7 @@ template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g)
     for (std::size_t i = 0; i < plot.vectors.size(); ++i) {
         if (!ListedName(plot, i, first, name, type)) continue;
         first = false;
+        if (plot.stopTimeOverride) plot.listedNames.push_back(name);
         emit(index++, name, type);
     }
     put(plot.binary ? L"Binary:\n" : L"Values:\n");
@@ -257,6 +258,7 @@ void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& val
         } else if (plot.sweepVector >= 0) {
             const double s = complex ? plot.sweep : plot.sweep - plot.offset;
             if (plot.keepSweepHistory) plot.sweepHistory.push_back(s);
+            if (!complex && plot.stopTimeOverride) plot.recordedValues.push_back(plot.sweep);
             lead(s);
         }
         for (std::size_t i = 0; i < plot.vectors.size(); ++i) {
@@ -265,7 +267,9 @@ void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& val
                 const std::complex<double> c = ComplexValue(plot, g, plot.vectors[i], values);
                 fmt::format_to(out, L"\t{:.15e},{:.15e}\n", c.real(), c.imag());
             } else {
-                fmt::format_to(out, L"\t{:.15e}\n", RealValue(plot, g, plot.vectors[i], values));
+                const double x = RealValue(plot, g, plot.vectors[i], values);
+                if (plot.stopTimeOverride) plot.recordedValues.push_back(x);
+                fmt::format_to(out, L"\t{:.15e}\n", x);
             }
         }
         RawWriteText(plot.file, t, plot.pointBytes, plot.unflushedBytes);
@@ -287,6 +291,7 @@ void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& val
     } else if (plot.sweepVector >= 0) {
         const double s = complex ? plot.sweep : plot.sweep - plot.offset;
         if (plot.keepSweepHistory) plot.sweepHistory.push_back(s);
+        if (!complex && plot.stopTimeOverride) plot.recordedValues.push_back(plot.sweep);
         putDouble(s);
         if (complex) putDouble(0.0);
         first = false;
@@ -299,6 +304,7 @@ void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& val
             putDouble(c.imag());
         } else {
             const double x = RealValue(plot, g, plot.vectors[i], values);
+            if (plot.stopTimeOverride) plot.recordedValues.push_back(x);
             if (first || doubles) {
                 putDouble(x);
             } else {

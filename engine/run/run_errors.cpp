@@ -13,7 +13,9 @@ namespace tarvex {
 const wchar_t* const kOutOfMemoryMessage =
     L"Out of memory: the simulation needed more memory than is available and was stopped.";
 
-std::wstring RunErrorText() {
+std::wstring RunErrorText() { return RunErrorText(L"simulation"); }
+
+std::wstring RunErrorText(std::wstring_view during) {
     try {
         throw;
     } catch (const TarvexError& e) {
@@ -23,11 +25,12 @@ std::wstring RunErrorText() {
     } catch (const std::exception& e) {
         const std::wstring what = Utf8ToWide(e.what());
         if (what.empty())
-            return L"A C++ exception was thrown during simulation, which indicates a bug in Tarvex. Please report "
-                   L"this incident.";
-        return FormatWide(L"A C++ exception with the error message \"{:s}\" was thrown during simulation, which "
+            return FormatWide(L"A C++ exception was thrown during {:s}, which indicates a bug in Tarvex. Please "
+                              L"report this incident.",
+                              during);
+        return FormatWide(L"A C++ exception with the error message \"{:s}\" was thrown during {:s}, which "
                           L"indicates a bug in Tarvex. Please report this incident.",
-                          what);
+                          what, during);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tarvex {
 
@@ -15,6 +16,9 @@ namespace tarvex {
 // engine's out-of-memory message, any other standard exception the report of an
 // unexpected exception with its text.
 std::wstring RunErrorText();
+// The same, with `during` naming the stage in the report of an unexpected
+// exception ("simulation", "netlist loading").
+std::wstring RunErrorText(std::wstring_view during);
 
 // The engine's message for an allocation that failed during a run.
 extern const wchar_t* const kOutOfMemoryMessage;

@@ -110,40 +110,6 @@ template <class T> void ReleaseRunResources(SolverGlobals<T>& g) {
     ClearNetAliases(g);
 }
 
-// The pass teardown: nothing of the pass survives it but the counters.
-template <class T> void TearDownPass(SolverGlobals<T>& g) {
-    g.saveList.clear();
-    ClearHierarchyLists(g);
-    FreeWaveRequests(g);
-    g.circuitDeck.reset();
-    ClearSubcktTable(g);
-    g.circuitNames.clear();
-    ResetStepLists(g);
-    NETreset(g);
-    g.plotVectors.clear();
-    CPLreset(g);
-    ++g.passCount;
-    ClearNameList(g);
-}
-
-// Writes the "Fatal Error:" line of a run that ended on an error. A message that
-// carries the error-log hint is logged without it and marks that the log holds
-// notices.
-void WriteFatalErrorLine(InterfaceVars& g) {
-    if (!g.outputFile || g.errorText.empty()) return;
-    std::wstring_view message = g.errorText;
-    if (message.size() >= kErrorLogHint.size()) {
-        const std::size_t at = message.find(kErrorLogHint);
-        if (at != std::wstring_view::npos) {
-            message = message.substr(0, at);
-            g.logHasNotices = 1;
-        }
-    }
-    FWriteUTF16(g.outputFile, L"Fatal Error: ");
-    FWriteUTF16(g.outputFile, message);
-    FWriteUTF16(g.outputFile, L"\n");
-}
-
 // The error path: everything a pass or the run may still hold is released, the
 // message is logged and the result is -1.
 template <class T> int EndRunOnError(SolverGlobals<T>& g, FileOwner& deckFile) {
@@ -180,14 +146,6 @@ template <class T> int EndRunOnError(SolverGlobals<T>& g, FileOwner& deckFile) {
     return -1;
 }
 
-// The lists a run reads its passes from. Without .step each pass works on the
-// lists as read (there is one pass); with .step each pass works on copies.
-struct DeckLists {
-    CardListOwner deck;
-    CardListOwner params;
-    CardListOwner funcs;
-};
-
 // The current value of a .step dimension.
 template <class T> double CurrentStepValue(const StepJob<T>& job, int d) {
     const std::vector<double>& values = job.STEPvalues[d];
@@ -206,7 +164,6 @@ public:
 private:
     void ReadDeck(const std::filesystem::path& deckPath);
     void Pass();
-    void ParameterStage(DeckLists& pass, std::vector<ParamTableElement>& table);
 
     SolverGlobals<T>& m_g;
     const std::wstring m_deckW;
@@ -219,25 +176,11 @@ template <class T> void DeckRun<T>::ReadDeck(const std::filesystem::path& deckPa
     deckFile.reset(OpenExpandedPathW(Utf8ToWide(deckPath.string()).c_str(), L"rb"));
     if (!deckFile) RaiseTarvexErrorStr(L"SPICE could not open file {:s}", m_deckW);
 
-    Card *params = nullptr, *funcs = nullptr, *steps = nullptr, *aliases = nullptr;
-    Card* deck = nullptr;
-    try {
-        deck = ReadNetlist(g, deckFile.get(), m_deckW.c_str(), &params, &funcs, &steps, &aliases);
-    } catch (...) {
-        FreeCardList(params);
-        FreeCardList(funcs);
-        FreeCardList(steps);
-        FreeCardList(aliases);
-        throw;
-    }
-    m_read.deck.reset(deck);
-    m_read.params.reset(params);
-    m_read.funcs.reset(funcs);
-    CardListOwner stepCards(steps);
-    {
-        CardListOwner aliasCards(aliases);
-        ApplyNetAliases(aliasCards.get(), g);
-    }
+    DeckCards cards = ReadDeckCards(g, deckFile.get(), m_deckW);
+    m_read = std::move(cards.lists);
+    CardListOwner stepCards = std::move(cards.steps);
+    ApplyNetAliases(cards.aliases.get(), g);
+    cards.aliases.reset();
     deckFile.reset();
 
     if (!m_read.deck) RaiseTarvexErrorStr(L"Empty netlist file: \"{:s}\"", m_deckW);
@@ -248,36 +191,11 @@ template <class T> void DeckRun<T>::ReadDeck(const std::filesystem::path& deckPa
     NormalizeFirstStepSweep(g);
 }
 
-template <class T>
-void DeckRun<T>::ParameterStage(DeckLists& pass, std::vector<ParamTableElement>& table) {
-    SolverGlobals<T>& g = m_g;
-    ShowStatusText(g, ReducingParamsStatusText);
-    ResolveParams(g, table);
-    if (m_hasMeas) ParamTableWithTemp(table, g, g.temperature);
-    Card* const title = pass.deck.get();
-    SubstituteParams(g, title->next, table);
-
-    table.clear();
-    CollectParams(table, g, pass.params.get(), pass.funcs.get());
-    pass.params.reset();
-    pass.funcs.reset();
-}
-
 template <class T> void DeckRun<T>::Pass() {
     SolverGlobals<T>& g = m_g;
     const bool stepped = g.stepJob != nullptr;
 
-    // Pass set-up.
-    g.setupDone = 0;
-    ResetSolverStatistics(g);
-    spFreeCompiledCode(g);
-    g.DcConnections.clear();
-    std::function<std::wstring()> savedStatus = ExchangeStatusText(g, nullptr);
-    ResetStepLists(g);
-    g.plotVectors.clear();
-    g.circuitDeck.reset();
-    g.errorText.clear();
-    g.opCardGiven = 0;
+    std::function<std::wstring()> savedStatus = BeginPass(g);
 
     DeckLists pass;
     if (stepped) {
@@ -327,42 +245,7 @@ template <class T> void DeckRun<T>::Pass() {
         if (!StepAdvance(g.stepJob.get())) g.stepFlags |= 8;
     }
 
-    // Parameter stage.
-    ParameterStage(pass, table);
-    Card* const title = pass.deck.get();
-    if (title->next) ProcessAliasCards(g, title->next);
-    CardListOwner optionCards(ExtractDotCards(g, title, L".opt"));
-    const std::wstring titleText = title->text ? title->text : L"";
-    if (!title->next) LogWriteNotice(g, L"Warning: No lines in input\n");
-    WordListOwner requests(ScanOutputRequests(title));
-    CommentOutLibraryStatements(title);
-    DeleteCommentCards(title);
-    ExpandMutualInductances(title);
-
-    // Expansion and parse.
-    if (title->next) {
-        if (!g.PrintListing) LogMessageStr(g, L"Circuit: {:s}\n\n", titleText);
-        ShowStatusText(g, [] { return std::wstring(L"Expanding subcircuits..."); });
-        Card* body = title->next;
-        title->next = nullptr;
-        title->next = ExpandSubcircuits(g, body, table);
-        if (g.cancelRequested.load(std::memory_order_relaxed) & 1) {
-            if (g.stepFlags != 0 && !(g.stepFlags & 2)) RaiseTarvexError(L"");
-            RaiseTarvexError(L"Simulation canceled during subcircuit expansion.");
-        }
-        // The new CircuitDeck takes the lists over as its first act.
-        ParseFlatDeck(g, pass.deck.release(), titleText, requests.release(), optionCards.release(), m_deckW);
-        StatusTextFunctionAssign(g, std::move(savedStatus));
-    }
-
-    // Circuit stage.
-    if (!g.circuitDeck) RaiseTarvexError(L"No circuit found in source");
-    CircuitDeck<T>& cd = *g.circuitDeck;
-    BindWorkersToCircuit(g, cd.circuit);
-    const std::uint32_t cap = std::max<std::uint32_t>(1, SolverThreadCount(cd.circuit) / 10);
-    if (g.solverThreads > cap) g.solverThreads = cap;
-    CollectSaveRequests(g, cd.outputRequests);
-    CollectWaveRequests(g, cd.outputRequests);
+    BuildPassCircuit(g, pass, table, m_hasMeas, true, std::move(savedStatus), m_deckW);
 
     if (g.passCount == 0 && g.PrintListing) {
         LogMessageStr(g, L"\n{:s}\n", L"    --- Expanded Netlist ---");
@@ -418,6 +301,123 @@ void DeckRun<T>::Run(const std::filesystem::path& deckPath, const std::filesyste
 }
 
 } // namespace
+
+template <class T> DeckCards ReadDeckCards(SolverGlobals<T>& g, std::FILE* deckFile, const std::wstring& deckW) {
+    Card *params = nullptr, *funcs = nullptr, *steps = nullptr, *aliases = nullptr;
+    Card* deck = nullptr;
+    try {
+        deck = ReadNetlist(g, deckFile, deckW.c_str(), &params, &funcs, &steps, &aliases);
+    } catch (...) {
+        FreeCardList(params);
+        FreeCardList(funcs);
+        FreeCardList(steps);
+        FreeCardList(aliases);
+        throw;
+    }
+    DeckCards cards;
+    cards.lists.deck.reset(deck);
+    cards.lists.params.reset(params);
+    cards.lists.funcs.reset(funcs);
+    cards.steps.reset(steps);
+    cards.aliases.reset(aliases);
+    return cards;
+}
+
+template <class T> std::function<std::wstring()> BeginPass(SolverGlobals<T>& g) {
+    g.setupDone = 0;
+    ResetSolverStatistics(g);
+    spFreeCompiledCode(g);
+    g.DcConnections.clear();
+    std::function<std::wstring()> savedStatus = ExchangeStatusText(g, nullptr);
+    ResetStepLists(g);
+    g.plotVectors.clear();
+    g.circuitDeck.reset();
+    g.errorText.clear();
+    g.opCardGiven = 0;
+    return savedStatus;
+}
+
+template <class T>
+void BuildPassCircuit(SolverGlobals<T>& g, DeckLists& pass, std::vector<ParamTableElement>& table, bool measTables,
+                      bool circuitLine, std::function<std::wstring()> savedStatus, const std::wstring& deckW) {
+    // Parameter stage.
+    ShowStatusText(g, ReducingParamsStatusText);
+    ResolveParams(g, table);
+    if (measTables) ParamTableWithTemp(table, g, g.temperature);
+    SubstituteParams(g, pass.deck->next, table);
+    table.clear();
+    CollectParams(table, g, pass.params.get(), pass.funcs.get());
+    pass.params.reset();
+    pass.funcs.reset();
+
+    Card* const title = pass.deck.get();
+    if (title->next) ProcessAliasCards(g, title->next);
+    CardListOwner optionCards(ExtractDotCards(g, title, L".opt"));
+    const std::wstring titleText = title->text ? title->text : L"";
+    if (!title->next) LogWriteNotice(g, L"Warning: No lines in input\n");
+    WordListOwner requests(ScanOutputRequests(title));
+    CommentOutLibraryStatements(title);
+    DeleteCommentCards(title);
+    ExpandMutualInductances(title);
+
+    // Expansion and parse.
+    if (title->next) {
+        if (circuitLine && !g.PrintListing) LogMessageStr(g, L"Circuit: {:s}\n\n", titleText);
+        ShowStatusText(g, [] { return std::wstring(L"Expanding subcircuits..."); });
+        Card* body = title->next;
+        title->next = nullptr;
+        title->next = ExpandSubcircuits(g, body, table);
+        if (g.cancelRequested.load(std::memory_order_relaxed) & 1) {
+            if (g.stepFlags != 0 && !(g.stepFlags & 2)) RaiseTarvexError(L"");
+            RaiseTarvexError(L"Simulation canceled during subcircuit expansion.");
+        }
+        // The new CircuitDeck takes the lists over as its first act.
+        ParseFlatDeck(g, pass.deck.release(), titleText, requests.release(), optionCards.release(), deckW);
+        StatusTextFunctionAssign(g, std::move(savedStatus));
+    }
+
+    // Circuit stage.
+    if (!g.circuitDeck) RaiseTarvexError(L"No circuit found in source");
+    CircuitDeck<T>& cd = *g.circuitDeck;
+    BindWorkersToCircuit(g, cd.circuit);
+    const std::uint32_t cap = std::max<std::uint32_t>(1, SolverThreadCount(cd.circuit) / 10);
+    if (g.solverThreads > cap) g.solverThreads = cap;
+    CollectSaveRequests(g, cd.outputRequests);
+    CollectWaveRequests(g, cd.outputRequests);
+}
+
+// Writes the "Fatal Error:" line of a run that ended on an error. A message that
+// carries the error-log hint is logged without it and marks that the log holds
+// notices.
+void WriteFatalErrorLine(InterfaceVars& g) {
+    if (!g.outputFile || g.errorText.empty()) return;
+    std::wstring_view message = g.errorText;
+    if (message.size() >= kErrorLogHint.size()) {
+        const std::size_t at = message.find(kErrorLogHint);
+        if (at != std::wstring_view::npos) {
+            message = message.substr(0, at);
+            g.logHasNotices = 1;
+        }
+    }
+    FWriteUTF16(g.outputFile, L"Fatal Error: ");
+    FWriteUTF16(g.outputFile, message);
+    FWriteUTF16(g.outputFile, L"\n");
+}
+
+template <class T> void TearDownPass(SolverGlobals<T>& g) {
+    g.saveList.clear();
+    ClearHierarchyLists(g);
+    FreeWaveRequests(g);
+    g.circuitDeck.reset();
+    ClearSubcktTable(g);
+    g.circuitNames.clear();
+    ResetStepLists(g);
+    NETreset(g);
+    g.plotVectors.clear();
+    CPLreset(g);
+    ++g.passCount;
+    ClearNameList(g);
+}
 
 void SetRunDirectory(const std::filesystem::path& deckPath, SolverGlobalsCommon& g) {
     g.runDirectory.clear();
@@ -560,7 +560,12 @@ template <class T> int SpiceMain(const std::string& deckPath, const std::string&
 #define TARVEX_SPICE_MAIN(T)                                                                                 \
     template int SpiceMain(const std::string&, const std::string&, SolverGlobals<T>&);                      \
     template std::wstring CircuitTitle(const SolverGlobals<T>&);                                             \
-    template void ReportRunEnd(SolverGlobals<T>&);
+    template void ReportRunEnd(SolverGlobals<T>&);                                                         \
+    template void TearDownPass(SolverGlobals<T>&);                                                           \
+    template DeckCards ReadDeckCards(SolverGlobals<T>&, std::FILE*, const std::wstring&);                    \
+    template std::function<std::wstring()> BeginPass(SolverGlobals<T>&);                                     \
+    template void BuildPassCircuit(SolverGlobals<T>&, DeckLists&, std::vector<ParamTableElement>&, bool, bool, \
+                                   std::function<std::wstring()>, const std::wstring&);
 TARVEX_SPICE_MAIN(solver_traits::Binary64T)
 TARVEX_SPICE_MAIN(solver_traits::Binary80T)
 

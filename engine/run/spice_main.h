@@ -4,16 +4,37 @@
 // errors of a whole run are caught, stored in errorText and written to the log.
 #pragma once
 
+#include "engine/netlist/cards/card.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvex {
 
 class Card;
+class InterfaceVars;
 struct WordNode;
+struct ParamTableElement;
+
+// The lists a pass is built from. Without .step the one pass works on the lists
+// as read; with .step each pass works on copies.
+struct DeckLists {
+    CardListOwner deck;
+    CardListOwner params;
+    CardListOwner funcs;
+};
+
+// A deck as read from its file: the pass lists, and the .step and .nodealias cards.
+struct DeckCards {
+    DeckLists lists;
+    CardListOwner steps;
+    CardListOwner aliases;
+};
 
 // 0 when every pass ran; -1 when an error ended the run (its message is in
 // errorText, and a "Fatal Error:" line went to outputFile). Both paths are UTF-8.
@@ -43,6 +64,32 @@ template <class T> std::wstring CircuitTitle(const SolverGlobals<T>& g);
 
 // The "Date:" line and the run statistics, when a parsed deck exists.
 template <class T> void ReportRunEnd(SolverGlobals<T>& g);
+
+// Reads the open deck file (ReadNetlist). What was read is owned by the result,
+// and released when reading fails part way.
+template <class T> DeckCards ReadDeckCards(SolverGlobals<T>& g, std::FILE* deckFile, const std::wstring& deckW);
+
+// The set-up of a pass: the per-pass state is cleared and the status text taken
+// out; the caller hands it back to BuildPassCircuit.
+template <class T> std::function<std::wstring()> BeginPass(SolverGlobals<T>& g);
+
+// From the pass lists and their collected parameter table to the parsed circuit:
+// parameters resolved and substituted (with the measurement copy of the table when
+// `measTables`), aliases, options and output requests taken out, subcircuits
+// expanded, the flat deck parsed ("Circuit:" logged when `circuitLine`), the status
+// text put back, the workers bound to the circuit and the save and wave requests
+// collected. Raises "No circuit found in source" when nothing was parsed.
+template <class T>
+void BuildPassCircuit(SolverGlobals<T>& g, DeckLists& pass, std::vector<ParamTableElement>& table, bool measTables,
+                      bool circuitLine, std::function<std::wstring()> savedStatus, const std::wstring& deckW);
+
+// The pass teardown: nothing of the pass survives it but the counters.
+template <class T> void TearDownPass(SolverGlobals<T>& g);
+
+// The "Fatal Error:" line of a run that ended on an error (nothing without an
+// output file or a message). A message that carries the error-log hint is
+// logged without it and marks that the log holds notices.
+void WriteFatalErrorLine(InterfaceVars& g);
 
 // The file's size could be read and is 0.
 bool IsEmptyFile(const std::filesystem::path& path);

@@ -361,6 +361,28 @@ TYPED_TEST(Writer, SteppedOperatingPointsMakeOnePlotOverTheSteppedQuantity) {
     EXPECT_EQ(MaskDate(this->File()), expected);
 }
 
+TYPED_TEST(Writer, APlotCanKeepItsNamesAndValuesInMemory) {
+    this->Nodes({L"a", L"b"});
+    RunDesc<TypeParam>* kept = this->Begin(L"Transient Analysis", L"time", 1 | 4);
+    kept->stopTimeOverride = true;
+    this->Solution({2.0, 1.0});
+    CKTdump(this->ckt, kept, 0.5);
+    this->Solution({3.0, 1.5});
+    CKTdump(this->ckt, kept, 0.75);
+    EXPECT_EQ(kept->listedNames, (std::vector<std::wstring>{L"time", L"V(a)", L"V(b)"}));
+    // Times as simulated (the file stores them after the first point's offset);
+    // values at full precision.
+    EXPECT_EQ(kept->recordedValues, (std::vector<double>{0.5, 2.0, 1.0, 0.75, 3.0, 1.5}));
+    EndPlot(kept);
+    this->CloseRaw();
+
+    RunDesc<TypeParam>* plain = this->Begin(L"Transient Analysis", L"time", 1 | 4);
+    CKTdump(this->ckt, plain, 0.5);
+    EXPECT_TRUE(plain->listedNames.empty());
+    EXPECT_TRUE(plain->recordedValues.empty());
+    EndPlot(plain);
+}
+
 TYPED_TEST(Writer, StepNoticeGoesToTheLog) {
     this->Nodes({L"a"});
     auto job = std::make_shared<StepJob<TypeParam>>();

@@ -53,6 +53,20 @@ TEST(RunErrors, EachKindOfErrorEndsTheStageWithItsMessage) {
     EXPECT_EQ(g.errorText, L"");
 }
 
+TEST(RunErrors, TheReportOfAnUnexpectedExceptionNamesTheStage) {
+    const auto textFor = [](const char* what) {
+        try {
+            throw std::logic_error(what);
+        } catch (...) {
+            return RunErrorText(L"netlist loading");
+        }
+    };
+    EXPECT_EQ(textFor("map::at"), L"A C++ exception with the error message \"map::at\" was thrown during netlist "
+                                  L"loading, which indicates a bug in Tarvex. Please report this incident.");
+    EXPECT_EQ(textFor(""), L"A C++ exception was thrown during netlist loading, which indicates a bug in Tarvex. "
+                           L"Please report this incident.");
+}
+
 // Expands a deck that doubles level by level with no memory budget in force,
 // under an address-space limit: the allocation that fails ends the stage with
 // the engine's out-of-memory message, and the process lives on to report it.

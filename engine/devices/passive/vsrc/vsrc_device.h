@@ -96,5 +96,10 @@ template <class T> bool ISRCisInstance(CKTcircuit<T>* circuit, const void* point
 template <class T>
 void SetVSRCpwlVectors(VSRCinstance<T>& instance, const std::vector<typename T::Real>& times,
                        const std::vector<typename T::Real>& values);
+// Appends (time, value) pairs after the points of a running source and makes it
+// PWL; the current segment stays. A source that was not PWL starts from no points.
+template <class T>
+void VSRCappendPwl(VSRCinstance<T>& instance, const std::vector<typename T::Real>& times,
+                   const std::vector<typename T::Real>& values);
 
 } // namespace tarvex
