@@ -23,6 +23,8 @@
 #include "engine/output/port_currents.h"
 #include "engine/output/power_averaging.h"
 #include "engine/output/raw_text.h"
+#include "engine/output/steady_bookkeeping.h"
+#include "engine/output/wave_file_writer.h"
 
 #include <fmt/xchar.h>
 
@@ -244,6 +246,7 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
                       const std::vector<std::wstring>& names, unsigned flags, bool stepNotice) {
     SolverGlobals<T>& g = OwnerOf(ckt);
     ClearEfficiencyRecords(g);
+    ResetSteadyBookkeeping(g);
     const bool stepped = (g.stepFlags & 1) != 0;
     const bool laterStep = stepped && !(g.stepFlags & 2);
 
@@ -358,6 +361,7 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     }
 
     if (stepNotice) AnnounceStep(*plot, g);
+    if (plot->isTransient && g.waveRequestCount != 0) WaveOutputsBegin(*plot);
     return plot.release();
 }
 
