@@ -9,6 +9,7 @@
 
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/task_job.h"
 #include "engine/core/platform_shims.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
@@ -98,7 +99,8 @@ template <class T> void SteadyBookkeepingPoint(RunDesc<T>& plot, const std::vect
     EfficiencyTables& windows = EfficiencyOf(g);
     const bool amps = (ckt->CKTsteadyKinds & kUsesErrorAmps) != 0;
     const bool bursts = (ckt->CKTsteadyKinds & kUsesBursts) != 0;
-    const bool discard = ckt->CKTdiscardBeforeSteady != 0;
+    // The start-up stretch may go: a steady run (not an FRA) without nodiscard.
+    const bool discard = ckt->CKTdiscardBeforeSteady != 0 && !(ckt->mode & kTranModeNoDiscard);
 
     // The detector follows every point, whatever is done with its news.
     const bool ampNews = amps && hooks.updateAmps && hooks.updateAmps(plot);
@@ -108,7 +110,7 @@ template <class T> void SteadyBookkeepingPoint(RunDesc<T>& plot, const std::vect
     if (g.effWindowState == 1) {
         if (amps) OpenAmpWindow(plot, b);
         if (bursts) OpenBurstWindow(plot, b);
-        ClearPast(plot, values, sweep);
+        if (discard) ClearPast(plot, values, sweep);
         g.effWindowState = 2;
     } else if (g.effWindowState == 3) {
         b.found = amps ? kSteadyFoundErrorAmp : kSteadyFoundBurst;

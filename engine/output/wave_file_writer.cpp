@@ -4,16 +4,15 @@
 #include "engine/output/wave_file_writer.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_table.h"
-#include "engine/core/file_utils.h"
+#include "engine/circuit/task_job.h"
 #include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/string_utils.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
-#include "engine/circuit/task_job.h"
-#include "engine/core/run_log.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/output/plot_records.h"
@@ -24,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <limits>
@@ -63,6 +63,24 @@ bool LiesBelow(const std::filesystem::path& inner, const std::filesystem::path& 
 [[noreturn]] void RefuseConfined(const WaveFileTarget& t) {
     RaiseTarvexErrorStr(L"A .wave statement of a library may only write into the netlist's folder: {:s}",
                         MessageText(t.origin, PathText(t.path).c_str()));
+}
+
+// The process's file-creation mask, read without changing it (umask() would
+// open a window in which other threads create files with no mask).
+mode_t ProcessUmask() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    mode_t mask = 022;
+    if (!status) return mask;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        unsigned value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = static_cast<mode_t>(value & 0777);
+            break;
+        }
+    }
+    std::fclose(status);
+    return mask;
 }
 
 } // namespace
@@ -149,9 +167,7 @@ void WaveFileWriter::Open(const WaveFileTarget& target, std::uint16_t bits, std:
     if (fd < 0) RaiseTarvexErrorStr(L"Trouble creating output .wav file: {:s}", m_shownPath);
     m_temporary = name;
     // mkstemp makes the file private; the finished file gets the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, 0666 & ~ProcessUmask());
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
         ::close(fd);

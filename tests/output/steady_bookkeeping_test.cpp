@@ -3,6 +3,7 @@
 // what a settled window sets (found word, discard time, the transient's stop),
 // and which stretch of the waveform past is cleared.
 #include "engine/circuit/node_shunts.h"
+#include "engine/circuit/task_job.h"
 #include "engine/output/plot_writer.h"
 #include "engine/output/power_averaging.h"
 #include "engine/output/steady_bookkeeping.h"
@@ -162,13 +163,15 @@ TYPED_TEST(Steady, AnUnsettledWindowStartsAgainAndClearsSetOneAndThePast) {
 
 TYPED_TEST(Steady, ASettledWindowSetsTheFoundWordAndTheDiscardTime) {
     struct Case {
-        std::uint32_t discard;
-        double discardTime;   // ms
-        std::int64_t kept;    // points in the file when the transient stops
+        std::uint32_t discard; // CKTdiscardBeforeSteady
+        std::uint32_t mode;    // transient flags in the circuit's mode
+        double discardTime;    // ms
+        std::int64_t kept;     // points in the file when the transient stops
     };
-    for (const Case c : {Case{1, 2.0, 2}, Case{0, 0.0, 4}}) {
+    for (const Case c : {Case{1, 0, 2.0, 2}, Case{0, 0, 0.0, 4}, Case{1, kTranModeNoDiscard, 0.0, 4}}) {
         g_fake = FakeDetector{};
         this->ckt->CKTdiscardBeforeSteady = c.discard;
+        this->ckt->mode = MODETRAN | c.mode;
         this->Begin(kAmps);
         this->Point(0);
         this->Point(1);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -200,6 +201,10 @@ TEST(WaveFile, AnUnfinishedFileLeavesTheOldOneAndNoTemporary) {
 
     WriteWaveFile({"u.wav", dir.path}, 16, 2, {0.0, 1.0}, {{0.5, 0.5}});
     EXPECT_EQ(ReadBytes(dir.path / "u.wav").size(), 44u + 3u * 2u);
+    // The finished file has the mode of any new file, not the temporary's private one.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<unsigned>(fs::status(dir.path / "u.wav").permissions()), 0666u & ~mask);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 }
 
