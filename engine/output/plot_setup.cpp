@@ -15,6 +15,7 @@
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/hidden_names.h"
+#include "engine/netlist/subckt/hierarchy_names.h"
 #include "engine/output/output_names.h"
 #include "engine/output/plot_records.h"
 #include "engine/output/plot_setup.h"
@@ -167,6 +168,24 @@ void AddDeviceCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<
     }
 }
 
+// The named efficiency records of a transient with steady-state detection:
+// every top-level device instance with currents, then every top-level
+// subcircuit instance whose ports are known (its pin currents link into its
+// record when they are compiled).
+template <class T> void RebuildEfficiencyRecords(RunDesc<T>& plot, SolverGlobals<T>& g) {
+    auto& records = EfficiencyOf(g).records;
+    records.clear();
+    for (const InstanceWithCurrents& device : InstancesWithCurrents(plot.circuit)) {
+        if (device.instance->name.find(L':') != std::wstring::npos) continue;
+        records.emplace_back().name = device.instance->name;
+    }
+    const std::vector<std::wstring> paths = g.InstanceNames; // looking a path up rebuilds the port map
+    for (const std::wstring& path : paths) {
+        if (path.find(L':') != std::wstring::npos || !FindPinAnnotation(g, path)) continue;
+        records.emplace_back().name = path;
+    }
+}
+
 std::wstring PathText(const std::filesystem::path& path) { return Utf8ToWide(path.native()); }
 
 template <class T> void OpenRawFile(SolverGlobals<T>& g, bool laterStep) {
@@ -311,6 +330,7 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     AddNodeVectors(*plot, names, saved, vetoes, saveAll, g);
     if (!plot->isTransfer && !plot->isNoise) {
         AddDeviceCurrents(*plot, g, saved, vetoes, saveAll);
+        if (PlotAveragesPower(*plot)) RebuildEfficiencyRecords(*plot, g);
         CompilePortCurrents(*plot, g, saved, vetoes, saveAll);
     }
     if (plot->variableCount - (plot->sweepVector >= 0 ? 1 : 0) <= 0)

@@ -191,6 +191,27 @@ TYPED_TEST(Steady, ASettledWindowSetsTheFoundWordAndTheDiscardTime) {
     }
 }
 
+TYPED_TEST(Steady, TheSettledWindowsPowerReachesTheNamedRecord) {
+    // r1 (1k) from a to ground with V(a) = 2 V at 2 ms and 3 V at 3 ms; the
+    // window runs from 2 to 3 ms: energy dt/4 (i + i')(v + v') = 1e-3/4 * 5e-3 * 5.
+    this->Resistor(L"r1", L"a", L"0", 1000.0);
+    test_support::PassiveCircuit<TypeParam>::Setup();
+    this->ckt->CKTrhsOld.assign(this->ckt->CKTnodes.size(), 0);
+    this->Begin(kAmps);
+    const auto& records = this->Windows().records;
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name, L"r1");
+    this->Point(0);
+    this->Point(1);
+    this->Point(2, true);
+    g_fake.ampsSettled = true;
+    this->Point(3, true);
+    this->End();
+    EXPECT_TRUE(this->Windows().valid);
+    EXPECT_DOUBLE_EQ(this->Windows().windowLength, 1e-3);
+    EXPECT_NEAR(records[0].power, 6.25e-3, 1e-15);
+}
+
 TYPED_TEST(Steady, TheEfficiencyWindowDecidesWhatIsMeasured) {
     struct Case {
         std::uint32_t kinds;
