@@ -2,6 +2,7 @@
 // chooses its vectors by the .save list and the save settings, and writes the
 // header. Texts from the deck (title, back-annotations) are written as data,
 // never used as format strings; the path is opened literally.
+#include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_table.h"
 #include "engine/core/platform_shims.h"
@@ -277,6 +278,8 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     }
 
     OpenRawFile(g, laterStep);
+    if ((ckt->mode & MODESTEPLOAD) && ckt->CKTloadStepCount < 2)
+        RaiseTarvexError(L"Step load response simulation requested without defining a stepped load in circuit.");
 
     auto plot = std::make_unique<RunDesc<T>>();
     plot->circuit = ckt;

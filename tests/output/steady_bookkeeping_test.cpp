@@ -9,6 +9,7 @@
 #include "engine/output/steady_bookkeeping.h"
 #include "tests/output/raw_bytes.h"
 #include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,19 @@ TYPED_TEST(Steady, TheBurstWindowIsJudgedAfterItsConfirmations) {
         EXPECT_NEAR(rows[i].first, 1e-3 * static_cast<double>(i), 1e-15) << i;
         EXPECT_EQ(rows[i].second, 2.0f + static_cast<float>(i)) << i;
     }
+}
+
+TYPED_TEST(Steady, AStepLoadRunNeedsTwoLoadStepsAndHasNoSequencerYet) {
+    this->ckt->mode = MODETRAN | MODESTEPLOAD;
+    this->ckt->CKTloadStepCount = 1;
+    EXPECT_EQ(test_support::RaisedBy([&] { this->Begin(kAmps); }),
+              L"Step load response simulation requested without defining a stepped load in circuit.");
+    this->ckt->CKTloadStepCount = 2;
+    this->Begin(kAmps);
+    this->Point(0);
+    g_fake.ampsSettled = true;
+    EXPECT_EQ(test_support::RaisedBy([&] { this->Point(1, true); }),
+              L"Step-load response is not available in this build.");
 }
 
 TYPED_TEST(Steady, PlotsWithoutDetectionAreLeftAlone) {
