@@ -17,10 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -394,7 +396,7 @@ TYPED_TEST(WaveTransient, OtherPlotsWriteNoWaveFile) {
 TYPED_TEST(WaveTransient, AnUnwritablePathIsLoggedAndTheRunGoesOn) {
     // The second card's folder does not exist; the first card's file is still written.
     this->Cards({L".wave good.wav 8 10 a", L".wave missing/x.wav 8 10 a"});
-    const std::wstring before = this->TakeLog();
+    this->TakeLog(); // only what the run logs counts
     this->Run(L"Transient Analysis", {{0.0, 0.0}, {0.1, 0.5}});
     EXPECT_EQ(this->LogText(), L"Trouble creating output .wav file: " +
                                    Utf8ToWide((this->deck.path / "missing" / "x.wav").string()) + L"\n");
@@ -402,6 +404,36 @@ TYPED_TEST(WaveTransient, AnUnwritablePathIsLoggedAndTheRunGoesOn) {
     // The waveform file holds both points.
     const std::wstring raw = test_support::FromU16(ReadBytes(this->g.rawPath).substr(0, 400));
     EXPECT_NE(raw.find(L"No. Points: " + std::wstring(11, L' ') + L"2\n"), std::wstring::npos);
+}
+
+TYPED_TEST(WaveTransient, AFailedWriteIsLoggedAndTheOldFileSurvives) {
+    // Files of this process may not grow past 4000 bytes while the run writes
+    // one second of 16-bit samples at 8 kHz (16044 bytes); the waveform file stays smaller.
+    {
+        std::FILE* old = std::fopen((this->deck.path / "big.wav").c_str(), "wb");
+        std::fputs("old", old);
+        std::fclose(old);
+    }
+    this->Cards({L".wave big.wav 16 8k a"});
+    this->TakeLog(); // only what the run logs counts
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    this->Run(L"Transient Analysis", {{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    const std::wstring log = this->LogText();
+    EXPECT_EQ(log.rfind(L"Trouble writing ", 0), 0u) << log;
+    EXPECT_NE(log.find(L" more bytes to the disk...\n   Full?  Permission problem?\n"), std::wstring::npos);
+    EXPECT_EQ(ReadBytes(this->deck.path / "big.wav"), "old");
+    // No temporary is left behind; the waveform file is complete.
+    EXPECT_EQ(std::distance(fs::directory_iterator(this->deck.path), fs::directory_iterator()), 2);
+    const std::wstring raw = test_support::FromU16(ReadBytes(this->g.rawPath).substr(0, 400));
+    EXPECT_NE(raw.find(L"No. Points: " + std::wstring(11, L' ') + L"3\n"), std::wstring::npos);
 }
 
 TYPED_TEST(WaveTransient, ATraceThatNamesNothingEndsTheRun) {
