@@ -74,7 +74,8 @@ template <class T> void DiscardStartup(RunDesc<T>& plot, SolverGlobals<T>& g, do
     RawSeek(f, plot.countFieldPosition, plot.unflushedBytes);
     RawWriteText(f, RawCountField(plot.pointCount, plot.offset), plot.pointBytes, plot.unflushedBytes);
     RawSeek(f, plot.dataStart, plot.unflushedBytes);
-    if (std::fwrite(first, rowBytes, kept, f) != kept) RaiseRawWriteFailure(static_cast<std::int64_t>(rowBytes));
+    if (std::fwrite(first, rowBytes, kept, f) != kept)
+        RaiseRawWriteFailure(static_cast<std::int64_t>(rowBytes));
     RawFlush(f, plot.unflushedBytes);
     const std::int64_t end = plot.dataStart + static_cast<std::int64_t>(kept * rowBytes);
     if (TruncateFile(f, static_cast<std::uint64_t>(end)) != 0) RaiseRawWriteFailure(0);

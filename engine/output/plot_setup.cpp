@@ -279,7 +279,8 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
 
     OpenRawFile(g, laterStep);
     if ((ckt->mode & MODESTEPLOAD) && ckt->CKTloadStepCount < 2)
-        RaiseTarvexError(L"Step load response simulation requested without defining a stepped load in circuit.");
+        RaiseTarvexError(
+            L"Step load response simulation requested without defining a stepped load in circuit.");
 
     auto plot = std::make_unique<RunDesc<T>>();
     plot->circuit = ckt;

@@ -71,14 +71,19 @@ template <class T> bool BurstSteadyStateReached(RunDesc<T>& plot, SteadyBookkeep
 template <class T> bool PastTooLarge(const RunDesc<T>& plot) {
     std::uint64_t memory = GetPhysicalMemory();
     if (memory == 0) memory = std::uint64_t{512} << 20;
-    const auto bytes = static_cast<std::uint64_t>(plot.pointSize) * static_cast<std::uint64_t>(plot.pointCount);
+    const auto bytes =
+        static_cast<std::uint64_t>(plot.pointSize) * static_cast<std::uint64_t>(plot.pointCount);
     return bytes > memory / 8;
 }
 
 } // namespace
 
-template <class T> const PlotSteadyHooks<T>& PlotSteadyHookTable() { return g_plotSteadyHooks<T>; }
-template <class T> void InstallPlotSteadyHooks(const PlotSteadyHooks<T>& hooks) { g_plotSteadyHooks<T> = hooks; }
+template <class T> const PlotSteadyHooks<T>& PlotSteadyHookTable() {
+    return g_plotSteadyHooks<T>;
+}
+template <class T> void InstallPlotSteadyHooks(const PlotSteadyHooks<T>& hooks) {
+    g_plotSteadyHooks<T> = hooks;
+}
 
 SteadyBookkeeping& SteadyBookkeepingOf(SolverGlobalsCommon& g) {
     if (!g.steadyBookkeeping) g.steadyBookkeeping = std::make_shared<SteadyBookkeeping>();
@@ -90,7 +95,8 @@ void ResetSteadyBookkeeping(SolverGlobalsCommon& g) {
     g.effWindowState = 0;
 }
 
-template <class T> void SteadyBookkeepingPoint(RunDesc<T>& plot, const std::vector<double>& values, double sweep) {
+template <class T>
+void SteadyBookkeepingPoint(RunDesc<T>& plot, const std::vector<double>& values, double sweep) {
     if (!PlotAveragesPower(plot)) return;
     CKTcircuit<T>* ckt = plot.circuit;
     SolverGlobals<T>& g = OwnerOf(ckt);

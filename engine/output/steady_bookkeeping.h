@@ -59,6 +59,7 @@ void ResetSteadyBookkeeping(SolverGlobalsCommon& g);
 // The bookkeeping of one point of `plot` (counted, not yet written): `values`
 // and `sweep` are the point in hand, which a clear of the past keeps. Nothing
 // for plots other than transient plots of circuits with steady-state detection.
-template <class T> void SteadyBookkeepingPoint(RunDesc<T>& plot, const std::vector<double>& values, double sweep);
+template <class T>
+void SteadyBookkeepingPoint(RunDesc<T>& plot, const std::vector<double>& values, double sweep);
 
 } // namespace tarvex

@@ -165,7 +165,9 @@ template <class T> void InstallPlotHooks() {
     h.updateAmps = &SteadyStateUpdateAmps<T>;
     h.countBursts = &SteadyStateCountBursts<T>;
     h.ampsSettled = &SteadyStateAmpsSettled<T>;
-    h.burstsSettled = [](SolverGlobals<T>& g) { return SteadyStateBurstsSettled(g) && SteadyStateMaxBursts(g) >= 6; };
+    h.burstsSettled = [](SolverGlobals<T>& g) {
+        return SteadyStateBurstsSettled(g) && SteadyStateMaxBursts(g) >= 6;
+    };
     h.armAmps = &SteadyStateMarkAmps<T>;
     h.armBursts = &SteadyStateMark<T>;
     h.reset = &SteadyStateReset<T>;
