@@ -239,8 +239,15 @@ template <class T> void SteadyStateMark(RunDesc<T>& plot) {
     SteadyStateDetector& d = SteadyStateOf(OwnerOfPlot(plot));
     d.burstStart = plot.circuit->CKTtime;
     d.burstArmed = 1;
-    // The point writer keeps no running accumulators in this build, so there
-    // is nothing to clear for the stretch before the steady state.
+    // The point writer opens its burst window with this and clears the
+    // window's accumulators itself.
+}
+
+template <class T> void SteadyStateMarkAmps(RunDesc<T>& plot) {
+    SteadyStateDetector& d = SteadyStateOf(OwnerOfPlot(plot));
+    d.ampStart = plot.circuit->CKTtime;
+    d.ampArmed = 1;
+    d.cycleCount = 0;
 }
 
 template <class T> void SteadyStateAsciiCheck(const TRANan<T>& job, SolverGlobals<T>& g) {
@@ -267,6 +274,7 @@ template <class T> void SteadyStateAsciiCheck(const TRANan<T>& job, SolverGlobal
     template bool SteadyStateBurstsSettled(SolverGlobals<T>&);                                                    \
     template std::int32_t SteadyStateMaxBursts(SolverGlobals<T>&);                                                \
     template void SteadyStateMark(RunDesc<T>&);                                                                   \
+    template void SteadyStateMarkAmps(RunDesc<T>&);                                                               \
     template void SteadyStateAsciiCheck(const TRANan<T>&, SolverGlobals<T>&);
 
 TARVEX_STEADY_STATE_INSTANTIATE(solver_traits::Binary64T)

@@ -143,6 +143,9 @@ template <class T> std::int32_t SteadyStateMaxBursts(SolverGlobals<T>& g);
 
 // Arms the burst test at the present time.
 template <class T> void SteadyStateMark(RunDesc<T>& plot);
+// Arms the error-amplifier test at the present time: its window of cycles
+// starts here, and the count of cycles closed since then starts at 0.
+template <class T> void SteadyStateMarkAmps(RunDesc<T>& plot);
 
 // Before a transient: a text waveform file cannot drop the stretch before the
 // steady state, so such a run writes a binary file and says so in the log.

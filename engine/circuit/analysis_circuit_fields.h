@@ -24,6 +24,8 @@ struct AnalysisCircuitFields {
     std::uint32_t CKTbreak = 0; // the present point lies on a breakpoint
     std::vector<double> CKTbreaks; // pending breakpoints, ascending
     std::vector<double> CKTpassedBreaks; // breakpoints the transient reached, ascending
+    // Nonzero ends the transient at its next point: the point writer's found word.
+    std::uint32_t CKTtranStop = 0;
     double CKTtranMaxStep = 0; // the transient's largest step
     double CKTstepCeiling = 0; // largest next step; each truncation pass starts it at CKTtranMaxStep
     double CKTstepRequest = 0; // one-shot step limit a device asks for (0 none)

@@ -2,6 +2,7 @@
 // chooses its vectors by the .save list and the save settings, and writes the
 // header. Texts from the deck (title, back-annotations) are written as data,
 // never used as format strings; the path is opened literally.
+#include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_table.h"
 #include "engine/core/platform_shims.h"
@@ -15,6 +16,7 @@
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/hidden_names.h"
+#include "engine/netlist/subckt/hierarchy_names.h"
 #include "engine/output/output_names.h"
 #include "engine/output/plot_records.h"
 #include "engine/output/plot_setup.h"
@@ -23,6 +25,8 @@
 #include "engine/output/port_currents.h"
 #include "engine/output/power_averaging.h"
 #include "engine/output/raw_text.h"
+#include "engine/output/steady_bookkeeping.h"
+#include "engine/output/wave_file_writer.h"
 
 #include <fmt/xchar.h>
 
@@ -165,6 +169,24 @@ void AddDeviceCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<
     }
 }
 
+// The named efficiency records of a transient with steady-state detection:
+// every top-level device instance with currents, then every top-level
+// subcircuit instance whose ports are known (its pin currents link into its
+// record when they are compiled).
+template <class T> void RebuildEfficiencyRecords(RunDesc<T>& plot, SolverGlobals<T>& g) {
+    auto& records = EfficiencyOf(g).records;
+    records.clear();
+    for (const InstanceWithCurrents& device : InstancesWithCurrents(plot.circuit)) {
+        if (device.instance->name.find(L':') != std::wstring::npos) continue;
+        records.emplace_back().name = device.instance->name;
+    }
+    const std::vector<std::wstring> paths = g.InstanceNames; // looking a path up rebuilds the port map
+    for (const std::wstring& path : paths) {
+        if (path.find(L':') != std::wstring::npos || !FindPinAnnotation(g, path)) continue;
+        records.emplace_back().name = path;
+    }
+}
+
 std::wstring PathText(const std::filesystem::path& path) { return Utf8ToWide(path.native()); }
 
 template <class T> void OpenRawFile(SolverGlobals<T>& g, bool laterStep) {
@@ -244,6 +266,7 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
                       const std::vector<std::wstring>& names, unsigned flags, bool stepNotice) {
     SolverGlobals<T>& g = OwnerOf(ckt);
     ClearEfficiencyRecords(g);
+    ResetSteadyBookkeeping(g);
     const bool stepped = (g.stepFlags & 1) != 0;
     const bool laterStep = stepped && !(g.stepFlags & 2);
 
@@ -255,6 +278,9 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     }
 
     OpenRawFile(g, laterStep);
+    if ((ckt->mode & MODESTEPLOAD) && ckt->CKTloadStepCount < 2)
+        RaiseTarvexError(
+            L"Step load response simulation requested without defining a stepped load in circuit.");
 
     auto plot = std::make_unique<RunDesc<T>>();
     plot->circuit = ckt;
@@ -308,6 +334,7 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     AddNodeVectors(*plot, names, saved, vetoes, saveAll, g);
     if (!plot->isTransfer && !plot->isNoise) {
         AddDeviceCurrents(*plot, g, saved, vetoes, saveAll);
+        if (PlotAveragesPower(*plot)) RebuildEfficiencyRecords(*plot, g);
         CompilePortCurrents(*plot, g, saved, vetoes, saveAll);
     }
     if (plot->variableCount - (plot->sweepVector >= 0 ? 1 : 0) <= 0)
@@ -358,6 +385,7 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     }
 
     if (stepNotice) AnnounceStep(*plot, g);
+    if (plot->isTransient && g.waveRequestCount != 0) WaveOutputsBegin(*plot);
     return plot.release();
 }
 

@@ -19,6 +19,8 @@
 #include "engine/output/port_currents.h"
 #include "engine/output/power_averaging.h"
 #include "engine/output/raw_text.h"
+#include "engine/output/steady_bookkeeping.h"
+#include "engine/output/wave_file_writer.h"
 
 #include <fmt/xchar.h>
 
@@ -329,6 +331,7 @@ template <class T, class V> void WritePlotPointImpl(RunDesc<T>* plot, const std:
             plot->referenceValue = ValueAt(values, plot->referenceNumber - 1);
         }
     }
+    if (plot->isTransient && g.waveRequestCount != 0) WaveOutputsSample(*plot, sweep);
     plot->sweep = sweep;
     const double delta = sweep - plot->previousSweep;
     if (plot->direction == 0 && delta != 0 && plot->pointCount > 0) plot->direction = delta > 0 ? 1 : -1;
@@ -336,6 +339,11 @@ template <class T, class V> void WritePlotPointImpl(RunDesc<T>* plot, const std:
     if constexpr (!complex) {
         bool notice = false;
         if (plot->binary && TakeClearWaveformPastRequest(g, notice)) ClearWaveformPast(plot, values, sweep, notice);
+        // The step that ends here belongs to the windows that ran up to this
+        // point; a window the bookkeeping opens here starts after it.
+        if (plot->pointCount != 1 && PlotAveragesPower(*plot))
+            AccumulatePower(*plot, sweep - plot->previousSweep);
+        SteadyBookkeepingPoint(*plot, values, sweep);
     }
     // Also a later .step pass whose earlier passes wrote no point: the list is still missing.
     if (plot->pointCount == 1) {
@@ -344,8 +352,6 @@ template <class T, class V> void WritePlotPointImpl(RunDesc<T>* plot, const std:
         plot->dataStart = plot->windowStart = RawTell(plot->file);
         plot->committedPoints = 0;
         if (plot->isTransient) plot->offset = sweep;
-    } else if constexpr (!complex) {
-        if (PlotAveragesPower(*plot)) AccumulatePower(*plot, sweep - plot->previousSweep);
     }
     plot->previousSweep = sweep;
     if (plot->flags & kPlotDouble)

@@ -86,7 +86,9 @@ template <class T> double Evaluate(DeviceValueFn<T> fn, CKTcircuit<T>* ckt, GENi
 
 template <class T> std::array<bool, 2> RunningSets(const RunDesc<T>& plot, const EfficiencyTables& tables) {
     const std::uint32_t kinds = plot.circuit->CKTsteadyKinds;
-    return {tables.windowRunning[0] && (kinds & 1u) != 0, tables.windowRunning[1] && (kinds & 2u) != 0};
+    // CKTsteadyKinds as the detector sets it: bit 1 error amplifiers (set 1),
+    // bit 0 burst controllers (set 2).
+    return {tables.windowRunning[0] && (kinds & 2u) != 0, tables.windowRunning[1] && (kinds & 1u) != 0};
 }
 
 template <class T> void BuildInstanceList(CKTcircuit<T>* ckt, EfficiencyTables& tables) {

@@ -4,8 +4,9 @@
 #include "engine/output/wave_file_writer.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_table.h"
-#include "engine/core/file_utils.h"
+#include "engine/circuit/task_job.h"
 #include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/string_utils.h"
 #include "engine/devices/registry/circuit_store.h"
@@ -13,11 +14,16 @@
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/netlist/cards/card.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/output/plot_records.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <limits>
@@ -57,6 +63,24 @@ bool LiesBelow(const std::filesystem::path& inner, const std::filesystem::path& 
 [[noreturn]] void RefuseConfined(const WaveFileTarget& t) {
     RaiseTarvexErrorStr(L"A .wave statement of a library may only write into the netlist's folder: {:s}",
                         MessageText(t.origin, PathText(t.path).c_str()));
+}
+
+// The process's file-creation mask, read without changing it (umask() would
+// open a window in which other threads create files with no mask).
+mode_t ProcessUmask() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    mode_t mask = 022;
+    if (!status) return mask;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        unsigned value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = static_cast<mode_t>(value & 0777);
+            break;
+        }
+    }
+    std::fclose(status);
+    return mask;
 }
 
 } // namespace
@@ -115,8 +139,14 @@ std::filesystem::path ResolveWaveFilePath(const WaveFileTarget& t) {
     return joined;
 }
 
-WaveFileWriter::~WaveFileWriter() {
-    if (m_file) std::fclose(m_file);
+WaveFileWriter::~WaveFileWriter() { Abandon(); }
+
+void WaveFileWriter::Abandon() {
+    if (!m_file) return;
+    std::fclose(m_file);
+    m_file = nullptr;
+    std::error_code ignored;
+    std::filesystem::remove(m_temporary, ignored);
 }
 
 void WaveFileWriter::WriteChecked(const void* bytes, std::size_t size) {
@@ -127,15 +157,24 @@ void WaveFileWriter::WriteChecked(const void* bytes, std::size_t size) {
 
 void WaveFileWriter::Open(const WaveFileTarget& target, std::uint16_t bits, std::uint32_t sampleRate,
                           std::uint16_t channelCount) {
-    if (m_file) {
-        std::fclose(m_file);
-        m_file = nullptr;
+    Abandon();
+    m_target = ResolveWaveFilePath(target);
+    m_shownPath = MessageText(target.origin, PathText(m_target).c_str());
+    // The temporary file lies beside the target, so that the rename at the end
+    // stays within one file system; its name is hidden and made by mkstemp.
+    std::string name = (m_target.parent_path() / ("." + m_target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) RaiseTarvexErrorStr(L"Trouble creating output .wav file: {:s}", m_shownPath);
+    m_temporary = name;
+    // mkstemp makes the file private; the finished file gets the usual mode.
+    ::fchmod(fd, 0666 & ~ProcessUmask());
+    m_file = ::fdopen(fd, "wb");
+    if (!m_file) {
+        ::close(fd);
+        std::error_code ignored;
+        std::filesystem::remove(m_temporary, ignored);
+        RaiseTarvexErrorStr(L"Trouble creating output .wav file: {:s}", m_shownPath);
     }
-    const std::filesystem::path path = ResolveWaveFilePath(target);
-    m_shownPath = MessageText(target.origin, PathText(path).c_str());
-    const std::wstring wide = PathText(path);
-    m_file = Confined(target) ? FopenWideMode(path.c_str(), L"wb") : OpenExpandedPath(wide.c_str(), L"wb");
-    if (!m_file) RaiseTarvexErrorStr(L"Trouble creating output .wav file: {:s}", m_shownPath);
 
     m_bits = bits;
     m_channelCount = channelCount;
@@ -196,14 +235,26 @@ void WaveFileWriter::Finish() {
                 L"Trouble writing {:d} more bytes to the disk...\n   Full?  Permission problem?", 4);
         WriteChecked(field, 4);
     };
-    writeAt(m_sizePosition, dataBytes + 36);
-    writeAt(m_dataSizePosition, dataBytes);
+    try {
+        writeAt(m_sizePosition, dataBytes + 36);
+        writeAt(m_dataSizePosition, dataBytes);
+    } catch (...) {
+        Abandon();
+        throw;
+    }
     std::FILE* file = m_file;
     m_file = nullptr;
     // Buffered samples reach the disk only now; a failure here is a failed write too.
-    if (std::fclose(file) != 0)
+    std::error_code ignored;
+    if (std::fclose(file) != 0) {
+        std::filesystem::remove(m_temporary, ignored);
         RaiseTarvexErrorU64(L"Trouble writing {:d} more bytes to the disk...\n   Full?  Permission problem?",
                             4);
+    }
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        std::filesystem::remove(m_temporary, ignored);
+        RaiseTarvexErrorStr(L"Trouble creating output .wav file: {:s}", m_shownPath);
+    }
 }
 
 void WriteWaveFile(const WaveFileTarget& target, std::uint16_t bits, std::uint32_t sampleRate,
@@ -277,6 +328,95 @@ void WaveChannelValues(CKTcircuit<T>* ckt, const std::vector<WaveChannel<T>>& ch
             values[c] = ch.node < size ? static_cast<double>(ckt->CKTrhsOld[ch.node]) : 0.0;
     }
 }
+
+namespace {
+
+// One open .wave output: the writer, its channels and room for one value each.
+template <class T> struct WaveOutput {
+    WaveFileWriter writer;
+    std::vector<WaveChannel<T>> channels;
+    std::vector<double> values;
+    double startTime = 0; // the .tran start time: sample time 0
+};
+
+template <class T> WaveOutput<T>* OutputOf(WaveRequest& request) {
+    return static_cast<WaveOutput<T>*>(request.output.get());
+}
+
+// The run goes on without the file: its failure goes to the log.
+template <class T> void DropOutput(SolverGlobals<T>& g, WaveRequest& request, const std::wstring& message) {
+    if (WaveOutput<T>* out = OutputOf<T>(request)) out->writer.Abandon();
+    request.output.reset();
+    LogWriteNotice(g, message + L"\n");
+}
+
+template <class T> double TranStartTime(const CKTcircuit<T>* ckt) {
+    const auto* job = dynamic_cast<const TRANan<T>*>(ckt->CKTcurJob.get());
+    return job ? job->TRANinitTime : 0.0;
+}
+
+} // namespace
+
+template <class T> void WaveOutputsBegin(RunDesc<T>& plot) {
+    SolverGlobals<T>& g = OwnerOf(plot.circuit);
+    const std::size_t count = std::min<std::size_t>(g.waveRequestCount, g.waveRequests.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        WaveRequest& request = g.waveRequests[i];
+        request.output.reset(); // every transient plot writes its files anew
+        auto out = std::make_shared<WaveOutput<T>>();
+        out->channels = ResolveWaveChannels(plot.circuit, request.channels, request.channelCount);
+        out->values.assign(out->channels.size(), 0.0);
+        out->startTime = TranStartTime(plot.circuit);
+        try {
+            out->writer.Open({request.path, g.runDirectory}, request.bits, request.sampleRate,
+                             static_cast<std::uint16_t>(out->channels.size()));
+        } catch (const TarvexError& e) {
+            LogWriteNotice(g, e.message() + L"\n");
+            continue;
+        }
+        request.output = std::move(out);
+    }
+}
+
+template <class T> void WaveOutputsSample(RunDesc<T>& plot, double time) {
+    SolverGlobals<T>& g = OwnerOf(plot.circuit);
+    const std::size_t count = std::min<std::size_t>(g.waveRequestCount, g.waveRequests.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        WaveRequest& request = g.waveRequests[i];
+        WaveOutput<T>* out = OutputOf<T>(request);
+        if (!out) continue;
+        WaveChannelValues(plot.circuit, out->channels, out->values.data());
+        try {
+            out->writer.AddPoint(time - out->startTime, out->values.data());
+        } catch (const TarvexError& e) {
+            DropOutput(g, request, e.message());
+        }
+    }
+}
+
+template <class T> void WaveOutputsFinish(RunDesc<T>& plot) {
+    SolverGlobals<T>& g = OwnerOf(plot.circuit);
+    const std::size_t count = std::min<std::size_t>(g.waveRequestCount, g.waveRequests.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        WaveRequest& request = g.waveRequests[i];
+        WaveOutput<T>* out = OutputOf<T>(request);
+        if (!out) continue;
+        try {
+            out->writer.Finish();
+            request.output.reset();
+        } catch (const TarvexError& e) {
+            DropOutput(g, request, e.message());
+        }
+    }
+}
+
+#define TARVEX_WAVE_OUTPUTS(T)                                                                               \
+    template void WaveOutputsBegin(RunDesc<T>&);                                                             \
+    template void WaveOutputsSample(RunDesc<T>&, double);                                                    \
+    template void WaveOutputsFinish(RunDesc<T>&);
+TARVEX_WAVE_OUTPUTS(solver_traits::Binary64T)
+TARVEX_WAVE_OUTPUTS(solver_traits::Binary80T)
+#undef TARVEX_WAVE_OUTPUTS
 
 #define TARVEX_WAVE_CHANNELS(T)                                                                              \
     template std::vector<WaveChannel<T>> ResolveWaveChannels(CKTcircuit<T>*, const wchar_t* const*,          \

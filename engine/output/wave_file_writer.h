@@ -1,7 +1,9 @@
 // Sound files of a transient: one RIFF WAVE file of PCM samples per .wave
 // request, one channel per trace, sampled at a fixed rate from the analysis
 // points by straight-line interpolation. A file is complete only after Finish;
-// until then both size fields of its header hold 0.
+// until then the samples go to a temporary file beside it, which Finish
+// renames over the target; an abandoned file is removed and an older file of
+// the same name survives.
 #pragma once
 
 #include "engine/devices/registry/device_descriptor.h"
@@ -16,6 +18,7 @@
 namespace tarvex {
 
 class GENinstance;
+template <class T> struct RunDesc;
 
 // Bytes of the sample container for 1 to 32 bits: 1 up to 8, 2 up to 16, 3 up to 24, else 4.
 unsigned WaveSampleBytes(unsigned bits);
@@ -23,12 +26,13 @@ unsigned WaveSampleBytes(unsigned bits);
 // little-endian, with the low 8 B - bits bits cleared.
 void EncodeWaveSample(double v, unsigned bits, unsigned char* out);
 
-// Where a card asked its file to go and how far it may be trusted. A card from
-// the deck itself is opened as written, with "$NAME" and "~" expanded. A card
-// read from a library (`fromLibrary`) or a protected file (`origin` not 0)
-// writes only below the deck folder: no expansion, no absolute path, no ".."
-// or symbolic link leading out; the text of a protected card never appears in
-// a message.
+// Where a card asked its file to go and how far it may be trusted. The name is
+// taken literally ("$NAME" and "~" are not expanded: a deck is data, and its
+// cards may come from included files). A card from the deck itself writes
+// where it asks. A card read from a library (`fromLibrary`) or a protected
+// file (`origin` not 0) writes only below the deck folder: no absolute path,
+// no ".." or symbolic link leading out; the text of a protected card never
+// appears in a message.
 struct WaveFileTarget {
     std::filesystem::path path;       // as written on the card
     std::filesystem::path deckFolder; // relative paths are joined to it
@@ -44,19 +48,23 @@ std::filesystem::path ResolveWaveFilePath(const WaveFileTarget& target);
 class WaveFileWriter {
 public:
     WaveFileWriter() = default;
-    ~WaveFileWriter(); // an unfinished file is closed as it is
+    ~WaveFileWriter(); // an unfinished file is abandoned
+
     WaveFileWriter(const WaveFileWriter&) = delete;
     WaveFileWriter& operator=(const WaveFileWriter&) = delete;
 
-    // Creates (truncates) the file and writes the 44-byte header with both
-    // size fields 0; sampling starts at time 0 with every channel at 0.
+    // Creates the temporary file beside the target and writes the 44-byte
+    // header with both size fields 0; sampling starts at time 0 with every
+    // channel at 0.
     void Open(const WaveFileTarget& target, std::uint16_t bits, std::uint32_t sampleRate,
               std::uint16_t channelCount);
     // One analysis point: `values` holds one value per channel at time t.
     // Writes every sample frame due up to t; nothing for t < 0.
     void AddPoint(double t, const double* values);
-    // Writes both size fields and closes the file.
+    // Writes both size fields, closes the file and renames it over the target.
     void Finish();
+    // Closes and removes the unfinished file; the target is left as it was.
+    void Abandon();
 
     bool IsOpen() const { return m_file != nullptr; }
     std::uint32_t SamplesWritten() const { return m_samplesWritten; }
@@ -65,6 +73,8 @@ private:
     void WriteChecked(const void* bytes, std::size_t size);
 
     std::FILE* m_file = nullptr;
+    std::filesystem::path m_target;    // where Finish puts the file
+    std::filesystem::path m_temporary; // where it is written until then
     std::wstring m_shownPath; // the path as messages show it
     std::uint16_t m_bits = 0;
     std::uint16_t m_channelCount = 0;
@@ -101,5 +111,14 @@ std::vector<WaveChannel<T>> ResolveWaveChannels(CKTcircuit<T>* ckt, const wchar_
 // The present value of every channel into values[0, channels.size()).
 template <class T>
 void WaveChannelValues(CKTcircuit<T>* ckt, const std::vector<WaveChannel<T>>& channels, double* values);
+
+// The .wave outputs of a transient plot, one per request of the solver state.
+// BeginPlot opens them, every point adds the samples due up to its time (the
+// circuit time less the .tran start time), EndPlot finishes them. A file that
+// cannot be created, written or finished is reported in the run log and
+// dropped, and the run goes on; a trace that names nothing raises.
+template <class T> void WaveOutputsBegin(RunDesc<T>& plot);
+template <class T> void WaveOutputsSample(RunDesc<T>& plot, double time);
+template <class T> void WaveOutputsFinish(RunDesc<T>& plot);
 
 } // namespace tarvex

@@ -3,6 +3,8 @@
 // card readers of every element kind, for both number types.
 #include "engine/run/engine_install.h"
 
+#include "engine/analysis/steady_state.h"
+#include "engine/circuit/breakpoint_table.h"
 #include "engine/control/step_description.h"
 #include "engine/control/step_job.h"
 #include "engine/core/solver_traits.h"
@@ -22,6 +24,8 @@
 #include "engine/netlist/elements/element_dispatch_readers.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/output/plot_step_hooks.h"
+#include "engine/output/plot_window.h"
+#include "engine/output/steady_bookkeeping.h"
 
 #include <array>
 #include <mutex>
@@ -154,6 +158,22 @@ template <class T> void InstallStepHooks() {
     InstallPlotStepHooks<T>(h);
 }
 
+// What the waveform writer asks of the transient: breakpoints and the steady-state detector.
+template <class T> void InstallPlotHooks() {
+    InstallPlotWindowHooks<T>({&IsNearBreakpoint<T>});
+    PlotSteadyHooks<T> h;
+    h.updateAmps = &SteadyStateUpdateAmps<T>;
+    h.countBursts = &SteadyStateCountBursts<T>;
+    h.ampsSettled = &SteadyStateAmpsSettled<T>;
+    h.burstsSettled = [](SolverGlobals<T>& g) {
+        return SteadyStateBurstsSettled(g) && SteadyStateMaxBursts(g) >= 6;
+    };
+    h.armAmps = &SteadyStateMarkAmps<T>;
+    h.armBursts = &SteadyStateMark<T>;
+    h.reset = &SteadyStateReset<T>;
+    InstallPlotSteadyHooks<T>(h);
+}
+
 template <class T> void InstallFor() {
     InstallDeviceStoreOps<T>(BaseTableOf<T>(std::make_index_sequence<kDeviceTypeCount>{}));
     InstallDevices<T>();
@@ -161,6 +181,7 @@ template <class T> void InstallFor() {
     InstallReaders<T>();
     InstallHooks<T>();
     InstallStepHooks<T>();
+    InstallPlotHooks<T>();
 }
 
 } // namespace

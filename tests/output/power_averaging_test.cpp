@@ -22,7 +22,7 @@ template <class T> struct PowerAveraging : ::testing::Test, test_support::Passiv
         ClearEfficiencyRecords(this->g);
         plot.circuit = this->ckt;
         plot.isTransient = 1;
-        this->ckt->CKTsteadyKinds = 1; // error-amplifier conditions in use
+        this->ckt->CKTsteadyKinds = 2; // error-amplifier conditions in use
     }
     ~PowerAveraging() override { ClearEfficiencyRecords(this->g); }
 
@@ -120,7 +120,7 @@ TYPED_TEST(PowerAveraging, TheBurstWindowFillsSetTwoOnlyWhenBurstControllersAreI
     StartBurstWindow(this->plot);
     this->Step(1e-3, {{L"a", 2.0}});
     EXPECT_EQ(this->plot.accumulatorMarks[1], 0.0); // kinds say error amplifier only
-    this->ckt->CKTsteadyKinds = 2;
+    this->ckt->CKTsteadyKinds = 1;
     this->Step(1e-3, {{L"a", 2.0}});
     EXPECT_DOUBLE_EQ(this->plot.accumulatorMarks[1], 1e-3);
     EXPECT_EQ(this->plot.accumulatorMarks[0], 0.0);

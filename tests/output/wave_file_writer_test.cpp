@@ -1,17 +1,28 @@
 // Sound files of .wave requests: headers and samples compared with bytes built
 // by hand from the RIFF layout, interpolation between analysis points, clipping,
 // where a card may write (deck cards anywhere, library cards only below the
-// deck folder), and traces resolved against a small circuit.
+// deck folder), traces resolved against a small circuit, and the files a
+// transient plot writes through BeginPlot, its points and EndPlot.
 #include "engine/output/wave_file_writer.h"
+
+#include "engine/circuit/node_shunts.h"
+#include "engine/circuit/task_job.h"
+#include "engine/netlist/cards/word_list.h"
+#include "engine/netlist/deck/output_requests.h"
+#include "engine/output/plot_writer.h"
 #include "tests/output/raw_bytes.h"
+#include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -172,28 +183,42 @@ TEST(WaveFile, ClippedEightBitSamples) {
     EXPECT_EQ(file.substr(44), Bytes({0x80, 0xFF, 0x01, 0xA0})); // 159.75 -> 160
 }
 
-TEST(WaveFile, UnfinishedFileKeepsZeroSizes) {
+TEST(WaveFile, AnUnfinishedFileLeavesTheOldOneAndNoTemporary) {
     TempFolder dir;
+    {
+        std::FILE* old = std::fopen((dir.path / "u.wav").c_str(), "wb");
+        std::fputs("old", old);
+        std::fclose(old);
+    }
     {
         WaveFileWriter w;
         w.Open({"u.wav", dir.path}, 16, 2, 1);
         const double v[] = {0.5};
         w.AddPoint(0.0, v);
         w.AddPoint(1.0, v);
+        EXPECT_EQ(ReadBytes(dir.path / "u.wav"), "old"); // the samples go elsewhere until Finish
     }
-    const std::string file = ReadBytes(dir.path / "u.wav");
-    ASSERT_EQ(file.size(), 44u + 6u);
-    EXPECT_EQ(file.substr(4, 4), Le32(0));
-    EXPECT_EQ(file.substr(40, 4), Le32(0));
+    EXPECT_EQ(ReadBytes(dir.path / "u.wav"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+
+    WriteWaveFile({"u.wav", dir.path}, 16, 2, {0.0, 1.0}, {{0.5, 0.5}});
+    EXPECT_EQ(ReadBytes(dir.path / "u.wav").size(), 44u + 3u * 2u);
+    // The finished file has the mode of any new file, not the temporary's private one.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<unsigned>(fs::status(dir.path / "u.wav").permissions()), 0666u & ~mask);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 }
 
-TEST(WaveFile, DeckCardsWriteWhereTheyAsk) {
+TEST(WaveFile, DeckCardsWriteWhereTheyAskTakenLiterally) {
     TempFolder deck;
     TempFolder elsewhere;
     fs::create_directories(deck.path / "sub");
+    fs::create_directories(deck.path / "$TARVEX_WAVE_TEST_SUB");
     ::setenv("TARVEX_WAVE_TEST_SUB", "sub", 1);
     WriteWaveFile({"$TARVEX_WAVE_TEST_SUB/e.wav", deck.path}, 8, 10, {0.0}, {{0.0}});
-    EXPECT_TRUE(fs::exists(deck.path / "sub" / "e.wav"));
+    EXPECT_TRUE(fs::exists(deck.path / "$TARVEX_WAVE_TEST_SUB" / "e.wav"));
+    EXPECT_FALSE(fs::exists(deck.path / "sub" / "e.wav"));
     WriteWaveFile({elsewhere.path / "abs.wav", deck.path}, 8, 10, {0.0}, {{0.0}});
     EXPECT_TRUE(fs::exists(elsewhere.path / "abs.wav"));
     WriteWaveFile({"../" + elsewhere.path.filename().string() + "/up.wav", deck.path}, 8, 10, {0.0}, {{0.0}});
@@ -289,6 +314,133 @@ TYPED_TEST(WaveChannels, NodesAndDeviceCurrents) {
         const wchar_t* one[] = {b.trace};
         EXPECT_EQ(RaisedBy([&] { ResolveWaveChannels(this->ckt, one, 1); }), b.message) << b.trace;
     }
+}
+
+// A transient plot of one node "a" whose run holds .wave cards; the deck's
+// folder is a temporary folder, the process's working folder is another.
+template <class T> struct WaveTransient : ::testing::Test, test_support::PassiveCircuit<T> {
+    TempFolder deck;
+    std::vector<std::wstring> names;
+    WordNode* cards = nullptr;
+
+    WaveTransient() {
+        this->g.rawPath = deck.path / "run.raw";
+        this->g.runDirectory = deck.path;
+        this->ckt->CKTplotWinSize = 512;
+        this->g.circuitDeck->cards = test_support::MakeDeck({L"* wave"}).release();
+        this->Node(L"a");
+        this->ckt->CKTrhsOld.assign(this->ckt->CKTnodes.size(), 0);
+        CKTnames(names, this->ckt);
+    }
+    ~WaveTransient() override {
+        FreeWaveRequests(this->g);
+        FreeStringList(cards);
+        if (this->g.rawFile) std::fclose(this->g.rawFile);
+        this->g.rawFile = nullptr;
+    }
+    void Cards(std::initializer_list<const wchar_t*> texts) {
+        for (const wchar_t* t : texts) cards = PushWord(cards, t, std::wcslen(t));
+        CollectWaveRequests(this->g, cards);
+    }
+    void StartAt(double tstart) {
+        auto job = std::make_shared<TRANan<T>>();
+        job->TRANinitTime = tstart;
+        this->ckt->CKTcurJob = job;
+    }
+    // A transient plot whose node a follows the given (time, value) points.
+    void Run(std::wstring_view plotName, const std::vector<std::pair<double, double>>& points) {
+        RunDesc<T>* plot = BeginPlot(this->ckt, plotName, L"time", names, 1 | 4, false);
+        for (const auto& [t, v] : points) {
+            this->ckt->CKTtime = t;
+            this->ckt->CKTrhsOld[1] = v;
+            CKTdump(this->ckt, plot, t);
+        }
+        EndPlot(plot);
+    }
+};
+TYPED_TEST_SUITE(WaveTransient, Types);
+
+TYPED_TEST(WaveTransient, RampResampledBesideTheDeck) {
+    // Rate 4 Hz: samples every 0.25 s of the straight line through the points,
+    // counted from the .tran start time.
+    struct Case {
+        double tstart;
+        std::vector<std::pair<double, double>> points;
+        std::string samples; // 16-bit little-endian
+    };
+    const Case cases[] = {
+        // 0, 0.25 (8191.75), 0.5 (16383.5, away from zero), 0.75 (24575.25), 1
+        {0.0, {{0.0, 0.0}, {1.0, 1.0}}, Bytes({0x00, 0x00, 0x00, 0x20, 0x00, 0x40, 0xFF, 0x5F, 0xFF, 0x7F})},
+        // The same ramp from 0.5 s on: samples at 0.5, 0.75 and 1 s.
+        {0.5, {{0.5, 0.5}, {0.75, 0.75}, {1.0, 1.0}}, Bytes({0x00, 0x40, 0xFF, 0x5F, 0xFF, 0x7F})},
+    };
+    fs::create_directories(this->deck.path / "out");
+    this->Cards({L".wave out/ramp.wav 16 4 v(a)"});
+    for (const Case& c : cases) {
+        this->StartAt(c.tstart);
+        this->Run(L"Transient Analysis", c.points);
+        const auto size = static_cast<std::uint32_t>(c.samples.size());
+        EXPECT_EQ(ReadBytes(this->deck.path / "out" / "ramp.wav"), Header(1, 4, 8, 2, 16, size) + c.samples)
+            << c.tstart;
+    }
+    EXPECT_FALSE(fs::exists(fs::current_path() / "out" / "ramp.wav"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(this->deck.path / "out"), fs::directory_iterator()), 1);
+}
+
+TYPED_TEST(WaveTransient, OtherPlotsWriteNoWaveFile) {
+    this->Cards({L".wave dc.wav 8 10 a"});
+    this->Run(L"DC transfer characteristic", {{0.0, 0.0}, {1.0, 1.0}});
+    EXPECT_FALSE(fs::exists(this->deck.path / "dc.wav"));
+}
+
+TYPED_TEST(WaveTransient, AnUnwritablePathIsLoggedAndTheRunGoesOn) {
+    // The second card's folder does not exist; the first card's file is still written.
+    this->Cards({L".wave good.wav 8 10 a", L".wave missing/x.wav 8 10 a"});
+    this->TakeLog(); // only what the run logs counts
+    this->Run(L"Transient Analysis", {{0.0, 0.0}, {0.1, 0.5}});
+    EXPECT_EQ(this->LogText(), L"Trouble creating output .wav file: " +
+                                   Utf8ToWide((this->deck.path / "missing" / "x.wav").string()) + L"\n");
+    EXPECT_EQ(ReadBytes(this->deck.path / "good.wav").substr(44), Bytes({0x80, 0xC0}));
+    // The waveform file holds both points.
+    const std::wstring raw = test_support::FromU16(ReadBytes(this->g.rawPath).substr(0, 400));
+    EXPECT_NE(raw.find(L"No. Points: " + std::wstring(11, L' ') + L"2\n"), std::wstring::npos);
+}
+
+TYPED_TEST(WaveTransient, AFailedWriteIsLoggedAndTheOldFileSurvives) {
+    // Files of this process may not grow past 4000 bytes while the run writes
+    // one second of 16-bit samples at 8 kHz (16044 bytes); the waveform file stays smaller.
+    {
+        std::FILE* old = std::fopen((this->deck.path / "big.wav").c_str(), "wb");
+        std::fputs("old", old);
+        std::fclose(old);
+    }
+    this->Cards({L".wave big.wav 16 8k a"});
+    this->TakeLog(); // only what the run logs counts
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    this->Run(L"Transient Analysis", {{0.0, 0.0}, {0.5, 0.5}, {1.0, 1.0}});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    const std::wstring log = this->LogText();
+    EXPECT_EQ(log.rfind(L"Trouble writing ", 0), 0u) << log;
+    EXPECT_NE(log.find(L" more bytes to the disk...\n   Full?  Permission problem?\n"), std::wstring::npos);
+    EXPECT_EQ(ReadBytes(this->deck.path / "big.wav"), "old");
+    // No temporary is left behind; the waveform file is complete.
+    EXPECT_EQ(std::distance(fs::directory_iterator(this->deck.path), fs::directory_iterator()), 2);
+    const std::wstring raw = test_support::FromU16(ReadBytes(this->g.rawPath).substr(0, 400));
+    EXPECT_NE(raw.find(L"No. Points: " + std::wstring(11, L' ') + L"3\n"), std::wstring::npos);
+}
+
+TYPED_TEST(WaveTransient, ATraceThatNamesNothingEndsTheRun) {
+    this->Cards({L".wave t.wav 8 10 nowhere"});
+    EXPECT_EQ(RaisedBy([&] { BeginPlot(this->ckt, L"Transient Analysis", L"time", this->names, 1 | 4, false); }),
+              L"Couldn't find node V(nowhere) for .wav file.");
+    EXPECT_FALSE(fs::exists(this->deck.path / "t.wav"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/netlist/solver_globals_fwd.h"
@@ -29,6 +30,7 @@ struct WaveRequest {
     std::uint64_t writerPosition = 0;
     double writerTime = 0.0;
     double writerLast = 0.0;
+    std::shared_ptr<void> output; // the open file of a running transient plot, the output's own type
 };
 
 // The names of every ".save", ".probe" and ".print" request text, normalised
