@@ -24,8 +24,6 @@ struct AnalysisCircuitFields {
     std::uint32_t CKTbreak = 0; // the present point lies on a breakpoint
     std::vector<double> CKTbreaks; // pending breakpoints, ascending
     std::vector<double> CKTpassedBreaks; // breakpoints the transient reached, ascending
-    // Nonzero ends the transient at its next point: the point writer's found word.
-    std::uint32_t CKTtranStop = 0;
     double CKTtranMaxStep = 0; // the transient's largest step
     double CKTstepCeiling = 0; // largest next step; each truncation pass starts it at CKTtranMaxStep
     double CKTstepRequest = 0; // one-shot step limit a device asks for (0 none)
@@ -35,7 +33,9 @@ struct AnalysisCircuitFields {
     std::uint32_t CKTrecordPassedBreaks = 0; // keep the reached breakpoints (for the waveform compression)
     std::vector<double> CKTtimePoints; // every accepted time, kept for the lossy lines
     std::vector<double> CKTfraTimes;   // every accepted time, kept for the FRA sources
-    std::uint32_t CKTtranStop = 0;     // nonzero: the transient ends at its next point (2: steady state reached)
+    // Nonzero ends the transient at its next point: the point writer's found word
+    // (1 error-amplifier window settled, 2 burst window).
+    std::uint32_t CKTtranStop = 0;
     double CKTomega = 0;      // angular frequency of the present AC point
     double CKTreltol = 1e-3;
     double CKTabstol = 1e-12;

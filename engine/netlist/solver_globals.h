@@ -54,9 +54,6 @@ public:
     // The efficiency figures of transient plots with steady-state detection
     // (instance list, named records, report window), the output's own type.
     std::shared_ptr<void> efficiency;
-    // Efficiency window of a transient: 0 before effstart, 1 entered (the
-    // transient sets it), 2 taken up by the point writer, 3 after effstop.
-    std::uint32_t effWindowState = 0;
     // The point writer's steady-state bookkeeping (found word, discard time,
     // window counts), the output's own type.
     std::shared_ptr<void> steadyBookkeeping;

@@ -360,6 +360,8 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     }
     if (plot->isTransient && winSize != 0 && g.compressRaw)
         plot->compressionMode = (g.compressionGate && !stepped) ? 2 : 1;
+    // The compression keeps the points on breakpoints: the transient records them.
+    if (plot->isTransient) ckt->CKTrecordPassedBreaks = plot->compressionMode != 0 ? 1u : 0u;
 
     // Room for the widest point (ASCII: index, then up to two 23-character numbers
     // per value), so that writing points never allocates.
