@@ -7,6 +7,7 @@
 #include "engine/analysis/analysis_params.h"
 
 #include "engine/analysis/operating_point.h"
+#include "engine/analysis/transient.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/task_job.h"
 #include "engine/core/solver_traits.h"
@@ -111,12 +112,6 @@ template <class T> std::uint32_t ACunavailable(CKTcircuit<T>*) {
 }
 template <class T> std::uint32_t DCunavailable(CKTcircuit<T>*) {
     RaiseTarvexError(L"The DC sweep is not available in this build.");
-}
-template <class T> void TRANinitUnavailable(CKTcircuit<T>*, JOB*) {
-    RaiseTarvexError(L"The transient analysis is not available in this build.");
-}
-template <class T> std::uint32_t TRANunavailable(CKTcircuit<T>*) {
-    RaiseTarvexError(L"The transient analysis is not available in this build.");
 }
 template <class T> std::uint32_t TFunavailable(CKTcircuit<T>*) {
     RaiseTarvexError(L"The transfer-function analysis is not available in this build.");
@@ -422,8 +417,8 @@ template <class T> const AnalysisDescriptor<T>* TRANanalysisDescriptor() {
                                              .initialConditions = 1,
                                              .setParam = &TRANsetParm<T>,
                                              .queryParam = &TRANaskQuest<T>,
-                                             .initialise = &TRANinitUnavailable<T>,
-                                             .analyse = &TRANunavailable<T>};
+                                             .initialise = &TRANinit<T>,
+                                             .analyse = &TRANrun<T>};
     return &d;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/analysis/newton_iteration.h"
 #include "engine/analysis/steady_state.h"
 #include "engine/analysis/time_step_control.h"
+#include "engine/analysis/transient.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/breakpoint_table.h"
 #include "engine/circuit/circuit.h"
@@ -90,16 +91,7 @@ double PtranRamp(double t, double T, double a, double b) {
     return b + (a - b) * u * u;
 }
 
-std::wstring PseudoTimeText(double t) {
-    if (t == 0) return FormatWide(L"{:g} s", t);
-    const double m = std::fabs(t);
-    if (m < 1e-12) return FormatWide(L"{:g} fs", t * 1e15);
-    if (m < 1e-9) return FormatWide(L"{:g} ps", t * 1e12);
-    if (m < 1e-6) return FormatWide(L"{:g} ns", t * 1e9);
-    if (m < 1e-3) return FormatWide(L"{:g} \u00B5s", t * 1e6);
-    if (m < 1) return FormatWide(L"{:g} ms", t * 1e3);
-    return FormatWide(L"{:g} s", t);
-}
+std::wstring PseudoTimeText(double t) { return FormatSecondsText(t, false); }
 
 std::wstring PseudoTranStatusText(double time, std::uint32_t iterations, std::int32_t fillIns) {
     return FormatWide(L"Pseudo-Transient Analysis: {:s} inter={:d} fill-ins: {:d}", PseudoTimeText(time),

@@ -1,25 +1,386 @@
+// The transient analysis: its set-up from the job, the initial operating point
+// (or its skip with uic), the waveform plot and the three ways the run ends. The
+// time loop itself is in transient_loop.cpp.
 #include "engine/analysis/transient.h"
 
-#include "engine/core/tarvex_error.h"
+#include "engine/analysis/operating_point.h"
+#include "engine/analysis/steady_state.h"
+#include "engine/analysis/time_step_control.h"
+#include "engine/analysis/transient_loop.h"
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/breakpoint_table.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/node_shunts.h"
+#include "engine/circuit/solver_state.h"
+#include "engine/circuit/task_job.h"
+#include "engine/core/interface_vars.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/devices/registry/analysis_device_hooks.h"
+#include "engine/devices/registry/circuit_load.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/deck/savebias_request.h"
 #include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
+#include "engine/output/bias_point_files.h"
+#include "engine/output/op_listing.h"
+#include "engine/output/plot_writer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <system_error>
 
 namespace tarvex {
+
+namespace {
+
+constexpr std::wstring_view kStepSteadyNote =
+    L"NOTE: Automatic steady state detection conflicts with .STEP\nwhen \"Don't reset T=0 when steady state is "
+    L"detected(nodiscard)\"\nis not selected.  Support for this will be added at a later time.\n";
+
+double AsSingle(double x) { return static_cast<double>(static_cast<float>(x)); }
+
+template <class T> TRANan<T>& TransientJob(CKTcircuit<T>* ckt) {
+    auto* job = dynamic_cast<TRANan<T>*>(ckt->CKTcurJob.get());
+    if (!job) RaiseInternalError(0);
+    return *job;
+}
+
+double LoadAtomic(const double& x) { return std::atomic_ref<const double>(x).load(std::memory_order_relaxed); }
+
+// The simulation speed shown by the status line; the memory it keeps belongs to
+// the thread that reads the status.
+std::wstring SpeedText(CircuitCommonState& g) {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::system_clock::now() - g.runStartTime).count();
+    const double sim = LoadAtomic(g.tranTime);
+    const double dw = wall - g.speedWall;
+    const double v = dw > 0 ? (sim - g.speedSim) / dw : 0.0;
+    std::wstring text = FormatSecondsText((v + g.speedLast) / 2, g.asciiMicro != 0) + L"/s";
+    g.speedWall = wall;
+    g.speedSim = sim;
+    g.speedLast = v;
+    return text;
+}
+
+template <class T> std::wstring TransientStatusText(SolverGlobals<T>& g, std::uint32_t mode, std::uint32_t steady) {
+    const double stop = static_cast<double>(g.tranStopTime);
+    const double t = LoadAtomic(g.tranTime);
+    const std::wstring time = FormatSecondsText(t, g.asciiMicro != 0);
+    if (mode & kTranModeFra) {
+        if (stop == 0) return FormatWide(L"Simulation Time = {:s}  Frequency Response Analysis 0% done.", time);
+        return FormatWide(L"Simulation Time = {:s}  Frequency Response Analysis {:04.1f}% done. Simulation Speed: {:s}",
+                          time, t * 100 / stop, SpeedText(g));
+    }
+    if (steady != 0) return FormatWide(L"Simulation Time = {:s}  Simulation Speed: {:s}", time, SpeedText(g));
+    if (stop == 0) return FormatWide(L"Simulation Time = {:s}  Transient Analysis 0% done.", time);
+    const double percent = t * 100 / stop;
+    const std::uint32_t iterations = g.niIterCount;
+    const std::int32_t fillIns = g.fillIns;
+    if (g.defCon != 0) {
+        const std::wstring speed = SpeedText(g);
+        (void)speed; // the speed memory moves on during Def Con too
+        return FormatWide(L"Simulation Time = {:s}  Transient Analysis {:04.1f}% done. Def Con {:d}  inter={:d} "
+                          L"fill-ins: {:d}",
+                          time, percent, g.defCon, iterations, fillIns);
+    }
+    return FormatWide(
+        L"Simulation Time = {:s}  Transient Analysis {:04.1f}% done. Simulation Speed: {:s} inter={:d} fill-ins: {:d}",
+        time, percent, SpeedText(g), iterations, fillIns);
+}
+
+template <class T> bool SaveBiasMatches(SolverGlobals<T>& g, CKTcircuit<T>* ckt, const SaveBiasRequest& r) {
+    if ((r.flags & kSaveBiasTempGiven) && !(std::fabs(r.temperature - ckt->temp) < 1e-6)) return false;
+    if ((r.flags & kSaveBiasStepGiven) && RunStepNumber(g) != r.step) return false;
+    return true;
+}
+
+// The .savebias requests due at the transient's operating point: those for no
+// analysis or for .op write an operating-point file, those for .tran a
+// transient one; a request with a time waits for that time.
+template <class T> void ServeOperatingPointBias(CKTcircuit<T>* ckt) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    if (!g.circuitDeck) return;
+    for (SaveBiasRequest& r : g.circuitDeck->saveBiasRequests) {
+        if (r.flags & kSaveBiasWritten) continue;
+        if (r.analysis != 0 && r.analysis != 3 && r.analysis != 4) continue;
+        if ((r.flags & kSaveBiasTimeGiven) && r.time != 0) continue;
+        if (!SaveBiasMatches(g, ckt, r)) continue;
+        WriteSaveBias(ckt, r, r.analysis == 4 ? kSaveBiasFromTran : kSaveBiasFromOp);
+        r.flags |= kSaveBiasWritten;
+    }
+}
+
+// Writes the operating point as its own plot in the ".op.raw" file beside the
+// waveform file.
+template <class T> void WriteOperatingPointPlot(CKTcircuit<T>* ckt) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const std::filesystem::path saved = g.rawPath;
+    std::filesystem::path opRaw = saved;
+    opRaw.replace_extension(".op.raw");
+    if (saved.empty()) return;
+    g.rawPath = opRaw;
+    struct Restore {
+        SolverGlobals<T>& g;
+        std::filesystem::path path;
+        ~Restore() { g.rawPath = path; }
+    } restore{g, saved};
+    std::vector<std::wstring> names;
+    CKTnames(names, ckt);
+    const std::size_t n = std::min(ckt->rhs.size(), ckt->CKTrhsOld.size());
+    std::copy_n(ckt->CKTrhsOld.begin(), n, ckt->rhs.begin());
+    RunDesc<T>* plot = BeginPlot(ckt, L"Operating Point", L"", names, 1u, false);
+    CKTdump(ckt, plot, 0.0);
+    EndPlot(plot);
+    if (g.rawFile) {
+        std::fclose(g.rawFile);
+        g.rawFile = nullptr;
+    }
+}
+
+// An error inside the loop still finishes the plot, so that the points computed
+// so far stay readable in the waveform file.
+template <class T>
+int RunTimeLoop(CKTcircuit<T>* ckt, TRANan<T>& job, DCTranState<T>& s, double stopTime, bool resumed) {
+    try {
+        return TransientTimeLoop(ckt, s, stopTime, resumed);
+    } catch (...) {
+        if (RunDesc<T>* plot = job.TRANplot) {
+            job.TRANplot = nullptr;
+            try {
+                EndPlot(plot);
+            } catch (...) { // the loop's error is the one to report
+            }
+        }
+        throw;
+    }
+}
+
+void RemoveFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    std::filesystem::remove(p, ec);
+}
+
+} // namespace
+
+std::wstring FormatSecondsText(double t, bool asciiMicro) {
+    if (t == 0) return FormatWide(L"{:g} s", t);
+    const double m = std::fabs(t);
+    if (m < 1e-12) return FormatWide(L"{:g} fs", t * 1e15);
+    if (m < 1e-9) return FormatWide(L"{:g} ps", t * 1e12);
+    if (m < 1e-6) return FormatWide(L"{:g} ns", t * 1e9);
+    if (m < 1e-3) return FormatWide(asciiMicro ? L"{:g} us" : L"{:g} \u00B5s", t * 1e6);
+    if (m < 1) return FormatWide(L"{:g} ms", t * 1e3);
+    return FormatWide(L"{:g} s", t);
+}
+
+std::wstring FormatSeconds(const SolverGlobalsCommon& g, double t) { return FormatSecondsText(t, g.asciiMicro != 0); }
 
 DCTranStateBase::~DCTranStateBase() = default;
 template <class T> DCTranState<T>::~DCTranState() = default;
 
-template <class T> void TRANinit(CKTcircuit<T>*, JOB*) {
-    RaiseTarvexError(L"The transient analysis is not available in this build.");
-}
-template <class T> std::uint32_t TRANrun(CKTcircuit<T>*) {
-    RaiseTarvexError(L"The transient analysis is not available in this build.");
-}
-template <class T> int DCtran(CKTcircuit<T>*, DCTranState<T>&, double) {
-    RaiseTarvexError(L"The transient analysis is not available in this build.");
+template <class T> void TRANinit(CKTcircuit<T>* ckt, JOB* jobBase) {
+    auto* job = dynamic_cast<TRANan<T>*>(jobBase);
+    if (!job) RaiseInternalError(0);
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const AnalysisDeviceHooks<T>& hooks = DeviceHooks<T>();
+
+    ckt->CKTstep = job->TRANstep;
+    if (job->TRANmode & kTranModeFra) {
+        const double duration = hooks.SPECTfraDuration ? hooks.SPECTfraDuration(ckt) : 0.0;
+        if (!(duration > 0)) RaiseTarvexError(L".FRA requires at least one enabled fra device.");
+        ckt->CKTfinalTime = job->TRANfinalTime != 0 ? job->TRANfinalTime : duration;
+    } else {
+        ckt->CKTfinalTime = job->TRANfinalTime;
+    }
+    ckt->CKTtranMaxStep = job->TRANmaxStep;
+    ckt->CKTinitTime = job->TRANinitTime;
+    if (ckt->CKTmaxStep != 0 && (job->TRANmaxStep == 0 || job->TRANmaxStep > ckt->CKTmaxStep))
+        ckt->CKTtranMaxStep = ckt->CKTmaxStep;
+
+    SteadyStateTranSetup(g, ckt, job->TRANmode);
+
+    ckt->CKTunitFactor = 1.0;
+    if (ckt->CKTtranMaxStep != 0) {
+        ckt->CKTdelmin = ckt->CKTtranMaxStep * 1e-9;
+    } else {
+        ckt->CKTtranMaxStep = ckt->CKTfinalTime / 1024;
+        ckt->CKTdelmin = std::min(ckt->CKTtranMaxStep * 1e-9, 1e-12);
+    }
+    ckt->mode = job->TRANmode;
+    ckt->CKTstepCeiling = ckt->CKTtranMaxStep;
+
+    const double s = (ckt->CKTstep > 0 && ckt->CKTstep <= 0.01 * ckt->CKTtranMaxStep) ? ckt->CKTstep
+                                                                                      : 0.001 * ckt->CKTtranMaxStep;
+    ckt->CKTstep = (s == 0 || s > 1e-7) ? 1e-7 : s;
+
+    const double diodeLimit =
+        hooks.DIOminGivenParam ? hooks.DIOminGivenParam(ckt) : std::numeric_limits<double>::infinity();
+    ckt->CKTdelmin = std::min({ckt->CKTdelmin, 2.5e-6 * diodeLimit, 1e-18});
 }
 
-std::wstring FormatSeconds(const SolverGlobalsCommon&, double) { return {}; }
+template <class T> std::uint32_t TRANrun(CKTcircuit<T>* ckt) {
+    // FRA sources are not part of this build: no run record is kept for them.
+    DCTranState<T> state;
+    return static_cast<std::uint32_t>(DCtran(ckt, state, -1.0));
+}
+
+template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stopTime) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    TRANan<T>& job = TransientJob(ckt);
+    const AnalysisDeviceHooks<T>& hooks = DeviceHooks<T>();
+
+    if (stopTime > 0) {
+        s.savedFinalTime = ckt->CKTfinalTime;
+        ckt->CKTfinalTime = stopTime;
+    }
+    g.tranStopTime = static_cast<typename T::Real>(ckt->CKTfinalTime);
+    g.callBacks->TranStopTime(ckt->CKTfinalTime);
+    if (s.needSetup == 0) {
+        AddBreakpoint(ckt, ckt->CKTfinalTime);
+        return RunTimeLoop(ckt, job, s, stopTime, true);
+    }
+
+    // First call: the run is set up.
+    g.tranEnding = 0;
+    if ((job.TRANmode & (kTranModeSteady | kTranModeStep)) && (g.stepFlags & 1) && !(job.TRANmode & kTranModeNoDiscard))
+        RaiseTarvexError(kStepSteadyNote);
+    g.tranFirstOutput = 1;
+    g.defCon = 0;
+    s.savedGmin = ckt->CKTgmin;
+    g.tranStartTime = ckt->CKTinitTime;
+    if (!(g.tranStopTime > 0))
+        RaiseTarvexErrorArgs(L"The .TRAN stop time, {:g}, must be greater than zero.", static_cast<double>(g.tranStopTime));
+    // Also without a stop-time override: a start at or after the stop would
+    // write no point and still report success.
+    if (g.tranStartTime >= static_cast<double>(g.tranStopTime))
+        RaiseTarvexErrorArgs(
+            L"The .TRAN start time, {:g}, is not chronologically before the end time, {:g}\nNo data would be generated.",
+            g.tranStartTime, static_cast<double>(g.tranStopTime));
+    std::atomic_ref<double>(g.tranTime).store(0, std::memory_order_relaxed);
+    ResetTranCounters(g);
+    g.speedWall = g.speedSim = 0;
+
+    if (ckt->CKTeffStop < 0) {
+        LogWriteNotice(g, L"Negative values for \"effstop\" are not allowed -- setting to zero.\n");
+        ckt->CKTeffStop = 0;
+    } else if (ckt->CKTeffStop != 0 && ckt->CKTeffStop < ckt->CKTeffStart) {
+        LogWriteNotice(g, L"\"effstop\" must be later than \"effstart\" -- ignoring.\n");
+        ckt->CKTeffStop = 0;
+    }
+    ckt->CKTtranMaxIter = std::clamp(ckt->CKTtranMaxIter, 5, 10);
+    ckt->CKTtranStop = 0;
+    ckt->CKTtime = 0;
+
+    const double traDelay = hooks.TRAminDelay ? hooks.TRAminDelay(ckt) : 1e300;
+    const double ltraDelay = hooks.LTRAminDelay ? hooks.LTRAminDelay(ckt) : 1e300;
+    ckt->CKTtranMaxStep = std::min(ckt->CKTtranMaxStep, 0.5 * std::min(traDelay, ltraDelay));
+    if ((ckt->mode & kTranModeStartup) && ckt->CKTtime < g.startupTime)
+        ckt->CKTstepCeiling = std::min(ckt->CKTstepCeiling, 0.001 * g.startupTime);
+    ckt->CKTtimePoints.clear();
+    const double cplDelay = hooks.CPLminDelay ? hooks.CPLminDelay(ckt) : 0.0;
+    if (cplDelay > 0 && ckt->CKTtranMaxStep > cplDelay) {
+        LogWrite(g, FormatWide(L"Reducing max time step to {:g} for the CPL line(s).\n", cplDelay));
+        ckt->CKTtranMaxStep = cplDelay;
+    }
+    const double txlDelay = MinLineDelay(ckt);
+    if (txlDelay > 0 && ckt->CKTtranMaxStep > txlDelay) {
+        LogWrite(g, FormatWide(L"Reducing max time step to {:g} for the TXL line(s).\n", txlDelay));
+        ckt->CKTtranMaxStep = txlDelay;
+    }
+    s.recordFraTimes = (hooks.SPECTpresent && hooks.SPECTpresent(ckt)) ? 1 : 0;
+    s.recordTimePoints = (hooks.LTRApresent && hooks.LTRApresent(ckt)) ? 1 : 0;
+
+    ckt->CKTbreaks.assign(1, 0.0);
+    ckt->CKTpassedBreaks.clear();
+    if (ckt->CKTinitTime > 0) ckt->CKTbreaks.push_back(ckt->CKTinitTime);
+    ckt->CKTbreaks.push_back(ckt->CKTfinalTime);
+    if (ckt->CKTminBreak == 0) ckt->CKTminBreak = ckt->CKTfinalTime * 1e-12;
+    if (ckt->CKTminBreak < 10 * ckt->CKTdelmin) ckt->CKTminBreak = 10 * ckt->CKTdelmin;
+
+    StatusTextFunctionAssign(g, [] { return std::wstring(L"Initializing waveform file..."); });
+    g.callBacks->StatusChanged();
+    std::vector<std::wstring> names;
+    CKTnames(names, ckt);
+    const std::wstring scaleName = LookupHierName(g, L"", L"time");
+    {
+        CircuitCommonState* shown = &g;
+        StatusTextFunctionAssign(g, [shown] {
+            if (shown->escapePressed.load() & 1) return std::wstring(L"Proceeding to Gmin stepping...");
+            return FormatWide(L"Finding initial operating point.  Newton-Raphson iterations: {:d} fill-ins: {:d}",
+                              shown->niIterCount, shown->fillIns);
+        });
+    }
+    g.callBacks->StatusChanged();
+
+    // The initial operating point, or its skip.
+    ckt->CKTtime = ckt->CKTtimeOld = ckt->CKTdelta = 0;
+    ckt->CKTbreak = 1;
+    const std::uint32_t keep = ckt->mode & kTranKeptModeBits;
+    if (!(ckt->mode & MODEUIC)) {
+        g.skipAllowed.store(1);
+        int r = 0;
+        try {
+            r = CKTop(ckt, keep | MODETRANOP | MODEINITJCT, keep | MODETRANOP | MODEINITFLOAT, ckt->CKTdcMaxIter);
+        } catch (...) {
+            g.skipAllowed.store(0);
+            throw;
+        }
+        ckt->nodesetConductance = 0;
+        g.skipAllowed.store(0);
+        if (r == 0) {
+            if ((g.stepFlags & 3) != 1) WriteOperatingPointPlot(ckt);
+            ServeOperatingPointBias(ckt);
+        } else {
+            s.skipFirstOutput = 1;
+            LogWrite(g, L"Trouble finding operating point....skipping operating point for Transient analysis.\n");
+            CKTzeroState(ckt);
+            RemoveStaleOpRaw(g.rawPath);
+            if (g.cancelRequested.load() & 1) {
+                RemoveFile(g.rawPath);
+                StatusTextFunctionAssign(g, {});
+                return 12;
+            }
+        }
+    } else {
+        if (hooks.ASRCmaxTerms) hooks.ASRCmaxTerms(ckt);
+        CKTload(ckt);
+        LogWrite(g, L"Per .tran options, skipping operating point for transient analysis.\n");
+        RemoveStaleOpRaw(g.rawPath);
+    }
+
+    // The plot and the start values of the integration.
+    g.passThreads[1] = 0;
+    g.passThreadCount[2] = 0;
+    RunDesc<T>* plot = BeginPlot(ckt, job.name, scaleName, names, kPlotReal | kPlotForward, true);
+    job.TRANplot = plot;
+    plot->stopTimeOverride = stopTime > 0;
+    {
+        SolverGlobals<T>* shown = &g;
+        const std::uint32_t mode = ckt->mode;
+        const std::uint32_t steady = ckt->CKTsteadyKinds;
+        StatusTextFunctionAssign(g, [shown, mode, steady] { return TransientStatusText(*shown, mode, steady); });
+    }
+    ckt->iterationCounts[2] += 1;
+    ckt->order = 1;
+    ckt->CKTdeltaOld.fill(ckt->CKTstepCeiling);
+    ckt->CKTdelta = AsSingle(std::min(ckt->CKTfinalTime / 50, ckt->CKTstep) / 10);
+    ckt->CKTsaveDelta = ckt->CKTfinalTime / 50;
+    ckt->mode = keep | MODETRAN | MODEINITTRAN;
+    ckt->CKTag[0] = ckt->CKTag[1] = 0;
+    if (ckt->states[0].size() == ckt->states[1].size())
+        std::copy(ckt->states[0].begin(), ckt->states[0].end(), ckt->states[1].begin());
+    s.iterAtStart = static_cast<std::uint32_t>(ckt->iterationCounts[0]);
+    s.needSetup = 0;
+    return RunTimeLoop(ckt, job, s, stopTime, false);
+}
 
 #define TARVEX_TRANSIENT(T)                                                                                   \
     template class DCTranState<T>;                                                                            \

@@ -27,6 +27,13 @@ struct AnalysisCircuitFields {
     double CKTtranMaxStep = 0; // the transient's largest step
     double CKTstepCeiling = 0; // largest next step; each truncation pass starts it at CKTtranMaxStep
     double CKTstepRequest = 0; // one-shot step limit a device asks for (0 none)
+    double CKTinitTime = 0;    // the transient's start time: output begins there
+    double CKTtimeOld = 0;     // the last accepted time while a step is being tried
+    double CKTsaveDelta = 0;   // the step in use before it was cut short at a breakpoint
+    std::uint32_t CKTrecordPassedBreaks = 0; // keep the reached breakpoints (for the waveform compression)
+    std::vector<double> CKTtimePoints; // every accepted time, kept for the lossy lines
+    std::vector<double> CKTfraTimes;   // every accepted time, kept for the FRA sources
+    std::uint32_t CKTtranStop = 0;     // nonzero: the transient ends at its next point (2: steady state reached)
     double CKTomega = 0;      // angular frequency of the present AC point
     double CKTreltol = 1e-3;
     double CKTabstol = 1e-12;

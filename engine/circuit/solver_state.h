@@ -153,6 +153,20 @@ public:
     double nodesetCondShown = 0;
     double nodesetRatioShown = 0;
     void* debugPlot = nullptr; // plot of the debugop iterations (opened by the .op analysis)
+    // The transient's progress, read by its status texts on the front end's thread.
+    double tranTime = 0;       // time of the last accepted point
+    double tranStartTime = 0;  // the start time of the output
+    double speedWall = 0;      // wall time of the previous speed sample (s)
+    double speedSim = 0;       // simulated time at the previous speed sample
+    double speedLast = 0;      // the previous speed sample (simulated s per wall s)
+    double plotSeconds = 0;    // wall time of the last point written
+    std::uint32_t defCon = 0;  // Def Con level: 0 normal, n after n gmin doublings
+    std::uint8_t tranFirstOutput = 0; // no transient point written yet
+    std::uint8_t tranEnding = 0;      // the transient is closing its plot
+    std::uint8_t noStepQuestion = 0;  // go on after a too-small time step without asking
+    std::uint8_t asciiMicro = 0;      // time texts write "us" for microseconds
+    // Efficiency window: 0 before effstart, 1 entered, 2 taken up by the plot writer, 3 after effstop.
+    std::uint32_t effWindowState = 0;
 };
 
 template <class T> class CircuitState : public SparseState<T>, public virtual CircuitCommonState {
@@ -180,6 +194,7 @@ public:
     };
     std::vector<PreLoadEvaluation> preLoadEvaluations;
     Real tranStopTime = 0;
+    double triedDelta = 0; // the step chosen at the top of the transient's present point
     // Rebuilt by every circuit set-up; they point into that circuit's matrix.
     std::vector<NodeShuntRecord<T>> nodeShunts;
     std::vector<NodesetRecord<T>> nodesets;

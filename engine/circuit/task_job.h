@@ -165,9 +165,12 @@ enum TranModeBit : std::uint32_t {
     kTranModeFra = 0x2000000,
 };
 
+template <class T> struct RunDesc;
+
 template <class T> class TRANan : public JOB {
 public:
     ~TRANan() override;
+    RunDesc<T>* TRANplot = nullptr; // the plot of the run in progress (EndPlot frees it)
     double TRANfinalTime = 0;
     double TRANstep = 0;
     double TRANmaxStep = 0; // 0: not given

@@ -1,26 +1,552 @@
-// The converter comes with the waveform-file writer; until then a run that asks
-// for the fast-access layout keeps its file as written and the log says why.
+// The fast-access conversion. The source is read strictly in sequence, a window
+// of points at a time; each pass writes one slice of every column of the copy.
+// The copy goes to a temporary file that reaches its final size before the
+// passes and replaces the source by one rename once it is complete and on disk:
+// a failure at any point leaves the source as it was and removes the copy.
 #include "engine/output/fast_access.h"
 
-#include "engine/core/tarvex_error.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/number_format.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/output/raw_text.h"
 
 #include <fmt/xchar.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <vector>
+
 namespace tarvex {
 
-void RewriteRawAsFastAccess(SolverGlobalsCommon&, FastAccessProgress*, const std::filesystem::path&, std::wstring&) {
-    RaiseTarvexError(L"The fast-access conversion is not available in this build.");
+namespace {
+
+// Flag bits of a waveform file's Flags line.
+constexpr std::uint32_t kRawReal = 1;
+constexpr std::uint32_t kRawComplex = 2;
+constexpr std::uint32_t kRawForward = 4;
+constexpr std::uint32_t kRawReverse = 8;
+constexpr std::uint32_t kRawStepped = 16;
+constexpr std::uint32_t kRawLinear = 0x400;
+constexpr std::uint32_t kRawLog = 0x800;
+constexpr std::uint32_t kRawDouble = 0x1000;
+constexpr std::uint32_t kRawFastAccess = 0x2000;
+constexpr std::uint32_t kRawNoCompression = 0x4000;
+
+// Header keys.
+enum HeaderKey {
+    kKeyNone = 0,
+    kKeyOther = 1,
+    kKeyTitle = 2,
+    kKeyOutput = 3,
+    kKeyOutputReference = 4,
+    kKeyDate = 5,
+    kKeyPlotname = 6,
+    kKeyFlags = 7,
+    kKeyVariableCount = 8,
+    kKeyPointCount = 9,
+    kKeyOffset = 10,
+    kKeyCommand = 11,
+    kKeyBaudrate = 12,
+    kKeyEyeDelay = 13,
+    kKeyVariables = 14,
+    kKeyBackannotation = 15,
+};
+
+constexpr std::size_t kHeaderLineBuffer = 1024;
+constexpr std::uint64_t kBudgetCap = 0x73333333; // 1,932,735,283 bytes
+constexpr int kAllocationRetries = 75;
+
+constexpr const wchar_t* kNoAdvantage = L"There's no advantage in converting \"{}\" to Fast Access format.";
+constexpr const wchar_t* kWriteTrouble =
+    L"Trouble writing data to \"{}\"\n   Disk Full?  Permission problem?";
+
+bool IsHeaderBlank(wchar_t c) {
+    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
 }
 
-std::wstring FastAccessProgressText(const FastAccessProgress& p) {
-    switch (p.phase) {
-    case 1: return fmt::format(L"Preparing output file for {}  {:.1f}% done", p.name, p.percent);
-    case 2: return fmt::format(L"Converting {}  {:.1f}% done (Window={})", p.name, p.percent, p.window);
-    case 3: return fmt::format(L"Renaming {}", p.name);
-    case 4: return fmt::format(L"Deleting old version of {}", p.name);
-    case 5: return L"done";
-    default: return {};
+std::wstring Widened(const std::filesystem::path& path) {
+    return Utf8ToWide(path.string());
+}
+
+[[noreturn]] void RaiseNotApplicable(const wchar_t* format, const std::wstring& path) {
+    throw FastAccessNotApplicable(FormatWide(format, path));
+}
+
+[[noreturn]] void RaiseCorrupt() {
+    RaiseTarvexError(L"Corrupt format.");
+}
+
+// True when the header is 8-bit text: the file starts with "Title:" in single
+// bytes. Leaves the stream at its start.
+bool IsRawHeaderAscii(std::FILE* file) {
+    char head[16];
+    const std::size_t n = std::fread(head, 1, sizeof head, file);
+    std::rewind(file);
+    return n >= 6 && std::memcmp(head, "Title:", 6) == 0;
+}
+
+// One header line without its end (LF, CR, NUL or the end of the file), at most
+// kHeaderLineBuffer - 2 characters kept; lines of white space only are skipped.
+// False at the end of the file.
+bool ReadRawHeaderLine(std::wstring& line, std::FILE* file, bool ascii) {
+    for (;;) {
+        line.clear();
+        bool any = false;
+        bool ended = false;
+        for (;;) {
+            unsigned char unit[2];
+            const std::size_t size = ascii ? 1 : 2;
+            if (std::fread(unit, 1, size, file) != size) {
+                ended = true;
+                break;
+            }
+            any = true;
+            const wchar_t c =
+                ascii ? static_cast<wchar_t>(unit[0]) : static_cast<wchar_t>(unit[0] | (unit[1] << 8));
+            if (c == L'\n' || c == L'\r' || c == 0) break;
+            if (line.size() < kHeaderLineBuffer - 2) line.push_back(c);
+        }
+        if (!any && ended) return false;
+        if (!std::all_of(line.begin(), line.end(), IsHeaderBlank)) return true;
+        if (ended) return false;
     }
+}
+
+bool EqualsAsciiNoCase(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        wchar_t x = a[i], y = b[i];
+        if (x >= L'A' && x <= L'Z') x = static_cast<wchar_t>(x + 32);
+        if (y >= L'A' && y <= L'Z') y = static_cast<wchar_t>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::wstring_view TrimBlanksAndTabs(std::wstring_view text) {
+    while (!text.empty() && (text.front() == L' ' || text.front() == L'\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == L' ' || text.back() == L'\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Splits "key: value" at its first colon; the key number, and the value in `value`.
+int ParseRawHeaderKeyword(std::wstring_view line, std::wstring_view& value) {
+    const std::size_t colon = line.find(L':');
+    if (colon == std::wstring_view::npos) return kKeyNone;
+    const std::wstring_view key = TrimBlanksAndTabs(line.substr(0, colon));
+    value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == L' ' || value.front() == L'\t'))
+        value.remove_prefix(1);
+    static constexpr std::pair<const wchar_t*, int> kKeys[] = {
+        {L"Title", kKeyTitle},
+        {L"Output", kKeyOutput},
+        {L"Output Reference", kKeyOutputReference},
+        {L"Date", kKeyDate},
+        {L"Plotname", kKeyPlotname},
+        {L"Flags", kKeyFlags},
+        {L"No. Variables", kKeyVariableCount},
+        {L"No. Points", kKeyPointCount},
+        {L"Offset", kKeyOffset},
+        {L"Command", kKeyCommand},
+        {L"Baudrate", kKeyBaudrate},
+        {L"Eye Diagram delay", kKeyEyeDelay},
+        {L"Variables", kKeyVariables},
+        {L"Backannotation", kKeyBackannotation},
+    };
+    for (const auto& [name, number] : kKeys)
+        if (EqualsAsciiNoCase(key, name)) return number;
+    return kKeyOther;
+}
+
+// The words of a text separated by header blanks.
+std::vector<std::wstring_view> Words(std::wstring_view text) {
+    std::vector<std::wstring_view> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && IsHeaderBlank(text[at]))
+            ++at;
+        const std::size_t from = at;
+        while (at < text.size() && !IsHeaderBlank(text[at]))
+            ++at;
+        if (at > from) words.push_back(text.substr(from, at - from));
+    }
+    return words;
+}
+
+std::uint32_t ParseRawFlags(std::wstring_view value) {
+    static constexpr std::pair<const wchar_t*, std::uint32_t> kWords[] = {
+        {L"real", kRawReal},
+        {L"complex", kRawComplex},
+        {L"forward", kRawForward},
+        {L"reverse", kRawReverse},
+        {L"stepped", kRawStepped},
+        {L"linear", kRawLinear},
+        {L"log", kRawLog},
+        {L"double", kRawDouble},
+        {L"fastaccess", kRawFastAccess},
+        {L"nocompression", kRawNoCompression},
+    };
+    std::uint32_t flags = 0;
+    for (std::wstring_view word : Words(value))
+        for (const auto& [name, bit] : kWords)
+            if (EqualsAsciiNoCase(word, name)) flags |= bit;
+    return flags;
+}
+
+// A header count: a signed integer (U+2212 read as minus) taken as unsigned; a
+// count that is no number makes the header unreadable.
+template <class Int> Int ParseCount(std::wstring_view value) {
+    try {
+        if constexpr (sizeof(Int) == 4)
+            return static_cast<Int>(ParseIntSV(value.data(), value.size()));
+        else
+            return static_cast<Int>(ParseInt64SV(value.data(), value.size()));
+    } catch (const std::exception&) {
+        RaiseCorrupt();
+    }
+}
+
+// The number of the Offset line, read without the locale.
+double ParseOffset(std::wstring_view value) {
+    std::string ascii;
+    for (wchar_t c : TrimBlanksAndTabs(value)) {
+        if (static_cast<std::uint32_t>(c) > 0x7F) RaiseCorrupt();
+        ascii.push_back(static_cast<char>(c));
+    }
+    const char* first = ascii.data();
+    if (!ascii.empty() && ascii.front() == '+') ++first;
+    double offset = 0.0;
+    const auto [end, error] = std::from_chars(first, ascii.data() + ascii.size(), offset);
+    if (error != std::errc() || end == first) RaiseCorrupt();
+    return offset;
+}
+
+// Half of the memory the system can hand out without swapping, at most the cap.
+std::uint64_t MemoryBudget() {
+    std::uint64_t available = 0;
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kilobytes = 0;
+    std::string unit;
+    while (meminfo >> key >> kilobytes) {
+        std::getline(meminfo, unit);
+        if (key == "MemAvailable:") {
+            available = kilobytes * 1024;
+            break;
+        }
+    }
+    if (available == 0) {
+        struct sysinfo info {};
+        if (::sysinfo(&info) == 0)
+            available = (static_cast<std::uint64_t>(info.freeram) + info.bufferram) * info.mem_unit;
+    }
+    if (available == 0) available = std::uint64_t{128} << 20;
+    return std::min(available / 2, kBudgetCap);
+}
+
+// Both streams of one conversion; on every exit but success the copy is closed
+// and removed.
+struct ConversionFiles {
+    std::FILE* source = nullptr;
+    std::FILE* copy = nullptr;
+    std::string copyPath;
+
+    ~ConversionFiles() {
+        if (source) std::fclose(source);
+        if (copy) std::fclose(copy);
+        if (!copyPath.empty()) ::unlink(copyPath.c_str());
+    }
+};
+
+void AppendUnits(std::string& out, std::wstring_view text) {
+    for (wchar_t c : text) {
+        const auto u = static_cast<std::uint32_t>(c);
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>((u >> 8) & 0xFF));
+    }
+}
+
+struct SourceHeader {
+    std::wstring title, date, plotname;
+    std::vector<std::wstring> backannotations;
+    std::uint32_t flags = 0;
+    std::uint32_t variableCount = 0;
+    std::uint64_t pointCount = 0;
+    double offset = 0.0;
+    std::vector<std::pair<std::wstring, std::wstring>> variables; // name, type
+};
+
+std::string FastAccessHeader(const SourceHeader& h) {
+    std::wstring text;
+    text += L"Title: " + h.title + L"\n";
+    text += L"Date: " + h.date + L"\n";
+    text += L"Plotname: " + h.plotname + L"\n";
+    text += L"Flags:";
+    static constexpr std::pair<std::uint32_t, const wchar_t*> kOrder[] = {
+        {kRawReal, L" real"},       {kRawForward, L" forward"},
+        {kRawReverse, L" reverse"}, {kRawLinear, L" linear"},
+        {kRawLog, L" log"},         {kRawDouble, L" double"},
+        {kRawStepped, L" stepped"}, {kRawNoCompression, L" nocompression"},
+    };
+    for (const auto& [bit, word] : kOrder)
+        if (h.flags & bit) text += word;
+    text += L" fastaccess\n";
+    text += fmt::format(L"No. Variables: {}\n", h.variableCount);
+    text += L"No. Points: " + RawCountField(static_cast<std::int64_t>(h.pointCount), h.offset) + L"\n";
+    text += L"Command: Corvane Systems Corporation Tarvex\n";
+    for (const std::wstring& b : h.backannotations)
+        text += L"Backannotation: " + b + L"\n";
+    text += L"Variables:\n";
+    for (std::size_t i = 0; i < h.variables.size(); ++i)
+        text += fmt::format(L"\t{}\t", i) + h.variables[i].first + L"\t" + h.variables[i].second + L"\n";
+    text += L"Binary:\n";
+    std::string bytes;
+    AppendUnits(bytes, text);
+    return bytes;
+}
+
+} // namespace
+
+std::wstring FastAccessProgressText(const FastAccessProgress& p) {
+    switch (p.state.load(std::memory_order_acquire)) {
+    case 1:
+        return fmt::format(L"Preparing output file for {}  {:.1f}% done", p.fileName,
+                           p.percent.load(std::memory_order_relaxed));
+    case 2:
+        return fmt::format(L"Converting {}  {:.1f}% done (Window={})", p.fileName,
+                           p.percent.load(std::memory_order_relaxed),
+                           p.window.load(std::memory_order_relaxed));
+    case 3:
+        return fmt::format(L"Renaming {}", p.fileName);
+    case 4:
+        return fmt::format(L"Deleting old version of {}", p.fileName);
+    default:
+        return {};
+    }
+}
+
+void ConvertToFastAccessLayout(SolverGlobalsCommon& g, FastAccessProgress& progress,
+                               const std::filesystem::path& source, std::filesystem::path& target) {
+    ConvertToFastAccessLayoutWithBudget(g, progress, source, target, MemoryBudget());
+}
+
+void ConvertToFastAccessLayoutWithBudget(SolverGlobalsCommon& g, FastAccessProgress& progress,
+                                         const std::filesystem::path& source, std::filesystem::path& target,
+                                         std::uint64_t budgetBytes) {
+    // The name is set while the status text shows nothing, and stays.
+    progress.state.store(0, std::memory_order_release);
+    progress.percent.store(0.0, std::memory_order_relaxed);
+    progress.fileName = Widened(source);
+    progress.state.store(1, std::memory_order_release);
+    if (target.empty()) {
+        target = source;
+        target.replace_extension(".fastRaw");
+    }
+    const std::wstring sourceName = progress.fileName;
+    auto cancelled = [&g] { return (g.cancelRequested.load(std::memory_order_relaxed) & 1) != 0; };
+    auto setPercent = [&progress](double percent) {
+        progress.percent.store(percent, std::memory_order_relaxed);
+    };
+
+    ConversionFiles files;
+    files.source = std::fopen(source.c_str(), "rb");
+    if (!files.source) RaiseTarvexErrorArgs(L"Can't open input file \"{}\"", sourceName);
+    const bool ascii = IsRawHeaderAscii(files.source);
+
+    // A fresh file of its own beside the target name, never one that exists.
+    std::string copyPath = target.string() + ".XXXXXX";
+    const int fd = ::mkstemp(copyPath.data());
+    if (fd < 0) RaiseTarvexErrorArgs(L"Can't create output file \"{}\"", Widened(target));
+    files.copyPath = copyPath;
+    const std::wstring copyName = Utf8ToWide(copyPath);
+    struct stat sourceStat {};
+    if (::fstat(::fileno(files.source), &sourceStat) != 0) {
+        ::close(fd);
+        RaiseTarvexErrorArgs(L"Can't open input file \"{}\"", sourceName);
+    }
+    // The converted file takes the source's place: give it the source's permissions.
+    (void)::fchmod(fd, sourceStat.st_mode & 07777);
+    files.copy = ::fdopen(fd, "wb");
+    if (!files.copy) {
+        ::close(fd);
+        RaiseTarvexErrorArgs(L"Can't create output file \"{}\"", copyName);
+    }
+
+    SourceHeader h;
+    bool sawVariables = false;
+    std::wstring line;
+    while (ReadRawHeaderLine(line, files.source, ascii)) {
+        std::wstring_view value;
+        const int key = ParseRawHeaderKeyword(line, value);
+        if (key == kKeyNone) break;
+        if (key == kKeyVariables) {
+            sawVariables = true;
+            break;
+        }
+        switch (key) {
+        case kKeyTitle:
+            h.title = value;
+            break;
+        case kKeyDate:
+            h.date = value;
+            break;
+        case kKeyPlotname:
+            h.plotname = value;
+            break;
+        case kKeyFlags:
+            h.flags = ParseRawFlags(value);
+            if (h.flags & kRawFastAccess)
+                RaiseNotApplicable(L"File \"{}\" is already in Fast Access format.", sourceName);
+            break;
+        case kKeyVariableCount:
+            h.variableCount = ParseCount<std::uint32_t>(value);
+            if (h.variableCount <= 2) RaiseNotApplicable(kNoAdvantage, sourceName);
+            break;
+        case kKeyPointCount:
+            h.pointCount = ParseCount<std::uint64_t>(value);
+            if (h.pointCount <= 2) RaiseNotApplicable(kNoAdvantage, sourceName);
+            break;
+        case kKeyOffset:
+            h.offset = ParseOffset(value);
+            break;
+        case kKeyBackannotation:
+            h.backannotations.emplace_back(value);
+            break;
+        default:
+            break; // Output, Output Reference, Command, Baudrate, Eye Diagram delay, unknown keys
+        }
+    }
+    if (!sawVariables || h.variableCount == 0 || h.pointCount == 0) RaiseTarvexError(L"empty file");
+
+    const std::uint32_t n = h.variableCount;
+    const std::uint64_t p = h.pointCount;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (!ReadRawHeaderLine(line, files.source, ascii)) RaiseCorrupt();
+        const std::vector<std::wstring_view> words = Words(line);
+        if (words.empty() || ParseCount<std::uint32_t>(words[0]) != i) RaiseCorrupt();
+        h.variables.emplace_back(words.size() > 1 ? std::wstring(words[1]) : std::wstring(),
+                                 words.size() > 2 ? std::wstring(words[2]) : std::wstring());
+    }
+    if (!ReadRawHeaderLine(line, files.source, ascii)) RaiseTarvexError(L"empty file");
+    if (!EqualsAsciiNoCase(line, L"Binary:"))
+        throw FastAccessNotApplicable(L"Only binary files can be converted to Fast Access format.");
+    if (h.flags & kRawComplex)
+        throw FastAccessNotApplicable(L"Can't convert complex data files to Fast Access format.");
+
+    const std::int64_t sourceData = ::ftello(files.source);
+    if (sourceData < 0) RaiseTarvexError(L"Trouble positioning data\n");
+    const std::uint64_t valueSize = (h.flags & kRawDouble) ? 8 : 4;
+    const std::uint64_t record = 8 + (std::uint64_t{n} - 1) * valueSize; // n < 2^32: no overflow
+
+    // Window: points per pass, each needing its record and an 8-byte slot for
+    // the column slice gathered from it.
+    std::uint64_t window = budgetBytes / (record + 8);
+    window = std::min<std::uint64_t>({window, p, std::numeric_limits<std::uint32_t>::max()});
+    if (window == 0) window = 1;
+
+    // The header's counts must fit the file: a short file is refused before any
+    // data is written, naming the pass that would have run short.
+    const std::uint64_t dataBytes =
+        static_cast<std::uint64_t>(sourceStat.st_size) > static_cast<std::uint64_t>(sourceData)
+            ? static_cast<std::uint64_t>(sourceStat.st_size) - static_cast<std::uint64_t>(sourceData)
+            : 0;
+    const std::uint64_t availablePoints = dataBytes / record;
+    if (availablePoints < p) {
+        const std::uint64_t start = availablePoints / window * window;
+        RaiseTarvexErrorArgs(L"Trouble reading {} more points from \"{}\"", std::min(window, p - start),
+                             sourceName);
+    }
+    const std::uint64_t totalBytes = p * record; // at most dataBytes: no overflow
+
+    const std::string header = FastAccessHeader(h);
+    if (std::fwrite(header.data(), 1, header.size(), files.copy) != header.size() ||
+        std::fflush(files.copy) != 0)
+        RaiseTarvexErrorArgs(kWriteTrouble, copyName);
+    const std::int64_t dataStart = ::ftello(files.copy);
+    if (dataStart < 0) RaiseTarvexError(L"Trouble positioning data\n");
+
+    std::unique_ptr<unsigned char[]> records;
+    std::unique_ptr<unsigned char[]> slice;
+    for (int attempt = 0;; ++attempt) {
+        records.reset(new (std::nothrow) unsigned char[window * record]);
+        slice.reset(records ? new (std::nothrow) unsigned char[window * 8] : nullptr);
+        if (records && slice) break;
+        if (attempt == kAllocationRetries)
+            RaiseTarvexError(L"There isn't enough address space availible to do this conversion.");
+        records.reset();
+        window = std::max<std::uint64_t>(window - window / 4, 1);
+    }
+    progress.window.store(window, std::memory_order_relaxed);
+
+    // The copy reaches its final size at once, so a full disk shows before the passes.
+    if (cancelled()) RaiseTarvexError(L"File Conversion Canceled");
+    const int reserve = ::posix_fallocate(::fileno(files.copy), static_cast<off_t>(dataStart),
+                                          static_cast<off_t>(totalBytes));
+    if (reserve != 0) RaiseTarvexErrorArgs(kWriteTrouble, copyName);
+    setPercent(100.0);
+    progress.state.store(2, std::memory_order_release);
+
+    auto seek = [&](std::uint64_t position) {
+        if (::fseeko(files.copy, static_cast<off_t>(position), SEEK_SET) != 0) {
+            // Seeking flushes what is buffered: a failed flush is a failed write.
+            if (std::ferror(files.copy)) RaiseTarvexErrorArgs(kWriteTrouble, copyName);
+            RaiseTarvexError(L"Trouble positioning data\n");
+        }
+    };
+    const std::uint64_t d = static_cast<std::uint64_t>(dataStart);
+    const double pd = static_cast<double>(p);
+    for (std::uint64_t start = 0; start < p;) {
+        if (cancelled()) RaiseTarvexError(L"File Conversion Canceled");
+        setPercent(static_cast<double>(start) * 100.0 / pd);
+        const std::uint64_t count = std::min(window, p - start);
+        if (std::fread(records.get(), record, count, files.source) != count)
+            RaiseTarvexErrorArgs(L"Trouble reading {} more points from \"{}\"", count, sourceName);
+        for (std::uint32_t v = 0; v < n; ++v) {
+            if (cancelled()) RaiseTarvexError(L"File Conversion Canceled");
+            const std::uint64_t size = v == 0 ? 8 : valueSize;
+            const std::uint64_t from = v == 0 ? 0 : 8 + (v - 1) * valueSize;
+            const unsigned char* in = records.get() + from;
+            unsigned char* out = slice.get();
+            for (std::uint64_t k = 0; k < count; ++k, in += record, out += size)
+                std::memcpy(out, in, size);
+            seek(v == 0 ? d + 8 * start : d + 8 * p + ((v - 1) * p + start) * valueSize);
+            if (std::fwrite(slice.get(), size, count, files.copy) != count)
+                RaiseTarvexErrorArgs(kWriteTrouble, copyName);
+            if (v > 0)
+                setPercent((static_cast<double>(start) / pd +
+                            (static_cast<double>(v) / n) * (static_cast<double>(count) / pd)) *
+                           100.0);
+        }
+        start += count;
+    }
+    if (cancelled()) RaiseTarvexError(L"File Conversion Canceled");
+
+    // Complete and on disk before it replaces the source.
+    std::FILE* copy = files.copy;
+    files.copy = nullptr;
+    const bool flushed = std::fflush(copy) == 0 && ::fsync(::fileno(copy)) == 0;
+    if (std::fclose(copy) != 0 || !flushed) RaiseTarvexErrorArgs(kWriteTrouble, copyName);
+    std::fclose(files.source);
+    files.source = nullptr;
+
+    progress.state.store(3, std::memory_order_release);
+    if (std::rename(copyPath.c_str(), source.c_str()) != 0)
+        RaiseTarvexErrorArgs(L"Trouble renaming {} to {}", copyName, sourceName);
+    files.copyPath.clear();
 }
 
 } // namespace tarvex

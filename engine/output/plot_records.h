@@ -107,6 +107,7 @@ template <class T> struct RunDesc {
     std::int32_t direction = 0; // +1 rising, -1 falling, 0 not yet known
     std::uint32_t compressionMode = 0;
     bool stepNotice = false;
+    bool stopTimeOverride = false; // the transient stops early and may continue later
     std::vector<std::uint8_t> unsmoothed; // one mark per vector: 1 never smoothed
     std::vector<double> sweepHistory;
     std::uint8_t keepSweepHistory = 0;

@@ -3,6 +3,9 @@
 // but is not post-processed.
 #include "engine/run/run_driver.h"
 
+#include "engine/analysis/steady_state.h"
+#include "engine/circuit/task_job.h"
+
 #include "engine/circuit/circuit.h"
 #include "engine/control/post_processing.h"
 #include "engine/core/run_log.h"
@@ -47,6 +50,11 @@ template <class T> void RunAnalysisAndPostProcess(SolverGlobals<T>& g, const std
     CKTcircuit<T>* ckt = g.circuitDeck->circuit;
     if (!ckt) RaiseTarvexError(L"Circuit not parsed.");
     if (ckt->analysisName.empty()) RaiseTarvexError(L"No analysis request found.");
+    // Steady-state detection rewrites the waveform's past, which an ASCII file cannot do.
+    if (g.asciiRaw && g.circuitDeck->defaultTask) {
+        const JOB* head = g.circuitDeck->defaultTask->jobs.get();
+        if (head && head->type == 4) SteadyStateAsciiCheck(static_cast<const TRANan<T>&>(*head), g);
+    }
     g.rawPath = raw;
     RunAnalysis(ckt);
     if (!g.rawFile) return;
@@ -55,7 +63,9 @@ template <class T> void RunAnalysisAndPostProcess(SolverGlobals<T>& g, const std
     if (g.cancelRequested.load(std::memory_order_relaxed) & 1) return;
     if (DeckHasFourierCard(g)) DoFourierCommands(g.rawPath, g);
     if (g.stepFlags == 0 || (g.stepFlags & 8)) DoMeasureCommands(g.rawPath, g);
-    if (ckt->CKToptFlags & kCktFastAccess) ConvertToFastAccessTimed(g, raw);
+    // A stepped run appends every pass to one file: convert it once, after the last pass.
+    if ((ckt->CKToptFlags & kCktFastAccess) && (g.stepFlags == 0 || (g.stepFlags & 8)))
+        ConvertToFastAccessTimed(g, raw);
 }
 
 template <class T> bool DeckHasFourierCard(SolverGlobals<T>& g) {
@@ -66,19 +76,28 @@ template <class T> bool DeckHasFourierCard(SolverGlobals<T>& g) {
 }
 
 void convertRawfileToFastAccess(SolverGlobalsCommon& g, const std::filesystem::path& raw) {
+    static constexpr const wchar_t* kTrouble = L"Trouble converting {:s} to Fast Access format.\n\n   {:s}";
     FastAccessProgress progress;
     std::function<std::wstring()> saved = ExchangeStatusText(g, nullptr);
     StatusTextFunctionAssign(g, [&progress] { return FastAccessProgressText(progress); });
-    std::wstring scratch;
+    std::filesystem::path target;
     try {
-        RewriteRawAsFastAccess(g, &progress, raw, scratch);
-    } catch (const TarvexError& e) {
+        ConvertToFastAccessLayout(g, progress, raw, target);
+    } catch (const FastAccessNotApplicable& e) {
+        // The file is a complete waveform file that this layout does not suit:
+        // the run keeps it as written and the log says why.
         StatusTextFunctionAssign(g, std::move(saved));
-        LogWriteFormat2(g, L"Trouble converting {:s} to Fast Access format.\n\n   {:s}", Utf8ToWide(raw.string()),
-                        e.message());
+        LogWriteFormat2(g, kTrouble, Utf8ToWide(raw.string()), e.message());
         return;
+    } catch (const TarvexError& e) {
+        // The conversion was asked for and did not happen: the run fails with the
+        // reason. The waveform file is still the one the analysis wrote.
+        StatusTextFunctionAssign(g, std::move(saved));
+        g.fastAccessBusy.store(0, std::memory_order_release);
+        throw TarvexError(FormatMessageStrStr(kTrouble, Utf8ToWide(raw.string()), e.message()));
     } catch (...) {
         StatusTextFunctionAssign(g, std::move(saved));
+        g.fastAccessBusy.store(0, std::memory_order_release);
         throw;
     }
     StatusTextFunctionAssign(g, std::move(saved));

@@ -18,8 +18,10 @@ template <class T> void RunAnalysisAndPostProcess(SolverGlobals<T>& g, const std
 // A card of the current circuit's deck begins with ".four" (any case).
 template <class T> bool DeckHasFourierCard(SolverGlobals<T>& g);
 
-// Converts the waveform file in place to the fast-access layout; a file the
-// converter refuses is logged and left as it is.
+// Converts the waveform file in place to the fast-access layout. A file the
+// layout does not suit (already converted, too small, ASCII, complex) is logged
+// and kept as written; any other failure raises "Trouble converting ..." with
+// the reason, the file left as the analysis wrote it.
 void convertRawfileToFastAccess(SolverGlobalsCommon& g, const std::filesystem::path& raw);
 
 // Formats a message with two texts and writes it to the run log in every pass.

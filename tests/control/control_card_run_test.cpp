@@ -40,8 +40,8 @@ TEST_F(ControlCardRun, CardsOfOtherStagesAreNotReported) {
     const std::wstring log = LogText();
     EXPECT_THAT(log, Not(HasSubstr(L"Unknown control card")));
     EXPECT_THAT(log, Not(HasSubstr(L"Error on line")));
-    // The deck was read as a whole; the run ends at the analysis this build lacks.
-    EXPECT_THAT(common.errorText, HasSubstr(L"not available in this build"));
+    // The deck was read as a whole: nothing stopped it before the analysis.
+    EXPECT_THAT(common.errorText, Not(HasSubstr(L"Unknown")));
 }
 
 TEST_F(ControlCardRun, AnalysisCardsMeetTheirDescriptors) {

@@ -110,7 +110,7 @@ TEST_F(JobExecution, TaskFlagsMoveToTheirCircuitBits) {
 
 TEST_F(JobExecution, DebugopStaysOnForAnOpRunOnly) {
     EXPECT_EQ(RunWithOptions(".options debugop").debugOp, 1);
-    EXPECT_EQ(Run("t\nv1 a 0 1\nr1 a 0 1k\n.options debugop\n.tran 1m\n.end\n"), -1);
+    EXPECT_EQ(Run("t\nv1 a 0 1\nr1 a 0 1k\n.options debugop\n.tran 1m\n.end\n"), 0) << common.errorText;
     EXPECT_EQ(common.debugOp, 0);
 }
 

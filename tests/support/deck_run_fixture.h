@@ -21,7 +21,11 @@ protected:
     DeckFolder folder{common, "tarvex_deck_run_"};
     std::filesystem::path cwd = std::filesystem::current_path();
 
-    DeckRunFixture() { common.outputFile = common.logFile; }
+    // As a batch run: no window follows the waveform while it is written.
+    DeckRunFixture() {
+        common.outputFile = common.logFile;
+        common.marchState = 0;
+    }
     ~DeckRunFixture() override {
         common.outputFile = nullptr;
         common.parseOnlyPath = nullptr;

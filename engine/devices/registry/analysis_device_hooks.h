@@ -72,6 +72,23 @@ template <class T> struct AnalysisDeviceHooks {
 
     // Transient: the smallest delay (s) of the TXL lines; 0 or less when there is none.
     double (*TXLminDelay)(Circuit*) = nullptr;
+    // The smallest delay above 1e-6 x the stop time of the lossless (TRA) and the
+    // lossy (LTRA) lines; an empty entry stands for none (1e300).
+    double (*TRAminDelay)(Circuit*) = nullptr;
+    double (*LTRAminDelay)(Circuit*) = nullptr;
+    // The smallest delay of the coupled lines (CPL); 0 or less when there is none.
+    double (*CPLminDelay)(Circuit*) = nullptr;
+    // The circuit has lossy-line models (their history needs every accepted time).
+    bool (*LTRApresent)(Circuit*) = nullptr;
+    // The smallest given diode parameter that limits the time step; an empty
+    // entry stands for no diode model (+infinity).
+    double (*DIOminGivenParam)(Circuit*) = nullptr;
+    // Behavioural sources: their state functions after each written point.
+    void (*ASRCupdateStates)(Circuit*) = nullptr;
+    // FRA sources: present, the run length they need (0: none enabled), and their
+    // data gathered after a run.
+    bool (*SPECTpresent)(Circuit*) = nullptr;
+    double (*SPECTfraDuration)(Circuit*) = nullptr;
 
     // .ic I(name)=value: stores the value on the inductor; false when there is no
     // inductor of that name.

@@ -1,0 +1,192 @@
+// Transient runs of small decks end to end, read back from their waveform
+// files and compared with the circuits' closed-form responses; the ways a
+// transient is refused, and the run-log lines of its start.
+#include "engine/netlist/solver_globals.h"
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/raw_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+class TransientRun : public DeckRunFixture {
+protected:
+    RawPlot plot;
+
+    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
+
+    template <class T = B64> void RunAndRead(const std::string& text) {
+        ASSERT_EQ(RunText<T>(text), 0) << common.errorText;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+        ASSERT_EQ(plot.plotName, L"Transient Analysis");
+        ASSERT_GT(plot.Points(), 10u);
+    }
+
+    // The largest deviation of `trace` from f(t) over the written points.
+    template <class F> double WorstError(std::wstring_view trace, F f, double from = 0) const {
+        const std::vector<double>* v = plot.Column(trace);
+        EXPECT_NE(v, nullptr) << "no trace";
+        if (!v) return 1e300;
+        double worst = 0;
+        for (std::size_t k = 0; k < plot.Points(); ++k) {
+            const double t = plot.columns[0][k];
+            if (t < from) continue;
+            worst = std::max(worst, std::fabs((*v)[k] - f(t)));
+        }
+        return worst;
+    }
+};
+
+constexpr const char* kRcStep = "rc step\n"
+                                "v1 in 0 pulse(0 1 0 1n 1n 1 2)\n"
+                                "r1 in out 1k\n"
+                                "c1 out 0 1u\n"
+                                ".options plotwinsize=0\n"
+                                ".tran 5m\n"
+                                ".end\n";
+
+TEST_F(TransientRun, RcStepFollowsTheExponential) {
+    RunAndRead(kRcStep);
+    const double rc = 1e-3;
+    auto exact = [&](double t) { return t <= 1e-9 ? 0.0 : 1.0 - std::exp(-(t - 1e-9) / rc); };
+    for (double t : {0.2e-3, 0.5e-3, 1e-3, 2e-3, 3e-3, 4.5e-3}) EXPECT_NEAR(plot.At(L"V(out)", t), exact(t), 1e-3) << t;
+    EXPECT_LT(WorstError(L"V(out)", exact), 1e-3);
+    // The stop time is a breakpoint: the last point lies on it.
+    EXPECT_DOUBLE_EQ(plot.columns[0].back(), 5e-3);
+    EXPECT_EQ(plot.columns[0].front(), 0.0);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "deck.op.raw"));
+}
+
+TEST_F(TransientRun, RcStepInTheExtendedNumberType) {
+    RunAndRead<B80>(kRcStep);
+    EXPECT_LT(WorstError(L"V(out)", [](double t) { return t <= 1e-9 ? 0.0 : 1.0 - std::exp(-(t - 1e-9) / 1e-3); }),
+              1e-3);
+}
+
+TEST_F(TransientRun, SeriesRlcRingsAsItsClosedForm) {
+    // R = 10, L = 1 mH, C = 1 uF: underdamped, alpha = 5000/s, period about 0.2 ms.
+    RunAndRead("series rlc\n"
+               "v1 in 0 pulse(0 1 0 1n 1n 1 2)\n"
+               "r1 in a 10\n"
+               "l1 a b 1m\n"
+               "c1 b 0 1u\n"
+               ".options plotwinsize=0\n"
+               ".tran 0 1m 0 2u\n"
+               ".end\n");
+    const double alpha = 5000, w0 = 1 / std::sqrt(1e-3 * 1e-6), wd = std::sqrt(w0 * w0 - alpha * alpha);
+    auto vc = [&](double t) {
+        const double u = std::max(t - 1e-9, 0.0);
+        return 1 - std::exp(-alpha * u) * (std::cos(wd * u) + alpha / wd * std::sin(wd * u));
+    };
+    EXPECT_LT(WorstError(L"V(b)", vc), 1e-3);
+    // The current through the inductor is C dVc/dt.
+    auto il = [&](double t) {
+        const double u = std::max(t - 1e-9, 0.0);
+        return 1e-6 * std::exp(-alpha * u) * (w0 * w0 / wd) * std::sin(wd * u);
+    };
+    EXPECT_LT(WorstError(L"I(L1)", il), 1e-3 * 1e-6 * w0);
+}
+
+TEST_F(TransientRun, RlChargesWithItsTimeConstant) {
+    RunAndRead("rl\n"
+               "v1 in 0 pulse(0 1 0 1n 1n 1 2)\n"
+               "r1 in a 100\n"
+               "l1 a 0 10m\n"
+               ".options plotwinsize=0\n"
+               ".tran 0.5m\n"
+               ".end\n");
+    const double tau = 10e-3 / 100;
+    EXPECT_LT(WorstError(L"V(a)", [&](double t) { return t < 1e-9 ? 0.0 : std::exp(-(t - 1e-9) / tau); }, 1e-8),
+              1e-3);
+    EXPECT_LT(WorstError(L"I(L1)", [&](double t) { return t < 1e-9 ? 0.0 : (1 - std::exp(-(t - 1e-9) / tau)) / 100; }),
+              1e-5);
+}
+
+TEST_F(TransientRun, CoupledInductorsInduceTheMutualVoltage) {
+    // The secondary is loaded lightly: it shows M di1/dt = k e^(-t/tau).
+    RunAndRead("coupled\n"
+               "v1 p 0 pulse(0 1 0 1n 1n 1 2)\n"
+               "r1 p a 10\n"
+               "l1 a 0 1m\n"
+               "l2 b 0 1m\n"
+               "r2 b 0 1meg\n"
+               "k1 l1 l2 0.5\n"
+               ".options plotwinsize=0\n"
+               ".tran 0.5m\n"
+               ".end\n");
+    const double tau = 1e-3 / 10;
+    EXPECT_LT(WorstError(L"V(b)", [&](double t) { return 0.5 * std::exp(-(t - 1e-9) / tau); }, 2e-6), 1e-3);
+}
+
+TEST_F(TransientRun, CompressedWaveformStaysWithinItsTolerance) {
+    RunAndRead(kRcStep);
+    const RawPlot full = plot;
+    std::string deck = kRcStep;
+    deck.replace(deck.find(".options plotwinsize=0\n"), 23, "");
+    RunAndRead(deck);
+    EXPECT_LT(plot.Points(), full.Points());
+    // Every point of the full waveform lies within the compression tolerance
+    // (plotreltol 0.0025, plotvntol 10 uV) of the compressed curve.
+    const std::vector<double>& v = *full.Column(L"V(out)");
+    for (std::size_t k = 0; k < full.Points(); ++k) {
+        const double t = full.columns[0][k];
+        EXPECT_LE(std::fabs(plot.At(L"V(out)", t) - v[k]), 0.0025 * std::fabs(v[k]) + 1e-5 + 1e-6) << t;
+    }
+}
+
+TEST_F(TransientRun, UicSkipsTheOperatingPoint) {
+    std::string deck = kRcStep;
+    deck.replace(deck.find(".tran 5m"), 8, ".tran 5m uic");
+    RunAndRead(deck);
+    EXPECT_THAT(LogText(), HasSubstr(L"Per .tran options, skipping operating point for transient analysis.\n"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "deck.op.raw"));
+}
+
+TEST_F(TransientRun, StartTimeDelaysTheOutput) {
+    std::string deck = kRcStep;
+    deck.replace(deck.find(".tran 5m"), 8, ".tran 0 5m 2m");
+    RunAndRead(deck);
+    EXPECT_NEAR(plot.columns[0].front(), 2e-3, 1e-12);
+    // No step after the first written point exceeds 0.004 x (stop - start).
+    for (std::size_t k = 1; k < plot.Points(); ++k)
+        EXPECT_LE(plot.columns[0][k] - plot.columns[0][k - 1], 0.004 * 3e-3 * (1 + 1e-9));
+    EXPECT_NEAR(plot.At(L"V(out)", 3e-3), 1 - std::exp(-3.0), 1e-3);
+}
+
+struct Refusal {
+    const char* card;
+    const wchar_t* message;
+};
+
+class TransientRefusal : public TransientRun, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(TransientRefusal, IsReportedAndWritesNoWaveform) {
+    std::string deck = kRcStep;
+    deck.replace(deck.find(".tran 5m"), 8, GetParam().card);
+    EXPECT_NE(RunText(deck), 0);
+    EXPECT_THAT(common.errorText, HasSubstr(GetParam().message));
+    RawPlot none;
+    EXPECT_FALSE(ReadRawFile(RawPath(), none) && none.Points() > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, TransientRefusal,
+    ::testing::Values(Refusal{".tran 0", L"The .TRAN stop time, 0, must be greater than zero."},
+                      Refusal{".tran 0 1m 1m",
+                              L"The .TRAN start time, 0.001, is not chronologically before the end time, 0.001"},
+                      Refusal{".tran 0 1m 2m",
+                              L"The .TRAN start time, 0.002, is not chronologically before the end time, 0.001"},
+                      Refusal{".tran 5m steady", L"Don't know how to detect this circuit's steady state."}));
+
+} // namespace
