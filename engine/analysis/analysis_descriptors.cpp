@@ -6,6 +6,7 @@
 // names it, so a deck never ends as if it had been analysed.
 #include "engine/analysis/analysis_params.h"
 
+#include "engine/analysis/ac_analysis.h"
 #include "engine/analysis/operating_point.h"
 #include "engine/analysis/transient.h"
 #include "engine/circuit/circuit.h"
@@ -107,9 +108,6 @@ template <class T> ParamVariant<T> Real(double x) {
 }
 
 // The analyses that this build does not have.
-template <class T> std::uint32_t ACunavailable(CKTcircuit<T>*) {
-    RaiseTarvexError(L"The AC analysis is not available in this build.");
-}
 template <class T> std::uint32_t DCunavailable(CKTcircuit<T>*) {
     RaiseTarvexError(L"The DC sweep is not available in this build.");
 }
@@ -388,7 +386,7 @@ template <class T> const AnalysisDescriptor<T>* ACanalysisDescriptor() {
                                              .initialConditions = 1,
                                              .setParam = &ACsetParm<T>,
                                              .queryParam = &ACaskQuest<T>,
-                                             .analyse = &ACunavailable<T>};
+                                             .analyse = &ACan<T>};
     return &d;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/devices/passive/nlc/nlc_device.h"
 #include "engine/devices/passive/mut/mut_device.h"
 #include "engine/devices/passive/passive_node_sources.h"
+#include "engine/devices/passive/vsrc/vsrc_device.h"
 #include "engine/devices/passive/vsrc/vsrc_op_hooks.h"
 #include "engine/devices/passive/vsrc/vsrc_setup_hooks.h"
 #include "engine/devices/registry/analysis_descriptor.h"
@@ -138,6 +139,10 @@ template <class T> void InstallHooks() {
 
     // .ic card entries.
     h.INDsetIc = &INDsetIC<T>;
+
+    // AC entries.
+    h.VSRChasAC = &VSRChasAC<T>;
+    h.ISRChasACStimulus = &ISRChasACStimulus<T>;
 
     InstallDeviceHooks<T>(h);
 }

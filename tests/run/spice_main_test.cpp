@@ -110,7 +110,7 @@ TEST_F(SpiceMainTest, DeckWithoutAnalysisCardIsRefused) {
 }
 
 TEST_F(SpiceMainTest, AnalysisThatIsNotBuiltStopsAfterTheCircuitIsChecked) {
-    EXPECT_EQ(RunText("t\nv1 a 0 1\nr1 a 0 1k\n.ac dec 10 1 1k\n"), -1);
+    EXPECT_EQ(RunText("t\nv1 a 0 1\nr1 a 0 1k\n.noise v(a) v1 dec 10 1 1k\n"), -1);
     EXPECT_THAT(common.errorText, HasSubstr(L"not available in this build"));
 }
 

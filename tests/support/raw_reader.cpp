@@ -70,10 +70,22 @@ double RawPlot::At(std::wstring_view name, double t) const {
     return (*v)[k - 1] + ((*v)[k] - (*v)[k - 1]) * (t - t0) / (t1 - t0);
 }
 
-bool ReadRawFile(const std::filesystem::path& path, RawPlot& plot, std::string* error) {
+namespace {
+
+// The header of a binary waveform file and where its data start.
+struct RawHeader {
+    std::string bytes;
+    std::wstring plotName, flags;
+    std::vector<std::wstring> names;
+    std::size_t variables = 0, points = 0, data = 0;
+    double offset = 0;
+};
+
+bool ReadRawHeader(const std::filesystem::path& path, RawHeader& h, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(error, "cannot open " + path.string());
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    h.bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string& bytes = h.bytes;
     const std::string marker = U16(L"Binary:\n");
     std::size_t at = std::string::npos;
     for (std::size_t i = 0; i + marker.size() <= bytes.size(); i += 2)
@@ -85,29 +97,74 @@ bool ReadRawFile(const std::filesystem::path& path, RawPlot& plot, std::string* 
     const std::wstring header = FromU16(std::string_view(bytes).substr(0, at));
     std::wistringstream lines(header);
     std::wstring line;
-    std::size_t variables = 0, points = 0;
     bool inVariables = false;
-    plot = RawPlot{};
     while (std::getline(lines, line)) {
         if (inVariables) {
             std::wistringstream fields(line);
             std::wstring index, name;
             fields >> index >> name;
-            plot.names.push_back(name);
+            h.names.push_back(name);
             continue;
         }
         auto value = [&](std::wstring_view key) { return line.substr(key.size()); };
-        if (line.starts_with(L"Plotname: ")) plot.plotName = value(L"Plotname: ");
-        else if (line.starts_with(L"Flags:")) plot.flags = value(L"Flags:");
-        else if (line.starts_with(L"No. Variables: ")) variables = std::stoul(value(L"No. Variables: "));
-        else if (line.starts_with(L"No. Points: ")) points = std::stoul(value(L"No. Points: "));
-        else if (line.starts_with(L"Offset: ")) plot.offset = std::stod(value(L"Offset: "));
+        if (line.starts_with(L"Plotname: ")) h.plotName = value(L"Plotname: ");
+        else if (line.starts_with(L"Flags:")) h.flags = value(L"Flags:");
+        else if (line.starts_with(L"No. Variables: ")) h.variables = std::stoul(value(L"No. Variables: "));
+        else if (line.starts_with(L"No. Points: ")) h.points = std::stoul(value(L"No. Points: "));
+        else if (line.starts_with(L"Offset: ")) h.offset = std::stod(value(L"Offset: "));
         else if (line.starts_with(L"Variables:")) inVariables = true;
     }
-    if (variables == 0 || plot.names.size() != variables) return Fail(error, "bad variable list");
+    if (h.variables == 0 || h.names.size() != h.variables) return Fail(error, "bad variable list");
+    h.data = at + marker.size();
+    return true;
+}
+
+} // namespace
+
+const std::vector<std::complex<double>>* ComplexRawPlot::Column(std::wstring_view name) const {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (EqualNoCase(names[i], name)) return &columns[i];
+    return nullptr;
+}
+
+bool ReadComplexRawFile(const std::filesystem::path& path, ComplexRawPlot& plot, std::string* error) {
+    RawHeader h;
+    plot = ComplexRawPlot{};
+    if (!ReadRawHeader(path, h, error)) return false;
+    if (h.flags.find(L"complex") == std::wstring::npos) return Fail(error, "not a complex plot");
+    const std::size_t pointSize = 16 * h.variables;
+    if (h.bytes.size() - h.data < h.points * pointSize) return Fail(error, "file shorter than its point count");
+    plot.plotName = h.plotName;
+    plot.flags = h.flags;
+    plot.names = h.names;
+    plot.scale.resize(h.points);
+    plot.columns.assign(h.variables, std::vector<std::complex<double>>(h.points));
+    const char* p = h.bytes.data() + h.data;
+    for (std::size_t k = 0; k < h.points; ++k)
+        for (std::size_t v = 0; v < h.variables; ++v) {
+            double re, im;
+            std::memcpy(&re, p, 8);
+            std::memcpy(&im, p + 8, 8);
+            p += 16;
+            plot.columns[v][k] = {re, im};
+            if (v == 0) plot.scale[k] = re;
+        }
+    return true;
+}
+
+bool ReadRawFile(const std::filesystem::path& path, RawPlot& plot, std::string* error) {
+    RawHeader h;
+    plot = RawPlot{};
+    if (!ReadRawHeader(path, h, error)) return false;
+    const std::string& bytes = h.bytes;
+    const std::size_t variables = h.variables, points = h.points;
+    plot.plotName = h.plotName;
+    plot.flags = h.flags;
+    plot.names = h.names;
+    plot.offset = h.offset;
     const bool doubles = plot.flags.find(L"double") != std::wstring::npos;
     const std::size_t pointSize = 8 + (variables - 1) * (doubles ? 8 : 4);
-    const std::size_t data = at + marker.size();
+    const std::size_t data = h.data;
     if (bytes.size() - data < points * pointSize) return Fail(error, "file shorter than its point count");
     plot.columns.assign(variables, std::vector<double>(points));
     plot.middle.assign(points, false);

@@ -90,6 +90,10 @@ template <class T> struct AnalysisDeviceHooks {
     bool (*SPECTpresent)(Circuit*) = nullptr;
     double (*SPECTfraDuration)(Circuit*) = nullptr;
 
+    // AC: some independent voltage or current source has an AC specification.
+    bool (*VSRChasAC)(Circuit*) = nullptr;
+    bool (*ISRChasACStimulus)(Circuit*) = nullptr;
+
     // .ic I(name)=value: stores the value on the inductor; false when there is no
     // inductor of that name.
     bool (*INDsetIc)(Circuit*, std::wstring_view name, double value) = nullptr;
