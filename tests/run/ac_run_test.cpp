@@ -289,3 +289,24 @@ TEST_F(AcRun, SteppedRunSolvesEveryPassAtEveryFrequency) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AcRun, SaveBiasForTheOperatingPointIsWrittenAndOneForTranIsNot) {
+    RunAndRead("bias\n"
+               "v1 in 0 2 ac 1\n"
+               "r1 in out 1k\n"
+               "r2 out 0 3k\n"
+               ".savebias op.txt op\n"
+               ".savebias tran.txt tran\n"
+               ".ac lin 2 1 2\n"
+               ".end\n");
+    std::ifstream in(folder.path() / "op.txt");
+    ASSERT_TRUE(in.good());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::erase(text, '\0'); // UTF-16 text of ASCII characters
+    EXPECT_THAT(text, HasSubstr(".nodeset V(in)=2 V(out)=1.5")); // V(out) = 2 * 3k / 4k
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "tran.txt"));
+}
+
+} // namespace
