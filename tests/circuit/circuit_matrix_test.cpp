@@ -111,9 +111,11 @@ TYPED_TEST(SolverGlue, SingularOrderingIsReturned) {
     EXPECT_EQ(NIacIterWithLoad(c, [&] { this->Load(zero, b); }), 8);
 }
 
-TYPED_TEST(SolverGlue, TheAcLoadIsNotAvailableYet) {
+TYPED_TEST(SolverGlue, TheAcLoadStartsFromAClearedMatrix) {
+    // Without devices nothing is stamped: the value left in the element from
+    // before is cleared, and the zero pivot is reported.
     auto& c = this->circuit;
-    spGetElement(*c.matrix, 1, 1);
+    *spGetElement(*c.matrix, 1, 1) = 5;
     NIreinit(c);
-    EXPECT_THROW(NIacIter(c), TarvexError);
+    EXPECT_EQ(NIacIter(c), 8);
 }
