@@ -7,6 +7,7 @@
 #include "engine/analysis/analysis_params.h"
 
 #include "engine/analysis/operating_point.h"
+#include "engine/analysis/transfer_function.h"
 #include "engine/analysis/transient.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/task_job.h"
@@ -112,9 +113,6 @@ template <class T> std::uint32_t ACunavailable(CKTcircuit<T>*) {
 }
 template <class T> std::uint32_t DCunavailable(CKTcircuit<T>*) {
     RaiseTarvexError(L"The DC sweep is not available in this build.");
-}
-template <class T> std::uint32_t TFunavailable(CKTcircuit<T>*) {
-    RaiseTarvexError(L"The transfer-function analysis is not available in this build.");
 }
 template <class T> std::uint32_t NOISEunavailable(CKTcircuit<T>*) {
     RaiseTarvexError(L"The noise analysis is not available in this build.");
@@ -429,7 +427,7 @@ template <class T> const AnalysisDescriptor<T>* TFanalysisDescriptor() {
                                              .domain = kDomainNone,
                                              .initialConditions = 1,
                                              .setParam = &TFsetParm<T>,
-                                             .analyse = &TFunavailable<T>};
+                                             .analyse = &TFanalysis<T>};
     return &d;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/devices/passive/passive_node_sources.h"
 #include "engine/devices/passive/vsrc/vsrc_op_hooks.h"
 #include "engine/devices/passive/vsrc/vsrc_setup_hooks.h"
+#include "engine/devices/passive/vsrc/vsrc_device.h"
 #include "engine/devices/registry/analysis_descriptor.h"
 #include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -138,6 +139,11 @@ template <class T> void InstallHooks() {
 
     // .ic card entries.
     h.INDsetIc = &INDsetIC<T>;
+
+    // Transfer-function entries.
+    h.VSRChasRser = [](CKTcircuit<T>*, const GENinstance* i) {
+        return VSRChasRser(static_cast<const VSRCinstance<T>&>(*i));
+    };
 
     InstallDeviceHooks<T>(h);
 }

@@ -111,9 +111,14 @@ TYPED_TEST(SolverGlue, SingularOrderingIsReturned) {
     EXPECT_EQ(NIacIterWithLoad(c, [&] { this->Load(zero, b); }), 8);
 }
 
-TYPED_TEST(SolverGlue, TheAcLoadIsNotAvailableYet) {
+TYPED_TEST(SolverGlue, TheAcLoadOfNoDevicesClearsTheRightHandSides) {
     auto& c = this->circuit;
     spGetElement(*c.matrix, 1, 1);
     NIreinit(c);
-    EXPECT_THROW(NIacIter(c), TarvexError);
+    c.rhs[1] = 5;
+    c.CKTirhs[1] = 7;
+    // Nothing stamps the cleared element: the factorisation reports the singular matrix.
+    EXPECT_NE(NIacIter(c), 0);
+    EXPECT_EQ(c.rhs[1], 0);
+    EXPECT_EQ(c.CKTirhs[1], 0);
 }
