@@ -206,6 +206,32 @@ TEST_F(TransferFunctionRun, OperatingPointIsWrittenBesideThePlot) {
     EXPECT_NEAR(op.Column(L"V(out)")->front(), 0.75, 1e-6);
 }
 
+TEST_F(TransferFunctionRun, SteppedRunKeepsTheFirstOperatingPoint) {
+    ASSERT_EQ(RunText("div\n.param rv=1k\nv1 in 0 1\nr1 in out 1k\nr2 out 0 {rv}\n"
+                      ".step param rv list 1k 3k\n.tf V(out) V1\n.end\n"),
+              0)
+        << common.errorText;
+    RawPlot raw;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", raw, &error)) << error;
+    EXPECT_EQ(raw.plotName, L"Transfer Function");
+    ASSERT_EQ(raw.Points(), 2u);
+    ASSERT_NE(raw.Column(L"v1#Input_impedance"), nullptr);
+    // 1k over 1k, then 3k under 1k: gains 1/2 and 3/4, 1k || rv at out.
+    const double gain[] = {0.5, 0.75}, input[] = {2000, 4000}, output[] = {500, 750};
+    for (std::size_t k = 0; k < 2; ++k) {
+        ExpectClose((*raw.Column(L"Transfer_function"))[k], gain[k]);
+        ExpectClose((*raw.Column(L"v1#Input_impedance"))[k], input[k]);
+        ExpectClose((*raw.Column(L"output_impedance_at_V(out)"))[k], output[k]);
+    }
+    // The operating-point file is written by the first step only.
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.op.raw", raw, &error)) << error;
+    EXPECT_EQ(raw.plotName, L"Operating Point");
+    ASSERT_EQ(raw.Points(), 1u);
+    ASSERT_NE(raw.Column(L"V(out)"), nullptr);
+    EXPECT_NEAR(raw.Column(L"V(out)")->front(), 0.5, 1e-6);
+}
+
 TEST_F(TransferFunctionRun, NetStatementLeavesTheTransferFunctionAlone) {
     // The two-port ports are terminated only in an AC analysis.
     RunAndRead("div\nv1 in 0 1\nr1 in out 1k\nr2 out 0 1k\n.net V(out) V1 rin=50 rout=50\n"
