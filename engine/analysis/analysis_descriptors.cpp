@@ -8,6 +8,7 @@
 
 #include "engine/analysis/ac_analysis.h"
 #include "engine/analysis/operating_point.h"
+#include "engine/analysis/transfer_function.h"
 #include "engine/analysis/transient.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/task_job.h"
@@ -110,9 +111,6 @@ template <class T> ParamVariant<T> Real(double x) {
 // The analyses that this build does not have.
 template <class T> std::uint32_t DCunavailable(CKTcircuit<T>*) {
     RaiseTarvexError(L"The DC sweep is not available in this build.");
-}
-template <class T> std::uint32_t TFunavailable(CKTcircuit<T>*) {
-    RaiseTarvexError(L"The transfer-function analysis is not available in this build.");
 }
 template <class T> std::uint32_t NOISEunavailable(CKTcircuit<T>*) {
     RaiseTarvexError(L"The noise analysis is not available in this build.");
@@ -427,7 +425,7 @@ template <class T> const AnalysisDescriptor<T>* TFanalysisDescriptor() {
                                              .domain = kDomainNone,
                                              .initialConditions = 1,
                                              .setParam = &TFsetParm<T>,
-                                             .analyse = &TFunavailable<T>};
+                                             .analyse = &TFanalysis<T>};
     return &d;
 }
 

@@ -143,6 +143,10 @@ template <class T> void InstallHooks() {
     // AC entries.
     h.VSRChasAC = &VSRChasAC<T>;
     h.ISRChasACStimulus = &ISRChasACStimulus<T>;
+    // Transfer-function entries.
+    h.VSRChasRser = [](CKTcircuit<T>*, const GENinstance* i) {
+        return VSRChasRser(static_cast<const VSRCinstance<T>&>(*i));
+    };
 
     InstallDeviceHooks<T>(h);
 }

@@ -117,5 +117,9 @@ TYPED_TEST(SolverGlue, TheAcLoadStartsFromAClearedMatrix) {
     auto& c = this->circuit;
     *spGetElement(*c.matrix, 1, 1) = 5;
     NIreinit(c);
+    c.rhs[1] = 5;
+    c.CKTirhs[1] = 7;
     EXPECT_EQ(NIacIter(c), 8);
+    EXPECT_EQ(c.rhs[1], 0);
+    EXPECT_EQ(c.CKTirhs[1], 0);
 }

@@ -97,6 +97,9 @@ template <class T> struct AnalysisDeviceHooks {
     // .ic I(name)=value: stores the value on the inductor; false when there is no
     // inductor of that name.
     bool (*INDsetIc)(Circuit*, std::wstring_view name, double value) = nullptr;
+
+    // Transfer function: the voltage source instance has a series resistance.
+    bool (*VSRChasRser)(Circuit*, const GENinstance*) = nullptr;
 };
 
 // The table of the number type (all entries empty before the installer runs).
