@@ -206,7 +206,6 @@ TYPED_TEST(AnalysisSetters, DescriptorSlots) {
         int number;
         const wchar_t* message;
     } missing[] = {{1, L"The AC analysis is not available in this build."},
-                   {2, L"The DC sweep is not available in this build."},
                    {5, L"The transfer-function analysis is not available in this build."},
                    {6, L"The noise analysis is not available in this build."}};
     for (const auto& m : missing)
