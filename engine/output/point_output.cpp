@@ -168,7 +168,7 @@ template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g)
         // A DC sweep's scale carries the swept quantity's own name and type.
         if (static_cast<std::int32_t>(i) == plot.sweepVector && plot.plotName == kDcSweepName) {
             if (!g.dcSweepVarName.empty()) name = g.dcSweepVarName;
-            type = g.dcSweepVarType;
+            if (!g.dcSweepVarType.empty()) type = g.dcSweepVarType;
         }
         if (plot.stopTimeOverride) plot.listedNames.push_back(name);
         emit(index++, name, type);

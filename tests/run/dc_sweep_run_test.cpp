@@ -5,6 +5,7 @@
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
+#include "tests/support/utf16_log.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -152,6 +153,20 @@ TEST_F(DcSweepRun, DecadeSweepMultipliesToItsStop) {
     RunAndRead(Divider(".dc dec v1 1 100 2"));
     ExpectColumn(plot.names[0], {1, std::sqrt(10.0), 10, std::sqrt(1000.0), 100}, 1e-9);
     EXPECT_THAT(plot.flags, HasSubstr(L"log"));
+}
+
+TEST_F(DcSweepRun, StepLargerThanTheSpanGivesStartAndStop) {
+    RunAndRead(Divider(".dc v1 0 1 2"));
+    ExpectColumn(plot.names[0], {0, 1});
+    EXPECT_THAT(LogText(), HasSubstr(L".dc: Increment so large that there's only one step.\n"));
+}
+
+TEST_F(DcSweepRun, SaveBiasIsWrittenAtTheNearestSweepPoint) {
+    // 0.62 lies nearest to the point 0.6, where V(out) = 0.3; a request without
+    // dc values is served at the first point (V1 = 0).
+    RunAndRead(Divider(".savebias near.txt dc dc=0.62\n.savebias first.txt\n.dc v1 0 1 0.3"));
+    EXPECT_THAT(ReadUtf16File(folder.path() / "near.txt"), HasSubstr(L".nodeset V(in)=0.6 V(out)=0.3\n"));
+    EXPECT_THAT(ReadUtf16File(folder.path() / "first.txt"), HasSubstr(L".nodeset V(in)=0 V(out)=0\n"));
 }
 
 struct Refusal {
