@@ -161,6 +161,13 @@ TEST_F(DcSweepRun, StepLargerThanTheSpanGivesStartAndStop) {
     EXPECT_THAT(LogText(), HasSubstr(L".dc: Increment so large that there's only one step.\n"));
 }
 
+TEST_F(DcSweepRun, ZeroStepTakesAThousandIntervals) {
+    RunAndRead(Divider(".dc v1 0 2 0"));
+    ASSERT_EQ(plot.Points(), 1001u);
+    EXPECT_NEAR(plot.columns[0][500], 1.0, 1e-12);
+    EXPECT_DOUBLE_EQ(plot.columns[0].back(), 2.0);
+}
+
 TEST_F(DcSweepRun, SaveBiasIsWrittenAtTheNearestSweepPoint) {
     // 0.62 lies nearest to the point 0.6, where V(out) = 0.3; a request without
     // dc values is served at the first point (V1 = 0).
