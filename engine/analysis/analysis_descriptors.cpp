@@ -5,6 +5,7 @@
 // An analysis that this build does not have stops its run with a message that
 // names it, so a deck never ends as if it had been analysed.
 #include "engine/analysis/analysis_params.h"
+#include "engine/analysis/dc_sweep.h"
 
 #include "engine/analysis/ac_analysis.h"
 #include "engine/analysis/operating_point.h"
@@ -109,9 +110,6 @@ template <class T> ParamVariant<T> Real(double x) {
 }
 
 // The analyses that this build does not have.
-template <class T> std::uint32_t DCunavailable(CKTcircuit<T>*) {
-    RaiseTarvexError(L"The DC sweep is not available in this build.");
-}
 template <class T> std::uint32_t NOISEunavailable(CKTcircuit<T>*) {
     RaiseTarvexError(L"The noise analysis is not available in this build.");
 }
@@ -395,7 +393,7 @@ template <class T> const AnalysisDescriptor<T>* DCanalysisDescriptor() {
                                              .domain = kDomainSweep,
                                              .initialConditions = 1,
                                              .setParam = &DCTsetParm<T>,
-                                             .analyse = &DCunavailable<T>};
+                                             .analyse = &DCtrCurv<T>};
     return &d;
 }
 

@@ -57,6 +57,11 @@ public:
     // The point writer's steady-state bookkeeping (found word, discard time,
     // window counts), the output's own type.
     std::shared_ptr<void> steadyBookkeeping;
+    // The DC sweep's innermost variable as its plot names it: the source name or
+    // "temperature", and its type word ("voltage", "current", "temperature").
+    std::wstring dcSweepVarName;
+    std::wstring dcSweepVarType;
+    double dcSweepValue = 0.0; // the value last given to the advanced sweep (status text)
 };
 
 template <class T> class SolverGlobals : public NetlistState<T>, public virtual SolverGlobalsCommon {

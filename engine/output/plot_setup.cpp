@@ -17,6 +17,7 @@
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/hidden_names.h"
 #include "engine/netlist/subckt/hierarchy_names.h"
+#include "engine/output/dc_sweep_plot.h"
 #include "engine/output/output_names.h"
 #include "engine/output/plot_records.h"
 #include "engine/output/plot_setup.h"
@@ -221,7 +222,9 @@ template <class T> void WriteHeader(RunDesc<T>& plot, SolverGlobals<T>& g) {
     put(L"\n");
     put(FormatWide(L"Date: {:s}\n", std::wstring_view(GetTimeStampString())));
     put(FormatWide(L"Plotname: {:s}\n", plot.plotName));
-    put(L"Flags:" + FlagWords(plot.flags, (g.stepFlags & 1) != 0) + L"\n");
+    // A nested DC sweep steps its outer sweeps itself: its plot is stepped too.
+    const bool stepped = (g.stepFlags & 1) != 0 || DCsweepIsNested(plot.circuit);
+    put(L"Flags:" + FlagWords(plot.flags, stepped) + L"\n");
     put(FormatWide(L"No. Variables: {:d}\n", ListedVariableCount(plot)));
     put(L"No. Points: ");
     RawFlush(f, plot.unflushedBytes);
@@ -386,7 +389,8 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
         WriteHeader(*plot, g);
     }
 
-    if (stepNotice) AnnounceStep(*plot, g);
+    // A nested DC sweep logs one step line per pass of its own.
+    if (stepNotice && !DCsweepIsNested(ckt)) AnnounceStep(*plot, g);
     if (plot->isTransient && g.waveRequestCount != 0) WaveOutputsBegin(*plot);
     return plot.release();
 }

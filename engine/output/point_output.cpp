@@ -9,6 +9,7 @@
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/netlist/solver_globals.h"
+#include "engine/output/dc_sweep_plot.h"
 #include "engine/output/op_listing.h"
 #include "engine/output/output_names.h"
 #include "engine/output/plot_records.h"
@@ -164,6 +165,11 @@ template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g)
     for (std::size_t i = 0; i < plot.vectors.size(); ++i) {
         if (!ListedName(plot, i, first, name, type)) continue;
         first = false;
+        // A DC sweep's scale carries the swept quantity's own name and type.
+        if (static_cast<std::int32_t>(i) == plot.sweepVector && plot.plotName == kDcSweepName) {
+            if (!g.dcSweepVarName.empty()) name = g.dcSweepVarName;
+            if (!g.dcSweepVarType.empty()) type = g.dcSweepVarType;
+        }
         if (plot.stopTimeOverride) plot.listedNames.push_back(name);
         emit(index++, name, type);
     }

@@ -205,8 +205,7 @@ TYPED_TEST(AnalysisSetters, DescriptorSlots) {
     const struct {
         int number;
         const wchar_t* message;
-    } missing[] = {{2, L"The DC sweep is not available in this build."},
-                   {6, L"The noise analysis is not available in this build."}};
+    } missing[] = {{6, L"The noise analysis is not available in this build."}};
     for (const auto& m : missing)
         EXPECT_EQ(RaisedBy([&] { table[m.number]->analyse(this->ckt); }), m.message);
 }
