@@ -73,33 +73,6 @@ template <class T> void ServeSaveBias(CKTcircuit<T>* ckt) {
     }
 }
 
-// The operating point as a plot of one point in the ".op.raw" file beside the
-// waveform file.
-template <class T> void WriteOperatingPointPlot(CKTcircuit<T>* ckt) {
-    SolverGlobals<T>& g = OwnerOf(ckt);
-    const std::filesystem::path saved = g.rawPath;
-    if (saved.empty()) return;
-    std::filesystem::path opRaw = saved;
-    opRaw.replace_extension(".op.raw");
-    g.rawPath = opRaw;
-    struct Restore {
-        SolverGlobals<T>& g;
-        std::filesystem::path path;
-        ~Restore() { g.rawPath = path; }
-    } restore{g, saved};
-    std::vector<std::wstring> names;
-    CKTnames(names, ckt);
-    const std::size_t n = std::min(ckt->rhs.size(), ckt->CKTrhsOld.size());
-    std::copy_n(ckt->CKTrhsOld.begin(), n, ckt->rhs.begin());
-    RunDesc<T>* plot = BeginPlot(ckt, L"Operating Point", L"", names, 1u, false);
-    CKTdump(ckt, plot, 0.0);
-    EndPlot(plot);
-    if (g.rawFile) {
-        std::fclose(g.rawFile);
-        g.rawFile = nullptr;
-    }
-}
-
 // A failing point leaves the points written so far readable: the plot is
 // finished before the error goes on.
 template <class T> int FrequencyLoop(CKTcircuit<T>* ckt, ACAN<T>& job, RunDesc<T>* plot, AcProgress& progress) {
@@ -185,7 +158,7 @@ template <class T> std::uint32_t ACan(CKTcircuit<T>* ckt) {
     ServeSaveBias(ckt);
     if ((g.stepFlags & 3) != 1) {
         if (needsOp)
-            WriteOperatingPointPlot(ckt);
+            WriteOperatingPointRaw(ckt);
         else
             RemoveStaleOpRaw(g.rawPath);
     }

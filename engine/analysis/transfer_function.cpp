@@ -27,6 +27,7 @@
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/hier_names.h"
 #include "engine/output/bias_point_files.h"
+#include "engine/output/op_listing.h"
 #include "engine/output/plot_writer.h"
 #include "engine/sparse/sparse_matrix.h"
 
@@ -67,34 +68,6 @@ template <class T> void ServeSaveBias(CKTcircuit<T>* ckt) {
         if ((r.flags & kSaveBiasStepGiven) && RunStepNumber(g) != r.step) continue;
         WriteSaveBias(ckt, r, kSaveBiasFromOp);
         r.flags |= kSaveBiasWritten;
-    }
-}
-
-// The operating point as its own plot in the ".op.raw" file beside the waveform file.
-template <class T> void WriteOperatingPointFile(CKTcircuit<T>* ckt, const std::vector<RealOf<T>>& solution) {
-    SolverGlobals<T>& g = OwnerOf(ckt);
-    const std::filesystem::path saved = g.rawPath;
-    if (saved.empty()) return;
-    std::filesystem::path opRaw = saved;
-    opRaw.replace_extension(".op.raw");
-    g.rawPath = opRaw;
-    struct Restore {
-        SolverGlobals<T>& g;
-        std::filesystem::path path;
-        ~Restore() { g.rawPath = path; }
-    } restore{g, saved};
-    std::vector<std::wstring> names;
-    CKTnames(names, ckt);
-    // The point is read from the solution vector, which the small-signal solve
-    // has overwritten; it gets the operating point back.
-    std::copy_n(solution.begin(), std::min(solution.size(), ckt->rhs.size()), ckt->rhs.begin());
-    std::copy_n(solution.begin(), std::min(solution.size(), ckt->CKTrhsOld.size()), ckt->CKTrhsOld.begin());
-    RunDesc<T>* plot = BeginPlot(ckt, L"Operating Point", L"", names, 1u, false);
-    CKTdump(ckt, plot, 0.0);
-    EndPlot(plot);
-    if (g.rawFile) {
-        std::fclose(g.rawFile);
-        g.rawFile = nullptr;
     }
 }
 
@@ -148,7 +121,12 @@ template <class T> std::uint32_t TFanalysis(CKTcircuit<T>* ckt) {
     if (r != 0) return static_cast<std::uint32_t>(r);
 
     // A later pass of a stepped run leaves the first pass's file alone.
-    if ((g.stepFlags & 3) != 1) WriteOperatingPointFile(ckt, operatingPoint);
+    if ((g.stepFlags & 3) != 1) {
+        // The small-signal solve has overwritten the solution: the operating point comes back first.
+        std::copy_n(operatingPoint.begin(), std::min(operatingPoint.size(), ckt->CKTrhsOld.size()),
+                    ckt->CKTrhsOld.begin());
+        WriteOperatingPointRaw(ckt);
+    }
 
     DeviceTable<T>& devices = CircuitDevices(ckt);
     const std::wstring& input = job.TFinSrc;

@@ -118,33 +118,6 @@ template <class T> void ServeOperatingPointBias(CKTcircuit<T>* ckt) {
     }
 }
 
-// Writes the operating point as its own plot in the ".op.raw" file beside the
-// waveform file.
-template <class T> void WriteOperatingPointPlot(CKTcircuit<T>* ckt) {
-    SolverGlobals<T>& g = OwnerOf(ckt);
-    const std::filesystem::path saved = g.rawPath;
-    std::filesystem::path opRaw = saved;
-    opRaw.replace_extension(".op.raw");
-    if (saved.empty()) return;
-    g.rawPath = opRaw;
-    struct Restore {
-        SolverGlobals<T>& g;
-        std::filesystem::path path;
-        ~Restore() { g.rawPath = path; }
-    } restore{g, saved};
-    std::vector<std::wstring> names;
-    CKTnames(names, ckt);
-    const std::size_t n = std::min(ckt->rhs.size(), ckt->CKTrhsOld.size());
-    std::copy_n(ckt->CKTrhsOld.begin(), n, ckt->rhs.begin());
-    RunDesc<T>* plot = BeginPlot(ckt, L"Operating Point", L"", names, 1u, false);
-    CKTdump(ckt, plot, 0.0);
-    EndPlot(plot);
-    if (g.rawFile) {
-        std::fclose(g.rawFile);
-        g.rawFile = nullptr;
-    }
-}
-
 // An error inside the loop still finishes the plot, so that the points computed
 // so far stay readable in the waveform file.
 template <class T>
@@ -336,7 +309,7 @@ template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stop
         ckt->nodesetConductance = 0;
         g.skipAllowed.store(0);
         if (r == 0) {
-            if ((g.stepFlags & 3) != 1) WriteOperatingPointPlot(ckt);
+            if ((g.stepFlags & 3) != 1) WriteOperatingPointRaw(ckt);
             ServeOperatingPointBias(ckt);
         } else {
             s.skipFirstOutput = 1;

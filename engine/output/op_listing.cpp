@@ -2,11 +2,17 @@
 #include "engine/output/op_listing.h"
 
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/node_shunts.h"
 #include "engine/circuit/node_table.h"
 #include "engine/core/interface_vars.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/output/plot_writer.h"
+
+#include <algorithm>
+#include <cstdio>
 
 #include <system_error>
 
@@ -26,5 +32,33 @@ bool RemoveStaleOpRaw(const std::filesystem::path& rawPath) {
     std::error_code ignored;
     return std::filesystem::remove(opRaw, ignored);
 }
+
+template <class T> void WriteOperatingPointRaw(CKTcircuit<T>* ckt) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const std::filesystem::path saved = g.rawPath;
+    if (saved.empty()) return;
+    std::filesystem::path opRaw = saved;
+    opRaw.replace_extension(".op.raw");
+    g.rawPath = opRaw;
+    struct Restore {
+        SolverGlobals<T>& g;
+        std::filesystem::path path;
+        ~Restore() { g.rawPath = path; }
+    } restore{g, saved};
+    std::vector<std::wstring> names;
+    CKTnames(names, ckt);
+    const std::size_t n = std::min(ckt->rhs.size(), ckt->CKTrhsOld.size());
+    std::copy_n(ckt->CKTrhsOld.begin(), n, ckt->rhs.begin());
+    RunDesc<T>* plot = BeginPlot(ckt, L"Operating Point", L"", names, 1u, false);
+    CKTdump(ckt, plot, 0.0);
+    EndPlot(plot);
+    if (g.rawFile) {
+        std::fclose(g.rawFile);
+        g.rawFile = nullptr;
+    }
+}
+
+template void WriteOperatingPointRaw(CKTcircuit<solver_traits::Binary64T>*);
+template void WriteOperatingPointRaw(CKTcircuit<solver_traits::Binary80T>*);
 
 } // namespace tarvex

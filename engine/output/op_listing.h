@@ -40,4 +40,9 @@ void WriteOpListing(InterfaceVars& g, const std::vector<OpListingRow>& rows);
 // file is no error. True when a file was removed.
 bool RemoveStaleOpRaw(const std::filesystem::path& rawPath);
 
+// Writes the circuit's present solution (CKTrhsOld, copied into `rhs` as well) as
+// the one point of an "Operating Point" plot in the ".op.raw" file beside the
+// run's waveform file, and closes that file. Nothing without a waveform path.
+template <class T> void WriteOperatingPointRaw(CKTcircuit<T>* ckt);
+
 } // namespace tarvex
