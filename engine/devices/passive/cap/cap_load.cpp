@@ -194,7 +194,12 @@ template <class T> std::complex<typename T::Real> CAPadmittance(const CAPinstanc
     using C = std::complex<R>;
     const R omega = static_cast<R>(omegaIn);
     C yb = 0;
-    if (omega * here.capacitance != R(0)) {
+    if (omega * here.capacitance == R(0)) {
+        // No capacitance at this frequency: the series branch is open.
+    } else if (here.rser == R(0) && here.lser == R(0)) {
+        // Nothing in series: the branch is jwC itself, without two complex divisions.
+        yb = C(0, omega * here.capacitance);
+    } else {
         const R wl = omega * here.lser;
         const R gs = here.shuntConductance;
         const C zl = C(gs * wl * wl, wl) / (R(1) + (wl * gs) * (wl * gs));
