@@ -58,21 +58,6 @@ template <class T> bool HasAcStimulus(CKTcircuit<T>* ckt) {
     return SPECTacStimulusPresent(ckt);
 }
 
-// The .savebias requests for no analysis or for .op are written from the AC
-// analysis' bias point, each once.
-template <class T> void ServeSaveBias(CKTcircuit<T>* ckt) {
-    SolverGlobals<T>& g = OwnerOf(ckt);
-    if (!g.circuitDeck) return;
-    for (SaveBiasRequest& r : g.circuitDeck->saveBiasRequests) {
-        if (r.flags & kSaveBiasWritten) continue;
-        if (r.analysis != 0 && r.analysis != 3) continue;
-        if ((r.flags & kSaveBiasTempGiven) && !(std::fabs(r.temperature - ckt->temp) < 1e-6)) continue;
-        if ((r.flags & kSaveBiasStepGiven) && RunStepNumber(g) != r.step) continue;
-        WriteSaveBias(ckt, r, kSaveBiasFromOp);
-        r.flags |= kSaveBiasWritten;
-    }
-}
-
 // A failing point leaves the points written so far readable: the plot is
 // finished before the error goes on.
 template <class T> int FrequencyLoop(CKTcircuit<T>* ckt, ACAN<T>& job, RunDesc<T>* plot, AcProgress& progress) {
@@ -155,7 +140,7 @@ template <class T> std::uint32_t ACan(CKTcircuit<T>* ckt) {
     ckt->mode = uic | MODEDCOP | MODEINITSMSIG;
     CKTload(ckt);
 
-    ServeSaveBias(ckt);
+    WriteOperatingPointBiasFiles(ckt);
     if ((g.stepFlags & 3) != 1) {
         if (needsOp)
             WriteOperatingPointRaw(ckt);

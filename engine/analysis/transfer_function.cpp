@@ -56,21 +56,6 @@ template <class T> TFan<T>& TransferJob(CKTcircuit<T>* ckt) {
     return *job;
 }
 
-// The .savebias requests for no particular analysis or for .op whose temperature
-// and step match the present pass.
-template <class T> void ServeSaveBias(CKTcircuit<T>* ckt) {
-    SolverGlobals<T>& g = OwnerOf(ckt);
-    if (!g.circuitDeck) return;
-    for (SaveBiasRequest& r : g.circuitDeck->saveBiasRequests) {
-        if (r.flags & kSaveBiasWritten) continue;
-        if (r.analysis != 0 && r.analysis != 3) continue;
-        if ((r.flags & kSaveBiasTempGiven) && !(std::fabs(r.temperature - ckt->temp) < 1e-6)) continue;
-        if ((r.flags & kSaveBiasStepGiven) && RunStepNumber(g) != r.step) continue;
-        WriteSaveBias(ckt, r, kSaveBiasFromOp);
-        r.flags |= kSaveBiasWritten;
-    }
-}
-
 // Solves the factored small-signal matrix for the excitation in `rhs`; the
 // answer replaces it, with ground at 0.
 template <class T> void SolveExcitation(CKTcircuit<T>* ckt) {
@@ -105,7 +90,7 @@ template <class T> std::uint32_t TFanalysis(CKTcircuit<T>* ckt) {
     int r = CKTop(ckt, uic | MODEDCOP | MODEINITJCT, uic | MODEDCOP | MODEINITFLOAT, ckt->CKTdcMaxIter);
     ckt->nodesetConductance = 0;
     if (r != 0) return static_cast<std::uint32_t>(r);
-    ServeSaveBias(ckt);
+    WriteOperatingPointBiasFiles(ckt);
 
     // The devices take their small-signal values at the solution.
     ckt->mode = uic | MODEDCOP | MODEINITSMSIG;
