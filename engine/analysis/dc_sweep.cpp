@@ -29,6 +29,7 @@
 #include "engine/netlist/subckt/hier_names.h"
 #include "engine/output/bias_point_files.h"
 #include "engine/output/dc_sweep_plot.h"
+#include "engine/output/op_listing.h"
 #include "engine/output/plot_writer.h"
 
 #include <algorithm>
@@ -178,12 +179,6 @@ constexpr std::wstring_view kTempWarning =
     L"while trading flexibility\nin this regard.  Use the \".step temp\" command syntax to reevaluate expressions\nat "
     L"each data point.\n\n";
 
-template <class T> bool SaveBiasConditions(SolverGlobals<T>& g, CKTcircuit<T>* ckt, const SaveBiasRequest& r) {
-    if ((r.flags & kSaveBiasTempGiven) && !(std::fabs(r.temperature - ckt->temp) < 1e-6)) return false;
-    if ((r.flags & kSaveBiasStepGiven) && RunStepNumber(g) != r.step) return false;
-    return true;
-}
-
 // The .savebias requests after a written point: those for no analysis or .op at
 // the first point, those with dc values at the point nearest to them.
 template <class T> void ServeSaveBias(CKTcircuit<T>* ckt, TRCV<T>& job, const SweepPoint<T>& p, bool firstWritten) {
@@ -191,7 +186,7 @@ template <class T> void ServeSaveBias(CKTcircuit<T>* ckt, TRCV<T>& job, const Sw
     if (!g.circuitDeck) return;
     for (SaveBiasRequest& r : g.circuitDeck->saveBiasRequests) {
         if (r.flags & kSaveBiasWritten) continue;
-        if (!SaveBiasConditions(g, ckt, r)) continue;
+        if (!SaveBiasRequestMatches(ckt, r)) continue;
         if (!(r.flags & kSaveBiasDc1Given)) {
             if (firstWritten && (r.analysis == 0 || r.analysis == 3)) {
                 WriteSaveBias(ckt, r, kSaveBiasFromOp);
@@ -341,11 +336,6 @@ template <class T> void SweepLoop(CKTcircuit<T>* ckt, TRCV<T>& job, SweepPoint<T
     }
 }
 
-void RemoveQuietly(const std::filesystem::path& p) {
-    std::error_code ec;
-    std::filesystem::remove(p, ec);
-}
-
 } // namespace
 
 template <class T> bool DCsweepDone(TRCV<T>& job, int i, double v) {
@@ -486,11 +476,7 @@ template <class T> std::uint32_t DCtrCurv(CKTcircuit<T>* ckt) {
     const std::wstring scaleName = LookupHierName(g, L"", L"sweep");
     const unsigned direction = job.TRCVvStop[0] - job.TRCVvStart[0] >= 0 ? kPlotForward : kPlotReverse;
     RunDesc<T>* plot = BeginPlot(ckt, job.name, scaleName, names, kPlotReal | direction | axis, true);
-    {
-        std::filesystem::path opRaw = g.rawPath;
-        opRaw.replace_extension(".op.raw");
-        if (!g.rawPath.empty()) RemoveQuietly(opRaw);
-    }
+    RemoveStaleOpRaw(g.rawPath);
     const AnalysisDeviceHooks<T>& hooks = DeviceHooks<T>();
     auto finish = [&] {
         StatusTextFunctionAssign(g, {});

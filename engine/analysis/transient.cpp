@@ -85,8 +85,7 @@ template <class T> std::wstring TransientStatusText(SolverGlobals<T>& g, std::ui
     const std::uint32_t iterations = g.niIterCount;
     const std::int32_t fillIns = g.fillIns;
     if (g.defCon != 0) {
-        const std::wstring speed = SpeedText(g);
-        (void)speed; // the speed memory moves on during Def Con too
+        SpeedText(g); // the speed memory moves on during Def Con too
         return FormatWide(L"Simulation Time = {:s}  Transient Analysis {:04.1f}% done. Def Con {:d}  inter={:d} "
                           L"fill-ins: {:d}",
                           time, percent, g.defCon, iterations, fillIns);
@@ -94,12 +93,6 @@ template <class T> std::wstring TransientStatusText(SolverGlobals<T>& g, std::ui
     return FormatWide(
         L"Simulation Time = {:s}  Transient Analysis {:04.1f}% done. Simulation Speed: {:s} inter={:d} fill-ins: {:d}",
         time, percent, SpeedText(g), iterations, fillIns);
-}
-
-template <class T> bool SaveBiasMatches(SolverGlobals<T>& g, CKTcircuit<T>* ckt, const SaveBiasRequest& r) {
-    if ((r.flags & kSaveBiasTempGiven) && !(std::fabs(r.temperature - ckt->temp) < 1e-6)) return false;
-    if ((r.flags & kSaveBiasStepGiven) && RunStepNumber(g) != r.step) return false;
-    return true;
 }
 
 // The .savebias requests due at the transient's operating point: those for no
@@ -112,7 +105,7 @@ template <class T> void ServeOperatingPointBias(CKTcircuit<T>* ckt) {
         if (r.flags & kSaveBiasWritten) continue;
         if (r.analysis != 0 && r.analysis != 3 && r.analysis != 4) continue;
         if ((r.flags & kSaveBiasTimeGiven) && r.time != 0) continue;
-        if (!SaveBiasMatches(g, ckt, r)) continue;
+        if (!SaveBiasRequestMatches(ckt, r)) continue;
         WriteSaveBias(ckt, r, r.analysis == 4 ? kSaveBiasFromTran : kSaveBiasFromOp);
         r.flags |= kSaveBiasWritten;
     }

@@ -170,8 +170,7 @@ private:
             if (r.flags & kSaveBiasWritten) continue;
             if (r.analysis != 0 && r.analysis != 4) continue;
             if (!(r.flags & kSaveBiasTimeGiven) || r.time == 0) continue;
-            if ((r.flags & kSaveBiasTempGiven) && !(std::fabs(r.temperature - ckt_->temp) < 1e-6)) continue;
-            if ((r.flags & kSaveBiasStepGiven) && RunStepNumber(g_) != r.step) continue;
+            if (!SaveBiasRequestMatches(ckt_, r)) continue;
             if (t < r.nextSaveTime) continue;
             WriteSaveBias(ckt_, r, kSaveBiasFromTran);
             if ((r.flags & kSaveBiasRepeat) && r.time > 0)

@@ -115,14 +115,19 @@ template <class T> void WriteSaveBias(CKTcircuit<T>* ckt, const SaveBiasRequest&
     WriteUnitsAndClose(file, text);
 }
 
+template <class T> bool SaveBiasRequestMatches(CKTcircuit<T>* ckt, const SaveBiasRequest& request) {
+    if ((request.flags & kSaveBiasTempGiven) && !(std::fabs(request.temperature - ckt->temp) < 1e-6)) return false;
+    if ((request.flags & kSaveBiasStepGiven) && RunStepNumber(*ckt->owner) != request.step) return false;
+    return true;
+}
+
 template <class T> void WriteOperatingPointBiasFiles(CKTcircuit<T>* ckt) {
     SolverGlobals<T>& g = OwnerOf(ckt);
     if (!g.circuitDeck) return;
     for (SaveBiasRequest& request : g.circuitDeck->saveBiasRequests) {
         if (request.flags & kSaveBiasWritten) continue;
         if (request.analysis != 0 && request.analysis != 3) continue;
-        if ((request.flags & kSaveBiasTempGiven) && !(std::fabs(request.temperature - ckt->temp) < 1e-6)) continue;
-        if ((request.flags & kSaveBiasStepGiven) && RunStepNumber(g) != request.step) continue;
+        if (!SaveBiasRequestMatches(ckt, request)) continue;
         request.flags |= kSaveBiasWritten;
         WriteSaveBias(ckt, request, kSaveBiasFromOp);
     }
@@ -130,6 +135,7 @@ template <class T> void WriteOperatingPointBiasFiles(CKTcircuit<T>* ckt) {
 
 #define TARVEX_BIAS_POINT_FILES(T)                                                                           \
     template void WriteSaveBias(CKTcircuit<T>*, const SaveBiasRequest&, int);                                \
+    template bool SaveBiasRequestMatches(CKTcircuit<T>*, const SaveBiasRequest&);                           \
     template void WriteOperatingPointBiasFiles(CKTcircuit<T>*);
 TARVEX_BIAS_POINT_FILES(solver_traits::Binary64T)
 TARVEX_BIAS_POINT_FILES(solver_traits::Binary80T)

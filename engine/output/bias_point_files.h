@@ -29,6 +29,10 @@ std::int64_t RunStepNumber(const InterfaceVars& g);
 // and nothing else; a write that fails once the file is open raises TarvexError.
 template <class T> void WriteSaveBias(CKTcircuit<T>* ckt, const SaveBiasRequest& request, int mode);
 
+// The request's temperature (if given) is the circuit's within 1e-6 K and its
+// step (if given) is the step in progress.
+template <class T> bool SaveBiasRequestMatches(CKTcircuit<T>* ckt, const SaveBiasRequest& request);
+
 // After the operating point: writes every request not yet written whose
 // analysis is none or `op`, whose temperature (if given) is the circuit's within
 // 1e-6 K and whose step (if given) is the step in progress, and marks it written.
