@@ -145,15 +145,12 @@ private:
             return;
         }
         const auto start = std::chrono::steady_clock::now();
-        const std::size_t n = std::min(c->CKTnodes.size(), c->CKTrhsOld.size());
-        point_.resize(n > 0 ? n - 1 : 0);
-        for (std::size_t i = 1; i < n; ++i) point_[i - 1] = static_cast<double>(c->CKTrhsOld[i]);
         if (g_.effWindowState == 0) {
             if (c->CKTeffStart != 0 && t >= c->CKTeffStart) g_.effWindowState = 1;
         } else if (g_.effWindowState == 2 && c->CKTeffStop != 0 && t >= c->CKTeffStop) {
             g_.effWindowState = 3;
         }
-        WritePlotPoint(job_.TRANplot, point_, t);
+        CKTdump(c, job_.TRANplot, t);
         g_.tranFirstOutput = 0;
         g_.plotSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         g_.plotSecondsTotal += g_.plotSeconds;
@@ -373,7 +370,6 @@ private:
     TRANan<T>& job_;
     const AnalysisDeviceHooks<T>& hooks_;
     double stopTime_;
-    std::vector<double> point_;
 };
 
 } // namespace
