@@ -1,19 +1,10 @@
-// Stand-in until symbolic differentiation and the evaluation with derivatives
-// are built: reaching any of them stops the run with a plain message. (No
-// compiled expression can exist yet: the parser stops first.)
+// Stand-in until the evaluation with derivatives is built: reaching it stops the
+// run with a plain message.
 #include "engine/expr/source_derivatives.h"
 
 #include "engine/core/tarvex_error.h"
 
 namespace tarvex {
-
-template <class T> void BuildDerivativeTrees(ExprState<T>&, CompiledExpression<T>*, bool) {
-    RaiseTarvexError(L"Derivatives of behavioral expressions cannot be built in this build.");
-}
-
-template <class T> void ShareCommonSubexpressions(ExprState<T>&, CompiledExpression<T>*) {
-    RaiseTarvexError(L"Behavioral expressions cannot be prepared in this build.");
-}
 
 template <class T>
 RealOf<T> EvaluateSourceWithDerivatives(ExprState<T>&, CompiledExpression<T>*, const RealOf<T>*, RealOf<T>*) {
@@ -21,8 +12,6 @@ RealOf<T> EvaluateSourceWithDerivatives(ExprState<T>&, CompiledExpression<T>*, c
 }
 
 #define TARVEX_SOURCE_DERIVATIVES(T)                                                                          \
-    template void BuildDerivativeTrees(ExprState<T>&, CompiledExpression<T>*, bool);                          \
-    template void ShareCommonSubexpressions(ExprState<T>&, CompiledExpression<T>*);                           \
     template RealOf<T> EvaluateSourceWithDerivatives(ExprState<T>&, CompiledExpression<T>*, const RealOf<T>*, \
                                                      RealOf<T>*);
 
