@@ -94,6 +94,18 @@ template <class T> struct AnalysisDeviceHooks {
     bool (*VSRChasAC)(Circuit*) = nullptr;
     bool (*ISRChasACStimulus)(Circuit*) = nullptr;
 
+    // Noise: the input source alone excites the gain solve, so every source's AC
+    // specification is cleared and the input's set to 1 (a voltage or current
+    // source instance). Resistors with flicker noise need the operating point
+    // and keep their DC current for the noise; lossy lines' noise is ignored.
+    void (*VSRCclearAC)(Circuit*) = nullptr;
+    void (*ISRCclearAC)(Circuit*) = nullptr;
+    void (*VSRCsetUnitAC)(GENinstance*) = nullptr;
+    void (*ISRCsetUnitAC)(GENinstance*) = nullptr;
+    bool (*RESnoiseNeedsOP)(Circuit*) = nullptr;
+    void (*RESstoreNoiseCurrent)(Circuit*) = nullptr;
+    bool (*LTRAlossyPresent)(Circuit*) = nullptr;
+
     // .ic I(name)=value: stores the value on the inductor; false when there is no
     // inductor of that name.
     bool (*INDsetIc)(Circuit*, std::wstring_view name, double value) = nullptr;

@@ -77,5 +77,8 @@ template <class T> bool ISRCdrivesCurrent(ISRCinstance<T>& instance, CKTcircuit<
 // True when some live source drives a current with every node voltage zero.
 template <class T> bool ISRChasOffset(CKTcircuit<T>* circuit);
 template <class T> bool ISRChasACStimulus(CKTcircuit<T>* circuit);
+// Noise input: every instance loses its AC specification; one gets AC 1.
+template <class T> void ISRCclearAC(CKTcircuit<T>* circuit);
+template <class T> void ISRCsetUnitAC(GENinstance* instance);
 
 } // namespace tarvex

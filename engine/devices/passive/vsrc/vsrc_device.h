@@ -81,6 +81,9 @@ template <class T> typename T::Real VSRCvoltage(CKTcircuit<T>* circuit, GENinsta
 
 template <class T> bool VSRCdcGiven(const VSRCinstance<T>& instance);
 template <class T> bool VSRChasAC(CKTcircuit<T>* circuit);
+// Noise input: every instance loses its AC specification; one gets AC 1.
+template <class T> void VSRCclearAC(CKTcircuit<T>* circuit);
+template <class T> void VSRCsetUnitAC(GENinstance* instance);
 template <class T> bool VSRCnonZeroAtStart(CKTcircuit<T>* circuit);
 template <class T>
 bool VSRCsinePhase(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length, double& phase);
