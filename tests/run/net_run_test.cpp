@@ -287,12 +287,16 @@ namespace {
 // load: i1 would pull node a to -1 V; as a load it settles at 0 V with a
 // small-signal conductance of 4 x 1 mA per volt, so the ac divider gives
 // V(a) = 250/(1000 + 250) = 0.2. A source between two other nodes stays a
-// plain source (no conductance: V(a) = 1).
+// plain source (no conductance: V(a) = 1), and so does one that a subcircuit
+// made.
 TEST_F(NetRun, FlagloadsMakesGroundedCurrentSourcesLoads) {
     const struct {
         const char* source;
         double va;
-    } cases[] = {{"i1 a 0 1m", 0.2}, {"i1 a c 1m\nrc c 0 1", 1.0}};
+    } cases[] = {{"i1 a 0 1m", 0.2},
+                 {"i1 a c 1m\nrc c 0 1", 1.0},
+                 // Made by subcircuit expansion ("x1:i1"): left as written.
+                 {".subckt sink n\ni1 n 0 1m\n.ends\nx1 a sink", 1.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         RunAndRead(std::string("t\n.options flagloads\nv1 b 0 0 ac 1\nr1 b a 1k\n") + c.source +
