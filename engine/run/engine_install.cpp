@@ -16,6 +16,7 @@
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/passive/mut/mut_device.h"
 #include "engine/devices/passive/passive_node_sources.h"
+#include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
 #include "engine/devices/passive/vsrc/vsrc_op_hooks.h"
 #include "engine/devices/passive/vsrc/vsrc_setup_hooks.h"
@@ -155,6 +156,13 @@ template <class T> void InstallHooks() {
     h.VSRChasRser = [](CKTcircuit<T>*, const GENinstance* i) {
         return VSRChasRser(static_cast<const VSRCinstance<T>&>(*i));
     };
+    // Two-port (.net) entries.
+    h.RESfindNetOutput = &RESfindNetOutput<T>;
+    h.RESnetOutputConductance = &RESnetOutputConductance<T>;
+    h.VSRCfindNetInput = &VSRCfindNetInput<T>;
+    h.ISRCfindNetInput = &ISRCfindNetInput<T>;
+    // The flagloads option.
+    h.MarkGroundedCurrentSources = &MarkGroundedCurrentSources<T>;
 
     InstallDeviceHooks<T>(h);
 }

@@ -112,6 +112,20 @@ template <class T> struct AnalysisDeviceHooks {
 
     // Transfer function: the voltage source instance has a series resistance.
     bool (*VSRChasRser)(Circuit*, const GENinstance*) = nullptr;
+
+    // Two-port (.net) analysis. The output resistor of that name, marked as the
+    // port's termination, with its two nodes and its handle (false: none).
+    bool (*RESfindNetOutput)(Circuit*, std::wstring_view name, std::uint32_t* node1, std::uint32_t* node2,
+                             InstanceHandle* handle) = nullptr;
+    // The small-signal conductance of that resistor.
+    double (*RESnetOutputConductance)(Circuit*, InstanceHandle handle) = nullptr;
+    // The voltage source of that name: its two terminals and series resistance
+    // over multiplicity; true only when it is modelled with that resistance
+    // (no branch equation); false with nothing stored when there is none.
+    bool (*VSRCfindNetInput)(Circuit*, std::wstring_view name, std::uint32_t* pos, std::uint32_t* neg,
+                             double* resistance) = nullptr;
+    // The current source of that name: its second terminal, then its first.
+    bool (*ISRCfindNetInput)(Circuit*, std::wstring_view name, std::uint32_t* pos, std::uint32_t* neg) = nullptr;
 };
 
 // The table of the number type (all entries empty before the installer runs).
