@@ -42,6 +42,7 @@ class Deck:
         self.sections = sections
         self.text = text
         self.probe = probe        # far-end node, e.g. "n1000"
+        self.tarvex_text = text   # the deck Tarvex runs, where it differs
 
 
 def ladder_lines(n):
@@ -90,9 +91,32 @@ def noise_deck(n):
     return Deck(f"rc_ladder_noise_{n}", "noise", n, "\n".join(lines), probe)
 
 
+def noise_saved_deck(n):
+    """The noise deck once more, with Tarvex's file cut down to "onoise".
+
+    Tarvex applies one .save list to the bias-point plot it writes first and to
+    the noise plot, and refuses a list that leaves either plot empty; so the list
+    names the far-end node (for the bias point) and V(onoise) (for the noise
+    plot). ngspice refuses that list, so it runs the plain noise deck. The row
+    shows how much of Tarvex's noise time goes into writing one column per
+    resistor."""
+    deck = noise_deck(n)
+    deck.name = f"rc_ladder_noise_saved_{n}"
+    deck.tarvex_text = deck.text.replace(".options numdgt=7", f".save V({deck.probe}) V(onoise)\n.options numdgt=7")
+    return deck
+
+
+def op_deck(n):
+    """The same ladder with a bias point only: the wall time of reading the deck,
+    setting the circuit up and writing the bias-point file, which the sweeps'
+    wall times include; subtracting it leaves the sweep itself."""
+    lines = ladder_lines(n) + [f".save V(n{n})", ".op", ".end", ""]
+    return Deck(f"rc_ladder_op_{n}", "op", n, "\n".join(lines), f"n{n}")
+
+
 def deck_set(quick):
     sizes = (100, 1000) if quick else (1000, 10000)
-    return [maker(n) for n in sizes for maker in (ac_deck, noise_deck)]
+    return [maker(n) for n in sizes for maker in (op_deck, ac_deck, noise_deck, noise_saved_deck)]
 
 
 # ---------------------------------------------------------------- waveform files
@@ -265,6 +289,8 @@ def target(deck, simulator):
 
 
 def read_result(res, raw, deck, simulator):
+    if deck.kind == "op":
+        return
     try:
         name = target(deck, simulator)
         if simulator == "tarvex" and deck.kind == "noise":
@@ -342,15 +368,25 @@ def report(rows, tarvex, ngspice, repeat):
     print(f"Machine: {machine_line()}; load average {' '.join(f'{x:.1f}' for x in os.getloadavg())}")
     print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {repeat} run(s).")
     print()
-    print("| Deck | Sections | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice | Points Tarvex / ngspice "
-          "| Columns Tarvex / ngspice | File Tarvex / ngspice | Largest relative difference |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|---|")
+    print("| Deck | Sections | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice | Ratio net of the .op run "
+          "| Points Tarvex / ngspice | Columns Tarvex / ngspice | File Tarvex / ngspice "
+          "| Largest relative difference |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|")
     notes = []
+    setup = {}
+    for deck, t, n in rows:
+        if deck.kind == "op" and not t.error and not n.error:
+            setup[deck.sections] = (t.wall, n.wall)
     for deck, t, n in rows:
         ok = not t.error and not n.error
         ratio = f"{t.wall / n.wall:.2f}" if ok and t.wall and n.wall else "—"
+        net = "—"
+        if ok and deck.kind != "op" and deck.sections in setup:
+            ts, ns = setup[deck.sections]
+            if t.wall > ts and n.wall > ns:
+                net = f"{(t.wall - ts) / (n.wall - ns):.2f}"
         points = columns = size = diff = "—"
-        if ok:
+        if ok and deck.kind != "op":
             points = f"{len(t.freqs)} / {len(n.freqs)}"
             columns = f"{t.columns} / {n.columns}"
             size = f"{fmt_size(t.size)} / {fmt_size(n.size)}"
@@ -371,7 +407,7 @@ def report(rows, tarvex, ngspice, repeat):
             if ok and c["paired"] != max(len(t.freqs), len(n.freqs)):
                 notes.append(f"- {deck.name}: only {c['paired']} frequencies are common to both runs")
         print(f"| {deck.name} | {deck.sections} | {f'{t.wall:.3f}' if not t.error else 'failed'} "
-              f"| {f'{n.wall:.3f}' if not n.error else 'failed'} | {ratio} | {points} | {columns} | {size} "
+              f"| {f'{n.wall:.3f}' if not n.error else 'failed'} | {ratio} | {net} | {points} | {columns} | {size} "
               f"| {diff} |")
         if t.error:
             notes.append(f"- {deck.name}, Tarvex: {t.error}")
@@ -415,10 +451,15 @@ def main(argv):
         path = os.path.join(out_dir, deck.name + ".cir")
         with open(path, "w") as f:
             f.write(deck.text)
+        tarvex_path = path
+        if deck.tarvex_text != deck.text:
+            tarvex_path = os.path.join(out_dir, deck.name + ".tarvex.cir")
+            with open(tarvex_path, "w") as f:
+                f.write(deck.tarvex_text)
         print(f"ac_noise_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
         n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
         print(f"ac_noise_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
-        t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
+        t = run_tarvex(tarvex, tarvex_path, deck, args.repeat, args.timeout)
         rows.append((deck, t, n))
 
     report(rows, tarvex, ngspice, args.repeat)
