@@ -72,7 +72,10 @@ template <class T> int FrequencyLoop(CKTcircuit<T>* ckt, ACAN<T>& job, RunDesc<T
         ckt->CKTomega = kTwoPi * f;
         ckt->mode = uic | MODEAC;
         // The .net statements solve their two-ports at this frequency first.
-        if (twoPort) RaiseTarvexError(L"The .net two-port analysis is not available in this build.");
+        if (twoPort) {
+            NetAnalysisSolve(ckt);
+            NETresultValues(plot->netValues, g);
+        }
         if (const int code = NIacIter(*ckt); code != 0) return code;
         CKTacDump(&job, ckt, plot, f);
         ++job.ACpointIndex;

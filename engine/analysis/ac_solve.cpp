@@ -31,16 +31,24 @@ template <class T> int NIacIter(CKTcircuit<T>& circuit) {
 }
 
 template <class T> int NIacIterNet(CKTcircuit<T>& circuit, NETport<T>& port, int excitation) {
-    return NIacIterWithLoad(circuit, std::function<void()>([&circuit, &port, excitation] {
+    // One pointer is all the load captures, so the function object keeps it
+    // in place and the solve of each frequency allocates nothing.
+    struct Request {
+        CKTcircuit<T>& circuit;
+        NETport<T>& port;
+        int excitation;
+    } request{circuit, port, excitation};
+    const Request* r = &request;
+    return NIacIterWithLoad(circuit, std::function<void()>([r] {
                                 {
-                                    NetSolvingMark mark(*circuit.owner);
-                                    CKTacLoad(circuit);
+                                    NetSolvingMark mark(*r->circuit.owner);
+                                    CKTacLoad(r->circuit);
                                 }
-                                NetPortTerminations(circuit, port);
-                                if (excitation == 1)
-                                    NetPortExcitationNorton(circuit, port);
+                                NetPortTerminations(r->circuit, r->port);
+                                if (r->excitation == 1)
+                                    NetPortExcitationNorton(r->circuit, r->port);
                                 else
-                                    NetPortExcitation(circuit, port);
+                                    NetPortExcitation(r->circuit, r->port);
                             }));
 }
 

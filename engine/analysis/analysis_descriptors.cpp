@@ -8,6 +8,7 @@
 #include "engine/analysis/dc_sweep.h"
 
 #include "engine/analysis/ac_analysis.h"
+#include "engine/analysis/noise_analysis.h"
 #include "engine/analysis/operating_point.h"
 #include "engine/analysis/transfer_function.h"
 #include "engine/analysis/transient.h"
@@ -107,11 +108,6 @@ template <class T> ParamVariant<T> Flag(bool set) {
 
 template <class T> ParamVariant<T> Real(double x) {
     return ParamVariant<T>(static_cast<typename T::Real>(x));
-}
-
-// The analyses that this build does not have.
-template <class T> std::uint32_t NOISEunavailable(CKTcircuit<T>*) {
-    RaiseTarvexError(L"The noise analysis is not available in this build.");
 }
 
 } // namespace
@@ -435,7 +431,7 @@ template <class T> const AnalysisDescriptor<T>* NOISEanalysisDescriptor() {
                                              .initialConditions = 1,
                                              .setParam = &NOISEsetParm<T>,
                                              .queryParam = &NOISEaskQuest<T>,
-                                             .analyse = &NOISEunavailable<T>};
+                                             .analyse = &NOISEan<T>};
     return &d;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/analysis/circuit_setup.h"
 
 #include "engine/analysis/dangling_devices.h"
+#include "engine/analysis/net_analysis.h"
 #include "engine/analysis/node_conditions.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
@@ -129,9 +130,9 @@ template <class T> void CKTsetup(CKTcircuit<T>* ckt) {
     NodesetSetup(matrix, ckt);
     CKTgshuntSetup(matrix, ckt);
 
-    // No two-port statement can be recorded in this build, so the .ac set-up of
-    // their ports has nothing to do.
+    // The two-port statements are solved by the AC analysis only.
     const std::wstring& analysis = ckt->analysisName;
+    if (analysis.starts_with(L".ac")) NETsetup(matrix, ckt);
     if (analysis.starts_with(L".ac") || analysis.starts_with(L".noise")) LowerCompileLevels(g);
 
     CKTresolveNamedConditions(ckt);

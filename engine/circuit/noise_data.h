@@ -13,8 +13,6 @@
 
 namespace tarvex {
 
-struct RunDesc;
-
 struct Ndata {
     double freq = 0;
     double unused1 = 0;
@@ -22,7 +20,7 @@ struct Ndata {
     double GainSqInv = 0;
     std::uint32_t outNumber = 0; // next entry of outpVector to fill
     std::vector<double> outpVector;
-    RunDesc* NplotPtr = nullptr;
+    const void* NplotPtr = nullptr; // the open noise plot (the run's RunDesc)
     std::vector<std::wstring> namelist;
 };
 
@@ -38,5 +36,8 @@ template <class T> RealOf<T> NoiseGainSquared(CKTcircuit<T>* circuit, std::int32
 template <class T>
 RealOf<T> NoiseThermalDensity(CKTcircuit<T>* circuit, std::int32_t a, std::int32_t b, RealOf<T> conductance,
                               RealOf<T> temperature);
+// |2 q I |V(a) - V(b)|^2| with q = 1.602176462e-19.
+template <class T>
+RealOf<T> NoiseShotDensity(CKTcircuit<T>* circuit, std::int32_t a, std::int32_t b, RealOf<T> current);
 
 } // namespace tarvex

@@ -8,6 +8,7 @@ namespace tarvex {
 
 namespace {
 constexpr double kBoltzmann = 1.3806503e-23;
+constexpr double kElementaryCharge = 1.602176462e-19;
 }
 
 template <class T> RealOf<T> NoiseGainSquared(CKTcircuit<T>* circuit, std::int32_t a, std::int32_t b) {
@@ -23,9 +24,15 @@ RealOf<T> NoiseThermalDensity(CKTcircuit<T>* circuit, std::int32_t a, std::int32
     return std::fabs(RealOf<T>(4) * RealOf<T>(kBoltzmann) * temperature * conductance * NoiseGainSquared(circuit, a, b));
 }
 
+template <class T>
+RealOf<T> NoiseShotDensity(CKTcircuit<T>* circuit, std::int32_t a, std::int32_t b, RealOf<T> current) {
+    return std::fabs(RealOf<T>(2) * RealOf<T>(kElementaryCharge) * current * NoiseGainSquared(circuit, a, b));
+}
+
 #define TARVEX_NOISE_DENSITY(T)                                                                              \
     template RealOf<T> NoiseGainSquared<T>(CKTcircuit<T>*, std::int32_t, std::int32_t);                      \
-    template RealOf<T> NoiseThermalDensity<T>(CKTcircuit<T>*, std::int32_t, std::int32_t, RealOf<T>, RealOf<T>);
+    template RealOf<T> NoiseThermalDensity<T>(CKTcircuit<T>*, std::int32_t, std::int32_t, RealOf<T>, RealOf<T>); \
+    template RealOf<T> NoiseShotDensity<T>(CKTcircuit<T>*, std::int32_t, std::int32_t, RealOf<T>);
 TARVEX_NOISE_DENSITY(solver_traits::Binary64T)
 TARVEX_NOISE_DENSITY(solver_traits::Binary80T)
 

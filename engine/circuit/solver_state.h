@@ -141,6 +141,10 @@ public:
     // Frequency points of the .ac and .noise cards (the plot writer tells single-point sweeps).
     std::int64_t acPointCount = 0;
     std::int64_t noisePointCount = 0;
+    // The .noise output and reference node names (empty for ground), written
+    // into the noise plot's header.
+    std::wstring noiseOutputName;
+    std::wstring noiseOutputRefName;
     // The front end may offer Escape (escapePressed) to cut the marked stage short.
     std::atomic<std::uint8_t> skipAllowed{0};
     // The operating point's strategies and what their status texts show.

@@ -136,6 +136,9 @@ template <class T> struct RunDesc {
     std::vector<double> dumpValues;       // CKTdump's copy of the solution
     std::vector<std::complex<double>> acDumpValues;
     std::wstring text;
+    // The two-port results of the present AC point, handed in by the analysis
+    // before the point is dumped; CKTacDump writes them after the node values.
+    std::vector<std::complex<double>> netValues;
 };
 
 } // namespace tarvex

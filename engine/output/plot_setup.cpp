@@ -222,6 +222,11 @@ template <class T> void WriteHeader(RunDesc<T>& plot, SolverGlobals<T>& g) {
     put(L"\n");
     put(FormatWide(L"Date: {:s}\n", std::wstring_view(GetTimeStampString())));
     put(FormatWide(L"Plotname: {:s}\n", plot.plotName));
+    if (plot.isNoise) {
+        if (!g.noiseOutputName.empty()) put(FormatWide(L"Output: {:s}\n", std::wstring_view(g.noiseOutputName)));
+        if (!g.noiseOutputRefName.empty())
+            put(FormatWide(L"Output Reference: {:s}\n", std::wstring_view(g.noiseOutputRefName)));
+    }
     // A nested DC sweep steps its outer sweeps itself: its plot is stepped too.
     const bool stepped = (g.stepFlags & 1) != 0 || DCsweepIsNested(plot.circuit);
     put(L"Flags:" + FlagWords(plot.flags, stepped) + L"\n");

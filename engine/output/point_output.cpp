@@ -431,14 +431,18 @@ template <class T> void PlotListingRows(RunDesc<T>& plot, std::vector<OpListingR
 
 template <class T> void CKTacDump(JOB*, CKTcircuit<T>* ckt, RunDesc<T>* plot, double frequency) {
     if (!ckt) return;
-    // The two-port analysis does not hand its per-point results to the writer yet.
-    if (ckt->netVectorCount != 0) RaiseTarvexError(L"Two-port results are not available in this build.");
+    // The two-port results of the point follow the node values; the analysis
+    // handed them to the plot before the dump.
+    const std::vector<std::complex<double>>& net = plot->netValues;
+    if (ckt->netVectorCount != 0 && net.size() != ckt->netVectorCount)
+        RaiseTarvexError(L"Two-port results are missing for this AC point.");
     const std::size_t n =
         std::min({ckt->CKTnodes.size(), ckt->CKTrhsOld.size(), ckt->CKTirhsOld.size()});
     std::vector<std::complex<double>>& values = plot->acDumpValues;
     values.resize(n > 0 ? n - 1 : 0);
     for (std::size_t i = 1; i < n; ++i)
         values[i - 1] = {static_cast<double>(ckt->CKTrhsOld[i]), static_cast<double>(ckt->CKTirhsOld[i])};
+    if (ckt->netVectorCount != 0) values.insert(values.end(), net.begin(), net.end());
     WritePlotPoint(plot, values, frequency);
 }
 

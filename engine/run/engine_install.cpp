@@ -13,8 +13,10 @@
 #include "engine/devices/passive/ind/ind_device.h"
 #include "engine/devices/passive/isrc/isrc_device.h"
 #include "engine/devices/passive/nlc/nlc_device.h"
+#include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/passive/mut/mut_device.h"
 #include "engine/devices/passive/passive_node_sources.h"
+#include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
 #include "engine/devices/passive/vsrc/vsrc_op_hooks.h"
 #include "engine/devices/passive/vsrc/vsrc_setup_hooks.h"
@@ -143,10 +145,24 @@ template <class T> void InstallHooks() {
     // AC entries.
     h.VSRChasAC = &VSRChasAC<T>;
     h.ISRChasACStimulus = &ISRChasACStimulus<T>;
+    // Noise entries.
+    h.VSRCclearAC = &VSRCclearAC<T>;
+    h.ISRCclearAC = &ISRCclearAC<T>;
+    h.VSRCsetUnitAC = &VSRCsetUnitAC<T>;
+    h.ISRCsetUnitAC = &ISRCsetUnitAC<T>;
+    h.RESnoiseNeedsOP = &RESflickerNoiseActive<T>;
+    h.RESstoreNoiseCurrent = &RESsaveDCCurrents<T>;
     // Transfer-function entries.
     h.VSRChasRser = [](CKTcircuit<T>*, const GENinstance* i) {
         return VSRChasRser(static_cast<const VSRCinstance<T>&>(*i));
     };
+    // Two-port (.net) entries.
+    h.RESfindNetOutput = &RESfindNetOutput<T>;
+    h.RESnetOutputConductance = &RESnetOutputConductance<T>;
+    h.VSRCfindNetInput = &VSRCfindNetInput<T>;
+    h.ISRCfindNetInput = &ISRCfindNetInput<T>;
+    // The flagloads option.
+    h.MarkGroundedCurrentSources = &MarkGroundedCurrentSources<T>;
 
     InstallDeviceHooks<T>(h);
 }

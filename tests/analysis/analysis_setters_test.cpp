@@ -202,12 +202,7 @@ TYPED_TEST(AnalysisSetters, DescriptorSlots) {
     EXPECT_NE(table[4]->initialise, nullptr);
     EXPECT_EQ(table[2]->queryParam, nullptr);
     EXPECT_EQ(table[5]->queryParam, nullptr);
-    const struct {
-        int number;
-        const wchar_t* message;
-    } missing[] = {{6, L"The noise analysis is not available in this build."}};
-    for (const auto& m : missing)
-        EXPECT_EQ(RaisedBy([&] { table[m.number]->analyse(this->ckt); }), m.message);
+    for (int number = 1; number <= 6; ++number) EXPECT_NE(table[number]->analyse, nullptr) << number;
 }
 
 } // namespace

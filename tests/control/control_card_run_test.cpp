@@ -45,10 +45,8 @@ TEST_F(ControlCardRun, CardsOfOtherStagesAreNotReported) {
 }
 
 TEST_F(ControlCardRun, AnalysisCardsMeetTheirDescriptors) {
-    for (const char* card :
-         {".noise v(a) v1 dec 10 1 1k"}) {
-        EXPECT_EQ(RunText(std::string("t\nv1 a 0 1\nr1 a 0 1k\n") + card + "\n"), -1) << card;
-        EXPECT_THAT(common.errorText, HasSubstr(L"not available in this build")) << card;
+    for (const char* card : {".noise v(a) v1 dec 10 1 1k"}) {
+        EXPECT_EQ(RunText(std::string("t\nv1 a 0 1\nr1 a 0 1k\n") + card + "\n"), 0) << common.errorText;
         EXPECT_THAT(LogText(), Not(HasSubstr(L"Error on line"))) << card;
     }
 }

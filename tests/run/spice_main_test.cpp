@@ -109,11 +109,6 @@ TEST_F(SpiceMainTest, DeckWithoutAnalysisCardIsRefused) {
     EXPECT_EQ(common.errorText, L"No analysis request found.");
 }
 
-TEST_F(SpiceMainTest, AnalysisThatIsNotBuiltStopsAfterTheCircuitIsChecked) {
-    EXPECT_EQ(RunText("t\nv1 a 0 1\nr1 a 0 1k\n.noise v(a) v1 dec 10 1 1k\n"), -1);
-    EXPECT_THAT(common.errorText, HasSubstr(L"not available in this build"));
-}
-
 TEST_F(SpiceMainTest, StepRunsOnePassPerValue) {
     AnalysisProbe probe;
     WithProbeAnalysis analysis(probe);

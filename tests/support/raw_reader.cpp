@@ -77,6 +77,7 @@ struct RawHeader {
     std::string bytes;
     std::wstring plotName, flags;
     std::vector<std::wstring> names;
+    std::vector<std::wstring> lines; // header lines before "Variables:"
     std::size_t variables = 0, points = 0, data = 0;
     double offset = 0;
 };
@@ -106,6 +107,7 @@ bool ReadRawHeader(const std::filesystem::path& path, RawHeader& h, std::string*
             h.names.push_back(name);
             continue;
         }
+        if (!line.starts_with(L"Variables:")) h.lines.push_back(line);
         auto value = [&](std::wstring_view key) { return line.substr(key.size()); };
         if (line.starts_with(L"Plotname: ")) h.plotName = value(L"Plotname: ");
         else if (line.starts_with(L"Flags:")) h.flags = value(L"Flags:");
@@ -135,6 +137,7 @@ bool ReadComplexRawFile(const std::filesystem::path& path, ComplexRawPlot& plot,
     const std::size_t pointSize = 16 * h.variables;
     if (h.bytes.size() - h.data < h.points * pointSize) return Fail(error, "file shorter than its point count");
     plot.plotName = h.plotName;
+    plot.headerLines = h.lines;
     plot.flags = h.flags;
     plot.names = h.names;
     plot.scale.resize(h.points);
@@ -159,6 +162,7 @@ bool ReadRawFile(const std::filesystem::path& path, RawPlot& plot, std::string* 
     const std::string& bytes = h.bytes;
     const std::size_t variables = h.variables, points = h.points;
     plot.plotName = h.plotName;
+    plot.headerLines = h.lines;
     plot.flags = h.flags;
     plot.names = h.names;
     plot.offset = h.offset;

@@ -12,6 +12,7 @@ namespace tarvex::test_support {
 struct RawPlot {
     std::wstring plotName;
     std::wstring flags;
+    std::vector<std::wstring> headerLines;    // the lines before "Variables:"
     std::vector<std::wstring> names;          // as listed, the scale first
     std::vector<std::vector<double>> columns; // columns[variable][point]
     double offset = 0;
@@ -34,6 +35,7 @@ bool ReadRawFile(const std::filesystem::path& path, RawPlot& plot, std::string* 
 struct ComplexRawPlot {
     std::wstring plotName;
     std::wstring flags;
+    std::vector<std::wstring> headerLines;                  // the lines before "Variables:"
     std::vector<std::wstring> names;                        // as listed, the scale first
     std::vector<double> scale;                              // the scale's real part per point
     std::vector<std::vector<std::complex<double>>> columns; // columns[variable][point], the scale too

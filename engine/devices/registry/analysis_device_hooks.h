@@ -94,12 +94,38 @@ template <class T> struct AnalysisDeviceHooks {
     bool (*VSRChasAC)(Circuit*) = nullptr;
     bool (*ISRChasACStimulus)(Circuit*) = nullptr;
 
+    // Noise: the input source alone excites the gain solve, so every source's AC
+    // specification is cleared and the input's set to 1 (a voltage or current
+    // source instance). Resistors with flicker noise need the operating point
+    // and keep their DC current for the noise; lossy lines' noise is ignored.
+    void (*VSRCclearAC)(Circuit*) = nullptr;
+    void (*ISRCclearAC)(Circuit*) = nullptr;
+    void (*VSRCsetUnitAC)(GENinstance*) = nullptr;
+    void (*ISRCsetUnitAC)(GENinstance*) = nullptr;
+    bool (*RESnoiseNeedsOP)(Circuit*) = nullptr;
+    void (*RESstoreNoiseCurrent)(Circuit*) = nullptr;
+    bool (*LTRAlossyPresent)(Circuit*) = nullptr;
+
     // .ic I(name)=value: stores the value on the inductor; false when there is no
     // inductor of that name.
     bool (*INDsetIc)(Circuit*, std::wstring_view name, double value) = nullptr;
 
     // Transfer function: the voltage source instance has a series resistance.
     bool (*VSRChasRser)(Circuit*, const GENinstance*) = nullptr;
+
+    // Two-port (.net) analysis. The output resistor of that name, marked as the
+    // port's termination, with its two nodes and its handle (false: none).
+    bool (*RESfindNetOutput)(Circuit*, std::wstring_view name, std::uint32_t* node1, std::uint32_t* node2,
+                             InstanceHandle* handle) = nullptr;
+    // The small-signal conductance of that resistor.
+    double (*RESnetOutputConductance)(Circuit*, InstanceHandle handle) = nullptr;
+    // The voltage source of that name: its two terminals and series resistance
+    // over multiplicity; true only when it is modelled with that resistance
+    // (no branch equation); false with nothing stored when there is none.
+    bool (*VSRCfindNetInput)(Circuit*, std::wstring_view name, std::uint32_t* pos, std::uint32_t* neg,
+                             double* resistance) = nullptr;
+    // The current source of that name: its second terminal, then its first.
+    bool (*ISRCfindNetInput)(Circuit*, std::wstring_view name, std::uint32_t* pos, std::uint32_t* neg) = nullptr;
 };
 
 // The table of the number type (all entries empty before the installer runs).

@@ -14,6 +14,7 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace tarvex {
@@ -77,5 +78,16 @@ template <class T> bool ISRCdrivesCurrent(ISRCinstance<T>& instance, CKTcircuit<
 // True when some live source drives a current with every node voltage zero.
 template <class T> bool ISRChasOffset(CKTcircuit<T>* circuit);
 template <class T> bool ISRChasACStimulus(CKTcircuit<T>* circuit);
+// Noise input: every instance loses its AC specification; one gets AC 1.
+template <class T> void ISRCclearAC(CKTcircuit<T>* circuit);
+template <class T> void ISRCsetUnitAC(GENinstance* instance);
+// The two-port analysis's input source: the live current source of exactly that
+// name stores its second terminal (the node it drives its current into), then
+// its first; false (nothing stored) when there is none.
+template <class T>
+bool ISRCfindNetInput(CKTcircuit<T>* circuit, std::wstring_view name, std::uint32_t* pos, std::uint32_t* neg);
+// The flagloads option: every source written at the top level (no ':' in its
+// name) with a terminal on ground becomes a load, as if written with "load".
+template <class T> void MarkGroundedCurrentSources(CKTcircuit<T>* circuit);
 
 } // namespace tarvex

@@ -168,6 +168,27 @@ template <class T> bool ISRChasACStimulus(CKTcircuit<T>* circuit) {
     return false;
 }
 
+template <class T>
+bool ISRCfindNetInput(CKTcircuit<T>* circuit, std::wstring_view name, std::uint32_t* pos, std::uint32_t* neg) {
+    for (auto& entry : ISRCmodels(circuit)) {
+        for (const ISRCinstance<T>& here : entry.instances) {
+            if (!here.IsLive() || here.name != name) continue;
+            *pos = static_cast<std::uint32_t>(here.nodes[1]);
+            *neg = static_cast<std::uint32_t>(here.nodes[0]);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T> void MarkGroundedCurrentSources(CKTcircuit<T>* circuit) {
+    for (auto& entry : ISRCmodels(circuit))
+        for (ISRCinstance<T>& here : entry.instances)
+            if (here.IsLive() && here.name.find(L':') == std::wstring::npos &&
+                (here.nodes[0] == 0 || here.nodes[1] == 0))
+                here.loadOnly = true;
+}
+
 #define TARVEX_ISRC_QUERIES_INSTANTIATE(T)                                                                   \
     template void ISRCaccept<T>(CKTcircuit<T>*);                                                             \
     template void ISRCtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                   \
@@ -177,6 +198,8 @@ template <class T> bool ISRChasACStimulus(CKTcircuit<T>* circuit) {
     template typename T::Real ISRClegVoltage<T>(CKTcircuit<T>*, GENinstance*);                               \
     template bool ISRCdrivesCurrent<T>(ISRCinstance<T>&, CKTcircuit<T>*);                                    \
     template bool ISRChasOffset<T>(CKTcircuit<T>*);                                                          \
+    template bool ISRCfindNetInput<T>(CKTcircuit<T>*, std::wstring_view, std::uint32_t*, std::uint32_t*);    \
+    template void MarkGroundedCurrentSources<T>(CKTcircuit<T>*);                                             \
     template bool ISRChasACStimulus<T>(CKTcircuit<T>*);
 
 TARVEX_ISRC_QUERIES_INSTANTIATE(solver_traits::Binary64T)

@@ -108,6 +108,15 @@ template <class T> typename T::Real RESvoltage(CKTcircuit<T>* circuit, GENinstan
 template <class T> bool RESflickerNoiseActive(CKTcircuit<T>* circuit);
 template <class T> void RESsaveDCCurrents(CKTcircuit<T>* circuit);
 template <class T> typename T::Real RESconductance(const RESinstance<T>& instance);
+// The two-port analysis's output resistor: the live instance of exactly that
+// name is marked as the port's termination and its nodes and handle stored;
+// false (nothing stored) when there is none.
+template <class T>
+bool RESfindNetOutput(CKTcircuit<T>* circuit, std::wstring_view name, std::uint32_t* node1, std::uint32_t* node2,
+                      InstanceHandle* handle);
+// The small-signal conductance of the resistor with that handle; 0 for a handle
+// that names no resistor.
+template <class T> double RESnetOutputConductance(CKTcircuit<T>* circuit, InstanceHandle handle);
 // The conductance of the small-signal load and of the noise: m/ac when `ac` is
 // given, else the temperature-corrected conductance.
 template <class T> typename T::Real RESsmallSignalConductance(const RESinstance<T>& instance) {

@@ -81,6 +81,9 @@ template <class T> typename T::Real VSRCvoltage(CKTcircuit<T>* circuit, GENinsta
 
 template <class T> bool VSRCdcGiven(const VSRCinstance<T>& instance);
 template <class T> bool VSRChasAC(CKTcircuit<T>* circuit);
+// Noise input: every instance loses its AC specification; one gets AC 1.
+template <class T> void VSRCclearAC(CKTcircuit<T>* circuit);
+template <class T> void VSRCsetUnitAC(GENinstance* instance);
 template <class T> bool VSRCnonZeroAtStart(CKTcircuit<T>* circuit);
 template <class T>
 bool VSRCsinePhase(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length, double& phase);
@@ -88,6 +91,14 @@ template <class T>
 bool VSRCportInfo(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length, int& positive, int& negative,
                   double& resistance);
 template <class T> bool VSRChasRser(const VSRCinstance<T>& instance);
+// The two-port analysis's input source: the live voltage source of exactly that
+// name stores its first and second terminal and its series resistance over its
+// multiplicity; true only when it is modelled with that resistance (no branch
+// equation), false when it has a branch, false with nothing stored when no such
+// source exists.
+template <class T>
+bool VSRCfindNetInput(CKTcircuit<T>* circuit, std::wstring_view name, std::uint32_t* pos, std::uint32_t* neg,
+                      double* resistance);
 template <class T> bool VSRCtriggersFreeOfNode(CKTcircuit<T>* circuit, std::uint32_t equation);
 template <class T> void VSRCdetachTriggerRefs(CKTcircuit<T>* circuit, InstanceHandle device);
 template <class T> bool ISRCisInstance(CKTcircuit<T>* circuit, const void* pointer);

@@ -101,6 +101,21 @@ bool VSRCportInfo(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t lengt
     return false;
 }
 
+template <class T>
+bool VSRCfindNetInput(CKTcircuit<T>* circuit, std::wstring_view name, std::uint32_t* pos, std::uint32_t* neg,
+                      double* resistance) {
+    for (const auto& entry : VSRCmodels(circuit)) {
+        for (const VSRCinstance<T>& here : entry.instances) {
+            if (!here.IsLive() || here.name != name) continue;
+            *pos = static_cast<std::uint32_t>(here.nodes[0]);
+            *neg = static_cast<std::uint32_t>(here.nodes[1]);
+            *resistance = static_cast<double>(here.rser / here.m);
+            return here.norton;
+        }
+    }
+    return false;
+}
+
 template <class T> bool VSRCtriggersFreeOfNode(CKTcircuit<T>* circuit, std::uint32_t equation) {
     for (const auto& entry : VSRCmodels(circuit))
         for (const VSRCinstance<T>& here : entry.instances)
@@ -125,6 +140,8 @@ template <class T> bool ISRCisInstance(CKTcircuit<T>* circuit, const void* point
     template bool VSRCnonZeroAtStart<T>(CKTcircuit<T>*);                                                     \
     template bool VSRCsinePhase<T>(CKTcircuit<T>*, const wchar_t*, std::size_t, double&);                    \
     template bool VSRCportInfo<T>(CKTcircuit<T>*, const wchar_t*, std::size_t, int&, int&, double&);         \
+    template bool VSRCfindNetInput<T>(CKTcircuit<T>*, std::wstring_view, std::uint32_t*, std::uint32_t*,      \
+                                      double*);                                                              \
     template bool VSRCtriggersFreeOfNode<T>(CKTcircuit<T>*, std::uint32_t);                                  \
     template void VSRCdetachTriggerRefs<T>(CKTcircuit<T>*, InstanceHandle);                                  \
     template bool ISRCisInstance<T>(CKTcircuit<T>*, const void*);
