@@ -22,6 +22,7 @@ import struct
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
 from tran_bench import (RawError, find_marker, fmt_value, machine_line, ngspice_version, read_text_auto, remove,
                         run_timed, tarvex_failure)
 
