@@ -8,6 +8,7 @@
 #include "engine/expr/complex_math.h"
 #include "engine/expr/expr_state.h"
 #include "engine/expr/function_table.h"
+#include "engine/expr/laplace_eval.h"
 #include "engine/expr/parse_tree.h"
 #include "engine/expr/parse_tree_eval.h"
 
@@ -24,51 +25,6 @@ namespace {
 
 template <class T> ComplexValue<T> Mul(const ComplexValue<T>& a, const ComplexValue<T>& b) {
     return ComplexMultiply<T>(a, b);
-}
-
-// b^e: integral real exponents 1 to 24 by products (fixed chains for 4 to 11),
-// the rest through the logarithm; 0^0 takes the logarithm path and gives NaN.
-template <class T> ComplexValue<T> Power(const ComplexValue<T>& e, const ComplexValue<T>& b) {
-    using R = RealOf<T>;
-    const bool baseZero = b.re == 0 && b.im == 0;
-    if (e.re == 0 && e.im == 0 && !baseZero) return {1, 0};
-    if (baseZero && e.im == 0 && e.re > 0) return {0, 0};
-    if (e.im == 0 && e.re >= 1 && e.re <= 24) {
-        const int n = static_cast<int>(e.re);
-        if (static_cast<R>(n) == e.re) {
-            if (n >= 4 && n <= 11) {
-                const ComplexValue<T> b2 = Mul(b, b);
-                const ComplexValue<T> b4 = Mul(b2, b2);
-                switch (n) {
-                case 4:
-                    return b4;
-                case 5:
-                    return Mul(b, b4);
-                case 6:
-                    return Mul(b2, b4);
-                case 7:
-                    return Mul(b, Mul(b2, b4));
-                case 8:
-                    return Mul(b4, b4);
-                case 9:
-                    return Mul(b, Mul(b4, b4));
-                case 10: {
-                    const ComplexValue<T> b5 = Mul(b, b4);
-                    return Mul(b5, b5);
-                }
-                default: {
-                    const ComplexValue<T> b5 = Mul(b, b4);
-                    return Mul(b, Mul(b5, b5));
-                }
-                }
-            }
-            ComplexValue<T> r = b;
-            for (int i = 1; i < n; ++i)
-                r = Mul(r, b);
-            return r;
-        }
-    }
-    return ComplexExp<T>(Mul(e, ComplexLog<T>(b)));
 }
 
 template <class T> struct SmallSignal {
@@ -251,7 +207,7 @@ template <class T> struct SmallSignal {
         }
         case PT_POWER: {
             const C e = Eval(g, n->right, v, w);
-            return Power<T>(e, Eval(g, n->left, v, w));
+            return LaplacePower<T>(Eval(g, n->left, v, w), e);
         }
         case PT_CONSTANT:
             return Real(n->value);
