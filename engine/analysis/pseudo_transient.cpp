@@ -210,6 +210,9 @@ template <class T> int PseudoTran(CKTcircuit<T>* ckt) {
         });
     }
 
+    // Expressions see the pseudo-time stepping (their time reads 0) and integrate from its start.
+    ckt->CKTpseudoTransientActive = 1;
+    g.StateTime = 0;
     ckt->order = 1;
     ckt->CKTdeltaOld.fill(ckt->CKTstepCeiling);
     ckt->CKTdelta = AsSingle(0.5 * tauMin);
@@ -232,6 +235,9 @@ template <class T> int PseudoTran(CKTcircuit<T>* ckt) {
             g.escapePressed.store(0);
         }
         if (state3WasEmpty) std::vector<R>().swap(ckt->states[3]);
+        // The circuit goes back at its operating point, where state functions start.
+        ckt->CKTpseudoTransientActive = 0;
+        g.StateTime = 0;
         return result;
     };
     auto skipped = [&] { return (g.escapePressed.load() & 1) != 0; };
@@ -244,6 +250,7 @@ template <class T> int PseudoTran(CKTcircuit<T>* ckt) {
         }
         if (!ckt->CKTbreaks.empty() && ckt->CKTtime > ckt->CKTbreaks.front()) CKTclrBreak(ckt);
         shownTime->store(ckt->CKTtime);
+        g.StateTime = ckt->CKTtime;
         ckt->CKTbreak = 0;
 
         if (g.cancelRequested.load() & 1) return finish(kPseudoTranFailed);

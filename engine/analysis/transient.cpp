@@ -220,6 +220,7 @@ template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stop
         RaiseTarvexError(kStepSteadyNote);
     g.tranFirstOutput = 1;
     g.defCon = 0;
+    g.StateTime = 0;
     s.savedGmin = ckt->CKTgmin;
     g.tranStartTime = ckt->CKTinitTime;
     if (!(g.tranStopTime > 0))

@@ -101,6 +101,8 @@ private:
             c->CKTminBreak = std::max(c->CKTminBreak, t * 1e-13);
         }
         if (s_.recordTimePoints) c->CKTtimePoints.push_back(t);
+        // The state functions of expressions count from the time just accepted.
+        g_.StateTime = t;
         if (g_.defCon == 0) {
             CKTaccept(c);
             if (s_.recordFraTimes) c->CKTfraTimes.push_back(t);

@@ -37,6 +37,10 @@ struct AnalysisCircuitFields {
     // (1 error-amplifier window settled, 2 burst window).
     std::uint32_t CKTtranStop = 0;
     double CKTomega = 0;      // angular frequency of the present AC point
+    // Nonzero while the pseudo-transient operating point steps its pseudo-time.
+    std::int32_t CKTpseudoTransientActive = 0;
+    // 0, or the smallest positive twentieth of a delay() delay met so far.
+    double CKTdelayStepLimit = 0;
     double CKTreltol = 1e-3;
     double CKTabstol = 1e-12;
     double CKTvoltTol = 1e-6;

@@ -181,6 +181,8 @@ public:
     ~CircuitState() override;
 
     std::vector<std::unique_ptr<SolverWorker<T>>> workers;
+    // The circuit whose time, step and analysis the expressions read; set while it lives.
+    CKTcircuit<T>* currentCircuit = nullptr;
     SolverShareFn<T> passShare = nullptr; // device share of the pass in progress (modes 2-4)
     double thevlim = 0.0;
     double floatthevlim = 0.0;

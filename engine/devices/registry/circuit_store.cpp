@@ -40,6 +40,7 @@ template <class T> void CKTdestroy(CKTcircuit<T>* ckt) {
     ckt->CKTnodes.clear();
     delete ckt; // the device store goes last, after every other member
     if (owner) {
+        if (owner->currentCircuit == ckt) owner->currentCircuit = nullptr;
         owner->circuitNames.clear();
         // The stamps point into the matrix that went with the circuit.
         owner->FloatingNodeStamps.clear();

@@ -35,6 +35,7 @@ template <class T> void if_inpdeck(SolverGlobals<T>& g, Card* deck) {
 
     CKTcircuit<T>* ckt = CKTcreate<T>();
     ckt->owner = &g;
+    g.currentCircuit = ckt;
     cd.circuit = ckt;
 
     const std::wstring taskName = LookupHierName(g, L"", L"default");

@@ -63,7 +63,8 @@ template <class T> void INDprepareFluxExpression(CKTcircuit<T>* circuit, INDinst
     SolverGlobals<T>& g = OwnerOf(circuit);
     CompiledExpression<T>* e = here.fluxExpr.get();
     here.flags &= static_cast<std::uint16_t>(~kIndNorton);
-    BuildDerivativeTrees(g, e, true);
+    // The special names (x above all) stay free: dflux/dx is the inductance.
+    BuildDerivativeTrees(g, e, false);
     if (circuit->CKToptimize != 0 && !CKTisSmallSignal(circuit)) ShareCommonSubexpressions(g, e);
     // Only dflux/dx is wanted; the other partials are never computed.
     here.xIndex = -1;
@@ -122,8 +123,7 @@ template <class T> void INDevaluateFlux(CKTcircuit<T>* circuit, INDinstance<T>& 
             }
         }
     }
-    for (std::size_t k = e.cachedNodes.size(); k-- > 0;)
-        e.cachedNodes[k]->value = EvaluateParseTree(g, e.cachedNodes[k], values);
+    RefreshCachedNodes(g, &e, values);
     const R flux = EvaluateSourceWithDerivatives(g, &e, values, partials);
     circuit->states[0][static_cast<std::size_t>(here.state + kIndStateFlux)] = flux;
     here.inductanceEff = here.xIndex >= 0 ? partials[here.xIndex] : R(0);

@@ -95,8 +95,7 @@ typename T::Real EvaluateCharge(const NLCinstance<T>& here, CKTcircuit<T>* circu
     SolverGlobals<T>& g = OwnerOf(circuit);
     CompiledExpression<T>* e = here.charge.get();
     FillVariables(here, circuit, x, scratch.Values());
-    for (std::size_t k = e->cachedNodes.size(); k-- > 0;)
-        EvaluateParseTree(g, e->cachedNodes[k], scratch.Values());
+    RefreshCachedNodes(g, e, scratch.Values());
     return EvaluateSourceWithDerivatives(g, e, scratch.Values(), scratch.Partials());
 }
 
