@@ -10,6 +10,7 @@
 #include "engine/expr/param_table.h"
 #include "engine/expr/parse_tree.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     std::uint8_t lexViPending = 0;    // the last token was the name "v" or "i"
     std::uint8_t lexNodeNameMode = 0; // operands of a voltage or current reference are read raw
     std::int32_t lexTernaryDepth = 0; // '?' read minus ':' read, never below 0
+    // Set only while a noise binding runs; polled by a binding that wants to start.
+    std::atomic<const RealOf<T>*> noiseValues{nullptr};
 };
 
 } // namespace tarvex
