@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/circuit/solver_state.h"
+#include "engine/expr/complex_value.h"
 #include "engine/expr/param_table.h"
 #include "engine/expr/parse_tree.h"
 
@@ -35,6 +36,7 @@ public:
     std::uint8_t lexViPending = 0;    // the last token was the name "v" or "i"
     std::uint8_t lexNodeNameMode = 0; // operands of a voltage or current reference are read raw
     std::int32_t lexTernaryDepth = 0; // '?' read minus ':' read, never below 0
+    ComplexValue<T> laplaceS;         // s of laplace= trees, set before each evaluation
     // Set only while a noise binding runs; polled by a binding that wants to start.
     std::atomic<const RealOf<T>*> noiseValues{nullptr};
 };

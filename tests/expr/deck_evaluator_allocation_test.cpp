@@ -15,9 +15,8 @@
 // through the inlined library allocators and warns.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-namespace {
+// Every allocation of this test program; the other allocation tests of the program read it too.
 std::atomic<long> g_allocations{0};
-}
 
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
