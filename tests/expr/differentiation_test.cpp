@@ -1,10 +1,13 @@
 // Symbolic derivatives: the shape of the derivative trees (written out in the
-// diagnostic notation of the tree dump), the hold flag and the time
-// derivatives, the internal errors for trees without a rule.
+// diagnostic notation of the tree dump), their values against central
+// differences, the hold flag and the time derivatives, the internal errors for
+// trees without a rule.
 #include "engine/expr/differentiation.h"
 #include "engine/expr/function_table.h"
 #include "engine/expr/parse_node_builders.h"
 #include "engine/expr/parse_tree.h"
+#include "engine/expr/parse_tree_dump.h"
+#include "engine/expr/parse_tree_eval.h"
 #include "engine/expr/source_derivatives.h"
 #include "engine/netlist/solver_globals.h"
 #include "tests/expr/expr_tree_text.h"
@@ -12,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -220,6 +225,123 @@ TEST(Differentiation, TreesWithoutARuleAreInternalErrors) {
     EXPECT_EQ(code(b.Node(PT_COMMA)), L"132");
     // A call whose outer derivative is 0 never looks at its argument.
     EXPECT_EQ(DifferentiateParseTree(g, b.Fn(OP_INT, logDer), 0, false), ZERO_NODE<B64>);
+}
+
+
+// ---- derivatives against central differences ----
+
+template <class T> struct FdCase {
+    const char* what;
+    std::function<INPparseNode<T>*(TreeBuilder<T>&)> build;
+    double x, y; // the point; away from every kink of the expression
+};
+
+template <class T> std::vector<FdCase<T>> FdCases() {
+    using B = TreeBuilder<T>;
+    using N = INPparseNode<T>*;
+    // u = 0.5*x + 0.1*y, a smooth inner argument, so every case checks the chain rule in both variables.
+    auto u = [](B& b) { return b.Add(b.Mul(b.C(0.5), b.x), b.Mul(b.C(0.1), b.y)); };
+    auto one = [u](std::int32_t op) {
+        return [u, op](B& b) -> N { return b.Fn(op, u(b)); };
+    };
+    return {
+        {"acos", one(OP_ACOS), 0.6, 0.5},
+        {"acosh", one(OP_ACOSH), 3.0, 1.0},
+        {"asin", one(OP_ASIN), -0.6, 0.5},
+        {"asinh", one(OP_ASINH), 1.5, -2.0},
+        {"atan", one(OP_ATAN), 1.5, 2.0},
+        {"atanh", one(OP_ATANH), 0.8, 0.4},
+        {"cos", one(OP_COS), 1.1, 0.3},
+        {"cosh", one(OP_COSH), 1.1, 0.3},
+        {"exp", one(OP_EXP), 1.1, 0.3},
+        {"_exp", one(OP_GUARDED_EXP), 1.1, 0.3},
+        {"ln", one(OP_LN), 1.1, 0.3},
+        {"log10", one(OP_LOG10), 1.1, 0.3},
+        {"sin", one(OP_SIN), 1.1, 0.3},
+        {"sinh", one(OP_SINH), 1.1, 0.3},
+        {"sqrt", one(OP_SQRT), 1.1, 0.3},
+        {"tan", one(OP_TAN), 1.1, 0.3},
+        {"tanh", one(OP_TANH), 1.1, 0.3},
+        {"unary minus", one(OP_UMINUS), 1.1, 0.3},
+        {"unary plus", [u](B& b) -> N { return b.Mul(b.x, b.Fn(OP_UPLUS, u(b))); }, 1.1, 0.3},
+        {"abs", one(OP_ABS), -1.1, 0.3},
+        {"uramp", one(OP_URAMP), 1.1, 0.3},
+        {"square", one(OP_SQUARE), 1.1, 0.3},
+        {"step is flat", [u](B& b) -> N { return b.Add(b.Fn(OP_USTEP, u(b)), b.Fn(OP_INT, b.x)); }, 1.1, 0.3},
+        {"min", [u](B& b) -> N { return b.Fn2(OP_MIN, u(b), b.Mul(b.x, b.y)); }, 1.1, 0.3},
+        {"max", [u](B& b) -> N { return b.Fn2(OP_MAX, u(b), b.Mul(b.x, b.y)); }, 1.1, 0.3},
+        {"atan2", [](B& b) -> N { return b.Fn2(OP_ATAN2, b.Mul(b.x, b.y), b.Sub(b.x, b.C(2))); }, 1.1, 0.3},
+        {"pow", [u](B& b) -> N { return b.Fn2(OP_POW, u(b), b.y); }, 1.1, 0.7},
+        {"pwr below 0", [u](B& b) -> N { return b.Fn2(OP_PWR, u(b), b.y); }, -1.1, 0.7},
+        {"pwr above 0", [u](B& b) -> N { return b.Fn2(OP_PWR, u(b), b.y); }, 1.1, 0.7},
+        {"pwrs below 0", [u](B& b) -> N { return b.Fn2(OP_PWRS, u(b), b.y); }, -1.1, 0.7},
+        {"pwrs above 0", [u](B& b) -> N { return b.Fn2(OP_PWRS, u(b), b.y); }, 1.1, 0.7},
+        {"hypot", [](B& b) -> N { return b.Fn2(OP_HYPOT, b.Mul(b.x, b.y), b.Sub(b.x, b.C(2))); }, 1.1, 0.3},
+        {"variable exponent", [](B& b) -> N { return b.Pow(b.x, b.y); }, 1.3, 2.7},
+        {"variable exponent of a sum", [u](B& b) -> N { return b.Pow(u(b), b.Mul(b.x, b.y)); }, 1.3, 0.7},
+        {"constant exponent", [u](B& b) -> N { return b.Pow(u(b), b.C(3.5)); }, 1.3, 0.7},
+        {"quotient", [u](B& b) -> N { return b.Div(u(b), b.Fn(OP_COSH, b.y)); }, 1.3, 0.7},
+        {"limit inside", [u](B& b) -> N { return b.Fn3(OP_LIMIT, u(b), b.Mul(b.C(-1), b.y), b.y); }, 1.1, 0.9},
+        {"limit below", [u](B& b) -> N { return b.Fn3(OP_LIMIT, u(b), b.y, b.Mul(b.C(3), b.y)); }, 1.1, 0.9},
+        {"limit above", [u](B& b) -> N { return b.Fn3(OP_LIMIT, u(b), b.Mul(b.C(-1), b.y), b.y); }, 2.1, 0.2},
+        {"limit by constants", [u](B& b) -> N { return b.Fn3(OP_LIMIT, u(b), b.C(0), b.C(1)); }, 1.1, 0.3},
+        {"if", [u](B& b) -> N { return b.If(b.Op(PT_GT, b.x, b.y), b.Fn(OP_SIN, u(b)), b.Mul(b.x, b.y)); }, 1.1, 0.3},
+        {"if else", [u](B& b) -> N { return b.If(b.Op(PT_GT, b.x, b.y), b.Fn(OP_SIN, u(b)), b.Mul(b.x, b.y)); }, 0.2, 0.3},
+        {"uplim knee", [u](B& b) -> N { return b.Fn3(OP_UPLIM, u(b), b.y, b.C(0.2)); }, 1.1, 0.7},
+        {"uplim linear", [u](B& b) -> N { return b.Fn3(OP_UPLIM, u(b), b.y, b.C(0.2)); }, 0.3, 0.7},
+        {"dnlim knee", [u](B& b) -> N { return b.Fn3(OP_DNLIM, u(b), b.y, b.Mul(b.C(0.3), b.y)); }, 1.1, 0.7},
+        {"dnlim linear", [u](B& b) -> N { return b.Fn3(OP_DNLIM, u(b), b.y, b.C(0.2)); }, 3.1, 0.7},
+        // Interior ordinates are taken as constants: inside the table the derivative is the slope times d(ordinate).
+        {"table inside", [u](B& b) -> N { return b.Table({u(b), b.C(0), b.C(1), b.C(1), b.C(5), b.C(2), b.C(3)}); }, 1.1, 0.3},
+        {"table upper segment", [u](B& b) -> N { return b.Table({u(b), b.C(0), b.C(1), b.C(1), b.C(5), b.C(2), b.C(3)}); }, 2.5, 0.3},
+        {"table below", [u](B& b) -> N { return b.Table({u(b), b.C(0), b.C(-2), b.C(1), b.C(5)}); }, -1.1, 0.3},
+        {"table above", [u](B& b) -> N { return b.Table({u(b), b.C(0), b.C(1), b.C(1), b.C(5)}); }, 3.1, 0.3},
+        {"table of one point", [](B& b) -> N { return b.Table({b.x, b.C(0), b.Mul(b.x, b.y)}); }, 3.1, 0.3},
+    };
+}
+
+template <class T> void CheckAgainstCentralDifferences() {
+    using R = RealOf<T>;
+    for (const FdCase<T>& c : FdCases<T>()) {
+        SolverGlobals<T> g;
+        TreeBuilder<T> b(g);
+        INPparseNode<T>* f = c.build(b);
+        for (std::uint32_t v = 0; v < 2; ++v) {
+            INPparseNode<T>* d = DifferentiateParseTree(g, f, v, false);
+            R at[3] = {R(c.x), R(c.y), 0};
+            const R h = R(1e-6) * std::max<R>(1, std::fabs(at[v]));
+            R shifted[3] = {at[0], at[1], 0};
+            shifted[v] = at[v] + h;
+            const R up = EvaluateParseTree(g, f, shifted);
+            shifted[v] = at[v] - h;
+            const R down = EvaluateParseTree(g, f, shifted);
+            EvaluateParseTree(g, f, at); // a table keeps the region and slope of its latest evaluation
+            const R exact = EvaluateParseTree(g, d, at);
+            const R numeric = (up - down) / (2 * h);
+            EXPECT_NEAR(static_cast<double>(exact), static_cast<double>(numeric),
+                        1e-6 * std::max(1.0, std::fabs(static_cast<double>(numeric))))
+                << c.what << " d/d" << (v == 0 ? "x" : "y") << (T::kExtended ? " (extended)" : "");
+        }
+    }
+}
+
+TEST(Differentiation, AgreesWithCentralDifferences) {
+    CheckAgainstCentralDifferences<B64>();
+    CheckAgainstCentralDifferences<B80>();
+}
+
+// The diagnostic dump shows the derivative-only rows by name.
+TEST(Differentiation, DumpOfDerivatives) {
+    SolverGlobals<B64> g;
+    TreeBuilder<B64> b(g);
+    CompiledExpression<B64> e = b.Expression(nullptr);
+    auto dumped = [&](INPparseNode<B64>* tree, std::uint32_t v) {
+        return std::wstring(DumpParseTree(g, DifferentiateParseTree(g, tree, v, false), e));
+    };
+    EXPECT_EQ(dumped(b.Fn(OP_LN, b.x), 0), L"PTlogDer(x)");
+    EXPECT_EQ(dumped(b.Fn(OP_SIN, b.Mul(b.C(2), b.x)), 0), L"2*cos(2*x)");
+    EXPECT_EQ(dumped(b.Fn3(OP_LIMIT, b.x, b.y, b.C(1)), 1), L"PTlimDer6(x,y,1,0,1,0)");
+    EXPECT_EQ(dumped(b.If(b.Op(PT_GT, b.x, b.C(1)), b.x, b.Mul(b.C(2), b.x)), 0), L"(x>1 ? 1 : 2)");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // subtrees through cached nodes, and the noise binding with its serialisation.
 #include "engine/expr/expression_preparation.h"
 #include "engine/expr/expression_terms.h"
+#include "engine/expr/parse_tree_eval.h"
 #include "engine/expr/source_derivatives.h"
 #include "engine/netlist/solver_globals.h"
 #include "tests/expr/expr_tree_text.h"
@@ -135,9 +136,18 @@ TEST(ExpressionPreparation, NestedRepetitionsAreSharedLargestFirst) {
     CompiledExpression<B64> e =
         t.Expression(t.Add(t.Mul(t.Fn(OP_SIN, xy()), t.Fn(OP_COS, xy())), t.Fn(OP_SIN, xy())));
     BuildDerivativeTrees(g, &e, false);
+    const double point[] = {0.7, -1.3, 0.0};
+    std::vector<double> before;
+    before.push_back(EvaluateParseTree(g, e.root, point));
+    for (N* d : e.derivatives) before.push_back(EvaluateParseTree(g, d, point));
     ShareCommonSubexpressions(g, &e);
     ASSERT_FALSE(e.cachedNodes.empty());
     CheckCacheOrder(e);
+    // Refreshed from the last to the first, the cached values give the same results.
+    RefreshCachedNodes(g, &e, point);
+    EXPECT_DOUBLE_EQ(EvaluateParseTree(g, e.root, point), before[0]);
+    for (std::size_t k = 0; k < e.derivatives.size(); ++k)
+        EXPECT_DOUBLE_EQ(EvaluateParseTree(g, e.derivatives[k], point), before[k + 1]) << k;
     // x*y ends up computed in one place only.
     int products = 0;
     std::set<const N*> seen;
