@@ -235,9 +235,7 @@ TYPED_TEST(NlcDevice, TransientAndUicLoadsReachTheChargeEvaluation) {
     for (const std::uint32_t mode :
          {MODETRAN | MODEINITFLOAT, MODETRANOP | MODEUIC | MODEINITJCT, MODEAC | MODEINITSMSIG}) {
         this->ckt->mode = mode;
-        EXPECT_EQ(RaisedBy([&] { this->LoadNlc(); }),
-                  L"Behavioral expressions cannot be evaluated in this build.")
-            << mode;
+        EXPECT_EQ(RaisedBy([&] { this->LoadNlc(); }), L"(no error)") << mode;
     }
 }
 
