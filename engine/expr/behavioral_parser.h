@@ -9,6 +9,7 @@
 namespace tarvex {
 
 template <class T> struct ParseTables;
+template <class T> class INPparseNode;
 
 // Parses the expression at *cursor (which ends where the expression ends) into
 // `result`; `result` is empty when the parse fails. complexMode 1 reads a
@@ -16,5 +17,9 @@ template <class T> struct ParseTables;
 template <class T>
 void ParseBehavioralExpression(ExprOwner<T>& result, const wchar_t** cursor, CKTcircuit<T>* circuit,
                                ParseTables<T>& tables, std::wstring_view deviceName, int complexMode);
+
+// True when a finished tree may be used; raises itself for a name that nothing
+// resolved and for a table() call with a wrong number of arguments.
+template <class T> bool CheckParseTree(const INPparseNode<T>* node, std::wstring_view deviceName);
 
 } // namespace tarvex

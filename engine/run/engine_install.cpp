@@ -22,7 +22,9 @@
 #include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_dispatcher.h"
+#include "engine/expr/expr_node_lookup.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
+#include "engine/netlist/nodes/node_name_table.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/output/plot_step_hooks.h"
 #include "engine/output/plot_window.h"
@@ -183,6 +185,15 @@ template <class T> void InstallPlotHooks() {
     InstallPlotSteadyHooks<T>(h);
 }
 
+// The expression compiler resolves the node names of voltage references in the deck's node table.
+template <class T> void InstallExprHooks() {
+    ExprNodeLookupHooks<T> h;
+    h.findNode = [](CKTcircuit<T>* circuit, std::wstring_view name, ParseTables<T>& tables) {
+        return FindNode(circuit, name, tables).node;
+    };
+    InstallExprNodeLookupHooks<T>(h);
+}
+
 template <class T> void InstallFor() {
     InstallDeviceStoreOps<T>(BaseTableOf<T>(std::make_index_sequence<kDeviceTypeCount>{}));
     InstallDevices<T>();
@@ -191,6 +202,7 @@ template <class T> void InstallFor() {
     InstallHooks<T>();
     InstallStepHooks<T>();
     InstallPlotHooks<T>();
+    InstallExprHooks<T>();
 }
 
 } // namespace

@@ -60,6 +60,8 @@ TEST_F(ValueReader, WordsNodesAndExpressions) {
     const std::uint32_t node = AsNode(Read(kParamNode, L"n5"));
     EXPECT_EQ(static_cast<std::int32_t>(node), c.Node(L"n5"));
     EXPECT_FALSE(HasValue(Read(0x8020, L"1 2")));
-    EXPECT_EQ(RaisedBy([&] { Read(kParamExpression, L"v(a)>1"); }),
-              L"Behavioral expressions cannot be compiled in this build.");
+    c.Node(L"a");
+    EXPECT_TRUE(HasExpression(Read(kParamExpression, L"v(a)>1")));
+    EXPECT_EQ(RaisedBy([&] { Read(kParamExpression, L"v(nowhere)>1"); }),
+              L"v1: Unknown circuit node: \"nowhere\" requested in behavioral source");
 }

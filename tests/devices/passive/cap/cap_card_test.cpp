@@ -95,7 +95,7 @@ TEST_F(CapCards, ValuesParametersAndMultiplier) {
 
 TEST_F(CapCards, Errors) {
     EXPECT_EQ(ErrorOf({L"t", L"cload a 0", L".end"}), L"Cload: Missing capacitance value.");
-    EXPECT_EQ(ErrorOf({L"t", L"c1 a 0 q=2*x", L".end"}), L"Behavioral expressions cannot be compiled in this build.");
+    EXPECT_EQ(ErrorOf({L"t", L"c1 a 0 q=2*gain", L".end"}), L"c1:  -- Syntax Error --\nUnknown symbol: gain");
 }
 
 TEST_F(CapCards, ModelOfAnotherTypeMakesNoInstance) {

@@ -26,7 +26,7 @@ namespace {
 
 using B64 = solver_traits::Binary64T;
 
-constexpr const wchar_t* kCompilerMissing = L"Behavioral expressions cannot be compiled in this build.";
+constexpr const wchar_t* kCompiled = L"(no error)"; // the charge expression compiles
 
 struct NlcCards : ::testing::Test {
     // Reset as at the start of a run, with a log that can be read back.
@@ -47,7 +47,7 @@ struct NlcCards : ::testing::Test {
 
 TEST_F(NlcCards, ChargeCardsReachTheExpressionCompiler) {
     for (const wchar_t* card : {L"c1 a 0 q=2*x", L"c1 a 0 q = 1p*v(a)", L"c1 a 0 noiseless q=x*1p"}) {
-        EXPECT_EQ(ErrorOf({L"t", card, L".end"}), kCompilerMissing) << std::wcslen(card);
+        EXPECT_EQ(ErrorOf({L"t", card, L".end"}), kCompiled) << std::wcslen(card);
         EXPECT_TRUE(Has(L"c1", kNLCDeviceType));
         EXPECT_FALSE(Has(L"c1", kCapacitorDeviceType));
     }
@@ -55,7 +55,7 @@ TEST_F(NlcCards, ChargeCardsReachTheExpressionCompiler) {
 
 TEST_F(NlcCards, CapacitorParametersBeforeTheChargeGiveTheirNotice) {
     s.TakeLog();
-    EXPECT_EQ(ErrorOf({L"t", L"c1 a 0 rser=1 q=x*1p", L".end"}), kCompilerMissing);
+    EXPECT_EQ(ErrorOf({L"t", L"c1 a 0 rser=1 q=x*1p", L".end"}), kCompiled);
     EXPECT_THAT(s.LogText(), ::testing::HasSubstr(L"Ignoring Rser for arbitrary capacitance device.\n"));
 }
 
