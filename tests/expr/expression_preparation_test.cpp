@@ -6,12 +6,14 @@
 #include "engine/expr/source_derivatives.h"
 #include "engine/netlist/solver_globals.h"
 #include "tests/expr/expr_tree_text.h"
+#include "tests/expr/expression_fixture.h"
 #include "tests/support/error_text.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -334,6 +336,32 @@ TEST(NoiseBinding, ExtendedPrecision) {
     EXPECT_EQ(t.x->value, 0.1L);
     EXPECT_EQ(t.x->varIndex, 1);
     EXPECT_EQ(f->varIndex, 0);
+}
+
+
+// A parsed source through the whole set-up: ground folding, derivatives,
+// sharing; the evaluation with partials then matches the hand calculation.
+TEST(ExpressionPreparation, ParsedSourceThroughTheSetUp) {
+    ExpressionFixture<B64> f;
+    f.Node(L"a");
+    ExprOwner<B64> e = f.Parse(L"(v(a)-v(0))*exp(v(a))+exp(v(a))");
+    ASSERT_NE(e, nullptr);
+    PrepareSourceTrees(f.g, e.get());
+    EXPECT_EQ(Show(e->root, *e), L"((n1*exp(n1))+exp(n1))"); // v(0) dropped
+    BuildDerivativeTrees(f.g, e.get(), true);
+    ShareCommonSubexpressions(f.g, e.get());
+    EXPECT_FALSE(e->cachedNodes.empty()); // exp(v(a)) is computed once
+    std::vector<double> values(e->vars.size(), 0.0);
+    std::size_t va = values.size();
+    for (std::size_t k = 0; k < e->vars.size(); ++k)
+        if (e->varKinds[k] == VAR_NODE && AsNode<B64>(e->vars[k]) != 0) va = k;
+    ASSERT_LT(va, values.size());
+    values[va] = 0.3;
+    std::vector<double> partials(values.size(), -1.0);
+    RefreshCachedNodes(f.g, e.get(), values.data());
+    const double v = EvaluateSourceWithDerivatives(f.g, e.get(), values.data(), partials.data());
+    EXPECT_NEAR(v, 1.3 * std::exp(0.3), 1e-14);
+    EXPECT_NEAR(partials[va], 2.3 * std::exp(0.3), 1e-14); // (1 + x) e^x + e^x
 }
 
 } // namespace
