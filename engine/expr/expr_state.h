@@ -11,6 +11,7 @@
 #include "engine/expr/param_table.h"
 #include "engine/expr/parse_tree.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     std::uint8_t lexNodeNameMode = 0; // operands of a voltage or current reference are read raw
     std::int32_t lexTernaryDepth = 0; // '?' read minus ':' read, never below 0
     ComplexValue<T> laplaceS;         // s of laplace= trees, set before each evaluation
+    // Set only while a noise binding runs; polled by a binding that wants to start.
+    std::atomic<const RealOf<T>*> noiseValues{nullptr};
 };
 
 } // namespace tarvex

@@ -1,10 +1,10 @@
 // Access to a compiled expression's variable list (its terms) for the binding of
-// device references, and the release of an expression by its owner. The
-// preparation of the trees after binding is not part of the engine yet.
+// device references, the release of an expression by its owner, and the
+// removal of ground-node references from its trees once the terms are bound.
 #include "engine/expr/expression_terms.h"
 
-#include "engine/core/tarvex_error.h"
 #include "engine/expr/expr_state.h"
+#include "engine/expr/expression_preparation.h"
 #include "engine/expr/parse_tree.h"
 
 namespace tarvex {
@@ -21,10 +21,17 @@ template <class T> std::vector<ParamVariant<T>>& ExprTermValues(CompiledExpressi
     return expression.vars;
 }
 
-template <class T> void PrepareSourceTrees(ExprState<T>&, CompiledExpression<T>* expression) {
-    if (expression != nullptr)
-        RaiseTarvexError(
-            L"Expression trees cannot be prepared: ground folding of expressions is not available yet.");
+template <class T> void PrepareSourceTrees(ExprState<T>& g, CompiledExpression<T>* expression) {
+    if (expression == nullptr) return;
+    CompiledExpression<T>& e = *expression;
+    ZeroGroundedNodes(g, e, e.root);
+    ZeroGroundedNodes(g, e, e.timeSecondDerivative);
+    ZeroGroundedNodes(g, e, e.timeDerivative);
+    for (INPparseNode<T>* d : e.derivatives) ZeroGroundedNodes(g, e, d);
+    DropZeroDifferences(g, e.root);
+    DropZeroDifferences(g, e.timeSecondDerivative);
+    DropZeroDifferences(g, e.timeDerivative);
+    for (INPparseNode<T>* d : e.derivatives) DropZeroDifferences(g, d);
 }
 
 #define TARVEX_EXPRESSION_TERMS(T)                                                                           \

@@ -190,10 +190,10 @@ TYPED_TEST(NlcDevice, SetupNeedsAChargeExpression) {
               L"cq: Trouble parsing charge expression");
     EXPECT_EQ(this->stateCount, 0);
 
-    // With an expression, set-up goes on to the derivative trees (not built yet).
+    // With an expression, set-up builds its derivative trees.
     here.charge = NlcCircuit<TypeParam>::Expression({{VAR_NAME, std::wstring(L"x")}});
-    EXPECT_EQ(RaisedBy([&] { NLCsetup(this->ckt->matrix, this->ckt, &this->stateCount); }),
-              L"Derivatives of behavioral expressions cannot be built in this build.");
+    EXPECT_EQ(RaisedBy([&] { NLCsetup(this->ckt->matrix, this->ckt, &this->stateCount); }), L"(no error)");
+    EXPECT_EQ(here.charge->derivatives.size(), 1u);
     EXPECT_FALSE(here.MGiven());
     EXPECT_EQ(here.m, 1);
 }
