@@ -23,8 +23,8 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (RawError, find_marker, fmt_value, machine_line, ngspice_version, read_text_auto, remove,
-                        run_timed, tarvex_failure)
+from tran_bench import (RawError, find_marker, fmt_value, machine_line, ngspice_version, parse_bench_args,
+                        read_text_auto, remove, run_timed, tarvex_failure)
 
 # ---------------------------------------------------------------- decks
 
@@ -421,31 +421,12 @@ def report(rows, tarvex, ngspice, repeat):
 
 
 def main(argv):
-    here = os.path.dirname(os.path.abspath(__file__))
-    root = os.path.dirname(here)
-    ap = argparse.ArgumentParser(description="AC and noise benchmark of Tarvex against ngspice (RC ladders).")
-    ap.add_argument("--quick", action="store_true", help="smaller ladders (100 and 1000 sections), a smoke run")
-    ap.add_argument("--out", help="folder for the decks and results (default: a new temporary folder)")
-    ap.add_argument("--tarvex", default=os.path.join(root, "build", "app", "batch", "tarvex"),
-                    help="the tarvex program (default: build/app/batch/tarvex)")
-    ap.add_argument("--ngspice", default=shutil.which("ngspice") or "ngspice", help="the ngspice program")
-    ap.add_argument("--repeat", type=int, default=1, help="runs per deck and simulator; the best wall time counts")
-    ap.add_argument("--timeout", type=float, default=1800.0, help="seconds one run may take (default 1800)")
-    args = ap.parse_args(argv)
-    if args.repeat < 1:
-        ap.error("--repeat must be at least 1")
-    if args.timeout <= 0:
-        ap.error("--timeout must be positive")
-    for prog, label in ((args.tarvex, "tarvex"), (args.ngspice, "ngspice")):
-        if not (os.path.isfile(prog) and os.access(prog, os.X_OK)) and not shutil.which(prog):
-            print(f"ac_noise_bench: the {label} program was not found: {prog}", file=sys.stderr)
-            return 2
-    tarvex = os.path.abspath(args.tarvex) if os.path.isfile(args.tarvex) else shutil.which(args.tarvex)
-    ngspice = os.path.abspath(args.ngspice) if os.path.isfile(args.ngspice) else shutil.which(args.ngspice)
-
-    out_dir = args.out or tempfile.mkdtemp(prefix="tarvex-ac-noise-bench.")
-    os.makedirs(out_dir, exist_ok=True)
-    out_dir = os.path.abspath(out_dir)
+    parsed = parse_bench_args(argv, "ac_noise_bench",
+                              "AC and noise benchmark of Tarvex against ngspice (RC ladders).",
+                              "tarvex-ac-noise-bench.")
+    if parsed is None:
+        return 2
+    args, tarvex, ngspice, out_dir = parsed
 
     rows = []
     for deck in deck_set(args.quick):

@@ -450,10 +450,13 @@ def report(rows, tarvex, ngspice, repeat):
         print("\n".join(notes))
 
 
-def main(argv):
+def parse_bench_args(argv, tool, description, out_prefix):
+    """The options every ladder benchmark takes, checked; returns (args, tarvex,
+    ngspice, out_dir) with the two programs as paths and the output folder made,
+    or None (after a message) when a program is missing."""
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(here)
-    ap = argparse.ArgumentParser(description="Transient benchmark of Tarvex against ngspice (RC and LC ladders).")
+    ap = argparse.ArgumentParser(description=description)
     ap.add_argument("--quick", action="store_true", help="smaller ladders (100 and 1000 sections), a smoke run")
     ap.add_argument("--out", help="folder for the decks and results (default: a new temporary folder)")
     ap.add_argument("--tarvex", default=os.path.join(root, "build", "app", "batch", "tarvex"),
@@ -468,14 +471,22 @@ def main(argv):
         ap.error("--timeout must be positive")
     for prog, label in ((args.tarvex, "tarvex"), (args.ngspice, "ngspice")):
         if not (os.path.isfile(prog) and os.access(prog, os.X_OK)) and not shutil.which(prog):
-            print(f"tran_bench: the {label} program was not found: {prog}", file=sys.stderr)
-            return 2
+            print(f"{tool}: the {label} program was not found: {prog}", file=sys.stderr)
+            return None
     tarvex = os.path.abspath(args.tarvex) if os.path.isfile(args.tarvex) else shutil.which(args.tarvex)
     ngspice = os.path.abspath(args.ngspice) if os.path.isfile(args.ngspice) else shutil.which(args.ngspice)
 
-    out_dir = args.out or tempfile.mkdtemp(prefix="tarvex-tran-bench.")
+    out_dir = args.out or tempfile.mkdtemp(prefix=out_prefix)
     os.makedirs(out_dir, exist_ok=True)
-    out_dir = os.path.abspath(out_dir)
+    return args, tarvex, ngspice, os.path.abspath(out_dir)
+
+
+def main(argv):
+    parsed = parse_bench_args(argv, "tran_bench", "Transient benchmark of Tarvex against ngspice (RC and LC ladders).",
+                              "tarvex-tran-bench.")
+    if parsed is None:
+        return 2
+    args, tarvex, ngspice, out_dir = parsed
 
     rows = []
     for deck in deck_set(args.quick):

@@ -9,6 +9,7 @@
 #include "engine/expr/expr_state.h"
 #include "engine/expr/function_table.h"
 #include "engine/expr/parse_tree.h"
+#include "engine/expr/state_functions.h"
 #include "engine/expr/value_function.h"
 #include "engine/expr/value_functions.h"
 
@@ -21,9 +22,6 @@ namespace {
 
 constexpr wchar_t kTableOrderMessage[] =
     L"Trouble finding ordinate in table.  Points must be in monotonic order.";
-
-// Beyond this many moduli the idtmod reduction takes fmod instead of single steps.
-constexpr int kModulusSteps = 64;
 
 template <class T, bool Frequency> struct Walker {
     using R = RealOf<T>;
@@ -248,29 +246,6 @@ template <class T, bool Frequency> struct Walker {
     }
 };
 
-template <class R> R ReduceIntoModulus(R r, R modulus) {
-    if (!std::isfinite(r) || !std::isfinite(modulus)) return r;
-    if (r > modulus) {
-        if (r / modulus > kModulusSteps) {
-            r = std::fmod(r, modulus);
-            if (r == 0) r = modulus;
-        } else {
-            while (r > modulus)
-                r -= modulus;
-        }
-    }
-    if (r < 0) {
-        if (-r / modulus > kModulusSteps) {
-            r = std::fmod(r, modulus);
-            if (r < 0) r += modulus;
-        } else {
-            while (r < 0)
-                r += modulus;
-        }
-    }
-    return r;
-}
-
 template <class T> void AppendDelaySample(DelayBuffer<T>& buf, RealOf<T> time, RealOf<T> value) {
     if (buf.count >= buf.samples.size()) {
         const std::size_t grown = buf.samples.empty() ? DelayBuffer<T>::kInitialCapacity : 2 * buf.samples.size();
@@ -315,7 +290,7 @@ template <class T> void AcceptStateRecord(StateRecord<T>& record, RealOf<T> time
     record.previousInput = record.input;
     if (record.opcode == OP_DELAY && record.history) AppendDelaySample(*record.history, time, record.input);
     if (record.opcode == OP_IDTMOD && record.modulus > 0)
-        record.accumulated = ReduceIntoModulus(record.accumulated, record.modulus);
+        record.accumulated = ReduceByModulus(record.accumulated, record.modulus);
 }
 
 template <class T> void AcceptStateRecords(CompiledExpression<T>& expression, RealOf<T> time) {

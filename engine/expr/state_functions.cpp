@@ -16,10 +16,10 @@ namespace {
 // Beyond this many moduli the reduction uses fmod instead of repeated steps.
 constexpr int kModulusSteps = 64;
 
-// Brings r into [0, modulus]: subtracting the modulus while r exceeds it, then
-// adding it while r is negative; r = modulus stays.
+} // namespace
+
 template <class R> R ReduceByModulus(R r, R modulus) {
-    if (!(modulus > 0) || !std::isfinite(r)) return r;
+    if (!(modulus > 0) || !std::isfinite(modulus) || !std::isfinite(r)) return r;
     if (r > modulus) {
         if (r / modulus > kModulusSteps) {
             r = std::fmod(r, modulus);
@@ -41,7 +41,8 @@ template <class R> R ReduceByModulus(R r, R modulus) {
     return r;
 }
 
-} // namespace
+template double ReduceByModulus(double, double);
+template long double ReduceByModulus(long double, long double);
 
 template <class T> RealOf<T> DdtStep(StateRecord<T>& st, RealOf<T> x, RealOf<T> h) {
     st.input = x;

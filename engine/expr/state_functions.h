@@ -14,6 +14,11 @@ namespace tarvex {
 
 // h is the time step, stateTime the time of the last accepted time point (0 at the
 // operating point and the first step), hold the held-integrators flag.
+// Brings r into [0, modulus]: subtracting the modulus while r exceeds it, then
+// adding it while r is negative (fmod beyond 64 moduli); r = modulus stays. A
+// modulus that is not positive and finite, or an r that is not finite, leaves r alone.
+template <class R> R ReduceByModulus(R r, R modulus);
+
 template <class T> RealOf<T> DdtStep(StateRecord<T>& st, RealOf<T> x, RealOf<T> h);
 template <class T>
 RealOf<T> IdtStep(StateRecord<T>& st, RealOf<T> x, RealOf<T> ic, RealOf<T> reset, RealOf<T> h,
