@@ -2,7 +2,11 @@
 // remaining ones computes, for q = 0..r-1, j = 0..L-1, k = 0..m-1,
 //   out[(q L + j) m + k] = sum_p in[(j r + p) m + k] w^p,  w = e^(-+j2pi (qL + j)/(rL)),
 // by Horner's rule from the highest p down. Alternating buffers leave the
-// result in natural order without a bit-reversal pass.
+// result in natural order without a bit-reversal pass. A large prime factor r
+// would make its pass cost r^2 per block; above kDirectRadixLimit the pass is
+// written as pre-twiddles, w^p = e^(+-j2pi pj/(rL)) e^(+-j2pi pq/r), followed by
+// an r-point transform done as a chirp convolution of power-of-two length
+// (Bluestein), so every length costs O(n log n).
 #include "engine/core/fft_any_length.h"
 #include "engine/core/solver_traits.h"
 
@@ -14,6 +18,9 @@
 namespace tarvex {
 
 namespace {
+
+// Up to this radix the direct pass is cheaper than the chirp convolution.
+constexpr std::size_t kDirectRadixLimit = 64;
 
 std::size_t SmallestDivisorFrom(std::size_t n, std::size_t from) {
     for (std::size_t d = from; d <= n / d; ++d)
@@ -58,6 +65,44 @@ void RadixPass(const std::complex<double>* in, std::complex<double>* out, std::s
     }
 }
 
+template <class T>
+void BluesteinPass(const std::complex<double>* in, std::complex<double>* out, std::size_t r, std::size_t L,
+                   std::size_t m, double sign) {
+    // X_q = c_q sum_p (x_p c_p) conj(c_(q-p)) with c_n = e^(sign j pi n^2 / r),
+    // since pq = (p^2 + q^2 - (q-p)^2) / 2; n^2 is reduced modulo 2r first.
+    std::size_t M = 1;
+    while (M < 2 * r - 1)
+        M *= 2;
+    std::vector<std::complex<double>> chirp(r);
+    for (std::size_t n = 0; n < r; ++n)
+        chirp[n] = ExactTwiddle<T>(sign, (n * n) % (2 * r), 2 * r);
+    std::vector<std::complex<double>> kernel(M);
+    kernel[0] = std::conj(chirp[0]);
+    for (std::size_t n = 1; n < r; ++n)
+        kernel[n] = kernel[M - n] = std::conj(chirp[n]);
+    ComplexFFT<T>(kernel.data(), 0, M);
+    const double scale = 1.0 / static_cast<double>(M);
+    std::vector<std::complex<double>> work(M);
+    const std::size_t period = r * L;
+    for (std::size_t j = 0; j < L; ++j) {
+        for (std::size_t k = 0; k < m; ++k) {
+            const std::complex<double>* block = in + j * r * m;
+            for (std::size_t p = 0; p < r; ++p)
+                work[p] = block[p * m + k] * ExactTwiddle<T>(sign, (p * j) % period, period) * chirp[p];
+            std::fill(work.begin() + static_cast<std::ptrdiff_t>(r), work.end(), std::complex<double>());
+            ComplexFFT<T>(work.data(), 0, M);
+            for (std::size_t i = 0; i < M; ++i)
+                work[i] *= kernel[i];
+            // The inverse without its 1/M, which the output scale carries.
+            for (std::size_t i = 0; i < M; ++i)
+                work[i] = std::conj(work[i]);
+            ComplexFFT<T>(work.data(), 0, M);
+            for (std::size_t q = 0; q < r; ++q)
+                out[(q * L + j) * m + k] = std::conj(work[q]) * scale * chirp[q];
+        }
+    }
+}
+
 } // namespace
 
 template <class T> void ComplexFFT(std::complex<double>* data, int direction, std::size_t n) {
@@ -77,7 +122,10 @@ template <class T> void ComplexFFT(std::complex<double>* data, int direction, st
             r = 4;
             q /= 2;
         }
-        RadixPass<T>(in, out, r, L, q, sign);
+        if (r > kDirectRadixLimit)
+            BluesteinPass<T>(in, out, r, L, q, sign);
+        else
+            RadixPass<T>(in, out, r, L, q, sign);
         std::swap(in, out);
         L *= r;
         rem = q;

@@ -1,5 +1,6 @@
 // The any-length transform against the direct sum, on lengths that exercise
-// each kind of pass: radix 4, a lone radix 2, 3, 5, primes and their mixtures.
+// each kind of pass: radix 4, a lone radix 2, 3, 5, primes and their mixtures,
+// large primes through the chirp convolution.
 #include "engine/core/fft_any_length.h"
 #include "engine/core/solver_traits.h"
 
@@ -52,7 +53,8 @@ using Types = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80
 TYPED_TEST_SUITE(FftTest, Types);
 
 TYPED_TEST(FftTest, MatchesTheDirectSumForwardAndInverse) {
-    for (std::size_t n : {2u, 3u, 4u, 5u, 7u, 8u, 12u, 48u, 50u, 97u, 210u, 1000u, 2048u}) {
+    // 1009 and 2 * 3 * 67 hold a prime factor large enough for the chirp convolution.
+    for (std::size_t n : {2u, 3u, 4u, 5u, 7u, 8u, 12u, 48u, 50u, 97u, 210u, 1000u, 2048u, 1009u, 402u}) {
         const std::vector<Cd> x = Signal(n);
         std::vector<Cd> forward = x;
         ComplexFFT<TypeParam>(forward.data(), 0, n);
@@ -83,6 +85,17 @@ TYPED_TEST(FftTest, ForwardThenInverseReturnsTheInput) {
         ASSERT_NEAR(std::abs(y[i] - x[i]), 0.0, 1e-11) << i;
 }
 
+// A large prime length costs about what a power of two near it does, not its square.
+TYPED_TEST(FftTest, LargePrimeLengthsRoundTrip) {
+    const std::size_t n = 100003;
+    const std::vector<Cd> x = Signal(n);
+    std::vector<Cd> y = x;
+    ComplexFFT<TypeParam>(y.data(), 0, n);
+    ComplexFFT<TypeParam>(y.data(), 1, n);
+    for (std::size_t i = 0; i < n; ++i)
+        ASSERT_NEAR(std::abs(y[i] - x[i]), 0.0, 1e-9) << i;
+}
+
 TYPED_TEST(FftTest, LengthOneAndZeroLeaveTheDataAlone) {
     Cd one{3.0, -2.0};
     ComplexFFT<TypeParam>(&one, 0, 1);
@@ -94,16 +107,19 @@ TYPED_TEST(FftTest, LengthOneAndZeroLeaveTheDataAlone) {
 }
 
 TYPED_TEST(FftTest, AToneLandsInItsBin) {
-    // cos(2pi 5 m / 40): half of n in bins 5 and 35, nothing elsewhere.
-    const std::size_t n = 40;
-    std::vector<Cd> x(n);
-    for (std::size_t m = 0; m < n; ++m)
-        x[m] = std::cos(2 * std::numbers::pi * 5.0 * static_cast<double>(m) / n);
-    ComplexFFT<TypeParam>(x.data(), 0, n);
-    for (std::size_t k = 0; k < n; ++k) {
-        const double expect = (k == 5 || k == 35) ? 20.0 : 0.0;
-        EXPECT_NEAR(x[k].real(), expect, 1e-12) << k;
-        EXPECT_NEAR(x[k].imag(), 0.0, 1e-12) << k;
+    // cos(2pi 5 m / n): half of n in bins 5 and n - 5, nothing elsewhere. 67 * 71
+    // puts a chirp-convolution pass before another one.
+    for (std::size_t n : {40u, 4757u}) {
+        std::vector<Cd> x(n);
+        for (std::size_t m = 0; m < n; ++m)
+            x[m] = std::cos(2 * std::numbers::pi * 5.0 * static_cast<double>(m) / static_cast<double>(n));
+        ComplexFFT<TypeParam>(x.data(), 0, n);
+        const double tol = 1e-12 * static_cast<double>(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const double expect = (k == 5 || k == n - 5) ? static_cast<double>(n) / 2 : 0.0;
+            ASSERT_NEAR(x[k].real(), expect, tol) << "n=" << n << " k=" << k;
+            ASSERT_NEAR(x[k].imag(), 0.0, tol) << "n=" << n << " k=" << k;
+        }
     }
 }
 
