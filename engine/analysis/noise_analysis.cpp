@@ -24,6 +24,7 @@
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/registry/device_type_list.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/hier_names.h"
 #include "engine/output/bias_point_files.h"
@@ -41,8 +42,6 @@ namespace tarvex {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr std::int32_t kCurrentSourceType = 25;
-constexpr std::int32_t kVoltageSourceType = 35;
 constexpr std::wstring_view kNoisePlotName = L"Noise Spectral Density - (V/Hz\u00BD or A/Hz\u00BD)";
 
 template <class T> NOISEAN<T>& NoiseJob(CKTcircuit<T>* ckt) {

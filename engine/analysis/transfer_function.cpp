@@ -22,6 +22,7 @@
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/registry/device_type_list.h"
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/deck/savebias_request.h"
 #include "engine/netlist/solver_globals.h"
@@ -41,9 +42,6 @@
 namespace tarvex {
 
 namespace {
-
-constexpr std::int32_t kCurrentSourceType = 25;
-constexpr std::int32_t kVoltageSourceType = 35;
 
 constexpr std::uint8_t kOutputVoltage = 1;
 constexpr std::uint8_t kOutputCurrent = 2;

@@ -83,12 +83,15 @@ void BluesteinPass(const std::complex<double>* in, std::complex<double>* out, st
     ComplexFFT<T>(kernel.data(), 0, M);
     const double scale = 1.0 / static_cast<double>(M);
     std::vector<std::complex<double>> work(M);
+    std::vector<std::complex<double>> weight(r); // pre-twiddle times chirp, the same for every k of a block
     const std::size_t period = r * L;
     for (std::size_t j = 0; j < L; ++j) {
+        for (std::size_t p = 0; p < r; ++p)
+            weight[p] = ExactTwiddle<T>(sign, (p * j) % period, period) * chirp[p];
+        const std::complex<double>* block = in + j * r * m;
         for (std::size_t k = 0; k < m; ++k) {
-            const std::complex<double>* block = in + j * r * m;
             for (std::size_t p = 0; p < r; ++p)
-                work[p] = block[p * m + k] * ExactTwiddle<T>(sign, (p * j) % period, period) * chirp[p];
+                work[p] = block[p * m + k] * weight[p];
             std::fill(work.begin() + static_cast<std::ptrdiff_t>(r), work.end(), std::complex<double>());
             ComplexFFT<T>(work.data(), 0, M);
             for (std::size_t i = 0; i < M; ++i)

@@ -64,7 +64,9 @@ inline constexpr std::int32_t kDeviceTypeCount = 45;
 inline constexpr std::int32_t kCapacitorType = 16;
 inline constexpr std::int32_t kDiodeType = 21;
 inline constexpr std::int32_t kInductorType = 23;
+inline constexpr std::int32_t kCurrentSourceType = 25;
 inline constexpr std::int32_t kMutualInductanceType = 24;
+inline constexpr std::int32_t kVoltageSourceType = 35;
 inline constexpr std::int32_t kTVType = 36;
 
 #define TARVEX_DECLARE_DEVICE_RECORDS(index, Stem)                                                           \

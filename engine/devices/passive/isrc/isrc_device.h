@@ -7,6 +7,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/passive/isrc/isrc_records.h"
 #include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/registry/device_type_list.h"
 #include "engine/devices/registry/model_functions.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
@@ -21,8 +22,6 @@ namespace tarvex {
 
 class Card;
 template <class T> struct ParseTables;
-
-inline constexpr std::int32_t kCurrentSourceType = 25;
 
 template <class T> using ISRCmodelVector = std::vector<ModelEntry<ISRCmodel<T>>>;
 template <class T> ISRCmodelVector<T>& ISRCmodels(CKTcircuit<T>* circuit);

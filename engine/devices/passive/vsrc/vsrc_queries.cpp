@@ -19,8 +19,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::int32_t kCurrentSourceType = 25;
-
 template <class T> typename T::Real ValueAtStart(VSRCinstance<T>& here, CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     const std::uint32_t mode = circuit->mode;
