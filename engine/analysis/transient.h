@@ -5,6 +5,7 @@
 // how a program advances a simulation between feeding it new source points.
 #pragma once
 
+#include "engine/core/seconds_text.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
 #include <cstdint>
@@ -50,9 +51,6 @@ template <class T> std::uint32_t TRANrun(CKTcircuit<T>* ckt);
 // one stops there with the plot left open, and a later call continues the run.
 template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& state, double stopTime);
 
-// Time for the status lines, by the size of |t|: "0 s", "12 fs" ... "2.5 µs"
-// ("2.5 us" with `asciiMicro`), "3 ms", "1.5 s".
-std::wstring FormatSecondsText(double t, bool asciiMicro);
 // Time for the status lines: "2.5 µs" ("2.5 us" when the state asks for ASCII).
 std::wstring FormatSeconds(const SolverGlobalsCommon& g, double t);
 
