@@ -110,6 +110,7 @@ template <class T> PseudoTranSaved PseudoTranSetup(CKTcircuit<T>* ckt) {
     s.steadyKinds = ckt->CKTsteadyKinds;
     s.discardBeforeSteady = ckt->CKTdiscardBeforeSteady;
     s.unitFactor = ckt->CKTunitFactor;
+    s.timeScale = ckt->CKTtimeScale;
     s.delmin = ckt->CKTdelmin;
     s.mode = ckt->mode;
     s.stepCeiling = ckt->CKTstepCeiling;
@@ -132,6 +133,7 @@ template <class T> PseudoTranSaved PseudoTranSetup(CKTcircuit<T>* ckt) {
     const double T10 = 10.0 * TauMax(*ckt);
     ckt->CKTtranMaxStep = T10;
     ckt->CKTdelmin = std::min(T10 * 1e-9, 1e-12);
+    ckt->CKTtimeScale = T10 != 0 ? T10 * 1e-3 : ckt->CKTdelmin * 1e6;
     ckt->mode = 0;
     ckt->CKTstepCeiling = T10;
     const double step = T10 * 1e-3;
@@ -151,6 +153,7 @@ template <class T> void PseudoTranRestore(CKTcircuit<T>* ckt, const PseudoTranSa
     ckt->CKTsteadyKinds = s.steadyKinds;
     ckt->CKTdiscardBeforeSteady = s.discardBeforeSteady;
     ckt->CKTunitFactor = s.unitFactor;
+    ckt->CKTtimeScale = s.timeScale;
     ckt->CKTdelmin = s.delmin;
     ckt->mode = s.mode;
     ckt->CKTstepCeiling = s.stepCeiling;

@@ -23,6 +23,7 @@ struct PseudoTranSaved {
     std::uint32_t steadyKinds = 0;
     std::uint32_t discardBeforeSteady = 0;
     double unitFactor = 1.0;
+    double timeScale = 0;
     double delmin = 0;
     std::uint32_t mode = 0;
     double stepCeiling = 0;

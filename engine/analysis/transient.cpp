@@ -171,6 +171,7 @@ template <class T> void TRANinit(CKTcircuit<T>* ckt, JOB* jobBase) {
     }
     ckt->mode = job->TRANmode;
     ckt->CKTstepCeiling = ckt->CKTtranMaxStep;
+    ckt->CKTtimeScale = ckt->CKTtranMaxStep != 0 ? ckt->CKTtranMaxStep * 1e-3 : ckt->CKTdelmin * 1e6;
 
     const double s = (ckt->CKTstep > 0 && ckt->CKTstep <= 0.01 * ckt->CKTtranMaxStep) ? ckt->CKTstep
                                                                                       : 0.001 * ckt->CKTtranMaxStep;

@@ -25,6 +25,10 @@ struct AnalysisCircuitFields {
     std::vector<double> CKTbreaks; // pending breakpoints, ascending
     std::vector<double> CKTpassedBreaks; // breakpoints the transient reached, ascending
     double CKTtranMaxStep = 0; // the transient's largest step
+    // A thousandth of the run's largest step (the transient's or the pseudo-
+    // transient's; CKTdelmin x 1e6 when that is 0): behavioural sources ramp
+    // from their initial value over this time and judge their convergence by it.
+    double CKTtimeScale = 0;
     double CKTstepCeiling = 0; // largest next step; each truncation pass starts it at CKTtranMaxStep
     double CKTstepRequest = 0; // one-shot step limit a device asks for (0 none)
     double CKTinitTime = 0;    // the transient's start time: output begins there

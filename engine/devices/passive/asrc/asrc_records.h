@@ -1,14 +1,22 @@
 // Records of the behavioural source (device type 1) as the device store keeps them.
-// Instance: 2 leg texts; node cells of terminals 1-2; probe slots I.
+// Instance: 2 leg texts; node cells of terminals 1-2; probe slot I. The output
+// is an expression of node voltages, branch and device currents, time and
+// temperature, read as a voltage, a current, a resistance or a power, and may
+// pass through a transfer function (a laplace= expression or a freq= table).
 // The laplace reference may hold the marker 1, which owns nothing.
 #pragma once
 
+#include "engine/core/impulse_numeric.h"
 #include "engine/core/solver_traits.h"
+#include "engine/devices/passive/transfer/convolution.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/expr/expression_owner.h"
 
 #include <array>
+#include <complex>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tarvex {
 
@@ -56,8 +64,32 @@ public:
     ~ASRCmodel() override = default;
 };
 
+// Output kinds; the resistance form becomes a current at set-up.
+enum AsrcKind : std::int32_t { kAsrcVoltage = 1, kAsrcCurrent = 2, kAsrcResistance = 3, kAsrcPower = 4 };
+
+// Given bits, in this order from bit 0.
+enum AsrcGivenBit : std::uint16_t {
+    kAsrcGivenI = 1u << 0,
+    kAsrcGivenV = 1u << 1,
+    kAsrcGivenR = 1u << 2,
+    kAsrcGivenP = 1u << 3,
+    kAsrcGivenIc = 1u << 4,
+    kAsrcGivenTripdt = 1u << 5,
+    kAsrcGivenTripdv = 1u << 6,
+    kAsrcGivenRpar = 1u << 7,
+    kAsrcGivenNfft = 1u << 8,
+    kAsrcGivenWindow = 1u << 9,
+    kAsrcGivenMtol = 1u << 10,
+    kAsrcGivenDelay = 1u << 11,
+};
+
+// Units of the freq= table columns (0: not given).
+enum AsrcFreqUnit : std::int32_t { kAsrcMag = 23, kAsrcDb = 24, kAsrcRad = 25, kAsrcDeg = 26, kAsrcReIm = 27 };
+
 template <class T> class ASRCinstance : public PowerLegs<ASRCmodel<T>, 2> {
 public:
+    using Real = typename T::Real;
+
     ASRCinstance() = default;
     ASRCinstance(ASRCinstance&&) noexcept = default;
     ASRCinstance(const ASRCinstance&) = delete;
@@ -65,11 +97,46 @@ public:
 
     std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
-    std::array<std::int32_t, 2> nodes{};
-    std::array<ProbeSlot<T>, 1> probes{};    // I
-    ExprOwner<T> expression;                 // the "v", "i", "r" or "p" expression
-    LaplaceExprRef<T> laplace;               // the "laplace" expression, or the marker 1
-    InstanceHandle cparHandle = kNoInstance; // the parallel capacitor made for "cpar"
+    std::int32_t state = 0;           // the one state slot: the output value
+    std::array<std::int32_t, 2> nodes{}; // n+, n-
+    std::int32_t kind = 0;            // AsrcKind
+    std::int32_t branch = 0;          // branch equation of a voltage-type source; 0 until made
+    std::int32_t refBranch = 0;       // set-up scratch: branch of the reference being resolved
+    std::int32_t magUnit = 0;         // AsrcFreqUnit of the magnitude column
+    std::int32_t phaseUnit = 0;       // AsrcFreqUnit of the phase column
+    std::int32_t method = 0;          // impulse-response method
+    Real ic = 0;
+    Real tripdt = 0;
+    Real tripdv = 0;
+    Real vprxover = 0;
+    Real cpar = 0;
+    Real rpar = 0;
+    Real gPar = 0;                            // stamped across the terminals: 1/rpar, gmin or 0
+    std::array<Real*, 4> gParElements{};      // (n+,n+), (n-,n-), (n+,n-), (n-,n+)
+    Real* branchDiagElement = nullptr;        // (branch, branch) when a Thevenin resistance applies
+    InstanceHandle cparHandle = kNoInstance;  // the parallel capacitor made for "cpar"
+    bool nojacob = false;
+    std::uint16_t given = 0;                  // AsrcGivenBit
+    ConvolutionState conv;                    // input history and convolution cache (doubles)
+    std::vector<SamplePoint> impulseResponse; // (time, value)
+    LaplaceExprRef<T> laplace;                // the "laplace" expression, or the marker 1 (freq table)
+    ExprOwner<T> expression;                  // the "v", "i", "r" or "p" expression
+    std::vector<Real*> elements;              // Jacobian and incidence elements, in load order
+    Real lastValue = 0;                       // value of the last load after the ic rule
+    std::vector<Real> ssDerivs;               // small-signal derivatives, then the output
+    std::vector<Real> ssValues;               // operating-point variable values (state functions only)
+    std::vector<std::uint32_t> ctrlEquations; // node and branch variables of a current-type source
+    std::wstring impulsePath;
+    std::int64_t cache = 0;
+    std::int64_t nfft = 0;
+    double window = 0;
+    double mtol = 0;
+    double dcGain = 0;
+    std::vector<double> freq; // as given, then (Hz, dB, rad) rows
+    double delay = 0;
+    std::vector<std::complex<Real>> acTransfer; // per-variable transfer of the last AC load
+    std::int32_t freqCount = 0;
+    std::array<ProbeSlot<T>, 1> probes{}; // I
 };
 
 extern template class ASRCmodel<solver_traits::Binary64T>;
