@@ -35,8 +35,8 @@ LagLine MakeLagLine(double tauNear, double xNear, double tauFar, double xFar) {
 // The integral of h x over the lags [lo, hi], split at the response's points
 // inside it. Lags outside the response (before 0, after its last time)
 // contribute nothing, so the interval is clipped to the response first.
-double IntegrateLags(const std::vector<SamplePoint>& impulse, std::size_t& cursor, const LagLine& x, double lo,
-                     double hi) {
+double IntegrateLags(const std::vector<SamplePoint>& impulse, std::size_t& cursor, const LagLine& x,
+                     double lo, double hi) {
     lo = std::max(lo, impulse.front().x);
     hi = std::min(hi, impulse.back().x);
     if (!(hi > lo)) return 0;
@@ -73,7 +73,9 @@ std::size_t ClampCommitted(std::int64_t committed, std::size_t size) {
 
 } // namespace
 
-void ResetHistory(std::vector<SamplePoint>& history, double x) { history.assign(1, SamplePoint{-1.0, x}); }
+void ResetHistory(std::vector<SamplePoint>& history, double x) {
+    history.assign(1, SamplePoint{-1.0, x});
+}
 
 double ImpulseValueAt(const std::vector<SamplePoint>& impulse, std::size_t& cursor, double tau) {
     const std::size_t n = impulse.size();
@@ -93,7 +95,8 @@ double ImpulseValueAt(const std::vector<SamplePoint>& impulse, std::size_t& curs
     return a.y + (b.y - a.y) * (tau - a.x) / w;
 }
 
-bool NextImpulseBreak(const std::vector<SamplePoint>& impulse, std::size_t& cursor, double tauA, double tauB) {
+bool NextImpulseBreak(const std::vector<SamplePoint>& impulse, std::size_t& cursor, double tauA,
+                      double tauB) {
     const std::size_t n = impulse.size();
     if (n < 2) {
         cursor = 0;
@@ -137,7 +140,8 @@ double ConvolveRecent(const std::vector<SamplePoint>& impulse, const std::vector
     const double tauStart = t - t0;
     if (!(tauStart > tauEnd)) return 0;
     std::size_t cursor = impulse.size() - 2;
-    return IntegrateLags(impulse, cursor, MakeLagLine(tauEnd, newest.y, t - from.x, from.y), tauEnd, tauStart);
+    return IntegrateLags(impulse, cursor, MakeLagLine(tauEnd, newest.y, t - from.x, from.y), tauEnd,
+                         tauStart);
 }
 
 bool HistoryIsStraight(const SamplePoint* run, std::size_t m, double rel, double abs) {
@@ -154,8 +158,8 @@ bool HistoryIsStraight(const SamplePoint* run, std::size_t m, double rel, double
     return true;
 }
 
-double ConvolutionLoad(ConvolutionState& s, const std::vector<SamplePoint>& impulse, std::int64_t cache, double t,
-                       double delta) {
+double ConvolutionLoad(ConvolutionState& s, const std::vector<SamplePoint>& impulse, std::int64_t cache,
+                       double t, double delta) {
     if (impulse.empty()) return 0;
     const std::vector<SamplePoint>& h = s.history;
     if (cache != 0) {
@@ -193,7 +197,8 @@ void ConvolutionAccept(ConvolutionState& s, double window, double t, double x, d
     if (s.committed >= 2) {
         const auto begin = h.begin() + 1;
         const auto end = h.begin() + s.committed;
-        const auto first = std::partition_point(begin, end, [&](const SamplePoint& p) { return t - p.x > window; });
+        const auto first =
+            std::partition_point(begin, end, [&](const SamplePoint& p) { return t - p.x > window; });
         const std::int64_t i = first - h.begin();
         if (i > 1) {
             h.erase(h.begin(), h.begin() + (i - 1));

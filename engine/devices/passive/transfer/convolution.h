@@ -17,9 +17,9 @@ namespace tarvex {
 struct ConvolutionState {
     std::vector<SamplePoint> history; // (t, x), times increasing
     std::int64_t committed = 0; // first point of the open run; its interior lies on the chord to the newest
-    double out = 0;   // history term last computed
-    double tEval = 0; // time at which `out` was last brought up to date
-    double lastT = 0; // times of the two cached convolutions
+    double out = 0;             // history term last computed
+    double tEval = 0;           // time at which `out` was last brought up to date
+    double lastT = 0;           // times of the two cached convolutions
     double nextT = 0;
     double c1 = 0; // convolutions at lastT and nextT
     double c2 = 0;
@@ -57,8 +57,8 @@ bool HistoryIsStraight(const SamplePoint* run, std::size_t m, double rel, double
 // caching s.out is the full convolution, recomputed once per new time. With
 // caching it is refilled past nextT or once a closed point is later than lastT,
 // and otherwise interpolated between the two cached values plus the recent part.
-double ConvolutionLoad(ConvolutionState& s, const std::vector<SamplePoint>& impulse, std::int64_t cache, double t,
-                       double delta);
+double ConvolutionLoad(ConvolutionState& s, const std::vector<SamplePoint>& impulse, std::int64_t cache,
+                       double t, double delta);
 
 // At an accepted time point: trim the history to the window, append (t, x) and
 // close the open run when the new point leaves its chord (runs of at most 101).

@@ -39,7 +39,8 @@ constexpr std::size_t kFlushSize = 1 << 15;
 bool HasRawExtension(const fs::path& path) {
     const std::string name = path.filename().string();
     const std::size_t dot = name.rfind('.');
-    const std::string_view ext = dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
+    const std::string_view ext =
+        dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
     constexpr std::string_view raw = ".raw";
     if (ext.size() > raw.size()) return false;
     for (std::size_t i = 0; i < ext.size(); ++i) {
@@ -56,7 +57,8 @@ mode_t NewFileMode() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+        if (line.rfind("Umask:", 0) == 0)
+            return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
     }
     return 0644;
 }
@@ -117,8 +119,8 @@ bool AsciiMicro(const InterfaceVars& vars) {
     return state && state->asciiMicro != 0;
 }
 
-void WriteText(std::FILE* f, const InterfaceVars& vars, std::wstring_view name, const std::vector<SamplePoint>& pairs,
-               std::int64_t n, double span) {
+void WriteText(std::FILE* f, const InterfaceVars& vars, std::wstring_view name,
+               const std::vector<SamplePoint>& pairs, std::int64_t n, double span) {
     WideChunks out(f);
     out.Add(FormatWide(L"\n\"{:s} Impulse nfft={:d} window={:s}\"\n", name, n,
                        FormatSecondsText(span, AsciiMicro(vars))));

@@ -91,7 +91,8 @@ TEST(ConvolutionIntegral, ImpulseValueAtEdges) {
     for (std::size_t start : {0u, 1u, 2u, 7u}) {
         for (const Case& c : cases) {
             std::size_t cursor = start;
-            EXPECT_DOUBLE_EQ(ImpulseValueAt(impulse, cursor, c.tau), c.expected) << c.tau << " from " << start;
+            EXPECT_DOUBLE_EQ(ImpulseValueAt(impulse, cursor, c.tau), c.expected)
+                << c.tau << " from " << start;
             EXPECT_LE(cursor, 1u);
         }
     }
@@ -105,12 +106,11 @@ TEST(ConvolutionIntegral, NextImpulseBreakEdges) {
         std::size_t cursor;
     };
     const Case cases[] = {
-        {2.5, 0.5, true, 1}, // t1 = 1 lies inside (0.5, 2.5)
+        {2.5, 0.5, true, 1},  // t1 = 1 lies inside (0.5, 2.5)
         {2.5, 1.0, false, 1}, // the end itself is no break
         {1.0, 0.0, false, 0}, // strictly below tauA: only t0, which is never returned
         {5.0, 0.0, true, 2},  // past the response: the last point
-        {5.0, 3.0, false, 2},
-        {0.5, 0.0, false, 0},
+        {5.0, 3.0, false, 2}, {0.5, 0.0, false, 0},
     };
     for (std::size_t start : {0u, 1u, 2u, 9u}) {
         for (const Case& c : cases) {
@@ -262,7 +262,8 @@ TEST(ConvolutionLoad, CacheInterpolatesAndRefills) {
     ConvolutionLoad(s, impulse, 1, 0.07, 0.02);
     EXPECT_EQ(s.lastT, 0.02);
     const double f = (0.07 - 0.02) / 0.1;
-    EXPECT_DOUBLE_EQ(s.out, (1 - f) * s.c1 + f * s.c2 + ConvolveRecent(impulse, s.history, s.committed, 0.07, 0.0));
+    EXPECT_DOUBLE_EQ(s.out,
+                     (1 - f) * s.c1 + f * s.c2 + ConvolveRecent(impulse, s.history, s.committed, 0.07, 0.0));
 
     // A bend closes the run: the point at committed (0.05) is later than lastT, so the next load refills.
     ConvolutionAccept(s, 1, 0.07, -3, 1e-3, 1e-6);
@@ -302,7 +303,8 @@ void CheckLowPass(std::int64_t cache) {
         const double a = ConvolutionLoad(s, impulse, cache, t, dt);
         const double y = a * x + s.out;
         const double wt = w * tau;
-        const double expected = (std::sin(w * t) - wt * std::cos(w * t) + wt * std::exp(-t / tau)) / (1 + wt * wt);
+        const double expected =
+            (std::sin(w * t) - wt * std::cos(w * t) + wt * std::exp(-t / tau)) / (1 + wt * wt);
         worst = std::max(worst, std::fabs(y - expected));
         ConvolutionAccept(s, window, t, x, 1e-4, 1e-7);
         longest = std::max(longest, s.history.size());

@@ -102,14 +102,14 @@ TEST_F(ImpulseFileTest, AsciiWaveform) {
     common.asciiRaw = 1;
     WriteImpulseFile(common, L"h.raw", L"e1", kPairs, 1024, 2.5e-3);
     EXPECT_EQ(test_support::ReadUtf16File(folder.path() / "h.raw"),
-              Header(L"", 3, L"Values") +
-                  L"0\t\t0.000000000000000e+00\n\t1.500000000000000e+00\n"
-                  L"1\t\t1.000000000000000e-03\n\t-2.250000000000000e+00\n"
-                  L"2\t\t2.500000000000000e-03\n\t1.000000000000000e-01\n");
+              Header(L"", 3, L"Values") + L"0\t\t0.000000000000000e+00\n\t1.500000000000000e+00\n"
+                                          L"1\t\t1.000000000000000e-03\n\t-2.250000000000000e+00\n"
+                                          L"2\t\t2.500000000000000e-03\n\t1.000000000000000e-01\n");
 }
 
 TEST_F(ImpulseFileTest, TextLayoutForOtherExtensions) {
-    const wchar_t* expected = L"\n\"e1 Impulse nfft=1024 window=2.5 ms\"\n0\t1.5\n0.001\t-2.25\n0.0025\t0.1\n";
+    const wchar_t* expected =
+        L"\n\"e1 Impulse nfft=1024 window=2.5 ms\"\n0\t1.5\n0.001\t-2.25\n0.0025\t0.1\n";
     for (const wchar_t* name : {L"h.txt", L"h.raws", L"h.rw"}) {
         WriteImpulseFile(common, name, L"e1", kPairs, 1024, 2.5e-3);
         EXPECT_EQ(test_support::ReadUtf16File(folder.path() / fs::path(WideToUtf8(name))), expected) << name;
