@@ -1,5 +1,8 @@
-// Records of the current-controlled current source (device type 18) as the device store keeps them.
-// Instance: 2 leg texts; node cells of terminals 1-2; probe slots I.
+// Records of the current-controlled current source (device type 18). The source
+// drives gain times the controlling element's branch current from its positive
+// terminal through itself to its negative one. The controlling element is known
+// by name until set-up looks its branch equation up.
+// Instance: 2 leg texts; node cells of terminals 1-2; probe slot I.
 #pragma once
 
 #include "engine/core/solver_traits.h"
@@ -7,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace tarvex {
 
@@ -20,6 +24,8 @@ public:
 
 template <class T> class CCCSinstance : public PowerLegs<CCCSmodel<T>, 2> {
 public:
+    using Real = typename T::Real;
+
     CCCSinstance() = default;
     CCCSinstance(CCCSinstance&&) noexcept = default;
     CCCSinstance(const CCCSinstance&) = delete;
@@ -27,8 +33,21 @@ public:
 
     std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
-    std::array<std::int32_t, 2> nodes{};
+    std::array<std::int32_t, 2> nodes{}; // positive, negative
+    std::int32_t ctrlBranch = 0;         // the controlling element's branch equation, from set-up
+    // The gmin shunt across the output, only with the gmincurrents option:
+    // (pos, pos), (pos, neg), (neg, pos), (neg, neg).
+    Real* posPos = nullptr;
+    Real* posNeg = nullptr;
+    Real* negPos = nullptr;
+    Real* negNeg = nullptr;
+    std::wstring control; // name of the controlling element
+    Real gain = 0;
+    // (pos, controlling branch), (neg, controlling branch).
+    Real* posCtrl = nullptr;
+    Real* negCtrl = nullptr;
     std::array<ProbeSlot<T>, 1> probes{}; // I
+    bool gainGiven = false;
 };
 
 extern template class CCCSmodel<solver_traits::Binary64T>;

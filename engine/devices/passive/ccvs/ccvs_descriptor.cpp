@@ -1,5 +1,8 @@
-// Descriptor of the current-controlled voltage source (device type 19): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
+// Descriptor of the current-controlled voltage source (device type 19): two
+// terminals, two instance parameters and no model parameters; the serial load
+// (also the AC load), set-up and find-branch slots; the probe I, one power leg
+// and one power pair. A null slot is an operation the type does not offer.
+#include "engine/devices/passive/ccvs/ccvs_device.h"
 #include "engine/devices/passive/ccvs/ccvs_records.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -9,8 +12,16 @@ namespace tarvex {
 template <class T> const DeviceDescriptor<T>* CCVSdescriptor() {
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 2,
-        .probes = {{ProbeAt<CCVSinstance<T>, T>(0, L"I({:s})")}},
-        .legs = {{LegLabels<T>(L"I({:s})", L"V({:s})")}},
+        .instanceParamCount = 2,
+        .instanceParams = CCVSinstanceParams,
+        .setInstanceParam = CCVSparam<T>,
+        .serialLoad = CCVSload<T>,
+        .setup = CCVSsetup<T>,
+        .findBranch = CCVSfindBranch<T>,
+        .acLoad = CCVSload<T>,
+        .probes = {{ProbeEntry<T>{CCVScurrent<T>, ProbePlace<CCVSinstance<T>>(0), L"I({:s})"}}},
+        .legs = {{LegEntry<T>{CCVSlegCurrent<T>, CCVScurrentAC<T>, L"I({:s})", CCVSvoltage<T>, L"V({:s})"}}},
+        .powerPairs = {{PowerPair<T>{CCVSlegCurrent<T>, CCVSvoltage<T>}}},
         .instanceSize = sizeof(CCVSinstance<T>),
         .modelSize = sizeof(CCVSmodel<T>),
     };

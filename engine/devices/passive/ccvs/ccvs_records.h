@@ -1,5 +1,9 @@
-// Records of the current-controlled voltage source (device type 19) as the device store keeps them.
-// Instance: 2 leg texts; node cells of terminals 1-2; probe slots I.
+// Records of the current-controlled voltage source (device type 19). The source
+// forces V(pos) - V(neg) = gain times the controlling element's branch current
+// (gain is a transresistance); its own current, into the positive terminal and
+// through the source, is the unknown of its branch equation, which is made by
+// set-up or earlier, when some element asks for it by name.
+// Instance: 2 leg texts; node cells of terminals 1-2; probe slot I.
 #pragma once
 
 #include "engine/core/solver_traits.h"
@@ -7,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace tarvex {
 
@@ -20,6 +25,8 @@ public:
 
 template <class T> class CCVSinstance : public PowerLegs<CCVSmodel<T>, 2> {
 public:
+    using Real = typename T::Real;
+
     CCVSinstance() = default;
     CCVSinstance(CCVSinstance&&) noexcept = default;
     CCVSinstance(const CCVSinstance&) = delete;
@@ -27,8 +34,22 @@ public:
 
     std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
-    std::array<std::int32_t, 2> nodes{};
+    std::array<std::int32_t, 2> nodes{}; // positive, negative
+    std::int32_t branch = 0;             // own branch equation; 0 until made
+    std::int32_t ctrlBranch = 0;         // the controlling element's branch equation, from set-up
+    std::wstring control;                // name of the controlling element
+    Real gain = 0;                       // ohms
+    // (pos, branch), (neg, branch), (branch, pos), (branch, neg), (branch,
+    // controlling branch), and (branch, branch), which exists only when a
+    // Thevenin resistance applies.
+    Real* posBranch = nullptr;
+    Real* negBranch = nullptr;
+    Real* branchPos = nullptr;
+    Real* branchNeg = nullptr;
+    Real* branchCtrl = nullptr;
+    Real* branchBranch = nullptr;
     std::array<ProbeSlot<T>, 1> probes{}; // I
+    bool gainGiven = false;
 };
 
 extern template class CCVSmodel<solver_traits::Binary64T>;

@@ -1,0 +1,65 @@
+// The current-controlled current source's output current and voltage for
+// probes, legs and power pairs: gain times the controlling branch current, plus
+// the gmin shunt's current when the gmincurrents option stamps one.
+#include "engine/circuit/circuit.h"
+#include "engine/devices/passive/cccs/cccs_device.h"
+
+namespace tarvex {
+
+namespace {
+
+template <class T> typename T::Real At(const std::vector<typename T::Real>& v, std::int32_t k) {
+    return v[static_cast<std::size_t>(k)];
+}
+
+// Output current read from one solution vector.
+template <class T>
+typename T::Real CurrentFrom(const CKTcircuit<T>& circuit, const CCCSinstance<T>& here,
+                             const std::vector<typename T::Real>& x) {
+    using R = typename T::Real;
+    R current = here.gain * At<T>(x, here.ctrlBranch);
+    if (circuit.CKToptFlags & kCktGminCurrents)
+        current += static_cast<R>(circuit.CKTgmin) * (At<T>(x, here.nodes[0]) - At<T>(x, here.nodes[1]));
+    return current;
+}
+
+} // namespace
+
+template <class T> typename T::Real CCCScurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return CurrentFrom(*circuit, static_cast<const CCCSinstance<T>&>(*instance), circuit->CKTrhsOld);
+}
+
+template <class T> typename T::Real CCCSlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return CurrentFrom(*circuit, static_cast<const CCCSinstance<T>&>(*instance), circuit->rhs);
+}
+
+template <class T> std::complex<typename T::Real> CCCScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    const auto& here = static_cast<const CCCSinstance<T>&>(*instance);
+    const auto& re = circuit->CKTrhsOld;
+    const auto& im = circuit->CKTirhsOld;
+    std::complex<R> current =
+        here.gain * std::complex<R>(At<T>(re, here.ctrlBranch), At<T>(im, here.ctrlBranch));
+    if (circuit->CKToptFlags & kCktGminCurrents) {
+        const std::complex<R> v(At<T>(re, here.nodes[0]) - At<T>(re, here.nodes[1]),
+                                At<T>(im, here.nodes[0]) - At<T>(im, here.nodes[1]));
+        current += static_cast<R>(circuit->CKTgmin) * v;
+    }
+    return current;
+}
+
+template <class T> typename T::Real CCCSvoltage(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const CCCSinstance<T>&>(*instance);
+    return At<T>(circuit->CKTrhsOld, here.nodes[0]) - At<T>(circuit->CKTrhsOld, here.nodes[1]);
+}
+
+#define TARVEX_CCCS_PROBES_INSTANTIATE(T)                                                                    \
+    template typename T::Real CCCScurrent<T>(CKTcircuit<T>*, GENinstance*);                                  \
+    template typename T::Real CCCSlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                               \
+    template std::complex<typename T::Real> CCCScurrentAC<T>(CKTcircuit<T>*, GENinstance*);                  \
+    template typename T::Real CCCSvoltage<T>(CKTcircuit<T>*, GENinstance*);
+
+TARVEX_CCCS_PROBES_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_CCCS_PROBES_INSTANTIATE(solver_traits::Binary80T)
+
+} // namespace tarvex

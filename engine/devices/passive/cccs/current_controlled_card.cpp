@@ -1,0 +1,53 @@
+// The card reader that F and H share.
+#include "engine/devices/passive/cccs/current_controlled_card.h"
+
+#include "engine/circuit/circuit.h"
+#include "engine/core/text_cursor.h"
+#include "engine/devices/passive/two_terminal_card.h"
+#include "engine/devices/registry/param_by_name.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
+
+#include <string>
+#include <utility>
+
+namespace tarvex {
+
+template <class T>
+InstanceHandle ReadCurrentControlledCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card,
+                                         const CurrentControlledCardKind& kind) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const wchar_t* cur = card->text;
+    const TwoTerminalHead<T> head = ReadTwoTerminalHead(ckt, tables, card, &cur);
+    const std::wstring& name = head.name;
+
+    std::uint64_t& slot = tables.defaultModels[kind.defaultModelSlot];
+    if (slot == ~std::uint64_t{0}) {
+        std::wstring modelName = LookupHierName(g, L"", kind.defaultModel);
+        slot = CKTmodCrt(ckt, kind.type, modelName, kNoModel);
+    }
+    auto [instance, handle] = CKTcrtElt(ckt, static_cast<ModelHandle>(slot), name.data(), name.size());
+    BindTwoTerminals(ckt, instance, head);
+
+    // The controlling element always stands in the fourth place; its name is an
+    // element name of the deck like the card's own.
+    std::wstring control;
+    NextCardToken(&control, &cur, true, nullptr);
+    RememberInstanceName(control, tables.elementNames);
+    ParamVariant<T> controlValue = std::move(control);
+    INPpName(ckt, L"control", 7, &controlValue, kind.type, instance, card->message);
+
+    ReadTrailingParams(ckt, tables, card, cur, kind.type, instance, name, L"gain");
+    return handle;
+}
+
+#define TARVEX_CURRENT_CONTROLLED_CARD(T)                                                                    \
+    template InstanceHandle ReadCurrentControlledCard(CKTcircuit<T>*, ParseTables<T>&, Card*,                \
+                                                      const CurrentControlledCardKind&);
+
+TARVEX_CURRENT_CONTROLLED_CARD(solver_traits::Binary64T)
+TARVEX_CURRENT_CONTROLLED_CARD(solver_traits::Binary80T)
+
+} // namespace tarvex
