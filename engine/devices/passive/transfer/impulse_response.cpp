@@ -176,16 +176,13 @@ double TailOffset(const std::vector<double>& y, std::size_t L) {
     return y2;
 }
 
+// y[n] = h(n T/N) from H sampled at w_k = 2 pi k/T, k = 0 .. N-1. The binomial
+// average of nine copies advanced and delayed by up to four half samples is one
+// transform with H weighted by cos^8(w * halfSample / 2): 1/16 at fs/2, 0 at fs.
 template <class T>
-PassResult RunPass(const TransferFunction<T>& h, std::int64_t count, double window, bool rotate,
-                   bool originFix) {
-    const std::size_t N = static_cast<std::size_t>(count);
-    const double T_ = window;
-    const double fs = static_cast<double>(N) / T_;
+std::vector<double> TransformSamples(const TransferFunction<T>& h, std::size_t N, double span) {
+    const double fs = static_cast<double>(N) / span;
     const double halfSample = 0.5 / fs;
-
-    // The binomial average of nine copies advanced and delayed by up to four half
-    // samples is one transform with H weighted by cos^8(w * halfSample / 2).
     std::vector<std::complex<double>> samples(N);
     for (std::size_t k = 0; k < N; ++k) {
         const double w = fs * kTwoPi * static_cast<double>(k) / static_cast<double>(N);
@@ -194,17 +191,62 @@ PassResult RunPass(const TransferFunction<T>& h, std::int64_t count, double wind
         samples[k] = h.At(w) * (c4 * c4);
     }
     ComplexFFT<T>(samples.data(), 1, N);
-
-    PassResult r;
-    r.y.resize(N);
-    const double scale = 2.0 * static_cast<double>(N) / T_;
+    // Only w >= 0 was sampled: twice the real part, per unit of time.
+    std::vector<double> y(N);
+    const double scale = 2.0 * static_cast<double>(N) / span;
     for (std::size_t n = 0; n < N; ++n)
-        r.y[n] = samples[n].real() * scale;
-    samples = {};
+        y[n] = samples[n].real() * scale;
+    return y;
+}
+
+// Zeroes the tail of y[0, L) that together carries less than thrS and is sample
+// by sample below thrA; answers the length left (at least 2).
+std::size_t TruncateTail(std::vector<double>& y, std::size_t L, double thrS, double thrA) {
+    double acc = 0.0;
+    for (std::size_t n = L - 1; n >= 1; --n) {
+        acc += std::fabs(y[n]);
+        if (!(acc < thrS && std::fabs(y[n]) < thrA)) return std::max<std::size_t>(n + 1, 2);
+        y[n] = 0.0;
+    }
+    return 2;
+}
+
+// A raised-cosine fade over the last hundredth of a long response, sparing
+// samples that are still large.
+void TaperEnd(std::vector<double>& y, std::size_t len, double thrA) {
+    const std::size_t q = len - 1;
+    if (q < 200) return;
+    const std::size_t M = q / 100;
+    for (std::size_t w = 2; w <= M; ++w) {
+        const std::size_t n = q - (w - 2);
+        if (std::fabs(y[n]) < 10 * thrA)
+            y[n] *=
+                (1 - std::cos(static_cast<double>(w - 1) * std::numbers::pi / static_cast<double>(M))) / 2;
+    }
+}
+
+// Zeroes the small samples before the peak p the same way as the tail.
+void ZeroLeading(std::vector<double>& y, std::size_t p, double thrS, double thrA) {
+    double acc = 0.0;
+    for (std::size_t n = 0; n < p; ++n) {
+        acc += std::fabs(y[n]);
+        if (!(acc < thrS && std::fabs(y[n]) < thrA)) return;
+        y[n] = 0.0;
+    }
+}
+
+template <class T>
+PassResult RunPass(const TransferFunction<T>& h, std::int64_t count, double span, bool rotate,
+                   bool originFix) {
+    const std::size_t N = static_cast<std::size_t>(count);
+    PassResult r;
+    r.y = TransformSamples(h, N, span);
     std::vector<double>& y = r.y;
 
     if (rotate) std::rotate(y.begin(), y.end() - 5, y.end()); // the five samples of negative time first
 
+    // The last 1/32 of the window holds what wrapped round from negative times;
+    // it is dropped from here on.
     const std::size_t L = N - N / 32;
     const double offset = TailOffset(y, L);
     for (std::size_t n = 0; n < L; ++n)
@@ -229,39 +271,11 @@ PassResult RunPass(const TransferFunction<T>& h, std::int64_t count, double wind
     const double thrS = 0.00025 * total;
     const double thrA = 0.1 * largest / static_cast<double>(L);
 
-    // Drop the tail that together carries less than thrS, sample by sample small.
-    std::size_t lastKept = 0;
-    double acc = 0.0;
-    for (std::size_t n = L - 1; n >= 1; --n) {
-        acc += std::fabs(y[n]);
-        if (!(acc < thrS && std::fabs(y[n]) < thrA)) {
-            lastKept = n;
-            break;
-        }
-        y[n] = 0.0;
-    }
-    r.len = std::max<std::size_t>(lastKept + 1, 2);
+    r.len = TruncateTail(y, L, thrS, thrA);
+    TaperEnd(y, r.len, thrA);
+    ZeroLeading(y, p, thrS, thrA);
 
-    const std::size_t q = r.len - 1;
-    if (q >= 200) {
-        const std::size_t M = q / 100;
-        for (std::size_t w = 2; w <= M; ++w) {
-            const std::size_t n = q - (w - 2);
-            if (std::fabs(y[n]) < 10 * thrA)
-                y[n] *=
-                    (1 - std::cos(static_cast<double>(w - 1) * std::numbers::pi / static_cast<double>(M))) /
-                    2;
-        }
-    }
-
-    double acc2 = 0.0;
-    for (std::size_t n = 0; n < p; ++n) {
-        acc2 += std::fabs(y[n]);
-        if (!(acc2 < thrS && std::fabs(y[n]) < thrA)) break;
-        y[n] = 0.0;
-    }
-
-    r.dt = T_ / static_cast<double>(N);
+    r.dt = span / static_cast<double>(N);
     for (std::size_t n = 0; n < r.len; ++n)
         r.maxA = std::max(r.maxA, std::fabs(y[n]));
     return r;

@@ -182,6 +182,43 @@ TYPED_TEST(ImpulseResponseTyped, LogLineUnlessWindowAndSizeAreFixed) {
     EXPECT_EQ(this->TakeLog(), L"");
 }
 
+TYPED_TEST(ImpulseResponseTyped, ShortWindowTakesTheLeastSizeAndGrows) {
+    this->Parse(L"1/(1+s*1m)");
+    // 2 * 159.5 kHz * 1 ms asks for 512 samples; reltol 1e-3 wants at least 1024,
+    // so the window doubles to 2 ms. Two time constants have not decayed: the
+    // window doubles again (at about the same number of samples) until the last
+    // value is within sqrt(reltol) of the peak.
+    this->window = 1e-3;
+    const ImpulseResponse h = this->Compute(0);
+    const std::wstring log = this->TakeLog();
+    EXPECT_TRUE(log.ends_with(L" Nfft=1024\n")) << WideToUtf8(log);
+    EXPECT_GT(this->window, 2e-3);
+    EXPECT_LT(std::fabs(h.back().y), h.front().y * std::sqrt(1e-3));
+    EXPECT_GT(std::fabs(h.back().y), h.front().y * std::exp(-5.0)); // it stops there, not later
+
+    // reltol 1e-4 wants 16384.
+    this->ckt->CKTreltol = 1e-4;
+    this->window = 1e-3;
+    this->Compute(0);
+    const std::wstring finer = this->TakeLog();
+    EXPECT_TRUE(finer.ends_with(L" Nfft=16384\n")) << WideToUtf8(finer);
+}
+
+TYPED_TEST(ImpulseResponseTyped, ToleranceMultiplierIsClamped) {
+    this->Parse(L"1/(1+s*1m)");
+    auto pointsWith = [this](double mtol) {
+        this->mtol = mtol;
+        this->window = 0;
+        return this->Compute(0).size();
+    };
+    EXPECT_EQ(pointsWith(0), pointsWith(1));
+    EXPECT_EQ(pointsWith(100), pointsWith(10));
+    EXPECT_EQ(pointsWith(0.001), pointsWith(0.01));
+    // A looser tolerance keeps fewer points.
+    EXPECT_LT(pointsWith(10), pointsWith(1));
+    EXPECT_LT(pointsWith(1), pointsWith(0.01));
+}
+
 TYPED_TEST(ImpulseResponseTyped, MaximumStepFollowsTheSmallestSpacing) {
     this->Parse(L"1/(1+s*1m)");
     this->job->TRANmaxStep = 1.0;
