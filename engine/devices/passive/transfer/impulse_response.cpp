@@ -243,7 +243,7 @@ PassResult RunPass(const TransferFunction<T>& h, std::int64_t count, double span
     r.y = TransformSamples(h, N, span);
     std::vector<double>& y = r.y;
 
-    if (rotate) std::rotate(y.begin(), y.end() - 5, y.end()); // the five samples of negative time first
+    if (rotate) std::rotate(y.begin(), y.end() - (5 % N), y.end()); // the five samples of negative time first
 
     // The last 1/32 of the window holds what wrapped round from negative times;
     // it is dropped from here on.

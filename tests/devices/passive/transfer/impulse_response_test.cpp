@@ -159,6 +159,14 @@ TYPED_TEST(ImpulseResponseTyped, PureGainHasNoBandEdge) {
     EXPECT_NEAR(h[top - 1].y, h[top + 1].y, 1e-9 * h[top].y);
     EXPECT_LT(h.back().x, 20 * dt);
     EXPECT_EQ(this->TakeLog(), L"Laplace(e1): Window=20ms Nfft=32768\n");
+
+    // The smallest transform is shorter than the shift; it wraps round.
+    this->window = 1e-3;
+    this->nfft = 4;
+    const ImpulseResponse tiny = this->Compute(0);
+    ASSERT_GE(tiny.size(), 2u);
+    for (const SamplePoint& p : tiny)
+        EXPECT_TRUE(std::isfinite(p.y));
 }
 
 TYPED_TEST(ImpulseResponseTyped, LogLineUnlessWindowAndSizeAreFixed) {
