@@ -127,11 +127,28 @@ TEST_F(ControlledSourceRun, LaplaceGivesItsDcGainInTheOperatingPoint) {
     EXPECT_NEAR(v[1], 6, 1e-9);
 }
 
+// 1/s has no DC gain: the run notes it and goes on with a gain of 0.
+TEST_F(ControlledSourceRun, LaplaceWithoutDcGainIsNotedAndTakenAsZero) {
+    const std::vector<double> v = OperatingPoint("laplace pole at 0\n"
+                                                 "v1 in 0 3\n"
+                                                 "e1 out 0 in 0 laplace=1/s\n"
+                                                 "r1 out 0 1k\n"
+                                                 ".op\n"
+                                                 ".end\n",
+                                                 {L"V(out)"});
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0], 0);
+    EXPECT_THAT(LogText(), HasSubstr(L"e1: Trouble evaluating Laplacian at DC\n"));
+}
+
+// E1 gives H, G1's 1 mS H into 1 kOhm the same voltage.
 TEST_F(ControlledSourceRun, LaplaceFollowsItsTransferFunctionInAnAcSweep) {
     ASSERT_EQ(RunText("laplace ac\n"
                       "v1 in 0 ac 1\n"
                       "e1 out 0 in 0 laplace=1/(1+s*1m)\n"
                       "r1 out 0 1k\n"
+                      "g1 0 gout in 0 laplace=1m/(1+s*1m)\n"
+                      "r2 gout 0 1k\n"
                       ".ac dec 10 1 100k\n"
                       ".end\n"),
               0)
@@ -140,11 +157,14 @@ TEST_F(ControlledSourceRun, LaplaceFollowsItsTransferFunctionInAnAcSweep) {
     std::string error;
     ASSERT_TRUE(ReadComplexRawFile(RawPath(), plot, &error)) << error;
     const std::vector<cplx>* out = plot.Column(L"V(out)");
+    const std::vector<cplx>* gout = plot.Column(L"V(gout)");
     ASSERT_NE(out, nullptr);
+    ASSERT_NE(gout, nullptr);
     ASSERT_EQ(plot.Points(), 51u);
     for (std::size_t k = 0; k < plot.Points(); ++k) {
         const cplx want = 1.0 / cplx(1.0, 2 * std::numbers::pi * plot.scale[k] * 1e-3);
         EXPECT_LE(std::abs((*out)[k] - want), 1e-6 * std::abs(want)) << plot.scale[k];
+        EXPECT_LE(std::abs((*gout)[k] - want), 1e-6 * std::abs(want)) << plot.scale[k];
     }
 }
 

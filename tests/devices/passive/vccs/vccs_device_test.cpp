@@ -228,3 +228,41 @@ TYPED_TEST(VoltageControlledCurrentSource, OperatingPointAndNodeQuestions) {
     EXPECT_EQ(VCCSnameAtNode(c.ckt, static_cast<std::uint32_t>(c.Node(L"a"))), L"g0");
     EXPECT_EQ(VCCSnameAtNode(c.ckt, static_cast<std::uint32_t>(c.Node(L"in"))), L"");
 }
+
+// A Laplace source stamps its DC gain in the transient operating point, where
+// the history term is brought up to date at once, and delta * h(0) at the time
+// points; the AC load keeps H(jw) for the reported current.
+TYPED_TEST(VoltageControlledCurrentSource, LaplaceStampsByAnalysisMode) {
+    VccsCircuit<TypeParam> c;
+    auto deck = MakeDeck({L"title", L"g1 out 0 in 0 laplace=2/(1+s*1m)"});
+    auto& g1 = static_cast<VCCSinstance<TypeParam>&>(
+        *CircuitDevices(c.ckt).InstanceAt(ReadVccsCard(c.ckt, c.Tables(), deck->next)));
+    c.Resistor(L"r1", L"out", L"0", 1000);
+    c.Resistor(L"r2", L"in", L"0", 1000);
+    c.SetupAll();
+    ExpectRel(g1.transfer.dcGain, 2);
+
+    g1.transfer.response = {{0, 1000}, {1e-3, 0}};
+    c.ckt->mode = MODETRANOP;
+    c.ckt->CKTtime = 0;
+    c.Across(L"in", 2);
+    c.LoadAll();
+    ExpectRel(c.Entry(L"out", L"in"), 2);
+    EXPECT_EQ(g1.transfer.conv.lastT, 0);
+    EXPECT_EQ(g1.transfer.conv.tEval, 0);
+    EXPECT_EQ(g1.transfer.conv.out, 0);
+    ASSERT_EQ(g1.transfer.conv.history.size(), 1u);
+
+    c.ckt->mode = MODETRAN;
+    c.ckt->CKTtime = 1e-6;
+    c.ckt->CKTdelta = 1e-6;
+    c.LoadAll();
+    ExpectRel(c.Entry(L"out", L"in"), 1e-3);
+    // Half the newest lag's share is reported: 2 V * 0.5 * 1e-6 s * 1000 / s.
+    ExpectRel(static_cast<double>(VCCSprobeCurrent<TypeParam>(c.ckt, &g1)), 1e-3);
+
+    c.ckt->CKTomega = 1000; // H(j 1000) = 2 / (1 + j) = 1 - j
+    VCCSacLoad<TypeParam>(nullptr, &g1, c.ckt);
+    ExpectRel(static_cast<double>(g1.gain), 1);
+    ExpectRel(static_cast<double>(g1.imagGain), -1);
+}

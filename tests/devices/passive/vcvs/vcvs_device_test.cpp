@@ -269,3 +269,46 @@ TYPED_TEST(VoltageControlledVoltageSource, OperatingPointQuestions) {
         ExpectRel(static_cast<double>(plain.gain), 5);
     }
 }
+
+// A Laplace source stamps its DC gain in the transient operating point (which
+// restarts the recorded control voltage at -1 s) and the convolution's
+// instantaneous coefficient delta * h(0) at the time points; an accepted point
+// is recorded. The history of one point contributes no history term.
+TYPED_TEST(VoltageControlledVoltageSource, LaplaceStampsByAnalysisMode) {
+    VcvsCircuit<TypeParam> c;
+    c.Source(L"v1", L"in", L"0", 2);
+    auto deck = MakeDeck({L"title", L"e1 out 0 in 0 laplace=2/(1+s*1m)"});
+    auto& e1 = static_cast<VCVSinstance<TypeParam>&>(
+        *CircuitDevices(c.ckt).InstanceAt(ReadVcvsCard(c.ckt, c.Tables(), deck->next)));
+    ASSERT_NE(e1.transfer.laplace, nullptr);
+    c.Resistor(L"r1", L"out", L"0", 1000);
+    c.SetupAll();
+    ExpectRel(e1.transfer.dcGain, 2);
+    EXPECT_TRUE(e1.transfer.response.empty());
+
+    c.ckt->mode = MODEDCOP;
+    c.Across(L"in", 2);
+    c.LoadAll();
+    ExpectRel(c.At(e1.branch, L"in"), -2);
+
+    e1.transfer.response = {{0, 1000}, {1e-3, 0}};
+    c.ckt->mode = MODETRANOP;
+    c.LoadAll();
+    ExpectRel(c.At(e1.branch, L"in"), -2);
+    ASSERT_EQ(e1.transfer.conv.history.size(), 1u);
+    EXPECT_EQ(e1.transfer.conv.history[0].x, -1);
+    EXPECT_EQ(e1.transfer.conv.history[0].y, 2);
+    EXPECT_EQ(e1.transfer.conv.tEval, -1);
+
+    c.ckt->mode = MODETRAN;
+    c.ckt->CKTtime = 1e-6;
+    c.ckt->CKTdelta = 1e-6;
+    c.LoadAll();
+    ExpectRel(c.At(e1.branch, L"in"), -1e-3);
+    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(e1.branch)]), 0);
+
+    VCVSaccept(c.ckt);
+    ASSERT_EQ(e1.transfer.conv.history.size(), 2u);
+    EXPECT_EQ(e1.transfer.conv.history[1].x, 1e-6);
+    EXPECT_EQ(e1.transfer.conv.history[1].y, 2);
+}
