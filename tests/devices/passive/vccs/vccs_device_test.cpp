@@ -4,6 +4,7 @@
 // gmincurrents in the load and the reported current, and the questions of the
 // operating point and the circuit checks.
 #include "engine/devices/passive/vccs/vccs_device.h"
+#include "engine/devices/passive/vcvs/vcvs_device.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
 #include "tests/support/passive_circuit.h"
@@ -265,4 +266,23 @@ TYPED_TEST(VoltageControlledCurrentSource, LaplaceStampsByAnalysisMode) {
     VCCSacLoad<TypeParam>(nullptr, &g1, c.ckt);
     ExpectRel(static_cast<double>(g1.gain), 1);
     ExpectRel(static_cast<double>(g1.imagGain), -1);
+    c.Across(L"in", 1);
+    c.ckt->CKTirhsOld.assign(c.ckt->CKTrhsOld.size(), 0);
+    const auto current = VCCScurrentAC<TypeParam>(c.ckt, &g1);
+    ExpectRel(static_cast<double>(current.real()), 1);
+    ExpectRel(static_cast<double>(current.imag()), -1);
+}
+
+TEST(VoltageControlledSourceWords, ParameterNamesOfEachKind) {
+    for (const wchar_t* word : {L"gain", L"laplace", L"method", L"nfft", L"window", L"mtol", L"impulse", L"table",
+                                L"ic", L"cache", L"LAPLACE"}) {
+        EXPECT_TRUE(VCVSparamName(word)) << word;
+        EXPECT_TRUE(VCCSparamName(word)) << word;
+    }
+    for (const wchar_t* word : {L"vto", L"dir"}) {
+        EXPECT_FALSE(VCVSparamName(word)) << word;
+        EXPECT_TRUE(VCCSparamName(word)) << word;
+    }
+    EXPECT_FALSE(VCVSparamName(L"freq"));
+    EXPECT_FALSE(VCCSparamName(L"gai"));
 }
