@@ -29,8 +29,9 @@ protected:
     std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
 
     // The operating point's value of each named trace, read from its waveform file.
-    template <class T = B64> std::vector<double> OperatingPoint(const std::string& deck,
-                                                                std::initializer_list<std::wstring_view> traces) {
+    template <class T = B64>
+    std::vector<double> OperatingPoint(const std::string& deck,
+                                       std::initializer_list<std::wstring_view> traces) {
         std::vector<double> values;
         EXPECT_EQ(RunText<T>(deck), 0) << common.errorText;
         RawPlot plot;
@@ -72,7 +73,8 @@ TEST_F(ControlledSourceRun, PlainGainsInTheOperatingPoint) {
 TEST_F(ControlledSourceRun, PlainGainsInTheExtendedNumberType) {
     const std::vector<double> v = OperatingPoint<B80>(kGains, {L"V(a)", L"V(b)", L"V(c)"});
     ASSERT_EQ(v.size(), 3u);
-    for (double x : v) EXPECT_NEAR(x, 3, 1e-9);
+    for (double x : v)
+        EXPECT_NEAR(x, 3, 1e-9);
 }
 
 // Table (-1,-2) (1,2) (2,2.5): flat at -2 below -1 and at 2.5 above 2.
@@ -92,7 +94,8 @@ TEST_F(ControlledSourceRun, TableFollowedThroughADcSweep) {
     ASSERT_NE(out, nullptr);
     const std::vector<double> want = {-2, -2, -2, -2, -2, -1, 0, 1, 2, 2.25, 2.5, 2.5, 2.5};
     ASSERT_EQ(out->size(), want.size());
-    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR((*out)[k], want[k], 1e-6) << plot.columns[0][k];
+    for (std::size_t k = 0; k < want.size(); ++k)
+        EXPECT_NEAR((*out)[k], want[k], 1e-6) << plot.columns[0][k];
 }
 
 // 1 mA/V^2 above and below vto = 0.5 into 1 kOhm: I = +-1m * 1.5^2.
@@ -103,10 +106,10 @@ TEST_F(ControlledSourceRun, SquareLawInTheOperatingPoint) {
         double out;
     };
     for (const Case& k : {Case{"2", "1", 2.25}, Case{"-1", "-1", -2.25}, Case{"0.2", "1", 0}}) {
-        const std::vector<double> v = OperatingPoint(std::string("square law\nv1 in 0 ") + k.vin +
-                                                         "\ng1 0 out in 0 gain=1m vto=0.5 dir=" + k.dir +
-                                                         "\nr1 out 0 1k\n.op\n.end\n",
-                                                     {L"V(out)"});
+        const std::vector<double> v =
+            OperatingPoint(std::string("square law\nv1 in 0 ") + k.vin +
+                               "\ng1 0 out in 0 gain=1m vto=0.5 dir=" + k.dir + "\nr1 out 0 1k\n.op\n.end\n",
+                           {L"V(out)"});
         ASSERT_EQ(v.size(), 1u);
         EXPECT_NEAR(v[0], k.out, 1e-9) << k.vin;
     }
@@ -191,14 +194,15 @@ TEST_F(ControlledSourceRun, RefusedCardsAndSetups) {
         const char* card;
         const wchar_t* message;
     };
-    for (const Case& k : {Case{"e1 out 0 in 0", L"e1: Missing gain value"},
-                          Case{"g1 out 0 in 0", L"Missing value of transconductance for \"g1\""},
-                          Case{"e1 out 0 in 0 table=(0,0)",
-                               L"e1: a table needs to be followed by at least two pairs of numbers"},
-                          Case{"e1 out 0 in 0 table=(0,0,1)", L"e1: a table needs to be followed by pairs of numbers"},
-                          Case{"g1 out 0 in 0 table=(0,0,1,1,0.5,2)",
-                               L"g1: the x values of a table must be in increasing order"},
-                          Case{"e1 out 0", L"e1: Missing node(s)."}}) {
+    for (const Case& k :
+         {Case{"e1 out 0 in 0", L"e1: Missing gain value"},
+          Case{"g1 out 0 in 0", L"Missing value of transconductance for \"g1\""},
+          Case{"e1 out 0 in 0 table=(0,0)",
+               L"e1: a table needs to be followed by at least two pairs of numbers"},
+          Case{"e1 out 0 in 0 table=(0,0,1)", L"e1: a table needs to be followed by pairs of numbers"},
+          Case{"g1 out 0 in 0 table=(0,0,1,1,0.5,2)",
+               L"g1: the x values of a table must be in increasing order"},
+          Case{"e1 out 0", L"e1: Missing node(s)."}}) {
         EXPECT_NE(RunText(std::string("refused\nv1 in 0 1\nr1 out 0 1k\n") + k.card + "\n.op\n.end\n"), 0)
             << k.card;
         EXPECT_THAT(common.errorText, HasSubstr(k.message)) << k.card;

@@ -48,7 +48,8 @@ enum VccsInstanceParamId : std::uint32_t {
 extern const ParameterRow VCCSinstanceParams[12];
 
 template <class T>
-std::uint32_t VCCSparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
+std::uint32_t VCCSparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
+                        GENinstance* instance);
 // True when the word names one of the G parameters.
 bool VCCSparamName(std::wstring_view word);
 
@@ -72,7 +73,8 @@ typename T::Real VCCStableCurrent(VCCSinstance<T>& here, typename T::Real vc, ty
 // control voltage of the accepted solution, the leg that of the newest solve.
 template <class T> typename T::Real VCCSprobeCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real VCCSlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> VCCScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T>
+std::complex<typename T::Real> VCCScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real VCCSvoltage(CKTcircuit<T>* circuit, GENinstance* instance);
 
 // Whether the all-zero solution cannot be the operating point: some instance

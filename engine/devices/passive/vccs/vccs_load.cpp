@@ -89,13 +89,14 @@ void VCCSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
         }
         stamps.AddIf(p != 0 && cp != 0, here.posCtrlPos, a, p != 0 && cn != 0, here.posCtrlNeg, -a);
         stamps.AddIf(n != 0 && cp != 0, here.negCtrlPos, -a, n != 0 && cn != 0, here.negCtrlNeg, a);
-        if (offset != R(0)) stamps.AddIf(p != 0, &rhs[static_cast<std::size_t>(p)], -offset, n != 0,
-                                         &rhs[static_cast<std::size_t>(n)], offset);
+        if (offset != R(0))
+            stamps.AddIf(p != 0, &rhs[static_cast<std::size_t>(p)], -offset, n != 0,
+                         &rhs[static_cast<std::size_t>(n)], offset);
     }
 }
 
 #define TARVEX_VCCS_LOAD_INSTANTIATE(T)                                                                      \
-    template typename T::Real VCCStableCurrent<T>(VCCSinstance<T>&, typename T::Real, typename T::Real&);     \
+    template typename T::Real VCCStableCurrent<T>(VCCSinstance<T>&, typename T::Real, typename T::Real&);    \
     template void VCCSload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
 
 TARVEX_VCCS_LOAD_INSTANTIATE(solver_traits::Binary64T)

@@ -26,7 +26,8 @@ const ParameterRow VCCSinstanceParams[12] = {
 };
 
 template <class T>
-std::uint32_t VCCSparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
+std::uint32_t VCCSparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+                        GENinstance* instance) {
     auto& here = static_cast<VCCSinstance<T>&>(*instance);
     TransferFunctionFields<T>& f = here.transfer;
     switch (id) {
@@ -82,8 +83,10 @@ bool VCCSparamName(std::wstring_view word) {
 }
 
 template std::uint32_t VCCSparam<solver_traits::Binary64T>(RegistryCommonState&, std::uint32_t,
-                                                           ParamVariant<solver_traits::Binary64T>*, GENinstance*);
+                                                           ParamVariant<solver_traits::Binary64T>*,
+                                                           GENinstance*);
 template std::uint32_t VCCSparam<solver_traits::Binary80T>(RegistryCommonState&, std::uint32_t,
-                                                           ParamVariant<solver_traits::Binary80T>*, GENinstance*);
+                                                           ParamVariant<solver_traits::Binary80T>*,
+                                                           GENinstance*);
 
 } // namespace tarvex

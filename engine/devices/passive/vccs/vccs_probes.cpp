@@ -14,14 +14,16 @@ template <class T> typename T::Real At(const std::vector<typename T::Real>& v, s
     return v[static_cast<std::size_t>(k)];
 }
 
-template <class T> typename T::Real OutputCurrent(CKTcircuit<T>* circuit, const VCCSinstance<T>& here,
-                                                  const std::vector<typename T::Real>& x) {
+template <class T>
+typename T::Real OutputCurrent(CKTcircuit<T>* circuit, const VCCSinstance<T>& here,
+                               const std::vector<typename T::Real>& x) {
     using R = typename T::Real;
     const R vc = At<T>(x, here.nodes[2]) - At<T>(x, here.nodes[3]);
     const TransferFunctionFields<T>& f = here.transfer;
     if (f.laplace) {
         if (f.response.empty()) return static_cast<R>(f.dcGain) * vc;
-        return static_cast<R>(f.conv.out) + vc * static_cast<R>(0.5 * circuit->CKTdelta * f.response.front().y);
+        return static_cast<R>(f.conv.out) +
+               vc * static_cast<R>(0.5 * circuit->CKTdelta * f.response.front().y);
     }
     if (!here.table.empty()) return here.lastCurrent;
     R current = here.gain * vc;
@@ -40,7 +42,8 @@ template <class T> typename T::Real VCCSlegCurrent(CKTcircuit<T>* circuit, GENin
     return OutputCurrent(circuit, static_cast<const VCCSinstance<T>&>(*instance), circuit->rhs);
 }
 
-template <class T> std::complex<typename T::Real> VCCScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
+template <class T>
+std::complex<typename T::Real> VCCScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     using C = std::complex<R>;
     const auto& here = static_cast<const VCCSinstance<T>&>(*instance);

@@ -62,8 +62,8 @@ public:
     std::size_t tableCursor = 0; // pair index of the segment last used
     Real vto = 0;
     std::array<ProbeSlot<T>, 1> probes{}; // I
-    Real lastCurrent = 0; // output current of the last table or square-law evaluation
-    Real imagGain = 0;    // Im H(jw) of the last AC load
+    Real lastCurrent = 0;                 // output current of the last table or square-law evaluation
+    Real imagGain = 0;                    // Im H(jw) of the last AC load
     TransferFunctionFields<T> transfer;
     std::uint8_t given = 0; // VccsGiven bits
 };

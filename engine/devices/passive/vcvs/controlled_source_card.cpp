@@ -49,7 +49,8 @@ InstanceHandle ReadControlledSourceCard(CKTcircuit<T>* ckt, ParseTables<T>& tabl
     wchar_t* params = card->text + (cur - card->text);
     RealOf<T> leading = 0;
     bool given = false;
-    const std::wstring message = ParseInstanceParams(&params, ckt, kind.type, instance, &leading, &given, tables, name);
+    const std::wstring message =
+        ParseInstanceParams(&params, ckt, kind.type, instance, &leading, &given, tables, name);
     if (!message.empty()) card->message = INPerrCat(card->message, message);
     if (given) {
         ParamVariant<T> gain = leading;

@@ -17,9 +17,9 @@ template <class T>
 void SetUpTransferFunction(CKTcircuit<T>* circuit, std::wstring_view name, TransferFunctionFields<T>& f) {
     SolverGlobals<T>& g = OwnerOf(circuit);
     if (ImpulseTransientJob(circuit)) {
-        f.response = ComputeImpulseResponseShowing(circuit, f.laplace.get(), f.nfft, f.window, f.dcGain,
-                                                   f.conv.step, f.cache, f.mtol, name, f.impulse, nullptr,
-                                                   f.method);
+        f.response =
+            ComputeImpulseResponseShowing(circuit, f.laplace.get(), f.nfft, f.window, f.dcGain, f.conv.step,
+                                          f.cache, f.mtol, name, f.impulse, nullptr, f.method);
         return;
     }
     try {

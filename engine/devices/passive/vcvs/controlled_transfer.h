@@ -18,16 +18,16 @@
 namespace tarvex {
 
 template <class T> struct TransferFunctionFields {
-    ExprOwner<T> laplace;             // H(s); null for a plain gain or a table
-    std::wstring impulse;             // file that receives the impulse response; empty = none
-    std::int64_t cache = 0;           // caching multiplier of the convolution (0 = off)
-    std::int64_t nfft = 0;            // frequency samples, already a power of two; 0 = automatic
-    std::int32_t method = 0;          // 2 = direct integration
-    double window = 0;                // span of the impulse response (s), in/out of its computation
-    double mtol = 0;                  // multiplier of the point-reduction tolerance
-    double dcGain = 0;                // Re H(0)
+    ExprOwner<T> laplace;              // H(s); null for a plain gain or a table
+    std::wstring impulse;              // file that receives the impulse response; empty = none
+    std::int64_t cache = 0;            // caching multiplier of the convolution (0 = off)
+    std::int64_t nfft = 0;             // frequency samples, already a power of two; 0 = automatic
+    std::int32_t method = 0;           // 2 = direct integration
+    double window = 0;                 // span of the impulse response (s), in/out of its computation
+    double mtol = 0;                   // multiplier of the point-reduction tolerance
+    double dcGain = 0;                 // Re H(0)
     std::vector<SamplePoint> response; // impulse response (t, h); empty outside transient runs
-    ConvolutionState conv;            // recorded control voltage and the cached history terms
+    ConvolutionState conv;             // recorded control voltage and the cached history terms
 };
 
 // Steps of the set-up once the matrix elements exist, for an instance with a

@@ -28,11 +28,13 @@ RealOf<T> SourceTableEval(const std::vector<RealOf<T>>& table, std::size_t& curs
     return slope * x + (Y(k) - slope * X(k));
 }
 
-template RealOf<solver_traits::Binary64T> SourceTableEval<solver_traits::Binary64T>(
-    const std::vector<RealOf<solver_traits::Binary64T>>&, std::size_t&, RealOf<solver_traits::Binary64T>,
-    RealOf<solver_traits::Binary64T>&);
-template RealOf<solver_traits::Binary80T> SourceTableEval<solver_traits::Binary80T>(
-    const std::vector<RealOf<solver_traits::Binary80T>>&, std::size_t&, RealOf<solver_traits::Binary80T>,
-    RealOf<solver_traits::Binary80T>&);
+template RealOf<solver_traits::Binary64T>
+SourceTableEval<solver_traits::Binary64T>(const std::vector<RealOf<solver_traits::Binary64T>>&, std::size_t&,
+                                          RealOf<solver_traits::Binary64T>,
+                                          RealOf<solver_traits::Binary64T>&);
+template RealOf<solver_traits::Binary80T>
+SourceTableEval<solver_traits::Binary80T>(const std::vector<RealOf<solver_traits::Binary80T>>&, std::size_t&,
+                                          RealOf<solver_traits::Binary80T>,
+                                          RealOf<solver_traits::Binary80T>&);
 
 } // namespace tarvex

@@ -13,6 +13,7 @@ namespace tarvex {
 // search starts there, so a run of nearby evaluations costs O(1). Below x0 the
 // cursor becomes 0, above xm the pair before the last.
 template <class T>
-RealOf<T> SourceTableEval(const std::vector<RealOf<T>>& table, std::size_t& cursor, RealOf<T> x, RealOf<T>& slope);
+RealOf<T> SourceTableEval(const std::vector<RealOf<T>>& table, std::size_t& cursor, RealOf<T> x,
+                          RealOf<T>& slope);
 
 } // namespace tarvex

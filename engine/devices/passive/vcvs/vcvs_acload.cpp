@@ -44,8 +44,8 @@ template <class T> void VCVSaccept(CKTcircuit<T>* circuit) {
             if (!here.IsLive() || !here.transfer.laplace) continue;
             const double vc = static_cast<double>(old[static_cast<std::size_t>(here.nodes[2])] -
                                                   old[static_cast<std::size_t>(here.nodes[3])]);
-            ConvolutionAccept(here.transfer.conv, here.transfer.window, circuit->CKTtime, vc, circuit->CKTreltol,
-                              circuit->CKTvoltTol);
+            ConvolutionAccept(here.transfer.conv, here.transfer.window, circuit->CKTtime, vc,
+                              circuit->CKTreltol, circuit->CKTvoltTol);
         }
     }
 }

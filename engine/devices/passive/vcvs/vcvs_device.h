@@ -44,7 +44,8 @@ enum VcvsInstanceParamId : std::uint32_t {
 extern const ParameterRow VCVSinstanceParams[10];
 
 template <class T>
-std::uint32_t VCVSparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
+std::uint32_t VCVSparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
+                        GENinstance* instance);
 // True when the word names one of the E parameters.
 bool VCVSparamName(std::wstring_view word);
 
@@ -53,7 +54,8 @@ template <class T> InstanceHandle ReadVcvsCard(CKTcircuit<T>* circuit, ParseTabl
 
 template <class T> bool VCVSnonlinear(CKTcircuit<T>* circuit);
 template <class T> void VCVSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
-template <class T> std::uint32_t VCVSfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length);
+template <class T>
+std::uint32_t VCVSfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length);
 template <class T>
 void VCVSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T> void VCVSacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
@@ -61,7 +63,8 @@ template <class T> void VCVSaccept(CKTcircuit<T>* circuit);
 
 // Output current (into n+, through the source) and output voltage.
 template <class T> typename T::Real VCVScurrent(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> std::complex<typename T::Real> VCVScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T>
+std::complex<typename T::Real> VCVScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real VCVSvoltage(CKTcircuit<T>* circuit, GENinstance* instance);
 
 // Whether the all-zero solution cannot be the operating point: some instance

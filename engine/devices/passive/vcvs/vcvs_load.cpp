@@ -66,7 +66,8 @@ void VCVSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
         } else if (f.response.empty()) {
             a = static_cast<R>(f.dcGain);
         } else {
-            a = static_cast<R>(ConvolutionLoad(f.conv, f.response, f.cache, circuit->CKTtime, circuit->CKTdelta));
+            a = static_cast<R>(
+                ConvolutionLoad(f.conv, f.response, f.cache, circuit->CKTtime, circuit->CKTdelta));
             Stamps::Own(true, &rhs[b], static_cast<R>(f.conv.out));
         }
         Stamps::Own(cp != 0, here.branchCtrlPos, -a);
@@ -75,10 +76,10 @@ void VCVSload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
 }
 
 template void VCVSload<solver_traits::Binary64T>(const std::vector<DevicePair>*,
-                                                  CKTcircuit<solver_traits::Binary64T>*,
-                                                  SolverWorker<solver_traits::Binary64T>*);
+                                                 CKTcircuit<solver_traits::Binary64T>*,
+                                                 SolverWorker<solver_traits::Binary64T>*);
 template void VCVSload<solver_traits::Binary80T>(const std::vector<DevicePair>*,
-                                                  CKTcircuit<solver_traits::Binary80T>*,
-                                                  SolverWorker<solver_traits::Binary80T>*);
+                                                 CKTcircuit<solver_traits::Binary80T>*,
+                                                 SolverWorker<solver_traits::Binary80T>*);
 
 } // namespace tarvex

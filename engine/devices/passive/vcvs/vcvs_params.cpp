@@ -24,7 +24,8 @@ const ParameterRow VCVSinstanceParams[10] = {
 };
 
 template <class T>
-std::uint32_t VCVSparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
+std::uint32_t VCVSparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+                        GENinstance* instance) {
     auto& here = static_cast<VCVSinstance<T>&>(*instance);
     TransferFunctionFields<T>& f = here.transfer;
     switch (id) {
@@ -74,8 +75,10 @@ bool VCVSparamName(std::wstring_view word) {
 }
 
 template std::uint32_t VCVSparam<solver_traits::Binary64T>(RegistryCommonState&, std::uint32_t,
-                                                           ParamVariant<solver_traits::Binary64T>*, GENinstance*);
+                                                           ParamVariant<solver_traits::Binary64T>*,
+                                                           GENinstance*);
 template std::uint32_t VCVSparam<solver_traits::Binary80T>(RegistryCommonState&, std::uint32_t,
-                                                           ParamVariant<solver_traits::Binary80T>*, GENinstance*);
+                                                           ParamVariant<solver_traits::Binary80T>*,
+                                                           GENinstance*);
 
 } // namespace tarvex

@@ -18,7 +18,8 @@ template <class T> typename T::Real VCVScurrent(CKTcircuit<T>* circuit, GENinsta
     return At<T>(circuit->CKTrhsOld, here.branch);
 }
 
-template <class T> std::complex<typename T::Real> VCVScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
+template <class T>
+std::complex<typename T::Real> VCVScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const VCVSinstance<T>&>(*instance);
     return {At<T>(circuit->CKTrhsOld, here.branch), At<T>(circuit->CKTirhsOld, here.branch)};
 }

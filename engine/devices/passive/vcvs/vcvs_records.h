@@ -55,8 +55,8 @@ public:
     Real* branchCtrlPos = nullptr;
     Real* branchCtrlNeg = nullptr;
     Real* branchBranch = nullptr;
-    std::vector<Real> table;     // x1 y1 x2 y2 ..., x strictly ascending
-    std::size_t tableCursor = 0; // pair index of the segment last used
+    std::vector<Real> table;              // x1 y1 x2 y2 ..., x strictly ascending
+    std::size_t tableCursor = 0;          // pair index of the segment last used
     std::array<ProbeSlot<T>, 1> probes{}; // I
     TransferFunctionFields<T> transfer;
     std::uint8_t given = 0; // VcvsGiven bits

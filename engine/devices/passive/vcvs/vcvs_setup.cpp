@@ -63,7 +63,8 @@ template <class T> void VCVSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
     }
 }
 
-template <class T> std::uint32_t VCVSfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length) {
+template <class T>
+std::uint32_t VCVSfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length) {
     for (auto& entry : VCVSmodels(circuit)) {
         for (VCVSinstance<T>& here : entry.instances) {
             if (!here.IsLive() || !NamesEqual(here.name.c_str(), here.name.size(), name, length)) continue;

@@ -274,8 +274,8 @@ TYPED_TEST(VoltageControlledCurrentSource, LaplaceStampsByAnalysisMode) {
 }
 
 TEST(VoltageControlledSourceWords, ParameterNamesOfEachKind) {
-    for (const wchar_t* word : {L"gain", L"laplace", L"method", L"nfft", L"window", L"mtol", L"impulse", L"table",
-                                L"ic", L"cache", L"LAPLACE"}) {
+    for (const wchar_t* word : {L"gain", L"laplace", L"method", L"nfft", L"window", L"mtol", L"impulse",
+                                L"table", L"ic", L"cache", L"LAPLACE"}) {
         EXPECT_TRUE(VCVSparamName(word)) << word;
         EXPECT_TRUE(VCCSparamName(word)) << word;
     }

@@ -62,7 +62,9 @@ template <class T> struct VcvsCircuit : PassiveCircuit<T> {
     double V(const wchar_t* node) {
         return static_cast<double>(this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))]);
     }
-    double At(std::int32_t row, const wchar_t* col) { return static_cast<double>(PassiveCircuit<T>::At(row, this->Node(col))); }
+    double At(std::int32_t row, const wchar_t* col) {
+        return static_cast<double>(PassiveCircuit<T>::At(row, this->Node(col)));
+    }
     // Previous solution with V(node) = v, everything else 0.
     void Across(const wchar_t* node, double v) {
         std::fill(this->ckt->CKTrhsOld.begin(), this->ckt->CKTrhsOld.end(), R(0));
@@ -78,8 +80,8 @@ TYPED_TEST(VoltageControlledVoltageSource, TableIsFlatBeyondItsEndsAndLinearBetw
     struct Case {
         double x, y, slope;
     };
-    for (const Case& k : {Case{5, 2, 0}, Case{0, 0, 2}, Case{-3, -2, 0}, Case{0.5, 1, 2}, Case{1, 2, 0},
-                          Case{-1, -2, 0}}) {
+    for (const Case& k :
+         {Case{5, 2, 0}, Case{0, 0, 2}, Case{-3, -2, 0}, Case{0.5, 1, 2}, Case{1, 2, 0}, Case{-1, -2, 0}}) {
         std::size_t cursor = 0;
         R slope = -7;
         ExpectRel(static_cast<double>(SourceTableEval<TypeParam>(table, cursor, R(k.x), slope)), k.y);
@@ -198,7 +200,8 @@ TYPED_TEST(VoltageControlledVoltageSource, LimitResistanceOnTheBranchDiagonal) {
         double grounded, floating; // (branch, branch); NaN: no element
     };
     const double none = std::nan("");
-    for (const Case& k : {Case{1, 0, -1, -1}, Case{1, 2, -1, -2}, Case{0, 2, none, -2}, Case{0, 0, none, none}}) {
+    for (const Case& k :
+         {Case{1, 0, -1, -1}, Case{1, 2, -1, -2}, Case{0, 2, none, -2}, Case{0, 0, none, none}}) {
         VcvsCircuit<TypeParam> c;
         c.g.thevlim = k.thevlim;
         c.g.floatthevlim = k.floatthevlim;
@@ -255,7 +258,8 @@ TYPED_TEST(VoltageControlledVoltageSource, OperatingPointQuestions) {
         bool offset;
         double slopeAtZero;
     };
-    for (const Case& k : {Case{{-1, -2, 1, 2}, false, 2}, Case{{-1, 0, 1, 2}, true, 1}, Case{{1, 1, 2, 3}, true, 0}}) {
+    for (const Case& k :
+         {Case{{-1, -2, 1, 2}, false, 2}, Case{{-1, 0, 1, 2}, true, 1}, Case{{1, 1, 2, 3}, true, 0}}) {
         VcvsCircuit<TypeParam> c;
         auto& plain = c.Gain(c.Vcvs(L"e0", L"a", L"0", L"in", L"0"), 5);
         EXPECT_FALSE(VCVSnonlinear(c.ckt));
