@@ -186,7 +186,9 @@ TEST_F(ControlledSourceRun, DISABLED_LaplaceStepResponseInATransient) {
     ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
     EXPECT_NEAR(plot.At(L"V(out)", 1e-3), 1 - std::exp(-1.0), 1e-3);
     const std::wstring log = LogText();
-    EXPECT_NE(log.find(L"\nLaplace(e1):"), std::wstring::npos) << std::string(log.begin(), log.end());
+    const bool lineStarts =
+        log.starts_with(L"Laplace(e1):") || log.find(L"\nLaplace(e1):") != std::wstring::npos;
+    EXPECT_TRUE(lineStarts) << std::string(log.begin(), log.end());
 }
 
 TEST_F(ControlledSourceRun, RefusedCardsAndSetups) {
