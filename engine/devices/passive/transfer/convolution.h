@@ -17,9 +17,9 @@ namespace tarvex {
 struct ConvolutionState {
     std::vector<SamplePoint> history; // (t, x), times increasing
     std::int64_t committed = 0; // first point of the open run; its interior lies on the chord to the newest
-    double out = 0;   // history term last computed
-    double tEval = 0; // time at which `out` was last brought up to date
-    double lastT = 0; // times of the two cached convolutions
+    double out = 0;             // history term last computed
+    double tEval = 0;           // time at which `out` was last brought up to date
+    double lastT = 0;           // times of the two cached convolutions
     double nextT = 0;
     double c1 = 0; // convolutions at lastT and nextT
     double c2 = 0;
@@ -41,7 +41,9 @@ bool NextImpulseBreak(const std::vector<SamplePoint>& impulse, std::size_t& curs
 // 0 with fewer than two history points.
 double ConvolveHistory(const std::vector<SamplePoint>& impulse, const std::vector<SamplePoint>& history,
                        std::int64_t committed, double t);
-// The part contributed by the history after time t0.
+// The part contributed by the history after time t0: x is the line from the
+// last point not after t0 (at most the second newest) to the newest point, over
+// the lags from t - t_newest to t - t0.
 double ConvolveRecent(const std::vector<SamplePoint>& impulse, const std::vector<SamplePoint>& history,
                       std::int64_t committed, double t, double t0);
 
@@ -50,10 +52,13 @@ double ConvolveRecent(const std::vector<SamplePoint>& impulse, const std::vector
 bool HistoryIsStraight(const SamplePoint* run, std::size_t m, double rel, double abs);
 
 // A transient load (not the transient operating point) with a non-empty
-// response: brings s.out up to date at time t (cached when `cache` is not 0)
-// and returns the instantaneous coefficient delta * h0.
-double ConvolutionLoad(ConvolutionState& s, const std::vector<SamplePoint>& impulse, std::int64_t cache, double t,
-                       double delta);
+// response: brings s.out up to date at time t and returns the instantaneous
+// coefficient delta * h0 (the lags [0, delta] taken as h0 delta x(t)). Without
+// caching s.out is the full convolution, recomputed once per new time. With
+// caching it is refilled past nextT or once a closed point is later than lastT,
+// and otherwise interpolated between the two cached values plus the recent part.
+double ConvolutionLoad(ConvolutionState& s, const std::vector<SamplePoint>& impulse, std::int64_t cache,
+                       double t, double delta);
 
 // At an accepted time point: trim the history to the window, append (t, x) and
 // close the open run when the new point leaves its chord (runs of at most 101).

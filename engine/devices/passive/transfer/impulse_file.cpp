@@ -1,13 +1,186 @@
-// Stand-in until the impulse-response file writer lands.
+// The impulse-response file. Text goes out as 16-bit little-endian units, like
+// the run log; the waveform layout's binary columns are native doubles (the
+// time) and doubles or floats (the value). The file is built under a temporary
+// name in the target's folder and renamed over the target only when complete,
+// so a user's existing file survives any failure.
 #include "engine/devices/passive/transfer/impulse_file.h"
 
+#include "engine/circuit/hier_display_names.h"
+#include "engine/circuit/solver_state.h"
+#include "engine/core/interface_vars.h"
 #include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
+#include "engine/core/seconds_text.h"
+#include "engine/core/tarvex_error.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvex {
 
-void WriteImpulseFile(InterfaceVars&, std::wstring_view path, std::wstring_view, const std::vector<SamplePoint>&,
-                      std::int64_t, double) {
-    if (!path.empty()) RaiseTarvexError(L"Impulse-response files are not available in this build.");
+namespace {
+
+namespace fs = std::filesystem;
+
+// Units or bytes are handed to the stream in pieces of about this size.
+constexpr std::size_t kFlushSize = 1 << 15;
+
+// The waveform layout goes to a path whose extension equals the beginning of
+// ".raw" over the extension's own length, ignoring case (".r", ".RA" too).
+bool HasRawExtension(const fs::path& path) {
+    const std::string name = path.filename().string();
+    const std::size_t dot = name.rfind('.');
+    const std::string_view ext =
+        dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
+    constexpr std::string_view raw = ".raw";
+    if (ext.size() > raw.size()) return false;
+    for (std::size_t i = 0; i < ext.size(); ++i) {
+        char c = ext[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != raw[i]) return false;
+    }
+    return true;
+}
+
+// Permission bits a file created by fopen would get: 0666 less the umask. The
+// umask is read from /proc, as umask() itself would change it for every thread.
+mode_t NewFileMode() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    return 0644;
+}
+
+class WideChunks {
+public:
+    explicit WideChunks(std::FILE* f) : m_file(f) {}
+    void Add(const std::wstring& text) {
+        m_text += text;
+        if (m_text.size() >= kFlushSize) Flush();
+    }
+    void Flush() {
+        FWriteUTF16(m_file, m_text);
+        m_text.clear();
+    }
+
+private:
+    std::FILE* m_file;
+    std::wstring m_text;
+};
+
+void WriteWaveform(std::FILE* f, const InterfaceVars& vars, std::wstring_view name,
+                   const std::vector<SamplePoint>& pairs) {
+    const bool ascii = vars.asciiRaw != 0;
+    const bool wide = vars.highPrecisionRaw != 0;
+    FWriteUTF16(f, FormatWide(L"Plotname: Transient Analysis\nFlags: real forward{:s}\nNo. Variables: 2\nNo. "
+                              L"Points: {:d}\nVariables:\n\t0\ttime\ttime\n\t1\t{:s}\tv\n{:s}:\n",
+                              std::wstring_view(wide ? L" double" : L""), pairs.size(), name,
+                              std::wstring_view(ascii ? L"Values" : L"Binary")));
+    if (ascii) {
+        WideChunks out(f);
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            out.Add(FormatWide(L"{:d}\t\t{:.15e}\n\t{:.15e}\n", i, pairs[i].x, pairs[i].y));
+        out.Flush();
+        return;
+    }
+    std::string bytes;
+    for (const SamplePoint& p : pairs) {
+        char cell[16];
+        std::memcpy(cell, &p.x, 8);
+        if (wide) {
+            std::memcpy(cell + 8, &p.y, 8);
+        } else {
+            const float v = static_cast<float>(p.y);
+            std::memcpy(cell + 8, &v, 4);
+        }
+        bytes.append(cell, wide ? 16 : 12);
+        if (bytes.size() >= kFlushSize) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            bytes.clear();
+        }
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+}
+
+bool AsciiMicro(const InterfaceVars& vars) {
+    const auto* state = dynamic_cast<const CircuitCommonState*>(&vars);
+    return state && state->asciiMicro != 0;
+}
+
+void WriteText(std::FILE* f, const InterfaceVars& vars, std::wstring_view name,
+               const std::vector<SamplePoint>& pairs, std::int64_t n, double span) {
+    WideChunks out(f);
+    out.Add(FormatWide(L"\n\"{:s} Impulse nfft={:d} window={:s}\"\n", name, n,
+                       FormatSecondsText(span, AsciiMicro(vars))));
+    for (const SamplePoint& p : pairs)
+        out.Add(FormatWide(L"{:g}\t{:g}\n", p.x, p.y));
+    out.Flush();
+}
+
+void Report(InterfaceVars& vars, std::wstring_view format, std::wstring_view name, const fs::path& path) {
+    std::wstring display;
+    HierVarNameCap(display, name);
+    LogWrite(vars, FormatWide(format, display, Utf8ToWide(path.string())));
+}
+
+} // namespace
+
+void WriteImpulseFile(InterfaceVars& vars, std::wstring_view path, std::wstring_view name,
+                      const std::vector<SamplePoint>& pairs, std::int64_t n, double span) {
+    if (path.empty()) return;
+    fs::path target(WideToUtf8(path));
+    if (!target.has_root_directory() && !vars.runDirectory.empty()) target = vars.runDirectory / target;
+    const bool waveform = HasRawExtension(target);
+
+    // An existing file keeps its permissions, and a link keeps pointing at it.
+    mode_t mode = NewFileMode();
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 07777;
+        if (char* real = ::realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (!f) {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+        }
+        Report(vars, L"{:s}: Cannot open the impulse response file {:s}\n", name, target);
+        return;
+    }
+
+    if (waveform)
+        WriteWaveform(f, vars, name, pairs);
+    else
+        WriteText(f, vars, name, pairs, n, span);
+
+    bool ok = std::ferror(f) == 0 && std::fflush(f) == 0 && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        Report(vars, L"{:s}: Cannot write the impulse response file {:s}\n", name, target);
+    }
 }
 
 } // namespace tarvex
