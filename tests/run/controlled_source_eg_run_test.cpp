@@ -171,12 +171,15 @@ TEST_F(ControlledSourceRun, LaplaceFollowsItsTransferFunctionInAnAcSweep) {
     }
 }
 
-// The step response of 1/(1 + s 1m) through the convolution: 1 - exp(-t/1m).
-TEST_F(ControlledSourceRun, DISABLED_LaplaceStepResponseInATransient) {
+// The step response of 1/(1 + s 1m) through the convolution: 1 - exp(-t/1m), from
+// E directly and from G as 1 mS into 1 kOhm.
+TEST_F(ControlledSourceRun, LaplaceStepResponseInATransient) {
     ASSERT_EQ(RunText("laplace tran\n"
                       "v1 in 0 pulse(0 1 0 1n 1n 1 2)\n"
                       "e1 out 0 in 0 laplace=1/(1+s*1m)\n"
                       "r1 out 0 1k\n"
+                      "g1 0 gout in 0 laplace=1m/(1+s*1m)\n"
+                      "r2 gout 0 1k\n"
                       ".tran 2m\n"
                       ".end\n"),
               0)
@@ -185,6 +188,8 @@ TEST_F(ControlledSourceRun, DISABLED_LaplaceStepResponseInATransient) {
     std::string error;
     ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
     EXPECT_NEAR(plot.At(L"V(out)", 1e-3), 1 - std::exp(-1.0), 1e-3);
+    EXPECT_NEAR(plot.At(L"V(gout)", 1e-3), 1 - std::exp(-1.0), 1e-3);
+    EXPECT_NEAR(plot.At(L"V(out)", 2e-3), 1 - std::exp(-2.0), 1e-3);
     const std::wstring log = LogText();
     const bool lineStarts =
         log.starts_with(L"Laplace(e1):") || log.find(L"\nLaplace(e1):") != std::wstring::npos;
