@@ -20,6 +20,7 @@
 using namespace tarvex;
 using namespace tarvex::test_support;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using cplx = std::complex<double>;
 
 namespace {
@@ -112,6 +113,18 @@ TEST_F(ControlledSourceRun, SquareLawInTheOperatingPoint) {
                            {L"V(out)"});
         ASSERT_EQ(v.size(), 1u);
         EXPECT_NEAR(v[0], k.out, 1e-9) << k.vin;
+    }
+}
+
+// With every independent source at 0 the operating point is not the all-zero
+// solution: the table gives 1 V at zero control, the square law 1 mA into 1 kOhm.
+TEST_F(ControlledSourceRun, OffsetsAtZeroControlRuleOutTheZeroSolution) {
+    for (const char* source : {"e1 out 0 in 0 table=(-1,0,1,2)", "g1 0 out in 0 gain=1m dir=1 vto=-1"}) {
+        const std::vector<double> v = OperatingPoint(
+            std::string("offset\nv1 in 0 0\n") + source + "\nr1 out 0 1k\n.op\n.end\n", {L"V(out)"});
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_NEAR(v[0], 1, 1e-9) << source;
+        EXPECT_THAT(TakeLog(), Not(HasSubstr(L"found by inspection"))) << source;
     }
 }
 
