@@ -17,6 +17,8 @@
 #include "engine/devices/passive/mut/mut_device.h"
 #include "engine/devices/passive/passive_node_sources.h"
 #include "engine/devices/passive/res/res_device.h"
+#include "engine/devices/passive/vccs/vccs_device.h"
+#include "engine/devices/passive/vcvs/vcvs_device.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
 #include "engine/devices/passive/vsrc/vsrc_op_hooks.h"
 #include "engine/devices/passive/vsrc/vsrc_setup_hooks.h"
@@ -138,6 +140,8 @@ template <class T> void InstallHooks() {
     // Operating-point entries.
     h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;
     h.ISRCnonzeroAtOp = &ISRChasOffset<T>;
+    h.VCCSnonzeroAtOp = &VCCShasOffset<T>;
+    h.VCVSnonzeroAtOp = &VCVShasOffset<T>;
     h.CAPanyIc = &CAPhasInitialCondition<T>;
     h.INDanyIc = &INDhasInitialCurrent<T>;
 

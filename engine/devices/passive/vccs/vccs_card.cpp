@@ -1,17 +1,25 @@
-// Stand-in until this device is built: its element cards stop the run with
-// an error that names the device as not available.
-#include "engine/core/solver_traits.h"
+// Reading a G card: the four nodes, an optional leading gain and name=value
+// parameters; every G source lives under one default model "G" per parse.
+#include "engine/devices/passive/vccs/vccs_device.h"
+#include "engine/devices/passive/vcvs/controlled_source_card.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
 
 namespace tarvex {
 
-template <class T> void ParseVccsCard(CKTcircuit<T>*, ParseTables<T>&, Card* card) {
-    RaiseCardReaderUnavailable(L"voltage-controlled current source (G)", card);
+template <class T> InstanceHandle ReadVccsCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    static constexpr ControlledCardKind kKind{kVccsType, kVccsDefaultModelSlot, L"G"};
+    return ReadControlledSourceCard(ckt, tables, card, kKind);
 }
 
-template void ParseVccsCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
-                            Card*);
-template void ParseVccsCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
-                            Card*);
+template <class T> void ParseVccsCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    ReadVccsCard(ckt, tables, card);
+}
+
+#define TARVEX_VCCS_CARD_INSTANTIATE(T)                                                                      \
+    template InstanceHandle ReadVccsCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);                         \
+    template void ParseVccsCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);
+
+TARVEX_VCCS_CARD_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_VCCS_CARD_INSTANTIATE(solver_traits::Binary80T)
 
 } // namespace tarvex

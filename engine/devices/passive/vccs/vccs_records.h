@@ -1,12 +1,17 @@
 // Records of the voltage-controlled current source (device type 33) as the device store keeps them.
-// Instance: 4 leg texts; node cells of terminals 1-4; probe slots I.
+// The output current f(Vc), Vc = V(nc+) - V(nc-), flows into n+, through the source and out of
+// n-. With `dir` != 0 the source is a square-law transconductor whose coefficient is the single
+// table value. Instance: 4 leg texts; node cells of terminals 1-4 (n+, n-, nc+, nc-); probe slot I.
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/devices/passive/vcvs/controlled_transfer.h"
 #include "engine/devices/registry/device_record_bases.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tarvex {
 
@@ -18,8 +23,19 @@ public:
     ~VCCSmodel() override = default;
 };
 
+// Bits of VCCSinstance::given.
+enum VccsGiven : std::uint8_t {
+    kVccsNfftGiven = 1u << 0,
+    kVccsWindowGiven = 1u << 1,
+    kVccsTableGiven = 1u << 2,
+    kVccsGainGiven = 1u << 3,
+    kVccsMtolGiven = 1u << 4,
+};
+
 template <class T> class VCCSinstance : public PowerLegs<VCCSmodel<T>, 4> {
 public:
+    using Real = typename T::Real;
+
     VCCSinstance() = default;
     VCCSinstance(VCCSinstance&&) noexcept = default;
     VCCSinstance(const VCCSinstance&) = delete;
@@ -27,8 +43,29 @@ public:
 
     std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
-    std::array<std::int32_t, 4> nodes{};
+    std::array<std::int32_t, 4> nodes{}; // n+, n-, nc+, nc-
+    std::int32_t dir = 0;                // 0 off; the sign picks the side of the square law
+    // Transconductance: the given gain; in table and square-law mode the present slope, after an
+    // AC load with a Laplace expression Re H(jw).
+    Real gain = 0;
+    // (n+, nc+), (n+, nc-), (n-, nc+), (n-, nc-); with gmincurrents also (n+, n+), (n+, n-),
+    // (n-, n+), (n-, n-).
+    Real* posCtrlPos = nullptr;
+    Real* posCtrlNeg = nullptr;
+    Real* negCtrlPos = nullptr;
+    Real* negCtrlNeg = nullptr;
+    Real* posPos = nullptr;
+    Real* posNeg = nullptr;
+    Real* negPos = nullptr;
+    Real* negNeg = nullptr;
+    std::vector<Real> table;     // x1 y1 x2 y2 ..., or the square-law coefficient alone
+    std::size_t tableCursor = 0; // pair index of the segment last used
+    Real vto = 0;
     std::array<ProbeSlot<T>, 1> probes{}; // I
+    Real lastCurrent = 0;                 // output current of the last table or square-law evaluation
+    Real imagGain = 0;                    // Im H(jw) of the last AC load
+    TransferFunctionFields<T> transfer;
+    std::uint8_t given = 0; // VccsGiven bits
 };
 
 extern template class VCCSmodel<solver_traits::Binary64T>;

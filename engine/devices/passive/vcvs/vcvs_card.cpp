@@ -1,17 +1,25 @@
-// Stand-in until this device is built: its element cards stop the run with
-// an error that names the device as not available.
-#include "engine/core/solver_traits.h"
+// Reading an E card: the four nodes, an optional leading gain and name=value
+// parameters; every E source lives under one default model "E" per parse.
+#include "engine/devices/passive/vcvs/controlled_source_card.h"
+#include "engine/devices/passive/vcvs/vcvs_device.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
 
 namespace tarvex {
 
-template <class T> void ParseVcvsCard(CKTcircuit<T>*, ParseTables<T>&, Card* card) {
-    RaiseCardReaderUnavailable(L"voltage-controlled voltage source (E)", card);
+template <class T> InstanceHandle ReadVcvsCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    static constexpr ControlledCardKind kKind{kVcvsType, kVcvsDefaultModelSlot, L"E"};
+    return ReadControlledSourceCard(ckt, tables, card, kKind);
 }
 
-template void ParseVcvsCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
-                            Card*);
-template void ParseVcvsCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
-                            Card*);
+template <class T> void ParseVcvsCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    ReadVcvsCard(ckt, tables, card);
+}
+
+#define TARVEX_VCVS_CARD_INSTANTIATE(T)                                                                      \
+    template InstanceHandle ReadVcvsCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);                         \
+    template void ParseVcvsCard<T>(CKTcircuit<T>*, ParseTables<T>&, Card*);
+
+TARVEX_VCVS_CARD_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_VCVS_CARD_INSTANTIATE(solver_traits::Binary80T)
 
 } // namespace tarvex

@@ -1,5 +1,7 @@
-// Descriptor of the voltage-controlled voltage source (device type 34): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
+// Descriptor of the voltage-controlled voltage source (device type 34): four terminals, ten
+// instance parameters and no model parameters; nonlinear test, parallel load, set-up,
+// find-branch, AC load and accept slots; the probe I, one power leg and one power pair.
+#include "engine/devices/passive/vcvs/vcvs_device.h"
 #include "engine/devices/passive/vcvs/vcvs_records.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -9,8 +11,18 @@ namespace tarvex {
 template <class T> const DeviceDescriptor<T>* VCVSdescriptor() {
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 4,
-        .probes = {{ProbeAt<VCVSinstance<T>, T>(0, L"I({:s})")}},
-        .legs = {{LegLabels<T>(L"I({:s})", L"V({:s})")}},
+        .instanceParamCount = 10,
+        .instanceParams = VCVSinstanceParams,
+        .needsOperatingPoint = VCVSnonlinear<T>,
+        .setInstanceParam = VCVSparam<T>,
+        .load = VCVSload<T>,
+        .setup = VCVSsetup<T>,
+        .findBranch = VCVSfindBranch<T>,
+        .acLoad = VCVSacLoad<T>,
+        .accept = VCVSaccept<T>,
+        .probes = {{ProbeEntry<T>{VCVScurrent<T>, ProbePlace<VCVSinstance<T>>(0), L"I({:s})"}}},
+        .legs = {{LegEntry<T>{VCVScurrent<T>, VCVScurrentAC<T>, L"I({:s})", VCVSvoltage<T>, L"V({:s})"}}},
+        .powerPairs = {{PowerPair<T>{VCVScurrent<T>, VCVSvoltage<T>}}},
         .instanceSize = sizeof(VCVSinstance<T>),
         .modelSize = sizeof(VCVSmodel<T>),
     };

@@ -1,12 +1,17 @@
 // Records of the voltage-controlled voltage source (device type 34) as the device store keeps them.
-// Instance: 4 leg texts; node cells of terminals 1-4; probe slots I.
+// The source forces V(n+) - V(n-) = f(Vc), Vc = V(nc+) - V(nc-); `branch` is the equation of
+// its output current (0 until made), which flows into n+, through the source and out of n-.
+// Instance: 4 leg texts; node cells of terminals 1-4 (n+, n-, nc+, nc-); probe slot I.
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/devices/passive/vcvs/controlled_transfer.h"
 #include "engine/devices/registry/device_record_bases.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tarvex {
 
@@ -18,8 +23,19 @@ public:
     ~VCVSmodel() override = default;
 };
 
+// Bits of VCVSinstance::given.
+enum VcvsGiven : std::uint8_t {
+    kVcvsGainGiven = 1u << 0,
+    kVcvsNfftGiven = 1u << 1,
+    kVcvsWindowGiven = 1u << 2,
+    kVcvsTableGiven = 1u << 3,
+    kVcvsMtolGiven = 1u << 4,
+};
+
 template <class T> class VCVSinstance : public PowerLegs<VCVSmodel<T>, 4> {
 public:
+    using Real = typename T::Real;
+
     VCVSinstance() = default;
     VCVSinstance(VCVSinstance&&) noexcept = default;
     VCVSinstance(const VCVSinstance&) = delete;
@@ -27,8 +43,23 @@ public:
 
     std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
-    std::array<std::int32_t, 4> nodes{};
+    std::array<std::int32_t, 4> nodes{}; // n+, n-, nc+, nc-
+    std::int32_t branch = 0;
+    Real gain = 0; // in table mode: the slope of the last evaluation
+    // (n+, branch), (n-, branch), (branch, n-), (branch, n+), (branch, nc+), (branch, nc-), and
+    // (branch, branch) only while a Thevenin resistance applies.
+    Real* posBranch = nullptr;
+    Real* negBranch = nullptr;
+    Real* branchNeg = nullptr;
+    Real* branchPos = nullptr;
+    Real* branchCtrlPos = nullptr;
+    Real* branchCtrlNeg = nullptr;
+    Real* branchBranch = nullptr;
+    std::vector<Real> table;              // x1 y1 x2 y2 ..., x strictly ascending
+    std::size_t tableCursor = 0;          // pair index of the segment last used
     std::array<ProbeSlot<T>, 1> probes{}; // I
+    TransferFunctionFields<T> transfer;
+    std::uint8_t given = 0; // VcvsGiven bits
 };
 
 extern template class VCVSmodel<solver_traits::Binary64T>;

@@ -1,0 +1,76 @@
+// The G source's output current (leaving n+, through the source, into n-) and
+// output voltage for probes, legs and power pairs. In a transient with a
+// Laplace expression the current is the history term plus the newest lag's
+// share; a table or square law reports its last evaluation; a plain gain
+// includes the gmin shunt when gmincurrents is set.
+#include "engine/circuit/circuit.h"
+#include "engine/devices/passive/vccs/vccs_device.h"
+
+namespace tarvex {
+
+namespace {
+
+template <class T> typename T::Real At(const std::vector<typename T::Real>& v, std::int32_t k) {
+    return v[static_cast<std::size_t>(k)];
+}
+
+template <class T>
+typename T::Real OutputCurrent(CKTcircuit<T>* circuit, const VCCSinstance<T>& here,
+                               const std::vector<typename T::Real>& x) {
+    using R = typename T::Real;
+    const R vc = At<T>(x, here.nodes[2]) - At<T>(x, here.nodes[3]);
+    const TransferFunctionFields<T>& f = here.transfer;
+    if (f.laplace) {
+        if (f.response.empty()) return static_cast<R>(f.dcGain) * vc;
+        return static_cast<R>(f.conv.out) +
+               vc * static_cast<R>(0.5 * circuit->CKTdelta * f.response.front().y);
+    }
+    if (!here.table.empty()) return here.lastCurrent;
+    R current = here.gain * vc;
+    if (circuit->CKToptFlags & kCktGminCurrents)
+        current += static_cast<R>(circuit->CKTgmin) * (At<T>(x, here.nodes[0]) - At<T>(x, here.nodes[1]));
+    return current;
+}
+
+} // namespace
+
+template <class T> typename T::Real VCCSprobeCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return OutputCurrent(circuit, static_cast<const VCCSinstance<T>&>(*instance), circuit->CKTrhsOld);
+}
+
+template <class T> typename T::Real VCCSlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return OutputCurrent(circuit, static_cast<const VCCSinstance<T>&>(*instance), circuit->rhs);
+}
+
+template <class T>
+std::complex<typename T::Real> VCCScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    using C = std::complex<R>;
+    const auto& here = static_cast<const VCCSinstance<T>&>(*instance);
+    const auto voltage = [circuit](std::int32_t a, std::int32_t b) {
+        return C(At<T>(circuit->CKTrhsOld, a) - At<T>(circuit->CKTrhsOld, b),
+                 At<T>(circuit->CKTirhsOld, a) - At<T>(circuit->CKTirhsOld, b));
+    };
+    const C vc = voltage(here.nodes[2], here.nodes[3]);
+    C current = here.gain * vc;
+    if (circuit->CKToptFlags & kCktGminCurrents)
+        current += static_cast<R>(circuit->CKTgmin) * voltage(here.nodes[0], here.nodes[1]);
+    if (here.transfer.laplace) current += C(0, here.imagGain) * vc;
+    return current;
+}
+
+template <class T> typename T::Real VCCSvoltage(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = static_cast<const VCCSinstance<T>&>(*instance);
+    return At<T>(circuit->CKTrhsOld, here.nodes[0]) - At<T>(circuit->CKTrhsOld, here.nodes[1]);
+}
+
+#define TARVEX_VCCS_PROBES_INSTANTIATE(T)                                                                    \
+    template typename T::Real VCCSprobeCurrent<T>(CKTcircuit<T>*, GENinstance*);                             \
+    template typename T::Real VCCSlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                               \
+    template std::complex<typename T::Real> VCCScurrentAC<T>(CKTcircuit<T>*, GENinstance*);                  \
+    template typename T::Real VCCSvoltage<T>(CKTcircuit<T>*, GENinstance*);
+
+TARVEX_VCCS_PROBES_INSTANTIATE(solver_traits::Binary64T)
+TARVEX_VCCS_PROBES_INSTANTIATE(solver_traits::Binary80T)
+
+} // namespace tarvex

@@ -1,0 +1,318 @@
+// The voltage-controlled voltage source in a circuit: the table evaluation and
+// its cursor, card reading and the setter's table checks, the branch stamps with
+// the limit resistances, the source-stepping factor on plain gains only, the
+// table's Newton stamps, a branch asked for before set-up, and the operating
+// point's questions.
+#include "engine/devices/passive/vcvs/source_table_eval.h"
+#include "engine/devices/passive/vcvs/vcvs_device.h"
+#include "tests/support/card_list.h"
+#include "tests/support/error_text.h"
+#include "tests/support/passive_circuit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using tarvex::test_support::MakeDeck;
+using tarvex::test_support::PassiveCircuit;
+using tarvex::test_support::RaisedBy;
+
+namespace {
+
+template <class T> class VoltageControlledVoltageSource : public ::testing::Test {};
+using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
+TYPED_TEST_SUITE(VoltageControlledVoltageSource, NumberTypes);
+
+void ExpectRel(double got, double want) {
+    EXPECT_NEAR(got, want, 1e-12 * std::fabs(want) + 1e-18);
+}
+
+template <class T> std::vector<RealOf<T>> List(std::initializer_list<double> c) {
+    return std::vector<RealOf<T>>(c.begin(), c.end());
+}
+
+template <class T> struct VcvsCircuit : PassiveCircuit<T> {
+    using R = RealOf<T>;
+    VCVSinstance<T>& Vcvs(const wchar_t* name, const wchar_t* a, const wchar_t* b, const wchar_t* ca,
+                          const wchar_t* cb) {
+        auto& e = static_cast<VCVSinstance<T>&>(*this->Element(kVcvsType, L"E", name, a, b));
+        *e.Terminal(3) = this->Node(ca);
+        *e.Terminal(4) = this->Node(cb);
+        return e;
+    }
+    VCVSinstance<T>& Gain(VCVSinstance<T>& e, double gain) {
+        e.gain = static_cast<R>(gain);
+        e.given |= kVcvsGainGiven;
+        return e;
+    }
+    void SetupAll() {
+        VCVSsetup(this->ckt->matrix, this->ckt, &this->stateCount);
+        this->Setup();
+    }
+    void LoadAll() {
+        this->Load();
+        const std::vector<DevicePair> pairs = CircuitDevices(this->ckt).GatherPairs(&kVcvsType, 1);
+        SolverWorker<T> worker;
+        worker.stride = 1;
+        VCVSload<T>(&pairs, this->ckt, &worker);
+    }
+    double V(const wchar_t* node) {
+        return static_cast<double>(this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))]);
+    }
+    double At(std::int32_t row, const wchar_t* col) {
+        return static_cast<double>(PassiveCircuit<T>::At(row, this->Node(col)));
+    }
+    // Previous solution with V(node) = v, everything else 0.
+    void Across(const wchar_t* node, double v) {
+        std::fill(this->ckt->CKTrhsOld.begin(), this->ckt->CKTrhsOld.end(), R(0));
+        this->ckt->CKTrhsOld[static_cast<std::size_t>(this->Node(node))] = static_cast<R>(v);
+    }
+};
+
+} // namespace
+
+TYPED_TEST(VoltageControlledVoltageSource, TableIsFlatBeyondItsEndsAndLinearBetween) {
+    using R = RealOf<TypeParam>;
+    const std::vector<R> table = List<TypeParam>({-1, -2, 1, 2});
+    struct Case {
+        double x, y, slope;
+    };
+    for (const Case& k :
+         {Case{5, 2, 0}, Case{0, 0, 2}, Case{-3, -2, 0}, Case{0.5, 1, 2}, Case{1, 2, 0}, Case{-1, -2, 0}}) {
+        std::size_t cursor = 0;
+        R slope = -7;
+        ExpectRel(static_cast<double>(SourceTableEval<TypeParam>(table, cursor, R(k.x), slope)), k.y);
+        ExpectRel(static_cast<double>(slope), k.slope);
+    }
+}
+
+// The cursor only speeds the search up: evaluations from any earlier position
+// agree, and the cursor ends on the segment used.
+TYPED_TEST(VoltageControlledVoltageSource, TableCursorFollowsTheEvaluations) {
+    using R = RealOf<TypeParam>;
+    const std::vector<R> table = List<TypeParam>({0, 0, 1, 1, 2, 4, 3, 9});
+    struct Step {
+        double x, y;
+        std::size_t cursor;
+    };
+    std::size_t cursor = 0;
+    for (const Step& k : {Step{2.5, 6.5, 2}, Step{0.5, 0.5, 0}, Step{1.5, 2.5, 1}, Step{1.25, 1.75, 1},
+                          Step{7, 9, 2}, Step{-1, 0, 0}, Step{2.75, 7.75, 2}}) {
+        R slope = 0;
+        ExpectRel(static_cast<double>(SourceTableEval<TypeParam>(table, cursor, R(k.x), slope)), k.y);
+        EXPECT_EQ(cursor, k.cursor) << k.x;
+    }
+}
+
+TYPED_TEST(VoltageControlledVoltageSource, CardValuesAndMessages) {
+    struct Case {
+        const wchar_t* text;
+        double gain;
+        bool gainGiven;
+        const wchar_t* message; // contained in the card's error text; empty: none
+    };
+    const Case cases[] = {
+        {L"e1 out 0 in 0 2", 2, true, L""},
+        {L"e1 out 0 in 0 gain=2", 2, true, L""},
+        {L"e1 out 0 in 0 3 gain=2", 3, true, L""},
+        {L"e1 out 0 in 0", 0, false, L""},
+        {L"e1 out 0 in 0 2 ic=1", 2, true, L"No such parameter on this device"},
+        {L"e1 out 0 in 0 2 bogus=1", 2, true, L" Unknown parameter \"bogus\"\n"},
+    };
+    for (const Case& k : cases) {
+        VcvsCircuit<TypeParam> c;
+        auto deck = MakeDeck({L"title", k.text});
+        Card* card = deck->next;
+        const InstanceHandle h = ReadVcvsCard(c.ckt, c.Tables(), card);
+        auto& e = static_cast<VCVSinstance<TypeParam>&>(*CircuitDevices(c.ckt).InstanceAt(h));
+        ExpectRel(static_cast<double>(e.gain), k.gain);
+        EXPECT_EQ((e.given & kVcvsGainGiven) != 0, k.gainGiven) << k.text;
+        EXPECT_EQ(e.nodes[0], c.Node(L"out"));
+        EXPECT_EQ(e.nodes[1], 0);
+        EXPECT_EQ(e.nodes[2], c.Node(L"in"));
+        EXPECT_EQ(e.nodes[3], 0);
+        EXPECT_EQ(CircuitDevices(c.ckt).ModelAt(e.owner)->name, L"E");
+        if (*k.message == 0)
+            EXPECT_TRUE(card->message.empty()) << k.text;
+        else
+            EXPECT_NE(card->message.find(k.message), std::wstring::npos) << k.text;
+    }
+}
+
+TYPED_TEST(VoltageControlledVoltageSource, CardErrors) {
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {L"e1 out 0 in", L"e1: Missing node(s)."},
+        {L"e1 out 0 in 0 table=(0,0)", L"e1: a table needs to be followed by at least two pairs of numbers"},
+        {L"e1 out 0 in 0 table=(0,0,1)", L"e1: a table needs to be followed by pairs of numbers"},
+        {L"e1 out 0 in 0 table=(0,0,1,1,1,2)", L"e1: the x values of a table must be in increasing order"},
+        {L"e1 out 0 in 0 table=(1,0,0,1)", L"e1: the x values of a table must be in increasing order"},
+    };
+    for (const Case& k : cases) {
+        VcvsCircuit<TypeParam> c;
+        auto deck = MakeDeck({L"title", k.text});
+        EXPECT_EQ(RaisedBy([&] { ReadVcvsCard(c.ckt, c.Tables(), deck->next); }), k.message) << k.text;
+    }
+    // A list that ends at the first word that is not a number: the same table both ways.
+    VcvsCircuit<TypeParam> c;
+    auto deck = MakeDeck({L"title", L"e1 a 0 b 0 table 0 0 1 1 gain=3", L"e2 a 0 b 0 table=(0,0,1,1)"});
+    auto& e1 = static_cast<VCVSinstance<TypeParam>&>(
+        *CircuitDevices(c.ckt).InstanceAt(ReadVcvsCard(c.ckt, c.Tables(), deck->next)));
+    auto& e2 = static_cast<VCVSinstance<TypeParam>&>(
+        *CircuitDevices(c.ckt).InstanceAt(ReadVcvsCard(c.ckt, c.Tables(), deck->next->next)));
+    EXPECT_EQ(e1.table, e2.table);
+    EXPECT_EQ(e1.table, List<TypeParam>({0, 0, 1, 1}));
+    ExpectRel(static_cast<double>(e1.gain), 3);
+    EXPECT_TRUE(e1.given & kVcvsTableGiven);
+}
+
+TYPED_TEST(VoltageControlledVoltageSource, MissingGainStopsTheSetup) {
+    VcvsCircuit<TypeParam> c;
+    c.Vcvs(L"e1", L"out", L"0", L"in", L"0");
+    EXPECT_EQ(RaisedBy([&] { c.SetupAll(); }), L"e1: Missing gain value");
+}
+
+// V(out) = 2 V(in) across 1 kOhm: 2 mA leave the source at n+, so its branch
+// current (into n+, through the source) is -2 mA.
+TYPED_TEST(VoltageControlledVoltageSource, GainDrivesTheOutputThroughTheSolver) {
+    VcvsCircuit<TypeParam> c;
+    c.Source(L"v1", L"in", L"0", 1.5);
+    auto& e1 = c.Gain(c.Vcvs(L"e1", L"out", L"0", L"in", L"0"), 2);
+    c.Resistor(L"r1", L"out", L"0", 1000);
+    c.SetupAll();
+    c.LoadAll();
+    c.Solve();
+    ExpectRel(c.V(L"out"), 3);
+    ExpectRel(static_cast<double>(VCVScurrent<TypeParam>(c.ckt, &e1)), -3e-3);
+    ExpectRel(static_cast<double>(VCVSvoltage<TypeParam>(c.ckt, &e1)), 3);
+}
+
+// thevlim 1 on every E, floatthevlim 2 instead when neither output node is ground.
+TYPED_TEST(VoltageControlledVoltageSource, LimitResistanceOnTheBranchDiagonal) {
+    struct Case {
+        double thevlim, floatthevlim;
+        double grounded, floating; // (branch, branch); NaN: no element
+    };
+    const double none = std::nan("");
+    for (const Case& k :
+         {Case{1, 0, -1, -1}, Case{1, 2, -1, -2}, Case{0, 2, none, -2}, Case{0, 0, none, none}}) {
+        VcvsCircuit<TypeParam> c;
+        c.g.thevlim = k.thevlim;
+        c.g.floatthevlim = k.floatthevlim;
+        auto& grounded = c.Gain(c.Vcvs(L"e1", L"a", L"0", L"in", L"0"), 1);
+        auto& floating = c.Gain(c.Vcvs(L"e2", L"b", L"c", L"in", L"0"), 1);
+        c.SetupAll();
+        c.LoadAll();
+        for (auto [e, want] : {std::pair{&grounded, k.grounded}, std::pair{&floating, k.floating}}) {
+            if (std::isnan(want)) {
+                EXPECT_EQ(e->branchBranch, nullptr);
+            } else {
+                ASSERT_NE(e->branchBranch, nullptr);
+                ExpectRel(static_cast<double>(*e->branchBranch), want);
+            }
+        }
+    }
+}
+
+// Source stepping scales the plain gain; the table's output and slope stay.
+TYPED_TEST(VoltageControlledVoltageSource, GainFactorScalesPlainGainsOnly) {
+    VcvsCircuit<TypeParam> c;
+    auto& plain = c.Gain(c.Vcvs(L"e1", L"a", L"0", L"in", L"0"), 4);
+    auto& table = c.Vcvs(L"e2", L"b", L"0", L"in", L"0");
+    table.table = List<TypeParam>({-1, 1, 1, 5});
+    table.given |= kVcvsTableGiven;
+    c.SetupAll();
+    c.ckt->CKTgainFact = 0.25;
+    c.Across(L"in", 0.5);
+    c.LoadAll();
+    ExpectRel(c.At(plain.branch, L"in"), -1);
+    ExpectRel(c.At(plain.branch, L"a"), 1);
+    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(plain.branch)]), 0);
+    // Table at 0.5: y = 4, slope 2; the row reads V(b) - 2 V(in) = 4 - 2 * 0.5.
+    ExpectRel(c.At(table.branch, L"in"), -2);
+    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(table.branch)]), 3);
+    ExpectRel(static_cast<double>(table.gain), 2);
+}
+
+// A controlled source may ask for the branch before the E's own set-up, which then keeps it.
+TYPED_TEST(VoltageControlledVoltageSource, BranchAskedForBeforeSetupIsKept) {
+    VcvsCircuit<TypeParam> c;
+    auto& e1 = c.Gain(c.Vcvs(L"e1", L"out", L"0", L"in", L"0"), 1);
+    EXPECT_EQ(VCVSfindBranch(c.ckt, L"e2", 2), 0u);
+    const std::uint32_t branch = VCVSfindBranch(c.ckt, L"e1", 2);
+    ASSERT_NE(branch, 0u);
+    EXPECT_EQ(VCVSfindBranch(c.ckt, L"e1", 2), branch);
+    c.SetupAll();
+    EXPECT_EQ(static_cast<std::uint32_t>(e1.branch), branch);
+}
+
+TYPED_TEST(VoltageControlledVoltageSource, OperatingPointQuestions) {
+    struct Case {
+        std::initializer_list<double> table;
+        bool offset;
+        double slopeAtZero;
+    };
+    for (const Case& k :
+         {Case{{-1, -2, 1, 2}, false, 2}, Case{{-1, 0, 1, 2}, true, 1}, Case{{1, 1, 2, 3}, true, 0}}) {
+        VcvsCircuit<TypeParam> c;
+        auto& plain = c.Gain(c.Vcvs(L"e0", L"a", L"0", L"in", L"0"), 5);
+        EXPECT_FALSE(VCVSnonlinear(c.ckt));
+        EXPECT_FALSE(VCVShasOffset(c.ckt));
+        auto& e = c.Vcvs(L"e1", L"b", L"0", L"in", L"0");
+        e.table = List<TypeParam>(k.table);
+        e.given |= kVcvsTableGiven;
+        EXPECT_TRUE(VCVSnonlinear(c.ckt));
+        EXPECT_EQ(VCVShasOffset(c.ckt), k.offset);
+        ExpectRel(static_cast<double>(e.gain), k.slopeAtZero);
+        ExpectRel(static_cast<double>(plain.gain), 5);
+    }
+}
+
+// A Laplace source stamps its DC gain in the transient operating point (which
+// restarts the recorded control voltage at -1 s) and the convolution's
+// instantaneous coefficient delta * h(0) at the time points; an accepted point
+// is recorded. The history of one point contributes no history term.
+TYPED_TEST(VoltageControlledVoltageSource, LaplaceStampsByAnalysisMode) {
+    VcvsCircuit<TypeParam> c;
+    c.Source(L"v1", L"in", L"0", 2);
+    auto deck = MakeDeck({L"title", L"e1 out 0 in 0 laplace=2/(1+s*1m)"});
+    auto& e1 = static_cast<VCVSinstance<TypeParam>&>(
+        *CircuitDevices(c.ckt).InstanceAt(ReadVcvsCard(c.ckt, c.Tables(), deck->next)));
+    ASSERT_NE(e1.transfer.laplace, nullptr);
+    c.Resistor(L"r1", L"out", L"0", 1000);
+    c.SetupAll();
+    ExpectRel(e1.transfer.dcGain, 2);
+    EXPECT_TRUE(e1.transfer.response.empty());
+
+    c.ckt->mode = MODEDCOP;
+    c.Across(L"in", 2);
+    c.LoadAll();
+    ExpectRel(c.At(e1.branch, L"in"), -2);
+
+    e1.transfer.response = {{0, 1000}, {1e-3, 0}};
+    c.ckt->mode = MODETRANOP;
+    c.LoadAll();
+    ExpectRel(c.At(e1.branch, L"in"), -2);
+    ASSERT_EQ(e1.transfer.conv.history.size(), 1u);
+    EXPECT_EQ(e1.transfer.conv.history[0].x, -1);
+    EXPECT_EQ(e1.transfer.conv.history[0].y, 2);
+    EXPECT_EQ(e1.transfer.conv.tEval, -1);
+
+    c.ckt->mode = MODETRAN;
+    c.ckt->CKTtime = 1e-6;
+    c.ckt->CKTdelta = 1e-6;
+    c.LoadAll();
+    ExpectRel(c.At(e1.branch, L"in"), -1e-3);
+    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(e1.branch)]), 0);
+
+    VCVSaccept(c.ckt);
+    ASSERT_EQ(e1.transfer.conv.history.size(), 2u);
+    EXPECT_EQ(e1.transfer.conv.history[1].x, 1e-6);
+    EXPECT_EQ(e1.transfer.conv.history[1].y, 2);
+}

@@ -1,0 +1,244 @@
+// Voltage-controlled sources E and G run end to end: plain gains in an
+// operating point, a table followed through a DC sweep (clamped at both ends),
+// the square law, a Laplace transfer function at DC, in an AC sweep and in a
+// transient, and the messages of cards and set-ups that are refused. Results
+// are read back from the waveform files and compared with hand calculations.
+#include "engine/netlist/solver_globals.h"
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/raw_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using cplx = std::complex<double>;
+
+namespace {
+
+class ControlledSourceRun : public DeckRunFixture {
+protected:
+    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
+
+    // The operating point's value of each named trace, read from its waveform file.
+    template <class T = B64>
+    std::vector<double> OperatingPoint(const std::string& deck,
+                                       std::initializer_list<std::wstring_view> traces) {
+        std::vector<double> values;
+        EXPECT_EQ(RunText<T>(deck), 0) << common.errorText;
+        RawPlot plot;
+        std::string error;
+        EXPECT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+        for (std::wstring_view name : traces) {
+            const std::vector<double>* v = plot.Column(name);
+            EXPECT_NE(v, nullptr) << std::string(name.begin(), name.end());
+            values.push_back(v && !v->empty() ? v->front() : std::nan(""));
+        }
+        return values;
+    }
+};
+
+// E1 and E2 double V(in) (leading gain and gain=), G1 pushes 1 mS * V(in) into c.
+constexpr const char* kGains = "gains\n"
+                               "v1 in 0 1.5\n"
+                               "e1 a 0 in 0 2\n"
+                               "e2 b 0 in 0 gain=2\n"
+                               "r1 a 0 1k\n"
+                               "r2 b 0 2k\n"
+                               "g1 0 c in 0 1m\n"
+                               "r3 c 0 2k\n"
+                               ".op\n"
+                               ".end\n";
+
+TEST_F(ControlledSourceRun, PlainGainsInTheOperatingPoint) {
+    const std::vector<double> v = OperatingPoint(kGains, {L"V(a)", L"V(b)", L"V(c)", L"I(e1)", L"I(e2)"});
+    ASSERT_EQ(v.size(), 5u);
+    EXPECT_NEAR(v[0], 3, 1e-9);
+    EXPECT_NEAR(v[1], 3, 1e-9);
+    EXPECT_NEAR(v[2], 3, 1e-9);
+    // The branch current flows into n+ through the source: the load draws it out.
+    // (The file holds single-precision values.)
+    EXPECT_NEAR(v[3], -3e-3, 1e-10);
+    EXPECT_NEAR(v[4], -1.5e-3, 1e-10);
+}
+
+TEST_F(ControlledSourceRun, PlainGainsInTheExtendedNumberType) {
+    const std::vector<double> v = OperatingPoint<B80>(kGains, {L"V(a)", L"V(b)", L"V(c)"});
+    ASSERT_EQ(v.size(), 3u);
+    for (double x : v)
+        EXPECT_NEAR(x, 3, 1e-9);
+}
+
+// Table (-1,-2) (1,2) (2,2.5): flat at -2 below -1 and at 2.5 above 2.
+TEST_F(ControlledSourceRun, TableFollowedThroughADcSweep) {
+    ASSERT_EQ(RunText("table\n"
+                      "v1 in 0 0\n"
+                      "e1 out 0 in 0 table=(-1,-2,1,2,2,2.5)\n"
+                      "r1 out 0 1k\n"
+                      ".dc v1 -3 3 0.5\n"
+                      ".end\n"),
+              0)
+        << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+    const std::vector<double>* out = plot.Column(L"V(out)");
+    ASSERT_NE(out, nullptr);
+    const std::vector<double> want = {-2, -2, -2, -2, -2, -1, 0, 1, 2, 2.25, 2.5, 2.5, 2.5};
+    ASSERT_EQ(out->size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k)
+        EXPECT_NEAR((*out)[k], want[k], 1e-6) << plot.columns[0][k];
+}
+
+// 1 mA/V^2 above and below vto = 0.5 into 1 kOhm: I = +-1m * 1.5^2.
+TEST_F(ControlledSourceRun, SquareLawInTheOperatingPoint) {
+    struct Case {
+        const char* vin;
+        const char* dir;
+        double out;
+    };
+    for (const Case& k : {Case{"2", "1", 2.25}, Case{"-1", "-1", -2.25}, Case{"0.2", "1", 0}}) {
+        const std::vector<double> v =
+            OperatingPoint(std::string("square law\nv1 in 0 ") + k.vin +
+                               "\ng1 0 out in 0 gain=1m vto=0.5 dir=" + k.dir + "\nr1 out 0 1k\n.op\n.end\n",
+                           {L"V(out)"});
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_NEAR(v[0], k.out, 1e-9) << k.vin;
+    }
+}
+
+// With every independent source at 0 the operating point is not the all-zero
+// solution: the table gives 1 V at zero control, the square law 1 mA into 1 kOhm.
+TEST_F(ControlledSourceRun, OffsetsAtZeroControlRuleOutTheZeroSolution) {
+    for (const char* source : {"e1 out 0 in 0 table=(-1,0,1,2)", "g1 0 out in 0 gain=1m dir=1 vto=-1"}) {
+        const std::vector<double> v = OperatingPoint(
+            std::string("offset\nv1 in 0 0\n") + source + "\nr1 out 0 1k\n.op\n.end\n", {L"V(out)"});
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_NEAR(v[0], 1, 1e-9) << source;
+        EXPECT_THAT(TakeLog(), Not(HasSubstr(L"found by inspection"))) << source;
+    }
+}
+
+TEST_F(ControlledSourceRun, LaplaceGivesItsDcGainInTheOperatingPoint) {
+    const std::vector<double> v = OperatingPoint("laplace dc\n"
+                                                 "v1 in 0 3\n"
+                                                 "e1 out 0 in 0 laplace=1/(1+s*1m)\n"
+                                                 "r1 out 0 1k\n"
+                                                 "g1 0 gout in 0 laplace=2m/(1+s*1m)\n"
+                                                 "r2 gout 0 1k\n"
+                                                 ".op\n"
+                                                 ".end\n",
+                                                 {L"V(out)", L"V(gout)"});
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_NEAR(v[0], 3, 1e-9);
+    EXPECT_NEAR(v[1], 6, 1e-9);
+}
+
+// 1/s has no DC gain: the run notes it and goes on with a gain of 0.
+TEST_F(ControlledSourceRun, LaplaceWithoutDcGainIsNotedAndTakenAsZero) {
+    const std::vector<double> v = OperatingPoint("laplace pole at 0\n"
+                                                 "v1 in 0 3\n"
+                                                 "e1 out 0 in 0 laplace=1/s\n"
+                                                 "r1 out 0 1k\n"
+                                                 ".op\n"
+                                                 ".end\n",
+                                                 {L"V(out)"});
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0], 0);
+    EXPECT_THAT(LogText(), HasSubstr(L"e1: Trouble evaluating Laplacian at DC\n"));
+}
+
+// E1 gives H, G1's 1 mS H into 1 kOhm the same voltage.
+TEST_F(ControlledSourceRun, LaplaceFollowsItsTransferFunctionInAnAcSweep) {
+    ASSERT_EQ(RunText("laplace ac\n"
+                      "v1 in 0 ac 1\n"
+                      "e1 out 0 in 0 laplace=1/(1+s*1m)\n"
+                      "r1 out 0 1k\n"
+                      "g1 0 gout in 0 laplace=1m/(1+s*1m)\n"
+                      "r2 gout 0 1k\n"
+                      ".ac dec 10 1 100k\n"
+                      ".end\n"),
+              0)
+        << common.errorText;
+    ComplexRawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadComplexRawFile(RawPath(), plot, &error)) << error;
+    const std::vector<cplx>* out = plot.Column(L"V(out)");
+    const std::vector<cplx>* gout = plot.Column(L"V(gout)");
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(gout, nullptr);
+    ASSERT_EQ(plot.Points(), 51u);
+    for (std::size_t k = 0; k < plot.Points(); ++k) {
+        const cplx want = 1.0 / cplx(1.0, 2 * std::numbers::pi * plot.scale[k] * 1e-3);
+        EXPECT_LE(std::abs((*out)[k] - want), 1e-6 * std::abs(want)) << plot.scale[k];
+        EXPECT_LE(std::abs((*gout)[k] - want), 1e-6 * std::abs(want)) << plot.scale[k];
+    }
+}
+
+// The step response of 1/(1 + s 1m) through the convolution: 1 - exp(-t/1m), from
+// E directly and from G as 1 mS into 1 kOhm.
+TEST_F(ControlledSourceRun, LaplaceStepResponseInATransient) {
+    ASSERT_EQ(RunText("laplace tran\n"
+                      "v1 in 0 pulse(0 1 0 1n 1n 1 2)\n"
+                      "e1 out 0 in 0 laplace=1/(1+s*1m)\n"
+                      "r1 out 0 1k\n"
+                      "g1 0 gout in 0 laplace=1m/(1+s*1m)\n"
+                      "r2 gout 0 1k\n"
+                      ".tran 2m\n"
+                      ".end\n"),
+              0)
+        << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+    EXPECT_NEAR(plot.At(L"V(out)", 1e-3), 1 - std::exp(-1.0), 1e-3);
+    EXPECT_NEAR(plot.At(L"V(gout)", 1e-3), 1 - std::exp(-1.0), 1e-3);
+    EXPECT_NEAR(plot.At(L"V(out)", 2e-3), 1 - std::exp(-2.0), 1e-3);
+    const std::wstring log = LogText();
+    const bool lineStarts =
+        log.starts_with(L"Laplace(e1):") || log.find(L"\nLaplace(e1):") != std::wstring::npos;
+    EXPECT_TRUE(lineStarts) << std::string(log.begin(), log.end());
+}
+
+TEST_F(ControlledSourceRun, RefusedCardsAndSetups) {
+    struct Case {
+        const char* card;
+        const wchar_t* message;
+    };
+    for (const Case& k :
+         {Case{"e1 out 0 in 0", L"e1: Missing gain value"},
+          Case{"g1 out 0 in 0", L"Missing value of transconductance for \"g1\""},
+          Case{"e1 out 0 in 0 table=(0,0)",
+               L"e1: a table needs to be followed by at least two pairs of numbers"},
+          Case{"e1 out 0 in 0 table=(0,0,1)", L"e1: a table needs to be followed by pairs of numbers"},
+          Case{"g1 out 0 in 0 table=(0,0,1,1,0.5,2)",
+               L"g1: the x values of a table must be in increasing order"},
+          Case{"e1 out 0", L"e1: Missing node(s)."}}) {
+        EXPECT_NE(RunText(std::string("refused\nv1 in 0 1\nr1 out 0 1k\n") + k.card + "\n.op\n.end\n"), 0)
+            << k.card;
+        EXPECT_THAT(common.errorText, HasSubstr(k.message)) << k.card;
+    }
+}
+
+// A parameter the source does not take is reported with its card, and the run goes on.
+TEST_F(ControlledSourceRun, InitialConditionIsNoParameterOfTheseSources) {
+    const std::vector<double> v = OperatingPoint("ic\nv1 in 0 1\ne1 a 0 in 0 2 ic=1\nr1 a 0 1k\n"
+                                                 "g1 0 b in 0 1m ic=1\nr2 b 0 1k\n.op\n.end\n",
+                                                 {L"V(a)", L"V(b)"});
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_NEAR(v[0], 2, 1e-9);
+    EXPECT_NEAR(v[1], 1, 1e-9);
+    const std::wstring log = LogText();
+    EXPECT_THAT(log, HasSubstr(L"No such parameter on this device"));
+}
+
+} // namespace
