@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <complex>
 #include <filesystem>
 #include <numbers>
@@ -239,6 +240,90 @@ TEST_F(ControlledSourceRun, InitialConditionIsNoParameterOfTheseSources) {
     EXPECT_NEAR(v[1], 1, 1e-9);
     const std::wstring log = LogText();
     EXPECT_THAT(log, HasSubstr(L"No such parameter on this device"));
+}
+
+} // namespace
+
+namespace {
+
+// All four controlled sources around one controlling source: V(in) = 2 V drives
+// E (x3) and G (1 mS into 1k); the current of V1 (-2 mA: it delivers 2 mA into
+// R0) drives F (x2, from node 0 through F into f) and H (500 ohm).
+TEST_F(ControlledSourceRun, AllFourKindsAroundOneSource) {
+    const std::vector<double> v = OperatingPoint("ctl\n"
+                                                 "v1 in 0 2\n"
+                                                 "r0 in 0 1k\n"
+                                                 "e1 e 0 in 0 3\n"
+                                                 "re e 0 1k\n"
+                                                 "g1 0 g in 0 1m\n"
+                                                 "rg g 0 1k\n"
+                                                 "f1 0 f v1 2\n"
+                                                 "rf f 0 1k\n"
+                                                 "h1 h 0 v1 500\n"
+                                                 "rh h 0 1k\n"
+                                                 ".options numdgt=7\n"
+                                                 ".op\n"
+                                                 ".end\n",
+                                                 {L"V(e)", L"V(g)", L"V(f)", L"V(h)"});
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_NEAR(v[0], 6, 1e-9);
+    EXPECT_NEAR(v[1], 2, 1e-9);
+    EXPECT_NEAR(v[2], -4, 1e-9);
+    EXPECT_NEAR(v[3], -1, 1e-9);
+}
+
+// H reads the branch current of E, whichever of the two is set up first asks for
+// that branch: 1.5 V across 1k gives I(e1) = -1.5 mA and V(h) = -1.5 V.
+TEST_F(ControlledSourceRun, CurrentControlledByAVoltageControlledSource) {
+    const std::vector<double> v = OperatingPoint("h by e\n"
+                                                 "v1 in 0 1.5\n"
+                                                 "h1 h 0 e1 1k\n"
+                                                 "rh h 0 1k\n"
+                                                 "e1 a 0 in 0 1\n"
+                                                 "ra a 0 1k\n"
+                                                 ".options numdgt=7\n"
+                                                 ".op\n"
+                                                 ".end\n",
+                                                 {L"V(h)", L"V(a)"});
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_NEAR(v[0], -1.5, 1e-9);
+    EXPECT_NEAR(v[1], 1.5, 1e-9);
+}
+
+// impulse= names a file relative to the deck's folder; the text layout starts
+// with its caption line and lists (time, value) pairs of a decaying response.
+TEST_F(ControlledSourceRun, ImpulseResponseFileBesideTheDeck) {
+    ASSERT_EQ(RunText("impulse file\n"
+                      "v1 in 0 pulse(0 1 0 1n 1n 1 2)\n"
+                      "e1 out 0 in 0 laplace=1/(1+s*1m) impulse=h.txt\n"
+                      "r1 out 0 1k\n"
+                      ".tran 1m\n"
+                      ".end\n"),
+              0)
+        << common.errorText;
+    const std::filesystem::path file = folder.path() / "h.txt";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::string bytes;
+    {
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    // 2-byte units: keep the low bytes.
+    std::string text;
+    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2)
+        text += bytes[k];
+    EXPECT_THAT(text, HasSubstr("\"e1 Impulse nfft="));
+    // The first pair is (0, about 1/tau = 1000).
+    const std::size_t first = text.find('\n', text.find("window=")) + 1;
+    double t = -1, h = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + first, "%lg\t%lg", &t, &h), 2);
+    EXPECT_EQ(t, 0.0);
+    EXPECT_NEAR(h, 1000, 20);
 }
 
 } // namespace
