@@ -9,6 +9,7 @@
 #include "engine/control/step_job.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/mosfet_card.h"
+#include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/ind/ind_device.h"
 #include "engine/devices/passive/isrc/isrc_device.h"
@@ -134,12 +135,18 @@ template <class T> void InstallHooks() {
     h.INDnodeUnreferenced = &INDexprUsesNode<T>;
     h.INDdropInstanceRefs = &INDdetachDevice<T>;
     h.INDisUncoupled = &INDcanRemove<T>;
+    h.ASRCsetupAll = &ASRCdisplayNames<T>;
+    h.ASRCresolveQuantities = &ASRCcheckDangling<T>;
+    h.ASRCnodeUnreferenced = &ASRCnodeUnreferenced<T>;
+    h.ASRCdropInstanceRefs = &ASRCdetachDevice<T>;
 
     // Operating-point entries.
     h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;
     h.ISRCnonzeroAtOp = &ISRChasOffset<T>;
     h.CAPanyIc = &CAPhasInitialCondition<T>;
     h.INDanyIc = &INDhasInitialCurrent<T>;
+    h.ASRCmaxTerms = &ASRCmaxTerms<T>;
+    h.ASRCnonzeroAtOp = &ASRChasOffset<T>;
 
     // .ic card entries.
     h.INDsetIc = &INDsetIC<T>;
