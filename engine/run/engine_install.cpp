@@ -9,6 +9,7 @@
 #include "engine/control/step_job.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/mosfet_card.h"
+#include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/ind/ind_device.h"
 #include "engine/devices/passive/isrc/isrc_device.h"
@@ -140,6 +141,9 @@ template <class T> void InstallHooks() {
     h.ISRCnonzeroAtOp = &ISRChasOffset<T>;
     h.CAPanyIc = &CAPhasInitialCondition<T>;
     h.INDanyIc = &INDhasInitialCurrent<T>;
+
+    // Transient entries.
+    h.ASRCupdateStates = &ASRCadvanceStates<T>;
 
     // .ic card entries.
     h.INDsetIc = &INDsetIC<T>;
