@@ -162,3 +162,11 @@ TEST_F(OdevCard, LegVoltagesAndCurrentsWithoutSources) {
         EXPECT_EQ(probe.value(ckt, &a), 0);
     EXPECT_TRUE(d.needsOperatingPoint(ckt));
 }
+
+// A terminal whose node record is gone stops the expansion before any source is made.
+TEST_F(OdevCard, ExpansionNeedsEveryTerminalsNode) {
+    Read(L"\u00f6pa1 out vp vn inp inm ibias=1m");
+    Instance(L"\u00f6pa1").nodes[4] = 9999;
+    EXPECT_NE(RaisedBy([&] { ExpandODEV(ckt); }).find(L"--- Internal Error 155 ---"), std::wstring::npos);
+    EXPECT_EQ(CircuitDevices(ckt).InstanceCount(1, 0), 0u);
+}
