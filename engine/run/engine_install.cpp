@@ -137,12 +137,18 @@ template <class T> void InstallHooks() {
     h.INDdropInstanceRefs = &INDdetachDevice<T>;
     h.INDisUncoupled = &INDcanRemove<T>;
     h.ExpandCurrentLimiters = &ODEVexpandAtSetup<T>;
+    h.ASRCsetupAll = &ASRCdisplayNames<T>;
+    h.ASRCresolveQuantities = &ASRCcheckDangling<T>;
+    h.ASRCnodeUnreferenced = &ASRCnodeUnreferenced<T>;
+    h.ASRCdropInstanceRefs = &ASRCdetachDevice<T>;
 
     // Operating-point entries.
     h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;
     h.ISRCnonzeroAtOp = &ISRChasOffset<T>;
     h.CAPanyIc = &CAPhasInitialCondition<T>;
     h.INDanyIc = &INDhasInitialCurrent<T>;
+    h.ASRCmaxTerms = &ASRCmaxTerms<T>;
+    h.ASRCnonzeroAtOp = &ASRChasOffset<T>;
 
     // Transient entries.
     h.ASRCupdateStates = &ASRCadvanceStates<T>;
