@@ -40,9 +40,8 @@ template <class T> std::wstring CurrentSourceAtNode(CKTcircuit<T>* ckt, std::uin
     // sources, once VCCSnameAtNode (vccs_device.h) exists:
     //   name = VCCSnameAtNode(ckt, node);
     //   if (!name.empty()) return name;
-    // Behavioural current sources: asked here once ASRCcurrentSourceAtNode lands.
-    //   name = std::wstring(ASRCcurrentSourceAtNode(ckt, node));
-    //   if (!name.empty()) return name;
+    name = std::wstring(ASRCcurrentSourceAtNode(ckt, node));
+    if (!name.empty()) return name;
     return CCCSnameAtNode(ckt, node);
 }
 

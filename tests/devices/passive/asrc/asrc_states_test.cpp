@@ -7,6 +7,8 @@
 #include "engine/expr/function_table.h"
 #include "engine/expr/parse_tree.h"
 #include "engine/expr/state_functions.h"
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/raw_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 using namespace tarvex;
@@ -219,4 +222,39 @@ TYPED_TEST(AsrcStates, LongRunKeepsTheHistoryBoundedAndTheDelayedValuesRight) {
         EXPECT_LE(static_cast<double>(r.history->samples[0].first), 0.2 - effective) << "delay " << k.delay;
         EXPECT_LE(worst, 2.5e-3) << "delay " << k.delay;
     }
+}
+
+namespace {
+
+using tarvex::test_support::DeckRunFixture;
+using tarvex::test_support::RawPlot;
+using tarvex::test_support::ReadRawFile;
+
+class AsrcStatesRun : public DeckRunFixture {
+protected:
+    RawPlot plot;
+};
+
+} // namespace
+
+// Whole transient runs: the commit after each accepted point is what makes a
+// delay follow its input 2 ms late, an integral of a ramp grow as t^2/2, and
+// idtmod of a constant rise as a sawtooth of period 1 ms.
+TEST_F(AsrcStatesRun, DelayIntegralAndSawtoothFollowTheirInputs) {
+    const std::string deck = "states\n"
+                             "vin in 0 pwl(0 0 10m 1)\nrin in 0 1k\n"
+                             "bd d 0 v=delay(v(in),2m)\nrd d 0 1k\n"
+                             "bq q 0 v=idt(v(in))\nrq q 0 1k\n"
+                             "bm m 0 v=idtmod(1,0,1m)\nrm m 0 1k\n"
+                             ".tran 0 10m\n.end\n";
+    ASSERT_EQ(RunText(deck), 0) << common.errorText;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    ASSERT_GT(plot.Points(), 10u);
+    for (const double t : {3e-3, 6e-3, 9.5e-3})
+        EXPECT_NEAR(plot.At(L"V(d)", t), (t - 2e-3) / 10e-3, 2e-3) << t;
+    EXPECT_NEAR(plot.At(L"V(d)", 1e-3), 0, 1e-6);
+    EXPECT_NEAR(plot.At(L"V(q)", 10e-3), 10e-3 * 10e-3 / (2 * 10e-3), 1e-5);
+    for (const double t : {0.5e-3, 2.5e-3, 7.25e-3})
+        EXPECT_NEAR(plot.At(L"V(m)", t), std::fmod(t, 1e-3), 2e-5) << t;
 }
