@@ -25,6 +25,7 @@
 #include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_dispatcher.h"
+#include "engine/devices/special/odev/odev_device.h"
 #include "engine/expr/expr_node_lookup.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
 #include "engine/netlist/nodes/node_name_table.h"
@@ -135,6 +136,7 @@ template <class T> void InstallHooks() {
     h.INDnodeUnreferenced = &INDexprUsesNode<T>;
     h.INDdropInstanceRefs = &INDdetachDevice<T>;
     h.INDisUncoupled = &INDcanRemove<T>;
+    h.ExpandCurrentLimiters = &ODEVexpandAtSetup<T>;
     h.ASRCsetupAll = &ASRCdisplayNames<T>;
     h.ASRCresolveQuantities = &ASRCcheckDangling<T>;
     h.ASRCnodeUnreferenced = &ASRCnodeUnreferenced<T>;
@@ -147,6 +149,9 @@ template <class T> void InstallHooks() {
     h.INDanyIc = &INDhasInitialCurrent<T>;
     h.ASRCmaxTerms = &ASRCmaxTerms<T>;
     h.ASRCnonzeroAtOp = &ASRChasOffset<T>;
+
+    // Transient entries.
+    h.ASRCupdateStates = &ASRCadvanceStates<T>;
 
     // .ic card entries.
     h.INDsetIc = &INDsetIC<T>;
