@@ -114,6 +114,21 @@ TEST_F(BehavioralSourceSetupRun, OwnBranchAndProbeReadCurrents) {
     EXPECT_NEAR(Value(L"V(c)"), 2 / 1.1, 1e-6);
 }
 
+// r2 is shorted out and dropped before the circuit is built: i(r2) reads 0.
+TEST_F(BehavioralSourceSetupRun, ShortedOutDeviceReadsZero) {
+    RunOp("v1 a 0 1\nr1 a 0 1k\nr2 a a 1k\nb1 c 0 v=1+1000*i(r2)\nrc c 0 1k\n");
+    EXPECT_NEAR(Value(L"V(c)"), 1, 1e-12);
+}
+
+// cpar on a current source adds the capacitor "c:b1", which the plot lists
+// with the other device currents; on a voltage source it is ignored.
+TEST_F(BehavioralSourceSetupRun, ParallelCapacitorJoinsTheCircuit) {
+    RunOp("b1 0 a i=1m cpar=1n\nra a 0 1k\nb2 c 0 v=1 cpar=1n\nrc c 0 1k\n");
+    EXPECT_NEAR(Value(L"V(a)"), 1, 1e-9);
+    EXPECT_NE(plot.Column(L"I(Cb1)"), nullptr);
+    EXPECT_EQ(plot.Column(L"I(Cb2)"), nullptr);
+}
+
 // "temp" reads the circuit temperature in degrees Celsius.
 TEST_F(BehavioralSourceSetupRun, TemperatureReadsCelsius) {
     RunOp("b1 a 0 v=temp\nr1 a 0 1k\n.temp 50\n");
