@@ -48,14 +48,16 @@ TEST_F(BehavioralSourceSetupRun, CardAndSetUpErrorsEndTheRun) {
     };
     for (const Case& c : {
              Case{"b1 a 0 1\nr1 a 0 1k\n", L"Unlabeled value in:\n\"b1 a 0 1\""},
-             Case{"b1 a 0 v=1 i=1\nr1 a 0 1k\n", L"b1: Only one of 'V' or 'I' can be defined for a behavioral source"},
+             Case{"b1 a 0 v=1 i=1\nr1 a 0 1k\n",
+                  L"b1: Only one of 'V' or 'I' can be defined for a behavioral source"},
              Case{"b1 a 0 r=1k v=1\nr1 a 0 1k\n",
                   L"b1: Neither 'V' nor 'I' can be defined for a behavioral source if R is specified"},
              Case{"b1 a 0 p=1 r=1\nr1 a 0 1k\n",
                   L"b1: Neither 'V', 'I', nor 'R' can be defined for a behavioral source if P is specified"},
-             Case{"b1 a 0 tripdv=1\nr1 a 0 1k\n", L"b1: One of 'V' or 'I' must be defined for a behavioral source"},
-             Case{"b1 a 0 v=1 rpar=10\nr1 a 0 1k\n",
-                  L"b1: Parallel resistance is only allowed for behavioral current sources, not voltage sources"},
+             Case{"b1 a 0 tripdv=1\nr1 a 0 1k\n",
+                  L"b1: One of 'V' or 'I' must be defined for a behavioral source"},
+             Case{"b1 a 0 v=1 rpar=10\nr1 a 0 1k\n", L"b1: Parallel resistance is only allowed for "
+                                                     L"behavioral current sources, not voltage sources"},
              Case{"b1 a 0 v=2*i(r9)\nr1 a 0 1k\n", L"b1 calls unknown device named r9"},
              Case{"b1 a 0 v=2*ix(r1)\nr1 a 0 1k\n", L"b1: Unknown device current, ix(r1), called"},
          }) {

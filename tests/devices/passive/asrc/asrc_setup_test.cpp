@@ -67,9 +67,7 @@ template <class T> std::size_t IndexOfKind(const CompiledExpression<T>& e, std::
 using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
 
-template <class T> struct AsrcSetup : ::testing::Test {
-    AsrcCircuit<T> c;
-};
+template <class T> struct AsrcSetup : ::testing::Test { AsrcCircuit<T> c; };
 using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(AsrcSetup, NumberTypes);
 
@@ -123,14 +121,15 @@ TYPED_TEST(AsrcSetup, FormChecksStopTheSetUp) {
     };
     for (const Case& k : {
              Case{L"b1 a 0 v=1 i=1", L"b1: Only one of 'V' or 'I' can be defined for a behavioral source"},
-             Case{L"b1 a 0 r=1 v=1", L"b1: Neither 'V' nor 'I' can be defined for a behavioral source if R is specified"},
+             Case{L"b1 a 0 r=1 v=1",
+                  L"b1: Neither 'V' nor 'I' can be defined for a behavioral source if R is specified"},
              Case{L"b1 a 0 p=1 r=1",
                   L"b1: Neither 'V', 'I', nor 'R' can be defined for a behavioral source if P is specified"},
              Case{L"b1 a 0 rpar=1", L"b1: One of 'V' or 'I' must be defined for a behavioral source"},
-             Case{L"b1 a 0 v=1 rpar=1k",
-                  L"b1: Parallel resistance is only allowed for behavioral current sources, not voltage sources"},
-             Case{L"b1 a 0 p=1 rpar=1k",
-                  L"b1: Parallel resistance is only allowed for behavioral current sources, not voltage sources"},
+             Case{L"b1 a 0 v=1 rpar=1k", L"b1: Parallel resistance is only allowed for behavioral current "
+                                         L"sources, not voltage sources"},
+             Case{L"b1 a 0 p=1 rpar=1k", L"b1: Parallel resistance is only allowed for behavioral current "
+                                         L"sources, not voltage sources"},
          }) {
         AsrcCircuit<TypeParam> c;
         c.Read(k.card);
@@ -175,14 +174,15 @@ TYPED_TEST(AsrcSetup, ElementsFollowTheVariableOrder) {
     EXPECT_TRUE(r1.probes[0].requested);
     EXPECT_EQ(bv.expression->varKinds, e.varKinds);
 
-    EXPECT_EQ(bv.elements, (std::vector<R*>{c.Element(a, b), c.Element(0, b), c.Element(b, 0), c.Element(b, a),
-                                             c.Element(b, n), c.Element(b, d), c.Element(b, vb)}));
+    EXPECT_EQ(bv.elements,
+              (std::vector<R*>{c.Element(a, b), c.Element(0, b), c.Element(b, 0), c.Element(b, a),
+                               c.Element(b, n), c.Element(b, d), c.Element(b, vb)}));
     EXPECT_TRUE(bv.ctrlEquations.empty());
-    EXPECT_EQ(bi.elements, (std::vector<R*>{c.Element(a, n), c.Element(n, n), c.Element(a, d), c.Element(n, d),
-                                             c.Element(a, vb), c.Element(n, vb)}));
-    EXPECT_EQ(bi.ctrlEquations, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(n),
-                                                            static_cast<std::uint32_t>(d),
-                                                            static_cast<std::uint32_t>(vb)}));
+    EXPECT_EQ(bi.elements, (std::vector<R*>{c.Element(a, n), c.Element(n, n), c.Element(a, d),
+                                            c.Element(n, d), c.Element(a, vb), c.Element(n, vb)}));
+    EXPECT_EQ(bi.ctrlEquations,
+              (std::vector<std::uint32_t>{static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(d),
+                                          static_cast<std::uint32_t>(vb)}));
     EXPECT_EQ(bi.branch, 0);
     EXPECT_EQ(bv.state + 1, bi.state);
 }
@@ -270,9 +270,10 @@ TYPED_TEST(AsrcSetup, ResistanceAndPowerFormsBecomeCurrents) {
     struct Point {
         double va, vn, current;
     };
-    for (const Point& p : {Point{3, 1, 2}, Point{1, 3, -2}, Point{0.5, 0, 4 * 0.5 * 2}, Point{0, 0.25, -4 * 0.25 * 2.5},
-                           Point{0, 0, 0}, Point{1, 0, 4}})
-        EXPECT_NEAR(static_cast<double>(c.Evaluate(bp, {R(p.va), R(p.vn)})), p.current, 1e-14) << p.va << " " << p.vn;
+    for (const Point& p : {Point{3, 1, 2}, Point{1, 3, -2}, Point{0.5, 0, 4 * 0.5 * 2},
+                           Point{0, 0.25, -4 * 0.25 * 2.5}, Point{0, 0, 0}, Point{1, 0, 4}})
+        EXPECT_NEAR(static_cast<double>(c.Evaluate(bp, {R(p.va), R(p.vn)})), p.current, 1e-14)
+            << p.va << " " << p.vn;
     // Crossover 2 V: below it 1 V gives 1 * 4 * (3 - 1) / 4 = 2, as 4 / 2 does at 2 V.
     EXPECT_NEAR(static_cast<double>(c.Evaluate(bx, {R(1)})), 2, 1e-14);
     EXPECT_NEAR(static_cast<double>(c.Evaluate(bx, {R(2)})), 2, 1e-14);
@@ -292,7 +293,8 @@ TYPED_TEST(AsrcSetup, ParallelConductanceAndCapacitor) {
     EXPECT_EQ(b2.gPar, R(1) / R(4000));
     EXPECT_EQ(b4.gPar, 0);
     const std::int32_t a = c.Node(L"a");
-    EXPECT_EQ(b2.gParElements, (std::array<R*, 4>{c.Element(a, a), c.Element(0, 0), c.Element(a, 0), c.Element(0, a)}));
+    EXPECT_EQ(b2.gParElements,
+              (std::array<R*, 4>{c.Element(a, a), c.Element(0, 0), c.Element(a, 0), c.Element(0, a)}));
 
     const InstanceHandle cap = CircuitDevices(c.ckt).FindInstance(L"c:b1", 4, kCapacitorDeviceType);
     ASSERT_NE(cap, kNoInstance);
