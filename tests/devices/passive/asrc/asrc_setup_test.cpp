@@ -173,6 +173,10 @@ TYPED_TEST(AsrcSetup, ElementsFollowTheVariableOrder) {
     EXPECT_EQ(r1.name, L"r1");
     EXPECT_TRUE(r1.probes[0].requested);
     EXPECT_EQ(bv.expression->varKinds, e.varKinds);
+    // The probe-read current is a constant within an iteration: its derivative is 0.
+    ASSERT_EQ(e.derivatives.size(), 4u);
+    EXPECT_EQ(e.derivatives[3], ZERO_NODE<TypeParam>);
+    EXPECT_EQ(e.derivatives[2], ONE_NODE<TypeParam>);
 
     EXPECT_EQ(bv.elements,
               (std::vector<R*>{c.Element(a, b), c.Element(0, b), c.Element(b, 0), c.Element(b, a),
