@@ -9,6 +9,7 @@
 #include "engine/expr/expr_kinds.h"
 #include "engine/expr/parse_tree.h"
 #include "engine/expr/parse_tree_eval.h"
+#include "engine/expr/source_derivatives.h"
 #include "engine/netlist/cards/card_word_lists.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
@@ -435,4 +436,22 @@ TYPED_TEST(AsrcSetup, DisplayNamesOfHierarchicalInstances) {
     ASRCdisplayNames(c.ckt);
     EXPECT_EQ(plain.name, L"b1");
     EXPECT_EQ(nested.name, L"b2");
+}
+
+// With the optimize option repeated sub-expressions become shared entries,
+// except for a small-signal analysis; the value stays the same.
+TYPED_TEST(AsrcSetup, OptimizeSharesRepeatedSubexpressionsOutsideSmallSignalRuns) {
+    using R = RealOf<TypeParam>;
+    for (const wchar_t* analysis : {L".op", L".ac"}) {
+        AsrcCircuit<TypeParam> c;
+        c.ckt->CKToptimize = 1;
+        c.ckt->analysisName = analysis;
+        auto& b = c.Read(L"b1 a c i=exp(v(a,c)*2)+exp(v(a,c)*2)*3");
+        c.SetupAll();
+        CompiledExpression<TypeParam>* e = b.expression.get();
+        EXPECT_EQ(e->cachedNodes.empty(), std::wstring(analysis) == L".ac") << analysis;
+        const std::vector<R> values{R(0.5), R(0.25)};
+        RefreshCachedNodes(c.g, e, values.data());
+        EXPECT_NEAR(static_cast<double>(c.Evaluate(b, values)), 4 * std::exp(0.5), 1e-13) << analysis;
+    }
 }
