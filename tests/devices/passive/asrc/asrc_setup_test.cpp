@@ -455,3 +455,14 @@ TYPED_TEST(AsrcSetup, OptimizeSharesRepeatedSubexpressionsOutsideSmallSignalRuns
         EXPECT_NEAR(static_cast<double>(c.Evaluate(b, values)), 4 * std::exp(0.5), 1e-13) << analysis;
     }
 }
+
+// A form given without an expression (a value the parser could not make one of)
+// reaches the set-up without one.
+TYPED_TEST(AsrcSetup, SourceWithoutExpressionIsAnInternalError) {
+    auto& c = this->c;
+    auto& b = c.Read(L"b1 a 0 v=1");
+    ParamVariant<TypeParam> none;
+    EXPECT_EQ(ASRCparam<TypeParam>(c.g, kAsrcParamV, &none, &b), 0u);
+    EXPECT_EQ(b.expression, nullptr);
+    EXPECT_NE(c.SetupError().find(L"Internal Error 87"), std::wstring::npos);
+}
