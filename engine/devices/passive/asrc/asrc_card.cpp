@@ -45,8 +45,8 @@ template <class T> InstanceHandle ReadBSourceCard(CKTcircuit<T>* ckt, ParseTable
     wchar_t* params = card->text + (cur - card->text);
     RealOf<T> leading = 0;
     bool unlabeled = false;
-    const std::wstring message =
-        ParseInstanceParams(&params, ckt, kBehavioralSourceType, instance, &leading, &unlabeled, tables, name);
+    const std::wstring message = ParseInstanceParams(&params, ckt, kBehavioralSourceType, instance, &leading,
+                                                     &unlabeled, tables, name);
     if (!message.empty()) card->message = INPerrCat(card->message, message);
 
     // Every value of a B card is named: a bare number cannot be given a meaning.

@@ -51,7 +51,8 @@ template <class T> void TakeExpression(ExprOwner<T>& slot, ParamVariant<T>& valu
     }
 }
 
-template <class T> void SetOutput(ASRCinstance<T>& here, ParamVariant<T>& value, AsrcKind kind, AsrcGivenBit bit) {
+template <class T>
+void SetOutput(ASRCinstance<T>& here, ParamVariant<T>& value, AsrcKind kind, AsrcGivenBit bit) {
     TakeExpression(here.expression, value);
     here.kind = kind;
     here.given |= bit;
@@ -60,7 +61,8 @@ template <class T> void SetOutput(ASRCinstance<T>& here, ParamVariant<T>& value,
 } // namespace
 
 template <class T>
-std::uint32_t ASRCparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
+std::uint32_t ASRCparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+                        GENinstance* instance) {
     auto& here = static_cast<ASRCinstance<T>&>(*instance);
     const auto real = [&] { return AsReal(*value); };
     switch (id) {

@@ -54,8 +54,8 @@ template <class T> std::int32_t NodeVariable(CompiledExpression<T>& e, std::int3
 }
 
 // The tree of V(n+) - V(n-), a ground terminal contributing nothing.
-template <class T> INPparseNode<T>* TerminalVoltage(ExprState<T>& g, CompiledExpression<T>& e, std::int32_t p,
-                                                    std::int32_t n) {
+template <class T>
+INPparseNode<T>* TerminalVoltage(ExprState<T>& g, CompiledExpression<T>& e, std::int32_t p, std::int32_t n) {
     INPparseNode<T>* plus = p != 0 ? MakeVariableNode(g, NodeVariable(e, p)) : nullptr;
     INPparseNode<T>* minus = n != 0 ? MakeVariableNode(g, NodeVariable(e, n)) : nullptr;
     if (plus && minus) return MakeParseNode(g, PT_MINUS, plus, minus);
@@ -81,8 +81,8 @@ template <class T> void RewriteAsPower(ExprState<T>& g, ASRCinstance<T>& here, R
     INPparseNode<T>* above = MakeParseNode(g, PT_DIVIDE, power, vd);
     INPparseNode<T>* negAbs = MakeFunctionNode3(g, OP_IF, MakeParseNode(g, PT_GT, vd, ZERO_NODE<T>),
                                                 MakeFunctionNode(g, OP_UMINUS, vd), vd);
-    INPparseNode<T>* shape =
-        MakeParseNode(g, PT_PLUS, MakeParseNode(g, PT_DIVIDE, negAbs, cross), MakeConstantNode(g, RealOf<T>(1.5)));
+    INPparseNode<T>* shape = MakeParseNode(g, PT_PLUS, MakeParseNode(g, PT_DIVIDE, negAbs, cross),
+                                           MakeConstantNode(g, RealOf<T>(1.5)));
     INPparseNode<T>* product = MakeParseNode(
         g, PT_TIMES, MakeParseNode(g, PT_TIMES, MakeParseNode(g, PT_TIMES, shape, TWO_NODE<T>), vd), power);
     INPparseNode<T>* below = MakeParseNode(g, PT_DIVIDE, product, MakeParseNode(g, PT_TIMES, cross, cross));
@@ -93,8 +93,8 @@ template <class T> void RewriteAsPower(ExprState<T>& g, ASRCinstance<T>& here, R
 template <class T> void ParallelElements(MatrixFrame<T>* matrix, ASRCinstance<T>& here) {
     const std::int32_t p = here.nodes[0];
     const std::int32_t n = here.nodes[1];
-    here.gParElements = {spGetElement(*matrix, p, p), spGetElement(*matrix, n, n), spGetElement(*matrix, p, n),
-                         spGetElement(*matrix, n, p)};
+    here.gParElements = {spGetElement(*matrix, p, p), spGetElement(*matrix, n, n),
+                         spGetElement(*matrix, p, n), spGetElement(*matrix, n, p)};
 }
 
 // The capacitor "c:<name>" across the terminals, read from a card of its own.
@@ -109,8 +109,9 @@ template <class T> void MakeParallelCapacitor(CKTcircuit<T>* circuit, ASRCinstan
     here.cparHandle = ReadCapacitorCard(circuit, CurrentParseTables(g), card.get());
 }
 
-template <class T> void SetupInstance(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, ASRCinstance<T>& here,
-                                      bool smallSignal, int* stateCount) {
+template <class T>
+void SetupInstance(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, ASRCinstance<T>& here, bool smallSignal,
+                   int* stateCount) {
     using R = RealOf<T>;
     SolverGlobals<T>& g = OwnerOf(circuit);
     const std::int32_t p = here.nodes[0];
@@ -130,8 +131,9 @@ template <class T> void SetupInstance(MatrixFrame<T>* matrix, CKTcircuit<T>* cir
         conducting = true;
     } else if (given(kAsrcGivenR)) {
         if (given(kAsrcGivenI) || given(kAsrcGivenV))
-            RaiseTarvexErrorStr(L"{:s}: Neither 'V' nor 'I' can be defined for a behavioral source if R is specified",
-                                Display(here));
+            RaiseTarvexErrorStr(
+                L"{:s}: Neither 'V' nor 'I' can be defined for a behavioral source if R is specified",
+                Display(here));
         if (!given(kAsrcGivenRpar)) {
             here.given |= kAsrcGivenRpar;
             here.rpar = R(1) / static_cast<R>(circuit->CKTgmin);
@@ -144,14 +146,15 @@ template <class T> void SetupInstance(MatrixFrame<T>* matrix, CKTcircuit<T>* cir
             RaiseTarvexErrorStr(L"{:s}: Only one of 'V' or 'I' can be defined for a behavioral source",
                                 Display(here));
     } else if (!given(kAsrcGivenV)) {
-        RaiseTarvexErrorStr(L"{:s}: One of 'V' or 'I' must be defined for a behavioral source", Display(here));
+        RaiseTarvexErrorStr(L"{:s}: One of 'V' or 'I' must be defined for a behavioral source",
+                            Display(here));
     }
 
     if (given(kAsrcGivenRpar) && here.rpar != R(0)) {
         if (here.kind != kAsrcCurrent)
-            RaiseTarvexErrorStr(
-                L"{:s}: Parallel resistance is only allowed for behavioral current sources, not voltage sources",
-                Display(here));
+            RaiseTarvexErrorStr(L"{:s}: Parallel resistance is only allowed for behavioral current sources, "
+                                L"not voltage sources",
+                                Display(here));
         here.gPar = R(1) / here.rpar;
         ParallelElements(matrix, here);
         conducting = true;
@@ -166,7 +169,8 @@ template <class T> void SetupInstance(MatrixFrame<T>* matrix, CKTcircuit<T>* cir
 
     if (!given(kAsrcGivenTripdv)) here.tripdv = 1.0;
     if (!given(kAsrcGivenTripdt)) here.tripdt = 1e-06;
-    if (here.tripdv == R(0) || here.tripdt == R(0)) here.tripdv = here.tripdt = std::numeric_limits<R>::infinity();
+    if (here.tripdv == R(0) || here.tripdt == R(0))
+        here.tripdv = here.tripdt = std::numeric_limits<R>::infinity();
 
     here.elements.clear();
     here.ctrlEquations.clear();
@@ -190,8 +194,8 @@ template <class T> void SetupInstance(MatrixFrame<T>* matrix, CKTcircuit<T>* cir
         const std::int32_t b = here.branch;
         // Without a node or branch variable the walk placed no incidence.
         if (here.elements.empty())
-            here.elements = {spGetElement(*matrix, p, b), spGetElement(*matrix, n, b), spGetElement(*matrix, b, n),
-                             spGetElement(*matrix, b, p)};
+            here.elements = {spGetElement(*matrix, p, b), spGetElement(*matrix, n, b),
+                             spGetElement(*matrix, b, n), spGetElement(*matrix, b, p)};
         const bool limit = g.thevlim != 0 || (g.floatthevlim != 0 && p != 0 && n != 0);
         here.branchDiagElement = limit ? spGetElement(*matrix, b, b) : nullptr;
     }
@@ -226,7 +230,8 @@ template <class T> void ASRCsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
             if (here.IsLive()) SetupInstance(matrix, circuit, here, smallSignal, stateCount);
 }
 
-template <class T> std::uint32_t ASRCfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length) {
+template <class T>
+std::uint32_t ASRCfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length) {
     for (auto& entry : ASRCmodels(circuit))
         for (ASRCinstance<T>& here : entry.instances) {
             if (!here.IsLive() || !NamesEqual(here.name.c_str(), here.name.size(), name, length)) continue;

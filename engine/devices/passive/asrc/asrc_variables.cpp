@@ -73,8 +73,8 @@ private:
 // A current reference without a branch of its own: bound to the probe of the
 // device of that name, or to nothing when the device was shorted out.
 template <class T>
-void BindDeviceCurrent(CKTcircuit<T>* circuit, ASRCinstance<T>& here, std::size_t k, std::wstring_view reference,
-                       std::wstring_view device) {
+void BindDeviceCurrent(CKTcircuit<T>* circuit, ASRCinstance<T>& here, std::size_t k,
+                       std::wstring_view reference, std::wstring_view device) {
     SolverGlobals<T>& g = OwnerOf(circuit);
     CompiledExpression<T>& e = *here.expression;
     DeviceTable<T>& devices = CircuitDevices(circuit);
@@ -99,7 +99,8 @@ void BindDeviceCurrent(CKTcircuit<T>* circuit, ASRCinstance<T>& here, std::size_
 
 } // namespace
 
-template <class T> void ASRCresolveVariables(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, ASRCinstance<T>& here) {
+template <class T>
+void ASRCresolveVariables(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, ASRCinstance<T>& here) {
     CompiledExpression<T>& e = *here.expression;
     ElementWalk<T> walk(matrix, here);
     for (std::size_t k = 0; k < e.vars.size(); ++k) {

@@ -9,6 +9,7 @@
 #include "engine/expr/expr_kinds.h"
 #include "engine/expr/parse_tree.h"
 #include "engine/expr/parse_tree_eval.h"
+#include "engine/expr/source_derivatives.h"
 #include "engine/netlist/cards/card_word_lists.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
@@ -67,9 +68,7 @@ template <class T> std::size_t IndexOfKind(const CompiledExpression<T>& e, std::
 using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
 
-template <class T> struct AsrcSetup : ::testing::Test {
-    AsrcCircuit<T> c;
-};
+template <class T> struct AsrcSetup : ::testing::Test { AsrcCircuit<T> c; };
 using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(AsrcSetup, NumberTypes);
 
@@ -123,14 +122,15 @@ TYPED_TEST(AsrcSetup, FormChecksStopTheSetUp) {
     };
     for (const Case& k : {
              Case{L"b1 a 0 v=1 i=1", L"b1: Only one of 'V' or 'I' can be defined for a behavioral source"},
-             Case{L"b1 a 0 r=1 v=1", L"b1: Neither 'V' nor 'I' can be defined for a behavioral source if R is specified"},
+             Case{L"b1 a 0 r=1 v=1",
+                  L"b1: Neither 'V' nor 'I' can be defined for a behavioral source if R is specified"},
              Case{L"b1 a 0 p=1 r=1",
                   L"b1: Neither 'V', 'I', nor 'R' can be defined for a behavioral source if P is specified"},
              Case{L"b1 a 0 rpar=1", L"b1: One of 'V' or 'I' must be defined for a behavioral source"},
-             Case{L"b1 a 0 v=1 rpar=1k",
-                  L"b1: Parallel resistance is only allowed for behavioral current sources, not voltage sources"},
-             Case{L"b1 a 0 p=1 rpar=1k",
-                  L"b1: Parallel resistance is only allowed for behavioral current sources, not voltage sources"},
+             Case{L"b1 a 0 v=1 rpar=1k", L"b1: Parallel resistance is only allowed for behavioral current "
+                                         L"sources, not voltage sources"},
+             Case{L"b1 a 0 p=1 rpar=1k", L"b1: Parallel resistance is only allowed for behavioral current "
+                                         L"sources, not voltage sources"},
          }) {
         AsrcCircuit<TypeParam> c;
         c.Read(k.card);
@@ -174,15 +174,20 @@ TYPED_TEST(AsrcSetup, ElementsFollowTheVariableOrder) {
     EXPECT_EQ(r1.name, L"r1");
     EXPECT_TRUE(r1.probes[0].requested);
     EXPECT_EQ(bv.expression->varKinds, e.varKinds);
+    // The probe-read current is a constant within an iteration: its derivative is 0.
+    ASSERT_EQ(e.derivatives.size(), 4u);
+    EXPECT_EQ(e.derivatives[3], ZERO_NODE<TypeParam>);
+    EXPECT_EQ(e.derivatives[2], ONE_NODE<TypeParam>);
 
-    EXPECT_EQ(bv.elements, (std::vector<R*>{c.Element(a, b), c.Element(0, b), c.Element(b, 0), c.Element(b, a),
-                                             c.Element(b, n), c.Element(b, d), c.Element(b, vb)}));
+    EXPECT_EQ(bv.elements,
+              (std::vector<R*>{c.Element(a, b), c.Element(0, b), c.Element(b, 0), c.Element(b, a),
+                               c.Element(b, n), c.Element(b, d), c.Element(b, vb)}));
     EXPECT_TRUE(bv.ctrlEquations.empty());
-    EXPECT_EQ(bi.elements, (std::vector<R*>{c.Element(a, n), c.Element(n, n), c.Element(a, d), c.Element(n, d),
-                                             c.Element(a, vb), c.Element(n, vb)}));
-    EXPECT_EQ(bi.ctrlEquations, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(n),
-                                                            static_cast<std::uint32_t>(d),
-                                                            static_cast<std::uint32_t>(vb)}));
+    EXPECT_EQ(bi.elements, (std::vector<R*>{c.Element(a, n), c.Element(n, n), c.Element(a, d),
+                                            c.Element(n, d), c.Element(a, vb), c.Element(n, vb)}));
+    EXPECT_EQ(bi.ctrlEquations,
+              (std::vector<std::uint32_t>{static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(d),
+                                          static_cast<std::uint32_t>(vb)}));
     EXPECT_EQ(bi.branch, 0);
     EXPECT_EQ(bv.state + 1, bi.state);
 }
@@ -270,9 +275,10 @@ TYPED_TEST(AsrcSetup, ResistanceAndPowerFormsBecomeCurrents) {
     struct Point {
         double va, vn, current;
     };
-    for (const Point& p : {Point{3, 1, 2}, Point{1, 3, -2}, Point{0.5, 0, 4 * 0.5 * 2}, Point{0, 0.25, -4 * 0.25 * 2.5},
-                           Point{0, 0, 0}, Point{1, 0, 4}})
-        EXPECT_NEAR(static_cast<double>(c.Evaluate(bp, {R(p.va), R(p.vn)})), p.current, 1e-14) << p.va << " " << p.vn;
+    for (const Point& p : {Point{3, 1, 2}, Point{1, 3, -2}, Point{0.5, 0, 4 * 0.5 * 2},
+                           Point{0, 0.25, -4 * 0.25 * 2.5}, Point{0, 0, 0}, Point{1, 0, 4}})
+        EXPECT_NEAR(static_cast<double>(c.Evaluate(bp, {R(p.va), R(p.vn)})), p.current, 1e-14)
+            << p.va << " " << p.vn;
     // Crossover 2 V: below it 1 V gives 1 * 4 * (3 - 1) / 4 = 2, as 4 / 2 does at 2 V.
     EXPECT_NEAR(static_cast<double>(c.Evaluate(bx, {R(1)})), 2, 1e-14);
     EXPECT_NEAR(static_cast<double>(c.Evaluate(bx, {R(2)})), 2, 1e-14);
@@ -292,7 +298,8 @@ TYPED_TEST(AsrcSetup, ParallelConductanceAndCapacitor) {
     EXPECT_EQ(b2.gPar, R(1) / R(4000));
     EXPECT_EQ(b4.gPar, 0);
     const std::int32_t a = c.Node(L"a");
-    EXPECT_EQ(b2.gParElements, (std::array<R*, 4>{c.Element(a, a), c.Element(0, 0), c.Element(a, 0), c.Element(0, a)}));
+    EXPECT_EQ(b2.gParElements,
+              (std::array<R*, 4>{c.Element(a, a), c.Element(0, 0), c.Element(a, 0), c.Element(0, a)}));
 
     const InstanceHandle cap = CircuitDevices(c.ckt).FindInstance(L"c:b1", 4, kCapacitorDeviceType);
     ASSERT_NE(cap, kNoInstance);
@@ -429,4 +436,33 @@ TYPED_TEST(AsrcSetup, DisplayNamesOfHierarchicalInstances) {
     ASRCdisplayNames(c.ckt);
     EXPECT_EQ(plain.name, L"b1");
     EXPECT_EQ(nested.name, L"b2");
+}
+
+// With the optimize option repeated sub-expressions become shared entries,
+// except for a small-signal analysis; the value stays the same.
+TYPED_TEST(AsrcSetup, OptimizeSharesRepeatedSubexpressionsOutsideSmallSignalRuns) {
+    using R = RealOf<TypeParam>;
+    for (const wchar_t* analysis : {L".op", L".ac"}) {
+        AsrcCircuit<TypeParam> c;
+        c.ckt->CKToptimize = 1;
+        c.ckt->analysisName = analysis;
+        auto& b = c.Read(L"b1 a c i=exp(v(a,c)*2)+exp(v(a,c)*2)*3");
+        c.SetupAll();
+        CompiledExpression<TypeParam>* e = b.expression.get();
+        EXPECT_EQ(e->cachedNodes.empty(), std::wstring(analysis) == L".ac") << analysis;
+        const std::vector<R> values{R(0.5), R(0.25)};
+        RefreshCachedNodes(c.g, e, values.data());
+        EXPECT_NEAR(static_cast<double>(c.Evaluate(b, values)), 4 * std::exp(0.5), 1e-13) << analysis;
+    }
+}
+
+// A form given without an expression (a value the parser could not make one of)
+// reaches the set-up without one.
+TYPED_TEST(AsrcSetup, SourceWithoutExpressionIsAnInternalError) {
+    auto& c = this->c;
+    auto& b = c.Read(L"b1 a 0 v=1");
+    ParamVariant<TypeParam> none;
+    EXPECT_EQ(ASRCparam<TypeParam>(c.g, kAsrcParamV, &none, &b), 0u);
+    EXPECT_EQ(b.expression, nullptr);
+    EXPECT_NE(c.SetupError().find(L"Internal Error 87"), std::wstring::npos);
 }
