@@ -110,6 +110,12 @@ protected:
         EXPECT_NEAR(Op(L"V(d)"), -2, 1e-9);
         // The resistance form keeps 1/gmin = 1e12 ohms in parallel.
         EXPECT_NEAR(Op(L"V(e)"), 2, 1e-8);
+        // A current source reports its output plus its parallel conductance's
+        // current; a voltage source its branch current (nothing loads b).
+        EXPECT_NEAR(Op(L"I(B2)"), 2e-3, 1e-15);
+        // B4 takes all of R1's current: 3 V over 1k plus (2k || 1e12).
+        EXPECT_NEAR(Op(L"I(B4)"), 3 / (1e3 + 1 / (1 / 2e3 + 1e-12)), 1e-15);
+        EXPECT_NEAR(Op(L"I(B1)"), 0, 1e-15);
     }
 };
 
