@@ -86,7 +86,8 @@ CKTcircuit<B64>* Circuit() {
         int states = 0;
         ASRCsetup(ckt->matrix, ckt, &states);
         VSRCsetup(ckt->matrix, ckt, &states);
-        for (auto& s : ckt->states) s.assign(static_cast<std::size_t>(states), 0.0);
+        for (auto& s : ckt->states)
+            s.assign(static_cast<std::size_t>(states), 0.0);
         NIreinit(*ckt);
         VSRCtemp(ckt);
         ASRCmaxTerms(ckt);
@@ -104,7 +105,8 @@ void BM_AsrcCircuitLoad(benchmark::State& state) {
     CKTcircuit<B64>* ckt = Circuit();
     PinThreads(g, static_cast<std::uint32_t>(state.range(0)));
     CKTload(ckt); // the first clear sorts the element array
-    for (auto _ : state) CKTload(ckt);
+    for (auto _ : state)
+        CKTload(ckt);
     state.SetItemsProcessed(state.iterations() * kSources);
     PinThreads(g, 1);
 }
@@ -117,7 +119,8 @@ void BM_AsrcLoadSlot(benchmark::State& state) {
     SolverWorker<B64> worker;
     worker.stride = 1;
     ASRCload<B64>(&pairs, ckt, &worker);
-    for (auto _ : state) ASRCload<B64>(&pairs, ckt, &worker);
+    for (auto _ : state)
+        ASRCload<B64>(&pairs, ckt, &worker);
     state.SetItemsProcessed(state.iterations() * kSources);
 }
 

@@ -105,7 +105,7 @@ protected:
         return worst;
     }
     void ExpectThreeForms() const {
-            EXPECT_NEAR(Op(L"V(b)"), 5, 1e-9);
+        EXPECT_NEAR(Op(L"V(b)"), 5, 1e-9);
         EXPECT_NEAR(Op(L"V(c)"), 2, 1e-9);
         EXPECT_NEAR(Op(L"V(d)"), -2, 1e-9);
         // The resistance form keeps 1/gmin = 1e12 ohms in parallel.
@@ -146,10 +146,10 @@ TEST_F(BehavioralSourceRun, ExtendedPrecisionGivesTheSameOperatingPoint) {
 // I = v(a)*v(b) into 1 ohm: the output is the product at every time point.
 TEST_F(BehavioralSourceRun, MultiplierFollowsTheProductOfItsInputs) {
     RunAndReadText(Deck("multiplier", "va a 0 sin(0 1 1k)\n"
-                                  "vb b 0 sin(0.5 2 3k)\n"
-                                  "b1 0 out I=v(a)*v(b)\n"
-                                  "ro out 0 1\n"
-                                  ".tran 2m\n"));
+                                      "vb b 0 sin(0.5 2 3k)\n"
+                                      "b1 0 out I=v(a)*v(b)\n"
+                                      "ro out 0 1\n"
+                                      ".tran 2m\n"));
     ASSERT_GT(plot.Points(), 50u);
     // Within the Newton iteration's tolerance (reltol 1e-3, vntol 1e-6): the
     // accepted solution may be the last but one iterate.
@@ -165,22 +165,25 @@ TEST_F(BehavioralSourceRun, MultiplierFollowsTheProductOfItsInputs) {
 // wave is high, flat while it is low (the edges of 1 ns add their halves).
 TEST_F(BehavioralSourceRun, IntegratorRampsWhileTheSquareWaveIsHigh) {
     RunAndReadText(Deck("integrator", "vin in 0 pulse(0 1 0 1n 1n 0.5m 1m)\n"
-                                  "rin in 0 1k\n"
-                                  "b1 out 0 V=idt(v(in))\n"
-                                  "ro out 0 1k\n"
-                                  ".tran 3m\n"));
+                                      "rin in 0 1k\n"
+                                      "b1 out 0 V=idt(v(in))\n"
+                                      "ro out 0 1k\n"
+                                      ".tran 3m\n"));
     const auto integral = [](double t) {
         const double period = 1e-3, edge = 1e-9, high = 0.5e-3;
         const double whole = std::floor(t / period);
         const double u = t - whole * period;
         const double perPeriod = high + edge; // area of one trapezoid
         double part;
-        if (u < edge) part = 0.5 * u * u / edge;
-        else if (u < edge + high) part = 0.5 * edge + (u - edge);
+        if (u < edge)
+            part = 0.5 * u * u / edge;
+        else if (u < edge + high)
+            part = 0.5 * edge + (u - edge);
         else if (u < 2 * edge + high) {
             const double d = u - edge - high;
             part = 0.5 * edge + high + d - 0.5 * d * d / edge;
-        } else part = perPeriod;
+        } else
+            part = perPeriod;
         return whole * perPeriod + part;
     };
     EXPECT_LT(WorstError(L"V(out)", integral), 1e-3 * 1.5e-3);
@@ -193,10 +196,10 @@ TEST_F(BehavioralSourceRun, IntegratorRampsWhileTheSquareWaveIsHigh) {
 // belongs to the state functions, to be looked at there.
 TEST_F(BehavioralSourceRun, DISABLED_DelayLineRepeatsItsInputOneMillisecondLater) {
     RunAndReadText(Deck("delay", "vin in 0 pwl(0 0 1m 0 2m 1 3m 1 3.5m 0)\n"
-                             "rin in 0 1k\n"
-                             "b1 out 0 V=delay(v(in),1m)\n"
-                             "ro out 0 1k\n"
-                             ".tran 10u 5m\n"));
+                                 "rin in 0 1k\n"
+                                 "b1 out 0 V=delay(v(in),1m)\n"
+                                 "ro out 0 1k\n"
+                                 ".tran 10u 5m\n"));
     const auto input = [](double t) {
         if (t < 1e-3) return 0.0;
         if (t < 2e-3) return (t - 1e-3) / 1e-3;
@@ -212,7 +215,8 @@ TEST_F(BehavioralSourceRun, DISABLED_DelayLineRepeatsItsInputOneMillisecondLater
     for (std::size_t k = 0; k < plot.Points(); ++k) {
         const double t = Time()[k];
         bool near = false;
-        for (double c : corners) near = near || std::fabs(t - c) < 10e-6;
+        for (double c : corners)
+            near = near || std::fabs(t - c) < 10e-6;
         EXPECT_NEAR(out[k], input(t - 1e-3), near ? 3e3 * 10e-6 / 4 : 1e-3) << t;
     }
     EXPECT_NEAR(plot.At(L"V(out)", 3.5e-3), 1, 1e-3);
@@ -262,16 +266,17 @@ TEST_F(BehavioralSourceRun, FrequencyTableGivesItsRowsInTheAcAnalysis) {
     std::string error;
     ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", ac, &error)) << error;
     ASSERT_EQ(ac.Points(), 2u);
-    for (const std::complex<double>& v : *ac.Column(L"V(out)")) EXPECT_NEAR(std::abs(v - std::complex<double>(0, -0.1)), 0, 1e-12);
+    for (const std::complex<double>& v : *ac.Column(L"V(out)"))
+        EXPECT_NEAR(std::abs(v - std::complex<double>(0, -0.1)), 0, 1e-12);
 }
 
 // The step response of 1/(1 + s*1m) through the convolution with its impulse response.
 TEST_F(BehavioralSourceRun, LaplaceTransferGivesItsStepResponseInTheTransient) {
     RunAndReadText(Deck("laplace step", "vin in 0 pulse(0 1 0 1n 1n 1 2)\n"
-                                    "rin in 0 1k\n"
-                                    "b1 out 0 V=v(in) laplace=1/(1+s*1m)\n"
-                                    "ro out 0 1k\n"
-                                    ".tran 5m\n"));
+                                        "rin in 0 1k\n"
+                                        "b1 out 0 V=v(in) laplace=1/(1+s*1m)\n"
+                                        "ro out 0 1k\n"
+                                        ".tran 5m\n"));
     EXPECT_EQ(Trace(L"V(out)").front(), 0);
     EXPECT_LT(WorstError(L"V(out)", [](double t) { return 1 - std::exp(-t / 1e-3); }), 5e-3);
 }
@@ -321,8 +326,8 @@ TEST_F(BehavioralSourceRun, NoiseComesFromTheParallelConductanceOnly) {
 // blends into the expression's value by one and a half ramp times.
 TEST_F(BehavioralSourceRun, InitialValueRampsIntoTheExpression) {
     RunAndReadText(Deck("ic", "b1 out 0 V=1 ic=0.25\n"
-                          "ro out 0 1k\n"
-                          ".tran 0 20m 0 1m\n"));
+                              "ro out 0 1k\n"
+                              ".tran 0 20m 0 1m\n"));
     const double x = 1e-6;
     const auto ramp = [&](double t) {
         if (t < 0.5 * x) return 0.25;
@@ -365,9 +370,9 @@ TEST_F(BehavioralSourceRun, StepsThatMoveTheOutputTooFarAreRejected) {
         return largest;
     };
     const std::string rest = "vin in 0 pwl(0 0 10u 0 12u 1)\n"
-                               "rin in 0 1k\n"
-                               "ro out 0 1k\n"
-                               ".tran 0 40u 0 5u\n";
+                             "rin in 0 1k\n"
+                             "ro out 0 1k\n"
+                             ".tran 0 40u 0 5u\n";
     RunAndReadText(Deck("free", "b1 out 0 V=v(in) tripdv=0\n" + rest));
     EXPECT_GE(largestMove(), 0.1);
     RunAndReadText(Deck("limited", "b1 out 0 V=v(in) tripdv=0.1 tripdt=1n\n" + rest));

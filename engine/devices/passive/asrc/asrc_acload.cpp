@@ -53,8 +53,8 @@ template <class T> void ASRCacLoad(GENmodel*, GENinstance* instance, CKTcircuit<
     std::fill(im, im + count, R(0));
     const bool states = !here.ssValues.empty();
     if (states) {
-        EvaluateSmallSignalDerivatives(OwnerOf(circuit), e, here.ssValues.data(), static_cast<R>(circuit->CKTomega),
-                                       here.ssDerivs.data(), im);
+        EvaluateSmallSignalDerivatives(OwnerOf(circuit), e, here.ssValues.data(),
+                                       static_cast<R>(circuit->CKTomega), here.ssDerivs.data(), im);
     }
     const bool transfer = AsrcHasTransfer(here);
     C h(1);

@@ -61,7 +61,8 @@ void ASRCconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, 
                       static_cast<R>(voltage ? circuit->CKTvoltTol : circuit->CKTabstol);
         bool settled = !(weight * diff > tol);
         if (voltage && operatingPoint) {
-            const R across = x[static_cast<std::size_t>(here.nodes[0])] - x[static_cast<std::size_t>(here.nodes[1])];
+            const R across =
+                x[static_cast<std::size_t>(here.nodes[0])] - x[static_cast<std::size_t>(here.nodes[1])];
             if (std::fabs(across - value) > R(100) * tol) settled = false;
         }
         if (settled && (mode & MODETRAN)) {

@@ -28,8 +28,7 @@ constexpr std::uint32_t kEitherOpOrJunction = MODEDCOP | MODETRANOP | MODEINITJC
 constexpr std::uint32_t kStartValues = MODEINITJCT | MODEINITFIX | MODEINITTRAN;
 
 // (n+, branch) += 1, (n-, branch) -= 1, (branch, n-) -= 1, (branch, n+) += 1.
-template <class T>
-void StampIncidence(AsrcStamps<T>& stamps, const ASRCinstance<T>& here, std::size_t& e) {
+template <class T> void StampIncidence(AsrcStamps<T>& stamps, const ASRCinstance<T>& here, std::size_t& e) {
     using R = typename T::Real;
     stamps.Add(here.elements[e], R(1), here.elements[e + 1], R(-1));
     stamps.Add(here.elements[e + 2], R(-1), here.elements[e + 3], R(1));
@@ -134,7 +133,8 @@ void ASRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
             value = EvaluateSourceWithDerivatives(g, e, values, partials);
         }
         if (jacobian && sourceFactor < R(1))
-            for (std::size_t k = 0; k < count; ++k) partials[k] *= sourceFactor;
+            for (std::size_t k = 0; k < count; ++k)
+                partials[k] *= sourceFactor;
         value *= sourceFactor;
 
         if (mode & MODEINITSMSIG) {

@@ -22,8 +22,8 @@ void ASRCnoise(int mode, GENmodel*, GENinstance* instance, CKTcircuit<T>* circui
     if (mode == 1) {
         data->namelist.push_back(here.name);
     } else if (mode == 2) {
-        const R density =
-            NoiseThermalDensity(circuit, here.nodes[0], here.nodes[1], here.gPar, static_cast<R>(circuit->temp));
+        const R density = NoiseThermalDensity(circuit, here.nodes[0], here.nodes[1], here.gPar,
+                                              static_cast<R>(circuit->temp));
         *total += density;
         AppendNoiseOutput(data, static_cast<double>(std::sqrt(density)));
     }

@@ -21,7 +21,8 @@ template <class T> const DeviceDescriptor<T>& DescriptorOf(InstanceHandle handle
     return *DeviceDescriptorTable<T>()[static_cast<std::size_t>(InstanceHandleType(handle))];
 }
 
-template <class T> typename T::Real Across(const std::vector<typename T::Real>& x, const ASRCinstance<T>& here) {
+template <class T>
+typename T::Real Across(const std::vector<typename T::Real>& x, const ASRCinstance<T>& here) {
     return x[static_cast<std::size_t>(here.nodes[0])] - x[static_cast<std::size_t>(here.nodes[1])];
 }
 
@@ -30,8 +31,8 @@ template <class T> typename T::Real Across(const std::vector<typename T::Real>& 
 template <class T> typename T::Real ASRCprobe(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const ASRCinstance<T>&>(*instance);
     if (here.kind == kAsrcVoltage) return circuit->CKTrhsOld[static_cast<std::size_t>(here.branch)];
-    typename T::Real current =
-        circuit->states[0][static_cast<std::size_t>(here.state)] + here.gPar * Across(circuit->CKTrhsOld, here);
+    typename T::Real current = circuit->states[0][static_cast<std::size_t>(here.state)] +
+                               here.gPar * Across(circuit->CKTrhsOld, here);
     if (here.cparHandle != kNoInstance) {
         GENinstance* cap = CircuitDevices(circuit).InstanceAt(here.cparHandle);
         current += DescriptorOf<T>(here.cparHandle).probes[0].value(circuit, cap);
@@ -39,7 +40,8 @@ template <class T> typename T::Real ASRCprobe(CKTcircuit<T>* circuit, GENinstanc
     return current;
 }
 
-template <class T> std::complex<typename T::Real> ASRCacCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+template <class T>
+std::complex<typename T::Real> ASRCacCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     using C = std::complex<R>;
     const auto& here = static_cast<const ASRCinstance<T>&>(*instance);
@@ -67,7 +69,8 @@ template <class T> std::complex<typename T::Real> ASRCacCurrent(CKTcircuit<T>* c
     }
     if (here.cparHandle != kNoInstance) {
         const LegEntry<T>& leg = DescriptorOf<T>(here.cparHandle).legs[0];
-        if (leg.acCurrent) current += leg.acCurrent(circuit, CircuitDevices(circuit).InstanceAt(here.cparHandle));
+        if (leg.acCurrent)
+            current += leg.acCurrent(circuit, CircuitDevices(circuit).InstanceAt(here.cparHandle));
     }
     return current;
 }

@@ -62,14 +62,16 @@ template <class T> void ASRCconvertFreqTable(CKTcircuit<T>* circuit, ASRCinstanc
         return x[0] < y[0];
     };
     if (rows >= 2 && !std::is_sorted(table.begin(), table.end(), byFrequency)) {
-        LogWrite(OwnerOf(circuit),
-                 FormatWide(L"{:s}: Frequency table not in order of monotonic increasing frequency, sorting...\n",
-                            AsrcDisplayName(here.name)));
+        LogWrite(
+            OwnerOf(circuit),
+            FormatWide(L"{:s}: Frequency table not in order of monotonic increasing frequency, sorting...\n",
+                       AsrcDisplayName(here.name)));
         std::stable_sort(table.begin(), table.end(), byFrequency);
     }
     here.freq.resize(3 * rows);
     for (std::size_t r = 0; r < rows; ++r)
-        for (std::size_t c = 0; c < 3; ++c) here.freq[3 * r + c] = table[r][c];
+        for (std::size_t c = 0; c < 3; ++c)
+            here.freq[3 * r + c] = table[r][c];
     here.laplace.SetMarker();
 }
 
@@ -95,8 +97,8 @@ template <class T> void ASRCprepareTransfer(CKTcircuit<T>* circuit, ASRCinstance
         return;
     }
     here.impulseResponse = ComputeImpulseResponseShowing(
-        circuit, here.laplace.get(), here.nfft, here.window, here.dcGain, here.conv.step, here.cache, here.mtol,
-        here.name, here.impulsePath, here.freq.empty() ? nullptr : &here.freq, here.method);
+        circuit, here.laplace.get(), here.nfft, here.window, here.dcGain, here.conv.step, here.cache,
+        here.mtol, here.name, here.impulsePath, here.freq.empty() ? nullptr : &here.freq, here.method);
 }
 
 template <class T>
@@ -115,13 +117,16 @@ typename T::Real AsrcTransferOutput(CKTcircuit<T>* circuit, ASRCinstance<T>& her
         // the converged output the expression's value whatever the gain.
         newton = true;
         if (partials)
-            for (std::size_t k = 0; k < count; ++k) partials[k] *= static_cast<R>(here.dcGain);
+            for (std::size_t k = 0; k < count; ++k)
+                partials[k] *= static_cast<R>(here.dcGain);
         return value;
     }
-    const double a = ConvolutionLoad(s, here.impulseResponse, here.cache, circuit->CKTtime, circuit->CKTdelta);
+    const double a =
+        ConvolutionLoad(s, here.impulseResponse, here.cache, circuit->CKTtime, circuit->CKTdelta);
     newton = false;
     if (partials)
-        for (std::size_t k = 0; k < count; ++k) partials[k] *= static_cast<R>(a);
+        for (std::size_t k = 0; k < count; ++k)
+            partials[k] *= static_cast<R>(a);
     return static_cast<R>(s.out);
 }
 
@@ -140,8 +145,8 @@ template <class T> void ASRCaccept(CKTcircuit<T>* circuit) {
             ASRCvariableValues(circuit, here, buffers.values);
             RefreshCachedNodes(g, e, buffers.values);
             const R x = EvaluateParseTree(g, e->root, buffers.values);
-            ConvolutionAccept(here.conv, here.window, circuit->CKTtime, static_cast<double>(x), circuit->CKTreltol,
-                              circuit->CKTvoltTol);
+            ConvolutionAccept(here.conv, here.window, circuit->CKTtime, static_cast<double>(x),
+                              circuit->CKTreltol, circuit->CKTvoltTol);
         }
     }
     // Predictor steps follow accepted points only: from here on the loads keep

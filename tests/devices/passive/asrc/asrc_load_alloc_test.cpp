@@ -26,7 +26,8 @@ TYPED_TEST(AsrcLoadAllocation, ALoadPassAllocatesNothing) {
     this->Source(L"vb", L"b", L"0", 0.3);
     for (int k = 0; k < 300; ++k) {
         const std::wstring n = L"n" + std::to_wstring(k);
-        const std::wstring card = L"b" + std::to_wstring(k) + L" " + n + L" 0 i=1m*v(a)*v(" + n + L")+tanh(v(b))";
+        const std::wstring card =
+            L"b" + std::to_wstring(k) + L" " + n + L" 0 i=1m*v(a)*v(" + n + L")+tanh(v(b))";
         this->Source(card.c_str());
         this->Resistor((L"r" + std::to_wstring(k)).c_str(), n.c_str(), L"0", 1e3);
     }
@@ -42,7 +43,8 @@ TYPED_TEST(AsrcLoadAllocation, ALoadPassAllocatesNothing) {
     this->ckt->mode = MODEDCOP | MODEINITFLOAT;
     CKTload(this->ckt); // the first clear sorts the element array, the first load sizes the buffers
     EXPECT_EQ(AllocationsDuring([&] {
-                  for (int i = 0; i < 5; ++i) CKTload(this->ckt);
+                  for (int i = 0; i < 5; ++i)
+                      CKTload(this->ckt);
               }),
               0);
     StopSolverThreads(this->g);

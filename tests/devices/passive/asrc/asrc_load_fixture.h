@@ -25,7 +25,8 @@ template <class T> struct AsrcCircuit : PassiveCircuit<T> {
 
     // Reads a B card; the nodes its expression reads must exist before it.
     ASRCinstance<T>& Source(const wchar_t* text, std::initializer_list<const wchar_t*> reads = {}) {
-        for (const wchar_t* node : reads) this->Node(node);
+        for (const wchar_t* node : reads)
+            this->Node(node);
         cards.emplace_back(NewCard(SizedWcsdup(text), 1, 0, 0));
         const InstanceHandle h = ReadBSourceCard(ckt, this->Tables(), cards.back().get());
         return static_cast<ASRCinstance<T>&>(*CircuitDevices(ckt).InstanceAt(h));
@@ -37,7 +38,8 @@ template <class T> struct AsrcCircuit : PassiveCircuit<T> {
         ASRCsetup(ckt->matrix, ckt, &this->stateCount);
         RESsetup(ckt->matrix, ckt, &this->stateCount);
         VSRCsetup(ckt->matrix, ckt, &this->stateCount);
-        for (auto& s : ckt->states) s.assign(static_cast<std::size_t>(this->stateCount), R(0));
+        for (auto& s : ckt->states)
+            s.assign(static_cast<std::size_t>(this->stateCount), R(0));
         NIreinit(*ckt);
         REStemp(ckt);
         VSRCtemp(ckt);
@@ -52,7 +54,8 @@ template <class T> struct AsrcCircuit : PassiveCircuit<T> {
     void LoadSources() {
         MatrixFrame<T>& m = *ckt->matrix;
         for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) e->Real = e->Imag = 0;
+            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
+                e->Real = e->Imag = 0;
         std::fill(ckt->rhs.begin(), ckt->rhs.end(), R(0));
         const std::int32_t type = kBehavioralSourceType;
         const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);

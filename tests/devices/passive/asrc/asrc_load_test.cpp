@@ -150,12 +150,12 @@ TYPED_TEST(AsrcLoad, ConvergenceTestRejectsUnsettledValuesAndLargeMoves) {
     };
     const Case cases[] = {
         {MODEDCOP | MODEINITFLOAT, 2, 2, 0, 0, 0, true},
-        {MODEDCOP | MODEINITFLOAT, 2.01, 2, 0, 0, 0, false},             // value moved
-        {MODEDCOP | MODEINITFLOAT, 2, 1.5, 0, 0, 0, false},              // terminals off by 0.5 > 100 tol
-        {MODEDCOP | MODEINITFLOAT, 2, 1.9, 0, 0, 0, true},               // off by 0.1, within 100 tol
-        {MODETRAN | MODEINITFLOAT, 2, 0, 1.0, 0.95, 1e-6, true},         // moved 0.05
-        {MODETRAN | MODEINITFLOAT, 2, 0, 1.0, 0.85, 1e-6, false},        // moved 0.15 over 1 us
-        {MODETRAN | MODEINITFLOAT, 2, 0, 1.0, 0.85, 0.5e-9, true},       // over half a nanosecond only
+        {MODEDCOP | MODEINITFLOAT, 2.01, 2, 0, 0, 0, false},       // value moved
+        {MODEDCOP | MODEINITFLOAT, 2, 1.5, 0, 0, 0, false},        // terminals off by 0.5 > 100 tol
+        {MODEDCOP | MODEINITFLOAT, 2, 1.9, 0, 0, 0, true},         // off by 0.1, within 100 tol
+        {MODETRAN | MODEINITFLOAT, 2, 0, 1.0, 0.95, 1e-6, true},   // moved 0.05
+        {MODETRAN | MODEINITFLOAT, 2, 0, 1.0, 0.85, 1e-6, false},  // moved 0.15 over 1 us
+        {MODETRAN | MODEINITFLOAT, 2, 0, 1.0, 0.85, 0.5e-9, true}, // over half a nanosecond only
     };
     ckt.CKTtime = 1;
     ckt.CKTtimeScale = 1e-6;
@@ -166,7 +166,8 @@ TYPED_TEST(AsrcLoad, ConvergenceTestRejectsUnsettledValuesAndLargeMoves) {
         ckt.states[0][q] = static_cast<R>(c.s0);
         ckt.states[1][q] = static_cast<R>(c.s1);
         ckt.CKTdelta = c.delta;
-        EXPECT_EQ(this->Converged(), c.converged) << c.mode << " " << c.last << " " << c.across << " " << c.s1;
+        EXPECT_EQ(this->Converged(), c.converged)
+            << c.mode << " " << c.last << " " << c.across << " " << c.s1;
         if (!c.converged) EXPECT_NE(ckt.CKTtroubleElt, 0u);
     }
 }
@@ -183,7 +184,8 @@ TEST_P(AsrcFreqTable, RowsBecomeDecibelsAndRadiansInFrequencyOrder) {
     Ready();
     EXPECT_TRUE(b.laplace.IsMarker());
     ASSERT_EQ(b.freq.size(), GetParam().rows.size());
-    for (std::size_t k = 0; k < b.freq.size(); ++k) EXPECT_NEAR(b.freq[k], GetParam().rows[k], 1e-12) << k;
+    for (std::size_t k = 0; k < b.freq.size(); ++k)
+        EXPECT_NEAR(b.freq[k], GetParam().rows[k], 1e-12) << k;
 }
 
 constexpr double kRad = std::numbers::pi / 180;
@@ -208,7 +210,8 @@ TEST(AsrcFreqTableLog, UnsortedRowsAreReportedOnceAndFourNumbersAreRefused) {
     c.Source(L"b1 p 0 v=v(a) freq=1k -3 0 10 0 0", {L"a"});
     c.TakeLog();
     c.Ready();
-    EXPECT_EQ(c.TakeLog(), L"b1: Frequency table not in order of monotonic increasing frequency, sorting...\n");
+    EXPECT_EQ(c.TakeLog(),
+              L"b1: Frequency table not in order of monotonic increasing frequency, sorting...\n");
 
     AsrcCircuit<B64> d;
     d.Source(L"b1 p 0 v=v(a) freq=0 0 0 1k", {L"a"});
