@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <vector>
 
@@ -130,6 +131,40 @@ TYPED_TEST(AsrcLoad, TransferInTheTransientStampsTheConvolution) {
     EXPECT_NEAR(static_cast<double>(this->At(L"p", L"a")), 0.2, 1e-12);
     EXPECT_NEAR(static_cast<double>(this->Rhs(L"p")), -0.81, 1e-12);
     EXPECT_EQ(b.conv.tEval, 1e-4);
+}
+
+// The small-signal initialisation keeps the partials; the AC load stamps them
+// (through H(j w) = 1/(1 + j w 1m) with a transfer) and the AC current is
+// the partial times the complex solution: 2 * (1 + 0.5j), times H.
+TYPED_TEST(AsrcLoad, SmallSignalLoadAndCurrentFollowThePartials) {
+    using R = RealOf<TypeParam>;
+    using C = std::complex<R>;
+    ASRCinstance<TypeParam>& plain = this->Source(L"b1 p 0 i=v(a)*v(a)", {L"a"});
+    ASRCinstance<TypeParam>& shaped = this->Source(L"b2 q 0 i=v(a)*v(a) laplace=1/(1+s*1m)", {L"a"});
+    this->Ready();
+    this->SetVoltage(L"a", 1);
+    this->ckt->mode = MODEDCOP | MODEINITSMSIG;
+    this->LoadSources();
+    ASSERT_EQ(plain.ssDerivs.size(), plain.expression->vars.size() + 1);
+    EXPECT_EQ(plain.ssDerivs.back(), R(1) - R(2)); // the corrected output: 1 - 2 * 1
+
+    this->LoadSources(); // clears the matrix
+    this->ckt->CKTomega = 1e3;
+    ASRCacLoad<TypeParam>(nullptr, &plain, this->ckt);
+    ASRCacLoad<TypeParam>(nullptr, &shaped, this->ckt);
+    const std::int32_t a = this->Node(L"a");
+    MatrixElement<TypeParam>* pa = spFindElement(*this->ckt->matrix, this->Node(L"p"), a);
+    MatrixElement<TypeParam>* qa = spFindElement(*this->ckt->matrix, this->Node(L"q"), a);
+    const C h = C(1) / C(1, 1);
+    EXPECT_EQ(C(pa->Real, pa->Imag) - C(2, 0), C(2, 0)); // the load's 2 plus the AC load's 2
+    EXPECT_NEAR(std::abs(C(qa->Real, qa->Imag) - C(2, 0) - R(2) * h), 0, 1e-15);
+
+    this->ckt->CKTrhsOld[static_cast<std::size_t>(a)] = 1;
+    this->ckt->CKTirhsOld.assign(this->ckt->CKTrhsOld.size(), R(0));
+    this->ckt->CKTirhsOld[static_cast<std::size_t>(a)] = R(0.5);
+    const C x(1, 0.5);
+    EXPECT_NEAR(std::abs(ASRCacCurrent<TypeParam>(this->ckt, &plain) - R(2) * x), 0, 1e-15);
+    EXPECT_NEAR(std::abs(ASRCacCurrent<TypeParam>(this->ckt, &shaped) - R(2) * h * x), 0, 1e-15);
 }
 
 // The convergence test: the value must have settled (reltol 1e-3 of it plus
