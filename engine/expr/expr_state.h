@@ -22,6 +22,9 @@ public:
     std::uint8_t complexMode = 0;     // '^' is power, constants carry imaginary parts
     double StateTime = 0.0;           // time of the last accepted time point; 0 at the operating point
     std::uint8_t HoldIntegrators = 0; // integrators keep their accumulated value while set
+    // Largest variable count of any behavioural source's expression: the loads size
+    // their per-call value and derivative buffers from it.
+    std::int32_t maxExpressionTerms = 0;
     // One resolved .param table per pass of a run with .meas cards, in pass order,
     // each ending in an entry "temp" with the pass's temperature; read by the
     // measurements after the last pass.

@@ -68,6 +68,9 @@ template <class T> struct DelayBuffer {
     std::uint64_t start = 0;
     std::vector<std::pair<Real, Real>> samples;
     Real maxDelay = 0;
+    // The delay asked for at the latest evaluation; the owner's commit folds it
+    // into maxDelay, so a delay that is not a constant still bounds the history.
+    Real requestedDelay = 0;
 };
 
 // History of one state-function call (ddt, idt/sdt, idtmod, delay/absdelay).

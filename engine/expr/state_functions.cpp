@@ -101,6 +101,7 @@ RealOf<T> DelayStep(StateRecord<T>& st, RealOf<T> x, RealOf<T> delay, RealOf<T> 
     const R effective = td >= 2 * h ? td : 2 * h;
     const R tq = static_cast<R>(stateTime) + h - effective;
     DelayBuffer<T>* buf = st.history.get();
+    if (buf) buf->requestedDelay = td;
     const R first = (buf && buf->count > 0) ? buf->samples[0].second : R(0);
     if (tq < 0) return stateTime == 0 ? x : first;
     if (!buf || buf->count == 0) return first;

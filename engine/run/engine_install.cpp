@@ -9,6 +9,7 @@
 #include "engine/control/step_job.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/fet/mosfet_card.h"
+#include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/ind/ind_device.h"
 #include "engine/devices/passive/isrc/isrc_device.h"
@@ -26,6 +27,7 @@
 #include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_dispatcher.h"
+#include "engine/devices/special/odev/odev_device.h"
 #include "engine/expr/expr_node_lookup.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
 #include "engine/netlist/nodes/node_name_table.h"
@@ -136,6 +138,11 @@ template <class T> void InstallHooks() {
     h.INDnodeUnreferenced = &INDexprUsesNode<T>;
     h.INDdropInstanceRefs = &INDdetachDevice<T>;
     h.INDisUncoupled = &INDcanRemove<T>;
+    h.ExpandCurrentLimiters = &ODEVexpandAtSetup<T>;
+    h.ASRCsetupAll = &ASRCdisplayNames<T>;
+    h.ASRCresolveQuantities = &ASRCcheckDangling<T>;
+    h.ASRCnodeUnreferenced = &ASRCnodeUnreferenced<T>;
+    h.ASRCdropInstanceRefs = &ASRCdetachDevice<T>;
 
     // Operating-point entries.
     h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;
@@ -144,6 +151,11 @@ template <class T> void InstallHooks() {
     h.VCVSnonzeroAtOp = &VCVShasOffset<T>;
     h.CAPanyIc = &CAPhasInitialCondition<T>;
     h.INDanyIc = &INDhasInitialCurrent<T>;
+    h.ASRCmaxTerms = &ASRCmaxTerms<T>;
+    h.ASRCnonzeroAtOp = &ASRChasOffset<T>;
+
+    // Transient entries.
+    h.ASRCupdateStates = &ASRCadvanceStates<T>;
 
     // .ic card entries.
     h.INDsetIc = &INDsetIC<T>;

@@ -19,6 +19,7 @@
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_work.h"
+#include "engine/devices/registry/device_work_lists.h"
 #include "engine/devices/registry/registry_state.h"
 #include "engine/sparse/sparse_matrix.h"
 
@@ -140,6 +141,8 @@ template <class T> void CKTload(CKTcircuit<T>* circuit) {
 
     SolverThreadTiming& timer = g.threadTimings[1];
     timer.BeginPass();
+    // Device currents that expressions read hold the last solution's values for the whole pass.
+    RefreshRequestedProbes(g, circuit);
     for (const auto& e : g.preLoadEvaluations) e.function(circuit, e.argument, e.result);
     // Coupled and lossy lines would load here, before the serial loads; their cards
     // are refused in this build, so no instance can exist.

@@ -24,7 +24,8 @@ const std::wstring kParalleled =
     L"You will need to correct the circuit or add some series resistance.";
 
 // While alive, the resistor's descriptor says whether the circuit needs an
-// operating point (the charge-expression capacitor's constant yes is set aside);
+// operating point (the constant yes of the charge-expression capacitor and of
+// the behavioural source is set aside);
 // the installed table comes back afterwards.
 template <class T> class NeedsOperatingPoint {
 public:
@@ -33,7 +34,10 @@ public:
         m_resistor.needsOperatingPoint = answer;
         m_chargeCapacitor = *m_saved[17];
         m_chargeCapacitor.needsOperatingPoint = nullptr;
+        m_behavioralSource = *m_saved[1];
+        m_behavioralSource.needsOperatingPoint = nullptr;
         std::vector<const DeviceDescriptor<T>*> table = m_saved;
+        table[1] = &m_behavioralSource;
         table[29] = &m_resistor;
         table[17] = &m_chargeCapacitor;
         InstallDeviceDescriptorTable<T>(std::move(table));
@@ -46,6 +50,7 @@ private:
     std::vector<const DeviceDescriptor<T>*> m_saved;
     DeviceDescriptor<T> m_resistor;
     DeviceDescriptor<T> m_chargeCapacitor;
+    DeviceDescriptor<T> m_behavioralSource;
 };
 
 template <class T> bool Yes(CKTcircuit<T>*) {

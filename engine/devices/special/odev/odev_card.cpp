@@ -1,12 +1,72 @@
-// Stand-in until this device is built: its element cards stop the run with
-// an error that names the device as not available.
-#include "engine/core/solver_traits.h"
+// The ODEV card: the element name (first letter U+00D6), five node names, each
+// of which may carry a pin annotation, then gm1=, gm2= and ibias=. Every ODEV
+// card of a deck shares one default model named "ODEV".
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/solver_state.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/core/text_cursor.h"
+#include "engine/devices/registry/param_by_name.h"
+#include "engine/devices/special/odev/odev_device.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/cards/card_value_helpers.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
+#include "engine/netlist/elements/instance_params.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
+
+#include <array>
+#include <string>
 
 namespace tarvex {
 
-template <class T> void ParseOdevCard(CKTcircuit<T>*, ParseTables<T>&, Card* card) {
-    RaiseCardReaderUnavailable(L"ODEV (\u00d6)", card);
+namespace {
+
+// The parse tables' default-model slot of the ODEV element.
+constexpr std::size_t kOdevDefaultModelSlot = 14;
+
+} // namespace
+
+template <class T> void ParseOdevCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const bool hidden = card->origin != 0;
+    const wchar_t* cur = card->text;
+
+    std::wstring name;
+    NextCardToken(&name, &cur, true, nullptr);
+    RememberInstanceName(name, tables.elementNames);
+    if (hidden) AddToSaveList(g, name.data(), name.size());
+
+    std::array<std::wstring, 5> tokens;
+    std::array<std::wstring, 5> notes;
+    std::array<CKTnode<T>*, 5> nodes{};
+    for (std::size_t k = 0; k < 5; ++k) {
+        NextCardToken(&tokens[k], &cur, true, nullptr);
+        notes[k] = SplitAnnotatedName(tokens[k]);
+        if (tokens[k].empty()) continue; // reported below, with the element's name
+        nodes[k] = FindOrCreateNode(ckt, tokens[k].data(), tokens[k].size(), tables, hidden, nullptr).first;
+    }
+    CheckNodesPresent(tokens[4], name);
+
+    std::uint64_t& slot = tables.defaultModels[kOdevDefaultModelSlot];
+    if (slot == ~std::uint64_t{0}) {
+        std::wstring modelName = LookupHierName(g, L"", L"ODEV");
+        slot = CKTmodCrt(ckt, kOdevType, modelName, kNoModel);
+    }
+    GENinstance* instance = CKTcrtElt(ckt, static_cast<ModelHandle>(slot), name.data(), name.size()).first;
+    for (std::size_t k = 0; k < 5; ++k)
+        SetRecordStringParm(g, instance, static_cast<std::int32_t>(k) + 1, nodes[k], notes[k].data(),
+                            notes[k].size());
+
+    wchar_t* params = card->text + (cur - card->text);
+    RealOf<T> leading = 0;
+    bool given = false;
+    const std::wstring message =
+        ParseInstanceParams(&params, ckt, kOdevType, instance, &leading, &given, tables, name);
+    if (!message.empty()) card->message = INPerrCat(card->message, message);
+    if (!card->message.empty())
+        RaiseTarvexErrorInLine(L"{:s} in line:\n\"{:s}\"", card->message,
+                               MessageText(card->origin, card->text).c_str());
 }
 
 template void ParseOdevCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,

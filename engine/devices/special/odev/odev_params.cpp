@@ -1,0 +1,132 @@
+// The ODEV element's parameter table and setter, and its probes and legs. The
+// element carries no current of its own: every current is read from the two
+// behavioural sources that the expansion made for it, through their own probe
+// and complex-current functions.
+#include "engine/circuit/circuit.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/devices/registry/param_value_type.h"
+#include "engine/devices/special/odev/odev_device.h"
+
+namespace tarvex {
+
+namespace {
+
+// The behavioural source type, whose descriptor gives the source's current functions.
+constexpr std::int32_t kSourceType = 1;
+
+template <class T> GENinstance* SourceAt(CKTcircuit<T>* circuit, InstanceHandle handle) {
+    if (handle == kNoInstance || InstanceHandleType(handle) != kSourceType) return nullptr;
+    return CircuitDevices(circuit).InstanceAt(handle);
+}
+
+template <class T> typename T::Real SourceCurrent(CKTcircuit<T>* circuit, InstanceHandle handle) {
+    GENinstance* source = SourceAt(circuit, handle);
+    const DeviceValueFn<T> current = DeviceDescriptorTable<T>()[kSourceType]->probes[0].value;
+    return source && current ? current(circuit, source) : typename T::Real(0);
+}
+
+template <class T>
+std::complex<typename T::Real> SourceAcCurrent(CKTcircuit<T>* circuit, InstanceHandle handle) {
+    GENinstance* source = SourceAt(circuit, handle);
+    const DeviceComplexFn<T> current = DeviceDescriptorTable<T>()[kSourceType]->legs[0].acCurrent;
+    return source && current ? current(circuit, source) : std::complex<typename T::Real>(0);
+}
+
+template <class T> const ODEVinstance<T>& Odev(GENinstance* instance) {
+    return static_cast<const ODEVinstance<T>&>(*instance);
+}
+
+template <class T> typename T::Real Across(CKTcircuit<T>* circuit, std::int32_t a, std::int32_t b) {
+    return circuit->CKTrhsOld[static_cast<std::size_t>(a)] - circuit->CKTrhsOld[static_cast<std::size_t>(b)];
+}
+
+} // namespace
+
+const ParameterRow ODEVinstanceParams[3] = {
+    {L"gm1", kOdevParamGm1, kParamReal},
+    {L"gm2", kOdevParamGm2, kParamReal},
+    {L"ibias", kOdevParamIbias, kParamReal},
+};
+
+template <class T>
+std::uint32_t ODEVparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+                        GENinstance* instance) {
+    auto& here = static_cast<ODEVinstance<T>&>(*instance);
+    switch (id) {
+    case kOdevParamGm1:
+        here.gm1 = AsReal(*value);
+        here.given |= kOdevGivenGm1;
+        return 0;
+    case kOdevParamGm2:
+        here.gm2 = AsReal(*value);
+        here.given |= kOdevGivenGm2;
+        return 0;
+    case kOdevParamIbias:
+        here.ibias = AsReal(*value);
+        here.given |= kOdevGivenIbias;
+        return 0;
+    default:
+        return 5;
+    }
+}
+
+template <class T> bool ODEVneedsOperatingPoint(CKTcircuit<T>* circuit) {
+    return CircuitDevices(circuit).InstanceCount(kOdevType, 1) != 0;
+}
+
+template <class T> typename T::Real ODEVpositiveCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return SourceCurrent(circuit, Odev<T>(instance).b1Handle);
+}
+
+template <class T> typename T::Real ODEVnegativeCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return SourceCurrent(circuit, Odev<T>(instance).b2Handle);
+}
+
+template <class T> typename T::Real ODEVoutputCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return -(ODEVpositiveCurrent<T>(circuit, instance) + ODEVnegativeCurrent<T>(circuit, instance));
+}
+
+template <class T>
+std::complex<typename T::Real> ODEVpositiveAcCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return SourceAcCurrent(circuit, Odev<T>(instance).b1Handle);
+}
+
+template <class T>
+std::complex<typename T::Real> ODEVnegativeAcCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return SourceAcCurrent(circuit, Odev<T>(instance).b2Handle);
+}
+
+template <class T>
+std::complex<typename T::Real> ODEVoutputAcCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return -(ODEVpositiveAcCurrent<T>(circuit, instance) + ODEVnegativeAcCurrent<T>(circuit, instance));
+}
+
+template <class T> typename T::Real ODEVsupplyVoltage(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = Odev<T>(instance);
+    return Across(circuit, here.nodes[1], here.nodes[2]);
+}
+
+template <class T> typename T::Real ODEVoutputVoltage(CKTcircuit<T>* circuit, GENinstance* instance) {
+    const auto& here = Odev<T>(instance);
+    return Across(circuit, here.nodes[0], here.nodes[2]);
+}
+
+#define TARVEX_ODEV_PARAMS(T)                                                                                \
+    template std::uint32_t ODEVparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
+                                        GENinstance*);                                                       \
+    template bool ODEVneedsOperatingPoint<T>(CKTcircuit<T>*);                                                \
+    template typename T::Real ODEVoutputCurrent<T>(CKTcircuit<T>*, GENinstance*);                            \
+    template typename T::Real ODEVpositiveCurrent<T>(CKTcircuit<T>*, GENinstance*);                          \
+    template typename T::Real ODEVnegativeCurrent<T>(CKTcircuit<T>*, GENinstance*);                          \
+    template std::complex<typename T::Real> ODEVoutputAcCurrent<T>(CKTcircuit<T>*, GENinstance*);            \
+    template std::complex<typename T::Real> ODEVpositiveAcCurrent<T>(CKTcircuit<T>*, GENinstance*);          \
+    template std::complex<typename T::Real> ODEVnegativeAcCurrent<T>(CKTcircuit<T>*, GENinstance*);          \
+    template typename T::Real ODEVsupplyVoltage<T>(CKTcircuit<T>*, GENinstance*);                            \
+    template typename T::Real ODEVoutputVoltage<T>(CKTcircuit<T>*, GENinstance*);
+
+TARVEX_ODEV_PARAMS(solver_traits::Binary64T)
+TARVEX_ODEV_PARAMS(solver_traits::Binary80T)
+
+} // namespace tarvex

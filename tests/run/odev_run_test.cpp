@@ -1,0 +1,74 @@
+// The ODEV element run end to end: its two behavioural sources are made from
+// the card after parsing and carry its currents, which its probes Ip, In and
+// Io = -(Ip + In) report. With a bias and equal inputs
+// both carry about ibias in opposite directions, so no net current leaves the
+// output; an input difference unbalances them.
+#include "engine/netlist/solver_globals.h"
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/raw_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+class OdevRun : public DeckRunFixture {
+protected:
+    RawPlot plot;
+
+    // An operating point of `body` between the two supplies, its plot written in double precision.
+    template <class T = B64> void RunOp(const std::string& body) {
+        const std::string deck =
+            "odev deck\nvp vp 0 5\nvn vn 0 -5\n" + body + ".options numdgt=7\n.op\n.end\n";
+        ASSERT_EQ(RunText<T>(deck), 0) << common.errorText;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        ASSERT_EQ(plot.Points(), 1u);
+    }
+    double Value(std::wstring_view name) const {
+        const std::vector<double>* v = plot.Column(name);
+        EXPECT_NE(v, nullptr) << "no trace";
+        return v ? v->front() : 1e300;
+    }
+};
+
+// dnlim(0, -k, w) + k = w * exp(-0.7) with k = 0.604126 * ibias and w = k * 10/3.
+double QuiescentPerBias() {
+    const double k = 0.604126;
+    return k * 3.3333333333333335 * std::exp(-0.7);
+}
+
+// Equal inputs: b1 feeds the output with 1.0000003 * ibias from vp and b2
+// takes as much to vn, so the 1k load sees nothing.
+TEST_F(OdevRun, EqualInputsWithBiasLeaveNoNetOutputCurrent) {
+    RunOp("vi in 0 1\nro out 0 1k\n\xc3\x96pa1 out vp vn in in gm1=1m ibias=1m\n");
+    EXPECT_NEAR(Value(L"V(out)"), 0, 1e-9);
+    EXPECT_NEAR(QuiescentPerBias(), 1.0000003, 1e-7);
+    EXPECT_NEAR(Value(L"Ip(\u00f6pa1)"), QuiescentPerBias() * 1e-3, 1e-12);
+    EXPECT_NEAR(Value(L"In(\u00f6pa1)"), -QuiescentPerBias() * 1e-3, 1e-12);
+    EXPECT_NEAR(Value(L"Io(\u00f6pa1)"), 0, 1e-12);
+}
+
+// Without a bias the sources are plain transconductances of V(5) - V(4):
+// b2 alone conducts for V(5) < V(4), b1 alone for V(5) > V(4). With 1 V across
+// the inputs, gm1 = 1m and gm2 = 0.5m, the source carries 1 V * (1m -+ 0.5m * -+1 V).
+TEST_F(OdevRun, WithoutBiasOneSideConductsByTheInputSign) {
+    struct Case {
+        const char* inputs;
+        double b1;
+        double b2;
+    };
+    for (const Case& c : {Case{"in 0", 0, -1.5e-3}, Case{"0 in", 1.5e-3, 0}}) {
+        RunOp(std::string("vi in 0 1\nro out 0 1\n\xc3\x96pa1 out vp vn ") + c.inputs + " gm1=1m gm2=0.5m\n");
+        EXPECT_NEAR(Value(L"Ip(\u00f6pa1)"), c.b1, 1e-12) << c.inputs;
+        EXPECT_NEAR(Value(L"In(\u00f6pa1)"), c.b2, 1e-12) << c.inputs;
+        EXPECT_NEAR(Value(L"Io(\u00f6pa1)"), -(c.b1 + c.b2), 1e-12) << c.inputs;
+    }
+}
+
+} // namespace
