@@ -8,6 +8,7 @@
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/cccs/cccs_device.h"
 #include "engine/devices/passive/isrc/isrc_device.h"
+#include "engine/devices/passive/vccs/vccs_device.h"
 
 namespace tarvex {
 
@@ -36,10 +37,8 @@ template <class T> std::wstring CCCSnameAtNode(CKTcircuit<T>* ckt, std::uint32_t
 template <class T> std::wstring CurrentSourceAtNode(CKTcircuit<T>* ckt, std::uint32_t node) {
     std::wstring name = IndependentSourceAtNode(ckt, node);
     if (!name.empty()) return name;
-    // VCCS: to be asked here, between the independent and the behavioural
-    // sources, once VCCSnameAtNode (vccs_device.h) exists:
-    //   name = VCCSnameAtNode(ckt, node);
-    //   if (!name.empty()) return name;
+    name = VCCSnameAtNode(ckt, node);
+    if (!name.empty()) return name;
     name = std::wstring(ASRCcurrentSourceAtNode(ckt, node));
     if (!name.empty()) return name;
     return CCCSnameAtNode(ckt, node);

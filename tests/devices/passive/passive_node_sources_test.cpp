@@ -1,11 +1,12 @@
 // The element named as driving current into a node: an independent current
 // source that drives one comes first; one that does not (an r= source, a zero
-// current) or one without a name passes the question on, to the behavioural
-// current sources and then the CCCS; removed instances are skipped.
+// current) or one without a name passes the question on, to the VCCS, the
+// behavioural current sources and then the CCCS; removed instances are skipped.
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/cccs/cccs_device.h"
 #include "engine/devices/passive/isrc/isrc_device.h"
 #include "engine/devices/passive/passive_node_sources.h"
+#include "engine/devices/passive/vccs/vccs_device.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,9 @@ template <class T> struct Circuit : PassiveCircuit<T> {
     }
     CCCSinstance<T>& Cccs(const wchar_t* name, const wchar_t* a, const wchar_t* b) {
         return static_cast<CCCSinstance<T>&>(*this->Element(kCccsType, L"f", name, a, b));
+    }
+    VCCSinstance<T>& Vccs(const wchar_t* name, const wchar_t* a, const wchar_t* b) {
+        return static_cast<VCCSinstance<T>&>(*this->Element(kVccsType, L"g", name, a, b));
     }
     ASRCinstance<T>& Behavioural(const wchar_t* name, const wchar_t* a, const wchar_t* b, std::int32_t kind) {
         auto& source = static_cast<ASRCinstance<T>&>(*this->Element(kBehavioralSourceType, L"b", name, a, b));
@@ -58,13 +62,17 @@ TYPED_TEST(CurrentSourceAt, AsksTheKindsInOrder) {
     c.Cccs(L"f6", L"g", L"0");
     c.Behavioural(L"b6v", L"g", L"0", kAsrcVoltage); // a voltage source drives no current
     c.Behavioural(L"b6", L"0", L"g", kAsrcCurrent);
+    c.Cccs(L"f7", L"h", L"0");
+    c.Behavioural(L"b7", L"h", L"0", kAsrcCurrent);
+    c.Vccs(L"g7", L"0", L"h"); // made last, asked before the behavioural source and the F
 
     struct Case {
         const wchar_t* node;
         const wchar_t* name;
     };
     for (const Case& k : {Case{L"a", L"i1"}, Case{L"b", L"f2"}, Case{L"c", L""}, Case{L"d", L"f4"},
-                          Case{L"e", L"f5b"}, Case{L"g", L"b6"}, Case{L"0", L"i1"}})
+                          Case{L"e", L"f5b"}, Case{L"g", L"b6"}, Case{L"h", L"g7"},
+                          Case{L"0", L"i1"}})
         EXPECT_EQ(c.At(k.node), k.name) << std::wstring(k.node);
     EXPECT_EQ(CCCSnameAtNode(c.ckt, static_cast<std::uint32_t>(c.Node(L"c"))), L"");
 }
