@@ -191,11 +191,13 @@ TEST_F(BehavioralSourceRun, IntegratorRampsWhileTheSquareWaveIsHigh) {
 }
 
 // delay(v(in), 1m) repeats the input 1 ms later (and holds the start value before).
-// Disabled: the delayed ramps come out up to 0.15 % short of the input's
-// (5/7 where 0.7153 is due), beyond the bound below; the delay's history
-// belongs to the state functions, to be looked at there.
-TEST_F(BehavioralSourceRun, DISABLED_DelayLineRepeatsItsInputOneMillisecondLater) {
-    RunAndReadText(Deck("delay", "vin in 0 pwl(0 0 1m 0 2m 1 3m 1 3.5m 0)\n"
+// The delay's history is thinned like the waveform file: a stretch is replaced by
+// its chord while every point lies within reltol (|chord| + |value|) + vntol, so
+// a chord may cut a corner by up to twice reltol of the value. reltol 1e-4 keeps
+// that well inside the bound checked here.
+TEST_F(BehavioralSourceRun, DelayLineRepeatsItsInputOneMillisecondLater) {
+    RunAndReadText(Deck("delay", ".options reltol=1e-4\n"
+                                 "vin in 0 pwl(0 0 1m 0 2m 1 3m 1 3.5m 0)\n"
                                  "rin in 0 1k\n"
                                  "b1 out 0 V=delay(v(in),1m)\n"
                                  "ro out 0 1k\n"
