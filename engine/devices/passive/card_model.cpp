@@ -8,10 +8,22 @@
 #include "engine/netlist/models/model_lookup.h"
 #include "engine/netlist/nodes/node_name_table.h"
 #include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
 
 #include <string>
 
 namespace tarvex {
+
+template <class T>
+ModelHandle DefaultCardModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, std::size_t slot, std::int32_t deviceType,
+                             const wchar_t* name) {
+    std::uint64_t& remembered = tables.defaultModels[slot];
+    if (remembered == ~std::uint64_t{0}) {
+        std::wstring modelName = LookupHierName(OwnerOf(ckt), L"", name);
+        remembered = CKTmodCrt(ckt, deviceType, modelName, kNoModel);
+    }
+    return static_cast<ModelHandle>(remembered);
+}
 
 template <class T>
 ModelHandle CardModelByName(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const wchar_t** cur,
@@ -30,6 +42,8 @@ ModelHandle CardModelByName(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
 }
 
 #define TARVEX_CARD_MODEL(T)                                                                                 \
+    template ModelHandle DefaultCardModel(CKTcircuit<T>*, ParseTables<T>&, std::size_t, std::int32_t,           \
+                                          const wchar_t*);                                                     \
     template ModelHandle CardModelByName(CKTcircuit<T>*, ParseTables<T>&, Card*, const wchar_t**, std::int32_t, \
                                          ModelHandle (*)(CKTcircuit<T>*, ParseTables<T>&));
 TARVEX_CARD_MODEL(solver_traits::Binary64T)

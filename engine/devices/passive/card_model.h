@@ -6,12 +6,20 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tarvex {
 
 struct Card;
 template <class T> struct ParseTables;
+
+// The type's default model of this parse: the model `name` under the hierarchy
+// prefix, found or made on first use and then remembered in the parse tables'
+// default-model slot `slot`.
+template <class T>
+ModelHandle DefaultCardModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, std::size_t slot, std::int32_t deviceType,
+                             const wchar_t* name);
 
 // Reads the model name at `*cur` (and moves past it). kNoModel after "incorrect
 // model type" was appended to the card's messages.

@@ -2,6 +2,7 @@
 #include "engine/devices/passive/two_terminal_card.h"
 
 #include "engine/circuit/circuit.h"
+#include "engine/devices/passive/card_model.h"
 #include "engine/core/text_cursor.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"
@@ -18,17 +19,12 @@ namespace tarvex {
 
 template <class T>
 InstanceHandle ReadSourceCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const SourceCardKind& kind) {
-    SolverGlobals<T>& g = OwnerOf(ckt);
     const wchar_t* cur = card->text;
     const TwoTerminalHead<T> head = ReadTwoTerminalHead(ckt, tables, card, &cur);
     const std::wstring& name = head.name;
 
-    std::uint64_t& slot = tables.defaultModels[kind.defaultModelSlot];
-    if (slot == ~std::uint64_t{0}) {
-        std::wstring modelName = LookupHierName(g, L"", kind.defaultModel);
-        slot = CKTmodCrt(ckt, kind.type, modelName, kNoModel);
-    }
-    auto [instance, handle] = CKTcrtElt(ckt, static_cast<ModelHandle>(slot), name.data(), name.size());
+    const ModelHandle model = DefaultCardModel(ckt, tables, kind.defaultModelSlot, kind.type, kind.defaultModel);
+    auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
     BindTwoTerminals(ckt, instance, head);
 
     wchar_t* params = card->text + (cur - card->text);

@@ -4,6 +4,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
+#include "engine/devices/passive/card_model.h"
 #include "engine/devices/passive/two_terminal_card.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"
@@ -23,12 +24,7 @@ namespace {
 constexpr std::size_t kAsrcDefaultModelSlot = 10;
 
 template <class T> ModelHandle DefaultBehavioralModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
-    std::uint64_t& slot = tables.defaultModels[kAsrcDefaultModelSlot];
-    if (slot == ~std::uint64_t{0}) {
-        std::wstring name = LookupHierName(OwnerOf(ckt), L"", L"B");
-        slot = CKTmodCrt(ckt, kBehavioralSourceType, name, kNoModel);
-    }
-    return static_cast<ModelHandle>(slot);
+    return DefaultCardModel(ckt, tables, kAsrcDefaultModelSlot, kBehavioralSourceType, L"B");
 }
 
 } // namespace

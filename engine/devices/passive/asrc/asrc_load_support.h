@@ -9,6 +9,7 @@
 #include "engine/circuit/matrix_passes.h"
 #include "engine/circuit/solver_state.h"
 #include "engine/circuit/solver_workers.h"
+#include "engine/devices/passive/deferred_stamps.h"
 #include "engine/devices/passive/asrc/asrc_records.h"
 
 #include <cstddef>
@@ -26,55 +27,18 @@ template <class T> bool AsrcHasTransfer(const ASRCinstance<T>& here) {
 // The instance's name as messages show it.
 std::wstring AsrcDisplayName(const std::wstring& name);
 
-// The stamp list of one worker for a load pass. Before an instance the list is
-// applied when it is past its fill mark (unless another thread is applying its
-// own just now) or when the instance's worst case no longer fits; inside an
-// instance `Ensure` keeps room for the next few records, so that an expression
-// of any length fits a list of any capacity.
-template <class T> class AsrcStamps {
+// The behavioural source's use of the deferred stamps: the reserve before an
+// instance follows its expression's size, and inside the instance `Ensure`
+// keeps room for the next few entries, so that an expression of any length fits
+// a list of any capacity.
+template <class T> class AsrcStamps : public DeferredStamps<T> {
 public:
-    using Real = typename T::Real;
-
-    AsrcStamps(SolverWorker<T>& worker, CircuitState<T>& g)
-        : m_worker(worker), m_g(g), m_scratch(&worker.stampScratch),
-          m_direct(worker.deferredCapacity < kLeast || worker.deferred.size() < worker.deferredCapacity) {}
-
-    void BeginInstance(std::size_t reserve) {
-        if (m_direct) return;
-        const std::uint32_t count = m_worker.deferredCount.load(std::memory_order_relaxed);
-        const bool pastMark = count > m_worker.deferredLimit.load(std::memory_order_relaxed) &&
-                              m_g.passCounterA.load(std::memory_order_relaxed) == 0;
-        if (pastMark || count + reserve >= m_worker.deferredCapacity) StampListApply(m_worker, m_g);
-    }
-    void Ensure(std::size_t room) {
-        if (m_direct) return;
-        if (m_worker.deferredCount.load(std::memory_order_relaxed) + room >= m_worker.deferredCapacity)
-            StampListApply(m_worker, m_g);
-    }
-    void Add(Real* a, Real va, Real* b, Real vb) {
-        if (m_direct) {
-            *a += va;
-            *b += vb;
-            return;
-        }
-        const std::uint32_t count = m_worker.deferredCount.load(std::memory_order_relaxed);
-        m_worker.deferred[count] = DeferredStamp<T>{a, b, va, vb};
-        m_worker.deferredCount.store(count + 1, std::memory_order_relaxed);
-    }
-    void Add(Real* a, Real va) { Add(a, va, m_scratch, Real(0)); }
-
     // Room the variable walk keeps before each variable.
     static constexpr std::size_t kPerVariable = 8;
     // Records of an instance besides its variables: incidence, value, parallel conductance.
     static constexpr std::size_t kFixed = 6;
 
-private:
-    static constexpr std::uint32_t kLeast = kPerVariable;
-
-    SolverWorker<T>& m_worker;
-    CircuitState<T>& m_g;
-    Real* m_scratch;
-    bool m_direct; // a worker without a stamp list (tests, single-thread tools) writes at once
+    AsrcStamps(SolverWorker<T>& worker, CircuitState<T>& g) : DeferredStamps<T>(worker, g, kPerVariable) {}
 };
 
 // Per-thread room for the variable values and the partial derivatives of one

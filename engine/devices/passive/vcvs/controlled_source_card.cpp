@@ -1,6 +1,7 @@
 #include "engine/devices/passive/vcvs/controlled_source_card.h"
 
 #include "engine/circuit/circuit.h"
+#include "engine/devices/passive/card_model.h"
 #include "engine/core/text_cursor.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"
@@ -37,12 +38,8 @@ InstanceHandle ReadControlledSourceCard(CKTcircuit<T>* ckt, ParseTables<T>& tabl
         nodes[k] = FindOrCreateNode(ckt, tokens[k].data(), tokens[k].size(), tables, hidden, nullptr).first;
     }
 
-    std::uint64_t& slot = tables.defaultModels[kind.defaultModelSlot];
-    if (slot == ~std::uint64_t{0}) {
-        std::wstring modelName = LookupHierName(g, L"", kind.defaultModel);
-        slot = CKTmodCrt(ckt, kind.type, modelName, kNoModel);
-    }
-    auto [instance, handle] = CKTcrtElt(ckt, static_cast<ModelHandle>(slot), name.data(), name.size());
+    const ModelHandle model = DefaultCardModel(ckt, tables, kind.defaultModelSlot, kind.type, kind.defaultModel);
+    auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
     for (std::size_t k = 0; k < 4; ++k)
         SetRecordStringParm(g, instance, static_cast<int>(k) + 1, nodes[k], notes[k].data(), notes[k].size());
 

@@ -1,58 +1,21 @@
-// The voltage source's side of the deferred-stamp protocol of the parallel
-// load: before each instance the worker's list is flushed unless room for ten
-// entries remains and the list is at or below its fill mark (or past it while
-// another thread applies its list). Each entry adds two values to two targets;
-// a lone addition pairs with the worker's scratch value. The source's branch row
-// belongs to the source alone and is written directly.
+// The voltage source's use of the deferred stamps: one instance needs at most
+// ten entries.
 #pragma once
 
-#include "engine/circuit/circuit.h"
-#include "engine/circuit/matrix_passes.h"
-#include "engine/circuit/solver_workers.h"
+#include "engine/devices/passive/deferred_stamps.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cstdint>
 
 namespace tarvex {
 
-template <class T> class SourceStamps {
+template <class T> class SourceStamps : public DeferredStamps<T> {
 public:
-    using Real = typename T::Real;
     static constexpr std::uint32_t kReserve = 10;
 
     SourceStamps(SolverWorker<T>& worker, const CKTcircuit<T>& circuit)
-        : m_worker(worker), m_g(*circuit.owner), m_scratch(&worker.stampScratch),
-          m_direct(worker.deferredCapacity < kReserve || worker.deferred.size() < worker.deferredCapacity) {}
-
-    void BeginInstance() {
-        if (m_direct) return;
-        const std::uint32_t count = m_worker.deferredCount.load(std::memory_order_relaxed);
-        const bool room = count + kReserve < m_worker.deferredCapacity;
-        const bool belowMark = count <= m_worker.deferredLimit.load(std::memory_order_relaxed);
-        const bool otherApplying = m_g.passCounterA.load(std::memory_order_relaxed) != 0;
-        if (!(room && (belowMark || otherApplying))) StampListApply(m_worker, m_g);
-    }
-
-    void Add(Real* a, Real va, Real* b, Real vb) {
-        if (m_direct) {
-            *a += va;
-            *b += vb;
-            return;
-        }
-        const std::uint32_t count = m_worker.deferredCount.load(std::memory_order_relaxed);
-        m_worker.deferred[count] = DeferredStamp<T>{a, b, va, vb};
-        m_worker.deferredCount.store(count + 1, std::memory_order_relaxed);
-    }
-    void Add(Real* a, Real va) { Add(a, va, m_scratch, Real(0)); }
-    // An element that no other instance of the pass writes (the source's own
-    // branch row): added at once, whatever the thread count.
-    static void Own(Real* a, Real va) { *a += va; }
-
-private:
-    SolverWorker<T>& m_worker;
-    CircuitState<T>& m_g;
-    Real* m_scratch;
-    bool m_direct; // a worker without a stamp list (tests, single-thread tools) writes at once
+        : DeferredStamps<T>(worker, *circuit.owner, kReserve) {}
+    void BeginInstance() { DeferredStamps<T>::BeginInstance(kReserve); }
 };
 
 } // namespace tarvex
