@@ -3,23 +3,21 @@
 // the gmin shunt's current when the gmincurrents option stamps one.
 #include "engine/circuit/circuit.h"
 #include "engine/devices/passive/cccs/cccs_device.h"
+#include "engine/devices/passive/solution_values.h"
 
 namespace tarvex {
 
 namespace {
-
-template <class T> typename T::Real At(const std::vector<typename T::Real>& v, std::int32_t k) {
-    return v[static_cast<std::size_t>(k)];
-}
 
 // Output current read from one solution vector.
 template <class T>
 typename T::Real CurrentFrom(const CKTcircuit<T>& circuit, const CCCSinstance<T>& here,
                              const std::vector<typename T::Real>& x) {
     using R = typename T::Real;
-    R current = here.gain * At<T>(x, here.ctrlBranch);
+    R current = here.gain * SolutionAt(x, here.ctrlBranch);
     if (circuit.CKToptFlags & kCktGminCurrents)
-        current += static_cast<R>(circuit.CKTgmin) * (At<T>(x, here.nodes[0]) - At<T>(x, here.nodes[1]));
+        current +=
+            static_cast<R>(circuit.CKTgmin) * (SolutionAt(x, here.nodes[0]) - SolutionAt(x, here.nodes[1]));
     return current;
 }
 
@@ -33,24 +31,24 @@ template <class T> typename T::Real CCCSlegCurrent(CKTcircuit<T>* circuit, GENin
     return CurrentFrom(*circuit, static_cast<const CCCSinstance<T>&>(*instance), circuit->rhs);
 }
 
-template <class T> std::complex<typename T::Real> CCCScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
+template <class T>
+std::complex<typename T::Real> CCCScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     const auto& here = static_cast<const CCCSinstance<T>&>(*instance);
     const auto& re = circuit->CKTrhsOld;
     const auto& im = circuit->CKTirhsOld;
     std::complex<R> current =
-        here.gain * std::complex<R>(At<T>(re, here.ctrlBranch), At<T>(im, here.ctrlBranch));
+        here.gain * std::complex<R>(SolutionAt(re, here.ctrlBranch), SolutionAt(im, here.ctrlBranch));
     if (circuit->CKToptFlags & kCktGminCurrents) {
-        const std::complex<R> v(At<T>(re, here.nodes[0]) - At<T>(re, here.nodes[1]),
-                                At<T>(im, here.nodes[0]) - At<T>(im, here.nodes[1]));
+        const std::complex<R> v(SolutionAt(re, here.nodes[0]) - SolutionAt(re, here.nodes[1]),
+                                SolutionAt(im, here.nodes[0]) - SolutionAt(im, here.nodes[1]));
         current += static_cast<R>(circuit->CKTgmin) * v;
     }
     return current;
 }
 
 template <class T> typename T::Real CCCSvoltage(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const CCCSinstance<T>&>(*instance);
-    return At<T>(circuit->CKTrhsOld, here.nodes[0]) - At<T>(circuit->CKTrhsOld, here.nodes[1]);
+    return TerminalVoltage<T, CCCSinstance<T>>(circuit, instance);
 }
 
 #define TARVEX_CCCS_PROBES_INSTANTIATE(T)                                                                    \

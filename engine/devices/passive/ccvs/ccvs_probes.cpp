@@ -2,33 +2,26 @@
 // probes, legs and power pairs.
 #include "engine/circuit/circuit.h"
 #include "engine/devices/passive/ccvs/ccvs_device.h"
+#include "engine/devices/passive/solution_values.h"
 
 namespace tarvex {
 
-namespace {
-
-template <class T> typename T::Real At(const std::vector<typename T::Real>& v, std::int32_t k) {
-    return v[static_cast<std::size_t>(k)];
-}
-
-} // namespace
-
 template <class T> typename T::Real CCVScurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
-    return At<T>(circuit->CKTrhsOld, static_cast<const CCVSinstance<T>&>(*instance).branch);
+    return SolutionAt(circuit->CKTrhsOld, static_cast<const CCVSinstance<T>&>(*instance).branch);
 }
 
 template <class T> typename T::Real CCVSlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
-    return At<T>(circuit->rhs, static_cast<const CCVSinstance<T>&>(*instance).branch);
+    return SolutionAt(circuit->rhs, static_cast<const CCVSinstance<T>&>(*instance).branch);
 }
 
-template <class T> std::complex<typename T::Real> CCVScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
+template <class T>
+std::complex<typename T::Real> CCVScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
     const std::int32_t b = static_cast<const CCVSinstance<T>&>(*instance).branch;
-    return {At<T>(circuit->CKTrhsOld, b), At<T>(circuit->CKTirhsOld, b)};
+    return {SolutionAt(circuit->CKTrhsOld, b), SolutionAt(circuit->CKTirhsOld, b)};
 }
 
 template <class T> typename T::Real CCVSvoltage(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const CCVSinstance<T>&>(*instance);
-    return At<T>(circuit->CKTrhsOld, here.nodes[0]) - At<T>(circuit->CKTrhsOld, here.nodes[1]);
+    return TerminalVoltage<T, CCVSinstance<T>>(circuit, instance);
 }
 
 #define TARVEX_CCVS_PROBES_INSTANTIATE(T)                                                                    \

@@ -5,20 +5,17 @@
 // includes the gmin shunt when gmincurrents is set.
 #include "engine/circuit/circuit.h"
 #include "engine/devices/passive/vccs/vccs_device.h"
+#include "engine/devices/passive/solution_values.h"
 
 namespace tarvex {
 
 namespace {
 
-template <class T> typename T::Real At(const std::vector<typename T::Real>& v, std::int32_t k) {
-    return v[static_cast<std::size_t>(k)];
-}
-
 template <class T>
 typename T::Real OutputCurrent(CKTcircuit<T>* circuit, const VCCSinstance<T>& here,
                                const std::vector<typename T::Real>& x) {
     using R = typename T::Real;
-    const R vc = At<T>(x, here.nodes[2]) - At<T>(x, here.nodes[3]);
+    const R vc = SolutionAt(x, here.nodes[2]) - SolutionAt(x, here.nodes[3]);
     const TransferFunctionFields<T>& f = here.transfer;
     if (f.laplace) {
         if (f.response.empty()) return static_cast<R>(f.dcGain) * vc;
@@ -28,7 +25,8 @@ typename T::Real OutputCurrent(CKTcircuit<T>* circuit, const VCCSinstance<T>& he
     if (!here.table.empty()) return here.lastCurrent;
     R current = here.gain * vc;
     if (circuit->CKToptFlags & kCktGminCurrents)
-        current += static_cast<R>(circuit->CKTgmin) * (At<T>(x, here.nodes[0]) - At<T>(x, here.nodes[1]));
+        current +=
+            static_cast<R>(circuit->CKTgmin) * (SolutionAt(x, here.nodes[0]) - SolutionAt(x, here.nodes[1]));
     return current;
 }
 
@@ -48,8 +46,8 @@ std::complex<typename T::Real> VCCScurrentAC(CKTcircuit<T>* circuit, GENinstance
     using C = std::complex<R>;
     const auto& here = static_cast<const VCCSinstance<T>&>(*instance);
     const auto voltage = [circuit](std::int32_t a, std::int32_t b) {
-        return C(At<T>(circuit->CKTrhsOld, a) - At<T>(circuit->CKTrhsOld, b),
-                 At<T>(circuit->CKTirhsOld, a) - At<T>(circuit->CKTirhsOld, b));
+        return C(SolutionAt(circuit->CKTrhsOld, a) - SolutionAt(circuit->CKTrhsOld, b),
+                 SolutionAt(circuit->CKTirhsOld, a) - SolutionAt(circuit->CKTirhsOld, b));
     };
     const C vc = voltage(here.nodes[2], here.nodes[3]);
     C current = here.gain * vc;
@@ -60,8 +58,7 @@ std::complex<typename T::Real> VCCScurrentAC(CKTcircuit<T>* circuit, GENinstance
 }
 
 template <class T> typename T::Real VCCSvoltage(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const VCCSinstance<T>&>(*instance);
-    return At<T>(circuit->CKTrhsOld, here.nodes[0]) - At<T>(circuit->CKTrhsOld, here.nodes[1]);
+    return TerminalVoltage<T, VCCSinstance<T>>(circuit, instance);
 }
 
 #define TARVEX_VCCS_PROBES_INSTANTIATE(T)                                                                    \

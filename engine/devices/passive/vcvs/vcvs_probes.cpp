@@ -2,31 +2,23 @@
 // source, out of n-) and output voltage, for probes, legs and power pairs.
 #include "engine/circuit/circuit.h"
 #include "engine/devices/passive/vcvs/vcvs_device.h"
+#include "engine/devices/passive/solution_values.h"
 
 namespace tarvex {
 
-namespace {
-
-template <class T> typename T::Real At(const std::vector<typename T::Real>& v, std::int32_t k) {
-    return v[static_cast<std::size_t>(k)];
-}
-
-} // namespace
-
 template <class T> typename T::Real VCVScurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const VCVSinstance<T>&>(*instance);
-    return At<T>(circuit->CKTrhsOld, here.branch);
+    return SolutionAt(circuit->CKTrhsOld, here.branch);
 }
 
 template <class T>
 std::complex<typename T::Real> VCVScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const VCVSinstance<T>&>(*instance);
-    return {At<T>(circuit->CKTrhsOld, here.branch), At<T>(circuit->CKTirhsOld, here.branch)};
+    return {SolutionAt(circuit->CKTrhsOld, here.branch), SolutionAt(circuit->CKTirhsOld, here.branch)};
 }
 
 template <class T> typename T::Real VCVSvoltage(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const VCVSinstance<T>&>(*instance);
-    return At<T>(circuit->CKTrhsOld, here.nodes[0]) - At<T>(circuit->CKTrhsOld, here.nodes[1]);
+    return TerminalVoltage<T, VCVSinstance<T>>(circuit, instance);
 }
 
 #define TARVEX_VCVS_PROBES_INSTANTIATE(T)                                                                    \
