@@ -19,6 +19,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/sparse/sparse_matrix.h"
 
@@ -138,8 +139,10 @@ template <class T> PseudoTranSaved PseudoTranSetup(CKTcircuit<T>* ckt) {
     ckt->CKTstepCeiling = T10;
     const double step = T10 * 1e-3;
     ckt->CKTstep = (step != 0 && step <= 1e-7) ? step : 1e-7;
-    // No diode model of this build limits the smallest step further.
-    ckt->CKTdelmin = std::min(ckt->CKTdelmin, 1e-18);
+    const auto& hooks = DeviceHooks<T>();
+    const double diodeLimit =
+        hooks.DIOminGivenParam ? hooks.DIOminGivenParam(ckt) : std::numeric_limits<double>::infinity();
+    ckt->CKTdelmin = std::min({ckt->CKTdelmin, 2.5e-6 * diodeLimit, 1e-18});
     ckt->CKTsourcesAtZero = 1;
     return s;
 }

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvex {
@@ -62,6 +64,8 @@ public:
     std::wstring dcSweepVarName;
     std::wstring dcSweepVarType;
     double dcSweepValue = 0.0; // the value last given to the advanced sweep (status text)
+    // Device rating warnings of the present plot: {element name, message}.
+    std::vector<std::pair<std::wstring, std::wstring>> ratingWarnings;
 };
 
 template <class T> class SolverGlobals : public NetlistState<T>, public virtual SolverGlobalsCommon {

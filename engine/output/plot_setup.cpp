@@ -275,6 +275,7 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     SolverGlobals<T>& g = OwnerOf(ckt);
     ClearEfficiencyRecords(g);
     ResetSteadyBookkeeping(g);
+    g.ratingWarnings.clear();
     const bool stepped = (g.stepFlags & 1) != 0;
     const bool laterStep = stepped && !(g.stepFlags & 2);
 

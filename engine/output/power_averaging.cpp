@@ -9,6 +9,7 @@
 #include "engine/core/solver_traits.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_record_bases.h"
@@ -312,9 +313,8 @@ template <class T> void AveragePower(RunDesc<T>& plot, std::uint32_t resultMask)
             record.power += stats.averagePower;
         }
     }
-    // The diode's ratings check against these figures belongs to the diode
-    // device, which this floor cannot call; it is not made in this build.
     tables.valid = true;
+    if (const auto check = DeviceHooks<T>().DIOratingsCheck) check(ckt);
 }
 
 #define TARVEX_POWER_AVERAGING(T)                                                                            \

@@ -8,6 +8,8 @@
 #include "engine/control/step_description.h"
 #include "engine/control/step_job.h"
 #include "engine/core/solver_traits.h"
+#include "engine/devices/bipolar/dio/dio_device.h"
+#include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/cap/cap_device.h"
@@ -154,7 +156,12 @@ template <class T> void InstallHooks() {
     h.ASRCmaxTerms = &ASRCmaxTerms<T>;
     h.ASRCnonzeroAtOp = &ASRChasOffset<T>;
 
+    // Listings, in the operating point's order.
+    h.printOp[0] = &DIOprintOp<T>;
+    h.printOp[1] = &FNDprintOp<T>;
+
     // Transient entries.
+    h.DIOminGivenParam = &DIOminGivenParam<T>;
     h.ASRCupdateStates = &ASRCadvanceStates<T>;
 
     // .ic card entries.
@@ -181,6 +188,8 @@ template <class T> void InstallHooks() {
     h.ISRCfindNetInput = &ISRCfindNetInput<T>;
     // The flagloads option.
     h.MarkGroundedCurrentSources = &MarkGroundedCurrentSources<T>;
+    // End of a plot with power statistics.
+    h.DIOratingsCheck = &DIOratingsCheck<T>;
 
     InstallDeviceHooks<T>(h);
 }

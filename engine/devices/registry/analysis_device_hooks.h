@@ -83,6 +83,9 @@ template <class T> struct AnalysisDeviceHooks {
     // The smallest given diode parameter that limits the time step; an empty
     // entry stands for no diode model (+infinity).
     double (*DIOminGivenParam)(Circuit*) = nullptr;
+    // At the end of a plot that gathered power statistics: the diodes compare
+    // them with their ratings.
+    void (*DIOratingsCheck)(Circuit*) = nullptr;
     // Behavioural sources: their state functions after each written point.
     void (*ASRCupdateStates)(Circuit*) = nullptr;
     // FRA sources: present, the run length they need (0: none enabled), and their

@@ -1,6 +1,8 @@
-// Descriptor of the junction diode (device type 21): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
-#include "engine/devices/bipolar/dio/dio_records.h"
+// Descriptor of the junction diode (device type 21): two terminals, 10 instance
+// and 64 model parameter rows; nonlinear test, setters, parallel load and
+// convergence test, set-up, temperature, truncation error, AC load, initial
+// conditions and noise; the probe I, one power leg and one power pair.
+#include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
@@ -9,8 +11,24 @@ namespace tarvex {
 template <class T> const DeviceDescriptor<T>* DIOdescriptor() {
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 2,
-        .probes = {{ProbeAt<DIOinstance<T>, T>(0, L"I({:s})")}},
-        .legs = {{LegLabels<T>(L"I({:s})", L"V({:s})")}},
+        .instanceParamCount = 10,
+        .instanceParams = DIOinstanceParams,
+        .modelParamCount = 64,
+        .modelParams = DIOmodelParams,
+        .needsOperatingPoint = DIOneedsOP<T>,
+        .setInstanceParam = DIOparam<T>,
+        .setModelParam = DIOmParam<T>,
+        .load = DIOload<T>,
+        .setup = DIOsetup<T>,
+        .temperature = DIOtemp<T>,
+        .truncationError = DIOtrunc<T>,
+        .acLoad = DIOacLoad<T>,
+        .setInitialConditions = DIOic<T>,
+        .convergenceTest = DIOconvTest<T>,
+        .noise = DIOnoise<T>,
+        .probes = {{ProbeEntry<T>{DIOprobe<T>, ProbePlace<DIOinstance<T>>(0), L"I({:s})"}}},
+        .legs = {{LegEntry<T>{DIOlegCurrent<T>, DIOlegCurrentAC<T>, L"I({:s})", DIOlegVoltage<T>, L"V({:s})"}}},
+        .powerPairs = {{PowerPair<T>{DIOlegCurrent<T>, DIOlegVoltage<T>}}},
         .instanceSize = sizeof(DIOinstance<T>),
         .modelSize = sizeof(DIOmodel<T>),
     };

@@ -1,0 +1,106 @@
+// The junction diode's operations: card reader, parameter tables and setters,
+// set-up with the bidirectional split and the ratings check, temperature update,
+// the parallel load, convergence test, truncation error and initial conditions
+// (on the solver threads), AC load, noise, probes, power legs, the listing and
+// the transit-time query (on the simulation thread).
+#pragma once
+
+#include "engine/circuit/device_handles.h"
+#include "engine/devices/bipolar/dio/dio_records.h"
+#include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/registry/model_functions.h"
+#include "engine/expr/param_variant.h"
+#include "engine/netlist/solver_globals_fwd.h"
+
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tarvex {
+
+class Card;
+struct Ndata;
+template <class T> struct ParseTables;
+
+inline constexpr std::int32_t kDioType = 21;
+inline constexpr std::int32_t kFndType = 22;
+
+template <class T> using DIOmodelVector = std::vector<ModelEntry<DIOmodel<T>>>;
+// The circuit's diode models with their instances.
+template <class T> DIOmodelVector<T>& DIOmodels(CKTcircuit<T>* circuit);
+
+enum DioInstanceParamId : std::uint32_t {
+    kDioParamArea = 1,
+    kDioParamIc = 2,
+    kDioParamOff = 3,
+    kDioParamTemp = 10,
+    kDioParamRpar = 12,
+    kDioParamM = 13, // m, mfact, mfactor
+    kDioParamN = 14,
+    kDioParamPerim = 15,
+};
+
+extern const ParameterRow DIOinstanceParams[10];
+extern const ParameterRow DIOmodelParams[64];
+
+// Whether `type` is one of the list's entries before the terminating 0xFFFFFFFF
+// (false for a null list; the first entry is read before the terminator test).
+bool IsAllowedModelType(std::uint32_t type, const std::uint32_t* list);
+
+template <class T>
+std::uint32_t DIOparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
+template <class T>
+std::uint32_t DIOmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> bool DIOneedsOP(CKTcircuit<T>* circuit);
+
+// Set-up: splits bidirectional zeners, completes the parameters, makes nodes,
+// matrix elements and 12 state entries per live instance.
+template <class T> void DIOexpandBidirectional(CKTcircuit<T>* circuit);
+template <class T> void DIOsplitBidirectional(CKTcircuit<T>* circuit, InstanceHandle instance);
+template <class T> void DIOsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
+// After a plot's power statistics: compares voltages and currents with the ratings.
+template <class T> void DIOratingsCheck(CKTcircuit<T>* circuit);
+// Appends {element name, formatted message} to the run's rating warnings.
+void AddRatingWarning(SolverGlobalsCommon& g, std::wstring_view element, std::wstring_view format, double first,
+                      double second);
+
+template <class T> void DIOtemp(CKTcircuit<T>* circuit);
+// Forward conductance per unit of areaM at the per-junction voltage v; the
+// current per unit of areaM goes to `current`.
+template <class T>
+typename T::Real DIOforwardCurrentAt(CKTcircuit<T>* circuit, const DIOmodel<T>& model, const DIOinstance<T>& here,
+                                     typename T::Real& current, typename T::Real v);
+
+// The piecewise characteristic at the per-junction voltage v: {current, conductance}.
+template <class T>
+std::pair<typename T::Real, typename T::Real> DIOpiecewiseCurrent(const DIOmodel<T>& model, typename T::Real v);
+template <class T>
+void DIOload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T>
+void DIOconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T>
+void DIOtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T> void DIOic(CKTcircuit<T>* circuit);
+
+template <class T> void DIOacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+template <class T>
+void DIOnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
+              typename T::Real* total);
+
+// The current into the anode over the given solution vector.
+template <class T>
+typename T::Real DIOcurrent(CKTcircuit<T>* circuit, const DIOinstance<T>& here,
+                            const std::vector<typename T::Real>& solution);
+template <class T> typename T::Real DIOprobe(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real DIOlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> std::complex<typename T::Real> DIOlegCurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real DIOlegVoltage(CKTcircuit<T>* circuit, GENinstance* instance);
+// The "Diodes" section of the operating-point listing.
+template <class T> void DIOprintOp(CKTcircuit<T>* circuit);
+// The smallest given positive transit time of the circuit's diode models (+inf: none).
+template <class T> double DIOminGivenParam(CKTcircuit<T>* circuit);
+
+} // namespace tarvex
