@@ -4,9 +4,9 @@
 // integrated in a transient; in the operating point that precedes one it is only stored.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
-#include "engine/devices/passive/deferred_stamps.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "engine/circuit/matrix_passes.h"
 #include "engine/circuit/solver_state.h"
 #include "engine/circuit/solver_workers.h"
-#include "engine/devices/passive/deferred_stamps.h"
+#include "engine/circuit/deferred_stamps.h"
 #include "engine/devices/passive/asrc/asrc_records.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // a ground row or column are left out (AddIf, Own with its live flag).
 #pragma once
 
-#include "engine/devices/passive/deferred_stamps.h"
+#include "engine/circuit/deferred_stamps.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // ten entries.
 #pragma once
 
-#include "engine/devices/passive/deferred_stamps.h"
+#include "engine/circuit/deferred_stamps.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cstdint>
