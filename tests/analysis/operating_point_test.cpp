@@ -546,7 +546,9 @@ TYPED_TEST(OperatingPoint, SemiconductorListingOnlyWithSemiconductorModels) {
     std::wstring name = L"d1n4148";
     CKTmodCrt(this->ckt, kDiodeType, name, kNoModel);
     PrintOperatingPoint(this->ckt);
-    EXPECT_EQ(this->TakeLog(), L"Semiconductor Device Operating Points:\n\n");
+    // A diode model begins its section even without instances.
+    EXPECT_EQ(this->TakeLog(),
+              L"Semiconductor Device Operating Points:\n                        --- Diodes ---\n\n");
 }
 
 } // namespace

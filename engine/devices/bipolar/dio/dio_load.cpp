@@ -9,10 +9,10 @@
 // count, atomically).
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/core/junction_limiting.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
-#include "engine/circuit/deferred_stamps.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/netlist/solver_globals.h"

@@ -1,6 +1,7 @@
 // The "Diodes" section of the operating-point listing (five columns to a
 // block, no column for m = 0) and the smallest given transit time.
 #include "tests/devices/bipolar/dio/dio_hand_circuit.h"
+#include "tests/devices/bipolar/dio/dio_test_deck.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,14 @@ TYPED_TEST(DioListingTest, SmallestGivenTransitTime) {
         m.SetGiven(kDioTtGiven);
     }
     EXPECT_DOUBLE_EQ(DIOminGivenParam<TypeParam>(c.ckt), 2e-9);
+}
+
+// The value read is tt after set-up: a recovery model's tt carries 1 + vp.
+TYPED_TEST(DioListingTest, RecoveryModelCountsWithItsSetUpTransitTime) {
+    test_support::DiodeDeck<TypeParam> d;
+    d.Parse({L"t", L".model rec d(tt=1n vp=1)", L".model slow d(tt=5n)", L"d1 a 0 rec", L".end"});
+    d.Setup();
+    EXPECT_NEAR(DIOminGivenParam<TypeParam>(d.Ckt()), 2e-9, 1e-21);
 }
 
 } // namespace
