@@ -1,6 +1,6 @@
 // The device tables of the operating-point listing, read back from the run log.
 #include "engine/core/tarvex_error.h"
-#include "engine/output/op_table.h"
+#include "engine/core/op_table.h"
 #include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>

@@ -24,8 +24,8 @@ const std::wstring kParalleled =
     L"You will need to correct the circuit or add some series resistance.";
 
 // While alive, the resistor's descriptor says whether the circuit needs an
-// operating point (the constant yes of the charge-expression capacitor and of
-// the behavioural source is set aside);
+// operating point (the constant yes of the charge-expression capacitor, of
+// the behavioural source and of the junction diode is set aside);
 // the installed table comes back afterwards.
 template <class T> class NeedsOperatingPoint {
 public:
@@ -36,10 +36,13 @@ public:
         m_chargeCapacitor.needsOperatingPoint = nullptr;
         m_behavioralSource = *m_saved[1];
         m_behavioralSource.needsOperatingPoint = nullptr;
+        m_diode = *m_saved[21];
+        m_diode.needsOperatingPoint = nullptr;
         std::vector<const DeviceDescriptor<T>*> table = m_saved;
         table[1] = &m_behavioralSource;
         table[29] = &m_resistor;
         table[17] = &m_chargeCapacitor;
+        table[21] = &m_diode;
         InstallDeviceDescriptorTable<T>(std::move(table));
     }
     ~NeedsOperatingPoint() { InstallDeviceDescriptorTable<T>(m_saved); }
@@ -51,6 +54,7 @@ private:
     DeviceDescriptor<T> m_resistor;
     DeviceDescriptor<T> m_chargeCapacitor;
     DeviceDescriptor<T> m_behavioralSource;
+    DeviceDescriptor<T> m_diode;
 };
 
 template <class T> bool Yes(CKTcircuit<T>*) {

@@ -1,21 +1,83 @@
-// Stand-in until this group is built: every entry stops the run with an error.
+// The diode's small-signal admittances at the present angular frequency: the
+// junction conductance the last operating-point load left in the state, the
+// capacitances the small-signal pass stored, the series, parallel, leakage and
+// sidewall conductances and the recovery node. The series resistance is the
+// one the DC load used, with its temperature coefficients, so that the AC
+// solution linearises the same circuit as the operating point.
 #include "engine/circuit/circuit.h"
-#include "engine/core/tarvex_error.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
-
 
 namespace tarvex {
 
 namespace {
-[[noreturn]] void NotBuilt() { RaiseTarvexError(L"The diode is not available yet."); }
+
+// Adds g + jb to the complex element whose real part `e` points at (none: an
+// element set-up did not make because the instance does not use it).
+template <class R> void AddComplex(R* e, R g, R b = R(0)) {
+    if (!e) return;
+    e[0] += g;
+    e[1] += b;
+}
+
+// An admittance y = g + jb between nodes a and b through their four elements.
+template <class R> void StampAdmittance(R* aa, R* ab, R* ba, R* bb, R g, R b) {
+    AddComplex(aa, g, b);
+    AddComplex(bb, g, b);
+    AddComplex(ab, -g, -b);
+    AddComplex(ba, -g, -b);
+}
+
 } // namespace
 
-template <class T> void DIOacLoad(GENmodel*, GENinstance*, CKTcircuit<T>*) { NotBuilt(); }
+template <class T> void DIOacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) {
+    using R = typename T::Real;
+    const auto& m = static_cast<const DIOmodel<T>&>(*model);
+    auto& here = static_cast<DIOinstance<T>&>(*instance);
+    if (here.m == R(0)) return;
+    if (m.Piecewise()) {
+        StampAdmittance(here.posPrimePosPrime, here.posPrimeNeg, here.negPosPrime, here.negNeg, here.gLin, R(0));
+        return;
+    }
+    const std::vector<R>& s0 = circuit->states[0];
+    const R omega = static_cast<R>(circuit->CKTomega);
+    const R n = here.n;
+    const R gs = here.gSpr;
+    const R gd = s0[here.state + 2] / n;
+    const R xc = s0[here.state + 4] * omega / n;
 
-#define TARVEX_DIO_STANDIN(T) \
-    template void DIOacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
-TARVEX_DIO_STANDIN(solver_traits::Binary64T)
-TARVEX_DIO_STANDIN(solver_traits::Binary80T)
-#undef TARVEX_DIO_STANDIN
+    AddComplex(here.posPos, gs);
+    AddComplex(here.posPosPrime, -gs);
+    AddComplex(here.posPrimePos, -gs);
+    AddComplex(here.posPrimePosPrime, gs);
+    StampAdmittance(here.posPrimePosPrime, here.posPrimeNeg, here.negPosPrime, here.negNeg, gd, xc);
+    const R gp = here.gPar + here.gLeak;
+    StampAdmittance(here.posPrimePosPrime, here.posPrimeNeg, here.negPosPrime, here.negNeg, gp, R(0));
+
+    if (here.noSidewall == 0) {
+        const R xs = s0[here.state + 8] * omega / n;
+        StampAdmittance(here.swSw, here.swNeg, here.negSw, here.negNeg, here.gSwDc, xs);
+        if (here.gSw > R(0)) StampAdmittance(here.swSw, here.swPos, here.posSw, here.posPos, here.gSw, R(0));
+    }
+
+    if (m.vp > R(0)) {
+        const R k1 = R(0.001) * here.m * m.gS / n;
+        const R k2 = here.m * m.gS / n;
+        const R cvp = m.vp * R(0.001) * m.tt / (m.vp + R(1));
+        AddComplex(here.vpVp, R(0.001) * here.m, here.m * omega * cvp);
+        AddComplex(here.vpPos, -k1);
+        AddComplex(here.vpPosPrime, k1);
+        AddComplex(here.posPos, -k2);
+        AddComplex(here.negPos, k2);
+        AddComplex(here.posPosPrime, k2);
+        AddComplex(here.negPosPrime, -k2);
+        AddComplex(here.negVp, -here.m);
+        AddComplex(here.posVp, here.m);
+    }
+}
+
+#define TARVEX_DIO_ACLOAD(T) template void DIOacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
+TARVEX_DIO_ACLOAD(solver_traits::Binary64T)
+TARVEX_DIO_ACLOAD(solver_traits::Binary80T)
+#undef TARVEX_DIO_ACLOAD
 
 } // namespace tarvex

@@ -1,17 +1,130 @@
-// Stand-in until this device is built: its element cards stop the run with
-// an error that names the device as not available.
-#include "engine/core/solver_traits.h"
+// The D card: D<name> <anode> <cathode> <model> [<area>] [<name>=<value> ...].
+// It makes a junction-diode or a Fowler-Nordheim instance, whichever type the
+// named model has; a name without a definition takes the deck's default model
+// "D" (made once, then shared through the parse tables).
+#include "engine/circuit/circuit.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/text_cursor.h"
+#include "engine/devices/bipolar/dio/dio_device.h"
+#include "engine/devices/registry/param_by_name.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/cards/card_value_helpers.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
+#include "engine/netlist/elements/instance_params.h"
+#include "engine/netlist/models/model_definition.h"
+#include "engine/netlist/models/model_lookup.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
+
+#include <array>
+#include <string>
 
 namespace tarvex {
 
-template <class T> void ParseDiodeCard(CKTcircuit<T>*, ParseTables<T>&, Card* card) {
-    RaiseCardReaderUnavailable(L"diode (D)", card);
+namespace {
+
+constexpr std::array<std::uint32_t, 3> kDiodeCardTypes{kDioType, kFndType, 0xFFFFFFFFu};
+// The same list in the look-up's form (ended by -1).
+constexpr std::array<std::int32_t, 3> kDiodeLookupTypes{kDioType, kFndType, -1};
+
+template <class T> struct DiodeTerminal {
+    std::wstring token;
+    std::wstring note;
+    CKTnode<T>* node = nullptr;
+};
+
+template <class T>
+void ReadTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, const wchar_t** cur, bool hidden,
+                  const wchar_t* missing, const std::wstring& name, DiodeTerminal<T>& t) {
+    NextCardToken(&t.token, cur, true, nullptr);
+    RequireCardToken(t.token, missing, name);
+    t.note = SplitAnnotatedName(t.token);
+    auto [node, canonical] = FindOrCreateNode(ckt, t.token.data(), t.token.size(), tables, hidden, nullptr);
+    t.node = node;
+    t.token.assign(canonical);
 }
 
-template void ParseDiodeCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
-                             Card*);
-template void ParseDiodeCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
-                             Card*);
+template <class T> ModelHandle DefaultDiodeModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
+    std::uint64_t& slot = tables.defaultModels[kDiodeDefaultModelSlot];
+    if (slot == ~std::uint64_t{0}) {
+        std::wstring modelName = LookupHierName(OwnerOf(ckt), L"", L"D");
+        slot = CKTmodCrt(ckt, kDioType, modelName, kNoModel);
+    }
+    return static_cast<ModelHandle>(slot);
+}
+
+} // namespace
+
+template <class T> InstanceHandle ReadDiodeCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const bool hidden = card->origin != 0;
+    const wchar_t* cur = card->text;
+    std::wstring name;
+    NextCardToken(&name, &cur, true, nullptr);
+    RememberInstanceName(name, tables.elementNames);
+    if (hidden) AddToSaveList(g, name.data(), name.size());
+
+    DiodeTerminal<T> anode, cathode;
+    ReadTerminal(ckt, tables, &cur, hidden, L"Missing Anode node for {:s}", name, anode);
+    ReadTerminal(ckt, tables, &cur, hidden, L"Missing Cathode node for {:s}", name, cathode);
+
+    std::wstring modelName;
+    NextCardToken(&modelName, &cur, true, nullptr);
+    RequireCardToken(modelName, L"Missing model value for {:s}", name);
+    RememberInstanceName(modelName, tables.elementNames);
+
+    // A model of the card's own types wins over a same-named model of another
+    // device; only when none exists does a model of another type make the card wrong.
+    ModelLookupResult found =
+        LookupInstanceModelQuiet(ckt, modelName, tables, kDiodeLookupTypes.data(), 0.0, 0.0);
+    if (!found.definition) {
+        const ModelLookupResult other = LookupInstanceModelQuiet(ckt, modelName, tables, nullptr, 0.0, 0.0);
+        if (other.definition) found = other;
+    }
+    if (!found.definition) found = LookupInstanceModel(ckt, modelName, tables, kDiodeLookupTypes.data(), 0.0, 0.0);
+    card->message = found.Message();
+
+    std::int32_t type = kDioType;
+    ModelHandle model = kNoModel;
+    if (!found.definition) {
+        model = DefaultDiodeModel(ckt, tables);
+    } else {
+        const std::uint32_t foundType = found.definition->deviceType;
+        if (!IsAllowedModelType(foundType, kDiodeCardTypes.data())) {
+            card->message = INPerrCat(card->message, FormatWide(L"Incorrect model type: {:s}({:d}) for a Diode",
+                                                                modelName, foundType));
+            return kNoInstance;
+        }
+        type = static_cast<std::int32_t>(foundType);
+        model = static_cast<ModelHandle>(found.definition->modelHandle);
+    }
+
+    auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
+    SetRecordStringParm(g, instance, 1, anode.node, anode.note.data(), anode.note.size());
+    SetRecordStringParm(g, instance, 2, cathode.node, cathode.note.data(), cathode.note.size());
+
+    wchar_t* params = card->text + (cur - card->text);
+    RealOf<T> leading = 0;
+    bool given = false;
+    const std::wstring message = ParseInstanceParams(&params, ckt, type, instance, &leading, &given, tables, name);
+    if (!message.empty()) card->message = INPerrCat(card->message, message);
+    if (given) {
+        ParamVariant<T> area = leading;
+        INPpName(ckt, L"area", 4, &area, type, instance, card->message);
+    }
+    return handle;
+}
+
+template <class T> void ParseDiodeCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    ReadDiodeCard(ckt, tables, card);
+}
+
+#define TARVEX_DIO_CARD(T)                                                                                   \
+    template InstanceHandle ReadDiodeCard(CKTcircuit<T>*, ParseTables<T>&, Card*);                            \
+    template void ParseDiodeCard(CKTcircuit<T>*, ParseTables<T>&, Card*);
+TARVEX_DIO_CARD(solver_traits::Binary64T)
+TARVEX_DIO_CARD(solver_traits::Binary80T)
+#undef TARVEX_DIO_CARD
 
 } // namespace tarvex

@@ -27,6 +27,8 @@ template <class T> struct ParseTables;
 
 inline constexpr std::int32_t kDioType = 21;
 inline constexpr std::int32_t kFndType = 22;
+// Where the parse tables keep the deck's default diode model "D".
+inline constexpr std::size_t kDiodeDefaultModelSlot = 12;
 
 template <class T> using DIOmodelVector = std::vector<ModelEntry<DIOmodel<T>>>;
 // The circuit's diode models with their instances.
@@ -50,6 +52,11 @@ extern const ParameterRow DIOmodelParams[64];
 // (false for a null list; the first entry is read before the terminator test).
 bool IsAllowedModelType(std::uint32_t type, const std::uint32_t* list);
 
+// The D card (the dispatcher's ParseDiodeCard calls it): the new instance's
+// handle, or kNoInstance when the named model belongs to neither diode type
+// (the card's message then says so).
+template <class T> InstanceHandle ReadDiodeCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card);
+
 template <class T>
 std::uint32_t DIOparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
@@ -61,6 +68,11 @@ template <class T> bool DIOneedsOP(CKTcircuit<T>* circuit);
 template <class T> void DIOexpandBidirectional(CKTcircuit<T>* circuit);
 template <class T> void DIOsplitBidirectional(CKTcircuit<T>* circuit, InstanceHandle instance);
 template <class T> void DIOsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
+// The knee of a current-limited piecewise segment: x in (0, width) where the
+// quadratic knee piece of the given width meets the limiter
+// L*tanh(a*(v - x)) with equal current and slope (g0 the off conductance).
+// Newton's method from width/2; width/2 when it does not converge in 100 steps.
+template <class R> R DIOpiecewiseKneeShift(R width, R limit, R g0, R a);
 // After a plot's power statistics: compares voltages and currents with the ratings.
 template <class T> void DIOratingsCheck(CKTcircuit<T>* circuit);
 // Appends {element name, formatted message} to the run's rating warnings.

@@ -1,25 +1,463 @@
-// Stand-in until this group is built: every entry stops the run with an error.
+// The diode's parallel load. Each worker evaluates its block of instances at the
+// present iterate and queues the linearised companion model in its deferred
+// stamp list; elements in a ground row or column are left out. A junction
+// instance of series count n sees 1/n of the terminal voltage per junction; the
+// state keeps totals. Above the circuit's largest conductance every exponential
+// branch continues as a straight line so that no iterate overflows. The load
+// allocates nothing, takes no lock of its own and writes nothing but its own
+// instances, their states and the worker's list (and the shared non-convergence
+// count, atomically).
+#include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
-#include "engine/core/tarvex_error.h"
+#include "engine/circuit/truncation_integration.h"
+#include "engine/core/junction_limiting.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
+#include "engine/devices/passive/deferred_stamps.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/netlist/solver_globals.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace tarvex {
 
 namespace {
-[[noreturn]] void NotBuilt() { RaiseTarvexError(L"The diode is not available yet."); }
+
+constexpr double kBoltzmannOverCharge = 8.617342301212761e-5;
+constexpr std::uint32_t kDcModes = MODEDCOP | MODETRANOP | MODEDCTRANCURVE;
+// Worst case of one instance: junction with sidewall and recovery node.
+constexpr std::size_t kMostStamps = 19;
+
+// Reports the instance as not converged; only the thread that raises the count
+// from zero names it, so the record has one writer.
+template <class T> void MarkNotConverged(CKTcircuit<T>* circuit, const DIOinstance<T>& here) {
+    if (circuit->nonConvergence.fetch_add(1) == 0)
+        circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kDioType);
+}
+
+// Adds a conductance g between nodes a and b (both diagonals positive, the two
+// off-diagonals negative), leaving out ground rows and columns.
+template <class T>
+void StampConductance(DeferredStamps<T>& s, std::int32_t a, std::int32_t b, RealOf<T>* aa, RealOf<T>* ab,
+                      RealOf<T>* ba, RealOf<T>* bb, RealOf<T> g) {
+    s.AddIf(a != 0, aa, g, b != 0, bb, g);
+    s.AddIf(a != 0 && b != 0, ab, -g, a != 0 && b != 0, ba, -g);
+}
+
+// An equivalent current i flowing from `from` to `to` through the device:
+// it leaves `from` and enters `to`.
+template <class T>
+void StampCurrent(DeferredStamps<T>& s, std::vector<RealOf<T>>& rhs, std::int32_t to, std::int32_t from,
+                  RealOf<T> i) {
+    s.AddIf(to != 0, &rhs[static_cast<std::size_t>(to)], i, from != 0, &rhs[static_cast<std::size_t>(from)], -i);
+}
+
 } // namespace
 
 template <class T>
-std::pair<typename T::Real, typename T::Real> DIOpiecewiseCurrent(const DIOmodel<T>&, typename T::Real) { NotBuilt(); }
-template <class T>
-void DIOload(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*) { NotBuilt(); }
+std::pair<typename T::Real, typename T::Real> DIOpiecewiseCurrent(const DIOmodel<T>& model, typename T::Real v) {
+    using R = typename T::Real;
+    const R gOff = model.gOff;
+    if (v >= model.vfwd) {
+        const R d = v - model.vfwd;
+        const R base = model.vfwd * gOff;
+        const R eps = model.epsilon;
+        if (eps > R(0) && d <= eps) {
+            const R c = model.fwdQuad;
+            return {base + gOff * d + c * d * d, gOff + R(2) * c * d};
+        }
+        const R shifted = eps > R(0) ? d - model.fwdShift : d;
+        if (model.ilimit > R(0)) {
+            const R u = model.fwdTanhScale * shifted;
+            const R ch = std::cosh(u);
+            return {base + model.ilimit * std::tanh(u), model.ilimit * model.fwdTanhScale / (ch * ch)};
+        }
+        return {base + model.gOn * shifted, model.gOn};
+    }
+    if (v > -model.vrev) return {gOff * v, gOff};
+    const R d = v + model.vrev;
+    const R base = -model.vrev * gOff;
+    const R eps = model.revepsilon;
+    if (eps > R(0) && d >= -eps) {
+        const R c = model.revQuad;
+        return {gOff * d + base - c * d * d, gOff - R(2) * c * d};
+    }
+    const R shifted = eps > R(0) ? d + model.revShift : d;
+    if (model.revilimit > R(0)) {
+        const R u = model.revTanhScale * shifted;
+        const R ch = std::cosh(u);
+        return {model.revilimit * std::tanh(u) + base, model.revilimit * model.revTanhScale / (ch * ch)};
+    }
+    return {model.gRev * shifted + base, model.gRev};
+}
 
-#define TARVEX_DIO_STANDIN(T) \
-    template std::pair<typename T::Real, typename T::Real> DIOpiecewiseCurrent<T>(const DIOmodel<T>&, typename T::Real); \
+namespace {
+
+template <class T>
+void LoadPiecewise(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
+    using R = typename T::Real;
+    const std::int32_t pos = here.PosNode();
+    const std::int32_t neg = here.NegNode();
+    const std::int32_t pp = here.PosPrimeNode();
+    const std::vector<R>& old = circuit->CKTrhsOld;
+    const R v = (old[static_cast<std::size_t>(pos)] - old[static_cast<std::size_t>(neg)]) / here.n;
+    const auto [current, g] = DIOpiecewiseCurrent<T>(model, v);
+    circuit->states[0][here.state + 1] = -here.m * current;
+    const R G = (here.m * g + R(0.001) * static_cast<R>(circuit->CKTgmin)) / here.n;
+    here.gLin = G;
+    here.iLin = -here.m * current + here.m * g * v;
+    StampConductance(s, pp, neg, here.posPrimePosPrime, here.posPrimeNeg, here.negPosPrime, here.negNeg, G);
+    StampCurrent(s, circuit->rhs, neg, pp, here.m * current - here.m * g * v);
+}
+
+// Junction DC per unit of areaM at the per-junction voltage vd: {current, conductance}.
+template <class T>
+std::pair<RealOf<T>, RealOf<T>> JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model,
+                                                 const DIOinstance<T>& here, RealOf<T> vd) {
+    using R = RealOf<T>;
+    const R gmax = static_cast<R>(circuit->CKTgmax);
+    const R gu = static_cast<R>(circuit->CKTgmin) / here.areaM;
+    const R e = here.tIs > R(0) ? std::exp(vd * here.invNVt) : R(0);
+    const R id = here.tIs * (e - R(1));
+    const R gdiff = here.tIs * here.invNVt * e;
+    R current;
+    R g;
+    const bool extended = model.isr > R(0) || (model.ikf > R(0) && model.ikf < std::numeric_limits<R>::infinity());
+    if (extended) {
+        if (vd < here.kneeV || here.kneeV <= R(0)) {
+            R kinj = 1;
+            R dkinj = 0;
+            if (here.tIkf > R(0) && id / here.tIkf > R(1e-16)) {
+                const R sum = id + here.tIkf;
+                kinj = std::sqrt(here.tIkf / sum);
+                dkinj = gdiff * here.tIkf * (R(-0.5) / kinj) / (sum * sum);
+            }
+            const R er = std::exp(vd * here.invNrVt);
+            const R t = R(1) - vd / here.tVj;
+            const R sq = t * t + R(0.005);
+            const R half = model.m / R(2);
+            const R kgen = std::pow(sq, half);
+            const R dkgen = t * std::pow(sq, half - R(1)) * (-model.m) / here.tVj;
+            const R irec = here.tIsr * (er - R(1));
+            g = gu + gdiff * kinj + id * dkinj + irec * dkgen + here.invNrVt * here.tIsr * er * kgen;
+            current = irec * kgen + id * kinj + gu * vd;
+        } else {
+            g = here.kneeG;
+            current = here.kneeI + (gu + here.kneeG) * (vd - here.kneeV);
+        }
+    } else {
+        g = gu + gdiff;
+        if (g <= gmax) {
+            current = id + gu * vd;
+        } else {
+            const R vk = std::log((gmax - gu) / (here.tIs * here.invNVt)) / here.invNVt;
+            current = gu * vd + here.tIs * (std::exp(here.invNVt * vk) - R(1)) + gmax * (vd - vk);
+            g = gmax;
+        }
+    }
+    if (here.tBV != R(0)) {
+        const R b = here.invNbvVt;
+        R ib = model.ibv * std::exp(-b * (vd + here.tBV));
+        R gb = b * ib;
+        if (gb > gmax) {
+            const R vk = -std::log(gmax / (model.ibv * b)) / b - here.tBV;
+            ib = gmax * (vk - vd) + model.ibv * std::exp(-b * (here.tBV + vk));
+            gb = gmax;
+        }
+        current -= ib;
+        g += gb;
+    }
+    if (here.tIbvl != R(0)) {
+        const R bl = here.invNbvlVt;
+        R ibl = here.tIbvl * std::exp(-bl * (vd + here.tBV)) - here.tIbvlOffset;
+        R gbl = bl * ibl;
+        if (gbl > gmax) {
+            const R vk = -std::log((here.tIbvlOffset + gmax) / (here.tIbvl * bl)) / bl - here.tBV;
+            ibl = here.tIbvl * std::exp(-bl * (here.tBV + vk)) - here.tIbvlOffset + gmax * (vk - vd);
+            gbl = gmax;
+        }
+        current -= ibl;
+        g += gbl;
+    }
+    return {current, g};
+}
+
+template <class T>
+void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
+    using R = typename T::Real;
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& s0 = circuit->states[0];
+    std::vector<R>& s1 = circuit->states[1];
+    std::vector<R>& rhs = circuit->rhs;
+    const std::vector<R>& old = circuit->CKTrhsOld;
+    const std::size_t st = here.state;
+    const std::int32_t pos = here.PosNode();
+    const std::int32_t neg = here.NegNode();
+    const std::int32_t pp = here.PosPrimeNode();
+    const std::int32_t sw = here.SwNode();
+    const bool sidewall = here.noSidewall == 0;
+    const R gmax = static_cast<R>(circuit->CKTgmax);
+    const R gmin = static_cast<R>(circuit->CKTgmin);
+    const auto at = [](const std::vector<R>& v, std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
+
+    // 1-2: the junction voltages (totals over the series junctions).
+    R vd;
+    R vsw;
+    std::uint8_t limited = 0;
+    if (mode & MODEINITSMSIG) {
+        vd = s0[st];
+        vsw = s0[st + 6];
+    } else if (mode & MODEINITTRAN) {
+        vd = s1[st];
+        vsw = s1[st + 6];
+    } else if ((mode & MODEINITJCT) && (mode & MODETRANOP) && (mode & MODEUIC)) {
+        vd = vsw = here.ic;
+    } else if (mode & MODEINITJCT) {
+        if (here.Off()) {
+            vd = vsw = 0;
+        } else {
+            const R factor = static_cast<R>(circuit->sourceFactor);
+            vd = here.tVcrit * factor;
+            vsw = here.vcritSw * factor;
+        }
+    } else if ((mode & MODEINITFIX) && here.Off()) {
+        vd = vsw = 0;
+    } else {
+        if (mode & MODEINITPRED) {
+            s0[st] = s1[st];
+            s0[st + 6] = s1[st + 6];
+            vd = DEVpred(circuit, static_cast<int>(st));
+            vsw = DEVpred(circuit, static_cast<int>(st + 6));
+            s0[st + 1] = s1[st + 1];
+            s0[st + 9] = s1[st + 9];
+            s0[st + 2] = s1[st + 2];
+        } else {
+            vd = at(old, pp) - at(old, neg);
+            vsw = at(old, sw) - at(old, neg);
+        }
+        if (model.Given(kDioBvGiven) && vd < std::min(R(0), R(10) * here.nVt - here.tBV)) {
+            const R vold = s0[st];
+            vd = std::max(vd, R(-1e308));
+            if (vd < vold && vd - vold < R(-2) * here.tBV) {
+                vd = vold - R(2) * here.tBV;
+                limited = 1;
+            }
+            vd = -(DEVpnjlim<T>(&limited, -(vd + here.tBV), -(vold + here.tBV), here.nbvVt, here.tBvVcrit) +
+                   here.tBV);
+        } else {
+            if (here.tIs > R(0)) vd = DEVpnjlim<T>(&limited, vd, s0[st], here.nVt, here.tVcrit);
+            if (sidewall && here.tIsw > R(0)) {
+                const R vt = here.temp * R(kBoltzmannOverCharge);
+                vsw = DEVpnjlim<T>(&limited, vsw, s0[st + 6], model.ns * vt, here.vcritSw);
+            }
+        }
+    }
+
+    // 3: the sidewall's own series resistance.
+    if (sidewall && here.gSw > R(0) && (here.tIsw > R(0) || here.tCjsw > R(0)))
+        StampConductance(s, sw, pos, here.swSw, here.swPos, here.posSw, here.posPos, here.gSw);
+
+    // 4-5: per-junction voltages and the sidewall current.
+    vd /= here.n;
+    vsw /= here.n;
+    R isw = 0;
+    R gdsw = 0;
+    if (sidewall && here.tIsw > R(0)) {
+        const R as = R(1) / (model.ns * here.temp * R(kBoltzmannOverCharge));
+        const R e = std::exp(as * vsw);
+        gdsw = here.tIsw * as * e;
+        if (gdsw <= gmax) {
+            isw = here.tIsw * (e - R(1));
+        } else {
+            const R vk = std::log(gmax / (here.tIsw * as)) / as;
+            isw = gmax * (vsw - vk) + here.tIsw * (std::exp(as * vk) - R(1));
+            gdsw = gmax;
+        }
+        const R ceqsw = isw - gdsw * vsw;
+        const R gsw = gmin + gdsw / here.n;
+        StampConductance(s, sw, neg, here.swSw, here.swNeg, here.negSw, here.negNeg, gsw);
+        StampCurrent(s, rhs, neg, sw, ceqsw);
+        here.gSwDc = gsw;
+        here.ceqSw = ceqsw;
+    }
+
+    // 6: the junction's DC current.
+    const auto [iUnit, gUnit] = JunctionCurrent(circuit, model, here, vd);
+    R gd = here.areaM * gUnit;
+    R cd = here.areaM * iUnit;
+    here.gd = gd;
+    here.cd = cd;
+
+    // 7: charges and their currents.
+    const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
+    if ((mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp) {
+        const R cj0 = here.areaM * here.tCj;
+        const R grading = model.m;
+        R qj;
+        R c;
+        const R a = R(1) - vd / here.tVj;
+        if (vd < here.tDepCap && a > R(0)) {
+            const R sarg = std::exp(-grading * std::log(a));
+            qj = std::fabs(R(1) - grading) > R(1e-5) ? here.tVj * cj0 * (R(1) - a * sarg) / (R(1) - grading)
+                                                     : -here.tVj * cj0 * std::log(a);
+            c = cj0 * sarg + model.tt * gd;
+        } else {
+            const R k = cj0 / model.f2;
+            qj = k * ((vd * vd - here.tDepCap * here.tDepCap) * grading / (R(2) * here.tVj) +
+                      (vd - here.tDepCap) * model.f3) +
+                 here.tF1 * cj0;
+            c = k * (model.f3 + vd * grading / here.tVj) + model.tt * gd;
+        }
+        s0[st + 5] = qj;
+        s0[st + 3] = qj + model.tt * cd;
+        R cs = 0;
+        if (here.tCjsw > R(0)) {
+            const R fs = model.fcs * here.tVjsw;
+            R csw;
+            R qsw;
+            if (vsw >= fs) {
+                csw = (here.tCjsw / model.f2sw) * (model.f3sw + vsw * model.mjsw / here.tVjsw);
+                qsw = here.tCjsw * (here.tF1sw + ((vsw * vsw - fs * fs) * model.mjsw / (R(2) * here.tVjsw) +
+                                                  (vsw - fs) * model.f3sw) /
+                                                     model.f2sw);
+            } else {
+                const R as = R(1) - vsw / here.tVjsw;
+                csw = here.tCjsw * std::pow(as, -model.mjsw);
+                qsw = std::fabs(R(1) - model.mjsw) >= R(1e-5)
+                          ? here.tCjsw * here.tVjsw * (R(1) - std::pow(as, R(1) - model.mjsw)) / (R(1) - model.mjsw)
+                          : -here.tCjsw * here.tVjsw * std::log(as);
+            }
+            s0[st + 7] = qsw + model.tt * isw;
+            cs = csw + model.tt * gdsw;
+        }
+        here.cap = c;
+        if (!uicOp) {
+            if (mode & MODEINITSMSIG) {
+                // Only the capacitances are wanted: the small-signal pass stamps nothing more.
+                s0[st + 4] = c;
+                s0[st + 8] = cs;
+                return;
+            }
+            if (mode & MODEINITTRAN) {
+                s1[st + 3] = s0[st + 3];
+                s1[st + 5] = s0[st + 5];
+                s1[st + 7] = s0[st + 7];
+            }
+            R geq = 0;
+            NIintegrateGeq(circuit, &geq, static_cast<int>(st + 3), c);
+            const R icap = s0[st + 4];
+            if (here.tCjsw > R(0)) {
+                R geqs = 0;
+                NIintegrateGeq(circuit, &geqs, static_cast<int>(st + 7), cs);
+                const R ceq = s0[st + 8] - vsw * geqs;
+                const R g = geqs / here.n;
+                StampConductance(s, sw, neg, here.swSw, here.swNeg, here.negSw, here.negNeg, g);
+                StampCurrent(s, rhs, neg, sw, ceq);
+                here.gSwCap = g;
+                here.ceqSw += ceq;
+            }
+            gd += geq;
+            cd += icap;
+            if (mode & MODEINITTRAN) {
+                s1[st + 4] = s0[st + 4];
+                s1[st + 8] = s0[st + 8];
+            }
+        }
+    }
+
+    // 8: a limited step is not converged, except for an instance held off.
+    if (limited && !((mode & MODEINITFIX) && here.Off())) MarkNotConverged(circuit, here);
+
+    // 9-11: state and the junction's companion model.
+    s0[st] = vd * here.n;
+    s0[st + 6] = vsw * here.n;
+    s0[st + 1] = cd;
+    s0[st + 2] = gd;
+    s0[st + 9] = isw;
+    const R cdeq = cd - vd * gd;
+    const R G = gd / here.n + here.gLeak;
+    const R gt = G + here.gPar;
+    if (here.gSpr == R(0) && !(mode & MODEINITPRED)) {
+        here.gLin = gt;
+        here.iLin = cdeq;
+    }
+    const bool livePos = pos != 0;
+    const bool liveNeg = neg != 0;
+    const bool livePp = pp != 0;
+    StampCurrent(s, rhs, neg, pp, cdeq);
+    s.AddIf(livePos, here.posPos, here.gSpr, liveNeg, here.negNeg, gt);
+    s.AddIf(livePp, here.posPrimePosPrime, G + here.gSpr + here.gPar, livePos && livePp, here.posPosPrime,
+            -here.gSpr);
+    s.AddIf(liveNeg && livePp, here.negPosPrime, -gt, livePp && livePos, here.posPrimePos, -here.gSpr);
+    s.AddIf(livePp && liveNeg, here.posPrimeNeg, -gt, false, nullptr, R(0));
+
+    // 12: the reverse-recovery node.
+    if (model.vp > R(0)) {
+        const std::int32_t vp = here.VpNode();
+        const bool liveVp = vp != 0;
+        const R k1 = R(0.001) * here.m * model.gS / here.n;
+        const R k2 = here.m * model.gS / here.n;
+        s.AddIf(liveVp, here.vpVp, R(0.001) * here.m, liveVp && livePos, here.vpPos, -k1);
+        s.AddIf(liveVp && livePp, here.vpPosPrime, k1, livePos, here.posPos, -k2);
+        s.AddIf(liveNeg && livePos, here.negPos, k2, livePos && livePp, here.posPosPrime, k2);
+        s.AddIf(liveNeg && livePp, here.negPosPrime, -k2, liveNeg && liveVp, here.negVp, -here.m);
+        if (mode & (MODETRAN | MODEAC | MODETRANOP)) {
+            const R cvp = model.vp * R(0.001) * model.tt / (model.vp + R(1));
+            const bool zeroStart = ((mode & kDcModes) && (mode & MODEINITJCT)) ||
+                                   ((mode & MODEUIC) && (mode & MODEINITTRAN));
+            const R vvp = zeroStart ? R(0) : at(old, vp);
+            if (!(mode & (MODETRAN | MODEAC))) {
+                s0[st + 10] = cvp * vvp;
+                s.AddIf(livePos && liveVp, here.posVp, here.m, false, nullptr, R(0));
+            } else {
+                if (mode & MODEINITPRED) {
+                    s0[st + 10] = s1[st + 10];
+                } else {
+                    s0[st + 10] = cvp * vvp;
+                    if (mode & MODEINITTRAN) s1[st + 10] = s0[st + 10];
+                }
+                R geq = 0;
+                R ceq = 0;
+                NIintegrate(circuit, &geq, &ceq, cvp, static_cast<int>(st + 10));
+                if (mode & MODEINITTRAN) s1[st + 11] = s0[st + 11];
+                s.AddIf(livePos && liveVp, here.posVp, here.m, liveVp, here.vpVp, here.m * geq);
+                s.AddIf(liveVp, &rhs[static_cast<std::size_t>(vp)], -here.m * ceq, false, nullptr, R(0));
+            }
+        } else {
+            s.AddIf(livePos && liveVp, here.posVp, here.m, false, nullptr, R(0));
+        }
+    }
+}
+
+} // namespace
+
+template <class T>
+void DIOload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    using R = typename T::Real;
+    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStamps);
+    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
+    for (std::size_t i = first; i < last; ++i) {
+        const auto& model = static_cast<const DIOmodel<T>&>(*(*pairs)[i].model);
+        auto& here = static_cast<DIOinstance<T>&>(*(*pairs)[i].instance);
+        if (!(here.m > R(0))) continue;
+        if (model.Piecewise()) {
+            stamps.BeginInstance(3);
+            LoadPiecewise(stamps, circuit, model, here);
+        } else {
+            stamps.BeginInstance(5 + (here.noSidewall == 0 ? 8 : 0) + (model.vp > R(0) ? 6 : 0));
+            LoadJunction(stamps, circuit, model, here);
+        }
+    }
+}
+
+#define TARVEX_DIO_LOAD(T)                                                                                   \
+    template std::pair<typename T::Real, typename T::Real> DIOpiecewiseCurrent<T>(const DIOmodel<T>&,       \
+                                                                                  typename T::Real);        \
     template void DIOload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
-TARVEX_DIO_STANDIN(solver_traits::Binary64T)
-TARVEX_DIO_STANDIN(solver_traits::Binary80T)
-#undef TARVEX_DIO_STANDIN
+TARVEX_DIO_LOAD(solver_traits::Binary64T)
+TARVEX_DIO_LOAD(solver_traits::Binary80T)
+#undef TARVEX_DIO_LOAD
 
 } // namespace tarvex

@@ -1,8 +1,15 @@
-// Stand-in until this group is built: it answers as for a circuit without diodes.
+// Parameter tables and setters of the junction diode. The setters only store
+// values and given bits; defaults belong to set-up and the temperature update.
+// Temperatures arrive in degrees Celsius and are kept in kelvin; offsets stay.
 #include "engine/circuit/circuit.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/string_utils.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/registry/param_value_type.h"
+#include "engine/netlist/solver_globals.h"
 
+#include <cmath>
+#include <string_view>
 
 namespace tarvex {
 
@@ -85,21 +92,202 @@ const ParameterRow DIOmodelParams[64] = {
     {L"mjsw", 176, kParamReal},
     {L"fcs", 177, kParamReal},
 };
-bool IsAllowedModelType(std::uint32_t, const std::uint32_t*) { return false; }
-void AddRatingWarning(SolverGlobalsCommon&, std::wstring_view, std::wstring_view, double, double) {}
+bool IsAllowedModelType(std::uint32_t type, const std::uint32_t* list) {
+    if (!list) return false;
+    for (const std::uint32_t* p = list;; ++p) {
+        if (*p == type) return true;
+        if (p[1] == 0xFFFFFFFFu) return false;
+    }
+}
+
+void AddRatingWarning(SolverGlobalsCommon& g, std::wstring_view element, std::wstring_view format, double first,
+                      double second) {
+    g.ratingWarnings.emplace_back(std::wstring(element), FormatWide(format, first, second));
+}
+
+namespace {
+
+constexpr double kCelsiusToKelvin = 273.15;
+
+// The kind a `type` text names (compared ignoring case); kDioKindNone for any other text.
+std::uint32_t KindOfTypeText(std::wstring_view text) {
+    struct Word {
+        const wchar_t* word;
+        std::uint32_t kind;
+    };
+    static constexpr Word kWords[] = {
+        {L"silicon", kDioKindSilicon},   {L"Rectifier", kDioKindSilicon}, {L"FastRecovery", kDioKindSilicon},
+        {L"Switching", kDioKindSilicon}, {L"Schottky", kDioKindSchottky}, {L"zener", kDioKindZener},
+        {L"LED", kDioKindLed},           {L"TVS", kDioKindTvs},           {L"BidirectionalZener", kDioKindBidirectionalZener},
+    };
+    for (const Word& w : kWords)
+        if (EqualsNoCaseSV(text, w.word)) return w.kind;
+    return kDioKindNone;
+}
+
+// How a real model parameter is stored.
+enum class Store : std::uint8_t { Plain, Absolute, Celsius };
+constexpr int kNoGivenBit = -1;
+
+template <class T> struct RealModelField {
+    std::uint32_t id;
+    typename T::Real DIOmodel<T>::*field;
+    int givenBit;
+    Store store;
+};
+
+template <class T> const RealModelField<T>* FindRealModelField(std::uint32_t id) {
+    using M = DIOmodel<T>;
+    static constexpr RealModelField<T> kFields[] = {
+        {101, &M::is, kDioIsGiven, Store::Plain},
+        {102, &M::ron, kDioRonGiven, Store::Plain},
+        {103, &M::roff, kDioRoffGiven, Store::Plain},
+        {104, &M::vfwd, kDioVfwdGiven, Store::Plain},
+        {105, &M::vrev, kDioVrevGiven, Store::Plain},
+        {106, &M::rrev, kDioRrevGiven, Store::Plain},
+        {107, &M::rs, kDioRsGiven, Store::Plain},
+        {108, &M::n, kDioNGiven, Store::Plain},
+        {109, &M::tt, kDioTtGiven, Store::Plain},
+        {110, &M::cjo, kDioCjoGiven, Store::Plain},
+        {111, &M::vj, kDioVjGiven, Store::Plain},
+        {112, &M::m, kDioMGiven, Store::Plain},
+        {113, &M::eg, kDioEgGiven, Store::Plain},
+        {114, &M::xti, kDioXtiGiven, Store::Plain},
+        {115, &M::fc, kDioFcGiven, Store::Plain},
+        {116, &M::bv, kDioBvGiven, Store::Plain},
+        {117, &M::ibv, kDioIbvGiven, Store::Absolute},
+        {119, &M::tnom, kDioTnomGiven, Store::Celsius},
+        {120, &M::tAbs, kDioTabsGiven, Store::Celsius},
+        {121, &M::tRelLocal, kDioTrelLocalGiven, Store::Plain},
+        {122, &M::tRelGlobal, kDioTrelGlobalGiven, Store::Plain},
+        {123, &M::kf, kDioKfGiven, Store::Plain},
+        {124, &M::af, kDioAfGiven, Store::Plain},
+        {125, &M::isr, kDioIsrGiven, Store::Plain},
+        {126, &M::nr, kDioNrGiven, Store::Plain},
+        {127, &M::ikf, kDioIkfGiven, Store::Plain},
+        {128, &M::nbv, kDioNbvGiven, Store::Plain},
+        {129, &M::tbv1, kDioTbv1Given, Store::Plain},
+        {130, &M::tbv2, kDioTbv2Given, Store::Plain},
+        {131, &M::tikf, kDioTikfGiven, Store::Plain},
+        {132, &M::trs1, kDioTrs1Given, Store::Plain},
+        {133, &M::trs2, kDioTrs2Given, Store::Plain},
+        {134, &M::vpk, kNoGivenBit, Store::Plain},
+        {135, &M::ipk, kNoGivenBit, Store::Plain},
+        {136, &M::iave, kNoGivenBit, Store::Plain},
+        {137, &M::irms, kNoGivenBit, Store::Plain},
+        {138, &M::diss, kNoGivenBit, Store::Plain},
+        {141, &M::leakage, kDioLeakageGiven, Store::Plain},
+        {142, &M::ibvl, kDioIbvlGiven, Store::Plain},
+        {143, &M::nbvl, kDioNbvlGiven, Store::Plain},
+        {145, &M::ilimit, kNoGivenBit, Store::Plain},
+        {146, &M::revilimit, kNoGivenBit, Store::Plain},
+        {167, &M::epsilon, kNoGivenBit, Store::Plain},
+        {168, &M::revepsilon, kNoGivenBit, Store::Plain},
+        {169, &M::vp, kNoGivenBit, Store::Plain},
+        {170, &M::perim, kNoGivenBit, Store::Plain},
+        {171, &M::isw, kNoGivenBit, Store::Plain},
+        {172, &M::ns, kNoGivenBit, Store::Plain},
+        {173, &M::rsw, kNoGivenBit, Store::Plain},
+        {174, &M::cjsw, kNoGivenBit, Store::Plain},
+        {175, &M::vjsw, kNoGivenBit, Store::Plain},
+        {176, &M::mjsw, kNoGivenBit, Store::Plain},
+        {177, &M::fcs, kNoGivenBit, Store::Plain},
+    };
+    for (const RealModelField<T>& f : kFields)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+enum DioModelParamId : std::uint32_t {
+    kDioModelParamD = 118,
+    kDioModelParamMfg = 139,
+    kDioModelParamType = 140,
+    kDioModelParamNoiseless = 144,
+};
+
+} // namespace
 
 template <class T>
-std::uint32_t DIOparam(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*) { return 5; }
-template <class T>
-std::uint32_t DIOmParam(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*) { return 5; }
-template <class T> bool DIOneedsOP(CKTcircuit<T>*) { return false; }
+std::uint32_t DIOparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
+    using R = typename T::Real;
+    auto& here = static_cast<DIOinstance<T>&>(*instance);
+    switch (id) {
+    case kDioParamArea:
+        here.area = AsReal(*value);
+        here.flags |= kDioAreaGiven;
+        return 0;
+    case kDioParamIc:
+        here.ic = AsReal(*value);
+        here.flags |= kDioIcGiven;
+        return 0;
+    case kDioParamOff:
+        if (AsInteger(*value) != 0)
+            here.flags |= kDioOff;
+        else
+            here.flags &= static_cast<std::uint8_t>(~kDioOff);
+        return 0;
+    case kDioParamTemp:
+        here.temp = AsReal(*value) + R(kCelsiusToKelvin);
+        here.flags |= kDioTempGiven;
+        return 0;
+    case kDioParamRpar:
+        here.rpar = AsReal(*value);
+        here.flags |= kDioRparGiven;
+        return 0;
+    case kDioParamM:
+        here.m = AsReal(*value);
+        here.flags |= kDioMGivenFlag;
+        return 0;
+    case kDioParamN:
+        here.n = AsReal(*value);
+        here.flags |= kDioNGivenFlag;
+        return 0;
+    case kDioParamPerim:
+        here.perim = AsReal(*value);
+        return 0;
+    default:
+        return 5;
+    }
+}
 
-#define TARVEX_DIO_STANDIN(T) \
-    template std::uint32_t DIOparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t DIOmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*); \
+template <class T>
+std::uint32_t DIOmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
+    using R = typename T::Real;
+    auto& model = static_cast<DIOmodel<T>&>(*generic);
+    if (const RealModelField<T>* f = FindRealModelField<T>(id)) {
+        const R v = AsReal(*value);
+        switch (f->store) {
+        case Store::Plain: model.*(f->field) = v; break;
+        case Store::Absolute: model.*(f->field) = std::fabs(v); break;
+        case Store::Celsius: model.*(f->field) = v + R(kCelsiusToKelvin); break;
+        }
+        if (f->givenBit != kNoGivenBit) model.SetGiven(static_cast<unsigned>(f->givenBit));
+        return 0;
+    }
+    switch (id) {
+    case kDioModelParamD:
+    case kDioModelParamMfg:
+        return 0;
+    case kDioModelParamType:
+        if (const std::uint32_t kind = KindOfTypeText(AsText(*value)); kind != kDioKindNone) model.kind = kind;
+        return 0;
+    case kDioModelParamNoiseless:
+        model.SetBit(kDioNoiseless, AsInteger(*value) != 0);
+        return 0;
+    default:
+        return 5;
+    }
+}
+
+// Every AC and noise analysis starts from an operating point, with or without diodes.
+template <class T> bool DIOneedsOP(CKTcircuit<T>*) { return true; }
+
+#define TARVEX_DIO_PARAMS(T)                                                                                 \
+    template std::uint32_t DIOparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
+    template std::uint32_t DIOmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);    \
     template bool DIOneedsOP<T>(CKTcircuit<T>*);
-TARVEX_DIO_STANDIN(solver_traits::Binary64T)
-TARVEX_DIO_STANDIN(solver_traits::Binary80T)
-#undef TARVEX_DIO_STANDIN
+TARVEX_DIO_PARAMS(solver_traits::Binary64T)
+TARVEX_DIO_PARAMS(solver_traits::Binary80T)
+#undef TARVEX_DIO_PARAMS
 
 } // namespace tarvex

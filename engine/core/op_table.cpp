@@ -1,5 +1,5 @@
 // Device tables of the operating-point listing.
-#include "engine/output/op_table.h"
+#include "engine/core/op_table.h"
 
 #include "engine/core/interface_vars.h"
 #include "engine/core/raise_format.h"

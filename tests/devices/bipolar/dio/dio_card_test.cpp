@@ -1,0 +1,73 @@
+// The D card through the flat-deck pass: nodes and leg labels, the bare area
+// number, the shared default model "D", and the card's errors.
+#include "tests/devices/bipolar/dio/dio_test_deck.h"
+#include "tests/support/error_text.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvex {
+namespace {
+
+using test_support::AcceptMissingModels;
+using test_support::B64;
+using test_support::B80;
+using test_support::DiodeDeck;
+using test_support::RaisedBy;
+
+TEST(DioCard, MissingFieldsStopTheParse) {
+    struct Case {
+        const wchar_t* card;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {L"d1", L"Missing Anode node for D1"},
+        {L"d1 a", L"Missing Cathode node for D1"},
+        {L"d1 a b", L"Missing model value for D1"},
+    };
+    for (const Case& c : cases) {
+        DiodeDeck<B64> d;
+        EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", c.card, L".end"}); }), c.error);
+    }
+}
+
+TEST(DioCard, ModelOfAnotherDeviceIsACardError) {
+    DiodeDeck<B64> d;
+    d.Parse({L"t", L".model QN NPN", L".model dx d", L"d1 a 0 QN", L"d2 a 0 dx", L".end"});
+    EXPECT_EQ(d.Diode(L"d1"), nullptr);
+    EXPECT_NE(d.Diode(L"d2"), nullptr);
+    EXPECT_NE(d.NodeNumber(L"a"), 0u); // the nodes read before the model stay
+    const std::wstring log = d.LogText();
+    EXPECT_NE(log.find(L"Incorrect model type: QN(2) for a Diode"), std::wstring::npos)
+        << std::string(log.begin(), log.end());
+}
+
+TEST(DioCard, NodesLabelsAndParameters) {
+    DiodeDeck<B80> d;
+    d.Parse({L"t", L".model dx d", L"d1 a\u00abA1\u00bb gnd dx 2.5 m=3 off", L"d2 a 0 dx area=2.5", L".end"});
+    DIOinstance<B80>* d1 = d.Diode(L"d1");
+    DIOinstance<B80>* d2 = d.Diode(L"d2");
+    ASSERT_TRUE(d1 && d2);
+    EXPECT_EQ(static_cast<std::uint32_t>(d1->PosNode()), d.NodeNumber(L"a"));
+    EXPECT_EQ(d1->NegNode(), 0);
+    EXPECT_EQ(d1->legNames[0], L"A1");
+    EXPECT_EQ(d1->area, 2.5L); // the bare number is the area ...
+    EXPECT_EQ(d2->area, 2.5L); // ... as area= is
+    EXPECT_EQ(d1->flags & (kDioAreaGiven | kDioMGivenFlag | kDioOff), kDioAreaGiven | kDioMGivenFlag | kDioOff);
+    EXPECT_EQ(d1->m, 3.0L);
+    EXPECT_EQ(d.ModelOf(L"d1").name, L"dx");
+}
+
+TEST(DioCard, UndefinedModelsShareTheDefaultModelD) {
+    DiodeDeck<B64> d;
+    AcceptMissingModels front;
+    SetCallBacks(d.g, &front);
+    d.Parse({L"t", L"d1 a 0 nosuch", L"d2 b 0 other", L".end"});
+    SetCallBacks(d.g, nullptr);
+    ASSERT_TRUE(d.Diode(L"d1") && d.Diode(L"d2"));
+    EXPECT_EQ(d.ModelOf(L"d1").name, L"D");
+    EXPECT_EQ(&d.ModelOf(L"d1"), &d.ModelOf(L"d2"));
+    EXPECT_EQ(d.Store().ModelCount(kDioType), 1u);
+}
+
+} // namespace
+} // namespace tarvex
