@@ -122,7 +122,8 @@ protected:
         return status == 0 && read;
     }
 
-    // The diode current -I(v1) at each reference voltage of the sweep: against
+    // The diode current -I(v1) at each reference voltage of the sweep (read as
+// V(a): the file's scale column holds magnitudes only): against
     // ngspice from -3 n vt up, against the closed form below (see the top).
     void CompareSweep(const std::string& name, const Junction& junction) {
         const std::vector<RefPoint>& ref = Ref(name, "I(d1)");
@@ -130,12 +131,13 @@ protected:
         RawPlot plot;
         ASSERT_TRUE(RunDeck(name, plot));
         const std::vector<double>* current = plot.Column(L"I(v1)");
+        const std::vector<double>* sweep = plot.Column(L"V(a)");
         ASSERT_NE(current, nullptr);
-        const std::vector<double>& sweep = plot.columns[0];
-        ASSERT_EQ(sweep.size(), ref.size()) << name;
+        ASSERT_NE(sweep, nullptr);
+        ASSERT_EQ(sweep->size(), ref.size()) << name;
         const double reverseEdge = -3 * junction.n * ThermalVoltage(junction.kelvin);
         for (std::size_t k = 0; k < ref.size(); ++k) {
-            ASSERT_NEAR(sweep[k], ref[k].x, 1e-9) << name;
+            ASSERT_NEAR((*sweep)[k], ref[k].x, 1e-9) << name;
             const double got = -(*current)[k];
             const std::string where = name + " at " + std::to_string(ref[k].x) + " V";
             if (ref[k].x < reverseEdge)
@@ -201,12 +203,14 @@ TYPED_TEST(DiodeReferenceRun, BreakdownKeepsBvWhenIbvIsNearTheSaturationCurrent)
     RawPlot plot;
     ASSERT_TRUE(this->RunDeck("dc_breakdown_leaky", plot));
     const std::vector<double>* current = plot.Column(L"I(v1)");
+    const std::vector<double>* sweep = plot.Column(L"V(a)");
     ASSERT_NE(current, nullptr);
+    ASSERT_NE(sweep, nullptr);
     ASSERT_EQ(current->size(), ref.size());
     const Junction leaky{.is = 1e-9, .n = 1, .bv = 5, .ibv = 1e-8};
     EXPECT_NEAR(leaky.Current(-5), -11.005e-9, 1e-15);
     for (std::size_t k = 0; k < ref.size(); ++k) {
-        ASSERT_NEAR(plot.columns[0][k], ref[k].x, 1e-9);
+        ASSERT_NEAR((*sweep)[k], ref[k].x, 1e-9);
         ExpectClose(-(*current)[k], leaky.Current(ref[k].x), kCurrentFloor, "at " + std::to_string(ref[k].x) + " V");
     }
 }
