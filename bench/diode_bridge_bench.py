@@ -4,7 +4,8 @@
 Writes one deck into an output folder: `--bridges` full-wave bridges without a
 transformer, each driven by its own 10 V, 1 kHz sine source (one side of the
 source grounded) through four junction diodes (is, n, rs, cjo, tt, bv, ibv)
-into 1 kOhm parallel 10 uF, simulated for `--periods` periods. Runs it in both
+into 1 kOhm parallel 10 uF, simulated for `--periods` periods (`.tran 5u`, with
+`--tmax` as the largest step when given). Runs it in both
 simulators (ngspice only as a black-box program), takes the wall time of the
 whole program (the best of `--repeat` runs) and prints a Markdown table: wall
 times, their ratio, accepted and rejected time points and the largest
@@ -27,7 +28,7 @@ from tran_bench import (Deck, cell_seconds, cell_steps, fmt_time, largest_differ
 MODEL = ".model dbr d(is=2.5n rs=0.04 n=1.75 cjo=20p tt=5u bv=100 ibv=5u)"
 
 
-def bridge_deck(bridges, periods):
+def bridge_deck(bridges, periods, tmax=None):
     """`bridges` separate rectifiers; the first one's positive output is saved."""
     lines = [f"Full-wave diode bridges: {bridges} of them, {periods} periods of 1 kHz", MODEL]
     for k in range(1, bridges + 1):
@@ -45,11 +46,12 @@ def bridge_deck(bridges, periods):
     lines += [
         ".save V(p1)",
         ".options acct plotwinsize=0 numdgt=7",
-        f".tran 5u {tstop:.6g}",
+        f".tran 5u {tstop:.6g}" + (f" 0 {tmax:.6g}" if tmax else ""),
         ".end",
         "",
     ]
-    return Deck(f"diode_bridge_{bridges}x{periods}", bridges, "\n".join(lines), "p1", tstop)
+    name = f"diode_bridge_{bridges}x{periods}" + ("_tmax" if tmax else "")
+    return Deck(name, bridges, "\n".join(lines), "p1", tstop)
 
 
 def parse_args(argv):
@@ -58,6 +60,7 @@ def parse_args(argv):
     ap = argparse.ArgumentParser(description="Diode bridge transient benchmark of Tarvex against ngspice.")
     ap.add_argument("--bridges", type=int, default=40, help="rectifier bridges in the deck (default 40)")
     ap.add_argument("--periods", type=int, default=100, help="periods of the 1 kHz source simulated (default 100)")
+    ap.add_argument("--tmax", type=float, help="largest time step of both runs (default: each simulator's own rule)")
     ap.add_argument("--quick", action="store_true", help="2 bridges over 20 periods, a smoke run")
     ap.add_argument("--out", help="folder for the deck and results (default: a new temporary folder)")
     ap.add_argument("--tarvex", default=os.path.join(root, "build", "app", "batch", "tarvex"),
@@ -82,7 +85,7 @@ def parse_args(argv):
 
 def main(argv):
     args = parse_args(argv)
-    deck = bridge_deck(args.bridges, args.periods)
+    deck = bridge_deck(args.bridges, args.periods, args.tmax)
     path = os.path.join(args.out, deck.name + ".cir")
     with open(path, "w") as f:
         f.write(deck.text)
