@@ -25,7 +25,7 @@ const std::wstring kParalleled =
 
 // While alive, the resistor's descriptor says whether the circuit needs an
 // operating point (the constant yes of the charge-expression capacitor, of
-// the behavioural source and of the junction diode is set aside);
+// the behavioural source and of both diodes is set aside);
 // the installed table comes back afterwards.
 template <class T> class NeedsOperatingPoint {
 public:
@@ -38,11 +38,14 @@ public:
         m_behavioralSource.needsOperatingPoint = nullptr;
         m_diode = *m_saved[21];
         m_diode.needsOperatingPoint = nullptr;
+        m_fnDiode = *m_saved[22];
+        m_fnDiode.needsOperatingPoint = nullptr;
         std::vector<const DeviceDescriptor<T>*> table = m_saved;
         table[1] = &m_behavioralSource;
         table[29] = &m_resistor;
         table[17] = &m_chargeCapacitor;
         table[21] = &m_diode;
+        table[22] = &m_fnDiode;
         InstallDeviceDescriptorTable<T>(std::move(table));
     }
     ~NeedsOperatingPoint() { InstallDeviceDescriptorTable<T>(m_saved); }
@@ -55,6 +58,7 @@ private:
     DeviceDescriptor<T> m_chargeCapacitor;
     DeviceDescriptor<T> m_behavioralSource;
     DeviceDescriptor<T> m_diode;
+    DeviceDescriptor<T> m_fnDiode;
 };
 
 template <class T> bool Yes(CKTcircuit<T>*) {

@@ -31,7 +31,7 @@ TEST(DioRatings, ReverseVoltageAboveEightyPercentOfVpk) {
     EXPECT_EQ(w[0].first, L"d1");
     EXPECT_EQ(w[0].second, L"Reverse Voltage is 85% of 100V");
     EXPECT_TRUE(Warnings(L".model dr d(vpk=100)", {-80, 0}).empty()); // the test is strict
-    EXPECT_TRUE(Warnings(L".model dr d(vpk=100)", {-85, 0}, true).empty()); // zeners work in breakdown
+    EXPECT_TRUE(Warnings(L".model dr d(vpk=100 type=zener)", {-85, 0}).empty()); // zeners work in breakdown
     EXPECT_TRUE(Warnings(L".model dr d", {-1000, 0}).empty());            // no rating, no test
 }
 
