@@ -23,6 +23,8 @@
 #include "engine/run/run_reset.h"
 #include "engine/sparse/sparse_matrix.h"
 
+#include "load_bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -30,54 +32,29 @@
 #include <string>
 
 using namespace tarvex;
-using B64 = solver_traits::Binary64T;
+using namespace tarvex::bench_support;
 
 namespace {
 
 constexpr std::uint32_t kWorkers = 8;
 constexpr int kSources = 10000;
 
-void PinThreads(SolverGlobals<B64>& g, std::uint32_t n) {
-    for (SolverThreadTiming& t : g.threadTimings) {
-        t.Init(n);
-        t.state = 0; // decided: no adaptive search while measuring
-    }
-}
-
-SolverGlobals<B64>& Globals() {
-    static std::unique_ptr<SolverGlobalsUnion> globals = [] {
-        auto made = std::make_unique<SolverGlobalsUnion>();
-        SolverGlobals<B64>& g = *made;
-        ResetRun(g);
-        g.logFile = std::tmpfile();
-        StartSolverThreads(g, kWorkers);
-        return made;
-    }();
-    return *globals;
-}
-
 Card* SourceDeck() {
-    Card* head = NewCard(SizedWcsdup(L"behavioural sources"), 1, 0, 0);
-    Card* last = head;
-    int line = 1;
-    auto add = [&](const std::wstring& text) {
-        last->next = NewCard(SizedWcsdup(text.c_str()), ++line, 0, 0);
-        last = last->next;
-    };
-    add(L"va a 0 0.7");
-    add(L"vb b 0 0.3");
+    DeckBuilder deck(L"behavioural sources");
+    deck.Add(L"va a 0 0.7");
+    deck.Add(L"vb b 0 0.3");
     for (int k = 0; k < kSources; ++k) {
         const std::wstring n = L"n" + std::to_wstring(k);
-        add(L"b" + std::to_wstring(k) + L" " + n + L" 0 i=1m*v(a)*v(" + n + L")+tanh(v(b))");
+        deck.Add(L"b" + std::to_wstring(k) + L" " + n + L" 0 i=1m*v(a)*v(" + n + L")+tanh(v(b))");
     }
-    add(L".end");
-    return head;
+    deck.Add(L".end");
+    return deck.Head();
 }
 
 // The deck parsed, set up and gathered once, at a solution with every node at 0.5 V.
 CKTcircuit<B64>* Circuit() {
     static CKTcircuit<B64>* circuit = [] {
-        SolverGlobals<B64>& g = Globals();
+        SolverGlobals<B64>& g = BenchGlobals(kWorkers);
         ParseFlatDeck<B64>(g, SourceDeck(), L"behavioural sources", nullptr, nullptr, L"");
         CKTcircuit<B64>* ckt = g.circuitDeck->circuit;
         ckt->matrix = spCreate(g, 0, 0);
@@ -101,7 +78,7 @@ CKTcircuit<B64>* Circuit() {
 }
 
 void BM_AsrcCircuitLoad(benchmark::State& state) {
-    SolverGlobals<B64>& g = Globals();
+    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
     CKTcircuit<B64>* ckt = Circuit();
     PinThreads(g, static_cast<std::uint32_t>(state.range(0)));
     CKTload(ckt); // the first clear sorts the element array

@@ -22,6 +22,8 @@
 #include "engine/run/run_reset.h"
 #include "engine/sparse/sparse_matrix.h"
 
+#include "load_bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,54 +31,29 @@
 #include <string>
 
 using namespace tarvex;
-using B64 = solver_traits::Binary64T;
+using namespace tarvex::bench_support;
 
 namespace {
 
 constexpr std::uint32_t kWorkers = 8;
 
-void PinThreads(SolverGlobals<B64>& g, std::uint32_t n) {
-    for (SolverThreadTiming& t : g.threadTimings) {
-        t.Init(n);
-        t.state = 0; // decided: no adaptive search while measuring
-    }
-}
-
 void NoShare(SolverWorker<B64>&) {}
 
 // One state with its workers for all benchmarks of this program.
-SolverGlobals<B64>& Globals() {
-    static std::unique_ptr<SolverGlobalsUnion> globals = [] {
-        auto made = std::make_unique<SolverGlobalsUnion>();
-        SolverGlobals<B64>& g = *made;
-        ResetRun(g);
-        g.logFile = std::tmpfile();
-        StartSolverThreads(g, kWorkers);
-        return made;
-    }();
-    return *globals;
-}
-
 Card* LadderDeck(int sections, bool resistors) {
-    Card* head = NewCard(SizedWcsdup(L"load ladder"), 1, 0, 0);
-    Card* last = head;
-    int line = 1;
-    auto add = [&](const std::wstring& text) {
-        last->next = NewCard(SizedWcsdup(text.c_str()), ++line, 0, 0);
-        last = last->next;
-    };
+    DeckBuilder deck(L"load ladder");
     for (int k = 0; k < sections; ++k) {
         const std::wstring n = std::to_wstring(k);
-        add(L"v" + n + L" n" + n + L" 0 " + std::to_wstring(k % 7));
-        if (resistors) add(L"r" + n + L" n" + n + L" n" + std::to_wstring(k + 1) + L" 1k");
+        deck.Add(L"v" + n + L" n" + n + L" 0 " + std::to_wstring(k % 7));
+        if (resistors) deck.Add(L"r" + n + L" n" + n + L" n" + std::to_wstring(k + 1) + L" 1k");
     }
-    add(L".end");
-    return head;
+    deck.Add(L".end");
+    return deck.Head();
 }
 
 // A deck parsed, set up and gathered once, its workers bound to it.
 CKTcircuit<B64>* Prepare(int sections, bool resistors) {
-    SolverGlobals<B64>& g = Globals();
+    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
     g.circuitDeck.reset();
     ParseFlatDeck<B64>(g, LadderDeck(sections, resistors), L"load ladder", nullptr, nullptr, L"");
     CKTcircuit<B64>* ckt = g.circuitDeck->circuit;
@@ -109,14 +86,14 @@ CKTcircuit<B64>* Circuit(bool resistors) {
 CKTcircuit<B64>* Ladder() { return Circuit(true); }
 
 void BM_EmptyPass(benchmark::State& state) {
-    SolverGlobals<B64>& g = Globals();
+    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
     PinThreads(g, static_cast<std::uint32_t>(state.range(0)));
     for (auto _ : state) RunSolverPass<B64>(g, 4, nullptr, nullptr, &NoShare, false);
     PinThreads(g, 1);
 }
 
 void BM_CircuitLoad(benchmark::State& state) {
-    SolverGlobals<B64>& g = Globals();
+    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
     CKTcircuit<B64>* ckt = Ladder();
     PinThreads(g, static_cast<std::uint32_t>(state.range(0)));
     CKTload(ckt); // the first clear sorts the element array
@@ -127,7 +104,7 @@ void BM_CircuitLoad(benchmark::State& state) {
 
 // 10^5 sources and nothing else: every device in the parallel pass.
 void BM_SourceLoad(benchmark::State& state) {
-    SolverGlobals<B64>& g = Globals();
+    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
     CKTcircuit<B64>* ckt = Circuit(false);
     PinThreads(g, static_cast<std::uint32_t>(state.range(0)));
     CKTload(ckt);
@@ -137,7 +114,7 @@ void BM_SourceLoad(benchmark::State& state) {
 }
 
 void BM_MatrixClear(benchmark::State& state) {
-    SolverGlobals<B64>& g = Globals();
+    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
     CKTcircuit<B64>* ckt = Ladder();
     PinThreads(g, static_cast<std::uint32_t>(state.range(0)));
     spPartitionElements(g, ckt->matrix);

@@ -24,6 +24,8 @@
 #include "engine/run/run_reset.h"
 #include "engine/sparse/sparse_matrix.h"
 
+#include "load_bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,7 +34,7 @@
 #include <string>
 
 using namespace tarvex;
-using B64 = solver_traits::Binary64T;
+using namespace tarvex::bench_support;
 
 namespace {
 
@@ -40,45 +42,20 @@ constexpr std::uint32_t kWorkers = 8;
 constexpr int kDiodes = 100000;
 constexpr double kBoltzmannOverCharge = 8.617342301212761e-5;
 
-void PinThreads(SolverGlobals<B64>& g, std::uint32_t n) {
-    for (SolverThreadTiming& t : g.threadTimings) {
-        t.Init(n);
-        t.state = 0; // decided: no adaptive search while measuring
-    }
-}
-
-SolverGlobals<B64>& Globals() {
-    static std::unique_ptr<SolverGlobalsUnion> globals = [] {
-        auto made = std::make_unique<SolverGlobalsUnion>();
-        SolverGlobals<B64>& g = *made;
-        ResetRun(g);
-        g.logFile = std::tmpfile();
-        StartSolverThreads(g, kWorkers);
-        return made;
-    }();
-    return *globals;
-}
-
 Card* DiodeDeck() {
-    Card* head = NewCard(SizedWcsdup(L"diodes"), 1, 0, 0);
-    Card* last = head;
-    int line = 1;
-    auto add = [&](const std::wstring& text) {
-        last->next = NewCard(SizedWcsdup(text.c_str()), ++line, 0, 0);
-        last = last->next;
-    };
-    add(L".model dj d(is=1e-14 n=1.05 rs=2 cjo=2p vj=0.7 m=0.4 tt=10n)");
+    DeckBuilder deck(L"diodes");
+    deck.Add(L".model dj d(is=1e-14 n=1.05 rs=2 cjo=2p vj=0.7 m=0.4 tt=10n)");
     for (int k = 0; k < kDiodes; ++k)
-        add(L"d" + std::to_wstring(k) + L" n" + std::to_wstring(k) + L" 0 dj");
-    add(L".end");
-    return head;
+        deck.Add(L"d" + std::to_wstring(k) + L" n" + std::to_wstring(k) + L" 0 dj");
+    deck.Add(L".end");
+    return deck.Head();
 }
 
 // The deck parsed, set up, at temperature and gathered once, at a solution
 // with every node at 0.6 V; the charges start from that bias.
 CKTcircuit<B64>* Circuit() {
     static CKTcircuit<B64>* circuit = [] {
-        SolverGlobals<B64>& g = Globals();
+        SolverGlobals<B64>& g = BenchGlobals(kWorkers);
         ParseFlatDeck<B64>(g, DiodeDeck(), L"diodes", nullptr, nullptr, L"");
         CKTcircuit<B64>* ckt = g.circuitDeck->circuit;
         ckt->matrix = spCreate(g, 0, 0);
@@ -129,7 +106,7 @@ void Settle(CKTcircuit<B64>* ckt, bool transient) {
 // The load slot over every instance on this thread; a worker without a stamp
 // list writes the matrix at once.
 void BM_DiodeLoadSlot(benchmark::State& state) {
-    SolverGlobals<B64>& g = Globals();
+    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
     CKTcircuit<B64>* ckt = Circuit();
     const bool transient = state.range(0) != 0;
     PinThreads(g, 1);
@@ -147,7 +124,7 @@ void BM_DiodeLoadSlot(benchmark::State& state) {
 
 // The whole matrix load on 1 to 8 solver threads.
 void BM_DiodeCircuitLoad(benchmark::State& state) {
-    SolverGlobals<B64>& g = Globals();
+    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
     CKTcircuit<B64>* ckt = Circuit();
     const bool transient = state.range(1) != 0;
     PinThreads(g, static_cast<std::uint32_t>(state.range(0)));

@@ -172,14 +172,16 @@ bool ReadRawFile(const std::filesystem::path& path, RawPlot& plot, std::string* 
     if (bytes.size() - data < points * pointSize) return Fail(error, "file shorter than its point count");
     plot.columns.assign(variables, std::vector<double>(points));
     plot.middle.assign(points, false);
+    // Only a time scale marks fitted points by their sign; a DC sweep's scale keeps it.
+    const bool timeScale = !plot.names.empty() && (plot.names[0] == L"time" || plot.names[0] == L"Time");
     const char* p = bytes.data() + data;
     for (std::size_t k = 0; k < points; ++k) {
         double t;
         std::memcpy(&t, p, 8);
         p += 8;
         // A negative time marks the middle point of a fitted parabola: it lies on the curve.
-        plot.columns[0][k] = std::fabs(t) + plot.offset;
-        plot.middle[k] = t < 0;
+        plot.columns[0][k] = (timeScale ? std::fabs(t) : t) + plot.offset;
+        plot.middle[k] = timeScale && t < 0;
         for (std::size_t v = 1; v < variables; ++v) {
             if (doubles) {
                 double x;
