@@ -8,6 +8,7 @@
 #include "engine/control/step_description.h"
 #include "engine/control/step_job.h"
 #include "engine/core/solver_traits.h"
+#include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/fet/mosfet_card.h"
@@ -155,10 +156,12 @@ template <class T> void InstallHooks() {
     h.INDanyIc = &INDhasInitialCurrent<T>;
     h.ASRCmaxTerms = &ASRCmaxTerms<T>;
     h.ASRCnonzeroAtOp = &ASRChasOffset<T>;
+    h.clearOff[8] = [](CKTcircuit<T>* ckt) { BJTclearOff(ckt); };
 
     // Listings, in the operating point's order.
     h.printOp[0] = &DIOprintOp<T>;
     h.printOp[1] = &FNDprintOp<T>;
+    h.printOp[2] = &BJTprintOp<T>;
 
     // Transient entries.
     h.DIOminGivenParam = &DIOminGivenParam<T>;

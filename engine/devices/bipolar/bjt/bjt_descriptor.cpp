@@ -1,6 +1,6 @@
 // Descriptor of the Gummel-Poon bipolar transistor (device type 2): terminals, probe and leg
 // labels, record sizes. A null slot is an operation the type does not offer.
-#include "engine/devices/bipolar/bjt/bjt_records.h"
+#include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
@@ -9,10 +9,18 @@ namespace tarvex {
 template <class T> const DeviceDescriptor<T>* BJTdescriptor() {
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 4,
-        .probes = {{ProbeAt<BJTinstance<T>, T>(0, L"Ic({:s})"), ProbeAt<BJTinstance<T>, T>(1, L"Ib({:s})"),
-                    ProbeAt<BJTinstance<T>, T>(2, L"Is({:s})"), ProbeAt<BJTinstance<T>, T>(3, L"Ie({:s})")}},
-        .legs = {{LegLabels<T>(L"Ic({:s})", L"Vce({:s})"), LegLabels<T>(L"Ib({:s})", L"Vbe({:s})"),
-                  LegLabels<T>(L"Is({:s})", L"Vse({:s})"), LegLabels<T>(L"Ie({:s})", nullptr)}},
+        .load = BJTload<T>,
+        .truncationError = BJTtrunc<T>,
+        .convergenceTest = BJTconvTest<T>,
+        .probes = {{ProbeEntry<T>{BJTprobeIc<T>, ProbePlace<BJTinstance<T>>(0), L"Ic({:s})"},
+                    ProbeEntry<T>{BJTprobeIb<T>, ProbePlace<BJTinstance<T>>(1), L"Ib({:s})"},
+                    ProbeEntry<T>{BJTprobeIs<T>, ProbePlace<BJTinstance<T>>(2), L"Is({:s})"},
+                    ProbeEntry<T>{BJTprobeIe<T>, ProbePlace<BJTinstance<T>>(3), L"Ie({:s})"}}},
+        .legs = {{LegEntry<T>{BJTlegIc<T>, nullptr, L"Ic({:s})", BJTlegVce<T>, L"Vce({:s})"},
+                  LegEntry<T>{BJTlegIb<T>, nullptr, L"Ib({:s})", BJTlegVbe<T>, L"Vbe({:s})"},
+                  LegEntry<T>{BJTlegIs<T>, nullptr, L"Is({:s})", BJTlegVse<T>, L"Vse({:s})"},
+                  LegEntry<T>{BJTlegIe<T>, nullptr, L"Ie({:s})", nullptr, nullptr}}},
+        .powerPairs = {{PowerPair<T>{BJTlegIc<T>, BJTlegVce<T>}, PowerPair<T>{BJTlegIb<T>, BJTlegVbe<T>}}},
         .instanceSize = sizeof(BJTinstance<T>),
         .modelSize = sizeof(BJTmodel<T>),
     };
