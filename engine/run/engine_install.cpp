@@ -8,6 +8,7 @@
 #include "engine/control/step_description.h"
 #include "engine/control/step_job.h"
 #include "engine/core/solver_traits.h"
+#include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/fet/mosfet_card.h"
@@ -190,6 +191,7 @@ template <class T> void InstallHooks() {
     h.MarkGroundedCurrentSources = &MarkGroundedCurrentSources<T>;
     // End of a plot with power statistics.
     h.DIOratingsCheck = &DIOratingsCheck<T>;
+    h.BJThasSubstrateCurrent = &BJThasSubstrateCurrent<T>;
 
     InstallDeviceHooks<T>(h);
 }
