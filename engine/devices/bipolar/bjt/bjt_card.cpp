@@ -80,6 +80,8 @@ InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
     std::wstring modelName;
     std::uint8_t bracketed = 0;
     NextCardToken(&modelName, &cur, true, &bracketed);
+    // Nothing after the emitter: there is neither a substrate node nor a model.
+    if (modelName.empty()) RequireCardToken(modelName, L"Missing model value for {:s}", name);
     if (!bracketed && ModelNameExists(g, modelName.data(), modelName.size())) {
         t[3].node = ground;
     } else {
