@@ -10,6 +10,7 @@
 #include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/string_utils.h"
+#include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/netlist/cards/card.h"
@@ -83,6 +84,8 @@ template <class T> bool AnyNamesLeg(const std::vector<std::wstring>& patterns, c
 }
 
 // Bipolar and MOS types, JFET and MESFET: with "one current per device" only their leg 0.
+constexpr std::int32_t kBjtDeviceType = 2;
+constexpr std::int32_t kBjtSubstrateLeg = 2; // Ic, Ib, Is, Ie
 bool KeepsOneCurrent(std::int32_t type) { return (type >= 2 && type <= 15) || type == 26 || type == 28; }
 
 template <class T>
@@ -164,6 +167,11 @@ void AddDeviceCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<
             } else {
                 if (!DefaultSaveDeviceCurrent(g, device.displayName)) continue;
                 if (g.SaveOneCurrentPerDevice && KeepsOneCurrent(device.type) && leg != 0) continue;
+                // A transistor without substrate junction, capacitance or parasitic device has no Is to save.
+                if (device.type == kBjtDeviceType && leg == kBjtSubstrateLeg) {
+                    const auto substrate = DeviceHooks<T>().BJThasSubstrateCurrent;
+                    if (substrate && !substrate(plot.circuit, device.instance->name)) continue;
+                }
             }
             AddPlotVector(plot, std::wstring(), kind, 0, &device, leg);
         }

@@ -193,6 +193,7 @@ template <class T> void InstallHooks() {
     h.MarkGroundedCurrentSources = &MarkGroundedCurrentSources<T>;
     // End of a plot with power statistics.
     h.DIOratingsCheck = &DIOratingsCheck<T>;
+    h.BJThasSubstrateCurrent = &BJThasSubstrateCurrent<T>;
 
     InstallDeviceHooks<T>(h);
 }

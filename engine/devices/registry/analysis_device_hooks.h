@@ -86,6 +86,9 @@ template <class T> struct AnalysisDeviceHooks {
     // At the end of a plot that gathered power statistics: the diodes compare
     // them with their ratings.
     void (*DIOratingsCheck)(Circuit*) = nullptr;
+    // Whether the named bipolar transistor can carry a substrate current; an
+    // empty entry stands for yes (the default save list keeps its Is leg).
+    bool (*BJThasSubstrateCurrent)(Circuit*, std::wstring_view name) = nullptr;
     // Behavioural sources: their state functions after each written point.
     void (*ASRCupdateStates)(Circuit*) = nullptr;
     // FRA sources: present, the run length they need (0: none enabled), and their

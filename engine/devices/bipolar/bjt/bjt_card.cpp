@@ -1,17 +1,155 @@
-// Stand-in until the bipolar transistor is built: its element cards stop the
-// run with an error that names the device as not available.
-#include "engine/core/solver_traits.h"
+// The Q card: Q<name> <collector> <base> <emitter> [<substrate>] <model> [<area>]
+// [<name>=<value> ...]. One reader serves every bipolar type: the instance is
+// made in the device type of the named model (Gummel-Poon, VBIC or Mextram). A
+// fourth word that names a model is the model, unless written in brackets; a
+// name without a definition takes the deck's default model "Q" (made once, then
+// shared through the parse tables). Without a substrate node on the card the
+// substrate is ground.
+#include "engine/circuit/circuit.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/core/text_cursor.h"
+#include "engine/devices/bipolar/bjt/bjt_device.h"
+#include "engine/devices/bipolar/dio/dio_device.h"
+#include "engine/devices/registry/param_by_name.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/cards/card_value_helpers.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
+#include "engine/netlist/elements/instance_params.h"
+#include "engine/netlist/models/model_definition.h"
+#include "engine/netlist/models/model_lookup.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
+
+#include <array>
+#include <string>
 
 namespace tarvex {
 
-template <class T> void ParseBjtCard(CKTcircuit<T>*, ParseTables<T>&, Card* card, CKTnode<T>*) {
-    RaiseCardReaderUnavailable(L"bipolar transistor (Q)", card);
+namespace {
+
+constexpr std::array<std::uint32_t, 4> kBipolarCardTypes{kBjtType, kVbicType, kMex504Type, 0xFFFFFFFFu};
+// The same list in the look-up's form (ended by -1).
+constexpr std::array<std::int32_t, 4> kBipolarLookupTypes{kBjtType, kVbicType, kMex504Type, -1};
+
+template <class T> struct BipolarTerminal {
+    std::wstring token;
+    std::wstring note;
+    CKTnode<T>* node = nullptr;
+};
+
+template <class T>
+void LookUpTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, bool hidden, BipolarTerminal<T>& t) {
+    t.note = SplitAnnotatedName(t.token);
+    auto [node, canonical] = FindOrCreateNode(ckt, t.token.data(), t.token.size(), tables, hidden, nullptr);
+    t.node = node;
+    t.token.assign(canonical);
 }
 
-template void ParseBjtCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
-                           Card*, CKTnode<solver_traits::Binary64T>*);
-template void ParseBjtCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
-                           Card*, CKTnode<solver_traits::Binary80T>*);
+template <class T> ModelHandle DefaultBipolarModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
+    std::uint64_t& slot = tables.defaultModels[kBipolarDefaultModelSlot];
+    if (slot == ~std::uint64_t{0}) {
+        std::wstring modelName = LookupHierName(OwnerOf(ckt), L"", L"Q");
+        slot = CKTmodCrt(ckt, kBjtType, modelName, kNoModel);
+    }
+    return static_cast<ModelHandle>(slot);
+}
+
+} // namespace
+
+template <class T>
+InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, CKTnode<T>* ground) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const bool hidden = card->origin != 0;
+    const wchar_t* cur = card->text;
+    std::wstring name;
+    NextCardToken(&name, &cur, true, nullptr);
+    RememberInstanceName(name, tables.elementNames);
+    if (hidden) AddToSaveList(g, name.data(), name.size());
+
+    std::array<BipolarTerminal<T>, 4> t{}; // collector, base, emitter, substrate
+    static constexpr const wchar_t* kMissing[] = {L"Missing Collector node for {:s}", L"Missing Base node for {:s}",
+                                                  L"Missing Emitter node for {:s}"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        NextCardToken(&t[k].token, &cur, true, nullptr);
+        RequireCardToken(t[k].token, kMissing[k], name);
+        LookUpTerminal(ckt, tables, hidden, t[k]);
+    }
+
+    std::wstring modelName;
+    std::uint8_t bracketed = 0;
+    NextCardToken(&modelName, &cur, true, &bracketed);
+    // Nothing after the emitter: there is neither a substrate node nor a model.
+    if (modelName.empty()) RequireCardToken(modelName, L"Missing model value for {:s}", name);
+    if (!bracketed && ModelNameExists(g, modelName.data(), modelName.size())) {
+        t[3].node = ground;
+    } else {
+        t[3].token = modelName;
+        LookUpTerminal(ckt, tables, hidden, t[3]);
+        NextCardToken(&modelName, &cur, true, nullptr);
+    }
+    RememberInstanceName(modelName, tables.elementNames);
+    RequireCardToken(modelName, L"Missing model value for {:s}", name);
+
+    // A model of the bipolar types wins over a same-named model of another
+    // device; only when none exists does a model of another type make the card wrong.
+    ModelLookupResult found =
+        LookupInstanceModelQuiet(ckt, modelName, tables, kBipolarLookupTypes.data(), 0.0, 0.0);
+    if (!found.definition) {
+        const ModelLookupResult other = LookupInstanceModelQuiet(ckt, modelName, tables, nullptr, 0.0, 0.0);
+        if (other.definition) found = other;
+    }
+    if (!found.definition)
+        found = LookupInstanceModel(ckt, modelName, tables, kBipolarLookupTypes.data(), 0.0, 0.0);
+    card->message = found.Message();
+
+    std::int32_t type = kBjtType;
+    ModelHandle model = kNoModel;
+    if (!found.definition) {
+        model = DefaultBipolarModel(ckt, tables);
+    } else {
+        const std::uint32_t foundType = found.definition->deviceType;
+        if (!IsAllowedModelType(foundType, kBipolarCardTypes.data())) {
+            card->message =
+                INPerrCat(card->message, FormatWide(L"Incorrect model type: {:s}({:d}) for a Bipolar Transistor",
+                                                    modelName, foundType));
+            return kNoInstance;
+        }
+        type = static_cast<std::int32_t>(foundType);
+        // Their devices are not built yet: stop rather than make an instance no operation serves.
+        if (type == kVbicType || type == kMex504Type)
+            RaiseTarvexErrorStrStr(L"The {:s} bipolar transistor is not available yet: {:s} cannot be read.",
+                                   type == kVbicType ? L"VBIC" : L"Mextram", name);
+        model = static_cast<ModelHandle>(found.definition->modelHandle);
+    }
+
+    auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
+    for (std::size_t k = 0; k < 4; ++k)
+        SetRecordStringParm(g, instance, static_cast<std::int32_t>(k + 1), t[k].node, t[k].note.data(),
+                            t[k].note.size());
+
+    wchar_t* params = card->text + (cur - card->text);
+    RealOf<T> leading = 0;
+    bool given = false;
+    const std::wstring message = ParseInstanceParams(&params, ckt, type, instance, &leading, &given, tables, name);
+    if (!message.empty()) card->message = INPerrCat(card->message, message);
+    if (given) {
+        ParamVariant<T> area = leading;
+        INPpName(ckt, L"area", 4, &area, type, instance, card->message);
+    }
+    return handle;
+}
+
+template <class T> void ParseBjtCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, CKTnode<T>* ground) {
+    ParseBJTCard(ckt, tables, card, ground);
+}
+
+#define TARVEX_BJT_CARD(T)                                                                                   \
+    template InstanceHandle ParseBJTCard(CKTcircuit<T>*, ParseTables<T>&, Card*, CKTnode<T>*);                \
+    template void ParseBjtCard(CKTcircuit<T>*, ParseTables<T>&, Card*, CKTnode<T>*);
+TARVEX_BJT_CARD(solver_traits::Binary64T)
+TARVEX_BJT_CARD(solver_traits::Binary80T)
+#undef TARVEX_BJT_CARD
 
 } // namespace tarvex

@@ -1,5 +1,7 @@
 // Descriptor of the Gummel-Poon bipolar transistor (device type 2): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
+// labels, record sizes; parameter tables, setters, set-up, temperature and initial conditions;
+// load, truncation error and convergence test; probes, power legs and power pairs. A null slot
+// is an operation the type does not offer.
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -9,8 +11,18 @@ namespace tarvex {
 template <class T> const DeviceDescriptor<T>* BJTdescriptor() {
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 4,
+        .instanceParamCount = 7,
+        .instanceParams = BJTinstanceParams,
+        .modelParamCount = 120,
+        .modelParams = BJTmodelParams,
+        .needsOperatingPoint = BJTneedsOP<T>,
+        .setInstanceParam = BJTparam<T>,
+        .setModelParam = BJTmParam<T>,
         .load = BJTload<T>,
+        .setup = BJTsetup<T>,
+        .temperature = BJTtemp<T>,
         .truncationError = BJTtrunc<T>,
+        .setInitialConditions = BJTic<T>,
         .convergenceTest = BJTconvTest<T>,
         .probes = {{ProbeEntry<T>{BJTprobeIc<T>, ProbePlace<BJTinstance<T>>(0), L"Ic({:s})"},
                     ProbeEntry<T>{BJTprobeIb<T>, ProbePlace<BJTinstance<T>>(1), L"Ib({:s})"},

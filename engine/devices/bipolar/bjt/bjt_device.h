@@ -11,6 +11,7 @@
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/model_functions.h"
 #include "engine/expr/param_variant.h"
+#include "engine/netlist/models/model_types.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
 #include <complex>
@@ -27,9 +28,8 @@ template <class T> struct ParseTables;
 template <class T> struct CKTnode;
 template <class T> class DeferredStamps;
 
-inline constexpr std::int32_t kBjtType = 2;
-inline constexpr std::int32_t kVbicType = 3;
-inline constexpr std::int32_t kMextramType = 4;
+// Where the parse tables keep the deck's default bipolar model "Q".
+inline constexpr std::size_t kBipolarDefaultModelSlot = 15;
 inline constexpr int kBjtStatesPerInstance = 27;
 inline constexpr int kBjtParasiticStates = 2;
 

@@ -10,6 +10,7 @@
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/model_functions.h"
 #include "engine/expr/param_variant.h"
+#include "engine/netlist/models/model_types.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
 #include <complex>
@@ -25,8 +26,7 @@ class Card;
 struct Ndata;
 template <class T> struct ParseTables;
 
-inline constexpr std::int32_t kDioType = 21;
-inline constexpr std::int32_t kFndType = 22;
+// kDioType and kFndType come with the device types the model code names.
 // Where the parse tables keep the deck's default diode model "D".
 inline constexpr std::size_t kDiodeDefaultModelSlot = 12;
 

@@ -1,0 +1,102 @@
+// The Q card through the flat-deck pass: the fourth word as model or substrate
+// node, the bare area number, the shared default model "Q", and the card's errors.
+#include "tests/devices/bipolar/bjt/bjt_test_deck.h"
+#include "tests/support/error_text.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvex {
+namespace {
+
+using test_support::AnswerYes;
+using test_support::B64;
+using test_support::B80;
+using test_support::BjtDeck;
+using test_support::RaisedBy;
+
+TEST(BjtCard, MissingFieldsStopTheParse) {
+    struct Case {
+        const wchar_t* card;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {L"q1", L"Missing Collector node for Q1"},
+        {L"q1 c", L"Missing Base node for Q1"},
+        {L"q1 c b", L"Missing Emitter node for Q1"},
+        {L"q1 c b e", L"Missing model value for Q1"},
+        {L"q1 c b e s", L"Missing model value for Q1"}, // s names no model: the substrate node
+    };
+    for (const Case& c : cases) {
+        BjtDeck<B64> d;
+        EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", c.card, L".end"}); }), c.error);
+    }
+}
+
+TEST(BjtCard, ModelOfAnotherDeviceIsACardError) {
+    BjtDeck<B64> d;
+    d.Parse({L"t", L".model dx d", L".model qn npn", L"q1 c b e dx", L"q2 c b e qn", L".end"});
+    EXPECT_EQ(d.Q(L"q1"), nullptr);
+    EXPECT_NE(d.Q(L"q2"), nullptr);
+    const std::wstring log = d.LogText();
+    EXPECT_NE(log.find(L"Incorrect model type: dx(21) for a Bipolar Transistor"), std::wstring::npos)
+        << std::string(log.begin(), log.end());
+}
+
+TEST(BjtCard, FourthWordIsTheModelUnlessBracketed) {
+    BjtDeck<B80> d;
+    d.Parse({L"t", L".model qn npn", L"q1 c b e qn", L"q2 c b e s qn 2.5", L"q3 c b e [qn] qn area=3 m=2 off",
+             L"r1 qn 0 1", L".end"});
+    BJTinstance<B80>* q1 = d.Q(L"q1");
+    BJTinstance<B80>* q2 = d.Q(L"q2");
+    BJTinstance<B80>* q3 = d.Q(L"q3");
+    ASSERT_TRUE(q1 && q2 && q3);
+    EXPECT_EQ(q1->colNode, d.Node(L"c"));
+    EXPECT_EQ(q1->baseNode, d.Node(L"b"));
+    EXPECT_EQ(q1->emitNode, d.Node(L"e"));
+    EXPECT_EQ(q1->substNode, 0); // ground when the card names no substrate
+    EXPECT_EQ(q2->substNode, d.Node(L"s"));
+    EXPECT_EQ(q3->substNode, d.Node(L"qn"));
+    EXPECT_NE(q3->substNode, 0);
+    EXPECT_EQ(q2->area, 2.5L); // the bare number is the area ...
+    EXPECT_EQ(q3->area, 3.0L); // ... as area= is
+    EXPECT_TRUE(q2->Has(kBjtAreaGivenFlag));
+    EXPECT_EQ(q3->m, 2.0L);
+    EXPECT_TRUE(q3->Off());
+    EXPECT_EQ(d.ModelOf(L"q3").name, L"qn");
+}
+
+TEST(BjtCard, UndefinedModelsShareTheDefaultModelQ) {
+    BjtDeck<B64> d;
+    AnswerYes front;
+    SetCallBacks(d.g, &front);
+    d.Parse({L"t", L"q1 c b e s nosuch", L"q2 c b e s other", L".end"});
+    SetCallBacks(d.g, nullptr);
+    ASSERT_TRUE(d.Q(L"q1") && d.Q(L"q2"));
+    EXPECT_EQ(d.ModelOf(L"q1").name, L"Q");
+    EXPECT_EQ(&d.ModelOf(L"q1"), &d.ModelOf(L"q2"));
+    EXPECT_EQ(d.Store().ModelCount(kBjtType), 1u);
+}
+
+TEST(BjtCard, VbicAndMextramModelsStopUntilTheirDevicesExist) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L".model qv npn level=9", L"The VBIC bipolar transistor is not available yet: q1 cannot be read."},
+        {L".model qv npn level=504", L"The Mextram bipolar transistor is not available yet: q1 cannot be read."},
+    };
+    for (auto [model, error] : cases) {
+        BjtDeck<B64> d;
+        EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", model, L"q1 c b e qv", L".end"}); }), error);
+    }
+}
+
+TEST(BjtCard, ModelLevelNotices) {
+    BjtDeck<B64> d;
+    d.Parse({L"t", L".model qv npn(level=4)", L".model qx npn(level=7)", L"q1 c b e qx", L".end"});
+    const std::wstring log = d.LogText();
+    EXPECT_NE(log.find(L"Model qv: Using VBIC99(level 9) for VBIC95(level 4)\n"), std::wstring::npos)
+        << std::string(log.begin(), log.end());
+    EXPECT_NE(log.find(L"Ignoring Unknown BJT level: 7\n"), std::wstring::npos);
+    ASSERT_NE(d.Q(L"q1"), nullptr); // an unknown level is the Gummel-Poon transistor
+}
+
+} // namespace
+} // namespace tarvex
