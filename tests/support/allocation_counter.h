@@ -3,25 +3,10 @@
 // operator new and delete: include it in exactly one file of a test program.
 #pragma once
 
-#include <atomic>
+#include "tests/support/allocation_count.h"
+
 #include <cstdlib>
 #include <new>
-
-namespace tarvex::test_support {
-
-inline std::atomic<bool> g_countAllocations{false};
-inline std::atomic<long> g_allocations{0};
-
-// The allocations made by `run`, on any thread.
-template <class Fn> long AllocationsDuring(Fn&& run) {
-    g_allocations = 0;
-    g_countAllocations = true;
-    run();
-    g_countAllocations = false;
-    return g_allocations.load();
-}
-
-} // namespace tarvex::test_support
 
 void* operator new(std::size_t size) {
     if (tarvex::test_support::g_countAllocations.load(std::memory_order_relaxed))

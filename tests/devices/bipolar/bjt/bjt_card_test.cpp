@@ -20,10 +20,8 @@ TEST(BjtCard, MissingFieldsStopTheParse) {
         const wchar_t* error;
     };
     const Case cases[] = {
-        {L"q1", L"Missing Collector node for Q1"},
-        {L"q1 c", L"Missing Base node for Q1"},
-        {L"q1 c b", L"Missing Emitter node for Q1"},
-        {L"q1 c b e", L"Missing model value for Q1"},
+        {L"q1", L"Missing Collector node for Q1"},      {L"q1 c", L"Missing Base node for Q1"},
+        {L"q1 c b", L"Missing Emitter node for Q1"},    {L"q1 c b e", L"Missing model value for Q1"},
         {L"q1 c b e s", L"Missing model value for Q1"}, // s names no model: the substrate node
     };
     for (const Case& c : cases) {
@@ -80,7 +78,8 @@ TEST(BjtCard, UndefinedModelsShareTheDefaultModelQ) {
 TEST(BjtCard, VbicAndMextramModelsStopUntilTheirDevicesExist) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L".model qv npn level=9", L"The VBIC bipolar transistor is not available yet: q1 cannot be read."},
-        {L".model qv npn level=504", L"The Mextram bipolar transistor is not available yet: q1 cannot be read."},
+        {L".model qv npn level=504",
+         L"The Mextram bipolar transistor is not available yet: q1 cannot be read."},
     };
     for (auto [model, error] : cases) {
         BjtDeck<B64> d;

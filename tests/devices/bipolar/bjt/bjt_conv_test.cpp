@@ -1,7 +1,7 @@
 // The bipolar transistor's convergence test at its tolerance edge, and the
 // load's allocation-free run on the solver threads (a limited step included).
 #include "tests/devices/bipolar/bjt/bjt_hand_circuit.h"
-#include "tests/support/allocation_counter.h"
+#include "tests/support/allocation_count.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,7 @@ TYPED_TEST(BjtConvTest, CollectorCurrentAtTheToleranceEdge) {
         c.Finish();
         c.SetVoltage(L"b", 0.7);
         c.SetVoltage(L"c", 5);
+        c.Settle(h, 0.7, -4.3);
         c.Load();
         ASSERT_EQ(c.ckt->nonConvergence.load(), 0u);
         const BJTinstance<T>& q = c.At(h);
@@ -73,6 +74,12 @@ TEST(BjtLoadAllocation, LoadAllocatesNothing) {
     const std::vector<DevicePair> pairs = CircuitDevices(c.ckt).GatherPairs(&type, 1);
     SolverWorker<T> worker;
     worker.stride = 1;
+    // The program's counting operator new is in place (another file of it brings it).
+    ASSERT_GT(test_support::AllocationsDuring([] {
+                  int* volatile p = new int(1);
+                  delete p;
+              }),
+              0);
     const long count = test_support::AllocationsDuring([&] { BJTload<T>(&pairs, c.ckt, &worker); });
     EXPECT_EQ(count, 0);
     EXPECT_EQ(c.ckt->nonConvergence.load(), 2u);

@@ -137,7 +137,7 @@ template <class T> struct BjtHandCircuit : TestState<T> {
         q.tRco = m.rco;
         q.tVo = m.vo;
         q.tQoverKT = R(1) / vt;
-        q.tQuasiFactor = m.vo != R(0) ? R(1) / m.vo : R(0);
+        q.tQuasiFactor = m.vo != R(0) ? q.tQoverKT * m.rco / m.vo : R(0);
         q.tBvcbo = m.bvcbo;
     }
 
@@ -204,6 +204,15 @@ template <class T> struct BjtHandCircuit : TestState<T> {
     void SetVoltage(const wchar_t* node, double v) {
         const auto k = static_cast<std::size_t>(Node(node));
         ckt->CKTrhsOld[k] = R(v);
+    }
+
+    // The junction voltages (NPN polarity) of the previous iterate, so that a
+    // load at that point takes no limited step.
+    void Settle(InstanceHandle h, double vbe, double vbc) {
+        const std::size_t st = At(h).stateBase;
+        ckt->states[0][st + kBjtVbe] = R(vbe);
+        ckt->states[0][st + kBjtVbc] = R(vbc);
+        ckt->states[0][st + kBjtVbcx] = R(vbc);
     }
 
     R Element(const wchar_t* row, const wchar_t* col) {

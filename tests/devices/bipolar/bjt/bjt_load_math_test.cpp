@@ -92,7 +92,9 @@ TYPED_TEST(BjtLoadMathTest, BaseChargeLimits) {
 TYPED_TEST(BjtLoadMathTest, EpiCurrentDerivatives) {
     using R = RealOf<TypeParam>;
     const R gamma = R(1e-11), qkt = R(1 / kVt), rco = R(100), vo = R(10), area = R(2);
-    const auto epi = [&](R vbc, R vbcx) { return BJTepiOf(gamma, qkt, rco, vo, R(1) / vo, area, vbc, vbcx); };
+    const auto epi = [&](R vbc, R vbcx) {
+        return BJTepiOf(gamma, qkt, rco, vo, qkt * rco / vo, area, vbc, vbcx);
+    };
     for (const auto& [vbc, vbcx] : {std::pair{R(0.75), R(0.6)}, std::pair{R(0.5), R(0.7)}}) {
         const auto e = epi(vbc, vbcx);
         const R h = R(1e-7);

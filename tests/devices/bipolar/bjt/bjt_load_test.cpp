@@ -51,6 +51,7 @@ TYPED_TEST(BjtLoadTest, CompanionModelGivesBackTheCurrents) {
         c.SetVoltage(L"b", vb);
         c.SetVoltage(L"c", vc);
         c.SetVoltage(L"e", ve);
+        c.Settle(h, 0.7, -4.3);
         c.Load();
         EXPECT_EQ(c.ckt->nonConvergence.load(), 0u);
 
@@ -144,12 +145,13 @@ TYPED_TEST(BjtLoadTest, ForwardDiodeContinuesAtTheLargestConductance) {
     c.ckt->CKTgmax = 1e-3;
     c.SetVoltage(L"b", 0.7);
     c.SetVoltage(L"c", 5);
+    c.Settle(h, 0.7, -4.3);
     c.Load();
     const BJTinstance<T>& q = c.At(h);
     EXPECT_NEAR(static_cast<double>(q.gpi), 1e-3 / 100 + c.ckt->CKTgmin, 1e-15);
     const double vl = kBjtVt * std::log(kBjtVt * 1e-3 / 1e-16);
     const double cbe = 1e-16 * (std::exp(vl / kBjtVt) - 1) + 1e-3 * (0.7 - vl);
-    EXPECT_NEAR(static_cast<double>(q.cb), cbe / 100, 1e-12 * cbe);
+    EXPECT_NEAR(static_cast<double>(q.cb), cbe / 100 - 1e-16, 1e-12 * cbe); // the reverse junction: -is
 }
 
 // Avalanche multiplication: fields from the closed form in reverse bias, zero
@@ -164,6 +166,7 @@ TYPED_TEST(BjtLoadTest, AvalancheMultiplication) {
         c.Finish();
         c.SetVoltage(L"b", 0.7);
         c.SetVoltage(L"c", vc);
+        c.Settle(h, 0.7, 0.7 - vc);
         c.Load();
         const BJTinstance<T>& q = c.At(h);
         const double vbc = 0.7 - vc;
@@ -209,6 +212,7 @@ TYPED_TEST(BjtLoadTest, SubstrateJunctionAttachment) {
         c.SetVoltage(L"b", 0.7);
         const double vs = k.lateral ? 6 : -1; // the junction in reverse
         c.SetVoltage(L"s", vs);
+        c.Settle(h, 0.7, -4.3);
         c.Load();
         const BJTinstance<T>& q = c.At(h);
         EXPECT_GT(q.gsub, 0);

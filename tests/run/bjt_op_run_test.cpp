@@ -1,0 +1,116 @@
+// Bipolar transistors run end to end through an operating point: a common
+// emitter stage (NPN and its PNP mirror) against the hand calculation, the
+// terminal currents summing to zero with and without terminal resistances, and
+// the "Bipolar Transistors" section of the listing.
+#include "engine/netlist/solver_globals.h"
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/raw_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+using ::testing::HasSubstr;
+
+namespace {
+
+constexpr double kVt = 300.15 * 8.617342301212761e-5;
+constexpr double kGmin = 1e-12;
+
+class BjtRun : public DeckRunFixture {
+protected:
+    // The operating point's value of each named trace, read from its waveform file.
+    template <class T = B64>
+    std::vector<double> OperatingPoint(const std::string& deck,
+                                       std::initializer_list<std::wstring_view> traces) {
+        std::vector<double> values;
+        EXPECT_EQ(RunText<T>(deck), 0) << common.errorText;
+        RawPlot plot;
+        std::string error;
+        EXPECT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        for (std::wstring_view name : traces) {
+            const std::vector<double>* v = plot.Column(name);
+            EXPECT_NE(v, nullptr) << std::string(name.begin(), name.end());
+            values.push_back(v && !v->empty() ? v->front() : std::nan(""));
+        }
+        return values;
+    }
+};
+
+std::string CommonEmitter(int polarity, const std::string& extra = "") {
+    const std::string sign = polarity > 0 ? "" : "-";
+    return "common emitter\nVCC vcc 0 " + sign + "5\nVB b 0 " + sign + "0.7\nRC vcc c 1k\nQ1 c b 0 QN\n" +
+           ".model QN " + (polarity > 0 ? "NPN" : "PNP") + "(is=1e-16 bf=100" + extra + ")\n.op\n.end\n";
+}
+
+// Ic = is (exp(vbe/vt) - 1) - 2 is (exp(vbc/vt) - 1) + gmin (vc - vb), with
+// vc = 5 - 1k Ic solved by fixed point; Ib = Ic / bf plus its gmin terms.
+struct Hand {
+    double ic, ib;
+};
+Hand HandCalculation() {
+    const double is = 1e-16, ebe = std::exp(0.7 / kVt);
+    double ic = is * ebe;
+    double vc = 5;
+    for (int k = 0; k < 50; ++k) {
+        vc = 5 - 1e3 * ic;
+        const double ebc = std::exp((0.7 - vc) / kVt);
+        ic = is * (ebe - 1) - 2 * is * (ebc - 1) + kGmin * (vc - 0.7);
+    }
+    const double ebc = std::exp((0.7 - vc) / kVt);
+    const double ib = is * (ebe - 1) / 100 + is * (ebc - 1) + kGmin * 0.7 + kGmin * (0.7 - vc);
+    return {ic, ib};
+}
+
+TEST_F(BjtRun, CommonEmitterAndItsMirror) {
+    const Hand hand = HandCalculation();
+    EXPECT_NEAR(hand.ic, 5.670e-5, 0.001e-5);
+    for (const int polarity : {1, -1}) {
+        SCOPED_TRACE(polarity > 0 ? "NPN" : "PNP");
+        const std::vector<double> v =
+            OperatingPoint(CommonEmitter(polarity), {L"Ic(q1)", L"Ib(q1)", L"Ie(q1)", L"V(c)"});
+        ASSERT_EQ(v.size(), 4u);
+        // The waveform file holds single-precision values.
+        EXPECT_NEAR(v[0], polarity * hand.ic, 1e-6 * hand.ic);
+        EXPECT_NEAR(v[1], polarity * hand.ib, 1e-6 * hand.ib);
+        EXPECT_NEAR(v[0] + v[1] + v[2], 0, 1e-6 * hand.ib);
+        EXPECT_NEAR(v[3], polarity * (5 - 1e3 * hand.ic), 1e-6);
+    }
+}
+
+TEST_F(BjtRun, ExtendedNumberTypeAgrees) {
+    const Hand hand = HandCalculation();
+    const std::vector<double> v = OperatingPoint<B80>(CommonEmitter(1), {L"Ic(q1)", L"Ib(q1)"});
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_NEAR(v[0], hand.ic, 1e-6 * hand.ic);
+    EXPECT_NEAR(v[1], hand.ib, 1e-6 * hand.ib);
+}
+
+// With rb, re and rc each current is read across its own resistance; at the
+// converged point they still sum to zero, the substrate junction included.
+TEST_F(BjtRun, TerminalCurrentsSumToZeroWithResistances) {
+    const std::vector<double> v = OperatingPoint(CommonEmitter(1, " rb=100 re=10 rc=50 cjs=1p iss=1e-15"),
+                                                 {L"Ic(q1)", L"Ib(q1)", L"Ie(q1)", L"Is(q1)"});
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_GT(v[0], 1e-5);
+    EXPECT_NEAR(v[0] + v[1] + v[2] + v[3], 0, 1e-6 * v[0]);
+}
+
+TEST_F(BjtRun, ListingOfTheOperatingPoint) {
+    ASSERT_EQ(RunText(CommonEmitter(1)), 0) << common.errorText;
+    const std::wstring log = LogText();
+    EXPECT_THAT(log, HasSubstr(L"--- Bipolar Transistors ---\n"));
+    for (const wchar_t* row :
+         {L"Name:       q1\n", L"Model:      qn\n", L"Ib:      5.67e-07\n", L"Ic:      5.67e-05\n",
+          L"Vbe:     7.00e-01\n", L"BetaDC:  1.00e+02\n", L"Gm:      2.19e-03\n", L"Rpi:     4.56e+04\n",
+          L"Rx:      0.00e+00\n", L"Cbe:     0.00e+00\n", L"Ft:      0.00e+00\n"})
+        EXPECT_THAT(log, HasSubstr(row));
+}
+
+} // namespace
