@@ -79,7 +79,8 @@ TEST_F(BjtRun, CommonEmitterAndItsMirror) {
         // The waveform file holds single-precision values.
         EXPECT_NEAR(v[0], polarity * hand.ic, 1e-6 * hand.ic);
         EXPECT_NEAR(v[1], polarity * hand.ib, 1e-6 * hand.ib);
-        EXPECT_NEAR(v[0] + v[1] + v[2], 0, 1e-6 * hand.ib);
+        // Each value carries the rounding of a single-precision number of its size.
+        EXPECT_NEAR(v[0] + v[1] + v[2], 0, 1e-6 * hand.ic);
         EXPECT_NEAR(v[3], polarity * (5 - 1e3 * hand.ic), 1e-6);
     }
 }
@@ -105,12 +106,25 @@ TEST_F(BjtRun, TerminalCurrentsSumToZeroWithResistances) {
 TEST_F(BjtRun, ListingOfTheOperatingPoint) {
     ASSERT_EQ(RunText(CommonEmitter(1)), 0) << common.errorText;
     const std::wstring log = LogText();
-    EXPECT_THAT(log, HasSubstr(L"--- Bipolar Transistors ---\n"));
-    for (const wchar_t* row :
-         {L"Name:       q1\n", L"Model:      qn\n", L"Ib:      5.67e-07\n", L"Ic:      5.67e-05\n",
-          L"Vbe:     7.00e-01\n", L"BetaDC:  1.00e+02\n", L"Gm:      2.19e-03\n", L"Rpi:     4.56e+04\n",
-          L"Rx:      0.00e+00\n", L"Cbe:     0.00e+00\n", L"Ft:      0.00e+00\n"})
-        EXPECT_THAT(log, HasSubstr(row));
+    EXPECT_THAT(log, HasSubstr(L"                        --- Bipolar Transistors ---\n"
+                               L"Name:       q1\n"
+                               L"Model:      qn\n"
+                               L"Ib:       5.67e-07\n"
+                               L"Ic:       5.67e-05\n"
+                               L"Vbe:      7.00e-01\n"
+                               L"Vbc:     -4.24e+00\n"
+                               L"Vce:      4.94e+00\n"
+                               L"BetaDC:   1.00e+02\n"
+                               L"Gm:       2.19e-03\n"
+                               L"Rpi:      4.56e+04\n"
+                               L"Rx:       0.00e+00\n"));
+    // Before any small-signal pass the capacitances read 0, and so does Ft.
+    EXPECT_THAT(log, HasSubstr(L"Cbe:      0.00e+00\n"
+                               L"Cbc:      0.00e+00\n"
+                               L"Cjs:      0.00e+00\n"
+                               L"BetaAC:   1.00e+02\n"
+                               L"Cbx:      0.00e+00\n"
+                               L"Ft:       0.00e+00\n"));
 }
 
 } // namespace
