@@ -1,7 +1,8 @@
-// Bipolar transistors run end to end through an operating point: a common
-// emitter stage (NPN and its PNP mirror) against the hand calculation, the
-// terminal currents summing to zero with and without terminal resistances, and
-// the "Bipolar Transistors" section of the listing.
+// Bipolar transistors run end to end: a common emitter stage (NPN and its PNP
+// mirror) in an operating point against the hand calculation, the terminal
+// currents summing to zero with and without terminal resistances, the "Bipolar
+// Transistors" section of the listing, and a switching transient with charges
+// against reference values.
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
@@ -125,6 +126,26 @@ TEST_F(BjtRun, ListingOfTheOperatingPoint) {
                                L"BetaAC:   1.00e+02\n"
                                L"Cbx:      0.00e+00\n"
                                L"Ft:       0.00e+00\n"));
+}
+
+// A saturating switch with depletion and transit-time charges, base, emitter and
+// collector resistances, Early effect and high injection. The reference values
+// of V(c) come from the Debian ngspice binary run as a black box on the same
+// deck ("ngspice -b", "meas tran x find v(c) at=..."), to 4 digits.
+TEST_F(BjtRun, SwitchingTransientMatchesReference) {
+    ASSERT_EQ(RunText("transient switch\nVCC vcc 0 5\nVIN in 0 PULSE(0 2 1n 1n 1n 20n 50n)\nRB in b 10k\n"
+                      "RC vcc c 1k\nQ1 c b 0 QN\n.model QN NPN(is=1e-16 bf=100 cje=1p cjc=0.5p tf=0.3n tr=5n "
+                      "rb=50 re=2 rc=20 vaf=50 ikf=10m)\n.tran 0.1n 60n\n.end\n"),
+              0)
+        << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    struct Point {
+        double time, volts;
+    };
+    for (const Point p : {Point{1.2107e-8, 4.410039}, Point{1.7215e-8, 3.546018}, Point{2.2322e-8, 2.785341}})
+        EXPECT_NEAR(plot.At(L"V(c)", p.time), p.volts, 2e-3) << "at " << p.time;
 }
 
 } // namespace
