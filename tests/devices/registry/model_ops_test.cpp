@@ -130,9 +130,9 @@ TYPED_TEST(ModelOperations, BjtParasiticBlockIsCopiedNotShared) {
     ModelHandle plain = AddNamedModel(store, 2, L"q0");
     ModelHandle withBlock = AddNamedModel(store, 2, L"q1");
     auto* model = static_cast<BJTmodel<TypeParam>*>(store.ModelAt(withBlock));
-    model->parasitic = std::make_unique<BJTparasiticBlock<TypeParam>>();
-    model->parasitic->value[1] = 100; // p_bf
-    model->parasitic->given[1] = 1;
+    model->parasitic = std::make_unique<BJTparasiticPNPmodel<TypeParam>>();
+    model->parasitic->p_bf = 100;
+    model->parasitic->SetGiven(kPnpBfGiven);
 
     ModelHandle plainCopy = store.DuplicateModel(plain);
     ModelHandle copy = store.DuplicateModel(withBlock);
@@ -141,9 +141,9 @@ TYPED_TEST(ModelOperations, BjtParasiticBlockIsCopiedNotShared) {
     auto* copied = static_cast<BJTmodel<TypeParam>*>(store.ModelAt(copy));
     ASSERT_NE(copied->parasitic, nullptr);
     EXPECT_NE(copied->parasitic.get(), source->parasitic.get());
-    EXPECT_EQ(copied->parasitic->value[1], 100);
-    copied->parasitic->value[1] = 50;
-    EXPECT_EQ(source->parasitic->value[1], 100);
+    EXPECT_EQ(copied->parasitic->p_bf, 100);
+    copied->parasitic->p_bf = 50;
+    EXPECT_EQ(source->parasitic->p_bf, 100);
     // The type answers 2 through the parameter base as well.
     const BJTmodelBase<BJTmodel<TypeParam>, BJTinstance<TypeParam>>& base = *copied;
     EXPECT_EQ(base.TypeIndex(), 2);

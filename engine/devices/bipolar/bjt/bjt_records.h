@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace tarvex {
 
@@ -164,7 +165,9 @@ template <class T> struct BJTparasiticPNPinstance {
 // An owning pointer whose copy owns a copy of the object.
 template <class X> class OwnedCopy : public std::unique_ptr<X> {
 public:
+    using std::unique_ptr<X>::operator=;
     OwnedCopy() = default;
+    OwnedCopy(std::unique_ptr<X>&& owned) noexcept : std::unique_ptr<X>(std::move(owned)) {}
     OwnedCopy(OwnedCopy&&) noexcept = default;
     OwnedCopy& operator=(OwnedCopy&&) noexcept = default;
     OwnedCopy(const OwnedCopy& other) : std::unique_ptr<X>(other ? std::make_unique<X>(*other) : nullptr) {}
