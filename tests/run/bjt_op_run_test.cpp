@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -119,13 +120,42 @@ TEST_F(BjtRun, ListingOfTheOperatingPoint) {
                                L"Gm:       2.19e-03\n"
                                L"Rpi:      4.56e+04\n"
                                L"Rx:       0.00e+00\n"));
-    // Before any small-signal pass the capacitances read 0, and so does Ft.
+    // Without junction capacitances Cbe, Cbc, Cjs and Cbx read 0, and so does Ft.
     EXPECT_THAT(log, HasSubstr(L"Cbe:      0.00e+00\n"
                                L"Cbc:      0.00e+00\n"
                                L"Cjs:      0.00e+00\n"
                                L"BetaAC:   1.00e+02\n"
                                L"Cbx:      0.00e+00\n"
                                L"Ft:       0.00e+00\n"));
+}
+
+// A disabled instance (area 0) still has its column, all zeros but its node
+// voltages; the capacitances of the small-signal pass give the transition
+// frequency gm / (2 pi (Cbe + Cbc)).
+TEST_F(BjtRun, ListingShowsDisabledInstancesAndTheTransitionFrequency) {
+    ASSERT_EQ(RunText("ce\nVCC vcc 0 5\nVB b 0 0.7 ac 1\nRC vcc c 1k\nQ1 c b 0 QN\nQ2 c b 0 QN 0\n"
+                      ".model QN NPN(is=1e-16 bf=100 cje=1p cjc=1p)\n.op\n.end\n"),
+              0)
+        << common.errorText;
+    const std::wstring log = LogText();
+    // Cbe at vbe = 0.7 V, above fc vje: cje (1 - fc)^-(1 + mje) (1 - fc (1 + mje) + mje vbe / vje);
+    // Cbc at vbc = -4.243 V: cjc (1 - vbc / vjc)^-mjc.
+    const double cbe = 1e-12 * std::pow(0.5, -1.33) * (1 - 0.5 * 1.33 + 0.33 * 0.7 / 0.75);
+    const double cbc = 1e-12 * std::pow(1 + 4.2433 / 0.75, -0.33);
+    EXPECT_NEAR(cbe, 1.62e-12, 0.005e-12);
+    EXPECT_NEAR(cbc, 5.35e-13, 0.005e-13);
+    EXPECT_NEAR(2.192e-3 / (2 * std::numbers::pi * (cbe + cbc)), 1.62e8, 0.005e8);
+    EXPECT_THAT(log, HasSubstr(L"Name:       q1          q2\n"
+                               L"Model:      qn          qn\n"
+                               L"Ib:       5.67e-07    0.00e+00\n"
+                               L"Ic:       5.67e-05    0.00e+00\n"
+                               L"Vbe:      7.00e-01    7.00e-01\n"));
+    EXPECT_THAT(log, HasSubstr(L"Cbe:      1.62e-12    0.00e+00\n"
+                               L"Cbc:      5.35e-13    0.00e+00\n"
+                               L"Cjs:      0.00e+00    0.00e+00\n"
+                               L"BetaAC:   1.00e+02    0.00e+00\n"
+                               L"Cbx:      0.00e+00    0.00e+00\n"
+                               L"Ft:       1.62e+08    0.00e+00\n"));
 }
 
 // A saturating switch with depletion and transit-time charges, base, emitter and
