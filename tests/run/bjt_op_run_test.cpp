@@ -158,6 +158,51 @@ TEST_F(BjtRun, ListingShowsDisabledInstancesAndTheTransitionFrequency) {
                                L"Ft:       1.62e+08    0.00e+00\n"));
 }
 
+// Quasi-saturation with the epi charge, terminal resistances, a substrate diode
+// in reverse and both leakage currents. The reference values come from the
+// Debian ngspice binary run as a black box on the same deck ("op", then
+// "print v(c) v(b) @q1[ic] @q1[ib] i(vs)").
+TEST_F(BjtRun, QuasiSaturationMatchesReference) {
+    const std::vector<double> v = OperatingPoint(
+        "quasi saturation\nVCC vcc 0 5\nVB in 0 1.2\nRB in b 1k\nRC vcc c 2k\nQ1 c b 0 s QN\nVS s 0 -2\n"
+        ".model QN NPN(is=1e-16 bf=100 rco=200 gamma=1e-10 vo=5 qco=1e-12 rc=10 rb=20 re=1 iss=1e-15 cjs=1p "
+        "bvcbo=30 nbvcbo=4 ise=1e-14 ne=2 isc=1e-14 nc=2)\n.op\n.end\n",
+        {L"V(c)", L"V(b)", L"Ic(q1)", L"Ib(q1)", L"Is(q1)"});
+    ASSERT_EQ(v.size(), 5u);
+    // Two Newton iterations stop at different iterates inside the convergence
+    // tolerances (reltol 1e-3): the results agree to 1e-5 relative.
+    const double reference[] = {1.943060e-01, 8.141027e-01, 2.402847e-03, 3.858973e-04, -2.059963e-12};
+    for (std::size_t k = 0; k < 5; ++k)
+        EXPECT_NEAR(v[k], reference[k], 1e-5 * std::fabs(reference[k])) << "trace " << k;
+}
+
+// Base-collector avalanche: the collector current is M times the transport
+// current, M = 1/(1 - (-vbc/bvcbo)^nbvcbo), and the base gives up the
+// multiplied part. Solved by fixed point with vc = 28 - 100 Ic, Early effect
+// and high injection included (br = 1).
+TEST_F(BjtRun, AvalancheMultipliesTheCollectorCurrent) {
+    const double is = 1e-16, vbe = 0.72, ebe = std::exp(vbe / kVt), cbe = is * (ebe - 1);
+    double vc = 28, ic = 0, ib = 0;
+    for (int k = 0; k < 200; ++k) {
+        const double vbc = vbe - vc, cbc = is * (std::exp(vbc / kVt) - 1);
+        const double q1 = 1 / (1 - vbc / 80);
+        const double qb = q1 * (1 + std::sqrt(1 + 4 * cbe / 20e-3)) / 2;
+        const double cc = (cbe - cbc) / qb - cbc;
+        const double mult = 1 / (1 - std::pow(-vbc / 30, 4));
+        ic = cc * mult + kGmin * (vc - vbe);
+        ib = cbe / 100 + cbc - cc * (mult - 1) + kGmin * vbe + kGmin * vbc;
+        vc = 28 - 100 * ic;
+    }
+    const std::vector<double> v =
+        OperatingPoint("avalanche\nVCC vcc 0 28\nVB b 0 0.72\nRC vcc c 100\nQ1 c b 0 QN\n"
+                       ".model QN NPN(is=1e-16 bf=100 bvcbo=30 nbvcbo=4 vaf=80 ikf=20m)\n.op\n.end\n",
+                       {L"Ic(q1)", L"Ib(q1)"});
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_GT(ic, 3 * 1.6e-4); // well multiplied
+    EXPECT_NEAR(v[0], ic, 1e-6 * ic);
+    EXPECT_NEAR(v[1], ib, 1e-6 * std::fabs(ib));
+}
+
 // A saturating switch with depletion and transit-time charges, base, emitter and
 // collector resistances, Early effect and high injection. The reference values
 // of V(c) come from the Debian ngspice binary run as a black box on the same
