@@ -8,11 +8,16 @@
 namespace tarvex {
 namespace {
 
-using test_support::AnswerYes;
 using test_support::B64;
 using test_support::B80;
 using test_support::BjtDeck;
 using test_support::RaisedBy;
+
+// A front end with a window that accepts the default model for a missing one.
+struct AcceptMissingModels : CallBacks {
+    bool HasWindow() override { return true; }
+    bool AskMissingModel(std::wstring_view, std::wstring_view) override { return true; }
+};
 
 TEST(BjtCard, MissingFieldsStopTheParse) {
     struct Case {
@@ -67,7 +72,7 @@ TEST(BjtCard, FourthWordIsTheModelUnlessBracketed) {
 
 TEST(BjtCard, UndefinedModelsShareTheDefaultModelQ) {
     BjtDeck<B64> d;
-    AnswerYes front;
+    AcceptMissingModels front;
     SetCallBacks(d.g, &front);
     d.Parse({L"t", L"q1 c b e s nosuch", L"q2 c b e s other", L".end"});
     SetCallBacks(d.g, nullptr);
