@@ -204,23 +204,38 @@ TEST_F(BjtRun, AvalancheMultipliesTheCollectorCurrent) {
 }
 
 // A saturating switch with depletion and transit-time charges, base, emitter and
-// collector resistances, Early effect and high injection. The reference values
-// of V(c) come from the Debian ngspice binary run as a black box on the same
-// deck ("ngspice -b", "meas tran x find v(c) at=..."), to 4 digits.
+// collector resistances, Early effect and high injection; then the same with
+// excess phase and the bias-dependent transit time. The reference values of
+// V(c) come from the Debian ngspice binary run as a black box on the same deck
+// ("ngspice -b", "meas tran x find v(c) at=..."); the two time-step sequences
+// differ, so they agree to 2 mV.
 TEST_F(BjtRun, SwitchingTransientMatchesReference) {
-    ASSERT_EQ(RunText("transient switch\nVCC vcc 0 5\nVIN in 0 PULSE(0 2 1n 1n 1n 20n 50n)\nRB in b 10k\n"
-                      "RC vcc c 1k\nQ1 c b 0 QN\n.model QN NPN(is=1e-16 bf=100 cje=1p cjc=0.5p tf=0.3n tr=5n "
-                      "rb=50 re=2 rc=20 vaf=50 ikf=10m)\n.tran 0.1n 60n\n.end\n"),
-              0)
-        << common.errorText;
-    RawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
     struct Point {
         double time, volts;
     };
-    for (const Point p : {Point{1.2107e-8, 4.410039}, Point{1.7215e-8, 3.546018}, Point{2.2322e-8, 2.785341}})
-        EXPECT_NEAR(plot.At(L"V(c)", p.time), p.volts, 2e-3) << "at " << p.time;
+    struct Case {
+        const char* extra;
+        std::vector<Point> points;
+    };
+    const Case cases[] = {
+        {"", {{1.2107e-8, 4.410039}, {1.7215e-8, 3.546018}, {2.2322e-8, 2.785341}}},
+        {" ptf=40 xtf=2 vtf=3 itf=5m",
+         {{1.19902e-8, 4.454730}, {1.72441e-8, 3.598370}, {2.24980e-8, 2.899726}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        ASSERT_EQ(RunText(std::string("transient switch\nVCC vcc 0 5\nVIN in 0 PULSE(0 2 1n 1n 1n 20n 50n)\n"
+                                      "RB in b 10k\nRC vcc c 1k\nQ1 c b 0 QN\n.model QN NPN(is=1e-16 bf=100 "
+                                      "cje=1p cjc=0.5p tf=0.3n tr=5n rb=50 re=2 rc=20 vaf=50 ikf=10m") +
+                          c.extra + ")\n.tran 0.1n 60n\n.end\n"),
+                  0)
+            << common.errorText;
+        RawPlot plot;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        for (const Point p : c.points)
+            EXPECT_NEAR(plot.At(L"V(c)", p.time), p.volts, 2e-3) << "at " << p.time;
+    }
 }
 
 } // namespace
