@@ -160,20 +160,23 @@ TEST_F(BjtRun, ListingShowsDisabledInstancesAndTheTransitionFrequency) {
 
 // Quasi-saturation with the epi charge, terminal resistances, a substrate diode
 // in reverse and both leakage currents. The reference values come from the
-// Debian ngspice binary run as a black box on the same deck ("op", then
-// "print v(c) v(b) @q1[ic] @q1[ib] i(vs)").
+// Debian ngspice binary run as a black box on the same deck ("op", "set
+// numdgt=12", then "print v(c) v(b) @q1[ic] @q1[ib] i(vs)"), with its
+// temperature and tnom set to 27.0004167176054 so that its thermal voltage
+// (other physical constants) equals ours. Both run with tight tolerances, so
+// the Newton iterations end at the same solution.
 TEST_F(BjtRun, QuasiSaturationMatchesReference) {
     const std::vector<double> v = OperatingPoint(
         "quasi saturation\nVCC vcc 0 5\nVB in 0 1.2\nRB in b 1k\nRC vcc c 2k\nQ1 c b 0 s QN\nVS s 0 -2\n"
         ".model QN NPN(is=1e-16 bf=100 rco=200 gamma=1e-10 vo=5 qco=1e-12 rc=10 rb=20 re=1 iss=1e-15 cjs=1p "
-        "bvcbo=30 nbvcbo=4 ise=1e-14 ne=2 isc=1e-14 nc=2)\n.op\n.end\n",
+        "bvcbo=30 nbvcbo=4 ise=1e-14 ne=2 isc=1e-14 nc=2)\n"
+        ".options reltol=1e-9 abstol=1e-18 vntol=1e-12\n.op\n.end\n",
         {L"V(c)", L"V(b)", L"Ic(q1)", L"Ib(q1)", L"Is(q1)"});
     ASSERT_EQ(v.size(), 5u);
-    // Two Newton iterations stop at different iterates inside the convergence
-    // tolerances (reltol 1e-3): the results agree to 1e-5 relative.
-    const double reference[] = {1.943060e-01, 8.141027e-01, 2.402847e-03, 3.858973e-04, -2.059963e-12};
+    const double reference[] = {1.943062581928e-01, 8.141037657018e-01, 2.402846868844e-03,
+                                3.858962342982e-04, -2.059963179707e-12};
     for (std::size_t k = 0; k < 5; ++k)
-        EXPECT_NEAR(v[k], reference[k], 1e-5 * std::fabs(reference[k])) << "trace " << k;
+        EXPECT_NEAR(v[k], reference[k], 1e-6 * std::fabs(reference[k])) << "trace " << k;
 }
 
 // Base-collector avalanche: the collector current is M times the transport
