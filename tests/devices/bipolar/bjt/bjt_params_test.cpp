@@ -145,7 +145,7 @@ TYPED_TEST(BjtParamsTest, RatingsAreAcceptedWithoutEffectAndUnknownIdsRejected) 
     EXPECT_EQ(this->SetModel(161, ParamVariant<TypeParam>(std::wstring(L"acme"))), 0u);
     for (std::uint32_t id : {100u, 204u, 0u}) EXPECT_EQ(this->SetModelReal(id, 1), 5u);
     const BJTmodel<TypeParam> untouched;
-    EXPECT_EQ(std::memcmp(&this->model.is, &untouched.is, sizeof(RealOf<TypeParam>)), 0);
+    EXPECT_EQ(this->model.is, untouched.is);
     EXPECT_EQ(this->model.given, 0u);
     for (std::uint32_t id : {0u, 8u}) EXPECT_EQ(this->SetInstance(id, ParamVariant<TypeParam>(RealOf<TypeParam>(1))), 5u);
 }
