@@ -40,12 +40,15 @@ public:
         m_diode.needsOperatingPoint = nullptr;
         m_fnDiode = *m_saved[22];
         m_fnDiode.needsOperatingPoint = nullptr;
+        m_bipolar = *m_saved[2];
+        m_bipolar.needsOperatingPoint = nullptr;
         std::vector<const DeviceDescriptor<T>*> table = m_saved;
         table[1] = &m_behavioralSource;
         table[29] = &m_resistor;
         table[17] = &m_chargeCapacitor;
         table[21] = &m_diode;
         table[22] = &m_fnDiode;
+        table[2] = &m_bipolar;
         InstallDeviceDescriptorTable<T>(std::move(table));
     }
     ~NeedsOperatingPoint() { InstallDeviceDescriptorTable<T>(m_saved); }
@@ -59,6 +62,7 @@ private:
     DeviceDescriptor<T> m_behavioralSource;
     DeviceDescriptor<T> m_diode;
     DeviceDescriptor<T> m_fnDiode;
+    DeviceDescriptor<T> m_bipolar;
 };
 
 template <class T> bool Yes(CKTcircuit<T>*) {

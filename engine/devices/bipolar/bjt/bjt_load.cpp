@@ -85,7 +85,7 @@ template <class T> struct JunctionVoltages {
     std::uint8_t limited = 0;
 };
 
-// Steps 4-5: the junction voltages by mode, limited on ordinary iterations.
+// The junction voltages by mode, limited on ordinary iterations.
 template <class T>
 JunctionVoltages<T> ChooseVoltages(CKTcircuit<T>* circuit, const BJTmodel<T>& model,
                                    const BJTinstance<T>& here, const BJTnodes& n, RealOf<T> vt) {
@@ -192,14 +192,14 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
     const bool split = model.Given(kBjtXcjsGiven);
     const int ist = static_cast<int>(st);
 
-    // 3-5: thermal voltage and the junction voltages.
+    // Thermal voltage and the junction voltages.
     here.limited = 0;
     const R vt = here.temp * R(kBoltzmannOverCharge);
     const JunctionVoltages<T> v = ChooseVoltages(circuit, model, here, n, vt);
     here.limited = v.limited;
     const R vbe = v.vbe, vbc = v.vbc, vbcx = v.vbcx, vsub = v.vsub, vsubx = v.vsubx, vbx = v.vbx;
 
-    // 7-8: base-emitter currents with the reverse breakdown.
+    // Base-emitter currents with the reverse breakdown.
     auto [cbe, gbe] = BJTclampedDiode(area * here.tIbe, model.nf * vt, vbe, gmax, true);
     R cben = 0, gben = 0;
     if (area * here.tIse != R(0)) {
@@ -215,7 +215,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
         gben += gb;
     }
 
-    // 9: base-collector currents.
+    // Base-collector currents.
     const auto [cbc, gbc] = BJTclampedDiode(area * here.tIbc, model.nr * vt, vbc, gmax, true);
     R cbcn = 0, gbcn = 0;
     if (area * here.tIsc != R(0)) {
@@ -225,12 +225,12 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
         gbcn = area * here.tIsc * e / nv;
     }
 
-    // 10: normalised base charge.
+    // Normalised base charge.
     const BJTbaseCharge<R> q = BJTbaseChargeOf(here.tInvIkf / area, model.invIkr / area, here.tInvVaf,
                                                here.tInvVar, model.nk, cbe, gbe, cbc, gbc, vbe, vbc);
     const R qb = q.qb, dqbdve = q.dqbdve, dqbdvc = q.dqbdvc;
 
-    // 11: excess phase by Weil's approximation, integrated backward-Euler.
+    // Excess phase by Weil's approximation, integrated backward-Euler.
     R cc0 = 0, cex = cbe, gex = gbe;
     const R td = model.excessPhase;
     if ((mode & (MODETRAN | MODEAC)) && td != R(0)) {
@@ -251,13 +251,13 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
         s0[st + kBjtCexbc] = cc0 + cex / qb;
     }
 
-    // 12: terminal currents and junction conductances of one device.
+    // Terminal currents and junction conductances of one device.
     R cc = cc0 + (cex - cbc) / qb - cbc / here.tBR - cbcn;
     R cb = cbe / here.tBF + cben + cbc / here.tBR + cbcn;
     R gpi = gbe / here.tBF + gben;
     R gmu = gbc / here.tBR + gbcn;
 
-    // 13: base resistance with current crowding.
+    // Base resistance with current crowding.
     const R rbpr = here.tRbm / area;
     const R rbpi = here.tRb / area - rbpr;
     R rx;
@@ -271,7 +271,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
     }
     R gx = rx != R(0) ? R(1) / rx : R(0);
 
-    // 14: substrate diode.
+    // Substrate diode.
     R isub = 0, gdsub = 0;
     if (here.tIss != R(0)) {
         const auto d = BJTclampedDiode(here.tIss, here.tNsVt, vsub, gmax, false);
@@ -280,7 +280,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
     }
     here.isub = isub;
 
-    // 15: epi (quasi-saturation) current.
+    // Epi (quasi-saturation) current.
     BJTepi<R> epi{};
     if (model.rco != R(0)) {
         epi = BJTepiOf(here.tGamma, here.tQoverKT, here.tRco, here.tVo, here.tQuasiFactor, area, vbc, vbcx);
@@ -289,8 +289,11 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
         s0[st + kBjtGiepix] = epi.giepix;
     }
 
-    // 16-18: charges, capacitances and their integration.
+    // Charges, capacitances and their integration.
     R geqcb = 0, gcsub = 0, gcsubx = 0, geqbx = 0, gq1 = 0, gq2 = 0, cqepi = 0, cqepix = 0;
+    // The substrate and extrinsic charge currents are read only where this load
+    // integrated them: elsewhere their entries may still hold the capacitances
+    // of a small-signal pass, which are no currents.
     R cqsub = 0, cqsubx = 0, cqbx = 0;
     const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
     if ((mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp) {
@@ -389,7 +392,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
                     s1[st + k] = s0[st + k];
             }
         }
-        // 20: the substrate and extrinsic charges.
+        // The substrate and extrinsic charges.
         if (mode & (MODETRAN | MODEAC)) {
             NIintegrateGeq(circuit, &gcsub, ist + int(kBjtQsub), capsub);
             if (split) NIintegrateGeq(circuit, &gcsubx, ist + int(kBjtQsubx), capsubx);
@@ -398,18 +401,16 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
                 for (const std::size_t k : {kBjtCqbx, kBjtCqsub, kBjtCqsubx})
                     s1[st + k] = s0[st + k];
             }
-            // Outside an integrated step these entries may hold capacitances of
-            // a small-signal pass, not currents.
             cqsub = s0[st + kBjtCqsub];
             cqsubx = split ? s0[st + kBjtCqsubx] : R(0);
             cqbx = s0[st + kBjtCqbx];
         }
     }
 
-    // 19: a limited step is not converged, except for an instance held off.
+    // A limited step is not converged, except for an instance held off.
     if (v.limited && !((mode & MODEINITFIX) && here.Off())) MarkNotConverged(circuit, here);
 
-    // 21-22: output and transconductance; state.
+    // Output and transconductance; state.
     R go = (gbc + (cex - cbc) * dqbdvc / qb) / qb;
     R gm = (gex - (cex - cbc) * dqbdve / qb) / qb - go;
     s0[st + kBjtVbe] = vbe;
@@ -424,7 +425,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
 
     PairedStamps<T> p(stamps);
 
-    // 23: base-collector avalanche multiplication.
+    // Base-collector avalanche multiplication.
     if (here.tBvcbo > R(0)) {
         if (vbc >= R(0)) {
             here.ceqav = here.gmav = here.gbcav = 0;
@@ -451,7 +452,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
         }
     }
 
-    // 24: substrate junction.
+    // Substrate junction.
     if (here.tIss != R(0) || model.cjs != R(0)) {
         here.ceqsub = m * type * ((isub - gdsub * vsub) + cqsub - gcsub * vsub);
         here.gsub = gmin + m * (gdsub + gcsub);
@@ -489,7 +490,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
         }
     }
 
-    // 25: epi resistance with a gmin conductance in parallel, and its charges.
+    // Epi resistance with a gmin conductance in parallel, and its charges.
     if (model.rco != R(0)) {
         here.ceqepi = m * type * (epi.iepi - epi.giepi * vbc - epi.giepix * vbcx);
         here.gepi = m * epi.giepi;
@@ -523,7 +524,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
         }
     }
 
-    // 26: the main companion model, collector resistance first.
+    // The main companion model, collector resistance first.
     R gepr = area * here.tGe;
     const R gcpr = area * m * here.tGc;
     R ceqbx = type * (cqbx - geqbx * vbx);
@@ -577,7 +578,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
     p.M(n.emitPrime, n.basePrime, here.emitPrimeBasePrimePtr, -(gpiT + gm + geqcb));
     p.Flush();
 
-    // 27: what the AC load, the probes and the listing read.
+    // What the AC load, the probes and the listing read.
     here.ceqbx = ceqbx;
     here.ceqbc = ceqbc;
     here.ceqbe = ceqbe;
@@ -592,7 +593,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
     here.cc = cc;
     here.cb = cb;
 
-    // 28: the parasitic substrate transistor.
+    // The parasitic substrate transistor.
     if (here.parasitic) BJTparasiticLoad(circuit, model, *here.parasitic, stamps);
 }
 

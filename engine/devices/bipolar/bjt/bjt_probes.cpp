@@ -81,9 +81,9 @@ typename T::Real BJTcollectorCurrent(CKTcircuit<T>* circuit, const BJTmodel<T>& 
                                      const BJTinstance<T>& here, const std::vector<typename T::Real>& v) {
     using R = typename T::Real;
     const BJTnodes n = BJTnodesOf(here);
-    if (here.tGc == R(0))
-        return -(BJTemitterCurrent(circuit, model, here, v) + BJTbaseCurrent(circuit, model, here, v) +
-                 BJTsubstrateCurrent(circuit, model, here, v));
+    if (here.tGc == R(0)) // 0 - sum: a device that carries nothing reads +0
+        return R(0) - (BJTemitterCurrent(circuit, model, here, v) + BJTbaseCurrent(circuit, model, here, v) +
+                       BJTsubstrateCurrent(circuit, model, here, v));
     R i = here.m * here.area * here.tGc * Drop(v, n.col, n.colPrime);
     if (model.Given(kBjtXcjc2Given)) i += here.geqbx * Drop(v, n.col, n.base) - here.ceqbx;
     if (!model.lateral && model.extsub == 2) i -= here.gsub * Drop(v, n.subst, n.col) + here.ceqsub;

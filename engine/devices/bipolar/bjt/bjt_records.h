@@ -240,13 +240,18 @@ public:
     BJTinstance(const BJTinstance&) = delete;
     ~BJTinstance() override = default;
 
-    // Terminals 1-4 are the node cells colNode, baseNode, emitNode, substNode.
+    // Terminals 1-4 are the node cells colNode, baseNode, emitNode, substNode;
+    // 5-8 the internal nodes in record order.
     std::int32_t* Terminal(std::int32_t i) override {
         switch (i) {
         case 1: return &colNode;
         case 2: return &baseNode;
         case 3: return &emitNode;
-        default: return &substNode;
+        case 4: return &substNode;
+        case 5: return &quasiNode;
+        case 6: return &basePrimeNode;
+        case 7: return &emitPrimeNode;
+        default: return &colPrimeNode;
         }
     }
 

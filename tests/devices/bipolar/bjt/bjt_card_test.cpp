@@ -8,11 +8,16 @@
 namespace tarvex {
 namespace {
 
-using test_support::AnswerYes;
 using test_support::B64;
 using test_support::B80;
 using test_support::BjtDeck;
 using test_support::RaisedBy;
+
+// A front end with a window that accepts the default model for a missing one.
+struct AcceptMissingModels : CallBacks {
+    bool HasWindow() override { return true; }
+    bool AskMissingModel(std::wstring_view, std::wstring_view) override { return true; }
+};
 
 TEST(BjtCard, MissingFieldsStopTheParse) {
     struct Case {
@@ -20,8 +25,10 @@ TEST(BjtCard, MissingFieldsStopTheParse) {
         const wchar_t* error;
     };
     const Case cases[] = {
-        {L"q1", L"Missing Collector node for Q1"},      {L"q1 c", L"Missing Base node for Q1"},
-        {L"q1 c b", L"Missing Emitter node for Q1"},    {L"q1 c b e", L"Missing model value for Q1"},
+        {L"q1", L"Missing Collector node for Q1"},
+        {L"q1 c", L"Missing Base node for Q1"},
+        {L"q1 c b", L"Missing Emitter node for Q1"},
+        {L"q1 c b e", L"Missing model value for Q1"},
         {L"q1 c b e s", L"Missing model value for Q1"}, // s names no model: the substrate node
     };
     for (const Case& c : cases) {
@@ -65,7 +72,7 @@ TEST(BjtCard, FourthWordIsTheModelUnlessBracketed) {
 
 TEST(BjtCard, UndefinedModelsShareTheDefaultModelQ) {
     BjtDeck<B64> d;
-    AnswerYes front;
+    AcceptMissingModels front;
     SetCallBacks(d.g, &front);
     d.Parse({L"t", L"q1 c b e s nosuch", L"q2 c b e s other", L".end"});
     SetCallBacks(d.g, nullptr);
@@ -78,8 +85,7 @@ TEST(BjtCard, UndefinedModelsShareTheDefaultModelQ) {
 TEST(BjtCard, VbicAndMextramModelsStopUntilTheirDevicesExist) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L".model qv npn level=9", L"The VBIC bipolar transistor is not available yet: q1 cannot be read."},
-        {L".model qv npn level=504",
-         L"The Mextram bipolar transistor is not available yet: q1 cannot be read."},
+        {L".model qv npn level=504", L"The Mextram bipolar transistor is not available yet: q1 cannot be read."},
     };
     for (auto [model, error] : cases) {
         BjtDeck<B64> d;

@@ -1,5 +1,6 @@
-// The bipolar transistor's convergence test at its tolerance edge, and the
-// load's allocation-free run on the solver threads (a limited step included).
+// The bipolar transistor's convergence test at its tolerance edge, the charges
+// its truncation bound counts, and the load's allocation-free run on the solver
+// threads (a limited step included).
 #include "tests/devices/bipolar/bjt/bjt_hand_circuit.h"
 #include "tests/support/allocation_count.h"
 
@@ -49,6 +50,43 @@ TYPED_TEST(BjtConvTest, CollectorCurrentAtTheToleranceEdge) {
             EXPECT_EQ(c.ckt->nonConvergence.load(), 1u);
             EXPECT_EQ(c.ckt->CKTtroubleElt, h);
         }
+    }
+}
+
+// The truncation bound counts qbe, qbc and qsub always, the epi charges only
+// with both rco and qco, qsubx only with the xcjs split, and never qbx: a charge
+// that jumped at the last step lowers the bound only when it is counted.
+TYPED_TEST(BjtConvTest, TruncationBoundCountsTheChargesInForce) {
+    using T = TypeParam;
+    struct Case {
+        std::uint32_t entry;
+        double rco, qco;
+        bool split, counted;
+    };
+    for (const Case k : {Case{kBjtQbe, 0, 0, false, true}, Case{kBjtQbc, 0, 0, false, true},
+                         Case{kBjtQsub, 0, 0, false, true}, Case{kBjtQepi, 100, 0, false, false},
+                         Case{kBjtQepi, 100, 1e-12, false, true}, Case{kBjtQepix, 0, 1e-12, false, false},
+                         Case{kBjtQepix, 100, 1e-12, false, true}, Case{kBjtQsubx, 0, 0, false, false},
+                         Case{kBjtQsubx, 0, 0, true, true}, Case{kBjtQbx, 0, 0, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "entry " << k.entry << " rco " << k.rco << " qco " << k.qco);
+        BjtHandCircuit<T> c;
+        c.Model().rco = k.rco;
+        c.Model().qco = k.qco;
+        if (k.split) c.Model().SetGiven(kBjtXcjsGiven);
+        const InstanceHandle h = c.Add(L"q1", {L"c", L"b", L"0"});
+        c.Finish();
+        c.ckt->order = 1;
+        c.ckt->method = 1;
+        c.ckt->CKTdelta = 1e-9;
+        c.ckt->CKTdeltaOld.fill(1e-9);
+        c.ckt->states[0][c.At(h).stateBase + k.entry] = 1e-12; // 1 pC in one step
+        SolverWorker<T> worker;
+        worker.truncationStep = 1;
+        BJTtrunc<T>(&c.Model(), &c.At(h), c.ckt, &worker);
+        if (k.counted)
+            EXPECT_LT(worker.truncationStep, 1e-6);
+        else
+            EXPECT_EQ(worker.truncationStep, 1);
     }
 }
 

@@ -42,14 +42,10 @@ protected:
         std::destroy_at(freshInstance.get());
         std::construct_at(freshInstance.get());
     }
-    std::uint32_t SetModel(std::uint32_t id, ParamVariant<T> value) {
-        return BJTmParam<T>(state.g, id, &value, &model);
-    }
+    std::uint32_t SetModel(std::uint32_t id, ParamVariant<T> value) { return BJTmParam<T>(state.g, id, &value, &model); }
     std::uint32_t SetModelReal(std::uint32_t id, double v) { return SetModel(id, ParamVariant<T>(R(v))); }
     std::uint32_t SetModelInt(std::uint32_t id, std::int64_t v) { return SetModel(id, ParamVariant<T>(v)); }
-    std::uint32_t SetInstance(std::uint32_t id, ParamVariant<T> value) {
-        return BJTparam<T>(state.g, id, &value, &here);
-    }
+    std::uint32_t SetInstance(std::uint32_t id, ParamVariant<T> value) { return BJTparam<T>(state.g, id, &value, &here); }
 };
 TYPED_TEST_SUITE(BjtParamsTest, NumberTypes);
 
@@ -129,8 +125,7 @@ TYPED_TEST(BjtParamsTest, PolarityFlagsTheLastOneWins) {
     };
     for (const Case& c : cases) {
         this->Renew();
-        for (std::uint32_t id : c.ids)
-            EXPECT_EQ(this->SetModelInt(id, 0), 0u); // whatever the flag's value
+        for (std::uint32_t id : c.ids) EXPECT_EQ(this->SetModelInt(id, 0), 0u); // whatever the flag's value
         EXPECT_EQ(this->model.type, c.type);
         EXPECT_EQ(this->model.lateral, c.lateral);
     }
@@ -148,13 +143,11 @@ TYPED_TEST(BjtParamsTest, RatingsAreAcceptedWithoutEffectAndUnknownIdsRejected) 
     EXPECT_EQ(this->SetModelReal(159, 40), 0u); // vceo
     EXPECT_EQ(this->SetModelReal(160, 1), 0u);  // icrating
     EXPECT_EQ(this->SetModel(161, ParamVariant<TypeParam>(std::wstring(L"acme"))), 0u);
-    for (std::uint32_t id : {100u, 204u, 0u})
-        EXPECT_EQ(this->SetModelReal(id, 1), 5u);
+    for (std::uint32_t id : {100u, 204u, 0u}) EXPECT_EQ(this->SetModelReal(id, 1), 5u);
     const BJTmodel<TypeParam> untouched;
     EXPECT_EQ(std::memcmp(&this->model.is, &untouched.is, sizeof(RealOf<TypeParam>)), 0);
     EXPECT_EQ(this->model.given, 0u);
-    for (std::uint32_t id : {0u, 8u})
-        EXPECT_EQ(this->SetInstance(id, ParamVariant<TypeParam>(RealOf<TypeParam>(1))), 5u);
+    for (std::uint32_t id : {0u, 8u}) EXPECT_EQ(this->SetInstance(id, ParamVariant<TypeParam>(RealOf<TypeParam>(1))), 5u);
 }
 
 TYPED_TEST(BjtParamsTest, FirstParasiticParameterMakesTheBlock) {
@@ -208,11 +201,9 @@ TEST(BjtParamTables, RowsAndAliases) {
     EXPECT_EQ(sizeof(BJTmodelParams) / sizeof(BJTmodelParams[0]), 120u);
     // Every alias pair shares an id.
     const std::pair<const wchar_t*, const wchar_t*> aliases[] = {
-        {L"va", L"vaf"},     {L"ik", L"ikf"},    {L"c2", L"ise"},          {L"vb", L"var"},
-        {L"c4", L"isc"},     {L"pe", L"vje"},    {L"me", L"mje"},          {L"pc", L"vjc"},
-        {L"mc", L"mjc"},     {L"ccs", L"cjs"},   {L"ps", L"vjs"},          {L"ms", L"mjs"},
-        {L"pt", L"xti"},     {L"tref", L"tnom"}, {L"t_measured", L"tnom"}, {L"trbm1", L"trm1"},
-        {L"trbm2", L"trm2"},
+        {L"va", L"vaf"}, {L"ik", L"ikf"}, {L"c2", L"ise"}, {L"vb", L"var"}, {L"c4", L"isc"}, {L"pe", L"vje"},
+        {L"me", L"mje"}, {L"pc", L"vjc"}, {L"mc", L"mjc"}, {L"ccs", L"cjs"}, {L"ps", L"vjs"}, {L"ms", L"mjs"},
+        {L"pt", L"xti"}, {L"tref", L"tnom"}, {L"t_measured", L"tnom"}, {L"trbm1", L"trm1"}, {L"trbm2", L"trm2"},
     };
     for (auto [alias, name] : aliases) {
         const auto id = IdOf(alias);

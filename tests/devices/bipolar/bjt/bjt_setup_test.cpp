@@ -25,43 +25,42 @@ protected:
 TYPED_TEST_SUITE(BjtSetupTest, NumberTypes);
 
 TYPED_TEST(BjtSetupTest, DefaultsFollowThePolarity) {
-    using R = RealOf<TypeParam>;
     auto& d = this->deck;
     d.Parse({L"t", L".model qn npn", L".model qp pnp(is=1e-15 ise=2 isc=1e-14 ibe=3e-15)", L"q1 c b e qn",
              L"q2 c b e qp", L".end"});
     d.Setup();
     const auto& n = d.ModelOf(L"q1");
     EXPECT_EQ(n.type, 1);
-    EXPECT_EQ(n.is, R(1e-16));
-    EXPECT_EQ(n.ibc, R(1e-16));
-    EXPECT_EQ(n.ibe, R(1e-16));
+    EXPECT_DOUBLE_EQ(this->D(n.is), 1e-16);
+    EXPECT_DOUBLE_EQ(this->D(n.ibc), 1e-16);
+    EXPECT_DOUBLE_EQ(this->D(n.ibe), 1e-16);
     EXPECT_EQ(n.bf, 100);
-    EXPECT_EQ(n.ne, R(1.5));
+    EXPECT_DOUBLE_EQ(this->D(n.ne), 1.5);
     EXPECT_EQ(n.nc, 2);
-    EXPECT_EQ(n.vje, R(0.75));
-    EXPECT_EQ(n.mjc, R(0.33));
+    EXPECT_DOUBLE_EQ(this->D(n.vje), 0.75);
+    EXPECT_DOUBLE_EQ(this->D(n.mjc), 0.33);
     EXPECT_EQ(n.xcjc, 1);
-    EXPECT_EQ(n.eg, R(1.11));
+    EXPECT_DOUBLE_EQ(this->D(n.eg), 1.11);
     EXPECT_EQ(n.xti, 3);
-    EXPECT_EQ(n.nk, R(0.5));
-    EXPECT_EQ(n.cn, R(2.42));
-    EXPECT_EQ(n.d, R(0.87));
-    EXPECT_EQ(n.gamma, R(1e-11));
-    EXPECT_EQ(n.vg, R(1.206));
+    EXPECT_DOUBLE_EQ(this->D(n.nk), 0.5);
+    EXPECT_DOUBLE_EQ(this->D(n.cn), 2.42);
+    EXPECT_DOUBLE_EQ(this->D(n.d), 0.87);
+    EXPECT_DOUBLE_EQ(this->D(n.gamma), 1e-11);
+    EXPECT_DOUBLE_EQ(this->D(n.vg), 1.206);
     EXPECT_EQ(n.vo, 10);
     EXPECT_EQ(n.nbvcbo, 5);
     EXPECT_EQ(n.nbvbe, 1);
-    EXPECT_EQ(n.ibvbe, R(1e-10));
+    EXPECT_DOUBLE_EQ(this->D(n.ibvbe), 1e-10);
     EXPECT_EQ(n.xcjs, 1);
 
     const auto& p = d.ModelOf(L"q2");
     EXPECT_EQ(p.type, -1);
-    EXPECT_EQ(p.cn, R(2.2));
-    EXPECT_EQ(p.d, R(0.52));
-    EXPECT_NEAR(this->D(p.ise), 2e-15, 1e-30); // 2 or more: a multiple of is
-    EXPECT_NEAR(this->D(p.isc), 1e-14, 1e-30); // below: itself
-    EXPECT_EQ(p.ibc, R(1e-15));
-    EXPECT_EQ(p.ibe, R(3e-15));
+    EXPECT_DOUBLE_EQ(this->D(p.cn), 2.2);
+    EXPECT_DOUBLE_EQ(this->D(p.d), 0.52);
+    EXPECT_NEAR(this->D(p.ise), 2e-15, 1e-30);  // 2 or more: a multiple of is
+    EXPECT_NEAR(this->D(p.isc), 1e-14, 1e-30);  // below: itself
+    EXPECT_DOUBLE_EQ(this->D(p.ibc), 1e-15);
+    EXPECT_DOUBLE_EQ(this->D(p.ibe), 3e-15);
 }
 
 TYPED_TEST(BjtSetupTest, FatalModelAndInstanceChecks) {
@@ -73,11 +72,10 @@ TYPED_TEST(BjtSetupTest, FatalModelAndInstanceChecks) {
     const Case cases[] = {
         {L".model QN npn(bf=0)", L"q1 c b e QN", L"BJT QN: BF must be positive definite.\n"},
         {L".model QN npn(br=-1)", L"q1 c b e QN", L"BJT QN: BR must be positive definite.\n"},
-        {L".model QN npn", L"q1 c b e QN area=-1", L"Q1: Negative BJT area is not allowed."},
+        {L".model QN npn", L"q1 c b e QN area=-1", L"q1: Negative BJT area is not allowed."},
         {L".model QN npn(p_bf=0)", L"q1 c b e QN", L"PP QN: P_BF must be positive definite.\n"},
         {L".model QN lpnp(p_is=1e-15)", L"q1 c b e QN",
-         L"The parasitic PNP device of NPN transistors (The \"p_...\" parameters) are only supported for "
-         L"vertical "
+         L"The parasitic PNP device of NPN transistors (The \"p_...\" parameters) are only supported for vertical "
          L"devices -- ignoring.\n"},
     };
     for (const Case& c : cases) {
@@ -89,9 +87,8 @@ TYPED_TEST(BjtSetupTest, FatalModelAndInstanceChecks) {
 
 TYPED_TEST(BjtSetupTest, InternalNodesElementsAndStates) {
     auto& d = this->deck;
-    d.Parse({L"t", L".model plain npn", L".model rconly npn(rc=10)",
-             L".model all npn(rc=10 rco=50 rb=100 re=1)", L"q1 c b e plain", L"q2 c2 b2 e2 rconly",
-             L"q3 c3 b3 e3 all", L".end"});
+    d.Parse({L"t", L".model plain npn", L".model rconly npn(rc=10)", L".model all npn(rc=10 rco=50 rb=100 re=1)",
+             L"q1 c b e plain", L"q2 c2 b2 e2 rconly", L"q3 c3 b3 e3 all", L".end"});
     d.Setup();
     EXPECT_EQ(d.stateCount, 3 * kBjtStatesPerInstance);
     const auto* q1 = d.Q(L"q1");
@@ -134,8 +131,7 @@ TYPED_TEST(BjtSetupTest, SubstrateConnectionPoint) {
     d.Parse({L"t", L".model v0 npn(rc=10 rco=10)", L".model v1 npn(rc=10 rco=10 extsub=1)",
              L".model v2 npn(rc=10 rco=10 extsub=2)", L".model lat lnpn(rb=10 extsub=2)",
              L".model pp npn(rc=10 rco=10 p_bf=50)", L".model sub npn(subs=-1)", L"q0 c b e s v0",
-             L"q1 c b e s v1", L"q2 c b e s v2", L"q3 c b e s lat", L"q4 c b e s pp", L"q5 c b e s sub",
-             L".end"});
+             L"q1 c b e s v1", L"q2 c b e s v2", L"q3 c b e s lat", L"q4 c b e s pp", L"q5 c b e s sub", L".end"});
     d.Setup();
     const std::int32_t s = d.Node(L"s");
     const auto at = [&](const wchar_t* name, std::int32_t BJTinstance<TypeParam>::*node) {
@@ -166,13 +162,12 @@ TYPED_TEST(BjtSetupTest, TolvifixRaisesExtsub) {
 }
 
 TYPED_TEST(BjtSetupTest, XcjsAndXcjc2Rules) {
-    using R = RealOf<TypeParam>;
     auto& d = this->deck;
     d.Parse({L"t", L".model nocap npn(xcjs=0.3)", L".model neg npn(xcjs=-0.5 cjs=1p)",
              L".model ext2 npn(xcjs=0.3 cjs=1p extsub=2)", L".model low npn(xcjc2=0.4)",
              L".model high npn(xcjc2=1.2 xcjc=0.7)", L".model below npn(xcjc2=-2)", L"q1 c b e s nocap",
-             L"q2 c b e s neg", L"q3 c b e s ext2", L"q4 c b e s low", L"q5 c b e s high",
-             L"q6 c b e s below", L".end"});
+             L"q2 c b e s neg", L"q3 c b e s ext2", L"q4 c b e s low", L"q5 c b e s high", L"q6 c b e s below",
+             L".end"});
     d.Setup();
     const auto& nocap = d.ModelOf(L"q1");
     EXPECT_FALSE(nocap.Given(kBjtXcjsGiven));
@@ -185,10 +180,10 @@ TYPED_TEST(BjtSetupTest, XcjsAndXcjc2Rules) {
     EXPECT_EQ(d.Q(L"q2")->substColPtr, d.Element(d.Node(L"s"), d.Node(L"c")));
     EXPECT_FALSE(d.ModelOf(L"q3").Given(kBjtXcjsGiven)); // extsub 2 takes the whole capacitance outside
 
-    EXPECT_EQ(d.ModelOf(L"q4").xcjc, R(0.4));
+    EXPECT_DOUBLE_EQ(this->D(d.ModelOf(L"q4").xcjc), 0.4);
     EXPECT_TRUE(d.ModelOf(L"q4").Given(kBjtXcjc2Given));
     EXPECT_EQ(d.Q(L"q4")->baseColPtr, d.Element(d.Node(L"b"), d.Node(L"c")));
-    EXPECT_EQ(d.ModelOf(L"q5").xcjc, R(0.7));
+    EXPECT_DOUBLE_EQ(this->D(d.ModelOf(L"q5").xcjc), 0.7);
     EXPECT_FALSE(d.ModelOf(L"q5").Given(kBjtXcjc2Given));
     EXPECT_EQ(d.Q(L"q5")->baseColPtr, nullptr);
     EXPECT_EQ(d.ModelOf(L"q6").xcjc, 0);
@@ -209,8 +204,8 @@ TYPED_TEST(BjtSetupTest, NegativeExcessPhaseIsClearedOnlyInATransient) {
         d.Setup();
         EXPECT_EQ(this->D(d.ModelOf(L"q1").ptf), c.ptf);
         const std::wstring log = d.TakeLog();
-        const std::wstring notice = L"BJT model QN: PTF(excess phase)=-30 Negative values aren't allowed in "
-                                    L".tran analysis.  Clearing to zero.";
+        const std::wstring notice =
+            L"BJT model QN: PTF(excess phase)=-30 Negative values aren't allowed in .tran analysis.  Clearing to zero.";
         EXPECT_EQ(log.find(notice) != std::wstring::npos, c.notice) << std::string(log.begin(), log.end());
     }
 }
@@ -232,23 +227,19 @@ TYPED_TEST(BjtSetupTest, AreaZeroDisablesTheInstance) {
 TYPED_TEST(BjtSetupTest, SubstrateCurrentQuery) {
     auto& d = this->deck;
     d.Parse({L"t", L".model none npn", L".model cap npn(cjs=1p)", L".model dio npn(iss=1e-16)",
-             L".model pnp npn(p_is=1e-16)", L"q1 c b e none", L"q2 c b e cap", L"q3 c b e dio",
-             L"q4 c b e pnp", L"q5 c b e cap 0", L".end"});
+             L".model pnp npn(p_is=1e-16)", L"q1 c b e none", L"q2 c b e cap", L"q3 c b e dio", L"q4 c b e pnp",
+             L"q5 c b e cap 0", L".end"});
     d.Setup();
     const std::pair<const wchar_t*, bool> cases[] = {
-        {L"q1", false}, {L"q2", true}, {L"q3", true}, {L"q4", true},
-        {L"q5", false}, {L"q9", true}, {L"q", true},
+        {L"q1", false}, {L"q2", true}, {L"q3", true}, {L"q4", true}, {L"q5", false}, {L"q9", true}, {L"q", true},
     };
-    for (auto [name, answer] : cases)
-        EXPECT_EQ(BJThasSubstrateCurrent(d.Ckt(), name), answer) << static_cast<int>(name[1]);
+    for (auto [name, answer] : cases) EXPECT_EQ(BJThasSubstrateCurrent(d.Ckt(), name), answer) << static_cast<int>(name[1]);
 }
 
 TYPED_TEST(BjtSetupTest, ParasiticTransistorNodesAndStates) {
-    using R = RealOf<TypeParam>;
     auto& d = this->deck;
     d.Parse({L"t", L".model renode npn(rc=5 rb=100 p_renode=1 p_isc=5 p_is=1e-16 eg=1.2)",
-             L".model nores npn(p_renode=1 p_vaf=10)", L"q1 c b e s renode", L"q2 c2 b2 e2 s nores",
-             L".end"});
+             L".model nores npn(p_renode=1 p_vaf=10)", L"q1 c b e s renode", L"q2 c2 b2 e2 s nores", L".end"});
     d.Setup();
     EXPECT_EQ(d.stateCount, 2 * (kBjtStatesPerInstance + kBjtParasiticStates));
     const auto* q1 = d.Q(L"q1");
@@ -263,13 +254,13 @@ TYPED_TEST(BjtSetupTest, ParasiticTransistorNodesAndStates) {
     EXPECT_EQ(p1.emitBasePtr, d.Element(p1.pnpEmitter, q1->colPrimeNode));
     const auto& pm = *d.ModelOf(L"q1").parasitic;
     EXPECT_NEAR(this->D(pm.p_isc), 5e-16, 1e-31);
-    EXPECT_EQ(pm.isBC, R(1e-16));
-    EXPECT_EQ(pm.isBE, R(1e-16));
+    EXPECT_DOUBLE_EQ(this->D(pm.isBC), 1e-16);
+    EXPECT_DOUBLE_EQ(this->D(pm.isBE), 1e-16);
     EXPECT_EQ(pm.p_bf, 100);
     EXPECT_EQ(pm.p_nc, 2);
-    EXPECT_EQ(pm.p_eg, R(1.2)); // follows eg
+    EXPECT_DOUBLE_EQ(this->D(pm.p_eg), 1.2); // follows eg
     EXPECT_EQ(pm.p_xti, 3);
-    EXPECT_EQ(pm.rbase, 100); // rbm not given: rb
+    EXPECT_EQ(pm.rbase, 100);   // rbm not given: rb
     // Without base resistance the emitter is the base terminal.
     EXPECT_EQ(d.Q(L"q2")->parasitic->pnpEmitter, d.Q(L"q2")->baseNode);
 }
@@ -285,10 +276,10 @@ TYPED_TEST(BjtSetupTest, InitialConditionsFromTheNodeVoltages) {
     rhs[static_cast<std::size_t>(d.Node(L"b"))] = R(1.5);
     rhs[static_cast<std::size_t>(d.Node(L"e"))] = R(0.75);
     BJTic(d.Ckt());
-    EXPECT_EQ(d.Q(L"q1")->icVBE, R(0.65));
-    EXPECT_EQ(d.Q(L"q1")->icVCE, R(4.25));
-    EXPECT_EQ(d.Q(L"q2")->icVBE, R(0.75));
-    EXPECT_EQ(d.Q(L"q2")->icVCE, R(4.25));
+    EXPECT_DOUBLE_EQ(this->D(d.Q(L"q1")->icVBE), 0.65);
+    EXPECT_DOUBLE_EQ(this->D(d.Q(L"q1")->icVCE), 4.25);
+    EXPECT_DOUBLE_EQ(this->D(d.Q(L"q2")->icVBE), 0.75);
+    EXPECT_DOUBLE_EQ(this->D(d.Q(L"q2")->icVCE), 4.25);
 }
 
 } // namespace

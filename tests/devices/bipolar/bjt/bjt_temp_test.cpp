@@ -41,10 +41,8 @@ protected:
     BjtDeck<T> deck;
     static double D(RealOf<T> v) { return static_cast<double>(v); }
     static constexpr const wchar_t* kModel =
-        L".model qt npn(is=1e-15 bf=100 br=2 xtb=1.5 xti=3 eg=1.11 ise=1e-14 ne=1.5 isc=1e-13 nc=2 cje=1p "
-        L"vje=0.8 "
-        L"mje=0.4 cjc=2p vjc=0.7 mjc=0.3 rb=100 trb1=-1 re=2 tre1=1e-3 rc=10 trc2=1e-4 vaf=50 tvaf1=-1 "
-        L"ikf=-0.01 "
+        L".model qt npn(is=1e-15 bf=100 br=2 xtb=1.5 xti=3 eg=1.11 ise=1e-14 ne=1.5 isc=1e-13 nc=2 cje=1p vje=0.8 "
+        L"mje=0.4 cjc=2p vjc=0.7 mjc=0.3 rb=100 trb1=-1 re=2 tre1=1e-3 rc=10 trc2=1e-4 vaf=50 tvaf1=-1 ikf=-0.01 "
         L"iss=1e-16 ns=1.2 quasimod=1 rco=100 vo=5 gamma=1e-11 fc=0.6 vtf=2 ptf=30 tf=1n ikr=0.5)";
 };
 TYPED_TEST_SUITE(BjtTempTest, NumberTypes);
@@ -57,15 +55,13 @@ TYPED_TEST(BjtTempTest, NominalTemperatureLeavesTheParameters) {
     const auto& m = d.ModelOf(L"q1");
     EXPECT_EQ(this->D(h.temp), 300.15);
     const std::pair<RealOf<TypeParam>, double> same[] = {
-        {h.tIbc, 1e-15}, {h.tIbe, 1e-15},   {h.tBF, 100},      {h.tBR, 2},
-        {h.tIse, 1e-14}, {h.tIsc, 1e-13},   {h.tVje, 0.8},     {h.tCje, 1e-12},
-        {h.tVjc, 0.7},   {h.tCjc, 2e-12},   {h.tRb, 100},      {h.tRbm, 100},
-        {h.tRe, 2},      {h.tGe, 0.5},      {h.tGc, 0.1},      {h.tRco, 100},
-        {h.tVo, 5},      {h.tGamma, 1e-11}, {h.tInvVaf, 0.02}, {h.tInvIkf, -100},
-        {h.tIss, 1e-16}, {h.tFcVje, 0.48},  {m.invIkr, 2},     {m.vtfFactor, 1 / 2.88},
+        {h.tIbc, 1e-15}, {h.tIbe, 1e-15}, {h.tBF, 100},       {h.tBR, 2},        {h.tIse, 1e-14},
+        {h.tIsc, 1e-13}, {h.tVje, 0.8},   {h.tCje, 1e-12},    {h.tVjc, 0.7},     {h.tCjc, 2e-12},
+        {h.tRb, 100},    {h.tRbm, 100},   {h.tRe, 2},         {h.tGe, 0.5},      {h.tGc, 0.1},
+        {h.tRco, 100},   {h.tVo, 5},      {h.tGamma, 1e-11},  {h.tInvVaf, 0.02}, {h.tInvIkf, -100},
+        {h.tIss, 1e-16}, {h.tFcVje, 0.48}, {m.invIkr, 2},     {m.vtfFactor, 1 / 2.88},
     };
-    for (auto [value, expected] : same)
-        EXPECT_NEAR(this->D(value) / expected, 1, 1e-12) << expected;
+    for (auto [value, expected] : same) EXPECT_NEAR(this->D(value) / expected, 1, 1e-12) << expected;
     EXPECT_NEAR(this->D(m.excessPhase), 30 / 57.29577951308232 * 1e-9, 1e-24);
     EXPECT_NEAR(this->D(m.fcBE1), std::pow(0.4, 1.4), 1e-14);
     EXPECT_NEAR(this->D(m.fcBC2), 1 - 0.6 * 1.3, 1e-14);
@@ -92,7 +88,7 @@ TYPED_TEST(BjtTempTest, ScalingAwayFromNominal) {
         {h.tBR, 2 * bfactor},
         {h.tIse, 1e-14 * std::exp(factlog / 1.5) / bfactor},
         {h.tIsc, 1e-13 * std::exp(factlog / 2) / bfactor},
-        {h.tRb, 0.1}, // 1 - 1*2 is below the floor: 0.001 rb
+        {h.tRb, 0.1},                       // 1 - 1*2 is below the floor: 0.001 rb
         {h.tRe, 2 * 1.002},
         {h.tGc, 1 / (10 * (1 + 4e-4))},
         {h.tIss, 2 * 1e-16 * std::exp((r - 1) * 1.11 / (1.2 * vt)) * std::pow(r, 3 / 1.2) / bfactor},
@@ -104,24 +100,22 @@ TYPED_TEST(BjtTempTest, ScalingAwayFromNominal) {
         {h.tVjc, JunctionAt(0.7, 2e-12, 0.3, 300.15, t).v},
         {h.tCjc, JunctionAt(0.7, 2e-12, 0.3, 300.15, t).c},
     };
-    for (auto [value, expected] : cases)
-        EXPECT_NEAR(this->D(value) / expected, 1, 1e-11) << expected;
+    for (auto [value, expected] : cases) EXPECT_NEAR(this->D(value) / expected, 1, 1e-11) << expected;
     EXPECT_EQ(h.tInvVaf, 0); // 50 (1 - 2) is not positive: no Early effect
     EXPECT_NEAR(this->D(h.tInvIkf), -100, 1e-9);
 }
 
 TYPED_TEST(BjtTempTest, DeviceTemperatureSources) {
     auto& d = this->deck;
-    d.Parse({L"t", L".model base npn", L".model abs npn(t_abs=50 t_rel_local=10)",
-             L".model loc npn(t_rel_local=10)", L".model glob npn(t_rel_gobal=5)", L"q1 c b e base temp=50",
-             L"q2 c b e abs", L"q3 c b e loc", L"q4 c b e glob", L"q5 c b e abs temp=0", L".end"});
+    d.Parse({L"t", L".model base npn", L".model abs npn(t_abs=50 t_rel_local=10)", L".model loc npn(t_rel_local=10)",
+             L".model glob npn(t_rel_gobal=5)", L"q1 c b e base temp=50", L"q2 c b e abs", L"q3 c b e loc",
+             L"q4 c b e glob", L"q5 c b e abs temp=0", L".end"});
     d.Ckt()->temp = 310.15;
     d.SetupAndTemp();
     const std::pair<const wchar_t*, double> cases[] = {
         {L"q1", 323.15}, {L"q2", 333.15}, {L"q3", 310.15}, {L"q4", 315.15}, {L"q5", 273.15},
     };
-    for (auto [name, temp] : cases)
-        EXPECT_NEAR(this->D(d.Q(name)->temp), temp, 1e-9);
+    for (auto [name, temp] : cases) EXPECT_NEAR(this->D(d.Q(name)->temp), temp, 1e-9);
     // A later pass at another circuit temperature follows it only where temp is not given.
     d.Ckt()->temp = 320.15;
     BJTtemp(d.Ckt());
@@ -131,8 +125,8 @@ TYPED_TEST(BjtTempTest, DeviceTemperatureSources) {
 
 TYPED_TEST(BjtTempTest, FcLimitNoticeOnceAndLogarithmicDepletionLimit) {
     auto& d = this->deck;
-    d.Parse({L"t", L".model QN npn(fc=1.5 mje=1 cje=1p)",
-             L".model q0 npn(iss=0 quasimod=0 rco=50 gamma=2e-11)", L"q1 c b e QN", L"q2 c b e q0", L".end"});
+    d.Parse({L"t", L".model QN npn(fc=1.5 mje=1 cje=1p)", L".model q0 npn(iss=0 quasimod=0 rco=50 gamma=2e-11)",
+             L"q1 c b e QN", L"q2 c b e q0", L".end"});
     d.TakeLog();
     d.SetupAndTemp();
     d.Ckt()->temp = 350.15;

@@ -40,9 +40,7 @@ template <class T> struct BjtDeck : TestState<T> {
         const InstanceHandle h = Store().FindInstance(instance, std::wcslen(instance), kBjtType);
         return static_cast<BJTmodel<T>&>(*Store().ModelAt(InstanceHandleModel(h)));
     }
-    std::int32_t Node(const wchar_t* node) {
-        return static_cast<std::int32_t>(CKTnodeNumberByName(Ckt(), node));
-    }
+    std::int32_t Node(const wchar_t* node) { return static_cast<std::int32_t>(CKTnodeNumberByName(Ckt(), node)); }
 
     void Setup() {
         if (!Ckt()->matrix) Ckt()->matrix = spCreate(this->g, 0, 0);
