@@ -1,0 +1,149 @@
+// Bipolar transistor decks end to end in the small-signal analyses: the common
+// emitter stage's flat AC gain and its noise outputs against hand values from
+// the operating point, and a transistor with a parasitic substrate PNP whose
+// substrate current follows the reduced transport model and whose terminal
+// currents balance in DC and AC.
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/raw_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <string>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+using cplx = std::complex<double>;
+
+namespace {
+
+constexpr double kVt = 300.15 * 8.617342301212761e-5;
+constexpr double kCharge = 1.602176462e-19;
+constexpr double kGmin = 1e-12;
+
+class BjtAcRun : public DeckRunFixture {
+protected:
+    std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
+};
+
+const std::string kStage = "common emitter\n"
+                           ".options numdgt=7\n"
+                           "VCC vcc 0 5\n"
+                           "VB b 0 0.7 AC 1\n"
+                           "RC vcc c 1k\n"
+                           "Q1 c b 0 QN\n"
+                           ".model QN NPN(is=1e-16 bf=100)\n";
+
+// Collector current and transconductance at vbe = 0.7 V (the collector junction
+// reversed by several volts: its current is -is, its conductance nil).
+constexpr double kIs = 1e-16;
+const double kIc = kIs * std::expm1(0.7 / kVt) + 2 * kIs;
+const double kGm = kIs * std::exp(0.7 / kVt) / kVt;
+
+// The gain is -gm RC, less the gmin conductances across the collector junction.
+TEST_F(BjtAcRun, CommonEmitterGainIsMinusGmRc) {
+    ASSERT_EQ(RunText(kStage + ".ac dec 1 1 1meg\n.end\n"), 0) << common.errorText;
+    ComplexRawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadComplexRawFile(RawPath(), plot, &error)) << error;
+    const std::vector<cplx>* vc = plot.Column(L"V(c)");
+    ASSERT_NE(vc, nullptr);
+    const double want = -(kGm - kGmin) * 1e3 / (1 + kGmin * 1e3);
+    EXPECT_NEAR(want, -2.192, 2e-3);
+    for (std::size_t k = 0; k < plot.Points(); ++k) {
+        EXPECT_NEAR((*vc)[k].real(), want, 1e-6 * std::fabs(want)) << plot.scale[k];
+        EXPECT_NEAR((*vc)[k].imag(), 0, 1e-12) << plot.scale[k];
+    }
+}
+
+// Outputs in order; the collector shot noise 2 q Ic (with the saturation term
+// 2 is and the gmin noise, both far below) seen through RC; no resistances and
+// no flicker coefficient leave .rc .rb .re and .fib at 0.
+TEST_F(BjtAcRun, CommonEmitterNoiseOutputs) {
+    ASSERT_EQ(RunText(kStage + ".noise v(c) VB dec 1 10 1k\n.end\n"), 0) << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+    const auto at = [&](std::wstring_view n) { return std::find(plot.names.begin(), plot.names.end(), n); };
+    const auto first = at(L"V(q1.rc)");
+    ASSERT_NE(first, plot.names.end());
+    const wchar_t* order[] = {L"V(q1.rc)", L"V(q1.rb)", L"V(q1.re)", L"V(q1.sic)", L"V(q1.sib)", L"V(q1.fib)", L"V(q1)"};
+    for (std::size_t k = 0; k < std::size(order); ++k) EXPECT_EQ(at(order[k]), first + static_cast<long>(k)) << k;
+    EXPECT_EQ(at(L"V(q1.sub)"), plot.names.end());
+
+    const double gain = (kGm - kGmin) * 1e3 / (1 + kGmin * 1e3);
+    const double out = 1e3 / (1 + kGmin * 1e3); // transfer of a current at C to V(c)
+    const double sic = std::sqrt(2 * kCharge * (kIc + 2 * kIs) + 4 * 1.3806503e-23 * 300.15 * kGmin) * out;
+    EXPECT_NEAR(sic, 4.26e-9, 0.01e-9);
+    for (std::size_t k = 0; k < plot.Points(); ++k) {
+        EXPECT_NEAR((*plot.Column(L"V(q1.sic)"))[k], sic, 1e-6 * sic);
+        EXPECT_EQ((*plot.Column(L"V(q1.rc)"))[k], 0);
+        EXPECT_EQ((*plot.Column(L"V(q1.rb)"))[k], 0);
+        EXPECT_EQ((*plot.Column(L"V(q1.re)"))[k], 0);
+        EXPECT_EQ((*plot.Column(L"V(q1.fib)"))[k], 0);
+        EXPECT_EQ((*plot.Column(L"V(gain)"))[k] > 0, true);
+        EXPECT_NEAR((*plot.Column(L"V(gain)"))[k], gain, 1e-6 * gain);
+    }
+}
+
+// A saturated NPN (base 0.8 V, 10k load) turns on its parasitic PNP (emitter at
+// the base, base at the collector, collector at the substrate): the substrate
+// source carries the PNP's collector current, the transistor's four terminal
+// currents balance in DC and in AC, and ".sub" joins the noise outputs.
+const std::string kParasitic = "parasitic pnp\n"
+                               ".options numdgt=7\n"
+                               "vcc vcc 0 5\n"
+                               "vb b 0 0.8 ac 1\n"
+                               "rc vcc c2 10k\n"
+                               "vm c2 c 0\n"
+                               "ve e 0 0\n"
+                               "vs sub 0 0\n"
+                               "q1 c b e sub qp\n"
+                               ".model qp npn(is=1e-16 bf=100 p_is=1e-15 p_bf=20)\n";
+
+TEST_F(BjtAcRun, ParasiticPnpCarriesTheSubstrateCurrent) {
+    ASSERT_EQ(RunText(kParasitic + ".op\n.end\n"), 0) << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+    const double vc = (*plot.Column(L"V(c)"))[0];
+    const double is = (*plot.Column(L"I(vs)"))[0];
+    const double ic = (*plot.Column(L"I(vm)"))[0];
+    const double ib = -(*plot.Column(L"I(vb)"))[0];
+    const double ie = -(*plot.Column(L"I(ve)"))[0];
+    ASSERT_LT(vc, 0.3);
+    // PNP polarity: emitter-base 0.8 - V(c), collector-base -V(c).
+    const double cbe = 1e-15 * std::expm1((0.8 - vc) / kVt), cbc = 1e-15 * std::expm1(-vc / kVt);
+    const double pnpCollector = cbe - 2 * cbc;
+    EXPECT_GT(is, 1e-6);
+    EXPECT_NEAR(is, pnpCollector + kGmin * vc, 1e-4 * is);
+    // The raw file holds 7 significant digits.
+    EXPECT_NEAR(ic + ib - is + ie, 0, 1e-6 * (std::fabs(ic) + std::fabs(ib) + std::fabs(ie)));
+}
+
+TEST_F(BjtAcRun, ParasiticPnpBalancesInAcAndAddsSubstrateNoise) {
+    ASSERT_EQ(RunText(kParasitic + ".ac dec 1 1k 100meg\n.end\n"), 0) << common.errorText;
+    ComplexRawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadComplexRawFile(RawPath(), plot, &error)) << error;
+    for (std::size_t k = 0; k < plot.Points(); ++k) {
+        const cplx ic = (*plot.Column(L"I(vm)"))[k], ib = -(*plot.Column(L"I(vb)"))[k];
+        const cplx is = -(*plot.Column(L"I(vs)"))[k], ie = -(*plot.Column(L"I(ve)"))[k];
+        EXPECT_GT(std::abs(is), 1e-6);
+        EXPECT_NEAR(std::abs(ic + ib + is + ie), 0, 1e-9 * std::abs(ib)) << plot.scale[k];
+    }
+    ASSERT_EQ(RunText(kParasitic + ".noise v(c) vb dec 1 10 100\n.end\n"), 0) << common.errorText;
+    RawPlot noise;
+    ASSERT_TRUE(ReadRawFile(RawPath(), noise, &error)) << error;
+    const auto at = [&](std::wstring_view n) { return std::find(noise.names.begin(), noise.names.end(), n); };
+    ASSERT_NE(at(L"V(q1.sub)"), noise.names.end());
+    EXPECT_EQ(at(L"V(q1.fib)") + 1, at(L"V(q1.sub)"));
+    EXPECT_EQ(at(L"V(q1.sub)") + 1, at(L"V(q1)"));
+    EXPECT_GT((*noise.Column(L"V(q1.sub)"))[0], 0);
+}
+
+} // namespace
