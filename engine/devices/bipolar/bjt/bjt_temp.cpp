@@ -11,6 +11,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
+#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
@@ -21,22 +22,11 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kBoltzmannOverQ = 8.617342301212761e-5; // V/K
-constexpr double kBoltzmann = 1.3806503e-23;             // J/K
-constexpr double kCharge = 1.602176462e-19;              // C
-constexpr double kRefTemp = 300.15;                      // K
-// 1.1150877 / (2 k Tref): the silicon band gap at the reference temperature over 2kT.
-constexpr double kGapAtRef = 1.3454172462336632e20;
+using namespace junction_temperature;
+
 constexpr double kRadiansPerDegree = 1.0 / 57.29577951308232;
 // A resistance's temperature factor never falls below this: it neither vanishes nor changes sign.
 constexpr double kLeastResistanceFactor = 0.001;
-
-template <class R> R BandGap(R t) { return R(1.16) - R(7.02e-4) * t * t / (t + R(1108)); }
-// The junction-potential shift at temperature t, in the thermal voltage vt of the device.
-template <class R> R PotentialShift(R t, R vt) {
-    const R arg = R(kGapAtRef) - BandGap(t) / (R(2) * R(kBoltzmann) * t);
-    return R(-2) * vt * (R(1.5) * std::log(t / R(kRefTemp)) + R(kCharge) * arg);
-}
 
 // The built-in potential and zero-bias capacitance of a junction at temperature t.
 template <class R> struct Junction {

@@ -9,6 +9,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
+#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
@@ -20,21 +21,10 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kBoltzmannOverQ = 8.617342301212761e-5; // V/K
-constexpr double kBoltzmann = 1.3806503e-23;             // J/K
-constexpr double kCharge = 1.602176462e-19;              // C
-constexpr double kRefTemp = 300.15;                      // K
-// 1.1150877 / (2 k Tref): the silicon band gap at the reference temperature over 2kT.
-constexpr double kGapAtRef = 1.3454172462336632e20;
+using namespace junction_temperature;
 
-template <class R> R ThermalVoltage(R t) { return t * R(kBoltzmannOverQ); }
-template <class R> R BandGap(R t) { return R(1.16) - R(7.02e-4) * t * t / (t + R(1108)); }
-// The junction-potential shift between Tref and t.
-template <class R> R PotentialShift(R t) {
-    return R(-2) * ThermalVoltage(t) *
-           (R(1.5) * std::log(t / R(kRefTemp)) +
-            R(kCharge) * (-BandGap(t) / (R(2) * R(kBoltzmann) * t) + R(kGapAtRef)));
-}
+// The junction-potential shift between Tref and t, in the thermal voltage of t.
+template <class R> R PotentialShift(R t) { return junction_temperature::PotentialShift(t, ThermalVoltage(t)); }
 // q / (k T c): 1/(c vt) in the noise constants' form.
 template <class R> R InverseVt(R t, R coefficient) { return R(kCharge) / (R(kBoltzmann) * t * coefficient); }
 
