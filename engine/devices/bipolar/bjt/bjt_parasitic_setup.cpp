@@ -24,10 +24,7 @@ constexpr double kLeakageIsMultiple = 0.99999999;
 
 template <class T> void BJTparasiticSetupModel(SolverGlobalsCommon&, BJTmodel<T>& model) {
     using R = typename T::Real;
-    if (!model.parasitic) return;
-    if (model.lateral)
-        RaiseTarvexError(L"The parasitic PNP device of NPN transistors (The \"p_...\" parameters) are only "
-                         L"supported for vertical devices -- ignoring.\n");
+    if (!model.parasitic) return; // (a lateral model has dropped its block at set-up)
     BJTparasiticPNPmodel<T>& p = *model.parasitic;
     if (!p.Given(kPnpRenodeGiven)) p.p_renode = 0;
     if (!p.Given(kPnpIsGiven)) p.p_is = R(1e-16);

@@ -253,6 +253,14 @@ template <class T> void BJTsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
     SolverGlobalsCommon& g = OwnerOf(circuit);
     for (auto& entry : BJTmodels(circuit)) {
         BJTmodel<T>& model = entry.model;
+        // A lateral device has no vertical substrate transistor: its p_ parameters
+        // are dropped, as the message says, before they choose the substrate
+        // connection, and the run goes on.
+        if (model.lateral && model.parasitic) {
+            LogWriteNotice(g, L"The parasitic PNP device of NPN transistors (The \"p_...\" parameters) are only "
+                              L"supported for vertical devices -- ignoring.\n");
+            model.parasitic.reset();
+        }
         ChooseSubstrateConnection(circuit, model);
         ApplyModelDefaults(circuit, model);
         BJTparasiticSetupModel(g, model);

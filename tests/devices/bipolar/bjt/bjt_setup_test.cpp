@@ -74,9 +74,6 @@ TYPED_TEST(BjtSetupTest, FatalModelAndInstanceChecks) {
         {L".model QN npn(br=-1)", L"q1 c b e QN", L"BJT QN: BR must be positive definite.\n"},
         {L".model QN npn", L"q1 c b e QN area=-1", L"q1: Negative BJT area is not allowed."},
         {L".model QN npn(p_bf=0)", L"q1 c b e QN", L"PP QN: P_BF must be positive definite.\n"},
-        {L".model QN lpnp(p_is=1e-15)", L"q1 c b e QN",
-         L"The parasitic PNP device of NPN transistors (The \"p_...\" parameters) are only supported for vertical "
-         L"devices -- ignoring.\n"},
     };
     for (const Case& c : cases) {
         BjtDeck<TypeParam> d;
@@ -208,6 +205,23 @@ TYPED_TEST(BjtSetupTest, NegativeExcessPhaseIsClearedOnlyInATransient) {
             L"BJT model QN: PTF(excess phase)=-30 Negative values aren't allowed in .tran analysis.  Clearing to zero.";
         EXPECT_EQ(log.find(notice) != std::wstring::npos, c.notice) << std::string(log.begin(), log.end());
     }
+}
+
+// A lateral device has no vertical substrate transistor: its p_ parameters are
+// ignored with a notice and the run goes on, as for a model without them.
+TYPED_TEST(BjtSetupTest, LateralDeviceIgnoresParasiticParameters) {
+    BjtDeck<TypeParam> d;
+    d.Parse({L"t", L".model QN lpnp(p_is=1e-15)", L"q1 c b e QN", L".end"});
+    d.TakeLog();
+    d.Setup();
+    const std::wstring log = d.TakeLog();
+    EXPECT_NE(log.find(L"The parasitic PNP device of NPN transistors (The \"p_...\" parameters) are only supported "
+                       L"for vertical devices -- ignoring.\n"),
+              std::wstring::npos);
+    EXPECT_EQ(d.ModelOf(L"q1").parasitic, nullptr);
+    EXPECT_EQ(d.ModelOf(L"q1").extsub, 0);
+    EXPECT_EQ(d.Q(L"q1")->parasitic, nullptr);
+    EXPECT_EQ(d.stateCount, kBjtStatesPerInstance);
 }
 
 TYPED_TEST(BjtSetupTest, AreaZeroDisablesTheInstance) {
