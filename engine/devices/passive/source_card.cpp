@@ -2,7 +2,7 @@
 #include "engine/devices/passive/two_terminal_card.h"
 
 #include "engine/circuit/circuit.h"
-#include "engine/devices/passive/card_model.h"
+#include "engine/netlist/elements/card_model.h"
 #include "engine/core/text_cursor.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"

@@ -14,6 +14,7 @@
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_value_helpers.h"
+#include "engine/netlist/elements/card_model.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
 #include "engine/netlist/elements/instance_params.h"
 #include "engine/netlist/models/model_definition.h"
@@ -48,12 +49,7 @@ void LookUpTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, bool hidden, Bip
 }
 
 template <class T> ModelHandle DefaultBipolarModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
-    std::uint64_t& slot = tables.defaultModels[kBipolarDefaultModelSlot];
-    if (slot == ~std::uint64_t{0}) {
-        std::wstring modelName = LookupHierName(OwnerOf(ckt), L"", L"Q");
-        slot = CKTmodCrt(ckt, kBjtType, modelName, kNoModel);
-    }
-    return static_cast<ModelHandle>(slot);
+    return DefaultCardModel(ckt, tables, kBipolarDefaultModelSlot, kBjtType, L"Q");
 }
 
 } // namespace

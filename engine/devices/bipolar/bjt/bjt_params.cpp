@@ -3,6 +3,7 @@
 // temperature update and the parasitic transistor's set-up. Temperatures arrive
 // in degrees Celsius and are kept in kelvin; temperature differences stay.
 #include "engine/devices/bipolar/bjt/bjt_device.h"
+#include "engine/devices/bipolar/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <algorithm>
@@ -148,110 +149,95 @@ namespace {
 
 constexpr double kCelsiusToKelvin = 273.15;
 
-// How a real model parameter is stored.
-enum class Store : std::uint8_t { Plain, Absolute, Celsius };
-constexpr int kNoGivenBit = -1;
-
-template <class T> struct RealModelField {
-    std::uint32_t id;
-    typename T::Real BJTmodel<T>::*field;
-    int givenBit;
-    Store store;
-};
+template <class T> using RealModelField = RealParamField<BJTmodel<T>, typename T::Real>;
 
 template <class T> const RealModelField<T>* FindRealModelField(std::uint32_t id) {
     using M = BJTmodel<T>;
     static constexpr RealModelField<T> kFields[] = {
-        {105, &M::is, kBjtIsGiven, Store::Plain},
-        {106, &M::bf, kBjtBfGiven, Store::Plain},
-        {107, &M::nf, kBjtNfGiven, Store::Plain},
-        {108, &M::vaf, kNoGivenBit, Store::Plain},
-        {109, &M::tvaf1, kNoGivenBit, Store::Plain},
-        {110, &M::tvaf2, kNoGivenBit, Store::Plain},
-        {111, &M::ikf, kNoGivenBit, Store::Plain},
-        {112, &M::ise, kBjtIseGiven, Store::Plain},
-        {113, &M::ne, kBjtNeGiven, Store::Plain},
-        {114, &M::br, kBjtBrGiven, Store::Plain},
-        {115, &M::nr, kBjtNrGiven, Store::Plain},
-        {116, &M::var, kNoGivenBit, Store::Plain},
-        {117, &M::tvar1, kNoGivenBit, Store::Plain},
-        {118, &M::tvar2, kNoGivenBit, Store::Plain},
-        {119, &M::ikr, kBjtIkrGiven, Store::Plain},
-        {120, &M::isc, kBjtIscGiven, Store::Plain},
-        {121, &M::nc, kBjtNcGiven, Store::Plain},
-        {122, &M::rb, kBjtRbGiven, Store::Plain},
-        {123, &M::irb, kBjtIrbGiven, Store::Plain},
-        {124, &M::rbm, kBjtRbmGiven, Store::Plain},
-        {125, &M::re, kBjtReGiven, Store::Plain},
-        {126, &M::rc, kBjtRcGiven, Store::Plain},
-        {127, &M::cje, kBjtCjeGiven, Store::Plain},
-        {128, &M::vje, kBjtVjeGiven, Store::Plain},
-        {129, &M::mje, kBjtMjeGiven, Store::Plain},
-        {130, &M::tf, kBjtTfGiven, Store::Plain},
-        {131, &M::xtf, kBjtXtfGiven, Store::Plain},
-        {132, &M::vtf, kBjtVtfGiven, Store::Plain},
-        {133, &M::itf, kBjtItfGiven, Store::Plain},
-        {134, &M::ptf, kBjtPtfGiven, Store::Plain},
-        {135, &M::cjc, kBjtCjcGiven, Store::Plain},
-        {136, &M::vjc, kBjtVjcGiven, Store::Plain},
-        {137, &M::mjc, kBjtMjcGiven, Store::Plain},
-        {138, &M::xcjc, kBjtXcjcGiven, Store::Plain},
-        {139, &M::tr, kBjtTrGiven, Store::Plain},
-        {141, &M::vjs, kBjtVjsGiven, Store::Plain},
-        {142, &M::mjs, kBjtMjsGiven, Store::Plain},
-        {143, &M::xtb, kBjtXtbGiven, Store::Plain},
-        {144, &M::eg, kBjtEgGiven, Store::Plain},
-        {145, &M::xti, kBjtXtiGiven, Store::Plain},
-        {146, &M::fc, kBjtFcGiven, Store::Plain},
-        {147, &M::tnom, kBjtTnomGiven, Store::Celsius},
-        {148, &M::af, kBjtAfGiven, Store::Plain},
-        {149, &M::kf, kBjtKfGiven, Store::Plain},
-        {150, &M::tre1, kBjtTre1Given, Store::Plain},
-        {151, &M::tre2, kBjtTre2Given, Store::Plain},
-        {152, &M::trb1, kBjtTrb1Given, Store::Plain},
-        {153, &M::trb2, kBjtTrb2Given, Store::Plain},
-        {154, &M::trc1, kBjtTrc1Given, Store::Plain},
-        {155, &M::trc2, kBjtTrc2Given, Store::Plain},
-        {156, &M::trm1, kBjtTrm1Given, Store::Plain},
-        {157, &M::trm2, kBjtTrm2Given, Store::Plain},
-        {162, &M::nk, kBjtNkGiven, Store::Plain},
-        {163, &M::iss, kBjtIssGiven, Store::Plain},
-        {164, &M::ns, kBjtNsGiven, Store::Plain},
-        {165, &M::xcjc2, kBjtXcjc2Given, Store::Plain},
-        {166, &M::xcjs, kBjtXcjsGiven, Store::Plain},
-        {167, &M::cn, kBjtCnGiven, Store::Plain},
-        {168, &M::d, kBjtDGiven, Store::Plain},
-        {169, &M::gamma, kBjtGammaGiven, Store::Plain},
-        {170, &M::qco, kBjtQcoGiven, Store::Plain},
-        {172, &M::rco, kBjtRcoGiven, Store::Plain},
-        {173, &M::vg, kBjtVgGiven, Store::Plain},
-        {174, &M::vo, kBjtVoGiven, Store::Plain},
-        {175, &M::t_abs, kBjtTabsGiven, Store::Celsius},
-        {176, &M::t_rel_local, kBjtTrelLocalGiven, Store::Plain},
-        {177, &M::t_rel_gobal, kBjtTrelGlobalGiven, Store::Plain},
-        {178, &M::ibc, kBjtIbcGiven, Store::Plain},
-        {179, &M::ibe, kBjtIbeGiven, Store::Plain},
-        {180, &M::bvcbo, kNoGivenBit, Store::Plain},
-        {181, &M::nbvcbo, kNoGivenBit, Store::Plain},
-        {182, &M::tbvcbo1, kNoGivenBit, Store::Plain},
-        {183, &M::tbvcbo2, kNoGivenBit, Store::Plain},
-        {184, &M::tikf1, kNoGivenBit, Store::Plain},
-        {185, &M::tikf2, kNoGivenBit, Store::Plain},
-        {186, &M::bvbe, kNoGivenBit, Store::Absolute},
-        {187, &M::ibvbe, kNoGivenBit, Store::Plain},
-        {188, &M::nbvbe, kNoGivenBit, Store::Plain},
+        {105, &M::is, kBjtIsGiven, ParamStore::Plain},
+        {106, &M::bf, kBjtBfGiven, ParamStore::Plain},
+        {107, &M::nf, kBjtNfGiven, ParamStore::Plain},
+        {108, &M::vaf, kNoGivenBit, ParamStore::Plain},
+        {109, &M::tvaf1, kNoGivenBit, ParamStore::Plain},
+        {110, &M::tvaf2, kNoGivenBit, ParamStore::Plain},
+        {111, &M::ikf, kNoGivenBit, ParamStore::Plain},
+        {112, &M::ise, kBjtIseGiven, ParamStore::Plain},
+        {113, &M::ne, kBjtNeGiven, ParamStore::Plain},
+        {114, &M::br, kBjtBrGiven, ParamStore::Plain},
+        {115, &M::nr, kBjtNrGiven, ParamStore::Plain},
+        {116, &M::var, kNoGivenBit, ParamStore::Plain},
+        {117, &M::tvar1, kNoGivenBit, ParamStore::Plain},
+        {118, &M::tvar2, kNoGivenBit, ParamStore::Plain},
+        {119, &M::ikr, kBjtIkrGiven, ParamStore::Plain},
+        {120, &M::isc, kBjtIscGiven, ParamStore::Plain},
+        {121, &M::nc, kBjtNcGiven, ParamStore::Plain},
+        {122, &M::rb, kBjtRbGiven, ParamStore::Plain},
+        {123, &M::irb, kBjtIrbGiven, ParamStore::Plain},
+        {124, &M::rbm, kBjtRbmGiven, ParamStore::Plain},
+        {125, &M::re, kBjtReGiven, ParamStore::Plain},
+        {126, &M::rc, kBjtRcGiven, ParamStore::Plain},
+        {127, &M::cje, kBjtCjeGiven, ParamStore::Plain},
+        {128, &M::vje, kBjtVjeGiven, ParamStore::Plain},
+        {129, &M::mje, kBjtMjeGiven, ParamStore::Plain},
+        {130, &M::tf, kBjtTfGiven, ParamStore::Plain},
+        {131, &M::xtf, kBjtXtfGiven, ParamStore::Plain},
+        {132, &M::vtf, kBjtVtfGiven, ParamStore::Plain},
+        {133, &M::itf, kBjtItfGiven, ParamStore::Plain},
+        {134, &M::ptf, kBjtPtfGiven, ParamStore::Plain},
+        {135, &M::cjc, kBjtCjcGiven, ParamStore::Plain},
+        {136, &M::vjc, kBjtVjcGiven, ParamStore::Plain},
+        {137, &M::mjc, kBjtMjcGiven, ParamStore::Plain},
+        {138, &M::xcjc, kBjtXcjcGiven, ParamStore::Plain},
+        {139, &M::tr, kBjtTrGiven, ParamStore::Plain},
+        {141, &M::vjs, kBjtVjsGiven, ParamStore::Plain},
+        {142, &M::mjs, kBjtMjsGiven, ParamStore::Plain},
+        {143, &M::xtb, kBjtXtbGiven, ParamStore::Plain},
+        {144, &M::eg, kBjtEgGiven, ParamStore::Plain},
+        {145, &M::xti, kBjtXtiGiven, ParamStore::Plain},
+        {146, &M::fc, kBjtFcGiven, ParamStore::Plain},
+        {147, &M::tnom, kBjtTnomGiven, ParamStore::Celsius},
+        {148, &M::af, kBjtAfGiven, ParamStore::Plain},
+        {149, &M::kf, kBjtKfGiven, ParamStore::Plain},
+        {150, &M::tre1, kBjtTre1Given, ParamStore::Plain},
+        {151, &M::tre2, kBjtTre2Given, ParamStore::Plain},
+        {152, &M::trb1, kBjtTrb1Given, ParamStore::Plain},
+        {153, &M::trb2, kBjtTrb2Given, ParamStore::Plain},
+        {154, &M::trc1, kBjtTrc1Given, ParamStore::Plain},
+        {155, &M::trc2, kBjtTrc2Given, ParamStore::Plain},
+        {156, &M::trm1, kBjtTrm1Given, ParamStore::Plain},
+        {157, &M::trm2, kBjtTrm2Given, ParamStore::Plain},
+        {162, &M::nk, kBjtNkGiven, ParamStore::Plain},
+        {163, &M::iss, kBjtIssGiven, ParamStore::Plain},
+        {164, &M::ns, kBjtNsGiven, ParamStore::Plain},
+        {165, &M::xcjc2, kBjtXcjc2Given, ParamStore::Plain},
+        {166, &M::xcjs, kBjtXcjsGiven, ParamStore::Plain},
+        {167, &M::cn, kBjtCnGiven, ParamStore::Plain},
+        {168, &M::d, kBjtDGiven, ParamStore::Plain},
+        {169, &M::gamma, kBjtGammaGiven, ParamStore::Plain},
+        {170, &M::qco, kBjtQcoGiven, ParamStore::Plain},
+        {172, &M::rco, kBjtRcoGiven, ParamStore::Plain},
+        {173, &M::vg, kBjtVgGiven, ParamStore::Plain},
+        {174, &M::vo, kBjtVoGiven, ParamStore::Plain},
+        {175, &M::t_abs, kBjtTabsGiven, ParamStore::Celsius},
+        {176, &M::t_rel_local, kBjtTrelLocalGiven, ParamStore::Plain},
+        {177, &M::t_rel_gobal, kBjtTrelGlobalGiven, ParamStore::Plain},
+        {178, &M::ibc, kBjtIbcGiven, ParamStore::Plain},
+        {179, &M::ibe, kBjtIbeGiven, ParamStore::Plain},
+        {180, &M::bvcbo, kNoGivenBit, ParamStore::Plain},
+        {181, &M::nbvcbo, kNoGivenBit, ParamStore::Plain},
+        {182, &M::tbvcbo1, kNoGivenBit, ParamStore::Plain},
+        {183, &M::tbvcbo2, kNoGivenBit, ParamStore::Plain},
+        {184, &M::tikf1, kNoGivenBit, ParamStore::Plain},
+        {185, &M::tikf2, kNoGivenBit, ParamStore::Plain},
+        {186, &M::bvbe, kNoGivenBit, ParamStore::Absolute},
+        {187, &M::ibvbe, kNoGivenBit, ParamStore::Plain},
+        {188, &M::nbvbe, kNoGivenBit, ParamStore::Plain},
     };
-    for (const RealModelField<T>& f : kFields)
-        if (f.id == id) return &f;
-    return nullptr;
+    return FindParamField(kFields, id);
 }
 
 // The parasitic transistor's real parameters (p_renode is an integer).
-template <class T> struct RealPnpField {
-    std::uint32_t id;
-    typename T::Real BJTparasiticPNPmodel<T>::*field;
-    int givenBit;
-};
+template <class T> using RealPnpField = RealParamField<BJTparasiticPNPmodel<T>, typename T::Real>;
 
 template <class T> const RealPnpField<T>* FindPnpField(std::uint32_t id) {
     using P = BJTparasiticPNPmodel<T>;
@@ -261,9 +247,7 @@ template <class T> const RealPnpField<T>* FindPnpField(std::uint32_t id) {
         {197, &P::p_tikf2, kNoGivenBit}, {198, &P::p_isc, kPnpIscGiven}, {199, &P::p_nc, kPnpNcGiven},
         {200, &P::p_xtb, kPnpXtbGiven}, {201, &P::p_eg, kPnpEgGiven},    {202, &P::p_xti, kPnpXtiGiven},
     };
-    for (const RealPnpField<T>& f : kFields)
-        if (f.id == id) return &f;
-    return nullptr;
+    return FindParamField(kFields, id);
 }
 
 enum BjtModelParamId : std::uint32_t {
@@ -342,19 +326,11 @@ std::uint32_t BJTmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
     using R = typename T::Real;
     auto& model = static_cast<BJTmodel<T>&>(*generic);
     if (const RealModelField<T>* f = FindRealModelField<T>(id)) {
-        const R v = AsReal(*value);
-        switch (f->store) {
-        case Store::Plain: model.*(f->field) = v; break;
-        case Store::Absolute: model.*(f->field) = std::fabs(v); break;
-        case Store::Celsius: model.*(f->field) = v + R(kCelsiusToKelvin); break;
-        }
-        if (f->givenBit != kNoGivenBit) model.SetGiven(static_cast<unsigned>(f->givenBit));
+        StoreParamField(model, *f, R(AsReal(*value)));
         return 0;
     }
     if (const RealPnpField<T>* f = FindPnpField<T>(id)) {
-        BJTparasiticPNPmodel<T>& block = ParasiticBlock(model);
-        block.*(f->field) = AsReal(*value);
-        if (f->givenBit != kNoGivenBit) block.SetGiven(static_cast<unsigned>(f->givenBit));
+        StoreParamField(ParasiticBlock(model), *f, R(AsReal(*value)));
         return 0;
     }
     switch (id) {

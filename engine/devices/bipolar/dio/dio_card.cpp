@@ -9,6 +9,7 @@
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_value_helpers.h"
+#include "engine/netlist/elements/card_model.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
 #include "engine/netlist/elements/instance_params.h"
 #include "engine/netlist/models/model_definition.h"
@@ -46,12 +47,7 @@ void ReadTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, const wchar_t** cu
 }
 
 template <class T> ModelHandle DefaultDiodeModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
-    std::uint64_t& slot = tables.defaultModels[kDiodeDefaultModelSlot];
-    if (slot == ~std::uint64_t{0}) {
-        std::wstring modelName = LookupHierName(OwnerOf(ckt), L"", L"D");
-        slot = CKTmodCrt(ckt, kDioType, modelName, kNoModel);
-    }
-    return static_cast<ModelHandle>(slot);
+    return DefaultCardModel(ckt, tables, kDiodeDefaultModelSlot, kDioType, L"D");
 }
 
 } // namespace

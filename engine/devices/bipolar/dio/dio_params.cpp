@@ -5,6 +5,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
+#include "engine/devices/bipolar/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -125,77 +126,66 @@ std::uint32_t KindOfTypeText(std::wstring_view text) {
     return kDioKindNone;
 }
 
-// How a real model parameter is stored.
-enum class Store : std::uint8_t { Plain, Absolute, Celsius };
-constexpr int kNoGivenBit = -1;
-
-template <class T> struct RealModelField {
-    std::uint32_t id;
-    typename T::Real DIOmodel<T>::*field;
-    int givenBit;
-    Store store;
-};
+template <class T> using RealModelField = RealParamField<DIOmodel<T>, typename T::Real>;
 
 template <class T> const RealModelField<T>* FindRealModelField(std::uint32_t id) {
     using M = DIOmodel<T>;
     static constexpr RealModelField<T> kFields[] = {
-        {101, &M::is, kDioIsGiven, Store::Plain},
-        {102, &M::ron, kDioRonGiven, Store::Plain},
-        {103, &M::roff, kDioRoffGiven, Store::Plain},
-        {104, &M::vfwd, kDioVfwdGiven, Store::Plain},
-        {105, &M::vrev, kDioVrevGiven, Store::Plain},
-        {106, &M::rrev, kDioRrevGiven, Store::Plain},
-        {107, &M::rs, kDioRsGiven, Store::Plain},
-        {108, &M::n, kDioNGiven, Store::Plain},
-        {109, &M::tt, kDioTtGiven, Store::Plain},
-        {110, &M::cjo, kDioCjoGiven, Store::Plain},
-        {111, &M::vj, kDioVjGiven, Store::Plain},
-        {112, &M::m, kDioMGiven, Store::Plain},
-        {113, &M::eg, kDioEgGiven, Store::Plain},
-        {114, &M::xti, kDioXtiGiven, Store::Plain},
-        {115, &M::fc, kDioFcGiven, Store::Plain},
-        {116, &M::bv, kDioBvGiven, Store::Plain},
-        {117, &M::ibv, kDioIbvGiven, Store::Absolute},
-        {119, &M::tnom, kDioTnomGiven, Store::Celsius},
-        {120, &M::tAbs, kDioTabsGiven, Store::Celsius},
-        {121, &M::tRelLocal, kDioTrelLocalGiven, Store::Plain},
-        {122, &M::tRelGlobal, kDioTrelGlobalGiven, Store::Plain},
-        {123, &M::kf, kDioKfGiven, Store::Plain},
-        {124, &M::af, kDioAfGiven, Store::Plain},
-        {125, &M::isr, kDioIsrGiven, Store::Plain},
-        {126, &M::nr, kDioNrGiven, Store::Plain},
-        {127, &M::ikf, kDioIkfGiven, Store::Plain},
-        {128, &M::nbv, kDioNbvGiven, Store::Plain},
-        {129, &M::tbv1, kDioTbv1Given, Store::Plain},
-        {130, &M::tbv2, kDioTbv2Given, Store::Plain},
-        {131, &M::tikf, kDioTikfGiven, Store::Plain},
-        {132, &M::trs1, kDioTrs1Given, Store::Plain},
-        {133, &M::trs2, kDioTrs2Given, Store::Plain},
-        {134, &M::vpk, kNoGivenBit, Store::Plain},
-        {135, &M::ipk, kNoGivenBit, Store::Plain},
-        {136, &M::iave, kNoGivenBit, Store::Plain},
-        {137, &M::irms, kNoGivenBit, Store::Plain},
-        {138, &M::diss, kNoGivenBit, Store::Plain},
-        {141, &M::leakage, kDioLeakageGiven, Store::Plain},
-        {142, &M::ibvl, kDioIbvlGiven, Store::Plain},
-        {143, &M::nbvl, kDioNbvlGiven, Store::Plain},
-        {145, &M::ilimit, kNoGivenBit, Store::Plain},
-        {146, &M::revilimit, kNoGivenBit, Store::Plain},
-        {167, &M::epsilon, kNoGivenBit, Store::Plain},
-        {168, &M::revepsilon, kNoGivenBit, Store::Plain},
-        {169, &M::vp, kNoGivenBit, Store::Plain},
-        {170, &M::perim, kNoGivenBit, Store::Plain},
-        {171, &M::isw, kNoGivenBit, Store::Plain},
-        {172, &M::ns, kNoGivenBit, Store::Plain},
-        {173, &M::rsw, kNoGivenBit, Store::Plain},
-        {174, &M::cjsw, kNoGivenBit, Store::Plain},
-        {175, &M::vjsw, kNoGivenBit, Store::Plain},
-        {176, &M::mjsw, kNoGivenBit, Store::Plain},
-        {177, &M::fcs, kNoGivenBit, Store::Plain},
+        {101, &M::is, kDioIsGiven, ParamStore::Plain},
+        {102, &M::ron, kDioRonGiven, ParamStore::Plain},
+        {103, &M::roff, kDioRoffGiven, ParamStore::Plain},
+        {104, &M::vfwd, kDioVfwdGiven, ParamStore::Plain},
+        {105, &M::vrev, kDioVrevGiven, ParamStore::Plain},
+        {106, &M::rrev, kDioRrevGiven, ParamStore::Plain},
+        {107, &M::rs, kDioRsGiven, ParamStore::Plain},
+        {108, &M::n, kDioNGiven, ParamStore::Plain},
+        {109, &M::tt, kDioTtGiven, ParamStore::Plain},
+        {110, &M::cjo, kDioCjoGiven, ParamStore::Plain},
+        {111, &M::vj, kDioVjGiven, ParamStore::Plain},
+        {112, &M::m, kDioMGiven, ParamStore::Plain},
+        {113, &M::eg, kDioEgGiven, ParamStore::Plain},
+        {114, &M::xti, kDioXtiGiven, ParamStore::Plain},
+        {115, &M::fc, kDioFcGiven, ParamStore::Plain},
+        {116, &M::bv, kDioBvGiven, ParamStore::Plain},
+        {117, &M::ibv, kDioIbvGiven, ParamStore::Absolute},
+        {119, &M::tnom, kDioTnomGiven, ParamStore::Celsius},
+        {120, &M::tAbs, kDioTabsGiven, ParamStore::Celsius},
+        {121, &M::tRelLocal, kDioTrelLocalGiven, ParamStore::Plain},
+        {122, &M::tRelGlobal, kDioTrelGlobalGiven, ParamStore::Plain},
+        {123, &M::kf, kDioKfGiven, ParamStore::Plain},
+        {124, &M::af, kDioAfGiven, ParamStore::Plain},
+        {125, &M::isr, kDioIsrGiven, ParamStore::Plain},
+        {126, &M::nr, kDioNrGiven, ParamStore::Plain},
+        {127, &M::ikf, kDioIkfGiven, ParamStore::Plain},
+        {128, &M::nbv, kDioNbvGiven, ParamStore::Plain},
+        {129, &M::tbv1, kDioTbv1Given, ParamStore::Plain},
+        {130, &M::tbv2, kDioTbv2Given, ParamStore::Plain},
+        {131, &M::tikf, kDioTikfGiven, ParamStore::Plain},
+        {132, &M::trs1, kDioTrs1Given, ParamStore::Plain},
+        {133, &M::trs2, kDioTrs2Given, ParamStore::Plain},
+        {134, &M::vpk, kNoGivenBit, ParamStore::Plain},
+        {135, &M::ipk, kNoGivenBit, ParamStore::Plain},
+        {136, &M::iave, kNoGivenBit, ParamStore::Plain},
+        {137, &M::irms, kNoGivenBit, ParamStore::Plain},
+        {138, &M::diss, kNoGivenBit, ParamStore::Plain},
+        {141, &M::leakage, kDioLeakageGiven, ParamStore::Plain},
+        {142, &M::ibvl, kDioIbvlGiven, ParamStore::Plain},
+        {143, &M::nbvl, kDioNbvlGiven, ParamStore::Plain},
+        {145, &M::ilimit, kNoGivenBit, ParamStore::Plain},
+        {146, &M::revilimit, kNoGivenBit, ParamStore::Plain},
+        {167, &M::epsilon, kNoGivenBit, ParamStore::Plain},
+        {168, &M::revepsilon, kNoGivenBit, ParamStore::Plain},
+        {169, &M::vp, kNoGivenBit, ParamStore::Plain},
+        {170, &M::perim, kNoGivenBit, ParamStore::Plain},
+        {171, &M::isw, kNoGivenBit, ParamStore::Plain},
+        {172, &M::ns, kNoGivenBit, ParamStore::Plain},
+        {173, &M::rsw, kNoGivenBit, ParamStore::Plain},
+        {174, &M::cjsw, kNoGivenBit, ParamStore::Plain},
+        {175, &M::vjsw, kNoGivenBit, ParamStore::Plain},
+        {176, &M::mjsw, kNoGivenBit, ParamStore::Plain},
+        {177, &M::fcs, kNoGivenBit, ParamStore::Plain},
     };
-    for (const RealModelField<T>& f : kFields)
-        if (f.id == id) return &f;
-    return nullptr;
+    return FindParamField(kFields, id);
 }
 
 enum DioModelParamId : std::uint32_t {
@@ -255,13 +245,7 @@ std::uint32_t DIOmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
     using R = typename T::Real;
     auto& model = static_cast<DIOmodel<T>&>(*generic);
     if (const RealModelField<T>* f = FindRealModelField<T>(id)) {
-        const R v = AsReal(*value);
-        switch (f->store) {
-        case Store::Plain: model.*(f->field) = v; break;
-        case Store::Absolute: model.*(f->field) = std::fabs(v); break;
-        case Store::Celsius: model.*(f->field) = v + R(kCelsiusToKelvin); break;
-        }
-        if (f->givenBit != kNoGivenBit) model.SetGiven(static_cast<unsigned>(f->givenBit));
+        StoreParamField(model, *f, R(AsReal(*value)));
         return 0;
     }
     switch (id) {

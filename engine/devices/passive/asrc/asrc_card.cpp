@@ -4,7 +4,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
-#include "engine/devices/passive/card_model.h"
+#include "engine/netlist/elements/card_model.h"
 #include "engine/devices/passive/two_terminal_card.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"

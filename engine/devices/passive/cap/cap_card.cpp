@@ -6,7 +6,7 @@
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/text_cursor.h"
-#include "engine/devices/passive/card_model.h"
+#include "engine/netlist/elements/card_model.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/two_terminal_card.h"
 #include "engine/devices/passive/nlc/nlc_device.h"

@@ -5,7 +5,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/text_cursor.h"
-#include "engine/devices/passive/card_model.h"
+#include "engine/netlist/elements/card_model.h"
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/passive/two_terminal_card.h"
 #include "engine/devices/registry/param_by_name.h"

@@ -1,7 +1,7 @@
 #include "engine/devices/passive/vcvs/controlled_source_card.h"
 
 #include "engine/circuit/circuit.h"
-#include "engine/devices/passive/card_model.h"
+#include "engine/netlist/elements/card_model.h"
 #include "engine/core/text_cursor.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"

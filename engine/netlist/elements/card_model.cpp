@@ -1,4 +1,4 @@
-#include "engine/devices/passive/card_model.h"
+#include "engine/netlist/elements/card_model.h"
 
 #include "engine/circuit/circuit.h"
 #include "engine/core/text_cursor.h"
