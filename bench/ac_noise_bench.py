@@ -364,12 +364,12 @@ def fmt_size(b):
     return f"{b} B"
 
 
-def report(rows, tarvex, ngspice, repeat):
-    print(f"AC and noise benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
+def report(rows, tarvex, ngspice, repeat, title="AC and noise benchmark", size_label="Sections"):
+    print(f"{title}, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     print(f"Machine: {machine_line()}; load average {' '.join(f'{x:.1f}' for x in os.getloadavg())}")
     print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {repeat} run(s).")
     print()
-    print("| Deck | Sections | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice | Ratio net of the .op run "
+    print(f"| Deck | {size_label} | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice | Ratio net of the .op run "
           "| Points Tarvex / ngspice | Columns Tarvex / ngspice | File Tarvex / ngspice "
           "| Largest relative difference |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|")

@@ -1,10 +1,22 @@
 #include "load_bench_support.h"
 
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/circuit_matrix.h"
+#include "engine/circuit/matrix_passes.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/core/sized_alloc.h"
+#include "engine/devices/registry/circuit_load.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_work_lists.h"
 #include "engine/netlist/cards/card.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/deck/flat_deck.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/run/run_reset.h"
+#include "engine/sparse/sparse_matrix.h"
+
+#include <algorithm>
 
 #include <cstdio>
 #include <memory>
@@ -28,6 +40,50 @@ void PinThreads(SolverGlobals<B64>& g, std::uint32_t n) {
         t.Init(n);
         t.state = 0; // decided: no adaptive search while measuring
     }
+}
+
+CKTcircuit<B64>* PrepareLoadCircuit(SolverGlobals<B64>& g, Card* deck, const wchar_t* title, DeviceSetupFn setup,
+                                    DeviceTempFn temp, double bias) {
+    constexpr double kBoltzmannOverCharge = 8.617342301212761e-5;
+    ParseFlatDeck<B64>(g, deck, title, nullptr, nullptr, L"");
+    CKTcircuit<B64>* ckt = g.circuitDeck->circuit;
+    ckt->matrix = spCreate(g, 0, 0);
+    ckt->temp = ckt->tnom = 300.15;
+    ckt->CKTvt = ckt->temp * kBoltzmannOverCharge;
+    int states = 0;
+    setup(ckt->matrix, ckt, &states);
+    for (auto& s : ckt->states)
+        s.assign(static_cast<std::size_t>(states), 0.0);
+    NIreinit(*ckt);
+    temp(ckt);
+    std::fill(ckt->CKTrhsOld.begin(), ckt->CKTrhsOld.end(), bias);
+    ckt->CKTrhsOld[0] = 0;
+    GatherDeviceWork(g, CircuitDevices(ckt));
+    BindWorkersToCircuit(g, ckt);
+    return ckt;
+}
+
+void SetLoadPass(CKTcircuit<B64>* ckt, bool transient) {
+    if (!transient) {
+        ckt->mode = MODEDCOP | MODEINITFLOAT;
+        return;
+    }
+    ckt->mode = MODETRAN | MODEINITFLOAT;
+    ckt->order = 1;
+    ckt->method = 1;
+    ckt->CKTdelta = 1e-9;
+    ckt->CKTdeltaOld.fill(1e-9);
+    ckt->CKTag.fill(0);
+    ckt->CKTag[0] = 1 / ckt->CKTdelta;
+    ckt->CKTag[1] = -1 / ckt->CKTdelta;
+}
+
+void SettleLoad(CKTcircuit<B64>* ckt, bool transient) {
+    SetLoadPass(ckt, false);
+    CKTload(ckt);
+    CKTload(ckt);
+    if (transient) ckt->states[1] = ckt->states[0];
+    SetLoadPass(ckt, transient);
 }
 
 DeckBuilder::DeckBuilder(const wchar_t* title) : m_head(NewCard(SizedWcsdup(title), 1, 0, 0)), m_last(m_head) {}

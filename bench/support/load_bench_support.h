@@ -10,7 +10,9 @@
 
 namespace tarvex {
 class Card;
-}
+template <class T> struct CKTcircuit;
+template <class T> struct MatrixFrame;
+} // namespace tarvex
 
 namespace tarvex::bench_support {
 
@@ -20,6 +22,23 @@ using B64 = solver_traits::Binary64T;
 SolverGlobals<B64>& BenchGlobals(std::uint32_t workers);
 // Fixes every thread count at n: no adaptive search moves it while measuring.
 void PinThreads(SolverGlobals<B64>& g, std::uint32_t n);
+
+// A device family's set-up and temperature update, as the circuit set-up calls them.
+using DeviceSetupFn = void (*)(MatrixFrame<B64>*, CKTcircuit<B64>*, int*);
+using DeviceTempFn = void (*)(CKTcircuit<B64>*);
+
+// The deck parsed, its one device family set up and brought to 27 C, the
+// solution vector filled with `bias` on every node but ground, and the device
+// work gathered for the solver threads. The caller may move nodes afterwards.
+CKTcircuit<B64>* PrepareLoadCircuit(SolverGlobals<B64>& g, Card* deck, const wchar_t* title, DeviceSetupFn setup,
+                                    DeviceTempFn temp, double bias);
+
+// DC: the operating point's Newton pass. Transient: a backward-Euler step of
+// 1 ns after the same solution was the last time point.
+void SetLoadPass(CKTcircuit<B64>* ckt, bool transient);
+// Loads twice in DC so that the junction voltages in the state vector match the
+// solution (no limiting while measuring); the transient then starts from there.
+void SettleLoad(CKTcircuit<B64>* ckt, bool transient);
 
 // A deck: the title card, then each Add'ed line.
 class DeckBuilder {

@@ -1,8 +1,8 @@
 // Bipolar transistors run end to end: a common emitter stage (NPN and its PNP
 // mirror) in an operating point against the hand calculation, the terminal
 // currents summing to zero with and without terminal resistances, the "Bipolar
-// Transistors" section of the listing, and a switching transient with charges
-// against reference values.
+// Transistors" section of the listing and avalanche multiplication (the
+// references from ngspice are in bjt_reference_run_test.cpp).
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
@@ -158,27 +158,6 @@ TEST_F(BjtRun, ListingShowsDisabledInstancesAndTheTransitionFrequency) {
                                L"Ft:       1.62e+08    0.00e+00\n"));
 }
 
-// Quasi-saturation with the epi charge, terminal resistances, a substrate diode
-// in reverse and both leakage currents. The reference values come from the
-// Debian ngspice binary run as a black box on the same deck ("op", "set
-// numdgt=12", then "print v(c) v(b) @q1[ic] @q1[ib] i(vs)"), with its
-// temperature and tnom set to 27.0004167176054 so that its thermal voltage
-// (other physical constants) equals ours. Both run with tight tolerances, so
-// the Newton iterations end at the same solution.
-TEST_F(BjtRun, QuasiSaturationMatchesReference) {
-    const std::vector<double> v = OperatingPoint(
-        "quasi saturation\nVCC vcc 0 5\nVB in 0 1.2\nRB in b 1k\nRC vcc c 2k\nQ1 c b 0 s QN\nVS s 0 -2\n"
-        ".model QN NPN(is=1e-16 bf=100 rco=200 gamma=1e-10 vo=5 qco=1e-12 rc=10 rb=20 re=1 iss=1e-15 cjs=1p "
-        "bvcbo=30 nbvcbo=4 ise=1e-14 ne=2 isc=1e-14 nc=2)\n"
-        ".options reltol=1e-9 abstol=1e-18 vntol=1e-12\n.op\n.end\n",
-        {L"V(c)", L"V(b)", L"Ic(q1)", L"Ib(q1)", L"Is(q1)"});
-    ASSERT_EQ(v.size(), 5u);
-    const double reference[] = {1.943062581928e-01, 8.141037657018e-01, 2.402846868844e-03,
-                                3.858962342982e-04, -2.059963179707e-12};
-    for (std::size_t k = 0; k < 5; ++k)
-        EXPECT_NEAR(v[k], reference[k], 1e-6 * std::fabs(reference[k])) << "trace " << k;
-}
-
 // Base-collector avalanche: the collector current is M times the transport
 // current, M = 1/(1 - (-vbc/bvcbo)^nbvcbo), and the base gives up the
 // multiplied part. Solved by fixed point with vc = 28 - 100 Ic, Early effect
@@ -204,41 +183,6 @@ TEST_F(BjtRun, AvalancheMultipliesTheCollectorCurrent) {
     EXPECT_GT(ic, 3 * 1.6e-4); // well multiplied
     EXPECT_NEAR(v[0], ic, 1e-6 * ic);
     EXPECT_NEAR(v[1], ib, 1e-6 * std::fabs(ib));
-}
-
-// A saturating switch with depletion and transit-time charges, base, emitter and
-// collector resistances, Early effect and high injection; then the same with
-// excess phase and the bias-dependent transit time. The reference values of
-// V(c) come from the Debian ngspice binary run as a black box on the same deck
-// ("ngspice -b", "meas tran x find v(c) at=..."); the two time-step sequences
-// differ, so they agree to 2 mV.
-TEST_F(BjtRun, SwitchingTransientMatchesReference) {
-    struct Point {
-        double time, volts;
-    };
-    struct Case {
-        const char* extra;
-        std::vector<Point> points;
-    };
-    const Case cases[] = {
-        {"", {{1.2107e-8, 4.410039}, {1.7215e-8, 3.546018}, {2.2322e-8, 2.785341}}},
-        {" ptf=40 xtf=2 vtf=3 itf=5m",
-         {{1.19902e-8, 4.454730}, {1.72441e-8, 3.598370}, {2.24980e-8, 2.899726}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.extra);
-        ASSERT_EQ(RunText(std::string("transient switch\nVCC vcc 0 5\nVIN in 0 PULSE(0 2 1n 1n 1n 20n 50n)\n"
-                                      "RB in b 10k\nRC vcc c 1k\nQ1 c b 0 QN\n.model QN NPN(is=1e-16 bf=100 "
-                                      "cje=1p cjc=0.5p tf=0.3n tr=5n rb=50 re=2 rc=20 vaf=50 ikf=10m") +
-                          c.extra + ")\n.tran 0.1n 60n\n.end\n"),
-                  0)
-            << common.errorText;
-        RawPlot plot;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
-        for (const Point p : c.points)
-            EXPECT_NEAR(plot.At(L"V(c)", p.time), p.volts, 2e-3) << "at " << p.time;
-    }
 }
 
 } // namespace

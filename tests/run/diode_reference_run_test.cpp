@@ -14,16 +14,14 @@
 //   ibv; this model keeps bv, so at -bv the current is ibv + Is + gmin bv.
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
+#include "tests/support/reference_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <fstream>
-#include <map>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,40 +41,9 @@ constexpr double kCurrentFloor = 1e-15;
 
 std::string DataPath(const std::string& file) { return std::string(TARVEX_TEST_DATA_DIR) + "/diode_reference/" + file; }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct RefPoint {
-    double x;
-    double value;
-};
-
-// reference.txt: "case quantity abscissa value" per line, '#' starts a comment line.
-const std::map<std::string, std::vector<RefPoint>>& Reference() {
-    static const std::map<std::string, std::vector<RefPoint>> table = [] {
-        std::map<std::string, std::vector<RefPoint>> t;
-        std::istringstream in(ReadText(DataPath("reference.txt")));
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream words(line);
-            std::string name, quantity;
-            RefPoint p{};
-            if (words >> name >> quantity >> p.x >> p.value) t[name + " " + quantity].push_back(p);
-        }
-        return t;
-    }();
-    return table;
-}
-
 const std::vector<RefPoint>& Ref(const std::string& name, const std::string& quantity) {
-    static const std::vector<RefPoint> none;
-    const auto it = Reference().find(name + " " + quantity);
-    return it == Reference().end() ? none : it->second;
+    static const ReferenceTable table(DataPath("reference.txt"));
+    return table.Get(name, quantity);
 }
 
 double ThermalVoltage(double kelvin) { return kBoltzmann * kelvin / kCharge; }
@@ -106,7 +73,7 @@ protected:
 
     // Runs the deck of the data folder and reads its waveform file.
     bool RunDeck(const std::string& name, RawPlot& plot) {
-        const int status = this->template RunText<T>(ReadText(DataPath(name + ".cir")));
+        const int status = this->template RunText<T>(ReadWholeFile(DataPath(name + ".cir")));
         EXPECT_EQ(status, 0) << common.errorText;
         std::string error;
         const bool read = ReadRawFile(RawPath(), plot, &error);
@@ -114,7 +81,7 @@ protected:
         return status == 0 && read;
     }
     bool RunAcDeck(const std::string& name, ComplexRawPlot& plot) {
-        const int status = this->template RunText<T>(ReadText(DataPath(name + ".cir")));
+        const int status = this->template RunText<T>(ReadWholeFile(DataPath(name + ".cir")));
         EXPECT_EQ(status, 0) << common.errorText;
         std::string error;
         const bool read = ReadComplexRawFile(RawPath(), plot, &error);

@@ -1,0 +1,105 @@
+// The Gummel-Poon transistor's load per Newton iteration: 10^5 NPNs
+// "q_k c_k b_k 0 qm" of one model with rb, rc, re (three internal nodes each),
+// cje, cjc, tf, vaf, ikf and ise, biased forward active (collectors at 3 V, bases
+// at 0.65 V, the internal emitters at ground). Measured as the device's own
+// load slot on the calling thread (writing the matrix at once), and as the
+// whole matrix load (clear, the parallel pass over the solver threads, the
+// stamp lists applied) at 1, 2, 4 and 8 threads; once in a DC pass (currents
+// only) and once in a transient pass (the junction, diffusion and substrate
+// charges integrated as well). The rate is in transistors per second: its
+// inverse is the time per instance and iteration.
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/solver_workers.h"
+#include "engine/devices/bipolar/bjt/bjt_device.h"
+#include "engine/devices/bipolar/bjt/bjt_records.h"
+#include "engine/devices/registry/circuit_load.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/netlist/models/model_types.h"
+#include "engine/netlist/solver_globals.h"
+
+#include "load_bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+using namespace tarvex;
+using namespace tarvex::bench_support;
+
+namespace {
+
+constexpr std::uint32_t kWorkers = 8;
+constexpr int kTransistors = 100000;
+
+Card* TransistorDeck() {
+    DeckBuilder deck(L"bipolar transistors");
+    deck.Add(L".model qm npn(is=1e-16 bf=120 vaf=60 ikf=20m ise=5e-15 ne=1.6 br=3 rb=100 rc=15 re=2 cje=1p "
+             L"cjc=0.6p tf=0.2n)");
+    for (int k = 0; k < kTransistors; ++k) {
+        const std::wstring n = std::to_wstring(k);
+        deck.Add(L"q" + n + L" c" + n + L" b" + n + L" 0 qm");
+    }
+    deck.Add(L".end");
+    return deck.Head();
+}
+
+const std::vector<DevicePair>& Pairs(CKTcircuit<B64>* ckt) {
+    static const std::int32_t type = kBjtType;
+    static const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
+    return pairs;
+}
+
+CKTcircuit<B64>* Circuit() {
+    static CKTcircuit<B64>* circuit = [] {
+        CKTcircuit<B64>* ckt = PrepareLoadCircuit(BenchGlobals(kWorkers), TransistorDeck(), L"bipolar transistors",
+                                                  &BJTsetup<B64>, &BJTtemp<B64>, 0.65);
+        for (const DevicePair& p : Pairs(ckt)) {
+            const auto* q = static_cast<const BJTinstance<B64>*>(p.instance);
+            ckt->CKTrhsOld[q->colNode] = ckt->CKTrhsOld[q->colPrimeNode] = 3.0;
+            ckt->CKTrhsOld[q->emitPrimeNode] = 0;
+        }
+        return ckt;
+    }();
+    return circuit;
+}
+
+// The load slot over every instance on this thread; a worker without a stamp
+// list writes the matrix at once.
+void BM_BjtLoadSlot(benchmark::State& state) {
+    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
+    CKTcircuit<B64>* ckt = Circuit();
+    const bool transient = state.range(0) != 0;
+    PinThreads(g, 1);
+    SettleLoad(ckt, transient);
+    SolverWorker<B64> worker;
+    worker.stride = 1;
+    BJTload<B64>(&Pairs(ckt), ckt, &worker);
+    for (auto _ : state)
+        BJTload<B64>(&Pairs(ckt), ckt, &worker);
+    state.SetItemsProcessed(state.iterations() * kTransistors);
+    state.SetLabel(transient ? "transient" : "dc");
+}
+
+// The whole matrix load on 1 to 8 solver threads.
+void BM_BjtCircuitLoad(benchmark::State& state) {
+    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
+    CKTcircuit<B64>* ckt = Circuit();
+    const bool transient = state.range(1) != 0;
+    PinThreads(g, static_cast<std::uint32_t>(state.range(0)));
+    SettleLoad(ckt, transient);
+    CKTload(ckt); // the first clear sorts the element array
+    for (auto _ : state)
+        CKTload(ckt);
+    state.SetItemsProcessed(state.iterations() * kTransistors);
+    state.SetLabel(transient ? "transient" : "dc");
+    PinThreads(g, 1);
+}
+
+} // namespace
+
+BENCHMARK(BM_BjtLoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BjtCircuitLoad)
+    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();

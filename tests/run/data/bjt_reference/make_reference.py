@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Writes reference.txt: the reference numbers of the bipolar transistor decks
+beside this script, computed by Debian's ngspice run as a black box
+(`ngspice -b -r`).
+
+The decks are the ones the tests run. ngspice reads a copy whose temperatures
+are scaled to make up for its other physical constants (see scaled_celsius in
+../ngspice_reference.py; it ignores the options it does not know) and writes a
+binary waveform file, which this script reads. Every line of reference.txt is
+
+    <case> <quantity> <abscissa> <value>
+
+with the abscissa 0 for an operating point, else the sweep value (V), the
+frequency (Hz) or the time (s), and the value with 10 significant digits.
+Quantities are trace names as this program writes them: V(node), I(source);
+an AC trace gives mag(trace) and ph(trace) (degrees). Transient traces are
+interpolated linearly onto the listed times.
+
+Standard library only. Usage: make_reference.py [--ngspice PATH] [--keep DIR]
+"""
+import argparse
+import cmath
+import math
+import os
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # importing the shared module must not leave a cache beside the decks
+sys.path.insert(0, os.path.dirname(HERE))
+from ngspice_reference import interpolate, ngspice_version, run_ngspice, write_reference  # noqa: E402
+
+# (case, kind, traces); the deck is <case>.cir
+CASES = [
+    ("op_amplifier", "op", ["V(b)", "V(c)", "V(e)", "I(vcc)"]),
+    ("ac_amplifier", "ac", ["V(c)", "V(e)", "I(vin)"]),
+    ("op_pnp", "op", ["V(b)", "V(c)", "V(e)", "I(vcc)"]),
+    ("op_temperature", "op", ["V(b)", "V(c)", "V(e)", "I(vcc)"]),
+    ("dc_output", "dc", ["I(vce)", "V(b)"]),
+    ("op_quasi_saturation", "op", ["V(b)", "V(c)", "I(vb)", "I(vs)"]),
+    ("tran_switch", "tran", ["V(c)", "V(b)"]),
+    ("tran_switch_excess", "tran", ["V(c)", "V(b)"]),
+]
+
+# The transients are compared every 0.5 ns over their 60 ns.
+TRAN_TIMES = [k * 5e-10 for k in range(1, 121)]
+
+
+def run_case(ngspice, workdir, case, kind, traces):
+    names, _, columns = run_ngspice(ngspice, workdir, os.path.join(HERE, case + ".cir"), case)
+    col = dict(zip(names, columns))
+    rows = []
+    for trace in traces:
+        values = col[trace.lower()]
+        if kind == "op":
+            rows.append((case, trace, 0.0, values[0]))
+        elif kind == "dc":
+            rows += [(case, trace, x, v) for x, v in zip(columns[0], values)]
+        elif kind == "ac":
+            for f, v in zip(columns[0], values):
+                rows.append((case, f"mag({trace})", f.real, abs(v)))
+                rows.append((case, f"ph({trace})", f.real, math.degrees(cmath.phase(v))))
+        else:
+            rows += [(case, trace, t, interpolate(columns[0], values, t)) for t in TRAN_TIMES]
+    return rows
+
+
+def main(argv):
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--ngspice", default="/usr/bin/ngspice")
+    p.add_argument("--keep", help="folder for ngspice's waveform files and logs (default: a temporary one)")
+    args = p.parse_args(argv)
+    workdir = args.keep or tempfile.mkdtemp(prefix="bjt_reference_")
+    os.makedirs(workdir, exist_ok=True)
+    rows = []
+    for case, kind, traces in CASES:
+        rows += run_case(args.ngspice, workdir, case, kind, traces)
+    path, count = write_reference(HERE, "Bipolar transistor reference numbers: " + ngspice_version(args.ngspice), rows)
+    print(f"wrote {path} ({count} values); ngspice files in {workdir}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,142 @@
+"""What the reference scripts beside the deck folders share: running Debian's
+ngspice as a black box (`ngspice -b -r`) on a copy of one of our decks, reading
+the binary waveform file it writes, and writing reference.txt.
+
+Every line of a reference.txt is
+
+    <case> <quantity> <abscissa> <value>
+
+with 10 significant digits; '#' starts a comment line. Standard library only.
+"""
+import os
+import struct
+import subprocess
+
+# Thermal voltage per kelvin: ours (k = 1.3806503e-23 J/K, q = 1.602176462e-19 C)
+# and the one ngspice's currents show (the same ratio as 1.38064852e-23 and
+# 1.6021766208e-19). At the same temperature the two differ by 1.4e-6, which moves
+# a forward junction current at 0.9 V by some 1e-5; ngspice is therefore run at
+# the temperatures (circuit and nominal) scaled so that its thermal voltage
+# equals ours. The ratio T/Tnom, and with it every temperature law, stays as in
+# the deck.
+VT_PER_K_OURS = 1.3806503e-23 / 1.602176462e-19
+VT_PER_K_NGSPICE = 1.38064852e-23 / 1.6021766208e-19
+CELSIUS_TO_KELVIN = 273.15
+
+
+def scaled_celsius(celsius):
+    kelvin = (celsius + CELSIUS_TO_KELVIN) * VT_PER_K_OURS / VT_PER_K_NGSPICE
+    return kelvin - CELSIUS_TO_KELVIN
+
+
+def read_ngspice_raw(path):
+    """(names, flags, columns) of the first plot of an ngspice binary waveform file;
+    complex plots give complex columns. Names are lower case."""
+    with open(path, "rb") as f:
+        data = f.read()
+    marker = b"Binary:\n"
+    at = data.find(marker)
+    if at < 0:
+        raise RuntimeError(f"{path}: no binary section")
+    header = data[:at].decode("latin-1").splitlines()
+    body = data[at + len(marker):]
+    fields, names, in_vars = {}, [], False
+    for line in header:
+        if in_vars:
+            parts = line.split()
+            if len(parts) >= 2 and parts[0].isdigit():
+                names.append(parts[1])
+                continue
+            in_vars = False
+        if line.startswith("Variables:"):
+            in_vars = True
+            continue
+        key, sep, value = line.partition(":")
+        if sep:
+            fields[key.strip().lower()] = value.strip()
+    nvars, npoints = int(fields["no. variables"]), int(fields["no. points"])
+    flags = fields.get("flags", "").lower().split()
+    is_complex = "complex" in flags
+    per_value = 2 if is_complex else 1
+    count = nvars * npoints * per_value
+    values = struct.unpack_from("<%dd" % count, body)
+    columns = [[] for _ in range(nvars)]
+    k = 0
+    for _ in range(npoints):
+        for j in range(nvars):
+            if is_complex:
+                columns[j].append(complex(values[k], values[k + 1]))
+                k += 2
+            else:
+                columns[j].append(values[k])
+                k += 1
+    return [n.lower() for n in names], flags, columns
+
+
+def interpolate(times, values, t):
+    lo, hi = 0, len(times) - 1
+    if t <= times[0]:
+        return values[0]
+    if t >= times[-1]:
+        return values[-1]
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        if times[mid] <= t:
+            lo = mid
+        else:
+            hi = mid
+    t0, t1 = times[lo], times[hi]
+    if t1 == t0:
+        return values[hi]
+    return values[lo] + (values[hi] - values[lo]) * (t - t0) / (t1 - t0)
+
+
+def ngspice_deck(source, target):
+    """The deck for ngspice: the `.temp` card replaced by `.options temp= tnom=`
+    at the scaled temperatures (27 C when the deck sets none)."""
+    temp, tnom, lines = 27.0, 27.0, []
+    with open(source) as f:
+        for line in f:
+            words = line.split()
+            if words and words[0].lower() == ".temp":
+                temp = float(words[1])
+                continue
+            if words and words[0].lower() == ".end":
+                lines.append(f".options temp={scaled_celsius(temp):.15g} tnom={scaled_celsius(tnom):.15g}\n")
+            lines.append(line)
+    with open(target, "w") as f:
+        f.writelines(lines)
+
+
+def run_ngspice(ngspice, workdir, deck, case):
+    """Runs ngspice on the scaled copy of `deck`; (names, flags, columns) of its waveform file."""
+    raw = os.path.join(workdir, case + ".raw")
+    wrapped = os.path.join(workdir, case + ".ngspice.cir")
+    ngspice_deck(deck, wrapped)
+    out = os.path.join(workdir, case + ".out")
+    env = dict(os.environ)
+    env.pop("SPICE_ASCIIRAWFILE", None)
+    with open(out, "wb") as log:
+        status = subprocess.run([ngspice, "-b", "-r", raw, wrapped], cwd=workdir,
+                                stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=env).returncode
+    if status != 0 or not os.path.exists(raw):
+        raise RuntimeError(f"ngspice failed on {deck} (status {status}); see {out}")
+    return read_ngspice_raw(raw)
+
+
+def ngspice_version(ngspice):
+    text = subprocess.run([ngspice, "-v"], capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout
+    for line in text.splitlines():
+        if "ngspice-" in line:
+            return line.strip("* ").strip()
+    return "ngspice"
+
+
+def write_reference(folder, title, rows):
+    """reference.txt in `folder` from (case, quantity, abscissa, value) rows."""
+    lines = [f"# {title}, written by make_reference.py.", "# case quantity abscissa value"]
+    lines += [f"{c} {q} {x:.9e} {v:.9e}" for c, q, x, v in rows]
+    path = os.path.join(folder, "reference.txt")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return path, len(rows)
