@@ -64,36 +64,15 @@ CKTcircuit<B64>* Circuit() {
     return circuit;
 }
 
-// The load slot over every instance on this thread; a worker without a stamp
-// list writes the matrix at once.
+// The load slot over every instance on this thread.
 void BM_BjtLoadSlot(benchmark::State& state) {
-    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
     CKTcircuit<B64>* ckt = Circuit();
-    const bool transient = state.range(0) != 0;
-    PinThreads(g, 1);
-    SettleLoad(ckt, transient);
-    SolverWorker<B64> worker;
-    worker.stride = 1;
-    BJTload<B64>(&Pairs(ckt), ckt, &worker);
-    for (auto _ : state)
-        BJTload<B64>(&Pairs(ckt), ckt, &worker);
-    state.SetItemsProcessed(state.iterations() * kTransistors);
-    state.SetLabel(transient ? "transient" : "dc");
+    MeasureLoadSlot(state, BenchGlobals(kWorkers), ckt, &BJTload<B64>, Pairs(ckt), kTransistors);
 }
 
 // The whole matrix load on 1 to 8 solver threads.
 void BM_BjtCircuitLoad(benchmark::State& state) {
-    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
-    CKTcircuit<B64>* ckt = Circuit();
-    const bool transient = state.range(1) != 0;
-    PinThreads(g, static_cast<std::uint32_t>(state.range(0)));
-    SettleLoad(ckt, transient);
-    CKTload(ckt); // the first clear sorts the element array
-    for (auto _ : state)
-        CKTload(ckt);
-    state.SetItemsProcessed(state.iterations() * kTransistors);
-    state.SetLabel(transient ? "transient" : "dc");
-    PinThreads(g, 1);
+    MeasureCircuitLoad(state, BenchGlobals(kWorkers), Circuit(), kTransistors);
 }
 
 } // namespace

@@ -43,38 +43,17 @@ CKTcircuit<B64>* Circuit() {
     return circuit;
 }
 
-// The load slot over every instance on this thread; a worker without a stamp
-// list writes the matrix at once.
+// The load slot over every instance on this thread.
 void BM_DiodeLoadSlot(benchmark::State& state) {
-    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
     CKTcircuit<B64>* ckt = Circuit();
-    const bool transient = state.range(0) != 0;
-    PinThreads(g, 1);
-    SettleLoad(ckt, transient);
     const std::int32_t type = kDioType;
     const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
-    SolverWorker<B64> worker;
-    worker.stride = 1;
-    DIOload<B64>(&pairs, ckt, &worker);
-    for (auto _ : state)
-        DIOload<B64>(&pairs, ckt, &worker);
-    state.SetItemsProcessed(state.iterations() * kDiodes);
-    state.SetLabel(transient ? "transient" : "dc");
+    MeasureLoadSlot(state, BenchGlobals(kWorkers), ckt, &DIOload<B64>, pairs, kDiodes);
 }
 
 // The whole matrix load on 1 to 8 solver threads.
 void BM_DiodeCircuitLoad(benchmark::State& state) {
-    SolverGlobals<B64>& g = BenchGlobals(kWorkers);
-    CKTcircuit<B64>* ckt = Circuit();
-    const bool transient = state.range(1) != 0;
-    PinThreads(g, static_cast<std::uint32_t>(state.range(0)));
-    SettleLoad(ckt, transient);
-    CKTload(ckt); // the first clear sorts the element array
-    for (auto _ : state)
-        CKTload(ckt);
-    state.SetItemsProcessed(state.iterations() * kDiodes);
-    state.SetLabel(transient ? "transient" : "dc");
-    PinThreads(g, 1);
+    MeasureCircuitLoad(state, BenchGlobals(kWorkers), Circuit(), kDiodes);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "engine/run/run_reset.h"
 #include "engine/sparse/sparse_matrix.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 
 #include <cstdio>
@@ -84,6 +86,32 @@ void SettleLoad(CKTcircuit<B64>* ckt, bool transient) {
     CKTload(ckt);
     if (transient) ckt->states[1] = ckt->states[0];
     SetLoadPass(ckt, transient);
+}
+
+void MeasureLoadSlot(benchmark::State& state, SolverGlobals<B64>& g, CKTcircuit<B64>* ckt, DeviceLoadSlotFn load,
+                     const std::vector<DevicePair>& pairs, int instances) {
+    const bool transient = state.range(0) != 0;
+    PinThreads(g, 1);
+    SettleLoad(ckt, transient);
+    SolverWorker<B64> worker;
+    worker.stride = 1;
+    load(&pairs, ckt, &worker);
+    for (auto _ : state)
+        load(&pairs, ckt, &worker);
+    state.SetItemsProcessed(state.iterations() * instances);
+    state.SetLabel(transient ? "transient" : "dc");
+}
+
+void MeasureCircuitLoad(benchmark::State& state, SolverGlobals<B64>& g, CKTcircuit<B64>* ckt, int instances) {
+    const bool transient = state.range(1) != 0;
+    PinThreads(g, static_cast<std::uint32_t>(state.range(0)));
+    SettleLoad(ckt, transient);
+    CKTload(ckt); // the first clear sorts the element array
+    for (auto _ : state)
+        CKTload(ckt);
+    state.SetItemsProcessed(state.iterations() * instances);
+    state.SetLabel(transient ? "transient" : "dc");
+    PinThreads(g, 1);
 }
 
 DeckBuilder::DeckBuilder(const wchar_t* title) : m_head(NewCard(SizedWcsdup(title), 1, 0, 0)), m_last(m_head) {}

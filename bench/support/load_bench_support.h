@@ -7,11 +7,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+namespace benchmark {
+class State;
+}
 
 namespace tarvex {
 class Card;
 template <class T> struct CKTcircuit;
 template <class T> struct MatrixFrame;
+template <class T> struct SolverWorker;
+struct DevicePair;
 } // namespace tarvex
 
 namespace tarvex::bench_support {
@@ -39,6 +46,18 @@ void SetLoadPass(CKTcircuit<B64>* ckt, bool transient);
 // Loads twice in DC so that the junction voltages in the state vector match the
 // solution (no limiting while measuring); the transient then starts from there.
 void SettleLoad(CKTcircuit<B64>* ckt, bool transient);
+
+// A device family's parallel load slot.
+using DeviceLoadSlotFn = void (*)(const std::vector<DevicePair>*, CKTcircuit<B64>*, SolverWorker<B64>*);
+
+// The benchmark bodies every load benchmark runs; state.range(0) (slot) or
+// state.range(1) (whole load) is 1 for the transient pass, and the whole load's
+// state.range(0) is the thread count. `instances` counts the items processed.
+// The slot runs over `pairs` on the calling thread, writing the matrix at once;
+// the whole load is the clear, the parallel pass and the stamp lists applied.
+void MeasureLoadSlot(benchmark::State& state, SolverGlobals<B64>& g, CKTcircuit<B64>* ckt, DeviceLoadSlotFn load,
+                     const std::vector<DevicePair>& pairs, int instances);
+void MeasureCircuitLoad(benchmark::State& state, SolverGlobals<B64>& g, CKTcircuit<B64>* ckt, int instances);
 
 // A deck: the title card, then each Add'ed line.
 class DeckBuilder {

@@ -8,9 +8,11 @@ Every line of a reference.txt is
 
 with 10 significant digits; '#' starts a comment line. Standard library only.
 """
+import argparse
 import os
 import struct
 import subprocess
+import tempfile
 
 # Thermal voltage per kelvin: ours (k = 1.3806503e-23 J/K, q = 1.602176462e-19 C)
 # and the one ngspice's currents show (the same ratio as 1.38064852e-23 and
@@ -140,3 +142,20 @@ def write_reference(folder, title, rows):
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
     return path, len(rows)
+
+
+def reference_main(argv, doc, folder, title, cases, run_case):
+    """The command line of a make_reference.py: runs `run_case(ngspice, workdir,
+    *case)` for every case and writes the rows into `folder`'s reference.txt."""
+    p = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--ngspice", default="/usr/bin/ngspice")
+    p.add_argument("--keep", help="folder for ngspice's waveform files and logs (default: a temporary one)")
+    args = p.parse_args(argv)
+    workdir = args.keep or tempfile.mkdtemp(prefix=os.path.basename(folder) + "_")
+    os.makedirs(workdir, exist_ok=True)
+    rows = []
+    for case in cases:
+        rows += run_case(args.ngspice, workdir, *case)
+    path, count = write_reference(folder, title + ": " + ngspice_version(args.ngspice), rows)
+    print(f"wrote {path} ({count} values); ngspice files in {workdir}")
+    return 0

@@ -18,17 +18,15 @@ interpolated linearly onto the listed times.
 
 Standard library only. Usage: make_reference.py [--ngspice PATH] [--keep DIR]
 """
-import argparse
 import cmath
 import math
 import os
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # importing the shared module must not leave a cache beside the decks
 sys.path.insert(0, os.path.dirname(HERE))
-from ngspice_reference import interpolate, ngspice_version, run_ngspice, write_reference  # noqa: E402
+from ngspice_reference import interpolate, reference_main, run_ngspice  # noqa: E402
 
 # (case, kind, traces); the deck is <case>.cir
 CASES = [
@@ -65,20 +63,5 @@ def run_case(ngspice, workdir, case, kind, traces):
     return rows
 
 
-def main(argv):
-    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("--ngspice", default="/usr/bin/ngspice")
-    p.add_argument("--keep", help="folder for ngspice's waveform files and logs (default: a temporary one)")
-    args = p.parse_args(argv)
-    workdir = args.keep or tempfile.mkdtemp(prefix="bjt_reference_")
-    os.makedirs(workdir, exist_ok=True)
-    rows = []
-    for case, kind, traces in CASES:
-        rows += run_case(args.ngspice, workdir, case, kind, traces)
-    path, count = write_reference(HERE, "Bipolar transistor reference numbers: " + ngspice_version(args.ngspice), rows)
-    print(f"wrote {path} ({count} values); ngspice files in {workdir}")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(reference_main(sys.argv[1:], __doc__, HERE, "Bipolar transistor reference numbers", CASES, run_case))
