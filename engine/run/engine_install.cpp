@@ -11,6 +11,10 @@
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
+#include "engine/devices/fet/jfet/jfet_device.h"
+#include "engine/devices/fet/mes/mes_device.h"
+#include "engine/devices/fet/mos1/mos1_device.h"
+#include "engine/devices/fet/mos_shared/mos_shared.h"
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/cap/cap_device.h"
@@ -156,12 +160,19 @@ template <class T> void InstallHooks() {
     h.INDanyIc = &INDhasInitialCurrent<T>;
     h.ASRCmaxTerms = &ASRCmaxTerms<T>;
     h.ASRCnonzeroAtOp = &ASRChasOffset<T>;
+    h.clearOff[0] = [](CKTcircuit<T>* ckt) { MOS1clearOff(ckt); };
     h.clearOff[8] = [](CKTcircuit<T>* ckt) { BJTclearOff(ckt); };
+    h.clearOff[11] = [](CKTcircuit<T>* ckt) { MESclearOff(ckt); };
+    h.clearOff[12] = [](CKTcircuit<T>* ckt) { JFETclearOff(ckt); };
 
     // Listings, in the operating point's order.
     h.printOp[0] = &DIOprintOp<T>;
     h.printOp[1] = &FNDprintOp<T>;
     h.printOp[2] = &BJTprintOp<T>;
+    h.printOp[3] = &JFETprintOp<T>;
+    h.printOp[5] = &MOS1printOp<T>;
+    h.printOp[8] = &MOSlistingClose<T>; // the EKV entry: its instances add no column, it ends the MOSFET section
+    h.printOp[11] = &MESprintOp<T>;
 
     // Transient entries.
     h.DIOminGivenParam = &DIOminGivenParam<T>;
