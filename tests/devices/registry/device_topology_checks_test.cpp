@@ -25,7 +25,8 @@ const std::wstring kParalleled =
 
 // While alive, the resistor's descriptor says whether the circuit needs an
 // operating point (the constant yes of the charge-expression capacitor, of
-// the behavioural source and of both diodes is set aside);
+// the behavioural source, of both diodes, the bipolar transistor and the
+// level 1 MOSFET is set aside);
 // the installed table comes back afterwards.
 template <class T> class NeedsOperatingPoint {
 public:
@@ -42,6 +43,8 @@ public:
         m_fnDiode.needsOperatingPoint = nullptr;
         m_bipolar = *m_saved[2];
         m_bipolar.needsOperatingPoint = nullptr;
+        m_mos1 = *m_saved[11];
+        m_mos1.needsOperatingPoint = nullptr;
         std::vector<const DeviceDescriptor<T>*> table = m_saved;
         table[1] = &m_behavioralSource;
         table[29] = &m_resistor;
@@ -49,6 +52,7 @@ public:
         table[21] = &m_diode;
         table[22] = &m_fnDiode;
         table[2] = &m_bipolar;
+        table[11] = &m_mos1;
         InstallDeviceDescriptorTable<T>(std::move(table));
     }
     ~NeedsOperatingPoint() { InstallDeviceDescriptorTable<T>(m_saved); }
@@ -63,6 +67,7 @@ private:
     DeviceDescriptor<T> m_diode;
     DeviceDescriptor<T> m_fnDiode;
     DeviceDescriptor<T> m_bipolar;
+    DeviceDescriptor<T> m_mos1;
 };
 
 template <class T> bool Yes(CKTcircuit<T>*) {

@@ -72,11 +72,9 @@ TEST(ModelLookup, MessagesGoToTheModelCard) {
     Models m({L"t", L".model m1 nmos vto=1 lot/5% dev/gauss 2% tox", L".model d1 d"});
     const ModelLookupResult r = m.Find(L"m1");
     ASSERT_TRUE(r.definition);
-    // The device tables list no parameters yet, so every word is unrecognised;
-    // stray values and tolerance words are passed over quietly.
-    EXPECT_EQ(r.definition->card->message, L"* Unrecognized parameter \"nmos\" -- ignored\n"
-                                           L"* Unrecognized parameter \"vto\" -- ignored\n"
-                                           L"* Unrecognized parameter \"tox\" -- ignored");
+    // Stray values and tolerance words are passed over quietly; a real
+    // parameter without its value is refused.
+    EXPECT_EQ(r.definition->card->message, L"model \"m1\", no such input parameter \"tox\"");
     const std::int32_t diodes[] = {21, 22, -1};
     EXPECT_FALSE(m.Find(L"m1", 0, 0, diodes).definition);
     EXPECT_TRUE(m.Find(L"d1", 0, 0, diodes).definition);

@@ -1,0 +1,493 @@
+// The level 1 MOSFET's parallel load. Each worker evaluates its share of the
+// instances at the present iterate: terminal voltages by mode (limited on
+// ordinary iterations), bulk junction currents that continue as a straight line
+// of slope gmax, the square-law drain current, junction and intrinsic charges
+// and, in a transient, their companion currents; then it queues the stamps,
+// times the multiplier m, in its deferred list, leaving out ground rows and
+// columns. Voltages are in n-channel polarity (times the model's type); the
+// instance keeps per-device conductances and currents for the other slots.
+// The load allocates nothing and takes no lock of its own.
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/deferred_stamps.h"
+#include "engine/circuit/truncation_integration.h"
+#include "engine/core/junction_limiting.h"
+#include "engine/devices/fet/mos1/mos1_device.h"
+#include "engine/devices/fet/mos_shared/mos_shared.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/netlist/solver_globals.h"
+
+#include <cmath>
+
+namespace tarvex {
+
+namespace {
+
+constexpr double kBoltzmannOverCharge = 8.617342301212761e-5;
+// Worst case of one instance: 20 transient, 20 resistive and 8 gate and bulk
+// resistance additions, paired two to a stamp.
+constexpr std::size_t kMostStamps = 24;
+
+// Pairs single additions into two-target stamp entries, leaving out every
+// addition whose element lies in a ground row or column.
+template <class T> class PairedStamps {
+public:
+    using R = RealOf<T>;
+    explicit PairedStamps(DeferredStamps<T>& s) : m_s(s) {}
+    ~PairedStamps() { Flush(); }
+    PairedStamps(const PairedStamps&) = delete;
+    PairedStamps& operator=(const PairedStamps&) = delete;
+
+    void M(std::int32_t row, std::int32_t col, R* element, R value) { Put(row != 0 && col != 0, element, value); }
+    void Rhs(std::vector<R>& rhs, std::int32_t node, R value) {
+        Put(node != 0, &rhs[static_cast<std::size_t>(node)], value);
+    }
+
+private:
+    void Put(bool live, R* target, R value) {
+        if (!live) return;
+        if (m_pending) {
+            m_s.Add(m_pending, m_value, target, value);
+            m_pending = nullptr;
+        } else {
+            m_pending = target;
+            m_value = value;
+        }
+    }
+    void Flush() {
+        if (m_pending) m_s.Add(m_pending, m_value);
+        m_pending = nullptr;
+    }
+
+    DeferredStamps<T>& m_s;
+    R* m_pending = nullptr;
+    R m_value = 0;
+};
+
+// Reports the instance as not converged; only the thread that raises the count
+// from zero names it, so the record has one writer.
+template <class T> void MarkNotConverged(CKTcircuit<T>* circuit, const MOS1instance<T>& here) {
+    if (circuit->nonConvergence.fetch_add(1) == 0)
+        circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kMos1Type);
+}
+
+template <class R> struct Mos1Voltages {
+    R vbs = 0, vgs = 0, vds = 0;
+};
+
+// The controlling voltages of the mode; on ordinary iterations and predictions
+// they are limited against the last iterate's (state 0) values.
+template <class T>
+Mos1Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit, const MOS1model<T>& model, MOS1instance<T>& here,
+                                       std::uint8_t* limited, RealOf<T> nvt) {
+    using R = RealOf<T>;
+    const std::uint32_t mode = circuit->mode;
+    const R type = static_cast<R>(model.type);
+    std::vector<R>& s0 = circuit->states[0];
+    const std::vector<R>& s1 = circuit->states[1];
+    const std::vector<R>& s2 = circuit->states[2];
+    const std::size_t st = static_cast<std::size_t>(here.states);
+    Mos1Voltages<R> v;
+
+    const bool iterate = (mode & (MODEINITFLOAT | MODEINITSMSIG | MODEINITTRAN | MODEINITPRED)) ||
+                         ((mode & MODEINITFIX) && !here.Off());
+    if (!iterate) {
+        if ((mode & MODEINITJCT) && !here.Off()) {
+            v.vds = type * here.icVDS;
+            v.vgs = type * here.icVGS;
+            v.vbs = type * here.icVBS;
+            const bool uicAlone = (mode & (MODEUIC | MODEDCTRANCURVE | MODEDCOP | MODETRAN)) == MODEUIC;
+            if (v.vds == R(0) && v.vgs == R(0) && v.vbs == R(0) && !uicAlone) {
+                const R factor = static_cast<R>(circuit->sourceFactor);
+                v.vbs = -factor;
+                v.vgs = type * here.tVto * factor;
+                v.vds = 0;
+            }
+        }
+        return v;
+    }
+
+    if (mode & (MODEINITTRAN | MODEINITPRED)) {
+        const R x = static_cast<R>(circuit->CKTdelta / circuit->CKTdeltaOld[1]);
+        s0[st + kMos1Vbs] = s1[st + kMos1Vbs];
+        s0[st + kMos1Vgs] = s1[st + kMos1Vgs];
+        s0[st + kMos1Vds] = s1[st + kMos1Vds];
+        s0[st + kMos1Vbd] = s1[st + kMos1Vbs] - s1[st + kMos1Vds];
+        const auto predict = [&](std::size_t k) { return (R(1) + x) * s1[st + k] - x * s2[st + k]; };
+        v.vbs = predict(kMos1Vbs);
+        v.vgs = predict(kMos1Vgs);
+        v.vds = predict(kMos1Vds);
+    } else {
+        const std::vector<R>& old = circuit->CKTrhsOld;
+        const auto V = [&](std::int32_t node) { return old[static_cast<std::size_t>(node)]; };
+        v.vbs = type * (V(here.BNode()) - V(here.SNodePrime()));
+        v.vgs = type * (V(here.GNode()) - V(here.SNodePrime()));
+        v.vds = type * (V(here.DNodePrime()) - V(here.SNodePrime()));
+    }
+
+    const R vgsOld = s0[st + kMos1Vgs];
+    const R vdsOld = s0[st + kMos1Vds];
+    const R von = type * here.von;
+    R vgd = v.vgs - v.vds;
+    if (vdsOld >= R(0)) {
+        v.vgs = DEVfetlim<T>(limited, v.vgs, vgsOld, von);
+        v.vds = DEVlimvds<T>(limited, v.vgs - vgd, vdsOld);
+    } else {
+        vgd = DEVfetlim<T>(limited, vgd, vgsOld - vdsOld, von);
+        v.vds = -DEVlimvds<T>(limited, -(v.vgs - vgd), -vdsOld);
+        v.vgs = vgd + v.vds;
+    }
+    if (v.vds >= R(0)) {
+        v.vbs = DEVpnjlim<T>(limited, v.vbs, s0[st + kMos1Vbs], nvt, here.sourceVcrit);
+    } else {
+        const R vbd = DEVpnjlim<T>(limited, v.vbs - v.vds, s0[st + kMos1Vbd], nvt, here.drainVcrit);
+        v.vbs = vbd + v.vds;
+    }
+    return v;
+}
+
+// Current and conductance of one bulk junction at v. Above the voltage where
+// the exponential's slope reaches gmax the current goes on as a straight line
+// of that slope, so that no iterate overflows; the conductance includes gmin,
+// the current does not (the stamps add gmin as a plain conductance).
+template <class R> void JunctionCurrent(R satCur, R v, R nvt, R gmin, R gmax, R& current, R& conductance) {
+    if (!(satCur > R(0))) return;
+    const R e = std::exp(v / nvt);
+    conductance = satCur * e / nvt + gmin;
+    if (conductance > gmax) {
+        const R vlim = nvt * std::log(nvt * (gmax - gmin) / satCur);
+        conductance = gmax;
+        current = satCur * (std::exp(vlim / nvt) - R(1)) + (gmax - gmin) * (v - vlim);
+    } else {
+        current = satCur * (e - R(1));
+    }
+}
+
+// The square-law channel at (lvbs, lvgs, lvds >= 0) in the channel's own
+// orientation; leaves gm, gds, gmbs, region, von and vdsat (times the type) in
+// the instance and returns the channel current.
+template <class T>
+RealOf<T> ChannelCurrent(const MOS1model<T>& model, MOS1instance<T>& here, RealOf<T> lvbs, RealOf<T> lvgs,
+                         RealOf<T> lvds) {
+    using R = RealOf<T>;
+    const R type = static_cast<R>(model.type);
+    R sarg;
+    if (lvbs <= R(0)) {
+        sarg = std::sqrt(here.tPhi - lvbs);
+    } else {
+        const R sphi = std::sqrt(here.tPhi);
+        sarg = sphi - lvbs / (R(2) * sphi);
+        if (sarg <= R(0)) sarg = 0;
+    }
+    const R von = type * here.tVbi + model.gamma * sarg;
+    const R vgst = lvgs - von;
+    const R vdsat = vgst > R(0) ? vgst : R(0);
+    const R arg = sarg > R(0) ? model.gamma / (R(2) * sarg) : R(0);
+    R cdrain = 0;
+    if (vgst <= R(0)) {
+        here.gm = here.gds = here.gmbs = 0;
+        here.region = 1;
+    } else {
+        const R beta = here.beta;
+        const R betap = beta * (R(1) + model.lambda * lvds);
+        if (vgst <= lvds) {
+            cdrain = betap * vgst * vgst * R(0.5);
+            here.gm = betap * vgst;
+            here.gds = model.lambda * beta * vgst * vgst * R(0.5);
+            here.region = 3;
+        } else {
+            cdrain = betap * lvds * (vgst - lvds * R(0.5));
+            here.gm = betap * lvds;
+            here.gds = betap * (vgst - lvds) + model.lambda * beta * lvds * (vgst - lvds * R(0.5));
+            here.region = 2;
+        }
+        here.gmbs = arg * here.gm;
+    }
+    here.von = type * von;
+    here.vdsat = type * vdsat;
+    return cdrain;
+}
+
+// Charge and capacitance of one bulk junction (depletion and transit-time
+// parts); sidewall and bottom grading as the model gives them.
+template <class T>
+void JunctionCharge(const MOS1model<T>& model, const MOS1instance<T>& here, RealOf<T> v, RealOf<T> current,
+                    RealOf<T> conductance, RealOf<T> czb, RealOf<T> czbsw, RealOf<T> f2, RealOf<T> f3, RealOf<T> f4,
+                    RealOf<T>& charge, RealOf<T>& capacitance) {
+    using R = RealOf<T>;
+    const R tt = model.tt;
+    if (v < here.tDepCap) {
+        const R pb = here.tBulkPot;
+        const R a = R(1) - v / pb;
+        const auto power = [a](R exponent) {
+            return exponent == R(0.5) ? R(1) / std::sqrt(a) : std::exp(-exponent * std::log(a));
+        };
+        const R s = power(model.mj);
+        const R ssw = power(model.mjsw);
+        const auto integral = [a](R x, R ax) {
+            return std::fabs(R(1) - x) > R(1e-5) ? (R(1) - a * ax) / (R(1) - x) : -std::log(a);
+        };
+        charge = tt * current + pb * (czb * integral(model.mj, s) + czbsw * integral(model.mjsw, ssw));
+        capacitance = tt * conductance + czb * s + czbsw * ssw;
+    } else {
+        charge = tt * current + f4 + v * (f2 + v * f3 * R(0.5));
+        capacitance = tt * conductance + f2 + f3 * v;
+    }
+}
+
+template <class T>
+void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS1model<T>& model,
+                  MOS1instance<T>& here) {
+    using R = RealOf<T>;
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& s0 = circuit->states[0];
+    std::vector<R>& rhs = circuit->rhs;
+    const std::size_t st = static_cast<std::size_t>(here.states);
+    const int ist = here.states;
+    const R type = static_cast<R>(model.type);
+    const R m = here.m;
+    const R gmin = static_cast<R>(circuit->CKTgmin);
+    const R gmax = static_cast<R>(circuit->CKTgmax);
+    const R vt = here.temp * R(kBoltzmannOverCharge);
+    const R nvt = vt * model.n;
+
+    // 1. Voltages.
+    std::uint8_t limited = 0;
+    const Mos1Voltages<R> v = ChooseVoltages(circuit, model, here, &limited, nvt);
+    const R vbs = v.vbs, vgs = v.vgs, vds = v.vds;
+    const R vbd = vbs - vds;
+    const R vgd = vgs - vds;
+    const R vgb = vgs - vbs;
+
+    // 2. Bulk junctions.
+    JunctionCurrent(here.sourceSatCur, vbs, nvt, gmin, gmax, here.cbs, here.gbs);
+    JunctionCurrent(here.drainSatCur, vbd, nvt, gmin, gmax, here.cbd, here.gbd);
+
+    // 3, 4. Mode and drain current.
+    here.mode = vds >= R(0) ? 1 : -1;
+    const bool forward = here.mode > 0;
+    const R cdrain = forward ? ChannelCurrent(model, here, vbs, vgs, vds) : ChannelCurrent(model, here, vbd, vgd, -vds);
+    here.cd = static_cast<R>(here.mode) * cdrain - here.cbd;
+
+    // 5. Junction charges.
+    R capbs = 0, capbd = 0;
+    if (mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) {
+        R q = 0;
+        if (here.bsCharged)
+            JunctionCharge(model, here, vbs, here.cbs, here.gbs, here.czbs, here.czbssw, here.f2s, here.f3s, here.f4s,
+                           q, capbs);
+        s0[st + kMos1Qbs] = here.bsCharged ? q : R(0);
+        q = 0;
+        if (here.bdCharged)
+            JunctionCharge(model, here, vbd, here.cbd, here.gbd, here.czbd, here.czbdsw, here.f2d, here.f3d, here.f4d,
+                           q, capbd);
+        s0[st + kMos1Qbd] = here.bdCharged ? q : R(0);
+    }
+
+    // 6. Non-convergence.
+    if (limited && !(here.Off() && (mode & (MODEINITFIX | MODEINITSMSIG)))) MarkNotConverged(circuit, here);
+
+    // 7. Intrinsic charges: in reverse mode the source acts as the drain, and the
+    // outputs for its "drain" are those of the physical source. Without an oxide
+    // capacitance every charge and capacitance is zero.
+    MosCharges<R> c;
+    R qs = 0, csgb = 0, cssb = 0, csdb = 0;
+    if (here.oxideCap != R(0)) {
+        if (forward) {
+            MOSqcharge(vds, vbs, vgs, here.oxideCap, model.k1, here.tPhi, c);
+        } else {
+            MosCharges<R> r;
+            MOSqcharge(-vds, vbd, vgd, here.oxideCap, model.k1, here.tPhi, r);
+            c.qg = r.qg;
+            c.qb = r.qb;
+            qs = r.qd;
+            c.cggb = r.cggb;
+            c.cgsb = r.cgdb;
+            c.cgdb = r.cgsb;
+            c.cbgb = r.cbgb;
+            c.cbsb = r.cbdb;
+            c.cbdb = r.cbsb;
+            csgb = r.cdgb;
+            cssb = r.cddb;
+            csdb = r.cdsb;
+        }
+    }
+
+    // 8. State.
+    s0[st + kMos1Vbs] = vbs;
+    s0[st + kMos1Vbd] = vbd;
+    s0[st + kMos1Vgs] = vgs;
+    s0[st + kMos1Vds] = vds;
+    s0[st + kMos1Cggb] = c.cggb;
+    s0[st + kMos1Cgdb] = c.cgdb;
+    s0[st + kMos1Cgsb] = c.cgsb;
+    s0[st + kMos1Cbgb] = c.cbgb;
+    s0[st + kMos1Cbdb] = c.cbdb;
+    s0[st + kMos1Cbsb] = c.cbsb;
+    s0[st + kMos1Cdgb] = c.cdgb;
+    s0[st + kMos1Cddb] = c.cddb;
+    s0[st + kMos1Cdsb] = c.cdsb;
+    s0[st + kMos1Csgb] = csgb;
+    s0[st + kMos1Cssb] = cssb;
+    s0[st + kMos1Csdb] = csdb;
+    s0[st + kMos1Capbs] = capbs;
+    s0[st + kMos1Capbd] = capbd;
+
+    // 9. The small-signal pass stores and stamps nothing more.
+    if (mode & MODEINITSMSIG) return;
+
+    // 10. Companion conductances of all charges and the terminal charges.
+    const R ag0 = static_cast<R>(circuit->CKTag[0]);
+    const R cgso = here.cgsOverlap, cgdo = here.cgdOverlap, cgbo = here.cgbOverlap;
+    R qg = c.qg, qb = c.qb, qd = c.qd;
+    R ggg, ggd, ggs, gbg, gbd, gbs, gdg, gdd, gds, gsg, gsd, gss;
+    if (forward) {
+        ggg = ag0 * (c.cggb + cgdo + cgso + cgbo);
+        ggd = ag0 * (c.cgdb - cgdo);
+        ggs = ag0 * (c.cgsb - cgso);
+        gbg = ag0 * (c.cbgb - cgbo);
+        gbd = ag0 * (c.cbdb - capbd);
+        gbs = ag0 * (c.cbsb - capbs);
+        gdg = ag0 * (c.cdgb - cgdo);
+        gdd = ag0 * (capbd + c.cddb + cgdo);
+        gds = ag0 * c.cdsb;
+        gsg = -ag0 * (c.cggb + c.cbgb + c.cdgb + cgso);
+        gsd = -ag0 * (c.cgdb + c.cbdb + c.cddb);
+        gss = ag0 * (capbs + cgso - (c.cgsb + c.cbsb + c.cdsb));
+        qg += cgdo * vgd + cgso * vgs + cgbo * vgb;
+        qb -= cgbo * vgb;
+        qd -= cgdo * vgd;
+    } else {
+        gsg = ag0 * (csgb - cgso);
+        gss = ag0 * (cgso + capbs + cssb);
+        gsd = ag0 * csdb;
+        gdg = -ag0 * (cgdo + c.cggb + c.cbgb + csgb);
+        gds = -ag0 * (c.cgsb + c.cbsb + cssb);
+        gdd = ag0 * (capbd + cgdo - (c.cgdb + c.cbdb + csdb));
+        ggg = ag0 * (cgso + cgdo + cgbo + c.cggb);
+        ggs = ag0 * (c.cgsb - cgso);
+        ggd = ag0 * (c.cgdb - cgdo);
+        gbg = ag0 * (c.cbgb - cgbo);
+        gbs = ag0 * (c.cbsb - capbs);
+        gbd = ag0 * (c.cbdb - capbd);
+        qg += cgso * vgs + cgdo * vgd + cgbo * vgb;
+        qb -= cgbo * vgb;
+        qs -= cgso * vgs;
+        qd = -(qg + qb + qs);
+    }
+    s0[st + kMos1Qg] = qg;
+    s0[st + kMos1Qd] = qd - s0[st + kMos1Qbd];
+    s0[st + kMos1Qb] = s0[st + kMos1Qbd] + qb + s0[st + kMos1Qbs];
+
+    const std::int32_t d = here.DNode(), g = here.GNode(), s = here.SNode(), b = here.BNode();
+    const std::int32_t dp = here.DNodePrime(), sp = here.SNodePrime();
+    PairedStamps<T> p(stamps);
+
+    // 11. Transient companion.
+    if ((mode & MODETRAN) && !(mode & MODEINITTRAN)) {
+        NIintegrateState(circuit, ist + kMos1Qb);
+        NIintegrateState(circuit, ist + kMos1Qg);
+        NIintegrateState(circuit, ist + kMos1Qd);
+        const R ceqg = type * (s0[st + kMos1Cqg] - ggg * vgb + ggd * vbd + ggs * vbs);
+        const R ceqb = type * (s0[st + kMos1Cqb] - gbg * vgb + gbd * vbd + gbs * vbs);
+        const R ceqd = type * (s0[st + kMos1Cqd] - gdg * vgb + gdd * vbd + gds * vbs);
+        p.Rhs(rhs, g, -m * ceqg);
+        p.Rhs(rhs, b, -m * ceqb);
+        p.Rhs(rhs, dp, -m * ceqd);
+        p.Rhs(rhs, sp, m * (ceqg + ceqb + ceqd));
+        p.M(g, g, here.GgPtr, m * ggg);
+        p.M(b, b, here.BbPtr, -m * (gbg + gbd + gbs));
+        p.M(dp, dp, here.DPdpPtr, m * gdd);
+        p.M(sp, sp, here.SPspPtr, m * gss);
+        p.M(g, b, here.GbPtr, -m * (ggg + ggd + ggs));
+        p.M(b, g, here.BgPtr, m * gbg);
+        p.M(b, dp, here.BdpPtr, m * gbd);
+        p.M(b, sp, here.BspPtr, m * gbs);
+        p.M(dp, g, here.DPgPtr, m * gdg);
+        p.M(sp, g, here.SPgPtr, m * gsg);
+        p.M(dp, b, here.DPbPtr, -m * (gdg + gdd + gds));
+        p.M(dp, sp, here.DPspPtr, m * gds);
+        p.M(sp, b, here.SPbPtr, -m * (gsg + gsd + gss));
+        p.M(sp, dp, here.SPdpPtr, m * gsd);
+        p.M(g, dp, here.GdpPtr, m * ggd);
+        p.M(g, sp, here.GspPtr, m * ggs);
+    }
+
+    // 12. Resistive stamps. The shunt and gmin conduct between the prime nodes
+    // but do not enter the equivalent current.
+    const R xnrm = forward ? R(1) : R(0);
+    const R xrev = forward ? R(0) : R(1);
+    const R gD = here.drainConductance, gS = here.sourceConductance;
+    const R gdsTotal = here.gds + model.gds0 + gmin;
+    const R cdreq = forward ? type * (cdrain - here.gds * vds - here.gm * vgs - here.gmbs * vbs)
+                            : -type * (cdrain + here.gds * vds - here.gm * vgd - here.gmbs * vbd);
+    // A junction without saturation current carries nothing, not even gmin.
+    const R gminBs = here.sourceSatCur > R(0) ? gmin : R(0);
+    const R gminBd = here.drainSatCur > R(0) ? gmin : R(0);
+    const R ceqbs = type * (here.cbs - (here.gbs - gminBs) * vbs);
+    const R ceqbd = type * (here.cbd - (here.gbd - gminBd) * vbd);
+    const R gmSum = here.gm + here.gmbs;
+    const R sign = xnrm - xrev;
+    p.Rhs(rhs, b, -m * (ceqbs + ceqbd));
+    p.Rhs(rhs, dp, m * (ceqbd - cdreq));
+    p.Rhs(rhs, sp, m * (ceqbs + cdreq));
+    p.M(d, d, here.DdPtr, m * gD);
+    p.M(s, s, here.SsPtr, m * gS);
+    p.M(b, b, here.BbPtr, m * (here.gbs + here.gbd));
+    p.M(dp, dp, here.DPdpPtr, m * (gdsTotal + gD + here.gbd + xrev * gmSum));
+    p.M(sp, sp, here.SPspPtr, m * (gdsTotal + gS + here.gbs + xnrm * gmSum));
+    p.M(d, dp, here.DdpPtr, -m * gD);
+    p.M(s, sp, here.SspPtr, -m * gS);
+    p.M(b, dp, here.BdpPtr, -m * here.gbd);
+    p.M(b, sp, here.BspPtr, -m * here.gbs);
+    p.M(dp, d, here.DPdPtr, -m * gD);
+    p.M(dp, g, here.DPgPtr, m * sign * here.gm);
+    p.M(dp, b, here.DPbPtr, m * (sign * here.gmbs - here.gbd));
+    p.M(dp, sp, here.DPspPtr, -m * (gdsTotal + xnrm * gmSum));
+    p.M(sp, g, here.SPgPtr, -m * sign * here.gm);
+    p.M(sp, s, here.SPsPtr, -m * gS);
+    p.M(sp, b, here.SPbPtr, -m * (here.gbs + sign * here.gmbs));
+    p.M(sp, dp, here.SPdpPtr, -m * (gdsTotal + xrev * gmSum));
+
+    const R gG = m * here.gateConductance;
+    if (gG != R(0)) {
+        const std::int32_t gx = here.GNodeExt();
+        p.M(gx, gx, here.GXgxPtr, gG);
+        p.M(g, g, here.GgPtr, gG);
+        p.M(gx, g, here.GXgPtr, -gG);
+        p.M(g, gx, here.GgxPtr, -gG);
+    }
+    const R gB = m * here.bulkConductance;
+    if (gB != R(0)) {
+        const std::int32_t bx = here.BNodeExt();
+        p.M(bx, bx, here.BXbxPtr, gB);
+        p.M(b, b, here.BbPtr, gB);
+        p.M(bx, b, here.BXbPtr, -gB);
+        p.M(b, bx, here.BbxPtr, -gB);
+    }
+}
+
+} // namespace
+
+template <class T>
+void MOS1load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    using R = RealOf<T>;
+    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStamps);
+    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
+    for (std::size_t i = first; i < last; ++i) {
+        const auto& model = static_cast<const MOS1model<T>&>(*(*pairs)[i].model);
+        auto& here = static_cast<MOS1instance<T>&>(*(*pairs)[i].instance);
+        if (here.m == R(0)) continue;
+        stamps.BeginInstance(kMostStamps);
+        LoadInstance(stamps, circuit, model, here);
+    }
+}
+
+#define TARVEX_MOS1_LOAD(T)                                                                                  \
+    template void MOS1load<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
+TARVEX_MOS1_LOAD(solver_traits::Binary64T)
+TARVEX_MOS1_LOAD(solver_traits::Binary80T)
+#undef TARVEX_MOS1_LOAD
+
+} // namespace tarvex

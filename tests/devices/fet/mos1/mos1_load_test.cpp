@@ -1,0 +1,271 @@
+// The level 1 load: the square law in each region against closed forms, the
+// companion model's conductances against numerical derivatives of the currents
+// it makes (forward, reverse, body effect, series and shunt resistances, both
+// polarities), Newton-step limiting, the initialisation modes, the small-signal
+// pass and a junction without saturation current.
+#include "tests/devices/fet/mos1/mos1_test_deck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+namespace {
+
+using test_support::Mos1Deck;
+using test_support::Mos1NumberTypes;
+
+constexpr double kVt = 300.15 * 8.617342301212761e-5;
+
+template <class T> class Mos1LoadTest : public ::testing::Test {
+protected:
+    Mos1Deck<T> deck;
+};
+TYPED_TEST_SUITE(Mos1LoadTest, Mos1NumberTypes);
+
+// beta = kp W/L = 2e-5; von = vto = 1 (no body effect); lambda 0.02.
+TYPED_TEST(Mos1LoadTest, SquareLawInEachRegion) {
+    auto& d = this->deck;
+    d.Parse({L"t", L".model nm nmos(level=1 vto=1 kp=2e-5 lambda=0.02)", L"m1 d g s 0 nm l=20u w=20u", L".end"});
+    d.Prepare();
+    auto& m1 = d.Mos(L"m1");
+    const double beta = 2e-5, lambda = 0.02, is = 1e-14, gmin = 1e-12;
+    struct Case {
+        const char* what;
+        double vd, vg, vs;
+        int region, mode;
+        double cdrain, gm, gds, vdsat;
+    };
+    const Case cases[] = {
+        {"cut off", 2, 0.5, 0, 1, 1, 0, 0, 0, 0},
+        {"saturation", 5, 3, 0, 3, 1, beta * (1 + lambda * 5) * 2, beta * (1 + lambda * 5) * 2, lambda * beta * 2, 2},
+        {"triode", 1, 3, 0, 2, 1, beta * 1.02 * 1 * 1.5, beta * 1.02, beta * 1.02 * 1 + lambda * beta * 1.5, 2},
+        // Drain below source: the channel sees vgd = 4 and |vds| = 1.
+        {"reverse triode", 0, 4, 1, 2, -1, beta * 1.02 * 2.5, beta * 1.02, beta * 1.02 * 2 + lambda * beta * 2.5,
+         3},
+        {"vgst exactly 0", 2, 1, 0, 1, 1, 0, 0, 0, 0},
+        {"vds 0 in triode", 0, 3, 0, 2, 1, 0, 0, beta * 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.SetVoltages({{L"d", c.vd}, {L"g", c.vg}, {L"s", c.vs}});
+        d.SettleState(m1);
+        d.Load();
+        EXPECT_EQ(m1.region, c.region);
+        EXPECT_EQ(m1.mode, c.mode);
+        EXPECT_NEAR(static_cast<double>(m1.gm), c.gm, 1e-15);
+        EXPECT_NEAR(static_cast<double>(m1.gds), c.gds, 1e-15);
+        const double vbd = -c.vd;
+        const double cbd = is * (std::exp(vbd / kVt) - 1);
+        EXPECT_NEAR(static_cast<double>(m1.cd), c.mode * c.cdrain - cbd, 1e-15);
+        // The drain current the stamps carry: channel, junction and the gmin across
+        // the junction and the channel.
+        const double drain = c.mode * c.cdrain - cbd + gmin * c.vd + gmin * (c.vd - c.vs);
+        EXPECT_NEAR(static_cast<double>(d.NodeCurrent(d.Node(L"d"))), drain, 1e-15 + 1e-12 * std::fabs(drain));
+        EXPECT_NEAR(static_cast<double>(m1.von), 1.0, 1e-12);
+        EXPECT_NEAR(static_cast<double>(m1.vdsat), c.vdsat, 1e-12);
+    }
+}
+
+// Central differences of the node currents against the stamped conductances,
+// over every node of the instance (terminals and internal nodes).
+template <class T>
+void ExpectJacobianMatchesCurrents(Mos1Deck<T>& d, MOS1instance<T>& here, const std::vector<std::wstring>& names) {
+    using R = RealOf<T>;
+    std::vector<std::int32_t> nodes;
+    for (std::int32_t n : here.nodes)
+        if (n != 0 && std::find(nodes.begin(), nodes.end(), n) == nodes.end()) nodes.push_back(n);
+    std::vector<R>& v = d.Ckt()->CKTrhsOld;
+    const std::vector<R> base = v;
+    d.SettleState(here);
+    d.Load();
+    std::vector<std::vector<R>> g(nodes.size(), std::vector<R>(nodes.size()));
+    for (std::size_t r = 0; r < nodes.size(); ++r)
+        for (std::size_t c = 0; c < nodes.size(); ++c)
+            g[r][c] = d.Element(nodes[r], nodes[c]);
+    const R h = R(1e-6);
+    for (std::size_t c = 0; c < nodes.size(); ++c) {
+        std::vector<R> up(nodes.size()), down(nodes.size());
+        for (int sign : {1, -1}) {
+            v = base;
+            v[static_cast<std::size_t>(nodes[c])] += R(sign) * h;
+            d.SettleState(here);
+            d.Load();
+            for (std::size_t r = 0; r < nodes.size(); ++r)
+                (sign > 0 ? up : down)[r] = d.NodeCurrent(nodes[r]);
+        }
+        for (std::size_t r = 0; r < nodes.size(); ++r) {
+            const double numeric = static_cast<double>((up[r] - down[r]) / (R(2) * h));
+            const double stamped = static_cast<double>(g[r][c]);
+            EXPECT_NEAR(stamped, numeric, 1e-6 * std::fabs(stamped) + 1e-10)
+                << "row " << r << " column " << c << " (" << names.size() << " named nodes)";
+        }
+    }
+    v = base;
+}
+
+TYPED_TEST(Mos1LoadTest, ConductancesAreTheDerivativesOfTheCurrents) {
+    auto& d = this->deck;
+    d.Parse({L"t",
+             L".model nm nmos(level=1 vto=0.8 kp=5e-5 gamma=0.5 phi=0.7 lambda=0.05 is=1e-12 rd=10 rs=5 rg=3 rb=2 "
+             L"rds=1e5)",
+             L".model pm pmos(level=1 vto=-0.8 kp=2e-5 gamma=0.4 phi=0.65 lambda=0.03 is=1e-13 n=1.5)",
+             L"m1 d g s b nm l=4u w=40u", L"m2 d2 g2 s2 b2 pm l=4u w=20u m=3", L".end"});
+    d.Prepare();
+    struct Bias {
+        const char* what;
+        double vd, vg, vs, vb;
+    };
+    const Bias biases[] = {
+        {"saturation", 3, 2, 0.2, -0.5}, {"triode", 0.4, 2.5, 0.1, -1},   {"reverse saturation", -2, 1.5, 0.3, -2.5},
+        {"reverse triode", -0.2, 3, 0.1, -0.5}, {"cut off", 2, 0.3, 0, -1}, {"bulk at source", 2, 2, 0.1, 0.1},
+    };
+    for (const Bias& b : biases) {
+        SCOPED_TRACE(b.what);
+        d.SetVoltages({{L"d", b.vd}, {L"g", b.vg}, {L"s", b.vs}, {L"b", b.vb},
+                       {L"d2", -b.vd}, {L"g2", -b.vg}, {L"s2", -b.vs}, {L"b2", -b.vb}});
+        ExpectJacobianMatchesCurrents(d, d.Mos(L"m1"), {L"d", L"g", L"s", L"b"});
+        ExpectJacobianMatchesCurrents(d, d.Mos(L"m2"), {L"d2", L"g2", L"s2", L"b2"});
+    }
+}
+
+// With the bulk above the source the threshold's square root is continued by
+// its tangent at vbs = 0, and the body transconductance keeps the form
+// gamma / (2 sarg) gm of the reverse-biased side.
+TYPED_TEST(Mos1LoadTest, BulkAboveSourceUsesTheTangentOfTheThreshold) {
+    auto& d = this->deck;
+    d.Parse({L"t", L".model nm nmos(level=1 vto=0.8 kp=5e-5 gamma=0.5 phi=0.64)", L"m1 d g 0 b nm l=10u w=10u",
+             L".end"});
+    d.Prepare();
+    auto& m1 = d.Mos(L"m1");
+    d.SetVoltages({{L"d", 3}, {L"g", 2}, {L"b", 0.2}});
+    d.SettleState(m1);
+    d.Load();
+    const double sarg = 0.8 - 0.2 / 1.6;
+    const double von = 0.8 - 0.5 * 0.8 + 0.5 * sarg;
+    EXPECT_NEAR(static_cast<double>(m1.von), von, 1e-12);
+    EXPECT_NEAR(static_cast<double>(m1.gm), 5e-5 * (2 - von), 1e-15);
+    EXPECT_NEAR(static_cast<double>(m1.gmbs), 0.5 / (2 * sarg) * static_cast<double>(m1.gm), 1e-15);
+}
+
+// Mirrored bias gives the mirrored currents: a p-channel device with every
+// voltage and parameter negated carries the negated terminal currents.
+TYPED_TEST(Mos1LoadTest, PChannelMirrorsNChannel) {
+    auto& d = this->deck;
+    d.Parse({L"t", L".model nm nmos(level=1 vto=0.7 kp=3e-5 gamma=0.3 lambda=0.01)",
+             L".model pm pmos(level=1 vto=-0.7 kp=3e-5 gamma=0.3 lambda=0.01)", L"m1 d g 0 b nm l=5u w=10u",
+             L"m2 dp gp 0 bp pm l=5u w=10u", L".end"});
+    d.Prepare();
+    d.SetVoltages({{L"d", 2}, {L"g", 1.5}, {L"b", -1}, {L"dp", -2}, {L"gp", -1.5}, {L"bp", 1}});
+    d.SettleState(d.Mos(L"m1"));
+    d.SettleState(d.Mos(L"m2"));
+    d.Load();
+    for (const auto& [n, p] : {std::pair{L"d", L"dp"}, {L"g", L"gp"}, {L"b", L"bp"}}) {
+        const double in = static_cast<double>(d.NodeCurrent(d.Node(n)));
+        EXPECT_NEAR(static_cast<double>(d.NodeCurrent(d.Node(p))), -in, 1e-9 * std::fabs(in) + 1e-18) << n;
+    }
+    EXPECT_GT(static_cast<double>(d.NodeCurrent(d.Node(L"d"))), 1e-6);
+}
+
+TYPED_TEST(Mos1LoadTest, LimitingCapsTheStepAndReportsNonConvergence) {
+    auto& d = this->deck;
+    d.Parse({L"t", L".model nm nmos(level=1 vto=1 kp=2e-5)", L"m1 d g 0 0 nm l=20u w=20u", L".end"});
+    d.Prepare();
+    auto& m1 = d.Mos(L"m1");
+    d.SetVoltages({{L"d", 2}, {L"g", 3}});
+    d.SettleState(m1);
+    d.Load();
+    EXPECT_EQ(d.Ckt()->nonConvergence.load(), 0u);
+    // A drain step from 2 V to 10 V is cut at 4 V (old vds below 3.5 V).
+    d.SetVoltages({{L"d", 10}, {L"g", 3}});
+    d.Load();
+    const auto& s0 = d.Ckt()->states[0];
+    EXPECT_NEAR(static_cast<double>(s0[static_cast<std::size_t>(m1.states + kMos1Vds)]), 4.0, 1e-12);
+    EXPECT_EQ(d.Ckt()->nonConvergence.load(), 1u);
+}
+
+TYPED_TEST(Mos1LoadTest, InitialisationModes) {
+    using R = RealOf<TypeParam>;
+    auto& d = this->deck;
+    d.Parse({L"t", L".model nm nmos(level=1 vto=1 kp=2e-5)", L".model pm pmos(level=1 vto=-0.8 kp=2e-5)",
+             L"m1 d g 0 0 nm l=20u w=20u", L"m2 d g 0 0 pm l=20u w=20u", L"m3 d g 0 0 nm l=20u w=20u off",
+             L"m4 d g 0 0 nm l=20u w=20u ic=1,2,0.5", L".end"});
+    d.Prepare();
+    const auto state = [&](const wchar_t* name, std::uint32_t k) {
+        return static_cast<double>(d.Ckt()->states[0][static_cast<std::size_t>(d.Mos(name).states) + k]);
+    };
+    d.Ckt()->mode = MODEDCOP | MODEINITJCT;
+    d.Ckt()->sourceFactor = 0.5;
+    d.SetVoltages({{L"d", 3}, {L"g", 3}});
+    d.Load();
+    EXPECT_DOUBLE_EQ(state(L"m1", kMos1Vbs), -0.5);
+    EXPECT_NEAR(state(L"m1", kMos1Vgs), 0.5, 1e-12);
+    EXPECT_DOUBLE_EQ(state(L"m1", kMos1Vds), 0.0);
+    // A p-channel device: polarity times its threshold (-0.8) times the factor.
+    EXPECT_NEAR(state(L"m2", kMos1Vgs), 0.4, 1e-12);
+    EXPECT_DOUBLE_EQ(state(L"m3", kMos1Vbs), 0.0); // off: from zero
+    EXPECT_DOUBLE_EQ(state(L"m3", kMos1Vgs), 0.0);
+    EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vds), 1.0); // initial conditions
+    EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vgs), 2.0);
+    EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vbs), 0.5);
+    EXPECT_EQ(d.Ckt()->nonConvergence.load(), 0u);
+
+    // An off instance in the fixing pass: zero voltages, no limiting, no report.
+    d.Ckt()->mode = MODEDCOP | MODEINITFIX;
+    d.Load();
+    EXPECT_DOUBLE_EQ(state(L"m3", kMos1Vgs), 0.0);
+    EXPECT_DOUBLE_EQ(state(L"m3", kMos1Vds), 0.0);
+
+    // The small-signal pass refreshes the state and stamps nothing.
+    d.Ckt()->mode = MODEDCOP | MODEINITSMSIG;
+    d.Load();
+    for (std::int32_t r = 1; r <= d.Ckt()->matrix->Size; ++r) {
+        EXPECT_EQ(d.Ckt()->rhs[static_cast<std::size_t>(r)], R(0));
+        for (std::int32_t c = 1; c <= d.Ckt()->matrix->Size; ++c)
+            EXPECT_EQ(d.Element(r, c), R(0));
+    }
+}
+
+TYPED_TEST(Mos1LoadTest, JunctionWithoutSaturationCurrentCarriesNothing) {
+    auto& d = this->deck;
+    d.Parse({L"t", L".model nm nmos(level=1 vto=1 kp=2e-5 is=0)", L".model sh nmos(level=1 vto=1 rds=1e6)",
+             L"m1 d g s b nm l=20u w=20u", L"m2 d2 g2 s2 0 sh l=20u w=20u", L".end"});
+    d.Prepare();
+    d.SetVoltages({{L"d", 2}, {L"g", 0}, {L"s", 0.5}, {L"b", -1}, {L"d2", 2}, {L"s2", 0.5}});
+    d.SettleState(d.Mos(L"m1"));
+    d.SettleState(d.Mos(L"m2"));
+    d.Load();
+    EXPECT_EQ(static_cast<double>(d.NodeCurrent(d.Node(L"b"))), 0.0);
+    EXPECT_EQ(static_cast<double>(d.Element(d.Node(L"b"), d.Node(L"b"))), 0.0);
+    // Cut off with a shunt: vds (1/rds + gmin) flows from drain to source, plus the
+    // drain junction's reverse current.
+    const double cbd = 1e-14 * (std::exp(-2 / kVt) - 1);
+    EXPECT_NEAR(static_cast<double>(d.NodeCurrent(d.Node(L"d2"))), 1.5 * (1e-6 + 1e-12) - cbd + 1e-12 * 2, 1e-18);
+}
+
+// A forward junction past the knee where its slope would exceed gmax goes on as
+// a straight line of slope gmax from the knee.
+TYPED_TEST(Mos1LoadTest, ForwardJunctionContinuesWithSlopeGmax) {
+    auto& d = this->deck;
+    d.Parse({L"t", L".model nm nmos(level=1 vto=1 is=1e-14)", L"m1 0 0 0 b nm l=20u w=20u", L".end"});
+    d.Prepare();
+    d.Ckt()->CKTgmax = 1e3;
+    auto& m1 = d.Mos(L"m1");
+    const double is = 1e-14, gmin = 1e-12, gmax = 1e3;
+    const double vlim = kVt * std::log(kVt * (gmax - gmin) / is);
+    const double line = is * (std::exp(vlim / kVt) - 1);
+    for (double vb : {vlim + 0.1, vlim + 0.3}) {
+        d.SetVoltages({{L"b", vb}});
+        d.SettleState(m1);
+        d.Load();
+        EXPECT_EQ(static_cast<double>(m1.gbs), gmax);
+        // Both junctions: the bulk current is twice the line plus gmin on each.
+        const double expected = 2 * (line + (gmax - gmin) * (vb - vlim) + gmin * vb);
+        EXPECT_NEAR(static_cast<double>(d.NodeCurrent(d.Node(L"b"))), expected, 1e-9 * expected);
+    }
+}
+
+} // namespace
+} // namespace tarvex

@@ -1,0 +1,161 @@
+// Level 1 MOSFETs run end to end: the square law in saturation and triode
+// against the hand calculation (and its p-channel mirror), the four terminal
+// currents summing to zero, the gain of a common-source stage against
+// -gm (RD || 1/gds), a CMOS inverter driving a capacitor from rail to rail, and
+// the notices and failures of set-up and temperature.
+#include "engine/netlist/solver_globals.h"
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/raw_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+using ::testing::HasSubstr;
+
+namespace {
+
+constexpr double kGmin = 1e-12;
+
+class Mos1Run : public DeckRunFixture {
+protected:
+    // The operating point's value of each named trace, read from its waveform file.
+    template <class T = B64>
+    std::vector<double> OperatingPoint(const std::string& deck, std::initializer_list<std::wstring_view> traces) {
+        std::vector<double> values;
+        EXPECT_EQ(RunText<T>(deck), 0) << common.errorText;
+        RawPlot plot;
+        std::string error;
+        EXPECT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        for (std::wstring_view name : traces) {
+            const std::vector<double>* v = plot.Column(name);
+            EXPECT_NE(v, nullptr) << std::string(name.begin(), name.end());
+            values.push_back(v && !v->empty() ? v->front() : std::nan(""));
+        }
+        return values;
+    }
+};
+
+std::string SquareLawDeck(int polarity, double vd) {
+    const std::string sign = polarity > 0 ? "" : "-";
+    return "square law\n.options numdgt=7\nVG g 0 " + sign + "3\nVD d 0 " + sign + std::to_string(vd) +
+           "\nM1 d g 0 0 NM l=20u w=20u\n.model NM " + (polarity > 0 ? "NMOS" : "PMOS") + "(level=1 vto=" + sign +
+           "1 kp=2e-5)\n.op\n.end\n";
+}
+
+// beta = 2e-5, von = 1: saturation (Vd 5) beta/2 (3-1)^2 = 4e-5; triode (Vd 1)
+// beta 1 (2 - 1/2) = 3e-5; plus gmin across the bulk-drain junction and the channel.
+TEST_F(Mos1Run, SquareLawAndItsMirror) {
+    for (const int polarity : {1, -1}) {
+        for (const auto& [vd, channel] : {std::pair{5.0, 4e-5}, {1.0, 3e-5}}) {
+            SCOPED_TRACE((polarity > 0 ? "NMOS Vd " : "PMOS Vd ") + std::to_string(vd));
+            const double expected = polarity * (channel + 2 * kGmin * vd);
+            const std::vector<double> v = OperatingPoint(SquareLawDeck(polarity, vd), {L"Id(m1)", L"I(VD)"});
+            ASSERT_EQ(v.size(), 2u);
+            EXPECT_NEAR(v[0], expected, 1e-6 * std::fabs(expected));
+            EXPECT_NEAR(v[1], -expected, 1e-6 * std::fabs(expected)); // into the source's + terminal
+        }
+    }
+}
+
+TEST_F(Mos1Run, ExtendedPrecisionGivesTheSameOperatingPoint) {
+    const std::vector<double> v = OperatingPoint<B80>(SquareLawDeck(1, 5), {L"Id(m1)"});
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_NEAR(v[0], 4e-5 + 10 * kGmin, 1e-6 * 4e-5);
+}
+
+// Series resistances at all four terminals, body effect and a shunt: the four
+// terminal currents still add up to zero.
+TEST_F(Mos1Run, TerminalCurrentsSumToZero) {
+    for (const char* extra : {"", " rd=50 rs=20 rg=10 rb=5"}) {
+        SCOPED_TRACE(*extra ? "with resistances" : "without");
+        const std::string deck = std::string("kcl\n.options numdgt=7\nVDD vdd 0 5\nVG g 0 2\nVB b 0 -1\n") +
+                                 "RL vdd d 10k\nRS s 0 1k\nM1 d g s b NM l=5u w=20u m=2\n" +
+                                 ".model NM NMOS(level=1 vto=0.8 kp=4e-5 gamma=0.5 phi=0.7 lambda=0.02 rds=1meg" +
+                                 extra + ")\n.op\n.end\n";
+        const std::vector<double> v = OperatingPoint(deck, {L"Id(m1)", L"Ig(m1)", L"Ib(m1)", L"Is(m1)"});
+        ASSERT_EQ(v.size(), 4u);
+        const double scale = std::fabs(v[0]);
+        EXPECT_GT(scale, 1e-5);
+        EXPECT_NEAR(v[0] + v[1] + v[2] + v[3], 0, 1e-6 * scale);
+        EXPECT_NEAR(v[0], -v[3], 1e-6 * scale); // the gate and bulk carry next to nothing
+    }
+}
+
+// Vg = 2, beta = 2e-4, lambda = 0.01, RD = 10k from 5 V: the saturation point
+// solves Id = beta/2 (1 + lambda vds), vds = 5 - RD Id; the low-frequency gain
+// is -gm / (1/RD + gds) (no capacitances without tox; the junction's gmin is
+// the only other conductance at the drain).
+TEST_F(Mos1Run, CommonSourceGain) {
+    const double beta = 2e-4, lambda = 0.01, rd = 1e4;
+    double id = beta / 2, vds = 5;
+    for (int k = 0; k < 100; ++k) {
+        vds = 5 - rd * id;
+        id = beta / 2 * (1 + lambda * vds);
+    }
+    const double gm = beta * (1 + lambda * vds);
+    const double gds = lambda * beta / 2;
+    const double want = -gm / (1 / rd + gds + kGmin);
+    EXPECT_NEAR(want, -2.0586, 1e-4);
+    const std::string deck = "common source\n.options numdgt=7\nVDD vdd 0 5\nVG g 0 2 AC 1\nRD vdd d 10k\n"
+                             "M1 d g 0 0 NM l=10u w=10u\n.model NM NMOS(level=1 vto=1 kp=2e-4 lambda=0.01)\n"
+                             ".ac dec 1 1 1meg\n.end\n";
+    ASSERT_EQ(RunText(deck), 0) << common.errorText;
+    ComplexRawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    const std::vector<std::complex<double>>* vd = plot.Column(L"V(d)");
+    ASSERT_NE(vd, nullptr);
+    ASSERT_GT(plot.Points(), 0u);
+    for (std::size_t k = 0; k < plot.Points(); ++k) {
+        EXPECT_NEAR((*vd)[k].real(), want, 1e-6 * std::fabs(want)) << k;
+        EXPECT_NEAR((*vd)[k].imag(), 0, 1e-12) << k;
+    }
+}
+
+// A CMOS inverter with overlap and junction capacitances drives 1 pF: the
+// output swings from rail to rail and back as the input pulses.
+TEST_F(Mos1Run, InverterDrivesTheLoadFromRailToRail) {
+    const std::string deck =
+        "cmos inverter\nVDD vdd 0 5\nVIN in 0 PULSE(0 5 10n 1n 1n 40n 100n)\n"
+        "MP out in vdd vdd PM l=2u w=20u\nMN out in 0 0 NM l=2u w=10u\nCL out 0 1p\n"
+        ".model NM NMOS(level=1 vto=1 kp=4e-5 lambda=0.02 cgso=0.3n cgdo=0.3n cbd=20f cbs=20f)\n"
+        ".model PM PMOS(level=1 vto=-1 kp=2e-5 lambda=0.02 cgso=0.3n cgdo=0.3n cbd=20f cbs=20f)\n"
+        ".tran 0.1n 100n\n.end\n";
+    ASSERT_EQ(RunText(deck), 0) << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    ASSERT_NE(plot.Column(L"V(out)"), nullptr);
+    EXPECT_NEAR(plot.At(L"V(out)", 5e-9), 5.0, 1e-3);  // input low
+    EXPECT_NEAR(plot.At(L"V(out)", 45e-9), 0.0, 1e-3); // input high for long enough
+    EXPECT_NEAR(plot.At(L"V(out)", 95e-9), 5.0, 1e-3); // low again
+    EXPECT_GT(plot.At(L"V(out)", 12e-9), 0.5);         // the load takes time to discharge
+    for (double v : *plot.Column(L"V(out)")) {
+        EXPECT_GT(v, -0.6);
+        EXPECT_LT(v, 5.6);
+    }
+}
+
+TEST_F(Mos1Run, NoticesAndFailures) {
+    ASSERT_EQ(RunText("notices\nVD d 0 1\nM1 d d 0 0 NM l=20u w=20u m=0\nM2 d d 0 0 NM l=1u w=20u\n"
+                      ".model NM NMOS(level=1)\n.op\n.end\n"),
+              0)
+        << common.errorText;
+    const std::wstring log = TakeLog();
+    // Deck names are kept in lower case; the display form capitalises only hierarchical names.
+    EXPECT_THAT(log, HasSubstr(L"m1: Setting m to zero removes the MOSFET from the circuit\n"));
+    EXPECT_THAT(log, HasSubstr(L"Instance \"m2\": Length shorter than recommended for a level 1 MOSFET.\n"));
+
+    EXPECT_NE(RunText("fatal\nVD d 0 1\nM1 d d 0 0 NM l=2u w=20u\n.model NM NMOS(level=1 ld=1u)\n.op\n.end\n"), 0);
+    EXPECT_THAT(common.errorText, HasSubstr(L"m1: effective channel length less than zero\n"));
+}
+
+} // namespace
