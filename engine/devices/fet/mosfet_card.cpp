@@ -8,6 +8,7 @@
 #include "engine/core/callbacks.h"
 #include "engine/core/card_tokens.h"
 #include "engine/core/raise_format.h"
+#include "engine/core/tarvex_error.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"
@@ -53,6 +54,32 @@ ModelDefinition* FindMosfetModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, con
     std::wstring shown;
     HierVarNameCap(shown, name);
     RaiseTarvexErrorArgs(L"{:s}: Only a level 9 B3SOI can have {:d} nodes", shown, count);
+}
+
+// The MOSFET types whose devices this engine does not have yet, with the name
+// the stop message gives them.
+struct UnbuiltMosfet {
+    std::int32_t type;
+    const wchar_t* name;
+};
+constexpr std::array<UnbuiltMosfet, 11> kUnbuiltMosfets{{{kB1Type, L"BSIM1"},
+                                                         {kB2Type, L"BSIM2"},
+                                                         {kBsim3Type, L"BSIM3"},
+                                                         {kBsim4Type, L"BSIM4"},
+                                                         {kB3soiType, L"B3SOI"},
+                                                         {kEkvType, L"EKV"},
+                                                         {kMos2Type, L"level 2"},
+                                                         {kMos3Type, L"level 3"},
+                                                         {kMos6Type, L"level 6"},
+                                                         {kVdmos1Type, L"VDMOS"},
+                                                         {kHsmhvType, L"HiSIM-HV"}}};
+
+// An instance no operation serves would be read and then ignored by every
+// analysis: stop the run instead.
+void RefuseUnbuilt(std::int32_t type, const std::wstring& name) {
+    for (const UnbuiltMosfet& u : kUnbuiltMosfets)
+        if (u.type == type)
+            RaiseTarvexErrorStrStr(L"The {:s} MOSFET is not available yet: {:s} cannot be read.", u.name, name);
 }
 
 bool TakesExtraNodes(const ModelDefinition* d) {
@@ -193,6 +220,7 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
                           FormatWide(L"Incorrect model type: {:s}({:d}) for a MOSFET", modelToken, type));
             return kNoInstance;
         }
+        RefuseUnbuilt(type, name);
         handle = static_cast<ModelHandle>(entry->modelHandle);
     }
 

@@ -1,7 +1,8 @@
 // The M element card: drain, gate, source, an optional bulk, up to three extra
 // nodes of the SOI and high-voltage models, the model (binned models chosen by
 // the card's L and W) and the instance parameters. A card whose model is
-// missing asks the front end and may go on with the default MOS1 model "M".
+// missing asks the front end and may go on with the default MOS1 model "M". A
+// model of a MOSFET type whose device the engine does not have yet stops the run.
 #pragma once
 
 #include "engine/circuit/device_handles.h"

@@ -1,5 +1,6 @@
 // The M card through the flat-deck pass: node forms, binned and VDMOS models,
-// the stops for missing fields, the missing-model question and the default model.
+// the stops for missing fields and for MOSFET types without a device, the
+// missing-model question and the default model.
 #include "engine/circuit/circuit.h"
 #include "engine/core/callbacks.h"
 #include "engine/devices/registry/circuit_store.h"
@@ -68,8 +69,7 @@ TEST(MosfetCard, MissingFieldsStopTheParse) {
 
 TEST(MosfetCard, NodeFormsAndTerminals) {
     Deck d;
-    d.Parse({L"t", L".model nch nmos", L".model vd vdmos", L".model soi nmos level=9", L"m1 d g s b nch",
-             L"m2 d g s vd", L"m3 d g s s vd", L"m5 d g s b e soi", L"m6 d g s nch", L".end"});
+    d.Parse({L"t", L".model nch nmos", L"m1 d g s b nch", L"m6 d g s nch", L".end"});
     GENinstance* m1 = d.Instance(L"m1");
     ASSERT_TRUE(m1);
     EXPECT_EQ(d.ModelOf(L"m1"), L"nch");
@@ -77,16 +77,43 @@ TEST(MosfetCard, NodeFormsAndTerminals) {
     EXPECT_EQ(std::uint32_t(*m1->Terminal(2)), d.NodeNumber(L"g"));
     EXPECT_EQ(std::uint32_t(*m1->Terminal(3)), d.NodeNumber(L"s"));
     EXPECT_EQ(std::uint32_t(*m1->Terminal(4)), d.NodeNumber(L"b"));
-    GENinstance* m2 = d.Instance(L"m2");
-    ASSERT_TRUE(m2);
-    EXPECT_EQ(d.ModelOf(L"m2"), L"vd");
-    GENinstance* m5 = d.Instance(L"m5");
-    ASSERT_TRUE(m5);
-    EXPECT_EQ(std::uint32_t(*m5->Terminal(5)), d.NodeNumber(L"e"));
-    EXPECT_EQ(*m5->Terminal(6), -1);
-    EXPECT_EQ(*m5->Terminal(7), -1);
-    ASSERT_TRUE(d.Instance(L"m6")); // three nodes with a four-terminal model
-    EXPECT_TRUE(d.Instance(L"m3"));
+    EXPECT_TRUE(d.Instance(L"m6")); // three nodes with a four-terminal model
+}
+
+// Every MOSFET type but level 1 stops the run with the type's name and the
+// instance's: no analysis could serve the instance. The node forms of the
+// three-terminal VDMOS and of the extra-node SOI and high-voltage models still
+// reach their model (else the message would name a missing model).
+TEST(MosfetCard, TypesNotBuiltStopTheRun) {
+    const struct {
+        const wchar_t* model;
+        const wchar_t* card;
+        const wchar_t* message;
+    } cases[] = {
+        {L".model x nmos level=2", L"m1 d g s b x", L"The level 2 MOSFET is not available yet: m1 cannot be read."},
+        {L".model x pmos level=3", L"m1 d g s b x", L"The level 3 MOSFET is not available yet: m1 cannot be read."},
+        {L".model x nmos level=6", L"m1 d g s b x", L"The level 6 MOSFET is not available yet: m1 cannot be read."},
+        {L".model x nmos level=12", L"m1 d g s b x", L"The EKV MOSFET is not available yet: m1 cannot be read."},
+        {L".model x nmos level=4", L"m1 d g s b x", L"The BSIM1 MOSFET is not available yet: m1 cannot be read."},
+        {L".model x nmos level=5", L"m1 d g s b x", L"The BSIM2 MOSFET is not available yet: m1 cannot be read."},
+        {L".model x nmos level=49", L"m1 d g s b x", L"The BSIM3 MOSFET is not available yet: m1 cannot be read."},
+        {L".model x nmos level=54", L"m1 d g s b x", L"The BSIM4 MOSFET is not available yet: m1 cannot be read."},
+        {L".model x vdmos", L"m2 d g s x", L"The VDMOS MOSFET is not available yet: m2 cannot be read."},
+        {L".model x vdmos", L"m3 d g s s x", L"The VDMOS MOSFET is not available yet: m3 cannot be read."},
+        {L".model x nmos level=9", L"m5 d g s b e x", L"The B3SOI MOSFET is not available yet: m5 cannot be read."},
+        {L".model x nmos level=9", L"m5 d g s b e f h x",
+         L"The B3SOI MOSFET is not available yet: m5 cannot be read."},
+        {L".model x nmos level=73", L"m7 d g s b e f x",
+         L"The HiSIM-HV MOSFET is not available yet: m7 cannot be read."},
+    };
+    for (const auto& c : cases) {
+        Deck d;
+        EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", c.model, c.card, L".end"}); }), c.message) << c.model;
+    }
+    // Extra nodes before a level-1 model are still refused by their own rule.
+    Deck e;
+    EXPECT_EQ(RaisedBy([&] { e.Parse({L"t", L".model x nmos", L"m1 d g s b e x", L".end"}); }),
+              L"m1: Only a level 9 B3SOI can have 5 nodes");
 }
 
 TEST(MosfetCard, BinsChosenByTheCardsSize) {

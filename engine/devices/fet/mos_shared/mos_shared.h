@@ -6,6 +6,7 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/circuit/solver_state_fwd.h"
+#include "engine/core/op_table.h"
 
 #include <array>
 #include <cstdint>
@@ -54,7 +55,8 @@ template <class T> struct MosNoiseInputs {
     R temp = 0;                       // kelvin
     R gm = 0, beta = 0;
     std::int32_t region = 0;          // 1 cut off, 2 triode
-    R vgs = 0, vds = 0, vto = 0, vdsat = 0, id = 0;
+    R vgs = 0, vds = 0, vto = 0, vdsat = 0;
+    R id = 0;                         // signed; the flicker forms of nlev 0 and 1 take its magnitude
     R leff = 0, weff = 0, coxPerArea = 0;
     R kf = 0, af = 0, gdsnoi = 0;
     std::int32_t nlev = 0;
@@ -70,9 +72,15 @@ void MOSnoise(int mode, CKTcircuit<T>* circuit, const MosNoiseInputs<T>& in, Nda
 inline constexpr std::size_t kMosListingRows = 19;
 extern const std::array<const wchar_t*, kMosListingRows> kMosListingLabels;
 
+// The device types the section lists: EKV and the levels 1, 2 and 3.
+inline constexpr std::array<std::int32_t, 4> kMosListedTypes{10, 11, 12, 13};
+
 // Opens the "MOSFET Transistors" section (level 1's listing calls it when any
 // EKV, level 1, 2 or 3 model exists); true when it was opened.
 template <class T> bool MOSlistingOpen(CKTcircuit<T>* circuit);
+// Adds one instance's column (name, model and the 17 values in the rows'
+// order) to the open section; false, adding nothing, when none is open.
+template <class T> bool MOSlistingColumn(CKTcircuit<T>* circuit, const OpTableColumn& column);
 // Ends the section: prints the pending columns and clears the table (the EKV
 // listing's work: EKV instances add no column). Nothing when it is not open.
 template <class T> void MOSlistingClose(CKTcircuit<T>* circuit);

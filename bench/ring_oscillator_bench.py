@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Ring oscillator benchmark: Tarvex against ngspice on a CMOS ring of level-1
+MOSFETs.
+
+The ring has 101 inverters (11 with --quick), each a level-1 n/p pair with
+lambda, body-effect parameters, bulk junction and overlap capacitances, loaded
+by 5 fF; one node starts low (`.ic`) to break the symmetric balance. The
+transient runs for about ten periods with each simulator's own step control
+(ngspice only as a black-box program). The table gives the wall times, their
+ratio, accepted and rejected time points, the oscillation period in each (the
+mean spacing of the rising crossings of V(n0) through half the supply after
+the first two) and their relative difference. The decks carry no oxide
+thickness: the level-1 gate charge model is not the one ngspice uses, so
+without it both integrate the same charges. bench/ring_oscillator_bench.sh
+installs ngspice and builds tarvex first; this script needs nothing but the
+Python standard library.
+"""
+
+import datetime
+import os
+import sys
+
+sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
+from tran_bench import (Deck, cell_seconds, cell_steps, machine_line, ngspice_version, parse_bench_args,
+                        run_ngspice, run_tarvex)
+
+SUPPLY = 5.0
+SKIP_CROSSINGS = 2
+# About 0.3 ns of period per stage with these devices.
+PERIOD_PER_STAGE = 0.3e-9
+
+MODELS = [
+    ".model nch nmos(level=1 vto=0.7 kp=5e-5 gamma=0.4 phi=0.7 lambda=0.05 cj=2e-4 cjsw=2e-10 mj=0.5 "
+    "mjsw=0.33 pb=0.8 cgso=4e-10 cgdo=4e-10 cgbo=2e-10)",
+    ".model pch pmos(level=1 vto=-0.7 kp=2.5e-5 gamma=0.4 phi=0.7 lambda=0.05 cj=2e-4 cjsw=2e-10 mj=0.5 "
+    "mjsw=0.33 pb=0.8 cgso=4e-10 cgdo=4e-10 cgbo=2e-10)",
+]
+
+
+def ring_deck(stages):
+    lines = [f"CMOS ring oscillator, {stages} level-1 stages", f"vdd vdd 0 {SUPPLY:g}"] + MODELS
+    for k in range(stages):
+        a, b = f"n{k}", f"n{(k + 1) % stages}"
+        lines += [
+            f"mn{k} {b} {a} 0 0 nch l=2u w=4u ad=8p as=8p pd=12u ps=12u",
+            f"mp{k} {b} {a} vdd vdd pch l=2u w=8u ad=16p as=16p pd=20u ps=20u",
+            f"c{k} {b} 0 5f",
+        ]
+    tstop = 10 * stages * PERIOD_PER_STAGE
+    lines += [
+        ".ic v(n0)=0",
+        ".save V(n0)",
+        ".options acct plotwinsize=0 numdgt=7",
+        f".tran 10p {tstop:.6g}",
+        ".end",
+        "",
+    ]
+    return Deck(f"ring_oscillator_{stages}", stages, "\n".join(lines), "n0", tstop)
+
+
+def mean_period(wave, level=SUPPLY / 2, skip=SKIP_CROSSINGS):
+    """Mean spacing of the rising crossings through `level` after the first
+    `skip`, each interpolated linearly; None when there are too few."""
+    if not wave:
+        return None
+    times, values = wave
+    crossings = []
+    for k in range(1, len(times)):
+        v0, v1 = values[k - 1], values[k]
+        if v0 < level <= v1:
+            crossings.append(times[k - 1] + (times[k] - times[k - 1]) * (level - v0) / (v1 - v0))
+    crossings = crossings[skip:]
+    if len(crossings) < 2:
+        return None
+    return (crossings[-1] - crossings[0]) / (len(crossings) - 1)
+
+
+def fmt_period(p):
+    return "—" if p is None else f"{p * 1e9:.4f} ns"
+
+
+def main(argv):
+    parsed = parse_bench_args(argv, "ring_oscillator_bench",
+                              "Transient benchmark of Tarvex against ngspice (CMOS ring oscillator, level-1 MOSFETs).",
+                              "tarvex-ring-oscillator-bench.")
+    if parsed is None:
+        return 2
+    args, tarvex, ngspice, out_dir = parsed
+    deck = ring_deck(11 if args.quick else 101)
+    path = os.path.join(out_dir, deck.name + ".cir")
+    with open(path, "w") as f:
+        f.write(deck.text)
+    print(f"ring_oscillator_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
+    n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
+    print(f"ring_oscillator_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
+    t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
+
+    print(f"Ring oscillator benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
+    print(f"Machine: {machine_line()}")
+    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s).")
+    print()
+    print("| Deck | Stages (MOSFETs) | Simulated | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "
+          "| Tarvex accepted / rejected | ngspice accepted / rejected | Period Tarvex | Period ngspice "
+          "| Period difference |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+    pt, pn = mean_period(t.wave), mean_period(n.wave)
+    diff = f"{(pt - pn) / pn * 100:+.3f} %" if pt and pn else "—"
+    print(f"| {deck.name} | {deck.sections} ({2 * deck.sections}) | {deck.tstop * 1e9:.4g} ns "
+          f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
+          f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {fmt_period(pt)} | {fmt_period(pn)} | {diff} |")
+    for who, r in (("Tarvex", t), ("ngspice", n)):
+        if r.error:
+            print(f"\n{who} failed: {r.error}")
+    print()
+    print(f"Deck, waveform files and logs: {out_dir}")
+    return 1 if t.error or n.error else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Ring oscillator benchmark of Tarvex against ngspice: a CMOS ring of 101
+# level-1 inverters in a transient of about ten periods in both simulators;
+# prints a Markdown table (wall times, their ratio, accepted and rejected time
+# points, the oscillation period in each and their relative difference). It
+# only reports.
+#
+#   bench/ring_oscillator_bench.sh [--quick] [--out DIR] [--repeat N] [--timeout S]
+#                                  [--tarvex PATH] [--ngspice PATH]
+#
+# --quick runs 11 stages (a smoke run). Without --tarvex the script builds
+# build/app/batch/tarvex first (configuring build/ when it is not there; JOBS sets
+# the build's parallelism, 2 by default). Debian's ngspice is installed with
+# apt-get when it is missing; it serves only as a black box for reference numbers.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bench_script="$root/bench/ring_oscillator_bench.py"
+source "$root/bench/bench_prepare.sh"
+
+exec python3 "$bench_script" "$@"
