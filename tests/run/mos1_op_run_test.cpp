@@ -7,6 +7,7 @@
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
 
+#include <fmt/xchar.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -142,6 +143,69 @@ TEST_F(Mos1Run, InverterDrivesTheLoadFromRailToRail) {
         EXPECT_GT(v, -0.6);
         EXPECT_LT(v, 5.6);
     }
+}
+
+// The probe deck of the listing: Vth 1.00, Vdsat 2.00 and Gm 4.00e-05 in the
+// shared "MOSFET Transistors" section.
+TEST_F(Mos1Run, OperatingPointListing) {
+    ASSERT_EQ(RunText(SquareLawDeck(1, 5)), 0) << common.errorText;
+    const std::wstring log = TakeLog();
+    EXPECT_THAT(log, HasSubstr(L"                        --- MOSFET Transistors ---\n"));
+    for (const wchar_t* row : {L"Name:          m1\n", L"Model:         nm\n", L"Id:          4.00e-05\n",
+                               L"Vgs:         3.00e+00\n", L"Vds:         5.00e+00\n", L"Vth:         1.00e+00\n",
+                               L"Vdsat:       2.00e+00\n", L"Gm:          4.00e-05\n", L"Gds:         0.00e+00\n"})
+        EXPECT_THAT(log, HasSubstr(row));
+}
+
+// A p-channel device in saturation with tox: the listing's Meyer Cgs is 2/3 of
+// the oxide capacitance (times m), as for an n-channel one; the overlaps are
+// cgso W and cgdo W.
+TEST_F(Mos1Run, ListingCapacitancesOfAPChannelDevice) {
+    ASSERT_EQ(RunText("pmos listing\nVG g 0 -3\nVD d 0 -5\nM1 d g 0 0 PM l=10u w=20u m=2\n"
+                      ".model PM PMOS(level=1 vto=-1 kp=2e-5 tox=1e-7 cgso=1n cgdo=2n)\n.op\n.end\n"),
+              0)
+        << common.errorText;
+    const std::wstring log = TakeLog();
+    const double cox = 3.45314379969e-11 / 1e-7 * 10e-6 * 20e-6;
+    EXPECT_THAT(log, HasSubstr(fmt::format(L"Cgs:       {:10.2e}\n", 2 * 2 * cox / 3)));
+    EXPECT_THAT(log, HasSubstr(L"Cgsov:       4.00e-14\n"));
+    EXPECT_THAT(log, HasSubstr(L"Cgdov:       8.00e-14\n"));
+}
+
+// Common source without series resistances at 1 kHz: the channel noise
+// 4kT (2/3) gm and the flicker noise kf gm^2 / (C'ox Leff Weff f) (nlev 2, the
+// default oxide capacitance per area without tox) through the output
+// resistance; the seven outputs of the instance in their order.
+TEST_F(Mos1Run, NoiseOutputsOfTheInstance) {
+    const std::string deck = "noise\n.options numdgt=7\nVDD vdd 0 5\nVG g 0 2 AC 1\nRD vdd d 10k\n"
+                             "M1 d g 0 0 NM l=10u w=10u\n"
+                             ".model NM NMOS(level=1 vto=1 kp=2e-4 lambda=0.01 kf=1e-25)\n"
+                             ".noise v(d) VG lin 1 1k 1k\n.end\n";
+    ASSERT_EQ(RunText(deck), 0) << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    std::vector<std::wstring> names;
+    for (const std::wstring& n : plot.names)
+        if (n.find(L"m1") != std::wstring::npos) names.push_back(n);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"V(m1.rd)", L"V(m1.rs)", L"V(m1.rg)", L"V(m1.rb)", L"V(m1.sid)",
+                                                L"V(m1.fid)", L"V(m1)"}));
+    const double beta = 2e-4, lambda = 0.01;
+    double id = beta / 2, vds = 5;
+    for (int k = 0; k < 100; ++k) {
+        vds = 5 - 1e4 * id;
+        id = beta / 2 * (1 + lambda * vds);
+    }
+    const double gm = beta * (1 + lambda * vds);
+    const double rout = 1 / (1e-4 + lambda * beta / 2 + kGmin);
+    const double kT = 1.3806503e-23 * 300.15;
+    const double sid = std::sqrt(4 * kT * 2.0 / 3.0 * gm) * rout;
+    const double fid = std::sqrt(1e-25 * gm * gm / (3.45314379969e-4 * 10e-6 * 10e-6 * 1e3)) * rout;
+    ASSERT_NE(plot.Column(L"V(m1.sid)"), nullptr);
+    EXPECT_NEAR(plot.Column(L"V(m1.sid)")->front(), sid, 1e-6 * sid);
+    EXPECT_NEAR(plot.Column(L"V(m1.fid)")->front(), fid, 1e-6 * fid);
+    EXPECT_EQ(plot.Column(L"V(m1.rd)")->front(), 0);
+    EXPECT_NEAR(plot.Column(L"V(m1)")->front(), std::hypot(sid, fid), 1e-6 * fid);
 }
 
 TEST_F(Mos1Run, NoticesAndFailures) {
