@@ -120,12 +120,50 @@ TYPED_TEST(Mos1LoadTest, ConductancesAreTheDerivativesOfTheCurrents) {
     };
     const Bias biases[] = {
         {"saturation", 3, 2, 0.2, -0.5}, {"triode", 0.4, 2.5, 0.1, -1},   {"reverse saturation", -2, 1.5, 0.3, -2.5},
-        {"reverse triode", -0.2, 3, 0.1, -0.5}, {"cut off", 2, 0.3, 0, -1}, {"bulk at source", 2, 2, 0.1, 0.1},
+        {"reverse triode", -0.2, 3, 0.1, -0.5}, {"cut off", 2, 0.3, 0, -1}, {"bulk near source", 2, 2, 0.1, 0},
     };
     for (const Bias& b : biases) {
         SCOPED_TRACE(b.what);
-        d.SetVoltages({{L"d", b.vd}, {L"g", b.vg}, {L"s", b.vs}, {L"b", b.vb},
-                       {L"d2", -b.vd}, {L"g2", -b.vg}, {L"s2", -b.vs}, {L"b2", -b.vb}});
+        d.SetVoltages({{L"d", b.vd}, {L"g", b.vg}, {L"s", b.vs}, {L"b", b.vb}, {L"m1#drain", 0.99 * b.vd},
+                       {L"m1#source", 0.99 * b.vs}, {L"m1#gate", b.vg}, {L"m1#bulk", b.vb}, {L"d2", -b.vd},
+                       {L"g2", -b.vg}, {L"s2", -b.vs}, {L"b2", -b.vb}});
+        ExpectJacobianMatchesCurrents(d, d.Mos(L"m1"), {L"d", L"g", L"s", L"b"});
+        ExpectJacobianMatchesCurrents(d, d.Mos(L"m2"), {L"d2", L"g2", L"s2", L"b2"});
+    }
+}
+
+// In a transient step (backward Euler, 1 ns, no charge at the last time point)
+// the stamps carry the charge currents q / h as well: their conductances are
+// the derivatives of the intrinsic, overlap and junction charges over h, in
+// forward and reverse mode, in every region of the intrinsic charge model.
+TYPED_TEST(Mos1LoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
+    auto& d = this->deck;
+    d.Parse({L"t",
+             L".model nm nmos(level=1 vto=0.8 kp=5e-5 gamma=0.5 phi=0.7 lambda=0.05 tox=2e-8 cgso=0.4n cgdo=0.5n "
+             L"cgbo=0.2n cbd=20f cbs=30f mj=0.4 tt=1n rd=10 rs=5)",
+             L".model pm pmos(level=1 vto=-0.8 kp=2e-5 gamma=0.4 phi=0.65 tox=3e-8 cj=2e-4 cjsw=1e-10 cgso=0.3n)",
+             L"m1 d g s b nm l=4u w=40u", L"m2 d2 g2 s2 b2 pm l=4u w=20u ad=40p as=40p pd=30u ps=30u m=2", L".end"});
+    d.Prepare();
+    d.Ckt()->mode = MODETRAN | MODEINITFLOAT;
+    d.Ckt()->method = 1;
+    d.Ckt()->order = 1;
+    d.Ckt()->CKTag[0] = 1e9;
+    d.Ckt()->CKTag[1] = -1e9;
+    struct Bias {
+        const char* what;
+        double vd, vg, vs, vb;
+    };
+    const Bias biases[] = {
+        {"saturation", 3, 2, 0.2, -0.5},     {"triode", 0.4, 2.5, 0.1, -1},     {"reverse saturation", -2, 1.5, 0.3, -2.5},
+        {"reverse triode", -0.2, 3, 0.1, -0.5}, {"depletion", 2, 0.3, 0, -1},  {"accumulation", 2, -2.5, 0, -0.2},
+    };
+    for (const Bias& b : biases) {
+        SCOPED_TRACE(b.what);
+        // The internal nodes a little inside the terminals, so that the channel
+        // sees the bias (and not vds = 0, where forward and reverse mode meet).
+        d.SetVoltages({{L"d", b.vd}, {L"g", b.vg}, {L"s", b.vs}, {L"b", b.vb}, {L"m1#drain", 0.99 * b.vd},
+                       {L"m1#source", 0.99 * b.vs}, {L"d2", -b.vd}, {L"g2", -b.vg}, {L"s2", -b.vs},
+                       {L"b2", -b.vb}});
         ExpectJacobianMatchesCurrents(d, d.Mos(L"m1"), {L"d", L"g", L"s", L"b"});
         ExpectJacobianMatchesCurrents(d, d.Mos(L"m2"), {L"d2", L"g2", L"s2", L"b2"});
     }
