@@ -96,6 +96,58 @@ template <class T> void ExpectAcMatchesDcLoad(Mos1SmallSignalTest<T>& t, double 
 TYPED_TEST(Mos1SmallSignalTest, AcLoadInForwardMode) { ExpectAcMatchesDcLoad(*this, 3.0); }
 TYPED_TEST(Mos1SmallSignalTest, AcLoadInReverseMode) { ExpectAcMatchesDcLoad(*this, -2.0); }
 
+// With intrinsic charges (tox): the AC load's susceptances are omega times the
+// capacitances the transient companion stamps (its conductances over ag0 less
+// the DC load's), in forward and in reverse mode.
+template <class T> void ExpectAcCapacitancesMatchTransient(Mos1SmallSignalTest<T>& t, double vd) {
+    using R = RealOf<T>;
+    auto& d = t.deck;
+    d.Parse({L"t",
+             L".model nm nmos(level=1 vto=0.7 kp=4e-5 gamma=0.45 phi=0.7 lambda=0.04 tox=2e-8 cgso=2n cgdo=3n "
+             L"cgbo=1n cbd=5f cbs=6f)",
+             L"m1 d g s b nm l=5u w=20u m=2", L".end"});
+    d.Prepare();
+    d.SetVoltages({{L"d", vd}, {L"g", 2}, {L"s", 0.2}, {L"b", -1}});
+    d.SettleState(t.Here());
+    const std::vector<std::int32_t> nodes = t.Nodes();
+    const auto snapshot = [&] {
+        std::vector<std::vector<R>> m(nodes.size(), std::vector<R>(nodes.size()));
+        for (std::size_t r = 0; r < nodes.size(); ++r)
+            for (std::size_t c = 0; c < nodes.size(); ++c)
+                m[r][c] = d.Element(nodes[r], nodes[c]);
+        return m;
+    };
+    d.Ckt()->mode = MODEDCOP | MODEINITFLOAT;
+    d.Load();
+    const auto dc = snapshot();
+    d.Ckt()->mode = MODETRAN | MODEINITFLOAT;
+    d.Ckt()->method = 1;
+    d.Ckt()->order = 1;
+    d.Ckt()->CKTag[0] = 1e9;
+    d.Ckt()->CKTag[1] = -1e9;
+    d.Load();
+    const auto tran = snapshot();
+    d.Ckt()->mode = MODEDCOP | MODEINITSMSIG;
+    d.Load();
+    t.ClearMatrix();
+    const double omega = 3e7;
+    d.Ckt()->CKTomega = omega;
+    MOS1acLoad<T>(&d.ModelOf(L"m1"), &t.Here(), d.Ckt());
+    double largest = 0;
+    for (std::size_t r = 0; r < nodes.size(); ++r)
+        for (std::size_t c = 0; c < nodes.size(); ++c) {
+            const double capacitance = static_cast<double>((tran[r][c] - dc[r][c]) / R(1e9));
+            largest = std::max(largest, std::fabs(capacitance));
+            EXPECT_NEAR(static_cast<double>(d.Element(nodes[r], nodes[c], true)), omega * capacitance,
+                        omega * 1e-9 * std::fabs(capacitance) + 1e-16)
+                << r << "," << c;
+        }
+    EXPECT_GT(largest, 1e-14); // the intrinsic capacitances are there
+}
+
+TYPED_TEST(Mos1SmallSignalTest, AcCapacitancesInForwardMode) { ExpectAcCapacitancesMatchTransient(*this, 3.0); }
+TYPED_TEST(Mos1SmallSignalTest, AcCapacitancesInReverseMode) { ExpectAcCapacitancesMatchTransient(*this, -1.0); }
+
 TYPED_TEST(Mos1SmallSignalTest, SmallSignalCurrentsAreTheMatrixRows) {
     using R = RealOf<TypeParam>;
     using C = std::complex<R>;
