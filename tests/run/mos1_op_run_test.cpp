@@ -208,6 +208,29 @@ TEST_F(Mos1Run, NoiseOutputsOfTheInstance) {
     EXPECT_NEAR(plot.Column(L"V(m1)")->front(), std::hypot(sid, fid), 1e-6 * fid);
 }
 
+// A model with nlev outside 0..3 stops the noise analysis when the flicker
+// noise of its first instance is computed.
+TEST_F(Mos1Run, NoiseFormulaSelectorOutOfRange) {
+    EXPECT_NE(RunText("nlev\nVDD vdd 0 5\nVG g 0 2 AC 1\nRD vdd d 10k\nM1 d g 0 0 NM l=10u w=10u\n"
+                      ".model NM NMOS(level=1 vto=1 kp=2e-4 nlev=4)\n.noise v(d) VG lin 1 1k 1k\n.end\n"),
+              0);
+    EXPECT_THAT(common.errorText, HasSubstr(L"nm: nlev=4\nnlev must be either 0, 1, 2 or 3\n"));
+}
+
+// An instance with m = 0 is out of the equations but keeps its listing column,
+// every value scaled by m reading 0.
+TEST_F(Mos1Run, ListingKeepsAZeroMultiplierInstance) {
+    ASSERT_EQ(RunText("zero m\nVG g 0 3\nVD d 0 5\nM1 d g 0 0 NM l=20u w=20u\nM2 d g 0 0 NM l=20u w=20u m=0\n"
+                      ".model NM NMOS(level=1 vto=1 kp=2e-5 cgso=1n)\n.op\n.end\n"),
+              0)
+        << common.errorText;
+    const std::wstring log = TakeLog();
+    EXPECT_THAT(log, HasSubstr(L"Name:          m1          m2\n"));
+    EXPECT_THAT(log, HasSubstr(L"Id:          4.00e-05    0.00e+00\n"));
+    EXPECT_THAT(log, HasSubstr(L"Gm:          4.00e-05    0.00e+00\n"));
+    EXPECT_THAT(log, HasSubstr(L"Cgsov:       2.00e-14    0.00e+00\n"));
+}
+
 TEST_F(Mos1Run, NoticesAndFailures) {
     ASSERT_EQ(RunText("notices\nVD d 0 1\nM1 d d 0 0 NM l=20u w=20u m=0\nM2 d d 0 0 NM l=1u w=20u\n"
                       ".model NM NMOS(level=1)\n.op\n.end\n"),
