@@ -231,6 +231,37 @@ TEST_F(Mos1Run, ListingKeepsAZeroMultiplierInstance) {
     EXPECT_THAT(log, HasSubstr(L"Cgsov:       2.00e-14    0.00e+00\n"));
 }
 
+// In a transient the drain's terminal current carries the charge currents too:
+// it equals the load resistor's current at every time point, and the gate's
+// equals the gate resistor's.
+TEST_F(Mos1Run, TransientTerminalCurrentsFollowTheCharges) {
+    // The probes read the currents the last load left, at the iterate before the
+    // converged solution: they may differ from the resistors' currents by the
+    // device's largest conductance (the gate charge's companion, about 1e-2 S at
+    // the shortest steps) times the last Newton step (below reltol |v| + vntol,
+    // 5e-7 V here), some 5e-9 A.
+    const std::string deck = "switch\n.options numdgt=7 reltol=1e-7 abstol=1e-15 vntol=1e-10\nVDD vdd 0 5\nVIN in 0 PULSE(0 3 2n 2n 2n 10n 30n)\n"
+                             "RG in g 1k\nRD vdd d 10k\nM1 d g 0 0 NM l=2u w=20u\n"
+                             ".model NM NMOS(level=1 vto=1 kp=4e-5 tox=2e-8 cgso=0.5n cgdo=0.5n cbd=50f cbs=50f)\n"
+                             ".tran 0.1n 30n\n.end\n";
+    ASSERT_EQ(RunText(deck), 0) << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    const std::vector<double>* id = plot.Column(L"Id(m1)");
+    const std::vector<double>* ig = plot.Column(L"Ig(m1)");
+    const std::vector<double>* ird = plot.Column(L"I(RD)");
+    const std::vector<double>* irg = plot.Column(L"I(RG)");
+    ASSERT_TRUE(id && ig && ird && irg);
+    double largestGate = 0;
+    for (std::size_t k = 1; k < plot.Points(); ++k) {
+        EXPECT_NEAR((*id)[k], (*ird)[k], 1e-8) << plot.columns[0][k];
+        EXPECT_NEAR((*ig)[k], (*irg)[k], 1e-8) << plot.columns[0][k];
+        largestGate = std::max(largestGate, std::fabs((*ig)[k]));
+    }
+    EXPECT_GT(largestGate, 1e-5); // the gate charge's current is seen
+}
+
 TEST_F(Mos1Run, NoticesAndFailures) {
     ASSERT_EQ(RunText("notices\nVD d 0 1\nM1 d d 0 0 NM l=20u w=20u m=0\nM2 d d 0 0 NM l=1u w=20u\n"
                       ".model NM NMOS(level=1)\n.op\n.end\n"),
