@@ -9,7 +9,9 @@ transient runs for about ten periods with each simulator's own step control
 (ngspice only as a black-box program). The table gives the wall times, their
 ratio, accepted and rejected time points, the oscillation period in each (the
 mean spacing of the rising crossings of V(n0) through half the supply after
-the first two) and their relative difference. The decks carry no oxide
+the first two) and their relative difference. The deck runs twice: with each
+simulator's own step rule (ngspice keeps its steps at or below the 10 ps print
+step, Tarvex does not), and with a largest step of 10 ps given to both. The decks carry no oxide
 thickness: the level-1 gate charge model is not the one ngspice uses, so
 without it both integrate the same charges. bench/ring_oscillator_bench.sh
 installs ngspice and builds tarvex first; this script needs nothing but the
@@ -37,7 +39,7 @@ MODELS = [
 ]
 
 
-def ring_deck(stages):
+def ring_deck(stages, tmax=None):
     lines = [f"CMOS ring oscillator, {stages} level-1 stages", f"vdd vdd 0 {SUPPLY:g}"] + MODELS
     for k in range(stages):
         a, b = f"n{k}", f"n{(k + 1) % stages}"
@@ -51,11 +53,12 @@ def ring_deck(stages):
         ".ic v(n0)=0",
         ".save V(n0)",
         ".options acct plotwinsize=0 numdgt=7",
-        f".tran 10p {tstop:.6g}",
+        f".tran 10p {tstop:.6g}" + (f" 0 {tmax:.6g}" if tmax else ""),
         ".end",
         "",
     ]
-    return Deck(f"ring_oscillator_{stages}", stages, "\n".join(lines), "n0", tstop)
+    name = f"ring_oscillator_{stages}" + ("_tmax" if tmax else "")
+    return Deck(name, stages, "\n".join(lines), "n0", tstop)
 
 
 def mean_period(wave, level=SUPPLY / 2, skip=SKIP_CROSSINGS):
@@ -86,14 +89,17 @@ def main(argv):
     if parsed is None:
         return 2
     args, tarvex, ngspice, out_dir = parsed
-    deck = ring_deck(11 if args.quick else 101)
-    path = os.path.join(out_dir, deck.name + ".cir")
-    with open(path, "w") as f:
-        f.write(deck.text)
-    print(f"ring_oscillator_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
-    n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
-    print(f"ring_oscillator_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
-    t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
+    stages = 11 if args.quick else 101
+    rows = []
+    for deck in (ring_deck(stages), ring_deck(stages, tmax=10e-12)):
+        path = os.path.join(out_dir, deck.name + ".cir")
+        with open(path, "w") as f:
+            f.write(deck.text)
+        print(f"ring_oscillator_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
+        n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
+        print(f"ring_oscillator_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
+        t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
+        rows.append((deck, t, n))
 
     print(f"Ring oscillator benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     print(f"Machine: {machine_line()}")
@@ -103,18 +109,22 @@ def main(argv):
           "| Tarvex accepted / rejected | ngspice accepted / rejected | Period Tarvex | Period ngspice "
           "| Period difference |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
-    ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
-    pt, pn = mean_period(t.wave), mean_period(n.wave)
-    diff = f"{(pt - pn) / pn * 100:+.3f} %" if pt and pn else "—"
-    print(f"| {deck.name} | {deck.sections} ({2 * deck.sections}) | {deck.tstop * 1e9:.4g} ns "
-          f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
-          f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {fmt_period(pt)} | {fmt_period(pn)} | {diff} |")
-    for who, r in (("Tarvex", t), ("ngspice", n)):
-        if r.error:
-            print(f"\n{who} failed: {r.error}")
+    failures = []
+    for deck, t, n in rows:
+        ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+        pt, pn = mean_period(t.wave), mean_period(n.wave)
+        diff = f"{(pt - pn) / pn * 100:+.3f} %" if pt and pn else "—"
+        print(f"| {deck.name} | {deck.sections} ({2 * deck.sections}) | {deck.tstop * 1e9:.4g} ns "
+              f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
+              f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {fmt_period(pt)} | {fmt_period(pn)} | {diff} |")
+        failures += [f"{deck.name}, {who}: {r.error}" for who, r in (("Tarvex", t), ("ngspice", n)) if r.error]
+    if failures:
+        print()
+        print("Failures:")
+        print("\n".join("- " + f for f in failures))
     print()
-    print(f"Deck, waveform files and logs: {out_dir}")
-    return 1 if t.error or n.error else 0
+    print(f"Decks, waveform files and logs: {out_dir}")
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":

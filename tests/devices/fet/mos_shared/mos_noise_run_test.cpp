@@ -1,0 +1,71 @@
+// The level-1 noise through whole decks: a common-source stage whose transistor
+// is written with drain and source swapped (so it runs in reverse) has the same
+// output noise as the forward one, flicker noise with a non-integer af
+// included, and an nlev outside 0..3 stops the noise analysis with its message
+// (the deck reader gives the model name in lower case).
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/raw_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+std::string Stage(const std::string& transistor, int nlev) {
+    return "common-source stage\n"
+           ".options numdgt=7\n"
+           "vdd vdd 0 5\n"
+           "vg g 0 dc 2 ac 1\n"
+           "rl vdd d 10k\n" +
+           transistor +
+           "\n"
+           ".model nm nmos(level=1 vto=1 kp=2e-5 lambda=0.02 kf=1e-25 af=1.5 nlev=" +
+           std::to_string(nlev) +
+           ")\n"
+           ".noise v(d) vg dec 5 10 1meg\n"
+           ".end\n";
+}
+
+template <class T> class MosNoiseRun : public DeckRunFixture {
+protected:
+    std::vector<double> OutputNoise(const std::string& deck) {
+        EXPECT_EQ(this->template RunText<T>(deck), 0) << this->common.errorText;
+        RawPlot plot;
+        std::string error;
+        EXPECT_TRUE(ReadRawFile(this->folder.path() / "deck.raw", plot, &error)) << error;
+        const std::vector<double>* v = plot.Column(L"V(onoise)");
+        return v ? *v : std::vector<double>{};
+    }
+};
+
+using NumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(MosNoiseRun, NumberTypes);
+
+TYPED_TEST(MosNoiseRun, ReverseOperationGivesTheForwardNoise) {
+    for (int nlev : {0, 1}) {
+        const std::vector<double> forward = this->OutputNoise(Stage("m1 d g 0 0 nm l=10u w=20u", nlev));
+        const std::vector<double> reverse = this->OutputNoise(Stage("m1 0 g d 0 nm l=10u w=20u", nlev));
+        ASSERT_EQ(forward.size(), 26u);
+        ASSERT_EQ(reverse.size(), forward.size());
+        for (std::size_t k = 0; k < forward.size(); ++k) {
+            ASSERT_TRUE(std::isfinite(reverse[k])) << nlev << " at point " << k;
+            EXPECT_NEAR(reverse[k], forward[k], 1e-9 * forward[k]) << nlev << " at point " << k;
+        }
+        // Flicker noise dominates at 10 Hz: the low end lies well above the white floor.
+        EXPECT_GT(forward.front(), 3 * forward.back()) << nlev;
+    }
+}
+
+TYPED_TEST(MosNoiseRun, NlevOutsideTheRangeStopsTheAnalysis) {
+    EXPECT_NE(this->template RunText<TypeParam>(Stage("m1 d g 0 0 nm l=10u w=20u", 4)), 0);
+    EXPECT_THAT(this->common.errorText, ::testing::HasSubstr(L"nm: nlev=4\nnlev must be either 0, 1, 2 or 3\n"));
+}
+
+} // namespace
