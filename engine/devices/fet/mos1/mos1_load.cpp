@@ -236,193 +236,145 @@ void JunctionCharge(const MOS1model<T>& model, const MOS1instance<T>& here, Real
     }
 }
 
+// The intrinsic charges by the shared charge model. In reverse mode the source
+// acts as the drain, and the outputs for its "drain" are those of the physical
+// source. Without an oxide capacitance every charge and capacitance is zero.
+template <class R> struct Mos1Charges {
+    MosCharges<R> c;                     // gate, bulk and drain charges and capacitances
+    R qs = 0, csgb = 0, cssb = 0, csdb = 0; // the source's, in reverse mode
+};
+
 template <class T>
-void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS1model<T>& model,
-                  MOS1instance<T>& here) {
+Mos1Charges<RealOf<T>> IntrinsicCharges(const MOS1model<T>& model, const MOS1instance<T>& here, bool forward,
+                                        RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds) {
     using R = RealOf<T>;
-    const std::uint32_t mode = circuit->mode;
+    Mos1Charges<R> q;
+    if (here.oxideCap == R(0)) return q;
+    if (forward) {
+        MOSqcharge(vds, vbs, vgs, here.oxideCap, model.k1, here.tPhi, q.c);
+        return q;
+    }
+    MosCharges<R> r;
+    MOSqcharge(-vds, vbs - vds, vgs - vds, here.oxideCap, model.k1, here.tPhi, r);
+    q.c.qg = r.qg;
+    q.c.qb = r.qb;
+    q.qs = r.qd;
+    q.c.cggb = r.cggb;
+    q.c.cgsb = r.cgdb;
+    q.c.cgdb = r.cgsb;
+    q.c.cbgb = r.cbgb;
+    q.c.cbsb = r.cbdb;
+    q.c.cbdb = r.cbsb;
+    q.csgb = r.cdgb;
+    q.cssb = r.cddb;
+    q.csdb = r.cdsb;
+    return q;
+}
+
+// The companion conductances of all charges (intrinsic, overlap and junction)
+// at the first integration coefficient ag0; the overlap charges join the
+// terminal charges qg, qb, qd (the drain's from conservation in reverse mode).
+template <class T>
+MosCompanion<RealOf<T>> Companion(const MOS1instance<T>& here, const Mos1Charges<RealOf<T>>& q, bool forward,
+                                  RealOf<T> ag0, RealOf<T> capbs, RealOf<T> capbd, RealOf<T> vgs, RealOf<T> vgd,
+                                  RealOf<T> vgb, RealOf<T>& qg, RealOf<T>& qb, RealOf<T>& qd) {
+    using R = RealOf<T>;
+    const MosCharges<R>& c = q.c;
+    const R cgso = here.cgsOverlap, cgdo = here.cgdOverlap, cgbo = here.cgbOverlap;
+    MosCompanion<R> g;
+    qg = c.qg;
+    qb = c.qb;
+    g.ggg = ag0 * (c.cggb + cgdo + cgso + cgbo);
+    g.ggd = ag0 * (c.cgdb - cgdo);
+    g.ggs = ag0 * (c.cgsb - cgso);
+    g.gbg = ag0 * (c.cbgb - cgbo);
+    g.gbd = ag0 * (c.cbdb - capbd);
+    g.gbs = ag0 * (c.cbsb - capbs);
+    qg += cgdo * vgd + cgso * vgs + cgbo * vgb;
+    qb -= cgbo * vgb;
+    if (forward) {
+        g.gdg = ag0 * (c.cdgb - cgdo);
+        g.gdd = ag0 * (capbd + c.cddb + cgdo);
+        g.gds = ag0 * c.cdsb;
+        g.gsg = -ag0 * (c.cggb + c.cbgb + c.cdgb + cgso);
+        g.gsd = -ag0 * (c.cgdb + c.cbdb + c.cddb);
+        g.gss = ag0 * (capbs + cgso - (c.cgsb + c.cbsb + c.cdsb));
+        qd = c.qd - cgdo * vgd;
+    } else {
+        g.gsg = ag0 * (q.csgb - cgso);
+        g.gss = ag0 * (cgso + capbs + q.cssb);
+        g.gsd = ag0 * q.csdb;
+        g.gdg = -ag0 * (cgdo + c.cggb + c.cbgb + q.csgb);
+        g.gds = -ag0 * (c.cgsb + c.cbsb + q.cssb);
+        g.gdd = ag0 * (capbd + cgdo - (c.cgdb + c.cbdb + q.csdb));
+        const R qs = q.qs - cgso * vgs;
+        qd = -(qg + qb + qs);
+    }
+    return g;
+}
+
+// The charges' companion stamps of a transient step (ten right-hand-side and
+// matrix values times m; the bulk column follows from the other three).
+template <class T>
+void StampCharges(PairedStamps<T>& p, CKTcircuit<T>* circuit, const MOS1model<T>& model, const MOS1instance<T>& here,
+                  const MosCompanion<RealOf<T>>& c, RealOf<T> vgb, RealOf<T> vbd, RealOf<T> vbs) {
+    using R = RealOf<T>;
     std::vector<R>& s0 = circuit->states[0];
     std::vector<R>& rhs = circuit->rhs;
     const std::size_t st = static_cast<std::size_t>(here.states);
-    const int ist = here.states;
+    const R type = static_cast<R>(model.type);
+    const R m = here.m;
+    const std::int32_t g = here.GNode(), b = here.BNode(), dp = here.DNodePrime(), sp = here.SNodePrime();
+    NIintegrateState(circuit, here.states + kMos1Qb);
+    NIintegrateState(circuit, here.states + kMos1Qg);
+    NIintegrateState(circuit, here.states + kMos1Qd);
+    const R ceqg = type * (s0[st + kMos1Cqg] - c.ggg * vgb + c.ggd * vbd + c.ggs * vbs);
+    const R ceqb = type * (s0[st + kMos1Cqb] - c.gbg * vgb + c.gbd * vbd + c.gbs * vbs);
+    const R ceqd = type * (s0[st + kMos1Cqd] - c.gdg * vgb + c.gdd * vbd + c.gds * vbs);
+    p.Rhs(rhs, g, -m * ceqg);
+    p.Rhs(rhs, b, -m * ceqb);
+    p.Rhs(rhs, dp, -m * ceqd);
+    p.Rhs(rhs, sp, m * (ceqg + ceqb + ceqd));
+    p.M(g, g, here.GgPtr, m * c.ggg);
+    p.M(b, b, here.BbPtr, -m * (c.gbg + c.gbd + c.gbs));
+    p.M(dp, dp, here.DPdpPtr, m * c.gdd);
+    p.M(sp, sp, here.SPspPtr, m * c.gss);
+    p.M(g, b, here.GbPtr, -m * (c.ggg + c.ggd + c.ggs));
+    p.M(b, g, here.BgPtr, m * c.gbg);
+    p.M(b, dp, here.BdpPtr, m * c.gbd);
+    p.M(b, sp, here.BspPtr, m * c.gbs);
+    p.M(dp, g, here.DPgPtr, m * c.gdg);
+    p.M(sp, g, here.SPgPtr, m * c.gsg);
+    p.M(dp, b, here.DPbPtr, -m * (c.gdg + c.gdd + c.gds));
+    p.M(dp, sp, here.DPspPtr, m * c.gds);
+    p.M(sp, b, here.SPbPtr, -m * (c.gsg + c.gsd + c.gss));
+    p.M(sp, dp, here.SPdpPtr, m * c.gsd);
+    p.M(g, dp, here.GdpPtr, m * c.ggd);
+    p.M(g, sp, here.GspPtr, m * c.ggs);
+}
+
+// The channel, the bulk junctions and the series resistances, times m. The
+// shunt and gmin conduct between the prime nodes but do not enter the
+// equivalent current; a junction without saturation current carries nothing,
+// not even gmin.
+template <class T>
+void StampConductances(PairedStamps<T>& p, CKTcircuit<T>* circuit, const MOS1model<T>& model,
+                       const MOS1instance<T>& here, RealOf<T> cdrain, RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds) {
+    using R = RealOf<T>;
+    std::vector<R>& rhs = circuit->rhs;
+    const bool forward = here.mode > 0;
     const R type = static_cast<R>(model.type);
     const R m = here.m;
     const R gmin = static_cast<R>(circuit->CKTgmin);
-    const R gmax = static_cast<R>(circuit->CKTgmax);
-    const R vt = here.temp * R(kBoltzmannOverCharge);
-    const R nvt = vt * model.n;
-
-    // 1. Voltages.
-    std::uint8_t limited = 0;
-    const Mos1Voltages<R> v = ChooseVoltages(circuit, model, here, &limited, nvt);
-    const R vbs = v.vbs, vgs = v.vgs, vds = v.vds;
-    const R vbd = vbs - vds;
-    const R vgd = vgs - vds;
-    const R vgb = vgs - vbs;
-
-    // 2. Bulk junctions.
-    JunctionCurrent(here.sourceSatCur, vbs, nvt, gmin, gmax, here.cbs, here.gbs);
-    JunctionCurrent(here.drainSatCur, vbd, nvt, gmin, gmax, here.cbd, here.gbd);
-
-    // 3, 4. Mode and drain current.
-    here.mode = vds >= R(0) ? 1 : -1;
-    const bool forward = here.mode > 0;
-    const R cdrain = forward ? ChannelCurrent(model, here, vbs, vgs, vds) : ChannelCurrent(model, here, vbd, vgd, -vds);
-    here.cd = static_cast<R>(here.mode) * cdrain - here.cbd;
-
-    // 5. Junction charges.
-    R capbs = 0, capbd = 0;
-    if (mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) {
-        R q = 0;
-        if (here.bsCharged)
-            JunctionCharge(model, here, vbs, here.cbs, here.gbs, here.czbs, here.czbssw, here.f2s, here.f3s, here.f4s,
-                           q, capbs);
-        s0[st + kMos1Qbs] = here.bsCharged ? q : R(0);
-        q = 0;
-        if (here.bdCharged)
-            JunctionCharge(model, here, vbd, here.cbd, here.gbd, here.czbd, here.czbdsw, here.f2d, here.f3d, here.f4d,
-                           q, capbd);
-        s0[st + kMos1Qbd] = here.bdCharged ? q : R(0);
-    }
-
-    // 6. Non-convergence.
-    if (limited && !(here.Off() && (mode & (MODEINITFIX | MODEINITSMSIG)))) MarkNotConverged(circuit, here);
-
-    // 7. Intrinsic charges: in reverse mode the source acts as the drain, and the
-    // outputs for its "drain" are those of the physical source. Without an oxide
-    // capacitance every charge and capacitance is zero.
-    MosCharges<R> c;
-    R qs = 0, csgb = 0, cssb = 0, csdb = 0;
-    if (here.oxideCap != R(0)) {
-        if (forward) {
-            MOSqcharge(vds, vbs, vgs, here.oxideCap, model.k1, here.tPhi, c);
-        } else {
-            MosCharges<R> r;
-            MOSqcharge(-vds, vbd, vgd, here.oxideCap, model.k1, here.tPhi, r);
-            c.qg = r.qg;
-            c.qb = r.qb;
-            qs = r.qd;
-            c.cggb = r.cggb;
-            c.cgsb = r.cgdb;
-            c.cgdb = r.cgsb;
-            c.cbgb = r.cbgb;
-            c.cbsb = r.cbdb;
-            c.cbdb = r.cbsb;
-            csgb = r.cdgb;
-            cssb = r.cddb;
-            csdb = r.cdsb;
-        }
-    }
-
-    // 8. State.
-    s0[st + kMos1Vbs] = vbs;
-    s0[st + kMos1Vbd] = vbd;
-    s0[st + kMos1Vgs] = vgs;
-    s0[st + kMos1Vds] = vds;
-    s0[st + kMos1Cggb] = c.cggb;
-    s0[st + kMos1Cgdb] = c.cgdb;
-    s0[st + kMos1Cgsb] = c.cgsb;
-    s0[st + kMos1Cbgb] = c.cbgb;
-    s0[st + kMos1Cbdb] = c.cbdb;
-    s0[st + kMos1Cbsb] = c.cbsb;
-    s0[st + kMos1Cdgb] = c.cdgb;
-    s0[st + kMos1Cddb] = c.cddb;
-    s0[st + kMos1Cdsb] = c.cdsb;
-    s0[st + kMos1Csgb] = csgb;
-    s0[st + kMos1Cssb] = cssb;
-    s0[st + kMos1Csdb] = csdb;
-    s0[st + kMos1Capbs] = capbs;
-    s0[st + kMos1Capbd] = capbd;
-
-    // 9. The small-signal pass stores and stamps nothing more.
-    if (mode & MODEINITSMSIG) return;
-
-    // 10. Companion conductances of all charges and the terminal charges.
-    const R ag0 = static_cast<R>(circuit->CKTag[0]);
-    const R cgso = here.cgsOverlap, cgdo = here.cgdOverlap, cgbo = here.cgbOverlap;
-    R qg = c.qg, qb = c.qb, qd = c.qd;
-    R ggg, ggd, ggs, gbg, gbd, gbs, gdg, gdd, gds, gsg, gsd, gss;
-    if (forward) {
-        ggg = ag0 * (c.cggb + cgdo + cgso + cgbo);
-        ggd = ag0 * (c.cgdb - cgdo);
-        ggs = ag0 * (c.cgsb - cgso);
-        gbg = ag0 * (c.cbgb - cgbo);
-        gbd = ag0 * (c.cbdb - capbd);
-        gbs = ag0 * (c.cbsb - capbs);
-        gdg = ag0 * (c.cdgb - cgdo);
-        gdd = ag0 * (capbd + c.cddb + cgdo);
-        gds = ag0 * c.cdsb;
-        gsg = -ag0 * (c.cggb + c.cbgb + c.cdgb + cgso);
-        gsd = -ag0 * (c.cgdb + c.cbdb + c.cddb);
-        gss = ag0 * (capbs + cgso - (c.cgsb + c.cbsb + c.cdsb));
-        qg += cgdo * vgd + cgso * vgs + cgbo * vgb;
-        qb -= cgbo * vgb;
-        qd -= cgdo * vgd;
-    } else {
-        gsg = ag0 * (csgb - cgso);
-        gss = ag0 * (cgso + capbs + cssb);
-        gsd = ag0 * csdb;
-        gdg = -ag0 * (cgdo + c.cggb + c.cbgb + csgb);
-        gds = -ag0 * (c.cgsb + c.cbsb + cssb);
-        gdd = ag0 * (capbd + cgdo - (c.cgdb + c.cbdb + csdb));
-        ggg = ag0 * (cgso + cgdo + cgbo + c.cggb);
-        ggs = ag0 * (c.cgsb - cgso);
-        ggd = ag0 * (c.cgdb - cgdo);
-        gbg = ag0 * (c.cbgb - cgbo);
-        gbs = ag0 * (c.cbsb - capbs);
-        gbd = ag0 * (c.cbdb - capbd);
-        qg += cgso * vgs + cgdo * vgd + cgbo * vgb;
-        qb -= cgbo * vgb;
-        qs -= cgso * vgs;
-        qd = -(qg + qb + qs);
-    }
-    s0[st + kMos1Qg] = qg;
-    s0[st + kMos1Qd] = qd - s0[st + kMos1Qbd];
-    s0[st + kMos1Qb] = s0[st + kMos1Qbd] + qb + s0[st + kMos1Qbs];
-
+    const R vbd = vbs - vds, vgd = vgs - vds;
     const std::int32_t d = here.DNode(), g = here.GNode(), s = here.SNode(), b = here.BNode();
     const std::int32_t dp = here.DNodePrime(), sp = here.SNodePrime();
-    PairedStamps<T> p(stamps);
-
-    // 11. Transient companion.
-    if ((mode & MODETRAN) && !(mode & MODEINITTRAN)) {
-        NIintegrateState(circuit, ist + kMos1Qb);
-        NIintegrateState(circuit, ist + kMos1Qg);
-        NIintegrateState(circuit, ist + kMos1Qd);
-        const R ceqg = type * (s0[st + kMos1Cqg] - ggg * vgb + ggd * vbd + ggs * vbs);
-        const R ceqb = type * (s0[st + kMos1Cqb] - gbg * vgb + gbd * vbd + gbs * vbs);
-        const R ceqd = type * (s0[st + kMos1Cqd] - gdg * vgb + gdd * vbd + gds * vbs);
-        p.Rhs(rhs, g, -m * ceqg);
-        p.Rhs(rhs, b, -m * ceqb);
-        p.Rhs(rhs, dp, -m * ceqd);
-        p.Rhs(rhs, sp, m * (ceqg + ceqb + ceqd));
-        p.M(g, g, here.GgPtr, m * ggg);
-        p.M(b, b, here.BbPtr, -m * (gbg + gbd + gbs));
-        p.M(dp, dp, here.DPdpPtr, m * gdd);
-        p.M(sp, sp, here.SPspPtr, m * gss);
-        p.M(g, b, here.GbPtr, -m * (ggg + ggd + ggs));
-        p.M(b, g, here.BgPtr, m * gbg);
-        p.M(b, dp, here.BdpPtr, m * gbd);
-        p.M(b, sp, here.BspPtr, m * gbs);
-        p.M(dp, g, here.DPgPtr, m * gdg);
-        p.M(sp, g, here.SPgPtr, m * gsg);
-        p.M(dp, b, here.DPbPtr, -m * (gdg + gdd + gds));
-        p.M(dp, sp, here.DPspPtr, m * gds);
-        p.M(sp, b, here.SPbPtr, -m * (gsg + gsd + gss));
-        p.M(sp, dp, here.SPdpPtr, m * gsd);
-        p.M(g, dp, here.GdpPtr, m * ggd);
-        p.M(g, sp, here.GspPtr, m * ggs);
-    }
-
-    // 12. Resistive stamps. The shunt and gmin conduct between the prime nodes
-    // but do not enter the equivalent current.
     const R xnrm = forward ? R(1) : R(0);
     const R xrev = forward ? R(0) : R(1);
     const R gD = here.drainConductance, gS = here.sourceConductance;
     const R gdsTotal = here.gds + model.gds0 + gmin;
     const R cdreq = forward ? type * (cdrain - here.gds * vds - here.gm * vgs - here.gmbs * vbs)
                             : -type * (cdrain + here.gds * vds - here.gm * vgd - here.gmbs * vbd);
-    // A junction without saturation current carries nothing, not even gmin.
     const R gminBs = here.sourceSatCur > R(0) ? gmin : R(0);
     const R gminBd = here.drainSatCur > R(0) ? gmin : R(0);
     const R ceqbs = type * (here.cbs - (here.gbs - gminBs) * vbs);
@@ -466,6 +418,94 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS1m
         p.M(bx, b, here.BXbPtr, -gB);
         p.M(b, bx, here.BbxPtr, -gB);
     }
+}
+
+template <class T>
+void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS1model<T>& model,
+                  MOS1instance<T>& here) {
+    using R = RealOf<T>;
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& s0 = circuit->states[0];
+    const std::size_t st = static_cast<std::size_t>(here.states);
+    const R gmin = static_cast<R>(circuit->CKTgmin);
+    const R gmax = static_cast<R>(circuit->CKTgmax);
+    const R vt = here.temp * R(kBoltzmannOverCharge);
+    const R nvt = vt * model.n;
+
+    // 1. Voltages.
+    std::uint8_t limited = 0;
+    const Mos1Voltages<R> v = ChooseVoltages(circuit, model, here, &limited, nvt);
+    const R vbs = v.vbs, vgs = v.vgs, vds = v.vds;
+    const R vbd = vbs - vds;
+    const R vgd = vgs - vds;
+    const R vgb = vgs - vbs;
+
+    // 2. Bulk junctions.
+    JunctionCurrent(here.sourceSatCur, vbs, nvt, gmin, gmax, here.cbs, here.gbs);
+    JunctionCurrent(here.drainSatCur, vbd, nvt, gmin, gmax, here.cbd, here.gbd);
+
+    // 3, 4. Mode and drain current.
+    here.mode = vds >= R(0) ? 1 : -1;
+    const bool forward = here.mode > 0;
+    const R cdrain = forward ? ChannelCurrent(model, here, vbs, vgs, vds) : ChannelCurrent(model, here, vbd, vgd, -vds);
+    here.cd = static_cast<R>(here.mode) * cdrain - here.cbd;
+
+    // 5. Junction charges.
+    R capbs = 0, capbd = 0;
+    if (mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) {
+        R q = 0;
+        if (here.bsCharged)
+            JunctionCharge(model, here, vbs, here.cbs, here.gbs, here.czbs, here.czbssw, here.f2s, here.f3s, here.f4s,
+                           q, capbs);
+        s0[st + kMos1Qbs] = here.bsCharged ? q : R(0);
+        q = 0;
+        if (here.bdCharged)
+            JunctionCharge(model, here, vbd, here.cbd, here.gbd, here.czbd, here.czbdsw, here.f2d, here.f3d, here.f4d,
+                           q, capbd);
+        s0[st + kMos1Qbd] = here.bdCharged ? q : R(0);
+    }
+
+    // 6. Non-convergence.
+    if (limited && !(here.Off() && (mode & (MODEINITFIX | MODEINITSMSIG)))) MarkNotConverged(circuit, here);
+
+    // 7. Intrinsic charges.
+    const Mos1Charges<R> q = IntrinsicCharges(model, here, forward, vbs, vgs, vds);
+
+    // 8. State.
+    s0[st + kMos1Vbs] = vbs;
+    s0[st + kMos1Vbd] = vbd;
+    s0[st + kMos1Vgs] = vgs;
+    s0[st + kMos1Vds] = vds;
+    s0[st + kMos1Cggb] = q.c.cggb;
+    s0[st + kMos1Cgdb] = q.c.cgdb;
+    s0[st + kMos1Cgsb] = q.c.cgsb;
+    s0[st + kMos1Cbgb] = q.c.cbgb;
+    s0[st + kMos1Cbdb] = q.c.cbdb;
+    s0[st + kMos1Cbsb] = q.c.cbsb;
+    s0[st + kMos1Cdgb] = q.c.cdgb;
+    s0[st + kMos1Cddb] = q.c.cddb;
+    s0[st + kMos1Cdsb] = q.c.cdsb;
+    s0[st + kMos1Csgb] = q.csgb;
+    s0[st + kMos1Cssb] = q.cssb;
+    s0[st + kMos1Csdb] = q.csdb;
+    s0[st + kMos1Capbs] = capbs;
+    s0[st + kMos1Capbd] = capbd;
+
+    // 9. The small-signal pass stores and stamps nothing more.
+    if (mode & MODEINITSMSIG) return;
+
+    // 10. Companion conductances and the terminal charges.
+    R qg = 0, qb = 0, qd = 0;
+    const MosCompanion<R> companion = Companion(here, q, forward, static_cast<R>(circuit->CKTag[0]), capbs, capbd,
+                                                vgs, vgd, vgb, qg, qb, qd);
+    s0[st + kMos1Qg] = qg;
+    s0[st + kMos1Qd] = qd - s0[st + kMos1Qbd];
+    s0[st + kMos1Qb] = s0[st + kMos1Qbd] + qb + s0[st + kMos1Qbs];
+
+    // 11, 12. Stamps.
+    PairedStamps<T> p(stamps);
+    if ((mode & MODETRAN) && !(mode & MODEINITTRAN)) StampCharges(p, circuit, model, here, companion, vgb, vbd, vbs);
+    StampConductances(p, circuit, model, here, cdrain, vbs, vgs, vds);
 }
 
 } // namespace
