@@ -33,7 +33,8 @@ TYPED_TEST(Mos1TempTest, NominalTemperatureKeepsTheParameters) {
     auto& d = this->deck;
     d.Parse({L"t", L".model nm nmos(level=1 vto=0.7 kp=3e-5 gamma=0.4 phi=0.7 pb=0.9 cbd=2f cgso=1n cgbo=2n ld=1u)",
              L"m1 d g s b nm l=10u w=20u", L".model nmh nmos(level=1 vto=0.7 kp=3e-5 t_rel_gobal=100)",
-             L"m2 d g s b nmh l=10u w=20u", L".end"});
+             L"m2 d g s b nmh l=10u w=20u", L".model abs nmos(level=1 t_abs=50 t_rel_local=10 t_rel_gobal=5)",
+             L"m3 d g s b abs l=10u w=20u", L"m4 d g s b abs l=10u w=20u temp=100", L".end"});
     d.SetupAndTemp();
     const auto& m = d.Mos(L"m1");
     EXPECT_NEAR(static_cast<double>(m.temp), 300.15, 1e-12);
@@ -52,6 +53,9 @@ TYPED_TEST(Mos1TempTest, NominalTemperatureKeepsTheParameters) {
     const auto& hot = d.Mos(L"m2");
     EXPECT_NEAR(static_cast<double>(hot.temp), 400.15, 1e-12);
     EXPECT_NEAR(static_cast<double>(hot.tKp), 3e-5 * std::pow(300.15 / 400.15, 1.5), 1e-17);
+    // An absolute model temperature plus its local offset; the instance's own temperature wins.
+    EXPECT_NEAR(static_cast<double>(d.Mos(L"m3").temp), 333.15, 1e-12);
+    EXPECT_NEAR(static_cast<double>(d.Mos(L"m4").temp), 373.15, 1e-12);
 }
 
 TYPED_TEST(Mos1TempTest, OxideGivesKpAndCox) {
