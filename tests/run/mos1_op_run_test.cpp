@@ -262,6 +262,40 @@ TEST_F(Mos1Run, TransientTerminalCurrentsFollowTheCharges) {
     EXPECT_GT(largestGate, 1e-5); // the gate charge's current is seen
 }
 
+// Many stages loaded by several solver threads give what one thread gives:
+// each thread stamps its own share through its own list (96 instances give up
+// to 9 threads, so 4 are used).
+TEST_F(Mos1Run, SolverThreadsAgreeWithOneThread) {
+    std::string deck = "stages\n.options numdgt=7\nVDD vdd 0 5\nVIN in 0 PULSE(0 3 1n 1n 1n 5n 20n)\n"
+                       ".model NM NMOS(level=1 vto=0.8 kp=4e-5 tox=2e-8 gamma=0.4 lambda=0.02 cgdo=0.3n cbd=10f)\n";
+    constexpr int kStages = 96;
+    for (int k = 0; k < kStages; ++k) {
+        const std::string n = std::to_string(k);
+        deck += "R" + n + " vdd d" + n + " 10k\nM" + n + " d" + n + " in 0 0 NM l=2u w=" + std::to_string(2 + k % 7) +
+                "u\n";
+    }
+    deck += ".tran 0.2n 10n\n.end\n";
+    std::vector<std::vector<double>> runs;
+    for (const std::uint32_t threads : {1u, 4u}) {
+        common.threads = threads;
+        ASSERT_EQ(RunText(deck), 0) << common.errorText;
+        RawPlot plot;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        std::vector<double> values;
+        for (int k = 0; k < kStages; ++k)
+            for (double t : {0.0, 2.5e-9, 7e-9})
+                values.push_back(plot.At(L"V(d" + std::to_wstring(k) + L")", t));
+        runs.push_back(values);
+    }
+    common.threads = 1;
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (std::size_t k = 0; k < runs[0].size(); ++k)
+        EXPECT_NEAR(runs[1][k], runs[0][k], 1e-9) << k;
+    EXPECT_LT(runs[0][5 * 3 + 1], 2.5); // the widest stage pulls its drain low while the input is high
+    EXPECT_GT(runs[0][5 * 3], 4.9);
+}
+
 TEST_F(Mos1Run, NoticesAndFailures) {
     ASSERT_EQ(RunText("notices\nVD d 0 1\nM1 d d 0 0 NM l=20u w=20u m=0\nM2 d d 0 0 NM l=1u w=20u\n"
                       ".model NM NMOS(level=1)\n.op\n.end\n"),
