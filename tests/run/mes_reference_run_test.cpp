@@ -3,7 +3,8 @@
 // results in reference.txt beside the decks): a common-source stage with rd,
 // rs, area and lambda in its operating point and its P-type mirror, an output
 // characteristic through reverse conduction, the triode region and saturation,
-// and an amplifier's small-signal response with cgs and cgd.
+// an amplifier's small-signal response with cgs and cgd, and an inverter's
+// switching transient through the gate charge.
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
 #include "tests/support/reference_table.h"
@@ -25,6 +26,9 @@ namespace {
 // compared absolutely.
 constexpr double kRel = 1e-6;
 constexpr double kFloor = 1e-12;
+// The transient takes different time steps in the two programs (at most 20 ps
+// in both); they agree within 0.3 mV.
+constexpr double kTransientVolts = 5e-4;
 
 std::string DataPath(const std::string& file) { return std::string(TARVEX_TEST_DATA_DIR) + "/mes_reference/" + file; }
 
@@ -96,6 +100,23 @@ TYPED_TEST(MesReferenceRun, SmallSignalResponseOfTheAmplifier) {
                 << std::arg((*got)[k]) * 180 / std::numbers::pi << " deg, want " << mag[k].value << " at "
                 << phase[k].value << " deg";
         }
+    }
+}
+
+// The gate charged and discharged through 2 kOhm: both edges of the drain
+// follow the charge partition and its integration.
+TYPED_TEST(MesReferenceRun, SwitchingTransient) {
+    const std::string name = "tran_switch";
+    ASSERT_EQ(this->template RunText<TypeParam>(ReadWholeFile(DataPath(name + ".cir"))), 0) << this->common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(this->folder.path() / "deck.raw", plot, &error)) << error;
+    for (std::wstring_view trace : {L"V(d)", L"V(g)"}) {
+        const std::vector<RefPoint>& ref = Ref(name, Narrow(trace));
+        ASSERT_FALSE(ref.empty());
+        ASSERT_NE(plot.Column(trace), nullptr);
+        for (const RefPoint& p : ref)
+            EXPECT_NEAR(plot.At(trace, p.x), p.value, kTransientVolts) << Narrow(trace) << " at " << p.x;
     }
 }
 

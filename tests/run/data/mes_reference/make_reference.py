@@ -11,9 +11,10 @@ reference.txt is
     <case> <quantity> <abscissa> <value>
 
 with the abscissa 0 for an operating point, else the sweep value (V) or the
-frequency (Hz), and the value with 10 significant digits. Quantities are trace
+frequency (Hz) or the time (s), and the value with 10 significant digits. Quantities are trace
 names as this program writes them: V(node), I(source); an AC trace gives
-mag(trace) and ph(trace) (degrees).
+mag(trace) and ph(trace) (degrees). Transient traces are interpolated linearly
+onto the listed times.
 
 Standard library only. Usage: make_reference.py [--ngspice PATH] [--keep DIR]
 """
@@ -25,7 +26,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # importing the shared module must not leave a cache beside the decks
 sys.path.insert(0, os.path.dirname(HERE))
-from ngspice_reference import reference_main, run_ngspice  # noqa: E402
+from ngspice_reference import interpolate, reference_main, run_ngspice  # noqa: E402
 
 # (case, kind, traces); the deck is <case>.cir
 CASES = [
@@ -33,7 +34,11 @@ CASES = [
     ("op_pmf", "op", ["V(d)", "V(s)", "V(g)", "I(vdd)"]),
     ("dc_output", "dc", ["I(vds)"]),
     ("ac_amplifier", "ac", ["V(d)", "V(g)", "I(vin)"]),
+    ("tran_switch", "tran", ["V(d)", "V(g)"]),
 ]
+
+# The transient is compared every 0.25 ns over its 20 ns.
+TRAN_TIMES = [k * 2.5e-10 for k in range(1, 81)]
 
 
 def run_case(ngspice, workdir, case, kind, traces):
@@ -46,10 +51,12 @@ def run_case(ngspice, workdir, case, kind, traces):
             rows.append((case, trace, 0.0, values[0]))
         elif kind == "dc":
             rows += [(case, trace, x, v) for x, v in zip(columns[0], values)]
-        else:
+        elif kind == "ac":
             for f, v in zip(columns[0], values):
                 rows.append((case, f"mag({trace})", f.real, abs(v)))
                 rows.append((case, f"ph({trace})", f.real, math.degrees(cmath.phase(v))))
+        else:
+            rows += [(case, trace, t, interpolate(columns[0], values, t)) for t in TRAN_TIMES]
     return rows
 
 
