@@ -1,8 +1,8 @@
 // MESFETs run end to end: the default model's drain current at zero gate bias
 // in saturation (N type and its P mirror, both number types), the "MESFETS"
 // section of the listing, the three terminal currents summing to zero with a
-// forward-biased gate and series resistances, a transient and the noise
-// output names of an instance.
+// forward-biased gate and series resistances, a gate driven far forward, a
+// transient and the noise output names of an instance.
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
 
@@ -126,6 +126,18 @@ TEST_F(MesRun, GateStepTransientSettles) {
     ASSERT_NE(id, nullptr);
     EXPECT_NEAR(id->front(), 0, 1e-9);   // pinched off at -3 V
     EXPECT_NEAR(id->back(), 6.25e-3, 1e-6 * 6.25e-3);
+}
+
+// A gate held at 25 V by a source: the limited Newton steps walk the gate
+// diode far past its exponent range; the currents stay finite.
+TEST_F(MesRun, GateDrivenFarForwardStaysFinite) {
+    const std::vector<double> v = OperatingPoint("hard\n.options numdgt=7\nVD d 0 5\nVG g 0 25\nZ1 d g 0 ZM\n"
+                                                 ".model ZM NMF\n.op\n.end\n",
+                                                 {L"Id(z1)", L"Ig(z1)", L"Is(z1)"});
+    ASSERT_EQ(v.size(), 3u);
+    for (const double i : v)
+        EXPECT_TRUE(std::isfinite(i)) << i;
+    EXPECT_GT(v[1], 1e100);
 }
 
 TEST_F(MesRun, NoiseOutputNames) {

@@ -1,12 +1,12 @@
 // The MESFET's parallel load. Each worker evaluates its block of instances at
 // the present iterate: two exponential gate diodes (towards drain-prime and
-// source-prime, thermal voltage fixed at 300.15 K), the Statz drain current,
-// and in a transient the Statz gate charge split between the two gate
-// branches. The companion model goes into the worker's deferred stamp list
-// (at most 9 entries per instance); elements in a ground row or column are
-// left out. State values are per unit multiplicity; m scales only the stamps.
-// The load allocates nothing, takes no lock of its own and writes nothing but
-// its own instances' states, the worker's list and the shared
+// source-prime, thermal voltage fixed at 300.15 K, finite at any bias), the
+// Statz drain current, and in a transient the Statz gate charge split between
+// the two gate branches. The companion model goes into the worker's deferred
+// stamp list (at most 9 entries per instance); elements in a ground row or
+// column are left out. State values are per unit multiplicity; m scales only
+// the stamps. The load allocates nothing, takes no lock of its own and writes
+// nothing but its own instances' states, the worker's list and the shared
 // non-convergence count (atomically).
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarvex {
 
@@ -32,6 +33,26 @@ constexpr std::size_t kMesStamps = 9;
 template <class T> void MarkNotConverged(CKTcircuit<T>* circuit, const MESinstance<T>& here) {
     if (circuit->nonConvergence.fetch_add(1) == 0)
         circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kMesType);
+}
+
+// The gate diode's exp(x) and its slope. Beyond half the number type's
+// exponent range (x of some 355 in double precision, a gate forward-biased by
+// more than 9 V) the exponential continues as a straight line: currents there
+// are past 1e140 A and mean nothing, but a Newton sequence that walks the gate
+// up in limited steps must not hand the solver an infinite current or
+// conductance.
+template <class R> struct GateExponential {
+    R value;
+    R slope;
+};
+template <class R> GateExponential<R> GateExp(R x) {
+    constexpr R knee = R(std::numeric_limits<R>::max_exponent) * R(0.6931471805599453) / R(2);
+    if (x <= knee) {
+        const R e = std::exp(x);
+        return {e, e};
+    }
+    const R e = std::exp(knee);
+    return {e * (R(1) + (x - knee)), e};
 }
 
 template <class R> struct GateVoltages {
@@ -112,13 +133,13 @@ void LoadInstance(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const MESmodel<T
     const R vgd = v.vgd;
     const R vds = vgs - vgd;
 
-    // The gate diodes, exponential at every voltage.
-    const R evgs = std::exp(vgs / vt0);
-    const R evgd = std::exp(vgd / vt0);
-    R ggs = csat * evgs / vt0 + gmin;
-    const R cgsDiode = csat * (evgs - R(1)) + gmin * vgs;
-    R ggd = csat * evgd / vt0 + gmin;
-    R cgd = csat * (evgd - R(1)) + gmin * vgd;
+    // The gate diodes, exponential at every voltage the solver can use.
+    const GateExponential<R> evgs = GateExp(vgs / vt0);
+    const GateExponential<R> evgd = GateExp(vgd / vt0);
+    R ggs = csat * evgs.slope / vt0 + gmin;
+    const R cgsDiode = csat * (evgs.value - R(1)) + gmin * vgs;
+    R ggd = csat * evgd.slope / vt0 + gmin;
+    R cgd = csat * (evgd.value - R(1)) + gmin * vgd;
     R cg = cgsDiode + cgd;
 
     const MesChannel<R> ch = MESdrainCurrent(vgs, vgd, betaArea, model.vto, model.alpha, model.lambda, model.b);

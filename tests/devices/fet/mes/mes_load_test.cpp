@@ -2,7 +2,8 @@
 // drain current in every region with its conductances, the gate charge with
 // its two capacitances, the currents the stamped companion model gives back at
 // its own operating point (N and P type, m, rd and rs), the starting voltages
-// of the first passes, the held-off instance and the small-signal pass.
+// of the first passes, the held-off instance, the gate diodes at absurd bias
+// and the small-signal pass.
 #include "tests/devices/fet/mes/mes_test_deck.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,39 @@ TYPED_TEST(MesLoadTest, StartingVoltagesAndTheHeldOffInstance) {
     EXPECT_EQ(s0[off.stateBase + kMesVgs], R(0));
     EXPECT_EQ(s0[off.stateBase + kMesCg], R(0));
     EXPECT_EQ(s0[off.stateBase + kMesCd], R(0));
+}
+
+// The initial conditions of a UIC transient skip limiting: below the knee the
+// gate current is the exponential's, far above it (30 V) it stays finite.
+TYPED_TEST(MesLoadTest, GateDiodeStaysFiniteAtAnyBias) {
+    using T = TypeParam;
+    using R = RealOf<T>;
+    for (const double vgs : {0.7, 30.0}) {
+        SCOPED_TRACE(vgs);
+        MesDeck<T> d;
+        const std::wstring card = L"z1 d g 0 zm icvds=0 icvgs=" + std::to_wstring(vgs);
+        d.Parse({L"t", L".model zm nmf", card.c_str(), L".end"});
+        d.Prepare();
+        d.Ckt()->mode = MODETRANOP | MODEINITJCT | MODEUIC;
+        d.Load();
+        const MESinstance<T>& z = *d.Z(L"z1");
+        const auto& s0 = d.S0();
+        for (const MesState k : {kMesCg, kMesCd, kMesGgs, kMesGgd})
+            EXPECT_TRUE(std::isfinite(s0[z.stateBase + k])) << k;
+        for (const wchar_t* row : {L"d", L"g"}) {
+            EXPECT_TRUE(std::isfinite(d.Rhs(row)));
+            for (const wchar_t* col : {L"d", L"g"})
+                EXPECT_TRUE(std::isfinite(d.Element(row, col)));
+        }
+        if (vgs < 1) {
+            const R v = s0[z.stateBase + kMesVgs];
+            EXPECT_NEAR(static_cast<double>(v), 0.7, 1e-15);
+            const R e = std::exp(v / R(kVt0));
+            EXPECT_EQ(s0[z.stateBase + kMesCg], R(2) * (R(1e-14) * (e - R(1)) + R(1e-12) * v));
+        } else {
+            EXPECT_GT(static_cast<double>(s0[z.stateBase + kMesCg]), 1e140);
+        }
+    }
 }
 
 // The small-signal pass stores the two capacitances and stamps nothing; the
