@@ -119,7 +119,7 @@ template <class T> void InstallReaders() {
     readers.voltageSourceCard = &ParseVoltageSourceCard<T>;
     readers.currentSwitchCard = &ParseCurrentSwitchCard<T>;
     readers.txlCard = &ParseTxlCard<T>;
-    readers.mesfetCard = &ParseMesfetCard<T>;
+    readers.mesfetCard = &ParseZCard<T>;
     readers.odevCard = &ParseOdevCard<T>;
     readers.cosimCard = &ParseCosimCard<T>;
     readers.mosfetCard = &ParseMosfetCard<T>;

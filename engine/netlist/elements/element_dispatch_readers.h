@@ -44,7 +44,7 @@ TARVEX_DECLARE_CARD_READER(ParseUrcCard)              // U
 TARVEX_DECLARE_CARD_READER(ParseVoltageSourceCard)    // V
 TARVEX_DECLARE_CARD_READER(ParseCurrentSwitchCard)    // W
 TARVEX_DECLARE_CARD_READER(ParseTxlCard)              // Y
-TARVEX_DECLARE_CARD_READER(ParseMesfetCard)           // Z
+TARVEX_DECLARE_CARD_READER(ParseZCard)                // Z
 TARVEX_DECLARE_CARD_READER(ParseOdevCard)             // U+00D6
 TARVEX_DECLARE_CARD_READER(ParseCosimCard)            // U+00C5
 

@@ -1,13 +1,122 @@
-// The MES device's entry points that the analyses call directly.
+// The MESFET's operations: the Z card reader, parameter tables and setters,
+// set-up, temperature update, the parallel load and truncation error (on the
+// solver threads), initial conditions, AC load, noise, probes, power legs, the
+// listing and the off-flag clearing (on the simulation thread). The device has
+// no temperature dependence: its gate diodes use the thermal voltage at 300.15 K.
 #pragma once
 
-#include "engine/circuit/solver_state_fwd.h"
+#include "engine/circuit/device_handles.h"
+#include "engine/devices/fet/mes/mes_records.h"
+#include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/registry/model_functions.h"
+#include "engine/expr/param_variant.h"
+#include "engine/netlist/models/model_types.h"
+#include "engine/netlist/solver_globals_fwd.h"
+
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace tarvex {
 
+class Card;
+struct Ndata;
+template <class T> struct ParseTables;
+
+// Where the parse tables keep the deck's default Z model "Z".
+inline constexpr std::size_t kMesDefaultModelSlot = 17;
+inline constexpr int kMesStatesPerInstance = 12;
+// k T / q at 300.15 K (k = 1.3806503e-23, q = 1.602176462e-19): the gate diodes' thermal voltage.
+inline constexpr double kMesVt0 = 0.025864952917090102;
+
+template <class T> using MESmodelVector = std::vector<ModelEntry<MESmodel<T>>>;
+// The circuit's MESFET models with their instances.
+template <class T> MESmodelVector<T>& MESmodels(CKTcircuit<T>* circuit);
+
+// State-vector entries of an instance, from its stateBase (a charge at k, its
+// current at k+1; after the small-signal pass the charge entries hold the
+// capacitances). Values are per unit multiplicity.
+enum MesState : std::uint32_t {
+    kMesVgs = 0,
+    kMesVgd = 1,
+    kMesCg = 2,
+    kMesCd = 3,
+    kMesGm = 4,
+    kMesGds = 5,
+    kMesGgs = 6,
+    kMesGgd = 7,
+    kMesQgs = 8,
+    kMesCqgs = 9,
+    kMesQgd = 10,
+    kMesCqgd = 11,
+};
+
+enum MesInstanceParamId : std::uint32_t {
+    kMesParamArea = 1,
+    kMesParamIcVds = 2,
+    kMesParamIcVgs = 3,
+    kMesParamOff = 5,
+    kMesParamM = 117,
+};
+
+extern const ParameterRow MESinstanceParams[5];
+extern const ParameterRow MESmodelParams[17];
+
+// The Z card (the dispatcher's ParseZCard calls it): the new instance's handle.
+// A card whose model is an IGBT stops the run while that device is not built.
+template <class T> InstanceHandle ReadZCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card);
+
+template <class T>
+std::uint32_t MESparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
+template <class T>
+std::uint32_t MESmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+template <class T> bool MESneedsOP(CKTcircuit<T>* circuit);
+
+template <class T> void MESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
+template <class T> void MEStemp(CKTcircuit<T>* circuit);
+template <class T> void MESsetic(CKTcircuit<T>* circuit);
 // Clears every live instance's off flag; true when at least one was set.
 template <class T> bool MESclearOff(CKTcircuit<T>* circuit);
-// The device's columns of the operating-point listing.
+
+// Drain current of the Statz form with its derivatives, per unit area times
+// beta' (the area's beta); vds = vgs - vgd selects the forward or reverse branch.
+template <class R> struct MesChannel {
+    R cdrain;
+    R gm;
+    R gds;
+};
+template <class R>
+MesChannel<R> MESdrainCurrent(R vgs, R vgd, R betaArea, R vto, R alpha, R lambda, R b);
+
+// The gate charge at (vgs, vgd) and the two capacitances that come with it.
+template <class R> struct MesGateCharge {
+    R q;
+    R cgs;
+    R cgd;
+};
+template <class R> MesGateCharge<R> MESgateCharge(R vgs, R vgd, R phi, R vcap, R vto, R czgs, R czgd);
+
+template <class T>
+void MESload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T>
+void MEStrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T> void MESacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+template <class T>
+void MESnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
+              typename T::Real* total);
+
+// Terminal currents into the device from what the last load stored (m and polarity applied).
+template <class T> typename T::Real MESprobeId(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real MESprobeIg(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real MESprobeIs(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> std::complex<typename T::Real> MESacId(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> std::complex<typename T::Real> MESacIg(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> std::complex<typename T::Real> MESacIs(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real MESvds(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real MESvgs(CKTcircuit<T>* circuit, GENinstance* instance);
+
+// The "MESFETS" section of the operating-point listing.
 template <class T> void MESprintOp(CKTcircuit<T>* circuit);
 
 } // namespace tarvex

@@ -1,0 +1,73 @@
+// The MESFET's small-signal admittances at the present angular frequency, from
+// the conductances the last operating-point load stored and the capacitances
+// of the small-signal pass (all per unit multiplicity, scaled by m here), and
+// its truncation-error bound over the two gate charges. The small-signal
+// values of a P-type device enter as they are: they are already in the
+// device's own polarity, which the linearisation does not see.
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/solver_workers.h"
+#include "engine/circuit/truncation_integration.h"
+#include "engine/devices/fet/mes/mes_device.h"
+
+namespace tarvex {
+
+namespace {
+
+// Adds g + jb to the complex element whose real part `e` points at.
+template <class R> void AddComplex(R* e, R g, R b = R(0)) {
+    e[0] += g;
+    e[1] += b;
+}
+
+} // namespace
+
+template <class T> void MESacLoad(GENmodel* generic, GENinstance* instance, CKTcircuit<T>* circuit) {
+    using R = typename T::Real;
+    const auto& model = static_cast<const MESmodel<T>&>(*generic);
+    auto& here = static_cast<MESinstance<T>&>(*instance);
+    const std::vector<R>& s0 = circuit->states[0];
+    const std::size_t st = static_cast<std::size_t>(here.stateBase);
+    const R m = here.m;
+    const R omega = static_cast<R>(circuit->CKTomega);
+    const R gm = m * s0[st + kMesGm];
+    const R gds = m * s0[st + kMesGds];
+    const R ggs = m * s0[st + kMesGgs];
+    const R ggd = m * s0[st + kMesGgd];
+    const R xgs = m * s0[st + kMesQgs] * omega;
+    const R xgd = m * s0[st + kMesQgd] * omega;
+    const R gdpr = m * here.area * model.drainConductance;
+    const R gspr = m * here.area * model.sourceConductance;
+
+    AddComplex(here.drainDrainPtr, gdpr);
+    AddComplex(here.gateGatePtr, ggs + ggd, xgs + xgd);
+    AddComplex(here.sourceSourcePtr, gspr);
+    AddComplex(here.drainPrimeDrainPrimePtr, gdpr + gds + ggd, xgd);
+    AddComplex(here.sourcePrimeSourcePrimePtr, gspr + gds + gm + ggs, xgs);
+    AddComplex(here.drainDrainPrimePtr, -gdpr);
+    AddComplex(here.gateDrainPrimePtr, -ggd, -xgd);
+    AddComplex(here.gateSourcePrimePtr, -ggs, -xgs);
+    AddComplex(here.sourceSourcePrimePtr, -gspr);
+    AddComplex(here.drainPrimeDrainPtr, -gdpr);
+    AddComplex(here.drainPrimeGatePtr, gm - ggd, -xgd);
+    AddComplex(here.drainPrimeSourcePrimePtr, -(gds + gm));
+    AddComplex(here.sourcePrimeGatePtr, -(ggs + gm), -xgs);
+    AddComplex(here.sourcePrimeSourcePtr, -gspr);
+    AddComplex(here.sourcePrimeDrainPrimePtr, -gds);
+}
+
+template <class T>
+void MEStrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    const auto& here = static_cast<const MESinstance<T>&>(*instance);
+    double* step = &worker->truncationStep;
+    CKTterr(here.stateBase + int(kMesQgs), circuit, step);
+    CKTterr(here.stateBase + int(kMesQgd), circuit, step);
+}
+
+#define TARVEX_MES_ACLOAD(T)                                                                                 \
+    template void MESacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
+    template void MEStrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);
+TARVEX_MES_ACLOAD(solver_traits::Binary64T)
+TARVEX_MES_ACLOAD(solver_traits::Binary80T)
+#undef TARVEX_MES_ACLOAD
+
+} // namespace tarvex
