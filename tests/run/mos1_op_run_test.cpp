@@ -115,9 +115,13 @@ TEST_F(Mos1Run, CommonSourceGain) {
     const std::vector<std::complex<double>>* vd = plot.Column(L"V(d)");
     ASSERT_NE(vd, nullptr);
     ASSERT_GT(plot.Points(), 0u);
+    // The small-signal drain current is the load resistor's: -V(d) / RD.
+    const std::vector<std::complex<double>>* idAc = plot.Column(L"Id(m1)");
+    ASSERT_NE(idAc, nullptr);
     for (std::size_t k = 0; k < plot.Points(); ++k) {
         EXPECT_NEAR((*vd)[k].real(), want, 1e-6 * std::fabs(want)) << k;
         EXPECT_NEAR((*vd)[k].imag(), 0, 1e-12) << k;
+        EXPECT_NEAR((*idAc)[k].real(), -(*vd)[k].real() / 1e4, 1e-6 * std::fabs(want) / 1e4) << k;
     }
 }
 
