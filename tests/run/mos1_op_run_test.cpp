@@ -29,7 +29,8 @@ class Mos1Run : public DeckRunFixture {
 protected:
     // The operating point's value of each named trace, read from its waveform file.
     template <class T = B64>
-    std::vector<double> OperatingPoint(const std::string& deck, std::initializer_list<std::wstring_view> traces) {
+    std::vector<double> OperatingPoint(const std::string& deck,
+                                       std::initializer_list<std::wstring_view> traces) {
         std::vector<double> values;
         EXPECT_EQ(RunText<T>(deck), 0) << common.errorText;
         RawPlot plot;
@@ -47,8 +48,8 @@ protected:
 std::string SquareLawDeck(int polarity, double vd) {
     const std::string sign = polarity > 0 ? "" : "-";
     return "square law\n.options numdgt=7\nVG g 0 " + sign + "3\nVD d 0 " + sign + std::to_string(vd) +
-           "\nM1 d g 0 0 NM l=20u w=20u\n.model NM " + (polarity > 0 ? "NMOS" : "PMOS") + "(level=1 vto=" + sign +
-           "1 kp=2e-5)\n.op\n.end\n";
+           "\nM1 d g 0 0 NM l=20u w=20u\n.model NM " + (polarity > 0 ? "NMOS" : "PMOS") +
+           "(level=1 vto=" + sign + "1 kp=2e-5)\n.op\n.end\n";
 }
 
 // beta = 2e-5, von = 1: saturation (Vd 5) beta/2 (3-1)^2 = 4e-5; triode (Vd 1)
@@ -77,10 +78,11 @@ TEST_F(Mos1Run, ExtendedPrecisionGivesTheSameOperatingPoint) {
 TEST_F(Mos1Run, TerminalCurrentsSumToZero) {
     for (const char* extra : {"", " rd=50 rs=20 rg=10 rb=5"}) {
         SCOPED_TRACE(*extra ? "with resistances" : "without");
-        const std::string deck = std::string("kcl\n.options numdgt=7\nVDD vdd 0 5\nVG g 0 2\nVB b 0 -1\n") +
-                                 "RL vdd d 10k\nRS s 0 1k\nM1 d g s b NM l=5u w=20u m=2\n" +
-                                 ".model NM NMOS(level=1 vto=0.8 kp=4e-5 gamma=0.5 phi=0.7 lambda=0.02 rds=1meg" +
-                                 extra + ")\n.op\n.end\n";
+        const std::string deck =
+            std::string("kcl\n.options numdgt=7\nVDD vdd 0 5\nVG g 0 2\nVB b 0 -1\n") +
+            "RL vdd d 10k\nRS s 0 1k\nM1 d g s b NM l=5u w=20u m=2\n" +
+            ".model NM NMOS(level=1 vto=0.8 kp=4e-5 gamma=0.5 phi=0.7 lambda=0.02 rds=1meg" + extra +
+            ")\n.op\n.end\n";
         const std::vector<double> v = OperatingPoint(deck, {L"Id(m1)", L"Ig(m1)", L"Ib(m1)", L"Is(m1)"});
         ASSERT_EQ(v.size(), 4u);
         const double scale = std::fabs(v[0]);
@@ -155,9 +157,10 @@ TEST_F(Mos1Run, OperatingPointListing) {
     ASSERT_EQ(RunText(SquareLawDeck(1, 5)), 0) << common.errorText;
     const std::wstring log = TakeLog();
     EXPECT_THAT(log, HasSubstr(L"                        --- MOSFET Transistors ---\n"));
-    for (const wchar_t* row : {L"Name:          m1\n", L"Model:         nm\n", L"Id:          4.00e-05\n",
-                               L"Vgs:         3.00e+00\n", L"Vds:         5.00e+00\n", L"Vth:         1.00e+00\n",
-                               L"Vdsat:       2.00e+00\n", L"Gm:          4.00e-05\n", L"Gds:         0.00e+00\n"})
+    for (const wchar_t* row :
+         {L"Name:          m1\n", L"Model:         nm\n", L"Id:          4.00e-05\n",
+          L"Vgs:         3.00e+00\n", L"Vds:         5.00e+00\n", L"Vth:         1.00e+00\n",
+          L"Vdsat:       2.00e+00\n", L"Gm:          4.00e-05\n", L"Gds:         0.00e+00\n"})
         EXPECT_THAT(log, HasSubstr(row));
 }
 
@@ -192,8 +195,8 @@ TEST_F(Mos1Run, NoiseOutputsOfTheInstance) {
     std::vector<std::wstring> names;
     for (const std::wstring& n : plot.names)
         if (n.find(L"m1") != std::wstring::npos) names.push_back(n);
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"V(m1.rd)", L"V(m1.rs)", L"V(m1.rg)", L"V(m1.rb)", L"V(m1.sid)",
-                                                L"V(m1.fid)", L"V(m1)"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"V(m1.rd)", L"V(m1.rs)", L"V(m1.rg)", L"V(m1.rb)",
+                                                L"V(m1.sid)", L"V(m1.fid)", L"V(m1)"}));
     const double beta = 2e-4, lambda = 0.01;
     double id = beta / 2, vds = 5;
     for (int k = 0; k < 100; ++k) {
@@ -244,10 +247,12 @@ TEST_F(Mos1Run, TransientTerminalCurrentsFollowTheCharges) {
     // device's largest conductance (the gate charge's companion, about 1e-2 S at
     // the shortest steps) times the last Newton step (below reltol |v| + vntol,
     // 5e-7 V here), some 5e-9 A.
-    const std::string deck = "switch\n.options numdgt=7 reltol=1e-7 abstol=1e-15 vntol=1e-10\nVDD vdd 0 5\nVIN in 0 PULSE(0 3 2n 2n 2n 10n 30n)\n"
-                             "RG in g 1k\nRD vdd d 10k\nM1 d g 0 0 NM l=2u w=20u\n"
-                             ".model NM NMOS(level=1 vto=1 kp=4e-5 tox=2e-8 cgso=0.5n cgdo=0.5n cbd=50f cbs=50f)\n"
-                             ".tran 0.1n 30n\n.end\n";
+    const std::string deck =
+        "switch\n.options numdgt=7 reltol=1e-7 abstol=1e-15 vntol=1e-10\nVDD vdd 0 5\nVIN in 0 PULSE(0 3 2n "
+        "2n 2n 10n 30n)\n"
+        "RG in g 1k\nRD vdd d 10k\nM1 d g 0 0 NM l=2u w=20u\n"
+        ".model NM NMOS(level=1 vto=1 kp=4e-5 tox=2e-8 cgso=0.5n cgdo=0.5n cbd=50f cbs=50f)\n"
+        ".tran 0.1n 30n\n.end\n";
     ASSERT_EQ(RunText(deck), 0) << common.errorText;
     RawPlot plot;
     std::string error;
@@ -270,13 +275,14 @@ TEST_F(Mos1Run, TransientTerminalCurrentsFollowTheCharges) {
 // each thread stamps its own share through its own list (96 instances give up
 // to 9 threads, so 4 are used).
 TEST_F(Mos1Run, SolverThreadsAgreeWithOneThread) {
-    std::string deck = "stages\n.options numdgt=7\nVDD vdd 0 5\nVIN in 0 PULSE(0 3 1n 1n 1n 5n 20n)\n"
-                       ".model NM NMOS(level=1 vto=0.8 kp=4e-5 tox=2e-8 gamma=0.4 lambda=0.02 cgdo=0.3n cbd=10f)\n";
+    std::string deck =
+        "stages\n.options numdgt=7\nVDD vdd 0 5\nVIN in 0 PULSE(0 3 1n 1n 1n 5n 20n)\n"
+        ".model NM NMOS(level=1 vto=0.8 kp=4e-5 tox=2e-8 gamma=0.4 lambda=0.02 cgdo=0.3n cbd=10f)\n";
     constexpr int kStages = 96;
     for (int k = 0; k < kStages; ++k) {
         const std::string n = std::to_string(k);
-        deck += "R" + n + " vdd d" + n + " 10k\nM" + n + " d" + n + " in 0 0 NM l=2u w=" + std::to_string(2 + k % 7) +
-                "u\n";
+        deck += "R" + n + " vdd d" + n + " 10k\nM" + n + " d" + n +
+                " in 0 0 NM l=2u w=" + std::to_string(2 + k % 7) + "u\n";
     }
     deck += ".tran 0.2n 10n\n.end\n";
     std::vector<std::vector<double>> runs;
@@ -310,7 +316,8 @@ TEST_F(Mos1Run, NoticesAndFailures) {
     EXPECT_THAT(log, HasSubstr(L"m1: Setting m to zero removes the MOSFET from the circuit\n"));
     EXPECT_THAT(log, HasSubstr(L"Instance \"m2\": Length shorter than recommended for a level 1 MOSFET.\n"));
 
-    EXPECT_NE(RunText("fatal\nVD d 0 1\nM1 d d 0 0 NM l=2u w=20u\n.model NM NMOS(level=1 ld=1u)\n.op\n.end\n"), 0);
+    EXPECT_NE(
+        RunText("fatal\nVD d 0 1\nM1 d d 0 0 NM l=2u w=20u\n.model NM NMOS(level=1 ld=1u)\n.op\n.end\n"), 0);
     EXPECT_THAT(common.errorText, HasSubstr(L"m1: effective channel length less than zero\n"));
 }
 
