@@ -24,35 +24,19 @@ const std::wstring kParalleled =
     L"You will need to correct the circuit or add some series resistance.";
 
 // While alive, the resistor's descriptor says whether the circuit needs an
-// operating point (the constant yes of the charge-expression capacitor, of
-// the behavioural source, of both diodes, the bipolar transistor and the
-// level 1 MOSFET is set aside);
+// operating point (the constant yes of every other device type is set aside);
 // the installed table comes back afterwards.
 template <class T> class NeedsOperatingPoint {
 public:
     explicit NeedsOperatingPoint(bool (*answer)(CKTcircuit<T>*)) : m_saved(DeviceDescriptorTable<T>()) {
-        m_resistor = *m_saved[29];
-        m_resistor.needsOperatingPoint = answer;
-        m_chargeCapacitor = *m_saved[17];
-        m_chargeCapacitor.needsOperatingPoint = nullptr;
-        m_behavioralSource = *m_saved[1];
-        m_behavioralSource.needsOperatingPoint = nullptr;
-        m_diode = *m_saved[21];
-        m_diode.needsOperatingPoint = nullptr;
-        m_fnDiode = *m_saved[22];
-        m_fnDiode.needsOperatingPoint = nullptr;
-        m_bipolar = *m_saved[2];
-        m_bipolar.needsOperatingPoint = nullptr;
-        m_mos1 = *m_saved[11];
-        m_mos1.needsOperatingPoint = nullptr;
-        std::vector<const DeviceDescriptor<T>*> table = m_saved;
-        table[1] = &m_behavioralSource;
-        table[29] = &m_resistor;
-        table[17] = &m_chargeCapacitor;
-        table[21] = &m_diode;
-        table[22] = &m_fnDiode;
-        table[2] = &m_bipolar;
-        table[11] = &m_mos1;
+        m_copies.reserve(m_saved.size());
+        std::vector<const DeviceDescriptor<T>*> table;
+        for (const DeviceDescriptor<T>* d : m_saved) {
+            m_copies.push_back(*d);
+            m_copies.back().needsOperatingPoint = nullptr;
+            table.push_back(&m_copies.back());
+        }
+        m_copies[29].needsOperatingPoint = answer;
         InstallDeviceDescriptorTable<T>(std::move(table));
     }
     ~NeedsOperatingPoint() { InstallDeviceDescriptorTable<T>(m_saved); }
@@ -61,13 +45,7 @@ public:
 
 private:
     std::vector<const DeviceDescriptor<T>*> m_saved;
-    DeviceDescriptor<T> m_resistor;
-    DeviceDescriptor<T> m_chargeCapacitor;
-    DeviceDescriptor<T> m_behavioralSource;
-    DeviceDescriptor<T> m_diode;
-    DeviceDescriptor<T> m_fnDiode;
-    DeviceDescriptor<T> m_bipolar;
-    DeviceDescriptor<T> m_mos1;
+    std::vector<DeviceDescriptor<T>> m_copies; // reserved up front: the table points into it
 };
 
 template <class T> bool Yes(CKTcircuit<T>*) {
