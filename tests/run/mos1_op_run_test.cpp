@@ -2,9 +2,13 @@
 // against the hand calculation (and its p-channel mirror), the four terminal
 // currents summing to zero, the gain of a common-source stage against
 // -gm (RD || 1/gds), a CMOS inverter driving a capacitor from rail to rail, and
-// the notices and failures of set-up and temperature.
+// the notices and failures of set-up and temperature. The load itself, which
+// runs per Newton iteration on the solver threads, allocates nothing (this
+// program counts allocations).
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/devices/fet/mos1/mos1_test_deck.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/raw_reader.h"
 
 #include <fmt/xchar.h>
@@ -319,6 +323,32 @@ TEST_F(Mos1Run, NoticesAndFailures) {
     EXPECT_NE(
         RunText("fatal\nVD d 0 1\nM1 d d 0 0 NM l=2u w=20u\n.model NM NMOS(level=1 ld=1u)\n.op\n.end\n"), 0);
     EXPECT_THAT(common.errorText, HasSubstr(L"m1: effective channel length less than zero\n"));
+}
+
+// With intrinsic charges in a transient step, and also when it limits a step
+// and names the instance.
+TEST(Mos1LoadAllocation, LoadAllocatesNothing) {
+    test_support::Mos1Deck<B64> d;
+    d.Parse({L"t", L".model nm nmos(level=1 vto=0.7 kp=5e-5 tox=2e-8 gamma=0.4 rd=10 cbd=5f cgso=1n)",
+             L"m1 d g 0 0 nm l=2u w=10u", L"m2 d g 0 0 nm l=2u w=10u", L".end"});
+    d.Prepare();
+    d.Ckt()->mode = MODETRAN | MODEINITFLOAT;
+    d.Ckt()->method = 1;
+    d.Ckt()->order = 1;
+    d.Ckt()->CKTag[0] = 1e9;
+    d.Ckt()->CKTag[1] = -1e9;
+    // Far from the stored 0 V: the drain-source step is cut at 4 V.
+    d.SetVoltages({{L"d", 10}, {L"g", 2}, {L"m1#drain", 10}, {L"m2#drain", 10}});
+    const std::int32_t type = kMos1Type;
+    const std::vector<DevicePair> pairs = d.Store().GatherPairs(&type, 1);
+    SolverWorker<B64> worker;
+    worker.stride = 1;
+    const long count = test_support::AllocationsDuring([&] { MOS1load<B64>(&pairs, d.Ckt(), &worker); });
+    EXPECT_EQ(count, 0);
+    // The count does see an allocation in this program.
+    EXPECT_EQ(test_support::AllocationsDuring([] { std::vector<int> v(3); }), 1);
+    EXPECT_EQ(d.Ckt()->nonConvergence.load(), 2u);
+    EXPECT_EQ(d.Ckt()->CKTtroubleElt, d.Store().FindInstance(L"m1", 2, kMos1Type));
 }
 
 } // namespace
