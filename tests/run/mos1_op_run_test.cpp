@@ -310,6 +310,27 @@ TEST_F(Mos1Run, SolverThreadsAgreeWithOneThread) {
     EXPECT_GT(runs[0][5 * 3], 4.9);
 }
 
+// A transient that skips its operating point (uic) from consistent initial
+// conditions: the charges the first step starts from are those of the initial
+// conditions, so the output holds its 5 V until the input moves (without that
+// the junction and overlap charges of zero bias would pull it down at once).
+TEST_F(Mos1Run, UicTransientStartsFromTheInitialConditions) {
+    const std::string deck = "uic inverter\nVDD vdd 0 5\nVIN in 0 PULSE(0 5 2n 1n 1n 5n 20n)\n"
+                             "MP out in vdd vdd PM l=2u w=20u\nMN out in 0 0 NM l=2u w=10u\nCL out 0 0.1p\n"
+                             ".model NM NMOS(level=1 vto=1 kp=4e-5 cgso=0.3n cgdo=0.3n cbd=20f cbs=20f)\n"
+                             ".model PM PMOS(level=1 vto=-1 kp=2e-5 cgso=0.3n cgdo=0.3n cbd=20f cbs=20f)\n"
+                             ".ic v(out)=5 v(in)=0 v(vdd)=5\n.tran 0.01n 6n 0 0.01n uic\n.end\n";
+    ASSERT_EQ(RunText(deck), 0) << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    const std::vector<double>* out = plot.Column(L"V(out)");
+    ASSERT_NE(out, nullptr);
+    for (double t : {0.1e-9, 0.5e-9, 1e-9, 1.5e-9, 1.9e-9})
+        EXPECT_NEAR(plot.At(L"V(out)", t), 5.0, 1e-6) << t;
+    EXPECT_LT(plot.At(L"V(out)", 5e-9), 1e-3); // and switches when it does
+}
+
 TEST_F(Mos1Run, NoticesAndFailures) {
     ASSERT_EQ(RunText("notices\nVD d 0 1\nM1 d d 0 0 NM l=20u w=20u m=0\nM2 d d 0 0 NM l=1u w=20u\n"
                       ".model NM NMOS(level=1)\n.op\n.end\n"),

@@ -282,6 +282,15 @@ TYPED_TEST(Mos1LoadTest, InitialisationModes) {
     EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vbs), 0.5);
     EXPECT_EQ(d.Ckt()->nonConvergence.load(), 0u);
 
+    // The start load of a transient without operating point (uic alone) takes
+    // the initial conditions too, zeros included.
+    d.Ckt()->mode = MODEUIC;
+    d.Load();
+    EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vds), 1.0);
+    EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vgs), 2.0);
+    EXPECT_DOUBLE_EQ(state(L"m1", kMos1Vbs), 0.0);
+    EXPECT_DOUBLE_EQ(state(L"m1", kMos1Vgs), 0.0);
+
     // An off instance in the fixing pass: zero voltages, no limiting, no report.
     d.Ckt()->mode = MODEDCOP | MODEINITFIX;
     d.Load();
