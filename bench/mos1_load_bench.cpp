@@ -52,8 +52,8 @@ const std::vector<DevicePair>& Pairs(CKTcircuit<B64>* ckt) {
 
 CKTcircuit<B64>* Circuit() {
     static CKTcircuit<B64>* circuit = [] {
-        CKTcircuit<B64>* ckt = PrepareLoadCircuit(BenchGlobals(kWorkers), TransistorDeck(), L"level 1 mosfets",
-                                                  &MOS1setup<B64>, &MOS1temp<B64>, 2.0);
+        CKTcircuit<B64>* ckt = PrepareLoadCircuit(BenchGlobals(kWorkers), TransistorDeck(),
+                                                  L"level 1 mosfets", &MOS1setup<B64>, &MOS1temp<B64>, 2.0);
         for (const DevicePair& p : Pairs(ckt)) {
             const auto* m = static_cast<const MOS1instance<B64>*>(p.instance);
             ckt->CKTrhsOld[static_cast<std::size_t>(m->DNode())] = 3.0;

@@ -2,9 +2,13 @@
 // against the hand calculation (and its p-channel mirror), the four terminal
 // currents summing to zero, the gain of a common-source stage against
 // -gm (RD || 1/gds), a CMOS inverter driving a capacitor from rail to rail, and
-// the notices and failures of set-up and temperature.
+// the notices and failures of set-up and temperature. The load itself, which
+// runs per Newton iteration on the solver threads, allocates nothing (this
+// program counts allocations).
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/devices/fet/mos1/mos1_test_deck.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/raw_reader.h"
 
 #include <fmt/xchar.h>
@@ -29,7 +33,8 @@ class Mos1Run : public DeckRunFixture {
 protected:
     // The operating point's value of each named trace, read from its waveform file.
     template <class T = B64>
-    std::vector<double> OperatingPoint(const std::string& deck, std::initializer_list<std::wstring_view> traces) {
+    std::vector<double> OperatingPoint(const std::string& deck,
+                                       std::initializer_list<std::wstring_view> traces) {
         std::vector<double> values;
         EXPECT_EQ(RunText<T>(deck), 0) << common.errorText;
         RawPlot plot;
@@ -47,8 +52,8 @@ protected:
 std::string SquareLawDeck(int polarity, double vd) {
     const std::string sign = polarity > 0 ? "" : "-";
     return "square law\n.options numdgt=7\nVG g 0 " + sign + "3\nVD d 0 " + sign + std::to_string(vd) +
-           "\nM1 d g 0 0 NM l=20u w=20u\n.model NM " + (polarity > 0 ? "NMOS" : "PMOS") + "(level=1 vto=" + sign +
-           "1 kp=2e-5)\n.op\n.end\n";
+           "\nM1 d g 0 0 NM l=20u w=20u\n.model NM " + (polarity > 0 ? "NMOS" : "PMOS") +
+           "(level=1 vto=" + sign + "1 kp=2e-5)\n.op\n.end\n";
 }
 
 // beta = 2e-5, von = 1: saturation (Vd 5) beta/2 (3-1)^2 = 4e-5; triode (Vd 1)
@@ -77,10 +82,11 @@ TEST_F(Mos1Run, ExtendedPrecisionGivesTheSameOperatingPoint) {
 TEST_F(Mos1Run, TerminalCurrentsSumToZero) {
     for (const char* extra : {"", " rd=50 rs=20 rg=10 rb=5"}) {
         SCOPED_TRACE(*extra ? "with resistances" : "without");
-        const std::string deck = std::string("kcl\n.options numdgt=7\nVDD vdd 0 5\nVG g 0 2\nVB b 0 -1\n") +
-                                 "RL vdd d 10k\nRS s 0 1k\nM1 d g s b NM l=5u w=20u m=2\n" +
-                                 ".model NM NMOS(level=1 vto=0.8 kp=4e-5 gamma=0.5 phi=0.7 lambda=0.02 rds=1meg" +
-                                 extra + ")\n.op\n.end\n";
+        const std::string deck =
+            std::string("kcl\n.options numdgt=7\nVDD vdd 0 5\nVG g 0 2\nVB b 0 -1\n") +
+            "RL vdd d 10k\nRS s 0 1k\nM1 d g s b NM l=5u w=20u m=2\n" +
+            ".model NM NMOS(level=1 vto=0.8 kp=4e-5 gamma=0.5 phi=0.7 lambda=0.02 rds=1meg" + extra +
+            ")\n.op\n.end\n";
         const std::vector<double> v = OperatingPoint(deck, {L"Id(m1)", L"Ig(m1)", L"Ib(m1)", L"Is(m1)"});
         ASSERT_EQ(v.size(), 4u);
         const double scale = std::fabs(v[0]);
@@ -115,9 +121,13 @@ TEST_F(Mos1Run, CommonSourceGain) {
     const std::vector<std::complex<double>>* vd = plot.Column(L"V(d)");
     ASSERT_NE(vd, nullptr);
     ASSERT_GT(plot.Points(), 0u);
+    // The small-signal drain current is the load resistor's: -V(d) / RD.
+    const std::vector<std::complex<double>>* idAc = plot.Column(L"Id(m1)");
+    ASSERT_NE(idAc, nullptr);
     for (std::size_t k = 0; k < plot.Points(); ++k) {
         EXPECT_NEAR((*vd)[k].real(), want, 1e-6 * std::fabs(want)) << k;
         EXPECT_NEAR((*vd)[k].imag(), 0, 1e-12) << k;
+        EXPECT_NEAR((*idAc)[k].real(), -(*vd)[k].real() / 1e4, 1e-6 * std::fabs(want) / 1e4) << k;
     }
 }
 
@@ -151,9 +161,10 @@ TEST_F(Mos1Run, OperatingPointListing) {
     ASSERT_EQ(RunText(SquareLawDeck(1, 5)), 0) << common.errorText;
     const std::wstring log = TakeLog();
     EXPECT_THAT(log, HasSubstr(L"                        --- MOSFET Transistors ---\n"));
-    for (const wchar_t* row : {L"Name:          m1\n", L"Model:         nm\n", L"Id:          4.00e-05\n",
-                               L"Vgs:         3.00e+00\n", L"Vds:         5.00e+00\n", L"Vth:         1.00e+00\n",
-                               L"Vdsat:       2.00e+00\n", L"Gm:          4.00e-05\n", L"Gds:         0.00e+00\n"})
+    for (const wchar_t* row :
+         {L"Name:          m1\n", L"Model:         nm\n", L"Id:          4.00e-05\n",
+          L"Vgs:         3.00e+00\n", L"Vds:         5.00e+00\n", L"Vth:         1.00e+00\n",
+          L"Vdsat:       2.00e+00\n", L"Gm:          4.00e-05\n", L"Gds:         0.00e+00\n"})
         EXPECT_THAT(log, HasSubstr(row));
 }
 
@@ -188,8 +199,8 @@ TEST_F(Mos1Run, NoiseOutputsOfTheInstance) {
     std::vector<std::wstring> names;
     for (const std::wstring& n : plot.names)
         if (n.find(L"m1") != std::wstring::npos) names.push_back(n);
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"V(m1.rd)", L"V(m1.rs)", L"V(m1.rg)", L"V(m1.rb)", L"V(m1.sid)",
-                                                L"V(m1.fid)", L"V(m1)"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"V(m1.rd)", L"V(m1.rs)", L"V(m1.rg)", L"V(m1.rb)",
+                                                L"V(m1.sid)", L"V(m1.fid)", L"V(m1)"}));
     const double beta = 2e-4, lambda = 0.01;
     double id = beta / 2, vds = 5;
     for (int k = 0; k < 100; ++k) {
@@ -240,10 +251,12 @@ TEST_F(Mos1Run, TransientTerminalCurrentsFollowTheCharges) {
     // device's largest conductance (the gate charge's companion, about 1e-2 S at
     // the shortest steps) times the last Newton step (below reltol |v| + vntol,
     // 5e-7 V here), some 5e-9 A.
-    const std::string deck = "switch\n.options numdgt=7 reltol=1e-7 abstol=1e-15 vntol=1e-10\nVDD vdd 0 5\nVIN in 0 PULSE(0 3 2n 2n 2n 10n 30n)\n"
-                             "RG in g 1k\nRD vdd d 10k\nM1 d g 0 0 NM l=2u w=20u\n"
-                             ".model NM NMOS(level=1 vto=1 kp=4e-5 tox=2e-8 cgso=0.5n cgdo=0.5n cbd=50f cbs=50f)\n"
-                             ".tran 0.1n 30n\n.end\n";
+    const std::string deck =
+        "switch\n.options numdgt=7 reltol=1e-7 abstol=1e-15 vntol=1e-10\nVDD vdd 0 5\nVIN in 0 PULSE(0 3 2n "
+        "2n 2n 10n 30n)\n"
+        "RG in g 1k\nRD vdd d 10k\nM1 d g 0 0 NM l=2u w=20u\n"
+        ".model NM NMOS(level=1 vto=1 kp=4e-5 tox=2e-8 cgso=0.5n cgdo=0.5n cbd=50f cbs=50f)\n"
+        ".tran 0.1n 30n\n.end\n";
     ASSERT_EQ(RunText(deck), 0) << common.errorText;
     RawPlot plot;
     std::string error;
@@ -266,13 +279,14 @@ TEST_F(Mos1Run, TransientTerminalCurrentsFollowTheCharges) {
 // each thread stamps its own share through its own list (96 instances give up
 // to 9 threads, so 4 are used).
 TEST_F(Mos1Run, SolverThreadsAgreeWithOneThread) {
-    std::string deck = "stages\n.options numdgt=7\nVDD vdd 0 5\nVIN in 0 PULSE(0 3 1n 1n 1n 5n 20n)\n"
-                       ".model NM NMOS(level=1 vto=0.8 kp=4e-5 tox=2e-8 gamma=0.4 lambda=0.02 cgdo=0.3n cbd=10f)\n";
+    std::string deck =
+        "stages\n.options numdgt=7\nVDD vdd 0 5\nVIN in 0 PULSE(0 3 1n 1n 1n 5n 20n)\n"
+        ".model NM NMOS(level=1 vto=0.8 kp=4e-5 tox=2e-8 gamma=0.4 lambda=0.02 cgdo=0.3n cbd=10f)\n";
     constexpr int kStages = 96;
     for (int k = 0; k < kStages; ++k) {
         const std::string n = std::to_string(k);
-        deck += "R" + n + " vdd d" + n + " 10k\nM" + n + " d" + n + " in 0 0 NM l=2u w=" + std::to_string(2 + k % 7) +
-                "u\n";
+        deck += "R" + n + " vdd d" + n + " 10k\nM" + n + " d" + n +
+                " in 0 0 NM l=2u w=" + std::to_string(2 + k % 7) + "u\n";
     }
     deck += ".tran 0.2n 10n\n.end\n";
     std::vector<std::vector<double>> runs;
@@ -296,6 +310,27 @@ TEST_F(Mos1Run, SolverThreadsAgreeWithOneThread) {
     EXPECT_GT(runs[0][5 * 3], 4.9);
 }
 
+// A transient that skips its operating point (uic) from consistent initial
+// conditions: the charges the first step starts from are those of the initial
+// conditions, so the output holds its 5 V until the input moves (without that
+// the junction and overlap charges of zero bias would pull it down at once).
+TEST_F(Mos1Run, UicTransientStartsFromTheInitialConditions) {
+    const std::string deck = "uic inverter\nVDD vdd 0 5\nVIN in 0 PULSE(0 5 2n 1n 1n 5n 20n)\n"
+                             "MP out in vdd vdd PM l=2u w=20u\nMN out in 0 0 NM l=2u w=10u\nCL out 0 0.1p\n"
+                             ".model NM NMOS(level=1 vto=1 kp=4e-5 cgso=0.3n cgdo=0.3n cbd=20f cbs=20f)\n"
+                             ".model PM PMOS(level=1 vto=-1 kp=2e-5 cgso=0.3n cgdo=0.3n cbd=20f cbs=20f)\n"
+                             ".ic v(out)=5 v(in)=0 v(vdd)=5\n.tran 0.01n 6n 0 0.01n uic\n.end\n";
+    ASSERT_EQ(RunText(deck), 0) << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    const std::vector<double>* out = plot.Column(L"V(out)");
+    ASSERT_NE(out, nullptr);
+    for (double t : {0.1e-9, 0.5e-9, 1e-9, 1.5e-9, 1.9e-9})
+        EXPECT_NEAR(plot.At(L"V(out)", t), 5.0, 1e-6) << t;
+    EXPECT_LT(plot.At(L"V(out)", 5e-9), 1e-3); // and switches when it does
+}
+
 TEST_F(Mos1Run, NoticesAndFailures) {
     ASSERT_EQ(RunText("notices\nVD d 0 1\nM1 d d 0 0 NM l=20u w=20u m=0\nM2 d d 0 0 NM l=1u w=20u\n"
                       ".model NM NMOS(level=1)\n.op\n.end\n"),
@@ -306,8 +341,35 @@ TEST_F(Mos1Run, NoticesAndFailures) {
     EXPECT_THAT(log, HasSubstr(L"m1: Setting m to zero removes the MOSFET from the circuit\n"));
     EXPECT_THAT(log, HasSubstr(L"Instance \"m2\": Length shorter than recommended for a level 1 MOSFET.\n"));
 
-    EXPECT_NE(RunText("fatal\nVD d 0 1\nM1 d d 0 0 NM l=2u w=20u\n.model NM NMOS(level=1 ld=1u)\n.op\n.end\n"), 0);
+    EXPECT_NE(
+        RunText("fatal\nVD d 0 1\nM1 d d 0 0 NM l=2u w=20u\n.model NM NMOS(level=1 ld=1u)\n.op\n.end\n"), 0);
     EXPECT_THAT(common.errorText, HasSubstr(L"m1: effective channel length less than zero\n"));
+}
+
+// With intrinsic charges in a transient step, and also when it limits a step
+// and names the instance.
+TEST(Mos1LoadAllocation, LoadAllocatesNothing) {
+    test_support::Mos1Deck<B64> d;
+    d.Parse({L"t", L".model nm nmos(level=1 vto=0.7 kp=5e-5 tox=2e-8 gamma=0.4 rd=10 cbd=5f cgso=1n)",
+             L"m1 d g 0 0 nm l=2u w=10u", L"m2 d g 0 0 nm l=2u w=10u", L".end"});
+    d.Prepare();
+    d.Ckt()->mode = MODETRAN | MODEINITFLOAT;
+    d.Ckt()->method = 1;
+    d.Ckt()->order = 1;
+    d.Ckt()->CKTag[0] = 1e9;
+    d.Ckt()->CKTag[1] = -1e9;
+    // Far from the stored 0 V: the drain-source step is cut at 4 V.
+    d.SetVoltages({{L"d", 10}, {L"g", 2}, {L"m1#drain", 10}, {L"m2#drain", 10}});
+    const std::int32_t type = kMos1Type;
+    const std::vector<DevicePair> pairs = d.Store().GatherPairs(&type, 1);
+    SolverWorker<B64> worker;
+    worker.stride = 1;
+    const long count = test_support::AllocationsDuring([&] { MOS1load<B64>(&pairs, d.Ckt(), &worker); });
+    EXPECT_EQ(count, 0);
+    // The count does see an allocation in this program.
+    EXPECT_EQ(test_support::AllocationsDuring([] { std::vector<int> v(3); }), 1);
+    EXPECT_EQ(d.Ckt()->nonConvergence.load(), 2u);
+    EXPECT_EQ(d.Ckt()->CKTtroubleElt, d.Store().FindInstance(L"m1", 2, kMos1Type));
 }
 
 } // namespace

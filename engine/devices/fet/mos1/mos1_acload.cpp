@@ -100,7 +100,8 @@ template <class T> void MOS1acLoad(GENmodel* generic, GENinstance* instance, CKT
 
     // 3. Conductances.
     const R gD = m * here.drainConductance, gS = m * here.sourceConductance;
-    const R gm = m * here.gm, gds = m * here.gds, gmbs = m * here.gmbs, gbd = m * here.gbd, gbs = m * here.gbs;
+    const R gm = m * here.gm, gds = m * here.gds, gmbs = m * here.gmbs, gbd = m * here.gbd,
+            gbs = m * here.gbs;
     const R sign = xnrm - xrev;
     at(d, d, here.DdPtr, gD, 0);
     at(s, s, here.SsPtr, gS, 0);

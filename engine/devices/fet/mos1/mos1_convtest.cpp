@@ -76,7 +76,7 @@ template <class T> bool MOS1clearOff(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_MOS1_CONVTEST(T)                                                                              \
-    template void MOS1convTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);        \
+    template void MOS1convTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);         \
     template void MOS1trunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                   \
     template void MOS1ic<T>(CKTcircuit<T>*);                                                                 \
     template bool MOS1clearOff<T>(CKTcircuit<T>*);

@@ -54,7 +54,8 @@ extern const ParameterRow MOS1instanceParams[17];
 extern const ParameterRow MOS1modelParams[67];
 
 template <class T>
-std::uint32_t MOS1param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
+std::uint32_t MOS1param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
+                        GENinstance* instance);
 template <class T>
 std::uint32_t MOS1mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
 template <class T> bool MOS1needsOP(CKTcircuit<T>* circuit);
@@ -77,12 +78,11 @@ void MOS1noise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* 
 
 // Terminal currents (into the device, times m and the polarity) over the
 // given solution vector.
-template <class R> struct Mos1TerminalCurrents {
-    R id = 0, ig = 0, ib = 0, is = 0;
-};
+template <class R> struct Mos1TerminalCurrents { R id = 0, ig = 0, ib = 0, is = 0; };
 template <class T>
-Mos1TerminalCurrents<typename T::Real> MOS1terminalCurrents(CKTcircuit<T>* circuit, const MOS1instance<T>& here,
-                                                             const std::vector<typename T::Real>& v);
+Mos1TerminalCurrents<typename T::Real> MOS1terminalCurrents(CKTcircuit<T>* circuit,
+                                                            const MOS1instance<T>& here,
+                                                            const std::vector<typename T::Real>& v);
 
 template <class T> typename T::Real MOS1probeId(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real MOS1probeIg(CKTcircuit<T>* circuit, GENinstance* instance);

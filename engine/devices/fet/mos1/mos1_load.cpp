@@ -39,7 +39,9 @@ public:
     PairedStamps(const PairedStamps&) = delete;
     PairedStamps& operator=(const PairedStamps&) = delete;
 
-    void M(std::int32_t row, std::int32_t col, R* element, R value) { Put(row != 0 && col != 0, element, value); }
+    void M(std::int32_t row, std::int32_t col, R* element, R value) {
+        Put(row != 0 && col != 0, element, value);
+    }
     void Rhs(std::vector<R>& rhs, std::int32_t node, R value) {
         Put(node != 0, &rhs[static_cast<std::size_t>(node)], value);
     }
@@ -72,15 +74,21 @@ template <class T> void MarkNotConverged(CKTcircuit<T>* circuit, const MOS1insta
         circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kMos1Type);
 }
 
-template <class R> struct Mos1Voltages {
-    R vbs = 0, vgs = 0, vds = 0;
-};
+// The start load of a transient that skips its operating point carries
+// MODEUIC and no initialisation bit. It is loaded as the operating point before
+// a transient would be: from the initial conditions, with the junction charges,
+// so that the charges the first step starts from are those at t = 0.
+inline bool UicStart(std::uint32_t mode) {
+    return (mode & MODEUIC) && !(mode & (MODEINITMASK | MODETRAN | MODEDC));
+}
+
+template <class R> struct Mos1Voltages { R vbs = 0, vgs = 0, vds = 0; };
 
 // The controlling voltages of the mode; on ordinary iterations and predictions
 // they are limited against the last iterate's (state 0) values.
 template <class T>
-Mos1Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit, const MOS1model<T>& model, MOS1instance<T>& here,
-                                       std::uint8_t* limited, RealOf<T> nvt) {
+Mos1Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit, const MOS1model<T>& model,
+                                       MOS1instance<T>& here, std::uint8_t* limited, RealOf<T> nvt) {
     using R = RealOf<T>;
     const std::uint32_t mode = circuit->mode;
     const R type = static_cast<R>(model.type);
@@ -93,7 +101,7 @@ Mos1Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit, const MOS1model<T
     const bool iterate = (mode & (MODEINITFLOAT | MODEINITSMSIG | MODEINITTRAN | MODEINITPRED)) ||
                          ((mode & MODEINITFIX) && !here.Off());
     if (!iterate) {
-        if ((mode & MODEINITJCT) && !here.Off()) {
+        if (((mode & MODEINITJCT) || UicStart(mode)) && !here.Off()) {
             v.vds = type * here.icVDS;
             v.vgs = type * here.icVGS;
             v.vbs = type * here.icVBS;
@@ -213,8 +221,8 @@ RealOf<T> ChannelCurrent(const MOS1model<T>& model, MOS1instance<T>& here, RealO
 // parts); sidewall and bottom grading as the model gives them.
 template <class T>
 void JunctionCharge(const MOS1model<T>& model, const MOS1instance<T>& here, RealOf<T> v, RealOf<T> current,
-                    RealOf<T> conductance, RealOf<T> czb, RealOf<T> czbsw, RealOf<T> f2, RealOf<T> f3, RealOf<T> f4,
-                    RealOf<T>& charge, RealOf<T>& capacitance) {
+                    RealOf<T> conductance, RealOf<T> czb, RealOf<T> czbsw, RealOf<T> f2, RealOf<T> f3,
+                    RealOf<T> f4, RealOf<T>& charge, RealOf<T>& capacitance) {
     using R = RealOf<T>;
     const R tt = model.tt;
     if (v < here.tDepCap) {
@@ -240,7 +248,7 @@ void JunctionCharge(const MOS1model<T>& model, const MOS1instance<T>& here, Real
 // acts as the drain, and the outputs for its "drain" are those of the physical
 // source. Without an oxide capacitance every charge and capacitance is zero.
 template <class R> struct Mos1Charges {
-    MosCharges<R> c;                     // gate, bulk and drain charges and capacitances
+    MosCharges<R> c;                        // gate, bulk and drain charges and capacitances
     R qs = 0, csgb = 0, cssb = 0, csdb = 0; // the source's, in reverse mode
 };
 
@@ -276,8 +284,8 @@ Mos1Charges<RealOf<T>> IntrinsicCharges(const MOS1model<T>& model, const MOS1ins
 // terminal charges qg, qb, qd (the drain's from conservation in reverse mode).
 template <class T>
 MosCompanion<RealOf<T>> Companion(const MOS1instance<T>& here, const Mos1Charges<RealOf<T>>& q, bool forward,
-                                  RealOf<T> ag0, RealOf<T> capbs, RealOf<T> capbd, RealOf<T> vgs, RealOf<T> vgd,
-                                  RealOf<T> vgb, RealOf<T>& qg, RealOf<T>& qb, RealOf<T>& qd) {
+                                  RealOf<T> ag0, RealOf<T> capbs, RealOf<T> capbd, RealOf<T> vgs,
+                                  RealOf<T> vgd, RealOf<T> vgb, RealOf<T>& qg, RealOf<T>& qb, RealOf<T>& qd) {
     using R = RealOf<T>;
     const MosCharges<R>& c = q.c;
     const R cgso = here.cgsOverlap, cgdo = here.cgdOverlap, cgbo = here.cgbOverlap;
@@ -316,8 +324,9 @@ MosCompanion<RealOf<T>> Companion(const MOS1instance<T>& here, const Mos1Charges
 // The charges' companion stamps of a transient step (ten right-hand-side and
 // matrix values times m; the bulk column follows from the other three).
 template <class T>
-void StampCharges(PairedStamps<T>& p, CKTcircuit<T>* circuit, const MOS1model<T>& model, const MOS1instance<T>& here,
-                  const MosCompanion<RealOf<T>>& c, RealOf<T> vgb, RealOf<T> vbd, RealOf<T> vbs) {
+void StampCharges(PairedStamps<T>& p, CKTcircuit<T>* circuit, const MOS1model<T>& model,
+                  const MOS1instance<T>& here, const MosCompanion<RealOf<T>>& c, RealOf<T> vgb, RealOf<T> vbd,
+                  RealOf<T> vbs) {
     using R = RealOf<T>;
     std::vector<R>& s0 = circuit->states[0];
     std::vector<R>& rhs = circuit->rhs;
@@ -359,7 +368,8 @@ void StampCharges(PairedStamps<T>& p, CKTcircuit<T>* circuit, const MOS1model<T>
 // not even gmin.
 template <class T>
 void StampConductances(PairedStamps<T>& p, CKTcircuit<T>* circuit, const MOS1model<T>& model,
-                       const MOS1instance<T>& here, RealOf<T> cdrain, RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds) {
+                       const MOS1instance<T>& here, RealOf<T> cdrain, RealOf<T> vbs, RealOf<T> vgs,
+                       RealOf<T> vds) {
     using R = RealOf<T>;
     std::vector<R>& rhs = circuit->rhs;
     const bool forward = here.mode > 0;
@@ -447,21 +457,22 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS1m
     // 3, 4. Mode and drain current.
     here.mode = vds >= R(0) ? 1 : -1;
     const bool forward = here.mode > 0;
-    const R cdrain = forward ? ChannelCurrent(model, here, vbs, vgs, vds) : ChannelCurrent(model, here, vbd, vgd, -vds);
+    const R cdrain =
+        forward ? ChannelCurrent(model, here, vbs, vgs, vds) : ChannelCurrent(model, here, vbd, vgd, -vds);
     here.cd = static_cast<R>(here.mode) * cdrain - here.cbd;
 
     // 5. Junction charges.
     R capbs = 0, capbd = 0;
-    if (mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) {
+    if ((mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) || UicStart(mode)) {
         R q = 0;
         if (here.bsCharged)
-            JunctionCharge(model, here, vbs, here.cbs, here.gbs, here.czbs, here.czbssw, here.f2s, here.f3s, here.f4s,
-                           q, capbs);
+            JunctionCharge(model, here, vbs, here.cbs, here.gbs, here.czbs, here.czbssw, here.f2s, here.f3s,
+                           here.f4s, q, capbs);
         s0[st + kMos1Qbs] = here.bsCharged ? q : R(0);
         q = 0;
         if (here.bdCharged)
-            JunctionCharge(model, here, vbd, here.cbd, here.gbd, here.czbd, here.czbdsw, here.f2d, here.f3d, here.f4d,
-                           q, capbd);
+            JunctionCharge(model, here, vbd, here.cbd, here.gbd, here.czbd, here.czbdsw, here.f2d, here.f3d,
+                           here.f4d, q, capbd);
         s0[st + kMos1Qbd] = here.bdCharged ? q : R(0);
     }
 
@@ -496,15 +507,16 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS1m
 
     // 10. Companion conductances and the terminal charges.
     R qg = 0, qb = 0, qd = 0;
-    const MosCompanion<R> companion = Companion(here, q, forward, static_cast<R>(circuit->CKTag[0]), capbs, capbd,
-                                                vgs, vgd, vgb, qg, qb, qd);
+    const MosCompanion<R> companion = Companion(here, q, forward, static_cast<R>(circuit->CKTag[0]), capbs,
+                                                capbd, vgs, vgd, vgb, qg, qb, qd);
     s0[st + kMos1Qg] = qg;
     s0[st + kMos1Qd] = qd - s0[st + kMos1Qbd];
     s0[st + kMos1Qb] = s0[st + kMos1Qbd] + qb + s0[st + kMos1Qbs];
 
     // 11, 12. Stamps.
     PairedStamps<T> p(stamps);
-    if ((mode & MODETRAN) && !(mode & MODEINITTRAN)) StampCharges(p, circuit, model, here, companion, vgb, vbd, vbs);
+    if ((mode & MODETRAN) && !(mode & MODEINITTRAN))
+        StampCharges(p, circuit, model, here, companion, vgb, vbd, vbs);
     StampConductances(p, circuit, model, here, cdrain, vbs, vgs, vds);
 }
 

@@ -10,80 +10,37 @@
 namespace tarvex {
 
 const ParameterRow MOS1instanceParams[17] = {
-    {L"l", 2, kParamReal},       {L"w", 1, kParamReal},      {L"ad", 4, kParamReal},     {L"as", 3, kParamReal},
-    {L"pd", 6, kParamReal},      {L"ps", 5, kParamReal},     {L"nrd", 8, kParamReal},    {L"nrs", 7, kParamReal},
-    {L"nrg", 9, kParamReal},     {L"nrb", 10, kParamReal},   {L"m", 11, kParamReal},     {L"off", 12, kParamFlag},
-    {L"icvds", 15, kParamReal},  {L"icvgs", 16, kParamReal}, {L"icvbs", 14, kParamReal}, {L"ic", 13, kParamRealList},
-    {L"temp", 17, kParamReal},
+    {L"l", 2, kParamReal},       {L"w", 1, kParamReal},      {L"ad", 4, kParamReal},
+    {L"as", 3, kParamReal},      {L"pd", 6, kParamReal},     {L"ps", 5, kParamReal},
+    {L"nrd", 8, kParamReal},     {L"nrs", 7, kParamReal},    {L"nrg", 9, kParamReal},
+    {L"nrb", 10, kParamReal},    {L"m", 11, kParamReal},     {L"off", 12, kParamFlag},
+    {L"icvds", 15, kParamReal},  {L"icvgs", 16, kParamReal}, {L"icvbs", 14, kParamReal},
+    {L"ic", 13, kParamRealList}, {L"temp", 17, kParamReal},
 };
 // Rows that share an id are aliases.
 const ParameterRow MOS1modelParams[67] = {
-    {L"l", 136, kParamReal},
-    {L"w", 137, kParamReal},
-    {L"ad", 138, kParamReal},
-    {L"as", 139, kParamReal},
-    {L"pd", 140, kParamReal},
-    {L"ps", 141, kParamReal},
-    {L"nrd", 142, kParamReal},
-    {L"nrs", 143, kParamReal},
-    {L"nrg", 148, kParamReal},
-    {L"nrb", 149, kParamReal},
-    {L"rg", 144, kParamReal},
-    {L"rb", 145, kParamReal},
-    {L"rds", 146, kParamReal},
-    {L"n", 147, kParamReal},
-    {L"tt", 150, kParamReal},
-    {L"vto", 101, kParamReal},
-    {L"vt0", 101, kParamReal},
-    {L"kp", 102, kParamReal},
-    {L"gamma", 103, kParamReal},
-    {L"k1", 163, kParamReal},
-    {L"phi", 104, kParamReal},
-    {L"lambda", 105, kParamReal},
-    {L"rd", 106, kParamReal},
-    {L"rs", 107, kParamReal},
-    {L"cbd", 108, kParamReal},
-    {L"cbs", 109, kParamReal},
-    {L"is", 110, kParamReal},
-    {L"pb", 111, kParamReal},
-    {L"cgso", 112, kParamReal},
-    {L"cgdo", 113, kParamReal},
-    {L"cgbo", 114, kParamReal},
-    {L"rsh", 122, kParamReal},
-    {L"cj", 115, kParamReal},
-    {L"mj", 116, kParamReal},
-    {L"cjsw", 117, kParamReal},
-    {L"mjsw", 118, kParamReal},
-    {L"js", 119, kParamReal},
-    {L"tox", 120, kParamReal},
-    {L"ld", 121, kParamReal},
-    {L"wd", 151, kParamReal},
-    {L"u0", 123, kParamReal},
-    {L"uo", 123, kParamReal},
-    {L"fc", 124, kParamReal},
-    {L"nmos", 128, kParamFlag},
-    {L"pmos", 129, kParamFlag},
-    {L"nsub", 125, kParamReal},
-    {L"tpg", 126, kParamInteger},
-    {L"nss", 127, kParamReal},
-    {L"tnom", 130, kParamReal},
-    {L"tref", 130, kParamReal},
-    {L"t_measured", 130, kParamReal},
-    {L"t_abs", 131, kParamReal},
-    {L"t_rel_local", 132, kParamReal},
-    {L"t_rel_gobal", 133, kParamReal},
-    {L"kf", 134, kParamReal},
-    {L"af", 135, kParamReal},
-    {L"lmin", 152, kParamReal},
-    {L"lmax", 153, kParamReal},
-    {L"wmin", 154, kParamReal},
-    {L"wmax", 155, kParamReal},
-    {L"nlev", 156, kParamInteger},
-    {L"gdsnoi", 157, kParamReal},
-    {L"jssw", 158, kParamReal},
-    {L"vds", 159, kParamReal},
-    {L"ron", 160, kParamReal},
-    {L"qg", 161, kParamReal},
+    {L"l", 136, kParamReal},       {L"w", 137, kParamReal},           {L"ad", 138, kParamReal},
+    {L"as", 139, kParamReal},      {L"pd", 140, kParamReal},          {L"ps", 141, kParamReal},
+    {L"nrd", 142, kParamReal},     {L"nrs", 143, kParamReal},         {L"nrg", 148, kParamReal},
+    {L"nrb", 149, kParamReal},     {L"rg", 144, kParamReal},          {L"rb", 145, kParamReal},
+    {L"rds", 146, kParamReal},     {L"n", 147, kParamReal},           {L"tt", 150, kParamReal},
+    {L"vto", 101, kParamReal},     {L"vt0", 101, kParamReal},         {L"kp", 102, kParamReal},
+    {L"gamma", 103, kParamReal},   {L"k1", 163, kParamReal},          {L"phi", 104, kParamReal},
+    {L"lambda", 105, kParamReal},  {L"rd", 106, kParamReal},          {L"rs", 107, kParamReal},
+    {L"cbd", 108, kParamReal},     {L"cbs", 109, kParamReal},         {L"is", 110, kParamReal},
+    {L"pb", 111, kParamReal},      {L"cgso", 112, kParamReal},        {L"cgdo", 113, kParamReal},
+    {L"cgbo", 114, kParamReal},    {L"rsh", 122, kParamReal},         {L"cj", 115, kParamReal},
+    {L"mj", 116, kParamReal},      {L"cjsw", 117, kParamReal},        {L"mjsw", 118, kParamReal},
+    {L"js", 119, kParamReal},      {L"tox", 120, kParamReal},         {L"ld", 121, kParamReal},
+    {L"wd", 151, kParamReal},      {L"u0", 123, kParamReal},          {L"uo", 123, kParamReal},
+    {L"fc", 124, kParamReal},      {L"nmos", 128, kParamFlag},        {L"pmos", 129, kParamFlag},
+    {L"nsub", 125, kParamReal},    {L"tpg", 126, kParamInteger},      {L"nss", 127, kParamReal},
+    {L"tnom", 130, kParamReal},    {L"tref", 130, kParamReal},        {L"t_measured", 130, kParamReal},
+    {L"t_abs", 131, kParamReal},   {L"t_rel_local", 132, kParamReal}, {L"t_rel_gobal", 133, kParamReal},
+    {L"kf", 134, kParamReal},      {L"af", 135, kParamReal},          {L"lmin", 152, kParamReal},
+    {L"lmax", 153, kParamReal},    {L"wmin", 154, kParamReal},        {L"wmax", 155, kParamReal},
+    {L"nlev", 156, kParamInteger}, {L"gdsnoi", 157, kParamReal},      {L"jssw", 158, kParamReal},
+    {L"vds", 159, kParamReal},     {L"ron", 160, kParamReal},         {L"qg", 161, kParamReal},
     {L"mfg", 162, kParamString},
 };
 
@@ -116,30 +73,54 @@ template <class T> struct Mos1RealField {
 template <class T> const Mos1RealField<T>* FindRealModelField(std::uint32_t id) {
     using M = MOS1model<T>;
     static constexpr Mos1RealField<T> kFields[] = {
-        {101, &M::vto, kMos1VtoGiven},          {102, &M::kp, kMos1KpGiven},
-        {103, &M::gamma, kMos1GammaGiven},      {104, &M::phi, kMos1PhiGiven},
-        {105, &M::lambda, kMos1LambdaGiven},    {106, &M::rd, kMos1RdGiven},
-        {107, &M::rs, kMos1RsGiven},            {108, &M::cbd, kMos1CbdGiven},
-        {109, &M::cbs, kMos1CbsGiven},          {110, &M::is, kMos1IsGiven},
-        {111, &M::pb, kMos1PbGiven},            {112, &M::cgso, kMos1CgsoGiven},
-        {113, &M::cgdo, kMos1CgdoGiven},        {114, &M::cgbo, kMos1CgboGiven},
-        {115, &M::cj, kMos1CjGiven},            {116, &M::mj, kMos1MjGiven},
-        {117, &M::cjsw, kMos1CjswGiven},        {118, &M::mjsw, kMos1MjswGiven},
-        {119, &M::js, kMos1JsGiven},            {120, &M::tox, kMos1ToxGiven},
-        {121, &M::ld, kMos1LdGiven},            {122, &M::rsh, kMos1RshGiven},
-        {123, &M::u0, kMos1U0Given},            {124, &M::fc, kMos1FcGiven},
-        {125, &M::nsub, kMos1NsubGiven},        {127, &M::nss, kMos1NssGiven},
-        {132, &M::tRelLocal, kMos1TrelLocalGiven}, {133, &M::tRelGlobal, kMos1TrelGlobalGiven},
-        {134, &M::kf, kMos1KfGiven},            {135, &M::af, kMos1AfGiven},
-        {136, &M::defL, kMos1DefLGiven},        {137, &M::defW, kMos1DefWGiven},
-        {138, &M::defAD, kMos1DefAdGiven},      {139, &M::defAS, kMos1DefAsGiven},
-        {140, &M::defPD, kMos1DefPdGiven},      {141, &M::defPS, kMos1DefPsGiven},
-        {142, &M::defNRD, kMos1DefNrdGiven},    {143, &M::defNRS, kMos1DefNrsGiven},
-        {144, &M::rg, kMos1RgGiven},            {145, &M::rb, kMos1RbGiven},
-        {146, &M::rds, kMos1RdsGiven},          {147, &M::n, kMos1NGiven},
-        {148, &M::defNRG, kMos1DefNrgGiven},    {149, &M::defNRB, kMos1DefNrbGiven},
-        {150, &M::tt, kMos1TtGiven},            {151, &M::wd, kMos1WdGiven},
-        {157, &M::gdsnoi, kMos1GdsnoiGiven},    {158, &M::jssw, kMos1JsswGiven},
+        {101, &M::vto, kMos1VtoGiven},
+        {102, &M::kp, kMos1KpGiven},
+        {103, &M::gamma, kMos1GammaGiven},
+        {104, &M::phi, kMos1PhiGiven},
+        {105, &M::lambda, kMos1LambdaGiven},
+        {106, &M::rd, kMos1RdGiven},
+        {107, &M::rs, kMos1RsGiven},
+        {108, &M::cbd, kMos1CbdGiven},
+        {109, &M::cbs, kMos1CbsGiven},
+        {110, &M::is, kMos1IsGiven},
+        {111, &M::pb, kMos1PbGiven},
+        {112, &M::cgso, kMos1CgsoGiven},
+        {113, &M::cgdo, kMos1CgdoGiven},
+        {114, &M::cgbo, kMos1CgboGiven},
+        {115, &M::cj, kMos1CjGiven},
+        {116, &M::mj, kMos1MjGiven},
+        {117, &M::cjsw, kMos1CjswGiven},
+        {118, &M::mjsw, kMos1MjswGiven},
+        {119, &M::js, kMos1JsGiven},
+        {120, &M::tox, kMos1ToxGiven},
+        {121, &M::ld, kMos1LdGiven},
+        {122, &M::rsh, kMos1RshGiven},
+        {123, &M::u0, kMos1U0Given},
+        {124, &M::fc, kMos1FcGiven},
+        {125, &M::nsub, kMos1NsubGiven},
+        {127, &M::nss, kMos1NssGiven},
+        {132, &M::tRelLocal, kMos1TrelLocalGiven},
+        {133, &M::tRelGlobal, kMos1TrelGlobalGiven},
+        {134, &M::kf, kMos1KfGiven},
+        {135, &M::af, kMos1AfGiven},
+        {136, &M::defL, kMos1DefLGiven},
+        {137, &M::defW, kMos1DefWGiven},
+        {138, &M::defAD, kMos1DefAdGiven},
+        {139, &M::defAS, kMos1DefAsGiven},
+        {140, &M::defPD, kMos1DefPdGiven},
+        {141, &M::defPS, kMos1DefPsGiven},
+        {142, &M::defNRD, kMos1DefNrdGiven},
+        {143, &M::defNRS, kMos1DefNrsGiven},
+        {144, &M::rg, kMos1RgGiven},
+        {145, &M::rb, kMos1RbGiven},
+        {146, &M::rds, kMos1RdsGiven},
+        {147, &M::n, kMos1NGiven},
+        {148, &M::defNRG, kMos1DefNrgGiven},
+        {149, &M::defNRB, kMos1DefNrbGiven},
+        {150, &M::tt, kMos1TtGiven},
+        {151, &M::wd, kMos1WdGiven},
+        {157, &M::gdsnoi, kMos1GdsnoiGiven},
+        {158, &M::jssw, kMos1JsswGiven},
         {163, &M::k1, kMos1K1Given},
     };
     for (const Mos1RealField<T>& f : kFields)
@@ -157,13 +138,20 @@ template <class T> struct Mos1InstanceField {
 template <class T> const Mos1InstanceField<T>* FindRealInstanceField(std::uint32_t id) {
     using I = MOS1instance<T>;
     static constexpr Mos1InstanceField<T> kFields[] = {
-        {kMos1ParamW, &I::w, kMos1WGivenFlag},           {kMos1ParamL, &I::l, kMos1LGivenFlag},
-        {kMos1ParamAs, &I::as, kMos1AsGivenFlag},        {kMos1ParamAd, &I::ad, kMos1AdGivenFlag},
-        {kMos1ParamPs, &I::ps, kMos1PsGivenFlag},        {kMos1ParamPd, &I::pd, kMos1PdGivenFlag},
-        {kMos1ParamNrs, &I::nrs, kMos1NrsGivenFlag},     {kMos1ParamNrd, &I::nrd, kMos1NrdGivenFlag},
-        {kMos1ParamNrg, &I::nrg, kMos1NrgGivenFlag},     {kMos1ParamNrb, &I::nrb, kMos1NrbGivenFlag},
-        {kMos1ParamM, &I::m, kMos1MGivenFlag},           {kMos1ParamIcVbs, &I::icVBS, kMos1IcVbsGivenFlag},
-        {kMos1ParamIcVds, &I::icVDS, kMos1IcVdsGivenFlag}, {kMos1ParamIcVgs, &I::icVGS, kMos1IcVgsGivenFlag},
+        {kMos1ParamW, &I::w, kMos1WGivenFlag},
+        {kMos1ParamL, &I::l, kMos1LGivenFlag},
+        {kMos1ParamAs, &I::as, kMos1AsGivenFlag},
+        {kMos1ParamAd, &I::ad, kMos1AdGivenFlag},
+        {kMos1ParamPs, &I::ps, kMos1PsGivenFlag},
+        {kMos1ParamPd, &I::pd, kMos1PdGivenFlag},
+        {kMos1ParamNrs, &I::nrs, kMos1NrsGivenFlag},
+        {kMos1ParamNrd, &I::nrd, kMos1NrdGivenFlag},
+        {kMos1ParamNrg, &I::nrg, kMos1NrgGivenFlag},
+        {kMos1ParamNrb, &I::nrb, kMos1NrbGivenFlag},
+        {kMos1ParamM, &I::m, kMos1MGivenFlag},
+        {kMos1ParamIcVbs, &I::icVBS, kMos1IcVbsGivenFlag},
+        {kMos1ParamIcVds, &I::icVDS, kMos1IcVdsGivenFlag},
+        {kMos1ParamIcVgs, &I::icVGS, kMos1IcVgsGivenFlag},
     };
     for (const Mos1InstanceField<T>& f : kFields)
         if (f.id == id) return &f;
@@ -173,7 +161,8 @@ template <class T> const Mos1InstanceField<T>* FindRealInstanceField(std::uint32
 } // namespace
 
 template <class T>
-std::uint32_t MOS1param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
+std::uint32_t MOS1param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
+                        GENinstance* instance) {
     using R = typename T::Real;
     auto& here = static_cast<MOS1instance<T>&>(*instance);
     if (const Mos1InstanceField<T>* f = FindRealInstanceField<T>(id)) {
@@ -255,11 +244,14 @@ std::uint32_t MOS1mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>
 }
 
 // Every AC and noise analysis of a circuit with a MOSFET starts from an operating point.
-template <class T> bool MOS1needsOP(CKTcircuit<T>*) { return true; }
+template <class T> bool MOS1needsOP(CKTcircuit<T>*) {
+    return true;
+}
 
 #define TARVEX_MOS1_PARAMS(T)                                                                                \
-    template std::uint32_t MOS1param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t MOS1mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);   \
+    template std::uint32_t MOS1param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,               \
+                                        GENinstance*);                                                       \
+    template std::uint32_t MOS1mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);  \
     template bool MOS1needsOP<T>(CKTcircuit<T>*);
 TARVEX_MOS1_PARAMS(solver_traits::Binary64T)
 TARVEX_MOS1_PARAMS(solver_traits::Binary80T)

@@ -27,7 +27,9 @@ template <class T> void MOS1printOp(CKTcircuit<T>* circuit) {
             if (!here.IsLive()) continue;
             const R m = here.m;
             const bool states = m != R(0);
-            const auto S = [&](std::uint32_t k) { return states ? s0[static_cast<std::size_t>(here.states) + k] : R(0); };
+            const auto S = [&](std::uint32_t k) {
+                return states ? s0[static_cast<std::size_t>(here.states) + k] : R(0);
+            };
             const R vs = at(here.SNode());
             const R vgs = at(here.GNodeExt()) - vs;
             const R vds = at(here.DNode()) - vs;

@@ -14,7 +14,9 @@ namespace tarvex {
 
 namespace {
 
-template <class R> R At(const std::vector<R>& v, std::int32_t node) { return v[static_cast<std::size_t>(node)]; }
+template <class R> R At(const std::vector<R>& v, std::int32_t node) {
+    return v[static_cast<std::size_t>(node)];
+}
 
 template <class T> const MOS1model<T>& ModelOf(CKTcircuit<T>* circuit, const MOS1instance<T>& here) {
     return static_cast<const MOS1model<T>&>(*CircuitDevices(circuit).ModelAt(here.owner));
@@ -67,8 +69,9 @@ SmallSignalRows<typename T::Real> CapacitanceRows(CKTcircuit<T>* circuit, const 
 } // namespace
 
 template <class T>
-Mos1TerminalCurrents<typename T::Real> MOS1terminalCurrents(CKTcircuit<T>* circuit, const MOS1instance<T>& here,
-                                                             const std::vector<typename T::Real>& v) {
+Mos1TerminalCurrents<typename T::Real> MOS1terminalCurrents(CKTcircuit<T>* circuit,
+                                                            const MOS1instance<T>& here,
+                                                            const std::vector<typename T::Real>& v) {
     using R = typename T::Real;
     Mos1TerminalCurrents<R> i;
     if (here.m == R(0)) return i;
@@ -101,7 +104,8 @@ Mos1TerminalCurrents<typename T::Real> MOS1terminalCurrents(CKTcircuit<T>* circu
     if (here.BNodeExt() != b)
         i.ib = m * here.bulkConductance * (At(v, here.BNodeExt()) - vb);
     else
-        i.ib = m * (type * (here.cbd + here.cbs + s0[st + kMos1Cqb]) + gminBd * (vb - vdp) + gminBs * (vb - vsp));
+        i.ib = m *
+               (type * (here.cbd + here.cbs + s0[st + kMos1Cqb]) + gminBd * (vb - vdp) + gminBs * (vb - vsp));
 
     if (sp != s)
         i.is = m * here.sourceConductance * (At(v, s) - vsp);
@@ -111,16 +115,20 @@ Mos1TerminalCurrents<typename T::Real> MOS1terminalCurrents(CKTcircuit<T>* circu
 }
 
 template <class T> typename T::Real MOS1probeId(CKTcircuit<T>* circuit, GENinstance* instance) {
-    return MOS1terminalCurrents(circuit, static_cast<const MOS1instance<T>&>(*instance), circuit->CKTrhsOld).id;
+    return MOS1terminalCurrents(circuit, static_cast<const MOS1instance<T>&>(*instance), circuit->CKTrhsOld)
+        .id;
 }
 template <class T> typename T::Real MOS1probeIg(CKTcircuit<T>* circuit, GENinstance* instance) {
-    return MOS1terminalCurrents(circuit, static_cast<const MOS1instance<T>&>(*instance), circuit->CKTrhsOld).ig;
+    return MOS1terminalCurrents(circuit, static_cast<const MOS1instance<T>&>(*instance), circuit->CKTrhsOld)
+        .ig;
 }
 template <class T> typename T::Real MOS1probeIb(CKTcircuit<T>* circuit, GENinstance* instance) {
-    return MOS1terminalCurrents(circuit, static_cast<const MOS1instance<T>&>(*instance), circuit->CKTrhsOld).ib;
+    return MOS1terminalCurrents(circuit, static_cast<const MOS1instance<T>&>(*instance), circuit->CKTrhsOld)
+        .ib;
 }
 template <class T> typename T::Real MOS1probeIs(CKTcircuit<T>* circuit, GENinstance* instance) {
-    return MOS1terminalCurrents(circuit, static_cast<const MOS1instance<T>&>(*instance), circuit->CKTrhsOld).is;
+    return MOS1terminalCurrents(circuit, static_cast<const MOS1instance<T>&>(*instance), circuit->CKTrhsOld)
+        .is;
 }
 
 namespace {
@@ -138,7 +146,8 @@ enum class Mos1Terminal { Drain, Gate, Bulk, Source };
 // The drain or source current of a device without that series resistance: the
 // conductance row of the AC load, the shunt and the capacitive row.
 template <class T>
-std::complex<typename T::Real> ChannelRowCurrent(CKTcircuit<T>* circuit, const MOS1instance<T>& here, bool drain) {
+std::complex<typename T::Real> ChannelRowCurrent(CKTcircuit<T>* circuit, const MOS1instance<T>& here,
+                                                 bool drain) {
     using R = typename T::Real;
     using C = std::complex<R>;
     const MOS1model<T>& model = ModelOf(circuit, here);
@@ -154,9 +163,9 @@ std::complex<typename T::Real> ChannelRowCurrent(CKTcircuit<T>* circuit, const M
     const SmallSignalRows<R> x = CapacitanceRows(circuit, here);
     const C j(0, 1);
     if (drain) {
-        const C real = (here.drainConductance + here.gds + here.gbd + xrev * gmSum) * vdp + sign * here.gm * vg +
-                       (sign * here.gmbs - here.gbd) * vb - (here.gds + xnrm * gmSum) * vsp -
-                       here.drainConductance * V(here.DNode());
+        const C real = (here.drainConductance + here.gds + here.gbd + xrev * gmSum) * vdp +
+                       sign * here.gm * vg + (sign * here.gmbs - here.gbd) * vb -
+                       (here.gds + xnrm * gmSum) * vsp - here.drainConductance * V(here.DNode());
         return m * real + m * model.gds0 * (vdp - vsp) +
                j * omega * m * (x.xdg * (vg - vb) + x.xdd * (vdp - vb) + x.xds * (vsp - vb));
     }
@@ -168,7 +177,8 @@ std::complex<typename T::Real> ChannelRowCurrent(CKTcircuit<T>* circuit, const M
 }
 
 template <class T>
-std::complex<typename T::Real> SmallSignalCurrent(CKTcircuit<T>* circuit, GENinstance* instance, Mos1Terminal which) {
+std::complex<typename T::Real> SmallSignalCurrent(CKTcircuit<T>* circuit, GENinstance* instance,
+                                                  Mos1Terminal which) {
     using R = typename T::Real;
     using C = std::complex<R>;
     const auto& here = static_cast<const MOS1instance<T>&>(*instance);
@@ -177,7 +187,8 @@ std::complex<typename T::Real> SmallSignalCurrent(CKTcircuit<T>* circuit, GENins
     const R m = here.m;
     const R omega = static_cast<R>(circuit->CKTomega);
     const auto drainCurrent = [&]() -> C {
-        if (here.drainConductance != R(0)) return m * here.drainConductance * (V(here.DNode()) - V(here.DNodePrime()));
+        if (here.drainConductance != R(0))
+            return m * here.drainConductance * (V(here.DNode()) - V(here.DNodePrime()));
         return ChannelRowCurrent(circuit, here, true);
     };
     const auto sourceCurrent = [&]() -> C {
@@ -186,7 +197,8 @@ std::complex<typename T::Real> SmallSignalCurrent(CKTcircuit<T>* circuit, GENins
         return ChannelRowCurrent(circuit, here, false);
     };
     const auto gateCurrent = [&]() -> C {
-        if (here.gateConductance != R(0)) return m * here.gateConductance * (V(here.GNodeExt()) - V(here.GNode()));
+        if (here.gateConductance != R(0))
+            return m * here.gateConductance * (V(here.GNodeExt()) - V(here.GNode()));
         const SmallSignalRows<R> x = CapacitanceRows(circuit, here);
         const C vb = V(here.BNode());
         return C(0, 1) * omega * m *
@@ -194,11 +206,15 @@ std::complex<typename T::Real> SmallSignalCurrent(CKTcircuit<T>* circuit, GENins
                 x.xgs * (V(here.SNodePrime()) - vb));
     };
     switch (which) {
-    case Mos1Terminal::Drain: return drainCurrent();
-    case Mos1Terminal::Gate: return gateCurrent();
-    case Mos1Terminal::Source: return sourceCurrent();
+    case Mos1Terminal::Drain:
+        return drainCurrent();
+    case Mos1Terminal::Gate:
+        return gateCurrent();
+    case Mos1Terminal::Source:
+        return sourceCurrent();
     case Mos1Terminal::Bulk:
-        if (here.bulkConductance != R(0)) return m * here.bulkConductance * (V(here.BNodeExt()) - V(here.BNode()));
+        if (here.bulkConductance != R(0))
+            return m * here.bulkConductance * (V(here.BNodeExt()) - V(here.BNode()));
         return -(gateCurrent() + sourceCurrent() + drainCurrent());
     }
     return {};
@@ -237,8 +253,8 @@ template <class T> typename T::Real MOS1vbs(CKTcircuit<T>* circuit, GENinstance*
 }
 
 #define TARVEX_MOS1_PROBES(T)                                                                                \
-    template Mos1TerminalCurrents<typename T::Real> MOS1terminalCurrents<T>(                                  \
-        CKTcircuit<T>*, const MOS1instance<T>&, const std::vector<typename T::Real>&);                        \
+    template Mos1TerminalCurrents<typename T::Real> MOS1terminalCurrents<T>(                                 \
+        CKTcircuit<T>*, const MOS1instance<T>&, const std::vector<typename T::Real>&);                       \
     template typename T::Real MOS1probeId<T>(CKTcircuit<T>*, GENinstance*);                                  \
     template typename T::Real MOS1probeIg<T>(CKTcircuit<T>*, GENinstance*);                                  \
     template typename T::Real MOS1probeIb<T>(CKTcircuit<T>*, GENinstance*);                                  \

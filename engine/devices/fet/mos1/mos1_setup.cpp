@@ -100,7 +100,8 @@ void SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const MOS1mod
     if (here.m == R(0)) {
         std::wstring shown;
         HierVarNameCap(shown, here.name);
-        LogWriteNotice(g, FormatWide(L"{:s}: Setting m to zero removes the MOSFET from the circuit\n", shown));
+        LogWriteNotice(g,
+                       FormatWide(L"{:s}: Setting m to zero removes the MOSFET from the circuit\n", shown));
         return;
     }
     ApplyInstanceDefaults(model, here);
@@ -116,7 +117,8 @@ void SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const MOS1mod
     here.nodes[3] = NodeBehind(circuit, here, here.BNodeExt(), model.rb, model.rsh * here.nrb, L"bulk");
 
     const std::int32_t d = here.DNode(), gn = here.GNode(), s = here.SNode(), b = here.BNode();
-    const std::int32_t dp = here.DNodePrime(), sp = here.SNodePrime(), gx = here.GNodeExt(), bx = here.BNodeExt();
+    const std::int32_t dp = here.DNodePrime(), sp = here.SNodePrime(), gx = here.GNodeExt(),
+                       bx = here.BNodeExt();
     auto element = [&matrix](std::int32_t row, std::int32_t col) { return spGetElement(matrix, row, col); };
     here.DdPtr = element(d, d);
     here.GgPtr = element(gn, gn);

@@ -24,28 +24,30 @@ namespace {
 constexpr double kBoltzmann = 1.3806503e-23;
 constexpr double kCharge = 1.602176462e-19;
 constexpr double kRefTemp = 300.15;
-constexpr double kIntrinsicDensity = 1.45e16;   // per m^3
+constexpr double kIntrinsicDensity = 1.45e16;            // per m^3
 constexpr double kOxidePermittivity = 3.45314379969e-11; // F/m
 constexpr double kTwoQEpsSi = 3.319527429458736e-29;
 constexpr double kGapOverTwoKTref = 1.3454172462336632e+20; // 1.1150877 / (2 k 300.15)
 constexpr double kSmallLength = 1e-5;
 constexpr double kThinOxide = 6e-8;
 
-template <class R> R BandGap(R t) { return R(1.16) - R(7.02e-4) * t * t / (t + R(1108)); }
+template <class R> R BandGap(R t) {
+    return R(1.16) - R(7.02e-4) * t * t / (t + R(1108));
+}
 
 // The junction-potential shift of the band gap between 300.15 K and t.
 template <class R> R PotentialFactor(R t, R vt, R egfet) {
     const R fact = t / R(kRefTemp);
-    return R(-2) * vt * (R(1.5) * std::log(fact) + R(kCharge) * (R(kGapOverTwoKTref) - egfet / (R(2 * kBoltzmann) * t)));
+    return R(-2) * vt *
+           (R(1.5) * std::log(fact) + R(kCharge) * (R(kGapOverTwoKTref) - egfet / (R(2 * kBoltzmann) * t)));
 }
 
 // Values of the nominal temperature that every instance of the model shares.
-template <class R> struct NominalValues {
-    R tnom = 0, fact1 = 0, vtnom = 0, egfet1 = 0, pbfact1 = 0;
-};
+template <class R> struct NominalValues { R tnom = 0, fact1 = 0, vtnom = 0, egfet1 = 0, pbfact1 = 0; };
 
 template <class T>
-NominalValues<typename T::Real> PrepareModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, MOS1model<T>& model) {
+NominalValues<typename T::Real> PrepareModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit,
+                                             MOS1model<T>& model) {
     using R = typename T::Real;
     NominalValues<R> nv;
     if (!model.Given(kMos1TnomGiven)) model.tnom = static_cast<R>(circuit->tnom);
@@ -60,8 +62,10 @@ NominalValues<typename T::Real> PrepareModel(SolverGlobals<T>& g, CKTcircuit<T>*
         return nv;
     }
     if (model.tox < R(kThinOxide))
-        LogWrite(g, FormatWide(L"Model \"{:s}\": Oxide thickness thinner than recommended for a level {:d} MOSFET.\n",
-                               model.name, 1));
+        LogWrite(
+            g,
+            FormatWide(L"Model \"{:s}\": Oxide thickness thinner than recommended for a level {:d} MOSFET.\n",
+                       model.name, 1));
     model.cox = R(kOxidePermittivity) / model.tox;
     if (!model.Given(kMos1U0Given)) model.u0 = 600;
     if (!model.Given(kMos1KpGiven)) model.kp = model.cox * model.u0 * R(1e-4);
@@ -84,7 +88,8 @@ NominalValues<typename T::Real> PrepareModel(SolverGlobals<T>& g, CKTcircuit<T>*
         model.tpg = 1;
         wkfng = R(3.25) + R(0.5) * nv.egfet1 - type * R(0.5) * nv.egfet1;
     }
-    if (!model.Given(kMos1GammaGiven)) model.gamma = std::sqrt(R(kTwoQEpsSi) * model.nsub * R(1e6)) / model.cox;
+    if (!model.Given(kMos1GammaGiven))
+        model.gamma = std::sqrt(R(kTwoQEpsSi) * model.nsub * R(1e6)) / model.cox;
     if (!model.Given(kMos1VtoGiven)) {
         if (!model.Given(kMos1NssGiven)) model.nss = 0;
         const R vfb = wkfng - (R(3.25) + R(0.5) * nv.egfet1 + type * R(0.5) * model.phi) -
@@ -103,7 +108,8 @@ template <class R> R ChargeIntegral(R f, R x) {
 // Forward-bias coefficients f2, f3, f4 of one junction from its bottom and sidewall capacitances.
 template <class T>
 void ForwardCoefficients(const MOS1model<T>& model, const MOS1instance<T>& here, typename T::Real czb,
-                         typename T::Real czbsw, typename T::Real& f2, typename T::Real& f3, typename T::Real& f4) {
+                         typename T::Real czbsw, typename T::Real& f2, typename T::Real& f3,
+                         typename T::Real& f4) {
     using R = typename T::Real;
     const R f = R(1) - model.fc;
     const R pb = here.tBulkPot;
@@ -113,7 +119,8 @@ void ForwardCoefficients(const MOS1model<T>& model, const MOS1instance<T>& here,
     const R side = std::pow(f, -ms) / f;
     f2 = czb * (R(1) - model.fc * (R(1) + mj)) * bottom + czbsw * (R(1) - model.fc * (R(1) + ms)) * side;
     f3 = czb * mj * bottom / pb + czbsw * ms * side / pb;
-    f4 = pb * czb * ChargeIntegral(f, mj) + pb * czbsw * ChargeIntegral(f, ms) - R(0.5) * f3 * dep * dep - dep * f2;
+    f4 = pb * czb * ChargeIntegral(f, mj) + pb * czbsw * ChargeIntegral(f, ms) - R(0.5) * f3 * dep * dep -
+         dep * f2;
 }
 
 template <class R> R SeriesConductance(R r, R sheet, R squares) {
@@ -173,7 +180,9 @@ void UpdateInstance(SolverGlobals<T>& g, CKTcircuit<T>* circuit, const MOS1model
 
     const R pbo = (model.pb - nv.pbfact1) / nv.fact1;
     const R gmaold = (model.pb - pbo) / pbo;
-    const auto capfact = [&](R m) { return R(1) / (R(1) + m * (R(4e-4) * (nv.tnom - R(kRefTemp)) - gmaold)); };
+    const auto capfact = [&](R m) {
+        return R(1) / (R(1) + m * (R(4e-4) * (nv.tnom - R(kRefTemp)) - gmaold));
+    };
     here.tBulkPot = fact2 * pbo + pbfact;
     const R gmanew = (here.tBulkPot - pbo) / pbo;
     const auto capnew = [&](R m) { return R(1) + m * (R(4e-4) * (t - R(kRefTemp)) - gmanew); };
@@ -205,11 +214,13 @@ void UpdateInstance(SolverGlobals<T>& g, CKTcircuit<T>* circuit, const MOS1model
     here.bulkConductance = SeriesConductance(model.rb, model.rsh, here.nrb);
 
     if (leff < R(kSmallLength))
-        LogWrite(g, FormatWide(L"Instance \"{:s}\": Length shorter than recommended for a level {:d} MOSFET.\n",
-                               here.name, 1));
+        LogWrite(g,
+                 FormatWide(L"Instance \"{:s}\": Length shorter than recommended for a level {:d} MOSFET.\n",
+                            here.name, 1));
     if (weff < R(kSmallLength))
-        LogWrite(g, FormatWide(L"Instance \"{:s}\": Width narrower than recommended for a level {:d} MOSFET.\n",
-                               here.name, 1));
+        LogWrite(g,
+                 FormatWide(L"Instance \"{:s}\": Width narrower than recommended for a level {:d} MOSFET.\n",
+                            here.name, 1));
 
     if (perArea) {
         here.drainSatCur = here.tSatCurDens * here.ad + here.pd * xfac * model.jssw;

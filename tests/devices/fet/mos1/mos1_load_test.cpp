@@ -28,7 +28,8 @@ TYPED_TEST_SUITE(Mos1LoadTest, Mos1NumberTypes);
 // beta = kp W/L = 2e-5; von = vto = 1 (no body effect); lambda 0.02.
 TYPED_TEST(Mos1LoadTest, SquareLawInEachRegion) {
     auto& d = this->deck;
-    d.Parse({L"t", L".model nm nmos(level=1 vto=1 kp=2e-5 lambda=0.02)", L"m1 d g s 0 nm l=20u w=20u", L".end"});
+    d.Parse(
+        {L"t", L".model nm nmos(level=1 vto=1 kp=2e-5 lambda=0.02)", L"m1 d g s 0 nm l=20u w=20u", L".end"});
     d.Prepare();
     auto& m1 = d.Mos(L"m1");
     const double beta = 2e-5, lambda = 0.02, is = 1e-14, gmin = 1e-12;
@@ -40,11 +41,13 @@ TYPED_TEST(Mos1LoadTest, SquareLawInEachRegion) {
     };
     const Case cases[] = {
         {"cut off", 2, 0.5, 0, 1, 1, 0, 0, 0, 0},
-        {"saturation", 5, 3, 0, 3, 1, beta * (1 + lambda * 5) * 2, beta * (1 + lambda * 5) * 2, lambda * beta * 2, 2},
-        {"triode", 1, 3, 0, 2, 1, beta * 1.02 * 1 * 1.5, beta * 1.02, beta * 1.02 * 1 + lambda * beta * 1.5, 2},
+        {"saturation", 5, 3, 0, 3, 1, beta * (1 + lambda * 5) * 2, beta * (1 + lambda * 5) * 2,
+         lambda * beta * 2, 2},
+        {"triode", 1, 3, 0, 2, 1, beta * 1.02 * 1 * 1.5, beta * 1.02, beta * 1.02 * 1 + lambda * beta * 1.5,
+         2},
         // Drain below source: the channel sees vgd = 4 and |vds| = 1.
-        {"reverse triode", 0, 4, 1, 2, -1, beta * 1.02 * 2.5, beta * 1.02, beta * 1.02 * 2 + lambda * beta * 2.5,
-         3},
+        {"reverse triode", 0, 4, 1, 2, -1, beta * 1.02 * 2.5, beta * 1.02,
+         beta * 1.02 * 2 + lambda * beta * 2.5, 3},
         {"vgst exactly 0", 2, 1, 0, 1, 1, 0, 0, 0, 0},
         {"vds 0 in triode", 0, 3, 0, 2, 1, 0, 0, beta * 2, 2},
     };
@@ -63,7 +66,8 @@ TYPED_TEST(Mos1LoadTest, SquareLawInEachRegion) {
         // The drain current the stamps carry: channel, junction and the gmin across
         // the junction and the channel.
         const double drain = c.mode * c.cdrain - cbd + gmin * c.vd + gmin * (c.vd - c.vs);
-        EXPECT_NEAR(static_cast<double>(d.NodeCurrent(d.Node(L"d"))), drain, 1e-15 + 1e-12 * std::fabs(drain));
+        EXPECT_NEAR(static_cast<double>(d.NodeCurrent(d.Node(L"d"))), drain,
+                    1e-15 + 1e-12 * std::fabs(drain));
         EXPECT_NEAR(static_cast<double>(m1.von), 1.0, 1e-12);
         EXPECT_NEAR(static_cast<double>(m1.vdsat), c.vdsat, 1e-12);
     }
@@ -72,7 +76,8 @@ TYPED_TEST(Mos1LoadTest, SquareLawInEachRegion) {
 // Central differences of the node currents against the stamped conductances,
 // over every node of the instance (terminals and internal nodes).
 template <class T>
-void ExpectJacobianMatchesCurrents(Mos1Deck<T>& d, MOS1instance<T>& here, const std::vector<std::wstring>& names) {
+void ExpectJacobianMatchesCurrents(Mos1Deck<T>& d, MOS1instance<T>& here,
+                                   const std::vector<std::wstring>& names) {
     using R = RealOf<T>;
     std::vector<std::int32_t> nodes;
     for (std::int32_t n : here.nodes)
@@ -109,7 +114,8 @@ void ExpectJacobianMatchesCurrents(Mos1Deck<T>& d, MOS1instance<T>& here, const 
 TYPED_TEST(Mos1LoadTest, ConductancesAreTheDerivativesOfTheCurrents) {
     auto& d = this->deck;
     d.Parse({L"t",
-             L".model nm nmos(level=1 vto=0.8 kp=5e-5 gamma=0.5 phi=0.7 lambda=0.05 is=1e-12 rd=10 rs=5 rg=3 rb=2 "
+             L".model nm nmos(level=1 vto=0.8 kp=5e-5 gamma=0.5 phi=0.7 lambda=0.05 is=1e-12 rd=10 rs=5 rg=3 "
+             L"rb=2 "
              L"rds=1e5)",
              L".model pm pmos(level=1 vto=-0.8 kp=2e-5 gamma=0.4 phi=0.65 lambda=0.03 is=1e-13 n=1.5)",
              L"m1 d g s b nm l=4u w=40u", L"m2 d2 g2 s2 b2 pm l=4u w=20u m=3", L".end"});
@@ -119,14 +125,27 @@ TYPED_TEST(Mos1LoadTest, ConductancesAreTheDerivativesOfTheCurrents) {
         double vd, vg, vs, vb;
     };
     const Bias biases[] = {
-        {"saturation", 3, 2, 0.2, -0.5}, {"triode", 0.4, 2.5, 0.1, -1},   {"reverse saturation", -2, 1.5, 0.3, -2.5},
-        {"reverse triode", -0.2, 3, 0.1, -0.5}, {"cut off", 2, 0.3, 0, -1}, {"bulk near source", 2, 2, 0.1, 0},
+        {"saturation", 3, 2, 0.2, -0.5},
+        {"triode", 0.4, 2.5, 0.1, -1},
+        {"reverse saturation", -2, 1.5, 0.3, -2.5},
+        {"reverse triode", -0.2, 3, 0.1, -0.5},
+        {"cut off", 2, 0.3, 0, -1},
+        {"bulk near source", 2, 2, 0.1, 0},
     };
     for (const Bias& b : biases) {
         SCOPED_TRACE(b.what);
-        d.SetVoltages({{L"d", b.vd}, {L"g", b.vg}, {L"s", b.vs}, {L"b", b.vb}, {L"m1#drain", 0.99 * b.vd},
-                       {L"m1#source", 0.99 * b.vs}, {L"m1#gate", b.vg}, {L"m1#bulk", b.vb}, {L"d2", -b.vd},
-                       {L"g2", -b.vg}, {L"s2", -b.vs}, {L"b2", -b.vb}});
+        d.SetVoltages({{L"d", b.vd},
+                       {L"g", b.vg},
+                       {L"s", b.vs},
+                       {L"b", b.vb},
+                       {L"m1#drain", 0.99 * b.vd},
+                       {L"m1#source", 0.99 * b.vs},
+                       {L"m1#gate", b.vg},
+                       {L"m1#bulk", b.vb},
+                       {L"d2", -b.vd},
+                       {L"g2", -b.vg},
+                       {L"s2", -b.vs},
+                       {L"b2", -b.vb}});
         ExpectJacobianMatchesCurrents(d, d.Mos(L"m1"), {L"d", L"g", L"s", L"b"});
         ExpectJacobianMatchesCurrents(d, d.Mos(L"m2"), {L"d2", L"g2", L"s2", L"b2"});
     }
@@ -138,11 +157,13 @@ TYPED_TEST(Mos1LoadTest, ConductancesAreTheDerivativesOfTheCurrents) {
 // forward and reverse mode, in every region of the intrinsic charge model.
 TYPED_TEST(Mos1LoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
     auto& d = this->deck;
-    d.Parse({L"t",
-             L".model nm nmos(level=1 vto=0.8 kp=5e-5 gamma=0.5 phi=0.7 lambda=0.05 tox=2e-8 cgso=0.4n cgdo=0.5n "
-             L"cgbo=0.2n cbd=20f cbs=30f mj=0.4 tt=1n rd=10 rs=5)",
-             L".model pm pmos(level=1 vto=-0.8 kp=2e-5 gamma=0.4 phi=0.65 tox=3e-8 cj=2e-4 cjsw=1e-10 cgso=0.3n)",
-             L"m1 d g s b nm l=4u w=40u", L"m2 d2 g2 s2 b2 pm l=4u w=20u ad=40p as=40p pd=30u ps=30u m=2", L".end"});
+    d.Parse(
+        {L"t",
+         L".model nm nmos(level=1 vto=0.8 kp=5e-5 gamma=0.5 phi=0.7 lambda=0.05 tox=2e-8 cgso=0.4n cgdo=0.5n "
+         L"cgbo=0.2n cbd=20f cbs=30f mj=0.4 tt=1n rd=10 rs=5)",
+         L".model pm pmos(level=1 vto=-0.8 kp=2e-5 gamma=0.4 phi=0.65 tox=3e-8 cj=2e-4 cjsw=1e-10 cgso=0.3n)",
+         L"m1 d g s b nm l=4u w=40u", L"m2 d2 g2 s2 b2 pm l=4u w=20u ad=40p as=40p pd=30u ps=30u m=2",
+         L".end"});
     d.Prepare();
     d.Ckt()->mode = MODETRAN | MODEINITFLOAT;
     d.Ckt()->method = 1;
@@ -154,15 +175,26 @@ TYPED_TEST(Mos1LoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
         double vd, vg, vs, vb;
     };
     const Bias biases[] = {
-        {"saturation", 3, 2, 0.2, -0.5},     {"triode", 0.4, 2.5, 0.1, -1},     {"reverse saturation", -2, 1.5, 0.3, -2.5},
-        {"reverse triode", -0.2, 3, 0.1, -0.5}, {"depletion", 2, 0.3, 0, -1},  {"accumulation", 2, -2.5, 0, -0.2},
+        {"saturation", 3, 2, 0.2, -0.5},
+        {"triode", 0.4, 2.5, 0.1, -1},
+        {"reverse saturation", -2, 1.5, 0.3, -2.5},
+        {"reverse triode", -0.2, 3, 0.1, -0.5},
+        {"depletion", 2, 0.3, 0, -1},
+        {"accumulation", 2, -2.5, 0, -0.2},
     };
     for (const Bias& b : biases) {
         SCOPED_TRACE(b.what);
         // The internal nodes a little inside the terminals, so that the channel
         // sees the bias (and not vds = 0, where forward and reverse mode meet).
-        d.SetVoltages({{L"d", b.vd}, {L"g", b.vg}, {L"s", b.vs}, {L"b", b.vb}, {L"m1#drain", 0.99 * b.vd},
-                       {L"m1#source", 0.99 * b.vs}, {L"d2", -b.vd}, {L"g2", -b.vg}, {L"s2", -b.vs},
+        d.SetVoltages({{L"d", b.vd},
+                       {L"g", b.vg},
+                       {L"s", b.vs},
+                       {L"b", b.vb},
+                       {L"m1#drain", 0.99 * b.vd},
+                       {L"m1#source", 0.99 * b.vs},
+                       {L"d2", -b.vd},
+                       {L"g2", -b.vg},
+                       {L"s2", -b.vs},
                        {L"b2", -b.vb}});
         ExpectJacobianMatchesCurrents(d, d.Mos(L"m1"), {L"d", L"g", L"s", L"b"});
         ExpectJacobianMatchesCurrents(d, d.Mos(L"m2"), {L"d2", L"g2", L"s2", L"b2"});
@@ -174,8 +206,8 @@ TYPED_TEST(Mos1LoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
 // gamma / (2 sarg) gm of the reverse-biased side.
 TYPED_TEST(Mos1LoadTest, BulkAboveSourceUsesTheTangentOfTheThreshold) {
     auto& d = this->deck;
-    d.Parse({L"t", L".model nm nmos(level=1 vto=0.8 kp=5e-5 gamma=0.5 phi=0.64)", L"m1 d g 0 b nm l=10u w=10u",
-             L".end"});
+    d.Parse({L"t", L".model nm nmos(level=1 vto=0.8 kp=5e-5 gamma=0.5 phi=0.64)",
+             L"m1 d g 0 b nm l=10u w=10u", L".end"});
     d.Prepare();
     auto& m1 = d.Mos(L"m1");
     d.SetVoltages({{L"d", 3}, {L"g", 2}, {L"b", 0.2}});
@@ -250,6 +282,15 @@ TYPED_TEST(Mos1LoadTest, InitialisationModes) {
     EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vbs), 0.5);
     EXPECT_EQ(d.Ckt()->nonConvergence.load(), 0u);
 
+    // The start load of a transient without operating point (uic alone) takes
+    // the initial conditions too, zeros included.
+    d.Ckt()->mode = MODEUIC;
+    d.Load();
+    EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vds), 1.0);
+    EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vgs), 2.0);
+    EXPECT_DOUBLE_EQ(state(L"m1", kMos1Vbs), 0.0);
+    EXPECT_DOUBLE_EQ(state(L"m1", kMos1Vgs), 0.0);
+
     // An off instance in the fixing pass: zero voltages, no limiting, no report.
     d.Ckt()->mode = MODEDCOP | MODEINITFIX;
     d.Load();
@@ -280,7 +321,8 @@ TYPED_TEST(Mos1LoadTest, JunctionWithoutSaturationCurrentCarriesNothing) {
     // Cut off with a shunt: vds (1/rds + gmin) flows from drain to source, plus the
     // drain junction's reverse current.
     const double cbd = 1e-14 * (std::exp(-2 / kVt) - 1);
-    EXPECT_NEAR(static_cast<double>(d.NodeCurrent(d.Node(L"d2"))), 1.5 * (1e-6 + 1e-12) - cbd + 1e-12 * 2, 1e-18);
+    EXPECT_NEAR(static_cast<double>(d.NodeCurrent(d.Node(L"d2"))), 1.5 * (1e-6 + 1e-12) - cbd + 1e-12 * 2,
+                1e-18);
 }
 
 // A forward junction past the knee where its slope would exceed gmax goes on as

@@ -95,7 +95,8 @@ TYPED_TEST(Mos1SetupTest, SettersRefuseWhatTheDeviceDoesNotHave) {
 
 TYPED_TEST(Mos1SetupTest, InternalNodesStatesAndElements) {
     auto& d = this->deck;
-    d.Parse({L"t", L".model plain nmos(level=1 rsh=10 nrs=0)", L".model res nmos(level=1 rd=5 rs=3 rg=2 rb=1)",
+    d.Parse({L"t", L".model plain nmos(level=1 rsh=10 nrs=0)",
+             L".model res nmos(level=1 rd=5 rs=3 rg=2 rb=1)",
              L".model sheet nmos(level=1 rsh=10 nrd=2 nrg=1)", L"m1 d g s b plain", L"m2 d g s b res",
              L"m3 d g s b sheet", L"m4 d g s b plain nrd=2", L".end"});
     d.Setup();

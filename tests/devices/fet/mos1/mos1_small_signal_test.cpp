@@ -24,10 +24,11 @@ public:
     // One device with overlaps and junction capacitances, loaded at (vd, vg, vs, vb).
     void Bias(const wchar_t* card, double vd, double vg, double vs, double vb) {
         auto& d = deck;
-        d.Parse({L"t",
-                 L".model nm nmos(level=1 vto=0.7 kp=4e-5 gamma=0.45 phi=0.7 lambda=0.04 cgso=2n cgdo=3n cgbo=1n "
-                 L"cbd=5f cbs=6f rds=1e6)",
-                 card, L".end"});
+        d.Parse(
+            {L"t",
+             L".model nm nmos(level=1 vto=0.7 kp=4e-5 gamma=0.45 phi=0.7 lambda=0.04 cgso=2n cgdo=3n cgbo=1n "
+             L"cbd=5f cbs=6f rds=1e6)",
+             card, L".end"});
         d.Prepare();
         d.SetVoltages({{L"d", vd}, {L"g", vg}, {L"s", vs}, {L"b", vb}});
         d.SettleState(Here());
@@ -93,8 +94,12 @@ template <class T> void ExpectAcMatchesDcLoad(Mos1SmallSignalTest<T>& t, double 
                 -2 * 1e8 * static_cast<double>(d.Ckt()->states[0][st + kMos1Capbd]), 1e-18);
 }
 
-TYPED_TEST(Mos1SmallSignalTest, AcLoadInForwardMode) { ExpectAcMatchesDcLoad(*this, 3.0); }
-TYPED_TEST(Mos1SmallSignalTest, AcLoadInReverseMode) { ExpectAcMatchesDcLoad(*this, -2.0); }
+TYPED_TEST(Mos1SmallSignalTest, AcLoadInForwardMode) {
+    ExpectAcMatchesDcLoad(*this, 3.0);
+}
+TYPED_TEST(Mos1SmallSignalTest, AcLoadInReverseMode) {
+    ExpectAcMatchesDcLoad(*this, -2.0);
+}
 
 // With intrinsic charges (tox): the AC load's susceptances are omega times the
 // capacitances the transient companion stamps (its conductances over ag0 less
@@ -102,10 +107,11 @@ TYPED_TEST(Mos1SmallSignalTest, AcLoadInReverseMode) { ExpectAcMatchesDcLoad(*th
 template <class T> void ExpectAcCapacitancesMatchTransient(Mos1SmallSignalTest<T>& t, double vd) {
     using R = RealOf<T>;
     auto& d = t.deck;
-    d.Parse({L"t",
-             L".model nm nmos(level=1 vto=0.7 kp=4e-5 gamma=0.45 phi=0.7 lambda=0.04 tox=2e-8 cgso=2n cgdo=3n "
-             L"cgbo=1n cbd=5f cbs=6f)",
-             L"m1 d g s b nm l=5u w=20u m=2", L".end"});
+    d.Parse(
+        {L"t",
+         L".model nm nmos(level=1 vto=0.7 kp=4e-5 gamma=0.45 phi=0.7 lambda=0.04 tox=2e-8 cgso=2n cgdo=3n "
+         L"cgbo=1n cbd=5f cbs=6f)",
+         L"m1 d g s b nm l=5u w=20u m=2", L".end"});
     d.Prepare();
     d.SetVoltages({{L"d", vd}, {L"g", 2}, {L"s", 0.2}, {L"b", -1}});
     d.SettleState(t.Here());
@@ -145,8 +151,12 @@ template <class T> void ExpectAcCapacitancesMatchTransient(Mos1SmallSignalTest<T
     EXPECT_GT(largest, 1e-14); // the intrinsic capacitances are there
 }
 
-TYPED_TEST(Mos1SmallSignalTest, AcCapacitancesInForwardMode) { ExpectAcCapacitancesMatchTransient(*this, 3.0); }
-TYPED_TEST(Mos1SmallSignalTest, AcCapacitancesInReverseMode) { ExpectAcCapacitancesMatchTransient(*this, -1.0); }
+TYPED_TEST(Mos1SmallSignalTest, AcCapacitancesInForwardMode) {
+    ExpectAcCapacitancesMatchTransient(*this, 3.0);
+}
+TYPED_TEST(Mos1SmallSignalTest, AcCapacitancesInReverseMode) {
+    ExpectAcCapacitancesMatchTransient(*this, -1.0);
+}
 
 TYPED_TEST(Mos1SmallSignalTest, SmallSignalCurrentsAreTheMatrixRows) {
     using R = RealOf<TypeParam>;
@@ -176,9 +186,10 @@ TYPED_TEST(Mos1SmallSignalTest, SmallSignalCurrentsAreTheMatrixRows) {
     GENinstance* inst = &this->Here();
     const C id = MOS1acId<TypeParam>(d.Ckt(), inst), ig = MOS1acIg<TypeParam>(d.Ckt(), inst);
     const C is = MOS1acIs<TypeParam>(d.Ckt(), inst), ib = MOS1acIb<TypeParam>(d.Ckt(), inst);
-    for (const auto& [name, value, node] :
-         {std::tuple{"drain", id, this->Here().DNode()}, {"gate", ig, this->Here().GNode()},
-          {"source", is, this->Here().SNode()}, {"bulk", ib, this->Here().BNode()}}) {
+    for (const auto& [name, value, node] : {std::tuple{"drain", id, this->Here().DNode()},
+                                            {"gate", ig, this->Here().GNode()},
+                                            {"source", is, this->Here().SNode()},
+                                            {"bulk", ib, this->Here().BNode()}}) {
         const C expected = row(node);
         EXPECT_NEAR(static_cast<double>(value.real()), static_cast<double>(expected.real()), 1e-15) << name;
         EXPECT_NEAR(static_cast<double>(value.imag()), static_cast<double>(expected.imag()), 1e-15) << name;
@@ -190,11 +201,21 @@ TYPED_TEST(Mos1SmallSignalTest, SmallSignalCurrentsAreTheMatrixRows) {
 TYPED_TEST(Mos1SmallSignalTest, ProbesAreTheStampedCurrents) {
     auto& d = this->deck;
     d.Parse({L"t", L".model nm nmos(level=1 vto=0.7 kp=4e-5 gamma=0.45 lambda=0.04 rds=1e6)",
-             L".model rr nmos(level=1 vto=0.7 kp=4e-5 rd=10 rs=20 rg=5 rb=7)", L"m1 d g s b nm l=5u w=20u m=3",
-             L"m2 d2 g2 s2 b2 rr l=5u w=20u", L".end"});
+             L".model rr nmos(level=1 vto=0.7 kp=4e-5 rd=10 rs=20 rg=5 rb=7)",
+             L"m1 d g s b nm l=5u w=20u m=3", L"m2 d2 g2 s2 b2 rr l=5u w=20u", L".end"});
     d.Prepare();
-    d.SetVoltages({{L"d", 3}, {L"g", 2}, {L"s", 0.2}, {L"b", -1}, {L"d2", 3}, {L"g2", 2}, {L"s2", 0.2}, {L"b2", -1},
-                   {L"m2#drain", 2.9}, {L"m2#source", 0.25}, {L"m2#gate", 1.99}, {L"m2#bulk", -0.99}});
+    d.SetVoltages({{L"d", 3},
+                   {L"g", 2},
+                   {L"s", 0.2},
+                   {L"b", -1},
+                   {L"d2", 3},
+                   {L"g2", 2},
+                   {L"s2", 0.2},
+                   {L"b2", -1},
+                   {L"m2#drain", 2.9},
+                   {L"m2#source", 0.25},
+                   {L"m2#gate", 1.99},
+                   {L"m2#bulk", -0.99}});
     for (const wchar_t* name : {L"m1", L"m2"})
         d.SettleState(d.Mos(name));
     d.Load();
@@ -251,7 +272,8 @@ TYPED_TEST(Mos1SmallSignalTest, ConvergenceTestComparesTerminalCurrents) {
 TYPED_TEST(Mos1SmallSignalTest, InitialConditionsAndClearOff) {
     using R = RealOf<TypeParam>;
     auto& d = this->deck;
-    d.Parse({L"t", L".model nm nmos(level=1 rg=10)", L"m1 d g s b nm off icvgs=5", L"m2 d g s b nm", L".end"});
+    d.Parse(
+        {L"t", L".model nm nmos(level=1 rg=10)", L"m1 d g s b nm off icvgs=5", L"m2 d g s b nm", L".end"});
     d.Prepare();
     auto& rhs = d.Ckt()->rhs;
     rhs[static_cast<std::size_t>(d.Node(L"d"))] = R(3);

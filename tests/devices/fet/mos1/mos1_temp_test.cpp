@@ -31,7 +31,8 @@ TYPED_TEST_SUITE(Mos1TempTest, Mos1NumberTypes);
 
 TYPED_TEST(Mos1TempTest, NominalTemperatureKeepsTheParameters) {
     auto& d = this->deck;
-    d.Parse({L"t", L".model nm nmos(level=1 vto=0.7 kp=3e-5 gamma=0.4 phi=0.7 pb=0.9 cbd=2f cgso=1n cgbo=2n ld=1u)",
+    d.Parse({L"t",
+             L".model nm nmos(level=1 vto=0.7 kp=3e-5 gamma=0.4 phi=0.7 pb=0.9 cbd=2f cgso=1n cgbo=2n ld=1u)",
              L"m1 d g s b nm l=10u w=20u", L".model nmh nmos(level=1 vto=0.7 kp=3e-5 t_rel_gobal=100)",
              L"m2 d g s b nmh l=10u w=20u", L".model abs nmos(level=1 t_abs=50 t_rel_local=10 t_rel_gobal=5)",
              L"m3 d g s b abs l=10u w=20u", L"m4 d g s b abs l=10u w=20u temp=100", L".end"});
@@ -47,7 +48,8 @@ TYPED_TEST(Mos1TempTest, NominalTemperatureKeepsTheParameters) {
     EXPECT_NEAR(static_cast<double>(m.cgsOverlap), 1e-9 * 20e-6, 1e-24);
     EXPECT_NEAR(static_cast<double>(m.cgbOverlap), 2e-9 * 8e-6, 1e-24);
     EXPECT_EQ(m.oxideCap, 0); // no tox
-    EXPECT_NEAR(static_cast<double>(m.sourceVcrit), kVtNom * std::log(kVtNom / (std::sqrt(2.0) * 1e-14)), 1e-9);
+    EXPECT_NEAR(static_cast<double>(m.sourceVcrit), kVtNom * std::log(kVtNom / (std::sqrt(2.0) * 1e-14)),
+                1e-9);
 
     // 100 K above nominal: kp and u0 fall as T^-1.5.
     const auto& hot = d.Mos(L"m2");
@@ -69,14 +71,16 @@ TYPED_TEST(Mos1TempTest, OxideGivesKpAndCox) {
     EXPECT_NEAR(static_cast<double>(d.Mos(L"m1").oxideCap), kEox / 1e-7 * 10e-6 * 20e-6, 1e-24);
     EXPECT_NEAR(static_cast<double>(d.ModelOf(L"m2").kp), kEox / 5e-8 * 300 * 1e-4, 1e-17);
     const std::wstring log = d.LogText();
-    EXPECT_THAT(log, HasSubstr(L"Model \"thin\": Oxide thickness thinner than recommended for a level 1 MOSFET.\n"));
+    EXPECT_THAT(
+        log, HasSubstr(L"Model \"thin\": Oxide thickness thinner than recommended for a level 1 MOSFET.\n"));
     EXPECT_THAT(log, Not(HasSubstr(L"\"thick\"")));
 }
 
 TYPED_TEST(Mos1TempTest, SubstrateDopingGivesPhiGammaAndThreshold) {
     auto& d = this->deck;
-    d.Parse({L"t", L".model dop nmos(level=1 tox=1e-7 nsub=1e15)", L".model low nmos(level=1 tox=1e-7 nsub=1e10)",
-             L"m1 d g s b dop l=10u w=20u", L"m2 d g s b low l=10u w=20u", L".end"});
+    d.Parse({L"t", L".model dop nmos(level=1 tox=1e-7 nsub=1e15)",
+             L".model low nmos(level=1 tox=1e-7 nsub=1e10)", L"m1 d g s b dop l=10u w=20u",
+             L"m2 d g s b low l=10u w=20u", L".end"});
     d.SetupAndTemp();
     const auto& dop = d.ModelOf(L"m1");
     const double phi = 2 * kVtNom * std::log(1e21 / 1.45e16);
@@ -102,14 +106,15 @@ TYPED_TEST(Mos1TempTest, SubstrateDopingGivesPhiGammaAndThreshold) {
 TYPED_TEST(Mos1TempTest, SaturationCurrentsAndJunctionCapacitancesByArea) {
     auto& d = this->deck;
     d.Parse({L"t", L".model ar nmos(level=1 js=1e-4 jssw=1e-9 cj=1e-4 cjsw=1e-10 cbd=0)",
-             L"m1 d g s b ar l=10u w=20u ad=2e-11 as=3e-11 pd=1e-5 ps=2e-5", L"m2 d g s b ar l=10u w=20u ad=0 as=3e-11",
-             L".model tr nmos(level=1 tt=1n)", L"m3 d g s b tr l=10u w=20u", L".end"});
+             L"m1 d g s b ar l=10u w=20u ad=2e-11 as=3e-11 pd=1e-5 ps=2e-5",
+             L"m2 d g s b ar l=10u w=20u ad=0 as=3e-11", L".model tr nmos(level=1 tt=1n)",
+             L"m3 d g s b tr l=10u w=20u", L".end"});
     d.SetupAndTemp();
     const auto& m1 = d.Mos(L"m1");
     EXPECT_NEAR(static_cast<double>(m1.drainSatCur), 1e-4 * 2e-11 + 1e-5 * 1e-9, 1e-27);
     EXPECT_NEAR(static_cast<double>(m1.sourceSatCur), 1e-4 * 3e-11 + 2e-5 * 1e-9, 1e-27);
-    EXPECT_NEAR(static_cast<double>(m1.drainVcrit), kVtNom * std::log(kVtNom / (std::sqrt(2.0) * 1e-4 * 2e-11)),
-                1e-9);
+    EXPECT_NEAR(static_cast<double>(m1.drainVcrit),
+                kVtNom * std::log(kVtNom / (std::sqrt(2.0) * 1e-4 * 2e-11)), 1e-9);
     // A zero cbd counts as absent: the bottom capacitance comes from cj and the area.
     EXPECT_NEAR(static_cast<double>(m1.czbd), 1e-4 * 2e-11, 1e-27);
     EXPECT_NEAR(static_cast<double>(m1.czbssw), 1e-10 * 2e-5, 1e-27);
@@ -125,7 +130,8 @@ TYPED_TEST(Mos1TempTest, SaturationCurrentsAndJunctionCapacitancesByArea) {
 
 TYPED_TEST(Mos1TempTest, GeometryWarningsAndFailures) {
     auto& d = this->deck;
-    d.Parse({L"t", L".model nm nmos(level=1)", L"M1 d g s b nm l=1u w=2u", L"M2 d g s b nm l=20u w=20u", L".end"});
+    d.Parse({L"t", L".model nm nmos(level=1)", L"M1 d g s b nm l=1u w=2u", L"M2 d g s b nm l=20u w=20u",
+             L".end"});
     d.SetupAndTemp();
     const std::wstring log = d.LogText();
     EXPECT_THAT(log, HasSubstr(L"Instance \"M1\": Length shorter than recommended for a level 1 MOSFET.\n"));
@@ -146,8 +152,8 @@ TYPED_TEST(Mos1TempTest, GeometryWarningsAndFailures) {
 TYPED_TEST(Mos1TempTest, JunctionChargeIsContinuousAtTheKnee) {
     auto& d = this->deck;
     d.Parse({L"t", L".model a nmos(level=1 cbs=1p cjsw=1e-10 mjsw=0.33 pb=0.8 fc=0.5 is=1e-14)",
-             L".model b nmos(level=1 cbs=1p mj=1 pb=0.7 fc=0.4 is=1e-14)", L"m1 0 0 0 x1 a l=20u w=20u ps=10u",
-             L"m2 0 0 0 x2 b l=20u w=20u", L".end"});
+             L".model b nmos(level=1 cbs=1p mj=1 pb=0.7 fc=0.4 is=1e-14)",
+             L"m1 0 0 0 x1 a l=20u w=20u ps=10u", L"m2 0 0 0 x2 b l=20u w=20u", L".end"});
     d.Prepare();
     d.Ckt()->mode = MODETRANOP | MODEINITFLOAT;
     for (const wchar_t* name : {L"m1", L"m2"}) {
