@@ -5,15 +5,11 @@
 // lambda and junction leakage (and its p-channel mirror), the stage's
 // small-signal response with overlap and junction capacitances, and the period
 // of an eleven-stage ring oscillator.
-#include "tests/support/deck_run_fixture.h"
-#include "tests/support/raw_reader.h"
-#include "tests/support/reference_table.h"
+#include "tests/support/reference_run.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <complex>
-#include <numbers>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,24 +21,14 @@ namespace {
 // Operating points, sweeps and the AC response agree to 1e-6 relative (the
 // decks ask both programs for tight tolerances); below 1 pA or 1 nV a value is
 // compared absolutely.
-constexpr double kRel = 1e-6;
-constexpr double kCurrentFloor = 1e-12;
-constexpr double kVoltageFloor = 1e-9;
+constexpr RealTolerance kTight{1e-6, 1e-12, 1e-9};
 // The ring oscillators take their own time steps (at most 5 ps in both).
 constexpr double kPeriodRel = 1e-2;
 
-std::string DataPath(const std::string& file) {
-    return std::string(TARVEX_TEST_DATA_DIR) + "/mos1_reference/" + file;
+const ReferenceFolder& Data() {
+    static const ReferenceFolder folder(std::string(TARVEX_TEST_DATA_DIR) + "/mos1_reference");
+    return folder;
 }
-
-const std::vector<RefPoint>& Ref(const std::string& name, const std::string& quantity) {
-    static const ReferenceTable table(DataPath("reference.txt"));
-    return table.Get(name, quantity);
-}
-
-std::string Narrow(std::wstring_view w) { return std::string(w.begin(), w.end()); }
-
-double Floor(std::wstring_view trace) { return trace.starts_with(L"I(") ? kCurrentFloor : kVoltageFloor; }
 
 // The mean spacing of the rising crossings through `level` after the first
 // `skip`, each crossing interpolated linearly (as the reference script does).
@@ -55,35 +41,11 @@ double MeanPeriod(const std::vector<double>& t, const std::vector<double>& v, do
     return (crossings.back() - crossings[skip]) / double(crossings.size() - skip - 1);
 }
 
-template <class T> class Mos1ReferenceRun : public DeckRunFixture {
+template <class T> class Mos1ReferenceRun : public ReferenceRun<T> {
 protected:
-    bool RunDeck(const std::string& name, RawPlot& plot) {
-        const int status = this->template RunText<T>(ReadWholeFile(DataPath(name + ".cir")));
-        EXPECT_EQ(status, 0) << common.errorText;
-        std::string error;
-        const bool read = ReadRawFile(folder.path() / "deck.raw", plot, &error);
-        EXPECT_TRUE(read) << error;
-        return status == 0 && read;
-    }
-
-    // Each trace's value at every abscissa of its reference (an operating point has one).
     void CompareReal(const std::string& name, std::initializer_list<std::wstring_view> traces, RawPlot& plot) {
-        ASSERT_TRUE(RunDeck(name, plot));
-        for (std::wstring_view trace : traces) {
-            const std::vector<RefPoint>& ref = Ref(name, Narrow(trace));
-            ASSERT_FALSE(ref.empty()) << name << " " << Narrow(trace);
-            const std::vector<double>* got = plot.Column(trace);
-            ASSERT_NE(got, nullptr) << Narrow(trace);
-            ASSERT_EQ(got->size(), ref.size()) << name;
-            for (std::size_t k = 0; k < ref.size(); ++k) {
-                if (ref.size() > 1) {
-                    ASSERT_NEAR(plot.columns[0][k], ref[k].x, 1e-9) << name;
-                }
-                EXPECT_LE(std::fabs((*got)[k] - ref[k].value), kRel * std::fabs(ref[k].value) + Floor(trace))
-                    << name << " " << Narrow(trace) << " at " << ref[k].x << ": got " << (*got)[k] << ", want "
-                    << ref[k].value;
-            }
-        }
+        ASSERT_TRUE(this->RunDeck(Data(), name, plot));
+        ExpectRealMatches(Data(), name, plot, traces, kTight);
     }
 };
 
@@ -121,38 +83,18 @@ TYPED_TEST(Mos1ReferenceRun, PChannelMirrorOfTheStage) {
 // current, from 1 kHz to 10 GHz: gain, the Miller pole of the gate-drain
 // overlap, the junction capacitances' roll-off.
 TYPED_TEST(Mos1ReferenceRun, SmallSignalResponseOfTheStage) {
-    const std::string name = "ac_common_source";
-    ASSERT_EQ(this->template RunText<TypeParam>(ReadWholeFile(DataPath(name + ".cir"))), 0)
-        << this->common.errorText;
     ComplexRawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadComplexRawFile(this->folder.path() / "deck.raw", plot, &error)) << error;
-    for (std::wstring_view trace : {L"V(d)", L"V(s)", L"V(g)", L"I(vin)"}) {
-        const std::vector<RefPoint>& mag = Ref(name, "mag(" + Narrow(trace) + ")");
-        const std::vector<RefPoint>& phase = Ref(name, "ph(" + Narrow(trace) + ")");
-        ASSERT_FALSE(mag.empty()) << Narrow(trace);
-        ASSERT_EQ(mag.size(), phase.size());
-        const std::vector<std::complex<double>>* got = plot.Column(trace);
-        ASSERT_NE(got, nullptr) << Narrow(trace);
-        ASSERT_EQ(got->size(), mag.size());
-        for (std::size_t k = 0; k < mag.size(); ++k) {
-            ASSERT_NEAR(plot.scale[k], mag[k].x, 1e-6 * mag[k].x);
-            const std::complex<double> want = std::polar(mag[k].value, phase[k].value * std::numbers::pi / 180);
-            EXPECT_LE(std::abs((*got)[k] - want), kRel * std::abs(want))
-                << Narrow(trace) << " at " << mag[k].x << " Hz: got " << std::abs((*got)[k]) << " at "
-                << std::arg((*got)[k]) * 180 / std::numbers::pi << " deg, want " << mag[k].value << " at "
-                << phase[k].value << " deg";
-        }
-    }
+    ASSERT_TRUE(this->RunAcDeck(Data(), "ac_common_source", plot));
+    ExpectComplexMatches(Data(), "ac_common_source", plot, {L"V(d)", L"V(s)", L"V(g)", L"I(vin)"}, kTight.relative);
 }
 
 // Eleven stages started from one low node: the period after the start-up.
 TYPED_TEST(Mos1ReferenceRun, RingOscillatorPeriod) {
     RawPlot plot;
-    ASSERT_TRUE(this->RunDeck("ring_oscillator", plot));
+    ASSERT_TRUE(this->RunDeck(Data(), "ring_oscillator", plot));
     const std::vector<double>* v = plot.Column(L"V(n0)");
     ASSERT_NE(v, nullptr);
-    const std::vector<RefPoint>& ref = Ref("ring_oscillator", "period");
+    const std::vector<RefPoint>& ref = Data().Ref("ring_oscillator", "period");
     ASSERT_EQ(ref.size(), 1u);
     const double period = MeanPeriod(plot.columns[0], *v, 2.5, 2);
     EXPECT_NEAR(period, ref[0].value, kPeriodRel * ref[0].value);

@@ -5,7 +5,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
-#include "engine/devices/bipolar/model_param_fields.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/netlist/solver_globals.h"
 

@@ -3,6 +3,7 @@
 // parameter; "nmf" and "pmf" choose the polarity without reading a value.
 #include "engine/circuit/circuit.h"
 #include "engine/devices/fet/mes/mes_device.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -32,24 +33,17 @@ enum MesModelParamId : std::uint32_t {
 };
 
 // The real parameters in id order, each with the given bit of its position.
-template <class T> struct MesRealField {
-    std::uint32_t id;
-    typename T::Real MESmodel<T>::*field;
-    unsigned givenBit;
-};
-
-template <class T> const MesRealField<T>* FindRealModelField(std::uint32_t id) {
+template <class T> const RealParamField<MESmodel<T>, typename T::Real>* FindRealModelField(std::uint32_t id) {
     using M = MESmodel<T>;
-    static constexpr MesRealField<T> kFields[] = {
+    using F = RealParamField<M, typename T::Real>;
+    static constexpr F kFields[] = {
         {101, &M::vto, kMesVtoGiven},  {102, &M::alpha, kMesAlphaGiven}, {103, &M::beta, kMesBetaGiven},
         {104, &M::lambda, kMesLambdaGiven}, {105, &M::b, kMesBGiven},   {106, &M::rd, kMesRdGiven},
         {107, &M::rs, kMesRsGiven},    {108, &M::cgs, kMesCgsGiven},     {109, &M::cgd, kMesCgdGiven},
         {110, &M::pb, kMesPbGiven},    {111, &M::is, kMesIsGiven},       {112, &M::fc, kMesFcGiven},
         {115, &M::kf, kMesKfGiven},    {116, &M::af, kMesAfGiven},
     };
-    for (const MesRealField<T>& f : kFields)
-        if (f.id == id) return &f;
-    return nullptr;
+    return FindParamField(kFields, id);
 }
 
 } // namespace
@@ -75,9 +69,8 @@ std::uint32_t MESparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
 template <class T>
 std::uint32_t MESmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
     auto& model = static_cast<MESmodel<T>&>(*generic);
-    if (const MesRealField<T>* f = FindRealModelField<T>(id)) {
-        model.*(f->field) = AsReal(*value);
-        model.SetGiven(f->givenBit);
+    if (const auto* f = FindRealModelField<T>(id)) {
+        StoreParamField(model, *f, AsReal(*value));
         return 0;
     }
     switch (id) {

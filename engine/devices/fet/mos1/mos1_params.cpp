@@ -3,6 +3,7 @@
 // Temperatures arrive in degrees Celsius and are kept in kelvin; the two
 // temperature offsets stay as given.
 #include "engine/devices/fet/mos1/mos1_device.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <vector>
@@ -64,11 +65,7 @@ enum Mos1ModelParamId : std::uint32_t {
 };
 
 // A real model parameter: its id, the field it fills and its given bit.
-template <class T> struct Mos1RealField {
-    std::uint32_t id;
-    typename T::Real MOS1model<T>::*field;
-    unsigned givenBit;
-};
+template <class T> using Mos1RealField = RealParamField<MOS1model<T>, typename T::Real>;
 
 template <class T> const Mos1RealField<T>* FindRealModelField(std::uint32_t id) {
     using M = MOS1model<T>;
@@ -123,9 +120,7 @@ template <class T> const Mos1RealField<T>* FindRealModelField(std::uint32_t id) 
         {158, &M::jssw, kMos1JsswGiven},
         {163, &M::k1, kMos1K1Given},
     };
-    for (const Mos1RealField<T>& f : kFields)
-        if (f.id == id) return &f;
-    return nullptr;
+    return FindParamField(kFields, id);
 }
 
 // An instance's real parameter: its field and its given bit.
@@ -153,9 +148,7 @@ template <class T> const Mos1InstanceField<T>* FindRealInstanceField(std::uint32
         {kMos1ParamIcVds, &I::icVDS, kMos1IcVdsGivenFlag},
         {kMos1ParamIcVgs, &I::icVGS, kMos1IcVgsGivenFlag},
     };
-    for (const Mos1InstanceField<T>& f : kFields)
-        if (f.id == id) return &f;
-    return nullptr;
+    return FindParamField(kFields, id);
 }
 
 } // namespace
@@ -205,8 +198,7 @@ std::uint32_t MOS1mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>
     auto& model = static_cast<MOS1model<T>&>(*generic);
     if (id < kMos1ModelParamFirst || id > kMos1ModelParamLast) return 5;
     if (const Mos1RealField<T>* f = FindRealModelField<T>(id)) {
-        model.*(f->field) = AsReal(*value);
-        model.SetGiven(f->givenBit);
+        StoreParamField(model, *f, AsReal(*value));
         return 0;
     }
     switch (id) {

@@ -1,5 +1,5 @@
-// Table-driven model setters of the junction devices: a real parameter id names
-// the model field it fills, how the value is stored and its given bit.
+// Table-driven model setters of the semiconductor devices: a real parameter id
+// names the model field it fills, how the value is stored and its given bit.
 #pragma once
 
 #include <cmath>
