@@ -42,6 +42,8 @@ public:
         m_fnDiode.needsOperatingPoint = nullptr;
         m_bipolar = *m_saved[2];
         m_bipolar.needsOperatingPoint = nullptr;
+        m_jfet = *m_saved[26];
+        m_jfet.needsOperatingPoint = nullptr;
         std::vector<const DeviceDescriptor<T>*> table = m_saved;
         table[1] = &m_behavioralSource;
         table[29] = &m_resistor;
@@ -49,6 +51,7 @@ public:
         table[21] = &m_diode;
         table[22] = &m_fnDiode;
         table[2] = &m_bipolar;
+        table[26] = &m_jfet;
         InstallDeviceDescriptorTable<T>(std::move(table));
     }
     ~NeedsOperatingPoint() { InstallDeviceDescriptorTable<T>(m_saved); }
@@ -63,6 +66,7 @@ private:
     DeviceDescriptor<T> m_diode;
     DeviceDescriptor<T> m_fnDiode;
     DeviceDescriptor<T> m_bipolar;
+    DeviceDescriptor<T> m_jfet;
 };
 
 template <class T> bool Yes(CKTcircuit<T>*) {
