@@ -108,7 +108,8 @@ TEST_F(JfetRun, TerminalCurrentsBalanceAndMirror) {
     }
 }
 
-// Outputs in order; the channel noise (8/3) k T gm through the load, gm = 4e-4.
+// Outputs in order; the channel noise (8/3) k T gm through the load, gm = 4e-4,
+// and the gate's shot noise; their total.
 TEST_F(JfetRun, NoiseOutputs) {
     ASSERT_EQ(RunText("jfet noise\nVDD vdd 0 20\nRL vdd d 10k\nVG g 0 0 ac 1\nJ1 d g 0 JN\n"
                       ".model JN NJF(vto=-2 beta=1e-4)\n.noise v(d) VG dec 1 10 1k\n.end\n"),
@@ -126,8 +127,13 @@ TEST_F(JfetRun, NoiseOutputs) {
     const double gm = 4e-4 + 0.0;
     const double z = 1 / (1e-4 + kGmin);
     const double sid = std::sqrt(4 * kBoltzmann * 300.15 * 2.0 / 3.0 * gm) * z;
+    // Gate shot noise of the reverse gate-drain junction (is + 16 V gmin), between
+    // the gate (held by VG) and the drain.
+    const double sig = std::sqrt(2 * 1.602176462e-19 * (1e-14 + kGmin * 16)) * z;
     for (std::size_t k = 0; k < plot.Points(); ++k) {
         EXPECT_NEAR((*plot.Column(L"V(j1.sid)"))[k], sid, 1e-5 * sid);
+        EXPECT_NEAR((*plot.Column(L"V(j1.sig)"))[k], sig, 1e-5 * sig);
+        EXPECT_NEAR((*plot.Column(L"V(j1)"))[k], std::hypot(sid, sig), 1e-5 * sid);
         EXPECT_EQ((*plot.Column(L"V(j1.rd)"))[k], 0);
         EXPECT_EQ((*plot.Column(L"V(j1.rs)"))[k], 0);
         EXPECT_EQ((*plot.Column(L"V(j1.fid)"))[k], 0);
