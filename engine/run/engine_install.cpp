@@ -107,7 +107,7 @@ template <class T> void InstallReaders() {
     readers.vccsCard = &ParseVccsCard<T>;
     readers.ccvsCard = &ParseCcvsCard<T>;
     readers.currentSourceCard = &ParseCurrentSourceCard<T>;
-    readers.jfetCard = &ParseJfetCard<T>;
+    readers.jfetCard = &ParseJFETCard<T>;
     readers.mutualInductanceCard = &ParseMutualInductanceCard<T>;
     readers.inductorCard = &ParseInductorCard<T>;
     readers.lossyLineCard = &ParseLossyLineCard<T>;

@@ -32,7 +32,7 @@ TARVEX_DECLARE_CARD_READER(ParseCccsCard)             // F
 TARVEX_DECLARE_CARD_READER(ParseVccsCard)             // G
 TARVEX_DECLARE_CARD_READER(ParseCcvsCard)             // H
 TARVEX_DECLARE_CARD_READER(ParseCurrentSourceCard)    // I
-TARVEX_DECLARE_CARD_READER(ParseJfetCard)             // J
+TARVEX_DECLARE_CARD_READER(ParseJFETCard)             // J
 TARVEX_DECLARE_CARD_READER(ParseMutualInductanceCard) // K
 TARVEX_DECLARE_CARD_READER(ParseInductorCard)         // L
 TARVEX_DECLARE_CARD_READER(ParseLossyLineCard)        // O

@@ -1,17 +1,117 @@
-// Stand-in until this device is built: its element cards stop the run with
-// an error that names the device as not available.
-#include "engine/core/solver_traits.h"
+// The J card: J<name> <drain> <gate> <source> <model> [<area>] [<name>=<value> ...].
+// A model name without a definition takes the deck's default model "J" (made
+// once, then shared through the parse tables); a model of another device type
+// makes no instance.
+#include "engine/circuit/circuit.h"
+#include "engine/core/text_cursor.h"
+#include "engine/devices/fet/jfet/jfet_device.h"
+#include "engine/devices/registry/param_by_name.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/cards/card_value_helpers.h"
+#include "engine/netlist/elements/card_model.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
+#include "engine/netlist/elements/instance_params.h"
+#include "engine/netlist/models/model_definition.h"
+#include "engine/netlist/models/model_lookup.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
+
+#include <array>
+#include <string>
 
 namespace tarvex {
 
-template <class T> void ParseJfetCard(CKTcircuit<T>*, ParseTables<T>&, Card* card) {
-    RaiseCardReaderUnavailable(L"JFET (J)", card);
+namespace {
+
+constexpr std::array<std::int32_t, 2> kJfetLookupTypes{kJfetType, -1};
+
+template <class T> struct JfetTerminal {
+    std::wstring token;
+    std::wstring note;
+    CKTnode<T>* node = nullptr;
+};
+
+template <class T>
+void ReadTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, const wchar_t** cur, bool hidden,
+                  const wchar_t* missing, const std::wstring& name, JfetTerminal<T>& t) {
+    NextCardToken(&t.token, cur, true, nullptr);
+    RequireCardToken(t.token, missing, name);
+    t.note = SplitAnnotatedName(t.token);
+    auto [node, canonical] = FindOrCreateNode(ckt, t.token.data(), t.token.size(), tables, hidden, nullptr);
+    t.node = node;
+    t.token.assign(canonical);
 }
 
-template void ParseJfetCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,
-                            Card*);
-template void ParseJfetCard(CKTcircuit<solver_traits::Binary80T>*, ParseTables<solver_traits::Binary80T>&,
-                            Card*);
+} // namespace
+
+template <class T> InstanceHandle ReadJFETCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const bool hidden = card->origin != 0;
+    const wchar_t* cur = card->text;
+    std::wstring name;
+    NextCardToken(&name, &cur, true, nullptr);
+    RememberInstanceName(name, tables.elementNames);
+    if (hidden) AddToSaveList(g, name.data(), name.size());
+
+    std::array<JfetTerminal<T>, 3> t{}; // drain, gate, source
+    static constexpr const wchar_t* kMissing[] = {L"Missing Drain node for {:s}", L"Missing Gate node for {:s}",
+                                                  L"Missing Source node for {:s}"};
+    for (std::size_t k = 0; k < 3; ++k) ReadTerminal(ckt, tables, &cur, hidden, kMissing[k], name, t[k]);
+
+    std::wstring modelName;
+    NextCardToken(&modelName, &cur, true, nullptr);
+    RememberInstanceName(modelName, tables.elementNames);
+    RequireCardToken(modelName, L"Missing model value for {:s}", name);
+
+    // A JFET model wins over a same-named model of another device; only when
+    // none exists does a model of another type make the card wrong.
+    ModelLookupResult found = LookupInstanceModelQuiet(ckt, modelName, tables, kJfetLookupTypes.data(), 0.0, 0.0);
+    if (!found.definition) {
+        const ModelLookupResult other = LookupInstanceModelQuiet(ckt, modelName, tables, nullptr, 0.0, 0.0);
+        if (other.definition) found = other;
+    }
+    if (!found.definition) found = LookupInstanceModel(ckt, modelName, tables, kJfetLookupTypes.data(), 0.0, 0.0);
+    card->message = found.Message();
+
+    ModelHandle model = kNoModel;
+    if (!found.definition) {
+        model = DefaultCardModel(ckt, tables, kJfetDefaultModelSlot, kJfetType, L"J");
+    } else {
+        if (found.definition->deviceType != static_cast<std::uint32_t>(kJfetType)) {
+            card->message = INPerrCat(card->message, L"incorrect model type");
+            return kNoInstance;
+        }
+        model = static_cast<ModelHandle>(found.definition->modelHandle);
+    }
+
+    auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
+    for (std::size_t k = 0; k < 3; ++k)
+        SetRecordStringParm(g, instance, static_cast<std::int32_t>(k + 1), t[k].node, t[k].note.data(),
+                            t[k].note.size());
+
+    wchar_t* params = card->text + (cur - card->text);
+    RealOf<T> leading = 0;
+    bool given = false;
+    const std::wstring message =
+        ParseInstanceParams(&params, ckt, kJfetType, instance, &leading, &given, tables, name);
+    if (!message.empty()) card->message = INPerrCat(card->message, message);
+    if (given) {
+        ParamVariant<T> area = leading;
+        INPpName(ckt, L"area", 4, &area, kJfetType, instance, card->message);
+    }
+    return handle;
+}
+
+template <class T> void ParseJFETCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    ReadJFETCard(ckt, tables, card);
+}
+
+#define TARVEX_JFET_CARD(T)                                                                                  \
+    template InstanceHandle ReadJFETCard(CKTcircuit<T>*, ParseTables<T>&, Card*);                             \
+    template void ParseJFETCard(CKTcircuit<T>*, ParseTables<T>&, Card*);
+TARVEX_JFET_CARD(solver_traits::Binary64T)
+TARVEX_JFET_CARD(solver_traits::Binary80T)
+#undef TARVEX_JFET_CARD
 
 } // namespace tarvex

@@ -1,0 +1,59 @@
+// The JFET's small-signal admittances at the present angular frequency: the
+// conductances of the last operating point and the gate capacitances of the
+// small-signal pass (state slots 8 and 10), with the series conductances; the
+// model has no impact-ionization terms here.
+#include "engine/circuit/circuit.h"
+#include "engine/devices/fet/jfet/jfet_device.h"
+
+namespace tarvex {
+
+namespace {
+
+// Adds g + jb to the complex element whose real part `e` points at.
+template <class R> void AddComplex(R* e, R g, R b = R(0)) {
+    e[0] += g;
+    e[1] += b;
+}
+
+} // namespace
+
+template <class T> void JFETacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) {
+    using R = typename T::Real;
+    const auto& mod = static_cast<const JFETmodel<T>&>(*model);
+    auto& here = static_cast<JFETinstance<T>&>(*instance);
+    const std::vector<R>& s0 = circuit->states[0];
+    const std::size_t st = static_cast<std::size_t>(here.stateBase);
+    const R omega = static_cast<R>(circuit->CKTomega);
+    const R gm = s0[st + 4];
+    const R gds = s0[st + 5];
+    const R ggs = s0[st + 6];
+    const R ggd = s0[st + 7];
+    const R xgs = s0[st + 8] * omega;
+    const R xgd = s0[st + 10] * omega;
+    const R gdpr = here.area * mod.drainConductance;
+    const R gspr = here.area * mod.sourceConductance;
+    const R m = here.m;
+
+    AddComplex(here.drainDrain, m * gdpr);
+    AddComplex(here.gateGate, m * (ggd + ggs), m * (xgd + xgs));
+    AddComplex(here.sourceSource, m * gspr);
+    AddComplex(here.drainPrimeDrainPrime, m * (gdpr + gds + ggd), m * xgd);
+    AddComplex(here.sourcePrimeSourcePrime, m * (gspr + gds + gm + ggs), m * xgs);
+    AddComplex(here.drainDrainPrime, -m * gdpr);
+    AddComplex(here.drainPrimeDrain, -m * gdpr);
+    AddComplex(here.gateDrainPrime, -m * ggd, -m * xgd);
+    AddComplex(here.gateSourcePrime, -m * ggs, -m * xgs);
+    AddComplex(here.sourceSourcePrime, -m * gspr);
+    AddComplex(here.sourcePrimeSource, -m * gspr);
+    AddComplex(here.drainPrimeGate, m * (gm - ggd), -m * xgd);
+    AddComplex(here.drainPrimeSourcePrime, -m * (gds + gm));
+    AddComplex(here.sourcePrimeGate, -m * (gm + ggs), -m * xgs);
+    AddComplex(here.sourcePrimeDrainPrime, -m * gds);
+}
+
+#define TARVEX_JFET_ACLOAD(T) template void JFETacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
+TARVEX_JFET_ACLOAD(solver_traits::Binary64T)
+TARVEX_JFET_ACLOAD(solver_traits::Binary80T)
+#undef TARVEX_JFET_ACLOAD
+
+} // namespace tarvex

@@ -1,0 +1,231 @@
+// Parameter tables and setters of the JFET. The setters only store values and
+// given bits; defaults belong to set-up and the temperature update.
+// Temperatures arrive in degrees Celsius and are kept in kelvin; offsets stay.
+#include "engine/devices/fet/jfet/jfet_device.h"
+#include "engine/devices/registry/param_value_type.h"
+
+#include <cstddef>
+
+namespace tarvex {
+
+const ParameterRow JFETinstanceParams[7] = {
+    {L"off", kJfetParamOff, kParamFlag},
+    {L"ic", kJfetParamIc, kParamRealList},
+    {L"area", kJfetParamArea, kParamReal},
+    {L"ic-vds", kJfetParamIcVds, kParamReal},
+    {L"ic-vgs", kJfetParamIcVgs, kParamReal},
+    {L"temp", kJfetParamTemp, kParamReal},
+    {L"m", kJfetParamM, kParamReal},
+};
+
+namespace {
+
+enum JfetModelParamId : std::uint32_t {
+    kJfetVto = 101,
+    kJfetBeta = 102,
+    kJfetLambda = 103,
+    kJfetRd = 104,
+    kJfetRs = 105,
+    kJfetCgs = 106,
+    kJfetCgd = 107,
+    kJfetPb = 108,
+    kJfetIs = 109,
+    kJfetFc = 110,
+    kJfetNjf = 111,
+    kJfetPjf = 112,
+    kJfetTnom = 113,
+    kJfetTabs = 114,
+    kJfetTrelLocal = 115,
+    kJfetTrelGlobal = 116,
+    kJfetKf = 117,
+    kJfetAf = 118,
+    kJfetB = 119,
+    kJfetBetatce = 120,
+    kJfetVtotc = 121,
+    kJfetIsr = 122,
+    kJfetN = 123,
+    kJfetNr = 124,
+    kJfetAlpha = 125,
+    kJfetVk = 126,
+    kJfetMj = 127,
+    kJfetXti = 128,
+    kJfetNlev = 129,
+    kJfetGdsnoi = 130,
+    kJfetMfg = 131,
+};
+
+constexpr double kCelsiusToKelvin = 273.15;
+
+// A real model parameter: its field, its given bit and whether it is a
+// Celsius temperature kept in kelvin.
+template <class T> struct JfetRealField {
+    std::uint32_t id;
+    typename T::Real JFETmodel<T>::*field;
+    unsigned givenBit;
+    bool celsius;
+};
+
+template <class T> const JfetRealField<T>* FindRealField(std::uint32_t id) {
+    using M = JFETmodel<T>;
+    static constexpr JfetRealField<T> kFields[] = {
+        {kJfetVto, &M::vto, kJfetVtoGiven, false},
+        {kJfetBeta, &M::beta, kJfetBetaGiven, false},
+        {kJfetLambda, &M::lambda, kJfetLambdaGiven, false},
+        {kJfetRd, &M::rd, kJfetRdGiven, false},
+        {kJfetRs, &M::rs, kJfetRsGiven, false},
+        {kJfetCgs, &M::cgs, kJfetCgsGiven, false},
+        {kJfetCgd, &M::cgd, kJfetCgdGiven, false},
+        {kJfetPb, &M::pb, kJfetPbGiven, false},
+        {kJfetIs, &M::is, kJfetIsGiven, false},
+        {kJfetFc, &M::fc, kJfetFcGiven, false},
+        {kJfetTnom, &M::tnom, kJfetTnomGiven, true},
+        {kJfetTabs, &M::tAbs, kJfetTabsGiven, true},
+        {kJfetTrelLocal, &M::tRelLocal, kJfetTrelLocalGiven, false},
+        {kJfetTrelGlobal, &M::tRelGlobal, kJfetTrelGlobalGiven, false},
+        {kJfetKf, &M::kf, kJfetKfGiven, false},
+        {kJfetAf, &M::af, kJfetAfGiven, false},
+        {kJfetB, &M::b, kJfetBGiven, false},
+        {kJfetBetatce, &M::betatce, kJfetBetatceGiven, false},
+        {kJfetVtotc, &M::vtotc, kJfetVtotcGiven, false},
+        {kJfetIsr, &M::isr, kJfetIsrGiven, false},
+        {kJfetN, &M::n, kJfetNGiven, false},
+        {kJfetNr, &M::nr, kJfetNrGiven, false},
+        {kJfetAlpha, &M::alpha, kJfetAlphaGiven, false},
+        {kJfetVk, &M::vk, kJfetVkGiven, false},
+        {kJfetMj, &M::mj, kJfetMjGiven, false},
+        {kJfetXti, &M::xti, kJfetXtiGiven, false},
+        {kJfetGdsnoi, &M::gdsnoi, kJfetGdsnoiGiven, false},
+    };
+    for (const JfetRealField<T>& f : kFields)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+} // namespace
+
+// Rows that share an id are aliases.
+const ParameterRow JFETmodelParams[35] = {
+    {L"njf", kJfetNjf, kParamFlag},
+    {L"pjf", kJfetPjf, kParamFlag},
+    {L"vt0", kJfetVto, kParamReal},
+    {L"vto", kJfetVto, kParamReal},
+    {L"beta", kJfetBeta, kParamReal},
+    {L"lambda", kJfetLambda, kParamReal},
+    {L"rd", kJfetRd, kParamReal},
+    {L"rs", kJfetRs, kParamReal},
+    {L"cgs", kJfetCgs, kParamReal},
+    {L"cgd", kJfetCgd, kParamReal},
+    {L"pb", kJfetPb, kParamReal},
+    {L"is", kJfetIs, kParamReal},
+    {L"fc", kJfetFc, kParamReal},
+    {L"b", kJfetB, kParamReal},
+    {L"tnom", kJfetTnom, kParamReal},
+    {L"tref", kJfetTnom, kParamReal},
+    {L"t_measured", kJfetTnom, kParamReal},
+    {L"t_abs", kJfetTabs, kParamReal},
+    {L"t_rel_local", kJfetTrelLocal, kParamReal},
+    {L"t_rel_gobal", kJfetTrelGlobal, kParamReal},
+    {L"kf", kJfetKf, kParamReal},
+    {L"af", kJfetAf, kParamReal},
+    {L"betatce", kJfetBetatce, kParamReal},
+    {L"vtotc", kJfetVtotc, kParamReal},
+    {L"n", kJfetN, kParamReal},
+    {L"isr", kJfetIsr, kParamReal},
+    {L"nr", kJfetNr, kParamReal},
+    {L"alpha", kJfetAlpha, kParamReal},
+    {L"vk", kJfetVk, kParamReal},
+    {L"m", kJfetMj, kParamReal},
+    {L"mj", kJfetMj, kParamReal},
+    {L"xti", kJfetXti, kParamReal},
+    {L"mfg", kJfetMfg, kParamString},
+    {L"nlev", kJfetNlev, kParamInteger},
+    {L"gdsnoi", kJfetGdsnoi, kParamReal},
+};
+
+template <class T>
+std::uint32_t JFETparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
+    using R = typename T::Real;
+    auto& here = static_cast<JFETinstance<T>&>(*instance);
+    switch (id) {
+    case kJfetParamArea:
+        here.area = AsReal(*value);
+        here.flags |= kJfetAreaGiven;
+        return 0;
+    case kJfetParamIcVds:
+        here.icVds = AsReal(*value);
+        here.flags |= kJfetIcVdsGiven;
+        return 0;
+    case kJfetParamIcVgs:
+        here.icVgs = AsReal(*value);
+        here.flags |= kJfetIcVgsGiven;
+        return 0;
+    case kJfetParamIc: {
+        const std::vector<R>& v = AsRealList(*value);
+        if (v.empty() || v.size() > 2) return 5;
+        here.icVds = v[0];
+        here.flags |= kJfetIcVdsGiven;
+        if (v.size() == 2) {
+            here.icVgs = v[1];
+            here.flags |= kJfetIcVgsGiven;
+        }
+        return 0;
+    }
+    case kJfetParamOff:
+        if (AsInteger(*value) != 0)
+            here.flags |= kJfetOff;
+        else
+            here.flags &= ~std::uint32_t{kJfetOff};
+        return 0;
+    case kJfetParamTemp:
+        here.temp = AsReal(*value) + R(kCelsiusToKelvin);
+        here.flags |= kJfetTempGiven;
+        return 0;
+    case kJfetParamM:
+        here.m = AsReal(*value);
+        here.flags |= kJfetMGiven;
+        return 0;
+    default:
+        return 5;
+    }
+}
+
+template <class T>
+std::uint32_t JFETmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
+    using R = typename T::Real;
+    auto& model = static_cast<JFETmodel<T>&>(*generic);
+    if (const JfetRealField<T>* f = FindRealField<T>(id)) {
+        const R v = AsReal(*value);
+        model.*(f->field) = f->celsius ? v + R(kCelsiusToKelvin) : v;
+        model.SetGiven(f->givenBit);
+        return 0;
+    }
+    switch (id) {
+    case kJfetNjf:
+        model.type = 1;
+        return 0;
+    case kJfetPjf:
+        model.type = -1;
+        return 0;
+    case kJfetNlev:
+        model.nlev = static_cast<std::int32_t>(AsInteger(*value));
+        model.SetGiven(kJfetNlevGiven);
+        return 0;
+    case kJfetMfg:
+        return 0;
+    default:
+        return 5;
+    }
+}
+
+// A circuit with a JFET needs its operating point before small-signal analyses.
+template <class T> bool JFETneedsOP(CKTcircuit<T>*) { return true; }
+
+#define TARVEX_JFET_PARAMS(T)                                                                                \
+    template std::uint32_t JFETparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
+    template std::uint32_t JFETmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);   \
+    template bool JFETneedsOP<T>(CKTcircuit<T>*);
+TARVEX_JFET_PARAMS(solver_traits::Binary64T)
+TARVEX_JFET_PARAMS(solver_traits::Binary80T)
+#undef TARVEX_JFET_PARAMS
+
+} // namespace tarvex

@@ -1,0 +1,91 @@
+// JFET tests: a deck parsed through the flat-deck pass into a circuit of either
+// number type, then the JFET's set-up and temperature update run directly, and
+// its load run on one worker in a chosen mode.
+#pragma once
+
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/circuit_matrix.h"
+#include "engine/circuit/solver_workers.h"
+#include "engine/core/callbacks.h"
+#include "engine/core/interface_vars.h"
+#include "engine/devices/fet/jfet/jfet_device.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/deck/flat_deck.h"
+#include "engine/sparse/sparse_matrix.h"
+#include "tests/support/card_list.h"
+#include "tests/support/run_state.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace tarvex::test_support {
+
+template <class T> struct JfetDeck : TestState<T> {
+    using R = RealOf<T>;
+    int stateCount = 0;
+
+    void Parse(std::initializer_list<const wchar_t*> lines) {
+        ParseFlatDeck<T>(this->g, MakeDeck(lines).release(), L"t", nullptr, nullptr, L"");
+        Ckt()->temp = 300.15;
+        Ckt()->tnom = 300.15;
+        Ckt()->CKTgmin = 1e-12;
+    }
+    CKTcircuit<T>* Ckt() { return this->g.circuitDeck->circuit; }
+    DeviceTable<T>& Store() { return CircuitDevices(Ckt()); }
+
+    JFETinstance<T>* Jfet(const wchar_t* name) {
+        const InstanceHandle h = Store().FindInstance(name, std::wcslen(name), kJfetType);
+        return h == kNoInstance ? nullptr : static_cast<JFETinstance<T>*>(Store().InstanceAt(h));
+    }
+    JFETmodel<T>& ModelOf(const wchar_t* instance) {
+        const InstanceHandle h = Store().FindInstance(instance, std::wcslen(instance), kJfetType);
+        return static_cast<JFETmodel<T>&>(*Store().ModelAt(InstanceHandleModel(h)));
+    }
+    std::int32_t NodeNumber(const wchar_t* node) {
+        return static_cast<std::int32_t>(CKTnodeNumberByName(Ckt(), node));
+    }
+
+    void Setup() {
+        if (!Ckt()->matrix) Ckt()->matrix = spCreate(this->g, 0, 0);
+        JFETsetup(Ckt()->matrix, Ckt(), &stateCount);
+    }
+    void SetupAndTemp() {
+        Setup();
+        JFETtempUpdate(Ckt());
+    }
+
+    // State vectors and solution vectors sized for the circuit, all zero.
+    void Vectors() {
+        for (auto& s : Ckt()->states) s.assign(static_cast<std::size_t>(stateCount), R(0));
+        NIreinit(*Ckt());
+    }
+
+    R Element(std::int32_t row, std::int32_t col, bool imaginary = false) {
+        MatrixElement<T>* e = spFindElement(*Ckt()->matrix, row, col);
+        return e ? (imaginary ? e->Imag : e->Real) : R(0);
+    }
+    void ClearMatrix() {
+        MatrixFrame<T>& m = *Ckt()->matrix;
+        for (std::int32_t col = 1; col <= m.Size; ++col)
+            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) e->Real = e->Imag = 0;
+        std::fill(Ckt()->rhs.begin(), Ckt()->rhs.end(), R(0));
+    }
+    // Clears the matrix and right-hand side and runs the load on one worker in `mode`.
+    void Load(std::uint32_t mode) {
+        ClearMatrix();
+        Ckt()->mode = mode;
+        const std::int32_t type = kJfetType;
+        const std::vector<DevicePair> pairs = Store().GatherPairs(&type, 1);
+        SolverWorker<T> worker;
+        worker.stride = 1;
+        JFETload<T>(&pairs, Ckt(), &worker);
+    }
+};
+
+} // namespace tarvex::test_support

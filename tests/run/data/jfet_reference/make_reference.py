@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Writes reference.txt: the reference numbers of the JFET decks
+beside this script, computed by Debian's ngspice run as a black box
+(`ngspice -b -r`).
+
+The decks are the ones the tests run. ngspice reads a copy whose temperatures
+are scaled to make up for its other physical constants (see scaled_celsius in
+../ngspice_reference.py; it ignores the options it does not know) and writes a
+binary waveform file, which this script reads. Every line of reference.txt is
+
+    <case> <quantity> <abscissa> <value>
+
+with the abscissa 0 for an operating point, else the sweep value (V), the
+frequency (Hz) or the time (s), and the value with 10 significant digits.
+Quantities are trace names as this program writes them: V(node), I(source);
+an AC trace gives mag(trace) and ph(trace) (degrees).
+
+Standard library only. Usage: make_reference.py [--ngspice PATH] [--keep DIR]
+"""
+import cmath
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # importing the shared module must not leave a cache beside the decks
+sys.path.insert(0, os.path.dirname(HERE))
+from ngspice_reference import interpolate, reference_main, run_ngspice  # noqa: E402
+
+# (case, kind, traces); the deck is <case>.cir
+CASES = [
+    ("op_amplifier", "op", ["V(d)", "V(g)", "V(s)", "I(vdd)"]),
+    ("op_pjf", "op", ["V(d)", "V(g)", "V(s)", "I(vdd)"]),
+    ("op_temperature", "op", ["V(d)", "V(g)", "V(s)", "I(vdd)"]),
+    ("dc_output", "dc", ["I(vds)"]),
+    ("ac_amplifier", "ac", ["V(d)", "V(s)"]),
+    ("tran_switch", "tran", ["V(d)", "V(g)"]),
+]
+
+# The transient is compared every 0.5 ns over its 60 ns.
+TRAN_TIMES = [k * 5e-10 for k in range(1, 121)]
+
+
+def run_case(ngspice, workdir, case, kind, traces):
+    names, _, columns = run_ngspice(ngspice, workdir, os.path.join(HERE, case + ".cir"), case)
+    col = dict(zip(names, columns))
+    rows = []
+    for trace in traces:
+        values = col[trace.lower()]
+        if kind == "op":
+            rows.append((case, trace, 0.0, values[0]))
+        elif kind == "dc":
+            rows += [(case, trace, x, v) for x, v in zip(columns[0], values)]
+        elif kind == "ac":
+            for f, v in zip(columns[0], values):
+                rows.append((case, f"mag({trace})", f.real, abs(v)))
+                rows.append((case, f"ph({trace})", f.real, math.degrees(cmath.phase(v))))
+        else:
+            rows += [(case, trace, t, interpolate(columns[0], values, t)) for t in TRAN_TIMES]
+    return rows
+
+
+if __name__ == "__main__":
+    sys.exit(reference_main(sys.argv[1:], __doc__, HERE, "JFET reference numbers", CASES, run_case))
