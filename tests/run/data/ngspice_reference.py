@@ -9,6 +9,8 @@ Every line of a reference.txt is
 with 10 significant digits; '#' starts a comment line. Standard library only.
 """
 import argparse
+import cmath
+import math
 import os
 import struct
 import subprocess
@@ -159,3 +161,27 @@ def reference_main(argv, doc, folder, title, cases, run_case):
     path, count = write_reference(folder, title + ": " + ngspice_version(args.ngspice), rows)
     print(f"wrote {path} ({count} values); ngspice files in {workdir}")
     return 0
+
+
+def trace_rows(case, kind, traces, names, columns, tran_times=()):
+    """The reference rows of one run's traces (names as this program writes them):
+    "op" the operating point's value at abscissa 0, "dc" every sweep point, "ac"
+    mag(trace) and ph(trace) in degrees at every frequency, "tran" the values
+    interpolated linearly onto `tran_times`."""
+    col = dict(zip(names, columns))
+    rows = []
+    for trace in traces:
+        values = col[trace.lower()]
+        if kind == "op":
+            rows.append((case, trace, 0.0, values[0]))
+        elif kind == "dc":
+            rows += [(case, trace, x, v) for x, v in zip(columns[0], values)]
+        elif kind == "ac":
+            for f, v in zip(columns[0], values):
+                rows.append((case, f"mag({trace})", f.real, abs(v)))
+                rows.append((case, f"ph({trace})", f.real, math.degrees(cmath.phase(v))))
+        elif kind == "tran":
+            rows += [(case, trace, t, interpolate(columns[0], values, t)) for t in tran_times]
+        else:
+            raise ValueError(f"{case}: unknown kind {kind}")
+    return rows

@@ -2,6 +2,7 @@
 // given bits; defaults belong to set-up and the temperature update.
 // Temperatures arrive in degrees Celsius and are kept in kelvin; offsets stay.
 #include "engine/devices/fet/jfet/jfet_device.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <cstddef>
@@ -56,49 +57,42 @@ enum JfetModelParamId : std::uint32_t {
 
 constexpr double kCelsiusToKelvin = 273.15;
 
-// A real model parameter: its field, its given bit and whether it is a
-// Celsius temperature kept in kelvin.
-template <class T> struct JfetRealField {
-    std::uint32_t id;
-    typename T::Real JFETmodel<T>::*field;
-    unsigned givenBit;
-    bool celsius;
-};
+// A real model parameter: its field, its given bit and how it is stored (the
+// temperatures in Celsius are kept in kelvin).
+template <class T> using JfetRealField = RealParamField<JFETmodel<T>, typename T::Real>;
 
 template <class T> const JfetRealField<T>* FindRealField(std::uint32_t id) {
     using M = JFETmodel<T>;
     static constexpr JfetRealField<T> kFields[] = {
-        {kJfetVto, &M::vto, kJfetVtoGiven, false},
-        {kJfetBeta, &M::beta, kJfetBetaGiven, false},
-        {kJfetLambda, &M::lambda, kJfetLambdaGiven, false},
-        {kJfetRd, &M::rd, kJfetRdGiven, false},
-        {kJfetRs, &M::rs, kJfetRsGiven, false},
-        {kJfetCgs, &M::cgs, kJfetCgsGiven, false},
-        {kJfetCgd, &M::cgd, kJfetCgdGiven, false},
-        {kJfetPb, &M::pb, kJfetPbGiven, false},
-        {kJfetIs, &M::is, kJfetIsGiven, false},
-        {kJfetFc, &M::fc, kJfetFcGiven, false},
-        {kJfetTnom, &M::tnom, kJfetTnomGiven, true},
-        {kJfetTabs, &M::tAbs, kJfetTabsGiven, true},
-        {kJfetTrelLocal, &M::tRelLocal, kJfetTrelLocalGiven, false},
-        {kJfetTrelGlobal, &M::tRelGlobal, kJfetTrelGlobalGiven, false},
-        {kJfetKf, &M::kf, kJfetKfGiven, false},
-        {kJfetAf, &M::af, kJfetAfGiven, false},
-        {kJfetB, &M::b, kJfetBGiven, false},
-        {kJfetBetatce, &M::betatce, kJfetBetatceGiven, false},
-        {kJfetVtotc, &M::vtotc, kJfetVtotcGiven, false},
-        {kJfetIsr, &M::isr, kJfetIsrGiven, false},
-        {kJfetN, &M::n, kJfetNGiven, false},
-        {kJfetNr, &M::nr, kJfetNrGiven, false},
-        {kJfetAlpha, &M::alpha, kJfetAlphaGiven, false},
-        {kJfetVk, &M::vk, kJfetVkGiven, false},
-        {kJfetMj, &M::mj, kJfetMjGiven, false},
-        {kJfetXti, &M::xti, kJfetXtiGiven, false},
-        {kJfetGdsnoi, &M::gdsnoi, kJfetGdsnoiGiven, false},
+        {kJfetVto, &M::vto, kJfetVtoGiven},
+        {kJfetBeta, &M::beta, kJfetBetaGiven},
+        {kJfetLambda, &M::lambda, kJfetLambdaGiven},
+        {kJfetRd, &M::rd, kJfetRdGiven},
+        {kJfetRs, &M::rs, kJfetRsGiven},
+        {kJfetCgs, &M::cgs, kJfetCgsGiven},
+        {kJfetCgd, &M::cgd, kJfetCgdGiven},
+        {kJfetPb, &M::pb, kJfetPbGiven},
+        {kJfetIs, &M::is, kJfetIsGiven},
+        {kJfetFc, &M::fc, kJfetFcGiven},
+        {kJfetTnom, &M::tnom, kJfetTnomGiven, ParamStore::Celsius},
+        {kJfetTabs, &M::tAbs, kJfetTabsGiven, ParamStore::Celsius},
+        {kJfetTrelLocal, &M::tRelLocal, kJfetTrelLocalGiven},
+        {kJfetTrelGlobal, &M::tRelGlobal, kJfetTrelGlobalGiven},
+        {kJfetKf, &M::kf, kJfetKfGiven},
+        {kJfetAf, &M::af, kJfetAfGiven},
+        {kJfetB, &M::b, kJfetBGiven},
+        {kJfetBetatce, &M::betatce, kJfetBetatceGiven},
+        {kJfetVtotc, &M::vtotc, kJfetVtotcGiven},
+        {kJfetIsr, &M::isr, kJfetIsrGiven},
+        {kJfetN, &M::n, kJfetNGiven},
+        {kJfetNr, &M::nr, kJfetNrGiven},
+        {kJfetAlpha, &M::alpha, kJfetAlphaGiven},
+        {kJfetVk, &M::vk, kJfetVkGiven},
+        {kJfetMj, &M::mj, kJfetMjGiven},
+        {kJfetXti, &M::xti, kJfetXtiGiven},
+        {kJfetGdsnoi, &M::gdsnoi, kJfetGdsnoiGiven},
     };
-    for (const JfetRealField<T>& f : kFields)
-        if (f.id == id) return &f;
-    return nullptr;
+    return FindParamField(kFields, id);
 }
 
 } // namespace
@@ -194,9 +188,7 @@ std::uint32_t JFETmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>
     using R = typename T::Real;
     auto& model = static_cast<JFETmodel<T>&>(*generic);
     if (const JfetRealField<T>* f = FindRealField<T>(id)) {
-        const R v = AsReal(*value);
-        model.*(f->field) = f->celsius ? v + R(kCelsiusToKelvin) : v;
-        model.SetGiven(f->givenBit);
+        StoreParamField(model, *f, AsReal(*value));
         return 0;
     }
     switch (id) {

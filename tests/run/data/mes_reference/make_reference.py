@@ -18,15 +18,13 @@ onto the listed times.
 
 Standard library only. Usage: make_reference.py [--ngspice PATH] [--keep DIR]
 """
-import cmath
-import math
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # importing the shared module must not leave a cache beside the decks
 sys.path.insert(0, os.path.dirname(HERE))
-from ngspice_reference import interpolate, reference_main, run_ngspice  # noqa: E402
+from ngspice_reference import reference_main, run_ngspice, trace_rows  # noqa: E402
 
 # (case, kind, traces); the deck is <case>.cir
 CASES = [
@@ -43,21 +41,7 @@ TRAN_TIMES = [k * 2.5e-10 for k in range(1, 81)]
 
 def run_case(ngspice, workdir, case, kind, traces):
     names, _, columns = run_ngspice(ngspice, workdir, os.path.join(HERE, case + ".cir"), case)
-    col = dict(zip(names, columns))
-    rows = []
-    for trace in traces:
-        values = col[trace.lower()]
-        if kind == "op":
-            rows.append((case, trace, 0.0, values[0]))
-        elif kind == "dc":
-            rows += [(case, trace, x, v) for x, v in zip(columns[0], values)]
-        elif kind == "ac":
-            for f, v in zip(columns[0], values):
-                rows.append((case, f"mag({trace})", f.real, abs(v)))
-                rows.append((case, f"ph({trace})", f.real, math.degrees(cmath.phase(v))))
-        else:
-            rows += [(case, trace, t, interpolate(columns[0], values, t)) for t in TRAN_TIMES]
-    return rows
+    return trace_rows(case, kind, traces, names, columns, TRAN_TIMES)
 
 
 if __name__ == "__main__":

@@ -19,15 +19,13 @@ and the overlap and junction charges are the same equations in both.
 
 Standard library only. Usage: make_reference.py [--ngspice PATH] [--keep DIR]
 """
-import cmath
-import math
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # importing the shared module must not leave a cache beside the decks
 sys.path.insert(0, os.path.dirname(HERE))
-from ngspice_reference import reference_main, run_ngspice  # noqa: E402
+from ngspice_reference import reference_main, run_ngspice, trace_rows  # noqa: E402
 
 # (case, kind, traces); the deck is <case>.cir
 CASES = [
@@ -62,21 +60,10 @@ def mean_period(times, values, level=HALF_SUPPLY, skip=SKIP_CROSSINGS):
 
 def run_case(ngspice, workdir, case, kind, traces):
     names, _, columns = run_ngspice(ngspice, workdir, os.path.join(HERE, case + ".cir"), case)
-    col = dict(zip(names, columns))
-    rows = []
-    for trace in traces:
-        values = col[trace.lower()]
-        if kind == "op":
-            rows.append((case, trace, 0.0, values[0]))
-        elif kind == "dc":
-            rows += [(case, trace, x, v) for x, v in zip(columns[0], values)]
-        elif kind == "ac":
-            for f, v in zip(columns[0], values):
-                rows.append((case, f"mag({trace})", f.real, abs(v)))
-                rows.append((case, f"ph({trace})", f.real, math.degrees(cmath.phase(v))))
-        else:
-            rows.append((case, "period", 0.0, mean_period(columns[0], values)))
-    return rows
+    if kind != "period":
+        return trace_rows(case, kind, traces, names, columns)
+    values = dict(zip(names, columns))[traces[0].lower()]
+    return [(case, "period", 0.0, mean_period(columns[0], values))]
 
 
 if __name__ == "__main__":
