@@ -31,40 +31,33 @@ const ReferenceFolder& Data() {
     return folder;
 }
 
-template <class T> class BjtReferenceRun : public ReferenceRun<T> {
-protected:
-    void CompareReal(const std::string& name, std::initializer_list<std::wstring_view> traces) {
-        RawPlot plot;
-        ASSERT_TRUE(this->RunDeck(Data(), name, plot));
-        ExpectRealMatches(Data(), name, plot, traces, kTight);
-    }
-};
+template <class T> using BjtReferenceRun = ReferenceRun<T>;
 
 using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(BjtReferenceRun, NumberTypes);
 
 // The divider's base node, the collector, the emitter and the supply current.
 TYPED_TEST(BjtReferenceRun, OperatingPointOfTheCommonEmitterStage) {
-    this->CompareReal("op_amplifier", {L"V(b)", L"V(c)", L"V(e)", L"I(vcc)"});
+    this->CompareReal(Data(), "op_amplifier", {L"V(b)", L"V(c)", L"V(e)", L"I(vcc)"}, kTight);
 }
 
 TYPED_TEST(BjtReferenceRun, PnpMirrorOfTheStage) {
-    this->CompareReal("op_pnp", {L"V(b)", L"V(c)", L"V(e)", L"I(vcc)"});
+    this->CompareReal(Data(), "op_pnp", {L"V(b)", L"V(c)", L"V(e)", L"I(vcc)"}, kTight);
 }
 
 // At 85 C with tnom 27 C: is through eg and xti, bf and ise through xtb.
 TYPED_TEST(BjtReferenceRun, OperatingPointAtEightyFiveDegrees) {
-    this->CompareReal("op_temperature", {L"V(b)", L"V(c)", L"V(e)", L"I(vcc)"});
+    this->CompareReal(Data(), "op_temperature", {L"V(b)", L"V(c)", L"V(e)", L"I(vcc)"}, kTight);
 }
 
 // 20 uA into the base, the collector swept from 0 to 6 V.
 TYPED_TEST(BjtReferenceRun, OutputCharacteristicThroughSaturation) {
-    this->CompareReal("dc_output", {L"I(vce)", L"V(b)"});
+    this->CompareReal(Data(), "dc_output", {L"I(vce)", L"V(b)"}, kTight);
 }
 
 // rco, gamma, vo, qco with terminal resistances and a reverse-biased substrate.
 TYPED_TEST(BjtReferenceRun, QuasiSaturationWithTheSubstrateJunction) {
-    this->CompareReal("op_quasi_saturation", {L"V(b)", L"V(c)", L"I(vb)", L"I(vs)"});
+    this->CompareReal(Data(), "op_quasi_saturation", {L"V(b)", L"V(c)", L"I(vb)", L"I(vs)"}, kTight);
 }
 
 // The collector, the bypassed emitter and the input current of the stage driven

@@ -30,14 +30,7 @@ const ReferenceFolder& Data() {
     return folder;
 }
 
-template <class T> class JfetReferenceRun : public ReferenceRun<T> {
-protected:
-    void CompareReal(const std::string& name, std::initializer_list<std::wstring_view> traces) {
-        RawPlot plot;
-        ASSERT_TRUE(this->RunDeck(Data(), name, plot));
-        ExpectRealMatches(Data(), name, plot, traces, kTight);
-    }
-};
+template <class T> using JfetReferenceRun = ReferenceRun<T>;
 
 using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(JfetReferenceRun, NumberTypes);
@@ -45,21 +38,23 @@ TYPED_TEST_SUITE(JfetReferenceRun, NumberTypes);
 // The drain, the gate (held by 1 MOhm against the junctions' leakage), the
 // source and the supply current.
 TYPED_TEST(JfetReferenceRun, OperatingPointOfTheCommonSourceStage) {
-    this->CompareReal("op_amplifier", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"});
+    this->CompareReal(Data(), "op_amplifier", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kTight);
 }
 
 TYPED_TEST(JfetReferenceRun, PChannelMirrorOfTheStage) {
-    this->CompareReal("op_pjf", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"});
+    this->CompareReal(Data(), "op_pjf", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kTight);
 }
 
 // At 85 C with tnom 27 C: is through xti and the band gap; the gate leakage
 // now lifts the gate by a third of a volt.
 TYPED_TEST(JfetReferenceRun, OperatingPointAtEightyFiveDegrees) {
-    this->CompareReal("op_temperature", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"});
+    this->CompareReal(Data(), "op_temperature", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kTight);
 }
 
 // vgs = -0.5 V, the drain swept from -0.4 V (inverse operation) to 10 V.
-TYPED_TEST(JfetReferenceRun, OutputCharacteristic) { this->CompareReal("dc_output", {L"I(vds)"}); }
+TYPED_TEST(JfetReferenceRun, OutputCharacteristic) {
+    this->CompareReal(Data(), "dc_output", {L"I(vds)"}, kTight);
+}
 
 // Gain, the input coupling, the source bypass and the gate capacitances' roll-off.
 TYPED_TEST(JfetReferenceRun, SmallSignalResponseOfTheStage) {

@@ -28,27 +28,22 @@ const ReferenceFolder& Data() {
     return folder;
 }
 
-template <class T> class MesReferenceRun : public ReferenceRun<T> {
-protected:
-    void CompareReal(const std::string& name, std::initializer_list<std::wstring_view> traces) {
-        RawPlot plot;
-        ASSERT_TRUE(this->RunDeck(Data(), name, plot));
-        ExpectRealMatches(Data(), name, plot, traces, kTight);
-    }
-};
+template <class T> using MesReferenceRun = ReferenceRun<T>;
 
 using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(MesReferenceRun, NumberTypes);
 
 TYPED_TEST(MesReferenceRun, OperatingPointOfTheCommonSourceStage) {
-    this->CompareReal("op_amplifier", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"});
+    this->CompareReal(Data(), "op_amplifier", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"}, kTight);
 }
 
 TYPED_TEST(MesReferenceRun, PTypeMirrorOfTheStage) {
-    this->CompareReal("op_pmf", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"});
+    this->CompareReal(Data(), "op_pmf", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"}, kTight);
 }
 
-TYPED_TEST(MesReferenceRun, OutputCharacteristic) { this->CompareReal("dc_output", {L"I(vds)"}); }
+TYPED_TEST(MesReferenceRun, OutputCharacteristic) {
+    this->CompareReal(Data(), "dc_output", {L"I(vds)"}, kTight);
+}
 
 TYPED_TEST(MesReferenceRun, SmallSignalResponseOfTheAmplifier) {
     ComplexRawPlot plot;

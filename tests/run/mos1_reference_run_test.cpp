@@ -32,7 +32,8 @@ const ReferenceFolder& Data() {
 
 // The mean spacing of the rising crossings through `level` after the first
 // `skip`, each crossing interpolated linearly (as the reference script does).
-double MeanPeriod(const std::vector<double>& t, const std::vector<double>& v, double level, std::size_t skip) {
+double MeanPeriod(const std::vector<double>& t, const std::vector<double>& v, double level,
+                  std::size_t skip) {
     std::vector<double> crossings;
     for (std::size_t k = 1; k < t.size(); ++k)
         if (v[k - 1] < level && level <= v[k])
@@ -41,13 +42,7 @@ double MeanPeriod(const std::vector<double>& t, const std::vector<double>& v, do
     return (crossings.back() - crossings[skip]) / double(crossings.size() - skip - 1);
 }
 
-template <class T> class Mos1ReferenceRun : public ReferenceRun<T> {
-protected:
-    void CompareReal(const std::string& name, std::initializer_list<std::wstring_view> traces, RawPlot& plot) {
-        ASSERT_TRUE(this->RunDeck(Data(), name, plot));
-        ExpectRealMatches(Data(), name, plot, traces, kTight);
-    }
-};
+template <class T> using Mos1ReferenceRun = ReferenceRun<T>;
 
 using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(Mos1ReferenceRun, NumberTypes);
@@ -56,7 +51,7 @@ TYPED_TEST_SUITE(Mos1ReferenceRun, NumberTypes);
 // never rises, passes through 2.5 V at the symmetric point and follows ngspice.
 TYPED_TEST(Mos1ReferenceRun, InverterTransferCurve) {
     RawPlot plot;
-    this->CompareReal("inverter_dc", {L"V(out)", L"I(vdd)"}, plot);
+    this->CompareReal(Data(), "inverter_dc", {L"V(out)", L"I(vdd)"}, kTight, plot);
     const std::vector<double>* out = plot.Column(L"V(out)");
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(out->size(), 101u);
@@ -71,12 +66,13 @@ TYPED_TEST(Mos1ReferenceRun, InverterTransferCurve) {
 // the bulk supply's current (the reverse-biased junctions' leakage).
 TYPED_TEST(Mos1ReferenceRun, OperatingPointOfTheCommonSourceStage) {
     RawPlot plot;
-    this->CompareReal("op_common_source", {L"V(g)", L"V(d)", L"V(s)", L"I(vdd)", L"I(vbb)"}, plot);
+    this->CompareReal(Data(), "op_common_source", {L"V(g)", L"V(d)", L"V(s)", L"I(vdd)", L"I(vbb)"}, kTight,
+                      plot);
 }
 
 TYPED_TEST(Mos1ReferenceRun, PChannelMirrorOfTheStage) {
     RawPlot plot;
-    this->CompareReal("op_pmos", {L"V(g)", L"V(d)", L"V(s)", L"I(vdd)", L"I(vbb)"}, plot);
+    this->CompareReal(Data(), "op_pmos", {L"V(g)", L"V(d)", L"V(s)", L"I(vdd)", L"I(vbb)"}, kTight, plot);
 }
 
 // The drain, source and gate of the stage driven through 10 kOhm and the input
@@ -85,7 +81,8 @@ TYPED_TEST(Mos1ReferenceRun, PChannelMirrorOfTheStage) {
 TYPED_TEST(Mos1ReferenceRun, SmallSignalResponseOfTheStage) {
     ComplexRawPlot plot;
     ASSERT_TRUE(this->RunAcDeck(Data(), "ac_common_source", plot));
-    ExpectComplexMatches(Data(), "ac_common_source", plot, {L"V(d)", L"V(s)", L"V(g)", L"I(vin)"}, kTight.relative);
+    ExpectComplexMatches(Data(), "ac_common_source", plot, {L"V(d)", L"V(s)", L"V(g)", L"I(vin)"},
+                         kTight.relative);
 }
 
 // Eleven stages started from one low node: the period after the start-up.
@@ -100,7 +97,8 @@ TYPED_TEST(Mos1ReferenceRun, RingOscillatorPeriod) {
     EXPECT_NEAR(period, ref[0].value, kPeriodRel * ref[0].value);
     // The swing is rail to rail.
     double lo = 1e9, hi = -1e9;
-    for (std::size_t k = v->size() / 2; k < v->size(); ++k) lo = std::min(lo, (*v)[k]), hi = std::max(hi, (*v)[k]);
+    for (std::size_t k = v->size() / 2; k < v->size(); ++k)
+        lo = std::min(lo, (*v)[k]), hi = std::max(hi, (*v)[k]);
     EXPECT_LT(lo, 0.1);
     EXPECT_GT(hi, 4.9);
 }

@@ -6,14 +6,19 @@
 
 namespace tarvex::test_support {
 
-std::string NarrowName(std::wstring_view w) { return std::string(w.begin(), w.end()); }
+std::string NarrowName(std::wstring_view w) {
+    return std::string(w.begin(), w.end());
+}
 
 ReferenceFolder::ReferenceFolder(const std::string& path)
     : m_path(path + "/"), m_table(m_path + "reference.txt") {}
 
-std::string ReferenceFolder::DeckText(const std::string& name) const { return ReadWholeFile(m_path + name + ".cir"); }
+std::string ReferenceFolder::DeckText(const std::string& name) const {
+    return ReadWholeFile(m_path + name + ".cir");
+}
 
-const std::vector<RefPoint>& ReferenceFolder::Ref(const std::string& name, const std::string& quantity) const {
+const std::vector<RefPoint>& ReferenceFolder::Ref(const std::string& name,
+                                                  const std::string& quantity) const {
     return m_table.Get(name, quantity);
 }
 
@@ -31,7 +36,8 @@ void ExpectRealMatches(const ReferenceFolder& ref, const std::string& name, cons
             if (want.size() > 1) {
                 ASSERT_NEAR(plot.columns[0][k], want[k].x, 1e-9) << name;
             }
-            EXPECT_LE(std::fabs((*got)[k] - want[k].value), tolerance.relative * std::fabs(want[k].value) + floor)
+            EXPECT_LE(std::fabs((*got)[k] - want[k].value),
+                      tolerance.relative * std::fabs(want[k].value) + floor)
                 << name << " " << label << " at " << want[k].x << ": got " << (*got)[k] << ", want "
                 << want[k].value;
         }
@@ -51,7 +57,8 @@ void ExpectComplexMatches(const ReferenceFolder& ref, const std::string& name, c
         ASSERT_EQ(got->size(), mag.size());
         for (std::size_t k = 0; k < mag.size(); ++k) {
             ASSERT_NEAR(plot.scale[k], mag[k].x, 1e-6 * mag[k].x);
-            const std::complex<double> want = std::polar(mag[k].value, phase[k].value * std::numbers::pi / 180);
+            const std::complex<double> want =
+                std::polar(mag[k].value, phase[k].value * std::numbers::pi / 180);
             EXPECT_LE(std::abs((*got)[k] - want), relative * std::abs(want))
                 << label << " at " << mag[k].x << " Hz: got " << std::abs((*got)[k]) << " at "
                 << std::arg((*got)[k]) * 180 / std::numbers::pi << " deg, want " << mag[k].value << " at "

@@ -59,6 +59,18 @@ protected:
         EXPECT_TRUE(read) << error;
         return status == 0 && read;
     }
+    // Runs the deck and compares the traces with the folder's numbers; the plot is kept in `plot`.
+    void CompareReal(const ReferenceFolder& ref, const std::string& name,
+                     std::initializer_list<std::wstring_view> traces, RealTolerance tolerance,
+                     RawPlot& plot) {
+        ASSERT_TRUE(RunDeck(ref, name, plot));
+        ExpectRealMatches(ref, name, plot, traces, tolerance);
+    }
+    void CompareReal(const ReferenceFolder& ref, const std::string& name,
+                     std::initializer_list<std::wstring_view> traces, RealTolerance tolerance) {
+        RawPlot plot;
+        CompareReal(ref, name, traces, tolerance, plot);
+    }
     bool RunAcDeck(const ReferenceFolder& ref, const std::string& name, ComplexRawPlot& plot) {
         const int status = this->template RunText<T>(ref.DeckText(name));
         EXPECT_EQ(status, 0) << common.errorText;

@@ -4,6 +4,7 @@
 #include "engine/core/text_cursor.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"
+#include "engine/netlist/elements/instance_params.h"
 #include "engine/netlist/models/model_definition.h"
 #include "engine/netlist/models/model_lookup.h"
 #include "engine/netlist/nodes/node_name_table.h"
@@ -15,8 +16,8 @@
 namespace tarvex {
 
 template <class T>
-ModelHandle DefaultCardModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, std::size_t slot, std::int32_t deviceType,
-                             const wchar_t* name) {
+ModelHandle DefaultCardModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, std::size_t slot,
+                             std::int32_t deviceType, const wchar_t* name) {
     std::uint64_t& remembered = tables.defaultModels[slot];
     if (remembered == ~std::uint64_t{0}) {
         std::wstring modelName = LookupHierName(OwnerOf(ckt), L"", name);
@@ -27,7 +28,8 @@ ModelHandle DefaultCardModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, std::si
 
 template <class T>
 ModelHandle CardModelByName(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const wchar_t** cur,
-                            std::int32_t deviceType, ModelHandle (*defaultModel)(CKTcircuit<T>*, ParseTables<T>&)) {
+                            std::int32_t deviceType,
+                            ModelHandle (*defaultModel)(CKTcircuit<T>*, ParseTables<T>&)) {
     std::wstring modelName;
     NextCardToken(&modelName, cur, true, nullptr);
     // Any type: a model of another device is reported on the card, not as missing.
@@ -41,11 +43,28 @@ ModelHandle CardModelByName(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
     return defaultModel(ckt, tables);
 }
 
+template <class T>
+void ReadParamsWithArea(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const wchar_t* cur,
+                        std::int32_t deviceType, GENinstance* instance, const std::wstring& name) {
+    wchar_t* params = card->text + (cur - card->text);
+    RealOf<T> leading = 0;
+    bool given = false;
+    const std::wstring message =
+        ParseInstanceParams(&params, ckt, deviceType, instance, &leading, &given, tables, name);
+    if (!message.empty()) card->message = INPerrCat(card->message, message);
+    if (given) {
+        ParamVariant<T> area = leading;
+        INPpName(ckt, L"area", 4, &area, deviceType, instance, card->message);
+    }
+}
+
 #define TARVEX_CARD_MODEL(T)                                                                                 \
-    template ModelHandle DefaultCardModel(CKTcircuit<T>*, ParseTables<T>&, std::size_t, std::int32_t,           \
-                                          const wchar_t*);                                                     \
-    template ModelHandle CardModelByName(CKTcircuit<T>*, ParseTables<T>&, Card*, const wchar_t**, std::int32_t, \
-                                         ModelHandle (*)(CKTcircuit<T>*, ParseTables<T>&));
+    template ModelHandle DefaultCardModel(CKTcircuit<T>*, ParseTables<T>&, std::size_t, std::int32_t,        \
+                                          const wchar_t*);                                                   \
+    template ModelHandle CardModelByName(CKTcircuit<T>*, ParseTables<T>&, Card*, const wchar_t**,            \
+                                         std::int32_t, ModelHandle (*)(CKTcircuit<T>*, ParseTables<T>&));    \
+    template void ReadParamsWithArea(CKTcircuit<T>*, ParseTables<T>&, Card*, const wchar_t*, std::int32_t,   \
+                                     GENinstance*, const std::wstring&);
 TARVEX_CARD_MODEL(solver_traits::Binary64T)
 TARVEX_CARD_MODEL(solver_traits::Binary80T)
 #undef TARVEX_CARD_MODEL

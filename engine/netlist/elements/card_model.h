@@ -8,23 +8,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tarvex {
 
 struct Card;
+class GENinstance;
 template <class T> struct ParseTables;
 
 // The type's default model of this parse: the model `name` under the hierarchy
 // prefix, found or made on first use and then remembered in the parse tables'
 // default-model slot `slot`.
 template <class T>
-ModelHandle DefaultCardModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, std::size_t slot, std::int32_t deviceType,
-                             const wchar_t* name);
+ModelHandle DefaultCardModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, std::size_t slot,
+                             std::int32_t deviceType, const wchar_t* name);
 
 // Reads the model name at `*cur` (and moves past it). kNoModel after "incorrect
 // model type" was appended to the card's messages.
 template <class T>
 ModelHandle CardModelByName(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const wchar_t** cur,
-                            std::int32_t deviceType, ModelHandle (*defaultModel)(CKTcircuit<T>*, ParseTables<T>&));
+                            std::int32_t deviceType,
+                            ModelHandle (*defaultModel)(CKTcircuit<T>*, ParseTables<T>&));
+
+// Reads the card's instance parameters from `cur` on into the new instance; a
+// leading bare number is its area. Problems are appended to the card's messages.
+template <class T>
+void ReadParamsWithArea(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const wchar_t* cur,
+                        std::int32_t deviceType, GENinstance* instance, const std::wstring& name);
 
 } // namespace tarvex

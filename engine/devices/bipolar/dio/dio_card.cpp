@@ -11,7 +11,6 @@
 #include "engine/netlist/cards/card_value_helpers.h"
 #include "engine/netlist/elements/card_model.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
-#include "engine/netlist/elements/instance_params.h"
 #include "engine/netlist/models/model_definition.h"
 #include "engine/netlist/models/model_lookup.h"
 #include "engine/netlist/nodes/node_name_table.h"
@@ -100,15 +99,7 @@ template <class T> InstanceHandle ReadDiodeCard(CKTcircuit<T>* ckt, ParseTables<
     SetRecordStringParm(g, instance, 1, anode.node, anode.note.data(), anode.note.size());
     SetRecordStringParm(g, instance, 2, cathode.node, cathode.note.data(), cathode.note.size());
 
-    wchar_t* params = card->text + (cur - card->text);
-    RealOf<T> leading = 0;
-    bool given = false;
-    const std::wstring message = ParseInstanceParams(&params, ckt, type, instance, &leading, &given, tables, name);
-    if (!message.empty()) card->message = INPerrCat(card->message, message);
-    if (given) {
-        ParamVariant<T> area = leading;
-        INPpName(ckt, L"area", 4, &area, type, instance, card->message);
-    }
+    ReadParamsWithArea(ckt, tables, card, cur, type, instance, name);
     return handle;
 }
 

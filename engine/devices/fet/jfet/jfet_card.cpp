@@ -10,7 +10,6 @@
 #include "engine/netlist/cards/card_value_helpers.h"
 #include "engine/netlist/elements/card_model.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
-#include "engine/netlist/elements/instance_params.h"
 #include "engine/netlist/models/model_definition.h"
 #include "engine/netlist/models/model_lookup.h"
 #include "engine/netlist/nodes/node_name_table.h"
@@ -90,16 +89,7 @@ template <class T> InstanceHandle ReadJFETCard(CKTcircuit<T>* ckt, ParseTables<T
         SetRecordStringParm(g, instance, static_cast<std::int32_t>(k + 1), t[k].node, t[k].note.data(),
                             t[k].note.size());
 
-    wchar_t* params = card->text + (cur - card->text);
-    RealOf<T> leading = 0;
-    bool given = false;
-    const std::wstring message =
-        ParseInstanceParams(&params, ckt, kJfetType, instance, &leading, &given, tables, name);
-    if (!message.empty()) card->message = INPerrCat(card->message, message);
-    if (given) {
-        ParamVariant<T> area = leading;
-        INPpName(ckt, L"area", 4, &area, kJfetType, instance, card->message);
-    }
+    ReadParamsWithArea(ckt, tables, card, cur, kJfetType, instance, name);
     return handle;
 }
 
