@@ -29,23 +29,6 @@ namespace {
 class ControlledSourceRun : public DeckRunFixture {
 protected:
     std::filesystem::path RawPath() const { return folder.path() / "deck.raw"; }
-
-    // The operating point's value of each named trace, read from its waveform file.
-    template <class T = B64>
-    std::vector<double> OperatingPoint(const std::string& deck,
-                                       std::initializer_list<std::wstring_view> traces) {
-        std::vector<double> values;
-        EXPECT_EQ(RunText<T>(deck), 0) << common.errorText;
-        RawPlot plot;
-        std::string error;
-        EXPECT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
-        for (std::wstring_view name : traces) {
-            const std::vector<double>* v = plot.Column(name);
-            EXPECT_NE(v, nullptr) << std::string(name.begin(), name.end());
-            values.push_back(v && !v->empty() ? v->front() : std::nan(""));
-        }
-        return values;
-    }
 };
 
 // E1 and E2 double V(in) (leading gain and gain=), G1 pushes 1 mS * V(in) into c.

@@ -24,23 +24,7 @@ namespace {
 constexpr double kGmin = 1e-12;
 constexpr double kBoltzmann = 1.3806503e-23;
 
-class JfetRun : public DeckRunFixture {
-protected:
-    template <class T = B64>
-    std::vector<double> OperatingPoint(const std::string& deck, std::initializer_list<std::wstring_view> traces) {
-        std::vector<double> values;
-        EXPECT_EQ(RunText<T>(deck), 0) << common.errorText;
-        RawPlot plot;
-        std::string error;
-        EXPECT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
-        for (std::wstring_view name : traces) {
-            const std::vector<double>* v = plot.Column(name);
-            EXPECT_NE(v, nullptr) << std::string(name.begin(), name.end());
-            values.push_back(v && !v->empty() ? v->front() : std::nan(""));
-        }
-        return values;
-    }
-};
+using JfetRun = DeckRunFixture;
 
 std::string Saturated(int polarity, const std::string& extra = "") {
     const std::string sign = polarity > 0 ? "" : "-";

@@ -5,13 +5,18 @@
 
 #include "engine/run/spice_main.h"
 #include "tests/support/deck_folder.h"
+#include "tests/support/raw_reader.h"
 #include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tarvex::test_support {
 
@@ -43,6 +48,23 @@ protected:
         return SpiceMain<T>(deck, (folder.path() / "deck.raw").string(), Of<T>());
     }
     template <class T = B64> int RunText(const std::string& text) { return Run<T>(Write("deck.cir", text)); }
+
+    // Runs the deck and reads the operating point's value of each named trace
+    // from its waveform file (NaN, with a failure, for a trace it lacks).
+    template <class T = B64>
+    std::vector<double> OperatingPoint(const std::string& deck, std::initializer_list<std::wstring_view> traces) {
+        std::vector<double> values;
+        EXPECT_EQ(RunText<T>(deck), 0) << common.errorText;
+        RawPlot plot;
+        std::string error;
+        EXPECT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        for (std::wstring_view name : traces) {
+            const std::vector<double>* v = plot.Column(name);
+            EXPECT_NE(v, nullptr) << std::string(name.begin(), name.end());
+            values.push_back(v && !v->empty() ? v->front() : std::nan(""));
+        }
+        return values;
+    }
 };
 
 } // namespace tarvex::test_support
