@@ -52,7 +52,8 @@ protected:
     // Runs the deck and reads the operating point's value of each named trace
     // from its waveform file (NaN, with a failure, for a trace it lacks).
     template <class T = B64>
-    std::vector<double> OperatingPoint(const std::string& deck, std::initializer_list<std::wstring_view> traces) {
+    std::vector<double> OperatingPoint(const std::string& deck,
+                                       std::initializer_list<std::wstring_view> traces) {
         std::vector<double> values;
         EXPECT_EQ(RunText<T>(deck), 0) << common.errorText;
         RawPlot plot;

@@ -13,6 +13,7 @@
 #include "tests/support/card_list.h"
 #include "tests/support/device_store.h"
 #include "tests/support/run_state.h"
+#include "tests/support/device_test_deck.h"
 
 #include <cwchar>
 #include <initializer_list>
@@ -20,32 +21,20 @@
 
 namespace tarvex::test_support {
 
-template <class T> struct BjtDeck : TestState<T> {
-    using R = RealOf<T>;
-    int stateCount = 0;
+template <class T> struct BjtDeck : DeviceTestDeck<T, BJTmodel<T>, BJTinstance<T>, kBjtType> {
+    using Base = DeviceTestDeck<T, BJTmodel<T>, BJTinstance<T>, kBjtType>;
+    using Base::Ckt;
+    using Base::stateCount;
+    using Base::Store;
+    using Base::ModelOf;
+    using typename Base::R;
 
-    void Parse(std::initializer_list<const wchar_t*> lines) {
-        ParseFlatDeck<T>(this->g, MakeDeck(lines).release(), L"t", nullptr, nullptr, L"");
-        Ckt()->temp = 300.15;
-        Ckt()->tnom = 300.15;
+    BJTinstance<T>* Q(const wchar_t* name) { return this->Find(name); }
+    std::int32_t Node(const wchar_t* node) {
+        return static_cast<std::int32_t>(CKTnodeNumberByName(Ckt(), node));
     }
-    CKTcircuit<T>* Ckt() { return this->g.circuitDeck->circuit; }
-    DeviceTable<T>& Store() { return CircuitDevices(Ckt()); }
 
-    BJTinstance<T>* Q(const wchar_t* name) {
-        const InstanceHandle h = Store().FindInstance(name, std::wcslen(name), kBjtType);
-        return h == kNoInstance ? nullptr : static_cast<BJTinstance<T>*>(Store().InstanceAt(h));
-    }
-    BJTmodel<T>& ModelOf(const wchar_t* instance) {
-        const InstanceHandle h = Store().FindInstance(instance, std::wcslen(instance), kBjtType);
-        return static_cast<BJTmodel<T>&>(*Store().ModelAt(InstanceHandleModel(h)));
-    }
-    std::int32_t Node(const wchar_t* node) { return static_cast<std::int32_t>(CKTnodeNumberByName(Ckt(), node)); }
-
-    void Setup() {
-        if (!Ckt()->matrix) Ckt()->matrix = spCreate(this->g, 0, 0);
-        BJTsetup(Ckt()->matrix, Ckt(), &stateCount);
-    }
+    void Setup() { this->SetupWith(&BJTsetup<T>); }
     void SetupAndTemp() {
         Setup();
         BJTtemp(Ckt());

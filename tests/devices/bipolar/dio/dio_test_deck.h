@@ -13,6 +13,7 @@
 #include "tests/support/card_list.h"
 #include "tests/support/device_store.h"
 #include "tests/support/run_state.h"
+#include "tests/support/device_test_deck.h"
 
 #include <cwchar>
 #include <initializer_list>
@@ -21,32 +22,18 @@
 
 namespace tarvex::test_support {
 
-template <class T> struct DiodeDeck : TestState<T> {
-    using R = RealOf<T>;
-    int stateCount = 0;
+template <class T> struct DiodeDeck : DeviceTestDeck<T, DIOmodel<T>, DIOinstance<T>, kDioType> {
+    using Base = DeviceTestDeck<T, DIOmodel<T>, DIOinstance<T>, kDioType>;
+    using Base::Ckt;
+    using Base::stateCount;
+    using Base::Store;
+    using Base::ModelOf;
+    using typename Base::R;
 
-    void Parse(std::initializer_list<const wchar_t*> lines) {
-        ParseFlatDeck<T>(this->g, MakeDeck(lines).release(), L"t", nullptr, nullptr, L"");
-        Ckt()->temp = 300.15;
-        Ckt()->tnom = 300.15;
-    }
-    CKTcircuit<T>* Ckt() { return this->g.circuitDeck->circuit; }
-    DeviceTable<T>& Store() { return CircuitDevices(Ckt()); }
-
-    DIOinstance<T>* Diode(const wchar_t* name) {
-        const InstanceHandle h = Store().FindInstance(name, std::wcslen(name), kDioType);
-        return h == kNoInstance ? nullptr : static_cast<DIOinstance<T>*>(Store().InstanceAt(h));
-    }
-    DIOmodel<T>& ModelOf(const wchar_t* instance) {
-        const InstanceHandle h = Store().FindInstance(instance, std::wcslen(instance), kDioType);
-        return static_cast<DIOmodel<T>&>(*Store().ModelAt(InstanceHandleModel(h)));
-    }
+    DIOinstance<T>* Diode(const wchar_t* name) { return this->Find(name); }
     std::uint32_t NodeNumber(const wchar_t* node) { return CKTnodeNumberByName(Ckt(), node); }
 
-    void Setup() {
-        if (!Ckt()->matrix) Ckt()->matrix = spCreate(this->g, 0, 0);
-        DIOsetup(Ckt()->matrix, Ckt(), &stateCount);
-    }
+    void Setup() { this->SetupWith(&DIOsetup<T>); }
     void SetupAndTemp() {
         Setup();
         DIOtemp(Ckt());

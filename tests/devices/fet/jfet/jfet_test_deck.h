@@ -17,6 +17,7 @@
 #include "engine/sparse/sparse_matrix.h"
 #include "tests/support/card_list.h"
 #include "tests/support/run_state.h"
+#include "tests/support/device_test_deck.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -26,45 +27,32 @@
 
 namespace tarvex::test_support {
 
-template <class T> struct JfetDeck : TestState<T> {
-    using R = RealOf<T>;
-    int stateCount = 0;
+template <class T> struct JfetDeck : DeviceTestDeck<T, JFETmodel<T>, JFETinstance<T>, kJfetType> {
+    using Base = DeviceTestDeck<T, JFETmodel<T>, JFETinstance<T>, kJfetType>;
+    using Base::Ckt;
+    using Base::stateCount;
+    using Base::Store;
+    using Base::ModelOf;
+    using typename Base::R;
 
     void Parse(std::initializer_list<const wchar_t*> lines) {
-        ParseFlatDeck<T>(this->g, MakeDeck(lines).release(), L"t", nullptr, nullptr, L"");
-        Ckt()->temp = 300.15;
-        Ckt()->tnom = 300.15;
+        Base::Parse(lines);
         Ckt()->CKTgmin = 1e-12;
     }
-    CKTcircuit<T>* Ckt() { return this->g.circuitDeck->circuit; }
-    DeviceTable<T>& Store() { return CircuitDevices(Ckt()); }
 
-    JFETinstance<T>* Jfet(const wchar_t* name) {
-        const InstanceHandle h = Store().FindInstance(name, std::wcslen(name), kJfetType);
-        return h == kNoInstance ? nullptr : static_cast<JFETinstance<T>*>(Store().InstanceAt(h));
-    }
-    JFETmodel<T>& ModelOf(const wchar_t* instance) {
-        const InstanceHandle h = Store().FindInstance(instance, std::wcslen(instance), kJfetType);
-        return static_cast<JFETmodel<T>&>(*Store().ModelAt(InstanceHandleModel(h)));
-    }
+    JFETinstance<T>* Jfet(const wchar_t* name) { return this->Find(name); }
     std::int32_t NodeNumber(const wchar_t* node) {
         return static_cast<std::int32_t>(CKTnodeNumberByName(Ckt(), node));
     }
 
-    void Setup() {
-        if (!Ckt()->matrix) Ckt()->matrix = spCreate(this->g, 0, 0);
-        JFETsetup(Ckt()->matrix, Ckt(), &stateCount);
-    }
+    void Setup() { this->SetupWith(&JFETsetup<T>); }
     void SetupAndTemp() {
         Setup();
         JFETtempUpdate(Ckt());
     }
 
     // State vectors and solution vectors sized for the circuit, all zero.
-    void Vectors() {
-        for (auto& s : Ckt()->states) s.assign(static_cast<std::size_t>(stateCount), R(0));
-        NIreinit(*Ckt());
-    }
+    void Vectors() { this->ZeroVectors(); }
 
     R Element(std::int32_t row, std::int32_t col, bool imaginary = false) {
         MatrixElement<T>* e = spFindElement(*Ckt()->matrix, row, col);
@@ -73,7 +61,8 @@ template <class T> struct JfetDeck : TestState<T> {
     void ClearMatrix() {
         MatrixFrame<T>& m = *Ckt()->matrix;
         for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) e->Real = e->Imag = 0;
+            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
+                e->Real = e->Imag = 0;
         std::fill(Ckt()->rhs.begin(), Ckt()->rhs.end(), R(0));
     }
     // Clears the matrix and right-hand side and runs the load on one worker in `mode`.

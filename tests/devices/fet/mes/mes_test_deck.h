@@ -18,6 +18,7 @@
 #include "tests/support/card_list.h"
 #include "tests/support/device_store.h"
 #include "tests/support/run_state.h"
+#include "tests/support/device_test_deck.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -27,39 +28,25 @@
 
 namespace tarvex::test_support {
 
-template <class T> struct MesDeck : TestState<T> {
-    using R = RealOf<T>;
-    int stateCount = 0;
+template <class T> struct MesDeck : DeviceTestDeck<T, MESmodel<T>, MESinstance<T>, kMesType> {
+    using Base = DeviceTestDeck<T, MESmodel<T>, MESinstance<T>, kMesType>;
+    using Base::Ckt;
+    using Base::stateCount;
+    using Base::Store;
+    using Base::ModelOf;
+    using typename Base::R;
 
-    void Parse(std::initializer_list<const wchar_t*> lines) {
-        ParseFlatDeck<T>(this->g, MakeDeck(lines).release(), L"t", nullptr, nullptr, L"");
-        Ckt()->temp = 300.15;
-        Ckt()->tnom = 300.15;
+    MESinstance<T>* Z(const wchar_t* name) { return this->Find(name); }
+    std::int32_t Node(const wchar_t* node) {
+        return static_cast<std::int32_t>(CKTnodeNumberByName(Ckt(), node));
     }
-    CKTcircuit<T>* Ckt() { return this->g.circuitDeck->circuit; }
-    DeviceTable<T>& Store() { return CircuitDevices(Ckt()); }
 
-    MESinstance<T>* Z(const wchar_t* name) {
-        const InstanceHandle h = Store().FindInstance(name, std::wcslen(name), kMesType);
-        return h == kNoInstance ? nullptr : static_cast<MESinstance<T>*>(Store().InstanceAt(h));
-    }
-    MESmodel<T>& ModelOf(const wchar_t* instance) {
-        const InstanceHandle h = Store().FindInstance(instance, std::wcslen(instance), kMesType);
-        return static_cast<MESmodel<T>&>(*Store().ModelAt(InstanceHandleModel(h)));
-    }
-    std::int32_t Node(const wchar_t* node) { return static_cast<std::int32_t>(CKTnodeNumberByName(Ckt(), node)); }
-
-    void Setup() {
-        if (!Ckt()->matrix) Ckt()->matrix = spCreate(this->g, 0, 0);
-        MESsetup(Ckt()->matrix, Ckt(), &stateCount);
-    }
+    void Setup() { this->SetupWith(&MESsetup<T>); }
     // Set-up, temperature, and the vectors and states the load reads, all zero.
     void Prepare() {
         Setup();
         MEStemp(Ckt());
-        for (auto& s : Ckt()->states)
-            s.assign(static_cast<std::size_t>(stateCount), R(0));
-        NIreinit(*Ckt());
+        this->ZeroVectors();
         Ckt()->mode = MODEDCOP | MODEINITFLOAT;
     }
     void SetVoltage(const wchar_t* node, double v) {

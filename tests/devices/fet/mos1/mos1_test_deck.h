@@ -17,6 +17,7 @@
 #include "engine/sparse/sparse_matrix.h"
 #include "tests/support/card_list.h"
 #include "tests/support/run_state.h"
+#include "tests/support/device_test_deck.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -29,35 +30,22 @@ namespace tarvex::test_support {
 
 using Mos1NumberTypes = ::testing::Types<B64, B80>;
 
-template <class T> struct Mos1Deck : TestState<T> {
-    using R = RealOf<T>;
-    int stateCount = 0;
-
-    void Parse(std::initializer_list<const wchar_t*> lines) {
-        ParseFlatDeck<T>(this->g, MakeDeck(lines).release(), L"t", nullptr, nullptr, L"");
-        Ckt()->temp = 300.15;
-        Ckt()->tnom = 300.15;
-    }
-    CKTcircuit<T>* Ckt() { return this->g.circuitDeck->circuit; }
-    DeviceTable<T>& Store() { return CircuitDevices(Ckt()); }
+template <class T> struct Mos1Deck : DeviceTestDeck<T, MOS1model<T>, MOS1instance<T>, kMos1Type> {
+    using Base = DeviceTestDeck<T, MOS1model<T>, MOS1instance<T>, kMos1Type>;
+    using Base::Ckt;
+    using Base::stateCount;
+    using Base::Store;
+    using Base::ModelOf;
+    using typename Base::R;
 
     MOS1instance<T>& Mos(const wchar_t* name) {
-        const InstanceHandle h = Store().FindInstance(name, std::wcslen(name), kMos1Type);
-        EXPECT_NE(h, kNoInstance) << "no instance";
-        return *static_cast<MOS1instance<T>*>(Store().InstanceAt(h));
+        MOS1instance<T>* found = this->Find(name);
+        EXPECT_NE(found, nullptr) << "no instance";
+        return *found;
     }
-    MOS1model<T>& ModelOf(const wchar_t* instance) {
-        const InstanceHandle h = Store().FindInstance(instance, std::wcslen(instance), kMos1Type);
-        return static_cast<MOS1model<T>&>(*Store().ModelAt(InstanceHandleModel(h)));
-    }
-    std::int32_t Node(const wchar_t* node) {
-        return std::wcscmp(node, L"0") == 0 ? 0 : static_cast<std::int32_t>(CKTnodeNumberByName(Ckt(), node));
-    }
+    std::int32_t Node(const wchar_t* node) { return this->NodeOf(node); }
 
-    void Setup() {
-        if (!Ckt()->matrix) Ckt()->matrix = spCreate(this->g, 0, 0);
-        MOS1setup(Ckt()->matrix, Ckt(), &stateCount);
-    }
+    void Setup() { this->SetupWith(&MOS1setup<T>); }
     void SetupAndTemp() {
         Setup();
         MOS1temp(Ckt());
@@ -65,9 +53,7 @@ template <class T> struct Mos1Deck : TestState<T> {
     // Set-up, temperature, state vectors and solution vectors, ready to load.
     void Prepare() {
         SetupAndTemp();
-        for (auto& s : Ckt()->states)
-            s.assign(static_cast<std::size_t>(stateCount), R(0));
-        NIreinit(*Ckt());
+        this->ZeroVectors();
         Ckt()->mode = MODEDCOP | MODEINITFLOAT;
     }
 
