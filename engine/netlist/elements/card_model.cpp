@@ -4,6 +4,7 @@
 #include "engine/core/text_cursor.h"
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"
+#include "engine/netlist/cards/card_value_helpers.h"
 #include "engine/netlist/elements/instance_params.h"
 #include "engine/netlist/models/model_definition.h"
 #include "engine/netlist/models/model_lookup.h"
@@ -44,6 +45,22 @@ ModelHandle CardModelByName(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
 }
 
 template <class T>
+void LookUpCardTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, bool hidden, CardTerminal<T>& t) {
+    t.note = SplitAnnotatedName(t.token);
+    auto [node, canonical] = FindOrCreateNode(ckt, t.token.data(), t.token.size(), tables, hidden, nullptr);
+    t.node = node;
+    t.token.assign(canonical);
+}
+
+template <class T>
+void ReadCardTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, const wchar_t** cur, bool hidden,
+                      const wchar_t* missing, const std::wstring& name, CardTerminal<T>& t) {
+    NextCardToken(&t.token, cur, true, nullptr);
+    RequireCardToken(t.token, missing, name);
+    LookUpCardTerminal(ckt, tables, hidden, t);
+}
+
+template <class T>
 void ReadParamsWithArea(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const wchar_t* cur,
                         std::int32_t deviceType, GENinstance* instance, const std::wstring& name) {
     wchar_t* params = card->text + (cur - card->text);
@@ -63,6 +80,9 @@ void ReadParamsWithArea(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, 
                                           const wchar_t*);                                                   \
     template ModelHandle CardModelByName(CKTcircuit<T>*, ParseTables<T>&, Card*, const wchar_t**,            \
                                          std::int32_t, ModelHandle (*)(CKTcircuit<T>*, ParseTables<T>&));    \
+    template void LookUpCardTerminal(CKTcircuit<T>*, ParseTables<T>&, bool, CardTerminal<T>&);               \
+    template void ReadCardTerminal(CKTcircuit<T>*, ParseTables<T>&, const wchar_t**, bool, const wchar_t*,   \
+                                   const std::wstring&, CardTerminal<T>&);                                   \
     template void ReadParamsWithArea(CKTcircuit<T>*, ParseTables<T>&, Card*, const wchar_t*, std::int32_t,   \
                                      GENinstance*, const std::wstring&);
 TARVEX_CARD_MODEL(solver_traits::Binary64T)

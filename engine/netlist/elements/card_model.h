@@ -14,6 +14,7 @@ namespace tarvex {
 
 struct Card;
 class GENinstance;
+template <class T> struct CKTnode;
 template <class T> struct ParseTables;
 
 // The type's default model of this parse: the model `name` under the hierarchy
@@ -29,6 +30,23 @@ template <class T>
 ModelHandle CardModelByName(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const wchar_t** cur,
                             std::int32_t deviceType,
                             ModelHandle (*defaultModel)(CKTcircuit<T>*, ParseTables<T>&));
+
+// One terminal of an element card: the node name as written (the canonical name
+// once looked up), its annotation and its node.
+template <class T> struct CardTerminal {
+    std::wstring token;
+    std::wstring note;
+    CKTnode<T>* node = nullptr;
+};
+
+// Splits the annotation off t.token and finds or makes its node.
+template <class T>
+void LookUpCardTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, bool hidden, CardTerminal<T>& t);
+// Reads the next word at *cur as a terminal; an empty one stops the run with
+// `missing` formatted with the element name.
+template <class T>
+void ReadCardTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, const wchar_t** cur, bool hidden,
+                      const wchar_t* missing, const std::wstring& name, CardTerminal<T>& t);
 
 // Reads the card's instance parameters from `cur` on into the new instance; a
 // leading bare number is its area. Problems are appended to the card's messages.

@@ -33,20 +33,6 @@ constexpr std::array<std::uint32_t, 4> kBipolarCardTypes{kBjtType, kVbicType, kM
 // The same list in the look-up's form (ended by -1).
 constexpr std::array<std::int32_t, 4> kBipolarLookupTypes{kBjtType, kVbicType, kMex504Type, -1};
 
-template <class T> struct BipolarTerminal {
-    std::wstring token;
-    std::wstring note;
-    CKTnode<T>* node = nullptr;
-};
-
-template <class T>
-void LookUpTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, bool hidden, BipolarTerminal<T>& t) {
-    t.note = SplitAnnotatedName(t.token);
-    auto [node, canonical] = FindOrCreateNode(ckt, t.token.data(), t.token.size(), tables, hidden, nullptr);
-    t.node = node;
-    t.token.assign(canonical);
-}
-
 template <class T> ModelHandle DefaultBipolarModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
     return DefaultCardModel(ckt, tables, kBipolarDefaultModelSlot, kBjtType, L"Q");
 }
@@ -63,13 +49,13 @@ InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
     RememberInstanceName(name, tables.elementNames);
     if (hidden) AddToSaveList(g, name.data(), name.size());
 
-    std::array<BipolarTerminal<T>, 4> t{}; // collector, base, emitter, substrate
-    static constexpr const wchar_t* kMissing[] = {L"Missing Collector node for {:s}", L"Missing Base node for {:s}",
-                                                  L"Missing Emitter node for {:s}"};
+    std::array<CardTerminal<T>, 4> t{}; // collector, base, emitter, substrate
+    static constexpr const wchar_t* kMissing[] = {
+        L"Missing Collector node for {:s}", L"Missing Base node for {:s}", L"Missing Emitter node for {:s}"};
     for (std::size_t k = 0; k < 3; ++k) {
         NextCardToken(&t[k].token, &cur, true, nullptr);
         RequireCardToken(t[k].token, kMissing[k], name);
-        LookUpTerminal(ckt, tables, hidden, t[k]);
+        LookUpCardTerminal(ckt, tables, hidden, t[k]);
     }
 
     std::wstring modelName;
@@ -81,7 +67,7 @@ InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
         t[3].node = ground;
     } else {
         t[3].token = modelName;
-        LookUpTerminal(ckt, tables, hidden, t[3]);
+        LookUpCardTerminal(ckt, tables, hidden, t[3]);
         NextCardToken(&modelName, &cur, true, nullptr);
     }
     RememberInstanceName(modelName, tables.elementNames);
@@ -106,9 +92,9 @@ InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
     } else {
         const std::uint32_t foundType = found.definition->deviceType;
         if (!IsAllowedModelType(foundType, kBipolarCardTypes.data())) {
-            card->message =
-                INPerrCat(card->message, FormatWide(L"Incorrect model type: {:s}({:d}) for a Bipolar Transistor",
-                                                    modelName, foundType));
+            card->message = INPerrCat(card->message,
+                                      FormatWide(L"Incorrect model type: {:s}({:d}) for a Bipolar Transistor",
+                                                 modelName, foundType));
             return kNoInstance;
         }
         type = static_cast<std::int32_t>(foundType);
@@ -128,12 +114,13 @@ InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
     return handle;
 }
 
-template <class T> void ParseBjtCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, CKTnode<T>* ground) {
+template <class T>
+void ParseBjtCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, CKTnode<T>* ground) {
     ParseBJTCard(ckt, tables, card, ground);
 }
 
 #define TARVEX_BJT_CARD(T)                                                                                   \
-    template InstanceHandle ParseBJTCard(CKTcircuit<T>*, ParseTables<T>&, Card*, CKTnode<T>*);                \
+    template InstanceHandle ParseBJTCard(CKTcircuit<T>*, ParseTables<T>&, Card*, CKTnode<T>*);               \
     template void ParseBjtCard(CKTcircuit<T>*, ParseTables<T>&, Card*, CKTnode<T>*);
 TARVEX_BJT_CARD(solver_traits::Binary64T)
 TARVEX_BJT_CARD(solver_traits::Binary80T)

@@ -28,23 +28,6 @@ constexpr std::array<std::uint32_t, 3> kDiodeCardTypes{kDioType, kFndType, 0xFFF
 // The same list in the look-up's form (ended by -1).
 constexpr std::array<std::int32_t, 3> kDiodeLookupTypes{kDioType, kFndType, -1};
 
-template <class T> struct DiodeTerminal {
-    std::wstring token;
-    std::wstring note;
-    CKTnode<T>* node = nullptr;
-};
-
-template <class T>
-void ReadTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, const wchar_t** cur, bool hidden,
-                  const wchar_t* missing, const std::wstring& name, DiodeTerminal<T>& t) {
-    NextCardToken(&t.token, cur, true, nullptr);
-    RequireCardToken(t.token, missing, name);
-    t.note = SplitAnnotatedName(t.token);
-    auto [node, canonical] = FindOrCreateNode(ckt, t.token.data(), t.token.size(), tables, hidden, nullptr);
-    t.node = node;
-    t.token.assign(canonical);
-}
-
 template <class T> ModelHandle DefaultDiodeModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
     return DefaultCardModel(ckt, tables, kDiodeDefaultModelSlot, kDioType, L"D");
 }
@@ -60,9 +43,9 @@ template <class T> InstanceHandle ReadDiodeCard(CKTcircuit<T>* ckt, ParseTables<
     RememberInstanceName(name, tables.elementNames);
     if (hidden) AddToSaveList(g, name.data(), name.size());
 
-    DiodeTerminal<T> anode, cathode;
-    ReadTerminal(ckt, tables, &cur, hidden, L"Missing Anode node for {:s}", name, anode);
-    ReadTerminal(ckt, tables, &cur, hidden, L"Missing Cathode node for {:s}", name, cathode);
+    CardTerminal<T> anode, cathode;
+    ReadCardTerminal(ckt, tables, &cur, hidden, L"Missing Anode node for {:s}", name, anode);
+    ReadCardTerminal(ckt, tables, &cur, hidden, L"Missing Cathode node for {:s}", name, cathode);
 
     std::wstring modelName;
     NextCardToken(&modelName, &cur, true, nullptr);
@@ -77,7 +60,8 @@ template <class T> InstanceHandle ReadDiodeCard(CKTcircuit<T>* ckt, ParseTables<
         const ModelLookupResult other = LookupInstanceModelQuiet(ckt, modelName, tables, nullptr, 0.0, 0.0);
         if (other.definition) found = other;
     }
-    if (!found.definition) found = LookupInstanceModel(ckt, modelName, tables, kDiodeLookupTypes.data(), 0.0, 0.0);
+    if (!found.definition)
+        found = LookupInstanceModel(ckt, modelName, tables, kDiodeLookupTypes.data(), 0.0, 0.0);
     card->message = found.Message();
 
     std::int32_t type = kDioType;
@@ -87,8 +71,9 @@ template <class T> InstanceHandle ReadDiodeCard(CKTcircuit<T>* ckt, ParseTables<
     } else {
         const std::uint32_t foundType = found.definition->deviceType;
         if (!IsAllowedModelType(foundType, kDiodeCardTypes.data())) {
-            card->message = INPerrCat(card->message, FormatWide(L"Incorrect model type: {:s}({:d}) for a Diode",
-                                                                modelName, foundType));
+            card->message =
+                INPerrCat(card->message,
+                          FormatWide(L"Incorrect model type: {:s}({:d}) for a Diode", modelName, foundType));
             return kNoInstance;
         }
         type = static_cast<std::int32_t>(foundType);
@@ -108,7 +93,7 @@ template <class T> void ParseDiodeCard(CKTcircuit<T>* ckt, ParseTables<T>& table
 }
 
 #define TARVEX_DIO_CARD(T)                                                                                   \
-    template InstanceHandle ReadDiodeCard(CKTcircuit<T>*, ParseTables<T>&, Card*);                            \
+    template InstanceHandle ReadDiodeCard(CKTcircuit<T>*, ParseTables<T>&, Card*);                           \
     template void ParseDiodeCard(CKTcircuit<T>*, ParseTables<T>&, Card*);
 TARVEX_DIO_CARD(solver_traits::Binary64T)
 TARVEX_DIO_CARD(solver_traits::Binary80T)

@@ -25,23 +25,6 @@ namespace {
 
 constexpr std::array<std::int32_t, 2> kJfetLookupTypes{kJfetType, -1};
 
-template <class T> struct JfetTerminal {
-    std::wstring token;
-    std::wstring note;
-    CKTnode<T>* node = nullptr;
-};
-
-template <class T>
-void ReadTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, const wchar_t** cur, bool hidden,
-                  const wchar_t* missing, const std::wstring& name, JfetTerminal<T>& t) {
-    NextCardToken(&t.token, cur, true, nullptr);
-    RequireCardToken(t.token, missing, name);
-    t.note = SplitAnnotatedName(t.token);
-    auto [node, canonical] = FindOrCreateNode(ckt, t.token.data(), t.token.size(), tables, hidden, nullptr);
-    t.node = node;
-    t.token.assign(canonical);
-}
-
 } // namespace
 
 template <class T> InstanceHandle ReadJFETCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
@@ -53,10 +36,11 @@ template <class T> InstanceHandle ReadJFETCard(CKTcircuit<T>* ckt, ParseTables<T
     RememberInstanceName(name, tables.elementNames);
     if (hidden) AddToSaveList(g, name.data(), name.size());
 
-    std::array<JfetTerminal<T>, 3> t{}; // drain, gate, source
-    static constexpr const wchar_t* kMissing[] = {L"Missing Drain node for {:s}", L"Missing Gate node for {:s}",
-                                                  L"Missing Source node for {:s}"};
-    for (std::size_t k = 0; k < 3; ++k) ReadTerminal(ckt, tables, &cur, hidden, kMissing[k], name, t[k]);
+    std::array<CardTerminal<T>, 3> t{}; // drain, gate, source
+    static constexpr const wchar_t* kMissing[] = {
+        L"Missing Drain node for {:s}", L"Missing Gate node for {:s}", L"Missing Source node for {:s}"};
+    for (std::size_t k = 0; k < 3; ++k)
+        ReadCardTerminal(ckt, tables, &cur, hidden, kMissing[k], name, t[k]);
 
     std::wstring modelName;
     NextCardToken(&modelName, &cur, true, nullptr);
@@ -65,12 +49,14 @@ template <class T> InstanceHandle ReadJFETCard(CKTcircuit<T>* ckt, ParseTables<T
 
     // A JFET model wins over a same-named model of another device; only when
     // none exists does a model of another type make the card wrong.
-    ModelLookupResult found = LookupInstanceModelQuiet(ckt, modelName, tables, kJfetLookupTypes.data(), 0.0, 0.0);
+    ModelLookupResult found =
+        LookupInstanceModelQuiet(ckt, modelName, tables, kJfetLookupTypes.data(), 0.0, 0.0);
     if (!found.definition) {
         const ModelLookupResult other = LookupInstanceModelQuiet(ckt, modelName, tables, nullptr, 0.0, 0.0);
         if (other.definition) found = other;
     }
-    if (!found.definition) found = LookupInstanceModel(ckt, modelName, tables, kJfetLookupTypes.data(), 0.0, 0.0);
+    if (!found.definition)
+        found = LookupInstanceModel(ckt, modelName, tables, kJfetLookupTypes.data(), 0.0, 0.0);
     card->message = found.Message();
 
     ModelHandle model = kNoModel;
@@ -98,7 +84,7 @@ template <class T> void ParseJFETCard(CKTcircuit<T>* ckt, ParseTables<T>& tables
 }
 
 #define TARVEX_JFET_CARD(T)                                                                                  \
-    template InstanceHandle ReadJFETCard(CKTcircuit<T>*, ParseTables<T>&, Card*);                             \
+    template InstanceHandle ReadJFETCard(CKTcircuit<T>*, ParseTables<T>&, Card*);                            \
     template void ParseJFETCard(CKTcircuit<T>*, ParseTables<T>&, Card*);
 TARVEX_JFET_CARD(solver_traits::Binary64T)
 TARVEX_JFET_CARD(solver_traits::Binary80T)

@@ -28,12 +28,6 @@ namespace {
 // The model types a Z card may name, in the look-up's form (ended by -1).
 constexpr std::array<std::int32_t, 3> kZCardLookupTypes{kMesType, kIgbtType, -1};
 
-template <class T> struct ZTerminal {
-    std::wstring token;
-    std::wstring note;
-    CKTnode<T>* node = nullptr;
-};
-
 } // namespace
 
 template <class T> InstanceHandle ReadZCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
@@ -45,16 +39,11 @@ template <class T> InstanceHandle ReadZCard(CKTcircuit<T>* ckt, ParseTables<T>& 
     RememberInstanceName(name, tables.elementNames);
     if (hidden) AddToSaveList(g, name.data(), name.size());
 
-    std::array<ZTerminal<T>, 3> t{}; // drain, gate, source
-    static constexpr const wchar_t* kMissing[] = {L"Missing Drain node for {:s}", L"Missing Gate node for {:s}",
-                                                  L"Missing Source node for {:s}"};
+    std::array<CardTerminal<T>, 3> t{}; // drain, gate, source
+    static constexpr const wchar_t* kMissing[] = {
+        L"Missing Drain node for {:s}", L"Missing Gate node for {:s}", L"Missing Source node for {:s}"};
     for (std::size_t k = 0; k < t.size(); ++k) {
-        NextCardToken(&t[k].token, &cur, true, nullptr);
-        RequireCardToken(t[k].token, kMissing[k], name);
-        t[k].note = SplitAnnotatedName(t[k].token);
-        auto [node, canonical] = FindOrCreateNode(ckt, t[k].token.data(), t[k].token.size(), tables, hidden, nullptr);
-        t[k].node = node;
-        t[k].token.assign(canonical);
+        ReadCardTerminal(ckt, tables, &cur, hidden, kMissing[k], name, t[k]);
     }
 
     std::wstring modelName;
@@ -62,7 +51,8 @@ template <class T> InstanceHandle ReadZCard(CKTcircuit<T>* ckt, ParseTables<T>& 
     RequireCardToken(modelName, L"Missing model value for {:s}", name);
     RememberInstanceName(modelName, tables.elementNames);
 
-    const ModelLookupResult found = LookupInstanceModel(ckt, modelName, tables, kZCardLookupTypes.data(), 0.0, 0.0);
+    const ModelLookupResult found =
+        LookupInstanceModel(ckt, modelName, tables, kZCardLookupTypes.data(), 0.0, 0.0);
     card->message = found.Message();
 
     std::int32_t type = kMesType;
@@ -91,7 +81,7 @@ template <class T> void ParseZCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, C
 }
 
 #define TARVEX_MES_CARD(T)                                                                                   \
-    template InstanceHandle ReadZCard(CKTcircuit<T>*, ParseTables<T>&, Card*);                                \
+    template InstanceHandle ReadZCard(CKTcircuit<T>*, ParseTables<T>&, Card*);                               \
     template void ParseZCard(CKTcircuit<T>*, ParseTables<T>&, Card*);
 TARVEX_MES_CARD(solver_traits::Binary64T)
 TARVEX_MES_CARD(solver_traits::Binary80T)
