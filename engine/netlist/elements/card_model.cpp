@@ -45,6 +45,16 @@ ModelHandle CardModelByName(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
 }
 
 template <class T>
+ModelLookupResult LookupCardModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, std::wstring_view modelName,
+                                  const std::int32_t* types) {
+    ModelLookupResult found = LookupInstanceModelQuiet(ckt, modelName, tables, types, 0.0, 0.0);
+    if (found.definition) return found;
+    ModelLookupResult other = LookupInstanceModelQuiet(ckt, modelName, tables, nullptr, 0.0, 0.0);
+    if (other.definition) return other;
+    return LookupInstanceModel(ckt, modelName, tables, types, 0.0, 0.0);
+}
+
+template <class T>
 void LookUpCardTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, bool hidden, CardTerminal<T>& t) {
     t.note = SplitAnnotatedName(t.token);
     auto [node, canonical] = FindOrCreateNode(ckt, t.token.data(), t.token.size(), tables, hidden, nullptr);
@@ -58,6 +68,14 @@ void ReadCardTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, const wchar_t*
     NextCardToken(&t.token, cur, true, nullptr);
     RequireCardToken(t.token, missing, name);
     LookUpCardTerminal(ckt, tables, hidden, t);
+}
+
+template <class T>
+void BindCardTerminals(CKTcircuit<T>* ckt, GENinstance* instance, const CardTerminal<T>* terminals,
+                       std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k)
+        SetRecordStringParm(OwnerOf(ckt), instance, static_cast<std::int32_t>(k + 1), terminals[k].node,
+                            terminals[k].note.data(), terminals[k].note.size());
 }
 
 template <class T>
@@ -80,9 +98,12 @@ void ReadParamsWithArea(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, 
                                           const wchar_t*);                                                   \
     template ModelHandle CardModelByName(CKTcircuit<T>*, ParseTables<T>&, Card*, const wchar_t**,            \
                                          std::int32_t, ModelHandle (*)(CKTcircuit<T>*, ParseTables<T>&));    \
+    template ModelLookupResult LookupCardModel(CKTcircuit<T>*, ParseTables<T>&, std::wstring_view,           \
+                                               const std::int32_t*);                                         \
     template void LookUpCardTerminal(CKTcircuit<T>*, ParseTables<T>&, bool, CardTerminal<T>&);               \
     template void ReadCardTerminal(CKTcircuit<T>*, ParseTables<T>&, const wchar_t**, bool, const wchar_t*,   \
                                    const std::wstring&, CardTerminal<T>&);                                   \
+    template void BindCardTerminals(CKTcircuit<T>*, GENinstance*, const CardTerminal<T>*, std::size_t);      \
     template void ReadParamsWithArea(CKTcircuit<T>*, ParseTables<T>&, Card*, const wchar_t*, std::int32_t,   \
                                      GENinstance*, const std::wstring&);
 TARVEX_CARD_MODEL(solver_traits::Binary64T)

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "engine/circuit/device_handles.h"
+#include "engine/netlist/models/model_lookup.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tarvex {
 
@@ -31,6 +33,14 @@ ModelHandle CardModelByName(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
                             std::int32_t deviceType,
                             ModelHandle (*defaultModel)(CKTcircuit<T>*, ParseTables<T>&));
 
+// The model an element card names, for a card of the device types `types`
+// (ended by -1): a model of those types wins over a same-named model of another
+// device, which is returned only when none exists (the card then reports the
+// wrong type); with neither, the reader's prompting look-up of `types`.
+template <class T>
+ModelLookupResult LookupCardModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, std::wstring_view modelName,
+                                  const std::int32_t* types);
+
 // One terminal of an element card: the node name as written (the canonical name
 // once looked up), its annotation and its node.
 template <class T> struct CardTerminal {
@@ -47,6 +57,12 @@ void LookUpCardTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, bool hidden,
 template <class T>
 void ReadCardTerminal(CKTcircuit<T>* ckt, ParseTables<T>& tables, const wchar_t** cur, bool hidden,
                       const wchar_t* missing, const std::wstring& name, CardTerminal<T>& t);
+
+// Binds the first `count` terminals to the instance's terminals 1, 2, ... with
+// their annotations as leg texts.
+template <class T>
+void BindCardTerminals(CKTcircuit<T>* ckt, GENinstance* instance, const CardTerminal<T>* terminals,
+                       std::size_t count);
 
 // Reads the card's instance parameters from `cur` on into the new instance; a
 // leading bare number is its area. Problems are appended to the card's messages.

@@ -73,16 +73,7 @@ InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
     RememberInstanceName(modelName, tables.elementNames);
     RequireCardToken(modelName, L"Missing model value for {:s}", name);
 
-    // A model of the bipolar types wins over a same-named model of another
-    // device; only when none exists does a model of another type make the card wrong.
-    ModelLookupResult found =
-        LookupInstanceModelQuiet(ckt, modelName, tables, kBipolarLookupTypes.data(), 0.0, 0.0);
-    if (!found.definition) {
-        const ModelLookupResult other = LookupInstanceModelQuiet(ckt, modelName, tables, nullptr, 0.0, 0.0);
-        if (other.definition) found = other;
-    }
-    if (!found.definition)
-        found = LookupInstanceModel(ckt, modelName, tables, kBipolarLookupTypes.data(), 0.0, 0.0);
+    const ModelLookupResult found = LookupCardModel(ckt, tables, modelName, kBipolarLookupTypes.data());
     card->message = found.Message();
 
     std::int32_t type = kBjtType;
@@ -106,9 +97,7 @@ InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
     }
 
     auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
-    for (std::size_t k = 0; k < 4; ++k)
-        SetRecordStringParm(g, instance, static_cast<std::int32_t>(k + 1), t[k].node, t[k].note.data(),
-                            t[k].note.size());
+    BindCardTerminals(ckt, instance, t.data(), t.size());
 
     ReadParamsWithArea(ckt, tables, card, cur, type, instance, name);
     return handle;

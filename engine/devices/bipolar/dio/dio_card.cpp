@@ -43,25 +43,16 @@ template <class T> InstanceHandle ReadDiodeCard(CKTcircuit<T>* ckt, ParseTables<
     RememberInstanceName(name, tables.elementNames);
     if (hidden) AddToSaveList(g, name.data(), name.size());
 
-    CardTerminal<T> anode, cathode;
-    ReadCardTerminal(ckt, tables, &cur, hidden, L"Missing Anode node for {:s}", name, anode);
-    ReadCardTerminal(ckt, tables, &cur, hidden, L"Missing Cathode node for {:s}", name, cathode);
+    std::array<CardTerminal<T>, 2> t{}; // anode, cathode
+    ReadCardTerminal(ckt, tables, &cur, hidden, L"Missing Anode node for {:s}", name, t[0]);
+    ReadCardTerminal(ckt, tables, &cur, hidden, L"Missing Cathode node for {:s}", name, t[1]);
 
     std::wstring modelName;
     NextCardToken(&modelName, &cur, true, nullptr);
     RequireCardToken(modelName, L"Missing model value for {:s}", name);
     RememberInstanceName(modelName, tables.elementNames);
 
-    // A model of the card's own types wins over a same-named model of another
-    // device; only when none exists does a model of another type make the card wrong.
-    ModelLookupResult found =
-        LookupInstanceModelQuiet(ckt, modelName, tables, kDiodeLookupTypes.data(), 0.0, 0.0);
-    if (!found.definition) {
-        const ModelLookupResult other = LookupInstanceModelQuiet(ckt, modelName, tables, nullptr, 0.0, 0.0);
-        if (other.definition) found = other;
-    }
-    if (!found.definition)
-        found = LookupInstanceModel(ckt, modelName, tables, kDiodeLookupTypes.data(), 0.0, 0.0);
+    const ModelLookupResult found = LookupCardModel(ckt, tables, modelName, kDiodeLookupTypes.data());
     card->message = found.Message();
 
     std::int32_t type = kDioType;
@@ -81,8 +72,7 @@ template <class T> InstanceHandle ReadDiodeCard(CKTcircuit<T>* ckt, ParseTables<
     }
 
     auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
-    SetRecordStringParm(g, instance, 1, anode.node, anode.note.data(), anode.note.size());
-    SetRecordStringParm(g, instance, 2, cathode.node, cathode.note.data(), cathode.note.size());
+    BindCardTerminals(ckt, instance, t.data(), t.size());
 
     ReadParamsWithArea(ckt, tables, card, cur, type, instance, name);
     return handle;

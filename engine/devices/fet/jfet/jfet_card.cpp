@@ -47,16 +47,7 @@ template <class T> InstanceHandle ReadJFETCard(CKTcircuit<T>* ckt, ParseTables<T
     RememberInstanceName(modelName, tables.elementNames);
     RequireCardToken(modelName, L"Missing model value for {:s}", name);
 
-    // A JFET model wins over a same-named model of another device; only when
-    // none exists does a model of another type make the card wrong.
-    ModelLookupResult found =
-        LookupInstanceModelQuiet(ckt, modelName, tables, kJfetLookupTypes.data(), 0.0, 0.0);
-    if (!found.definition) {
-        const ModelLookupResult other = LookupInstanceModelQuiet(ckt, modelName, tables, nullptr, 0.0, 0.0);
-        if (other.definition) found = other;
-    }
-    if (!found.definition)
-        found = LookupInstanceModel(ckt, modelName, tables, kJfetLookupTypes.data(), 0.0, 0.0);
+    const ModelLookupResult found = LookupCardModel(ckt, tables, modelName, kJfetLookupTypes.data());
     card->message = found.Message();
 
     ModelHandle model = kNoModel;
@@ -71,9 +62,7 @@ template <class T> InstanceHandle ReadJFETCard(CKTcircuit<T>* ckt, ParseTables<T
     }
 
     auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
-    for (std::size_t k = 0; k < 3; ++k)
-        SetRecordStringParm(g, instance, static_cast<std::int32_t>(k + 1), t[k].node, t[k].note.data(),
-                            t[k].note.size());
+    BindCardTerminals(ckt, instance, t.data(), t.size());
 
     ReadParamsWithArea(ckt, tables, card, cur, kJfetType, instance, name);
     return handle;

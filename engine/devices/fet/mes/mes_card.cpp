@@ -68,9 +68,7 @@ template <class T> InstanceHandle ReadZCard(CKTcircuit<T>* ckt, ParseTables<T>& 
     }
 
     auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
-    for (std::size_t k = 0; k < t.size(); ++k)
-        SetRecordStringParm(g, instance, static_cast<std::int32_t>(k + 1), t[k].node, t[k].note.data(),
-                            t[k].note.size());
+    BindCardTerminals(ckt, instance, t.data(), t.size());
 
     ReadParamsWithArea(ckt, tables, card, cur, type, instance, name);
     return handle;
