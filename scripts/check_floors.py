@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Keeps the engine's floors: every file under engine/ may include only headers of
+"""Keeps the engine's floors: every file under engine/ (and waveform/data, the
+waveform data floor beside it) may include only headers of
 its own library and of the libraries it depends on (directly or through them), as
 declared by the tarvex_floor() lines of engine/CMakeLists.txt; the declared
 dependencies must form a graph without cycles.
@@ -17,7 +18,9 @@ import subprocess
 import sys
 
 FLOOR_LINE = re.compile(r'^\s*tarvex_floor\(\s*(\S+)\s+(\S+)(.*?)\)\s*$', re.S)
-INCLUDE = re.compile(r'^\s*#\s*include\s+"(engine/[^"]+)"', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|waveform)/[^"]+)"', re.M)
+# Top-level folders that hold floors (a floor's folder is given relative to engine/).
+FLOOR_ROOTS = ('engine', 'waveform')
 
 
 def read_floors(cmake_text):
@@ -81,7 +84,7 @@ def library_of(path, floors):
     """The library whose folder holds `path` (engine/...), the longest folder first."""
     best = None
     for name, (folder, _) in floors.items():
-        prefix = 'engine/' + folder + '/'
+        prefix = os.path.normpath('engine/' + folder).replace(os.sep, '/') + '/'
         if path.startswith(prefix) and (best is None or len(prefix) > len(best[1])):
             best = (name, prefix)
     return best[0] if best else None
@@ -110,13 +113,14 @@ def check(files, floors):
 
 def load_tree(root):
     files = {}
-    for dirpath, _, names in os.walk(os.path.join(root, 'engine')):
-        for n in names:
-            if n.endswith(('.h', '.cpp')):
-                full = os.path.join(dirpath, n)
-                rel = os.path.relpath(full, root).replace(os.sep, '/')
-                with open(full, encoding='utf-8', errors='replace') as f:
-                    files[rel] = f.read()
+    for top in FLOOR_ROOTS:
+        for dirpath, _, names in os.walk(os.path.join(root, top)):
+            for n in names:
+                if n.endswith(('.h', '.cpp')):
+                    full = os.path.join(dirpath, n)
+                    rel = os.path.relpath(full, root).replace(os.sep, '/')
+                    with open(full, encoding='utf-8', errors='replace') as f:
+                        files[rel] = f.read()
     with open(os.path.join(root, 'engine', 'CMakeLists.txt'), encoding='utf-8') as f:
         floors = read_floors(f.read())
     return files, floors
