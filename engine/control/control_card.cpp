@@ -12,6 +12,7 @@
 #include "engine/control/analysis_jobs.h"
 #include "engine/control/control_card_keywords.h"
 #include "engine/control/control_card_reader.h"
+#include "engine/control/keyword_values.h"
 #include "engine/core/number_format.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/solver_traits.h"
@@ -234,34 +235,14 @@ template <class T> void ReadTfCard(ControlCardReader<T>& r, std::shared_ptr<TSKt
 }
 
 // The value after the word `keyword` anywhere in `text` (0 when the word is
-// absent): the text after it, past separators, up to the next blank; a quoted
-// or braced value is taken whole, without its marks.
-double NetImpedance(const InterfaceVars& vars, std::wstring_view text, std::wstring_view keyword) {
-    auto isSeparator = [](wchar_t c) {
-        return IsBlankOrTab(c) || c == L',' || c == L'=' || c == L'(' || c == L')';
-    };
-    for (std::size_t at = text.find(keyword); at != std::wstring_view::npos;
-         at = text.find(keyword, at + 1)) {
-        const std::size_t end = at + keyword.size();
-        if (at > 0 && !isSeparator(text[at - 1])) continue;
-        if (end < text.size() && !isSeparator(text[end])) continue;
-        std::size_t i = end;
-        while (i < text.size() && (IsBlankOrTab(text[i]) || text[i] == L',' || text[i] == L'='))
-            ++i;
-        std::size_t first = i;
-        std::size_t last = i;
-        if (i < text.size() && (text[i] == L'"' || text[i] == L'\'' || text[i] == L'{')) {
-            const wchar_t close = text[i] == L'{' ? L'}' : text[i];
-            first = i + 1;
-            last = text.find(close, first);
-            if (last == std::wstring_view::npos) last = text.size();
-        } else {
-            while (last < text.size() && !IsBlankOrTab(text[last]))
-                ++last;
-        }
-        return INPevaluate(vars, text.data() + first, last - first);
-    }
-    return 0;
+// absent); a quoted or braced value is read without its marks.
+double NetImpedance(const InterfaceVars& vars, const wchar_t* text, const wchar_t* keyword) {
+    const std::wstring value = GetKeywordValueText(keyword, text);
+    std::wstring_view v(value);
+    if (v.size() >= 2 && ((v.front() == L'\'' && v.back() == L'\'') ||
+                          (v.front() == L'"' && v.back() == L'"') || (v.front() == L'{' && v.back() == L'}')))
+        v = v.substr(1, v.size() - 2);
+    return INPevaluate(vars, v.data(), v.size());
 }
 
 template <class T> void ReadNetCard(ControlCardReader<T>& r) {
@@ -272,9 +253,8 @@ template <class T> void ReadNetCard(ControlCardReader<T>& r) {
     }
     SolverGlobals<T>& g = r.Globals();
     auto impedances = [&r, &g](double& rin, double& rout) {
-        const std::wstring_view rest(r.Cursor());
-        rin = NetImpedance(g, rest, L"rin");
-        rout = NetImpedance(g, rest, L"rout");
+        rin = NetImpedance(g, r.Cursor(), L"rin");
+        rout = NetImpedance(g, r.Cursor(), L"rout");
     };
     double rin = 0;
     double rout = 0;

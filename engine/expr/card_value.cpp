@@ -145,14 +145,15 @@ template <class T> RealOf<T> ScalePowerOfTen(int sign, int exponent, RealOf<T> m
     return value;
 }
 
-// The number read directly at the cursor.
+// The number read directly at the cursor; only the 3K4 setting of the state matters.
 template <class T>
-static RealOf<T> ParseCardValueDirect(ExprState<T>& g, const wchar_t** cursor, int* error, bool colonStop) {
+static RealOf<T> ParseCardValueDirect(const InterfaceVars& vars, const wchar_t** cursor, int* error,
+                                      bool colonStop) {
     using R = RealOf<T>;
     *error = 0;
     const wchar_t* const start = *cursor;
     const wchar_t* p = start;
-    bool allow3K4 = g.accept3K4 != 0;
+    bool allow3K4 = vars.accept3K4 != 0;
 
     if (*p == L'+') ++p;
     if (*p == L'+') ++p;
@@ -236,22 +237,33 @@ static RealOf<T> ParseCardValueDirect(ExprState<T>& g, const wchar_t** cursor, i
 }
 
 template <class T>
-RealOf<T> ParseCardValue(ExprState<T>& g, const wchar_t** cursor, int* error, bool tokenMode,
-                         bool colonStop) {
-    if (!tokenMode) return ParseCardValueDirect(g, cursor, error, colonStop);
+static RealOf<T> ParseCardValueAt(const InterfaceVars& vars, const wchar_t** cursor, int* error,
+                                  bool tokenMode, bool colonStop) {
+    if (!tokenMode) return ParseCardValueDirect<T>(vars, cursor, error, colonStop);
     // Token mode: the number is read from the next value token; the cursor
     // moves past the token on success and stays where it was on failure.
     const wchar_t* const start = *cursor;
     wchar_t* token = nullptr;
     NextValueTokenCopy(cursor, &token, false);
     const wchar_t* t = token ? token : L"";
-    const RealOf<T> v = ParseCardValueDirect(g, &t, error, colonStop);
+    const RealOf<T> v = ParseCardValueDirect<T>(vars, &t, error, colonStop);
     SizedFree(token);
     if (*error) {
         *cursor = start;
         return 0;
     }
     return v;
+}
+
+template <class T>
+RealOf<T> ParseCardValue(ExprState<T>& g, const wchar_t** cursor, int* error, bool tokenMode,
+                         bool colonStop) {
+    return ParseCardValueAt<T>(g, cursor, error, tokenMode, colonStop);
+}
+
+double ParseCardValue(const InterfaceVars& vars, const wchar_t** cursor, int* error, bool tokenMode,
+                      bool colonStop) {
+    return ParseCardValueAt<solver_traits::Binary64T>(vars, cursor, error, tokenMode, colonStop);
 }
 
 #define TARVEX_CARD_VALUE_INSTANTIATE(T)                                                                     \
