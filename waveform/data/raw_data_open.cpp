@@ -15,6 +15,8 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tarvex {
 
@@ -134,7 +136,10 @@ bool VariableLinesFit(const CRawSimDataSet& set, std::FILE* file) {
     return (2 * std::uint64_t{set.m_nVariables} + 7) * unit <= left;
 }
 
+// The variable lines, each beginning with its index. The table is made once all
+// lines are read, so a file that breaks off early never sizes it.
 bool ReadVariableLines(CRawSimDataSet& set, std::FILE* file, wchar_t* line) {
+    std::vector<std::pair<std::wstring, std::wstring>> lines;
     for (std::uint32_t k = 0; k < set.m_nVariables; ++k) {
         if (!ReadRawHeaderLine(line, kRawLineCapacity, file, set.m_asciiHeader)) return false;
         if (set.m_asciiHeader) DecodeUnicodeEscapes(line);
@@ -142,10 +147,13 @@ bool ReadVariableLines(CRawSimDataSet& set, std::FILE* file, wchar_t* line) {
         const std::wstring index(NextWordView(&cursor));
         std::uint64_t read = 0;
         if (!ParseHeaderCount(index.c_str(), UINT32_MAX, read) || read != k) return false;
-        const std::wstring name = RewriteName(NextWordView(&cursor));
-        const std::wstring type(NextWordView(&cursor));
-        set.m_vars[k].m_name = DupWideString(name.c_str());
-        set.m_vars[k].m_type = DupWideString(type.c_str());
+        std::wstring name = RewriteName(NextWordView(&cursor));
+        lines.emplace_back(std::move(name), std::wstring(NextWordView(&cursor)));
+    }
+    set.m_vars = new sVariableProperties[std::size_t{set.m_nVariables} + 5];
+    for (std::uint32_t k = 0; k < set.m_nVariables; ++k) {
+        set.m_vars[k].m_name = DupWideString(lines[k].first.c_str());
+        set.m_vars[k].m_type = DupWideString(lines[k].second.c_str());
     }
     return true;
 }
@@ -208,6 +216,11 @@ void ForgetEarlierRead(CRawSimDataSet& set) {
         delete[] set.m_vars;
         set.m_vars = nullptr;
     }
+    for (std::uint32_t k = 0; k < set.m_nBackannotation; ++k)
+        delete[] set.m_backannotation[k];
+    delete[] set.m_backannotation;
+    set.m_backannotation = nullptr;
+    set.m_nBackannotation = set.m_backannotationCap = 0;
 }
 
 } // namespace
@@ -227,7 +240,6 @@ bool CRawSimDataSet::ReadRawFile(std::FILE* file) {
         AlertPromisesTooMuch(*this);
         return false;
     }
-    m_vars = new sVariableProperties[std::size_t{m_nVariables} + 5];
     if (!ReadVariableLines(*this, file, line)) return false;
     bool binary = false;
     if (!ReadRawHeaderLine(line, kRawLineCapacity, file, m_asciiHeader) || !IsDataMarker(line, binary))
