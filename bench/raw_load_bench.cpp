@@ -53,7 +53,9 @@ std::string Header(const wchar_t* flags, std::uint64_t points, std::uint32_t var
     return Units(h + L"Binary:\n");
 }
 
-float Value(std::uint64_t p, std::uint32_t k) { return static_cast<float>(k) + 1e-6f * static_cast<float>(p % 1000); }
+float Value(std::uint64_t p, std::uint32_t k) {
+    return static_cast<float>(k) + 1e-6f * static_cast<float>(p % 1000);
+}
 
 // Rows: the time as a double, then a float per variable; written in chunks.
 void WriteRows(std::FILE* f, std::uint64_t points, std::uint32_t variables) {
@@ -97,7 +99,8 @@ void WriteColumns(std::FILE* f, std::uint64_t points, std::uint32_t variables) {
 struct BenchFiles {
     std::filesystem::path dir, rows, columns, wide;
     BenchFiles() {
-        dir = std::filesystem::temp_directory_path() / ("tarvex_raw_load_bench_" + std::to_string(::getpid()));
+        dir =
+            std::filesystem::temp_directory_path() / ("tarvex_raw_load_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         rows = dir / "rows.raw";
         columns = dir / "columns.raw";
@@ -183,10 +186,18 @@ void LoadOneTrace(benchmark::State& state, const std::filesystem::path& path, st
     state.counters["points"] = static_cast<double>(points);
 }
 
-void BM_RowsOneTrace(benchmark::State& state) { LoadOneTrace(state, Files().rows, 2, false, 0); }
-void BM_FastAccessOneTrace(benchmark::State& state) { LoadOneTrace(state, Files().columns, 2, false, 0); }
-void BM_WideSingleTrace(benchmark::State& state) { LoadOneTrace(state, Files().wide, 4321, true, 0); }
-void BM_WideRowsForbiddenSingle(benchmark::State& state) { LoadOneTrace(state, Files().wide, 4321, true, 1); }
+void BM_RowsOneTrace(benchmark::State& state) {
+    LoadOneTrace(state, Files().rows, 2, false, 0);
+}
+void BM_FastAccessOneTrace(benchmark::State& state) {
+    LoadOneTrace(state, Files().columns, 2, false, 0);
+}
+void BM_WideSingleTrace(benchmark::State& state) {
+    LoadOneTrace(state, Files().wide, 4321, true, 0);
+}
+void BM_WideRowsForbiddenSingle(benchmark::State& state) {
+    LoadOneTrace(state, Files().wide, 4321, true, 1);
+}
 
 BENCHMARK(BM_RowsOneTrace)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FastAccessOneTrace)->Unit(benchmark::kMillisecond)->Iterations(5);

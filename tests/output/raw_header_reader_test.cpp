@@ -158,12 +158,8 @@ TEST(RawHeaderEncoding, EightBitWhenTheFileBeginsWithTitleInBytes) {
         bool ascii;
     };
     const Case cases[] = {
-        {"Title: x\n", true},
-        {"Title:", true},
-        {U16(L"Title: x\n"), false},
-        {"Title", false},
-        {"title: x\n", false},
-        {"", false},
+        {"Title: x\n", true}, {"Title:", true},      {U16(L"Title: x\n"), false},
+        {"Title", false},     {"title: x\n", false}, {"", false},
     };
     for (const Case& c : cases) {
         BytesFile f(c.bytes);

@@ -60,16 +60,22 @@ private:
     InterfaceVars* vars_;
 };
 
-bool IsLoaded(const CRawSimDataSet& set, std::uint32_t k) { return ValueArrays(set)[k] != nullptr; }
+bool IsLoaded(const CRawSimDataSet& set, std::uint32_t k) {
+    return ValueArrays(set)[k] != nullptr;
+}
 bool IsRequested(const CRawSimDataSet& set, std::uint32_t k) {
     return (set.m_vars[k].m_flags & kVarLoadRequest) != 0;
 }
 
-// The axis when it is missing, and every requested variable that is missing.
+// The axis when it is not loaded, another variable when it is requested and not loaded.
+bool IsMissing(const CRawSimDataSet& set, std::uint32_t k) {
+    return !IsLoaded(set, k) && (k == 0 || IsRequested(set, k));
+}
+
 std::uint32_t CountMissing(const CRawSimDataSet& set) {
-    std::uint32_t missing = IsLoaded(set, 0) ? 0 : 1;
-    for (std::uint32_t k = 1; k < set.m_nVariables; ++k)
-        if (IsRequested(set, k) && !IsLoaded(set, k)) ++missing;
+    std::uint32_t missing = 0;
+    for (std::uint32_t k = 0; k < set.m_nVariables; ++k)
+        if (IsMissing(set, k)) ++missing;
     return missing;
 }
 
@@ -104,6 +110,24 @@ bool ScanHeader(const CRawSimDataSet& set, std::FILE* file, wchar_t* line, std::
 bool ReadValueAt(std::FILE* file, int fd, std::uint64_t at, void* out, std::size_t size) {
     if (fd >= 0) return ::pread(fd, out, size, static_cast<off_t>(at)) == static_cast<ssize_t>(size);
     return ::fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0 && std::fread(out, size, 1, file) == 1;
+}
+
+enum class Missing { None, One, Several };
+
+// The one column to read, when a single one is missing.
+Missing MissingColumn(const CRawSimDataSet& set, std::uint32_t& column) {
+    const std::uint32_t count = CountMissing(set);
+    if (count != 1) return count == 0 ? Missing::None : Missing::Several;
+    column = 0;
+    while (!IsMissing(set, column))
+        ++column;
+    return Missing::One;
+}
+
+// Where variable k lies in a row: the axis first, then floats or doubles.
+std::uint64_t OffsetInRow(const CRawSimDataSet& set, std::uint32_t k) {
+    if (k == 0) return 0;
+    return set.IsDouble() ? 8 * std::uint64_t{k} : 8 + 4 * (std::uint64_t{k} - 1);
 }
 
 bool FullReadFromStart(CRawSimDataSet& set, std::FILE* file) {
@@ -145,28 +169,28 @@ bool ReadSingleTrace(CRawSimDataSet* set, std::FILE* file) {
     if (!binary) return FullReadFromStart(*set, file);
 
     std::uint32_t column = 0;
-    if (IsLoaded(*set, 0)) {
-        while (++column < set->m_nVariables && !(IsRequested(*set, column) && !IsLoaded(*set, column))) {
-        }
-        if (column == set->m_nVariables) return true;
-    } else {
-        for (std::uint32_t k = 1; k < set->m_nVariables; ++k)
-            if (IsRequested(*set, k) && !IsLoaded(*set, k)) return FullReadFromStart(*set, file);
+    switch (MissingColumn(*set, column)) {
+    case Missing::None:
+        return true;
+    case Missing::Several:
+        return FullReadFromStart(*set, file);
+    case Missing::One:
+        break;
     }
-
     const off_t start = ::ftello(file);
     if (start < 0) return false;
     set->m_readQuiet = false;
     FreshArrays fresh(*set);
     if (!fresh.Allocate(column)) return false;
     const std::size_t size = ValueBytes(*set, column);
-    const std::uint64_t offset = column == 0 ? 0 : set->IsDouble() ? 8 * std::uint64_t{column} : 8 + 4 * (std::uint64_t{column} - 1);
+    const std::uint64_t offset = OffsetInRow(*set, column);
     const std::uint64_t row = RealRowBytes(set->m_nVariables, set->IsDouble());
     auto* out = static_cast<unsigned char*>(ValueArrays(*set)[column]);
     const int fd = ::fileno(file);
-    for (std::uint64_t p = 0; p < set->m_nPoints; ++p)
-        if (!ReadValueAt(file, fd, static_cast<std::uint64_t>(start) + p * row + offset, out + p * size, size))
-            return false;
+    for (std::uint64_t p = 0; p < set->m_nPoints; ++p) {
+        const std::uint64_t at = static_cast<std::uint64_t>(start) + p * row + offset;
+        if (!ReadValueAt(file, fd, at, out + p * size, size)) return false;
+    }
     fresh.Keep();
     return true;
 }

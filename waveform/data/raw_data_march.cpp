@@ -45,7 +45,8 @@ bool GrowArrays(CRawSimDataSet& set, std::uint64_t capacity) {
 int CRawSimDataSet::MarchUpdate(const sMarchUpdateInfo* info) {
     if (!info || info->pointCount == 0 || !info->rows) return 0;
     if (IsComplex()) {
-        if (m_interfaceVars && m_interfaceVars->callBacks) m_interfaceVars->callBacks->Alert(L"Internal Error");
+        if (m_interfaceVars && m_interfaceVars->callBacks)
+            m_interfaceVars->callBacks->Alert(L"Internal Error");
         return 0;
     }
     if (m_nVariables == 0) return 0;

@@ -33,7 +33,8 @@ bool Fits(std::uint64_t values, std::uint64_t bytes, std::uint64_t left) {
 // A text file holds one line per value, each at least a character and its end.
 bool TextFits(const CRawSimDataSet& set, std::uint64_t left) {
     std::uint64_t values = 0;
-    return CheckedProduct(set.m_nPoints, set.m_nVariables, values) && Fits(values, set.m_asciiHeader ? 2 : 4, left);
+    return CheckedProduct(set.m_nPoints, set.m_nVariables, values) &&
+           Fits(values, set.m_asciiHeader ? 2 : 4, left);
 }
 
 // Text complex data: each value is the real part, a comma and the imaginary part.
@@ -71,8 +72,9 @@ bool ReadComplexData(CRawSimDataSet& set, std::FILE* file, bool binary, std::uin
     if (!CheckedProduct(set.m_recordBytes, set.m_nPoints, set.m_dataBytes) ||
         __builtin_add_overflow(set.m_dataBytes, 160 * std::uint64_t{set.m_nVariables}, &blockBytes) ||
         !(set.m_data = static_cast<unsigned char*>(std::calloc(1, blockBytes)))) {
-        Alert(set, L"Complex data file too large!\n\nYou'll need to re-run the simulation with fewer frequency "
-                   L"datapoints or fewer saved traces.");
+        Alert(set,
+              L"Complex data file too large!\n\nYou'll need to re-run the simulation with fewer frequency "
+              L"datapoints or fewer saved traces.");
         return false;
     }
     if (binary) return std::fread(set.m_data, 1, set.m_dataBytes, file) == set.m_dataBytes;

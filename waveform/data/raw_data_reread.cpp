@@ -165,8 +165,8 @@ bool ReadRawData(CRawSimDataSet* set, std::FILE* file) {
 
     // The header's point count may have grown: it must still fit the file.
     std::uint64_t left = 0, needed = 0;
-    const std::uint64_t perPoint = binary ? set->m_recordBytes
-                                          : std::uint64_t{set->m_nVariables} * (set->m_asciiHeader ? 2 : 4);
+    const std::uint64_t perPoint =
+        binary ? set->m_recordBytes : std::uint64_t{set->m_nVariables} * (set->m_asciiHeader ? 2 : 4);
     if (!BytesLeftInFile(file, left) || !CheckedProduct(set->m_nPoints, perPoint, needed) || needed > left)
         return false;
     if (!binary) return ReadTextAgain(*set, file);

@@ -15,7 +15,9 @@ double Chord(double ta, double ya, double tb, double yb, double t) {
     return ya + (yb - ya) * (t - ta) / (tb - ta);
 }
 
-double ChordSlope(double ta, double ya, double tb, double yb) { return tb == ta ? 0.0 : (yb - ya) / (tb - ta); }
+double ChordSlope(double ta, double ya, double tb, double yb) {
+    return tb == ta ? 0.0 : (yb - ya) / (tb - ta);
+}
 
 // The three samples of one interpolant: a straight line when `curved` is false.
 struct Segment {
@@ -59,7 +61,8 @@ bool ClampInterval(std::uint64_t& i, std::uint64_t n) {
     return true;
 }
 
-template <class Y> double Interpolate(const double* x, const Y* y, std::uint64_t i, std::uint64_t n, double t) {
+template <class Y>
+double Interpolate(const double* x, const Y* y, std::uint64_t i, std::uint64_t n, double t) {
     if (!x || !y || n == 0) return 0.0;
     if (!ClampInterval(i, n)) return static_cast<double>(y[0]);
     const Segment s = SegmentAt(x, y, i, n);

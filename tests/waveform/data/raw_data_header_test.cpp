@@ -17,7 +17,8 @@ namespace {
 std::string EightBitFile(const std::vector<std::pair<std::wstring, std::wstring>>& vars,
                          std::wstring_view extraHeader = L"") {
     std::wstring h = L"Title: names\n" + std::wstring(extraHeader) + L"Plotname: Transient Analysis\n" +
-                     L"Flags: real\nNo. Variables: " + std::to_wstring(vars.size()) + L"\nNo. Points: 5\nVariables:\n";
+                     L"Flags: real\nNo. Variables: " + std::to_wstring(vars.size()) +
+                     L"\nNo. Points: 5\nVariables:\n";
     for (std::size_t k = 0; k < vars.size(); ++k)
         h += L"\t" + std::to_wstring(k) + L"\t" + vars[k].first + L"\t" + vars[k].second + L"\n";
     return Narrow(h + L"Binary:\n") + FloatRows(5, vars.size());
@@ -93,14 +94,15 @@ TEST_F(RawHeaderRead, TypeWordsGiveQuantityBitsAndUnitsWithoutRegardToCase) {
 }
 
 TEST_F(RawHeaderRead, EscapesOfAnEightBitHeaderBecomeTheirCharacters) {
-    OpenedSet s = Open(EightBitFile({{L"time", L"time"}, {L"V((U+03A9)1)", L"voltage"}, {L"V((U+zz))", L"voltage"}}));
+    OpenedSet s =
+        Open(EightBitFile({{L"time", L"time"}, {L"V((U+03A9)1)", L"voltage"}, {L"V((U+zz))", L"voltage"}}));
     ASSERT_TRUE(s.ok);
     EXPECT_STREQ(s->m_vars[1].m_name, L"V(\u03A91)");
     EXPECT_STREQ(s->m_vars[1].m_bareName, L"\u03A91");
     EXPECT_STREQ(s->m_vars[2].m_name, L"V((U+zz))");
     // A 16-bit header holds its characters as they are.
-    OpenedSet wide = Open(U16(RawHeader(L"Transient Analysis", L"real", 5, {L"time", L"V((U+03A9))"})) +
-                          FloatRows(5, 2));
+    OpenedSet wide =
+        Open(U16(RawHeader(L"Transient Analysis", L"real", 5, {L"time", L"V((U+03A9))"})) + FloatRows(5, 2));
     ASSERT_TRUE(wide.ok);
     EXPECT_STREQ(wide->m_vars[1].m_name, L"V((U+03A9))");
 }

@@ -20,7 +20,8 @@ namespace {
 
 // A transient file of `points` rows of FloatRows.
 std::string FloatFile(std::size_t points, std::size_t variables, std::wstring_view flags = L"real forward") {
-    return U16(RawHeader(L"Transient Analysis", flags, points, Names(variables))) + FloatRows(points, variables);
+    return U16(RawHeader(L"Transient Analysis", flags, points, Names(variables))) +
+           FloatRows(points, variables);
 }
 
 using RawLoading = RawFileTest;
@@ -73,7 +74,8 @@ TEST_F(RawLoading, TruncatedFilesAreRefusedAtOpenWithTheUsersMessage) {
         if (c.ok) rows += "junk";
         OpenedSet s = Open(U16(RawHeader(L"Transient Analysis", L"real", c.points, Names(3))) + rows);
         EXPECT_EQ(s.ok, c.ok);
-        EXPECT_EQ(recorder.alerts, c.ok ? std::vector<std::wstring>{} : std::vector<std::wstring>{kPromisesTooMuch});
+        EXPECT_EQ(recorder.alerts,
+                  c.ok ? std::vector<std::wstring>{} : std::vector<std::wstring>{kPromisesTooMuch});
     }
 }
 
@@ -111,19 +113,50 @@ TEST_F(RawLoading, AFullReadRefreshesEveryLoadedArray) {
     EXPECT_EQ(s->FloatValues(1)[3], -1.0f);
 }
 
+// Text data: per point the index with the axis value, then one line per variable.
+std::string TextFile(std::size_t points, int brokenIndexAt = -1) {
+    std::wstring text = RawHeader(L"Transient Analysis", L"real forward", points, Names(3), L"Values:");
+    for (std::size_t p = 0; p < points; ++p)
+        text += std::to_wstring(static_cast<int>(p) == brokenIndexAt ? p + 7 : p) + L"\t\t" +
+                std::to_wstring(p) + L".5e-3\n\t" + std::to_wstring(10 + p) + L"\n\t\u2212" +
+                std::to_wstring(20 + p) + L"\n";
+    return U16(text);
+}
+
+// A read that fails after it allocated arrays releases them again, and the next
+// load reads afresh; arrays loaded before the failed read stay.
 TEST_F(RawLoading, AFailedReadLeavesNothingThatCountsAsLoaded) {
-    const std::string whole = FloatFile(10, 3);
-    const std::filesystem::path path = WriteFile(whole);
-    OpenedSet s = OpenRawFile(common, path);
-    ASSERT_TRUE(s.ok);
-    // The file loses its last rows after it was opened.
-    std::filesystem::resize_file(path, whole.size() - 16 * 3 - 5);
-    EXPECT_FALSE(Request(*s.set, 1));
-    EXPECT_FALSE(IsLoaded(*s.set, 0));
-    EXPECT_FALSE(IsLoaded(*s.set, 1));
-    WriteFile(whole);
-    ASSERT_TRUE(LoadRequestedTraces(s.set.get()));
-    EXPECT_EQ(s->FloatValues(1)[9], 109.0f);
+    struct Case {
+        const char* what;
+        std::string whole;
+        std::uint32_t before; // loaded before the failing read
+        std::uint32_t trace;  // the trace whose read fails
+        std::string broken;   // the file meanwhile
+        double atPoint3;      // the trace at point 3 once read
+    };
+    const std::string huge = FloatFile(7, 4100);
+    const Case cases[] = {
+        {"rows cut short", FloatFile(10, 3), 0, 1, FloatFile(10, 3).substr(0, FloatFile(10, 3).size() - 53),
+         103},
+        {"text with a wrong index", TextFile(4), 1, 2, TextFile(4, 2), -23},
+        {"a single column cut short", huge, 1, 4099, huge.substr(0, huge.size() - 16404 * 3), 409903},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path path = WriteFile(c.whole);
+        OpenedSet s = OpenRawFile(common, path);
+        ASSERT_TRUE(s.ok);
+        ASSERT_TRUE(Request(*s.set, c.before));
+        TrimLoadedTraces(s.set.get(), true); // text data are loaded whole at open
+        const bool axisBefore = IsLoaded(*s.set, 0);
+        WriteFile(c.broken);
+        EXPECT_FALSE(Request(*s.set, c.trace));
+        EXPECT_FALSE(IsLoaded(*s.set, c.trace));
+        EXPECT_EQ(IsLoaded(*s.set, 0), axisBefore);
+        WriteFile(c.whole);
+        ASSERT_TRUE(LoadRequestedTraces(s.set.get()));
+        EXPECT_EQ(ValueAt(*s.set, c.trace, 3), c.atPoint3);
+    }
 }
 
 TEST_F(RawLoading, ARereadFailsWhenTheFileChangedItsKind) {
@@ -134,12 +167,12 @@ TEST_F(RawLoading, ARereadFailsWhenTheFileChangedItsKind) {
     };
     const Case cases[] = {
         {"more variables", FloatFile(8, 5), 0},
-        {"double precision", U16(RawHeader(L"Transient Analysis", L"real double", 8, Names(4))) +
-                                 std::string(8 * 32, '\0'), 0},
+        {"double precision",
+         U16(RawHeader(L"Transient Analysis", L"real double", 8, Names(4))) + std::string(8 * 32, '\0'), 0},
         {"flags read as double", FloatFile(8, 4), 1},
         {"no point count", U16(L"Title: t\nNo. Variables: 4\nVariables:\n\t0\ttime\ttime\n"), 0},
-        {"a misnumbered variable line", FloatFile(8, 4).replace(FloatFile(8, 4).find(U16(L"\t2\t")), 6, U16(L"\t7\t")),
-         0},
+        {"a misnumbered variable line",
+         FloatFile(8, 4).replace(FloatFile(8, 4).find(U16(L"\t2\t")), 6, U16(L"\t7\t")), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,7 +200,8 @@ TEST_F(RawLoading, OneColumnOfAHugeFileIsReadPointByPoint) {
         ASSERT_TRUE(Request(*s.set, 4000)); // axis and column: the full read
         std::string file = FloatFile(7, kVariables);
         const std::size_t data = file.size() - 7 * (8 + 4 * (kVariables - 1));
-        file.replace(data + 2 * (8 + 4 * (kVariables - 1)) + 8 + 4 * 3999, 4, F(-5.0f)); // variable 4000, point 2
+        file.replace(data + 2 * (8 + 4 * (kVariables - 1)) + 8 + 4 * 3999, 4,
+                     F(-5.0f)); // variable 4000, point 2
         WriteFile(file);
         ASSERT_TRUE(Request(*s.set, 4099));
         for (std::uint64_t p = 0; p < 7; ++p)
@@ -286,11 +320,7 @@ TEST_F(RawLoading, FastAccessColumnsAreReadWhereTheyLie) {
 }
 
 TEST_F(RawLoading, TextDataReleasedByATrimAreReadAgain) {
-    std::wstring text = RawHeader(L"Transient Analysis", L"real forward", 3, Names(3), L"Values:");
-    for (int p = 0; p < 3; ++p)
-        text += std::to_wstring(p) + L"\t\t" + std::to_wstring(p) + L".5e-3\n\t" + std::to_wstring(10 + p) +
-                L"\n\t\u2212" + std::to_wstring(20 + p) + L"\n";
-    OpenedSet s = Open(U16(text));
+    OpenedSet s = Open(TextFile(3));
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s->m_dataBytes, 3u * 16u);
     EXPECT_DOUBLE_EQ(s->AxisValues()[2], 2.5e-3);

@@ -37,39 +37,51 @@ std::vector<Malformed> MalformedFiles() {
     return {
         {"empty file", "", false},
         {"header only", U16(L"Title: t\nFlags: real\n"), false},
-        {"no Variables line", Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 6\n", L"Binary:\n") + rows, false},
+        {"no Variables line", Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 6\n", L"Binary:\n") + rows,
+         false},
         {"no variables", Header(L"Flags: real\nNo. Variables: 0\nNo. Points: 6\n") + rows, false},
         {"no points", Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 0\n") + rows, false},
         {"count no number", Header(L"Flags: real\nNo. Variables: many\nNo. Points: 6\n") + rows, false},
-        {"negative point count", Header(L"Flags: real\nNo. Variables: 3\nNo. Points: \u22126\n") + rows, false},
+        {"negative point count", Header(L"Flags: real\nNo. Variables: 3\nNo. Points: \u22126\n") + rows,
+         false},
         {"index 2 where 1 is expected",
          Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 6\n",
-                L"Variables:\n\t0\ttime\ttime\n\t2\tV(a)\tvoltage\n\t1\tV(b)\tvoltage\nBinary:\n") + rows,
+                L"Variables:\n\t0\ttime\ttime\n\t2\tV(a)\tvoltage\n\t1\tV(b)\tvoltage\nBinary:\n") +
+             rows,
          false},
         {"index no number",
          Header(L"Flags: real\nNo. Variables: 2\nNo. Points: 6\n",
-                L"Variables:\n\t0\ttime\ttime\n\tone\tV(a)\tvoltage\nBinary:\n") + FloatRows(6, 2),
+                L"Variables:\n\t0\ttime\ttime\n\tone\tV(a)\tvoltage\nBinary:\n") +
+             FloatRows(6, 2),
          false},
         {"fewer variable lines than counted",
          Header(L"Flags: real\nNo. Variables: 4\nNo. Points: 1\n", L"Variables:\n\t0\ttime\ttime\n"), true},
-        {"no data marker", Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 6\n", kVariables3 + L"Data:\n") + rows,
-         false},
-        {"the file ends at the marker", Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 6\n", kVariables3), false},
-        {"absurd variable count", Header(L"Flags: real\nNo. Variables: 4000000000\nNo. Points: 6\n") + rows, true},
-        {"absurd point count", Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 999999999999999\n") + rows, true},
+        {"no data marker",
+         Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 6\n", kVariables3 + L"Data:\n") + rows, false},
+        {"the file ends at the marker",
+         Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 6\n", kVariables3), false},
+        {"absurd variable count", Header(L"Flags: real\nNo. Variables: 4000000000\nNo. Points: 6\n") + rows,
+         true},
+        {"absurd point count", Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 999999999999999\n") + rows,
+         true},
         {"points times row overflow",
-         Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 9223372036854775807\n", kVariables3 + L"Binary:\n") + rows,
+         Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 9223372036854775807\n",
+                kVariables3 + L"Binary:\n") +
+             rows,
          true},
         {"double flag on float rows",
-         Header(L"Flags: real double\nNo. Variables: 3\nNo. Points: 6\n", kVariables3 + L"Binary:\n") + rows, true},
+         Header(L"Flags: real double\nNo. Variables: 3\nNo. Points: 6\n", kVariables3 + L"Binary:\n") + rows,
+         true},
         {"complex flag on real rows",
-         Header(L"Flags: complex\nNo. Variables: 3\nNo. Points: 6\n", kVariables3 + L"Binary:\n") + rows, true},
+         Header(L"Flags: complex\nNo. Variables: 3\nNo. Points: 6\n", kVariables3 + L"Binary:\n") + rows,
+         true},
         {"truncated complex rows",
          Header(L"Flags: complex\nNo. Variables: 3\nNo. Points: 6\n", kVariables3 + L"Binary:\n") +
              ComplexRows(6, 3).substr(0, 6 * 48 - 1),
          true},
         {"absurd complex count",
-         Header(L"Flags: complex\nNo. Variables: 3\nNo. Points: 1000000000000\n", kVariables3 + L"Binary:\n") +
+         Header(L"Flags: complex\nNo. Variables: 3\nNo. Points: 1000000000000\n",
+                kVariables3 + L"Binary:\n") +
              ComplexRows(6, 3),
          true},
         {"truncated fast access columns",
@@ -78,7 +90,8 @@ std::vector<Malformed> MalformedFiles() {
          true},
         {"text with too few lines",
          Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 9\n", kVariables3 + L"Values:\n") +
-             U16(L"0\t\t1.0\n\t2.0\n\t3.0\n1\t\t1.0\n\t2.0\n\t3.0\n2\t\t1.0\n\t2.0\n\t3.0\n3\t\t1.0\n\t2.0\n\t3.0\n"),
+             U16(L"0\t\t1.0\n\t2.0\n\t3.0\n1\t\t1.0\n\t2.0\n\t3.0\n2\t\t1.0\n\t2.0\n\t3.0\n3\t\t1.0\n\t2."
+                 L"0\n\t3.0\n"),
          false},
         {"text with a wrong point index",
          Header(L"Flags: real\nNo. Variables: 3\nNo. Points: 2\n", kVariables3 + L"Values:\n") +
@@ -109,7 +122,8 @@ TEST_F(RawMalformed, FilesAreRefusedWithoutACrash) {
         recorder.alerts.clear();
         OpenedSet s = Open(m.file);
         EXPECT_FALSE(s.ok);
-        EXPECT_EQ(recorder.alerts, m.alert ? std::vector<std::wstring>{kPromisesTooMuch} : std::vector<std::wstring>{});
+        EXPECT_EQ(recorder.alerts,
+                  m.alert ? std::vector<std::wstring>{kPromisesTooMuch} : std::vector<std::wstring>{});
         // The partly filled set goes with its owner.
         s.set.reset();
     }
@@ -122,7 +136,8 @@ TEST_F(RawMalformed, EightBitVersionsAreRefusedAlike) {
         recorder.alerts.clear();
         OpenedSet s = Open(WithEightBitHeaderOrText(m.file));
         EXPECT_FALSE(s.ok);
-        EXPECT_EQ(recorder.alerts, m.alert ? std::vector<std::wstring>{kPromisesTooMuch} : std::vector<std::wstring>{});
+        EXPECT_EQ(recorder.alerts,
+                  m.alert ? std::vector<std::wstring>{kPromisesTooMuch} : std::vector<std::wstring>{});
     }
 }
 

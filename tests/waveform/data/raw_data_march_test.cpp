@@ -18,7 +18,8 @@ namespace {
 std::string StreamRows(std::uint64_t first, std::uint64_t count) {
     std::string rows;
     for (std::uint64_t p = first; p < first + count; ++p)
-        rows += D(1e-3 * static_cast<double>(p)) + F(static_cast<float>(p) + 0.5f) + F(-static_cast<float>(p));
+        rows +=
+            D(1e-3 * static_cast<double>(p)) + F(static_cast<float>(p) + 0.5f) + F(-static_cast<float>(p));
     return rows;
 }
 
@@ -31,13 +32,15 @@ int Stream(CRawSimDataSet& set, std::uint64_t first, std::uint64_t count) {
     return set.MarchUpdate(&info);
 }
 
-const std::vector<MemoryVariable> kVariables = {{L"time", L"time"}, {L"V(a)", L"voltage"}, {L"V(b)", L"voltage"}};
+const std::vector<MemoryVariable> kVariables = {
+    {L"time", L"time"}, {L"V(a)", L"voltage"}, {L"V(b)", L"voltage"}};
 
 TEST(MarchUpdate, CapacityStartsAt1024AndDoubles) {
     struct Case {
         std::uint64_t points, capacity;
     };
-    for (const Case c : {Case{1, 1024}, Case{1024, 1024}, Case{1025, 2048}, Case{1500, 2048}, Case{3000, 4096}}) {
+    for (const Case c :
+         {Case{1, 1024}, Case{1024, 1024}, Case{1025, 2048}, Case{1500, 2048}, Case{3000, 4096}}) {
         CRawSimDataSet set(nullptr);
         FillReal(set, kVariables, {{}, {}, {}}, false);
         ASSERT_EQ(Stream(set, 0, c.points), 0);

@@ -43,8 +43,8 @@ struct RealLayout {
 };
 
 const RealLayout kRealLayouts[] = {
-    {"binary_float", ".options plotwinsize=0\n", false, kRawFlagReal | kRawFlagForward | kRawFlagNoCompression,
-     2e-7},
+    {"binary_float", ".options plotwinsize=0\n", false,
+     kRawFlagReal | kRawFlagForward | kRawFlagNoCompression, 2e-7},
     {"binary_double", ".options plotwinsize=0 numdgt=7\n", false,
      kRawFlagReal | kRawFlagForward | kRawFlagDouble | kRawFlagNoCompression, 1e-12},
     {"fast_access", ".options plotwinsize=0 fastaccess\n", false,
@@ -53,7 +53,8 @@ const RealLayout kRealLayouts[] = {
      2e-7},
 };
 
-class RealLayouts : public WrittenRawTest, public ::testing::WithParamInterface<std::tuple<RealLayout, bool>> {};
+class RealLayouts : public WrittenRawTest,
+                    public ::testing::WithParamInterface<std::tuple<RealLayout, bool>> {};
 
 TEST_P(RealLayouts, GiveTheHeaderTheVariablesAndTheDividerValues) {
     const auto& [layout, eightBit] = GetParam();
@@ -103,7 +104,8 @@ TEST_P(RealLayouts, GiveTheHeaderTheVariablesAndTheDividerValues) {
     EXPECT_EQ(s->m_loadsInProgress, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(RawRead, RealLayouts, ::testing::Combine(::testing::ValuesIn(kRealLayouts), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(RawRead, RealLayouts,
+                         ::testing::Combine(::testing::ValuesIn(kRealLayouts), ::testing::Bool()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).what) +
                                     (std::get<1>(info.param) ? "_8bit" : "_16bit");
@@ -207,7 +209,8 @@ TEST_P(SteppedFile, HoldsOneRunPerStep) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RawRead, SteppedFile, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "eight_bit" : "sixteen_bit"); });
+INSTANTIATE_TEST_SUITE_P(RawRead, SteppedFile, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "eight_bit" : "sixteen_bit");
+});
 
 } // namespace

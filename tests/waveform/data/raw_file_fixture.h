@@ -30,7 +30,8 @@ public:
     std::vector<std::wstring> alerts;
 };
 
-inline const std::wstring kPromisesTooMuch = L"The waveform file's header promises more data than the file holds.";
+inline const std::wstring kPromisesTooMuch =
+    L"The waveform file's header promises more data than the file holds.";
 
 // One byte per character (the characters of these tests are all below 256).
 inline std::string Narrow(std::wstring_view text) {
@@ -58,8 +59,8 @@ inline std::string WithEightBitHeader(const std::string& file) {
 inline std::wstring RawHeader(std::wstring_view plot, std::wstring_view flags, std::size_t points,
                               const std::vector<std::wstring>& names, std::wstring_view marker = L"Binary:") {
     std::wstring h = L"Title: hand made\nDate: Thu Dec 17 20:37:03 2026\nPlotname: " + std::wstring(plot) +
-                     L"\nFlags: " + std::wstring(flags) + L"\nNo. Variables: " + std::to_wstring(names.size()) +
-                     L"\nNo. Points: " + std::to_wstring(points) +
+                     L"\nFlags: " + std::wstring(flags) + L"\nNo. Variables: " +
+                     std::to_wstring(names.size()) + L"\nNo. Points: " + std::to_wstring(points) +
                      L"\nOffset:    0.0000000000000000e+00\nCommand: hand\nVariables:\n";
     for (std::size_t k = 0; k < names.size(); ++k)
         h += L"\t" + std::to_wstring(k) + L"\t" + names[k] + L"\t" + (k == 0 ? L"time" : L"voltage") + L"\n";
