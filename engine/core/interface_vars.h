@@ -42,6 +42,11 @@ public:
     std::atomic<std::uint32_t> readersCount{0};
     std::atomic<std::uint32_t> marchUpdateCount{0};
     std::atomic<std::uint8_t> rawWriterBusy{0};
+    // Non-zero forbids the trace loader's point-by-point read of one column of a
+    // very large file (it then reads whole rows).
+    std::uint32_t noSingleTraceRead = 0;
+    // Non-zero: the flags of a waveform header read again count as double precision.
+    std::uint8_t rereadFlagsAsDouble = 0;
     std::uint8_t compressRaw = 1;
     std::uint8_t QRCsimMode = 0;
     double MinCapRatio = 1e-6;

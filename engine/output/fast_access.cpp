@@ -7,7 +7,10 @@
 
 #include "engine/core/raise_format.h"
 #include "engine/core/number_format.h"
+#include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/netlist/solver_globals.h"
+#include "engine/output/raw_header_reader.h"
 #include "engine/output/raw_text.h"
 
 #include <fmt/xchar.h>
@@ -32,38 +35,6 @@ namespace tarvex {
 
 namespace {
 
-// Flag bits of a waveform file's Flags line.
-constexpr std::uint32_t kRawReal = 1;
-constexpr std::uint32_t kRawComplex = 2;
-constexpr std::uint32_t kRawForward = 4;
-constexpr std::uint32_t kRawReverse = 8;
-constexpr std::uint32_t kRawStepped = 16;
-constexpr std::uint32_t kRawLinear = 0x400;
-constexpr std::uint32_t kRawLog = 0x800;
-constexpr std::uint32_t kRawDouble = 0x1000;
-constexpr std::uint32_t kRawFastAccess = 0x2000;
-constexpr std::uint32_t kRawNoCompression = 0x4000;
-
-// Header keys.
-enum HeaderKey {
-    kKeyNone = 0,
-    kKeyOther = 1,
-    kKeyTitle = 2,
-    kKeyOutput = 3,
-    kKeyOutputReference = 4,
-    kKeyDate = 5,
-    kKeyPlotname = 6,
-    kKeyFlags = 7,
-    kKeyVariableCount = 8,
-    kKeyPointCount = 9,
-    kKeyOffset = 10,
-    kKeyCommand = 11,
-    kKeyBaudrate = 12,
-    kKeyEyeDelay = 13,
-    kKeyVariables = 14,
-    kKeyBackannotation = 15,
-};
-
 constexpr std::size_t kHeaderLineBuffer = 1024;
 constexpr std::uint64_t kBudgetCap = 0x73333333; // 1,932,735,283 bytes
 constexpr int kAllocationRetries = 75;
@@ -71,10 +42,6 @@ constexpr int kAllocationRetries = 75;
 constexpr const wchar_t* kNoAdvantage = L"There's no advantage in converting \"{}\" to Fast Access format.";
 constexpr const wchar_t* kWriteTrouble =
     L"Trouble writing data to \"{}\"\n   Disk Full?  Permission problem?";
-
-bool IsHeaderBlank(wchar_t c) {
-    return (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
-}
 
 std::wstring Widened(const std::filesystem::path& path) {
     return Utf8ToWide(path.string());
@@ -88,53 +55,6 @@ std::wstring Widened(const std::filesystem::path& path) {
     RaiseTarvexError(L"Corrupt format.");
 }
 
-// True when the header is 8-bit text: the file starts with "Title:" in single
-// bytes. Leaves the stream at its start.
-bool IsRawHeaderAscii(std::FILE* file) {
-    char head[16];
-    const std::size_t n = std::fread(head, 1, sizeof head, file);
-    std::rewind(file);
-    return n >= 6 && std::memcmp(head, "Title:", 6) == 0;
-}
-
-// One header line without its end (LF, CR, NUL or the end of the file), at most
-// kHeaderLineBuffer - 2 characters kept; lines of white space only are skipped.
-// False at the end of the file.
-bool ReadRawHeaderLine(std::wstring& line, std::FILE* file, bool ascii) {
-    for (;;) {
-        line.clear();
-        bool any = false;
-        bool ended = false;
-        for (;;) {
-            unsigned char unit[2];
-            const std::size_t size = ascii ? 1 : 2;
-            if (std::fread(unit, 1, size, file) != size) {
-                ended = true;
-                break;
-            }
-            any = true;
-            const wchar_t c =
-                ascii ? static_cast<wchar_t>(unit[0]) : static_cast<wchar_t>(unit[0] | (unit[1] << 8));
-            if (c == L'\n' || c == L'\r' || c == 0) break;
-            if (line.size() < kHeaderLineBuffer - 2) line.push_back(c);
-        }
-        if (!any && ended) return false;
-        if (!std::all_of(line.begin(), line.end(), IsHeaderBlank)) return true;
-        if (ended) return false;
-    }
-}
-
-bool EqualsAsciiNoCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        wchar_t x = a[i], y = b[i];
-        if (x >= L'A' && x <= L'Z') x = static_cast<wchar_t>(x + 32);
-        if (y >= L'A' && y <= L'Z') y = static_cast<wchar_t>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::wstring_view TrimBlanksAndTabs(std::wstring_view text) {
     while (!text.empty() && (text.front() == L' ' || text.front() == L'\t'))
         text.remove_prefix(1);
@@ -143,68 +63,19 @@ std::wstring_view TrimBlanksAndTabs(std::wstring_view text) {
     return text;
 }
 
-// Splits "key: value" at its first colon; the key number, and the value in `value`.
-int ParseRawHeaderKeyword(std::wstring_view line, std::wstring_view& value) {
-    const std::size_t colon = line.find(L':');
-    if (colon == std::wstring_view::npos) return kKeyNone;
-    const std::wstring_view key = TrimBlanksAndTabs(line.substr(0, colon));
-    value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == L' ' || value.front() == L'\t'))
-        value.remove_prefix(1);
-    static constexpr std::pair<const wchar_t*, int> kKeys[] = {
-        {L"Title", kKeyTitle},
-        {L"Output", kKeyOutput},
-        {L"Output Reference", kKeyOutputReference},
-        {L"Date", kKeyDate},
-        {L"Plotname", kKeyPlotname},
-        {L"Flags", kKeyFlags},
-        {L"No. Variables", kKeyVariableCount},
-        {L"No. Points", kKeyPointCount},
-        {L"Offset", kKeyOffset},
-        {L"Command", kKeyCommand},
-        {L"Baudrate", kKeyBaudrate},
-        {L"Eye Diagram delay", kKeyEyeDelay},
-        {L"Variables", kKeyVariables},
-        {L"Backannotation", kKeyBackannotation},
-    };
-    for (const auto& [name, number] : kKeys)
-        if (EqualsAsciiNoCase(key, name)) return number;
-    return kKeyOther;
-}
-
 // The words of a text separated by header blanks.
 std::vector<std::wstring_view> Words(std::wstring_view text) {
     std::vector<std::wstring_view> words;
     std::size_t at = 0;
     while (at < text.size()) {
-        while (at < text.size() && IsHeaderBlank(text[at]))
+        while (at < text.size() && IsCardWhite(text[at]))
             ++at;
         const std::size_t from = at;
-        while (at < text.size() && !IsHeaderBlank(text[at]))
+        while (at < text.size() && !IsCardWhite(text[at]))
             ++at;
         if (at > from) words.push_back(text.substr(from, at - from));
     }
     return words;
-}
-
-std::uint32_t ParseRawFlags(std::wstring_view value) {
-    static constexpr std::pair<const wchar_t*, std::uint32_t> kWords[] = {
-        {L"real", kRawReal},
-        {L"complex", kRawComplex},
-        {L"forward", kRawForward},
-        {L"reverse", kRawReverse},
-        {L"stepped", kRawStepped},
-        {L"linear", kRawLinear},
-        {L"log", kRawLog},
-        {L"double", kRawDouble},
-        {L"fastaccess", kRawFastAccess},
-        {L"nocompression", kRawNoCompression},
-    };
-    std::uint32_t flags = 0;
-    for (std::wstring_view word : Words(value))
-        for (const auto& [name, bit] : kWords)
-            if (EqualsAsciiNoCase(word, name)) flags |= bit;
-    return flags;
 }
 
 // A header count: a signed integer (U+2212 read as minus) taken as unsigned; a
@@ -297,10 +168,10 @@ std::string FastAccessHeader(const SourceHeader& h) {
     text += L"Plotname: " + h.plotname + L"\n";
     text += L"Flags:";
     static constexpr std::pair<std::uint32_t, const wchar_t*> kOrder[] = {
-        {kRawReal, L" real"},       {kRawForward, L" forward"},
-        {kRawReverse, L" reverse"}, {kRawLinear, L" linear"},
-        {kRawLog, L" log"},         {kRawDouble, L" double"},
-        {kRawStepped, L" stepped"}, {kRawNoCompression, L" nocompression"},
+        {kRawFlagReal, L" real"},       {kRawFlagForward, L" forward"},
+        {kRawFlagReverse, L" reverse"}, {kRawFlagLinear, L" linear"},
+        {kRawFlagLog, L" log"},         {kRawFlagDouble, L" double"},
+        {kRawFlagStepped, L" stepped"}, {kRawFlagNoCompression, L" nocompression"},
     };
     for (const auto& [bit, word] : kOrder)
         if (h.flags & bit) text += word;
@@ -388,42 +259,43 @@ void ConvertToFastAccessLayoutWithBudget(SolverGlobalsCommon& g, FastAccessProgr
 
     SourceHeader h;
     bool sawVariables = false;
-    std::wstring line;
-    while (ReadRawHeaderLine(line, files.source, ascii)) {
-        std::wstring_view value;
-        const int key = ParseRawHeaderKeyword(line, value);
-        if (key == kKeyNone) break;
-        if (key == kKeyVariables) {
+    wchar_t line[kHeaderLineBuffer];
+    while (ReadRawHeaderLine(line, kHeaderLineBuffer, files.source, ascii)) {
+        wchar_t* cursor = line;
+        const int key = ParseRawHeaderKeyword(&cursor);
+        const std::wstring_view value(cursor);
+        if (key == kRawKeyNone) break;
+        if (key == kRawKeyVariables) {
             sawVariables = true;
             break;
         }
         switch (key) {
-        case kKeyTitle:
+        case kRawKeyTitle:
             h.title = value;
             break;
-        case kKeyDate:
+        case kRawKeyDate:
             h.date = value;
             break;
-        case kKeyPlotname:
+        case kRawKeyPlotname:
             h.plotname = value;
             break;
-        case kKeyFlags:
-            h.flags = ParseRawFlags(value);
-            if (h.flags & kRawFastAccess)
+        case kRawKeyFlags:
+            h.flags = ParseRawFlags(cursor);
+            if (h.flags & kRawFlagFastAccess)
                 RaiseNotApplicable(L"File \"{}\" is already in Fast Access format.", sourceName);
             break;
-        case kKeyVariableCount:
+        case kRawKeyVariableCount:
             h.variableCount = ParseCount<std::uint32_t>(value);
             if (h.variableCount <= 2) RaiseNotApplicable(kNoAdvantage, sourceName);
             break;
-        case kKeyPointCount:
+        case kRawKeyPointCount:
             h.pointCount = ParseCount<std::uint64_t>(value);
             if (h.pointCount <= 2) RaiseNotApplicable(kNoAdvantage, sourceName);
             break;
-        case kKeyOffset:
+        case kRawKeyOffset:
             h.offset = ParseOffset(value);
             break;
-        case kKeyBackannotation:
+        case kRawKeyBackannotation:
             h.backannotations.emplace_back(value);
             break;
         default:
@@ -435,21 +307,21 @@ void ConvertToFastAccessLayoutWithBudget(SolverGlobalsCommon& g, FastAccessProgr
     const std::uint32_t n = h.variableCount;
     const std::uint64_t p = h.pointCount;
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (!ReadRawHeaderLine(line, files.source, ascii)) RaiseCorrupt();
+        if (!ReadRawHeaderLine(line, kHeaderLineBuffer, files.source, ascii)) RaiseCorrupt();
         const std::vector<std::wstring_view> words = Words(line);
         if (words.empty() || ParseCount<std::uint32_t>(words[0]) != i) RaiseCorrupt();
         h.variables.emplace_back(words.size() > 1 ? std::wstring(words[1]) : std::wstring(),
                                  words.size() > 2 ? std::wstring(words[2]) : std::wstring());
     }
-    if (!ReadRawHeaderLine(line, files.source, ascii)) RaiseTarvexError(L"empty file");
-    if (!EqualsAsciiNoCase(line, L"Binary:"))
+    if (!ReadRawHeaderLine(line, kHeaderLineBuffer, files.source, ascii)) RaiseTarvexError(L"empty file");
+    if (!EqualsNoCase(line, L"Binary:"))
         throw FastAccessNotApplicable(L"Only binary files can be converted to Fast Access format.");
-    if (h.flags & kRawComplex)
+    if (h.flags & kRawFlagComplex)
         throw FastAccessNotApplicable(L"Can't convert complex data files to Fast Access format.");
 
     const std::int64_t sourceData = ::ftello(files.source);
     if (sourceData < 0) RaiseTarvexError(L"Trouble positioning data\n");
-    const std::uint64_t valueSize = (h.flags & kRawDouble) ? 8 : 4;
+    const std::uint64_t valueSize = (h.flags & kRawFlagDouble) ? 8 : 4;
     const std::uint64_t record = 8 + (std::uint64_t{n} - 1) * valueSize; // n < 2^32: no overflow
 
     // Window: points per pass, each needing its record and an 8-byte slot for

@@ -25,8 +25,10 @@ inline constexpr std::uint32_t kRawFlagNoCompression = 0x4000;
 // Reads up to 16 bytes and rewinds: true when the file begins with the 8-bit
 // text "Title:" (an 8-bit header; otherwise the header is UTF-16LE).
 bool IsRawHeaderAscii(std::FILE* file);
-// One header line into `buffer` (capacity characters), 8-bit or UTF-16LE units;
-// lines holding only white space are skipped; null at the end of the file.
+// One header line into `buffer` (capacity characters, capacity - 2 kept; the rest
+// of a longer line is dropped), 8-bit or UTF-16LE units, ended by LF, CR, NUL or
+// the end of the file; lines holding only white space are skipped; null at the
+// end of the file or at an empty line ended by NUL.
 wchar_t* ReadRawHeaderLine(wchar_t* buffer, std::size_t capacity, std::FILE* file, bool eightBit);
 // Header key codes.
 enum RawHeaderKey : int {

@@ -54,7 +54,7 @@ inline void FillReal(CRawSimDataSet& set, const std::vector<MemoryVariable>& var
     for (std::size_t k = 0; k < columns.size(); ++k) {
         if (k == 0 || doubles) {
             auto* a = static_cast<double*>(std::malloc(sizeof(double) * (columns[k].size() + 1)));
-            std::memcpy(a, columns[k].data(), sizeof(double) * columns[k].size());
+            if (!columns[k].empty()) std::memcpy(a, columns[k].data(), sizeof(double) * columns[k].size());
             arrays[k] = a;
         } else {
             auto* a = static_cast<float*>(std::malloc(sizeof(float) * (columns[k].size() + 1)));
