@@ -11,6 +11,7 @@
 #include "engine/netlist/netlist_state.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,6 +65,13 @@ public:
     std::wstring dcSweepVarName;
     std::wstring dcSweepVarType;
     double dcSweepValue = 0.0; // the value last given to the advanced sweep (status text)
+    // Where the points of the present .step pass begin in the waveform file (0
+    // for an unstepped run and the first pass); set when a plot begins.
+    std::int64_t plotFirstPoint = 0;
+    // The waveform file is being read back by the post-processing (.four, .meas).
+    std::atomic<std::uint8_t> rawReadBusy{0};
+    // The .four quantity being analysed, for the status text.
+    std::wstring fourierQuantity;
     // Device rating warnings of the present plot: {element name, message}.
     std::vector<std::pair<std::wstring, std::wstring>> ratingWarnings;
 };

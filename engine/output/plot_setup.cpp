@@ -399,8 +399,10 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
         RawSeek(plot->file, c.endOfData, plot->unflushedBytes);
         plot->stepStartCount = c.pointCount;
         plot->continued = true;
+        g.plotFirstPoint = c.pointCount;
     } else {
         WriteHeader(*plot, g);
+        g.plotFirstPoint = 0;
     }
 
     // A nested DC sweep logs one step line per pass of its own.

@@ -153,6 +153,7 @@ template <class T> void InstallHooks() {
 
     // Operating-point entries.
     h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;
+    h.VSRCsinePhase = &VSRCsinePhase<T>;
     h.ISRCnonzeroAtOp = &ISRChasOffset<T>;
     h.VCCSnonzeroAtOp = &VCCShasOffset<T>;
     h.VCVSnonzeroAtOp = &VCVShasOffset<T>;

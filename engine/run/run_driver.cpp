@@ -7,11 +7,13 @@
 #include "engine/circuit/task_job.h"
 
 #include "engine/circuit/circuit.h"
-#include "engine/control/post_processing.h"
+#include "engine/control/fourier_analysis.h"
+#include "engine/control/meas_runner.h"
 #include "engine/core/run_log.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/cards/card.h"
+#include "engine/netlist/cards/word_list.h"
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/output/fast_access.h"
@@ -70,8 +72,9 @@ template <class T> void RunAnalysisAndPostProcess(SolverGlobals<T>& g, const std
 
 template <class T> bool DeckHasFourierCard(SolverGlobals<T>& g) {
     if (!g.circuitDeck) return false;
-    for (const Card* c = g.circuitDeck->cards; c; c = c->next)
-        if (c->text && StartsWithNoCase(L".four", c->text)) return true;
+    // .four and .meas cards leave the deck with the other output requests.
+    for (const WordNode* w = g.circuitDeck->outputRequests; w; w = w->next)
+        if (w->word && StartsWithNoCase(L".four", w->word)) return true;
     return false;
 }
 

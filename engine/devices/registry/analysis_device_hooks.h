@@ -132,6 +132,10 @@ template <class T> struct AnalysisDeviceHooks {
                              double* resistance) = nullptr;
     // The current source of that name: its second terminal, then its first.
     bool (*ISRCfindNetInput)(Circuit*, std::wstring_view name, std::uint32_t* pos, std::uint32_t* neg) = nullptr;
+
+    // .four: the phase argument (radians) of the SINE voltage source whose current
+    // is named ("i(v1)", no case); false when no such source has a SINE waveform.
+    bool (*VSRCsinePhase)(Circuit*, const wchar_t* name, std::size_t length, double& phase) = nullptr;
 };
 
 // The table of the number type (all entries empty before the installer runs).

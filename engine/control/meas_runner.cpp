@@ -1,6 +1,6 @@
 // The readers of waveform files that .four and .meas need come later: until then
 // a deck that asks for either is told so instead of ending as if it had none.
-#include "engine/control/post_processing.h"
+#include "engine/control/meas_runner.h"
 
 #include "engine/core/solver_traits.h"
 #include "engine/core/string_utils.h"
