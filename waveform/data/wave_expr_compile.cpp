@@ -78,8 +78,11 @@ std::wstring WaveExprContext::Compile(const wchar_t* text, CRawSimDataSet* set, 
             ExpandFunctionBodies();
             ResolveUserParams();
             m_compiledText = ExpandCalls(m_compiledText.c_str());
+            ReportUnexpandedCall(m_compiledText);
         }
         result = CompileText(m_compiledText);
+    } catch (const WaveExprError&) {
+        result = m_errorText;
     } catch (const std::bad_alloc&) {
         m_tree = nullptr;
         result = L"Internal Error";
@@ -111,6 +114,34 @@ std::wstring WaveExprContext::ExpandCalls(const wchar_t* text) {
     }
     m_errorText.clear();
     return current;
+}
+
+// A call that expansion left in the text (a pass failed, or a limit stopped a
+// recursive function) fails the compile with its name, however deeply the
+// expansion nested it.
+void WaveExprContext::ReportUnexpandedCall(const std::wstring& text) {
+    if (text.empty()) return;
+    m_textStart = text.c_str();
+    m_textEnd = m_textStart + text.size();
+    m_scanPos = m_textStart;
+    m_main.Reset();
+    int function = -1;
+    try {
+        for (;;) {
+            const WaveExprToken& token = NextToken();
+            if (token.kind == kWaveTokEnd) break;
+            if (token.kind == kWaveTokOperand && token.valueClass == kWaveValUserFunction) {
+                function = token.first;
+                break;
+            }
+        }
+    } catch (const WaveExprError&) {
+    } catch (const TarvexError&) {
+    }
+    m_errorText.clear();
+    if (function >= 0)
+        RaiseMessage(fmt::format(L"Trouble expanding user-defined function \"{}\"",
+                                 (*m_params)[static_cast<std::size_t>(function)].name));
 }
 
 std::wstring WaveExprContext::CompileText(const std::wstring& text) {

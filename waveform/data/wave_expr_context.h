@@ -232,6 +232,7 @@ private:
     std::wstring CompileText(const std::wstring& text);
     std::wstring CodedMessage(std::int32_t code) const;
     std::wstring ExpandCalls(const wchar_t* text);
+    void ReportUnexpandedCall(const std::wstring& text);
     WaveExprNode* Parse(const wchar_t* text);
     WaveExprNode* NewNode(std::uint32_t kind);
     bool CheckTree(const WaveExprNode* node);

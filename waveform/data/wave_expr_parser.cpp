@@ -128,7 +128,10 @@ private:
         } else if (size == 4 && !IsTerminal(m_stack[start]) && kindAt(start + 1) == kWaveTokOpen &&
                    !IsTerminal(m_stack[start + 2]) && kindAt(top) == kWaveTokClose) {
             const WaveExprToken& callee = m_stack[start].token;
-            if (callee.valueClass != kWaveValFunctionName) Grammatical();
+            if (callee.valueClass != kWaveValFunctionName) {
+                Operand(start); // a user function left unexpanded reports itself
+                Grammatical();
+            }
             node = m_context.MakeFuncByRow(callee.first, Operand(start + 2));
             if (!node) m_context.RaiseMessage(L"Syntax Error: no function made");
         } else if (size == 3 && !IsTerminal(m_stack[start]) && IsTerminal(m_stack[start + 1]) &&
