@@ -48,6 +48,11 @@ private:
     bool m_noData = false;
     std::uint64_t m_point = 0;
     double m_x = 0.0;
+    // The set's arrays as EvalAt found them: axis, per-variable arrays, count.
+    const double* m_axis = nullptr;
+    void* const* m_arrays = nullptr;
+    std::uint64_t m_count = 0;
+    bool m_doubles = false;
 };
 
 } // namespace tarvex

@@ -35,6 +35,10 @@ std::wstring RealExprEngine::DataUnits(std::int32_t unitClass) const {
 double RealExprEngine::EvalAt(std::uint64_t point, std::int64_t step, double x) {
     const std::uint64_t n = m_set ? m_set->m_nPoints : 0;
     m_point = n >= 2 ? std::min(point, n - 2) : 0;
+    m_axis = m_set ? m_set->AxisValues() : nullptr;
+    m_arrays = m_axis ? reinterpret_cast<void* const*>(m_set->m_data) : nullptr;
+    m_count = n;
+    m_doubles = m_set && m_set->IsDouble();
     m_x = x;
     m_step = step;
     m_noData = false;
@@ -42,13 +46,12 @@ double RealExprEngine::EvalAt(std::uint64_t point, std::int64_t step, double x) 
 }
 
 bool RealExprEngine::ColumnOf(std::int32_t index, Column* c) const {
-    if (!m_set || index <= 0 || static_cast<std::uint32_t>(index) >= m_set->m_nVariables) return false;
-    c->axis = m_set->AxisValues();
-    c->n = m_set->m_nPoints;
-    const auto k = static_cast<std::uint32_t>(index);
-    if (m_set->IsDouble()) c->doubles = m_set->DoubleValues(k);
-    else c->floats = m_set->FloatValues(k);
-    return c->axis && (c->doubles || c->floats) && c->n > 0;
+    if (!m_arrays || index <= 0 || static_cast<std::uint32_t>(index) >= m_set->m_nVariables) return false;
+    c->axis = m_axis;
+    c->n = m_count;
+    if (m_doubles) c->doubles = static_cast<const double*>(m_arrays[index]);
+    else c->floats = static_cast<const float*>(m_arrays[index]);
+    return (c->doubles || c->floats) && c->n > 0;
 }
 
 double RealExprEngine::Abscissa(const Column& c, std::uint64_t p) const {
