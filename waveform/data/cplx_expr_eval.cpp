@@ -1,9 +1,7 @@
-// Evaluating complex waveform expressions on the rows of an AC data set. A row
-// holds (re, im) for every variable, variable 0 the frequency. A variable of
-// another run (@k) is read at the current frequency: its cursor walks to the
-// row of that run nearest the frequency, and between rows the value lies on
-// the straight line to a neighbour row. Derivatives are difference quotients
-// of neighbouring rows. Neighbour rows are always taken inside the data.
+// Complex expressions on AC rows ((re, im) per variable, variable 0 the
+// frequency). A variable of another run (@k) is read at the current frequency
+// through a search cursor and the line to a neighbour row; derivatives are
+// difference quotients of neighbouring rows, always taken inside the data.
 #include "waveform/data/cplx_expr_engine.h"
 
 #include "waveform/data/raw_data_set.h"
@@ -99,8 +97,10 @@ std::uint64_t CplxExprEngine::FindStepRow(WaveExprNode& node) {
 
 std::uint64_t CplxExprEngine::NeighbourRow(std::uint64_t p, double fs, double fc) const {
     std::uint64_t q = p;
-    if (p == 0) q = std::min<std::uint64_t>(1, m_count - 1);
-    else if (p == m_count - 1) q = p - 1;
+    if (p == 0)
+        q = std::min<std::uint64_t>(1, m_count - 1);
+    else if (p == m_count - 1)
+        q = p - 1;
     if (fc > fs) return std::min(q + 1, m_count - 1);
     return q > 0 ? q - 1 : 0;
 }
@@ -114,7 +114,8 @@ WaveCplx CplxExprEngine::Quotient(std::uint64_t a, std::uint64_t b, std::int32_t
 
 WaveCplx CplxExprEngine::EvaluateData(WaveExprNode& node) {
     if (!m_row) return {0.0, 0.0};
-    if (node.step == 0 || node.index == kWaveAngularIndex || m_count == 0) return ValueOfRow(m_row, node.index);
+    if (node.step == 0 || node.index == kWaveAngularIndex || m_count == 0)
+        return ValueOfRow(m_row, node.index);
     const std::uint64_t p = FindStepRow(node);
     const double fs = Frequency(p), fc = m_row[0];
     const WaveCplx vp = Value(p, node.index);

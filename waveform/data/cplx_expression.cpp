@@ -12,7 +12,8 @@ std::complex<double> ToStd(const WaveCplx& z) {
 }
 } // namespace
 
-CCplxExpression::CCplxExpression(InterfaceVars* settings) : m_engine(std::make_unique<CplxExprEngine>(settings)) {}
+CCplxExpression::CCplxExpression(InterfaceVars* settings)
+    : m_engine(std::make_unique<CplxExprEngine>(settings)) {}
 
 CCplxExpression::~CCplxExpression() = default;
 

@@ -1,8 +1,7 @@
-// Complex waveform expressions over the rows of a complex (AC) data set, as
-// the plottability check and the engine's .meas on AC results use them:
-// compile once against a set (optionally with the .meas results and the
-// parameter table of the step), then evaluate per row or between two rows.
-// Angles are degrees unless the RadianMeasure setting is on.
+// Complex waveform expressions over the rows of an AC data set, for the
+// plottability check and the engine's .meas: compile once (optionally with the
+// .meas results and the step's parameter table), then evaluate per row or
+// between rows. Angles are degrees unless RadianMeasure is on.
 #pragma once
 
 #include "waveform/data/wave_expr_error.h"

@@ -1,8 +1,7 @@
-// Splitting a typed list of expressions. The scan needs only where operands
-// end and begin: names, numbers and closing brackets end an operand; a letter,
-// digit or '.' after blanks that follow such an end starts the next expression.
-// An operator after blanks continues the expression ("V(a) -V(b)" stays one
-// piece, as it compiles), and so does a bracket ("sin (x)" is a call).
+// Splitting a typed list of expressions: names, numbers and closing brackets
+// end an operand; a letter, digit or '.' after blanks that follow such an end
+// starts the next expression. An operator or a bracket after blanks continues
+// it ("V(a) -V(b)" and "sin (x)" stay one piece, as they compile).
 #include "waveform/data/expression_list.h"
 
 #include "engine/core/ident_letter.h"

@@ -1,8 +1,7 @@
-// The real kind of the waveform expression context: data variables are
-// interpolated at the axis value x on one segment (on the magnitudes and
-// parabolas of a marked transient, else on the straight line between the raw
-// axis values, which may fall or be negative in a DC sweep); a variable of
-// another run (@k) is searched in that run with a remembered cursor.
+// The real kind of the waveform expression context: data interpolated at the
+// axis value x on one segment (magnitudes and parabolas of a marked transient,
+// else the straight line on the raw axis, which a DC sweep may run down or
+// below zero); a variable of run k (@k) found with a remembered cursor.
 #pragma once
 
 #include "waveform/data/wave_expr_context.h"
@@ -41,7 +40,8 @@ private:
     double SlopeOn(const Column& c, std::uint64_t segment, double x) const;
     // The segment of run (first, last) that holds x; false when x lies outside
     // the run (*end is then the end sample it lies beyond).
-    bool FindRunSegment(WaveExprNode& node, const Column& c, std::uint64_t* segment, std::uint64_t* end) const;
+    bool FindRunSegment(WaveExprNode& node, const Column& c, std::uint64_t* segment,
+                        std::uint64_t* end) const;
 
     bool m_magnitude = false;
     bool m_noise = false;

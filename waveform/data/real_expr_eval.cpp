@@ -1,9 +1,7 @@
-// Evaluating real waveform expressions at an axis value x on one segment of a
-// real data set. The axis is variable 0 (x itself), the angular frequency
-// 2 pi x. With the magnitude flag a marked transient is read on its
-// magnitudes and parabolas (trace_interpolation); otherwise on the straight
-// line between the raw axis values. A variable of run k (@k) is read at the
-// same x inside that run; beyond the run it keeps the run's end value.
+// Real expressions at an axis value x on one segment: the axis gives x, the
+// angular frequency 2 pi x; data lie on the straight line between raw axis
+// values, or (magnitude flag) on the marked transient's magnitudes and
+// parabolas. A variable of run k (@k) keeps the run's end value beyond it.
 #include "waveform/data/real_expr_engine.h"
 
 #include "waveform/data/raw_data_set.h"
@@ -49,8 +47,10 @@ bool RealExprEngine::ColumnOf(std::int32_t index, Column* c) const {
     if (!m_arrays || index <= 0 || static_cast<std::uint32_t>(index) >= m_set->m_nVariables) return false;
     c->axis = m_axis;
     c->n = m_count;
-    if (m_doubles) c->doubles = static_cast<const double*>(m_arrays[index]);
-    else c->floats = static_cast<const float*>(m_arrays[index]);
+    if (m_doubles)
+        c->doubles = static_cast<const double*>(m_arrays[index]);
+    else
+        c->floats = static_cast<const float*>(m_arrays[index]);
     return (c->doubles || c->floats) && c->n > 0;
 }
 

@@ -9,7 +9,8 @@
 
 namespace tarvex {
 
-CRealExpression::CRealExpression(InterfaceVars* settings) : m_engine(std::make_unique<RealExprEngine>(settings)) {}
+CRealExpression::CRealExpression(InterfaceVars* settings)
+    : m_engine(std::make_unique<RealExprEngine>(settings)) {}
 
 CRealExpression::~CRealExpression() = default;
 

@@ -1,8 +1,7 @@
 // Real waveform expressions over the columns of a real data set (transient,
-// DC sweep, operating point, transfer function, noise), as the engine's .meas
-// and the views use them. They share the language and the compiler of the
-// complex expressions and compute in complex arithmetic; a value is the real
-// part. Data are read at an axis value x on one segment of samples.
+// DC sweep, operating point, transfer function, noise) for .meas and the
+// views: the complex expressions' language and compiler, computed in complex
+// arithmetic; a value is the real part at an axis value on one segment.
 #pragma once
 
 #include "waveform/data/wave_expr_error.h"

@@ -1,8 +1,7 @@
-// The value and slope of a stored waveform between two samples: the straight
-// line at the magnitudes of the abscissae, or, next to a marked sample (stored
-// with a negative abscissa), the parabola through the mark and its two
-// neighbours. Only samples 0 to n - 1 are read; a mark without a neighbour on
-// one side falls back to the straight line.
+// Value and slope of a stored waveform between two samples: the straight line
+// at the magnitudes of the abscissae, or next to a marked (negative-abscissa)
+// sample the parabola through it and its neighbours. Only samples 0 to n - 1
+// are read; a mark without a neighbour falls back to the straight line.
 #include "waveform/data/trace_interpolation.h"
 
 #include <cmath>
@@ -38,17 +37,23 @@ double ParabolaSlope(const Parabola& in, double t) {
 }
 
 // The parabola that holds the interval i .. i + 1, if a mark makes one.
-template <class Y> bool CurvedInterval(const double* x, const Y* y, std::uint64_t i, std::uint64_t n, Parabola* out) {
+template <class Y>
+bool CurvedInterval(const double* x, const Y* y, std::uint64_t i, std::uint64_t n, Parabola* out) {
     std::uint64_t first = 0;
-    if (x[i] < 0 && i > 0) first = i - 1;
-    else if (i + 2 < n && x[i + 1] < 0) first = i;
-    else return false;
-    *out = {std::fabs(x[first]),     static_cast<double>(y[first]),     std::fabs(x[first + 1]),
-            static_cast<double>(y[first + 1]), std::fabs(x[first + 2]), static_cast<double>(y[first + 2])};
+    if (x[i] < 0 && i > 0)
+        first = i - 1;
+    else if (i + 2 < n && x[i + 1] < 0)
+        first = i;
+    else
+        return false;
+    *out = {std::fabs(x[first]),     static_cast<double>(y[first]),
+            std::fabs(x[first + 1]), static_cast<double>(y[first + 1]),
+            std::fabs(x[first + 2]), static_cast<double>(y[first + 2])};
     return true;
 }
 
-template <class Y> double Interpolate(const double* x, const Y* y, std::uint64_t i, std::uint64_t n, double t) {
+template <class Y>
+double Interpolate(const double* x, const Y* y, std::uint64_t i, std::uint64_t n, double t) {
     if (n == 0) return 0.0;
     if (n == 1) return static_cast<double>(y[0]);
     if (i + 1 >= n) i = n - 2;
@@ -64,7 +69,8 @@ template <class Y> double Slope(const double* x, const Y* y, std::uint64_t i, st
     if (i + 1 >= n) i = n - 2;
     Parabola p;
     if (CurvedInterval(x, y, i, n, &p)) return ParabolaSlope(p, t);
-    return ChordSlope(std::fabs(x[i]), static_cast<double>(y[i]), std::fabs(x[i + 1]), static_cast<double>(y[i + 1]));
+    return ChordSlope(std::fabs(x[i]), static_cast<double>(y[i]), std::fabs(x[i + 1]),
+                      static_cast<double>(y[i + 1]));
 }
 
 } // namespace

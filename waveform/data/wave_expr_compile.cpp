@@ -1,9 +1,7 @@
-// Compiling a waveform expression: the user functions and parameters first
-// (when a parameter table is given), then the parse, the tree check, the
-// expansion of d() and the unit derivation. Errors are raised inside as
-// WaveExprError and turned into the returned message here; nothing else leaves
-// a compile. A coded error shows the compiled text with the failing token
-// between '«' and '»'.
+// Compiling a waveform expression: user functions and parameters first (with
+// a parameter table), then the parse, the tree check, the expansion of d() and
+// the units. WaveExprError raised inside becomes the returned message; a coded
+// error shows the text with the failing token between '«' and '»'.
 #include "waveform/data/wave_expr_context.h"
 
 #include "engine/core/tarvex_error.h"

@@ -1,11 +1,7 @@
-// The machinery shared by the complex and the real waveform expressions: the
-// scanner with its name binding, the operator-precedence parser, node
-// construction with folding, user functions and parameters, symbolic
-// differentiation, unit derivation and the evaluation of operators and calls.
-// A context owns every node it makes (a deque, so nodes never move) and its own
-// scanner records, so two contexts never share state. What differs between the
-// two kinds - how data and derivative variables are read, which variables must
-// be loaded - are the hooks a derived context overrides.
+// The machinery shared by the complex and the real waveform expressions:
+// scanner and name binding, precedence parser, folding node constructors, user
+// functions, differentiation, units and evaluation. A context owns its nodes
+// and scanner records; the two kinds override how data are read.
 #pragma once
 
 #include "engine/expr/complex_value.h"
@@ -110,9 +106,9 @@ struct WaveExprNode {
     std::int32_t index = 0;        // variable index (0 the axis, -1 angular), or step parameter
     std::int64_t step = 0;         // run selected with @k; 0 the run being evaluated
     std::int32_t unitClass = kWaveUnitNone;
-    wchar_t unitText[32] = {};     // a constant's unit suffix, kept only when units are derived
+    wchar_t unitText[32] = {}; // a constant's unit suffix, kept only when units are derived
     std::uint64_t firstRow = 0, cursor = 0, lastRow = 0; // rows of the selected run, search cursor
-    const wchar_t* name = nullptr; // function name (from the table)
+    const wchar_t* name = nullptr;                       // function name (from the table)
     std::int32_t opcode = 0;
     WaveFunction function = nullptr; // null for d and tg
     std::int32_t argCount = 0;
@@ -179,7 +175,8 @@ public:
     // Compiles text against set; empty on success, else the message.
     std::wstring Compile(const wchar_t* text, CRawSimDataSet* set, bool deriveUnits);
     // The .meas results and the parameter table the next compiles use (not owned).
-    void SetMeasContext(const MeasResultRecord* results, std::int32_t count, std::vector<ParamTableElement>* params);
+    void SetMeasContext(const MeasResultRecord* results, std::int32_t count,
+                        std::vector<ParamTableElement>* params);
 
     bool HasTree() const { return m_tree != nullptr; }
     const std::wstring& Units() const { return m_units; }

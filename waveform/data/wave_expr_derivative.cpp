@@ -1,11 +1,7 @@
-// Symbolic differentiation along the axis: every call of d(u) in a compiled
-// tree is replaced by the derivative tree of u, built with the folding node
-// constructors (so constant parts fold away) and sharing the nodes of u. The
-// derivative of a data variable is a derivative-variable node, which the
-// expression kind evaluates from the data; the axis has derivative 1 and the
-// angular frequency 2 pi. In degree mode the trigonometric functions take
-// degrees and the inverse ones give degrees, so their derivatives carry
-// pi/180 and 180/pi: d(sin(u)) is the derivative of what sin(u) evaluates to.
+// Symbolic differentiation along the axis: each d(u) becomes the derivative
+// tree of u, built with the folding constructors and sharing u's nodes; data
+// give derivative variables, the axis 1, the angular frequency 2 pi. In degree
+// mode trigonometric derivatives carry pi/180 (inverse ones 180/pi).
 #include "waveform/data/wave_expr_context.h"
 
 #include "engine/core/interface_vars.h"
@@ -80,8 +76,10 @@ bool WaveExprContext::ExpandDerivatives(WaveExprNode** slot) {
     case kWaveNodeVariable:
     case kWaveNodeDerivative:
     case kWaveNodeStepParam:
-    case kWaveNodeComma: return false;
-    default: RaiseMessage(L"Internal Error");
+    case kWaveNodeComma:
+        return false;
+    default:
+        RaiseMessage(L"Internal Error");
     }
 }
 
@@ -99,7 +97,8 @@ WaveExprNode* WaveExprContext::Differentiate(WaveExprNode* node) {
     WaveExprNode* a = node->left;
     WaveExprNode* b = node->right;
     switch (node->kind) {
-    case kWaveNodeConstant: return MakeConstant(0.0, 0.0);
+    case kWaveNodeConstant:
+        return MakeConstant(0.0, 0.0);
     case kWaveNodeVariable: {
         if (node->index == 0) return MakeConstant(1.0, 0.0);
         if (node->index == kWaveAngularIndex) return MakeConstant(kTwoPi, 0.0);
@@ -107,8 +106,10 @@ WaveExprNode* WaveExprContext::Differentiate(WaveExprNode* node) {
         derivative->kind = kWaveNodeDerivative;
         return derivative;
     }
-    case kWaveNodeAdd: return MakeBinaryNode(kWaveNodeAdd, Differentiate(a), Differentiate(b));
-    case kWaveNodeSubtract: return MakeBinaryNode(kWaveNodeSubtract, Differentiate(a), Differentiate(b));
+    case kWaveNodeAdd:
+        return MakeBinaryNode(kWaveNodeAdd, Differentiate(a), Differentiate(b));
+    case kWaveNodeSubtract:
+        return MakeBinaryNode(kWaveNodeSubtract, Differentiate(a), Differentiate(b));
     case kWaveNodeMultiply:
         if (IsConstant(a) && IsConstant(b)) return MakeConstant(0.0, 0.0);
         if (IsConstant(a)) return MakeBinaryNode(kWaveNodeMultiply, Differentiate(b), a);
@@ -118,13 +119,17 @@ WaveExprNode* WaveExprContext::Differentiate(WaveExprNode* node) {
     case kWaveNodeDivide: {
         if (IsConstant(a) && IsConstant(b)) return MakeConstant(0.0, 0.0);
         if (IsConstant(b)) return MakeBinaryNode(kWaveNodeDivide, Differentiate(a), b);
-        WaveExprNode* top = MakeBinaryNode(kWaveNodeSubtract, MakeBinaryNode(kWaveNodeMultiply, Differentiate(a), b),
-                                           MakeBinaryNode(kWaveNodeMultiply, a, Differentiate(b)));
+        WaveExprNode* top =
+            MakeBinaryNode(kWaveNodeSubtract, MakeBinaryNode(kWaveNodeMultiply, Differentiate(a), b),
+                           MakeBinaryNode(kWaveNodeMultiply, a, Differentiate(b)));
         return MakeBinaryNode(kWaveNodeDivide, top, MakeFuncNode(kOpSquare, b));
     }
-    case kWaveNodePower: return DifferentiatePower(node);
-    case kWaveNodeCall: return DifferentiateCall(node);
-    default: RaiseMessage(L"Internal Error");
+    case kWaveNodePower:
+        return DifferentiatePower(node);
+    case kWaveNodeCall:
+        return DifferentiateCall(node);
+    default:
+        RaiseMessage(L"Internal Error");
     }
 }
 
@@ -137,18 +142,19 @@ WaveExprNode* WaveExprContext::DifferentiatePower(WaveExprNode* node) {
         if (IsConstantValue(da, 0.0)) return MakeConstant(0.0, 0.0);
         const double c = b->re;
         if (c == 2.0)
-            return MakeBinaryNode(kWaveNodeMultiply, MakeBinaryNode(kWaveNodeMultiply, MakeConstant(2.0, 0.0), a), da);
+            return MakeBinaryNode(kWaveNodeMultiply,
+                                  MakeBinaryNode(kWaveNodeMultiply, MakeConstant(2.0, 0.0), a), da);
         WaveExprNode* outer = MakeBinaryNode(kWaveNodeMultiply, MakeConstant(c, 0.0),
                                              MakeBinaryNode(kWaveNodePower, a, MakeConstant(c - 1.0, 0.0)));
         return MakeBinaryNode(kWaveNodeMultiply, outer, da);
     }
     // d(a^b) = b a^(b-1) a' + ln(a) a^b b'
     WaveExprNode* bMinusOne = MakeBinaryNode(kWaveNodeSubtract, b, MakeConstant(1.0, 0.0));
-    WaveExprNode* first = MakeBinaryNode(kWaveNodeMultiply,
-                                         MakeBinaryNode(kWaveNodeMultiply, b, MakeBinaryNode(kWaveNodePower, a, bMinusOne)),
-                                         Differentiate(a));
-    WaveExprNode* second = MakeBinaryNode(kWaveNodeMultiply,
-                                          MakeBinaryNode(kWaveNodeMultiply, MakeFuncNode(kOpLn, a), node), Differentiate(b));
+    WaveExprNode* first = MakeBinaryNode(
+        kWaveNodeMultiply, MakeBinaryNode(kWaveNodeMultiply, b, MakeBinaryNode(kWaveNodePower, a, bMinusOne)),
+        Differentiate(a));
+    WaveExprNode* second = MakeBinaryNode(
+        kWaveNodeMultiply, MakeBinaryNode(kWaveNodeMultiply, MakeFuncNode(kOpLn, a), node), Differentiate(b));
     return MakeBinaryNode(kWaveNodeAdd, first, second);
 }
 
@@ -158,15 +164,19 @@ WaveExprNode* WaveExprContext::DifferentiateCall(WaveExprNode* node) {
     switch (node->opcode) {
     case kOpRe:
     case kOpIm:
-    case kOpConj: return MakeFuncNode(node->opcode, Differentiate(u));
+    case kOpConj:
+        return MakeFuncNode(node->opcode, Differentiate(u));
     case kOpAbs:
     case kOpMag:
         return Differentiate(
             MakeFuncNode(kOpSqrt, MakeBinaryNode(kWaveNodeMultiply, u, MakeFuncNode(kOpConj, u))));
     case kOpPh:
-        RaiseMessage(L"Ph() differentiation is not supported.\nUse waveform viewer group delay display feature.");
-    case kWaveOpDerivative: RaiseMessage(L"Double differentiation is not supported.");
-    default: break;
+        RaiseMessage(
+            L"Ph() differentiation is not supported.\nUse waveform viewer group delay display feature.");
+    case kWaveOpDerivative:
+        RaiseMessage(L"Double differentiation is not supported.");
+    default:
+        break;
     }
     WaveExprNode* outer = OuterDerivative(node);
     if (IsConstantValue(outer, 0.0)) return MakeConstant(0.0, 0.0);
@@ -199,12 +209,15 @@ WaveExprNode* WaveExprContext::OuterDerivative(const WaveExprNode* call) {
         angleFactor = kRadiansToDegrees;
         break;
     case kOpAcosh:
-        outer = reciprocal(MakeFuncNode(kOpSqrt, MakeBinaryNode(kWaveNodeSubtract, squared(u), constant(1.0))));
+        outer =
+            reciprocal(MakeFuncNode(kOpSqrt, MakeBinaryNode(kWaveNodeSubtract, squared(u), constant(1.0))));
         break;
     case kOpAsinh:
         outer = reciprocal(MakeFuncNode(kOpSqrt, MakeBinaryNode(kWaveNodeAdd, squared(u), constant(1.0))));
         break;
-    case kOpAtanh: outer = reciprocal(oneMinusSquare()); break;
+    case kOpAtanh:
+        outer = reciprocal(oneMinusSquare());
+        break;
     case kOpCos:
         outer = MakeFuncNode(kWaveOpNegate, MakeFuncNode(kOpSin, u));
         angleFactor = kDegreesToRadians;
@@ -217,21 +230,41 @@ WaveExprNode* WaveExprContext::OuterDerivative(const WaveExprNode* call) {
         outer = reciprocal(squared(MakeFuncNode(kOpCos, u)));
         angleFactor = kDegreesToRadians;
         break;
-    case kOpCosh: outer = MakeFuncNode(kOpSinh, u); break;
-    case kOpSinh: outer = MakeFuncNode(kOpCosh, u); break;
-    case kOpTanh: outer = reciprocal(squared(MakeFuncNode(kOpCosh, u))); break;
-    case kOpExp: outer = MakeFuncNode(kOpExp, u); break;
-    case kOpLn: outer = reciprocal(u); break;
-    case kOpLog10: outer = MakeBinaryNode(kWaveNodeDivide, constant(kLog10Factor), u); break;
+    case kOpCosh:
+        outer = MakeFuncNode(kOpSinh, u);
+        break;
+    case kOpSinh:
+        outer = MakeFuncNode(kOpCosh, u);
+        break;
+    case kOpTanh:
+        outer = reciprocal(squared(MakeFuncNode(kOpCosh, u)));
+        break;
+    case kOpExp:
+        outer = MakeFuncNode(kOpExp, u);
+        break;
+    case kOpLn:
+        outer = reciprocal(u);
+        break;
+    case kOpLog10:
+        outer = MakeBinaryNode(kWaveNodeDivide, constant(kLog10Factor), u);
+        break;
     case kOpSqrt:
         outer = reciprocal(MakeBinaryNode(kWaveNodeMultiply, constant(2.0), MakeFuncNode(kOpSqrt, u)));
         break;
-    case kWaveOpNegate: outer = constant(-1.0); break;
-    case kWaveOpPlus: outer = constant(1.0); break;
-    case kOpSquare: outer = MakeBinaryNode(kWaveNodeMultiply, constant(2.0), u); break;
-    default: RaiseMessage(L"Internal Error");
+    case kWaveOpNegate:
+        outer = constant(-1.0);
+        break;
+    case kWaveOpPlus:
+        outer = constant(1.0);
+        break;
+    case kOpSquare:
+        outer = MakeBinaryNode(kWaveNodeMultiply, constant(2.0), u);
+        break;
+    default:
+        RaiseMessage(L"Internal Error");
     }
-    if (degrees && angleFactor != 1.0) outer = MakeBinaryNode(kWaveNodeMultiply, outer, constant(angleFactor));
+    if (degrees && angleFactor != 1.0)
+        outer = MakeBinaryNode(kWaveNodeMultiply, outer, constant(angleFactor));
     return outer;
 }
 

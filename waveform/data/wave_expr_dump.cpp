@@ -19,14 +19,22 @@ std::wstring ConstantText(double re, double im) {
 
 const wchar_t* OperatorText(std::uint32_t kind) {
     switch (kind) {
-    case kWaveNodeEqual: return L"==";
-    case kWaveNodeAdd: return L"+";
-    case kWaveNodeSubtract: return L"-";
-    case kWaveNodeMultiply: return L"*";
-    case kWaveNodeDivide: return L"/";
-    case kWaveNodePower: return L"^";
-    case kWaveNodeComma: return L",";
-    default: return L"?";
+    case kWaveNodeEqual:
+        return L"==";
+    case kWaveNodeAdd:
+        return L"+";
+    case kWaveNodeSubtract:
+        return L"-";
+    case kWaveNodeMultiply:
+        return L"*";
+    case kWaveNodeDivide:
+        return L"/";
+    case kWaveNodePower:
+        return L"^";
+    case kWaveNodeComma:
+        return L",";
+    default:
+        return L"?";
     }
 }
 
@@ -38,14 +46,20 @@ std::wstring VariableText(const wchar_t* prefix, const WaveExprNode* n) {
 std::wstring Dump(const WaveExprNode* n) {
     if (!n) return L"<none>";
     switch (n->kind) {
-    case kWaveNodeConstant: return ConstantText(n->re, n->im);
-    case kWaveNodeVariable: return VariableText(L"var", n);
-    case kWaveNodeDerivative: return VariableText(L"dvar", n);
-    case kWaveNodeStepParam: return fmt::format(L"step({})", n->index);
+    case kWaveNodeConstant:
+        return ConstantText(n->re, n->im);
+    case kWaveNodeVariable:
+        return VariableText(L"var", n);
+    case kWaveNodeDerivative:
+        return VariableText(L"dvar", n);
+    case kWaveNodeStepParam:
+        return fmt::format(L"step({})", n->index);
     case kWaveNodeCall:
-        if (n->argCount == 2) return std::wstring(n->name) + L"(" + Dump(n->left) + L"," + Dump(n->right) + L")";
+        if (n->argCount == 2)
+            return std::wstring(n->name) + L"(" + Dump(n->left) + L"," + Dump(n->right) + L")";
         return std::wstring(n->name) + L"(" + Dump(n->left) + L")";
-    default: return L"(" + Dump(n->left) + OperatorText(n->kind) + Dump(n->right) + L")";
+    default:
+        return L"(" + Dump(n->left) + OperatorText(n->kind) + Dump(n->right) + L")";
     }
 }
 

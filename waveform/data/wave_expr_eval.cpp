@@ -1,8 +1,7 @@
-// Evaluating a compiled waveform expression tree: operators and calls in
-// complex arithmetic (Smith's division, the engine's power), angles by the
-// radian setting at the time of evaluation, step parameters from the data
-// set's step information; data and derivative variables are read by the
-// expression kind. Values are not checked: infinities and NaN pass through.
+// Evaluating a compiled waveform expression tree in complex arithmetic: angles
+// by the radian setting at evaluation time, step parameters from the set's step
+// information; the expression kind reads data and derivative variables. Values
+// are not checked: infinities and NaN pass through.
 #include "waveform/data/wave_expr_context.h"
 
 #include "engine/core/interface_vars.h"
@@ -21,8 +20,8 @@ using B64 = solver_traits::Binary64T;
 double WaveExprContext::StepParamValue(std::int32_t index) const {
     const sStepInfo* info = m_set ? m_set->m_stepInfo : nullptr;
     if (!info || index < 0 || index >= info->nParams || m_step < 0) return 0.0;
-    const std::uint64_t slot =
-        static_cast<std::uint64_t>(index) + static_cast<std::uint64_t>(m_step) * static_cast<std::uint64_t>(info->nParams);
+    const std::uint64_t slot = static_cast<std::uint64_t>(index) +
+                               static_cast<std::uint64_t>(m_step) * static_cast<std::uint64_t>(info->nParams);
     return slot < info->values.size() ? info->values[slot] : 0.0;
 }
 
@@ -67,11 +66,16 @@ WaveCplx WaveExprContext::Evaluate(WaveExprNode* node) {
         if (node->argCount == 1) return node->function(Evaluate(node->left), {}, radians);
         RaiseMessage(L"Internal Error");
     }
-    case kWaveNodeConstant: return {node->re, node->im};
-    case kWaveNodeVariable: return EvaluateData(*node);
-    case kWaveNodeDerivative: return EvaluateDerivative(*node);
-    case kWaveNodeStepParam: return {StepParamValue(node->index), 0.0};
-    default: RaiseMessage(L"Internal Error");
+    case kWaveNodeConstant:
+        return {node->re, node->im};
+    case kWaveNodeVariable:
+        return EvaluateData(*node);
+    case kWaveNodeDerivative:
+        return EvaluateDerivative(*node);
+    case kWaveNodeStepParam:
+        return {StepParamValue(node->index), 0.0};
+    default:
+        RaiseMessage(L"Internal Error");
     }
 }
 

@@ -1,8 +1,7 @@
-// The function table of the waveform expressions: 35 rows of name, opcode,
-// value function, argument count and whether angles follow the radian
-// setting. The complex forms are the engine's (complex_math); the wrappers here
-// add degrees: with the setting off, sin, cos and tan take their argument in
-// degrees and the inverse functions and ph give degrees.
+// The 35-row function table of the waveform expressions (name, opcode, value
+// function, argument count, angle-aware). The complex forms are the engine's;
+// with the radian setting off, sin, cos and tan take degrees and the inverse
+// functions and ph give degrees.
 #include "waveform/data/wave_expr_context.h"
 
 #include "engine/core/string_utils.h"
@@ -24,13 +23,15 @@ template <WaveCplx (*F)(const WaveCplx&)> WaveCplx Plain(const WaveCplx& a, cons
 }
 
 // Trigonometric functions: the argument in degrees unless radians are set.
-template <WaveCplx (*F)(const WaveCplx&)> WaveCplx AngleArgument(const WaveCplx& a, const WaveCplx&, bool radians) {
+template <WaveCplx (*F)(const WaveCplx&)>
+WaveCplx AngleArgument(const WaveCplx& a, const WaveCplx&, bool radians) {
     if (radians) return F(a);
     return F(WaveCplx{a.re * kDegreesToRadians, a.im * kDegreesToRadians});
 }
 
 // Inverse functions: the result in degrees unless radians are set.
-template <WaveCplx (*F)(const WaveCplx&)> WaveCplx AngleResult(const WaveCplx& a, const WaveCplx&, bool radians) {
+template <WaveCplx (*F)(const WaveCplx&)>
+WaveCplx AngleResult(const WaveCplx& a, const WaveCplx&, bool radians) {
     const WaveCplx r = F(a);
     if (radians) return r;
     return {r.re * kRadiansToDegrees, r.im * kRadiansToDegrees};
@@ -116,11 +117,21 @@ int FindWaveFunctionByName(std::wstring_view name) {
 
 std::wstring_view WaveExprCodeText(std::int32_t code) {
     static const wchar_t* const kTexts[] = {
-        L"syntax error",          L"unbalenced parentheses",       L"no expression present",
-        L"too many decimal points", L"bad scientific notation",    L"non-integer exponent",
-        L"invalid exponentiation range", L"garbage at end of expression", L"undefined symbol",
-        L"no digits in number",   L"unknown token",                L"token field overrun",
-        L"unknown node voltage",  L"unknown current",              L"unresolved user parameter",
+        L"syntax error",
+        L"unbalenced parentheses",
+        L"no expression present",
+        L"too many decimal points",
+        L"bad scientific notation",
+        L"non-integer exponent",
+        L"invalid exponentiation range",
+        L"garbage at end of expression",
+        L"undefined symbol",
+        L"no digits in number",
+        L"unknown token",
+        L"token field overrun",
+        L"unknown node voltage",
+        L"unknown current",
+        L"unresolved user parameter",
         L"infinite recursion",
     };
     if (code < 1 || code > 16) return std::wstring_view();

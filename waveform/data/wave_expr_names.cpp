@@ -1,9 +1,7 @@
-// Binding the operands of a waveform expression: node voltages V(a) and
-// V(a,b), currents I(x), two-port parameters, the axis and the frequency,
-// device quantities, and names (the angular frequency, i, functions, named
-// constants, .meas results, user functions and parameters, step parameters and
-// variables by full name). Variable names are compared without case against
-// the full names of the data set; a name that binds nothing is an error.
+// Binding the operands of a waveform expression to the data set: V(a), V(a,b),
+// I(x), two-port parameters, the axis, device quantities, and names (angular
+// frequency, i, functions, constants, .meas results, user functions and
+// parameters, step parameters, full variable names), all without case.
 #include "waveform/data/wave_expr_context.h"
 
 #include "engine/core/ident_letter.h"
@@ -82,7 +80,8 @@ bool WaveExprContext::LookupMeasResult(std::wstring_view name, WaveExprToken& to
     for (std::int32_t r = 0; r < m_resultCount; ++r) {
         const MeasResultRecord& record = m_results[r];
         if (!EqualsNoCaseSV(name, record.name)) continue;
-        if (!record.evaluated) RaiseMessage(fmt::format(L"Calling Unevaluated .meas result: \"{}\"", record.name));
+        if (!record.evaluated)
+            RaiseMessage(fmt::format(L"Calling Unevaluated .meas result: \"{}\"", record.name));
         SetConstant(token, record.re, record.im);
         return true;
     }
@@ -164,7 +163,8 @@ void WaveExprContext::ScanBracketedName(WaveScanRecord& record, const wchar_t*& 
     record.text.assign(begin, pos);
 }
 
-void WaveExprContext::ScanOperand(WaveScanRecord& record, const wchar_t*& pos, const wchar_t* begin, ScanMode mode) {
+void WaveExprContext::ScanOperand(WaveScanRecord& record, const wchar_t*& pos, const wchar_t* begin,
+                                  ScanMode mode) {
     WaveExprToken& token = record.token;
     const wchar_t c = pos[0];
     bool suffix = true;
@@ -187,7 +187,8 @@ void WaveExprContext::ScanOperand(WaveScanRecord& record, const wchar_t*& pos, c
         token.first = 0;
         suffix = false;
     } else if (StartsWithWord(pos, L"freq", 4)) {
-        if (mode == ScanMode::kMain && !AxisIsFrequency()) RaiseMessage(L"Frequency isn't present in this dataset.");
+        if (mode == ScanMode::kMain && !AxisIsFrequency())
+            RaiseMessage(L"Frequency isn't present in this dataset.");
         pos += 4;
         token.valueClass = kWaveValAxis;
         token.first = 0;
@@ -212,7 +213,8 @@ void WaveExprContext::ScanOperand(WaveScanRecord& record, const wchar_t*& pos, c
     record.text.assign(begin, pos);
 }
 
-void WaveExprContext::ResolveName(WaveScanRecord& record, const wchar_t*& pos, const wchar_t* begin, ScanMode mode) {
+void WaveExprContext::ResolveName(WaveScanRecord& record, const wchar_t*& pos, const wchar_t* begin,
+                                  ScanMode mode) {
     WaveExprToken& token = record.token;
     const std::wstring_view name(begin, static_cast<std::size_t>(pos - begin));
     const bool body = mode == ScanMode::kBody;

@@ -1,9 +1,7 @@
-// Making the nodes of a waveform expression tree. Constant operands are folded
-// at once (unless units are derived, when constants keep their unit texts),
-// and the constructors simplify what they can: x + 0, x * 1, x ^ 2 becomes
-// square(x), x ^ 0.5 sqrt(x), tg(x) the imaginary part of -d(ln x)/2pi. Every
-// node records the depth of its tree; a tree deeper than the bound is refused,
-// so that no walk over it can exhaust the stack.
+// Making tree nodes: constant operands fold at once (unless units are derived),
+// and x + 0, x * 1, x ^ 2 (square), x ^ 0.5 (sqrt), tg(x) (im(-d(ln x)/2pi))
+// simplify. Every node records its tree's depth; a tree deeper than the bound
+// is refused, so no walk over it can exhaust the stack.
 #include "waveform/data/wave_expr_context.h"
 
 #include "engine/core/interface_vars.h"
@@ -75,8 +73,8 @@ WaveExprNode* WaveExprContext::MakeVariable(std::int32_t index, std::int64_t ste
         const std::int64_t found = StepRunBounds(m_set, step, &first, &last);
         if (found == 0) RaiseMessage(L"Invalid @step request:\n   This data set does not contain steps.\n");
         if (found != step)
-            RaiseMessage(fmt::format(L"Invalid @step request:\n   This data set only contains {} steps, not {}.\n",
-                                     found, step));
+            RaiseMessage(fmt::format(
+                L"Invalid @step request:\n   This data set only contains {} steps, not {}.\n", found, step));
         node->firstRow = first;
         node->cursor = first;
         node->lastRow = last;
@@ -94,11 +92,21 @@ WaveExprNode* WaveExprContext::MakeBinaryNode(std::uint32_t op, WaveExprNode* le
         const WaveCplx a{left->re, left->im}, b{right->re, right->im};
         WaveCplx v;
         switch (op) {
-        case kWaveNodeAdd: v = ComplexAdd<B64>(a, b); break;
-        case kWaveNodeSubtract: v = ComplexSubtract<B64>(a, b); break;
-        case kWaveNodeMultiply: v = ComplexMultiply<B64>(a, b); break;
-        case kWaveNodeDivide: v = ComplexDivide<B64>(a, b); break;
-        default: v = ComplexPow<B64>(b, a); break;
+        case kWaveNodeAdd:
+            v = ComplexAdd<B64>(a, b);
+            break;
+        case kWaveNodeSubtract:
+            v = ComplexSubtract<B64>(a, b);
+            break;
+        case kWaveNodeMultiply:
+            v = ComplexMultiply<B64>(a, b);
+            break;
+        case kWaveNodeDivide:
+            v = ComplexDivide<B64>(a, b);
+            break;
+        default:
+            v = ComplexPow<B64>(b, a);
+            break;
         }
         return MakeConstant(v.re, v.im);
     }
@@ -126,7 +134,8 @@ WaveExprNode* WaveExprContext::MakeBinaryNode(std::uint32_t op, WaveExprNode* le
         if (IsConstantValue(right, 2.0)) return MakeFuncNode(kOpSquare, left);
         if (IsConstantValue(right, 0.5)) return MakeFuncNode(kOpSqrt, left);
         break;
-    default: break;
+    default:
+        break;
     }
     WaveExprNode* node = NewNode(op);
     Link(*this, node, left, right);
@@ -137,8 +146,8 @@ WaveExprNode* WaveExprContext::MakeFuncNode(std::int32_t opcode, WaveExprNode* a
     if (opcode == kWaveOpGroupDelay) {
         if (IsConstant(argument)) return MakeConstant(0.0, 0.0);
         WaveExprNode* derivative = MakeFuncNode(kWaveOpDerivative, MakeFuncNode(kOpLn, argument));
-        return MakeFuncNode(kOpImag,
-                            MakeBinaryNode(kWaveNodeMultiply, MakeConstant(kMinusOneOverTwoPi, 0.0), derivative));
+        return MakeFuncNode(
+            kOpImag, MakeBinaryNode(kWaveNodeMultiply, MakeConstant(kMinusOneOverTwoPi, 0.0), derivative));
     }
     const int r = FindWaveFunctionByOpcode(opcode);
     if (r < 0) RaiseMessage(L"Internal Error");
@@ -190,10 +199,12 @@ WaveExprNode* WaveExprContext::MakeFuncByRow(int r, WaveExprNode* argument) {
     const bool comma = argument && argument->kind == kWaveNodeComma;
     if (row.opcode == kWaveOpPow) {
         if (!comma || argument->left->kind == kWaveNodeComma || argument->right->kind == kWaveNodeComma)
-            RaiseMessage(fmt::format(L"Syntax Error: function {}(): requires exactly two arguments", row.name));
+            RaiseMessage(
+                fmt::format(L"Syntax Error: function {}(): requires exactly two arguments", row.name));
         return MakeFunc2Node(kWaveOpPow, argument->left, argument->right);
     }
-    if (comma) RaiseMessage(fmt::format(L"Syntax Error: function {}(): requires exactly one argument", row.name));
+    if (comma)
+        RaiseMessage(fmt::format(L"Syntax Error: function {}(): requires exactly one argument", row.name));
     return MakeFuncNode(row.opcode, argument);
 }
 
@@ -206,7 +217,8 @@ WaveExprNode* WaveExprContext::MakeFuncByName(const wchar_t* name, WaveExprNode*
 WaveExprNode* WaveExprContext::TokenToNode(const WaveExprToken& token) {
     if (token.kind != kWaveTokOperand) return nullptr;
     switch (token.valueClass) {
-    case kWaveValNode: return token.node;
+    case kWaveValNode:
+        return token.node;
     case kWaveValConstant: {
         WaveExprNode* node = MakeConstant(token.re, token.im);
         if (m_deriveUnits && token.unitText[0]) std::wmemcpy(node->unitText, token.unitText, 32);
@@ -243,7 +255,8 @@ WaveExprNode* WaveExprContext::TokenToNode(const WaveExprToken& token) {
         node->index = token.first;
         return node;
     }
-    default: RaiseMessage(L"Internal Error");
+    default:
+        RaiseMessage(L"Internal Error");
     }
 }
 
@@ -253,17 +266,21 @@ bool WaveExprContext::CheckTree(const WaveExprNode* node) {
     case kWaveNodeConstant:
     case kWaveNodeVariable:
     case kWaveNodeDerivative:
-    case kWaveNodeStepParam: return true;
+    case kWaveNodeStepParam:
+        return true;
     case kWaveNodeAdd:
     case kWaveNodeSubtract:
     case kWaveNodeMultiply:
     case kWaveNodeDivide:
-    case kWaveNodePower: return CheckTree(node->left) && CheckTree(node->right);
+    case kWaveNodePower:
+        return CheckTree(node->left) && CheckTree(node->right);
     case kWaveNodeCall:
         if (!node->left) return true;
         return CheckTree(node->left) && (node->argCount != 2 || CheckTree(node->right));
-    case kWaveNodeComma: return false;
-    default: RaiseMessage(L"Internal Error");
+    case kWaveNodeComma:
+        return false;
+    default:
+        RaiseMessage(L"Internal Error");
     }
 }
 

@@ -1,8 +1,7 @@
 // The operator-precedence parser of the waveform expressions, over the
-// behavioural parser's table: loosest ",", then "==", "+" and "-", "*" and
-// "/", "^" (right-associative), and the prefix signs tightest (so -2^2 is 4).
-// Braces group like parentheses. The stack holds at most 1024 entries; each
-// entry keeps where the scan of its token began, for the marked error text.
+// behavioural parser's table: "," loosest, then "==", "+" "-", "*" "/", "^"
+// (right-associative), prefix signs tightest (-2^2 is 4); braces group like
+// parentheses. The stack holds at most 1024 entries.
 #include "waveform/data/wave_expr_context.h"
 
 #include "engine/expr/behavioral_parser.h"
@@ -43,8 +42,9 @@ public:
                 if (!node) Grammatical();
                 return node;
             }
-            const char relation = BehavioralPrecedence(static_cast<std::int32_t>(m_stack[TopTerminal()].token.kind),
-                                                       static_cast<std::int32_t>(next.kind));
+            const char relation =
+                BehavioralPrecedence(static_cast<std::int32_t>(m_stack[TopTerminal()].token.kind),
+                                     static_cast<std::int32_t>(next.kind));
             if (relation == 'R') {
                 Reduce();
                 continue;
@@ -70,7 +70,8 @@ private:
     }
 
     [[noreturn]] void Grammatical() {
-        m_context.RaiseMessage(fmt::format(L"-- Grammatical Error --\n{}", std::wstring_view(m_text, m_length)));
+        m_context.RaiseMessage(
+            fmt::format(L"-- Grammatical Error --\n{}", std::wstring_view(m_text, m_length)));
     }
 
     // The text with '«' after the first character of the last shifted token's

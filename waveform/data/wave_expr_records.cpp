@@ -31,8 +31,8 @@ void FreeRealWaveExpr(WaveRealExpr* record) {
     InitRealWaveExpr(record);
 }
 
-std::wstring CompileRealWaveExpr(WaveRealExpr* record, const wchar_t* text, CRawSimDataSet* set, bool transient,
-                                 bool noise, bool unitMode) {
+std::wstring CompileRealWaveExpr(WaveRealExpr* record, const wchar_t* text, CRawSimDataSet* set,
+                                 bool transient, bool noise, bool unitMode) {
     if (!record) return L"Internal Error";
     InitRealWaveExpr(record);
     if (!set) return L"Internal Error";
@@ -72,7 +72,8 @@ void FreeCplxWaveExpr(WaveCplxExpr* record) {
     InitCplxWaveExpr(record);
 }
 
-std::wstring CompileCplxWaveExpr(WaveCplxExpr* record, const wchar_t* text, CRawSimDataSet* set, bool unitMode) {
+std::wstring CompileCplxWaveExpr(WaveCplxExpr* record, const wchar_t* text, CRawSimDataSet* set,
+                                 bool unitMode) {
     if (!record) return L"Internal Error";
     InitCplxWaveExpr(record);
     if (!set) return L"Internal Error";

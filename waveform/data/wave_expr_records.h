@@ -1,8 +1,7 @@
-// The expression records of the waveform views (plotting, trace editing, data
-// export, integration): a compiled expression with what the views read back,
-// its counts of voltage and current references and, in unit mode, its unit
-// text. A record whose compile failed holds no tree and evaluates to a quiet
-// NaN, never to zeros, so a broken expression cannot pass for data.
+// The expression records of the waveform views: a compiled expression with its
+// counts of voltage and current references and, in unit mode, its unit text.
+// A record whose compile failed holds no tree and evaluates to a quiet NaN,
+// never to zeros, so a broken expression cannot pass for data.
 #pragma once
 
 #include <complex>
@@ -41,8 +40,8 @@ void FreeRealWaveExpr(WaveRealExpr* record);
 // Empty on success, else the message. `transient` marks a transient without
 // steps (times by magnitude, curved segments), `noise` noise densities.
 // Compiling sets the load-request bit of every variable referenced.
-std::wstring CompileRealWaveExpr(WaveRealExpr* record, const wchar_t* text, CRawSimDataSet* set, bool transient,
-                                 bool noise, bool unitMode);
+std::wstring CompileRealWaveExpr(WaveRealExpr* record, const wchar_t* text, CRawSimDataSet* set,
+                                 bool transient, bool noise, bool unitMode);
 // The value at `abscissa` inside the interval that starts at `sample`; NaN for
 // a record without a compiled tree.
 double EvalRealWaveExprAt(WaveRealExpr* record, std::uint64_t sample, std::int64_t step, double abscissa);
@@ -52,7 +51,8 @@ std::uint32_t GuessExprQuantityType(const WaveRealExpr* record);
 
 void InitCplxWaveExpr(WaveCplxExpr* record);
 void FreeCplxWaveExpr(WaveCplxExpr* record);
-std::wstring CompileCplxWaveExpr(WaveCplxExpr* record, const wchar_t* text, CRawSimDataSet* set, bool unitMode);
+std::wstring CompileCplxWaveExpr(WaveCplxExpr* record, const wchar_t* text, CRawSimDataSet* set,
+                                 bool unitMode);
 // The value at one complex row (a pointer into the set's rows); NaN for a
 // record without a compiled tree.
 std::complex<double> EvalCplxWaveExprAt(WaveCplxExpr* record, const double* row, int unused = 0);

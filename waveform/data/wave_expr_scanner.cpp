@@ -1,8 +1,7 @@
-// The scanner of the waveform expressions: operators, numbers with their scale
-// letters, unit letters and imaginary suffix, and the @k run suffix. Operands
-// other than numbers are bound to names in wave_expr_names.cpp. Each scanner
-// record belongs to one context (the main scanner and the body scanner of user
-// functions have one each), so compiles on different objects never meet.
+// The scanner of the waveform expressions: operators, numbers with scale,
+// unit and imaginary suffixes, and the @k run suffix (other operands are bound
+// in wave_expr_names.cpp). Each scanner record belongs to one context, so
+// compiles on different objects never share a token.
 #include "waveform/data/wave_expr_context.h"
 
 #include "engine/core/ident_letter.h"
@@ -59,7 +58,8 @@ const WaveExprToken& WaveExprContext::NextBodyToken(const wchar_t*& pos) {
     return m_body.token;
 }
 
-void WaveExprContext::Scan(WaveScanRecord& record, const wchar_t*& pos, const wchar_t*& tokenStart, ScanMode mode) {
+void WaveExprContext::Scan(WaveScanRecord& record, const wchar_t*& pos, const wchar_t*& tokenStart,
+                           ScanMode mode) {
     record.token = WaveExprToken();
     record.text.clear();
     tokenStart = pos;
@@ -89,8 +89,10 @@ void WaveExprContext::Scan(WaveScanRecord& record, const wchar_t*& pos, const wc
         kind = SignKind(c, record.previousKind);
     } else if (c == L'/' || c == L'(' || c == L')' || c == L',' || c == L'{' || c == L'}') {
         ++pos;
-        kind = c == L'/' ? kWaveTokDivide : c == L',' ? kWaveTokComma : (c == L'(' || c == L'{') ? kWaveTokOpen
-                                                                                                  : kWaveTokClose;
+        kind = c == L'/'                  ? kWaveTokDivide
+               : c == L','                ? kWaveTokComma
+               : (c == L'(' || c == L'{') ? kWaveTokOpen
+                                          : kWaveTokClose;
     } else {
         ScanOperand(record, pos, begin, mode);
     }
@@ -98,8 +100,10 @@ void WaveExprContext::Scan(WaveScanRecord& record, const wchar_t*& pos, const wc
     if (kind != kWaveTokOperand) {
         // A minus written as U+2212 is copied as '-': expanded texts join tokens
         // without blanks, and U+2212 next to a name or number would join it.
-        if (c == kMinusSign) record.text = L"-";
-        else record.text.assign(begin, pos);
+        if (c == kMinusSign)
+            record.text = L"-";
+        else
+            record.text.assign(begin, pos);
     }
     record.previousKind = kind;
 }
@@ -109,8 +113,10 @@ void WaveExprContext::ScanNumber(WaveScanRecord& record, const wchar_t*& pos) {
     int dots = 0;
     bool digits = false;
     for (; *pos == L'.' || IsDigitChar(*pos); ++pos) {
-        if (*pos == L'.') ++dots;
-        else digits = true;
+        if (*pos == L'.')
+            ++dots;
+        else
+            digits = true;
     }
     if (dots >= 2) RaiseCode(4);
     if (!digits) RaiseCode(10);

@@ -1,8 +1,7 @@
-// The unit text of a compiled waveform expression, derived from its tree:
-// products join their operands' factors, quotients join the inverse of the
-// divisor's, powers with a constant real exponent raise them, constants give
-// the unit of their number suffix and variables that of their quantity. The
-// result is normalised by the caller.
+// The unit text of a compiled tree: products join their operands' factors,
+// quotients the inverse of the divisor's, constant real powers raise them;
+// constants give the unit of their number suffix, variables that of their
+// quantity. The caller normalises the result.
 #include "waveform/data/wave_expr_context.h"
 
 #include "waveform/data/raw_data_set.h"
@@ -25,11 +24,16 @@ constexpr std::int32_t kOpConj = 65;
 
 std::wstring WaveExprContext::DataUnits(std::int32_t unitClass) const {
     switch (unitClass) {
-    case kWaveUnitVoltage: return L"[V]";
-    case kWaveUnitCurrent: return L"[A]";
-    case kWaveUnitImpedance: return L"[ohm]";
-    case kWaveUnitConductance: return L"[ohm,-1]";
-    default: return std::wstring();
+    case kWaveUnitVoltage:
+        return L"[V]";
+    case kWaveUnitCurrent:
+        return L"[A]";
+    case kWaveUnitImpedance:
+        return L"[ohm]";
+    case kWaveUnitConductance:
+        return L"[ohm,-1]";
+    default:
+        return std::wstring();
     }
 }
 
@@ -63,7 +67,8 @@ std::wstring WaveExprContext::DeriveUnits(const WaveExprNode* node) const {
         std::wstring left = DeriveUnits(node->left);
         return left.empty() ? DeriveUnits(node->right) : left;
     }
-    case kWaveNodeMultiply: return DeriveUnits(node->left) + DeriveUnits(node->right);
+    case kWaveNodeMultiply:
+        return DeriveUnits(node->left) + DeriveUnits(node->right);
     case kWaveNodeDivide: {
         const std::wstring left = DeriveUnits(node->left);
         const std::wstring right = DeriveUnits(node->right);
@@ -84,19 +89,27 @@ std::wstring WaveExprContext::DeriveUnits(const WaveExprNode* node) const {
         case kOpMag:
         case kOpRe:
         case kOpIm:
-        case kOpConj: return DeriveUnits(node->left);
-        case kOpSqrt: return RaiseUnitText(DeriveUnits(node->left), 0.5);
-        case kOpSquare: return RaiseUnitText(DeriveUnits(node->left), 2.0);
-        case kOpCbrt: return RaiseUnitText(DeriveUnits(node->left), 1.0 / 3.0);
-        default: return std::wstring();
+        case kOpConj:
+            return DeriveUnits(node->left);
+        case kOpSqrt:
+            return RaiseUnitText(DeriveUnits(node->left), 0.5);
+        case kOpSquare:
+            return RaiseUnitText(DeriveUnits(node->left), 2.0);
+        case kOpCbrt:
+            return RaiseUnitText(DeriveUnits(node->left), 1.0 / 3.0);
+        default:
+            return std::wstring();
         }
-    case kWaveNodeConstant: return node->unitText[0] ? UnitTextFromSuffix(node->unitText) : std::wstring();
-    case kWaveNodeVariable: return VariableUnits(node);
+    case kWaveNodeConstant:
+        return node->unitText[0] ? UnitTextFromSuffix(node->unitText) : std::wstring();
+    case kWaveNodeVariable:
+        return VariableUnits(node);
     case kWaveNodeDerivative: {
         const std::wstring axis = AxisUnits();
         return DataUnits(node->unitClass) + InvertUnitText(axis);
     }
-    default: return std::wstring();
+    default:
+        return std::wstring();
     }
 }
 

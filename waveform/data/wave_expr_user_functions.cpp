@@ -1,12 +1,7 @@
-// User functions and parameters of the engine's parameter table. Function
-// calls are expanded as text before parsing: the call becomes "(" + body + ")"
-// with every formal parameter replaced by "(" + its argument + ")". Bodies are
-// pre-expanded first (at most 10 passes), parameters still given as
-// expressions are then resolved to values, and a compile expands its own text
-// in passes. Limits keep a recursive function from growing without bound: an
-// expanded text of at most 16 777 216 characters (checked while the
-// replacement is built, so no larger text is ever made), arguments scanned only
-// while fewer than 262 144 characters remain.
+// User functions and parameters of the parameter table: calls expand as text
+// ("(" + body + ")", formals replaced by "(" + argument + ")"), bodies are
+// pre-expanded, parameters resolved to values. The text limit (16 777 216
+// characters) is checked while a replacement is built, so none grows past it.
 #include "waveform/data/wave_expr_context.h"
 
 #include "engine/core/tarvex_error.h"
@@ -167,8 +162,10 @@ std::wstring WaveExprContext::ScanArgument() {
     for (; *m_scanPos; ++m_scanPos) {
         const wchar_t c = *m_scanPos;
         if (depth == 0 && (c == L',' || c == L')')) break;
-        if (c == L'(') ++depth;
-        else if (c == L')') --depth;
+        if (c == L'(')
+            ++depth;
+        else if (c == L')')
+            --depth;
     }
     return std::wstring(start, m_scanPos);
 }

@@ -28,17 +28,27 @@ wchar_t MicroLetter(const InterfaceVars* settings) {
 // Scale factor of a prefix letter; 0 for a blank or a letter that is no prefix.
 double PrefixFactor(wchar_t prefix) {
     switch (prefix) {
-    case L'f': return 1e15;
-    case L'p': return 1e12;
-    case L'n': return 1e9;
+    case L'f':
+        return 1e15;
+    case L'p':
+        return 1e12;
+    case L'n':
+        return 1e9;
     case L'u':
-    case kMicroSign: return 1e6;
-    case L'm': return 1e3;
-    case L'K': return 1e-3;
-    case L'M': return 1e-6;
-    case L'G': return 1e-9;
-    case L'T': return 1e-12;
-    default: return 0.0;
+    case kMicroSign:
+        return 1e6;
+    case L'm':
+        return 1e3;
+    case L'K':
+        return 1e-3;
+    case L'M':
+        return 1e-6;
+    case L'G':
+        return 1e-9;
+    case L'T':
+        return 1e-12;
+    default:
+        return 0.0;
     }
 }
 
@@ -71,8 +81,10 @@ wchar_t* FormatEngNumber(const InterfaceVars* settings, const wchar_t* unit, wch
                          int digits, double value) {
     constexpr std::size_t kOutSize = 64;
     std::wstring format = L"%.8g";
-    if (digits >= 0) format = fmt::format(L"%.{:d}f", std::min(digits, 480));
-    else if (digits < -1) value = RoundSignificant(value, std::min(1 - digits, 16));
+    if (digits >= 0)
+        format = fmt::format(L"%.{:d}f", std::min(digits, 480));
+    else if (digits < -1)
+        value = RoundSignificant(value, std::min(1 - digits, 16));
 
     if (prefix == 0 && value != 0.0 && !std::isnan(value)) prefix = ChooseSIPrefix(settings, value, 0.0);
     if (prefix == L'u' || prefix == kMicroSign) prefix = MicroLetter(settings);

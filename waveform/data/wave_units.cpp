@@ -56,8 +56,10 @@ std::wstring ExponentText(double e) {
 std::wstring PrintFactors(const std::vector<UnitFactor>& factors) {
     std::wstring out;
     for (const UnitFactor& f : factors) {
-        if (f.exponent == 1.0) out += L"[" + f.name + L"]";
-        else out += L"[" + f.name + L"," + ExponentText(f.exponent) + L"]";
+        if (f.exponent == 1.0)
+            out += L"[" + f.name + L"]";
+        else
+            out += L"[" + f.name + L"," + ExponentText(f.exponent) + L"]";
     }
     return out;
 }
@@ -77,9 +79,10 @@ std::wstring UnitTextFromSuffix(std::wstring_view suffix) {
         const wchar_t* units;
     };
     static const Known kExact[] = {
-        {L"V", L"[V]"},   {L"A", L"[A]"},   {L"s", L"[s]"},          {L"Hz", L"[Hz]"}, {L"F", L"[F]"},
-        {L"H", L"[H]"},   {L"W", L"[W]"},   {L"J", L"[J]"},          {L"C", L"[C]"},   {L"S", L"[ohm,-1]"},
-        {L"\u00B0", L"[\u00B0]"}, {L"\u00B0C", L"[\u00B0]"}, {L"\u03A9", L"[ohm]"}, {L"\u2126", L"[ohm]"},
+        {L"V", L"[V]"},        {L"A", L"[A]"},        {L"s", L"[s]"},           {L"Hz", L"[Hz]"},
+        {L"F", L"[F]"},        {L"H", L"[H]"},        {L"W", L"[W]"},           {L"J", L"[J]"},
+        {L"C", L"[C]"},        {L"S", L"[ohm,-1]"},   {L"\u00B0", L"[\u00B0]"}, {L"\u00B0C", L"[\u00B0]"},
+        {L"\u03A9", L"[ohm]"}, {L"\u2126", L"[ohm]"},
     };
     for (const Known& k : kExact)
         if (suffix == k.suffix) return k.units;
@@ -124,9 +127,9 @@ std::wstring DefaultUnitOfType(std::wstring_view typeWord) {
         const wchar_t* unit;
     };
     static const Type kTypes[] = {
-        {L"time", L"s"},           {L"voltage", L"V"},        {L"current", L"A"},
-        {L"device_voltage", L"V"}, {L"device_current", L"A"}, {L"subckt_current", L"A"},
-        {L"subckt_voltage", L"V"}, {L"frequency", L"Hz"},     {L"temperature", L"\u00B0C"},
+        {L"time", L"s"},           {L"voltage", L"V"},         {L"current", L"A"},
+        {L"device_voltage", L"V"}, {L"device_current", L"A"},  {L"subckt_current", L"A"},
+        {L"subckt_voltage", L"V"}, {L"frequency", L"Hz"},      {L"temperature", L"\u00B0C"},
         {L"impedance", L"ohm"},    {L"conductance", L"ohm-1"},
     };
     for (const Type& t : kTypes)
@@ -141,8 +144,10 @@ std::wstring UnitDisplayText(std::wstring_view units) {
     };
     std::wstring numerator, denominator;
     for (const UnitFactor& f : factors) {
-        if (f.exponent > 0) numerator += (numerator.empty() ? L"" : L"*") + power(f, f.exponent);
-        else denominator += L"/" + power(f, -f.exponent);
+        if (f.exponent > 0)
+            numerator += (numerator.empty() ? L"" : L"*") + power(f, f.exponent);
+        else
+            denominator += L"/" + power(f, -f.exponent);
     }
     if (numerator.empty() && !denominator.empty()) numerator = L"1";
     return numerator + denominator;

@@ -1,9 +1,7 @@
-// Unit texts of waveform expressions. A unit text is a run of bracketed
-// factors, "[name]" for exponent 1 or "[name,exponent]" otherwise, exponents
-// written in the shortest form that reads back exactly ("-1", "0.5"):
-// "[V]", "[ohm,-1]", "[V][Hz,-0.5]". The empty text means no unit. Names are
-// compared exactly; normalising combines the factors of one name in the order
-// of their first appearance and drops those whose exponent sums to zero.
+// Unit texts of waveform expressions: bracketed factors, "[name]" for exponent
+// 1 or "[name,exponent]" (shortest exact form: "-1", "0.5"), as in "[V]",
+// "[ohm,-1]", "[V][Hz,-0.5]"; empty means no unit. Normalising combines the
+// factors of one name in order of first appearance and drops zero exponents.
 #pragma once
 
 #include <string>

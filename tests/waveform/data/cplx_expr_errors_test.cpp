@@ -45,7 +45,8 @@ TEST_F(CplxErrors, CompilerMessages) {
         {L"(1", L"-- Syntax Error --\n(1\u00AB\u00BB"},
         {L"1)", L"-- Syntax Error --\n1\u00AB)\u00BB"},
         {L"d(d(V(a)))", L"Double differentiation is not supported."},
-        {L"d(ph(V(a)))", L"Ph() differentiation is not supported.\nUse waveform viewer group delay display feature."},
+        {L"d(ph(V(a)))",
+         L"Ph() differentiation is not supported.\nUse waveform viewer group delay display feature."},
         {L"d(db(V(a)))", L"Internal Error"},
         {L"d(cbrt(V(a)))", L"Internal Error"},
     });
@@ -87,11 +88,13 @@ TEST_F(CplxErrors, ScannerMessages) {
     });
     // A complex set whose axis is not a frequency.
     AcSet other({{L"time", L"time"}, {L"V(a)", L"voltage"}}, {{0.0, 1.0}, {1.0, 2.0}});
-    ExpectMessages({
-        {L"freq", L"Frequency isn't present in this dataset."},
-        {L"w*2", L"Angular Frequency, w, isn't present in this dataset."},
-        {L"OMEGA", L"Angular Frequency, OMEGA, isn't present in this dataset."},
-    }, &other.set);
+    ExpectMessages(
+        {
+            {L"freq", L"Frequency isn't present in this dataset."},
+            {L"w*2", L"Angular Frequency, w, isn't present in this dataset."},
+            {L"OMEGA", L"Angular Frequency, OMEGA, isn't present in this dataset."},
+        },
+        &other.set);
 }
 
 TEST_F(CplxErrors, ATreeTooDeepIsRefusedNotRecursedInto) {

@@ -22,9 +22,15 @@ std::vector<MemoryVariable> Vars() {
 struct SteppedAc : AcSet {
     SteppedAc()
         : AcSet(Vars(),
-                {{1.0, {10.0, 1.0}}, {2.0, {20.0, 2.0}}, {4.0, {40.0, 4.0}},     // run 1
-                 {3.0, {300.0, 0.0}}, {5.0, {500.0, 0.0}}, {6.0, {600.0, 0.0}}, // run 2
-                 {1.0, {-1.0, 0.0}}, {2.0, {-2.0, 0.0}}, {4.0, {-4.0, 0.0}}},   // run 3
+                {{1.0, {10.0, 1.0}},
+                 {2.0, {20.0, 2.0}},
+                 {4.0, {40.0, 4.0}}, // run 1
+                 {3.0, {300.0, 0.0}},
+                 {5.0, {500.0, 0.0}},
+                 {6.0, {600.0, 0.0}}, // run 2
+                 {1.0, {-1.0, 0.0}},
+                 {2.0, {-2.0, 0.0}},
+                 {4.0, {-4.0, 0.0}}}, // run 3
                 kRawFlagComplex | kRawFlagStepped) {
         SetStepInfo(set, {L"rload", L"cval"}, {1e3, 1e-9, 2e3, 2e-9, 3e3, 3e-9});
     }
@@ -57,7 +63,8 @@ TEST_F(CplxSteps, AnotherRunIsReadAtTheSameFrequency) {
 
 TEST_F(CplxSteps, BetweenRowsTheValueLiesOnTheLineToANeighbour) {
     // Run 2 at 2 Hz: its first row (3 Hz) and, before it, the last row of run 1 (4 Hz).
-    EXPECT_EQ(ValueAt(L"V(out)@2", 1), Cplx(300.0 + (2.0 - 3.0) * (40.0 - 300.0) / (4.0 - 3.0), 0.0 + (2.0 - 3.0) * 4.0));
+    EXPECT_EQ(ValueAt(L"V(out)@2", 1),
+              Cplx(300.0 + (2.0 - 3.0) * (40.0 - 300.0) / (4.0 - 3.0), 0.0 + (2.0 - 3.0) * 4.0));
     // Run 1 at 3 Hz (row 3): the row reached is 4 Hz, the neighbour 2 Hz.
     EXPECT_EQ(ValueAt(L"V(out)@1", 3), Cplx(40.0 + (3.0 - 4.0) * (20.0 - 40.0) / (2.0 - 4.0), 4.0 - 1.0));
 }
@@ -70,8 +77,10 @@ TEST_F(CplxSteps, DerivativesOfAnotherRun) {
 }
 
 TEST_F(CplxSteps, RunMessages) {
-    EXPECT_EQ(Error(L"V(out)@9"), L"Invalid @step request:\n   This data set only contains 3 steps, not 9.\n");
-    EXPECT_EQ(Error(L"d(V(out)@4)"), L"Invalid @step request:\n   This data set only contains 3 steps, not 4.\n");
+    EXPECT_EQ(Error(L"V(out)@9"),
+              L"Invalid @step request:\n   This data set only contains 3 steps, not 9.\n");
+    EXPECT_EQ(Error(L"d(V(out)@4)"),
+              L"Invalid @step request:\n   This data set only contains 3 steps, not 4.\n");
     EXPECT_EQ(Error(L"V(out)@3"), L"");
 }
 

@@ -38,7 +38,8 @@ ParamTableElement Param(const wchar_t* name, const wchar_t* text, double value =
 class UserDefinitions : public ::testing::Test {
 protected:
     std::wstring Compile(CCplxExpression& e, const wchar_t* text) {
-        return e.CompileForMeas(text, &ac.set, results.data(), static_cast<std::int32_t>(results.size()), &table);
+        return e.CompileForMeas(text, &ac.set, results.data(), static_cast<std::int32_t>(results.size()),
+                                &table);
     }
     AcSet ac;
     std::vector<ParamTableElement> table;

@@ -50,17 +50,17 @@ protected:
 
 TEST_F(CplxValues, OperatorsBindAsTheTableSays) {
     ExpectCases({
-        {L"-2^2", 4.0},          // the prefix minus binds tighter than ^
-        {L"2^3^2", 512.0},       // ^ is right-associative
+        {L"-2^2", 4.0},    // the prefix minus binds tighter than ^
+        {L"2^3^2", 512.0}, // ^ is right-associative
         {L"2**3", 8.0},
-        {L"10-4-3", 3.0},        // left-associative
+        {L"10-4-3", 3.0}, // left-associative
         {L"12/3/2", 2.0},
         {L"1+2*3", 7.0},
-        {L"{1+2}*3", 9.0},       // braces group like parentheses
+        {L"{1+2}*3", 9.0}, // braces group like parentheses
         {L"(1+2)*3", 9.0},
         {L"- -3", 3.0},
         {L"+5", 5.0},
-        {L"3 \u2212 2", 1.0},    // U+2212 between blanks is a minus
+        {L"3 \u2212 2", 1.0}, // U+2212 between blanks is a minus
         {L"2^-1", 0.5},
     });
 }
@@ -169,24 +169,26 @@ TEST_F(CplxValues, NamedConstantsAndFrequencies) {
 }
 
 TEST_F(CplxValues, NamesBindToTheColumnsOfTheRow) {
-    ExpectCases({
-        {L"V(a)", {3.0, -1.0}},
-        {L"v( A )", {3.0, -1.0}}, // node names are trimmed and compared without case
-        {L"V(a,b)", {2.0, -2.0}},
-        {L"V(a)-V(b)", {2.0, -2.0}},
-        {L"V(0,a)", {-3.0, 1.0}}, // ground on either side reads as 0 V
-        {L"V(a,0)", {3.0, -1.0}},
-        {L"V(a, gnd)", {3.0, -1.0}},
-        {L"V(0)", 0.0},
-        {L"V(0,0)", 0.0},
-        {L"I(R1)", 0.002},
-        {L"i(r1)*1k", 2.0},
-        {L"Ib(Q1)", 2e-6},
-        {L"Vbe(Q1)", 0.66},
-        {L"S21(v1)", {0.2, 0.1}},
-        {L"V(out)/V(a)", Cplx(0.25, 0.5) / Cplx(3.0, -1.0)},
-        {L"V(out)@0", {0.25, 0.5}},
-    }, 1);
+    ExpectCases(
+        {
+            {L"V(a)", {3.0, -1.0}},
+            {L"v( A )", {3.0, -1.0}}, // node names are trimmed and compared without case
+            {L"V(a,b)", {2.0, -2.0}},
+            {L"V(a)-V(b)", {2.0, -2.0}},
+            {L"V(0,a)", {-3.0, 1.0}}, // ground on either side reads as 0 V
+            {L"V(a,0)", {3.0, -1.0}},
+            {L"V(a, gnd)", {3.0, -1.0}},
+            {L"V(0)", 0.0},
+            {L"V(0,0)", 0.0},
+            {L"I(R1)", 0.002},
+            {L"i(r1)*1k", 2.0},
+            {L"Ib(Q1)", 2e-6},
+            {L"Vbe(Q1)", 0.66},
+            {L"S21(v1)", {0.2, 0.1}},
+            {L"V(out)/V(a)", Cplx(0.25, 0.5) / Cplx(3.0, -1.0)},
+            {L"V(out)@0", {0.25, 0.5}},
+        },
+        1);
 }
 
 TEST_F(CplxValues, ANullRowReadsDataAsZero) {

@@ -1,8 +1,7 @@
 // Real waveform expressions over sampled columns: interpolation on the segment
-// given (straight lines on the raw axis, parabolas of marked transient samples
-// in magnitude mode), derivatives as slopes of the interpolant, runs of a
-// stepped sweep (@k), step parameters, .meas results, parameters, load
-// requests, reference counts and units.
+// given (raw axis lines, marked-sample parabolas in magnitude mode), slopes,
+// runs of a stepped sweep (@k), step parameters, .meas results, parameters,
+// load requests, reference counts and units.
 #include "engine/expr/param_table.h"
 #include "tests/waveform/data/wave_expr_sets.h"
 #include "waveform/data/meas_results.h"
@@ -26,8 +25,7 @@ std::vector<MemoryVariable> RampVars() {
 
 // A PWL-like ramp: V(a) rises 2 V/s to 4 V, then falls back; I(r1) is 0.25 A.
 RealSet Ramp(bool doubles = true) {
-    return RealSet(RampVars(),
-                   {{0, 1, 2, 3}, {0, 2, 4, 1}, {0.25, 0.25, 0.25, 0.25}, {5, 5, 5, 5}},
+    return RealSet(RampVars(), {{0, 1, 2, 3}, {0, 2, 4, 1}, {0.25, 0.25, 0.25, 0.25}, {5, 5, 5, 5}},
                    L"Transient Analysis", kRawFlagReal, doubles);
 }
 
@@ -107,7 +105,7 @@ TEST(RealExpression, RunsOfASteppedSweep) {
     EXPECT_DOUBLE_EQ(Eval(s, L"V(a)@2", 0, 1.5), 15.0);
     EXPECT_DOUBLE_EQ(Eval(s, L"V(a)@2", 4, 0.5), 5.0);
     EXPECT_DOUBLE_EQ(Eval(s, L"V(a)@1", 4, 0.5), 0.5);
-    EXPECT_DOUBLE_EQ(Eval(s, L"V(a)@2", 0, 5.0), 20.0);  // beyond the run: its end value
+    EXPECT_DOUBLE_EQ(Eval(s, L"V(a)@2", 0, 5.0), 20.0); // beyond the run: its end value
     EXPECT_DOUBLE_EQ(Eval(s, L"V(a)@2", 0, -1.0), 0.0);
     EXPECT_DOUBLE_EQ(Eval(s, L"d(V(a)@2)", 0, 1.5), 10.0);
     EXPECT_DOUBLE_EQ(Eval(s, L"d(V(a)@2)", 0, 5.0), 0.0);

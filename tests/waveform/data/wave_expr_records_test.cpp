@@ -41,9 +41,10 @@ TEST(WaveExprRecords, QuantityGuessByReferenceCounts) {
         const wchar_t* text;
         std::uint32_t quantity;
     };
-    for (const Case& c : {Case{L"V(a)", kExprQuantityVoltage}, Case{L"I(r1)", kExprQuantityCurrent},
-                          Case{L"V(a)*I(r1)", kExprQuantityVoltage}, Case{L"I(r1)*I(r1)/V(a)", kExprQuantityCurrent},
-                          Case{L"time", kExprQuantityVoltage}}) {
+    for (const Case& c :
+         {Case{L"V(a)", kExprQuantityVoltage}, Case{L"I(r1)", kExprQuantityCurrent},
+          Case{L"V(a)*I(r1)", kExprQuantityVoltage}, Case{L"I(r1)*I(r1)/V(a)", kExprQuantityCurrent},
+          Case{L"time", kExprQuantityVoltage}}) {
         WaveRealExpr record;
         ASSERT_EQ(CompileRealWaveExpr(&record, c.text, &s.set, true, false, false), L"") << c.text;
         EXPECT_EQ(GuessExprQuantityType(&record), c.quantity) << c.text;

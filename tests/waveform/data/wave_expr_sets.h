@@ -30,8 +30,8 @@ struct AcSet {
     const double* Row(std::size_t p) const { return set.ComplexRows() + p * 2 * set.m_nVariables; }
 
     static std::vector<MemoryVariable> DefaultVariables() {
-        return {{L"frequency", L"frequency"}, {L"V(a)", L"voltage"},        {L"V(b)", L"voltage"},
-                {L"V(out)", L"voltage"},      {L"I(R1)", L"current"},       {L"Ib(Q1)", L"device_current"},
+        return {{L"frequency", L"frequency"}, {L"V(a)", L"voltage"},       {L"V(b)", L"voltage"},
+                {L"V(out)", L"voltage"},      {L"I(R1)", L"current"},      {L"Ib(Q1)", L"device_current"},
                 {L"Vbe(Q1)", L"voltage"},     {L"S21(v1)", L"S-parameter"}};
     }
     static std::vector<std::vector<Cplx>> DefaultRows() {
@@ -48,7 +48,8 @@ struct RealSet {
     CRawSimDataSet set{&vars};
 
     RealSet(const std::vector<MemoryVariable>& variables, const std::vector<std::vector<double>>& columns,
-            const wchar_t* plot = L"Transient Analysis", std::uint32_t flags = kRawFlagReal, bool doubles = true) {
+            const wchar_t* plot = L"Transient Analysis", std::uint32_t flags = kRawFlagReal,
+            bool doubles = true) {
         FillReal(set, variables, columns, doubles, plot, flags);
     }
 };

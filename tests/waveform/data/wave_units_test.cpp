@@ -19,7 +19,8 @@ TEST(WaveUnits, CombiningInvertingAndRaising) {
     EXPECT_EQ(NormalizeUnitText(L"[V][A][V,-1]"), L"[A]");
     EXPECT_EQ(NormalizeUnitText(L"[V][V]"), L"[V,2]");
     EXPECT_EQ(NormalizeUnitText(L"[Hz,0.5][V][Hz,-0.5]"), L"[V]");
-    EXPECT_EQ(NormalizeUnitText(L"[V,0.3333333333333333][V,0.3333333333333333][V,0.3333333333333333]"), L"[V]");
+    EXPECT_EQ(NormalizeUnitText(L"[V,0.3333333333333333][V,0.3333333333333333][V,0.3333333333333333]"),
+              L"[V]");
     EXPECT_EQ(NormalizeUnitText(L"[V][V,-1]"), L"");
     EXPECT_EQ(NormalizeUnitText(L""), L"");
     EXPECT_EQ(InvertUnitText(L"[V][Hz,-0.5]"), L"[V,-1][Hz,0.5]");
@@ -31,9 +32,9 @@ TEST(WaveUnits, CombiningInvertingAndRaising) {
 
 TEST(WaveUnits, SuffixesTypesAndDisplay) {
     const std::pair<const wchar_t*, const wchar_t*> suffixes[] = {
-        {L"V", L"[V]"},   {L"A", L"[A]"},       {L"Hz", L"[Hz]"},   {L"hz", L"[Hz]"}, {L"s", L"[s]"},
-        {L"ohm", L"[ohm]"}, {L"Ohm", L"[ohm]"}, {L"\u03A9", L"[ohm]"}, {L"S", L"[ohm,-1]"}, {L"i", L""},
-        {L"xyz", L""},    {L"", L""},
+        {L"V", L"[V]"},      {L"A", L"[A]"},     {L"Hz", L"[Hz]"},   {L"hz", L"[Hz]"},
+        {L"s", L"[s]"},      {L"ohm", L"[ohm]"}, {L"Ohm", L"[ohm]"}, {L"\u03A9", L"[ohm]"},
+        {L"S", L"[ohm,-1]"}, {L"i", L""},        {L"xyz", L""},      {L"", L""},
     };
     for (const auto& [suffix, units] : suffixes)
         EXPECT_EQ(UnitTextFromSuffix(suffix), units) << suffix;
@@ -69,8 +70,8 @@ TEST(WaveNames, CharacterAndShapeTests) {
     EXPECT_TRUE(IsDeviceVoltageName(L"vint2(x)"));
     EXPECT_FALSE(IsDeviceVoltageName(L"vbx(q1)"));
     const std::pair<const wchar_t*, bool> ports[] = {
-        {L"S21(v1)", true}, {L"z11(", true}, {L"H22(a)", true}, {L"Y12(", true}, {L"S31(", false},
-        {L"S2(", false},    {L"Zin(x)", true}, {L"yout(", true}, {L"Zin", false}, {L"X11(", false},
+        {L"S21(v1)", true}, {L"z11(", true},   {L"H22(a)", true}, {L"Y12(", true}, {L"S31(", false},
+        {L"S2(", false},    {L"Zin(x)", true}, {L"yout(", true},  {L"Zin", false}, {L"X11(", false},
     };
     for (const auto& [text, expected] : ports)
         EXPECT_EQ(IsNetParamName(text, std::wcslen(text)), expected) << text;
@@ -97,14 +98,20 @@ TEST(WaveNumbers, PrefixesAndEngineeringText) {
         const wchar_t* text;
     };
     const Case cases[] = {
-        {L"V", 0, -1, 0.0047, L"4.7mV"},       {L"", 0, -1, 1.5e6, L"1.5M"},
-        {L"s", L'm', 2, 0.0012345, L"1.23ms"}, {L" ", L'K', -1, 1500, L"1.5K"},
-        {L"A", 0, -4, 1.234567, L"1.2346A"},   {L"A", 0, -3, 1.234567, L"1.235A"},
-        {L"V", 0, -1, 0.0, L"0V"},             {L"V", L' ', -1, 1234.5, L"1234.5V"},
-        {L"Hz", 0, -1, 2.5e-5, L"25\u00B5Hz"}, {nullptr, L'x', -1, 12.0, L"12"},
+        {L"V", 0, -1, 0.0047, L"4.7mV"},
+        {L"", 0, -1, 1.5e6, L"1.5M"},
+        {L"s", L'm', 2, 0.0012345, L"1.23ms"},
+        {L" ", L'K', -1, 1500, L"1.5K"},
+        {L"A", 0, -4, 1.234567, L"1.2346A"},
+        {L"A", 0, -3, 1.234567, L"1.235A"},
+        {L"V", 0, -1, 0.0, L"0V"},
+        {L"V", L' ', -1, 1234.5, L"1234.5V"},
+        {L"Hz", 0, -1, 2.5e-5, L"25\u00B5Hz"},
+        {nullptr, L'x', -1, 12.0, L"12"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(std::wstring(FormatEngNumber(&vars, c.unit, out, c.prefix, c.digits, c.value)), c.text) << c.text;
+        EXPECT_EQ(std::wstring(FormatEngNumber(&vars, c.unit, out, c.prefix, c.digits, c.value)), c.text)
+            << c.text;
     // A text of 21 characters or more is printed again with %g.
     EXPECT_EQ(std::wstring(FormatEngNumber(&vars, L"", out, L' ', 15, 123456.0)), L"123456");
 }
