@@ -251,6 +251,7 @@ private:
     int FindStepParam(std::wstring_view name) const;
 
     // User functions and parameters (wave_expr_user_functions.cpp).
+    void FindEndlessFunctions();
     void ExpandFunctionBodies();
     void ResolveUserParams();
     bool ExpandUserFunctionCalls(const std::wstring& text, std::wstring& out);
@@ -278,6 +279,7 @@ private:
     std::vector<ParamTableElement>* m_paramsGiven = nullptr;
     std::vector<ParamTableElement>* m_params = nullptr; // in use by this compile
     std::vector<ParamTableElement> m_arguments;         // formals and actual texts of the call being expanded
+    std::vector<bool> m_endless; // per table entry: a function whose expansion never ends
     std::wstring m_errorText;
     std::wstring m_compiledText;
     std::wstring m_units;

@@ -1,7 +1,7 @@
 // User functions and parameters of the parameter table: calls expand as text
 // ("(" + body + ")", formals replaced by "(" + argument + ")"), bodies are
-// pre-expanded, parameters resolved to values. The text limit (16 777 216
-// characters) is checked while a replacement is built, so none grows past it.
+// pre-expanded, parameters resolved to values. Calls of recursive functions are
+// left as they are, and the text limit is checked while a replacement is built.
 #include "waveform/data/wave_expr_context.h"
 
 #include "engine/core/tarvex_error.h"
@@ -28,7 +28,61 @@ private:
 
 } // namespace
 
+// The functions whose expansion can never end: those on a cycle of calls
+// (themselves included) and those that call one. The calls of a body are the
+// user-function tokens the scanner finds in it, as an expansion pass sees them.
+void WaveExprContext::FindEndlessFunctions() {
+    const std::size_t n = m_params->size();
+    std::vector<std::vector<std::size_t>> calls(n);
+    DefinitionsMode mode(m_definitionsMode);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ParamTableElement& record = (*m_params)[i];
+        if (!record.isFunction || record.expression.empty()) continue;
+        m_textStart = record.expression.c_str();
+        m_textEnd = m_textStart + record.expression.size();
+        m_scanPos = m_textStart;
+        m_main.Reset();
+        try {
+            for (const WaveExprToken* t = &NextToken(); t->kind != kWaveTokEnd; t = &NextToken())
+                if (t->kind == kWaveTokOperand && t->valueClass == kWaveValUserFunction)
+                    calls[i].push_back(static_cast<std::size_t>(t->first));
+        } catch (const WaveExprError&) {
+        } catch (const TarvexError&) {
+        }
+    }
+    m_errorText.clear();
+    // Depth-first walk; a function meeting one on its path or one known endless is endless.
+    enum : std::uint8_t { kUnseen, kOnPath, kDone };
+    std::vector<std::uint8_t> state(n, kUnseen);
+    m_endless.assign(n, false);
+    std::vector<std::pair<std::size_t, std::size_t>> stack; // function, next call
+    for (std::size_t root = 0; root < n; ++root) {
+        if (state[root] != kUnseen) continue;
+        stack.push_back({root, 0});
+        state[root] = kOnPath;
+        while (!stack.empty()) {
+            auto& [function, next] = stack.back();
+            if (next < calls[function].size()) {
+                const std::size_t callee = calls[function][next++];
+                if (state[callee] == kOnPath || (state[callee] == kDone && m_endless[callee])) {
+                    m_endless[function] = true;
+                    m_endless[callee] = true;
+                } else if (state[callee] == kUnseen) {
+                    state[callee] = kOnPath;
+                    stack.push_back({callee, 0});
+                }
+                continue;
+            }
+            const std::size_t done = function;
+            state[done] = kDone;
+            stack.pop_back();
+            if (!stack.empty() && m_endless[done]) m_endless[stack.back().first] = true;
+        }
+    }
+}
+
 void WaveExprContext::ExpandFunctionBodies() {
+    FindEndlessFunctions();
     DefinitionsMode mode(m_definitionsMode);
     for (int pass = 0; pass < kWaveMaxBodyPasses; ++pass) {
         bool replaced = false;
@@ -93,7 +147,11 @@ bool WaveExprContext::ExpandUserFunctionCalls(const std::wstring& text, std::wst
     for (;;) {
         const WaveExprToken& token = NextToken();
         if (token.kind == kWaveTokEnd) break;
-        if (token.kind == kWaveTokOperand && token.valueClass == kWaveValUserFunction) {
+        // A call of an endless function stays as it is: expanding it would only
+        // grow the text until a limit stops it, and the compile reports it anyway.
+        const bool call = token.kind == kWaveTokOperand && token.valueClass == kWaveValUserFunction &&
+                          !m_endless[static_cast<std::size_t>(token.first)];
+        if (call) {
             bool fits = true;
             ExpandOneCall((*m_params)[static_cast<std::size_t>(token.first)], out, fits);
             if (!fits) return false;

@@ -121,7 +121,38 @@ TEST_F(UserDefinitions, RecursiveFunctionsStopAtTheLimits) {
     CCplxExpression doubling(&ac.vars);
     EXPECT_EQ(Compile(doubling, L"g(1)"), L"Trouble expanding user-defined function \"g\"");
     EXPECT_LT(doubling.CompiledText().size(), 16777216u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST_F(UserDefinitions, MutualRecursionAndItsCallersFailQuickly) {
+    table = {Function(L"f", {L"x"}, L"g(x)*2"), Function(L"g", {L"x"}, L"f(x)+1"),
+             Function(L"h", {L"x"}, L"f(x)-x"), Function(L"tri", {L"x"}, L"x*3")};
+    const auto start = std::chrono::steady_clock::now();
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"g(1)", L"Trouble expanding user-defined function \"g\""},
+        {L"tri(2)+h(1)", L"Trouble expanding user-defined function \"h\""},
+    };
+    for (const auto& [text, message] : cases) {
+        CCplxExpression e(&ac.vars);
+        EXPECT_EQ(Compile(e, text), message) << text;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    CCplxExpression e(&ac.vars);
+    ASSERT_EQ(Compile(e, L"tri(tri(2))"), L"");
+    EXPECT_EQ(e.TreeText(), L"18");
+}
+
+TEST_F(UserDefinitions, AChainLongerThanTheBodyPassesStillExpands) {
+    // f0(x) = x+1, fk(x) = f(k-1)(x)+1: f14(0) is 15 after 14 levels of calls.
+    table.push_back(Function(L"f0", {L"x"}, L"x+1"));
+    for (int k = 1; k <= 14; ++k) {
+        const std::wstring body = L"f" + std::to_wstring(k - 1) + L"(x)+1";
+        table.push_back(Function(L"", {L"x"}, body.c_str()));
+        table.back().name = L"f" + std::to_wstring(k);
+    }
+    CCplxExpression e(&ac.vars);
+    ASSERT_EQ(Compile(e, L"f14(0)"), L"");
+    EXPECT_EQ(e.TreeText(), L"15");
 }
 
 TEST_F(UserDefinitions, ArgumentsAreScannedOnlyWhileTheRestIsShort) {
