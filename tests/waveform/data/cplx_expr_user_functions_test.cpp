@@ -113,15 +113,34 @@ TEST_F(UserDefinitions, MeasResultsBecomeConstants) {
     EXPECT_EQ(Compile(pending, L"later+1"), L"Calling Unevaluated .meas result: \"later\"");
 }
 
-TEST_F(UserDefinitions, RecursiveFunctionsStopAtTheLimits) {
+TEST_F(UserDefinitions, RecursiveFunctionsFailAtOnce) {
     table = {Function(L"f", {L"x"}, L"f(x)+1"), Function(L"g", {L"x"}, L"g(x)+g(x)")};
     const auto start = std::chrono::steady_clock::now();
     CCplxExpression e(&ac.vars);
     EXPECT_EQ(Compile(e, L"f(1)"), L"Trouble expanding user-defined function \"f\"");
     CCplxExpression doubling(&ac.vars);
     EXPECT_EQ(Compile(doubling, L"g(1)"), L"Trouble expanding user-defined function \"g\"");
-    EXPECT_LT(doubling.CompiledText().size(), 16777216u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST_F(UserDefinitions, AnExpansionStopsBeforeItsTextPassesTheLimit) {
+    // 4097 uses of a 4101-character argument: (4101 + 2) * 4097 > 16 777 216.
+    std::wstring body = L"x";
+    for (int k = 0; k < 4096; ++k)
+        body += L"+x";
+    table = {Function(L"f", {L"x"}, body.c_str())};
+    std::wstring argument = L"1";
+    for (int k = 0; k < 2050; ++k)
+        argument += L"*1";
+    const std::wstring text = L"f(" + argument + L")";
+    CCplxExpression e(&ac.vars);
+    EXPECT_EQ(Compile(e, text.c_str()), L"Trouble expanding user-defined function \"f\"");
+    EXPECT_EQ(e.CompiledText(), text);
+    // A hundred uses fit and expand.
+    table[0].expression = body.substr(0, 199);
+    CCplxExpression fits(&ac.vars);
+    ASSERT_EQ(Compile(fits, text.c_str()), L"");
+    EXPECT_EQ(fits.TreeText(), L"100");
 }
 
 TEST_F(UserDefinitions, MutualRecursionAndItsCallersFailQuickly) {
