@@ -26,11 +26,13 @@ double WaveExprContext::StepParamValue(std::int32_t index) const {
 }
 
 WaveCplx WaveExprContext::EvaluateTree() {
-    if (!m_tree) {
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        return {nan, nan};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (!m_tree) return {nan, nan};
+    try {
+        return Evaluate(m_tree);
+    } catch (const WaveExprError&) {
+        return {nan, nan}; // a node no compile makes; nothing leaves an evaluation
     }
-    return Evaluate(m_tree);
 }
 
 WaveCplx WaveExprContext::Evaluate(WaveExprNode* node) {
