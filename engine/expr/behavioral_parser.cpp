@@ -61,8 +61,7 @@ constexpr const char* kPrecedence[kTokenKinds] = {
 };
 
 char Relation(std::int32_t top, std::int32_t next) {
-    if (top < 0 || top >= kTokenKinds || next < 0 || next >= kTokenKinds) return 'E';
-    return kPrecedence[top][next];
+    return BehavioralPrecedence(top, next);
 }
 
 bool IsBinaryOperatorToken(std::int32_t kind) {
@@ -261,6 +260,11 @@ private:
 };
 
 } // namespace
+
+char BehavioralPrecedence(std::int32_t top, std::int32_t next) {
+    if (top < 0 || top >= kTokenKinds || next < 0 || next >= kTokenKinds) return 'E';
+    return kPrecedence[top][next];
+}
 
 template <class T>
 void ParseBehavioralExpression(ExprOwner<T>& result, const wchar_t** cursor, CKTcircuit<T>* circuit,

@@ -4,6 +4,7 @@
 #include "engine/expr/expr_state_fwd.h"
 #include "engine/expr/expression_owner.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace tarvex {
@@ -20,6 +21,12 @@ void ParseBehavioralExpression(ExprOwner<T>& result, const wchar_t** cursor, CKT
 
 // True when a finished tree may be used; raises itself for a name that nothing
 // resolved and for a table() call with a wrong number of arguments.
+// The precedence table by token kind (0 end, 1 "&", ... 8 "==", 10 "+", 11 "-",
+// 12 "*", 13 "/", 14 "**", 15 to 17 prefix not, minus and plus, 18 "(", 19 ")",
+// 20 operand, 21 ",", 22 ":", 23 "?"): 'S' shift, '=' shift a ")" onto its "(",
+// 'R' reduce, 'E' syntax error. The waveform expressions parse over it too.
+char BehavioralPrecedence(std::int32_t top, std::int32_t next);
+
 template <class T> bool CheckParseTree(const INPparseNode<T>* node, std::wstring_view deviceName);
 
 } // namespace tarvex

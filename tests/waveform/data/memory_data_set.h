@@ -4,6 +4,7 @@
 #pragma once
 
 #include "waveform/data/raw_data_set.h"
+#include "waveform/data/step_info.h"
 
 #include <complex>
 #include <cstdlib>
@@ -83,6 +84,19 @@ inline void FillComplex(CRawSimDataSet& set, const std::vector<MemoryVariable>& 
             block[(p * vars.size() + k) * 2 + 1] = rows[p][k].imag();
         }
     set.m_data = reinterpret_cast<unsigned char*>(block);
+}
+
+// Step information: the names of the .step parameters and their values, step
+// after step (value p of step s at p + s * names.size()).
+inline void SetStepInfo(CRawSimDataSet& set, const std::vector<std::wstring>& names,
+                        const std::vector<double>& values) {
+    auto* info = new sStepInfo;
+    info->names = names;
+    info->nParams = static_cast<std::int32_t>(names.size());
+    info->nSteps = names.empty() ? 0 : static_cast<std::int32_t>(values.size() / names.size());
+    info->values = values;
+    FreeStepInfo(set.m_stepInfo);
+    set.m_stepInfo = info;
 }
 
 } // namespace tarvex::test_support

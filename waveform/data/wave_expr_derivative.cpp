@@ -1,0 +1,271 @@
+// Symbolic differentiation along the axis: each d(u) becomes the derivative
+// tree of u, built with the folding constructors and sharing u's nodes; data
+// give derivative variables, the axis 1, the angular frequency 2 pi. In degree
+// mode trigonometric derivatives carry pi/180 (inverse ones 180/pi).
+#include "waveform/data/wave_expr_context.h"
+
+#include "engine/core/interface_vars.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kLog10Factor = 0.4342944819032518;
+constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr double kRadiansToDegrees = 57.29577951308232;
+
+enum Opcode : std::int32_t {
+    kOpAcos = 0,
+    kOpAcosh = 1,
+    kOpAsin = 2,
+    kOpAsinh = 3,
+    kOpAtan = 4,
+    kOpAtanh = 5,
+    kOpCos = 6,
+    kOpCosh = 7,
+    kOpExp = 8,
+    kOpLn = 9,
+    kOpLog10 = 10,
+    kOpSin = 11,
+    kOpSinh = 12,
+    kOpSqrt = 13,
+    kOpTan = 14,
+    kOpTanh = 15,
+    kOpAbs = 17,
+    kOpSquare = 54,
+    kOpMag = 58,
+    kOpPh = 59,
+    kOpRe = 60,
+    kOpIm = 61,
+    kOpConj = 65,
+};
+
+bool IsConstant(const WaveExprNode* n) {
+    return n && n->kind == kWaveNodeConstant;
+}
+bool IsConstantValue(const WaveExprNode* n, double re) {
+    return IsConstant(n) && n->re == re && n->im == 0.0;
+}
+
+} // namespace
+
+bool WaveExprContext::ExpandDerivatives(WaveExprNode** slot) {
+    WaveExprNode* node = *slot;
+    if (!node) return false;
+    switch (node->kind) {
+    case kWaveNodeAdd:
+    case kWaveNodeSubtract:
+    case kWaveNodeMultiply:
+    case kWaveNodeDivide:
+    case kWaveNodePower: {
+        const bool left = ExpandDerivatives(&node->left);
+        const bool right = ExpandDerivatives(&node->right);
+        return left || right;
+    }
+    case kWaveNodeCall: {
+        if (node->opcode == kWaveOpDerivative) {
+            *slot = Differentiate(node->left);
+            return true;
+        }
+        const bool left = ExpandDerivatives(&node->left);
+        const bool right = node->argCount == 2 && ExpandDerivatives(&node->right);
+        return left || right;
+    }
+    case kWaveNodeConstant:
+    case kWaveNodeVariable:
+    case kWaveNodeDerivative:
+    case kWaveNodeStepParam:
+    case kWaveNodeComma:
+        return false;
+    default:
+        RaiseMessage(L"Internal Error");
+    }
+}
+
+bool WaveExprContext::ContainsDerivativeCall(const WaveExprNode* node) const {
+    if (!node) return false;
+    if (node->kind >= kWaveNodeAdd && node->kind <= kWaveNodePower)
+        return ContainsDerivativeCall(node->left) || ContainsDerivativeCall(node->right);
+    if (node->kind != kWaveNodeCall) return false;
+    if (node->opcode == kWaveOpDerivative) return true;
+    return ContainsDerivativeCall(node->left) || (node->argCount == 2 && ContainsDerivativeCall(node->right));
+}
+
+WaveExprNode* WaveExprContext::Differentiate(WaveExprNode* node) {
+    if (!node) RaiseMessage(L"Internal Error");
+    WaveExprNode* a = node->left;
+    WaveExprNode* b = node->right;
+    switch (node->kind) {
+    case kWaveNodeConstant:
+        return MakeConstant(0.0, 0.0);
+    case kWaveNodeVariable: {
+        if (node->index == 0) return MakeConstant(1.0, 0.0);
+        if (node->index == kWaveAngularIndex) return MakeConstant(kTwoPi, 0.0);
+        WaveExprNode* derivative = MakeVariable(node->index, node->step);
+        derivative->kind = kWaveNodeDerivative;
+        return derivative;
+    }
+    case kWaveNodeAdd:
+        return MakeBinaryNode(kWaveNodeAdd, Differentiate(a), Differentiate(b));
+    case kWaveNodeSubtract:
+        return MakeBinaryNode(kWaveNodeSubtract, Differentiate(a), Differentiate(b));
+    case kWaveNodeMultiply:
+        if (IsConstant(a) && IsConstant(b)) return MakeConstant(0.0, 0.0);
+        if (IsConstant(a)) return MakeBinaryNode(kWaveNodeMultiply, Differentiate(b), a);
+        if (IsConstant(b)) return MakeBinaryNode(kWaveNodeMultiply, Differentiate(a), b);
+        return MakeBinaryNode(kWaveNodeAdd, MakeBinaryNode(kWaveNodeMultiply, Differentiate(a), b),
+                              MakeBinaryNode(kWaveNodeMultiply, a, Differentiate(b)));
+    case kWaveNodeDivide: {
+        if (IsConstant(a) && IsConstant(b)) return MakeConstant(0.0, 0.0);
+        if (IsConstant(b)) return MakeBinaryNode(kWaveNodeDivide, Differentiate(a), b);
+        WaveExprNode* top =
+            MakeBinaryNode(kWaveNodeSubtract, MakeBinaryNode(kWaveNodeMultiply, Differentiate(a), b),
+                           MakeBinaryNode(kWaveNodeMultiply, a, Differentiate(b)));
+        return MakeBinaryNode(kWaveNodeDivide, top, MakeFuncNode(kOpSquare, b));
+    }
+    case kWaveNodePower:
+        return DifferentiatePower(node);
+    case kWaveNodeCall:
+        return DifferentiateCall(node);
+    default:
+        RaiseMessage(L"Internal Error");
+    }
+}
+
+WaveExprNode* WaveExprContext::DifferentiatePower(WaveExprNode* node) {
+    WaveExprNode* a = node->left;
+    WaveExprNode* b = node->right;
+    if (IsConstant(b) && b->im == 0.0) {
+        if (IsConstant(a)) return MakeConstant(0.0, 0.0);
+        WaveExprNode* da = Differentiate(a);
+        if (IsConstantValue(da, 0.0)) return MakeConstant(0.0, 0.0);
+        const double c = b->re;
+        if (c == 2.0)
+            return MakeBinaryNode(kWaveNodeMultiply,
+                                  MakeBinaryNode(kWaveNodeMultiply, MakeConstant(2.0, 0.0), a), da);
+        WaveExprNode* outer = MakeBinaryNode(kWaveNodeMultiply, MakeConstant(c, 0.0),
+                                             MakeBinaryNode(kWaveNodePower, a, MakeConstant(c - 1.0, 0.0)));
+        return MakeBinaryNode(kWaveNodeMultiply, outer, da);
+    }
+    // d(a^b) = b a^(b-1) a' + ln(a) a^b b'
+    WaveExprNode* bMinusOne = MakeBinaryNode(kWaveNodeSubtract, b, MakeConstant(1.0, 0.0));
+    WaveExprNode* first = MakeBinaryNode(
+        kWaveNodeMultiply, MakeBinaryNode(kWaveNodeMultiply, b, MakeBinaryNode(kWaveNodePower, a, bMinusOne)),
+        Differentiate(a));
+    WaveExprNode* second = MakeBinaryNode(
+        kWaveNodeMultiply, MakeBinaryNode(kWaveNodeMultiply, MakeFuncNode(kOpLn, a), node), Differentiate(b));
+    return MakeBinaryNode(kWaveNodeAdd, first, second);
+}
+
+WaveExprNode* WaveExprContext::DifferentiateCall(WaveExprNode* node) {
+    WaveExprNode* u = node->left;
+    if (node->argCount != 1 || !u) RaiseMessage(L"Internal Error");
+    switch (node->opcode) {
+    case kOpRe:
+    case kOpIm:
+    case kOpConj:
+        return MakeFuncNode(node->opcode, Differentiate(u));
+    case kOpAbs:
+    case kOpMag:
+        return Differentiate(
+            MakeFuncNode(kOpSqrt, MakeBinaryNode(kWaveNodeMultiply, u, MakeFuncNode(kOpConj, u))));
+    case kOpPh:
+        RaiseMessage(
+            L"Ph() differentiation is not supported.\nUse waveform viewer group delay display feature.");
+    case kWaveOpDerivative:
+        RaiseMessage(L"Double differentiation is not supported.");
+    default:
+        break;
+    }
+    WaveExprNode* outer = OuterDerivative(node);
+    if (IsConstantValue(outer, 0.0)) return MakeConstant(0.0, 0.0);
+    WaveExprNode* inner = Differentiate(u);
+    if (IsConstantValue(outer, 1.0)) return inner;
+    return MakeBinaryNode(kWaveNodeMultiply, outer, inner);
+}
+
+// f'(u) of a one-argument call f(u); cbrt, db, invdb and the rest have none.
+WaveExprNode* WaveExprContext::OuterDerivative(const WaveExprNode* call) {
+    WaveExprNode* u = call->left;
+    auto constant = [&](double v) { return MakeConstant(v, 0.0); };
+    auto squared = [&](WaveExprNode* x) { return MakeBinaryNode(kWaveNodePower, x, constant(2.0)); };
+    auto reciprocal = [&](WaveExprNode* x) { return MakeBinaryNode(kWaveNodeDivide, constant(1.0), x); };
+    auto oneMinusSquare = [&]() { return MakeBinaryNode(kWaveNodeSubtract, constant(1.0), squared(u)); };
+    WaveExprNode* outer = nullptr;
+    double angleFactor = 1.0;
+    const bool degrees = m_settings->RadianMeasure == 0;
+    switch (call->opcode) {
+    case kOpAcos:
+        outer = MakeBinaryNode(kWaveNodeDivide, constant(-1.0), MakeFuncNode(kOpSqrt, oneMinusSquare()));
+        angleFactor = kRadiansToDegrees;
+        break;
+    case kOpAsin:
+        outer = reciprocal(MakeFuncNode(kOpSqrt, oneMinusSquare()));
+        angleFactor = kRadiansToDegrees;
+        break;
+    case kOpAtan:
+        outer = reciprocal(MakeBinaryNode(kWaveNodeAdd, squared(u), constant(1.0)));
+        angleFactor = kRadiansToDegrees;
+        break;
+    case kOpAcosh:
+        outer =
+            reciprocal(MakeFuncNode(kOpSqrt, MakeBinaryNode(kWaveNodeSubtract, squared(u), constant(1.0))));
+        break;
+    case kOpAsinh:
+        outer = reciprocal(MakeFuncNode(kOpSqrt, MakeBinaryNode(kWaveNodeAdd, squared(u), constant(1.0))));
+        break;
+    case kOpAtanh:
+        outer = reciprocal(oneMinusSquare());
+        break;
+    case kOpCos:
+        outer = MakeFuncNode(kWaveOpNegate, MakeFuncNode(kOpSin, u));
+        angleFactor = kDegreesToRadians;
+        break;
+    case kOpSin:
+        outer = MakeFuncNode(kOpCos, u);
+        angleFactor = kDegreesToRadians;
+        break;
+    case kOpTan:
+        outer = reciprocal(squared(MakeFuncNode(kOpCos, u)));
+        angleFactor = kDegreesToRadians;
+        break;
+    case kOpCosh:
+        outer = MakeFuncNode(kOpSinh, u);
+        break;
+    case kOpSinh:
+        outer = MakeFuncNode(kOpCosh, u);
+        break;
+    case kOpTanh:
+        outer = reciprocal(squared(MakeFuncNode(kOpCosh, u)));
+        break;
+    case kOpExp:
+        outer = MakeFuncNode(kOpExp, u);
+        break;
+    case kOpLn:
+        outer = reciprocal(u);
+        break;
+    case kOpLog10:
+        outer = MakeBinaryNode(kWaveNodeDivide, constant(kLog10Factor), u);
+        break;
+    case kOpSqrt:
+        outer = reciprocal(MakeBinaryNode(kWaveNodeMultiply, constant(2.0), MakeFuncNode(kOpSqrt, u)));
+        break;
+    case kWaveOpNegate:
+        outer = constant(-1.0);
+        break;
+    case kWaveOpPlus:
+        outer = constant(1.0);
+        break;
+    case kOpSquare:
+        outer = MakeBinaryNode(kWaveNodeMultiply, constant(2.0), u);
+        break;
+    default:
+        RaiseMessage(L"Internal Error");
+    }
+    if (degrees && angleFactor != 1.0)
+        outer = MakeBinaryNode(kWaveNodeMultiply, outer, constant(angleFactor));
+    return outer;
+}
+
+} // namespace tarvex
