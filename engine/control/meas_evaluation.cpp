@@ -335,6 +335,8 @@ std::uint32_t PlotAnalysisKind(const CRawSimDataSet* set) {
     };
     for (const auto& [prefix, kind] : kKinds)
         if (StartsWithNoCase(prefix, set->m_plotname)) return kind;
+    // The .op analysis names its plot after its card.
+    if (StartsWithNoCase(L".op", set->m_plotname)) return 3;
     return 0;
 }
 
@@ -410,6 +412,14 @@ bool MeasureInterval(CRawSimDataSet* set, const std::wstring& expr, std::uint64_
         }
     }
     const double sign = p2 < p1 ? -1.0 : 1.0;
+    // A span of no width (one point of data, or two equal events): its average
+    // and RMS value are the value there, its integral 0.
+    if (sums.duration == 0 && (kind == kMeasAvg || kind == kMeasRms)) {
+        const std::complex<double> z = e.At(lo, step, xa);
+        out[0] = kind == kMeasRms ? std::abs(z) : z.real();
+        if (d.complex) out[1] = kind == kMeasRms ? 0.0 : z.imag();
+        return true;
+    }
     if (d.complex) {
         std::complex<double> z;
         switch (kind) {

@@ -130,6 +130,33 @@ TEST_F(MeasRun, FailuresAndRefusalsAreLogged) {
     EXPECT_THAT(log, Not(HasSubstr(L"other")));
 }
 
+TEST_F(MeasRun, StatementsNamingLaterOnesParametersAndTheTemperature) {
+    ASSERT_EQ(RunText("rc\nv1 in 0 pulse(0 1 0 1n 1n 1 2)\nr1 in out {r}\nc1 out 0 1u\n.param r=1k\n"
+                      ".step param r list 1k 2k\n.options plotwinsize=0\n.tran 0 5m 0 1u\n"
+                      ".meas tran ratio param t1/(r*1u)\n"
+                      ".meas tran t1 when v(out)=0.5\n"
+                      ".meas tran hot param temp+r\n.end\n"),
+              0)
+        << common.errorText;
+    const std::wstring log = LogText();
+    // t1 = r C ln 2 in each step, so ratio = ln 2 whatever r is.
+    EXPECT_THAT(log, HasSubstr(L"\r\nMeasurement: ratio\r\n  step\tt1/(r*1u)\r\n     1\t0.693"));
+    EXPECT_THAT(log, HasSubstr(L"\r\n     2\t0.693"));
+    EXPECT_THAT(log, HasSubstr(L"\r\nMeasurement: hot\r\n  step\ttemp+r\r\n     1\t1027\r\n     2\t2027\r\n"));
+}
+
+TEST_F(MeasRun, OnePointOfDataIsMeasuredWithoutLeavingIt) {
+    ASSERT_EQ(RunText("op\nv1 in 0 2\nr1 in out 1k\nr2 out 0 1k\n.op\n"
+                      ".meas op a avg v(out)\n.meas op b param v(out)*3\n.meas op c find v(out) at=2\n.end\n"),
+              0)
+        << common.errorText;
+    const std::wstring log = LogText();
+    // An operating point has no axis of its own: its first variable, V(in), is one.
+    EXPECT_THAT(log, HasSubstr(L"a: AVG(v(out))=1 FROM 2 TO 2\r\n"));
+    EXPECT_THAT(log, HasSubstr(L"b: v(out)*3=3\r\n"));
+    EXPECT_THAT(log, HasSubstr(L"c: v(out)=1 at 2\r\n"));
+}
+
 TEST_F(MeasRun, DuplicateNamesPrintOnlyTheMessage) {
     ASSERT_EQ(RunText(std::string(kRamp) + ".meas tran x max v(a)\n.meas tran X min v(a)\n.end\n"), 0)
         << common.errorText;
