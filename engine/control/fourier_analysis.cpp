@@ -5,6 +5,7 @@
 // part and its mean square, from which the total distortion follows.
 #include "engine/control/fourier_analysis.h"
 
+#include "engine/control/post_processing_support.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/interface_vars.h"
 #include "engine/core/number_format.h"
@@ -51,19 +52,6 @@ void ShowFourierStatus(SolverGlobalsCommon& g, const std::wstring& quantity) {
         StatusTextFunctionAssign(g, [quantity] { return fmt::format(L"Processing .Fourier command for {:s}", quantity); });
     g.callBacks->StatusChanged();
 }
-
-// The status text of the run before .four, put back on every way out.
-class SavedStatusText {
-public:
-    explicit SavedStatusText(SolverGlobalsCommon& g) : g_(g), saved_(ExchangeStatusText(g, nullptr)) {}
-    ~SavedStatusText() { StatusTextFunctionAssign(g_, std::move(saved_)); }
-    SavedStatusText(const SavedStatusText&) = delete;
-    SavedStatusText& operator=(const SavedStatusText&) = delete;
-
-private:
-    SolverGlobalsCommon& g_;
-    std::function<std::wstring()> saved_;
-};
 
 bool IsKeywordEnd(wchar_t c) {
     return c == 0 || (c >= 9 && c <= 13) || c == L' ' || c == 0x2028;
@@ -334,40 +322,16 @@ void FourierOfQuantity(SolverGlobals<T>& sg, CRawSimDataSet& set, const FourierS
 // the file cannot be read or is not a transient.
 template <class T>
 std::unique_ptr<CRawSimDataSet> OpenFourierData(SolverGlobals<T>& sg, const std::filesystem::path& raw) {
-    std::FILE* file = std::fopen(raw.c_str(), "rb");
-    if (!file) {
-        LogWriteNotice(sg, L"Error: Could not open raw file for .four statement processing\n");
-        return nullptr;
-    }
-    auto set = std::make_unique<CRawSimDataSet>(&sg);
-    set->m_path = Utf8ToWide(raw.string());
-    set->m_engineLoad = true;
-    const bool read = set->ReadRawFile(file);
-    set->m_engineLoad = false;
-    std::fclose(file);
-    if (!read) {
-        LogWriteNotice(sg, L"Error: Trouble opening raw file for .four statement processing\n");
-        return nullptr;
-    }
-    if (!set->m_plotname || std::wcscmp(set->m_plotname, kTransientPlotName) != 0) {
+    std::unique_ptr<CRawSimDataSet> set =
+        ReadRunWaveform(sg, raw, L"Error: Could not open raw file for .four statement processing\n",
+                        L"Error: Trouble opening raw file for .four statement processing\n", false);
+    if (set && (!set->m_plotname || std::wcscmp(set->m_plotname, kTransientPlotName) != 0)) {
         LogWrite(sg, L"Note: .fourier statements are only valid with a .tran command.\n      No Fourier analysis "
                      L"performed.\n");
         return nullptr;
     }
     return set;
 }
-
-// rawReadBusy for the time of one statement, cleared on every exit.
-class RawReadBusy {
-public:
-    explicit RawReadBusy(SolverGlobalsCommon& g) : g_(g) { g_.rawReadBusy.store(1); }
-    ~RawReadBusy() { g_.rawReadBusy.store(0); }
-    RawReadBusy(const RawReadBusy&) = delete;
-    RawReadBusy& operator=(const RawReadBusy&) = delete;
-
-private:
-    SolverGlobalsCommon& g_;
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "engine/control/meas_runner.h"
 
 #include "engine/control/meas_evaluation.h"
+#include "engine/control/post_processing_support.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/interface_vars.h"
 #include "engine/core/run_log.h"
@@ -29,33 +30,6 @@ namespace {
 template <class... Args> void MeasWriteFmt(std::FILE* log, std::wstring_view format, const Args&... args) {
     FWriteUTF16(log, fmt::format(fmt::runtime(format), args...));
 }
-
-// The status text of the run before the measurements, put back on every way out.
-class MeasStatus {
-public:
-    explicit MeasStatus(SolverGlobalsCommon& g) : g_(g), saved_(ExchangeStatusText(g, nullptr)) {
-        StatusTextFunctionAssign(g_, [] { return std::wstring(L"Processing .MEASURE commands."); });
-        g_.callBacks->StatusChanged();
-    }
-    ~MeasStatus() { StatusTextFunctionAssign(g_, std::move(saved_)); }
-    MeasStatus(const MeasStatus&) = delete;
-    MeasStatus& operator=(const MeasStatus&) = delete;
-
-private:
-    SolverGlobalsCommon& g_;
-    std::function<std::wstring()> saved_;
-};
-
-class RawReadFlag {
-public:
-    explicit RawReadFlag(SolverGlobalsCommon& g) : g_(g) { g_.rawReadBusy.store(1); }
-    ~RawReadFlag() { g_.rawReadBusy.store(0); }
-    RawReadFlag(const RawReadFlag&) = delete;
-    RawReadFlag& operator=(const RawReadFlag&) = delete;
-
-private:
-    SolverGlobalsCommon& g_;
-};
 
 bool IsComplexData(const CRawSimDataSet* set) {
     return set->IsComplex();
@@ -125,27 +99,6 @@ void PrintTable(InterfaceVars& vars, std::FILE* log, const CRawSimDataSet* set, 
         else
             MeasWriteFmt(log, L"{:6d}\t{:s}\t{:s}\r\n", number, StepValue(vars, set, r, s), F(r.when.results[s]));
     }
-}
-
-// The run's waveform file read back; null (with the reason in the log) when it
-// cannot be read, so that measurements never vanish without a word.
-std::unique_ptr<CRawSimDataSet> ReadMeasData(SolverGlobalsCommon& g, const std::filesystem::path& raw) {
-    std::FILE* file = std::fopen(raw.c_str(), "rb");
-    if (!file) {
-        LogWriteNoticeAlways(g, L"Error: Could not open raw file for .meas statement processing\n");
-        return nullptr;
-    }
-    auto set = std::make_unique<CRawSimDataSet>(&g);
-    set->m_path = Utf8ToWide(raw.string());
-    set->m_engineLoad = true;
-    const bool read = set->ReadRawFile(file);
-    set->m_engineLoad = false;
-    std::fclose(file);
-    if (!read) {
-        LogWriteNoticeAlways(g, L"Error: Trouble opening raw file for .meas statement processing\n");
-        return nullptr;
-    }
-    return set;
 }
 
 } // namespace
@@ -221,7 +174,9 @@ std::wstring EvaluateMeasStatements(InterfaceVars& vars, std::FILE* log, CRawSim
 
 template <class T> void DoMeasureCommands(const std::filesystem::path& raw, SolverGlobals<T>& sg) {
     if (!sg.logFile || !sg.circuitDeck || !sg.circuitDeck->circuit) return;
-    MeasStatus status(sg);
+    SavedStatusText saved(sg);
+    StatusTextFunctionAssign(sg, [] { return std::wstring(L"Processing .MEASURE commands."); });
+    sg.callBacks->StatusChanged();
     std::vector<MeasRecord> records;
     // The .meas cards are among the deck's output requests, in deck order.
     for (const WordNode* w = sg.circuitDeck->outputRequests; w; w = w->next) {
@@ -234,8 +189,12 @@ template <class T> void DoMeasureCommands(const std::filesystem::path& raw, Solv
             LogWrite(sg, fmt::format(L"{:s}\n  Error: {:s}\n", w->word, error));
     }
     if (records.empty()) return;
-    RawReadFlag busy(sg);
-    std::unique_ptr<CRawSimDataSet> set = ReadMeasData(sg, raw);
+    RawReadBusy busy(sg);
+    // A waveform file that cannot be read is said in the log: the measurements
+    // would otherwise vanish without a word.
+    std::unique_ptr<CRawSimDataSet> set =
+        ReadRunWaveform(sg, raw, L"Error: Could not open raw file for .meas statement processing\n",
+                        L"Error: Trouble opening raw file for .meas statement processing\n", true);
     if (!set) return;
     // Both number types attach the step information from the run's log.
     std::filesystem::path log = raw;
