@@ -24,11 +24,6 @@ namespace {
 
 constexpr std::size_t kRewrittenNameLimit = 63;
 
-void ReplaceText(wchar_t*& field, const wchar_t* value) {
-    delete[] field;
-    field = DupWideString(value);
-}
-
 // The list stays null-terminated; it starts with 8 entries and doubles whenever
 // fewer than two are free.
 void AppendBackannotation(CRawSimDataSet& set, const wchar_t* value) {
@@ -52,26 +47,13 @@ bool ReadHeaderKeys(CRawSimDataSet& set, std::FILE* file, wchar_t* line) {
         if (!ReadRawHeaderLine(line, kRawLineCapacity, file, set.m_asciiHeader)) return false;
         wchar_t* value = line;
         std::uint64_t count = 0;
-        switch (ParseRawHeaderKeyword(&value)) {
+        const int key = ParseRawHeaderKeyword(&value);
+        if (ApplyHeaderValue(set, key, value)) continue;
+        switch (key) {
         case kRawKeyNone:
             return false;
         case kRawKeyVariables:
             return set.m_nVariables != 0 && set.m_nPoints != 0;
-        case kRawKeyTitle:
-            ReplaceText(set.m_title, value);
-            break;
-        case kRawKeyOutput:
-            ReplaceText(set.m_output, value);
-            break;
-        case kRawKeyOutputReference:
-            ReplaceText(set.m_outputReference, value);
-            break;
-        case kRawKeyDate:
-            ReplaceText(set.m_date, value);
-            break;
-        case kRawKeyPlotname:
-            ReplaceText(set.m_plotname, value);
-            break;
         case kRawKeyFlags:
             set.m_flags = ParseRawFlags(value);
             break;
@@ -82,15 +64,6 @@ bool ReadHeaderKeys(CRawSimDataSet& set, std::FILE* file, wchar_t* line) {
         case kRawKeyPointCount:
             if (!ParseHeaderCount(value, INT64_MAX, count)) return false;
             set.m_nPoints = count;
-            break;
-        case kRawKeyOffset:
-            set.m_offset = ParseWaveNumber(value);
-            break;
-        case kRawKeyBaudrate:
-            set.m_baudRate = ParseWaveNumber(value);
-            break;
-        case kRawKeyEyeDelay:
-            set.m_eyeDelay = ParseWaveNumber(value);
             break;
         case kRawKeyBackannotation:
             AppendBackannotation(set, value);

@@ -21,12 +21,6 @@ namespace {
 constexpr std::uint64_t kRowChunkBytes = std::uint64_t{1} << 20;
 constexpr std::uint32_t kKindBits = kRawFlagReal | kRawFlagComplex | kRawFlagDouble;
 
-void ReplaceWhenDiffers(wchar_t*& field, const wchar_t* value) {
-    if (field && std::wcscmp(field, value) == 0) return;
-    delete[] field;
-    field = DupWideString(value);
-}
-
 // A new point count: every loaded array goes, the capacity with them.
 void TakePointCount(CRawSimDataSet& set, std::uint64_t count) {
     if (count == set.m_nPoints) return;
@@ -47,24 +41,8 @@ bool RereadHeader(CRawSimDataSet& set, std::FILE* file, wchar_t* line) {
         const int key = ParseRawHeaderKeyword(&value);
         if (key == kRawKeyNone) return false;
         if (key == kRawKeyVariables) break;
+        if (ApplyHeaderValue(set, key, value)) continue;
         switch (key) {
-        case kRawKeyTitle:
-            ReplaceWhenDiffers(set.m_title, value);
-            break;
-        case kRawKeyDate:
-            ReplaceWhenDiffers(set.m_date, value);
-            break;
-        case kRawKeyPlotname:
-            ReplaceWhenDiffers(set.m_plotname, value);
-            break;
-        case kRawKeyOutput:
-            delete[] set.m_output;
-            set.m_output = DupWideString(value);
-            break;
-        case kRawKeyOutputReference:
-            delete[] set.m_outputReference;
-            set.m_outputReference = DupWideString(value);
-            break;
         case kRawKeyFlags:
             fileFlags = ParseRawFlags(value);
             set.m_flags = (set.m_flags & ~kRawFlagFastAccess) | (fileFlags & kRawFlagFastAccess);
@@ -75,15 +53,6 @@ bool RereadHeader(CRawSimDataSet& set, std::FILE* file, wchar_t* line) {
         case kRawKeyPointCount:
             if (!ParseHeaderCount(value, INT64_MAX, count)) return false;
             TakePointCount(set, count);
-            break;
-        case kRawKeyOffset:
-            set.m_offset = ParseWaveNumber(value);
-            break;
-        case kRawKeyBaudrate:
-            set.m_baudRate = ParseWaveNumber(value);
-            break;
-        case kRawKeyEyeDelay:
-            set.m_eyeDelay = ParseWaveNumber(value);
             break;
         default:
             break; // "Command", "Backannotation" and unknown keys

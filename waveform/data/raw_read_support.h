@@ -26,6 +26,11 @@ double ParseWaveNumber(const wchar_t* text);
 // Replaces each "(U+" hexadecimal ")" escape of an 8-bit header line by the
 // character it names, in place.
 void DecodeUnicodeEscapes(wchar_t* line);
+// The keys that opening a file and reading its header again treat alike: the
+// texts (Title, Date, Plotname, Output, Output Reference) and the numbers
+// (Offset, Baudrate, Eye Diagram delay) replace what the set holds. False for
+// every other key, which the caller handles.
+bool ApplyHeaderValue(CRawSimDataSet& set, int key, const wchar_t* value);
 // True for "Binary:" or "Values:" (either case); `binary` tells which.
 bool IsDataMarker(const wchar_t* line, bool& binary);
 
