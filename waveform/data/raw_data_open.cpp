@@ -167,14 +167,7 @@ void Classify(sVariableProperties& v) {
     delete[] v.m_bareName;
     v.m_bareName = DupWideString(bare.c_str());
     ToLowerInPlace(v.m_bareName);
-    v.m_flags = 0;
-    v.m_units = L"";
-    for (const TypeWord& t : kTypeWords)
-        if (EqualsNoCase(v.m_type, t.word)) {
-            v.m_flags = t.flags;
-            v.m_units = t.units;
-            break;
-        }
+    ClassifyTypeWord(v.m_type, v.m_flags, v.m_units);
 }
 
 void ForgetEarlierRead(CRawSimDataSet& set) {
@@ -197,6 +190,17 @@ void ForgetEarlierRead(CRawSimDataSet& set) {
 }
 
 } // namespace
+
+void ClassifyTypeWord(const wchar_t* word, std::uint32_t& flags, const wchar_t*& units) {
+    flags = 0;
+    units = L"";
+    for (const TypeWord& t : kTypeWords)
+        if (EqualsNoCase(word, t.word)) {
+            flags = t.flags;
+            units = t.units;
+            return;
+        }
+}
 
 bool CRawSimDataSet::ReadRawFile(std::FILE* file) {
     if (!file) return false;

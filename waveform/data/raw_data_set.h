@@ -115,6 +115,9 @@ public:
 // The rest of the first back-annotation line that begins with the instance
 // name (no case) followed by a blank or tab; null when none.
 const wchar_t* LookupBackannotation(const CRawSimDataSet* set, const wchar_t* instance);
+// The quantity bits and the units of a variable's type word (compared without
+// case); 0 and the empty text for a word of no quantity.
+void ClassifyTypeWord(const wchar_t* word, std::uint32_t& flags, const wchar_t*& units);
 // A zero-filled copy (length + 1 characters); null for null.
 wchar_t* DupWideString(const wchar_t* text);
 // Compiles the expression against the set (complex or real expressions by the

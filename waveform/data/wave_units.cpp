@@ -3,6 +3,8 @@
 // shortest round-trip form, so a text read back gives the same exponents.
 #include "waveform/data/wave_units.h"
 
+#include "waveform/data/raw_data_set.h"
+
 #include "engine/core/string_utils.h"
 
 #include <fmt/format.h>
@@ -122,19 +124,10 @@ std::wstring RaiseUnitText(std::wstring_view units, double exponent) {
 }
 
 std::wstring DefaultUnitOfType(std::wstring_view typeWord) {
-    struct Type {
-        const wchar_t* word;
-        const wchar_t* unit;
-    };
-    static const Type kTypes[] = {
-        {L"time", L"s"},           {L"voltage", L"V"},         {L"current", L"A"},
-        {L"device_voltage", L"V"}, {L"device_current", L"A"},  {L"subckt_current", L"A"},
-        {L"subckt_voltage", L"V"}, {L"frequency", L"Hz"},      {L"temperature", L"\u00B0C"},
-        {L"impedance", L"ohm"},    {L"conductance", L"ohm-1"},
-    };
-    for (const Type& t : kTypes)
-        if (EqualsNoCaseSV(typeWord, t.word)) return t.unit;
-    return std::wstring();
+    std::uint32_t flags = 0;
+    const wchar_t* units = L"";
+    ClassifyTypeWord(std::wstring(typeWord).c_str(), flags, units);
+    return units;
 }
 
 std::wstring UnitDisplayText(std::wstring_view units) {
