@@ -159,15 +159,13 @@ bool FindAtCondition(const MeasData& d, MeasExpression& e, std::uint64_t step, M
 // Refines an event between (x0, y0) and (x1, y1) by at most 10 secant steps.
 double RefineCrossing(MeasExpression& diff, std::uint64_t k, std::uint64_t step, double x0, double y0, double x1,
                       double y1) {
-    double xm = 0.5 * (x0 + x1);
-    bool have = false;
+    const auto inside = [&](double x) { return (x0 < x && x < x1) || (x1 < x && x < x0); };
+    double xm = 0.0;
     for (int it = 0; it < 10; ++it) {
         xm = x0 - y0 * (x1 - x0) / (y1 - y0);
-        have = true;
         const double ym = diff.RealAt(k, step, xm);
         if (ym == 0 || ym == y0 || ym == y1) return xm;
-        const bool inside = (x0 < xm && xm < x1) || (x1 < xm && xm < x0);
-        if (!inside) continue;
+        if (!inside(xm)) continue;
         if (Sign(ym) == Sign(y0)) {
             x0 = xm;
             y0 = ym;
@@ -176,8 +174,7 @@ double RefineCrossing(MeasExpression& diff, std::uint64_t k, std::uint64_t step,
             y1 = ym;
         }
     }
-    const bool inside = (x0 < xm && xm < x1) || (x1 < xm && xm < x0);
-    return have && inside ? xm : 0.5 * (x0 + x1);
+    return inside(xm) ? xm : 0.5 * (x0 + x1);
 }
 
 bool FindCrossing(const MeasData& d, std::uint64_t step, MeasCondition& c, MeasRecord* records, std::uint32_t count,
