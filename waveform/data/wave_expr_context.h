@@ -86,12 +86,39 @@ enum WaveUnitClass : std::int32_t {
     kWaveUnitConductance = 8,
 };
 
-// Opcodes the compiler treats specially.
-inline constexpr std::int32_t kWaveOpNegate = 16;
-inline constexpr std::int32_t kWaveOpPlus = 24;
-inline constexpr std::int32_t kWaveOpPow = 37;
-inline constexpr std::int32_t kWaveOpDerivative = 62;
-inline constexpr std::int32_t kWaveOpGroupDelay = 70;
+// Opcodes of the function table that the compiler treats by name: folding,
+// simplification, differentiation and units.
+enum WaveOpcode : std::int32_t {
+    kWaveOpAcos = 0,
+    kWaveOpAcosh = 1,
+    kWaveOpAsin = 2,
+    kWaveOpAsinh = 3,
+    kWaveOpAtan = 4,
+    kWaveOpAtanh = 5,
+    kWaveOpCos = 6,
+    kWaveOpCosh = 7,
+    kWaveOpExp = 8,
+    kWaveOpLn = 9,
+    kWaveOpLog10 = 10,
+    kWaveOpSin = 11,
+    kWaveOpSinh = 12,
+    kWaveOpSqrt = 13,
+    kWaveOpTan = 14,
+    kWaveOpTanh = 15,
+    kWaveOpNegate = 16,
+    kWaveOpAbs = 17,
+    kWaveOpPlus = 24,
+    kWaveOpPow = 37,
+    kWaveOpSquare = 54,
+    kWaveOpCbrt = 55,
+    kWaveOpMag = 58,
+    kWaveOpPh = 59,
+    kWaveOpRe = 60,
+    kWaveOpIm = 61,
+    kWaveOpDerivative = 62,
+    kWaveOpConj = 65,
+    kWaveOpGroupDelay = 70,
+};
 
 // Variable index of the angular frequency (2 pi times the axis).
 inline constexpr std::int32_t kWaveAngularIndex = -1;

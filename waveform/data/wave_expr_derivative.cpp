@@ -15,32 +15,6 @@ constexpr double kLog10Factor = 0.4342944819032518;
 constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
 
-enum Opcode : std::int32_t {
-    kOpAcos = 0,
-    kOpAcosh = 1,
-    kOpAsin = 2,
-    kOpAsinh = 3,
-    kOpAtan = 4,
-    kOpAtanh = 5,
-    kOpCos = 6,
-    kOpCosh = 7,
-    kOpExp = 8,
-    kOpLn = 9,
-    kOpLog10 = 10,
-    kOpSin = 11,
-    kOpSinh = 12,
-    kOpSqrt = 13,
-    kOpTan = 14,
-    kOpTanh = 15,
-    kOpAbs = 17,
-    kOpSquare = 54,
-    kOpMag = 58,
-    kOpPh = 59,
-    kOpRe = 60,
-    kOpIm = 61,
-    kOpConj = 65,
-};
-
 bool IsConstant(const WaveExprNode* n) {
     return n && n->kind == kWaveNodeConstant;
 }
@@ -122,7 +96,7 @@ WaveExprNode* WaveExprContext::Differentiate(WaveExprNode* node) {
         WaveExprNode* top =
             MakeBinaryNode(kWaveNodeSubtract, MakeBinaryNode(kWaveNodeMultiply, Differentiate(a), b),
                            MakeBinaryNode(kWaveNodeMultiply, a, Differentiate(b)));
-        return MakeBinaryNode(kWaveNodeDivide, top, MakeFuncNode(kOpSquare, b));
+        return MakeBinaryNode(kWaveNodeDivide, top, MakeFuncNode(kWaveOpSquare, b));
     }
     case kWaveNodePower:
         return DifferentiatePower(node);
@@ -154,7 +128,7 @@ WaveExprNode* WaveExprContext::DifferentiatePower(WaveExprNode* node) {
         kWaveNodeMultiply, MakeBinaryNode(kWaveNodeMultiply, b, MakeBinaryNode(kWaveNodePower, a, bMinusOne)),
         Differentiate(a));
     WaveExprNode* second = MakeBinaryNode(
-        kWaveNodeMultiply, MakeBinaryNode(kWaveNodeMultiply, MakeFuncNode(kOpLn, a), node), Differentiate(b));
+        kWaveNodeMultiply, MakeBinaryNode(kWaveNodeMultiply, MakeFuncNode(kWaveOpLn, a), node), Differentiate(b));
     return MakeBinaryNode(kWaveNodeAdd, first, second);
 }
 
@@ -162,15 +136,15 @@ WaveExprNode* WaveExprContext::DifferentiateCall(WaveExprNode* node) {
     WaveExprNode* u = node->left;
     if (node->argCount != 1 || !u) RaiseMessage(L"Internal Error");
     switch (node->opcode) {
-    case kOpRe:
-    case kOpIm:
-    case kOpConj:
+    case kWaveOpRe:
+    case kWaveOpIm:
+    case kWaveOpConj:
         return MakeFuncNode(node->opcode, Differentiate(u));
-    case kOpAbs:
-    case kOpMag:
+    case kWaveOpAbs:
+    case kWaveOpMag:
         return Differentiate(
-            MakeFuncNode(kOpSqrt, MakeBinaryNode(kWaveNodeMultiply, u, MakeFuncNode(kOpConj, u))));
-    case kOpPh:
+            MakeFuncNode(kWaveOpSqrt, MakeBinaryNode(kWaveNodeMultiply, u, MakeFuncNode(kWaveOpConj, u))));
+    case kWaveOpPh:
         RaiseMessage(
             L"Ph() differentiation is not supported.\nUse waveform viewer group delay display feature.");
     case kWaveOpDerivative:
@@ -196,60 +170,60 @@ WaveExprNode* WaveExprContext::OuterDerivative(const WaveExprNode* call) {
     double angleFactor = 1.0;
     const bool degrees = m_settings->RadianMeasure == 0;
     switch (call->opcode) {
-    case kOpAcos:
-        outer = MakeBinaryNode(kWaveNodeDivide, constant(-1.0), MakeFuncNode(kOpSqrt, oneMinusSquare()));
+    case kWaveOpAcos:
+        outer = MakeBinaryNode(kWaveNodeDivide, constant(-1.0), MakeFuncNode(kWaveOpSqrt, oneMinusSquare()));
         angleFactor = kRadiansToDegrees;
         break;
-    case kOpAsin:
-        outer = reciprocal(MakeFuncNode(kOpSqrt, oneMinusSquare()));
+    case kWaveOpAsin:
+        outer = reciprocal(MakeFuncNode(kWaveOpSqrt, oneMinusSquare()));
         angleFactor = kRadiansToDegrees;
         break;
-    case kOpAtan:
+    case kWaveOpAtan:
         outer = reciprocal(MakeBinaryNode(kWaveNodeAdd, squared(u), constant(1.0)));
         angleFactor = kRadiansToDegrees;
         break;
-    case kOpAcosh:
+    case kWaveOpAcosh:
         outer =
-            reciprocal(MakeFuncNode(kOpSqrt, MakeBinaryNode(kWaveNodeSubtract, squared(u), constant(1.0))));
+            reciprocal(MakeFuncNode(kWaveOpSqrt, MakeBinaryNode(kWaveNodeSubtract, squared(u), constant(1.0))));
         break;
-    case kOpAsinh:
-        outer = reciprocal(MakeFuncNode(kOpSqrt, MakeBinaryNode(kWaveNodeAdd, squared(u), constant(1.0))));
+    case kWaveOpAsinh:
+        outer = reciprocal(MakeFuncNode(kWaveOpSqrt, MakeBinaryNode(kWaveNodeAdd, squared(u), constant(1.0))));
         break;
-    case kOpAtanh:
+    case kWaveOpAtanh:
         outer = reciprocal(oneMinusSquare());
         break;
-    case kOpCos:
-        outer = MakeFuncNode(kWaveOpNegate, MakeFuncNode(kOpSin, u));
+    case kWaveOpCos:
+        outer = MakeFuncNode(kWaveOpNegate, MakeFuncNode(kWaveOpSin, u));
         angleFactor = kDegreesToRadians;
         break;
-    case kOpSin:
-        outer = MakeFuncNode(kOpCos, u);
+    case kWaveOpSin:
+        outer = MakeFuncNode(kWaveOpCos, u);
         angleFactor = kDegreesToRadians;
         break;
-    case kOpTan:
-        outer = reciprocal(squared(MakeFuncNode(kOpCos, u)));
+    case kWaveOpTan:
+        outer = reciprocal(squared(MakeFuncNode(kWaveOpCos, u)));
         angleFactor = kDegreesToRadians;
         break;
-    case kOpCosh:
-        outer = MakeFuncNode(kOpSinh, u);
+    case kWaveOpCosh:
+        outer = MakeFuncNode(kWaveOpSinh, u);
         break;
-    case kOpSinh:
-        outer = MakeFuncNode(kOpCosh, u);
+    case kWaveOpSinh:
+        outer = MakeFuncNode(kWaveOpCosh, u);
         break;
-    case kOpTanh:
-        outer = reciprocal(squared(MakeFuncNode(kOpCosh, u)));
+    case kWaveOpTanh:
+        outer = reciprocal(squared(MakeFuncNode(kWaveOpCosh, u)));
         break;
-    case kOpExp:
-        outer = MakeFuncNode(kOpExp, u);
+    case kWaveOpExp:
+        outer = MakeFuncNode(kWaveOpExp, u);
         break;
-    case kOpLn:
+    case kWaveOpLn:
         outer = reciprocal(u);
         break;
-    case kOpLog10:
+    case kWaveOpLog10:
         outer = MakeBinaryNode(kWaveNodeDivide, constant(kLog10Factor), u);
         break;
-    case kOpSqrt:
-        outer = reciprocal(MakeBinaryNode(kWaveNodeMultiply, constant(2.0), MakeFuncNode(kOpSqrt, u)));
+    case kWaveOpSqrt:
+        outer = reciprocal(MakeBinaryNode(kWaveNodeMultiply, constant(2.0), MakeFuncNode(kWaveOpSqrt, u)));
         break;
     case kWaveOpNegate:
         outer = constant(-1.0);
@@ -257,7 +231,7 @@ WaveExprNode* WaveExprContext::OuterDerivative(const WaveExprNode* call) {
     case kWaveOpPlus:
         outer = constant(1.0);
         break;
-    case kOpSquare:
+    case kWaveOpSquare:
         outer = MakeBinaryNode(kWaveNodeMultiply, constant(2.0), u);
         break;
     default:

@@ -21,10 +21,6 @@ namespace {
 using B64 = solver_traits::Binary64T;
 
 constexpr double kMinusOneOverTwoPi = -0.15915494309189535;
-constexpr std::int32_t kOpLn = 9;
-constexpr std::int32_t kOpSqrt = 13;
-constexpr std::int32_t kOpSquare = 54;
-constexpr std::int32_t kOpImag = 61;
 
 bool IsConstant(const WaveExprNode* n) {
     return n && n->kind == kWaveNodeConstant;
@@ -131,8 +127,8 @@ WaveExprNode* WaveExprContext::MakeBinaryNode(std::uint32_t op, WaveExprNode* le
     case kWaveNodePower:
         if (IsConstantValue(right, 0.0)) return MakeConstant(1.0, 0.0);
         if (IsConstantValue(right, 1.0)) return left;
-        if (IsConstantValue(right, 2.0)) return MakeFuncNode(kOpSquare, left);
-        if (IsConstantValue(right, 0.5)) return MakeFuncNode(kOpSqrt, left);
+        if (IsConstantValue(right, 2.0)) return MakeFuncNode(kWaveOpSquare, left);
+        if (IsConstantValue(right, 0.5)) return MakeFuncNode(kWaveOpSqrt, left);
         break;
     default:
         break;
@@ -145,9 +141,9 @@ WaveExprNode* WaveExprContext::MakeBinaryNode(std::uint32_t op, WaveExprNode* le
 WaveExprNode* WaveExprContext::MakeFuncNode(std::int32_t opcode, WaveExprNode* argument) {
     if (opcode == kWaveOpGroupDelay) {
         if (IsConstant(argument)) return MakeConstant(0.0, 0.0);
-        WaveExprNode* derivative = MakeFuncNode(kWaveOpDerivative, MakeFuncNode(kOpLn, argument));
+        WaveExprNode* derivative = MakeFuncNode(kWaveOpDerivative, MakeFuncNode(kWaveOpLn, argument));
         return MakeFuncNode(
-            kOpImag, MakeBinaryNode(kWaveNodeMultiply, MakeConstant(kMinusOneOverTwoPi, 0.0), derivative));
+            kWaveOpIm, MakeBinaryNode(kWaveNodeMultiply, MakeConstant(kMinusOneOverTwoPi, 0.0), derivative));
     }
     const int r = FindWaveFunctionByOpcode(opcode);
     if (r < 0) RaiseMessage(L"Internal Error");

@@ -9,19 +9,6 @@
 
 namespace tarvex {
 
-namespace {
-
-constexpr std::int32_t kOpAbs = 17;
-constexpr std::int32_t kOpSqrt = 13;
-constexpr std::int32_t kOpCbrt = 55;
-constexpr std::int32_t kOpSquare = 54;
-constexpr std::int32_t kOpMag = 58;
-constexpr std::int32_t kOpRe = 60;
-constexpr std::int32_t kOpIm = 61;
-constexpr std::int32_t kOpConj = 65;
-
-} // namespace
-
 std::wstring WaveExprContext::DataUnits(std::int32_t unitClass) const {
     switch (unitClass) {
     case kWaveUnitVoltage:
@@ -85,17 +72,17 @@ std::wstring WaveExprContext::DeriveUnits(const WaveExprNode* node) const {
         switch (node->opcode) {
         case kWaveOpNegate:
         case kWaveOpPlus:
-        case kOpAbs:
-        case kOpMag:
-        case kOpRe:
-        case kOpIm:
-        case kOpConj:
+        case kWaveOpAbs:
+        case kWaveOpMag:
+        case kWaveOpRe:
+        case kWaveOpIm:
+        case kWaveOpConj:
             return DeriveUnits(node->left);
-        case kOpSqrt:
+        case kWaveOpSqrt:
             return RaiseUnitText(DeriveUnits(node->left), 0.5);
-        case kOpSquare:
+        case kWaveOpSquare:
             return RaiseUnitText(DeriveUnits(node->left), 2.0);
-        case kOpCbrt:
+        case kWaveOpCbrt:
             return RaiseUnitText(DeriveUnits(node->left), 1.0 / 3.0);
         default:
             return std::wstring();

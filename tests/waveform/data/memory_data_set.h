@@ -20,24 +20,13 @@ struct MemoryVariable {
     std::wstring type; // "time", "voltage", "frequency", ...
 };
 
-// Quantity bits of a type word, as the file reader classifies them.
-inline std::uint32_t QuantityBits(const std::wstring& type) {
-    if (type == L"time") return kVarTime;
-    if (type == L"voltage") return kVarVoltage;
-    if (type == L"current") return kVarCurrent;
-    if (type == L"device_current") return kVarDevice | kVarCurrent;
-    if (type == L"frequency") return kVarFrequency;
-    if (type == L"impedance") return kVarImpedance;
-    return 0;
-}
-
 inline void FillVariables(CRawSimDataSet& set, const std::vector<MemoryVariable>& vars) {
     set.m_nVariables = static_cast<std::uint32_t>(vars.size());
     set.m_vars = new sVariableProperties[vars.size() + 5];
     for (std::size_t k = 0; k < vars.size(); ++k) {
         set.m_vars[k].m_name = DupWideString(vars[k].name.c_str());
         set.m_vars[k].m_type = DupWideString(vars[k].type.c_str());
-        set.m_vars[k].m_flags = QuantityBits(vars[k].type);
+        ClassifyTypeWord(vars[k].type.c_str(), set.m_vars[k].m_flags, set.m_vars[k].m_units);
     }
 }
 
