@@ -14,6 +14,7 @@
 #include "engine/circuit/solver_state.h"
 #include "engine/circuit/task_job.h"
 #include "engine/core/interface_vars.h"
+#include "engine/core/math_constants.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
@@ -38,8 +39,6 @@
 namespace tarvex {
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 constexpr std::wstring_view kNoStimulusNotice =
     L"No AC stimulus found:\n     Set the value of a current or voltage source to \"AC 1.\"\n     to make it "

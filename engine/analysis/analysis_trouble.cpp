@@ -4,6 +4,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_table.h"
 #include "engine/circuit/task_job.h"
+#include "engine/core/math_constants.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/analysis_descriptor.h"
@@ -14,8 +15,6 @@
 namespace tarvex {
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 template <class T> std::uint32_t JobDomain(const JOB& job) {
     if (job.type < 0 || job.type >= kAnalysisCount) return kDomainNone;

@@ -137,7 +137,7 @@ template <class T> void NormaliseSweep(SolverGlobals<T>& g, TRCV<T>& job, int i)
 }
 
 // Points of a normalised sweep, for the check of the nested total.
-template <class T> double PointCount(const TRCV<T>& job, int i) {
+template <class T> double NormalisedSweepPoints(const TRCV<T>& job, int i) {
     const std::int32_t kind = job.TRCVsweepKind[i];
     if (kind == kKindList) return static_cast<double>(job.TRCVvList[i].size());
     const double start = job.TRCVvStart[i];
@@ -435,7 +435,7 @@ template <class T> std::uint32_t DCtrCurv(CKTcircuit<T>* ckt) {
     for (int i = 0; i <= last; ++i) {
         NormaliseSweep(g, job, i);
         job.TRCVlistIndex[i] = 0;
-        total *= PointCount(job, i);
+        total *= NormalisedSweepPoints(job, i);
     }
     if (!(total <= kDcSweepMaxPoints))
         RaiseTarvexErrorStr(L"The .dc sweep of {:s} would need too many points.", job.TRCVvName[0]);

@@ -8,6 +8,7 @@
 #include "engine/analysis/frequency_lists.h"
 
 #include "engine/circuit/task_job.h"
+#include "engine/core/math_constants.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
@@ -23,8 +24,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kLn10 = 2.302585092994046;
-constexpr double kLn2 = 0.6931471805599453;
 // Additions or multiplications counted at most before a sweep counts as endless.
 constexpr std::int64_t kCountingBound = 99999999;
 // Multiplications of an AC decade or octave sweep, and points of an AC lin sweep.

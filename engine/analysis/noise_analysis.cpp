@@ -15,6 +15,7 @@
 #include "engine/circuit/solver_state.h"
 #include "engine/circuit/task_job.h"
 #include "engine/core/interface_vars.h"
+#include "engine/core/math_constants.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
@@ -41,7 +42,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr std::wstring_view kNoisePlotName = L"Noise Spectral Density - (V/Hz\u00BD or A/Hz\u00BD)";
 
 template <class T> NOISEAN<T>& NoiseJob(CKTcircuit<T>* ckt) {

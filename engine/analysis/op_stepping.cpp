@@ -41,10 +41,6 @@ constexpr const wchar_t* kSourceSucceededText = L"Source stepping succeeded in f
 constexpr const wchar_t* kSourceFailedText = L"Source stepping failed\n\n";
 constexpr const wchar_t* kSourceSkippedText = L"Source stepping method for .op point skipped.\n";
 
-template <class T> bool HasNodesets(CKTcircuit<T>* ckt) {
-    return !OwnerOf(ckt).nodesets.empty() || !ckt->nodesetPairs.empty();
-}
-
 bool Halted(const CircuitCommonState& g) { return (g.cancelRequested.load() & 1) != 0; }
 bool SkipRequested(const CircuitCommonState& g) { return (g.escapePressed.load() & 1) != 0; }
 

@@ -54,10 +54,6 @@ constexpr const wchar_t* kPseudoTranFailedText =
 // An iteration limit below this is raised to it.
 constexpr int kLeastIterations = 50;
 
-template <class T> bool HasNodesets(CKTcircuit<T>* ckt) {
-    return !OwnerOf(ckt).nodesets.empty() || !ckt->nodesetPairs.empty();
-}
-
 // Entries 0 .. matrix size of a vector (fewer when it is shorter).
 template <class R> void ZeroUpToSize(std::vector<R>& v, std::int32_t size) {
     const std::size_t n = std::min(v.size(), static_cast<std::size_t>(std::max(size, 0)) + 1);
@@ -311,6 +307,10 @@ template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt) {
     return 0;
 }
 
+template <class T> bool HasNodesets(CKTcircuit<T>* ckt) {
+    return !OwnerOf(ckt).nodesets.empty() || !ckt->nodesetPairs.empty();
+}
+
 template <class T> int RampDownNodeSetCond(CKTcircuit<T>* ckt, int iterlim) {
     SolverGlobals<T>& g = OwnerOf(ckt);
     const CircuitCommonState* shown = &g;
@@ -428,6 +428,7 @@ template <class T> void PrintOperatingPoint(CKTcircuit<T>* ckt) {
 #define TARVEX_OPERATING_POINT(T)                                                                            \
     template int CKTop(CKTcircuit<T>*, unsigned, unsigned, int);                                             \
     template std::uint32_t OPan(CKTcircuit<T>*);                                                             \
+    template bool HasNodesets(CKTcircuit<T>*);                                                               \
     template int RampDownNodeSetCond(CKTcircuit<T>*, int);                                                   \
     template void CKTzeroState(CKTcircuit<T>*);                                                              \
     template bool InspectLinearCircuit(CKTcircuit<T>*);                                                      \

@@ -26,6 +26,8 @@ template <class T> int CKTop(CKTcircuit<T>* ckt, unsigned firstMode, unsigned co
 // bias-point files due at the operating point. 0, or the code of CKTop.
 template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt);
 
+// Whether the circuit has node sets: single nodes or V(a,b) pairs.
+template <class T> bool HasNodesets(CKTcircuit<T>* ckt);
 // Steps the node-set conductance down to nothing, solving at every step, then
 // solves once without node sets: 0 when that converged, 1 otherwise (the
 // conductance is 0 on every return).

@@ -38,14 +38,8 @@ namespace {
 // Mode bits a pseudo-time point keeps from the mode before it.
 constexpr std::uint32_t kKeptModeBits = 0x3c30000;
 
-// Factors of the first step's retries, in the order tried.
-constexpr std::array<double, 12> kFirstStepRetry = {10,  0.1,  100, 0.01, 1000, 0.001,
-                                                     1e4, 1e-4, 1e5, 1e-5, 1e6,  1e-6};
-
 // Def Con levels before the stage gives up.
-constexpr int kMaxDefCon = 50;
-
-double AsSingle(double x) { return static_cast<double>(static_cast<float>(x)); }
+constexpr int kMaxPseudoTranDefCon = 50;
 
 double TauMax(const CircuitRunOptions& o) { return std::max(o.CKTptranTau, o.CKTptranRamp); }
 double TauMin(const CircuitRunOptions& o) { return std::min(o.CKTptranTau, o.CKTptranRamp); }
@@ -309,8 +303,8 @@ template <class T> int PseudoTran(CKTcircuit<T>* ckt) {
             if (first) {
                 if (r != 0 && retriesAllowed) {
                     ckt->CKTtime = timeOld;
-                    ckt->CKTdelta = AsSingle(triedDelta * kFirstStepRetry[retry]);
-                    retriesAllowed = retry < kFirstStepRetry.size() - 1;
+                    ckt->CKTdelta = AsSingle(triedDelta * kFirstStepRetryFactors[retry]);
+                    retriesAllowed = retry < kFirstStepRetryFactors.size() - 1;
                     ++retry;
                     if (skipped()) return finish(kPseudoTranSkipped);
                     continue;
@@ -376,7 +370,7 @@ template <class T> int PseudoTran(CKTcircuit<T>* ckt) {
                 if (tried > ckt->CKTdelmin) {
                     ckt->CKTdelta = ckt->CKTdelmin;
                 } else {
-                    if (defCon > kMaxDefCon) return finish(kPseudoTranFailed);
+                    if (defCon > kMaxPseudoTranDefCon) return finish(kPseudoTranFailed);
                     CopyState(ckt->states[1], ckt->states[0]);
                     ckt->CKTdelta = 1e-9;
                     ckt->order = 1;

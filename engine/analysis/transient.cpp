@@ -45,8 +45,6 @@ constexpr std::wstring_view kStepSteadyNote =
     L"NOTE: Automatic steady state detection conflicts with .STEP\nwhen \"Don't reset T=0 when steady state is "
     L"detected(nodiscard)\"\nis not selected.  Support for this will be added at a later time.\n";
 
-double AsSingle(double x) { return static_cast<double>(static_cast<float>(x)); }
-
 template <class T> TRANan<T>& TransientJob(CKTcircuit<T>* ckt) {
     auto* job = dynamic_cast<TRANan<T>*>(ckt->CKTcurJob.get());
     if (!job) RaiseInternalError(0);

@@ -41,13 +41,8 @@ namespace tarvex {
 
 namespace {
 
-// Factors of the first step's retries, relative to the first step, in the order tried.
-constexpr std::array<double, 12> kTseedFactors = {10,  0.1,  100, 0.01, 1000, 0.001,
-                                                  1e4, 1e-4, 1e5, 1e-5, 1e6,  1e-6};
 // Def Con levels before the run gives up.
-constexpr std::uint32_t kMaxDefCon = 51;
-
-double AsSingle(double x) { return static_cast<double>(static_cast<float>(x)); }
+constexpr std::uint32_t kMaxTranDefCon = 51;
 
 template <class T> class TimeLoop {
 public:
@@ -225,9 +220,9 @@ private:
             if (s_.firstStep) {
                 if (r != 0 && tseedMayChange) {
                     c->CKTtime = c->CKTtimeOld;
-                    c->CKTdelta = AsSingle(g_.triedDelta * kTseedFactors[tseedChanges]);
+                    c->CKTdelta = AsSingle(g_.triedDelta * kFirstStepRetryFactors[tseedChanges]);
                     LogWrite(g_, FormatWide(L"Changing Tseed to {:g}\n", c->CKTdelta));
-                    tseedMayChange = tseedChanges < kTseedFactors.size() - 1;
+                    tseedMayChange = tseedChanges < kFirstStepRetryFactors.size() - 1;
                     ++tseedChanges;
                     Advance();
                     continue;
@@ -303,7 +298,7 @@ private:
             if (a == 0) a = g_.noStepQuestion ? 1u : static_cast<std::uint32_t>(g_.callBacks->ConfirmStepRetry());
             s_.tooSmallAnswer = a;
         }
-        if (a == 0 || g_.defCon >= kMaxDefCon) return false;
+        if (a == 0 || g_.defCon >= kMaxTranDefCon) return false;
         CopyState(1, 0);
         c->CKTdelta = 1e-9;
         c->order = 1;

@@ -1,15 +1,11 @@
 // Thermal and gain densities of the noise analysis over the adjoint solution.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
+#include "engine/core/physical_constants.h"
 
 #include <cmath>
 
 namespace tarvex {
-
-namespace {
-constexpr double kBoltzmann = 1.3806503e-23;
-constexpr double kElementaryCharge = 1.602176462e-19;
-}
 
 template <class T> RealOf<T> NoiseGainSquared(CKTcircuit<T>* circuit, std::int32_t a, std::int32_t b) {
     const auto re = circuit->rhs[static_cast<std::size_t>(a)] - circuit->rhs[static_cast<std::size_t>(b)];
@@ -21,12 +17,13 @@ template <class T>
 RealOf<T> NoiseThermalDensity(CKTcircuit<T>* circuit, std::int32_t a, std::int32_t b, RealOf<T> conductance,
                               RealOf<T> temperature) {
     if (conductance == 0) return 0;
-    return std::fabs(RealOf<T>(4) * RealOf<T>(kBoltzmann) * temperature * conductance * NoiseGainSquared(circuit, a, b));
+    return std::fabs(RealOf<T>(4) * RealOf<T>(physical::kBoltzmann) * temperature * conductance *
+                     NoiseGainSquared(circuit, a, b));
 }
 
 template <class T>
 RealOf<T> NoiseShotDensity(CKTcircuit<T>* circuit, std::int32_t a, std::int32_t b, RealOf<T> current) {
-    return std::fabs(RealOf<T>(2) * RealOf<T>(kElementaryCharge) * current * NoiseGainSquared(circuit, a, b));
+    return std::fabs(RealOf<T>(2) * RealOf<T>(physical::kCharge) * current * NoiseGainSquared(circuit, a, b));
 }
 
 #define TARVEX_NOISE_DENSITY(T)                                                                              \

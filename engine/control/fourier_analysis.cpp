@@ -8,6 +8,7 @@
 #include "engine/control/post_processing_support.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/interface_vars.h"
+#include "engine/core/math_constants.h"
 #include "engine/core/number_format.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
@@ -36,10 +37,6 @@
 namespace tarvex {
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kDegToRad = 0.017453292519943295;
 
 // While the statements run, the status text names the quantity at hand. Each
 // quantity installs a producer over its own copy of the name, so the front end's
@@ -189,12 +186,12 @@ void LogFourierTable(SolverGlobals<T>& sg, const std::wstring& quantity, const F
     LogWriteAlways(sg, L"Harmonic\tFrequency\t Fourier \tNormalized\t Phase  \tNormalized\n");
     LogWriteAlways(sg, L" Number \t  [Hz]   \tComponent\t Component\t[degree]\tPhase [deg]\n");
     const double mag1 = std::abs(r.coeff[1]);
-    const double ph1 = std::atan2(r.coeff[1].imag(), r.coeff[1].real()) * kRadToDeg;
+    const double ph1 = std::atan2(r.coeff[1].imag(), r.coeff[1].real()) * kRadiansToDegrees;
     double partial = 0.0;
     for (int m = 1; m <= harmonics; ++m) {
         const std::complex<double>& c = r.coeff[static_cast<std::size_t>(m)];
         const double mag = std::abs(c);
-        const double ph = std::atan2(c.imag(), c.real()) * kRadToDeg;
+        const double ph = std::atan2(c.imag(), c.real()) * kRadiansToDegrees;
         LogWriteAlways(sg, fmt::format(L"{:5d}   \t{:s}", m, FormatFourierNumber(f * m)));
         LogWriteAlways(sg, fmt::format(L"\t{:s}", FormatFourierNumber(mag)));
         LogWriteAlways(sg, fmt::format(L"\t{:s}", FormatFourierNumber(mag / mag1)));
@@ -212,7 +209,7 @@ void LogFourierTable(SolverGlobals<T>& sg, const std::wstring& quantity, const F
         // The reference is the Fourier phase of the source's own sine, 90° minus
         // its phase argument; the current of a source feeding a resistor then lies
         // 180° from it and the power factor comes out as 1.
-        const double c = std::cos(kTwoPi / 4 - sourcePhase - ph1 * kDegToRad);
+        const double c = std::cos(kTwoPi / 4 - sourcePhase - ph1 * kDegreesToRadians);
         LogWriteAlways(sg, fmt::format(L"Partial Harmonic Distortion: {:f}% PF={:g}\n", phd * 100,
                                        -c / std::sqrt(1 + phd * phd)));
         LogWriteAlways(sg, fmt::format(L"Total Harmonic Distortion:   {:f}% PF={:g}\n", thd * 100,

@@ -5,6 +5,7 @@
 // loses repeated neighbours.
 #include "engine/control/step_sweep.h"
 
+#include "engine/core/math_constants.h"
 #include "engine/core/run_log.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/solver_globals.h"
@@ -21,8 +22,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kLn2 = 0.6931471805599453;
-constexpr double kLn10 = 2.302585092994046;
 constexpr std::size_t kMaxGeneratedPoints = 100000; // after the start: at most 100001 values
 
 // The start and the points of a walk towards the stop: `next` makes each point

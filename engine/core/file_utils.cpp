@@ -120,6 +120,16 @@ std::FILE* OpenExpandedPath(const wchar_t* path, const wchar_t* mode) {
     return FopenWideMode(ExpandTilde(ExpandEnvVars(path), buffer), mode);
 }
 
+std::filesystem::path PathFromWide(std::wstring_view text) {
+    const std::string utf8 = WideToUtf8(text);
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::wstring WideFromPath(const std::filesystem::path& path) {
+    const std::u8string u = path.u8string();
+    return Utf8ToWide(std::string_view(reinterpret_cast<const char*>(u.data()), u.size()));
+}
+
 bool RemoveFileNoThrow(const wchar_t* path) {
     if (!path || !path[0]) return false;
     std::error_code ec;

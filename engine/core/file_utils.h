@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace tarvex {
 
@@ -32,6 +34,11 @@ std::size_t FwriteAll(const void* buffer, std::size_t size, std::size_t count, s
 // temporary file beside it that is renamed over the old one, so the old file
 // survives any failure. A file of odd size is left alone. True when converted.
 bool ConvertFileUtf16ToUtf8(const wchar_t* path);
+
+// The file-system path of a wide path text, and the wide text of a path; both
+// go through the path's UTF-8 bytes.
+std::filesystem::path PathFromWide(std::wstring_view text);
+std::wstring WideFromPath(const std::filesystem::path& path);
 
 // Opens a regular file for binary reading, nothing else (a name of a device or
 // a folder reads like a missing file). When the name as given is not there, a

@@ -4,6 +4,7 @@
 // C locale, so the GUI's locale never reaches a number.
 #include "engine/core/number_format.h"
 
+#include "engine/core/char_classes.h"
 #include "engine/core/ident_letter.h"
 #include "engine/core/interface_vars.h"
 #include "engine/core/raise_format.h"
@@ -26,8 +27,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr wchar_t kMinusSign = 0x2212;
-constexpr wchar_t kMicroSign = 0x00B5;
 constexpr wchar_t kGreekMu = 0x03BC;
 
 locale_t CLocale() {
@@ -67,8 +66,6 @@ std::wstring WithAsciiMinus(const wchar_t* text, std::size_t length) {
 }
 
 wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? c + 32 : c; }
-
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // Factor of the scale suffix at text[*pos]; moves *pos to the last letter of
 // "mil" and "meg".

@@ -33,7 +33,7 @@ constexpr std::size_t kStackLimit = 1023;
 // Relation of the top terminal (row) to the next token (column), both by kind
 // number: S shift, = shift a ')' onto its '(', R reduce, E syntax error.
 //                                   e&|^<>LGQN+-*/PnmpOCv,:?
-constexpr const char* kPrecedence[kTokenKinds] = {
+constexpr const char* kBehavioralRelations[kTokenKinds] = {
     "ESSSSSSSSSSSSSSSSSSESSSS", // end
     "RRRRSSSSSSSSSSSSSSSRSRRR", // &
     "RRRRSSSSSSSSSSSSSSSRSRRR", // |
@@ -263,7 +263,7 @@ private:
 
 char BehavioralPrecedence(std::int32_t top, std::int32_t next) {
     if (top < 0 || top >= kTokenKinds || next < 0 || next >= kTokenKinds) return 'E';
-    return kPrecedence[top][next];
+    return kBehavioralRelations[top][next];
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 // value), larger ones through one decimal conversion.
 #include "engine/expr/card_value.h"
 
+#include "engine/core/char_classes.h"
 #include "engine/core/ident_letter.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/text_cursor.h"
@@ -41,10 +42,6 @@ template <> struct PowersOfTen<long double> {
 
 // Beyond this size an exponent only drives the value to 0 or infinity.
 constexpr int kExponentClamp = 20000;
-
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
-}
 
 // Decimal exponent of a scale letter at p (either case), 0 with *found false when none.
 int ScaleExponent(const wchar_t* p, bool* found, bool* meg, bool* mil) {

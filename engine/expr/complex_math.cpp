@@ -2,6 +2,7 @@
 // complex product (x, 0) * (cos t, sin t), skipped when t is exactly 0.
 #include "engine/expr/complex_math.h"
 
+#include "engine/core/math_constants.h"
 #include "engine/expr/expr_state.h"
 #include "engine/expr/function_table.h"
 #include "engine/expr/value_functions.h"
@@ -11,9 +12,6 @@
 namespace tarvex {
 
 namespace {
-
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kLog10Factor = 0.4342944819032518;
 
 template <class T> ComplexValue<T> Scaled(RealOf<T> x, RealOf<T> t) {
     if (t == 0) return {x, 0};
@@ -137,7 +135,7 @@ template <class T> ComplexValue<T> ComplexLog(const ComplexValue<T>& z) {
 
 template <class T> ComplexValue<T> ComplexLog10(const ComplexValue<T>& z) {
     const ComplexValue<T> l = ComplexLog(z);
-    const RealOf<T> f = static_cast<RealOf<T>>(kLog10Factor);
+    const RealOf<T> f = static_cast<RealOf<T>>(kLog10E);
     return {l.re * f, l.im * f};
 }
 

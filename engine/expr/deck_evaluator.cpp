@@ -18,8 +18,6 @@ namespace tarvex {
 
 namespace {
 
-using namespace deck;
-
 constexpr int kMaxExpansionPasses = 1002;
 constexpr std::size_t kTempConstant = 6;
 
@@ -51,7 +49,7 @@ double DeckPower(DeckEvaluator& ev, double base, double e) {
     if (e == 0) return 1;
     const std::int32_t k = TruncateToInt32(e);
     if (static_cast<double>(k) != e) {
-        if (base < 0) Fail(ev, kExponentRange, false);
+        if (base < 0) deck::Fail(ev, deck::kExponentRange, false);
         return std::exp(e * std::log(base));
     }
     const std::int64_t n = k < 0 ? -static_cast<std::int64_t>(k) : k;
@@ -86,46 +84,46 @@ double Primary(DeckEvaluator& ev) {
         break;
     case 5: {
         const ParamTableElement& p = (*ev.params)[static_cast<std::size_t>(ev.tokenIndex - 1)];
-        if (!p.expression.empty()) Fail(ev, kUnevaluatedParameter, false);
+        if (!p.expression.empty()) deck::Fail(ev, deck::kUnevaluatedParameter, false);
         v = p.value;
         break;
     }
     default:
-        Fail(ev, kUnexpectedToken, false);
+        deck::Fail(ev, deck::kUnexpectedToken, false);
     }
-    GetToken(ev);
+    deck::GetToken(ev);
     return v;
 }
 
 double Parens(DeckEvaluator& ev) {
     if (!Is(ev, L"(")) return Primary(ev);
-    GetToken(ev);
+    deck::GetToken(ev);
     const double v = Logic(ev);
-    if (!Is(ev, L")")) Fail(ev, kUnbalancedParentheses, false);
-    GetToken(ev);
+    if (!Is(ev, L")")) deck::Fail(ev, deck::kUnbalancedParentheses, false);
+    deck::GetToken(ev);
     return v;
 }
 
 // table(x, x1, y1, x2, y2 ...): straight lines between the points, the end values outside.
 double TableCall(DeckEvaluator& ev) {
-    GetToken(ev);
-    GetToken(ev);
+    deck::GetToken(ev);
+    deck::GetToken(ev);
     const double x = Comparison(ev);
     const std::size_t base = ev.tableValues.size();
     while (Is(ev, L",")) {
-        GetToken(ev);
+        deck::GetToken(ev);
         const double v = Comparison(ev);
         ev.tableValues.push_back(v);
     }
-    GetToken(ev);
+    deck::GetToken(ev);
     const std::size_t count = ev.tableValues.size() - base;
     if (count < 2) {
         ev.tableValues.resize(base);
-        Fail(ev, kTooFewArguments, false);
+        deck::Fail(ev, deck::kTooFewArguments, false);
     }
     if (count % 2 != 0) {
         ev.tableValues.resize(base);
-        Fail(ev, kUnexpectedToken, false);
+        deck::Fail(ev, deck::kUnexpectedToken, false);
     }
     const double* pt = ev.tableValues.data() + base;
     const std::size_t pairs = count / 2;
@@ -148,27 +146,27 @@ double TableCall(DeckEvaluator& ev) {
 // The separators between arguments are skipped without being checked.
 double Call(DeckEvaluator& ev) {
     if (ev.tokenType != 3) return Parens(ev);
-    const DeckFunctionRow& row = DeckFunctionAt(ev.tokenIndex);
+    const deck::DeckFunctionRow& row = deck::DeckFunctionAt(ev.tokenIndex);
     double a[3] = {0, 0, 0};
     switch (row.nargs) {
     case 1:
-        GetToken(ev);
+        deck::GetToken(ev);
         a[0] = Parens(ev);
         if (row.angleRole == 1) a[0] *= ev.angleFactor;
         break;
     case 2:
     case 3:
-        GetToken(ev);
+        deck::GetToken(ev);
         for (int i = 0; i < row.nargs; ++i) {
-            GetToken(ev);
+            deck::GetToken(ev);
             a[i] = Logic(ev);
         }
-        GetToken(ev);
+        deck::GetToken(ev);
         break;
     default:
         return TableCall(ev);
     }
-    double r = CallDeckFunction(row, *ev.settings, a);
+    double r = deck::CallDeckFunction(row, *ev.settings, a);
     if (row.angleRole == 2) r /= ev.angleFactor;
     return r;
 }
@@ -177,7 +175,7 @@ double Unary(DeckEvaluator& ev) {
     bool negative = false;
     while (Is(ev, L"+") || IsMinus(ev)) {
         if (IsMinus(ev)) negative = !negative;
-        GetToken(ev);
+        deck::GetToken(ev);
     }
     const double v = Call(ev);
     return negative ? -v : v;
@@ -186,7 +184,7 @@ double Unary(DeckEvaluator& ev) {
 double Power(DeckEvaluator& ev) {
     const double base = Unary(ev);
     if (!Is(ev, L"**")) return base;
-    GetToken(ev);
+    deck::GetToken(ev);
     const double e = Power(ev);
     return DeckPower(ev, base, e);
 }
@@ -195,13 +193,13 @@ double Product(DeckEvaluator& ev) {
     double a = Power(ev);
     for (;;) {
         if (Is(ev, L"*")) {
-            GetToken(ev);
+            deck::GetToken(ev);
             a *= Power(ev);
         } else if (Is(ev, L"/")) {
-            GetToken(ev);
+            deck::GetToken(ev);
             a /= Power(ev);
         } else if (Is(ev, L"%")) {
-            GetToken(ev);
+            deck::GetToken(ev);
             const double b = Power(ev);
             const double t = TruncateToInt32(a / b);
             a = std::fma(-t, b, a);
@@ -215,10 +213,10 @@ double Sum(DeckEvaluator& ev) {
     double a = Product(ev);
     for (;;) {
         if (Is(ev, L"+")) {
-            GetToken(ev);
+            deck::GetToken(ev);
             a += Product(ev);
         } else if (IsMinus(ev)) {
-            GetToken(ev);
+            deck::GetToken(ev);
             a -= Product(ev);
         } else {
             return a;
@@ -244,7 +242,7 @@ double Comparison(DeckEvaluator& ev) {
             op = 5;
         else
             return a;
-        GetToken(ev);
+        deck::GetToken(ev);
         const double b = Sum(ev);
         bool r = false;
         switch (op) {
@@ -283,7 +281,7 @@ double Logic(DeckEvaluator& ev) {
             op = 2;
         else
             return a;
-        GetToken(ev);
+        deck::GetToken(ev);
         const bool x = Truth(a);
         const bool y = Truth(Comparison(ev));
         const bool r = op == 0 ? (x && y) : op == 1 ? (x || y) : (x != y);
@@ -307,7 +305,7 @@ std::wstring ErrorText(const DeckEvaluator& ev, const wchar_t* lead, std::int32_
     std::wstring s = lead;
     s += ExprErrorMessage(code);
     s += L" in: \"";
-    s += BracketedErrorText(ev, code);
+    s += deck::BracketedErrorText(ev, code);
     s.push_back(L'"');
     return s;
 }
@@ -326,12 +324,12 @@ void MakeDeckEvaluator(DeckEvaluator& ev, ExprCommonState& settings,
     ev.token[0] = 0;
     ev.bodyToken[0] = 0;
     ev.indexedData = nullptr;
-    RefreshNameIndex(ev);
+    deck::RefreshNameIndex(ev);
     ev.endless = FindEndlessFunctions(params);
     ev.anyEndless = std::find(ev.endless.begin(), ev.endless.end(), true) != ev.endless.end();
     try {
         ExpandingScope expanding(ev);
-        if (PreExpandFuncBodies(ev) || ev.anyEndless)
+        if (deck::PreExpandFuncBodies(ev) || ev.anyEndless)
             LogWriteNotice(settings, L"WARNING: Infinite recursion detected in user defined .func cards\n\n");
     } catch (const ExprError& e) {
         if (warn) LogWriteNotice(settings, ErrorText(ev, L"WARNING: ", e.code) + L"\n");
@@ -345,7 +343,7 @@ std::wstring EvaluateDeckExpression(DeckEvaluator& ev, const wchar_t* text, std:
     }
     ev.text.assign(text, length);
     ev.tableValues.clear();
-    RefreshNameIndex(ev);
+    deck::RefreshNameIndex(ev);
     StripOuterBraces(ev.text);
     // Without user functions the expansion pass would only read the tokens, so it
     // is skipped. Its lexical errors come before every error of the evaluation;
@@ -369,10 +367,10 @@ std::wstring EvaluateDeckExpression(DeckEvaluator& ev, const wchar_t* text, std:
         }
         ev.exprStart = ev.cursor = ev.text.data();
         ev.exprEnd = ev.cursorEnd = ev.text.data() + ev.text.size();
-        GetToken(ev);
-        if (AtEnd(ev)) Fail(ev, kNoExpression, false);
+        deck::GetToken(ev);
+        if (AtEnd(ev)) deck::Fail(ev, deck::kNoExpression, false);
         const double v = Logic(ev);
-        if (!AtEnd(ev)) Fail(ev, kGarbageAtEnd, false);
+        if (!AtEnd(ev)) deck::Fail(ev, deck::kGarbageAtEnd, false);
         ev.result = v;
         return {};
     } catch (const ExprError& e) {

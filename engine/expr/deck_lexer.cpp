@@ -3,6 +3,7 @@
 // characters, so deck text (lower case) is expected. A token holds at most 511
 // characters.
 #include "engine/core/card_tokens.h"
+#include "engine/core/char_classes.h"
 #include "engine/expr/deck_evaluator_internal.h"
 #include "engine/expr/expr_error.h"
 #include "engine/expr/expr_state.h"
@@ -12,10 +13,6 @@
 namespace tarvex {
 
 namespace {
-
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
-}
 
 // U+2212 and U+2028 lie above U+00FF but are the minus sign and a blank, never
 // part of a name.

@@ -19,15 +19,6 @@ namespace {
 
 template <class T> using Node = INPparseNode<T>;
 
-template <class T> bool IsConstant(const Node<T>* n) {
-    return n->kind == PT_CONSTANT;
-}
-
-// A constant without imaginary part (any constant outside complex mode) of exactly `value`.
-template <class T> bool IsRealConstant(const ExprState<T>& g, const Node<T>* n, RealOf<T> value) {
-    return n->kind == PT_CONSTANT && (g.complexMode == 0 || n->imag == 0) && n->value == value;
-}
-
 template <class T> class Differentiator {
 public:
     Differentiator(ExprState<T>& g, std::uint32_t v, bool hold) : g_(g), v_(v), hold_(hold) {}
@@ -172,9 +163,9 @@ private:
         case 1: {
             Node<T>* outer = Outer(t->opcode, t->left);
             if (outer == nullptr) RaiseInternalError(129);
-            if (IsRealConstant<T>(g_, outer, 0)) return Zero();
+            if (IsRealConstantOf<T>(g_, outer, 0)) return Zero();
             Node<T>* dx = D(t->left);
-            if (IsRealConstant<T>(g_, outer, 1)) return dx;
+            if (IsRealConstantOf<T>(g_, outer, 1)) return dx;
             return Op(PT_TIMES, outer, dx);
         }
         case 2: return Call2(t->opcode, t->left, t->right);
@@ -259,11 +250,11 @@ private:
         if (args.size() < 3) return Zero(); // no point: a table reader refuses it before anything is evaluated
         if (args.size() == 3) return D(args[2]);
         Node<T>* d = D(args[0]);
-        if (IsRealConstant<T>(g_, d, 0)) return Zero();
+        if (IsRealConstantOf<T>(g_, d, 0)) return Zero();
         Node<T>* slope = MakeTableDerivative(g_, t);
         slope->left = D(args[2]);
         slope->right = D(args.back());
-        if (IsRealConstant<T>(g_, d, 1)) return slope;
+        if (IsRealConstantOf<T>(g_, d, 1)) return slope;
         return Op(PT_TIMES, slope, d);
     }
 
@@ -324,7 +315,7 @@ INPparseNode<T>* MakeLimitDerivative(ExprState<T>& g, INPparseNode<T>* x, INPpar
         if (!IsConstant(dx) || !IsConstant(da) || !IsConstant(db)) return ZERO_NODE<T>;
         return MakeConstantNode(g, PTlimDer6<T>(x->value, a->value, b->value, dx->value, da->value, db->value));
     }
-    if (IsRealConstant<T>(g, da, 0) && IsRealConstant<T>(g, db, 0))
+    if (IsRealConstantOf<T>(g, da, 0) && IsRealConstantOf<T>(g, db, 0))
         return MakeFunctionNode4(g, OP_LIM_DER4, x, a, b, dx);
     const FunctionTableRow<T>& row = FunctionTable<T>()[FindFunctionRowByOpcode<T>(OP_LIM_DER6)];
     auto* node = new INPparseNode<T>();

@@ -3,9 +3,9 @@
 
 namespace tarvex {
 
-template <class T> std::uint32_t CountTreeNodes(const INPparseNode<T>* node) {
+template <class T> std::size_t CountTreeNodes(const INPparseNode<T>* node) {
     if (!node) return 0;
-    std::uint32_t n = 1;
+    std::size_t n = 1;
     const auto argumentsUpTo = [&](int count) {
         const INPparseNode<T>* ordered[6] = {node->left,   node->middle, node->right,
                                              node->fourth, node->fifth,  node->sixth};
@@ -31,16 +31,16 @@ template <class T> std::uint32_t CountTreeNodes(const INPparseNode<T>* node) {
 
 template <class T> std::uint32_t CountExpressionNodes(const CompiledExpression<T>* expression) {
     if (!expression) return 0;
-    std::uint32_t n = CountTreeNodes(expression->root);
+    std::size_t n = CountTreeNodes(expression->root);
     for (const INPparseNode<T>* d : expression->derivatives)
         n += CountTreeNodes(d);
     for (const INPparseNode<T>* c : expression->cachedNodes)
         if (c) n += 1 + CountTreeNodes(c->left);
-    return n;
+    return static_cast<std::uint32_t>(n);
 }
 
 #define TARVEX_NODE_COUNT(T)                                                                                 \
-    template std::uint32_t CountTreeNodes(const INPparseNode<T>*);                                           \
+    template std::size_t CountTreeNodes(const INPparseNode<T>*);                                             \
     template std::uint32_t CountExpressionNodes(const CompiledExpression<T>*);
 
 TARVEX_NODE_COUNT(solver_traits::Binary64T)

@@ -5,6 +5,7 @@
 #include "engine/expr/expr_tokenizer.h"
 
 #include "engine/core/card_tokens.h"
+#include "engine/core/char_classes.h"
 #include "engine/core/deck_words.h"
 #include "engine/core/ident_letter.h"
 #include "engine/core/sized_alloc.h"
@@ -27,9 +28,6 @@ bool IsNameDelimiter(wchar_t c) {
 }
 bool IsScaleLetter(wchar_t c) {
     return c != 0 && kScaleLetters.find(c) != std::wstring_view::npos;
-}
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
 }
 
 // A copy of [b, e) in a sized block that the solver state owns until the per-run reset.

@@ -22,6 +22,8 @@ template <class T> sPTelement<T>* TokenizeExpression(ExprState<T>& g, const wcha
 template <class T>
 wchar_t* RewriteExpressionText(ExprState<T>& g, const wchar_t* text, const wchar_t* const* names,
                                bool laplace);
+// The names left alone in an expression of time: "time" and "temp".
+inline constexpr const wchar_t* kTimeList[] = {L"time", L"temp", nullptr};
 
 // True when a text that begins with digits continues as a name (2N2222, 1Meg, 12e)
 // rather than as a number with a scale letter or an exponent (2n2222, 1meg, 1e5).

@@ -6,6 +6,7 @@
 #include "engine/circuit/hier_display_names.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/expr/expr_node_count.h"
 #include "engine/expr/expr_state.h"
 #include "engine/expr/function_table.h"
 #include "engine/expr/parse_node_builders.h"
@@ -205,13 +206,6 @@ template <class T> void CollectSubtreeSlots(std::vector<SubtreeSlot<T>>& slots, 
     ForEachSharedSlot<T>(*slot, [&slots](INPparseNode<T>** child) { CollectSubtreeSlots(slots, child); });
 }
 
-template <class T> std::size_t CountTreeNodes(const INPparseNode<T>* tree) {
-    if (tree == nullptr) return 0;
-    std::size_t count = 1;
-    ForEachSharedSlot<T>(tree, [&count](INPparseNode<T>* const* child) { count += CountTreeNodes<T>(*child); });
-    return count;
-}
-
 template <class T> INPparseNode<T>* FindRepeatedSubtree(const std::vector<SubtreeSlot<T>>& slots) {
     for (std::size_t i = 0; i < slots.size(); ++i) {
         if (slots[i].size < 2) return nullptr;
@@ -278,7 +272,6 @@ template <class T> bool BindNoiseTree(ExprState<T>& g, INPparseNode<T>* tree, st
     template void ZeroGroundedNodes(ExprState<T>&, const CompiledExpression<T>&, INPparseNode<T>*);           \
     template void DropZeroDifferences(ExprState<T>&, INPparseNode<T>*);                                       \
     template void CollectSubtreeSlots(std::vector<SubtreeSlot<T>>&, INPparseNode<T>**);                       \
-    template std::size_t CountTreeNodes(const INPparseNode<T>*);                                              \
     template INPparseNode<T>* FindRepeatedSubtree(const std::vector<SubtreeSlot<T>>&);                        \
     template void ReplaceEqualSubtrees(const std::vector<SubtreeSlot<T>>&, const INPparseNode<T>*,            \
                                        INPparseNode<T>*);                                                     \

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/expr/expr_node_count.h"
 #include "engine/expr/expr_state_fwd.h"
 
 #include <cstddef>
@@ -23,7 +24,7 @@ void ZeroGroundedNodes(ExprState<T>& g, const CompiledExpression<T>& expression,
 template <class T> void DropZeroDifferences(ExprState<T>& g, INPparseNode<T>* tree);
 
 // A field that holds a node (a tree's root field or an operand field) and the
-// size of the subtree in it.
+// size of the subtree in it (its CountTreeNodes).
 template <class T> struct SubtreeSlot {
     INPparseNode<T>** slot;
     std::size_t size;
@@ -31,8 +32,6 @@ template <class T> struct SubtreeSlot {
 
 // Appends, in preorder, the slot and every operand slot below it that holds a node.
 template <class T> void CollectSubtreeSlots(std::vector<SubtreeSlot<T>>& slots, INPparseNode<T>** slot);
-// Nodes of the tree counted along every path (a shared subtree counts each time it is reached).
-template <class T> std::size_t CountTreeNodes(const INPparseNode<T>* tree);
 // In a list sorted by size, largest first: the first subtree of at least two
 // nodes that occurs again later in the list; null when none.
 template <class T> INPparseNode<T>* FindRepeatedSubtree(const std::vector<SubtreeSlot<T>>& slots);

@@ -21,50 +21,46 @@ template <class T> bool IsZero(const C<T>& z) {
     return z.re == 0 && z.im == 0;
 }
 
-template <class T> C<T> Mul(const C<T>& a, const C<T>& b) {
-    return ComplexMultiply<T>(a, b);
-}
-
 // b^n for 1 <= n <= 24 by complex products; 4 to 11 by short addition chains.
 template <class T> C<T> IntegerPower(const C<T>& b, int n) {
     switch (n) {
     case 4: {
-        const C<T> b2 = Mul<T>(b, b);
-        return Mul<T>(b2, b2);
+        const C<T> b2 = ComplexMultiply<T>(b, b);
+        return ComplexMultiply<T>(b2, b2);
     }
     case 5: {
-        const C<T> b2 = Mul<T>(b, b);
-        return Mul<T>(b, Mul<T>(b2, b2));
+        const C<T> b2 = ComplexMultiply<T>(b, b);
+        return ComplexMultiply<T>(b, ComplexMultiply<T>(b2, b2));
     }
     case 6: {
-        const C<T> b2 = Mul<T>(b, b);
-        return Mul<T>(b2, Mul<T>(b2, b2));
+        const C<T> b2 = ComplexMultiply<T>(b, b);
+        return ComplexMultiply<T>(b2, ComplexMultiply<T>(b2, b2));
     }
     case 7: {
-        const C<T> b2 = Mul<T>(b, b);
-        return Mul<T>(b, Mul<T>(b2, Mul<T>(b2, b2)));
+        const C<T> b2 = ComplexMultiply<T>(b, b);
+        return ComplexMultiply<T>(b, ComplexMultiply<T>(b2, ComplexMultiply<T>(b2, b2)));
     }
     case 8: {
-        const C<T> b2 = Mul<T>(b, b);
-        const C<T> b4 = Mul<T>(b2, b2);
-        return Mul<T>(b4, b4);
+        const C<T> b2 = ComplexMultiply<T>(b, b);
+        const C<T> b4 = ComplexMultiply<T>(b2, b2);
+        return ComplexMultiply<T>(b4, b4);
     }
     case 9: {
-        const C<T> b2 = Mul<T>(b, b);
-        const C<T> b4 = Mul<T>(b2, b2);
-        return Mul<T>(b, Mul<T>(b4, b4));
+        const C<T> b2 = ComplexMultiply<T>(b, b);
+        const C<T> b4 = ComplexMultiply<T>(b2, b2);
+        return ComplexMultiply<T>(b, ComplexMultiply<T>(b4, b4));
     }
     case 10:
     case 11: {
-        const C<T> b2 = Mul<T>(b, b);
-        const C<T> b5 = Mul<T>(b, Mul<T>(b2, b2));
-        const C<T> b10 = Mul<T>(b5, b5);
-        return n == 10 ? b10 : Mul<T>(b, b10);
+        const C<T> b2 = ComplexMultiply<T>(b, b);
+        const C<T> b5 = ComplexMultiply<T>(b, ComplexMultiply<T>(b2, b2));
+        const C<T> b10 = ComplexMultiply<T>(b5, b5);
+        return n == 10 ? b10 : ComplexMultiply<T>(b, b10);
     }
     default: {
         C<T> r = b;
         for (int i = 1; i < n; ++i)
-            r = Mul<T>(r, b);
+            r = ComplexMultiply<T>(r, b);
         return r;
     }
     }

@@ -20,19 +20,6 @@ namespace {
 template <class T> using Node = INPparseNode<T>;
 template <class T> using Real = RealOf<T>;
 
-template <class T> bool IsConstant(const Node<T>* n) {
-    return n && n->kind == PT_CONSTANT;
-}
-
-// A constant whose imaginary part does not count: always outside complex mode.
-template <class T> bool IsRealConstant(const ExprState<T>& g, const Node<T>* n) {
-    return IsConstant(n) && (!g.complexMode || n->imag == 0);
-}
-
-template <class T> bool IsRealConstantOf(const ExprState<T>& g, const Node<T>* n, Real<T> v) {
-    return IsRealConstant(g, n) && n->value == v;
-}
-
 // A binary operator node whose left (right) operand is a real constant.
 template <class T> bool HasRealLeftConstant(const ExprState<T>& g, const Node<T>* n, std::int32_t kind) {
     return n->kind == kind && IsRealConstant(g, n->left);

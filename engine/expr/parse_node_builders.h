@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/expr/expr_kinds.h"
 #include "engine/expr/expr_state_fwd.h"
 
 #include <cstddef>
@@ -17,6 +18,19 @@
 namespace tarvex {
 
 template <class T> class INPparseNode;
+
+// The constants that the constructors fold and the differentiator looks for: any
+// constant (null is none); one whose imaginary part does not count (always
+// outside complex mode); such a constant of exactly v.
+template <class T> bool IsConstant(const INPparseNode<T>* n) {
+    return n && n->kind == PT_CONSTANT;
+}
+template <class T> bool IsRealConstant(const ExprState<T>& g, const INPparseNode<T>* n) {
+    return IsConstant(n) && (!g.complexMode || n->imag == 0);
+}
+template <class T> bool IsRealConstantOf(const ExprState<T>& g, const INPparseNode<T>* n, RealOf<T> v) {
+    return IsRealConstant(g, n) && n->value == v;
+}
 
 // An operator node (kinds 1-14, 21, 22) combining l and r, possibly simplified;
 // null when either operand is null.

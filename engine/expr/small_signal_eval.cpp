@@ -23,10 +23,6 @@ namespace {
     RaiseTarvexError(L"Unsupported mixture of time dependent and arbitrary behavior in .AC analysis.");
 }
 
-template <class T> ComplexValue<T> Mul(const ComplexValue<T>& a, const ComplexValue<T>& b) {
-    return ComplexMultiply<T>(a, b);
-}
-
 template <class T> struct SmallSignal {
     using R = RealOf<T>;
     using C = ComplexValue<T>;
@@ -93,7 +89,7 @@ template <class T> struct SmallSignal {
             if (n->nargs != 2) break;
             const C a = Eval(g, n->left, v, w);
             const C b = Eval(g, n->right, v, w);
-            return ComplexSqrt<T>(ComplexAdd<T>(Mul(a, a), Mul(b, b)));
+            return ComplexSqrt<T>(ComplexAdd<T>(ComplexMultiply<T>(a, a), ComplexMultiply<T>(b, b)));
         }
         default:
             break;
@@ -105,7 +101,7 @@ template <class T> struct SmallSignal {
             RaiseInternalError(56);
         case 1: {
             const C x = Eval(g, n->left, v, w);
-            if (n->opcode == OP_SQUARE) return Mul(x, x);
+            if (n->opcode == OP_SQUARE) return ComplexMultiply<T>(x, x);
             return ApplyComplexFunction<T>(g, n->function, x.re, x.im);
         }
         case 2: {
@@ -199,7 +195,7 @@ template <class T> struct SmallSignal {
         }
         case PT_TIMES: {
             const C l = Eval(g, n->left, v, w);
-            return Mul(l, Eval(g, n->right, v, w));
+            return ComplexMultiply<T>(l, Eval(g, n->right, v, w));
         }
         case PT_DIVIDE: {
             const C l = Eval(g, n->left, v, w);

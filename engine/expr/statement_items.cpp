@@ -2,6 +2,7 @@
 // reduce scan that finds where one item of a measurement statement ends.
 #include "engine/expr/statement_items.h"
 
+#include "engine/core/char_classes.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/text_cursor.h"
 #include "engine/expr/card_value.h"
@@ -19,7 +20,7 @@ enum : char { kReduce = '1', kShift = '2', kShiftClose = '3', kItemEnds = '4' };
 // Row: type of the topmost non-operand on the stack; column: type of the incoming
 // token. The logical operators bind weakest, then the comparisons, binary + and -,
 // * and /, and ** (right-associative) above them.
-constexpr char kPrecedence[24][25] = {
+constexpr char kItemSplitActions[24][25] = {
     "422222222222222222242222", // 0 end marker
     "111122222222222222212111", // 1 &
     "111122222222222222212111", // 2 |
@@ -50,7 +51,7 @@ constexpr char kPrecedence[24][25] = {
 constexpr std::size_t kMaxStackEntries = 1023;
 
 char Action(std::int32_t row, std::int32_t column) {
-    return kPrecedence[row][column];
+    return kItemSplitActions[row][column];
 }
 
 bool IsOperand(const ExprItemTokenValue& t) {
@@ -66,10 +67,6 @@ bool IsProbeName(std::wstring_view name) {
     if (name.empty() || (ToUpperLatin1(name[0]) != L'V' && ToUpperLatin1(name[0]) != L'I')) return false;
     if (name.size() == 1) return true;
     return std::wstring_view(L"ABCDEGSX678").find(ToUpperLatin1(name[1])) != std::wstring_view::npos;
-}
-
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
 }
 
 // Inside a probe's argument list: ')' and ',' are tokens, anything else one

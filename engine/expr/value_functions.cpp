@@ -2,6 +2,8 @@
 // fused multiply-add use std::fma so that both number types round them once.
 #include "engine/expr/value_functions.h"
 
+#include "engine/core/math_constants.h"
+
 #include <cmath>
 #include <limits>
 
@@ -14,9 +16,6 @@ using B80 = solver_traits::Binary80T;
 
 constexpr double kStoredL = 54.7548999590509;
 constexpr double kStoredE = 3.059023205018258e-07;
-constexpr double kLog10Factor = 0.4342944819032518;
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kExtendedLogFloor = 1e-100;
 
 } // namespace
@@ -149,7 +148,7 @@ template <class T> RealOf<T> PTlog10(RealOf<T> x) {
         const R floor = static_cast<R>(kExtendedLogFloor);
         return std::log10(x < floor ? floor : x);
     } else {
-        return PTln<T>(x) * static_cast<R>(kLog10Factor);
+        return PTln<T>(x) * static_cast<R>(kLog10E);
     }
 }
 
@@ -166,10 +165,10 @@ template <class T> RealOf<T> PTlogDer(RealOf<T> x) {
 template <class T> RealOf<T> PTlog10Der(RealOf<T> x) {
     using R = RealOf<T>;
     if constexpr (T::kExtended) {
-        return x < static_cast<R>(kExtendedLogFloor) ? R(0) : static_cast<R>(kLog10Factor) / x;
+        return x < static_cast<R>(kExtendedLogFloor) ? R(0) : static_cast<R>(kLog10E) / x;
     } else {
         using C = GuardConstants<T>;
-        return (x > C::m ? R(1) / x : C::invm) * static_cast<R>(kLog10Factor);
+        return (x > C::m ? R(1) / x : C::invm) * static_cast<R>(kLog10E);
     }
 }
 

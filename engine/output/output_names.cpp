@@ -164,6 +164,11 @@ bool IsHParameterName(std::wstring_view s) {
            (s[2] == L'1' || s[2] == L'2') && s[3] == L'(';
 }
 
+bool EndsWithBranch(std::wstring_view name) {
+    const std::size_t hash = name.rfind(L'#');
+    return hash != std::wstring_view::npos && EqualsNoCaseSV(name.substr(hash), L"#branch");
+}
+
 template <class T>
 bool DeviceCurrentNameIs(std::wstring_view name, std::wstring_view displayName, std::int32_t type, std::int32_t leg) {
     const auto& table = DeviceDescriptorTable<T>();

@@ -38,6 +38,8 @@ std::optional<std::wstring_view> CurrentDevicePart(std::wstring_view name);
 bool DefaultSaveDeviceCurrent(const InterfaceVars& settings, std::wstring_view displayName);
 // "H11(" ... "H22(".
 bool IsHParameterName(std::wstring_view name);
+// A branch current's name: from its last '#' on, "#branch" in any case.
+bool EndsWithBranch(std::wstring_view name);
 
 // True when the current name pattern of the device type's leg, formatted with
 // the display name, equals `name` ignoring case.

@@ -5,6 +5,7 @@
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_table.h"
+#include "engine/core/file_utils.h"
 #include "engine/core/platform_shims.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
@@ -52,11 +53,6 @@ constexpr const wchar_t* kInternalNames[9] = {
 template <class T> std::wstring PlotTitle(const SolverGlobals<T>& g) {
     if (!g.circuitDeck || !g.circuitDeck->cards || !g.circuitDeck->cards->text) return {};
     return g.circuitDeck->cards->text;
-}
-
-bool EndsWithBranch(std::wstring_view name) {
-    const std::size_t hash = name.rfind(L'#');
-    return hash != std::wstring_view::npos && EqualsNoCaseSV(name.substr(hash), L"#branch");
 }
 
 bool NodeMatches(const std::vector<std::wstring>& patterns, std::wstring_view name) {
@@ -196,14 +192,12 @@ template <class T> void RebuildEfficiencyRecords(RunDesc<T>& plot, SolverGlobals
     }
 }
 
-std::wstring PathText(const std::filesystem::path& path) { return Utf8ToWide(path.native()); }
-
 template <class T> void OpenRawFile(SolverGlobals<T>& g, bool laterStep) {
     if (g.rawFile) return;
     const bool ascii = g.asciiRaw != 0;
     const char* mode = laterStep ? (ascii ? "r+" : "rb+") : (ascii ? "w+" : "wb+");
     g.rawFile = std::fopen(g.rawPath.c_str(), mode);
-    if (!g.rawFile) RaiseTarvexErrorArgs(L"Could not open file \"{:s}\" for output", PathText(g.rawPath));
+    if (!g.rawFile) RaiseTarvexErrorArgs(L"Could not open file \"{:s}\" for output", WideFromPath(g.rawPath));
     if (!laterStep) g.plotContinuation = {};
 }
 

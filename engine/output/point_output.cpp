@@ -36,11 +36,6 @@ const std::wstring kIterationSentinel(9, wchar_t(0x81));
 
 bool StartsWith(std::wstring_view s, std::wstring_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-bool EndsWithBranch(std::wstring_view name) {
-    const std::size_t hash = name.rfind(L'#');
-    return hash != std::wstring_view::npos && EqualsNoCaseSV(name.substr(hash), L"#branch");
-}
-
 // Two-port result names of complex plots and their types; null for other names.
 const wchar_t* TwoPortType(std::wstring_view n) {
     if (n.size() >= 4 && n[3] == L'(' && (n[1] == L'1' || n[1] == L'2') && (n[2] == L'1' || n[2] == L'2')) {

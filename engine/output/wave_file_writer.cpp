@@ -5,6 +5,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_table.h"
 #include "engine/circuit/task_job.h"
+#include "engine/core/file_utils.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
@@ -34,10 +35,6 @@ namespace tarvex {
 
 namespace {
 
-std::wstring PathText(const std::filesystem::path& p) {
-    return Utf8ToWide(p.string());
-}
-
 void PutU16(unsigned char* at, std::uint32_t v) {
     at[0] = static_cast<unsigned char>(v);
     at[1] = static_cast<unsigned char>(v >> 8);
@@ -62,7 +59,7 @@ bool LiesBelow(const std::filesystem::path& inner, const std::filesystem::path& 
 
 [[noreturn]] void RefuseConfined(const WaveFileTarget& t) {
     RaiseTarvexErrorStr(L"A .wave statement of a library may only write into the netlist's folder: {:s}",
-                        MessageText(t.origin, PathText(t.path).c_str()));
+                        MessageText(t.origin, WideFromPath(t.path).c_str()));
 }
 
 // The process's file-creation mask, read without changing it (umask() would
@@ -159,7 +156,7 @@ void WaveFileWriter::Open(const WaveFileTarget& target, std::uint16_t bits, std:
                           std::uint16_t channelCount) {
     Abandon();
     m_target = ResolveWaveFilePath(target);
-    m_shownPath = MessageText(target.origin, PathText(m_target).c_str());
+    m_shownPath = MessageText(target.origin, WideFromPath(m_target).c_str());
     // The temporary file lies beside the target, so that the rename at the end
     // stays within one file system; its name is hidden and made by mkstemp.
     std::string name = (m_target.parent_path() / ("." + m_target.filename().string() + ".XXXXXX")).string();

@@ -12,6 +12,7 @@
 #include "engine/control/analysis_jobs.h"
 #include "engine/control/job_execution.h"
 #include "engine/control/run_statistics.h"
+#include "engine/core/file_owner.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
@@ -46,13 +47,6 @@ namespace {
 
 using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const noexcept {
-        if (f) std::fclose(f);
-    }
-};
-using FileOwner = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr const wchar_t* kNotRunYet = L"'transientSimulation' must be called first.";
 

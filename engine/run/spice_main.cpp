@@ -15,6 +15,7 @@
 #include "engine/control/step_description.h"
 #include "engine/control/step_job.h"
 #include "engine/control/step_sweep.h"
+#include "engine/core/file_owner.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
@@ -67,13 +68,6 @@ namespace {
 // The text of the hint that points a user from a message to the error log. The
 // run log gets the message without it.
 constexpr std::wstring_view kErrorLogHint = L"\nTry menu command View=>SPICE Error Log.";
-
-struct FileCloser {
-    void operator()(std::FILE* f) const noexcept {
-        if (f) std::fclose(f);
-    }
-};
-using FileOwner = std::unique_ptr<std::FILE, FileCloser>;
 
 struct WordListRelease {
     void operator()(WordNode* list) const noexcept { FreeStringList(list); }
@@ -298,6 +292,17 @@ void DeckRun<T>::Run(const std::filesystem::path& deckPath, const std::filesyste
     g.runDirectory.clear();
     g.measParamTables.clear();
     g.measParamTables.shrink_to_fit();
+}
+
+// The run as one stage. The stage's closure holds the DeckRun, a type of this
+// file alone, so it is made here and not in SpiceMain, which other files see.
+template <class T>
+bool RunDeckStage(SolverGlobals<T>& g, DeckRun<T>& run, const std::string& deckPath,
+                  const std::string& rawPath) {
+    return RunStage(g, [&] {
+        run.Run(std::filesystem::path(std::u8string(deckPath.begin(), deckPath.end())),
+                std::filesystem::path(std::u8string(rawPath.begin(), rawPath.end())));
+    });
 }
 
 } // namespace
@@ -548,11 +553,7 @@ template <class T> int SpiceMain(const std::string& deckPath, const std::string&
     SetSolverThreads(g);
 
     DeckRun<T> run(g, deckW);
-    const bool ok = RunStage(g, [&] {
-        run.Run(std::filesystem::path(std::u8string(deckPath.begin(), deckPath.end())),
-                std::filesystem::path(std::u8string(rawPath.begin(), rawPath.end())));
-    });
-    if (!ok) return EndRunOnError(g, run.deckFile);
+    if (!RunDeckStage(g, run, deckPath, rawPath)) return EndRunOnError(g, run.deckFile);
     ReleaseRunResources(g);
     return 0;
 }

@@ -13,10 +13,6 @@ namespace tarvex {
 
 namespace {
 
-// Raised instead of stopping the program when an ordering is asked of an invalid
-// or already factored frame.
-constexpr int kInvalidFrameError = 146;
-
 template <class T> void Eliminate(MatrixFrame<T>& frame, MatrixElement<T>* pivot) {
     if (frame.Complex)
         EliminateComplex(frame, pivot);

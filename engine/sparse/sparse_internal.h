@@ -12,6 +12,10 @@ namespace tarvex {
 
 inline constexpr std::int32_t kLargestProduct = 2147483647;
 
+// Raised instead of stopping the program when an ordering is asked of an invalid
+// or already factored frame.
+inline constexpr int kInvalidFrameError = 146;
+
 // A Markowitz product formed in 64 bits and clamped to the largest product.
 inline std::int32_t MarkowitzProduct(std::int32_t rowCount, std::int32_t colCount) {
     std::int64_t p = std::int64_t(rowCount) * colCount;

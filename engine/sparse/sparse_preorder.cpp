@@ -15,8 +15,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr int kInvalidFrameError = 146;
-
 template <class T> bool IsUnitMagnitude(const MatrixElement<T>* e) {
     using std::fabs;
     return fabs(e->Real) == 1;

@@ -26,7 +26,7 @@ using ::testing::Not;
 namespace {
 
 // The divider of 10 V over 1k and 1k: out = 5 V.
-constexpr const char* kDivider = "divider\nv1 in 0 10\nr1 in out 1k\nr2 out 0 1k\n";
+constexpr const char* kResistiveDivider = "divider\nv1 in 0 10\nr1 in out 1k\nr2 out 0 1k\n";
 
 class SteppingRun : public OpDeckFixture {
 protected:
@@ -50,7 +50,7 @@ std::size_t Count(const std::wstring& log, const std::wstring& what) {
 }
 
 TEST_F(SteppingRun, NoopiterHandsTheDividerToGminStepping) {
-    ASSERT_EQ(RunOp(std::string(kDivider) + ".options noopiter\n.op\n.end\n"), 0) << Error();
+    ASSERT_EQ(RunOp(std::string(kResistiveDivider) + ".options noopiter\n.op\n.end\n"), 0) << Error();
     EXPECT_NEAR(volts[L"out"], 5.0, 1e-9);
     EXPECT_NEAR(volts[L"in"], 10.0, 1e-9);
     const std::wstring log = LogText();
@@ -65,7 +65,8 @@ TEST_F(SteppingRun, NoopiterHandsTheDividerToGminStepping) {
 }
 
 TEST_F(SteppingRun, GminStepsZeroHandsTheDividerToSourceStepping) {
-    ASSERT_EQ(RunOp(std::string(kDivider) + ".options noopiter gminsteps=0\n.op\n.end\n"), 0) << Error();
+    ASSERT_EQ(RunOp(std::string(kResistiveDivider) + ".options noopiter gminsteps=0\n.op\n.end\n"), 0)
+        << Error();
     EXPECT_NEAR(volts[L"out"], 5.0, 1e-9);
     const std::wstring log = LogText();
     // 33 steps of 1/33, logged every tenth step.
@@ -78,7 +79,8 @@ TEST_F(SteppingRun, GminStepsZeroHandsTheDividerToSourceStepping) {
 }
 
 TEST_F(SteppingRun, SourceSteppingMethodOneAndItsStepCount) {
-    ASSERT_EQ(RunOp(std::string(kDivider) + ".options noopiter gminsteps=0 srcstepmethod=1 srcsteps=4\n.op\n.end\n"),
+    ASSERT_EQ(RunOp(std::string(kResistiveDivider) +
+                    ".options noopiter gminsteps=0 srcstepmethod=1 srcsteps=4\n.op\n.end\n"),
               0)
         << Error();
     EXPECT_NEAR(volts[L"out"], 5.0, 1e-9);
@@ -95,7 +97,8 @@ TEST_F(SteppingRun, TooFewSourceStepsSkipSourceSteppingAndThePseudoTransientFind
     } cases[] = {{"0", true}, {"1", false}};
     for (const Case& c : cases) {
         TakeLog();
-        EXPECT_EQ(RunOp(std::string(kDivider) + ".options noopiter gminsteps=0 srcsteps=" + c.steps + "\n.op\n.end\n"),
+        EXPECT_EQ(RunOp(std::string(kResistiveDivider) + ".options noopiter gminsteps=0 srcsteps=" + c.steps +
+                        "\n.op\n.end\n"),
                   0);
         EXPECT_NEAR(volts[L"out"], 5.0, 1e-4);
         const std::wstring log = LogText();
@@ -126,7 +129,7 @@ private:
 TEST_F(SteppingRun, EscapeEndsGminSteppingAndSourceSteppingFollows) {
     EscapeDuringGminStepping escape(common);
     SetCallBacks(common, &escape);
-    const int code = RunOp(std::string(kDivider) + ".options noopiter\n.op\n.end\n");
+    const int code = RunOp(std::string(kResistiveDivider) + ".options noopiter\n.op\n.end\n");
     SetCallBacks(common, nullptr);
     ASSERT_TRUE(escape.pressed_);
     ASSERT_EQ(code, 0) << Error();
@@ -138,7 +141,9 @@ TEST_F(SteppingRun, EscapeEndsGminSteppingAndSourceSteppingFollows) {
 }
 
 TEST_F(SteppingRun, ExtendedPrecisionGminStepping) {
-    ASSERT_EQ(Run<B80>(Write("deck.cir", std::string(kDivider) + ".options noopiter\n.op\n.end\n")), 0) << Error();
+    ASSERT_EQ(Run<B80>(Write("deck.cir", std::string(kResistiveDivider) + ".options noopiter\n.op\n.end\n")),
+              0)
+        << Error();
     ExpectInOrder(LogText(), {L"Starting Gmin stepping\n", L"Gmin = 0\n",
                               L"Gmin stepping succeeded in finding the operating point.\n\n"});
 }

@@ -24,10 +24,10 @@ namespace {
 
 using NumberTypes = ::testing::Types<B64, B80>;
 
-constexpr const wchar_t* kSucceeded = L"Direct Newton iteration for .op point succeeded.\n";
-constexpr const wchar_t* kFailed =
+constexpr const wchar_t* kNewtonSucceeded = L"Direct Newton iteration for .op point succeeded.\n";
+constexpr const wchar_t* kNewtonFailed =
     L"Direct Newton iteration failed to find .op point.  (Use \".option noopiter\" to skip.)\n";
-constexpr const wchar_t* kSkipped = L"Direct Newton iteration for .op point skipped.\n";
+constexpr const wchar_t* kNewtonSkipped = L"Direct Newton iteration for .op point skipped.\n";
 constexpr const wchar_t* kGminSkipped = L"Gmin stepping method for .op point skipped.\n";
 
 constexpr unsigned kFirst = MODEDCOP | MODEINITJCT;
@@ -132,7 +132,7 @@ TYPED_TEST(OperatingPoint, UndrivenCircuitOfATransferFunctionIsIterated) {
     this->Finish();
     this->ckt->analysisName = L".tf v(out) v1";
     EXPECT_EQ(this->Op(), 0);
-    EXPECT_EQ(this->TakeLog(), kSucceeded);
+    EXPECT_EQ(this->TakeLog(), kNewtonSucceeded);
     EXPECT_GT(this->Iterations(), 0u);
     EXPECT_EQ(this->V(this->out), 0.0);
 }
@@ -144,7 +144,7 @@ TYPED_TEST(OperatingPoint, DirectNewtonSolvesTheDividerAndRestoresTheRun) {
     this->ckt->CKTbypass = 1;
     this->ckt->CKTgmin = 1e-12;
     EXPECT_EQ(this->Op(), 0);
-    EXPECT_EQ(this->TakeLog(), kSucceeded);
+    EXPECT_EQ(this->TakeLog(), kNewtonSucceeded);
     // By hand: 5 V over 1k + 1k, 2.5 mA.
     EXPECT_NEAR(this->V(this->in), 5.0, 1e-12);
     EXPECT_NEAR(this->V(this->out), 2.5, 1e-12);
@@ -195,7 +195,7 @@ TYPED_TEST(OperatingPoint, NoopiterSkipsInspectionAndNewtonForGminStepping) {
     this->ckt->CKToptFlags |= kCktNoOpIter;
     EXPECT_EQ(this->Op(), 0);
     const std::wstring log = this->TakeLog();
-    EXPECT_EQ(log.rfind(std::wstring(kSkipped) + L"Starting Gmin stepping\nGmin = 10\n", 0), 0u) << log;
+    EXPECT_EQ(log.rfind(std::wstring(kNewtonSkipped) + L"Starting Gmin stepping\nGmin = 10\n", 0), 0u) << log;
     EXPECT_NE(log.find(L"Gmin = 0\nGmin stepping succeeded in finding the operating point.\n\n"), std::wstring::npos)
         << log;
     // Gmin stepping starts from the junction state and continues from its neighbours.
@@ -221,7 +221,7 @@ TYPED_TEST(OperatingPoint, DirectNewtonGetsAtLeastFiftyIterations) {
         t.ckt->CKTptranTau = 0; // no pseudo-transient: the direct iteration's count alone
         EXPECT_EQ(t.Op(iterlim), 9) << iterlim;
         EXPECT_EQ(t.Iterations(), iterations) << iterlim;
-        EXPECT_EQ(t.TakeLog(), std::wstring(kFailed) + kGminSkipped);
+        EXPECT_EQ(t.TakeLog(), std::wstring(kNewtonFailed) + kGminSkipped);
     }
 }
 
@@ -238,7 +238,7 @@ TYPED_TEST(OperatingPoint, HaltDuringGminStepping) {
     this->ckt->CKToptFlags |= kCktNoOpIter;
     this->g.preLoadEvaluations.push_back({&HaltInGminStepping<TypeParam>, nullptr, &this->scratch});
     EXPECT_EQ(this->Op(), 12);
-    EXPECT_EQ(this->TakeLog(), std::wstring(kSkipped) +
+    EXPECT_EQ(this->TakeLog(), std::wstring(kNewtonSkipped) +
                                    L"Starting Gmin stepping\nIncreasing initial diagonal Gmin to 100\n"
                                    L"Initial Gmin=100 failed\n");
     EXPECT_EQ(ReadStatusText(this->g), L"caller");
@@ -251,7 +251,7 @@ TYPED_TEST(OperatingPoint, HaltBeforeTheFallbacks) {
     this->CallerStatus();
     this->g.cancelRequested.store(1);
     EXPECT_EQ(this->Op(), 12);
-    EXPECT_EQ(this->TakeLog(), kFailed);
+    EXPECT_EQ(this->TakeLog(), kNewtonFailed);
     EXPECT_EQ(this->Iterations(), 1u);
     EXPECT_EQ(ReadStatusText(this->g), L"caller");
     this->g.cancelRequested.store(0);
@@ -265,7 +265,7 @@ TYPED_TEST(OperatingPoint, DebugopEndsTheRunWithTheOutcomeOfDirectNewton) {
         if (!settles) t.NeverSettles();
         t.g.debugOp = 1;
         const std::wstring raised = RaisedBy([&] { OPan(t.ckt); });
-        EXPECT_EQ(raised, settles ? kSucceeded : kFailed);
+        EXPECT_EQ(raised, settles ? kNewtonSucceeded : kNewtonFailed);
         EXPECT_EQ(t.g.debugPlot, nullptr);
         EXPECT_EQ(t.TakeLog(), L"");
     }
@@ -319,8 +319,9 @@ TYPED_TEST(OperatingPoint, FailedGminStepsShrinkTheStepOrJumpToZero) {
         EXPECT_NE(log.find(L"Gmin stepping succeeded in finding the operating point.\n\n"), std::wstring::npos);
         // 10/1.25^35 = 4.06 mS is the first value in the band: its failure sends the
         // next try straight to zero, which converges.
-        if (!c.vernierShrinks)
+        if (!c.vernierShrinks) {
             EXPECT_NE(log.find(L"Gmin = 0.0123794\nGmin = 0\nGmin stepping succeeded"), std::wstring::npos) << log;
+        }
     }
 }
 
@@ -337,7 +338,7 @@ TYPED_TEST(OperatingPoint, SingularMatrixIsToleratedAndTheSolutionForgotten) {
     EXPECT_EQ(log.rfind(L"Singular matrix:  Check node", 0), 0u) << log;
     std::size_t at = 0;
     for (const wchar_t* line :
-         {kFailed, L"Starting Gmin stepping\nGmin = 10\n", L"Gmin = 0\n", L"Gmin stepping failed\n\n",
+         {kNewtonFailed, L"Starting Gmin stepping\nGmin = 10\n", L"Gmin = 0\n", L"Gmin stepping failed\n\n",
           L"Starting source stepping with srcstepmethod=0\n", L"Could not converge to DC with sources off!\n",
           L"Starting source stepping with srcstepmethod=1\n", L"Could not converge to DC with sources off!\n"}) {
         at = log.find(line, at);
@@ -358,7 +359,7 @@ TYPED_TEST(OperatingPoint, NodeSetsAreReleasedStepByStepThenDropped) {
     this->NodesetOnOut(1.0);
     this->ckt->CKTgmin = 1e-12;
     EXPECT_EQ(this->Op(), 0);
-    EXPECT_EQ(this->TakeLog(), kSucceeded);
+    EXPECT_EQ(this->TakeLog(), kNewtonSucceeded);
     // Without the pull the divider's own value.
     EXPECT_NEAR(this->V(this->out), 2.5, 1e-12);
     EXPECT_EQ(this->ckt->nodesetConductance, 0.0);

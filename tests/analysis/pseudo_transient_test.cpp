@@ -27,7 +27,8 @@ using ::testing::Not;
 namespace {
 
 // 10 V over 1k and 1k (out = 5 V), with 1 mH in series with r1 and 1 uF on out.
-constexpr const char* kDivider = "divider\nv1 in 0 10\nr1 in mid 1k\nl1 mid out 1m\nr2 out 0 1k\nc1 out 0 1u\n";
+constexpr const char* kReactiveDivider =
+    "divider\nv1 in 0 10\nr1 in mid 1k\nl1 mid out 1m\nr2 out 0 1k\nc1 out 0 1u\n";
 constexpr const char* kOnlyPseudoTransient = ".options noopiter gminsteps=0 srcsteps=0\n";
 
 class PseudoTransientRun : public DeckRunFixture {
@@ -69,12 +70,14 @@ double LoggedTime(const std::wstring& log, const std::wstring& prefix) {
     return -1;
 }
 
-constexpr const wchar_t* kSucceeded = L"Pseudo Transient succeeded in finding the operating point at ";
-constexpr const wchar_t* kTerminated = L"Pseudo transient terminated at ";
-constexpr const wchar_t* kFailed = L"Pseudo Transient failed in finding the operating point at ";
+constexpr const wchar_t* kPseudoTransientSucceeded =
+    L"Pseudo Transient succeeded in finding the operating point at ";
+constexpr const wchar_t* kPseudoTransientTerminated = L"Pseudo transient terminated at ";
+constexpr const wchar_t* kPseudoTransientFailed =
+    L"Pseudo Transient failed in finding the operating point at ";
 
 TEST_F(PseudoTransientRun, FindsTheDividerPointWhenEveryOtherStrategyIsOff) {
-    ASSERT_EQ(RunOp(std::string(kDivider) + kOnlyPseudoTransient + ".op\n.end\n"), 0) << Error();
+    ASSERT_EQ(RunOp(std::string(kReactiveDivider) + kOnlyPseudoTransient + ".op\n.end\n"), 0) << Error();
     // The last step of pseudo-time leaves a residue far inside the steady-state
     // test's 1e-3 relative tolerance.
     EXPECT_NEAR(volts[L"out"], 5.0, 1e-4);
@@ -86,7 +89,7 @@ TEST_F(PseudoTransientRun, FindsTheDividerPointWhenEveryOtherStrategyIsOff) {
     EXPECT_THAT(log, HasSubstr(L"Source stepping method for .op point skipped.\n"));
     // ptrantau 0.1: the solution is first saved at 0.1 s and first compared more
     // than 0.1 s later; the RC of 0.5 ms has long settled, so that comparison ends it.
-    const double at = LoggedTime(log, kSucceeded);
+    const double at = LoggedTime(log, kPseudoTransientSucceeded);
     EXPECT_GT(at, 0.2) << std::string(log.begin(), log.end());
     EXPECT_LT(at, 0.45);
     EXPECT_THAT(log, HasSubstr(L" ms.\n"));
@@ -94,8 +97,9 @@ TEST_F(PseudoTransientRun, FindsTheDividerPointWhenEveryOtherStrategyIsOff) {
 }
 
 TEST_F(PseudoTransientRun, ExtendedPrecisionFindsThePointToo) {
-    ASSERT_EQ(RunText<B80>(std::string(kDivider) + kOnlyPseudoTransient + ".op\n.end\n"), 0) << Error();
-    EXPECT_GT(LoggedTime(LogText(), kSucceeded), 0.2);
+    ASSERT_EQ(RunText<B80>(std::string(kReactiveDivider) + kOnlyPseudoTransient + ".op\n.end\n"), 0)
+        << Error();
+    EXPECT_GT(LoggedTime(LogText(), kPseudoTransientSucceeded), 0.2);
 }
 
 TEST_F(PseudoTransientRun, PseudoTimeLimitAcceptsTheSolutionAsItIs) {
@@ -105,11 +109,11 @@ TEST_F(PseudoTransientRun, PseudoTimeLimitAcceptsTheSolutionAsItIs) {
         ".options ptranmax=1e-3\n.op\n.end\n";
     ASSERT_EQ(RunOp(deck), 0) << Error();
     const std::wstring log = LogText();
-    const double at = LoggedTime(log, kTerminated);
+    const double at = LoggedTime(log, kPseudoTransientTerminated);
     EXPECT_GT(at, 1e-3) << std::string(log.begin(), log.end());
     EXPECT_LT(at, 2e-3);
     EXPECT_THAT(log, HasSubstr(L", solution accepted ready or not!\n"));
-    EXPECT_THAT(log, Not(HasSubstr(kSucceeded)));
+    EXPECT_THAT(log, Not(HasSubstr(kPseudoTransientSucceeded)));
     // 10 V / 1k into 1 mF for about 1 ms charges it by about 10 mV.
     EXPECT_GT(volts[L"out"], 1e-3);
     EXPECT_LT(volts[L"out"], 0.05);
@@ -137,7 +141,9 @@ TEST_F(PseudoTransientRun, TransientFieldsComeBackAsTheyWere) {
         return code;
     });
     // maxord=1 and itl4=10: the stage runs with Gear order 2 and 30 iterations meanwhile.
-    ASSERT_EQ(RunText(std::string(kDivider) + kOnlyPseudoTransient + ".options maxord=1 itl4=10\n.op\n.end\n"), 0)
+    ASSERT_EQ(RunText(std::string(kReactiveDivider) + kOnlyPseudoTransient +
+                      ".options maxord=1 itl4=10\n.op\n.end\n"),
+              0)
         << Error();
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(before.maxOrder, 1);
@@ -155,20 +161,23 @@ void HaltInPseudoTransient(CKTcircuit<B64>* ckt, void*, RealOf<B64>*) {
 }
 
 TEST_F(PseudoTransientRun, HaltMakesItFail) {
-    EXPECT_EQ(RunOp(std::string(kDivider) + kOnlyPseudoTransient + ".op\n.end\n", &HaltInPseudoTransient), -1);
-    EXPECT_THAT(LogText(), HasSubstr(std::wstring(kFailed) + L"0 s.\n"));
+    EXPECT_EQ(
+        RunOp(std::string(kReactiveDivider) + kOnlyPseudoTransient + ".op\n.end\n", &HaltInPseudoTransient),
+        -1);
+    EXPECT_THAT(LogText(), HasSubstr(std::wstring(kPseudoTransientFailed) + L"0 s.\n"));
 }
 
 // Every load reports a device that has not converged: no Newton solve succeeds.
 void NeverConverges(CKTcircuit<B64>* ckt, void*, RealOf<B64>*) { ckt->nonConvergence.store(1); }
 
 TEST_F(PseudoTransientRun, StepThatCannotBeKeptUpFailsAfterDefCon) {
-    EXPECT_EQ(RunOp(std::string(kDivider) + kOnlyPseudoTransient + ".op\n.end\n", &NeverConverges), -1);
+    EXPECT_EQ(RunOp(std::string(kReactiveDivider) + kOnlyPseudoTransient + ".op\n.end\n", &NeverConverges),
+              -1);
     EXPECT_EQ(common.errorText, L"Analysis Failed: Iteration limit reached");
     const std::wstring log = LogText();
     // The first point was never accepted.
-    EXPECT_THAT(log, HasSubstr(std::wstring(kFailed) + L"0 s.\n"));
-    EXPECT_THAT(log, Not(HasSubstr(kSucceeded)));
+    EXPECT_THAT(log, HasSubstr(std::wstring(kPseudoTransientFailed) + L"0 s.\n"));
+    EXPECT_THAT(log, Not(HasSubstr(kPseudoTransientSucceeded)));
     // Def Con doubled gmin; the operating point's end puts it back.
     EXPECT_EQ(gminAfter, 0.0);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/task_job.h"
+#include "engine/core/math_constants.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/output/plot_records.h"
 #include "tests/support/error_text.h"
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -23,8 +23,6 @@ using namespace tarvex;
 using namespace tarvex::test_support;
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // The synthetic chip: what the device hooks answer.
 struct Synthetic {

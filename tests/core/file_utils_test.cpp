@@ -4,6 +4,7 @@
 #include "engine/core/platform_shims.h"
 #include "engine/core/temp_files.h"
 #include "engine/core/tarvex_error.h"
+#include "tests/core/utf16_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 using namespace tarvex;
+using tarvex::test_support::Utf16Le;
 namespace fs = std::filesystem;
 
 namespace {
@@ -69,15 +71,6 @@ protected:
 
     std::string m_dir;
 };
-
-std::string Utf16Le(const std::u16string& text) {
-    std::string out;
-    for (char16_t u : text) {
-        out.push_back(static_cast<char>(u & 0xFF));
-        out.push_back(static_cast<char>(u >> 8));
-    }
-    return out;
-}
 
 } // namespace
 

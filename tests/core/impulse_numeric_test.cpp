@@ -3,17 +3,15 @@
 // any 32-bit multiple of 2 pi), phase delays by hand, the band search over a
 // response with sharp edges, and the thinning of lines and corners.
 #include "engine/core/impulse_numeric.h"
+#include "engine/core/math_constants.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace tarvex {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // cos a - cos b = -2 sin((a+b)/2) sin((a-b)/2), exact to long double.
 double CosDiffRef(double a, double b) {

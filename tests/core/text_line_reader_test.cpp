@@ -1,4 +1,5 @@
 #include "engine/core/text_line_reader.h"
+#include "tests/core/utf16_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::Utf16Le;
 
 namespace {
 
@@ -16,15 +18,6 @@ std::FILE* FileWith(const std::string& bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
     return f;
-}
-
-std::string Utf16Le(const std::string& latin1) {
-    std::string out;
-    for (char c : latin1) {
-        out.push_back(c);
-        out.push_back('\0');
-    }
-    return out;
 }
 
 template <class Reader> std::vector<std::wstring> AllLines(std::FILE* f, Reader read) {

@@ -9,7 +9,7 @@ using namespace tarvex::test_support;
 
 namespace {
 
-struct ValueCase {
+struct CardValueCase {
     const wchar_t* text;
     bool ok;
     double value;
@@ -20,7 +20,7 @@ struct ValueCase {
 TEST(CardValue, DirectReadings) {
     TestState<B64> s;
     s.g.accept3K4 = 0;
-    const ValueCase cases[] = {
+    const CardValueCase cases[] = {
         {L"1k", true, 1000},     {L"1K", true, 1000},       {L"1meg", true, 1e6},     {L"1MEG", true, 1e6},
         {L"1m", true, 1e-3},     {L"1M", true, 1e-3},       {L"1mil", true, 2.54e-5}, {L"5%", true, 0.05},
         {L"1u", true, 1e-6},     {L"1\u00b5", true, 1e-6},  {L"1\u03bc", true, 1e-6}, {L"1e3k", true, 1e6},
@@ -30,7 +30,7 @@ TEST(CardValue, DirectReadings) {
         {L"x", false, 0},        {L"12:30", false, 0},      {L"0.3", true, 0.3},      {L"1e-30", true, 1e-30},
         {L"4.7n", true, 4.7e-9}, {L"3t", true, 3e12},       {L"2g", true, 2e9},       {L"7p", true, 7e-12},
     };
-    for (const ValueCase& c : cases) {
+    for (const CardValueCase& c : cases) {
         const wchar_t* cursor = c.text;
         int error = -1;
         const double v = ParseCardValue(s.g, &cursor, &error, false, false);
@@ -44,11 +44,11 @@ TEST(CardValue, DirectReadings) {
 TEST(CardValue, ThreeK4Notation) {
     TestState<B64> s;
     s.g.accept3K4 = 1;
-    const ValueCase cases[] = {
+    const CardValueCase cases[] = {
         {L"3k4", true, 3400},   {L"4r7", true, 4.7},     {L"2m2", true, 0.0022},
         {L"1.5k3", true, 1500}, {L"4k7ohm", true, 4700},
     };
-    for (const ValueCase& c : cases) {
+    for (const CardValueCase& c : cases) {
         const wchar_t* cursor = c.text;
         int error = -1;
         EXPECT_DOUBLE_EQ(ParseCardValue(s.g, &cursor, &error, false, false), c.value) << c.text;

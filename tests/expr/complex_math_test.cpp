@@ -1,5 +1,6 @@
 // Complex arithmetic against closed forms: Smith division, scaled magnitude,
 // principal roots and logarithms, inverse functions, powers and the row dispatch.
+#include "engine/core/math_constants.h"
 #include "engine/expr/complex_math.h"
 #include "engine/expr/function_table.h"
 #include "engine/netlist/solver_globals.h"
@@ -14,8 +15,6 @@ using B80 = solver_traits::Binary80T;
 using C = ComplexValue<B64>;
 
 namespace {
-
-const double kPi = 3.141592653589793;
 
 void ExpectNear(const C& got, double re, double im, double tol = 1e-14) {
     EXPECT_NEAR(got.re, re, tol);

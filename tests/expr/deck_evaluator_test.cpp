@@ -72,7 +72,7 @@ protected:
     std::wstring error;
 };
 
-struct ValueCase {
+struct DeckValueCase {
     const wchar_t* text;
     double value;
 };
@@ -87,7 +87,7 @@ struct ErrorCase {
 TEST_F(DeckEval, Values) {
     g.accept3K4 = 0;
     Make();
-    const ValueCase cases[] = {
+    const DeckValueCase cases[] = {
         {L"{2*pi}", 6.283185307179586},
         {L"{1+{2}}", 3},
         {L"10meg/2", 5e6},
@@ -140,7 +140,7 @@ TEST_F(DeckEval, Values) {
         {L"kelvin + gmin*0 + planck*0", -273.15},
         {L"softstart(0, 0.5)", 0.5},
     };
-    for (const ValueCase& c : cases) {
+    for (const DeckValueCase& c : cases) {
         const double v = Eval(c.text);
         EXPECT_TRUE(error.empty()) << error;
         if (std::isinf(c.value)) {

@@ -28,7 +28,7 @@ using B80 = solver_traits::Binary80T;
 
 namespace {
 
-struct ShapeCase {
+struct DerivativeCase {
     const char* what;
     std::function<INPparseNode<B64>*(TreeBuilder<B64>&)> build64;
     std::function<INPparseNode<B80>*(TreeBuilder<B80>&)> build80;
@@ -40,8 +40,8 @@ struct ShapeCase {
 // One builder text serves both number types.
 #define TREE(expr) [](auto& b) { return (expr); }, [](auto& b) { return (expr); }
 
-const std::vector<ShapeCase>& ShapeCases() {
-    static const std::vector<ShapeCase> cases = {
+const std::vector<DerivativeCase>& DerivativeCases() {
+    static const std::vector<DerivativeCase> cases = {
         {"constant factor", TREE(b.Mul(b.C(3), b.x)), 0, L"3", nullptr},
         {"square by product", TREE(b.Mul(b.x, b.x)), 0, L"x+x", nullptr},
         {"other variable", TREE(b.Mul(b.x, b.y)), 1, L"x", nullptr},
@@ -95,7 +95,7 @@ const std::vector<ShapeCase>& ShapeCases() {
 #undef TREE
 
 template <class T> void CheckShapes() {
-    for (const ShapeCase& c : ShapeCases()) {
+    for (const DerivativeCase& c : DerivativeCases()) {
         SolverGlobals<T> g;
         TreeBuilder<T> b(g);
         INPparseNode<T>* tree;

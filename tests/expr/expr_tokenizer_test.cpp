@@ -39,7 +39,7 @@ std::vector<std::wstring> Tokens(SolverGlobals<T>& g, const wchar_t* text, int m
 std::wstring K(int kind) {
     return std::to_wstring(kind);
 }
-std::wstring N(const wchar_t* name) {
+std::wstring Name(const wchar_t* name) {
     return L"n:" + std::wstring(name);
 }
 std::wstring V(double v) {
@@ -60,31 +60,32 @@ protected:
 
 TEST_F(Tokenizer, OperatorsSignsAndValues) {
     const std::vector<TokenCase> cases = {
-        {L"a-b", {N(L"a"), K(PT_MINUS), N(L"b")}},
-        {L"-a", {K(TOK_NEG), N(L"a")}},
-        {L"(-a", {K(TOK_LPAREN), K(TOK_NEG), N(L"a")}},
-        {L"a*-b", {N(L"a"), K(PT_TIMES), K(TOK_NEG), N(L"b")}},
-        {L"a \u2212 +b", {N(L"a"), K(PT_MINUS), K(TOK_POS), N(L"b")}},
-        {L"a**b", {N(L"a"), K(PT_POWER), N(L"b")}},
-        {L"a^b", {N(L"a"), K(PT_XOR), N(L"b")}},
-        {L"a==b", {N(L"a"), K(PT_EQUAL), N(L"b")}},
+        {L"a-b", {Name(L"a"), K(PT_MINUS), Name(L"b")}},
+        {L"-a", {K(TOK_NEG), Name(L"a")}},
+        {L"(-a", {K(TOK_LPAREN), K(TOK_NEG), Name(L"a")}},
+        {L"a*-b", {Name(L"a"), K(PT_TIMES), K(TOK_NEG), Name(L"b")}},
+        {L"a \u2212 +b", {Name(L"a"), K(PT_MINUS), K(TOK_POS), Name(L"b")}},
+        {L"a**b", {Name(L"a"), K(PT_POWER), Name(L"b")}},
+        {L"a^b", {Name(L"a"), K(PT_XOR), Name(L"b")}},
+        {L"a==b", {Name(L"a"), K(PT_EQUAL), Name(L"b")}},
         {L"a<>b != c<=d>=e",
-         {N(L"a"), K(PT_NOT_EQU), N(L"b"), K(PT_NOT_EQU), N(L"c"), K(PT_LTE), N(L"d"), K(PT_GTE), N(L"e")}},
-        {L"!a & ~b | c", {K(TOK_NOT), N(L"a"), K(PT_AND), K(TOK_NOT), N(L"b"), K(PT_OR), N(L"c")}},
-        {L"{a}", {K(TOK_LPAREN), N(L"a"), K(TOK_RPAREN)}},
+         {Name(L"a"), K(PT_NOT_EQU), Name(L"b"), K(PT_NOT_EQU), Name(L"c"), K(PT_LTE), Name(L"d"), K(PT_GTE),
+          Name(L"e")}},
+        {L"!a & ~b | c", {K(TOK_NOT), Name(L"a"), K(PT_AND), K(TOK_NOT), Name(L"b"), K(PT_OR), Name(L"c")}},
+        {L"{a}", {K(TOK_LPAREN), Name(L"a"), K(TOK_RPAREN)}},
         {L".5+1k", {V(0.5), K(PT_PLUS), V(1000)}},
         {L"2n2222", {V(2e-9)}},
-        {L"2N2222+1Meg", {N(L"2N2222"), K(PT_PLUS), N(L"1Meg")}},
-        {L"x1:out", {N(L"x1:out")}},
-        {L"c ? 1:2", {N(L"c"), K(PT_QUESTION), V(1), K(PT_COLON), V(2)}},
-        {L"c ? a:b", {N(L"c"), K(PT_QUESTION), N(L"a:b")}},
+        {L"2N2222+1Meg", {Name(L"2N2222"), K(PT_PLUS), Name(L"1Meg")}},
+        {L"x1:out", {Name(L"x1:out")}},
+        {L"c ? 1:2", {Name(L"c"), K(PT_QUESTION), V(1), K(PT_COLON), V(2)}},
+        {L"c ? a:b", {Name(L"c"), K(PT_QUESTION), Name(L"a:b")}},
         {L"3 4", {V(3)}},
         {L"2(3)", {V(2)}},
-        {L"(a)(b)", {K(TOK_LPAREN), N(L"a"), K(TOK_RPAREN)}},
-        {L"v(out, ref)", {N(L"v"), K(TOK_LPAREN), N(L"out"), K(PT_COMMA), N(L"ref"), K(TOK_RPAREN)}},
-        {L"v([a b])", {N(L"v"), K(TOK_LPAREN), N(L"a b"), K(TOK_RPAREN)}},
-        {L"i(x1:q1(2))*2", {N(L"i"), K(TOK_LPAREN), N(L"x1:q1(2)"), K(TOK_RPAREN), K(PT_TIMES), V(2)}},
-        {L"V(a+b)", {N(L"V"), K(TOK_LPAREN), N(L"a"), K(PT_PLUS), N(L"b"), K(TOK_RPAREN)}},
+        {L"(a)(b)", {K(TOK_LPAREN), Name(L"a"), K(TOK_RPAREN)}},
+        {L"v(out, ref)", {Name(L"v"), K(TOK_LPAREN), Name(L"out"), K(PT_COMMA), Name(L"ref"), K(TOK_RPAREN)}},
+        {L"v([a b])", {Name(L"v"), K(TOK_LPAREN), Name(L"a b"), K(TOK_RPAREN)}},
+        {L"i(x1:q1(2))*2", {Name(L"i"), K(TOK_LPAREN), Name(L"x1:q1(2)"), K(TOK_RPAREN), K(PT_TIMES), V(2)}},
+        {L"V(a+b)", {Name(L"V"), K(TOK_LPAREN), Name(L"a"), K(PT_PLUS), Name(L"b"), K(TOK_RPAREN)}},
     };
     for (const TokenCase& c : cases)
         EXPECT_EQ(Tokens(g, c.text), c.tokens) << c.text;
@@ -101,7 +102,7 @@ TEST_F(Tokenizer, CursorStopsAtTheSecondValue) {
 
 TEST_F(Tokenizer, ComplexModeReadsCaretAsPower) {
     g.complexMode = 1;
-    EXPECT_EQ(Tokens(g, L"s^2"), (std::vector<std::wstring>{N(L"s"), K(PT_POWER), V(2)}));
+    EXPECT_EQ(Tokens(g, L"s^2"), (std::vector<std::wstring>{Name(L"s"), K(PT_POWER), V(2)}));
 }
 
 TEST_F(Tokenizer, LoneEqualSignIsRefused) {
@@ -138,7 +139,7 @@ TEST_F(Tokenizer, ResetClearsStateButNotComplexMode) {
 TEST_F(Tokenizer, LongNamesAreReadWhole) {
     const std::wstring name(5000, L'q');
     EXPECT_EQ(Tokens(g, (name + L"+1").c_str()),
-              (std::vector<std::wstring>{N(name.c_str()), K(PT_PLUS), V(1)}));
+              (std::vector<std::wstring>{Name(name.c_str()), K(PT_PLUS), V(1)}));
 }
 
 TEST(TokenizerExtended, NumbersInLongDouble) {

@@ -1,5 +1,6 @@
 // laplace= transfer functions: trees built in complex mode and evaluated at
 // s = j*w, the complex power rules, table lookups and the singularity messages.
+#include "engine/core/math_constants.h"
 #include "engine/expr/function_table.h"
 #include "engine/expr/laplace_eval.h"
 #include "engine/expr/parse_node_builders.h"
@@ -19,8 +20,6 @@ using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 template <class T> using Node = INPparseNode<T>;
 

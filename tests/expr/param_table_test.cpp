@@ -11,7 +11,8 @@ using namespace tarvex;
 
 namespace {
 
-ParamTableElement Func(const wchar_t* name, const wchar_t* body) {
+// A user function of the one argument x.
+ParamTableElement FuncOfX(const wchar_t* name, const wchar_t* body) {
     ParamTableElement e;
     e.name = name;
     e.isFunction = 1;
@@ -20,7 +21,8 @@ ParamTableElement Func(const wchar_t* name, const wchar_t* body) {
     return e;
 }
 
-ParamTableElement Param(const wchar_t* name, const wchar_t* expression) {
+// A parameter given by an expression.
+ParamTableElement ExprParam(const wchar_t* name, const wchar_t* expression) {
     ParamTableElement e;
     e.name = name;
     e.expression = expression;
@@ -35,21 +37,25 @@ struct EndlessCase {
 
 TEST(EndlessFunctions, CyclesAndWhatCallsThemAreFoundOnce) {
     const std::vector<EndlessCase> cases = {
-        {"no calls", {Func(L"f", L"x*2"), Func(L"g", L"x+1")}, {false, false}},
-        {"a chain ends", {Func(L"f", L"g(x)*2"), Func(L"g", L"h (x)+1"), Func(L"h", L"x")}, {false, false, false}},
-        {"itself", {Func(L"r", L"r(x)+1")}, {true}},
-        {"each other", {Func(L"f", L"{g(x)+1}"), Func(L"g", L"{f(x)*2}")}, {true, true}},
-        {"into a cycle", {Func(L"top", L"f(x)"), Func(L"f", L"g(x)"), Func(L"g", L"f(x)"), Func(L"ok", L"x")},
+        {"no calls", {FuncOfX(L"f", L"x*2"), FuncOfX(L"g", L"x+1")}, {false, false}},
+        {"a chain ends",
+         {FuncOfX(L"f", L"g(x)*2"), FuncOfX(L"g", L"h (x)+1"), FuncOfX(L"h", L"x")},
+         {false, false, false}},
+        {"itself", {FuncOfX(L"r", L"r(x)+1")}, {true}},
+        {"each other", {FuncOfX(L"f", L"{g(x)+1}"), FuncOfX(L"g", L"{f(x)*2}")}, {true, true}},
+        {"into a cycle",
+         {FuncOfX(L"top", L"f(x)"), FuncOfX(L"f", L"g(x)"), FuncOfX(L"g", L"f(x)"), FuncOfX(L"ok", L"x")},
          {true, true, true, false}},
-        {"a name that is no call", {Func(L"f", L"f+x"), Param(L"f2", L"f(1)")}, {false, false}},
-        {"longer names", {Func(L"f", L"ff(x)+f.x(1)"), Func(L"ff", L"x")}, {false, false}},
+        {"a name that is no call", {FuncOfX(L"f", L"f+x"), ExprParam(L"f2", L"f(1)")}, {false, false}},
+        {"longer names", {FuncOfX(L"f", L"ff(x)+f.x(1)"), FuncOfX(L"ff", L"x")}, {false, false}},
     };
     for (const EndlessCase& c : cases)
         EXPECT_EQ(FindEndlessFunctions(c.table), c.endless) << c.what;
 }
 
 TEST(EndlessFunctions, ATextCallingOneIsFoundWithoutExpandingIt) {
-    const std::vector<ParamTableElement> table = {Func(L"f", L"g(x)"), Func(L"g", L"f(x)"), Func(L"ok", L"x")};
+    const std::vector<ParamTableElement> table = {FuncOfX(L"f", L"g(x)"), FuncOfX(L"g", L"f(x)"),
+                                                  FuncOfX(L"ok", L"x")};
     const std::vector<bool> endless = FindEndlessFunctions(table);
     EXPECT_TRUE(CallsEndlessFunction(L"1+ok(2)*g (3)", table, endless));
     EXPECT_FALSE(CallsEndlessFunction(L"ok(2)+f+g", table, endless));

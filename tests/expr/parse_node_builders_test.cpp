@@ -126,13 +126,13 @@ template <class T> struct Fx {
     }
 };
 
-template <class T> struct ShapeCase {
+template <class T> struct SimplifiedShapeCase {
     const char* what;
     std::function<Node<T>*(Fx<T>&)> build;
     const char* shape;
 };
 
-template <class T> std::vector<ShapeCase<T>> ShapeCases() {
+template <class T> std::vector<SimplifiedShapeCase<T>> SimplifiedShapeCases() {
     return {
         {"2 + 3", [](Fx<T>& f) { return f.Op(PT_PLUS, f.K(2), f.K(3)); }, "5"},
         {"0 - x", [](Fx<T>& f) { return f.Op(PT_MINUS, f.K(0), f.x); }, "-(v0)"},
@@ -220,7 +220,7 @@ TYPED_TEST_SUITE(NodeBuilders, NumberTypes);
 
 TYPED_TEST(NodeBuilders, BuildsTheSimplifiedShape) {
     using T = TypeParam;
-    for (const ShapeCase<T>& c : ShapeCases<T>()) {
+    for (const SimplifiedShapeCase<T>& c : SimplifiedShapeCases<T>()) {
         Fx<T> f;
         EXPECT_EQ(Shape<T>(c.build(f)), c.shape) << c.what;
     }

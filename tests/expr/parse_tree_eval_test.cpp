@@ -6,6 +6,7 @@
 #include "engine/expr/state_functions.h"
 #include "engine/expr/value_functions.h"
 #include "engine/netlist/solver_globals.h"
+#include "tests/expr/eval_checks.h"
 #include "tests/expr/hand_trees.h"
 #include "tests/support/error_text.h"
 
@@ -18,17 +19,13 @@
 
 using namespace tarvex;
 using test_support::HandTrees;
+using test_support::IsInternalError;
+using test_support::kNaN;
 using test_support::RaisedBy;
 using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-bool IsInternalError(const std::wstring& message, int code) {
-    return message.find(L"Internal Error " + std::to_wstring(code) + L" ") != std::wstring::npos;
-}
 
 const std::wstring kTableMessage = L"Trouble finding ordinate in table.  Points must be in monotonic order.";
 

@@ -5,6 +5,7 @@
 
 #include "engine/expr/parse_tree_eval.h"
 #include "engine/netlist/solver_globals.h"
+#include "tests/expr/eval_checks.h"
 #include "tests/expr/hand_trees.h"
 #include "tests/support/error_text.h"
 
@@ -12,7 +13,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <limits>
 #include <string>
 
 // Counted by the replaced operator new of this test program (deck evaluator allocation test).
@@ -20,22 +20,18 @@ extern std::atomic<long> g_allocations;
 
 using namespace tarvex;
 using test_support::HandTrees;
+using test_support::IsInternalError;
+using test_support::kNaN;
 using test_support::RaisedBy;
 using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // One heap allocation the optimiser cannot drop.
 void AllocateOnce() {
     auto* volatile p = new int(1);
     delete p;
-}
-
-bool IsInternalError(const std::wstring& message, int code) {
-    return message.find(L"Internal Error " + std::to_wstring(code) + L" ") != std::wstring::npos;
 }
 
 TEST(EvaluateSourceWithDerivatives, ValueFirstThenEveryPartialBounded) {

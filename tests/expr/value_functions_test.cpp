@@ -1,6 +1,7 @@
 // Value functions of the function table against the documented values, in
 // double precision and where the extended type has its own rules.
 #include "engine/expr/value_functions.h"
+#include "tests/expr/eval_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,12 @@
 #include <limits>
 
 using namespace tarvex;
+using test_support::kNaN;
 using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 struct Unary {

@@ -1,6 +1,7 @@
 // The waveform window: synthetic waveforms written through the point writer,
 // the file read back and compared with the samples and with hand calculations.
 #include "engine/circuit/node_shunts.h"
+#include "engine/core/math_constants.h"
 #include "engine/output/plot_window.h"
 #include "engine/output/plot_writer.h"
 #include "tests/output/raw_bytes.h"
@@ -29,8 +30,6 @@ namespace {
 using test_support::FromU16;
 using test_support::ReadBytes;
 using test_support::U16;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A waveform file read back: the header's count and offset, and every row as doubles.
 struct RawPlot {

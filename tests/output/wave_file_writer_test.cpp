@@ -109,8 +109,8 @@ TEST(WaveSample, EncodingPerContainer) {
     }
 }
 
-std::string Header(std::uint16_t channels, std::uint32_t rate, std::uint32_t byteRate, std::uint16_t align,
-                   std::uint16_t bits, std::uint32_t dataBytes) {
+std::string WavHeader(std::uint16_t channels, std::uint32_t rate, std::uint32_t byteRate, std::uint16_t align,
+                      std::uint16_t bits, std::uint32_t dataBytes) {
     return "RIFF" + Le32(dataBytes + 36) + "WAVE" + "fmt " + Le32(16) + Le16(1) + Le16(channels) +
            Le32(rate) + Le32(byteRate) + Le16(align) + Le16(bits) + "data" + Le32(dataBytes);
 }
@@ -135,7 +135,7 @@ TEST(WaveFile, HeaderForEveryContainer) {
         const std::string file = ReadBytes(dir.path / "h.wav");
         const std::uint32_t data = 3u * c.align;
         ASSERT_EQ(file.size(), 44u + data) << c.bits << "/" << c.channels;
-        EXPECT_EQ(file.substr(0, 44), Header(c.channels, c.rate, c.byteRate, c.align, c.bits, data))
+        EXPECT_EQ(file.substr(0, 44), WavHeader(c.channels, c.rate, c.byteRate, c.align, c.bits, data))
             << c.bits << "/" << c.channels;
     }
 }
@@ -146,7 +146,8 @@ TEST(WaveFile, SixteenBitMonoWholeFile) {
     TempFolder dir;
     const double h = 1.0 / 8000;
     WriteWaveFile({"m.wav", dir.path}, 16, 8000, {0.0, 2 * h}, {{0.0, 0.5}});
-    const std::string expect = Header(1, 8000, 16000, 2, 16, 6) + Bytes({0x00, 0x00, 0x00, 0x20, 0x00, 0x40});
+    const std::string expect =
+        WavHeader(1, 8000, 16000, 2, 16, 6) + Bytes({0x00, 0x00, 0x00, 0x20, 0x00, 0x40});
     EXPECT_EQ(ReadBytes(dir.path / "m.wav"), expect);
 }
 
@@ -171,7 +172,7 @@ TEST(WaveFile, TwoChannelsInterleavedAndInterpolated) {
                                       0x00, 0x40, 0x00, 0x00,   // 0.5, 0
                                       0xFF, 0x5F, 0x00, 0xE0,   // 0.75 (24575.25), -0.25
                                       0xFF, 0x7F, 0x00, 0xC0}); // 1, -0.5
-    EXPECT_EQ(ReadBytes(dir.path / "s.wav"), Header(2, 4, 16, 4, 16, 20) + frames);
+    EXPECT_EQ(ReadBytes(dir.path / "s.wav"), WavHeader(2, 4, 16, 4, 16, 20) + frames);
 }
 
 TEST(WaveFile, ClippedEightBitSamples) {
@@ -380,7 +381,8 @@ TYPED_TEST(WaveTransient, RampResampledBesideTheDeck) {
         this->StartAt(c.tstart);
         this->Run(L"Transient Analysis", c.points);
         const auto size = static_cast<std::uint32_t>(c.samples.size());
-        EXPECT_EQ(ReadBytes(this->deck.path / "out" / "ramp.wav"), Header(1, 4, 8, 2, 16, size) + c.samples)
+        EXPECT_EQ(ReadBytes(this->deck.path / "out" / "ramp.wav"),
+                  WavHeader(1, 4, 8, 2, 16, size) + c.samples)
             << c.tstart;
     }
     EXPECT_FALSE(fs::exists(fs::current_path() / "out" / "ramp.wav"));

@@ -2,6 +2,7 @@
 // files and compared with the circuits' hand-solved responses; the frequency
 // lists the .ac card makes, and the progress text's frequency formatting.
 #include "engine/analysis/ac_analysis.h"
+#include "engine/core/math_constants.h"
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
@@ -13,7 +14,6 @@
 #include <complex>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
 #include <string>
 
 using namespace tarvex;
@@ -23,8 +23,6 @@ using ::testing::Not;
 using cplx = std::complex<double>;
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 class AcRun : public DeckRunFixture {
 protected:

@@ -4,8 +4,10 @@
 // first-order Laplace transfer in the AC analysis, the thermal noise of the
 // parallel conductance, the initial-value ramp, the Thevenin limits and the
 // rejection of steps over which the output moves too far.
+#include "engine/core/math_constants.h"
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/physical_constants.h"
 #include "tests/support/raw_reader.h"
 
 #include <gmock/gmock.h>
@@ -18,7 +20,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <numbers>
 #include <string>
 
 using namespace tarvex;
@@ -27,10 +28,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kBoltzmann = 1.3806503e-23;
-constexpr double kRoomKelvin = 300.15;
 
 // Every run writes full doubles and every point it computes.
 std::string Deck(const std::string& title, const std::string& body) {

@@ -3,7 +3,9 @@
 // the operating point, and a transistor with a parasitic substrate PNP whose
 // substrate current follows the reduced transport model and whose terminal
 // currents balance in DC and AC.
+#include "tests/run/option_defaults.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/physical_constants.h"
 #include "tests/support/raw_reader.h"
 
 #include <gmock/gmock.h>
@@ -20,10 +22,6 @@ using namespace tarvex::test_support;
 using cplx = std::complex<double>;
 
 namespace {
-
-constexpr double kVt = 300.15 * 8.617342301212761e-5;
-constexpr double kCharge = 1.602176462e-19;
-constexpr double kGmin = 1e-12;
 
 class BjtAcRun : public DeckRunFixture {
 protected:

@@ -4,7 +4,9 @@
 // Transistors" section of the listing and avalanche multiplication (the
 // references from ngspice are in bjt_reference_run_test.cpp).
 #include "engine/netlist/solver_globals.h"
+#include "tests/run/option_defaults.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/physical_constants.h"
 #include "tests/support/raw_reader.h"
 
 #include <gmock/gmock.h>
@@ -21,9 +23,6 @@ using namespace tarvex::test_support;
 using ::testing::HasSubstr;
 
 namespace {
-
-constexpr double kVt = 300.15 * 8.617342301212761e-5;
-constexpr double kGmin = 1e-12;
 
 using BjtRun = DeckRunFixture;
 

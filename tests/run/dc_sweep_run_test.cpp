@@ -3,6 +3,7 @@
 // variable's name and type in the file, the stepped layout of nested sweeps,
 // and the sweeps that are refused.
 #include "engine/netlist/solver_globals.h"
+#include "tests/run/refused_card.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
 #include "tests/support/utf16_log.h"
@@ -175,11 +176,6 @@ TEST_F(DcSweepRun, SaveBiasIsWrittenAtTheNearestSweepPoint) {
     EXPECT_THAT(ReadUtf16File(folder.path() / "near.txt"), HasSubstr(L".nodeset V(in)=0.6 V(out)=0.3\n"));
     EXPECT_THAT(ReadUtf16File(folder.path() / "first.txt"), HasSubstr(L".nodeset V(in)=0 V(out)=0\n"));
 }
-
-struct Refusal {
-    const char* card;
-    const wchar_t* message;
-};
 
 class DcSweepRefusal : public DcSweepRun, public ::testing::WithParamInterface<Refusal> {};
 

@@ -4,7 +4,9 @@
 // (with a temperature-adjusted series resistance), the noise outputs and a
 // half-wave rectifier transient.
 #include "engine/netlist/solver_globals.h"
+#include "tests/run/option_defaults.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/physical_constants.h"
 #include "tests/support/raw_reader.h"
 
 #include <gmock/gmock.h>
@@ -24,9 +26,6 @@ using ::testing::HasSubstr;
 using cplx = std::complex<double>;
 
 namespace {
-
-constexpr double kVt = 300.15 * 8.617342301212761e-5;
-constexpr double kGmin = 1e-12;
 
 class DiodeRun : public DeckRunFixture {
 protected:

@@ -12,7 +12,9 @@
 //   Is (exp(V / (n vt)) - 1);
 // - classic SPICE moves bv at set-up so that the whole current at -bv equals
 //   ibv; this model keeps bv, so at -bv the current is ibv + Is + gmin bv.
+#include "tests/run/option_defaults.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/physical_constants.h"
 #include "tests/support/raw_reader.h"
 #include "tests/support/reference_table.h"
 
@@ -30,9 +32,6 @@ using namespace tarvex::test_support;
 
 namespace {
 
-constexpr double kBoltzmann = 1.3806503e-23;
-constexpr double kCharge = 1.602176462e-19;
-constexpr double kGmin = 1e-12;
 constexpr double kNominal = 300.15;
 
 // DC and AC agree to 1e-6 relative; a current below about 1 fA is compared absolutely.

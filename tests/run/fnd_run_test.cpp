@@ -2,6 +2,7 @@
 // 100 angstrom (1e9 V/m, exp(-10)), its listing, the small-signal admittance g + jwC
 // with C the oxide capacitance, the shot-noise output names, and the oxide charging
 // through a resistor in a transient. Values are compared with the closed forms.
+#include "engine/core/math_constants.h"
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <complex>
 #include <filesystem>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -25,7 +25,6 @@ using cplx = std::complex<double>;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kArea = 1e-12;                        // 1 um x 1 um
 constexpr double kTox = 1e-8;                          // 100 angstrom
 constexpr double kCapOx = kArea * 3.453133e-11 / kTox; // F

@@ -2,6 +2,7 @@
 // clipped sine against their closed form, the power factor of a source feeding
 // a resistor, a difference quantity, each step of a stepped run, and the
 // messages of statements that cannot be carried out.
+#include "engine/core/math_constants.h"
 #include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
@@ -87,7 +88,6 @@ TEST_F(FourierRun, APureSineHasItsFundamentalAndNoDistortion) {
 // sin a cos a) and, for odd n > 1, 4/pi (A/2 (sin((n-1)a)/(n-1) - sin((n+1)a)/(n+1))
 // + A sin a cos(na) / n); even harmonics vanish.
 double ClippedSineHarmonic(int n, double amplitude, double a) {
-    constexpr double kPi = 3.141592653589793;
     if (n % 2 == 0) return 0.0;
     if (n == 1) return 2 * amplitude / kPi * (a + std::sin(a) * std::cos(a));
     return 4 / kPi *

@@ -6,6 +6,7 @@
 // inverse operation through the linear region into saturation, and the
 // stage's small-signal response with cgs and cgd from 10 Hz to 100 MHz, and a
 // switch's transient through its gate charges.
+#include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +18,14 @@ using namespace tarvex::test_support;
 
 namespace {
 
-// Operating points, the sweep and the AC response agree to 1e-6 relative (the
-// decks ask both programs for tight tolerances); below 1 pA a current (1 pV a
-// voltage) is compared absolutely.
-constexpr RealTolerance kTight{1e-6, 1e-12, 1e-12};
 // The transient takes different time steps in the two programs (at most 0.1 ns
 // in both); the waveforms agree within a millivolt.
-constexpr double kTransientVolts = 1e-3;
+constexpr double kJfetTransientVolts = 1e-3;
 
-const ReferenceFolder& Data() {
-    static const ReferenceFolder folder(std::string(TARVEX_TEST_DATA_DIR) + "/jfet_reference");
-    return folder;
-}
-
-template <class T> using JfetReferenceRun = ReferenceRun<T>;
+template <class T> class JfetReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData("jfet_reference"); }
+};
 
 using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(JfetReferenceRun, NumberTypes);
@@ -38,37 +33,37 @@ TYPED_TEST_SUITE(JfetReferenceRun, NumberTypes);
 // The drain, the gate (held by 1 MOhm against the junctions' leakage), the
 // source and the supply current.
 TYPED_TEST(JfetReferenceRun, OperatingPointOfTheCommonSourceStage) {
-    this->CompareReal(Data(), "op_amplifier", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kTight);
+    this->CompareReal(this->Data(), "op_amplifier", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kTight);
 }
 
 TYPED_TEST(JfetReferenceRun, PChannelMirrorOfTheStage) {
-    this->CompareReal(Data(), "op_pjf", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kTight);
+    this->CompareReal(this->Data(), "op_pjf", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kTight);
 }
 
 // At 85 C with tnom 27 C: is through xti and the band gap; the gate leakage
 // now lifts the gate by a third of a volt.
 TYPED_TEST(JfetReferenceRun, OperatingPointAtEightyFiveDegrees) {
-    this->CompareReal(Data(), "op_temperature", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kTight);
+    this->CompareReal(this->Data(), "op_temperature", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kTight);
 }
 
 // vgs = -0.5 V, the drain swept from -0.4 V (inverse operation) to 10 V.
 TYPED_TEST(JfetReferenceRun, OutputCharacteristic) {
-    this->CompareReal(Data(), "dc_output", {L"I(vds)"}, kTight);
+    this->CompareReal(this->Data(), "dc_output", {L"I(vds)"}, kTight);
 }
 
 // Gain, the input coupling, the source bypass and the gate capacitances' roll-off.
 TYPED_TEST(JfetReferenceRun, SmallSignalResponseOfTheStage) {
     ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(Data(), "ac_amplifier", plot));
-    ExpectComplexMatches(Data(), "ac_amplifier", plot, {L"V(d)", L"V(s)"}, kTight.relative);
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_amplifier", plot));
+    ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(d)", L"V(s)"}, kTight.relative);
 }
 
 // The gate ramped from -4 V to 0 and back in 20 ns through 1 kOhm: the drain falls and rises
 // again with the gate-drain charge's Miller step.
 TYPED_TEST(JfetReferenceRun, SwitchingTransient) {
     RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(Data(), "tran_switch", plot));
-    ExpectTransientMatches(Data(), "tran_switch", plot, {L"V(d)", L"V(g)"}, kTransientVolts);
+    ASSERT_TRUE(this->RunDeck(this->Data(), "tran_switch", plot));
+    ExpectTransientMatches(this->Data(), "tran_switch", plot, {L"V(d)", L"V(g)"}, kJfetTransientVolts);
 }
 
 } // namespace

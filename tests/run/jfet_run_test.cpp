@@ -4,7 +4,9 @@
 // impact ionization, the noise outputs and their channel-noise value, and
 // flicker noise of a device in inverse operation with a non-integer exponent
 // (the references from ngspice are in jfet_reference_run_test.cpp).
+#include "tests/run/option_defaults.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/physical_constants.h"
 #include "tests/support/raw_reader.h"
 
 #include <gmock/gmock.h>
@@ -20,9 +22,6 @@ using namespace tarvex::test_support;
 using ::testing::HasSubstr;
 
 namespace {
-
-constexpr double kGmin = 1e-12;
-constexpr double kBoltzmann = 1.3806503e-23;
 
 using JfetRun = DeckRunFixture;
 

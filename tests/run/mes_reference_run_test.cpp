@@ -5,6 +5,7 @@
 // characteristic through reverse conduction, the triode region and saturation,
 // an amplifier's small-signal response with cgs and cgd, and an inverter's
 // switching transient through the gate charge.
+#include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
 #include <gtest/gtest.h>
@@ -16,47 +17,42 @@ using namespace tarvex::test_support;
 
 namespace {
 
-// The decks ask both programs for tight tolerances; below 1 pA a current (1 pV
-// a voltage) is compared absolutely.
-constexpr RealTolerance kTight{1e-6, 1e-12, 1e-12};
 // The transient takes different time steps in the two programs (at most 20 ps
 // in both); they agree within 0.3 mV.
-constexpr double kTransientVolts = 5e-4;
+constexpr double kMesTransientVolts = 5e-4;
 
-const ReferenceFolder& Data() {
-    static const ReferenceFolder folder(std::string(TARVEX_TEST_DATA_DIR) + "/mes_reference");
-    return folder;
-}
-
-template <class T> using MesReferenceRun = ReferenceRun<T>;
+template <class T> class MesReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData("mes_reference"); }
+};
 
 using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(MesReferenceRun, NumberTypes);
 
 TYPED_TEST(MesReferenceRun, OperatingPointOfTheCommonSourceStage) {
-    this->CompareReal(Data(), "op_amplifier", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"}, kTight);
+    this->CompareReal(this->Data(), "op_amplifier", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"}, kTight);
 }
 
 TYPED_TEST(MesReferenceRun, PTypeMirrorOfTheStage) {
-    this->CompareReal(Data(), "op_pmf", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"}, kTight);
+    this->CompareReal(this->Data(), "op_pmf", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"}, kTight);
 }
 
 TYPED_TEST(MesReferenceRun, OutputCharacteristic) {
-    this->CompareReal(Data(), "dc_output", {L"I(vds)"}, kTight);
+    this->CompareReal(this->Data(), "dc_output", {L"I(vds)"}, kTight);
 }
 
 TYPED_TEST(MesReferenceRun, SmallSignalResponseOfTheAmplifier) {
     ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(Data(), "ac_amplifier", plot));
-    ExpectComplexMatches(Data(), "ac_amplifier", plot, {L"V(d)", L"V(g)", L"I(vin)"}, kTight.relative);
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_amplifier", plot));
+    ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(d)", L"V(g)", L"I(vin)"}, kTight.relative);
 }
 
 // The gate charged and discharged through 2 kOhm: both edges of the drain
 // follow the charge partition and its integration.
 TYPED_TEST(MesReferenceRun, SwitchingTransient) {
     RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(Data(), "tran_switch", plot));
-    ExpectTransientMatches(Data(), "tran_switch", plot, {L"V(d)", L"V(g)"}, kTransientVolts);
+    ASSERT_TRUE(this->RunDeck(this->Data(), "tran_switch", plot));
+    ExpectTransientMatches(this->Data(), "tran_switch", plot, {L"V(d)", L"V(g)"}, kMesTransientVolts);
 }
 
 } // namespace

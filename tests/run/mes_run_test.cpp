@@ -3,6 +3,7 @@
 // section of the listing, the three terminal currents summing to zero with a
 // forward-biased gate and series resistances, a gate driven far forward, a
 // transient and the noise output names of an instance.
+#include "tests/run/option_defaults.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
 
@@ -20,7 +21,6 @@ using ::testing::HasSubstr;
 namespace {
 
 constexpr double kVt0 = 0.025864952917090102;
-constexpr double kGmin = 1e-12;
 
 using MesRun = DeckRunFixture;
 

@@ -6,6 +6,7 @@
 // runs per Newton iteration on the solver threads, allocates nothing (this
 // program counts allocations).
 #include "engine/netlist/solver_globals.h"
+#include "tests/run/option_defaults.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/devices/fet/mos1/mos1_test_deck.h"
 #include "tests/support/allocation_counter.h"
@@ -26,8 +27,6 @@ using namespace tarvex::test_support;
 using ::testing::HasSubstr;
 
 namespace {
-
-constexpr double kGmin = 1e-12;
 
 using Mos1Run = DeckRunFixture;
 

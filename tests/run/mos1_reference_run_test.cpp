@@ -5,6 +5,7 @@
 // lambda and junction leakage (and its p-channel mirror), the stage's
 // small-signal response with overlap and junction capacitances, and the period
 // of an eleven-stage ring oscillator.
+#include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,9 @@ namespace {
 // Operating points, sweeps and the AC response agree to 1e-6 relative (the
 // decks ask both programs for tight tolerances); below 1 pA or 1 nV a value is
 // compared absolutely.
-constexpr RealTolerance kTight{1e-6, 1e-12, 1e-9};
+constexpr RealTolerance kTightNanovoltFloor{1e-6, 1e-12, 1e-9};
 // The ring oscillators take their own time steps (at most 5 ps in both).
 constexpr double kPeriodRel = 1e-2;
-
-const ReferenceFolder& Data() {
-    static const ReferenceFolder folder(std::string(TARVEX_TEST_DATA_DIR) + "/mos1_reference");
-    return folder;
-}
 
 // The mean spacing of the rising crossings through `level` after the first
 // `skip`, each crossing interpolated linearly (as the reference script does).
@@ -42,7 +38,10 @@ double MeanPeriod(const std::vector<double>& t, const std::vector<double>& v, do
     return (crossings.back() - crossings[skip]) / double(crossings.size() - skip - 1);
 }
 
-template <class T> using Mos1ReferenceRun = ReferenceRun<T>;
+template <class T> class Mos1ReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData("mos1_reference"); }
+};
 
 using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(Mos1ReferenceRun, NumberTypes);
@@ -51,7 +50,7 @@ TYPED_TEST_SUITE(Mos1ReferenceRun, NumberTypes);
 // never rises, passes through 2.5 V at the symmetric point and follows ngspice.
 TYPED_TEST(Mos1ReferenceRun, InverterTransferCurve) {
     RawPlot plot;
-    this->CompareReal(Data(), "inverter_dc", {L"V(out)", L"I(vdd)"}, kTight, plot);
+    this->CompareReal(this->Data(), "inverter_dc", {L"V(out)", L"I(vdd)"}, kTightNanovoltFloor, plot);
     const std::vector<double>* out = plot.Column(L"V(out)");
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(out->size(), 101u);
@@ -66,13 +65,14 @@ TYPED_TEST(Mos1ReferenceRun, InverterTransferCurve) {
 // the bulk supply's current (the reverse-biased junctions' leakage).
 TYPED_TEST(Mos1ReferenceRun, OperatingPointOfTheCommonSourceStage) {
     RawPlot plot;
-    this->CompareReal(Data(), "op_common_source", {L"V(g)", L"V(d)", L"V(s)", L"I(vdd)", L"I(vbb)"}, kTight,
-                      plot);
+    this->CompareReal(this->Data(), "op_common_source", {L"V(g)", L"V(d)", L"V(s)", L"I(vdd)", L"I(vbb)"},
+                      kTightNanovoltFloor, plot);
 }
 
 TYPED_TEST(Mos1ReferenceRun, PChannelMirrorOfTheStage) {
     RawPlot plot;
-    this->CompareReal(Data(), "op_pmos", {L"V(g)", L"V(d)", L"V(s)", L"I(vdd)", L"I(vbb)"}, kTight, plot);
+    this->CompareReal(this->Data(), "op_pmos", {L"V(g)", L"V(d)", L"V(s)", L"I(vdd)", L"I(vbb)"},
+                      kTightNanovoltFloor, plot);
 }
 
 // The drain, source and gate of the stage driven through 10 kOhm and the input
@@ -80,18 +80,18 @@ TYPED_TEST(Mos1ReferenceRun, PChannelMirrorOfTheStage) {
 // overlap, the junction capacitances' roll-off.
 TYPED_TEST(Mos1ReferenceRun, SmallSignalResponseOfTheStage) {
     ComplexRawPlot plot;
-    ASSERT_TRUE(this->RunAcDeck(Data(), "ac_common_source", plot));
-    ExpectComplexMatches(Data(), "ac_common_source", plot, {L"V(d)", L"V(s)", L"V(g)", L"I(vin)"},
-                         kTight.relative);
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_common_source", plot));
+    ExpectComplexMatches(this->Data(), "ac_common_source", plot, {L"V(d)", L"V(s)", L"V(g)", L"I(vin)"},
+                         kTightNanovoltFloor.relative);
 }
 
 // Eleven stages started from one low node: the period after the start-up.
 TYPED_TEST(Mos1ReferenceRun, RingOscillatorPeriod) {
     RawPlot plot;
-    ASSERT_TRUE(this->RunDeck(Data(), "ring_oscillator", plot));
+    ASSERT_TRUE(this->RunDeck(this->Data(), "ring_oscillator", plot));
     const std::vector<double>* v = plot.Column(L"V(n0)");
     ASSERT_NE(v, nullptr);
-    const std::vector<RefPoint>& ref = Data().Ref("ring_oscillator", "period");
+    const std::vector<RefPoint>& ref = this->Data().Ref("ring_oscillator", "period");
     ASSERT_EQ(ref.size(), 1u);
     const double period = MeanPeriod(plot.columns[0], *v, 2.5, 2);
     EXPECT_NEAR(period, ref[0].value, kPeriodRel * ref[0].value);

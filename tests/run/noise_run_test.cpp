@@ -2,6 +2,7 @@
 // compared with the thermal noise of the circuits worked out by hand.
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/physical_constants.h"
 #include "tests/support/raw_reader.h"
 
 #include <gmock/gmock.h>
@@ -20,9 +21,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
-
-constexpr double kBoltzmann = 1.3806503e-23;
-constexpr double kRoomKelvin = 300.15;
 
 // Output noise density of a resistance R at room temperature (V/sqrt(Hz)).
 double ThermalDensity(double resistance) { return std::sqrt(4 * kBoltzmann * kRoomKelvin * resistance); }

@@ -94,7 +94,7 @@ bool ReadScalarPlot(const std::filesystem::path& path, ScalarPlot& plot) {
 }
 
 // The values as floats hold them to about 7 digits.
-void ExpectClose(double got, double want) {
+void ExpectFloatClose(double got, double want) {
     EXPECT_NEAR(got, want, 1e-6 * std::fabs(want)) << want;
 }
 
@@ -181,9 +181,9 @@ protected:
             if (c.gain == 0)
                 EXPECT_NEAR(plot.values[0], 0, 1e-15);
             else
-                ExpectClose(plot.values[0], c.gain);
-            ExpectClose(plot.values[1], c.input);
-            ExpectClose(plot.values[2], c.output);
+                ExpectFloatClose(plot.values[0], c.gain);
+            ExpectFloatClose(plot.values[1], c.input);
+            ExpectFloatClose(plot.values[2], c.output);
         }
     }
 };
@@ -220,9 +220,9 @@ TEST_F(TransferFunctionRun, SteppedRunKeepsTheFirstOperatingPoint) {
     // 1k over 1k, then 3k under 1k: gains 1/2 and 3/4, 1k || rv at out.
     const double gain[] = {0.5, 0.75}, input[] = {2000, 4000}, output[] = {500, 750};
     for (std::size_t k = 0; k < 2; ++k) {
-        ExpectClose((*raw.Column(L"Transfer_function"))[k], gain[k]);
-        ExpectClose((*raw.Column(L"v1#Input_impedance"))[k], input[k]);
-        ExpectClose((*raw.Column(L"output_impedance_at_V(out)"))[k], output[k]);
+        ExpectFloatClose((*raw.Column(L"Transfer_function"))[k], gain[k]);
+        ExpectFloatClose((*raw.Column(L"v1#Input_impedance"))[k], input[k]);
+        ExpectFloatClose((*raw.Column(L"output_impedance_at_V(out)"))[k], output[k]);
     }
     // The operating-point file is written by the first step only.
     ASSERT_TRUE(ReadRawFile(folder.path() / "deck.op.raw", raw, &error)) << error;
@@ -236,9 +236,9 @@ TEST_F(TransferFunctionRun, NetStatementLeavesTheTransferFunctionAlone) {
     // The two-port ports are terminated only in an AC analysis.
     RunAndRead("div\nv1 in 0 1\nr1 in out 1k\nr2 out 0 1k\n.net V(out) V1 rin=50 rout=50\n"
                ".tf V(out) V1\n.end\n");
-    ExpectClose(plot.values[0], 0.5);
-    ExpectClose(plot.values[1], 2000);
-    ExpectClose(plot.values[2], 500);
+    ExpectFloatClose(plot.values[0], 0.5);
+    ExpectFloatClose(plot.values[1], 2000);
+    ExpectFloatClose(plot.values[2], 500);
 }
 
 TEST_F(TransferFunctionRun, RefusedInputsAndOutputs) {

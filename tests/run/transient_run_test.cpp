@@ -2,6 +2,7 @@
 // files and compared with the circuits' closed-form responses; the ways a
 // transient is refused, and the run-log lines of its start.
 #include "engine/netlist/solver_globals.h"
+#include "tests/run/refused_card.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
 
@@ -189,11 +190,6 @@ TEST_F(TransientRun, SteppedRunKeepsEveryPassInOnePlot) {
         EXPECT_NEAR(v[ends[pass]], 1 - std::exp(-(5e-3 - 1e-9) / rc[pass]), 1e-3) << pass;
     }
 }
-
-struct Refusal {
-    const char* card;
-    const wchar_t* message;
-};
 
 class TransientRefusal : public TransientRun, public ::testing::WithParamInterface<Refusal> {};
 

@@ -1,4 +1,4 @@
-// Reading the errors the engine raises, and a front end for its questions.
+// Reading the errors the engine raises, and front ends for its questions.
 #pragma once
 
 #include "engine/core/callbacks.h"
@@ -26,6 +26,12 @@ struct AnswerYes : CallBacks {
         ++asked;
         return true;
     }
+};
+
+// A front end with a window that accepts the default model for a missing one.
+struct AcceptMissingModels : CallBacks {
+    bool HasWindow() override { return true; }
+    bool AskMissingModel(std::wstring_view, std::wstring_view) override { return true; }
 };
 
 } // namespace tarvex::test_support

@@ -4,6 +4,7 @@
 // difference quotients of neighbouring rows, always taken inside the data.
 #include "waveform/data/cplx_expr_engine.h"
 
+#include "engine/core/math_constants.h"
 #include "waveform/data/raw_data_set.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 namespace tarvex {
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
 
 bool SameFrequency(double fs, double fc) {
     return std::fabs((fs - fc) / (fs + fc)) < 1e-12;

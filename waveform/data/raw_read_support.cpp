@@ -3,6 +3,7 @@
 // variable lines read again, and the arrays of real data with their release.
 #include "waveform/data/raw_read_support.h"
 
+#include "engine/core/char_classes.h"
 #include "engine/core/number_format.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/text_cursor.h"
@@ -20,8 +21,6 @@
 namespace tarvex {
 
 namespace {
-
-constexpr wchar_t kMinusSign = 0x2212;
 
 int HexDigit(wchar_t c) {
     if (c >= L'0' && c <= L'9') return c - L'0';

@@ -4,6 +4,7 @@
 // parabolas. A variable of run k (@k) keeps the run's end value beyond it.
 #include "waveform/data/real_expr_engine.h"
 
+#include "engine/core/math_constants.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/trace_interpolation.h"
 
@@ -12,11 +13,6 @@
 #include <limits>
 
 namespace tarvex {
-
-namespace {
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-} // namespace
 
 void RealExprEngine::OnVariableBound(std::int32_t index) {
     const std::int32_t k = std::max(index, 0);
@@ -112,7 +108,7 @@ WaveCplx RealExprEngine::EvaluateData(WaveExprNode& node) {
     if (node.index == 0) return {m_x, 0.0};
     if (node.index == kWaveAngularIndex) return {kTwoPi * m_x, 0.0};
     Column c;
-    if (!ColumnOf(node.index, &c)) return {kNaN, 0.0};
+    if (!ColumnOf(node.index, &c)) return {kQuietNaN, 0.0};
     if (node.step == 0) return {ValueOn(c, std::min(m_point, c.n >= 2 ? c.n - 2 : 0), m_x), 0.0};
     std::uint64_t segment = 0, end = 0;
     if (!FindRunSegment(node, c, &segment, &end)) return {c.y(end), 0.0};
@@ -122,7 +118,7 @@ WaveCplx RealExprEngine::EvaluateData(WaveExprNode& node) {
 WaveCplx RealExprEngine::EvaluateDerivative(WaveExprNode& node) {
     if (m_noData) return {0.0, 0.0};
     Column c;
-    if (!ColumnOf(node.index, &c)) return {kNaN, 0.0};
+    if (!ColumnOf(node.index, &c)) return {kQuietNaN, 0.0};
     if (node.step == 0) return {SlopeOn(c, std::min(m_point, c.n >= 2 ? c.n - 2 : 0), m_x), 0.0};
     std::uint64_t segment = 0, end = 0;
     if (!FindRunSegment(node, c, &segment, &end)) return {0.0, 0.0};

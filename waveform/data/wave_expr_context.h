@@ -143,6 +143,15 @@ struct WaveExprNode {
     std::int32_t depth = 1; // longest path to a leaf, bounded so that every walk is
 };
 
+// A constant node (null is none), and a real constant node of exactly `re`:
+// what the folding constructors and the differentiation simplify by.
+inline bool IsConstant(const WaveExprNode* n) {
+    return n && n->kind == kWaveNodeConstant;
+}
+inline bool IsConstantValue(const WaveExprNode* n, double re) {
+    return IsConstant(n) && n->re == re && n->im == 0.0;
+}
+
 struct WaveExprToken {
     std::uint32_t kind = kWaveTokEnd;
     std::uint32_t valueClass = kWaveValNode;

@@ -5,24 +5,9 @@
 #include "waveform/data/wave_expr_context.h"
 
 #include "engine/core/interface_vars.h"
+#include "engine/core/math_constants.h"
 
 namespace tarvex {
-
-namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kLog10Factor = 0.4342944819032518;
-constexpr double kDegreesToRadians = 0.017453292519943295;
-constexpr double kRadiansToDegrees = 57.29577951308232;
-
-bool IsConstant(const WaveExprNode* n) {
-    return n && n->kind == kWaveNodeConstant;
-}
-bool IsConstantValue(const WaveExprNode* n, double re) {
-    return IsConstant(n) && n->re == re && n->im == 0.0;
-}
-
-} // namespace
 
 bool WaveExprContext::ExpandDerivatives(WaveExprNode** slot) {
     WaveExprNode* node = *slot;
@@ -220,7 +205,7 @@ WaveExprNode* WaveExprContext::OuterDerivative(const WaveExprNode* call) {
         outer = reciprocal(u);
         break;
     case kWaveOpLog10:
-        outer = MakeBinaryNode(kWaveNodeDivide, constant(kLog10Factor), u);
+        outer = MakeBinaryNode(kWaveNodeDivide, constant(kLog10E), u);
         break;
     case kWaveOpSqrt:
         outer = reciprocal(MakeBinaryNode(kWaveNodeMultiply, constant(2.0), MakeFuncNode(kWaveOpSqrt, u)));

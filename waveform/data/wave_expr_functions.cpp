@@ -4,6 +4,7 @@
 // functions and ph give degrees.
 #include "waveform/data/wave_expr_context.h"
 
+#include "engine/core/math_constants.h"
 #include "engine/core/string_utils.h"
 #include "engine/expr/complex_math.h"
 
@@ -14,9 +15,6 @@ namespace tarvex {
 namespace {
 
 using B64 = solver_traits::Binary64T;
-
-constexpr double kDegreesToRadians = 0.017453292519943295;
-constexpr double kRadiansToDegrees = 57.29577951308232;
 
 template <WaveCplx (*F)(const WaveCplx&)> WaveCplx Plain(const WaveCplx& a, const WaveCplx&, bool) {
     return F(a);

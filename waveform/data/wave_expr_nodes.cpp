@@ -22,13 +22,6 @@ using B64 = solver_traits::Binary64T;
 
 constexpr double kMinusOneOverTwoPi = -0.15915494309189535;
 
-bool IsConstant(const WaveExprNode* n) {
-    return n && n->kind == kWaveNodeConstant;
-}
-bool IsConstantValue(const WaveExprNode* n, double re) {
-    return IsConstant(n) && n->re == re && n->im == 0.0;
-}
-
 std::int32_t UnitClassOfFlags(std::uint32_t flags) {
     if (flags & kVarVoltage) return kWaveUnitVoltage;
     if (flags & kVarCurrent) return kWaveUnitCurrent;

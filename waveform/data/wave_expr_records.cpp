@@ -2,6 +2,7 @@
 // classes. A record's settings come from its data set.
 #include "waveform/data/wave_expr_records.h"
 
+#include "engine/core/math_constants.h"
 #include "waveform/data/cplx_expression.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/real_expression.h"
@@ -9,10 +10,6 @@
 #include <limits>
 
 namespace tarvex {
-
-namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-} // namespace
 
 WaveRealExpr::WaveRealExpr() = default;
 WaveRealExpr::~WaveRealExpr() = default;
@@ -53,7 +50,7 @@ std::wstring CompileRealWaveExpr(WaveRealExpr* record, const wchar_t* text, CRaw
 }
 
 double EvalRealWaveExprAt(WaveRealExpr* record, std::uint64_t sample, std::int64_t step, double abscissa) {
-    if (!record || !record->expression) return kNaN;
+    if (!record || !record->expression) return kQuietNaN;
     return record->expression->EvalAt(sample, step, abscissa);
 }
 
@@ -88,7 +85,7 @@ std::wstring CompileCplxWaveExpr(WaveCplxExpr* record, const wchar_t* text, CRaw
 }
 
 std::complex<double> EvalCplxWaveExprAt(WaveCplxExpr* record, const double* row, int) {
-    if (!record || !record->expression) return {kNaN, kNaN};
+    if (!record || !record->expression) return {kQuietNaN, kQuietNaN};
     return record->expression->EvalAt(row, 0);
 }
 

@@ -4,6 +4,7 @@
 // compiles on different objects never share a token.
 #include "waveform/data/wave_expr_context.h"
 
+#include "engine/core/char_classes.h"
 #include "engine/core/ident_letter.h"
 #include "engine/core/interface_vars.h"
 #include "engine/core/number_format.h"
@@ -20,12 +21,6 @@
 namespace tarvex {
 
 namespace {
-
-constexpr wchar_t kMinusSign = 0x2212;
-
-bool IsDigitChar(wchar_t c) {
-    return c >= L'0' && c <= L'9';
-}
 
 bool IsScaleLetter(wchar_t c, bool with3K4) {
     const std::wstring_view letters = with3K4 ? L"fpn\u00B5umkgtir%FPNUMKGTIR" : L"fpn\u00B5umkgti%FPNUMKGTI";
@@ -112,7 +107,7 @@ void WaveExprContext::ScanNumber(WaveScanRecord& record, const wchar_t*& pos) {
     const wchar_t* begin = pos;
     int dots = 0;
     bool digits = false;
-    for (; *pos == L'.' || IsDigitChar(*pos); ++pos) {
+    for (; *pos == L'.' || IsDigit(*pos); ++pos) {
         if (*pos == L'.')
             ++dots;
         else
@@ -127,15 +122,15 @@ void WaveExprContext::ScanNumber(WaveScanRecord& record, const wchar_t*& pos) {
     if (*pos == L'e' || *pos == L'E') {
         number.push_back(*pos++);
         if (*pos == L'+' || *pos == L'-' || *pos == kMinusSign) number.push_back(*pos++);
-        if (!IsDigitChar(*pos)) RaiseCode(5);
-        while (IsDigitChar(*pos))
+        if (!IsDigit(*pos)) RaiseCode(5);
+        while (IsDigit(*pos))
             number.push_back(*pos++);
         while (IsExprIdentLetter(*pos))
             unit.push_back(*pos++);
         if (!IsExprDelimiter(*pos)) RaiseCode(6);
     } else if (IsScaleLetter(*pos, with3K4 && dots == 0)) {
         number.push_back(*pos++);
-        while (IsExprIdentLetter(*pos) || IsDigitChar(*pos) || *pos == L'%') {
+        while (IsExprIdentLetter(*pos) || IsDigit(*pos) || *pos == L'%') {
             unit.push_back(*pos);
             number.push_back(*pos++);
         }
@@ -169,9 +164,9 @@ void WaveExprContext::ScanNumber(WaveScanRecord& record, const wchar_t*& pos) {
 }
 
 void WaveExprContext::ScanStepSuffix(WaveScanRecord& record, const wchar_t*& pos) {
-    if (pos[0] != L'@' || !IsDigitChar(pos[1])) return;
+    if (pos[0] != L'@' || !IsDigit(pos[1])) return;
     const wchar_t* digits = ++pos;
-    while (IsDigitChar(*pos))
+    while (IsDigit(*pos))
         ++pos;
     const std::wstring text(digits, pos);
     try {

@@ -3,6 +3,7 @@
 // decimal comma of the user's locale never reaches a label.
 #include "waveform/data/wave_number_format.h"
 
+#include "engine/core/char_classes.h"
 #include "engine/core/interface_vars.h"
 
 #include <fmt/format.h>
@@ -18,8 +19,6 @@
 namespace tarvex {
 
 namespace {
-
-constexpr wchar_t kMicroSign = 0x00B5;
 
 wchar_t MicroLetter(const InterfaceVars* settings) {
     return settings && settings->LvsMode ? L'u' : kMicroSign;

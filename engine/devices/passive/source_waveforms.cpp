@@ -16,11 +16,9 @@
 
 namespace tarvex {
 
-using namespace waveform_detail;
-
 template <class T> RealOf<T> PULSEvalue(const RealOf<T>* c, std::size_t n, RealOf<T> t, const WaveformClock<T>& clock) {
     using R = RealOf<T>;
-    const Pulse<T> p(c, n, clock);
+    const waveform_detail::Pulse<T> p(c, n, clock);
     R u = t - p.td;
     if (p.per > R(0) && u > p.per) {
         const R r = u / p.per;
@@ -35,14 +33,14 @@ template <class T> RealOf<T> PULSEvalue(const RealOf<T>* c, std::size_t n, RealO
 
 template <class T> RealOf<T> SINEvalue(const RealOf<T>* c, std::size_t n, RealOf<T> t) {
     using R = RealOf<T>;
-    const R vo = Coef(c, n, 0, R(0));
-    const R va = Coef(c, n, 1, R(0));
-    const R freq = Coef(c, n, 2, R(0));
-    R u = t - Coef(c, n, 3, R(0));
-    const R phi = Coef(c, n, 5, R(0)) * kPi<R> / R(180);
+    const R vo = waveform_detail::Coef(c, n, 0, R(0));
+    const R va = waveform_detail::Coef(c, n, 1, R(0));
+    const R freq = waveform_detail::Coef(c, n, 2, R(0));
+    R u = t - waveform_detail::Coef(c, n, 3, R(0));
+    const R phi = waveform_detail::Coef(c, n, 5, R(0)) * waveform_detail::kPiAs<R> / R(180);
     if (u <= R(0)) return vo + va * std::sin(phi);
     if (n > 6 && c[6] > R(0) && u >= c[6] / freq) u = c[6] / freq;
-    R v = va * std::sin(R(2) * freq * u * kPi<R> + phi);
+    R v = va * std::sin(R(2) * freq * u * waveform_detail::kPiAs<R> + phi);
     if (n >= 5) v *= std::exp(-c[4] * u);
     return vo + v;
 }
@@ -50,8 +48,8 @@ template <class T> RealOf<T> SINEvalue(const RealOf<T>* c, std::size_t n, RealOf
 template <class T> RealOf<T> EXPvalue(const RealOf<T>* c, std::size_t n, RealOf<T> t, const WaveformClock<T>& clock) {
     using R = RealOf<T>;
     if (n == 0) return R(0);
-    const Exp<T> e(c, n, clock);
-    const ExpRepeat<R> rep(c, n);
+    const waveform_detail::Exp<T> e(c, n, clock);
+    const waveform_detail::ExpRepeat<R> rep(c, n);
     if (!rep.active) return e.At(t);
     const R gap = rep.burst - static_cast<R>(rep.count - 1u) * rep.period;
     R s = t;
@@ -79,11 +77,11 @@ template <class T> RealOf<T> EXPvalue(const RealOf<T>* c, std::size_t n, RealOf<
 template <class T> RealOf<T> SFFMvalue(const RealOf<T>* c, std::size_t n, RealOf<T> t) {
     using R = RealOf<T>;
     const R twoPi = R(6.283185307179586);
-    const R vo = Coef(c, n, 0, R(0));
-    const R va = Coef(c, n, 1, R(0));
-    const R fc = Coef(c, n, 2, R(0));
-    const R mdi = Coef(c, n, 3, R(0));
-    const R fs = Coef(c, n, 4, R(0));
+    const R vo = waveform_detail::Coef(c, n, 0, R(0));
+    const R va = waveform_detail::Coef(c, n, 1, R(0));
+    const R fc = waveform_detail::Coef(c, n, 2, R(0));
+    const R mdi = waveform_detail::Coef(c, n, 3, R(0));
+    const R fs = waveform_detail::Coef(c, n, 4, R(0));
     return vo + va * std::sin(twoPi * fc * t + mdi * std::sin(twoPi * fs * t));
 }
 

@@ -11,7 +11,9 @@
 
 namespace tarvex::waveform_detail {
 
-template <class R> constexpr R kPi = R(3.141592653589793238462643383279502884L);
+// Pi in the circuit's number type; R(kPi) would give the wider type only a
+// double's digits.
+template <class R> constexpr R kPiAs = R(3.141592653589793238462643383279502884L);
 
 template <class R> R Coef(const R* c, std::size_t n, std::size_t k, R absent) {
     return k < n ? c[k] : absent;

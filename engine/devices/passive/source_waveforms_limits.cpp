@@ -11,8 +11,6 @@
 
 namespace tarvex {
 
-using namespace waveform_detail;
-
 namespace {
 
 template <class R> bool Lower(R candidate, R floor, bool found, R* best) {
@@ -25,7 +23,7 @@ template <class R> bool Lower(R candidate, R floor, bool found, R* best) {
 
 template <class T> bool PulseBreakpoint(const RealOf<T>* c, std::size_t n, const WaveformClock<T>& clock, RealOf<T>* at) {
     using R = RealOf<T>;
-    const Pulse<T> p(c, n, clock);
+    const waveform_detail::Pulse<T> p(c, n, clock);
     const R now = clock.now;
     const R tol = clock.minBreak;
     if (now < p.td && std::fabs(now - p.td) > tol) {
@@ -33,7 +31,7 @@ template <class T> bool PulseBreakpoint(const RealOf<T>* c, std::size_t n, const
         return true;
     }
     R s, u;
-    if (!FoldPeriod(p, now, &s, &u)) return false;
+    if (!waveform_detail::FoldPeriod(p, now, &s, &u)) return false;
     const R width = p.tr + p.ton + p.tf;
     if (u <= R(0) || u >= width) {
         if (std::fabs(u) <= tol) {
@@ -90,13 +88,13 @@ template <class T> bool ExpBreakpoint(const RealOf<T>* c, std::size_t n, const W
         *at = c[4];
         return true;
     }
-    const ExpRepeat<R> rep(c, n);
+    const waveform_detail::ExpRepeat<R> rep(c, n);
     if (!rep.active) return false;
     const R burstSpan = static_cast<R>(rep.count - 1u) * rep.period;
     if (!(rep.burst > burstSpan)) return false;
     const R d = now - c[2];
-    std::uint32_t b = TruncUInt32(d / rep.burst);
-    std::uint32_t k = TruncUInt32((d - static_cast<R>(b) * rep.burst) / rep.period);
+    std::uint32_t b = waveform_detail::TruncUInt32(d / rep.burst);
+    std::uint32_t k = waveform_detail::TruncUInt32((d - static_cast<R>(b) * rep.burst) / rep.period);
     const R limit = now + clock.minBreak;
     // The walk starts at the pulse in progress, so a few steps reach the next
     // edge; the bound only guards against periods far below the tolerance.
@@ -121,7 +119,7 @@ template <class T> bool ExpBreakpoint(const RealOf<T>* c, std::size_t n, const W
 template <class T>
 bool PulseCeiling(const RealOf<T>* c, std::size_t n, RealOf<T> t, const WaveformClock<T>& clock, RealOf<T>* h) {
     using R = RealOf<T>;
-    const Pulse<T> p(c, n, clock);
+    const waveform_detail::Pulse<T> p(c, n, clock);
     const R floor = std::max(R(1e6) * clock.delmin, R(1e-9) * clock.now);
     bool found = false;
     R best = 0;
@@ -129,7 +127,7 @@ bool PulseCeiling(const RealOf<T>* c, std::size_t n, RealOf<T> t, const Waveform
         found = Lower(p.td - t, floor, found, &best);
     } else {
         R s, u;
-        if (!FoldPeriod(p, t, &s, &u)) return false;
+        if (!waveform_detail::FoldPeriod(p, t, &s, &u)) return false;
         const R width = p.tr + p.ton + p.tf;
         if (u <= R(0) || u >= width) {
             found = Lower(s + p.tr - t, floor, found, &best);
@@ -156,8 +154,8 @@ bool PulseCeiling(const RealOf<T>* c, std::size_t n, RealOf<T> t, const Waveform
 
 template <class T> bool SineCeiling(const RealOf<T>* c, std::size_t n, RealOf<T> t, RealOf<T>* h) {
     using R = RealOf<T>;
-    const R freq = Coef(c, n, 2, R(0));
-    const R u = t - Coef(c, n, 3, R(0));
+    const R freq = waveform_detail::Coef(c, n, 2, R(0));
+    const R u = t - waveform_detail::Coef(c, n, 3, R(0));
     if (u < R(0)) return false;
     if (n > 6 && c[6] > R(0) && u >= c[6] / freq) return false;
     if (freq == R(0)) return false;
@@ -167,15 +165,15 @@ template <class T> bool SineCeiling(const RealOf<T>* c, std::size_t n, RealOf<T>
         *h = base;
         return true;
     }
-    const R phi = Coef(c, n, 5, R(0)) * kPi<R> / R(180);
-    *h = base * (std::fabs(std::cos(R(2) * freq * u * kPi<R> + phi)) + R(0.15));
+    const R phi = waveform_detail::Coef(c, n, 5, R(0)) * waveform_detail::kPiAs<R> / R(180);
+    *h = base * (std::fabs(std::cos(R(2) * freq * u * waveform_detail::kPiAs<R> + phi)) + R(0.15));
     return true;
 }
 
 template <class T>
 bool ExpCeiling(const RealOf<T>* c, std::size_t n, RealOf<T> t, const WaveformClock<T>& clock, RealOf<T>* h) {
     using R = RealOf<T>;
-    const Exp<T> e(c, n, clock);
+    const waveform_detail::Exp<T> e(c, n, clock);
     if (t < e.td1) return false;
     if (t <= e.td2) {
         const R r = (e.td1 - t) / e.tau1;
@@ -191,10 +189,10 @@ bool ExpCeiling(const RealOf<T>* c, std::size_t n, RealOf<T> t, const WaveformCl
 template <class T> bool SffmCeiling(const RealOf<T>* c, std::size_t n, RealOf<T> t, RealOf<T>* h) {
     using R = RealOf<T>;
     const R twoPi = R(6.283185307179586);
-    const R fc = Coef(c, n, 2, R(0));
+    const R fc = waveform_detail::Coef(c, n, 2, R(0));
     if (fc == R(0)) return false;
-    const R mdi = Coef(c, n, 3, R(0));
-    const R fs = Coef(c, n, 4, R(0));
+    const R mdi = waveform_detail::Coef(c, n, 3, R(0));
+    const R fs = waveform_detail::Coef(c, n, 4, R(0));
     *h = (R(0.05) / std::fabs(fc)) * (std::fabs(std::cos(twoPi * fc * t + mdi * std::sin(twoPi * fs * t))) + R(0.15));
     return true;
 }

@@ -5,6 +5,7 @@
 #include "engine/devices/passive/wave_stimulus.h"
 
 #include "engine/circuit/hier_display_names.h"
+#include "engine/core/file_owner.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/netlist/elements/pwl_stimulus_files.h"
@@ -19,11 +20,6 @@
 namespace tarvex {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FileOwner = std::unique_ptr<std::FILE, FileCloser>;
 
 struct WaveReader {
     std::FILE* file;

@@ -63,6 +63,14 @@ private:
     std::vector<std::size_t> m_parent;
 };
 
+// The group of the inductor `name`, a group of its own the first time it is seen.
+std::size_t GroupOfInductor(std::unordered_map<std::wstring, std::size_t>& inductors, GroupSets& sets,
+                            const std::wstring& name) {
+    const auto [it, added] = inductors.try_emplace(name, 0);
+    if (added) it->second = sets.Add();
+    return it->second;
+}
+
 } // namespace
 
 template <class T> std::size_t CoupledInductorTopologyCheck(CKTcircuit<T>* ckt) {
@@ -87,16 +95,11 @@ template <class T> std::size_t CoupledInductorTopologyCheck(CKTcircuit<T>* ckt) 
     GroupSets sets;
     std::vector<std::size_t> inductorOf; // per coupling, one of its inductors
     std::vector<std::size_t> coupled;    // the couplings that name two records
-    const auto inductor = [&](InstanceHandle h) {
-        const auto [it, added] = inductors.try_emplace(store.InstanceAt(h)->name, 0);
-        if (added) it->second = sets.Add();
-        return it->second;
-    };
     for (std::size_t k = 0; k < couplings.size(); ++k) {
         const MutualCoupling<T>& c = couplings[k];
         if (!NamesRecord(store, c.first) || !NamesRecord(store, c.second)) continue;
-        const std::size_t a = inductor(c.first);
-        const std::size_t b = inductor(c.second);
+        const std::size_t a = GroupOfInductor(inductors, sets, store.InstanceAt(c.first)->name);
+        const std::size_t b = GroupOfInductor(inductors, sets, store.InstanceAt(c.second)->name);
         sets.Join(a, b);
         coupled.push_back(k);
         inductorOf.push_back(a);

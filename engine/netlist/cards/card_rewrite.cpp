@@ -11,6 +11,7 @@
 #include "engine/netlist/cards/card_word_lists.h"
 #include "engine/netlist/deck/netlist_reader.h"
 #include "engine/netlist/elements/element_param_words.h"
+#include "engine/netlist/params/param_name_chars.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <optional>
@@ -20,18 +21,8 @@ namespace tarvex {
 
 namespace {
 
-const wchar_t* const kTimeList[] = {L"time", L"temp", nullptr};
 const wchar_t* const kChargeList[] = {L"time", L"temp", L"x", nullptr};
 const wchar_t* const kLaplaceList[] = {L"s", nullptr};
-
-bool IsIdentStart(wchar_t c) {
-    return (c >= L'a' && c <= L'z') || c == L'$' || c == L'_' || c == 0xDF || (c >= 0xE0 && c <= 0xF6) ||
-           (c >= 0xF8 && c <= 0xFF) || c > 0xFF;
-}
-bool IsNameChar(wchar_t c) {
-    return IsIdentStart(c) || (c >= L'0' && c <= L'9') || c == L'#' || c == L'.' || c == L':' || c == L'@' ||
-           c == L'\\' || c == 0xA7;
-}
 
 std::size_t SkipBlanksAndEquals(const std::wstring& t, std::size_t i) {
     while (i < t.size() && (IsCardWhite(t[i]) || t[i] == L'='))
@@ -355,12 +346,12 @@ wchar_t* BraceBareValue(const wchar_t* text) {
         if (eq + 1 < t.size() && t[eq + 1] == L'=') return nullptr;
         const std::size_t v = SkipCardWhiteAt(t, eq + 1);
         if (v >= t.size()) return nullptr;
-        if (!IsIdentStart(t[v])) {
+        if (!IsParamNameStart(t[v])) {
             sp = v;
             continue;
         }
         std::size_t e = v;
-        while (e < t.size() && IsNameChar(t[e]))
+        while (e < t.size() && IsParamNameChar(t[e]))
             ++e;
         if (e < t.size() && t[e] != L' ') return nullptr;
         std::size_t f = e;
@@ -371,7 +362,7 @@ wchar_t* BraceBareValue(const wchar_t* text) {
         while (k > sp && (IsCardWhite(t[k - 1]) || t[k - 1] == L'='))
             --k;
         const std::size_t keyEnd = k;
-        while (k > sp && IsNameChar(t[k - 1]))
+        while (k > sp && IsParamNameChar(t[k - 1]))
             --k;
         if (IsUnbracedValueKey(std::wstring_view(t.c_str() + k, keyEnd - k))) return nullptr;
         const std::wstring out = t.substr(0, v) + L"{" + t.substr(v, e - v) + L"}" + t.substr(e);

@@ -18,19 +18,7 @@ namespace tarvex {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path PathOf(const std::wstring& wide) {
-    std::string utf8 = WideToUtf8(wide);
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::wstring WideOf(const fs::path& p) {
-    std::u8string u = p.u8string();
-    return Utf8ToWide(std::string_view(reinterpret_cast<const char*>(u.data()), u.size()));
-}
-
-std::FILE* TryIn(const fs::path& folder, const fs::path& p) {
+std::FILE* TryIn(const std::filesystem::path& folder, const std::filesystem::path& p) {
     if (folder.empty()) return nullptr;
     return OpenRegularFileAnyCase(folder / p);
 }
@@ -52,15 +40,15 @@ std::FILE* OpenIncludeFile(SolverGlobalsCommon& g, const wchar_t* name, bool lib
             n.erase(0, 1);
     }
 
-    const fs::path p = PathOf(n);
+    const std::filesystem::path p = PathFromWide(n);
     if (p.has_root_directory()) return OpenRegularFileAnyCase(p);
 
     if (n.size() >= 3 && n[0] == L'.' && n[1] == L'/') {
-        if (std::FILE* f = TryIn(g.runDirectory, PathOf(n.substr(2)))) return f;
+        if (std::FILE* f = TryIn(g.runDirectory, PathFromWide(n.substr(2)))) return f;
         return OpenRegularFileAnyCase(p);
     }
 
-    if (std::FILE* f = TryIn(PathOf(includerFolder), p)) return f;
+    if (std::FILE* f = TryIn(PathFromWide(includerFolder), p)) return f;
     if (library)
         if (std::FILE* f = TryIn(g.componentLibraryFolder, p)) return f;
     if (std::FILE* f = TryIn(g.subcircuitLibraryFolder, p)) return f;
@@ -68,7 +56,7 @@ std::FILE* OpenIncludeFile(SolverGlobalsCommon& g, const wchar_t* name, bool lib
     if (!g.QRCsimMode && !g.librarySearchPath.empty()) {
         const wchar_t* cursor = g.librarySearchPath.c_str();
         while (const wchar_t* folder = NextStatementStatic(&cursor))
-            if (std::FILE* f = TryIn(PathOf(folder), p)) return f;
+            if (std::FILE* f = TryIn(PathFromWide(folder), p)) return f;
     }
     return OpenRegularFileAnyCase(p);
 }
@@ -84,7 +72,7 @@ std::wstring IncludeFolderOf(const wchar_t* name) {
 
 std::wstring IncludeParentFolder(const wchar_t* name) {
     if (!name) return {};
-    return WideOf(PathOf(name).parent_path());
+    return WideFromPath(PathFromWide(name).parent_path());
 }
 
 } // namespace tarvex

@@ -2,6 +2,7 @@
 // runs of digits are compared by value, which is done on the digit texts so that
 // runs of any length compare without overflow.
 #include "engine/netlist/deck/output_requests.h"
+#include "engine/core/char_classes.h"
 #include "engine/core/number_format.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
@@ -40,10 +41,6 @@ void SaveListAdd(SolverGlobalsCommon& g, WordNode* list) {
 } // namespace
 
 namespace {
-
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
-}
 
 // Sign of the comparison of the values of the digit runs at a and b.
 int CompareDigitRuns(const wchar_t* a, const wchar_t* b) {

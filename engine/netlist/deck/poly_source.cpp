@@ -7,6 +7,7 @@
 // coefficients end.
 #include "engine/netlist/deck/poly_source.h"
 
+#include "engine/core/char_classes.h"
 #include "engine/core/number_format.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
@@ -30,10 +31,6 @@ namespace {
 // long coefficient list over few variables grows the products by one factor
 // per degree, so an absurd list would otherwise exhaust memory and time.
 constexpr std::size_t kPolyTextLimit = std::size_t{1} << 24;
-
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
-}
 
 bool IsParenBlankOrTab(wchar_t c) {
     return c == L'(' || c == L')' || IsBlankOrTab(c);

@@ -3,6 +3,7 @@
 // with the deck number reader ("step" as an integer).
 #include "engine/netlist/deck/savebias_cards.h"
 
+#include "engine/core/file_utils.h"
 #include "engine/core/number_format.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
@@ -15,14 +16,6 @@
 #include <string>
 
 namespace tarvex {
-
-namespace {
-
-std::filesystem::path PathOf(const std::wstring& name) {
-    return std::filesystem::path(WideToUtf8(name));
-}
-
-} // namespace
 
 bool ReadSaveBiasCard(const InterfaceVars& vars, const wchar_t* text, std::wstring_view shown,
                       const std::filesystem::path& runDirectory, SaveBiasRequest& request) {
@@ -41,7 +34,7 @@ bool ReadSaveBiasCard(const InterfaceVars& vars, const wchar_t* text, std::wstri
         ++p;
     if (name.empty()) return false;
 
-    const std::filesystem::path given = PathOf(name);
+    const std::filesystem::path given = PathFromWide(name);
     request.path = given.is_absolute() ? given : runDirectory / given;
 
     const wchar_t* cursor = p;

@@ -12,14 +12,12 @@
 
 namespace tarvex {
 
-namespace fs = std::filesystem;
-
 std::FILE* OpenStimulusFile(const SolverGlobalsCommon& g, std::wstring_view name) {
     if (name.empty()) return nullptr;
     const std::wstring given(name);
     std::wstring tildeBuffer;
     const wchar_t* expanded = ExpandTilde(ExpandEnvVars(given.c_str()), tildeBuffer);
-    fs::path path(WideToUtf8(expanded ? std::wstring_view(expanded) : std::wstring_view(given)));
+    std::filesystem::path path(WideToUtf8(expanded ? std::wstring_view(expanded) : std::wstring_view(given)));
     if (!path.has_root_directory() && !g.runDirectory.empty()) path = g.runDirectory / path;
 
     return OpenRegularFileAnyCase(path);

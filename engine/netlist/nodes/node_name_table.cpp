@@ -16,9 +16,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr wchar_t kNoteOpen = 0x00AB;
-constexpr wchar_t kNoteClose = 0x00BB;
-
 template <class T> std::wstring_view ApplyAliases(CKTcircuit<T>* ckt, std::wstring_view name) {
     return ckt && ckt->owner ? ResolveNetAlias(name, OwnerOf(ckt)) : name;
 }
@@ -101,10 +98,10 @@ std::pair<ElementNameSet::iterator, bool> RememberInstanceName(std::wstring_view
 }
 
 std::wstring SplitAnnotatedName(std::wstring& token) {
-    const std::size_t open = token.find(kNoteOpen);
+    const std::size_t open = token.find(kPinNoteOpen);
     if (open == std::wstring::npos) return {};
     std::wstring note;
-    const std::size_t close = token.find(kNoteClose, open + 1);
+    const std::size_t close = token.find(kPinNoteClose, open + 1);
     if (close != std::wstring::npos) note = token.substr(open + 1, close - open - 1);
     token.resize(open);
     return note;

@@ -3,6 +3,7 @@
 // never matters. A fractional exponent ("1e2.5") scales by pow(10, fraction).
 #include "engine/netlist/options/option_number.h"
 
+#include "engine/core/char_classes.h"
 #include "engine/core/ident_letter.h"
 #include "engine/core/solver_traits.h"
 
@@ -14,17 +15,8 @@ namespace tarvex {
 
 namespace {
 
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
-}
-
 wchar_t Lower(wchar_t c) {
     return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
-}
-
-// Letters, '$', '_', U+00B0, U+00B5, Latin-1 letters and every code above U+00FF.
-bool IsNameChar(wchar_t c) {
-    return IsExprIdentLetter(c);
 }
 
 } // namespace
@@ -107,7 +99,7 @@ bool ReadOptionNumber(const wchar_t** cursor, bool strict, double* value) {
     }
 
     if (strict && *p != 0) return false;
-    while (IsNameChar(*p))
+    while (IsExprIdentLetter(*p))
         ++p;
 
     const std::string text = digits + "e" + std::to_string(exponent - places);

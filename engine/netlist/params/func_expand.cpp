@@ -4,6 +4,7 @@
 // keep a recursive or explosive definition from exhausting memory. Errors carry
 // the deck-time evaluator's codes and read with its messages (ExprErrorMessage).
 #include "engine/netlist/params/func_expand.h"
+#include "engine/core/char_classes.h"
 #include "engine/core/ident_letter.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
@@ -25,20 +26,18 @@ constexpr std::size_t kMaxPassText = 1048561;
 constexpr std::size_t kMaxOutput = 16777216;
 constexpr int kMaxChangingPasses = 1002;
 
-bool IsNameStart(wchar_t c) {
+// The names both tokenizers read: unlike a parameter name, one may start with '#', ':' or '@'.
+bool IsFuncNameStart(wchar_t c) {
     return (c >= L'a' && c <= L'z') || c == L'#' || c == L'$' || c == L':' || c == L'@' || c == L'_' ||
            c == 0xDF || (c >= 0xE0 && c <= 0xF6) || (c >= 0xF8 && c <= 0xFF) || c > 0xFF;
 }
-bool IsNameCont(wchar_t c) {
+bool IsFuncNameCont(wchar_t c) {
     return (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'#' || c == L'$' || c == L'.' ||
            c == L':' || c == L'@' || c == L'\\' || c == L'_' || c == 0xA7 || c == 0xDF ||
            (c >= 0xE0 && c <= 0xF6) || (c >= 0xF8 && c <= 0xFF) || c > 0xFF;
 }
 bool IsCallDelimiter(wchar_t c) {
     return c == 0 || std::wcschr(L" (){}=,+-*/|^&~", c) != nullptr;
-}
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
 }
 
 // A letter followed by letters or digits.
@@ -75,7 +74,7 @@ const wchar_t* ReadNumber(const wchar_t* p, const wchar_t* end, std::wstring& to
     } else if (p < end && *p && std::wcschr(L"fpn\u00B5umkgt", *p)) {
         Append(token, *p++);
     }
-    while (p < end && IsNameStart(*p))
+    while (p < end && IsFuncNameStart(*p))
         Append(token, *p++);
     return p;
 }
@@ -131,8 +130,8 @@ void FuncExpander::NextTopToken() {
         kindA = 2;
     } else {
         cursorA = p;
-        if (!IsNameStart(c)) throw ExprError(expr_error::kUnknownToken);
-        while (p < passEnd && IsNameCont(*p))
+        if (!IsFuncNameStart(c)) throw ExprError(expr_error::kUnknownToken);
+        while (p < passEnd && IsFuncNameCont(*p))
             Append(tokenA, *p++);
         const wchar_t* q = p;
         while (q < passEnd && (*q == L' ' || *q == L'\t'))
@@ -168,11 +167,11 @@ void FuncExpander::NextBodyToken() {
         p = ReadNumber(p, bodyEnd, tokenB);
         kindB = 2;
     } else {
-        if (!IsNameStart(c)) {
+        if (!IsFuncNameStart(c)) {
             cursorB = p;
             throw ExprError(expr_error::kUnknownToken);
         }
-        while (p < bodyEnd && IsNameCont(*p))
+        while (p < bodyEnd && IsFuncNameCont(*p))
             Append(tokenB, *p++);
         indexB = FindBoundArgument(tokenB);
         kindB = indexB ? 7 : 8;

@@ -9,6 +9,7 @@
 #include "engine/expr/deck_evaluator.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/params/param_collect.h"
+#include "engine/netlist/params/param_name_chars.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
@@ -20,15 +21,6 @@ namespace tarvex {
 namespace {
 
 constexpr std::size_t kUnresolvable = std::numeric_limits<std::size_t>::max();
-
-bool IsNameStart(wchar_t c) {
-    return (c >= L'a' && c <= L'z') || c == L'$' || c == L'_' || c == 0xDF || (c >= 0xE0 && c <= 0xF6) ||
-           (c >= 0xF8 && c <= 0xFF) || c > 0xFF;
-}
-bool IsNameChar(wchar_t c) {
-    return IsNameStart(c) || (c >= L'0' && c <= L'9') || c == L'#' || c == L'.' || c == L':' || c == L'@' ||
-           c == L'\\' || c == 0xA7;
-}
 
 // Calls f for every name of an expression (numbers with their exponent and
 // unit letters are passed over).
@@ -48,11 +40,11 @@ template <class F> void ForEachName(const std::wstring& x, F f) {
                         ++i;
                 }
             }
-            while (i < x.size() && IsNameChar(x[i]))
+            while (i < x.size() && IsParamNameChar(x[i]))
                 ++i;
-        } else if (IsNameStart(c)) {
+        } else if (IsParamNameStart(c)) {
             const std::size_t s = i;
-            while (i < x.size() && IsNameChar(x[i]))
+            while (i < x.size() && IsParamNameChar(x[i]))
                 ++i;
             f(std::wstring_view(x.data() + s, i - s));
         } else {

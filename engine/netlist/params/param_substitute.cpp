@@ -23,8 +23,6 @@ namespace tarvex {
 
 namespace {
 
-const wchar_t* const kTimeList[] = {L"time", L"temp", nullptr};
-
 struct BraceValue {
     double value;
     std::size_t open, close;

@@ -42,9 +42,14 @@ bool FindPinAnnotation(SolverGlobalsCommon& g, std::wstring_view instancePath);
 // Adds the instance path of an instance card's text to the instance names.
 void RecordInstanceName(SolverGlobalsCommon& g, std::wstring_view cardText);
 
+// The marks around the pin annotation that expansion writes after a port's node
+// name; the node table splits it off again.
+inline constexpr wchar_t kPinNoteOpen = 0x00AB;
+inline constexpr wchar_t kPinNoteClose = 0x00BB;
+
 // The name without its pin annotation (everything from the first U+00AB on).
 inline std::wstring_view CutPinAnnotation(std::wstring_view name) {
-    return name.substr(0, name.find(wchar_t(0x00AB)));
+    return name.substr(0, name.find(kPinNoteOpen));
 }
 
 // One enclosing '(' ')' and then one '[' ']' dropped; a token left empty by that stops the run.

@@ -8,20 +8,12 @@
 #include "engine/core/text_cursor.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hierarchy_names.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace tarvex {
-
-namespace {
-
-// A name up to its first U+00AB (the start of a pin annotation).
-std::wstring_view WithoutAnnotation(std::wstring_view name) {
-    return name.substr(0, name.find(wchar_t{0xAB}));
-}
-
-} // namespace
 
 void ApplyNetAliases(Card* aliasCards, SolverGlobalsCommon& g) {
     g.netAliases.clear();
@@ -43,7 +35,7 @@ void ApplyNetAliases(Card* aliasCards, SolverGlobalsCommon& g) {
 
 std::wstring_view LookupNetAlias(std::wstring_view name, const SolverGlobalsCommon& g) {
     for (const NetAlias& entry : g.netAliases)
-        if (WithoutAnnotation(entry.name) == name) return entry.alias;
+        if (CutPinAnnotation(entry.name) == name) return entry.alias;
     return name;
 }
 

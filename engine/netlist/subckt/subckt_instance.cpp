@@ -27,9 +27,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr wchar_t kNoteOpen = 0x00AB;
-constexpr wchar_t kNoteClose = 0x00BB;
-
 bool IsCardSeparator(wchar_t c) {
     return c == L' ' || (c >= 9 && c <= 13) || c == L'(' || c == L')' || c == L',';
 }
@@ -254,9 +251,9 @@ void RewriteElementCard(SolverGlobalsCommon& g, Card* card, std::wstring_view pa
         const std::wstring_view outer = FindHierarchyNameView(g, token, &annotation);
         if (!outer.empty()) {
             out += outer;
-            out += kNoteOpen;
+            out += kPinNoteOpen;
             AppendPortCombine(out, depth, annotation, token);
-            out += kNoteClose;
+            out += kPinNoteClose;
         } else {
             out += path;
             out += L':';

@@ -22,7 +22,7 @@ template <class T> class CurrentSourceAt : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(CurrentSourceAt, NumberTypes);
 
-template <class T> struct Circuit : PassiveCircuit<T> {
+template <class T> struct NodeSourceCircuit : PassiveCircuit<T> {
     ISRCinstance<T>& Current(const wchar_t* name, const wchar_t* a, const wchar_t* b, double dc) {
         auto& i = static_cast<ISRCinstance<T>&>(*this->Element(25, L"i", name, a, b));
         i.dc = static_cast<typename T::Real>(dc);
@@ -48,7 +48,7 @@ template <class T> struct Circuit : PassiveCircuit<T> {
 } // namespace
 
 TYPED_TEST(CurrentSourceAt, AsksTheKindsInOrder) {
-    Circuit<TypeParam> c;
+    NodeSourceCircuit<TypeParam> c;
     c.Cccs(L"f1", L"a", L"0");
     c.Current(L"i1", L"0", L"a", 1e-3); // made after f1, still asked first
     c.Cccs(L"f2", L"b", L"0");

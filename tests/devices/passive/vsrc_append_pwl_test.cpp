@@ -2,6 +2,7 @@
 // pairs follow the old ones and the source's value follows them, the segment the
 // run is in is kept, and lists of the wrong shape are refused with the source's name.
 #include "engine/devices/passive/source_waveforms.h"
+#include "tests/devices/passive/real_lists.h"
 #include "tests/support/error_text.h"
 #include "tests/support/passive_circuit.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::List;
 using tarvex::test_support::PassiveCircuit;
 using tarvex::test_support::RaisedBy;
 
@@ -20,10 +22,6 @@ namespace {
 template <class T> class AppendPwl : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(AppendPwl, NumberTypes);
-
-template <class T> std::vector<RealOf<T>> List(std::initializer_list<double> c) {
-    return std::vector<RealOf<T>>(c.begin(), c.end());
-}
 
 template <class T> std::vector<double> Doubles(const std::vector<T>& v) {
     return std::vector<double>(v.begin(), v.end());

@@ -2,10 +2,12 @@
 // definition for an element (bins, exact names, names after a ':').
 #include "engine/netlist/models/model_find.h"
 #include "engine/netlist/models/model_types.h"
+#include "tests/netlist/models/mos_model_types.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarvex;
+using tarvex::test_support::kMosTypes;
 
 namespace {
 
@@ -18,8 +20,6 @@ ModelDefinition Def(const wchar_t* name, std::int32_t type, const wchar_t* base 
     d.lmin = lmin, d.lmax = lmax, d.wmin = wmin, d.wmax = wmax;
     return d;
 }
-
-constexpr std::int32_t kMosTypes[] = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 40, -1};
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/netlist/models/model_card.h"
 #include "engine/netlist/models/model_lookup.h"
 #include "engine/netlist/nodes/node_name_table.h"
+#include "tests/netlist/models/mos_model_types.h"
 #include "tests/support/run_state.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
@@ -17,8 +18,6 @@ using namespace tarvex;
 using namespace tarvex::test_support;
 
 namespace {
-
-constexpr std::int32_t kMosTypes[] = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 40, -1};
 
 // Model cards recorded as definitions (without the model pass, so "ako:" stays on the cards).
 struct Models : TestState<B64> {

@@ -2,6 +2,7 @@
 // (the frequency's own derivative is exactly 1, so functions of freq give
 // exact derivatives), difference quotients of data rows, and the group delay
 // of an RC low-pass against its closed form.
+#include "engine/core/math_constants.h"
 #include "tests/waveform/data/wave_expr_sets.h"
 #include "waveform/data/cplx_expression.h"
 
@@ -14,9 +15,6 @@ using namespace tarvex;
 using namespace tarvex::test_support;
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
-constexpr double kDeg = kPi / 180.0;
 
 struct DerivativeCase {
     const wchar_t* text;
@@ -77,13 +75,14 @@ TEST_F(CplxDerivatives, TrigonometricDerivativesFollowTheAngleUnit) {
     const double f = 2.0;
     // Degrees: sin(u) is sin(u pi/180), so its derivative carries pi/180.
     ExpectCases({
-        {L"d(sin(freq))", std::cos(f * kDeg) * kDeg},
-        {L"d(cos(freq))", -std::sin(f * kDeg) * kDeg},
-        {L"d(tan(freq))", kDeg / (std::cos(f * kDeg) * std::cos(f * kDeg))},
-        {L"d(asin(freq/10))", 0.1 / std::sqrt(0.96) / kDeg},
-        {L"d(arcsin(freq/10))", 0.1 / std::sqrt(0.96) / kDeg},
-        {L"d(acos(freq/10))", -0.1 / std::sqrt(0.96) / kDeg},
-        {L"d(atan(freq))", 1 / (1 + f * f) / kDeg},
+        {L"d(sin(freq))", std::cos(f * kDegreesToRadians) * kDegreesToRadians},
+        {L"d(cos(freq))", -std::sin(f * kDegreesToRadians) * kDegreesToRadians},
+        {L"d(tan(freq))",
+         kDegreesToRadians / (std::cos(f * kDegreesToRadians) * std::cos(f * kDegreesToRadians))},
+        {L"d(asin(freq/10))", 0.1 / std::sqrt(0.96) / kDegreesToRadians},
+        {L"d(arcsin(freq/10))", 0.1 / std::sqrt(0.96) / kDegreesToRadians},
+        {L"d(acos(freq/10))", -0.1 / std::sqrt(0.96) / kDegreesToRadians},
+        {L"d(atan(freq))", 1 / (1 + f * f) / kDegreesToRadians},
     });
     ac.vars.RadianMeasure = 1;
     ExpectCases({

@@ -2,6 +2,7 @@
 // precedence, folding, the function table in degree and radian mode, numbers
 // with scale letters, imaginary and unit suffixes, and the name binding of
 // voltages, currents, device quantities and two-port parameters.
+#include "engine/core/math_constants.h"
 #include "tests/waveform/data/wave_expr_sets.h"
 #include "waveform/data/cplx_expression.h"
 
@@ -15,8 +16,6 @@ using namespace tarvex;
 using namespace tarvex::test_support;
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 struct ValueCase {
     const wchar_t* text;

@@ -2,6 +2,7 @@
 // back: binary float, binary double, fast access, ASCII real, complex binary and
 // ASCII, and stepped files, each with its 16-bit header as written and turned
 // into 8-bit text. Values are compared with the closed forms of the decks.
+#include "engine/core/math_constants.h"
 #include "tests/waveform/data/raw_file_fixture.h"
 #include "waveform/data/trace_interpolation.h"
 
@@ -10,15 +11,12 @@
 #include <cmath>
 #include <complex>
 #include <fstream>
-#include <numbers>
 #include <string>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // A 2 V / 2 ms ramp into a 1k / 3k divider: V(in) = 1000 t, V(b) = 750 t and
 // I(R1) = V(in) / 4k = 0.25 t. A ramp is stored exactly: neither the solver nor

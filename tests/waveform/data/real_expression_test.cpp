@@ -2,6 +2,7 @@
 // given (raw axis lines, marked-sample parabolas in magnitude mode), slopes,
 // runs of a stepped sweep (@k), step parameters, .meas results, parameters,
 // load requests, reference counts and units.
+#include "engine/core/math_constants.h"
 #include "engine/expr/param_table.h"
 #include "tests/waveform/data/wave_expr_sets.h"
 #include "waveform/data/meas_results.h"
@@ -16,8 +17,6 @@ using namespace tarvex;
 using namespace tarvex::test_support;
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 std::vector<MemoryVariable> RampVars() {
     return {{L"time", L"time"}, {L"V(a)", L"voltage"}, {L"I(r1)", L"current"}, {L"V(b)", L"voltage"}};

@@ -5,6 +5,8 @@
 // pass stored per device (multiplied by m here). Excess phase turns the
 // transconductance by the angle omega * td.
 #include "engine/circuit/circuit.h"
+#include "engine/devices/bipolar/bipolar_complex_elements.h"
+#include "engine/devices/bipolar/bjt/bjt_circuit_values.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/bipolar/bjt/bjt_nodes.h"
 #include "engine/devices/registry/circuit_store.h"
@@ -17,14 +19,6 @@ namespace tarvex {
 namespace {
 
 template <class R> using Cx = std::complex<R>;
-
-// Adds g + jb to the complex element whose real part `e` points at (none: an
-// element set-up did not make because the instance does not use it).
-template <class R> void AddComplex(R* e, R g, R b = R(0)) {
-    if (!e) return;
-    e[0] += g;
-    e[1] += b;
-}
 
 // The values both the AC load and the terminal currents derive from the records.
 template <class T> struct SmallSignal {
@@ -60,15 +54,6 @@ SmallSignal<T> SmallSignalOf(CKTcircuit<T>* circuit, const BJTmodel<T>& model, c
     return s;
 }
 
-template <class T> const BJTmodel<T>& ModelOf(CKTcircuit<T>* circuit, const BJTinstance<T>& here) {
-    return static_cast<const BJTmodel<T>&>(*CircuitDevices(circuit).ModelAt(here.owner));
-}
-
-template <class T> Cx<typename T::Real> V(CKTcircuit<T>* circuit, std::int32_t node) {
-    const auto k = static_cast<std::size_t>(node);
-    return {circuit->CKTrhsOld[k], circuit->CKTirhsOld[k]};
-}
-
 // The substrate junction's own current into S (without the parasitic transistor).
 template <class T>
 Cx<typename T::Real> OwnSubstrateCurrent(CKTcircuit<T>* circuit, const BJTmodel<T>& model,
@@ -76,9 +61,9 @@ Cx<typename T::Real> OwnSubstrateCurrent(CKTcircuit<T>* circuit, const BJTmodel<
     using R = typename T::Real;
     const BJTnodes n = BJTnodesOf(here);
     const std::int32_t x = model.lateral ? n.basePrime : n.SubstrateCollector(model.extsub);
-    Cx<R> i = Cx<R>(here.gsub, s.xcs) * (V(circuit, n.subst) - V(circuit, x));
+    Cx<R> i = Cx<R>(here.gsub, s.xcs) * (BJTacVoltage(circuit, n.subst) - BJTacVoltage(circuit, x));
     if (!model.lateral && model.Given(kBjtXcjsGiven))
-        i += Cx<R>(0, s.xcsx) * (V(circuit, n.subst) - V(circuit, n.col));
+        i += Cx<R>(0, s.xcsx) * (BJTacVoltage(circuit, n.subst) - BJTacVoltage(circuit, n.col));
     return i;
 }
 
@@ -94,8 +79,10 @@ template <class T>
 Cx<typename T::Real> EmitterCurrent(CKTcircuit<T>* circuit, const BJTinstance<T>& here, const SmallSignal<T>& s) {
     using R = typename T::Real;
     const BJTnodes n = BJTnodesOf(here);
-    if (here.gepr != R(0)) return here.gepr * (V(circuit, n.emit) - V(circuit, n.emitPrime));
-    const Cx<R> vep = V(circuit, n.emitPrime), vbp = V(circuit, n.basePrime), vq = V(circuit, n.quasi);
+    if (here.gepr != R(0))
+        return here.gepr * (BJTacVoltage(circuit, n.emit) - BJTacVoltage(circuit, n.emitPrime));
+    const Cx<R> vep = BJTacVoltage(circuit, n.emitPrime), vbp = BJTacVoltage(circuit, n.basePrime),
+                vq = BJTacVoltage(circuit, n.quasi);
     return Cx<R>(here.gpi + s.gmr, s.xgm + s.xcpi) * (vep - vbp) + here.go * (vep - vq) +
            Cx<R>(0, s.xcmcb) * (vq - vbp);
 }
@@ -107,22 +94,23 @@ Cx<typename T::Real> CollectorCurrent(CKTcircuit<T>* circuit, const BJTmodel<T>&
     const BJTnodes n = BJTnodesOf(here);
     const bool xcjc2 = model.Given(kBjtXcjc2Given);
     const bool split = !model.lateral && model.Given(kBjtXcjsGiven);
-    const Cx<R> vc = V(circuit, n.col), vb = V(circuit, n.base);
+    const Cx<R> vc = BJTacVoltage(circuit, n.col), vb = BJTacVoltage(circuit, n.base);
     if (here.tGc != R(0)) {
-        Cx<R> i = here.m * here.area * here.tGc * (vc - V(circuit, n.colPrime));
+        Cx<R> i = here.m * here.area * here.tGc * (vc - BJTacVoltage(circuit, n.colPrime));
         if (xcjc2) i += Cx<R>(0, s.xcbx) * (vc - vb);
-        if (split) i += Cx<R>(0, s.xcsx) * (vc - V(circuit, n.subst));
+        if (split) i += Cx<R>(0, s.xcsx) * (vc - BJTacVoltage(circuit, n.subst));
         if (!model.lateral && model.extsub == 2)
-            i -= Cx<R>(here.gsub, s.xcs) * (V(circuit, n.subst) - vc);
+            i -= Cx<R>(here.gsub, s.xcs) * (BJTacVoltage(circuit, n.subst) - vc);
         return i;
     }
-    const Cx<R> vbp = V(circuit, n.basePrime), vep = V(circuit, n.emitPrime), vq = V(circuit, n.quasi);
+    const Cx<R> vbp = BJTacVoltage(circuit, n.basePrime), vep = BJTacVoltage(circuit, n.emitPrime),
+                vq = BJTacVoltage(circuit, n.quasi);
     const std::int32_t y = xcjc2 ? n.col : n.quasi;
-    Cx<R> i = Cx<R>(s.gmr, s.xgm) * (vbp - vep) + here.go * (vq - vep) + Cx<R>(here.gmu, s.xcmu) * (vq - vbp) +
-              Cx<R>(0, s.xcbx) * (V(circuit, y) - vb);
+    Cx<R> i = Cx<R>(s.gmr, s.xgm) * (vbp - vep) + here.go * (vq - vep) +
+              Cx<R>(here.gmu, s.xcmu) * (vq - vbp) + Cx<R>(0, s.xcbx) * (BJTacVoltage(circuit, y) - vb);
     if (!model.lateral) i -= OwnSubstrateCurrent(circuit, model, here, s);
     if (model.rco != R(0) && model.qco != R(0))
-        i += Cx<R>(0, s.xcepi) * (vq - vbp) + Cx<R>(0, s.xcepix) * (V(circuit, n.colPrime) - vbp);
+        i += Cx<R>(0, s.xcepi) * (vq - vbp) + Cx<R>(0, s.xcepix) * (BJTacVoltage(circuit, n.colPrime) - vbp);
     if (here.tBvcbo > R(0)) i += here.gmav * (vbp - vep) + here.gbcav * (vq - vbp);
     if (here.parasitic) i += BJTparasiticBaseCurrentAC(circuit, *here.parasitic);
     return i;
@@ -143,64 +131,64 @@ template <class T> void BJTacLoad(GENmodel* model, GENinstance* instance, CKTcir
 
     if (here.tGc != R(0)) {
         const R gcpr = m * here.area * here.tGc;
-        AddComplex(here.colColPtr, gcpr);
-        AddComplex(here.colPrimeColPrimePtr, gcpr);
-        AddComplex(here.colPrimeColPtr, -gcpr);
-        AddComplex(here.colColPrimePtr, -gcpr);
+        BipolarAddComplex(here.colColPtr, gcpr);
+        BipolarAddComplex(here.colPrimeColPrimePtr, gcpr);
+        BipolarAddComplex(here.colPrimeColPtr, -gcpr);
+        BipolarAddComplex(here.colColPrimePtr, -gcpr);
     }
 
     if (mod.rco != R(0)) {
         const R gmin = m * static_cast<R>(circuit->CKTgmin);
-        AddComplex(here.colPrimeColPrimePtr, gmin);
-        AddComplex(here.quasiQuasiPtr, gmin);
-        AddComplex(here.quasiColPrimePtr, -gmin);
-        AddComplex(here.colPrimeQuasiPtr, -gmin);
+        BipolarAddComplex(here.colPrimeColPrimePtr, gmin);
+        BipolarAddComplex(here.quasiQuasiPtr, gmin);
+        BipolarAddComplex(here.quasiColPrimePtr, -gmin);
+        BipolarAddComplex(here.colPrimeQuasiPtr, -gmin);
         const R g2 = m * s0[st + kBjtGiepix];
-        AddComplex(here.colPrimeBasePrimePtr, g2);
-        AddComplex(here.colPrimeColPrimePtr, -g2);
-        AddComplex(here.quasiBasePrimePtr, -g2);
-        AddComplex(here.quasiColPrimePtr, g2);
+        BipolarAddComplex(here.colPrimeBasePrimePtr, g2);
+        BipolarAddComplex(here.colPrimeColPrimePtr, -g2);
+        BipolarAddComplex(here.quasiBasePrimePtr, -g2);
+        BipolarAddComplex(here.quasiColPrimePtr, g2);
         const R g1 = m * s0[st + kBjtGiepi];
-        AddComplex(here.colPrimeBasePrimePtr, g1);
-        AddComplex(here.colPrimeQuasiPtr, -g1);
-        AddComplex(here.quasiBasePrimePtr, -g1);
-        AddComplex(here.quasiQuasiPtr, g1);
+        BipolarAddComplex(here.colPrimeBasePrimePtr, g1);
+        BipolarAddComplex(here.colPrimeQuasiPtr, -g1);
+        BipolarAddComplex(here.quasiBasePrimePtr, -g1);
+        BipolarAddComplex(here.quasiQuasiPtr, g1);
         if (mod.qco != R(0)) {
             const R x1 = s.xcepi, x2 = s.xcepix;
-            AddComplex(here.quasiQuasiPtr, R(0), x1);
-            AddComplex(here.basePrimeBasePrimePtr, R(0), x1);
-            AddComplex(here.quasiBasePrimePtr, R(0), -x1);
-            AddComplex(here.basePrimeQuasiPtr, R(0), -x1);
-            AddComplex(here.colPrimeColPrimePtr, R(0), x2);
-            AddComplex(here.basePrimeBasePrimePtr, R(0), x2);
-            AddComplex(here.colPrimeBasePrimePtr, R(0), -x2);
-            AddComplex(here.basePrimeColPrimePtr, R(0), -x2);
+            BipolarAddComplex(here.quasiQuasiPtr, R(0), x1);
+            BipolarAddComplex(here.basePrimeBasePrimePtr, R(0), x1);
+            BipolarAddComplex(here.quasiBasePrimePtr, R(0), -x1);
+            BipolarAddComplex(here.basePrimeQuasiPtr, R(0), -x1);
+            BipolarAddComplex(here.colPrimeColPrimePtr, R(0), x2);
+            BipolarAddComplex(here.basePrimeBasePrimePtr, R(0), x2);
+            BipolarAddComplex(here.colPrimeBasePrimePtr, R(0), -x2);
+            BipolarAddComplex(here.basePrimeColPrimePtr, R(0), -x2);
         }
     }
 
     const bool xcjc2 = mod.Given(kBjtXcjc2Given);
-    AddComplex(xcjc2 ? here.colColPtr : here.quasiQuasiPtr, R(0), s.xcbx);
-    AddComplex(xcjc2 ? here.baseColPtr : here.baseQuasiPtr, R(0), -s.xcbx);
-    AddComplex(xcjc2 ? here.colBasePtr : here.quasiBasePtr, R(0), -s.xcbx);
+    BipolarAddComplex(xcjc2 ? here.colColPtr : here.quasiQuasiPtr, R(0), s.xcbx);
+    BipolarAddComplex(xcjc2 ? here.baseColPtr : here.baseQuasiPtr, R(0), -s.xcbx);
+    BipolarAddComplex(xcjc2 ? here.colBasePtr : here.quasiBasePtr, R(0), -s.xcbx);
 
     const R gepr = m * here.area * here.tGe;
     const R gpi = here.gpi, gmu = here.gmu, go = here.go, gx = here.gx;
     const R gmr = s.gmr, xgm = s.xgm, xcpi = s.xcpi, xcmu = s.xcmu, xcmcb = s.xcmcb;
-    AddComplex(here.baseBasePtr, gx, s.xcbx);
-    AddComplex(here.emitEmitPtr, gepr);
-    AddComplex(here.quasiQuasiPtr, gmu + go, xcmu);
-    AddComplex(here.basePrimeBasePrimePtr, gx + gpi + gmu, xcpi + xcmu + xcmcb);
-    AddComplex(here.emitPrimeEmitPrimePtr, gpi + gepr + gmr + go, xcpi + xgm);
-    AddComplex(here.baseBasePrimePtr, -gx);
-    AddComplex(here.emitEmitPrimePtr, -gepr);
-    AddComplex(here.quasiBasePrimePtr, gmr - gmu, xgm - xcmu);
-    AddComplex(here.quasiEmitPrimePtr, -(gmr + go), -xgm);
-    AddComplex(here.basePrimeBasePtr, -gx);
-    AddComplex(here.basePrimeQuasiPtr, -gmu, -(xcmu + xcmcb));
-    AddComplex(here.basePrimeEmitPrimePtr, -gpi, -xcpi);
-    AddComplex(here.emitPrimeEmitPtr, -gepr);
-    AddComplex(here.emitPrimeQuasiPtr, -go, xcmcb);
-    AddComplex(here.emitPrimeBasePrimePtr, -(gpi + gmr), -(xcpi + xgm + xcmcb));
+    BipolarAddComplex(here.baseBasePtr, gx, s.xcbx);
+    BipolarAddComplex(here.emitEmitPtr, gepr);
+    BipolarAddComplex(here.quasiQuasiPtr, gmu + go, xcmu);
+    BipolarAddComplex(here.basePrimeBasePrimePtr, gx + gpi + gmu, xcpi + xcmu + xcmcb);
+    BipolarAddComplex(here.emitPrimeEmitPrimePtr, gpi + gepr + gmr + go, xcpi + xgm);
+    BipolarAddComplex(here.baseBasePrimePtr, -gx);
+    BipolarAddComplex(here.emitEmitPrimePtr, -gepr);
+    BipolarAddComplex(here.quasiBasePrimePtr, gmr - gmu, xgm - xcmu);
+    BipolarAddComplex(here.quasiEmitPrimePtr, -(gmr + go), -xgm);
+    BipolarAddComplex(here.basePrimeBasePtr, -gx);
+    BipolarAddComplex(here.basePrimeQuasiPtr, -gmu, -(xcmu + xcmcb));
+    BipolarAddComplex(here.basePrimeEmitPrimePtr, -gpi, -xcpi);
+    BipolarAddComplex(here.emitPrimeEmitPtr, -gepr);
+    BipolarAddComplex(here.emitPrimeQuasiPtr, -go, xcmcb);
+    BipolarAddComplex(here.emitPrimeBasePrimePtr, -(gpi + gmr), -(xcpi + xgm + xcmcb));
 
     // The substrate junction: at B' for a lateral device, else at the extsub node.
     const R gs = here.gsub, xs = s.xcs;
@@ -208,25 +196,25 @@ template <class T> void BJTacLoad(GENmodel* model, GENinstance* instance, CKTcir
                   : mod.extsub == 0    ? here.quasiQuasiPtr
                   : mod.extsub == 1    ? here.colPrimeColPrimePtr
                                        : here.colColPtr;
-    AddComplex(xx, gs, xs);
-    AddComplex(here.substSubstPtr, gs, xs);
-    AddComplex(here.substConSubstPtr, -gs, -xs);
-    AddComplex(here.substSubstConPtr, -gs, -xs);
+    BipolarAddComplex(xx, gs, xs);
+    BipolarAddComplex(here.substSubstPtr, gs, xs);
+    BipolarAddComplex(here.substConSubstPtr, -gs, -xs);
+    BipolarAddComplex(here.substSubstConPtr, -gs, -xs);
     if (!mod.lateral && mod.Given(kBjtXcjsGiven)) {
         const R x = w * m * s0[st + kBjtCqsubx];
-        AddComplex(here.substSubstPtr, R(0), x);
-        AddComplex(here.colColPtr, R(0), x);
-        AddComplex(here.colSubstPtr, R(0), -x);
-        AddComplex(here.substColPtr, R(0), -x);
+        BipolarAddComplex(here.substSubstPtr, R(0), x);
+        BipolarAddComplex(here.colColPtr, R(0), x);
+        BipolarAddComplex(here.colSubstPtr, R(0), -x);
+        BipolarAddComplex(here.substColPtr, R(0), -x);
     }
 
     if (here.tBvcbo > R(0)) {
-        AddComplex(here.quasiBasePrimePtr, here.gmav - here.gbcav);
-        AddComplex(here.quasiEmitPrimePtr, -here.gmav);
-        AddComplex(here.basePrimeBasePrimePtr, here.gbcav - here.gmav);
-        AddComplex(here.basePrimeEmitPrimePtr, here.gmav);
-        AddComplex(here.quasiQuasiPtr, here.gbcav);
-        AddComplex(here.basePrimeQuasiPtr, -here.gbcav);
+        BipolarAddComplex(here.quasiBasePrimePtr, here.gmav - here.gbcav);
+        BipolarAddComplex(here.quasiEmitPrimePtr, -here.gmav);
+        BipolarAddComplex(here.basePrimeBasePrimePtr, here.gbcav - here.gmav);
+        BipolarAddComplex(here.basePrimeEmitPrimePtr, here.gmav);
+        BipolarAddComplex(here.quasiQuasiPtr, here.gbcav);
+        BipolarAddComplex(here.basePrimeQuasiPtr, -here.gbcav);
     }
 
     if (here.parasitic) BJTparasiticAcLoad(*here.parasitic);
@@ -234,24 +222,24 @@ template <class T> void BJTacLoad(GENmodel* model, GENinstance* instance, CKTcir
 
 template <class T> std::complex<typename T::Real> BJTacIs(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const BJTinstance<T>&>(*instance);
-    const BJTmodel<T>& model = ModelOf(circuit, here);
+    const BJTmodel<T>& model = BJTmodelOf(circuit, here);
     return SubstrateCurrent(circuit, model, here, SmallSignalOf(circuit, model, here));
 }
 
 template <class T> std::complex<typename T::Real> BJTacIe(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const BJTinstance<T>&>(*instance);
-    return EmitterCurrent(circuit, here, SmallSignalOf(circuit, ModelOf(circuit, here), here));
+    return EmitterCurrent(circuit, here, SmallSignalOf(circuit, BJTmodelOf(circuit, here), here));
 }
 
 template <class T> std::complex<typename T::Real> BJTacIc(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const BJTinstance<T>&>(*instance);
-    const BJTmodel<T>& model = ModelOf(circuit, here);
+    const BJTmodel<T>& model = BJTmodelOf(circuit, here);
     return CollectorCurrent(circuit, model, here, SmallSignalOf(circuit, model, here));
 }
 
 template <class T> std::complex<typename T::Real> BJTacIb(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const BJTinstance<T>&>(*instance);
-    const BJTmodel<T>& model = ModelOf(circuit, here);
+    const BJTmodel<T>& model = BJTmodelOf(circuit, here);
     const SmallSignal<T> s = SmallSignalOf(circuit, model, here);
     return -(EmitterCurrent(circuit, here, s) + CollectorCurrent(circuit, model, here, s) +
              SubstrateCurrent(circuit, model, here, s));

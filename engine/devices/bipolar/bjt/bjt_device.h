@@ -32,6 +32,9 @@ template <class T> class DeferredStamps;
 inline constexpr std::size_t kBipolarDefaultModelSlot = 15;
 inline constexpr int kBjtStatesPerInstance = 27;
 inline constexpr int kBjtParasiticStates = 2;
+// A leakage saturation current (ise, isc, the parasitic transistor's p_isc) this
+// large is read as a multiple of is.
+inline constexpr double kBjtLeakageIsMultiple = 0.99999999;
 
 template <class T> using BJTmodelVector = std::vector<ModelEntry<BJTmodel<T>>>;
 // The circuit's Gummel-Poon models with their instances.

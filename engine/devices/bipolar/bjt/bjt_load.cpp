@@ -15,6 +15,7 @@
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/bipolar/bjt/bjt_load_math.h"
 #include "engine/devices/bipolar/bjt/bjt_nodes.h"
+#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/netlist/solver_globals.h"
@@ -26,12 +27,9 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kBoltzmannOverCharge = 8.617342301212761e-5;
-constexpr double kCharge = 1.602176462e-19;
-constexpr double kBoltzmann = 1.3806503e-23;
 // Worst case of one instance is 34 pairs; its parasitic transistor adds 8, and
 // the list is applied first when fewer than 47 entries are free.
-constexpr std::size_t kMostStamps = 43;
+constexpr std::size_t kMostStampsPerBjt = 43;
 constexpr std::size_t kReserve = 46;
 
 // Pairs single additions into two-target stamp entries, leaving out every
@@ -194,7 +192,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
 
     // Thermal voltage and the junction voltages.
     here.limited = 0;
-    const R vt = here.temp * R(kBoltzmannOverCharge);
+    const R vt = here.temp * R(junction_temperature::kBoltzmannOverCharge);
     const JunctionVoltages<T> v = ChooseVoltages(circuit, model, here, n, vt);
     here.limited = v.limited;
     const R vbe = v.vbe, vbc = v.vbc, vbcx = v.vbcx, vsub = v.vsub, vsubx = v.vsubx, vbx = v.vbx;
@@ -209,8 +207,11 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
         gben = area * here.tIse * e / nv;
     }
     if (model.bvbe > R(0)) {
-        const auto [ib, gb] = BJTbreakdownCurrent(
-            model.bvbe, model.ibvbe, R(kCharge) / (model.nbvbe * R(kBoltzmann) * here.temp), vbe, gmax);
+        const auto [ib, gb] =
+            BJTbreakdownCurrent(model.bvbe, model.ibvbe,
+                                R(junction_temperature::kCharge) /
+                                    (model.nbvbe * R(junction_temperature::kBoltzmann) * here.temp),
+                                vbe, gmax);
         cben -= ib;
         gben += gb;
     }
@@ -602,7 +603,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
 template <class T>
 void BJTload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = RealOf<T>;
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStamps);
+    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerBjt);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     for (std::size_t i = first; i < last; ++i) {
         const auto& model = static_cast<const BJTmodel<T>&>(*(*pairs)[i].model);

@@ -3,6 +3,7 @@
 // temperature update and the parasitic transistor's set-up. Temperatures arrive
 // in degrees Celsius and are kept in kelvin; temperature differences stay.
 #include "engine/devices/bipolar/bjt/bjt_device.h"
+#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
@@ -147,13 +148,11 @@ const ParameterRow BJTmodelParams[120] = {
 
 namespace {
 
-constexpr double kCelsiusToKelvin = 273.15;
+template <class T> using BjtRealField = RealParamField<BJTmodel<T>, typename T::Real>;
 
-template <class T> using RealModelField = RealParamField<BJTmodel<T>, typename T::Real>;
-
-template <class T> const RealModelField<T>* FindRealModelField(std::uint32_t id) {
+template <class T> const BjtRealField<T>* FindBjtRealField(std::uint32_t id) {
     using M = BJTmodel<T>;
-    static constexpr RealModelField<T> kFields[] = {
+    static constexpr BjtRealField<T> kFields[] = {
         {105, &M::is, kBjtIsGiven, ParamStore::Plain},
         {106, &M::bf, kBjtBfGiven, ParamStore::Plain},
         {107, &M::nf, kBjtNfGiven, ParamStore::Plain},
@@ -309,7 +308,7 @@ std::uint32_t BJTparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
         return 0;
     }
     case kBjtParamTemp:
-        here.temp = AsReal(*value) + R(kCelsiusToKelvin);
+        here.temp = AsReal(*value) + R(junction_temperature::kCelsiusToKelvin);
         here.Mark(kBjtTempGivenFlag);
         return 0;
     case kBjtParamM:
@@ -325,7 +324,7 @@ template <class T>
 std::uint32_t BJTmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
     using R = typename T::Real;
     auto& model = static_cast<BJTmodel<T>&>(*generic);
-    if (const RealModelField<T>* f = FindRealModelField<T>(id)) {
+    if (const BjtRealField<T>* f = FindBjtRealField<T>(id)) {
         StoreParamField(model, *f, R(AsReal(*value)));
         return 0;
     }

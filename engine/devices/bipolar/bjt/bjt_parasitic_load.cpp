@@ -9,7 +9,9 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/core/junction_limiting.h"
+#include "engine/devices/bipolar/bjt/bjt_circuit_values.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
+#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 
@@ -19,8 +21,6 @@
 namespace tarvex {
 
 namespace {
-
-constexpr double kBoltzmannOverQ = 8.617342301212761e-5; // V/K
 
 // Pairs single additions into two-target stamp entries and leaves out every
 // addition whose element lies in a ground row or column (the matrix's trash
@@ -58,10 +58,6 @@ private:
     R m_value = 0;
 };
 
-template <class R> R Drop(const std::vector<R>& v, std::int32_t a, std::int32_t b) {
-    return v[static_cast<std::size_t>(a)] - v[static_cast<std::size_t>(b)];
-}
-
 // Emitter junction current and conductance, continued linearly above gLimit so
 // that a large forward bias cannot overflow the exponential.
 template <class R> void EmitterJunction(R isat, R nvt, R v, R gLimit, R& c, R& g) {
@@ -91,7 +87,7 @@ void BJTparasiticLoad(CKTcircuit<T>* circuit, const BJTmodel<T>& model, BJTparas
     const R type = static_cast<R>(model.type);
     const R area = here.area;
     const R m = here.m;
-    const R vt = here.temp * R(kBoltzmannOverQ);
+    const R vt = here.temp * R(junction_temperature::kBoltzmannOverCharge);
     const R nvt = p.p_nf * vt;
     const R gmin = static_cast<R>(circuit->CKTgmin);
     const R gmax = static_cast<R>(circuit->CKTgmax);
@@ -121,8 +117,8 @@ void BJTparasiticLoad(CKTcircuit<T>* circuit, const BJTmodel<T>& model, BJTparas
             vbc = (R(1) + x) * s1[st + 1] - x * s2[st + 1];
         } else {
             const std::vector<R>& old = circuit->CKTrhsOld;
-            vbe = -type * Drop(old, cp, ep);
-            vbc = -type * Drop(old, cp, s);
+            vbe = -type * BJTdrop(old, cp, ep);
+            vbc = -type * BJTdrop(old, cp, s);
         }
         vbe = DEVpnjlim<T>(&limited, vbe, s0[st], vt, pnp.vcritBE);
         vbc = DEVpnjlim<T>(&limited, vbc, s0[st + 1], vt, pnp.vcritBC);
@@ -204,15 +200,15 @@ template <class T>
 typename T::Real BJTparasiticEmitterCurrent(CKTcircuit<T>*, const BJTparasiticPNPinstance<T>& pnp,
                                             const std::vector<typename T::Real>& v) {
     const std::int32_t s = pnp.pnpCollector, cp = pnp.pnpBase, b = pnp.pnpBaseTerminal, ep = pnp.pnpEmitter;
-    if (ep != b) return pnp.owner->m * pnp.owner->area * pnp.tGbase * Drop(v, b, ep);
-    return -(pnp.ceqE + (pnp.gpi + pnp.gm) * Drop(v, cp, b) + pnp.go * Drop(v, s, b));
+    if (ep != b) return pnp.owner->m * pnp.owner->area * pnp.tGbase * BJTdrop(v, b, ep);
+    return -(pnp.ceqE + (pnp.gpi + pnp.gm) * BJTdrop(v, cp, b) + pnp.go * BJTdrop(v, s, b));
 }
 
 template <class T>
 typename T::Real BJTparasiticBaseCurrent(CKTcircuit<T>*, const BJTparasiticPNPinstance<T>& pnp,
                                          const std::vector<typename T::Real>& v) {
     const std::int32_t s = pnp.pnpCollector, cp = pnp.pnpBase, ep = pnp.pnpEmitter;
-    return pnp.ceqC + pnp.ceqE + pnp.gmu * Drop(v, cp, s) + pnp.gpi * Drop(v, cp, ep);
+    return pnp.ceqC + pnp.ceqE + pnp.gmu * BJTdrop(v, cp, s) + pnp.gpi * BJTdrop(v, cp, ep);
 }
 
 template <class T>

@@ -6,6 +6,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
+#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/netlist/nodes/named_nodes.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/sparse/sparse_matrix.h"
@@ -14,13 +15,6 @@
 #include <cmath>
 
 namespace tarvex {
-
-namespace {
-
-constexpr double kBoltzmannOverQ = 8.617342301212761e-5; // V/K
-constexpr double kLeakageIsMultiple = 0.99999999;
-
-} // namespace
 
 template <class T> void BJTparasiticSetupModel(SolverGlobalsCommon&, BJTmodel<T>& model) {
     using R = typename T::Real;
@@ -34,7 +28,7 @@ template <class T> void BJTparasiticSetupModel(SolverGlobalsCommon&, BJTmodel<T>
     if (!p.Given(kPnpXtbGiven)) p.p_xtb = R(0);
     if (!p.Given(kPnpEgGiven)) p.p_eg = model.eg;
     if (!p.Given(kPnpXtiGiven)) p.p_xti = model.xti;
-    if (p.p_isc >= R(kLeakageIsMultiple)) p.p_isc *= p.p_is;
+    if (p.p_isc >= R(kBjtLeakageIsMultiple)) p.p_isc *= p.p_is;
     p.isBC = p.p_is;
     p.isBE = p.p_is;
     if (p.p_bf <= R(0)) RaiseTarvexErrorStr(L"PP {:s}: P_BF must be positive definite.\n", model.name);
@@ -88,7 +82,7 @@ template <class T> void BJTparasiticTemp(CKTcircuit<T>* circuit, BJTparasiticPNP
     const BJTparasiticPNPmodel<T>& p = *model.parasitic;
     const R temp = here.temp;
     const R dT = temp - model.tnom;
-    const R vt = temp * R(kBoltzmannOverQ);
+    const R vt = temp * R(junction_temperature::kBoltzmannOverCharge);
     const R ratio = temp / model.tnom;
     const R zcrit = static_cast<R>(circuit->CKTzcrit);
 

@@ -3,6 +3,7 @@
 // no charges), its complex terminal currents and its noise.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
+#include "engine/devices/bipolar/bjt/bjt_circuit_values.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
@@ -15,11 +16,6 @@ namespace {
 
 template <class R> void AddReal(R* e, R g) {
     if (e) e[0] += g;
-}
-
-template <class T> std::complex<typename T::Real> V(CKTcircuit<T>* circuit, std::int32_t node) {
-    const auto k = static_cast<std::size_t>(node);
-    return {circuit->CKTrhsOld[k], circuit->CKTirhsOld[k]};
 }
 
 } // namespace
@@ -45,16 +41,18 @@ template <class T> void BJTparasiticAcLoad(BJTparasiticPNPinstance<T>& pnp) {
 template <class T>
 std::complex<typename T::Real> BJTparasiticEmitterCurrentAC(CKTcircuit<T>* circuit,
                                                             const BJTparasiticPNPinstance<T>& pnp) {
-    const auto vb = V(circuit, pnp.pnpBaseTerminal);
+    const auto vb = BJTacVoltage(circuit, pnp.pnpBaseTerminal);
     if (pnp.pnpEmitter != pnp.pnpBaseTerminal)
-        return pnp.owner->m * pnp.owner->area * pnp.tGbase * (vb - V(circuit, pnp.pnpEmitter));
-    return (pnp.gpi + pnp.gm) * (vb - V(circuit, pnp.pnpBase)) + pnp.go * (vb - V(circuit, pnp.pnpCollector));
+        return pnp.owner->m * pnp.owner->area * pnp.tGbase * (vb - BJTacVoltage(circuit, pnp.pnpEmitter));
+    return (pnp.gpi + pnp.gm) * (vb - BJTacVoltage(circuit, pnp.pnpBase)) +
+           pnp.go * (vb - BJTacVoltage(circuit, pnp.pnpCollector));
 }
 
 template <class T>
 std::complex<typename T::Real> BJTparasiticCollectorCurrentAC(CKTcircuit<T>* circuit,
                                                               const BJTparasiticPNPinstance<T>& pnp) {
-    const auto vs = V(circuit, pnp.pnpCollector), vc = V(circuit, pnp.pnpBase), ve = V(circuit, pnp.pnpEmitter);
+    const auto vs = BJTacVoltage(circuit, pnp.pnpCollector), vc = BJTacVoltage(circuit, pnp.pnpBase),
+               ve = BJTacVoltage(circuit, pnp.pnpEmitter);
     return pnp.gmu * (vs - vc) + pnp.go * (vs - ve) + pnp.gm * (vc - ve);
 }
 

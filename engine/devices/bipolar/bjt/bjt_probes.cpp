@@ -6,6 +6,7 @@
 // current. With a terminal resistance it is read across that resistance; the
 // collector current without rc is minus the sum of the other three.
 #include "engine/circuit/circuit.h"
+#include "engine/devices/bipolar/bjt/bjt_circuit_values.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/bipolar/bjt/bjt_nodes.h"
 #include "engine/devices/bipolar/bjt/bjt_terminal_currents.h"
@@ -16,16 +17,8 @@ namespace tarvex {
 
 namespace {
 
-template <class T> const BJTmodel<T>& ModelOf(CKTcircuit<T>* circuit, const BJTinstance<T>& here) {
-    return static_cast<const BJTmodel<T>&>(*CircuitDevices(circuit).ModelAt(here.owner));
-}
-
 template <class T> const BJTinstance<T>& Here(GENinstance* instance) {
     return static_cast<const BJTinstance<T>&>(*instance);
-}
-
-template <class R> R Drop(const std::vector<R>& v, std::int32_t a, std::int32_t b) {
-    return v[static_cast<std::size_t>(a)] - v[static_cast<std::size_t>(b)];
 }
 
 } // namespace
@@ -35,9 +28,9 @@ typename T::Real BJTsubstrateCurrent(CKTcircuit<T>* circuit, const BJTmodel<T>& 
                                      const BJTinstance<T>& here, const std::vector<typename T::Real>& v) {
     using R = typename T::Real;
     const BJTnodes n = BJTnodesOf(here);
-    if (model.lateral) return here.gsub * Drop(v, n.subst, n.basePrime) - here.ceqsub;
-    R i = here.gsub * Drop(v, n.subst, n.SubstrateCollector(model.extsub)) + here.ceqsub;
-    if (model.Given(kBjtXcjsGiven)) i += here.gsubx * Drop(v, n.subst, n.col) + here.ceqsubx;
+    if (model.lateral) return here.gsub * BJTdrop(v, n.subst, n.basePrime) - here.ceqsub;
+    R i = here.gsub * BJTdrop(v, n.subst, n.SubstrateCollector(model.extsub)) + here.ceqsub;
+    if (model.Given(kBjtXcjsGiven)) i += here.gsubx * BJTdrop(v, n.subst, n.col) + here.ceqsubx;
     if (here.parasitic) i += BJTparasiticCollectorCurrent(circuit, *here.parasitic, v);
     return i;
 }
@@ -47,9 +40,9 @@ typename T::Real BJTemitterCurrent(CKTcircuit<T>*, const BJTmodel<T>&, const BJT
                                    const std::vector<typename T::Real>& v) {
     using R = typename T::Real;
     const BJTnodes n = BJTnodesOf(here);
-    if (here.tGe != R(0)) return here.m * here.area * here.tGe * Drop(v, n.emit, n.emitPrime);
-    return -((here.gpi + here.gm) * Drop(v, n.basePrime, n.emitPrime) +
-             here.go * Drop(v, n.quasi, n.emitPrime) + here.geqcb * Drop(v, n.basePrime, n.quasi) +
+    if (here.tGe != R(0)) return here.m * here.area * here.tGe * BJTdrop(v, n.emit, n.emitPrime);
+    return -((here.gpi + here.gm) * BJTdrop(v, n.basePrime, n.emitPrime) +
+             here.go * BJTdrop(v, n.quasi, n.emitPrime) + here.geqcb * BJTdrop(v, n.basePrime, n.quasi) +
              here.ceqbe);
 }
 
@@ -59,18 +52,18 @@ typename T::Real BJTbaseCurrent(CKTcircuit<T>* circuit, const BJTmodel<T>& model
     using R = typename T::Real;
     const BJTnodes n = BJTnodesOf(here);
     const std::int32_t y = model.Given(kBjtXcjc2Given) ? n.col : n.quasi;
-    R i = here.geqbx * Drop(v, n.base, y) + here.ceqbx;
+    R i = here.geqbx * BJTdrop(v, n.base, y) + here.ceqbx;
     if (here.gx != R(0)) {
-        i += here.gx * Drop(v, n.base, n.basePrime);
+        i += here.gx * BJTdrop(v, n.base, n.basePrime);
     } else {
-        i += here.gpi * Drop(v, n.basePrime, n.emitPrime) + here.gmu * Drop(v, n.basePrime, n.quasi) +
-             here.geqcb * Drop(v, n.basePrime, n.quasi) + here.ceqbe + here.ceqbc;
-        if (model.lateral) i += here.gsub * Drop(v, n.basePrime, n.subst) + here.ceqsub;
+        i += here.gpi * BJTdrop(v, n.basePrime, n.emitPrime) + here.gmu * BJTdrop(v, n.basePrime, n.quasi) +
+             here.geqcb * BJTdrop(v, n.basePrime, n.quasi) + here.ceqbe + here.ceqbc;
+        if (model.lateral) i += here.gsub * BJTdrop(v, n.basePrime, n.subst) + here.ceqsub;
         if (here.tRco != R(0) && model.qco != R(0))
-            i += here.gqepi * Drop(v, n.basePrime, n.quasi) + here.ceqqepi +
-                 here.gqepix * Drop(v, n.basePrime, n.colPrime) + here.ceqqepix;
-        i -= here.gmav * Drop(v, n.basePrime, n.emitPrime) - here.gbcav * Drop(v, n.basePrime, n.quasi) +
-             here.ceqav;
+            i += here.gqepi * BJTdrop(v, n.basePrime, n.quasi) + here.ceqqepi +
+                 here.gqepix * BJTdrop(v, n.basePrime, n.colPrime) + here.ceqqepix;
+        i -= here.gmav * BJTdrop(v, n.basePrime, n.emitPrime) -
+             here.gbcav * BJTdrop(v, n.basePrime, n.quasi) + here.ceqav;
     }
     if (here.parasitic) i += BJTparasiticEmitterCurrent(circuit, *here.parasitic, v);
     return i;
@@ -84,56 +77,56 @@ typename T::Real BJTcollectorCurrent(CKTcircuit<T>* circuit, const BJTmodel<T>& 
     if (here.tGc == R(0)) // 0 - sum: a device that carries nothing reads +0
         return R(0) - (BJTemitterCurrent(circuit, model, here, v) + BJTbaseCurrent(circuit, model, here, v) +
                        BJTsubstrateCurrent(circuit, model, here, v));
-    R i = here.m * here.area * here.tGc * Drop(v, n.col, n.colPrime);
-    if (model.Given(kBjtXcjc2Given)) i += here.geqbx * Drop(v, n.col, n.base) - here.ceqbx;
-    if (!model.lateral && model.extsub == 2) i -= here.gsub * Drop(v, n.subst, n.col) + here.ceqsub;
-    if (model.Given(kBjtXcjsGiven)) i -= here.gsubx * Drop(v, n.subst, n.col) + here.ceqsubx;
+    R i = here.m * here.area * here.tGc * BJTdrop(v, n.col, n.colPrime);
+    if (model.Given(kBjtXcjc2Given)) i += here.geqbx * BJTdrop(v, n.col, n.base) - here.ceqbx;
+    if (!model.lateral && model.extsub == 2) i -= here.gsub * BJTdrop(v, n.subst, n.col) + here.ceqsub;
+    if (model.Given(kBjtXcjsGiven)) i -= here.gsubx * BJTdrop(v, n.subst, n.col) + here.ceqsubx;
     return i;
 }
 
 template <class T> typename T::Real BJTprobeIc(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = Here<T>(instance);
-    return BJTcollectorCurrent(circuit, ModelOf(circuit, here), here, circuit->CKTrhsOld);
+    return BJTcollectorCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->CKTrhsOld);
 }
 template <class T> typename T::Real BJTprobeIb(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = Here<T>(instance);
-    return BJTbaseCurrent(circuit, ModelOf(circuit, here), here, circuit->CKTrhsOld);
+    return BJTbaseCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->CKTrhsOld);
 }
 template <class T> typename T::Real BJTprobeIs(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = Here<T>(instance);
-    return BJTsubstrateCurrent(circuit, ModelOf(circuit, here), here, circuit->CKTrhsOld);
+    return BJTsubstrateCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->CKTrhsOld);
 }
 template <class T> typename T::Real BJTprobeIe(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = Here<T>(instance);
-    return BJTemitterCurrent(circuit, ModelOf(circuit, here), here, circuit->CKTrhsOld);
+    return BJTemitterCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->CKTrhsOld);
 }
 template <class T> typename T::Real BJTlegIc(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = Here<T>(instance);
-    return BJTcollectorCurrent(circuit, ModelOf(circuit, here), here, circuit->rhs);
+    return BJTcollectorCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->rhs);
 }
 template <class T> typename T::Real BJTlegIb(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = Here<T>(instance);
-    return BJTbaseCurrent(circuit, ModelOf(circuit, here), here, circuit->rhs);
+    return BJTbaseCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->rhs);
 }
 template <class T> typename T::Real BJTlegIs(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = Here<T>(instance);
-    return BJTsubstrateCurrent(circuit, ModelOf(circuit, here), here, circuit->rhs);
+    return BJTsubstrateCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->rhs);
 }
 template <class T> typename T::Real BJTlegIe(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = Here<T>(instance);
-    return BJTemitterCurrent(circuit, ModelOf(circuit, here), here, circuit->rhs);
+    return BJTemitterCurrent(circuit, BJTmodelOf(circuit, here), here, circuit->rhs);
 }
 template <class T> typename T::Real BJTlegVce(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = Here<T>(instance);
-    return Drop(circuit->rhs, here.colNode, here.emitNode);
+    return BJTdrop(circuit->rhs, here.colNode, here.emitNode);
 }
 template <class T> typename T::Real BJTlegVbe(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = Here<T>(instance);
-    return Drop(circuit->rhs, here.baseNode, here.emitNode);
+    return BJTdrop(circuit->rhs, here.baseNode, here.emitNode);
 }
 template <class T> typename T::Real BJTlegVse(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = Here<T>(instance);
-    return Drop(circuit->rhs, here.substNode, here.emitNode);
+    return BJTdrop(circuit->rhs, here.substNode, here.emitNode);
 }
 
 #define TARVEX_BJT_CURRENT(T, F)                                                                             \

@@ -27,9 +27,6 @@ template <class T> BJTmodelVector<T>& BJTmodels(CKTcircuit<T>* circuit) {
 
 namespace {
 
-// A leakage saturation current this large is read as a multiple of is.
-constexpr double kLeakageIsMultiple = 0.99999999;
-
 template <class T> void DefaultUnlessGiven(BJTmodel<T>& model, unsigned bit, typename T::Real& field,
                                            typename T::Real value) {
     if (!model.Given(bit)) field = value;
@@ -128,8 +125,8 @@ template <class T> void ApplyModelDefaults(CKTcircuit<T>* circuit, BJTmodel<T>& 
     for (const Default& d : after) DefaultUnlessGiven(model, d.bit, model.*(d.field), d.value);
     if (!model.Given(kBjtQuasimodGiven)) model.quasimod = 0;
 
-    if (model.ise >= R(kLeakageIsMultiple)) model.ise *= model.is;
-    if (model.isc >= R(kLeakageIsMultiple)) model.isc *= model.is;
+    if (model.ise >= R(kBjtLeakageIsMultiple)) model.ise *= model.is;
+    if (model.isc >= R(kBjtLeakageIsMultiple)) model.isc *= model.is;
     DefaultUnlessGiven(model, kBjtIbcGiven, model.ibc, model.is);
     DefaultUnlessGiven(model, kBjtIbeGiven, model.ibe, model.is);
     if (model.nbvcbo == R(0)) model.nbvcbo = 5;

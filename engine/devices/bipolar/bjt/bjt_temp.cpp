@@ -8,6 +8,7 @@
 // substrate diode and the quasi-saturation parameters. Temperatures in kelvin.
 // Every pass recomputes everything, so passes at the same temperatures agree.
 #include "engine/circuit/circuit.h"
+#include "engine/core/math_constants.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
@@ -22,9 +23,6 @@ namespace tarvex {
 
 namespace {
 
-using namespace junction_temperature;
-
-constexpr double kRadiansPerDegree = 1.0 / 57.29577951308232;
 // A resistance's temperature factor never falls below this: it neither vanishes nor changes sign.
 constexpr double kLeastResistanceFactor = 0.001;
 
@@ -36,9 +34,11 @@ template <class R> struct Junction {
 template <class R>
 Junction<R> JunctionAt(R vj, R cj, R mj, R tnom, R t, R fact1, R fact2, R pbfact1, R pbfact) {
     const R pbo = (vj - pbfact1) / fact1;
-    const R c0 = cj / (R(1) + mj * (R(4e-4) * (tnom - R(kRefTemp)) - (vj - pbo) / pbo));
+    const R c0 = cj / (R(1) + mj * (R(4e-4) * (tnom - R(junction_temperature::kRefTemp)) - (vj - pbo) / pbo));
     const R potential = fact2 * pbo + pbfact;
-    const R capacitance = std::max(c0 * (R(1) + mj * (R(4e-4) * (t - R(kRefTemp)) - (potential - pbo) / pbo)), R(0));
+    const R capacitance = std::max(
+        c0 * (R(1) + mj * (R(4e-4) * (t - R(junction_temperature::kRefTemp)) - (potential - pbo) / pbo)),
+        R(0));
     return {potential, capacitance};
 }
 
@@ -55,7 +55,7 @@ template <class T> void UpdateModel(SolverGlobalsCommon& g, const CKTcircuit<T>*
     if (!model.Given(kBjtIscGiven)) model.isc = 0;
     model.invIkr = model.Given(kBjtIkrGiven) && model.ikr != R(0) ? R(1) / model.ikr : R(0);
     model.vtfFactor = model.Given(kBjtVtfGiven) && model.vtf != R(0) ? R(1) / (R(1.44) * model.vtf) : R(0);
-    model.excessPhase = model.ptf * R(kRadiansPerDegree) * model.tf;
+    model.excessPhase = model.ptf * R(kDegreesToRadians) * model.tf;
     if (model.Given(kBjtFcGiven)) {
         if (model.fc > R(0.9999)) {
             model.fc = R(0.9999);
@@ -80,7 +80,7 @@ template <class T> void UpdateInstance(CKTcircuit<T>* circuit, BJTmodel<T>& mode
     const R t = here.temp;
     const R tnom = model.tnom;
     const R dT = t - tnom;
-    const R vt = t * R(kBoltzmannOverQ);
+    const R vt = t * R(junction_temperature::kBoltzmannOverCharge);
     const R ratio = t / tnom;
     const auto poly = [dT](R x1, R x2) { return R(1) + x1 * dT + x2 * dT * dT; };
     const auto resistanceFactor = [&poly](R x1, R x2) { return std::max(poly(x1, x2), R(kLeastResistanceFactor)); };
@@ -106,8 +106,8 @@ template <class T> void UpdateInstance(CKTcircuit<T>* circuit, BJTmodel<T>& mode
                    ? R(1) / (model.rc * resistanceFactor(model.trc1, model.trc2))
                    : R(0);
 
-    const R fact2 = t / R(kRefTemp);
-    const R pbfact = PotentialShift(t, vt);
+    const R fact2 = t / R(junction_temperature::kRefTemp);
+    const R pbfact = junction_temperature::PotentialShift(t, vt);
 
     const R factlog = model.xti * std::log(ratio) + (ratio - R(1)) * model.eg / vt;
     const R factor = std::exp(factlog);
@@ -120,8 +120,8 @@ template <class T> void UpdateInstance(CKTcircuit<T>* circuit, BJTmodel<T>& mode
     here.tIsc = model.isc * std::exp(factlog / model.nc) / bfactor;
 
     // The nominal side of the junction laws, in the device's thermal voltage.
-    const R fact1 = tnom / R(kRefTemp);
-    const R pbfact1 = PotentialShift(tnom, vt);
+    const R fact1 = tnom / R(junction_temperature::kRefTemp);
+    const R pbfact1 = junction_temperature::PotentialShift(tnom, vt);
     const Junction<R> be = JunctionAt(model.vje, model.cje, model.mje, tnom, t, fact1, fact2, pbfact1, pbfact);
     here.tVje = be.potential;
     here.tCje = be.capacitance;
@@ -151,8 +151,10 @@ template <class T> void UpdateInstance(CKTcircuit<T>* circuit, BJTmodel<T>& mode
     here.tVcritSub = here.tIss > R(0) ? here.tNsVt * std::log(here.tNsVt / (here.tIss * zcrit)) : R(1);
 
     if (model.quasimod == 1) {
-        here.tGamma = model.gamma * ratio * ratio * ratio *
-                      std::exp(-(model.vg * R(kCharge) / R(kBoltzmann)) * (R(1) / t - R(1) / tnom));
+        here.tGamma =
+            model.gamma * ratio * ratio * ratio *
+            std::exp(-(model.vg * R(junction_temperature::kCharge) / R(junction_temperature::kBoltzmann)) *
+                     (R(1) / t - R(1) / tnom));
         here.tRco = model.rco * std::pow(ratio, model.cn);
         here.tVo = model.vo * std::pow(ratio, model.cn - model.d);
     } else {
@@ -160,7 +162,7 @@ template <class T> void UpdateInstance(CKTcircuit<T>* circuit, BJTmodel<T>& mode
         here.tRco = model.rco;
         here.tVo = model.vo;
     }
-    here.tQoverKT = R(kCharge) / (R(kBoltzmann) * t);
+    here.tQoverKT = R(junction_temperature::kCharge) / (R(junction_temperature::kBoltzmann) * t);
     here.tQuasiFactor = here.tQoverKT * here.tRco / here.tVo;
 
     BJTparasiticTemp(circuit, here.parasitic.get());

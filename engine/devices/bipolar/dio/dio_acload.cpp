@@ -5,26 +5,19 @@
 // one the DC load used, with its temperature coefficients, so that the AC
 // solution linearises the same circuit as the operating point.
 #include "engine/circuit/circuit.h"
+#include "engine/devices/bipolar/bipolar_complex_elements.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 
 namespace tarvex {
 
 namespace {
 
-// Adds g + jb to the complex element whose real part `e` points at (none: an
-// element set-up did not make because the instance does not use it).
-template <class R> void AddComplex(R* e, R g, R b = R(0)) {
-    if (!e) return;
-    e[0] += g;
-    e[1] += b;
-}
-
 // An admittance y = g + jb between nodes a and b through their four elements.
 template <class R> void StampAdmittance(R* aa, R* ab, R* ba, R* bb, R g, R b) {
-    AddComplex(aa, g, b);
-    AddComplex(bb, g, b);
-    AddComplex(ab, -g, -b);
-    AddComplex(ba, -g, -b);
+    BipolarAddComplex(aa, g, b);
+    BipolarAddComplex(bb, g, b);
+    BipolarAddComplex(ab, -g, -b);
+    BipolarAddComplex(ba, -g, -b);
 }
 
 } // namespace
@@ -45,10 +38,10 @@ template <class T> void DIOacLoad(GENmodel* model, GENinstance* instance, CKTcir
     const R gd = s0[here.state + 2] / n;
     const R xc = s0[here.state + 4] * omega / n;
 
-    AddComplex(here.posPos, gs);
-    AddComplex(here.posPosPrime, -gs);
-    AddComplex(here.posPrimePos, -gs);
-    AddComplex(here.posPrimePosPrime, gs);
+    BipolarAddComplex(here.posPos, gs);
+    BipolarAddComplex(here.posPosPrime, -gs);
+    BipolarAddComplex(here.posPrimePos, -gs);
+    BipolarAddComplex(here.posPrimePosPrime, gs);
     StampAdmittance(here.posPrimePosPrime, here.posPrimeNeg, here.negPosPrime, here.negNeg, gd, xc);
     const R gp = here.gPar + here.gLeak;
     StampAdmittance(here.posPrimePosPrime, here.posPrimeNeg, here.negPosPrime, here.negNeg, gp, R(0));
@@ -63,15 +56,15 @@ template <class T> void DIOacLoad(GENmodel* model, GENinstance* instance, CKTcir
         const R k1 = R(0.001) * here.m * m.gS / n;
         const R k2 = here.m * m.gS / n;
         const R cvp = m.vp * R(0.001) * m.tt / (m.vp + R(1));
-        AddComplex(here.vpVp, R(0.001) * here.m, here.m * omega * cvp);
-        AddComplex(here.vpPos, -k1);
-        AddComplex(here.vpPosPrime, k1);
-        AddComplex(here.posPos, -k2);
-        AddComplex(here.negPos, k2);
-        AddComplex(here.posPosPrime, k2);
-        AddComplex(here.negPosPrime, -k2);
-        AddComplex(here.negVp, -here.m);
-        AddComplex(here.posVp, here.m);
+        BipolarAddComplex(here.vpVp, R(0.001) * here.m, here.m * omega * cvp);
+        BipolarAddComplex(here.vpPos, -k1);
+        BipolarAddComplex(here.vpPosPrime, k1);
+        BipolarAddComplex(here.posPos, -k2);
+        BipolarAddComplex(here.negPos, k2);
+        BipolarAddComplex(here.posPosPrime, k2);
+        BipolarAddComplex(here.negPosPrime, -k2);
+        BipolarAddComplex(here.negVp, -here.m);
+        BipolarAddComplex(here.posVp, here.m);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/circuit/truncation_integration.h"
 #include "engine/core/junction_limiting.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
+#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/netlist/solver_globals.h"
@@ -25,10 +26,8 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kBoltzmannOverCharge = 8.617342301212761e-5;
-constexpr std::uint32_t kDcModes = MODEDCOP | MODETRANOP | MODEDCTRANCURVE;
 // Worst case of one instance: junction with sidewall and recovery node.
-constexpr std::size_t kMostStamps = 19;
+constexpr std::size_t kMostStampsPerDiode = 19;
 
 // Reports the instance as not converged; only the thread that raises the count
 // from zero names it, so the record has one writer.
@@ -249,7 +248,7 @@ void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T
         } else {
             if (here.tIs > R(0)) vd = DEVpnjlim<T>(&limited, vd, s0[st], here.nVt, here.tVcrit);
             if (sidewall && here.tIsw > R(0)) {
-                const R vt = here.temp * R(kBoltzmannOverCharge);
+                const R vt = here.temp * R(junction_temperature::kBoltzmannOverCharge);
                 vsw = DEVpnjlim<T>(&limited, vsw, s0[st + 6], model.ns * vt, here.vcritSw);
             }
         }
@@ -265,7 +264,7 @@ void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T
     R isw = 0;
     R gdsw = 0;
     if (sidewall && here.tIsw > R(0)) {
-        const R as = R(1) / (model.ns * here.temp * R(kBoltzmannOverCharge));
+        const R as = R(1) / (model.ns * here.temp * R(junction_temperature::kBoltzmannOverCharge));
         const R e = std::exp(as * vsw);
         gdsw = here.tIsw * as * e;
         if (gdsw <= gmax) {
@@ -405,8 +404,8 @@ void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T
         s.AddIf(liveNeg && livePp, here.negPosPrime, -k2, liveNeg && liveVp, here.negVp, -here.m);
         if (mode & (MODETRAN | MODEAC | MODETRANOP)) {
             const R cvp = model.vp * R(0.001) * model.tt / (model.vp + R(1));
-            const bool zeroStart = ((mode & kDcModes) && (mode & MODEINITJCT)) ||
-                                   ((mode & MODEUIC) && (mode & MODEINITTRAN));
+            const bool zeroStart =
+                ((mode & MODEDC) && (mode & MODEINITJCT)) || ((mode & MODEUIC) && (mode & MODEINITTRAN));
             const R vvp = zeroStart ? R(0) : at(old, vp);
             if (!(mode & (MODETRAN | MODEAC))) {
                 s0[st + 10] = cvp * vvp;
@@ -436,7 +435,7 @@ void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T
 template <class T>
 void DIOload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStamps);
+    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerDiode);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     for (std::size_t i = first; i < last; ++i) {
         const auto& model = static_cast<const DIOmodel<T>&>(*(*pairs)[i].model);

@@ -5,6 +5,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
+#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/netlist/solver_globals.h"
@@ -108,8 +109,6 @@ void AddRatingWarning(SolverGlobalsCommon& g, std::wstring_view element, std::ws
 
 namespace {
 
-constexpr double kCelsiusToKelvin = 273.15;
-
 // The kind a `type` text names (compared ignoring case); kDioKindNone for any other text.
 std::uint32_t KindOfTypeText(std::wstring_view text) {
     struct Word {
@@ -126,11 +125,11 @@ std::uint32_t KindOfTypeText(std::wstring_view text) {
     return kDioKindNone;
 }
 
-template <class T> using RealModelField = RealParamField<DIOmodel<T>, typename T::Real>;
+template <class T> using DioRealField = RealParamField<DIOmodel<T>, typename T::Real>;
 
-template <class T> const RealModelField<T>* FindRealModelField(std::uint32_t id) {
+template <class T> const DioRealField<T>* FindDioRealField(std::uint32_t id) {
     using M = DIOmodel<T>;
-    static constexpr RealModelField<T> kFields[] = {
+    static constexpr DioRealField<T> kFields[] = {
         {101, &M::is, kDioIsGiven, ParamStore::Plain},
         {102, &M::ron, kDioRonGiven, ParamStore::Plain},
         {103, &M::roff, kDioRoffGiven, ParamStore::Plain},
@@ -217,7 +216,7 @@ std::uint32_t DIOparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
             here.flags &= static_cast<std::uint8_t>(~kDioOff);
         return 0;
     case kDioParamTemp:
-        here.temp = AsReal(*value) + R(kCelsiusToKelvin);
+        here.temp = AsReal(*value) + R(junction_temperature::kCelsiusToKelvin);
         here.flags |= kDioTempGiven;
         return 0;
     case kDioParamRpar:
@@ -244,7 +243,7 @@ template <class T>
 std::uint32_t DIOmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
     using R = typename T::Real;
     auto& model = static_cast<DIOmodel<T>&>(*generic);
-    if (const RealModelField<T>* f = FindRealModelField<T>(id)) {
+    if (const DioRealField<T>* f = FindDioRealField<T>(id)) {
         StoreParamField(model, *f, R(AsReal(*value)));
         return 0;
     }

@@ -21,12 +21,14 @@ namespace tarvex {
 
 namespace {
 
-using namespace junction_temperature;
-
 // The junction-potential shift between Tref and t, in the thermal voltage of t.
-template <class R> R PotentialShift(R t) { return junction_temperature::PotentialShift(t, ThermalVoltage(t)); }
+template <class R> R PotentialShift(R t) {
+    return junction_temperature::PotentialShift(t, junction_temperature::ThermalVoltage(t));
+}
 // q / (k T c): 1/(c vt) in the noise constants' form.
-template <class R> R InverseVt(R t, R coefficient) { return R(kCharge) / (R(kBoltzmann) * t * coefficient); }
+template <class R> R InverseVt(R t, R coefficient) {
+    return R(junction_temperature::kCharge) / (R(junction_temperature::kBoltzmann) * t * coefficient);
+}
 
 template <class R> R CriticalVoltage(R nvt, R current, double zcrit) {
     return nvt * std::log(nvt / (current * static_cast<R>(zcrit)));
@@ -134,7 +136,7 @@ void UpdateInstance(CKTcircuit<T>* circuit, SolverGlobalsCommon& g, const DIOmod
                     typename T::Real xfc, typename T::Real fact1, typename T::Real pbfact1) {
     using R = typename T::Real;
     const double zcrit = circuit->CKTzcrit;
-    const R tref = R(kRefTemp);
+    const R tref = R(junction_temperature::kRefTemp);
     const R grading = model.m;
 
     here.gPar = here.Has(kDioRparGiven) && here.rpar != R(0) ? here.m * here.area / here.rpar : R(0);
@@ -142,7 +144,7 @@ void UpdateInstance(CKTcircuit<T>* circuit, SolverGlobalsCommon& g, const DIOmod
         here.temp = model.Given(kDioTabsGiven) ? model.tAbs + model.tRelLocal
                                                : static_cast<R>(circuit->temp) + model.tRelGlobal;
     const R t = here.temp;
-    const R vt = ThermalVoltage(t);
+    const R vt = junction_temperature::ThermalVoltage(t);
     const R fact2 = t / tref;
     const R pbfact = PotentialShift(t);
 
@@ -217,7 +219,7 @@ template <class T> void DIOtemp(CKTcircuit<T>* circuit) {
         if (!model.Given(kDioTnomGiven)) model.tnom = static_cast<R>(circuit->tnom);
         LimitModel(g, model);
         const R xfc = std::log(R(1) - model.fc);
-        const R fact1 = model.tnom / R(kRefTemp);
+        const R fact1 = model.tnom / R(junction_temperature::kRefTemp);
         const R pbfact1 = PotentialShift(model.tnom);
         for (DIOinstance<T>& here : entry.instances)
             if (here.IsLive() && here.m != R(0)) UpdateInstance(circuit, g, model, here, xfc, fact1, pbfact1);

@@ -3,6 +3,7 @@
 // and stored in kelvin (the two offsets are differences and stored as given).
 #include "engine/circuit/circuit.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
+#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -38,7 +39,6 @@ const ParameterRow FNDmodelParams[17] = {
 
 namespace {
 
-constexpr double kCelsiusOffset = 273.15;
 constexpr double kPerCentimetre = 100;  // V/cm to V/m
 constexpr double kAngstrom = 1e-10;     // angstrom to m
 
@@ -61,7 +61,7 @@ std::uint32_t FNDparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
             here.flags &= ~static_cast<std::uint32_t>(kFndOff);
         return 0;
     case kFndParamTemp:
-        return set(here.temp, kFndTempGiven, AsReal(*value) + R(kCelsiusOffset));
+        return set(here.temp, kFndTempGiven, AsReal(*value) + R(junction_temperature::kCelsiusToKelvin));
     case kFndParamIc:
         return set(here.ic, kFndIcGiven, AsReal(*value));
     case kFndParamW:
@@ -110,9 +110,9 @@ std::uint32_t FNDmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
     case kFndModelParamAf:
         return set(m.af, kFndAfGiven, AsReal(*value));
     case kFndModelParamTnom:
-        return set(m.tnom, kFndTnomGiven, AsReal(*value) + R(kCelsiusOffset));
+        return set(m.tnom, kFndTnomGiven, AsReal(*value) + R(junction_temperature::kCelsiusToKelvin));
     case kFndModelParamTabs:
-        return set(m.tAbs, kFndTabsGiven, AsReal(*value) + R(kCelsiusOffset));
+        return set(m.tAbs, kFndTabsGiven, AsReal(*value) + R(junction_temperature::kCelsiusToKelvin));
     case kFndModelParamTrelLocal:
         return set(m.tRelLocal, kFndTrelLocalGiven, AsReal(*value));
     case kFndModelParamTrelGlobal:

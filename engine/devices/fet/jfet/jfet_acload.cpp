@@ -3,19 +3,10 @@
 // small-signal pass (state slots 8 and 10), with the series conductances; the
 // model has no impact-ionization terms here.
 #include "engine/circuit/circuit.h"
+#include "engine/devices/fet/fet_shared_matrix_access.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
 
 namespace tarvex {
-
-namespace {
-
-// Adds g + jb to the complex element whose real part `e` points at.
-template <class R> void AddComplex(R* e, R g, R b = R(0)) {
-    e[0] += g;
-    e[1] += b;
-}
-
-} // namespace
 
 template <class T> void JFETacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) {
     using R = typename T::Real;
@@ -34,21 +25,21 @@ template <class T> void JFETacLoad(GENmodel* model, GENinstance* instance, CKTci
     const R gspr = here.area * mod.sourceConductance;
     const R m = here.m;
 
-    AddComplex(here.drainDrain, m * gdpr);
-    AddComplex(here.gateGate, m * (ggd + ggs), m * (xgd + xgs));
-    AddComplex(here.sourceSource, m * gspr);
-    AddComplex(here.drainPrimeDrainPrime, m * (gdpr + gds + ggd), m * xgd);
-    AddComplex(here.sourcePrimeSourcePrime, m * (gspr + gds + gm + ggs), m * xgs);
-    AddComplex(here.drainDrainPrime, -m * gdpr);
-    AddComplex(here.drainPrimeDrain, -m * gdpr);
-    AddComplex(here.gateDrainPrime, -m * ggd, -m * xgd);
-    AddComplex(here.gateSourcePrime, -m * ggs, -m * xgs);
-    AddComplex(here.sourceSourcePrime, -m * gspr);
-    AddComplex(here.sourcePrimeSource, -m * gspr);
-    AddComplex(here.drainPrimeGate, m * (gm - ggd), -m * xgd);
-    AddComplex(here.drainPrimeSourcePrime, -m * (gds + gm));
-    AddComplex(here.sourcePrimeGate, -m * (gm + ggs), -m * xgs);
-    AddComplex(here.sourcePrimeDrainPrime, -m * gds);
+    FetAddComplex(here.drainDrain, m * gdpr);
+    FetAddComplex(here.gateGate, m * (ggd + ggs), m * (xgd + xgs));
+    FetAddComplex(here.sourceSource, m * gspr);
+    FetAddComplex(here.drainPrimeDrainPrime, m * (gdpr + gds + ggd), m * xgd);
+    FetAddComplex(here.sourcePrimeSourcePrime, m * (gspr + gds + gm + ggs), m * xgs);
+    FetAddComplex(here.drainDrainPrime, -m * gdpr);
+    FetAddComplex(here.drainPrimeDrain, -m * gdpr);
+    FetAddComplex(here.gateDrainPrime, -m * ggd, -m * xgd);
+    FetAddComplex(here.gateSourcePrime, -m * ggs, -m * xgs);
+    FetAddComplex(here.sourceSourcePrime, -m * gspr);
+    FetAddComplex(here.sourcePrimeSource, -m * gspr);
+    FetAddComplex(here.drainPrimeGate, m * (gm - ggd), -m * xgd);
+    FetAddComplex(here.drainPrimeSourcePrime, -m * (gds + gm));
+    FetAddComplex(here.sourcePrimeGate, -m * (gm + ggs), -m * xgs);
+    FetAddComplex(here.sourcePrimeDrainPrime, -m * gds);
 }
 
 #define TARVEX_JFET_ACLOAD(T) template void JFETacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);

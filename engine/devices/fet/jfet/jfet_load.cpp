@@ -13,6 +13,7 @@
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/core/junction_limiting.h"
+#include "engine/core/physical_constants.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/fet/jfet/jfet_load_math.h"
 #include "engine/devices/registry/circuit_store.h"
@@ -26,9 +27,8 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kBoltzmannOverCharge = 8.617342301212761e-5;
 // Worst case of one instance: 9 companion stamps and 5 of impact ionization.
-constexpr std::size_t kMostStamps = 14;
+constexpr std::size_t kMostStampsPerJfet = 14;
 
 // Reports the instance as not converged; only the thread that raises the count
 // from zero names it, so the record has one writer.
@@ -86,7 +86,7 @@ void LoadInstance(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const JFETmodel<
     const R p = R(model.type);
     const R m = here.m;
     const R area = here.area;
-    const R vt = R(kBoltzmannOverCharge) * here.temp;
+    const R vt = R(physical::kBoltzmannOverCharge) * here.temp;
     JfetOperating<R> op;
     op.nvt = model.n * vt;
     op.nrvt = model.nr * vt;
@@ -275,12 +275,12 @@ void LoadInstance(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const JFETmodel<
 
 template <class T>
 void JFETload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStamps);
+    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerJfet);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     for (std::size_t i = first; i < last; ++i) {
         const auto& model = static_cast<const JFETmodel<T>&>(*(*pairs)[i].model);
         auto& here = static_cast<JFETinstance<T>&>(*(*pairs)[i].instance);
-        stamps.BeginInstance(kMostStamps);
+        stamps.BeginInstance(kMostStampsPerJfet);
         LoadInstance(stamps, circuit, model, here);
     }
 }

@@ -1,6 +1,7 @@
 // Parameter tables and setters of the JFET. The setters only store values and
 // given bits; defaults belong to set-up and the temperature update.
 // Temperatures arrive in degrees Celsius and are kept in kelvin; offsets stay.
+#include "engine/core/physical_constants.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
@@ -54,8 +55,6 @@ enum JfetModelParamId : std::uint32_t {
     kJfetGdsnoi = 130,
     kJfetMfg = 131,
 };
-
-constexpr double kCelsiusToKelvin = 273.15;
 
 // A real model parameter: its field, its given bit and how it is stored (the
 // temperatures in Celsius are kept in kelvin).
@@ -171,7 +170,7 @@ std::uint32_t JFETparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
             here.flags &= ~std::uint32_t{kJfetOff};
         return 0;
     case kJfetParamTemp:
-        here.temp = AsReal(*value) + R(kCelsiusToKelvin);
+        here.temp = AsReal(*value) + R(physical::kCelsiusToKelvin);
         here.flags |= kJfetTempGiven;
         return 0;
     case kJfetParamM:
@@ -185,7 +184,6 @@ std::uint32_t JFETparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
 
 template <class T>
 std::uint32_t JFETmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    using R = typename T::Real;
     auto& model = static_cast<JFETmodel<T>&>(*generic);
     if (const JfetRealField<T>* f = FindRealField<T>(id)) {
         StoreParamField(model, *f, AsReal(*value));

@@ -4,6 +4,7 @@
 // AC solution: across a series resistance when there is one, otherwise from the
 // intrinsic admittances. The leg voltages are terminal differences.
 #include "engine/circuit/circuit.h"
+#include "engine/devices/fet/fet_shared_matrix_access.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
@@ -16,16 +17,12 @@ template <class T> const JFETmodel<T>& ModelOf(CKTcircuit<T>* circuit, const JFE
     return static_cast<const JFETmodel<T>&>(*CircuitDevices(circuit).ModelAt(here.owner));
 }
 
-template <class T> const JFETinstance<T>& Here(GENinstance* instance) {
+template <class T> const JFETinstance<T>& AsJfet(GENinstance* instance) {
     return static_cast<const JFETinstance<T>&>(*instance);
 }
 
 template <class T> typename T::Real State(CKTcircuit<T>* circuit, const JFETinstance<T>& here, std::size_t k) {
     return circuit->states[0][static_cast<std::size_t>(here.stateBase) + k];
-}
-
-template <class R> R Drop(const std::vector<R>& v, std::int32_t a, std::int32_t b) {
-    return v[static_cast<std::size_t>(a)] - v[static_cast<std::size_t>(b)];
 }
 
 template <class T> struct AcView {
@@ -41,21 +38,21 @@ template <class T> struct AcView {
 
 template <class T> typename T::Real JFETdrainCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
-    const JFETinstance<T>& here = Here<T>(instance);
+    const JFETinstance<T>& here = AsJfet<T>(instance);
     const R p = R(ModelOf(circuit, here).type);
     return p * here.m * (State(circuit, here, 3) + here.iiDrain);
 }
 
 template <class T> typename T::Real JFETgateCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
-    const JFETinstance<T>& here = Here<T>(instance);
+    const JFETinstance<T>& here = AsJfet<T>(instance);
     const R p = R(ModelOf(circuit, here).type);
     return p * here.m * (State(circuit, here, 2) - here.iiDrain + here.iiSource);
 }
 
 template <class T> typename T::Real JFETsourceCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
-    const JFETinstance<T>& here = Here<T>(instance);
+    const JFETinstance<T>& here = AsJfet<T>(instance);
     const R p = R(ModelOf(circuit, here).type);
     return -p * here.m * (State(circuit, here, 3) + State(circuit, here, 2) + here.iiSource);
 }
@@ -63,7 +60,7 @@ template <class T> typename T::Real JFETsourceCurrent(CKTcircuit<T>* circuit, GE
 template <class T> std::complex<typename T::Real> JFETacDrainCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     using C = std::complex<R>;
-    const JFETinstance<T>& here = Here<T>(instance);
+    const JFETinstance<T>& here = AsJfet<T>(instance);
     const JFETmodel<T>& model = ModelOf(circuit, here);
     const AcView<T> ac{circuit};
     const R m = here.m;
@@ -83,7 +80,7 @@ template <class T> std::complex<typename T::Real> JFETacDrainCurrent(CKTcircuit<
 template <class T> std::complex<typename T::Real> JFETacSourceCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     using C = std::complex<R>;
-    const JFETinstance<T>& here = Here<T>(instance);
+    const JFETinstance<T>& here = AsJfet<T>(instance);
     const JFETmodel<T>& model = ModelOf(circuit, here);
     const AcView<T> ac{circuit};
     const R m = here.m;
@@ -105,13 +102,13 @@ template <class T> std::complex<typename T::Real> JFETacGateCurrent(CKTcircuit<T
 }
 
 template <class T> typename T::Real JFETvds(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const JFETinstance<T>& here = Here<T>(instance);
-    return Drop(circuit->CKTrhsOld, here.DrainNode(), here.SourceNode());
+    const JFETinstance<T>& here = AsJfet<T>(instance);
+    return FetDrop(circuit, here.DrainNode(), here.SourceNode());
 }
 
 template <class T> typename T::Real JFETvgs(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const JFETinstance<T>& here = Here<T>(instance);
-    return Drop(circuit->CKTrhsOld, here.GateNode(), here.SourceNode());
+    const JFETinstance<T>& here = AsJfet<T>(instance);
+    return FetDrop(circuit, here.GateNode(), here.SourceNode());
 }
 
 #define TARVEX_JFET_PROBES(T)                                                                                \

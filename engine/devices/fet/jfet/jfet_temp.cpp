@@ -7,6 +7,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
+#include "engine/core/physical_constants.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -16,17 +17,11 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kBoltzmannOverCharge = 8.617342301212761e-5;
-constexpr double kBoltzmann = 1.3806503e-23;
-constexpr double kCharge = 1.602176462e-19;
-constexpr double kRefTemp = 300.15;
-// 1.1150877 / (2 k 300.15): the band-gap term at the reference temperature.
-constexpr double kRefGapTerm = 1.3454172462336632e20;
-
-// Eg(t) = 1.16 - 7.02e-4 t^2/(t + 1108) eV.
-template <class R> R BandGap(R t) { return R(1.16) - R(7.02e-4) * t * t / (t + R(1108)); }
 // -Eg(t)/(2 k t) + the reference term, in 1/(J) per eV (times q: dimensionless).
-template <class R> R GapArgument(R t) { return -BandGap(t) / (R(2) * R(kBoltzmann) * t) + R(kRefGapTerm); }
+template <class R> R GapArgument(R t) {
+    return -physical::BandGap(t) / (R(2) * R(physical::kBoltzmann) * t) +
+           R(physical::kSiliconGapOverTwoKTref);
+}
 
 template <class T>
 void UpdateInstance(CKTcircuit<T>* circuit, SolverGlobals<T>& g, const JFETmodel<T>& model, JFETinstance<T>& here,
@@ -40,7 +35,7 @@ void UpdateInstance(CKTcircuit<T>* circuit, SolverGlobals<T>& g, const JFETmodel
     here.tempVto = model.vto + model.vtotc * (t - tnom);
     here.tempBeta =
         model.Given(kJfetBetatceGiven) ? model.beta * std::pow(R(1.01), (t - tnom) * model.betatce) : model.beta;
-    const R vt = R(kBoltzmannOverCharge) * t;
+    const R vt = R(physical::kBoltzmannOverCharge) * t;
     const R nvt = model.n * vt;
     const R nrvt = model.nr * vt;
     const R ratio = t / tnom;
@@ -48,9 +43,10 @@ void UpdateInstance(CKTcircuit<T>* circuit, SolverGlobals<T>& g, const JFETmodel
     here.tempIs = model.is * std::exp(e / nvt) * std::pow(ratio, model.xti / model.n);
     here.tempIsr = g.NoJFETtempAdjIsr ? model.isr
                                       : model.isr * std::exp(e / nrvt) * std::pow(ratio, model.xti / model.nr);
-    const R fact2 = t / R(kRefTemp);
-    here.tempPb = fact2 * pbo - R(2) * nvt * (R(1.5) * std::log(fact2) + R(kCharge) * GapArgument(t));
-    const R capfact = R(1) + R(0.5) * (R(4e-4) * (t - R(kRefTemp)) - (here.tempPb - pbo) / pbo);
+    const R fact2 = t / R(physical::kRefTemp);
+    here.tempPb =
+        fact2 * pbo - R(2) * nvt * (R(1.5) * std::log(fact2) + R(physical::kCharge) * GapArgument(t));
+    const R capfact = R(1) + R(0.5) * (R(4e-4) * (t - R(physical::kRefTemp)) - (here.tempPb - pbo) / pbo);
     here.tempCgs = model.cgs * cjfact * capfact;
     here.tempCgd = model.cgd * cjfact * capfact;
     here.depCapCorner = model.fc * here.tempPb;
@@ -69,8 +65,8 @@ template <class T> void JFETtempUpdate(CKTcircuit<T>* circuit) {
         JFETmodel<T>& model = entry.model;
         if (!model.Given(kJfetTnomGiven)) model.tnom = static_cast<R>(circuit->tnom);
         const R tnom = model.tnom;
-        const R fact1 = tnom / R(kRefTemp);
-        const R vtnom = R(kBoltzmannOverCharge) * tnom;
+        const R fact1 = tnom / R(physical::kRefTemp);
+        const R vtnom = R(physical::kBoltzmannOverCharge) * tnom;
         model.drainConductance = model.rd != R(0) ? R(1) / model.rd : R(0);
         model.sourceConductance = model.rs != R(0) ? R(1) / model.rs : R(0);
         if (model.fc > R(0.95)) {
@@ -83,9 +79,11 @@ template <class T> void JFETtempUpdate(CKTcircuit<T>* circuit) {
         model.bFactor = (R(1) - model.b) / (model.pb - model.vto);
         if (entry.instances.empty()) continue;
 
-        const R pbfact1 = -R(2) * vtnom * (R(1.5) * std::log(fact1) + R(kCharge) * GapArgument(tnom));
+        const R pbfact1 =
+            -R(2) * vtnom * (R(1.5) * std::log(fact1) + R(physical::kCharge) * GapArgument(tnom));
         const R pbo = (model.pb - pbfact1) / fact1;
-        const R cjfact = R(1) / (R(1) + model.mj * (R(4e-4) * (tnom - R(kRefTemp)) - (model.pb - pbo) / pbo));
+        const R cjfact =
+            R(1) / (R(1) + model.mj * (R(4e-4) * (tnom - R(physical::kRefTemp)) - (model.pb - pbo) / pbo));
         const R f1Factor = std::fabs(R(1) - model.mj) > R(1e-5)
                                ? (R(1) - std::exp((R(1) - model.mj) * xfc)) / (R(1) - model.mj)
                                : -xfc;

@@ -7,19 +7,10 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/circuit/truncation_integration.h"
+#include "engine/devices/fet/fet_shared_matrix_access.h"
 #include "engine/devices/fet/mes/mes_device.h"
 
 namespace tarvex {
-
-namespace {
-
-// Adds g + jb to the complex element whose real part `e` points at.
-template <class R> void AddComplex(R* e, R g, R b = R(0)) {
-    e[0] += g;
-    e[1] += b;
-}
-
-} // namespace
 
 template <class T> void MESacLoad(GENmodel* generic, GENinstance* instance, CKTcircuit<T>* circuit) {
     using R = typename T::Real;
@@ -38,21 +29,21 @@ template <class T> void MESacLoad(GENmodel* generic, GENinstance* instance, CKTc
     const R gdpr = m * here.area * model.drainConductance;
     const R gspr = m * here.area * model.sourceConductance;
 
-    AddComplex(here.drainDrainPtr, gdpr);
-    AddComplex(here.gateGatePtr, ggs + ggd, xgs + xgd);
-    AddComplex(here.sourceSourcePtr, gspr);
-    AddComplex(here.drainPrimeDrainPrimePtr, gdpr + gds + ggd, xgd);
-    AddComplex(here.sourcePrimeSourcePrimePtr, gspr + gds + gm + ggs, xgs);
-    AddComplex(here.drainDrainPrimePtr, -gdpr);
-    AddComplex(here.gateDrainPrimePtr, -ggd, -xgd);
-    AddComplex(here.gateSourcePrimePtr, -ggs, -xgs);
-    AddComplex(here.sourceSourcePrimePtr, -gspr);
-    AddComplex(here.drainPrimeDrainPtr, -gdpr);
-    AddComplex(here.drainPrimeGatePtr, gm - ggd, -xgd);
-    AddComplex(here.drainPrimeSourcePrimePtr, -(gds + gm));
-    AddComplex(here.sourcePrimeGatePtr, -(ggs + gm), -xgs);
-    AddComplex(here.sourcePrimeSourcePtr, -gspr);
-    AddComplex(here.sourcePrimeDrainPrimePtr, -gds);
+    FetAddComplex(here.drainDrainPtr, gdpr);
+    FetAddComplex(here.gateGatePtr, ggs + ggd, xgs + xgd);
+    FetAddComplex(here.sourceSourcePtr, gspr);
+    FetAddComplex(here.drainPrimeDrainPrimePtr, gdpr + gds + ggd, xgd);
+    FetAddComplex(here.sourcePrimeSourcePrimePtr, gspr + gds + gm + ggs, xgs);
+    FetAddComplex(here.drainDrainPrimePtr, -gdpr);
+    FetAddComplex(here.gateDrainPrimePtr, -ggd, -xgd);
+    FetAddComplex(here.gateSourcePrimePtr, -ggs, -xgs);
+    FetAddComplex(here.sourceSourcePrimePtr, -gspr);
+    FetAddComplex(here.drainPrimeDrainPtr, -gdpr);
+    FetAddComplex(here.drainPrimeGatePtr, gm - ggd, -xgd);
+    FetAddComplex(here.drainPrimeSourcePrimePtr, -(gds + gm));
+    FetAddComplex(here.sourcePrimeGatePtr, -(ggs + gm), -xgs);
+    FetAddComplex(here.sourcePrimeSourcePtr, -gspr);
+    FetAddComplex(here.sourcePrimeDrainPrimePtr, -gds);
 }
 
 template <class T>

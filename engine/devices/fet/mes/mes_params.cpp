@@ -33,7 +33,7 @@ enum MesModelParamId : std::uint32_t {
 };
 
 // The real parameters in id order, each with the given bit of its position.
-template <class T> const RealParamField<MESmodel<T>, typename T::Real>* FindRealModelField(std::uint32_t id) {
+template <class T> const RealParamField<MESmodel<T>, typename T::Real>* FindMesRealField(std::uint32_t id) {
     using M = MESmodel<T>;
     using F = RealParamField<M, typename T::Real>;
     static constexpr F kFields[] = {
@@ -69,7 +69,7 @@ std::uint32_t MESparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
 template <class T>
 std::uint32_t MESmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
     auto& model = static_cast<MESmodel<T>&>(*generic);
-    if (const auto* f = FindRealModelField<T>(id)) {
+    if (const auto* f = FindMesRealField<T>(id)) {
         StoreParamField(model, *f, AsReal(*value));
         return 0;
     }

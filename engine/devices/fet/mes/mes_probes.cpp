@@ -3,6 +3,7 @@
 // their small-signal counterparts over the complex solution, and the two leg
 // voltages between external nodes.
 #include "engine/circuit/circuit.h"
+#include "engine/devices/fet/fet_shared_matrix_access.h"
 #include "engine/devices/fet/mes/mes_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
@@ -15,7 +16,7 @@ template <class T> const MESmodel<T>& ModelOf(CKTcircuit<T>* circuit, const MESi
     return static_cast<const MESmodel<T>&>(*CircuitDevices(circuit).ModelAt(here.owner));
 }
 
-template <class T> const MESinstance<T>& Here(GENinstance* instance) {
+template <class T> const MESinstance<T>& AsMes(GENinstance* instance) {
     return static_cast<const MESinstance<T>&>(*instance);
 }
 
@@ -35,10 +36,6 @@ std::complex<typename T::Real> NodeVoltage(CKTcircuit<T>* circuit, std::int32_t 
     return {circuit->CKTrhsOld[n], circuit->CKTirhsOld[n]};
 }
 
-template <class T> typename T::Real Drop(CKTcircuit<T>* circuit, std::int32_t a, std::int32_t b) {
-    return circuit->CKTrhsOld[static_cast<std::size_t>(a)] - circuit->CKTrhsOld[static_cast<std::size_t>(b)];
-}
-
 // The small-signal values of the instance, times m.
 template <class R> struct SmallSignal {
     R gm, gds, ggs, ggd, capgs, capgd;
@@ -53,21 +50,21 @@ template <class T> SmallSignal<typename T::Real> SmallSignalOf(CKTcircuit<T>* ci
 } // namespace
 
 template <class T> typename T::Real MESprobeId(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
+    const auto& here = AsMes<T>(instance);
     return Scale(circuit, here) * StateAt(circuit, here, kMesCd);
 }
 template <class T> typename T::Real MESprobeIg(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
+    const auto& here = AsMes<T>(instance);
     return Scale(circuit, here) * StateAt(circuit, here, kMesCg);
 }
 template <class T> typename T::Real MESprobeIs(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
+    const auto& here = AsMes<T>(instance);
     return -Scale(circuit, here) * (StateAt(circuit, here, kMesCd) + StateAt(circuit, here, kMesCg));
 }
 
 template <class T> std::complex<typename T::Real> MESacId(CKTcircuit<T>* circuit, GENinstance* instance) {
     using C = std::complex<typename T::Real>;
-    const auto& here = Here<T>(instance);
+    const auto& here = AsMes<T>(instance);
     const MESmodel<T>& model = ModelOf(circuit, here);
     const C vdp = NodeVoltage(circuit, here.drainPrimeNode);
     if (model.drainConductance != 0)
@@ -81,7 +78,7 @@ template <class T> std::complex<typename T::Real> MESacId(CKTcircuit<T>* circuit
 
 template <class T> std::complex<typename T::Real> MESacIs(CKTcircuit<T>* circuit, GENinstance* instance) {
     using C = std::complex<typename T::Real>;
-    const auto& here = Here<T>(instance);
+    const auto& here = AsMes<T>(instance);
     const MESmodel<T>& model = ModelOf(circuit, here);
     const C vsp = NodeVoltage(circuit, here.sourcePrimeNode);
     if (model.sourceConductance != 0)
@@ -98,12 +95,12 @@ template <class T> std::complex<typename T::Real> MESacIg(CKTcircuit<T>* circuit
 }
 
 template <class T> typename T::Real MESvds(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
-    return Drop(circuit, here.drainNode, here.sourceNode);
+    const auto& here = AsMes<T>(instance);
+    return FetDrop(circuit, here.drainNode, here.sourceNode);
 }
 template <class T> typename T::Real MESvgs(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = Here<T>(instance);
-    return Drop(circuit, here.gateNode, here.sourceNode);
+    const auto& here = AsMes<T>(instance);
+    return FetDrop(circuit, here.gateNode, here.sourceNode);
 }
 
 #define TARVEX_MES_PROBES(T)                                                                                 \

@@ -12,6 +12,7 @@
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/core/junction_limiting.h"
+#include "engine/core/physical_constants.h"
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/devices/fet/mos_shared/mos_shared.h"
 #include "engine/devices/registry/circuit_store.h"
@@ -24,10 +25,9 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kBoltzmannOverCharge = 8.617342301212761e-5;
 // Worst case of one instance: 20 transient, 20 resistive and 8 gate and bulk
 // resistance additions, paired two to a stamp.
-constexpr std::size_t kMostStamps = 24;
+constexpr std::size_t kMostStampsPerMos1 = 24;
 
 // Pairs single additions into two-target stamp entries, leaving out every
 // addition whose element lies in a ground row or column.
@@ -439,7 +439,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS1m
     const std::size_t st = static_cast<std::size_t>(here.states);
     const R gmin = static_cast<R>(circuit->CKTgmin);
     const R gmax = static_cast<R>(circuit->CKTgmax);
-    const R vt = here.temp * R(kBoltzmannOverCharge);
+    const R vt = here.temp * R(physical::kBoltzmannOverCharge);
     const R nvt = vt * model.n;
 
     // 1. Voltages.
@@ -525,13 +525,13 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS1m
 template <class T>
 void MOS1load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = RealOf<T>;
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStamps);
+    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerMos1);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     for (std::size_t i = first; i < last; ++i) {
         const auto& model = static_cast<const MOS1model<T>&>(*(*pairs)[i].model);
         auto& here = static_cast<MOS1instance<T>&>(*(*pairs)[i].instance);
         if (here.m == R(0)) continue;
-        stamps.BeginInstance(kMostStamps);
+        stamps.BeginInstance(kMostStampsPerMos1);
         LoadInstance(stamps, circuit, model, here);
     }
 }

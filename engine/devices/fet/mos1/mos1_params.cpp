@@ -2,6 +2,7 @@
 // values and given bits; defaults belong to set-up and the temperature slot.
 // Temperatures arrive in degrees Celsius and are kept in kelvin; the two
 // temperature offsets stay as given.
+#include "engine/core/physical_constants.h"
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
@@ -47,8 +48,6 @@ const ParameterRow MOS1modelParams[67] = {
 
 namespace {
 
-constexpr double kCelsiusToKelvin = 273.15;
-
 enum Mos1ModelParamId : std::uint32_t {
     kMos1ModelParamFirst = 101,
     kMos1ModelParamNmos = 128,
@@ -67,7 +66,7 @@ enum Mos1ModelParamId : std::uint32_t {
 // A real model parameter: its id, the field it fills and its given bit.
 template <class T> using Mos1RealField = RealParamField<MOS1model<T>, typename T::Real>;
 
-template <class T> const Mos1RealField<T>* FindRealModelField(std::uint32_t id) {
+template <class T> const Mos1RealField<T>* FindMos1RealField(std::uint32_t id) {
     using M = MOS1model<T>;
     static constexpr Mos1RealField<T> kFields[] = {
         {101, &M::vto, kMos1VtoGiven},
@@ -169,7 +168,7 @@ std::uint32_t MOS1param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
         here.Mark(kMos1Off);
         return 0;
     case kMos1ParamTemp:
-        here.temp = AsReal(*value) + R(kCelsiusToKelvin);
+        here.temp = AsReal(*value) + R(physical::kCelsiusToKelvin);
         here.Mark(kMos1TempGivenFlag);
         return 0;
     case kMos1ParamIc: {
@@ -197,7 +196,7 @@ std::uint32_t MOS1mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>
     using R = typename T::Real;
     auto& model = static_cast<MOS1model<T>&>(*generic);
     if (id < kMos1ModelParamFirst || id > kMos1ModelParamLast) return 5;
-    if (const Mos1RealField<T>* f = FindRealModelField<T>(id)) {
+    if (const Mos1RealField<T>* f = FindMos1RealField<T>(id)) {
         StoreParamField(model, *f, AsReal(*value));
         return 0;
     }
@@ -215,11 +214,11 @@ std::uint32_t MOS1mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>
         model.SetGiven(kMos1TpgGiven);
         return 0;
     case kMos1ModelParamTnom:
-        model.tnom = AsReal(*value) + R(kCelsiusToKelvin);
+        model.tnom = AsReal(*value) + R(physical::kCelsiusToKelvin);
         model.SetGiven(kMos1TnomGiven);
         return 0;
     case kMos1ModelParamTabs:
-        model.tAbs = AsReal(*value) + R(kCelsiusToKelvin);
+        model.tAbs = AsReal(*value) + R(physical::kCelsiusToKelvin);
         model.SetGiven(kMos1TabsGiven);
         return 0;
     case kMos1ModelParamNlev:

@@ -6,6 +6,7 @@
 // without a source resistance closes the sum, so the four add up to zero.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
+#include "engine/devices/fet/fet_shared_matrix_access.h"
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
@@ -220,10 +221,6 @@ std::complex<typename T::Real> SmallSignalCurrent(CKTcircuit<T>* circuit, GENins
     return {};
 }
 
-template <class T> typename T::Real Drop(CKTcircuit<T>* circuit, std::int32_t a, std::int32_t b) {
-    return At(circuit->CKTrhsOld, a) - At(circuit->CKTrhsOld, b);
-}
-
 } // namespace
 
 template <class T> std::complex<typename T::Real> MOS1acId(CKTcircuit<T>* circuit, GENinstance* instance) {
@@ -241,15 +238,15 @@ template <class T> std::complex<typename T::Real> MOS1acIs(CKTcircuit<T>* circui
 
 template <class T> typename T::Real MOS1vds(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const MOS1instance<T>&>(*instance);
-    return Drop(circuit, here.DNode(), here.SNode());
+    return FetDrop(circuit, here.DNode(), here.SNode());
 }
 template <class T> typename T::Real MOS1vgs(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const MOS1instance<T>&>(*instance);
-    return Drop(circuit, here.GNodeExt(), here.SNode());
+    return FetDrop(circuit, here.GNodeExt(), here.SNode());
 }
 template <class T> typename T::Real MOS1vbs(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const MOS1instance<T>&>(*instance);
-    return Drop(circuit, here.BNodeExt(), here.SNode());
+    return FetDrop(circuit, here.BNodeExt(), here.SNode());
 }
 
 #define TARVEX_MOS1_PROBES(T)                                                                                \

@@ -10,6 +10,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/core/physical_constants.h"
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -21,25 +22,19 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kBoltzmann = 1.3806503e-23;
-constexpr double kCharge = 1.602176462e-19;
-constexpr double kRefTemp = 300.15;
 constexpr double kIntrinsicDensity = 1.45e16;            // per m^3
 constexpr double kOxidePermittivity = 3.45314379969e-11; // F/m
 constexpr double kTwoQEpsSi = 3.319527429458736e-29;
-constexpr double kGapOverTwoKTref = 1.3454172462336632e+20; // 1.1150877 / (2 k 300.15)
 constexpr double kSmallLength = 1e-5;
 constexpr double kThinOxide = 6e-8;
 
-template <class R> R BandGap(R t) {
-    return R(1.16) - R(7.02e-4) * t * t / (t + R(1108));
-}
-
 // The junction-potential shift of the band gap between 300.15 K and t.
 template <class R> R PotentialFactor(R t, R vt, R egfet) {
-    const R fact = t / R(kRefTemp);
+    const R fact = t / R(physical::kRefTemp);
     return R(-2) * vt *
-           (R(1.5) * std::log(fact) + R(kCharge) * (R(kGapOverTwoKTref) - egfet / (R(2 * kBoltzmann) * t)));
+           (R(1.5) * std::log(fact) +
+            R(physical::kCharge) *
+                (R(physical::kSiliconGapOverTwoKTref) - egfet / (R(2 * physical::kBoltzmann) * t)));
 }
 
 // Values of the nominal temperature that every instance of the model shares.
@@ -52,9 +47,9 @@ NominalValues<typename T::Real> PrepareModel(SolverGlobals<T>& g, CKTcircuit<T>*
     NominalValues<R> nv;
     if (!model.Given(kMos1TnomGiven)) model.tnom = static_cast<R>(circuit->tnom);
     nv.tnom = model.tnom;
-    nv.fact1 = nv.tnom / R(kRefTemp);
-    nv.vtnom = nv.tnom * R(kBoltzmann / kCharge);
-    nv.egfet1 = BandGap(nv.tnom);
+    nv.fact1 = nv.tnom / R(physical::kRefTemp);
+    nv.vtnom = nv.tnom * R(physical::kBoltzmann / physical::kCharge);
+    nv.egfet1 = physical::BandGap(nv.tnom);
     nv.pbfact1 = PotentialFactor(nv.tnom, nv.vtnom, nv.egfet1);
 
     if (!model.Given(kMos1ToxGiven) || model.tox == R(0)) {
@@ -93,7 +88,7 @@ NominalValues<typename T::Real> PrepareModel(SolverGlobals<T>& g, CKTcircuit<T>*
     if (!model.Given(kMos1VtoGiven)) {
         if (!model.Given(kMos1NssGiven)) model.nss = 0;
         const R vfb = wkfng - (R(3.25) + R(0.5) * nv.egfet1 + type * R(0.5) * model.phi) -
-                      model.nss * R(1e4) * R(kCharge) / model.cox;
+                      model.nss * R(1e4) * R(physical::kCharge) / model.cox;
         model.vto = vfb + type * (model.gamma * std::sqrt(model.phi) + model.phi);
     }
     return nv;
@@ -160,10 +155,10 @@ void UpdateInstance(SolverGlobals<T>& g, CKTcircuit<T>* circuit, const MOS1model
     }
 
     const R t = here.temp;
-    const R vt = t * R(kBoltzmann / kCharge);
+    const R vt = t * R(physical::kBoltzmann / physical::kCharge);
     const R ratio = t / nv.tnom;
-    const R fact2 = t / R(kRefTemp);
-    const R egfet = BandGap(t);
+    const R fact2 = t / R(physical::kRefTemp);
+    const R egfet = physical::BandGap(t);
     const R pbfact = PotentialFactor(t, vt, egfet);
     const R ratio4 = ratio * std::sqrt(ratio);
 
@@ -181,11 +176,11 @@ void UpdateInstance(SolverGlobals<T>& g, CKTcircuit<T>* circuit, const MOS1model
     const R pbo = (model.pb - nv.pbfact1) / nv.fact1;
     const R gmaold = (model.pb - pbo) / pbo;
     const auto capfact = [&](R m) {
-        return R(1) / (R(1) + m * (R(4e-4) * (nv.tnom - R(kRefTemp)) - gmaold));
+        return R(1) / (R(1) + m * (R(4e-4) * (nv.tnom - R(physical::kRefTemp)) - gmaold));
     };
     here.tBulkPot = fact2 * pbo + pbfact;
     const R gmanew = (here.tBulkPot - pbo) / pbo;
-    const auto capnew = [&](R m) { return R(1) + m * (R(4e-4) * (t - R(kRefTemp)) - gmanew); };
+    const auto capnew = [&](R m) { return R(1) + m * (R(4e-4) * (t - R(physical::kRefTemp)) - gmanew); };
     here.tCbd = model.cbd * capfact(model.mj) * capnew(model.mj);
     here.tCbs = model.cbs * capfact(model.mj) * capnew(model.mj);
     here.tCj = model.cj * capfact(model.mj) * capnew(model.mj);

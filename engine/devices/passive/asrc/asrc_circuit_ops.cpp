@@ -7,6 +7,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
+#include "engine/devices/passive/asrc/asrc_load_support.h"
 #include "engine/devices/registry/device_refs.h"
 #include "engine/expr/expr_kinds.h"
 #include "engine/expr/parse_tree.h"
@@ -29,12 +30,6 @@ template <class T, class Visit> void ForEachLive(CKTcircuit<T>* circuit, Visit&&
     for (auto& entry : ASRCmodels(circuit))
         for (ASRCinstance<T>& here : entry.instances)
             if (here.IsLive()) visit(here);
-}
-
-template <class T> std::wstring Display(const ASRCinstance<T>& here) {
-    std::wstring text;
-    HierVarNameCap(text, here.name);
-    return text;
 }
 
 } // namespace
@@ -66,7 +61,8 @@ template <class T> bool ASRChasOffset(CKTcircuit<T>* circuit) {
             if (name == L"temp") {
                 values[k] = static_cast<R>(circuit->temp) - R(273.15);
             } else if (name != L"time") {
-                RaiseTarvexErrorStrStr(L"{:s}: Unknown quantity in expression: {:s}", Display(here), name);
+                RaiseTarvexErrorStrStr(L"{:s}: Unknown quantity in expression: {:s}",
+                                       AsrcDisplayName(here.name), name);
             }
         }
         RefreshCachedNodes(g, e, values.data());
@@ -79,7 +75,7 @@ template <class T> void ASRCcheckDangling(CKTcircuit<T>* circuit) {
     const std::int32_t size = circuit->matrix ? circuit->matrix->Size : 0;
     ForEachLive(circuit, [&](ASRCinstance<T>& here) {
         if (here.kind == kAsrcCurrent && (here.nodes[0] > size || here.nodes[1] > size))
-            RaiseTarvexErrorStr(L"Dangling arbitrary current source: {:s}\n", Display(here));
+            RaiseTarvexErrorStr(L"Dangling arbitrary current source: {:s}\n", AsrcDisplayName(here.name));
     });
 }
 

@@ -5,13 +5,13 @@
 // circuit with their matrix elements (in the order the load walks them); the
 // derivative trees are built and the transfer function is prepared.
 #include "engine/circuit/circuit.h"
-#include "engine/circuit/hier_display_names.h"
 #include "engine/circuit/topology_checks.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/circuit/node_table.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
+#include "engine/devices/passive/asrc/asrc_load_support.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_name_match.h"
@@ -36,12 +36,6 @@ namespace tarvex {
 
 namespace {
 
-template <class T> std::wstring Display(const ASRCinstance<T>& here) {
-    std::wstring text;
-    HierVarNameCap(text, here.name);
-    return text;
-}
-
 // Index of the expression's variable V(node), appended when the list lacks it.
 template <class T> std::int32_t NodeVariable(CompiledExpression<T>& e, std::int32_t node) {
     const auto wanted = static_cast<std::uint32_t>(node);
@@ -55,7 +49,8 @@ template <class T> std::int32_t NodeVariable(CompiledExpression<T>& e, std::int3
 
 // The tree of V(n+) - V(n-), a ground terminal contributing nothing.
 template <class T>
-INPparseNode<T>* TerminalVoltage(ExprState<T>& g, CompiledExpression<T>& e, std::int32_t p, std::int32_t n) {
+INPparseNode<T>* TerminalVoltageNode(ExprState<T>& g, CompiledExpression<T>& e, std::int32_t p,
+                                     std::int32_t n) {
     INPparseNode<T>* plus = p != 0 ? MakeVariableNode(g, NodeVariable(e, p)) : nullptr;
     INPparseNode<T>* minus = n != 0 ? MakeVariableNode(g, NodeVariable(e, n)) : nullptr;
     if (plus && minus) return MakeParseNode(g, PT_MINUS, plus, minus);
@@ -67,7 +62,7 @@ INPparseNode<T>* TerminalVoltage(ExprState<T>& g, CompiledExpression<T>& e, std:
 // i = Vd / R.
 template <class T> void RewriteAsResistance(ExprState<T>& g, ASRCinstance<T>& here) {
     CompiledExpression<T>& e = *here.expression;
-    INPparseNode<T>* vd = TerminalVoltage(g, e, here.nodes[0], here.nodes[1]);
+    INPparseNode<T>* vd = TerminalVoltageNode(g, e, here.nodes[0], here.nodes[1]);
     e.root = MakeParseNode(g, PT_DIVIDE, vd, e.root);
 }
 
@@ -75,7 +70,7 @@ template <class T> void RewriteAsResistance(ExprState<T>& g, ASRCinstance<T>& he
 // value and slope agree at |Vd| = x and the current vanishes at Vd = 0.
 template <class T> void RewriteAsPower(ExprState<T>& g, ASRCinstance<T>& here, RealOf<T> x) {
     CompiledExpression<T>& e = *here.expression;
-    INPparseNode<T>* vd = TerminalVoltage(g, e, here.nodes[0], here.nodes[1]);
+    INPparseNode<T>* vd = TerminalVoltageNode(g, e, here.nodes[0], here.nodes[1]);
     INPparseNode<T>* power = e.root;
     INPparseNode<T>* cross = MakeConstantNode(g, x);
     INPparseNode<T>* above = MakeParseNode(g, PT_DIVIDE, power, vd);
@@ -125,7 +120,7 @@ void SetupInstance(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, ASRCinstance<
         if (given(kAsrcGivenI) || given(kAsrcGivenV) || given(kAsrcGivenR))
             RaiseTarvexErrorStr(
                 L"{:s}: Neither 'V', 'I', nor 'R' can be defined for a behavioral source if P is specified",
-                Display(here));
+                AsrcDisplayName(here.name));
         if (here.expression) RewriteAsPower(g, here, here.vprxover > R(0) ? here.vprxover : R(1));
         here.kind = kAsrcPower;
         conducting = true;
@@ -133,7 +128,7 @@ void SetupInstance(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, ASRCinstance<
         if (given(kAsrcGivenI) || given(kAsrcGivenV))
             RaiseTarvexErrorStr(
                 L"{:s}: Neither 'V' nor 'I' can be defined for a behavioral source if R is specified",
-                Display(here));
+                AsrcDisplayName(here.name));
         if (!given(kAsrcGivenRpar)) {
             here.given |= kAsrcGivenRpar;
             here.rpar = R(1) / static_cast<R>(circuit->CKTgmin);
@@ -144,17 +139,17 @@ void SetupInstance(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, ASRCinstance<
     } else if (given(kAsrcGivenI)) {
         if (given(kAsrcGivenV))
             RaiseTarvexErrorStr(L"{:s}: Only one of 'V' or 'I' can be defined for a behavioral source",
-                                Display(here));
+                                AsrcDisplayName(here.name));
     } else if (!given(kAsrcGivenV)) {
         RaiseTarvexErrorStr(L"{:s}: One of 'V' or 'I' must be defined for a behavioral source",
-                            Display(here));
+                            AsrcDisplayName(here.name));
     }
 
     if (given(kAsrcGivenRpar) && here.rpar != R(0)) {
         if (here.kind != kAsrcCurrent)
             RaiseTarvexErrorStr(L"{:s}: Parallel resistance is only allowed for behavioral current sources, "
                                 L"not voltage sources",
-                                Display(here));
+                                AsrcDisplayName(here.name));
         here.gPar = R(1) / here.rpar;
         ParallelElements(matrix, here);
         conducting = true;

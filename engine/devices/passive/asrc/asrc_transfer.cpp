@@ -6,6 +6,7 @@
 // a transient), and the history kept at each accepted time point.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
+#include "engine/core/math_constants.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/tarvex_error.h"
@@ -27,13 +28,6 @@
 
 namespace tarvex {
 
-namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kDegree = 0.017453292519943295;
-
-} // namespace
-
 template <class T> void ASRCconvertFreqTable(CKTcircuit<T>* circuit, ASRCinstance<T>& here) {
     if (here.freqCount % 3 != 0 || here.freq.size() < static_cast<std::size_t>(here.freqCount))
         RaiseTarvexErrorStr(L"{:s}: Bad freq data.", AsrcDisplayName(here.name));
@@ -52,7 +46,7 @@ template <class T> void ASRCconvertFreqTable(CKTcircuit<T>* circuit, ASRCinstanc
             a = level;
         } else {
             if (here.magUnit == kAsrcMag) a = 20 * std::log10(a);
-            if (here.phaseUnit == kAsrcDeg) b *= kDegree;
+            if (here.phaseUnit == kAsrcDeg) b *= kDegreesToRadians;
         }
         if ((here.given & kAsrcGivenDelay) && here.delay != 0) b += here.delay * kTwoPi * f;
         table[r] = {f, a, b};

@@ -7,6 +7,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
+#include "engine/devices/passive/asrc/asrc_load_support.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -24,12 +25,6 @@
 namespace tarvex {
 
 namespace {
-
-template <class T> std::wstring Display(const ASRCinstance<T>& here) {
-    std::wstring text;
-    HierVarNameCap(text, here.name);
-    return text;
-}
 
 template <class T> ProbeSlot<T>* ProbeSlotOf(GENinstance* record, std::uint64_t place) {
     return reinterpret_cast<ProbeSlot<T>*>(reinterpret_cast<unsigned char*>(record) + place);
@@ -81,7 +76,8 @@ void BindDeviceCurrent(CKTcircuit<T>* circuit, ASRCinstance<T>& here, std::size_
     const InstanceHandle h = devices.FindInstance(device.data(), device.size(), -1);
     if (h == kNoInstance) {
         if (!NameListContains(g, device.data(), device.size()))
-            RaiseTarvexErrorStrStr(L"{:s} calls unknown device named {:s}", Display(here), device);
+            RaiseTarvexErrorStrStr(L"{:s} calls unknown device named {:s}", AsrcDisplayName(here.name),
+                                   device);
         e.vars[k] = DeviceQuantityRef{};
     } else {
         const std::int32_t type = InstanceHandleType(h);
@@ -89,7 +85,8 @@ void BindDeviceCurrent(CKTcircuit<T>* circuit, ASRCinstance<T>& here, std::size_
         const std::uint64_t place = DeviceDescriptorTable<T>()[type]->probes[q].place;
         // A quantity the device keeps no value for cannot be read.
         if (place == kNoProbePlace)
-            RaiseTarvexErrorStrStr(L"{:s}: Unknown device current, {:s}, called", Display(here), reference);
+            RaiseTarvexErrorStrStr(L"{:s}: Unknown device current, {:s}, called", AsrcDisplayName(here.name),
+                                   reference);
         ProbeSlotOf<T>(devices.InstanceAt(h), place)->requested = true;
         e.vars[k] = DeviceQuantityRef{q, h};
     }
@@ -149,7 +146,8 @@ void ASRCvariableValues(CKTcircuit<T>* circuit, const ASRCinstance<T>& here, typ
             } else if (name == L"temp") {
                 values[k] = static_cast<R>(circuit->temp) - R(273.15);
             } else {
-                RaiseTarvexErrorStrStr(L"{:s}: Unknown quantity in expression: {:s}", Display(here), name);
+                RaiseTarvexErrorStrStr(L"{:s}: Unknown quantity in expression: {:s}",
+                                       AsrcDisplayName(here.name), name);
             }
             break;
         }

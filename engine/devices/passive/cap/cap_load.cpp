@@ -13,8 +13,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::uint32_t kDcModes = MODEDCOP | MODETRANOP | MODEDCTRANCURVE;
-
 template <class T> typename T::Real Drop(const std::vector<typename T::Real>& v, const CAPinstance<T>& here) {
     return v[static_cast<std::size_t>(here.nodes[0])] - v[static_cast<std::size_t>(here.nodes[1])];
 }
@@ -60,8 +58,8 @@ void CAPload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
             R vc;
             R i;
             R vt;
-            const bool fromIc = ((mode & kDcModes) && (mode & MODEINITJCT)) || ((mode & MODEUIC) && initTran) ||
-                                ((initTran || (mode & kDcModes)) && here.IcGiven());
+            const bool fromIc = ((mode & MODEDC) && (mode & MODEINITJCT)) || ((mode & MODEUIC) && initTran) ||
+                                ((initTran || (mode & MODEDC)) && here.IcGiven());
             if (fromIc) {
                 vc = here.ic;
                 i = 0;
@@ -75,7 +73,7 @@ void CAPload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
             const R c = here.m * here.capacitance;
             if (!dynamic) {
                 s0[s] = c * vc;
-                if ((initTran || (mode & kDcModes)) && here.IcGiven()) {
+                if ((initTran || (mode & MODEDC)) && here.IcGiven()) {
                     g = HoldingConductance(here.rser);
                     j = -g * vc;
                 }

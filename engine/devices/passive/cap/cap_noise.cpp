@@ -5,6 +5,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/passive/cap/cap_device.h"
+#include "engine/core/physical_constants.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cmath>
@@ -14,8 +15,6 @@
 namespace tarvex {
 
 namespace {
-
-constexpr double kBoltzmann = 1.3806503e-23;
 
 template <class T> bool MakesNoise(const CAPinstance<T>& here) {
     using R = typename T::Real;
@@ -55,7 +54,7 @@ void CAPnoise(int mode, GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit
         C zl(0, omega * lser);
         if (shunt && lser != R(0)) zl = zl * rsh / (zl + rsh);
         const C zt = C(rser) + zl - C(0, R(1) / (omega * cap));
-        const R fourKT = R(4) * R(kBoltzmann) * here.temperature;
+        const R fourKT = R(4) * R(physical::kBoltzmann) * here.temperature;
         if (here.rserGiven && rser != R(0)) density += fourKT * rser * std::norm(vd / zt);
         if (shunt && lser != R(0)) density += fourKT / rsh * std::norm(vd * zl / zt);
     }

@@ -1,6 +1,8 @@
 // The capacitor's parameter tables and setters. Card temperatures are Celsius
 // and stored in kelvin; the two offsets are differences and stored as given.
 #include "engine/devices/passive/cap/cap_device.h"
+#include "engine/devices/passive/given_param_store.h"
+#include "engine/core/physical_constants.h"
 #include "engine/netlist/elements/param_value_reader.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -53,17 +55,6 @@ const ParameterRow CAPmodelParams[17] = {
     {L"scale", kCapModelParamScale, kParamReal},
 };
 
-namespace {
-
-constexpr double kCelsiusOffset = 273.15;
-
-template <class R> void Set(R& field, bool& given, R value) {
-    field = value;
-    given = true;
-}
-
-} // namespace
-
 template <class T>
 std::uint32_t CAPparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
     using R = typename T::Real;
@@ -71,7 +62,7 @@ std::uint32_t CAPparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
     auto real = [&]() -> R { return AsReal(*value); };
     switch (id) {
     case kCapParamCapacitance:
-        Set(here.nominal, here.capacitanceGiven, real());
+        StoreGiven(here.nominal, here.capacitanceGiven, real());
         here.capacitance = here.nominal;
         return 0;
     case kCapParamIc:
@@ -79,37 +70,37 @@ std::uint32_t CAPparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
         here.flags |= kCapacitorIcGiven;
         return 0;
     case kCapParamW:
-        Set(here.w, here.wGiven, real());
+        StoreGiven(here.w, here.wGiven, real());
         return 0;
     case kCapParamL:
-        Set(here.l, here.lGiven, real());
+        StoreGiven(here.l, here.lGiven, real());
         return 0;
     case kCapParamRser:
-        Set(here.rser, here.rserGiven, real());
+        StoreGiven(here.rser, here.rserGiven, real());
         return 0;
     case kCapParamLser:
-        Set(here.lser, here.lserGiven, real());
+        StoreGiven(here.lser, here.lserGiven, real());
         return 0;
     case kCapParamRpar:
-        Set(here.rpar, here.rparGiven, real());
+        StoreGiven(here.rpar, here.rparGiven, real());
         return 0;
     case kCapParamCpar:
-        Set(here.cpar, here.cparGiven, real());
+        StoreGiven(here.cpar, here.cparGiven, real());
         return 0;
     case kCapParamRlshunt: {
         const R r = real();
         if (r == R(0)) {
             here.rlshuntGiven = false;
         } else {
-            Set(here.rlshunt, here.rlshuntGiven, r);
+            StoreGiven(here.rlshunt, here.rlshuntGiven, r);
         }
         return 0;
     }
     case kCapParamM:
-        Set(here.m, here.mGiven, real());
+        StoreGiven(here.m, here.mGiven, real());
         return 0;
     case kCapParamTemp:
-        Set(here.temperature, here.temperatureGiven, real() + R(kCelsiusOffset));
+        StoreGiven(here.temperature, here.temperatureGiven, real() + R(physical::kCelsiusToKelvin));
         return 0;
     case kCapParamTc:
         here.tcList = AsRealList(*value);
@@ -138,48 +129,48 @@ std::uint32_t CAPmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
     auto real = [&]() -> R { return AsReal(*value); };
     switch (id) {
     case kCapModelParamCj:
-        Set(m.cj, m.cjGiven, real());
+        StoreGiven(m.cj, m.cjGiven, real());
         return 0;
     case kCapModelParamCjsw:
-        Set(m.cjsw, m.cjswGiven, real());
+        StoreGiven(m.cjsw, m.cjswGiven, real());
         return 0;
     case kCapModelParamDefw:
-        Set(m.defw, m.defwGiven, real());
+        StoreGiven(m.defw, m.defwGiven, real());
         return 0;
     case kCapModelParamCap:
         return 0;
     case kCapModelParamNarrow:
-        Set(m.narrow, m.narrowGiven, real());
+        StoreGiven(m.narrow, m.narrowGiven, real());
         return 0;
     case kCapModelParamC:
-        Set(m.multiplier, m.multiplierGiven, real());
+        StoreGiven(m.multiplier, m.multiplierGiven, real());
         return 0;
     case kCapModelParamTnom:
-        Set(m.tnom, m.tnomGiven, real() + R(kCelsiusOffset));
+        StoreGiven(m.tnom, m.tnomGiven, real() + R(physical::kCelsiusToKelvin));
         return 0;
     case kCapModelParamTAbs:
-        Set(m.tabs, m.tabsGiven, real() + R(kCelsiusOffset));
+        StoreGiven(m.tabs, m.tabsGiven, real() + R(physical::kCelsiusToKelvin));
         return 0;
     case kCapModelParamTRelLocal:
-        Set(m.trelLocal, m.trelLocalGiven, real());
+        StoreGiven(m.trelLocal, m.trelLocalGiven, real());
         return 0;
     case kCapModelParamTRelGobal:
-        Set(m.trelGlobal, m.trelGlobalGiven, real());
+        StoreGiven(m.trelGlobal, m.trelGlobalGiven, real());
         return 0;
     case kCapModelParamTc1:
-        Set(m.tc1, m.tc1Given, real());
+        StoreGiven(m.tc1, m.tc1Given, real());
         return 0;
     case kCapModelParamTc2:
-        Set(m.tc2, m.tc2Given, real());
+        StoreGiven(m.tc2, m.tc2Given, real());
         return 0;
     case kCapModelParamVc1:
-        Set(m.vc1, m.vc1Given, real());
+        StoreGiven(m.vc1, m.vc1Given, real());
         return 0;
     case kCapModelParamVc2:
-        Set(m.vc2, m.vc2Given, real());
+        StoreGiven(m.vc2, m.vc2Given, real());
         return 0;
     case kCapModelParamScale:
-        Set(m.scale, m.scaleGiven, real());
+        StoreGiven(m.scale, m.scaleGiven, real());
         return 0;
     default:
         return 5;

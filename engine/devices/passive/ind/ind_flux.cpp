@@ -26,16 +26,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::uint32_t kDcModes = MODEDCOP | MODETRANOP | MODEDCTRANCURVE;
-
-template <class T> bool HasInitialCurrent(const INDinstance<T>& here) {
-    return (here.flags & (kIndIcGiven | kIndCardIcGiven)) != 0;
-}
-// `ic` wins over a .ic entry.
-template <class T> typename T::Real InitialCurrent(const INDinstance<T>& here) {
-    return (here.flags & kIndIcGiven) != 0 ? here.ic : here.icCard;
-}
-
 template <class T> std::int64_t BranchOf(const ParamVariant<T>& v) {
     if (std::holds_alternative<std::uint32_t>(v)) return std::get<std::uint32_t>(v);
     if (std::holds_alternative<std::int64_t>(v)) return std::get<std::int64_t>(v);
@@ -47,7 +37,8 @@ template <class T> typename T::Real NonlinearCurrent(CKTcircuit<T>* circuit, IND
     const std::uint32_t mode = circuit->mode;
     const auto s = static_cast<std::size_t>(here.state);
     if (mode & MODEINITSMSIG) return circuit->states[0][s + kIndStateCurrent];
-    if ((mode & (MODEDCOP | MODETRANOP | MODEINITTRAN)) && HasInitialCurrent(here)) return InitialCurrent(here);
+    if ((mode & (MODEDCOP | MODETRANOP | MODEINITTRAN)) && here.HasInitialCurrent())
+        return here.InitialCurrent();
     if (mode & MODEINITTRAN) return circuit->states[1][s + kIndStateCurrent];
     if (mode & MODEINITJCT) return 0;
     if (mode & MODEINITPRED) {
@@ -143,9 +134,9 @@ template <class T> void INDfluxUpdate(CKTcircuit<T>* circuit, void*, typename T:
             if (here.Norton()) {
                 R i;
                 if (mode & MODEINITTRAN) {
-                    i = HasInitialCurrent(here) ? InitialCurrent(here) : v * here.m / here.rser;
-                } else if ((mode & (MODEDCOP | MODETRANOP)) && HasInitialCurrent(here)) {
-                    i = InitialCurrent(here);
+                    i = here.HasInitialCurrent() ? here.InitialCurrent() : v * here.m / here.rser;
+                } else if ((mode & (MODEDCOP | MODETRANOP)) && here.HasInitialCurrent()) {
+                    i = here.InitialCurrent();
                 } else {
                     const std::vector<R>& at = (mode & MODEINITPRED) ? circuit->states[1] : s0;
                     i = at[s + kIndStateNortonG] * v + at[s + kIndStateNortonI0];
@@ -153,7 +144,7 @@ template <class T> void INDfluxUpdate(CKTcircuit<T>* circuit, void*, typename T:
                 s0[s + kIndStateFlux] = -L * i;
                 s0[s + kIndStateNortonFlux] = -L * i;
             } else if (!here.Nonlinear()) {
-                if (mode & (kDcModes | MODEINITPRED)) continue;
+                if (mode & (MODEDC | MODEINITPRED)) continue;
                 R i;
                 if ((mode & MODEINITTRAN) && (here.flags & kIndIcGiven))
                     i = here.ic;

@@ -12,20 +12,12 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::uint32_t kDcModes = MODEDCOP | MODETRANOP | MODEDCTRANCURVE;
 // An initial current in a DC operating point of the branch form: that current
 // in parallel with this conductance.
 constexpr double kIcConductance = 1e5;
 
 template <class T> typename T::Real Drop(const std::vector<typename T::Real>& v, const INDinstance<T>& here) {
     return v[static_cast<std::size_t>(here.nodes[0])] - v[static_cast<std::size_t>(here.nodes[1])];
-}
-
-template <class T> bool HasInitialCurrent(const INDinstance<T>& here) {
-    return (here.flags & (kIndIcGiven | kIndCardIcGiven)) != 0;
-}
-template <class T> typename T::Real InitialCurrent(const INDinstance<T>& here) {
-    return (here.flags & kIndIcGiven) != 0 ? here.ic : here.icCard;
 }
 
 template <class T> bool Active(const INDinstance<T>& here) { return here.IsLive() && here.m != 0; }
@@ -98,8 +90,8 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
             R g = R(1) / z;
             R i0 = ceq / z;
             if (opPoint) {
-                if (HasInitialCurrent(here)) {
-                    i0 = InitialCurrent(here);
+                if (here.HasInitialCurrent()) {
+                    i0 = here.InitialCurrent();
                     z = g = ceq = 0;
                 } else if ((mode & MODEUIC) && (mode & MODETRANOP)) {
                     z = g = ceq = i0 = 0;
@@ -117,10 +109,10 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
         } else if (!here.Nonlinear()) {
             R geq = 0;
             R ceq = 0;
-            if (mode & kDcModes) {
-                if (opPoint && HasInitialCurrent(here)) {
+            if (mode & MODEDC) {
+                if (opPoint && here.HasInitialCurrent()) {
                     geq = R(kIcConductance);
-                    ceq = -R(kIcConductance) * InitialCurrent(here);
+                    ceq = -R(kIcConductance) * here.InitialCurrent();
                 }
             } else {
                 if (pred)
@@ -139,10 +131,10 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
         } else {
             R geq = 0;
             R c = 0;
-            if (mode & kDcModes) {
-                if (opPoint && HasInitialCurrent(here)) {
+            if (mode & MODEDC) {
+                if (opPoint && here.HasInitialCurrent()) {
                     geq = R(kIcConductance);
-                    c = -R(kIcConductance) * InitialCurrent(here);
+                    c = -R(kIcConductance) * here.InitialCurrent();
                 }
             } else if (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) {
                 if (initTran) s1[s + kIndStateFlux] = s0[s + kIndStateFlux];
@@ -159,7 +151,7 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
         }
 
         if (here.cpar != R(0) && (mode & (MODETRAN | MODEAC | MODETRANOP))) {
-            const bool zeroed = ((mode & kDcModes) && (mode & MODEINITJCT)) || ((mode & MODEUIC) && initTran);
+            const bool zeroed = ((mode & MODEDC) && (mode & MODEINITJCT)) || ((mode & MODEUIC) && initTran);
             const R v = zeroed ? R(0) : Drop(circuit->CKTrhsOld, here);
             const R c = here.cpar * here.m;
             if (!(mode & (MODETRAN | MODEAC))) {

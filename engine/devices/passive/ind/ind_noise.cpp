@@ -6,6 +6,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/passive/ind/ind_device.h"
+#include "engine/core/physical_constants.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cmath>
@@ -15,8 +16,6 @@
 namespace tarvex {
 
 namespace {
-
-constexpr double kBoltzmann = 1.3806503e-23;
 
 template <class T> bool NoisySeries(const INDinstance<T>& here) {
     return (here.flags & kIndRserGiven) != 0 && here.rser != 0;
@@ -37,7 +36,7 @@ void INDnoise(int mode, GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit
     }
     if (mode != 2) return;
 
-    const R fourKT = R(4) * R(kBoltzmann) * here.tempActual;
+    const R fourKT = R(4) * R(physical::kBoltzmann) * here.tempActual;
     const std::vector<R>& re = circuit->rhs;
     const std::vector<R>& im = circuit->CKTirhs;
     R density = 0;

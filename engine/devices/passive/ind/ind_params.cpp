@@ -2,6 +2,7 @@
 // stored in kelvin; the two offsets are differences and stored as given. Core
 // parameters are magnitudes, and any of them makes the instance hysteretic.
 #include "engine/devices/passive/ind/ind_device.h"
+#include "engine/core/physical_constants.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cmath>
@@ -44,12 +45,6 @@ const ParameterRow INDinstanceParams[33] = {
     {L"tbr", kIndParamTbr, kParamReal},
     {L"noiseless", kIndParamNoiseless, kParamFlag},
 };
-
-namespace {
-
-constexpr double kCelsiusOffset = 273.15;
-
-} // namespace
 
 template <class T>
 std::uint32_t INDparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
@@ -100,11 +95,11 @@ std::uint32_t INDparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
     case kIndParamN: magnitude(here.core.N); return 0;
     case kIndParamRelMuSat: magnitude(here.relMuSat); return 0;
     case kIndParamTemp:
-        here.temp = real() + R(kCelsiusOffset);
+        here.temp = real() + R(physical::kCelsiusToKelvin);
         here.flags |= kIndTempGiven;
         return 0;
     case kIndParamTnom:
-        here.tnom = real() + R(kCelsiusOffset);
+        here.tnom = real() + R(physical::kCelsiusToKelvin);
         here.flags |= kIndTnomGiven;
         return 0;
     case kIndParamTRelLocal: here.relTempLocal = real(); return 0;

@@ -70,6 +70,9 @@ public:
     bool Nonlinear() const { return Hysteretic() || Behavioural(); }
     // m given as 0: the instance is left out of the circuit.
     bool Removed() const { return (flags & kIndMGiven) != 0 && m == 0; }
+    // An `ic` parameter or a .ic I(Lname) entry; `ic` wins over the entry.
+    bool HasInitialCurrent() const { return (flags & (kIndIcGiven | kIndCardIcGiven)) != 0; }
+    Real InitialCurrent() const { return (flags & kIndIcGiven) != 0 ? ic : icCard; }
 
     std::int32_t state = 0;
     std::array<std::int32_t, 2> nodes{}; // pos, neg

@@ -10,13 +10,14 @@
 namespace tarvex {
 
 namespace {
-template <class T> bool DcGiven(const GENinstance& instance) {
+template <class T> bool CurrentSourceDcGiven(const GENinstance& instance) {
     return ISRCdcGiven(static_cast<const ISRCinstance<T>&>(instance));
 }
 } // namespace
 
 template <class T> InstanceHandle ReadCurrentSourceCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
-    static constexpr SourceCardKind kKind{kCurrentSourceType, kCurrentSourceDefaultModelSlot, L"I", &DcGiven<T>};
+    static constexpr SourceCardKind kKind{kCurrentSourceType, kCurrentSourceDefaultModelSlot, L"I",
+                                          &CurrentSourceDcGiven<T>};
     return ReadSourceCard(ckt, tables, card, kKind);
 }
 

@@ -2,6 +2,8 @@
 // and stored in kelvin; the two offsets are differences and stored as given.
 #include "engine/core/run_log.h"
 #include "engine/devices/passive/res/res_device.h"
+#include "engine/devices/passive/given_param_store.h"
+#include "engine/core/physical_constants.h"
 #include "engine/netlist/elements/param_value_reader.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -63,17 +65,6 @@ const ParameterRow RESmodelParams[30] = {
     {L"ef", kResModelParamEf, kParamReal},
 };
 
-namespace {
-
-constexpr double kCelsiusOffset = 273.15;
-
-template <class R> void Set(R& field, bool& given, R value) {
-    field = value;
-    given = true;
-}
-
-} // namespace
-
 template <class T>
 std::uint32_t RESparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
     using R = typename T::Real;
@@ -81,23 +72,23 @@ std::uint32_t RESparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
     auto real = [&]() -> R { return AsReal(*value); };
     switch (id) {
     case kResParamResistance:
-        Set(here.resistance, here.resistanceGiven, real());
+        StoreGiven(here.resistance, here.resistanceGiven, real());
         return 0;
     case kResParamTc:
         here.tcList = AsRealList(*value);
         here.tcListGiven = true;
         return 0;
     case kResParamM:
-        Set(here.m, here.mGiven, real());
+        StoreGiven(here.m, here.mGiven, real());
         return 0;
     case kResParamW:
-        Set(here.w, here.wGiven, real());
+        StoreGiven(here.w, here.wGiven, real());
         return 0;
     case kResParamL:
-        Set(here.l, here.lGiven, real());
+        StoreGiven(here.l, here.lGiven, real());
         return 0;
     case kResParamTemp:
-        Set(here.temperature, here.temperatureGiven, real() + R(kCelsiusOffset));
+        StoreGiven(here.temperature, here.temperatureGiven, real() + R(physical::kCelsiusToKelvin));
         return 0;
     case kResParamTol:
     case kResParamPwr:
@@ -105,22 +96,22 @@ std::uint32_t RESparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
     case kResParamPn:
         return 0;
     case kResParamTc1:
-        Set(here.tc1, here.tc1Given, real());
+        StoreGiven(here.tc1, here.tc1Given, real());
         return 0;
     case kResParamTc2:
-        Set(here.tc2, here.tc2Given, real());
+        StoreGiven(here.tc2, here.tc2Given, real());
         return 0;
     case kResParamTce:
-        Set(here.tce, here.tceGiven, real());
+        StoreGiven(here.tce, here.tceGiven, real());
         return 0;
     case kResParamNoiseless:
         here.noiseless = AsInteger(*value) != 0;
         return 0;
     case kResParamAc:
-        Set(here.ac, here.acGiven, real());
+        StoreGiven(here.ac, here.acGiven, real());
         return 0;
     case kResParamNoise:
-        Set(here.noise, here.noiseGiven, real());
+        StoreGiven(here.noise, here.noiseGiven, real());
         return 0;
     default:
         return 5;
@@ -134,70 +125,70 @@ std::uint32_t RESmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T
     auto real = [&]() -> R { return AsReal(*value); };
     switch (id) {
     case kResModelParamTc1:
-        Set(m.tc1, m.tc1Given, real());
+        StoreGiven(m.tc1, m.tc1Given, real());
         return 0;
     case kResModelParamTc2:
-        Set(m.tc2, m.tc2Given, real());
+        StoreGiven(m.tc2, m.tc2Given, real());
         return 0;
     case kResModelParamTce:
-        Set(m.tce, m.tceGiven, real());
+        StoreGiven(m.tce, m.tceGiven, real());
         return 0;
     case kResModelParamRsh:
-        Set(m.rsh, m.rshGiven, real());
+        StoreGiven(m.rsh, m.rshGiven, real());
         return 0;
     case kResModelParamDefw:
-        Set(m.defw, m.defwGiven, real());
+        StoreGiven(m.defw, m.defwGiven, real());
         return 0;
     case kResModelParamNarrow:
-        Set(m.narrow, m.narrowGiven, real());
+        StoreGiven(m.narrow, m.narrowGiven, real());
         return 0;
     case kResModelParamRes:
     case kResModelParamDev:
         return 0;
     case kResModelParamTnom:
-        Set(m.tnom, m.tnomGiven, real() + R(kCelsiusOffset));
+        StoreGiven(m.tnom, m.tnomGiven, real() + R(physical::kCelsiusToKelvin));
         return 0;
     case kResModelParamTAbs:
-        Set(m.tabs, m.tabsGiven, real() + R(kCelsiusOffset));
+        StoreGiven(m.tabs, m.tabsGiven, real() + R(physical::kCelsiusToKelvin));
         return 0;
     case kResModelParamTRelLocal:
-        Set(m.trelLocal, m.trelLocalGiven, real());
+        StoreGiven(m.trelLocal, m.trelLocalGiven, real());
         return 0;
     case kResModelParamTRelGobal:
-        Set(m.trelGlobal, m.trelGlobalGiven, real());
+        StoreGiven(m.trelGlobal, m.trelGlobalGiven, real());
         return 0;
     case kResModelParamR:
-        Set(m.scale, m.scaleGiven, real());
+        StoreGiven(m.scale, m.scaleGiven, real());
         return 0;
     case kResModelParamDw:
-        Set(m.dw, m.dwGiven, real());
+        StoreGiven(m.dw, m.dwGiven, real());
         return 0;
     case kResModelParamTc:
         LogWrite(g, L"Ignoring RES parameter TC\n");
         return 0;
     case kResModelParamDefl:
-        Set(m.defl, m.deflGiven, real());
+        StoreGiven(m.defl, m.deflGiven, real());
         return 0;
     case kResModelParamDlr:
-        Set(m.dlr, m.dlrGiven, real());
+        StoreGiven(m.dlr, m.dlrGiven, real());
         return 0;
     case kResModelParamNoise:
-        Set(m.noise, m.noiseGiven, real());
+        StoreGiven(m.noise, m.noiseGiven, real());
         return 0;
     case kResModelParamKf:
-        Set(m.kf, m.kfGiven, real());
+        StoreGiven(m.kf, m.kfGiven, real());
         return 0;
     case kResModelParamAf:
-        Set(m.af, m.afGiven, real());
+        StoreGiven(m.af, m.afGiven, real());
         return 0;
     case kResModelParamLf:
-        Set(m.lf, m.lfGiven, real());
+        StoreGiven(m.lf, m.lfGiven, real());
         return 0;
     case kResModelParamWf:
-        Set(m.wf, m.wfGiven, real());
+        StoreGiven(m.wf, m.wfGiven, real());
         return 0;
     case kResModelParamEf:
-        Set(m.ef, m.efGiven, real());
+        StoreGiven(m.ef, m.efGiven, real());
         return 0;
     default:
         return 5;

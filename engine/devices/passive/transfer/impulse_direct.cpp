@@ -6,18 +6,15 @@
 // doubles for both number types; only the group-delay estimate depends on it.
 #include "engine/devices/passive/transfer/impulse_direct.h"
 
+#include "engine/core/math_constants.h"
 #include "engine/core/solver_traits.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace tarvex {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // Grid of H: DC, then 10000 frequencies from 1e-15 Hz, each r times the last,
 // so the top sits just above 1e15 Hz.

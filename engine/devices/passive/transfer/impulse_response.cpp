@@ -14,6 +14,7 @@
 #include "engine/circuit/task_job.h"
 #include "engine/core/fft_any_length.h"
 #include "engine/core/interface_vars.h"
+#include "engine/core/math_constants.h"
 #include "engine/core/number_format.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
@@ -38,7 +39,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr std::int64_t kLargestTransform = 131072;
 // A span of the point reduction never covers more than this many points.
 constexpr std::size_t kLongestSpan = 9999;

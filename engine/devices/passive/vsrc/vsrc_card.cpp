@@ -10,13 +10,14 @@
 namespace tarvex {
 
 namespace {
-template <class T> bool DcGiven(const GENinstance& instance) {
+template <class T> bool VoltageSourceDcGiven(const GENinstance& instance) {
     return VSRCdcGiven(static_cast<const VSRCinstance<T>&>(instance));
 }
 } // namespace
 
 template <class T> InstanceHandle ReadVoltageSourceCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
-    static constexpr SourceCardKind kKind{kVoltageSourceType, kVoltageSourceDefaultModelSlot, L"V", &DcGiven<T>};
+    static constexpr SourceCardKind kKind{kVoltageSourceType, kVoltageSourceDefaultModelSlot, L"V",
+                                          &VoltageSourceDcGiven<T>};
     return ReadSourceCard(ckt, tables, card, kKind);
 }
 

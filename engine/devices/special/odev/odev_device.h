@@ -20,6 +20,9 @@ template <class T> struct CKTnode;
 template <class T> struct MatrixFrame;
 
 inline constexpr std::int32_t kOdevType = 43;
+// The behavioural source type: the expansion makes two such sources per element,
+// and the probes and legs read their currents through its descriptor.
+inline constexpr std::int32_t kOdevSourceType = 1;
 
 enum OdevInstanceParamId : std::uint32_t { kOdevParamGm1 = 1, kOdevParamGm2 = 2, kOdevParamIbias = 3 };
 

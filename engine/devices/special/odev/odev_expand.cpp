@@ -26,7 +26,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::int32_t kSourceType = 1;
 // Quiescent current of each source per unit of ibias, and the soft limit's
 // width per unit of that current (10/3 as the nearest double).
 constexpr double kQuiescentPerBias = 0.604126;
@@ -34,9 +33,9 @@ constexpr double kLimitWidthPerQuiescent = 3.3333333333333335;
 
 template <class T> std::vector<std::uint32_t> SourceCounts(CKTcircuit<T>* circuit) {
     DeviceTable<T>& devices = CircuitDevices(circuit);
-    std::vector<std::uint32_t> counts(devices.ModelCount(kSourceType));
+    std::vector<std::uint32_t> counts(devices.ModelCount(kOdevSourceType));
     for (std::uint32_t m = 0; m < counts.size(); ++m)
-        counts[m] = devices.ModelInstanceCount(MakeModelHandle(kSourceType, m), 0);
+        counts[m] = devices.ModelInstanceCount(MakeModelHandle(kOdevSourceType, m), 0);
     return counts;
 }
 
@@ -47,7 +46,7 @@ InstanceHandle NewSource(CKTcircuit<T>* circuit, const std::vector<std::uint32_t
     const std::vector<std::uint32_t> after = SourceCounts(circuit);
     for (std::uint32_t m = 0; m < after.size(); ++m) {
         const std::uint32_t was = m < before.size() ? before[m] : 0;
-        if (after[m] > was) return MakeInstanceHandle(MakeModelHandle(kSourceType, m), after[m] - 1);
+        if (after[m] > was) return MakeInstanceHandle(MakeModelHandle(kOdevSourceType, m), after[m] - 1);
     }
     return kNoInstance;
 }

@@ -13,24 +13,21 @@ namespace tarvex {
 
 namespace {
 
-// The behavioural source type, whose descriptor gives the source's current functions.
-constexpr std::int32_t kSourceType = 1;
-
 template <class T> GENinstance* SourceAt(CKTcircuit<T>* circuit, InstanceHandle handle) {
-    if (handle == kNoInstance || InstanceHandleType(handle) != kSourceType) return nullptr;
+    if (handle == kNoInstance || InstanceHandleType(handle) != kOdevSourceType) return nullptr;
     return CircuitDevices(circuit).InstanceAt(handle);
 }
 
 template <class T> typename T::Real SourceCurrent(CKTcircuit<T>* circuit, InstanceHandle handle) {
     GENinstance* source = SourceAt(circuit, handle);
-    const DeviceValueFn<T> current = DeviceDescriptorTable<T>()[kSourceType]->probes[0].value;
+    const DeviceValueFn<T> current = DeviceDescriptorTable<T>()[kOdevSourceType]->probes[0].value;
     return source && current ? current(circuit, source) : typename T::Real(0);
 }
 
 template <class T>
 std::complex<typename T::Real> SourceAcCurrent(CKTcircuit<T>* circuit, InstanceHandle handle) {
     GENinstance* source = SourceAt(circuit, handle);
-    const DeviceComplexFn<T> current = DeviceDescriptorTable<T>()[kSourceType]->legs[0].acCurrent;
+    const DeviceComplexFn<T> current = DeviceDescriptorTable<T>()[kOdevSourceType]->legs[0].acCurrent;
     return source && current ? current(circuit, source) : std::complex<typename T::Real>(0);
 }
 

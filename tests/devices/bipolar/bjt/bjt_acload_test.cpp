@@ -18,13 +18,12 @@ namespace {
 
 using test_support::BjtHandCircuit;
 using test_support::BjtNodeNames;
+using test_support::kAllBjtNodes;
 using cplx = std::complex<double>;
 
 template <class T> class BjtAcLoadTest : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(BjtAcLoadTest, NumberTypes);
-
-constexpr const wchar_t* kAllNodes[] = {L"c", L"b", L"e", L"s", L"cp", L"cq", L"bp", L"ep"};
 
 // The forward-bias continuation constants of the depletion capacitances, as the
 // temperature pass leaves them for fc = 0.5.
@@ -42,7 +41,8 @@ template <class T> void DepletionConstants(BJTmodel<T>& m) {
 template <class T>
 void OperatingPointAndAcLoad(BjtHandCircuit<T>& c, int type, double omega, double substrate = -1) {
     DepletionConstants(c.Model());
-    for (const wchar_t* name : kAllNodes) c.Node(name); // unused ones stay unconnected
+    for (const wchar_t* name : kAllBjtNodes)
+        c.Node(name); // unused ones stay unconnected
     c.Finish();
     const auto set = [&](const wchar_t* name, double v) {
         const auto n = static_cast<std::size_t>(c.Node(name));

@@ -8,16 +8,11 @@
 namespace tarvex {
 namespace {
 
+using test_support::AcceptMissingModels;
 using test_support::B64;
 using test_support::B80;
 using test_support::BjtDeck;
 using test_support::RaisedBy;
-
-// A front end with a window that accepts the default model for a missing one.
-struct AcceptMissingModels : CallBacks {
-    bool HasWindow() override { return true; }
-    bool AskMissingModel(std::wstring_view, std::wstring_view) override { return true; }
-};
 
 TEST(BjtCard, MissingFieldsStopTheParse) {
     struct Case {

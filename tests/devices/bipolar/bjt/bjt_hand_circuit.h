@@ -15,6 +15,7 @@
 #include "engine/netlist/nodes/node_name_table.h"
 #include "engine/netlist/subckt/hier_names.h"
 #include "engine/sparse/sparse_matrix.h"
+#include "tests/support/physical_constants.h"
 #include "tests/support/run_state.h"
 
 #include <cmath>
@@ -23,7 +24,8 @@
 
 namespace tarvex::test_support {
 
-inline constexpr double kBjtVt = 300.15 * 8.617342301212761e-5;
+// Every node name of BjtNodeNames: the terminals, then the internal nodes.
+inline constexpr const wchar_t* kAllBjtNodes[] = {L"c", L"b", L"e", L"s", L"cp", L"cq", L"bp", L"ep"};
 
 struct BjtNodeNames {
     const wchar_t* c;
@@ -106,7 +108,7 @@ template <class T> struct BjtHandCircuit : TestState<T> {
     // the epi constants as the model gives them).
     void Temperature(BJTinstance<T>& q) {
         const BJTmodel<T>& m = Model();
-        const R vt = R(kBjtVt);
+        const R vt = R(kVt);
         q.tIbe = m.ibe;
         q.tIbc = m.ibc;
         q.tIss = m.iss * q.area;

@@ -16,16 +16,16 @@ template <class T> class BjtLoadMathTest : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(BjtLoadMathTest, NumberTypes);
 
-constexpr double kVt = 0.025865;
+constexpr double kSampleVt = 0.025865;
 
 TYPED_TEST(BjtLoadMathTest, DiodeContinuesAtTheLargestConductance) {
     using R = RealOf<TypeParam>;
-    const R i0 = R(1e-16), nv = R(kVt), gmax = R(1e-3);
+    const R i0 = R(1e-16), nv = R(kSampleVt), gmax = R(1e-3);
     const R vl = nv * std::log(nv * gmax / i0);
     // Just below and above the knee voltage: the same current and slope.
     const auto below = BJTclampedDiode(i0, nv, vl * R(1 - 1e-12), gmax, true);
     const auto above = BJTclampedDiode(i0, nv, vl * R(1 + 1e-12), gmax, true);
-    EXPECT_NEAR(static_cast<double>(below.first), static_cast<double>(above.first), 1e-9 * 1e-3 * kVt);
+    EXPECT_NEAR(static_cast<double>(below.first), static_cast<double>(above.first), 1e-9 * 1e-3 * kSampleVt);
     EXPECT_NEAR(static_cast<double>(below.second), 1e-3, 1e-9);
     EXPECT_EQ(above.second, gmax);
     // Far above, a straight line.
@@ -42,7 +42,7 @@ TYPED_TEST(BjtLoadMathTest, DiodeContinuesAtTheLargestConductance) {
 
 TYPED_TEST(BjtLoadMathTest, BreakdownContinuesAtTheLargestConductance) {
     using R = RealOf<TypeParam>;
-    const R bv = 6, ibv = R(1e-10), a = R(1 / kVt), gmax = R(1e-2);
+    const R bv = 6, ibv = R(1e-10), a = R(1 / kSampleVt), gmax = R(1e-2);
     const auto at = BJTbreakdownCurrent(bv, ibv, a, -bv, gmax);
     EXPECT_NEAR(static_cast<double>(at.first), 1e-10, 1e-22);
     const R vl = -std::log(gmax / (ibv * a)) / a - bv;
@@ -73,7 +73,7 @@ TYPED_TEST(BjtLoadMathTest, BaseChargeLimits) {
     }
     // The general form at nk = 0.5 is the square-root form, and the derivative
     // with respect to vbe agrees with a difference quotient (cbe = i0 exp(v/vt)).
-    const R oik = R(100), i0 = R(1e-16), vt = R(kVt);
+    const R oik = R(100), i0 = R(1e-16), vt = R(kSampleVt);
     const auto charge = [&](R v, R nk) {
         const R cbe = i0 * std::exp(v / vt);
         return BJTbaseChargeOf(oik, R(0), invVaf, invVar, nk, cbe, cbe / vt, R(0), R(0), v, vbc);
@@ -91,7 +91,7 @@ TYPED_TEST(BjtLoadMathTest, BaseChargeLimits) {
 
 TYPED_TEST(BjtLoadMathTest, EpiCurrentDerivatives) {
     using R = RealOf<TypeParam>;
-    const R gamma = R(1e-11), qkt = R(1 / kVt), rco = R(100), vo = R(10), area = R(2);
+    const R gamma = R(1e-11), qkt = R(1 / kSampleVt), rco = R(100), vo = R(10), area = R(2);
     const auto epi = [&](R vbc, R vbcx) {
         return BJTepiOf(gamma, qkt, rco, vo, qkt * rco / vo, area, vbc, vbcx);
     };

@@ -4,6 +4,7 @@
 // continuation, avalanche, where the substrate junction and the extrinsic
 // base-collector charge attach, and the small-signal pass.
 #include "tests/devices/bipolar/bjt/bjt_hand_circuit.h"
+#include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace tarvex {
 namespace {
 
 using test_support::BjtHandCircuit;
-using test_support::kBjtVt;
+using test_support::kVt;
 
 template <class T> class BjtLoadTest : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
@@ -56,9 +57,9 @@ TYPED_TEST(BjtLoadTest, CompanionModelGivesBackTheCurrents) {
         EXPECT_EQ(c.ckt->nonConvergence.load(), 0u);
 
         const double is = 1e-16 * k.area, gmin = c.ckt->CKTgmin;
-        const double ebe = std::exp(0.7 / kBjtVt), ebc = std::exp(-4.3 / kBjtVt);
+        const double ebe = std::exp(0.7 / kVt), ebc = std::exp(-4.3 / kVt);
         const double cbe = is * (ebe - 1), cbc = is * (ebc - 1);
-        const double gbe = is * ebe / kBjtVt, gbc = is * ebc / kBjtVt;
+        const double gbe = is * ebe / kVt, gbc = is * ebc / kVt;
         const double cc = cbe - cbc - cbc / 1.0, cb = cbe / 100 + cbc / 1.0;
         const double ic = k.type * k.m * cc + gmin * (vc - vb);
         const double ib = k.type * k.m * cb + gmin * (vb - ve) + gmin * (vb - vc);
@@ -149,8 +150,8 @@ TYPED_TEST(BjtLoadTest, ForwardDiodeContinuesAtTheLargestConductance) {
     c.Load();
     const BJTinstance<T>& q = c.At(h);
     EXPECT_NEAR(static_cast<double>(q.gpi), 1e-3 / 100 + c.ckt->CKTgmin, 1e-15);
-    const double vl = kBjtVt * std::log(kBjtVt * 1e-3 / 1e-16);
-    const double cbe = 1e-16 * (std::exp(vl / kBjtVt) - 1) + 1e-3 * (0.7 - vl);
+    const double vl = kVt * std::log(kVt * 1e-3 / 1e-16);
+    const double cbe = 1e-16 * (std::exp(vl / kVt) - 1) + 1e-3 * (0.7 - vl);
     EXPECT_NEAR(static_cast<double>(q.cb), cbe / 100 - 1e-16, 1e-12 * cbe); // the reverse junction: -is
 }
 

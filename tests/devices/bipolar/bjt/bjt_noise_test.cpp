@@ -3,6 +3,7 @@
 // the zero-bias shot terms, the multiplier and the flicker slope.
 #include "engine/circuit/noise_data.h"
 #include "tests/devices/bipolar/bjt/bjt_hand_circuit.h"
+#include "tests/support/physical_constants.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,19 +16,19 @@ namespace {
 
 using test_support::BjtHandCircuit;
 using test_support::BjtNodeNames;
+using test_support::kAllBjtNodes;
+using test_support::kBoltzmann;
+using test_support::kCharge;
 using ::testing::ElementsAre;
 
 template <class T> class BjtNoiseTest : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(BjtNoiseTest, NumberTypes);
 
-constexpr double kBoltzmann = 1.3806503e-23;
-constexpr double kCharge = 1.602176462e-19;
 constexpr double kTemp = 300.15;
-constexpr const wchar_t* kAllNodes[] = {L"c", L"b", L"e", L"s", L"cp", L"cq", L"bp", L"ep"};
 
 // A transistor at vbe (vce = 3 V) with distinct real adjoint values on every
-// node: node k (in kAllNodes order) holds k.
+// node: node k (in kAllBjtNodes order) holds k.
 template <class T> struct NoiseBench {
     BjtHandCircuit<T> c;
     InstanceHandle h = 0;
@@ -36,14 +37,15 @@ template <class T> struct NoiseBench {
         set(c.Model());
         h = c.Add(L"q1", nodes);
         c.At(h).m = RealOf<T>(m);
-        for (const wchar_t* name : kAllNodes) c.Node(name);
+        for (const wchar_t* name : kAllBjtNodes)
+            c.Node(name);
         c.Finish();
         for (const wchar_t* name : {L"b", L"bp"}) Set(name, vbe);
         for (const wchar_t* name : {L"c", L"cp", L"cq"}) Set(name, 3);
         c.ckt->mode = MODEDCOP | MODEINITFLOAT;
         c.Load();
         double k = 1;
-        for (const wchar_t* name : kAllNodes) {
+        for (const wchar_t* name : kAllBjtNodes) {
             const auto n = static_cast<std::size_t>(c.Node(name));
             if (n < c.ckt->rhs.size()) {
                 c.ckt->rhs[n] = RealOf<T>(k);

@@ -5,6 +5,7 @@
 // with the matrix rows and sum to zero.
 #include "tests/devices/bipolar/bjt/bjt_ac_internal_solve.h"
 #include "tests/devices/bipolar/bjt/bjt_hand_circuit.h"
+#include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace tarvex {
 namespace {
 
 using test_support::BjtHandCircuit;
-using test_support::kBjtVt;
+using test_support::kVt;
 using cplx = std::complex<double>;
 
 template <class T> class BjtParasiticLoadTest : public ::testing::Test {};
@@ -117,7 +118,7 @@ TYPED_TEST(BjtParasiticLoadTest, CompanionRowsGiveBackTheTransportCurrents) {
         EXPECT_EQ(b.c.ckt->nonConvergence.load(), 0u);
 
         const double vbe = ve - 0.1, vbc = -0.1, gmin = b.c.ckt->CKTgmin;
-        const double cbe = 1e-16 * std::expm1(vbe / kBjtVt), cbc = 1e-16 * std::expm1(vbc / kBjtVt);
+        const double cbe = 1e-16 * std::expm1(vbe / kVt), cbc = 1e-16 * std::expm1(vbc / kVt);
         const double cc = cbe - 2 * cbc, cb = cbe / 50 + cbc;
         EXPECT_NEAR(static_cast<double>(pnp.iC), cc, 1e-12 * cc);
         EXPECT_NEAR(static_cast<double>(pnp.iB), cb, 1e-12 * cb);
@@ -133,7 +134,9 @@ TYPED_TEST(BjtParasiticLoadTest, CompanionRowsGiveBackTheTransportCurrents) {
                     1e-9 * intoE);
         EXPECT_NEAR(static_cast<double>(BJTparasiticEmitterCurrent<T>(b.c.ckt, pnp, v)),
                     k.renode ? resistor : intoE, 1e-9 * intoE);
-        if (k.renode) EXPECT_NEAR(b.Row(b.Internal()), intoE - resistor, 1e-9 * intoE);
+        if (k.renode) {
+            EXPECT_NEAR(b.Row(b.Internal()), intoE - resistor, 1e-9 * intoE);
+        }
         EXPECT_NEAR(static_cast<double>(BJTparasiticBaseCurrent<T>(b.c.ckt, pnp, v)),
                     -(intoS + intoE), 1e-9 * intoE);
         // The substrate probe is the parasitic collector current (no own substrate junction).

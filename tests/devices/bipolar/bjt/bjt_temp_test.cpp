@@ -4,6 +4,7 @@
 // diode, quasi-saturation and the fc limit's notice.
 #include "engine/netlist/solver_globals.h"
 #include "tests/devices/bipolar/bjt/bjt_test_deck.h"
+#include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,10 @@ namespace tarvex {
 namespace {
 
 using test_support::BjtDeck;
+using test_support::kBoltzmann;
+using test_support::kBoltzmannOverCharge;
+using test_support::kCharge;
 using test_support::NumberTypes;
-
-constexpr double kKq = 8.617342301212761e-5;
-constexpr double kK = 1.3806503e-23;
-constexpr double kQ = 1.602176462e-19;
 
 // The junction potential and capacitance at t of a junction measured at tnom.
 struct Junction {
@@ -26,9 +26,11 @@ struct Junction {
 };
 Junction JunctionAt(double vj, double cj, double mj, double tnom, double t) {
     const auto gap = [](double x) { return 1.16 - 7.02e-4 * x * x / (x + 1108); };
-    const double vt = t * kKq;
+    const double vt = t * kBoltzmannOverCharge;
     const auto shift = [&](double x) {
-        return -2 * vt * (1.5 * std::log(x / 300.15) + kQ * (1.3454172462336632e20 - gap(x) / (2 * kK * x)));
+        return -2 * vt *
+               (1.5 * std::log(x / 300.15) +
+                kCharge * (1.3454172462336632e20 - gap(x) / (2 * kBoltzmann * x)));
     };
     const double pbo = (vj - shift(tnom)) / (tnom / 300.15);
     const double c0 = cj / (1 + mj * (4e-4 * (tnom - 300.15) - (vj - pbo) / pbo));
@@ -66,11 +68,11 @@ TYPED_TEST(BjtTempTest, NominalTemperatureLeavesTheParameters) {
     EXPECT_NEAR(this->D(m.fcBE1), std::pow(0.4, 1.4), 1e-14);
     EXPECT_NEAR(this->D(m.fcBC2), 1 - 0.6 * 1.3, 1e-14);
     EXPECT_NEAR(this->D(h.tBEdepInt), 0.8 * (1 - std::pow(0.4, 0.6)) / 0.6, 1e-12);
-    const double vt = 300.15 * kKq, z = std::sqrt(2.0);
+    const double vt = 300.15 * kBoltzmannOverCharge, z = std::sqrt(2.0);
     EXPECT_NEAR(this->D(h.tVcritBE), vt * std::log(vt / (1e-15 * z)), 1e-12);
     EXPECT_NEAR(this->D(h.tVcritBEleak), 1.5 * vt * std::log(1.5 * vt / (1e-14 * z)), 1e-12);
     EXPECT_NEAR(this->D(h.tVcritSub), 1.2 * vt * std::log(1.2 * vt / (1e-16 * z)), 1e-12);
-    EXPECT_NEAR(this->D(h.tQuasiFactor), kQ / (kK * 300.15) * 100 / 5, 1e-9);
+    EXPECT_NEAR(this->D(h.tQuasiFactor), kCharge / (kBoltzmann * 300.15) * 100 / 5, 1e-9);
 }
 
 TYPED_TEST(BjtTempTest, ScalingAwayFromNominal) {
@@ -79,7 +81,7 @@ TYPED_TEST(BjtTempTest, ScalingAwayFromNominal) {
     d.Ckt()->temp = 302.15; // dT = 2
     d.SetupAndTemp();
     const auto& h = *d.Q(L"q1");
-    const double t = 302.15, r = t / 300.15, vt = t * kKq;
+    const double t = 302.15, r = t / 300.15, vt = t * kBoltzmannOverCharge;
     const double factlog = 3 * std::log(r) + (r - 1) * 1.11 / vt;
     const double bfactor = std::pow(r, 1.5);
     const std::pair<RealOf<TypeParam>, double> cases[] = {
@@ -92,7 +94,7 @@ TYPED_TEST(BjtTempTest, ScalingAwayFromNominal) {
         {h.tRe, 2 * 1.002},
         {h.tGc, 1 / (10 * (1 + 4e-4))},
         {h.tIss, 2 * 1e-16 * std::exp((r - 1) * 1.11 / (1.2 * vt)) * std::pow(r, 3 / 1.2) / bfactor},
-        {h.tGamma, 1e-11 * r * r * r * std::exp(-(1.206 * kQ / kK) * (1 / t - 1 / 300.15))},
+        {h.tGamma, 1e-11 * r * r * r * std::exp(-(1.206 * kCharge / kBoltzmann) * (1 / t - 1 / 300.15))},
         {h.tRco, 100 * std::pow(r, 2.42)},
         {h.tVo, 5 * std::pow(r, 2.42 - 0.87)},
         {h.tVje, JunctionAt(0.8, 1e-12, 0.4, 300.15, t).v},

@@ -13,6 +13,7 @@
 #include "engine/netlist/nodes/node_name_table.h"
 #include "engine/netlist/subckt/hier_names.h"
 #include "engine/sparse/sparse_matrix.h"
+#include "tests/support/physical_constants.h"
 #include "tests/support/run_state.h"
 
 #include <cmath>
@@ -20,8 +21,6 @@
 #include <string>
 
 namespace tarvex::test_support {
-
-inline constexpr double kVt = 300.15 * 8.617342301212761e-5;
 
 template <class T> struct DioHandCircuit : TestState<T> {
     using R = RealOf<T>;

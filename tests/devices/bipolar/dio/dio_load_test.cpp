@@ -3,6 +3,7 @@
 // breakdown and its Newton-step limit, the small-signal capacitance pass, the
 // convergence test and the initial conditions.
 #include "tests/devices/bipolar/dio/dio_hand_circuit.h"
+#include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // the conductance of the DC load, and a noiseless model that takes no part.
 #include "engine/circuit/noise_data.h"
 #include "tests/devices/bipolar/dio/dio_hand_circuit.h"
+#include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,8 @@ namespace tarvex {
 namespace {
 
 using test_support::DioHandCircuit;
-
-constexpr double kBoltzmann = 1.3806503e-23;
-constexpr double kCharge = 1.602176462e-19;
+using test_support::kBoltzmann;
+using test_support::kCharge;
 
 template <class T> class DioNoiseTest : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;

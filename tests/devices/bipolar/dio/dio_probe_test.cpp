@@ -2,6 +2,7 @@
 // probe adds the sidewall's companion current to the main junction's, so it
 // reads the two DC currents (and gmin's share) of the solution.
 #include "tests/devices/bipolar/dio/dio_hand_circuit.h"
+#include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // voltages, sidewall values and the maximum-conductance knee.
 #include "engine/circuit/circuit.h"
 #include "tests/devices/bipolar/dio/dio_test_deck.h"
+#include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,8 @@ namespace {
 
 using test_support::B64;
 using test_support::DiodeDeck;
+using test_support::kBoltzmannOverCharge;
 using test_support::NumberTypes;
-
-constexpr double kKq = 8.617342301212761e-5;
 
 template <class T> class DioTempTest : public ::testing::Test {
 protected:
@@ -31,7 +31,7 @@ TYPED_TEST(DioTempTest, AtTnomTheParametersStand) {
     d.SetupAndTemp();
     const auto& h = *d.Diode(L"d1");
     const auto& m = d.ModelOf(L"d1");
-    const double vt = 300.15 * kKq;
+    const double vt = 300.15 * kBoltzmannOverCharge;
     EXPECT_NEAR(this->D(h.temp), 300.15, 1e-12);
     EXPECT_NEAR(this->D(m.tnom), 300.15, 1e-12);
     EXPECT_NEAR(this->D(h.tVj), 0.8, 1e-12);
@@ -60,7 +60,7 @@ TYPED_TEST(DioTempTest, SaturationCurrentFollowsTheBandGapLaw) {
              L"d1 a 0 dx temp=77", L".end"});
     d.SetupAndTemp();
     const auto& h = *d.Diode(L"d1");
-    const double t = 350.15, r = t / 300.15, vt = t * kKq;
+    const double t = 350.15, r = t / 300.15, vt = t * kBoltzmannOverCharge;
     EXPECT_NEAR(this->D(h.tIs) / (1e-14 * std::exp((r - 1) * 1.2 / (1.5 * vt) + 2 / 1.5 * std::log(r))), 1, 1e-12);
     EXPECT_NEAR(this->D(h.tIsr) / (1e-12 * std::exp((r - 1) * 1.2 / (2.5 * vt) + 2 / 2.5 * std::log(r))), 1, 1e-12);
     EXPECT_NEAR(this->D(h.tBV), 10 * (1 + 1e-3 * 50), 1e-12);
@@ -68,7 +68,9 @@ TYPED_TEST(DioTempTest, SaturationCurrentFollowsTheBandGapLaw) {
     // Junction potential from the silicon band gap (hand evaluation of the same law).
     auto gap = [](double x) { return 1.16 - 7.02e-4 * x * x / (x + 1108); };
     auto shift = [&](double x) {
-        return -2 * x * kKq * (1.5 * std::log(x / 300.15) + 1.602176462e-19 * (-gap(x) / (2 * 1.3806503e-23 * x) + 1.3454172462336632e20));
+        return -2 * x * kBoltzmannOverCharge *
+               (1.5 * std::log(x / 300.15) +
+                1.602176462e-19 * (-gap(x) / (2 * 1.3806503e-23 * x) + 1.3454172462336632e20));
     };
     const double pbo = (1 - shift(300.15)) / 1.0;
     EXPECT_NEAR(this->D(h.tVj), shift(t) + t / 300.15 * pbo, 1e-12);
@@ -91,7 +93,7 @@ TYPED_TEST(DioTempTest, CriticalVoltagesAndGradingOfOne) {
     d.Parse({L"t", L".model dn d(n=0.5 ibvl=1e-9 nbv=2)", L".model d0 d(is=0 m=1 mjsw=1 fc=0.6)",
              L"d1 a 0 dn", L"d2 a 0 d0", L".end"});
     d.SetupAndTemp();
-    const double vt = 300.15 * kKq, z = std::sqrt(2.0);
+    const double vt = 300.15 * kBoltzmannOverCharge, z = std::sqrt(2.0);
     const auto& h1 = *d.Diode(L"d1");
     EXPECT_NEAR(this->D(h1.tVcrit), 0.5 * vt * std::log(0.5 * vt / (1e-14 * z)) * std::sqrt(0.5), 1e-12);
     EXPECT_NEAR(this->D(h1.tBvVcrit), 2 * vt * std::log(2 * vt / (1e-9 * z)), 1e-12);
@@ -122,7 +124,7 @@ TYPED_TEST(DioTempTest, LimitLinesInOrderOncePerJob) {
     EXPECT_NEAR(this->D(m.eg), 0.1, 1e-15);
     EXPECT_NEAR(this->D(m.fc), 0.95, 1e-15);
     EXPECT_NEAR(this->D(m.n), 0.1, 1e-15);
-    const double vt = 300.15 * kKq;
+    const double vt = 300.15 * kBoltzmannOverCharge;
     EXPECT_NEAR(this->D(d.Diode(L"d1")->tVcrit), 0.1 * vt * std::log(0.1 * vt / (1e-14 * std::sqrt(2.0))) * std::sqrt(0.1),
                 1e-12);
 }

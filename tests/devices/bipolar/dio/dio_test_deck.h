@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/circuit/circuit.h"
-#include "engine/core/callbacks.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
@@ -38,12 +37,6 @@ template <class T> struct DiodeDeck : DeviceTestDeck<T, DIOmodel<T>, DIOinstance
         Setup();
         DIOtemp(Ckt());
     }
-};
-
-// A front end that answers yes to the missing-model question.
-struct AcceptMissingModels : CallBacks {
-    bool HasWindow() override { return true; }
-    bool AskMissingModel(std::wstring_view, std::wstring_view) override { return true; }
 };
 
 } // namespace tarvex::test_support

@@ -6,6 +6,7 @@
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "tests/support/expect_rel.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <variant>
 
 using namespace tarvex;
+using tarvex::test_support::ExpectRel;
 using tarvex::test_support::PassiveCircuit;
 
 namespace {
@@ -94,10 +96,6 @@ template <class T> struct FndCircuit : PassiveCircuit<T> {
 template <class T> class FnDiode : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(FnDiode, NumberTypes);
-
-template <class R> void ExpectRel(R got, double want, double tol = 1e-12) {
-    EXPECT_NEAR(static_cast<double>(got), want, tol * std::fabs(want)) << "want " << want;
-}
 
 // I = m area jf E^2 exp(-ef/E) with E = v/tox, mirrored for v < 0.
 double ClosedForm(double v, double area, double tox, double ef, double er, double jf, double jr) {

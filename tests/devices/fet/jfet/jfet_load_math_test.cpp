@@ -3,6 +3,7 @@
 // that the differences resolve the derivatives well), against the square law
 // when b = 1, and the drain-source symmetry of the channel.
 #include "engine/devices/fet/jfet/jfet_load_math.h"
+#include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,13 @@ namespace tarvex {
 namespace {
 
 using R = long double;
-constexpr R kVt = R(300.15) * R(8.617342301212761e-5);
 
 JfetOperating<R> Operating(R b, R lambda, R alpha, R vk, R isr) {
     JfetOperating<R> op;
-    op.nvt = R(1.2) * kVt;
-    op.nrvt = R(2) * kVt;
+    // k T / q at 27 C, worked out in long double.
+    const R vt = R(test_support::kRoomKelvin) * R(test_support::kBoltzmannOverCharge);
+    op.nvt = R(1.2) * vt;
+    op.nrvt = R(2) * vt;
     op.isA = R(3e-14);
     op.isrA = isr;
     op.betaA = R(1.3e-3);
@@ -54,13 +56,13 @@ TEST(JfetLoadMath, JunctionConductanceIsTheDerivative) {
     EXPECT_EQ(JfetGateJunction(op, R(-3)).i, op.isA * (std::exp(R(-3) / op.nvt) - R(1)) + op.gmin * R(-3));
 }
 
-struct Point {
+struct RegionPoint {
     R vgs, vds;
     JfetRegion region;
 };
 
 // One point per region, both directions of the channel.
-const Point kPoints[] = {
+const RegionPoint kRegionPoints[] = {
     {R(-2.5), R(3), JfetRegion::Off},
     {R(-0.5), R(0.6), JfetRegion::NormalLinear},
     {R(-0.5), R(4), JfetRegion::NormalSaturation},
@@ -73,7 +75,7 @@ R Drain(const JfetOperating<R>& op, R vgs, R vds) { return JfetChannelCurrent(op
 TEST(JfetLoadMath, ChannelConductancesAreTheDerivatives) {
     for (const R b : {R(1), R(0.6), R(0.25)}) {
         const JfetOperating<R> op = Operating(b, R(0.03), R(0), R(0), R(0));
-        for (const Point& p : kPoints) {
+        for (const RegionPoint& p : kRegionPoints) {
             const JfetChannel<R> c = JfetChannelCurrent(op, p.vgs, p.vgs - p.vds);
             EXPECT_EQ(c.region, p.region) << static_cast<double>(p.vgs) << " " << static_cast<double>(p.vds);
             const R h = R(1e-6);
@@ -112,7 +114,7 @@ TEST(JfetLoadMath, SquareLawWhenBIsOne) {
 // Exchanging drain and source changes the sign of the current and nothing else.
 TEST(JfetLoadMath, InverseOperationMirrorsNormal) {
     const JfetOperating<R> op = Operating(R(0.6), R(0.03), R(0), R(0), R(0));
-    for (const Point& p : kPoints) {
+    for (const RegionPoint& p : kRegionPoints) {
         const R vgd = p.vgs - p.vds;
         const R forward = JfetChannelCurrent(op, p.vgs, vgd).cdrain;
         const R mirrored = JfetChannelCurrent(op, vgd, p.vgs).cdrain;
@@ -130,7 +132,7 @@ R Ionization(const JfetOperating<R>& op, R vgs, R vds) {
 // included, in both directions.
 TEST(JfetLoadMath, ImpactIonizationAndItsDerivatives) {
     const JfetOperating<R> op = Operating(R(0.6), R(0.03), R(0.02), R(0.8), R(0));
-    for (const Point& p : kPoints) {
+    for (const RegionPoint& p : kRegionPoints) {
         const R vgd = p.vgs - p.vds;
         const JfetChannel<R> c = JfetChannelCurrent(op, p.vgs, vgd);
         const JfetIonization<R> ii = JfetImpactIonization(op, c, p.vgs, vgd);

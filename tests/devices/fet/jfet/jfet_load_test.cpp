@@ -66,18 +66,18 @@ const wchar_t* const kModels[] = {
 };
 
 // (d, g, s) for an N-channel device; the P-channel one sees them negated.
-const std::array<R, 3> kPoints[] = {
-    {R(6), R(-0.2), R(0.3)},  // saturation, with ionization
-    {R(0.8), R(0.1), R(0.3)}, // linear
+const std::array<R, 3> kBiasPoints[] = {
+    {R(6), R(-0.2), R(0.3)},   // saturation, with ionization
+    {R(0.8), R(0.1), R(0.3)},  // linear
     {R(0.3), R(-1.1), R(0.6)}, // inverse, linear
-    {R(-1), R(-2.0), R(0.3)}, // inverse saturation, with ionization
-    {R(5), R(-2.5), R(0.3)},  // cut off
+    {R(-1), R(-2.0), R(0.3)},  // inverse saturation, with ionization
+    {R(5), R(-2.5), R(0.3)},   // cut off
 };
 
 TEST(JfetLoad, StampsCarryTheProbedCurrentsAndTheirDerivatives) {
     for (const wchar_t* model : kModels) {
         Bench b(model);
-        for (const std::array<R, 3>& point : kPoints) {
+        for (const std::array<R, 3>& point : kBiasPoints) {
             const std::array<R, 3> v{b.p * point[0], b.p * point[1], b.p * point[2]};
             SCOPED_TRACE(testing::Message() << (b.p > 0 ? "njf" : "pjf") << " at d " << static_cast<double>(v[0])
                                             << " g " << static_cast<double>(v[1]) << " s " << static_cast<double>(v[2]));
@@ -117,13 +117,13 @@ TEST(JfetLoad, StampsCarryTheProbedCurrentsAndTheirDerivatives) {
 // Ionization appears only in saturation: in the linear region both fields are 0.
 TEST(JfetLoad, IonizationOnlyInSaturation) {
     Bench b(kModels[0]);
-    b.LoadAt(kPoints[0]);
+    b.LoadAt(kBiasPoints[0]);
     EXPECT_GT(b.J().iiDrain, R(0));
     EXPECT_EQ(b.J().iiSource, R(0));
-    b.LoadAt(kPoints[3]);
+    b.LoadAt(kBiasPoints[3]);
     EXPECT_LT(b.J().iiSource, R(0));
     EXPECT_EQ(b.J().iiDrain, R(0));
-    b.LoadAt(kPoints[1]);
+    b.LoadAt(kBiasPoints[1]);
     EXPECT_EQ(b.J().iiDrain, R(0));
     EXPECT_EQ(b.J().iiSource, R(0));
     const std::array<R, 3> i = b.Probes();

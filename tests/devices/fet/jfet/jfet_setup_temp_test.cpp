@@ -4,6 +4,7 @@
 // temperature laws against closed forms, the fc notice and the user setting
 // that keeps isr unscaled.
 #include "tests/devices/fet/jfet/jfet_test_deck.h"
+#include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,7 @@ namespace {
 using test_support::B64;
 using test_support::B80;
 using test_support::JfetDeck;
-
-constexpr double kKoverQ = 8.617342301212761e-5;
+using test_support::kBoltzmannOverCharge;
 
 TEST(JfetSetup, DefaultsNoInternalNodesAndStates) {
     JfetDeck<B64> d;
@@ -97,7 +97,7 @@ TEST(JfetTemp, LawsAgainstClosedForms) {
              L".model jb njf(beta=3m)", L"j1 d g 0 jn temp=37", L"j2 d g 0 jb temp=37", L".end"});
     d.SetupAndTemp();
     const JFETinstance<B64>& j = *d.Jfet(L"j1");
-    const double t = 310.15, tnom = 300.15, ratio = t / tnom, vt = kKoverQ * t;
+    const double t = 310.15, tnom = 300.15, ratio = t / tnom, vt = kBoltzmannOverCharge * t;
     EXPECT_NEAR(j.tempBeta, 1e-4 * std::pow(1.01, 10), 1e-18);
     EXPECT_NEAR(j.tempVto, -2.02, 1e-12);
     EXPECT_NEAR(j.tempIs, 1e-14 * std::exp(1.11 * (ratio - 1) / (2 * vt)) * std::pow(ratio, 1.5), 1e-26);

@@ -4,6 +4,7 @@
 // and densities against 4kTG|V|^2 and kf |cd|^af / f.
 #include "engine/circuit/noise_data.h"
 #include "tests/devices/fet/mes/mes_test_deck.h"
+#include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,8 @@
 namespace tarvex {
 namespace {
 
+using test_support::kBoltzmann;
 using test_support::MesDeck;
-
-constexpr double kBoltzmann = 1.3806503e-23;
 
 template <class T> class MesAcNoiseTest : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;

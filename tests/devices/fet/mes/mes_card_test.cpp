@@ -10,7 +10,7 @@
 namespace tarvex {
 namespace {
 
-using test_support::AcceptMissingMesModels;
+using test_support::AcceptMissingModels;
 using test_support::B64;
 using test_support::B80;
 using test_support::MesDeck;
@@ -69,7 +69,7 @@ TEST(MesCard, UnknownKeywordIsReportedAndTheElementStays) {
 // the area, and the lookup's message is the card's.
 TEST(MesCard, UndefinedModelsShareTheDefaultModelZ) {
     MesDeck<B64> d;
-    AcceptMissingMesModels front;
+    AcceptMissingModels front;
     SetCallBacks(d.g, &front);
     d.Parse({L"t", L"z1 d g 0 nosuch 2", L"z2 d g 0 other", L".end"});
     SetCallBacks(d.g, nullptr);

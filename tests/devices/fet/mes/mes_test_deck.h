@@ -7,7 +7,6 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/circuit_matrix.h"
 #include "engine/circuit/solver_workers.h"
-#include "engine/core/callbacks.h"
 #include "engine/devices/fet/mes/mes_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
@@ -82,12 +81,6 @@ template <class T> struct MesDeck : DeviceTestDeck<T, MESmodel<T>, MESinstance<T
             Load();
     }
     const std::vector<R>& S0() { return Ckt()->states[0]; }
-};
-
-// A front end that answers yes to the missing-model question.
-struct AcceptMissingMesModels : CallBacks {
-    bool HasWindow() override { return true; }
-    bool AskMissingModel(std::wstring_view, std::wstring_view) override { return true; }
 };
 
 } // namespace tarvex::test_support

@@ -4,6 +4,7 @@
 // polarities), Newton-step limiting, the initialisation modes, the small-signal
 // pass and a junction without saturation current.
 #include "tests/devices/fet/mos1/mos1_test_deck.h"
+#include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,9 @@
 namespace tarvex {
 namespace {
 
+using test_support::kVt;
 using test_support::Mos1Deck;
 using test_support::Mos1NumberTypes;
-
-constexpr double kVt = 300.15 * 8.617342301212761e-5;
 
 template <class T> class Mos1LoadTest : public ::testing::Test {
 protected:

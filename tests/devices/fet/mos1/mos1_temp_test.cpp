@@ -5,6 +5,7 @@
 // knee, and the warnings and failures of the slot.
 #include "tests/devices/fet/mos1/mos1_test_deck.h"
 #include "tests/support/error_text.h"
+#include "tests/support/physical_constants.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,13 +15,13 @@
 namespace tarvex {
 namespace {
 
+using test_support::kVt;
 using test_support::Mos1Deck;
 using test_support::Mos1NumberTypes;
 using test_support::RaisedBy;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr double kVtNom = 300.15 * 8.617342301212761e-5;
 constexpr double kEox = 3.45314379969e-11;
 
 template <class T> class Mos1TempTest : public ::testing::Test {
@@ -48,8 +49,7 @@ TYPED_TEST(Mos1TempTest, NominalTemperatureKeepsTheParameters) {
     EXPECT_NEAR(static_cast<double>(m.cgsOverlap), 1e-9 * 20e-6, 1e-24);
     EXPECT_NEAR(static_cast<double>(m.cgbOverlap), 2e-9 * 8e-6, 1e-24);
     EXPECT_EQ(m.oxideCap, 0); // no tox
-    EXPECT_NEAR(static_cast<double>(m.sourceVcrit), kVtNom * std::log(kVtNom / (std::sqrt(2.0) * 1e-14)),
-                1e-9);
+    EXPECT_NEAR(static_cast<double>(m.sourceVcrit), kVt * std::log(kVt / (std::sqrt(2.0) * 1e-14)), 1e-9);
 
     // 100 K above nominal: kp and u0 fall as T^-1.5.
     const auto& hot = d.Mos(L"m2");
@@ -83,7 +83,7 @@ TYPED_TEST(Mos1TempTest, SubstrateDopingGivesPhiGammaAndThreshold) {
              L"m2 d g s b low l=10u w=20u", L".end"});
     d.SetupAndTemp();
     const auto& dop = d.ModelOf(L"m1");
-    const double phi = 2 * kVtNom * std::log(1e21 / 1.45e16);
+    const double phi = 2 * kVt * std::log(1e21 / 1.45e16);
     const double cox = kEox / 1e-7;
     const double gamma = std::sqrt(3.319527429458736e-29 * 1e21) / cox;
     const double eg = 1.16 - 7.02e-4 * 300.15 * 300.15 / (300.15 + 1108);
@@ -113,8 +113,8 @@ TYPED_TEST(Mos1TempTest, SaturationCurrentsAndJunctionCapacitancesByArea) {
     const auto& m1 = d.Mos(L"m1");
     EXPECT_NEAR(static_cast<double>(m1.drainSatCur), 1e-4 * 2e-11 + 1e-5 * 1e-9, 1e-27);
     EXPECT_NEAR(static_cast<double>(m1.sourceSatCur), 1e-4 * 3e-11 + 2e-5 * 1e-9, 1e-27);
-    EXPECT_NEAR(static_cast<double>(m1.drainVcrit),
-                kVtNom * std::log(kVtNom / (std::sqrt(2.0) * 1e-4 * 2e-11)), 1e-9);
+    EXPECT_NEAR(static_cast<double>(m1.drainVcrit), kVt * std::log(kVt / (std::sqrt(2.0) * 1e-4 * 2e-11)),
+                1e-9);
     // A zero cbd counts as absent: the bottom capacitance comes from cj and the area.
     EXPECT_NEAR(static_cast<double>(m1.czbd), 1e-4 * 2e-11, 1e-27);
     EXPECT_NEAR(static_cast<double>(m1.czbssw), 1e-10 * 2e-5, 1e-27);

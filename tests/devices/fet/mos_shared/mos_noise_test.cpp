@@ -6,6 +6,7 @@
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/fet/mos_shared/mos_shared.h"
 #include "tests/support/error_text.h"
+#include "tests/support/physical_constants.h"
 #include "tests/support/run_state.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,10 @@
 namespace tarvex {
 namespace {
 
+using test_support::kBoltzmann;
 using test_support::RaisedBy;
 using test_support::TestState;
 
-constexpr double kBoltzmann = 1.3806503e-23;
 constexpr double kDefaultCox = 3.45314379969e-4;
 
 template <class T> class MosNoiseTest : public ::testing::Test {};

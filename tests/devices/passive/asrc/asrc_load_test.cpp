@@ -4,6 +4,7 @@
 // transfer function's DC rule and convolution output, the convergence test's
 // three checks, and the table's units, delay, order and errors.
 #include "engine/circuit/analysis_modes.h"
+#include "engine/core/math_constants.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "tests/devices/passive/asrc/asrc_load_fixture.h"
 #include "tests/support/error_text.h"
@@ -115,7 +116,6 @@ TYPED_TEST(AsrcLoad, TransferInTheOperatingPointScalesOnlyThePartials) {
 // right-hand side without correction; the step's own lags give the partial
 // times delta * h(0) = 0.2.
 TYPED_TEST(AsrcLoad, TransferInTheTransientStampsTheConvolution) {
-    using R = RealOf<TypeParam>;
     ASRCinstance<TypeParam>& b = this->Source(L"b1 p 0 i=v(a) laplace=1/(1+s*1m)", {L"a"});
     this->Ready();
     b.impulseResponse = {{0, 2000}, {1e-3, 0}};
@@ -203,7 +203,9 @@ TYPED_TEST(AsrcLoad, ConvergenceTestRejectsUnsettledValuesAndLargeMoves) {
         ckt.CKTdelta = c.delta;
         EXPECT_EQ(this->Converged(), c.converged)
             << c.mode << " " << c.last << " " << c.across << " " << c.s1;
-        if (!c.converged) EXPECT_NE(ckt.CKTtroubleElt, 0u);
+        if (!c.converged) {
+            EXPECT_NE(ckt.CKTtroubleElt, 0u);
+        }
     }
 }
 
@@ -223,13 +225,11 @@ TEST_P(AsrcFreqTable, RowsBecomeDecibelsAndRadiansInFrequencyOrder) {
         EXPECT_NEAR(b.freq[k], GetParam().rows[k], 1e-12) << k;
 }
 
-constexpr double kRad = std::numbers::pi / 180;
-
 INSTANTIATE_TEST_SUITE_P(
     Units, AsrcFreqTable,
     ::testing::Values(
         // Defaults: dB and degrees.
-        TableCase{L"b1 p 0 v=v(a) freq=0 -6 0 1k -20 -90", {0, -6, 0, 1e3, -20, -90 * kRad}},
+        TableCase{L"b1 p 0 v=v(a) freq=0 -6 0 1k -20 -90", {0, -6, 0, 1e3, -20, -90 * kDegreesToRadians}},
         // A ratio becomes 20 log10 of it; radians stay.
         TableCase{L"b1 p 0 v=v(a) mag rad freq=10 10 1 100 0.1 -1", {10, 20, 1, 100, -20, -1}},
         // Real and imaginary parts: 10 log10(re^2 + im^2) and atan2, deg has no effect.

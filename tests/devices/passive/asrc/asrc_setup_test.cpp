@@ -29,7 +29,7 @@ using tarvex::test_support::RaisedBy;
 
 namespace {
 
-template <class T> struct AsrcCircuit : PassiveCircuit<T> {
+template <class T> struct AsrcSetupCircuit : PassiveCircuit<T> {
     using R = RealOf<T>;
     using PassiveCircuit<T>::ckt;
     using PassiveCircuit<T>::g;
@@ -68,7 +68,7 @@ template <class T> std::size_t IndexOfKind(const CompiledExpression<T>& e, std::
 using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
 
-template <class T> struct AsrcSetup : ::testing::Test { AsrcCircuit<T> c; };
+template <class T> struct AsrcSetup : ::testing::Test { AsrcSetupCircuit<T> c; };
 using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(AsrcSetup, NumberTypes);
 
@@ -132,7 +132,7 @@ TYPED_TEST(AsrcSetup, FormChecksStopTheSetUp) {
              Case{L"b1 a 0 p=1 rpar=1k", L"b1: Parallel resistance is only allowed for behavioral current "
                                          L"sources, not voltage sources"},
          }) {
-        AsrcCircuit<TypeParam> c;
+        AsrcSetupCircuit<TypeParam> c;
         c.Read(k.card);
         EXPECT_EQ(c.SetupError(), k.message) << k.card;
     }
@@ -229,12 +229,12 @@ TYPED_TEST(AsrcSetup, VoltageTypeSourcesAnswerBranchRequests) {
 
 TYPED_TEST(AsrcSetup, ReferencesToUnknownDevicesAndQuantities) {
     {
-        AsrcCircuit<TypeParam> c;
+        AsrcSetupCircuit<TypeParam> c;
         c.Read(L"b1 a 0 v=i(r9)");
         EXPECT_EQ(c.SetupError(), L"b1 calls unknown device named r9");
     }
     {
-        AsrcCircuit<TypeParam> c;
+        AsrcSetupCircuit<TypeParam> c;
         c.Resistor(L"r1", L"a", L"0", 1000);
         c.Read(L"b1 a 0 v=ix(r1)");
         EXPECT_EQ(c.SetupError(), L"b1: Unknown device current, ix(r1), called");
@@ -375,7 +375,7 @@ TYPED_TEST(AsrcSetup, DanglingCurrentSources) {
     };
     for (const Case& k : {Case{L"b2 d 0 i=1", L"Dangling arbitrary current source: b2\n"},
                           Case{L"b2 d 0 p=1", L"(no error)"}, Case{L"b2 d 0 i=1 rpar=1k", L"(no error)"}}) {
-        AsrcCircuit<TypeParam> c;
+        AsrcSetupCircuit<TypeParam> c;
         c.Resistor(L"r1", L"a", L"0", 1000);
         c.Read(k.card);
         c.SetupAll();
@@ -391,7 +391,7 @@ TYPED_TEST(AsrcSetup, OffsetAtRestSeesOnlyTheTemperature) {
     for (const Case& k : {Case{L"b1 a 0 v=v(a)*3", false}, Case{L"b1 a 0 v=v(a)+1", true},
                           Case{L"b1 a 0 i=temp-27", false}, Case{L"b1 a 0 i=temp", true},
                           Case{L"b1 a 0 v=cos(time)-1", false}, Case{L"b1 a 0 v=2*i(v1)", false}}) {
-        AsrcCircuit<TypeParam> c;
+        AsrcSetupCircuit<TypeParam> c;
         c.ckt->temp = 300.15;
         c.Source(L"v1", L"a", L"0", 1);
         c.Read(k.card);
@@ -443,7 +443,7 @@ TYPED_TEST(AsrcSetup, DisplayNamesOfHierarchicalInstances) {
 TYPED_TEST(AsrcSetup, OptimizeSharesRepeatedSubexpressionsOutsideSmallSignalRuns) {
     using R = RealOf<TypeParam>;
     for (const wchar_t* analysis : {L".op", L".ac"}) {
-        AsrcCircuit<TypeParam> c;
+        AsrcSetupCircuit<TypeParam> c;
         c.ckt->CKToptimize = 1;
         c.ckt->analysisName = analysis;
         auto& b = c.Read(L"b1 a c i=exp(v(a,c)*2)+exp(v(a,c)*2)*3");

@@ -7,6 +7,7 @@
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/circuit/noise_data.h"
 #include "tests/support/error_text.h"
+#include "tests/support/expect_rel.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <complex>
 
 using namespace tarvex;
+using tarvex::test_support::ExpectRel;
 using tarvex::test_support::PassiveCircuit;
 using tarvex::test_support::RaisedBy;
 
@@ -81,10 +83,6 @@ template <class T> struct CapCircuit : PassiveCircuit<T> {
 template <class T> class Capacitor : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(Capacitor, NumberTypes);
-
-template <class R> void ExpectRel(R got, double want, double tol = 1e-12) {
-    EXPECT_NEAR(static_cast<double>(got), want, tol * std::fabs(want)) << "want " << want;
-}
 
 } // namespace
 

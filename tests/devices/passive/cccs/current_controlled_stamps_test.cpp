@@ -22,12 +22,12 @@ template <class T> class CurrentControlled : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(CurrentControlled, NumberTypes);
 
-template <class T> struct Circuit : PassiveCircuit<T> {
+template <class T> struct CurrentControlledCircuit : PassiveCircuit<T> {
     using R = typename T::Real;
     CCCSinstance<T>* f = nullptr;
     CCVSinstance<T>* h = nullptr;
 
-    Circuit() {
+    CurrentControlledCircuit() {
         this->Source(L"v1", L"in", L"0", 1);
         this->Resistor(L"r1", L"in", L"0", 1000);
         f = &static_cast<CCCSinstance<T>&>(*this->Element(18, L"f", L"f1", L"a", L"0"));
@@ -62,7 +62,7 @@ template <class R> void ExpectClose(R got, double want) {
 // Source stepping reaches the gains through the gain factor only: the source
 // factor itself (which scales the independent sources) is not applied again.
 TYPED_TEST(CurrentControlled, GainsFollowTheGainFactor) {
-    Circuit<TypeParam> c;
+    CurrentControlledCircuit<TypeParam> c;
     c.ckt->CKTgainFact = 0.5;
     c.ckt->sourceFactor = 0.25;
     c.SetupAndLoad();
@@ -88,7 +88,7 @@ TYPED_TEST(CurrentControlled, GainsFollowTheGainFactor) {
 // controlled part plus the shunt's, -2 mA + 2 mA. The solve also shows that the
 // source set up after F and H took the branch their set-ups made.
 TYPED_TEST(CurrentControlled, GminCurrentsShuntTheCccsOutput) {
-    Circuit<TypeParam> c;
+    CurrentControlledCircuit<TypeParam> c;
     c.ckt->CKToptFlags = kCktGminCurrents;
     c.ckt->CKTgmin = 1e-3;
     c.SetupAndLoad();
@@ -101,7 +101,7 @@ TYPED_TEST(CurrentControlled, GminCurrentsShuntTheCccsOutput) {
 }
 
 TYPED_TEST(CurrentControlled, SettersRefuseOtherIds) {
-    Circuit<TypeParam> c;
+    CurrentControlledCircuit<TypeParam> c;
     ParamVariant<TypeParam> value = typename TypeParam::Real(1);
     EXPECT_EQ(CCCSparam<TypeParam>(c.common, 3, &value, c.f), 5u);
     EXPECT_EQ(CCVSparam<TypeParam>(c.common, 7, &value, c.h), 5u);

@@ -8,6 +8,7 @@
 #include "engine/circuit/truncation_integration.h"
 #include "engine/devices/passive/ind/ind_device.h"
 #include "tests/support/error_text.h"
+#include "tests/support/expect_rel.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gmock/gmock.h>
@@ -18,6 +19,7 @@
 #include <numbers>
 
 using namespace tarvex;
+using tarvex::test_support::ExpectRel;
 using tarvex::test_support::PassiveCircuit;
 using tarvex::test_support::RaisedBy;
 
@@ -82,10 +84,6 @@ template <class T> struct IndCircuit : PassiveCircuit<T> {
 template <class T> class Inductor : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(Inductor, NumberTypes);
-
-template <class R> void ExpectRel(R got, double want, double tol = 1e-12) {
-    EXPECT_NEAR(static_cast<double>(got), want, tol * std::fabs(want) + 1e-300) << "want " << want;
-}
 
 } // namespace
 

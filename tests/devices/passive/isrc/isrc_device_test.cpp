@@ -4,8 +4,10 @@
 // phasor, card reading, set-up errors and the operating point's inspection.
 #include "engine/devices/passive/isrc/isrc_device.h"
 #include "engine/devices/passive/source_waveforms.h"
+#include "tests/devices/passive/real_lists.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
+#include "tests/support/expect_rel.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::ExpectRel;
+using tarvex::test_support::List;
 using tarvex::test_support::MakeDeck;
 using tarvex::test_support::PassiveCircuit;
 using tarvex::test_support::RaisedBy;
@@ -25,10 +29,6 @@ namespace {
 template <class T> class CurrentSource : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(CurrentSource, NumberTypes);
-
-void ExpectRel(double got, double want) {
-    EXPECT_NEAR(got, want, 1e-12 * std::fabs(want) + 1e-18);
-}
 
 // A PassiveCircuit with current sources made through the device store.
 template <class T> struct IsrcCircuit : PassiveCircuit<T> {
@@ -58,10 +58,6 @@ template <class T> struct IsrcCircuit : PassiveCircuit<T> {
     }
 };
 
-template <class T> std::vector<RealOf<T>> List(std::initializer_list<double> c) {
-    return std::vector<RealOf<T>>(c.begin(), c.end());
-}
-
 } // namespace
 
 // The current flows from n+ through the source into n-: "I1 0 a 1m" pushes 1 mA into a.
@@ -74,13 +70,13 @@ TYPED_TEST(CurrentSource, DcCurrentLeavesThePositiveNodeAndEntersTheNegative) {
     c.Resistor(L"rb", L"b", L"0", 2000);
     c.SetupAll();
     c.LoadAll();
-    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(c.Node(L"a"))]), -1e-3);
-    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(c.Node(L"b"))]), 1e-3);
+    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(c.Node(L"a"))]), -1e-3, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(c.Node(L"b"))]), 1e-3, 1e-12, 1e-18);
     c.Solve();
-    ExpectRel(c.V(L"a"), -1.0);
-    ExpectRel(c.V(L"b"), 2.0);
-    ExpectRel(static_cast<double>(ISRCprobe<TypeParam>(c.ckt, &i1)), 1e-3);
-    ExpectRel(static_cast<double>(ISRClegVoltage<TypeParam>(c.ckt, &i1)), -3.0);
+    ExpectRel(c.V(L"a"), -1.0, 1e-12, 1e-18);
+    ExpectRel(c.V(L"b"), 2.0, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(ISRCprobe<TypeParam>(c.ckt, &i1)), 1e-3, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(ISRClegVoltage<TypeParam>(c.ckt, &i1)), -3.0, 1e-12, 1e-18);
 }
 
 // r = 1k alone: a 1 kOhm resistor in DC (no current) and in AC (fixed here);
@@ -96,18 +92,18 @@ TYPED_TEST(CurrentSource, ResistanceFormConductsInDcAndAc) {
     c.SetupAll();
     c.LoadAll();
     const auto a = c.Node(L"a");
-    ExpectRel(static_cast<double>(c.At(a, a)), 2e-3); // r1 plus the source's 1 mS
+    ExpectRel(static_cast<double>(c.At(a, a)), 2e-3, 1e-12, 1e-18); // r1 plus the source's 1 mS
     EXPECT_EQ(c.ckt->rhs[static_cast<std::size_t>(a)], 0);
     c.Solve();
-    ExpectRel(c.V(L"a"), 0.5);
-    ExpectRel(static_cast<double>(ISRCprobe<TypeParam>(c.ckt, &i1)), 0.5e-3);
+    ExpectRel(c.V(L"a"), 0.5, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(ISRCprobe<TypeParam>(c.ckt, &i1)), 0.5e-3, 1e-12, 1e-18);
 
     c.Load(); // clears the matrix; only the AC stamps of the source follow
     std::fill(c.ckt->rhs.begin(), c.ckt->rhs.end(), RealOf<TypeParam>(0));
     const double before = static_cast<double>(c.At(a, a));
     ISRCacLoad<TypeParam>(nullptr, &i1, c.ckt);
-    ExpectRel(static_cast<double>(c.At(a, a)) - before, 1e-3);
-    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(a)]), -1.0);
+    ExpectRel(static_cast<double>(c.At(a, a)) - before, 1e-3, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(a)]), -1.0, 1e-12, 1e-18);
 }
 
 // The table (0, 0), (1, 1m), (2, 1m) and the draw-only law at I = 1m, read
@@ -135,14 +131,14 @@ TYPED_TEST(CurrentSource, LoadTableAndDrawOnlyLaws) {
         c.SetupAll();
         c.Across(L"a", k.v);
         c.LoadAll();
-        ExpectRel(static_cast<double>(i1.current), k.current);
+        ExpectRel(static_cast<double>(i1.current), k.current, 1e-12, 1e-18);
         const double g = static_cast<double>(k.table ? i1.tableConductance : i1.loadConductance);
-        ExpectRel(g, k.conductance);
+        ExpectRel(g, k.conductance, 1e-12, 1e-18);
         const auto a = c.Node(L"a");
-        ExpectRel(static_cast<double>(c.At(a, a)), 1e-3 + k.conductance);
+        ExpectRel(static_cast<double>(c.At(a, a)), 1e-3 + k.conductance, 1e-12, 1e-18);
         // Right-hand side at n+: g V - I.
         ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(a)]),
-                  k.conductance == 0 ? -k.current : k.conductance * k.v - k.current);
+                  k.conductance == 0 ? -k.current : k.conductance * k.v - k.current, 1e-12, 1e-18);
     }
 }
 
@@ -157,7 +153,7 @@ TYPED_TEST(CurrentSource, StepListValuesAndTransition) {
     c.SetupAll();
     ASSERT_EQ(i1.steps.size(), 3u);
     EXPECT_EQ(c.ckt->CKTloadStepCount, 3);
-    ExpectRel(c.ckt->CKTloadStepRamp, 1e-3);
+    ExpectRel(c.ckt->CKTloadStepRamp, 1e-3, 1e-12, 1e-18);
 
     c.ckt->mode = MODETRAN | MODESTEPLOAD;
     struct Case {
@@ -179,8 +175,8 @@ TYPED_TEST(CurrentSource, StepListValuesAndTransition) {
         // The circuit's transition duration is written once, before the parallel pass.
         for (const auto& e : c.g.preLoadEvaluations) e.function(c.ckt, e.argument, e.result);
         c.LoadAll();
-        ExpectRel(static_cast<double>(i1.current), k.current);
-        ExpectRel(c.ckt->CKTloadStepRamp, k.rampAfter);
+        ExpectRel(static_cast<double>(i1.current), k.current, 1e-12, 1e-18);
+        ExpectRel(c.ckt->CKTloadStepRamp, k.rampAfter, 1e-12, 1e-18);
     }
 }
 
@@ -195,10 +191,10 @@ TYPED_TEST(CurrentSource, AcPhasorFromAcAndPhase) {
     c.Resistor(L"r1", L"a", L"0", 1000);
     c.Resistor(L"r2", L"b", L"0", 1000);
     c.SetupAll();
-    ExpectRel(static_cast<double>(i1.acReal), 1);
-    ExpectRel(static_cast<double>(i1.acImag), 0);
+    ExpectRel(static_cast<double>(i1.acReal), 1, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(i1.acImag), 0, 1e-12, 1e-18);
     EXPECT_NEAR(static_cast<double>(i2.acReal), 0, 1e-15);
-    ExpectRel(static_cast<double>(i2.acImag), 2);
+    ExpectRel(static_cast<double>(i2.acImag), 2, 1e-12, 1e-18);
     EXPECT_TRUE(ISRChasACStimulus(c.ckt));
     EXPECT_FALSE(ISRChasOffset(c.ckt)); // AC only: no DC current
     c.LoadAll();
@@ -244,7 +240,7 @@ TYPED_TEST(CurrentSource, ZeroResistanceIsAPlainSource) {
     EXPECT_FALSE(i1.resistanceGiven);
     c.LoadAll();
     c.Solve();
-    ExpectRel(c.V(L"a"), 1.0);
+    ExpectRel(c.V(L"a"), 1.0, 1e-12, 1e-18);
 }
 
 TYPED_TEST(CurrentSource, CardValuesAndErrors) {
@@ -267,7 +263,7 @@ TYPED_TEST(CurrentSource, CardValuesAndErrors) {
         Card* card = deck->next;
         const InstanceHandle h = ReadCurrentSourceCard(c.ckt, c.Tables(), card);
         auto& i1 = static_cast<ISRCinstance<TypeParam>&>(*CircuitDevices(c.ckt).InstanceAt(h));
-        ExpectRel(static_cast<double>(i1.dc), k.dc);
+        ExpectRel(static_cast<double>(i1.dc), k.dc, 1e-12, 1e-18);
         EXPECT_EQ(i1.nodes[0], c.Node(L"a")) << k.text;
         if (*k.message == 0)
             EXPECT_TRUE(card->message.empty()) << k.text;

@@ -4,27 +4,25 @@
 // stamps, the noise outputs and densities, and the probe values.
 #include "engine/circuit/noise_data.h"
 #include "tests/support/error_text.h"
+#include "tests/support/expect_rel.h"
 #include "tests/support/passive_circuit.h"
+#include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace tarvex;
-using tarvex::test_support::RaisedBy;
+using tarvex::test_support::ExpectRel;
+using tarvex::test_support::kBoltzmann;
 using tarvex::test_support::PassiveCircuit;
+using tarvex::test_support::RaisedBy;
 
 namespace {
 
 template <class T> class Resistor : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(Resistor, NumberTypes);
-
-constexpr double kBoltzmann = 1.3806503e-23;
-
-template <class R> void ExpectRel(R got, double want) {
-    EXPECT_NEAR(static_cast<double>(got), want, 1e-12 * std::fabs(want));
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/pwl_values.h"
 #include "engine/netlist/elements/pwl_reader.h"
+#include "tests/devices/passive/real_lists.h"
 #include "tests/support/run_state.h"
 #include "tests/support/deck_folder.h"
 #include "tests/support/error_text.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::List;
 using tarvex::test_support::LoggedState;
 
 namespace {
@@ -20,10 +22,6 @@ namespace {
 template <class T> class PwlValues : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(PwlValues, NumberTypes);
-
-template <class T> std::vector<RealOf<T>> List(const std::vector<double>& c) {
-    return std::vector<RealOf<T>>(c.begin(), c.end());
-}
 
 template <class T> std::wstring CheckMessage(const std::vector<double>& c) {
     try {

@@ -3,6 +3,7 @@
 // edits with their log lines, in both number types.
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/source_waveforms.h"
+#include "tests/devices/passive/real_lists.h"
 #include "tests/support/run_state.h"
 #include "tests/support/deck_folder.h"
 #include "tests/support/error_text.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::List;
 using tarvex::test_support::LoggedState;
 
 namespace {
@@ -48,10 +50,6 @@ template <class T> WaveformClock<T> Clock(double now = 0) {
     clock.delmin = 1e-15;
     clock.minBreak = 1e-12;
     return clock;
-}
-
-template <class T> std::vector<RealOf<T>> List(const std::vector<double>& c) {
-    return std::vector<RealOf<T>>(c.begin(), c.end());
 }
 
 } // namespace

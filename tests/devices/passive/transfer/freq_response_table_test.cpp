@@ -1,5 +1,6 @@
 // Frequency-response tables: the response outside and between the rows (level
 // in ln f, phase in f, rows at 0 Hz in f), and the band search around the peak.
+#include "engine/core/math_constants.h"
 #include "engine/devices/passive/transfer/freq_response_table.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +8,11 @@
 #include <cmath>
 #include <complex>
 #include <limits>
-#include <numbers>
 #include <vector>
 
 using namespace tarvex;
 
 namespace {
-
-constexpr double kTwoPi = 2 * std::numbers::pi;
 
 std::complex<double> Polar(double db, double phase) {
     return std::polar(std::pow(10.0, db / 20), phase);

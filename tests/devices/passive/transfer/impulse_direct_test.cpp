@@ -1,23 +1,23 @@
 // Direct integration of an impulse response: the thinning of the frequency
 // samples, the group delay of both number types, and the response of a first-
 // order low pass against exp(-t/tau)/tau.
+#include "engine/core/math_constants.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/passive/transfer/impulse_direct.h"
+#include "tests/devices/passive/transfer/impulse_integral.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
-#include <numbers>
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::IntegralUpTo;
 using B64 = solver_traits::Binary64T;
 using B80 = solver_traits::Binary80T;
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 std::vector<FrequencySample> Samples(int count, double (*re)(double), double (*im)(double)) {
     std::vector<FrequencySample> r;
@@ -70,17 +70,6 @@ TEST(ImpulseDirect, GroupDelayWrapsThePhaseStepOnlyInDouble) {
     EXPECT_NEAR(GroupDelayBetween<B80>(0.5, 0.3, 10.0, 20.0), 0.2 / (2 * kPi * 10), 1e-15);
     EXPECT_EQ(GroupDelayBetween<B64>(0.0, 1.0, 5.0, 5.0), 0.0);
     EXPECT_EQ(GroupDelayBetween<B80>(0.0, 1.0, 5.0, 5.0), 0.0);
-}
-
-// The integral of the straight segments from 0 up to t.
-double IntegralUpTo(const std::vector<SamplePoint>& h, double t) {
-    double sum = 0.0;
-    for (std::size_t i = 1; i < h.size() && h[i - 1].x < t; ++i) {
-        const double t1 = std::min(h[i].x, t);
-        const double y1 = h[i - 1].y + (h[i].y - h[i - 1].y) * (t1 - h[i - 1].x) / (h[i].x - h[i - 1].x);
-        sum += (t1 - h[i - 1].x) * (h[i - 1].y + y1) / 2;
-    }
-    return sum;
 }
 
 template <class T> class ImpulseDirectTyped : public ::testing::Test {};

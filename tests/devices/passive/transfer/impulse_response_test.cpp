@@ -10,6 +10,7 @@
 #include "engine/expr/behavioral_parser.h"
 #include "engine/expr/parse_tree.h"
 #include "engine/netlist/nodes/node_name_table.h"
+#include "tests/devices/passive/transfer/impulse_integral.h"
 #include "tests/support/error_text.h"
 #include "tests/support/run_state.h"
 
@@ -24,23 +25,13 @@
 using namespace tarvex;
 using test_support::B64;
 using test_support::B80;
+using test_support::IntegralUpTo;
 using test_support::RaisedBy;
 
 namespace {
 
 constexpr double kTau = 1e-3;
 constexpr double kStop = 10e-3;
-
-// The integral of the straight segments from 0 up to t.
-double IntegralUpTo(const ImpulseResponse& h, double t) {
-    double sum = 0.0;
-    for (std::size_t i = 1; i < h.size() && h[i - 1].x < t; ++i) {
-        const double t1 = std::min(h[i].x, t);
-        const double y1 = h[i - 1].y + (h[i].y - h[i - 1].y) * (t1 - h[i - 1].x) / (h[i].x - h[i - 1].x);
-        sum += (t1 - h[i - 1].x) * (h[i - 1].y + y1) / 2;
-    }
-    return sum;
-}
 
 double SmallestStep(const ImpulseResponse& h) {
     double step = h[1].x - h[0].x;

@@ -5,8 +5,10 @@
 // operating point and the circuit checks.
 #include "engine/devices/passive/vccs/vccs_device.h"
 #include "engine/devices/passive/vcvs/vcvs_device.h"
+#include "tests/devices/passive/real_lists.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
+#include "tests/support/expect_rel.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::ExpectRel;
+using tarvex::test_support::List;
 using tarvex::test_support::MakeDeck;
 using tarvex::test_support::PassiveCircuit;
 using tarvex::test_support::RaisedBy;
@@ -25,14 +29,6 @@ namespace {
 template <class T> class VoltageControlledCurrentSource : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(VoltageControlledCurrentSource, NumberTypes);
-
-void ExpectRel(double got, double want) {
-    EXPECT_NEAR(got, want, 1e-12 * std::fabs(want) + 1e-18);
-}
-
-template <class T> std::vector<RealOf<T>> List(std::initializer_list<double> c) {
-    return std::vector<RealOf<T>>(c.begin(), c.end());
-}
 
 template <class T> struct VccsCircuit : PassiveCircuit<T> {
     using R = RealOf<T>;
@@ -93,8 +89,8 @@ TYPED_TEST(VoltageControlledCurrentSource, SquareLawOnEachSide) {
         c.SetupAll();
         ASSERT_EQ(g1.table, List<TypeParam>({2}));
         R gm = -7;
-        ExpectRel(static_cast<double>(VCCStableCurrent(g1, R(k.vc), gm)), k.current);
-        ExpectRel(static_cast<double>(gm), k.gm);
+        ExpectRel(static_cast<double>(VCCStableCurrent(g1, R(k.vc), gm)), k.current, 1e-12, 1e-18);
+        ExpectRel(static_cast<double>(gm), k.gm, 1e-12, 1e-18);
     }
 }
 
@@ -128,8 +124,8 @@ TYPED_TEST(VoltageControlledCurrentSource, CardValuesAndMessages) {
         Card* card = deck->next;
         const InstanceHandle h = ReadVccsCard(c.ckt, c.Tables(), card);
         auto& g1 = static_cast<VCCSinstance<TypeParam>&>(*CircuitDevices(c.ckt).InstanceAt(h));
-        ExpectRel(static_cast<double>(g1.gain), k.gain);
-        ExpectRel(static_cast<double>(g1.vto), k.vto);
+        ExpectRel(static_cast<double>(g1.gain), k.gain, 1e-12, 1e-18);
+        ExpectRel(static_cast<double>(g1.vto), k.vto, 1e-12, 1e-18);
         EXPECT_EQ(g1.dir, k.dir) << k.text;
         EXPECT_TRUE(g1.given & kVccsGainGiven);
         EXPECT_EQ(g1.nodes[0], c.Node(L"out"));
@@ -164,10 +160,10 @@ TYPED_TEST(VoltageControlledCurrentSource, CurrentThroughTheSolver) {
         c.ckt->CKTgainFact = factor;
         c.LoadAll();
         c.Solve();
-        ExpectRel(c.V(L"out"), 4 * factor);
-        ExpectRel(static_cast<double>(VCCSvoltage<TypeParam>(c.ckt, &g1)), -4 * factor);
+        ExpectRel(c.V(L"out"), 4 * factor, 1e-12, 1e-18);
+        ExpectRel(static_cast<double>(VCCSvoltage<TypeParam>(c.ckt, &g1)), -4 * factor, 1e-12, 1e-18);
         // The reported current is the unscaled gain's.
-        ExpectRel(static_cast<double>(VCCSprobeCurrent<TypeParam>(c.ckt, &g1)), 2e-3);
+        ExpectRel(static_cast<double>(VCCSprobeCurrent<TypeParam>(c.ckt, &g1)), 2e-3, 1e-12, 1e-18);
     }
 }
 
@@ -183,12 +179,12 @@ TYPED_TEST(VoltageControlledCurrentSource, TableStampsItsNewtonCompanion) {
     c.SetupAll();
     c.Across(L"in", 1.5);
     c.LoadAll();
-    ExpectRel(c.Entry(L"a", L"in"), 3);
-    ExpectRel(c.Entry(L"b", L"in"), -3);
-    ExpectRel(c.Rhs(L"a"), 2);
-    ExpectRel(c.Rhs(L"b"), -2);
-    ExpectRel(static_cast<double>(g1.lastCurrent), 2.5);
-    ExpectRel(static_cast<double>(VCCSprobeCurrent<TypeParam>(c.ckt, &g1)), 2.5);
+    ExpectRel(c.Entry(L"a", L"in"), 3, 1e-12, 1e-18);
+    ExpectRel(c.Entry(L"b", L"in"), -3, 1e-12, 1e-18);
+    ExpectRel(c.Rhs(L"a"), 2, 1e-12, 1e-18);
+    ExpectRel(c.Rhs(L"b"), -2, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(g1.lastCurrent), 2.5, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(VCCSprobeCurrent<TypeParam>(c.ckt, &g1)), 2.5, 1e-12, 1e-18);
 }
 
 // With gmincurrents a G of gain 0 still loads gmin across its output, and its
@@ -203,12 +199,12 @@ TYPED_TEST(VoltageControlledCurrentSource, GminCurrentsShuntTheOutput) {
     c.SetupAll();
     c.Across(L"out", 3);
     c.LoadAll();
-    ExpectRel(c.Entry(L"out", L"out"), 1e-9);
-    ExpectRel(c.Entry(L"a", L"a"), 1e-9);
-    ExpectRel(c.Entry(L"a", L"b"), -1e-9);
-    ExpectRel(c.Entry(L"b", L"a"), -1e-9);
-    ExpectRel(c.Entry(L"b", L"b"), 1e-9);
-    ExpectRel(static_cast<double>(VCCSprobeCurrent<TypeParam>(c.ckt, &g1)), 3e-9);
+    ExpectRel(c.Entry(L"out", L"out"), 1e-9, 1e-12, 1e-18);
+    ExpectRel(c.Entry(L"a", L"a"), 1e-9, 1e-12, 1e-18);
+    ExpectRel(c.Entry(L"a", L"b"), -1e-9, 1e-12, 1e-18);
+    ExpectRel(c.Entry(L"b", L"a"), -1e-9, 1e-12, 1e-18);
+    ExpectRel(c.Entry(L"b", L"b"), 1e-9, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(VCCSprobeCurrent<TypeParam>(c.ckt, &g1)), 3e-9, 1e-12, 1e-18);
     ASSERT_NE(g2.posPos, nullptr);
 }
 
@@ -221,8 +217,8 @@ TYPED_TEST(VoltageControlledCurrentSource, OperatingPointAndNodeQuestions) {
     c.SetupAll();
     EXPECT_TRUE(VCCSnonlinear(c.ckt));
     EXPECT_TRUE(VCCShasOffset(c.ckt));
-    ExpectRel(static_cast<double>(law.gain), 4);
-    ExpectRel(static_cast<double>(plain.gain), 1);
+    ExpectRel(static_cast<double>(law.gain), 4, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(plain.gain), 1, 1e-12, 1e-18);
     law.vto = 1; // off at Vc = 0
     EXPECT_FALSE(VCCShasOffset(c.ckt));
     EXPECT_EQ(VCCSnameAtNode(c.ckt, static_cast<std::uint32_t>(c.Node(L"c"))), L"g1");
@@ -241,14 +237,14 @@ TYPED_TEST(VoltageControlledCurrentSource, LaplaceStampsByAnalysisMode) {
     c.Resistor(L"r1", L"out", L"0", 1000);
     c.Resistor(L"r2", L"in", L"0", 1000);
     c.SetupAll();
-    ExpectRel(g1.transfer.dcGain, 2);
+    ExpectRel(g1.transfer.dcGain, 2, 1e-12, 1e-18);
 
     g1.transfer.response = {{0, 1000}, {1e-3, 0}};
     c.ckt->mode = MODETRANOP;
     c.ckt->CKTtime = 0;
     c.Across(L"in", 2);
     c.LoadAll();
-    ExpectRel(c.Entry(L"out", L"in"), 2);
+    ExpectRel(c.Entry(L"out", L"in"), 2, 1e-12, 1e-18);
     EXPECT_EQ(g1.transfer.conv.lastT, 0);
     EXPECT_EQ(g1.transfer.conv.tEval, 0);
     EXPECT_EQ(g1.transfer.conv.out, 0);
@@ -258,19 +254,19 @@ TYPED_TEST(VoltageControlledCurrentSource, LaplaceStampsByAnalysisMode) {
     c.ckt->CKTtime = 1e-6;
     c.ckt->CKTdelta = 1e-6;
     c.LoadAll();
-    ExpectRel(c.Entry(L"out", L"in"), 1e-3);
+    ExpectRel(c.Entry(L"out", L"in"), 1e-3, 1e-12, 1e-18);
     // Half the newest lag's share is reported: 2 V * 0.5 * 1e-6 s * 1000 / s.
-    ExpectRel(static_cast<double>(VCCSprobeCurrent<TypeParam>(c.ckt, &g1)), 1e-3);
+    ExpectRel(static_cast<double>(VCCSprobeCurrent<TypeParam>(c.ckt, &g1)), 1e-3, 1e-12, 1e-18);
 
     c.ckt->CKTomega = 1000; // H(j 1000) = 2 / (1 + j) = 1 - j
     VCCSacLoad<TypeParam>(nullptr, &g1, c.ckt);
-    ExpectRel(static_cast<double>(g1.gain), 1);
-    ExpectRel(static_cast<double>(g1.imagGain), -1);
+    ExpectRel(static_cast<double>(g1.gain), 1, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(g1.imagGain), -1, 1e-12, 1e-18);
     c.Across(L"in", 1);
     c.ckt->CKTirhsOld.assign(c.ckt->CKTrhsOld.size(), 0);
     const auto current = VCCScurrentAC<TypeParam>(c.ckt, &g1);
-    ExpectRel(static_cast<double>(current.real()), 1);
-    ExpectRel(static_cast<double>(current.imag()), -1);
+    ExpectRel(static_cast<double>(current.real()), 1, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(current.imag()), -1, 1e-12, 1e-18);
 }
 
 TEST(VoltageControlledSourceWords, ParameterNamesOfEachKind) {

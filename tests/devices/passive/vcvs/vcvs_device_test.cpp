@@ -5,8 +5,10 @@
 // point's questions.
 #include "engine/devices/passive/vcvs/source_table_eval.h"
 #include "engine/devices/passive/vcvs/vcvs_device.h"
+#include "tests/devices/passive/real_lists.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
+#include "tests/support/expect_rel.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::ExpectRel;
+using tarvex::test_support::List;
 using tarvex::test_support::MakeDeck;
 using tarvex::test_support::PassiveCircuit;
 using tarvex::test_support::RaisedBy;
@@ -25,14 +29,6 @@ namespace {
 template <class T> class VoltageControlledVoltageSource : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(VoltageControlledVoltageSource, NumberTypes);
-
-void ExpectRel(double got, double want) {
-    EXPECT_NEAR(got, want, 1e-12 * std::fabs(want) + 1e-18);
-}
-
-template <class T> std::vector<RealOf<T>> List(std::initializer_list<double> c) {
-    return std::vector<RealOf<T>>(c.begin(), c.end());
-}
 
 template <class T> struct VcvsCircuit : PassiveCircuit<T> {
     using R = RealOf<T>;
@@ -84,8 +80,9 @@ TYPED_TEST(VoltageControlledVoltageSource, TableIsFlatBeyondItsEndsAndLinearBetw
          {Case{5, 2, 0}, Case{0, 0, 2}, Case{-3, -2, 0}, Case{0.5, 1, 2}, Case{1, 2, 0}, Case{-1, -2, 0}}) {
         std::size_t cursor = 0;
         R slope = -7;
-        ExpectRel(static_cast<double>(SourceTableEval<TypeParam>(table, cursor, R(k.x), slope)), k.y);
-        ExpectRel(static_cast<double>(slope), k.slope);
+        ExpectRel(static_cast<double>(SourceTableEval<TypeParam>(table, cursor, R(k.x), slope)), k.y, 1e-12,
+                  1e-18);
+        ExpectRel(static_cast<double>(slope), k.slope, 1e-12, 1e-18);
     }
 }
 
@@ -102,7 +99,8 @@ TYPED_TEST(VoltageControlledVoltageSource, TableCursorFollowsTheEvaluations) {
     for (const Step& k : {Step{2.5, 6.5, 2}, Step{0.5, 0.5, 0}, Step{1.5, 2.5, 1}, Step{1.25, 1.75, 1},
                           Step{7, 9, 2}, Step{-1, 0, 0}, Step{2.75, 7.75, 2}}) {
         R slope = 0;
-        ExpectRel(static_cast<double>(SourceTableEval<TypeParam>(table, cursor, R(k.x), slope)), k.y);
+        ExpectRel(static_cast<double>(SourceTableEval<TypeParam>(table, cursor, R(k.x), slope)), k.y, 1e-12,
+                  1e-18);
         EXPECT_EQ(cursor, k.cursor) << k.x;
     }
 }
@@ -128,7 +126,7 @@ TYPED_TEST(VoltageControlledVoltageSource, CardValuesAndMessages) {
         Card* card = deck->next;
         const InstanceHandle h = ReadVcvsCard(c.ckt, c.Tables(), card);
         auto& e = static_cast<VCVSinstance<TypeParam>&>(*CircuitDevices(c.ckt).InstanceAt(h));
-        ExpectRel(static_cast<double>(e.gain), k.gain);
+        ExpectRel(static_cast<double>(e.gain), k.gain, 1e-12, 1e-18);
         EXPECT_EQ((e.given & kVcvsGainGiven) != 0, k.gainGiven) << k.text;
         EXPECT_EQ(e.nodes[0], c.Node(L"out"));
         EXPECT_EQ(e.nodes[1], 0);
@@ -168,7 +166,7 @@ TYPED_TEST(VoltageControlledVoltageSource, CardErrors) {
         *CircuitDevices(c.ckt).InstanceAt(ReadVcvsCard(c.ckt, c.Tables(), deck->next->next)));
     EXPECT_EQ(e1.table, e2.table);
     EXPECT_EQ(e1.table, List<TypeParam>({0, 0, 1, 1}));
-    ExpectRel(static_cast<double>(e1.gain), 3);
+    ExpectRel(static_cast<double>(e1.gain), 3, 1e-12, 1e-18);
     EXPECT_TRUE(e1.given & kVcvsTableGiven);
 }
 
@@ -188,9 +186,9 @@ TYPED_TEST(VoltageControlledVoltageSource, GainDrivesTheOutputThroughTheSolver) 
     c.SetupAll();
     c.LoadAll();
     c.Solve();
-    ExpectRel(c.V(L"out"), 3);
-    ExpectRel(static_cast<double>(VCVScurrent<TypeParam>(c.ckt, &e1)), -3e-3);
-    ExpectRel(static_cast<double>(VCVSvoltage<TypeParam>(c.ckt, &e1)), 3);
+    ExpectRel(c.V(L"out"), 3, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(VCVScurrent<TypeParam>(c.ckt, &e1)), -3e-3, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(VCVSvoltage<TypeParam>(c.ckt, &e1)), 3, 1e-12, 1e-18);
 }
 
 // thevlim 1 on every E, floatthevlim 2 instead when neither output node is ground.
@@ -214,7 +212,7 @@ TYPED_TEST(VoltageControlledVoltageSource, LimitResistanceOnTheBranchDiagonal) {
                 EXPECT_EQ(e->branchBranch, nullptr);
             } else {
                 ASSERT_NE(e->branchBranch, nullptr);
-                ExpectRel(static_cast<double>(*e->branchBranch), want);
+                ExpectRel(static_cast<double>(*e->branchBranch), want, 1e-12, 1e-18);
             }
         }
     }
@@ -231,13 +229,13 @@ TYPED_TEST(VoltageControlledVoltageSource, GainFactorScalesPlainGainsOnly) {
     c.ckt->CKTgainFact = 0.25;
     c.Across(L"in", 0.5);
     c.LoadAll();
-    ExpectRel(c.At(plain.branch, L"in"), -1);
-    ExpectRel(c.At(plain.branch, L"a"), 1);
-    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(plain.branch)]), 0);
+    ExpectRel(c.At(plain.branch, L"in"), -1, 1e-12, 1e-18);
+    ExpectRel(c.At(plain.branch, L"a"), 1, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(plain.branch)]), 0, 1e-12, 1e-18);
     // Table at 0.5: y = 4, slope 2; the row reads V(b) - 2 V(in) = 4 - 2 * 0.5.
-    ExpectRel(c.At(table.branch, L"in"), -2);
-    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(table.branch)]), 3);
-    ExpectRel(static_cast<double>(table.gain), 2);
+    ExpectRel(c.At(table.branch, L"in"), -2, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(table.branch)]), 3, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(table.gain), 2, 1e-12, 1e-18);
 }
 
 // A controlled source may ask for the branch before the E's own set-up, which then keeps it.
@@ -269,8 +267,8 @@ TYPED_TEST(VoltageControlledVoltageSource, OperatingPointQuestions) {
         e.given |= kVcvsTableGiven;
         EXPECT_TRUE(VCVSnonlinear(c.ckt));
         EXPECT_EQ(VCVShasOffset(c.ckt), k.offset);
-        ExpectRel(static_cast<double>(e.gain), k.slopeAtZero);
-        ExpectRel(static_cast<double>(plain.gain), 5);
+        ExpectRel(static_cast<double>(e.gain), k.slopeAtZero, 1e-12, 1e-18);
+        ExpectRel(static_cast<double>(plain.gain), 5, 1e-12, 1e-18);
     }
 }
 
@@ -287,18 +285,18 @@ TYPED_TEST(VoltageControlledVoltageSource, LaplaceStampsByAnalysisMode) {
     ASSERT_NE(e1.transfer.laplace, nullptr);
     c.Resistor(L"r1", L"out", L"0", 1000);
     c.SetupAll();
-    ExpectRel(e1.transfer.dcGain, 2);
+    ExpectRel(e1.transfer.dcGain, 2, 1e-12, 1e-18);
     EXPECT_TRUE(e1.transfer.response.empty());
 
     c.ckt->mode = MODEDCOP;
     c.Across(L"in", 2);
     c.LoadAll();
-    ExpectRel(c.At(e1.branch, L"in"), -2);
+    ExpectRel(c.At(e1.branch, L"in"), -2, 1e-12, 1e-18);
 
     e1.transfer.response = {{0, 1000}, {1e-3, 0}};
     c.ckt->mode = MODETRANOP;
     c.LoadAll();
-    ExpectRel(c.At(e1.branch, L"in"), -2);
+    ExpectRel(c.At(e1.branch, L"in"), -2, 1e-12, 1e-18);
     ASSERT_EQ(e1.transfer.conv.history.size(), 1u);
     EXPECT_EQ(e1.transfer.conv.history[0].x, -1);
     EXPECT_EQ(e1.transfer.conv.history[0].y, 2);
@@ -308,8 +306,8 @@ TYPED_TEST(VoltageControlledVoltageSource, LaplaceStampsByAnalysisMode) {
     c.ckt->CKTtime = 1e-6;
     c.ckt->CKTdelta = 1e-6;
     c.LoadAll();
-    ExpectRel(c.At(e1.branch, L"in"), -1e-3);
-    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(e1.branch)]), 0);
+    ExpectRel(c.At(e1.branch, L"in"), -1e-3, 1e-12, 1e-18);
+    ExpectRel(static_cast<double>(c.ckt->rhs[static_cast<std::size_t>(e1.branch)]), 0, 1e-12, 1e-18);
 
     VCVSaccept(c.ckt);
     ASSERT_EQ(e1.transfer.conv.history.size(), 2u);

@@ -5,8 +5,10 @@
 // requests before set-up, the queries of the analyses and the set-up errors.
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/passive/source_waveforms.h"
+#include "tests/devices/passive/real_lists.h"
 #include "tests/support/error_text.h"
 #include "tests/support/deck_folder.h"
+#include "tests/support/expect_rel.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +19,10 @@
 
 using namespace tarvex;
 using tarvex::test_support::DeckFolder;
-using tarvex::test_support::RaisedBy;
+using tarvex::test_support::ExpectRel;
+using tarvex::test_support::List;
 using tarvex::test_support::PassiveCircuit;
+using tarvex::test_support::RaisedBy;
 
 namespace {
 
@@ -26,18 +30,10 @@ template <class T> class VoltageSource : public ::testing::Test {};
 using NumberTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
 TYPED_TEST_SUITE(VoltageSource, NumberTypes);
 
-template <class R> void ExpectRel(R got, double want) {
-    EXPECT_NEAR(static_cast<double>(got), want, 1e-12 * std::fabs(want) + 1e-300);
-}
-
 void ExpectTimes(const std::vector<double>& got, const std::vector<double>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t k = 0; k < got.size(); ++k)
         EXPECT_NEAR(got[k], want[k], 1e-18) << "breakpoint " << k;
-}
-
-template <class T> std::vector<RealOf<T>> List(std::initializer_list<double> c) {
-    return std::vector<RealOf<T>>(c.begin(), c.end());
 }
 
 } // namespace
