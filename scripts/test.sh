@@ -1,26 +1,42 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test.
-#   test.sh              the normal build (./build) and every test
+#   test.sh              the normal build (./build, unity batches) and every test
 #   test.sh --sanitize   the same under AddressSanitizer, UndefinedBehaviorSanitizer and
-#                        LeakSanitizer (./build-sanitize; benchmarks are not built)
+#                        LeakSanitizer (./build-sanitize, every file compiled on its own so
+#                        that a file that compiles only beside its batch neighbours shows;
+#                        benchmarks are not built)
+# With CI set, the normal build carries no debug info: nobody debugs a CI build, and
+# the debug info is a large share of its compile and link time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 if [ "${1:-}" = "--sanitize" ]; then
+  echo "[stage] install (sanitizer)"
   "$root/scripts/install-deps.sh"
-  flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+  # -O1 finds what -O2 finds at a lower cost; -g1 keeps the file and line of every
+  # frame in a report.
+  san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+  echo "[stage] configure (sanitizer)"
   cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTARVEX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+    -DTARVEX_BUILD_BENCH=OFF -DTARVEX_UNITY_BUILD=OFF -DTARVEX_TESTS_PER_PROGRAM=ON \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+  echo "[stage] build (sanitizer)"
   cmake --build "$root/build-sanitize" -j "$jobs"
   # allocator_may_return_null: the tests that ask for impossible sizes expect the
   # engine's own failure path, not the sanitizer's report.
   export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  echo "[stage] test (sanitizer)"
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
   exit 0
 fi
 
-"$root/scripts/build.sh"
+config=()
+if [ -n "${CI:-}" ]; then
+  config=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
+fi
+"$root/scripts/build.sh" "${config[@]}"
+echo "[stage] test"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"

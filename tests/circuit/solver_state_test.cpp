@@ -15,8 +15,9 @@ using B80 = solver_traits::Binary80T;
 TEST(SolverState, UnionSharesOneCommonPart) {
     SolverGlobalsUnion* u = CreateSolverGlobals();
     EXPECT_EQ(CreateSolverGlobals(), u);
-    SolverGlobalsCommon* c64 = static_cast<SolverGlobals<B64>*>(u);
-    SolverGlobalsCommon* c80 = static_cast<SolverGlobals<B80>*>(u);
+    ASSERT_NE(u, nullptr);
+    SolverGlobalsCommon* c64 = &static_cast<SolverGlobals<B64>&>(*u);
+    SolverGlobalsCommon* c80 = &static_cast<SolverGlobals<B80>&>(*u);
     EXPECT_EQ(c64, c80);
     EXPECT_EQ(g_interfaceVars, c64);
 }

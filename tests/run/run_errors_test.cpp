@@ -67,6 +67,7 @@ TEST(RunErrors, TheReportOfAnUnexpectedExceptionNamesTheStage) {
                            L"Please report this incident.");
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Expands a deck that doubles level by level with no memory budget in force,
 // under an address-space limit: the allocation that fails ends the stage with
 // the engine's out-of-memory message, and the process lives on to report it.
@@ -106,6 +107,7 @@ void ExpandDoublingDeckUnderALimit() {
     std::fprintf(stderr, "%s\n", WideToUtf8(g.errorText).c_str());
     std::exit(1);
 }
+#endif
 
 TEST(RunErrorsDeathTest, ARunThatRunsOutOfMemoryEndsWithTheEnginesMessage) {
 #if defined(__SANITIZE_ADDRESS__)
