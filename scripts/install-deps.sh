@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config mold
   libfmt-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsuitesparse-dev python3

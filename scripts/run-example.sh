@@ -8,7 +8,7 @@ deck="${1:-$root/examples/divider.cir}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_UNITY_BUILD=ON >/dev/null
 cmake --build "$root/build" -j "$jobs" --target tarvex
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/tarvex-example.XXXXXX")"
