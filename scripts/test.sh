@@ -2,9 +2,11 @@
 # Sets up, builds and runs every test.
 #   test.sh              the normal build (./build, unity batches) and every test
 #   test.sh --sanitize   the same under AddressSanitizer, UndefinedBehaviorSanitizer and
-#                        LeakSanitizer (./build-sanitize, every file compiled on its own so
-#                        that a file that compiles only beside its batch neighbours shows;
-#                        benchmarks are not built)
+#                        LeakSanitizer (./build-sanitize: every file of the engine and the
+#                        program compiled on its own, so that the engine passes the same
+#                        tests built either way and a file that compiles only beside its
+#                        batch neighbours shows; the test programs in batches; benchmarks
+#                        are not built)
 # With CI set, the normal build carries no debug info: nobody debugs a CI build, and
 # the debug info is a large share of its compile and link time.
 set -euo pipefail
@@ -19,7 +21,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
   echo "[stage] configure (sanitizer)"
   cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTARVEX_BUILD_BENCH=OFF -DTARVEX_UNITY_BUILD=OFF -DTARVEX_TESTS_PER_PROGRAM=ON \
+    -DTARVEX_BUILD_BENCH=OFF -DTARVEX_UNITY_BUILD=OFF -DTARVEX_UNITY_TESTS=ON -DTARVEX_TESTS_PER_PROGRAM=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
   echo "[stage] build (sanitizer)"
