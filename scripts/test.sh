@@ -16,13 +16,13 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 if [ "${1:-}" = "--sanitize" ]; then
   echo "[stage] install (sanitizer)"
   "$root/scripts/install-deps.sh"
-  # -O1 finds what -O2 finds at a lower cost; -g1 keeps the file and line of every
-  # frame in a report.
+  # Unoptimised code hides nothing from the sanitizers and compiles in two thirds
+  # of the time; -g1 keeps the file and line of every frame in a report.
   san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
   echo "[stage] configure (sanitizer)"
   cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARVEX_BUILD_BENCH=OFF -DTARVEX_UNITY_BUILD=OFF -DTARVEX_UNITY_TESTS=ON -DTARVEX_TESTS_PER_PROGRAM=ON \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
   echo "[stage] build (sanitizer)"
   cmake --build "$root/build-sanitize" -j "$jobs"
