@@ -18,6 +18,8 @@ git -C "$work/tarvex" checkout -q --detach "$commit"
 log="$work/ci-time.log"
 
 echo "Timing .ci/run of $commit on cores $cpus in $work/tarvex (log: $log)"
+# Whole seconds from one $EPOCHREALTIME reading to another.
+seconds_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", b - a }'; }
 start=$EPOCHREALTIME
 # Each line of output is stamped on arrival; stage lines split the run.
 ( cd "$work/tarvex" && { CI=true taskset -c "$cpus" bash .ci/run </dev/null 2>&1; echo $? >"$work/status"; } ) | {
@@ -30,14 +32,14 @@ start=$EPOCHREALTIME
         if [[ "$line" == "[stage] "* ]]; then
             now=$EPOCHREALTIME
             names+=("$stage")
-            times+=("$(awk -v a="$stage_start" -v b="$now" 'BEGIN { printf "%.0f", b - a }')")
+            times+=("$(seconds_between "$stage_start" "$now")")
             stage="${line#\[stage\] }"
             stage_start=$now
         fi
     done
     now=$EPOCHREALTIME
     names+=("$stage")
-    times+=("$(awk -v a="$stage_start" -v b="$now" 'BEGIN { printf "%.0f", b - a }')")
+    times+=("$(seconds_between "$stage_start" "$now")")
     printf '%-34s %8s\n' "stage" "seconds"
     for i in "${!names[@]}"; do
         # The time before the first stage line is the clone's shell start-up.
@@ -47,7 +49,7 @@ start=$EPOCHREALTIME
 }
 status="$(cat "$work/status" 2>/dev/null || echo 1)"
 end=$EPOCHREALTIME
-total="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", b - a }')"
+total="$(seconds_between "$start" "$end")"
 printf '%-34s %8s  (%d min %d s)\n' "total" "$total" $((total / 60)) $((total % 60))
 grep -E "tests passed|tests failed" "$log" | sed 's/^/  /' || true
 echo ".ci/run exit status: $status"
