@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace tarvex {
 
@@ -139,6 +140,30 @@ template <class T> void SetUpPiecewiseModel(DIOmodel<T>& model, double gmin) {
         model.revQuad = model.revShift = 0;
 }
 
+// The series count and the emission coefficients divide the junction voltage:
+// a zero one that the instance would use is refused, naming the instance. The
+// model's n is limited instead (temperature update); the others are used only
+// by the parts of the junction that the model and the instance have.
+template <class T> void RefuseZeroDiodeDivisors(const DIOmodel<T>& model, const DIOinstance<T>& here) {
+    using R = typename T::Real;
+    const auto refuse = [&](std::wstring_view coefficient) {
+        std::wstring shown;
+        HierVarNameCap(shown, here.name);
+        if (coefficient.empty()) RaiseTarvexErrorStr(L"{:s}: Diode series count n=0 is not allowed.", shown);
+        RaiseTarvexErrorStrStrStr(L"{:s}: Emission coefficient {:s}=0 of model {:s} is not allowed.", shown,
+                                  coefficient, model.name);
+    };
+    if (here.n == R(0)) refuse({});
+    if (model.Piecewise()) return;
+    const bool recombination =
+        model.isr > R(0) || (model.ikf > R(0) && model.ikf < std::numeric_limits<R>::infinity());
+    if (recombination && model.nr == R(0)) refuse(L"NR");
+    if (model.Given(kDioBvGiven) && model.nbv == R(0)) refuse(L"NBV");
+    if (model.ibvl != R(0) && model.nbvl == R(0)) refuse(L"NBVL");
+    const bool sidewall = here.perim * model.isw > R(0) || here.perim * model.cjsw > R(0);
+    if (sidewall && model.ns == R(0)) refuse(L"NS");
+}
+
 template <class T>
 void SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here,
                    int* stateCount) {
@@ -158,6 +183,7 @@ void SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const DIOmode
     if (here.area == R(0)) here.m = 0;
     if (!here.Has(kDioNGivenFlag)) here.n = 1;
     if (here.perim <= R(0)) here.perim = model.perim;
+    if (here.m != R(0)) RefuseZeroDiodeDivisors(model, here);
 
     if (here.m != R(0)) {
         const std::int32_t pos = here.nodes[0];

@@ -1,6 +1,6 @@
 // Diode set-up: model defaults, the reverse-recovery and leakage rules, the
 // piecewise shape, instance defaults, internal nodes, state entries, the
-// bidirectional split and the negative-area error.
+// bidirectional split, the negative-area error and the refused zero divisors.
 #include "engine/netlist/solver_globals.h"
 #include "tests/devices/bipolar/dio/dio_test_deck.h"
 #include "tests/support/error_text.h"
@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace tarvex {
 namespace {
@@ -177,6 +178,42 @@ TYPED_TEST(DioSetupTest, NegativeAreaStopsTheRun) {
     auto& d = this->deck;
     d.Parse({L"t", L".model dx d", L"D1 a 0 dx -1", L".end"});
     EXPECT_EQ(RaisedBy([&] { d.Setup(); }), L"D1: Negative diode area is not allowed.");
+}
+
+// A zero divisor of the junction voltage is refused naming the instance that
+// would divide by it; one that the instance does not use is accepted.
+TYPED_TEST(DioSetupTest, ZeroSeriesCountOrEmissionCoefficientIsRefused) {
+    struct Case {
+        const wchar_t* model;
+        const wchar_t* instance;
+        const wchar_t* message; // empty: accepted
+    };
+    const Case cases[] = {
+        {L".model dx d", L"D1 a 0 dx n=0", L"D1: Diode series count n=0 is not allowed."},
+        {L".model dx d(ron=1)", L"D1 a 0 dx n=0", L"D1: Diode series count n=0 is not allowed."},
+        {L".model dx d", L"D1 a 0 dx 0 n=0", L""}, // area 0: switched off
+        {L".model dx d(isr=1e-12 nr=0)", L"D1 a 0 dx",
+         L"D1: Emission coefficient NR=0 of model dx is not allowed."},
+        {L".model dx d(ikf=1m nr=0)", L"D1 a 0 dx",
+         L"D1: Emission coefficient NR=0 of model dx is not allowed."},
+        {L".model dx d(nr=0)", L"D1 a 0 dx", L""},
+        {L".model dx d(bv=5 nbv=0)", L"D1 a 0 dx",
+         L"D1: Emission coefficient NBV=0 of model dx is not allowed."},
+        {L".model dx d(nbv=0)", L"D1 a 0 dx", L""},
+        {L".model dx d(ibvl=1u nbvl=0)", L"D1 a 0 dx",
+         L"D1: Emission coefficient NBVL=0 of model dx is not allowed."},
+        {L".model dx d(nbvl=0)", L"D1 a 0 dx", L""},
+        {L".model dx d(isw=1e-15 n=0)", L"D1 a 0 dx perim=1u",
+         L"D1: Emission coefficient NS=0 of model dx is not allowed."},
+        {L".model dx d(isw=1e-15 ns=0)", L"D1 a 0 dx perim=1u", L""}, // ns takes n
+        {L".model dx d(n=0)", L"D1 a 0 dx", L""},                     // limited at the temperature update
+    };
+    for (const Case& c : cases) {
+        DiodeDeck<TypeParam> d;
+        d.Parse({L"t", c.model, c.instance, L".end"});
+        const std::wstring expected = *c.message ? c.message : L"(no error)";
+        EXPECT_EQ(RaisedBy([&] { d.Setup(); }), expected) << c.model << L" / " << c.instance;
+    }
 }
 
 TYPED_TEST(DioSetupTest, BidirectionalZenerSplitsIntoAntiSeriesPair) {
