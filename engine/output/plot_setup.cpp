@@ -305,6 +305,7 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     plot->isOperatingPoint = plotName == kOperatingPointName;
     plot->isTransfer = plotName == kTransferName;
     plot->smoothedOutput = plot->isTransient && ckt->method == 1 && g.modifiedTrap;
+    if (plot->isTransient) ckt->modifiedTrap = plot->smoothedOutput; // the run's "method" names it
     if (ckt->referenceRecord) plot->referenceNumber = ckt->referenceRecord->number;
 
     std::uint32_t f = flags & (kPlotReal | kPlotComplex | kPlotForward | kPlotReverse | kPlotLinear | kPlotLog);
@@ -371,8 +372,10 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     }
     if (plot->isTransient && winSize != 0 && g.compressRaw)
         plot->compressionMode = (g.compressionGate && !stepped) ? 2 : 1;
-    // The compression keeps the points on breakpoints: the transient records them.
-    if (plot->isTransient) ckt->CKTrecordPassedBreaks = plot->compressionMode != 0 ? 1u : 0u;
+    // The compression and the smoothing keep the points on breakpoints: the
+    // transient records them.
+    if (plot->isTransient)
+        ckt->CKTrecordPassedBreaks = plot->compressionMode != 0 || plot->smoothedOutput ? 1u : 0u;
 
     // Room for the widest point (ASCII: index, then up to two 23-character numbers
     // per value), so that writing points never allocates.

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -152,6 +154,53 @@ TEST_F(TransientRun, UicSkipsTheOperatingPoint) {
     RunAndRead(deck);
     EXPECT_THAT(LogText(), HasSubstr(L"Per .tran options, skipping operating point for transient analysis.\n"));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "deck.op.raw"));
+}
+
+// The smoothed output spares the points on breakpoints also without
+// compression: the PULSE corners hold the source's values and the capacitor's
+// current at a corner is the one that voltage drives.
+TEST_F(TransientRun, SmoothedOutputWithoutCompressionKeepsThePulseCorners) {
+    RunAndRead("pulse corners\n"
+               "v1 in 0 pulse(0 5 1u 1n 1n 2u 5u)\n"
+               "r1 in out 1k\n"
+               "c1 out 0 1n\n"
+               ".options plotwinsize=0\n"
+               ".tran 10n 10u\n"
+               ".end\n");
+    const std::vector<double>& t = plot.columns[0];
+    const std::vector<double>& in = *plot.Column(L"V(in)");
+    const std::vector<double>& out = *plot.Column(L"V(out)");
+    const std::vector<double>& ic = *plot.Column(L"I(C1)");
+    int corners = 0;
+    for (const auto& [at, value] :
+         {std::pair{1e-6, 0.0}, {1.001e-6, 5.0}, {3.001e-6, 5.0}, {3.002e-6, 0.0}}) {
+        for (std::size_t k = 0; k < plot.Points(); ++k) {
+            if (std::fabs(t[k] - at) > 1e-15) continue;
+            ++corners;
+            EXPECT_EQ(in[k], value) << at;
+            EXPECT_NEAR(ic[k], (value - out[k]) / 1e3, 1e-9) << at;
+        }
+    }
+    EXPECT_EQ(corners, 4);
+}
+
+// The log's "method" line names the integration that ran.
+TEST_F(TransientRun, MethodLineNamesTheIntegrationThatRan) {
+    const struct {
+        const char* options;
+        std::uint8_t modifiedTrap;
+        const wchar_t* line;
+    } cases[] = {{"", 1, L"method = modified trap\n"},
+                 {"", 0, L"method = trap\n"},
+                 {".options method=gear\n", 1, L"method = Gear\n"}};
+    for (const auto& c : cases) {
+        common.modifiedTrap = c.modifiedTrap;
+        std::string deck = kRcStep;
+        deck.insert(deck.find(".tran"), c.options);
+        RunAndRead(deck);
+        EXPECT_THAT(LogText(), HasSubstr(c.line)) << c.options << int(c.modifiedTrap);
+    }
+    common.modifiedTrap = 1;
 }
 
 TEST_F(TransientRun, StartTimeDelaysTheOutput) {
