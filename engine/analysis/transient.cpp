@@ -3,6 +3,7 @@
 // time loop itself is in transient_loop.cpp.
 #include "engine/analysis/transient.h"
 
+#include "engine/analysis/newton_iteration.h"
 #include "engine/analysis/operating_point.h"
 #include "engine/analysis/steady_state.h"
 #include "engine/analysis/time_step_control.h"
@@ -11,6 +12,7 @@
 #include "engine/circuit/breakpoint_table.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_shunts.h"
+#include "engine/circuit/node_table.h"
 #include "engine/circuit/solver_state.h"
 #include "engine/circuit/task_job.h"
 #include "engine/core/interface_vars.h"
@@ -127,12 +129,53 @@ int RunTimeLoop(CKTcircuit<T>* ckt, TRANan<T>& job, DCTranState<T>& s, double st
     }
 }
 
+// uic: the state at time 0 is the one the initial conditions give. Charges and
+// fluxes are held at the values the start load took from them by a backward
+// Euler step far shorter than the first step of the run, sources at their
+// values at 0; everything else is solved around them. The first step still
+// starts from the start load: its states and vectors are kept and come back
+// once the point at 0 is written. If that solve fails, the point holds the .ic
+// node values.
+template <class T> void SolveUicStartState(CKTcircuit<T>* ckt, DCTranState<T>& s, std::uint32_t keep) {
+    using R = typename T::Real;
+    if (ckt->states[0].size() == ckt->states[1].size())
+        std::copy(ckt->states[0].begin(), ckt->states[0].end(), ckt->states[1].begin());
+    s.startStates = ckt->states;
+    s.startRhs = ckt->rhs;
+    s.startRhsOld = ckt->CKTrhsOld;
+    s.restoreStartLoad = 1;
+
+    const double runDelta = AsSingle(std::min(ckt->CKTfinalTime / 50, ckt->CKTstep) / 10);
+    ckt->order = 1;
+    ckt->CKTdeltaOld.fill(ckt->CKTstepCeiling);
+    ckt->CKTdelta = ckt->CKTdeltaOld[0] = std::max(1e-2 * runDelta, 2 * ckt->CKTdelmin);
+    NIcomCof(ckt);
+    ckt->mode = keep | MODETRAN | MODEINITTRAN;
+    if (ckt->matrix->Size != 0 && NIiter(ckt, static_cast<unsigned>(std::max(ckt->CKTtranMaxIter, 1))) == 0)
+        return;
+
+    ckt->states = s.startStates;
+    std::fill(ckt->CKTrhsOld.begin(), ckt->CKTrhsOld.end(), R(0));
+    for (const CKTnode<T>& node : ckt->CKTnodes)
+        if ((node.flags & kNodeIcGiven) && node.number < ckt->CKTrhsOld.size())
+            ckt->CKTrhsOld[node.number] = node.ic;
+    ckt->rhs = ckt->CKTrhsOld;
+}
+
 void RemoveFile(const std::filesystem::path& p) {
     std::error_code ec;
     std::filesystem::remove(p, ec);
 }
 
 } // namespace
+
+template <class T> void RestoreTransientStartLoad(CKTcircuit<T>* ckt, DCTranState<T>& s) {
+    if (!s.restoreStartLoad) return;
+    s.restoreStartLoad = 0;
+    ckt->states = std::move(s.startStates);
+    ckt->rhs = std::move(s.startRhs);
+    ckt->CKTrhsOld = std::move(s.startRhsOld);
+}
 
 std::wstring FormatSeconds(const SolverGlobalsCommon& g, double t) { return FormatSecondsText(t, g.asciiMicro != 0); }
 
@@ -306,9 +349,14 @@ template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stop
         }
     } else {
         if (hooks.ASRCmaxTerms) hooks.ASRCmaxTerms(ckt);
+        // The start load is the first pass of a transient operating point with
+        // initial conditions, so that every device sets its junctions and charges
+        // from its own initial conditions, as it would there.
+        ckt->mode = keep | MODETRANOP | MODEINITJCT;
         CKTload(ckt);
         LogWrite(g, L"Per .tran options, skipping operating point for transient analysis.\n");
         RemoveStaleOpRaw(g.rawPath);
+        SolveUicStartState(ckt, s, keep);
     }
 
     // The plot and the start values of the integration.
@@ -337,11 +385,12 @@ template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stop
     return RunTimeLoop(ckt, job, s, stopTime, false);
 }
 
-#define TARVEX_TRANSIENT(T)                                                                                   \
-    template class DCTranState<T>;                                                                            \
-    template void TRANinit(CKTcircuit<T>*, JOB*);                                                             \
-    template std::uint32_t TRANrun(CKTcircuit<T>*);                                                           \
-    template int DCtran(CKTcircuit<T>*, DCTranState<T>&, double);
+#define TARVEX_TRANSIENT(T)                                                                                  \
+    template class DCTranState<T>;                                                                           \
+    template void TRANinit(CKTcircuit<T>*, JOB*);                                                            \
+    template std::uint32_t TRANrun(CKTcircuit<T>*);                                                          \
+    template int DCtran(CKTcircuit<T>*, DCTranState<T>&, double);                                            \
+    template void RestoreTransientStartLoad(CKTcircuit<T>*, DCTranState<T>&);
 TARVEX_TRANSIENT(solver_traits::Binary64T)
 TARVEX_TRANSIENT(solver_traits::Binary80T)
 #undef TARVEX_TRANSIENT

@@ -8,8 +8,10 @@
 #include "engine/core/seconds_text.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tarvex {
 
@@ -41,7 +43,18 @@ public:
     double lastFailTime = -1.0;        // end time of the last attempt that did not converge
     double newDelta = 0;               // step proposed by the last truncation pass
     double savedGmin = 0;              // gmin when the run started
+    // uic: the point at time 0 holds the state the initial conditions give; the
+    // start load's states and solution vectors, which the first step starts
+    // from, come back once it is written.
+    std::uint8_t restoreStartLoad = 0;
+    std::array<std::vector<typename T::Real>, 8> startStates;
+    std::vector<typename T::Real> startRhs;
+    std::vector<typename T::Real> startRhsOld;
 };
+
+// uic: puts the start load's states and solution vectors back after the point
+// at time 0 is written; nothing when none are kept.
+template <class T> void RestoreTransientStartLoad(CKTcircuit<T>* ckt, DCTranState<T>& state);
 
 // The descriptor's set-up slot: the job's times become the circuit's limits.
 template <class T> void TRANinit(CKTcircuit<T>* ckt, JOB* job);

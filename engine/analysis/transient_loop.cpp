@@ -55,6 +55,7 @@ public:
         for (;;) {
             int result = 0;
             if (AcceptedPoint(skipOutput, result)) return result;
+            RestoreTransientStartLoad(ckt_, s_);
             skipOutput = false;
             ChooseStep();
             if (Attempts()) continue;

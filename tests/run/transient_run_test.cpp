@@ -156,6 +156,64 @@ TEST_F(TransientRun, UicSkipsTheOperatingPoint) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "deck.op.raw"));
 }
 
+// With uic the point at time 0 is the state the initial conditions give: the
+// source's node at its value, the capacitor with ic=3 and the node with .ic at
+// theirs, the currents those voltages drive; the following points go on from it.
+TEST_F(TransientRun, UicPointAtZeroHoldsTheInitialState) {
+    RunAndRead("uic start\n"
+               "v1 a 0 5\n"
+               "r1 a b 1k\n"
+               "c1 b 0 1u ic=3\n"
+               "r2 c 0 1k\n"
+               "c2 c 0 1n\n"
+               ".ic v(c)=2\n"
+               ".options plotwinsize=0\n"
+               ".tran 1u 10u uic\n"
+               ".end\n");
+    ASSERT_EQ(plot.columns[0][0], 0.0);
+    const struct {
+        const wchar_t* trace;
+        double value;
+    } expected[] = {{L"V(a)", 5},     {L"V(b)", 3},      {L"V(c)", 2},     {L"I(R1)", 2e-3},
+                    {L"I(C1)", 2e-3}, {L"I(V1)", -2e-3}, {L"I(R2)", 2e-3}, {L"I(C2)", -2e-3}};
+    for (const auto& e : expected) {
+        const std::vector<double>* v = plot.Column(e.trace);
+        ASSERT_NE(v, nullptr);
+        EXPECT_NEAR((*v)[0], e.value, 1e-4 * std::fabs(e.value)) << std::string(e.trace, e.trace + 5);
+        EXPECT_NEAR((*v)[1], (*v)[0], 1e-4 * std::fabs(e.value)) << std::string(e.trace, e.trace + 5);
+    }
+}
+
+// The ic= of a diode, a bipolar transistor, a JFET and a MOSFET takes effect
+// under uic in one way: the junctions start at it (held by the junction
+// charges) at time 0 and right after it.
+TEST_F(TransientRun, UicStartsEveryDeviceFromItsInitialConditions) {
+    const struct {
+        const char* devices;
+        std::vector<std::pair<std::wstring, double>> nodes;
+    } cases[] = {
+        {"d1 a 0 dm ic=0.6\n.model dm d(cjo=1n)\nr1 a 0 1g\n", {{L"V(a)", 0.6}}},
+        {"q1 c b 0 qm ic=0.5,2\n.model qm npn(cje=1n cjc=1n)\nr1 b 0 1g\nr2 c 0 1g\n",
+         {{L"V(b)", 0.5}, {L"V(c)", 2}}},
+        {"j1 d g 0 jm ic=1,-0.5\n.model jm njf(cgs=1n cgd=1n)\nr1 d 0 1meg\nr2 g 0 1meg\n",
+         {{L"V(d)", 1}, {L"V(g)", -0.5}}},
+        {"m1 d g 0 0 mm l=10u w=10u ic=1.5,0.5\n.model mm nmos(level=1 vto=1 cgso=1n cgdo=1n)\n"
+         "r1 d 0 1g\nr2 g 0 1g\n",
+         {{L"V(d)", 1.5}, {L"V(g)", 0.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.devices);
+        RunAndRead(std::string("device ic\n") + c.devices +
+                   ".options plotwinsize=0\n.tran 1n 100n uic\n.end\n");
+        for (const auto& [trace, value] : c.nodes) {
+            const std::vector<double>* v = plot.Column(trace);
+            ASSERT_NE(v, nullptr);
+            EXPECT_NEAR((*v)[0], value, 1e-5);
+            EXPECT_NEAR(plot.At(trace, 1e-10), value, 2e-3);
+        }
+    }
+}
+
 // The smoothed output spares the points on breakpoints also without
 // compression: the PULSE corners hold the source's values and the capacitor's
 // current at a corner is the one that voltage drives.

@@ -74,14 +74,6 @@ template <class T> void MarkNotConverged(CKTcircuit<T>* circuit, const MOS1insta
         circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kMos1Type);
 }
 
-// The start load of a transient that skips its operating point carries
-// MODEUIC and no initialisation bit. It is loaded as the operating point before
-// a transient would be: from the initial conditions, with the junction charges,
-// so that the charges the first step starts from are those at t = 0.
-inline bool UicStart(std::uint32_t mode) {
-    return (mode & MODEUIC) && !(mode & (MODEINITMASK | MODETRAN | MODEDC));
-}
-
 template <class R> struct Mos1Voltages { R vbs = 0, vgs = 0, vds = 0; };
 
 // The controlling voltages of the mode; on ordinary iterations and predictions
@@ -101,7 +93,7 @@ Mos1Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit, const MOS1model<T
     const bool iterate = (mode & (MODEINITFLOAT | MODEINITSMSIG | MODEINITTRAN | MODEINITPRED)) ||
                          ((mode & MODEINITFIX) && !here.Off());
     if (!iterate) {
-        if (((mode & MODEINITJCT) || UicStart(mode)) && !here.Off()) {
+        if ((mode & MODEINITJCT) && !here.Off()) {
             v.vds = type * here.icVDS;
             v.vgs = type * here.icVGS;
             v.vbs = type * here.icVBS;
@@ -463,7 +455,7 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS1m
 
     // 5. Junction charges.
     R capbs = 0, capbd = 0;
-    if ((mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) || UicStart(mode)) {
+    if (mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) {
         R q = 0;
         if (here.bsCharged)
             JunctionCharge(model, here, vbs, here.cbs, here.gbs, here.czbs, here.czbssw, here.f2s, here.f3s,

@@ -282,9 +282,10 @@ TYPED_TEST(Mos1LoadTest, InitialisationModes) {
     EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vbs), 0.5);
     EXPECT_EQ(d.Ckt()->nonConvergence.load(), 0u);
 
-    // The start load of a transient without operating point (uic alone) takes
-    // the initial conditions too, zeros included.
-    d.Ckt()->mode = MODEUIC;
+    // The start load of a transient without operating point (the first pass of
+    // a transient operating point with uic) takes the initial conditions, zeros
+    // included.
+    d.Ckt()->mode = MODEUIC | MODETRANOP | MODEINITJCT;
     d.Load();
     EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vds), 1.0);
     EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vgs), 2.0);
