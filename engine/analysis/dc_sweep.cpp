@@ -418,8 +418,9 @@ template <class T> std::uint32_t DCtrCurv(CKTcircuit<T>* ckt) {
     const std::shared_ptr<JOB> held = ckt->CKTcurJob;
     TRCV<T>& job = SweepJob(ckt);
     g.dcSweepVarName.clear();
+    // A notice that the run may not go past ends it with the notice as the reason.
     if (!g.pendingNotice.empty() && !g.callBacks->AskContinueWithNotice(g.pendingNotice, L".dc"))
-        RaiseTarvexError(L"");
+        throw TarvexError(g.pendingNotice);
 
     const int last = std::clamp(job.TRCVnestLevel, 0, 2);
     for (int i = 0; i <= last; ++i) {
@@ -463,7 +464,7 @@ template <class T> std::uint32_t DCtrCurv(CKTcircuit<T>* ckt) {
         }
         if (name != L"temp") RaiseTarvexErrorStr(L"DC sweep: Source \"{:s}\" not found", name);
         if (g.usesTempParam) {
-            if (!g.callBacks->AskTempSweepWarning()) RaiseTarvexError(L"");
+            if (!g.callBacks->AskTempSweepWarning()) throw TarvexError(std::wstring(kTempWarning));
             LogWriteNotice(g, std::wstring(kTempWarning));
         }
         job.TRCVvElt[i] = nullptr;

@@ -16,6 +16,7 @@
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/real_expression.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cwchar>
@@ -118,9 +119,25 @@ int Sign(double u) {
     return u > 0 ? 1 : (u < 0 ? -1 : 0);
 }
 
+// The first point of step s and the last point of the step that holds point p.
+// A stepped operating point or transfer function is one point per .step pass,
+// with the stepped quantity as its axis: each point is a step of its own.
+std::uint64_t MeasFirstPoint(CRawSimDataSet* set, std::uint64_t step) {
+    if (MeasPointsAreSteps(set)) return step < set->m_nPoints ? step : set->m_nPoints - 1;
+    return FirstPointOfStep(set, step);
+}
+std::uint64_t MeasLastPoint(CRawSimDataSet* set, std::uint64_t p) {
+    if (MeasPointsAreSteps(set)) return p < set->m_nPoints ? p : set->m_nPoints - 1;
+    return LastPointOfStep(set, p);
+}
+
 // The first and last point of step s (the last one no lower than the first).
 void StepBounds(CRawSimDataSet* set, std::uint64_t step, std::uint64_t& first, std::uint64_t& last) {
-    first = FirstPointOfStep(set, step);
+    first = MeasFirstPoint(set, step);
+    if (MeasPointsAreSteps(set)) {
+        last = first;
+        return;
+    }
     last = LastPointOfStep(set, first + 1 < set->m_nPoints ? first + 1 : first);
     if (last < first) last = first;
 }
@@ -337,6 +354,17 @@ std::uint32_t PlotAnalysisKind(const CRawSimDataSet* set) {
     return 0;
 }
 
+bool MeasPointsAreSteps(const CRawSimDataSet* set) {
+    if (!set || !set->IsStepped() || set->m_nPoints == 0) return false;
+    const std::uint32_t kind = PlotAnalysisKind(set);
+    return kind == 3 || kind == 5;
+}
+
+std::uint64_t MeasStepCount(CRawSimDataSet* set) {
+    if (MeasPointsAreSteps(set)) return set->m_nPoints;
+    return std::max<std::uint64_t>(1, CountStepRuns(set));
+}
+
 bool HasMagnitudeAxis(const CRawSimDataSet* set) {
     return set && !set->IsStepped() && set->m_plotname && std::wcscmp(set->m_plotname, kTransientPlotName) == 0;
 }
@@ -358,14 +386,14 @@ bool FindMeasCondition(CRawSimDataSet* set, std::uint64_t step, MeasCondition& c
         return true;
     case kMeasDataStart: {
         if (!d.complex && !set->AxisValues()) return false;
-        c.pointIndex = FirstPointOfStep(set, step);
+        c.pointIndex = MeasFirstPoint(set, step);
         c.results[step] = d.Axis(c.pointIndex);
         return true;
     }
     case kMeasDataEnd:
     case kMeasParamCondition: {
         if (!d.complex && !set->AxisValues()) return false;
-        const std::uint64_t p = LastPointOfStep(set, FirstPointOfStep(set, step));
+        const std::uint64_t p = MeasLastPoint(set, MeasFirstPoint(set, step));
         // One point: the "segment" before the last point is that point itself.
         c.pointIndex = p > 0 ? p - 1 : 0;
         c.results[step] = d.Axis(p);
@@ -392,7 +420,7 @@ bool MeasureInterval(CRawSimDataSet* set, const std::wstring& expr, std::uint64_
         std::swap(lo, hi);
         std::swap(xa, xb);
     }
-    const std::uint64_t end = LastPointOfStep(set, hi);
+    const std::uint64_t end = MeasLastPoint(set, hi);
     const int samples = hi - lo < 1000 ? 100 : 10;
     SpanSums sums;
     sums.complex = d.complex;

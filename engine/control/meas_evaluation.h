@@ -19,6 +19,12 @@ struct ParamTableElement;
 // The analysis the data come from, by the plot name: 1 AC, 2 DC, 3 OP, 4 TRAN,
 // 5 TF, 6 NOISE, 0 anything else.
 std::uint32_t PlotAnalysisKind(const CRawSimDataSet* set);
+// Whether every point of the data is a step of its own: a stepped operating point
+// or transfer function (one point per .step pass, the stepped quantity its axis).
+bool MeasPointsAreSteps(const CRawSimDataSet* set);
+// The number of steps the statements are evaluated for (at least 1): the points
+// of such a plot, else the runs of the stepped data.
+std::uint64_t MeasStepCount(CRawSimDataSet* set);
 // Whether axis values are taken by their magnitude (a transient without steps,
 // whose file marks curved segments with negative times).
 bool HasMagnitudeAxis(const CRawSimDataSet* set);

@@ -139,7 +139,7 @@ std::wstring EvaluateMeasStatements(InterfaceVars& vars, std::FILE* log, CRawSim
                                    records[i].name);
     const std::uint32_t kind = PlotAnalysisKind(set);
     const bool complex = set->IsComplex();
-    const std::uint64_t steps = std::max<std::uint64_t>(1, CountStepRuns(set));
+    const std::uint64_t steps = MeasStepCount(set);
     const std::size_t slots = complex ? 2 * steps : steps;
     for (MeasRecord& r : records) {
         r.trig.results.assign(steps, 0.0);

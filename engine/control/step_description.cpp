@@ -8,6 +8,9 @@
 #include "engine/core/string_utils.h"
 #include "engine/netlist/solver_globals.h"
 
+#include <string>
+#include <utility>
+
 namespace tarvex {
 
 namespace {
@@ -58,6 +61,17 @@ template <class T> void StepDescribe(StepJob<T>* job, SolverGlobals<T>& g) {
     if (!job->STEPvalues[2].empty()) AppendCurrent(*job, g, 2);
 }
 
+template <class T> std::wstring StepDescribePass(StepJob<T>* job, SolverGlobals<T>& g) {
+    std::wstring kept = std::move(g.stepDescription);
+    g.stepDescription.clear();
+    if (job && !job->STEPvalues[0].empty())
+        for (std::size_t d = 0; d < 3; ++d)
+            if (!job->STEPvalues[d].empty()) AppendCurrent(*job, g, d);
+    std::wstring pass = std::move(g.stepDescription);
+    g.stepDescription = std::move(kept);
+    return pass;
+}
+
 template <class T> void StepDescribeOuter(StepJob<T>* job, SolverGlobals<T>& g) {
     g.stepDescription.clear();
     if (!job || job->STEPvalues[1].empty()) return;
@@ -89,6 +103,7 @@ template <class T> std::wstring StepAxisType(const StepJob<T>* job) {
     template void StepDescribe(StepJob<T>*, SolverGlobals<T>&);                                              \
     template void StepAppendDescription(std::wstring_view, std::wstring_view, std::wstring_view,             \
                                         SolverGlobals<T>&, double);                                          \
+    template std::wstring StepDescribePass(StepJob<T>*, SolverGlobals<T>&);                                  \
     template void StepDescribeOuter(StepJob<T>*, SolverGlobals<T>&);                                         \
     template bool StepIsSteppedPlot(StepJob<T>*, SolverGlobals<T>&);                                         \
     template std::wstring StepAxisName(const StepJob<T>*);                                                   \

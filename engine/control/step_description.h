@@ -21,6 +21,9 @@ template <class T> void StepDescribe(StepJob<T>* job, SolverGlobals<T>& g);
 template <class T>
 void StepAppendDescription(std::wstring_view name, std::wstring_view model, std::wstring_view param,
                            SolverGlobals<T>& g, double value);
+// The description of the current pass with every dimension at its current value,
+// whatever the x-axis mode (stepDescription is left as it was); empty without a job.
+template <class T> std::wstring StepDescribePass(StepJob<T>* job, SolverGlobals<T>& g);
 // stepDescription naming the outer dimensions at their first values.
 template <class T> void StepDescribeOuter(StepJob<T>* job, SolverGlobals<T>& g);
 // Whether a plot of this run is one of several stepped plots (in the x-axis

@@ -99,6 +99,9 @@ public:
     std::uint8_t logHasNotices = 0;
     std::uint32_t stepFlags = 0; // 1 a .step run, 2 its first pass, 8 its last pass
     double stepValue = 0.0;      // current value of the first .step dimension
+    // Every dimension of the current .step pass with its value (" r=1000 v1=2"):
+    // what a listing that each pass writes is headed with. Empty without .step.
+    std::wstring stepPassText;
     // Set by the plot writer for a run of two or more .step passes whose plot gets
     // one point per pass with the first .step quantity as its x axis: an
     // operating-point or transfer-function plot, or an AC plot of one frequency.

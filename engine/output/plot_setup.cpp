@@ -11,6 +11,7 @@
 #include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/text_cursor.h"
 #include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_record_bases.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 namespace tarvex {
 
@@ -49,6 +51,12 @@ constexpr const wchar_t* kInternalNames[9] = {
     L"internal_load_time",    L"internal_plot_time",   L"internal_factor_time",
     L"internal_solve_time",   L"internal_load_threads", L"internal_trunc_threads",
     L"internal_conv_threads", L"internal_clear_threads", L"internal_iterations"};
+
+// The .op analysis names its plot after its card: ".op" and what the card holds after it.
+bool IsOperatingPointPlotName(std::wstring_view name) {
+    if (name == kOperatingPointName) return true;
+    return name.starts_with(L".op") && (name.size() == 3 || IsCardWhite(name[3]));
+}
 
 template <class T> std::wstring PlotTitle(const SolverGlobals<T>& g) {
     if (!g.circuitDeck || !g.circuitDeck->cards || !g.circuitDeck->cards->text) return {};
@@ -257,7 +265,10 @@ template <class T> void AnnounceStep(RunDesc<T>& plot, SolverGlobals<T>& g) {
     const int dimensions = hooks.dimensionCount(g);
     const bool single = (plot.flags & kPlotSteppedSingle) != 0;
     if (dimensions < 1 || (single && dimensions < 2)) return;
-    if (single && hooks.describeOuter) hooks.describeOuter(g);
+    // The first pass names its curve by the outer dimensions (its description
+    // still holds the first one as well); a later pass has the description of its
+    // own pass, which names the outer dimensions where a new curve begins.
+    if (single && hooks.describeOuter && (g.stepFlags & 2)) hooks.describeOuter(g);
     if (g.stepDescription.empty()) return;
     LogWriteAlways(g, FormatWide(L".step{:s}\n", std::wstring_view(g.stepDescription)));
     g.callBacks->StepUpdate(g.stepDescription);
@@ -302,7 +313,7 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     plot->stepNotice = stepNotice;
     plot->isTransient = plotName == kTransientName;
     plot->isNoise = plotName == kNoiseName;
-    plot->isOperatingPoint = plotName == kOperatingPointName;
+    plot->isOperatingPoint = IsOperatingPointPlotName(plotName);
     plot->isTransfer = plotName == kTransferName;
     plot->smoothedOutput = plot->isTransient && ckt->method == 1 && g.modifiedTrap;
     if (plot->isTransient) ckt->modifiedTrap = plot->smoothedOutput; // the run's "method" names it
@@ -318,7 +329,8 @@ RunDesc<T>* BeginPlot(CKTcircuit<T>* ckt, std::wstring_view plotName, std::wstri
     g.stepAxisOp = 0;
     g.stepAxisAc = 0;
     if (stepped && g.stepPassTotal >= 2) {
-        if (plot->isOperatingPoint || plot->isTransfer) {
+        // An operating point that records its iterations (debugop) has points of its own.
+        if ((plot->isOperatingPoint && sweepName.empty()) || plot->isTransfer) {
             g.stepAxisOp = 1;
             f |= kPlotSteppedSingle;
         } else if (((f & kPlotAc) && g.acPointCount == 1) || (plot->isNoise && g.noisePointCount == 1)) {

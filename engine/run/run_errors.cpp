@@ -13,6 +13,11 @@ namespace tarvex {
 const wchar_t* const kOutOfMemoryMessage =
     L"Out of memory: the simulation needed more memory than is available and was stopped.";
 
+const wchar_t* const kRunInterruptedMessage = L"The run was interrupted before it finished.";
+
+const wchar_t* const kStoppedWithoutMessage =
+    L"The run stopped without saying why, which indicates a bug in Tarvex. Please report this incident.";
+
 std::wstring RunErrorText() { return RunErrorText(L"simulation"); }
 
 std::wstring RunErrorText(std::wstring_view during) {

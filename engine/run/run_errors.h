@@ -23,6 +23,14 @@ std::wstring RunErrorText(std::wstring_view during);
 // The engine's message for an allocation that failed during a run.
 extern const wchar_t* const kOutOfMemoryMessage;
 
+// The reason a run gives when a cancel request ended it (the front end's halt,
+// or a stop signal of the batch program).
+extern const wchar_t* const kRunInterruptedMessage;
+
+// The reason of a run that a cancel request did not end and that stopped
+// without a message of its own: a failing run always says why.
+extern const wchar_t* const kStoppedWithoutMessage;
+
 // Runs one stage of a run. When it throws a TarvexError or a standard exception,
 // the message goes to errorText and the result is false; the stage must leave
 // what it owns released (everything on an error path is owned).

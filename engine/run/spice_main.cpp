@@ -17,6 +17,7 @@
 #include "engine/control/step_sweep.h"
 #include "engine/core/file_owner.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/interface_vars.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
@@ -104,9 +105,25 @@ template <class T> void ReleaseRunResources(SolverGlobals<T>& g) {
     ClearNetAliases(g);
 }
 
+bool DeckRunCancelled(const InterfaceVars& g) {
+    return (g.cancelRequested.load(std::memory_order_relaxed) & 1) != 0;
+}
+
 // The error path: everything a pass or the run may still hold is released, the
-// message is logged and the result is -1.
+// message is logged and the result is -1. Whatever stopped the run, the log's
+// "Fatal Error:" line says why: a stop without a message of its own (a cancel,
+// or a question the run could not ask) gets the engine's reason. A cancelled run
+// also reports its statistics, as a finished one does.
 template <class T> int EndRunOnError(SolverGlobals<T>& g, FileOwner& deckFile) {
+    const bool cancelled = DeckRunCancelled(g);
+    if (g.errorText.empty()) g.errorText.assign(cancelled ? kRunInterruptedMessage : kStoppedWithoutMessage);
+    if (cancelled && g.circuitDeck) {
+        if (g.stepFlags & 1) g.stepFlags |= 8; // this pass is the run's last
+        try {
+            ReportRunEnd(g);
+        } catch (...) { // the reason the run ended is the one to report
+        }
+    }
     PlotWindowFlush(g);
     deckFile.reset();
     if (g.rawFile) {
@@ -134,6 +151,7 @@ template <class T> int EndRunOnError(SolverGlobals<T>& g, FileOwner& deckFile) {
     g.stepPassTotal = 0;
     g.flatNetlistPath.clear();
     g.stepDescription.clear();
+    g.stepPassText.clear();
     ClearNameList(g);
     NETreset(g);
     ReleaseRunResources(g);
@@ -167,7 +185,9 @@ private:
 
 template <class T> void DeckRun<T>::ReadDeck(const std::filesystem::path& deckPath) {
     SolverGlobals<T>& g = m_g;
-    deckFile.reset(OpenExpandedPathW(Utf8ToWide(deckPath.string()).c_str(), L"rb"));
+    // The caller names the deck file itself: its path is opened as it is, with no
+    // "$NAME" or "~" expansion and whatever its bytes are.
+    deckFile.reset(std::fopen(deckPath.c_str(), "rb"));
     if (!deckFile) RaiseTarvexErrorStr(L"SPICE could not open file {:s}", m_deckW);
 
     DeckCards cards = ReadDeckCards(g, deckFile.get(), m_deckW);
@@ -228,6 +248,7 @@ template <class T> void DeckRun<T>::Pass() {
 
     if (!stepped) {
         g.stepFlags = 0;
+        g.stepPassText.clear();
     } else {
         std::uint32_t flags = 1;
         if (g.passCount == 0)
@@ -236,6 +257,7 @@ template <class T> void DeckRun<T>::Pass() {
             flags |= 4;
         g.stepFlags = flags;
         StepDescribe(g.stepJob.get(), g);
+        g.stepPassText = StepDescribePass(g.stepJob.get(), g);
         if (!StepAdvance(g.stepJob.get())) g.stepFlags |= 8;
     }
 
@@ -261,6 +283,8 @@ template <class T> void DeckRun<T>::Pass() {
         if (g.logFile) WriteFlatNetlist(g, g.logFile);
     } else {
         RunAnalysisAndPostProcess(g, g.rawPath);
+        // A cancel seen here ends the run after this pass, which reports the statistics.
+        if (stepped && DeckRunCancelled(g)) g.stepFlags |= 8;
         if ((g.stepFlags & 9) != 1) ReportRunEnd(g);
     }
 
@@ -280,8 +304,7 @@ void DeckRun<T>::Run(const std::filesystem::path& deckPath, const std::filesyste
 
     do {
         Pass();
-    } while (g.stepPassTotal != 0 && !(g.stepFlags & 8) &&
-             !(g.cancelRequested.load(std::memory_order_relaxed) & 1) && !g.parseOnlyPath);
+    } while (g.stepPassTotal != 0 && !(g.stepFlags & 8) && !DeckRunCancelled(g) && !g.parseOnlyPath);
 
     if (g.stepJob) {
         m_read = DeckLists{};
@@ -289,6 +312,7 @@ void DeckRun<T>::Run(const std::filesystem::path& deckPath, const std::filesyste
     }
     g.stepPassTotal = 0;
     g.stepDescription.clear();
+    g.stepPassText.clear();
     g.runDirectory.clear();
     g.measParamTables.clear();
     g.measParamTables.shrink_to_fit();
@@ -372,7 +396,7 @@ void BuildPassCircuit(SolverGlobals<T>& g, DeckLists& pass, std::vector<ParamTab
         Card* body = title->next;
         title->next = nullptr;
         title->next = ExpandSubcircuits(g, body, table);
-        if (g.cancelRequested.load(std::memory_order_relaxed) & 1) {
+        if (DeckRunCancelled(g)) {
             if (g.stepFlags != 0 && !(g.stepFlags & 2)) RaiseTarvexError(L"");
             RaiseTarvexError(L"Simulation canceled during subcircuit expansion.");
         }
@@ -554,6 +578,12 @@ template <class T> int SpiceMain(const std::string& deckPath, const std::string&
 
     DeckRun<T> run(g, deckW);
     if (!RunDeckStage(g, run, deckPath, rawPath)) return EndRunOnError(g, run.deckFile);
+    // An analysis that sees a cancel ends its plot and returns: the file is whole,
+    // but the run did not do all it was asked to, so it is no success.
+    if (DeckRunCancelled(g)) {
+        g.errorText.assign(kRunInterruptedMessage);
+        return EndRunOnError(g, run.deckFile);
+    }
     ReleaseRunResources(g);
     return 0;
 }

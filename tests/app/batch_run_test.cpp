@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -279,4 +280,141 @@ TEST_F(BatchRun, AsciiWaveformFileHoldsTheValuesAsText) {
         values.push_back(std::stod(text.substr(at + 1)));
     ASSERT_EQ(values.size(), 5u);
     for (int k = 0; k < 5; ++k) EXPECT_NEAR(values[k], kDividerValues[k], 1e-12 * std::fabs(kDividerValues[k])) << k;
+}
+
+namespace {
+
+// What the header of a waveform file promises and what its data section holds:
+// the point count, and the points the data make (binary: bytes per point; ASCII:
+// point indexes and value lines).
+struct RawCounts {
+    long long promised = -1;
+    long long held = -1;
+    bool whole = false; // the data end on a point boundary
+};
+
+RawCounts CountRawPoints(const fs::path& path) {
+    const std::string text = ReadUtf16(path);
+    RawCounts c;
+    const std::size_t binary = text.find("\nBinary:\n"), values = text.find("\nValues:\n");
+    const std::size_t marker = binary != std::string::npos ? binary : values;
+    const std::size_t points = text.find("No. Points:"), variables = text.find("No. Variables:");
+    if (marker == std::string::npos || points == std::string::npos || variables == std::string::npos) return c;
+    c.promised = std::stoll(text.substr(points + 11));
+    const long long n = std::stoll(text.substr(variables + 14));
+    const std::size_t data = marker + 9; // after "\n" and the 8-character marker line
+    if (binary != std::string::npos) {
+        const long long bytes = static_cast<long long>(ReadBytes(path).size()) - 2 * static_cast<long long>(data);
+        const long long pointSize = 8 + 4 * (n - 1); // a real plot of floats
+        c.held = bytes / pointSize;
+        c.whole = bytes % pointSize == 0;
+    } else {
+        long long indexes = 0, lines = 0;
+        for (std::size_t at = data; at < text.size(); at = text.find('\n', at) + 1) {
+            if (text[at] != '\t') ++indexes;
+            ++lines;
+            if (text.find('\n', at) == std::string::npos) break;
+        }
+        c.held = indexes;
+        c.whole = lines == indexes * n;
+    }
+    return c;
+}
+
+// A transient that would run for minutes: an RC low-pass driven by a sine.
+const std::string kLongTransient = "long run\nv1 in 0 sin(0 1 1k)\nr1 in out 1k\nc1 out 0 1u\n.tran 0 1000 0 1u\n.end\n";
+
+} // namespace
+
+TEST_F(BatchRun, EveryFailingRunHasAFatalErrorLineThatSaysWhy) {
+    struct Case {
+        const char* deck;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"t\nv1 in 0 1\nr1 in 0 {a}\n.param a=b\n.op\n.end\n", "Fatal Error: Can't resolve .param a=b\n"},
+        // The second value is no number a parameter can take: it fails in the second pass.
+        {"t\nv1 in 0 1\nr1 in 0 {a+1}\n.param a=1\n.step param a list 0 1e400\n.op\n.end\n",
+         "Fatal Error: Can't resolve .param a=inf\n"},
+    };
+    for (const Case& c : cases) {
+        Write("deck.cir", c.deck);
+        EXPECT_EQ(Run({"-b", "deck.cir"}).status, 255) << c.deck;
+        EXPECT_THAT(ReadUtf16(dir / "deck.log"), HasSubstr(c.reason)) << c.deck;
+    }
+}
+
+TEST_F(BatchRun, TheDeckPathIsUsedAsItIs) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string deck; // the file the run reads, and the base of the files it writes
+    };
+    const Case cases[] = {
+        {{"-b", "$HOME.cir"}, "$HOME"},           // no environment expansion
+        {{"-b", "~x.cir"}, "~x"},                 // no home-folder expansion
+        {{"-b", "caf\xe9.cir"}, "caf\xe9"},       // bytes that are not UTF-8
+        {{"-b", "--", "-dash.cir"}, "-dash"},     // "--" ends the options and is no deck
+        {{"-ascii", "-b", "--", "x.cir"}, "x"},
+    };
+    for (const Case& c : cases) {
+        Write(c.deck + ".cir", kDivider);
+        const Outcome out = Run(c.args);
+        EXPECT_EQ(out.status, 0) << c.deck << ": " << out.err;
+        EXPECT_THAT(ReadUtf16(dir / (c.deck + ".log")), HasSubstr("Operating Bias Point Solution:\n")) << c.deck;
+        EXPECT_TRUE(fs::exists(dir / (c.deck + ".raw"))) << c.deck;
+    }
+    const Outcome dashes = Run({"-b", "--"});
+    EXPECT_EQ(dashes.status, 255);
+    EXPECT_THAT(dashes.err, StartsWith("Usage: tarvex -b deck"));
+}
+
+TEST_F(BatchRun, AStopSignalEndsTheRunAsACancelledOne) {
+    Write("long.cir", kLongTransient);
+    struct Case {
+        int signal;
+        bool ascii;
+    };
+    for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGHUP, false}}) {
+        std::error_code ignored;
+        fs::remove(dir / "long.raw", ignored);
+        std::vector<std::string> args = {TARVEX_BINARY, "-b", "long.cir"};
+        if (c.ascii) args.push_back("-ascii");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, TARVEX_BINARY, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // Once the transient writes its points, the signal.
+        auto rawSize = [&] {
+            std::error_code missing;
+            const std::uintmax_t size = fs::file_size(dir / "long.raw", missing);
+            return missing ? std::uintmax_t{0} : size;
+        };
+        for (int i = 0; i < 1000 && rawSize() < 20000; ++i) ::usleep(10000);
+        ::kill(pid, c.signal);
+        int wstatus = 0;
+        int waited = 0;
+        for (; waited < 3000 && ::waitpid(pid, &wstatus, WNOHANG) == 0; ++waited) ::usleep(10000);
+        if (waited == 3000) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &wstatus, 0);
+            FAIL() << "signal " << c.signal << " did not end the run";
+        }
+        ASSERT_TRUE(WIFEXITED(wstatus)) << "signal " << c.signal << " killed the program";
+        EXPECT_EQ(WEXITSTATUS(wstatus), 255);
+        const std::string log = ReadUtf16(dir / "long.log");
+        EXPECT_THAT(log, HasSubstr("Total elapsed time: ")) << c.signal;
+        EXPECT_THAT(log, HasSubstr("tranpoints = ")) << c.signal;
+        EXPECT_THAT(log, HasSubstr("Fatal Error: The run was interrupted before it finished.\n")) << c.signal;
+        const RawCounts counts = CountRawPoints(dir / "long.raw");
+        EXPECT_GT(counts.promised, 0) << c.signal;
+        EXPECT_EQ(counts.held, counts.promised) << c.signal;
+        EXPECT_TRUE(counts.whole) << c.signal;
+    }
 }

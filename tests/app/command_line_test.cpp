@@ -52,14 +52,40 @@ TEST(CommandLineOptionValue, IsTheNextArgumentAndMissingWhenTheOptionIsLast) {
     EXPECT_EQ(CommandLineOptionValue(parseLast.argc(), parseLast.argv(), "ParseOnly"), nullptr);
 }
 
+TEST(CommandLineOptionValue, DoubleDashEndsTheOptionsAndIsNoValue) {
+    struct Case {
+        Args args;
+        const char* name;
+        const char* expected; // null: no value
+    };
+    const Case cases[] = {
+        {{"tarvex", "-b", "--", "x.cir"}, "b", "x.cir"},
+        {{"tarvex", "-b", "--", "-ascii"}, "b", "-ascii"},  // a deck whose name begins with a dash
+        {{"tarvex", "-b", "--"}, "b", nullptr},              // "--" is not a deck
+        {{"tarvex", "--", "-b", "x.cir"}, "b", nullptr},     // after "--" nothing is an option
+        {{"tarvex", "-b", "x.cir", "--", "-ParseOnly", "f"}, "ParseOnly", nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* value = CommandLineOptionValue(c.args.argc(), c.args.argv(), c.name);
+        if (c.expected)
+            EXPECT_STREQ(value, c.expected) << c.args.argc() << " arguments";
+        else
+            EXPECT_EQ(value, nullptr) << c.args.argc() << " arguments";
+    }
+    const Args asciiAfter{"tarvex", "-b", "--", "-ascii"};
+    EXPECT_EQ(FindCommandLineOption(asciiAfter.argc(), asciiAfter.argv(), "ascii", false), 0);
+}
+
 TEST(DeckBaseName, DropsTheExtensionOfTheFileNameOnly) {
-    const std::pair<std::wstring, std::wstring> cases[] = {
-        {L"circuit.cir", L"circuit"},
-        {L"net", L"net"},
-        {L"/home/u/a.b.net", L"/home/u/a.b"},
-        {L"/home/u/proj.v2/net", L"/home/u/proj.v2/net"},
-        {L"../net", L"../net"},
-        {L"./x.cir", L"./x"},
+    const std::pair<std::string, std::string> cases[] = {
+        {"circuit.cir", "circuit"},
+        {"net", "net"},
+        {"/home/u/a.b.net", "/home/u/a.b"},
+        {"/home/u/proj.v2/net", "/home/u/proj.v2/net"},
+        {"../net", "../net"},
+        {"./x.cir", "./x"},
+        {"$HOME.cir", "$HOME"},           // no expansion
+        {"caf\xe9.cir", "caf\xe9"},       // bytes that are not UTF-8 stay as they are
     };
     for (const auto& [deck, base] : cases) EXPECT_EQ(DeckBaseName(deck), base);
 }

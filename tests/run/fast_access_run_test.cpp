@@ -55,11 +55,12 @@ TEST_F(FastAccessRun, ASteppedRunIsConvertedOnceAfterItsLastPass) {
     const std::wstring header = Header();
     EXPECT_THAT(header, HasSubstr(L"Flags: real stepped fastaccess\n"));
     EXPECT_THAT(header, HasSubstr(L"No. Points:            3\n"));
-    ASSERT_THAT(header, HasSubstr(L"Variables:\n\t0\tV(a)\tvoltage\n\t1\tV(b)\tvoltage\n"));
-    // Column V(a) of every step as doubles, then V(b) = 1k / (rr + 1k) as floats.
+    // One point per pass, the stepped quantity first.
+    ASSERT_THAT(header, HasSubstr(L"Variables:\n\t0\trr\tparam\n\t1\tV(a)\tvoltage\n\t2\tV(b)\tvoltage\n"));
+    // Column rr of every step as doubles, then V(a) and V(b) = 1k / (rr + 1k) as floats.
     const std::string data = Data();
-    EXPECT_EQ(data.substr(0, 24), D(1.0) + D(1.0) + D(1.0));
-    EXPECT_EQ(data.substr(24, 12), F(0.5f) + F(0.25f) + F(0.1f));
+    EXPECT_EQ(data.substr(0, 24), D(1e3) + D(3e3) + D(9e3));
+    EXPECT_EQ(data.substr(24, 24), F(1.0f) + F(1.0f) + F(1.0f) + F(0.5f) + F(0.25f) + F(0.1f));
 }
 
 // A waveform file whose header promises five points of 16 bytes and holds three.

@@ -127,13 +127,50 @@ TEST_F(SpiceMainTest, StepRunsOnePassPerValue) {
     EXPECT_EQ(common.stepPassTotal, 0u);
 }
 
-TEST_F(SpiceMainTest, CancelSeenAfterAPassEndsTheStepRunWithoutError) {
+TEST_F(SpiceMainTest, CancelSeenAfterAPassEndsTheStepRunAsInterrupted) {
+    // The analysis of the first pass sees the cancel and ends normally: no
+    // further pass runs, the statistics are reported, and the run is no success.
     AnalysisProbe probe;
     probe.action = [this](CKTcircuit<B64>*) { common.cancelRequested.store(1); };
     WithProbeAnalysis analysis(probe);
-    EXPECT_EQ(RunText("t\nv1 a 0 1\nr1 a 0 {rr}\n.step param rr list 1k 2k 3k\n.op\n"), 0);
+    EXPECT_EQ(RunText("t\nv1 a 0 1\nr1 a 0 {rr}\n.step param rr list 1k 2k 3k\n.op\n"), -1);
     EXPECT_THAT(probe.resistances, ElementsAre(1e3));
-    EXPECT_TRUE(common.errorText.empty());
+    EXPECT_EQ(common.errorText, L"The run was interrupted before it finished.");
+    const std::wstring log = LogText();
+    EXPECT_EQ(Count(log, L"solver = Normal\n"), 1u);
+    EXPECT_LT(log.find(L"Total elapsed time: "), log.find(L"Fatal Error: The run was interrupted before it finished.\n"));
+}
+
+TEST_F(SpiceMainTest, EveryFailingRunSaysWhyInTheLog) {
+    // A stop without a message of its own (a cancelled analysis, a question the
+    // batch program answers no) still ends with the reason.
+    struct Case {
+        std::string deck;
+        bool cancel;           // the probe analysis sets the cancel flag before it stops
+        std::wstring reason;
+    };
+    const Case cases[] = {
+        {"t\nv1 a 0 1\nr1 a 0 1k\n.op\n", true, L"The run was interrupted before it finished."},
+        {"t\nv1 a 0 1\nr1 a 0 {rr}\n.param rr=1k\n.step param rr list 1k 2k\n.op\n", true,
+         L"The run was interrupted before it finished."},
+        {"t\nv1 a 0 1\nr1 a 0 1k\n.op\n", false,
+         L"The run stopped without saying why, which indicates a bug in Tarvex. Please report this incident."},
+    };
+    for (const Case& c : cases) {
+        AnalysisProbe probe;
+        probe.action = [this, &c](CKTcircuit<B64>*) {
+            if (c.cancel) common.cancelRequested.store(1);
+            RaiseTarvexError(L"");
+        };
+        WithProbeAnalysis analysis(probe);
+        EXPECT_EQ(RunText(c.deck), -1) << c.deck;
+        EXPECT_EQ(common.errorText, c.reason) << c.deck;
+        const std::wstring log = TakeLog();
+        EXPECT_THAT(log, HasSubstr(L"Fatal Error: " + c.reason + L"\n")) << c.deck;
+        // A cancelled run reports its statistics as a finished one does.
+        EXPECT_EQ(Count(log, L"solver = Normal\n"), c.cancel ? 1u : 0u) << c.deck;
+        common.cancelRequested.store(0);
+    }
 }
 
 TEST_F(SpiceMainTest, CancelDuringExpansionOfTheFirstPass) {

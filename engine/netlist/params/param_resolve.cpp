@@ -6,6 +6,7 @@
 // dependency scan misjudges are caught by the passes that follow.
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
+#include "engine/core/tarvex_error.h"
 #include "engine/expr/deck_evaluator.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/params/param_collect.h"
@@ -197,15 +198,18 @@ void ResolveParams(SolverGlobalsCommon& g, std::vector<ParamTableElement>& table
 
     for (const ParamTableElement& e : table) {
         if (e.isFunction || e.expression.empty()) continue;
-        const std::wstring message =
-            FormatWide(L"WARNING: Can't resolve .param {:s}={:s}", MessageText(e.origin, e.name.c_str()),
+        const std::wstring reason =
+            FormatWide(L"Can't resolve .param {:s}={:s}", MessageText(e.origin, e.name.c_str()),
                        MessageText(e.origin, e.expression.c_str()));
+        const std::wstring message = L"WARNING: " + reason;
         if (g.callBacks->AskMissingModel(message, L"")) {
             LogWriteNotice(g, message + L"\n");
             continue;
         }
         LogWrite(g, message + L"\n");
-        throw TarvexError(std::wstring());
+        // The run ends on it, and says so also where the warning is not logged
+        // (a later .step pass).
+        throw TarvexError(reason);
     }
 }
 

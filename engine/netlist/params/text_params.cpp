@@ -6,6 +6,7 @@
 #include "engine/core/run_log.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/tarvex_error.h"
 #include "engine/core/text_cursor.h"
 #include "engine/expr/deck_evaluator.h"
 #include "engine/expr/expr_error.h"
@@ -14,6 +15,8 @@
 
 #include <cwchar>
 #include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace tarvex {
@@ -108,7 +111,9 @@ void AskAboutUnresolved(SolverGlobalsCommon& g, const TextDefinition& d) {
         return;
     }
     LogWrite(g, msg + L"\n");
-    throw TarvexError(std::wstring());
+    // The run ends on it: the reason is the warning without its prefix.
+    constexpr std::wstring_view kPrefix = L"WARNING: ";
+    throw TarvexError(msg.starts_with(kPrefix) ? msg.substr(kPrefix.size()) : msg);
 }
 
 // Keeps `scope` on the subcircuit whose body holds the card: set by a .subckt

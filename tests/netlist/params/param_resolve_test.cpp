@@ -55,13 +55,14 @@ TEST_F(ParamResolve, FunctionsReadParameters) {
 }
 
 TEST_F(ParamResolve, UnresolvedParameters) {
-    // The default front end answers no: the first warning stops the run quietly.
+    // The default front end answers no: the first warning stops the run, with the
+    // warning as its reason.
     Collect({L".param a=b", L".param b=a"});
     try {
         ResolveParams(g, table);
         FAIL();
     } catch (const TarvexError& e) {
-        EXPECT_EQ(e.message(), L"");
+        EXPECT_EQ(e.message(), L"Can't resolve .param a=b");
     }
     EXPECT_EQ(LogText(), L"WARNING: Can't resolve .param a=b\n");
 

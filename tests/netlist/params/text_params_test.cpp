@@ -35,9 +35,10 @@ TEST_F(TextParams, DefinitionsAreScopedToTheirSubcircuit) {
 }
 
 TEST_F(TextParams, UnresolvedValuesAskTheFrontEnd) {
-    // The default front end answers no: the run stops quietly after the log line.
+    // The default front end answers no: the run stops after the log line, with the
+    // warning as its reason.
     CardList deck = MakeDeck({L"t", L".text a=a", L"r1 1 0 |a|"});
-    EXPECT_EQ(RaisedBy([&] { ResolveTextParams(deck, g); }), L"");
+    EXPECT_EQ(RaisedBy([&] { ResolveTextParams(deck, g); }), L"Can't resolve .text a=a");
     EXPECT_EQ(LogText(), L"WARNING: Can't resolve .text a=a\n");
     deck.reset();
 
