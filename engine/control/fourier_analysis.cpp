@@ -231,6 +231,11 @@ void RequestOnly(CRawSimDataSet& set, std::uint32_t index1, std::uint32_t index2
     }
 }
 
+// The samples of a period grow with the harmonic count, and every sample is
+// multiplied by every harmonic: the work grows as the square of the count
+// (1000 harmonics take seconds a period, 10^5 would take hours).
+constexpr int kMostFourierHarmonics = 1000;
+
 struct FourierStatement {
     double frequency = 0.0;
     int harmonics = 9;
@@ -262,6 +267,11 @@ template <class T> bool ParseFourierStatement(SolverGlobals<T>& sg, const wchar_
     if (s.harmonics < 0)
         RaiseTarvexErrorArgs(L"Bad number given for the number of harmonics, {:d}, is not a positive definite number.\n",
                          s.harmonics);
+    if (s.harmonics > kMostFourierHarmonics) {
+        LogWrite(sg, fmt::format(L"The number of harmonics in a .four statement must not be above {:d}: \"{:d}\"\n",
+                                 kMostFourierHarmonics, s.harmonics));
+        return false;
+    }
     before = p;
     s.periods = ReadFourierCount(&p);
     if (s.periods == 0 && p == before && NextTokenIsNumeric(p)) {

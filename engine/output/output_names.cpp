@@ -2,6 +2,7 @@
 
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/hier_display_names.h"
+#include "engine/circuit/node_table.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/string_utils.h"
@@ -10,6 +11,9 @@
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/netlist/solver_globals.h"
+
+#include <bit>
+#include <functional>
 
 namespace tarvex {
 
@@ -199,6 +203,36 @@ template <class T> std::vector<InstanceWithCurrents> InstancesWithCurrents(CKTci
     return out;
 }
 
+template <class T>
+NodeNumbersByName<T>::NodeNumbersByName(CKTcircuit<T>* circuit)
+    : nodes_(circuit->CKTnodes), slots_(std::bit_ceil(2 * nodes_.size() + 2), 0) {
+    for (std::size_t position = 0; position < nodes_.size(); ++position) {
+        const std::wstring& name = nodes_[position].name;
+        if (name.empty()) continue;
+        const std::size_t hash = std::hash<std::wstring_view>{}(name);
+        std::uint64_t& slot = slots_[SlotOf(name, hash)];
+        if (slot == 0) slot = (hash & kHashTag) | (position + 1); // else the first record stays
+    }
+}
+
+// The slot holding the name, or the empty slot where it would go.
+template <class T> std::size_t NodeNumbersByName<T>::SlotOf(std::wstring_view name, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint64_t slot = slots_[i];
+        if (slot == 0) return i;
+        if ((slot & kHashTag) == (hash & kHashTag) && nodes_[(slot & kPosition) - 1].name == name)
+            return i;
+    }
+}
+
+template <class T> std::uint32_t NodeNumbersByName<T>::Find(std::wstring_view name) const {
+    if (name.empty()) return kNoNodeNumber;
+    if (name == L"gnd") name = L"0";
+    const std::uint64_t slot = slots_[SlotOf(name, std::hash<std::wstring_view>{}(name))];
+    return slot == 0 ? kNoNodeNumber : nodes_[(slot & kPosition) - 1].number;
+}
+
 template <class T> bool IsCurrentVectorName(const PlotVector<T>& v) {
     if (v.kind & (kVecDeviceCurrent | kVecPortCurrent)) return true;
     const std::size_t hash = v.name.rfind(L'#');
@@ -213,7 +247,8 @@ template <class T> bool IsCurrentVectorName(const PlotVector<T>& v) {
 #define TARVEX_OUTPUT_NAMES(T)                                                                               \
     template bool DeviceCurrentNameIs<T>(std::wstring_view, std::wstring_view, std::int32_t, std::int32_t);  \
     template std::vector<InstanceWithCurrents> InstancesWithCurrents(CKTcircuit<T>*);                        \
-    template bool IsCurrentVectorName(const PlotVector<T>&);
+    template bool IsCurrentVectorName(const PlotVector<T>&);                                                 \
+    template class NodeNumbersByName<T>;
 TARVEX_OUTPUT_NAMES(solver_traits::Binary64T)
 TARVEX_OUTPUT_NAMES(solver_traits::Binary80T)
 

@@ -5,9 +5,11 @@
 // IsDeviceInternalNodeSuffix (circuit/node_table.h).
 #pragma once
 
+#include "engine/circuit/node_table.h"
 #include "engine/netlist/solver_globals_fwd.h"
 #include "engine/output/plot_records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,6 +56,25 @@ struct InstanceWithCurrents {
 // Every live instance whose device type has a current on its first leg, in the
 // dispatcher's order, with its hierarchical display name.
 template <class T> std::vector<InstanceWithCurrents> InstancesWithCurrents(CKTcircuit<T>* circuit);
+
+// The circuit's node numbers by name, answering as CKTnodeNumberByName does (the
+// first record of the exact name, "gnd" read as "0") without walking the table
+// for every look-up: the set-up of a plot asks for every node of the circuit.
+// Refers to the records, so it lives no longer than the node table stays as it is.
+template <class T> class NodeNumbersByName {
+public:
+    explicit NodeNumbersByName(CKTcircuit<T>* circuit);
+    std::uint32_t Find(std::wstring_view name) const;
+
+private:
+    // Open addressing without an allocation per name: a slot holds the upper half
+    // of the name's hash and the record's position + 1 (0: empty).
+    static constexpr std::uint64_t kHashTag = 0xFFFFFFFF00000000u;
+    static constexpr std::uint64_t kPosition = 0x00000000FFFFFFFFu;
+    std::size_t SlotOf(std::wstring_view name, std::size_t hash) const;
+    const CKTnodeTable<T>& nodes_;
+    std::vector<std::uint64_t> slots_;
+};
 
 // Whether a vector carries a current (its compression tolerance is then plotabstol).
 template <class T> bool IsCurrentVectorName(const PlotVector<T>& vector);

@@ -133,6 +133,8 @@ template <class T>
 void AddNodeVectors(RunDesc<T>& plot, const std::vector<std::wstring>& names, const std::vector<std::wstring>& saved,
                     const std::vector<std::wstring>& vetoes, bool saveAll, const InterfaceVars& settings) {
     const std::uint32_t kind = (plot.flags & kPlotComplex) ? kVecComplex : kVecReal;
+    const NodeNumbersByName<T> numbers(plot.circuit);
+    if (saveAll) plot.vectors.reserve(plot.vectors.size() + names.size()); // nearly every node is kept
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::wstring& name = names[i];
         if (EndsWithBranch(name)) continue;
@@ -147,7 +149,7 @@ void AddNodeVectors(RunDesc<T>& plot, const std::vector<std::wstring>& names, co
                 if (!settings.SaveSubcircuitNodeVoltages) continue;
             }
         }
-        const std::uint32_t number = CKTnodeNumberByName(plot.circuit, name);
+        const std::uint32_t number = numbers.Find(name);
         const std::uint32_t index = (number == kNoNodeNumber || number == 0) ? static_cast<std::uint32_t>(i) : number - 1;
         AddPlotVector(plot, name, kind, index);
     }

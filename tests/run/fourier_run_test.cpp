@@ -160,6 +160,8 @@ TEST_F(FourierRun, StatementsThatCannotBeCarriedOut) {
         {".four 1k v(nowhere) v(in)", L".fourier quantity \"V(nowhere)\" not pressent in data.\n"},
         {".four 1k 9.5 v(in)", L"The number of harmonics in a .four statement must be a whole number: \"9.5\"\n"},
         {".four 1k 3 1.5 v(in)", L"The number of periods in a .four statement must be a whole number: \"1.5\"\n"},
+        // The work grows as the square of the count: this one would run for hours.
+        {".four 1k 99999 v(in)", L"The number of harmonics in a .four statement must not be above 1000: \"99999\"\n"},
         {".four 1k v(in", L"Bad data expression in .four statement.\n"},
         {".four 1k 1 3 v(in)", L"Note: .four asks for 3 periods of V(in), but the data hold only 2.00.\n"},
     };
