@@ -186,7 +186,7 @@ template <class T> void DoMeasureCommands(const std::filesystem::path& raw, Solv
         if (ParseMeasCard(sg, w->word, record, error))
             records.push_back(std::move(record));
         else if (!error.empty())
-            LogWrite(sg, fmt::format(L"{:s}\n  Error: {:s}\n", w->word, error));
+            LogWrite(sg, fmt::format(L"{:s}\n  Error: {:s}\n", QuotedForMessage(w->word), error));
     }
     if (records.empty()) return;
     RawReadBusy busy(sg);

@@ -189,14 +189,31 @@ bool ConvertFileUtf16ToUtf8(const wchar_t* path) {
 
 namespace {
 
-std::FILE* OpenIfRegular(const std::filesystem::path& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return nullptr;
+// Only a regular file is opened: its type is looked at before the open, since
+// opening a FIFO waits for a writer and a device may act on being opened, and
+// again on the descriptor in case the name was replaced in between. The open
+// itself never waits.
+std::FILE* OpenIfRegular(const std::filesystem::path& path, bool* notRegular) {
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
+    if (::stat(path.c_str(), &st) != 0) return nullptr;
+    const auto refuse = [notRegular]() -> std::FILE* {
+        if (notRegular) *notRegular = true;
+        return nullptr;
+    };
+    if (!S_ISREG(st.st_mode)) return refuse();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse();
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
         return nullptr;
     }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
     return f;
 }
 
@@ -206,18 +223,20 @@ std::wstring WideFileName(const std::filesystem::path& path) {
 
 } // namespace
 
-std::FILE* OpenRegularFileAnyCase(const std::filesystem::path& path) {
-    if (std::FILE* f = OpenIfRegular(path)) return f;
+std::FILE* OpenRegularFileAnyCase(const std::filesystem::path& path, bool* notRegular) {
+    if (std::FILE* f = OpenIfRegular(path, notRegular)) return f;
     const std::wstring wanted = WideFileName(path);
     if (wanted.empty()) return nullptr;
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!EqualsNoCaseSV(WideFileName(it->path()), wanted)) continue;
-        if (std::FILE* f = OpenIfRegular(it->path())) return f;
+        if (std::FILE* f = OpenIfRegular(it->path(), notRegular)) return f;
     }
     return nullptr;
 }
+
+const wchar_t* NotRegularFileNote(bool notRegular) { return notRegular ? L" (not a regular file)" : L""; }
 
 bool IsRegularFile(const wchar_t* path) {
     struct stat st;

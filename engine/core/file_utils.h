@@ -40,10 +40,14 @@ bool ConvertFileUtf16ToUtf8(const wchar_t* path);
 std::filesystem::path PathFromWide(std::wstring_view text);
 std::wstring WideFromPath(const std::filesystem::path& path);
 
-// Opens a regular file for binary reading, nothing else (a name of a device or
-// a folder reads like a missing file). When the name as given is not there, a
-// file of the same folder whose name differs only in case is taken.
-std::FILE* OpenRegularFileAnyCase(const std::filesystem::path& path);
+// Opens a regular file for binary reading, nothing else: a name of a FIFO, a
+// device or a folder is never opened (it reads like a missing file, and sets
+// *notRegular when that is given). When the name as given is not there, a file
+// of the same folder whose name differs only in case is taken.
+std::FILE* OpenRegularFileAnyCase(const std::filesystem::path& path, bool* notRegular = nullptr);
+// What a "could not open" message adds for a name that exists only as something
+// other than a regular file: " (not a regular file)" when notRegular, else "".
+const wchar_t* NotRegularFileNote(bool notRegular);
 
 // File-system status of a wide path; false for a null or empty path.
 bool IsRegularFile(const wchar_t* path);

@@ -111,6 +111,11 @@ public:
     // stops with a message past it, long before a deck that doubles level by level
     // can take the machine's memory. A setting, like the tolerances above.
     std::uint64_t expansionMemoryBudget = std::uint64_t{1} << 30;
+    // Text that the include and library files of one deck may add (bytes, each
+    // file read counting at least 4 KiB): reading stops with a message past it,
+    // so that files which include each other several times over cannot multiply
+    // without end. A setting, like the one above.
+    std::uint64_t includeTextBudget = std::uint64_t{1} << 30;
     // Ground-name rules of the QRC flow.
     std::uint8_t acceptGndInQRCsim = 0;
     std::uint8_t acceptAnyGndInQRCsim = 0;

@@ -1,5 +1,7 @@
 // Engine errors: the exception, the raise family and the SPICE status texts.
 #include "engine/core/tarvex_error.h"
+
+#include <algorithm>
 #include "engine/core/raise_format.h"
 
 #include <utility>
@@ -145,13 +147,28 @@ void RaiseTarvexErrorCStrIntCStr(std::wstring_view format, const wchar_t* a, int
     RaiseTarvexErrorArgs(format, std::wstring_view(a ? a : L""), b, std::wstring_view(c ? c : L""));
 }
 void RaiseTarvexErrorInLine(std::wstring_view format, std::wstring_view a, const wchar_t* line) {
-    RaiseTarvexErrorArgs(format, a, std::wstring_view(line ? line : L""));
+    RaiseTarvexErrorArgs(format, a, QuotedForMessage(line ? line : L""));
 }
 void RaiseTarvexErrorStrCStr(std::wstring_view format, std::wstring_view a, const wchar_t* b) {
     RaiseTarvexErrorArgs(format, a, std::wstring_view(b ? b : L""));
 }
 void RaiseTarvexErrorStrWStr(std::wstring_view format, std::wstring_view a, const std::wstring& b) {
     RaiseTarvexErrorArgs(format, a, std::wstring_view(b));
+}
+
+std::wstring QuotedForMessage(std::wstring_view text, std::size_t focus) {
+    constexpr std::size_t kLimit = kQuotedTextLimit;
+    if (text.size() <= kLimit) return std::wstring(text);
+    // Text read as UTF-16 units keeps its surrogate pairs whole.
+    const auto high = [](wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    std::size_t start = focus > kLimit / 2 ? std::min(focus - kLimit / 2, text.size() - kLimit) : 0;
+    if (start > 0 && high(text[start - 1])) ++start;
+    std::size_t keep = std::min(kLimit, text.size() - start);
+    if (start + keep < text.size() && high(text[start + keep - 1])) --keep;
+    std::wstring out = start > 0 ? L"..." : L"";
+    out.append(text.substr(start, keep));
+    if (start + keep < text.size()) out += L"...";
+    return out;
 }
 
 std::wstring FormatMessageStrStr(std::wstring_view format, std::wstring_view a, std::wstring_view b) {

@@ -61,6 +61,15 @@ std::wstring Utf8ToWide(std::string_view text);
 [[noreturn]] void RaiseTarvexErrorStrCStr(std::wstring_view format, std::wstring_view a, const wchar_t* b);
 [[noreturn]] void RaiseTarvexErrorStrWStr(std::wstring_view format, std::wstring_view a, const std::wstring& b);
 
+// Most characters of a text (a card, an expression) that a message quotes.
+inline constexpr std::size_t kQuotedTextLimit = 200;
+// The text as a message quotes it: of a longer text only kQuotedTextLimit
+// characters are kept, with "..." where text was left out, so that one huge card
+// cannot fill the log with copies of itself. The part kept starts at the text's
+// start, or up to half the limit before `focus` (the position a message points
+// at) when that lies further in.
+std::wstring QuotedForMessage(std::wstring_view text, std::size_t focus = 0);
+
 // The same formatting without the throw.
 std::wstring FormatMessageStrStr(std::wstring_view format, std::wstring_view a, std::wstring_view b);
 

@@ -124,11 +124,12 @@ private:
     }
 
     [[noreturn]] void RaiseGrammatical() const {
-        RaiseTarvexErrorStr(L"-- Grammatical Error --\n{:s}", std::wstring_view(m_text, m_length));
+        RaiseTarvexErrorStr(L"-- Grammatical Error --\n{:s}", QuotedForMessage(std::wstring_view(m_text, m_length)));
     }
 
     [[noreturn]] void RaiseSyntaxErrorIn() const {
-        RaiseTarvexErrorStrStr(L"{:s}: Syntax Error in:\n\"{:s}\"", DisplayName(), std::wstring_view(m_text, m_length));
+        RaiseTarvexErrorStrStr(L"{:s}: Syntax Error in:\n\"{:s}\"", DisplayName(),
+                               QuotedForMessage(std::wstring_view(m_text, m_length)));
     }
 
     void Shift(const sPTelement<T>& token, std::size_t position) {
@@ -158,7 +159,7 @@ private:
         marked.append(m_text + headEnd, markEnd - headEnd);
         marked.push_back(L'\u00BB');
         marked.append(m_text + markEnd, m_length - markEnd);
-        RaiseTarvexErrorStrStr(L"{:s}:\n-- Syntax Error --\n{:s}", DisplayName(), marked);
+        RaiseTarvexErrorStrStr(L"{:s}:\n-- Syntax Error --\n{:s}", DisplayName(), QuotedForMessage(marked, headEnd));
     }
 
     INPparseNode<T>* Operand(std::size_t i, bool reference) {

@@ -305,7 +305,9 @@ std::wstring ErrorText(const DeckEvaluator& ev, const wchar_t* lead, std::int32_
     std::wstring s = lead;
     s += ExprErrorMessage(code);
     s += L" in: \"";
-    s += deck::BracketedErrorText(ev, code);
+    const std::wstring bracketed = deck::BracketedErrorText(ev, code);
+    const std::size_t mark = bracketed.find(L'[');
+    s += QuotedForMessage(bracketed, mark == std::wstring::npos ? 0 : mark);
     s.push_back(L'"');
     return s;
 }

@@ -51,6 +51,9 @@ public:
         std::wstring entry; // library section being read, lower case
     };
     std::vector<IncludeLink> includeChain;
+    // Bytes the included files of the deck being read have added so far, counted
+    // against includeTextBudget.
+    std::uint64_t includedBytes = 0;
     // ---- Subcircuit expansion, hierarchy name lists and the floating-node check ----
     // Definitions of the expansion level being processed.
     std::vector<SubcktDef> SubcktTable;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 using namespace tarvex;
 
@@ -92,4 +94,30 @@ TEST(SPerror, Texts) {
     EXPECT_EQ(SPerror(10).size(), 14u);
     EXPECT_EQ(SPerror(0).data(), nullptr);
     EXPECT_EQ(SPerror(0).size(), 0u);
+}
+
+TEST(QuotedForMessage, LongTextsAreCutAroundTheirFocus) {
+    const std::wstring digits = [] {
+        std::wstring s;
+        for (int i = 0; i < 500; ++i)
+            s += static_cast<wchar_t>(L'0' + i % 10);
+        return s;
+    }();
+    struct Case {
+        std::size_t length, focus;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {200, 0, digits.substr(0, 200)},
+        {201, 0, digits.substr(0, 200) + L"..."},
+        {500, 90, digits.substr(0, 200) + L"..."},
+        {500, 250, L"..." + digits.substr(150, 200) + L"..."},
+        {500, 480, L"..." + digits.substr(300, 200)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuotedForMessage(std::wstring_view(digits).substr(0, c.length), c.focus), c.expected)
+            << c.length << " " << c.focus;
+    // A surrogate pair of text read as UTF-16 is never split.
+    const std::wstring pair = std::wstring(199, L'a') + L"\xD83D\xDE00" + L"b";
+    EXPECT_EQ(QuotedForMessage(pair), std::wstring(199, L'a') + L"...");
 }

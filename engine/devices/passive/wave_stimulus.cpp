@@ -6,6 +6,7 @@
 
 #include "engine/circuit/hier_display_names.h"
 #include "engine/core/file_owner.h"
+#include "engine/core/file_utils.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/netlist/elements/pwl_stimulus_files.h"
@@ -79,9 +80,12 @@ void ReadWaveFile(SolverGlobalsCommon& g, std::wstring_view sourceName, const st
     HierVarNameCap(display, sourceName);
     const std::wstring pathText = Utf8ToWide(pathUtf8);
 
-    FileOwner file(OpenStimulusFile(g, pathText));
-    if (!file) file.reset(OpenStimulusFile(g, pathText + L".wav"));
-    if (!file) RaiseTarvexErrorArgs(L"{:s}: Could not open wavefile: {:s}\n", display, pathText);
+    bool notRegular = false;
+    FileOwner file(OpenStimulusFile(g, pathText, &notRegular));
+    if (!file) file.reset(OpenStimulusFile(g, pathText + L".wav", &notRegular));
+    if (!file)
+        RaiseTarvexErrorArgs(L"{:s}: Could not open wavefile: {:s}{:s}\n", display, pathText,
+                             NotRegularFileNote(notRegular));
     const WaveReader in{file.get(), display, pathText};
 
     if (!in.Id("RIFF")) in.BadFormat();

@@ -5,6 +5,7 @@
 
 #include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
+#include "engine/core/tarvex_error.h"
 #include "engine/core/text_cursor.h"
 
 namespace tarvex {
@@ -46,7 +47,7 @@ void ReplaceCardText(Card* card, wchar_t* text) {
 
 std::wstring MessageText(std::int32_t origin, const wchar_t* text) {
     if (origin != 0) return L"<protected library text>";
-    return text ? text : L"";
+    return QuotedForMessage(text ? text : L"");
 }
 
 const wchar_t* MatchClosingBracketIn(const wchar_t* p, const Card* card) {

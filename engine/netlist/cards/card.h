@@ -54,8 +54,9 @@ void ReplaceCardText(Card* card, wchar_t* text);
 // empty text, which has no character to overwrite, becomes "*").
 void CommentOutCard(Card* card);
 
-// The text to show in a message about a card: the text itself for plain cards,
-// a neutral reference for cards of a protected library, whose text is never shown.
+// The text to show in a message about a card: the text itself for plain cards
+// (cut as QuotedForMessage cuts it), a neutral reference for cards of a
+// protected library, whose text is never shown.
 std::wstring MessageText(std::int32_t origin, const wchar_t* text);
 inline std::wstring MessageText(const Card* card) {
     return MessageText(card->origin, card->text);

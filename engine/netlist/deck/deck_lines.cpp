@@ -60,6 +60,24 @@ void PushLineChar(SolverGlobalsCommon& g, std::uint32_t& len, wchar_t c) {
     g.lineBuffer[len] = 0;
 }
 
+// Characters that no text file holds: NUL, the control characters other than
+// bell, backspace, tab, line feed, vertical tab, form feed, carriage return,
+// the DOS end-of-file mark and escape, and DEL; read as UTF-16 also a
+// surrogate out of its pair and the non-characters U+FFFE and U+FFFF.
+struct TextCheck {
+    bool wide;
+    bool afterHigh = false;
+    bool Holds(long c) {
+        const bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
+        const bool broken = wide && (afterHigh != low || c == 0xFFFE || c == 0xFFFF);
+        afterHigh = wide && high;
+        if (broken) return false;
+        if (c == 0x7F) return false;
+        if (c >= 0x20) return true;
+        return (c >= 0x07 && c <= 0x0D) || c == 0x1A || c == 0x1B;
+    }
+};
+
 bool StartsWithText(const std::wstring& s, const wchar_t* prefix) {
     return s.compare(0, std::wcslen(prefix), prefix) == 0;
 }
@@ -120,10 +138,13 @@ wchar_t* ReadDeckLine(SolverGlobalsCommon& g, std::FILE* file, DeckLineState& st
         std::uint32_t len = 0;
         if (g.lineBuffer) g.lineBuffer[0] = 0;
         bool sawAny = false, sawFeed = false;
+        TextCheck text{!oneByte};
         for (;;) {
             long c = NextChar(file, state, oneByte);
             if (c == kEnd) break;
             sawAny = true;
+            if (state.kind != 1 && state.notTextLine == 0 && !text.Holds(c)) state.notTextLine = state.lines + 1;
+            if (c == L'\n') ++state.lines;
             if (c == 0 || c == L'\r') continue;
             if (c == L'\t') c = L' ';
             if (c == L' ' && len > 0 && g.lineBuffer[len - 1] == L' ') continue;

@@ -4,6 +4,7 @@
 // over the list then join continuation lines, drop comments, turn single
 // quotes into braces, cut inline comments and brace .model values.
 #include "engine/netlist/deck/deck_reader.h"
+#include "engine/core/file_utils.h"
 #include "engine/core/platform_shims.h"
 #include "engine/core/protected_library.h"
 #include "engine/core/raise_format.h"
@@ -20,6 +21,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <string>
 
@@ -30,6 +33,9 @@ namespace {
 // Include chains deeper than this are refused (a cycle through differently named
 // sections would otherwise only end when the stack does).
 constexpr std::size_t kMaxIncludeDepth = 64;
+// What reading one included file counts against the include text budget at
+// least: opening, reading and splicing even a tiny file is work of its own.
+constexpr std::uint64_t kMinIncludeCharge = 4096;
 
 bool StartsNoCase(const std::wstring& t, const wchar_t* prefix) {
     return StartsWithNoCase(prefix, t.c_str());
@@ -214,11 +220,14 @@ std::wstring ParamNameBefore(const wchar_t* text, std::size_t eq) {
     return std::wstring(text + j, end - j);
 }
 
-// Refuses a file that is already being read for the same entry, and chains
-// deeper than kMaxIncludeDepth; otherwise puts the file on the include chain
-// (the scope takes it off again). Returns a new error text, or null.
+// Refuses a file that is already being read for the same entry, chains deeper
+// than kMaxIncludeDepth and an included file past the include text budget;
+// otherwise puts the file on the include chain (the scope takes it off again).
+// Returns a new error text, or null.
 wchar_t* EnterIncludeChain(SolverGlobalsCommon& g, std::FILE* file, const std::wstring& name,
                            const std::wstring& entryText, ReadScope& scope) {
+    // The deck itself starts the count; its own text is not counted.
+    if (g.includeChain.empty()) g.includedBytes = 0;
     struct stat st;
     if (fstat(fileno(file), &st) != 0) return nullptr;
     std::wstring entryKey = entryText;
@@ -230,6 +239,13 @@ wchar_t* EnterIncludeChain(SolverGlobalsCommon& g, std::FILE* file, const std::w
     if (g.includeChain.size() >= kMaxIncludeDepth)
         return ResultText(FormatWide(L"Include files nested more than {:d} levels deep at \"{:s}\"",
                                      static_cast<int>(kMaxIncludeDepth), name));
+    if (!g.includeChain.empty()) {
+        g.includedBytes += std::max(static_cast<std::uint64_t>(st.st_size), kMinIncludeCharge);
+        if (g.includedBytes > g.includeTextBudget)
+            return ResultText(
+                FormatWide(L"Reading of include files stopped: they would add more than {:d} MB to the deck at \"{:s}\"",
+                           g.includeTextBudget >> 20, name));
+    }
     g.includeChain.push_back({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                               std::move(entryKey)});
     scope.pushed = true;
@@ -345,10 +361,12 @@ wchar_t* ReadLibrarySection(SolverGlobalsCommon& g, const std::wstring& t, const
     while (e < rest.size() && !IsCardWhite(rest[e]))
         ++e;
     const std::wstring section = rest.substr(s, e - s);
-    std::FILE* f = OpenIncludeFile(g, libName.c_str(), true, folder);
+    bool notRegular = false;
+    std::FILE* f = OpenIncludeFile(g, libName.c_str(), true, folder, &notRegular);
     if (!f)
-        return ResultText(FormatWide(L"Could not open .lib file \"{:s}\" for entry \"{:s}\"",
-                                     MessageText(origin, libName.c_str()), MessageText(origin, section.c_str())));
+        return ResultText(FormatWide(L"Could not open .lib file \"{:s}\" for entry \"{:s}\"{:s}",
+                                     MessageText(origin, libName.c_str()), MessageText(origin, section.c_str()),
+                                     NotRegularFileNote(notRegular)));
     wchar_t* err = ReadDeckFile(g, f, libName.c_str(), sub, true, section.c_str(),
                                 IncludeFolderOf(libName.c_str()), false);
     std::fclose(f);
@@ -372,10 +390,11 @@ wchar_t* ReadIncludedFile(SolverGlobalsCommon& g, const std::wstring& t, const s
     TrimTrailing(incName, L"\"' \t\r\n");
     if (incName.empty()) RaiseTarvexErrorStr(L"Missing library name in\n  {:s}", MessageText(origin, t.c_str()));
     const bool library = fromLibrary || isLib;
-    std::FILE* f = OpenIncludeFile(g, incName.c_str(), library, folder);
+    bool notRegular = false;
+    std::FILE* f = OpenIncludeFile(g, incName.c_str(), library, folder, &notRegular);
     if (!f)
-        return ResultText(FormatWide(L"Could not open {:s} file \"{:s}\"", isLib ? L"library" : L"include",
-                                     MessageText(origin, incName.c_str())));
+        return ResultText(FormatWide(L"Could not open {:s} file \"{:s}\"{:s}", isLib ? L"library" : L"include",
+                                     MessageText(origin, incName.c_str()), NotRegularFileNote(notRegular)));
     wchar_t* err = ReadDeckFile(g, f, MessageText(origin, incName.c_str()).c_str(), sub, library, entry,
                                 IncludeParentFolder(incName.c_str()), false);
     std::fclose(f);
@@ -480,6 +499,13 @@ wchar_t* ReadDeckFile(SolverGlobalsCommon& g, std::FILE* file, const wchar_t* fi
     for (;;) {
         if (depth < 1 && prevWasEnd) break;
         wchar_t* raw = source.NextLine(g);
+        if (source.lineState.notTextLine) {
+            // The content of such a file means nothing to a reader: name the
+            // place instead of quoting it.
+            SizedFree(raw);
+            return ResultText(FormatWide(L"File \"{:s}\" is not a netlist: line {:d} holds characters that are not text",
+                                         name, source.lineState.notTextLine));
+        }
         if (!raw) break;
         std::wstring t(raw);
         SizedFree(raw);

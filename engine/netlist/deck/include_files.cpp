@@ -1,6 +1,6 @@
 // Include-file search. Names are wide texts; they reach the file system as
-// UTF-8. Only regular files are accepted, so a folder or a device named by a
-// deck reads as a missing file instead of an endless stream.
+// UTF-8. Only regular files are opened, so a folder, a FIFO or a device named
+// by a deck is reported instead of waited for or read as an endless stream.
 #include "engine/netlist/deck/include_files.h"
 
 #include "engine/core/file_utils.h"
@@ -18,15 +18,15 @@ namespace tarvex {
 
 namespace {
 
-std::FILE* TryIn(const std::filesystem::path& folder, const std::filesystem::path& p) {
+std::FILE* TryIn(const std::filesystem::path& folder, const std::filesystem::path& p, bool* notRegular) {
     if (folder.empty()) return nullptr;
-    return OpenRegularFileAnyCase(folder / p);
+    return OpenRegularFileAnyCase(folder / p, notRegular);
 }
 
 } // namespace
 
 std::FILE* OpenIncludeFile(SolverGlobalsCommon& g, const wchar_t* name, bool library,
-                           const std::wstring& includerFolder) {
+                           const std::wstring& includerFolder, bool* notRegular) {
     if (!name) return nullptr;
     std::wstring n(name);
     for (std::size_t i = 0; i < n.size(); ++i)
@@ -41,24 +41,24 @@ std::FILE* OpenIncludeFile(SolverGlobalsCommon& g, const wchar_t* name, bool lib
     }
 
     const std::filesystem::path p = PathFromWide(n);
-    if (p.has_root_directory()) return OpenRegularFileAnyCase(p);
+    if (p.has_root_directory()) return OpenRegularFileAnyCase(p, notRegular);
 
     if (n.size() >= 3 && n[0] == L'.' && n[1] == L'/') {
-        if (std::FILE* f = TryIn(g.runDirectory, PathFromWide(n.substr(2)))) return f;
-        return OpenRegularFileAnyCase(p);
+        if (std::FILE* f = TryIn(g.runDirectory, PathFromWide(n.substr(2)), notRegular)) return f;
+        return OpenRegularFileAnyCase(p, notRegular);
     }
 
-    if (std::FILE* f = TryIn(PathFromWide(includerFolder), p)) return f;
+    if (std::FILE* f = TryIn(PathFromWide(includerFolder), p, notRegular)) return f;
     if (library)
-        if (std::FILE* f = TryIn(g.componentLibraryFolder, p)) return f;
-    if (std::FILE* f = TryIn(g.subcircuitLibraryFolder, p)) return f;
-    if (std::FILE* f = TryIn(g.runDirectory, p)) return f;
+        if (std::FILE* f = TryIn(g.componentLibraryFolder, p, notRegular)) return f;
+    if (std::FILE* f = TryIn(g.subcircuitLibraryFolder, p, notRegular)) return f;
+    if (std::FILE* f = TryIn(g.runDirectory, p, notRegular)) return f;
     if (!g.QRCsimMode && !g.librarySearchPath.empty()) {
         const wchar_t* cursor = g.librarySearchPath.c_str();
         while (const wchar_t* folder = NextStatementStatic(&cursor))
-            if (std::FILE* f = TryIn(PathFromWide(folder), p)) return f;
+            if (std::FILE* f = TryIn(PathFromWide(folder), p, notRegular)) return f;
     }
-    return OpenRegularFileAnyCase(p);
+    return OpenRegularFileAnyCase(p, notRegular);
 }
 
 std::wstring IncludeFolderOf(const wchar_t* name) {

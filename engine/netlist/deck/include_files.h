@@ -14,9 +14,11 @@ namespace tarvex {
 // The first regular file that opens ("rb"), or null. `library` is set for .lib
 // cards and for every card inside a file reached through .lib. On Linux each
 // place is tried with the name as given and then with a case-insensitive match
-// of the file name in the same folder.
+// of the file name in the same folder. A place that holds the name as
+// something other than a regular file (a FIFO, a device, a folder) is passed
+// over and sets *notRegular when that is given.
 std::FILE* OpenIncludeFile(SolverGlobalsCommon& g, const wchar_t* name, bool library,
-                           const std::wstring& includerFolder);
+                           const std::wstring& includerFolder, bool* notRegular = nullptr);
 
 // The name up to and including its last '/' or '\' once trailing separators are
 // dropped, or "." when none is left.

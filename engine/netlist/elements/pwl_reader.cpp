@@ -5,6 +5,7 @@
 // forever" needs a period above 0. The file buffer belongs to one list read.
 #include "engine/netlist/elements/pwl_reader.h"
 
+#include "engine/core/file_utils.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/text_cursor.h"
@@ -297,8 +298,10 @@ RealOf<T> ReadPWLNumber(SolverGlobals<T>& g, PWLFileBuffer& file, const wchar_t*
         }
         const std::wstring name(ReadQuotedWord(cursor, true));
         if (name.empty()) RaiseTarvexError(L"Expected file name after \"file\" keyword in PWL\n");
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(OpenStimulusFile(g, name), &std::fclose);
-        if (!opened) RaiseTarvexErrorArgs(L"Could not open file \"{:s}\" in PWL\n", name);
+        bool notRegular = false;
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(OpenStimulusFile(g, name, &notRegular), &std::fclose);
+        if (!opened)
+            RaiseTarvexErrorArgs(L"Could not open file \"{:s}\" in PWL{:s}\n", name, NotRegularFileNote(notRegular));
         file.Release();
         file.text = LoadPWLFile(opened.get(), name);
         file.position = 0;

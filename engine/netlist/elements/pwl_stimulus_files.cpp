@@ -12,7 +12,7 @@
 
 namespace tarvex {
 
-std::FILE* OpenStimulusFile(const SolverGlobalsCommon& g, std::wstring_view name) {
+std::FILE* OpenStimulusFile(const SolverGlobalsCommon& g, std::wstring_view name, bool* notRegular) {
     if (name.empty()) return nullptr;
     const std::wstring given(name);
     std::wstring tildeBuffer;
@@ -20,7 +20,7 @@ std::FILE* OpenStimulusFile(const SolverGlobalsCommon& g, std::wstring_view name
     std::filesystem::path path(WideToUtf8(expanded ? std::wstring_view(expanded) : std::wstring_view(given)));
     if (!path.has_root_directory() && !g.runDirectory.empty()) path = g.runDirectory / path;
 
-    return OpenRegularFileAnyCase(path);
+    return OpenRegularFileAnyCase(path, notRegular);
 }
 
 } // namespace tarvex

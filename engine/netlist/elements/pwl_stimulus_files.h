@@ -12,7 +12,8 @@
 
 namespace tarvex {
 
-// The open file ("rb"), or null when no regular file answers the name.
-std::FILE* OpenStimulusFile(const SolverGlobalsCommon& g, std::wstring_view name);
+// The open file ("rb"), or null when no regular file answers the name; a name
+// that is a FIFO, a device or a folder is not opened and sets *notRegular.
+std::FILE* OpenStimulusFile(const SolverGlobalsCommon& g, std::wstring_view name, bool* notRegular = nullptr);
 
 } // namespace tarvex

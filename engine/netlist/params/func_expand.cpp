@@ -9,12 +9,14 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/string_utils.h"
+#include "engine/core/tarvex_error.h"
 #include "engine/expr/expr_error.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
 #include <cwchar>
+#include <string>
 
 namespace tarvex {
 
@@ -345,11 +347,12 @@ void ExpandUserFunctions(std::wstring& out, FuncExpander& x, const wchar_t* text
             const wchar_t* stop = x.cursorA ? x.cursorA : e0;
             if (stop < e0) stop = e0;
             const wchar_t* through = stop < x.passEnd ? stop + 1 : x.passEnd;
-            message.append(s, e0);
-            message += L'[';
-            message.append(e0, through);
-            message += L']';
-            message.append(through, x.passEnd);
+            std::wstring quoted(s, e0);
+            quoted += L'[';
+            quoted.append(e0, through);
+            quoted += L']';
+            quoted.append(through, x.passEnd);
+            message += QuotedForMessage(quoted, static_cast<std::size_t>(e0 - s));
         }
         message += L'"';
         LogMessageStr(x.logTarget, L"{:s}\n", message);

@@ -79,8 +79,8 @@ void SubstituteBraces(SolverGlobalsCommon& g, DeckEvaluator& ev, Card* c) {
         }
         const std::wstring shown = ShownMessage(c, message);
         if (c->origin == 0)
-            LogWrite(g, FormatWide(L"Questionable use of curly braces in \"{:s}\"\n    {:s}\n",
-                                   std::wstring_view(t), shown));
+            LogWrite(g, FormatWide(L"Questionable use of curly braces in \"{:s}\"\n    {:s}\n", MessageText(c),
+                                   shown));
         else
             LogWrite(g, FormatWide(L"Questionable braces in binary object code\n    {:s}\n", shown));
         if (message.find(L"unexpected token") != std::wstring::npos)

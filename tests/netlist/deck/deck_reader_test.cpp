@@ -9,6 +9,11 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include <unistd.h>
 
 using namespace tarvex;
@@ -292,3 +297,47 @@ TEST_F(DeckReader, SearchFoldersAreNotExpandedAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// Files f01.inc ... f<levels>.inc in a folder of their own, each including the
+// next one twice: the deck that includes f01.inc reads 2^levels - 1 includes.
+struct DoublingIncludes {
+    std::filesystem::path folder;
+    explicit DoublingIncludes(int levels)
+        : folder(std::filesystem::temp_directory_path() /
+                 ("tarvex_doubling_" + std::to_string(::getpid()) + "_" + std::to_string(levels))) {
+        std::filesystem::create_directories(folder);
+        const auto name = [](int i) { return std::string(i < 10 ? "f0" : "f") + std::to_string(i) + ".inc"; };
+        for (int i = 1; i < levels; ++i)
+            std::ofstream(folder / name(i)) << ".inc " << (folder / name(i + 1)).string() << "\n.inc "
+                                            << (folder / name(i + 1)).string() << "\n";
+        std::ofstream(folder / name(levels)) << "r1 a 0 1\n";
+    }
+    ~DoublingIncludes() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::string Deck() const { return "t\n.inc " + (folder / "f01.inc").string() + "\n"; }
+};
+
+} // namespace
+
+TEST_F(DeckReader, IncludesThatMultiplyStopAtTheIncludeTextBudget) {
+    // Every file read counts at least 4 KiB: 6 levels (63 files) fit in 1 MiB, 12 (4095) do not.
+    g.includeTextBudget = std::uint64_t{1} << 20;
+    const DoublingIncludes fits(6);
+    for (int pass = 0; pass < 2; ++pass) { // the count starts anew with each deck
+        CardList deck = ReadBytes(fits.Deck());
+        std::size_t resistors = 0;
+        for (Card* c = deck; c; c = c->next)
+            resistors += c->text[0] == L'r';
+        EXPECT_EQ(resistors, 32u);
+    }
+    const DoublingIncludes tooMany(12);
+    std::wstring error;
+    EXPECT_EQ(ReadBytes(tooMany.Deck(), &error), nullptr);
+    EXPECT_EQ(error, L"Reading of include files stopped: they would add more than 1 MB to the deck at \"" +
+                         (tooMany.folder / "f11.inc").wstring() + L"\"");
+    EXPECT_TRUE(g.includeChain.empty());
+}

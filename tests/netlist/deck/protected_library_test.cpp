@@ -114,13 +114,12 @@ TEST_F(ProtectedLibraries, UnknownKeyOrDamagedHeaderReadsAsPlainText) {
     ProtectionKeyRecord unknown{0x31313131, 0x32323232, 5, 6}; // no such record; no NUL byte in the file
     std::string bytes = EncodeSignature("r1 a 0 1\n", unknown);
     Write("unknown.lib", bytes);
-    CardList deck = ReadBytes("t\n.inc unknown.lib\n");
-    ASSERT_NE(deck, nullptr);
-    // Read from byte 0 as plain text: the signature is the first text.
-    ASSERT_NE(deck->next, nullptr);
-    EXPECT_THAT(std::wstring(deck->next->text), ::testing::StartsWith(L"TARVEX-PROTECTED-LIB11112222"));
-    EXPECT_EQ(deck->next->origin, 0);
-    deck.reset();
+    // Read from byte 0 as plain text, the signature is the first text and the
+    // still encoded bytes after it are no text at all: the file is named, never quoted.
+    std::wstring error;
+    CardList deck = ReadBytes("t\n.inc unknown.lib\n", &error);
+    EXPECT_EQ(deck, nullptr);
+    EXPECT_EQ(error, L"File \"unknown.lib\" is not a netlist: line 1 holds characters that are not text");
 
     std::string block = EncodeBlock("r1 a 0 1\n", ProtectedLibrarySettings().keys[0]);
     block[block.find('\n', block.find('\n') + 1) + 3] ^= 1; // one hex digit of the header changed
