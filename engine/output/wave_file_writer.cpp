@@ -59,7 +59,7 @@ bool LiesBelow(const std::filesystem::path& inner, const std::filesystem::path& 
 
 [[noreturn]] void RefuseConfined(const WaveFileTarget& t) {
     RaiseTarvexErrorStr(L"A .wave statement of a library may only write into the netlist's folder: {:s}",
-                        MessageText(t.origin, WideFromPath(t.path).c_str()));
+                        MessagePath(t.origin, WideFromPath(t.path).c_str()));
 }
 
 // The process's file-creation mask, read without changing it (umask() would
@@ -156,7 +156,7 @@ void WaveFileWriter::Open(const WaveFileTarget& target, std::uint16_t bits, std:
                           std::uint16_t channelCount) {
     Abandon();
     m_target = ResolveWaveFilePath(target);
-    m_shownPath = MessageText(target.origin, WideFromPath(m_target).c_str());
+    m_shownPath = MessagePath(target.origin, WideFromPath(m_target).c_str());
     // The temporary file lies beside the target, so that the rename at the end
     // stays within one file system; its name is hidden and made by mkstemp.
     std::string name = (m_target.parent_path() / ("." + m_target.filename().string() + ".XXXXXX")).string();

@@ -87,7 +87,7 @@ TEST_F(DeckInputFilesRun, AFileThatIsNoTextIsNamedWithItsLineNotQuoted) {
                      "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0",
                      24),
          1},
-        {"text, then binary", std::string("title\nr1 a 0 1k\n\x01\x02\x03\x04 garbage\n.op\n"), 3},
+        {"text, then binary", std::string("title\nr1 a 0 1k\n\x01\x02\x1f\x7f garbage\n.op\n"), 3},
         {"broken UTF-16", std::string("\xff\xfet\0i\0\n\0r\0\x00\xdc\n\0", 14), 2},
     };
     for (const Case& c : cases) {
@@ -98,8 +98,9 @@ TEST_F(DeckInputFilesRun, AFileThatIsNoTextIsNamedWithItsLineNotQuoted) {
                   Utf8ToWide("File \"" + path + "\" is not a netlist: line " + std::to_string(c.line) +
                              " holds characters that are not text"));
     }
-    // A form feed or a DOS end-of-file mark does not make a deck binary.
-    EXPECT_EQ(RunText("t\n\f\nv1 a 0 1\nr1 a 0 1k\n.op\n.end\n\x1a"), 0) << common.errorText;
+    // Control characters the card reader reads as blanks (a form feed, a stray
+    // SOH, a DOS end-of-file mark) do not make a deck binary.
+    EXPECT_EQ(RunText("t\n\f\nv1 a 0 1\nr1 a 0\x01 1k\n.op\n.end\n\x1a"), 0) << common.errorText;
 }
 
 TEST_F(DeckInputFilesRun, AHugeCardIsQuotedInPart) {

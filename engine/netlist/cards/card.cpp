@@ -50,6 +50,11 @@ std::wstring MessageText(std::int32_t origin, const wchar_t* text) {
     return QuotedForMessage(text ? text : L"");
 }
 
+std::wstring MessagePath(std::int32_t origin, const wchar_t* path) {
+    if (origin != 0) return MessageText(origin, nullptr);
+    return path ? path : L"";
+}
+
 const wchar_t* MatchClosingBracketIn(const wchar_t* p, const Card* card) {
     if (!card || card->origin == 0) return MatchClosingBracket(p);
     if (const wchar_t* q = FindClosingBracket(p)) return q;

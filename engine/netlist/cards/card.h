@@ -61,6 +61,9 @@ std::wstring MessageText(std::int32_t origin, const wchar_t* text);
 inline std::wstring MessageText(const Card* card) {
     return MessageText(card->origin, card->text);
 }
+// A file name taken from a card, for a message: whole (a path is short and must
+// stay usable), or the neutral reference when it comes from a protected library.
+std::wstring MessagePath(std::int32_t origin, const wchar_t* path);
 
 // The same for a bracket in a card's text; for a card of a protected library the
 // error names no text.

@@ -60,10 +60,11 @@ void PushLineChar(SolverGlobalsCommon& g, std::uint32_t& len, wchar_t c) {
     g.lineBuffer[len] = 0;
 }
 
-// Characters that no text file holds: NUL, the control characters other than
-// bell, backspace, tab, line feed, vertical tab, form feed, carriage return,
-// the DOS end-of-file mark and escape, and DEL; read as UTF-16 also a
-// surrogate out of its pair and the non-characters U+FFFE and U+FFFF.
+// Characters that no netlist holds: NUL, the separators U+001C to U+001F and
+// DEL; read as UTF-16 also a surrogate out of its pair and the non-characters
+// U+FFFE and U+FFFF. The other control characters, U+0001 to U+001B, are read
+// (the card reader turns all but escape into blanks), so a deck with a stray
+// one in it still runs.
 struct TextCheck {
     bool wide;
     bool afterHigh = false;
@@ -74,7 +75,7 @@ struct TextCheck {
         if (broken) return false;
         if (c == 0x7F) return false;
         if (c >= 0x20) return true;
-        return (c >= 0x07 && c <= 0x0D) || c == 0x1A || c == 0x1B;
+        return c >= 0x01 && c <= 0x1B;
     }
 };
 

@@ -365,7 +365,7 @@ wchar_t* ReadLibrarySection(SolverGlobalsCommon& g, const std::wstring& t, const
     std::FILE* f = OpenIncludeFile(g, libName.c_str(), true, folder, &notRegular);
     if (!f)
         return ResultText(FormatWide(L"Could not open .lib file \"{:s}\" for entry \"{:s}\"{:s}",
-                                     MessageText(origin, libName.c_str()), MessageText(origin, section.c_str()),
+                                     MessagePath(origin, libName.c_str()), MessageText(origin, section.c_str()),
                                      NotRegularFileNote(notRegular)));
     wchar_t* err = ReadDeckFile(g, f, libName.c_str(), sub, true, section.c_str(),
                                 IncludeFolderOf(libName.c_str()), false);
@@ -394,8 +394,8 @@ wchar_t* ReadIncludedFile(SolverGlobalsCommon& g, const std::wstring& t, const s
     std::FILE* f = OpenIncludeFile(g, incName.c_str(), library, folder, &notRegular);
     if (!f)
         return ResultText(FormatWide(L"Could not open {:s} file \"{:s}\"{:s}", isLib ? L"library" : L"include",
-                                     MessageText(origin, incName.c_str()), NotRegularFileNote(notRegular)));
-    wchar_t* err = ReadDeckFile(g, f, MessageText(origin, incName.c_str()).c_str(), sub, library, entry,
+                                     MessagePath(origin, incName.c_str()), NotRegularFileNote(notRegular)));
+    wchar_t* err = ReadDeckFile(g, f, MessagePath(origin, incName.c_str()).c_str(), sub, library, entry,
                                 IncludeParentFolder(incName.c_str()), false);
     std::fclose(f);
     return err;
