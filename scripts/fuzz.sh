@@ -36,6 +36,14 @@ corpus="$root/build-fuzz/corpus/$target"
 findings="$root/build-fuzz/findings/$target"
 mkdir -p "$corpus" "$findings"
 export ASAN_OPTIONS="detect_leaks=1"
-"$root/build-fuzz/fuzz/fuzz_$target" "$corpus" "$root/fuzz/corpus/$target" "$root/fuzz/regressions/$target" \
+# libFuzzer refuses a seed folder that does not exist: a target may have no kept findings yet.
+seeds=()
+for dir in "$root/fuzz/corpus/$target" "$root/fuzz/regressions/$target"; do
+  [ -d "$dir" ] && seeds+=("$dir")
+done
+# Fork mode with timeouts and out-of-memory inputs ignored: a slow input is kept in
+# the findings folder (timeout-*, oom-*) and the run goes on; a crash still stops it.
+"$root/build-fuzz/fuzz/fuzz_$target" "$corpus" "${seeds[@]}" \
+  -fork="$jobs" -ignore_timeouts=1 -ignore_ooms=1 -ignore_crashes=0 \
   -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
   -artifact_prefix="$findings/" -print_final_stats=1

@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
 #include <cmath>
 #include <cwchar>
 #include <string>

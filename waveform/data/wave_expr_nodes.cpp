@@ -5,6 +5,7 @@
 #include "waveform/data/wave_expr_context.h"
 
 #include "engine/core/interface_vars.h"
+#include "engine/expr/param_table.h"
 #include "engine/expr/complex_math.h"
 #include "waveform/data/raw_data_set.h"
 

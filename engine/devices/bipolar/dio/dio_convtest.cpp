@@ -4,6 +4,7 @@
 // the new solution, agrees with the current of that load, and, with a
 // breakdown voltage, when the voltage measured from breakdown has settled.
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/solver_workers.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/registry/circuit_store.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/circuit/circuit.h"
+#include "engine/core/solver_traits.h"
 #include "engine/sparse/sparse_matrix.h"
 
 #include <complex>
