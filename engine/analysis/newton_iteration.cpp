@@ -20,6 +20,7 @@
 #include "engine/devices/registry/circuit_load.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/registry_state.h"
+#include "engine/output/plot_writer.h"
 #include "engine/sparse/sparse_matrix.h"
 
 #include <algorithm>
@@ -82,6 +83,20 @@ template <class T> int SingularMatrix(CKTcircuit<T>* ckt, CircuitCommonState& g,
     return code;
 }
 
+// Under debugop each iterate of the direct Newton stage becomes a point of the
+// debug plot, numbered from 1. The plot writes the previous solution, so the
+// two vectors trade places for the write.
+template <class T> void DumpIteration(CKTcircuit<T>* ckt, CircuitCommonState& g, unsigned k) {
+    std::swap(ckt->rhs, ckt->CKTrhsOld);
+    try {
+        CKTdump(ckt, static_cast<RunDesc<T>*>(g.debugPlot), static_cast<double>(k + 1));
+    } catch (...) {
+        std::swap(ckt->rhs, ckt->CKTrhsOld);
+        throw;
+    }
+    std::swap(ckt->rhs, ckt->CKTrhsOld);
+}
+
 } // namespace
 
 template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
@@ -142,6 +157,8 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         start = Clock::now();
         spSolve(g, matrix, ckt->rhs.data());
         g.statSolveTime += SecondsSince(start);
+
+        if (g.debugOp && g.debugPlot && g.dumpIterations) DumpIteration(ckt, g, k);
 
         ckt->rhs[0] = 0;
         ckt->CKTrhsOld[0] = 0;
