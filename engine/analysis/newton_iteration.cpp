@@ -218,7 +218,9 @@ template <class T> int NIconvTest(CKTcircuit<T>* ckt) {
     const R vntol = static_cast<R>(ckt->CKTvoltTol);
     const R abstol = static_cast<R>(ckt->CKTabstol);
     // Most entries pass the tighter of the two tolerances; only the others need
-    // their node's kind (a lookup that touches the node record).
+    // their node's kind (a lookup that touches the node record). The tests are
+    // written so that a value that is not finite never passes: its change, or
+    // its change less its (infinite) relative tolerance, is not a number.
     const R tighter = std::min(vntol, abstol);
     for (std::int32_t i = 1; i <= size; ++i) {
         const auto n = static_cast<std::uint32_t>(i);
@@ -226,11 +228,10 @@ template <class T> int NIconvTest(CKTcircuit<T>* ckt) {
         const R old = ckt->CKTrhsOld[n];
         const R change = std::fabs(now - old);
         const R relative = reltol * std::max(std::fabs(old), std::fabs(now));
-        if (change <= relative + tighter) continue;
+        if (change - relative <= tighter) continue;
         CKTnode<T>* node = CKTnodeByNumber(ckt, n);
         const bool voltage = node && node->Kind() == kNodeKindVoltage;
-        const R tol = relative + (voltage ? vntol : abstol);
-        if (change > tol) {
+        if (!(change - relative <= (voltage ? vntol : abstol))) {
             ckt->troubleNode = node;
             ckt->CKTtroubleElt = 0;
             return 1;

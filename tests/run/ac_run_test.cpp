@@ -242,6 +242,16 @@ TEST_F(AcRun, OperatingPointOnlyWhenADeviceOfTheCircuitNeedsOne) {
     }
 }
 
+// At DC the coupling of an inductance with a negative one is nothing; in the AC
+// analysis it is not a number, and the run says so instead of writing NaN.
+TEST_F(AcRun, ASolutionThatIsNotFiniteEndsTheRun) {
+    EXPECT_NE(RunText("k\nv1 a 0 1 ac 1\nr1 a n1 1k\nl1 n1 0 1u\nr2 n2 0 1k\nl2 n2 0 -4u\nk12 l1 l2 0.0005\n"
+                      ".ac lin 2 1k 2k\n.end\n"),
+              0);
+    EXPECT_EQ(common.errorText, L"The small-signal solution is not finite at n1 (frequency 1000 Hz).");
+    EXPECT_THAT(LogText(), HasSubstr(L"Fatal Error: The small-signal solution is not finite"));
+}
+
 TEST_F(AcRun, CurrentSourceIntoParallelRc) {
     RunAndRead("norton\n"
                "i1 0 out ac 1m\n"

@@ -127,6 +127,18 @@ TEST_F(OperatingPointRun, ExtendedPrecisionEngineSolvesTheDivider) {
     EXPECT_THAT(log, HasSubstr(L"solver = Alternate\n"));
 }
 
+// At DC the inductors are shorts: the coupling of L1 with a negative L2, whose
+// mutual inductance is not a number, adds nothing, and the solution is finite.
+TEST_F(OperatingPointRun, CoupledInductorsOfOppositeSignsAreShortsAtDc) {
+    const std::vector<double> v =
+        OperatingPoint("k\nV1 a 0 1\nR1 a n1 1k\nL1 n1 0 1u\nR2 n2 0 1k\nL2 n2 0 -4u\nK12 L1 L2 0.0005\n.op\n.end\n",
+                       {L"I(V1)", L"I(L1)", L"V(n1)", L"V(n2)"});
+    EXPECT_NEAR(v[0], -1e-3, 1e-9); // the waveform file holds single-precision values
+    EXPECT_NEAR(v[1], 1e-3, 1e-9);
+    EXPECT_NEAR(v[2], 0, 1e-12);
+    EXPECT_NEAR(v[3], 0, 1e-12);
+}
+
 // Under debugop the run ends after the direct Newton iteration, whose every
 // iterate is a point of the waveform file, numbered from 1 by the "Iteration"
 // variable; the last one is the operating point.
