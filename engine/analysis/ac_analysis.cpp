@@ -134,7 +134,7 @@ template <class T> std::uint32_t ACan(CKTcircuit<T>* ckt) {
 
     const bool needsOp = CKTneedsOP(ckt);
     const std::uint32_t uic = ckt->mode & MODEUIC;
-    if (needsOp) {
+    if (needsOp || OperatingPointBiasFilesDue(ckt)) {
         const int r = CKTop(ckt, uic | MODEDCOP | MODEINITJCT, uic | MODEDCOP | MODEINITFLOAT, ckt->CKTdcMaxIter);
         ckt->nodesetConductance = 0;
         if (r != 0) RaiseTarvexError(L"Failed to find DC operating point for AC analysis.");

@@ -206,32 +206,13 @@ template <class T> void ServeSaveBias(CKTcircuit<T>* ckt, TRCV<T>& job, const Sw
     }
 }
 
-// The all-zero solution of a circuit that nothing drives: the devices take
-// their states at it, the solution stays zero.
-template <class T> void AcceptZeroPoint(CKTcircuit<T>* ckt) {
-    if (ckt->CKTniState & NIUNINITIALIZED) NIreinit(*ckt);
-    auto zero = [ckt] {
-        for (auto* v : {&ckt->rhs, &ckt->CKTrhsOld, &ckt->CKTirhs, &ckt->CKTirhsOld})
-            std::fill(v->begin(), v->end(), typename T::Real(0));
-    };
-    zero();
-    const std::uint32_t mode = ckt->mode;
-    ckt->mode = MODEDCOP | MODEINITFIX;
-    CKTload(ckt);
-    ckt->mode = MODEDCOP | MODEINITSMSIG;
-    CKTload(ckt);
-    ckt->mode = mode;
-    // The loads leave their right-hand side behind.
-    zero();
-}
-
 // One point: 0 when solved.
 template <class T> int SolvePoint(CKTcircuit<T>* ckt) {
     SolverGlobals<T>& g = OwnerOf(ckt);
     g.tolerateSingular = 1;
     if (InspectLinearCircuit(ckt)) {
         try {
-            AcceptZeroPoint(ckt);
+            LoadAtZeroSolution(ckt, 0);
         } catch (...) {
             g.tolerateSingular = 0;
             throw;

@@ -20,6 +20,7 @@
 #include "engine/devices/registry/circuit_load.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/registry_state.h"
+#include "engine/output/plot_writer.h"
 #include "engine/sparse/sparse_matrix.h"
 
 #include <algorithm>
@@ -80,6 +81,20 @@ template <class T> int SingularMatrix(CKTcircuit<T>* ckt, CircuitCommonState& g,
     }
     g.singularSeen = 1;
     return code;
+}
+
+// Under debugop each iterate of the direct Newton stage becomes a point of the
+// debug plot, numbered from 1. The plot writes the previous solution, so the
+// two vectors trade places for the write.
+template <class T> void DumpIteration(CKTcircuit<T>* ckt, CircuitCommonState& g, unsigned k) {
+    std::swap(ckt->rhs, ckt->CKTrhsOld);
+    try {
+        CKTdump(ckt, static_cast<RunDesc<T>*>(g.debugPlot), static_cast<double>(k + 1));
+    } catch (...) {
+        std::swap(ckt->rhs, ckt->CKTrhsOld);
+        throw;
+    }
+    std::swap(ckt->rhs, ckt->CKTrhsOld);
 }
 
 } // namespace
@@ -143,6 +158,8 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         spSolve(g, matrix, ckt->rhs.data());
         g.statSolveTime += SecondsSince(start);
 
+        if (g.debugOp && g.debugPlot && g.dumpIterations) DumpIteration(ckt, g, k);
+
         ckt->rhs[0] = 0;
         ckt->CKTrhsOld[0] = 0;
 
@@ -201,7 +218,9 @@ template <class T> int NIconvTest(CKTcircuit<T>* ckt) {
     const R vntol = static_cast<R>(ckt->CKTvoltTol);
     const R abstol = static_cast<R>(ckt->CKTabstol);
     // Most entries pass the tighter of the two tolerances; only the others need
-    // their node's kind (a lookup that touches the node record).
+    // their node's kind (a lookup that touches the node record). The tests are
+    // written so that a value that is not finite never passes: its change, or
+    // its change less its (infinite) relative tolerance, is not a number.
     const R tighter = std::min(vntol, abstol);
     for (std::int32_t i = 1; i <= size; ++i) {
         const auto n = static_cast<std::uint32_t>(i);
@@ -209,11 +228,10 @@ template <class T> int NIconvTest(CKTcircuit<T>* ckt) {
         const R old = ckt->CKTrhsOld[n];
         const R change = std::fabs(now - old);
         const R relative = reltol * std::max(std::fabs(old), std::fabs(now));
-        if (change <= relative + tighter) continue;
+        if (change - relative <= tighter) continue;
         CKTnode<T>* node = CKTnodeByNumber(ckt, n);
         const bool voltage = node && node->Kind() == kNodeKindVoltage;
-        const R tol = relative + (voltage ? vntol : abstol);
-        if (change > tol) {
+        if (!(change - relative <= (voltage ? vntol : abstol))) {
             ckt->troubleNode = node;
             ckt->CKTtroubleElt = 0;
             return 1;

@@ -163,7 +163,7 @@ template <class T> std::uint32_t NOISEan(CKTcircuit<T>* ckt) {
 
     const bool needsOp = CKTneedsOP(ckt);
     const std::uint32_t uic = ckt->mode & MODEUIC;
-    if (needsOp || Ask(hooks.RESnoiseNeedsOP, ckt)) {
+    if (needsOp || Ask(hooks.RESnoiseNeedsOP, ckt) || OperatingPointBiasFilesDue(ckt)) {
         const int r = CKTop(ckt, uic | MODEDCOP | MODEINITJCT, uic | MODEDCOP | MODEINITFLOAT, ckt->CKTdcMaxIter);
         ckt->nodesetConductance = 0;
         if (r != 0) return static_cast<std::uint32_t>(r);

@@ -62,26 +62,8 @@ template <class R> void ZeroUpToSize(std::vector<R>& v, std::int32_t size) {
 
 // The all-zero solution, as inspection reports it.
 template <class T> void ZeroSolution(CKTcircuit<T>* ckt) {
-    const std::int32_t size = ckt->matrix->Size;
-    ZeroUpToSize(ckt->rhs, size);
-    ZeroUpToSize(ckt->CKTrhsOld, size);
-    ZeroUpToSize(ckt->CKTirhs, size);
-}
-
-// Lets the devices take their states and small-signal values at the zero
-// solution; the solution vectors stay zero.
-template <class T> void AcceptZeroSolution(CKTcircuit<T>* ckt) {
-    if (ckt->CKTniState & NIUNINITIALIZED) NIreinit(*ckt);
-    const std::uint32_t mode = ckt->mode;
-    const std::uint32_t keep = mode & MODESTARTUP;
-    ZeroSolution(ckt);
-    ckt->mode = keep | MODEDCOP | MODEINITFIX;
-    CKTload(ckt);
-    ckt->mode = keep | MODEDCOP | MODEINITSMSIG;
-    CKTload(ckt);
-    ckt->mode = mode;
-    // The loads leave the right-hand side (and forced node-set values) behind.
-    ZeroSolution(ckt);
+    for (auto* v : {&ckt->rhs, &ckt->CKTrhsOld, &ckt->CKTirhs, &ckt->CKTirhsOld})
+        std::fill(v->begin(), v->end(), RealOf<T>(0));
 }
 
 // The direct Newton iteration from the initial guess with the node sets imposed,
@@ -226,7 +208,7 @@ template <class T> int CKTop(CKTcircuit<T>* ckt, unsigned firstMode, unsigned co
     ckt->mode = firstMode;
 
     if (!ckt->analysisName.starts_with(L".tf") && InspectLinearCircuit(ckt)) {
-        AcceptZeroSolution(ckt);
+        LoadAtZeroSolution(ckt, MODESTARTUP);
         LogWrite(g, kInspectionText);
         CKTopRestore(ckt, call.savedBypass, call.savedProducer);
         return 0;
@@ -305,6 +287,24 @@ template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt) {
     }
     WriteOperatingPointBiasFiles(ckt);
     return 0;
+}
+
+template <class T> void LoadAtZeroSolution(CKTcircuit<T>* ckt, std::uint32_t keptModeBits) {
+    if (ckt->CKTniState & NIUNINITIALIZED) NIreinit(*ckt);
+    ZeroSolution(ckt);
+    // The devices limit each new voltage against the one of their state, which
+    // is that of an earlier solve: from a zero state every voltage of the load
+    // is the zero solution's own, and so is every current and probe.
+    if (!ckt->states.empty()) std::fill(ckt->states[0].begin(), ckt->states[0].end(), RealOf<T>(0));
+    const std::uint32_t mode = ckt->mode;
+    const std::uint32_t keep = mode & keptModeBits;
+    ckt->mode = keep | MODEDCOP | MODEINITFIX;
+    CKTload(ckt);
+    ckt->mode = keep | MODEDCOP | MODEINITSMSIG;
+    CKTload(ckt);
+    ckt->mode = mode;
+    // The loads leave the right-hand side (and forced node-set values) behind.
+    ZeroSolution(ckt);
 }
 
 template <class T> bool HasNodesets(CKTcircuit<T>* ckt) {
@@ -428,6 +428,7 @@ template <class T> void PrintOperatingPoint(CKTcircuit<T>* ckt) {
 #define TARVEX_OPERATING_POINT(T)                                                                            \
     template int CKTop(CKTcircuit<T>*, unsigned, unsigned, int);                                             \
     template std::uint32_t OPan(CKTcircuit<T>*);                                                             \
+    template void LoadAtZeroSolution(CKTcircuit<T>*, std::uint32_t);                                         \
     template bool HasNodesets(CKTcircuit<T>*);                                                               \
     template int RampDownNodeSetCond(CKTcircuit<T>*, int);                                                   \
     template void CKTzeroState(CKTcircuit<T>*);                                                              \

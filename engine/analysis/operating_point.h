@@ -26,6 +26,12 @@ template <class T> int CKTop(CKTcircuit<T>* ckt, unsigned firstMode, unsigned co
 // bias-point files due at the operating point. 0, or the code of CKTop.
 template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt);
 
+// Takes the all-zero solution as the circuit's: every solution vector zero and
+// the devices loaded at it (their states, currents and small-signal values are
+// those of the zero solution). The bits `keptModeBits` of the mode stay set for
+// the loads; the mode is restored.
+template <class T> void LoadAtZeroSolution(CKTcircuit<T>* ckt, std::uint32_t keptModeBits);
+
 // Whether the circuit has node sets: single nodes or V(a,b) pairs.
 template <class T> bool HasNodesets(CKTcircuit<T>* ckt);
 // Steps the node-set conductance down to nothing, solving at every step, then

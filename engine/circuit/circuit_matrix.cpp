@@ -5,10 +5,15 @@
 #include "engine/circuit/circuit_matrix.h"
 
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/node_table.h"
 #include "engine/circuit/solver_state.h"
+#include "engine/core/math_constants.h"
+#include "engine/core/raise_format.h"
 #include "engine/core/solver_traits.h"
 #include "engine/sparse/sparse_matrix.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tarvex {
@@ -18,6 +23,18 @@ namespace {
 constexpr std::uint32_t kNiUninitialized = 4;
 constexpr std::uint32_t kNiReorder = 1;
 constexpr std::uint32_t kNiAcReorder = 16;
+
+// A value that is not a number in the matrix or the excitation makes the whole
+// solution meaningless: it ends the run rather than being written as a result.
+template <class T> void RequireFiniteSolution(CKTcircuit<T>& circuit) {
+    const std::size_t n = std::min(circuit.rhs.size(), circuit.CKTirhs.size());
+    for (std::size_t i = 1; i < n; ++i) {
+        if (std::isfinite(circuit.rhs[i]) && std::isfinite(circuit.CKTirhs[i])) continue;
+        RaiseTarvexErrorArgs(L"The small-signal solution is not finite at {:s} (frequency {:g} Hz).",
+                             CKTnodeNameRefByNumber(&circuit, static_cast<std::uint32_t>(i)),
+                             circuit.CKTomega / kTwoPi);
+    }
+}
 
 } // namespace
 
@@ -58,6 +75,7 @@ template <class T> int NIacIterWithLoad(CKTcircuit<T>& circuit, const std::funct
     spSolveComplex(matrix, circuit.rhs.data(), circuit.CKTirhs.data());
     circuit.rhs[0] = circuit.CKTrhsOld[0] = 0;
     circuit.CKTirhs[0] = circuit.CKTirhsOld[0] = 0;
+    RequireFiniteSolution(circuit);
     std::swap(circuit.CKTirhs, circuit.CKTirhsOld);
     std::swap(circuit.rhs, circuit.CKTrhsOld);
     return 0;

@@ -121,13 +121,29 @@ template <class T> bool SaveBiasRequestMatches(CKTcircuit<T>* ckt, const SaveBia
     return true;
 }
 
+namespace {
+
+template <class T> bool DueAtOperatingPoint(CKTcircuit<T>* ckt, const SaveBiasRequest& request) {
+    if (request.flags & kSaveBiasWritten) return false;
+    if (request.analysis != 0 && request.analysis != 3) return false;
+    return SaveBiasRequestMatches(ckt, request);
+}
+
+} // namespace
+
+template <class T> bool OperatingPointBiasFilesDue(CKTcircuit<T>* ckt) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    if (!g.circuitDeck) return false;
+    for (const SaveBiasRequest& request : g.circuitDeck->saveBiasRequests)
+        if (DueAtOperatingPoint(ckt, request)) return true;
+    return false;
+}
+
 template <class T> void WriteOperatingPointBiasFiles(CKTcircuit<T>* ckt) {
     SolverGlobals<T>& g = OwnerOf(ckt);
     if (!g.circuitDeck) return;
     for (SaveBiasRequest& request : g.circuitDeck->saveBiasRequests) {
-        if (request.flags & kSaveBiasWritten) continue;
-        if (request.analysis != 0 && request.analysis != 3) continue;
-        if (!SaveBiasRequestMatches(ckt, request)) continue;
+        if (!DueAtOperatingPoint(ckt, request)) continue;
         request.flags |= kSaveBiasWritten;
         WriteSaveBias(ckt, request, kSaveBiasFromOp);
     }
@@ -136,6 +152,7 @@ template <class T> void WriteOperatingPointBiasFiles(CKTcircuit<T>* ckt) {
 #define TARVEX_BIAS_POINT_FILES(T)                                                                           \
     template void WriteSaveBias(CKTcircuit<T>*, const SaveBiasRequest&, int);                                \
     template bool SaveBiasRequestMatches(CKTcircuit<T>*, const SaveBiasRequest&);                           \
+    template bool OperatingPointBiasFilesDue(CKTcircuit<T>*);                                                \
     template void WriteOperatingPointBiasFiles(CKTcircuit<T>*);
 TARVEX_BIAS_POINT_FILES(solver_traits::Binary64T)
 TARVEX_BIAS_POINT_FILES(solver_traits::Binary80T)

@@ -37,5 +37,8 @@ template <class T> bool SaveBiasRequestMatches(CKTcircuit<T>* ckt, const SaveBia
 // analysis is none or `op`, whose temperature (if given) is the circuit's within
 // 1e-6 K and whose step (if given) is the step in progress, and marks it written.
 template <class T> void WriteOperatingPointBiasFiles(CKTcircuit<T>* ckt);
+// Whether WriteOperatingPointBiasFiles would write a file now: an analysis that
+// needs no operating point of its own computes one for it.
+template <class T> bool OperatingPointBiasFilesDue(CKTcircuit<T>* ckt);
 
 } // namespace tarvex

@@ -1,7 +1,8 @@
 // The Newton iteration on small resistive circuits: convergence in the expected
 // number of iterations from each initialisation state, the iteration limit, halt
-// and skip, the fill-in limit, singular matrices, the node-set pass rule, and no
-// allocation inside the iterations once the matrix is built.
+// and skip, the fill-in limit, singular matrices, the node-set pass rule,
+// solutions that are not finite, and no allocation inside the iterations once
+// the matrix is built.
 #include "engine/analysis/newton_iteration.h"
 
 #include "engine/circuit/solver_workers.h"
@@ -10,6 +11,9 @@
 #include "tests/support/allocation_counter.h"
 #include "tests/support/passive_circuit.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -128,6 +132,39 @@ TYPED_TEST(Newton, NodeSetsForceOneMoreFloatIterationAfterTheFixState) {
         EXPECT_EQ(this->Iterations(), iterations) << analysis;
         EXPECT_NEAR(static_cast<double>(this->V(this->b)), 7.5, 1e-12);
     }
+}
+
+// A solution holding a value that is not finite never passes the convergence
+// test, however little it moved: the iteration runs into its limit instead.
+TYPED_TEST(Newton, ANonFiniteSolutionNeverConverges) {
+    using R = RealOf<TypeParam>;
+    const R nan = std::numeric_limits<R>::quiet_NaN();
+    const R inf = std::numeric_limits<R>::infinity();
+    this->Divider();
+    struct Case {
+        R now;
+        R old;
+        int result;
+    };
+    for (const Case& c : {Case{R(7.5), R(7.5), 0}, Case{nan, nan, 1}, Case{nan, R(7.5), 1},
+                          Case{inf, inf, 1}, Case{-inf, R(7.5), 1}}) {
+        std::fill(this->ckt->rhs.begin(), this->ckt->rhs.end(), R(0));
+        std::fill(this->ckt->CKTrhsOld.begin(), this->ckt->CKTrhsOld.end(), R(0));
+        this->ckt->rhs[static_cast<std::size_t>(this->b)] = c.now;
+        this->ckt->CKTrhsOld[static_cast<std::size_t>(this->b)] = c.old;
+        this->ckt->nonConvergence.store(0);
+        EXPECT_EQ(NIconvTest(this->ckt), c.result) << static_cast<double>(c.now);
+    }
+}
+
+TYPED_TEST(Newton, AResistanceThatIsNotANumberEndsAtTheIterationLimit) {
+    this->Source(L"v1", L"a", L"0", 10);
+    this->Resistor(L"r1", L"a", L"b", 1000);
+    this->Resistor(L"r2", L"b", L"0", std::nan(""));
+    this->Finish();
+    this->ckt->mode = MODEDCOP | MODEINITFLOAT;
+    EXPECT_EQ(NIiter(this->ckt, 20), 9);
+    EXPECT_EQ(this->Iterations(), 21u);
 }
 
 TYPED_TEST(Newton, AModeWithoutInitialisationBitIsAnInternalError) {

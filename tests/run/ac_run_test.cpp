@@ -213,17 +213,43 @@ TEST_F(AcRun, WithoutAcSourceTheNoticeIsLoggedAndEveryPointWritten) {
                                      L"\"AC 1.\"\n     to make it behave as a signal generator for AC analysis.\n"));
     ASSERT_EQ(plot.Points(), 3u);
     for (const cplx& x : Trace(L"V(out)")) EXPECT_EQ(x, cplx(0, 0));
-    // Every circuit needs an operating point here (the charge-expression capacitor
-    // type asks for one): it replaces the stale file with its own plot.
-    RawPlot op;
-    std::string error;
-    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.op.raw", op, &error)) << error;
-    EXPECT_EQ(op.plotName, L"Operating Point");
-    ASSERT_EQ(op.Points(), 1u);
-    ASSERT_NE(op.Column(L"V(in)"), nullptr);
-    ASSERT_NE(op.Column(L"V(out)"), nullptr);
-    EXPECT_NEAR((*op.Column(L"V(in)"))[0], 1.0, 1e-12);
-    EXPECT_NEAR((*op.Column(L"V(out)"))[0], 0.5, 1e-12);
+    // Sources and resistors need no operating point: none is written, and the
+    // stale file goes.
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "deck.op.raw"));
+}
+
+// Only the device types that the circuit uses are asked whether they need an
+// operating point; a circuit of linear devices is solved without one.
+TEST_F(AcRun, OperatingPointOnlyWhenADeviceOfTheCircuitNeedsOne) {
+    const struct {
+        const char* devices;
+        const char* analysis;
+        bool op;
+    } cases[] = {
+        {"r2 out 0 1k\nc1 out 0 1u\n", ".ac lin 2 1 2", false},
+        {"r2 out 0 1k\nc1 out 0 1u\n", ".noise v(out) v1 lin 2 1 2", false},
+        {"r2 out 0 1k\nd1 out 0 dm\n.model dm d\n", ".ac lin 2 1 2", true},
+        {"r2 out 0 1k\nd1 out 0 dm\n.model dm d\n", ".noise v(out) v1 lin 2 1 2", true},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(folder.path() / "deck.op.raw");
+        ASSERT_EQ(RunText(std::string("t\nv1 in 0 1 ac 1\nr1 in out 1k\n") + c.devices + c.analysis + "\n.end\n"), 0)
+            << common.errorText;
+        const std::wstring log = LogText();
+        EXPECT_EQ(log.find(L"Direct Newton iteration for .op point succeeded.") != std::wstring::npos, c.op)
+            << c.devices << c.analysis;
+        EXPECT_EQ(std::filesystem::exists(folder.path() / "deck.op.raw"), c.op) << c.devices << c.analysis;
+    }
+}
+
+// At DC the coupling of an inductance with a negative one is nothing; in the AC
+// analysis it is not a number, and the run says so instead of writing NaN.
+TEST_F(AcRun, ASolutionThatIsNotFiniteEndsTheRun) {
+    EXPECT_NE(RunText("k\nv1 a 0 1 ac 1\nr1 a n1 1k\nl1 n1 0 1u\nr2 n2 0 1k\nl2 n2 0 -4u\nk12 l1 l2 0.0005\n"
+                      ".ac lin 2 1k 2k\n.end\n"),
+              0);
+    EXPECT_EQ(common.errorText, L"The small-signal solution is not finite at n1 (frequency 1000 Hz).");
+    EXPECT_THAT(LogText(), HasSubstr(L"Fatal Error: The small-signal solution is not finite"));
 }
 
 TEST_F(AcRun, CurrentSourceIntoParallelRc) {

@@ -143,6 +143,31 @@ TEST_F(DcSweepRun, NestedSweepWritesOnePassPerOuterValue) {
     EXPECT_THAT(log, HasSubstr(L".step v2=2\n"));
 }
 
+// The point where every source is 0 is found by inspection; the devices are
+// loaded at it, so their currents are of that point and not of an earlier one
+// (the JFET carried milliamperes at Vds = Vgs = 0 from the points before).
+TEST_F(DcSweepRun, PointFoundByInspectionGivesTheDeviceCurrentsOfThatPoint) {
+    const std::string deck = "jfet\n"
+                             "vd d 0 0\n"
+                             "vg g 0 0\n"
+                             "j1 d g 0 jm\n"
+                             ".model jm njf vto=-2 beta=1e-3\n"
+                             ".dc vd 10 0 -1 vg 0 -1 -1\n"
+                             ".save Id(j1) I(vd)\n"
+                             ".end\n";
+    RunAndRead(deck);
+    EXPECT_THAT(LogText(), HasSubstr(L".OP point found by inspection.\n"));
+    const std::vector<double>* id = plot.Column(L"Id(j1)");
+    ASSERT_NE(id, nullptr);
+    ASSERT_EQ(id->size(), 22u);
+    EXPECT_NEAR((*id)[0], 4e-3, 1e-9); // Vds = 10, Vgs = 0: Idss = beta vto^2
+    EXPECT_EQ(plot.columns[0][10], 0.0);
+    EXPECT_EQ((*id)[10], 0.0);
+    EXPECT_EQ((*plot.Column(L"I(vd)"))[10], 0.0);
+    RunAndRead<B80>(deck);
+    EXPECT_EQ((*plot.Column(L"Id(j1)"))[10], 0.0);
+}
+
 TEST_F(DcSweepRun, ListSweepKeepsTheListOrder) {
     RunAndRead(Divider(".dc v1 list 3 1 2"));
     ExpectColumn(plot.names[0], {3, 1, 2});

@@ -9,14 +9,18 @@
 #include "engine/run/spice_main.h"
 #include "tests/support/analysis_probe.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/raw_reader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -121,6 +125,47 @@ TEST_F(OperatingPointRun, ExtendedPrecisionEngineSolvesTheDivider) {
     const std::wstring log = LogText();
     EXPECT_THAT(log, HasSubstr(L"Direct Newton iteration for .op point succeeded.\n"));
     EXPECT_THAT(log, HasSubstr(L"solver = Alternate\n"));
+}
+
+// At DC the inductors are shorts: the coupling of L1 with a negative L2, whose
+// mutual inductance is not a number, adds nothing, and the solution is finite.
+TEST_F(OperatingPointRun, CoupledInductorsOfOppositeSignsAreShortsAtDc) {
+    const std::vector<double> v =
+        OperatingPoint("k\nV1 a 0 1\nR1 a n1 1k\nL1 n1 0 1u\nR2 n2 0 1k\nL2 n2 0 -4u\nK12 L1 L2 0.0005\n.op\n.end\n",
+                       {L"I(V1)", L"I(L1)", L"V(n1)", L"V(n2)"});
+    EXPECT_NEAR(v[0], -1e-3, 1e-9); // the waveform file holds single-precision values
+    EXPECT_NEAR(v[1], 1e-3, 1e-9);
+    EXPECT_NEAR(v[2], 0, 1e-12);
+    EXPECT_NEAR(v[3], 0, 1e-12);
+}
+
+// Under debugop the run ends after the direct Newton iteration, whose every
+// iterate is a point of the waveform file, numbered from 1 by the "Iteration"
+// variable; the last one is the operating point.
+TEST_F(OperatingPointRun, DebugopWritesEveryNewtonIterationToTheWaveformFile) {
+    const std::string deck = "diode\nv1 a 0 1\nr1 a b 1k\nd1 b 0 dm\n.model dm d\n.op\n.end\n";
+    const double vb = OperatingPoint(deck, {L"V(b)"})[0];
+    EXPECT_NE(Run("diode\nv1 a 0 1\nr1 a b 1k\nd1 b 0 dm\n.model dm d\n.options debugop\n.op\n.end\n"), 0);
+    EXPECT_EQ(common.errorText, L"Direct Newton iteration for .op point succeeded.\n");
+
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    ASSERT_FALSE(plot.names.empty());
+    EXPECT_EQ(plot.names.front(), L"Iteration");
+    ASSERT_GE(plot.Points(), 3u);
+    for (std::size_t k = 0; k < plot.Points(); ++k) EXPECT_EQ(plot.columns[0][k], static_cast<double>(k + 1));
+    const std::vector<double>* b = plot.Column(L"V(b)");
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(b->back(), vb, 1e-6);
+    EXPECT_GT(std::abs(b->front() - vb), 1e-3); // the first iterate is not yet the solution
+
+    // The variable line carries its own type word (the file's header is UTF-16).
+    std::ifstream in(folder.path() / "deck.raw", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string line;
+    for (char c : std::string("\t0\tIteration\tIteration\n")) line += {c, '\0'};
+    EXPECT_NE(bytes.find(line), std::string::npos);
 }
 
 TEST_F(OperatingPointRun, SecondAnalysisCardIsRefused) {

@@ -3,8 +3,12 @@
 #include "engine/devices/registry/device_topology_checks.h"
 
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/device_handles.h"
+#include "engine/devices/passive/res/res_device.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/registry/device_table.h"
 #include "tests/support/device_store.h"
 #include "tests/support/error_text.h"
 #include "tests/support/run_state.h"
@@ -84,6 +88,8 @@ TYPED_TEST(TopologyCheckOfCircuit, SmallSignalRunsSkipTheCheckUnlessADeviceNeeds
     this->state.g.sourceBranches.clear();
     this->Record(L"v1", 1, 2);
     this->Record(L"v2", 2, 1);
+    DeviceTable<T>& store = CircuitDevices(this->ckt);
+    AddNamedInstance(store, AddNamedModel(store, kResistorType, L"r"), L"r1");
     struct Case {
         const wchar_t* analysis;
         bool (*needs)(CKTcircuit<T>*);
@@ -100,6 +106,26 @@ TYPED_TEST(TopologyCheckOfCircuit, SmallSignalRunsSkipTheCheckUnlessADeviceNeeds
         this->ckt->analysisName = c.analysis;
         EXPECT_EQ(this->Check(), c.raises ? kParalleled : L"(no error)") << c.analysis;
     }
+}
+
+// A type answers for itself as a whole; one that the circuit does not use is
+// not asked, so a circuit without such devices needs no operating point.
+TYPED_TEST(TopologyCheckOfCircuit, OnlyTypesWithLiveInstancesAreAskedForAnOperatingPoint) {
+    using T = TypeParam;
+    this->state.g.sourceBranches.clear();
+    this->Record(L"v1", 1, 2);
+    this->Record(L"v2", 2, 1);
+    this->ckt->analysisName = L".ac";
+    NeedsOperatingPoint<T> devices(&Yes<T>);
+    DeviceTable<T>& store = CircuitDevices(this->ckt);
+    const ModelHandle model = AddNamedModel(store, kResistorType, L"r");
+    EXPECT_FALSE(CKTneedsOP(this->ckt)); // a model without instances
+    EXPECT_EQ(this->Check(), L"(no error)");
+    const InstanceHandle r1 = AddNamedInstance(store, model, L"r1");
+    EXPECT_TRUE(CKTneedsOP(this->ckt));
+    EXPECT_EQ(this->Check(), kParalleled);
+    store.InstanceAt(r1)->owner = kRemovedOwner; // as a removed dangling device
+    EXPECT_FALSE(CKTneedsOP(this->ckt));
 }
 
 TYPED_TEST(TopologyCheckOfCircuit, NothingIsRecordedOrRaisedWhileTheCheckIsOff) {

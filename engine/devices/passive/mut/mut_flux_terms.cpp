@@ -31,6 +31,9 @@ template <class T> void MUTfluxTerms(CKTcircuit<T>* circuit) {
                 flux[static_cast<std::size_t>(first.state + kIndStateFlux)] += here.mutual * i2;
                 flux[static_cast<std::size_t>(second.state + kIndStateFlux)] += here.mutual * i1;
             }
+            // Without integration (at DC) the term is nothing; it is not written,
+            // because M is not a number for inductances of opposite signs.
+            if (ag0 == R(0)) continue;
             *here.element12 -= ag0 * here.mutual;
             *here.element21 -= ag0 * here.mutual;
         }

@@ -295,6 +295,27 @@ TYPED_TEST(MutualInductance, FluxTermsFollowTheMode) {
     }
 }
 
+// M is not a number when one inductance is negative; at DC (ag0 = 0) its term
+// is nothing and must leave the matrix as it was, finite.
+TYPED_TEST(MutualInductance, AtDcAnUndefinedMutualInductanceLeavesTheMatrixAlone) {
+    using R = RealOf<TypeParam>;
+    for (const std::uint32_t mode : {MODEDCOP | MODEINITJCT, MODEDCOP | MODEINITFLOAT, MODETRANOP | MODEINITFLOAT,
+                                     MODEDCTRANCURVE | MODEINITFLOAT}) {
+        CoupledInductors<TypeParam> f;
+        f.Inductor(L"l1", 1e-6);
+        f.Inductor(L"l2", -4e-6);
+        MUTinstance<TypeParam>& k = f.Coupling(L"k1", L"l1", L"l2", 0.0005);
+        f.SetUp();
+        EXPECT_TRUE(std::isnan(static_cast<double>(k.mutual)));
+        f.ckt->mode = mode;
+        f.ckt->CKTag[0] = 0;
+        *k.element12 = R(0.25);
+        MUTfluxTerms(f.ckt);
+        EXPECT_EQ(*k.element12, R(0.25)) << mode;
+        EXPECT_EQ(*k.element21, R(0)) << mode;
+    }
+}
+
 TYPED_TEST(MutualInductance, AcTermsAreMinusOmegaMOnTheImaginaryParts) {
     using R = RealOf<TypeParam>;
     CoupledInductors<TypeParam> f;
