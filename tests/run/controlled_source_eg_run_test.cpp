@@ -238,6 +238,37 @@ TEST_F(ControlledSourceRun, TablesWhoseXDoNotAscendRun) {
     }
 }
 
+// A voltage-type behavioural source fixes the voltage between its nodes, as E
+// does: the node it drives through a capacitor alone is not floating, whether
+// the card is a POLY E or H, a two-node E or a B source. A current-type source
+// into that node still leaves it floating.
+TEST_F(ControlledSourceRun, BehaviouralVoltageSourceIsADcPathForTheFloatingCheck) {
+    struct Case {
+        const char* card;
+        double out;
+        bool floating;
+    };
+    for (const Case& k :
+         {Case{"e1 out 0 poly(1) in 0 0 2", 2, false}, Case{"h1 out 0 poly(1) v1 0 -1k", 1, false},
+          Case{"e1 out 0 value={2*v(in)}", 2, false}, Case{"b1 out 0 v=2*v(in)", 2, false},
+          Case{"e1 out 0 in 0 2", 2, false}, Case{"g1 0 out poly(1) in 0 0 1m", 0, true}}) {
+        const int status =
+            RunText(std::string("drive\nv1 in 0 1\nr1 in 0 1k\n") + k.card + "\nc1 out 0 1u\n.op\n.end\n");
+        const std::wstring log = LogText();
+        EXPECT_EQ(log.find(L"Node out is floating") != std::wstring::npos, k.floating)
+            << k.card << "\n"
+            << std::string(log.begin(), log.end());
+        if (k.floating) continue;
+        EXPECT_EQ(status, 0) << k.card << common.errorText;
+        RawPlot plot;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+        const std::vector<double>* out = plot.Column(L"V(out)");
+        ASSERT_NE(out, nullptr) << k.card;
+        EXPECT_NEAR(out->front(), k.out, 1e-9) << k.card;
+    }
+}
+
 // A parameter the source does not take is reported with its card, and the run goes on.
 TEST_F(ControlledSourceRun, InitialConditionIsNoParameterOfTheseSources) {
     const std::vector<double> v = OperatingPoint("ic\nv1 in 0 1\ne1 a 0 in 0 2 ic=1\nr1 a 0 1k\n"
