@@ -204,12 +204,68 @@ TEST_F(ControlledSourceRun, RefusedCardsAndSetups) {
           Case{"e1 out 0 in 0 table=(0,0)",
                L"e1: a table needs to be followed by at least two pairs of numbers"},
           Case{"e1 out 0 in 0 table=(0,0,1)", L"e1: a table needs to be followed by pairs of numbers"},
-          Case{"g1 out 0 in 0 table=(0,0,1,1,0.5,2)",
-               L"g1: the x values of a table must be in increasing order"},
           Case{"e1 out 0", L"e1: Missing node(s)."}}) {
         EXPECT_NE(RunText(std::string("refused\nv1 in 0 1\nr1 out 0 1k\n") + k.card + "\n.op\n.end\n"), 0)
             << k.card;
         EXPECT_THAT(common.errorText, HasSubstr(k.message)) << k.card;
+    }
+}
+
+// A table whose x values repeat (a step at 1 V) or fall back runs: the step
+// table reads 0 below the step and 1 above it, and every point is a number.
+TEST_F(ControlledSourceRun, TablesWhoseXDoNotAscendRun) {
+    for (const char* table : {"(0,0,1,0,1,1,2,1)", "(0,0,1,1,0.5,2)"}) {
+        ASSERT_EQ(RunText(std::string("steps\nv1 in 0 0\ne1 out 0 in 0 table=") + table +
+                          "\nr1 out 0 1k\ng1 0 gout in 0 table=" + table +
+                          "\nr2 gout 0 1\n.dc v1 -1 3 0.25\n.end\n"),
+                  0)
+            << table << common.errorText;
+        RawPlot plot;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+        for (const wchar_t* trace : {L"V(out)", L"V(gout)"}) {
+            const std::vector<double>* out = plot.Column(trace);
+            ASSERT_NE(out, nullptr);
+            ASSERT_EQ(out->size(), 17u);
+            for (double v : *out)
+                EXPECT_TRUE(std::isfinite(v)) << table;
+            if (std::string(table) == "(0,0,1,0,1,1,2,1)") {
+                EXPECT_NEAR((*out)[6], 0, 1e-9) << table;  // 0.5 V
+                EXPECT_NEAR((*out)[10], 1, 1e-9) << table; // 1.5 V
+                EXPECT_NEAR((*out)[16], 1, 1e-9) << table; // 3 V
+            }
+        }
+    }
+}
+
+// A voltage-type behavioural source fixes the voltage between its nodes, as E
+// does: the node it drives through a capacitor alone is not floating, whether
+// the card is a POLY E or H, a two-node E or a B source. A current-type source
+// into that node still leaves it floating.
+TEST_F(ControlledSourceRun, BehaviouralVoltageSourceIsADcPathForTheFloatingCheck) {
+    struct Case {
+        const char* card;
+        double out;
+        bool floating;
+    };
+    for (const Case& k :
+         {Case{"e1 out 0 poly(1) in 0 0 2", 2, false}, Case{"h1 out 0 poly(1) v1 0 -1k", 1, false},
+          Case{"e1 out 0 value={2*v(in)}", 2, false}, Case{"b1 out 0 v=2*v(in)", 2, false},
+          Case{"e1 out 0 in 0 2", 2, false}, Case{"g1 0 out poly(1) in 0 0 1m", 0, true}}) {
+        const int status =
+            RunText(std::string("drive\nv1 in 0 1\nr1 in 0 1k\n") + k.card + "\nc1 out 0 1u\n.op\n.end\n");
+        const std::wstring log = LogText();
+        EXPECT_EQ(log.find(L"Node out is floating") != std::wstring::npos, k.floating)
+            << k.card << "\n"
+            << std::string(log.begin(), log.end());
+        if (k.floating) continue;
+        EXPECT_EQ(status, 0) << k.card << common.errorText;
+        RawPlot plot;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(RawPath(), plot, &error)) << error;
+        const std::vector<double>* out = plot.Column(L"V(out)");
+        ASSERT_NE(out, nullptr) << k.card;
+        EXPECT_NEAR(out->front(), k.out, 1e-9) << k.card;
     }
 }
 

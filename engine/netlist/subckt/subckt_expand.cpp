@@ -234,12 +234,36 @@ template <class T> void Level<T>::CollectDefinitions(Card*& list, bool& foundAny
     }
 }
 
+// Whether the body defines subcircuits and one of its own instance cards holds a
+// brace expression: the value comes from the parameters of an instance of the
+// body's definition, so none of the body's instances can be expanded before.
+bool InstanceTakesEnclosingValues(const Card* body) {
+    bool defines = false;
+    bool braced = false;
+    int depth = 0;
+    for (const Card* c = body; c; c = c->next) {
+        if (StartsWith(c, L".subckt")) {
+            defines = true;
+            ++depth;
+        } else if (StartsWith(c, L".ends")) {
+            --depth;
+        } else if (depth == 0 && c->text && c->text[0] == L'x' && std::wcschr(c->text, L'{')) {
+            braced = true;
+        }
+    }
+    return defines && braced;
+}
+
 template <class T> void Level<T>::ExpandNestedBodies() {
     std::vector<SubcktDef> table = std::move(m_g.SubcktTable);
     m_g.SubcktTable.clear();
     const OnUnwind release([&] { FreeExpansionCards(nullptr, table); });
     for (SubcktDef& def : table) {
         if (!def.body) continue;
+        if (InstanceTakesEnclosingValues(def.body)) {
+            def.nestedPerInstance = 1;
+            continue;
+        }
         Level<T> nested(m_g, m_params, m_run);
         // The nested level owns the body while it expands it (and frees it on an error).
         def.body = nested.Expand(std::exchange(def.body, nullptr));
@@ -381,7 +405,12 @@ template <class T> Card* Level<T>::Expand(Card* list) {
 
     bool foundAny = false;
     CollectDefinitions(list, foundAny);
-    if (!foundAny) return list;
+    if (!foundAny) {
+        m_g.VisibleModels = std::move(savedVisible);
+        m_g.LocalModels = std::move(savedLocal);
+        m_g.SubcktTable = std::move(savedTable);
+        return list;
+    }
 
     ExpandNestedBodies();
     RecordVisibleModels(list);
@@ -416,6 +445,15 @@ template <class T> Card* Level<T>::Expand(Card* list) {
 template <class T> Card* doit(SolverGlobals<T>& g, Card* list, std::vector<ParamTableElement>& params) {
     ExpansionRun run;
     return Level<T>(g, params, run).Expand(list);
+}
+
+template <class T>
+Card* ExpandNestedDefinitions(SolverGlobals<T>& g, Card* body, std::vector<ParamTableElement>& params) {
+    // The copy's .subckt and .ends cards leave its list when their definitions
+    // are collected; the state owns them from then on, as it owns the deck's.
+    for (Card* card = body; card; card = card->next)
+        if (StartsWith(card, L".subckt") || StartsWith(card, L".ends")) TrackCard(g, card);
+    return doit(g, body, params);
 }
 
 template <class T>
@@ -460,6 +498,10 @@ template Card* ExpandSubcircuits(SolverGlobals<solver_traits::Binary64T>&, Card*
                                  std::vector<ParamTableElement>&);
 template Card* ExpandSubcircuits(SolverGlobals<solver_traits::Binary80T>&, Card*,
                                  std::vector<ParamTableElement>&);
+template Card* ExpandNestedDefinitions(SolverGlobals<solver_traits::Binary64T>&, Card*,
+                                       std::vector<ParamTableElement>&);
+template Card* ExpandNestedDefinitions(SolverGlobals<solver_traits::Binary80T>&, Card*,
+                                       std::vector<ParamTableElement>&);
 template Card* doit(SolverGlobals<solver_traits::Binary64T>&, Card*, std::vector<ParamTableElement>&);
 template Card* doit(SolverGlobals<solver_traits::Binary80T>&, Card*, std::vector<ParamTableElement>&);
 

@@ -25,6 +25,12 @@ class Card;
 template <class T>
 Card* ExpandSubcircuits(SolverGlobals<T>& g, Card* list, std::vector<ParamTableElement>& params);
 
+// The nested definitions of a copied body (nestedPerInstance), expanded in the
+// copy after its own braces have been substituted. Takes the cards over like
+// doit: returns the new first card, or null when cancelled or nothing is left.
+template <class T>
+Card* ExpandNestedDefinitions(SolverGlobals<T>& g, Card* body, std::vector<ParamTableElement>& params);
+
 // One expansion level; recursive for nested definitions.
 template <class T> Card* doit(SolverGlobals<T>& g, Card* list, std::vector<ParamTableElement>& params);
 

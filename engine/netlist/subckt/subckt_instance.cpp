@@ -16,12 +16,14 @@
 #include "engine/netlist/params/param_substitute.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/hierarchy_names.h"
+#include "engine/netlist/subckt/subckt_expand.h"
 #include "engine/netlist/subckt/subckt_messages.h"
 #include "engine/netlist/subckt/subckt_models.h"
 #include "engine/netlist/subckt/subckt_node_counts.h"
 #include "engine/netlist/subckt/subckt_table.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvex {
 
@@ -380,12 +382,13 @@ InstanceExpansion ExpandInstance(SolverGlobals<T>& g, Card* listHead, Card* card
     }
     scratch.insert(scratch.end(), stepParams.begin(), stepParams.end());
 
-    if (!def.body) {
+    const auto dropEmpty = [&] {
         if (card == listHead) RaiseTarvexErrorStr(L"Can't expand empty subcircuit: {:s}", def.name);
         LogWriteNotice(g, FormatWide(L"Expanding empty subcircuit: {:s}\n", def.name));
         result.kind = InstanceExpansion::kDropped;
         return result;
-    }
+    };
+    if (!def.body) return dropEmpty();
 
     Card* copy = CopyCardList(def.body);
     try {
@@ -396,6 +399,23 @@ InstanceExpansion ExpandInstance(SolverGlobals<T>& g, Card* listHead, Card* card
             return result;
         }
         SubstituteParams(g, copy, scratch);
+        if (def.nestedPerInstance) {
+            // The substitution left the nested definitions alone; their instances
+            // in the copy now carry this instance's values. The nested level moves
+            // the definition table aside and back, so `def` stays where it is.
+            copy = ExpandNestedDefinitions(g, std::exchange(copy, nullptr), stepParams);
+            if (!copy) {
+                if (g.cancelRequested.load() & 1) {
+                    result.kind = InstanceExpansion::kCancelled;
+                    return result;
+                }
+                LogWrite(g, FormatWide(L"WARNING: Trouble expanding subcircuit \"{:s}\"\n", def.name));
+                return dropEmpty();
+            }
+            // As for a body whose nested definitions were expanded ahead: the
+            // cards they gave see this instance's parameters and functions too.
+            SubstituteParams(g, copy, scratch);
+        }
         if (RenameLocalModels(g, copy, path, def.name)) RenameModelReferences(g, copy, path, def.name);
         ExpandInstanceBody(g, copy, def.portText, instanceText, path, def.name, card);
     } catch (...) {

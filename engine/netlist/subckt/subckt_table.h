@@ -22,6 +22,10 @@ struct SubcktDef {
     Card* body = nullptr;                    // null for an empty body
     std::vector<ParamTableElement> defaults; // the .subckt line's and the body's .param/.func entries
     std::uint8_t timeDomain = 0;             // some body card (at any depth) begins with .timedomain
+    // The body still holds its nested definitions: an instance of one of them
+    // takes a brace value that only an instance of this definition can give, so
+    // they are expanded in each copy, after its braces have been substituted.
+    std::uint8_t nestedPerInstance = 0;
 };
 
 // Releases the bodies of the current definition table and empties it together

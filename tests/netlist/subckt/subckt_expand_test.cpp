@@ -18,9 +18,12 @@
 
 using namespace tarvex;
 using namespace tarvex::test_support;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -197,6 +200,31 @@ TEST_F(Expansion, NestedDefinitionSeesOnlyItsEnclosingBodysDefinitions) {
                                      L".subckt inner q", L"x1 q leaf", L".ends", L"x2 p inner", L".ends",
                                      L"x9 n outer"})),
               L"Undefined subcircuit: leaf");
+}
+
+// The nested instance's braces are the enclosing instance's: each instance of
+// the enclosing definition gives its own value, and neither the nested
+// definition's default nor a global of the same name takes its place. A model of
+// the enclosing body stays the nested element's model.
+TEST_F(Expansion, NestedInstanceTakesItsValuesFromTheEnclosingInstance) {
+    EXPECT_THAT(Flatten(MakeDeck({L"t", L".param foo=1", L".subckt sub1 n1 n2 foo=5k", L".model dm d",
+                                  L".subckt sub n1 n2 foo=10k", L"r1 n1 n2 {foo}", L"d1 n1 n2 dm",
+                                  L".ends sub", L"x1 n1 n2 sub foo={3*foo}", L".ends sub1", L"x1 a 0 sub1",
+                                  L"x2 b 0 sub1 foo=1k"})),
+                ElementsAre(L".model 1:dm d", AllOf(StartsWith(L"r:1:1:1 a\u00AB"), EndsWith(L" 15000 ")),
+                            AllOf(StartsWith(L"d:1:1:1 a\u00AB"), EndsWith(L" 1:dm ")), L".model 2:dm d",
+                            AllOf(StartsWith(L"r:2:1:1 b\u00AB"), EndsWith(L" 3000 ")),
+                            AllOf(StartsWith(L"d:2:1:1 b\u00AB"), EndsWith(L" 2:dm "))));
+    EXPECT_THAT(LogText(), Not(HasSubstr(L"Can't resolve")));
+}
+
+// Each level's braces take the values of the level around it: k=4 gives m=5,
+// which gives r=50.
+TEST_F(Expansion, ScopesOfThreeNestedDefinitionsChain) {
+    EXPECT_THAT(Flatten(MakeDeck({L"t", L".subckt a1 p q k=2", L".subckt a2 p q m=1", L".subckt a3 p q r=1",
+                                  L"r1 p q {r}", L".ends", L"x1 p q a3 r={m*10}", L".ends",
+                                  L"x1 p q a2 m={k+1}", L".ends", L"x1 n 0 a1 k=4"})),
+                ElementsAre(AllOf(StartsWith(L"r:1:1:1:1 n\u00AB"), EndsWith(L" 50 "))));
 }
 
 TEST_F(Expansion, ForgottenDotInABodyAsksAboutIt) {

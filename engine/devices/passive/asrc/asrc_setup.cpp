@@ -143,6 +143,10 @@ void SetupInstance(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, ASRCinstance<
     } else if (!given(kAsrcGivenV)) {
         RaiseTarvexErrorStr(L"{:s}: One of 'V' or 'I' must be defined for a behavioral source",
                             AsrcDisplayName(here.name));
+    } else {
+        // A voltage-type source fixes the voltage between its nodes: a DC path,
+        // as through an E or V source (POLY E and H cards become such sources).
+        conducting = true;
     }
 
     if (given(kAsrcGivenRpar) && here.rpar != R(0)) {

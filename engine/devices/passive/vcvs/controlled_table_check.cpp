@@ -17,8 +17,6 @@ void CheckSourceTable(const std::vector<RealOf<T>>& table, std::wstring_view ins
     if (table.empty() || table.size() % 2 != 0)
         raise(L"{:s}: a table needs to be followed by pairs of numbers");
     if (table.size() < 4) raise(L"{:s}: a table needs to be followed by at least two pairs of numbers");
-    for (std::size_t k = 2; k < table.size(); k += 2)
-        if (!(table[k - 2] < table[k])) raise(L"{:s}: the x values of a table must be in increasing order");
 }
 
 template void CheckSourceTable<solver_traits::Binary64T>(const std::vector<RealOf<solver_traits::Binary64T>>&,

@@ -1,6 +1,7 @@
 // The check of a `table` list of the E and G sources: pairs of numbers, at
-// least two of them, x strictly ascending (a repeated x would give a segment of
-// infinite slope). Raises with the instance's display name.
+// least two of them. The x values are kept in the order written, ascending or
+// not: the evaluation never uses a segment whose x do not ascend, so a repeated
+// x is a step, not a division by zero. Raises with the instance's display name.
 #pragma once
 
 #include "engine/core/solver_traits.h"

@@ -1,5 +1,8 @@
 // The piecewise-linear transfer curve of the E and G `table` forms: pairs
-// (x0, y0) ... (xm, ym), m >= 1, x ascending, held flat beyond both ends.
+// (x0, y0) ... (xm, ym), m >= 1, held flat below x0 and above xm. The x values
+// are meant to ascend; where they do not, the search from the cursor still
+// stops on a segment with xk < xk+1 around x, so a repeated x is a step and
+// never a division by zero.
 #pragma once
 
 #include "engine/core/solver_traits.h"

@@ -55,7 +55,7 @@ public:
     Real* branchCtrlPos = nullptr;
     Real* branchCtrlNeg = nullptr;
     Real* branchBranch = nullptr;
-    std::vector<Real> table;              // x1 y1 x2 y2 ..., x strictly ascending
+    std::vector<Real> table;              // x1 y1 x2 y2 ..., in the order of the card
     std::size_t tableCursor = 0;          // pair index of the segment last used
     std::array<ProbeSlot<T>, 1> probes{}; // I
     TransferFunctionFields<T> transfer;

@@ -136,10 +136,16 @@ TYPED_TEST(VoltageControlledCurrentSource, CardValuesAndMessages) {
         else
             EXPECT_NE(card->message.find(k.message), std::wstring::npos) << k.text;
     }
+    // x values that repeat or fall are taken as written.
     VccsCircuit<TypeParam> c;
-    auto deck = MakeDeck({L"title", L"g1 out 0 in 0 table=(0,0,0,1)"});
-    EXPECT_EQ(RaisedBy([&] { ReadVccsCard(c.ckt, c.Tables(), deck->next); }),
-              L"g1: the x values of a table must be in increasing order");
+    auto deck = MakeDeck({L"title", L"g1 out 0 in 0 table=(0,0,0,1)", L"g2 out 0 in 0 table=(1,0,0,1)"});
+    for (Card* card = deck->next; card; card = card->next) {
+        InstanceHandle h{};
+        ASSERT_EQ(RaisedBy([&] { h = ReadVccsCard(c.ckt, c.Tables(), card); }), L"(no error)") << card->text;
+        EXPECT_EQ(static_cast<VCCSinstance<TypeParam>&>(*CircuitDevices(c.ckt).InstanceAt(h)).table,
+                  List<TypeParam>(card == deck->next ? std::vector<double>{0, 0, 0, 1}
+                                                     : std::vector<double>{1, 0, 0, 1}));
+    }
 }
 
 TYPED_TEST(VoltageControlledCurrentSource, MissingTransconductanceStopsTheSetup) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -149,8 +150,6 @@ TYPED_TEST(VoltageControlledVoltageSource, CardErrors) {
         {L"e1 out 0 in", L"e1: Missing node(s)."},
         {L"e1 out 0 in 0 table=(0,0)", L"e1: a table needs to be followed by at least two pairs of numbers"},
         {L"e1 out 0 in 0 table=(0,0,1)", L"e1: a table needs to be followed by pairs of numbers"},
-        {L"e1 out 0 in 0 table=(0,0,1,1,1,2)", L"e1: the x values of a table must be in increasing order"},
-        {L"e1 out 0 in 0 table=(1,0,0,1)", L"e1: the x values of a table must be in increasing order"},
     };
     for (const Case& k : cases) {
         VcvsCircuit<TypeParam> c;
@@ -168,6 +167,45 @@ TYPED_TEST(VoltageControlledVoltageSource, CardErrors) {
     EXPECT_EQ(e1.table, List<TypeParam>({0, 0, 1, 1}));
     ExpectRel(static_cast<double>(e1.gain), 3, 1e-12, 1e-18);
     EXPECT_TRUE(e1.given & kVcvsTableGiven);
+}
+
+// x values that repeat or fall are taken, in the order written; the curve they
+// give is only ever read on a rising segment, so every value lies between the
+// table's smallest and largest y, whatever the evaluations before it.
+TYPED_TEST(VoltageControlledVoltageSource, TableWhoseXDoNotAscendIsKeptAsWritten) {
+    using R = RealOf<TypeParam>;
+    const std::vector<std::vector<double>> tables = {
+        {0, 0, 1, 1, 1, 2, 2, 2}, {1, 0, 0, 1}, {0, 0, 2, 1, 1, 2, 3, 3}, {0, 0, 0, 1, 1, 1, 1, 2}};
+    for (const std::vector<double>& written : tables) {
+        std::wstring card = L"e1 out 0 in 0 table=(";
+        for (std::size_t k = 0; k < written.size(); ++k)
+            card += (k ? L"," : L"") + std::to_wstring(written[k]);
+        card += L")";
+        VcvsCircuit<TypeParam> c;
+        auto deck = MakeDeck({L"title", card.c_str()});
+        InstanceHandle h{};
+        ASSERT_EQ(RaisedBy([&] { h = ReadVcvsCard(c.ckt, c.Tables(), deck->next); }), L"(no error)") << card;
+        auto& e1 = static_cast<VCVSinstance<TypeParam>&>(*CircuitDevices(c.ckt).InstanceAt(h));
+        EXPECT_EQ(e1.table, List<TypeParam>(written)) << card;
+        EXPECT_EQ(e1.tableCursor, 0u);
+
+        double low = written[1], high = written[1];
+        for (std::size_t k = 1; k < written.size(); k += 2) {
+            low = std::min(low, written[k]);
+            high = std::max(high, written[k]);
+        }
+        std::size_t cursor = 0;
+        for (int sweep : {1, -1, 1})
+            for (int step = -4; step <= 16; ++step) {
+                const double x = sweep > 0 ? step * 0.25 : 3 - step * 0.25;
+                R slope = 0;
+                const double y =
+                    static_cast<double>(SourceTableEval<TypeParam>(e1.table, cursor, R(x), slope));
+                EXPECT_TRUE(std::isfinite(y) && std::isfinite(static_cast<double>(slope)))
+                    << card << " " << x;
+                EXPECT_TRUE(y >= low && y <= high) << card << " " << x << " " << y;
+            }
+    }
 }
 
 TYPED_TEST(VoltageControlledVoltageSource, MissingGainStopsTheSetup) {
