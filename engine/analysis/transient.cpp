@@ -29,6 +29,7 @@
 #include "engine/output/bias_point_files.h"
 #include "engine/output/op_listing.h"
 #include "engine/output/plot_writer.h"
+#include "engine/sparse/sparse_matrix.h"
 
 #include <algorithm>
 #include <atomic>
