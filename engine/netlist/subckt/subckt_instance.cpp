@@ -419,7 +419,9 @@ InstanceExpansion ExpandInstance(SolverGlobals<T>& g, Card* listHead, Card* card
         if (RenameLocalModels(g, copy, path, def.name)) RenameModelReferences(g, copy, path, def.name);
         ExpandInstanceBody(g, copy, def.portText, instanceText, path, def.name, card);
     } catch (...) {
-        FreeCardList(copy); // not linked into the deck yet
+        // Not linked into the deck yet. A nested expansion may have handed some of
+        // its cards to the state (the instance cards it looked at): those stay.
+        FreeUntrackedCards(copy);
         throw;
     }
     if (g.backAnnotate) g.BackAnnotations.push_back({path, def.portText});
