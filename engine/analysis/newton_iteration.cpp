@@ -168,15 +168,19 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
             ckt->iterationCounts[0] += k + 1;
             return 9;
         }
-        if (matrix->Fillins > g.fillinLimit) {
-            LogWrite(g, L"Early termination of direct N-R iteration.\n");
-            return 9;
-        }
-
         start = Clock::now();
         const int conv = (ckt->nonConvergence.load() == 0 && k >= 1) ? NIconvTest(ckt) : 1;
         ckt->nonConvergence.store(static_cast<std::uint32_t>(conv));
         g.statConvTestTime += SecondsSince(start);
+
+        // Much fill-in makes each further iteration dear, so a direct iteration that
+        // has failed to converge gives up early. One that converges (any linear
+        // circuit, however much fill its matrix has) is never cut short: the first
+        // iteration has no test and so cannot have failed one.
+        if (k >= 1 && conv != 0 && matrix->Fillins > g.fillinLimit) {
+            LogWrite(g, L"Early termination of direct N-R iteration.\n");
+            return 9;
+        }
 
         std::uint32_t& mode = ckt->mode;
         if (mode & MODEINITFLOAT) {

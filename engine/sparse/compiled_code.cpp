@@ -23,6 +23,12 @@ namespace {
 // A factor list of this many records or more is not made: the direct method serves.
 constexpr std::int64_t kFactorOpLimit = 33554433;
 
+// Machine code is made only for a list shorter than this. The code takes about
+// 19 bytes a record; past some 10 MB its instruction fetch costs more than the
+// list's own loop (a 50 x 50 resistor mesh, 1.2 million records: the code lost
+// to the list by half), so building it would be paid for and then discarded.
+constexpr std::int64_t kCodeOpLimit = std::int64_t{1} << 19;
+
 double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
@@ -283,7 +289,7 @@ template <class T> void MatrixCompilerCompile(SparseState<T>& g, MatrixFrame<T>&
     }
     g.SolveOps = ops;
     g.SolveOpCount = n;
-    if (g.compileMatrix2 == 2) GenerateSolveCode(g);
+    if (g.compileMatrix2 == 2 && n < kCodeOpLimit) GenerateSolveCode(g);
 }
 
 template <class T> void MatrixCompilerPrepare(SparseState<T>& g, MatrixFrame<T>& frame) {
@@ -330,7 +336,7 @@ template <class T> void MatrixCompilerPrepare(SparseState<T>& g, MatrixFrame<T>&
     }
     g.FactorOps = ops;
     g.FactorOpCount = n;
-    if (g.compileMatrix1 >= 2) GenerateFactorCode(g);
+    if (g.compileMatrix1 >= 2 && n < kCodeOpLimit) GenerateFactorCode(g);
 }
 
 // ---- choosing and running ------------------------------------------------------------

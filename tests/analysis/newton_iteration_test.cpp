@@ -105,13 +105,31 @@ TYPED_TEST(Newton, IterationLimitHaltAndSkipReturnNine) {
     this->g.escapePressed = 0;
 }
 
-TYPED_TEST(Newton, FillinLimitEndsTheIterationWithoutCountingIt) {
-    this->Divider();
+// The fill-in limit ends only an iteration whose convergence test has failed:
+// a converging iteration is never reported as failed, however much fill-in.
+TYPED_TEST(Newton, FillinLimitEndsOnlyAFailingIterationWithoutCountingIt) {
+    using R = RealOf<TypeParam>;
+    struct Case {
+        double r2;               // NaN: the iteration never converges
+        int result;
+        std::uint32_t iterations;
+        const wchar_t* log;
+    };
+    this->Source(L"v1", L"a", L"0", 10);
+    this->Resistor(L"r1", L"a", L"b", 1000);
+    RESinstance<TypeParam>& r2 = this->Resistor(L"r2", L"b", L"0", 3000);
+    this->Finish();
     this->g.fillinLimit = -1;
-    this->ckt->mode = MODEDCOP | MODEINITFLOAT;
-    EXPECT_EQ(NIiter(this->ckt, 50), 9);
-    EXPECT_EQ(this->Iterations(), 0u);
-    EXPECT_EQ(this->LogText(), L"Early termination of direct N-R iteration.\n");
+    for (const Case& c : {Case{3000, 0, 2, L""},
+                          Case{std::nan(""), 9, 0, L"Early termination of direct N-R iteration.\n"}}) {
+        r2.resistance = static_cast<R>(c.r2);
+        REStemp(this->ckt);
+        this->ckt->iterationCounts[0] = 0;
+        this->ckt->mode = MODEDCOP | MODEINITFLOAT;
+        EXPECT_EQ(NIiter(this->ckt, 50), c.result) << c.r2;
+        EXPECT_EQ(this->Iterations(), c.iterations) << c.r2;
+        EXPECT_EQ(this->LogText(), c.log) << c.r2;
+    }
 }
 
 TYPED_TEST(Newton, NodeSetsForceOneMoreFloatIterationAfterTheFixState) {

@@ -1,7 +1,7 @@
 // Gmin and source stepping in whole runs: the stages that follow a skipped or
 // failed direct Newton iteration, their run-log lines and the solution they
-// leave; a skip (Escape) during Gmin stepping; the grid whose direct iteration
-// stops at its fill-in limit.
+// leave; a skip (Escape) during Gmin stepping; a linear grid whose fill-in
+// exceeds the direct iteration's limit but whose direct iteration converges.
 #include "engine/analysis/operating_point.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_table.h"
@@ -164,13 +164,16 @@ std::string Grid(int n, const std::string& options) {
     return deck + options + ".op\n.end\n";
 }
 
-TEST_F(SteppingRun, GridBeyondTheDirectFillInLimitIsFoundByGminStepping) {
+// The grid's fill-in is far above the direct Newton's limit (twice the matrix
+// size), but the circuit is linear: the direct Newton converges in its three
+// iterations (initial junction, fixed, float) and the limit must not cut it short.
+TEST_F(SteppingRun, GridWithMuchFillInIsFoundByTheDirectNewton) {
     constexpr int n = 12;
     ASSERT_EQ(RunOp(Grid(n, "")), 0) << Error();
     const std::wstring log = LogText();
-    ExpectInOrder(log, {L"Early termination of direct N-R iteration.\n",
-                        L"Direct Newton iteration failed to find .op point.", L"Starting Gmin stepping\n",
-                        L"Gmin stepping succeeded in finding the operating point.\n\n"});
+    ExpectInOrder(log, {L"Direct Newton iteration for .op point succeeded.\n", L"totiter = 3\n"});
+    EXPECT_EQ(log.find(L"Early termination"), std::wstring::npos);
+    EXPECT_EQ(log.find(L"Gmin stepping"), std::wstring::npos);
     const std::wstring corner = L"n0_" + std::to_wstring(n - 1);
     const std::wstring other = L"n" + std::to_wstring(n - 1) + L"_0";
     EXPECT_NEAR(volts[corner], 0.5, 1e-9);

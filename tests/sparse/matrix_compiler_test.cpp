@@ -83,6 +83,14 @@ template <class T> std::uint16_t ControlWord() {
 
 template <class T> void SetControlWord(std::uint16_t cw) { __asm__ __volatile__("fldcw %0" : : "m"(cw)); }
 
+// A dense, diagonally dominant n x n matrix: its factor list grows as n^3 / 3.
+std::vector<Entry> DenseDominant(std::int32_t n) {
+    std::vector<Entry> e;
+    for (std::int32_t i = 1; i <= n; ++i)
+        for (std::int32_t j = 1; j <= n; ++j) e.push_back({i, j, i == j ? 2.0 * n : 1.0 / (i + j)});
+    return e;
+}
+
 } // namespace
 
 TYPED_TEST(MatrixCompiler, FactorListOfAFullThreeByThreeMatrix) {
@@ -119,6 +127,28 @@ TYPED_TEST(MatrixCompiler, FrameOfSizeOneHasNoFactorList) {
     EXPECT_EQ(g.FactorOpCount, 0);
     EXPECT_EQ(g.FactorCode.Address, nullptr);
     EXPECT_EQ(g.SolveOpCount, 4);
+}
+
+// Machine code is made for a short factor list only: for a list of 2^19 records
+// or more the list itself serves, and the solution is the same.
+TYPED_TEST(MatrixCompiler, NoFactorCodeForAVeryLongList) {
+    using T = TypeParam;
+    for (auto [n, code] : {std::pair{20, true}, std::pair{120, false}}) {
+        SolverGlobals<T>& g = GlobalsWithMethods<T>(2, 2);
+        TestMatrix<T> m(DenseDominant(n));
+        std::vector<double> rhs(static_cast<std::size_t>(n) + 1, 1.0);
+        rhs[0] = 0;
+        auto x = FactorTwiceAndSolve(g, m, rhs);
+        EXPECT_EQ(g.FactorOpCount >= (std::int64_t{1} << 19), !code) << n;
+        EXPECT_GT(g.FactorOpCount, 0) << n;
+        EXPECT_EQ(g.FactorCode.Address != nullptr, code) << n;
+        EXPECT_NE(g.SolveCode.Address, nullptr) << n;
+        // Row 1 of A x = 1 holds.
+        double row = 0;
+        for (std::int32_t j = 1; j <= n; ++j)
+            row += (j == 1 ? 2.0 * n : 1.0 / (1 + j)) * static_cast<double>(x[static_cast<std::size_t>(j)]);
+        EXPECT_NEAR(row, 1.0, 1e-12) << n;
+    }
 }
 
 TYPED_TEST(MatrixCompiler, FactorPieceLengths) {
