@@ -61,7 +61,7 @@ def resistor_mesh(side):
 
 
 def power_grid(side, pitch=10):
-    probes = [node(side // 2 + pitch // 2, side // 2 + pitch // 2), node(side - 1, side - 1)]
+    probes = [node(side // 2, side // 2), node(side - 1, side - 1)]  # the centre lies between four pads
     lines = [f"* {side}x{side} power grid, supply pads every {pitch} nodes"]
     lines += mesh_lines(side, 0.05)
     pads = 0
