@@ -4,7 +4,8 @@
 // by SuiteSparse KLU (klu_refactor + klu_solve) for comparison. Only the
 // refactorisation and solve are timed; restamping the values between iterations,
 // which a device load would do, is not. Counters report the structure and the
-// one-time costs (ordering, building the lists and code). On a shared machine run
+// one-time costs (ordering, building the lists and code; the ordering also beside
+// KLU's analysis and first factorisation of the same matrix). On a shared machine run
 // with --benchmark_repetitions=N: the "min" aggregate is the least disturbed figure.
 // Every solution is checked against the matrix (outside the timed part): a method
 // that computes wrong numbers fails its benchmark instead of reporting a time.
@@ -137,6 +138,60 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
+#ifdef TARVEX_HAVE_KLU
+// The circuit as KLU takes it: compressed columns, 0-based, duplicates summed.
+struct CompressedColumns {
+    std::int32_t n = 0;
+    std::vector<std::int32_t> ap, ai;
+    std::vector<double> ax;
+
+    explicit CompressedColumns(const Circuit& c) : n(c.size), ap(static_cast<std::size_t>(c.size) + 1, 0) {
+        std::map<std::pair<std::int32_t, std::int32_t>, double> sum;
+        for (const Entry& e : c.entries) sum[{e.col - 1, e.row - 1}] += e.value;
+        for (const auto& [key, value] : sum) {
+            ++ap[key.first + 1];
+            ai.push_back(key.second);
+            ax.push_back(value);
+        }
+        for (std::int32_t j = 0; j < n; ++j) ap[j + 1] += ap[j];
+    }
+};
+
+// KLU's one-time work, timed as our ordering is: the analysis (its fill-reducing
+// ordering) and the first factorisation with its pivoting.
+struct KluOrdering {
+    klu_symbolic* symbolic = nullptr;
+    klu_numeric* numeric = nullptr;
+    double analyzeSeconds = 0;
+    double factorSeconds = 0;
+};
+
+KluOrdering OrderByKlu(CompressedColumns& a, klu_common& common) {
+    KluOrdering o;
+    auto t0 = std::chrono::steady_clock::now();
+    o.symbolic = klu_analyze(a.n, a.ap.data(), a.ai.data(), &common);
+    auto t1 = std::chrono::steady_clock::now();
+    if (o.symbolic) o.numeric = klu_factor(a.ap.data(), a.ai.data(), a.ax.data(), o.symbolic, &common);
+    auto t2 = std::chrono::steady_clock::now();
+    o.analyzeSeconds = Seconds(t0, t1);
+    o.factorSeconds = Seconds(t1, t2);
+    return o;
+}
+
+// KLU's ordering time (analysis plus first factorisation) of a circuit, in ms, or
+// a negative number when KLU fails on it.
+double KluOrderMilliseconds(const Circuit& c) {
+    CompressedColumns a(c);
+    klu_common common;
+    klu_defaults(&common);
+    KluOrdering o = OrderByKlu(a, common);
+    const bool ok = o.numeric != nullptr;
+    if (o.numeric) klu_free_numeric(&o.numeric, &common);
+    if (o.symbolic) klu_free_symbolic(&o.symbolic, &common);
+    return ok ? (o.analyzeSeconds + o.factorSeconds) * 1e3 : -1.0;
+}
+#endif
+
 void SparseRefactorSolve(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     const int method = static_cast<int>(state.range(1));
@@ -165,6 +220,7 @@ void SparseRefactorSolve(benchmark::State& state) {
     };
     collect();
     stamp();
+    auto tp = std::chrono::steady_clock::now();
     spMNA_Preorder(m);
     auto t0 = std::chrono::steady_clock::now();
     if (spOrderAndFactor<B64>(m, nullptr, 1, 1e-3, 1e-13) != 0) state.SkipWithError("singular");
@@ -201,6 +257,14 @@ void SparseRefactorSolve(benchmark::State& state) {
     state.counters["nnzLU"] = m->Elements;
     state.counters["fillins"] = m->Fillins;
     state.counters["order_ms"] = Seconds(t0, t1) * 1e3;
+    state.counters["preorder_ms"] = Seconds(tp, t0) * 1e3;
+#ifdef TARVEX_HAVE_KLU
+    // Beside KLU's: its analysis and first factorisation of the same matrix, and
+    // the quotient of our preorder, ordering and first factorisation over it.
+    const double kluOrderMs = KluOrderMilliseconds(c);
+    state.counters["klu_order_ms"] = kluOrderMs;
+    state.counters["order_x_klu"] = kluOrderMs > 0 ? Seconds(tp, t1) * 1e3 / kluOrderMs : 0.0;
+#endif
     state.counters["compile_ms"] = method ? Seconds(t1, t2) * 1e3 : 0.0;
     state.counters["code_kB"] = (g.FactorCode.Size + g.SolveCode.Size) / 1024.0;
     state.counters["factor_ops"] = static_cast<double>(g.FactorOpCount);
@@ -215,28 +279,20 @@ void KluRefactorSolve(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     const Circuit c = Build(which);
     const std::int32_t n = c.size;
-    // Compressed columns with duplicates summed (0-based).
-    std::map<std::pair<std::int32_t, std::int32_t>, double> sum;
-    for (const Entry& e : c.entries) sum[{e.col - 1, e.row - 1}] += e.value;
-    std::vector<std::int32_t> ap(n + 1, 0), ai;
-    std::vector<double> ax;
-    for (const auto& [key, value] : sum) {
-        ++ap[key.first + 1];
-        ai.push_back(key.second);
-        ax.push_back(value);
-    }
-    for (std::int32_t j = 0; j < n; ++j) ap[j + 1] += ap[j];
-
+    CompressedColumns a(c);
     klu_common common;
     klu_defaults(&common);
-    auto t0 = std::chrono::steady_clock::now();
-    klu_symbolic* symbolic = klu_analyze(n, ap.data(), ai.data(), &common);
-    klu_numeric* numeric = symbolic ? klu_factor(ap.data(), ai.data(), ax.data(), symbolic, &common) : nullptr;
-    auto t1 = std::chrono::steady_clock::now();
+    KluOrdering order = OrderByKlu(a, common);
+    klu_symbolic* symbolic = order.symbolic;
+    klu_numeric* numeric = order.numeric;
     if (!numeric) {
         state.SkipWithError("klu failed");
+        if (symbolic) klu_free_symbolic(&symbolic, &common);
         return;
     }
+    std::vector<std::int32_t>& ap = a.ap;
+    std::vector<std::int32_t>& ai = a.ai;
+    std::vector<double>& ax = a.ax;
     std::vector<double> b(n);
     double factorSeconds = 0, solveSeconds = 0;
     for (auto _ : state) {
@@ -263,7 +319,8 @@ void KluRefactorSolve(benchmark::State& state) {
     state.SetLabel(std::string(kNames[which]) + " klu");
     state.counters["size"] = n;
     state.counters["nnzLU"] = numeric->lnz + numeric->unz - n;
-    state.counters["order_ms"] = Seconds(t0, t1) * 1e3;
+    state.counters["order_ms"] = (order.analyzeSeconds + order.factorSeconds) * 1e3;
+    state.counters["analyze_ms"] = order.analyzeSeconds * 1e3;
     klu_free_numeric(&numeric, &common);
     klu_free_symbolic(&symbolic, &common);
 }

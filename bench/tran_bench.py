@@ -450,20 +450,25 @@ def report(rows, tarvex, ngspice, repeat):
         print("\n".join(notes))
 
 
-def parse_bench_args(argv, tool, description, out_prefix):
+def parse_bench_args(argv, tool, description, out_prefix,
+                     quick_help="smaller ladders (100 and 1000 sections), a smoke run", default_timeout=1800.0,
+                     extra_args=None):
     """The options every ladder benchmark takes, checked; returns (args, tarvex,
     ngspice, out_dir) with the two programs as paths and the output folder made,
     or None (after a message) when a program is missing."""
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(here)
     ap = argparse.ArgumentParser(description=description)
-    ap.add_argument("--quick", action="store_true", help="smaller ladders (100 and 1000 sections), a smoke run")
+    ap.add_argument("--quick", action="store_true", help=quick_help)
     ap.add_argument("--out", help="folder for the decks and results (default: a new temporary folder)")
     ap.add_argument("--tarvex", default=os.path.join(root, "build", "app", "batch", "tarvex"),
                     help="the tarvex program (default: build/app/batch/tarvex)")
     ap.add_argument("--ngspice", default=shutil.which("ngspice") or "ngspice", help="the ngspice program")
     ap.add_argument("--repeat", type=int, default=1, help="runs per deck and simulator; the best wall time counts")
-    ap.add_argument("--timeout", type=float, default=1800.0, help="seconds one run may take (default 1800)")
+    ap.add_argument("--timeout", type=float, default=default_timeout,
+                    help=f"seconds one run may take (default {default_timeout:g})")
+    if extra_args:
+        extra_args(ap)
     args = ap.parse_args(argv)
     if args.repeat < 1:
         ap.error("--repeat must be at least 1")

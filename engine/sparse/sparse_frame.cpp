@@ -1,7 +1,8 @@
 // Creation and destruction of a matrix frame and its element pools. Records are
 // handed out from pooled blocks (128 x AllocatedSize at first, then 1,024 per
 // block) and never freed singly, so device code can keep element addresses for the
-// frame's life; the fill-in block (64 x AllocatedSize) is described by a list node.
+// frame's life; the fill-in blocks (the first of 64 x AllocatedSize records, each later
+// one as large as all before it together) are described by a chain of list nodes.
 #include "engine/sparse/sparse_matrix.h"
 
 #include "engine/core/sized_alloc.h"
@@ -19,6 +20,7 @@ constexpr std::int32_t kMinimumAllocatedSize = 128;
 constexpr std::int32_t kElementsPerSize = 128;
 constexpr std::int32_t kFillinsPerSize = 64;
 constexpr std::int32_t kElementsPerLaterBlock = 1024;
+constexpr std::int64_t kLargestFillinBlock = std::int64_t(1) << 24;
 
 std::atomic<std::uint64_t> g_nextFrameSerial{1};
 
@@ -88,9 +90,26 @@ template <class T> MatrixElement<T>* GetElementRecord(MatrixFrame<T>& frame) {
     return frame.NextAvailElement++;
 }
 
+// A used-up fill-in block is followed by the next one of the list (kept from before
+// the last spStripFills) or by a new block as large as all earlier ones together, so
+// that every fill-in lies in a fill-in block: spStripFills then removes all of them
+// and Fillins stays the number of entries that elimination created.
 template <class T> MatrixElement<T>* GetFillinRecord(MatrixFrame<T>& frame) {
     frame.SortedElementCount = 0;
-    if (frame.FillinsRemaining == 0) return GetElementRecord(frame);
+    if (frame.FillinsRemaining == 0) {
+        FillinListNode<T>* node = frame.LastFillinListNode->Next;
+        if (!node) {
+            std::int64_t records = 0;
+            for (const FillinListNode<T>* n : frame.FillinNodes) records += n->NumberOfFillinsInList;
+            records = std::clamp<std::int64_t>(records, kElementsPerLaterBlock, kLargestFillinBlock);
+            node = new FillinListNode<T>{NewBlock(frame, records), static_cast<std::int32_t>(records), nullptr};
+            frame.FillinNodes.push_back(node);
+            frame.LastFillinListNode->Next = node;
+        }
+        frame.LastFillinListNode = node;
+        frame.NextAvailFillin = node->FillinList;
+        frame.FillinsRemaining = node->NumberOfFillinsInList;
+    }
     --frame.FillinsRemaining;
     return frame.NextAvailFillin++;
 }

@@ -68,8 +68,14 @@ TYPED_TEST(SparseFrame, PoolsGrowByBlocksOfAThousandAndTwentyFour) {
     EXPECT_NE(next, first + 16384); // a new block
     for (int i = 0; i < 8192; ++i) GetFillinRecord(*m);
     EXPECT_EQ(m->FillinsRemaining, 0);
-    GetFillinRecord(*m); // taken from the element pool now
-    EXPECT_EQ(m->ElementsRemaining, 1022);
+    MatrixElement<T>* fill = GetFillinRecord(*m); // a second fill-in block, as large as the first
+    EXPECT_EQ(m->ElementsRemaining, 1023);
+    ASSERT_EQ(m->FillinNodes.size(), 2u);
+    EXPECT_EQ(m->LastFillinListNode, m->FillinNodes[1]);
+    EXPECT_EQ(m->FirstFillinListNode->Next, m->FillinNodes[1]);
+    EXPECT_EQ(fill, m->FillinNodes[1]->FillinList);
+    EXPECT_EQ(m->FillinNodes[1]->NumberOfFillinsInList, 8192);
+    EXPECT_EQ(m->FillinsRemaining, 8191);
     m.reset();
 }
 
