@@ -23,7 +23,7 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (RawError, find_marker, fmt_value, machine_line, ngspice_version, parse_bench_args,
+from tran_bench import (finish_report, print_failures, RawError, find_marker, fmt_value, machine_line, ngspice_version, parse_bench_args,
                         read_text_auto, remove, run_timed, tarvex_failure)
 
 # ---------------------------------------------------------------- decks
@@ -410,14 +410,7 @@ def report(rows, tarvex, ngspice, repeat, title="AC and noise benchmark", size_l
         print(f"| {deck.name} | {deck.sections} | {f'{t.wall:.3f}' if not t.error else 'failed'} "
               f"| {f'{n.wall:.3f}' if not n.error else 'failed'} | {ratio} | {net} | {points} | {columns} | {size} "
               f"| {diff} |")
-        if t.error:
-            notes.append(f"- {deck.name}, Tarvex: {t.error}")
-        if n.error:
-            notes.append(f"- {deck.name}, ngspice: {n.error}")
-    if notes:
-        print()
-        print("Notes:")
-        print("\n".join(notes))
+    print_failures(rows, "Notes:", notes)
 
 
 def main(argv):
@@ -445,9 +438,7 @@ def main(argv):
         rows.append((deck, t, n))
 
     report(rows, tarvex, ngspice, args.repeat)
-    print()
-    print(f"Decks, waveform files and logs: {out_dir}")
-    return 1 if any(t.error or n.error for _, t, n in rows) else 0
+    return finish_report(rows, out_dir)
 
 
 if __name__ == "__main__":

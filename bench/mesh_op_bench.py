@@ -20,7 +20,7 @@ import re
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (RawError, last_int, machine_line, ngspice_version, parse_bench_args, read_raw, read_text_auto,
+from tran_bench import (finish_report, print_failures, RawError, last_int, machine_line, ngspice_version, parse_bench_args, read_raw, read_text_auto,
                         remove, run_timed, tarvex_failure)
 
 
@@ -160,7 +160,6 @@ def report(rows, tarvex, ngspice, repeat):
     print("| Deck | Equations | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice | Iterations Tarvex / ngspice "
           "| Fill-ins Tarvex / ngspice | Largest difference |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|")
-    notes = []
     for deck, t, n in rows:
         ok_t, ok_n = t.wall is not None and not t.error, n.wall is not None and not n.error
         ratio = f"{t.wall / n.wall:.2f}" if ok_t and ok_n else "—"
@@ -173,14 +172,7 @@ def report(rows, tarvex, ngspice, repeat):
               f"| {f'{n.wall:.3f}' if ok_n else 'failed'} | {ratio} "
               f"| {cell(t.iterations)} / {cell(n.iterations)} | {cell(t.fillins)} / {cell(n.fillins)} | {diff} |",
               flush=True)
-        if t.error:
-            notes.append(f"- {deck.name}, Tarvex: {t.error}")
-        if n.error:
-            notes.append(f"- {deck.name}, ngspice: {n.error}")
-    if notes:
-        print()
-        print("Failures:")
-        print("\n".join(notes))
+    print_failures(rows)
 
 
 def main(argv):
@@ -211,9 +203,7 @@ def main(argv):
         rows.append((deck, t, n))
 
     report(rows, tarvex, ngspice, args.repeat)
-    print()
-    print(f"Decks, waveform files and logs: {out_dir}")
-    return 1 if any(t.error or n.error for _, t, n in rows) else 0
+    return finish_report(rows, out_dir)
 
 
 if __name__ == "__main__":

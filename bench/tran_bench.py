@@ -426,7 +426,6 @@ def report(rows, tarvex, ngspice, repeat):
           "| Tarvex accepted / rejected | ngspice accepted / rejected | Points Tarvex / ngspice "
           "| Largest difference at the far end |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
-    notes = []
     for deck, t, n in rows:
         ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
         points = "—"
@@ -440,14 +439,7 @@ def report(rows, tarvex, ngspice, repeat):
         print(f"| {deck.name} | {deck.sections} | {cell_seconds(t) if not t.error else 'failed'} "
               f"| {cell_seconds(n) if not n.error else 'failed'} | {ratio} | {cell_steps(t)} | {cell_steps(n)} "
               f"| {points} | {diff} |")
-        if t.error:
-            notes.append(f"- {deck.name}, Tarvex: {t.error}")
-        if n.error:
-            notes.append(f"- {deck.name}, ngspice: {n.error}")
-    if notes:
-        print()
-        print("Failures:")
-        print("\n".join(notes))
+    print_failures(rows)
 
 
 def parse_bench_args(argv, tool, description, out_prefix,
@@ -486,6 +478,27 @@ def parse_bench_args(argv, tool, description, out_prefix,
     return args, tarvex, ngspice, os.path.abspath(out_dir)
 
 
+def print_failures(rows, title="Failures:", notes=()):
+    """The runs of a report's rows that failed, one line each, under `title` after the report's own `notes`."""
+    notes = list(notes)
+    for deck, t, n in rows:
+        if t.error:
+            notes.append(f"- {deck.name}, Tarvex: {t.error}")
+        if n.error:
+            notes.append(f"- {deck.name}, ngspice: {n.error}")
+    if notes:
+        print()
+        print(title)
+        print("\n".join(notes))
+
+
+def finish_report(rows, out_dir):
+    """Names the folder of the decks and results; the exit status of the run (1 when a run failed)."""
+    print()
+    print(f"Decks, waveform files and logs: {out_dir}")
+    return 1 if any(t.error or n.error for _, t, n in rows) else 0
+
+
 def main(argv):
     parsed = parse_bench_args(argv, "tran_bench", "Transient benchmark of Tarvex against ngspice (RC and LC ladders).",
                               "tarvex-tran-bench.")
@@ -505,9 +518,7 @@ def main(argv):
         rows.append((deck, t, n))
 
     report(rows, tarvex, ngspice, args.repeat)
-    print()
-    print(f"Decks, waveform files and logs: {out_dir}")
-    return 1 if any(t.error or n.error for _, t, n in rows) else 0
+    return finish_report(rows, out_dir)
 
 
 if __name__ == "__main__":
