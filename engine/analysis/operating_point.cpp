@@ -276,10 +276,14 @@ template <class T> std::uint32_t OPan(CKTcircuit<T>* ckt) {
                                     static_cast<std::size_t>(std::max(ckt->matrix->Size, 0)) + 1});
     std::copy_n(ckt->CKTrhsOld.begin(), n, ckt->rhs.begin());
 
-    PrintOperatingPoint(ckt);
-    std::vector<OpListingRow> rows;
-    PlotListingRows(*plot, rows);
-    WriteOpListing(g, rows);
+    {
+        // A .step run lists the operating point of every pass, under its step.
+        const LogEveryPass everyPass(g);
+        PrintOperatingPoint(ckt);
+        std::vector<OpListingRow> rows;
+        PlotListingRows(*plot, rows);
+        WriteOpListing(g, rows);
+    }
 
     if (!debugop) {
         CKTdump(ckt, plot, 0.0);

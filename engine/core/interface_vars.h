@@ -97,6 +97,9 @@ public:
     std::uint32_t SPICEcompiler = 2;
     std::uint8_t accept3K4 = 1;
     std::uint8_t logHasNotices = 0;
+    // Set while a listing that belongs to every .step pass is written (the
+    // operating point of each pass): first-pass text then goes out in every pass.
+    std::uint8_t logEveryPass = 0;
     std::uint32_t stepFlags = 0; // 1 a .step run, 2 its first pass, 8 its last pass
     double stepValue = 0.0;      // current value of the first .step dimension
     // Every dimension of the current .step pass with its value (" r=1000 v1=2"):

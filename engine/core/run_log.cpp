@@ -12,7 +12,7 @@ namespace tarvex {
 namespace {
 
 // stepFlags & 3 == 1: a .step pass other than the first.
-bool SuppressedAfterFirstPass(const InterfaceVars& g) { return (g.stepFlags & 3u) == 1u; }
+bool SuppressedAfterFirstPass(const InterfaceVars& g) { return (g.stepFlags & 3u) == 1u && !g.logEveryPass; }
 // stepFlags & 9 == 1: a .step pass other than the last.
 bool SuppressedBeforeLastPass(const InterfaceVars& g) { return (g.stepFlags & 9u) == 1u; }
 
@@ -60,6 +60,14 @@ void LogWriteAlways(InterfaceVars& g, const std::wstring& text) {
 void LogWriteNoticeAlways(InterfaceVars& g, const std::wstring& text) {
     WriteChecked(g, text, Gate::None, true, false);
 }
+
+LogEveryPass::LogEveryPass(InterfaceVars& g) : m_g(g), m_saved(g.logEveryPass) {
+    if (!(g.stepFlags & 1u)) return;
+    g.logEveryPass = 1;
+    LogWrite(g, L"Step" + g.stepPassText + L":\n");
+}
+
+LogEveryPass::~LogEveryPass() { m_g.logEveryPass = m_saved; }
 
 void LogWriteUnmarked(InterfaceVars& g, const wchar_t* text) {
     if (!text || g.parseOnlyPath || !g.logFile || SuppressedAfterFirstPass(g)) return;

@@ -29,6 +29,21 @@ void LogWriteUnmarked(InterfaceVars& g, const wchar_t* text);
 void LogWriteRaw(InterfaceVars& g, const wchar_t* text);
 void LogPutUnit(InterfaceVars& g, std::uint16_t unit);
 
+// While alive in a .step run, the first-pass text (LogWrite and its kin) is
+// written in every pass, after a line "Step name=value:" naming the pass: for
+// what the log lists once per step.
+class LogEveryPass {
+public:
+    explicit LogEveryPass(InterfaceVars& g);
+    ~LogEveryPass();
+    LogEveryPass(const LogEveryPass&) = delete;
+    LogEveryPass& operator=(const LogEveryPass&) = delete;
+
+private:
+    InterfaceVars& m_g;
+    std::uint8_t m_saved;
+};
+
 // Formats `format` with one string argument and writes it with LogWrite.
 void LogMessageStr(InterfaceVars& g, std::wstring_view format, std::wstring_view arg);
 

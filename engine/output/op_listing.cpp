@@ -14,32 +14,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <string_view>
 
 #include <system_error>
 
 namespace tarvex {
 
 void WriteOpListing(InterfaceVars& g, const std::vector<OpListingRow>& rows) {
-    // A .step run lists the operating point of every pass, each under the step it
-    // belongs to; ordinary log text would show the first pass only. The text goes
-    // out in pieces, since the writer that ignores the passes flushes each one.
-    const bool stepped = (g.stepFlags & 1) != 0;
-    constexpr std::size_t kPiece = 1 << 16;
-    std::wstring text;
-    auto put = [&](const std::wstring& line, bool last) {
-        text += line;
-        if (text.size() < kPiece && !last) return;
-        if (stepped)
-            LogWriteAlways(g, text);
-        else
-            LogWrite(g, text);
-        text.clear();
-    };
-    if (stepped) put(FormatWide(L"Step{:s}:\n", std::wstring_view(g.stepPassText)), false);
-    put(L"Operating Bias Point Solution:\n", false);
-    for (const OpListingRow& row : rows) put(FormatWide(L"{:15s} {:18g}   {:s}\n", row.name, row.value, row.type), false);
-    put(L"\n", true);
+    LogWrite(g, L"Operating Bias Point Solution:\n");
+    for (const OpListingRow& row : rows)
+        LogWrite(g, FormatWide(L"{:15s} {:18g}   {:s}\n", row.name, row.value, row.type));
+    LogWrite(g, L"\n");
 }
 
 bool RemoveStaleOpRaw(const std::filesystem::path& rawPath) {

@@ -139,6 +139,23 @@ TEST_F(StepRun, ASteppedOperatingPointIsOnePointPerStepWithTheSteppedQuantityFir
     EXPECT_THAT(StepLines(), ::testing::IsEmpty());
 }
 
+// The semiconductor listing belongs to the operating point too: each pass
+// writes its own, after the line naming the pass.
+TEST_F(StepRun, ASteppedOperatingPointListsTheDevicesOfEveryStep) {
+    ASSERT_EQ(RunText("stepdiode\nv1 in 0 5\nr1 in a {r}\nd1 a 0 dm\n.model dm d\n.param r=1k\n"
+                      ".step param r list 1k 2k\n.op\n.end\n"),
+              0)
+        << common.errorText;
+    const std::wstring log = LogText();
+    std::size_t from = 0;
+    for (const wchar_t* step : {L"Step r=1000:\nSemiconductor Device Operating Points:\n",
+                                L"Step r=2000:\nSemiconductor Device Operating Points:\n"}) {
+        const std::size_t at = log.find(step, from);
+        ASSERT_NE(at, std::wstring::npos) << "no device listing under a pass after offset " << from;
+        from = at + 1;
+    }
+}
+
 TEST_F(StepRun, NestedStepsRunTheFirstDimensionFastest) {
     ASSERT_EQ(RunText("nested\nv1 in 0 {b}\nr1 in out {a}\nr2 out 0 1k\n.param a=1 b=1\n"
                       ".step param a 1 3 1\n.step param b list 10 20\n.op\n.end\n"),
