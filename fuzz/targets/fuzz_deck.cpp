@@ -24,6 +24,8 @@ int FuzzDeck(const std::uint8_t* data, std::size_t size) {
     if (!error) std::filesystem::current_path(cwd, error);
     std::remove(path.c_str());
     std::remove(raw.c_str());
+    // An operating point also leaves its own waveform file beside the run's.
+    std::remove((path + ".op.raw").c_str());
     return 0;
 }
 
