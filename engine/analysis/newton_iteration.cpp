@@ -116,6 +116,7 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         g.statLoadTimeTotal += loadTime;
 
         if (g.reorderEachIter) matrix->NeedsOrdering = 1;
+        matrix->OrderServesOneSolve = g.reorderEachIter;
         g.niIterCount = k;
         g.fillIns = matrix->Fillins;
 

@@ -71,6 +71,9 @@ template <class T> struct MatrixFrame {
     std::vector<std::int32_t> MarkowitzProd; // Size + 3 slots: step - 1 and Size + 1 are sentinels
     std::int32_t MaxRowCountInLowerTri = 0;
     std::int32_t NeedsOrdering = 0;
+    // Set by the Newton iteration while it reorders before every factorisation:
+    // each order serves one solve, so no operation lists or code are made for it.
+    std::int32_t OrderServesOneSolve = 0;
     std::int32_t NumberOfInterchangesIsOdd = 0;
     std::int32_t CompiledCurrent = 0;
     std::int32_t PivotsOriginalCol = 0;

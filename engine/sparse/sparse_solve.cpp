@@ -29,10 +29,19 @@ template <class T> void SolveDirectReal(MatrixFrame<T>& frame) {
 
 template <class T> void spSolve(SparseState<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs) {
     MatrixFrame<T>& m = *frame;
-    if ((g.compileMatrix1 != 0 || g.compileMatrix2 != 0) && !CompiledFor(g, m)) MatrixCompilerPrepare(g, m);
+    const bool oneSolve = m.OrderServesOneSolve && !CompiledFor(g, m);
+    if ((g.compileMatrix1 != 0 || g.compileMatrix2 != 0) && !CompiledFor(g, m) && !oneSolve)
+        MatrixCompilerPrepare(g, m);
     typename T::Real* x = m.Intermediate.data();
     for (std::int32_t i = m.Size; i >= 1; --i) x[i] = rhs[m.IntToExtRowMap[i]];
-    if (m.Size >= 1) SolveRealByMethod(g, m);
+    if (m.Size >= 1) {
+        // An order that the next factorisation replaces gets no sequences, and its
+        // solve does not count in the timed choice between them.
+        if (oneSolve)
+            SolveDirectReal(m);
+        else
+            SolveRealByMethod(g, m);
+    }
     for (std::int32_t i = m.Size; i >= 1; --i) rhs[m.IntToExtColMap[i]] = x[i];
 }
 

@@ -180,4 +180,15 @@ TEST_F(SteppingRun, GridWithMuchFillInIsFoundByTheDirectNewton) {
     EXPECT_NEAR(volts[other], 0.5, 1e-9);
 }
 
+// Every iteration of the operating point orders the matrix anew, so an order
+// serves one solve: the Matrix Compiler makes neither operation lists nor code
+// for it (at 100 x 100 they cost more than the whole solve), and the solution is
+// the same.
+TEST_F(SteppingRun, AnOrderThatServesOneSolveGetsNoOperationLists) {
+    ASSERT_EQ(RunOp(Grid(12, "")), 0) << Error();
+    const std::wstring log = LogText();
+    ExpectInOrder(log, {L"totiter = 3\n", L"Matrix Compiler1: off\n", L"Matrix Compiler2: off\n"});
+    EXPECT_NEAR(volts[L"n0_11"], 0.5, 1e-9);
+}
+
 } // namespace
