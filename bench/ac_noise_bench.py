@@ -23,8 +23,8 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (finish_report, print_failures, RawError, find_marker, fmt_value, machine_line, ngspice_version, parse_bench_args,
-                        read_text_auto, remove, run_timed, tarvex_failure)
+from tran_bench import (RawError, find_marker, finish_report, fmt_value, machine_line, ngspice_failure, ngspice_version,
+                        parse_bench_args, print_failures, read_text_auto, remove, run_timed, tarvex_failure)
 
 # ---------------------------------------------------------------- decks
 
@@ -336,11 +336,7 @@ def run_ngspice(binary, deck_path, deck, repeat, timeout):
         status, seconds = run_timed([binary, "-b", "-r", raw, deck_path], os.path.dirname(deck_path), out, timeout,
                                     env)
         if status != 0 or not os.path.exists(raw):
-            if status is None:
-                res.error = f"timed out after {timeout:g} s"
-            else:
-                errors = [l.strip() for l in read_text_auto(out).splitlines() if "error" in l.lower()]
-                res.error = f"exit status {status}" + (f": {errors[0]}" if errors else "")
+            res.error = ngspice_failure(status, read_text_auto(out), timeout)
             return res
         res.wall = seconds if res.wall is None else min(res.wall, seconds)
     read_result(res, raw, deck, "ngspice")

@@ -20,8 +20,8 @@ import re
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (finish_report, print_failures, RawError, last_int, machine_line, ngspice_version, parse_bench_args, read_raw, read_text_auto,
-                        remove, run_timed, tarvex_failure)
+from tran_bench import (RawError, finish_report, last_int, machine_line, ngspice_failure, ngspice_version,
+                        parse_bench_args, print_failures, read_raw, read_text_auto, remove, run_timed, tarvex_failure)
 
 
 class MeshDeck:
@@ -138,11 +138,7 @@ def run_once_ngspice(binary, path, deck, res, timeout):
     remove(raw)
     status, seconds = run_timed([binary, "-b", "-r", raw, path], os.path.dirname(path), out, timeout, env)
     if status != 0 or not os.path.exists(raw):
-        if status is None:
-            res.error = f"timed out after {timeout:g} s"
-        else:
-            errors = [l.strip() for l in read_text_auto(out).splitlines() if "error" in l.lower()]
-            res.error = f"exit status {status}" + (f": {errors[0]}" if errors else "")
+        res.error = ngspice_failure(status, read_text_auto(out), timeout)
         return
     record_run(res, seconds, read_text_auto(out), NGSPICE_ITER_RE, NGSPICE_FILL_RE, raw, deck)
 

@@ -344,6 +344,14 @@ def tarvex_failure(status, log, out, timeout):
     return f"exit status {status}" + (f": {tail[-1].strip()}" if tail else "")
 
 
+def ngspice_failure(status, text, timeout):
+    """Why an ngspice run gave no waveform file: its timeout, or its status and first error line."""
+    if status is None:
+        return f"timed out after {timeout:g} s"
+    errors = [l.strip() for l in text.splitlines() if "error" in l.lower()]
+    return f"exit status {status}" + (f": {errors[0]}" if errors else "")
+
+
 def run_ngspice(binary, deck_path, deck, repeat, timeout):
     res = Result()
     base = os.path.splitext(deck_path)[0]
@@ -357,11 +365,7 @@ def run_ngspice(binary, deck_path, deck, repeat, timeout):
                                     env)
         text = read_text_auto(out)
         if status != 0 or not os.path.exists(raw):
-            if status is None:
-                res.error = f"timed out after {timeout:g} s"
-            else:
-                errors = [l.strip() for l in text.splitlines() if "error" in l.lower()]
-                res.error = f"exit status {status}" + (f": {errors[0]}" if errors else "")
+            res.error = ngspice_failure(status, text, timeout)
             return res
         res.wall = seconds if res.wall is None else min(res.wall, seconds)
     res.accepted = last_int(ACCEPT_RE, text)
