@@ -33,8 +33,8 @@ template <class T> struct RunDesc;
 template <class T> void PlotListingRows(RunDesc<T>& plot, std::vector<OpListingRow>& rows);
 
 // Writes the listing to the run log: the heading, one line per row, an empty line.
-// In a .step run every pass writes its listing, after a line "Step" with the
-// pass's description (stepPassText) and a colon.
+// (The operating point writes it inside a LogEveryPass scope, so that every
+// .step pass lists its own.)
 void WriteOpListing(InterfaceVars& g, const std::vector<OpListingRow>& rows);
 
 // Removes the `.op.raw` file beside the waveform file `rawPath` (its extension

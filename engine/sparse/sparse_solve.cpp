@@ -29,14 +29,14 @@ template <class T> void SolveDirectReal(MatrixFrame<T>& frame) {
 
 template <class T> void spSolve(SparseState<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs) {
     MatrixFrame<T>& m = *frame;
-    const bool oneSolve = m.OrderServesOneSolve && !CompiledFor(g, m);
-    if ((g.compileMatrix1 != 0 || g.compileMatrix2 != 0) && !CompiledFor(g, m) && !oneSolve)
-        MatrixCompilerPrepare(g, m);
+    const bool compiled = CompiledFor(g, m);
+    // An order that the next factorisation replaces gets no sequences, and its
+    // solve does not count in the timed choice between them.
+    const bool oneSolve = m.OrderServesOneSolve && !compiled;
+    if ((g.compileMatrix1 != 0 || g.compileMatrix2 != 0) && !compiled && !oneSolve) MatrixCompilerPrepare(g, m);
     typename T::Real* x = m.Intermediate.data();
     for (std::int32_t i = m.Size; i >= 1; --i) x[i] = rhs[m.IntToExtRowMap[i]];
     if (m.Size >= 1) {
-        // An order that the next factorisation replaces gets no sequences, and its
-        // solve does not count in the timed choice between them.
         if (oneSolve)
             SolveDirectReal(m);
         else

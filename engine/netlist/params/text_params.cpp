@@ -100,8 +100,9 @@ bool BlankOutPipes(std::wstring& value) {
 }
 
 void AskAboutUnresolved(SolverGlobalsCommon& g, const TextDefinition& d) {
-    std::wstring msg = L"WARNING: Can't resolve .text " + MessageText(d.origin, d.name.c_str()) + L"=" +
-                       MessageText(d.origin, d.value.c_str());
+    constexpr std::wstring_view kWarning = L"WARNING: ";
+    std::wstring msg = std::wstring(kWarning) + L"Can't resolve .text " + MessageText(d.origin, d.name.c_str()) +
+                       L"=" + MessageText(d.origin, d.value.c_str());
     std::vector<wchar_t> buffer(std::max<std::size_t>(msg.size() + 1, 1028), 0);
     std::wmemcpy(buffer.data(), msg.c_str(), msg.size());
     ClampTextLength(buffer.data());
@@ -112,8 +113,7 @@ void AskAboutUnresolved(SolverGlobalsCommon& g, const TextDefinition& d) {
     }
     LogWrite(g, msg + L"\n");
     // The run ends on it: the reason is the warning without its prefix.
-    constexpr std::wstring_view kPrefix = L"WARNING: ";
-    throw TarvexError(msg.starts_with(kPrefix) ? msg.substr(kPrefix.size()) : msg);
+    throw TarvexError(msg.substr(kWarning.size()));
 }
 
 // Keeps `scope` on the subcircuit whose body holds the card: set by a .subckt

@@ -183,9 +183,9 @@ void SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const DIOmode
     if (here.area == R(0)) here.m = 0;
     if (!here.Has(kDioNGivenFlag)) here.n = 1;
     if (here.perim <= R(0)) here.perim = model.perim;
-    if (here.m != R(0)) RefuseZeroDiodeDivisors(model, here);
 
     if (here.m != R(0)) {
+        RefuseZeroDiodeDivisors(model, here);
         const std::int32_t pos = here.nodes[0];
         const std::int32_t neg = here.nodes[1];
         CKTconnectNodes(g, pos, neg);
