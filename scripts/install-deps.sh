@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config mold
   libfmt-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsuitesparse-dev python3
+  libsuitesparse-dev libjemalloc-dev python3
 )
 
 missing=()

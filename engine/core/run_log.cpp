@@ -3,6 +3,8 @@
 #include "engine/core/interface_vars.h"
 #include "engine/core/raise_format.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -17,15 +19,19 @@ bool SuppressedAfterFirstPass(const InterfaceVars& g) { return (g.stepFlags & 3u
 bool SuppressedBeforeLastPass(const InterfaceVars& g) { return (g.stepFlags & 9u) == 1u; }
 
 void WriteUnits(std::FILE* f, std::wstring_view text) {
-    if (text.empty()) return;
-    std::vector<std::uint16_t> units(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t c = static_cast<std::uint32_t>(text[i]);
-        // Little-endian regardless of the host: byte 0 is the low byte.
-        const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF)};
-        std::memcpy(&units[i], bytes, 2);
+    // In chunks through a buffer on the stack: a log line costs no allocation.
+    constexpr std::size_t kChunk = 2048;
+    std::uint8_t bytes[2 * kChunk];
+    for (std::size_t at = 0; at < text.size(); at += kChunk) {
+        const std::size_t n = std::min(kChunk, text.size() - at);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t c = static_cast<std::uint32_t>(text[at + i]);
+            // Little-endian regardless of the host: byte 0 is the low byte.
+            bytes[2 * i] = static_cast<std::uint8_t>(c & 0xFF);
+            bytes[2 * i + 1] = static_cast<std::uint8_t>((c >> 8) & 0xFF);
+        }
+        std::fwrite(bytes, 2, n, f);
     }
-    std::fwrite(units.data(), 2, units.size(), f);
 }
 
 enum class Gate { FirstPass, LastPass, None };

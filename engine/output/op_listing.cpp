@@ -11,8 +11,12 @@
 #include "engine/netlist/solver_globals.h"
 #include "engine/output/plot_writer.h"
 
+#include <fmt/format.h>
+#include <fmt/xchar.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include <system_error>
@@ -21,9 +25,22 @@ namespace tarvex {
 
 void WriteOpListing(InterfaceVars& g, const std::vector<OpListingRow>& rows) {
     LogWrite(g, L"Operating Bias Point Solution:\n");
-    for (const OpListingRow& row : rows)
-        LogWrite(g, FormatWide(L"{:15s} {:18g}   {:s}\n", row.name, row.value, row.type));
-    LogWrite(g, L"\n");
+    // The rows go out in blocks: one string per row cost a tenth of a large
+    // circuit's operating point.
+    constexpr std::size_t kBlock = 1u << 16;
+    fmt::wmemory_buffer block;
+    std::wstring text;
+    const auto flush = [&] {
+        text.assign(block.data(), block.size());
+        LogWrite(g, text);
+        block.clear();
+    };
+    for (const OpListingRow& row : rows) {
+        fmt::format_to(std::back_inserter(block), L"{:15s} {:18g}   {:s}\n", row.name, row.value, row.type);
+        if (block.size() >= kBlock) flush();
+    }
+    block.push_back(L'\n');
+    flush();
 }
 
 bool RemoveStaleOpRaw(const std::filesystem::path& rawPath) {
