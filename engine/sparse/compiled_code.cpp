@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace tarvex {
 
@@ -29,6 +30,9 @@ constexpr std::int64_t kFactorOpLimit = 33554433;
 // to the list by half), so building it would be paid for and then discarded.
 constexpr std::int64_t kCodeOpLimit = std::int64_t{1} << 19;
 
+// Factor records per element value from which the packed form is made.
+constexpr std::int64_t kCompactOpsPerValue = 3;
+
 double MicrosecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
@@ -37,6 +41,83 @@ template <class T> void FreeFactorOps(SparseState<T>& g) {
     SizedFree(g.FactorOps);
     g.FactorOps = nullptr;
     g.FactorOpCount = 0;
+    g.CompactValues.clear();
+    g.CompactSources.clear();
+    g.CompactShape.clear();
+    g.CompactTargets.clear();
+}
+
+// The packed form of the factor list (see SparseState): built from the frame's
+// structure in the order the list was, so that both compute the same numbers.
+// It is made only where the updates outnumber the values several times (2-D
+// meshes and the like): on a ladder, with about one update a value, copying the
+// values in and out costs more than the adjacency saves.
+template <class T> void BuildCompactFactor(SparseState<T>& g, MatrixFrame<T>& frame) {
+    const std::int32_t size = frame.Size;
+    std::int64_t values = 0;
+    for (std::int32_t s = 1; s <= size; ++s)
+        for (MatrixElement<T>* e = frame.FirstInCol[s]; e; e = e->NextInCol) ++values;
+    if (g.FactorOpCount < kCompactOpsPerValue * values) return;
+    std::vector<std::int32_t> diagonal(static_cast<std::size_t>(size) + 1, 0);
+    std::vector<std::int32_t> columnStart(static_cast<std::size_t>(size) + 1, 0);
+    g.CompactSources.clear();
+    for (std::int32_t s = 1; s <= size; ++s) {
+        columnStart[s] = static_cast<std::int32_t>(g.CompactSources.size());
+        for (MatrixElement<T>* e = frame.FirstInCol[s]; e; e = e->NextInCol) {
+            if (e == frame.Diag[s]) diagonal[s] = static_cast<std::int32_t>(g.CompactSources.size());
+            g.CompactSources.push_back(&e->Real);
+        }
+    }
+    g.CompactValues.assign(g.CompactSources.size(), 0);
+    std::vector<std::int32_t> positionOfRow(static_cast<std::size_t>(size) + 1, 0);
+    g.CompactShape.clear();
+    g.CompactTargets.clear();
+    for (std::int32_t s = 2; s <= size; ++s) {
+        std::int32_t p = columnStart[s];
+        for (MatrixElement<T>* e = frame.FirstInCol[s]; e; e = e->NextInCol) positionOfRow[e->Row] = p++;
+        const std::size_t countAt = g.CompactShape.size();
+        g.CompactShape.push_back(0);
+        for (MatrixElement<T>* c = frame.FirstInCol[s]; c && c->Row < s; c = c->NextInCol) {
+            g.CompactShape.push_back(positionOfRow[c->Row]);
+            g.CompactShape.push_back(diagonal[c->Row]);
+            std::int32_t run = 0;
+            for (MatrixElement<T>* e = frame.Diag[c->Row]->NextInCol; e; e = e->NextInCol, ++run)
+                g.CompactTargets.push_back(positionOfRow[e->Row]);
+            g.CompactShape.push_back(run);
+            ++g.CompactShape[countAt];
+        }
+        g.CompactShape.push_back(diagonal[s]);
+    }
+}
+
+template <class T> int RunCompactFactor(SparseState<T>& g, MatrixFrame<T>& frame) {
+    using Real = typename T::Real;
+    Real* v = g.CompactValues.data();
+    Real* const* sources = g.CompactSources.data();
+    const std::size_t count = g.CompactValues.size();
+    for (std::size_t k = 0; k < count; ++k) v[k] = *sources[k];
+    const std::int32_t* shape = g.CompactShape.data();
+    const std::int32_t* targets = g.CompactTargets.data();
+    int result = 0;
+    for (std::int32_t s = 2; s <= frame.Size; ++s) {
+        for (std::int32_t j = *shape++; j > 0; --j) {
+            const std::int32_t at = shape[0], pivot = shape[1], run = shape[2];
+            shape += 3;
+            const Real m = v[at] * v[pivot];
+            v[at] = m;
+            const Real* below = v + pivot + 1;
+            for (std::int32_t k = 0; k < run; ++k) v[targets[k]] -= m * below[k];
+            targets += run;
+        }
+        Real& d = v[*shape++];
+        if (d == 0) {
+            result = SingularAtStep(frame, s);
+            break;
+        }
+        d = 1 / d;
+    }
+    for (std::size_t k = 0; k < count; ++k) *sources[k] = v[k];
+    return result;
 }
 
 template <class T> int RunFactorListReal(SparseState<T>& g, MatrixFrame<T>& frame) {
@@ -46,10 +127,15 @@ template <class T> int RunFactorListReal(SparseState<T>& g, MatrixFrame<T>& fram
     Real m = 0;
     for (; op != end; ++op) {
         switch (op->Kind) {
-        case 0:
+        case 0: {
             m = *op->A * *op->B;
             *op->A = m;
+            // The multiplier's updates as one loop: no switch per update.
+            const OperationRecord<T>* stop = op + 1 + op->Run;
+            for (const OperationRecord<T>* u = op + 1; u != stop; ++u) *u->A -= m * *u->B;
+            op = stop - 1;
             break;
+        }
         case 1:
             *op->A -= m * *op->B;
             break;
@@ -138,7 +224,8 @@ template <class T> int RunFactorForm(SparseState<T>& g, MatrixFrame<T>& frame, b
         bool extended = method >= 3 && !T::kExtended;
         return RunFactorCode(g.FactorCode, extended) == 0 ? 0 : 8;
     }
-    if (compiled && g.FactorOpCount > 0 && (!timed || method >= 1)) return RunFactorListReal(g, frame);
+    if (compiled && g.FactorOpCount > 0 && (!timed || method >= 1))
+        return g.CompactSources.empty() ? RunFactorListReal(g, frame) : RunCompactFactor(g, frame);
     return RefactorDirectReal(frame);
 }
 
@@ -318,15 +405,16 @@ template <class T> void MatrixCompilerPrepare(SparseState<T>& g, MatrixFrame<T>&
         for (MatrixElement<T>* e = frame.FirstInCol[s]; e; e = e->NextInCol) scatter[e->Row] = e;
         for (MatrixElement<T>* c = frame.FirstInCol[s]; c && c->Row < s; c = c->NextInCol) {
             MatrixElement<T>* d = frame.Diag[c->Row];
-            ops[n].Kind = 0;
-            ops[n].A = &scatter[c->Row]->Real;
-            ops[n].B = &d->Real;
-            ++n;
+            OperationRecord<T>& multiplier = ops[n++];
+            multiplier.Kind = 0;
+            multiplier.A = &scatter[c->Row]->Real;
+            multiplier.B = &d->Real;
             for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) {
                 ops[n].Kind = 1;
                 ops[n].A = &scatter[e->Row]->Real;
                 ops[n].B = &e->Real;
                 ++n;
+                ++multiplier.Run;
             }
         }
         ops[n].Kind = 2;
@@ -336,6 +424,7 @@ template <class T> void MatrixCompilerPrepare(SparseState<T>& g, MatrixFrame<T>&
     }
     g.FactorOps = ops;
     g.FactorOpCount = n;
+    BuildCompactFactor(g, frame);
     if (g.compileMatrix1 >= 2 && n < kCodeOpLimit) GenerateFactorCode(g);
 }
 

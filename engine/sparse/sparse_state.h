@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tarvex {
 
@@ -28,9 +29,13 @@ struct SolverTimingRecord {
 
 // One step of a compiled factorisation or substitution. A and B address element
 // values (the element's Real, with Imag directly after it) or entries of the solve
-// work vector; where a kind needs a number instead, B holds it in Count.
+// work vector; where a kind needs a number instead, B holds it in Count. A factor
+// list's multiplier record (kind 0) gives in Run how many update records (kind 1)
+// follow it, so that the interpreter runs them as one loop; the field fills the
+// padding after Kind.
 template <class T> struct OperationRecord {
     std::int32_t Kind;
+    std::int32_t Run;
     typename T::Real* A;
     union {
         typename T::Real* B;
@@ -78,6 +83,19 @@ public:
 
     OperationRecord<T>* FactorOps = nullptr; // size-prefixed block
     OperationRecord<T>* SolveOps = nullptr;  // size-prefixed block
+    // The factor list's packed form, which the list method runs on real matrices:
+    // the same operations in the same order on a copy of the element values laid
+    // out column by column (each column from its first row down), so that the
+    // sources of a multiplier's updates, the entries below a pivot, are adjacent.
+    // CompactSources gives the element each value is copied from and back to.
+    // CompactShape holds, for each column from the second: its number of
+    // multipliers; per multiplier its value's position, the pivot column's
+    // diagonal position and its number of updates; then the column's own diagonal
+    // position. CompactTargets holds the updates' target positions in order.
+    std::vector<typename T::Real> CompactValues;
+    std::vector<typename T::Real*> CompactSources;
+    std::vector<std::int32_t> CompactShape;
+    std::vector<std::int32_t> CompactTargets;
 };
 
 } // namespace tarvex

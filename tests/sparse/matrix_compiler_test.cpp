@@ -489,3 +489,83 @@ TYPED_TEST(MatrixCompiler, TrialRunsMethodsTwoOneZeroThenDecides) {
     EXPECT_EQ(g.SolveCode.Address != nullptr, g.compileMatrix2 == 2);
     g.SPICEcompiler = preferred;
 }
+
+namespace {
+
+// An n x n resistor-mesh-like matrix: 4 on the diagonal, -1 to the four
+// neighbours; its factor has several updates for each value.
+std::vector<Entry> GridMatrix(std::int32_t n, double centre) {
+    std::vector<Entry> e;
+    const auto at = [n](std::int32_t r, std::int32_t c) { return r * n + c + 1; };
+    for (std::int32_t r = 0; r < n; ++r)
+        for (std::int32_t c = 0; c < n; ++c) {
+            e.push_back({at(r, c), at(r, c), centre + 0.01 * (r + 2 * c)});
+            if (r > 0) e.push_back({at(r, c), at(r - 1, c), -1.0});
+            if (r + 1 < n) e.push_back({at(r, c), at(r + 1, c), -1.0});
+            if (c > 0) e.push_back({at(r, c), at(r, c - 1), -1.0 - 0.001 * r});
+            if (c + 1 < n) e.push_back({at(r, c), at(r, c + 1), -1.0});
+        }
+    return e;
+}
+
+// Every value of the factor, in the frame's own column order.
+template <class T> std::vector<typename T::Real> FactorValues(TestMatrix<T>& m) {
+    std::vector<typename T::Real> v;
+    for (std::int32_t s = 1; s <= m->Size; ++s)
+        for (MatrixElement<T>* e = m->FirstInCol[s]; e; e = e->NextInCol) v.push_back(e->Real);
+    return v;
+}
+
+} // namespace
+
+// The list method runs a mesh's factor on a packed copy of the values; it must
+// compute what the direct method does, bit for bit, and leave it in the elements.
+// A ladder keeps the plain list.
+TYPED_TEST(MatrixCompiler, PackedFactorComputesWhatTheDirectMethodDoes) {
+    using T = TypeParam;
+    SolverGlobals<T>& direct = GlobalsWithMethods<T>(0, 0);
+    TestMatrix<T> reference(GridMatrix(12, 4.5));
+    ASSERT_EQ(spFactor(direct, reference.frame()), 0);
+    reference.Stamp();
+    ASSERT_EQ(spFactor(direct, reference.frame()), 0);
+    const auto expected = FactorValues(reference);
+
+    SolverGlobals<T>& g = GlobalsWithMethods<T>(1, 1);
+    TestMatrix<T> m(GridMatrix(12, 4.5));
+    ASSERT_EQ(spFactor(g, m.frame()), 0);
+    m.Stamp();
+    ASSERT_EQ(spFactor(g, m.frame()), 0);
+    EXPECT_FALSE(g.CompactSources.empty());
+    EXPECT_EQ(FactorValues(m), expected);
+
+    SolverGlobals<T>& ladder = GlobalsWithMethods<T>(1, 1);
+    TestMatrix<T> chain(Chain(40));
+    std::vector<double> rhs(41, 1.0);
+    rhs[0] = 0;
+    FactorTwiceAndSolve(ladder, chain, rhs);
+    EXPECT_GT(ladder.FactorOpCount, 0);
+    EXPECT_TRUE(ladder.CompactSources.empty());
+}
+
+// A refactorisation that meets a zero pivot reports the same row by either form
+// and leaves the same values behind.
+TYPED_TEST(MatrixCompiler, PackedFactorStopsAtTheSameZeroPivot) {
+    using T = TypeParam;
+    std::vector<typename T::Real> left[2];
+    int step[2] = {0, 0};
+    for (int method = 0; method < 2; ++method) {
+        SolverGlobals<T>& g = GlobalsWithMethods<T>(method, method);
+        TestMatrix<T> m(GridMatrix(10, 4.5));
+        ASSERT_EQ(spFactor(g, m.frame()), 0);
+        // Same structure, a column of zeros: its multipliers are zero, so its
+        // pivot stays zero and the refactorisation stops at it.
+        m.Stamp();
+        for (MatrixElement<T>* e = m->FirstInCol[50]; e; e = e->NextInCol) e->Real = 0;
+        EXPECT_NE(spFactor(g, m.frame()), 0);
+        EXPECT_EQ(m->SingularRow, m->IntToExtRowMap[50]);
+        step[method] = m->SingularRow;
+        left[method] = FactorValues(m);
+    }
+    EXPECT_EQ(step[1], step[0]);
+    EXPECT_EQ(left[1], left[0]);
+}
