@@ -3,7 +3,10 @@
 waveform data floor beside it) may include only headers of
 its own library and of the libraries it depends on (directly or through them), as
 declared by the tarvex_floor() lines of engine/CMakeLists.txt; the declared
-dependencies must form a graph without cycles.
+dependencies must form a graph without cycles. The front end's Qt-free floors
+(frontend/base, frontend/install) are held to the same rule, their dependencies
+read from the target_link_libraries() line of their own CMakeLists.txt; and no
+file of any of these floors includes a Qt header.
 
     check_floors.py [ROOT]                 check the tree (exit 1 and list what is wrong)
     check_floors.py --self-test [ROOT]     check that a planted wrong-way include is caught
@@ -18,9 +21,15 @@ import subprocess
 import sys
 
 FLOOR_LINE = re.compile(r'^\s*tarvex_floor\(\s*(\S+)\s+(\S+)(.*?)\)\s*$', re.S)
-INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|waveform)/[^"]+)"', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|waveform|frontend|platform|app)/[^"]+)"', re.M)
+QT_INCLUDE = re.compile(r'^\s*#\s*include\s*<((?:Q[A-Za-z0-9_]*|Qt[A-Za-z0-9]*/[^>]*|q[a-z0-9_]*\.h))>', re.M)
 # Top-level folders that hold floors (a floor's folder is given relative to engine/).
 FLOOR_ROOTS = ('engine', 'waveform')
+# The front end's Qt-free floors: folder -> nothing; each folder's CMakeLists.txt
+# makes one library with add_library() and names its floors in target_link_libraries().
+FRONT_END_FLOORS = ('frontend/base', 'frontend/install')
+# Where the build puts each library's archive, below the build folder ('engine' unless listed).
+ARCHIVE_DIRS = {}
 
 
 def read_floors(cmake_text):
@@ -42,6 +51,18 @@ def read_floors(cmake_text):
                     deps.append(w)
         floors[name] = (folder, deps)
     return floors
+
+
+def read_front_end_floor(cmake_text, folder):
+    """(library name, (folder below engine/, [libraries it depends on])) of a front-end floor."""
+    lib = re.search(r'add_library\(\s*(\S+)', cmake_text)
+    if not lib:
+        return None
+    name = lib.group(1)
+    deps = []
+    for call in re.findall(r'target_link_libraries\(\s*' + re.escape(name) + r'\b([^)]*)\)', cmake_text):
+        deps += [w for w in call.split() if w.startswith('tarvex_')]
+    return name, ('../' + folder, deps)
 
 
 def find_cycle(floors):
@@ -102,6 +123,8 @@ def check(files, floors):
         own = library_of(path, floors)
         if own is None:
             continue
+        for header in QT_INCLUDE.findall(files[path]):
+            problems.append(f'{path} ({own}) includes <{header}>: Qt belongs to the platform floor and above')
         for target in INCLUDE.findall(files[path]):
             lib = library_of(target, floors)
             if lib is None:
@@ -113,7 +136,8 @@ def check(files, floors):
 
 def load_tree(root):
     files = {}
-    for top in FLOOR_ROOTS:
+    present = [f for f in FRONT_END_FLOORS if os.path.exists(os.path.join(root, f, 'CMakeLists.txt'))]
+    for top in FLOOR_ROOTS + tuple(present):
         for dirpath, _, names in os.walk(os.path.join(root, top)):
             for n in names:
                 if n.endswith(('.h', '.cpp')):
@@ -123,6 +147,12 @@ def load_tree(root):
                         files[rel] = f.read()
     with open(os.path.join(root, 'engine', 'CMakeLists.txt'), encoding='utf-8') as f:
         floors = read_floors(f.read())
+    for folder in present:
+        with open(os.path.join(root, folder, 'CMakeLists.txt'), encoding='utf-8') as f:
+            found = read_front_end_floor(f.read(), folder)
+        if found:
+            floors[found[0]] = found[1]
+            ARCHIVE_DIRS[found[0]] = folder
     return files, floors
 
 
@@ -143,6 +173,20 @@ def self_test(root):
     ok = any(core_file in p and upper in p for p in caught) and any('cycle' in p for p in caught_cycle)
     print(f'self-test: planted include {core_file} -> {upper}: ' + ('caught' if caught else 'MISSED'))
     print('self-test: planted cycle tarvex_core -> tarvex_netlist: ' + ('caught' if caught_cycle else 'MISSED'))
+    # The front end's floors: a Qt header and a header of a higher library in the lowest of them.
+    base_file = next((p for p in sorted(files) if library_of(p, floors) == 'tarvex_frontend_base'), None)
+    if base_file:
+        qt = dict(files)
+        qt[base_file] = files[base_file] + '\n#include <QString>\n'
+        caught_qt = [p for p in check(qt, floors) if base_file in p and 'QString' in p]
+        print(f'self-test: planted Qt include in {base_file}: ' + ('caught' if caught_qt else 'MISSED'))
+        above = next((p for p in sorted(files) if p.endswith('.h') and library_of(p, floors) == 'tarvex_install'),
+                     'platform/application.h')
+        upward = dict(files)
+        upward[base_file] = files[base_file] + f'\n#include "{above}"\n'
+        caught_up = [p for p in check(upward, floors) if base_file in p and above in p]
+        print(f'self-test: planted include {base_file} -> {above}: ' + ('caught' if caught_up else 'MISSED'))
+        ok = ok and bool(caught_qt) and bool(caught_up)
     return 0 if ok else 1
 
 
@@ -165,7 +209,7 @@ def archive_symbols(path):
 def check_symbols(build, floors):
     libs = {}
     for name in floors:
-        path = os.path.join(build, 'engine', f'lib{name}.a')
+        path = os.path.join(build, ARCHIVE_DIRS.get(name, 'engine'), f'lib{name}.a')
         if not os.path.exists(path):
             return [f'{path}: not built']
         libs[name] = archive_symbols(path)

@@ -272,17 +272,4 @@ std::int64_t ParseInt64SV(const wchar_t* text, std::size_t length) {
     return static_cast<std::int64_t>(value);
 }
 
-double ParseSINumberPlot(const wchar_t* text) {
-    (void)text;
-    RaiseTarvexError(L"The front end's SI-number reader is not available in this program.");
-}
-
-int CompareSIDescending(const wchar_t* a, const wchar_t* b) {
-    double x = ParseSINumberPlot(a);
-    double y = ParseSINumberPlot(b);
-    if (x < y) return 1;
-    if (x > y) return -1;
-    return 0;
-}
-
 } // namespace tarvex

@@ -35,12 +35,4 @@ double ParseDoubleSV(const wchar_t* text, std::size_t length);
 int ParseIntSV(const wchar_t* text, std::size_t length);
 std::int64_t ParseInt64SV(const wchar_t* text, std::size_t length);
 
-// The front end's reader of numbers with SI suffixes (its own M/m convention).
-// The front end provides it; until then a call raises a TarvexError.
-double ParseSINumberPlot(const wchar_t* text);
-
-// Sort comparator for descending order of the numbers read by ParseSINumberPlot:
-// 1 when a's number is smaller than b's, -1 when larger, 0 when equal.
-int CompareSIDescending(const wchar_t* a, const wchar_t* b);
-
 } // namespace tarvex

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/circuit/node_table.h"
+#include "engine/core/wildcard_match.h" // WildcardMatch
 #include "engine/netlist/solver_globals_fwd.h"
 #include "engine/output/plot_records.h"
 
@@ -29,8 +30,6 @@ std::vector<std::wstring> VetoedNames(const CircuitCommonState& g);
 // Equal ignoring case once a "V(" ... ")" around either side is removed.
 bool NodeNameEquals(std::wstring_view a, std::wstring_view b);
 bool HasWildcard(std::wstring_view name);
-// "*" and "?" patterns, case folded, without backtracking; "*" never reaches past a ':'.
-bool WildcardMatch(std::wstring_view pattern, std::wstring_view text);
 // WildcardMatch after removing "V(" (and a closing ")") from both sides.
 bool NodeWildcardMatch(std::wstring_view pattern, std::wstring_view name);
 // The device part of a current name: I(R1) gives R1, Ix(X1:A) gives X1:A; none

@@ -189,10 +189,6 @@ TEST(ParseSV, StandardConversionsWithUnicodeMinus) {
     EXPECT_THROW(ParseInt64SV(L"-", 1), std::invalid_argument);
 }
 
-TEST(CompareSIDescending, FailsClearlyWithoutTheFrontEndReader) {
-    EXPECT_THROW(CompareSIDescending(L"1", L"2"), TarvexError);
-}
-
 namespace {
 
 // Sets a decimal-comma locale for the whole process. When none is installed,

@@ -1,0 +1,33 @@
+// Installation of the bundled library and examples. The program carries two zip
+// archives, lib.zip (top folder "lib") and examples.zip (top folder "examples"),
+// and a version record Tarvex.json ({"Lib": ..., "Examples": ...}); each archive
+// holds its own record (lib/lib.json key "lib", examples/examples.json key
+// "examples"). An archive is unpacked when the user has no copy, a copy without
+// a record, or an older one. Every entry is checked first (no absolute names,
+// no "..", no links, no encryption; modes reduced to 0755 or 0644), and nothing
+// of an archive with a bad entry is written. A file the user changed since it
+// was installed is kept beside the new one as "<name>.bak-Y-M-D:h:m:s" (month
+// counted from 0) before it is replaced; which files were installed as they are
+// is remembered in "<top>/.installed" (CRC-32, size and name of each file).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+
+// ok is false when a folder could not be made or an archive could not be
+// installed in full; messages holds what went wrong and the backups made.
+struct InstallOutcome { bool ok = true; std::vector<std::string> messages; };
+
+// Installs or updates the bundled lib.zip and examples.zip found in bundleDir into dataDir (the XDG data folder
+// of Tarvex: dataDir/lib, dataDir/examples), as start-up does on every start.
+InstallOutcome InstallBundledLibrary(const std::filesystem::path& bundleDir, const std::filesystem::path& dataDir);
+
+// Whether an archive entry name may be unpacked below the top folder: relative,
+// '/'-separated, beginning with "top/", with no empty, "." or ".." parts, no
+// '\' and no NUL. Used for every entry before anything is written.
+bool IsSafeArchiveEntryName(const std::string& name, const std::string& top);
+
+} // namespace tarvex
