@@ -13,9 +13,6 @@
 #include <QPointF>
 #include <QRectF>
 
-#include <cmath>
-#include <cstddef>
-
 namespace tarvex {
 
 std::int32_t g_cursorSize = 0;

@@ -5,11 +5,13 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QScreen>
 #include <QString>
 #include <QWidget>

@@ -11,9 +11,12 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QList>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
 #include <QScreen>

@@ -11,10 +11,14 @@
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <ios>
+#include <utility>
 
 namespace tarvex {
 namespace {
@@ -91,6 +95,13 @@ TEST(PaintingAutoWarpMouse, WarpsOnlyWithRoboMouseOnAndFlipsToTopDown) {
         AutoWarpMouse(c.x, c.y);
         EXPECT_EQ(QCursor::pos(), c.expected) << c.roboMouse << " " << c.x << " " << c.y;
     }
+    g_roboMouse = true;
+    // A dialog's button: the pointer lands on its centre.
+    QWidget button;
+    button.setGeometry(120, 90, 80, 30);
+    button.show();
+    AutoWarpMouseToCentre(button);
+    EXPECT_EQ(QCursor::pos(), button.mapToGlobal(QPoint(40, 15)));
     g_roboMouse = saved;
     EXPECT_EQ(ScreenHeightAtPoint(screen.width() + 500.0, 1500), 1200);
 }
