@@ -7,6 +7,7 @@ packages=(
   libfmt-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsuitesparse-dev python3
+  qt6-base-dev xvfb xauth fonts-dejavu-core
 )
 
 missing=()
