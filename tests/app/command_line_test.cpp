@@ -98,10 +98,10 @@ namespace {
 
 // What whole command lines ask for, in the order start-up examines the options.
 struct ScanCase {
-    std::vector<std::string> args; // after the program name
+    std::vector<std::string> args = {}; // after the program name
     bool batch = false;
-    std::string deck;
-    std::vector<std::string> files;
+    std::string deck = {};
+    std::vector<std::string> files = {};
     bool qrcSim = false, lvs = false, assura = false, apt = false;
     bool soi = false, ascii = false, authorRelease = false, softwareUpdated = false, diagnostics = false;
 };
@@ -114,21 +114,22 @@ CommandLineChoices ScanArgs(const std::vector<std::string>& args) {
 
 TEST(ScanCommandLine, ChoosesBatchOrApplicationAndTheModesOfTheOptions) {
     const ScanCase cases[] = {
-        {{}},
-        {{"-b", "circuit.cir"}, true, "circuit.cir"},
-        {{"-ascii", "-b"}, false, "", {}, false, false, false, false, false, true}, // -b last: the application
-        {{"-LVS"}},                                                                   // without -QRCsim: nothing
-        {{"-QRCsim", "-lvs"}, false, "", {}, true, true},
-        {{"-QRCsim", "-ASSURA"}, false, "", {}, true, true, true},
-        {{"-qrcsim", "-apt", "-b", "x.cir"}, true, "x.cir", {}, true, true, false, true},
-        {{"-authorrelease", "-softwareupdated"}},                                   // exact names only
-        {{"-AuthorRelease", "-SoftwareUpdated"}, false, "", {}, false, false, false, false, false, false, true, true},
-        {{"-AuthorRelease", "-b", "x.cir"}, true, "x.cir"}, // ignored in a batch run
-        {{"-Diagnostics"}, false, "", {}, false, false, false, false, false, false, false, false, true},
-        {{"-diagnostics"}},
-        {{"-soi", "top.asc"}, false, "", {"top.asc"}, false, false, false, false, true},
-        {{"x.asc", "-ParseOnly", "flat.sp", "y.cir", "-unknown"}, false, "", {"x.asc", "y.cir"}},
-        {{"--", "-odd.asc"}, false, "", {"-odd.asc"}},
+        {.args = {}},
+        {.args = {"-b", "circuit.cir"}, .batch = true, .deck = "circuit.cir"},
+        {.args = {"-ascii", "-b"}, .ascii = true}, // -b last: the application
+        {.args = {"-LVS"}},                         // without -QRCsim: nothing
+        {.args = {"-QRCsim", "-lvs"}, .qrcSim = true, .lvs = true},
+        {.args = {"-QRCsim", "-ASSURA"}, .qrcSim = true, .lvs = true, .assura = true},
+        {.args = {"-qrcsim", "-apt", "-b", "x.cir"}, .batch = true, .deck = "x.cir", .qrcSim = true, .lvs = true,
+         .apt = true},
+        {.args = {"-authorrelease", "-softwareupdated"}}, // exact names only
+        {.args = {"-AuthorRelease", "-SoftwareUpdated"}, .authorRelease = true, .softwareUpdated = true},
+        {.args = {"-AuthorRelease", "-b", "x.cir"}, .batch = true, .deck = "x.cir"}, // ignored in a batch run
+        {.args = {"-Diagnostics"}, .diagnostics = true},
+        {.args = {"-diagnostics"}},
+        {.args = {"-soi", "top.asc"}, .files = {"top.asc"}, .soi = true},
+        {.args = {"x.asc", "-ParseOnly", "flat.sp", "y.cir", "-unknown"}, .files = {"x.asc", "y.cir"}},
+        {.args = {"--", "-odd.asc"}, .files = {"-odd.asc"}},
     };
     for (const ScanCase& c : cases) {
         std::string line;
