@@ -14,6 +14,12 @@ file of any of these floors includes a Qt header.
                                            library uses from another engine library is
                                            defined in one it depends on (no call upward
                                            through a declaration alone)
+
+The front end's floors are checked with the tree (check_front_end_floors): the
+engine, the models and frontend/ never include Qt; nothing below the platform
+floor includes platform/ or the windows above it; platform/ never includes the
+views and dialogs (app/shell and the folders beside it); the batch program's
+library (app/batch, its main aside) needs neither Qt nor the windows.
 """
 import os
 import re
@@ -134,6 +140,72 @@ def check(files, floors):
     return problems
 
 
+# Folders whose code never sees Qt: the engine, the models and the front end's
+# common services.
+QT_FREE_ROOTS = ('engine/', 'waveform/data/', 'waveform/plot/', 'schematic/model/', 'symbol/model/',
+                 'documents/data/', 'frontend/', 'app/batch/')
+# The views and dialogs that sit on the platform floor.
+VIEW_ROOTS = ('app/', 'schematic/editor/', 'waveform/viewer/', 'documents/', 'dialogs/', 'symbol/editor/')
+QT_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](Q[A-Za-z0-9_]*(?:/[^>"]*)?|Qt[A-Za-z]*/[^>"]*)[>"]', re.M)
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+FRONT_END_ROOTS = ('engine', 'waveform', 'frontend', 'platform', 'app', 'schematic', 'symbol', 'documents', 'dialogs')
+
+
+def is_qt_free(path):
+    return path.startswith(QT_FREE_ROOTS) and path != 'app/batch/main.cpp'
+
+
+def check_front_end_floors(files):
+    """files: path -> text of every source below FRONT_END_ROOTS. Returns the problems."""
+    problems = []
+    for path in sorted(files):
+        text = files[path]
+        if is_qt_free(path):
+            for target in QT_INCLUDE.findall(text):
+                problems.append(f'{path}: includes the Qt header {target}; this floor never needs Qt')
+        below_platform = is_qt_free(path)
+        for target in ANY_INCLUDE.findall(text):
+            if below_platform and target.startswith(('platform/',) + VIEW_ROOTS) and not (
+                    path.startswith('app/batch/') and target.startswith('app/batch/')):
+                problems.append(f'{path}: includes {target}, which sits above its floor')
+            elif path.startswith('platform/') and target.startswith(VIEW_ROOTS):
+                problems.append(f'{path}: includes {target}; platform sits below the views and dialogs')
+    return problems
+
+
+def load_front_end(root):
+    files = {}
+    for top in FRONT_END_ROOTS:
+        for dirpath, _, names in os.walk(os.path.join(root, top)):
+            for n in names:
+                if n.endswith(('.h', '.cpp')):
+                    full = os.path.join(dirpath, n)
+                    rel = os.path.relpath(full, root).replace(os.sep, '/')
+                    with open(full, encoding='utf-8', errors='replace') as f:
+                        files[rel] = f.read()
+    return files
+
+
+def self_test_front_end(root):
+    files = load_front_end(root)
+    if check_front_end_floors(files):
+        print('self-test: the front end itself does not pass; run the check first')
+        return False
+    base = next(p for p in sorted(files) if p.startswith('frontend/base/'))
+    plat = next(p for p in sorted(files) if p.startswith('platform/') and p.endswith('.h'))
+    shell = next(p for p in sorted(files) if p.startswith('app/shell/') and p.endswith('.h'))
+    plants = [(base, '#include <QString>'), (base, f'#include "{plat}"'), (plat, f'#include "{shell}"'),
+              ('app/batch/command_line.cpp', f'#include "{shell}"')]
+    ok = True
+    for path, line in plants:
+        planted = dict(files)
+        planted[path] = files[path] + f'\n{line}\n'
+        caught = any(path in p for p in check_front_end_floors(planted))
+        ok = ok and caught
+        print(f'self-test: planted {line} in {path}: ' + ('caught' if caught else 'MISSED'))
+    return ok
+
+
 def load_tree(root):
     files = {}
     present = [f for f in FRONT_END_FLOORS if os.path.exists(os.path.join(root, f, 'CMakeLists.txt'))]
@@ -187,6 +259,7 @@ def self_test(root):
         caught_up = [p for p in check(upward, floors) if base_file in p and above in p]
         print(f'self-test: planted include {base_file} -> {above}: ' + ('caught' if caught_up else 'MISSED'))
         ok = ok and bool(caught_qt) and bool(caught_up)
+    ok = self_test_front_end(root) and ok
     return 0 if ok else 1
 
 
@@ -243,9 +316,12 @@ def main(argv):
         return 1 if problems else 0
     files, floors = load_tree(root)
     problems = check(files, floors)
+    front_end = load_front_end(root)
+    problems += check_front_end_floors(front_end)
     for p in problems:
         print(p)
-    print(f'floors: {len(floors)} libraries, {len(files)} files, {len(problems)} wrong-way includes')
+    print(f'floors: {len(floors)} libraries, {len(files)} files, {len(front_end)} front-end files, '
+          f'{len(problems)} wrong-way includes')
     return 1 if problems else 0
 
 

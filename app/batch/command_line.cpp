@@ -1,5 +1,7 @@
 #include "app/batch/command_line.h"
 
+#include "app/batch/start_up_state.h"
+#include "engine/core/path_expand.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/solver_globals.h"
@@ -25,20 +27,33 @@
 #include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace tarvex {
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tarvex -b deck [-ascii] [-SOI] [-ParseOnly file]\n"
+    "Usage: tarvex -b deck [-ascii] [-SOI] [-ParseOnly file]    run a deck without windows\n"
+    "       tarvex [file ...] [-Run file] [-ascii] [-SOI] ...    start the application\n"
     "  -b deck          run the deck in batch mode; the waveforms go to deck.raw and the\n"
     "                   log (16-bit little-endian text) to deck.log, beside the deck\n"
     "  -ascii           write the waveform file as text instead of binary\n"
     "  -SOI             the SOI device mode\n"
-    "  -ParseOnly file  only read the deck; its expanded netlist goes to file\n"
-    "  --               ends the options: \"-b -- name\" runs the deck named name\n"
-    "This build has no windows: without -b there is nothing to do.\n";
+    "  -ParseOnly file  batch runs: only read the deck; its expanded netlist goes to file\n"
+    "  -Run file        open the file once the application has started; a schematic or a\n"
+    "                   netlist (.asc, .cir, .net, .sp) is run as well\n"
+    "  file ...         files to open once the application has started\n"
+    "  -QRCsim          the QRCsim mode (not yet implemented); only after it, -LVS, -ASSURA\n"
+    "                   or -APT choose the layout-check dialect of netlists\n"
+    "  -Diagnostics     set the engine's diagnostics flag (exact letter case)\n"
+    "  -AuthorRelease   application start: no start window, quit at once without writing\n"
+    "                   the preferences (exact letter case)\n"
+    "  -SoftwareUpdated application start: a new schematic instead of the start window\n"
+    "                   (exact letter case)\n"
+    "  --               ends the options: \"-b -- name\" runs the deck named name\n";
+
+constexpr const char* kNoWindows = "This build has no windows: without -b there is nothing to do.\n";
 
 // Deck text never reaches a format string: every message is a fixed format with
 // the path as its argument.
@@ -109,6 +124,13 @@ bool CloseOutputFile(std::FILE* file) {
     if (regular && logical >= 0) missing = std::max(missing, logical - static_cast<long long>(info.st_size));
     PrintError(fmt::format("Trouble writing {:d} more bytes to the disk...\n   Full?  Permission problem?\n", missing));
     return false;
+}
+
+// The arguments as the C-style vector the option scans take.
+std::vector<const char*> ArgumentPointers(const CommandLineChoices& choices) {
+    std::vector<const char*> pointers;
+    for (const std::string& a : choices.arguments) pointers.push_back(a.c_str());
+    return pointers;
 }
 
 int BatchRun(InterfaceVars& vars, SolverGlobals<solver_traits::Binary64T>& g, int argc, const char* const* argv,
@@ -193,28 +215,95 @@ std::string DeckBaseName(std::string_view deckPath) {
     return std::string(deckPath.substr(0, dot));
 }
 
-int TarvexMain(int argc, char** argv) {
+const char* CommandLineUsage() { return kUsage; }
+
+CommandLineChoices ScanCommandLine(int argc, const char* const* argv) {
+    CommandLineChoices c;
+    for (int i = 0; i < argc && argv; ++i) c.arguments.emplace_back(argv[i] ? argv[i] : "");
+    if (argc < 2 || !argv) return c;
+
+    c.diagnostics = FindCommandLineOption(argc, argv, "Diagnostics", true) != 0;
+    c.qrcSim = FindCommandLineOption(argc, argv, "QRCsim", false) != 0;
+    if (c.qrcSim) {
+        c.netlistASSURA = FindCommandLineOption(argc, argv, "ASSURA", false) != 0;
+        c.netlistAPT = FindCommandLineOption(argc, argv, "APT", false) != 0;
+        c.netlistLVS = c.netlistASSURA || c.netlistAPT || FindCommandLineOption(argc, argv, "LVS", false) != 0;
+    }
+
+    if (const int run = FindCommandLineOption(argc, argv, "Run", false)) {
+        const std::string given = run + 1 < argc && argv[run + 1] ? argv[run + 1] : "";
+        std::wstring buffer;
+        const std::wstring wide = Utf8ToWide(given);
+        const std::string path = WideToUTF8String(ExpandTilde(wide.c_str(), buffer));
+        if (!IsDeckFile(path)) {
+            c.failure = fmt::format("Can't find input file \"{}\"\n", path);
+            return c;
+        }
+        c.runAtStart = true;
+        c.runAtStartPath = path;
+        c.arguments.erase(c.arguments.begin() + run, c.arguments.begin() + std::min<int>(run + 2, argc));
+    }
+
+    std::vector<const char*> args;
+    for (const std::string& a : c.arguments) args.push_back(a.c_str());
+    const int count = static_cast<int>(args.size());
+    if (count <= 1) return c;
+
+    c.soi = FindCommandLineOption(count, args.data(), "SOI", false) != 0;
+    c.ascii = FindCommandLineOption(count, args.data(), "ascii", false) != 0;
+    if (const char* deck = CommandLineOptionValue(count, args.data(), "b")) {
+        c.batch = true;
+        c.deck = deck;
+        return c;
+    }
+    c.authorRelease = FindCommandLineOption(count, args.data(), "AuthorRelease", true) != 0;
+    c.softwareUpdated = FindCommandLineOption(count, args.data(), "SoftwareUpdated", true) != 0;
+
+    // Files: what is neither an option nor the value of one; after "--" every argument.
+    bool optionsEnded = false;
+    for (int i = 1; i < count; ++i) {
+        const char* a = args[static_cast<std::size_t>(i)];
+        if (!optionsEnded && IsEndOfOptions(a)) {
+            optionsEnded = true;
+        } else if (optionsEnded || a[0] != '-' || a[1] == '\0') {
+            c.filesToOpen.emplace_back(a);
+        } else if (::strcasecmp(a + 1, "b") == 0 || ::strcasecmp(a + 1, "ParseOnly") == 0 ||
+                   ::strcasecmp(a + 1, "Run") == 0) {
+            ++i; // the option's value
+        }
+    }
+    return c;
+}
+
+int TarvexMain(int argc, char** argv, ApplicationStart startApplication) {
     try {
         InstallEngine();
         SolverGlobalsUnion* state = CreateSolverGlobals();
         SolverGlobals<solver_traits::Binary64T>& g = *state;
         InterfaceVars& vars = g;
+        SetStartUpFolders();
 
-        if (FindCommandLineOption(argc, argv, "QRCsim", false)) {
-            vars.QRCsimMode = 1;
-            PrintError("-QRCsim support is not yet implemented.\n");
-            if (FindCommandLineOption(argc, argv, "LVS", false) || FindCommandLineOption(argc, argv, "ASSURA", false) ||
-                FindCommandLineOption(argc, argv, "APT", false))
-                vars.LvsMode = 1;
-        }
-        if (FindCommandLineOption(argc, argv, "SOI", false)) vars.simulatorMode = 7;
-        const char* deck = CommandLineOptionValue(argc, argv, "b");
-        if (FindCommandLineOption(argc, argv, "ascii", false)) vars.asciiRaw = 1;
-        if (!deck) {
-            PrintError(kUsage);
+        const CommandLineChoices choices = ScanCommandLine(argc, argv);
+        if (!choices.failure.empty()) {
+            PrintError(choices.failure);
             return -1;
         }
-        return BatchRun(vars, g, argc, argv, std::string(deck));
+        ApplyCommandLineChoices(vars, choices);
+        if (choices.batch) {
+            if (choices.qrcSim) PrintError("-QRCsim support is not yet implemented.\n");
+            return BatchRun(vars, g, static_cast<int>(choices.arguments.size()), ArgumentPointers(choices).data(),
+                            choices.deck);
+        }
+        if (!startApplication) {
+            if (choices.qrcSim) PrintError("-QRCsim support is not yet implemented.\n");
+            PrintError(std::string(kUsage) + kNoWindows);
+            return -1;
+        }
+        std::vector<std::string> arguments = choices.arguments;
+        std::vector<char*> pointers;
+        for (std::string& a : arguments) pointers.push_back(a.data());
+        pointers.push_back(nullptr);
+        return startApplication(choices, static_cast<int>(arguments.size()), pointers.data());
     } catch (const TarvexError& error) {
         PrintError(fmt::format("{}\n", error.what()));
     } catch (const std::bad_alloc&) {

@@ -1,10 +1,11 @@
-// The command line of the `tarvex` program. This build has no windows: the one
-// thing it does is the batch run of a deck (option "-b deck"), which writes
-// deck.raw and deck.log beside the deck and returns the run's result.
+// The command line of the `tarvex` program. "-b deck" runs the deck without any
+// window (deck.raw and deck.log beside it, the run's result as the exit status);
+// otherwise the windowed application starts, when this build has one.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvex {
 
@@ -24,11 +25,50 @@ const char* CommandLineOptionValue(int argc, const char* const* argv, const char
 // as they are.
 std::string DeckBaseName(std::string_view deckPath);
 
+// What one command line asks for. Options are a dash and a word, in any letter
+// case unless marked exact; arguments that are neither an option nor the value
+// of one are files for the application to open.
+struct CommandLineChoices {
+    bool diagnostics = false;     // -Diagnostics (exact)
+    bool qrcSim = false;          // -QRCsim
+    bool netlistLVS = false;      // -LVS, -ASSURA or -APT, each only after -QRCsim
+    bool netlistASSURA = false;   // -ASSURA
+    bool netlistAPT = false;      // -APT
+    bool runAtStart = false;      // -Run file: open (and run) the file once the application is up
+    std::string runAtStartPath;   // its path, a leading '~' expanded
+    bool soi = false;             // -SOI
+    bool ascii = false;           // -ascii
+    bool batch = false;           // -b deck, the deck not the last argument
+    std::string deck;
+    bool authorRelease = false;   // -AuthorRelease (exact), application start only
+    bool softwareUpdated = false; // -SoftwareUpdated (exact), application start only
+    // The arguments without "-Run" and its file, the program name first.
+    std::vector<std::string> arguments;
+    // Application start: the arguments that name files to open.
+    std::vector<std::string> filesToOpen;
+    // Set when the command line ends the program at once with status -1: the
+    // message for the standard error stream.
+    std::string failure;
+};
+
+// Reads the options in the order start-up examines them. A "-Run" file that is
+// no regular file fails with "Can't find input file \"path\"\n".
+CommandLineChoices ScanCommandLine(int argc, const char* const* argv);
+
+// The usage text on the standard error stream: every option, one line each.
+const char* CommandLineUsage();
+
+// Starts the windowed application for a command line that asked for no batch
+// run, with the engine's settings of the options already made; returns the
+// exit status. argc and argv are the arguments without "-Run" and its file.
+using ApplicationStart = int (*)(const CommandLineChoices& choices, int argc, char** argv);
+
 // The program: reads the options, runs the deck of "-b" and returns the exit
-// status (0 success, -1 failure; without "-b" a usage text on stderr and -1).
-// The deck path is used as given. SIGINT, SIGTERM and SIGHUP during the run
-// set the engine's cancel flag: the run stops, its log says it was interrupted,
-// and the status is -1.
-int TarvexMain(int argc, char** argv);
+// status (0 success, -1 failure). Without a batch run it hands over to
+// `startApplication`; without one (a build with no windows) it writes the usage
+// text on stderr and returns -1. The deck path is used as given. SIGINT, SIGTERM
+// and SIGHUP during the run set the engine's cancel flag: the run stops, its log
+// says it was interrupted, and the status is -1.
+int TarvexMain(int argc, char** argv, ApplicationStart startApplication = nullptr);
 
 } // namespace tarvex

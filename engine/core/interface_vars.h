@@ -25,6 +25,9 @@ public:
     CallBacks* callBacks = nullptr; // never null after construction
     void* currentDataSet = nullptr;
     std::uint8_t asciiRaw = 0;
+    // Set by the command-line option "-Diagnostics" (exact letter case). No part
+    // of the engine reads it yet; it is kept here so that a run can tell it was asked.
+    std::uint8_t diagnosticsRequested = 0;
     std::atomic<std::uint8_t> cancelRequested{0}; // bit 0: stop the run
     std::atomic<std::uint8_t> paused{0};
     std::atomic<std::uint8_t> escapePressed{0};

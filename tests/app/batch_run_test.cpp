@@ -1,5 +1,7 @@
 // The built tarvex program run as a child process: exit statuses, the messages on
 // stderr and the files a batch run leaves beside its deck.
+#include "support/user_home_folder.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -67,7 +69,23 @@ protected:
         std::ofstream(dir / name, std::ios::binary) << text;
     }
 
-    // Runs tarvex with the arguments in the test's folder; stdout is discarded.
+    // The environment without any display: what a machine without X or Wayland
+    // (a server, CI) gives the program.
+    static std::vector<char*> EnvironmentWithoutDisplay() {
+        std::vector<char*> out;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+                entry.rfind("QT_QPA_PLATFORM=", 0) == 0)
+                continue;
+            out.push_back(*e);
+        }
+        out.push_back(nullptr);
+        return out;
+    }
+
+    // Runs tarvex with the arguments in the test's folder, with no display to
+    // reach; stdout is discarded.
     Outcome Run(std::vector<std::string> args) {
         const fs::path errPath = dir / ".stderr";
         posix_spawn_file_actions_t actions;
@@ -81,7 +99,8 @@ protected:
         argv.push_back(nullptr);
         pid_t pid = 0;
         Outcome out;
-        const int spawned = posix_spawn(&pid, TARVEX_BINARY, &actions, nullptr, argv.data(), environ);
+        std::vector<char*> environment = EnvironmentWithoutDisplay();
+        const int spawned = posix_spawn(&pid, TARVEX_BINARY, &actions, nullptr, argv.data(), environment.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             ADD_FAILURE() << "cannot start " << TARVEX_BINARY;
@@ -173,13 +192,45 @@ TEST_F(BatchRun, OutputFileThatCannotBeMadeOrWrittenFails) {
                                       "   Full\\?  Permission problem\\?\n"));
 }
 
-TEST_F(BatchRun, WithoutADeckTheUsageIsShown) {
+// Without "-b deck" (also with "-b" as the last argument) the application
+// starts: with no display it cannot, and says so above the usage text; a build
+// without windows shows the usage text alone.
+TEST_F(BatchRun, WithoutADeckTheApplicationStartsAndWithoutADisplayTheUsageIsShown) {
+    Write("deck.cir", kFatalDeck);
     const std::vector<std::vector<std::string>> cases = {{}, {"deck.cir"}, {"-ascii", "-b"}};
     for (const auto& args : cases) {
         const Outcome out = Run(args);
         EXPECT_EQ(out.status, 255);
+#ifdef TARVEX_TEST_WINDOWS
+        EXPECT_THAT(out.err, StartsWith("tarvex: there is no display to open windows on")) << out.err;
+        EXPECT_THAT(out.err, HasSubstr("\nUsage: tarvex -b deck")) << out.err;
+        EXPECT_THAT(out.err, HasSubstr("  -Diagnostics ")) << out.err;
+#else
         EXPECT_THAT(out.err, StartsWith("Usage: tarvex -b deck")) << out.err;
+#endif
     }
+    EXPECT_FALSE(fs::exists(dir / "deck.log"));
+}
+
+TEST_F(BatchRun, RunsWithoutADisplayAndMakesNoFoldersOfTheUser) {
+    Write("div.cir", "divider\nv1 in 0 10\nr1 in out 1k\nr2 out 0 2k\n.op\n.end\n");
+    const tarvex::test_support::UserHomeFolder home; // the child's HOME and XDG folders
+    const Outcome out = Run({"-b", "div.cir"});
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.err, "");
+    EXPECT_TRUE(fs::exists(dir / "div.raw"));
+    EXPECT_TRUE(fs::exists(dir / "div.log"));
+    EXPECT_FALSE(fs::exists(home.path() / ".config")); // no settings: no application was made
+    EXPECT_FALSE(fs::exists(home.path() / ".local"));
+}
+
+TEST_F(BatchRun, AMissingRunFileIsReportedWithStatus255) {
+    const Outcome out = Run({"-Run", "nothere.cir", "-b", "deck.cir"});
+    EXPECT_EQ(out.status, 255);
+    EXPECT_EQ(out.err, "Can't find input file \"nothere.cir\"\n");
+    const Outcome empty = Run({"-run"});
+    EXPECT_EQ(empty.status, 255);
+    EXPECT_EQ(empty.err, "Can't find input file \"\"\n");
 }
 
 } // namespace
@@ -363,9 +414,9 @@ TEST_F(BatchRun, TheDeckPathIsUsedAsItIs) {
         EXPECT_THAT(ReadUtf16(dir / (c.deck + ".log")), HasSubstr("Operating Bias Point Solution:\n")) << c.deck;
         EXPECT_TRUE(fs::exists(dir / (c.deck + ".raw"))) << c.deck;
     }
-    const Outcome dashes = Run({"-b", "--"});
+    const Outcome dashes = Run({"-b", "--"}); // no deck: the application, and without a display the usage
     EXPECT_EQ(dashes.status, 255);
-    EXPECT_THAT(dashes.err, StartsWith("Usage: tarvex -b deck"));
+    EXPECT_THAT(dashes.err, HasSubstr("Usage: tarvex -b deck"));
 }
 
 TEST_F(BatchRun, AStopSignalEndsTheRunAsACancelledOne) {

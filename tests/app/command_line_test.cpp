@@ -1,8 +1,10 @@
 // The option scan of the tarvex program and the names of the files beside a deck.
 #include "app/batch/command_line.h"
+#include "support/user_home_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,93 @@ TEST(DeckBaseName, DropsTheExtensionOfTheFileNameOnly) {
         {"caf\xe9.cir", "caf\xe9"},       // bytes that are not UTF-8 stay as they are
     };
     for (const auto& [deck, base] : cases) EXPECT_EQ(DeckBaseName(deck), base);
+}
+
+} // namespace
+
+namespace {
+
+// What whole command lines ask for, in the order start-up examines the options.
+struct ScanCase {
+    std::vector<std::string> args = {}; // after the program name
+    bool batch = false;
+    std::string deck = {};
+    std::vector<std::string> files = {};
+    bool qrcSim = false, lvs = false, assura = false, apt = false;
+    bool soi = false, ascii = false, authorRelease = false, softwareUpdated = false, diagnostics = false;
+};
+
+CommandLineChoices ScanArgs(const std::vector<std::string>& args) {
+    std::vector<const char*> argv = {"tarvex"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return ScanCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(ScanCommandLine, ChoosesBatchOrApplicationAndTheModesOfTheOptions) {
+    const ScanCase cases[] = {
+        {.args = {}},
+        {.args = {"-b", "circuit.cir"}, .batch = true, .deck = "circuit.cir"},
+        {.args = {"-ascii", "-b"}, .ascii = true}, // -b last: the application
+        {.args = {"-LVS"}},                         // without -QRCsim: nothing
+        {.args = {"-QRCsim", "-lvs"}, .qrcSim = true, .lvs = true},
+        {.args = {"-QRCsim", "-ASSURA"}, .qrcSim = true, .lvs = true, .assura = true},
+        {.args = {"-qrcsim", "-apt", "-b", "x.cir"}, .batch = true, .deck = "x.cir", .qrcSim = true, .lvs = true,
+         .apt = true},
+        {.args = {"-authorrelease", "-softwareupdated"}}, // exact names only
+        {.args = {"-AuthorRelease", "-SoftwareUpdated"}, .authorRelease = true, .softwareUpdated = true},
+        {.args = {"-AuthorRelease", "-b", "x.cir"}, .batch = true, .deck = "x.cir"}, // ignored in a batch run
+        {.args = {"-Diagnostics"}, .diagnostics = true},
+        {.args = {"-diagnostics"}},
+        {.args = {"-soi", "top.asc"}, .files = {"top.asc"}, .soi = true},
+        {.args = {"x.asc", "-ParseOnly", "flat.sp", "y.cir", "-unknown"}, .files = {"x.asc", "y.cir"}},
+        {.args = {"--", "-odd.asc"}, .files = {"-odd.asc"}},
+    };
+    for (const ScanCase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += " " + a;
+        const CommandLineChoices got = ScanArgs(c.args);
+        EXPECT_EQ(got.failure, "") << line;
+        EXPECT_EQ(got.batch, c.batch) << line;
+        EXPECT_EQ(got.deck, c.deck) << line;
+        EXPECT_EQ(got.filesToOpen, c.files) << line;
+        EXPECT_EQ(got.qrcSim, c.qrcSim) << line;
+        EXPECT_EQ(got.netlistLVS, c.lvs) << line;
+        EXPECT_EQ(got.netlistASSURA, c.assura) << line;
+        EXPECT_EQ(got.netlistAPT, c.apt) << line;
+        EXPECT_EQ(got.soi, c.soi) << line;
+        EXPECT_EQ(got.ascii, c.ascii) << line;
+        EXPECT_EQ(got.authorRelease, c.authorRelease) << line;
+        EXPECT_EQ(got.softwareUpdated, c.softwareUpdated) << line;
+        EXPECT_EQ(got.diagnostics, c.diagnostics) << line;
+        EXPECT_FALSE(got.runAtStart) << line;
+    }
+}
+
+TEST(ScanCommandLine, RunTakesItsFileOutOfTheArgumentsAndMustNameARegularFile) {
+    const tarvex::test_support::UserHomeFolder home;
+    const std::string deck = (home.path() / "net.SP").string();
+    std::ofstream(deck) << "* x\n";
+
+    const CommandLineChoices run = ScanArgs({"-x", "-RUN", deck, "a.asc"});
+    EXPECT_TRUE(run.runAtStart);
+    EXPECT_EQ(run.runAtStartPath, deck);
+    EXPECT_EQ(run.arguments, (std::vector<std::string>{"tarvex", "-x", "a.asc"}));
+    EXPECT_EQ(run.filesToOpen, std::vector<std::string>{"a.asc"});
+
+    const CommandLineChoices tilde = ScanArgs({"-Run", "~/net.SP"});
+    EXPECT_EQ(tilde.runAtStartPath, deck);
+    EXPECT_EQ(tilde.arguments, std::vector<std::string>{"tarvex"});
+
+    // With only the program name left the update options are not looked at.
+    const CommandLineChoices alone = ScanArgs({"-AuthorRelease", "-Run", deck});
+    EXPECT_TRUE(alone.authorRelease);
+    const CommandLineChoices gone = ScanArgs({"-Run", deck, "-AuthorRelease"});
+    EXPECT_TRUE(gone.authorRelease);
+
+    EXPECT_EQ(ScanArgs({"-Run", "nothere.cir"}).failure, "Can't find input file \"nothere.cir\"\n");
+    EXPECT_EQ(ScanArgs({"-Run", home.path().string()}).failure,
+              "Can't find input file \"" + home.path().string() + "\"\n"); // a folder is no file
+    EXPECT_EQ(ScanArgs({"-Run"}).failure, "Can't find input file \"\"\n");
 }
 
 } // namespace

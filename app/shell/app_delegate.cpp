@@ -1,0 +1,28 @@
+#include "app/shell/app_delegate.h"
+
+#include "app/batch/start_up_state.h"
+#include "app/shell/preferences.h"
+#include "engine/circuit/solver_workers.h"
+#include "engine/core/interface_vars.h"
+
+#include <algorithm>
+
+namespace tarvex {
+
+std::uint32_t SolverThreadCount(std::uint32_t processors) { return std::clamp<std::uint32_t>(processors, 1, 16); }
+
+void ApplicationDidFinishLaunching(platform::Settings& settings, InterfaceVars& vars) {
+    const std::uint32_t threads = SolverThreadCount(UsableProcessorCount());
+    g_cpuCount = static_cast<std::int32_t>(threads);
+    vars.threads = threads;
+    vars.plotWinSize = 1024;
+    AssignMissingUserPreferences(settings, vars);
+    ReadUserPreferences(settings, vars);
+    g_alternateSolver = false;
+}
+
+void ApplicationWillTerminate(platform::Settings& settings, InterfaceVars& vars) {
+    if (!g_authorRelease) WriteGlobalUserPreferences(settings, vars);
+}
+
+} // namespace tarvex

@@ -1,0 +1,53 @@
+#include "app/shell/document_menus.h"
+
+#include "app/shell/shell_documents.h"
+#include "platform/alerts.h"
+#include "platform/file_panels.h"
+#include "platform/gui_application.h"
+#include "platform/key_table.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QString>
+
+#include <functional>
+
+namespace tarvex {
+
+namespace {
+
+void AddCommand(QMenu* menu, const char* title, unsigned keys, const char* key, std::function<void()> command) {
+    QAction* action = menu->addAction(QString::fromUtf8(title));
+    if (key) action->setShortcut(QKeySequence(QString::fromStdString(platform::ShortcutText(keys, key))));
+    QObject::connect(action, &QAction::triggered, action, [command = std::move(command)] { command(); });
+}
+
+} // namespace
+
+void InstallDocumentMenus(QMainWindow& window) {
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
+    using platform::kCommandKey;
+    AddCommand(file, "New Schematic", kCommandKey, "N", [] {
+        if (ShellDocuments* docs = ShellDocuments::Shared()) docs->NewDocument();
+    });
+    AddCommand(file, "New Netlist", 0, nullptr, [] {
+        if (ShellDocuments* docs = ShellDocuments::Shared()) docs->NewDeck();
+    });
+    AddCommand(file, "New Symbol", 0, nullptr, [] {
+        if (ShellDocuments* docs = ShellDocuments::Shared()) docs->NewSymbol();
+    });
+    AddCommand(file, "Open...", kCommandKey, "O", [w = &window] {
+        platform::BeginOpenPanel(w, L"Open", {}, [](const std::filesystem::path& path) {
+            ShellDocuments* docs = ShellDocuments::Shared();
+            if (!docs || !docs->OpenOrShowDocument(path, true)) platform::ShowAlert(L"Trouble opening that file.");
+        });
+    });
+    file->addSeparator();
+    AddCommand(file, "Close", kCommandKey, "W", [w = &window] { w->close(); });
+    AddCommand(file, "Quit", kCommandKey, "Q", [] { platform::QuitApplication(0); });
+}
+
+} // namespace tarvex

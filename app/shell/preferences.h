@@ -1,0 +1,52 @@
+// The preferences: a fixed set of keys in the settings file, each bound to an
+// engine setting (a field of InterfaceVars) or a front-end global. They are
+// registered and read at launch and written back whenever a setting changes, so
+// that a change survives a process that is killed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tarvex {
+
+class InterfaceVars;
+namespace platform {
+class Settings;
+}
+
+extern double g_plotLineThickness;     // waveform trace width
+extern bool g_alternateSolver;         // runs in extended precision (never set at launch)
+extern bool g_allowShortedCompPins;    // drafting may short a component's pins together
+extern bool g_reverseMouseWheelScroll;
+extern double g_schPenWidth;           // schematic line width
+extern bool g_autoDotRawDeletion;      // a closing schematic deletes its waveform and related files
+// g_roboMouse (dialogs move the pointer onto their default control) is the
+// painting helpers' own, in platform/platform_painting.h.
+extern bool g_randomizeSeed;
+extern std::int32_t g_cpuCount;        // usable processors, at most 16
+
+// One preference: its key and the setting it holds, stored as a boolean, a
+// double or an unsigned 32-bit number by the setting's type.
+struct PreferenceEntry {
+    std::string key;
+    std::variant<std::uint8_t*, bool*, double*, std::uint32_t*> setting;
+    bool registered = true; // "Solver" is read and written but never registered
+};
+
+// Every preference in the order it is registered, read and written.
+std::vector<PreferenceEntry> PreferenceTable(InterfaceVars& vars);
+
+// Stores the current value of every registered preference the settings lack.
+void AssignMissingUserPreferences(platform::Settings& settings, InterfaceVars& vars);
+// Replaces every setting whose key the settings hold by the stored value.
+void ReadUserPreferences(platform::Settings& settings, InterfaceVars& vars);
+// Stores the current value of every preference, "Solver" included.
+void WriteGlobalUserPreferences(platform::Settings& settings, InterfaceVars& vars);
+// Stores the preferences whose setting differs from the stored value, in one
+// write: what a change of settings calls (the Control Panel's and the colour
+// editor's OK).
+void StoreChangedPreferences(platform::Settings& settings, InterfaceVars& vars);
+
+} // namespace tarvex

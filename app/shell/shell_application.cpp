@@ -1,0 +1,119 @@
+// The windowed application's start: the display, the application object, the
+// user's folders, the working folder, the preferences, then the files of the
+// command line, the "-Run" file or the start window, and the event loop.
+#include "app/shell/application_start.h"
+
+#include "app/batch/command_line.h"
+#include "app/batch/start_up_state.h"
+#include "app/shell/app_delegate.h"
+#include "app/shell/shell_documents.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/netlist/solver_globals.h"
+#include "frontend/install/library_installer.h"
+#include "platform/alerts.h"
+#include "platform/document_controller.h"
+#include "platform/gui_application.h"
+#include "platform/path_text.h"
+#include "platform/settings.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace tarvex {
+
+namespace {
+
+bool IsFolder(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+// The folders a first start makes: the settings' folder, the data folder of the
+// library and examples, and Tarvex in ~/Documents when that exists.
+void MakeUserFolders() {
+    std::error_code ignored;
+    std::filesystem::create_directories(platform::DefaultSettingsFile().parent_path(), ignored);
+    std::filesystem::create_directories(platform::PathFromText(g_appSupportFolder), ignored);
+    std::filesystem::create_directories(platform::PathFromText(g_docFolder), ignored);
+}
+
+// The document folder of Tarvex, else ~/Documents, else the home folder.
+void EnterDocumentFolder() {
+    const std::filesystem::path home = HomeFolder();
+    for (const std::filesystem::path& folder :
+         {platform::PathFromText(g_docFolder), home / "Documents", home}) {
+        std::error_code error;
+        if (!IsFolder(folder)) continue;
+        std::filesystem::current_path(folder, error);
+        if (!error) return;
+    }
+}
+
+// The library and examples of this build go to the data folder when they are
+// newer than what is there; what the installer has to say (a failure, the backup
+// it kept of a file the user edited) is shown, and start-up goes on either way.
+void InstallLibraryAndExamples() {
+    const InstallOutcome outcome =
+        InstallBundledLibrary(std::filesystem::path(TARVEX_BUNDLE_DIR), platform::PathFromText(g_appSupportFolder));
+    for (const std::string& message : outcome.messages) platform::ShowAlert(Utf8ToWide(message));
+    if (!outcome.ok) platform::ShowAlert(L"Could not update library and examples for Tarvex");
+}
+
+std::filesystem::path Absolute(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
+    return error ? std::filesystem::path(path) : absolute;
+}
+
+} // namespace
+
+int RunApplication(const CommandLineChoices& choices, int argc, char** argv) {
+    if (!platform::DisplayAvailable()) {
+        std::fputs("tarvex: there is no display to open windows on (DISPLAY is not set); "
+                   "batch runs need -b deck.\n",
+                   stderr);
+        std::fputs(CommandLineUsage(), stderr);
+        return -1;
+    }
+    // Paths of the command line are relative to the folder the program was started in.
+    std::vector<std::filesystem::path> files;
+    for (const std::string& file : choices.filesToOpen) files.push_back(Absolute(file));
+    if (g_runAtStart) g_runAtStartPath = platform::PathText(Absolute(choices.runAtStartPath));
+
+    int qtArgc = argc;
+    platform::GuiApplication application(qtArgc, argv);
+    InterfaceVars& vars = *g_interfaceVars;
+
+    std::error_code ignored;
+    g_projectorMode = std::filesystem::exists(HomeFolder() / "MIRRORED_TO_PROJECTOR", ignored);
+    MakeUserFolders();
+    InstallLibraryAndExamples();
+    EnterDocumentFolder();
+    if (choices.qrcSim) platform::ShowAlert(L"-QRCsim support is not yet implemented.");
+
+    platform::Settings settings;
+    ShellDocuments documents(settings);
+    ApplicationDidFinishLaunching(settings, vars);
+
+    for (const std::filesystem::path& file : files)
+        if (!documents.OpenOrShowDocument(file, true)) platform::ShowAlert(L"Trouble opening that file.");
+    if (g_runAtStart || documents.Controller().Documents().empty()) documents.OpenUntitledDocumentAndDisplay();
+
+    // Started as an author release, the application ends once launch is done,
+    // leaving the preferences as they are.
+    if (g_authorRelease || documents.Controller().Documents().empty()) {
+        ApplicationWillTerminate(settings, vars);
+        return 0;
+    }
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     [&settings, &vars] { ApplicationWillTerminate(settings, vars); });
+    return application.Exec();
+}
+
+} // namespace tarvex

@@ -1,0 +1,161 @@
+#include "app/shell/shell_documents.h"
+
+#include "app/batch/start_up_state.h"
+#include "app/shell/document_types.h"
+#include "app/shell/placeholder_document.h"
+#include "app/shell/start_window.h"
+#include "platform/document.h"
+#include "platform/document_controller.h"
+#include "platform/path_text.h"
+
+#include <utility>
+
+
+namespace tarvex {
+
+namespace {
+
+ShellDocuments* g_shellDocuments = nullptr;
+
+bool ExtensionIs(const wchar_t* extension, const wchar_t* wanted) {
+    if (!extension) return false;
+    for (;; ++extension, ++wanted) {
+        const wchar_t c = (*extension >= L'A' && *extension <= L'Z') ? *extension + 32 : *extension;
+        if (c != *wanted) return false;
+        if (!c) return true;
+    }
+}
+
+} // namespace
+
+ShellDocuments::ShellDocuments(platform::Settings& settings) {
+    m_controller = std::make_unique<platform::DocumentController>(
+        settings, [](const std::filesystem::path& path) { return DocumentTypeForFile(path); },
+        [this](const std::string& typeName) -> std::unique_ptr<platform::Document> {
+            const auto found = m_classes.find(typeName);
+            if (found != m_classes.end()) return found->second();
+            return std::make_unique<PlaceholderDocument>(typeName);
+        });
+    g_shellDocuments = this;
+}
+
+ShellDocuments::~ShellDocuments() {
+    m_dialog.reset();
+    m_controller->CloseAllDocuments();
+    if (g_shellDocuments == this) g_shellDocuments = nullptr;
+}
+
+ShellDocuments* ShellDocuments::Shared() { return g_shellDocuments; }
+
+void ShellDocuments::RegisterDocumentClass(const std::string& typeName, DocumentClass make) {
+    m_classes[typeName] = std::move(make);
+}
+
+std::string ShellDocuments::DefaultType() {
+    if (!m_newDocType.empty()) return std::exchange(m_newDocType, std::string());
+    return kSchematicDocument;
+}
+
+void ShellDocuments::NewDocument() {
+    m_doingNewDocument = true;
+    OpenUntitledDocumentAndDisplay();
+}
+
+void ShellDocuments::NewSymbol() {
+    m_newDocType = kSymbolDocument;
+    NewDocument();
+}
+
+void ShellDocuments::NewDeck() {
+    m_newDocType = kNetlistDocument;
+    NewDocument();
+}
+
+platform::Document* ShellDocuments::MakeUntitledAndShow(const std::string& typeName) {
+    platform::Document* document = m_controller->MakeUntitledDocument(typeName);
+    if (document) document->ShowWindows();
+    return document;
+}
+
+StartWindow& ShellDocuments::StartDialog() {
+    if (!m_dialog) m_dialog = std::make_unique<StartWindow>(*this);
+    return *m_dialog;
+}
+
+platform::Document* ShellDocuments::OpenUntitledDocumentAndDisplay() {
+    if (g_runAtStart) {
+        g_runAtStart = false;
+        const wchar_t* extension = TextAfterLastDot(g_runAtStartPath);
+        std::string type = kNetlistDocument;
+        bool run = false;
+        if (ExtensionIs(extension, L"asc")) {
+            type = kSchematicDocument;
+            run = true;
+        } else if (ExtensionIs(extension, L"asy")) {
+            type = kSymbolDocument;
+        } else {
+            run = ExtensionIs(extension, L"cir") || ExtensionIs(extension, L"net") || ExtensionIs(extension, L"sp");
+        }
+        platform::Document* document = OpenDocumentAs(platform::PathFromText(g_runAtStartPath), type, true);
+        if (run)
+            if (auto* runnable = dynamic_cast<ShellDocument*>(document)) runnable->RunSimulation();
+        return document;
+    }
+    if (m_doingNewDocument || g_softwareUpdated) {
+        m_doingNewDocument = false;
+        return MakeUntitledAndShow(DefaultType());
+    }
+
+    StartWindow& start = StartDialog();
+    start.WindowDidLoad();
+    start.PlaceOnScreen();
+    if (g_authorRelease) start.SetChoice(1, nullptr);
+    else start.RunModal();
+
+    platform::Document* document = start.OpenedDocument();
+    switch (start.Code()) {
+    case 1:
+        return nullptr;
+    case 3:
+    case 4:
+        m_newDocType.clear();
+        break;
+    case 5:
+        m_newDocType = kSchematicDocument;
+        document = nullptr;
+        break;
+    case 6:
+        m_newDocType = kNetlistDocument;
+        break;
+    case 7:
+        m_newDocType = kSymbolDocument;
+        break;
+    default:
+        break;
+    }
+    if (document) return document;
+    return MakeUntitledAndShow(DefaultType());
+}
+
+platform::Document* ShellDocuments::OpenDocumentAs(const std::filesystem::path& path, const std::string& typeName,
+                                                   bool addToRecent) {
+    platform::Document* document = m_controller->MakeDocumentWithContents(path, typeName);
+    if (!document) return nullptr;
+    if (addToRecent) m_controller->NoteNewRecentDocument(document->FilePath());
+    document->ShowWindows();
+    return document;
+}
+
+platform::Document* ShellDocuments::DocumentForPath(const std::filesystem::path& path, bool show) {
+    platform::Document* document = m_controller->DocumentForPath(path);
+    if (document && show) document->ShowWindows();
+    return document;
+}
+
+platform::Document* ShellDocuments::OpenOrShowDocument(const std::filesystem::path& path, bool addToRecent) {
+    if (platform::Document* open = DocumentForPath(path, true)) return open;
+    const std::wstring text = platform::PathText(path);
+    return OpenDocumentAs(path, DocumentTypeForExtension(TextAfterLastDot(text)), addToRecent);
+}
+
+} // namespace tarvex

@@ -1,0 +1,75 @@
+// The application's document controller as the shell drives it: the type of the
+// next new document, the start window at launch, the file of the "-Run" option,
+// and the calls with which the front end opens, finds and shows documents. Types
+// whose document class has not been registered open as placeholders.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace tarvex {
+
+namespace platform {
+class Document;
+class DocumentController;
+class Settings;
+} // namespace platform
+
+class StartWindow;
+
+class ShellDocuments {
+public:
+    using DocumentClass = std::function<std::unique_ptr<platform::Document>()>;
+
+    explicit ShellDocuments(platform::Settings& settings);
+    ~ShellDocuments();
+    ShellDocuments(const ShellDocuments&) = delete;
+    ShellDocuments& operator=(const ShellDocuments&) = delete;
+
+    // The one of the running application (null when there is none).
+    static ShellDocuments* Shared();
+
+    platform::DocumentController& Controller() { return *m_controller; }
+    // The class that serves a type from now on.
+    void RegisterDocumentClass(const std::string& typeName, DocumentClass make);
+
+    // The type of the next untitled document, taken once; else a schematic.
+    std::string DefaultType();
+    // The New commands: an untitled schematic, symbol or netlist, without the start window.
+    void NewDocument();
+    void NewSymbol();
+    void NewDeck();
+
+    // What launch and the New commands ask for: the "-Run" file (opened, and run
+    // for .asc, .cir, .net and .sp), an untitled document for a New command or
+    // after a software update, otherwise the start window's choice. Null when the
+    // start window was cancelled.
+    platform::Document* OpenUntitledDocumentAndDisplay();
+
+    // The start window, made on first use and kept.
+    StartWindow& StartDialog();
+
+    // Makes a document of the type from the file and shows it; null when it
+    // cannot be read. With addToRecent the file enters the recent list.
+    platform::Document* OpenDocumentAs(const std::filesystem::path& path, const std::string& typeName,
+                                       bool addToRecent);
+    // The open document of the file, its window shown with `show`; null when none.
+    platform::Document* DocumentForPath(const std::filesystem::path& path, bool show);
+    // The open document of the file, shown; else the file opened by the type of
+    // the text after its path's last '.'.
+    platform::Document* OpenOrShowDocument(const std::filesystem::path& path, bool addToRecent);
+
+private:
+    platform::Document* MakeUntitledAndShow(const std::string& typeName);
+
+    std::unique_ptr<platform::DocumentController> m_controller;
+    std::map<std::string, DocumentClass> m_classes;
+    std::unique_ptr<StartWindow> m_dialog;
+    bool m_doingNewDocument = false;
+    std::string m_newDocType;
+};
+
+} // namespace tarvex

@@ -1,0 +1,27 @@
+// File panels: the open panel shown as a sheet on a window (or over the whole
+// application), and the file types it lets the user pick.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace tarvex::platform {
+
+// The object name of every open panel (tests find it by it).
+inline constexpr const char* kOpenPanelName = "tarvexOpenPanel";
+
+// Whether the open panel offers `path` for `extensions` (without '.', letter
+// case ignored; "" stands for names without any '.'); an empty list offers every file.
+bool OpenPanelOffers(const std::filesystem::path& path, const std::vector<std::string>& extensions);
+
+// Shows an open panel for one existing file, starting in the current folder,
+// and returns at once; `chosen` gets the path when the user picks one (nothing
+// when the panel is cancelled).
+void BeginOpenPanel(QWidget* window, const std::wstring& message, const std::vector<std::string>& extensions,
+                    std::function<void(const std::filesystem::path& path)> chosen);
+
+} // namespace tarvex::platform

@@ -1,0 +1,33 @@
+// The application object of a windowed test program, made on first use (listing
+// the tests needs none) and kept until the process ends, set up as the program's
+// own (C numeric locale, the shipped fonts, Qt's own file panels).
+#pragma once
+
+#include "platform/gui_application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <chrono>
+#include <thread>
+
+namespace tarvex::test_support {
+
+inline void EnsureGuiTestApplication() {
+    static int argc = 1;
+    static char name[] = "tarvex_gui_test";
+    static char* argv[] = {name, nullptr};
+    static platform::GuiApplication* application = new platform::GuiApplication(argc, argv);
+    (void)application;
+}
+
+// Lets the event loop run until `done` holds or about two seconds have passed.
+template <class Predicate> bool ProcessEventsUntil(Predicate done) {
+    for (int i = 0; i < 400 && !done(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+} // namespace tarvex::test_support
