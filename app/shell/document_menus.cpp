@@ -1,5 +1,6 @@
 #include "app/shell/document_menus.h"
 
+#include "app/shell/about_window.h"
 #include "app/shell/shell_documents.h"
 #include "platform/alerts.h"
 #include "platform/file_panels.h"
@@ -48,6 +49,9 @@ void InstallDocumentMenus(QMainWindow& window) {
     file->addSeparator();
     AddCommand(file, "Close", kCommandKey, "W", [w = &window] { w->close(); });
     AddCommand(file, "Quit", kCommandKey, "Q", [] { platform::QuitApplication(0); });
+    // The application's own about window stands where the desktop's about panel would.
+    QMenu* help = window.menuBar()->addMenu(QStringLiteral("&Help"));
+    AddCommand(help, "About Tarvex", 0, nullptr, [] { ShowAboutWindow(); });
 }
 
 } // namespace tarvex

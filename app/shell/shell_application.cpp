@@ -14,10 +14,12 @@
 #include "platform/document_controller.h"
 #include "platform/gui_application.h"
 #include "platform/path_text.h"
+#include "platform/platform_painting.h"
 #include "platform/settings.h"
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QString>
 
 #include <cstdio>
 #include <filesystem>
@@ -88,6 +90,8 @@ int RunApplication(const CommandLineChoices& choices, int argc, char** argv) {
 
     int qtArgc = argc;
     platform::GuiApplication application(qtArgc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVEX_VERSION_TEXT));
+    BuildCharWidthTable();
     InterfaceVars& vars = *g_interfaceVars;
 
     std::error_code ignored;
