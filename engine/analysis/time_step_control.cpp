@@ -80,7 +80,8 @@ template <class T> void NIcomCof(CKTcircuit<T>* ckt) {
 template <class T> void CKTtruncParallel(CKTcircuit<T>* ckt, double* delta) {
     RegistryState<T>& g = CircuitSolverState(ckt);
     const double limit = 2.0 * *delta;
-    ckt->CKTstepCeiling = ckt->CKTtranMaxStep;
+    double ceiling = ckt->CKTtranMaxStep;
+    ckt->CKTstepCeiling = ceiling;
     g.passCounterA.store(0, std::memory_order_relaxed);
 
     double result = limit;
@@ -92,17 +93,26 @@ template <class T> void CKTtruncParallel(CKTcircuit<T>* ckt, double* delta) {
         self.matrix = ckt->matrix;
         self.stride = 1;
         self.truncationStep = limit;
+        self.stepCeiling = ceiling;
         g.passMode = kTruncationPass;
         g.passShare = &DevicePassShare<T>;
         SolverThreadTask(self);
         result = self.truncationStep;
+        ceiling = self.stepCeiling;
     } else {
-        for (const auto& worker : g.workers) worker->truncationStep = limit;
+        for (const auto& worker : g.workers) {
+            worker->truncationStep = limit;
+            worker->stepCeiling = ceiling;
+        }
         RunSolverPass<T>(g, kTruncationPass, ckt, ckt->matrix, &DevicePassShare<T>, true);
         const std::size_t used =
             std::min<std::size_t>(std::max<std::uint32_t>(g.passThreadCount[kTruncationPass - 1], 1), g.workers.size());
-        for (std::size_t k = 0; k < used; ++k) result = std::min(result, g.workers[k]->truncationStep);
+        for (std::size_t k = 0; k < used; ++k) {
+            result = std::min(result, g.workers[k]->truncationStep);
+            ceiling = std::min(ceiling, g.workers[k]->stepCeiling);
+        }
     }
+    ckt->CKTstepCeiling = ceiling;
 
     // No state entries are registered for a serial truncation test in this
     // build: every device with charges runs its own test in the pass above.

@@ -20,7 +20,9 @@ template <class T> void NIcomCof(CKTcircuit<T>* ckt);
 // lowers a proposal of twice the step (a step may at most double), shared over
 // the solver workers; a device's one-shot request (CKTstepRequest, raised to at
 // least CKTdelmin and CKTminBreak) lowers it further and is consumed.
-// CKTstepCeiling starts again at CKTtranMaxStep.
+// CKTstepCeiling starts again at CKTtranMaxStep and takes the ceilings that
+// devices put on the step ahead (a source's next corner): those bound the next
+// step only and never count against the step just taken.
 template <class T> void CKTtruncParallel(CKTcircuit<T>* ckt, double* delta);
 
 // The delay of the shortest TXL line in whole picoseconds (at least 1), in

@@ -67,6 +67,10 @@ template <class T> struct alignas(64) SolverWorker {
     // the worker's own, so that such stamps touch nothing that others write.
     typename T::Real stampScratch = 0;
     double truncationStep = 0; // truncation pass: the smallest next step proposed so far
+    // Truncation pass: the smallest ceiling a device puts on the step after this
+    // point. A ceiling looks ahead (a waveform corner, a sine's resolution) and so
+    // never rejects the step that led here; only truncationStep judges that one.
+    double stepCeiling = 0;
     MatrixFrame<T>* matrix = nullptr;
     MatrixElement<T>** elementSlice = nullptr;
     std::uint32_t elementSliceCount = 0;
@@ -95,6 +99,11 @@ template <class T> PairRange<T> WorkerPairRange(const SolverWorker<T>& worker, s
     const std::size_t parts = worker.stride ? worker.stride : 1;
     const std::size_t share = worker.start < parts ? worker.start : parts - 1;
     return {total * share / parts, total * (share + 1) / parts};
+}
+
+// Lowers the worker's ceiling on the next step to h when h is smaller.
+template <class T> void LowerNextStepCeiling(SolverWorker<T>& worker, double h) {
+    if (h < worker.stepCeiling) worker.stepCeiling = h;
 }
 
 // The device share of a load, truncation or convergence pass for one worker.

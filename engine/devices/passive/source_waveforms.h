@@ -55,6 +55,23 @@ template <class T>
 bool WaveformStepCeiling(int kind, const RealOf<T>* c, std::size_t n, RealOf<T> t, const WaveformClock<T>& clock,
                          RealOf<T>* ceiling);
 
+// The limits a source's waveform (kinds 1-5; pwlLastTime is the last time of a
+// PWL list) puts on the time step at its local time t, +infinity where it sets
+// none; longestStep is the longest next step the analysis may take. `judged` is
+// a resolution ceiling (SINE, EXP, SFFM, PWL) that the step ending at t must
+// meet, as the next step must. `ahead` bounds the next step only: a pulse's
+// nearest corner, since the step that led here ended on any corner it would
+// have passed, so how near the next one lies says nothing about it; and the
+// resolution ceiling over the span of the next step, so that the step proposed
+// here meets the test at its own end.
+struct SourceStepLimits {
+    double judged;
+    double ahead;
+};
+template <class T>
+SourceStepLimits SourceStepCeilings(int kind, const RealOf<T>* c, std::size_t n, RealOf<T> pwlLastTime, RealOf<T> t,
+                                    RealOf<T> longestStep, const WaveformClock<T>& clock);
+
 // Set-up check of a PULSE list: at least five numbers, negative times zeroed,
 // the period stretched to hold the pulse, zero edges replaced. Messages name
 // the source by its display form.

@@ -5,6 +5,8 @@
 #include "engine/circuit/circuit.h"
 #include "engine/devices/passive/source_waveforms.h"
 
+#include <algorithm>
+
 namespace tarvex {
 
 template <class T> WaveformClock<T> CircuitWaveformClock(const CKTcircuit<T>* circuit) {
@@ -16,6 +18,12 @@ template <class T> WaveformClock<T> CircuitWaveformClock(const CKTcircuit<T>* ci
     clock.delmin = static_cast<R>(circuit->CKTdelmin);
     clock.minBreak = static_cast<R>(circuit->CKTminBreak);
     return clock;
+}
+
+// The longest step the transient may take after the present point: twice the
+// step just taken, and never above its maximum step.
+template <class T> RealOf<T> LongestNextStep(const CKTcircuit<T>* circuit) {
+    return static_cast<RealOf<T>>(std::min(2 * circuit->CKTdelta, circuit->CKTtranMaxStep));
 }
 
 } // namespace tarvex

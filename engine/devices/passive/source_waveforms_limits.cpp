@@ -1,13 +1,15 @@
 // PULSE, SINE, EXP and SFFM after and between transient points: the one
 // breakpoint a waveform posts when the simulation stands on a corner, and the
-// ceiling it puts on the next time step at the source's local time.
+// ceilings it puts on the time step at the source's local time.
 #include "engine/devices/passive/source_waveforms.h"
 
+#include "engine/devices/passive/pwl_values.h"
 #include "engine/devices/passive/source_waveforms_internal.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace tarvex {
 
@@ -235,7 +237,33 @@ bool WaveformStepCeiling(int kind, const RealOf<T>* c, std::size_t n, RealOf<T> 
     }
 }
 
+template <class T>
+SourceStepLimits SourceStepCeilings(int kind, const RealOf<T>* c, std::size_t n, RealOf<T> pwlLastTime, RealOf<T> t,
+                                    RealOf<T> longestStep, const WaveformClock<T>& clock) {
+    using R = RealOf<T>;
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    const auto ceilingAt = [&](R at, R* h) {
+        if (kind == kWavePwl) return n >= 2 && PWLstepCeiling<T>(pwlLastTime, at, clock.delmin, h);
+        return WaveformStepCeiling<T>(kind, c, n, at, clock, h);
+    };
+    R h = 0;
+    if (!ceilingAt(t, &h)) return {kNone, kNone};
+    if (kind == kWavePulse) return {kNone, static_cast<double>(h)};
+    // The next step ends within reach = min(h, longestStep): the ceiling is taken
+    // over that span (at four points of it, enough for a ceiling that changes
+    // little over one of its own steps), so that the step ends where it holds.
+    const R reach = std::min(h, longestStep);
+    R ahead = h;
+    for (int k = 1; k <= 4; ++k) {
+        R later = 0;
+        if (ceilingAt(t + reach * R(k) / R(4), &later)) ahead = std::min(ahead, later);
+    }
+    return {static_cast<double>(h), static_cast<double>(ahead)};
+}
+
 #define TARVEX_WAVEFORM_LIMITS_INSTANTIATE(T)                                                                \
+    template SourceStepLimits SourceStepCeilings<T>(int, const RealOf<T>*, std::size_t, RealOf<T>, RealOf<T>, \
+                                                    RealOf<T>, const WaveformClock<T>&);                    \
     template bool WaveformNextBreakpoint<T>(int, const RealOf<T>*, std::size_t, const WaveformClock<T>&,      \
                                             RealOf<T>*);                                                    \
     template bool WaveformStepCeiling<T>(int, const RealOf<T>*, std::size_t, RealOf<T>,                       \

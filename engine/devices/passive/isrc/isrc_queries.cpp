@@ -58,17 +58,12 @@ void ISRCtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverW
     auto& here = static_cast<ISRCinstance<T>&>(*instance);
     if (circuit->CKTsourcesAtZero || here.coefficients.empty() || here.waveKind == kWaveNone) return;
     const WaveformClock<T> clock = CircuitWaveformClock(circuit);
-    R ceiling = 0;
-    bool limits = false;
-    if (here.waveKind == kWavePwl) {
-        if (here.coefficients.size() >= 2)
-            limits = PWLstepCeiling<T>(here.coefficients[2 * here.pwlLast], clock.now, clock.delmin, &ceiling);
-    } else {
-        limits = WaveformStepCeiling<T>(here.waveKind, here.coefficients.data(), here.coefficients.size(), clock.now,
-                                        clock, &ceiling);
-    }
-    if (limits && static_cast<double>(ceiling) < worker->truncationStep)
-        worker->truncationStep = static_cast<double>(ceiling);
+    const R pwlLastTime = here.waveKind == kWavePwl ? here.coefficients[2 * here.pwlLast] : R(0);
+    const SourceStepLimits limits = SourceStepCeilings<T>(here.waveKind, here.coefficients.data(),
+                                                          here.coefficients.size(), pwlLastTime, clock.now,
+                                                          LongestNextStep<T>(circuit), clock);
+    if (limits.judged < worker->truncationStep) worker->truncationStep = limits.judged;
+    LowerNextStepCeiling(*worker, limits.ahead);
 }
 
 template <class T> typename T::Real ISRCprobe(CKTcircuit<T>* circuit, GENinstance* instance) {

@@ -58,17 +58,12 @@ void VSRCtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverW
     const WaveformClock<T> clock = CircuitWaveformClock(circuit);
     R t = clock.now;
     if (here.trigger) t = here.triggered ? clock.now - here.triggerTime : R(0);
-    R ceiling = 0;
-    bool limits = false;
-    if (here.waveKind == kWavePwl) {
-        if (here.coefficients.size() >= 2)
-            limits = PWLstepCeiling<T>(here.coefficients[2 * here.pwlLast], t, clock.delmin, &ceiling);
-    } else {
-        limits = WaveformStepCeiling<T>(here.waveKind, here.coefficients.data(), here.coefficients.size(), t, clock,
-                                        &ceiling);
-    }
-    if (limits && static_cast<double>(ceiling) < worker->truncationStep)
-        worker->truncationStep = static_cast<double>(ceiling);
+    const R pwlLastTime = here.waveKind == kWavePwl ? here.coefficients[2 * here.pwlLast] : R(0);
+    const SourceStepLimits limits = SourceStepCeilings<T>(here.waveKind, here.coefficients.data(),
+                                                          here.coefficients.size(), pwlLastTime, t,
+                                                          LongestNextStep<T>(circuit), clock);
+    if (limits.judged < worker->truncationStep) worker->truncationStep = limits.judged;
+    LowerNextStepCeiling(*worker, limits.ahead);
 }
 
 template <class T>

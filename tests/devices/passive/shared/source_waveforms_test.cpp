@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace tarvex;
@@ -182,6 +183,41 @@ TYPED_TEST(Waveforms, StepCeilings) {
         if (limits && k.limits) {
             EXPECT_NEAR(static_cast<double>(h), k.h, 1e-15) << "kind " << k.kind << " at " << k.t;
         }
+    }
+}
+
+// Which step each ceiling bounds: a pulse's corner distance only the step ahead;
+// a sine's resolution the step that ends here too, and the step ahead by its
+// value where the longest next step would end, while the sine heads for a peak.
+TYPED_TEST(Waveforms, SourceStepCeilingsSplitTheStepBehindFromTheStepAhead) {
+    using T = TypeParam;
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    // The 1 kHz sine's ceiling, (0.1 ms)(|cos(2 pi 1k t)| + 0.15), falls from
+    // 0.1 ms towards the peak at 0.25 ms.
+    const auto sine = [](double t) { return 1e-4 * (std::fabs(std::cos(6.283185307179586e3 * t)) + 0.15); };
+    struct Case {
+        int kind;
+        std::vector<double> c;
+        double t;
+        double longest;
+        double judged;
+        double ahead;
+    };
+    const std::vector<Case> cases = {
+        {kWavePulse, {0, 1, 1e-6, 1e-6, 1e-6, 3e-6, 10e-6}, 0.5e-6, 1e-3, kNone, 0.5e-6},
+        {kWaveSine, {0, 1, 1e3}, 0.1e-3, 1e-3, sine(0.1e-3), sine(0.1e-3 + sine(0.1e-3))},
+        {kWaveSine, {0, 1, 1e3}, 0.1e-3, 2e-5, sine(0.1e-3), sine(0.12e-3)},
+        {kWaveSine, {0, 1, 1e3, 1e-3}, 0.5e-3, 1e-3, kNone, kNone},
+    };
+    for (const Case& k : cases) {
+        const auto c = List<T>(k.c);
+        const SourceStepLimits limits = SourceStepCeilings<T>(k.kind, c.data(), c.size(), RealOf<T>(0),
+                                                              RealOf<T>(k.t), RealOf<T>(k.longest), Clock<T>(k.t));
+        const auto near = [](double got, double want) {
+            return std::isinf(want) ? got == want : std::fabs(got - want) <= 1e-12 * want;
+        };
+        EXPECT_TRUE(near(limits.judged, k.judged)) << "kind " << k.kind << " at " << k.t << ": " << limits.judged;
+        EXPECT_TRUE(near(limits.ahead, k.ahead)) << "kind " << k.kind << " at " << k.t << ": " << limits.ahead;
     }
 }
 

@@ -1,0 +1,83 @@
+// The transient's step control on decks driven by source waveforms: a source's
+// ceilings shape the steps ahead without rejecting the ones taken, so a pulse's
+// corners and a sine's peaks are reached without retries, and the waveform still
+// follows the closed form.
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/raw_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+class SourceCeilingStepRun : public DeckRunFixture {
+protected:
+    // The count the run log's statistics give for `key` ("rejected", "accept"); -1 when absent.
+    long Statistic(const std::wstring& key) {
+        const std::wstring log = LogText();
+        const std::wstring tag = L"\n" + key + L" = ";
+        const std::size_t at = log.rfind(tag);
+        if (at == std::wstring::npos) return -1;
+        return std::stol(log.substr(at + tag.size()));
+    }
+};
+
+// RC low-pass (1 kOhm, 1 uF) driven by sin(2 pi 1k t) from rest.
+double SineRcResponse(double t) {
+    const double w = 6.283185307179586e3;
+    const double tau = 1e-3;
+    const double wt = w * tau;
+    return (std::sin(w * t) - wt * std::cos(w * t) + wt * std::exp(-t / tau)) / (1 + wt * wt);
+}
+
+TEST_F(SourceCeilingStepRun, WaveformCeilingsRejectNoStep) {
+    struct Case {
+        const char* name;
+        std::string source;
+        const char* tran;
+        long mostRejected; // the truncation error's own rejections after the pulse's edges
+    };
+    const std::vector<Case> cases = {
+        // Corners of a pulse: the steps before each are not cut back and retried.
+        {"pulse voltage", "v1 in 0 pulse(0 1 1u 100n 100n 20u 100u)\nr1 in out 1k\nc1 out 0 1n\n", ".tran 40u", 1},
+        {"pulse current", "i1 0 out pulse(0 1m 1u 100n 100n 20u 100u)\nr1 out 0 1k\nc1 out 0 1n\n", ".tran 40u",
+         1},
+        // A sine whose ceiling falls below the maximum step towards each peak.
+        {"sine voltage", "v1 in 0 sin(0 1 1k)\nr1 in out 1k\nc1 out 0 1u\n", ".tran 20m", 0},
+        {"sine current", "i1 0 out sin(0 1m 1k)\nr1 out 0 1k\nc1 out 0 1u\n", ".tran 20m", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(RunText("step control\n" + k.source + ".options acct\n" + k.tran + "\n.end\n"), 0)
+            << common.errorText;
+        EXPECT_GT(Statistic(L"accept"), 1000);
+        EXPECT_GE(Statistic(L"rejected"), 0);
+        EXPECT_LE(Statistic(L"rejected"), k.mostRejected);
+        TakeLog();
+    }
+}
+
+TEST_F(SourceCeilingStepRun, SineDrivenRcStillFollowsItsClosedForm) {
+    ASSERT_EQ(RunText("sine rc\nv1 in 0 sin(0 1 1k)\nr1 in out 1k\nc1 out 0 1u\n.options plotwinsize=0\n"
+                      ".tran 20m\n.end\n"),
+              0)
+        << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    const std::vector<double>* v = plot.Column(L"V(out)");
+    ASSERT_NE(v, nullptr);
+    double worst = 0;
+    for (std::size_t k = 0; k < plot.Points(); ++k)
+        worst = std::max(worst, std::fabs((*v)[k] - SineRcResponse(plot.columns[0][k])));
+    EXPECT_LT(worst, 1e-3); // of an amplitude of 0.157 V
+}
+
+} // namespace
