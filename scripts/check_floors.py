@@ -173,9 +173,10 @@ def check_front_end_floors(files):
     return problems
 
 
-def load_front_end(root):
+def read_sources(root, tops):
+    """Repository path -> text of every .h and .cpp file below the given top folders."""
     files = {}
-    for top in FRONT_END_ROOTS:
+    for top in tops:
         for dirpath, _, names in os.walk(os.path.join(root, top)):
             for n in names:
                 if n.endswith(('.h', '.cpp')):
@@ -184,6 +185,10 @@ def load_front_end(root):
                     with open(full, encoding='utf-8', errors='replace') as f:
                         files[rel] = f.read()
     return files
+
+
+def load_front_end(root):
+    return read_sources(root, FRONT_END_ROOTS)
 
 
 def self_test_front_end(root):
@@ -207,16 +212,8 @@ def self_test_front_end(root):
 
 
 def load_tree(root):
-    files = {}
     present = [f for f in FRONT_END_FLOORS if os.path.exists(os.path.join(root, f, 'CMakeLists.txt'))]
-    for top in FLOOR_ROOTS + tuple(present):
-        for dirpath, _, names in os.walk(os.path.join(root, top)):
-            for n in names:
-                if n.endswith(('.h', '.cpp')):
-                    full = os.path.join(dirpath, n)
-                    rel = os.path.relpath(full, root).replace(os.sep, '/')
-                    with open(full, encoding='utf-8', errors='replace') as f:
-                        files[rel] = f.read()
+    files = read_sources(root, FLOOR_ROOTS + tuple(present))
     with open(os.path.join(root, 'engine', 'CMakeLists.txt'), encoding='utf-8') as f:
         floors = read_floors(f.read())
     for folder in present:
