@@ -191,6 +191,7 @@ TEST(FrontEndStrings, FormattingEnvironmentAndPlatformStrings) {
     EXPECT_STREQ(Utf16UnitsToDString(units, d), L"R 10Ohm\u03A9\nnext \U0001F600");
     d.Set(nullptr);
     EXPECT_STREQ(Utf16UnitsToDString(u"", d), L"");
+    d.Set(nullptr); // a DString owns its buffer until it is set to null
     EXPECT_EQ(WideToUtf16Units(L"\u03A9\U0001F600"), u"\u03A9\U0001F600");
 }
 
