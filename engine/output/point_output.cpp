@@ -348,10 +348,28 @@ void WriteRealBinaryPoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vect
     RawWriteValues(plot.file, b.data(), bytes, sizes, plot.unflushedBytes);
 }
 
+// Numbers the point whose values are being evaluated, for the devices whose
+// legs share one evaluation, and ends the numbering when the point is written.
+template <class T> class EvaluatedPointScope {
+public:
+    explicit EvaluatedPointScope(CKTcircuit<T>* circuit) : m_circuit(circuit) {
+        if (m_circuit) m_circuit->outputPoint = ++m_circuit->outputPointsEvaluated;
+    }
+    ~EvaluatedPointScope() {
+        if (m_circuit) m_circuit->outputPoint = 0;
+    }
+    EvaluatedPointScope(const EvaluatedPointScope&) = delete;
+    EvaluatedPointScope& operator=(const EvaluatedPointScope&) = delete;
+
+private:
+    CKTcircuit<T>* m_circuit;
+};
+
 // Binary and ASCII records of one point; `doubles` writes real values as 8-byte doubles.
 template <class T, class V>
 void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& values, bool doubles) {
     constexpr bool complex = std::is_same_v<V, std::complex<double>>;
+    const EvaluatedPointScope<T> evaluating(plot.circuit);
     const bool single = IsSteppedSingle(plot);
     if (!plot.binary) {
         std::wstring& t = plot.text;
