@@ -113,6 +113,11 @@ template <class T> struct CKTcircuit : AnalysisCircuitFields, CircuitRunOptions 
     std::atomic<std::uint32_t> nonConvergence{0};
     std::uint16_t circuitFlags = 0;
     CKTnode<T>* troubleNode = nullptr;
+    // While the point writer evaluates the values of one written point, that
+    // point's number (0 between points): a device whose output legs share one
+    // evaluation makes it for the first leg and hands it to the others.
+    std::uint64_t outputPoint = 0;
+    std::uint64_t outputPointsEvaluated = 0;
     std::wstring analysisName;
     std::uint64_t sampleCount = 1;
     std::vector<Real> sampleTable{Real(0)};

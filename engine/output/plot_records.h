@@ -8,6 +8,7 @@
 
 #include <array>
 #include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -81,6 +82,18 @@ template <class T> struct PlotVector {
     PowerLegStats portStats{};
 };
 
+// Where one written value of a real point comes from. The point writer builds
+// the list once per plot, so that each point walks these few words instead of
+// the plot's vector records.
+template <class T> struct PointSource {
+    enum Kind : std::uint8_t { kNode, kNodeMinusReference, kReference, kDevice, kPort, kSubcktVoltage, kInternal };
+    DeviceValueFn<T> value = nullptr; // device quantities
+    GENinstance* instance = nullptr;
+    const PlotVector<T>* vector = nullptr; // port currents
+    std::uint32_t index = 0;          // value index, node or statistic
+    Kind kind = kNode;
+};
+
 template <class T> struct RunDesc {
     CKTcircuit<T>* circuit = nullptr;
     std::wstring title;
@@ -133,6 +146,11 @@ template <class T> struct RunDesc {
     // Scratch of the point writers, reused from point to point.
     std::vector<unsigned char> pointBytes;
     std::vector<std::uint8_t> valueSizes; // bytes of each value of a point, in order
+    // The real binary point's sources, for the vector list at `pointSourcesOf`
+    // of `pointSourcesCount` vectors (a changed list builds them anew).
+    std::vector<PointSource<T>> pointSources;
+    const PlotVector<T>* pointSourcesOf = nullptr;
+    std::size_t pointSourcesCount = 0;
     std::vector<double> dumpValues;       // CKTdump's copy of the solution
     std::vector<std::complex<double>> acDumpValues;
     std::wstring text;

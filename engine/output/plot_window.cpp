@@ -39,6 +39,11 @@ struct PlotWindowState {
     std::vector<double> savedAnchor;
     std::vector<double> tolerance;    // per value: the vector's plot tolerance
     std::vector<std::uint8_t> smooth; // per value: 1 when smoothing may change it
+    // The window's rows decoded in `rows` as the point writer wrote them: the
+    // plot, the file position of the anchor and the rows held (0: none).
+    const void* heldPlot = nullptr;
+    std::int64_t heldStart = 0;
+    std::size_t heldRows = 0;
     bool havePrevious = false;        // a row is held back from the previous flush
     bool clearRequested = false;
     bool clearNotice = false;
@@ -53,6 +58,8 @@ struct PlotWindowState {
         std::vector<double>().swap(savedAnchor);
         std::vector<double>().swap(tolerance);
         std::vector<std::uint8_t>().swap(smooth);
+        heldPlot = nullptr;
+        heldRows = 0;
         havePrevious = false;
         clearRequested = false;
         clearNotice = false;
@@ -183,6 +190,13 @@ template <class T> void MarchInitialise(SolverGlobals<T>& g, RunDesc<T>& p) {
     g.runStartTime += std::chrono::system_clock::now() - started;
 }
 
+// After a flush the window holds its anchor row alone, decoded at the start of the rows.
+template <class T> void HoldAnchor(PlotWindowState& ws, const RunDesc<T>& p) {
+    ws.heldPlot = &p;
+    ws.heldStart = p.windowStart;
+    ws.heldRows = 1;
+}
+
 template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, bool finalFlush) {
     PlotWindowState& ws = WindowOf(g);
     const std::size_t R = static_cast<std::size_t>(p.pointSize);
@@ -192,6 +206,10 @@ template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, b
     if (p.pointCount <= 0 || (pending < 2 && !(finalFlush && heldRow && pending == 1))) return;
     BeginRewrite(g);
 
+    // The rows written since the last flush, when the point writer kept them.
+    const bool held = ws.heldPlot == &p && ws.heldStart == p.windowStart && pending >= 0 &&
+                      ws.heldRows == static_cast<std::size_t>(pending) && !p.continued && ws.rows.size() >= ws.heldRows * n;
+    ws.heldRows = 0;
     // A later .step pass does not thin its first row against the previous pass's last.
     bool skippedAnchor = false;
     if (p.continued && !(p.flags & kPlotSteppedSingle) && pending >= 2) {
@@ -205,7 +223,14 @@ template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, b
     if (pending == 2 && !p.continued && !heldRow) {
         // Anchor plus one row: accepted as it is.
         ws.bytes.resize(R);
-        ReadBack(p, p.windowStart + static_cast<std::int64_t>(R), ws.bytes.data(), R);
+        if (held) {
+            EncodeRow<V>(reinterpret_cast<const unsigned char*>(ws.rows.data() + n), n, ws.bytes.data());
+            // The row is the next window's anchor.
+            std::copy(ws.rows.begin() + static_cast<std::ptrdiff_t>(n), ws.rows.begin() + static_cast<std::ptrdiff_t>(2 * n),
+                      ws.rows.begin());
+        } else {
+            ReadBack(p, p.windowStart + static_cast<std::int64_t>(R), ws.bytes.data(), R);
+        }
         p.windowStart += static_cast<std::int64_t>(R);
         p.committedPoints += 1;
         const std::int64_t end = p.windowStart + static_cast<std::int64_t>(R);
@@ -216,6 +241,7 @@ template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, b
             SendMarchUpdate(g, static_cast<std::uint64_t>(p.committedPoints), 1, ws.bytes.data(), false);
         else if (g.marchState == 1)
             MarchInitialise(g, p);
+        if (held) HoldAnchor(ws, p);
         p.continued = false;
         return;
     }
@@ -224,9 +250,11 @@ template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, b
     ws.rows.resize((read + 3) * n);
     ws.bytes.resize(R);
     unsigned char* base = reinterpret_cast<unsigned char*>(ws.rows.data());
-    const std::size_t rawOffset = ws.rows.size() * 8 - read * R;
-    ReadBack(p, p.windowStart, base + rawOffset, read * R);
-    DecodeRowsInPlace<V>(base, rawOffset, read, n, R, ws.bytes.data());
+    if (!held) {
+        const std::size_t rawOffset = ws.rows.size() * 8 - read * R;
+        ReadBack(p, p.windowStart, base + rawOffset, read * R);
+        DecodeRowsInPlace<V>(base, rawOffset, read, n, R, ws.bytes.data());
+    }
 
     std::size_t N = read;
     const bool smoothing = p.smoothedOutput && (N >= 2 || heldRow);
@@ -267,6 +295,12 @@ template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, b
             SendMarchUpdate(g, static_cast<std::uint64_t>(anchorIndex + 1), K - 1, base + R, true);
     } else if (g.marchState == 1 && p.pointCount >= 2) {
         MarchInitialise(g, p);
+    }
+    if (K >= 1) {
+        // The last row written is the next window's anchor, decoded as the file holds it.
+        std::memmove(base, base + (K - 1) * R, R);
+        DecodeRowsInPlace<V>(base, 0, 1, n, R, ws.bytes.data());
+        HoldAnchor(ws, p);
     }
     p.continued = false;
 }
@@ -365,6 +399,31 @@ void BeginWaveformRead(InterfaceVars& vars) {
 }
 
 void EndWaveformRead(InterfaceVars& vars) { vars.readersCount.fetch_sub(1); }
+
+template <class T>
+double* PlotWindowHeldRow(SolverGlobals<T>& g, RunDesc<T>& plot, std::size_t valueCount, std::size_t rowBytes) {
+    if (!WindowedPlot(plot) || plot.continued) return nullptr;
+    const std::size_t n = static_cast<std::size_t>(ListedVariableCount(plot));
+    if (valueCount != n || rowBytes != static_cast<std::size_t>(plot.pointSize) || n == 0) return nullptr;
+    PlotWindowState& ws = WindowOf(g);
+    const std::int64_t index = plot.pointCount - 1 - plot.committedPoints; // 0: the anchor itself
+    if (index < 0) return nullptr;
+    const std::size_t r = static_cast<std::size_t>(index);
+    if (r == 0) {
+        HoldAnchor(ws, plot);
+        // The whole window at once (a flush would need it too): later points allocate nothing.
+        const std::size_t window = static_cast<std::size_t>(std::max<std::int64_t>(plot.windowSize, 1));
+        ws.rows.reserve((window + 5) * n);
+    } else if (ws.heldPlot != &plot || ws.heldStart != plot.windowStart || ws.heldRows != r) {
+        ws.heldRows = 0;
+        return nullptr;
+    } else {
+        ws.heldRows = r + 1;
+    }
+    // Room for the flush's three extra rows too, so that it need not move the rows.
+    if (ws.rows.size() < (r + 4) * n) ws.rows.resize((r + 4) * n);
+    return ws.rows.data() + r * n;
+}
 
 template <class T>
 std::size_t SmoothPlotWindow(RunDesc<T>& plot, double* rows, std::size_t n, std::size_t N) {
@@ -561,6 +620,7 @@ void ClearWaveformPast(RunDesc<T>* plot, const std::vector<double>& point, doubl
     template const PlotWindowHooks<T>& PlotWindowHookTable();                                                \
     template void InstallPlotWindowHooks(const PlotWindowHooks<T>&);                                         \
     template void PlotWindowFlush(SolverGlobals<T>&, RunDesc<T>*, bool);                                     \
+    template double* PlotWindowHeldRow(SolverGlobals<T>&, RunDesc<T>&, std::size_t, std::size_t);             \
     template void PlotWindowFlush(SolverGlobals<T>&);                                                        \
     template std::size_t SmoothPlotWindow(RunDesc<T>&, double*, std::size_t, std::size_t);                   \
     template bool FitParabolicSegment(const RunDesc<T>&, double*, std::size_t, std::size_t, std::size_t, bool); \

@@ -38,6 +38,14 @@ template <class T> void InstallPlotWindowHooks(const PlotWindowHooks<T>& hooks);
 // is ASCII or complex, releases the window buffers and clears writer-busy.
 template <class T> void PlotWindowFlush(SolverGlobals<T>& g, RunDesc<T>* plot, bool finalFlush = false);
 
+// Where the point writer puts the decoded copy (doubles, as a flush would read
+// it back) of the row it is writing: the rows since the last flush stay in
+// memory, and the flush takes them from there instead of reading the file.
+// Null when this plot's window is not held (the flush then reads the file);
+// `valueCount` and `rowBytes` describe the row being written.
+template <class T>
+double* PlotWindowHeldRow(SolverGlobals<T>& g, RunDesc<T>& plot, std::size_t valueCount, std::size_t rowBytes);
+
 // Smooths trapezoidal ringing in `rows` (row-major, `rowCount` rows of
 // `valueCount` values, value 0 the time) in place. From the second window of a
 // plot on, the previous window's last two rows (as read) are put in front of

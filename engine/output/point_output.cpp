@@ -237,10 +237,139 @@ template <class T> bool Written(const RunDesc<T>& plot, std::size_t i) {
     return !(plot.vectors[i].kind & kVecHidden) && static_cast<std::int32_t>(i) != plot.sweepVector;
 }
 
+// The sources of a real binary point and the byte sizes of its values (they
+// are the same at every point of the plot), made when the vector list is new.
+template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
+    if (plot.pointSourcesOf == plot.vectors.data() && plot.pointSourcesCount == plot.vectors.size() &&
+        !plot.valueSizes.empty())
+        return;
+    using Source = PointSource<T>;
+    std::vector<Source>& sources = plot.pointSources;
+    std::vector<std::uint8_t>& sizes = plot.valueSizes;
+    sources.clear();
+    sizes.clear();
+    bool first = true;
+    if (IsSteppedSingle(plot) || plot.sweepVector >= 0) {
+        sizes.push_back(8);
+        first = false;
+    }
+    for (std::size_t i = 0; i < plot.vectors.size(); ++i) {
+        if (!Written(plot, i)) continue;
+        const PlotVector<T>& v = plot.vectors[i];
+        Source s;
+        s.index = v.valueIndex;
+        if (v.kind & kVecInternal) {
+            s.kind = Source::kInternal;
+        } else if (v.kind & kVecDevice) {
+            s.kind = Source::kDevice;
+            s.value = v.value;
+            s.instance = v.instance;
+        } else if (v.kind & kVecPortCurrent) {
+            s.kind = Source::kPort;
+            s.vector = &v;
+        } else if (v.kind & kVecSubcktVoltage) {
+            s.kind = Source::kSubcktVoltage;
+            s.index = v.node;
+        } else if (v.kind & kVecIsReference) {
+            s.kind = Source::kReference;
+        } else if (v.kind & kVecMinusReference) {
+            s.kind = Source::kNodeMinusReference;
+        }
+        sources.push_back(s);
+        sizes.push_back(first || doubles ? 8 : 4);
+        first = false;
+    }
+    plot.pointSourcesOf = plot.vectors.data();
+    plot.pointSourcesCount = plot.vectors.size();
+}
+
+// One value of a real point from its source; the same values RealValue gives.
+template <class T>
+double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const PointSource<T>& s,
+                   const std::vector<double>& values) {
+    using Source = PointSource<T>;
+    switch (s.kind) {
+    case Source::kDevice:
+        return static_cast<double>(s.value(plot.circuit, s.instance));
+    case Source::kNode: return ValueAt(values, s.index);
+    case Source::kNodeMinusReference: return ValueAt(values, s.index) - plot.referenceValue;
+    case Source::kReference: ValueAt(values, s.index); return -plot.referenceValue;
+    case Source::kSubcktVoltage: return static_cast<double>(plot.circuit->CKTrhsOld[s.index]);
+    case Source::kPort: return PortCurrentValue(plot, *s.vector);
+    case Source::kInternal: break;
+    }
+    return InternalValue(g, s.index);
+}
+
+// A real binary point: its values packed in the file's layout in one buffer
+// and written with one call.
+template <class T>
+void WriteRealBinaryPoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<double>& values, bool doubles) {
+    PreparePointSources(plot, doubles);
+    const std::vector<PointSource<T>>& sources = plot.pointSources;
+    const std::vector<std::uint8_t>& sizes = plot.valueSizes;
+    std::size_t bytes = 0;
+    for (std::uint8_t s : sizes) bytes += s;
+    std::vector<unsigned char>& b = plot.pointBytes;
+    b.resize(bytes);
+    unsigned char* out = b.data();
+    // The window keeps the row as a flush would read it back.
+    double* held = PlotWindowHeldRow(g, plot, sizes.size(), bytes);
+    std::size_t at = 0;
+    const bool single = IsSteppedSingle(plot);
+    if (single || plot.sweepVector >= 0) {
+        double s = g.stepValue;
+        if (!single) {
+            s = plot.sweep - plot.offset;
+            if (plot.keepSweepHistory) plot.sweepHistory.push_back(s);
+            if (plot.stopTimeOverride) plot.recordedValues.push_back(plot.sweep);
+        }
+        std::memcpy(out, &s, 8);
+        if (held) held[at] = s;
+        ++at;
+        out += 8;
+    }
+    for (const PointSource<T>& source : sources) {
+        const double x = SourceValue(plot, g, source, values);
+        if (plot.stopTimeOverride) plot.recordedValues.push_back(x);
+        double stored = x;
+        if (sizes[at] == 8) {
+            std::memcpy(out, &x, 8);
+            out += 8;
+        } else {
+            const float f = static_cast<float>(x);
+            std::memcpy(out, &f, 4);
+            out += 4;
+            stored = static_cast<double>(f);
+        }
+        if (held) held[at] = stored;
+        ++at;
+    }
+    RawWriteValues(plot.file, b.data(), bytes, sizes, plot.unflushedBytes);
+}
+
+// Numbers the point whose values are being evaluated, for the devices whose
+// legs share one evaluation, and ends the numbering when the point is written.
+template <class T> class EvaluatedPointScope {
+public:
+    explicit EvaluatedPointScope(CKTcircuit<T>* circuit) : m_circuit(circuit) {
+        if (m_circuit) m_circuit->outputPoint = ++m_circuit->outputPointsEvaluated;
+    }
+    ~EvaluatedPointScope() {
+        if (m_circuit) m_circuit->outputPoint = 0;
+    }
+    EvaluatedPointScope(const EvaluatedPointScope&) = delete;
+    EvaluatedPointScope& operator=(const EvaluatedPointScope&) = delete;
+
+private:
+    CKTcircuit<T>* m_circuit;
+};
+
 // Binary and ASCII records of one point; `doubles` writes real values as 8-byte doubles.
 template <class T, class V>
 void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& values, bool doubles) {
     constexpr bool complex = std::is_same_v<V, std::complex<double>>;
+    const EvaluatedPointScope<T> evaluating(plot.circuit);
     const bool single = IsSteppedSingle(plot);
     if (!plot.binary) {
         std::wstring& t = plot.text;
@@ -276,6 +405,10 @@ void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& val
             }
         }
         RawWriteText(plot.file, t, plot.pointBytes, plot.unflushedBytes);
+        return;
+    }
+    if constexpr (!complex) {
+        WriteRealBinaryPoint(plot, g, values, doubles);
         return;
     }
     std::vector<unsigned char>& b = plot.pointBytes;

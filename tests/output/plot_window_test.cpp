@@ -443,7 +443,9 @@ TYPED_TEST(Window, ShorterClearsAndStepLoadNoticeReachTheFrontEnd) {
 }
 
 // Rows the file no longer holds are an error, not a shorter plot.
-TYPED_TEST(Window, LostRowsAreReportedNotDropped) {
+// The flush takes the window's rows from memory: rows of the window that the
+// file has lost are written again, as they were computed.
+TYPED_TEST(Window, WindowRowsComeFromMemoryNotFromTheFile) {
     this->Begin({L"a"});
     for (int i = 0; i < 50; ++i) this->Point(i * 1e-3, {std::sin(i * 0.1)});
     std::fflush(this->g.rawFile);
@@ -451,9 +453,14 @@ TYPED_TEST(Window, LostRowsAreReportedNotDropped) {
     ASSERT_EQ(::ftruncate(::fileno(this->g.rawFile), static_cast<off_t>(size - 5 * 12)), 0);
     RunDesc<TypeParam>* plot = this->plot;
     this->plot = nullptr;
-    EXPECT_EQ(test_support::RaisedBy([&] { EndPlot(plot); }),
-              L"Trouble reading 60 more bytes from the disk...\n   The waveform file lost rows that were written to it.");
+    EXPECT_EQ(test_support::RaisedBy([&] { EndPlot(plot); }), L"(no error)");
+    std::fflush(this->g.rawFile);
     EXPECT_EQ(this->g.rawWriterBusy.load(), 0u);
+    const RawPlot raw = ReadRaw(this->g.rawPath);
+    ASSERT_GE(raw.rows.size(), 2u);
+    EXPECT_EQ(raw.count, static_cast<long long>(raw.rows.size()));
+    EXPECT_DOUBLE_EQ(raw.rows.back()[0], 49e-3);
+    EXPECT_FLOAT_EQ(static_cast<float>(raw.rows.back()[1]), static_cast<float>(std::sin(4.9)));
 }
 
 TEST(WindowWrite, ShortWriteNamesTheBytes) {

@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -246,11 +247,15 @@ TEST_F(Mos1Run, TransientTerminalCurrentsFollowTheCharges) {
     const std::vector<double>* ig = plot.Column(L"Ig(m1)");
     const std::vector<double>* ird = plot.Column(L"I(RD)");
     const std::vector<double>* irg = plot.Column(L"I(RG)");
-    ASSERT_TRUE(id && ig && ird && irg);
+    const std::vector<double>* ib = plot.Column(L"Ib(m1)");
+    const std::vector<double>* is = plot.Column(L"Is(m1)");
+    ASSERT_TRUE(id && ig && ird && irg && ib && is);
     double largestGate = 0;
     for (std::size_t k = 1; k < plot.Points(); ++k) {
         EXPECT_NEAR((*id)[k], (*ird)[k], 1e-8) << plot.columns[0][k];
         EXPECT_NEAR((*ig)[k], (*irg)[k], 1e-8) << plot.columns[0][k];
+        // The four legs of a point come from one evaluation at that point.
+        EXPECT_NEAR((*id)[k] + (*ig)[k] + (*ib)[k] + (*is)[k], 0, 1e-15) << plot.columns[0][k];
         largestGate = std::max(largestGate, std::fabs((*ig)[k]));
     }
     EXPECT_GT(largestGate, 1e-5); // the gate charge's current is seen

@@ -115,21 +115,36 @@ Mos1TerminalCurrents<typename T::Real> MOS1terminalCurrents(CKTcircuit<T>* circu
     return i;
 }
 
+namespace {
+
+// The four terminal currents at the last solution; for the point being
+// written they are computed once and serve every leg of the instance.
+template <class T> Mos1TerminalCurrents<typename T::Real> Mos1SolutionCurrents(CKTcircuit<T>* circuit, GENinstance* instance) {
+    auto& here = static_cast<MOS1instance<T>&>(*instance);
+    const std::uint64_t point = circuit->outputPoint;
+    if (point != 0 && here.currentsPoint == point)
+        return {here.pointCurrents[0], here.pointCurrents[1], here.pointCurrents[2], here.pointCurrents[3]};
+    const Mos1TerminalCurrents<typename T::Real> i = MOS1terminalCurrents(circuit, here, circuit->CKTrhsOld);
+    if (point != 0) {
+        here.currentsPoint = point;
+        here.pointCurrents = {i.id, i.ig, i.ib, i.is};
+    }
+    return i;
+}
+
+} // namespace
+
 template <class T> typename T::Real MOS1probeId(CKTcircuit<T>* circuit, GENinstance* instance) {
-    return MOS1terminalCurrents(circuit, static_cast<const MOS1instance<T>&>(*instance), circuit->CKTrhsOld)
-        .id;
+    return Mos1SolutionCurrents(circuit, instance).id;
 }
 template <class T> typename T::Real MOS1probeIg(CKTcircuit<T>* circuit, GENinstance* instance) {
-    return MOS1terminalCurrents(circuit, static_cast<const MOS1instance<T>&>(*instance), circuit->CKTrhsOld)
-        .ig;
+    return Mos1SolutionCurrents(circuit, instance).ig;
 }
 template <class T> typename T::Real MOS1probeIb(CKTcircuit<T>* circuit, GENinstance* instance) {
-    return MOS1terminalCurrents(circuit, static_cast<const MOS1instance<T>&>(*instance), circuit->CKTrhsOld)
-        .ib;
+    return Mos1SolutionCurrents(circuit, instance).ib;
 }
 template <class T> typename T::Real MOS1probeIs(CKTcircuit<T>* circuit, GENinstance* instance) {
-    return MOS1terminalCurrents(circuit, static_cast<const MOS1instance<T>&>(*instance), circuit->CKTrhsOld)
-        .is;
+    return Mos1SolutionCurrents(circuit, instance).is;
 }
 
 namespace {

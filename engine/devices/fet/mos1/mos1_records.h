@@ -196,6 +196,9 @@ public:
     std::int32_t mode = 0;   // +1 forward, -1 reverse (last evaluation)
     std::int32_t region = 0; // 1 cut off, 2 triode, 3 saturation
     std::uint8_t bsCharged = 0, bdCharged = 0;
+    // The terminal currents id, ig, ib, is of the point being written, and its number.
+    std::uint64_t currentsPoint = 0;
+    std::array<Real, 4> pointCurrents{};
 
     Real l = 0, w = 0, ad = 0, as = 0;
     Real nrd = 0, nrs = 0, nrg = 0, nrb = 0;

@@ -75,36 +75,39 @@ public:
 
     bool IcGiven() const { return (flags & kCapacitorIcGiven) != 0; }
 
+    // The fields the load reads come first, in one stretch of the record.
     // First of ten state slots: q, i of the capacitance; q, i of cpar; flux and
     // voltage of lser; then the series branch's E, Rs, Gb, Ib (i = Gb v + Ib).
     std::uint32_t stateIndex = 0;
     std::array<std::int32_t, 2> nodes{};
-    Real capacitance = 0; // effective, at the instance temperature
-    Real nominal = 0;     // as given (times the model multiplier), at the nominal temperature
-    Real ic = 0;
-    Real w = 0;
-    Real l = 0;
+    // kCapacitorIcGiven; the other given flags follow as bools.
+    std::uint32_t flags = 0;
     Real m = 0;
-    Real rser = 0;
-    Real rpar = 0;
+    Real capacitance = 0;     // effective, at the instance temperature
     Real rparConductance = 0; // m / rpar, or 0
-    Real lser = 0;
-    Real cpar = 0;
-    Real rlshunt = 0;
-    Real shuntConductance = 0; // 1 / rlshunt, or 0
-    Real temperature = 0;
-    Real stepFloor = 0; // smallest step the series inductance's truncation test may ask for
     Real gfaradConductance = 0;
+    Real rser = 0;
+    Real lser = 0;
+    Real shuntConductance = 0; // 1 / rlshunt, or 0
+    Real cpar = 0;
+    Real ic = 0;
     Real companionCurrent = 0;     // J of the last load
     Real companionConductance = 0; // Gt of the last load
-    std::vector<Real> tcList;
     // Matrix elements (first, first), (second, second), (second, first), (first, second).
     Real* posPos = nullptr;
     Real* negNeg = nullptr;
     Real* negPos = nullptr;
     Real* posNeg = nullptr;
-    // kCapacitorIcGiven; the other given flags follow as bools.
-    std::uint32_t flags = 0;
+    bool cparGiven = false;
+
+    Real nominal = 0; // as given (times the model multiplier), at the nominal temperature
+    Real w = 0;
+    Real l = 0;
+    Real rpar = 0;
+    Real rlshunt = 0;
+    Real temperature = 0;
+    Real stepFloor = 0; // smallest step the series inductance's truncation test may ask for
+    std::vector<Real> tcList;
     std::array<ProbeSlot<T>, 1> probes{}; // I
 
     bool capacitanceGiven = false;
@@ -113,7 +116,6 @@ public:
     bool rserGiven = false;
     bool lserGiven = false;
     bool rparGiven = false;
-    bool cparGiven = false;
     bool rlshuntGiven = false;
     bool mGiven = false;
     bool temperatureGiven = false;

@@ -80,8 +80,14 @@ public:
     std::uint32_t stateIndex = 0; // the state count at set-up; no state slots are used
     std::array<std::int32_t, 2> nodes{};
     Real m = 0;
-    Real temperature = 0;
     Real conductance = 0;
+    // Matrix elements (first, first), (second, second), (first, second), (second, first),
+    // next to the two values the load reads, so that a load touches one stretch of the record.
+    Real* posPos = nullptr;
+    Real* negNeg = nullptr;
+    Real* posNeg = nullptr;
+    Real* negPos = nullptr;
+    Real temperature = 0;
     Real resistance = 0;
     Real w = 0;
     Real l = 0;
@@ -91,11 +97,6 @@ public:
     Real ac = 0;        // small-signal resistance, bypasses the temperature terms
     Real dcCurrent = 0; // at the operating point of a noise analysis
     Real noise = 0;
-    // Matrix elements (first, first), (second, second), (first, second), (second, first).
-    Real* posPos = nullptr;
-    Real* negNeg = nullptr;
-    Real* posNeg = nullptr;
-    Real* negPos = nullptr;
     std::vector<Real> tcList; // c1, c2, ... of 1 + c1 d + c2 d^2 + ...
     std::array<ProbeSlot<T>, 1> probes{}; // I
 
