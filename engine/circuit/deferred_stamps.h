@@ -6,7 +6,9 @@
 // below its fill mark (past it, it waits while another thread applies its own).
 // An element that no other instance of the pass writes (a source's own branch
 // row) is added at once. A worker without a list large enough (tests,
-// single-thread tools) writes everything at once.
+// single-thread tools) writes everything at once, and so does a load on one
+// thread: the list would only hand the same additions to the matrix later, in
+// the same order.
 #pragma once
 
 #include "engine/circuit/circuit.h"
@@ -26,7 +28,8 @@ public:
     // `least`: the fewest entries one instance needs; a smaller list is not used.
     DeferredStamps(SolverWorker<T>& worker, CircuitState<T>& g, std::size_t least)
         : m_worker(worker), m_g(g), m_scratch(&worker.stampScratch),
-          m_direct(worker.deferredCapacity < least || worker.deferred.size() < worker.deferredCapacity) {}
+          m_direct(worker.deferredCapacity < least || worker.deferred.size() < worker.deferredCapacity ||
+                   g.passThreadCount[1] <= 1) {}
 
     void BeginInstance(std::size_t reserve) {
         if (m_direct) return;
