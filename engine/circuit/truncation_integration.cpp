@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace tarvex {
 
@@ -58,10 +59,12 @@ template <class T> void IntegrateCharge(CKTcircuit<T>* circuit, int qcap, Integr
 
 // The step that keeps the local truncation error of the charge at qcap within
 // tolerance, from divided differences of its history. N is the room for
-// differences: order + 2 of them.
+// differences: order + 2 of them. Only a bound below `limit` matters to the
+// callers: one that cannot come out below it is not finished and `limit` is
+// returned in its place.
 template <class T, std::size_t N>
-RealOf<T> TruncationBound(int qcap, const CKTcircuit<T>* circuit, double reltol, double abstol,
-                          double chgtol) {
+RealOf<T> TruncationBound(int qcap, const CKTcircuit<T>* circuit, double reltol, double abstol, double chgtol,
+                          RealOf<T> limit) {
     using R = RealOf<T>;
     const auto q = static_cast<std::size_t>(qcap);
     const std::vector<R>& s0 = circuit->states[0];
@@ -91,7 +94,16 @@ RealOf<T> TruncationBound(int qcap, const CKTcircuit<T>* circuit, double reltol,
     }
 
     const double factor = circuit->method == 2 ? kGearFactor[order - 1] : kTrapFactor<T>[order - 1];
-    R del = R(circuit->CKTtrtol) * tol / std::max(abs, R(factor) * std::abs(diff[0]));
+    const R numerator = R(circuit->CKTtrtol) * tol;
+    const R denominator = std::max(abs, R(factor) * std::abs(diff[0]));
+    // The division and the root are taken only where the bound can fall below the
+    // limit. A numerator above limit (squared at order 2) times the denominator,
+    // with a margin of a few roundings, gives a bound at or above the limit
+    // whatever the rounding; every other case computes the bound as it was.
+    constexpr R kMargin = R(1) + 8 * std::numeric_limits<R>::epsilon();
+    const R reach = order == 2 ? limit * limit : limit;
+    if (numerator >= reach * denominator * kMargin) return limit;
+    R del = numerator / denominator;
     if (order == 2) del = std::sqrt(del);
     return del;
 }
@@ -120,24 +132,27 @@ template <class T> void NIintegrateState(CKTcircuit<T>* circuit, int qcap) {
 }
 
 template <class T> void CKTterr(int qcap, CKTcircuit<T>* circuit, double* timestep) {
+    const RealOf<T> limit = RealOf<T>(*timestep);
     const RealOf<T> del =
-        TruncationBound<T, 4>(qcap, circuit, circuit->CKTreltol, circuit->CKTabstol, circuit->CKTchgtol);
-    if (del < RealOf<T>(*timestep)) *timestep = static_cast<double>(del);
+        TruncationBound<T, 4>(qcap, circuit, circuit->CKTreltol, circuit->CKTabstol, circuit->CKTchgtol, limit);
+    if (del < limit) *timestep = static_cast<double>(del);
 }
 
 template <class T> void CKTterrFloor(int qcap, CKTcircuit<T>* circuit, double* timestep, double floor) {
     using R = RealOf<T>;
+    const R limit = R(*timestep);
     const R del = std::max(
-        TruncationBound<T, 4>(qcap, circuit, circuit->CKTreltol, circuit->CKTabstol, circuit->CKTchgtol),
+        TruncationBound<T, 4>(qcap, circuit, circuit->CKTreltol, circuit->CKTabstol, circuit->CKTchgtol, limit),
         R(floor));
-    if (del < R(*timestep)) *timestep = static_cast<double>(del);
+    if (del < limit) *timestep = static_cast<double>(del);
 }
 
 template <class T>
 void StateTruncErrorStep(int qcap, CKTcircuit<T>* circuit, double* timestep, double reltol, double abstol,
                          double chgtol) {
-    const RealOf<T> del = TruncationBound<T, 8>(qcap, circuit, reltol, abstol, chgtol);
-    if (del < RealOf<T>(*timestep)) *timestep = static_cast<double>(del);
+    const RealOf<T> limit = RealOf<T>(*timestep);
+    const RealOf<T> del = TruncationBound<T, 8>(qcap, circuit, reltol, abstol, chgtol, limit);
+    if (del < limit) *timestep = static_cast<double>(del);
 }
 
 template <class T> RealOf<T> DEVpred(CKTcircuit<T>* circuit, int slot) {

@@ -263,6 +263,30 @@ TYPED_TEST(Truncation, OrderTwoBoundIsTheSquareRoot) {
     EXPECT_NEAR(step, std::sqrt(7 * 2.7e-8 / (0.2222222222222222 * 1e6)), 1e-18);
 }
 
+// The bound is finished only where it can come out below the step: a step a
+// rounding or two either side of the bound keeps or takes exactly what the
+// whole computation gives.
+TYPED_TEST(Truncation, StepsNextToTheBoundGetExactlyTheBound) {
+    for (int order : {1, 2}) {
+        if (order == 1)
+            this->OrderOneHistory(1);
+        else
+            this->OrderTwoHistory(1);
+        double bound = 1;
+        CKTterr(kQ, &this->ckt, &bound);
+        double step = bound;
+        for (int k = 0; k < 3; ++k) step = std::nextafter(step, 0.0);
+        for (int k = -3; k <= 3; ++k, step = std::nextafter(step, 1.0)) {
+            double lowered = step;
+            CKTterr(kQ, &this->ckt, &lowered);
+            EXPECT_EQ(lowered, std::min(step, bound)) << "order " << order << ", " << k << " roundings";
+            double floored = step;
+            CKTterrFloor(kQ, &this->ckt, &floored, 0.0);
+            EXPECT_EQ(floored, std::min(step, bound)) << "order " << order << ", " << k << " roundings";
+        }
+    }
+}
+
 TYPED_TEST(Truncation, AlreadySmallerStepIsKept) {
     this->OrderOneHistory(1);
     double step = 1e-8;
