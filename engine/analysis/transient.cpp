@@ -20,6 +20,7 @@
 #include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/core/thread_timing.h"
 #include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/circuit_load.h"
 #include "engine/netlist/deck/circuit_deck.h"
@@ -359,6 +360,10 @@ template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stop
         RemoveStaleOpRaw(g.rawPath);
         SolveUicStartState(ckt, s, keep);
     }
+
+    // The time steps search their best thread counts afresh: the operating point's
+    // passes said nothing about them.
+    InitAllTimings(g.threadTimings, g.solverThreads);
 
     // The plot and the start values of the integration.
     g.passThreads[1] = 0;

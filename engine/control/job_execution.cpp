@@ -15,6 +15,7 @@
 #include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/core/thread_timing.h"
 #include "engine/devices/registry/analysis_descriptor.h"
 #include "engine/devices/registry/circuit_temperature.h"
 #include "engine/netlist/solver_globals.h"
@@ -190,6 +191,9 @@ template <class T> AnalysisFunction<T> CKTdoJob(CKTcircuit<T>* ckt, std::shared_
     CKTtemp(ckt);
     ShowPhase(g, L"Starting analysis run...");
     SetSolverThreads(g);
+    // Each job searches its own best thread count for every kind of pass, starting
+    // from the run's count.
+    InitAllTimings(g.threadTimings, g.solverThreads);
 
     // Operating-point debugging (and the alert it enables) stays on only for .op runs.
     if (type != 3) g.debugOp = 0;

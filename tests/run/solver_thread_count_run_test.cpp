@@ -1,0 +1,75 @@
+// The threads option: a job starts its search for the best thread count of each
+// kind of pass from the run's count, so a run asked for two threads loads on two
+// at first and still computes the waveform a run on one thread does.
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/raw_reader.h"
+
+#include "engine/circuit/solver_workers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+class SolverThreadCountRun : public DeckRunFixture {
+protected:
+    // 200 diodes, each with its own resistor and capacitor, on one sine source.
+    static std::string Deck(int threads) {
+        std::string deck = "diode ladder\nv1 in 0 sin(0 2 1k)\n.model d1 d(is=1e-14 cjo=2p)\n";
+        for (int i = 0; i < 200; ++i) {
+            const std::string n = std::to_string(i);
+            deck += "r" + n + " in a" + n + " 1k\nd" + n + " a" + n + " 0 d1\nc" + n + " a" + n + " 0 1n\n";
+        }
+        return deck + ".save V(a7)\n.options acct threads=" + std::to_string(threads) + "\n.tran 2m\n.end\n";
+    }
+    // The four averages of the log's "Avg thread counts: a/b/c/d" line.
+    std::vector<double> AverageThreadCounts() {
+        const std::wstring log = LogText();
+        const std::wstring tag = L"Avg thread counts: ";
+        const std::size_t at = log.rfind(tag);
+        if (at == std::wstring::npos) return {};
+        double v[4] = {0, 0, 0, 0};
+        if (std::swscanf(log.c_str() + at + tag.size(), L"%lf/%lf/%lf/%lf", &v[0], &v[1], &v[2], &v[3]) != 4)
+            return {};
+        return {v[0], v[1], v[2], v[3]};
+    }
+    std::vector<double> Trace() {
+        RawPlot plot;
+        std::string error;
+        EXPECT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        const std::vector<double>* v = plot.Column(L"V(a7)");
+        return v ? *v : std::vector<double>{};
+    }
+};
+
+TEST_F(SolverThreadCountRun, TwoThreadsLoadOnTwoAndComputeTheSameWaveform) {
+    if (UsableProcessorCount() < 2) GTEST_SKIP() << "one usable processor";
+    ASSERT_EQ(RunText(Deck(1)), 0) << common.errorText;
+    EXPECT_EQ(AverageThreadCounts(), (std::vector<double>{1.0, 1.0, 1.0, 1.0}));
+    const std::vector<double> one = Trace();
+
+    ASSERT_EQ(RunText(Deck(2)), 0) << common.errorText;
+    const std::vector<double> counts = AverageThreadCounts();
+    ASSERT_EQ(counts.size(), 4u);
+    // The load starts on both threads before the search may settle on one.
+    EXPECT_GT(counts[1], 1.0);
+    EXPECT_LE(counts[1], 2.0);
+    const std::vector<double> two = Trace();
+    ASSERT_FALSE(one.empty());
+    // Threads add the stamps in another order, which moves the last bits only:
+    // the peak of the diode's clamp within a microvolt.
+    double peakOne = 0, peakTwo = 0;
+    for (double x : one) peakOne = std::max(peakOne, x);
+    for (double x : two) peakTwo = std::max(peakTwo, x);
+    EXPECT_NEAR(peakTwo, peakOne, 1e-6);
+}
+
+} // namespace
