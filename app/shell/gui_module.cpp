@@ -1,0 +1,10 @@
+// The windowed application as a module the `tarvex` program loads only when no
+// batch run is asked for: a batch run then maps none of Qt's libraries, which
+// cost every start some 15 ms. The module holds its own copy of the start-up and
+// reads the command line again.
+#include "app/batch/command_line.h"
+#include "app/shell/application_start.h"
+
+extern "C" __attribute__((visibility("default"))) int tarvex_gui_main(int argc, char** argv) {
+    return tarvex::TarvexMain(argc, argv, &tarvex::RunApplication);
+}
