@@ -151,6 +151,7 @@ template <class T> struct RunDesc {
     std::vector<PointSource<T>> pointSources;
     const PlotVector<T>* pointSourcesOf = nullptr;
     std::size_t pointSourcesCount = 0;
+    std::size_t pointSourcesBytes = 0; // bytes of one such point
     std::vector<double> dumpValues;       // CKTdump's copy of the solution
     std::vector<std::complex<double>> acDumpValues;
     std::wstring text;

@@ -281,6 +281,8 @@ template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
     }
     plot.pointSourcesOf = plot.vectors.data();
     plot.pointSourcesCount = plot.vectors.size();
+    plot.pointSourcesBytes = 0;
+    for (std::uint8_t size : sizes) plot.pointSourcesBytes += size;
 }
 
 // One value of a real point from its source; the same values RealValue gives.
@@ -308,8 +310,7 @@ void WriteRealBinaryPoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vect
     PreparePointSources(plot, doubles);
     const std::vector<PointSource<T>>& sources = plot.pointSources;
     const std::vector<std::uint8_t>& sizes = plot.valueSizes;
-    std::size_t bytes = 0;
-    for (std::uint8_t s : sizes) bytes += s;
+    const std::size_t bytes = plot.pointSourcesBytes;
     std::vector<unsigned char>& b = plot.pointBytes;
     b.resize(bytes);
     unsigned char* out = b.data();

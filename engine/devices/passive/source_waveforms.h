@@ -55,8 +55,8 @@ template <class T>
 bool WaveformStepCeiling(int kind, const RealOf<T>* c, std::size_t n, RealOf<T> t, const WaveformClock<T>& clock,
                          RealOf<T>* ceiling);
 
-// The limits a source's waveform (kinds 1-5; pwlLastTime is the last time of a
-// PWL list) puts on the time step at its local time t, +infinity where it sets
+// The limits a source's waveform (kinds 1-5; pwlLast is the pair a PWL list
+// last stood on) puts on the time step at its local time t, +infinity where it sets
 // none; longestStep is the longest next step the analysis may take. `judged` is
 // a resolution ceiling (SINE, EXP, SFFM, PWL) that the step ending at t must
 // meet, as the next step must. `ahead` bounds the next step only: a pulse's
@@ -69,7 +69,7 @@ struct SourceStepLimits {
     double ahead;
 };
 template <class T>
-SourceStepLimits SourceStepCeilings(int kind, const RealOf<T>* c, std::size_t n, RealOf<T> pwlLastTime, RealOf<T> t,
+SourceStepLimits SourceStepCeilings(int kind, const RealOf<T>* c, std::size_t n, std::size_t pwlLast, RealOf<T> t,
                                     RealOf<T> longestStep, const WaveformClock<T>& clock);
 
 // Set-up check of a PULSE list: at least five numbers, negative times zeroed,

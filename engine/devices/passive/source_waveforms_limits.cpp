@@ -238,12 +238,12 @@ bool WaveformStepCeiling(int kind, const RealOf<T>* c, std::size_t n, RealOf<T> 
 }
 
 template <class T>
-SourceStepLimits SourceStepCeilings(int kind, const RealOf<T>* c, std::size_t n, RealOf<T> pwlLastTime, RealOf<T> t,
+SourceStepLimits SourceStepCeilings(int kind, const RealOf<T>* c, std::size_t n, std::size_t pwlLast, RealOf<T> t,
                                     RealOf<T> longestStep, const WaveformClock<T>& clock) {
     using R = RealOf<T>;
     constexpr double kNone = std::numeric_limits<double>::infinity();
     const auto ceilingAt = [&](R at, R* h) {
-        if (kind == kWavePwl) return n >= 2 && PWLstepCeiling<T>(pwlLastTime, at, clock.delmin, h);
+        if (kind == kWavePwl) return n >= 2 && PWLstepCeiling<T>(c[2 * pwlLast], at, clock.delmin, h);
         return WaveformStepCeiling<T>(kind, c, n, at, clock, h);
     };
     R h = 0;
@@ -262,8 +262,8 @@ SourceStepLimits SourceStepCeilings(int kind, const RealOf<T>* c, std::size_t n,
 }
 
 #define TARVEX_WAVEFORM_LIMITS_INSTANTIATE(T)                                                                \
-    template SourceStepLimits SourceStepCeilings<T>(int, const RealOf<T>*, std::size_t, RealOf<T>, RealOf<T>, \
-                                                    RealOf<T>, const WaveformClock<T>&);                    \
+    template SourceStepLimits SourceStepCeilings<T>(int, const RealOf<T>*, std::size_t, std::size_t, RealOf<T>, \
+                                                    RealOf<T>, const WaveformClock<T>&);                      \
     template bool WaveformNextBreakpoint<T>(int, const RealOf<T>*, std::size_t, const WaveformClock<T>&,      \
                                             RealOf<T>*);                                                    \
     template bool WaveformStepCeiling<T>(int, const RealOf<T>*, std::size_t, RealOf<T>,                       \

@@ -54,13 +54,11 @@ template <class T> void ISRCaccept(CKTcircuit<T>* circuit) {
 
 template <class T>
 void ISRCtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    using R = typename T::Real;
     auto& here = static_cast<ISRCinstance<T>&>(*instance);
     if (circuit->CKTsourcesAtZero || here.coefficients.empty() || here.waveKind == kWaveNone) return;
     const WaveformClock<T> clock = CircuitWaveformClock(circuit);
-    const R pwlLastTime = here.waveKind == kWavePwl ? here.coefficients[2 * here.pwlLast] : R(0);
     const SourceStepLimits limits = SourceStepCeilings<T>(here.waveKind, here.coefficients.data(),
-                                                          here.coefficients.size(), pwlLastTime, clock.now,
+                                                          here.coefficients.size(), here.pwlLast, clock.now,
                                                           LongestNextStep<T>(circuit), clock);
     if (limits.judged < worker->truncationStep) worker->truncationStep = limits.judged;
     LowerNextStepCeiling(*worker, limits.ahead);

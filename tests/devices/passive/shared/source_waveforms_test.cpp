@@ -211,7 +211,7 @@ TYPED_TEST(Waveforms, SourceStepCeilingsSplitTheStepBehindFromTheStepAhead) {
     };
     for (const Case& k : cases) {
         const auto c = List<T>(k.c);
-        const SourceStepLimits limits = SourceStepCeilings<T>(k.kind, c.data(), c.size(), RealOf<T>(0),
+        const SourceStepLimits limits = SourceStepCeilings<T>(k.kind, c.data(), c.size(), std::size_t{0},
                                                               RealOf<T>(k.t), RealOf<T>(k.longest), Clock<T>(k.t));
         const auto near = [](double got, double want) {
             return std::isinf(want) ? got == want : std::fabs(got - want) <= 1e-12 * want;
