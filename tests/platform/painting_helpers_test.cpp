@@ -1,5 +1,6 @@
 // The drawing helpers: palette colours, the schematic font's width table, text
 // scales and rounding, the pointer warp and the logo.
+#include "frontend/base/font_metrics.h"
 #include "platform/platform_painting.h"
 #include "support/offscreen_gui_app.h"
 
@@ -68,6 +69,23 @@ TEST(PaintingCharWidthTable, HoldsTheSchematicFontsAdvancesAt33Points) {
     EXPECT_NEAR(g_charWidthTable[static_cast<int>('0')], 1303 * 33.0 / 2048, 0.02);
     // Above 255 the width is measured directly.
     EXPECT_GT(MeasureFontCharWidth(0x3A9), 0.0f);
+}
+
+// The Qt-free models measure with the table taken from the font file; a window
+// measures with Qt. The two must agree for every printable Latin-1 code.
+TEST(PaintingCharWidthTable, AgreesWithTheHeadlessFontTable) {
+    test_support::OffscreenGuiApp();
+    BuildCharWidthTable();
+    const double size = 1.5 * g_schFontSize;
+    for (int code = 32; code < 256; ++code) {
+        if (code >= 127 && code < 160)
+            continue;
+        const auto latin1 = static_cast<std::uint8_t>(code);
+        EXPECT_NEAR(g_charWidthTable[code], size * ShippedFontAdvance(ShippedFont::Proportional, latin1), 0.02)
+            << code;
+    }
+    EXPECT_NEAR(MeasureFontCharWidth('W') + MeasureFontCharWidth('i'),
+                ShippedFontTextWidth(ShippedFont::Proportional, "Wi", size), 0.02);
 }
 
 TEST(PaintingAutoWarpMouse, WarpsOnlyWithRoboMouseOnAndFlipsToTopDown) {
