@@ -61,6 +61,8 @@ def metrics(path):
         g = min(g, n_metrics - 1)
         return struct.unpack('>H', hmtx[4 * g:4 * g + 2])[0]
     widths = [advance(glyph(c)) for c in range(256)]
+    # The soft hyphen shows only where a line breaks; text layout gives it no width.
+    widths[0xAD] = 0
     return units, ascender, -descender, gap, widths
 
 
