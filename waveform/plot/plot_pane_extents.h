@@ -1,0 +1,35 @@
+// Where a pane's data lie: the range of the horizontal axis variable (or of the
+// parametric X expression), and the smallest and largest values the traces take
+// inside the visible horizontal window, per vertical axis, for real and complex
+// data, stepped data with hidden runs, the eye diagram and new points only. The
+// pane's phase state (m_phaseLast, m_phaseOffset, radians) restarts at every
+// trace and every run.
+#pragma once
+
+#include "waveform/plot/plot_records.h"
+
+namespace tarvex {
+
+class CRawSimDataSet;
+
+void RangeHorizontalData(sPane& pane, CRawSimDataSet* set, double& lo, double& hi, bool reset);
+void RangeParametricX(sPane& pane, CRawSimDataSet* set, double& lo, double& hi);
+// The axis variable's own range, no pane.
+void DataAxisRange(CRawSimDataSet* set, double& lo, double& hi);
+void MeasureTraceExtents(sPane& pane, CRawSimDataSet* set, PerAxis<double>& lows, PerAxis<double>& highs,
+                         bool newPointsOnly);
+// Real data, one axis; true when the traces cannot be read.
+bool AutorangeAxisFromData(sPane& pane, CRawSimDataSet* set, int axis);
+// Re-ranges every vertical axis whose limits are equal or not finite; true on a
+// read failure.
+bool AutorangeBadAxes(sPane& pane, CRawSimDataSet* set);
+// 0 inside the window, -1 before its first limit, 1 beyond its second.
+int XWindowSide(const sPane& pane, double x);
+int XWindowSideTo(const sPane& pane, double x, double second);
+// Phase in degrees, continuous from point to point.
+double UnwrappedPhaseDeg(sPane& pane, double im, double re);
+// Loads what the pane's view needs (or, without a view, this pane); true when
+// everything is there.
+bool ReadPaneTraces(sPane& pane, CRawSimDataSet* set);
+
+} // namespace tarvex
