@@ -21,14 +21,17 @@ namespace {
 
 class SolverThreadCountRun : public DeckRunFixture {
 protected:
-    // 200 diodes, each with its own resistor and capacitor, on one sine source.
+    // 200 diodes, each with its own resistor and capacitor, on one sine source. The
+    // largest step keeps the run to some 300 load passes: the search spends at least
+    // 60 of them on two threads even when a busy machine makes two look slower, so
+    // the average stays visibly above one.
     static std::string Deck(int threads) {
         std::string deck = "diode ladder\nv1 in 0 sin(0 2 1k)\n.model d1 d(is=1e-14 cjo=2p)\n";
         for (int i = 0; i < 200; ++i) {
             const std::string n = std::to_string(i);
             deck += "r" + n + " in a" + n + " 1k\nd" + n + " a" + n + " 0 d1\nc" + n + " a" + n + " 0 1n\n";
         }
-        return deck + ".save V(a7)\n.options acct threads=" + std::to_string(threads) + "\n.tran 2m\n.end\n";
+        return deck + ".save V(a7)\n.options acct threads=" + std::to_string(threads) + "\n.tran 1u 2m 0 20u\n.end\n";
     }
     // The four averages of the log's "Avg thread counts: a/b/c/d" line.
     std::vector<double> AverageThreadCounts() {
