@@ -16,6 +16,7 @@
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/devices/fet/mos_shared/mos_shared.h"
 #include "engine/devices/fet/mosfet_card.h"
+#include "engine/devices/fet/vdmos1/vdmos1_device.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/ind/ind_device.h"
@@ -150,6 +151,7 @@ template <class T> void InstallHooks() {
     h.ASRCresolveQuantities = &ASRCcheckDangling<T>;
     h.ASRCnodeUnreferenced = &ASRCnodeUnreferenced<T>;
     h.ASRCdropInstanceRefs = &ASRCdetachDevice<T>;
+    h.VDMOSexpandSoaNetwork = &VDMOS1expandThermalNetworks<T>;
 
     // Operating-point entries.
     h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;
@@ -165,12 +167,14 @@ template <class T> void InstallHooks() {
     h.clearOff[8] = [](CKTcircuit<T>* ckt) { BJTclearOff(ckt); };
     h.clearOff[11] = [](CKTcircuit<T>* ckt) { MESclearOff(ckt); };
     h.clearOff[12] = [](CKTcircuit<T>* ckt) { JFETclearOff(ckt); };
+    h.clearOff[13] = [](CKTcircuit<T>* ckt) { VDMOS1clearOff(ckt); };
 
     // Listings, in the operating point's order.
     h.printOp[0] = &DIOprintOp<T>;
     h.printOp[1] = &FNDprintOp<T>;
     h.printOp[2] = &BJTprintOp<T>;
     h.printOp[3] = &JFETprintOp<T>;
+    h.printOp[4] = &VDMOS1printOp<T>;
     h.printOp[5] = &MOS1printOp<T>;
     h.printOp[8] = &MOSlistingClose<T>; // the EKV entry: its instances add no column, it ends the MOSFET section
     h.printOp[11] = &MESprintOp<T>;

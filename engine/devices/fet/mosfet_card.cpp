@@ -62,7 +62,7 @@ struct UnbuiltMosfet {
     std::int32_t type;
     const wchar_t* name;
 };
-constexpr std::array<UnbuiltMosfet, 11> kUnbuiltMosfets{{{kB1Type, L"BSIM1"},
+constexpr std::array<UnbuiltMosfet, 10> kUnbuiltMosfets{{{kB1Type, L"BSIM1"},
                                                          {kB2Type, L"BSIM2"},
                                                          {kBsim3Type, L"BSIM3"},
                                                          {kBsim4Type, L"BSIM4"},
@@ -71,7 +71,6 @@ constexpr std::array<UnbuiltMosfet, 11> kUnbuiltMosfets{{{kB1Type, L"BSIM1"},
                                                          {kMos2Type, L"level 2"},
                                                          {kMos3Type, L"level 3"},
                                                          {kMos6Type, L"level 6"},
-                                                         {kVdmos1Type, L"VDMOS"},
                                                          {kHsmhvType, L"HiSIM-HV"}}};
 
 // An instance no operation serves would be read and then ignored by every

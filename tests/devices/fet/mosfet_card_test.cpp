@@ -80,10 +80,10 @@ TEST(MosfetCard, NodeFormsAndTerminals) {
     EXPECT_TRUE(d.Instance(L"m6")); // three nodes with a four-terminal model
 }
 
-// Every MOSFET type but level 1 stops the run with the type's name and the
+// Every MOSFET type not built yet stops the run with the type's name and the
 // instance's: no analysis could serve the instance. The node forms of the
-// three-terminal VDMOS and of the extra-node SOI and high-voltage models still
-// reach their model (else the message would name a missing model).
+// extra-node SOI and high-voltage models still reach their model (else the
+// message would name a missing model), and both of the VDMOS's make its instance.
 TEST(MosfetCard, TypesNotBuiltStopTheRun) {
     const struct {
         const wchar_t* model;
@@ -98,8 +98,6 @@ TEST(MosfetCard, TypesNotBuiltStopTheRun) {
         {L".model x nmos level=5", L"m1 d g s b x", L"The BSIM2 MOSFET is not available yet: m1 cannot be read."},
         {L".model x nmos level=49", L"m1 d g s b x", L"The BSIM3 MOSFET is not available yet: m1 cannot be read."},
         {L".model x nmos level=54", L"m1 d g s b x", L"The BSIM4 MOSFET is not available yet: m1 cannot be read."},
-        {L".model x vdmos", L"m2 d g s x", L"The VDMOS MOSFET is not available yet: m2 cannot be read."},
-        {L".model x vdmos", L"m3 d g s s x", L"The VDMOS MOSFET is not available yet: m3 cannot be read."},
         {L".model x nmos level=9", L"m5 d g s b e x", L"The B3SOI MOSFET is not available yet: m5 cannot be read."},
         {L".model x nmos level=9", L"m5 d g s b e f h x",
          L"The B3SOI MOSFET is not available yet: m5 cannot be read."},
@@ -109,6 +107,12 @@ TEST(MosfetCard, TypesNotBuiltStopTheRun) {
     for (const auto& c : cases) {
         Deck d;
         EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", c.model, c.card, L".end"}); }), c.message) << c.model;
+    }
+    // Both node forms of a VDMOS make an instance of its model.
+    for (const wchar_t* card : {L"m2 d g s x", L"m2 d g s s x"}) {
+        Deck d;
+        d.Parse({L"t", L".model x vdmos", card, L".end"});
+        EXPECT_EQ(d.ModelOf(L"m2"), L"x") << card;
     }
     // Extra nodes before a level-1 model are still refused by their own rule.
     Deck e;

@@ -1,0 +1,67 @@
+// The vertical DMOS run end to end against reference numbers of ngspice (run as a
+// black box by tests/run/data/vdmos1_reference/make_reference.py, which keeps its
+// results in reference.txt beside the decks): output curves with the triode
+// multiplier, lambda, series, gate and body resistances; a transfer curve through
+// the smooth subthreshold transition; the body diode's forward conduction and
+// breakdown, also of a p-channel device; a common-source stage's small-signal
+// response with the bias-dependent gate-drain and the body-diode capacitances; and
+// the gate charge of a switch driven by a constant gate current.
+#include "tests/run/reference_data.h"
+#include "tests/support/reference_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+// Below 1 nA a current is compared absolutely: this program adds gmin across the
+// channel besides the one across the body diode.
+constexpr RealTolerance kVdmosCurves{1e-6, 1e-9, 1e-9};
+// Past the breakdown knee the current grows twentyfold per 0.2 V; there the two
+// programs agree to 2e-5.
+constexpr RealTolerance kVdmosBreakdown{2e-5, 1e-9, 1e-9};
+// The transient takes different time steps in the two programs (at most 1 ns in
+// both); on the drain's fast fall they part by some millivolts.
+constexpr double kVdmosTransientVolts = 1e-2;
+
+template <class T> class Vdmos1ReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData("vdmos1_reference"); }
+};
+
+using NumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(Vdmos1ReferenceRun, NumberTypes);
+
+TYPED_TEST(Vdmos1ReferenceRun, OutputCurves) {
+    this->CompareReal(this->Data(), "dc_output", {L"I(vds)", L"I(vs)"}, kVdmosCurves);
+}
+
+TYPED_TEST(Vdmos1ReferenceRun, TransferCurveThroughTheSubthresholdTransition) {
+    this->CompareReal(this->Data(), "dc_transfer", {L"I(vds)"}, kVdmosCurves);
+}
+
+TYPED_TEST(Vdmos1ReferenceRun, BodyDiodeConductionAndBreakdown) {
+    this->CompareReal(this->Data(), "dc_body_diode", {L"I(vds)"}, kVdmosBreakdown);
+}
+
+TYPED_TEST(Vdmos1ReferenceRun, PChannelBodyDiode) {
+    this->CompareReal(this->Data(), "dc_pchannel_diode", {L"I(vds)"}, kVdmosCurves);
+}
+
+TYPED_TEST(Vdmos1ReferenceRun, SmallSignalResponseOfTheStage) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage", plot));
+    ExpectComplexMatches(this->Data(), "ac_stage", plot, {L"V(d)", L"V(g)", L"I(vin)"}, kVdmosCurves.relative);
+}
+
+TYPED_TEST(Vdmos1ReferenceRun, GateChargeWithTheMillerPlateau) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "tran_gate_charge", plot));
+    ExpectTransientMatches(this->Data(), "tran_gate_charge", plot, {L"V(g)", L"V(d)"}, kVdmosTransientVolts);
+}
+
+} // namespace
