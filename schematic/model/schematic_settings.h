@@ -1,0 +1,53 @@
+// What the schematic model takes from the program around it: the shared
+// settings (QRCsim mode, 3K4 numbers), the library's symbol folder, the
+// configured search folders, global nets and constants, and where alerts go.
+// The program fills these at start-up; tests set them directly. Alerts go to
+// the standard error stream until a sink is installed (the windows install one
+// that shows a modal box).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tarvex {
+
+class InterfaceVars;
+
+struct SchematicModelSettings {
+    // The shared settings; null uses a default set (QRCsim mode off, 3K4 numbers on).
+    InterfaceVars* vars = nullptr;
+    // The library's symbol folder (lib/sym).
+    std::wstring symbolRoot;
+    // Load the standard symbols first whenever a sheet's symbols are resolved.
+    bool preloadStandardSymbols = true;
+    // The layout-check netlist dialects stop the program when a symbol is missing.
+    bool exitOnMissingSymbols = false;
+    // Symbol folders searched after a sheet's own folder: the user's, then the library's.
+    std::vector<std::wstring> userSymbolFolders;
+    std::vector<std::wstring> librarySymbolFolders;
+    // The configuration's further symbol folders, searched last (not in the QRCsim mode).
+    std::vector<std::wstring> configuredSymbolFolders;
+    // Folders searched for included files: the project's libraries, then the model libraries.
+    std::vector<std::wstring> projectLibraryFolders;
+    std::vector<std::wstring> modelLibraryFolders;
+    // Global constants of the configuration: (name, value text).
+    std::vector<std::pair<std::wstring, std::wstring>> globalConstants;
+};
+
+SchematicModelSettings& SchematicModel();
+bool ModelQRCsimMode();
+bool ModelAccept3K4();
+const InterfaceVars& ModelVars();
+
+using ModelAlertSink = std::function<void(const std::wstring& text)>;
+// Installs the function that shows the model's alerts; returns the one it replaces.
+// An empty function sends them to the standard error stream again.
+ModelAlertSink SetModelAlertSink(ModelAlertSink sink);
+void ShowModelAlert(std::wstring_view text);
+// printf-style wide format (%ls, %d) of DString::Format.
+void ShowModelAlertFormat(const wchar_t* format, ...);
+
+} // namespace tarvex
