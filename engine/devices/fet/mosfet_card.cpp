@@ -64,7 +64,6 @@ struct UnbuiltMosfet {
 };
 constexpr std::array<UnbuiltMosfet, 10> kUnbuiltMosfets{{{kB1Type, L"BSIM1"},
                                                          {kB2Type, L"BSIM2"},
-                                                         {kBsim3Type, L"BSIM3"},
                                                          {kBsim4Type, L"BSIM4"},
                                                          {kB3soiType, L"B3SOI"},
                                                          {kEkvType, L"EKV"},

@@ -95,9 +95,12 @@ def interpolate(times, values, t):
     return values[lo] + (values[hi] - values[lo]) * (t - t0) / (t1 - t0)
 
 
-def ngspice_deck(source, target):
+def ngspice_deck(source, target, scale=True):
     """The deck for ngspice: the `.temp` card replaced by `.options temp= tnom=`
-    at the scaled temperatures (27 C when the deck sets none)."""
+    at the scaled temperatures (27 C when the deck sets none); with `scale`
+    false at the deck's own temperatures, for models whose thermal voltage is
+    their own constant times the temperature."""
+    convert = scaled_celsius if scale else (lambda celsius: celsius)
     temp, tnom, lines = 27.0, 27.0, []
     with open(source) as f:
         for line in f:
@@ -106,17 +109,17 @@ def ngspice_deck(source, target):
                 temp = float(words[1])
                 continue
             if words and words[0].lower() == ".end":
-                lines.append(f".options temp={scaled_celsius(temp):.15g} tnom={scaled_celsius(tnom):.15g}\n")
+                lines.append(f".options temp={convert(temp):.15g} tnom={convert(tnom):.15g}\n")
             lines.append(line)
     with open(target, "w") as f:
         f.writelines(lines)
 
 
-def run_ngspice(ngspice, workdir, deck, case):
+def run_ngspice(ngspice, workdir, deck, case, scale=True):
     """Runs ngspice on the scaled copy of `deck`; (names, flags, columns) of its waveform file."""
     raw = os.path.join(workdir, case + ".raw")
     wrapped = os.path.join(workdir, case + ".ngspice.cir")
-    ngspice_deck(deck, wrapped)
+    ngspice_deck(deck, wrapped, scale)
     out = os.path.join(workdir, case + ".out")
     env = dict(os.environ)
     env.pop("SPICE_ASCIIRAWFILE", None)

@@ -1,20 +1,43 @@
-// Descriptor of the BSIM3 MOSFET (device type 7): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
-#include "engine/devices/bsim3/bsim3/bsim3_records.h"
+// Descriptor of the BSIM3 MOSFET (device type 7): four terminals (drain,
+// gate, source, bulk), 13 instance and 439 model parameter rows; operating-
+// point test, setters, parallel load and convergence test, set-up,
+// temperature, truncation error, AC load, initial conditions and noise; the
+// probes Id Ig Ib Is, four power legs and three power pairs.
+#include "engine/devices/bsim3/bsim3/bsim3_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* BSIM3descriptor() {
+    using I = BSIM3instance<T>;
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 4,
-        .probes = {{ProbeAt<BSIM3instance<T>, T>(0, L"Id({:s})"),
-                    ProbeAt<BSIM3instance<T>, T>(1, L"Ig({:s})"),
-                    ProbeAt<BSIM3instance<T>, T>(2, L"Ib({:s})"),
-                    ProbeAt<BSIM3instance<T>, T>(3, L"Is({:s})")}},
-        .legs = {{LegLabels<T>(L"Id({:s})", L"Vds({:s})"), LegLabels<T>(L"Ig({:s})", L"Vgs({:s})"),
-                  LegLabels<T>(L"Ib({:s})", L"Vbs({:s})"), LegLabels<T>(L"Is({:s})", nullptr)}},
+        .instanceParamCount = kBsim3InstanceParamCount,
+        .instanceParams = BSIM3instanceParams,
+        .modelParamCount = kBsim3ModelParamCount,
+        .modelParams = BSIM3modelParams,
+        .needsOperatingPoint = BSIM3needsOP<T>,
+        .setInstanceParam = BSIM3param<T>,
+        .setModelParam = BSIM3mParam<T>,
+        .load = BSIM3load<T>,
+        .setup = BSIM3setup<T>,
+        .temperature = BSIM3temp<T>,
+        .truncationError = BSIM3trunc<T>,
+        .acLoad = BSIM3acLoad<T>,
+        .setInitialConditions = BSIM3getic<T>,
+        .convergenceTest = BSIM3convTest<T>,
+        .noise = BSIM3noise<T>,
+        .probes = {{ProbeEntry<T>{BSIM3Id<T>, ProbePlace<I>(0), L"Id({:s})"},
+                    ProbeEntry<T>{BSIM3Ig<T>, ProbePlace<I>(1), L"Ig({:s})"},
+                    ProbeEntry<T>{BSIM3Ib<T>, ProbePlace<I>(2), L"Ib({:s})"},
+                    ProbeEntry<T>{BSIM3Is<T>, ProbePlace<I>(3), L"Is({:s})"}}},
+        .legs = {{LegEntry<T>{BSIM3Id<T>, BSIM3acId<T>, L"Id({:s})", BSIM3Vds<T>, L"Vds({:s})"},
+                  LegEntry<T>{BSIM3Ig<T>, BSIM3acIg<T>, L"Ig({:s})", BSIM3Vgs<T>, L"Vgs({:s})"},
+                  LegEntry<T>{BSIM3Ib<T>, BSIM3acIb<T>, L"Ib({:s})", BSIM3Vbs<T>, L"Vbs({:s})"},
+                  LegEntry<T>{BSIM3Is<T>, BSIM3acIs<T>, L"Is({:s})", nullptr, nullptr}}},
+        .powerPairs = {{PowerPair<T>{BSIM3Id<T>, BSIM3Vds<T>}, PowerPair<T>{BSIM3Ig<T>, BSIM3Vgs<T>},
+                        PowerPair<T>{BSIM3Ib<T>, BSIM3Vbs<T>}}},
         .instanceSize = sizeof(BSIM3instance<T>),
         .modelSize = sizeof(BSIM3model<T>),
     };

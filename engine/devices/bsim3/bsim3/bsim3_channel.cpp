@@ -1,0 +1,306 @@
+// The BSIM3 channel: body bias, surface potential, threshold voltage with its
+// short-channel, narrow-width and DIBL terms, subthreshold swing, poly-gate
+// depletion, the effective gate drive, bulk-charge factor, mobility,
+// saturation voltage, effective drain voltage, the Early voltages, the drain
+// current and the impact-ionisation substrate current. Every quantity is
+// carried with its derivatives by Vgs, Vds and Vbs; where a smoothing
+// replaces a value, the derivatives are the smoothing's.
+#include "engine/devices/bsim3/bsim3/bsim3_eval.h"
+
+#include <cmath>
+
+namespace tarvex {
+
+namespace {
+
+constexpr double kB3MaxExp = 5.834617425e14;
+constexpr double kB3MinExp = 1.713908431e-15;
+constexpr double kB3ExpThreshold = 34.0;
+constexpr double kB3ChEpsSi = 1.03594e-10;
+constexpr double kB3PolyFactor = 1.6597727086e-23; // 1e6 q EPSSI
+
+// x, or the smooth floor (lo + (a + b x)) / (c + d x) below `below`: the
+// forms that keep factors positive.
+template <class R> B3Val<R> B3Floor(const B3Val<R>& x, R below, R a, R b, R c, R d) {
+    if (x.v >= below) return x;
+    const R den = R(1) / (c + d * x.v);
+    return B3Chain(x, (a + b * x.v) * den, (b * c - a * d) * den * den);
+}
+
+} // namespace
+
+template <class T>
+B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instance<T>& here,
+                                         typename T::Real Vds, typename T::Real Vgs, typename T::Real Vbs,
+                                         typename T::Real temp) {
+    using R = typename T::Real;
+    using V = B3Val<R>;
+    const bsim3SizeDependParam<T>& p = *here.pParam;
+    const R vtm = model.vtm;
+    const R cox = model.cox;
+    const R leff = p.leff;
+    B3Channel<R> c;
+    c.vds = Vds;
+    c.vbs = Vbs;
+    const V vds(Vds, 0, 1, 0), vgs(Vgs, 1, 0, 0), vbs(Vbs, 0, 0, 1);
+
+    // 1. Body bias.
+    const V t0 = vbs - p.vbsc - R(0.001);
+    const V t1 = B3Sqrt(t0 * t0 - R(0.004) * p.vbsc);
+    V vbseff = p.vbsc + R(0.5) * (t0 + t1);
+    if (vbseff.v < Vbs) vbseff.v = Vbs;
+
+    // 2. Surface potential.
+    V phis, sqrtPhis;
+    if (vbseff.v > R(0)) {
+        phis = p.phi * (p.phi / (p.phi + vbseff));
+        sqrtPhis = p.phis3 / (p.phi + R(0.5) * vbseff);
+    } else {
+        phis = p.phi - vbseff;
+        sqrtPhis = B3Sqrt(phis);
+    }
+    const V xdep = sqrtPhis * (p.Xdep0 / p.sqrtPhi);
+
+    // 3. Threshold voltage.
+    const V sqrtXdep = B3Sqrt(xdep);
+    const R v0 = p.vbi - p.phi;
+    const auto ltFactor = [&](R dvt2) {
+        const V x = dvt2 * vbseff;
+        if (x.v >= R(-0.5)) return R(1) + x;
+        return B3Floor(x, R(-0.5), R(1), R(3), R(3), R(8));
+    };
+    const V lt1 = model.factor1 * sqrtXdep * ltFactor(p.dvt2);
+    const V ltw = model.factor1 * sqrtXdep * ltFactor(p.dvt2w);
+    const auto theta = [](const V& x) {
+        if (x.v > R(-kB3ExpThreshold)) {
+            const V e = B3Exp(x);
+            return e * (R(1) + R(2) * e);
+        }
+        return V(R(kB3MinExp) * (R(1) + R(2) * R(kB3MinExp)));
+    };
+    const V theta0 = theta(R(-0.5) * p.dvt1 * leff / lt1);
+    here.thetavth = p.dvt0 * theta0.v;
+    const V deltVth = p.dvt0 * v0 * theta0;
+    const V widthVth = p.dvt0w * v0 * theta(R(-0.5) * p.dvt1w * p.weff * leff / ltw);
+    const R tempRatio = temp / model.tnom - R(1);
+    const V tempVth = p.k1ox * (std::sqrt(R(1) + p.nlx / leff) - R(1)) * p.sqrtPhi +
+                      (p.kt1 + p.kt1l / leff + p.kt2 * vbseff) * tempRatio;
+    const R narrow = model.tox * p.phi / (p.weff + p.w0);
+    V dibl = p.eta0 + p.etab * vbseff;
+    if (dibl.v < R(1e-4)) dibl = B3Floor(dibl, R(1e-4), R(2e-4), R(-1), R(3), R(-2e4));
+    const V diblSft = dibl * p.theta0vb0 * vds;
+    const V vth = static_cast<R>(model.type) * p.vth0 - p.k1 * p.sqrtPhi + p.k1ox * sqrtPhis -
+                  p.k2ox * vbseff - deltVth - widthVth + (p.k3 + p.k3b * vbseff) * narrow + tempVth - diblSft;
+    here.von = vth.v;
+
+    // 4. Subthreshold swing.
+    const V swing =
+        (p.nfactor * R(kB3ChEpsSi) / xdep + (p.cdsc + p.cdscb * vbseff + p.cdscd * vds) * theta0 + p.cit) /
+        cox;
+    const V n = swing.v >= R(-0.5) ? R(1) + swing : B3Floor(swing, R(-0.5), R(1), R(3), R(3), R(8));
+
+    // 5. Poly-gate depletion.
+    V vgsEff = vgs;
+    if (p.ngate > R(1e18) && p.ngate < R(1e25) && Vgs > p.vfb + p.phi) {
+        const R a1 = R(kB3PolyFactor) * p.ngate / (cox * cox);
+        const R a4 = std::sqrt(R(1) + R(2) * (Vgs - p.vfb - p.phi) / a1);
+        const R a2 = a1 * (a4 - R(1));
+        const R a3 = R(0.5) * a2 * a2 / a1;
+        const R a7 = R(1.12) - a3 - R(0.05);
+        const R a6 = std::sqrt(a7 * a7 + R(0.224));
+        const R a5 = R(1.12) - R(0.5) * (a7 + a6);
+        vgsEff = V(Vgs - a5, R(1) - (R(0.5) - R(0.5) / a4) * (R(1) + a7 / a6), 0, 0);
+    }
+    const V vgst = vgsEff - vth;
+
+    // 6. Effective gate drive.
+    const V t10 = R(2) * vtm * n;
+    const V vgstNVt = vgst / t10;
+    const V expArg = (R(2) * p.voff - vgst) / t10;
+    V vgsteff;
+    if (vgstNVt.v > R(kB3ExpThreshold)) {
+        vgsteff = vgst;
+    } else if (expArg.v > R(kB3ExpThreshold)) {
+        vgsteff = vtm * p.cdep0 / cox * B3Exp((vgst - p.voff) / (n * vtm));
+    } else {
+        const V e = B3Exp(vgstNVt);
+        const V soft = t10 * B3Chain(e, std::log(R(1) + e.v), R(1) / (R(1) + e.v));
+        const V t2 = (-cox / (vtm * p.cdep0)) * B3Exp(expArg);
+        vgsteff = soft / (R(1) - t10 * t2);
+    }
+    here.Vgsteff = vgsteff.v;
+
+    // 7. Effective width and series resistance.
+    const V t9w = sqrtPhis - p.sqrtPhi;
+    V weff = p.weff - R(2) * (p.dwg * vgsteff + p.dwb * t9w);
+    if (weff.v < R(2e-8)) weff = B3Floor(weff, R(2e-8), R(8e-16), R(-2e-8), R(6e-8), R(-2));
+    const V rdsArg = p.prwg * vgsteff + p.prwb * t9w;
+    const V rds = rdsArg.v >= R(-0.9) ? p.rds0 * (R(1) + rdsArg)
+                                      : p.rds0 * B3Floor(rdsArg, R(-0.9), R(0.8), R(1), R(17), R(20));
+    here.rds = rds.v;
+
+    // 8. Bulk charge factor.
+    const V k1Term = R(0.5) * p.k1ox / sqrtPhis;
+    const V depth = B3Sqrt(p.xj * xdep);
+    const V t5 = leff / (leff + R(2) * depth);
+    const V abulkGate = p.a0 * t5 + p.b0 / (p.weff + p.b1);
+    V abulk0 = R(1) + k1Term * abulkGate;
+    const V dAbulkdVg = -(k1Term * p.ags * p.a0 * t5 * t5 * t5);
+    V abulk = abulk0 + dAbulkdVg * vgsteff.v; // the slope taken at the present gate drive
+    // The gate derivative of Abulk is its own factor times that of Vgsteff.
+    abulk.g += dAbulkdVg.v * vgsteff.g;
+    abulk.d += dAbulkdVg.v * vgsteff.d;
+    abulk.b += dAbulkdVg.v * vgsteff.b;
+    if (abulk0.v < R(0.1)) abulk0 = B3Floor(abulk0, R(0.1), R(0.2), R(-1), R(3), R(-20));
+    if (abulk.v < R(0.1)) abulk = B3Floor(abulk, R(0.1), R(0.2), R(-1), R(3), R(-20));
+    here.Abulk = abulk.v;
+    const V ketaArg = p.keta * vbseff;
+    const V ketaFactor = ketaArg.v >= R(-0.9)
+                             ? R(1) / (R(1) + ketaArg)
+                             : B3Chain(ketaArg, (R(17) + R(20) * ketaArg.v) / (R(0.8) + ketaArg.v),
+                                       R(-1) / ((R(0.8) + ketaArg.v) * (R(0.8) + ketaArg.v)));
+    abulk = abulk * ketaFactor;
+    abulk0 = abulk0 * ketaFactor;
+
+    // 9. Mobility.
+    V t5m;
+    if (model.mobmod == 1) {
+        const V x = (vgsteff + R(2) * vth) / model.tox;
+        t5m = x * (p.ua + p.uc * vbseff + p.ub * x);
+    } else if (model.mobmod == 2) {
+        const V x = vgsteff / model.tox;
+        t5m = x * (p.ua + p.uc * vbseff + p.ub * x);
+    } else {
+        const V x = (vgsteff + R(2) * vth) / model.tox;
+        t5m = x * (p.ua + p.ub * x) * (R(1) + p.uc * vbseff);
+    }
+    const V denomi = t5m.v >= R(-0.8) ? R(1) + t5m : B3Floor(t5m, R(-0.8), R(0.6), R(1), R(7), R(10));
+    const V ueff = p.u0temp / denomi;
+    here.ueff = ueff.v;
+
+    // 10. Saturation voltage.
+    const V wvCoxRds = weff * rds * (p.vsattemp * cox);
+    const V esatL = R(2) * p.vsattemp * leff / ueff;
+    V lambda(p.a2);
+    if (p.a1 > R(0)) {
+        const R a = R(1) - p.a2;
+        const V x = a - p.a1 * vgsteff - R(0.0001);
+        const V r = B3Sqrt(x * x + R(0.0004) * a);
+        lambda = p.a2 + a - R(0.5) * (x + r);
+    } else if (p.a1 < R(0)) {
+        const V x = p.a2 + p.a1 * vgsteff - R(0.0001);
+        const V r = B3Sqrt(x * x + R(0.0004) * p.a2);
+        lambda = R(0.5) * (x + r);
+    }
+    const V vgst2Vtm = vgsteff + R(2) * vtm;
+    here.AbovVgst2Vtm = abulk.v / vgst2Vtm.v;
+    V vdsat;
+    if (rds.v == R(0) && lambda.v == R(1)) {
+        vdsat = esatL * vgst2Vtm / (abulk * esatL + vgst2Vtm);
+    } else {
+        const V u9 = abulk * wvCoxRds;
+        const V u7 = vgst2Vtm * u9;
+        const V u6 = vgst2Vtm * wvCoxRds;
+        const V u0 = R(2) * abulk * (u9 - R(1) + R(1) / lambda);
+        const V u1 = vgst2Vtm * (R(2) / lambda - R(1)) + abulk * esatL + R(3) * u7;
+        const V u2 = vgst2Vtm * (esatL + R(2) * u6);
+        const V u3 = B3Sqrt(u1 * u1 - R(2) * u0 * u2);
+        vdsat = (u1 - u3) / u0;
+    }
+    here.vdsat = vdsat.v;
+
+    // 11. Effective drain voltage.
+    const V w1 = vdsat - vds - p.delta;
+    const V w2 = B3Sqrt(w1 * w1 + R(4) * p.delta * vdsat);
+    V vdseff = vdsat - R(0.5) * (w1 + w2);
+    if (Vds == R(0)) {
+        vdseff.v = 0;
+        vdseff.g = 0;
+        vdseff.b = 0;
+    }
+    if (vdseff.v > Vds) vdseff.v = Vds;
+    here.Vdseff = vdseff.v;
+    const V diffVds = vds - vdseff;
+
+    // 12. Early voltages.
+    V vaclm{R(kB3MaxExp)};
+    if (p.pclm > R(0) && diffVds.v > R(1e-10))
+        vaclm = leff * (abulk + vgsteff / esatL) / (p.pclm * p.litl * abulk) * diffVds;
+    V vadibl{R(kB3MaxExp)};
+    if (p.thetaRout > R(0)) {
+        const V t8 = abulk * vdsat;
+        vadibl = (vgst2Vtm - vgst2Vtm * t8 / (vgst2Vtm + t8)) / p.thetaRout;
+        const V x = p.pdiblcb * vbseff;
+        if (x.v >= R(-0.9))
+            vadibl = vadibl / (R(1) + x);
+        else
+            vadibl = vadibl * B3Chain(x, (R(17) + R(20) * x.v) / (R(0.8) + x.v),
+                                      R(-1) / ((R(0.8) + x.v) * (R(0.8) + x.v)));
+    }
+    const V vasat = (esatL + vdsat + R(2) * wvCoxRds * vgsteff * (R(1) - R(0.5) * abulk * vdsat / vgst2Vtm)) /
+                    (R(2) / lambda - R(1) + wvCoxRds * abulk);
+    const V pvag = p.pvag / esatL * vgsteff;
+    const V pvagFactor = pvag.v > R(-0.9) ? R(1) + pvag : B3Floor(pvag, R(-0.9), R(0.8), R(1), R(17), R(20));
+    const V va = vasat + pvagFactor * (vaclm * vadibl / (vaclm + vadibl));
+    V vascbe{R(kB3MaxExp)};
+    if (p.pscbe2 > R(0)) {
+        if (diffVds.v > p.pscbe1 * p.litl / R(kB3ExpThreshold))
+            vascbe = leff * B3Exp(p.pscbe1 * p.litl / diffVds) / p.pscbe2;
+        else
+            vascbe = V(R(kB3MaxExp) * leff / p.pscbe2);
+    }
+
+    // 13. Drain current.
+    const V beta = ueff * (cox / leff) * weff;
+    here.beta = beta.v;
+    const V fgche1 = vgsteff * (R(1) - R(0.5) * abulk * vdseff / vgst2Vtm);
+    const V fgche2 = R(1) + vdseff / esatL;
+    const V gche = beta * fgche1 / fgche2;
+    const V idl = gche * vdseff / (R(1) + gche * rds);
+    const V idsa = idl * (R(1) + diffVds / va);
+    const V ids = idsa * (R(1) + diffVds / vascbe);
+    here.cd = ids.v;
+    here.gm = ids.g;
+    here.gds = ids.d;
+    here.gmbs = ids.b;
+
+    // 14. Substrate current.
+    const R alpha = p.alpha0 + p.alpha1 * leff;
+    if (alpha <= R(0) || p.beta0 <= R(0)) {
+        here.csub = here.gbgs = here.gbds = here.gbbs = 0;
+    } else {
+        const R t2 = alpha / leff;
+        V ion;
+        if (diffVds.v > p.beta0 / R(kB3ExpThreshold))
+            ion = t2 * diffVds * B3Exp(-p.beta0 / diffVds);
+        else
+            ion = t2 * R(kB3MinExp) * diffVds;
+        const V isub = ion * idsa;
+        here.csub = isub.v;
+        here.gbgs = isub.g;
+        here.gbds = isub.d;
+        here.gbbs = isub.b;
+    }
+
+    c.vbseff = vbseff;
+    c.phis = phis;
+    c.sqrtPhis = sqrtPhis;
+    c.vth = vth;
+    c.vgsEff = vgsEff;
+    c.vgst = vgst;
+    c.n = n;
+    c.vgsteff = vgsteff;
+    c.abulk0 = abulk0;
+    c.abulk = abulk;
+    return c;
+}
+
+#define TARVEX_BSIM3_CHANNEL(T)                                                                              \
+    template B3Channel<typename T::Real> Bsim3Channel<T>(const BSIM3model<T>&, BSIM3instance<T>&,            \
+                                                         typename T::Real, typename T::Real,                 \
+                                                         typename T::Real, typename T::Real);
+TARVEX_BSIM3_CHANNEL(solver_traits::Binary64T)
+TARVEX_BSIM3_CHANNEL(solver_traits::Binary80T)
+#undef TARVEX_BSIM3_CHANNEL
+
+} // namespace tarvex

@@ -1,0 +1,487 @@
+// The BSIM3 parallel load. Each worker evaluates its share of the instances in
+// full (no bypass): the controlling voltages by mode (limited on ordinary
+// iterations), the source and drain junctions, the channel and substrate
+// currents, then with charges the intrinsic, junction and overlap charges,
+// the non-quasi-static values and the charge partition, their integration and
+// companion currents; it queues 13 stamp records per instance (18 with the
+// charge node), times the multiplier, in its deferred list. Voltages,
+// currents and charges are in the n-channel sense; the instance keeps
+// per-device values for the AC load, noise, convergence test and probes.
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/deferred_stamps.h"
+#include "engine/circuit/truncation_integration.h"
+#include "engine/core/junction_limiting.h"
+#include "engine/devices/bsim3/bsim3/bsim3_device.h"
+#include "engine/devices/bsim3/bsim3/bsim3_eval.h"
+#include "engine/netlist/solver_globals.h"
+
+#include <cmath>
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::size_t kMostStampsPerBsim3 = 18;
+constexpr double kB3LimitVt = 0.025864952917090102;
+
+template <class R> struct B3Bias { R vbs = 0, vgs = 0, vds = 0, qdef = 0; };
+
+template <class T>
+B3Bias<typename T::Real> B3ChooseBias(CKTcircuit<T>* circuit, const BSIM3model<T>& model,
+                                      BSIM3instance<T>& here, std::uint8_t* check) {
+    using R = typename T::Real;
+    const std::uint32_t mode = circuit->mode;
+    const R type = static_cast<R>(model.type);
+    std::vector<R>& s0 = circuit->states[0];
+    const std::vector<R>& s1 = circuit->states[1];
+    const std::vector<R>& s2 = circuit->states[2];
+    const std::size_t st = here.states;
+    B3Bias<R> v;
+    if (mode & MODEINITSMSIG) {
+        v = {s0[st + kB3Vbs], s0[st + kB3Vgs], s0[st + kB3Vds], s0[st + kB3Qdef]};
+        return v;
+    }
+    if (mode & MODEINITTRAN) {
+        v = {s1[st + kB3Vbs], s1[st + kB3Vgs], s1[st + kB3Vds], s1[st + kB3Qdef]};
+        return v;
+    }
+    if ((mode & MODEINITJCT) && here.off == 0) {
+        v = {type * here.icvbs, type * here.icvgs, type * here.icvds, R(0)};
+        if (v.vbs == R(0) && v.vgs == R(0) && v.vds == R(0) &&
+            (mode & (MODETRAN | MODEAC | MODEDCOP | MODEDCTRANCURVE | MODEUIC)) != MODEUIC) {
+            v.vbs = 0;
+            v.vgs = type * here.pParam->vth0 + R(0.1);
+            v.vds = R(0.1);
+        }
+        return v;
+    }
+    if ((mode & (MODEINITJCT | MODEINITFIX)) && here.off != 0) return v;
+
+    if (mode & MODEINITPRED) {
+        const R x = static_cast<R>(circuit->CKTdelta / circuit->CKTdeltaOld[1]);
+        const auto predict = [&](std::size_t k) {
+            s0[st + k] = s1[st + k];
+            return (R(1) + x) * s1[st + k] - x * s2[st + k];
+        };
+        v.vbs = predict(kB3Vbs);
+        v.vgs = predict(kB3Vgs);
+        v.vds = predict(kB3Vds);
+        v.qdef = predict(kB3Qdef);
+        s0[st + kB3Vbd] = s1[st + kB3Vbs] - s1[st + kB3Vds];
+    } else {
+        const std::vector<R>& x = circuit->CKTrhsOld;
+        const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };
+        const R vsp = at(here.SNodePrime());
+        v.vbs = type * (at(here.BNode()) - vsp);
+        v.vgs = type * (at(here.GNode()) - vsp);
+        v.vds = type * (at(here.DNodePrime()) - vsp);
+        v.qdef = type * at(here.QNode());
+    }
+
+    const R vgsOld = s0[st + kB3Vgs], vdsOld = s0[st + kB3Vds];
+    R vgd = v.vgs - v.vds;
+    const R vgdo = vgsOld - vdsOld;
+    if (vdsOld >= R(0)) {
+        v.vgs = DEVfetlim<T>(check, v.vgs, vgsOld, here.von);
+        v.vds = DEVlimvds<T>(check, v.vgs - vgd, vdsOld);
+    } else {
+        vgd = DEVfetlim<T>(check, vgd, vgdo, here.von);
+        v.vds = -DEVlimvds<T>(check, -(v.vgs - vgd), -vdsOld);
+        v.vgs = vgd + v.vds;
+    }
+    if (v.vds >= R(0))
+        v.vbs = DEVpnjlim<T>(check, v.vbs, s0[st + kB3Vbs], R(kB3LimitVt), model.vcrit);
+    else
+        v.vbs = v.vds + DEVpnjlim<T>(check, v.vbs - v.vds, s0[st + kB3Vbd], R(kB3LimitVt), model.vcrit);
+    return v;
+}
+
+// Current and conductance of one junction (with gmin).
+template <class R>
+void B3Junction(R is, R v, R nvtm, R vjm, R isEvjm, R ijth, R gmin, R& current, R& conductance) {
+    if (is <= R(0)) {
+        conductance = gmin;
+        current = gmin * v;
+    } else if (ijth == R(0) || v < vjm) {
+        const R e = std::exp(v / nvtm);
+        conductance = is * e / nvtm + gmin;
+        current = is * (e - R(1)) + gmin * v;
+    } else {
+        conductance = isEvjm / nvtm + gmin;
+        current = isEvjm - is + isEvjm / nvtm * (v - vjm) + gmin * v;
+    }
+}
+
+// The charge conductances, partition and total charges of stage 2.
+template <class R> struct B3Companion {
+    R gcggb = 0, gcgdb = 0, gcgsb = 0, gcdgb = 0, gcddb = 0, gcdsb = 0, gcsgb = 0, gcsdb = 0, gcssb = 0;
+    R gcbgb = 0, gcbdb = 0, gcbsb = 0;
+    R ggtg = 0, ggtd = 0, ggts = 0, ggtb = 0, gqdef = 0, gcqgb = 0, gcqdb = 0, gcqsb = 0, gcqbb = 0;
+    R dxpart = 0.4, sxpart = 0.6;
+    R ddxpart_dVd = 0, ddxpart_dVg = 0, ddxpart_dVb = 0, ddxpart_dVs = 0;
+    R dsxpart_dVd = 0, dsxpart_dVg = 0, dsxpart_dVb = 0, dsxpart_dVs = 0;
+    R qg = 0, qb = 0, qd = 0, qcheq = 0;
+};
+
+template <class T>
+B3Companion<typename T::Real>
+B3ChargeStage2(CKTcircuit<T>* circuit, const BSIM3model<T>& model, BSIM3instance<T>& here,
+               typename T::Real vgs, typename T::Real vds, typename T::Real vbs, typename T::Real qdef) {
+    using R = typename T::Real;
+    const bsim3SizeDependParam<T>& p = *here.pParam;
+    B3Companion<R> c;
+    const bool nqs = here.nqsmod != 0;
+    if (nqs || here.acnqsmod != 0) {
+        c.qcheq = -(here.qbulk + here.qgate);
+        here.cqgb = -(here.cggb + here.cbgb);
+        here.cqdb = -(here.cgdb + here.cbdb);
+        here.cqsb = -(here.cgsb + here.cbsb);
+        here.cqbb = -(here.cqgb + here.cqdb + here.cqsb);
+        here.gtau = std::fabs(p.tconst * c.qcheq) * R(1e-9) +
+                    R(16) * p.u0temp * model.vtm / (p.leffCV * p.leffCV) * R(1e-9);
+        if (here.acnqsmod != 0) here.taunet = R(1e-9) / here.gtau;
+    }
+    const R vgd = vgs - vds, vgb = vgs - vbs;
+    const B3Overlap<R> od = Bsim3Overlap(model, vgd, p.cgdo, p.cgdl, p.weffCV, p.ckappa);
+    const B3Overlap<R> os = Bsim3Overlap(model, vgs, p.cgso, p.cgsl, p.weffCV, p.ckappa);
+    here.cgdo = od.c;
+    here.cgso = os.c;
+    const R cgdo = od.c, cgso = os.c, cgbo = p.cgbo;
+    const R qgb = cgbo * vgb;
+    const R ag0 = static_cast<R>(circuit->CKTag[0]);
+    const R capbd = here.capbd, capbs = here.capbs;
+    if (!nqs) {
+        if (here.mode > 0) {
+            c.gcggb = (here.cggb + cgdo + cgso + cgbo) * ag0;
+            c.gcgdb = (here.cgdb - cgdo) * ag0;
+            c.gcgsb = (here.cgsb - cgso) * ag0;
+            c.gcdgb = (here.cdgb - cgdo) * ag0;
+            c.gcddb = (here.cddb + capbd + cgdo) * ag0;
+            c.gcdsb = here.cdsb * ag0;
+            c.gcsgb = -(here.cggb + here.cbgb + here.cdgb + cgso) * ag0;
+            c.gcsdb = -(here.cgdb + here.cbdb + here.cddb) * ag0;
+            c.gcssb = (capbs + cgso - (here.cgsb + here.cbsb + here.cdsb)) * ag0;
+            c.gcbgb = (here.cbgb - cgbo) * ag0;
+            c.gcbdb = (here.cbdb - capbd) * ag0;
+            c.gcbsb = (here.cbsb - capbs) * ag0;
+            c.qg = here.qgate + od.q + os.q + qgb;
+            c.qb = here.qbulk - qgb;
+            c.qd = here.qdrn - od.q;
+            c.sxpart = R(0.6);
+            c.dxpart = R(0.4);
+        } else {
+            c.gcggb = (here.cggb + cgdo + cgso + cgbo) * ag0;
+            c.gcgdb = (here.cgsb - cgdo) * ag0;
+            c.gcgsb = (here.cgdb - cgso) * ag0;
+            c.gcdgb = -(here.cggb + here.cbgb + here.cdgb + cgdo) * ag0;
+            c.gcddb = (capbd + cgdo - (here.cgsb + here.cbsb + here.cdsb)) * ag0;
+            c.gcdsb = -(here.cgdb + here.cbdb + here.cddb) * ag0;
+            c.gcsgb = (here.cdgb - cgso) * ag0;
+            c.gcsdb = here.cdsb * ag0;
+            c.gcssb = (here.cddb + capbs + cgso) * ag0;
+            c.gcbgb = (here.cbgb - cgbo) * ag0;
+            c.gcbdb = (here.cbsb - capbd) * ag0;
+            c.gcbsb = (here.cbdb - capbs) * ag0;
+            c.qg = here.qgate + od.q + os.q + qgb;
+            c.qb = here.qbulk - qgb;
+            const R qsrc = here.qdrn - os.q;
+            c.qd = -(c.qg + c.qb + qsrc);
+            c.sxpart = R(0.4);
+            c.dxpart = R(0.6);
+        }
+        return c;
+    }
+    R t0 = p.tconst * qdef * R(1e-9);
+    if (c.qcheq <= R(0)) t0 = -t0;
+    here.gtg = c.ggtg = t0 * here.cqgb;
+    here.gtd = c.ggtd = t0 * here.cqdb;
+    here.gts = c.ggts = t0 * here.cqsb;
+    here.gtb = c.ggtb = t0 * here.cqbb;
+    c.gqdef = R(1e-9) * ag0;
+    c.gcqgb = here.cqgb * ag0;
+    c.gcqdb = here.cqdb * ag0;
+    c.gcqsb = here.cqsb * ag0;
+    c.gcqbb = here.cqbb * ag0;
+    c.gcggb = (cgdo + cgso + cgbo) * ag0;
+    c.gcgdb = c.gcdgb = -cgdo * ag0;
+    c.gcgsb = c.gcsgb = -cgso * ag0;
+    c.gcddb = (capbd + cgdo) * ag0;
+    c.gcssb = (capbs + cgso) * ag0;
+    c.gcdsb = c.gcsdb = 0;
+    c.gcbgb = -cgbo * ag0;
+    c.gcbdb = -capbd * ag0;
+    c.gcbsb = -capbs * ag0;
+    const R coxWL = model.cox * p.weffCV * p.leffCV;
+    R f, fd = 0, fg = 0, fs = 0, fb = 0;
+    if (std::fabs(c.qcheq) <= R(1e-5) * coxWL) {
+        f = model.xpart < R(0.5) ? R(0.4) : model.xpart > R(0.5) ? R(0) : R(0.5);
+    } else {
+        f = here.qdrn / c.qcheq;
+        const auto slope = [&](R a, R b) { return (a - f * (a + b)) / c.qcheq; };
+        fd = slope(here.cddb, -(here.cgdb + here.cddb + here.cbdb));
+        fg = slope(here.cdgb, -(here.cggb + here.cdgb + here.cbgb));
+        fs = slope(here.cdsb, -(here.cgsb + here.cdsb + here.cbsb));
+        fb = -(fd + fg + fs);
+    }
+    if (here.mode > 0) {
+        c.dxpart = f;
+        c.ddxpart_dVd = fd;
+        c.ddxpart_dVg = fg;
+        c.ddxpart_dVs = fs;
+        c.ddxpart_dVb = fb;
+        c.sxpart = R(1) - f;
+        c.dsxpart_dVd = -fd;
+        c.dsxpart_dVg = -fg;
+        c.dsxpart_dVs = -fs;
+        c.dsxpart_dVb = -fb;
+    } else {
+        c.sxpart = f;
+        c.dsxpart_dVs = fd;
+        c.dsxpart_dVg = fg;
+        c.dsxpart_dVd = fs;
+        c.dsxpart_dVb = -(fd + fg + fs);
+        c.dxpart = R(1) - f;
+        c.ddxpart_dVd = -c.dsxpart_dVd;
+        c.ddxpart_dVg = -c.dsxpart_dVg;
+        c.ddxpart_dVs = -c.dsxpart_dVs;
+        c.ddxpart_dVb = -c.dsxpart_dVb;
+    }
+    c.qg = od.q + os.q + qgb;
+    c.qb = -qgb;
+    c.qd = -od.q;
+    return c;
+}
+
+template <class T>
+void B3LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSIM3model<T>& model,
+                    BSIM3instance<T>& here, bool charges) {
+    using R = typename T::Real;
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& s0 = circuit->states[0];
+    std::vector<R>& s1 = circuit->states[1];
+    const std::size_t st = here.states;
+    const R gmin = static_cast<R>(circuit->CKTgmin);
+    const bsim3SizeDependParam<T>& p = *here.pParam;
+
+    std::uint8_t check = 0;
+    const B3Bias<R> bias = B3ChooseBias(circuit, model, here, &check);
+    const R vbs = bias.vbs, vgs = bias.vgs, vds = bias.vds, qdef = bias.qdef;
+    const R vbd = vbs - vds, vgd = vgs - vds, vgb = vgs - vbs;
+
+    // Junctions.
+    const R nvtm = model.vtm * model.nj;
+    const auto saturation = [&](R area, R perimeter) {
+        if (area <= R(0) && perimeter <= R(0)) return R(1e-14);
+        return area * model.jctTempSatCurDensity + perimeter * model.jctSidewallTempSatCurDensity;
+    };
+    B3Junction(saturation(here.as, here.ps), vbs, nvtm, here.vjsm, here.IsEvjsm, model.ijth, gmin, here.cbs,
+               here.gbs);
+    B3Junction(saturation(here.ad, here.pd), vbd, nvtm, here.vjdm, here.IsEvjdm, model.ijth, gmin, here.cbd,
+               here.gbd);
+
+    // Channel, in the forward frame.
+    here.mode = vds >= R(0) ? 1 : -1;
+    const B3Channel<R> ch = here.mode > 0
+                                ? Bsim3Channel(model, here, vds, vgs, vbs, static_cast<R>(circuit->temp))
+                                : Bsim3Channel(model, here, -vds, vgd, vbd, static_cast<R>(circuit->temp));
+    Bsim3IntrinsicCharges(model, here, ch, charges);
+    if (charges) {
+        R q = 0;
+        Bsim3JunctionCharge(model, here.as, here.ps, p.weff, vbs, here.cbs, here.gbs, q, here.capbs);
+        s0[st + kB3Qbs] = q;
+        Bsim3JunctionCharge(model, here.ad, here.pd, p.weff, vbd, here.cbd, here.gbd, q, here.capbd);
+        s0[st + kB3Qbd] = q;
+    }
+
+    if (check && !(here.off != 0 && (mode & MODEINITFIX))) circuit->nonConvergence.fetch_add(1);
+    s0[st + kB3Vbs] = vbs;
+    s0[st + kB3Vbd] = vbd;
+    s0[st + kB3Vgs] = vgs;
+    s0[st + kB3Vds] = vds;
+    s0[st + kB3Qdef] = qdef;
+
+    B3Companion<R> c;
+    R ceqqg = 0, ceqqb = 0, ceqqd = 0, cqdef = 0, cqcheq = 0;
+    const bool nqs = here.nqsmod != 0;
+    if (!charges) {
+        c.dxpart = here.mode > 0 ? R(0.4) : R(0.6);
+        c.sxpart = R(1) - c.dxpart;
+        here.gtau = nqs ? R(16) * p.u0temp * model.vtm / (p.leffCV * p.leffCV) * R(1e-9) : R(0);
+    } else {
+        c = B3ChargeStage2(circuit, model, here, vgs, vds, vbs, qdef);
+        s0[st + kB3Qg] = c.qg;
+        s0[st + kB3Qd] = c.qd - s0[st + kB3Qbd];
+        s0[st + kB3Qb] = c.qb + s0[st + kB3Qbd] + s0[st + kB3Qbs];
+        if (nqs) {
+            s0[st + kB3Qcdump] = qdef * R(1e-9);
+            s0[st + kB3Qcheq] = c.qcheq;
+        }
+        if (mode & MODEINITSMSIG) return;
+        if (mode & MODEINITTRAN) {
+            s1[st + kB3Qb] = s0[st + kB3Qb];
+            s1[st + kB3Qg] = s0[st + kB3Qg];
+            s1[st + kB3Qd] = s0[st + kB3Qd];
+            if (nqs) {
+                s1[st + kB3Qcheq] = s0[st + kB3Qcheq];
+                s1[st + kB3Qcdump] = s0[st + kB3Qcdump];
+            }
+        }
+        const int base = static_cast<int>(st);
+        NIintegrateState(circuit, base + kB3Qb);
+        NIintegrateState(circuit, base + kB3Qg);
+        NIintegrateState(circuit, base + kB3Qd);
+        if (nqs) {
+            NIintegrateState(circuit, base + kB3Qcdump);
+            NIintegrateState(circuit, base + kB3Qcheq);
+        }
+        ceqqg = s0[st + kB3Cqg] - c.gcggb * vgb + c.gcgdb * vbd + c.gcgsb * vbs;
+        ceqqb = s0[st + kB3Cqb] - c.gcbgb * vgb + c.gcbdb * vbd + c.gcbsb * vbs;
+        ceqqd = s0[st + kB3Cqd] - c.gcdgb * vgb + c.gcddb * vbd + c.gcdsb * vbs;
+        if (nqs) {
+            const R t0 = c.ggtg * vgb - c.ggtd * vbd - c.ggts * vbs;
+            ceqqg += t0;
+            const R t1 = qdef * here.gtau;
+            ceqqd -= c.dxpart * t0 + t1 * (c.ddxpart_dVg * vgb - c.ddxpart_dVd * vbd - c.ddxpart_dVs * vbs);
+            cqdef = s0[st + kB3Cqcdump] - c.gqdef * qdef;
+            cqcheq = s0[st + kB3Cqcheq] - (c.gcqgb * vgb - c.gcqdb * vbd - c.gcqsb * vbs) + t0;
+        }
+        if (mode & MODEINITTRAN) {
+            s1[st + kB3Cqb] = s0[st + kB3Cqb];
+            s1[st + kB3Cqg] = s0[st + kB3Cqg];
+            s1[st + kB3Cqd] = s0[st + kB3Cqd];
+            if (nqs) {
+                s1[st + kB3Cqcheq] = s0[st + kB3Cqcheq];
+                s1[st + kB3Cqcdump] = s0[st + kB3Cqcdump];
+            }
+        }
+    }
+
+    // Channel terms by mode.
+    const R type = static_cast<R>(model.type);
+    R Gm, Gmbs, FwdSum, RevSum, cdreq, ceqbd, ceqbs;
+    R gbbdp, gbbsp, gbdpg, gbdpdp, gbdpb, gbdpsp, gbspg, gbspdp, gbspb, gbspsp;
+    if (here.mode >= 0) {
+        Gm = here.gm;
+        Gmbs = here.gmbs;
+        FwdSum = Gm + Gmbs;
+        RevSum = 0;
+        cdreq = type * (here.cd - here.gds * vds - Gm * vgs - Gmbs * vbs);
+        ceqbd = -type * (here.csub - here.gbds * vds - here.gbgs * vgs - here.gbbs * vbs);
+        ceqbs = 0;
+        gbbdp = -here.gbds;
+        gbbsp = here.gbds + here.gbgs + here.gbbs;
+        gbdpg = here.gbgs;
+        gbdpdp = here.gbds;
+        gbdpb = here.gbbs;
+        gbdpsp = -(gbdpg + gbdpdp + gbdpb);
+        gbspg = gbspdp = gbspb = gbspsp = 0;
+    } else {
+        Gm = -here.gm;
+        Gmbs = -here.gmbs;
+        FwdSum = 0;
+        RevSum = -(Gm + Gmbs);
+        cdreq = -type * (here.cd + here.gds * vds + Gm * vgd + Gmbs * vbd);
+        ceqbs = -type * (here.csub + here.gbds * vds - here.gbgs * vgd - here.gbbs * vbd);
+        ceqbd = 0;
+        gbbsp = -here.gbds;
+        gbbdp = here.gbds + here.gbgs + here.gbbs;
+        gbdpg = gbdpsp = gbdpb = gbdpdp = 0;
+        gbspg = here.gbgs;
+        gbspsp = here.gbds;
+        gbspb = here.gbbs;
+        gbspdp = -(gbspg + gbspsp + gbspb);
+    }
+    if (type > R(0)) {
+        ceqbs += here.cbs - here.gbs * vbs;
+        ceqbd += here.cbd - here.gbd * vbd;
+    } else {
+        ceqbs -= here.cbs - here.gbs * vbs;
+        ceqbd -= here.cbd - here.gbd * vbd;
+        ceqqg = -ceqqg;
+        ceqqb = -ceqqb;
+        ceqqd = -ceqqd;
+        cqdef = -cqdef;
+        cqcheq = -cqcheq;
+    }
+
+    // Stamps, times m; an entry in a ground row or column is left out.
+    const R m = here.m;
+    const R T1 = qdef * here.gtau;
+    const R gd = here.drainConductance, gs = here.sourceConductance;
+    std::vector<R>& rhs = circuit->rhs;
+    const std::int32_t d = here.DNode(), g = here.GNode(), s = here.SNode(), b = here.BNode();
+    const std::int32_t dp = here.DNodePrime(), sp = here.SNodePrime(), q = here.QNode();
+    const bool ld = d != 0, lg = g != 0, ls = s != 0, lb = b != 0, ldp = dp != 0, lsp = sp != 0, lq = q != 0;
+    const auto R_ = [&](std::int32_t node) { return &rhs[static_cast<std::size_t>(node)]; };
+    stamps.AddIf(lg, R_(g), -m * ceqqg, lb, R_(b), -m * (ceqbs + ceqbd + ceqqb));
+    stamps.AddIf(ldp, R_(dp), m * (ceqbd - cdreq - ceqqd), lsp, R_(sp),
+                 m * (cdreq + ceqbs + ceqqg + ceqqb + ceqqd));
+    if (nqs) stamps.AddIf(lq, R_(q), m * (cqcheq - cqdef), false, nullptr, R(0));
+
+    stamps.AddIf(ld, here.DdPtr, m * gd, lg, here.GgPtr, m * (c.gcggb - c.ggtg));
+    stamps.AddIf(ls, here.SsPtr, m * gs, lb, here.BbPtr,
+                 m * (here.gbd + here.gbs - c.gcbgb - c.gcbdb - c.gcbsb - here.gbbs));
+    stamps.AddIf(
+        ldp, here.DPdpPtr,
+        m * (gd + here.gds + here.gbd + RevSum + c.gcddb + c.dxpart * c.ggtd + T1 * c.ddxpart_dVd + gbdpdp),
+        lsp, here.SPspPtr,
+        m * (gs + here.gds + here.gbs + FwdSum + c.gcssb + c.sxpart * c.ggts + T1 * c.dsxpart_dVs + gbspsp));
+    stamps.AddIf(ld && ldp, here.DdpPtr, -m * gd, lg && lb, here.GbPtr,
+                 -m * (c.gcggb + c.gcgdb + c.gcgsb + c.ggtb));
+    stamps.AddIf(lg && ldp, here.GdpPtr, m * (c.gcgdb - c.ggtd), lg && lsp, here.GspPtr,
+                 m * (c.gcgsb - c.ggts));
+    stamps.AddIf(ls && lsp, here.SspPtr, -m * gs, lb && lg, here.BgPtr, m * (c.gcbgb - here.gbgs));
+    stamps.AddIf(lb && ldp, here.BdpPtr, m * (c.gcbdb - here.gbd + gbbdp), lb && lsp, here.BspPtr,
+                 m * (c.gcbsb - here.gbs + gbbsp));
+    stamps.AddIf(ldp && ld, here.DPdPtr, -m * gd, ldp && lg, here.DPgPtr,
+                 m * (Gm + c.gcdgb + c.dxpart * c.ggtg + T1 * c.ddxpart_dVg + gbdpg));
+    stamps.AddIf(
+        ldp && lb, here.DPbPtr,
+        -m * (here.gbd - Gmbs + c.gcdgb + c.gcddb + c.gcdsb - c.dxpart * c.ggtb - T1 * c.ddxpart_dVb - gbdpb),
+        ldp && lsp, here.DPspPtr,
+        -m * (here.gds + FwdSum - c.gcdsb - c.dxpart * c.ggts - T1 * c.ddxpart_dVs - gbdpsp));
+    stamps.AddIf(lsp && lg, here.SPgPtr, m * (c.gcsgb - Gm + c.sxpart * c.ggtg + T1 * c.dsxpart_dVg + gbspg),
+                 lsp && ls, here.SPsPtr, -m * gs);
+    stamps.AddIf(
+        lsp && lb, here.SPbPtr,
+        -m * (here.gbs + Gmbs + c.gcsgb + c.gcsdb + c.gcssb - c.sxpart * c.ggtb - T1 * c.dsxpart_dVb - gbspb),
+        lsp && ldp, here.SPdpPtr,
+        -m * (here.gds + RevSum - c.gcsdb - c.sxpart * c.ggtd - T1 * c.dsxpart_dVd - gbspdp));
+    if (nqs) {
+        stamps.AddIf(lq, here.QqPtr, m * (c.gqdef + here.gtau), ldp && lq, here.DPqPtr,
+                     m * c.dxpart * here.gtau);
+        stamps.AddIf(lsp && lq, here.SPqPtr, m * c.sxpart * here.gtau, lg && lq, here.GqPtr, -m * here.gtau);
+        stamps.AddIf(lq && lg, here.QgPtr, m * (c.ggtg - c.gcqgb), lq && ldp, here.QdpPtr,
+                     m * (c.ggtd - c.gcqdb));
+        stamps.AddIf(lq && lsp, here.QspPtr, m * (c.ggts - c.gcqsb), lq && lb, here.QbPtr,
+                     m * (c.ggtb - c.gcqbb));
+    }
+}
+
+} // namespace
+
+template <class T>
+void BSIM3load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    using R = typename T::Real;
+    const std::uint32_t mode = circuit->mode;
+    const bool charges =
+        (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || ((mode & MODETRANOP) && (mode & MODEUIC));
+    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerBsim3);
+    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
+    for (std::size_t i = first; i < last; ++i) {
+        const auto& model = static_cast<const BSIM3model<T>&>(*(*pairs)[i].model);
+        auto& here = static_cast<BSIM3instance<T>&>(*(*pairs)[i].instance);
+        if (here.m == R(0)) continue;
+        stamps.BeginInstance(kMostStampsPerBsim3);
+        B3LoadInstance(stamps, circuit, model, here, charges);
+    }
+}
+
+#define TARVEX_BSIM3_LOAD(T)                                                                                 \
+    template void BSIM3load<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
+TARVEX_BSIM3_LOAD(solver_traits::Binary64T)
+TARVEX_BSIM3_LOAD(solver_traits::Binary80T)
+#undef TARVEX_BSIM3_LOAD
+
+} // namespace tarvex

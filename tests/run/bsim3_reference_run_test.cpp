@@ -1,0 +1,85 @@
+// The BSIM3 model run end to end against reference numbers of ngspice's BSIM3
+// 3.3.0 (run as a black box by tests/run/data/bsim3_reference/make_reference.py,
+// which keeps its results in reference.txt beside the decks), on model cards
+// of a 0.35 um and a 0.18 um process written for these decks: output and
+// transfer curves of n and p devices through both length bins, the
+// small-signal response of common-source stages (the charge models 3 and 2),
+// their output noise (the noise models 1 and 2) and the period of a 21-stage
+// ring oscillator.
+#include "tests/run/reference_data.h"
+#include "tests/support/reference_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+// Curves and the AC response agree to 1e-6 (AC 1e-5) relative; below 1 pA a
+// current, below 1 nV a voltage is compared absolutely.
+constexpr RealTolerance kBsim3Curves{1e-6, 1e-12, 1e-9};
+constexpr double kBsim3AcRel = 1e-5;
+constexpr double kBsim3NoiseRel = 1e-5;
+constexpr double kBsim3PeriodRel = 1e-2;
+
+double Bsim3MeanPeriod(const std::vector<double>& t, const std::vector<double>& v, double level,
+                       std::size_t skip) {
+    std::vector<double> crossings;
+    for (std::size_t k = 1; k < t.size(); ++k)
+        if (v[k - 1] < level && level <= v[k])
+            crossings.push_back(t[k - 1] + (t[k] - t[k - 1]) * (level - v[k - 1]) / (v[k] - v[k - 1]));
+    if (crossings.size() < skip + 2) return 0;
+    return (crossings.back() - crossings[skip]) / double(crossings.size() - skip - 1);
+}
+
+template <class T> class Bsim3ReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData("bsim3_reference"); }
+};
+
+using Bsim3NumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(Bsim3ReferenceRun, Bsim3NumberTypes);
+
+// The drain currents (n devices into vd, p devices through the mirroring
+// source) and the bulk currents of four lengths per process, summed per kind.
+TYPED_TEST(Bsim3ReferenceRun, OutputAndTransferCurvesThroughTheBins) {
+    for (const char* deck : {"output_035", "transfer_035", "output_018", "transfer_018"}) {
+        SCOPED_TRACE(deck);
+        this->CompareReal(this->Data(), deck, {L"I(vd)", L"I(edp)", L"I(vb)", L"I(vbp)"}, kBsim3Curves);
+    }
+}
+
+TYPED_TEST(Bsim3ReferenceRun, SmallSignalResponseOfTheStages) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stages", plot));
+    ExpectComplexMatches(this->Data(), "ac_stages", plot,
+                         {L"V(d)", L"V(dp)", L"V(d18)", L"V(dp18)", L"I(vin)", L"I(vin18)"}, kBsim3AcRel);
+}
+
+TYPED_TEST(Bsim3ReferenceRun, OutputNoiseOfTheStages) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
+    const std::vector<double>* onoise = plot.Column(L"V(onoise)");
+    ASSERT_NE(onoise, nullptr);
+    const std::vector<RefPoint>& want = this->Data().Ref("noise_stage", "onoise");
+    ASSERT_EQ(onoise->size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k)
+        EXPECT_NEAR((*onoise)[k], want[k].value, kBsim3NoiseRel * want[k].value)
+            << "at " << want[k].x << " Hz";
+}
+
+TYPED_TEST(Bsim3ReferenceRun, RingOscillatorPeriod) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "ring_oscillator", plot));
+    const std::vector<double>* v = plot.Column(L"V(n0)");
+    ASSERT_NE(v, nullptr);
+    const std::vector<RefPoint>& ref = this->Data().Ref("ring_oscillator", "period");
+    ASSERT_EQ(ref.size(), 1u);
+    EXPECT_NEAR(Bsim3MeanPeriod(plot.columns[0], *v, 1.65, 2), ref[0].value, kBsim3PeriodRel * ref[0].value);
+}
+
+} // namespace
