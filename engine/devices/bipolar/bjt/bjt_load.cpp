@@ -10,6 +10,7 @@
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
+#include "engine/circuit/paired_stamps.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/core/junction_limiting.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
@@ -31,44 +32,6 @@ namespace {
 // the list is applied first when fewer than 47 entries are free.
 constexpr std::size_t kMostStampsPerBjt = 43;
 constexpr std::size_t kReserve = 46;
-
-// Pairs single additions into two-target stamp entries, leaving out every
-// addition whose element lies in a ground row or column.
-template <class T> class PairedStamps {
-public:
-    using R = RealOf<T>;
-    explicit PairedStamps(DeferredStamps<T>& s) : m_s(s) {}
-    ~PairedStamps() { Flush(); }
-    PairedStamps(const PairedStamps&) = delete;
-    PairedStamps& operator=(const PairedStamps&) = delete;
-
-    void Put(bool live, R* target, R value) {
-        if (!live) return;
-        if (m_pending) {
-            m_s.Add(m_pending, m_value, target, value);
-            m_pending = nullptr;
-        } else {
-            m_pending = target;
-            m_value = value;
-        }
-    }
-    // Matrix element (row, col): live when neither is ground.
-    void M(std::int32_t row, std::int32_t col, R* element, R value) {
-        Put(row != 0 && col != 0, element, value);
-    }
-    void Rhs(std::vector<R>& rhs, std::int32_t node, R value) {
-        Put(node != 0, &rhs[static_cast<std::size_t>(node)], value);
-    }
-    void Flush() {
-        if (m_pending) m_s.Add(m_pending, m_value);
-        m_pending = nullptr;
-    }
-
-private:
-    DeferredStamps<T>& m_s;
-    R* m_pending = nullptr;
-    R m_value = 0;
-};
 
 // Reports the instance as not converged; only the thread that raises the count
 // from zero names it, so the record has one writer.
