@@ -8,6 +8,9 @@ namespace tarvex::physical {
 inline constexpr double kBoltzmann = 1.3806503e-23;                  // J/K
 inline constexpr double kCharge = 1.602176462e-19;                   // C
 inline constexpr double kBoltzmannOverCharge = 8.617342301212761e-5; // V/K
+// The VBIC model's own constants: its thermal voltage is taken with these.
+inline constexpr double kVbicBoltzmann = 1.380662e-23; // J/K
+inline constexpr double kVbicCharge = 1.602189e-19;    // C
 // The nominal temperature of model parameters, 27 C.
 inline constexpr double kRefTemp = 300.15; // K
 // Card temperatures are Celsius; the records keep kelvin.

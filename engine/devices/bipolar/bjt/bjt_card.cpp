@@ -89,10 +89,10 @@ InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
             return kNoInstance;
         }
         type = static_cast<std::int32_t>(foundType);
-        // Their devices are not built yet: stop rather than make an instance no operation serves.
-        if (type == kVbicType || type == kMex504Type)
+        // Its device is not built yet: stop rather than make an instance no operation serves.
+        if (type == kMex504Type)
             RaiseTarvexErrorStrStr(L"The {:s} bipolar transistor is not available yet: {:s} cannot be read.",
-                                   type == kVbicType ? L"VBIC" : L"Mextram", name);
+                                   L"Mextram", name);
         model = static_cast<ModelHandle>(found.definition->modelHandle);
     }
 

@@ -77,15 +77,10 @@ TEST(BjtCard, UndefinedModelsShareTheDefaultModelQ) {
     EXPECT_EQ(d.Store().ModelCount(kBjtType), 1u);
 }
 
-TEST(BjtCard, VbicAndMextramModelsStopUntilTheirDevicesExist) {
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L".model qv npn level=9", L"The VBIC bipolar transistor is not available yet: q1 cannot be read."},
-        {L".model qv npn level=504", L"The Mextram bipolar transistor is not available yet: q1 cannot be read."},
-    };
-    for (auto [model, error] : cases) {
-        BjtDeck<B64> d;
-        EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", model, L"q1 c b e qv", L".end"}); }), error);
-    }
+TEST(BjtCard, MextramModelsStopUntilTheirDeviceExists) {
+    BjtDeck<B64> d;
+    EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", L".model qv npn level=504", L"q1 c b e qv", L".end"}); }),
+              L"The Mextram bipolar transistor is not available yet: q1 cannot be read.");
 }
 
 TEST(BjtCard, ModelLevelNotices) {

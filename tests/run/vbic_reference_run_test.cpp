@@ -1,0 +1,95 @@
+// The VBIC transistor run end to end against reference numbers of ngspice (its
+// level 4, run as a black box by tests/run/data/vbic_reference/make_reference.py,
+// which keeps its results in reference.txt beside the decks), on one model card
+// that sets nearly every parameter: the Gummel plot, the output characteristic
+// through saturation, quasi-saturation and weak avalanche, an NPN stage with its
+// PNP mirror, the common-emitter y-parameters from 100 kHz to 100 GHz (with the
+// transition frequency they give), and the output noise of a stage. The reference has no overlap capacitances (cbeo, cbco) and
+// places the parasitic base resistance's noise elsewhere: the decks leave the
+// first out and make the second negligible.
+#include "tests/run/reference_data.h"
+#include "tests/support/reference_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+// The model's thermal voltage uses its own physical constants, 6.5e-7 apart from
+// the circuit's; exponential currents move by a few 1e-5 with it.
+constexpr RealTolerance kVbicDc{5e-5, 1e-13, 1e-9};
+constexpr double kVbicAcRel = 1e-6;
+// Noise densities agree within 1e-6 to 100 MHz, 6e-5 at 10 GHz.
+constexpr double kVbicNoiseRel = 1e-4;
+template <class T> class VbicReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData("vbic_reference"); }
+};
+
+using NumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(VbicReferenceRun, NumberTypes);
+
+// Base and collector currents from 0.3 to 1 V at Vce = 1 V, and the substrate current.
+TYPED_TEST(VbicReferenceRun, GummelPlot) {
+    this->CompareReal(this->Data(), "gummel", {L"I(vbe)", L"I(vce)", L"I(vs)"}, kVbicDc);
+}
+
+TYPED_TEST(VbicReferenceRun, OutputCharacteristic) {
+    this->CompareReal(this->Data(), "output", {L"I(vbe)", L"I(vce)", L"I(vs)"}, kVbicDc);
+}
+
+TYPED_TEST(VbicReferenceRun, NpnStageAndItsPnpMirror) {
+    this->CompareReal(this->Data(), "op_mirror",
+                      {L"V(b)", L"V(c)", L"V(e)", L"I(vcc)", L"I(vs)", L"V(pb)", L"V(pc)", L"V(pe)", L"I(vee)",
+                       L"I(vps)"},
+                      kVbicDc);
+}
+
+// -I(vb), -I(vc) are y11, y21 of the first transistor; -I(vb2), -I(vc2) y12, y22 of the second.
+TYPED_TEST(VbicReferenceRun, CommonEmitterYParameters) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_yparams", plot));
+    ExpectComplexMatches(this->Data(), "ac_yparams", plot, {L"I(vb)", L"I(vc)", L"I(vb2)", L"I(vc2)"}, kVbicAcRel);
+    // The transition frequency, where |h21| = |y21 / y11| falls through 1, from both.
+    const std::vector<std::complex<double>>* y11 = plot.Column(L"I(vb)");
+    const std::vector<std::complex<double>>* y21 = plot.Column(L"I(vc)");
+    ASSERT_TRUE(y11 && y21);
+    const std::vector<RefPoint>& m11 = this->Data().Ref("ac_yparams", "mag(I(vb))");
+    const std::vector<RefPoint>& m21 = this->Data().Ref("ac_yparams", "mag(I(vc))");
+    ASSERT_EQ(m11.size(), y11->size());
+    const auto crossing = [&](auto h21) {
+        for (std::size_t k = 1; k < m11.size(); ++k)
+            if (h21(k - 1) >= 1 && h21(k) < 1) {
+                const double a = std::log(h21(k - 1)), b = std::log(h21(k));
+                return std::exp(std::log(m11[k - 1].x) + (std::log(m11[k].x) - std::log(m11[k - 1].x)) * a / (a - b));
+            }
+        return 0.0;
+    };
+    const double ours = crossing([&](std::size_t k) { return std::abs((*y21)[k] / (*y11)[k]); });
+    const double theirs = crossing([&](std::size_t k) { return m21[k].value / m11[k].value; });
+    ASSERT_GT(theirs, 1e9);
+    EXPECT_NEAR(ours, theirs, 1e-6 * theirs);
+}
+
+TYPED_TEST(VbicReferenceRun, OutputNoiseOfTheStage) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
+    const std::vector<RefPoint>& want = this->Data().Ref("noise_stage", "V(onoise)");
+    const std::vector<double>* got = plot.Column(L"V(onoise)");
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(got->size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        // The stored frequencies carry 10 digits.
+        ASSERT_NEAR(plot.columns[0][k], want[k].x, 1e-9 * want[k].x);
+        EXPECT_NEAR((*got)[k], want[k].value, kVbicNoiseRel * want[k].value) << "at " << want[k].x;
+    }
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The VBIC transistor run end to end against closed forms: the common-emitter
+// probe with the default model (its currents, the NPN/PNP mirror, the terminal
+// currents' sum, the fourteen noise outputs), the notice for the thermal and
+// excess-phase parameters the model has no use for, the AC terminal currents of
+// a device with area and temperature-scaled resistors, and the admittance the
+// overlap capacitances add (the references from ngspice are in
+// vbic_reference_run_test.cpp).
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/physical_constants.h"
+#include "tests/support/raw_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+using ::testing::HasSubstr;
+
+namespace {
+
+using VbicRun = DeckRunFixture;
+
+std::string VbicCommonEmitter(int polarity, const std::string& analysis, const std::string& extra = "") {
+    const std::string sign = polarity > 0 ? "" : "-";
+    return "vbic common emitter\nVCC vcc 0 " + sign + "5\nVB b 0 " + sign + "0.7 ac 1\nRC vcc c 1k\nQ1 c b 0 QV\n" +
+           ".model QV " + (polarity > 0 ? "NPN" : "PNP") + "(level=9" + extra + ")\n" + analysis + "\n.end\n";
+}
+
+// Defaults: is = 1e-16, ibei = 1e-18 (beta 100), 0.1 Ohm resistors, ibci = 1e-16.
+// Ic = is (exp(vbe/vt) - 1) to 0.5 % (the resistors drop a few uV).
+TEST_F(VbicRun, DefaultModelInTheCommonEmitterProbe) {
+    const double ic = 1e-16 * (std::exp(0.7 / kVt) - 1);
+    for (const int polarity : {1, -1}) {
+        SCOPED_TRACE(polarity > 0 ? "NPN" : "PNP");
+        const std::vector<double> v = OperatingPoint(VbicCommonEmitter(polarity, ".op"),
+                                                     {L"Ic(q1)", L"Ib(q1)", L"Ie(q1)", L"Is(q1)", L"I(rc)"});
+        EXPECT_NEAR(v[0], ic, 0.005 * ic);
+        EXPECT_NEAR(v[1], ic / 100, 0.005 * ic / 100);
+        // The probes are in NPN polarity; the resistor's current shows the mirror.
+        EXPECT_NEAR(v[4], polarity * ic, 0.005 * ic);
+        // With the substrate junction reverse biased only gmin flows there.
+        EXPECT_NEAR(v[0] + v[1] + v[2] + v[3], 0, 1e-11);
+    }
+}
+
+TEST_F(VbicRun, FourteenNoiseOutputsPerInstance) {
+    ASSERT_EQ(RunText(VbicCommonEmitter(1, ".noise V(c) VB dec 1 1k 10k")), 0) << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    EXPECT_THAT(plot.names,
+                ::testing::ElementsAre(L"frequency", L"V(gain)", L"V(q1.rc)", L"V(q1.rci)", L"V(q1.rb)",
+                                       L"V(q1.rbi)", L"V(q1.re)", L"V(q1.rbp)", L"V(q1.ic)", L"V(q1.ib)",
+                                       L"V(q1.ibep)", L"V(q1.1overfbe)", L"V(q1.1overfbep)", L"V(q1.rs)",
+                                       L"V(q1.iccp)", L"V(q1)", L"V(rc)", L"V(onoise)", L"V(inoise)"));
+    // The collector shot noise 2 q Ic through the 1k load dominates.
+    const std::vector<double>* ic = plot.Column(L"V(q1.ic)");
+    ASSERT_NE(ic, nullptr);
+    const double want = std::sqrt(2 * kCharge * 1e-16 * std::exp(0.7 / kVt)) * 1e3;
+    EXPECT_NEAR((*ic)[0], want, 0.01 * want);
+}
+
+TEST_F(VbicRun, ThermalAndExcessPhaseParametersAreReportedAsIgnored) {
+    ASSERT_EQ(RunText(VbicCommonEmitter(1, ".op", " rth=100 td=1p")), 0) << common.errorText;
+    const std::wstring log = LogText();
+    EXPECT_THAT(log, HasSubstr(L"VBIC model qv: RTH is ignored (no self-heating or excess phase)\n"));
+    EXPECT_THAT(log, HasSubstr(L"VBIC model qv: TD is ignored (no self-heating or excess phase)\n"));
+    EXPECT_THAT(log, ::testing::Not(HasSubstr(L"CTH")));
+}
+
+// The AC current of each terminal is the current through its extrinsic resistor
+// as the AC load has it, area and temperature included: with nothing else at the
+// collector it is the collector source's current.
+TEST_F(VbicRun, AcTerminalCurrentsFollowAreaAndTemperature) {
+    const std::string deck = "vbic ac legs\nVC c 0 2\nVB b 0 0.75 ac 1\nQ1 c b 0 QV 2\n"
+                             ".model QV NPN(level=9 rcx=20 rbx=30 re=5 xrcx=1 xrbx=1 xre=1 tnom=0)\n"
+                             ".ac dec 1 1k 1k\n.end\n";
+    ASSERT_EQ(RunText(deck), 0) << common.errorText;
+    ComplexRawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    const auto at = [&](const wchar_t* name) {
+        const std::vector<std::complex<double>>* v = plot.Column(name);
+        EXPECT_NE(v, nullptr);
+        return v ? v->front() : std::complex<double>();
+    };
+    EXPECT_NEAR(std::abs(at(L"Ic(q1)") + at(L"I(vc)")), 0, 1e-9 * std::abs(at(L"I(vc)")));
+    EXPECT_NEAR(std::abs(at(L"Ib(q1)") + at(L"I(vb)")), 0, 1e-9 * std::abs(at(L"I(vb)")));
+    EXPECT_NEAR(std::abs(at(L"Ic(q1)") + at(L"Ib(q1)") + at(L"Ie(q1)") + at(L"Is(q1)")), 0, 1e-15);
+}
+
+// cbeo and cbco sit between the external terminals: the base source's current
+// rises by j w (cbeo + cbco) area m, the collector source's falls by j w cbco.
+TEST_F(VbicRun, OverlapCapacitancesBetweenTheTerminals) {
+    const auto currents = [&](const std::string& extra) {
+        const std::string deck = "vbic overlap\nVC c 0 2\nVB b 0 0.75 ac 1\nQ1 c b 0 QV area=2 m=3\n"
+                                 ".model QV NPN(level=9" + extra + ")\n.ac dec 1 1meg 1meg\n.end\n";
+        EXPECT_EQ(RunText(deck), 0) << common.errorText;
+        ComplexRawPlot plot;
+        std::string error;
+        EXPECT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        return std::pair{plot.Column(L"I(vb)")->front(), plot.Column(L"I(vc)")->front()};
+    };
+    const auto [b0, c0] = currents("");
+    const auto [b1, c1] = currents(" cbeo=1p cbco=2p");
+    const double w = 2 * std::numbers::pi * 1e6;
+    EXPECT_NEAR((b0 - b1).imag(), w * 3e-12 * 6, 1e-9 * w * 18e-12);
+    EXPECT_NEAR((c1 - c0).imag(), w * 2e-12 * 6, 1e-9 * w * 12e-12);
+    EXPECT_NEAR((b0 - b1).real(), 0, 1e-15);
+}
+
+} // namespace
