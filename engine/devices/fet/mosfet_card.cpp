@@ -62,15 +62,15 @@ struct UnbuiltMosfet {
     std::int32_t type;
     const wchar_t* name;
 };
-constexpr std::array<UnbuiltMosfet, 10> kUnbuiltMosfets{{{kB1Type, L"BSIM1"},
-                                                         {kB2Type, L"BSIM2"},
-                                                         {kBsim4Type, L"BSIM4"},
-                                                         {kB3soiType, L"B3SOI"},
-                                                         {kEkvType, L"EKV"},
-                                                         {kMos2Type, L"level 2"},
-                                                         {kMos3Type, L"level 3"},
-                                                         {kMos6Type, L"level 6"},
-                                                         {kHsmhvType, L"HiSIM-HV"}}};
+constexpr UnbuiltMosfet kUnbuiltMosfets[] = {{kB1Type, L"BSIM1"},
+                                              {kB2Type, L"BSIM2"},
+                                              {kBsim4Type, L"BSIM4"},
+                                              {kB3soiType, L"B3SOI"},
+                                              {kEkvType, L"EKV"},
+                                              {kMos2Type, L"level 2"},
+                                              {kMos3Type, L"level 3"},
+                                              {kMos6Type, L"level 6"},
+                                              {kHsmhvType, L"HiSIM-HV"}};
 
 // An instance no operation serves would be read and then ignored by every
 // analysis: stop the run instead.
