@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Synchronous buck converter benchmark: Tarvex against ngspice on one deck.
+"""Switched-converter benchmark: Tarvex against ngspice on a buck converter
+driven for 10^4 switching cycles.
 
-12 V to about 5.5 V at 1 MHz: two vertical DMOS switches (gate-source and
-bias-dependent gate-drain capacitances, body diodes with their charge, series
-and gate resistances, the smooth subthreshold transition that both programs'
-models share), 4.7 uH, 47 uF and a 1 Ohm load, 200 us of start-up with a
-largest step of 5 ns in both (ngspice only as a black-box program). The table
-gives the wall times, their ratio, accepted and rejected time points and the
-output voltage at the end in each. Needs nothing but the Python standard
-library; tarvex and ngspice as bench/ring_oscillator_bench.sh prepares them.
+A hysteresis switch (the voltage-controlled switch without hysteresis band,
+50 mOhm on) chops 12 V at 100 kHz and 50 % duty into a diode, 100 uH and
+100 uF with a 5 Ohm load; the transient covers 10^4 cycles (100 ms; 10^3 with
+--quick) with each simulator's own step rule (ngspice keeps its steps at or
+below the 1 us print step, Tarvex does not), and again with a largest step of
+0.2 us given to both. The two programs run in turn, repetition by repetition,
+so that a busy machine slows both alike. The table gives the wall times, their
+ratio, accepted and rejected time points, and the output's mean over the last
+100 us in each (ngspice only as a black-box program). bench/buck_converter_bench.sh
+installs ngspice and builds tarvex first; this script needs nothing but the
+Python standard library.
 """
 
 import datetime
@@ -16,62 +20,95 @@ import os
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_seconds, cell_steps, machine_line, ngspice_version, parse_bench_args,
-                        run_ngspice, run_tarvex)
+from tran_bench import (Deck, cell_seconds, cell_steps, finish_report, machine_line, ngspice_version,
+                        parse_bench_args, print_failures, run_ngspice, run_tarvex)
 
-TSTOP = 200e-6
+PERIOD = 10e-6
 
-DECK = """Synchronous buck converter with two vertical DMOS switches
-.options reltol=1e-4 plotwinsize=0
-.model vsw vdmos(vto=2.5 kp=20 lambda=0.01 ksubthres=0.1 rd=5m rs=2m rg=1 cgs=2n cgdmin=100p cgdmax=1n a=0.5 is=1e-11 rb=2m cjo=1n tt=30n)
-vin in 0 12
-vhi gh sw pulse(0 10 0 10n 10n 480n 1u)
-vlo gl 0 pulse(10 0 0 10n 10n 500n 1u)
-m1 in gh sw vsw
-m2 sw gl 0 vsw
-l1 sw out 4.7u
-c1 out 0 47u
-rl out 0 1
-.save V(out)
-.tran 5n 200u 0 5n
-.end
-"""
+
+def buck_deck(cycles, tmax=None):
+    tstop = cycles * PERIOD
+    lines = [
+        f"Buck converter, {cycles} switching cycles at 100 kHz",
+        "vin in 0 12",
+        "vg g 0 pulse(0 5 0 50n 50n 4.9u 10u)",
+        "s1 in sw g 0 smod",
+        "d1 0 sw dmod",
+        "l1 sw out 100u",
+        "c1 out 0 100u",
+        "rl out 0 5",
+        ".model smod sw vt=2.5 vh=0 ron=0.05 roff=1meg",
+        ".model dmod d is=1e-12 rs=0.01",
+        ".save V(out)",
+        ".options acct plotwinsize=0 numdgt=7",
+        f".tran 1u {tstop:.6g}" + (f" 0 {tmax:.6g}" if tmax else ""),
+        ".end",
+        "",
+    ]
+    name = f"buck_converter_{cycles}" + ("_tmax" if tmax else "")
+    return Deck(name, cycles, "\n".join(lines), "out", tstop)
+
+
+def tail_mean(wave, span=100e-6):
+    """The mean of the probe over the last `span` seconds (trapezoids), or None."""
+    if not wave:
+        return None
+    times, values = wave
+    t_end = times[-1]
+    area = 0.0
+    for k in range(1, len(times)):
+        a, b = max(times[k - 1], t_end - span), times[k]
+        if b <= a:
+            continue
+        va = values[k - 1] + (values[k] - values[k - 1]) * (a - times[k - 1]) / (times[k] - times[k - 1])
+        area += (va + values[k]) / 2 * (b - a)
+    return area / span
+
+
+def best_of_interleaved(tarvex, ngspice, path, deck, repeat, timeout):
+    t = n = None
+    for _ in range(repeat):
+        rn = run_ngspice(ngspice, path, deck, 1, timeout)
+        rt = run_tarvex(tarvex, path, deck, 1, timeout)
+        n = rn if n is None or (rn.wall and n.wall and rn.wall < n.wall) or rn.error else n
+        t = rt if t is None or (rt.wall and t.wall and rt.wall < t.wall) or rt.error else t
+    return t, n
 
 
 def main(argv):
     parsed = parse_bench_args(argv, "buck_converter_bench",
-                              "Transient benchmark of Tarvex against ngspice (synchronous buck converter, VDMOS).",
+                              "Transient benchmark of Tarvex against ngspice (buck converter with a switch).",
                               "tarvex-buck-converter-bench.")
     if parsed is None:
         return 2
     args, tarvex, ngspice, out_dir = parsed
-    deck = Deck("buck_converter", 2, DECK, "out", TSTOP)
-    path = os.path.join(out_dir, deck.name + ".cir")
-    with open(path, "w") as f:
-        f.write(deck.text)
-    n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
-    t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
+    cycles = 1000 if args.quick else 10000
+    rows = []
+    for deck in (buck_deck(cycles), buck_deck(cycles, tmax=0.2e-6)):
+        path = os.path.join(out_dir, deck.name + ".cir")
+        with open(path, "w") as f:
+            f.write(deck.text)
+        print(f"buck_converter_bench: {deck.name} ...", file=sys.stderr, flush=True)
+        t, n = best_of_interleaved(tarvex, ngspice, path, deck, args.repeat, args.timeout)
+        rows.append((deck, t, n))
+
     print(f"Buck converter benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     print(f"Machine: {machine_line()}")
-    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s).")
+    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} "
+          f"interleaved run(s).")
     print()
-    print("| Deck | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice | Tarvex accepted / rejected "
-          "| ngspice accepted / rejected | V(out) end Tarvex | V(out) end ngspice |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|")
-    ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
-    end = [f"{r.wave[1][-1]:.5g} V" if r.wave else "—" for r in (t, n)]
-    print(f"| {deck.name} | {cell_seconds(t) if not t.error else 'failed'} "
-          f"| {cell_seconds(n) if not n.error else 'failed'} | {ratio} | {cell_steps(t)} | {cell_steps(n)} "
-          f"| {end[0]} | {end[1]} |")
-    failures = [f"{who}: {r.error}" for who, r in (("Tarvex", t), ("ngspice", n)) if r.error]
-    if failures:
-        print()
-        print("Failures:")
-        print("\n".join("- " + f for f in failures))
-    print()
-    print(f"Deck, waveform files and logs: {out_dir}")
-    return 1 if failures else 0
-
+    print("| Deck | Cycles | Simulated | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "
+          "| Tarvex accepted / rejected | ngspice accepted / rejected | Mean V(out) Tarvex | Mean V(out) ngspice |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for deck, t, n in rows:
+        ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+        mt, mn = tail_mean(t.wave), tail_mean(n.wave)
+        print(f"| {deck.name} | {deck.sections} | {deck.tstop * 1e3:.4g} ms "
+              f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
+              f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {'—' if mt is None else f'{mt:.4f} V'} "
+              f"| {'—' if mn is None else f'{mn:.4f} V'} |")
+    print_failures(rows)
+    return finish_report(rows, out_dir)
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))

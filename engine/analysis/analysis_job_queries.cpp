@@ -1,6 +1,8 @@
 // Questions other code asks of the analysis jobs.
 #include "engine/analysis/analysis_job_queries.h"
 
+#include "engine/devices/registry/analysis_device_hooks.h"
+
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/task_job.h"
 #include "engine/core/solver_traits.h"
@@ -21,10 +23,9 @@ template <class T> double TRCVfirstStep(JOB& job) {
     return dynamic_cast<TRCV<T>&>(job).TRCVvStep[0];
 }
 
-// The FRA source records of this build carry no AC specification, so no FRA
-// source can be an AC stimulus.
-template <class T> bool SPECTacStimulusPresent(CKTcircuit<T>*) {
-    return false;
+template <class T> bool SPECTacStimulusPresent(CKTcircuit<T>* ckt) {
+    const AnalysisDeviceHooks<T>& hooks = DeviceHooks<T>();
+    return hooks.SPECThasAcStimulus && hooks.SPECThasAcStimulus(ckt);
 }
 
 template <class T> bool NOISEnodeNotOutput(CKTcircuit<T>* ckt, std::wstring_view name) {

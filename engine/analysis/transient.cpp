@@ -226,9 +226,22 @@ template <class T> void TRANinit(CKTcircuit<T>* ckt, JOB* jobBase) {
 }
 
 template <class T> std::uint32_t TRANrun(CKTcircuit<T>* ckt) {
-    // FRA sources are not part of this build: no run record is kept for them.
+    const AnalysisDeviceHooks<T>& hooks = DeviceHooks<T>();
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    // A circuit with FRA sources records this run for the FRA post-processing.
+    const bool recordFra = hooks.SPECTpresent && hooks.SPECTpresent(ckt);
+    if (recordFra) {
+        g.fra.runs.emplace_back();
+        g.fra.runs.back().sources.max_load_factor(1.0f);
+    }
     DCTranState<T> state;
-    return static_cast<std::uint32_t>(DCtran(ckt, state, -1.0));
+    const int result = DCtran(ckt, state, -1.0);
+    if (recordFra && result == 0) {
+        FraRun& run = g.fra.runs.back();
+        run.times = ckt->CKTfraTimes;
+        if (hooks.SPECTcollectFra) hooks.SPECTcollectFra(ckt, run);
+    }
+    return static_cast<std::uint32_t>(result);
 }
 
 template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stopTime) {

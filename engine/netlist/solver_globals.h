@@ -8,6 +8,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/deck/output_requests.h"
+#include "engine/netlist/fra_recordings.h"
 #include "engine/netlist/netlist_state.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -34,6 +35,7 @@ public:
     // post-processing.
     std::uint32_t fraRunCount = 0;
     double fraSeconds = 0.0;
+    FraRecordings fra;
     // Totals of the run, listed with option loginternals.
     double statLoadTimeTotal = 0.0;
     double statFactorTimeTotal = 0.0;

@@ -36,7 +36,10 @@
 #include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_dispatcher.h"
+#include "engine/devices/special/csw/csw_device.h"
 #include "engine/devices/special/odev/odev_device.h"
+#include "engine/devices/special/spect/spect_device.h"
+#include "engine/devices/special/sw/sw_device.h"
 #include "engine/expr/expr_node_lookup.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
 #include "engine/netlist/nodes/node_name_table.h"
@@ -167,6 +170,8 @@ template <class T> void InstallHooks() {
     h.clearOff[0] = [](CKTcircuit<T>* ckt) { MOS1clearOff(ckt); };
     h.clearOff[6] = [](CKTcircuit<T>* ckt) { BSIM3clearOff(ckt); };
     h.clearOff[8] = [](CKTcircuit<T>* ckt) { BJTclearOff(ckt); };
+    h.clearOff[9] = [](CKTcircuit<T>* ckt) { SWclearOnFlags(ckt); };
+    h.clearOff[10] = [](CKTcircuit<T>* ckt) { CSWclearOnFlags(ckt); };
     h.clearOff[11] = [](CKTcircuit<T>* ckt) { MESclearOff(ckt); };
     h.clearOff[12] = [](CKTcircuit<T>* ckt) { JFETclearOff(ckt); };
     h.clearOff[13] = [](CKTcircuit<T>* ckt) { VDMOS1clearOff(ckt); };
@@ -185,6 +190,9 @@ template <class T> void InstallHooks() {
     // Transient entries.
     h.DIOminGivenParam = &DIOminGivenParam<T>;
     h.ASRCupdateStates = &ASRCadvanceStates<T>;
+    h.SPECTpresent = &SPECTpresent<T>;
+    h.SPECTfraDuration = &SPECTfraEndTime<T>;
+    h.SPECTcollectFra = &SPECTcollectFra<T>;
 
     // .ic card entries.
     h.INDsetIc = &INDsetIC<T>;
@@ -192,6 +200,7 @@ template <class T> void InstallHooks() {
     // AC entries.
     h.VSRChasAC = &VSRChasAC<T>;
     h.ISRChasACStimulus = &ISRChasACStimulus<T>;
+    h.SPECThasAcStimulus = &SPECThasAcStimulus<T>;
     // Noise entries.
     h.VSRCclearAC = &VSRCclearAC<T>;
     h.ISRCclearAC = &ISRCclearAC<T>;

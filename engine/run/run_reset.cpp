@@ -5,6 +5,7 @@
 #include "engine/analysis/steady_state.h"
 #include "engine/devices/lines/cpl_cache.h"
 #include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/fra_recordings.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/devices/registry/dropped_names.h"
 #include "engine/netlist/subckt/hidden_names.h"
@@ -25,6 +26,7 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     g.expandStatusCount = 25;
 
     g.diagTriples.clear();
+    g.fra = FraRecordings{};
     spFreeCompiledCode(g);
 
     g.compileMatrix1 = static_cast<std::int32_t>(g.SPICEcompiler);

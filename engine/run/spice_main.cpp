@@ -9,6 +9,7 @@
 #include "engine/analysis/net_analysis.h"
 #include "engine/circuit/matrix_passes.h"
 #include "engine/circuit/solver_workers.h"
+#include "engine/control/fra_analysis.h"
 #include "engine/control/meas_param_tables.h"
 #include "engine/control/step_apply.h"
 #include "engine/control/step_command.h"
@@ -285,6 +286,8 @@ template <class T> void DeckRun<T>::Pass() {
         RunAnalysisAndPostProcess(g, g.rawPath);
         // A cancel seen here ends the run after this pass, which reports the statistics.
         if (stepped && DeckRunCancelled(g)) g.stepFlags |= 8;
+        if (!g.fra.runs.empty() && (g.stepFlags & 9) != 1)
+            FRAanalyze(g, CircuitTitle(g), L"Corvane Systems Corporation Tarvex");
         if ((g.stepFlags & 9) != 1) ReportRunEnd(g);
     }
 

@@ -15,6 +15,7 @@
 namespace tarvex {
 
 class GENinstance;
+struct FraRun;
 template <class T> struct MatrixFrame;
 
 template <class T> struct AnalysisDeviceHooks {
@@ -95,6 +96,9 @@ template <class T> struct AnalysisDeviceHooks {
     // data gathered after a run.
     bool (*SPECTpresent)(Circuit*) = nullptr;
     double (*SPECTfraDuration)(Circuit*) = nullptr;
+    void (*SPECTcollectFra)(Circuit*, FraRun& run) = nullptr;
+    // AC: some enabled FRA source has an AC excitation.
+    bool (*SPECThasAcStimulus)(Circuit*) = nullptr;
 
     // AC: some independent voltage or current source has an AC specification.
     bool (*VSRChasAC)(Circuit*) = nullptr;

@@ -1,6 +1,7 @@
-// Descriptor of the current-controlled switch (device type 20): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
-#include "engine/devices/special/csw/csw_records.h"
+// Descriptor of the current-controlled switch (device type 20): two terminals,
+// 3 instance and 8 model parameter rows; nonlinear test, setters, parallel
+// load, set-up, AC load and noise; the probe I, one power leg and its power pair.
+#include "engine/devices/special/csw/csw_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
@@ -9,8 +10,20 @@ namespace tarvex {
 template <class T> const DeviceDescriptor<T>* CSWdescriptor() {
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 2,
-        .probes = {{ProbeAt<CSWinstance<T>, T>(0, L"I({:s})")}},
-        .legs = {{LegLabels<T>(L"I({:s})", L"V({:s})")}},
+        .instanceParamCount = 3,
+        .instanceParams = CSWinstanceParams,
+        .modelParamCount = 8,
+        .modelParams = CSWmodelParams,
+        .needsOperatingPoint = CSWneedsOP<T>,
+        .setInstanceParam = CSWparam<T>,
+        .setModelParam = CSWmParam<T>,
+        .load = CSWload<T>,
+        .setup = CSWsetup<T>,
+        .acLoad = CSWacLoad<T>,
+        .noise = CSWnoise<T>,
+        .probes = {{ProbeEntry<T>{CSWprobeCurrent<T>, ProbePlace<CSWinstance<T>>(0), L"I({:s})"}}},
+        .legs = {{LegEntry<T>{CSWlegCurrent<T>, CSWacLegCurrent<T>, L"I({:s})", CSWlegVoltage<T>, L"V({:s})"}}},
+        .powerPairs = {{PowerPair<T>{CSWlegCurrent<T>, CSWlegVoltage<T>}}},
         .instanceSize = sizeof(CSWinstance<T>),
         .modelSize = sizeof(CSWmodel<T>),
     };

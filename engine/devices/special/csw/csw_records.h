@@ -1,5 +1,7 @@
 // Records of the current-controlled switch (device type 20) as the device store keeps them.
-// Instance: 2 leg texts; node cells of terminals 1-2; probe slots I.
+// Model: the parameters with their given bits, the conductances and the smooth
+// law's cubic (set-up). Instance: 2 leg texts; node cells of terminals 1-2; the
+// controlling element's name and branch equation; probe slot I.
 #pragma once
 
 #include "engine/core/solver_traits.h"
@@ -7,19 +9,46 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace tarvex {
 
+// Bits of CSWmodel::flags: the iswitch form and the given bits.
+enum CswModelFlag : std::uint8_t {
+    kCswIswitchForm = 1u << 0,
+    kCswRonGiven = 1u << 1,
+    kCswRoffGiven = 1u << 2,
+    kCswItGiven = 1u << 3,
+    kCswIhGiven = 1u << 4,
+    kCswIoffGiven = 1u << 5,
+    kCswIonGiven = 1u << 6,
+};
+
 template <class T> class CSWmodel : public ModelParent<CSWmodel<T>, CSWinstance<T>> {
 public:
+    using Real = typename T::Real;
+
     CSWmodel() = default;
     CSWmodel(const CSWmodel&) = default;
     CSWmodel(CSWmodel&&) noexcept = default;
     ~CSWmodel() override = default;
+
+    bool Has(CswModelFlag f) const { return (flags & f) != 0; }
+    void SetGiven(unsigned bit) { flags = static_cast<std::uint8_t>(flags | (1u << bit)); }
+    bool Smooth() const { return ih < Real(0); }
+
+    Real ron = 0, roff = 0;
+    Real it = 0, ih = 0; // after set-up ih < 0 selects the smooth law
+    Real ioff = 0, ion = 0;
+    Real gon = 0, goff = 0;
+    Real cubicA = 0, cubicB = 0, cubicC = 0; // ln g = A x^3 + C x + B, x = ic - it
+    std::uint8_t flags = 0;
 };
 
 template <class T> class CSWinstance : public PowerLegs<CSWmodel<T>, 2> {
 public:
+    using Real = typename T::Real;
+
     CSWinstance() = default;
     CSWinstance(CSWinstance&&) noexcept = default;
     CSWinstance(const CSWinstance&) = delete;
@@ -27,8 +56,17 @@ public:
 
     std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
+    std::int32_t stateBase = 0; // 2 state slots: switch state, conductance
     std::array<std::int32_t, 2> nodes{};
+    std::int32_t ctrlBranch = 0;
+    std::wstring controlName;
+    // Matrix elements (row, column).
+    Real* posPos = nullptr;
+    Real* negPos = nullptr;
+    Real* posNeg = nullptr;
+    Real* negNeg = nullptr;
     std::array<ProbeSlot<T>, 1> probes{}; // I
+    bool onFlag = false;
 };
 
 extern template class CSWmodel<solver_traits::Binary64T>;

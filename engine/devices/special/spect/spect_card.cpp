@@ -1,12 +1,58 @@
-// Stand-in until this device is built: its element cards stop the run with
-// an error that names the device as not available.
-#include "engine/core/solver_traits.h"
+// The @ card: @<name> <pos> <neg> [<amplitude>] [<keyword>=<value> ...]. All
+// FRA sources of a circuit share the model "@"; a bare number after the nodes
+// is a constant peak-to-peak amplitude. The element name is kept for the FRA
+// post-processing, which names the source by it.
+#include "engine/circuit/circuit.h"
+#include "engine/core/text_cursor.h"
+#include "engine/devices/registry/param_by_name.h"
+#include "engine/devices/special/spect/spect_device.h"
+#include "engine/netlist/cards/card.h"
+#include "engine/netlist/cards/card_value_helpers.h"
+#include "engine/netlist/elements/card_model.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
+#include "engine/netlist/elements/instance_params.h"
+#include "engine/netlist/models/model_types.h"
+#include "engine/netlist/nodes/node_name_table.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/netlist/subckt/hier_names.h"
+
+#include <array>
+#include <string>
+#include <vector>
 
 namespace tarvex {
 
-template <class T> void ParseAtSignCard(CKTcircuit<T>*, ParseTables<T>&, Card* card) {
-    RaiseCardReaderUnavailable(L"FRA source (@)", card);
+template <class T> void ParseAtSignCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
+    SolverGlobals<T>& g = OwnerOf(ckt);
+    const bool hidden = card->origin != 0;
+    const wchar_t* cur = card->text;
+    std::wstring name;
+    NextCardToken(&name, &cur, true, nullptr);
+    RememberInstanceName(name, tables.elementNames);
+    if (hidden) AddToSaveList(g, name.data(), name.size());
+
+    std::array<CardTerminal<T>, 2> t{};
+    for (CardTerminal<T>& terminal : t) NextCardToken(&terminal.token, &cur, true, nullptr);
+    for (CardTerminal<T>& terminal : t)
+        if (!terminal.token.empty()) LookUpCardTerminal(ckt, tables, hidden, terminal);
+    CheckNodesPresent(t[1].token, name);
+
+    std::wstring modelName(L"@");
+    const ModelHandle model = CKTmodCrt(ckt, kSpectType, modelName, kNoModel);
+    auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
+    BindCardTerminals(ckt, instance, t.data(), t.size());
+
+    wchar_t* params = card->text + (cur - card->text);
+    RealOf<T> leading = 0;
+    bool given = false;
+    const std::wstring message =
+        ParseInstanceParams(&params, ckt, kSpectType, instance, &leading, &given, tables, name);
+    if (!message.empty()) card->message = INPerrCat(card->message, message);
+    if (given) {
+        ParamVariant<T> amplitude(std::vector<RealOf<T>>{leading});
+        INPpName(ckt, L"pp", 2, &amplitude, kSpectType, instance, card->message);
+    }
+    g.fra.instanceNames[handle] = name;
 }
 
 template void ParseAtSignCard(CKTcircuit<solver_traits::Binary64T>*, ParseTables<solver_traits::Binary64T>&,

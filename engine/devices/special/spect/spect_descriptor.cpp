@@ -1,6 +1,8 @@
-// Descriptor of the FRA source (device type 44): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
-#include "engine/devices/special/spect/spect_records.h"
+// Descriptor of the FRA source (device type 44): two terminals, 23 instance
+// parameter rows and no model parameters; setter, parallel load, set-up,
+// temperature, truncation error, AC load and accept; the probe I, one power leg
+// and its power pair.
+#include "engine/devices/special/spect/spect_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
@@ -9,8 +11,18 @@ namespace tarvex {
 template <class T> const DeviceDescriptor<T>* SPECTdescriptor() {
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 2,
-        .probes = {{ProbeAt<SPECTinstance<T>, T>(0, L"I({:s})")}},
-        .legs = {{LegLabels<T>(L"I({:s})", L"V({:s})")}},
+        .instanceParamCount = 23,
+        .instanceParams = SPECTinstanceParams,
+        .setInstanceParam = SPECTparam<T>,
+        .load = SPECTload<T>,
+        .setup = SPECTsetup<T>,
+        .temperature = SPECTtemp<T>,
+        .truncationError = SPECTtrunc<T>,
+        .acLoad = SPECTacLoad<T>,
+        .accept = SPECTaccept<T>,
+        .probes = {{ProbeEntry<T>{SPECTcurrent<T>, ProbePlace<SPECTinstance<T>>(0), L"I({:s})"}}},
+        .legs = {{LegEntry<T>{SPECTcurrent<T>, SPECTacCurrent<T>, L"I({:s})", SPECTvoltage<T>, L"V({:s})"}}},
+        .powerPairs = {{PowerPair<T>{SPECTcurrent<T>, SPECTvoltage<T>}}},
         .instanceSize = sizeof(SPECTinstance<T>),
         .modelSize = sizeof(SPECTmodel<T>),
     };

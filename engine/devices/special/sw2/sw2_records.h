@@ -1,5 +1,9 @@
 // Records of the second voltage-controlled switch (device type 31) as the device store keeps them.
-// Instance: 4 leg texts; node cells of terminals 1-4; probe slots I.
+// Model: the parameters with their given bits and the two constants of the
+// arctangent conductance law (set-up). Instance: 4 leg texts; node cells of
+// terminals 1-4 (switch N1 N2, control N3 N4); the step tolerance; what the
+// last load and evaluation left (companion, conductance factor, knee of the
+// one-way branch); probe slot I.
 #pragma once
 
 #include "engine/core/solver_traits.h"
@@ -10,16 +14,45 @@
 
 namespace tarvex {
 
+// Bits of SW2model::flags.
+enum Sw2ModelFlag : std::uint16_t {
+    kSw2VtGiven = 1u << 0,
+    kSw2VhGiven = 1u << 1,
+    kSw2RonGiven = 1u << 2,
+    kSw2RoffGiven = 1u << 3,
+    kSw2VserGiven = 1u << 4,
+    kSw2IlimitGiven = 1u << 5,
+    kSw2Noiseless = 1u << 6,
+    kSw2Oneway = 1u << 7,
+    kSw2EpsilonGiven = 1u << 8,
+};
+
 template <class T> class SW2model : public ModelParent<SW2model<T>, SW2instance<T>> {
 public:
+    using Real = typename T::Real;
+
     SW2model() = default;
     SW2model(const SW2model&) = default;
     SW2model(SW2model&&) noexcept = default;
     ~SW2model() override = default;
+
+    bool Has(Sw2ModelFlag f) const { return (flags & f) != 0; }
+    void SetGiven(unsigned bit) { flags = static_cast<std::uint16_t>(flags | (1u << bit)); }
+
+    Real ron = 0, roff = 0;
+    Real vt = 0, vh = 0; // vh is |vh| after set-up
+    Real vser = 0;
+    Real ilimit = 0;
+    Real epsilon = 0;
+    Real logSlope = 0; // ln(roff/ron)/pi
+    Real logMid = 0;   // the mean of ln(1/(ilimit roff)) and ln(1/(ilimit ron))
+    std::uint16_t flags = 0;
 };
 
 template <class T> class SW2instance : public PowerLegs<SW2model<T>, 4> {
 public:
+    using Real = typename T::Real;
+
     SW2instance() = default;
     SW2instance(SW2instance&&) noexcept = default;
     SW2instance(const SW2instance&) = delete;
@@ -27,8 +60,31 @@ public:
 
     std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
+    std::int32_t PosNode() const { return nodes[0]; }
+    std::int32_t NegNode() const { return nodes[1]; }
+    std::int32_t CtrlPosNode() const { return nodes[2]; }
+    std::int32_t CtrlNegNode() const { return nodes[3]; }
+
+    std::int32_t stateBase = 0; // 2 state slots: control voltage, switch voltage V(N2) - V(N1)
     std::array<std::int32_t, 4> nodes{};
+    // Matrix elements (row, column).
+    Real* posPos = nullptr;
+    Real* negPos = nullptr;
+    Real* posNeg = nullptr;
+    Real* negNeg = nullptr;
+    Real mtol = 0; // relative conductance change per step; 0: no step limit
+    Real* posCtrlPos = nullptr;
+    Real* posCtrlNeg = nullptr;
+    Real* negCtrlPos = nullptr;
+    Real* negCtrlNeg = nullptr;
+    Real gdTotal = 0; // conductance between N1 and N2 of the last load, with gmin
+    Real gmCtrl = 0;
+    Real iEq = 0;
+    Real gFactor = 0; // conductance factor of the last evaluation (0 while the one-way branch blocks)
+    Real gFactorAccepted = 0;
+    Real knee = 0;
     std::array<ProbeSlot<T>, 1> probes{}; // I
+    bool offFlag = false;
 };
 
 extern template class SW2model<solver_traits::Binary64T>;

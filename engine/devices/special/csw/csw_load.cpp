@@ -1,0 +1,83 @@
+// The current-controlled switch's parallel load: state slot 0 holds the on/off
+// state (under the smooth law: whether the control current lies above the
+// threshold), slot 1 the conductance, which the AC load, the noise and the
+// probe use. The hysteresis law switches with hysteresis in the operating
+// point's later iterations (a change keeps the iteration going) and at a new
+// time point starts from the accepted state. Only the conductance is stamped.
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/deferred_stamps.h"
+#include "engine/devices/special/csw/csw_device.h"
+#include "engine/devices/special/switch_shared/switch_convergence.h"
+#include "engine/netlist/models/model_types.h"
+#include "engine/netlist/solver_globals.h"
+
+#include <cmath>
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::size_t kMostStampsPerCsw = 2;
+
+template <class T>
+void LoadCsw(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const CSWmodel<T>& model, CSWinstance<T>& here) {
+    using R = typename T::Real;
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& s0 = circuit->states[0];
+    const std::vector<R>& s1 = circuit->states[1];
+    const std::size_t st = static_cast<std::size_t>(here.stateBase);
+    bool on = s0[st] != R(0);
+    R g;
+    if (mode & (MODEINITJCT | MODEINITFIX)) {
+        on = here.onFlag;
+        g = on ? model.gon : model.goff;
+    } else if (mode & MODEINITSMSIG) {
+        g = s0[st + 1];
+    } else {
+        const R ic = circuit->CKTrhsOld[static_cast<std::size_t>(here.ctrlBranch)];
+        if (model.Smooth()) {
+            const R x = ic - model.it;
+            if (x <= model.ih)
+                g = model.goff;
+            else if (x >= -model.ih)
+                g = model.gon;
+            else
+                g = std::exp(model.cubicA * x * x * x + model.cubicC * x + model.cubicB);
+            on = x > R(0);
+        } else {
+            const bool previous = (mode & (MODEINITTRAN | MODEINITPRED)) ? s1[st] != R(0) : on;
+            on = ic > model.it + model.ih ? true : ic < model.it - model.ih ? false : previous;
+            if ((mode & MODEINITFLOAT) && on != previous) FlagSwitchNotConverged(circuit, &here, kCswType);
+            g = on ? model.gon : model.goff;
+        }
+    }
+    s0[st] = on ? R(1) : R(0);
+    s0[st + 1] = g;
+    const std::int32_t p = here.nodes[0];
+    const std::int32_t n = here.nodes[1];
+    s.AddIf(p != 0, here.posPos, g, n != 0, here.negNeg, g);
+    s.AddIf(p != 0 && n != 0, here.posNeg, -g, p != 0 && n != 0, here.negPos, -g);
+}
+
+} // namespace
+
+template <class T>
+void CSWload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerCsw);
+    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
+    for (std::size_t i = first; i < last; ++i) {
+        const auto& model = static_cast<const CSWmodel<T>&>(*(*pairs)[i].model);
+        auto& here = static_cast<CSWinstance<T>&>(*(*pairs)[i].instance);
+        stamps.BeginInstance(kMostStampsPerCsw);
+        LoadCsw(stamps, circuit, model, here);
+    }
+}
+
+#define TARVEX_CSW_LOAD(T)                                                                                   \
+    template void CSWload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
+TARVEX_CSW_LOAD(solver_traits::Binary64T)
+TARVEX_CSW_LOAD(solver_traits::Binary80T)
+#undef TARVEX_CSW_LOAD
+
+} // namespace tarvex

@@ -1,0 +1,113 @@
+// Current-controlled switch set-up: the zero-resistance checks, the defaults,
+// the ion/ioff form and the smooth law's cubic; per live instance its
+// connection, the controlling element's branch equation, four matrix elements
+// and 2 state slots. Also the clear-on function of the operating point.
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/hier_display_names.h"
+#include "engine/core/raise_format.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/devices/special/csw/csw_device.h"
+#include "engine/devices/special/switch_shared/switch_law.h"
+#include "engine/netlist/models/model_types.h"
+#include "engine/netlist/nodes/floating_node.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/sparse/sparse_matrix.h"
+
+#include <string>
+
+namespace tarvex {
+
+template <class T> CSWmodelVector<T>& CSWmodels(CKTcircuit<T>* circuit) {
+    return *static_cast<CSWmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kCswType));
+}
+
+namespace {
+
+template <class T> void SetUpCswModel(CSWmodel<T>& model, double gmin) {
+    using R = typename T::Real;
+    if (model.Has(kCswRonGiven) && model.ron == R(0))
+        RaiseTarvexErrorArgs(L"Current Controlled switch model \"{:s}\" cannot have zero on resistance.", model.name);
+    if (model.Has(kCswRoffGiven) && model.roff == R(0))
+        RaiseTarvexErrorArgs(L"Current Controlled switch model \"{:s}\" cannot have zero off resistance.",
+                             model.name);
+    if (model.Has(kCswRonGiven)) {
+        model.gon = R(1) / model.ron;
+    } else {
+        model.ron = 1;
+        model.gon = 1;
+    }
+    if (model.Has(kCswRoffGiven)) {
+        model.goff = R(1) / model.roff;
+    } else {
+        model.goff = R(gmin);
+        model.roff = R(1) / R(gmin);
+    }
+    SwitchLaw<R> law{0, 0, model.ron, model.roff, model.gon, model.goff};
+    if (model.flags & (kCswIswitchForm | kCswIoffGiven | kCswIonGiven)) {
+        if (!model.Has(kCswIoffGiven)) model.ioff = 0;
+        if (!model.Has(kCswIonGiven)) model.ion = R(0.001);
+        SwitchLawFromOnOff(law, model.ioff, model.ion);
+        model.it = law.threshold;
+        model.ih = law.hysteresis;
+        model.ron = law.ron;
+        model.roff = law.roff;
+        model.gon = law.gon;
+        model.goff = law.goff;
+        model.flags |= kCswItGiven | kCswIhGiven;
+    }
+    if (!model.Has(kCswItGiven)) model.it = 0;
+    if (!model.Has(kCswIhGiven)) model.ih = 0;
+    law.hysteresis = model.ih;
+    SwitchCubic(law, model.cubicA, model.cubicB, model.cubicC);
+}
+
+} // namespace
+
+template <class T> void CSWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
+    SolverGlobals<T>& g = OwnerOf(circuit);
+    for (auto& entry : CSWmodels(circuit)) {
+        SetUpCswModel(entry.model, circuit->CKTgmin);
+        for (CSWinstance<T>& here : entry.instances) {
+            if (!here.IsLive()) continue;
+            const std::int32_t p = here.nodes[0];
+            const std::int32_t n = here.nodes[1];
+            CKTconnectNodes(g, p, n);
+            here.ctrlBranch = CKTfndBranch(circuit, here.controlName);
+            if (here.ctrlBranch == 0) {
+                std::wstring display;
+                std::wstring control;
+                HierVarNameCap(display, here.name);
+                HierVarNameCap(control, here.controlName);
+                RaiseTarvexErrorArgs(L"{:s}: Unknown controlling source {:s}", display, control);
+            }
+            here.posPos = spGetElement(*matrix, p, p);
+            here.posNeg = spGetElement(*matrix, p, n);
+            here.negPos = spGetElement(*matrix, n, p);
+            here.negNeg = spGetElement(*matrix, n, n);
+            here.stateBase = *stateCount;
+            *stateCount += kCswStateCount;
+        }
+    }
+}
+
+template <class T> bool CSWclearOnFlags(CKTcircuit<T>* circuit) {
+    bool any = false;
+    for (auto& entry : CSWmodels(circuit))
+        for (CSWinstance<T>& here : entry.instances)
+            if (here.IsLive() && here.onFlag) {
+                here.onFlag = false;
+                any = true;
+            }
+    return any;
+}
+
+#define TARVEX_CSW_SETUP(T)                                                                                  \
+    template CSWmodelVector<T>& CSWmodels<T>(CKTcircuit<T>*);                                                \
+    template void CSWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
+    template bool CSWclearOnFlags<T>(CKTcircuit<T>*);
+TARVEX_CSW_SETUP(solver_traits::Binary64T)
+TARVEX_CSW_SETUP(solver_traits::Binary80T)
+#undef TARVEX_CSW_SETUP
+
+} // namespace tarvex

@@ -1,0 +1,54 @@
+// The voltage-controlled switch in the small-signal analyses: the branch
+// conductance of the operating point (the series inductance enters only
+// through it) and, under the smooth law, the control derivative; thermal noise
+// of the switch conductance, one output under the instance name, none for a
+// noiseless model.
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/noise_data.h"
+#include "engine/devices/special/sw/sw_device.h"
+
+#include <cmath>
+
+namespace tarvex {
+
+template <class T> void SWacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>*) {
+    const auto& mod = static_cast<const SWmodel<T>&>(*model);
+    auto& here = static_cast<SWinstance<T>&>(*instance);
+    if (mod.Smooth()) {
+        *here.posCtrlPos += here.gmCtrl;
+        *here.negCtrlPos -= here.gmCtrl;
+        *here.posCtrlNeg -= here.gmCtrl;
+        *here.negCtrlNeg += here.gmCtrl;
+    }
+    *here.posPos += here.gBranch;
+    *here.posNeg -= here.gBranch;
+    *here.negPos -= here.gBranch;
+    *here.negNeg += here.gBranch;
+}
+
+template <class T>
+void SWnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
+             typename T::Real* total) {
+    using R = typename T::Real;
+    const auto& mod = static_cast<const SWmodel<T>&>(*model);
+    const auto& here = static_cast<const SWinstance<T>&>(*instance);
+    if (mod.Has(kSwNoiseless)) return;
+    if (mode == 1) {
+        data->namelist.push_back(here.name);
+        return;
+    }
+    if (mode != 2) return;
+    const R density =
+        NoiseThermalDensity(circuit, here.PosNode(), here.NegNode(), here.gSwitch, static_cast<R>(circuit->temp));
+    *total += density;
+    AppendNoiseOutput(data, static_cast<double>(std::sqrt(density)));
+}
+
+#define TARVEX_SW_ACLOAD(T)                                                                                  \
+    template void SWacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                      \
+    template void SWnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);
+TARVEX_SW_ACLOAD(solver_traits::Binary64T)
+TARVEX_SW_ACLOAD(solver_traits::Binary80T)
+#undef TARVEX_SW_ACLOAD
+
+} // namespace tarvex

@@ -1,0 +1,128 @@
+// Voltage-controlled switch set-up: the two zero-resistance checks, the
+// defaults, the von/voff form (which always ends with vh <= 0: the smooth law,
+// or a hysteresis switch without hysteresis), the smooth law's cubic and the
+// hysteresis thresholds (kept 2 vntol off zero); per live instance its
+// connections, its matrix elements (the control columns only under the smooth
+// law) and 11 state slots. Also the clear-on function of the operating point.
+#include "engine/circuit/circuit.h"
+#include "engine/core/raise_format.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/devices/special/switch_shared/switch_law.h"
+#include "engine/devices/special/sw/sw_device.h"
+#include "engine/netlist/models/model_types.h"
+#include "engine/netlist/nodes/floating_node.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/sparse/sparse_matrix.h"
+
+#include <cmath>
+
+namespace tarvex {
+
+template <class T> SWmodelVector<T>& SWmodels(CKTcircuit<T>* circuit) {
+    return *static_cast<SWmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kSwType));
+}
+
+namespace {
+
+template <class T> void SetUpSwModel(SWmodel<T>& model, double gmin, typename T::Real vntol) {
+    using R = typename T::Real;
+    if (model.Has(kSwRonGiven) && model.ron == R(0))
+        RaiseTarvexErrorArgs(L"Voltage Controlled switch model \"{:s}\" cannot have zero on resistance.", model.name);
+    if (model.Has(kSwRoffGiven) && model.roff == R(0))
+        RaiseTarvexErrorArgs(L"Voltage Controlled switch model \"{:s}\" cannot have zero off resistance.",
+                             model.name);
+    if (model.Has(kSwRonGiven)) {
+        model.gon = R(1) / model.ron;
+    } else {
+        model.ron = 1;
+        model.gon = 1;
+    }
+    if (model.Has(kSwRoffGiven)) {
+        model.goff = R(1) / model.roff;
+    } else {
+        model.goff = R(gmin);
+        model.roff = R(1) / R(gmin);
+    }
+    if (model.flags & (kSwVswitchForm | kSwVonGiven | kSwVoffGiven)) {
+        if (!model.Has(kSwVoffGiven)) model.voff = 0;
+        if (!model.Has(kSwVonGiven)) model.von = 1;
+        SwitchLaw<R> law{0, 0, model.ron, model.roff, model.gon, model.goff};
+        SwitchLawFromOnOff(law, model.voff, model.von);
+        model.vt = law.threshold;
+        model.vh = law.hysteresis;
+        model.ron = law.ron;
+        model.roff = law.roff;
+        model.gon = law.gon;
+        model.goff = law.goff;
+        model.flags |= kSwVtGiven | kSwVhGiven;
+    }
+    if (!model.Has(kSwVtGiven)) model.vt = 0;
+    if (!model.Has(kSwVhGiven)) model.vh = 0;
+    const R h = model.vh;
+    SwitchLaw<R> law{model.vt, h, model.ron, model.roff, model.gon, model.goff};
+    SwitchCubic(law, model.cubicA, model.cubicB, model.cubicC);
+    if (!model.Has(kSwVtolGiven)) model.vtol = R(0.05);
+    if (!model.Has(kSwTtolGiven)) model.ttol = R(1e-7);
+    if (h > R(0)) {
+        model.vHigh = model.vt + h;
+        model.vLow = model.vt - h;
+        const R m = R(2) * vntol;
+        if (std::fabs(model.vHigh) < m) model.vHigh = model.vt > R(0) ? m : -m;
+        if (std::fabs(model.vLow) < m) model.vLow = model.vt > R(0) ? m : -m;
+    } else {
+        model.vLow = model.vt + h;
+        model.vHigh = model.vt - h;
+    }
+}
+
+} // namespace
+
+template <class T> void SWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
+    SolverGlobals<T>& g = OwnerOf(circuit);
+    for (auto& entry : SWmodels(circuit)) {
+        SWmodel<T>& model = entry.model;
+        SetUpSwModel<T>(model, circuit->CKTgmin, static_cast<typename T::Real>(circuit->CKTvoltTol));
+        for (SWinstance<T>& here : entry.instances) {
+            if (!here.IsLive()) continue;
+            const std::int32_t p = here.PosNode();
+            const std::int32_t n = here.NegNode();
+            CKTconnectNodes(g, p, n);
+            NoteNoDcTerminal(g, here.CtrlPosNode());
+            NoteNoDcTerminal(g, here.CtrlNegNode());
+            here.posPos = spGetElement(*matrix, p, p);
+            here.posNeg = spGetElement(*matrix, p, n);
+            here.negPos = spGetElement(*matrix, n, p);
+            here.negNeg = spGetElement(*matrix, n, n);
+            if (model.Smooth()) {
+                here.posCtrlPos = spGetElement(*matrix, p, here.CtrlPosNode());
+                here.posCtrlNeg = spGetElement(*matrix, p, here.CtrlNegNode());
+                here.negCtrlPos = spGetElement(*matrix, n, here.CtrlPosNode());
+                here.negCtrlNeg = spGetElement(*matrix, n, here.CtrlNegNode());
+            }
+            here.stateBase = *stateCount;
+            *stateCount += kSwStateCount;
+        }
+    }
+}
+
+template <class T> bool SWclearOnFlags(CKTcircuit<T>* circuit) {
+    bool any = false;
+    for (auto& entry : SWmodels(circuit))
+        for (SWinstance<T>& here : entry.instances)
+            if (here.IsLive() && here.onFlag) {
+                here.onFlag = false;
+                any = true;
+            }
+    return any;
+}
+
+#define TARVEX_SW_SETUP(T)                                                                                   \
+    template SWmodelVector<T>& SWmodels<T>(CKTcircuit<T>*);                                                  \
+    template void SWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                         \
+    template bool SWclearOnFlags<T>(CKTcircuit<T>*);
+TARVEX_SW_SETUP(solver_traits::Binary64T)
+TARVEX_SW_SETUP(solver_traits::Binary80T)
+#undef TARVEX_SW_SETUP
+
+} // namespace tarvex

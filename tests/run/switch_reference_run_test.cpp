@@ -1,0 +1,39 @@
+// The voltage-controlled switch's hysteresis law end to end against reference
+// numbers of ngspice (run as a black box by
+// tests/run/data/sw_reference/make_reference.py, which keeps its results in
+// reference.txt beside the decks): switches held by their initial state inside
+// the hysteresis band at the operating point, and a capacitor discharged by a
+// switch whose control ramps through both thresholds.
+#include "tests/run/reference_data.h"
+#include "tests/support/reference_run.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+// Both programs switch at the first step past a threshold, with steps of at
+// most 5 ns; the waveforms agree within some millivolts.
+constexpr double kSwitchTransientVolts = 5e-3;
+
+template <class T> class SwitchReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData("sw_reference"); }
+};
+
+using SwitchNumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(SwitchReferenceRun, SwitchNumberTypes);
+
+TYPED_TEST(SwitchReferenceRun, InitialStatesInsideTheHysteresisBand) {
+    this->CompareReal(this->Data(), "op_hysteresis", {L"V(a)", L"V(b)", L"V(c)", L"I(vdd)"}, kTight);
+}
+
+TYPED_TEST(SwitchReferenceRun, CapacitorDischargedThroughBothThresholds) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "tran_hysteresis", plot));
+    ExpectTransientMatches(this->Data(), "tran_hysteresis", plot, {L"V(out)"}, kSwitchTransientVolts);
+}
+
+} // namespace
