@@ -88,18 +88,37 @@ void SettleLoad(CKTcircuit<B64>* ckt, bool transient) {
     SetLoadPass(ckt, transient);
 }
 
-void MeasureLoadSlot(benchmark::State& state, SolverGlobals<B64>& g, CKTcircuit<B64>* ckt, DeviceLoadSlotFn load,
-                     const std::vector<DevicePair>& pairs, int instances) {
+namespace {
+
+// The slot benchmarks' common frame: one thread, the pass settled, one warm-up
+// call, then `once` per iteration.
+template <class Body>
+void MeasureSlot(benchmark::State& state, SolverGlobals<B64>& g, CKTcircuit<B64>* ckt, int instances, Body once) {
     const bool transient = state.range(0) != 0;
     PinThreads(g, 1);
     SettleLoad(ckt, transient);
-    SolverWorker<B64> worker;
-    worker.stride = 1;
-    load(&pairs, ckt, &worker);
+    once();
     for (auto _ : state)
-        load(&pairs, ckt, &worker);
+        once();
     state.SetItemsProcessed(state.iterations() * instances);
     state.SetLabel(transient ? "transient" : "dc");
+}
+
+} // namespace
+
+void MeasureLoadSlot(benchmark::State& state, SolverGlobals<B64>& g, CKTcircuit<B64>* ckt, DeviceLoadSlotFn load,
+                     const std::vector<DevicePair>& pairs, int instances) {
+    SolverWorker<B64> worker;
+    worker.stride = 1;
+    MeasureSlot(state, g, ckt, instances, [&] { load(&pairs, ckt, &worker); });
+}
+
+void MeasureSerialLoadSlot(benchmark::State& state, SolverGlobals<B64>& g, CKTcircuit<B64>* ckt,
+                           DeviceSerialLoadFn load, const std::vector<DevicePair>& pairs, int instances) {
+    MeasureSlot(state, g, ckt, instances, [&] {
+        for (const DevicePair& p : pairs)
+            load(p.model, p.instance, ckt);
+    });
 }
 
 void MeasureCircuitLoad(benchmark::State& state, SolverGlobals<B64>& g, CKTcircuit<B64>* ckt, int instances) {

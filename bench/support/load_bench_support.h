@@ -19,6 +19,8 @@ template <class T> struct CKTcircuit;
 template <class T> struct MatrixFrame;
 template <class T> struct SolverWorker;
 struct DevicePair;
+class GENmodel;
+class GENinstance;
 } // namespace tarvex
 
 namespace tarvex::bench_support {
@@ -57,6 +59,10 @@ using DeviceLoadSlotFn = void (*)(const std::vector<DevicePair>*, CKTcircuit<B64
 // the whole load is the clear, the parallel pass and the stamp lists applied.
 void MeasureLoadSlot(benchmark::State& state, SolverGlobals<B64>& g, CKTcircuit<B64>* ckt, DeviceLoadSlotFn load,
                      const std::vector<DevicePair>& pairs, int instances);
+// A device family's serial load slot (called pair by pair on the simulation thread).
+using DeviceSerialLoadFn = void (*)(GENmodel*, GENinstance*, CKTcircuit<B64>*);
+void MeasureSerialLoadSlot(benchmark::State& state, SolverGlobals<B64>& g, CKTcircuit<B64>* ckt,
+                           DeviceSerialLoadFn load, const std::vector<DevicePair>& pairs, int instances);
 void MeasureCircuitLoad(benchmark::State& state, SolverGlobals<B64>& g, CKTcircuit<B64>* ckt, int instances);
 
 // A deck: the title card, then each Add'ed line.

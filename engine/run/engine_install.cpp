@@ -12,6 +12,7 @@
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
+#include "engine/devices/bipolar/igbt/igbt_device.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/fet/mes/mes_device.h"
 #include "engine/devices/fet/mos1/mos1_device.h"
@@ -34,8 +35,10 @@
 #include "engine/devices/passive/vsrc/vsrc_setup_hooks.h"
 #include "engine/devices/registry/analysis_descriptor.h"
 #include "engine/devices/registry/analysis_device_hooks.h"
+#include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_dispatcher.h"
+#include "engine/devices/registry/device_table.h"
 #include "engine/devices/special/csw/csw_device.h"
 #include "engine/devices/special/odev/odev_device.h"
 #include "engine/devices/special/spect/spect_device.h"
@@ -156,6 +159,10 @@ template <class T> void InstallHooks() {
     h.ASRCnodeUnreferenced = &ASRCnodeUnreferenced<T>;
     h.ASRCdropInstanceRefs = &ASRCdetachDevice<T>;
     h.VDMOSexpandSoaNetwork = &VDMOS1expandThermalNetworks<T>;
+    h.IGBTexpand = &IGBTsetup<T>;
+    h.VDMOSmarkInternal = [](CKTcircuit<T>* ckt, InstanceHandle h) {
+        static_cast<VDMOS1instance<T>*>(CircuitDevices(ckt).InstanceAt(h))->Mark(kVdmos1InternalDevice);
+    };
 
     // Operating-point entries.
     h.VSRCnonzeroAtOp = &VSRCnonzeroAtOp<T>;

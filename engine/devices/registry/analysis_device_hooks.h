@@ -30,6 +30,8 @@ template <class T> struct AnalysisDeviceHooks {
     void (*ExpandCurrentLimiters)(MatrixFrame<T>*, Circuit*, int* numStates) = nullptr;
     void (*IGBTexpand)(MatrixFrame<T>*, Circuit*, int* numStates) = nullptr;
     void (*MachineSetup)(MatrixFrame<T>*, Circuit*, int* numStates) = nullptr;
+    // A VDMOS instance that another device made for itself: not listed on its own.
+    void (*VDMOSmarkInternal)(Circuit*, InstanceHandle) = nullptr;
     // After the topology checks.
     void (*DanglingCurrentSourceCheck)(Circuit*) = nullptr;
     void (*ASRCresolveQuantities)(Circuit*) = nullptr;

@@ -61,9 +61,6 @@ template <class T> InstanceHandle ReadZCard(CKTcircuit<T>* ckt, ParseTables<T>& 
         model = DefaultCardModel(ckt, tables, kMesDefaultModelSlot, kMesType, L"Z");
     } else {
         type = static_cast<std::int32_t>(found.definition->deviceType);
-        // The IGBT is not built yet: stop rather than make an instance no operation serves.
-        if (type == kIgbtType)
-            RaiseTarvexErrorStrStr(L"The {:s} is not available yet: {:s} cannot be read.", L"IGBT", name);
         model = static_cast<ModelHandle>(found.definition->modelHandle);
     }
 

@@ -64,7 +64,6 @@ extern const ParameterRow MESinstanceParams[5];
 extern const ParameterRow MESmodelParams[17];
 
 // The Z card (the dispatcher's ParseZCard calls it): the new instance's handle.
-// A card whose model is an IGBT stops the run while that device is not built.
 template <class T> InstanceHandle ReadZCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card);
 
 template <class T>

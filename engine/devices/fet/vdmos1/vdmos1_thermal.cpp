@@ -14,11 +14,10 @@
 #include "engine/circuit/topology_checks.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
-#include "engine/core/sized_alloc.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
-#include "engine/netlist/cards/card.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
+#include "engine/netlist/elements/generated_card.h"
 #include "engine/netlist/nodes/node_name_table.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -42,15 +41,6 @@ enum Vdmos1Thermal : std::size_t {
     kThR1 = 5,
     kThC1 = 11,
 };
-
-template <class T> void ReadThermalCard(CKTcircuit<T>* circuit, const std::wstring& text,
-                                        typename ElementCardReaders<T>::Reader reader) {
-    SolverGlobals<T>& g = OwnerOf(circuit);
-    Card* card = NewCard(SizedWcsdup(text.c_str()), -1, 1, 0);
-    TrackCard(g, card); // the state's owned lists free it with the deck's other cards
-    reader(circuit, CurrentParseTables(g), card);
-    if (!card->message.empty()) RaiseTarvexErrorStr(L"{:s}", card->message);
-}
 
 // A node's .ic value; a node not made yet is handed to the later pass over the
 // named initial conditions.
@@ -97,9 +87,9 @@ template <class T> void BuildVdmos1ThermalNetwork(CKTcircuit<T>* circuit, const 
     const auto c = [&](int k) { return at(kThC1 + static_cast<std::size_t>(k - 1)); };
 
     const ElementCardReaders<T>& readers = InstalledCardReaders<T>();
-    const auto B = [&](const std::wstring& text) { ReadThermalCard(circuit, text, readers.bSourceCard); };
-    const auto C = [&](const std::wstring& text) { ReadThermalCard(circuit, text, readers.capacitorCard); };
-    const auto Rr = [&](const std::wstring& text) { ReadThermalCard(circuit, text, readers.resistorCard); };
+    const auto B = [&](const std::wstring& text) { ReadGeneratedCard(circuit, text, readers.bSourceCard); };
+    const auto C = [&](const std::wstring& text) { ReadGeneratedCard(circuit, text, readers.capacitorCard); };
+    const auto Rr = [&](const std::wstring& text) { ReadGeneratedCard(circuit, text, readers.resistorCard); };
 
     B(FormatWide(L"bi1:{:s} 0 {:s} i=id({:s})*v({:s},{:s})", N, t1, N, D, S));
     B(FormatWide(L"bi2:{:s} 0 {:s} i=abs(v({:s},{:s}))*pwr(id({:s}),{:g})/{:g}", N, spirito, D, S, N,
@@ -121,7 +111,7 @@ template <class T> void BuildVdmos1ThermalNetwork(CKTcircuit<T>* circuit, const 
     for (std::size_t k = 0; k < caps.size(); ++k)
         C(FormatWide(L"c{:d}:{:s} {:s} 0 {:g}", k + 1, N, *caps[k].first, c(caps[k].second)));
     Rr(FormatWide(L"r1:{:s} {:s} {:s} {:g}", N, L[5], tc, r(1)));
-    ReadThermalCard(circuit, FormatWide(L"vtambient:{:s} {:s} 0 {:g} rser={:g}", N, tc, at(kThAmbient), at(kThRja)),
+    ReadGeneratedCard(circuit, FormatWide(L"vtambient:{:s} {:s} 0 {:g} rser={:g}", N, tc, at(kThAmbient), at(kThRja)),
                     readers.voltageSourceCard);
     C(FormatWide(L"cheatsink:{:s} {:s} 0 {:g}", N, tc, at(kThCheatsink)));
     B(FormatWide(L"b1:{:s} {:s} 0 v=v({:s})+v({:s},{:s})/(1-min(v({:s}),.99))", N, tj, tc, t1, tc, spirito));

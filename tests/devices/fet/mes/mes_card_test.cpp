@@ -1,7 +1,7 @@
 // The Z card through the flat-deck pass: nodes and leg labels, the bare area
 // number and the instance keywords, the shared default model "Z" (its lookup
-// message stays on the card), an IGBT model that cannot be read yet, and the
-// card's errors.
+// message stays on the card), an IGBT model whose card makes an IGBT instance
+// with its bare area, and the card's errors.
 #include "tests/devices/fet/mes/mes_test_deck.h"
 #include "tests/support/error_text.h"
 
@@ -83,11 +83,11 @@ TEST(MesCard, UndefinedModelsShareTheDefaultModelZ) {
         << std::string(log.begin(), log.end());
 }
 
-TEST(MesCard, IgbtModelCannotBeReadYet) {
+TEST(MesCard, IgbtModelMakesAnIgbtInstance) {
     MesDeck<B64> d;
-    EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", L".model ig nigbt", L"z1 c g e ig", L".end"}); }),
-              L"The IGBT is not available yet: z1 cannot be read.");
-    EXPECT_EQ(d.Store().InstanceCount(kIgbtType, 0), 0u);
+    d.Parse({L"t", L".model ig nigbt", L"z1 c g e ig 2e-5", L".end"});
+    EXPECT_EQ(d.Store().InstanceCount(kIgbtType, 0), 1u);
+    EXPECT_EQ(d.Store().InstanceCount(kMesType, 0), 0u);
 }
 
 } // namespace

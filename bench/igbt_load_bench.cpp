@@ -1,0 +1,93 @@
+// The IGBT's load per Newton iteration: 10^4 n-channel devices "z_k c_k g_k 0 ig"
+// of one model (each with its eight auxiliary nodes, the differentiator's branch,
+// the generated VDMOS channel and gate-drain capacitor), at an on-state operating
+// point (collector 4 V, gate 10 V, the auxiliary nodes at their solved values).
+// Measured as the device's own serial load slot over its instances, once in a DC
+// pass and once in a transient pass (capacitors and differentiator integrated as
+// well), and as the whole matrix load (the IGBTs serially, then the generated
+// channels and capacitors on the solver threads) at 1 and 2 threads. The rate is
+// in devices per second: its inverse is the time per instance and iteration.
+#include "engine/circuit/circuit.h"
+#include "engine/devices/bipolar/igbt/igbt_device.h"
+#include "engine/devices/bipolar/igbt/igbt_records.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/netlist/models/model_types.h"
+#include "engine/netlist/solver_globals.h"
+
+#include "load_bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <utility>
+
+using namespace tarvex;
+using namespace tarvex::bench_support;
+
+namespace {
+
+constexpr std::uint32_t kWorkers = 8;
+constexpr int kIgbtCount = 10000;
+
+Card* IgbtDeck() {
+    DeckBuilder deck(L"igbts");
+    deck.Add(L".model ig nigbt(kfn=1e-12)");
+    for (int k = 0; k < kIgbtCount; ++k) {
+        const std::wstring n = std::to_wstring(k);
+        deck.Add(L"z" + n + L" c" + n + L" g" + n + L" 0 ig");
+    }
+    deck.Add(L".end");
+    return deck.Head();
+}
+
+// The IGBT set-up makes its VDMOS and capacitor, which then have theirs.
+void IgbtBenchSetup(MatrixFrame<B64>* matrix, CKTcircuit<B64>* ckt, int* states) {
+    IGBTsetup(matrix, ckt, states);
+    for (const DeviceDescriptor<B64>* d : DeviceDescriptorTable<B64>())
+        if (d && d->setup) d->setup(matrix, ckt, states);
+}
+
+void IgbtBenchTemp(CKTcircuit<B64>* ckt) {
+    for (const DeviceDescriptor<B64>* d : DeviceDescriptorTable<B64>())
+        if (d && d->temperature) d->temperature(ckt);
+}
+
+const std::vector<DevicePair>& IgbtPairs(CKTcircuit<B64>* ckt) {
+    static const std::int32_t type = kIgbtType;
+    static const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
+    return pairs;
+}
+
+CKTcircuit<B64>* IgbtCircuit() {
+    static CKTcircuit<B64>* circuit = [] {
+        CKTcircuit<B64>* ckt =
+            PrepareLoadCircuit(BenchGlobals(kWorkers), IgbtDeck(), L"igbts", &IgbtBenchSetup, &IgbtBenchTemp, 0.0);
+        const std::pair<unsigned, double> point[] = {
+            {kIgbtNodeC, 4.05},    {kIgbtNodeG, 10.0},   {kIgbtNodeVebd, 0.742}, {kIgbtNodeVebq, 0.742},
+            {kIgbtNodeCrb, 57.0},  {kIgbtNodeWbcj, 0.0495}, {kIgbtNodeBb, 3.14}, {kIgbtNodeQs, 67.9},
+            {kIgbtNodeEe, 3.88}};
+        for (const DevicePair& p : IgbtPairs(ckt)) {
+            const auto* z = static_cast<const IGBTinstance<B64>*>(p.instance);
+            for (const auto& [slot, v] : point)
+                ckt->CKTrhsOld[static_cast<std::size_t>(z->Node(slot))] = v;
+        }
+        return ckt;
+    }();
+    return circuit;
+}
+
+void BM_IgbtLoadSlot(benchmark::State& state) {
+    CKTcircuit<B64>* ckt = IgbtCircuit();
+    MeasureSerialLoadSlot(state, BenchGlobals(kWorkers), ckt, &IGBTload<B64>, IgbtPairs(ckt), kIgbtCount);
+}
+
+void BM_IgbtCircuitLoad(benchmark::State& state) {
+    MeasureCircuitLoad(state, BenchGlobals(kWorkers), IgbtCircuit(), kIgbtCount);
+}
+
+} // namespace
+
+BENCHMARK(BM_IgbtLoadSlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_IgbtCircuitLoad)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond)->UseRealTime();
