@@ -7,7 +7,7 @@ packages=(
   libfmt-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsuitesparse-dev libjemalloc-dev python3
-  qt6-base-dev libxcb1-dev xvfb xauth fonts-dejavu-core
+  qt6-base-dev libxcb1-dev xvfb xauth fonts-dejavu-core poppler-utils
 )
 
 missing=()

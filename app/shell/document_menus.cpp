@@ -43,7 +43,8 @@ void InstallDocumentMenus(QMainWindow& window) {
     AddCommand(file, "Open...", kCommandKey, "O", [w = &window] {
         platform::BeginOpenPanel(w, L"Open", {}, [](const std::filesystem::path& path) {
             ShellDocuments* docs = ShellDocuments::Shared();
-            if (!docs || !docs->OpenOrShowDocument(path, true)) platform::ShowAlert(L"Trouble opening that file.");
+            std::wstring error;
+            if (!docs || !docs->OpenOrShowDocument(path, true, &error)) ShellDocuments::ShowOpenFailure(error);
         });
     });
     file->addSeparator();

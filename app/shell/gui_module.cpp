@@ -4,7 +4,9 @@
 // reads the command line again.
 #include "app/batch/command_line.h"
 #include "app/shell/application_start.h"
+#include "waveform/viewer/waveform_document.h"
 
 extern "C" __attribute__((visibility("default"))) int tarvex_gui_main(int argc, char** argv) {
+    tarvex::RegisterWaveformDocuments();
     return tarvex::TarvexMain(argc, argv, &tarvex::RunApplication);
 }

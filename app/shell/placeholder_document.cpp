@@ -14,14 +14,12 @@ namespace tarvex {
 
 PlaceholderDocument::PlaceholderDocument(std::string typeName) : ShellDocument(std::move(typeName)) {}
 
-bool PlaceholderDocument::ReadFromFile(const std::filesystem::path& path, std::wstring& error) {
+// A file that cannot be read leaves no message of its own: the shell says it
+// could not open it.
+bool PlaceholderDocument::ReadFromFile(const std::filesystem::path& path, std::wstring&) {
     std::ifstream file(path, std::ios::binary);
     std::error_code ignored;
-    if (!file || std::filesystem::is_directory(path, ignored)) {
-        error = L"Cannot read the file.";
-        return false;
-    }
-    return true;
+    return file && !std::filesystem::is_directory(path, ignored);
 }
 
 std::wstring PlaceholderDocument::Message() const {

@@ -105,8 +105,10 @@ int RunApplication(const CommandLineChoices& choices, int argc, char** argv) {
     ShellDocuments documents(settings);
     ApplicationDidFinishLaunching(settings, vars);
 
-    for (const std::filesystem::path& file : files)
-        if (!documents.OpenOrShowDocument(file, true)) platform::ShowAlert(L"Trouble opening that file.");
+    for (const std::filesystem::path& file : files) {
+        std::wstring error;
+        if (!documents.OpenOrShowDocument(file, true, &error)) ShellDocuments::ShowOpenFailure(error);
+    }
     if (g_runAtStart || documents.Controller().Documents().empty()) documents.OpenUntitledDocumentAndDisplay();
 
     // Started as an author release, the application ends once launch is done,

@@ -4,6 +4,7 @@
 #include "app/shell/document_types.h"
 #include "app/shell/placeholder_document.h"
 #include "app/shell/start_window.h"
+#include "platform/alerts.h"
 #include "platform/document.h"
 #include "platform/document_controller.h"
 #include "platform/path_text.h"
@@ -16,6 +17,11 @@ namespace tarvex {
 namespace {
 
 ShellDocuments* g_shellDocuments = nullptr;
+
+std::map<std::string, ShellDocuments::DocumentClass>& StartUpClasses() {
+    static std::map<std::string, ShellDocuments::DocumentClass> classes;
+    return classes;
+}
 
 bool ExtensionIs(const wchar_t* extension, const wchar_t* wanted) {
     if (!extension) return false;
@@ -36,7 +42,16 @@ ShellDocuments::ShellDocuments(platform::Settings& settings) {
             if (found != m_classes.end()) return found->second();
             return std::make_unique<PlaceholderDocument>(typeName);
         });
+    m_classes = StartUpClasses();
     g_shellDocuments = this;
+}
+
+void ShellDocuments::RegisterStartUpDocumentClass(const std::string& typeName, DocumentClass make) {
+    StartUpClasses()[typeName] = std::move(make);
+}
+
+void ShellDocuments::ShowOpenFailure(const std::wstring& error) {
+    platform::ShowAlert(error.empty() ? L"Trouble opening that file." : error);
 }
 
 ShellDocuments::~ShellDocuments() {
@@ -138,8 +153,8 @@ platform::Document* ShellDocuments::OpenUntitledDocumentAndDisplay() {
 }
 
 platform::Document* ShellDocuments::OpenDocumentAs(const std::filesystem::path& path, const std::string& typeName,
-                                                   bool addToRecent) {
-    platform::Document* document = m_controller->MakeDocumentWithContents(path, typeName);
+                                                   bool addToRecent, std::wstring* error) {
+    platform::Document* document = m_controller->MakeDocumentWithContents(path, typeName, error);
     if (!document) return nullptr;
     if (addToRecent) m_controller->NoteNewRecentDocument(document->FilePath());
     document->ShowWindows();
@@ -152,10 +167,11 @@ platform::Document* ShellDocuments::DocumentForPath(const std::filesystem::path&
     return document;
 }
 
-platform::Document* ShellDocuments::OpenOrShowDocument(const std::filesystem::path& path, bool addToRecent) {
+platform::Document* ShellDocuments::OpenOrShowDocument(const std::filesystem::path& path, bool addToRecent,
+                                                       std::wstring* error) {
     if (platform::Document* open = DocumentForPath(path, true)) return open;
     const std::wstring text = platform::PathText(path);
-    return OpenDocumentAs(path, DocumentTypeForExtension(TextAfterLastDot(text)), addToRecent);
+    return OpenDocumentAs(path, DocumentTypeForExtension(TextAfterLastDot(text)), addToRecent, error);
 }
 
 } // namespace tarvex

@@ -35,6 +35,9 @@ public:
     platform::DocumentController& Controller() { return *m_controller; }
     // The class that serves a type from now on.
     void RegisterDocumentClass(const std::string& typeName, DocumentClass make);
+    // A class that every ShellDocuments made later serves: the windows of the
+    // folders beside the shell register theirs before the application starts.
+    static void RegisterStartUpDocumentClass(const std::string& typeName, DocumentClass make);
 
     // The type of the next untitled document, taken once; else a schematic.
     std::string DefaultType();
@@ -53,14 +56,18 @@ public:
     StartWindow& StartDialog();
 
     // Makes a document of the type from the file and shows it; null when it
-    // cannot be read. With addToRecent the file enters the recent list.
+    // cannot be read (the reader's message in `error` when it gave one). With
+    // addToRecent the file enters the recent list.
     platform::Document* OpenDocumentAs(const std::filesystem::path& path, const std::string& typeName,
-                                       bool addToRecent);
+                                       bool addToRecent, std::wstring* error = nullptr);
     // The open document of the file, its window shown with `show`; null when none.
     platform::Document* DocumentForPath(const std::filesystem::path& path, bool show);
     // The open document of the file, shown; else the file opened by the type of
     // the text after its path's last '.'.
-    platform::Document* OpenOrShowDocument(const std::filesystem::path& path, bool addToRecent);
+    platform::Document* OpenOrShowDocument(const std::filesystem::path& path, bool addToRecent,
+                                           std::wstring* error = nullptr);
+    // What a failed open shows: the reader's message, else the general one.
+    static void ShowOpenFailure(const std::wstring& error);
 
 private:
     platform::Document* MakeUntitledAndShow(const std::string& typeName);

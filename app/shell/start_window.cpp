@@ -187,10 +187,11 @@ void StartWindow::OnOpenSchematic() {
 
 void StartWindow::TryToOpen() {
     if (m_File.empty()) return;
+    std::wstring error;
     m_id = m_documents.OpenDocumentAs(platform::PathFromText(m_File),
-                                      DocumentTypeForExtension(TextAfterLastDot(m_File)), true);
+                                      DocumentTypeForExtension(TextAfterLastDot(m_File)), true, &error);
     if (!m_id) {
-        platform::ShowAlert(L"Trouble opening that file.");
+        ShellDocuments::ShowOpenFailure(error);
         return;
     }
     OverAndOut();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts tarvex in a real X server (xvfb-run) with an empty home folder three
 # times: without arguments (the start window), with "-Run deck.cir" (the netlist
-# document) and with a schematic's name (that document). Each time it finds the
+# document), with a schematic's name (that document) and with a waveform file
+# the batch program wrote (the waveform window). Each time it finds the
 # window by its title, saves a screenshot in OUTPUT_DIR and checks its content.
 #   start_window_screenshot.sh TARVEX PROBE OUTPUT_DIR
 # Exit status 77 (skipped) when xvfb-run is not installed.
@@ -42,5 +43,8 @@ status=0
 shoot "Start Tarvex" start_window.png || status=1
 shoot "div.cir" run_netlist.png -Run "$home/div.cir" || status=1
 shoot "top.asc" open_schematic.png "$home/top.asc" || status=1
+printf '* rc\nv1 in 0 pulse(0 1 0 1n 1n 10m 20m)\nr1 in out 1k\nc1 out 0 1u\n.tran 5m\n.end\n' >"$home/rc.cir"
+HOME="$home" "$tarvex" -b "$home/rc.cir" >/dev/null || status=1
+shoot "rc.raw" open_waveform.png "$home/rc.raw" || status=1
 [ -s "$home/.config/Tarvex/Tarvex.conf" ] || { echo "no settings file after the starts"; status=1; }
 exit "$status"

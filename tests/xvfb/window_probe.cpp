@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     }
 
     // Content: one colour fills much of it (the background), and a small share
-    // of the pixels is much darker than that (text and frames).
+    // of the pixels is much darker or lighter than that (text, frames, traces).
     std::map<QRgb, long> counts;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         if (count > backgroundCount) background = colour, backgroundCount = count;
     long dark = 0;
     for (const auto& [colour, count] : counts)
-        if (qGray(colour) + 80 < qGray(background)) dark += count;
+        if (std::abs(qGray(colour) - qGray(background)) > 80) dark += count;
     std::printf("window 0x%x, %dx%d: %zu colours, background #%06x on %.1f%%, dark %.2f%%\n", window, image.width(),
                 image.height(), counts.size(), background & 0xFFFFFFu, 100.0 * backgroundCount / total,
                 100.0 * dark / total);

@@ -1,0 +1,109 @@
+// A run on a thread of its own streams its rows into the waveform window, which
+// grows its axes as the traces leave them; a failed append stops the run once.
+#include "tests/waveform/viewer/waveform_window_fixture.h"
+
+#include "engine/core/interface_vars.h"
+#include "engine/output/plot_window.h"
+#include "platform/main_thread.h"
+#include "waveform/data/raw_data_set.h"
+#include "waveform/viewer/waveform_run_link.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <thread>
+
+namespace tarvex::test_support {
+namespace {
+
+// The run's notifications, with the horizontal end of the window after each batch.
+class RecordingRunCallBacks : public WaveformRunCallBacks {
+public:
+    RecordingRunCallBacks(WaveformRunLink& link) : WaveformRunCallBacks(link), m_link(link) {}
+    void MarchUpdate(const sMarchUpdateInfo* info) override {
+        WaveformRunCallBacks::MarchUpdate(info);
+        platform::RunOnMainThread([&] {
+            if (WaveformDocument* document = m_link.Document()) {
+                xHighs.push_back(document->Model().Panes()[0].m_xHigh);
+                points.push_back(document->DataSet()->m_nPoints);
+            }
+        });
+    }
+    std::vector<double> xHighs;
+    std::vector<std::uint64_t> points;
+
+private:
+    WaveformRunLink& m_link;
+};
+
+class WaveformRunFollowing : public WaveformWindowFixture {};
+
+TEST_F(WaveformRunFollowing, RowsStreamIntoTheWindowAndTheAxesGrow) {
+    WaveformRunLink link(nullptr, common);
+    link.SetRawFile(folder.path() / "deck.raw");
+    link.open = [this](const std::filesystem::path& path) {
+        WaveformDocument* document = Open(path);
+        // What a probe click on the schematic will do.
+        if (document) document->Model().AddTracesByText(L"V(out)");
+        return document;
+    };
+    RecordingRunCallBacks callbacks(link);
+    SetCallBacks(common, &callbacks);
+    common.marchState = 1;
+    const std::string deck = Write("deck.cir", "follow\nV1 in 0 SIN(0 1 200)\nR1 in out 1k\nC1 out 0 1u\n"
+                                               ".tran 0 20m 0 2u\n.end\n");
+    std::atomic<bool> done{false};
+    int result = -1;
+    std::thread run([&] {
+        result = Run(deck);
+        done = true;
+    });
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    run.join();
+    QCoreApplication::processEvents();
+    SetCallBacks(common, nullptr);
+    ASSERT_EQ(result, 0) << std::string(common.errorText.begin(), common.errorText.end());
+
+    WaveformDocument* document = link.Document();
+    ASSERT_NE(document, nullptr);
+    ASSERT_GE(callbacks.points.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(callbacks.points.begin(), callbacks.points.end()));
+    EXPECT_TRUE(std::is_sorted(callbacks.xHighs.begin(), callbacks.xHighs.end()));
+    // The horizontal axis grew during the run, by a quarter of the span each time.
+    EXPECT_LT(callbacks.xHighs.front(), 0.02);
+    EXPECT_GT(callbacks.xHighs.back(), callbacks.xHighs.front());
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    EXPECT_EQ(document->DataSet()->m_nPoints, plot.Column(L"time")->size());
+    const sPane& pane = document->Model().Panes()[0];
+    EXPECT_NEAR(pane.m_xHigh, 0.02, 1e-9); // the end of the run fits the view again
+    EXPECT_GT(CountColor(document->View()->Picture(), pane.m_plotRect,
+                         PaletteColor(static_cast<int>(pane.m_traces[0].flags & kTraceColorBits))),
+              200);
+}
+
+TEST_F(WaveformRunFollowing, RowsThatCannotBeStoredStopTheRunOnce) {
+    WaveformDocument* document = Open(RunDeck(kRcStepDeck));
+    ASSERT_NE(document, nullptr);
+    WaveformRunLink link(nullptr, common);
+    link.SetRawFile(folder.path() / "deck.raw");
+    link.open = [document](const std::filesystem::path&) { return document; };
+    ASSERT_GE(link.MarchInit(), 2);
+    const double row[3] = {};
+    sMarchUpdateInfo info;
+    info.firstPoint = document->DataSet()->m_nPoints;
+    info.pointCount = ~std::uint64_t{0};
+    info.rows = row;
+    link.MarchUpdate(&info);
+    link.MarchUpdate(&info);
+    EXPECT_EQ(std::count(alerts.begin(), alerts.end(), std::wstring(kOutOfRamMessage)), 1);
+    EXPECT_EQ(common.cancelRequested.load() & 1, 1);
+    EXPECT_EQ(common.marchState, 2u);
+}
+
+} // namespace
+} // namespace tarvex::test_support

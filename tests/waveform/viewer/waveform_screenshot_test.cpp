@@ -1,0 +1,73 @@
+// The waveform window of the RC example as it appears on a display: shown,
+// grabbed from the screen, saved under the build folder (the picture the
+// README shows) and checked for the trace inside the plot rectangle and the
+// tick labels below it. Run by CTest in a real X server; elsewhere the
+// window's own picture is checked.
+#include "tests/waveform/viewer/waveform_window_fixture.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QScreen>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace tarvex::test_support {
+namespace {
+
+class WaveformScreenshot : public WaveformWindowFixture {};
+
+TEST_F(WaveformScreenshot, TheExampleWindowShowsItsTraceAndAxisLabels) {
+    std::ifstream example(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_step.cir");
+    std::stringstream deck;
+    deck << example.rdbuf();
+    ASSERT_FALSE(deck.str().empty());
+    WaveformDocument* document = Open(RunDeck(deck.str()));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(in) V(out)");
+    QMainWindow* window = document->MainWindow();
+    window->resize(900, 560);
+    window->show();
+    ProcessEventsUntil([&] { return window->isVisible() && document->View()->isVisible(); });
+    QImage shot;
+    const bool onScreen = QGuiApplication::platformName() == QStringLiteral("xcb");
+    if (onScreen) {
+        ProcessEventsUntil([] { return false; }); // let the window manager map and paint it
+        shot = window->screen()->grabWindow(window->winId()).toImage();
+    } else {
+        shot = window->grab().toImage();
+    }
+    ASSERT_FALSE(shot.isNull());
+    if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR")) {
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/waveform_window.png"), "PNG"));
+    }
+    // The view's rectangles in the window's picture.
+    const QPoint origin = document->View()->mapTo(window, QPoint(0, 0));
+    const double viewHeight = document->View()->height();
+    const sPane& pane = document->Model().Panes()[0];
+    auto inShot = [&](const PlotRect& r) {
+        // View coordinates (y up) to the window picture's (y down), as a rectangle with y up from its bottom.
+        const double top = origin.y() + viewHeight - r.Top();
+        return PlotRect{{origin.x() + r.Left(), shot.height() - (top + r.size.height)}, r.size};
+    };
+    for (const sTrace& trace : pane.m_traces)
+        EXPECT_GT(CountColor(shot, inShot(pane.m_plotRect), PaletteColor(static_cast<int>(trace.flags & kTraceColorBits))),
+                  150);
+    const double tick = document->View()->Layout().tickSize;
+    const PlotRect labels{{pane.m_plotRect.Left(), pane.m_plotRect.Bottom() - 4 * tick},
+                          {pane.m_plotRect.size.width, 3 * tick}};
+    const PlotRect band = inShot(labels);
+    const QRgb background = QColor(PaletteColor(0)).rgb();
+    int text = 0;
+    for (int y = static_cast<int>(shot.height() - band.Top()); y < static_cast<int>(shot.height() - band.Bottom()); ++y)
+        for (int x = static_cast<int>(band.Left()); x < static_cast<int>(band.Right()); ++x)
+            if (x >= 0 && y >= 0 && x < shot.width() && y < shot.height() && (shot.pixel(x, y) | 0xFF000000u) != background)
+                ++text;
+    EXPECT_GT(text, 150);
+}
+
+} // namespace
+} // namespace tarvex::test_support

@@ -1,0 +1,90 @@
+// Waveform windows over files written by running small decks: the shell's
+// documents with the waveform document class, a deck run into the fixture's
+// folder, the window of a .raw file opened as the application opens it, and the
+// view's picture searched for colours inside and around a pane's rectangles.
+#pragma once
+
+#include "app/shell/colour_palette.h"
+#include "app/shell/document_types.h"
+#include "app/shell/shell_documents.h"
+#include "engine/netlist/solver_globals.h"
+#include "platform/alerts.h"
+#include "platform/settings.h"
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/gui_test_application.h"
+#include "waveform/viewer/plot_view.h"
+#include "waveform/viewer/waveform_document.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvex::test_support {
+
+inline QColor PaletteColor(int k) {
+    const std::uint32_t v = g_waveColor[static_cast<std::size_t>(k)];
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
+}
+
+// Pixels of exactly that colour within the rectangle (view coordinates, y up).
+inline int CountColor(const QImage& image, const PlotRect& r, const QColor& color) {
+    int n = 0;
+    const int h = image.height();
+    for (int y = static_cast<int>(h - r.Top()); y < static_cast<int>(h - r.Bottom()); ++y)
+        for (int x = static_cast<int>(r.Left()); x < static_cast<int>(r.Right()); ++x)
+            if (x >= 0 && y >= 0 && x < image.width() && y < h && QColor(image.pixel(x, y)).rgb() == color.rgb()) ++n;
+    return n;
+}
+
+class WaveformWindowFixture : public DeckRunFixture {
+protected:
+    WaveformWindowFixture() {
+        EnsureGuiTestApplication();
+        RegisterWaveformDocuments();
+        m_previousVars = g_interfaceVars;
+        g_interfaceVars = &common;
+        m_previousSink = platform::SetAlertSink([this](const std::wstring& text) { alerts.push_back(text); });
+        settings = std::make_unique<platform::Settings>(folder.path() / "settings.conf");
+        documents = std::make_unique<ShellDocuments>(*settings);
+    }
+    ~WaveformWindowFixture() override {
+        documents.reset();
+        settings.reset();
+        platform::SetAlertSink(m_previousSink);
+        g_interfaceVars = m_previousVars;
+    }
+
+    // Runs the deck text into deck.raw; its path.
+    std::filesystem::path RunDeck(const std::string& deck) {
+        EXPECT_EQ(RunText(deck), 0) << std::string(common.errorText.begin(), common.errorText.end());
+        return folder.path() / "deck.raw";
+    }
+    // The file opened as a waveform window; null with the failure recorded.
+    WaveformDocument* Open(const std::filesystem::path& path, std::wstring* error = nullptr) {
+        auto* document = dynamic_cast<WaveformDocument*>(
+            documents->OpenDocumentAs(path, kWaveformDocument, false, error));
+        if (document && document->View()) document->View()->resize(800, 500);
+        return document;
+    }
+
+    std::unique_ptr<platform::Settings> settings;
+    std::unique_ptr<ShellDocuments> documents;
+    std::vector<std::wstring> alerts;
+
+private:
+    SolverGlobalsCommon* m_previousVars = nullptr;
+    platform::AlertSink m_previousSink;
+};
+
+inline const std::string kRcStepDeck = "rc step\nV1 in 0 PULSE(0 1 0 1n 1n 10m 20m)\nR1 in out 1k\nC1 out 0 1u\n"
+                                       ".tran 5m\n.end\n";
+inline const std::string kRcAcDeck = "rc ac\nV1 in 0 AC 1\nR1 in out 1k\nC1 out 0 1u\n.ac dec 20 1 100k\n.end\n";
+inline const std::string kRcSteppedDeck = "rc stepped\nV1 in 0 PULSE(0 1 0 1n 1n 10m 20m)\nR1 in out {r}\n"
+                                          "C1 out 0 1u\n.step param r list 300 1k 3k\n.tran 5m\n.end\n";
+
+} // namespace tarvex::test_support

@@ -1,0 +1,102 @@
+// Waveform windows of transient, AC and stepped files: the trace inside the plot
+// rectangle, the tick labels below it, the trace label above it.
+#include "tests/waveform/viewer/waveform_window_fixture.h"
+
+#include "platform/document_controller.h"
+#include "waveform/data/raw_data_set.h"
+#include "waveform/plot/plot_axis_ticks.h"
+
+namespace tarvex::test_support {
+namespace {
+
+class WaveformPlotWindow : public WaveformWindowFixture {
+protected:
+    // Pixels of the picture that are not the background inside the rectangle.
+    static int CountDrawn(const QImage& image, const PlotRect& r) {
+        const QColor background = PaletteColor(0);
+        int area = 0;
+        const int h = image.height();
+        for (int y = std::max(0, static_cast<int>(h - r.Top())); y < std::min(h, static_cast<int>(h - r.Bottom())); ++y)
+            for (int x = std::max(0, static_cast<int>(r.Left())); x < std::min(image.width(), static_cast<int>(r.Right())); ++x)
+                if (QColor(image.pixel(x, y)).rgb() != background.rgb()) ++area;
+        return area;
+    }
+    // The share of the plot's pixel columns that hold the colour.
+    static double ColumnsWith(const QImage& image, const PlotRect& r, const QColor& color) {
+        int with = 0, columns = 0;
+        for (int x = static_cast<int>(r.Left()) + 2; x < static_cast<int>(r.Right()) - 2; ++x, ++columns) {
+            const PlotRect column{{static_cast<double>(x), r.Bottom() - 1}, {1.0, r.size.height + 2}};
+            if (CountColor(image, column, color) > 0) ++with;
+        }
+        return columns ? static_cast<double>(with) / columns : 0.0;
+    }
+};
+
+TEST_F(WaveformPlotWindow, TransientShowsTheTraceWithItsAxesTicksAndLabel) {
+    WaveformDocument* document = Open(RunDeck(kRcStepDeck));
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->Model().AddTracesByText(L"V(out)").empty());
+    const QImage& picture = document->View()->Picture();
+    const sPane& pane = document->Model().Panes()[0];
+    const QColor trace = PaletteColor(static_cast<int>(pane.m_traces[0].flags & kTraceColorBits));
+    EXPECT_GT(CountColor(picture, pane.m_plotRect, trace), 200);
+    // Tick labels below the plot, and the trace label in the band above it.
+    const double tick = document->View()->Layout().tickSize;
+    const PlotRect below{{pane.m_plotRect.Left() - 10, pane.m_plotRect.Bottom() - 4 * tick},
+                         {pane.m_plotRect.size.width + 20, 3 * tick}};
+    EXPECT_GT(CountDrawn(picture, below), 150);
+    const PlotRect band{{pane.m_plotRect.Left(), pane.m_plotRect.Top() + 1}, {pane.m_plotRect.size.width, 3 * tick}};
+    EXPECT_GT(CountDrawn(picture, band), 30);
+    const std::vector<AxisTickLabel> labels = AxisTickLabels(pane, document->DataSet(), -1);
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_EQ(labels.back().text, L"5.0ms");
+    EXPECT_EQ(pane.m_yUnits[0], L"V");
+}
+
+TEST_F(WaveformPlotWindow, AcShowsDecibelMagnitudeAndDashedPhaseOnALogAxis) {
+    WaveformDocument* document = Open(RunDeck(kRcAcDeck));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(out)");
+    PlotView& view = *document->View();
+    sPane& pane = document->Model().Panes()[0];
+    view.Picture();
+    EXPECT_TRUE(pane.m_xLog);
+    EXPECT_EQ(pane.m_yLog[0], 2);
+    EXPECT_TRUE(pane.m_pltMag && pane.m_pltPhase);
+    const QColor trace = PaletteColor(static_cast<int>(pane.m_traces[0].flags & kTraceColorBits));
+    // The magnitude alone is solid from end to end, the phase alone dashed.
+    pane.m_pltPhase = false;
+    view.Redraw();
+    EXPECT_GT(ColumnsWith(view.Picture(), pane.m_plotRect, trace), 0.95);
+    pane.m_pltPhase = true;
+    pane.m_pltMag = false;
+    view.Redraw();
+    const double phaseColumns = ColumnsWith(view.Picture(), pane.m_plotRect, trace);
+    EXPECT_GT(phaseColumns, 0.3);
+    EXPECT_LT(phaseColumns, 0.8);
+}
+
+TEST_F(WaveformPlotWindow, SteppedFileShowsOneTracePerStepInItsOwnColour) {
+    WaveformDocument* document = Open(RunDeck(kRcSteppedDeck));
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(CountStepRuns(document->DataSet()), 3u);
+    document->Model().AddTracesByText(L"V(out)");
+    const QImage& picture = document->View()->Picture();
+    const sPane& pane = document->Model().Panes()[0];
+    const int first = static_cast<int>(pane.m_traces[0].flags & kTraceColorBits);
+    for (int k = 0, c = first; k < 3; ++k, c = c >= 13 ? 2 : c + 1)
+        EXPECT_GT(CountColor(picture, pane.m_plotRect, PaletteColor(c)), 100) << "run " << k << ", colour " << c;
+}
+
+TEST_F(WaveformPlotWindow, AFileThatCannotBeReadShowsTheReadersMessageAndNoWindow) {
+    const std::string header = "Title: cut\nDate: today\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\n"
+                               "No. Points: 100\nVariables:\n\t0\ttime\ttime\n\t1\tV(out)\tvoltage\nBinary:\n";
+    std::ofstream(folder.path() / "cut.raw", std::ios::binary) << header << std::string(16, '\0');
+    std::wstring error;
+    EXPECT_EQ(Open(folder.path() / "cut.raw", &error), nullptr);
+    EXPECT_EQ(error, L"The waveform file's header promises more data than the file holds.");
+    EXPECT_TRUE(documents->Controller().Documents().empty());
+}
+
+} // namespace
+} // namespace tarvex::test_support

@@ -1,0 +1,573 @@
+#include "waveform/viewer/plot_trace_painter.h"
+
+#include "engine/core/string_utils.h"
+#include "platform/platform_painting.h"
+#include "waveform/data/raw_data_set.h"
+#include "waveform/data/trace_interpolation.h"
+#include "waveform/data/wave_expr_records.h"
+#include "waveform/plot/plot_axis_assignment.h"
+#include "waveform/plot/plot_axis_ticks.h"
+#include "waveform/plot/plot_group_delay.h"
+#include "waveform/plot/plot_pane_extents.h"
+#include "waveform/viewer/plot_pane_layout.h"
+#include "waveform/viewer/plot_text_painter.h"
+
+#include <QBrush>
+#include <QPainter>
+#include <QPen>
+#include <QRectF>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+
+namespace tarvex {
+
+namespace {
+
+constexpr double kMostCoordinate = 1e308;
+
+bool ValidPoint(const QPointF& p) {
+    return p.x() > -kMostCoordinate && p.x() < kMostCoordinate && p.y() > -kMostCoordinate && p.y() < kMostCoordinate;
+}
+
+int NextColor(int c) { return c >= 13 ? 2 : c + 1; }
+
+bool RunShown(const sPane& pane, int run) {
+    return pane.m_stepMask.empty() || run >= static_cast<int>(pane.m_stepMask.size()) ||
+           pane.m_stepMask[static_cast<std::size_t>(run)] != 0;
+}
+
+int Pieces(double width) { return std::clamp(static_cast<int>(std::trunc(width + 0.5)), 1, 10); }
+
+// One sample of a real variable (the axis itself for variable 0).
+struct RealColumn {
+    const double* d = nullptr;
+    const float* f = nullptr;
+    double operator[](std::uint64_t i) const { return d ? d[i] : static_cast<double>(f[i]); }
+    bool Present() const { return d || f; }
+    double Between(const double* x, std::uint64_t i, std::uint64_t n, double t) const {
+        return d ? InterpolateDoubleTrace(x, d, i, n, t) : InterpolateFloatTrace(x, f, i, n, t);
+    }
+};
+
+RealColumn ColumnOf(CRawSimDataSet* set, std::uint32_t var) {
+    RealColumn c;
+    if (var == 0) c.d = set->AxisValues();
+    else if (set->IsDouble()) c.d = set->DoubleValues(var);
+    else c.f = set->FloatValues(var);
+    return c;
+}
+
+// The walk along a trace on a logarithmic vertical axis: the curve never runs
+// into a value the axis cannot show; it leaves and re-enters the plot through
+// vertical strokes at the bottom.
+struct LogWalk {
+    bool log = false;
+    bool prevBelow = false;
+    double px = 0.0, py = 0.0;
+};
+
+} // namespace
+
+TracePlotter::TracePlotter(QPainter& painter, double viewHeight, const TraceStyle& style)
+    : m_painter(painter), m_height(viewHeight), m_style(style) {
+    m_points.reserve(513);
+    m_dots.reserve(513);
+}
+
+void TracePlotter::SetColor(int index) {
+    const int c = std::clamp(index, 0, kPlotPaletteEntries - 1);
+    m_color = ColorFromRGB(static_cast<std::int32_t>(m_style.palette[static_cast<std::size_t>(c)]));
+}
+
+void TracePlotter::Stroke() {
+    if (m_points.empty()) return;
+    const double t = m_style.lineThickness;
+    QPen pen(m_color);
+    pen.setWidthF(t > 0.5 ? t : 0.0);
+    if (m_dashed) {
+        const double unit = t > 0.5 ? t : 1.0;
+        pen.setDashPattern({3.0 / unit, 3.0 / unit});
+    }
+    pen.setMiterLimit(t);
+    m_painter.setPen(pen);
+    QVector<QPointF> screen;
+    screen.reserve(static_cast<int>(m_points.size()));
+    bool dots = false;
+    for (std::size_t k = 0; k < m_points.size(); ++k) {
+        if (!ValidPoint(m_points[k])) continue;
+        screen.push_back(QPointF(m_points[k].x(), m_height - m_points[k].y()));
+        dots = dots || m_dots[k];
+    }
+    if (screen.size() == 1) m_painter.drawPoint(screen.front());
+    else if (screen.size() > 1) m_painter.drawPolyline(screen.constData(), static_cast<int>(screen.size()));
+    m_stroked += static_cast<std::uint64_t>(screen.size());
+    if (dots) {
+        m_painter.setBrush(QBrush(m_color));
+        const double r = t + 2.0;
+        for (std::size_t k = 0; k < m_points.size(); ++k)
+            if (m_dots[k] && ValidPoint(m_points[k]))
+                m_painter.drawEllipse(QPointF(m_points[k].x(), m_height - m_points[k].y()), r, r);
+        m_painter.setBrush(Qt::NoBrush);
+    }
+    m_points.clear();
+    m_dots.clear();
+}
+
+void TracePlotter::Buffer(QPointF p, bool dot) {
+    if (m_points.size() >= m_maxPoints) {
+        // The next stroke continues the last one from its last point.
+        const QPointF keep = m_points.back();
+        Stroke();
+        m_points.push_back(keep);
+        m_dots.push_back(0);
+    }
+    if (!dot && !m_points.empty() && !(m_style.streaming && m_points.size() < 3)) {
+        const double t = m_style.lineThickness;
+        const double threshold = t < 0.15 ? t * 0.1 : t / 3.0;
+        const QPointF& last = m_points.back();
+        if (std::fabs(p.x() - last.x()) <= threshold && std::fabs(p.y() - last.y()) <= threshold) return;
+    }
+    m_points.push_back(p);
+    m_dots.push_back(dot ? 1 : 0);
+}
+
+void TracePlotter::EmitColumn() {
+    if (!m_column.active) return;
+    m_column.active = false;
+    if (m_column.count == 0) return;
+    struct Kept {
+        std::uint64_t at;
+        QPointF p;
+    };
+    Kept kept[3] = {{m_column.lowAt, m_column.low}, {m_column.highAt, m_column.high}, {m_column.lastAt, m_column.last}};
+    std::sort(std::begin(kept), std::end(kept), [](const Kept& a, const Kept& b) { return a.at < b.at; });
+    std::uint64_t previous = std::numeric_limits<std::uint64_t>::max();
+    for (const Kept& k : kept) {
+        if (k.at == previous) continue;
+        previous = k.at;
+        Buffer(k.p, false);
+    }
+}
+
+void TracePlotter::FlushPolyline() {
+    EmitColumn();
+    ++m_strokes;
+    Stroke();
+}
+
+void TracePlotter::StartPolyline(sPane& pane, PlotPoint point, bool suppressDot) {
+    FlushPolyline();
+    const QPointF p(XValueToPixel(pane, point.x), YValueToPixel(pane, point.y));
+    m_points.push_back(p);
+    m_dots.push_back(m_largePixels && !suppressDot ? 1 : 0);
+    m_column = Column{};
+    if (ValidPoint(p)) {
+        m_column.active = true;
+        m_column.index = static_cast<long>(std::floor(p.x()));
+    }
+}
+
+void TracePlotter::AddPolylinePoint(sPane& pane, PlotPoint point) {
+    AddViewPoint(QPointF(XValueToPixel(pane, point.x), YValueToPixel(pane, point.y)));
+}
+
+void TracePlotter::AddViewPoint(QPointF p) {
+    ++m_sample;
+    const bool early = m_style.streaming && m_points.size() < 3;
+    if (m_largePixels || early || !ValidPoint(p)) {
+        EmitColumn();
+        Buffer(p, m_largePixels);
+        return;
+    }
+    const long column = static_cast<long>(std::floor(p.x()));
+    if (m_column.active && column == m_column.index) {
+        if (m_column.count == 0 || p.y() < m_column.low.y()) m_column.low = p, m_column.lowAt = m_sample;
+        if (m_column.count == 0 || p.y() > m_column.high.y()) m_column.high = p, m_column.highAt = m_sample;
+        m_column.last = p;
+        m_column.lastAt = m_sample;
+        ++m_column.count;
+        return;
+    }
+    EmitColumn();
+    Buffer(p, false);
+    m_column = Column{};
+    m_column.active = true;
+    m_column.index = column;
+}
+
+void TracePlotter::FullWidthLine(const sPane& pane, double y) {
+    QPen pen(m_color);
+    const double t = m_style.lineThickness;
+    pen.setWidthF(t > 0.5 ? t : 0.0);
+    if (m_dashed) pen.setDashPattern({3.0, 3.0});
+    m_painter.setPen(pen);
+    const double sy = m_height - YValueToPixel(pane, y);
+    m_painter.drawLine(QPointF(pane.m_plotRect.Left(), sy), QPointF(pane.m_plotRect.Right(), sy));
+}
+
+void TracePlotter::RunStart(const sPane& pane, bool colourByRun, int& color) {
+    ++m_run;
+    m_runShown = RunShown(pane, m_run);
+    if (colourByRun) {
+        color = NextColor(color);
+        FlushPolyline();
+        SetColor(color);
+    }
+}
+
+int TracePlotter::PlotPaneTraces(sPane& pane, const PaneLabelLayout& labels, CRawSimDataSet* set, bool colorIsStep,
+                                 bool incremental, PlotTextPainter* text) {
+    if (!set) return 1;
+    const bool absTime = IsUnsteppedTransient(set);
+    const bool noise = IsNoisePlot(set);
+    const bool forward = IsAxisForward(set);
+    const bool colourByRun =
+        pane.m_nTracesAssigned == 1 && set->IsStepped() && !(incremental && m_style.onePointPerStep);
+    const std::size_t dot = set->m_path.find_last_of(L'.');
+    m_maxPoints = dot != std::wstring::npos && EqualsNoCaseSV(std::wstring_view(set->m_path).substr(dot), L".fft")
+                      ? 512
+                      : 511;
+    m_largePixels = pane.m_largePixels;
+    const QRectF clip(pane.m_plotRect.Left(), m_height - pane.m_plotRect.Top(), pane.m_plotRect.size.width,
+                      pane.m_plotRect.size.height);
+    for (std::size_t k = 0; k < pane.m_traces.size(); ++k) {
+        if (!set->m_data) return 1;
+        const sTrace& trace = pane.m_traces[k];
+        m_painter.save();
+        const std::uint64_t s = incremental && set->m_prevNPoints > 0 ? set->m_prevNPoints - 1 : 0;
+        int color = colorIsStep ? 2 : static_cast<int>(trace.flags & kTraceColorBits);
+        if (color < 0 || color >= kPlotPaletteEntries) color = 2;
+        if (incremental && colourByRun)
+            for (std::uint64_t r = 0; r < m_style.runIndex; ++r)
+                color = NextColor(color);
+        FlushPolyline();
+        SetColor(color);
+        m_dashed = false;
+        if (text && !labels.traceLabelsHidden && !incremental && !trace.Text().empty())
+            text->DrawText(TraceLabelAnchor(pane, labels, static_cast<int>(k)), trace.Text(), kJustifyTop, m_color);
+        m_painter.setClipRect(clip, Qt::IntersectClip);
+        pane.m_curYaxis = trace.axis;
+        m_run = 0;
+        m_runShown = RunShown(pane, 0);
+        m_sample = 0;
+        if (set->IsComplex()) PlotComplex(pane, set, trace, colourByRun, color);
+        else if (!pane.m_parametric.empty()) PlotParametric(pane, set, trace, s, absTime, noise, forward, colourByRun, color);
+        else if (trace.expression.empty()) PlotPlain(pane, set, trace.var, s, absTime, forward, colourByRun, color);
+        else PlotExpression(pane, set, trace, s, absTime, noise, forward, colourByRun, color);
+        FlushPolyline();
+        m_painter.restore();
+    }
+    return 0;
+}
+
+void TracePlotter::PlotPlain(sPane& pane, CRawSimDataSet* set, std::uint32_t var, std::uint64_t s, bool absTime,
+                             bool forward, bool colourByRun, int& color) {
+    const double* x = set->AxisValues();
+    const RealColumn y = var < set->m_nVariables ? ColumnOf(set, var) : RealColumn{};
+    const std::uint64_t n = set->m_nPoints;
+    if (!x || !y.Present() || s >= n) return;
+    const int axis = std::clamp(pane.m_curYaxis, 0, kPlotMaxYAxes - 1);
+    const double yLow = pane.m_yLow[static_cast<std::size_t>(axis)];
+    LogWalk walk;
+    walk.log = pane.m_yLog[static_cast<std::size_t>(axis)] != 0;
+    auto below = [&](double v) { return walk.log && (v <= 0.0 || v < yLow); };
+    // Linear axes map without a call per point: the loops below visit every sample.
+    const bool linear = !walk.log && !pane.m_xLog;
+    const double xs = pane.m_xScale, xo = pane.m_xOffset;
+    const double ys = pane.m_yScale[static_cast<std::size_t>(axis)], yo = pane.m_yOffset[static_cast<std::size_t>(axis)];
+    auto step = [&](double px, double py, bool isBelow) {
+        if (linear) {
+            AddViewPoint(QPointF(xs * px + xo, ys * py + yo));
+        } else if (!walk.log || (!walk.prevBelow && !isBelow)) {
+            AddPolylinePoint(pane, {px, py});
+        } else if (!walk.prevBelow && isBelow) {
+            AddPolylinePoint(pane, {walk.px, py});
+        } else if (walk.prevBelow && !isBelow) {
+            StartPolyline(pane, {px, walk.py}, true);
+            AddPolylinePoint(pane, {px, py});
+        }
+        walk.prevBelow = isBelow;
+        walk.px = px;
+        walk.py = py;
+    };
+
+    double y0 = y[s];
+    const bool firstBelow = below(y0);
+    if (firstBelow) y0 = yLow;
+    const double x0 = absTime ? std::fabs(x[s]) : x[s];
+    StartPolyline(pane, {x0, y0}, firstBelow);
+    walk.prevBelow = firstBelow;
+    walk.px = x0;
+    walk.py = y0;
+    if (n == 1) FullWidthLine(pane, y0);
+
+    if (!absTime) {
+        double lx = x[s];
+        for (std::uint64_t i = s + 1; i < n; ++i) {
+            double v = y[i];
+            const bool isBelow = below(v);
+            if (isBelow) v = yLow;
+            if (pane.m_xLog && x[i] < 0.0) continue;
+            if (forward ? x[i] < lx : x[i] > lx) {
+                RunStart(pane, colourByRun, color);
+                if (m_runShown) StartPolyline(pane, {x[i], v}, isBelow);
+                walk.prevBelow = isBelow;
+                walk.px = x[i];
+                walk.py = v;
+                lx = x[i];
+                continue;
+            }
+            lx = x[i];
+            if (m_runShown) step(x[i], v, isBelow);
+        }
+        return;
+    }
+
+    std::uint64_t i = s;
+    for (; i + 1 < n; ++i) {
+        if (x[i] > pane.m_xHigh) break;
+        if (x[i] >= 0.0 && x[i + 1] >= 0.0) {
+            double v = y[i];
+            const bool isBelow = below(v);
+            if (isBelow) v = yLow;
+            step(x[i], v, isBelow);
+            continue;
+        }
+        const double a = std::fabs(x[i]), b = std::fabs(x[i + 1]);
+        if (b < pane.m_xLow) continue;
+        const int m = Pieces(pane.m_xScale * (b - a));
+        const double h = (b - a) / m;
+        for (int j = 0; j < m; ++j) {
+            const double t = a + j * h;
+            const double v = y.Between(x, i, n, t);
+            step(t, v, walk.log && (v <= 0.0 || v < yLow));
+        }
+    }
+    const double last = y[i];
+    if (!walk.log || last > 0.0) AddPolylinePoint(pane, {std::fabs(x[i]), last});
+}
+
+void TracePlotter::PlotExpression(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s,
+                                  bool absTime, bool noise, bool forward, bool colourByRun, int& color) {
+    const double* raw = set->AxisValues();
+    const std::uint64_t n = set->m_nPoints;
+    if (!raw || s >= n) return;
+    WaveRealExpr record;
+    // A text that no longer compiles draws nothing (its axis shows "??").
+    if (!CompileRealWaveExpr(&record, trace.expression.c_str(), set, absTime, noise, false).empty()) return;
+    auto X = [&](std::uint64_t i) { return absTime ? std::fabs(raw[i]) : raw[i]; };
+    auto E = [&](std::uint64_t i, double t) { return EvalRealWaveExprAt(&record, i, 0, t); };
+    const int axis = std::clamp(pane.m_curYaxis, 0, kPlotMaxYAxes - 1);
+    const bool log = pane.m_yLog[static_cast<std::size_t>(axis)] != 0;
+    bool gap = true, prevBelow = false;
+    double lastT = 0.0, prevX = 0.0, prevY = 0.0;
+    auto put = [&](double t, double v) {
+        if (!std::isfinite(v)) {
+            gap = true;
+            return;
+        }
+        const bool isBelow = log && v <= 0.0;
+        if (!gap && (forward ? t < lastT : t > lastT)) {
+            RunStart(pane, colourByRun, color);
+            gap = true;
+        }
+        if (gap) {
+            if (m_runShown) StartPolyline(pane, {t, v}, isBelow);
+            gap = false;
+        } else if (m_runShown) {
+            if (!log || (!prevBelow && !isBelow)) AddPolylinePoint(pane, {t, v});
+            else if (!prevBelow && isBelow) AddPolylinePoint(pane, {prevX, v});
+            else if (prevBelow && !isBelow) {
+                StartPolyline(pane, {t, prevY}, true);
+                AddPolylinePoint(pane, {t, v});
+            }
+        }
+        prevBelow = isBelow;
+        prevX = t;
+        prevY = v;
+        lastT = t;
+    };
+    const double v0 = E(s, X(s));
+    if (n == 1 && std::isfinite(v0)) FullWidthLine(pane, v0);
+    put(X(s), v0);
+    for (std::uint64_t i = s; i + 1 < n; ++i) {
+        const double a = X(i), b = X(i + 1);
+        const double lo = pane.m_xLow, hi = pane.m_xHigh;
+        if (lo < hi ? (b < lo || a > hi) : (lo == hi || (b <= lo && a < hi))) continue;
+        if (forward ? b < a : b > a) {
+            RunStart(pane, colourByRun, color);
+            gap = true;
+            lastT = b;
+            put(b, E(i + 1, b));
+            continue;
+        }
+        const int m = Pieces(pane.m_xScale * (b - a) * 0.2);
+        const double h = (b - a) / m;
+        if (h == 0.0) continue;
+        for (int j = 0; j < m; ++j)
+            put(a + j * h, E(i, a + j * h));
+    }
+    const double vn = E(n - 1, X(n - 1));
+    if (std::isfinite(vn) && m_runShown && (vn > 0.0 || !log)) AddPolylinePoint(pane, {X(n - 1), vn});
+}
+
+void TracePlotter::PlotParametric(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s,
+                                  bool absTime, bool noise, bool forward, bool colourByRun, int& color) {
+    const double* raw = set->AxisValues();
+    const std::uint64_t n = set->m_nPoints;
+    if (!raw || s >= n) return;
+    WaveRealExpr px, ey;
+    if (!CompileRealWaveExpr(&px, pane.m_parametric.c_str(), set, absTime, noise, false).empty()) return;
+    const bool plain = trace.expression.empty();
+    if (!plain && !CompileRealWaveExpr(&ey, trace.expression.c_str(), set, absTime, noise, false).empty()) return;
+    const RealColumn y = plain && trace.var < set->m_nVariables ? ColumnOf(set, trace.var) : RealColumn{};
+    if (plain && !y.Present()) return;
+    auto X = [&](std::uint64_t i) { return absTime ? std::fabs(raw[i]) : raw[i]; };
+    const bool log = pane.m_yLog[static_cast<std::size_t>(std::clamp(pane.m_curYaxis, 0, kPlotMaxYAxes - 1))] != 0;
+    bool gap = true;
+    for (std::uint64_t i = s; i < n; ++i) {
+        if (!absTime && i > s && (forward ? raw[i] < raw[i - 1] : raw[i] > raw[i - 1])) {
+            RunStart(pane, colourByRun, color);
+            gap = true;
+        }
+        const double t = X(i);
+        const double xv = EvalRealWaveExprAt(&px, i, 0, t);
+        const double yv = plain ? y[i] : EvalRealWaveExprAt(&ey, i, 0, t);
+        if (!std::isfinite(xv) || !std::isfinite(yv) || (log && yv <= 0.0)) {
+            gap = true;
+            continue;
+        }
+        if (!m_runShown) continue;
+        if (gap) StartPolyline(pane, {xv, yv}, false);
+        else AddPolylinePoint(pane, {xv, yv});
+        gap = false;
+    }
+}
+
+void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& trace, bool colourByRun, int color) {
+    const double* rows = set->ComplexRows();
+    const std::uint64_t n = set->m_nPoints;
+    if (!rows || n == 0 || set->m_recordBytes < 16) return;
+    const std::uint64_t stride = set->m_recordBytes / sizeof(double);
+    auto freq = [&](std::uint64_t r) { return rows[r * stride]; };
+    std::vector<std::complex<double>> values;
+    if (!trace.expression.empty()) {
+        WaveCplxExpr record;
+        if (!CompileCplxWaveExpr(&record, trace.expression.c_str(), set, false).empty()) return;
+        values.resize(n + 1);
+        for (std::uint64_t r = 0; r < n; ++r)
+            values[r] = EvalCplxWaveExprAt(&record, rows + r * stride);
+    } else if (trace.var >= set->m_nVariables) {
+        return;
+    }
+    auto z = [&](std::uint64_t r) {
+        if (!values.empty()) return values[r];
+        const double* v = rows + r * stride + 2 * trace.var;
+        return std::complex<double>(v[0], v[1]);
+    };
+    const int representation = pane.m_representation;
+    if (representation < 0 || representation > 2) return;
+    const int passes = representation == 1 ? 1 : 2;
+    const double t = m_style.lineThickness;
+    for (int k = 0; k < passes; ++k) {
+        const int axis = representation == 1 ? std::clamp(trace.axis, 0, kPlotMaxYAxes - 1) : k;
+        pane.m_curYaxis = axis;
+        if (pane.m_yScale[static_cast<std::size_t>(axis)] == 0.0) continue;
+        if (representation == 0 && ((k == 0 && !pane.m_pltMag) || (k == 1 && !pane.m_pltPhase && !pane.m_pltGroupDelay)))
+            continue;
+        if (representation == 2 && ((k == 0 && !pane.m_pltReal) || (k == 1 && !pane.m_pltImag))) continue;
+        int c = color;
+        FlushPolyline();
+        SetColor(c);
+        m_dashed = k == 1;
+        m_run = 0;
+        m_runShown = RunShown(pane, 0);
+        const bool phase = representation == 0 && k == 1;
+        const bool delay = phase && pane.m_pltGroupDelay;
+        pane.m_phaseLast = pane.m_phaseOffset = 0.0;
+        auto phaseOf = [&](std::complex<double> v) {
+            if (pane.m_pltPhaseAlt) {
+                pane.m_phaseLast = std::atan2(v.imag(), v.real());
+                return pane.m_phaseLast * 57.29577951308232;
+            }
+            return UnwrappedPhaseDeg(pane, v.imag(), v.real());
+        };
+        auto value = [&](std::uint64_t r) -> PlotPoint {
+            const std::complex<double> v = z(r);
+            if (representation == 1) return {v.real(), v.imag()};
+            if (representation == 2) return {freq(r), k == 0 ? v.real() : v.imag()};
+            if (k == 0) return {freq(r), std::abs(v)};
+            return {freq(r), phaseOf(v)};
+        };
+        if (delay) {
+            phaseOf(z(0));
+            bool start = true;
+            for (std::uint64_t r = 1; r < n; ++r) {
+                const double f0 = freq(r - 1), f1 = freq(r);
+                const double p0 = pane.m_phaseLast;
+                if (f1 < f0) {
+                    RunStart(pane, colourByRun, c);
+                    pane.m_phaseLast = pane.m_phaseOffset = 0.0;
+                    phaseOf(z(r));
+                    start = true;
+                    continue;
+                }
+                phaseOf(z(r));
+                if (f1 == f0) {
+                    start = true;
+                    continue;
+                }
+                const PlotPoint p{(f0 + f1) / 2.0, GroupDelayFromPhase(p0, pane.m_phaseLast, f0, f1)};
+                if (!m_runShown) continue;
+                if (start) StartPolyline(pane, p, true);
+                else AddPolylinePoint(pane, p);
+                start = false;
+            }
+            FlushPolyline();
+            continue;
+        }
+        PlotPoint previous = value(0);
+        if (n == 1) {
+            if (representation == 1) {
+                m_painter.setBrush(QBrush(m_color));
+                m_painter.setPen(Qt::NoPen);
+                m_painter.drawEllipse(QPointF(XValueToPixel(pane, previous.x), m_height - YValueToPixel(pane, previous.y)),
+                                      t + 2.0, t + 2.0);
+                m_painter.setBrush(Qt::NoBrush);
+            } else {
+                FullWidthLine(pane, previous.y);
+            }
+        }
+        StartPolyline(pane, previous, false);
+        const bool bend = representation == 0 && k == 0 && (pane.m_yLog[0] != 0 || pane.m_xLog);
+        for (std::uint64_t r = 1; r < n; ++r) {
+            if (freq(r) < freq(r - 1)) {
+                RunStart(pane, colourByRun, c);
+                if (phase) pane.m_phaseLast = pane.m_phaseOffset = 0.0;
+                previous = value(r);
+                if (m_runShown) StartPolyline(pane, previous, false);
+                continue;
+            }
+            const PlotPoint p = value(r);
+            if (bend && m_runShown) {
+                const double xa = XValueToPixel(pane, previous.x), xb = XValueToPixel(pane, p.x);
+                const int count = std::min(static_cast<int>(std::trunc(std::fabs(xb - xa) * 0.25)), 10);
+                if (count > 0 && xb > pane.m_plotRect.Left() && xa < pane.m_plotRect.Right())
+                    for (int j = 1; j < count; ++j)
+                        AddPolylinePoint(pane, {previous.x + j * (p.x - previous.x) / count,
+                                                previous.y + j * (p.y - previous.y) / count});
+            }
+            if (m_runShown) AddPolylinePoint(pane, p);
+            previous = p;
+        }
+        FlushPolyline();
+    }
+    pane.m_curYaxis = 0;
+    m_dashed = false;
+}
+
+} // namespace tarvex

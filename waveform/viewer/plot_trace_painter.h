@@ -1,0 +1,96 @@
+// The trace plotter: the traces of one pane drawn into its plot rectangle as
+// polylines in view coordinates (y up), split into .step runs, left out where a
+// logarithmic axis cannot show them, and thinned to what the pixels show: per
+// pixel column the first, lowest, highest and last point are kept, so that a
+// trace of millions of samples strokes a few points per column and keeps every
+// peak. Complex data are drawn as Bode magnitude and (dashed) phase or group
+// delay, Nyquist or Cartesian curves.
+#pragma once
+
+#include "waveform/plot/plot_records.h"
+
+#include <QColor>
+#include <QPointF>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+namespace tarvex {
+
+class CRawSimDataSet;
+class PlotTextPainter;
+struct PaneLabelLayout;
+
+// What the plotter reads of the window and the preferences.
+struct TraceStyle {
+    std::array<std::uint32_t, kPlotPaletteEntries> palette{}; // 0xBBGGRR
+    double lineThickness = 1.0;
+    bool streaming = false; // a run streams into the view
+    // Incremental drawing: the number of completed .step runs and whether the
+    // run's analysis yields one point per step.
+    std::uint64_t runIndex = 0;
+    bool onePointPerStep = false;
+};
+
+class TracePlotter {
+public:
+    TracePlotter(QPainter& painter, double viewHeight, const TraceStyle& style);
+
+    // Draws every trace of the pane; 1 when the pane's data are missing, else 0.
+    // Labels are written unless `incremental` or the layout hides them.
+    int PlotPaneTraces(sPane& pane, const PaneLabelLayout& labels, CRawSimDataSet* set, bool colorIsStep,
+                       bool incremental, PlotTextPainter* text);
+
+    // Points handed to the painter so far (what a redraw costs).
+    std::uint64_t PointsStroked() const { return m_stroked; }
+
+private:
+    struct Column {
+        bool active = false;
+        long index = 0;
+        QPointF low, high, last;
+        std::uint64_t lowAt = 0, highAt = 0, lastAt = 0, count = 0;
+    };
+
+    void StartPolyline(sPane& pane, PlotPoint point, bool suppressDot);
+    void AddPolylinePoint(sPane& pane, PlotPoint point);
+    // The same for a point already in view coordinates.
+    void AddViewPoint(QPointF p);
+    void FlushPolyline();
+    void Buffer(QPointF p, bool dot);
+    void EmitColumn();
+    void Stroke();
+    void FullWidthLine(const sPane& pane, double y);
+    void SetColor(int index);
+
+    void PlotPlain(sPane& pane, CRawSimDataSet* set, std::uint32_t var, std::uint64_t s, bool absTime,
+                   bool forward, bool colourByRun, int& color);
+    void PlotExpression(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s, bool absTime,
+                        bool noise, bool forward, bool colourByRun, int& color);
+    void PlotParametric(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s, bool absTime,
+                        bool noise, bool forward, bool colourByRun, int& color);
+    void PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& trace, bool colourByRun, int color);
+    // A new run: its number, shown or hidden, and the next colour.
+    void RunStart(const sPane& pane, bool colourByRun, int& color);
+
+    QPainter& m_painter;
+    double m_height;
+    TraceStyle m_style;
+    bool m_dashed = false;
+    bool m_largePixels = false;
+    QColor m_color;
+    std::vector<QPointF> m_points;
+    std::vector<std::uint8_t> m_dots;
+    std::size_t m_maxPoints = 511;
+    Column m_column;
+    std::uint64_t m_sample = 0; // sample counter of the column thinning
+    int m_run = 0;
+    bool m_runShown = true;
+    std::uint64_t m_stroked = 0;
+    std::uint32_t m_strokes = 0;
+};
+
+} // namespace tarvex

@@ -1,0 +1,261 @@
+#include "waveform/viewer/plot_view.h"
+
+#include "app/shell/colour_palette.h"
+#include "app/shell/preferences.h"
+#include "engine/core/interface_vars.h"
+#include "engine/core/string_utils.h"
+#include "platform/platform_painting.h"
+#include "platform/sheets.h"
+#include "waveform/data/raw_data_set.h"
+#include "waveform/plot/plot_axis_ticks.h"
+#include "waveform/plot/plot_pane_autorange.h"
+#include "waveform/plot/plot_pane_extents.h"
+#include "waveform/viewer/add_trace_dialog.h"
+#include "waveform/viewer/plot_axes_painter.h"
+#include "waveform/viewer/plot_text_painter.h"
+#include "waveform/viewer/plot_trace_painter.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvex {
+
+namespace {
+
+TraceStyle CurrentTraceStyle(const PlotViewModel& model) {
+    TraceStyle style;
+    for (int k = 0; k < kPlotPaletteEntries; ++k)
+        style.palette[static_cast<std::size_t>(k)] = g_waveColor[static_cast<std::size_t>(k)];
+    style.lineThickness = g_plotLineThickness > 0.0 ? g_plotLineThickness : 1.0;
+    style.streaming = (model.m_state & kPlotStateStreaming) != 0;
+    if (CRawSimDataSet* set = model.DataSet()) {
+        const std::uint64_t runs = set->IsStepped() ? CountStepRuns(set) : 0;
+        style.runIndex = runs > 0 ? runs - 1 : 0;
+        if (set->m_interfaceVars)
+            style.onePointPerStep = set->m_interfaceVars->stepAxisOp != 0 || set->m_interfaceVars->stepAxisAc != 0;
+    }
+    return style;
+}
+
+AxisStyle CurrentAxisStyle() {
+    AxisStyle style;
+    style.axisColor = g_waveColor[1];
+    style.inactiveColor = g_inActiveAxisColor;
+    style.gridColor = g_gridColor;
+    return style;
+}
+
+const wchar_t* AxisVariableUnit(const CRawSimDataSet* set) {
+    return set && set->m_nVariables > 0 && set->m_vars[0].m_units ? set->m_vars[0].m_units : L"";
+}
+
+} // namespace
+
+PlotView::PlotView(PlotViewModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+    setObjectName(QStringLiteral("plotView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setMinimumSize(200, 120);
+}
+
+PlotView::~PlotView() = default;
+
+void PlotView::Redraw() {
+    m_dirty = true;
+    update();
+}
+
+const QImage& PlotView::Picture() {
+    const QSize size = this->size();
+    if (m_dirty || m_picture.size() != size) {
+        m_picture = QImage(size, QImage::Format_RGB32);
+        QPainter painter(&m_picture);
+        DrawPass(painter, size.width(), size.height(), false);
+        m_dirty = false;
+    }
+    return m_picture;
+}
+
+void PlotView::FirstSetUp(CRawSimDataSet* set) {
+    std::vector<sPane>& panes = m_model.Panes();
+    sPane& first = panes.front();
+    if (takeUninitialisedFft && takeUninitialisedFft()) {
+        first.m_xUnits = AxisVariableUnit(set);
+        if (first.m_xUnits != L"s") {
+            first.m_xLog = true;
+            first.m_yLog[0] = 2;
+            first.m_pltMag = true;
+            first.m_pltPhase = false;
+        }
+        if (set->m_nVariables >= 2 && set->m_vars[1].m_name) AddTraceToPane(first, set, set->m_vars[1].m_name);
+        m_model.m_LastPlotname = set->m_plotname ? set->m_plotname : L"";
+        m_model.ZoomToFit();
+        return;
+    }
+    if (!m_model.m_LastPlotname.empty()) return;
+    if (set->IsComplex()) {
+        first.m_xLog = true;
+        first.m_yLog[0] = 2;
+        first.m_pltMag = first.m_pltPhase = true;
+        RangeHorizontalData(first, set, first.m_xLow, first.m_xHigh, true);
+        SetHorizontalTicks(first, set, true);
+        first.m_xUnits = AxisVariableUnit(set);
+    }
+    m_model.m_LastPlotname = set->m_plotname ? set->m_plotname : L"";
+}
+
+void PlotView::DrawPass(QPainter& painter, double width, double height, bool printing) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (!printing)
+        painter.fillRect(QRectF(0, 0, width, height), ColorFromRGB(static_cast<std::int32_t>(g_waveColor[0])));
+    m_pointsStroked = 0;
+    CRawSimDataSet* set = m_model.DataSet();
+    PlotTextPainter text(painter, height);
+    if (!set || set->m_nPoints == 0 || !m_model.ReadMissingTraces()) return;
+    if (m_model.Panes().empty()) m_model.AddPane(set);
+    FirstSetUp(set);
+    std::vector<sPane>& panes = m_model.Panes();
+    const bool complex = set->IsComplex();
+    if (complex)
+        for (sPane& pane : panes)
+            if (pane.m_representation != 1) pane.m_xUnits = AxisVariableUnit(set);
+    if ((m_model.m_state & kPlotStateStreaming) == 0)
+        for (sPane& pane : panes)
+            if (pane.m_parametric.empty()) RangeHorizontalData(pane, set, pane.m_xLow, pane.m_xHigh, false);
+    m_model.AssignVariablesToAxes(set);
+    const QtPlotTextMeasurer& measurer = static_cast<const QtPlotTextMeasurer&>(text.Measurer());
+    for (sPane& pane : panes) {
+        if (!complex && pane.m_yLog[0] == 2) {
+            pane.m_yLog[0] = 0;
+            RangePane(pane, set, 0);
+        }
+        for (int a = 0; a < pane.m_nYaxes; ++a)
+            if (!(pane.m_yLow[static_cast<std::size_t>(a)] < pane.m_yHigh[static_cast<std::size_t>(a)]))
+                RangeVerticalAxis(pane, a, set);
+        if (pane.m_eyeBaudRate > 0.0 && pane.m_nEyePeriods <= 0) {
+            pane.m_nEyePeriods = 2;
+            pane.m_eyePeriod = 1.0 / pane.m_eyeBaudRate;
+            DataAxisRange(set, pane.m_eyeStart, pane.m_eyeEnd);
+            RangePane(pane, set, 0);
+        } else if (pane.m_eyeBaudRate <= 0.0) {
+            pane.m_eyePeriod = 0.0;
+            pane.m_eyeDiagram = false;
+        }
+        MeasureAxisLabels(pane, set, measurer);
+    }
+    m_layout = LayoutPanes(panes, PlotRect{{0.0, 0.0}, {width, height}}, measurer);
+    m_model.DivyUpColors();
+    if (set->m_nPoints >= 1 && panes.front().m_plotRect.size.width > 0.0) {
+        const AxisStyle axisStyle = CurrentAxisStyle();
+        for (std::size_t k = 0; k < panes.size(); ++k)
+            DrawPaneAxes(painter, height, text, panes[k], set, m_layout.tooSmall, m_layout.tickSize,
+                         static_cast<int>(k) == m_model.ActivePaneIndex(), axisStyle);
+        m_colorIsStep = tarvex::ColorIsStep(panes, set);
+        if (!m_layout.tooSmall) {
+            ++m_amDrawing;
+            TracePlotter plotter(painter, height, CurrentTraceStyle(m_model));
+            for (std::size_t k = 0; k < panes.size(); ++k)
+                if (plotter.PlotPaneTraces(panes[k], m_layout.panes[k], set, m_colorIsStep, false, &text) != 0) break;
+            m_pointsStroked = plotter.PointsStroked();
+            m_amDrawing = std::max(m_amDrawing - 1, 0);
+        }
+    }
+    DrawAnnotations(painter, height, text);
+}
+
+void PlotView::DrawAnnotations(QPainter& painter, double height, PlotTextPainter& text) {
+    (void)painter;
+    (void)height;
+    for (sPane& pane : m_model.Panes()) {
+        for (const sAnnoText& anno : pane.m_annoTexts) {
+            if (anno.m_justify < 0) continue;
+            int axis = 0;
+            for (int a = 0; a < pane.m_nYaxes; ++a)
+                if (EqualsNoCaseSV(pane.m_yUnits[static_cast<std::size_t>(a)], anno.m_units)) {
+                    axis = a;
+                    break;
+                }
+            const PlotPoint at{XValueToPixel(pane, anno.m_pt.x), YValueToPixelOnAxis(pane, axis, anno.m_pt.y)};
+            const int c = std::clamp(anno.m_color, 0, kPlotPaletteEntries - 1);
+            text.DrawText(at, anno.m_text, anno.m_justify,
+                          ColorFromRGB(static_cast<std::int32_t>(g_waveColor[static_cast<std::size_t>(c)])));
+        }
+    }
+}
+
+void PlotView::IncrementallyPlotMarchUpdates() {
+    CRawSimDataSet* set = m_model.DataSet();
+    if (m_dirty || m_picture.isNull() || m_picture.size() != size() || !set) {
+        Redraw();
+        return;
+    }
+    if (!m_layout.tooSmall) {
+        QPainter painter(&m_picture);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        ++m_amDrawing;
+        TracePlotter plotter(painter, m_picture.height(), CurrentTraceStyle(m_model));
+        std::vector<sPane>& panes = m_model.Panes();
+        for (std::size_t k = 0; k < panes.size() && k < m_layout.panes.size(); ++k)
+            if (plotter.PlotPaneTraces(panes[k], m_layout.panes[k], set, m_colorIsStep, true, nullptr) != 0) break;
+        m_amDrawing = std::max(m_amDrawing - 1, 0);
+    }
+    update();
+}
+
+bool PlotView::PrintToPdf(const std::filesystem::path& path) {
+    QPdfWriter writer(QString::fromStdString(path.string()));
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    QPainter painter;
+    if (!painter.begin(&writer)) return false;
+    const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
+    DrawPass(painter, page.width(), page.height(), true);
+    const bool ok = painter.end();
+    Redraw(); // the pass laid the panes out for the paper
+    return ok;
+}
+
+void PlotView::AddTraces() {
+    CRawSimDataSet* set = m_model.DataSet();
+    if (!set) return;
+    if (!m_addTrace) m_addTrace = std::make_unique<AddTraceDialog>(this);
+    m_addTrace->SetDataSet(set);
+    m_addTrace->UpdateGUIfromData();
+    platform::BeginSheet(m_addTrace.get(), window(), [this](int code) { EndAddTraces(code); });
+}
+
+void PlotView::EndAddTraces(int code) {
+    if (!m_addTrace) return;
+    if (code == 1 && m_model.DataSet()) {
+        std::wstring text;
+        for (const std::wstring& piece : m_addTrace->Results())
+            text += piece + L" ";
+        m_model.SetActivePane(m_model.ActivePaneIndex());
+        m_model.AddTracesByText(text.c_str());
+        Redraw();
+    }
+    m_addTrace->DestroyData();
+}
+
+void PlotView::paintEvent(QPaintEvent*) {
+    const QImage& picture = Picture();
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture);
+}
+
+void PlotView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_dirty = true;
+}
+
+} // namespace tarvex

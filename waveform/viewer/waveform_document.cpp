@@ -1,0 +1,336 @@
+#include "waveform/viewer/waveform_document.h"
+
+#include "app/shell/document_menus.h"
+#include "app/shell/document_types.h"
+#include "app/shell/shell_documents.h"
+#include "engine/core/callbacks.h"
+#include "engine/core/interface_vars.h"
+#include "engine/core/string_utils.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/output/plot_window.h"
+#include "platform/alerts.h"
+#include "platform/path_text.h"
+#include "waveform/data/raw_data_set.h"
+#include "waveform/data/step_info.h"
+#include "waveform/plot/plot_pane_autorange.h"
+#include "waveform/plot/plot_settings_file.h"
+#include "waveform/viewer/fra_pane.h"
+#include "waveform/viewer/plot_view.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QString>
+#include <QToolBar>
+
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+namespace tarvex {
+
+namespace {
+
+platform::Document* g_opener = nullptr;
+std::vector<std::wstring> g_openerTraceNames;
+
+// The reader's messages of one open, kept instead of shown.
+class ReaderMessages : public CallBacks {
+public:
+    void Alert(std::wstring_view text) override {
+        if (!text.empty() && message.empty()) message = text;
+    }
+    std::wstring message;
+};
+
+bool ExtensionIs(const std::wstring& path, const wchar_t* extension) {
+    const std::size_t dot = path.find_last_of(L'.');
+    return dot != std::wstring::npos && EqualsNoCase(path.c_str() + dot, extension);
+}
+
+std::wstring WithExtension(const std::wstring& path, const wchar_t* extension) {
+    const std::size_t dot = path.find_last_of(L'.');
+    const std::size_t slash = path.find_last_of(L'/');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return path + extension;
+    return path.substr(0, dot) + extension;
+}
+
+InterfaceVars* SharedVars() { return g_interfaceVars; }
+
+} // namespace
+
+WaveformDocument::WaveformDocument() : platform::Document(kWaveformDocument), m_model(this) {}
+
+WaveformDocument::~WaveformDocument() {
+    m_model.SetDataSet(nullptr);
+    DeleteDataSet();
+}
+
+void WaveformDocument::SetOpener(platform::Document* opener, std::vector<std::wstring> traceNamesToView) {
+    g_opener = opener;
+    g_openerTraceNames = std::move(traceNamesToView);
+}
+
+void WaveformDocument::DeleteDataSet() {
+    m_model.SetDataSet(nullptr);
+    m_rawSimData.reset();
+}
+
+bool WaveformDocument::ReadFromFile(const std::filesystem::path& path, std::wstring& error) {
+    m_traceNamesToView = g_openerTraceNames;
+    if (OpenWaveFile(path, g_opener, &error)) return true;
+    if (error.empty()) error = L"Trouble opening that file.";
+    return false;
+}
+
+bool WaveformDocument::OpenWaveFile(const std::filesystem::path& path, platform::Document* circuit,
+                                    std::wstring* message) {
+    DeleteDataSet();
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    if (!file) return false;
+    InterfaceVars* shared = SharedVars();
+    // The header is read with settings of its own so that the reader's messages
+    // come back here (a run may be using the shared notifications meanwhile).
+    InterfaceVars reading;
+    ReaderMessages messages;
+    SetCallBacks(reading, &messages);
+    if (shared) {
+        reading.rereadFlagsAsDouble = shared->rereadFlagsAsDouble;
+        reading.noSingleTraceRead = shared->noSingleTraceRead;
+        reading.LvsMode = shared->LvsMode;
+        reading.RadianMeasure = shared->RadianMeasure;
+    }
+    auto set = std::make_unique<CRawSimDataSet>(&reading);
+    const std::wstring text = platform::PathText(path);
+    set->m_path = text;
+    m_PlotSettingsFile = ExtensionIs(text, L".raw") ? WithExtension(text, L".plt") : text;
+    const bool ok = set->ReadRawFile(file);
+    std::fclose(file);
+    set->m_interfaceVars = shared ? shared : nullptr;
+    SetCallBacks(reading, nullptr);
+    if (!ok) {
+        if (message) *message = messages.message;
+        return false;
+    }
+    m_rawSimData = std::move(set);
+    if (circuit) m_Circuit = circuit;
+    if (m_rawSimData->IsStepped() && !m_rawSimData->m_stepInfo)
+        m_rawSimData->m_stepInfo = ReadStepInfoFromLog(WithExtension(text, L".log"));
+    m_unInitialedFFTfile = ExtensionIs(text, L".fft") || ExtensionIs(text, L".imp");
+    m_model.SetDataSet(m_rawSimData.get());
+    return true;
+}
+
+bool WaveformDocument::ReloadSimData(platform::Document* circuit) {
+    std::error_code error;
+    if (FilePath().empty() || !std::filesystem::exists(FilePath(), error) ||
+        std::filesystem::file_size(FilePath(), error) == 0 || error)
+        return false;
+    if (!OpenWaveFile(FilePath(), circuit)) return false;
+    m_model.ReInitPanes(false);
+    Redraw();
+    return true;
+}
+
+void WaveformDocument::YouAreMarching() { m_model.m_state &= ~kPlotStateStreaming; }
+
+bool WaveformDocument::MarchRestart(const std::filesystem::path& path, platform::Document* circuit) {
+    const std::wstring remembered = m_rawSimData && m_rawSimData->m_plotname ? m_rawSimData->m_plotname : L"";
+    DeleteDataSet();
+    if (!OpenWaveFile(path, circuit) || !m_rawSimData) return false;
+    const wchar_t* plotname = m_rawSimData->m_plotname;
+    const bool changed = plotname && !EqualsNoCase(plotname, remembered.c_str());
+    if (!m_view) return false;
+    if (m_view->AddTraceSheet() && m_view->AddTraceSheet()->isVisible()) m_view->AddTraceSheet()->OnCancel();
+    m_model.MarchRestarted(changed);
+    Redraw();
+    return true;
+}
+
+int WaveformDocument::MarchUpdate(const sMarchUpdateInfo* info) {
+    CRawSimDataSet* set = m_rawSimData.get();
+    if (!set) return 0;
+    if (set->MarchUpdate(info) != 0) return 1;
+    if (!m_view || set->m_nPoints == 0) return 0;
+    if (!set->IsComplex() && !set->AxisValues()) m_model.ReadMissingTraces();
+    if (!set->IsComplex() && !set->AxisValues()) return 0;
+    double last = set->AxisAt(set->m_nPoints - 1);
+    if (!set->IsComplex() && IsUnsteppedTransient(set)) last = std::fabs(last);
+    switch (m_model.MarchUpdate(last)) {
+    case MarchDrawing::Nothing: break;
+    case MarchDrawing::NewSegments: m_view->IncrementallyPlotMarchUpdates(); break;
+    case MarchDrawing::FullRedraw: m_view->Redraw(); break;
+    }
+    return 0;
+}
+
+void WaveformDocument::MarchFinish() {
+    const bool complex = m_rawSimData && m_rawSimData->IsComplex();
+    m_model.MarchFinish();
+    if (complex) OnReloadPlotSettings();
+    Redraw();
+}
+
+void WaveformDocument::AnnotateSubcktPinNames(const std::vector<std::wstring>& table) {
+    CRawSimDataSet* set = m_rawSimData.get();
+    if (table.empty() || table.front().empty() || !set) return;
+    const std::wstring& instance = table.front();
+    const wchar_t* ports = LookupBackannotation(set, instance.c_str());
+    if (!ports) return;
+    const std::wstring remainder(ports);
+    std::size_t at = 0;
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        while (at < remainder.size() && (remainder[at] == L' ' || remainder[at] == L'\t')) ++at;
+        const std::size_t end = remainder.find_first_of(L" \t", at);
+        const std::wstring node = remainder.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
+        at = end == std::wstring::npos ? remainder.size() : end;
+        if (node.empty()) break;
+        const std::wstring& pin = table[k];
+        if (pin.empty()) continue;
+        const std::wstring wanted = L"Ix(" + instance + L":" + node + L")";
+        for (std::uint32_t v = 1; v < set->m_nVariables; ++v) {
+            sVariableProperties& var = set->m_vars[v];
+            if (var.m_pinAnnotated || !var.m_name || !EqualsNoCase(var.m_name, wanted.c_str())) continue;
+            const std::wstring full = L"Ix(" + instance + L":" + pin + L")";
+            std::wstring bare = instance + L":" + pin;
+            for (wchar_t& c : bare) c = static_cast<wchar_t>(std::towlower(c));
+            delete[] var.m_name;
+            delete[] var.m_bareName;
+            var.m_name = DupWideString(full.c_str());
+            var.m_bareName = DupWideString(bare.c_str());
+            var.m_pinAnnotated = true;
+            break;
+        }
+    }
+}
+
+void WaveformDocument::SetStatusBar(const std::wstring& text) {
+    if (!m_statusText) return;
+    const QFontMetrics metrics(m_statusText->font());
+    const double limit = m_statusText->width() - metrics.horizontalAdvance(QStringLiteral("..."));
+    std::wstring shown = text;
+    if (metrics.horizontalAdvance(QString::fromStdWString(shown)) > limit) {
+        std::wstring cut = shown;
+        while (cut.size() >= 7 && metrics.horizontalAdvance(QString::fromStdWString(cut)) > limit) cut.pop_back();
+        shown = cut + L"...";
+    }
+    m_statusText->setText(QString::fromStdWString(shown));
+}
+
+std::wstring WaveformDocument::StatusText() const {
+    return m_statusText ? m_statusText->text().toStdWString() : std::wstring();
+}
+
+bool WaveformDocument::IsNoiseData() const {
+    return m_rawSimData && m_rawSimData->m_plotname && EqualsNoCase(m_rawSimData->m_plotname, kNoisePlotName);
+}
+
+void WaveformDocument::PlotFirstTrace() {
+    CRawSimDataSet* set = m_rawSimData.get();
+    if (!set || set->m_nVariables < 2 || !set->m_vars[1].m_name || !*set->m_vars[1].m_name) return;
+    m_model.AddTracesByText(set->m_vars[1].m_name);
+}
+
+void WaveformDocument::OnReloadPlotSettings() {
+    if (!m_rawSimData) return;
+    ApplyPlotSettingsFile(m_model, m_PlotSettingsFile);
+}
+
+bool WaveformDocument::SavePlotSettingsAs(const std::filesystem::path& path) {
+    return SavePlotSettings(m_model, platform::PathText(path));
+}
+
+bool WaveformDocument::PrintToPdf(const std::filesystem::path& path) { return m_view && m_view->PrintToPdf(path); }
+
+void WaveformDocument::ZoomToFit() {
+    m_model.HistorySnapShot();
+    m_model.ZoomToFit();
+}
+
+void WaveformDocument::ZoomVerticalToFit() {
+    if (!m_rawSimData) return;
+    m_model.HistorySnapShot();
+    for (sPane& pane : m_model.Panes())
+        RangePane(pane, m_rawSimData.get(), 0);
+    Redraw();
+}
+
+void WaveformDocument::AddTraces() {
+    if (m_view) m_view->AddTraces();
+}
+
+void WaveformDocument::ShowAlert(std::wstring_view text) { platform::ShowAlert(text); }
+
+void WaveformDocument::Redraw() {
+    if (m_view) m_view->Redraw();
+}
+
+void WaveformDocument::MakeWindowControllers() {
+    if (MainWindow()) return;
+    auto* window = new QMainWindow;
+    window->setObjectName(QStringLiteral("waveformWindow"));
+    m_view = new PlotView(m_model, window);
+    m_view->takeUninitialisedFft = [this] { return std::exchange(m_unInitialedFFTfile, false); };
+    window->setCentralWidget(m_view);
+    QToolBar* tools = window->addToolBar(QStringLiteral("Plot"));
+    tools->setObjectName(QStringLiteral("waveformToolbar"));
+    QAction* zoom = tools->addAction(QStringLiteral("Zoom to Fit"), [this] { ZoomToFit(); });
+    zoom->setToolTip(QStringLiteral("Zoom to Fit"));
+    QAction* autorange = tools->addAction(QStringLiteral("Autorange"), [this] { ZoomVerticalToFit(); });
+    autorange->setToolTip(QStringLiteral("Autorange"));
+    QAction* add = tools->addAction(QStringLiteral("Add Trace(s)"), [this] { AddTraces(); });
+    add->setObjectName(QStringLiteral("addTraceAction"));
+    add->setToolTip(QStringLiteral("Add Trace(s)"));
+    tools->addAction(QStringLiteral("Save Plot Settings"), [this, window] {
+        const QString chosen = QFileDialog::getSaveFileName(window, QStringLiteral("Save Plot Settings(.plt) File"),
+                                                            QString::fromStdWString(m_PlotSettingsFile),
+                                                            QStringLiteral("Plot settings (*.plt)"));
+        if (!chosen.isEmpty()) SavePlotSettingsAs(platform::PathFromText(chosen.toStdWString()));
+    });
+    tools->addAction(QStringLiteral("Print to PDF"), [this, window] {
+        const QString chosen = QFileDialog::getSaveFileName(window, QStringLiteral("Print to PDF"),
+                                                            QString::fromStdWString(WithExtension(
+                                                                platform::PathText(FilePath()), L".pdf")),
+                                                            QStringLiteral("PDF (*.pdf)"));
+        if (!chosen.isEmpty() && !PrintToPdf(platform::PathFromText(chosen.toStdWString())))
+            platform::ShowAlert(L"Trouble printing that file.");
+    });
+    m_statusText = new QLabel(window);
+    m_statusText->setObjectName(QStringLiteral("waveformStatus"));
+    window->statusBar()->addWidget(m_statusText, 1);
+    window->resize(900, 600);
+    SetMainWindow(window);
+    InstallDocumentMenus(*window);
+    QObject::connect(window, &QObject::destroyed, [this] {
+        m_view = nullptr;
+        m_statusText = nullptr;
+    });
+    WindowControllerDidLoad();
+}
+
+void WaveformDocument::WindowControllerDidLoad() {
+    CRawSimDataSet* set = m_rawSimData.get();
+    if (m_view && set) {
+        std::wstring ignored;
+        if (!ApplyPlotSettingsFile(m_model, m_PlotSettingsFile, &ignored)) {
+            LoadRequestedTraces(set);
+            if (!m_traceNamesToView.empty()) {
+                SetupFraPane(m_model, m_traceNamesToView);
+                if (QMainWindow* window = MainWindow())
+                    window->resize(window->width() + window->width() / 2, window->height() + window->height() / 2);
+            }
+            m_model.ZoomToFit();
+        }
+    }
+    SetStatusBar(L"");
+}
+
+void RegisterWaveformDocuments() {
+    ShellDocuments::RegisterStartUpDocumentClass(kWaveformDocument,
+                                                 [] { return std::make_unique<WaveformDocument>(); });
+}
+
+} // namespace tarvex

@@ -1,0 +1,93 @@
+// The document of a waveform window: one waveform file (.raw, .fft, .imp) read
+// into a data set, the plot-settings file that goes with it, the plot model and
+// its view, the toolbar and the status bar. A running simulation reaches it
+// through the document that started the run: a restart for each new run, the
+// rows of each batch, the end of the run.
+#pragma once
+
+#include "platform/document.h"
+#include "waveform/plot/plot_view_model.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+namespace tarvex {
+
+class CRawSimDataSet;
+class PlotView;
+struct sMarchUpdateInfo;
+
+class WaveformDocument : public platform::Document, public PlotViewHost {
+public:
+    WaveformDocument();
+    ~WaveformDocument() override;
+
+    // The document that is opening this one for a run (recorded around the open).
+    static void SetOpener(platform::Document* opener, std::vector<std::wstring> traceNamesToView = {});
+
+    bool ReadFromFile(const std::filesystem::path& path, std::wstring& error) override;
+    void MakeWindowControllers() override;
+
+    // Reads the file into a new data set; false (and the reader's message, when
+    // it gave one) when it cannot be read.
+    bool OpenWaveFile(const std::filesystem::path& path, platform::Document* circuit, std::wstring* message = nullptr);
+    // The document's own file again, for a run that rewrote it; false when the
+    // file is gone or empty.
+    bool ReloadSimData(platform::Document* circuit);
+    void SetCircuit(platform::Document* circuit) { m_Circuit = circuit; }
+    platform::Document* Circuit() const { return m_Circuit; }
+
+    // Following a run.
+    void YouAreMarching();
+    bool MarchRestart(const std::filesystem::path& path, platform::Document* circuit);
+    // 1 when the rows could not be stored, else 0.
+    int MarchUpdate(const sMarchUpdateInfo* info);
+    void MarchFinish();
+
+    // Renames the subcircuit pin currents of one instance: the instance name,
+    // then the symbol's pin names in pin order.
+    void AnnotateSubcktPinNames(const std::vector<std::wstring>& table);
+
+    void SetStatusBar(const std::wstring& text);
+    std::wstring StatusText() const;
+    bool IsNoiseData() const;
+    void PlotFirstTrace();
+    void OnReloadPlotSettings();
+    bool SavePlotSettingsAs(const std::filesystem::path& path);
+    bool PrintToPdf(const std::filesystem::path& path);
+    void ZoomToFit();
+    void ZoomVerticalToFit();
+    void AddTraces();
+
+    CRawSimDataSet* DataSet() const { return m_rawSimData.get(); }
+    PlotViewModel& Model() { return m_model; }
+    PlotView* View() const { return m_view; }
+    const std::wstring& PlotSettingsFile() const { return m_PlotSettingsFile; }
+    bool UninitialisedFftFile() const { return m_unInitialedFFTfile; }
+
+    // PlotViewHost
+    void ShowAlert(std::wstring_view text) override;
+    void Redraw() override;
+
+private:
+    void WindowControllerDidLoad();
+    void DeleteDataSet();
+
+    std::unique_ptr<CRawSimDataSet> m_rawSimData;
+    PlotViewModel m_model;
+    PlotView* m_view = nullptr; // owned by the window
+    QLabel* m_statusText = nullptr;
+    platform::Document* m_Circuit = nullptr;
+    std::wstring m_PlotSettingsFile;
+    bool m_unInitialedFFTfile = false;
+    std::vector<std::wstring> m_traceNamesToView;
+};
+
+// The class that serves waveform documents in the application.
+void RegisterWaveformDocuments();
+
+} // namespace tarvex

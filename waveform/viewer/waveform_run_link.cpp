@@ -1,0 +1,123 @@
+#include "waveform/viewer/waveform_run_link.h"
+
+#include "app/shell/document_types.h"
+#include "app/shell/shell_documents.h"
+#include "engine/core/interface_vars.h"
+#include "platform/alerts.h"
+#include "platform/document.h"
+#include "platform/document_controller.h"
+#include "platform/main_thread.h"
+#include "waveform/data/raw_data_set.h"
+#include "waveform/viewer/waveform_document.h"
+
+#include <QMainWindow>
+
+namespace tarvex {
+
+namespace {
+
+bool IsOpenDocument(const platform::Document* document) {
+    ShellDocuments* shell = ShellDocuments::Shared();
+    if (!shell || !document) return false;
+    for (platform::Document* open : shell->Controller().Documents())
+        if (open == document) return true;
+    return false;
+}
+
+WaveformDocument* OpenThroughShell(const std::filesystem::path& path) {
+    ShellDocuments* shell = ShellDocuments::Shared();
+    if (!shell) return nullptr;
+    return dynamic_cast<WaveformDocument*>(shell->OpenDocumentAs(path, kWaveformDocument, false));
+}
+
+} // namespace
+
+WaveformRunLink::WaveformRunLink(platform::Document* circuit, InterfaceVars& vars)
+    : open(&OpenThroughShell), m_circuit(circuit), m_vars(vars) {}
+
+WaveformDocument* WaveformRunLink::Document() const {
+    return m_document && IsOpenDocument(m_document) ? m_document : nullptr;
+}
+
+WaveformDocument* WaveformRunLink::OpenDocument(const std::filesystem::path& path, std::vector<std::wstring> traces) {
+    WaveformDocument::SetOpener(m_circuit, std::move(traces));
+    WaveformDocument* document = open ? open(path) : nullptr;
+    WaveformDocument::SetOpener(nullptr);
+    return document;
+}
+
+std::intptr_t WaveformRunLink::MarchInit() {
+    m_halted = false;
+    WaveformDocument* document = Document();
+    bool ok = false;
+    if (document) {
+        ok = document->MarchRestart(m_rawFile, m_circuit);
+    } else {
+        document = OpenDocument(m_rawFile, {});
+        ok = document != nullptr;
+    }
+    m_document = document;
+    if (!ok || !document->DataSet()) {
+        platform::ShowAlert(kCantStartMarching);
+        m_vars.marchState = 0;
+        return -1;
+    }
+    m_vars.currentDataSet = document->DataSet();
+    document->YouAreMarching();
+    if (pinTables)
+        for (const std::vector<std::wstring>& table : pinTables()) document->AnnotateSubcktPinNames(table);
+    m_vars.marchState = 2;
+    return static_cast<std::intptr_t>(document->DataSet()->m_nPoints);
+}
+
+void WaveformRunLink::MarchUpdate(const sMarchUpdateInfo* info) {
+    WaveformDocument* document = Document();
+    if (!document || m_halted) return;
+    m_vars.currentDataSet = document->DataSet();
+    if (document->MarchUpdate(info) == 1) {
+        // Stopped once: the run ends at its next check of the flag.
+        m_halted = true;
+        m_vars.cancelRequested.fetch_or(1);
+        platform::ShowAlert(kOutOfRamMessage);
+    }
+}
+
+void WaveformRunLink::MarchFinish() {
+    if (WaveformDocument* document = Document()) document->MarchFinish();
+}
+
+void WaveformRunLink::LoadUpRawFile() {
+    WaveformDocument* document = Document();
+    if (!document) {
+        m_document = OpenDocument(m_rawFile, {});
+        return;
+    }
+    if (!document->ReloadSimData(m_circuit))
+        if (QMainWindow* window = document->MainWindow()) window->close();
+}
+
+void WaveformRunLink::LoadRawTrace(const std::filesystem::path& file, std::wstring_view trace) {
+    m_document = OpenDocument(file, {std::wstring(trace)});
+}
+
+void WaveformRunCallBacks::Alert(std::wstring_view text) { platform::ShowAlert(text); }
+
+std::intptr_t WaveformRunCallBacks::MarchInit() {
+    std::intptr_t reply = -1;
+    platform::RunOnMainThread([&] { reply = m_link.MarchInit(); });
+    return reply;
+}
+
+void WaveformRunCallBacks::MarchUpdate(const sMarchUpdateInfo* info) {
+    platform::RunOnMainThread([&] { m_link.MarchUpdate(info); });
+}
+
+void WaveformRunCallBacks::PlotFinished() {
+    platform::RunOnMainThread([&] { m_link.MarchFinish(); });
+}
+
+void WaveformRunCallBacks::LoadRawTrace(const std::filesystem::path& file, std::wstring_view trace) {
+    platform::RunOnMainThread([&] { m_link.LoadRawTrace(file, trace); });
+}
+
+} // namespace tarvex
