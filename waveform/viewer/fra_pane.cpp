@@ -11,18 +11,6 @@
 
 namespace tarvex {
 
-namespace {
-
-BodeMarginSearch& MarginSearch() {
-    static BodeMarginSearch search;
-    return search;
-}
-
-} // namespace
-
-void ConnectBodeMarginSearch(BodeMarginSearch search) { MarginSearch() = std::move(search); }
-bool BodeMarginSearchConnected() { return static_cast<bool>(MarginSearch()); }
-
 std::wstring FormatValueWithSuffix(double value) {
     if (value == 0.0) return L"0";
     const double m = std::fabs(value);
@@ -54,7 +42,7 @@ std::vector<std::wstring> BodeMarginTexts(const BodeMargins& m) {
                     FormatValueWithSuffix(m.phaseMargin) + L" deg");
     if (m.gainMarginFound)
         texts.push_back(L"Gain Margin=" + FormatValueWithSuffix(m.gainMargin) + L" dB at " +
-                        FormatValueWithSuffix(m.frequency180) + L" Hz");
+                        FormatValueWithSuffix(m.phaseCrossoverFrequency) + L" Hz");
     else
         texts.push_back(L"Gain margin not found, phase does not cross -180 deg");
     return texts;
@@ -62,11 +50,10 @@ std::vector<std::wstring> BodeMarginTexts(const BodeMargins& m) {
 
 void AnnotateBodeMargins(PlotViewModel& view, const std::vector<double>& F,
                          const std::vector<std::complex<double>>& G) {
-    if (F.empty() || F.size() != G.size() || !BodeMarginSearchConnected() || view.Panes().empty()) return;
+    if (F.empty() || F.size() != G.size() || view.Panes().empty()) return;
     sPane& pane = view.ActivePane();
     const auto [fmin, fmax] = std::minmax_element(F.begin(), F.end());
-    BodeMargins margins;
-    MarginSearch()(F, G, margins);
+    const BodeMargins margins = FindBodeMargins(F, G);
     const std::vector<std::wstring> texts = BodeMarginTexts(margins);
     const double yLow = pane.m_yLow[0], yHigh = pane.m_yHigh[0];
     const double heights[2] = {0.95, 0.88};

@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MarginTextCase{BodeMargins{1e6, 60.0, 12.0, 2.5e7, true},
                                      {L"F(0dB)=1MegHz, Phase Margin=60 deg", L"Gain Margin=12 dB at 25Meg Hz"}}));
 
+// An integrator loop 1000/(jf): 0 dB at 1 kHz with a phase of -90 degrees.
 TEST(FrequencyResponsePane, TheGainPaneIsLogarithmicWithTheMarginsNearItsTop) {
     InterfaceVars vars;
     CRawSimDataSet set(&vars);
@@ -77,18 +78,10 @@ TEST(FrequencyResponsePane, TheGainPaneIsLogarithmicWithTheMarginsNearItsTop) {
     PlotViewModel model;
     model.SetDataSet(&set);
     model.SetUpFirstPane();
-    std::vector<double> seenFrequencies;
-    ConnectBodeMarginSearch([&](const std::vector<double>& f, const std::vector<std::complex<double>>&, BodeMargins& m) {
-        seenFrequencies = f;
-        m.crossoverFrequency = 1000.0;
-        m.phaseMargin = 90.0;
-    });
     SetupFraPane(model, {L"V(loop)"});
-    ConnectBodeMarginSearch(nullptr);
     const sPane& pane = model.ActivePane();
     EXPECT_TRUE(pane.m_xLog);
     ASSERT_EQ(pane.m_traces.size(), 1u);
-    EXPECT_EQ(seenFrequencies.size(), rows.size());
     ASSERT_EQ(pane.m_annoTexts.size(), 2u);
     EXPECT_EQ(pane.m_annoTexts[0].m_text, L"F(0dB)=1KHz, Phase Margin=90 deg");
     EXPECT_EQ(pane.m_annoTexts[0].m_justify, 16);
