@@ -8,6 +8,7 @@
 #include "engine/core/checked_alloc.h"
 #include "engine/core/string_utils.h"
 #include "frontend/base/file_layer.h"
+#include "schematic/model/analysis_commands.h"
 #include "schematic/model/schematic_line_reader.h"
 #include "schematic/model/schematic_settings.h"
 #include "schematic/model/symbol_table.h"
@@ -320,17 +321,7 @@ bool IsValue2SubcktSymbol(const sSymbol* symbol) {
 bool IsOpCommand(const wchar_t* line) {
     if (!line) return false;
     while (IsBlankChar(*line)) ++line;
-    if (*line == L'.') {
-        ++line;
-        if (*line == L'.') ++line;
-    } else if (*line == L',') {
-        ++line;
-    } else {
-        return false;
-    }
-    const wchar_t* end = line;
-    while (*end && !IsBlankChar(*end) && *end != L';') ++end;
-    return end - line == 2 && ToLowerLatin1(line[0]) == L'o' && ToLowerLatin1(line[1]) == L'p';
+    return AnalysisCommandKind(line) == kAnalysisOp;
 }
 
 void ComputeOverbarMask(const wchar_t* text, std::uint8_t* mask) {

@@ -140,7 +140,7 @@ struct sComp {
     double diss;
     std::uint32_t nPwrLegs;
     BranchStatistic* pwrLegInfo;           // owned block of nPwrLegs records
-    const wchar_t* const* ratingIssues;    // shared: the last run's rating texts, null-terminated
+    wchar_t** ratingIssues;                // owned: the last run's rating texts, null-terminated
 };
 
 struct sWire {

@@ -35,6 +35,11 @@ bool ModelQRCsimMode() {
     return ModelVars().QRCsimMode != 0;
 }
 
+bool ModelNetlistLVS() {
+    const SchematicModelSettings& s = SchematicModel();
+    return s.netlistLVS || s.netlistASSURA || s.netlistAPT;
+}
+
 bool ModelAccept3K4() {
     return ModelVars().accept3K4 != 0;
 }

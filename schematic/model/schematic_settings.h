@@ -33,6 +33,19 @@ struct SchematicModelSettings {
     // Folders searched for included files: the project's libraries, then the model libraries.
     std::vector<std::wstring> projectLibraryFolders;
     std::vector<std::wstring> modelLibraryFolders;
+    // Wires that join two pins of one component are kept (the preference
+    // AllowShortedCompPins); otherwise the connectivity pass removes them.
+    bool allowShortedCompPins = false;
+    // The layout-check netlist dialects: LVS, and ASSURA or APT, which imply it.
+    bool netlistLVS = false;
+    bool netlistASSURA = false;
+    bool netlistAPT = false;
+    // The standard model files a netlist names after the default device models
+    // (standard.dio, standard.bjt, standard.jft, standard.mos); empty when none.
+    std::wstring standardDiodes;
+    std::wstring standardBipolars;
+    std::wstring standardJFETs;
+    std::wstring standardMOSFETs;
     // Global constants of the configuration: (name, value text).
     std::vector<std::pair<std::wstring, std::wstring>> globalConstants;
 };
@@ -40,6 +53,8 @@ struct SchematicModelSettings {
 SchematicModelSettings& SchematicModel();
 bool ModelQRCsimMode();
 bool ModelAccept3K4();
+// Any of the layout-check dialects.
+bool ModelNetlistLVS();
 const InterfaceVars& ModelVars();
 
 using ModelAlertSink = std::function<void(const std::wstring& text)>;

@@ -10,6 +10,7 @@
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_geometry.h"
 #include "schematic/model/schematic_helpers.h"
+#include "schematic/model/sheet_connectivity.h"
 #include "schematic/model/symbol_search.h"
 #include "schematic/model/symbol_table.h"
 
@@ -25,9 +26,6 @@
 namespace tarvex {
 
 namespace {
-
-constexpr wchar_t kGroundNetName[] = L"0";
-constexpr wchar_t kMinusOneNetName[] = L"-1";
 
 template <typename T>
 T* CopySheetBlock(const T* block, std::uint32_t n) {
@@ -242,22 +240,6 @@ void CopyComps(const sSchematic& from, sSchematic& to) {
 
 } // namespace
 
-bool IsGroundNetName(const wchar_t* name) {
-    return name && (std::wcscmp(name, L"0") == 0 || EqualsNoCase(name, L"GND"));
-}
-
-const wchar_t* FindNetName(const sSchematic* sheet, const wchar_t* name) {
-    if (!name) return nullptr;
-    if (IsGroundNetName(name)) return kGroundNetName;
-    if (std::wcscmp(name, L"-1") == 0) return kMinusOneNetName;
-    if (!sheet) return nullptr;
-    for (std::uint32_t i = 0; i < sheet->nNetNames; ++i)
-        if (sheet->netName[i] && std::wcscmp(sheet->netName[i], name) == 0) return sheet->netName[i];
-    for (std::uint32_t i = 0; i < sheet->nFlags; ++i)
-        if (std::wcscmp(sheet->flag[i].name, name) == 0) return sheet->flag[i].name;
-    return nullptr;
-}
-
 void* MemDup(const void* block, std::size_t n) {
     if (!block || n == 0) return nullptr;
     void* copy = xcalloc(n);
@@ -268,9 +250,10 @@ void* MemDup(const void* block, std::size_t n) {
 sSchematic* NewSchematic() {
     auto* sheet = static_cast<sSchematic*>(xcalloc(sizeof(sSchematic)));
     sheet->sheetSize = {880, 680};
-    // An empty sheet has no junctions, nets or pins to name: its bounds are all
-    // that the connectivity passes would change.
+    BuildJunctions(sheet);
     ComputeSchematicBounds(sheet);
+    BuildNets(sheet);
+    NameUnconnectedPins(sheet);
     return sheet;
 }
 
@@ -283,6 +266,14 @@ void FreeCompContents(sComp* comp) {
     comp->nPwrLegs = 0;
     FreeSymbol(comp->tmpSym);
     comp->tmpSym = nullptr;
+    FreeRatingIssues(comp);
+}
+
+void FreeRatingIssues(sComp* comp) {
+    if (comp->ratingIssues)
+        for (wchar_t* const* text = comp->ratingIssues; *text; ++text) std::free(*text);
+    std::free(comp->ratingIssues);
+    comp->ratingIssues = nullptr;
 }
 
 void FreeSchematicContents(sSchematic* sheet) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "schematic/model/schematic_records.h"
+#include "schematic/model/sheet_connectivity.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,11 +40,7 @@ void ComputeSchematicBounds(sSchematic* sheet);
 // Frees the component's attributes, net array, power legs and own symbol.
 void FreeCompContents(sComp* comp);
 
-// "0" and "GND" in any case.
-bool IsGroundNetName(const wchar_t* name);
-// The sheet's own pointer for a net name: the static "0" for a ground name, the
-// static "-1" for "-1", else the name-list entry equal to it, else the name
-// field of the first label with that name; null when none.
-const wchar_t* FindNetName(const sSchematic* sheet, const wchar_t* name);
+// The rating texts of the last run, each owned, and their list.
+void FreeRatingIssues(sComp* comp);
 
 } // namespace tarvex

@@ -26,47 +26,6 @@ namespace tarvex {
 
 namespace {
 
-// A cursor over the rest of a symbol line.
-struct SymbolLineCursor {
-    const wchar_t* p;
-
-    void SkipBlanks() {
-        while (IsBlankChar(*p)) ++p;
-    }
-    // A signed decimal number as %d reads it.
-    bool Int(std::int32_t& out) {
-        SkipBlanks();
-        const wchar_t* q = p;
-        bool negative = false;
-        if (*q == L'-' || *q == kMinusSign) negative = true;
-        if (*q == L'-' || *q == L'+' || *q == kMinusSign) ++q;
-        if (!IsDigit(*q)) return false;
-        std::int64_t value = 0;
-        while (IsDigit(*q)) {
-            value = std::min<std::int64_t>(value * 10 + (*q - L'0'), kLargestFileCoordinate);
-            ++q;
-        }
-        out = static_cast<std::int32_t>(negative ? -value : value);
-        p = q;
-        return true;
-    }
-    // The next blank-delimited word; false when none is left.
-    bool Word(std::wstring& out) {
-        SkipBlanks();
-        if (!*p) return false;
-        const wchar_t* start = p;
-        while (*p && !IsBlankChar(*p)) ++p;
-        out.assign(start, p);
-        return true;
-    }
-    // The rest without leading and trailing blanks.
-    std::wstring Rest() {
-        SkipBlanks();
-        std::size_t n = std::wcslen(p);
-        while (n > 0 && IsBlankChar(p[n - 1])) --n;
-        return std::wstring(p, n);
-    }
-};
 
 enum ElementKind { kElemPin, kElemLine, kElemRect, kElemCircle, kElemArc, kElemText, kElemKinds };
 
@@ -111,42 +70,6 @@ std::size_t RecordSize(int kind) {
     case kElemText: return sizeof(sText);
     default: return sizeof(sLine);
     }
-}
-
-bool IsProtectedSymbolFile(std::FILE* file) {
-    std::rewind(file);
-    ProtectedBlockState block;
-    const bool blockForm = ReadProtectedHeader(file, &block) != 0;
-    std::rewind(file);
-    DeckLineState state;
-    std::uint32_t headerLength = 0;
-    const bool signatureForm = !blockForm && CheckProtectedLibraryHeader(file, state, &headerLength) != 0;
-    std::rewind(file);
-    return blockForm || signatureForm;
-}
-
-// A line or a box: layer word, four numbers, an optional style word.
-bool ParseSegment(SymbolLineCursor c, sLine& out) {
-    std::wstring layer, style;
-    if (!c.Word(layer)) return false;
-    std::int32_t v[4];
-    for (std::int32_t& x : v)
-        if (!c.Int(x)) return false;
-    out.pnt[0] = {v[0], v[1]};
-    out.pnt[1] = {v[2], v[3]};
-    out.style = c.Word(style) ? LineStyleCode(style.c_str()) : 0;
-    return true;
-}
-
-bool ParseArc(SymbolLineCursor c, sArc& out) {
-    std::wstring layer, style;
-    if (!c.Word(layer)) return false;
-    std::int32_t v[8];
-    for (std::int32_t& x : v)
-        if (!c.Int(x)) return false;
-    for (int i = 0; i < 4; ++i) out.pnt[i] = {v[2 * i], v[2 * i + 1]};
-    out.style = c.Word(style) ? LineStyleCode(style.c_str()) : 0;
-    return true;
 }
 
 bool ParsePin(SymbolLineCursor c, sPin& out) {
@@ -278,7 +201,7 @@ std::int32_t LineStyleCode(const wchar_t* word) {
 
 int ReadSymbolFile(std::FILE* file, sSymbol* s, bool fromLibrary) {
     FreeSymbolContents(s);
-    if (IsProtectedSymbolFile(file)) return 0;
+    if (IsProtectedStream(file)) return 0;
 
     SymbolParse parse{s};
     std::rewind(file);
@@ -358,6 +281,41 @@ void AssignPinOrientations(sSymbol* s) {
         else if (hasWidth && pin.pnt.x == box[0].x) pin.orientation = kPinSideLeft;
         else if (hasWidth && pin.pnt.x == box[1].x) pin.orientation = kPinSideRight;
     }
+}
+
+bool ParseSegment(SymbolLineCursor c, sLine& out) {
+    std::wstring layer, style;
+    if (!c.Word(layer)) return false;
+    std::int32_t v[4];
+    for (std::int32_t& x : v)
+        if (!c.Int(x)) return false;
+    out.pnt[0] = {v[0], v[1]};
+    out.pnt[1] = {v[2], v[3]};
+    out.style = c.Word(style) ? LineStyleCode(style.c_str()) : 0;
+    return true;
+}
+
+bool ParseArc(SymbolLineCursor c, sArc& out) {
+    std::wstring layer, style;
+    if (!c.Word(layer)) return false;
+    std::int32_t v[8];
+    for (std::int32_t& x : v)
+        if (!c.Int(x)) return false;
+    for (int i = 0; i < 4; ++i) out.pnt[i] = {v[2 * i], v[2 * i + 1]};
+    out.style = c.Word(style) ? LineStyleCode(style.c_str()) : 0;
+    return true;
+}
+
+bool IsProtectedStream(std::FILE* file) {
+    std::rewind(file);
+    ProtectedBlockState block;
+    const bool blockForm = ReadProtectedHeader(file, &block) != 0;
+    std::rewind(file);
+    DeckLineState state;
+    std::uint32_t headerLength = 0;
+    const bool signatureForm = !blockForm && CheckProtectedLibraryHeader(file, state, &headerLength) != 0;
+    std::rewind(file);
+    return blockForm || signatureForm;
 }
 
 const wchar_t* BinarySymbolRefusal() {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,20 @@ protected:
         const std::wstring path = WriteFile(name, text);
         if (LoadSymbolFile(path.c_str(), 0) != 0) return nullptr;
         return SymbolAt(static_cast<std::int32_t>(SymbolTableCount()) - 1);
+    }
+
+    static std::string FileBytes(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The text of a file of 16-bit little-endian units (netlists).
+    static std::wstring Utf16FileText(const std::filesystem::path& path) {
+        const std::string bytes = FileBytes(path);
+        std::wstring text;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                                (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        return text;
     }
 
     std::vector<std::wstring> m_alerts;
