@@ -16,6 +16,8 @@
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/fet/mes/mes_device.h"
 #include "engine/devices/fet/mos1/mos1_device.h"
+#include "engine/devices/fet/mos2/mos2_device.h"
+#include "engine/devices/fet/mos3/mos3_device.h"
 #include "engine/devices/fet/mos_shared/mos_shared.h"
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
@@ -175,6 +177,8 @@ template <class T> void InstallHooks() {
     h.ASRCmaxTerms = &ASRCmaxTerms<T>;
     h.ASRCnonzeroAtOp = &ASRChasOffset<T>;
     h.clearOff[0] = [](CKTcircuit<T>* ckt) { MOS1clearOff(ckt); };
+    h.clearOff[1] = [](CKTcircuit<T>* ckt) { MOS2clearOff(ckt); };
+    h.clearOff[2] = [](CKTcircuit<T>* ckt) { MOS3clearOff(ckt); };
     h.clearOff[6] = [](CKTcircuit<T>* ckt) { BSIM3clearOff(ckt); };
     h.clearOff[8] = [](CKTcircuit<T>* ckt) { BJTclearOff(ckt); };
     h.clearOff[9] = [](CKTcircuit<T>* ckt) { SWclearOnFlags(ckt); };
@@ -190,6 +194,8 @@ template <class T> void InstallHooks() {
     h.printOp[3] = &JFETprintOp<T>;
     h.printOp[4] = &VDMOS1printOp<T>;
     h.printOp[5] = &MOS1printOp<T>;
+    h.printOp[6] = &MOS2printOp<T>;
+    h.printOp[7] = &MOS3printOp<T>;
     h.printOp[8] = &MOSlistingClose<T>; // the EKV entry: its instances add no column, it ends the MOSFET section
     h.printOp[9] = &BSIM3printOp<T>;
     h.printOp[11] = &MESprintOp<T>;

@@ -67,8 +67,6 @@ constexpr UnbuiltMosfet kUnbuiltMosfets[] = {{kB1Type, L"BSIM1"},
                                               {kBsim4Type, L"BSIM4"},
                                               {kB3soiType, L"B3SOI"},
                                               {kEkvType, L"EKV"},
-                                              {kMos2Type, L"level 2"},
-                                              {kMos3Type, L"level 3"},
                                               {kMos6Type, L"level 6"},
                                               {kHsmhvType, L"HiSIM-HV"}};
 

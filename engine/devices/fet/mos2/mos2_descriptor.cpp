@@ -1,22 +1,14 @@
-// Descriptor of the level 2 MOSFET (device type 12): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
-#include "engine/devices/fet/mos2/mos2_records.h"
-#include "engine/devices/registry/device_descriptor_builders.h"
+// Descriptor of the level 2 MOSFET (device type 12): the family's descriptor
+// with the level's 74 model parameter rows, setter, set-up, temperature and load.
+#include "engine/devices/fet/mos2/mos2_device.h"
+#include "engine/devices/fet/mos_shared/mos_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* MOS2descriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = {
-        .terminalCount = 4,
-        .probes = {{ProbeAt<MOS2instance<T>, T>(0, L"Id({:s})"), ProbeAt<MOS2instance<T>, T>(1, L"Ig({:s})"),
-                    ProbeAt<MOS2instance<T>, T>(2, L"Ib({:s})"),
-                    ProbeAt<MOS2instance<T>, T>(3, L"Is({:s})")}},
-        .legs = {{LegLabels<T>(L"Id({:s})", L"Vds({:s})"), LegLabels<T>(L"Ig({:s})", L"Vgs({:s})"),
-                  LegLabels<T>(L"Ib({:s})", L"Vbs({:s})"), LegLabels<T>(L"Is({:s})", nullptr)}},
-        .instanceSize = sizeof(MOS2instance<T>),
-        .modelSize = sizeof(MOS2model<T>),
-    };
+    static constexpr DeviceDescriptor<T> descriptor = MOSlevelDescriptor<MOS2instance<T>>(
+        74, MOS2modelParams, MOS2mParam<T>, MOS2load<T>, MOS2setup<T>, MOS2temp<T>);
     return &descriptor;
 }
 

@@ -1,34 +1,41 @@
-// Records of the level 2 MOSFET (device type 12) as the device store keeps them.
-// Instance: 4 leg texts; node cells of terminals 1-4 then 4 internal nodes; probe slots Id Ig Ib Is.
+// Records of the level 2 MOSFET (device type 12) as the device store keeps them:
+// the family's records (mos_records.h) with the analytical channel's own
+// parameters (short- and narrow-channel threshold terms, the critical-field
+// mobility, velocity saturation, weak inversion).
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
-
-#include <array>
-#include <cstdint>
+#include "engine/devices/fet/mos_shared/mos_records.h"
 
 namespace tarvex {
 
-template <class T> class MOS2model : public ModelParent<MOS2model<T>, MOS2instance<T>> {
+template <class T> class MOS2instance;
+
+template <class T> class MOS2model : public MosModelBase<MOS2model<T>, MOS2instance<T>, T> {
 public:
+    using Real = typename T::Real;
+
     MOS2model() = default;
     MOS2model(const MOS2model&) = default;
     MOS2model(MOS2model&&) noexcept = default;
     ~MOS2model() override = default;
+
+    Real lambda = 0;
+    Real pbsw = 0;  // only compared with pb
+    Real nfs = 0;   // fast surface-state density (cm^-2)
+    Real delta = 0; // width effect on the threshold
+    Real uexp = 0, ucrit = 0;
+    Real vmax = 0; // carrier drift velocity limit (m/s), 0: none
+    Real xj = 0;   // metallurgical junction depth
+    Real neff = 0; // channel-charge coefficient of velocity saturation
 };
 
-template <class T> class MOS2instance : public PowerLegs<MOS2model<T>, 4> {
+template <class T> class MOS2instance : public MosInstanceBase<MOS2model<T>, T> {
 public:
     MOS2instance() = default;
     MOS2instance(MOS2instance&&) noexcept = default;
     MOS2instance(const MOS2instance&) = delete;
     ~MOS2instance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
-
-    std::array<std::int32_t, 8> nodes{};
-    std::array<ProbeSlot<T>, 4> probes{}; // Id, Ig, Ib, Is
 };
 
 extern template class MOS2model<solver_traits::Binary64T>;

@@ -1,22 +1,14 @@
-// Descriptor of the level 3 MOSFET (device type 13): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
-#include "engine/devices/fet/mos3/mos3_records.h"
-#include "engine/devices/registry/device_descriptor_builders.h"
+// Descriptor of the level 3 MOSFET (device type 13): the family's descriptor
+// with the level's 77 model parameter rows, setter, set-up, temperature and load.
+#include "engine/devices/fet/mos3/mos3_device.h"
+#include "engine/devices/fet/mos_shared/mos_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* MOS3descriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = {
-        .terminalCount = 4,
-        .probes = {{ProbeAt<MOS3instance<T>, T>(0, L"Id({:s})"), ProbeAt<MOS3instance<T>, T>(1, L"Ig({:s})"),
-                    ProbeAt<MOS3instance<T>, T>(2, L"Ib({:s})"),
-                    ProbeAt<MOS3instance<T>, T>(3, L"Is({:s})")}},
-        .legs = {{LegLabels<T>(L"Id({:s})", L"Vds({:s})"), LegLabels<T>(L"Ig({:s})", L"Vgs({:s})"),
-                  LegLabels<T>(L"Ib({:s})", L"Vbs({:s})"), LegLabels<T>(L"Is({:s})", nullptr)}},
-        .instanceSize = sizeof(MOS3instance<T>),
-        .modelSize = sizeof(MOS3model<T>),
-    };
+    static constexpr DeviceDescriptor<T> descriptor = MOSlevelDescriptor<MOS3instance<T>>(
+        77, MOS3modelParams, MOS3mParam<T>, MOS3load<T>, MOS3setup<T>, MOS3temp<T>);
     return &descriptor;
 }
 

@@ -252,7 +252,7 @@ TYPED_TEST(Mos1LoadTest, LimitingCapsTheStepAndReportsNonConvergence) {
     d.SetVoltages({{L"d", 10}, {L"g", 3}});
     d.Load();
     const auto& s0 = d.Ckt()->states[0];
-    EXPECT_NEAR(static_cast<double>(s0[static_cast<std::size_t>(m1.states + kMos1Vds)]), 4.0, 1e-12);
+    EXPECT_NEAR(static_cast<double>(s0[static_cast<std::size_t>(m1.states + kMosVds)]), 4.0, 1e-12);
     EXPECT_EQ(d.Ckt()->nonConvergence.load(), 1u);
 }
 
@@ -270,16 +270,16 @@ TYPED_TEST(Mos1LoadTest, InitialisationModes) {
     d.Ckt()->sourceFactor = 0.5;
     d.SetVoltages({{L"d", 3}, {L"g", 3}});
     d.Load();
-    EXPECT_DOUBLE_EQ(state(L"m1", kMos1Vbs), -0.5);
-    EXPECT_NEAR(state(L"m1", kMos1Vgs), 0.5, 1e-12);
-    EXPECT_DOUBLE_EQ(state(L"m1", kMos1Vds), 0.0);
+    EXPECT_DOUBLE_EQ(state(L"m1", kMosVbs), -0.5);
+    EXPECT_NEAR(state(L"m1", kMosVgs), 0.5, 1e-12);
+    EXPECT_DOUBLE_EQ(state(L"m1", kMosVds), 0.0);
     // A p-channel device: polarity times its threshold (-0.8) times the factor.
-    EXPECT_NEAR(state(L"m2", kMos1Vgs), 0.4, 1e-12);
-    EXPECT_DOUBLE_EQ(state(L"m3", kMos1Vbs), 0.0); // off: from zero
-    EXPECT_DOUBLE_EQ(state(L"m3", kMos1Vgs), 0.0);
-    EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vds), 1.0); // initial conditions
-    EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vgs), 2.0);
-    EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vbs), 0.5);
+    EXPECT_NEAR(state(L"m2", kMosVgs), 0.4, 1e-12);
+    EXPECT_DOUBLE_EQ(state(L"m3", kMosVbs), 0.0); // off: from zero
+    EXPECT_DOUBLE_EQ(state(L"m3", kMosVgs), 0.0);
+    EXPECT_DOUBLE_EQ(state(L"m4", kMosVds), 1.0); // initial conditions
+    EXPECT_DOUBLE_EQ(state(L"m4", kMosVgs), 2.0);
+    EXPECT_DOUBLE_EQ(state(L"m4", kMosVbs), 0.5);
     EXPECT_EQ(d.Ckt()->nonConvergence.load(), 0u);
 
     // The start load of a transient without operating point (the first pass of
@@ -287,16 +287,16 @@ TYPED_TEST(Mos1LoadTest, InitialisationModes) {
     // included.
     d.Ckt()->mode = MODEUIC | MODETRANOP | MODEINITJCT;
     d.Load();
-    EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vds), 1.0);
-    EXPECT_DOUBLE_EQ(state(L"m4", kMos1Vgs), 2.0);
-    EXPECT_DOUBLE_EQ(state(L"m1", kMos1Vbs), 0.0);
-    EXPECT_DOUBLE_EQ(state(L"m1", kMos1Vgs), 0.0);
+    EXPECT_DOUBLE_EQ(state(L"m4", kMosVds), 1.0);
+    EXPECT_DOUBLE_EQ(state(L"m4", kMosVgs), 2.0);
+    EXPECT_DOUBLE_EQ(state(L"m1", kMosVbs), 0.0);
+    EXPECT_DOUBLE_EQ(state(L"m1", kMosVgs), 0.0);
 
     // An off instance in the fixing pass: zero voltages, no limiting, no report.
     d.Ckt()->mode = MODEDCOP | MODEINITFIX;
     d.Load();
-    EXPECT_DOUBLE_EQ(state(L"m3", kMos1Vgs), 0.0);
-    EXPECT_DOUBLE_EQ(state(L"m3", kMos1Vds), 0.0);
+    EXPECT_DOUBLE_EQ(state(L"m3", kMosVgs), 0.0);
+    EXPECT_DOUBLE_EQ(state(L"m3", kMosVds), 0.0);
 
     // The small-signal pass refreshes the state and stamps nothing.
     d.Ckt()->mode = MODEDCOP | MODEINITSMSIG;

@@ -59,28 +59,28 @@ TYPED_TEST(Mos1SetupTest, SettersRefuseWhatTheDeviceDoesNotHave) {
     auto& model = d.ModelOf(L"m1");
     auto& settings = d.g;
     ParamVariant<TypeParam> list(std::vector<R>{R(1), R(2)});
-    EXPECT_EQ(MOS1param<TypeParam>(settings, kMos1ParamIc, &list, &here), 0u);
+    EXPECT_EQ(MOS1param<TypeParam>(settings, kMosParamIc, &list, &here), 0u);
     EXPECT_EQ(here.icVDS, R(1));
     EXPECT_EQ(here.icVGS, R(2));
     EXPECT_EQ(here.icVBS, R(0));
-    EXPECT_TRUE(here.Has(kMos1IcVdsGivenFlag));
-    EXPECT_TRUE(here.Has(kMos1IcVgsGivenFlag));
-    EXPECT_FALSE(here.Has(kMos1IcVbsGivenFlag));
+    EXPECT_TRUE(here.Has(kMosIcVdsGivenFlag));
+    EXPECT_TRUE(here.Has(kMosIcVgsGivenFlag));
+    EXPECT_FALSE(here.Has(kMosIcVbsGivenFlag));
     ParamVariant<TypeParam> four(std::vector<R>{R(1), R(2), R(3), R(4)});
     ParamVariant<TypeParam> none(std::vector<R>{});
-    EXPECT_EQ(MOS1param<TypeParam>(settings, kMos1ParamIc, &four, &here), 5u);
-    EXPECT_EQ(MOS1param<TypeParam>(settings, kMos1ParamIc, &none, &here), 5u);
+    EXPECT_EQ(MOS1param<TypeParam>(settings, kMosParamIc, &four, &here), 5u);
+    EXPECT_EQ(MOS1param<TypeParam>(settings, kMosParamIc, &none, &here), 5u);
     EXPECT_EQ(here.icVBS, R(0));
     ParamVariant<TypeParam> zero(std::int64_t{0});
-    EXPECT_EQ(MOS1param<TypeParam>(settings, kMos1ParamOff, &zero, &here), 0u);
+    EXPECT_EQ(MOS1param<TypeParam>(settings, kMosParamOff, &zero, &here), 0u);
     EXPECT_TRUE(here.Off()); // the flag's value does not matter
     ParamVariant<TypeParam> real(R(27));
-    EXPECT_EQ(MOS1param<TypeParam>(settings, kMos1ParamTemp, &real, &here), 0u);
+    EXPECT_EQ(MOS1param<TypeParam>(settings, kMosParamTemp, &real, &here), 0u);
     EXPECT_NEAR(static_cast<double>(here.temp), 300.15, 1e-12);
     for (std::uint32_t id : {0u, 18u, 99u})
         EXPECT_EQ(MOS1param<TypeParam>(settings, id, &real, &here), 5u) << id;
 
-    const std::uint64_t given = model.given;
+    const auto given = model.given;
     for (std::uint32_t id : {152u, 153u, 154u, 155u, 159u, 160u, 161u})
         EXPECT_EQ(MOS1mParam<TypeParam>(settings, id, &real, &model), 0u) << id;
     EXPECT_EQ(model.given, given); // accepted and ignored
@@ -88,7 +88,7 @@ TYPED_TEST(Mos1SetupTest, SettersRefuseWhatTheDeviceDoesNotHave) {
         EXPECT_EQ(MOS1mParam<TypeParam>(settings, id, &real, &model), 5u) << id;
     EXPECT_EQ(MOS1mParam<TypeParam>(settings, 130, &real, &model), 0u); // tnom in kelvin
     EXPECT_NEAR(static_cast<double>(model.tnom), 300.15, 1e-12);
-    EXPECT_TRUE(model.Given(kMos1TnomGiven));
+    EXPECT_TRUE(model.Given(kMosTnomGiven));
     EXPECT_EQ(MOS1mParam<TypeParam>(settings, 133, &real, &model), 0u); // an offset stays
     EXPECT_EQ(model.tRelGlobal, R(27));
 }

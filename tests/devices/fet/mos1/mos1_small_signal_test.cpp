@@ -89,9 +89,9 @@ template <class T> void ExpectAcMatchesDcLoad(Mos1SmallSignalTest<T>& t, double 
     EXPECT_NEAR(static_cast<double>(d.Element(g, g, true)), 2 * 1e8 * (20e-6 * 5e-9 + 5e-6 * 1e-9), 1e-18);
     EXPECT_NEAR(static_cast<double>(d.Element(g, b, true)), -2 * 1e8 * 5e-6 * 1e-9, 1e-18);
     const std::size_t st = static_cast<std::size_t>(t.Here().states);
-    EXPECT_GT(static_cast<double>(d.Ckt()->states[0][st + kMos1Capbd]), 1e-15);
+    EXPECT_GT(static_cast<double>(d.Ckt()->states[0][st + kMosCapbd]), 1e-15);
     EXPECT_NEAR(static_cast<double>(d.Element(b, dp, true)),
-                -2 * 1e8 * static_cast<double>(d.Ckt()->states[0][st + kMos1Capbd]), 1e-18);
+                -2 * 1e8 * static_cast<double>(d.Ckt()->states[0][st + kMosCapbd]), 1e-18);
 }
 
 TYPED_TEST(Mos1SmallSignalTest, AcLoadInForwardMode) {

@@ -81,7 +81,10 @@ TYPED_TEST(Mos1TempTest, SubstrateDopingGivesPhiGammaAndThreshold) {
     d.Parse({L"t", L".model dop nmos(level=1 tox=1e-7 nsub=1e15)",
              L".model low nmos(level=1 tox=1e-7 nsub=1e10)", L"m1 d g s b dop l=10u w=20u",
              L"m2 d g s b low l=10u w=20u", L".end"});
-    d.SetupAndTemp();
+    d.Setup();
+    // A doping below the intrinsic density stops the run, as at levels 2 and 3;
+    // the models before it are done.
+    EXPECT_EQ(RaisedBy([&] { MOS1temp(d.Ckt()); }), L"low: Nsub < Ni");
     const auto& dop = d.ModelOf(L"m1");
     const double phi = 2 * kVt * std::log(1e21 / 1.45e16);
     const double cox = kEox / 1e-7;
@@ -94,13 +97,6 @@ TYPED_TEST(Mos1TempTest, SubstrateDopingGivesPhiGammaAndThreshold) {
     EXPECT_NEAR(static_cast<double>(dop.gamma), gamma, 1e-12);
     EXPECT_NEAR(static_cast<double>(dop.vto), vto, 1e-12);
 
-    const auto& low = d.ModelOf(L"m2");
-    EXPECT_EQ(low.nsub, 0);
-    EXPECT_NEAR(static_cast<double>(low.phi), 0.6, 1e-15);
-    EXPECT_EQ(low.vto, 0);
-    EXPECT_THAT(d.TakeLog(), HasSubstr(L"low: Nsub < Ni"));
-    MOS1temp(d.Ckt()); // the notice comes again with every run of the slot
-    EXPECT_THAT(d.TakeLog(), HasSubstr(L"low: Nsub < Ni"));
 }
 
 TYPED_TEST(Mos1TempTest, SaturationCurrentsAndJunctionCapacitancesByArea) {
@@ -167,8 +163,8 @@ TYPED_TEST(Mos1TempTest, JunctionChargeIsContinuousAtTheKnee) {
             d.SettleState(here);
             d.Load();
             const std::size_t st = static_cast<std::size_t>(here.states);
-            q[k] = static_cast<double>(d.Ckt()->states[0][st + kMos1Qbs]);
-            c[k] = static_cast<double>(d.Ckt()->states[0][st + kMos1Capbs]);
+            q[k] = static_cast<double>(d.Ckt()->states[0][st + kMosQbs]);
+            c[k] = static_cast<double>(d.Ckt()->states[0][st + kMosCapbs]);
         }
         EXPECT_NEAR(q[0], q[1], 1e-20);
         EXPECT_NEAR(c[0], c[1], 1e-6 * c[0]);

@@ -1,11 +1,12 @@
-// The level 1 MOSFET's small-signal admittances at the present angular
+// The small-signal admittances of the MOSFET levels 1-3 at the present angular
 // frequency: the channel and junction conductances of the last operating-point
 // load, the intrinsic capacitances its small-signal pass stored (the source
 // row built by charge conservation in forward mode, the drain row in reverse
 // mode), overlaps, junction capacitances, series resistances and the shunt.
 // The small-signal drain-source conductance carries no gmin.
 #include "engine/circuit/circuit.h"
-#include "engine/devices/fet/mos1/mos1_device.h"
+#include "engine/devices/fet/mos_shared/mos_device.h"
+#include "engine/devices/fet/mos_shared/mos_levels.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 // Adds g + jb to the complex element whose real part `e` points at; nothing
 // for an element in a ground row or column.
-template <class R> void AddComplex(bool live, R* e, R g, R b) {
+template <class R> void MosAddComplex(bool live, R* e, R g, R b) {
     if (!live) return;
     e[0] += g;
     e[1] += b;
@@ -23,10 +24,10 @@ template <class R> void AddComplex(bool live, R* e, R g, R b) {
 
 } // namespace
 
-template <class T> void MOS1acLoad(GENmodel* generic, GENinstance* instance, CKTcircuit<T>* circuit) {
-    using R = typename T::Real;
-    const auto& model = static_cast<const MOS1model<T>&>(*generic);
-    auto& here = static_cast<MOS1instance<T>&>(*instance);
+template <class I> void MOSacLoad(GENmodel* generic, GENinstance* instance, CKTcircuit<MosNumber<I>>* circuit) {
+    using R = MosReal<I>;
+    const auto& model = static_cast<const typename I::Model&>(*generic);
+    auto& here = static_cast<I&>(*instance);
     if (here.m == R(0)) return;
     const std::vector<R>& s0 = circuit->states[0];
     const std::size_t st = static_cast<std::size_t>(here.states);
@@ -39,19 +40,19 @@ template <class T> void MOS1acLoad(GENmodel* generic, GENinstance* instance, CKT
     const std::int32_t d = here.DNode(), g = here.GNode(), s = here.SNode(), b = here.BNode();
     const std::int32_t dp = here.DNodePrime(), sp = here.SNodePrime();
     const auto at = [&](std::int32_t row, std::int32_t col, R* e, R re, R im) {
-        AddComplex(row != 0 && col != 0, e, re, im);
+        MosAddComplex(row != 0 && col != 0, e, re, im);
     };
 
-    R cggb = S(kMos1Cggb), cgdb = S(kMos1Cgdb), cgsb = S(kMos1Cgsb);
-    R cbgb = S(kMos1Cbgb), cbdb = S(kMos1Cbdb), cbsb = S(kMos1Cbsb);
-    const R cdgb = S(kMos1Cdgb), cddb = S(kMos1Cddb), cdsb = S(kMos1Cdsb);
+    R cggb = S(kMosCggb), cgdb = S(kMosCgdb), cgsb = S(kMosCgsb);
+    R cbgb = S(kMosCbgb), cbdb = S(kMosCbdb), cbsb = S(kMosCbsb);
+    const R cdgb = S(kMosCdgb), cddb = S(kMosCddb), cdsb = S(kMosCdsb);
     const R cgso = here.cgsOverlap, cgdo = here.cgdOverlap, cgbo = here.cgbOverlap;
-    const R capbd = S(kMos1Capbd), capbs = S(kMos1Capbs);
+    const R capbd = S(kMosCapbd), capbs = S(kMosCapbs);
 
     // 1. Reverse mode: the gate, bulk and source charges' capacitances, with the
     // drain row from charge conservation.
     if (!forward) {
-        const R csgb = S(kMos1Csgb), csdb = S(kMos1Csdb), cssb = S(kMos1Cssb);
+        const R csgb = S(kMosCsgb), csdb = S(kMosCsdb), cssb = S(kMosCssb);
         struct Row {
             std::int32_t node;
             R cg, cd, cs;
@@ -149,9 +150,8 @@ template <class T> void MOS1acLoad(GENmodel* generic, GENinstance* instance, CKT
     }
 }
 
-#define TARVEX_MOS1_ACLOAD(T) template void MOS1acLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
-TARVEX_MOS1_ACLOAD(solver_traits::Binary64T)
-TARVEX_MOS1_ACLOAD(solver_traits::Binary80T)
-#undef TARVEX_MOS1_ACLOAD
+#define TARVEX_MOS_ACLOAD(I) template void MOSacLoad<I>(GENmodel*, GENinstance*, CKTcircuit<MosNumber<I>>*);
+TARVEX_FOR_MOS_INSTANCES(TARVEX_MOS_ACLOAD)
+#undef TARVEX_MOS_ACLOAD
 
 } // namespace tarvex

@@ -1,0 +1,258 @@
+// The level 3 MOSFET's parallel load: the family's load (mos_load_impl.h) with
+// the semi-empirical short-channel channel: a threshold with drain-voltage
+// feedback (eta), the junction-depth short-channel factor (xj), the
+// narrow-width term (delta), mobility modulation (theta), velocity saturation
+// (vmax), channel-length modulation (kappa) and subthreshold conduction (nfs).
+// Its bulk junctions take the plain thermal voltage; the emission coefficient
+// enters only their limiting.
+#include "engine/core/physical_constants.h"
+#include "engine/devices/fet/mos3/mos3_device.h"
+#include "engine/devices/fet/mos_shared/mos_load_impl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvex {
+
+struct Mos3Channel {
+    static constexpr bool kJunctionsAtNvt = false;
+    static constexpr bool kClamped = false;
+    template <class T>
+    static RealOf<T> Current(const MOS3model<T>& model, MOS3instance<T>& here, RealOf<T> lvbs, RealOf<T> lvgs,
+                             RealOf<T> lvds, RealOf<T> vt, RealOf<T> nvt);
+};
+
+template <class T>
+RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here, RealOf<T> vbsx, RealOf<T> vgsx,
+                               RealOf<T> vdsx, RealOf<T> vt, RealOf<T>) {
+    using R = RealOf<T>;
+    const R type = static_cast<R>(model.type);
+    const R phi = here.tPhi;
+    const R leff = here.leff;
+    const R w = here.w;
+    const R beta = here.beta;
+    const R xd = model.xd;
+    const R xj = model.xj;
+
+    // Body terms.
+    R phibs, sqphbs, dsqdvb;
+    if (vbsx <= R(0)) {
+        phibs = phi - vbsx;
+        sqphbs = std::sqrt(phibs);
+        dsqdvb = R(-0.5) / sqphbs;
+    } else {
+        const R sqphis = std::sqrt(phi);
+        sqphbs = sqphis / (R(1) + vbsx / (phi + phi));
+        phibs = sqphbs * sqphbs;
+        dsqdvb = -phibs / (phi * sqphis + phi * sqphis);
+    }
+
+    // Short-channel factor of the junction depth.
+    R fshort = 1, dfsdvb = 0;
+    if (xj != R(0) && xd != R(0)) {
+        const R wps = xd * sqphbs;
+        const R xjonxl = xj / leff;
+        const R djonxj = model.ld / xj;
+        const R wponxj = wps / xj;
+        const R arga = R(0.0631353) + R(0.8013292) * wponxj - R(0.01110777) * wponxj * wponxj + djonxj;
+        const R argc = wponxj / (R(1) + wponxj);
+        const R argb = std::sqrt(R(1) - argc * argc);
+        fshort = R(1) - xjonxl * (arga * argb - djonxj);
+        const R dwpdvb = xd * dsqdvb;
+        const R dadvb = (R(0.8013292) - R(0.01110777) * R(2) * wponxj) * dwpdvb / xj;
+        const R dbdvb = -argc * argc * (R(1) - argc) * dwpdvb / (argb * wps);
+        dfsdvb = -xjonxl * (dadvb * argb + dbdvb * arga);
+    }
+
+    // Threshold.
+    const R sigma = model.eta * R(8.15e-22) / (model.cox * leff * leff * leff);
+    const R gammas = model.gamma * fshort;
+    const R fbodys = model.narrowFactor / w;
+    const R qbonco = gammas * sqphbs + fbodys * phibs;
+    const R dqbdvb = gammas * dsqdvb + model.gamma * dfsdvb * sqphbs - fbodys;
+    const R vth = type * here.tVbi - sigma * vdsx + qbonco;
+
+    R gm = 0, gds = 0, gmbs = 0, cdrain = 0, vdsat = 0;
+    R von = vth;
+    const auto finish = [&]() {
+        here.gm = gm;
+        here.gds = gds;
+        here.gmbs = gmbs;
+        here.von = type * von;
+        here.vdsat = type * vdsat;
+        return cdrain;
+    };
+
+    // Turn-on voltage.
+    R xn = 0, dxndvb = 0, dvodvd = 0, dvodvb = 0;
+    if (model.nfs != R(0)) {
+        xn = R(1) + R(physical::kCharge) * model.nfs * R(1e4) * leff * w / here.oxideCap + qbonco / (phibs + phibs);
+        von = vth + vt * xn;
+        dxndvb = dqbdvb / (phibs + phibs) - qbonco * dsqdvb / (phibs * sqphbs);
+        dvodvd = -sigma;
+        dvodvb = dqbdvb + vt * dxndvb;
+    } else if (vgsx <= vth) {
+        here.region = 1;
+        return finish();
+    }
+
+    // Saturation voltage.
+    const R fbody = gammas / (R(4) * sqphbs);
+    const R onfbdy = R(1) / (R(1) + fbody + fbodys);
+    const R dfbdvb = fbody * dfsdvb / fshort - fbody * dsqdvb / sqphbs;
+    const R vgst = std::max(vgsx, von) - vth;
+    const R onfg = R(1) + model.theta * vgst;
+    const R fgate = R(1) / onfg;
+    const R dfgdvg = -model.theta * fgate * fgate;
+    const R dfgdvd = sigma * dfgdvg;
+    const R dfgdvb = -dqbdvb * dfgdvg;
+    const R vdsat0 = vgst * onfbdy;
+    R dvsdvg, dvsdvb, onvdsc = 0;
+    if (model.vmax <= R(0)) {
+        vdsat = vdsat0;
+        dvsdvg = onfbdy;
+        dvsdvb = -dvsdvg * dqbdvb - vdsat0 * dfbdvb * onfbdy;
+    } else {
+        const R us = here.tU0 * R(1e-4) * fgate;
+        const R vdsc = leff * model.vmax / us;
+        onvdsc = R(1) / vdsc;
+        const R argb = std::sqrt(vdsat0 * vdsat0 + vdsc * vdsc);
+        vdsat = vdsat0 + vdsc - argb;
+        const R dvsdga = (R(1) - vdsat0 / argb) * onfbdy;
+        dvsdvg = dvsdga - (R(1) - vdsc / argb) * vdsc * dfgdvg * onfg;
+        dvsdvb = -dvsdvg * dqbdvb - vdsat0 * dvsdga * dfbdvb;
+    }
+    const R dvsdvd = sigma * dvsdvg;
+
+    // The current in the triode form, at most at vdsat.
+    const R vdsxm = std::min(vdsx, vdsat);
+    if (vdsxm == R(0)) {
+        gds = beta * fgate * vgst;
+        if (model.nfs != R(0) && vgsx < von) gds *= std::exp((vgsx - von) / (vt * xn));
+        return finish();
+    }
+    const R fsum = R(1) + fbody + fbodys;
+    const R cdo = vgst - R(0.5) * fsum * vdsxm;
+    const R dcodvb = -dqbdvb - R(0.5) * dfbdvb * vdsxm;
+    const R cdnorm = cdo * vdsxm;
+    const R cd1 = beta * cdnorm;
+    const R b = beta * fgate;
+    cdrain = b * cdnorm;
+    gm = b * vdsxm + dfgdvg * cd1;
+    gds = b * (vgst - (fsum - sigma) * vdsxm) + dfgdvd * cd1;
+    gmbs = b * dcodvb * vdsxm + dfgdvb * cd1;
+    R fdrain = 0, dfddvg = 0, dfddvd = 0, dfddvb = 0;
+    if (model.vmax > R(0)) {
+        fdrain = R(1) / (R(1) + vdsxm * onvdsc);
+        const R fd2 = fdrain * fdrain;
+        const R a = fd2 * vdsxm * onvdsc * onfg;
+        dfddvg = -dfgdvg * a;
+        dfddvd = -dfgdvd * a - fd2 * onvdsc;
+        dfddvb = -dfgdvb * a;
+        gm = fdrain * gm + dfddvg * cdrain;
+        gds = fdrain * gds + dfddvd * cdrain;
+        gmbs = fdrain * gmbs + dfddvb * cdrain;
+        cdrain = fdrain * cdrain;
+    }
+
+    // Channel-length modulation.
+    const R alpha = model.alpha;
+    const R kappa = model.kappa;
+    bool modulated = false;
+    R delxl = 0, dldvd = 0, ddldvg = 0, ddldvd = 0, ddldvb = 0;
+    if (vdsx <= vdsat) {
+        here.region = 2;
+        if (model.vmax <= R(0) && alpha != R(0)) {
+            const R a = vdsx / vdsat;
+            const R d0 = std::sqrt(kappa * alpha * vdsat / R(8));
+            dldvd = R(4) * d0 * a * a * a / vdsat;
+            delxl = a * a * a * a * d0;
+            ddldvd = -dldvd;
+            modulated = true;
+        }
+    } else {
+        here.region = 3;
+        if (model.vmax <= R(0)) {
+            const R u = vdsx - vdsat + vdsat / R(8);
+            delxl = std::sqrt(kappa * alpha * u);
+            dldvd = R(0.5) * delxl / u;
+            ddldvd = -dldvd;
+            modulated = true;
+        } else if (alpha != R(0)) {
+            const R cdsat = cdrain;
+            const R gdsat = std::max(cdsat * (R(1) - fdrain) * onvdsc, R(1e-12));
+            const R gdoncd = gdsat / cdsat;
+            const R gdonfd = gdsat / (R(1) - fdrain);
+            const R gdonfg = gdsat * onfg;
+            const R dgdvg = gdoncd * gm - gdonfd * dfddvg + gdonfg * dfgdvg;
+            const R dgdvd = gdoncd * gds - gdonfd * dfddvd + gdonfg * dfgdvd;
+            const R dgdvb = gdoncd * gmbs - gdonfd * dfddvb + gdonfg * dfgdvb;
+            const R emax = kappa * cdsat / (leff * gdsat);
+            const R emoncd = emax / cdsat;
+            const R emongd = emax / gdsat;
+            const R demdvg = emoncd * gm - emongd * dgdvg;
+            const R demdvd = emoncd * gds - emongd * dgdvd;
+            const R demdvb = emoncd * gmbs - emongd * dgdvb;
+            const R arga = R(0.5) * emax * alpha;
+            const R argc = kappa * alpha;
+            const R argb = std::sqrt(arga * arga + argc * (vdsx - vdsat));
+            delxl = argb - arga;
+            R dldem = 0;
+            if (argb > R(0)) {
+                dldvd = argc / (argb + argb);
+                dldem = R(0.5) * (arga / argb - R(1)) * alpha;
+            }
+            ddldvg = dldem * demdvg;
+            ddldvd = dldem * demdvd - dldvd;
+            ddldvb = dldem * demdvb;
+            modulated = true;
+        }
+    }
+    R gds0 = 0;
+    if (modulated) {
+        // Punch-through: the shortening stays below the channel's length.
+        if (delxl > R(0.5) * leff) {
+            delxl = leff - leff * leff / (R(4) * delxl);
+            const R f = R(4) * (leff - delxl) * (leff - delxl) / (leff * leff);
+            ddldvg *= f;
+            ddldvd *= f;
+            ddldvb *= f;
+            dldvd *= f;
+        }
+        const R xlfact = R(1) / (R(1) - delxl / leff);
+        cdrain *= xlfact;
+        const R diddl = cdrain / (leff - delxl);
+        gds0 = diddl * ddldvd;
+        gm = gm * xlfact + diddl * ddldvg + gds0 * dvsdvg;
+        gmbs = gmbs * xlfact + diddl * ddldvb + gds0 * dvsdvb;
+        gds = gds * xlfact + diddl * dldvd + gds0 * dvsdvd;
+    }
+
+    // Weak inversion below the turn-on voltage.
+    if (vgsx < von) {
+        const R onxn = R(1) / xn;
+        const R ondvt = onxn / vt;
+        const R wfact = std::exp((vgsx - von) * ondvt);
+        cdrain *= wfact;
+        const R gms = gm * wfact;
+        const R gmw = cdrain * ondvt;
+        gm = gmw;
+        if (vdsx > vdsat) gm += gds0 * dvsdvg * wfact;
+        gds = gds * wfact + (gms - gmw) * dvodvd;
+        gmbs = gmbs * wfact + (gms - gmw) * dvodvb - gmw * (vgsx - von) * onxn * dxndvb;
+    }
+    return finish();
+}
+
+template <class T>
+void MOS3load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    mos_load::Load<Mos3Channel, MOS3instance<T>>(pairs, circuit, worker);
+}
+
+#define TARVEX_MOS3_LOAD(T)                                                                                  \
+    template void MOS3load<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
+TARVEX_MOS3_LOAD(solver_traits::Binary64T)
+TARVEX_MOS3_LOAD(solver_traits::Binary80T)
+#undef TARVEX_MOS3_LOAD
+
+} // namespace tarvex

@@ -1,0 +1,91 @@
+// The MOSFET levels' convergence test and truncation-error bound (on the
+// solver threads), its initial conditions from the .ic solution and the
+// clear-off entry of the operating-point solver. An instance has converged
+// when its drain and bulk terminal currents over the new solution agree with
+// those over the last one.
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/solver_workers.h"
+#include "engine/circuit/truncation_integration.h"
+#include "engine/devices/fet/mos_shared/mos_device.h"
+#include "engine/devices/fet/mos_shared/mos_levels.h"
+#include "engine/devices/registry/circuit_store.h"
+#include "engine/devices/registry/device_table.h"
+#include "engine/devices/registry/device_type_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvex {
+
+template <class I>
+void MOSconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<MosNumber<I>>* circuit,
+                 SolverWorker<MosNumber<I>>* worker) {
+    using R = MosReal<I>;
+    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
+    const R reltol = R(10) * static_cast<R>(circuit->CKTreltol);
+    const R abstol = R(1000) * static_cast<R>(circuit->CKTabstol);
+    const auto differs = [&](R a, R b) {
+        return std::fabs(a - b) > reltol * std::max(std::fabs(a), std::fabs(b)) + abstol;
+    };
+    for (std::size_t i = first; i < last; ++i) {
+        if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
+        const auto& here = static_cast<const I&>(*(*pairs)[i].instance);
+        if (here.m == R(0)) continue;
+        const MosTerminalCurrents<R> now = MOSterminalCurrents(circuit, here, circuit->rhs);
+        const MosTerminalCurrents<R> old = MOSterminalCurrents(circuit, here, circuit->CKTrhsOld);
+        if (!differs(old.id, now.id) && !differs(old.ib, now.ib)) continue;
+        // Only the thread that raises the count from zero names the instance.
+        if (circuit->nonConvergence.fetch_add(1) == 0)
+            circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, ModelTypeIndex<typename I::Model>::value);
+        return;
+    }
+}
+
+template <class I>
+void MOStrunc(GENmodel*, GENinstance* instance, CKTcircuit<MosNumber<I>>* circuit,
+              SolverWorker<MosNumber<I>>* worker) {
+    using R = MosReal<I>;
+    const auto& here = static_cast<const I&>(*instance);
+    if (here.m == R(0)) return;
+    CKTterr(here.states + kMosQb, circuit, &worker->truncationStep);
+    CKTterr(here.states + kMosQg, circuit, &worker->truncationStep);
+    CKTterr(here.states + kMosQd, circuit, &worker->truncationStep);
+}
+
+template <class I> void MOSic(CKTcircuit<MosNumber<I>>* circuit) {
+    using R = MosReal<I>;
+    const std::vector<R>& v = circuit->rhs;
+    const auto at = [&](std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
+    for (auto& entry : MOSmodels<I>(circuit)) {
+        for (I& here : entry.instances) {
+            if (!here.IsLive() || here.m == R(0)) continue;
+            const R vs = at(here.SNode());
+            if (!here.Has(kMosIcVbsGivenFlag)) here.icVBS = at(here.BNode()) - vs;
+            if (!here.Has(kMosIcVdsGivenFlag)) here.icVDS = at(here.DNode()) - vs;
+            if (!here.Has(kMosIcVgsGivenFlag)) here.icVGS = at(here.GNode()) - vs;
+        }
+    }
+}
+
+template <class I> bool MOSclearOff(CKTcircuit<MosNumber<I>>* circuit) {
+    bool any = false;
+    for (auto& entry : MOSmodels<I>(circuit)) {
+        for (I& here : entry.instances) {
+            if (!here.IsLive() || !here.Off()) continue;
+            here.flags &= ~static_cast<std::uint32_t>(kMosOff);
+            any = true;
+        }
+    }
+    return any;
+}
+
+#define TARVEX_MOS_CONVTEST(I)                                                                               \
+    template void MOSconvTest<I>(const std::vector<DevicePair>*, CKTcircuit<MosNumber<I>>*,                  \
+                                 SolverWorker<MosNumber<I>>*);                                               \
+    template void MOStrunc<I>(GENmodel*, GENinstance*, CKTcircuit<MosNumber<I>>*, SolverWorker<MosNumber<I>>*); \
+    template void MOSic<I>(CKTcircuit<MosNumber<I>>*);                                                       \
+    template bool MOSclearOff<I>(CKTcircuit<MosNumber<I>>*);
+TARVEX_FOR_MOS_INSTANCES(TARVEX_MOS_CONVTEST)
+#undef TARVEX_MOS_CONVTEST
+
+} // namespace tarvex

@@ -1,0 +1,276 @@
+// What the records of the MOSFET levels 1, 2 and 3 have in common. The three
+// levels differ only in their channel equations and a few model parameters, so
+// the model parameters they share, the whole instance layout, the state slots,
+// the instance parameters and the given bits are written once here; each
+// level's record adds its own parameters.
+//
+// Model: polarity (+1 n-channel, -1 p-channel), the parameters (temperatures in
+// kelvin, lengths in metres), the derived oxide capacitance per area and shunt
+// conductance, and the given bits. Instance: 4 leg texts; node cells of the
+// terminals d g s b, then the gate and bulk terminals (gNode/bNode become the
+// internal nodes behind rg/rb), then the prime drain and source; geometry,
+// temperature-adjusted values (prefix t), what the load leaves for the other
+// slots, the flags word, 28 matrix elements and the probe slots Id Ig Ib Is.
+#pragma once
+
+#include "engine/core/solver_traits.h"
+#include "engine/devices/registry/device_record_bases.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tarvex {
+
+// Bits of a MOSFET model's given set, one per settable model field (aliases
+// share one). The parameters of one level only have bits of their own.
+enum MosModelGiven : unsigned {
+    kMosTypeGiven = 0,
+    kMosLdGiven = 1,
+    kMosWdGiven = 2,
+    kMosJsGiven = 3,
+    kMosIsGiven = 4,
+    kMosRdGiven = 5,
+    kMosRsGiven = 6,
+    kMosRshGiven = 7,
+    kMosKpGiven = 8,
+    kMosCgsoGiven = 9,
+    kMosCgdoGiven = 10,
+    kMosCgboGiven = 11,
+    kMosVtoGiven = 12,
+    kMosCbdGiven = 13,
+    kMosCbsGiven = 14,
+    kMosCjGiven = 15,
+    kMosCjswGiven = 16,
+    kMosPbGiven = 17,
+    kMosMjGiven = 18,
+    kMosMjswGiven = 19,
+    kMosFcGiven = 20,
+    kMosPhiGiven = 21,
+    kMosGammaGiven = 22,
+    kMosK1Given = 23,
+    kMosLambdaGiven = 24,
+    kMosNsubGiven = 25,
+    kMosTpgGiven = 26,
+    kMosNssGiven = 27,
+    kMosToxGiven = 28,
+    kMosU0Given = 29,
+    kMosTnomGiven = 30,
+    kMosTabsGiven = 31,
+    kMosTrelLocalGiven = 32,
+    kMosTrelGlobalGiven = 33,
+    kMosKfGiven = 34,
+    kMosAfGiven = 35,
+    kMosDefLGiven = 36,
+    kMosDefWGiven = 37,
+    kMosDefAdGiven = 38,
+    kMosDefAsGiven = 39,
+    kMosDefPdGiven = 40,
+    kMosDefPsGiven = 41,
+    kMosDefNrdGiven = 42,
+    kMosDefNrsGiven = 43,
+    kMosDefNrgGiven = 44,
+    kMosDefNrbGiven = 45,
+    kMosRgGiven = 46,
+    kMosRbGiven = 47,
+    kMosNGiven = 48,
+    kMosRdsGiven = 49,
+    kMosTtGiven = 50,
+    kMosNlevGiven = 51,
+    kMosGdsnoiGiven = 52,
+    kMosJsswGiven = 53,
+    // Short-channel parameters of levels 2 and 3.
+    kMosPbswGiven = 54,
+    kMosNfsGiven = 55,
+    kMosDeltaGiven = 56,
+    kMosUexpGiven = 57,
+    kMosUcritGiven = 58,
+    kMosVmaxGiven = 59,
+    kMosXjGiven = 60,
+    kMosNeffGiven = 61,
+    kMosEtaGiven = 62,
+    kMosThetaGiven = 63,
+    kMosKappaGiven = 64,
+    kMosGivenBits = 65,
+};
+
+// Bits of a MOSFET instance's flags: the off flag and one given bit per instance parameter.
+enum MosInstanceFlag : std::uint32_t {
+    kMosOff = 1u << 0,
+    kMosTempGivenFlag = 1u << 1,
+    kMosLGivenFlag = 1u << 2,
+    kMosWGivenFlag = 1u << 3,
+    kMosAdGivenFlag = 1u << 4,
+    kMosAsGivenFlag = 1u << 5,
+    kMosNrdGivenFlag = 1u << 6,
+    kMosNrsGivenFlag = 1u << 7,
+    kMosNrgGivenFlag = 1u << 8,
+    kMosNrbGivenFlag = 1u << 9,
+    kMosPdGivenFlag = 1u << 10,
+    kMosPsGivenFlag = 1u << 11,
+    kMosIcVbsGivenFlag = 1u << 14,
+    kMosIcVdsGivenFlag = 1u << 15,
+    kMosIcVgsGivenFlag = 1u << 16,
+    kMosMGivenFlag = 1u << 18,
+};
+
+// State slots from an instance's first state.
+enum MosState : std::uint32_t {
+    kMosVbd = 0,
+    kMosVbs = 1,
+    kMosVgs = 2,
+    kMosVds = 3,
+    kMosQbd = 4,
+    kMosQbs = 5,
+    kMosQb = 6,
+    kMosCqb = 7,
+    kMosQg = 8,
+    kMosCqg = 9,
+    kMosQd = 10,
+    kMosCqd = 11,
+    kMosCggb = 12,
+    kMosCgdb = 13,
+    kMosCgsb = 14,
+    kMosCbgb = 15,
+    kMosCbdb = 16,
+    kMosCbsb = 17,
+    kMosCdgb = 18,
+    kMosCddb = 19,
+    kMosCdsb = 20,
+    kMosCsgb = 21,
+    kMosCssb = 22,
+    kMosCsdb = 23,
+    kMosCapbs = 24,
+    kMosCapbd = 25,
+    kMosStateCount = 26,
+};
+
+// The parameters every level's model has. M is the level's model class, I its instance class.
+template <class M, class I, class T> class MosModelBase : public ModelParent<M, I> {
+public:
+    using Real = typename T::Real;
+
+    bool Given(unsigned bit) const { return (given[bit / 64] >> (bit % 64)) & 1u; }
+    void SetGiven(unsigned bit) { given[bit / 64] |= std::uint64_t{1} << (bit % 64); }
+
+    std::int32_t type = 0;
+    std::int32_t nlev = 0;
+    std::int32_t tpg = 0;
+    Real jssw = 0;
+    Real gdsnoi = 0;
+    Real tnom = 0, tAbs = 0, tRelLocal = 0, tRelGlobal = 0;
+    Real ld = 0, wd = 0;
+    Real js = 0, is = 0;
+    Real rd = 0, rs = 0, rg = 0, rb = 0, rsh = 0;
+    Real kp = 0;
+    Real cgso = 0, cgdo = 0, cgbo = 0;
+    Real cox = 0; // oxide capacitance per area (F/m^2)
+    Real vto = 0;
+    Real cbd = 0, cbs = 0, cj = 0, cjsw = 0;
+    Real pb = 0, mj = 0, mjsw = 0, fc = 0;
+    Real phi = 0, gamma = 0, k1 = 0;
+    Real nsub = 0, nss = 0, tox = 0, u0 = 0;
+    Real xd = 0; // depletion-width coefficient sqrt(2 eps_si / (q nsub)), 0 without nsub
+    Real kf = 0, af = 0;
+    Real defL = 0, defW = 0, defAD = 0, defAS = 0, defPD = 0, defPS = 0;
+    Real defNRD = 0, defNRS = 0, defNRG = 0, defNRB = 0;
+    Real n = 0;
+    Real rds = 0;
+    Real gds0 = 0; // 1/rds, 0 without a shunt
+    Real tt = 0;
+    std::array<std::uint64_t, 2> given{}; // MosModelGiven bits
+};
+
+// The instance record of every level. M is the level's model class.
+template <class M, class T> class MosInstanceBase : public PowerLegs<M, 4> {
+public:
+    using Real = typename T::Real;
+    using Number = T;
+    using Model = M;
+
+    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
+
+    std::int32_t DNode() const { return nodes[0]; }
+    std::int32_t GNode() const { return nodes[1]; } // intrinsic gate
+    std::int32_t SNode() const { return nodes[2]; }
+    std::int32_t BNode() const { return nodes[3]; } // intrinsic bulk
+    std::int32_t GNodeExt() const { return nodes[4]; }
+    std::int32_t BNodeExt() const { return nodes[5]; }
+    std::int32_t DNodePrime() const { return nodes[6]; }
+    std::int32_t SNodePrime() const { return nodes[7]; }
+
+    bool Off() const { return (flags & kMosOff) != 0; }
+    bool Has(MosInstanceFlag f) const { return (flags & f) != 0; }
+    void Mark(MosInstanceFlag f) { flags |= f; }
+
+    std::int32_t states = 0; // first of 26 state slots
+    // dNode, gNode, sNode, bNode, gNodeExt, bNodeExt, dNodePrime, sNodePrime.
+    std::array<std::int32_t, 8> nodes{};
+    std::int32_t mode = 0;   // +1 forward, -1 reverse (last evaluation)
+    std::int32_t region = 0; // 1 cut off, 2 triode, 3 saturation
+    std::uint8_t bsCharged = 0, bdCharged = 0;
+    // The terminal currents id, ig, ib, is of the point being written, and its number.
+    std::uint64_t currentsPoint = 0;
+    std::array<Real, 4> pointCurrents{};
+
+    Real l = 0, w = 0, ad = 0, as = 0;
+    Real nrd = 0, nrs = 0, nrg = 0, nrb = 0;
+    Real pd = 0, ps = 0;
+    Real sourceConductance = 0, drainConductance = 0, gateConductance = 0, bulkConductance = 0;
+    Real temp = 0; // kelvin
+
+    Real tKp = 0, tU0 = 0, tPhi = 0, tVto = 0, tSatCur = 0, tSatCurDens = 0;
+    Real tCbd = 0, tCbs = 0, tCj = 0, tCjsw = 0, tBulkPot = 0, tDepCap = 0, tVbi = 0;
+
+    Real icVBS = 0, icVDS = 0, icVGS = 0;
+    Real von = 0, vdsat = 0; // times the polarity
+    Real sourceVcrit = 0, drainVcrit = 0;
+    Real cd = 0; // mode x channel current - cbd
+    Real cbs = 0, cbd = 0;
+    Real gmbs = 0, gm = 0, gds = 0;
+    Real gbd = 0, gbs = 0;
+    Real czbd = 0, czbdsw = 0, czbs = 0, czbssw = 0;
+    Real f2d = 0, f3d = 0, f4d = 0, f2s = 0, f3s = 0, f4s = 0;
+    Real m = 0;
+    Real leff = 0, weff = 0;
+    Real drainSatCur = 0, sourceSatCur = 0;
+    Real cgsOverlap = 0, cgdOverlap = 0, cgbOverlap = 0;
+    Real beta = 0;
+    Real oxideCap = 0; // the whole gate's oxide capacitance
+
+    std::uint32_t flags = 0;
+
+    // Matrix elements (row, column): d g s b the terminals with g and b the
+    // intrinsic nodes, dp sp the prime nodes, gx bx the gate and bulk terminals.
+    Real* DdPtr = nullptr;
+    Real* GgPtr = nullptr;
+    Real* SsPtr = nullptr;
+    Real* BbPtr = nullptr;
+    Real* DPdpPtr = nullptr;
+    Real* SPspPtr = nullptr;
+    Real* DdpPtr = nullptr;
+    Real* GbPtr = nullptr;
+    Real* GdpPtr = nullptr;
+    Real* GspPtr = nullptr;
+    Real* SspPtr = nullptr;
+    Real* BdpPtr = nullptr;
+    Real* BspPtr = nullptr;
+    Real* DPspPtr = nullptr;
+    Real* DPdPtr = nullptr;
+    Real* BgPtr = nullptr;
+    Real* DPgPtr = nullptr;
+    Real* SPgPtr = nullptr;
+    Real* SPsPtr = nullptr;
+    Real* DPbPtr = nullptr;
+    Real* SPbPtr = nullptr;
+    Real* SPdpPtr = nullptr;
+    Real* GXgxPtr = nullptr;
+    Real* GXgPtr = nullptr;
+    Real* GgxPtr = nullptr;
+    Real* BXbxPtr = nullptr;
+    Real* BXbPtr = nullptr;
+    Real* BbxPtr = nullptr;
+
+    std::array<ProbeSlot<T>, 4> probes{}; // Id, Ig, Ib, Is
+};
+
+} // namespace tarvex

@@ -1,0 +1,115 @@
+// The channels of the MOSFET levels 2 and 3 evaluated by their loads at chosen
+// node voltages: weak inversion without a saturation voltage, which level 2
+// evaluates afresh instead of keeping the last evaluation's conductances; the
+// emission coefficient, which sets level 2's weak-inversion slope; and both
+// levels' long channels, which reduce to the square law.
+#include "engine/devices/fet/mos1/mos1_device.h"
+#include "engine/devices/fet/mos2/mos2_device.h"
+#include "engine/devices/fet/mos3/mos3_device.h"
+#include "tests/devices/fet/mos1/mos1_test_deck.h"
+#include "tests/devices/fet/mos_shared/mos_test_deck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+template <class T> using Mos2Deck = MosDeck<MOS2instance<T>, &MOS2setup<T>, &MOS2temp<T>, &MOS2load<T>>;
+template <class T> using Mos3Deck = MosDeck<MOS3instance<T>, &MOS3setup<T>, &MOS3temp<T>, &MOS3load<T>>;
+
+template <class T> class Mos23LoadTest : public ::testing::Test {};
+TYPED_TEST_SUITE(Mos23LoadTest, Mos1NumberTypes);
+
+// A bulk 2 V above the source puts phi - vbs below zero: no saturation voltage
+// exists, and a gate between the threshold (0.56 V) and the turn-on voltage
+// (0.60 V) is in weak inversion. The device carries nothing there, whatever it
+// carried at the evaluation before (strong inversion at 3 V).
+TYPED_TEST(Mos23LoadTest, WeakInversionWithoutSaturationVoltageCarriesNothing) {
+    Mos2Deck<TypeParam> d;
+    d.Parse({L"t", L".model n2 nmos(level=2 vto=0.8 kp=4e-5 gamma=0.5 phi=0.6 nfs=1e11 is=0)",
+             L"m1 d g 0 b n2 l=10u w=10u", L".end"});
+    d.Prepare();
+    auto& m1 = d.Mos(L"m1");
+    d.SetVoltages({{L"d", 1}, {L"g", 3}, {L"b", 0}});
+    d.SettleState(m1);
+    d.Load();
+    ASSERT_GT(m1.gm, 1e-5);
+    ASSERT_GT(m1.gmbs, 1e-6);
+    for (const double vg : {0.58, 0.5}) {
+        SCOPED_TRACE(vg);
+        d.SetVoltages({{L"d", 1}, {L"g", vg}, {L"b", 2}});
+        d.SettleState(m1);
+        d.Load();
+        EXPECT_EQ(m1.vdsat, 0);
+        EXPECT_EQ(m1.gm, 0);
+        EXPECT_EQ(m1.gmbs, 0);
+        EXPECT_EQ(m1.gds, 0);
+        EXPECT_EQ(m1.cd, 0);
+    }
+}
+
+// Below the turn-on voltage the level-2 current falls as exp((vgs - von)/(n vt xn)):
+// the ratio of the currents 50 mV apart shows the emission coefficient.
+TYPED_TEST(Mos23LoadTest, EmissionCoefficientSetsTheWeakInversionSlope) {
+    for (const double n : {1.0, 1.5}) {
+        SCOPED_TRACE(n);
+        Mos2Deck<TypeParam> d;
+        const std::wstring model = L".model n2 nmos(level=2 vto=0.8 kp=4e-5 nfs=1e11 is=0 n=" + std::to_wstring(n) + L")";
+        d.Parse({L"t", model.c_str(), L"m1 d g 0 0 n2 l=10u w=10u", L".end"});
+        d.Prepare();
+        auto& m1 = d.Mos(L"m1");
+        double id[2];
+        for (int k = 0; k < 2; ++k) {
+            d.SetVoltages({{L"d", 1}, {L"g", 0.6 + 0.05 * k}});
+            d.SettleState(m1);
+            d.Load();
+            id[k] = static_cast<double>(m1.cd);
+        }
+        // gamma = 0: xn = 1 + q nfs 1e4 / cox (tox 1e-7 m).
+        const double xn = 1 + 1.602176462e-19 * 1e11 * 1e4 / 3.45314379969e-4;
+        const double vt = 300.15 * 8.617342301212761e-5;
+        EXPECT_NEAR(std::log(id[1] / id[0]), 0.05 / (n * vt * xn), 1e-9);
+    }
+}
+
+// Without body effect, short-channel terms or modulation the long channels of
+// levels 2 and 3 are level 1's square law, in saturation and in triode.
+TYPED_TEST(Mos23LoadTest, LongChannelsAreTheSquareLaw) {
+    using R = RealOf<TypeParam>;
+    struct Case {
+        double vd;
+        double current; // beta = kp W/L = 4e-6, vgs - vto = 2
+    };
+    const Case cases[] = {{5, 4e-6 / 2 * 4}, {1, 4e-6 * (2 - 0.5)}};
+    Mos1Deck<TypeParam> d1;
+    Mos2Deck<TypeParam> d2;
+    Mos3Deck<TypeParam> d3;
+    d1.Parse({L"t", L".model m nmos(level=1 vto=1 kp=4e-5)", L"m1 d g 0 0 m l=100u w=10u", L".end"});
+    d2.Parse({L"t", L".model m nmos(level=2 vto=1 kp=4e-5)", L"m1 d g 0 0 m l=100u w=10u", L".end"});
+    d3.Parse({L"t", L".model m nmos(level=3 vto=1 kp=4e-5)", L"m1 d g 0 0 m l=100u w=10u", L".end"});
+    d1.Prepare();
+    d2.Prepare();
+    d3.Prepare();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vd);
+        R cd[3];
+        const auto run = [&](auto& d, R& out) {
+            auto& m = d.Mos(L"m1");
+            d.SetVoltages({{L"d", c.vd}, {L"g", 3}});
+            d.SettleState(m);
+            d.Load();
+            out = m.cd + m.cbd; // the channel alone
+        };
+        run(d1, cd[0]);
+        run(d2, cd[1]);
+        run(d3, cd[2]);
+        for (const R i : cd)
+            EXPECT_NEAR(static_cast<double>(i), c.current, 1e-12 * c.current);
+    }
+}
+
+} // namespace

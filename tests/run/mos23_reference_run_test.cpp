@@ -1,0 +1,90 @@
+// The level-2 and level-3 MOSFETs run end to end against reference numbers of
+// ngspice (run as a black box by tests/run/data/mos23_reference/make_reference.py,
+// which keeps its results in reference.txt beside the decks): output curves
+// with velocity saturation, weak inversion, junction depth, narrow width and
+// each level's own terms, transfer curves from weak into strong inversion with
+// a p-channel mirror, a CMOS inverter's transfer curve, a common-source stage's
+// small-signal response with gate, overlap and junction capacitances, and an
+// inverter switching a load.
+#include "tests/run/reference_data.h"
+#include "tests/support/reference_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+// The decks ask both programs for tight tolerances; the curves agree to some
+// 1e-7 and the small-signal responses to 1e-8 (level 3's surface potential
+// from the doping to 8e-5). Below 1 pA a current, below 1 nV a voltage is
+// compared absolutely: there the two programs' gmin across the channel differ.
+constexpr RealTolerance kMos23Curves{2e-4, 1e-12, 1e-9};
+constexpr double kMos23SmallSignal = 1e-6;
+// The inverters' outputs, of a 5 V swing: on the edges, where the devices
+// leave saturation, the two programs' intrinsic gate charges differ (by some
+// 3 % of the load) and the outputs by up to 2 % of the swing.
+constexpr double kMos23TransientVolts = 0.1;
+
+constexpr const char* kMos23Levels[] = {"l2", "l3"};
+
+template <class T> class Mos23ReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData("mos23_reference"); }
+};
+
+using NumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(Mos23ReferenceRun, NumberTypes);
+
+// Three gate voltages of one model and a second model without a drift velocity limit.
+TYPED_TEST(Mos23ReferenceRun, OutputCurves) {
+    for (const std::string level : kMos23Levels) {
+        SCOPED_TRACE(level);
+        this->CompareReal(this->Data(), level + "_output", {L"I(vm1)", L"I(vm2)", L"I(vm3)", L"I(vm4)"},
+                          kMos23Curves);
+    }
+}
+
+// At 0.1 V and 3 V of drain voltage, and the p-channel device at -3 V.
+TYPED_TEST(Mos23ReferenceRun, TransferCurvesThroughWeakInversion) {
+    for (const std::string level : kMos23Levels) {
+        SCOPED_TRACE(level);
+        this->CompareReal(this->Data(), level + "_transfer", {L"I(vdlo)", L"I(vdhi)", L"I(vdp)"}, kMos23Curves);
+    }
+}
+
+TYPED_TEST(Mos23ReferenceRun, InverterTransferCurve) {
+    for (const std::string level : kMos23Levels) {
+        SCOPED_TRACE(level);
+        RawPlot plot;
+        this->CompareReal(this->Data(), level + "_inverter_dc", {L"V(out)", L"I(vdd)"}, kMos23Curves, plot);
+        const std::vector<double>* out = plot.Column(L"V(out)");
+        ASSERT_NE(out, nullptr);
+        EXPECT_NEAR(out->front(), 5.0, 1e-6);
+        EXPECT_NEAR(out->back(), 0.0, 1e-6);
+    }
+}
+
+// From 1 kHz to 10 GHz: gain, the Miller pole and the capacitances' roll-off.
+TYPED_TEST(Mos23ReferenceRun, SmallSignalResponseOfTheStage) {
+    for (const std::string level : kMos23Levels) {
+        SCOPED_TRACE(level);
+        ComplexRawPlot plot;
+        ASSERT_TRUE(this->RunAcDeck(this->Data(), level + "_ac", plot));
+        ExpectComplexMatches(this->Data(), level + "_ac", plot, {L"V(d)", L"V(g)"}, kMos23SmallSignal);
+    }
+}
+
+TYPED_TEST(Mos23ReferenceRun, InverterSwitchingTransient) {
+    for (const std::string level : kMos23Levels) {
+        SCOPED_TRACE(level);
+        RawPlot plot;
+        ASSERT_TRUE(this->RunDeck(this->Data(), level + "_inverter_tran", plot));
+        ExpectTransientMatches(this->Data(), level + "_inverter_tran", plot, {L"V(out)"}, kMos23TransientVolts);
+    }
+}
+
+} // namespace
