@@ -11,6 +11,7 @@
 #include "engine/devices/bipolar/vbic/vbic_evaluate.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/netlist/models/model_types.h"
 
 #include <array>
 #include <cstddef>
