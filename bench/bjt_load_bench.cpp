@@ -33,15 +33,11 @@ constexpr std::uint32_t kWorkers = 8;
 constexpr int kTransistors = 100000;
 
 Card* TransistorDeck() {
-    DeckBuilder deck(L"bipolar transistors");
-    deck.Add(L".model qm npn(is=1e-16 bf=120 vaf=60 ikf=20m ise=5e-15 ne=1.6 br=3 rb=100 rc=15 re=2 cje=1p "
-             L"cjc=0.6p tf=0.2n)");
-    for (int k = 0; k < kTransistors; ++k) {
-        const std::wstring n = std::to_wstring(k);
-        deck.Add(L"q" + n + L" c" + n + L" b" + n + L" 0 qm");
-    }
-    deck.Add(L".end");
-    return deck.Head();
+    return RepeatedInstanceDeck(
+        L"bipolar transistors",
+        L".model qm npn(is=1e-16 bf=120 vaf=60 ikf=20m ise=5e-15 ne=1.6 br=3 rb=100 rc=15 re=2 cje=1p cjc=0.6p "
+        L"tf=0.2n)",
+        kTransistors, [](const std::wstring& n) { return L"q" + n + L" c" + n + L" b" + n + L" 0 qm"; });
 }
 
 const std::vector<DevicePair>& Pairs(CKTcircuit<B64>* ckt) {

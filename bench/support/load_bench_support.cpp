@@ -140,4 +140,13 @@ void DeckBuilder::Add(const std::wstring& text) {
     m_last = m_last->next;
 }
 
+Card* RepeatedInstanceDeck(const wchar_t* title, const std::wstring& model, int count,
+                           std::wstring (*line)(const std::wstring& k)) {
+    DeckBuilder deck(title);
+    deck.Add(model);
+    for (int k = 0; k < count; ++k) deck.Add(line(std::to_wstring(k)));
+    deck.Add(L".end");
+    return deck.Head();
+}
+
 } // namespace tarvex::bench_support

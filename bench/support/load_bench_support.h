@@ -78,4 +78,8 @@ private:
     int m_line = 1;
 };
 
+// A deck of one model card and `count` instance cards, line(k) the k-th (k from 0).
+Card* RepeatedInstanceDeck(const wchar_t* title, const std::wstring& model, int count,
+                           std::wstring (*line)(const std::wstring& k));
+
 } // namespace tarvex::bench_support

@@ -25,6 +25,8 @@ namespace {
 // The model's thermal voltage uses its own physical constants, 6.5e-7 apart from
 // the circuit's; exponential currents move by a few 1e-5 with it.
 constexpr RealTolerance kVbicDc{5e-5, 1e-13, 1e-9};
+// Reverse currents from picoamperes up.
+constexpr RealTolerance kVbicReverseDc{5e-5, 1e-15, 1e-9};
 constexpr double kVbicAcRel = 1e-6;
 // Noise densities agree within 1e-6 to 100 MHz, 6e-5 at 10 GHz.
 constexpr double kVbicNoiseRel = 1e-4;
@@ -76,6 +78,23 @@ TYPED_TEST(VbicReferenceRun, CommonEmitterYParameters) {
     const double theirs = crossing([&](std::size_t k) { return m21[k].value / m11[k].value; });
     ASSERT_GT(theirs, 1e9);
     EXPECT_NEAR(ours, theirs, 1e-6 * theirs);
+}
+
+// Away from the nominal temperature (85 C for the circuit, -20 C for the second
+// instance) with every junction in reverse: the saturation currents, built-in
+// potentials and avalanche at those temperatures, then the capacitances and
+// resistors in AC. The reference's forward currents there take their thermal
+// voltage at tnom, which the model does not (vbic_run_test.cpp).
+TYPED_TEST(VbicReferenceRun, ReverseCurrentsAwayFromTnom) {
+    this->CompareReal(this->Data(), "temperature_reverse",
+                      {L"I(vc1)", L"I(vb1)", L"I(vs1)", L"I(vc2)", L"I(vb2)", L"I(vs2)"}, kVbicReverseDc);
+}
+
+TYPED_TEST(VbicReferenceRun, ReverseAdmittancesAwayFromTnom) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "temperature_ac", plot));
+    ExpectComplexMatches(this->Data(), "temperature_ac", plot,
+                         {L"I(vc1)", L"I(vb1)", L"I(vs1)", L"I(vc2)", L"I(vb2)", L"I(vs2)"}, kVbicAcRel);
 }
 
 TYPED_TEST(VbicReferenceRun, OutputNoiseOfTheStage) {

@@ -49,6 +49,30 @@ TEST_F(VbicRun, DefaultModelInTheCommonEmitterProbe) {
     }
 }
 
+// Away from the nominal temperature the junction exponentials take the thermal
+// voltage of the device temperature (dtemp included), and the saturation current
+// its activation-energy law: Ic = is rT^xis exp(-ea (1 - rT) / Vt) (exp(vbe / Vt) - 1)
+// with the defaults xis = 3, ea = 1.12 and the model's own constants in Vt.
+TEST_F(VbicRun, ForwardCurrentAtTheDeviceTemperature) {
+    const struct {
+        const char* temp;
+        const char* model;
+        double kelvin, vbe;
+    } cases[] = {{"85", "", 358.15, 0.6}, {"-20", "", 253.15, 0.8}, {"75", " dtemp=10", 358.15, 0.6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.temp) + c.model);
+        const double vt = c.kelvin * 1.380662e-23 / 1.602189e-19;
+        const double rT = c.kelvin / 300.15;
+        const double is = 1e-16 * rT * rT * rT * std::exp(-1.12 * (1 - rT) / vt);
+        const double ic = is * (std::exp(c.vbe / vt) - 1);
+        const std::string deck = "vbic hot\nVCC vcc 0 5\nVB b 0 " + std::to_string(c.vbe) +
+                                 "\nRC vcc c 1k\nQ1 c b 0 QV\n.model QV NPN(level=9" + c.model + ")\n.temp " +
+                                 c.temp + "\n.op\n.end\n";
+        const std::vector<double> v = OperatingPoint(deck, {L"Ic(q1)"});
+        EXPECT_NEAR(v[0], ic, 0.005 * ic);
+    }
+}
+
 TEST_F(VbicRun, FourteenNoiseOutputsPerInstance) {
     ASSERT_EQ(RunText(VbicCommonEmitter(1, ".noise V(c) VB dec 1 1k 10k")), 0) << common.errorText;
     RawPlot plot;

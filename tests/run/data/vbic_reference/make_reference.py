@@ -9,7 +9,11 @@ The model takes its thermal voltage with physical constants of its own in both
 programs, so the copy runs at the deck's temperatures themselves: its .temp is
 set so that the shared script's scaling (scaled_celsius in
 ../ngspice_reference.py) gives it back, and its models carry tnom=27, which
-the scaling does not reach. Every line of reference.txt is
+the scaling does not reach. Away from tnom ngspice's VBIC takes the thermal
+voltage of its junction exponentials at the nominal temperature, not at the
+device's, so the decks at other temperatures (temperature_*.cir) bias every
+junction in reverse, where those exponentials vanish. Every line of
+reference.txt is
 
     <case> <quantity> <abscissa> <value>
 
@@ -38,6 +42,8 @@ CASES = [
                          "I(vps)"]),
     ("ac_yparams", "ac", ["I(vb)", "I(vc)", "I(vb2)", "I(vc2)"]),
     ("noise_stage", "noise", ["V(onoise)"]),
+    ("temperature_reverse", "dc", ["I(vc1)", "I(vb1)", "I(vs1)", "I(vc2)", "I(vb2)", "I(vs2)"]),
+    ("temperature_ac", "ac", ["I(vc1)", "I(vb1)", "I(vs1)", "I(vc2)", "I(vb2)", "I(vs2)"]),
 ]
 
 
