@@ -14,6 +14,7 @@
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/net_merge.h"
 #include "schematic/model/schematic_geometry.h"
+#include "schematic/model/schematic_line_reader.h"
 #include "schematic/model/schematic_settings.h"
 #include "schematic/model/schematic_sheet.h"
 #include "schematic/model/symbol_table.h"
