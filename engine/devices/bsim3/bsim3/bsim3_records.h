@@ -13,6 +13,7 @@
 #include "engine/core/owned_objects.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/registry/mos_terminal_elements.h"
 
 #include <array>
 #include <bitset>
@@ -330,7 +331,8 @@ public:
     bsim3SizeDependParam* next = nullptr;
 };
 
-template <class T> class BSIM3instance : public PowerLegs<BSIM3model<T>, 4> {
+template <class T>
+class BSIM3instance : public PowerLegs<BSIM3model<T>, 4>, public MosTerminalElements<typename T::Real> {
 public:
     using Real = typename T::Real;
 
@@ -373,30 +375,8 @@ public:
     Real capbd = 0, capbs = 0, cgdo = 0, cgso = 0;
     Real cqgb = 0, cqdb = 0, cqsb = 0, cqbb = 0, gtau = 0, gtg = 0, gtd = 0, gts = 0, gtb = 0, taunet = 0;
 
-    // Matrix elements (row, column): d g s b the terminals, dp sp the internal
-    // drain and source, q the charge node (the trash element without one).
-    Real* DdPtr = nullptr;
-    Real* GgPtr = nullptr;
-    Real* SsPtr = nullptr;
-    Real* BbPtr = nullptr;
-    Real* DPdpPtr = nullptr;
-    Real* SPspPtr = nullptr;
-    Real* DdpPtr = nullptr;
-    Real* GbPtr = nullptr;
-    Real* GdpPtr = nullptr;
-    Real* GspPtr = nullptr;
-    Real* SspPtr = nullptr;
-    Real* BdpPtr = nullptr;
-    Real* BspPtr = nullptr;
-    Real* DPspPtr = nullptr;
-    Real* DPdPtr = nullptr;
-    Real* BgPtr = nullptr;
-    Real* DPgPtr = nullptr;
-    Real* SPgPtr = nullptr;
-    Real* SPsPtr = nullptr;
-    Real* DPbPtr = nullptr;
-    Real* SPbPtr = nullptr;
-    Real* SPdpPtr = nullptr;
+    // Matrix elements (row, column) beyond the terminal ones: q the charge node
+    // (the trash element without one).
     Real* QqPtr = nullptr;
     Real* QdpPtr = nullptr;
     Real* QgPtr = nullptr;

@@ -15,6 +15,7 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/registry/mos_terminal_elements.h"
 
 #include <array>
 #include <cstdint>
@@ -181,7 +182,8 @@ public:
 };
 
 // The instance record of every level. M is the level's model class.
-template <class M, class T> class MosInstanceBase : public PowerLegs<M, 4> {
+template <class M, class T>
+class MosInstanceBase : public PowerLegs<M, 4>, public MosTerminalElements<typename T::Real> {
 public:
     using Real = typename T::Real;
     using Number = T;
@@ -239,30 +241,8 @@ public:
 
     std::uint32_t flags = 0;
 
-    // Matrix elements (row, column): d g s b the terminals with g and b the
-    // intrinsic nodes, dp sp the prime nodes, gx bx the gate and bulk terminals.
-    Real* DdPtr = nullptr;
-    Real* GgPtr = nullptr;
-    Real* SsPtr = nullptr;
-    Real* BbPtr = nullptr;
-    Real* DPdpPtr = nullptr;
-    Real* SPspPtr = nullptr;
-    Real* DdpPtr = nullptr;
-    Real* GbPtr = nullptr;
-    Real* GdpPtr = nullptr;
-    Real* GspPtr = nullptr;
-    Real* SspPtr = nullptr;
-    Real* BdpPtr = nullptr;
-    Real* BspPtr = nullptr;
-    Real* DPspPtr = nullptr;
-    Real* DPdPtr = nullptr;
-    Real* BgPtr = nullptr;
-    Real* DPgPtr = nullptr;
-    Real* SPgPtr = nullptr;
-    Real* SPsPtr = nullptr;
-    Real* DPbPtr = nullptr;
-    Real* SPbPtr = nullptr;
-    Real* SPdpPtr = nullptr;
+    // Matrix elements (row, column) beyond the terminal ones: gx bx the gate and
+    // bulk terminals outside their resistances.
     Real* GXgxPtr = nullptr;
     Real* GXgPtr = nullptr;
     Real* GgxPtr = nullptr;
