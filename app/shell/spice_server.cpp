@@ -42,11 +42,14 @@ template <class Fn> void OnOwner(SpiceServer& server, Fn fn) {
 
 // Waits for a question's answer; a detached document or a halted run answers "no".
 std::int64_t AwaitAnswer(SpiceServer& server, WindowsMessage& message) {
+    std::int64_t answer = 0;
     for (;;) {
-        if (const std::int64_t answer = message.LRESULT.load()) return answer;
-        if (!server.Owner() || RunHalted()) return kAnswerNo;
+        if ((answer = message.LRESULT.load()) != 0) break;
+        if (!server.Owner() || RunHalted()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    server.SetPendingQuestion(nullptr);
+    return answer ? answer : message.LRESULT.load() ? message.LRESULT.load() : kAnswerNo;
 }
 
 } // namespace
@@ -76,6 +79,22 @@ EngineClient* SpiceServer::Owner() const {
 void SpiceServer::Detach(const EngineClient* document) {
     std::lock_guard<std::mutex> lock(m_ownerLock);
     if (m_owner == document) m_owner = nullptr;
+}
+
+void SpiceServer::SetPendingQuestion(WindowsMessage* message) {
+    std::lock_guard<std::mutex> lock(m_ownerLock);
+    m_question = message;
+}
+
+bool SpiceServer::AnswerQuestion(const WindowsMessage* message, std::int64_t answer) {
+    std::lock_guard<std::mutex> lock(m_ownerLock);
+    if (!message || m_question != message) return false;
+    m_question->LRESULT.store(answer);
+    return true;
+}
+
+bool AnswerEngineQuestion(const WindowsMessage* message, std::int64_t answer) {
+    return g_spiceServer && g_spiceServer->AnswerQuestion(message, answer);
 }
 
 std::int64_t SpiceServer::ReceiveOnCallingThread(std::uint32_t code, std::int64_t wparam, std::int64_t lparam) {
@@ -211,12 +230,14 @@ std::int64_t SendEngineMessage(std::uint64_t handle, std::uint32_t code, std::in
         OnOwner(*server, [&](EngineClient& owner) { owner.LoadRawTrace(message); });
         return 0;
     case kMsgMissingModel:
+        server->SetPendingQuestion(&message);
         OnOwner(*server, [&](EngineClient& owner) { owner.WarnMissingModel(message); });
         return AwaitAnswer(*server, message);
     case kMsgUpdateStatus:
         OnOwner(*server, [](EngineClient& owner) { owner.UpdateStatusBar(); });
         return 0;
     case kMsgTempVar:
+        server->SetPendingQuestion(&message);
         OnOwner(*server, [&](EngineClient& owner) { owner.WarnUsingTempVar(message); });
         return AwaitAnswer(*server, message);
     case kMsgStepUpdate:

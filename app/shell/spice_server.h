@@ -96,6 +96,9 @@ public:
     // Sends a message to the owner on the calling (simulation) thread, under
     // the owner's lock, so a document cannot go away during the call.
     std::int64_t ReceiveOnCallingThread(std::uint32_t code, std::int64_t wparam, std::int64_t lparam);
+    // The question the engine waits on; its answer is written only while it still waits.
+    void SetPendingQuestion(WindowsMessage* message);
+    bool AnswerQuestion(const WindowsMessage* message, std::int64_t answer);
     // Waits (running the GUI's events) until the thread has ended; for quitting.
     void WaitForEnd();
 
@@ -111,6 +114,7 @@ private:
     std::atomic<bool> m_executing{false};
     mutable std::mutex m_ownerLock;
     EngineClient* m_owner = nullptr;
+    WindowsMessage* m_question = nullptr;
 };
 
 extern SpiceServer* g_spiceServer;
@@ -122,6 +126,9 @@ void DetachSpiceDocument(const EngineClient* document);
 bool StartSpice(EngineClient* document, const std::wstring& deck, const std::wstring& raw);
 // Called on the simulation thread by the front end's callbacks.
 std::int64_t SendEngineMessage(std::uint64_t handle, std::uint32_t code, std::int64_t wparam, std::int64_t lparam);
+// A question sheet's completion (GUI thread): the answer reaches the engine only
+// when it still waits on that question; false when it gave up (halt, detach).
+bool AnswerEngineQuestion(const WindowsMessage* message, std::int64_t answer);
 // Asks a running simulation to stop at its next check.
 void HaltSpice();
 // The walks the server makes over the open documents (the shell installs them):

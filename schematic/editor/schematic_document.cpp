@@ -46,6 +46,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 namespace tarvex {
 
@@ -109,6 +110,19 @@ QAction* AddMenuAction(QMenu* menu, const QString& name, const QString& objectNa
 SchematicDocument::SchematicDocument() : ShellDocument(kSchematicDocument), m_runLink(this, *g_interfaceVars) {
     PrepareSchematicModel();
     m_sheet = NewSchematic();
+    // One pin table per subcircuit instance: its netlist name, then its symbol's pin names in order.
+    m_runLink.pinTables = [this] {
+        std::vector<std::vector<std::wstring>> tables;
+        for (std::uint32_t i = 0; m_sheet && i < m_sheet->nComps; ++i) {
+            const sComp& comp = m_sheet->comp[i];
+            const sSymbol* symbol = SymbolOfComp(&comp);
+            if (!symbol || CompPrefixLetter(&comp) != L'X') continue;
+            std::vector<std::wstring> table{InstanceNetlistName(&comp)};
+            for (std::uint32_t k = 0; k < symbol->nPins; ++k) table.emplace_back(symbol->pin[k].name);
+            tables.push_back(std::move(table));
+        }
+        return tables;
+    };
     SetRunWalks(&ClearAllRawWindowPauses, &ConfigureAllSchematicToolBars);
 }
 

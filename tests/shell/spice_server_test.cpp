@@ -34,7 +34,11 @@ struct RecordingEngineClient : EngineClient {
     std::atomic<bool> receivedOffGuiThread{false};
     double maxTranTime = 0;
     void MarchInit(WindowsMessage&) override { ++marchInits; }
-    void WarnMissingModel(WindowsMessage&) override { questionAsked = true; } // no answer yet
+    std::atomic<WindowsMessage*> asked{nullptr};
+    void WarnMissingModel(WindowsMessage& message) override { // answered later, as a sheet would
+        asked = &message;
+        questionAsked = true;
+    }
     std::int64_t ReceiveMessage(std::uint32_t code, std::int64_t wparam, std::int64_t) override {
         receivedOffGuiThread = QThread::currentThread() != QCoreApplication::instance()->thread();
         if (code == kMsgMaxTranTime) maxTranTime = *reinterpret_cast<const double*>(wparam);
@@ -114,19 +118,26 @@ TEST_F(SpiceServerRunTest, QuestionsOfADetachedDocumentAnswerNoAndNoMessageReach
     SpinUntil([&] { return client.done.load() > 0; }, 20);
     const std::uint64_t handle = EngineHandleOf(&client);
     double stop = 2.5e-3;
-    std::atomic<std::int64_t> answer{-1};
+    std::atomic<std::int64_t> answer{-1}, second{-1};
     std::thread engine([&] {
         SendEngineMessage(handle, kMsgMaxTranTime, reinterpret_cast<std::intptr_t>(&stop), 0);
         answer = SendEngineMessage(handle, kMsgMissingModel, 0, 0);
+        second = SendEngineMessage(handle, kMsgMissingModel, 0, 0);
     });
     SpinUntil([&] { return client.questionAsked.load(); }, 5);
     EXPECT_TRUE(client.receivedOffGuiThread.load());
     EXPECT_EQ(client.maxTranTime, 2.5e-3);
+    SpinUntil([] { return false; }, 0.3);
     EXPECT_EQ(answer.load(), -1); // still waiting for the sheet
+    EXPECT_TRUE(AnswerEngineQuestion(client.asked.exchange(nullptr), 1));
+    SpinUntil([&] { return answer.load() != -1 && client.asked.load(); }, 5);
+    EXPECT_EQ(answer.load(), 1);
+    WindowsMessage* stale = client.asked.load();
     DetachSpiceDocument(&client);
-    SpinUntil([&] { return answer.load() != -1; }, 5);
+    SpinUntil([&] { return second.load() != -1; }, 5);
     engine.join();
-    EXPECT_EQ(answer.load(), kAnswerNo);
+    EXPECT_EQ(second.load(), kAnswerNo);
+    EXPECT_FALSE(AnswerEngineQuestion(stale, 1)); // the engine gave up: nothing is written
     std::thread late([&] { answer = SendEngineMessage(handle, kMsgMarchInit, 0, 0); });
     SpinUntil([] { return false; }, 0.2);
     late.join();
