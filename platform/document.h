@@ -40,6 +40,8 @@ public:
     void SetEdited(bool edited) { m_edited = edited; }
 
 protected:
+    // A Save As gives the document its new file.
+    void SetFilePath(const std::filesystem::path& path) { m_filePath = path; }
     // The document's window: the document closes when the window goes away.
     void SetMainWindow(QMainWindow* window);
 

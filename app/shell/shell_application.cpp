@@ -7,6 +7,7 @@
 #include "app/batch/start_up_state.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/shell_documents.h"
+#include "app/shell/spice_server.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/solver_globals.h"
 #include "frontend/install/library_installer.h"
@@ -93,6 +94,7 @@ int RunApplication(const CommandLineChoices& choices, int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVEX_VERSION_TEXT));
     BuildCharWidthTable();
     InterfaceVars& vars = *g_interfaceVars;
+    InstallFrontEndCallBacks();
 
     std::error_code ignored;
     g_projectorMode = std::filesystem::exists(HomeFolder() / "MIRRORED_TO_PROJECTOR", ignored);
@@ -118,7 +120,10 @@ int RunApplication(const CommandLineChoices& choices, int argc, char** argv) {
         return 0;
     }
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                     [&settings, &vars] { ApplicationWillTerminate(settings, vars); });
+                     [&settings, &vars] {
+                         ShutDownSpiceServer();
+                         ApplicationWillTerminate(settings, vars);
+                     });
     return application.Exec();
 }
 

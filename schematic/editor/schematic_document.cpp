@@ -1,0 +1,699 @@
+#include "schematic/editor/schematic_document.h"
+
+#include "app/batch/start_up_state.h"
+#include "app/shell/document_menus.h"
+#include "app/shell/document_types.h"
+#include "app/shell/preferences.h"
+#include "app/shell/shell_documents.h"
+#include "engine/core/checked_alloc.h"
+#include "engine/core/interface_vars.h"
+#include "engine/netlist/solver_globals.h"
+#include "platform/alerts.h"
+#include "platform/document_controller.h"
+#include "platform/path_text.h"
+#include "platform/sheets.h"
+#include "schematic/editor/schematic_view.h"
+#include "schematic/model/analysis_commands.h"
+#include "schematic/model/attribute_table.h"
+#include "schematic/model/component_power.h"
+#include "schematic/model/schematic_geometry.h"
+#include "schematic/model/netlist_writer.h"
+#include "schematic/model/schematic_file.h"
+#include "schematic/model/schematic_settings.h"
+#include "schematic/model/schematic_sheet.h"
+#include "schematic/model/symbol_table.h"
+#include "waveform/plot/plot_view_model.h"
+#include "waveform/viewer/waveform_document.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QCheckBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+namespace tarvex {
+
+namespace {
+
+constexpr const wchar_t* kNetlistTrouble =
+    L"Trouble making netlist file.\n\nYou should try saving this schematic in a directory with write permission";
+
+void PrepareSchematicModel() {
+    SchematicModelSettings& settings = SchematicModel();
+    if (settings.symbolRoot.empty() && !g_libSymPath.empty()) {
+        std::wstring root = g_libSymPath;
+        while (root.size() > 1 && root.back() == L'/') root.pop_back();
+        settings.symbolRoot = root;
+    }
+    if (!settings.vars) settings.vars = g_interfaceVars;
+    static bool sinkInstalled = false;
+    if (!sinkInstalled) {
+        SetModelAlertSink([](const std::wstring& text) { platform::ShowAlert(text); });
+        sinkInstalled = true;
+    }
+}
+
+// The text of a log of 16-bit little-endian units.
+std::wstring ReadUtf16LogFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::wstring text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return text;
+}
+
+std::vector<SchematicDocument*> OpenSchematics() {
+    std::vector<SchematicDocument*> found;
+    if (ShellDocuments* shell = ShellDocuments::Shared())
+        for (platform::Document* d : shell->Controller().DocumentsOfType(kSchematicDocument))
+            if (auto* s = dynamic_cast<SchematicDocument*>(d)) found.push_back(s);
+    return found;
+}
+
+void ConfigureAllSchematicToolBars(bool idle) {
+    for (SchematicDocument* document : OpenSchematics()) document->ConfigureToolBar(idle);
+}
+
+void ClearAllRawWindowPauses() { g_guiPauseCount.store(0); }
+
+QAction* AddMenuAction(QMenu* menu, const QString& name, const QString& objectName, const QKeySequence& keys,
+                       std::function<void()> fn) {
+    QAction* action = menu->addAction(name);
+    action->setObjectName(objectName);
+    if (!keys.isEmpty()) action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, std::move(fn));
+    return action;
+}
+
+} // namespace
+
+SchematicDocument::SchematicDocument() : ShellDocument(kSchematicDocument), m_runLink(this, *g_interfaceVars) {
+    PrepareSchematicModel();
+    m_sheet = NewSchematic();
+    // One pin table per subcircuit instance: its netlist name, then its symbol's pin names in order.
+    m_runLink.pinTables = [this] {
+        std::vector<std::vector<std::wstring>> tables;
+        for (std::uint32_t i = 0; m_sheet && i < m_sheet->nComps; ++i) {
+            const sComp& comp = m_sheet->comp[i];
+            const sSymbol* symbol = SymbolOfComp(&comp);
+            if (!symbol || CompPrefixLetter(&comp) != L'X') continue;
+            std::vector<std::wstring> table{InstanceNetlistName(&comp)};
+            for (std::uint32_t k = 0; k < symbol->nPins; ++k) table.emplace_back(symbol->pin[k].name);
+            tables.push_back(std::move(table));
+        }
+        return tables;
+    };
+    SetRunWalks(&ClearAllRawWindowPauses, &ConfigureAllSchematicToolBars);
+}
+
+SchematicDocument::~SchematicDocument() {
+    m_statusTimer.Stop();
+    // A run of this document goes on without it: nothing reaches it any more.
+    DetachSpiceDocument(this);
+    if (WaveformDocument* waveform = m_runLink.Document())
+        if (waveform->Circuit() == this) waveform->SetCircuit(nullptr);
+    m_view = nullptr;
+    m_history.Clear();
+    if (m_sheet) FreeSchematic(m_sheet, true);
+}
+
+bool SchematicDocument::ReadFromFile(const std::filesystem::path& path, std::wstring& error) {
+    const std::wstring text = platform::PathText(path);
+    const std::wstring folder = platform::PathText(path.parent_path());
+    int failed = 0;
+    sSchematic* sheet = OpenSchematicFile(folder.c_str(), text.c_str(), &failed);
+    if (!sheet) {
+        if (error.empty()) error = L"Trouble opening that file.";
+        return false;
+    }
+    if (m_sheet) FreeSchematic(m_sheet, true);
+    m_sheet = sheet;
+    tarvex::GrandUpdate(m_sheet);
+    return true;
+}
+
+std::wstring SchematicDocument::SearchContext() const {
+    return FilePath().empty() ? std::wstring() : platform::PathText(FilePath().parent_path());
+}
+
+std::filesystem::path SchematicDocument::WithExtension(const wchar_t* extension) const {
+    if (FilePath().empty()) return {};
+    std::filesystem::path path = FilePath();
+    path.replace_extension(platform::PathFromText(extension));
+    return path;
+}
+
+std::filesystem::path SchematicDocument::NetlistPath() const { return WithExtension(L".net"); }
+std::filesystem::path SchematicDocument::LogPath() const { return WithExtension(L".log"); }
+std::filesystem::path SchematicDocument::RawPath() const { return WithExtension(L".raw"); }
+
+void SchematicDocument::UpdateTitle() {
+    if (QMainWindow* window = MainWindow())
+        window->setWindowTitle(QString::fromStdWString(DisplayName() + (IsEdited() ? L" *" : L"")));
+}
+
+void SchematicDocument::SheetChanged() {
+    SetEdited(true);
+    UpdateTitle();
+}
+
+void SchematicDocument::ReplaceSheet(sSchematic* sheet) {
+    if (!sheet) return;
+    // Undo copies share the port list of the sheet they came from.
+    if (sheet->nPorts == 0 && m_sheet && m_sheet->nPorts) {
+        sheet->nPorts = m_sheet->nPorts;
+        sheet->port = m_sheet->port;
+        m_sheet->nPorts = 0;
+        m_sheet->port = nullptr;
+    }
+    if (!sheet->path && m_sheet && m_sheet->path) sheet->path = SafeWcsdup(m_sheet->path);
+    FreeSchematic(m_sheet, false);
+    m_sheet = sheet;
+}
+
+bool SchematicDocument::SaveAs(const std::filesystem::path& chosen, std::wstring* error) {
+    std::filesystem::path path = chosen;
+    if (path.extension() == ".sch" || path.extension() == ".SCH") path.replace_extension(".asc");
+    const std::wstring text = platform::PathText(path);
+    std::wstring message;
+    if (!SaveSchematicFile(text.c_str(), m_sheet, &message)) {
+        if (error) *error = message;
+        else platform::ShowAlert(message.empty() ? L"Trouble saving that file." : message);
+        return false;
+    }
+    std::free(m_sheet->path);
+    m_sheet->path = SafeWcsdup(text.c_str());
+    SetFilePath(std::filesystem::absolute(path));
+    SetEdited(false);
+    UpdateTitle();
+    return true;
+}
+
+bool SchematicDocument::Save() {
+    if (FilePath().empty()) {
+        const QString chosen = QFileDialog::getSaveFileName(MainWindow(), QStringLiteral("Save Schematic"),
+                                                            QString::fromStdWString(g_docFolder),
+                                                            QStringLiteral("Schematics (*.asc)"));
+        if (chosen.isEmpty()) return false;
+        std::filesystem::path path = platform::PathFromText(chosen.toStdWString());
+        if (path.extension().empty()) path += ".asc";
+        return SaveAs(path);
+    }
+    return SaveAs(FilePath());
+}
+
+int SchematicDocument::OnSpiceNetlist() {
+    const std::filesystem::path netlist = NetlistPath();
+    std::FILE* file = netlist.empty() ? nullptr : std::fopen(netlist.string().c_str(), "wb");
+    m_NetlistError = -1;
+    if (file) {
+        const std::wstring top = SearchContext();
+        ResetUnconnectedPinCounter();
+        m_NetlistError = GenerateNetlistFile(top.c_str(), file, m_sheet);
+        if (std::fclose(file) != 0 && m_NetlistError == 0) m_NetlistError = -1;
+    }
+    if (!file || m_NetlistError != 0) {
+        std::error_code ignored;
+        if (!netlist.empty()) std::filesystem::remove(netlist, ignored);
+        platform::ShowAlert(kNetlistTrouble);
+        if (m_NetlistError == 0) m_NetlistError = -1;
+    }
+    return m_NetlistError;
+}
+
+void SchematicDocument::RunSimulation() {
+    if (IsSpiceRunning()) {
+        platform::ShowAlert(L"A simulation is already running.");
+        return;
+    }
+    if (m_view) m_view->EndMode();
+    if ((FilePath().empty() || IsEdited()) && !Save()) return;
+    std::error_code ignored;
+    std::filesystem::remove(RawPath(), ignored);
+    std::filesystem::path opRaw = FilePath();
+    opRaw.replace_extension(".op.raw");
+    std::filesystem::remove(opRaw, ignored);
+    if (const wchar_t* problem = CheckSingleAnalysisCommand(m_sheet)) {
+        platform::ShowAlert(problem);
+        return;
+    }
+    if (OnSpiceNetlist() != 0) return;
+    InterfaceVars& vars = *g_interfaceVars;
+    std::FILE* log = std::fopen(LogPath().string().c_str(), "wb");
+    if (!log) {
+        platform::ShowAlert(L"Could not create .log file: " + platform::PathText(LogPath()));
+        return;
+    }
+    vars.outputFile = log;
+    vars.cancelRequested.store(0);
+    vars.paused.store(0);
+    vars.errorText.clear();
+    g_runOutcome.store(0);
+    m_stepText.clear();
+    m_runLink.SetRawFile(RawPath());
+    g_engineWindow.store(EngineHandleOf(this));
+    if (!StartSpice(this, platform::PathText(NetlistPath()), platform::PathText(RawPath()))) {
+        vars.outputFile = nullptr;
+        std::fclose(log);
+        g_engineWindow.store(0);
+        return;
+    }
+    SetStatusText(L"");
+    m_statusTimer.Start(200, [this] { ShowRunProgress(); });
+    ConfigureToolBar(false);
+}
+
+void SchematicDocument::Halt() {
+    if (IsSpiceRunningFor(this)) HaltSpice();
+}
+
+void SchematicDocument::ShowRunProgress() {
+    if (!IsSpiceRunningFor(this)) return;
+    InterfaceVars& vars = *g_interfaceVars;
+    const unsigned total = std::max<unsigned>(1, vars.stepPassTotal);
+    const unsigned current = std::clamp<unsigned>(static_cast<unsigned>(vars.passCount), 1, total);
+    const std::wstring progress = ReadStatusText(vars);
+    wchar_t text[1024];
+    std::swprintf(text, 1024, L"[Run: %d/%d] %ls", static_cast<int>(current), static_cast<int>(total), progress.c_str());
+    SetStatusText(text);
+}
+
+std::wstring SchematicDocument::StatusText() const { return m_statusText; }
+
+void SchematicDocument::SetStatusText(const std::wstring& text) {
+    m_statusText = text;
+    if (m_status) m_status->setText(QString::fromStdWString(text));
+}
+
+void SchematicDocument::ConfigureToolBar(bool idle) {
+    if (m_runAction) m_runAction->setEnabled(idle || !IsSpiceRunning());
+    if (m_haltAction) m_haltAction->setEnabled(!idle && IsSpiceRunningFor(this));
+    if (m_search)
+        m_search->setPlaceholderText(g_alternateSolver ? QStringLiteral("(alternate)") : QStringLiteral("(normal)"));
+}
+
+void SchematicDocument::ClearViewState(bool, bool) {
+    ConfigureToolBar(true);
+    if (m_view) m_view->ClearViewState();
+}
+
+void SchematicDocument::SetSearchString(const std::wstring& text) {
+    if (!m_view) return;
+    m_view->SetSearchText(text);
+    if (m_search) m_search->setText(QString::fromStdWString(text));
+}
+
+void SchematicDocument::ProbeAt(const SheetHit& hit) {
+    if (!m_sheet) return;
+    if (hit.kind == SheetHitKind::Comp && hit.pin >= 0) {
+        const sComp& comp = m_sheet->comp[hit.index];
+        const wchar_t* name = GetCompInstName(&comp);
+        const sSymbol* symbol = SymbolOfComp(&comp);
+        if (!name || !symbol) return;
+        if (symbol->nPins == 2) Probe(L"I(" + std::wstring(name) + L")");
+        else Probe(L"Ix(" + std::wstring(name) + L":" + symbol->pin[hit.pin].name + L")");
+        return;
+    }
+    const wchar_t* net = NetOfHit(m_sheet, hit);
+    if (!net || IsGroundNetName(net)) return;
+    Probe(L"V(" + std::wstring(net) + L")");
+}
+
+void SchematicDocument::Probe(const std::wstring& traceName) {
+    m_lastProbe = traceName;
+    SetSearchString(traceName.substr(traceName.find(L'(') + 1, traceName.size() - traceName.find(L'(') - 2));
+    if (IsSpiceRunningFor(this) && !m_runLink.Document()) return;
+    WaveformDocument* waveform = m_runLink.Document();
+    if (!waveform) {
+        std::error_code ignored;
+        if (!std::filesystem::exists(RawPath(), ignored)) return;
+        m_runLink.SetRawFile(RawPath());
+        m_runLink.LoadUpRawFile();
+        waveform = m_runLink.Document();
+    }
+    if (!waveform) return;
+    waveform->Model().AddTracesByText(traceName.c_str());
+    waveform->Redraw();
+}
+
+// The engine's messages, on the GUI thread.
+
+void SchematicDocument::MarchInit(WindowsMessage& message) { message.LRESULT.store(m_runLink.MarchInit()); }
+
+void SchematicDocument::MarchUpdate(WindowsMessage& message) {
+    m_runLink.MarchUpdate(reinterpret_cast<const sMarchUpdateInfo*>(static_cast<std::intptr_t>(message.WPARAM)));
+    message.LRESULT.store(0);
+}
+
+void SchematicDocument::LoadRawTrace(WindowsMessage& message) {
+    const auto* path = reinterpret_cast<const wchar_t*>(static_cast<std::intptr_t>(message.WPARAM));
+    const auto* names = reinterpret_cast<const wchar_t* const*>(static_cast<std::intptr_t>(message.LPARAM));
+    if (!path) return;
+    m_runLink.LoadRawTrace(platform::PathFromText(path), names && names[0] ? names[0] : L"");
+}
+
+void SchematicDocument::AskQuestion(WindowsMessage& message, const std::wstring& text) {
+    QWidget* window = MainWindow();
+    if (!window) {
+        AnswerEngineQuestion(&message, kAnswerNo);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Tarvex"), QString::fromStdWString(text),
+                                QMessageBox::Ok | QMessageBox::Cancel, window);
+    box->setObjectName(QStringLiteral("engineQuestion"));
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("Continue"));
+    box->button(QMessageBox::Cancel)->setText(QStringLiteral("Stop"));
+    WindowsMessage* pending = &message;
+    platform::BeginSheet(box, window, [pending, box](int code) {
+        AnswerEngineQuestion(pending, code == QMessageBox::Ok || code == QDialog::Accepted ? 1 : kAnswerNo);
+        box->deleteLater();
+    });
+}
+
+void SchematicDocument::WarnMissingModel(WindowsMessage& message) {
+    const auto* model = reinterpret_cast<const wchar_t*>(static_cast<std::intptr_t>(message.WPARAM));
+    const auto* text = reinterpret_cast<const wchar_t*>(static_cast<std::intptr_t>(message.LPARAM));
+    AskQuestion(message, model && model[0] ? std::wstring(model) : std::wstring(text ? text : L""));
+}
+
+void SchematicDocument::WarnUsingTempVar(WindowsMessage& message) {
+    AskQuestion(message, L"This circuit uses \"temp\" in it's parameterized netlist.");
+}
+
+void SchematicDocument::UpdateStatusBar() { ShowRunProgress(); }
+
+void SchematicDocument::DotStepUpdate(WindowsMessage& message) {
+    const auto* text = reinterpret_cast<const wchar_t*>(static_cast<std::intptr_t>(message.LPARAM));
+    m_stepText = text ? text : L"";
+    if (WaveformDocument* waveform = m_runLink.Document()) waveform->SetStatusBar(m_stepText);
+}
+
+void SchematicDocument::AnnotateSubcktPinNames(WindowsMessage&) {
+    // The pin tables go to the waveform document when it starts following the run.
+}
+
+void SchematicDocument::UpdateFastAccessStatus() { ShowRunProgress(); }
+
+std::int64_t SchematicDocument::ReceiveMessage(std::uint32_t code, std::int64_t wparam, std::int64_t) {
+    if (code == kMsgMaxTranTime && wparam) m_maxTranTime.store(*reinterpret_cast<const double*>(wparam));
+    return 0;
+}
+
+void SchematicDocument::OnSpiceDone() {
+    m_statusTimer.Stop();
+    g_engineWindow.store(0);
+    const int outcome = g_runOutcome.load();
+    m_logText = ReadUtf16LogFile(LogPath());
+    m_runLink.MarchFinish();
+    std::error_code ignored;
+    const bool halted = (g_interfaceVars->cancelRequested.load() & 1) != 0;
+    if (outcome == 1 && g_interfaceVars->errorText.empty() && std::filesystem::exists(RawPath(), ignored)) {
+        m_runLink.SetRawFile(RawPath());
+        m_runLink.LoadUpRawFile();
+        CollectComponentPowerData(m_sheet, *g_interfaceVars);
+        SetStatusText(L"Simulation done: " + platform::PathText(RawPath().filename()));
+    } else if (halted) {
+        SetStatusText(L"Simulation halted.");
+    } else {
+        const std::wstring& error = g_interfaceVars->errorText;
+        SetStatusText(error.empty() ? L"Simulation failed: see " + platform::PathText(LogPath().filename()) : error);
+    }
+    ConfigureToolBar(true);
+    if (m_view) m_view->update();
+}
+
+// The small editors.
+
+void SchematicDocument::SetEditor(QDialog* dialog) {
+    m_openEditor = dialog;
+    QObject::connect(dialog, &QDialog::finished, [this, dialog] {
+        if (m_openEditor == dialog) m_openEditor = nullptr;
+        dialog->deleteLater();
+    });
+    dialog->open();
+}
+
+void SchematicDocument::SetComponentTexts(std::uint32_t index, const std::wstring& instName,
+                                          const std::wstring& value) {
+    if (!m_sheet || index >= m_sheet->nComps || instName.empty()) return;
+    m_history.SnapShot(m_sheet);
+    sComp& comp = m_sheet->comp[index];
+    SetCompAttribute(&comp, kAttrInstName, instName.c_str());
+    SetCompAttribute(&comp, kAttrValue, value.c_str());
+    ResolveDefaultWindows(m_sheet);
+    UpdateCompBoundBox(&comp, false);
+    tarvex::GrandUpdate(m_sheet);
+    SheetChanged();
+    if (m_view) m_view->update();
+}
+
+void SchematicDocument::SetFlagName(std::uint32_t index, const std::wstring& name) {
+    if (!m_sheet || index >= m_sheet->nFlags || name.empty()) return;
+    m_history.SnapShot(m_sheet);
+    CopyToField(m_sheet->flag[index].name, name.c_str());
+    tarvex::GrandUpdate(m_sheet);
+    SheetChanged();
+    if (m_view) m_view->update();
+}
+
+void SchematicDocument::SetTextBody(std::uint32_t index, const std::wstring& text, bool directive) {
+    if (!m_sheet || index >= m_sheet->nTexts || text.empty()) return;
+    m_history.SnapShot(m_sheet);
+    sText& record = m_sheet->text[index];
+    std::wstring lines;
+    for (wchar_t ch : text) {
+        if (ch == L'\n') lines += L"\r\n";
+        else if (ch != L'\r') lines += ch;
+    }
+    std::free(record.text);
+    record.text = SafeWcsdup(lines.c_str());
+    record.isDirective = directive ? 1 : 0;
+    tarvex::GrandUpdate(m_sheet);
+    SheetChanged();
+    if (m_view) m_view->update();
+}
+
+void SchematicDocument::EditObject(int kind, std::uint32_t index) {
+    QWidget* window = MainWindow();
+    if (!m_sheet || !window) return;
+    auto* dialog = new QDialog(window);
+    dialog->setObjectName(QStringLiteral("schematicEditor"));
+    auto* form = new QFormLayout(dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    const auto sheetKind = static_cast<SheetHitKind>(kind);
+    if (sheetKind == SheetHitKind::Comp && index < m_sheet->nComps) {
+        const sComp& comp = m_sheet->comp[index];
+        const wchar_t* inst = GetCompInstName(&comp);
+        const wchar_t* value = GetCompAttribute(&comp, kAttrValue);
+        auto* instEdit = new QLineEdit(QString::fromWCharArray(inst ? inst : L""), dialog);
+        instEdit->setObjectName(QStringLiteral("instNameEdit"));
+        auto* valueEdit = new QLineEdit(QString::fromWCharArray(value ? value : L""), dialog);
+        valueEdit->setObjectName(QStringLiteral("valueEdit"));
+        form->addRow(QStringLiteral("Instance name:"), instEdit);
+        form->addRow(QStringLiteral("Value:"), valueEdit);
+        QObject::connect(dialog, &QDialog::accepted, [this, index, instEdit, valueEdit] {
+            SetComponentTexts(index, instEdit->text().toStdWString(), valueEdit->text().toStdWString());
+        });
+    } else if (sheetKind == SheetHitKind::Flag && index < m_sheet->nFlags) {
+        auto* nameEdit = new QLineEdit(QString::fromWCharArray(m_sheet->flag[index].name), dialog);
+        nameEdit->setObjectName(QStringLiteral("labelNameEdit"));
+        form->addRow(QStringLiteral("Net name:"), nameEdit);
+        QObject::connect(dialog, &QDialog::accepted,
+                         [this, index, nameEdit] { SetFlagName(index, nameEdit->text().toStdWString()); });
+    } else if (sheetKind == SheetHitKind::Text && index < m_sheet->nTexts) {
+        const sText& text = m_sheet->text[index];
+        auto* body = new QPlainTextEdit(QString::fromWCharArray(text.text ? text.text : L"").remove(QLatin1Char('\r')),
+                                        dialog);
+        body->setObjectName(QStringLiteral("textBodyEdit"));
+        auto* directive = new QCheckBox(QStringLiteral("SPICE directive"), dialog);
+        directive->setChecked(text.isDirective != 0);
+        form->addRow(body);
+        form->addRow(directive);
+        QObject::connect(dialog, &QDialog::accepted, [this, index, body, directive] {
+            SetTextBody(index, body->toPlainText().toStdWString(), directive->isChecked());
+        });
+    } else {
+        delete dialog;
+        return;
+    }
+    form->addRow(buttons);
+    SetEditor(dialog);
+}
+
+void SchematicDocument::ChooseComponent() {
+    QWidget* window = MainWindow();
+    if (!window || !m_view) return;
+    auto* dialog = new QDialog(window);
+    dialog->setObjectName(QStringLiteral("componentChooser"));
+    dialog->setWindowTitle(QStringLiteral("Select Component Symbol"));
+    auto* layout = new QVBoxLayout(dialog);
+    auto* list = new QListWidget(dialog);
+    list->setObjectName(QStringLiteral("componentList"));
+    if (const wchar_t* const* names = GetSymbolLibraryNames(0))
+        for (; *names; ++names)
+            if ((*names)[0] != L'[') list->addItem(QString::fromWCharArray(*names));
+    if (list->count()) list->setCurrentRow(0);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, dialog, &QDialog::accept);
+    QObject::connect(dialog, &QDialog::accepted, [this, list] {
+        if (list->currentItem() && m_view) m_view->BeginPlaceComponent(list->currentItem()->text().toStdWString());
+    });
+    SetEditor(dialog);
+}
+
+void SchematicDocument::AskLabel() {
+    QWidget* window = MainWindow();
+    if (!window || !m_view) return;
+    auto* dialog = new QInputDialog(window);
+    dialog->setObjectName(QStringLiteral("labelPrompt"));
+    dialog->setLabelText(QStringLiteral("Net name:"));
+    QObject::connect(dialog, &QDialog::accepted,
+                     [this, dialog] { if (m_view) m_view->BeginPlaceFlag(dialog->textValue().trimmed().toStdWString()); });
+    SetEditor(dialog);
+}
+
+void SchematicDocument::AskText(bool directive) {
+    QWidget* window = MainWindow();
+    if (!window || !m_view) return;
+    auto* dialog = new QInputDialog(window);
+    dialog->setObjectName(directive ? QStringLiteral("directivePrompt") : QStringLiteral("textPrompt"));
+    dialog->setOption(QInputDialog::UsePlainTextEditForTextInput);
+    dialog->setLabelText(directive ? QStringLiteral("SPICE directive:") : QStringLiteral("Comment:"));
+    QObject::connect(dialog, &QDialog::accepted, [this, dialog, directive] {
+        if (m_view) m_view->BeginPlaceText(dialog->textValue().trimmed().toStdWString(), directive);
+    });
+    SetEditor(dialog);
+}
+
+void SchematicDocument::MakeWindowControllers() {
+    if (MainWindow()) return;
+    auto* window = new QMainWindow;
+    window->setObjectName(QStringLiteral("schematicWindow"));
+    m_view = new SchematicView(*this, window);
+    m_view->editObject = [this](int kind, std::uint32_t index) { EditObject(kind, index); };
+    window->setCentralWidget(m_view);
+    InstallDocumentMenus(*window);
+
+    QMenu* file = window->menuBar()->addMenu(QStringLiteral("&Schematic"));
+    AddMenuAction(file, QStringLiteral("Save"), QStringLiteral("saveAction"), QKeySequence::Save, [this] { Save(); });
+    AddMenuAction(file, QStringLiteral("Save As..."), QStringLiteral("saveAsAction"), QKeySequence::SaveAs, [this] {
+        const QString chosen = QFileDialog::getSaveFileName(MainWindow(), QStringLiteral("Save Schematic As"),
+                                                            QString::fromStdWString(platform::PathText(FilePath())),
+                                                            QStringLiteral("Schematics (*.asc)"));
+        if (!chosen.isEmpty()) SaveAs(platform::PathFromText(chosen.toStdWString()));
+    });
+    QMenu* edit = window->menuBar()->addMenu(QStringLiteral("&Edit"));
+    AddMenuAction(edit, QStringLiteral("Undo"), QStringLiteral("undoAction"), QKeySequence::Undo, [this] { m_view->Undo(); });
+    AddMenuAction(edit, QStringLiteral("Redo"), QStringLiteral("redoAction"), QKeySequence(QStringLiteral("Ctrl+Y")),
+                  [this] { m_view->Redo(); });
+    edit->addSeparator();
+    AddMenuAction(edit, QStringLiteral("Component..."), QStringLiteral("componentAction"), QKeySequence(Qt::Key_F2),
+                  [this] { ChooseComponent(); });
+    AddMenuAction(edit, QStringLiteral("Draw Wire"), QStringLiteral("wireAction"), QKeySequence(Qt::Key_F3),
+                  [this] { m_view->SetMode(SchematicMode::Wire); });
+    AddMenuAction(edit, QStringLiteral("Label Net..."), QStringLiteral("labelAction"), QKeySequence(Qt::Key_F4),
+                  [this] { AskLabel(); });
+    AddMenuAction(edit, QStringLiteral("Place Ground"), QStringLiteral("groundAction"), QKeySequence(Qt::Key_G),
+                  [this] { m_view->BeginPlaceFlag(L"0"); });
+    AddMenuAction(edit, QStringLiteral("Comment Text..."), QStringLiteral("textAction"), QKeySequence(Qt::Key_T),
+                  [this] { AskText(false); });
+    AddMenuAction(edit, QStringLiteral("SPICE Directive..."), QStringLiteral("directiveAction"),
+                  QKeySequence(Qt::Key_S), [this] { AskText(true); });
+    edit->addSeparator();
+    AddMenuAction(edit, QStringLiteral("Delete"), QStringLiteral("deleteAction"), QKeySequence(Qt::Key_F5),
+                  [this] { m_view->SetMode(SchematicMode::Delete); });
+    AddMenuAction(edit, QStringLiteral("Duplicate"), QStringLiteral("copyAction"), QKeySequence(Qt::Key_F6),
+                  [this] { m_view->SetMode(SchematicMode::Copy); });
+    AddMenuAction(edit, QStringLiteral("Move"), QStringLiteral("moveAction"), QKeySequence(Qt::Key_F7),
+                  [this] { m_view->SetMode(SchematicMode::Move); });
+    AddMenuAction(edit, QStringLiteral("Select / Drag"), QStringLiteral("dragAction"), QKeySequence(Qt::Key_F8),
+                  [this] { m_view->SetMode(SchematicMode::Select); });
+    AddMenuAction(edit, QStringLiteral("Rotate"), QStringLiteral("rotateAction"), QKeySequence(QStringLiteral("Ctrl+R")),
+                  [this] { m_view->RotateOrMirror(false); });
+    AddMenuAction(edit, QStringLiteral("Mirror"), QStringLiteral("mirrorAction"), QKeySequence(QStringLiteral("Ctrl+E")),
+                  [this] { m_view->RotateOrMirror(true); });
+    QMenu* view = window->menuBar()->addMenu(QStringLiteral("&View"));
+    AddMenuAction(view, QStringLiteral("Zoom to Fit"), QStringLiteral("zoomFitAction"), QKeySequence(Qt::Key_Space),
+                  [this] { m_view->ZoomToFit(); });
+    AddMenuAction(view, QStringLiteral("Zoom In"), QStringLiteral("zoomInAction"), QKeySequence::ZoomIn,
+                  [this] { m_view->ZoomBy(1.25); });
+    AddMenuAction(view, QStringLiteral("Zoom Out"), QStringLiteral("zoomOutAction"), QKeySequence::ZoomOut,
+                  [this] { m_view->ZoomBy(0.8); });
+    AddMenuAction(view, QStringLiteral("SPICE Error Log"), QStringLiteral("logAction"), QKeySequence(), [this] {
+        QMessageBox::information(MainWindow(), QStringLiteral("SPICE Error Log"), QString::fromStdWString(m_logText));
+    });
+    QMenu* simulate = window->menuBar()->addMenu(QStringLiteral("S&imulate"));
+    m_runAction = AddMenuAction(simulate, QStringLiteral("Run"), QStringLiteral("runAction"), QKeySequence(Qt::Key_F9),
+                                [this] { RunSimulation(); });
+    m_haltAction = AddMenuAction(simulate, QStringLiteral("Halt"), QStringLiteral("haltAction"),
+                                 QKeySequence(QStringLiteral("Shift+F9")), [this] { Halt(); });
+    AddMenuAction(simulate, QStringLiteral("Probe"), QStringLiteral("probeAction"), QKeySequence(Qt::Key_F10),
+                  [this] { m_view->SetMode(SchematicMode::Probe); });
+
+    QToolBar* tools = window->addToolBar(QStringLiteral("Schematic"));
+    tools->setObjectName(QStringLiteral("schematicToolbar"));
+    for (QAction* action : {m_runAction, m_haltAction}) tools->addAction(action);
+    tools->addSeparator();
+    for (const char* name : {"wireAction", "groundAction", "labelAction", "componentAction", "directiveAction",
+                             "moveAction", "dragAction", "copyAction", "deleteAction", "rotateAction", "mirrorAction",
+                             "undoAction", "redoAction", "zoomFitAction", "probeAction"})
+        if (QAction* action = window->findChild<QAction*>(QString::fromLatin1(name))) tools->addAction(action);
+    m_search = new QLineEdit(window);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    m_search->setMaximumWidth(160);
+    QObject::connect(m_search, &QLineEdit::returnPressed,
+                     [this] { if (m_view) m_view->SetSearchText(m_search->text().toStdWString()); });
+    tools->addWidget(m_search);
+
+    m_status = new QLabel(window);
+    m_status->setObjectName(QStringLiteral("schematicStatus"));
+    window->statusBar()->addWidget(m_status, 1);
+    window->resize(1000, 720);
+    SetMainWindow(window);
+    QObject::connect(window, &QObject::destroyed, [this] {
+        m_view = nullptr;
+        m_status = nullptr;
+        m_search = nullptr;
+        m_runAction = m_haltAction = nullptr;
+        m_openEditor = nullptr;
+    });
+    ConfigureToolBar(true);
+    UpdateTitle();
+    m_view->ZoomToFit();
+}
+
+void RegisterSchematicDocuments() {
+    SetClearViewStateHook([](bool clear, bool renetlist) {
+        for (SchematicDocument* document : OpenSchematics()) document->ClearViewState(clear, renetlist);
+    });
+    ShellDocuments::RegisterStartUpDocumentClass(kSchematicDocument,
+                                                 [] { return std::make_unique<SchematicDocument>(); });
+}
+
+} // namespace tarvex

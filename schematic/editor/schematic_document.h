@@ -1,0 +1,128 @@
+// The document of a schematic window (type "ASCdocument"): one .asc file read
+// into a sheet, its undo history, the view, toolbar, menus and status bar, and
+// the runs started from it. A run writes the sheet's netlist beside it (.net),
+// opens its log (.log) and hands both to the simulation server; the engine's
+// messages come back here on the GUI thread and are relayed to the waveform
+// document of the run. Closing the window during a run detaches the document.
+#pragma once
+
+#include "app/shell/placeholder_document.h"
+#include "app/shell/spice_server.h"
+#include "platform/timer.h"
+#include "schematic/editor/schematic_edit.h"
+#include "waveform/viewer/waveform_run_link.h"
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QDialog;
+
+namespace tarvex {
+
+class SchematicView;
+
+class SchematicDocument : public ShellDocument, public EngineClient {
+public:
+    SchematicDocument();
+    ~SchematicDocument() override;
+
+    bool ReadFromFile(const std::filesystem::path& path, std::wstring& error) override;
+    void MakeWindowControllers() override;
+
+    // Starts a run of the sheet; refused while a run goes (with its message).
+    void RunSimulation() override;
+    void Halt();
+    // Writes the netlist; 0, or the netlister's error after its message.
+    int OnSpiceNetlist();
+
+    // Saves to the document's file (Save As when untitled); false when not saved.
+    bool Save();
+    // Writes the sheet to the path (".sch" becomes ".asc"); the old file stays when it fails.
+    bool SaveAs(const std::filesystem::path& path, std::wstring* error = nullptr);
+
+    sSchematic* Sheet() const { return m_sheet; }
+    // Takes the sheet (an undo step) in place of the current one, which is freed.
+    void ReplaceSheet(sSchematic* sheet);
+    SchematicHistory& History() { return m_history; }
+    SchematicView* View() const { return m_view; }
+    void SheetChanged();
+    // The folder the sheet's symbols and blocks are searched in first.
+    std::wstring SearchContext() const;
+
+    std::filesystem::path NetlistPath() const;
+    std::filesystem::path LogPath() const;
+    std::filesystem::path RawPath() const;
+    const std::wstring& LogText() const { return m_logText; }
+    std::wstring StatusText() const;
+    void SetStatusText(const std::wstring& text);
+    WaveformRunLink& RunLink() { return m_runLink; }
+    double MaxTranTime() const { return m_maxTranTime.load(); }
+
+    // Probing after a run: the voltage of the node under a wire or label, or the
+    // current of a pin, goes to the waveform document of the run.
+    void ProbeAt(const SheetHit& hit);
+    void Probe(const std::wstring& traceName);
+    const std::wstring& LastProbe() const { return m_lastProbe; }
+    void SetSearchString(const std::wstring& text);
+    // YES: Run enabled, Halt disabled; NO: as the state of the runs says.
+    void ConfigureToolBar(bool idle);
+    void ClearViewState(bool clear, bool renetlist);
+
+    // The small editors (component value and name, label name, text) and what they end with.
+    void EditObject(int kind, std::uint32_t index);
+    void SetComponentTexts(std::uint32_t index, const std::wstring& instName, const std::wstring& value);
+    void SetFlagName(std::uint32_t index, const std::wstring& name);
+    void SetTextBody(std::uint32_t index, const std::wstring& text, bool directive);
+    // The simple chooser over the symbol library, and the label and text prompts.
+    void ChooseComponent();
+    void AskLabel();
+    void AskText(bool directive);
+    QDialog* OpenEditor() const { return m_openEditor; }
+
+    // EngineClient
+    void MarchInit(WindowsMessage& message) override;
+    void MarchUpdate(WindowsMessage& message) override;
+    void LoadRawTrace(WindowsMessage& message) override;
+    void WarnMissingModel(WindowsMessage& message) override;
+    void WarnUsingTempVar(WindowsMessage& message) override;
+    void UpdateStatusBar() override;
+    void DotStepUpdate(WindowsMessage& message) override;
+    void AnnotateSubcktPinNames(WindowsMessage& message) override;
+    void UpdateFastAccessStatus() override;
+    std::int64_t ReceiveMessage(std::uint32_t code, std::int64_t wparam, std::int64_t lparam) override;
+    void OnSpiceDone() override;
+
+private:
+    std::filesystem::path WithExtension(const wchar_t* extension) const;
+    void AskQuestion(WindowsMessage& message, const std::wstring& text);
+    void ShowRunProgress();
+    void UpdateTitle();
+    void SetEditor(QDialog* dialog);
+
+    sSchematic* m_sheet = nullptr;
+    SchematicHistory m_history;
+    SchematicView* m_view = nullptr;
+    QLabel* m_status = nullptr;
+    QLineEdit* m_search = nullptr;
+    QAction* m_runAction = nullptr;
+    QAction* m_haltAction = nullptr;
+    QDialog* m_openEditor = nullptr;
+    WaveformRunLink m_runLink;
+    platform::Timer m_statusTimer;
+    std::atomic<double> m_maxTranTime{0.0};
+    int m_NetlistError = 0;
+    std::wstring m_logText;
+    std::wstring m_lastProbe;
+    std::wstring m_statusText;
+    std::wstring m_stepText;
+};
+
+// Makes schematic windows serve "ASCdocument" in every shell made from now on.
+void RegisterSchematicDocuments();
+
+} // namespace tarvex

@@ -1,0 +1,418 @@
+#include "schematic/editor/schematic_edit.h"
+
+#include "engine/core/checked_alloc.h"
+#include "schematic/model/attribute_table.h"
+#include "schematic/model/schematic_file.h"
+#include "schematic/model/schematic_geometry.h"
+#include "schematic/model/schematic_sheet.h"
+#include "schematic/model/sheet_connectivity.h"
+#include "schematic/model/symbol_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+namespace tarvex {
+
+namespace {
+
+bool EditNear(sPoint a, sPoint b, std::int32_t tolerance) {
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
+}
+
+bool EditSamePoint(sPoint a, sPoint b) { return a.x == b.x && a.y == b.y; }
+
+bool EditInBox(sPoint p, sPoint lo, sPoint hi) { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; }
+
+double EditSegmentDistance(sPoint p, sPoint a, sPoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// Moves the records of one array of src to the end of the same array of dst;
+// src's array is left empty. Shared net pointers must have been cleared.
+template <class T>
+void EditMoveRecords(T*& dst, std::uint32_t& nDst, T*& src, std::uint32_t& nSrc, std::uint32_t mark) {
+    if (nSrc == 0) return;
+    dst = static_cast<T*>(xrealloc(dst, (nDst + nSrc) * sizeof(T)));
+    for (std::uint32_t i = 0; i < nSrc; ++i) {
+        dst[nDst + i] = src[i];
+        dst[nDst + i].uflags = mark;
+    }
+    nDst += nSrc;
+    std::free(src);
+    src = nullptr;
+    nSrc = 0;
+}
+
+// Every drawable object of src moves into dst carrying `mark`; src is freed.
+void EditMergeSheet(sSchematic* dst, sSchematic* src, std::uint32_t mark) {
+    ClearNets(src);
+    for (std::uint32_t i = 0; i < src->nComps; ++i) src->comp[i].spritedWindow = nullptr;
+    for (std::uint32_t i = 0; i < src->nWires; ++i) src->wire[i].net = nullptr;
+    EditMoveRecords(dst->comp, dst->nComps, src->comp, src->nComps, mark);
+    EditMoveRecords(dst->wire, dst->nWires, src->wire, src->nWires, mark);
+    EditMoveRecords(dst->flag, dst->nFlags, src->flag, src->nFlags, mark);
+    EditMoveRecords(dst->text, dst->nTexts, src->text, src->nTexts, mark);
+    EditMoveRecords(dst->line, dst->nLines, src->line, src->nLines, mark);
+    EditMoveRecords(dst->rect, dst->nRects, src->rect, src->nRects, mark);
+    EditMoveRecords(dst->circle, dst->nCircles, src->circle, src->nCircles, mark);
+    EditMoveRecords(dst->arc, dst->nArcs, src->arc, src->nArcs, mark);
+    FreeSchematic(src, false);
+}
+
+template <class T> T& EditAppendRecord(T*& array, std::uint32_t& count) {
+    array = static_cast<T*>(xrealloc(array, (count + 1) * sizeof(T)));
+    array[count] = T{};
+    return array[count++];
+}
+
+template <class T, class Fn> void EditForEach(T* array, std::uint32_t n, Fn fn) {
+    for (std::uint32_t i = 0; i < n; ++i) fn(array[i]);
+}
+
+// Calls fn on every point of the objects carrying the mask (and the marked wire ends).
+template <class Fn> void EditForMarkedPoints(sSchematic* sheet, std::uint32_t mask, Fn fn) {
+    EditForEach(sheet->wire, sheet->nWires, [&](sWire& w) {
+        const bool whole = (w.uflags & mask) != 0;
+        if (whole || (w.uflags & kMarkWireEnd0)) fn(w.pnt[0]);
+        if (whole || (w.uflags & kMarkWireEnd1)) fn(w.pnt[1]);
+    });
+    EditForEach(sheet->flag, sheet->nFlags, [&](sFlag& f) { if (f.uflags & mask) fn(f.pnt); });
+    EditForEach(sheet->text, sheet->nTexts, [&](sText& t) { if (t.uflags & mask) fn(t.pnt); });
+    EditForEach(sheet->line, sheet->nLines, [&](sLine& l) { if (l.uflags & mask) for (sPoint& p : l.pnt) fn(p); });
+    EditForEach(sheet->rect, sheet->nRects, [&](sRect& l) { if (l.uflags & mask) for (sPoint& p : l.pnt) fn(p); });
+    EditForEach(sheet->circle, sheet->nCircles,
+                [&](sCircle& l) { if (l.uflags & mask) for (sPoint& p : l.pnt) fn(p); });
+    EditForEach(sheet->arc, sheet->nArcs, [&](sArc& l) { if (l.uflags & mask) for (sPoint& p : l.pnt) fn(p); });
+}
+
+
+} // namespace
+
+sPoint SnapToGrid(sPoint p) {
+    auto snap = [](std::int32_t v) {
+        const std::int32_t half = kSchematicGridStep / 2;
+        return (v >= 0 ? (v + half) / kSchematicGridStep : -((-v + half) / kSchematicGridStep)) * kSchematicGridStep;
+    };
+    return {snap(p.x), snap(p.y)};
+}
+
+void SheetTextBox(const sText& text, sPoint box[2]) {
+    const TextSize size = TextExtentSize(text.text, text.font);
+    std::int32_t x0 = text.pnt.x;
+    const std::int32_t code = text.justify & 31;
+    if (code == kJustifyRight) x0 -= size.width;
+    else if (code == kJustifyCenter || code == kJustifyTop || code == kJustifyBottom) x0 -= size.width / 2;
+    std::int32_t y0 = text.pnt.y - size.height / 2;
+    if (code == kJustifyTop) y0 = text.pnt.y;
+    if (code == kJustifyBottom) y0 = text.pnt.y - size.height;
+    box[0] = {x0, y0};
+    box[1] = {x0 + size.width, y0 + size.height};
+}
+
+SheetHit HitTestSheet(const sSchematic* sheet, sPoint p, std::int32_t tolerance) {
+    SheetHit hit;
+    if (!sheet) return hit;
+    for (std::uint32_t i = 0; i < sheet->nFlags; ++i)
+        if (EditNear(sheet->flag[i].pnt, p, tolerance)) return {SheetHitKind::Flag, i, -1};
+    for (std::uint32_t i = 0; i < sheet->nComps; ++i) {
+        const sComp& comp = sheet->comp[i];
+        const sSymbol* symbol = SymbolOfComp(&comp);
+        for (std::uint32_t k = 0; symbol && k < symbol->nPins; ++k)
+            if (EditNear(PinSheetPoint(comp, symbol->pin[k]), p, tolerance))
+                return {SheetHitKind::Comp, i, static_cast<int>(k)};
+    }
+    for (std::uint32_t i = 0; i < sheet->nWires; ++i)
+        if (EditSegmentDistance(p, sheet->wire[i].pnt[0], sheet->wire[i].pnt[1]) <= tolerance)
+            return {SheetHitKind::Wire, i, -1};
+    for (std::uint32_t i = 0; i < sheet->nTexts; ++i) {
+        sPoint box[2];
+        SheetTextBox(sheet->text[i], box);
+        if (EditInBox(p, {box[0].x - tolerance, box[0].y - tolerance}, {box[1].x + tolerance, box[1].y + tolerance}))
+            return {SheetHitKind::Text, i, -1};
+    }
+    for (std::uint32_t i = 0; i < sheet->nComps; ++i)
+        if (EditInBox(p, sheet->comp[i].bodyBoundBox[0], sheet->comp[i].bodyBoundBox[1]))
+            return {SheetHitKind::Comp, i, -1};
+    return hit;
+}
+
+const wchar_t* NetOfHit(const sSchematic* sheet, const SheetHit& hit) {
+    if (!sheet) return nullptr;
+    if (hit.kind == SheetHitKind::Wire && hit.index < sheet->nWires) return sheet->wire[hit.index].net;
+    if (hit.kind == SheetHitKind::Flag && hit.index < sheet->nFlags) return sheet->flag[hit.index].name;
+    if (hit.kind == SheetHitKind::Comp && hit.pin >= 0 && hit.index < sheet->nComps) {
+        const sComp& comp = sheet->comp[hit.index];
+        const sSymbol* symbol = SymbolOfComp(&comp);
+        if (comp.net && symbol && static_cast<std::uint32_t>(hit.pin) < symbol->nPins) return comp.net[hit.pin];
+    }
+    return nullptr;
+}
+
+void ClearMarks(sSchematic* sheet, std::uint32_t mask) {
+    if (!sheet) return;
+    auto clear = [mask](auto& record) { record.uflags &= ~mask; };
+    EditForEach(sheet->comp, sheet->nComps, clear);
+    EditForEach(sheet->wire, sheet->nWires, clear);
+    EditForEach(sheet->flag, sheet->nFlags, clear);
+    EditForEach(sheet->text, sheet->nTexts, clear);
+    EditForEach(sheet->line, sheet->nLines, clear);
+    EditForEach(sheet->rect, sheet->nRects, clear);
+    EditForEach(sheet->circle, sheet->nCircles, clear);
+    EditForEach(sheet->arc, sheet->nArcs, clear);
+}
+
+void MarkHit(sSchematic* sheet, const SheetHit& hit, std::uint32_t mark) {
+    switch (hit.kind) {
+    case SheetHitKind::Comp: sheet->comp[hit.index].uflags |= mark; break;
+    case SheetHitKind::Wire: sheet->wire[hit.index].uflags |= mark; break;
+    case SheetHitKind::Flag: sheet->flag[hit.index].uflags |= mark; break;
+    case SheetHitKind::Text: sheet->text[hit.index].uflags |= mark; break;
+    case SheetHitKind::None: break;
+    }
+}
+
+void SelectInBox(sSchematic* sheet, sPoint a, sPoint b) {
+    const sPoint lo{std::min(a.x, b.x), std::min(a.y, b.y)}, hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+    EditForEach(sheet->comp, sheet->nComps, [&](sComp& c) {
+        if (EditInBox(c.bodyBoundBox[0], lo, hi) && EditInBox(c.bodyBoundBox[1], lo, hi)) c.uflags |= kMarkSelected;
+    });
+    EditForEach(sheet->wire, sheet->nWires, [&](sWire& w) {
+        const bool in0 = EditInBox(w.pnt[0], lo, hi), in1 = EditInBox(w.pnt[1], lo, hi);
+        if (in0 && in1) w.uflags |= kMarkSelected;
+        else if (in0) w.uflags |= kMarkWireEnd0;
+        else if (in1) w.uflags |= kMarkWireEnd1;
+    });
+    EditForEach(sheet->flag, sheet->nFlags, [&](sFlag& f) { if (EditInBox(f.pnt, lo, hi)) f.uflags |= kMarkSelected; });
+    EditForEach(sheet->text, sheet->nTexts, [&](sText& t) { if (EditInBox(t.pnt, lo, hi)) t.uflags |= kMarkSelected; });
+}
+
+bool HasMarks(const sSchematic* sheet, std::uint32_t mask) {
+    if (!sheet) return false;
+    bool any = false;
+    auto test = [&](const auto& record) { any = any || (record.uflags & mask) != 0; };
+    EditForEach(sheet->comp, sheet->nComps, test);
+    EditForEach(sheet->wire, sheet->nWires, test);
+    EditForEach(sheet->flag, sheet->nFlags, test);
+    EditForEach(sheet->text, sheet->nTexts, test);
+    return any;
+}
+
+void MarkAttachedWireEnds(sSchematic* sheet, std::uint32_t mask) {
+    std::vector<sPoint> points;
+    EditForEach(sheet->comp, sheet->nComps, [&](sComp& c) {
+        if (!(c.uflags & mask)) return;
+        const sSymbol* symbol = SymbolOfComp(&c);
+        for (std::uint32_t k = 0; symbol && k < symbol->nPins; ++k) points.push_back(PinSheetPoint(c, symbol->pin[k]));
+    });
+    EditForEach(sheet->flag, sheet->nFlags, [&](sFlag& f) { if (f.uflags & mask) points.push_back(f.pnt); });
+    EditForEach(sheet->wire, sheet->nWires, [&](sWire& w) {
+        if (w.uflags & mask) points.insert(points.end(), {w.pnt[0], w.pnt[1]});
+    });
+    EditForEach(sheet->wire, sheet->nWires, [&](sWire& w) {
+        if (w.uflags & mask) return;
+        for (const sPoint& p : points) {
+            if (EditSamePoint(w.pnt[0], p)) w.uflags |= kMarkWireEnd0;
+            if (EditSamePoint(w.pnt[1], p)) w.uflags |= kMarkWireEnd1;
+        }
+    });
+}
+
+void MoveMarked(sSchematic* sheet, std::uint32_t mask, sPoint delta) {
+    if (!sheet || (delta.x == 0 && delta.y == 0)) return;
+    EditForEach(sheet->comp, sheet->nComps, [&](sComp& c) {
+        if (!(c.uflags & mask)) return;
+        c.rotation[kTx] += delta.x;
+        c.rotation[kTy] += delta.y;
+        UpdateCompBoundBox(&c, false);
+    });
+    EditForMarkedPoints(sheet, mask, [&](sPoint& p) {
+        p.x += delta.x;
+        p.y += delta.y;
+    });
+}
+
+void TransformMarked(sSchematic* sheet, std::uint32_t mask, bool mirror) {
+    sPoint lo{kEmptyBoxExtent, kEmptyBoxExtent}, hi{-kEmptyBoxExtent, -kEmptyBoxExtent};
+    auto extend = [&](sPoint p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    };
+    EditForEach(sheet->comp, sheet->nComps, [&](sComp& c) {
+        if (c.uflags & mask) {
+            extend(c.bodyBoundBox[0]);
+            extend(c.bodyBoundBox[1]);
+        }
+    });
+    EditForMarkedPoints(sheet, mask & ~(kMarkWireEnd0 | kMarkWireEnd1), [&](sPoint& p) { extend(p); });
+    if (lo.x > hi.x) return;
+    const sPoint centre = SnapToGrid({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2});
+    std::int32_t r[6];
+    ParseOrientation(mirror ? L"M0" : L"R90", 0, 0, r);
+    auto map = [&](sPoint& p) {
+        const std::int32_t x = p.x - centre.x, y = p.y - centre.y;
+        p = {centre.x + r[kTa] * x + r[kTb] * y, centre.y + r[kTc] * x + r[kTd] * y};
+    };
+    EditForEach(sheet->comp, sheet->nComps, [&](sComp& c) {
+        if (!(c.uflags & mask)) return;
+        const std::int32_t* m = c.rotation;
+        std::int32_t t[6] = {r[kTa] * m[kTa] + r[kTb] * m[kTc], r[kTa] * m[kTb] + r[kTb] * m[kTd],
+                             r[kTc] * m[kTa] + r[kTd] * m[kTc], r[kTc] * m[kTb] + r[kTd] * m[kTd], m[kTx], m[kTy]};
+        sPoint origin{m[kTx], m[kTy]};
+        map(origin);
+        t[kTx] = origin.x;
+        t[kTy] = origin.y;
+        std::copy(t, t + 6, c.rotation);
+        CopyToField(c.mirRotStr, OrientationName(c.rotation));
+        UpdateCompBoundBox(&c, false);
+    });
+    EditForMarkedPoints(sheet, mask, map);
+}
+
+void DuplicateSelection(sSchematic* sheet, std::uint32_t mark) {
+    constexpr std::uint32_t kDrop = 1u << 30;
+    sSchematic* copy = CopySchematic(sheet);
+    auto dropUnselected = [](auto& record) {
+        if (!(record.uflags & kMarkSelected)) record.uflags |= kDrop;
+    };
+    EditForEach(copy->comp, copy->nComps, dropUnselected);
+    EditForEach(copy->wire, copy->nWires, dropUnselected);
+    EditForEach(copy->flag, copy->nFlags, dropUnselected);
+    EditForEach(copy->text, copy->nTexts, dropUnselected);
+    EditForEach(copy->line, copy->nLines, dropUnselected);
+    EditForEach(copy->rect, copy->nRects, dropUnselected);
+    EditForEach(copy->circle, copy->nCircles, dropUnselected);
+    EditForEach(copy->arc, copy->nArcs, dropUnselected);
+    EditForEach(copy->dataFlag, copy->nDataFlags, dropUnselected);
+    EditForEach(copy->tap, copy->nTaps, dropUnselected);
+    EditForEach(copy->junct, copy->nJuncts, dropUnselected);
+    DeleteMarkedObjects(copy, kDrop);
+    ClearMarks(sheet, kMarkAllEditing);
+    EditMergeSheet(sheet, copy, mark);
+}
+
+bool AppendComponent(sSchematic* sheet, const wchar_t* symbolName, sPoint at, const wchar_t* instName,
+                     const wchar_t* searchContext, std::uint32_t mark) {
+    std::wstring text = L"Version 4\nSHEET 1 880 680\nSYMBOL " + EscapeSymbolName(symbolName) + L" " +
+                        std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" R0\n";
+    if (instName && instName[0]) text += L"SYMATTR InstName " + std::wstring(instName) + L"\n";
+    std::string bytes;
+    for (wchar_t ch : text) {
+        bytes.push_back(static_cast<char>(ch & 0xFF));
+        bytes.push_back(static_cast<char>((ch >> 8) & 0xFF));
+    }
+    std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+    if (!file) return false;
+    sSchematic* part = ReadSchematicFile(file, searchContext ? searchContext : L"");
+    std::fclose(file);
+    if (!part) return false;
+    const bool resolved = part->nComps == 1 && part->comp[0].symIdx >= 0;
+    if (!resolved) {
+        FreeSchematic(part, true);
+        return false;
+    }
+    EditMergeSheet(sheet, part, mark);
+    return true;
+}
+
+void AppendWire(sSchematic* sheet, sPoint a, sPoint b, std::uint32_t mark) {
+    if (a.x == b.x && a.y == b.y) return;
+    sWire& wire = EditAppendRecord(sheet->wire, sheet->nWires);
+    wire.pnt[0] = a;
+    wire.pnt[1] = b;
+    wire.uflags = mark;
+}
+
+void AppendFlag(sSchematic* sheet, sPoint at, const wchar_t* name, std::uint32_t mark) {
+    sFlag& flag = EditAppendRecord(sheet->flag, sheet->nFlags);
+    flag.pnt = at;
+    CopyToField(flag.name, name);
+    flag.uflags = mark;
+}
+
+void AppendText(sSchematic* sheet, sPoint at, const wchar_t* text, bool directive, std::uint32_t mark) {
+    sText& record = EditAppendRecord(sheet->text, sheet->nTexts);
+    record.pnt = at;
+    record.isDirective = directive ? 1 : 0;
+    record.justify = kJustifyLeft;
+    record.font = 2;
+    std::wstring lines;
+    for (const wchar_t* p = text ? text : L""; *p; ++p) {
+        if (*p == L'\n') lines += L"\r\n";
+        else if (*p != L'\r') lines += *p;
+    }
+    record.text = SafeWcsdup(lines.c_str());
+    record.uflags = mark;
+}
+
+std::wstring NextInstName(const sSchematic* sheet, const wchar_t* symbolName, const wchar_t* searchContext) {
+    const sSymbol* symbol = LookupSymbol(symbolName, searchContext ? searchContext : L"");
+    const wchar_t* prefix = symbol ? GetSymbolPrefix(symbol) : nullptr;
+    const std::wstring lead = prefix && prefix[0] ? prefix : L"X";
+    long highest = 0;
+    for (std::uint32_t i = 0; sheet && i < sheet->nComps; ++i) {
+        const wchar_t* name = GetCompInstName(&sheet->comp[i]);
+        if (!name || std::wcslen(name) <= lead.size() || wcsncasecmp(name, lead.c_str(), lead.size()) != 0) continue;
+        const wchar_t* digits = name + lead.size();
+        if (!std::all_of(digits, digits + std::wcslen(digits), [](wchar_t c) { return std::iswdigit(c) != 0; }))
+            continue;
+        highest = std::max(highest, std::wcstol(digits, nullptr, 10));
+    }
+    return lead + std::to_wstring(highest + 1);
+}
+
+void GrandUpdate(sSchematic* sheet) {
+    if (!sheet) return;
+    UpdateConnectivity(sheet);
+    ComputeSchematicBounds(sheet);
+}
+
+SchematicHistory::~SchematicHistory() { Clear(); }
+
+sSchematic* SchematicHistory::Copy(sSchematic* sheet) {
+    sSchematic* copy = CopySchematic(sheet);
+    DeleteMarkedObjects(copy, kMarkPlacing);
+    ClearMarks(copy, kMarkAllEditing);
+    return copy;
+}
+
+void SchematicHistory::SnapShot(sSchematic* sheet) {
+    if (!sheet) return;
+    m_undo.push_back(Copy(sheet));
+    for (sSchematic* step : m_redo) FreeSchematic(step, false);
+    m_redo.clear();
+}
+
+sSchematic* SchematicHistory::Undo(sSchematic* current) {
+    if (m_undo.empty()) return nullptr;
+    m_redo.push_back(Copy(current));
+    sSchematic* back = m_undo.back();
+    m_undo.pop_back();
+    return back;
+}
+
+sSchematic* SchematicHistory::Redo(sSchematic* current) {
+    if (m_redo.empty()) return nullptr;
+    m_undo.push_back(Copy(current));
+    sSchematic* forward = m_redo.back();
+    m_redo.pop_back();
+    return forward;
+}
+
+void SchematicHistory::Clear() {
+    for (sSchematic* step : m_undo) FreeSchematic(step, false);
+    for (sSchematic* step : m_redo) FreeSchematic(step, false);
+    m_undo.clear();
+    m_redo.clear();
+}
+
+} // namespace tarvex

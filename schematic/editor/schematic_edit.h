@@ -1,0 +1,95 @@
+// The editing operations of a schematic window on its sheet, without a window:
+// hit tests, selection marks, moving with or without the wires that touch the
+// moved objects, rotation and mirroring about a selection's centre, copies,
+// deletion, new objects, and the undo history of whole-sheet copies. Marks live
+// in each record's uflags: 2 selected, 8 and 16 the first and second end of a
+// wire that follows a moved object, 4 an object still being placed (left out of
+// the sheet's bounds and of undo copies).
+#pragma once
+
+#include "schematic/model/schematic_records.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+
+inline constexpr std::uint32_t kMarkSelected = 2;
+inline constexpr std::uint32_t kMarkPlacing = kMarkOutOfBounds;
+inline constexpr std::uint32_t kMarkWireEnd0 = 8;
+inline constexpr std::uint32_t kMarkWireEnd1 = 16;
+inline constexpr std::uint32_t kMarkAllEditing = kMarkSelected | kMarkPlacing | kMarkWireEnd0 | kMarkWireEnd1;
+inline constexpr std::int32_t kSchematicGridStep = 16;
+
+sPoint SnapToGrid(sPoint p);
+
+enum class SheetHitKind { None, Comp, Wire, Flag, Text };
+struct SheetHit {
+    SheetHitKind kind = SheetHitKind::None;
+    std::uint32_t index = 0;
+    int pin = -1;  // the component's pin at the point, -1 none
+};
+
+// The object under the point: pins and labels first, then wires, texts and
+// component bodies; `tolerance` in sheet units.
+SheetHit HitTestSheet(const sSchematic* sheet, sPoint p, std::int32_t tolerance);
+// The net at a wire or pin hit (null when none).
+const wchar_t* NetOfHit(const sSchematic* sheet, const SheetHit& hit);
+// The text box of a sheet text.
+void SheetTextBox(const sText& text, sPoint box[2]);
+
+void ClearMarks(sSchematic* sheet, std::uint32_t mask);
+void MarkHit(sSchematic* sheet, const SheetHit& hit, std::uint32_t mark);
+// Objects wholly inside the box are selected; wire ends inside it follow them.
+void SelectInBox(sSchematic* sheet, sPoint a, sPoint b);
+bool HasMarks(const sSchematic* sheet, std::uint32_t mask);
+// Marks the ends of the other wires that meet a pin, a label or a wire end of
+// the objects carrying `mask`, so that they stretch when those objects move.
+void MarkAttachedWireEnds(sSchematic* sheet, std::uint32_t mask);
+// Moves the objects carrying `mask`, and the wire ends marked to follow them.
+void MoveMarked(sSchematic* sheet, std::uint32_t mask, sPoint delta);
+// Rotates by 90 degrees (or mirrors left to right) about the grid point nearest
+// the centre of the objects carrying `mask`.
+void TransformMarked(sSchematic* sheet, std::uint32_t mask, bool mirror);
+// Copies the selected objects; the copies carry `mark` instead, the originals lose the selection.
+void DuplicateSelection(sSchematic* sheet, std::uint32_t mark);
+
+// New objects, carrying `mark`. Components are read as the file's lines would
+// be ("SYMBOL name x y R0" ...), so they take their symbol's attributes.
+bool AppendComponent(sSchematic* sheet, const wchar_t* symbolName, sPoint at, const wchar_t* instName,
+                     const wchar_t* searchContext, std::uint32_t mark);
+void AppendWire(sSchematic* sheet, sPoint a, sPoint b, std::uint32_t mark = 0);
+void AppendFlag(sSchematic* sheet, sPoint at, const wchar_t* name, std::uint32_t mark);
+void AppendText(sSchematic* sheet, sPoint at, const wchar_t* text, bool directive, std::uint32_t mark);
+// The prefix of the symbol and the first free number after the highest one in use ("R3").
+std::wstring NextInstName(const sSchematic* sheet, const wchar_t* symbolName, const wchar_t* searchContext);
+
+// The connectivity pass and the bounds after a change.
+void GrandUpdate(sSchematic* sheet);
+
+// Undo and redo over whole-sheet copies. The history owns its copies.
+class SchematicHistory {
+public:
+    SchematicHistory() = default;
+    ~SchematicHistory();
+    SchematicHistory(const SchematicHistory&) = delete;
+    SchematicHistory& operator=(const SchematicHistory&) = delete;
+
+    // Keeps a copy of the sheet as it is before a change; the redo steps go.
+    void SnapShot(sSchematic* sheet);
+    // The sheet of the step before (after) the current one, the current sheet
+    // kept for the way back; null when there is none. The caller owns the result.
+    sSchematic* Undo(sSchematic* current);
+    sSchematic* Redo(sSchematic* current);
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    void Clear();
+
+private:
+    static sSchematic* Copy(sSchematic* sheet);
+    std::vector<sSchematic*> m_undo;
+    std::vector<sSchematic*> m_redo;
+};
+
+} // namespace tarvex

@@ -1,0 +1,448 @@
+#include "schematic/editor/schematic_view.h"
+
+#include "schematic/editor/schematic_document.h"
+#include "schematic/editor/schematic_edit.h"
+#include "schematic/editor/schematic_painter.h"
+#include "schematic/model/schematic_sheet.h"
+#include "schematic/model/sheet_connectivity.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvex {
+
+namespace {
+
+// Whether an object, pin or wire end of the sheet (other than the wires
+// carrying `skip`) lies at the point: a wire drawn to it ends there.
+bool IsConnectionPoint(const sSchematic* sheet, sPoint p) {
+    for (const sPoint& q : CollectConnectionPoints(sheet, false))
+        if (q.x == p.x && q.y == p.y) return true;
+    return false;
+}
+
+} // namespace
+
+SchematicView::SchematicView(SchematicDocument& document, QWidget* parent) : QWidget(parent), m_document(document) {
+    setObjectName(QStringLiteral("schematicView"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(false);
+    setMinimumSize(200, 150);
+}
+
+sSchematic* SchematicView::Sheet() const { return m_document.Sheet(); }
+
+std::int32_t SchematicView::HitTolerance() const {
+    return std::max<std::int32_t>(2, static_cast<std::int32_t>(std::lround(5.0 / std::max(m_scale, 0.01))));
+}
+
+QPointF SchematicView::ToScreen(sPoint p) const {
+    return QPointF((p.x - m_origin.x()) * m_scale, (p.y - m_origin.y()) * m_scale);
+}
+
+sPoint SchematicView::ToSheet(QPointF screen) const {
+    return {static_cast<std::int32_t>(std::lround(screen.x() / m_scale + m_origin.x())),
+            static_cast<std::int32_t>(std::lround(screen.y() / m_scale + m_origin.y()))};
+}
+
+sPoint SchematicView::ToGrid(QPointF screen) const { return SnapToGrid(ToSheet(screen)); }
+
+void SchematicView::Changed() {
+    m_document.SheetChanged();
+    update();
+}
+
+void SchematicView::HistorySnapShot() { m_document.History().SnapShot(Sheet()); }
+
+void SchematicView::GrandUpdate() {
+    tarvex::GrandUpdate(Sheet());
+    update();
+}
+
+void SchematicView::SetMode(SchematicMode mode) {
+    EndMode();
+    m_mode = mode;
+    setCursor(mode == SchematicMode::Wire || mode == SchematicMode::Probe ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+void SchematicView::EndMode() {
+    sSchematic* sheet = Sheet();
+    if (m_spriteActive && sheet) {
+        DeleteMarkedObjects(sheet, kMarkPlacing);
+        m_spriteActive = false;
+    }
+    if (m_carrying && sheet) {
+        // What was being moved stays where it is now.
+        ClearMarks(sheet, kMarkAllEditing);
+        tarvex::GrandUpdate(sheet);
+        m_document.SheetChanged();
+        m_carrying = false;
+    }
+    m_wireActive = false;
+    m_dragging = m_boxing = m_pressed = false;
+    if (sheet) ClearMarks(sheet, kMarkAllEditing);
+    m_mode = SchematicMode::Select;
+    setCursor(Qt::ArrowCursor);
+    update();
+}
+
+void SchematicView::ClearViewState() { EndMode(); }
+
+void SchematicView::StartSprite(sPoint at) {
+    sSchematic* sheet = Sheet();
+    if (!sheet) return;
+    m_spriteAt = at;
+    bool made = true;
+    if (m_mode == SchematicMode::PlaceComp) {
+        const std::wstring context = m_document.SearchContext();
+        const std::wstring name = NextInstName(sheet, m_placeSymbol.c_str(), context.c_str());
+        made = AppendComponent(sheet, m_placeSymbol.c_str(), at, name.c_str(), context.c_str(), kMarkPlacing);
+    } else if (m_mode == SchematicMode::PlaceFlag) {
+        AppendFlag(sheet, at, m_placeText.c_str(), kMarkPlacing);
+    } else if (m_mode == SchematicMode::PlaceText) {
+        AppendText(sheet, at, m_placeText.c_str(), m_placeDirective, kMarkPlacing);
+    }
+    m_spriteActive = made;
+    if (!made) EndMode();
+    update();
+}
+
+void SchematicView::BeginPlaceComponent(const std::wstring& symbolName) {
+    SetMode(SchematicMode::PlaceComp);
+    m_placeSymbol = symbolName;
+    StartSprite(ToGrid(m_pointer));
+}
+
+void SchematicView::BeginPlaceFlag(const std::wstring& name) {
+    if (name.empty()) return;
+    SetMode(SchematicMode::PlaceFlag);
+    m_placeText = name;
+    StartSprite(ToGrid(m_pointer));
+}
+
+void SchematicView::BeginPlaceText(const std::wstring& text, bool directive) {
+    if (text.empty()) return;
+    SetMode(SchematicMode::PlaceText);
+    m_placeText = text;
+    m_placeDirective = directive;
+    StartSprite(ToGrid(m_pointer));
+}
+
+void SchematicView::PlaceSprite() {
+    sSchematic* sheet = Sheet();
+    if (!sheet || !m_spriteActive) return;
+    HistorySnapShot(); // the copy leaves the object being placed out
+    ClearMarks(sheet, kMarkPlacing);
+    m_spriteActive = false;
+    tarvex::GrandUpdate(sheet);
+    Changed();
+    if (m_mode == SchematicMode::PlaceText) {
+        EndMode();
+        return;
+    }
+    StartSprite(m_spriteAt); // the next one of the same kind
+}
+
+void SchematicView::RotateOrMirror(bool mirror) {
+    sSchematic* sheet = Sheet();
+    if (!sheet) return;
+    if (m_spriteActive) {
+        TransformMarked(sheet, kMarkPlacing, mirror);
+    } else if (m_carrying || m_dragging) {
+        TransformMarked(sheet, kMarkSelected, mirror);
+    } else if (HasMarks(sheet, kMarkSelected)) {
+        HistorySnapShot();
+        MarkAttachedWireEnds(sheet, kMarkSelected);
+        TransformMarked(sheet, kMarkSelected, mirror);
+        ClearMarks(sheet, kMarkWireEnd0 | kMarkWireEnd1);
+        tarvex::GrandUpdate(sheet);
+        Changed();
+    }
+    update();
+}
+
+void SchematicView::DeleteSelection() {
+    sSchematic* sheet = Sheet();
+    if (!sheet || !HasMarks(sheet, kMarkSelected)) return;
+    HistorySnapShot();
+    DeleteMarkedObjects(sheet, kMarkSelected);
+    ClearMarks(sheet, kMarkAllEditing);
+    tarvex::GrandUpdate(sheet);
+    Changed();
+}
+
+void SchematicView::Undo() {
+    EndMode();
+    if (sSchematic* back = m_document.History().Undo(Sheet())) {
+        m_document.ReplaceSheet(back);
+        tarvex::GrandUpdate(Sheet());
+        Changed();
+    }
+}
+
+void SchematicView::Redo() {
+    EndMode();
+    if (sSchematic* forward = m_document.History().Redo(Sheet())) {
+        m_document.ReplaceSheet(forward);
+        tarvex::GrandUpdate(Sheet());
+        Changed();
+    }
+}
+
+void SchematicView::ZoomToFit() {
+    const sSchematic* sheet = Sheet();
+    QRectF box(0, 0, 880, 680);
+    if (sheet && sheet->bounds[1].x > sheet->bounds[0].x && sheet->bounds[1].y > sheet->bounds[0].y)
+        box = QRectF(QPointF(sheet->bounds[0].x, sheet->bounds[0].y), QPointF(sheet->bounds[1].x, sheet->bounds[1].y));
+    box.adjust(-box.width() * 0.1 - 32, -box.height() * 0.1 - 32, box.width() * 0.1 + 32, box.height() * 0.1 + 32);
+    const double w = std::max(1, width()), h = std::max(1, height());
+    m_scale = std::clamp(std::min(w / box.width(), h / box.height()), 0.02, 20.0);
+    m_origin = QPointF(box.center().x() - w / 2 / m_scale, box.center().y() - h / 2 / m_scale);
+    update();
+}
+
+void SchematicView::ZoomBy(double factor) {
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    const QPointF anchor(centre.x() / m_scale + m_origin.x(), centre.y() / m_scale + m_origin.y());
+    m_scale = std::clamp(m_scale * factor, 0.02, 20.0);
+    m_origin = QPointF(anchor.x() - centre.x() / m_scale, anchor.y() - centre.y() / m_scale);
+    update();
+}
+
+void SchematicView::PanBy(double dx, double dy) {
+    m_origin -= QPointF(dx / m_scale, dy / m_scale);
+    update();
+}
+
+void SchematicView::SetSearchText(const std::wstring& text) {
+    m_searchText = text;
+    update();
+}
+
+void SchematicView::paintEvent(QPaintEvent*) {
+    QElapsedTimer timer;
+    timer.start();
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(255, 255, 252));
+    painter.save();
+    painter.scale(m_scale, m_scale);
+    painter.translate(-m_origin);
+    const QRectF visible(m_origin, QSizeF(width() / m_scale, height() / m_scale));
+    SheetPaintOptions options;
+    options.scale = m_scale;
+    options.highlight = m_searchText;
+    PaintSchematicSheet(painter, Sheet(), visible, options);
+    painter.restore();
+    if (m_wireActive) {
+        const sPoint end = ToGrid(m_pointer);
+        painter.setPen(QPen(QColor(0, 0, 160), 1.5, Qt::DashLine));
+        const QPointF a = ToScreen(m_wireStart), corner = ToScreen({end.x, m_wireStart.y}), b = ToScreen(end);
+        painter.drawLine(a, corner);
+        painter.drawLine(corner, b);
+    }
+    if (m_boxing) {
+        painter.setPen(QPen(QColor(80, 80, 80), 1, Qt::DashLine));
+        painter.drawRect(QRectF(m_pressScreen, m_pointer).normalized());
+    }
+    m_lastPaintSeconds = timer.nsecsElapsed() * 1e-9;
+}
+
+void SchematicView::FinishWire() { m_wireActive = false; update(); }
+
+void SchematicView::ClickInMode(sPoint grid, QPointF screen, Qt::KeyboardModifiers modifiers) {
+    sSchematic* sheet = Sheet();
+    if (!sheet) return;
+    const SheetHit hit = HitTestSheet(sheet, ToSheet(screen), HitTolerance());
+    switch (m_mode) {
+    case SchematicMode::Select:
+        if (hit.kind == SheetHitKind::None) {
+            if (!(modifiers & Qt::ShiftModifier)) ClearMarks(sheet, kMarkAllEditing);
+            m_boxing = true;
+        } else {
+            const bool selected = [&] {
+                switch (hit.kind) {
+                case SheetHitKind::Comp: return (sheet->comp[hit.index].uflags & kMarkSelected) != 0;
+                case SheetHitKind::Wire: return (sheet->wire[hit.index].uflags & kMarkSelected) != 0;
+                case SheetHitKind::Flag: return (sheet->flag[hit.index].uflags & kMarkSelected) != 0;
+                case SheetHitKind::Text: return (sheet->text[hit.index].uflags & kMarkSelected) != 0;
+                default: return false;
+                }
+            }();
+            if (!selected && !(modifiers & Qt::ShiftModifier)) ClearMarks(sheet, kMarkAllEditing);
+            MarkHit(sheet, hit, kMarkSelected);
+        }
+        break;
+    case SchematicMode::Move:
+    case SchematicMode::Copy:
+        if (m_carrying) {
+            m_carrying = false;
+            ClearMarks(sheet, kMarkAllEditing);
+            tarvex::GrandUpdate(sheet);
+            Changed();
+        } else if (hit.kind != SheetHitKind::None || HasMarks(sheet, kMarkSelected)) {
+            HistorySnapShot();
+            if (hit.kind != SheetHitKind::None && !HasMarks(sheet, kMarkSelected)) MarkHit(sheet, hit, kMarkSelected);
+            if (m_mode == SchematicMode::Copy) DuplicateSelection(sheet, kMarkSelected);
+            m_carrying = true;
+            m_lastGrid = grid;
+        }
+        break;
+    case SchematicMode::Delete:
+        if (hit.kind != SheetHitKind::None) {
+            HistorySnapShot();
+            ClearMarks(sheet, kMarkAllEditing);
+            MarkHit(sheet, hit, kMarkSelected);
+            DeleteMarkedObjects(sheet, kMarkSelected);
+            tarvex::GrandUpdate(sheet);
+            Changed();
+        }
+        break;
+    case SchematicMode::Wire:
+        if (!m_wireActive) {
+            m_wireActive = true;
+            m_wireStart = grid;
+        } else if (grid.x != m_wireStart.x || grid.y != m_wireStart.y) {
+            HistorySnapShot();
+            const sPoint corner{grid.x, m_wireStart.y};
+            const bool ends = IsConnectionPoint(sheet, grid);
+            AppendWire(sheet, m_wireStart, corner);
+            AppendWire(sheet, corner, grid);
+            tarvex::GrandUpdate(sheet);
+            Changed();
+            m_wireStart = grid;
+            if (ends) FinishWire();
+        }
+        break;
+    case SchematicMode::PlaceComp:
+    case SchematicMode::PlaceFlag:
+    case SchematicMode::PlaceText: PlaceSprite(); break;
+    case SchematicMode::Probe: m_document.ProbeAt(hit); break;
+    }
+    update();
+}
+
+void SchematicView::mousePressEvent(QMouseEvent* event) {
+    m_pointer = event->position();
+    const sPoint grid = ToGrid(m_pointer);
+    if (event->button() == Qt::MiddleButton) {
+        m_panning = true;
+        m_panFrom = m_pointer;
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        if (m_mode == SchematicMode::Select) {
+            const SheetHit hit = HitTestSheet(Sheet(), ToSheet(m_pointer), HitTolerance());
+            if (hit.kind != SheetHitKind::None && editObject) editObject(static_cast<int>(hit.kind), hit.index);
+        } else if (m_mode == SchematicMode::Wire && m_wireActive) {
+            FinishWire();
+        } else {
+            EndMode();
+        }
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    if (m_spriteActive && Sheet()) {
+        MoveMarked(Sheet(), kMarkPlacing, {grid.x - m_spriteAt.x, grid.y - m_spriteAt.y});
+        m_spriteAt = grid;
+    }
+    m_pressed = true;
+    m_pressGrid = m_lastGrid = grid;
+    m_pressScreen = m_pointer;
+    ClickInMode(grid, m_pointer, event->modifiers());
+}
+
+void SchematicView::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF previous = m_pointer;
+    m_pointer = event->position();
+    sSchematic* sheet = Sheet();
+    if (m_panning) {
+        PanBy(m_pointer.x() - previous.x(), m_pointer.y() - previous.y());
+        return;
+    }
+    const sPoint grid = ToGrid(m_pointer);
+    if (sheet && m_spriteActive) {
+        MoveMarked(sheet, kMarkPlacing, {grid.x - m_spriteAt.x, grid.y - m_spriteAt.y});
+        m_spriteAt = grid;
+    } else if (sheet && m_carrying) {
+        MoveMarked(sheet, kMarkSelected, {grid.x - m_lastGrid.x, grid.y - m_lastGrid.y});
+        m_lastGrid = grid;
+    } else if (sheet && m_mode == SchematicMode::Select && m_pressed && !m_boxing) {
+        if (!m_dragging && (std::abs(m_pointer.x() - m_pressScreen.x()) > 3 || std::abs(m_pointer.y() - m_pressScreen.y()) > 3)) {
+            HistorySnapShot();
+            MarkAttachedWireEnds(sheet, kMarkSelected);
+            m_dragging = true;
+        }
+        if (m_dragging) {
+            MoveMarked(sheet, kMarkSelected, {grid.x - m_lastGrid.x, grid.y - m_lastGrid.y});
+            m_lastGrid = grid;
+        }
+    }
+    update();
+}
+
+void SchematicView::mouseReleaseEvent(QMouseEvent* event) {
+    m_pointer = event->position();
+    sSchematic* sheet = Sheet();
+    if (event->button() == Qt::MiddleButton) {
+        m_panning = false;
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    m_pressed = false;
+    if (sheet && m_boxing) {
+        SelectInBox(sheet, ToSheet(m_pressScreen), ToSheet(m_pointer));
+        m_boxing = false;
+    }
+    if (sheet && m_dragging) {
+        m_dragging = false;
+        ClearMarks(sheet, kMarkWireEnd0 | kMarkWireEnd1);
+        tarvex::GrandUpdate(sheet);
+        Changed();
+    }
+    update();
+}
+
+void SchematicView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (m_mode == SchematicMode::Wire) {
+        FinishWire();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void SchematicView::wheelEvent(QWheelEvent* event) {
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps == 0) return;
+    const QPointF at = event->position();
+    const QPointF anchor(at.x() / m_scale + m_origin.x(), at.y() / m_scale + m_origin.y());
+    m_scale = std::clamp(m_scale * std::pow(1.2, steps), 0.02, 20.0);
+    m_origin = QPointF(anchor.x() - at.x() / m_scale, anchor.y() - at.y() / m_scale);
+    update();
+}
+
+void SchematicView::keyPressEvent(QKeyEvent* event) {
+    const double step = std::max(width(), height()) / 8.0;
+    switch (event->key()) {
+    case Qt::Key_Escape: EndMode(); break;
+    case Qt::Key_Left: PanBy(step, 0); break;
+    case Qt::Key_Right: PanBy(-step, 0); break;
+    case Qt::Key_Up: PanBy(0, step); break;
+    case Qt::Key_Down: PanBy(0, -step); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: ZoomBy(1.25); break;
+    case Qt::Key_Minus: ZoomBy(0.8); break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace: DeleteSelection(); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+}
+
+} // namespace tarvex

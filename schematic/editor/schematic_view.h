@@ -1,0 +1,103 @@
+// The schematic window's view: the sheet drawn from the schematic model with
+// the grid, zoom and pan by wheel and keys, and the mouse modes of the editor
+// (select and drag, move, copy, delete, wire, placing components, labels and
+// texts, probing after a run). Every change takes an undo snapshot first and
+// rebuilds connectivity after; the document is told so it can mark itself edited.
+#pragma once
+
+#include "schematic/model/schematic_records.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+namespace tarvex {
+
+class SchematicDocument;
+
+enum class SchematicMode { Select, Move, Copy, Delete, Wire, PlaceComp, PlaceFlag, PlaceText, Probe };
+
+class SchematicView : public QWidget {
+public:
+    SchematicView(SchematicDocument& document, QWidget* parent = nullptr);
+
+    SchematicMode Mode() const { return m_mode; }
+    void SetMode(SchematicMode mode);
+    // Escape: the mode ends, what was being placed goes.
+    void EndMode();
+    void BeginPlaceComponent(const std::wstring& symbolName);
+    void BeginPlaceFlag(const std::wstring& name);
+    void BeginPlaceText(const std::wstring& text, bool directive);
+    // Rotates (or mirrors) what is being placed or moved, else the selection.
+    void RotateOrMirror(bool mirror);
+    void DeleteSelection();
+    void Undo();
+    void Redo();
+    void HistorySnapShot();
+    void GrandUpdate();
+    void ClearViewState();
+
+    void ZoomToFit();
+    void ZoomBy(double factor);
+    void PanBy(double dx, double dy);
+    double Scale() const { return m_scale; }
+    QPointF ToScreen(sPoint p) const;
+    sPoint ToSheet(QPointF screen) const;
+    sPoint ToGrid(QPointF screen) const;
+
+    void SetSearchText(const std::wstring& text);
+    const std::wstring& SearchText() const { return m_searchText; }
+    // Seconds the last full paint took.
+    double LastPaintSeconds() const { return m_lastPaintSeconds; }
+
+    // What the context click of the select mode edits (the document's small editors).
+    std::function<void(int kind, std::uint32_t index)> editObject;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    sSchematic* Sheet() const;
+    std::int32_t HitTolerance() const;
+    void Changed();
+    void StartSprite(sPoint at);
+    void PlaceSprite();
+    void FinishWire();
+    void ClickInMode(sPoint grid, QPointF screen, Qt::KeyboardModifiers modifiers);
+
+    SchematicDocument& m_document;
+    SchematicMode m_mode = SchematicMode::Select;
+    double m_scale = 1.0;
+    QPointF m_origin{0, 0};  // the sheet point at the widget's top left
+    // Placing: the symbol, label or text that follows the pointer (marked kMarkPlacing).
+    std::wstring m_placeSymbol;
+    std::wstring m_placeText;
+    bool m_placeDirective = false;
+    bool m_spriteActive = false;
+    sPoint m_spriteAt{0, 0};
+    // Dragging in the select mode, or carrying the picked objects in move and copy.
+    bool m_pressed = false;
+    bool m_dragging = false;
+    bool m_boxing = false;
+    bool m_carrying = false;
+    sPoint m_pressGrid{0, 0};
+    sPoint m_lastGrid{0, 0};
+    QPointF m_pressScreen;
+    QPointF m_pointer;
+    // Wire drawing: the fixed start of the rubber band.
+    bool m_wireActive = false;
+    sPoint m_wireStart{0, 0};
+    bool m_panning = false;
+    QPointF m_panFrom;
+    std::wstring m_searchText;
+    double m_lastPaintSeconds = 0;
+};
+
+} // namespace tarvex

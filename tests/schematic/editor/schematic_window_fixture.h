@@ -1,0 +1,148 @@
+// Schematic windows on the offscreen platform: the shell's documents with the
+// schematic and waveform classes, the library's symbols, the process's solver
+// state with the front end's callbacks, alerts collected, and a scratch folder
+// the sheets are saved and run in. Input goes to the view as a user's would.
+#pragma once
+
+#include "app/shell/document_types.h"
+#include "app/shell/shell_documents.h"
+#include "app/shell/spice_server.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/run/engine_install.h"
+#include "platform/alerts.h"
+#include "platform/document_controller.h"
+#include "platform/settings.h"
+#include "schematic/editor/schematic_document.h"
+#include "schematic/editor/schematic_view.h"
+#include "schematic/model/schematic_file.h"
+#include "schematic/model/schematic_settings.h"
+#include "schematic/model/symbol_table.h"
+#include "tests/support/gui_test_application.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/utf16_log.h"
+#include "waveform/viewer/waveform_document.h"
+
+#include <QAction>
+#include <QColor>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvex::test_support {
+
+class SchematicWindowFixture : public ::testing::Test {
+protected:
+    SchematicWindowFixture() {
+        EnsureGuiTestApplication();
+        InstallEngine();
+        CreateSolverGlobals();
+        InstallFrontEndCallBacks();
+        ClearSymbolTable();
+        GetSymbolLibraryNames(1);
+        SchematicModel() = SchematicModelSettings();
+        SchematicModel().symbolRoot = L"" TARVEX_SYMBOL_DIR;
+        SchematicModel().vars = g_interfaceVars;
+        RegisterWaveformDocuments();
+        RegisterSchematicDocuments();
+        m_previousSink = platform::SetAlertSink([this](const std::wstring& text) { alerts.push_back(text); });
+        settings = std::make_unique<platform::Settings>(folder.path() / "settings.conf");
+        documents = std::make_unique<ShellDocuments>(*settings);
+    }
+    ~SchematicWindowFixture() override {
+        if (g_spiceServer) {
+            HaltSpice();
+            g_spiceServer->WaitForEnd();
+        }
+        g_interfaceVars->cancelRequested.store(0);
+        documents.reset();
+        settings.reset();
+        platform::SetAlertSink(m_previousSink);
+        ClearSymbolTable();
+        GetSymbolLibraryNames(1);
+        SchematicModel() = SchematicModelSettings();
+    }
+
+    SchematicDocument* NewSchematic() {
+        auto* document = dynamic_cast<SchematicDocument*>(documents->Controller().MakeUntitledDocument(kSchematicDocument));
+        if (document) Show(document);
+        return document;
+    }
+    SchematicDocument* Open(const std::filesystem::path& path) {
+        auto* document = dynamic_cast<SchematicDocument*>(documents->OpenDocumentAs(path, kSchematicDocument, false));
+        if (document) Show(document);
+        return document;
+    }
+    static void Show(SchematicDocument* document) {
+        document->ShowWindows();
+        document->View()->resize(900, 650);
+        document->View()->ZoomToFit();
+    }
+    // Clicks the view at a sheet point.
+    static void Click(SchematicView* view, sPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        const QPoint p = view->ToScreen(at).toPoint();
+        QTest::mouseMove(view, p);
+        QTest::mouseClick(view, button, Qt::NoModifier, p);
+    }
+    static void Drag(SchematicView* view, sPoint from, sPoint to) {
+        const QPoint a = view->ToScreen(from).toPoint(), b = view->ToScreen(to).toPoint();
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, a);
+        QTest::mouseMove(view, (a + b) / 2);
+        QTest::mouseMove(view, b);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, b);
+    }
+    static void Trigger(SchematicDocument* document, const char* action) {
+        QAction* found = document->MainWindow()->findChild<QAction*>(QString::fromLatin1(action));
+        ASSERT_NE(found, nullptr) << action;
+        found->trigger();
+    }
+    // Runs the GUI's events until the condition holds; the seconds it took.
+    static double SpinUntil(const std::function<bool()>& condition, double seconds) {
+        const auto start = std::chrono::steady_clock::now();
+        auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+        while (!condition() && elapsed() < seconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return elapsed();
+    }
+    // The view's picture; saved as NAME.png in TARVEX_SCREENSHOT_DIR when that is set.
+    static QImage Screenshot(SchematicDocument* document, const char* name) {
+        QCoreApplication::processEvents();
+        const QImage image = document->MainWindow()->grab().toImage();
+        if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR"))
+            image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        return image;
+    }
+    static int CountColour(const QImage& image, const QColor& colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (QColor(image.pixel(x, y)).rgb() == colour.rgb()) ++n;
+        return n;
+    }
+    static std::string FileBytes(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    ScratchFolder folder{"tv_schematic_window_"};
+    std::unique_ptr<platform::Settings> settings;
+    std::unique_ptr<ShellDocuments> documents;
+    std::vector<std::wstring> alerts;
+
+private:
+    platform::AlertSink m_previousSink;
+};
+
+} // namespace tarvex::test_support

@@ -1,0 +1,172 @@
+// The schematic window driven as a user drives it: a divider drawn on an empty
+// sheet, saved, netlisted and run; an example with a transient run, probed,
+// halted and edited with undo; a window closed during its run.
+#include "tests/schematic/editor/schematic_window_fixture.h"
+
+#include "schematic/editor/schematic_edit.h"
+#include "schematic/model/schematic_sheet.h"
+#include "waveform/plot/plot_view_model.h"
+
+#include <QDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace tarvex::test_support {
+namespace {
+
+class SchematicWindowTest : public SchematicWindowFixture {
+protected:
+    void Escape(SchematicView* view) { QTest::keyClick(view, Qt::Key_Escape); }
+    void AcceptPrompt(SchematicDocument* document, const QString& text) {
+        auto* prompt = qobject_cast<QInputDialog*>(document->OpenEditor());
+        ASSERT_NE(prompt, nullptr);
+        prompt->setTextValue(text);
+        prompt->accept();
+    }
+    // The window's run, waited for.
+    void RunAndWait(SchematicDocument* document) {
+        Trigger(document, "runAction");
+        SpinUntil([] { return !IsSpiceRunning(); }, 60);
+        SpinUntil([] { return false; }, 0.1);
+    }
+    // The transient example made to run for a long time, started.
+    SchematicDocument* StartLongRun() {
+        SchematicDocument* document = OpenExample("diode_rectifier.asc");
+        if (!document) return nullptr;
+        sSchematic* sheet = document->Sheet();
+        for (std::uint32_t i = 0; i < sheet->nTexts; ++i)
+            if (sheet->text[i].isDirective) document->SetTextBody(i, L".tran 0 1000 0 1u", true);
+        Trigger(document, "runAction");
+        return document;
+    }
+    SchematicDocument* OpenExample(const char* name) {
+        std::filesystem::copy_file(std::filesystem::path(TARVEX_EXAMPLES_DIR) / name, folder.path() / name);
+        return Open(folder.path() / name);
+    }
+};
+
+TEST_F(SchematicWindowTest, DividerDrawnOnAnEmptySheetSavesNetlistsAndRuns) {
+    SchematicDocument* document = NewSchematic();
+    ASSERT_NE(document, nullptr);
+    SchematicView* view = document->View();
+    view->BeginPlaceComponent(L"voltage");
+    Click(view, {-96, 0});
+    Escape(view);
+    Trigger(document, "componentAction"); // the chooser over the library
+    auto* chooser = document->OpenEditor();
+    ASSERT_NE(chooser, nullptr);
+    chooser->findChild<QListWidget*>(QStringLiteral("componentList"))
+        ->setCurrentItem(chooser->findChild<QListWidget*>(QStringLiteral("componentList"))
+                             ->findItems(QStringLiteral("res"), Qt::MatchExactly)
+                             .value(0));
+    chooser->accept();
+    Click(view, {0, 0});
+    Click(view, {0, 96});
+    Escape(view);
+    Trigger(document, "wireAction");
+    Click(view, {-96, 0});
+    Click(view, {16, 0});
+    Escape(view);
+    Trigger(document, "groundAction");
+    Click(view, {-96, 96});
+    Click(view, {16, 192});
+    Escape(view);
+    view->BeginPlaceFlag(L"in");
+    Click(view, {-96, 0});
+    Escape(view);
+    Trigger(document, "labelAction");
+    AcceptPrompt(document, QStringLiteral("out"));
+    Click(view, {16, 96});
+    Escape(view);
+    Trigger(document, "directiveAction");
+    AcceptPrompt(document, QStringLiteral(".op"));
+    Click(view, {-96, 240});
+    // The source's value through the editor a right click on its body opens.
+    const sComp& source = document->Sheet()->comp[0];
+    Click(view, {(source.bodyBoundBox[0].x + source.bodyBoundBox[1].x) / 2,
+                 (source.bodyBoundBox[0].y + source.bodyBoundBox[1].y) / 2}, Qt::RightButton);
+    QDialog* editor = document->OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->findChild<QLineEdit*>(QStringLiteral("valueEdit"))->setText(QStringLiteral("5"));
+    editor->accept();
+
+    const std::filesystem::path path = folder.path() / "div.asc";
+    ASSERT_TRUE(document->SaveAs(path));
+    EXPECT_EQ(FileBytes(path), "Version 4\nSHEET 1 880 680\nWIRE 16 0 -96 0\nFLAG -96 96 0\nFLAG 16 192 0\n"
+                               "FLAG -96 0 in\nFLAG 16 96 out\nSYMBOL voltage -96 0 R0\nSYMATTR InstName V1\n"
+                               "SYMATTR Value 5\nSYMBOL res 0 0 R0\nSYMATTR InstName R1\nSYMBOL res 0 96 R0\n"
+                               "SYMATTR InstName R2\nTEXT -96 240 Left 2 !.op\n");
+    RunAndWait(document);
+    EXPECT_EQ(ReadUtf16File(folder.path() / "div.net"),
+              L"* " + path.wstring() + L"\nV1 in 0 5\nR1 in out 1k\nR2 out 0 1k\n.op\n.backanno\n.end\n");
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "div.raw"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "div.log"));
+    EXPECT_EQ(document->StatusText(), L"Simulation done: div.raw");
+    EXPECT_GT(CountColour(Screenshot(document, "schematic_divider"), QColor(0, 0, 160)), 50);
+    EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : QString::fromStdWString(alerts[0]).toStdString());
+}
+
+TEST_F(SchematicWindowTest, TransientExampleRunsAndAProbeClickHandsTheNodeVoltageOn) {
+    SchematicDocument* document = OpenExample("diode_rectifier.asc");
+    ASSERT_NE(document, nullptr);
+    RunAndWait(document);
+    ASSERT_EQ(document->StatusText(), L"Simulation done: diode_rectifier.raw");
+    EXPECT_GT(document->MaxTranTime(), 0.0);
+    Trigger(document, "probeAction");
+    Click(document->View(), {128, 64});
+    EXPECT_EQ(document->LastProbe(), L"V(out)");
+    WaveformDocument* waveform = document->RunLink().Document();
+    ASSERT_NE(waveform, nullptr);
+    EXPECT_TRUE(waveform->Model().IsPlottedInAnyPane(L"V(out)"));
+    EXPECT_EQ(document->View()->SearchText(), L"out");
+    // The probed net is highlighted on the sheet.
+    EXPECT_GT(CountColour(Screenshot(document, "schematic_probe"), QColor(255, 200, 0)), 50);
+}
+
+TEST_F(SchematicWindowTest, HaltStopsALongRunWithinASecond) {
+    SchematicDocument* document = StartLongRun();
+    ASSERT_NE(document, nullptr);
+    SpinUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(IsSpiceRunningFor(document));
+    EXPECT_EQ(document->StatusText().rfind(L"[Run: 1/1] ", 0), 0u) << QString::fromStdWString(document->StatusText()).toStdString();
+    Trigger(document, "haltAction");
+    EXPECT_LT(SpinUntil([] { return !IsSpiceRunning(); }, 10), 1.0);
+    SpinUntil([] { return false; }, 0.1);
+    EXPECT_EQ(document->StatusText(), L"Simulation halted.");
+}
+
+TEST_F(SchematicWindowTest, UndoAfterADragRestoresTheSheetExactlyAndTheDragKeptItsWires) {
+    SchematicDocument* document = OpenExample("diode_rectifier.asc");
+    ASSERT_NE(document, nullptr);
+    const std::wstring before = SchematicFileText(document->Sheet());
+    const std::uint32_t wiresBefore = document->Sheet()->nWires;
+    const sComp& first = document->Sheet()->comp[0];
+    const sPoint body{(first.bodyBoundBox[0].x + first.bodyBoundBox[1].x) / 2,
+                      (first.bodyBoundBox[0].y + first.bodyBoundBox[1].y) / 2};
+    Drag(document->View(), body, {body.x + 64, body.y + 32});
+    const std::wstring moved = SchematicFileText(document->Sheet());
+    EXPECT_NE(moved, before);
+    EXPECT_GE(document->Sheet()->nWires, wiresBefore); // stretched, none dropped
+    EXPECT_TRUE(document->IsEdited());
+    Trigger(document, "undoAction");
+    EXPECT_EQ(SchematicFileText(document->Sheet()), before);
+    Trigger(document, "redoAction");
+    EXPECT_EQ(SchematicFileText(document->Sheet()), moved);
+}
+
+TEST_F(SchematicWindowTest, AWindowClosedDuringItsRunDetachesAndTheRunEnds) {
+    SchematicDocument* document = StartLongRun();
+    ASSERT_NE(document, nullptr);
+    SpinUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(IsSpiceRunning());
+    documents->Controller().CloseDocument(document);
+    SpinUntil([] { return false; }, 0.2);
+    EXPECT_EQ(g_engineWindow.load(), 0u);
+    EXPECT_EQ(g_spiceServer->Owner(), nullptr);
+    HaltSpice();
+    EXPECT_LT(SpinUntil([] { return !IsSpiceRunning(); }, 10), 1.0);
+}
+
+} // namespace
+} // namespace tarvex::test_support
