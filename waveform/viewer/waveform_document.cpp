@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 namespace tarvex {
 
@@ -228,6 +229,21 @@ bool WaveformDocument::IsNoiseData() const {
     return m_rawSimData && m_rawSimData->m_plotname && EqualsNoCase(m_rawSimData->m_plotname, kNoisePlotName);
 }
 
+namespace {
+
+SearchStringSlot& SearchSlot() {
+    static SearchStringSlot slot;
+    return slot;
+}
+
+} // namespace
+
+void SetSearchStringSlot(SearchStringSlot slot) { SearchSlot() = std::move(slot); }
+
+void WaveformDocument::SetSearchString(const std::wstring& name) {
+    if (m_Circuit && SearchSlot()) SearchSlot()(*m_Circuit, name);
+}
+
 void WaveformDocument::PlotFirstTrace() {
     CRawSimDataSet* set = m_rawSimData.get();
     if (!set || set->m_nVariables < 2 || !set->m_vars[1].m_name || !*set->m_vars[1].m_name) return;
@@ -274,6 +290,10 @@ void WaveformDocument::MakeWindowControllers() {
     window->setObjectName(QStringLiteral("waveformWindow"));
     m_view = new PlotView(m_model, window);
     m_view->takeUninitialisedFft = [this] { return std::exchange(m_unInitialedFFTfile, false); };
+    m_view->setStatusBar = [this](const std::wstring& text) { SetStatusBar(text); };
+    m_view->hasCircuit = [this] { return m_Circuit != nullptr; };
+    m_view->crossProbe = [this](const std::wstring& name) { SetSearchString(name); };
+    m_view->reloadPlotSettings = [this] { OnReloadPlotSettings(); };
     window->setCentralWidget(m_view);
     QToolBar* tools = window->addToolBar(QStringLiteral("Plot"));
     tools->setObjectName(QStringLiteral("waveformToolbar"));

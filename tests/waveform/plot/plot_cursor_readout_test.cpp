@@ -1,0 +1,198 @@
+// Cursors on in-memory data sets: attaching, values between samples, staying in
+// a .step run while dragged, stepping by samples and runs with hidden runs, the
+// real readout's texts, and the names a trace label probes in the circuit.
+#include "engine/core/interface_vars.h"
+#include "tests/waveform/data/memory_data_set.h"
+#include "waveform/data/wave_number_format.h"
+#include "waveform/plot/plot_axis_assignment.h"
+#include "waveform/plot/plot_axis_ticks.h"
+#include "waveform/plot/plot_cursors.h"
+#include "waveform/plot/plot_gestures.h"
+#include "waveform/plot/plot_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarvex {
+namespace {
+
+using test_support::FillReal;
+
+class CursorPaneFixture : public ::testing::Test {
+protected:
+    InterfaceVars vars;
+    CRawSimDataSet set{&vars};
+
+    std::wstring EngText(const wchar_t* unit, double v) {
+        wchar_t buf[64];
+        return FormatEngNumber(&vars, unit, buf, 0, -1, v);
+    }
+    PlotViewModel model;
+
+    // One pane over the whole axis, plot area 100..500 x 50..250.
+    sPane& Pane(std::vector<const wchar_t*> traces) {
+        model.SetDataSet(&set);
+        sPane& pane = model.Panes().front();
+        InitPane(pane, &set, &model);
+        for (const wchar_t* t : traces)
+            AddTraceToPane(pane, &set, t);
+        model.Autorange(&set);
+        pane.m_paneRect = {{0, 0}, {600, 300}};
+        SetPaneMapping(pane, &set, {{100, 50}, {400, 200}});
+        return pane;
+    }
+    // Time 0..20 ms in 21 samples, V(a) = 2 t/ms volts, V(b) = 1 V, I(r1) = 1 mA.
+    void Ramp() {
+        std::vector<double> t, a, b, i;
+        for (int k = 0; k <= 20; ++k) {
+            t.push_back(k * 1e-3);
+            a.push_back(2.0 * k);
+            b.push_back(1.0);
+            i.push_back(1e-3);
+        }
+        FillReal(set, {{L"time", L"time"}, {L"V(a)", L"voltage"}, {L"V(b)", L"voltage"}, {L"I(r1)", L"device_current"}},
+                 {t, a, b, i});
+    }
+    // Three ascending runs 0..4 of a stepped sweep; V(a) = run * 10 + x.
+    void ThreeRuns() {
+        std::vector<double> x, a;
+        for (int run = 0; run < 3; ++run)
+            for (int k = 0; k <= 4; ++k) {
+                x.push_back(k);
+                a.push_back(run * 10.0 + k);
+            }
+        FillReal(set, {{L"V(in)", L"voltage"}, {L"V(a)", L"voltage"}}, {x, a}, true, L"DC transfer characteristic",
+                 kRawFlagReal | kRawFlagStepped);
+    }
+};
+
+TEST_F(CursorPaneFixture, AttachedCursorStandsAtThePlotCentreOnTheCurve) {
+    Ramp();
+    sPane& pane = Pane({L"V(a)"});
+    AttachCursor(pane, 0, 0, &set);
+    const sCursor& c = pane.m_cursors[0];
+    EXPECT_EQ(c.m_state & (kCursorEnabled | kCursorActive), kCursorEnabled | kCursorActive);
+    const double t = XPixelToValue(pane, 300.0);
+    EXPECT_NEAR(c.m_ordinate, t, 1e-12);
+    EXPECT_NEAR(c.m_coordinate, 2000.0 * t, 1e-6);
+    EXPECT_NEAR(c.m_point.y, YValueToPixelOnAxis(pane, 0, c.m_coordinate), 1e-6);
+    // Dragged past the last sample it stops there.
+    SetCursorByInverseSearch(pane, 0, &set, true, 10000.0, 0.0);
+    EXPECT_DOUBLE_EQ(c.m_ordinate, 0.02);
+    EXPECT_NEAR(c.m_coordinate, 40.0, 1e-9);
+}
+
+TEST_F(CursorPaneFixture, ReadoutShowsOneCursorThenDifferencesSlopeAndFrequency) {
+    Ramp();
+    sPane& pane = Pane({L"V(a)", L"V(b)", L"I(r1)"});
+    ClickTraceLabel(model.Panes(), 0, 0, &set);
+    RealReadoutTexts one = MakeRealReadout(model.Panes(), &set);
+    EXPECT_EQ(one.name[0].text, L"V(a)");
+    EXPECT_TRUE(one.vert[0].enabled);
+    EXPECT_EQ(one.horz[1].text, kReadoutNotAvailable);
+    for (const ReadoutField* f : {&one.dHorz, &one.dVert, &one.slope}) {
+        EXPECT_EQ(f->text, kReadoutNotAvailable);
+        EXPECT_FALSE(f->enabled);
+    }
+    EXPECT_FALSE(one.freq.shown);
+    EXPECT_FALSE(one.freqLabel.shown);
+
+    // A second click on the same label puts cursor 1 on that trace too.
+    ClickTraceLabel(model.Panes(), 0, 0, &set);
+    ASSERT_TRUE(pane.m_cursors[1].m_state & kCursorEnabled);
+    pane.m_cursors[0].m_ordinate = 0.002;
+    pane.m_cursors[1].m_ordinate = 0.006;
+    RefreshCursorPoint(pane, 0, &set);
+    RefreshCursorPoint(pane, 1, &set);
+    RealReadoutTexts two = MakeRealReadout(model.Panes(), &set);
+    EXPECT_EQ(two.dHorz.text, EngText(L"s", 0.004));
+    EXPECT_EQ(two.dVert.text, EngText(L"V", 8.0));
+    EXPECT_EQ(two.slope.text, L"2000");
+    EXPECT_EQ(two.freq.text, EngText(L"Hz", 250.0));
+    EXPECT_TRUE(two.freq.shown);
+
+    // Cursor 1 on the current at the same abscissa: no slope, no unit.
+    pane.m_cursors[1].m_trace = 2;
+    pane.m_cursors[1].m_ordinate = 0.002;
+    RefreshCursorPoint(pane, 1, &set);
+    RealReadoutTexts mixed = MakeRealReadout(model.Panes(), &set);
+    EXPECT_EQ(mixed.slope.text, kReadoutNotAvailable);
+    EXPECT_EQ(mixed.freq.text, kReadoutNotAvailable);
+    EXPECT_EQ(mixed.dVert.text, EngText(L"", 1e-3 - 4.0));
+}
+
+TEST_F(CursorPaneFixture, StepsBySamplesSnapLeftAndStopAtTheStart) {
+    Ramp();
+    sPane& pane = Pane({L"V(a)"});
+    AttachCursor(pane, 0, 0, &set);
+    sCursor& c = pane.m_cursors[0];
+    struct Case {
+        std::uint64_t cache;
+        double ordinate;
+        std::int64_t k;
+        std::uint64_t expected;
+    } cases[] = {{10, 0.0105, -1, 10}, {10, 0.010, -1, 9}, {10, 0.0105, 1, 11}, {3, 0.003, -5, 0}, {18, 0.018, 16, 20}};
+    for (const Case& tc : cases) {
+        c.m_cache = tc.cache;
+        c.m_ordinate = tc.ordinate;
+        StepCursorSamples(pane, 0, &set, tc.k);
+        EXPECT_EQ(c.m_cache, tc.expected) << tc.cache << " by " << tc.k;
+        EXPECT_DOUBLE_EQ(c.m_ordinate, tc.expected * 1e-3);
+    }
+    for (std::uint32_t mods : {0u, kModShift, kModShift | kModOption, kModShift | kModOption | kModControl,
+                               kModShift | kModOption | kModControl | kModCommand})
+        EXPECT_EQ(ArrowKeyStep(mods), std::int64_t{1} << (2 * __builtin_popcount(mods)));
+}
+
+TEST_F(CursorPaneFixture, SteppedCursorKeepsItsRunAndHopsToVisibleRuns) {
+    ThreeRuns();
+    sPane& pane = Pane({L"V(a)"});
+    AttachCursor(pane, 0, 0, &set);
+    sCursor& c = pane.m_cursors[0];
+    // Put it into run 2 and drag far to the left and right: it stays there.
+    c.m_cache = 12;
+    c.m_ordinate = 2.0;
+    RefreshCursorPoint(pane, 0, &set);
+    SetCursorByInverseSearch(pane, 0, &set, true, 0.0, 0.0);
+    EXPECT_EQ(StepOfPoint(&set, c.m_cache), 2u);
+    EXPECT_DOUBLE_EQ(c.m_coordinate, 20.0);
+    SetCursorByInverseSearch(pane, 0, &set, true, 1000.0, 0.0);
+    EXPECT_EQ(StepOfPoint(&set, c.m_cache), 2u);
+    EXPECT_DOUBLE_EQ(c.m_coordinate, 24.0);
+    // No run after the last one.
+    const std::uint64_t before = c.m_cache;
+    StepCursorRuns(pane, 0, &set, 1);
+    EXPECT_EQ(c.m_cache, before);
+    // A key step at the last sample of run 0 does not leave the run.
+    c.m_cache = 4;
+    c.m_ordinate = 4.0;
+    StepCursorSamples(pane, 0, &set, 1);
+    EXPECT_EQ(c.m_cache, 4u);
+    // Runs 0 and 1 hidden: the cursor moves to run 2; all hidden: it is off.
+    c.m_cache = 2;
+    c.m_ordinate = 2.0;
+    RefreshCursorPoint(pane, 0, &set);
+    pane.m_stepMask = {0, 0, 1};
+    EnsureCursorOnVisibleRun(pane, 0, &set);
+    EXPECT_EQ(StepOfPoint(&set, c.m_cache), 2u);
+    EXPECT_NEAR(c.m_coordinate, 22.0, 1e-9);
+    pane.m_stepMask = {0, 0, 0};
+    EnsureCursorOnVisibleRun(pane, 0, &set);
+    EXPECT_EQ(c.m_state & (kCursorEnabled | kCursorActive), 0u);
+}
+
+TEST(CrossProbeNameOfLabel, NamesTheOneNodeOrDevice) {
+    const struct {
+        const wchar_t* label;
+        const wchar_t* name;
+    } cases[] = {{L"V(out)", L"out"},   {L"V(a)-V(b)", L""},        {L"V(a,b)", L""},
+                 {L"I(R1)", L"R1"},     {L"Ix(U1:IN)*Ix(U1:OUT)", L"U1"}, {L"V(out)*I(R1)", L"R1"},
+                 {L"V(out)*2+V(out)", L"out"}, {L"I(R1)-I(R2)", L""}, {L"V(out", L""}};
+    for (const auto& tc : cases)
+        EXPECT_EQ(CrossProbeName(tc.label), tc.name) << std::wstring(tc.label).size();
+}
+
+} // namespace
+} // namespace tarvex

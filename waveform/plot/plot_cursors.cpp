@@ -1,0 +1,724 @@
+#include "waveform/plot/plot_cursors.h"
+
+#include "engine/core/math_constants.h"
+#include "engine/core/string_utils.h"
+#include "waveform/data/raw_data_set.h"
+#include "waveform/data/trace_interpolation.h"
+#include "waveform/data/wave_expr_records.h"
+#include "waveform/data/wave_number_format.h"
+#include "waveform/plot/plot_axis_assignment.h"
+#include "waveform/plot/plot_axis_ticks.h"
+#include "waveform/plot/plot_group_delay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <memory>
+
+namespace tarvex {
+
+namespace {
+
+bool CursorSetHasData(const CRawSimDataSet* set) { return set && set->m_data && set->m_nPoints > 0; }
+
+// The abscissas of a set as the cursor reads them: magnitudes for a plain
+// transient, the first double of a row for complex data.
+class CursorAxis {
+public:
+    explicit CursorAxis(CRawSimDataSet* set)
+        : m_set(set), m_complex(set->IsComplex()), m_magnitude(IsUnsteppedTransient(set)),
+          m_forward(m_complex || IsAxisForward(set)), m_n(set->m_nPoints) {
+        if (m_complex) {
+            m_rows = set->ComplexRows();
+            m_stride = static_cast<std::uint64_t>(set->m_nVariables) * 2;
+        } else {
+            m_axis = set->AxisValues();
+        }
+    }
+    bool Usable() const { return m_complex ? m_rows != nullptr : m_axis != nullptr; }
+    double X(std::uint64_t p) const {
+        if (m_complex) return m_rows[p * m_stride];
+        return m_magnitude ? std::fabs(m_axis[p]) : m_axis[p];
+    }
+    const double* Row(std::uint64_t p) const { return m_rows + p * m_stride; }
+    std::uint64_t N() const { return m_n; }
+    bool Forward() const { return m_forward; }
+    bool Magnitude() const { return m_magnitude; }
+    bool Complex() const { return m_complex; }
+    const double* Raw() const { return m_axis; }
+    // Whether the neighbour of sample i in that direction continues its run.
+    bool SameRunNeighbour(std::uint64_t i, int direction) const {
+        if (!m_set->IsStepped()) return true;
+        if (direction < 0) {
+            if (i == 0) return false;
+            return m_forward ? X(i - 1) <= X(i) : X(i - 1) >= X(i);
+        }
+        if (i + 1 >= m_n) return false;
+        return m_forward ? X(i + 1) >= X(i) : X(i + 1) <= X(i);
+    }
+
+private:
+    CRawSimDataSet* m_set;
+    bool m_complex;
+    bool m_magnitude;
+    bool m_forward;
+    std::uint64_t m_n;
+    const double* m_axis = nullptr;
+    const double* m_rows = nullptr;
+    std::uint64_t m_stride = 0;
+};
+
+void DisableCursorValue(sCursor& c) {
+    c.m_state &= ~(kCursorEnabled | kCursorPhaseCached);
+    c.m_coordinate = 0.0;
+}
+
+// The segment m_cache, m_cache + 1 that holds abscissa t.
+std::uint64_t FindCursorSegment(const CursorAxis& ax, std::uint64_t cache, double t) {
+    const std::uint64_t n = ax.N();
+    std::uint64_t i = std::min<std::uint64_t>(cache, n - 1);
+    auto tol = [&](std::uint64_t a, std::uint64_t b) { return 1e-6 * std::fabs(ax.X(b) - ax.X(a)); };
+    if (ax.Magnitude()) {
+        while (i > 0 && ax.X(i) - tol(i - 1, i) > t)
+            --i;
+        while (i + 1 < n && ax.X(i + 1) + tol(i, i + 1) < t)
+            ++i;
+    } else if (ax.Forward()) {
+        while (i > 0 && ax.X(i) - tol(i - 1, i) > t && ax.SameRunNeighbour(i, -1))
+            --i;
+        while (i + 1 < n && ax.X(i + 1) + tol(i, i + 1) < t && ax.SameRunNeighbour(i, 1))
+            ++i;
+    } else {
+        while (i > 0 && ax.X(i) + tol(i - 1, i) < t)
+            --i;
+        while (i + 1 < n && ax.X(i + 1) - tol(i, i + 1) > t && ax.SameRunNeighbour(i, 1))
+            ++i;
+    }
+    return n >= 2 ? std::min(i, n - 2) : 0;
+}
+
+double CursorLerp(double x0, double y0, double x1, double y1, double t) {
+    return x1 == x0 ? y0 : y0 + (y1 - y0) * (t - x0) / (x1 - x0);
+}
+
+// The complex value of a trace at a row.
+class ComplexTraceReader {
+public:
+    ComplexTraceReader(const sTrace& trace, CRawSimDataSet* set) : m_var(trace.var) {
+        if (!trace.expression.empty()) {
+            m_expr = std::make_unique<WaveCplxExpr>();
+            if (!CompileCplxWaveExpr(m_expr.get(), trace.expression.c_str(), set, false).empty()) m_broken = true;
+        }
+        m_usable = !m_broken && (m_expr || trace.var < set->m_nVariables);
+    }
+    bool Usable() const { return m_usable; }
+    std::complex<double> At(const CursorAxis& ax, std::uint64_t p) const {
+        const double* row = ax.Row(p);
+        if (m_expr) return EvalCplxWaveExprAt(m_expr.get(), row);
+        return {row[m_var * 2], row[m_var * 2 + 1]};
+    }
+
+private:
+    std::uint32_t m_var;
+    std::unique_ptr<WaveCplxExpr> m_expr;
+    bool m_broken = false;
+    bool m_usable = false;
+};
+
+void TakeCursorPhase(sCursor& c, const sPane& pane, double raw) {
+    if (pane.m_pltPhaseAlt) {
+        c.m_phicache = raw;
+        return;
+    }
+    double q = raw + c.m_accumphase;
+    if (std::fabs(q - c.m_phicache) > kPi) {
+        c.m_accumphase += q - c.m_phicache > 0 ? -2.0 * kPi : 2.0 * kPi;
+        q = raw + c.m_accumphase;
+    }
+    c.m_phicache = q;
+}
+
+double ComplexValueAt(sPane& pane, sCursor& c, CRawSimDataSet* set, const CursorAxis& ax, double t) {
+    const sTrace& trace = pane.m_traces[static_cast<std::size_t>(c.m_trace)];
+    ComplexTraceReader reader(trace, set);
+    if (!reader.Usable()) {
+        DisableCursorValue(c);
+        return 0.0;
+    }
+    const std::uint64_t n = ax.N();
+    auto tol = [&](std::uint64_t a, std::uint64_t b) { return 1e-6 * std::fabs(ax.X(b) - ax.X(a)); };
+    auto phase = [&](std::uint64_t p) { return std::arg(reader.At(ax, p)); };
+    std::uint64_t i = 0;
+    if ((c.m_state & kCursorPhaseCached) && c.m_cache > 0 && c.m_cache < n) {
+        i = c.m_cache;
+        while (i > 0 && ax.X(i) - tol(i - 1, i) > t && ax.SameRunNeighbour(i, -1)) {
+            --i;
+            TakeCursorPhase(c, pane, phase(i));
+        }
+    } else {
+        c.m_accumphase = 0.0;
+        c.m_phicache = phase(0);
+        c.m_state |= kCursorPhaseCached;
+    }
+    while (n >= 2 && i < n - 2 && ax.X(i + 1) + tol(i, i + 1) < t && ax.SameRunNeighbour(i, 1)) {
+        ++i;
+        TakeCursorPhase(c, pane, phase(i));
+    }
+    c.m_cache = i;
+    const std::uint64_t j = n >= 2 ? i + 1 : i;
+    const std::complex<double> z0 = reader.At(ax, i), z1 = reader.At(ax, j);
+    const double x0 = ax.X(i), x1 = ax.X(j);
+    c.m_mag = CursorLerp(x0, std::abs(z0), x1, std::abs(z1), t);
+    c.m_coordinate = c.m_mag;
+    const double acc = pane.m_pltPhaseAlt ? 0.0 : c.m_accumphase;
+    const double p0 = std::arg(z0) + acc;
+    double p1 = std::arg(z1) + acc;
+    if (p1 - p0 > kPi) p1 -= 2.0 * kPi;
+    if (p0 - p1 > kPi) p1 += 2.0 * kPi;
+    c.m_phi = CursorLerp(x0, p0, x1, p1, t);
+    c.m_delay = GroupDelayFromPhase(std::arg(z0), std::arg(z1), x0, x1);
+    c.m_re = CursorLerp(x0, z0.real(), x1, z1.real(), t);
+    c.m_im = CursorLerp(x0, z0.imag(), x1, z1.imag(), t);
+    switch (pane.m_representation) {
+    case 2: return (c.m_state & kCursorFirstAxis) ? c.m_re : c.m_im;
+    case 1: c.m_coordinate = c.m_im; return c.m_im;
+    case 0:
+        if (c.m_state & kCursorFirstAxis) return c.m_mag;
+        return pane.m_pltGroupDelay ? c.m_delay : c.m_phi * 180.0 / kPi;
+    default: return c.m_mag;
+    }
+}
+
+double RealValueAt(sPane& pane, sCursor& c, CRawSimDataSet* set, const CursorAxis& ax, double t) {
+    const sTrace& trace = pane.m_traces[static_cast<std::size_t>(c.m_trace)];
+    const std::uint64_t n = ax.N();
+    const std::uint64_t i = c.m_cache;
+    double value = 0.0;
+    if (trace.expression.empty()) {
+        const double* yd = nullptr;
+        const float* yf = nullptr;
+        if (trace.var < set->m_nVariables) {
+            if (trace.var == 0)
+                yd = ax.Raw();
+            else if (set->IsDouble())
+                yd = set->DoubleValues(trace.var);
+            else
+                yf = set->FloatValues(trace.var);
+        }
+        if (!yd && !yf) {
+            DisableCursorValue(c);
+            c.m_trace = -1;
+            return 0.0;
+        }
+        if (n == 1) {
+            value = yd ? yd[0] : yf[0];
+        } else if (ax.Magnitude()) {
+            value = yd ? InterpolateDoubleTrace(ax.Raw(), yd, i, n, t) : InterpolateFloatTrace(ax.Raw(), yf, i, n, t);
+        } else {
+            const double y0 = yd ? yd[i] : yf[i], y1 = yd ? yd[i + 1] : yf[i + 1];
+            const double dx = ax.X(i + 1) - ax.X(i);
+            const double slope = dx != 0.0 ? (y1 - y0) / dx : 0.0;
+            value = y0 + slope * (t - ax.X(i));
+        }
+    } else {
+        WaveRealExpr expr;
+        CompileRealWaveExpr(&expr, trace.expression.c_str(), set, ax.Magnitude(), IsNoisePlot(set), false);
+        value = n == 1 ? EvalRealWaveExprAt(&expr, 0, 0, ax.X(0)) : EvalRealWaveExprAt(&expr, i, 0, t);
+    }
+    c.m_coordinate = value;
+    return value;
+}
+
+sCursor* CursorOf(sPane& pane, int i) { return i == 0 || i == 1 ? &pane.m_cursors[i] : nullptr; }
+
+} // namespace
+
+const std::wstring& TraceLabelText(const sTrace& trace) { return trace.Text(); }
+
+double ClampCursorAbscissa(const sPane& pane, int i, CRawSimDataSet* set, double x) {
+    if (!CursorSetHasData(set) || set->m_nPoints < 2 || (i != 0 && i != 1)) return 0.0;
+    CursorAxis ax(set);
+    if (!ax.Usable()) return 0.0;
+    std::uint64_t first = 0, last = ax.N() - 1;
+    if (!ax.Complex() && set->IsStepped()) {
+        const std::uint64_t at = std::min<std::uint64_t>(pane.m_cursors[i].m_cache, last);
+        first = FirstPointOfRun(set, at);
+        last = LastPointOfRun(set, at);
+    }
+    if (ax.Forward()) return std::min(std::max(x, ax.X(first)), ax.X(last));
+    return std::max(std::min(x, ax.X(first)), ax.X(last));
+}
+
+double CursorValueAt(sPane& pane, int i, CRawSimDataSet* set, double x) {
+    sCursor* c = CursorOf(pane, i);
+    if (!c) return 0.0;
+    if (!CursorSetHasData(set) || c->m_trace < 0 || c->m_trace >= pane.TraceCount()) {
+        c->m_state &= ~kCursorEnabled;
+        c->m_coordinate = 0.0;
+        return 0.0;
+    }
+    CursorAxis ax(set);
+    if (!ax.Usable()) {
+        DisableCursorValue(*c);
+        return 0.0;
+    }
+    const double t = set->m_nPoints >= 2 ? ClampCursorAbscissa(pane, i, set, x) : ax.X(0);
+    c->m_ordinate = t;
+    if (ax.Complex()) return ComplexValueAt(pane, *c, set, ax, t);
+    c->m_cache = FindCursorSegment(ax, c->m_cache, t);
+    return RealValueAt(pane, *c, set, ax, t);
+}
+
+double CursorScreenY(const sPane& pane, int i, CRawSimDataSet* set, double value) {
+    int axis = 0;
+    const sCursor& c = pane.m_cursors[i == 1 ? 1 : 0];
+    if (set && set->IsComplex())
+        axis = (c.m_state & kCursorFirstAxis) ? 0 : 1;
+    else if (pane.m_nYaxes >= 2 && c.m_trace >= 0 && c.m_trace < pane.TraceCount())
+        axis = pane.m_traces[static_cast<std::size_t>(c.m_trace)].axis;
+    return YValueToPixelOnAxis(pane, axis, value);
+}
+
+double AbscissaToScreenX(const sPane& pane, double x) {
+    if (pane.m_eyeDiagram) {
+        x = std::fabs(x) - pane.m_eyeDelay;
+        const double window = pane.m_nEyePeriods * pane.m_eyePeriod;
+        for (int k = 0; window > 0.0 && x > pane.m_xHigh && k < 1000000; ++k)
+            x -= window;
+    }
+    return XValueToPixel(pane, x);
+}
+
+double CursorScreenX(sPane& pane, int i, CRawSimDataSet* set) {
+    sCursor& c = pane.m_cursors[i == 1 ? 1 : 0];
+    c.m_ordinate = ClampCursorAbscissa(pane, i, set, c.m_ordinate);
+    if (set && set->IsComplex() && pane.m_representation == 1) return c.m_point.x;
+    return AbscissaToScreenX(pane, c.m_ordinate);
+}
+
+void SetCursorFromScreenX(sPane& pane, int i, CRawSimDataSet* set, double X) {
+    sCursor* c = CursorOf(pane, i);
+    if (!c || !set) return;
+    c->m_point.x = X;
+    if (pane.m_eyeDiagram) {
+        double x = XPixelToValue(pane, X);
+        const double window = pane.m_eyePeriod * pane.m_nEyePeriods;
+        const double r = c->m_ordinate - pane.m_eyeDelay;
+        for (int k = 0; window > 0.0 && std::fabs(x + window - r) < std::fabs(x - r) && k < 1000000; ++k)
+            x += window;
+        for (int k = 0; window > 0.0 && std::fabs(x - window - r) < std::fabs(x - r) && k < 1000000; ++k)
+            x -= window;
+        c->m_ordinate = std::max(x, 0.0) + pane.m_eyeDelay;
+        c->m_point.y = CursorScreenY(pane, i, set, CursorValueAt(pane, i, set, c->m_ordinate));
+        c->m_point.x = AbscissaToScreenX(pane, c->m_ordinate);
+        return;
+    }
+    c->m_ordinate = XPixelToValue(pane, X);
+    c->m_point.y = CursorScreenY(pane, i, set, CursorValueAt(pane, i, set, c->m_ordinate));
+    if (set->m_nPoints >= 2)
+        c->m_point.x = XValueToPixel(pane, c->m_ordinate);
+    else
+        c->m_point.x = pane.m_plotRect.Left() + pane.m_plotRect.size.width / 2.0;
+}
+
+void SetCursorByInverseSearch(sPane& pane, int i, CRawSimDataSet* set, bool resnap, double X, double Y) {
+    (void)resnap;
+    sCursor* c = CursorOf(pane, i);
+    if (!c) return;
+    X = std::clamp(X, pane.m_plotRect.Left(), pane.m_plotRect.Right());
+    c->m_point = {X, Y};
+    SetCursorFromScreenX(pane, i, set, X);
+}
+
+void RefreshCursorFromOrdinate(sPane& pane, int i, CRawSimDataSet* set) {
+    sCursor* c = CursorOf(pane, i);
+    if (!c || !set || !(c->m_state & kCursorEnabled)) return;
+    if (set->m_nPoints < 2) {
+        c->m_point.x = pane.m_plotRect.Left() + pane.m_plotRect.size.width / 2.0;
+        return;
+    }
+    const double X = CursorScreenX(pane, i, set);
+    if (X < pane.m_plotRect.Left())
+        SetCursorFromScreenX(pane, i, set, pane.m_plotRect.Left());
+    else if (X > pane.m_plotRect.Right())
+        SetCursorFromScreenX(pane, i, set, pane.m_plotRect.Right());
+    else {
+        c->m_point.x = X;
+        c->m_point.y = CursorScreenY(pane, i, set, CursorValueAt(pane, i, set, c->m_ordinate));
+    }
+}
+
+void RefreshCursorPoint(sPane& pane, int i, CRawSimDataSet* set) {
+    RefreshCursorFromOrdinate(pane, i, set);
+    sCursor* c = CursorOf(pane, i);
+    if (c && set && set->IsComplex() && pane.m_representation == 1 && (c->m_state & kCursorEnabled))
+        c->m_point = {XValueToPixel(pane, c->m_re), CursorScreenY(pane, i, set, c->m_im)};
+}
+
+void AttachCursor(sPane& pane, int i, int trace, CRawSimDataSet* set) {
+    sCursor* c = CursorOf(pane, i);
+    if (!c) return;
+    const bool wasEnabled = (c->m_state & kCursorEnabled) != 0;
+    c->m_trace = trace;
+    c->m_state = (c->m_state | kCursorEnabled | kCursorActive) & ~kCursorPhaseCached;
+    pane.m_cursors[1 - i].m_state &= ~kCursorActive;
+    EnsureCursorOnVisibleRun(pane, i, set);
+    if (!wasEnabled) {
+        const double cx = pane.m_plotRect.Left() + pane.m_plotRect.size.width / 2.0;
+        const double cy = pane.m_plotRect.Bottom() + pane.m_plotRect.size.height / 2.0;
+        SetCursorFromScreenX(pane, i, set, cx);
+        SetCursorByInverseSearch(pane, i, set, true, cx, cy);
+    }
+    RefreshCursorPoint(pane, 0, set);
+    RefreshCursorPoint(pane, 1, set);
+}
+
+sCursor* FindEnabledCursor(std::vector<sPane>& panes, int n, int* paneIndex) {
+    if (paneIndex) *paneIndex = -1;
+    if (n != 0 && n != 1) return nullptr;
+    for (std::size_t p = 0; p < panes.size(); ++p)
+        if (panes[p].m_cursors[n].m_state & kCursorEnabled) {
+            if (paneIndex) *paneIndex = static_cast<int>(p);
+            return &panes[p].m_cursors[n];
+        }
+    return nullptr;
+}
+
+void DeleteAllCursors(std::vector<sPane>& panes) {
+    for (sPane& pane : panes)
+        for (sCursor& c : pane.m_cursors)
+            c.m_state &= ~(kCursorEnabled | kCursorActive | kCursorMirror);
+}
+
+void ClickTraceLabel(std::vector<sPane>& panes, int paneIndex, int trace, CRawSimDataSet* set) {
+    if (paneIndex < 0 || paneIndex >= static_cast<int>(panes.size()) || !set) return;
+    sPane& P = panes[static_cast<std::size_t>(paneIndex)];
+    const bool nothingPlotted =
+        set->IsComplex() && !(P.m_pltMag || P.m_pltPhase || P.m_pltGroupDelay || P.m_pltReal || P.m_pltImag);
+    int p0 = -1, p1 = -1;
+    sCursor* c0 = FindEnabledCursor(panes, 0, &p0);
+    sCursor* c1 = FindEnabledCursor(panes, 1, &p1);
+    auto moveHere = [&](int k) {
+        sCursor& c = P.m_cursors[k];
+        c.m_trace = trace;
+        c.m_state = (c.m_state & ~kCursorPhaseCached) | kCursorEnabled | kCursorActive;
+        c.m_cache = 0;
+    };
+    if (!c0 && !c1) {
+        if (!nothingPlotted) AttachCursor(P, 0, trace, set);
+    } else if (!c0 || !c1) {
+        const int k = c0 ? 0 : 1;
+        sCursor* c = c0 ? c0 : c1;
+        const int at = c0 ? p0 : p1;
+        if (at == paneIndex && c->m_trace == trace && !nothingPlotted) {
+            AttachCursor(P, 1 - k, trace, set);
+        } else {
+            const sCursor copy = *c;
+            c->m_state &= ~(kCursorEnabled | kCursorActive);
+            P.m_cursors[k] = copy;
+            moveHere(k);
+        }
+    } else {
+        const bool c0Active = (c0->m_state & kCursorActive) != 0;
+        for (sPane& pane : panes)
+            for (sCursor& c : pane.m_cursors)
+                c.m_state &= ~(kCursorEnabled | kCursorActive | kCursorMirror);
+        if (p0 != paneIndex) {
+            moveHere(0);
+            c1->m_state |= kCursorEnabled;
+        } else if (p1 != paneIndex) {
+            moveHere(1);
+            c0->m_state |= kCursorEnabled;
+        } else {
+            const int k = c0Active ? 1 : 0;
+            moveHere(k);
+            P.m_cursors[1 - k].m_state |= kCursorEnabled;
+        }
+    }
+    for (int k = 0; k < 2; ++k)
+        RefreshCursorPoint(P, k, set);
+}
+
+// ---- stepping ----
+
+namespace {
+
+// The snap rule: a cursor on a sample steps one left, one between samples to
+// the sample at its left.
+std::uint64_t SnapCursorLeft(const CursorAxis& ax, std::uint64_t j, double o) {
+    if (j + 1 >= ax.N()) return j;
+    double d0 = std::fabs(o - ax.X(j)), d1 = std::fabs(o - ax.X(j + 1));
+    const double s = (std::fabs(o) + std::fabs(ax.X(j)) + std::fabs(ax.X(j + 1))) / 3.0;
+    if (s > 1e-15) {
+        d0 /= s;
+        d1 /= s;
+    }
+    return d0 > 1e-6 && d1 > 1e-6 ? j + 1 : j;
+}
+
+} // namespace
+
+void StepCursorSamples(sPane& pane, int i, CRawSimDataSet* set, std::int64_t k) {
+    sCursor* c = CursorOf(pane, i);
+    if (!c || k == 0 || !(c->m_state & kCursorEnabled)) return;
+    if (!CursorSetHasData(set) || set->m_nPoints < 2) {
+        c->m_state &= ~kCursorEnabled;
+        return;
+    }
+    CursorAxis ax(set);
+    if (!ax.Usable()) {
+        c->m_state &= ~kCursorEnabled;
+        return;
+    }
+    const std::uint64_t n = ax.N();
+    std::uint64_t idx = std::min<std::uint64_t>(c->m_cache, n - 1);
+    if (k < 0 && idx < static_cast<std::uint64_t>(-k)) {
+        idx = 0;
+    } else if (set->IsStepped()) {
+        const std::int64_t steps = k > 0 ? k : -k;
+        for (std::int64_t s = 0; s < steps; ++s) {
+            if (ax.Complex()) {
+                if (k > 0 && idx + 1 < n && ax.X(idx + 1) > ax.X(idx))
+                    ++idx;
+                else if (k < 0 && idx > 0 && ax.X(idx - 1) < ax.X(idx))
+                    --idx;
+            } else if (ax.Forward()) {
+                if (k > 0 && idx + 1 < n && ax.X(idx + 1) >= ax.X(idx))
+                    ++idx;
+                else if (k < 0 && idx > 0 && ax.X(idx - 1) <= ax.X(idx))
+                    --idx;
+            } else {
+                if (k > 0 && idx > 0 && ax.X(idx - 1) >= ax.X(idx))
+                    --idx;
+                else if (k < 0 && idx + 1 < n && ax.X(idx + 1) <= ax.X(idx))
+                    ++idx;
+            }
+        }
+    } else {
+        idx = static_cast<std::uint64_t>(static_cast<std::int64_t>(idx) + k);
+    }
+    idx = std::min(idx, n - 1);
+    if (k == -1) idx = SnapCursorLeft(ax, idx, c->m_ordinate);
+    c->m_ordinate = ax.X(idx);
+    c->m_cache = idx;
+}
+
+void StepCursorRuns(sPane& pane, int i, CRawSimDataSet* set, int k) {
+    sCursor* c = CursorOf(pane, i);
+    if (!c || k == 0 || !(c->m_state & kCursorEnabled)) return;
+    if (!CursorSetHasData(set) || set->m_nPoints < 2) {
+        c->m_state &= ~kCursorEnabled;
+        return;
+    }
+    CursorAxis ax(set);
+    if (!ax.Usable()) return;
+    const std::uint64_t n = ax.N();
+    const int steps = k > 0 ? k : -k;
+    for (int s = 0; s < steps; ++s) {
+        std::uint64_t at = std::min<std::uint64_t>(c->m_cache, n - 1);
+        if (pane.m_eyeDiagram && !ax.Complex()) {
+            const double window = pane.m_nEyePeriods * pane.m_eyePeriod;
+            if (window <= 0.0) return;
+            std::uint64_t j = at;
+            if (k > 0) {
+                while (j + 1 < n && std::fabs(ax.X(j)) < std::fabs(ax.X(at)) + window)
+                    ++j;
+            } else {
+                while (j > 0 && std::fabs(ax.X(j)) > std::fabs(ax.X(at)) - window)
+                    --j;
+            }
+            c->m_cache = j;
+            c->m_ordinate = std::fabs(ax.X(j));
+            continue;
+        }
+        const bool ascending = ax.Complex() || ax.Forward();
+        auto continues = [&](std::uint64_t a, std::uint64_t b) { // b follows a in one run
+            return ax.Complex() ? ax.X(b) > ax.X(a) : (ascending ? ax.X(b) >= ax.X(a) : ax.X(b) <= ax.X(a));
+        };
+        std::uint64_t first = 0, last = 0;
+        if (k > 0) {
+            std::uint64_t end = at;
+            while (end + 1 < n && continues(end, end + 1))
+                ++end;
+            if (end + 1 >= n) return;
+            first = end + 1;
+            last = first;
+            while (last + 1 < n && continues(last, last + 1))
+                ++last;
+        } else {
+            std::uint64_t start = at;
+            while (start > 0 && continues(start - 1, start))
+                --start;
+            if (start == 0) return;
+            last = start - 1;
+            first = last;
+            while (first > 0 && continues(first - 1, first))
+                --first;
+        }
+        const std::uint64_t mid = (first + last + 1) / 2;
+        c->m_cache = mid;
+        c->m_ordinate = ax.X(mid);
+        if (ax.Complex()) {
+            c->m_accumphase = 0.0;
+            ComplexTraceReader reader(pane.m_traces[static_cast<std::size_t>(std::max(c->m_trace, 0))], set);
+            if (reader.Usable() && c->m_trace >= 0) {
+                c->m_phicache = std::arg(reader.At(ax, first));
+                for (std::uint64_t r = first + 1; r <= mid; ++r)
+                    TakeCursorPhase(*c, pane, std::arg(reader.At(ax, r)));
+                c->m_state |= kCursorPhaseCached;
+            }
+        }
+        if (!pane.m_eyeDiagram) SetCursorByInverseSearch(pane, i, set, true, c->m_point.x, c->m_point.y);
+    }
+}
+
+void GrowStepMask(sPane& pane, std::uint64_t runs) {
+    if (!pane.m_stepMask.empty() && pane.m_stepMask.size() >= runs) return;
+    pane.m_stepMask.resize(static_cast<std::size_t>(runs), 1);
+}
+
+bool VisibleRunBeyond(sPane& pane, std::uint64_t run, std::uint64_t runs, int direction) {
+    if (pane.m_stepMask.empty()) return true;
+    GrowStepMask(pane, runs);
+    for (std::int64_t r = static_cast<std::int64_t>(run) + direction;
+         r >= 0 && r < static_cast<std::int64_t>(pane.m_stepMask.size()); r += direction)
+        if (pane.m_stepMask[static_cast<std::size_t>(r)]) return true;
+    return false;
+}
+
+namespace {
+
+std::uint64_t CursorRunOf(CRawSimDataSet* set, const sCursor& c) {
+    return StepOfPoint(set, std::min<std::uint64_t>(c.m_cache, set->m_nPoints - 1));
+}
+
+bool CursorRunHidden(const sPane& pane, std::uint64_t run) {
+    return run < pane.m_stepMask.size() && pane.m_stepMask[static_cast<std::size_t>(run)] == 0;
+}
+
+} // namespace
+
+void MoveCursorToVisibleRun(sPane& pane, int i, CRawSimDataSet* set, int direction) {
+    sCursor* c = CursorOf(pane, i);
+    if (!c) return;
+    if (pane.m_stepMask.empty() || !CursorSetHasData(set)) {
+        StepCursorRuns(pane, i, set, direction);
+        return;
+    }
+    const std::uint64_t runs = CountStepRuns(set);
+    if (!VisibleRunBeyond(pane, CursorRunOf(set, *c), runs, direction)) return;
+    StepCursorRuns(pane, i, set, direction);
+    for (std::uint64_t t = 0; t < runs && CursorRunHidden(pane, CursorRunOf(set, *c)); ++t)
+        StepCursorRuns(pane, i, set, direction);
+}
+
+void EnsureCursorOnVisibleRun(sPane& pane, int i, CRawSimDataSet* set) {
+    sCursor* c = CursorOf(pane, i);
+    if (!c || pane.m_stepMask.empty() || !(c->m_state & kCursorEnabled) || !CursorSetHasData(set)) return;
+    const std::uint64_t runs = CountStepRuns(set);
+    GrowStepMask(pane, runs);
+    const std::uint64_t run = CursorRunOf(set, *c);
+    if (!CursorRunHidden(pane, run)) return;
+    for (std::uint64_t r = run; r-- > 0;)
+        if (!CursorRunHidden(pane, r)) {
+            MoveCursorToVisibleRun(pane, i, set, -1);
+            return;
+        }
+    for (std::uint64_t r = run + 1; r < pane.m_stepMask.size(); ++r)
+        if (!CursorRunHidden(pane, r)) {
+            MoveCursorToVisibleRun(pane, i, set, 1);
+            return;
+        }
+    c->m_state &= ~(kCursorEnabled | kCursorActive);
+}
+
+bool BumpActiveCursorOrdinate(std::vector<sPane>& panes, CRawSimDataSet* set, std::int64_t k) {
+    int p1 = -1, p0 = -1;
+    sCursor* c1 = FindEnabledCursor(panes, 1, &p1);
+    int n = 1, p = p1;
+    if (!c1 || !(c1->m_state & kCursorActive)) {
+        if (!FindEnabledCursor(panes, 0, &p0)) {
+            if (!c1) return false;
+        } else {
+            n = 0;
+            p = p0;
+        }
+    }
+    if (p < 0 || p >= static_cast<int>(panes.size())) return false;
+    sPane& pane = panes[static_cast<std::size_t>(p)];
+    StepCursorSamples(pane, n, set, k);
+    RefreshCursorPoint(pane, n, set);
+    return true;
+}
+
+// ---- readout ----
+
+namespace {
+
+std::wstring ReadoutEng(const CRawSimDataSet* set, const std::wstring& unit, double value) {
+    wchar_t buf[64];
+    return FormatEngNumber(PlotSettingsOf(set), unit.c_str(), buf, 0, -1, value);
+}
+
+ReadoutField ReadoutNotAvailable() { return {kReadoutNotAvailable, false, true}; }
+
+const std::wstring& CursorVerticalUnit(const sPane& pane, const sCursor& c) {
+    int axis = 0;
+    if (pane.m_nYaxes >= 2 && c.m_trace >= 0 && c.m_trace < pane.TraceCount())
+        axis = pane.m_traces[static_cast<std::size_t>(c.m_trace)].axis;
+    return pane.m_yUnits[static_cast<std::size_t>(std::clamp(axis, 0, kPlotMaxYAxes - 1))];
+}
+
+} // namespace
+
+RealReadoutTexts MakeRealReadout(std::vector<sPane>& panes, CRawSimDataSet* set) {
+    RealReadoutTexts r;
+    const sCursor* c[2] = {nullptr, nullptr};
+    const sPane* pane[2] = {nullptr, nullptr};
+    double h[2] = {0.0, 0.0};
+    for (int k = 0; k < 2; ++k) {
+        int p = -1;
+        c[k] = FindEnabledCursor(panes, k, &p);
+        if (!c[k]) {
+            r.name[k] = {L"", true, true};
+            r.horz[k] = r.vert[k] = ReadoutNotAvailable();
+            continue;
+        }
+        pane[k] = &panes[static_cast<std::size_t>(p)];
+        const sCursor& cur = *c[k];
+        const sPane& P = *pane[k];
+        r.name[k].text = cur.m_trace >= 0 && cur.m_trace < P.TraceCount()
+                             ? TraceLabelText(P.m_traces[static_cast<std::size_t>(cur.m_trace)])
+                             : L"";
+        h[k] = P.m_parametric.empty() ? cur.m_ordinate : cur.m_paramOrdinate;
+        if (P.m_eyeDiagram) h[k] -= P.m_eyeDelay;
+        if (set && set->m_nPoints == 1)
+            r.horz[k] = ReadoutNotAvailable();
+        else
+            r.horz[k].text = ReadoutEng(set, P.m_xUnits, h[k]);
+        r.vert[k].text = ReadoutEng(set, CursorVerticalUnit(P, cur), cur.m_coordinate);
+    }
+    if (c[0] && c[1]) {
+        const double dH = h[1] - h[0];
+        const double dV = c[1]->m_coordinate - c[0]->m_coordinate;
+        const std::wstring& u0 = CursorVerticalUnit(*pane[0], *c[0]);
+        const std::wstring& u1 = CursorVerticalUnit(*pane[1], *c[1]);
+        r.dHorz.text = ReadoutEng(set, EqualsNoCaseSV(pane[0]->m_xUnits, pane[1]->m_xUnits) ? pane[0]->m_xUnits : L"", dH);
+        r.dVert.text = ReadoutEng(set, !u0.empty() && EqualsNoCaseSV(u0, u1) ? u0 : L"", dV);
+        if (dH == 0.0) {
+            r.slope.text = r.freq.text = kReadoutNotAvailable;
+        } else {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%g", dV / dH);
+            r.slope.text.assign(buf, buf + std::char_traits<char>::length(buf));
+            r.freq.text = ReadoutEng(set, L"Hz", std::fabs(1.0 / dH));
+        }
+    } else {
+        r.dHorz = r.dVert = r.slope = ReadoutNotAvailable();
+        r.freq.shown = r.freqLabel.shown = false;
+    }
+    return r;
+}
+
+} // namespace tarvex
