@@ -278,6 +278,76 @@ void StepCursorsVertically(std::vector<sPane>& panes, int activePane, CRawSimDat
     }
 }
 
+void TogglePaneGrid(PlotViewModel& model, PlotPoint rightMouseDown) {
+    const int at = HitPane(model.Panes(), rightMouseDown);
+    if (at < 0) return;
+    sPane& pane = model.Panes()[static_cast<std::size_t>(at)];
+    pane.m_gridStyle = !pane.m_gridStyle;
+    if (pane.m_gridStyle && model.DataSet()) {
+        SetHorizontalTicks(pane, model.DataSet(), true);
+        SetVerticalTicks(pane, model.DataSet());
+    }
+    model.Redraw();
+}
+
+void TogglePaneDataPoints(PlotViewModel& model, PlotPoint rightMouseDown) {
+    const int at = HitPane(model.Panes(), rightMouseDown);
+    if (at < 0) return;
+    sPane& pane = model.Panes()[static_cast<std::size_t>(at)];
+    pane.m_largePixels = !pane.m_largePixels;
+    model.Redraw();
+}
+
+void LockHorzPaneAxes(PlotViewModel& model) {
+    model.m_lockHorzAxis = !model.m_lockHorzAxis;
+    if (!model.m_lockHorzAxis || model.Panes().empty()) return;
+    const sPane* source = &model.ActivePane();
+    if (source->m_traces.empty()) {
+        source = nullptr;
+        for (const sPane& pane : model.Panes())
+            if (!pane.m_traces.empty()) {
+                source = &pane;
+                break;
+            }
+    }
+    if (!source) return;
+    model.CopyHorzAxis(*source);
+    model.Redraw();
+}
+
+bool PaneShowsOnly(const sPane* pane, const wchar_t* text) {
+    if (!pane || !text || pane->TraceCount() != 1) return false;
+    const std::wstring& shown = pane->m_traces[0].Text();
+    return !shown.empty() && EqualsNoCaseSV(shown, text);
+}
+
+void Xprobe(PlotViewModel& model, const std::wstring& quantity) {
+    CRawSimDataSet* set = model.DataSet();
+    if (!set || !IsExpressionPlotable(set, quantity.c_str())) return;
+    if (model.Panes().empty()) model.AddPane(set);
+    sPane& pane = model.ActivePane();
+    model.HistorySnapShot();
+    if (EqualsNoCaseSV(quantity, pane.m_lastProbe)) {
+        if (!PaneShowsOnly(&pane, quantity.c_str())) {
+            FreePaneTraces(pane);
+            AddTraceToPane(pane, set, quantity.c_str());
+            model.AutorangePane(pane);
+        }
+    } else if (set->IsComplex() || IsNoisePlot(set)) {
+        pane.m_lastProbe = quantity;
+        AddTraceToPane(pane, set, quantity.c_str());
+        model.AutorangePane(pane);
+    } else {
+        const std::wstring units = FindTraceUnits(set, quantity.c_str());
+        model.SavePaneScaling(pane, units.c_str(), nullptr);
+        pane.m_lastProbe = quantity;
+        AddTraceToPane(pane, set, quantity.c_str());
+        model.AutorangePane(pane);
+        model.RestoreValidScaling(pane);
+    }
+    model.Redraw();
+}
+
 namespace {
 
 std::wstring GestureEng(const CRawSimDataSet* set, const std::wstring& unit, wchar_t prefix, int digits, double v) {

@@ -55,6 +55,18 @@ std::int64_t ArrowKeyStep(std::uint32_t modifiers);
 // else the next or previous trace of its pane for every enabled cursor.
 void StepCursorsVertically(std::vector<sPane>& panes, int activePane, CRawSimDataSet* set, int direction);
 
+// View commands. The pane a context menu was opened on has its grid or its
+// large data points toggled (nothing outside every pane); the lock of the
+// horizontal axes toggled, aligning every pane to the active one (or the first
+// pane with traces) when it turns on; a quantity probed into the active pane
+// (undoable; probing the same one again leaves it alone in its pane).
+void TogglePaneGrid(PlotViewModel& model, PlotPoint rightMouseDown);
+void TogglePaneDataPoints(PlotViewModel& model, PlotPoint rightMouseDown);
+void LockHorzPaneAxes(PlotViewModel& model);
+void Xprobe(PlotViewModel& model, const std::wstring& quantity);
+// The pane holds exactly one trace and its text is that one (no case).
+bool PaneShowsOnly(const sPane* pane, const wchar_t* text);
+
 // Status texts.
 std::wstring FormatDeltaText(const CRawSimDataSet* set, const std::wstring& units, double value);
 bool ComplexAxisShown(const sPane& pane, int axis);

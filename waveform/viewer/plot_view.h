@@ -68,6 +68,9 @@ public:
     void BringCursorReadoutsToFront();
     RealCursorReadout* RealReadout() const { return m_realReadout.get(); }
     void DeleteAllCursors();
+    // The grid and the large data points of the pane the last right press was in.
+    void OnToggleGrid();
+    void OnToggleDataPoints();
     // The view's mode word outside the model's own bits: back to the plain view.
     void ClearViewState();
     // Commands of the editing modes and of the trace integration, which the
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<AddTraceDialog> m_addTrace;
     std::unique_ptr<RealCursorReadout> m_realReadout;
     PlotPoint m_MouseDown;
+    PlotPoint m_rightMouseDown{-1.0, -1.0};
     PlotRect m_FocusRectangle;
     int m_draggedCursorIdx = -1;
     int m_draggedCursorPane = -1;

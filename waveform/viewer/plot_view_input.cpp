@@ -72,6 +72,7 @@ bool PlotView::LabelHit(PlotPoint p, int* pane, int* trace) const {
 
 void PlotView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
+        if (event->button() == Qt::RightButton) m_rightMouseDown = ToView(event->position());
         QWidget::mousePressEvent(event);
         return;
     }
@@ -333,6 +334,10 @@ void PlotView::ClearViewState() {
     m_FocusRectangle = {};
     update();
 }
+
+void PlotView::OnToggleGrid() { TogglePaneGrid(m_model, m_rightMouseDown); }
+
+void PlotView::OnToggleDataPoints() { TogglePaneDataPoints(m_model, m_rightMouseDown); }
 
 void PlotView::DeleteAllCursors() {
     tarvex::DeleteAllCursors(m_model.Panes());

@@ -12,6 +12,7 @@
 #include "platform/path_text.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/step_info.h"
+#include "waveform/plot/plot_gestures.h"
 #include "waveform/plot/plot_pane_autorange.h"
 #include "waveform/plot/plot_settings_file.h"
 #include "waveform/viewer/fra_pane.h"
@@ -277,6 +278,18 @@ void WaveformDocument::ZoomVerticalToFit() {
 void WaveformDocument::AddTraces() {
     if (m_view) m_view->AddTraces();
 }
+
+void WaveformDocument::OnToggleGrid() {
+    if (m_view) m_view->OnToggleGrid();
+}
+
+void WaveformDocument::OnToggleDataPoints() {
+    if (m_view) m_view->OnToggleDataPoints();
+}
+
+void WaveformDocument::OnLockHorzPaneAxes() { LockHorzPaneAxes(m_model); }
+
+void WaveformDocument::Xprobe(const std::wstring& quantity) { tarvex::Xprobe(m_model, quantity); }
 
 void WaveformDocument::ShowAlert(std::wstring_view text) { platform::ShowAlert(text); }
 

@@ -71,6 +71,11 @@ public:
     void ZoomToFit();
     void ZoomVerticalToFit();
     void AddTraces();
+    void OnToggleGrid();
+    void OnToggleDataPoints();
+    void OnLockHorzPaneAxes();
+    // Plots the quantity in the active pane (the schematic's probing).
+    void Xprobe(const std::wstring& quantity);
 
     CRawSimDataSet* DataSet() const { return m_rawSimData.get(); }
     PlotViewModel& Model() { return m_model; }

@@ -26,13 +26,16 @@ protected:
 
     // Two panes of one 600 x 600 frame: pane 0 below (0..300), pane 1 above.
     void SetUp() override {
-        std::vector<double> t, a, b;
+        std::vector<double> t, a, b, i;
         for (int k = 0; k <= 20; ++k) {
             t.push_back(k * 1e-3);
             a.push_back(k);
             b.push_back(-k);
+            i.push_back(k * 1e-3);
         }
-        test_support::FillReal(set, {{L"time", L"time"}, {L"V(a)", L"voltage"}, {L"V(b)", L"voltage"}}, {t, a, b});
+        test_support::FillReal(
+            set, {{L"time", L"time"}, {L"V(a)", L"voltage"}, {L"V(b)", L"voltage"}, {L"I(R1)", L"device_current"}},
+            {t, a, b, i});
         model.SetDataSet(&set);
         model.m_lockHorzAxis = false;
         InitPane(model.Panes().front(), &set, &model);
@@ -108,6 +111,43 @@ TEST_F(GesturePanesFixture, BoxReadoutGivesTheSpanAndItsFrequency) {
     EXPECT_NE(std::wstring(dx).find(L"ms"), std::wstring::npos);
     EXPECT_EQ(BoxReadout(model.Panes(), &set, {0, 700}, {10, 710}), L"");
     EXPECT_EQ(CoordinateReadout(pane, &set, m).rfind(L"x = ", 0), 0u);
+}
+
+TEST_F(GesturePanesFixture, LockingAlignsToThePaneWithTracesAndProbesReplaceTheirOwnTrace) {
+    model.SetActivePane(1); // empty
+    model.Panes()[0].m_xLow = 0.002;
+    model.Panes()[0].m_xHigh = 0.004;
+    LockHorzPaneAxes(model);
+    EXPECT_TRUE(model.m_lockHorzAxis);
+    EXPECT_DOUBLE_EQ(model.Panes()[1].m_xLow, 0.002);
+    EXPECT_DOUBLE_EQ(model.Panes()[1].m_xHigh, 0.004);
+
+    sPane& probed = model.Panes()[1];
+    Xprobe(model, L"V(a)");
+    ASSERT_TRUE(PaneShowsOnly(&probed, L"v(A)"));
+    AddTraceToPane(probed, &set, L"V(b)");
+    Xprobe(model, L"V(a)");
+    EXPECT_TRUE(PaneShowsOnly(&probed, L"V(a)"));
+    Xprobe(model, L"nonsense(");
+    EXPECT_TRUE(PaneShowsOnly(&probed, L"V(a)"));
+
+    // A current probed into a voltage pane keeps the voltages' limits.
+    probed.m_yLow[0] = -5.0;
+    probed.m_yHigh[0] = 50.0;
+    Xprobe(model, L"I(R1)");
+    ASSERT_EQ(probed.TraceCount(), 2);
+    for (int a = 0; a < probed.m_nYaxes; ++a)
+        if (probed.m_yUnits[static_cast<std::size_t>(a)] == L"V") {
+            EXPECT_DOUBLE_EQ(probed.m_yLow[static_cast<std::size_t>(a)], -5.0);
+            EXPECT_DOUBLE_EQ(probed.m_yHigh[static_cast<std::size_t>(a)], 50.0);
+        }
+    EXPECT_EQ(probed.m_nYaxes, 2);
+
+    const bool grid = model.Panes()[0].m_gridStyle;
+    TogglePaneGrid(model, {300, 100});
+    EXPECT_NE(model.Panes()[0].m_gridStyle, grid);
+    TogglePaneGrid(model, {300, 900}); // in no pane
+    EXPECT_NE(model.Panes()[0].m_gridStyle, grid);
 }
 
 } // namespace
