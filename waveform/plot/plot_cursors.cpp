@@ -1,6 +1,7 @@
 #include "waveform/plot/plot_cursors.h"
 
 #include "engine/core/math_constants.h"
+#include "engine/expr/complex_math.h"
 #include "engine/core/string_utils.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/trace_interpolation.h"
@@ -719,6 +720,120 @@ RealReadoutTexts MakeRealReadout(std::vector<sPane>& panes, CRawSimDataSet* set)
         r.freq.shown = r.freqLabel.shown = false;
     }
     return r;
+}
+
+CplxReadoutTexts MakeCplxReadout(std::vector<sPane>& panes, CRawSimDataSet* set) {
+    CplxReadoutTexts r;
+    if (!set) return r;
+    sCursor* c[2] = {nullptr, nullptr};
+    sPane* pane[2] = {nullptr, nullptr};
+    bool isFreq[2] = {false, false};
+    for (int k = 0; k < 2; ++k) {
+        int p = -1;
+        c[k] = FindEnabledCursor(panes, k, &p);
+        if (!c[k]) {
+            r.magButton[k] = r.phaseButton[k] = r.delayButton[k] = {true, false, false};
+            r.name[k] = {L"", true, true};
+            r.freq[k] = r.mag[k] = r.phase[k] = r.delay[k] = ReadoutNotAvailable();
+            continue;
+        }
+        pane[k] = &panes[static_cast<std::size_t>(p)];
+        sCursor& cur = *c[k];
+        sPane& P = *pane[k];
+        const int rep = P.m_representation;
+        isFreq[k] = !set->IsStepped() || EqualsNoCaseSV(P.m_xUnits, L"Hz");
+        r.freq[k].text = ReadoutEng(set, isFreq[k] ? L"Hz" : L"", cur.m_ordinate);
+        if (rep != 2) {
+            r.magLabel[k].text = L"Mag:";
+            r.phaseLabel[k].text = L"Phase:";
+            r.delayLabel[k].text = L"Delay:";
+            r.freqLabel[k].text = rep == 1 || isFreq[k] ? L"Freq:" : L"Horz:";
+            const bool buttons = rep != 1;
+            r.magButton[k].shown = r.phaseButton[k].shown = r.delayButton[k].shown = buttons;
+            const double mag = P.m_yLog[0] == 2 ? 20.0 * std::log10(cur.m_mag) : cur.m_mag;
+            r.mag[k].text = ReadoutEng(set, rep == 1 ? P.m_xUnits : P.m_yUnits[0], mag);
+            r.phase[k].text = ReadoutEng(set, L"\u00B0", cur.m_phi * 180.0 / kPi);
+            r.delay[k].text = ReadoutEng(set, L"s", cur.m_delay);
+        } else {
+            r.freqLabel[k].text = isFreq[k] ? L"Freq:" : L"Horz:";
+            r.magLabel[k].text = L"Real:";
+            r.phaseLabel[k].text = L"Imag:";
+            r.delayLabel[k].shown = r.delay[k].shown = r.delayButton[k].shown = false;
+            r.mag[k].text = ReadoutEng(set, P.m_yUnits[0], cur.m_re);
+            r.phase[k].text = ReadoutEng(set, P.m_yUnits[1], cur.m_im);
+        }
+        r.name[k].text = cur.m_trace >= 0 && cur.m_trace < P.TraceCount()
+                             ? TraceLabelText(P.m_traces[static_cast<std::size_t>(cur.m_trace)])
+                             : L"";
+        bool onMag = false, onPhase = false, onDelay = false;
+        if (rep == 2) {
+            if (!P.m_pltReal) cur.m_state &= ~kCursorFirstAxis;
+            if (cur.m_state & kCursorFirstAxis) {
+                onMag = true;
+            } else if (!P.m_pltImag) {
+                cur.m_state |= kCursorFirstAxis;
+                onMag = true;
+            } else {
+                onPhase = true;
+            }
+        } else if (rep == 1) {
+            cur.m_state |= kCursorFirstAxis;
+        } else {
+            if (!P.m_pltMag) cur.m_state &= ~kCursorFirstAxis;
+            if (!P.m_pltPhase && !P.m_pltGroupDelay) cur.m_state |= kCursorFirstAxis;
+            if (cur.m_state & kCursorFirstAxis)
+                onMag = true;
+            else if (P.m_pltGroupDelay)
+                onDelay = true;
+            else
+                onPhase = true;
+            r.magButton[k].enabled = P.m_pltMag;
+            r.phaseButton[k].enabled = P.m_pltPhase && !P.m_pltGroupDelay;
+            r.delayButton[k].enabled = P.m_pltGroupDelay;
+        }
+        r.magButton[k].on = onMag;
+        r.phaseButton[k].on = onPhase;
+        r.delayButton[k].on = onDelay;
+    }
+    if (c[0] && c[1]) {
+        const bool bothFreq = isFreq[0] && isFreq[1];
+        r.dFreq.text = ReadoutEng(set, bothFreq ? L"Hz" : L"", c[1]->m_ordinate - c[0]->m_ordinate);
+        const std::complex<double> z0 = std::polar(c[0]->m_mag, c[0]->m_phi);
+        const std::complex<double> z1 = std::polar(c[1]->m_mag, c[1]->m_phi);
+        const ComplexValue<solver_traits::Binary64T> q = ComplexDivide<solver_traits::Binary64T>(
+            {z1.real(), z1.imag()}, {z0.real(), z0.imag()});
+        const std::complex<double> ratio(q.re, q.im);
+        if (pane[0]->m_representation != 2) {
+            r.dMagLabel.text = L"Mag:";
+            r.dPhaseLabel.text = L"Phase:";
+            r.dDelayLabel.text = L"Delay:";
+            r.dFreqLabel.text = pane[1]->m_representation == 1 || bothFreq ? L"Freq:" : L"Horz:";
+            r.dMag.text = pane[0]->m_yLog[0] != 0 ? ReadoutEng(set, L"dB", 20.0 * std::log10(std::abs(ratio)))
+                                                  : ReadoutEng(set, L"", std::abs(ratio));
+            r.dPhase.text = ReadoutEng(set, L"\u00B0", std::arg(ratio) * 180.0 / kPi);
+            r.dDelay.text = ReadoutEng(set, L"s", c[1]->m_delay - c[0]->m_delay);
+        } else {
+            r.dFreqLabel.text = bothFreq ? L"Freq:" : L"Horz:";
+            r.dMagLabel.text = L"Real:";
+            r.dPhaseLabel.text = L"Imag:";
+            r.dDelayLabel.shown = r.dDelay.shown = false;
+            r.dMag.text = ReadoutEng(set, L" ", ratio.real());
+            r.dPhase.text = ReadoutEng(set, L" ", ratio.imag());
+        }
+    } else {
+        r.dFreq = r.dMag = r.dPhase = r.dDelay = ReadoutNotAvailable();
+    }
+    return r;
+}
+
+void SetCursorAttachment(std::vector<sPane>& panes, CRawSimDataSet* set, int code, int n) {
+    if (!set || !set->IsComplex()) return;
+    sCursor* c = FindEnabledCursor(panes, n, nullptr);
+    if (!c) return;
+    if (code == 1)
+        c->m_state |= kCursorFirstAxis;
+    else if (code == 2 || code == 3)
+        c->m_state &= ~kCursorFirstAxis;
 }
 
 } // namespace tarvex

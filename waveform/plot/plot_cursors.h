@@ -70,4 +70,27 @@ struct RealReadoutTexts {
 };
 RealReadoutTexts MakeRealReadout(std::vector<sPane>& panes, CRawSimDataSet* set);
 
+// One attachment button of the complex readout.
+struct ReadoutButton {
+    bool shown = true;
+    bool enabled = true;
+    bool on = false;
+};
+
+// The complex-data readout: per cursor frequency, magnitude, phase and group
+// delay (or real and imaginary part) with their labels and the three buttons
+// that attach the cursor to magnitude, phase or group delay, then the ratio of
+// the two cursors. Making it also fits each cursor's attachment to what its
+// pane shows.
+struct CplxReadoutTexts {
+    ReadoutField name[2], freq[2], mag[2], phase[2], delay[2];
+    ReadoutField freqLabel[2], magLabel[2], phaseLabel[2], delayLabel[2];
+    ReadoutButton magButton[2], phaseButton[2], delayButton[2];
+    ReadoutField dFreq, dMag, dPhase, dDelay, dFreqLabel, dMagLabel, dPhaseLabel, dDelayLabel;
+};
+CplxReadoutTexts MakeCplxReadout(std::vector<sPane>& panes, CRawSimDataSet* set);
+// Complex data: attaches the first enabled cursor n to magnitude (code 1) or to
+// phase or group delay (codes 3 and 2); nothing for real data.
+void SetCursorAttachment(std::vector<sPane>& panes, CRawSimDataSet* set, int code, int n);
+
 } // namespace tarvex

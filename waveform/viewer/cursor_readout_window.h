@@ -12,6 +12,7 @@
 #include <string>
 
 class QLabel;
+class QPushButton;
 
 namespace tarvex {
 
@@ -31,6 +32,29 @@ protected:
 
 private:
     QLabel* Field(const char* role) const;
+};
+
+// The readout of complex data: per cursor frequency, magnitude, phase and
+// delay (or real and imaginary part) and the buttons that attach the cursor to
+// magnitude, phase or group delay; then the ratio of the two cursors.
+class CplxCursorReadout : public QWidget {
+public:
+    explicit CplxCursorReadout(QWidget* owner);
+    void UpdateReadout(const CplxReadoutTexts& texts);
+    std::wstring FieldText(const char* role) const;
+    bool FieldEnabled(const char* role) const;
+    bool FieldShown(const char* role) const;
+    bool ButtonOn(const char* role) const;
+
+    std::function<void()> windowWillClose;
+    // A button pressed: (attachment code 1 magnitude, 3 phase, 2 group delay, cursor number).
+    std::function<void(int, int)> setCursorAttachment;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* Part(const char* role) const;
 };
 
 } // namespace tarvex

@@ -22,6 +22,7 @@ class QPainter;
 namespace tarvex {
 
 class AddTraceDialog;
+class CplxCursorReadout;
 class RealCursorReadout;
 
 class PlotView : public QWidget {
@@ -67,6 +68,7 @@ public:
     void UpdateCursorReadout();
     void BringCursorReadoutsToFront();
     RealCursorReadout* RealReadout() const { return m_realReadout.get(); }
+    CplxCursorReadout* CplxReadout() const { return m_cplxReadout.get(); }
     void DeleteAllCursors();
     // The grid and the large data points of the pane the last right press was in.
     void OnToggleGrid();
@@ -116,6 +118,7 @@ private:
     std::uint64_t m_pointsStroked = 0;
     std::unique_ptr<AddTraceDialog> m_addTrace;
     std::unique_ptr<RealCursorReadout> m_realReadout;
+    std::unique_ptr<CplxCursorReadout> m_cplxReadout;
     PlotPoint m_MouseDown;
     PlotPoint m_rightMouseDown{-1.0, -1.0};
     PlotRect m_FocusRectangle;

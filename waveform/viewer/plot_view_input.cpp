@@ -347,21 +347,42 @@ void PlotView::DeleteAllCursors() {
 void PlotView::UpdateCursorReadout() {
     CRawSimDataSet* set = m_model.DataSet();
     const bool any = set && (FindEnabledCursor(m_model.Panes(), 0, nullptr) || FindEnabledCursor(m_model.Panes(), 1, nullptr));
-    if (!any) {
-        if (m_realReadout) m_realReadout->hide();
+    const bool complex = any && set->IsComplex();
+    if (m_realReadout && (!any || complex)) m_realReadout->hide();
+    if (m_cplxReadout && (!any || !complex)) m_cplxReadout->hide();
+    if (!any) return;
+    const QString title = QFileInfo(QString::fromStdWString(set->m_path)).fileName();
+    if (complex) {
+        if (!m_cplxReadout) {
+            m_cplxReadout = std::make_unique<CplxCursorReadout>(this);
+            m_cplxReadout->windowWillClose = [this] { DeleteAllCursors(); };
+            m_cplxReadout->setCursorAttachment = [this](int code, int n) {
+                SetCursorAttachment(m_model.Panes(), m_model.DataSet(), code, n);
+                UpdateCursorReadout();
+                update();
+            };
+        }
+        m_cplxReadout->setWindowTitle(title);
+        m_cplxReadout->UpdateReadout(MakeCplxReadout(m_model.Panes(), set));
+        if (!m_cplxReadout->isVisible()) m_cplxReadout->show();
         return;
     }
     if (!m_realReadout) {
         m_realReadout = std::make_unique<RealCursorReadout>(this);
         m_realReadout->windowWillClose = [this] { DeleteAllCursors(); };
     }
-    m_realReadout->setWindowTitle(QFileInfo(QString::fromStdWString(set->m_path)).fileName());
+    m_realReadout->setWindowTitle(title);
     m_realReadout->UpdateReadout(MakeRealReadout(m_model.Panes(), set));
     if (!m_realReadout->isVisible()) m_realReadout->show();
 }
 
 void PlotView::BringCursorReadoutsToFront() {
-    if (m_realReadout && m_model.DataSet() && FindEnabledCursor(m_model.Panes(), 0, nullptr)) m_realReadout->raise();
+    CRawSimDataSet* set = m_model.DataSet();
+    if (!set || !FindEnabledCursor(m_model.Panes(), 0, nullptr)) return;
+    if (set->IsComplex() && m_cplxReadout)
+        m_cplxReadout->raise();
+    else if (!set->IsComplex() && m_realReadout)
+        m_realReadout->raise();
 }
 
 void PlotView::DrawCursors(QPainter& painter) {

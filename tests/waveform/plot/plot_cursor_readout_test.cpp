@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,58 @@ TEST_F(CursorPaneFixture, SteppedCursorKeepsItsRunAndHopsToVisibleRuns) {
     pane.m_stepMask = {0, 0, 0};
     EnsureCursorOnVisibleRun(pane, 0, &set);
     EXPECT_EQ(c.m_state & (kCursorEnabled | kCursorActive), 0u);
+}
+
+// AC data: V(out) = 1 / (1 + j f / 100) at 1, 10, 100, 1000, 10000 Hz.
+class ComplexCursorFixture : public CursorPaneFixture {
+protected:
+    void SetUp() override {
+        std::vector<std::vector<std::complex<double>>> rows;
+        for (double f : {1.0, 10.0, 100.0, 1000.0, 10000.0})
+            rows.push_back({{f, 0.0}, 1.0 / std::complex<double>(1.0, f / 100.0)});
+        test_support::FillComplex(set, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}}, rows);
+    }
+};
+
+TEST_F(ComplexCursorFixture, BodeReadoutFollowsTheAttachmentAndGivesTheRatio) {
+    sPane& pane = Pane({L"V(out)"});
+    pane.m_pltMag = pane.m_pltPhase = true;
+    pane.m_pltGroupDelay = false;
+    pane.m_yLog[0] = 2;
+    AttachCursor(pane, 0, 0, &set);
+    AttachCursor(pane, 1, 0, &set);
+    pane.m_cursors[0].m_ordinate = 100.0;
+    pane.m_cursors[1].m_ordinate = 1000.0;
+    pane.m_cursors[0].m_state &= ~kCursorFirstAxis; // on the phase
+    for (int k = 0; k < 2; ++k)
+        CursorValueAt(pane, k, &set, pane.m_cursors[k].m_ordinate);
+    CplxReadoutTexts r = MakeCplxReadout(model.Panes(), &set);
+    EXPECT_TRUE(r.phaseButton[0].on);
+    EXPECT_FALSE(r.magButton[0].on);
+    EXPECT_TRUE(r.magButton[1].on);
+    EXPECT_EQ(r.magLabel[0].text, L"Mag:");
+    EXPECT_EQ(r.phase[0].text, EngText(L"\u00B0", -45.0));
+    EXPECT_EQ(r.mag[1].text, EngText(pane.m_yUnits[0].c_str(), 20.0 * std::log10(std::abs(1.0 / std::complex<double>(1, 10)))));
+    const std::complex<double> ratio = std::complex<double>(1, 1) / std::complex<double>(1, 10);
+    EXPECT_EQ(r.dMag.text, EngText(L"dB", 20.0 * std::log10(std::abs(ratio))));
+    EXPECT_EQ(r.dFreq.text, EngText(L"Hz", 900.0));
+    // Pressing cursor 1's phase button attaches it to the phase.
+    SetCursorAttachment(model.Panes(), &set, 3, 0);
+    SetCursorAttachment(model.Panes(), &set, 3, 1);
+    r = MakeCplxReadout(model.Panes(), &set);
+    EXPECT_TRUE(r.phaseButton[1].on);
+    // Group delay instead of phase: the phase button is off limits.
+    pane.m_pltPhase = false;
+    pane.m_pltGroupDelay = true;
+    r = MakeCplxReadout(model.Panes(), &set);
+    EXPECT_FALSE(r.phaseButton[1].enabled);
+    EXPECT_TRUE(r.delayButton[1].on);
+    // Nyquist: no buttons.
+    pane.m_representation = 1;
+    r = MakeCplxReadout(model.Panes(), &set);
+    EXPECT_FALSE(r.magButton[0].shown);
+    EXPECT_FALSE(r.delayButton[1].shown);
+    EXPECT_EQ(r.freqLabel[0].text, L"Freq:");
 }
 
 TEST(CrossProbeNameOfLabel, NamesTheOneNodeOrDevice) {

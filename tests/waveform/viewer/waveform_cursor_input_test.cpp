@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -114,6 +115,33 @@ TEST_F(WaveformCursorInput, LabelClicksAttachCursorsAndTheReadoutShowsTheirValue
     readout->close();
     EXPECT_FALSE(c0.m_state & kCursorEnabled);
     EXPECT_FALSE(c1.m_state & kCursorEnabled);
+}
+
+TEST_F(WaveformCursorInput, AcDataShowTheComplexReadoutWhoseButtonsMoveTheCursor) {
+    WaveformDocument* document = OpenWith(kRcAcDeck, L"V(out)");
+    ASSERT_NE(document, nullptr);
+    PlotView& view = *document->View();
+    Click(view, LabelPoint(view, 0));
+    const sCursor& c = view.Model().Panes()[0].m_cursors[0];
+    ASSERT_TRUE(c.m_state & kCursorEnabled);
+    ASSERT_TRUE(c.m_state & kCursorFirstAxis);
+    CplxCursorReadout* readout = view.CplxReadout();
+    ASSERT_NE(readout, nullptr);
+    EXPECT_TRUE(readout->isVisible());
+    EXPECT_EQ(view.RealReadout(), nullptr);
+    EXPECT_TRUE(readout->ButtonOn("m_magButton0"));
+    EXPECT_EQ(readout->FieldText("m_freqLabel0"), L"Freq:");
+    EXPECT_EQ(readout->FieldText("m_dMag"), kReadoutNotAvailable);
+    const double onMagnitude = c.m_point.y;
+    auto* phase = readout->findChild<QPushButton*>(QStringLiteral("m_phaseButton0"));
+    ASSERT_NE(phase, nullptr);
+    phase->click();
+    EXPECT_FALSE(c.m_state & kCursorFirstAxis);
+    EXPECT_TRUE(readout->ButtonOn("m_phaseButton0"));
+    EXPECT_FALSE(readout->ButtonOn("m_magButton0"));
+    view.grab(); // draws the cursors at their new point
+    EXPECT_NE(c.m_point.y, onMagnitude);
+    EXPECT_NE(readout->FieldText("m_phase0").find(L"\u00B0"), std::wstring::npos);
 }
 
 TEST_F(WaveformCursorInput, ArrowKeysStepByFourForEachModifier) {
