@@ -10,6 +10,7 @@
 #include "waveform/plot/plot_axis_assignment.h"
 #include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_group_delay.h"
+#include "waveform/plot/plot_text_measurer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,6 +234,62 @@ double RealValueAt(sPane& pane, sCursor& c, CRawSimDataSet* set, const CursorAxi
 
 sCursor* CursorOf(sPane& pane, int i) { return i == 0 || i == 1 ? &pane.m_cursors[i] : nullptr; }
 
+bool IsNyquist(const sPane& pane, const CRawSimDataSet* set) {
+    return set && set->IsComplex() && pane.m_representation == 1;
+}
+bool IsParametric(const sPane& pane, const CRawSimDataSet* set) {
+    return set && !set->IsComplex() && !pane.m_parametric.empty();
+}
+
+// The pane's parametric X expression, compiled as the traces are.
+class ParametricX {
+public:
+    ParametricX(const sPane& pane, CRawSimDataSet* set) {
+        m_ok = CompileRealWaveExpr(&m_expr, pane.m_parametric.c_str(), set, IsUnsteppedTransient(set), IsNoisePlot(set),
+                                   false)
+                   .empty();
+    }
+    bool Ok() const { return m_ok; }
+    double At(std::uint64_t p, double abscissa) { return EvalRealWaveExprAt(&m_expr, p, 0, abscissa); }
+
+private:
+    WaveRealExpr m_expr;
+    bool m_ok = false;
+};
+
+// A window of two neighbouring samples that walks through [first, last].
+struct SearchWindow {
+    std::uint64_t lo, hi, first, last;
+    void Move(int direction) {
+        if (direction > 0) {
+            if (hi >= last) {
+                hi = last;
+                lo = last - 1;
+                return;
+            }
+            ++lo;
+            ++hi;
+        } else {
+            if (lo <= first) {
+                lo = first;
+                hi = first + 1;
+                return;
+            }
+            --lo;
+            --hi;
+        }
+    }
+};
+
+// Which way the window moves towards target t between values a (at lo) and b (at hi); 0 when it holds t.
+int SearchStep(double a, double b, double t) {
+    const double tol = 1e-12 * std::fabs(b - a);
+    if ((t >= a - tol && t <= b + tol) || (t >= b - tol && t <= a + tol)) return 0;
+    if (b > a) return t > b ? 1 : (t < a ? -1 : 0);
+    if (b < a) return t > b ? -1 : (t < a ? 1 : 0);
+    return 0;
+}
+
 } // namespace
 
 const std::wstring& TraceLabelText(const sTrace& trace) { return trace.Text(); }
@@ -294,13 +351,21 @@ double AbscissaToScreenX(const sPane& pane, double x) {
 double CursorScreenX(sPane& pane, int i, CRawSimDataSet* set) {
     sCursor& c = pane.m_cursors[i == 1 ? 1 : 0];
     c.m_ordinate = ClampCursorAbscissa(pane, i, set, c.m_ordinate);
-    if (set && set->IsComplex() && pane.m_representation == 1) return c.m_point.x;
+    if (IsNyquist(pane, set)) return c.m_point.x;
+    if (IsParametric(pane, set) && CursorSetHasData(set)) {
+        ParametricX x(pane, set);
+        if (x.Ok()) return AbscissaToScreenX(pane, x.At(std::min<std::uint64_t>(c.m_cache, set->m_nPoints - 1), c.m_ordinate));
+    }
     return AbscissaToScreenX(pane, c.m_ordinate);
 }
 
 void SetCursorFromScreenX(sPane& pane, int i, CRawSimDataSet* set, double X) {
     sCursor* c = CursorOf(pane, i);
     if (!c || !set) return;
+    if (IsParametric(pane, set) || IsNyquist(pane, set)) {
+        SetCursorByInverseSearch(pane, i, set, false, X, 0.0);
+        return;
+    }
     c->m_point.x = X;
     if (pane.m_eyeDiagram) {
         double x = XPixelToValue(pane, X);
@@ -323,11 +388,152 @@ void SetCursorFromScreenX(sPane& pane, int i, CRawSimDataSet* set, double X) {
         c->m_point.x = pane.m_plotRect.Left() + pane.m_plotRect.size.width / 2.0;
 }
 
+namespace {
+
+void NyquistInverseSearch(sPane& pane, int i, CRawSimDataSet* set, double X) {
+    sCursor& c = pane.m_cursors[i];
+    if (!CursorSetHasData(set) || set->m_nPoints < 3 || c.m_trace < 0 || c.m_trace >= pane.TraceCount()) {
+        c.m_state &= ~kCursorEnabled;
+        return;
+    }
+    CursorAxis ax(set);
+    ComplexTraceReader reader(pane.m_traces[static_cast<std::size_t>(c.m_trace)], set);
+    if (!ax.Usable() || !reader.Usable()) {
+        c.m_state &= ~kCursorEnabled;
+        return;
+    }
+    const sCursor saved = c;
+    const std::uint64_t n = ax.N();
+    const double tr = XPixelToValue(pane, X);
+    SearchWindow w{c.m_cache, c.m_cache + 1, 0, n - 1};
+    if (w.hi > n - 1) {
+        w.lo = n - 2;
+        w.hi = n - 1;
+    }
+    bool found = false;
+    for (int k = 0; k < 200 && !found; ++k) {
+        const double a = reader.At(ax, w.lo).real(), b = reader.At(ax, w.hi).real();
+        const int step = SearchStep(a, b, tr);
+        if ((step == 0 && ax.X(w.lo) < ax.X(w.hi)) || a == b) {
+            found = true;
+        } else if (step != 0) {
+            w.Move(step);
+        }
+    }
+    const std::complex<double> zl = reader.At(ax, w.lo), zh = reader.At(ax, w.hi);
+    const std::uint64_t nearer = std::fabs(zl.real() - tr) <= std::fabs(zh.real() - tr) ? w.lo : w.hi;
+    if (!found) {
+        if (!pane.m_traces[static_cast<std::size_t>(c.m_trace)].expression.empty()) {
+            c = saved;
+            return;
+        }
+        const std::complex<double> z = nearer == w.lo ? zl : zh;
+        c.m_cache = nearer;
+        c.m_ordinate = ax.X(nearer);
+        c.m_paramOrdinate = c.m_re = z.real();
+        c.m_im = z.imag();
+        c.m_point = {XValueToPixel(pane, z.real()), CursorScreenY(pane, i, set, z.imag())};
+        return;
+    }
+    c.m_cache = nearer;
+    const double yl = CursorValueAt(pane, i, set, ax.X(w.lo));
+    c.m_cache = nearer;
+    const double yh = CursorValueAt(pane, i, set, ax.X(w.hi));
+    c.m_cache = nearer;
+    const double f = zh.real() != zl.real() ? (tr - zl.real()) / (zh.real() - zl.real()) : 0.0;
+    c.m_ordinate = ax.X(w.lo) + f * (ax.X(w.hi) - ax.X(w.lo));
+    // The readout's values at the point found, not at the window's end.
+    CursorValueAt(pane, i, set, c.m_ordinate);
+    c.m_cache = nearer;
+    c.m_paramOrdinate = tr;
+    c.m_point = {X, CursorScreenY(pane, i, set, yl + f * (yh - yl))};
+}
+
+void ParametricInverseSearch(sPane& pane, int i, CRawSimDataSet* set, bool resnap, double X, double Y) {
+    sCursor& c = pane.m_cursors[i];
+    if (!CursorSetHasData(set) || set->m_nPoints < 3) {
+        c.m_state &= ~kCursorEnabled;
+        return;
+    }
+    CursorAxis ax(set);
+    ParametricX px(pane, set);
+    if (!ax.Usable() || !px.Ok()) {
+        c.m_state &= ~kCursorEnabled;
+        return;
+    }
+    const std::uint64_t n = ax.N();
+    const double tr = XPixelToValue(pane, X);
+    const std::uint64_t at = std::min<std::uint64_t>(c.m_cache, n - 1);
+    std::uint64_t first = 0, last = n - 1;
+    if (set->IsStepped()) {
+        first = FirstPointOfRun(set, at);
+        last = LastPointOfRun(set, at);
+        if (last <= first) {
+            first = 0;
+            last = n - 1;
+        }
+    }
+    const std::uint64_t mid = (first + last) / 2;
+    SearchWindow w{at >= n - 1 ? at - 1 : at, at < n - 1 ? at + 1 : at, first, last};
+    w.lo = std::clamp(w.lo, first, last - 1);
+    w.hi = w.lo + 1;
+    int lastMove = 0;
+    bool moving = false;
+    double el = 0.0, eh = 0.0;
+    for (int k = 0; k < 200; ++k) {
+        el = px.At(w.lo, ax.X(w.lo));
+        eh = px.At(w.hi, ax.X(w.hi));
+        int step = SearchStep(el, eh, tr);
+        moving = false;
+        if (step == 0 && el == eh && !(tr == el)) {
+            if (k == 0) {
+                w.lo = std::min(mid, last - 1);
+                w.hi = w.lo + 1;
+                moving = true;
+                continue;
+            }
+            step = lastMove;
+        }
+        if (step == 0) break;
+        w.Move(step);
+        lastMove = step;
+        moving = true;
+    }
+    const std::uint64_t nearer = std::fabs(el - tr) <= std::fabs(eh - tr) ? w.lo : w.hi;
+    if (moving) {
+        c.m_cache = nearer;
+        c.m_ordinate = ax.X(nearer);
+        c.m_paramOrdinate = nearer == w.lo ? el : eh;
+        if (resnap) RefreshCursorFromOrdinate(pane, i, set);
+        return;
+    }
+    c.m_cache = nearer;
+    c.m_point = {X, Y};
+    const double yl = CursorValueAt(pane, i, set, ax.X(w.lo));
+    c.m_cache = nearer;
+    const double yh = CursorValueAt(pane, i, set, ax.X(w.hi));
+    c.m_cache = nearer;
+    const double f = eh != el ? (tr - el) / (eh - el) : 0.0;
+    c.m_ordinate = ax.X(w.lo) + f * (ax.X(w.hi) - ax.X(w.lo));
+    c.m_paramOrdinate = tr;
+    c.m_coordinate = yl + f * (yh - yl);
+    c.m_point.y = CursorScreenY(pane, i, set, c.m_coordinate);
+}
+
+} // namespace
+
 void SetCursorByInverseSearch(sPane& pane, int i, CRawSimDataSet* set, bool resnap, double X, double Y) {
-    (void)resnap;
     sCursor* c = CursorOf(pane, i);
     if (!c) return;
-    X = std::clamp(X, pane.m_plotRect.Left(), pane.m_plotRect.Right());
+    X = std::clamp(X, pane.m_plotRect.Left(), std::max(pane.m_plotRect.Left(), pane.m_plotRect.Right()));
+    if (IsNyquist(pane, set)) {
+        NyquistInverseSearch(pane, i, set, X);
+        return;
+    }
+    if (IsParametric(pane, set)) {
+        ParametricInverseSearch(pane, i, set, resnap, X, Y);
+        return;
+    }
     c->m_point = {X, Y};
     SetCursorFromScreenX(pane, i, set, X);
 }
@@ -353,8 +559,9 @@ void RefreshCursorFromOrdinate(sPane& pane, int i, CRawSimDataSet* set) {
 void RefreshCursorPoint(sPane& pane, int i, CRawSimDataSet* set) {
     RefreshCursorFromOrdinate(pane, i, set);
     sCursor* c = CursorOf(pane, i);
-    if (c && set && set->IsComplex() && pane.m_representation == 1 && (c->m_state & kCursorEnabled))
-        c->m_point = {XValueToPixel(pane, c->m_re), CursorScreenY(pane, i, set, c->m_im)};
+    if (!c || !set || !(c->m_state & kCursorEnabled)) return;
+    if (IsParametric(pane, set)) SetCursorByInverseSearch(pane, i, set, true, c->m_point.x, c->m_point.y);
+    if (IsNyquist(pane, set)) c->m_point = {XValueToPixel(pane, c->m_re), CursorScreenY(pane, i, set, c->m_im)};
 }
 
 void AttachCursor(sPane& pane, int i, int trace, CRawSimDataSet* set) {
@@ -473,6 +680,29 @@ void StepCursorSamples(sPane& pane, int i, CRawSimDataSet* set, std::int64_t k) 
         return;
     }
     const std::uint64_t n = ax.N();
+    if (IsNyquist(pane, set)) {
+        const std::uint64_t m = c->m_cache < n ? c->m_cache : n / 2;
+        const std::uint64_t rows[3] = {m == 0 ? n - 1 : std::min(m - 1, n - 1), std::min(m, n - 1),
+                                       std::min(m + 1, n - 1)};
+        std::uint64_t nearest = rows[0];
+        for (std::uint64_t r : rows)
+            if (std::fabs(ax.X(r) - c->m_ordinate) < std::fabs(ax.X(nearest) - c->m_ordinate)) nearest = r;
+        const std::int64_t moved = std::clamp<std::int64_t>(static_cast<std::int64_t>(nearest) + k, 0,
+                                                            static_cast<std::int64_t>(n - 1));
+        std::uint64_t row = static_cast<std::uint64_t>(moved);
+        const std::uint64_t b = rows[1];
+        if ((row > b && ax.X(row) < ax.X(b)) || (row < b && ax.X(row) > ax.X(b))) row = b;
+        if (c->m_trace < 0 || c->m_trace >= pane.TraceCount()) return;
+        ComplexTraceReader reader(pane.m_traces[static_cast<std::size_t>(c->m_trace)], set);
+        if (!reader.Usable()) return;
+        const std::complex<double> z = reader.At(ax, row);
+        c->m_point = {XValueToPixel(pane, z.real()), CursorScreenY(pane, i, set, z.imag())};
+        c->m_cache = row;
+        c->m_ordinate = ax.X(row);
+        c->m_paramOrdinate = c->m_re = z.real();
+        c->m_im = z.imag();
+        return;
+    }
     std::uint64_t idx = std::min<std::uint64_t>(c->m_cache, n - 1);
     if (k < 0 && idx < static_cast<std::uint64_t>(-k)) {
         idx = 0;
@@ -500,7 +730,16 @@ void StepCursorSamples(sPane& pane, int i, CRawSimDataSet* set, std::int64_t k) 
         idx = static_cast<std::uint64_t>(static_cast<std::int64_t>(idx) + k);
     }
     idx = std::min(idx, n - 1);
-    if (k == -1) idx = SnapCursorLeft(ax, idx, c->m_ordinate);
+    if (IsParametric(pane, set) && n >= 4) {
+        ParametricX px(pane, set);
+        c->m_cache = idx;
+        c->m_ordinate = ax.X(idx);
+        if (!px.Ok()) return;
+        c->m_paramOrdinate = px.At(idx, c->m_ordinate);
+        SetCursorByInverseSearch(pane, i, set, true, XValueToPixel(pane, c->m_paramOrdinate), 0.0);
+        return;
+    }
+    if (k == -1 && !IsParametric(pane, set)) idx = SnapCursorLeft(ax, idx, c->m_ordinate);
     c->m_ordinate = ax.X(idx);
     c->m_cache = idx;
 }
@@ -672,6 +911,83 @@ const std::wstring& CursorVerticalUnit(const sPane& pane, const sCursor& c) {
 }
 
 } // namespace
+
+void AddCursorPositionAnnotation(sPane& pane, int i, CRawSimDataSet* set, const PlotTextMeasurer& measurer) {
+    sCursor* c = CursorOf(pane, i);
+    if (!c || !set || c->m_trace < 0 || c->m_trace >= pane.TraceCount()) return;
+    const int savedAxis = pane.m_curYaxis;
+    const sTrace& trace = pane.m_traces[static_cast<std::size_t>(c->m_trace)];
+    const std::int32_t colour = static_cast<std::int32_t>(trace.flags & kTraceOwnBits);
+    double h = c->m_ordinate, v = c->m_coordinate, shownV = v;
+    std::wstring hUnit = L"Hz", vUnit;
+    int axis = 0;
+    const bool complex = set->IsComplex();
+    const int rep = pane.m_representation;
+    if (!complex) {
+        if (!pane.m_parametric.empty()) h = c->m_paramOrdinate;
+        hUnit = pane.m_xUnits;
+        int traceAxis = pane.m_nYaxes >= 2 ? trace.axis : 0;
+        vUnit = pane.m_yUnits[static_cast<std::size_t>(std::clamp(traceAxis, 0, kPlotMaxYAxes - 1))];
+        for (int a = 0; a < pane.m_nYaxes && a < kPlotMaxYAxes; ++a)
+            if (EqualsNoCaseSV(pane.m_yUnits[static_cast<std::size_t>(a)], vUnit)) {
+                axis = a;
+                break;
+            }
+    } else if (rep == 1) {
+        h = c->m_re;
+        hUnit = pane.m_xUnits;
+        v = shownV = c->m_im;
+        vUnit = pane.m_yUnits[0];
+    } else if (rep == 2) {
+        const bool first = (c->m_state & kCursorFirstAxis) != 0;
+        axis = first ? 0 : 1;
+        v = shownV = first ? c->m_re : c->m_im;
+        vUnit = pane.m_yUnits[static_cast<std::size_t>(axis)];
+    } else if (c->m_state & kCursorFirstAxis) {
+        v = c->m_mag;
+        shownV = pane.m_yLog[0] == 2 ? 20.0 * std::log10(c->m_mag) : c->m_mag;
+        vUnit = pane.m_yUnits[0];
+    } else {
+        axis = 1;
+        vUnit = pane.m_yUnits[1];
+        v = shownV = pane.m_pltGroupDelay ? c->m_delay : c->m_phi * 180.0 / kPi;
+    }
+    std::wstring shownUnit = vUnit;
+    if (complex && rep == 0 && !(c->m_state & kCursorFirstAxis)) shownUnit = pane.m_pltGroupDelay ? L"s" : L"\u00B0";
+    pane.m_curYaxis = axis;
+    const std::wstring text = ReadoutEng(set, hUnit, h) + L"," + ReadoutEng(set, shownUnit, shownV);
+    const double X = std::trunc(XValueToPixel(pane, h));
+    const double Y = std::trunc(YValueToPixelOnAxis(pane, axis, v));
+    const double w = measurer.TextExtent(text).width;
+    const PlotSize ex = measurer.TextExtent(L"X");
+    double cx = X + ex.width + w / 2.0;
+    if (cx + w / 2.0 > pane.m_plotRect.Right()) cx = X - ex.width - w / 2.0;
+    sAnnoText anno;
+    anno.m_color = colour;
+    anno.m_flags = 0;
+    anno.m_text = text;
+    anno.m_units = vUnit;
+    double ay = 0.0;
+    if (Y + 2.0 * ex.height < pane.m_plotRect.Top()) {
+        ay = Y + ex.height;
+        anno.m_justify = 8;
+    } else {
+        ay = Y - ex.height;
+        anno.m_justify = 4;
+    }
+    anno.m_pt = {XPixelToValue(pane, cx), YPixelToValueOnAxis(pane, axis, ay)};
+    sAnnoGraphic arrow;
+    arrow.m_lineType = 0;
+    arrow.m_color = colour;
+    arrow.m_flags = 0;
+    arrow.m_units = vUnit;
+    arrow.m_pt[0] = anno.m_pt;
+    arrow.m_pt[1] = {h, v};
+    pane.m_annoTexts.push_back(anno);
+    pane.m_annoArrows.push_back(arrow);
+    pane.m_curYaxis = savedAxis;
+}
+
 
 RealReadoutTexts MakeRealReadout(std::vector<sPane>& panes, CRawSimDataSet* set) {
     RealReadoutTexts r;

@@ -13,6 +13,7 @@
 namespace tarvex {
 
 class CRawSimDataSet;
+class PlotTextMeasurer;
 
 inline constexpr std::uint32_t kCursorEnabled = 0x01;
 inline constexpr std::uint32_t kCursorActive = 0x10;
@@ -47,6 +48,8 @@ void GrowStepMask(sPane& pane, std::uint64_t runs);
 bool VisibleRunBeyond(sPane& pane, std::uint64_t run, std::uint64_t runs, int direction);
 void MoveCursorToVisibleRun(sPane& pane, int i, CRawSimDataSet* set, int direction);
 void EnsureCursorOnVisibleRun(sPane& pane, int i, CRawSimDataSet* set);
+// Writes the cursor's position into the pane as a text with an arrow to the point.
+void AddCursorPositionAnnotation(sPane& pane, int i, CRawSimDataSet* set, const PlotTextMeasurer& measurer);
 // Moves the active cursor by k samples; false when no cursor is enabled.
 bool BumpActiveCursorOrdinate(std::vector<sPane>& panes, CRawSimDataSet* set, std::int64_t k);
 

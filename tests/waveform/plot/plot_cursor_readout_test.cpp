@@ -8,6 +8,8 @@
 #include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_cursors.h"
 #include "waveform/plot/plot_gestures.h"
+#include "waveform/plot/plot_pane_extents.h"
+#include "waveform/plot/plot_text_measurer.h"
 #include "waveform/plot/plot_view_model.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +236,67 @@ TEST_F(ComplexCursorFixture, BodeReadoutFollowsTheAttachmentAndGivesTheRatio) {
     EXPECT_FALSE(r.magButton[0].shown);
     EXPECT_FALSE(r.delayButton[1].shown);
     EXPECT_EQ(r.freqLabel[0].text, L"Freq:");
+}
+
+TEST_F(ComplexCursorFixture, NyquistCursorFindsTheFrequencyOfARealPartOrStopsAtTheNearestSample) {
+    sPane& pane = Pane({L"V(out)", L"V(out)*2"});
+    pane.m_representation = 1;
+    model.Autorange(&set);
+    SetPaneMapping(pane, &set, {{100, 50}, {400, 200}});
+    AttachCursor(pane, 0, 0, &set);
+    sCursor& c = pane.m_cursors[0];
+    ASSERT_TRUE(c.m_state & kCursorEnabled);
+    SetCursorByInverseSearch(pane, 0, &set, true, XValueToPixel(pane, 0.5), 0.0);
+    EXPECT_NEAR(c.m_ordinate, 100.0, 1e-9);
+    EXPECT_NEAR(c.m_paramOrdinate, 0.5, 1e-12);
+    EXPECT_NEAR(c.m_im, -0.5, 1e-9);
+    // Right of every real part: after its moves the cursor keeps the nearest sample.
+    SetCursorByInverseSearch(pane, 0, &set, true, 10000.0, 0.0);
+    EXPECT_EQ(c.m_cache, 0u);
+    EXPECT_DOUBLE_EQ(c.m_ordinate, 1.0);
+    // A key step on an expression trace lands on the expression's value at the next row.
+    c.m_trace = 1;
+    c.m_cache = 2;
+    c.m_ordinate = 100.0;
+    StepCursorSamples(pane, 0, &set, 1);
+    EXPECT_EQ(c.m_cache, 3u);
+    EXPECT_NEAR(c.m_re, 2.0 * (1.0 / std::complex<double>(1.0, 10.0)).real(), 1e-12);
+    EXPECT_NEAR(c.m_point.x, XValueToPixel(pane, c.m_re), 1e-9);
+}
+
+TEST_F(CursorPaneFixture, ParametricAxisCursorSearchesItsValueAndMarksItsPosition) {
+    Ramp();
+    sPane& pane = Pane({L"V(a)*V(a)"});
+    pane.m_parametric = L"V(a)";
+    RangeParametricX(pane, &set, pane.m_xLow, pane.m_xHigh);
+    SetPaneMapping(pane, &set, {{100, 50}, {400, 200}});
+    AttachCursor(pane, 0, 0, &set);
+    sCursor& c = pane.m_cursors[0];
+    ASSERT_TRUE(c.m_state & kCursorEnabled);
+    SetCursorByInverseSearch(pane, 0, &set, true, XValueToPixel(pane, 13.0), 100.0);
+    EXPECT_NEAR(c.m_paramOrdinate, 13.0, 1e-9);
+    EXPECT_NEAR(c.m_ordinate, 0.0065, 1e-12);
+    EXPECT_NEAR(c.m_coordinate, 12.0 * 12.0 + 0.5 * (14.0 * 14.0 - 12.0 * 12.0), 1e-6);
+    // The readout shows the parametric value as the horizontal position.
+    EXPECT_EQ(MakeRealReadout(model.Panes(), &set).horz[0].text, EngText(pane.m_xUnits.c_str(), c.m_paramOrdinate));
+
+    // At the last sample (top right corner) the position text lies left of and below the point.
+    pane.m_parametric.clear();
+    Pane({L"V(a)"});
+    AttachCursor(pane, 0, 0, &set);
+    c.m_ordinate = 0.02;
+    RefreshCursorPoint(pane, 0, &set);
+    const ShippedFontPlotMeasurer measurer;
+    AddCursorPositionAnnotation(pane, 0, &set, measurer);
+    ASSERT_EQ(pane.m_annoTexts.size(), 1u);
+    ASSERT_EQ(pane.m_annoArrows.size(), 1u);
+    const sAnnoText& text = pane.m_annoTexts[0];
+    EXPECT_LT(text.m_pt.x, 0.02);
+    EXPECT_LT(text.m_pt.y, 40.0);
+    EXPECT_EQ(text.m_justify, 4);
+    EXPECT_EQ(text.m_text, EngText(L"s", 0.02) + L"," + EngText(L"V", 40.0));
+    EXPECT_EQ(pane.m_annoArrows[0].m_pt[0], text.m_pt);
+    EXPECT_EQ(pane.m_annoArrows[0].m_pt[1], (PlotPoint{0.02, 40.0}));
 }
 
 TEST(CrossProbeNameOfLabel, NamesTheOneNodeOrDevice) {
