@@ -179,7 +179,24 @@ double ComplexValueAt(sPane& pane, sCursor& c, CRawSimDataSet* set, const Cursor
     if (p1 - p0 > kPi) p1 -= 2.0 * kPi;
     if (p0 - p1 > kPi) p1 += 2.0 * kPi;
     c.m_phi = CursorLerp(x0, p0, x1, p1, t);
-    c.m_delay = GroupDelayFromPhase(std::arg(z0), std::arg(z1), x0, x1);
+    if (n < 3) {
+        c.m_delay = GroupDelayFromPhase(std::arg(z0), std::arg(z1), x0, x1);
+    } else {
+        // Two adjacent intervals, their delays placed at their midpoints.
+        std::uint64_t third = 0;
+        if (i <= 1)
+            third = i + 2;
+        else if (i + 2 < n)
+            third = std::fabs(t - x0) < std::fabs(t - x1) ? i - 1 : i + 2;
+        else
+            third = i - 1;
+        const std::uint64_t a = std::min(i, third), b = a + 1, d = a + 2;
+        auto delay = [&](std::uint64_t p, std::uint64_t q) {
+            return GroupDelayFromPhase(phase(p), phase(q), ax.X(p), ax.X(q));
+        };
+        const double m1 = (ax.X(a) + ax.X(b)) / 2.0, m2 = (ax.X(b) + ax.X(d)) / 2.0;
+        c.m_delay = CursorLerp(m1, delay(a, b), m2, delay(b, d), t);
+    }
     c.m_re = CursorLerp(x0, z0.real(), x1, z1.real(), t);
     c.m_im = CursorLerp(x0, z0.imag(), x1, z1.imag(), t);
     switch (pane.m_representation) {

@@ -2,6 +2,7 @@
 // a .step run while dragged, stepping by samples and runs with hidden runs, the
 // real readout's texts, and the names a trace label probes in the circuit.
 #include "engine/core/interface_vars.h"
+#include "engine/core/math_constants.h"
 #include "tests/waveform/data/memory_data_set.h"
 #include "waveform/data/wave_number_format.h"
 #include "waveform/plot/plot_axis_assignment.h"
@@ -297,6 +298,25 @@ TEST_F(CursorPaneFixture, ParametricAxisCursorSearchesItsValueAndMarksItsPositio
     EXPECT_EQ(text.m_text, EngText(L"s", 0.02) + L"," + EngText(L"V", 40.0));
     EXPECT_EQ(pane.m_annoArrows[0].m_pt[0], text.m_pt);
     EXPECT_EQ(pane.m_annoArrows[0].m_pt[1], (PlotPoint{0.02, 40.0}));
+}
+
+TEST_F(CursorPaneFixture, GroupDelayInterpolatesTheTwoIntervalsNearestTheCursor) {
+    std::vector<std::vector<std::complex<double>>> rows;
+    const double phases[] = {0.0, -0.1, -0.3, -0.4, -0.9};
+    for (int k = 0; k < 5; ++k)
+        rows.push_back({{k + 1.0, 0.0}, std::polar(1.0, phases[k])});
+    test_support::FillComplex(set, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}}, rows,
+                              kRawFlagComplex | kRawFlagForward | kRawFlagLinear);
+    sPane& pane = Pane({L"V(out)"});
+    AttachCursor(pane, 0, 0, &set);
+    const double unit = 1.0 / (2.0 * kPi);
+    const struct {
+        double f, delay;
+    } cases[] = {{1.5, 0.1 * unit}, {3.25, (0.2 - 0.1 * 0.75) * unit}, {3.75, (0.1 + 0.4 * 0.25) * unit}};
+    for (const auto& tc : cases) {
+        CursorValueAt(pane, 0, &set, tc.f);
+        EXPECT_NEAR(pane.m_cursors[0].m_delay, tc.delay, 1e-12) << tc.f;
+    }
 }
 
 TEST(CrossProbeNameOfLabel, NamesTheOneNodeOrDevice) {
