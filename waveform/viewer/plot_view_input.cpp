@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QString>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,15 @@ QPen CursorPen() {
     pen.setWidthF(std::max(thickness / 2.0, 1.0));
     pen.setDashPattern({1.5, 1.5});
     return pen;
+}
+
+// A readout shown for the first time stands right of the plot window.
+void ShowBesideWindow(QWidget& readout, const QWidget& window) {
+    if (!readout.property("placed").toBool()) {
+        readout.move(window.frameGeometry().topRight() + QPoint(8, 0));
+        readout.setProperty("placed", true);
+    }
+    readout.show();
 }
 
 } // namespace
@@ -364,7 +374,7 @@ void PlotView::UpdateCursorReadout() {
         }
         m_cplxReadout->setWindowTitle(title);
         m_cplxReadout->UpdateReadout(MakeCplxReadout(m_model.Panes(), set));
-        if (!m_cplxReadout->isVisible()) m_cplxReadout->show();
+        if (!m_cplxReadout->isVisible()) ShowBesideWindow(*m_cplxReadout, *window());
         return;
     }
     if (!m_realReadout) {
@@ -373,7 +383,7 @@ void PlotView::UpdateCursorReadout() {
     }
     m_realReadout->setWindowTitle(title);
     m_realReadout->UpdateReadout(MakeRealReadout(m_model.Panes(), set));
-    if (!m_realReadout->isVisible()) m_realReadout->show();
+    if (!m_realReadout->isVisible()) ShowBesideWindow(*m_realReadout, *window());
 }
 
 void PlotView::BringCursorReadoutsToFront() {

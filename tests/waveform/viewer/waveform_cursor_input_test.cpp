@@ -11,9 +11,7 @@
 #include "waveform/data/wave_number_format.h"
 #include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_cursors.h"
-#include "waveform/plot/plot_text_measurer.h"
 #include "waveform/viewer/cursor_readout_window.h"
-#include "waveform/viewer/plot_text_painter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -48,23 +46,12 @@ protected:
         document->View()->Picture(); // lays the panes out
         return document;
     }
-    static QPointF ToQt(const PlotView& view, PlotPoint p) { return {p.x, view.height() - p.y}; }
-    // The middle of trace label k of pane 0, in view coordinates.
-    static PlotPoint LabelPoint(PlotView& view, int k) {
-        const sPane& pane = view.Model().Panes()[0];
-        const PlotPoint top = TraceLabelAnchor(pane, view.Layout().panes[0], k);
-        const PlotSize size = QtPlotTextMeasurer().TextExtent(pane.m_traces[static_cast<std::size_t>(k)].Text());
-        return {top.x, top.y - size.height / 2.0};
-    }
+    static PlotPoint LabelPoint(PlotView& view, int k) { return TraceLabelCentre(view, k); }
     static void Mouse(PlotView& view, QEvent::Type type, PlotPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        const QPointF at = ToQt(view, p);
-        QMouseEvent event(type, at, view.mapToGlobal(at), button, held, mods);
-        QApplication::sendEvent(&view, &event);
+        SendViewMouse(view, type, p, mods);
     }
     static void Hover(PlotView& view, PlotPoint p) {
-        const QPointF at = ToQt(view, p);
+        const QPointF at(p.x, view.height() - p.y);
         QMouseEvent event(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&view, &event);
     }
