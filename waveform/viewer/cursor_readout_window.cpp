@@ -1,5 +1,7 @@
 #include "waveform/viewer/cursor_readout_window.h"
 
+#include "waveform/viewer/plot_text_painter.h"
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -21,9 +23,10 @@ QLabel* AddField(QGridLayout* grid, QWidget* owner, const char* role, int row, i
     return field;
 }
 
-void Show(QLabel* field, const ReadoutField& value) {
+// Values show "ohm" as the ohm sign; names are shown as they are.
+void Show(QLabel* field, const ReadoutField& value, bool isValue = false) {
     if (!field) return;
-    field->setText(QString::fromStdWString(value.text));
+    field->setText(QString::fromStdWString(isValue ? VisiblePlotText(value.text, false) : value.text));
     field->setEnabled(value.enabled);
     field->setVisible(value.shown);
 }
@@ -83,13 +86,13 @@ void RealCursorReadout::UpdateReadout(const RealReadoutTexts& t) {
     const char* names[2][3] = {{"m_name0", "m_horz0", "m_vert0"}, {"m_name1", "m_horz1", "m_vert1"}};
     for (int k = 0; k < 2; ++k) {
         Show(Field(names[k][0]), t.name[k]);
-        Show(Field(names[k][1]), t.horz[k]);
-        Show(Field(names[k][2]), t.vert[k]);
+        Show(Field(names[k][1]), t.horz[k], true);
+        Show(Field(names[k][2]), t.vert[k], true);
     }
-    Show(Field("m_dHorz"), t.dHorz);
-    Show(Field("m_dVert"), t.dVert);
+    Show(Field("m_dHorz"), t.dHorz, true);
+    Show(Field("m_dVert"), t.dVert, true);
     Show(Field("m_slope"), t.slope);
-    Show(Field("m_Freq"), t.freq);
+    Show(Field("m_Freq"), t.freq, true);
     Field("m_freqLabel")->setVisible(t.freqLabel.shown);
 }
 
@@ -164,10 +167,10 @@ void CplxCursorReadout::UpdateReadout(const CplxReadoutTexts& t) {
     auto button = [this](const std::string& role) { return dynamic_cast<QPushButton*>(Part(role.c_str())); };
     for (int k = 0; k < 2; ++k) {
         Show(label(Role("m_name", k)), t.name[k]);
-        Show(label(Role("m_freq", k)), t.freq[k]);
-        Show(label(Role("m_mag", k)), t.mag[k]);
-        Show(label(Role("m_phase", k)), t.phase[k]);
-        Show(label(Role("m_delay", k)), t.delay[k]);
+        Show(label(Role("m_freq", k)), t.freq[k], true);
+        Show(label(Role("m_mag", k)), t.mag[k], true);
+        Show(label(Role("m_phase", k)), t.phase[k], true);
+        Show(label(Role("m_delay", k)), t.delay[k], true);
         Show(label(Role("m_freqLabel", k)), t.freqLabel[k]);
         Show(label(Role("m_magLabel", k)), t.magLabel[k]);
         Show(label(Role("m_phaseLabel", k)), t.phaseLabel[k]);
@@ -176,10 +179,10 @@ void CplxCursorReadout::UpdateReadout(const CplxReadoutTexts& t) {
         Show(button(Role("m_phaseButton", k)), t.phaseButton[k]);
         Show(button(Role("m_delayButton", k)), t.delayButton[k]);
     }
-    Show(label("m_dFreq"), t.dFreq);
-    Show(label("m_dMag"), t.dMag);
-    Show(label("m_dPhase"), t.dPhase);
-    Show(label("m_dDelay"), t.dDelay);
+    Show(label("m_dFreq"), t.dFreq, true);
+    Show(label("m_dMag"), t.dMag, true);
+    Show(label("m_dPhase"), t.dPhase, true);
+    Show(label("m_dDelay"), t.dDelay, true);
     Show(label("m_dFreqLabel"), t.dFreqLabel);
     Show(label("m_dMagLabel"), t.dMagLabel);
     Show(label("m_dPhaseLabel"), t.dPhaseLabel);

@@ -19,6 +19,7 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
@@ -259,6 +260,8 @@ void PlotView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, picture);
     DrawOverlays(painter);
+    // A pass may have moved the cursors (a new layout, new limits): the readout follows, after the paint.
+    if (m_readoutShown) QMetaObject::invokeMethod(this, [this] { UpdateCursorReadout(); }, Qt::QueuedConnection);
 }
 
 void PlotView::resizeEvent(QResizeEvent* event) {

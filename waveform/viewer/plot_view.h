@@ -119,6 +119,7 @@ private:
     std::unique_ptr<AddTraceDialog> m_addTrace;
     std::unique_ptr<RealCursorReadout> m_realReadout;
     std::unique_ptr<CplxCursorReadout> m_cplxReadout;
+    bool m_readoutShown = false;
     PlotPoint m_MouseDown;
     PlotPoint m_rightMouseDown{-1.0, -1.0};
     PlotRect m_FocusRectangle;

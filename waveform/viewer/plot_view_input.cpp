@@ -2,6 +2,7 @@
 // picture (crosshairs, the zoom box, a dragged trace label) and the cursor
 // readout window. The view's y grows upward; Qt's downward, so every event
 // point is flipped once on the way in.
+#include "app/batch/start_up_state.h"
 #include "app/shell/colour_palette.h"
 #include "app/shell/preferences.h"
 #include "engine/core/string_utils.h"
@@ -39,7 +40,7 @@ constexpr std::uint32_t kPlotStateModeBits = 0xFFF8 & ~kPlotStateZoomBox;
 QPen CursorPen() {
     const double thickness = g_plotLineThickness > 0.0 ? g_plotLineThickness : 1.0;
     QPen pen(ColorFromRGB(static_cast<std::int32_t>(g_waveColor[1])));
-    pen.setWidthF(std::max(thickness / 2.0, 1.0));
+    pen.setWidthF(g_projectorMode ? std::max(thickness, 2.0) : std::max(thickness / 2.0, 1.0));
     pen.setDashPattern({1.5, 1.5});
     return pen;
 }
@@ -360,6 +361,7 @@ void PlotView::UpdateCursorReadout() {
     const bool complex = any && set->IsComplex();
     if (m_realReadout && (!any || complex)) m_realReadout->hide();
     if (m_cplxReadout && (!any || !complex)) m_cplxReadout->hide();
+    m_readoutShown = any;
     if (!any) return;
     const QString title = QFileInfo(QString::fromStdWString(set->m_path)).fileName();
     if (complex) {
@@ -454,6 +456,14 @@ void PlotView::DrawOverlays(QPainter& painter) {
         const sPane& pane = m_model.Panes()[static_cast<std::size_t>(m_autoDraggedLabelPane)];
         if (m_autoDraggedLabelpIdx < pane.TraceCount()) {
             const sTrace& trace = pane.m_traces[static_cast<std::size_t>(m_autoDraggedLabelpIdx)];
+            // The label leaves its place in the grid while it is carried.
+            const std::size_t k = static_cast<std::size_t>(m_autoDraggedLabelPane);
+            if (k < m_layout.panes.size()) {
+                const PlotPoint top = TraceLabelAnchor(pane, m_layout.panes[k], m_autoDraggedLabelpIdx);
+                const PlotSize size = QtPlotTextMeasurer().TextExtent(trace.Text());
+                painter.fillRect(QRectF(top.x - size.width / 2.0, h - top.y + 1.0, size.width, size.height - 2.0),
+                                 ColorFromRGB(static_cast<std::int32_t>(g_waveColor[0])));
+            }
             PlotTextPainter text(painter, h);
             const std::size_t colour = std::min<std::size_t>(trace.flags & kTraceColorBits, kPlotPaletteEntries - 1);
             text.DrawText(m_labelDragPoint, trace.Text(), 16,
