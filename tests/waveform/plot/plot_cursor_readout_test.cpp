@@ -319,6 +319,25 @@ TEST_F(CursorPaneFixture, GroupDelayInterpolatesTheTwoIntervalsNearestTheCursor)
     }
 }
 
+TEST_F(CursorPaneFixture, PhaseStaysContinuousPastMinus180EitherWay) {
+    std::vector<std::vector<std::complex<double>>> rows;
+    const double degrees[] = {-150.0, -170.0, -190.0, -210.0, -230.0};
+    for (int k = 0; k < 5; ++k)
+        rows.push_back({{k + 1.0, 0.0}, std::polar(1.0, degrees[k] * kPi / 180.0)});
+    test_support::FillComplex(set, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}}, rows,
+                              kRawFlagComplex | kRawFlagForward | kRawFlagLinear);
+    sPane& pane = Pane({L"V(out)"});
+    AttachCursor(pane, 0, 0, &set);
+    const sCursor& c = pane.m_cursors[0];
+    for (double f : {1.0, 3.0, 4.5, 5.0, 2.0, 4.0}) {
+        CursorValueAt(pane, 0, &set, f);
+        EXPECT_NEAR(c.m_phi * 180.0 / kPi, -150.0 - 20.0 * (f - 1.0), 1e-9) << f;
+    }
+    pane.m_pltPhaseAlt = true; // the wrapped phase
+    CursorValueAt(pane, 0, &set, 4.0);
+    EXPECT_NEAR(c.m_phi * 180.0 / kPi, 150.0, 1e-9);
+}
+
 TEST(CrossProbeNameOfLabel, NamesTheOneNodeOrDevice) {
     const struct {
         const wchar_t* label;
