@@ -90,11 +90,24 @@ struct sAnnoText {
     bool operator==(const sAnnoText&) const = default;
 };
 
-// What the pane model keeps of a cursor: its state bits and attachment.
+// One of a pane's two cursors: its state bits, the trace it follows, the
+// sample at or before it (where every search starts), its point in view
+// coordinates and the values the readouts show.
 struct sCursor {
     std::uint32_t m_state = 32;
     std::int32_t m_trace = 0;
     std::uint64_t m_cache = 0;
+    PlotPoint m_point;
+    double m_ordinate = 0.0;
+    double m_paramOrdinate = 0.0;
+    double m_coordinate = 0.0;
+    double m_mag = 0.0;
+    double m_phi = 0.0;
+    double m_delay = 0.0;
+    double m_phicache = 0.0;
+    double m_accumphase = 0.0;
+    double m_re = 0.0;
+    double m_im = 0.0;
 };
 
 template <class T> using PerAxis = std::array<T, kPlotMaxYAxes>;

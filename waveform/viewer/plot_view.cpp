@@ -8,15 +8,18 @@
 #include "platform/sheets.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/plot/plot_axis_ticks.h"
+#include "waveform/plot/plot_cursors.h"
 #include "waveform/plot/plot_pane_autorange.h"
 #include "waveform/plot/plot_pane_extents.h"
 #include "waveform/viewer/add_trace_dialog.h"
+#include "waveform/viewer/cursor_readout_window.h"
 #include "waveform/viewer/plot_axes_painter.h"
 #include "waveform/viewer/plot_text_painter.h"
 #include "waveform/viewer/plot_trace_painter.h"
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
@@ -169,6 +172,11 @@ void PlotView::DrawPass(QPainter& painter, double width, double height, bool pri
         }
     }
     DrawAnnotations(painter, height, text);
+    // The layout may have moved the plot areas: the cursors follow their abscissas.
+    if (!printing)
+        for (sPane& pane : panes)
+            for (int n = 0; n < 2; ++n)
+                RefreshCursorPoint(pane, n, set);
 }
 
 void PlotView::DrawAnnotations(QPainter& painter, double height, PlotTextPainter& text) {
@@ -251,6 +259,9 @@ void PlotView::paintEvent(QPaintEvent*) {
     const QImage& picture = Picture();
     QPainter painter(this);
     painter.drawImage(0, 0, picture);
+    DrawOverlays(painter);
+    // A pass may have moved the cursors (a new layout, new limits): the readout follows, after the paint.
+    if (m_readoutShown) QMetaObject::invokeMethod(this, [this] { UpdateCursorReadout(); }, Qt::QueuedConnection);
 }
 
 void PlotView::resizeEvent(QResizeEvent* event) {

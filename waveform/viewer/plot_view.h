@@ -22,6 +22,8 @@ class QPainter;
 namespace tarvex {
 
 class AddTraceDialog;
+class CplxCursorReadout;
+class RealCursorReadout;
 
 class PlotView : public QWidget {
 public:
@@ -54,12 +56,56 @@ public:
 
     // What the owner does when the first set-up of an FFT file is due.
     std::function<bool()> takeUninitialisedFft;
+    // What the view tells its document: the status bar text, whether a circuit
+    // document is behind the window, a node or device name to highlight in it
+    // (a Command-click on a trace label), the plot-settings file to be read again.
+    std::function<void(const std::wstring&)> setStatusBar;
+    std::function<bool()> hasCircuit;
+    std::function<void(const std::wstring&)> crossProbe;
+    std::function<void()> reloadPlotSettings;
+
+    // The cursor readout: shown while a cursor is enabled, refreshed from the cursors.
+    void UpdateCursorReadout();
+    void BringCursorReadoutsToFront();
+    RealCursorReadout* RealReadout() const { return m_realReadout.get(); }
+    CplxCursorReadout* CplxReadout() const { return m_cplxReadout.get(); }
+    void DeleteAllCursors();
+    // The grid and the large data points of the pane the last right press was in.
+    void OnToggleGrid();
+    void OnToggleDataPoints();
+    // The view's mode word outside the model's own bits: back to the plain view.
+    void ClearViewState();
+    // Commands of the editing modes and of the trace integration, which the
+    // annotation editing brings; until then they leave the view as it is.
+    void OnDeleteStuff() {}
+    void OnCopyStuff() {}
+    void OnMoveStuff() {}
+    void OnDragStuff() {}
+    void OnMirror() {}
+    void OnRotate() {}
+    void IntegrateTrace(int pane, int trace) {
+        (void)pane;
+        (void)trace;
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    PlotPoint ToView(const QPointF& p) const;
+    PlotPoint ClampedToFrame(PlotPoint p) const;
+    bool LabelHit(PlotPoint p, int* pane, int* trace) const;
+    void PointerMoved(PlotPoint p);
+    void DragTo(PlotPoint q);
+    void DrawCursors(QPainter& painter);
+    void DrawOverlays(QPainter& painter);
+    void SetStatus(const std::wstring& text);
+
     void FirstSetUp(CRawSimDataSet* set);
     void DrawAnnotations(QPainter& painter, double height, class PlotTextPainter& text);
 
@@ -71,6 +117,18 @@ private:
     int m_amDrawing = 0;
     std::uint64_t m_pointsStroked = 0;
     std::unique_ptr<AddTraceDialog> m_addTrace;
+    std::unique_ptr<RealCursorReadout> m_realReadout;
+    std::unique_ptr<CplxCursorReadout> m_cplxReadout;
+    bool m_readoutShown = false;
+    PlotPoint m_MouseDown;
+    PlotPoint m_rightMouseDown{-1.0, -1.0};
+    PlotRect m_FocusRectangle;
+    int m_draggedCursorIdx = -1;
+    int m_draggedCursorPane = -1;
+    int m_autoDraggedLabelPane = -1;
+    int m_autoDraggedLabelpIdx = -1;
+    bool m_labelDragged = false;
+    PlotPoint m_labelDragPoint;
 };
 
 } // namespace tarvex

@@ -12,6 +12,7 @@
 #include "platform/path_text.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/step_info.h"
+#include "waveform/plot/plot_gestures.h"
 #include "waveform/plot/plot_pane_autorange.h"
 #include "waveform/plot/plot_settings_file.h"
 #include "waveform/viewer/fra_pane.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 namespace tarvex {
 
@@ -228,6 +230,21 @@ bool WaveformDocument::IsNoiseData() const {
     return m_rawSimData && m_rawSimData->m_plotname && EqualsNoCase(m_rawSimData->m_plotname, kNoisePlotName);
 }
 
+namespace {
+
+SearchStringSlot& SearchSlot() {
+    static SearchStringSlot slot;
+    return slot;
+}
+
+} // namespace
+
+void SetSearchStringSlot(SearchStringSlot slot) { SearchSlot() = std::move(slot); }
+
+void WaveformDocument::SetSearchString(const std::wstring& name) {
+    if (m_Circuit && SearchSlot()) SearchSlot()(*m_Circuit, name);
+}
+
 void WaveformDocument::PlotFirstTrace() {
     CRawSimDataSet* set = m_rawSimData.get();
     if (!set || set->m_nVariables < 2 || !set->m_vars[1].m_name || !*set->m_vars[1].m_name) return;
@@ -262,6 +279,18 @@ void WaveformDocument::AddTraces() {
     if (m_view) m_view->AddTraces();
 }
 
+void WaveformDocument::OnToggleGrid() {
+    if (m_view) m_view->OnToggleGrid();
+}
+
+void WaveformDocument::OnToggleDataPoints() {
+    if (m_view) m_view->OnToggleDataPoints();
+}
+
+void WaveformDocument::OnLockHorzPaneAxes() { LockHorzPaneAxes(m_model); }
+
+void WaveformDocument::Xprobe(const std::wstring& quantity) { tarvex::Xprobe(m_model, quantity); }
+
 void WaveformDocument::ShowAlert(std::wstring_view text) { platform::ShowAlert(text); }
 
 void WaveformDocument::Redraw() {
@@ -274,6 +303,10 @@ void WaveformDocument::MakeWindowControllers() {
     window->setObjectName(QStringLiteral("waveformWindow"));
     m_view = new PlotView(m_model, window);
     m_view->takeUninitialisedFft = [this] { return std::exchange(m_unInitialedFFTfile, false); };
+    m_view->setStatusBar = [this](const std::wstring& text) { SetStatusBar(text); };
+    m_view->hasCircuit = [this] { return m_Circuit != nullptr; };
+    m_view->crossProbe = [this](const std::wstring& name) { SetSearchString(name); };
+    m_view->reloadPlotSettings = [this] { OnReloadPlotSettings(); };
     window->setCentralWidget(m_view);
     QToolBar* tools = window->addToolBar(QStringLiteral("Plot"));
     tools->setObjectName(QStringLiteral("waveformToolbar"));

@@ -9,6 +9,7 @@
 #include "waveform/plot/plot_view_model.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ namespace tarvex {
 class CRawSimDataSet;
 class PlotView;
 struct sMarchUpdateInfo;
+
+// Where a name probed from a waveform window reaches the circuit document behind
+// it (a Command-click on a trace label): the schematic and netlist documents
+// register what highlights the name in them; the empty name clears the highlight.
+using SearchStringSlot = std::function<void(platform::Document& circuit, const std::wstring& name)>;
+void SetSearchStringSlot(SearchStringSlot slot);
 
 class WaveformDocument : public platform::Document, public PlotViewHost {
 public:
@@ -39,6 +46,8 @@ public:
     // file is gone or empty.
     bool ReloadSimData(platform::Document* circuit);
     void SetCircuit(platform::Document* circuit) { m_Circuit = circuit; }
+    // Asks the circuit document to highlight the name (through the registered slot).
+    void SetSearchString(const std::wstring& name);
     platform::Document* Circuit() const { return m_Circuit; }
 
     // Following a run.
@@ -62,6 +71,11 @@ public:
     void ZoomToFit();
     void ZoomVerticalToFit();
     void AddTraces();
+    void OnToggleGrid();
+    void OnToggleDataPoints();
+    void OnLockHorzPaneAxes();
+    // Plots the quantity in the active pane (the schematic's probing).
+    void Xprobe(const std::wstring& quantity);
 
     CRawSimDataSet* DataSet() const { return m_rawSimData.get(); }
     PlotViewModel& Model() { return m_model; }

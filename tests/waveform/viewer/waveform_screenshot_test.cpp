@@ -5,10 +5,14 @@
 // window's own picture is checked.
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
+#include "waveform/plot/plot_cursors.h"
+#include "waveform/viewer/cursor_readout_window.h"
+
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 
 #include <cstdlib>
 #include <fstream>
@@ -67,6 +71,64 @@ TEST_F(WaveformScreenshot, TheExampleWindowShowsItsTraceAndAxisLabels) {
             if (x >= 0 && y >= 0 && x < shot.width() && y < shot.height() && (shot.pixel(x, y) | 0xFF000000u) != background)
                 ++text;
     EXPECT_GT(text, 150);
+}
+
+TEST_F(WaveformScreenshot, CursorsReadoutAndZoomBoxOnTheDisplay) {
+    std::ifstream example(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_step.cir");
+    std::stringstream deck;
+    deck << example.rdbuf();
+    WaveformDocument* document = Open(RunDeck(deck.str()));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(in) V(out)");
+    QMainWindow* window = document->MainWindow();
+    window->resize(900, 560);
+    window->show();
+    PlotView& view = *document->View();
+    ProcessEventsUntil([&] { return window->isVisible() && view.isVisible() && !view.Layout().panes.empty(); });
+    ProcessEventsUntil([] { return false; });
+    // Two cursors on V(out), the second moved right by the keys.
+    SendViewMouse(view, QEvent::MouseButtonPress, TraceLabelCentre(view, 1));
+    SendViewMouse(view, QEvent::MouseButtonRelease, TraceLabelCentre(view, 1));
+    SendViewMouse(view, QEvent::MouseButtonPress, TraceLabelCentre(view, 1));
+    SendViewMouse(view, QEvent::MouseButtonRelease, TraceLabelCentre(view, 1));
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    const sPane& pane = document->Model().Panes()[0];
+    ASSERT_LT(pane.m_cursors[1].m_point.x, pane.m_plotRect.Right() - 3); // a line of its own, not the frame
+    ASSERT_TRUE(pane.m_cursors[0].m_state & kCursorEnabled);
+    ASSERT_TRUE(pane.m_cursors[1].m_state & kCursorEnabled);
+    ASSERT_NE(view.RealReadout(), nullptr);
+    ProcessEventsUntil([&] { return view.RealReadout()->isVisible(); });
+    EXPECT_TRUE(view.RealReadout()->isVisible());
+    EXPECT_NE(view.RealReadout()->FieldText("m_Freq"), kReadoutNotAvailable);
+    // A zoom box being dragged: its readout in the status bar.
+    const PlotPoint a{pane.m_plotRect.Left() + 40, pane.m_plotRect.Bottom() + 20};
+    SendViewMouse(view, QEvent::MouseButtonPress, a);
+    SendViewMouse(view, QEvent::MouseMove, {a.x + 150, a.y + 90});
+    EXPECT_EQ(document->StatusText().rfind(L"dx = ", 0), 0u);
+    ProcessEventsUntil([] { return false; });
+    const bool onScreen = QGuiApplication::platformName() == QStringLiteral("xcb");
+    const QImage shot = onScreen ? window->screen()->grabWindow(window->winId()).toImage() : window->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR"))
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/waveform_cursors.png"), "PNG"));
+    // The cursors' vertical lines run through the plot in the axis colour.
+    const QPoint origin = view.mapTo(window, QPoint(0, 0));
+    const QRgb axis = PaletteColor(1).rgb();
+    for (int n = 0; n < 2; ++n) {
+        const int x = origin.x() + static_cast<int>(pane.m_cursors[n].m_point.x);
+        int dashes = 0;
+        for (int y = origin.y() + static_cast<int>(view.height() - pane.m_plotRect.Top());
+             y < origin.y() + static_cast<int>(view.height() - pane.m_plotRect.Bottom()); ++y)
+            for (int dx = -1; dx <= 1; ++dx)
+                if ((shot.pixel(x + dx, y) | 0xFF000000u) == axis) {
+                    ++dashes;
+                    break;
+                }
+        EXPECT_GT(dashes, 20) << n;
+    }
+    SendViewMouse(view, QEvent::MouseButtonRelease, {a.x + 150, a.y + 90});
+    EXPECT_GT(document->Model().Panes()[0].m_xLow, 0.0);
 }
 
 } // namespace

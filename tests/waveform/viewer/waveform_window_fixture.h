@@ -12,10 +12,13 @@
 #include "platform/settings.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/gui_test_application.h"
+#include "waveform/viewer/plot_text_painter.h"
 #include "waveform/viewer/plot_view.h"
 #include "waveform/viewer/waveform_document.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QMouseEvent>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -39,6 +42,25 @@ inline int CountColor(const QImage& image, const PlotRect& r, const QColor& colo
         for (int x = static_cast<int>(r.Left()); x < static_cast<int>(r.Right()); ++x)
             if (x >= 0 && y >= 0 && x < image.width() && y < h && QColor(image.pixel(x, y)).rgb() == color.rgb()) ++n;
     return n;
+}
+
+// The middle of trace label k of pane 0 of a laid-out view, in view coordinates.
+inline PlotPoint TraceLabelCentre(PlotView& view, int k) {
+    const sPane& pane = view.Model().Panes()[0];
+    const PlotPoint top = TraceLabelAnchor(pane, view.Layout().panes[0], k);
+    const PlotSize size = QtPlotTextMeasurer().TextExtent(pane.m_traces[static_cast<std::size_t>(k)].Text());
+    return {top.x, top.y - size.height / 2.0};
+}
+
+// One mouse event of the left button at a view point (y up): a press or move
+// holds the button, a release lets it go.
+inline void SendViewMouse(PlotView& view, QEvent::Type type, PlotPoint p,
+                          Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const QPointF at(p.x, view.height() - p.y);
+    QMouseEvent event(type, at, view.mapToGlobal(at), button, held, mods);
+    QApplication::sendEvent(&view, &event);
 }
 
 class WaveformWindowFixture : public DeckRunFixture {

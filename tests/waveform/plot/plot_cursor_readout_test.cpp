@@ -1,0 +1,353 @@
+// Cursors on in-memory data sets: attaching, values between samples, staying in
+// a .step run while dragged, stepping by samples and runs with hidden runs, the
+// real readout's texts, and the names a trace label probes in the circuit.
+#include "engine/core/interface_vars.h"
+#include "engine/core/math_constants.h"
+#include "tests/waveform/data/memory_data_set.h"
+#include "waveform/data/wave_number_format.h"
+#include "waveform/plot/plot_axis_assignment.h"
+#include "waveform/plot/plot_axis_ticks.h"
+#include "waveform/plot/plot_cursors.h"
+#include "waveform/plot/plot_gestures.h"
+#include "waveform/plot/plot_pane_extents.h"
+#include "waveform/plot/plot_text_measurer.h"
+#include "waveform/plot/plot_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+namespace {
+
+using test_support::FillReal;
+
+class CursorPaneFixture : public ::testing::Test {
+protected:
+    InterfaceVars vars;
+    CRawSimDataSet set{&vars};
+
+    std::wstring EngText(const wchar_t* unit, double v) {
+        wchar_t buf[64];
+        return FormatEngNumber(&vars, unit, buf, 0, -1, v);
+    }
+    PlotViewModel model;
+
+    // One pane over the whole axis, plot area 100..500 x 50..250.
+    sPane& Pane(std::vector<const wchar_t*> traces) {
+        model.SetDataSet(&set);
+        sPane& pane = model.Panes().front();
+        InitPane(pane, &set, &model);
+        for (const wchar_t* t : traces)
+            AddTraceToPane(pane, &set, t);
+        model.Autorange(&set);
+        pane.m_paneRect = {{0, 0}, {600, 300}};
+        SetPaneMapping(pane, &set, {{100, 50}, {400, 200}});
+        return pane;
+    }
+    // Time 0..20 ms in 21 samples, V(a) = 2 t/ms volts, V(b) = 1 V, I(r1) = 1 mA.
+    void Ramp() {
+        std::vector<double> t, a, b, i;
+        for (int k = 0; k <= 20; ++k) {
+            t.push_back(k * 1e-3);
+            a.push_back(2.0 * k);
+            b.push_back(1.0);
+            i.push_back(1e-3);
+        }
+        FillReal(set, {{L"time", L"time"}, {L"V(a)", L"voltage"}, {L"V(b)", L"voltage"}, {L"I(r1)", L"device_current"}},
+                 {t, a, b, i});
+    }
+    // Three ascending runs 0..4 of a stepped sweep; V(a) = run * 10 + x.
+    void ThreeRuns() {
+        std::vector<double> x, a;
+        for (int run = 0; run < 3; ++run)
+            for (int k = 0; k <= 4; ++k) {
+                x.push_back(k);
+                a.push_back(run * 10.0 + k);
+            }
+        FillReal(set, {{L"V(in)", L"voltage"}, {L"V(a)", L"voltage"}}, {x, a}, true, L"DC transfer characteristic",
+                 kRawFlagReal | kRawFlagStepped);
+    }
+};
+
+TEST_F(CursorPaneFixture, AttachedCursorStandsAtThePlotCentreOnTheCurve) {
+    Ramp();
+    sPane& pane = Pane({L"V(a)"});
+    AttachCursor(pane, 0, 0, &set);
+    const sCursor& c = pane.m_cursors[0];
+    EXPECT_EQ(c.m_state & (kCursorEnabled | kCursorActive), kCursorEnabled | kCursorActive);
+    const double t = XPixelToValue(pane, 300.0);
+    EXPECT_NEAR(c.m_ordinate, t, 1e-12);
+    EXPECT_NEAR(c.m_coordinate, 2000.0 * t, 1e-6);
+    EXPECT_NEAR(c.m_point.y, YValueToPixelOnAxis(pane, 0, c.m_coordinate), 1e-6);
+    // Dragged past the last sample it stops there.
+    SetCursorByInverseSearch(pane, 0, &set, true, 10000.0, 0.0);
+    EXPECT_DOUBLE_EQ(c.m_ordinate, 0.02);
+    EXPECT_NEAR(c.m_coordinate, 40.0, 1e-9);
+}
+
+TEST_F(CursorPaneFixture, ReadoutShowsOneCursorThenDifferencesSlopeAndFrequency) {
+    Ramp();
+    sPane& pane = Pane({L"V(a)", L"V(b)", L"I(r1)"});
+    ClickTraceLabel(model.Panes(), 0, 0, &set);
+    RealReadoutTexts one = MakeRealReadout(model.Panes(), &set);
+    EXPECT_EQ(one.name[0].text, L"V(a)");
+    EXPECT_TRUE(one.vert[0].enabled);
+    EXPECT_EQ(one.horz[1].text, kReadoutNotAvailable);
+    for (const ReadoutField* f : {&one.dHorz, &one.dVert, &one.slope}) {
+        EXPECT_EQ(f->text, kReadoutNotAvailable);
+        EXPECT_FALSE(f->enabled);
+    }
+    EXPECT_FALSE(one.freq.shown);
+    EXPECT_FALSE(one.freqLabel.shown);
+
+    // A second click on the same label puts cursor 1 on that trace too.
+    ClickTraceLabel(model.Panes(), 0, 0, &set);
+    ASSERT_TRUE(pane.m_cursors[1].m_state & kCursorEnabled);
+    pane.m_cursors[0].m_ordinate = 0.002;
+    pane.m_cursors[1].m_ordinate = 0.006;
+    RefreshCursorPoint(pane, 0, &set);
+    RefreshCursorPoint(pane, 1, &set);
+    RealReadoutTexts two = MakeRealReadout(model.Panes(), &set);
+    EXPECT_EQ(two.dHorz.text, EngText(L"s", 0.004));
+    EXPECT_EQ(two.dVert.text, EngText(L"V", 8.0));
+    EXPECT_EQ(two.slope.text, L"2000");
+    EXPECT_EQ(two.freq.text, EngText(L"Hz", 250.0));
+    EXPECT_TRUE(two.freq.shown);
+
+    // Cursor 1 on the current at the same abscissa: no slope, no unit.
+    pane.m_cursors[1].m_trace = 2;
+    pane.m_cursors[1].m_ordinate = 0.002;
+    RefreshCursorPoint(pane, 1, &set);
+    RealReadoutTexts mixed = MakeRealReadout(model.Panes(), &set);
+    EXPECT_EQ(mixed.slope.text, kReadoutNotAvailable);
+    EXPECT_EQ(mixed.freq.text, kReadoutNotAvailable);
+    EXPECT_EQ(mixed.dVert.text, EngText(L"", 1e-3 - 4.0));
+}
+
+TEST_F(CursorPaneFixture, StepsBySamplesSnapLeftAndStopAtTheStart) {
+    Ramp();
+    sPane& pane = Pane({L"V(a)"});
+    AttachCursor(pane, 0, 0, &set);
+    sCursor& c = pane.m_cursors[0];
+    struct Case {
+        std::uint64_t cache;
+        double ordinate;
+        std::int64_t k;
+        std::uint64_t expected;
+    } cases[] = {{10, 0.0105, -1, 10}, {10, 0.010, -1, 9}, {10, 0.0105, 1, 11}, {3, 0.003, -5, 0}, {18, 0.018, 16, 20}};
+    for (const Case& tc : cases) {
+        c.m_cache = tc.cache;
+        c.m_ordinate = tc.ordinate;
+        StepCursorSamples(pane, 0, &set, tc.k);
+        EXPECT_EQ(c.m_cache, tc.expected) << tc.cache << " by " << tc.k;
+        EXPECT_DOUBLE_EQ(c.m_ordinate, tc.expected * 1e-3);
+    }
+    for (std::uint32_t mods : {0u, kModShift, kModShift | kModOption, kModShift | kModOption | kModControl,
+                               kModShift | kModOption | kModControl | kModCommand})
+        EXPECT_EQ(ArrowKeyStep(mods), std::int64_t{1} << (2 * __builtin_popcount(mods)));
+}
+
+TEST_F(CursorPaneFixture, SteppedCursorKeepsItsRunAndHopsToVisibleRuns) {
+    ThreeRuns();
+    sPane& pane = Pane({L"V(a)"});
+    AttachCursor(pane, 0, 0, &set);
+    sCursor& c = pane.m_cursors[0];
+    // Put it into run 2 and drag far to the left and right: it stays there.
+    c.m_cache = 12;
+    c.m_ordinate = 2.0;
+    RefreshCursorPoint(pane, 0, &set);
+    SetCursorByInverseSearch(pane, 0, &set, true, 0.0, 0.0);
+    EXPECT_EQ(StepOfPoint(&set, c.m_cache), 2u);
+    EXPECT_DOUBLE_EQ(c.m_coordinate, 20.0);
+    SetCursorByInverseSearch(pane, 0, &set, true, 1000.0, 0.0);
+    EXPECT_EQ(StepOfPoint(&set, c.m_cache), 2u);
+    EXPECT_DOUBLE_EQ(c.m_coordinate, 24.0);
+    // No run after the last one.
+    const std::uint64_t before = c.m_cache;
+    StepCursorRuns(pane, 0, &set, 1);
+    EXPECT_EQ(c.m_cache, before);
+    // A key step at the last sample of run 0 does not leave the run.
+    c.m_cache = 4;
+    c.m_ordinate = 4.0;
+    StepCursorSamples(pane, 0, &set, 1);
+    EXPECT_EQ(c.m_cache, 4u);
+    // Runs 0 and 1 hidden: the cursor moves to run 2; all hidden: it is off.
+    c.m_cache = 2;
+    c.m_ordinate = 2.0;
+    RefreshCursorPoint(pane, 0, &set);
+    pane.m_stepMask = {0, 0, 1};
+    EnsureCursorOnVisibleRun(pane, 0, &set);
+    EXPECT_EQ(StepOfPoint(&set, c.m_cache), 2u);
+    EXPECT_NEAR(c.m_coordinate, 22.0, 1e-9);
+    pane.m_stepMask = {0, 0, 0};
+    EnsureCursorOnVisibleRun(pane, 0, &set);
+    EXPECT_EQ(c.m_state & (kCursorEnabled | kCursorActive), 0u);
+}
+
+// AC data: V(out) = 1 / (1 + j f / 100) at 1, 10, 100, 1000, 10000 Hz.
+class ComplexCursorFixture : public CursorPaneFixture {
+protected:
+    void SetUp() override {
+        std::vector<std::vector<std::complex<double>>> rows;
+        for (double f : {1.0, 10.0, 100.0, 1000.0, 10000.0})
+            rows.push_back({{f, 0.0}, 1.0 / std::complex<double>(1.0, f / 100.0)});
+        test_support::FillComplex(set, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}}, rows);
+    }
+};
+
+TEST_F(ComplexCursorFixture, BodeReadoutFollowsTheAttachmentAndGivesTheRatio) {
+    sPane& pane = Pane({L"V(out)"});
+    pane.m_pltMag = pane.m_pltPhase = true;
+    pane.m_pltGroupDelay = false;
+    pane.m_yLog[0] = 2;
+    AttachCursor(pane, 0, 0, &set);
+    AttachCursor(pane, 1, 0, &set);
+    pane.m_cursors[0].m_ordinate = 100.0;
+    pane.m_cursors[1].m_ordinate = 1000.0;
+    pane.m_cursors[0].m_state &= ~kCursorFirstAxis; // on the phase
+    for (int k = 0; k < 2; ++k)
+        CursorValueAt(pane, k, &set, pane.m_cursors[k].m_ordinate);
+    CplxReadoutTexts r = MakeCplxReadout(model.Panes(), &set);
+    EXPECT_TRUE(r.phaseButton[0].on);
+    EXPECT_FALSE(r.magButton[0].on);
+    EXPECT_TRUE(r.magButton[1].on);
+    EXPECT_EQ(r.magLabel[0].text, L"Mag:");
+    EXPECT_EQ(r.phase[0].text, EngText(L"\u00B0", -45.0));
+    EXPECT_EQ(r.mag[1].text, EngText(pane.m_yUnits[0].c_str(), 20.0 * std::log10(std::abs(1.0 / std::complex<double>(1, 10)))));
+    const std::complex<double> ratio = std::complex<double>(1, 1) / std::complex<double>(1, 10);
+    EXPECT_EQ(r.dMag.text, EngText(L"dB", 20.0 * std::log10(std::abs(ratio))));
+    EXPECT_EQ(r.dFreq.text, EngText(L"Hz", 900.0));
+    // Pressing cursor 1's phase button attaches it to the phase.
+    SetCursorAttachment(model.Panes(), &set, 3, 0);
+    SetCursorAttachment(model.Panes(), &set, 3, 1);
+    r = MakeCplxReadout(model.Panes(), &set);
+    EXPECT_TRUE(r.phaseButton[1].on);
+    // Group delay instead of phase: the phase button is off limits.
+    pane.m_pltPhase = false;
+    pane.m_pltGroupDelay = true;
+    r = MakeCplxReadout(model.Panes(), &set);
+    EXPECT_FALSE(r.phaseButton[1].enabled);
+    EXPECT_TRUE(r.delayButton[1].on);
+    // Nyquist: no buttons.
+    pane.m_representation = 1;
+    r = MakeCplxReadout(model.Panes(), &set);
+    EXPECT_FALSE(r.magButton[0].shown);
+    EXPECT_FALSE(r.delayButton[1].shown);
+    EXPECT_EQ(r.freqLabel[0].text, L"Freq:");
+}
+
+TEST_F(ComplexCursorFixture, NyquistCursorFindsTheFrequencyOfARealPartOrStopsAtTheNearestSample) {
+    sPane& pane = Pane({L"V(out)", L"V(out)*2"});
+    pane.m_representation = 1;
+    model.Autorange(&set);
+    SetPaneMapping(pane, &set, {{100, 50}, {400, 200}});
+    AttachCursor(pane, 0, 0, &set);
+    sCursor& c = pane.m_cursors[0];
+    ASSERT_TRUE(c.m_state & kCursorEnabled);
+    SetCursorByInverseSearch(pane, 0, &set, true, XValueToPixel(pane, 0.5), 0.0);
+    EXPECT_NEAR(c.m_ordinate, 100.0, 1e-9);
+    EXPECT_NEAR(c.m_paramOrdinate, 0.5, 1e-12);
+    EXPECT_NEAR(c.m_im, -0.5, 1e-9);
+    // Right of every real part: after its moves the cursor keeps the nearest sample.
+    SetCursorByInverseSearch(pane, 0, &set, true, 10000.0, 0.0);
+    EXPECT_EQ(c.m_cache, 0u);
+    EXPECT_DOUBLE_EQ(c.m_ordinate, 1.0);
+    // A key step on an expression trace lands on the expression's value at the next row.
+    c.m_trace = 1;
+    c.m_cache = 2;
+    c.m_ordinate = 100.0;
+    StepCursorSamples(pane, 0, &set, 1);
+    EXPECT_EQ(c.m_cache, 3u);
+    EXPECT_NEAR(c.m_re, 2.0 * (1.0 / std::complex<double>(1.0, 10.0)).real(), 1e-12);
+    EXPECT_NEAR(c.m_point.x, XValueToPixel(pane, c.m_re), 1e-9);
+}
+
+TEST_F(CursorPaneFixture, ParametricAxisCursorSearchesItsValueAndMarksItsPosition) {
+    Ramp();
+    sPane& pane = Pane({L"V(a)*V(a)"});
+    pane.m_parametric = L"V(a)";
+    RangeParametricX(pane, &set, pane.m_xLow, pane.m_xHigh);
+    SetPaneMapping(pane, &set, {{100, 50}, {400, 200}});
+    AttachCursor(pane, 0, 0, &set);
+    sCursor& c = pane.m_cursors[0];
+    ASSERT_TRUE(c.m_state & kCursorEnabled);
+    SetCursorByInverseSearch(pane, 0, &set, true, XValueToPixel(pane, 13.0), 100.0);
+    EXPECT_NEAR(c.m_paramOrdinate, 13.0, 1e-9);
+    EXPECT_NEAR(c.m_ordinate, 0.0065, 1e-12);
+    EXPECT_NEAR(c.m_coordinate, 12.0 * 12.0 + 0.5 * (14.0 * 14.0 - 12.0 * 12.0), 1e-6);
+    // The readout shows the parametric value as the horizontal position.
+    EXPECT_EQ(MakeRealReadout(model.Panes(), &set).horz[0].text, EngText(pane.m_xUnits.c_str(), c.m_paramOrdinate));
+
+    // At the last sample (top right corner) the position text lies left of and below the point.
+    pane.m_parametric.clear();
+    Pane({L"V(a)"});
+    AttachCursor(pane, 0, 0, &set);
+    c.m_ordinate = 0.02;
+    RefreshCursorPoint(pane, 0, &set);
+    const ShippedFontPlotMeasurer measurer;
+    AddCursorPositionAnnotation(pane, 0, &set, measurer);
+    ASSERT_EQ(pane.m_annoTexts.size(), 1u);
+    ASSERT_EQ(pane.m_annoArrows.size(), 1u);
+    const sAnnoText& text = pane.m_annoTexts[0];
+    EXPECT_LT(text.m_pt.x, 0.02);
+    EXPECT_LT(text.m_pt.y, 40.0);
+    EXPECT_EQ(text.m_justify, 4);
+    EXPECT_EQ(text.m_text, EngText(L"s", 0.02) + L"," + EngText(L"V", 40.0));
+    EXPECT_EQ(pane.m_annoArrows[0].m_pt[0], text.m_pt);
+    EXPECT_EQ(pane.m_annoArrows[0].m_pt[1], (PlotPoint{0.02, 40.0}));
+}
+
+TEST_F(CursorPaneFixture, GroupDelayInterpolatesTheTwoIntervalsNearestTheCursor) {
+    std::vector<std::vector<std::complex<double>>> rows;
+    const double phases[] = {0.0, -0.1, -0.3, -0.4, -0.9};
+    for (int k = 0; k < 5; ++k)
+        rows.push_back({{k + 1.0, 0.0}, std::polar(1.0, phases[k])});
+    test_support::FillComplex(set, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}}, rows,
+                              kRawFlagComplex | kRawFlagForward | kRawFlagLinear);
+    sPane& pane = Pane({L"V(out)"});
+    AttachCursor(pane, 0, 0, &set);
+    const double unit = 1.0 / (2.0 * kPi);
+    const struct {
+        double f, delay;
+    } cases[] = {{1.5, 0.1 * unit}, {3.25, (0.2 - 0.1 * 0.75) * unit}, {3.75, (0.1 + 0.4 * 0.25) * unit}};
+    for (const auto& tc : cases) {
+        CursorValueAt(pane, 0, &set, tc.f);
+        EXPECT_NEAR(pane.m_cursors[0].m_delay, tc.delay, 1e-12) << tc.f;
+    }
+}
+
+TEST_F(CursorPaneFixture, PhaseStaysContinuousPastMinus180EitherWay) {
+    std::vector<std::vector<std::complex<double>>> rows;
+    const double degrees[] = {-150.0, -170.0, -190.0, -210.0, -230.0};
+    for (int k = 0; k < 5; ++k)
+        rows.push_back({{k + 1.0, 0.0}, std::polar(1.0, degrees[k] * kPi / 180.0)});
+    test_support::FillComplex(set, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}}, rows,
+                              kRawFlagComplex | kRawFlagForward | kRawFlagLinear);
+    sPane& pane = Pane({L"V(out)"});
+    AttachCursor(pane, 0, 0, &set);
+    const sCursor& c = pane.m_cursors[0];
+    for (double f : {1.0, 3.0, 4.5, 5.0, 2.0, 4.0}) {
+        CursorValueAt(pane, 0, &set, f);
+        EXPECT_NEAR(c.m_phi * 180.0 / kPi, -150.0 - 20.0 * (f - 1.0), 1e-9) << f;
+    }
+    pane.m_pltPhaseAlt = true; // the wrapped phase
+    CursorValueAt(pane, 0, &set, 4.0);
+    EXPECT_NEAR(c.m_phi * 180.0 / kPi, 150.0, 1e-9);
+}
+
+TEST(CrossProbeNameOfLabel, NamesTheOneNodeOrDevice) {
+    const struct {
+        const wchar_t* label;
+        const wchar_t* name;
+    } cases[] = {{L"V(out)", L"out"},   {L"V(a)-V(b)", L""},        {L"V(a,b)", L""},
+                 {L"I(R1)", L"R1"},     {L"Ix(U1:IN)*Ix(U1:OUT)", L"U1"}, {L"V(out)*I(R1)", L"R1"},
+                 {L"V(out)*2+V(out)", L"out"}, {L"I(R1)-I(R2)", L""}, {L"V(out", L""}};
+    for (const auto& tc : cases)
+        EXPECT_EQ(CrossProbeName(tc.label), tc.name) << std::wstring(tc.label).size();
+}
+
+} // namespace
+} // namespace tarvex

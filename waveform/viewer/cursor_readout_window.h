@@ -1,0 +1,60 @@
+// The small window beside a plot that shows its cursors: per cursor the trace,
+// horizontal and vertical value, then their differences, the slope and the
+// frequency of the horizontal difference. It holds no cursor data: every
+// refresh reads the cursors afresh. Closing it removes every cursor.
+#pragma once
+
+#include "waveform/plot/plot_cursors.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class QLabel;
+class QPushButton;
+
+namespace tarvex {
+
+class RealCursorReadout : public QWidget {
+public:
+    explicit RealCursorReadout(QWidget* owner);
+    void UpdateReadout(const RealReadoutTexts& texts);
+    // The text of a field by its role name ("m_horz0", "m_dVert", "m_Freq" ...).
+    std::wstring FieldText(const char* role) const;
+    bool FieldEnabled(const char* role) const;
+    bool FieldShown(const char* role) const;
+
+    std::function<void()> windowWillClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLabel* Field(const char* role) const;
+};
+
+// The readout of complex data: per cursor frequency, magnitude, phase and
+// delay (or real and imaginary part) and the buttons that attach the cursor to
+// magnitude, phase or group delay; then the ratio of the two cursors.
+class CplxCursorReadout : public QWidget {
+public:
+    explicit CplxCursorReadout(QWidget* owner);
+    void UpdateReadout(const CplxReadoutTexts& texts);
+    std::wstring FieldText(const char* role) const;
+    bool FieldEnabled(const char* role) const;
+    bool FieldShown(const char* role) const;
+    bool ButtonOn(const char* role) const;
+
+    std::function<void()> windowWillClose;
+    // A button pressed: (attachment code 1 magnitude, 3 phase, 2 group delay, cursor number).
+    std::function<void(int, int)> setCursorAttachment;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* Part(const char* role) const;
+};
+
+} // namespace tarvex
