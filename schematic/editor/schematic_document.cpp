@@ -692,6 +692,11 @@ void RegisterSchematicDocuments() {
     SetClearViewStateHook([](bool clear, bool renetlist) {
         for (SchematicDocument* document : OpenSchematics()) document->ClearViewState(clear, renetlist);
     });
+    // A Command-click on a trace label highlights that node or device in the
+    // schematic the waveform came from.
+    SetSearchStringSlot([](platform::Document& circuit, const std::wstring& name) {
+        if (auto* schematic = dynamic_cast<SchematicDocument*>(&circuit)) schematic->SetSearchString(name);
+    });
     ShellDocuments::RegisterStartUpDocumentClass(kSchematicDocument,
                                                  [] { return std::make_unique<SchematicDocument>(); });
 }

@@ -122,6 +122,11 @@ TEST_F(SchematicWindowTest, TransientExampleRunsAndAProbeClickHandsTheNodeVoltag
     EXPECT_EQ(document->View()->SearchText(), L"out");
     // The probed net is highlighted on the sheet.
     EXPECT_GT(CountColour(Screenshot(document, "schematic_probe"), QColor(255, 200, 0)), 50);
+    // A Command-click on a trace label in the waveform window highlights the name
+    // in the schematic the run came from.
+    ASSERT_EQ(waveform->Circuit(), document);
+    waveform->SetSearchString(L"in");
+    EXPECT_EQ(document->View()->SearchText(), L"in");
 }
 
 TEST_F(SchematicWindowTest, HaltStopsALongRunWithinASecond) {
