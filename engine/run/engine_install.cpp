@@ -10,6 +10,7 @@
 #include "engine/core/solver_traits.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
+#include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
@@ -166,6 +167,7 @@ template <class T> void InstallHooks() {
     h.ASRCnonzeroAtOp = &ASRChasOffset<T>;
     h.clearOff[0] = [](CKTcircuit<T>* ckt) { MOS1clearOff(ckt); };
     h.clearOff[6] = [](CKTcircuit<T>* ckt) { BSIM3clearOff(ckt); };
+    h.clearOff[7] = [](CKTcircuit<T>* ckt) { BSIM4clearOff(ckt); };
     h.clearOff[8] = [](CKTcircuit<T>* ckt) { BJTclearOff(ckt); };
     h.clearOff[11] = [](CKTcircuit<T>* ckt) { MESclearOff(ckt); };
     h.clearOff[12] = [](CKTcircuit<T>* ckt) { JFETclearOff(ckt); };
@@ -180,6 +182,7 @@ template <class T> void InstallHooks() {
     h.printOp[5] = &MOS1printOp<T>;
     h.printOp[8] = &MOSlistingClose<T>; // the EKV entry: its instances add no column, it ends the MOSFET section
     h.printOp[9] = &BSIM3printOp<T>;
+    h.printOp[10] = &BSIM4printOp<T>;
     h.printOp[11] = &MESprintOp<T>;
 
     // Transient entries.
