@@ -10,6 +10,7 @@
 #include "engine/core/solver_traits.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
+#include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/bipolar/igbt/igbt_device.h"
@@ -180,6 +181,7 @@ template <class T> void InstallHooks() {
     h.clearOff[1] = [](CKTcircuit<T>* ckt) { MOS2clearOff(ckt); };
     h.clearOff[2] = [](CKTcircuit<T>* ckt) { MOS3clearOff(ckt); };
     h.clearOff[6] = [](CKTcircuit<T>* ckt) { BSIM3clearOff(ckt); };
+    h.clearOff[7] = [](CKTcircuit<T>* ckt) { BSIM4clearOff(ckt); };
     h.clearOff[8] = [](CKTcircuit<T>* ckt) { BJTclearOff(ckt); };
     h.clearOff[9] = [](CKTcircuit<T>* ckt) { SWclearOnFlags(ckt); };
     h.clearOff[10] = [](CKTcircuit<T>* ckt) { CSWclearOnFlags(ckt); };
@@ -198,6 +200,7 @@ template <class T> void InstallHooks() {
     h.printOp[7] = &MOS3printOp<T>;
     h.printOp[8] = &MOSlistingClose<T>; // the EKV entry: its instances add no column, it ends the MOSFET section
     h.printOp[9] = &BSIM3printOp<T>;
+    h.printOp[10] = &BSIM4printOp<T>;
     h.printOp[11] = &MESprintOp<T>;
 
     // Transient entries.

@@ -64,7 +64,6 @@ struct UnbuiltMosfet {
 };
 constexpr UnbuiltMosfet kUnbuiltMosfets[] = {{kB1Type, L"BSIM1"},
                                               {kB2Type, L"BSIM2"},
-                                              {kBsim4Type, L"BSIM4"},
                                               {kB3soiType, L"B3SOI"},
                                               {kEkvType, L"EKV"},
                                               {kMos6Type, L"level 6"},

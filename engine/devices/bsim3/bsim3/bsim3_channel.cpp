@@ -21,10 +21,10 @@ constexpr double kB3PolyFactor = 1.6597727086e-23; // 1e6 q EPSSI
 
 // x, or the smooth floor (lo + (a + b x)) / (c + d x) below `below`: the
 // forms that keep factors positive.
-template <class R> B3Val<R> B3Floor(const B3Val<R>& x, R below, R a, R b, R c, R d) {
+template <class R> BsimVal<R> B3Floor(const BsimVal<R>& x, R below, R a, R b, R c, R d) {
     if (x.v >= below) return x;
     const R den = R(1) / (c + d * x.v);
-    return B3Chain(x, (a + b * x.v) * den, (b * c - a * d) * den * den);
+    return BsimChain(x, (a + b * x.v) * den, (b * c - a * d) * den * den);
 }
 
 } // namespace
@@ -34,7 +34,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
                                          typename T::Real Vds, typename T::Real Vgs, typename T::Real Vbs,
                                          typename T::Real temp) {
     using R = typename T::Real;
-    using V = B3Val<R>;
+    using V = BsimVal<R>;
     const bsim3SizeDependParam<T>& p = *here.pParam;
     const R vtm = model.vtm;
     const R cox = model.cox;
@@ -46,7 +46,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
 
     // 1. Body bias.
     const V t0 = vbs - p.vbsc - R(0.001);
-    const V t1 = B3Sqrt(t0 * t0 - R(0.004) * p.vbsc);
+    const V t1 = BsimSqrt(t0 * t0 - R(0.004) * p.vbsc);
     V vbseff = p.vbsc + R(0.5) * (t0 + t1);
     if (vbseff.v < Vbs) vbseff.v = Vbs;
 
@@ -57,12 +57,12 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
         sqrtPhis = p.phis3 / (p.phi + R(0.5) * vbseff);
     } else {
         phis = p.phi - vbseff;
-        sqrtPhis = B3Sqrt(phis);
+        sqrtPhis = BsimSqrt(phis);
     }
     const V xdep = sqrtPhis * (p.Xdep0 / p.sqrtPhi);
 
     // 3. Threshold voltage.
-    const V sqrtXdep = B3Sqrt(xdep);
+    const V sqrtXdep = BsimSqrt(xdep);
     const R v0 = p.vbi - p.phi;
     const auto ltFactor = [&](R dvt2) {
         const V x = dvt2 * vbseff;
@@ -73,7 +73,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     const V ltw = model.factor1 * sqrtXdep * ltFactor(p.dvt2w);
     const auto theta = [](const V& x) {
         if (x.v > R(-kB3ExpThreshold)) {
-            const V e = B3Exp(x);
+            const V e = BsimExp(x);
             return e * (R(1) + R(2) * e);
         }
         return V(R(kB3MinExp) * (R(1) + R(2) * R(kB3MinExp)));
@@ -121,11 +121,11 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     if (vgstNVt.v > R(kB3ExpThreshold)) {
         vgsteff = vgst;
     } else if (expArg.v > R(kB3ExpThreshold)) {
-        vgsteff = vtm * p.cdep0 / cox * B3Exp((vgst - p.voff) / (n * vtm));
+        vgsteff = vtm * p.cdep0 / cox * BsimExp((vgst - p.voff) / (n * vtm));
     } else {
-        const V e = B3Exp(vgstNVt);
-        const V soft = t10 * B3Chain(e, std::log(R(1) + e.v), R(1) / (R(1) + e.v));
-        const V t2 = (-cox / (vtm * p.cdep0)) * B3Exp(expArg);
+        const V e = BsimExp(vgstNVt);
+        const V soft = t10 * BsimChain(e, std::log(R(1) + e.v), R(1) / (R(1) + e.v));
+        const V t2 = (-cox / (vtm * p.cdep0)) * BsimExp(expArg);
         vgsteff = soft / (R(1) - t10 * t2);
     }
     here.Vgsteff = vgsteff.v;
@@ -141,7 +141,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
 
     // 8. Bulk charge factor.
     const V k1Term = R(0.5) * p.k1ox / sqrtPhis;
-    const V depth = B3Sqrt(p.xj * xdep);
+    const V depth = BsimSqrt(p.xj * xdep);
     const V t5 = leff / (leff + R(2) * depth);
     const V abulkGate = p.a0 * t5 + p.b0 / (p.weff + p.b1);
     V abulk0 = R(1) + k1Term * abulkGate;
@@ -157,8 +157,8 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     const V ketaArg = p.keta * vbseff;
     const V ketaFactor = ketaArg.v >= R(-0.9)
                              ? R(1) / (R(1) + ketaArg)
-                             : B3Chain(ketaArg, (R(17) + R(20) * ketaArg.v) / (R(0.8) + ketaArg.v),
-                                       R(-1) / ((R(0.8) + ketaArg.v) * (R(0.8) + ketaArg.v)));
+                             : BsimChain(ketaArg, (R(17) + R(20) * ketaArg.v) / (R(0.8) + ketaArg.v),
+                                         R(-1) / ((R(0.8) + ketaArg.v) * (R(0.8) + ketaArg.v)));
     abulk = abulk * ketaFactor;
     abulk0 = abulk0 * ketaFactor;
 
@@ -185,11 +185,11 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     if (p.a1 > R(0)) {
         const R a = R(1) - p.a2;
         const V x = a - p.a1 * vgsteff - R(0.0001);
-        const V r = B3Sqrt(x * x + R(0.0004) * a);
+        const V r = BsimSqrt(x * x + R(0.0004) * a);
         lambda = p.a2 + a - R(0.5) * (x + r);
     } else if (p.a1 < R(0)) {
         const V x = p.a2 + p.a1 * vgsteff - R(0.0001);
-        const V r = B3Sqrt(x * x + R(0.0004) * p.a2);
+        const V r = BsimSqrt(x * x + R(0.0004) * p.a2);
         lambda = R(0.5) * (x + r);
     }
     const V vgst2Vtm = vgsteff + R(2) * vtm;
@@ -204,14 +204,14 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
         const V u0 = R(2) * abulk * (u9 - R(1) + R(1) / lambda);
         const V u1 = vgst2Vtm * (R(2) / lambda - R(1)) + abulk * esatL + R(3) * u7;
         const V u2 = vgst2Vtm * (esatL + R(2) * u6);
-        const V u3 = B3Sqrt(u1 * u1 - R(2) * u0 * u2);
+        const V u3 = BsimSqrt(u1 * u1 - R(2) * u0 * u2);
         vdsat = (u1 - u3) / u0;
     }
     here.vdsat = vdsat.v;
 
     // 11. Effective drain voltage.
     const V w1 = vdsat - vds - p.delta;
-    const V w2 = B3Sqrt(w1 * w1 + R(4) * p.delta * vdsat);
+    const V w2 = BsimSqrt(w1 * w1 + R(4) * p.delta * vdsat);
     V vdseff = vdsat - R(0.5) * (w1 + w2);
     if (Vds == R(0)) {
         vdseff.v = 0;
@@ -234,8 +234,8 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
         if (x.v >= R(-0.9))
             vadibl = vadibl / (R(1) + x);
         else
-            vadibl = vadibl * B3Chain(x, (R(17) + R(20) * x.v) / (R(0.8) + x.v),
-                                      R(-1) / ((R(0.8) + x.v) * (R(0.8) + x.v)));
+            vadibl = vadibl * BsimChain(x, (R(17) + R(20) * x.v) / (R(0.8) + x.v),
+                                        R(-1) / ((R(0.8) + x.v) * (R(0.8) + x.v)));
     }
     const V vasat = (esatL + vdsat + R(2) * wvCoxRds * vgsteff * (R(1) - R(0.5) * abulk * vdsat / vgst2Vtm)) /
                     (R(2) / lambda - R(1) + wvCoxRds * abulk);
@@ -245,7 +245,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     V vascbe{R(kB3MaxExp)};
     if (p.pscbe2 > R(0)) {
         if (diffVds.v > p.pscbe1 * p.litl / R(kB3ExpThreshold))
-            vascbe = leff * B3Exp(p.pscbe1 * p.litl / diffVds) / p.pscbe2;
+            vascbe = leff * BsimExp(p.pscbe1 * p.litl / diffVds) / p.pscbe2;
         else
             vascbe = V(R(kB3MaxExp) * leff / p.pscbe2);
     }
@@ -272,7 +272,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
         const R t2 = alpha / leff;
         V ion;
         if (diffVds.v > p.beta0 / R(kB3ExpThreshold))
-            ion = t2 * diffVds * B3Exp(-p.beta0 / diffVds);
+            ion = t2 * diffVds * BsimExp(-p.beta0 / diffVds);
         else
             ion = t2 * R(kB3MinExp) * diffVds;
         const V isub = ion * idsa;

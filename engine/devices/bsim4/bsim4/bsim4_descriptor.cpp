@@ -1,20 +1,43 @@
-// Descriptor of the BSIM4 MOSFET (device type 8): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
-#include "engine/devices/bsim4/bsim4/bsim4_records.h"
+// Descriptor of the BSIM4 MOSFET (device type 8): four terminals (drain,
+// gate, source, bulk), 34 instance and 818 model parameter rows; operating-
+// point test, setters, parallel load and convergence test, set-up,
+// temperature, truncation error, AC load, initial conditions and noise; the
+// probes Id Ig Ib Is, four power legs and three power pairs.
+#include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* BSIM4descriptor() {
+    using I = BSIM4instance<T>;
     static constexpr DeviceDescriptor<T> descriptor = {
         .terminalCount = 4,
-        .probes = {{ProbeAt<BSIM4instance<T>, T>(0, L"Id({:s})"),
-                    ProbeAt<BSIM4instance<T>, T>(1, L"Ig({:s})"),
-                    ProbeAt<BSIM4instance<T>, T>(2, L"Ib({:s})"),
-                    ProbeAt<BSIM4instance<T>, T>(3, L"Is({:s})")}},
-        .legs = {{LegLabels<T>(L"Id({:s})", L"Vds({:s})"), LegLabels<T>(L"Ig({:s})", L"Vgs({:s})"),
-                  LegLabels<T>(L"Ib({:s})", L"Vbs({:s})"), LegLabels<T>(L"Is({:s})", nullptr)}},
+        .instanceParamCount = kBsim4InstanceParamCount,
+        .instanceParams = BSIM4instanceParams,
+        .modelParamCount = kBsim4ModelParamCount,
+        .modelParams = BSIM4modelParams,
+        .needsOperatingPoint = BSIM4needsOP<T>,
+        .setInstanceParam = BSIM4param<T>,
+        .setModelParam = BSIM4mParam<T>,
+        .load = BSIM4load<T>,
+        .setup = BSIM4setup<T>,
+        .temperature = BSIM4temp<T>,
+        .truncationError = BSIM4trunc<T>,
+        .acLoad = BSIM4acLoad<T>,
+        .setInitialConditions = BSIM4getic<T>,
+        .convergenceTest = BSIM4convTest<T>,
+        .noise = BSIM4noise<T>,
+        .probes = {{ProbeEntry<T>{BSIM4Id<T>, ProbePlace<I>(0), L"Id({:s})"},
+                    ProbeEntry<T>{BSIM4Ig<T>, ProbePlace<I>(1), L"Ig({:s})"},
+                    ProbeEntry<T>{BSIM4Ib<T>, ProbePlace<I>(2), L"Ib({:s})"},
+                    ProbeEntry<T>{BSIM4Is<T>, ProbePlace<I>(3), L"Is({:s})"}}},
+        .legs = {{LegEntry<T>{BSIM4Id<T>, BSIM4acId<T>, L"Id({:s})", BSIM4Vds<T>, L"Vds({:s})"},
+                  LegEntry<T>{BSIM4Ig<T>, BSIM4acIg<T>, L"Ig({:s})", BSIM4Vgs<T>, L"Vgs({:s})"},
+                  LegEntry<T>{BSIM4Ib<T>, BSIM4acIb<T>, L"Ib({:s})", BSIM4Vbs<T>, L"Vbs({:s})"},
+                  LegEntry<T>{BSIM4Is<T>, BSIM4acIs<T>, L"Is({:s})", nullptr, nullptr}}},
+        .powerPairs = {{PowerPair<T>{BSIM4Id<T>, BSIM4Vds<T>}, PowerPair<T>{BSIM4Ig<T>, BSIM4Vgs<T>},
+                        PowerPair<T>{BSIM4Ib<T>, BSIM4Vbs<T>}}},
         .instanceSize = sizeof(BSIM4instance<T>),
         .modelSize = sizeof(BSIM4model<T>),
     };

@@ -1,0 +1,729 @@
+// The DC half of the BSIM4 evaluation of one instance: the source and drain
+// junction diodes with breakdown and trap-assisted tunnelling, then in the
+// frame of the instance's mode the effective body bias, threshold voltage,
+// gate depletion, effective overdrive, mobility, saturation, drain current with
+// its output-resistance effects, substrate current and source-end velocity
+// limit; then the gate-resistance, external-resistance, GIDL/GISL and gate
+// tunnelling currents and the finger scaling. Every controlled quantity is
+// carried with its derivatives, so the conductances are those of the written
+// currents.
+#include "engine/devices/bsim4/bsim4/bsim4_device.h"
+#include "engine/devices/bsim4/bsim4/bsim4_eval.h"
+#include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
+
+#include <cmath>
+
+namespace tarvex {
+
+namespace {
+
+// ln(1 + MIN_EXP) as double arithmetic gives it.
+constexpr double kB4LogOneMinExp = 1.7763568394002489e-15;
+
+template <class R> using V = BsimVal<R>;
+
+// 1 + x, kept away from zero below -0.5 (and likewise the other smoothings).
+template <class R> V<R> B4Above(const V<R>& x, R knee, R a, R b, R c, R d) {
+    // x >= knee: 1 + x; else (a + b x) / (c + d x)
+    if (x.v >= knee) return R(1) + x;
+    return (a + b * x) / (c + d * x);
+}
+
+// exp with the model's bounds and the derivative that goes with them.
+template <class R> V<R> B4ExpBounded(const V<R>& x) {
+    if (x.v > R(kB4ExpThreshold)) return V<R>(R(kB4MaxExp));
+    if (x.v < -R(kB4ExpThreshold)) return V<R>(R(kB4MinExp));
+    return BsimExp(x);
+}
+
+// exp continued linearly above the bound (DEXP).
+template <class R> R B4Dexp(R a, R& slope) {
+    if (a > R(kB4ExpThreshold)) {
+        slope = R(kB4MaxExp);
+        return R(kB4MaxExp) * (R(1) + a - R(kB4ExpThreshold));
+    }
+    if (a < -R(kB4ExpThreshold)) {
+        slope = 0;
+        return R(kB4MinExp);
+    }
+    const R e = std::exp(a);
+    slope = e;
+    return e;
+}
+
+// The short-channel factor e / ((e - 1)^2 + 2 e MIN_EXP) of x, floored at the bound.
+template <class R> V<R> B4ShortChannel(const V<R>& x) {
+    if (x.v < R(kB4ExpThreshold)) {
+        const V<R> e = BsimExp(x);
+        const V<R> t = e - R(1);
+        return e / (t * t + R(2) * R(kB4MinExp) * e);
+    }
+    return V<R>(R(1) / (R(kB4MaxExp) - R(2)));
+}
+
+// Gate depletion of the poly gate: the effective gate voltage and its slope.
+template <class R> void BSIM4polyDepletion(R phi, R ngate, R epsgate, R coxe, R vg, R& vgEff, R& slope) {
+    if (ngate > R(1e18) && ngate < R(1e25) && vg > phi && epsgate != R(0)) {
+        const R t1 = R(1e6) * R(1.602176462e-19) * epsgate * ngate / (coxe * coxe);
+        const R t8 = vg - phi;
+        const R t4 = std::sqrt(R(1) + R(2) * t8 / t1);
+        const R t2 = R(2) * t8 / (t4 + R(1));
+        const R t3 = R(0.5) * t2 * t2 / t1;
+        const R t7 = R(1.12) - t3 - R(0.05);
+        const R t6 = std::sqrt(t7 * t7 + R(0.224));
+        const R t5 = R(1.12) - R(0.5) * (t7 + t6);
+        vgEff = vg - t5;
+        slope = R(1) - (R(0.5) - R(0.5) / t4) * (R(1) + t7 / t6);
+    } else {
+        vgEff = vg;
+        slope = R(1);
+    }
+}
+
+// Current and conductance of one junction diode (with gmin).
+template <class R> struct B4Diode {
+    R isat, nvtm, xExpBV, bv, xjbv, vFwd, ivFwd, slpFwd, vRev, ivRev, slpRev;
+};
+
+template <class R>
+void B4DiodeCurrent(std::int32_t diomod, const B4Diode<R>& d, R v, R gmin, R& cur, R& cond) {
+    if (d.isat <= R(0)) {
+        cond = gmin;
+        cur = gmin * v;
+        return;
+    }
+    const R n = d.nvtm, is = d.isat;
+    if (diomod == 0) {
+        const R evb = std::exp(v / n);
+        const R t1 = d.xjbv * std::exp(-(d.bv + v) / n);
+        cond = is * (evb + t1) / n + gmin;
+        cur = is * (evb + d.xExpBV - t1 - R(1)) + gmin * v;
+    } else if (diomod == 1) {
+        const R t2 = v / n;
+        if (t2 < -R(kB4ExpThreshold)) {
+            cond = gmin;
+            cur = is * (R(kB4MinExp) - R(1)) + gmin * v;
+        } else if (v <= d.vFwd) {
+            const R evb = std::exp(t2);
+            cond = is * evb / n + gmin;
+            cur = is * (evb - R(1)) + gmin * v;
+        } else {
+            const R t0 = d.ivFwd / n;
+            cond = t0 + gmin;
+            cur = d.ivFwd - is + t0 * (v - d.vFwd) + gmin * v;
+        }
+    } else {
+        const auto expo = [&](R& evb, R& devb) {
+            const R t0 = v / n;
+            if (t0 < -R(kB4ExpThreshold)) {
+                evb = R(kB4MinExp);
+                devb = 0;
+            } else {
+                evb = std::exp(t0);
+                devb = evb / n;
+            }
+        };
+        if (v < d.vRev) {
+            R evb, devb;
+            expo(evb, devb);
+            const R t1 = evb - R(1);
+            const R t2 = d.ivRev + d.slpRev * (v - d.vRev);
+            cond = devb * t2 + t1 * d.slpRev + gmin;
+            cur = t1 * t2 + gmin * v;
+        } else if (v <= d.vFwd) {
+            R evb, devb;
+            expo(evb, devb);
+            const R t1 = (d.bv + v) / n;
+            R t2, t3;
+            if (t1 > R(kB4ExpThreshold)) {
+                t2 = R(kB4MinExp);
+                t3 = 0;
+            } else {
+                t2 = std::exp(-t1);
+                t3 = -t2 / n;
+            }
+            cond = is * (devb - d.xjbv * t3) + gmin;
+            cur = is * (evb + d.xExpBV - R(1) - d.xjbv * t2) + gmin * v;
+        } else {
+            cond = d.slpFwd + gmin;
+            cur = d.ivFwd + d.slpFwd * (v - d.vFwd) + gmin * v;
+        }
+    }
+}
+
+// Trap-assisted tunnelling of one junction part: adds to the current and conductance.
+template <class R> void B4Tunnelling(R isat, R vts, R n, R v, R& cur, R& cond) {
+    R slope, t;
+    if (vts - v < vts * R(1e-3)) {
+        t = B4Dexp(-v / n * R(1000), slope);
+        cond += isat * slope / n * R(1000);
+    } else {
+        const R t9 = R(1) / (vts - v);
+        t = B4Dexp(-v / n * vts * t9, slope);
+        cond += isat * slope * vts / n * (t9 + v * t9 * t9);
+    }
+    cur -= isat * (t - R(1));
+}
+
+// n vtm ln(1 + exp(x / (n vtm))) with the bounds of the model's overdrive forms.
+template <class R> V<R> B4SoftPlus(const V<R>& x, const V<R>& scale) {
+    const V<R> arg = x / scale;
+    if (arg.v > R(kB4ExpThreshold)) return x;
+    if (arg.v < -R(kB4ExpThreshold)) return scale * R(kB4LogOneMinExp);
+    return scale * BsimLog(R(1) + BsimExp(arg));
+}
+
+// One gate tunnelling exponential of the form A * exp(B (a + (a c - b) X - b c X^2)).
+template <class R> V<R> B4TunnelExp(R bcoef, R a, R b, R c, const V<R>& x) {
+    const V<R> t5 = bcoef * (a + (a * c - b) * x - (b * c) * (x * x));
+    return B4ExpBounded(t5);
+}
+
+} // namespace
+
+template <class T>
+Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSIM4instance<T>& here,
+                                                 const Bsim4Bias<typename T::Real>& v, typename T::Real gmin,
+                                                 typename T::Real temp) {
+    using R = typename T::Real;
+    const bsim4SizeDependParam<T>& p = *here.pParam;
+    const R nf = here.nf;
+    const R type = static_cast<R>(model.type);
+
+    // 1-3. Junction diodes and trap-assisted tunnelling.
+    const R nvtms = model.vtm * model.njs, nvtmd = model.vtm * model.njd;
+    const R isbs = here.Aseff <= R(0) && here.Pseff <= R(0)
+                       ? R(1e-14)
+                       : here.Aseff * model.SjctTempSatCurDensity +
+                             here.Pseff * model.SjctSidewallTempSatCurDensity +
+                             p.weffCJ * nf * model.SjctGateSidewallTempSatCurDensity;
+    const R isbd = here.Adeff <= R(0) && here.Pdeff <= R(0)
+                       ? R(1e-14)
+                       : here.Adeff * model.DjctTempSatCurDensity +
+                             here.Pdeff * model.DjctSidewallTempSatCurDensity +
+                             p.weffCJ * nf * model.DjctGateSidewallTempSatCurDensity;
+    const B4Diode<R> ds{isbs,          nvtms,        here.XExpBVS, model.bvs,     model.xjbvs, here.vjsmFwd,
+                        here.IVjsmFwd, here.SslpFwd, here.vjsmRev, here.IVjsmRev, here.SslpRev};
+    const B4Diode<R> dd{isbd,          nvtmd,        here.XExpBVD, model.bvd,     model.xjbvd, here.vjdmFwd,
+                        here.IVjdmFwd, here.DslpFwd, here.vjdmRev, here.IVjdmRev, here.DslpRev};
+    B4DiodeCurrent(model.diomod, ds, v.vbsJct, gmin, here.cbs, here.gbs);
+    B4DiodeCurrent(model.diomod, dd, v.vbdJct, gmin, here.cbd, here.gbd);
+    const R vtm0 = model.vtm0;
+    B4Tunnelling(here.SjctTempRevSatCur, model.vtss, vtm0 * model.njtsstemp, v.vbsJct, here.cbs, here.gbs);
+    B4Tunnelling(here.SswTempRevSatCur, model.vtssws, vtm0 * model.njtsswstemp, v.vbsJct, here.cbs, here.gbs);
+    B4Tunnelling(here.SswgTempRevSatCur, model.vtsswgs, vtm0 * model.njtsswgstemp, v.vbsJct, here.cbs,
+                 here.gbs);
+    B4Tunnelling(here.DjctTempRevSatCur, model.vtsd, vtm0 * model.njtsdtemp, v.vbdJct, here.cbd, here.gbd);
+    B4Tunnelling(here.DswTempRevSatCur, model.vtsswd, vtm0 * model.njtsswdtemp, v.vbdJct, here.cbd, here.gbd);
+    B4Tunnelling(here.DswgTempRevSatCur, model.vtsswgd, vtm0 * model.njtsswgdtemp, v.vbdJct, here.cbd,
+                 here.gbd);
+
+    // 4. Mode and material.
+    Bsim4Channel<R> ch;
+    const bool forward = v.vds >= R(0);
+    here.mode = forward ? 1 : -1;
+    ch.Vds = forward ? v.vds : -v.vds;
+    ch.Vgs = forward ? v.vgs : v.vgd;
+    ch.Vbs = forward ? v.vbs : v.vbd;
+    const V<R> Vds(ch.Vds, 0, 1, 0), Vbs(ch.Vbs, 0, 0, 1);
+    R epsrox, toxe, epssub;
+    if (model.mtrlmod != 0) {
+        epsrox = R(3.9);
+        toxe = model.eot;
+        epssub = R(kB4Eps0) * model.epsrsub;
+    } else {
+        epsrox = model.epsrox;
+        toxe = model.toxe;
+        epssub = R(kB4EpsSi);
+    }
+    const R leff = p.leff;
+    const R vtm = model.vtm;
+
+    // 5. Effective body bias.
+    V<R> t0 = Vbs - here.vbsc - R(0.001);
+    V<R> t1 = BsimSqrt(t0 * t0 - R(0.004) * here.vbsc);
+    V<R> Vbseff = t0.v >= R(0) ? here.vbsc + R(0.5) * (t0 + t1) : here.vbsc * (R(1) - R(0.002) / (t1 - t0));
+    {
+        const R t9 = R(0.95) * p.phi;
+        const V<R> a = t9 - Vbseff - R(0.001);
+        const V<R> b = BsimSqrt(a * a + R(0.004) * t9);
+        Vbseff = t9 - R(0.5) * (a + b);
+    }
+    const V<R> Phis = p.phi - Vbseff;
+    const V<R> sqrtPhis = BsimSqrt(Phis);
+    const V<R> Xdep = p.Xdep0 * sqrtPhis / p.sqrtPhi;
+
+    // 6. Threshold voltage.
+    const V<R> sqrtXdep = BsimSqrt(Xdep);
+    const R v0 = p.vbi - p.phi;
+    const V<R> lt1 = model.factor1 * sqrtXdep * B4Above<R>(p.dvt2 * Vbseff, R(-0.5), R(1), R(3), R(3), R(8));
+    const V<R> ltw = model.factor1 * sqrtXdep * B4Above<R>(p.dvt2w * Vbseff, R(-0.5), R(1), R(3), R(3), R(8));
+    const V<R> theta0 = B4ShortChannel(p.dvt1 * leff / lt1);
+    const V<R> thetavth = p.dvt0 * theta0;
+    const V<R> deltVth = thetavth * v0;
+    const V<R> narrowShort = p.dvt0w * B4ShortChannel(p.dvt1w * p.weff * leff / ltw) * v0;
+    const R tempRatio = temp / model.tnom - R(1);
+    const R lpe = std::sqrt(R(1) + p.lpe0 / leff);
+    const V<R> tempTerm =
+        p.k1ox * (lpe - R(1)) * p.sqrtPhi + (p.kt1 + p.kt1l / leff + p.kt2 * Vbseff) * tempRatio;
+    const R vthNarrowW = toxe * p.phi / (p.weff + p.w0);
+    V<R> dibl = here.eta0 + p.etab * Vbseff;
+    if (dibl.v < R(1e-4)) dibl = (R(2e-4) - dibl) / (R(3) - R(2e4) * dibl);
+    const V<R> diblShift = dibl * p.theta0vb0 * Vds;
+    const R lpeVb = std::sqrt(R(1) + p.lpeb / leff);
+    V<R> Vth = type * here.vth0 + (p.k1ox * sqrtPhis - p.k1 * p.sqrtPhi) * lpeVb - here.k2ox * Vbseff -
+               deltVth - narrowShort + (p.k3 + p.k3b * Vbseff) * vthNarrowW + tempTerm - diblShift;
+    here.thetavth = thetavth.v;
+
+    // 7. Subthreshold swing.
+    const V<R> tmp1 = epssub / Xdep;
+    here.nstar = vtm / R(kB4Q) * (model.coxe + tmp1.v + p.cit);
+    const V<R> tmp4 =
+        (p.nfactor * tmp1 + (p.cdsc + p.cdscb * Vbseff + p.cdscd * Vds) * theta0 + p.cit) / model.coxe;
+    const V<R> n = B4Above<R>(tmp4, R(-0.5), R(1), R(3), R(3), R(8));
+
+    // 8. Pocket implant.
+    if (p.dvtp0 > R(0)) {
+        const V<R> a = -p.dvtp1 * Vds;
+        const V<R> t2 = a.v < -R(kB4ExpThreshold) ? V<R>(R(kB4MinExp)) : BsimExp(a);
+        const V<R> t3 = leff + p.dvtp0 * (R(1) + t2);
+        const R vt = model.tempmod < 2 ? vtm : model.vtm0;
+        Vth = Vth - n * (vt * BsimLog(leff / t3));
+    }
+    here.von = Vth.v;
+
+    // 9. Gate depletion.
+    const R epsgate = model.mtrlmod != 0 ? model.epsrgate * R(kB4Eps0) : R(kB4EpsSi);
+    BSIM4polyDepletion(here.vfb + p.phi, p.ngate, epsgate, model.coxe, v.vgs, here.vgs_eff,
+                       here.dvgs_eff_dvg);
+    BSIM4polyDepletion(here.vfb + p.phi, p.ngate, epsgate, model.coxe, v.vgd, here.vgd_eff,
+                       here.dvgd_eff_dvg);
+    const V<R> vgsEff =
+        forward ? V<R>(here.vgs_eff, here.dvgs_eff_dvg, 0, 0) : V<R>(here.vgd_eff, here.dvgd_eff_dvg, 0, 0);
+
+    // 10. Effective overdrive.
+    const V<R> Vgst = vgsEff - Vth;
+    const V<R> nvtm = n * vtm;
+    V<R> t10;
+    {
+        const V<R> t2 = p.mstar * Vgst / nvtm;
+        if (t2.v > R(kB4ExpThreshold))
+            t10 = p.mstar * Vgst;
+        else if (t2.v < -R(kB4ExpThreshold))
+            t10 = nvtm * R(kB4LogOneMinExp);
+        else
+            t10 = nvtm * BsimLog(R(1) + BsimExp(t2));
+    }
+    const V<R> expArg = (p.voffcbn - (R(1) - p.mstar) * Vgst) / nvtm;
+    const V<R> expTerm = B4ExpBounded(expArg);
+    const V<R> t9g = p.mstar + n * (model.coxe / p.cdep0) * expTerm;
+    const V<R> Vgsteff = t10 / t9g;
+    here.Vgsteff = Vgsteff.v;
+
+    // 11. Effective width.
+    V<R> Weff = p.weff - R(2) * (p.dwg * Vgsteff + p.dwb * (sqrtPhis - p.sqrtPhi));
+    if (Weff.v < R(2e-8)) Weff = R(2e-8) * (R(4e-8) - Weff) / (R(6e-8) - R(2) * Weff);
+
+    // 12. Internal source/drain resistance.
+    V<R> Rds(0);
+    if (model.rdsmod != 1) {
+        const V<R> a = R(1) + p.prwg * Vgsteff;
+        const V<R> b = R(1) / a + p.prwb * (sqrtPhis - p.sqrtPhi);
+        const V<R> c = b + BsimSqrt(b * b + R(0.01));
+        Rds = p.rdswmin + c * (p.rds0 * R(0.5));
+        here.grdsw = Rds.v > R(0) ? R(1) / Rds.v : R(0);
+    }
+
+    // 13. Bulk charge factor.
+    V<R> Abulk, Abulk0;
+    {
+        const V<R> t9 = R(0.5) * p.k1ox * lpeVb / sqrtPhis;
+        const V<R> tt1 = t9 + here.k2ox - p.k3b * vthNarrowW;
+        const V<R> t9x = BsimSqrt(p.xj * Xdep);
+        const V<R> t5 = leff / (leff + R(2) * t9x);
+        const R tmp3 = p.weff + p.b1;
+        const V<R> t2 = p.a0 * t5 + p.b0 / tmp3;
+        const V<R> t7 = t5 * t5 * t5;
+        Abulk0 = R(1) + tt1 * t2;
+        Abulk = Abulk0 - tt1 * (p.ags * p.a0) * t7 * Vgsteff;
+        if (Abulk0.v < R(0.1)) Abulk0 = (R(0.2) - Abulk0) / (R(3) - R(20) * Abulk0);
+        if (Abulk.v < R(0.1)) Abulk = (R(0.2) - Abulk) / (R(3) - R(20) * Abulk);
+        here.Abulk = Abulk.v;
+        const V<R> k = p.keta * Vbseff;
+        const V<R> f = k.v >= R(-0.9) ? R(1) / (R(1) + k) : (R(17) + R(20) * k) / (R(0.8) + k);
+        Abulk = Abulk * f;
+        Abulk0 = Abulk0 * f;
+    }
+
+    // 14. Mobility.
+    const R t14 =
+        model.mtrlmod != 0 ? R(2) * type * (model.phig - model.easub - R(0.5) * model.Eg0 + R(0.45)) : R(0);
+    V<R> t5m;
+    {
+        const V<R> t12 = BsimSqrt(Vth * Vth + R(0.0001));
+        const V<R> tt10 = toxe / (Vgsteff + R(2) * t12);
+        const V<R> t6 = p.ud * tt10 * tt10 * Vth * Vth;
+        if (model.mobmod == 0) {
+            const V<R> t3 = (Vgsteff + R(2) * Vth - t14) / toxe;
+            t5m = t3 * (p.ua + p.uc * Vbseff + p.ub * t3) + t6;
+        } else if (model.mobmod == 1) {
+            const V<R> t3 = (Vgsteff + R(2) * Vth - t14) / toxe;
+            t5m = t3 * (p.ua + p.ub * t3) * (R(1) + p.uc * Vbseff) + t6;
+        } else {
+            const V<R> base = (Vgsteff + here.vtfbphi1) / toxe;
+            t5m = BsimExp(p.eu * BsimLog(base)) * (p.ua + p.uc * Vbseff) + t6;
+        }
+    }
+    const V<R> denomi = t5m.v >= R(-0.8) ? R(1) + t5m : (R(0.6) + t5m) / (R(7) + R(10) * t5m);
+    const V<R> ueff = here.u0temp / denomi;
+    here.ueff = ueff.v;
+
+    // 15. Saturation.
+    V<R> Esat = R(2) * here.vsattemp / ueff;
+    V<R> EsatL = Esat * leff;
+    here.EsatL = EsatL.v;
+    V<R> Lambda;
+    if (p.a1 == R(0)) {
+        Lambda = V<R>(p.a2);
+    } else if (p.a1 > R(0)) {
+        const R a = R(1) - p.a2;
+        const V<R> b = a - p.a1 * Vgsteff - R(0.0001);
+        Lambda = p.a2 + a - R(0.5) * (b + BsimSqrt(b * b + R(0.0004) * a));
+    } else {
+        const V<R> b = p.a2 + p.a1 * Vgsteff - R(0.0001);
+        Lambda = R(0.5) * (b + BsimSqrt(b * b + R(0.0004) * p.a2));
+    }
+    const V<R> Vgst2Vtm = Vgsteff + R(2) * vtm;
+    const V<R> WVCoxRds = Weff * here.vsattemp * model.coxe * Rds;
+    V<R> Vdsat;
+    if (Rds.v == R(0) && Lambda.v == R(1)) {
+        Vdsat = EsatL * Vgst2Vtm / (Abulk * EsatL + Vgst2Vtm);
+    } else {
+        const V<R> t9 = Abulk * WVCoxRds;
+        const V<R> t7 = Vgst2Vtm * t9;
+        const V<R> t6 = Vgst2Vtm * WVCoxRds;
+        const V<R> a = R(2) * Abulk * (t9 - R(1) + R(1) / Lambda);
+        const V<R> b = Vgst2Vtm * (R(2) / Lambda - R(1)) + Abulk * EsatL + R(3) * t7;
+        const V<R> c = Vgst2Vtm * (EsatL + R(2) * t6);
+        const V<R> d = BsimSqrt(b * b - R(2) * a * c);
+        Vdsat = (b - d) / a;
+    }
+    here.vdsat = Vdsat.v;
+
+    // 16. Effective Vds.
+    V<R> Vdseff;
+    {
+        const V<R> a = Vdsat - Vds - p.delta;
+        const V<R> b = BsimSqrt(a * a + R(4) * p.delta * Vdsat);
+        Vdseff = a.v >= R(0) ? Vdsat - R(0.5) * (a + b) : Vdsat * (R(1) - R(2) * p.delta / (b - a));
+        if (ch.Vds == R(0)) Vdseff = V<R>(R(0));
+        if (Vdseff.v > ch.Vds) Vdseff = Vds;
+    }
+    here.Vdseff = Vdseff.v;
+    const V<R> diffVds = Vds - Vdseff;
+
+    // 17. Velocity overshoot.
+    if (model.Given(kB4pLambda) && model.lambda > R(0)) {
+        const V<R> t2 = p.lambda / (leff * ueff);
+        const V<R> t5 = R(1) / (Esat * p.litl);
+        const V<R> t6 = R(1) + diffVds * t5;
+        const V<R> t7 = R(2) / (t6 * t6 + R(1));
+        const V<R> t10o = R(1) + t2 * (R(1) - t7);
+        EsatL = EsatL * t10o;
+        Esat = EsatL / leff;
+        here.EsatL = EsatL.v;
+    }
+
+    // 18. Drain current.
+    V<R> Vasat;
+    {
+        const V<R> tmp = R(1) - R(0.5) * Abulk * Vdsat / Vgst2Vtm;
+        const V<R> a = EsatL + Vdsat + R(2) * WVCoxRds * Vgsteff * tmp;
+        const V<R> b = R(2) / Lambda - R(1) + WVCoxRds * Abulk;
+        Vasat = a / b;
+    }
+    const V<R> tcenArg = (Vgsteff + here.vtfbphi2) / (R(2e8) * model.toxp);
+    const V<R> tcen = model.ados * R(1.9e-9) / (R(1) + BsimExp(R(0.7) * model.bdos * BsimLog(tcenArg)));
+    const V<R> Coxeff = epssub * model.coxp / (epssub + model.coxp * tcen);
+    const V<R> CoxeffWovL = Coxeff * Weff / leff;
+    const V<R> beta = ueff * CoxeffWovL;
+    const V<R> AbovVgst2Vtm = Abulk / Vgst2Vtm;
+    here.AbovVgst2Vtm = AbovVgst2Vtm.v;
+    const V<R> gche = beta * Vgsteff * (R(1) - R(0.5) * Vdseff * AbovVgst2Vtm) / (R(1) + Vdseff / EsatL);
+    const V<R> Idl = gche / (R(1) + gche * Rds);
+    V<R> FP(1);
+    if (p.fprout > R(0)) FP = R(1) / (R(1) + p.fprout * std::sqrt(leff) / Vgst2Vtm);
+    V<R> PvagTerm;
+    {
+        const V<R> t9 = p.pvag / EsatL * Vgsteff;
+        PvagTerm = t9.v > R(-0.9) ? R(1) + t9 : (R(0.8) + t9) / (R(17) + R(20) * t9);
+    }
+    V<R> Cclm, VACLM;
+    if (p.pclm > R(kB4MinExp) && diffVds.v > R(1e-10)) {
+        const V<R> a = R(1) + Rds * Idl;
+        const V<R> b = leff + Vdsat / Esat;
+        Cclm = FP * PvagTerm * a * b / (p.pclm * p.litl);
+        VACLM = Cclm * diffVds;
+    } else {
+        Cclm = VACLM = V<R>(R(kB4MaxExp));
+    }
+    V<R> VADIBL;
+    if (p.thetaRout > R(kB4MinExp)) {
+        const V<R> t8 = Abulk * Vdsat;
+        VADIBL = (Vgst2Vtm - Vgst2Vtm * t8 / (Vgst2Vtm + t8)) / p.thetaRout;
+        const V<R> t7 = p.pdiblcb * Vbseff;
+        VADIBL = VADIBL * (t7.v >= R(-0.9) ? R(1) / (R(1) + t7) : (R(17) + R(20) * t7) / (R(0.8) + t7));
+        VADIBL = VADIBL * PvagTerm;
+    } else {
+        VADIBL = V<R>(R(kB4MaxExp));
+    }
+    const V<R> Va = Vasat + VACLM;
+    V<R> VADITS;
+    {
+        const V<R> a = p.pditsd * Vds;
+        const V<R> e = a.v > R(kB4ExpThreshold) ? V<R>(R(kB4MaxExp)) : BsimExp(a);
+        if (p.pdits > R(kB4MinExp))
+            VADITS = (R(1) + (R(1) + model.pditsl * leff) * e) / p.pdits * FP;
+        else
+            VADITS = V<R>(R(kB4MaxExp));
+    }
+    V<R> VASCBE;
+    if (p.pscbe2 > R(0)) {
+        if (diffVds.v > p.pscbe1 * p.litl / R(kB4ExpThreshold))
+            VASCBE = leff * BsimExp(p.pscbe1 * p.litl / diffVds) / p.pscbe2;
+        else
+            VASCBE = V<R>(R(kB4MaxExp) * leff / p.pscbe2);
+    } else {
+        VASCBE = V<R>(R(kB4MaxExp));
+    }
+    const V<R> Idsa =
+        Idl * (R(1) + diffVds / VADIBL) * (R(1) + diffVds / VADITS) * (R(1) + BsimLog(Va / Vasat) / Cclm);
+
+    // 19. Substrate current.
+    {
+        const R tmp = p.alpha0 + p.alpha1 * leff;
+        V<R> isub(0);
+        if (tmp > R(0) && p.beta0 > R(0)) {
+            const R t2 = tmp / leff;
+            const V<R> a = diffVds.v > p.beta0 / R(kB4ExpThreshold)
+                               ? t2 * diffVds * BsimExp(-p.beta0 / diffVds)
+                               : t2 * R(kB4MinExp) * diffVds;
+            isub = a * Idsa * Vdseff;
+        }
+        here.csub = isub.v;
+        here.gbgs = isub.g;
+        here.gbds = isub.d;
+        here.gbbs = isub.b;
+    }
+
+    // 20-22. Drain current and the source-end velocity limit.
+    const V<R> Ids = Idsa * (R(1) + diffVds / VASCBE);
+    V<R> cdrain = Ids * Vdseff;
+    if (model.Given(kB4pVtl) && model.vtl > R(0)) {
+        const V<R> vs = cdrain / (leff * CoxeffWovL * Vgsteff);
+        const V<R> r = vs / (p.vtl * p.tfactor);
+        if (r.v > R(0)) {
+            const V<R> t2 = R(1) + BsimExp(R(6) * BsimLog(r));
+            cdrain = cdrain / BsimExp(BsimLog(t2) / R(6));
+        }
+    }
+    here.IdovVds = Ids.v > R(1e-9) ? Ids.v : R(1e-9);
+
+    // 19.105 1. Gate resistance conductances.
+    if (here.rgatemod > 1 || here.trnqsmod != 0 || here.acnqsmod != 0) {
+        V<R> gcrg = p.xrcrg1 * (p.xrcrg2 * vtm * beta + Ids);
+        if (nf != R(1)) gcrg = gcrg * nf;
+        if (here.rgatemod == 2) gcrg = here.grgeltd * gcrg / (here.grgeltd + gcrg);
+        here.gcrg = gcrg.v;
+        here.gcrgg = gcrg.g;
+        here.gcrgd = gcrg.d;
+        here.gcrgb = gcrg.b;
+        here.gcrgs = -(gcrg.g + gcrg.d + gcrg.b);
+    }
+
+    // 2. Bias-dependent external resistances (in the instance's own frame).
+    if (model.rdsmod != 0) {
+        const auto resistance = [&](const V<R>& vg, const V<R>& vb, R rmin, R r0) {
+            const V<R> a = vg - p.vfbsd;
+            const V<R> vgEff = R(0.5) * (a + BsimSqrt(a * a + R(1e-4)));
+            const V<R> b = R(1) / (R(1) + p.prwg * vgEff) - p.prwb * vb;
+            const V<R> c = b + BsimSqrt(b * b + R(0.01));
+            return rmin + c * (r0 * R(0.5));
+        };
+        const V<R> rs = resistance(V<R>(v.vgs, 1, 0, 0), V<R>(v.vbs, 0, 0, 1), p.rswmin, p.rs0);
+        const V<R> gs = here.sourceConductance / (R(1) + here.sourceConductance * rs);
+        here.gstot = gs.v;
+        here.gstotd = 0;
+        here.gstotg = gs.g * v.vses;
+        here.gstotb = gs.b * v.vses;
+        here.gstots = -(here.gstotg + here.gstotb);
+        const V<R> rd = resistance(V<R>(v.vgd, 1, 0, 0), V<R>(v.vbd, 0, 0, 1), p.rdwmin, p.rd0);
+        const V<R> gd = here.drainConductance / (R(1) + here.drainConductance * rd);
+        const R vded = v.vdes - v.vds;
+        here.gdtot = gd.v;
+        here.gdtotg = gd.g * vded;
+        here.gdtotb = gd.b * vded;
+        here.gdtotd = -(here.gdtotg + here.gdtotb);
+        here.gdtots = 0;
+    } else {
+        here.gstot = here.gstotd = here.gstotg = here.gstots = here.gstotb = 0;
+        here.gdtot = here.gdtotd = here.gdtotg = here.gdtots = here.gdtotb = 0;
+    }
+
+    // 3. GIDL (frame vgs, vds, vbs) and GISL (frame vgd, vsd, vbd).
+    const R gidlT0 = model.mtrlmod != 0 ? model.epsrsub * toxe / epsrox : R(3) * toxe;
+    const auto leakage = [&](const V<R>& vdx, const V<R>& vgEff, const V<R>& vbx, R a, R b, R c, R e) {
+        V<R> t = (vdx - vgEff - e) / gidlT0;
+        if (model.mtrlmod != 0) t = t + p.vfbsd / gidlT0;
+        if (a <= R(0) || b <= R(0) || t.v <= R(0) || c <= R(0) || vbx.v > R(0)) return V<R>(R(0));
+        const V<R> t2 = b / t;
+        V<R> i = t2.v < R(100) ? a * p.weffCJ * t * BsimExp(-t2) : a * p.weffCJ * R(3.720075976e-44) * t;
+        const V<R> cube = vbx * vbx * vbx;
+        return i * (-cube / (c - cube));
+    };
+    {
+        const V<R> vdsL(v.vds, 0, 1, 0), vbsL(v.vbs, 0, 0, 1);
+        const V<R> gidl = leakage(vdsL, V<R>(here.vgs_eff, here.dvgs_eff_dvg, 0, 0), vbsL - vdsL, p.agidl,
+                                  p.bgidl, p.cgidl, p.egidl);
+        here.Igidl = gidl.v;
+        here.ggidlg = gidl.g;
+        here.ggidld = gidl.d;
+        here.ggidlb = gidl.b;
+        const V<R> vsdL(-v.vds, 0, 1, 0), vbdL(v.vbd, 0, 0, 1);
+        const V<R> gisl = leakage(vsdL, V<R>(here.vgd_eff, here.dvgd_eff_dvg, 0, 0), vbdL + vsdL, p.agisl,
+                                  p.bgisl, p.cgisl, p.egisl);
+        here.Igisl = gisl.v;
+        here.ggislg = gisl.g;
+        here.ggisls = gisl.d;
+        here.ggislb = gisl.b;
+    }
+
+    // 4. Gate tunnelling.
+    here.Igcs = here.gIgcsg = here.gIgcsd = here.gIgcsb = 0;
+    here.Igcd = here.gIgcdg = here.gIgcdd = here.gIgcdb = 0;
+    here.Igs = here.gIgsg = here.gIgss = 0;
+    here.Igd = here.gIgdg = here.gIgdd = 0;
+    here.Igb = here.gIgbg = here.gIgbd = here.gIgbb = 0;
+    if (model.igcmod != 0 || model.igbmod != 0) {
+        const R vt = model.tempmod < 2 ? vtm : model.vtm0;
+        const V<R> v3 = here.vfbzb - vgsEff + Vbseff - R(0.02);
+        const V<R> rt = here.vfbzb <= R(0) ? BsimSqrt(v3 * v3 - R(0.08) * here.vfbzb)
+                                           : BsimSqrt(v3 * v3 + R(0.08) * here.vfbzb);
+        const V<R> Vfbeff = here.vfbzb - R(0.5) * (v3 + rt);
+        V<R> Voxacc = here.vfbzb - Vfbeff;
+        if (Voxacc.v < R(0)) Voxacc = V<R>(R(0));
+        V<R> Voxdepinv(0);
+        const V<R> t3 = vgsEff - Vfbeff - Vbseff - Vgsteff;
+        if (p.k1ox == R(0))
+            Voxdepinv = V<R>(R(0));
+        else if (t3.v < R(0))
+            Voxdepinv = -t3;
+        else
+            Voxdepinv = p.k1ox * (BsimSqrt(R(0.25) * p.k1ox * p.k1ox + t3) - R(0.5) * p.k1ox);
+        Voxdepinv = Voxdepinv + Vgsteff;
+
+        if (model.igcmod != 0) {
+            const R scale = vt * p.nigc;
+            const V<R> diff = model.igcmod == 1 ? vgsEff - type * here.vth0 : vgsEff - Vth;
+            const V<R> vaux = B4SoftPlus(diff, V<R>(scale));
+            const V<R> igc =
+                p.Aechvb * vgsEff * vaux * B4TunnelExp(p.Bechvb, p.aigc, p.bigc, p.cigc, Voxdepinv);
+            V<R> pigcd;
+            if (model.Given(kB4pPigcd)) {
+                pigcd = V<R>(p.pigcd);
+            } else {
+                const V<R> t12 = Vgsteff + R(1e-20);
+                pigcd = p.Bechvb * toxe / (t12 * t12) * (R(1) - R(0.5) * Vdseff / t12);
+            }
+            const V<R> t7 = -pigcd * Vdseff;
+            const V<R> t8 = t7 * t7 + R(2e-4);
+            const V<R> t9 = B4ExpBounded(t7);
+            const V<R> igcs = igc * (t9 - R(1) + R(1e-4) - t7) / t8;
+            const V<R> igcd = igc * (R(1) - t9 + t7 * t9 + R(1e-4)) / t8;
+            here.Igcs = igcs.v;
+            here.gIgcsg = igcs.g;
+            here.gIgcsd = igcs.d;
+            here.gIgcsb = igcs.b;
+            here.Igcd = igcd.v;
+            here.gIgcdg = igcd.g;
+            here.gIgcdd = igcd.d;
+            here.gIgcdb = igcd.b;
+
+            const auto edge = [&](R vgx, R a0, R ae, R be, R ce) {
+                const V<R> vg(vgx, 1, 0, 0);
+                const V<R> d0 = vg - (p.vfbsd + p.vfbsdoff);
+                const V<R> ve = BsimSqrt(d0 * d0 + R(1e-4));
+                return a0 * vg * ve * B4TunnelExp(p.BechvbEdge, ae, be, ce, ve);
+            };
+            const V<R> igs = edge(v.vgs, p.AechvbEdgeS, p.aigs, p.bigs, p.cigs);
+            here.Igs = igs.v;
+            here.gIgsg = igs.g;
+            here.gIgss = -igs.g;
+            const V<R> igd = edge(v.vgd, p.AechvbEdgeD, p.aigd, p.bigd, p.cigd);
+            here.Igd = igd.v;
+            here.gIgdg = igd.g;
+            here.gIgdd = -igd.g;
+        }
+        if (model.igbmod != 0) {
+            const V<R> vgb = vgsEff - Vbseff;
+            const V<R> acc = B4SoftPlus(-vgsEff + Vbseff + here.vfbzb, V<R>(vt * p.nigbacc));
+            const R t11 = R(4.97232e-7) * p.weff * leff * p.ToxRatio;
+            const R t12 = R(-7.45669e11) * toxe;
+            const V<R> igbacc = t11 * vgb * acc * B4TunnelExp(t12, p.aigbacc, p.bigbacc, p.cigbacc, Voxacc);
+            const V<R> inv = B4SoftPlus(Voxdepinv - p.eigbinv, V<R>(vt * p.nigbinv));
+            const V<R> igbinv = t11 * R(0.7561) * vgb * inv *
+                                B4TunnelExp(t12 * R(1.31724), p.aigbinv, p.bigbinv, p.cigbinv, Voxdepinv);
+            const V<R> igb = igbacc + igbinv;
+            here.Igb = igb.v;
+            here.gIgbg = igb.g;
+            here.gIgbd = igb.d;
+            here.gIgbb = igb.b;
+        }
+    }
+
+    // 5. Fingers and the completing sums.
+    R cd = cdrain.v;
+    here.gm = cdrain.g;
+    here.gds = cdrain.d;
+    here.gmbs = cdrain.b;
+    if (nf != R(1)) {
+        cd *= nf;
+        for (R* x : {&here.gds,    &here.gm,     &here.gmbs,   &here.IdovVds, &here.gbbs,   &here.gbgs,
+                     &here.gbds,   &here.csub,   &here.Igidl,  &here.ggidld,  &here.ggidlg, &here.ggidlb,
+                     &here.Igisl,  &here.ggisls, &here.ggislg, &here.ggislb,  &here.Igcs,   &here.gIgcsg,
+                     &here.gIgcsd, &here.gIgcsb, &here.Igcd,   &here.gIgcdg,  &here.gIgcdd, &here.gIgcdb,
+                     &here.Igs,    &here.gIgsg,  &here.gIgss,  &here.Igd,     &here.gIgdg,  &here.gIgdd,
+                     &here.Igb,    &here.gIgbg,  &here.gIgbd,  &here.gIgbb})
+            *x *= nf;
+    }
+    here.ggidls = -(here.ggidld + here.ggidlg + here.ggidlb);
+    here.ggisld = -(here.ggisls + here.ggislg + here.ggislb);
+    here.gIgbs = -(here.gIgbg + here.gIgbd + here.gIgbb);
+    here.gIgcss = -(here.gIgcsg + here.gIgcsd + here.gIgcsb);
+    here.gIgcds = -(here.gIgcdg + here.gIgcdd + here.gIgcdb);
+    here.cd = cd;
+
+    ch.Vbseff = Vbseff;
+    ch.Phis = Phis;
+    ch.sqrtPhis = sqrtPhis;
+    ch.vgsEff = vgsEff;
+    ch.Vth = Vth;
+    ch.Vgst = Vgst;
+    ch.n = n;
+    ch.Vgsteff = Vgsteff;
+    ch.Abulk0 = Abulk0;
+    ch.Coxeff = Coxeff;
+    ch.beta = beta;
+    ch.Ids = Ids;
+    return ch;
+}
+
+#define TARVEX_BSIM4_CHANNEL(T)                                                                              \
+    template Bsim4Channel<typename T::Real> Bsim4DcEvaluation<T>(const BSIM4model<T>&, BSIM4instance<T>&,    \
+                                                                 const Bsim4Bias<typename T::Real>&,         \
+                                                                 typename T::Real, typename T::Real);
+TARVEX_BSIM4_CHANNEL(solver_traits::Binary64T)
+TARVEX_BSIM4_CHANNEL(solver_traits::Binary80T)
+#undef TARVEX_BSIM4_CHANNEL
+
+} // namespace tarvex

@@ -1,0 +1,820 @@
+// BSIM4 set-up: per model the selectors' ranges and the defaults of every
+// parameter the card did not give (the polarity-dependent ones after the
+// polarity; a default never sets the given bit, so later tests of a bit see
+// only what the card gave); per live instance the floating-node report, the
+// multiplier, 29 state slots, instance defaults, the instance's own selectors,
+// the internal nodes the configuration needs and the matrix elements (null
+// where the row or column is ground).
+#include "engine/circuit/circuit.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
+#include "engine/devices/bsim4/bsim4/bsim4_device.h"
+#include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
+#include "engine/netlist/nodes/floating_node.h"
+#include "engine/netlist/nodes/named_nodes.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/sparse/sparse_matrix.h"
+
+#include <cmath>
+#include <string>
+
+namespace tarvex {
+
+namespace {
+
+// A selector the card gave outside its range takes its default, with a
+// warning; a selector not given takes its default silently. count 0: any value.
+template <class T>
+void B4SettleSelector(SolverGlobals<T>& g, const BSIM4model<T>& model, std::int32_t& field, std::uint32_t id,
+                      std::uint32_t count, std::int32_t fallback, const wchar_t* label) {
+    if (!model.Given(id)) {
+        field = fallback;
+        return;
+    }
+    if (count == 0 || static_cast<std::uint32_t>(field) < count) return;
+    field = fallback;
+    LogWrite(g, FormatWide(L"Warning: {:s} has been set to its default value: {:d}.\n", label, fallback));
+}
+
+// The source/drain split of one gate-tunnelling triple (x_sd, x_s, x_d): a
+// given x_sd sets both others; otherwise it takes its polarity default and so
+// do the others where the card gave none.
+template <class T>
+void B4SplitTriple(BSIM4model<T>& model, std::uint32_t idSd, std::uint32_t idS, std::uint32_t idD,
+                   typename T::Real BSIM4model<T>::*sd, typename T::Real BSIM4model<T>::*s,
+                   typename T::Real BSIM4model<T>::*d, typename T::Real fallback) {
+    if (model.Given(idSd)) {
+        model.*s = model.*sd;
+        model.*d = model.*sd;
+        return;
+    }
+    model.*sd = fallback;
+    if (!model.Given(idS)) model.*s = fallback;
+    if (!model.Given(idD)) model.*d = fallback;
+}
+
+template <class T> void B4SplitTunnelling(BSIM4model<T>& model, bool n) {
+    using R = typename T::Real;
+    using M = BSIM4model<T>;
+    B4SplitTriple(model, kB4pAigsd, kB4pAigs, kB4pAigd, &M::aigsd, &M::aigs, &M::aigd,
+                  n ? R(0.0136) : R(0.0098));
+    B4SplitTriple(model, kB4pBigsd, kB4pBigs, kB4pBigd, &M::bigsd, &M::bigs, &M::bigd,
+                  n ? R(1.71e-3) : R(7.59e-4));
+    B4SplitTriple(model, kB4pCigsd, kB4pCigs, kB4pCigd, &M::cigsd, &M::cigs, &M::cigd,
+                  n ? R(0.075) : R(0.03));
+}
+
+// Ids of the length, width and product coefficient of each binned parameter.
+constexpr std::uint32_t kBsim4BinIds[kB4binCount][3] = {
+    {kB4pLcdsc, kB4pWcdsc, kB4pPcdsc},
+    {kB4pLcdscb, kB4pWcdscb, kB4pPcdscb},
+    {kB4pLcdscd, kB4pWcdscd, kB4pPcdscd},
+    {kB4pLcit, kB4pWcit, kB4pPcit},
+    {kB4pLnfactor, kB4pWnfactor, kB4pPnfactor},
+    {kB4pLxj, kB4pWxj, kB4pPxj},
+    {kB4pLvsat, kB4pWvsat, kB4pPvsat},
+    {kB4pLat, kB4pWat, kB4pPat},
+    {kB4pLa0, kB4pWa0, kB4pPa0},
+    {kB4pLags, kB4pWags, kB4pPags},
+    {kB4pLa1, kB4pWa1, kB4pPa1},
+    {kB4pLa2, kB4pWa2, kB4pPa2},
+    {kB4pLketa, kB4pWketa, kB4pPketa},
+    {kB4pLnsub, kB4pWnsub, kB4pPnsub},
+    {kB4pLndep, kB4pWndep, kB4pPndep},
+    {kB4pLnsd, kB4pWnsd, kB4pPnsd},
+    {kB4pLphin, kB4pWphin, kB4pPphin},
+    {kB4pLngate, kB4pWngate, kB4pPngate},
+    {kB4pLgamma1, kB4pWgamma1, kB4pPgamma1},
+    {kB4pLgamma2, kB4pWgamma2, kB4pPgamma2},
+    {kB4pLvbx, kB4pWvbx, kB4pPvbx},
+    {kB4pLvbm, kB4pWvbm, kB4pPvbm},
+    {kB4pLxt, kB4pWxt, kB4pPxt},
+    {kB4pLk1, kB4pWk1, kB4pPk1},
+    {kB4pLkt1, kB4pWkt1, kB4pPkt1},
+    {kB4pLkt1l, kB4pWkt1l, kB4pPkt1l},
+    {kB4pLkt2, kB4pWkt2, kB4pPkt2},
+    {kB4pLk2, kB4pWk2, kB4pPk2},
+    {kB4pLk3, kB4pWk3, kB4pPk3},
+    {kB4pLk3b, kB4pWk3b, kB4pPk3b},
+    {kB4pLw0, kB4pWw0, kB4pPw0},
+    {kB4pLdvtp0, kB4pWdvtp0, kB4pPdvtp0},
+    {kB4pLdvtp1, kB4pWdvtp1, kB4pPdvtp1},
+    {kB4pLlpe0, kB4pWlpe0, kB4pPlpe0},
+    {kB4pLlpeb, kB4pWlpeb, kB4pPlpeb},
+    {kB4pLdvt0, kB4pWdvt0, kB4pPdvt0},
+    {kB4pLdvt1, kB4pWdvt1, kB4pPdvt1},
+    {kB4pLdvt2, kB4pWdvt2, kB4pPdvt2},
+    {kB4pLdvt0w, kB4pWdvt0w, kB4pPdvt0w},
+    {kB4pLdvt1w, kB4pWdvt1w, kB4pPdvt1w},
+    {kB4pLdvt2w, kB4pWdvt2w, kB4pPdvt2w},
+    {kB4pLdrout, kB4pWdrout, kB4pPdrout},
+    {kB4pLdsub, kB4pWdsub, kB4pPdsub},
+    {kB4pLvth0, kB4pWvth0, kB4pPvth0},
+    {kB4pLua, kB4pWua, kB4pPua},
+    {kB4pLua1, kB4pWua1, kB4pPua1},
+    {kB4pLub, kB4pWub, kB4pPub},
+    {kB4pLub1, kB4pWub1, kB4pPub1},
+    {kB4pLuc, kB4pWuc, kB4pPuc},
+    {kB4pLuc1, kB4pWuc1, kB4pPuc1},
+    {kB4pLud, kB4pWud, kB4pPud},
+    {kB4pLud1, kB4pWud1, kB4pPud1},
+    {kB4pLup, kB4pWup, kB4pPup},
+    {kB4pLlp, kB4pWlp, kB4pPlp},
+    {kB4pLu0, kB4pWu0, kB4pPu0},
+    {kB4pLute, kB4pWute, kB4pPute},
+    {kB4pLvoff, kB4pWvoff, kB4pPvoff},
+    {kB4pLminv, kB4pWminv, kB4pPminv},
+    {kB4pLminvcv, kB4pWminvcv, kB4pPminvcv},
+    {kB4pLdelta, kB4pWdelta, kB4pPdelta},
+    {kB4pLrdsw, kB4pWrdsw, kB4pPrdsw},
+    {kB4pLrsw, kB4pWrsw, kB4pPrsw},
+    {kB4pLrdw, kB4pWrdw, kB4pPrdw},
+    {kB4pLprwg, kB4pWprwg, kB4pPprwg},
+    {kB4pLprwb, kB4pWprwb, kB4pPprwb},
+    {kB4pLprt, kB4pWprt, kB4pPprt},
+    {kB4pLeta0, kB4pWeta0, kB4pPeta0},
+    {kB4pLetab, kB4pWetab, kB4pPetab},
+    {kB4pLpclm, kB4pWpclm, kB4pPpclm},
+    {kB4pLpdiblc1, kB4pWpdiblc1, kB4pPpdiblc1},
+    {kB4pLpdiblc2, kB4pWpdiblc2, kB4pPpdiblc2},
+    {kB4pLpdiblcb, kB4pWpdiblcb, kB4pPpdiblcb},
+    {kB4pLfprout, kB4pWfprout, kB4pPfprout},
+    {kB4pLpdits, kB4pWpdits, kB4pPpdits},
+    {kB4pLpditsd, kB4pWpditsd, kB4pPpditsd},
+    {kB4pLpscbe1, kB4pWpscbe1, kB4pPpscbe1},
+    {kB4pLpscbe2, kB4pWpscbe2, kB4pPpscbe2},
+    {kB4pLpvag, kB4pWpvag, kB4pPpvag},
+    {kB4pLwr, kB4pWwr, kB4pPwr},
+    {kB4pLdwg, kB4pWdwg, kB4pPdwg},
+    {kB4pLdwb, kB4pWdwb, kB4pPdwb},
+    {kB4pLb0, kB4pWb0, kB4pPb0},
+    {kB4pLb1, kB4pWb1, kB4pPb1},
+    {kB4pLcgsl, kB4pWcgsl, kB4pPcgsl},
+    {kB4pLcgdl, kB4pWcgdl, kB4pPcgdl},
+    {kB4pLckappas, kB4pWckappas, kB4pPckappas},
+    {kB4pLckappad, kB4pWckappad, kB4pPckappad},
+    {kB4pLcf, kB4pWcf, kB4pPcf},
+    {kB4pLclc, kB4pWclc, kB4pPclc},
+    {kB4pLcle, kB4pWcle, kB4pPcle},
+    {kB4pLalpha0, kB4pWalpha0, kB4pPalpha0},
+    {kB4pLalpha1, kB4pWalpha1, kB4pPalpha1},
+    {kB4pLbeta0, kB4pWbeta0, kB4pPbeta0},
+    {kB4pLagidl, kB4pWagidl, kB4pPagidl},
+    {kB4pLbgidl, kB4pWbgidl, kB4pPbgidl},
+    {kB4pLcgidl, kB4pWcgidl, kB4pPcgidl},
+    {kB4pLegidl, kB4pWegidl, kB4pPegidl},
+    {kB4pLagisl, kB4pWagisl, kB4pPagisl},
+    {kB4pLbgisl, kB4pWbgisl, kB4pPbgisl},
+    {kB4pLcgisl, kB4pWcgisl, kB4pPcgisl},
+    {kB4pLegisl, kB4pWegisl, kB4pPegisl},
+    {kB4pLaigc, kB4pWaigc, kB4pPaigc},
+    {kB4pLbigc, kB4pWbigc, kB4pPbigc},
+    {kB4pLcigc, kB4pWcigc, kB4pPcigc},
+    {kB4pLaigsd, kB4pWaigsd, kB4pPaigsd},
+    {kB4pLbigsd, kB4pWbigsd, kB4pPbigsd},
+    {kB4pLcigsd, kB4pWcigsd, kB4pPcigsd},
+    {kB4pLaigs, kB4pWaigs, kB4pPaigs},
+    {kB4pLbigs, kB4pWbigs, kB4pPbigs},
+    {kB4pLcigs, kB4pWcigs, kB4pPcigs},
+    {kB4pLaigd, kB4pWaigd, kB4pPaigd},
+    {kB4pLbigd, kB4pWbigd, kB4pPbigd},
+    {kB4pLcigd, kB4pWcigd, kB4pPcigd},
+    {kB4pLaigbacc, kB4pWaigbacc, kB4pPaigbacc},
+    {kB4pLbigbacc, kB4pWbigbacc, kB4pPbigbacc},
+    {kB4pLcigbacc, kB4pWcigbacc, kB4pPcigbacc},
+    {kB4pLaigbinv, kB4pWaigbinv, kB4pPaigbinv},
+    {kB4pLbigbinv, kB4pWbigbinv, kB4pPbigbinv},
+    {kB4pLcigbinv, kB4pWcigbinv, kB4pPcigbinv},
+    {kB4pLnigc, kB4pWnigc, kB4pPnigc},
+    {kB4pLnigbinv, kB4pWnigbinv, kB4pPnigbinv},
+    {kB4pLnigbacc, kB4pWnigbacc, kB4pPnigbacc},
+    {kB4pLntox, kB4pWntox, kB4pPntox},
+    {kB4pLeigbinv, kB4pWeigbinv, kB4pPeigbinv},
+    {kB4pLpigcd, kB4pWpigcd, kB4pPpigcd},
+    {kB4pLpoxedge, kB4pWpoxedge, kB4pPpoxedge},
+    {kB4pLvfbcv, kB4pWvfbcv, kB4pPvfbcv},
+    {kB4pLvfb, kB4pWvfb, kB4pPvfb},
+    {kB4pLacde, kB4pWacde, kB4pPacde},
+    {kB4pLmoin, kB4pWmoin, kB4pPmoin},
+    {kB4pLnoff, kB4pWnoff, kB4pPnoff},
+    {kB4pLvoffcv, kB4pWvoffcv, kB4pPvoffcv},
+    {kB4pLxrcrg1, kB4pWxrcrg1, kB4pPxrcrg1},
+    {kB4pLxrcrg2, kB4pWxrcrg2, kB4pPxrcrg2},
+    {kB4pLlambda, kB4pWlambda, kB4pPlambda},
+    {kB4pLvtl, kB4pWvtl, kB4pPvtl},
+    {kB4pLxn, kB4pWxn, kB4pPxn},
+    {kB4pLeu, kB4pWeu, kB4pPeu},
+    {kB4pLvfbsdoff, kB4pWvfbsdoff, kB4pPvfbsdoff},
+    {kB4pLtvfbsdoff, kB4pWtvfbsdoff, kB4pPtvfbsdoff},
+    {kB4pLtvoff, kB4pWtvoff, kB4pPtvoff},
+};
+
+// Binning coefficients the card did not give are 0, but for the GISL ones
+// (they follow the GIDL ones) and the source/drain split of the tunnelling
+// triples; k1 and k2 keep theirs, their absence has a meaning of its own.
+template <class T> void B4DefaultBinning(BSIM4model<T>& model) {
+    using R = typename T::Real;
+    std::array<std::array<R, kB4binCount>*, 3> groups = {&model.lbin, &model.wbin, &model.pbin};
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        std::array<R, kB4binCount>& bins = *groups[k];
+        for (std::uint32_t i = 0; i < kB4binCount; ++i) {
+            if (i == kB4binK1 || i == kB4binK2) continue;
+            if (!model.Given(kBsim4BinIds[i][k])) bins[i] = R(0);
+        }
+        const std::uint32_t gisl[4][2] = {{kB4binAgisl, kB4binAgidl},
+                                          {kB4binBgisl, kB4binBgidl},
+                                          {kB4binCgisl, kB4binCgidl},
+                                          {kB4binEgisl, kB4binEgidl}};
+        for (const auto& pair : gisl)
+            if (!model.Given(kBsim4BinIds[pair[0]][k])) bins[pair[0]] = bins[pair[1]];
+        const std::uint32_t triples[3][6] = {
+            {kB4pAigsd, kB4pAigs, kB4pAigd, kB4binAigsd, kB4binAigs, kB4binAigd},
+            {kB4pBigsd, kB4pBigs, kB4pBigd, kB4binBigsd, kB4binBigs, kB4binBigd},
+            {kB4pCigsd, kB4pCigs, kB4pCigd, kB4binCigsd, kB4binCigs, kB4binCigd}};
+        for (const auto& t : triples) {
+            if (!model.Given(t[0]) && (model.Given(t[1]) || model.Given(t[2]))) continue; // zeroed above
+            bins[t[4]] = bins[t[3]];
+            bins[t[5]] = bins[t[3]];
+        }
+    }
+}
+
+template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, BSIM4model<T>& model) {
+    using R = typename T::Real;
+    using M = BSIM4model<T>;
+    const auto fill = [&model](std::uint32_t id, R M::*field, R value) {
+        if (!model.Given(id)) model.*field = value;
+    };
+    if (!model.Given(kB4pNmos)) model.type = 1;
+    B4SettleSelector(g, model, model.mobmod, kB4pMobmod, 3, 0, L"mobMod");
+    B4SettleSelector(g, model, model.binunit, kB4pBinunit, 0, 1, L"binUnit");
+    B4SettleSelector(g, model, model.paramchk, kB4pParamchk, 0, 1, L"paramChk");
+    B4SettleSelector(g, model, model.diomod, kB4pDiomod, 3, 1, L"dioMod");
+    B4SettleSelector(g, model, model.cvchargemod, kB4pCvchargemod, 0, 0, L"cvchargeMod");
+    B4SettleSelector(g, model, model.capmod, kB4pCapmod, 3, 2, L"capMod");
+    B4SettleSelector(g, model, model.rdsmod, kB4pRdsmod, 2, 0, L"rdsMod");
+    B4SettleSelector(g, model, model.rbodymod, kB4pRbodymod, 3, 0, L"rbodyMod");
+    B4SettleSelector(g, model, model.rgatemod, kB4pRgatemod, 4, 0, L"rgateMod");
+    B4SettleSelector(g, model, model.permod, kB4pPermod, 2, 1, L"perMod");
+    B4SettleSelector(g, model, model.geomod, kB4pGeomod, 0, 0, L"geoMod");
+    B4SettleSelector(g, model, model.fnoimod, kB4pFnoimod, 2, 1, L"fnoiMod");
+    B4SettleSelector(g, model, model.tnoimod, kB4pTnoimod, 2, 0, L"tnoiMod");
+    B4SettleSelector(g, model, model.trnqsmod, kB4pTrnqsmod, 2, 0, L"trnqsMod");
+    B4SettleSelector(g, model, model.acnqsmod, kB4pAcnqsmod, 2, 0, L"acnqsMod");
+    B4SettleSelector(g, model, model.mtrlmod, kB4pMtrlmod, 0, 0, L"mtrlMod");
+    B4SettleSelector(g, model, model.igcmod, kB4pIgcmod, 3, 0, L"igcMod");
+    B4SettleSelector(g, model, model.igbmod, kB4pIgbmod, 2, 0, L"igbMod");
+    B4SettleSelector(g, model, model.tempmod, kB4pTempmod, 3, 0, L"tempMod");
+    if (!model.Given(kB4pVersion)) model.version = kBsim4Version;
+
+    const bool n = model.type == 1;
+    fill(kB4pToxref, &M::toxref, R(3e-9));
+    fill(kB4pEot, &M::eot, R(1.5e-9));
+    fill(kB4pVddeot, &M::vddeot, n ? R(1.5) : R(-1.5));
+    fill(kB4pAdos, &M::ados, R(1));
+    fill(kB4pBdos, &M::bdos, R(1));
+    fill(kB4pToxe, &M::toxe, R(3e-9));
+    fill(kB4pToxp, &M::toxp, model.toxe);
+    fill(kB4pToxm, &M::toxm, model.toxe);
+    fill(kB4pDtox, &M::dtox, R(0));
+    fill(kB4pEpsrox, &M::epsrox, R(3.9));
+    fill(kB4pCdsc, &M::cdsc, R(2.4e-4));
+    fill(kB4pCdscb, &M::cdscb, R(0));
+    fill(kB4pCdscd, &M::cdscd, R(0));
+    fill(kB4pCit, &M::cit, R(0));
+    fill(kB4pNfactor, &M::nfactor, R(1));
+    fill(kB4pXj, &M::xj, R(1.5e-7));
+    fill(kB4pVsat, &M::vsat, R(8e4));
+    fill(kB4pAt, &M::at, R(3.3e4));
+    fill(kB4pA0, &M::a0, R(1));
+    fill(kB4pAgs, &M::ags, R(0));
+    fill(kB4pA1, &M::a1, R(0));
+    fill(kB4pA2, &M::a2, R(1));
+    fill(kB4pKeta, &M::keta, R(-0.047));
+    fill(kB4pNsub, &M::nsub, R(6e16));
+    fill(kB4pPhig, &M::phig, R(4.05));
+    fill(kB4pEpsrgate, &M::epsrgate, R(11.7));
+    fill(kB4pEasub, &M::easub, R(4.05));
+    fill(kB4pEpsrsub, &M::epsrsub, R(11.7));
+    fill(kB4pNi0sub, &M::ni0sub, R(1.45e10));
+    fill(kB4pBg0sub, &M::bg0sub, R(1.16));
+    fill(kB4pTbgasub, &M::tbgasub, R(7.02e-4));
+    fill(kB4pTbgbsub, &M::tbgbsub, R(1108));
+    fill(kB4pNdep, &M::ndep, R(1.7e17));
+    fill(kB4pNsd, &M::nsd, R(1e20));
+    fill(kB4pPhin, &M::phin, R(0));
+    fill(kB4pNgate, &M::ngate, R(0));
+    fill(kB4pVbm, &M::vbm, R(-3));
+    fill(kB4pXt, &M::xt, R(1.55e-7));
+    fill(kB4pKt1, &M::kt1, R(-0.11));
+    fill(kB4pKt1l, &M::kt1l, R(0));
+    fill(kB4pKt2, &M::kt2, R(0.022));
+    fill(kB4pK3, &M::k3, R(80));
+    fill(kB4pK3b, &M::k3b, R(0));
+    fill(kB4pW0, &M::w0, R(2.5e-6));
+    fill(kB4pLpe0, &M::lpe0, R(1.74e-7));
+    fill(kB4pLpeb, &M::lpeb, R(0));
+    fill(kB4pDvtp0, &M::dvtp0, R(0));
+    fill(kB4pDvtp1, &M::dvtp1, R(0));
+    fill(kB4pDvt0, &M::dvt0, R(2.2));
+    fill(kB4pDvt1, &M::dvt1, R(0.53));
+    fill(kB4pDvt2, &M::dvt2, R(-0.032));
+    fill(kB4pDvt0w, &M::dvt0w, R(0));
+    fill(kB4pDvt1w, &M::dvt1w, R(5.3e6));
+    fill(kB4pDvt2w, &M::dvt2w, R(-0.032));
+    fill(kB4pDrout, &M::drout, R(0.56));
+    fill(kB4pDsub, &M::dsub, model.drout);
+    fill(kB4pVth0, &M::vth0, n ? R(0.7) : R(-0.7));
+    fill(kB4pVfb, &M::vfb, R(-1));
+    fill(kB4pEu, &M::eu, n ? R(1.67) : R(1));
+    fill(kB4pUa, &M::ua, model.mobmod == 2 ? R(1e-15) : R(1e-9));
+    fill(kB4pUa1, &M::ua1, R(1e-9));
+    fill(kB4pUb, &M::ub, R(1e-19));
+    fill(kB4pUb1, &M::ub1, R(-1e-18));
+    fill(kB4pUc, &M::uc, model.mobmod == 1 ? R(-0.0465) : R(-4.65e-11));
+    fill(kB4pUc1, &M::uc1, model.mobmod == 1 ? R(-0.056) : R(-5.6e-11));
+    fill(kB4pUd, &M::ud, R(0));
+    fill(kB4pUd1, &M::ud1, R(0));
+    fill(kB4pUp, &M::up, R(0));
+    fill(kB4pLp, &M::lp, R(1e-8));
+    fill(kB4pU0, &M::u0, n ? R(0.067) : R(0.025));
+    fill(kB4pUte, &M::ute, R(-1.5));
+    fill(kB4pVoff, &M::voff, R(-0.08));
+    fill(kB4pVoffl, &M::voffl, R(0));
+    fill(kB4pVoffcvl, &M::voffcvl, R(0));
+    fill(kB4pMinv, &M::minv, R(0));
+    fill(kB4pMinvcv, &M::minvcv, R(0));
+    fill(kB4pFprout, &M::fprout, R(0));
+    fill(kB4pPdits, &M::pdits, R(0));
+    fill(kB4pPditsd, &M::pditsd, R(0));
+    fill(kB4pPditsl, &M::pditsl, R(0));
+    fill(kB4pDelta, &M::delta, R(0.01));
+    fill(kB4pRdswmin, &M::rdswmin, R(0));
+    fill(kB4pRdwmin, &M::rdwmin, R(0));
+    fill(kB4pRswmin, &M::rswmin, R(0));
+    fill(kB4pRdsw, &M::rdsw, R(200));
+    fill(kB4pRdw, &M::rdw, R(100));
+    fill(kB4pRsw, &M::rsw, R(100));
+    fill(kB4pPrwg, &M::prwg, R(1));
+    fill(kB4pPrwb, &M::prwb, R(0));
+    fill(kB4pPrt, &M::prt, R(0));
+    fill(kB4pEta0, &M::eta0, R(0.08));
+    fill(kB4pEtab, &M::etab, R(-0.07));
+    fill(kB4pPclm, &M::pclm, R(1.3));
+    fill(kB4pPdiblc1, &M::pdiblc1, R(0.39));
+    fill(kB4pPdiblc2, &M::pdiblc2, R(0.0086));
+    fill(kB4pPdiblcb, &M::pdiblcb, R(0));
+    fill(kB4pPscbe1, &M::pscbe1, R(4.24e8));
+    fill(kB4pPscbe2, &M::pscbe2, R(1e-5));
+    fill(kB4pPvag, &M::pvag, R(0));
+    fill(kB4pWr, &M::wr, R(1));
+    fill(kB4pDwg, &M::dwg, R(0));
+    fill(kB4pDwb, &M::dwb, R(0));
+    fill(kB4pB0, &M::b0, R(0));
+    fill(kB4pB1, &M::b1, R(0));
+    fill(kB4pAlpha0, &M::alpha0, R(0));
+    fill(kB4pAlpha1, &M::alpha1, R(0));
+    fill(kB4pBeta0, &M::beta0, R(0));
+    fill(kB4pAgidl, &M::agidl, R(0));
+    fill(kB4pBgidl, &M::bgidl, R(2.3e9));
+    fill(kB4pCgidl, &M::cgidl, R(0.5));
+    fill(kB4pEgidl, &M::egidl, R(0.8));
+    fill(kB4pAgisl, &M::agisl, model.agidl);
+    fill(kB4pBgisl, &M::bgisl, model.bgidl);
+    fill(kB4pCgisl, &M::cgisl, model.cgidl);
+    fill(kB4pEgisl, &M::egisl, model.egidl);
+    fill(kB4pAigc, &M::aigc, n ? R(0.0136) : R(0.0098));
+    fill(kB4pBigc, &M::bigc, n ? R(1.71e-3) : R(7.59e-4));
+    fill(kB4pCigc, &M::cigc, n ? R(0.075) : R(0.03));
+    B4SplitTunnelling(model, n);
+    fill(kB4pAigbacc, &M::aigbacc, R(0.0136));
+    fill(kB4pBigbacc, &M::bigbacc, R(1.71e-3));
+    fill(kB4pCigbacc, &M::cigbacc, R(0.075));
+    fill(kB4pAigbinv, &M::aigbinv, R(0.0111));
+    fill(kB4pBigbinv, &M::bigbinv, R(9.49e-4));
+    fill(kB4pCigbinv, &M::cigbinv, R(0.006));
+    fill(kB4pNigc, &M::nigc, R(1));
+    fill(kB4pNigbinv, &M::nigbinv, R(3));
+    fill(kB4pNigbacc, &M::nigbacc, R(1));
+    fill(kB4pNtox, &M::ntox, R(1));
+    fill(kB4pEigbinv, &M::eigbinv, R(1.1));
+    fill(kB4pPigcd, &M::pigcd, R(1));
+    fill(kB4pPoxedge, &M::poxedge, R(1));
+    fill(kB4pXrcrg1, &M::xrcrg1, R(12));
+    fill(kB4pXrcrg2, &M::xrcrg2, R(1));
+    fill(kB4pIjthsfwd, &M::ijthsfwd, R(0.1));
+    fill(kB4pIjthdfwd, &M::ijthdfwd, model.ijthsfwd);
+    fill(kB4pIjthsrev, &M::ijthsrev, R(0.1));
+    fill(kB4pIjthdrev, &M::ijthdrev, model.ijthsrev);
+    fill(kB4pTnoia, &M::tnoia, R(1.5));
+    fill(kB4pTnoib, &M::tnoib, R(3.5));
+    fill(kB4pRnoia, &M::rnoia, R(0.577));
+    fill(kB4pRnoib, &M::rnoib, R(0.5164));
+    fill(kB4pNtnoi, &M::ntnoi, R(1));
+    fill(kB4pLambda, &M::lambda, R(0));
+    fill(kB4pVtl, &M::vtl, R(2e5));
+    fill(kB4pXn, &M::xn, R(3));
+    fill(kB4pLc, &M::lc, R(5e-9));
+    fill(kB4pVfbsdoff, &M::vfbsdoff, R(0));
+    fill(kB4pTvfbsdoff, &M::tvfbsdoff, R(0));
+    fill(kB4pTvoff, &M::tvoff, R(0));
+    fill(kB4pLintnoi, &M::lintnoi, R(0));
+    fill(kB4pXjbvs, &M::xjbvs, R(1));
+    fill(kB4pXjbvd, &M::xjbvd, model.xjbvs);
+    fill(kB4pBvs, &M::bvs, R(10));
+    fill(kB4pBvd, &M::bvd, model.bvs);
+    fill(kB4pGbmin, &M::gbmin, R(1e-12));
+    fill(kB4pRbdb, &M::rbdb, R(50));
+    fill(kB4pRbpb, &M::rbpb, R(50));
+    fill(kB4pRbsb, &M::rbsb, R(50));
+    fill(kB4pRbps, &M::rbps, R(50));
+    fill(kB4pRbpd, &M::rbpd, R(50));
+    fill(kB4pRbps0, &M::rbps0, R(50));
+    fill(kB4pRbpsl, &M::rbpsl, R(0));
+    fill(kB4pRbpsw, &M::rbpsw, R(0));
+    fill(kB4pRbpsnf, &M::rbpsnf, R(0));
+    fill(kB4pRbpd0, &M::rbpd0, R(50));
+    fill(kB4pRbpdl, &M::rbpdl, R(0));
+    fill(kB4pRbpdw, &M::rbpdw, R(0));
+    fill(kB4pRbpdnf, &M::rbpdnf, R(0));
+    fill(kB4pRbpbx0, &M::rbpbx0, R(100));
+    fill(kB4pRbpbxl, &M::rbpbxl, R(0));
+    fill(kB4pRbpbxw, &M::rbpbxw, R(0));
+    fill(kB4pRbpbxnf, &M::rbpbxnf, R(0));
+    fill(kB4pRbpby0, &M::rbpby0, R(100));
+    fill(kB4pRbpbyl, &M::rbpbyl, R(0));
+    fill(kB4pRbpbyw, &M::rbpbyw, R(0));
+    fill(kB4pRbpbynf, &M::rbpbynf, R(0));
+    fill(kB4pRbsbx0, &M::rbsbx0, R(100));
+    fill(kB4pRbsby0, &M::rbsby0, R(100));
+    fill(kB4pRbdbx0, &M::rbdbx0, R(100));
+    fill(kB4pRbdby0, &M::rbdby0, R(100));
+    fill(kB4pRbsdbxl, &M::rbsdbxl, R(0));
+    fill(kB4pRbsdbxw, &M::rbsdbxw, R(0));
+    fill(kB4pRbsdbxnf, &M::rbsdbxnf, R(0));
+    fill(kB4pRbsdbyl, &M::rbsdbyl, R(0));
+    fill(kB4pRbsdbyw, &M::rbsdbyw, R(0));
+    fill(kB4pRbsdbynf, &M::rbsdbynf, R(0));
+    fill(kB4pCgsl, &M::cgsl, R(0));
+    fill(kB4pCgdl, &M::cgdl, R(0));
+    fill(kB4pCkappas, &M::ckappas, R(0.6));
+    fill(kB4pCkappad, &M::ckappad, model.ckappas);
+    fill(kB4pClc, &M::clc, R(1e-7));
+    fill(kB4pCle, &M::cle, R(0.6));
+    fill(kB4pVfbcv, &M::vfbcv, R(-1));
+    fill(kB4pAcde, &M::acde, R(1));
+    fill(kB4pMoin, &M::moin, R(15));
+    fill(kB4pNoff, &M::noff, R(1));
+    fill(kB4pVoffcv, &M::voffcv, R(0));
+    fill(kB4pDmcg, &M::dmcg, R(0));
+    fill(kB4pDmci, &M::dmci, model.dmcg);
+    fill(kB4pDmdg, &M::dmdg, R(0));
+    fill(kB4pDmcgt, &M::dmcgt, R(0));
+    fill(kB4pXgw, &M::xgw, R(0));
+    fill(kB4pXgl, &M::xgl, R(0));
+    fill(kB4pRshg, &M::rshg, R(0.1));
+    fill(kB4pNgcon, &M::ngcon, R(1));
+    fill(kB4pTcj, &M::tcj, R(0));
+    fill(kB4pTpb, &M::tpb, R(0));
+    fill(kB4pTcjsw, &M::tcjsw, R(0));
+    fill(kB4pTpbsw, &M::tpbsw, R(0));
+    fill(kB4pTcjswg, &M::tcjswg, R(0));
+    fill(kB4pTpbswg, &M::tpbswg, R(0));
+    fill(kB4pGamma1, &M::gamma1, R(0));
+    fill(kB4pGamma2, &M::gamma2, R(0));
+    fill(kB4pVbx, &M::vbx, R(0));
+    fill(kB4pTnom, &M::tnom, static_cast<R>(circuit->tnom));
+    fill(kB4pLint, &M::lint, R(0));
+    fill(kB4pLl, &M::ll, R(0));
+    fill(kB4pLlc, &M::llc, model.ll);
+    fill(kB4pLln, &M::lln, R(1));
+    fill(kB4pLw, &M::lw, R(0));
+    fill(kB4pLwc, &M::lwc, model.lw);
+    fill(kB4pLwn, &M::lwn, R(1));
+    fill(kB4pLwl, &M::lwl, R(0));
+    fill(kB4pLwlc, &M::lwlc, model.lwl);
+    fill(kB4pLmin, &M::lmin, R(0));
+    fill(kB4pLmax, &M::lmax, R(1));
+    fill(kB4pWint, &M::wint, R(0));
+    fill(kB4pWl, &M::wl, R(0));
+    fill(kB4pWlc, &M::wlc, model.wl);
+    fill(kB4pWln, &M::wln, R(1));
+    fill(kB4pWw, &M::ww, R(0));
+    fill(kB4pWwc, &M::wwc, model.ww);
+    fill(kB4pWwn, &M::wwn, R(1));
+    fill(kB4pWwl, &M::wwl, R(0));
+    fill(kB4pWwlc, &M::wwlc, model.wwl);
+    fill(kB4pWmin, &M::wmin, R(0));
+    fill(kB4pWmax, &M::wmax, R(1));
+    fill(kB4pDwc, &M::dwc, model.wint);
+    fill(kB4pDlc, &M::dlc, model.lint);
+    fill(kB4pXl, &M::xl, R(0));
+    fill(kB4pXw, &M::xw, R(0));
+    fill(kB4pDlcig, &M::dlcig, model.lint);
+    fill(kB4pDlcigd, &M::dlcigd, model.dlcig);
+    fill(kB4pDwj, &M::dwj, model.dwc);
+    fill(kB4pCf, &M::cf,
+         R(2) * model.epsrox * R(8.85418e-12) / R(3.141592654) * std::log(R(1) + R(4e-7) / model.toxe));
+    fill(kB4pXpart, &M::xpart, R(0));
+    fill(kB4pRsh, &M::rsh, R(0));
+    fill(kB4pCjs, &M::cjs, R(5e-4));
+    fill(kB4pCjd, &M::cjd, model.cjs);
+    fill(kB4pCjsws, &M::cjsws, R(5e-10));
+    fill(kB4pCjswd, &M::cjswd, model.cjsws);
+    fill(kB4pCjswgs, &M::cjswgs, model.cjsws);
+    fill(kB4pCjswgd, &M::cjswgd, model.cjswgs);
+    fill(kB4pJss, &M::jss, R(1e-4));
+    fill(kB4pJsd, &M::jsd, model.jss);
+    fill(kB4pJsws, &M::jsws, R(0));
+    fill(kB4pJswd, &M::jswd, model.jsws);
+    fill(kB4pJswgs, &M::jswgs, R(0));
+    fill(kB4pJswgd, &M::jswgd, model.jswgs);
+    fill(kB4pPbs, &M::pbs, R(1));
+    fill(kB4pPbd, &M::pbd, model.pbs);
+    fill(kB4pPbsws, &M::pbsws, R(1));
+    fill(kB4pPbswd, &M::pbswd, model.pbsws);
+    fill(kB4pPbswgs, &M::pbswgs, model.pbsws);
+    fill(kB4pPbswgd, &M::pbswgd, model.pbswgs);
+    fill(kB4pMjs, &M::mjs, R(0.5));
+    fill(kB4pMjd, &M::mjd, model.mjs);
+    fill(kB4pMjsws, &M::mjsws, R(0.33));
+    fill(kB4pMjswd, &M::mjswd, model.mjsws);
+    fill(kB4pMjswgs, &M::mjswgs, model.mjsws);
+    fill(kB4pMjswgd, &M::mjswgd, model.mjswgs);
+    fill(kB4pNjs, &M::njs, R(1));
+    fill(kB4pNjd, &M::njd, model.njs);
+    fill(kB4pXtis, &M::xtis, R(3));
+    fill(kB4pXtid, &M::xtid, model.xtis);
+    fill(kB4pJtss, &M::jtss, R(0));
+    fill(kB4pJtsd, &M::jtsd, model.jtss);
+    fill(kB4pJtssws, &M::jtssws, R(0));
+    fill(kB4pJtsswd, &M::jtsswd, model.jtssws);
+    fill(kB4pJtsswgs, &M::jtsswgs, R(0));
+    fill(kB4pJtsswgd, &M::jtsswgd, model.jtsswgs);
+    fill(kB4pNjts, &M::njts, R(20));
+    fill(kB4pNjtssw, &M::njtssw, R(20));
+    fill(kB4pNjtsswg, &M::njtsswg, R(20));
+    fill(kB4pNjtsd, &M::njtsd, model.njts);
+    fill(kB4pNjtsswd, &M::njtsswd, model.njtssw);
+    fill(kB4pNjtsswgd, &M::njtsswgd, model.njtsswg);
+    fill(kB4pXtss, &M::xtss, R(0.02));
+    fill(kB4pXtsd, &M::xtsd, model.xtss);
+    fill(kB4pXtssws, &M::xtssws, R(0.02));
+    fill(kB4pXtsswd, &M::xtsswd, model.xtssws);
+    fill(kB4pXtsswgs, &M::xtsswgs, R(0.02));
+    fill(kB4pXtsswgd, &M::xtsswgd, model.xtsswgs);
+    fill(kB4pTnjts, &M::tnjts, R(0));
+    fill(kB4pTnjtssw, &M::tnjtssw, R(0));
+    fill(kB4pTnjtsswg, &M::tnjtsswg, R(0));
+    fill(kB4pTnjtsd, &M::tnjtsd, model.tnjts);
+    fill(kB4pTnjtsswd, &M::tnjtsswd, model.tnjtssw);
+    fill(kB4pTnjtsswgd, &M::tnjtsswgd, model.tnjtsswg);
+    fill(kB4pVtss, &M::vtss, R(10));
+    fill(kB4pVtsd, &M::vtsd, model.vtss);
+    fill(kB4pVtssws, &M::vtssws, R(10));
+    fill(kB4pVtsswd, &M::vtsswd, model.vtssws);
+    fill(kB4pVtsswgs, &M::vtsswgs, R(10));
+    fill(kB4pVtsswgd, &M::vtsswgd, model.vtsswgs);
+    fill(kB4pNoia, &M::noia, n ? R(6.25e41) : R(6.188e40));
+    fill(kB4pNoib, &M::noib, n ? R(3.125e26) : R(1.5e25));
+    fill(kB4pNoic, &M::noic, R(8.75e9));
+    fill(kB4pEm, &M::em, R(4.1e7));
+    fill(kB4pEf, &M::ef, R(1));
+    fill(kB4pAf, &M::af, R(1));
+    fill(kB4pKf, &M::kf, R(0));
+    fill(kB4pSaref, &M::saref, R(1e-6));
+    fill(kB4pSbref, &M::sbref, R(1e-6));
+    fill(kB4pWlod, &M::wlod, R(0));
+    fill(kB4pKu0, &M::ku0, R(0));
+    fill(kB4pKvsat, &M::kvsat, R(0));
+    fill(kB4pKvth0, &M::kvth0, R(0));
+    fill(kB4pTku0, &M::tku0, R(0));
+    fill(kB4pLlodku0, &M::llodku0, R(0));
+    fill(kB4pWlodku0, &M::wlodku0, R(0));
+    fill(kB4pLlodvth, &M::llodvth, R(0));
+    fill(kB4pWlodvth, &M::wlodvth, R(0));
+    fill(kB4pStk2, &M::stk2, R(0));
+    fill(kB4pLodk2, &M::lodk2, R(1));
+    fill(kB4pSteta0, &M::steta0, R(0));
+    fill(kB4pLodeta0, &M::lodeta0, R(1));
+    fill(kB4pWeb, &M::web, R(0));
+    fill(kB4pWec, &M::wec, R(0));
+    fill(kB4pKvth0we, &M::kvth0we, R(0));
+    fill(kB4pK2we, &M::k2we, R(0));
+    fill(kB4pKu0we, &M::ku0we, R(0));
+    fill(kB4pScref, &M::scref, R(1e-6));
+    B4SettleSelector(g, model, model.wpemod, kB4pWpemod, 2, 0, L"wpemod");
+    B4DefaultBinning(model);
+}
+
+// A selector of the instance: the model's when not given or out of range (with a warning).
+template <class T>
+void B4InstanceSelector(SolverGlobals<T>& g, BSIM4instance<T>& here, std::int32_t& field, std::uint64_t bit,
+                        std::uint32_t count, std::int32_t global, const wchar_t* label) {
+    if (!here.Has(bit)) {
+        field = global;
+        return;
+    }
+    if (count == 0 || static_cast<std::uint32_t>(field) < count) return;
+    field = global;
+    LogWrite(g, FormatWide(L"Warning: {:s} has been set to its global value {:d}.\n", label, global));
+}
+
+// Whether a series resistance of one side needs its own node.
+template <class T>
+bool B4NeedsSeriesNode(SolverGlobals<T>& g, const BSIM4model<T>& model, const BSIM4instance<T>& here,
+                       bool noiseAnalysis, bool given, typename T::Real squares, int side) {
+    using R = typename T::Real;
+    if (model.rdsmod != 0 || (model.tnoimod != 0 && noiseAnalysis)) return true;
+    if (!(model.rsh > R(0))) return false;
+    if (given) return squares > R(0);
+    if (here.rgeomod == 0) return false;
+    double r = 0;
+    BSIM4RdseffGeo(g, here.geomod, here.rgeomod, here.min, side, &r, static_cast<double>(here.nf),
+                   static_cast<double>(here.w), static_cast<double>(model.rsh),
+                   static_cast<double>(model.dmcg - model.dmcgt), static_cast<double>(model.dmci),
+                   static_cast<double>(model.dmdg - model.dmcgt));
+    return r > 0;
+}
+
+template <class T>
+void B4SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const BSIM4model<T>& model,
+                     BSIM4instance<T>& here, int* stateCount, bool noiseAnalysis) {
+    using R = typename T::Real;
+    SolverGlobals<T>& g = OwnerOf(circuit);
+    CKTconnectNodes(g, here.Node(kB4NodeS), here.Node(kB4NodeD));
+    NoteNoDcTerminal(g, here.Node(kB4NodeG));
+    NoteNoDcTerminal(g, here.Node(kB4NodeB));
+
+    if (!here.Has(kB4GivenM) || !(here.m > R(0))) here.m = 1;
+    here.states = static_cast<std::uint32_t>(*stateCount);
+    *stateCount += kB4StateCount;
+
+    const auto fill = [&here](std::uint64_t bit, R BSIM4instance<T>::*field, R value) {
+        if (!here.Has(bit)) here.*field = value;
+    };
+    using I = BSIM4instance<T>;
+    fill(kB4GivenL, &I::l, R(5e-6));
+    fill(kB4GivenW, &I::w, R(5e-6));
+    fill(kB4GivenNf, &I::nf, R(1));
+    if (!here.Has(kB4GivenMin)) here.min = 0;
+    fill(kB4GivenIcVDS, &I::icVDS, R(0));
+    fill(kB4GivenIcVGS, &I::icVGS, R(0));
+    fill(kB4GivenIcVBS, &I::icVBS, R(0));
+    fill(kB4GivenAd, &I::ad, R(0));
+    fill(kB4GivenPd, &I::pd, R(0));
+    fill(kB4GivenNrd, &I::nrd, R(1));
+    fill(kB4GivenAs, &I::as, R(0));
+    fill(kB4GivenPs, &I::ps, R(0));
+    fill(kB4GivenNrs, &I::nrs, R(1));
+    fill(kB4GivenRbdb, &I::rbdb, model.rbdb);
+    fill(kB4GivenRbsb, &I::rbsb, model.rbsb);
+    fill(kB4GivenRbpb, &I::rbpb, model.rbpb);
+    fill(kB4GivenRbps, &I::rbps, model.rbps);
+    fill(kB4GivenRbpd, &I::rbpd, model.rbpd);
+    fill(kB4GivenDelvto, &I::delvto, R(0));
+    fill(kB4GivenXgw, &I::xgw, model.xgw);
+    fill(kB4GivenNgcon, &I::ngcon, model.ngcon);
+    B4InstanceSelector(g, here, here.rbodymod, kB4GivenRbodymod, 3, model.rbodymod, L"rbodyMod");
+    B4InstanceSelector(g, here, here.rgatemod, kB4GivenRgatemod, 4, model.rgatemod, L"rgateMod");
+    B4InstanceSelector(g, here, here.geomod, kB4GivenGeomod, 0, model.geomod, L"geoMod");
+    B4InstanceSelector(g, here, here.rgeomod, kB4GivenRgeomod, 0, model.rgeomod, L"rgeoMod");
+    B4InstanceSelector(g, here, here.trnqsmod, kB4GivenTrnqsmod, 2, model.trnqsmod, L"trnqsMod");
+    B4InstanceSelector(g, here, here.acnqsmod, kB4GivenAcnqsmod, 2, model.acnqsmod, L"acnqsMod");
+    fill(kB4GivenSa, &I::sa, R(0));
+    fill(kB4GivenSb, &I::sb, R(0));
+    fill(kB4GivenSd, &I::sd, R(2) * model.dmcg);
+    fill(kB4GivenSca, &I::sca, R(0));
+    fill(kB4GivenScb, &I::scb, R(0));
+    fill(kB4GivenScc, &I::scc, R(0));
+    fill(kB4GivenSc, &I::sc, R(0));
+
+    const auto make = [&](std::uint32_t cell, bool needed, std::int32_t otherwise, const wchar_t* suffix) {
+        if (!needed) {
+            here.nodes[cell] = otherwise;
+        } else if (here.nodes[cell] == 0) {
+            here.nodes[cell] = static_cast<std::int32_t>(CKTmkVolt(circuit, here.name, suffix)->number);
+        }
+    };
+    const std::int32_t d = here.Node(kB4NodeD), ge = here.Node(kB4NodeG), s = here.Node(kB4NodeS);
+    const std::int32_t b = here.Node(kB4NodeB);
+    make(kB4NodeDP, B4NeedsSeriesNode(g, model, here, noiseAnalysis, here.Has(kB4GivenNrd), here.nrd, 0), d,
+         L"drain");
+    make(kB4NodeSP, B4NeedsSeriesNode(g, model, here, noiseAnalysis, here.Has(kB4GivenNrs), here.nrs, 1), s,
+         L"source");
+    make(kB4NodeGP, here.rgatemod >= 1, ge, L"gate");
+    make(kB4NodeGM, here.rgatemod == 3, ge, L"midgate");
+    const bool body = here.rbodymod == 1 || here.rbodymod == 2;
+    make(kB4NodeDB, body, b, L"dbody");
+    make(kB4NodeBP, body, b, L"body");
+    make(kB4NodeSB, body, b, L"sbody");
+    make(kB4NodeQ, here.trnqsmod != 0, 0, L"charge");
+
+    // Elements in the order the matrix is to see them; one in a ground row or
+    // column is left null (the loads skip it).
+    const auto element = [&](Bsim4Element e, Bsim4Node row, Bsim4Node col) {
+        const std::int32_t r = here.Node(row), c = here.Node(col);
+        R* p = spGetElement(matrix, r, c);
+        here.ptr[e] = (r == 0 || c == 0) ? nullptr : p;
+    };
+    using N = Bsim4Node;
+    const N DP = kB4NodeDP, GP = kB4NodeGP, SP = kB4NodeSP, BP = kB4NodeBP, D = kB4NodeD, S = kB4NodeS;
+    const N G = kB4NodeG, GM = kB4NodeGM, DB = kB4NodeDB, SB = kB4NodeSB, B = kB4NodeB, Q = kB4NodeQ;
+    element(kB4DPbp, DP, BP);
+    element(kB4GPbp, GP, BP);
+    element(kB4SPbp, SP, BP);
+    element(kB4BPdp, BP, DP);
+    element(kB4BPgp, BP, GP);
+    element(kB4BPsp, BP, SP);
+    element(kB4BPbp, BP, BP);
+    element(kB4Dd, D, D);
+    element(kB4GPgp, GP, GP);
+    element(kB4Ss, S, S);
+    element(kB4DPdp, DP, DP);
+    element(kB4SPsp, SP, SP);
+    element(kB4Ddp, D, DP);
+    element(kB4GPdp, GP, DP);
+    element(kB4GPsp, GP, SP);
+    element(kB4Ssp, S, SP);
+    element(kB4DPsp, DP, SP);
+    element(kB4DPd, DP, D);
+    element(kB4DPgp, DP, GP);
+    element(kB4SPgp, SP, GP);
+    element(kB4SPs, SP, S);
+    element(kB4SPdp, SP, DP);
+    element(kB4Qq, Q, Q);
+    element(kB4Qbp, Q, BP);
+    element(kB4Qdp, Q, DP);
+    element(kB4Qsp, Q, SP);
+    element(kB4Qgp, Q, GP);
+    element(kB4DPq, DP, Q);
+    element(kB4SPq, SP, Q);
+    element(kB4GPq, GP, Q);
+    if (here.rgatemod != 0) {
+        element(kB4Gg, G, G);
+        element(kB4Ggp, G, GP);
+        element(kB4GPg, GP, G);
+        element(kB4Gdp, G, DP);
+        element(kB4Gsp, G, SP);
+        element(kB4Gbp, G, BP);
+        element(kB4GMdp, GM, DP);
+        element(kB4GMgp, GM, GP);
+        element(kB4GMgm, GM, GM);
+        element(kB4GMg, GM, G);
+        element(kB4GMsp, GM, SP);
+        element(kB4GMbp, GM, BP);
+        element(kB4DPgm, DP, GM);
+        element(kB4GPgm, GP, GM);
+        element(kB4Ggm, G, GM);
+        element(kB4SPgm, SP, GM);
+        element(kB4BPgm, BP, GM);
+    }
+    if (body) {
+        element(kB4DPdb, DP, DB);
+        element(kB4SPsb, SP, SB);
+        element(kB4DBdp, DB, DP);
+        element(kB4DBdb, DB, DB);
+        element(kB4DBbp, DB, BP);
+        element(kB4DBb, DB, B);
+        element(kB4BPdb, BP, DB);
+        element(kB4BPb, BP, B);
+        element(kB4BPsb, BP, SB);
+        element(kB4SBsp, SB, SP);
+        element(kB4SBbp, SB, BP);
+        element(kB4SBb, SB, B);
+        element(kB4SBsb, SB, SB);
+        element(kB4Bdb, B, DB);
+        element(kB4Bbp, B, BP);
+        element(kB4Bsb, B, SB);
+        element(kB4Bb, B, B);
+    }
+    if (model.rdsmod != 0) {
+        element(kB4Dgp, D, GP);
+        element(kB4Dsp, D, SP);
+        element(kB4Dbp, D, BP);
+        element(kB4Sdp, S, DP);
+        element(kB4Sgp, S, GP);
+        element(kB4Sbp, S, BP);
+    }
+}
+
+} // namespace
+
+template <class T> void BSIM4setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
+    SolverGlobals<T>& g = OwnerOf(circuit);
+    const std::wstring& analysis = circuit->analysisName;
+    const bool noiseAnalysis = analysis.size() >= 6 && analysis.compare(0, 6, L".noise") == 0;
+    for (auto& entry : BSIM4models(circuit)) {
+        BSIM4model<T>& model = entry.model;
+        B4CompleteModel(g, circuit, model);
+        for (BSIM4instance<T>& here : entry.instances)
+            if (here.IsLive()) B4SetUpInstance(*matrix, circuit, model, here, stateCount, noiseAnalysis);
+    }
+}
+
+#define TARVEX_BSIM4_SETUP(T) template void BSIM4setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
+TARVEX_BSIM4_SETUP(solver_traits::Binary64T)
+TARVEX_BSIM4_SETUP(solver_traits::Binary80T)
+#undef TARVEX_BSIM4_SETUP
+
+} // namespace tarvex

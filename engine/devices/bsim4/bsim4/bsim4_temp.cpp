@@ -1,0 +1,250 @@
+// The BSIM4 temperature pass: per model the junction potential floors, the
+// oxide thicknesses and capacitances, overlap capacitance defaults, thermal
+// voltages, band gap, saturation current densities, junction capacitances and
+// potentials at the circuit temperature and the diode limiting parameters;
+// per live instance its size-dependent set, its own values and the parameter
+// check, whose fatal finding ends the run step.
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/hier_display_names.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
+#include "engine/core/tarvex_error.h"
+#include "engine/devices/bsim4/bsim4/bsim4_device.h"
+#include "engine/devices/bsim4/bsim4/bsim4_eval.h"
+#include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
+#include "engine/netlist/solver_globals.h"
+
+#include <cmath>
+#include <string>
+
+namespace tarvex {
+
+namespace {
+
+constexpr double kB4KboQ = 8.617087e-5;
+constexpr double kB4Vt0 = 0.025864952917090102;
+
+template <class T> void B4FloorPotentials(SolverGlobals<T>& g, BSIM4model<T>& model) {
+    using R = typename T::Real;
+    struct Floor {
+        R BSIM4model<T>::*field;
+        const wchar_t* text;
+    };
+    using M = BSIM4model<T>;
+    const Floor floors[] = {
+        {&M::pbs, L"Given pbs is less than 0.1. Pbs is set to 0.1.\n"},
+        {&M::pbsws, L"Given pbsws is less than 0.1. Pbsws is set to 0.1.\n"},
+        {&M::pbswgs, L"Given pbswgs is less than 0.1. Pbswgs is set to 0.1.\n"},
+        {&M::pbd, L"Given pbd is less than 0.1. Pbd is set to 0.1.\n"},
+        {&M::pbswd, L"Given pbswd is less than 0.1. Pbswd is set to 0.1.\n"},
+        {&M::pbswgd, L"Given pbswgd is less than 0.1. Pbswgd is set to 0.1.\n"},
+    };
+    for (const Floor& f : floors) {
+        if (model.*f.field < R(0.1)) {
+            model.*f.field = R(0.1);
+            LogWrite(g, f.text);
+        }
+    }
+}
+
+// One pair of temperature-scaled junction capacitances (source, drain).
+template <class T>
+void B4JunctionCapPair(SolverGlobals<T>& g, typename T::Real t0, typename T::Real cs, typename T::Real cdr,
+                       typename T::Real& ts, typename T::Real& td, const wchar_t* sText,
+                       const wchar_t* dText) {
+    using R = typename T::Real;
+    if (t0 >= R(-1)) {
+        ts = cs * (R(1) + t0);
+        td = cdr * (R(1) + t0);
+        return;
+    }
+    if (cs > R(0)) {
+        ts = 0;
+        LogWrite(g, sText);
+    }
+    if (cdr > R(0)) {
+        td = 0;
+        LogWrite(g, dText);
+    }
+}
+
+template <class T>
+Bsim4TempContext<typename T::Real> B4ModelTemp(SolverGlobals<T>& g, CKTcircuit<T>* circuit,
+                                               BSIM4model<T>& model) {
+    using R = typename T::Real;
+    Bsim4TempContext<R> c;
+    B4FloorPotentials(g, model);
+    if (model.mtrlmod == 0) {
+        if (model.Given(kB4pToxe) && model.Given(kB4pToxp) && model.Given(kB4pDtox)) {
+            if (model.toxe != model.toxp + model.dtox)
+                LogWrite(g,
+                         L"Warning: toxe, toxp and dtox all given and toxe != toxp + dtox; dtox ignored.\n");
+        } else if (model.Given(kB4pToxe) && !model.Given(kB4pToxp)) {
+            model.toxp = model.toxe - model.dtox;
+        } else if (!model.Given(kB4pToxe) && model.Given(kB4pToxp)) {
+            model.toxe = model.toxp + model.dtox;
+        }
+    }
+    if (model.mtrlmod == 0) {
+        c.epsrox = model.epsrox;
+        c.toxe = model.toxe;
+        c.epssub = R(kB4EpsSi);
+    } else {
+        c.epsrox = R(3.9);
+        c.toxe = model.eot;
+        c.epssub = R(kB4Eps0) * model.epsrsub;
+    }
+    model.coxe = c.epsrox * R(kB4Eps0) / c.toxe;
+    if (model.mtrlmod == 0) model.coxp = model.epsrox * R(kB4Eps0) / model.toxp;
+    if (!model.Given(kB4pCgdo))
+        model.cgdo = model.Given(kB4pDlc) && model.dlc > R(0) ? model.dlc * model.coxe - model.cgdl
+                                                              : R(0.6) * model.xj * model.coxe;
+    if (!model.Given(kB4pCgso))
+        model.cgso = model.Given(kB4pDlc) && model.dlc > R(0) ? model.dlc * model.coxe - model.cgsl
+                                                              : R(0.6) * model.xj * model.coxe;
+    if (!model.Given(kB4pCgbo)) model.cgbo = R(2) * model.dwc * model.coxe;
+    model.sizeDepList = nullptr;
+
+    const R vt0 = R(kB4Vt0);
+    model.vcrit = vt0 * std::log(vt0 / (static_cast<R>(circuit->CKTzcrit) * R(1e-14)));
+    model.factor1 = std::sqrt(c.epssub / (c.epsrox * R(kB4Eps0)) * c.toxe);
+    c.temp = static_cast<R>(circuit->temp);
+    c.tnom = model.tnom;
+    c.delTemp = c.temp - c.tnom;
+    c.tRatio = c.temp / c.tnom;
+    model.vtm0 = R(kB4KboQ) * c.tnom;
+    const R tn = c.tnom, t = c.temp;
+    R eg;
+    if (model.mtrlmod == 0) {
+        model.Eg0 = R(1.16) - R(7.02e-4) * tn * tn / (tn + R(1108));
+        c.ni = R(1.45e10) * (tn / R(300.15)) * std::sqrt(tn / R(300.15)) *
+               std::exp(R(21.5565981) - model.Eg0 / (R(2) * model.vtm0));
+        eg = R(1.16) - R(7.02e-4) * t * t / (t + R(1108));
+    } else {
+        model.Eg0 = model.bg0sub - model.tbgasub * tn * tn / (tn + model.tbgbsub);
+        const R t0 = model.bg0sub - model.tbgasub * R(90090.0225) / (R(300.15) + model.tbgbsub);
+        c.ni = model.ni0sub * (tn / R(300.15)) * std::sqrt(tn / R(300.15)) *
+               std::exp((t0 - model.Eg0) / (R(2) * model.vtm0));
+        eg = model.bg0sub - model.tbgasub * t * t / (t + model.tbgbsub);
+    }
+    model.vtm = R(kB4KboQ) * t;
+
+    if (t != tn) {
+        const R t0 = model.Eg0 / model.vtm0 - eg / model.vtm;
+        const R t1 = std::log(t / tn);
+        const R fs = std::exp((t0 + model.xtis * t1) / model.njs);
+        const R fd = std::exp((t0 + model.xtid * t1) / model.njd);
+        model.SjctTempSatCurDensity = model.jss * fs;
+        model.SjctSidewallTempSatCurDensity = model.jsws * fs;
+        model.SjctGateSidewallTempSatCurDensity = model.jswgs * fs;
+        model.DjctTempSatCurDensity = model.jsd * fd;
+        model.DjctSidewallTempSatCurDensity = model.jswd * fd;
+        model.DjctGateSidewallTempSatCurDensity = model.jswgd * fd;
+    } else {
+        model.SjctTempSatCurDensity = model.jss;
+        model.SjctSidewallTempSatCurDensity = model.jsws;
+        model.SjctGateSidewallTempSatCurDensity = model.jswgs;
+        model.DjctTempSatCurDensity = model.jsd;
+        model.DjctSidewallTempSatCurDensity = model.jswd;
+        model.DjctGateSidewallTempSatCurDensity = model.jswgd;
+    }
+    for (R* density : {&model.SjctTempSatCurDensity, &model.SjctSidewallTempSatCurDensity,
+                       &model.SjctGateSidewallTempSatCurDensity, &model.DjctTempSatCurDensity,
+                       &model.DjctSidewallTempSatCurDensity, &model.DjctGateSidewallTempSatCurDensity})
+        if (*density < R(0)) *density = 0;
+
+    const R dT = c.delTemp;
+    B4JunctionCapPair(g, model.tcj * dT, model.cjs, model.cjd, model.SunitAreaTempJctCap,
+                      model.DunitAreaTempJctCap,
+                      L"Temperature effect has caused cjs to be negative. Cjs is clamped to zero.\n",
+                      L"Temperature effect has caused cjd to be negative. Cjd is clamped to zero.\n");
+    B4JunctionCapPair(g, model.tcjsw * dT, model.cjsws, model.cjswd, model.SunitLengthSidewallTempJctCap,
+                      model.DunitLengthSidewallTempJctCap,
+                      L"Temperature effect has caused cjsws to be negative. Cjsws is clamped to zero.\n",
+                      L"Temperature effect has caused cjswd to be negative. Cjswd is clamped to zero.\n");
+    B4JunctionCapPair(g, model.tcjswg * dT, model.cjswgs, model.cjswgd,
+                      model.SunitLengthGateSidewallTempJctCap, model.DunitLengthGateSidewallTempJctCap,
+                      L"Temperature effect has caused cjswgs to be negative. Cjswgs is clamped to zero.\n",
+                      L"Temperature effect has caused cjswgd to be negative. Cjswgd is clamped to zero.\n");
+    model.PhiBS = model.pbs - model.tpb * dT;
+    if (model.PhiBS < R(0.01)) {
+        model.PhiBS = R(0.01);
+        LogWrite(g, L"Temperature effect has caused pbs to be less than 0.01. Pbs is clamped to 0.01.\n");
+    }
+    model.PhiBD = model.pbd - model.tpb * dT;
+    if (model.PhiBD < R(0.01)) {
+        model.PhiBD = R(0.01);
+        LogWrite(g, L"Temperature effect has caused pbd to be less than 0.01. Pbd is clamped to 0.01.\n");
+    }
+    struct Potential {
+        R BSIM4model<T>::*field;
+        R value;
+        const wchar_t* text;
+    };
+    using M = BSIM4model<T>;
+    const Potential sides[] = {
+        {&M::PhiBSWS, model.pbsws - model.tpbsw * dT,
+         L"Temperature effect has caused pbsws to be less than 0.01. Pbsws is clamped to 0.01.\n"},
+        {&M::PhiBSWD, model.pbswd - model.tpbsw * dT,
+         L"Temperature effect has caused pbswd to be less than 0.01. Pbswd is clamped to 0.01.\n"},
+        {&M::PhiBSWGS, model.pbswgs - model.tpbswg * dT,
+         L"Temperature effect has caused pbswgs to be less than 0.01. Pbswgs is clamped to 0.01.\n"},
+        {&M::PhiBSWGD, model.pbswgd - model.tpbswg * dT,
+         L"Temperature effect has caused pbswgd to be less than 0.01. Pbswgd is clamped to 0.01.\n"},
+    };
+    for (const Potential& p : sides) {
+        model.*p.field = p.value;
+        if (p.value <= R(0.01)) {
+            model.*p.field = R(0.01);
+            LogWrite(g, p.text);
+        }
+    }
+
+    const auto reset = [&](R& field, bool bad, R value, const wchar_t* format) {
+        if (!bad) return;
+        field = value;
+        LogWrite(g, FormatWide(format, static_cast<double>(value)));
+    };
+    reset(model.ijthdfwd, model.ijthdfwd <= R(0), R(0.1), L"Ijthdfwd reset to {:g}.\n");
+    reset(model.ijthsfwd, model.ijthsfwd <= R(0), R(0.1), L"Ijthsfwd reset to {:g}.\n");
+    reset(model.ijthdrev, model.ijthdrev <= R(0), R(0.1), L"Ijthdrev reset to {:g}.\n");
+    reset(model.ijthsrev, model.ijthsrev <= R(0), R(0.1), L"Ijthsrev reset to {:g}.\n");
+    reset(model.xjbvd,
+          (model.xjbvd <= R(0) && model.diomod == 2) || (model.xjbvd < R(0) && model.diomod == 0), R(1),
+          L"Xjbvd reset to {:g}.\n");
+    reset(model.bvd, model.bvd <= R(0), R(10), L"BVD reset to {:g}.\n");
+    reset(model.xjbvs,
+          (model.xjbvs <= R(0) && model.diomod == 2) || (model.xjbvs < R(0) && model.diomod == 0), R(1),
+          L"Xjbvs reset to {:g}.\n");
+    reset(model.bvs, model.bvs <= R(0), R(10), L"BVS reset to {:g}.\n");
+    return c;
+}
+
+} // namespace
+
+template <class T> void BSIM4temp(CKTcircuit<T>* circuit) {
+    SolverGlobals<T>& g = OwnerOf(circuit);
+    for (auto& entry : BSIM4models(circuit)) {
+        BSIM4model<T>& model = entry.model;
+        const Bsim4TempContext<typename T::Real> c = B4ModelTemp(g, circuit, model);
+        for (BSIM4instance<T>& here : entry.instances) {
+            if (!here.IsLive()) continue;
+            Bsim4AttachSizeDep(g, model, here, c);
+            Bsim4InstanceTemp(g, model, here, c);
+            if (BSIM4checkModel(model, here, circuit)) {
+                std::wstring shown;
+                HierVarNameCap(shown, here.name);
+                RaiseTarvexErrorStrStr(
+                    L"Fatal error(s) detected during BSIM4.6.1 parameter checking for {:s} in model {:s}",
+                    shown, model.name);
+            }
+        }
+    }
+}
+
+#define TARVEX_BSIM4_TEMP(T) template void BSIM4temp<T>(CKTcircuit<T>*);
+TARVEX_BSIM4_TEMP(solver_traits::Binary64T)
+TARVEX_BSIM4_TEMP(solver_traits::Binary80T)
+#undef TARVEX_BSIM4_TEMP
+
+} // namespace tarvex

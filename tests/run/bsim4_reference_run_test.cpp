@@ -1,0 +1,90 @@
+// The BSIM4 model run end to end against reference numbers of ngspice's BSIM4
+// (run as a black box by tests/run/data/bsim4_reference/make_reference.py,
+// which keeps its results in reference.txt beside the decks), on model cards
+// of a 90 nm and a 45 nm process written for these decks, where that version
+// and this one agree: output and transfer curves of n and p devices with the
+// gate and body resistance networks, bias-dependent series resistances, gate
+// tunnelling, GIDL, stress and well proximity off and on; the small-signal
+// response of common-source stages (the charge models 0, 1 and 2, the gate
+// resistance models, AC non-quasi-static); their output noise (both flicker
+// models) and the period of a 21-stage ring oscillator.
+#include "tests/run/reference_data.h"
+#include "tests/support/reference_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+// Curves agree to 1e-5 relative; below 1 pA a current, below 1 nV a voltage is
+// compared absolutely.
+constexpr RealTolerance kBsim4Curves{1e-5, 1e-12, 1e-9};
+constexpr double kBsim4AcRel = 1e-5;
+constexpr double kBsim4NoiseRel = 1e-5;
+constexpr double kBsim4PeriodRel = 1e-3;
+
+double Bsim4MeanPeriod(const std::vector<double>& t, const std::vector<double>& v, double level,
+                       std::size_t skip) {
+    std::vector<double> crossings;
+    for (std::size_t k = 1; k < t.size(); ++k)
+        if (v[k - 1] < level && level <= v[k])
+            crossings.push_back(t[k - 1] + (t[k] - t[k - 1]) * (level - v[k - 1]) / (v[k] - v[k - 1]));
+    if (crossings.size() < skip + 2) return 0;
+    return (crossings.back() - crossings[skip]) / double(crossings.size() - skip - 1);
+}
+
+template <class T> class Bsim4ReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData("bsim4_reference"); }
+};
+
+using Bsim4NumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(Bsim4ReferenceRun, Bsim4NumberTypes);
+
+// The drain currents (n devices into vd, p devices through the mirroring
+// source), the bulk currents and the gate current, summed per kind.
+TYPED_TEST(Bsim4ReferenceRun, OutputAndTransferCurves) {
+    for (const char* deck : {"output_90", "transfer_90", "output_45", "transfer_45"}) {
+        SCOPED_TRACE(deck);
+        this->CompareReal(this->Data(), deck, {L"I(vd)", L"I(edp)", L"I(vb)", L"I(vbp)", L"I(vg)"},
+                          kBsim4Curves);
+    }
+}
+
+TYPED_TEST(Bsim4ReferenceRun, SmallSignalResponseOfTheStages) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stages", plot));
+    ExpectComplexMatches(
+        this->Data(), "ac_stages", plot,
+        {L"V(d0)", L"V(d1)", L"V(d2)", L"V(d3)", L"V(d4)", L"V(d5)", L"V(d6)", L"V(d7)", L"I(vin)"},
+        kBsim4AcRel);
+}
+
+TYPED_TEST(Bsim4ReferenceRun, OutputNoiseOfTheStages) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
+    const std::vector<double>* onoise = plot.Column(L"V(onoise)");
+    ASSERT_NE(onoise, nullptr);
+    const std::vector<RefPoint>& want = this->Data().Ref("noise_stage", "onoise");
+    ASSERT_EQ(onoise->size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k)
+        EXPECT_NEAR((*onoise)[k], want[k].value, kBsim4NoiseRel * want[k].value)
+            << "at " << want[k].x << " Hz";
+}
+
+TYPED_TEST(Bsim4ReferenceRun, RingOscillatorPeriod) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "ring_oscillator", plot));
+    const std::vector<double>* v = plot.Column(L"V(n0)");
+    ASSERT_NE(v, nullptr);
+    const std::vector<RefPoint>& ref = this->Data().Ref("ring_oscillator", "period");
+    ASSERT_EQ(ref.size(), 1u);
+    EXPECT_NEAR(Bsim4MeanPeriod(plot.columns[0], *v, 0.5, 2), ref[0].value, kBsim4PeriodRel * ref[0].value);
+}
+
+} // namespace
