@@ -19,6 +19,7 @@
 #include "engine/devices/fet/mos_shared/mos_shared.h"
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
+#include "engine/devices/lines/tra/tra_device.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/ind/ind_device.h"
@@ -200,6 +201,7 @@ template <class T> void InstallHooks() {
     h.SPECTpresent = &SPECTpresent<T>;
     h.SPECTfraDuration = &SPECTfraEndTime<T>;
     h.SPECTcollectFra = &SPECTcollectFra<T>;
+    h.TRAminDelay = &TRAminDelay<T>;
 
     // .ic card entries.
     h.INDsetIc = &INDsetIC<T>;

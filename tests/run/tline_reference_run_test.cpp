@@ -1,0 +1,130 @@
+// Transmission lines run end to end: the lossless line against reference numbers of ngspice
+// (run as a black box by tests/run/data/tline_reference/make_reference.py, which keeps its
+// results in reference.txt beside the decks) and against the lattice of its reflections; the
+// step limit a line's delay sets; the values the line cards refuse.
+#include "tests/run/reference_data.h"
+#include "tests/support/reference_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+// Flat stretches of the waves are compared to 1 uV; the AC responses to 1e-6 relative.
+constexpr double kLineFlatVolts = 1e-6;
+
+template <class T> class TlineReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData("tline_reference"); }
+};
+
+using NumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(TlineReferenceRun, NumberTypes);
+
+TYPED_TEST(TlineReferenceRun, LosslessLinesFollowNgspice) {
+    for (const std::string name : {"tra_matched", "tra_mismatched"}) {
+        RawPlot plot;
+        ASSERT_TRUE(this->RunDeck(this->Data(), name, plot));
+        ExpectTransientMatches(this->Data(), name, plot, {L"V(a)", L"V(b)"}, kLineFlatVolts);
+    }
+    ComplexRawPlot ac;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "tra_mismatched_ac", ac));
+    ExpectComplexMatches(this->Data(), "tra_mismatched_ac", ac, {L"V(a)", L"V(b)"}, kTight.relative);
+}
+
+// The 2 ns pulse s(t) through 25 Ohm into the 50 Ohm, 1 ns line ending in 200 Ohm: the wave
+// k s(t) enters, every pass multiplies it by the far end's reflection and every return by the
+// near end's. Compared wherever the pulse and all its echoes are flat.
+TYPED_TEST(TlineReferenceRun, LosslessLineDelayAndReflectionsFollowTheLattice) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "tra_mismatched", plot));
+    const double td = 1e-9;
+    const double k = 50.0 / 75.0;
+    const double gl = (200.0 - 50.0) / 250.0;
+    const double gs = (25.0 - 50.0) / 75.0;
+    const auto pulse = [](double t) {
+        if (t <= 0 || t >= 2.2e-9) return 0.0;
+        if (t < 0.1e-9) return t / 0.1e-9;
+        if (t <= 2.1e-9) return 1.0;
+        return (2.2e-9 - t) / 0.1e-9;
+    };
+    const auto far = [&](double t) {
+        double v = 0, r = 1;
+        for (int n = 0; n < 40; ++n, r *= gl * gs)
+            v += (1 + gl) * k * r * pulse(t - (2 * n + 1) * td);
+        return v;
+    };
+    const auto near = [&](double t) {
+        double v = k * pulse(t), r = 1;
+        for (int n = 0; n < 40; ++n, r *= gl * gs)
+            v += k * (1 + gs) * gl * r * pulse(t - 2 * (n + 1) * td);
+        return v;
+    };
+    const std::vector<double>& time = plot.columns[0];
+    std::size_t compared = 0;
+    for (std::size_t i = 0; i < time.size(); ++i) {
+        const double phase = std::fmod(time[i], td);
+        if (phase < 0.3e-9 || phase > 0.95e-9) continue;
+        EXPECT_NEAR(plot.At(L"V(b)", time[i]), far(time[i]), 1e-9) << "at " << time[i];
+        EXPECT_NEAR(plot.At(L"V(a)", time[i]), near(time[i]), 1e-9) << "at " << time[i];
+        ++compared;
+    }
+    EXPECT_GT(compared, 100u);
+}
+
+// Left to itself the run would step some 20 ps at a time through this 20 ns pulse; the
+// 10 ps line holds every step to half its delay, so that each echo is resolved.
+TYPED_TEST(TlineReferenceRun, TheShortestLineDelayCapsTheStep) {
+    RawPlot plot;
+    ASSERT_EQ(
+        this->template RunText<TypeParam>("step cap\n.options plotwinsize=0\nvin in 0 pulse(0 1 0 1n 1n 5n)\n"
+                                          "rs in a 50\nt1 a 0 b 0 z0=50 td=10p\nt2 b 0 c 0 z0=50 td=4n\n"
+                                          "rl c 0 50\n.tran 1n 20n\n.end\n"),
+        0)
+        << this->common.errorText;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(this->folder.path() / "deck.raw", plot, &error)) << error;
+    const std::vector<double>& time = plot.columns[0];
+    double longest = 0;
+    for (std::size_t i = 1; i < time.size(); ++i)
+        longest = std::max(longest, time[i] - time[i - 1]);
+    EXPECT_LE(longest, 5e-12 * (1 + 1e-9));
+    EXPECT_GT(longest, 4e-12);
+}
+
+struct LineRefusal {
+    const char* card;
+    const char* analysis;
+    const char* message;
+};
+
+TYPED_TEST(TlineReferenceRun, LineCardsRefuseWhatHasNoMeaning) {
+    const LineRefusal cases[] = {
+        {"t1 a 0 b 0 td=1n", ".tran 0.1n 5n", "t1: transmission line Z0 must be given"},
+        {"t1 a 0 b 0 z0=-50 td=1n", ".tran 0.1n 5n", "t1: transmission line Z0 must be positive"},
+        {"t1 a 0 b 0 z0=0 td=1n", ".op", "t1: transmission line Z0 must be positive"},
+        {"t1 a 0 b 0 z0=50 td=0", ".tran 0.1n 5n",
+         "t1: Td must be positive definite in a transient analysis."},
+        {"t1 a 0 b", ".op", "t1: Missing node(s)."},
+    };
+    for (const LineRefusal& c : cases) {
+        const std::string deck = std::string("refusal\nvin in 0 1\nrs in a 50\nrl b 0 50\n") + c.card + "\n" +
+                                 c.analysis + "\n.end\n";
+        EXPECT_NE(this->template RunText<TypeParam>(deck), 0) << c.card;
+        EXPECT_THAT(NarrowName(this->common.errorText), ::testing::HasSubstr(c.message)) << c.card;
+    }
+    // Outside a transient a line without delay couples its ports at once.
+    const std::vector<double> op = this->template OperatingPoint<TypeParam>(
+        "no delay\nvin in 0 1\nrs in a 50\nt1 a 0 b 0 z0=50 td=0\nrl b 0 150\n.op\n.end\n", {L"V(b)"});
+    EXPECT_NEAR(op[0], 0.75, 1e-9);
+}
+
+} // namespace
