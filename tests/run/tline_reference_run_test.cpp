@@ -20,6 +20,8 @@ namespace {
 
 // Flat stretches of the waves are compared to 1 uV; the AC responses to 1e-6 relative.
 constexpr double kLineFlatVolts = 1e-6;
+// The RC line's smooth step response, sampled between both programs' own time points.
+constexpr double kRcLineVolts = 5e-5;
 
 template <class T> class TlineReferenceRun : public ReferenceRun<T> {
 protected:
@@ -38,6 +40,16 @@ TYPED_TEST(TlineReferenceRun, LosslessLinesFollowNgspice) {
     ComplexRawPlot ac;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "tra_mismatched_ac", ac));
     ExpectComplexMatches(this->Data(), "tra_mismatched_ac", ac, {L"V(a)", L"V(b)"}, kTight.relative);
+}
+
+// The RC line's ladder of 20 lumps given, then with the lump count it takes from fmax.
+TYPED_TEST(TlineReferenceRun, UniformRcLinesFollowNgspice) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "urc_step", plot));
+    ExpectTransientMatches(this->Data(), "urc_step", plot, {L"V(out)"}, kRcLineVolts);
+    ComplexRawPlot ac;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "urc_ac", ac));
+    ExpectComplexMatches(this->Data(), "urc_ac", ac, {L"V(a)", L"V(out)"}, kTight.relative);
 }
 
 // The 2 ns pulse s(t) through 25 Ohm into the 50 Ohm, 1 ns line ending in 200 Ohm: the wave
@@ -114,6 +126,11 @@ TYPED_TEST(TlineReferenceRun, LineCardsRefuseWhatHasNoMeaning) {
         {"t1 a 0 b 0 z0=50 td=0", ".tran 0.1n 5n",
          "t1: Td must be positive definite in a transient analysis."},
         {"t1 a 0 b", ".op", "t1: Missing node(s)."},
+        {"u1 a b", ".op", "Missing node(s) for uniform RC-line U1"},
+        {"u1 a b 0 rc l=1u\n.model rc urc rperl=0 k=1", ".op",
+         "URC model rc: RperL must be positive definite."},
+        {"u1 a b 0 rc l=1u\n.model rc urc k=1", ".op", "URC model rc: K must be greater than 1."},
+        {"u1 a b 0 rc l=0\n.model rc urc", ".op", "URC instance u1: Length must be positive definite."},
     };
     for (const LineRefusal& c : cases) {
         const std::string deck = std::string("refusal\nvin in 0 1\nrs in a 50\nrl b 0 50\n") + c.card + "\n" +

@@ -26,12 +26,15 @@ from ngspice_reference import reference_main, run_ngspice, trace_rows  # noqa: E
 
 FLAT_6NS = [k * 1e-9 + d for k in range(6) for d in (0.5e-9, 0.8e-9)]
 FLAT_10NS = [k * 1e-9 + d for k in range(10) for d in (0.5e-9, 0.8e-9)]
+EVERY_10NS = [k * 1e-8 for k in range(1, 41)]
 
 # (case, kind, traces, transient sample times); the deck is <case>.cir
 CASES = [
     ("tra_matched", "tran", ["V(a)", "V(b)"], FLAT_6NS),
     ("tra_mismatched", "tran", ["V(a)", "V(b)"], FLAT_10NS),
     ("tra_mismatched_ac", "ac", ["V(a)", "V(b)"], ()),
+    ("urc_step", "tran", ["V(out)"], EVERY_10NS),
+    ("urc_ac", "ac", ["V(a)", "V(out)"], ()),
 ]
 
 
