@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ namespace {
 constexpr double kLineFlatVolts = 1e-6;
 // The RC line's smooth step response, sampled between both programs' own time points.
 constexpr double kRcLineVolts = 5e-5;
+constexpr double kLossyLineVolts = 5e-4;
 
 template <class T> class TlineReferenceRun : public ReferenceRun<T> {
 protected:
@@ -50,6 +52,20 @@ TYPED_TEST(TlineReferenceRun, UniformRcLinesFollowNgspice) {
     ComplexRawPlot ac;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "urc_ac", ac));
     ExpectComplexMatches(this->Data(), "urc_ac", ac, {L"V(a)", L"V(out)"}, kTight.relative);
+}
+
+// The lossy lines' convolutions are sampled at each program's own time points; their step
+// responses agree to 0.5 mV, their small-signal responses to 1e-6.
+TYPED_TEST(TlineReferenceRun, LossyLinesFollowNgspice) {
+    for (const std::string name : {"ltra_rlc_step", "ltra_rc_step"}) {
+        RawPlot plot;
+        ASSERT_TRUE(this->RunDeck(this->Data(), name, plot));
+        ExpectTransientMatches(this->Data(), name, plot,
+                               {L"V(a)", name == "ltra_rc_step" ? L"V(out)" : L"V(b)"}, kLossyLineVolts);
+    }
+    ComplexRawPlot ac;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ltra_rlc_ac", ac));
+    ExpectComplexMatches(this->Data(), "ltra_rlc_ac", ac, {L"V(a)", L"V(b)"}, kTight.relative);
 }
 
 // The 2 ns pulse s(t) through 25 Ohm into the 50 Ohm, 1 ns line ending in 200 Ohm: the wave
@@ -126,6 +142,12 @@ TYPED_TEST(TlineReferenceRun, LineCardsRefuseWhatHasNoMeaning) {
         {"t1 a 0 b 0 z0=50 td=0", ".tran 0.1n 5n",
          "t1: Td must be positive definite in a transient analysis."},
         {"t1 a 0 b", ".op", "t1: Missing node(s)."},
+        {"o1 a 0 b 0 rl\n.model rl ltra r=1 l=1n", ".op", "rl: RL line not supported yet"},
+        {"o1 a 0 b 0 rgc\n.model rgc ltra g=1m c=1p", ".op",
+         "rgc: Nonzero G (except RG) line not supported yet"},
+        {"o1 a 0 b 0 r\n.model r ltra r=1", ".op",
+         "r: At least two of R,L,G,C must be specified and nonzero"},
+        {"o1 a 0 b 0 neg\n.model neg ltra l=-1n c=1p", ".op", "neg: lossy line L and C must be positive"},
         {"u1 a b", ".op", "Missing node(s) for uniform RC-line U1"},
         {"u1 a b 0 rc l=1u\n.model rc urc rperl=0 k=1", ".op",
          "URC model rc: RperL must be positive definite."},
@@ -142,6 +164,22 @@ TYPED_TEST(TlineReferenceRun, LineCardsRefuseWhatHasNoMeaning) {
     const std::vector<double> op = this->template OperatingPoint<TypeParam>(
         "no delay\nvin in 0 1\nrs in a 50\nt1 a 0 b 0 z0=50 td=0\nrl b 0 150\n.op\n.end\n", {L"V(b)"});
     EXPECT_NEAR(op[0], 0.75, 1e-9);
+}
+
+// An RG line has no frequency dependence: in AC it is its DC two-port, V(b) = 1 / (cosh x +
+// Zc sinh x / RL) with x = len sqrt(r g) = 0.1 and Zc = sqrt(r / g) = RL = 100 Ohm, or e^-0.1.
+TYPED_TEST(TlineReferenceRun, AnRgLineInAcIsItsDcTwoPort) {
+    ASSERT_EQ(this->template RunText<TypeParam>("rg line\nvin a 0 dc 0 ac 1\no1 a 0 b 0 rg\nrl b 0 100\n"
+                                                ".model rg ltra r=10 g=1m len=1\n.ac lin 2 1k 1meg\n.end\n"),
+              0)
+        << this->common.errorText;
+    ComplexRawPlot ac;
+    std::string error;
+    ASSERT_TRUE(ReadComplexRawFile(this->folder.path() / "deck.raw", ac, &error)) << error;
+    const std::vector<std::complex<double>>* b = ac.Column(L"V(b)");
+    ASSERT_NE(b, nullptr);
+    for (const std::complex<double>& v : *b)
+        EXPECT_NEAR(std::abs(v), std::exp(-0.1), 1e-9);
 }
 
 } // namespace

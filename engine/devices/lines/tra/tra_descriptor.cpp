@@ -2,6 +2,7 @@
 // parameter rows, no model parameters; set-up, temperature, parallel load, truncation test, AC
 // load and accept; four power legs and the two port power pairs. A null slot is an operation
 // the type does not offer.
+#include "engine/devices/lines/line_port_currents.h"
 #include "engine/devices/lines/tra/tra_device.h"
 #include "engine/devices/lines/tra/tra_records.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
@@ -21,12 +22,16 @@ template <class T> const DeviceDescriptor<T>* TRAdescriptor() {
         .truncationError = TRAtrunc<T>,
         .acLoad = TRAacLoad<T>,
         .accept = TRAaccept<T>,
-        .legs = {{LegEntry<T>{TRAcurrentA<T>, TRAcurrentAcA<T>, L"Ia({:s})", TRAvoltage1<T>, L"V1({:s})"},
-                  LegEntry<T>{TRAcurrentB<T>, TRAcurrentAcB<T>, L"Ib({:s})", TRAvoltage2<T>, L"V2({:s})"},
-                  LegEntry<T>{TRAcurrentC<T>, TRAcurrentAcC<T>, L"Ic({:s})", nullptr, nullptr},
-                  LegEntry<T>{TRAcurrentD<T>, TRAcurrentAcD<T>, L"Id({:s})", nullptr, nullptr}}},
-        .powerPairs = {{PowerPair<T>{TRAcurrentA<T>, TRAvoltage1<T>},
-                        PowerPair<T>{TRAcurrentB<T>, TRAvoltage2<T>}}},
+        .legs = {{LegEntry<T>{LinePortCurrent<T, TRAinstance<T>, 1>, LinePortCurrentAc<T, TRAinstance<T>, 1>,
+                              L"Ia({:s})", TRAvoltage1<T>, L"V1({:s})"},
+                  LegEntry<T>{LinePortCurrent<T, TRAinstance<T>, 2>, LinePortCurrentAc<T, TRAinstance<T>, 2>,
+                              L"Ib({:s})", TRAvoltage2<T>, L"V2({:s})"},
+                  LegEntry<T>{LinePortCurrent<T, TRAinstance<T>, 3>, LinePortCurrentAc<T, TRAinstance<T>, 3>,
+                              L"Ic({:s})", nullptr, nullptr},
+                  LegEntry<T>{LinePortCurrent<T, TRAinstance<T>, 4>, LinePortCurrentAc<T, TRAinstance<T>, 4>,
+                              L"Id({:s})", nullptr, nullptr}}},
+        .powerPairs = {{PowerPair<T>{LinePortCurrent<T, TRAinstance<T>, 1>, TRAvoltage1<T>},
+                        PowerPair<T>{LinePortCurrent<T, TRAinstance<T>, 2>, TRAvoltage2<T>}}},
         .instanceSize = sizeof(TRAinstance<T>),
         .modelSize = sizeof(TRAmodel<T>),
     };

@@ -16,8 +16,6 @@
 namespace tarvex {
 
 inline constexpr std::int32_t kTraType = 32;
-// The default-model slot of the parse tables that the T cards share.
-inline constexpr std::size_t kTraDefaultModelSlot = 18;
 
 template <class T> using TRAmodelVector = std::vector<ModelEntry<TRAmodel<T>>>;
 template <class T> TRAmodelVector<T>& TRAmodels(CKTcircuit<T>* circuit);
@@ -53,19 +51,7 @@ void TRAtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, So
 // The smallest delay above 1e-6 x the stop time; 1e300 when no line has one.
 template <class T> double TRAminDelay(CKTcircuit<T>* circuit);
 
-// Port currents (into N1, N3, N2, N4), their AC forms, and the two port voltages.
-template <class T> typename T::Real TRAcurrentA(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real TRAcurrentB(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real TRAcurrentC(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real TRAcurrentD(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T>
-std::complex<typename T::Real> TRAcurrentAcA(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T>
-std::complex<typename T::Real> TRAcurrentAcB(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T>
-std::complex<typename T::Real> TRAcurrentAcC(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T>
-std::complex<typename T::Real> TRAcurrentAcD(CKTcircuit<T>* circuit, GENinstance* instance);
+// The two port voltages.
 template <class T> typename T::Real TRAvoltage1(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real TRAvoltage2(CKTcircuit<T>* circuit, GENinstance* instance);
 

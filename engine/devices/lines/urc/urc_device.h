@@ -14,8 +14,6 @@
 
 namespace tarvex {
 
-// The default-model slot of the parse tables that the U cards without a model share.
-inline constexpr std::size_t kUrcDefaultModelSlot = 19;
 
 template <class T> using URCmodelVector = std::vector<ModelEntry<URCmodel<T>>>;
 template <class T> URCmodelVector<T>& URCmodels(CKTcircuit<T>* circuit);

@@ -12,7 +12,7 @@ sweep, which gives mag(trace) and ph(trace) (degrees). The lossless lines'
 transients are sampled where the waves are flat (the pulse edges and their
 echoes take 0.2 ns after each multiple of the 1 ns delay), so that neither
 program's time points matter; the lossy and RC lines' smooth responses are
-sampled evenly.
+sampled evenly (the RLC line between the wave fronts that arrive every 5 ns).
 
 Standard library only. Usage: make_reference.py [--ngspice PATH] [--keep DIR]
 """
@@ -27,6 +27,7 @@ from ngspice_reference import reference_main, run_ngspice, trace_rows  # noqa: E
 FLAT_6NS = [k * 1e-9 + d for k in range(6) for d in (0.5e-9, 0.8e-9)]
 FLAT_10NS = [k * 1e-9 + d for k in range(10) for d in (0.5e-9, 0.8e-9)]
 EVERY_10NS = [k * 1e-8 for k in range(1, 41)]
+EVERY_NS = [k * 1e-9 + 0.5e-9 for k in range(39)]
 
 # (case, kind, traces, transient sample times); the deck is <case>.cir
 CASES = [
@@ -35,6 +36,9 @@ CASES = [
     ("tra_mismatched_ac", "ac", ["V(a)", "V(b)"], ()),
     ("urc_step", "tran", ["V(out)"], EVERY_10NS),
     ("urc_ac", "ac", ["V(a)", "V(out)"], ()),
+    ("ltra_rlc_step", "tran", ["V(a)", "V(b)"], EVERY_NS),
+    ("ltra_rlc_ac", "ac", ["V(a)", "V(b)"], ()),
+    ("ltra_rc_step", "tran", ["V(a)", "V(out)"], EVERY_10NS),
 ]
 
 
