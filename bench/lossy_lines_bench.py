@@ -8,7 +8,7 @@ with a 2 pF receiver load at every junction and a 100 Ohm termination at the
 far end: 100 O elements that convolve their port histories at every step. The
 transient covers 40 ns with each simulator's own step control (ngspice only
 as a black-box program). The table gives the wall times, their ratio, accepted
-and rejected time points and V(n0_10) (the far end of net 0) at 30 ns in each.
+and rejected time points and V(n0_10) (the far end of net 0) at 15 ns in each.
 bench/lossy_lines_bench.sh installs ngspice and builds tarvex first; this
 script needs nothing but the Python standard library.
 """
@@ -24,12 +24,12 @@ from tran_bench import (Deck, cell_seconds, cell_steps, machine_line, ngspice_ve
 NETS = 10
 SECTIONS = 10
 TSTOP = 40e-9
-SAMPLE_AT = 30e-9
+SAMPLE_AT = 15e-9
 
 
 def board_deck(nets, sections):
     lines = [f"Board of {nets} nets, {sections} lossy line sections each",
-             ".model trace ltra r=2 l=250n c=100p len=1"]
+             ".model trace ltra r=10 l=250n c=100p len=0.2"]
     for k in range(nets):
         delay = 0.5 * k
         lines += [f"vin{k} in{k} 0 pulse(0 3.3 {delay:g}n 0.5n 0.5n 8n 20n)", f"rs{k} in{k} n{k}_0 25"]
@@ -73,7 +73,7 @@ def main(argv):
     print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s).")
     print()
     print("| Deck | Lines | Simulated | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "
-          "| Tarvex accepted / rejected | ngspice accepted / rejected | V at 30 ns Tarvex | V at 30 ns ngspice |")
+          "| Tarvex accepted / rejected | ngspice accepted / rejected | V at 15 ns Tarvex | V at 15 ns ngspice |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
     vt, vn = value_at(t.wave, SAMPLE_AT), value_at(n.wave, SAMPLE_AT)

@@ -2,7 +2,7 @@
 # Lossy transmission-line benchmark of Tarvex against ngspice: ten nets of ten
 # lossy RLC line sections (100 O elements) in a 40 ns transient in both simulators;
 # prints a Markdown table (wall times, their ratio, accepted and rejected time
-# points and the far-end voltage of one net at 30 ns in each). It
+# points and the far-end voltage of one net at 15 ns in each). It
 # only reports.
 #
 #   bench/lossy_lines_bench.sh [--quick] [--out DIR] [--repeat N] [--timeout S]
