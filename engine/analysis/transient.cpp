@@ -298,6 +298,7 @@ template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stop
     if ((ckt->mode & kTranModeStartup) && ckt->CKTtime < g.startupTime)
         ckt->CKTstepCeiling = std::min(ckt->CKTstepCeiling, 0.001 * g.startupTime);
     ckt->CKTtimePoints.clear();
+    ckt->CKTcompactFrom = 0;
     const double cplDelay = hooks.CPLminDelay ? hooks.CPLminDelay(ckt) : 0.0;
     if (cplDelay > 0 && ckt->CKTtranMaxStep > cplDelay) {
         LogWrite(g, FormatWide(L"Reducing max time step to {:g} for the CPL line(s).\n", cplDelay));

@@ -36,6 +36,7 @@ struct AnalysisCircuitFields {
     double CKTsaveDelta = 0;   // the step in use before it was cut short at a breakpoint
     std::uint32_t CKTrecordPassedBreaks = 0; // keep the reached breakpoints (for the waveform compression)
     std::vector<double> CKTtimePoints; // every accepted time, kept for the lossy lines
+    std::int32_t CKTcompactFrom = 0;   // the lossy lines' history is compacted from this time point on
     std::vector<double> CKTfraTimes;   // every accepted time, kept for the FRA sources
     // Nonzero ends the transient at its next point: the point writer's found word
     // (1 error-amplifier window settled, 2 burst window).

@@ -22,6 +22,8 @@
 #include "engine/devices/fet/mos_shared/mos_shared.h"
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
+#include "engine/devices/lines/ltra/ltra_device.h"
+#include "engine/devices/lines/tra/tra_device.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/ind/ind_device.h"
@@ -209,6 +211,9 @@ template <class T> void InstallHooks() {
     h.SPECTpresent = &SPECTpresent<T>;
     h.SPECTfraDuration = &SPECTfraEndTime<T>;
     h.SPECTcollectFra = &SPECTcollectFra<T>;
+    h.TRAminDelay = &TRAminDelay<T>;
+    h.LTRAminDelay = &LTRAminDelay<T>;
+    h.LTRApresent = &LTRApresent<T>;
 
     // .ic card entries.
     h.INDsetIc = &INDsetIC<T>;
@@ -224,6 +229,7 @@ template <class T> void InstallHooks() {
     h.ISRCsetUnitAC = &ISRCsetUnitAC<T>;
     h.RESnoiseNeedsOP = &RESflickerNoiseActive<T>;
     h.RESstoreNoiseCurrent = &RESsaveDCCurrents<T>;
+    h.LTRAlossyPresent = &LTRAhasResistance<T>;
     // Transfer-function entries.
     h.VSRChasRser = [](CKTcircuit<T>*, const GENinstance* i) {
         return VSRChasRser(static_cast<const VSRCinstance<T>&>(*i));

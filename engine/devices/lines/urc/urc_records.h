@@ -1,4 +1,6 @@
-// Records of the uniform RC line (device type 0) as the device store keeps them.
+// Records of the uniform RC line (device type 0) as the device store keeps them. The line has
+// no load of its own: set-up replaces it by a ladder of resistors with capacitors (or diodes)
+// to terminal 3, its sections growing by the factor k from both ends towards the middle.
 // Instance: 3 leg texts; node cells of terminals 1-3.
 #pragma once
 
@@ -12,14 +14,27 @@ namespace tarvex {
 
 template <class T> class URCmodel : public ModelParent<URCmodel<T>, URCinstance<T>> {
 public:
+    using Real = typename T::Real;
+
     URCmodel() = default;
     URCmodel(const URCmodel&) = default;
     URCmodel(URCmodel&&) noexcept = default;
     ~URCmodel() override = default;
+
+    Real k = 0;
+    Real fmax = 0;
+    Real rperl = 0;
+    Real cperl = 0;
+    Real isperl = 0;
+    Real rsperl = 0;
+    // 1 k, 2 fmax, 4 rperl, 8 cperl, 16 isperl, 32 rsperl
+    std::uint8_t given = 0;
 };
 
 template <class T> class URCinstance : public PowerLegs<URCmodel<T>, 3> {
 public:
+    using Real = typename T::Real;
+
     URCinstance() = default;
     URCinstance(URCinstance&&) noexcept = default;
     URCinstance(const URCinstance&) = delete;
@@ -28,6 +43,9 @@ public:
     std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::array<std::int32_t, 3> nodes{};
+    Real length = 0;
+    std::int32_t lumps = 0;
+    std::uint8_t given = 0; // 1 l, 2 n
 };
 
 extern template class URCmodel<solver_traits::Binary64T>;

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Lossy transmission-line benchmark: Tarvex against ngspice on a board-level
+deck of 100 lossy RLC lines.
+
+Ten nets, each a pulse driver with its 25 Ohm output resistance feeding ten
+50 Ohm lossy line sections in a row (1 ns each, 2 Ohm series loss per section)
+with a 2 pF receiver load at every junction and a 100 Ohm termination at the
+far end: 100 O elements that convolve their port histories at every step. The
+transient covers 40 ns with each simulator's own step control (ngspice only
+as a black-box program). The table gives the wall times, their ratio, accepted
+and rejected time points and V(n0_10) (the far end of net 0) at 15 ns in each.
+bench/lossy_lines_bench.sh installs ngspice and builds tarvex first; this
+script needs nothing but the Python standard library.
+"""
+
+import datetime
+import os
+import sys
+
+sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
+from tran_bench import (Deck, cell_seconds, cell_steps, machine_line, ngspice_version, parse_bench_args,
+                        run_ngspice, run_tarvex)
+
+NETS = 10
+SECTIONS = 10
+TSTOP = 40e-9
+SAMPLE_AT = 15e-9
+
+
+def board_deck(nets, sections):
+    lines = [f"Board of {nets} nets, {sections} lossy line sections each",
+             ".model trace ltra r=10 l=250n c=100p len=0.2"]
+    for k in range(nets):
+        delay = 0.5 * k
+        lines += [f"vin{k} in{k} 0 pulse(0 3.3 {delay:g}n 0.5n 0.5n 8n 20n)", f"rs{k} in{k} n{k}_0 25"]
+        for s in range(sections):
+            a, b = f"n{k}_{s}", f"n{k}_{s + 1}"
+            lines += [f"o{k}_{s} {a} 0 {b} 0 trace", f"c{k}_{s} {b} 0 2p"]
+        lines.append(f"rt{k} n{k}_{sections} 0 100")
+    lines += [f".save V(n0_{sections})", ".options acct plotwinsize=0 numdgt=7", f".tran 0.05n {TSTOP:.6g}", ".end", ""]
+    return Deck(f"lossy_lines_{nets * sections}", nets * sections, "\n".join(lines), f"n0_{sections}", TSTOP)
+
+
+def value_at(wave, t):
+    if not wave:
+        return None
+    times, values = wave
+    for k in range(1, len(times)):
+        if times[k] >= t:
+            t0, t1 = times[k - 1], times[k]
+            return values[k - 1] + (values[k] - values[k - 1]) * (t - t0) / (t1 - t0) if t1 > t0 else values[k]
+    return None
+
+
+def main(argv):
+    parsed = parse_bench_args(argv, "lossy_lines_bench",
+                              "Transient benchmark of Tarvex against ngspice (100 lossy transmission lines).",
+                              "tarvex-lossy-lines-bench.")
+    if parsed is None:
+        return 2
+    args, tarvex, ngspice, out_dir = parsed
+    deck = board_deck(2 if args.quick else NETS, SECTIONS)
+    path = os.path.join(out_dir, deck.name + ".cir")
+    with open(path, "w") as f:
+        f.write(deck.text)
+    print(f"lossy_lines_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
+    n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
+    print(f"lossy_lines_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
+    t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
+
+    print(f"Lossy line benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
+    print(f"Machine: {machine_line()}")
+    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s).")
+    print()
+    print("| Deck | Lines | Simulated | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "
+          "| Tarvex accepted / rejected | ngspice accepted / rejected | V at 15 ns Tarvex | V at 15 ns ngspice |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+    vt, vn = value_at(t.wave, SAMPLE_AT), value_at(n.wave, SAMPLE_AT)
+    fmt = lambda v: "—" if v is None else f"{v:.5f} V"
+    print(f"| {deck.name} | {deck.sections} | {TSTOP * 1e9:.4g} ns "
+          f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
+          f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {fmt(vt)} | {fmt(vn)} |")
+    failures = [f"{who}: {r.error}" for who, r in (("Tarvex", t), ("ngspice", n)) if r.error]
+    if failures:
+        print()
+        print("Failures:")
+        print("\n".join("- " + f for f in failures))
+    print()
+    print(f"Decks, waveform files and logs: {out_dir}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

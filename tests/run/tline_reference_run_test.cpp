@@ -1,0 +1,185 @@
+// Transmission lines run end to end: the lossless line against reference numbers of ngspice
+// (run as a black box by tests/run/data/tline_reference/make_reference.py, which keeps its
+// results in reference.txt beside the decks) and against the lattice of its reflections; the
+// step limit a line's delay sets; the values the line cards refuse.
+#include "tests/run/reference_data.h"
+#include "tests/support/reference_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+// Flat stretches of the waves are compared to 1 uV; the AC responses to 1e-6 relative.
+constexpr double kLineFlatVolts = 1e-6;
+// The RC line's smooth step response, sampled between both programs' own time points.
+constexpr double kRcLineVolts = 5e-5;
+constexpr double kLossyLineVolts = 5e-4;
+
+template <class T> class TlineReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData("tline_reference"); }
+};
+
+using NumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(TlineReferenceRun, NumberTypes);
+
+TYPED_TEST(TlineReferenceRun, LosslessLinesFollowNgspice) {
+    for (const std::string name : {"tra_matched", "tra_mismatched"}) {
+        RawPlot plot;
+        ASSERT_TRUE(this->RunDeck(this->Data(), name, plot));
+        ExpectTransientMatches(this->Data(), name, plot, {L"V(a)", L"V(b)"}, kLineFlatVolts);
+    }
+    ComplexRawPlot ac;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "tra_mismatched_ac", ac));
+    ExpectComplexMatches(this->Data(), "tra_mismatched_ac", ac, {L"V(a)", L"V(b)"}, kTight.relative);
+}
+
+// The RC line's ladder of 20 lumps given, then with the lump count it takes from fmax.
+TYPED_TEST(TlineReferenceRun, UniformRcLinesFollowNgspice) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "urc_step", plot));
+    ExpectTransientMatches(this->Data(), "urc_step", plot, {L"V(out)"}, kRcLineVolts);
+    ComplexRawPlot ac;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "urc_ac", ac));
+    ExpectComplexMatches(this->Data(), "urc_ac", ac, {L"V(a)", L"V(out)"}, kTight.relative);
+}
+
+// The lossy lines' convolutions are sampled at each program's own time points; their step
+// responses agree to 0.5 mV, their small-signal responses to 1e-6.
+TYPED_TEST(TlineReferenceRun, LossyLinesFollowNgspice) {
+    for (const std::string name : {"ltra_rlc_step", "ltra_rc_step"}) {
+        RawPlot plot;
+        ASSERT_TRUE(this->RunDeck(this->Data(), name, plot));
+        ExpectTransientMatches(this->Data(), name, plot,
+                               {L"V(a)", name == "ltra_rc_step" ? L"V(out)" : L"V(b)"}, kLossyLineVolts);
+    }
+    ComplexRawPlot ac;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ltra_rlc_ac", ac));
+    ExpectComplexMatches(this->Data(), "ltra_rlc_ac", ac, {L"V(a)", L"V(b)"}, kTight.relative);
+}
+
+// The 2 ns pulse s(t) through 25 Ohm into the 50 Ohm, 1 ns line ending in 200 Ohm: the wave
+// k s(t) enters, every pass multiplies it by the far end's reflection and every return by the
+// near end's. Compared wherever the pulse and all its echoes are flat.
+TYPED_TEST(TlineReferenceRun, LosslessLineDelayAndReflectionsFollowTheLattice) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "tra_mismatched", plot));
+    const double td = 1e-9;
+    const double k = 50.0 / 75.0;
+    const double gl = (200.0 - 50.0) / 250.0;
+    const double gs = (25.0 - 50.0) / 75.0;
+    const auto pulse = [](double t) {
+        if (t <= 0 || t >= 2.2e-9) return 0.0;
+        if (t < 0.1e-9) return t / 0.1e-9;
+        if (t <= 2.1e-9) return 1.0;
+        return (2.2e-9 - t) / 0.1e-9;
+    };
+    const auto far = [&](double t) {
+        double v = 0, r = 1;
+        for (int n = 0; n < 40; ++n, r *= gl * gs)
+            v += (1 + gl) * k * r * pulse(t - (2 * n + 1) * td);
+        return v;
+    };
+    const auto near = [&](double t) {
+        double v = k * pulse(t), r = 1;
+        for (int n = 0; n < 40; ++n, r *= gl * gs)
+            v += k * (1 + gs) * gl * r * pulse(t - 2 * (n + 1) * td);
+        return v;
+    };
+    const std::vector<double>& time = plot.columns[0];
+    std::size_t compared = 0;
+    for (std::size_t i = 0; i < time.size(); ++i) {
+        const double phase = std::fmod(time[i], td);
+        if (phase < 0.3e-9 || phase > 0.95e-9) continue;
+        EXPECT_NEAR(plot.At(L"V(b)", time[i]), far(time[i]), 1e-9) << "at " << time[i];
+        EXPECT_NEAR(plot.At(L"V(a)", time[i]), near(time[i]), 1e-9) << "at " << time[i];
+        ++compared;
+    }
+    EXPECT_GT(compared, 100u);
+}
+
+// Left to itself the run would step some 20 ps at a time through this 20 ns pulse; the
+// 10 ps line holds every step to half its delay, so that each echo is resolved.
+TYPED_TEST(TlineReferenceRun, TheShortestLineDelayCapsTheStep) {
+    RawPlot plot;
+    ASSERT_EQ(
+        this->template RunText<TypeParam>("step cap\n.options plotwinsize=0\nvin in 0 pulse(0 1 0 1n 1n 5n)\n"
+                                          "rs in a 50\nt1 a 0 b 0 z0=50 td=10p\nt2 b 0 c 0 z0=50 td=4n\n"
+                                          "rl c 0 50\n.tran 1n 20n\n.end\n"),
+        0)
+        << this->common.errorText;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(this->folder.path() / "deck.raw", plot, &error)) << error;
+    const std::vector<double>& time = plot.columns[0];
+    double longest = 0;
+    for (std::size_t i = 1; i < time.size(); ++i)
+        longest = std::max(longest, time[i] - time[i - 1]);
+    EXPECT_LE(longest, 5e-12 * (1 + 1e-9));
+    EXPECT_GT(longest, 4e-12);
+}
+
+struct LineRefusal {
+    const char* card;
+    const char* analysis;
+    const char* message;
+};
+
+TYPED_TEST(TlineReferenceRun, LineCardsRefuseWhatHasNoMeaning) {
+    const LineRefusal cases[] = {
+        {"t1 a 0 b 0 td=1n", ".tran 0.1n 5n", "t1: transmission line Z0 must be given"},
+        {"t1 a 0 b 0 z0=-50 td=1n", ".tran 0.1n 5n", "t1: transmission line Z0 must be positive"},
+        {"t1 a 0 b 0 z0=0 td=1n", ".op", "t1: transmission line Z0 must be positive"},
+        {"t1 a 0 b 0 z0=50 td=0", ".tran 0.1n 5n",
+         "t1: Td must be positive definite in a transient analysis."},
+        {"t1 a 0 b", ".op", "t1: Missing node(s)."},
+        {"o1 a 0 b 0 rl\n.model rl ltra r=1 l=1n", ".op", "rl: RL line not supported yet"},
+        {"o1 a 0 b 0 rgc\n.model rgc ltra g=1m c=1p", ".op",
+         "rgc: Nonzero G (except RG) line not supported yet"},
+        {"o1 a 0 b 0 r\n.model r ltra r=1", ".op",
+         "r: At least two of R,L,G,C must be specified and nonzero"},
+        {"o1 a 0 b 0 neg\n.model neg ltra l=-1n c=1p", ".op", "neg: lossy line L and C must be positive"},
+        {"u1 a b", ".op", "Missing node(s) for uniform RC-line U1"},
+        {"u1 a b 0 rc l=1u\n.model rc urc rperl=0 k=1", ".op",
+         "URC model rc: RperL must be positive definite."},
+        {"u1 a b 0 rc l=1u\n.model rc urc k=1", ".op", "URC model rc: K must be greater than 1."},
+        {"u1 a b 0 rc l=0\n.model rc urc", ".op", "URC instance u1: Length must be positive definite."},
+    };
+    for (const LineRefusal& c : cases) {
+        const std::string deck = std::string("refusal\nvin in 0 1\nrs in a 50\nrl b 0 50\n") + c.card + "\n" +
+                                 c.analysis + "\n.end\n";
+        EXPECT_NE(this->template RunText<TypeParam>(deck), 0) << c.card;
+        EXPECT_THAT(NarrowName(this->common.errorText), ::testing::HasSubstr(c.message)) << c.card;
+    }
+    // Outside a transient a line without delay couples its ports at once.
+    const std::vector<double> op = this->template OperatingPoint<TypeParam>(
+        "no delay\nvin in 0 1\nrs in a 50\nt1 a 0 b 0 z0=50 td=0\nrl b 0 150\n.op\n.end\n", {L"V(b)"});
+    EXPECT_NEAR(op[0], 0.75, 1e-9);
+}
+
+// An RG line has no frequency dependence: in AC it is its DC two-port, V(b) = 1 / (cosh x +
+// Zc sinh x / RL) with x = len sqrt(r g) = 0.1 and Zc = sqrt(r / g) = RL = 100 Ohm, or e^-0.1.
+TYPED_TEST(TlineReferenceRun, AnRgLineInAcIsItsDcTwoPort) {
+    ASSERT_EQ(this->template RunText<TypeParam>("rg line\nvin a 0 dc 0 ac 1\no1 a 0 b 0 rg\nrl b 0 100\n"
+                                                ".model rg ltra r=10 g=1m len=1\n.ac lin 2 1k 1meg\n.end\n"),
+              0)
+        << this->common.errorText;
+    ComplexRawPlot ac;
+    std::string error;
+    ASSERT_TRUE(ReadComplexRawFile(this->folder.path() / "deck.raw", ac, &error)) << error;
+    const std::vector<std::complex<double>>* b = ac.Column(L"V(b)");
+    ASSERT_NE(b, nullptr);
+    for (const std::complex<double>& v : *b)
+        EXPECT_NEAR(std::abs(v), std::exp(-0.1), 1e-9);
+}
+
+} // namespace
