@@ -255,7 +255,11 @@ int TracePlotter::PlotPaneTraces(sPane& pane, const PaneLabelLayout& labels, CRa
         m_runShown = RunShown(pane, 0);
         m_sample = 0;
         if (set->IsComplex()) PlotComplex(pane, set, trace, colourByRun, color);
-        else if (!pane.m_parametric.empty()) PlotParametric(pane, set, trace, s, absTime, noise, forward, colourByRun, color);
+        else if (pane.m_eyeDiagram) PlotEye(pane, set, trace, s, absTime, noise, colourByRun, color);
+        else if (!pane.m_parametric.empty() && trace.expression.empty())
+            PlotParametricPlain(pane, set, trace, s, absTime, noise, forward, colourByRun, color);
+        else if (!pane.m_parametric.empty())
+            PlotParametricExpression(pane, set, trace, s, absTime, noise, colourByRun, color);
         else if (trace.expression.empty()) PlotPlain(pane, set, trace.var, s, absTime, forward, colourByRun, color);
         else PlotExpression(pane, set, trace, s, absTime, noise, forward, colourByRun, color);
         FlushPolyline();
@@ -357,10 +361,10 @@ void TracePlotter::PlotExpression(sPane& pane, CRawSimDataSet* set, const sTrace
     const std::uint64_t n = set->m_nPoints;
     if (!raw || s >= n) return;
     WaveRealExpr record;
-    // A text that no longer compiles draws nothing (its axis shows "??").
-    if (!CompileRealWaveExpr(&record, trace.expression.c_str(), set, absTime, noise, false).empty()) return;
+    // A text that no longer compiles is drawn as zeros (its axis shows "??").
+    const bool compiled = CompileRealWaveExpr(&record, trace.expression.c_str(), set, absTime, noise, false).empty();
     auto X = [&](std::uint64_t i) { return absTime ? std::fabs(raw[i]) : raw[i]; };
-    auto E = [&](std::uint64_t i, double t) { return EvalRealWaveExprAt(&record, i, 0, t); };
+    auto E = [&](std::uint64_t i, double t) { return compiled ? EvalRealWaveExprAt(&record, i, 0, t) : 0.0; };
     const int axis = std::clamp(pane.m_curYaxis, 0, kPlotMaxYAxes - 1);
     const bool log = pane.m_yLog[static_cast<std::size_t>(axis)] != 0;
     bool gap = true, prevBelow = false;
@@ -415,37 +419,190 @@ void TracePlotter::PlotExpression(sPane& pane, CRawSimDataSet* set, const sTrace
     if (std::isfinite(vn) && m_runShown && (vn > 0.0 || !log)) AddPolylinePoint(pane, {X(n - 1), vn});
 }
 
-void TracePlotter::PlotParametric(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s,
-                                  bool absTime, bool noise, bool forward, bool colourByRun, int& color) {
-    const double* raw = set->AxisValues();
+void TracePlotter::WalkTo(sPane& pane, CurveWalk& walk, PlotPoint point, bool isBelow, bool dot) {
+    const bool large = m_largePixels;
+    if (!dot) m_largePixels = false;
+    if (walk.gap) {
+        StartPolyline(pane, point, isBelow);
+    } else if (!walk.log || (!walk.prevBelow && !isBelow)) {
+        AddPolylinePoint(pane, point);
+    } else if (!walk.prevBelow && isBelow) {
+        AddPolylinePoint(pane, {walk.px, point.y});
+    } else if (walk.prevBelow && !isBelow) {
+        StartPolyline(pane, {point.x, walk.py}, true);
+        AddPolylinePoint(pane, point);
+    }
+    m_largePixels = large;
+    walk.gap = false;
+    walk.prevBelow = isBelow;
+    walk.px = point.x;
+    walk.py = point.y;
+}
+
+void TracePlotter::PlotParametricPlain(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s,
+                                       bool absTime, bool noise, bool forward, bool colourByRun, int& color) {
+    const double* x = set->AxisValues();
     const std::uint64_t n = set->m_nPoints;
-    if (!raw || s >= n) return;
+    const RealColumn y = trace.var < set->m_nVariables ? ColumnOf(set, trace.var) : RealColumn{};
+    if (!x || !y.Present() || s >= n) return;
+    WaveRealExpr px;
+    // A parametric text that no longer compiles puts every point at X = 0.
+    const bool compiled = CompileRealWaveExpr(&px, pane.m_parametric.c_str(), set, absTime, noise, false).empty();
+    auto P = [&](std::uint64_t i, double t) { return compiled ? EvalRealWaveExprAt(&px, i, 0, t) : 0.0; };
+    CurveWalk walk;
+    walk.log = pane.m_yLog[static_cast<std::size_t>(std::clamp(pane.m_curYaxis, 0, kPlotMaxYAxes - 1))] != 0;
+    for (std::uint64_t i = s; i + 1 < n; ++i) {
+        double a = 0.0, b = 0.0;
+        if (absTime) {
+            a = std::fabs(x[i]);
+            b = std::fabs(x[i + 1]);
+        } else {
+            while (i + 2 < n && x[i + 1] == x[i])
+                ++i;
+            a = x[i];
+            b = x[i + 1];
+            if (i > s + 2 && (forward ? b < a : b > a)) {
+                RunStart(pane, colourByRun, color);
+                walk.gap = true;
+                continue;
+            }
+        }
+        if (!m_runShown || a == b) continue;
+        // About one piece per 5 pixels of the interval's rise.
+        const double y0 = y[i], dy = y[i + 1] - y0;
+        const int m = Pieces(pane.m_yScale[0] * dy * 0.2);
+        for (int j = 0; j < m; ++j) {
+            const double t = a + j * (b - a) / m;
+            const double X = P(i, t);
+            if (!std::isfinite(X)) {
+                walk.gap = true;
+                continue;
+            }
+            const double Y = y0 + (t - a) * dy / (b - a);
+            WalkTo(pane, walk, {X, Y}, walk.log && Y <= 0.0, j == 0);
+        }
+    }
+    const double X = P(n - 1, absTime ? std::fabs(x[n - 1]) : x[n - 1]);
+    const double Y = y[n - 1];
+    if (std::isfinite(X) && m_runShown && (!walk.log || Y > 0.0)) AddPolylinePoint(pane, {X, Y});
+}
+
+void TracePlotter::PlotParametricExpression(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s,
+                                            bool absTime, bool noise, bool colourByRun, int& color) {
+    const double* x = set->AxisValues();
+    const std::uint64_t n = set->m_nPoints;
+    if (!x || s >= n) return;
     WaveRealExpr px, ey;
     if (!CompileRealWaveExpr(&px, pane.m_parametric.c_str(), set, absTime, noise, false).empty()) return;
-    const bool plain = trace.expression.empty();
-    if (!plain && !CompileRealWaveExpr(&ey, trace.expression.c_str(), set, absTime, noise, false).empty()) return;
-    const RealColumn y = plain && trace.var < set->m_nVariables ? ColumnOf(set, trace.var) : RealColumn{};
-    if (plain && !y.Present()) return;
-    auto X = [&](std::uint64_t i) { return absTime ? std::fabs(raw[i]) : raw[i]; };
-    const bool log = pane.m_yLog[static_cast<std::size_t>(std::clamp(pane.m_curYaxis, 0, kPlotMaxYAxes - 1))] != 0;
-    bool gap = true;
-    for (std::uint64_t i = s; i < n; ++i) {
-        if (!absTime && i > s && (forward ? raw[i] < raw[i - 1] : raw[i] > raw[i - 1])) {
-            RunStart(pane, colourByRun, color);
-            gap = true;
+    if (!CompileRealWaveExpr(&ey, trace.expression.c_str(), set, absTime, noise, false).empty()) return;
+    auto T = [&](std::uint64_t i) { return absTime ? std::fabs(x[i]) : x[i]; };
+    CurveWalk walk;
+    walk.log = pane.m_yLog[static_cast<std::size_t>(std::clamp(pane.m_curYaxis, 0, kPlotMaxYAxes - 1))] != 0;
+    auto put = [&](std::uint64_t i, double t, bool dot) {
+        const double X = EvalRealWaveExprAt(&px, i, 0, t), Y = EvalRealWaveExprAt(&ey, i, 0, t);
+        if (!std::isfinite(X) || !std::isfinite(Y)) {
+            walk.gap = true;
+            return;
         }
-        const double t = X(i);
-        const double xv = EvalRealWaveExprAt(&px, i, 0, t);
-        const double yv = plain ? y[i] : EvalRealWaveExprAt(&ey, i, 0, t);
-        if (!std::isfinite(xv) || !std::isfinite(yv) || (log && yv <= 0.0)) {
-            gap = true;
+        if (m_runShown) WalkTo(pane, walk, {X, Y}, walk.log && Y <= 0.0, dot);
+    };
+    for (std::uint64_t i = s; i + 1 < n; ++i) {
+        if (!absTime && i > s + 1 && (x[i + 1] - x[i]) * (x[i] - x[i - 1]) < 0.0) {
+            RunStart(pane, colourByRun, color);
+            walk.gap = true;
             continue;
         }
-        if (!m_runShown) continue;
-        if (gap) StartPolyline(pane, {xv, yv}, false);
-        else AddPolylinePoint(pane, {xv, yv});
-        gap = false;
+        put(i, T(i), true);
+        put(i, T(i + 1), false);
     }
+    const double X = EvalRealWaveExprAt(&px, n - 1, 0, T(n - 1)), Y = EvalRealWaveExprAt(&ey, n - 1, 0, T(n - 1));
+    if (std::isfinite(X) && std::isfinite(Y) && m_runShown && (!walk.log || Y > 0.0)) AddPolylinePoint(pane, {X, Y});
+}
+
+void TracePlotter::PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s, bool absTime,
+                           bool noise, bool colourByRun, int& color) {
+    const double* x = set->AxisValues();
+    const std::uint64_t n = set->m_nPoints;
+    if (!x || s >= n) return;
+    const bool plain = trace.expression.empty();
+    const RealColumn y = plain && trace.var < set->m_nVariables ? ColumnOf(set, trace.var) : RealColumn{};
+    if (plain && !y.Present()) return;
+    WaveRealExpr record;
+    // A text that no longer compiles is drawn as zeros.
+    const bool compiled =
+        !plain && CompileRealWaveExpr(&record, trace.expression.c_str(), set, absTime, noise, false).empty();
+    auto value = [&](std::uint64_t i, double t, bool atSample) {
+        if (plain) return atSample ? y[i] : y.Between(x, i, n, t);
+        return compiled ? EvalRealWaveExprAt(&record, i, 0, t) : 0.0;
+    };
+    if (pane.m_nEyePeriods < 1) pane.m_nEyePeriods = 1;
+    const double window = pane.m_eyePeriod * pane.m_nEyePeriods;
+    auto fold = [&](double t) {
+        double r = std::fabs(t) - pane.m_eyeDelay;
+        if (!(window > 0.0) || !(r > pane.m_xHigh)) return r;
+        r -= std::floor((r - pane.m_xHigh) / window) * window;
+        while (r > pane.m_xHigh)
+            r -= window;
+        return r;
+    };
+    const double tEnd = pane.m_eyeEnd > pane.m_eyeStart ? pane.m_eyeEnd : 1e308;
+    auto beforeStart = [&](std::uint64_t k) {
+        return std::fabs(x[k]) < std::fabs(x[k + 1]) && std::fabs(x[k + 1]) < pane.m_eyeStart;
+    };
+    if (s + 5 < n && beforeStart(s)) {
+        ++s;
+        while (s + 6 < n && beforeStart(s))
+            ++s;
+    }
+    CurveWalk walk;
+    walk.log = pane.m_yLog[static_cast<std::size_t>(std::clamp(pane.m_curYaxis, 0, kPlotMaxYAxes - 1))] != 0;
+    // A step that wraps to the window's start leaves it on the right and
+    // enters it again on the left, so no line runs back across the eye.
+    auto put = [&](double t, double v, bool dot) {
+        if (!std::isfinite(v)) {
+            walk.gap = true;
+            return;
+        }
+        if (!m_runShown) return;
+        const double fx = fold(t);
+        if (!walk.gap && fx < walk.px) {
+            const double px = walk.px, py = walk.py;
+            WalkTo(pane, walk, {fx + window, v}, walk.log && v <= 0.0, false);
+            walk.gap = true;
+            WalkTo(pane, walk, {px - window, py}, walk.log && py <= 0.0, false);
+        }
+        WalkTo(pane, walk, {fx, v}, walk.log && v <= 0.0, dot);
+    };
+    put(x[s], value(s, std::fabs(x[s]), true), true);
+    for (std::uint64_t i = s; i < n; ++i) {
+        const double a = x[i], b = i + 1 < n ? x[i + 1] : a;
+        // Marked samples carry a negative time; a run starts where time steps back.
+        if (i > 0 && std::fabs(x[i]) < std::fabs(x[i - 1])) {
+            RunStart(pane, colourByRun, color);
+            walk.gap = true;
+        }
+        if (std::fabs(a) > tEnd) continue;
+        if (i + 1 == n) {
+            if (plain) put(a, y[i], true);
+            continue;
+        }
+        if (plain && a >= 0.0 && b >= 0.0) {
+            put(a, y[i], true);
+            continue;
+        }
+        const double lo = std::fabs(a), hi = std::fabs(b);
+        if (!(lo < hi)) continue;
+        const int m = Pieces(pane.m_xScale * (hi - lo) * 0.2);
+        const double h = (hi - lo) / m;
+        for (int j = 0; j < m; ++j)
+            put(lo + j * h, value(i, lo + j * h, false), j == 0);
+    }
+    if (plain) return;
+    const double vn = value(n - 1, std::fabs(x[n - 1]), true);
+    if (!std::isfinite(vn) || !m_runShown) return;
+    double fx = fold(x[n - 1]);
+    if (!walk.gap && fx < walk.px) fx += window;
+    WalkTo(pane, walk, {fx, vn}, walk.log && vn <= 0.0, true);
 }
 
 void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& trace, bool colourByRun, int color) {
@@ -457,10 +614,11 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
     std::vector<std::complex<double>> values;
     if (!trace.expression.empty()) {
         WaveCplxExpr record;
-        if (!CompileCplxWaveExpr(&record, trace.expression.c_str(), set, false).empty()) return;
-        values.resize(n + 1);
-        for (std::uint64_t r = 0; r < n; ++r)
-            values[r] = EvalCplxWaveExprAt(&record, rows + r * stride);
+        // A text that no longer compiles leaves every value at zero.
+        values.assign(n + 1, std::complex<double>(0.0, 0.0));
+        if (CompileCplxWaveExpr(&record, trace.expression.c_str(), set, false).empty())
+            for (std::uint64_t r = 0; r < n; ++r)
+                values[r] = EvalCplxWaveExprAt(&record, rows + r * stride);
     } else if (trace.var >= set->m_nVariables) {
         return;
     }

@@ -3,8 +3,9 @@
 // logarithmic axis cannot show them, and thinned to what the pixels show: per
 // pixel column the first, lowest, highest and last point are kept, so that a
 // trace of millions of samples strokes a few points per column and keeps every
-// peak. Complex data are drawn as Bode magnitude and (dashed) phase or group
-// delay, Nyquist or Cartesian curves.
+// peak. A pane may fold the time axis into an eye diagram or plot its traces
+// against a parametric X expression. Complex data are drawn as Bode magnitude
+// and (dashed) phase or group delay, Nyquist or Cartesian curves.
 #pragma once
 
 #include "waveform/plot/plot_records.h"
@@ -70,11 +71,29 @@ private:
                    bool forward, bool colourByRun, int& color);
     void PlotExpression(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s, bool absTime,
                         bool noise, bool forward, bool colourByRun, int& color);
-    void PlotParametric(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s, bool absTime,
-                        bool noise, bool forward, bool colourByRun, int& color);
+    // X from the pane's parametric expression: a plain variable in pieces
+    // along each interval, an expression trace in straight segments.
+    void PlotParametricPlain(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s, bool absTime,
+                             bool noise, bool forward, bool colourByRun, int& color);
+    void PlotParametricExpression(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s,
+                                  bool absTime, bool noise, bool colourByRun, int& color);
+    // The time axis folded into a window of the pane's unit intervals.
+    void PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s, bool absTime, bool noise,
+                 bool colourByRun, int& color);
     void PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& trace, bool colourByRun, int color);
     // A new run: its number, shown or hidden, and the next colour.
     void RunStart(const sPane& pane, bool colourByRun, int& color);
+
+    // Where a curve walk stands: after a gap the next point starts a new
+    // polyline; on a logarithmic axis a value below range is reached and left
+    // by vertical strokes at the bottom.
+    struct CurveWalk {
+        bool gap = true;
+        bool log = false;
+        bool prevBelow = false;
+        double px = 0.0, py = 0.0;
+    };
+    void WalkTo(sPane& pane, CurveWalk& walk, PlotPoint point, bool isBelow, bool dot);
 
     QPainter& m_painter;
     double m_height;

@@ -1,0 +1,160 @@
+// The trace plotter drawn straight into an image over a pane whose axes are
+// set by hand: eye diagrams fold time into the window, a parametric X bends
+// along each interval, and a text that no longer compiles still draws zeros.
+#include "app/shell/colour_palette.h"
+#include "engine/core/interface_vars.h"
+#include "tests/support/gui_test_application.h"
+#include "tests/waveform/data/memory_data_set.h"
+#include "tests/waveform/viewer/waveform_window_fixture.h"
+#include "waveform/plot/plot_axis_ticks.h"
+#include "waveform/plot/plot_records.h"
+#include "waveform/viewer/plot_pane_layout.h"
+#include "waveform/viewer/plot_trace_painter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace tarvex::test_support {
+namespace {
+
+constexpr int kCanvasWidth = 400;
+constexpr int kCanvasHeight = 300;
+constexpr std::uint32_t kCanvasTraceColor = 3;
+
+sPane CanvasPane(double x0, double x1, double y0, double y1) {
+    sPane pane;
+    pane.m_plotRect = PlotRect{{0.0, 0.0}, {kCanvasWidth, kCanvasHeight}};
+    pane.m_xLow = x0;
+    pane.m_xHigh = x1;
+    pane.m_xScale = kCanvasWidth / (x1 - x0);
+    pane.m_xOffset = -x0 * pane.m_xScale;
+    pane.m_yLow[0] = y0;
+    pane.m_yHigh[0] = y1;
+    pane.m_yScale[0] = kCanvasHeight / (y1 - y0);
+    pane.m_yOffset[0] = -y0 * pane.m_yScale[0];
+    pane.m_nTracesAssigned = 1;
+    return pane;
+}
+
+void AddCanvasTrace(sPane& pane, std::uint32_t var, const std::wstring& expression) {
+    sTrace trace;
+    trace.var = var;
+    trace.flags = kCanvasTraceColor;
+    trace.name = L"trace";
+    trace.expression = expression;
+    pane.m_traces.push_back(trace);
+}
+
+QImage PaintCanvas(sPane& pane, CRawSimDataSet& set) {
+    EnsureGuiTestApplication();
+    QImage image(kCanvasWidth, kCanvasHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TraceStyle style;
+    for (int k = 0; k < kPlotPaletteEntries; ++k)
+        style.palette[static_cast<std::size_t>(k)] = g_waveColor[static_cast<std::size_t>(k)];
+    TracePlotter plotter(painter, kCanvasHeight, style);
+    PaneLabelLayout labels;
+    labels.traceLabelsHidden = true;
+    EXPECT_EQ(plotter.PlotPaneTraces(pane, labels, &set, false, false, nullptr), 0);
+    painter.end();
+    return image;
+}
+
+// The trace colour within a pixel of the data point (x, y).
+bool StrokedNear(const QImage& image, const sPane& pane, double x, double y) {
+    const QColor trace = PaletteColor(kCanvasTraceColor);
+    const int px = static_cast<int>(std::floor(XValueToPixel(pane, x)));
+    const int py = static_cast<int>(std::floor(kCanvasHeight - YValueToPixel(pane, y)));
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int cx = px + dx, cy = py + dy;
+            if (cx >= 0 && cy >= 0 && cx < image.width() && cy < image.height() &&
+                QColor(image.pixel(cx, cy)).rgb() == trace.rgb())
+                return true;
+        }
+    return false;
+}
+
+// Two unit intervals at 1 Gbaud with 0.3 ns delay over a ramp v = t / 1 ns.
+TEST(EyeDiagramTracePainter, FoldsTimeIntoTheWindowAndWrapsAtItsRightEdge) {
+    std::vector<double> t, v;
+    for (int k = 0; k <= 100; ++k) {
+        t.push_back(k * 0.1e-9);
+        v.push_back(k * 0.1);
+    }
+    CRawSimDataSet set(nullptr);
+    FillReal(set, {{L"time", L"time"}, {L"V(a)", L"voltage"}}, {t, v});
+    sPane pane = CanvasPane(0.0, 2e-9, 0.0, 10.0);
+    pane.m_eyeDiagram = true;
+    pane.m_eyePeriod = 1e-9;
+    pane.m_nEyePeriods = 0;
+    pane.m_eyeDelay = 0.3e-9;
+    AddCanvasTrace(pane, 1, L"");
+    const QImage image = PaintCanvas(pane, set);
+    EXPECT_EQ(pane.m_nEyePeriods, 1);
+    pane.m_nEyePeriods = 2;
+    const QImage eye = PaintCanvas(pane, set);
+    // 7.3 ns lands at 1 ns.
+    EXPECT_TRUE(StrokedNear(eye, pane, 1e-9, 7.3));
+    // 2.2 ns (at 1.9 ns) to 2.4 ns (at 0.1 ns): leaves on the right, enters on
+    // the left, and no line runs back across the window.
+    EXPECT_TRUE(StrokedNear(eye, pane, 1.95e-9, 2.25));
+    EXPECT_TRUE(StrokedNear(eye, pane, 0.05e-9, 2.35));
+    EXPECT_FALSE(StrokedNear(eye, pane, 1e-9, 2.35));
+    // 6.9 ns lands at 0.6 ns in two unit intervals, at 1.6 ns in one.
+    EXPECT_TRUE(StrokedNear(eye, pane, 0.6e-9, 6.9));
+    EXPECT_TRUE(StrokedNear(image, pane, 1.6e-9, 6.9));
+}
+
+// X = V(a)^2 and Y = V(b) both rise linearly from 0 to 1 over one interval:
+// the curve is Y = sqrt(X), not the straight line between the samples.
+TEST(ParametricTracePainter, APlainTraceBendsAlongTheIntervalWithTheXExpression) {
+    InterfaceVars vars;
+    CRawSimDataSet set(&vars);
+    FillReal(set, {{L"v-sweep", L"voltage"}, {L"V(a)", L"voltage"}, {L"V(b)", L"voltage"}},
+             {{0.0, 1.0}, {0.0, 1.0}, {0.0, 1.0}}, true, L"DC transfer characteristic");
+    set.m_vars[1].m_bareName = DupWideString(L"a");
+    set.m_vars[2].m_bareName = DupWideString(L"b");
+    sPane pane = CanvasPane(0.0, 1.0, 0.0, 1.0);
+    pane.m_parametric = L"V(a)*V(a)";
+    AddCanvasTrace(pane, 2, L"");
+    const QImage image = PaintCanvas(pane, set);
+    EXPECT_TRUE(StrokedNear(image, pane, 0.25, 0.5));
+    EXPECT_TRUE(StrokedNear(image, pane, 0.64, 0.8));
+    EXPECT_FALSE(StrokedNear(image, pane, 0.5, 0.5));
+}
+
+// A trace whose text names a variable the file no longer has.
+class BrokenExpressionTracePainter : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BrokenExpressionTracePainter, IsDrawnAsZeros) {
+    const bool complexData = GetParam();
+    InterfaceVars vars;
+    CRawSimDataSet set(&vars);
+    if (complexData) {
+        std::vector<std::vector<std::complex<double>>> rows;
+        for (int k = 1; k <= 10; ++k)
+            rows.push_back({{static_cast<double>(k), 0.0}, {0.5, 0.5}});
+        FillComplex(set, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}}, rows,
+                    kRawFlagComplex | kRawFlagForward);
+    } else {
+        FillReal(set, {{L"time", L"time"}, {L"V(out)", L"voltage"}}, {{0.0, 5.0, 10.0}, {0.5, 0.5, 0.5}});
+    }
+    sPane pane = CanvasPane(0.0, 10.0, -1.0, 1.0);
+    pane.m_representation = 2;
+    pane.m_pltReal = true;
+    AddCanvasTrace(pane, 0, L"V(gone)*2");
+    const QImage image = PaintCanvas(pane, set);
+    EXPECT_TRUE(StrokedNear(image, pane, 5.0, 0.0));
+    EXPECT_TRUE(StrokedNear(image, pane, 9.0, 0.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(RealAndComplex, BrokenExpressionTracePainter, ::testing::Bool());
+
+} // namespace
+} // namespace tarvex::test_support
