@@ -26,16 +26,6 @@ constexpr double kBsim3AcRel = 1e-5;
 constexpr double kBsim3NoiseRel = 1e-5;
 constexpr double kBsim3PeriodRel = 1e-2;
 
-double Bsim3MeanPeriod(const std::vector<double>& t, const std::vector<double>& v, double level,
-                       std::size_t skip) {
-    std::vector<double> crossings;
-    for (std::size_t k = 1; k < t.size(); ++k)
-        if (v[k - 1] < level && level <= v[k])
-            crossings.push_back(t[k - 1] + (t[k] - t[k - 1]) * (level - v[k - 1]) / (v[k] - v[k - 1]));
-    if (crossings.size() < skip + 2) return 0;
-    return (crossings.back() - crossings[skip]) / double(crossings.size() - skip - 1);
-}
-
 template <class T> class Bsim3ReferenceRun : public ReferenceRun<T> {
 protected:
     static const ReferenceFolder& Data() { return ReferenceData("bsim3_reference"); }
@@ -79,7 +69,7 @@ TYPED_TEST(Bsim3ReferenceRun, RingOscillatorPeriod) {
     ASSERT_NE(v, nullptr);
     const std::vector<RefPoint>& ref = this->Data().Ref("ring_oscillator", "period");
     ASSERT_EQ(ref.size(), 1u);
-    EXPECT_NEAR(Bsim3MeanPeriod(plot.columns[0], *v, 1.65, 2), ref[0].value, kBsim3PeriodRel * ref[0].value);
+    EXPECT_NEAR(MeanPeriod(plot.columns[0], *v, 1.65, 2), ref[0].value, kBsim3PeriodRel * ref[0].value);
 }
 
 } // namespace

@@ -28,16 +28,6 @@ constexpr double kBsim4AcRel = 1e-5;
 constexpr double kBsim4NoiseRel = 1e-5;
 constexpr double kBsim4PeriodRel = 1e-3;
 
-double Bsim4MeanPeriod(const std::vector<double>& t, const std::vector<double>& v, double level,
-                       std::size_t skip) {
-    std::vector<double> crossings;
-    for (std::size_t k = 1; k < t.size(); ++k)
-        if (v[k - 1] < level && level <= v[k])
-            crossings.push_back(t[k - 1] + (t[k] - t[k - 1]) * (level - v[k - 1]) / (v[k] - v[k - 1]));
-    if (crossings.size() < skip + 2) return 0;
-    return (crossings.back() - crossings[skip]) / double(crossings.size() - skip - 1);
-}
-
 template <class T> class Bsim4ReferenceRun : public ReferenceRun<T> {
 protected:
     static const ReferenceFolder& Data() { return ReferenceData("bsim4_reference"); }
@@ -84,7 +74,7 @@ TYPED_TEST(Bsim4ReferenceRun, RingOscillatorPeriod) {
     ASSERT_NE(v, nullptr);
     const std::vector<RefPoint>& ref = this->Data().Ref("ring_oscillator", "period");
     ASSERT_EQ(ref.size(), 1u);
-    EXPECT_NEAR(Bsim4MeanPeriod(plot.columns[0], *v, 0.5, 2), ref[0].value, kBsim4PeriodRel * ref[0].value);
+    EXPECT_NEAR(MeanPeriod(plot.columns[0], *v, 0.5, 2), ref[0].value, kBsim4PeriodRel * ref[0].value);
 }
 
 } // namespace

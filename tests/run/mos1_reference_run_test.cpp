@@ -26,18 +26,6 @@ constexpr RealTolerance kTightNanovoltFloor{1e-6, 1e-12, 1e-9};
 // The ring oscillators take their own time steps (at most 5 ps in both).
 constexpr double kPeriodRel = 1e-2;
 
-// The mean spacing of the rising crossings through `level` after the first
-// `skip`, each crossing interpolated linearly (as the reference script does).
-double MeanPeriod(const std::vector<double>& t, const std::vector<double>& v, double level,
-                  std::size_t skip) {
-    std::vector<double> crossings;
-    for (std::size_t k = 1; k < t.size(); ++k)
-        if (v[k - 1] < level && level <= v[k])
-            crossings.push_back(t[k - 1] + (t[k] - t[k - 1]) * (level - v[k - 1]) / (v[k] - v[k - 1]));
-    if (crossings.size() < skip + 2) return 0;
-    return (crossings.back() - crossings[skip]) / double(crossings.size() - skip - 1);
-}
-
 template <class T> class Mos1ReferenceRun : public ReferenceRun<T> {
 protected:
     static const ReferenceFolder& Data() { return ReferenceData("mos1_reference"); }
