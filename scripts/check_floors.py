@@ -33,7 +33,7 @@ QT_INCLUDE = re.compile(r'^\s*#\s*include\s*<((?:Q[A-Za-z0-9_]*|Qt[A-Za-z0-9]*/[
 FLOOR_ROOTS = ('engine', 'waveform')
 # The front end's Qt-free floors: folder -> nothing; each folder's CMakeLists.txt
 # makes one library with add_library() and names its floors in target_link_libraries().
-FRONT_END_FLOORS = ('frontend/base', 'frontend/install', 'schematic/model', 'waveform/plot')
+FRONT_END_FLOORS = ('frontend/base', 'frontend/install', 'schematic/model', 'waveform/plot', 'documents/data')
 # Where the build puts each library's archive, below the build folder ('engine' unless listed).
 ARCHIVE_DIRS = {}
 
