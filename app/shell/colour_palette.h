@@ -16,4 +16,13 @@ extern std::uint32_t g_inActiveAxisColor;
 extern std::int32_t g_netColorCount;
 extern std::array<std::uint32_t, 5> g_netColor;
 
+// What the colour editor's Defaults button copies back, one table per palette of
+// the same shape. Two entries differ from the values the program starts with: the
+// component body (dark blue) and the waveform grid (a darker grey).
+extern const std::array<std::uint32_t, 13> g_schColorDefault;
+extern const std::array<std::uint32_t, g_waveColorCount> g_waveColorDefault;
+extern const std::uint32_t g_gridColorDefault;
+extern const std::uint32_t g_inActiveAxisColorDefault;
+extern const std::array<std::uint32_t, 5> g_netColorDefault;
+
 } // namespace tarvex
