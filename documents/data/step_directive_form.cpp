@@ -31,6 +31,9 @@ std::wstring BuildStepCommand(const StepForm& form, const std::wstring& commandT
         std::wstring token;
         NextCommandWord(&cursor, token);
         for (int k = 1; k < 7; ++k) NextCommandToken(&cursor, token);
+        // One blank of those before the tail is kept, so that rebuilding again does not add another.
+        if (IsCommandBlank(*cursor))
+            while (IsCommandBlank(cursor[1])) ++cursor;
         command = L".step param " + form.name + L" list " + start + L" " + form.stop + L" " + form.increment + L" " +
                   cursor;
     } else {

@@ -285,6 +285,7 @@ TEST(StepEditorText, ParseBuildAndCheck) {
     EXPECT_EQ(read.form.stop, L"2");
     read.form.start = L"7";
     EXPECT_EQ(BuildStepCommand(read.form, listText), L".step param X list 7 2 3  4 5");
+    EXPECT_EQ(BuildStepCommand(read.form, L".step param X list 7 2 3  4 5 ; c"), L".step param X list 7 2 3  4 5 ; c");
     EXPECT_EQ(BuildStepCommand({0, L"R", L"", L"10k", L"1k"}, L".step ; c"), L".step param R ? 10k 1k ; c");
     EXPECT_EQ(BuildStepCommand({0, L"", L"1", L"2", L"3"}, L""), L".step param  1 2 3");
     EXPECT_EQ(BuildStepCommand({2, L"C", L"1p", L"", L"10"}, L""), L".step dec param C 1p ? 10");
