@@ -73,6 +73,28 @@ std::wstring ListTail(const std::wstring& commandText, bool hasOutput, int leadi
     return cursor;
 }
 
+// The command of an AC or NOISE form: the head (command word, and for NOISE the
+// output and input), the sweep word and three values; for a list the values
+// after the third follow, otherwise the comment.
+std::wstring BuildFrequencyCommand(const std::wstring& head, int sweep, const std::wstring& points,
+                                   const std::wstring& startFreq, const std::wstring& stopFreq,
+                                   const std::wstring& commandText, bool hasOutput) {
+    const std::wstring command =
+        head + FrequencySweepWord(sweep) + L" " + FrequencyValues(sweep, points, startFreq, stopFreq);
+    if (sweep == 3) return WithComment(command, ListTail(commandText, hasOutput, hasOutput ? 5 : 4));
+    return WithComment(command, CommandComment(commandText));
+}
+
+void ReadFrequencySweep(const wchar_t** rest, int& sweep, std::wstring& points, std::wstring& startFreq,
+                        std::wstring& stopFreq) {
+    std::wstring word;
+    NextCommandToken(rest, word);
+    sweep = FrequencySweepIndex(word);
+    NextCommandToken(rest, points);
+    NextCommandToken(rest, startFreq);
+    NextCommandToken(rest, stopFreq);
+}
+
 } // namespace
 
 // Transient.
@@ -164,21 +186,13 @@ FormSyntax AcSyntax(int sweep) {
 }
 
 std::wstring BuildAcCommand(const AcForm& form, const std::wstring& commandText) {
-    const std::wstring command = std::wstring(L".ac ") + FrequencySweepWord(form.sweep) + L" " +
-                                 FrequencyValues(form.sweep, form.points, form.startFreq, form.stopFreq);
-    if (form.sweep == 3) return WithComment(command, ListTail(commandText, false, 4));
-    return WithComment(command, CommandComment(commandText));
+    return BuildFrequencyCommand(L".ac ", form.sweep, form.points, form.startFreq, form.stopFreq, commandText, false);
 }
 
 AcForm ParseAcCommand(const RecognizedCommand& command) {
     AcForm form;
     const wchar_t* rest = AfterCommandWord(command);
-    std::wstring word;
-    NextCommandToken(&rest, word);
-    form.sweep = FrequencySweepIndex(word);
-    NextCommandToken(&rest, form.points);
-    NextCommandToken(&rest, form.startFreq);
-    NextCommandToken(&rest, form.stopFreq);
+    ReadFrequencySweep(&rest, form.sweep, form.points, form.startFreq, form.stopFreq);
     return form;
 }
 
@@ -305,11 +319,9 @@ FormSyntax NoiseSyntax(int sweep) {
 }
 
 std::wstring BuildNoiseCommand(const NoiseForm& form, const std::wstring& commandText) {
-    const std::wstring command = L".noise " + std::wstring(ValueOrQuestion(form.output)) + L" " +
-                                 ValueOrQuestion(form.input) + L" " + FrequencySweepWord(form.sweep) + L" " +
-                                 FrequencyValues(form.sweep, form.points, form.startFreq, form.stopFreq);
-    if (form.sweep == 3) return WithComment(command, ListTail(commandText, true, 5));
-    return WithComment(command, CommandComment(commandText));
+    const std::wstring head =
+        L".noise " + std::wstring(ValueOrQuestion(form.output)) + L" " + ValueOrQuestion(form.input) + L" ";
+    return BuildFrequencyCommand(head, form.sweep, form.points, form.startFreq, form.stopFreq, commandText, true);
 }
 
 NoiseForm ParseNoiseCommand(const RecognizedCommand& command) {
@@ -317,12 +329,7 @@ NoiseForm ParseNoiseCommand(const RecognizedCommand& command) {
     const wchar_t* rest = AfterCommandWord(command);
     NextOutputToken(&rest, form.output);
     NextCommandToken(&rest, form.input);
-    std::wstring word;
-    NextCommandToken(&rest, word);
-    form.sweep = FrequencySweepIndex(word);
-    NextCommandToken(&rest, form.points);
-    NextCommandToken(&rest, form.startFreq);
-    NextCommandToken(&rest, form.stopFreq);
+    ReadFrequencySweep(&rest, form.sweep, form.points, form.startFreq, form.stopFreq);
     return form;
 }
 
