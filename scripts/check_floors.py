@@ -145,7 +145,7 @@ def check(files, floors):
 QT_FREE_ROOTS = ('engine/', 'waveform/data/', 'waveform/plot/', 'schematic/model/', 'symbol/model/',
                  'documents/data/', 'frontend/', 'app/batch/')
 # The views and dialogs that sit on the platform floor.
-VIEW_ROOTS = ('app/', 'schematic/editor/', 'waveform/viewer/', 'documents/', 'dialogs/', 'symbol/editor/')
+VIEW_ROOTS = ('app/', 'schematic/editor/', 'waveform/viewer/', 'documents/windows/', 'dialogs/', 'symbol/editor/')
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](Q[A-Za-z0-9_]*(?:/[^>"]*)?|Qt[A-Za-z]*/[^>"]*)[>"]', re.M)
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 FRONT_END_ROOTS = ('engine', 'waveform', 'frontend', 'platform', 'app', 'schematic', 'symbol', 'documents', 'dialogs')
