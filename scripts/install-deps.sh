@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config mold
-  libfmt-dev zlib1g-dev
+  libfmt-dev zlib1g-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsuitesparse-dev libjemalloc-dev python3
   qt6-base-dev libxcb1-dev xvfb xauth fonts-dejavu-core poppler-utils

@@ -20,4 +20,12 @@ bool StartSoftwareCheck(UpdateCallbacks callbacks);
 void CancelUpdate();
 bool UpdateIsRunning();
 
+// The settings both commands read when they start (each a one-entry string
+// list): the server's https:// address (empty: no request is made), a PEM file
+// of the certificate authorities to trust instead of the system's, and the
+// Ed25519 public key (64 hex digits) that signs the release record.
+inline constexpr const char* kUpdateServerSetting = "UpdateServer";
+inline constexpr const char* kUpdateCertificatesSetting = "UpdateCertificateFile";
+inline constexpr const char* kUpdateKeySetting = "UpdateReleaseKey";
+
 } // namespace tarvex

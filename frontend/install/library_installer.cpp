@@ -86,22 +86,6 @@ bool WriteManifest(const fs::path& path, const InstallManifest& manifest) {
     return ReplaceFileAtomically(path, text, 0644);
 }
 
-// "<path>.bak-Y-M-D:h:m:s" in local time with the month counted from 0, and a
-// serial number after it when that name is taken.
-fs::path BackupPath(const fs::path& path) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, ".bak-%d-%d-%d:%d:%d:%d", local.tm_year + 1900, local.tm_mon, local.tm_mday,
-                  local.tm_hour, local.tm_min, local.tm_sec);
-    fs::path candidate = path.string() + stamp;
-    std::error_code ec;
-    for (int serial = 2; fs::symlink_status(candidate, ec).type() != fs::file_type::not_found; ++serial)
-        candidate = path.string() + stamp + "-" + std::to_string(serial);
-    return candidate;
-}
-
 // Why an entry may not be unpacked; empty when it may.
 std::string EntryRefusal(const ZipEntry& entry, const std::string& top) {
     if (entry.isSymlink) return "is a link";
@@ -222,7 +206,7 @@ private:
     // The user's version of a file moves aside under a backup name; false (the
     // file left as it is) when it cannot.
     bool KeepBackup(const fs::path& target) {
-        const fs::path backup = BackupPath(target);
+        const fs::path backup = LibraryBackupPath(target);
         if (::rename(target.c_str(), backup.c_str()) != 0) {
             Fail("Could not keep a backup of " + target.string() + "; it was not updated.");
             return false;
@@ -251,6 +235,20 @@ bool ArchiveNeedsInstalling(const BundledArchive& spec, const fs::path& dataDir,
 }
 
 } // namespace
+
+fs::path LibraryBackupPath(const fs::path& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, ".bak-%d-%d-%d:%d:%d:%d", local.tm_year + 1900, local.tm_mon, local.tm_mday,
+                  local.tm_hour, local.tm_min, local.tm_sec);
+    fs::path candidate = path.string() + stamp;
+    std::error_code ec;
+    for (int serial = 2; fs::symlink_status(candidate, ec).type() != fs::file_type::not_found; ++serial)
+        candidate = path.string() + stamp + "-" + std::to_string(serial);
+    return candidate;
+}
 
 bool IsSafeArchiveEntryName(const std::string& name, const std::string& top) {
     if (name == top + "/") return true;

@@ -30,4 +30,9 @@ InstallOutcome InstallBundledLibrary(const std::filesystem::path& bundleDir, con
 // '\' and no NUL. Used for every entry before anything is written.
 bool IsSafeArchiveEntryName(const std::string& name, const std::string& top);
 
+// The name a user's file is kept under before it is replaced:
+// "<path>.bak-Y-M-D:h:m:s" in local time with the month counted from 0, and a
+// serial number after it when that name is taken.
+std::filesystem::path LibraryBackupPath(const std::filesystem::path& path);
+
 } // namespace tarvex

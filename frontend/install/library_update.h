@@ -1,0 +1,56 @@
+// The two update commands, without windows: the software check (is a newer
+// version of the program out?) and the library update (fetch the server's
+// signed release record, compare every library file and the example
+// applications with it, download what differs and install it). Nothing is
+// requested while the server setting is empty. Every downloaded file must
+// match its record's size, checksums and SHA-256 before it is used, and all of
+// them are downloaded and checked before the first one replaces a file, so an
+// update that fails or is cancelled leaves the library as it was.
+#pragma once
+
+#include "frontend/install/update_transfer.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tarvex {
+
+// Paths on the update server: the version record of the program, the release
+// record (gzip) with its detached signature (hex text), and the folder below
+// which a record path "./x" is found as <folder>/x (+ ".gz" when compressed).
+inline constexpr std::string_view kSoftwareVersionResource = "/software/Tarvex.json";
+inline constexpr std::string_view kSoftwareVersionKey = "Tarvex_Linux";
+inline constexpr std::string_view kReleaseRecordResource = "/fieldsync_17_1/release.log.gz";
+inline constexpr std::string_view kReleaseSignatureResource = "/fieldsync_17_1/release.log.gz.sig";
+inline constexpr std::string_view kReleaseFilesResource = "/fieldsync_17_1";
+
+enum class UpdateEnd { kSucceeded, kFailed, kCancelled };
+
+struct UpdateReporter {
+    std::function<void(const std::wstring& text)> status;
+    // A file that could not be downloaded and was passed over: its record path and the reason.
+    std::function<void(const std::wstring& path, const std::wstring& reason)> downloadFailed;
+    const std::atomic<bool>* cancel = nullptr; // checked between files and while a transfer runs
+};
+
+struct LibraryUpdateRequest {
+    UpdateServerSettings server;
+    std::filesystem::path dataDir; // holds lib/ and examples/, and the work folder update/ while an update runs
+    bool authorRelease = false;    // every example, not only the applications
+};
+
+// Ends with the status "Models successfully updated." when it succeeds.
+UpdateEnd RunLibraryUpdate(const LibraryUpdateRequest& request, const UpdateReporter& reporter);
+
+struct SoftwareCheckRequest {
+    UpdateServerSettings server;
+    std::string installedVersion; // of this program
+    std::string webSite;          // named in the answer
+};
+
+UpdateEnd RunSoftwareCheck(const SoftwareCheckRequest& request, const UpdateReporter& reporter);
+
+} // namespace tarvex

@@ -1,0 +1,121 @@
+#include "frontend/install/update_security.h"
+
+#include "frontend/install/library_installer.h"
+
+#include <openssl/evp.h>
+
+#include <cstddef>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace tarvex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PkeyFree {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct MdCtxFree {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+int SecurityHexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.front() == '\r' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The bytes of exactly `count` bytes written as hex digits; none otherwise.
+std::optional<std::vector<unsigned char>> HexBytes(std::string_view text, std::size_t count) {
+    text = TrimBlanks(text);
+    if (text.size() != 2 * count) return std::nullopt;
+    std::vector<unsigned char> bytes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int high = SecurityHexDigit(text[2 * i]);
+        const int low = SecurityHexDigit(text[2 * i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        bytes[i] = static_cast<unsigned char>(high * 16 + low);
+    }
+    return bytes;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if ((a[i] >= 'A' && a[i] <= 'Z' ? a[i] + 32 : a[i]) != (b[i] >= 'A' && b[i] <= 'Z' ? b[i] + 32 : b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string Sha256Hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(kDigits[digest[i] >> 4]);
+        hex.push_back(kDigits[digest[i] & 15]);
+    }
+    return hex;
+}
+
+bool IsReleaseKeyText(std::string_view publicKeyHex) { return HexBytes(publicKeyHex, 32).has_value(); }
+
+bool VerifyReleaseSignature(std::string_view publicKeyHex, std::string_view message, std::string_view signatureText) {
+    const auto key = HexBytes(publicKeyHex, 32);
+    const auto signature = HexBytes(signatureText, 64);
+    if (!key || !signature) return false;
+    std::unique_ptr<EVP_PKEY, PkeyFree> pkey(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key->data(), key->size()));
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    if (!pkey || !ctx) return false;
+    if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
+    return EVP_DigestVerify(ctx.get(), signature->data(), signature->size(),
+                            reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+}
+
+std::optional<fs::path> UpdateTargetPath(const fs::path& dataDir, std::string_view recordPath) {
+    if (recordPath.substr(0, 2) != "./") return std::nullopt;
+    std::string_view rest = recordPath.substr(2);
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view top = rest.substr(0, slash);
+    std::string name;
+    if (EqualsNoCase(top, "lib")) name = "lib";
+    else if (EqualsNoCase(top, "examples")) name = "examples";
+    else return std::nullopt;
+    name.append(rest.substr(slash));
+    // The installer's rule for archive names holds for record paths too.
+    if (name.back() == '/' || !IsSafeArchiveEntryName(name, name.substr(0, slash))) return std::nullopt;
+
+    fs::path target = dataDir;
+    std::error_code ec;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t next = name.find('/', start);
+        target /= name.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        const fs::file_status status = fs::symlink_status(target, ec);
+        if (fs::is_symlink(status)) return std::nullopt;
+        if (next == std::string::npos) break;
+        if (status.type() != fs::file_type::not_found && !fs::is_directory(status)) return std::nullopt;
+        start = next + 1;
+    }
+    return target;
+}
+
+} // namespace tarvex
