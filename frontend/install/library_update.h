@@ -22,7 +22,7 @@ namespace tarvex {
 // record (gzip) with its detached signature (hex text), and the folder below
 // which a record path "./x" is found as <folder>/x (+ ".gz" when compressed).
 inline constexpr std::string_view kSoftwareVersionResource = "/software/Tarvex.json";
-inline constexpr std::string_view kSoftwareVersionKey = "Tarvex_Linux";
+inline constexpr std::string_view kSoftwareVersionKey = "Tarvex_Mac";
 inline constexpr std::string_view kReleaseRecordResource = "/fieldsync_17_1/release.log.gz";
 inline constexpr std::string_view kReleaseSignatureResource = "/fieldsync_17_1/release.log.gz.sig";
 inline constexpr std::string_view kReleaseFilesResource = "/fieldsync_17_1";

@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(SoftwareUpdateCommandsTest, SoftwareCheckAnswersOnTheGuiThread) {
-    m_server.Serve("/software/Tarvex.json", R"({"Tarvex_Linux": "999.1"})");
+    m_server.Serve("/software/Tarvex.json", R"({"Tarvex_Mac": "999.1"})");
     UseServer(m_server.Address());
     ASSERT_TRUE(StartSoftwareCheck(Recording()));
     EXPECT_TRUE(UpdateIsRunning());

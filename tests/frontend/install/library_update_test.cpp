@@ -195,11 +195,11 @@ TEST_F(LibraryUpdateServerTest, SoftwareCheckComparesVersionsByNumber) {
         const char* installed;
         const wchar_t* answer;
     } cases[] = {
-        {R"({"Tarvex_Linux": "1.10", "Other": "9"})", "1.9",
+        {R"({"Tarvex_Mac": "1.10", "Other": "9"})", "1.9",
          L"There is a new version available. Please quit Tarvex and install the updated version from "
          L"https://example.test."},
-        {R"({"Tarvex_Linux": "1.9"})", "1.10", L"You have the latest version."},
-        {R"({"Tarvex_Linux": "2.0"})", "2.0", L"You have the latest version."},
+        {R"({"Tarvex_Mac": "1.9"})", "1.10", L"You have the latest version."},
+        {R"({"Tarvex_Mac": "2.0"})", "2.0", L"You have the latest version."},
         {R"({"Other": "3"})", "1.0", L"Tarvex can not access the required information from https://example.test."},
         {nullptr, "1.0", L"Tarvex can not access the required information from https://example.test."},
     };
