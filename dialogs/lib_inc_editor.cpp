@@ -2,10 +2,10 @@
 
 #include "app/shell/document_types.h"
 #include "app/shell/shell_documents.h"
+#include "dialogs/dialog_alerts.h"
 #include "documents/data/file_name_quoting.h"
 #include "engine/core/dstring.h"
 #include "frontend/base/file_layer.h"
-#include "platform/alerts.h"
 #include "platform/document.h"
 #include "platform/file_panels.h"
 #include "platform/path_text.h"
@@ -31,12 +31,6 @@ namespace {
 std::function<void(platform::Document&)>& LibIncReloadSlot() {
     static std::function<void(platform::Document&)> slot;
     return slot;
-}
-
-void ShowFormattedAlert(const wchar_t* format, const std::wstring& argument) {
-    DString message;
-    message.Format(format, argument.c_str());
-    platform::ShowAlert(message.m_str ? message.m_str : L"");
 }
 
 } // namespace
@@ -161,7 +155,7 @@ void LibIncEditor::OnBrowse() {
 void LibIncEditor::OnOpen() {
     const std::wstring name = LibIncFileToOpen(m_textStatement->text().toStdWString());
     if (!FileExists(name.c_str())) {
-        ShowFormattedAlert(L"Couldn't find any hierarchical resolution of:  \"%ls\"", name);
+        ShowAlertWithText(L"Couldn't find any hierarchical resolution of:  \"%ls\"", name);
         return;
     }
     std::error_code ignored;
@@ -170,11 +164,11 @@ void LibIncEditor::OnOpen() {
     if (platform::Document* open = shell ? shell->DocumentForPath(path, true) : nullptr) {
         // Unsaved edits in that window stay: only an unedited window takes the file again.
         if (!open->IsEdited() && LibIncReloadSlot()) LibIncReloadSlot()(*open);
-        ShowFormattedAlert(L"You already have \"%ls\" open", name);
+        ShowAlertWithText(L"You already have \"%ls\" open", name);
         return;
     }
     if (!shell || !shell->OpenDocumentAs(path, kNetlistDocument, false))
-        ShowFormattedAlert(L"Trouble opening file %ls", name);
+        ShowAlertWithText(L"Trouble opening file %ls", name);
 }
 
 void LibIncEditor::OnOK() {

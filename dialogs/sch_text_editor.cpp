@@ -53,14 +53,14 @@ private:
 };
 
 // Positions in the view count UTF-16 units; the editor's texts count characters.
-std::size_t WideIndexOf(const QString& text, int utf16Position) {
+std::size_t EditorWideIndexOf(const QString& text, int utf16Position) {
     return text.left(utf16Position).toStdWString().size();
 }
-int Utf16IndexOf(const std::wstring& text, std::size_t wideIndex) {
+int EditorUtf16IndexOf(const std::wstring& text, std::size_t wideIndex) {
     return static_cast<int>(QString::fromStdWString(text.substr(0, wideIndex)).size());
 }
 
-const wchar_t* DStringText(const DString& text) { return text.m_str ? text.m_str : L""; }
+const wchar_t* ActiveLineText(const DString& text) { return text.m_str ? text.m_str : L""; }
 
 } // namespace
 
@@ -189,8 +189,8 @@ void SchTextEditor::OnRadioButton() {
 void SchTextEditor::OnReturn() {
     const QTextCursor cursor = m_textView->textCursor();
     const QString text = m_textView->toPlainText();
-    m_CRlocation = WideIndexOf(text, cursor.selectionStart());
-    m_CRlength = WideIndexOf(text, cursor.selectionEnd()) - m_CRlocation;
+    m_CRlocation = EditorWideIndexOf(text, cursor.selectionStart());
+    m_CRlength = EditorWideIndexOf(text, cursor.selectionEnd()) - m_CRlocation;
     const bool isNew = !m_theOKorNewLine;
     if (isNew) m_theOKorNewLine = new OKorNewLine(this);
     m_theOKorNewLine->m_mouseAutoPositioned = false;
@@ -216,15 +216,15 @@ void SchTextEditor::ShowTextAndSelect(std::size_t from, std::size_t length) {
     if (from > text.size()) from = text.size();
     if (from + length > text.size()) length = text.size() - from;
     QTextCursor cursor = m_textView->textCursor();
-    cursor.setPosition(Utf16IndexOf(text, from));
-    cursor.setPosition(Utf16IndexOf(text, from + length), QTextCursor::KeepAnchor);
+    cursor.setPosition(EditorUtf16IndexOf(text, from));
+    cursor.setPosition(EditorUtf16IndexOf(text, from + length), QTextCursor::KeepAnchor);
     m_textView->setTextCursor(cursor);
 }
 
 void SchTextEditor::ActiveLine() {
     const QString view = m_textView->toPlainText();
     const std::wstring text = view.toStdWString();
-    const TextLineRange range = FindTextEditorActiveLine(text, WideIndexOf(view, m_textView->textCursor().selectionStart()));
+    const TextLineRange range = FindTextEditorActiveLine(text, EditorWideIndexOf(view, m_textView->textCursor().selectionStart()));
     m_activeStart = range.start;
     m_activeEnd = range.end;
     const std::wstring line = range.start < text.size() ? text.substr(range.start, range.end - range.start) : L"";
@@ -254,9 +254,9 @@ void SchTextEditor::OnLibIncEditor() {
 }
 
 void SchTextEditor::endActiveLineEditor(int code) {
-    if (code == 0 || std::wcscmp(DStringText(m_activeLine), DStringText(m_origActiveLine)) == 0) return;
+    if (code == 0 || std::wcscmp(ActiveLineText(m_activeLine), ActiveLineText(m_origActiveLine)) == 0) return;
     const std::wstring text = m_textView->toPlainText().toStdWString();
-    m_text = ReplaceTextLine(text, {m_activeStart, m_activeEnd}, DStringText(m_activeLine));
+    m_text = ReplaceTextLine(text, {m_activeStart, m_activeEnd}, ActiveLineText(m_activeLine));
     m_textView->setPlainText(QString::fromStdWString(m_text));
     ShowTextAndSelect(m_activeStart, m_activeLine.m_len);
 }

@@ -2,8 +2,8 @@
 
 #include "app/shell/document_types.h"
 #include "app/shell/shell_documents.h"
+#include "dialogs/dialog_alerts.h"
 #include "engine/core/dstring.h"
-#include "platform/alerts.h"
 #include "platform/document.h"
 #include "platform/path_text.h"
 #include "platform/platform_painting.h"
@@ -26,15 +26,17 @@ namespace tarvex {
 
 namespace {
 
-QString SheetText(const std::wstring& text) { return QString::fromStdWString(text); }
+QString SmallSheetText(const std::wstring& text) { return QString::fromStdWString(text); }
 
 // The field's text trimmed at both ends, line breaks counted as blanks.
-std::wstring TrimmedFieldText(const QLineEdit& field) {
+std::wstring TrimmedSheetFieldText(const QLineEdit& field) {
     DString text;
     text.Set(field.text().toStdWString().c_str());
     text.TrimRight();
     text.TrimLeft();
-    return text.m_str ? text.m_str : L"";
+    std::wstring result = text.m_str ? text.m_str : L"";
+    text.Set(nullptr);
+    return result;
 }
 
 } // namespace
@@ -98,10 +100,11 @@ void WarnMissingModel::UpdateGUIfromData() {
                     L"or Cancel to quit now.",
                     m_model.c_str());
         m_model = text.m_str ? text.m_str : L"";
+        text.Set(nullptr);
     } else {
         m_model = m_message;
     }
-    m_text->setText(SheetText(m_model));
+    m_text->setText(SmallSheetText(m_model));
 }
 
 QWidget* WarnMissingModel::AutoPositionTarget() const { return m_cancel; }
@@ -142,7 +145,7 @@ InstancePicker::InstancePicker(QWidget* parent) : SmallSheet(parent, "InstancePi
 
 void InstancePicker::UpdateGUIfromData() {
     m_instancePopUp->clear();
-    for (const std::wstring& name : m_instanceList) m_instancePopUp->addItem(SheetText(name));
+    for (const std::wstring& name : m_instanceList) m_instancePopUp->addItem(SmallSheetText(name));
     m_instanceList.clear();
     m_Ninstances = 0;
 }
@@ -195,10 +198,10 @@ void BlockNavigator::UpdateGUIfromData() {
     m_referenceOrig = m_reference;
     m_referenceVisibleOrig = m_referenceVisible;
     m_paramsVisibleOrig = m_paramsVisible;
-    m_symbolField->setText(SheetText(m_symbolPath));
-    m_schematicField->setText(SheetText(m_schematicPath));
-    m_referenceField->setText(SheetText(m_reference));
-    m_paramsField->setText(SheetText(m_params));
+    m_symbolField->setText(SmallSheetText(m_symbolPath));
+    m_schematicField->setText(SmallSheetText(m_schematicPath));
+    m_referenceField->setText(SmallSheetText(m_reference));
+    m_paramsField->setText(SmallSheetText(m_params));
     m_referenceVisibleButton->setChecked(m_referenceVisible);
     m_paramsVisibleButton->setChecked(m_paramsVisible);
 }
@@ -206,8 +209,8 @@ void BlockNavigator::UpdateGUIfromData() {
 void BlockNavigator::OnOK() {
     m_referenceVisible = m_referenceVisibleButton->isChecked();
     m_paramsVisible = m_paramsVisibleButton->isChecked();
-    m_reference = TrimmedFieldText(*m_referenceField);
-    m_params = TrimmedFieldText(*m_paramsField);
+    m_reference = TrimmedSheetFieldText(*m_referenceField);
+    m_params = TrimmedSheetFieldText(*m_paramsField);
     const bool changed = m_referenceVisible != m_referenceVisibleOrig || m_paramsVisible != m_paramsVisibleOrig ||
                          m_reference != m_referenceOrig || m_params != m_paramsOrig;
     done(changed ? 1 : 0);
@@ -222,9 +225,7 @@ void BlockNavigator::OpenFile(const std::wstring& path, const char* typeName) {
         if (!document) document = shell->OpenDocumentAs(file, typeName, false);
     }
     if (!document) {
-        DString message;
-        message.Format(L"Trouble opening file %ls", path.c_str());
-        platform::ShowAlert(message.m_str ? message.m_str : L"");
+        ShowAlertWithText(L"Trouble opening file %ls", path);
         return;
     }
     done(0);
@@ -255,7 +256,7 @@ VerifyWantBUSed::VerifyWantBUSed(QWidget* parent) : SmallSheet(parent, "VerifyWa
     m_yesButton->setDefault(true);
 }
 
-void VerifyWantBUSed::UpdateGUIfromData() { m_text->setText(SheetText(m_msg)); }
+void VerifyWantBUSed::UpdateGUIfromData() { m_text->setText(SmallSheetText(m_msg)); }
 
 // ---- OKorNewLine ----
 

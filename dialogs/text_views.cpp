@@ -10,7 +10,7 @@ namespace tarvex {
 namespace {
 
 // Points to the view's pixels (the stops are given in points, as the font is).
-double PixelsPerPoint(const QWidget& view) { return view.logicalDpiX() / 72.0; }
+double TabPixelsPerPoint(const QWidget& view) { return view.logicalDpiX() / 72.0; }
 
 } // namespace
 
@@ -44,7 +44,7 @@ void ESCtextView::SetTabs() {
     if (m_tabsSet) return;
     QTextOption option = document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;
-    const double scale = PixelsPerPoint(*this);
+    const double scale = TabPixelsPerPoint(*this);
     for (int i = 1; i <= 8; ++i) tabs.append(QTextOption::Tab(120.0 * i * scale, QTextOption::LeftTab));
     option.setTabs(tabs);
     document()->setDefaultTextOption(option);
@@ -53,7 +53,7 @@ void ESCtextView::SetTabs() {
 
 std::vector<double> ESCtextView::TabStopPoints() const {
     std::vector<double> points;
-    const double scale = PixelsPerPoint(*this);
+    const double scale = TabPixelsPerPoint(*this);
     for (const QTextOption::Tab& tab : document()->defaultTextOption().tabs()) points.push_back(tab.position / scale);
     return points;
 }

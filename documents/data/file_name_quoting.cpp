@@ -8,12 +8,12 @@ namespace tarvex {
 
 namespace {
 
-wchar_t LowerAscii(wchar_t ch) { return (ch >= L'A' && ch <= L'Z') ? static_cast<wchar_t>(ch + 32) : ch; }
+wchar_t LowerAsciiOfKeyword(wchar_t ch) { return (ch >= L'A' && ch <= L'Z') ? static_cast<wchar_t>(ch + 32) : ch; }
 
-bool StartsWithWordNoCase(std::wstring_view text, std::wstring_view word) {
+bool StartsWithLibIncKeyword(std::wstring_view text, std::wstring_view word) {
     if (text.size() < word.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i)
-        if (LowerAscii(text[i]) != word[i]) return false;
+        if (LowerAsciiOfKeyword(text[i]) != word[i]) return false;
     return true;
 }
 
@@ -42,8 +42,8 @@ int LibIncStatementKind(std::wstring_view text) {
     if (text[0] == L'.' && at < text.size() && text[at] == L'.') ++at;
     const std::wstring_view rest = text.substr(at);
     if (rest.find_first_of(L"\r\n") != std::wstring_view::npos) return kLibIncNone;
-    if (StartsWithWordNoCase(rest, L"lib")) return kLibIncLibrary;
-    if (StartsWithWordNoCase(rest, L"inc")) return kLibIncInclude;
+    if (StartsWithLibIncKeyword(rest, L"lib")) return kLibIncLibrary;
+    if (StartsWithLibIncKeyword(rest, L"inc")) return kLibIncInclude;
     return kLibIncNone;
 }
 

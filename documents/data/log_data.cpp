@@ -214,7 +214,9 @@ bool FinishLogData(sLogFile& data, std::wstring& error) {
 std::wstring LogPlotNumber(double value) {
     DString text;
     text.Format(L"%.15e", value);
-    return text.m_str ? text.m_str : L"";
+    std::wstring result = text.m_str ? text.m_str : L"";
+    text.Set(nullptr);
+    return result;
 }
 
 std::wstring LogPlotFlags(const sLogFile& data, bool complex) {
@@ -275,6 +277,7 @@ bool WriteLogPlotText(const std::filesystem::path& path, const std::wstring& tex
         DString message;
         message.Format(L"Counld not create file \"%ls\"\n", wide.c_str());
         error = message.m_str ? message.m_str : L"";
+        message.Set(nullptr);
         return false;
     }
     return true;

@@ -3,14 +3,16 @@
 #include "app/shell/document_menus.h"
 #include "app/shell/document_types.h"
 #include "app/shell/shell_documents.h"
+#include "dialogs/dialog_alerts.h"
 #include "dialogs/small_questions.h"
 #include "dialogs/text_views.h"
-#include "engine/core/dstring.h"
 #include "frontend/base/file_layer.h"
-#include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/fonts.h"
 #include "platform/path_text.h"
+#include "waveform/data/raw_data_set.h"
+#include "waveform/plot/plot_view_model.h"
+#include "waveform/viewer/waveform_document.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -35,10 +37,15 @@ namespace {
 // Larger logs are refused rather than read whole into memory.
 constexpr std::uintmax_t kLargestLogBytes = std::uintmax_t{1} << 30;
 
-void ShowLogAlert(const wchar_t* format, const std::wstring& argument) {
-    DString message;
-    message.Format(format, argument.c_str());
-    platform::ShowAlert(message.m_str ? message.m_str : L"");
+// A new plot of the log shows each measurement against the stepped parameter.
+void PlotEveryMeasurement(WaveformDocument& waveform) {
+    const CRawSimDataSet* set = waveform.DataSet();
+    if (!set) return;
+    for (const sPane& pane : waveform.Model().Panes())
+        if (!pane.m_traces.empty()) return;
+    for (std::uint32_t k = 1; k < set->m_nVariables; ++k)
+        if (set->m_vars[k].m_name && *set->m_vars[k].m_name) waveform.Model().AddTracesByText(set->m_vars[k].m_name);
+    waveform.ZoomToFit();
 }
 
 } // namespace
@@ -179,7 +186,7 @@ void LogDocument::OnPlotLogData() {
     std::wstring error;
     std::unique_ptr<sLogFile> data = ParseLogData(m_text, error);
     if (!data) {
-        ShowLogAlert(L"Troubling parsing data out of file:\n\n   %ls", error);
+        ShowAlertWithText(L"Troubling parsing data out of file:\n\n   %ls", error);
         return;
     }
     // The waveform window of an earlier plot goes before its file is replaced.
@@ -199,7 +206,7 @@ void LogDocument::OnPlotLogData() {
     for (const sLogColumn& column : data->columns) complex = complex || column.isComplex;
     const bool written = complex ? WriteLogPlotComplex(output, *data, error) : WriteLogPlotReal(output, *data, error);
     if (!written) {
-        ShowLogAlert(L"Troubling writing out data file:\n\n   %ls", error);
+        ShowAlertWithText(L"Troubling writing out data file:\n\n   %ls", error);
         return;
     }
     data.reset();
@@ -215,7 +222,7 @@ void LogDocument::endAskIfCombineComplexData(int code) {
     std::wstring error;
     const bool written = code != 0 ? WriteLogPlotCombined(output, *data, error) : WriteLogPlotReal(output, *data, error);
     if (!written) {
-        ShowLogAlert(L"Troubling writing out data file:\n\n   %ls", error);
+        ShowAlertWithText(L"Troubling writing out data file:\n\n   %ls", error);
         return;
     }
     data.reset();
@@ -227,10 +234,14 @@ void LogDocument::LoadRawFile(const std::filesystem::path& path) {
     bool shown = false;
     if (shell) {
         shown = shell->DocumentForPath(path, true) != nullptr;
-        if (!shown) shown = shell->OpenDocumentAs(path, kWaveformDocument, false) != nullptr;
+        if (!shown) {
+            platform::Document* opened = shell->OpenDocumentAs(path, kWaveformDocument, false);
+            shown = opened != nullptr;
+            if (auto* waveform = dynamic_cast<WaveformDocument*>(opened)) PlotEveryMeasurement(*waveform);
+        }
     }
     if (!shown) {
-        ShowLogAlert(L"Opps, trouble opening file \"%ls\"", platform::PathText(path));
+        ShowAlertWithText(L"Opps, trouble opening file \"%ls\"", platform::PathText(path));
         return;
     }
     // The waveform window takes this one's place; the window goes after this call.

@@ -2,6 +2,7 @@
 // its measurement table is plotted (the plot file written next to the log and
 // opened in a waveform window, which takes the log window's place), paired
 // measurements are combined after the question, and a log without steps says why.
+#include "app/shell/colour_palette.h"
 #include "app/shell/document_types.h"
 #include "app/shell/shell_documents.h"
 #include "dialogs/small_questions.h"
@@ -14,15 +15,21 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/utf16_log.h"
 #include "waveform/data/raw_data_set.h"
+#include "waveform/plot/plot_records.h"
+#include "waveform/plot/plot_view_model.h"
 #include "waveform/viewer/waveform_document.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -100,7 +107,37 @@ TEST_F(LogWindowTest, SteppedLogOpensReadOnlyAndItsMeasurementsPlot) {
     EXPECT_EQ(waveform->DataSet()->m_nPoints, 3u);
     EXPECT_EQ(waveform->DataSet()->m_nVariables, 3u);
     EXPECT_TRUE(waveform->DataSet()->IsComplex());
+    EXPECT_TRUE(waveform->Model().IsPlottedInAnyPane(L"vout"));
+    EXPECT_TRUE(waveform->Model().IsPlottedInAnyPane(L"gmax"));
     EXPECT_TRUE(Gone(path)) << "the waveform window takes the log window's place";
+
+    // The plot as it shows: saved as log_plot.png under TARVEX_SCREENSHOT_DIR, with its traces drawn.
+    QMainWindow* window = waveform->MainWindow();
+    ASSERT_NE(window, nullptr);
+    window->resize(900, 560);
+    window->show();
+    test_support::ProcessEventsUntil([&] { return window->isVisible(); });
+    QImage shot;
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        test_support::ProcessEventsUntil([] { return false; });  // mapped and painted by the server
+        shot = window->screen()->grabWindow(window->winId()).toImage();
+    } else {
+        shot = window->grab().toImage();
+    }
+    ASSERT_FALSE(shot.isNull());
+    if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR")) {
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/log_plot.png"), "PNG"));
+    }
+    for (const sTrace& trace : waveform->Model().Panes()[0].m_traces) {
+        const std::uint32_t colour = g_waveColor[trace.flags & kTraceColorBits];
+        const QRgb rgb = qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                              static_cast<int>((colour >> 16) & 0xFF));
+        int pixels = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) pixels += (shot.pixel(x, y) | 0xFF000000u) == rgb ? 1 : 0;
+        EXPECT_GT(pixels, 100) << "trace colour " << colour;
+    }
 }
 
 TEST_F(LogWindowTest, PairedMeasurementsAreCombinedWhenTheAnswerIsYes) {
