@@ -117,13 +117,7 @@ TEST_F(LogWindowTest, SteppedLogOpensReadOnlyAndItsMeasurementsPlot) {
     window->resize(900, 560);
     window->show();
     test_support::ProcessEventsUntil([&] { return window->isVisible(); });
-    QImage shot;
-    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-        test_support::ProcessEventsUntil([] { return false; });  // mapped and painted by the server
-        shot = window->screen()->grabWindow(window->winId()).toImage();
-    } else {
-        shot = window->grab().toImage();
-    }
+    const QImage shot = test_support::WindowPicture(*window);
     ASSERT_FALSE(shot.isNull());
     if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR")) {
         std::filesystem::create_directories(dir);
