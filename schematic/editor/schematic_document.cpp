@@ -5,6 +5,7 @@
 #include "app/shell/document_types.h"
 #include "app/shell/preferences.h"
 #include "app/shell/shell_documents.h"
+#include "dialogs/sch_text_editor.h"
 #include "engine/core/checked_alloc.h"
 #include "engine/core/interface_vars.h"
 #include "engine/netlist/solver_globals.h"
@@ -25,6 +26,7 @@
 #include "waveform/plot/plot_view_model.h"
 #include "waveform/viewer/waveform_document.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -36,8 +38,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QCheckBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -493,6 +493,42 @@ void SchematicDocument::SetTextBody(std::uint32_t index, const std::wstring& tex
     if (m_view) m_view->update();
 }
 
+void SchematicDocument::EditText(std::uint32_t index) {
+    QWidget* window = MainWindow();
+    if (!m_sheet || !window || index >= m_sheet->nTexts) return;
+    const bool isNew = !m_textEditor;
+    if (isNew) {
+        m_textEditor = new SchTextEditor(window);
+        QObject::connect(m_textEditor, &QObject::destroyed, [this] { m_textEditor = nullptr; });
+    }
+    const sText& record = m_sheet->text[index];
+    m_textEditor->m_editedTextObject = &record;
+    m_textEditor->m_text = TextRecordForEditor(record.text);
+    m_textEditor->m_isSpiceDirective = record.isDirective != 0;
+    m_textEditor->m_justify = record.justify;
+    m_textEditor->m_font = record.font;
+    m_textEditor->m_topHierarchyDir = FilePath().empty() ? L"" : platform::PathText(FilePath().parent_path());
+    m_openEditor = m_textEditor;
+    ShowSchTextEditor(*m_textEditor, window, isNew, [this, index](int code) {
+        SchTextEditor* editor = m_textEditor;
+        if (m_openEditor == editor) m_openEditor = nullptr;
+        if (!editor || code != 1 || !m_sheet || index >= m_sheet->nTexts) return;
+        editor->m_editedTextObject = nullptr;
+        m_history.SnapShot(m_sheet);
+        sText& text = m_sheet->text[index];
+        text.justify = editor->m_justify;
+        text.font = editor->m_font;
+        std::wstring lines;
+        for (wchar_t ch : editor->m_text) lines += ch == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, ch);
+        std::free(text.text);
+        text.text = SafeWcsdup(lines.c_str());
+        text.isDirective = editor->m_isSpiceDirective ? 1 : 0;
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+}
+
 void SchematicDocument::EditObject(int kind, std::uint32_t index) {
     QWidget* window = MainWindow();
     if (!m_sheet || !window) return;
@@ -523,17 +559,9 @@ void SchematicDocument::EditObject(int kind, std::uint32_t index) {
         QObject::connect(dialog, &QDialog::accepted,
                          [this, index, nameEdit] { SetFlagName(index, nameEdit->text().toStdWString()); });
     } else if (sheetKind == SheetHitKind::Text && index < m_sheet->nTexts) {
-        const sText& text = m_sheet->text[index];
-        auto* body = new QPlainTextEdit(QString::fromWCharArray(text.text ? text.text : L"").remove(QLatin1Char('\r')),
-                                        dialog);
-        body->setObjectName(QStringLiteral("textBodyEdit"));
-        auto* directive = new QCheckBox(QStringLiteral("SPICE directive"), dialog);
-        directive->setChecked(text.isDirective != 0);
-        form->addRow(body);
-        form->addRow(directive);
-        QObject::connect(dialog, &QDialog::accepted, [this, index, body, directive] {
-            SetTextBody(index, body->toPlainText().toStdWString(), directive->isChecked());
-        });
+        delete dialog;
+        EditText(index);
+        return;
     } else {
         delete dialog;
         return;

@@ -25,6 +25,7 @@ class QDialog;
 namespace tarvex {
 
 class SchematicView;
+class SchTextEditor;
 
 class SchematicDocument : public ShellDocument, public EngineClient {
 public:
@@ -78,6 +79,10 @@ public:
     void SetComponentTexts(std::uint32_t index, const std::wstring& instName, const std::wstring& value);
     void SetFlagName(std::uint32_t index, const std::wstring& name);
     void SetTextBody(std::uint32_t index, const std::wstring& text, bool directive);
+    // The comment and directive editor on a text of the sheet; its OK writes the
+    // text, its kind, justification and font size into the record.
+    void EditText(std::uint32_t index);
+    SchTextEditor* TextEditor() const { return m_textEditor; }
     // The simple chooser over the symbol library, and the label and text prompts.
     void ChooseComponent();
     void AskLabel();
@@ -112,6 +117,7 @@ private:
     QAction* m_runAction = nullptr;
     QAction* m_haltAction = nullptr;
     QDialog* m_openEditor = nullptr;
+    SchTextEditor* m_textEditor = nullptr;  // a child of the window, made on first use
     WaveformRunLink m_runLink;
     platform::Timer m_statusTimer;
     std::atomic<double> m_maxTranTime{0.0};

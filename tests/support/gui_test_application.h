@@ -7,6 +7,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QString>
+#include <QWidget>
 
 #include <chrono>
 #include <thread>
@@ -28,6 +34,16 @@ template <class Predicate> bool ProcessEventsUntil(Predicate done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return done();
+}
+
+// The window's picture: grabbed from the screen in a real X server (after the
+// server has mapped and painted it), rendered by the widget elsewhere.
+inline QImage WindowPicture(QWidget& window) {
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        ProcessEventsUntil([] { return false; });
+        return window.screen()->grabWindow(window.winId()).toImage();
+    }
+    return window.grab().toImage();
 }
 
 } // namespace tarvex::test_support

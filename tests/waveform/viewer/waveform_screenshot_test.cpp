@@ -35,14 +35,7 @@ TEST_F(WaveformScreenshot, TheExampleWindowShowsItsTraceAndAxisLabels) {
     window->resize(900, 560);
     window->show();
     ProcessEventsUntil([&] { return window->isVisible() && document->View()->isVisible(); });
-    QImage shot;
-    const bool onScreen = QGuiApplication::platformName() == QStringLiteral("xcb");
-    if (onScreen) {
-        ProcessEventsUntil([] { return false; }); // let the window manager map and paint it
-        shot = window->screen()->grabWindow(window->winId()).toImage();
-    } else {
-        shot = window->grab().toImage();
-    }
+    const QImage shot = WindowPicture(*window);
     ASSERT_FALSE(shot.isNull());
     if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR")) {
         std::filesystem::create_directories(dir);

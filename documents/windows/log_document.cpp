@@ -1,0 +1,255 @@
+#include "documents/windows/log_document.h"
+
+#include "app/shell/document_menus.h"
+#include "app/shell/document_types.h"
+#include "app/shell/shell_documents.h"
+#include "dialogs/dialog_alerts.h"
+#include "dialogs/small_questions.h"
+#include "dialogs/text_views.h"
+#include "frontend/base/file_layer.h"
+#include "platform/document_controller.h"
+#include "platform/fonts.h"
+#include "platform/path_text.h"
+#include "waveform/data/raw_data_set.h"
+#include "waveform/plot/plot_view_model.h"
+#include "waveform/viewer/waveform_document.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QString>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolBar>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace tarvex {
+
+namespace {
+
+// Larger logs are refused rather than read whole into memory.
+constexpr std::uintmax_t kLargestLogBytes = std::uintmax_t{1} << 30;
+
+// A new plot of the log shows each measurement against the stepped parameter.
+void PlotEveryMeasurement(WaveformDocument& waveform) {
+    const CRawSimDataSet* set = waveform.DataSet();
+    if (!set) return;
+    for (const sPane& pane : waveform.Model().Panes())
+        if (!pane.m_traces.empty()) return;
+    for (std::uint32_t k = 1; k < set->m_nVariables; ++k)
+        if (set->m_vars[k].m_name && *set->m_vars[k].m_name) waveform.Model().AddTracesByText(set->m_vars[k].m_name);
+    waveform.ZoomToFit();
+}
+
+} // namespace
+
+LogDocument::LogDocument() : platform::Document(kLogDocument) {}
+
+LogDocument::~LogDocument() = default;
+
+bool LogDocument::ReadLogText(const std::filesystem::path& path, std::wstring& error) {
+    m_text.clear();
+    m_searchLocation = 0;
+    std::error_code failed;
+    const std::uintmax_t size = std::filesystem::file_size(path, failed);
+    if (failed || size == 0) {
+        error = L"The log file is missing or empty.";
+        return false;
+    }
+    if (size > kLargestLogBytes) {
+        error = L"The log file is too large to show.";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = L"The log file cannot be read.";
+        return false;
+    }
+    if (bytes.size() != size) {
+        error = L"The log file cannot be read.";
+        return false;
+    }
+    m_text = DecodeLogFileText(bytes);
+    return true;
+}
+
+bool LogDocument::ReadFromFile(const std::filesystem::path& path, std::wstring& error) {
+    if (!ReadLogText(path, error)) return false;
+    SetFilePath(path);
+    return true;
+}
+
+bool LogDocument::ReloadFile() {
+    std::wstring ignored;
+    const bool read = !FilePath().empty() && ReadLogText(FilePath(), ignored);
+    if (read) ShowText();
+    return read;
+}
+
+void LogDocument::ShowText() {
+    if (m_textView) m_textView->setPlainText(QString::fromStdWString(m_text));
+}
+
+void LogDocument::MakeWindowControllers() {
+    if (MainWindow()) return;
+    auto* window = new QMainWindow;
+    window->setObjectName(QStringLiteral("logWindow"));
+    m_textView = new ESCtextView(window);
+    m_textView->setObjectName(QStringLiteral("logText"));
+    m_textView->setFont(platform::MonospaceFont(12));
+    m_textView->SetTabs();
+    window->setCentralWidget(m_textView);
+
+    auto* plot = new QAction(QStringLiteral("Plot .step'ed .meas data"), window);
+    plot->setObjectName(QStringLiteral("plotLogDataAction"));
+    QObject::connect(plot, &QAction::triggered, window, [this] { OnPlotLogData(); });
+    auto* find = new QAction(QStringLiteral("Find"), window);
+    find->setObjectName(QStringLiteral("findAction"));
+    find->setShortcut(QKeySequence::Find);
+    QObject::connect(find, &QAction::triggered, window, [this] { OnFind(); });
+    window->addAction(find);
+
+    QToolBar* bar = window->addToolBar(QStringLiteral("Log"));
+    bar->setMovable(false);
+    bar->addAction(plot);
+    m_searchField = new QLineEdit(bar);
+    m_searchField->setObjectName(QStringLiteral("logSearchField"));
+    m_searchField->setPlaceholderText(QStringLiteral("Search"));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setMaximumWidth(240);
+    bar->addWidget(m_searchField);
+    QObject::connect(m_searchField, &QLineEdit::returnPressed, window, [this] { OnSearchField(); });
+
+    m_contextMenu = new QMenu(window);
+    m_contextMenu->setObjectName(QStringLiteral("logContextMenu"));
+    m_contextMenu->addAction(QStringLiteral("Copy"), m_textView, &QPlainTextEdit::copy);
+    m_contextMenu->addAction(QStringLiteral("Select All"), m_textView, &QPlainTextEdit::selectAll);
+    m_contextMenu->addSeparator();
+    m_contextMenu->addAction(plot);
+    m_textView->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_textView, &QWidget::customContextMenuRequested, window,
+                     [this](const QPoint& at) { m_contextMenu->popup(m_textView->mapToGlobal(at)); });
+
+    window->resize(820, 560);
+    SetMainWindow(window);
+    InstallDocumentMenus(*window);
+    if (QMenuBar* menus = window->menuBar()) {
+        QMenu* view = menus->addMenu(QStringLiteral("Log"));
+        view->addAction(plot);
+        view->addAction(find);
+    }
+    QObject::connect(window, &QObject::destroyed, [this] {
+        m_textView = nullptr;
+        m_searchField = nullptr;
+        m_contextMenu = nullptr;
+        m_theAskIfCombineComplexData = nullptr;
+    });
+    ShowText();
+}
+
+void LogDocument::OnFind() {
+    if (!m_searchField) return;
+    m_searchField->setFocus();
+    m_searchField->selectAll();
+    if (!m_searchField->text().isEmpty()) OnSearchField();
+}
+
+void LogDocument::OnSearchField() {
+    if (!m_textView || !m_searchField) return;
+    const QString needle = m_searchField->text();
+    if (needle.isEmpty()) return;
+    if (needle.toStdWString() != m_lastSearch) m_searchLocation = 0;
+    m_lastSearch = needle.toStdWString();
+    QTextDocument* text = m_textView->document();
+    QTextCursor found = text->find(needle, m_searchLocation);
+    if (found.isNull()) found = text->find(needle, 0);  // past the last one: from the top again
+    if (found.isNull()) return;
+    m_textView->setTextCursor(found);
+    m_searchLocation = found.selectionEnd();
+}
+
+void LogDocument::OnPlotLogData() {
+    std::filesystem::path output;
+    if (!FilePath().empty()) {
+        output = LogPlotPath(FilePath());
+    } else if (const char* temporary = MakeTempFileNameNarrow(nullptr, L"LogDataPlot")) {
+        output = temporary;
+    }
+    std::wstring error;
+    std::unique_ptr<sLogFile> data = ParseLogData(m_text, error);
+    if (!data) {
+        ShowAlertWithText(L"Troubling parsing data out of file:\n\n   %ls", error);
+        return;
+    }
+    // The waveform window of an earlier plot goes before its file is replaced.
+    if (ShellDocuments* shell = ShellDocuments::Shared())
+        if (platform::Document* open = shell->DocumentForPath(output, false)) shell->Controller().CloseDocument(open);
+    if (HasPairedColumns(*data) && MainWindow()) {
+        const bool isNew = !m_theAskIfCombineComplexData;
+        if (isNew) m_theAskIfCombineComplexData = new AskIfCombineComplexData(MainWindow());
+        m_theAskIfCombineComplexData->m_outfile = output;
+        m_theAskIfCombineComplexData->m_LogFile = std::move(data);
+        m_theAskIfCombineComplexData->m_mouseAutoPositioned = false;
+        ShowSmallSheet(*m_theAskIfCombineComplexData, MainWindow(), isNew,
+                       [this](int code) { endAskIfCombineComplexData(code); });
+        return;
+    }
+    bool complex = false;
+    for (const sLogColumn& column : data->columns) complex = complex || column.isComplex;
+    const bool written = complex ? WriteLogPlotComplex(output, *data, error) : WriteLogPlotReal(output, *data, error);
+    if (!written) {
+        ShowAlertWithText(L"Troubling writing out data file:\n\n   %ls", error);
+        return;
+    }
+    data.reset();
+    LoadRawFile(output);
+}
+
+void LogDocument::endAskIfCombineComplexData(int code) {
+    AskIfCombineComplexData* sheet = m_theAskIfCombineComplexData;
+    if (!sheet || !sheet->m_LogFile) return;
+    std::unique_ptr<sLogFile> data = std::move(sheet->m_LogFile);
+    const std::filesystem::path output = std::move(sheet->m_outfile);
+    sheet->m_outfile.clear();
+    std::wstring error;
+    const bool written = code != 0 ? WriteLogPlotCombined(output, *data, error) : WriteLogPlotReal(output, *data, error);
+    if (!written) {
+        ShowAlertWithText(L"Troubling writing out data file:\n\n   %ls", error);
+        return;
+    }
+    data.reset();
+    LoadRawFile(output);
+}
+
+void LogDocument::LoadRawFile(const std::filesystem::path& path) {
+    ShellDocuments* shell = ShellDocuments::Shared();
+    bool shown = false;
+    if (shell) {
+        shown = shell->DocumentForPath(path, true) != nullptr;
+        if (!shown) {
+            platform::Document* opened = shell->OpenDocumentAs(path, kWaveformDocument, false);
+            shown = opened != nullptr;
+            if (auto* waveform = dynamic_cast<WaveformDocument*>(opened)) PlotEveryMeasurement(*waveform);
+        }
+    }
+    if (!shown) {
+        ShowAlertWithText(L"Opps, trouble opening file \"%ls\"", platform::PathText(path));
+        return;
+    }
+    // The waveform window takes this one's place; the window goes after this call.
+    if (QMainWindow* window = MainWindow()) window->close();
+}
+
+void RegisterLogDocuments() {
+    ShellDocuments::RegisterStartUpDocumentClass(kLogDocument, [] { return std::make_unique<LogDocument>(); });
+}
+
+} // namespace tarvex
