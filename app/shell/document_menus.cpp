@@ -1,8 +1,11 @@
 #include "app/shell/document_menus.h"
 
 #include "app/shell/about_window.h"
+#include "app/shell/control_panel.h"
 #include "app/shell/shell_documents.h"
 #include "platform/alerts.h"
+#include "platform/document.h"
+#include "platform/document_controller.h"
 #include "platform/file_panels.h"
 #include "platform/gui_application.h"
 #include "platform/key_table.h"
@@ -15,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 namespace tarvex {
 
@@ -50,6 +54,15 @@ void InstallDocumentMenus(QMainWindow& window) {
     file->addSeparator();
     AddCommand(file, "Close", kCommandKey, "W", [w = &window] { w->close(); });
     AddCommand(file, "Quit", kCommandKey, "Q", [] { platform::QuitApplication(0); });
+    // The Control Panel opens on the tab that suits the window's document.
+    QMenu* tools = window.menuBar()->addMenu(QStringLiteral("&Tools"));
+    AddCommand(tools, "Control Panel", 0, nullptr, [w = &window] {
+        std::string type;
+        if (ShellDocuments* docs = ShellDocuments::Shared())
+            for (platform::Document* document : docs->Controller().Documents())
+                if (document->MainWindow() == w) type = document->TypeName();
+        OpenControlPanel(w, ControlPanelTabFor(type));
+    });
     // The application's own about window stands where the desktop's about panel would.
     QMenu* help = window.menuBar()->addMenu(QStringLiteral("&Help"));
     AddCommand(help, "About Tarvex", 0, nullptr, [] { ShowAboutWindow(); });

@@ -34,7 +34,7 @@ bool ExtensionIs(const wchar_t* extension, const wchar_t* wanted) {
 
 } // namespace
 
-ShellDocuments::ShellDocuments(platform::Settings& settings) {
+ShellDocuments::ShellDocuments(platform::Settings& settings) : m_settings(settings) {
     m_controller = std::make_unique<platform::DocumentController>(
         settings, [](const std::filesystem::path& path) { return DocumentTypeForFile(path); },
         [this](const std::string& typeName) -> std::unique_ptr<platform::Document> {

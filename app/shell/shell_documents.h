@@ -33,6 +33,8 @@ public:
     static ShellDocuments* Shared();
 
     platform::DocumentController& Controller() { return *m_controller; }
+    // The preferences' store, where a change of settings is written.
+    platform::Settings& UserSettings() { return m_settings; }
     // The class that serves a type from now on.
     void RegisterDocumentClass(const std::string& typeName, DocumentClass make);
     // A class that every ShellDocuments made later serves: the windows of the
@@ -72,6 +74,7 @@ public:
 private:
     platform::Document* MakeUntitledAndShow(const std::string& typeName);
 
+    platform::Settings& m_settings;
     std::unique_ptr<platform::DocumentController> m_controller;
     std::map<std::string, DocumentClass> m_classes;
     std::unique_ptr<StartWindow> m_dialog;

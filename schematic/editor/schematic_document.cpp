@@ -5,6 +5,7 @@
 #include "app/shell/document_types.h"
 #include "app/shell/preferences.h"
 #include "app/shell/shell_documents.h"
+#include "app/shell/window_redraw.h"
 #include "dialogs/sch_text_editor.h"
 #include "engine/core/checked_alloc.h"
 #include "engine/core/interface_vars.h"
@@ -627,6 +628,7 @@ void SchematicDocument::MakeWindowControllers() {
     m_view->editObject = [this](int kind, std::uint32_t index) { EditObject(kind, index); };
     window->setCentralWidget(m_view);
     InstallDocumentMenus(*window);
+    RegisterWindowRedraw(RedrawKind::Schematic, window, [window] { window->centralWidget()->update(); });
 
     QMenu* file = window->menuBar()->addMenu(QStringLiteral("&Schematic"));
     AddMenuAction(file, QStringLiteral("Save"), QStringLiteral("saveAction"), QKeySequence::Save, [this] { Save(); });

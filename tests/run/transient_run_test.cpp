@@ -319,3 +319,44 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{".tran 5m steady", L"Don't know how to detect this circuit's steady state."}));
 
 } // namespace
+
+// The shared integration settings decide the run: trapezoidal with or without
+// the smoothed output, or Gear. The inductor's voltage after a current ramp
+// rings point to point under plain trapezoidal integration; the smoothed output
+// averages the ringing away, and Gear does not ring.
+TEST_F(TransientRun, SharedIntegrationSettingsChooseTheMethodAndTheSmoothing) {
+    const struct {
+        std::uint8_t trapIntegration, modifiedTrap;
+        const wchar_t* line;
+        bool rings;
+    } cases[] = {{1, 0, L"method = trap\n", true},
+                 {1, 1, L"method = modified trap\n", false},
+                 {0, 0, L"method = Gear\n", false},
+                 {0, 1, L"method = Gear\n", false}};
+    for (const auto& c : cases) {
+        common.TrapIntegration = c.trapIntegration;
+        common.modifiedTrap = c.modifiedTrap;
+        RunAndRead("trap ringing\n"
+                   "i1 0 a pwl(0 0 1u 1m)\n"
+                   "l1 a 0 1m\n"
+                   "r1 a 0 100meg\n"
+                   ".options plotwinsize=0\n"
+                   ".tran 1u 20u 0 1u\n"
+                   ".end\n");
+        EXPECT_THAT(LogText(), HasSubstr(c.line)) << int(c.trapIntegration) << int(c.modifiedTrap);
+        // After the ramp the voltage is 0 (1 V during it); the ringing that the
+        // corner leaves is millivolts, three orders above what smoothing leaves.
+        const std::vector<double>& t = plot.columns[0];
+        const std::vector<double>& v = *plot.Column(L"V(a)");
+        double worst = 0;
+        for (std::size_t k = 0; k < plot.Points(); ++k)
+            if (t[k] > 3e-6) worst = std::max(worst, std::fabs(v[k]));
+        if (c.rings)
+            EXPECT_GT(worst, 1e-3) << int(c.trapIntegration) << int(c.modifiedTrap);
+        else
+            EXPECT_LT(worst, 1e-4) << int(c.trapIntegration) << int(c.modifiedTrap);
+        TakeLog();
+    }
+    common.TrapIntegration = 1;
+    common.modifiedTrap = 1;
+}

@@ -17,6 +17,7 @@
 #include "waveform/plot/plot_settings_file.h"
 #include "waveform/viewer/fra_pane.h"
 #include "waveform/viewer/plot_view.h"
+#include "waveform/viewer/waveform_panel_link.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -337,6 +338,7 @@ void WaveformDocument::MakeWindowControllers() {
     window->resize(900, 600);
     SetMainWindow(window);
     InstallDocumentMenus(*window);
+    RegisterWaveformWindowWithShell(*this, *window);
     QObject::connect(window, &QObject::destroyed, [this] {
         m_view = nullptr;
         m_statusText = nullptr;
