@@ -258,8 +258,7 @@ std::wstring DefaultExportPath(const std::wstring& rawPath) {
     return path + L".txt";
 }
 
-std::wstring WriteDataExport(CRawSimDataSet* set, const DataExportRequest& request) {
-    if (!set || !set->m_vars || set->m_nVariables == 0) return kNoSelection;
+std::wstring CheckDataExportRequest(const DataExportRequest& request, std::wstring* target) {
     if (request.names.empty()) return kNoSelection;
     std::wstring path = request.path;
     TrimWhitespaceInPlace(path.data());
@@ -272,6 +271,14 @@ std::wstring WriteDataExport(CRawSimDataSet* set, const DataExportRequest& reque
     }
     std::error_code ec;
     if (std::filesystem::is_directory(std::filesystem::path(WideToNarrowStatic(path.c_str())), ec)) return kIsDirectory;
+    if (target) *target = path;
+    return {};
+}
+
+std::wstring WriteDataExport(CRawSimDataSet* set, const DataExportRequest& request) {
+    if (!set || !set->m_vars || set->m_nVariables == 0) return kNoSelection;
+    std::wstring path;
+    if (std::wstring refused = CheckDataExportRequest(request, &path); !refused.empty()) return refused;
 
     std::vector<ExportColumn> columns;
     if (std::wstring error = MakeColumns(*set, request.names, columns); !error.empty()) return error;

@@ -25,6 +25,12 @@ struct DataExportRequest {
 // it replaces the target, so a failed export never destroys an existing file.
 std::wstring WriteDataExport(CRawSimDataSet* set, const DataExportRequest& request);
 
+// The checks of a request before anything is written, in the order the user
+// meets them: a choice, a file name, a name that is no folder. Empty when it
+// may be written, with `target` (if given) set to the path with "~" expanded;
+// else the message for the user.
+std::wstring CheckDataExportRequest(const DataExportRequest& request, std::wstring* target = nullptr);
+
 // The export file proposed for a waveform file: its ".raw" extension (any case)
 // replaced by ".txt", or ".txt" appended to any other name.
 std::wstring DefaultExportPath(const std::wstring& rawPath);

@@ -70,6 +70,22 @@ struct LogWalk {
     double px = 0.0, py = 0.0;
 };
 
+// Where the walk along a transient starts in a window zoomed to the right of
+// its first samples: those far left of the window only lead up to its left
+// edge, so the walk begins `margin` pixel columns before the edge (and never
+// inside a curved segment), which leaves every visible stroke as it was.
+std::uint64_t TransientWalkStart(const double* x, std::uint64_t s, std::uint64_t n, const sPane& pane, double margin) {
+    const double xLow = pane.m_xLow, xs = pane.m_xScale, xo = pane.m_xOffset;
+    if (s >= n || !(std::fabs(x[s]) < xLow) || !(xs > 0.0)) return s;
+    std::uint64_t k = static_cast<std::uint64_t>(
+        std::partition_point(x + s, x + n, [xLow](double t) { return std::fabs(t) < xLow; }) - x);
+    const double edge = xs * xLow + xo - margin;
+    while (k > s && xs * std::fabs(x[k - 1]) + xo >= edge) --k;
+    if (k > s) --k;
+    while (k > s && x[k] < 0.0) --k;
+    return k;
+}
+
 } // namespace
 
 TracePlotter::TracePlotter(QPainter& painter, double viewHeight, const TraceStyle& style)
@@ -136,21 +152,7 @@ void TracePlotter::Buffer(QPointF p, bool dot) {
 }
 
 void TracePlotter::EmitColumn() {
-    if (!m_column.active) return;
-    m_column.active = false;
-    if (m_column.count == 0) return;
-    struct Kept {
-        std::uint64_t at;
-        QPointF p;
-    };
-    Kept kept[3] = {{m_column.lowAt, m_column.low}, {m_column.highAt, m_column.high}, {m_column.lastAt, m_column.last}};
-    std::sort(std::begin(kept), std::end(kept), [](const Kept& a, const Kept& b) { return a.at < b.at; });
-    std::uint64_t previous = std::numeric_limits<std::uint64_t>::max();
-    for (const Kept& k : kept) {
-        if (k.at == previous) continue;
-        previous = k.at;
-        Buffer(k.p, false);
-    }
+    m_thinner.Flush([this](double x, double y) { Buffer(QPointF(x, y), false); });
 }
 
 void TracePlotter::FlushPolyline() {
@@ -164,11 +166,8 @@ void TracePlotter::StartPolyline(sPane& pane, PlotPoint point, bool suppressDot)
     const QPointF p(XValueToPixel(pane, point.x), YValueToPixel(pane, point.y));
     m_points.push_back(p);
     m_dots.push_back(m_largePixels && !suppressDot ? 1 : 0);
-    m_column = Column{};
-    if (ValidPoint(p)) {
-        m_column.active = true;
-        m_column.index = static_cast<long>(std::floor(p.x()));
-    }
+    m_thinner.Clear();
+    if (ValidPoint(p)) m_thinner.Restart(p.x());
 }
 
 void TracePlotter::AddPolylinePoint(sPane& pane, PlotPoint point) {
@@ -176,27 +175,34 @@ void TracePlotter::AddPolylinePoint(sPane& pane, PlotPoint point) {
 }
 
 void TracePlotter::AddViewPoint(QPointF p) {
-    ++m_sample;
     const bool early = m_style.streaming && m_points.size() < 3;
     if (m_largePixels || early || !ValidPoint(p)) {
         EmitColumn();
         Buffer(p, m_largePixels);
         return;
     }
-    const long column = static_cast<long>(std::floor(p.x()));
-    if (m_column.active && column == m_column.index) {
-        if (m_column.count == 0 || p.y() < m_column.low.y()) m_column.low = p, m_column.lowAt = m_sample;
-        if (m_column.count == 0 || p.y() > m_column.high.y()) m_column.high = p, m_column.highAt = m_sample;
-        m_column.last = p;
-        m_column.lastAt = m_sample;
-        ++m_column.count;
-        return;
+    m_thinner.Add(p.x(), p.y(), [this](double x, double y) { Buffer(QPointF(x, y), false); });
+}
+
+template <class Y>
+std::uint64_t TracePlotter::ThinLinearRun(const double* x, const Y* y, std::uint64_t i, std::uint64_t n,
+                                          const sPane& pane, double ys, double yo) {
+    const double xs = pane.m_xScale, xo = pane.m_xOffset, xHigh = pane.m_xHigh;
+    auto keep = [this](double px, double py) { Buffer(QPointF(px, py), false); };
+    for (; i + 1 < n; ++i) {
+        const double t = x[i];
+        if (!(t <= xHigh) || t < 0.0 || x[i + 1] < 0.0) break;
+        const double px = xs * t + xo, py = ys * static_cast<double>(y[i]) + yo;
+        if (!(std::fabs(px) < kMostCoordinate && std::fabs(py) < kMostCoordinate)) break;
+        if (m_style.streaming && m_points.size() < 3) {
+            // A streamed view keeps the first points of every stroke as they come.
+            EmitColumn();
+            Buffer(QPointF(px, py), false);
+        } else {
+            m_thinner.Add(px, py, keep);
+        }
     }
-    EmitColumn();
-    Buffer(p, false);
-    m_column = Column{};
-    m_column.active = true;
-    m_column.index = column;
+    return i;
 }
 
 void TracePlotter::FullWidthLine(const sPane& pane, double y) {
@@ -253,7 +259,6 @@ int TracePlotter::PlotPaneTraces(sPane& pane, const PaneLabelLayout& labels, CRa
         pane.m_curYaxis = trace.axis;
         m_run = 0;
         m_runShown = RunShown(pane, 0);
-        m_sample = 0;
         if (set->IsComplex()) PlotComplex(pane, set, trace, colourByRun, color);
         else if (pane.m_eyeDiagram) PlotEye(pane, set, trace, s, absTime, noise, colourByRun, color);
         else if (!pane.m_parametric.empty() && trace.expression.empty())
@@ -299,6 +304,7 @@ void TracePlotter::PlotPlain(sPane& pane, CRawSimDataSet* set, std::uint32_t var
         walk.py = py;
     };
 
+    if (absTime && linear && !m_largePixels) s = TransientWalkStart(x, s, n, pane, 2.0 + m_style.lineThickness);
     double y0 = y[s];
     const bool firstBelow = below(y0);
     if (firstBelow) y0 = yLow;
@@ -331,8 +337,15 @@ void TracePlotter::PlotPlain(sPane& pane, CRawSimDataSet* set, std::uint32_t var
         return;
     }
 
+    // The general walk below visits every sample; plain stretches on linear
+    // axes go through the tight loop, which strokes exactly the same points.
+    const bool tight = linear && !m_largePixels;
     std::uint64_t i = s;
     for (; i + 1 < n; ++i) {
+        if (tight) {
+            i = y.d ? ThinLinearRun(x, y.d, i, n, pane, ys, yo) : ThinLinearRun(x, y.f, i, n, pane, ys, yo);
+            if (i + 1 >= n) break;
+        }
         if (x[i] > pane.m_xHigh) break;
         if (x[i] >= 0.0 && x[i + 1] >= 0.0) {
             double v = y[i];

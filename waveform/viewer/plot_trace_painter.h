@@ -3,11 +3,15 @@
 // logarithmic axis cannot show them, and thinned to what the pixels show: per
 // pixel column the first, lowest, highest and last point are kept, so that a
 // trace of millions of samples strokes a few points per column and keeps every
-// peak. A pane may fold the time axis into an eye diagram or plot its traces
-// against a parametric X expression. Complex data are drawn as Bode magnitude
-// and (dashed) phase or group delay, Nyquist or Cartesian curves.
+// peak; on linear axes plain stretches of a sampled trace go through a tight
+// loop, and a transient zoomed to the right of its start begins its walk just
+// left of the window instead of at its first sample. A pane may fold the time
+// axis into an eye diagram or plot its traces against a parametric X
+// expression. Complex data are drawn as Bode magnitude and (dashed) phase or
+// group delay, Nyquist or Cartesian curves.
 #pragma once
 
+#include "waveform/plot/plot_column_thinning.h"
 #include "waveform/plot/plot_records.h"
 
 #include <QColor>
@@ -49,13 +53,6 @@ public:
     std::uint64_t PointsStroked() const { return m_stroked; }
 
 private:
-    struct Column {
-        bool active = false;
-        long index = 0;
-        QPointF low, high, last;
-        std::uint64_t lowAt = 0, highAt = 0, lastAt = 0, count = 0;
-    };
-
     void StartPolyline(sPane& pane, PlotPoint point, bool suppressDot);
     void AddPolylinePoint(sPane& pane, PlotPoint point);
     // The same for a point already in view coordinates.
@@ -63,6 +60,13 @@ private:
     void FlushPolyline();
     void Buffer(QPointF p, bool dot);
     void EmitColumn();
+    // The samples of an unstepped transient on linear axes from i on, thinned
+    // straight into the buffer, up to the first one the general walk must
+    // take (the end, a curved segment, a point beyond the window or the
+    // coordinates); returns its index.
+    template <class Y>
+    std::uint64_t ThinLinearRun(const double* x, const Y* y, std::uint64_t i, std::uint64_t n, const sPane& pane,
+                                double ys, double yo);
     void Stroke();
     void FullWidthLine(const sPane& pane, double y);
     void SetColor(int index);
@@ -104,8 +108,7 @@ private:
     std::vector<QPointF> m_points;
     std::vector<std::uint8_t> m_dots;
     std::size_t m_maxPoints = 511;
-    Column m_column;
-    std::uint64_t m_sample = 0; // sample counter of the column thinning
+    PixelColumnThinner m_thinner;
     int m_run = 0;
     bool m_runShown = true;
     std::uint64_t m_stroked = 0;

@@ -1,6 +1,7 @@
 // The trace plotter drawn straight into an image over a pane whose axes are
 // set by hand: eye diagrams fold time into the window, a parametric X bends
-// along each interval, and a text that no longer compiles still draws zeros.
+// along each interval, a text that no longer compiles still draws zeros, and a
+// spike of one sample among a million is still drawn.
 #include "app/shell/colour_palette.h"
 #include "engine/core/interface_vars.h"
 #include "tests/support/gui_test_application.h"
@@ -49,18 +50,20 @@ void AddCanvasTrace(sPane& pane, std::uint32_t var, const std::wstring& expressi
     pane.m_traces.push_back(trace);
 }
 
-QImage PaintCanvas(sPane& pane, CRawSimDataSet& set) {
+QImage PaintCanvas(sPane& pane, CRawSimDataSet& set, bool streaming = false, std::uint64_t* stroked = nullptr) {
     EnsureGuiTestApplication();
     QImage image(kCanvasWidth, kCanvasHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     TraceStyle style;
+    style.streaming = streaming;
     for (int k = 0; k < kPlotPaletteEntries; ++k)
         style.palette[static_cast<std::size_t>(k)] = g_waveColor[static_cast<std::size_t>(k)];
     TracePlotter plotter(painter, kCanvasHeight, style);
     PaneLabelLayout labels;
     labels.traceLabelsHidden = true;
     EXPECT_EQ(plotter.PlotPaneTraces(pane, labels, &set, false, false, nullptr), 0);
+    if (stroked) *stroked = plotter.PointsStroked();
     painter.end();
     return image;
 }
@@ -78,6 +81,54 @@ bool StrokedNear(const QImage& image, const sPane& pane, double x, double y) {
                 return true;
         }
     return false;
+}
+
+// A million samples of a transient, a slow sine but for one sample: that sample
+// is still drawn as a peak reaching its value, whatever the precision, whether
+// the view follows a run and which window of the time axis is shown; a few
+// points per pixel column are stroked, and the picture is the one the same
+// samples give as a sweep, which the plotter walks sample by sample.
+TEST(DenseTracePainter, OneSampleSpikeAmongAMillionIsDrawn) {
+    struct SpikeCase {
+        const char* title;
+        bool doubles;
+        bool streaming;
+        double spike;
+        double x0, x1; // the window, in samples
+    };
+    const SpikeCase cases[] = {
+        {"single precision, upwards", false, false, 1.0, 0, 1e6},
+        {"double precision, downwards", true, false, -1.0, 0, 1e6},
+        {"following a run", false, true, 1.0, 0, 1e6},
+        {"zoomed into the middle", false, false, 1.0, 4e5, 6e5},
+        {"zoomed close to the spike", true, false, -1.0, 543'000, 543'500},
+    };
+    constexpr std::size_t kSamples = 1'000'000, kSpikeAt = 543'210;
+    std::vector<double> t(kSamples), v(kSamples);
+    for (std::size_t i = 0; i < kSamples; ++i) {
+        t[i] = static_cast<double>(i) * 1e-9;
+        v[i] = 0.3 * std::sin(static_cast<double>(i) * 7e-5);
+    }
+    for (const SpikeCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        v[kSpikeAt] = c.spike;
+        QImage pictures[2];
+        for (int sweep = 0; sweep < 2; ++sweep) {
+            InterfaceVars vars;
+            CRawSimDataSet set(&vars);
+            FillReal(set, {{L"time", L"time"}, {L"V(out)", L"voltage"}}, {t, v}, c.doubles,
+                     sweep ? L"DC transfer characteristic" : L"Transient Analysis");
+            sPane pane = CanvasPane(c.x0 * 1e-9, c.x1 * 1e-9, -1.2, 1.2);
+            AddCanvasTrace(pane, 1, L"");
+            std::uint64_t stroked = 0;
+            pictures[sweep] = PaintCanvas(pane, set, c.streaming, &stroked);
+            EXPECT_TRUE(StrokedNear(pictures[sweep], pane, t[kSpikeAt], c.spike));
+            if (!sweep) EXPECT_LT(stroked, 8u * kCanvasWidth);
+        }
+        // A followed run keeps the first points of each stroke on both walks
+        // differently; the other pictures are the same to the pixel.
+        if (!c.streaming) EXPECT_TRUE(pictures[0] == pictures[1]);
+    }
 }
 
 // Two unit intervals at 1 Gbaud with 0.3 ns delay over a ramp v = t / 1 ns.

@@ -1,0 +1,83 @@
+// Thinning a polyline to what a raster of one-unit pixel columns can show. Of
+// the points that fall into one column the first is kept at once; of the others
+// the lowest, the highest and the last are kept, each once and in the order
+// they came, when the polyline leaves the column. Every peak and every valley
+// survives, the strokes into and out of a column stay where they were, and a
+// trace of millions of samples is stroked with a few points per column.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace tarvex {
+
+class PixelColumnThinner {
+public:
+    // The column of an x coordinate; far-off points share the outermost columns.
+    static std::int64_t ColumnOf(double x) {
+        constexpr double kFar = 1e15;
+        return static_cast<std::int64_t>(std::floor(std::clamp(x, -kFar, kFar)));
+    }
+
+    // A new polyline starts at a point the caller has kept itself.
+    void Restart(double x) {
+        m_active = true;
+        m_index = ColumnOf(x);
+        m_count = 0;
+    }
+    // Nothing is pending, and the next point opens a column of its own.
+    void Clear() {
+        m_active = false;
+        m_count = 0;
+    }
+
+    // One point; `keep(x, y)` receives the points that stay.
+    template <class Keep> void Add(double x, double y, Keep&& keep) {
+        ++m_sample;
+        const std::int64_t column = ColumnOf(x);
+        if (m_active && column == m_index) {
+            if (m_count == 0 || y < m_low.y) m_low = {x, y, m_sample};
+            if (m_count == 0 || y > m_high.y) m_high = {x, y, m_sample};
+            m_last = {x, y, m_sample};
+            ++m_count;
+            return;
+        }
+        Flush(keep);
+        keep(x, y);
+        m_active = true;
+        m_index = column;
+    }
+
+    // Hands over what the open column holds back.
+    template <class Keep> void Flush(Keep&& keep) {
+        const bool pending = m_active && m_count > 0;
+        m_active = false;
+        m_count = 0;
+        if (!pending) return;
+        Held held[3] = {m_low, m_high, m_last};
+        // Three entries: a fixed exchange order sorts them by arrival.
+        if (held[1].at < held[0].at) std::swap(held[0], held[1]);
+        if (held[2].at < held[1].at) std::swap(held[1], held[2]);
+        if (held[1].at < held[0].at) std::swap(held[0], held[1]);
+        std::uint64_t previous = 0;
+        for (const Held& h : held) {
+            if (h.at == previous) continue;
+            previous = h.at;
+            keep(h.x, h.y);
+        }
+    }
+
+private:
+    struct Held {
+        double x = 0.0, y = 0.0;
+        std::uint64_t at = 0;
+    };
+    bool m_active = false;
+    std::int64_t m_index = 0;
+    std::uint64_t m_count = 0;
+    std::uint64_t m_sample = 0;
+    Held m_low, m_high, m_last;
+};
+
+} // namespace tarvex
