@@ -165,7 +165,8 @@ def check_front_end_floors(files):
                 problems.append(f'{path}: includes the Qt header {target}; this floor never needs Qt')
         below_platform = is_qt_free(path)
         for target in ANY_INCLUDE.findall(text):
-            if below_platform and target.startswith(('platform/',) + VIEW_ROOTS) and not (
+            # documents/data lies below the views although documents/ holds views too.
+            if below_platform and target.startswith(('platform/',) + VIEW_ROOTS) and not is_qt_free(target) and not (
                     path.startswith('app/batch/') and target.startswith('app/batch/')):
                 problems.append(f'{path}: includes {target}, which sits above its floor')
             elif path.startswith('platform/') and target.startswith(VIEW_ROOTS):

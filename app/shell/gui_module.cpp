@@ -4,11 +4,13 @@
 // reads the command line again.
 #include "app/batch/command_line.h"
 #include "app/shell/application_start.h"
+#include "documents/windows/netlist_document.h"
 #include "schematic/editor/schematic_document.h"
 #include "waveform/viewer/waveform_document.h"
 
 extern "C" __attribute__((visibility("default"))) int tarvex_gui_main(int argc, char** argv) {
     tarvex::RegisterWaveformDocuments();
     tarvex::RegisterSchematicDocuments();
+    tarvex::RegisterNetlistDocuments();
     return tarvex::TarvexMain(argc, argv, &tarvex::RunApplication);
 }
