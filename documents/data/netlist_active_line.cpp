@@ -15,7 +15,7 @@ bool IsIncludeLineBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 // The start of the line that holds p once p has stepped back over an LF
 // under it (always, or only before the last character).
-std::size_t LineStartFrom(std::wstring_view text, std::size_t selection, bool alwaysStepOffLf) {
+std::size_t CursorLineStartFrom(std::wstring_view text, std::size_t selection, bool alwaysStepOffLf) {
     const std::size_t len = text.size();
     std::size_t p = std::min(selection, len - 1);
     if (p > 0) {
@@ -26,7 +26,7 @@ std::size_t LineStartFrom(std::wstring_view text, std::size_t selection, bool al
 }
 
 // The text between the first two of a quote character, when there are two.
-bool TakeQuoted(std::wstring& name, wchar_t quote) {
+bool TakeQuotedName(std::wstring& name, wchar_t quote) {
     const std::size_t a = name.find(quote);
     if (a == std::wstring::npos) return false;
     const std::size_t b = name.find(quote, a + 1);
@@ -35,7 +35,7 @@ bool TakeQuoted(std::wstring& name, wchar_t quote) {
     return true;
 }
 
-std::wstring ExistingInFolder(const std::wstring& folder, const std::wstring& name) {
+std::wstring ExistingIncludeIn(const std::wstring& folder, const std::wstring& name) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path base = folder.empty() ? fs::path(name) : fs::path(folder) / fs::path(name);
@@ -54,7 +54,7 @@ std::wstring ExistingInFolder(const std::wstring& folder, const std::wstring& na
 ActiveLineBounds FindActiveLine(std::wstring_view text, std::size_t selection) {
     ActiveLineBounds bounds;
     if (text.empty()) return bounds;
-    bounds.start = LineStartFrom(text, selection, false);
+    bounds.start = CursorLineStartFrom(text, selection, false);
     std::size_t end = text.find(L'\n', bounds.start);
     bounds.end = end == std::wstring_view::npos ? text.size() : end;
     bounds.line.assign(text.substr(bounds.start, bounds.end - bounds.start));
@@ -63,7 +63,7 @@ ActiveLineBounds FindActiveLine(std::wstring_view text, std::size_t selection) {
 
 std::size_t CursorLineTextStart(std::wstring_view text, std::size_t selection) {
     if (text.empty()) return 0;
-    std::size_t p = LineStartFrom(text, selection, true);
+    std::size_t p = CursorLineStartFrom(text, selection, true);
     while (p + 1 < text.size() && IsIncludeLineBlank(text[p])) ++p;
     return p;
 }
@@ -87,7 +87,7 @@ bool IncludeLineFileName(std::wstring_view text, std::size_t selection, std::wst
     std::wstring found(text.substr(p, q - p));
     while (!found.empty() && IsIncludeLineWhite(found.back())) found.pop_back();
     // The include editor quotes a name holding a blank in double quotes.
-    if (!TakeQuoted(found, L'\'')) TakeQuoted(found, L'"');
+    if (!TakeQuotedName(found, L'\'')) TakeQuotedName(found, L'"');
     *name = found;
     return true;
 }
@@ -111,11 +111,11 @@ std::wstring FindIncludeFile(const std::wstring& name, const std::wstring& netli
     const std::wstring withVars = ExpandEnvVars(name.c_str());
     std::wstring home;
     const std::wstring expanded = ExpandTilde(withVars.c_str(), home);
-    if (!expanded.empty() && expanded[0] == L'/') return ExistingInFolder({}, expanded);
+    if (!expanded.empty() && expanded[0] == L'/') return ExistingIncludeIn({}, expanded);
     for (const std::wstring& folder : libraryFolders)
         if (!folder.empty())
-            if (std::wstring found = ExistingInFolder(folder, expanded); !found.empty()) return found;
-    return ExistingInFolder(netlistFolder, expanded);
+            if (std::wstring found = ExistingIncludeIn(folder, expanded); !found.empty()) return found;
+    return ExistingIncludeIn(netlistFolder, expanded);
 }
 
 } // namespace tarvex

@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::wstring_view kNetlistMagicPrefix = L"*!Tarvex: ";
 
-bool IsLineBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsNetlistLineBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 // The first ';', or the first '$' with a blank or tab (or the line's edge) on
 // each side, from p on; npos when there is none.
@@ -14,8 +14,8 @@ std::size_t InlineCommentStart(std::wstring_view line, std::size_t p) {
     for (std::size_t i = p; i < line.size(); ++i) {
         if (line[i] == L';') return i;
         if (line[i] != L'$') continue;
-        const bool before = i == p || IsLineBlank(line[i - 1]);
-        const bool after = i + 1 >= line.size() || IsLineBlank(line[i + 1]);
+        const bool before = i == p || IsNetlistLineBlank(line[i - 1]);
+        const bool after = i + 1 >= line.size() || IsNetlistLineBlank(line[i + 1]);
         if (before && after) return i;
     }
     return std::wstring_view::npos;
@@ -31,7 +31,7 @@ std::vector<NetlistColourSpan> NetlistLineSpans(std::wstring_view line, bool tit
         return spans;
     }
     std::size_t p = 0;
-    while (p < n && IsLineBlank(line[p])) ++p;
+    while (p < n && IsNetlistLineBlank(line[p])) ++p;
     if (p >= n) return spans;
     if (line.substr(p, kNetlistMagicPrefix.size()) == kNetlistMagicPrefix && p + kNetlistMagicPrefix.size() < n) {
         spans.push_back({p, kNetlistMagicPrefix.size(), kNetCommentText});

@@ -39,7 +39,7 @@ bool NetlistBytesAreUtf8(std::string_view bytes) {
     return wide;
 }
 
-bool IsLineEndBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsNetlistTrailingBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool HasNetlistExtension(std::wstring_view extension, std::initializer_list<const wchar_t*> names) {
     for (const wchar_t* name : names) {
@@ -81,10 +81,10 @@ void NormalizeLineEnds(std::string& bytes) {
             c = '\n'; // CR only
         }
         if (c == '\n')
-            while (!out.empty() && IsLineEndBlank(out.back())) out.pop_back();
+            while (!out.empty() && IsNetlistTrailingBlank(out.back())) out.pop_back();
         out.push_back(c);
     }
-    while (!out.empty() && IsLineEndBlank(out.back())) out.pop_back();
+    while (!out.empty() && IsNetlistTrailingBlank(out.back())) out.pop_back();
     bytes.swap(out);
 }
 

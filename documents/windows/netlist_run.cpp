@@ -31,8 +31,8 @@ namespace tarvex {
 
 namespace {
 
-constexpr int kStatusPollMs = 200;
-constexpr std::size_t kLongestStatusText = 256;
+constexpr int kNetlistStatusPollMs = 200;
+constexpr std::size_t kNetlistStatusMaxChars = 256;
 
 } // namespace
 
@@ -84,7 +84,7 @@ void NetlistDocument::RunSimulation() {
     m_ranHere = true;
     m_followedByWaves = false;
     SetStatusBar(L"");
-    m_statusTimer.Start(kStatusPollMs, [this] { OnTimer(); });
+    m_statusTimer.Start(kNetlistStatusPollMs, [this] { OnTimer(); });
     ConfigureToolBar(false);
 }
 
@@ -114,7 +114,7 @@ void NetlistDocument::OnTimer() {
         SetStatusBar(progress);
         return;
     }
-    wchar_t text[kLongestStatusText + 64];
+    wchar_t text[kNetlistStatusMaxChars + 64];
     std::swprintf(text, sizeof text / sizeof text[0], L"[Run: %d/%d] %ls", static_cast<int>(vars.passCount + 1),
                   static_cast<int>(vars.stepPassTotal), progress.c_str());
     SetStatusBar(text);
@@ -129,7 +129,7 @@ void NetlistDocument::UpdateStatusBar() {
 void NetlistDocument::SetStatusBar(const std::wstring& given) {
     std::wstring text;
     for (wchar_t c : given) {
-        if (text.size() >= kLongestStatusText) break;
+        if (text.size() >= kNetlistStatusMaxChars) break;
         if (c == L'\r') continue;
         text.push_back(c == L'\n' ? L' ' : c);
     }

@@ -60,8 +60,8 @@ TEST_F(NetlistWindowRunTest, SteppedExampleCountsItsStepsStreamsAndEndsInRawAndL
 }
 
 TEST_F(NetlistWindowRunTest, HaltStopsALongRunAndALibraryDoesNotRun) {
-    NetlistDocument* document =
-        OpenDeck("long.cir", "long run\nV1 a 0 SINE(0 1 1k)\nR1 a b 1k\nC1 b 0 1u\n.tran 0 100 0 1u\n.end\n");
+    const std::string deck = "long run\r\nV1 a 0 SINE(0 1 1k) \r\nR1 a b 1k\r\nC1 b 0 1u\r\n.tran 0 100 0 1u\r\n.end\r\n";
+    NetlistDocument* document = OpenDeck("long.cir", deck);
     ASSERT_NE(document, nullptr);
     NetlistDocument* other = OpenDeck("other.cir", "other\nR1 a 0 1\nV1 a 0 1\n.op\n.end\n");
     ASSERT_NE(other, nullptr);
@@ -80,6 +80,8 @@ TEST_F(NetlistWindowRunTest, HaltStopsALongRunAndALibraryDoesNotRun) {
     EXPECT_TRUE(Action(document, "runAction")->isEnabled());
     EXPECT_FALSE(Action(document, "haltAction")->isEnabled());
     EXPECT_TRUE(Action(other, "runAction")->isEnabled());
+    // A deck run without an edit is not rewritten.
+    EXPECT_EQ(FileBytes(folder.path() / "long.cir"), deck);
 
     NetlistDocument* library = OpenDeck("models.lib", "* models\n.model d1 d\n");
     ASSERT_NE(library, nullptr);
