@@ -5,6 +5,7 @@
 #include "app/batch/command_line.h"
 #include "app/shell/application_start.h"
 #include "documents/windows/log_document.h"
+#include "documents/windows/netlist_document.h"
 #include "schematic/editor/schematic_document.h"
 #include "waveform/viewer/waveform_document.h"
 
@@ -12,5 +13,6 @@ extern "C" __attribute__((visibility("default"))) int tarvex_gui_main(int argc, 
     tarvex::RegisterWaveformDocuments();
     tarvex::RegisterSchematicDocuments();
     tarvex::RegisterLogDocuments();
+    tarvex::RegisterNetlistDocuments();
     return tarvex::TarvexMain(argc, argv, &tarvex::RunApplication);
 }

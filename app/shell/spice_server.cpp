@@ -16,6 +16,7 @@
 #include <exception>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace tarvex {
 
@@ -28,6 +29,12 @@ namespace {
 
 void (*g_clearRawWindowPauses)() = nullptr;
 void (*g_configureAllToolBars)(bool) = nullptr;
+std::vector<void (*)(bool)> g_moreToolBarWalks;
+
+void ConfigureToolBarsEverywhere(bool idle) {
+    if (g_configureAllToolBars) g_configureAllToolBars(idle);
+    for (void (*walk)(bool) : g_moreToolBarWalks) walk(idle);
+}
 
 std::string Utf8Path(const std::filesystem::path& path) { return path.string(); }
 
@@ -114,7 +121,7 @@ void SpiceServer::RunDeck(const std::wstring& deck, const std::wstring& raw, Eng
     if (m_thread.joinable()) m_thread.join();
     m_executing.store(true);
     m_thread = std::thread([this] { doSpice(); });
-    if (g_configureAllToolBars) g_configureAllToolBars(false);
+    ConfigureToolBarsEverywhere(false);
 }
 
 void SpiceServer::doSpice() {
@@ -153,9 +160,7 @@ void SpiceServer::doSpice() {
     g_runOutcome.store(result == 0 ? 1 : (g_interfaceVars && g_interfaceVars->errorText.empty() ? -1 : 1));
     OnOwner(*this, [](EngineClient& owner) { owner.OnSpiceDone(); });
     m_executing.store(false);
-    platform::PostToMainThread([] {
-        if (g_configureAllToolBars) g_configureAllToolBars(true);
-    });
+    platform::PostToMainThread([] { ConfigureToolBarsEverywhere(true); });
 }
 
 void SpiceServer::WaitForEnd() {
@@ -196,6 +201,12 @@ void HaltSpice() {
 void SetRunWalks(void (*clearRawWindowPauses)(), void (*configureAllToolBars)(bool idle)) {
     g_clearRawWindowPauses = clearRawWindowPauses;
     g_configureAllToolBars = configureAllToolBars;
+}
+
+void AddToolBarWalk(void (*configureToolBars)(bool idle)) {
+    for (void (*walk)(bool) : g_moreToolBarWalks)
+        if (walk == configureToolBars) return;
+    g_moreToolBarWalks.push_back(configureToolBars);
 }
 
 void ShutDownSpiceServer() {

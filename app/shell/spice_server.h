@@ -134,6 +134,9 @@ void HaltSpice();
 // The walks the server makes over the open documents (the shell installs them):
 // waveform windows release their pauses before a run, toolbars show the state.
 void SetRunWalks(void (*clearRawWindowPauses)(), void (*configureAllToolBars)(bool idle));
+// A further toolbar walk, over documents the installed one does not reach (the
+// netlist windows); each walk is added once and runs after the installed one.
+void AddToolBarWalk(void (*configureToolBars)(bool idle));
 // The end of the process: a run still going is halted and waited for.
 void ShutDownSpiceServer();
 

@@ -3,6 +3,7 @@
 #include "app/batch/start_up_state.h"
 #include "app/shell/document_menus.h"
 #include "app/shell/document_types.h"
+#include "app/shell/engine_question_sheet.h"
 #include "app/shell/preferences.h"
 #include "app/shell/shell_documents.h"
 #include "app/shell/window_redraw.h"
@@ -13,7 +14,6 @@
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/path_text.h"
-#include "platform/sheets.h"
 #include "schematic/editor/schematic_view.h"
 #include "schematic/model/analysis_commands.h"
 #include "schematic/model/attribute_table.h"
@@ -374,32 +374,12 @@ void SchematicDocument::LoadRawTrace(WindowsMessage& message) {
 }
 
 void SchematicDocument::AskQuestion(WindowsMessage& message, const std::wstring& text) {
-    QWidget* window = MainWindow();
-    if (!window) {
-        AnswerEngineQuestion(&message, kAnswerNo);
-        return;
-    }
-    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Tarvex"), QString::fromStdWString(text),
-                                QMessageBox::Ok | QMessageBox::Cancel, window);
-    box->setObjectName(QStringLiteral("engineQuestion"));
-    box->button(QMessageBox::Ok)->setText(QStringLiteral("Continue"));
-    box->button(QMessageBox::Cancel)->setText(QStringLiteral("Stop"));
-    WindowsMessage* pending = &message;
-    platform::BeginSheet(box, window, [pending, box](int code) {
-        AnswerEngineQuestion(pending, code == QMessageBox::Ok || code == QDialog::Accepted ? 1 : kAnswerNo);
-        box->deleteLater();
-    });
+    AskEngineQuestion(MainWindow(), message, text);
 }
 
-void SchematicDocument::WarnMissingModel(WindowsMessage& message) {
-    const auto* model = reinterpret_cast<const wchar_t*>(static_cast<std::intptr_t>(message.WPARAM));
-    const auto* text = reinterpret_cast<const wchar_t*>(static_cast<std::intptr_t>(message.LPARAM));
-    AskQuestion(message, model && model[0] ? std::wstring(model) : std::wstring(text ? text : L""));
-}
+void SchematicDocument::WarnMissingModel(WindowsMessage& message) { AskQuestion(message, MissingModelQuestionText(message)); }
 
-void SchematicDocument::WarnUsingTempVar(WindowsMessage& message) {
-    AskQuestion(message, L"This circuit uses \"temp\" in it's parameterized netlist.");
-}
+void SchematicDocument::WarnUsingTempVar(WindowsMessage& message) { AskQuestion(message, kUsingTempVarQuestion); }
 
 void SchematicDocument::UpdateStatusBar() { ShowRunProgress(); }
 

@@ -20,6 +20,7 @@
 #include "tests/support/gui_test_application.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/utf16_log.h"
+#include "tests/support/window_test_helpers.h"
 #include "waveform/viewer/waveform_document.h"
 
 #include <QAction>
@@ -111,30 +112,14 @@ protected:
     }
     // Runs the GUI's events until the condition holds; the seconds it took.
     static double SpinUntil(const std::function<bool()>& condition, double seconds) {
-        const auto start = std::chrono::steady_clock::now();
-        auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-        while (!condition() && elapsed() < seconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return elapsed();
+        return SpinEventsUntil(condition, seconds);
     }
     // The view's picture; saved as NAME.png in TARVEX_SCREENSHOT_DIR when that is set.
     static QImage Screenshot(SchematicDocument* document, const char* name) {
-        QCoreApplication::processEvents();
-        const QImage image = document->MainWindow()->grab().toImage();
-        if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR"))
-            image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-        return image;
+        return GrabWindowScreenshot(document->MainWindow(), name);
     }
-    static int CountColour(const QImage& image, const QColor& colour) {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (QColor(image.pixel(x, y)).rgb() == colour.rgb()) ++n;
-        return n;
-    }
-    static std::string FileBytes(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static int CountColour(const QImage& image, const QColor& colour) { return CountPixelsOfColour(image, colour); }
+    static std::string FileBytes(const std::filesystem::path& path) { return ReadFileBytes(path); }
 
     ScratchFolder folder{"tv_schematic_window_"};
     std::unique_ptr<platform::Settings> settings;

@@ -1,0 +1,159 @@
+// The document of a netlist window (type "CIRdocument"): one text file shown
+// whole in a monospaced text view, coloured by line kind, searched, edited and
+// saved; a deck whose file ends in .cir, .net or .sp runs from its window
+// through the simulation server, its waves followed in the waveform window; and
+// the commands on the line under the cursor: the line editors, opening an
+// included file, a block symbol from a .subckt line, the expanded listing.
+// Every change of the text marks the document edited; saves replace the file
+// through a temporary file and never change its permissions.
+#pragma once
+
+#include "app/shell/placeholder_document.h"
+#include "app/shell/spice_server.h"
+#include "dialogs/line_editors.h"
+#include "documents/data/netlist_active_line.h"
+#include "documents/data/netlist_search.h"
+#include "engine/core/dstring.h"
+#include "platform/timer.h"
+#include "waveform/viewer/waveform_run_link.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QProcess;
+class QSyntaxHighlighter;
+
+namespace tarvex {
+
+inline constexpr const wchar_t* kStopBeforeSaveAs = L"Please stop the simulation before attempting \"Save As\".";
+inline constexpr const wchar_t* kCouldNotFindFile = L"Could not find file\n\n\"%ls\"";
+inline constexpr const wchar_t* kTroubleExpanding = L"Trouble expanding netlist.";
+
+class NetlistDocument : public ShellDocument, public EngineClient, public ActiveLineOwner {
+public:
+    NetlistDocument();
+    ~NetlistDocument() override;
+
+    bool ReadFromFile(const std::filesystem::path& path, std::wstring& error) override;
+    void MakeWindowControllers() override;
+
+    // The questions the window asks (close with unsaved edits: 1 save, 2
+    // discard, 0 cancel; reload over unsaved edits: 1 reload, 0 keep). Tests
+    // answer them; by default a message box asks.
+    using Question = std::function<int(const std::wstring& text, bool closing)>;
+    static void SetQuestion(Question question);
+    // The program the expanded listing runs in batch mode (this program by default).
+    static void SetListingProgram(std::wstring program);
+
+    // Text and file.
+    std::wstring Text() const;
+    // Replaces the whole text as an edit (undoable; marks the document edited).
+    void SetTextAsEdit(const std::wstring& text);
+    void SetCursorPosition(std::size_t position);
+    std::size_t CursorPosition() const;
+    bool Save();
+    bool SaveAs(const std::filesystem::path& path);
+    // Reads the file again; over unsaved edits only when the user agrees.
+    bool ReloadFile();
+    void UpdateColors();
+    void OnFind();
+    void OnSearchField();
+    void SetSearchString(const std::wstring& text);
+    // Asks about unsaved edits; false when the window must stay open.
+    bool MayClose();
+
+    const std::wstring& RawFile() const { return m_rawFile; }
+    const std::wstring& LogFile() const { return m_logFile; }
+    bool NoRun() const { return m_NoRun; }
+    bool IsRunning() const { return m_amRunningSPICE; }
+    std::wstring StatusText() const { return m_statusText; }
+    QPlainTextEdit* TextView() const { return m_textView; }
+    WaveformRunLink& RunLink() { return m_runLink; }
+
+    // Running.
+    void RunSimulation() override;
+    void HaltSimulation();
+    void ConfigureToolBar(bool runJustEnded);
+    void SetStatusBar(const std::wstring& text);
+    void OpenLogFile();
+    void VisibleTraces();
+
+    // Line commands.
+    void ActiveLine();
+    DString* TheActiveLine() override { return &m_activeLine; }
+    void OnEditSimulationCommand();
+    void OnEditDotStep();
+    void EndLineEditor(int code);
+    void OpenIncLibFile();
+    void SetNoRun();
+    void CreateSymbol();
+    void GenerateExpandedListing();
+    // The block symbol last written, and the expanded listing being made (empty when none).
+    const std::wstring& LastSymbolPath() const { return m_lastSymbolPath; }
+    bool ListingRunning() const { return m_listing != nullptr; }
+
+    // EngineClient
+    void MarchInit(WindowsMessage& message) override;
+    void MarchUpdate(WindowsMessage& message) override;
+    void LoadRawTrace(WindowsMessage& message) override;
+    void WarnMissingModel(WindowsMessage& message) override;
+    void WarnUsingTempVar(WindowsMessage& message) override;
+    void UpdateStatusBar() override;
+    void DotStepUpdate(WindowsMessage& message) override;
+    void OnSpiceDone() override;
+
+private:
+    void ComputeFileNames();
+    // The waveform, log, FFT and impulse-response files of this window's runs.
+    void DeleteRunFiles();
+    void ShowText(const std::wstring& text);
+    void UpdateTitle();
+    void UpdateMenuStates();
+    void OnTimer();
+    void BuildMenus();
+    void ListingFinished(int exitCode, bool crashed, const std::wstring& listing);
+
+    QPlainTextEdit* m_textView = nullptr;
+    QSyntaxHighlighter* m_highlighter = nullptr;
+    QLineEdit* m_searchField = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QMenu* m_contextMenu = nullptr;
+    QAction* m_runAction = nullptr;
+    QAction* m_haltAction = nullptr;
+    QAction* m_commandAction = nullptr;
+    QAction* m_stepAction = nullptr;
+    QAction* m_incLibAction = nullptr;
+    QAction* m_symbolAction = nullptr;
+    QAction* m_logAction = nullptr;
+    QProcess* m_listing = nullptr;
+
+    std::wstring m_fileText; // the decoded file, held until the window is built
+    bool m_loading = false;
+    bool m_amRunningSPICE = false;
+    bool m_NoRun = false;
+    bool m_Iclosed = false;
+    bool m_ranHere = false;       // a run of this window wrote the waveform and log files
+    bool m_followedByWaves = false; // this run's waves stream into a waveform window
+    std::wstring m_path, m_rawFile, m_logFile;
+    std::wstring m_statusText;
+    std::wstring m_lastSymbolPath;
+    DString m_activeLine;
+    std::wstring m_origActiveLine;
+    ActiveLineBounds m_activeBounds;
+    NetlistSearch m_search;
+    WaveformRunLink m_runLink;
+    platform::Timer m_statusTimer;
+};
+
+// Makes netlist windows serve "CIRdocument" in every shell made from now on.
+void RegisterNetlistDocuments();
+
+} // namespace tarvex

@@ -1,0 +1,238 @@
+// A netlist window's runs: the deck (saved first when edited) goes to the
+// simulation server with its waveform and log files; a 0.2 s timer shows the
+// engine's progress, "[Run: step/steps]" ahead of it in a stepped run; the
+// engine's messages come back here on the GUI thread and stream the waves into
+// the run's waveform window; Halt asks the engine to stop.
+#include "documents/windows/netlist_document.h"
+
+#include "app/batch/start_up_state.h"
+#include "app/shell/document_types.h"
+#include "app/shell/engine_question_sheet.h"
+#include "app/shell/preferences.h"
+#include "app/shell/shell_documents.h"
+#include "documents/windows/netlist_window_parts.h"
+#include "engine/core/interface_vars.h"
+#include "engine/netlist/solver_globals.h"
+#include "frontend/base/file_layer.h"
+#include "platform/alerts.h"
+#include "platform/path_text.h"
+#include "waveform/viewer/waveform_document.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include <cstdio>
+#include <cwchar>
+
+namespace tarvex {
+
+namespace {
+
+constexpr int kNetlistStatusPollMs = 200;
+constexpr std::size_t kNetlistStatusMaxChars = 256;
+
+} // namespace
+
+void NetlistDocument::ConfigureToolBar(bool runJustEnded) {
+    if (m_runAction && m_haltAction) {
+        if (m_NoRun) {
+            m_runAction->setEnabled(false);
+            m_haltAction->setEnabled(false);
+        } else if (runJustEnded) {
+            m_runAction->setEnabled(true);
+            m_haltAction->setEnabled(false);
+        } else {
+            m_runAction->setEnabled(!IsSpiceRunning());
+            m_haltAction->setEnabled(IsSpiceRunningFor(this));
+        }
+    }
+    if (m_searchField)
+        m_searchField->setPlaceholderText(g_alternateSolver ? QStringLiteral("(alternate)") : QStringLiteral("(normal)"));
+}
+
+void NetlistDocument::SetNoRun() {
+    m_NoRun = true;
+    ConfigureToolBar(false);
+}
+
+void NetlistDocument::RunSimulation() {
+    if (m_NoRun) return;
+    if ((FilePath().empty() || IsEdited()) && !Save()) return;
+    if (m_NoRun || IsSpiceRunning()) return;
+    InterfaceVars& vars = *g_interfaceVars;
+    // A log that cannot be opened leaves the run without one.
+    std::FILE* log = wfopen(m_logFile.c_str(), L"wb");
+    vars.outputFile = log;
+    vars.cancelRequested.store(0);
+    vars.paused.store(0);
+    vars.errorText.clear();
+    g_runOutcome.store(0);
+    g_interfaceVars->subcircuitLibraryFolder = platform::PathFromText(g_libSubPath);
+    g_interfaceVars->componentLibraryFolder = platform::PathFromText(g_libCmpPath);
+    m_runLink.SetRawFile(platform::PathFromText(m_rawFile));
+    g_engineWindow.store(EngineHandleOf(this));
+    if (!StartSpice(this, m_path, m_rawFile)) {
+        vars.outputFile = nullptr;
+        if (log) std::fclose(log);
+        g_engineWindow.store(0);
+        return;
+    }
+    m_amRunningSPICE = true;
+    m_ranHere = true;
+    m_followedByWaves = false;
+    SetStatusBar(L"");
+    m_statusTimer.Start(kNetlistStatusPollMs, [this] { OnTimer(); });
+    ConfigureToolBar(false);
+}
+
+void NetlistDocument::OnTimer() {
+    // A halted run may still be winding down: its progress no longer shows.
+    if (m_Iclosed || !m_amRunningSPICE || !IsSpiceRunningFor(this)) {
+        m_statusTimer.Stop();
+        return;
+    }
+    InterfaceVars& vars = *g_interfaceVars;
+    if (m_followedByWaves && !m_runLink.Document()) {
+        // The waveform window of the run was closed: the run stops with it.
+        m_followedByWaves = false;
+        vars.paused.store(0);
+        HaltSpice();
+        m_amRunningSPICE = false;
+        ConfigureToolBar(true);
+        SetStatusBar(L"");
+        return;
+    }
+    const std::wstring progress = ReadStatusText(vars);
+    if (progress.empty()) {
+        SetStatusBar(L"");
+        return;
+    }
+    if (vars.stepPassTotal == 0) {
+        SetStatusBar(progress);
+        return;
+    }
+    wchar_t text[kNetlistStatusMaxChars + 64];
+    std::swprintf(text, sizeof text / sizeof text[0], L"[Run: %d/%d] %ls", static_cast<int>(vars.passCount + 1),
+                  static_cast<int>(vars.stepPassTotal), progress.c_str());
+    SetStatusBar(text);
+}
+
+void NetlistDocument::UpdateStatusBar() {
+    if (m_Iclosed) return;
+    if (g_interfaceVars->cancelRequested.load() & 1) SetStatusBar(L"");
+    else SetStatusBar(ReadStatusText(*g_interfaceVars));
+}
+
+void NetlistDocument::SetStatusBar(const std::wstring& given) {
+    std::wstring text;
+    for (wchar_t c : given) {
+        if (text.size() >= kNetlistStatusMaxChars) break;
+        if (c == L'\r') continue;
+        text.push_back(c == L'\n' ? L' ' : c);
+    }
+    if (m_statusLabel && !text.empty()) {
+        // A text wider than the field ends in "..." and loses characters before it until it fits.
+        const QFontMetrics metrics(m_statusLabel->font());
+        const int avail = m_statusLabel->width() - metrics.horizontalAdvance(QStringLiteral("..."));
+        auto width = [&](const std::wstring& t) { return metrics.horizontalAdvance(QString::fromStdWString(t)); };
+        if (width(text) > avail) {
+            text.pop_back();
+            while (text.size() + 3 >= 7 && width(text) > avail && !text.empty()) text.pop_back();
+            text += L"...";
+        }
+    }
+    m_statusText = text;
+    if (m_statusLabel) m_statusLabel->setText(QString::fromStdWString(text));
+}
+
+void NetlistDocument::HaltSimulation() {
+    InterfaceVars& vars = *g_interfaceVars;
+    if (vars.paused.load() == 0 && IsSpiceRunningFor(this)) HaltSpice();
+    m_amRunningSPICE = false;
+    ConfigureToolBar(true);
+    SetStatusBar(L"");
+}
+
+void NetlistDocument::OnSpiceDone() {
+    m_statusTimer.Stop();
+    g_engineWindow.store(0);
+    const bool canceled = (g_interfaceVars->cancelRequested.load() & 1) != 0;
+    m_runLink.MarchFinish();
+    // The server has shown the engine's error text, when there was one.
+    if (!canceled) {
+        std::error_code ignored;
+        if (g_runOutcome.load() == 1 && g_interfaceVars->errorText.empty() &&
+            std::filesystem::exists(platform::PathFromText(m_rawFile), ignored))
+            m_runLink.LoadUpRawFile();
+        ConfigureToolBar(true);
+        SetStatusBar(L"");
+    }
+    m_amRunningSPICE = false;
+    ConfigureToolBar(true);
+}
+
+void NetlistDocument::MarchInit(WindowsMessage& message) {
+    if (g_interfaceVars->cancelRequested.load() & 1) {
+        message.LRESULT.store(0);
+        return;
+    }
+    const std::intptr_t points = m_runLink.MarchInit();
+    m_followedByWaves = m_runLink.Document() != nullptr;
+    message.LRESULT.store(points < 0 ? 0 : points);
+}
+
+void NetlistDocument::MarchUpdate(WindowsMessage& message) {
+    if (!(g_interfaceVars->cancelRequested.load() & 1))
+        m_runLink.MarchUpdate(reinterpret_cast<const sMarchUpdateInfo*>(static_cast<std::intptr_t>(message.WPARAM)));
+    message.LRESULT.store(0);
+}
+
+void NetlistDocument::LoadRawTrace(WindowsMessage& message) {
+    const auto* path = reinterpret_cast<const wchar_t*>(static_cast<std::intptr_t>(message.WPARAM));
+    const auto* names = reinterpret_cast<const wchar_t* const*>(static_cast<std::intptr_t>(message.LPARAM));
+    if (path) m_runLink.LoadRawTrace(platform::PathFromText(path), names && names[0] ? names[0] : L"");
+}
+
+void NetlistDocument::DotStepUpdate(WindowsMessage& message) {
+    const auto* text = reinterpret_cast<const wchar_t*>(static_cast<std::intptr_t>(message.LPARAM));
+    if (WaveformDocument* waveform = m_runLink.Document()) waveform->SetStatusBar(text ? text : L"");
+}
+
+void NetlistDocument::WarnMissingModel(WindowsMessage& message) {
+    AskEngineQuestion(MainWindow(), message, MissingModelQuestionText(message));
+}
+
+void NetlistDocument::WarnUsingTempVar(WindowsMessage& message) {
+    AskEngineQuestion(MainWindow(), message, kUsingTempVarQuestion);
+}
+
+void NetlistDocument::VisibleTraces() {
+    if (WaveformDocument* open = m_runLink.Document()) {
+        open->ShowWindows();
+        return;
+    }
+    std::error_code ignored;
+    if (m_rawFile.empty() || !std::filesystem::exists(platform::PathFromText(m_rawFile), ignored)) {
+        platform::ShowAlert(L"No simulation data available.\nYou need to run a simulation first.");
+        return;
+    }
+    m_runLink.LoadUpRawFile();
+    if (!m_runLink.Document())
+        platform::ShowAlert(L"No simulation data available.\nYou need to run a simulation first.");
+}
+
+void NetlistDocument::OpenLogFile() {
+    if (!FileExists(m_logFile.c_str())) {
+        platform::ShowAlert(NetlistMessageWithPath(kCouldNotFindFile, m_logFile));
+        return;
+    }
+    ShellDocuments* shell = ShellDocuments::Shared();
+    if (!shell) return;
+    if (!shell->OpenOrShowDocument(platform::PathFromText(m_logFile), false))
+        platform::ShowAlert(L"Trouble opening file " + m_logFile);
+}
+
+} // namespace tarvex

@@ -1,0 +1,24 @@
+// What the files of the netlist window share: positions between the wide text
+// of the model and the UTF-16 text of the view, messages naming a path, the
+// library folders, and the questions the window asks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace tarvex {
+
+// The UTF-16 offset of a wide index, and back.
+int NetlistUtf16Offset(const std::wstring& text, std::size_t index);
+std::size_t NetlistWideIndex(const std::wstring& text, int utf16Offset);
+// The format with its "%ls" replaced by the path.
+std::wstring NetlistMessageWithPath(const wchar_t* format, const std::wstring& path);
+// The library's lib/cmp and lib/sub folders, in this order.
+std::vector<std::wstring> NetlistLibraryFolders();
+// Through the test hook when one is set, else a message box.
+int AskNetlistQuestion(QWidget* parent, const std::wstring& text, bool closing);
+
+} // namespace tarvex

@@ -1,0 +1,157 @@
+// The netlist window's text: a file read in its encoding and coloured, edits
+// of any kind marking it edited, saves that replace the file and refuse a
+// read-only one, reloads and closes that ask before unsaved edits are lost.
+#include "tests/documents/windows/netlist_window_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <sys/stat.h>
+
+namespace tarvex::test_support {
+namespace {
+
+class NetlistDocumentWindowTest : public NetlistWindowFixture {
+protected:
+    // The colour the view gives the character at the position of the block.
+    static QColor ColourAt(NetlistDocument* document, int blockNumber, int position) {
+        const QTextBlock block = document->TextView()->document()->findBlockByNumber(blockNumber);
+        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+            if (position >= range.start && position < range.start + range.length) return range.format.foreground().color();
+        return QColor(0, 0, 0);
+    }
+};
+
+TEST_F(NetlistDocumentWindowTest, EightBitFileLosesItsCrsAndIsColouredByLineKind) {
+    NetlistDocument* document =
+        OpenDeck("amp.CIR", "amp \r\n.tran 1m  \r\nR1 a b 1k ; note\r\n+ uic\r\n*!Tarvex: .op\r\n");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->Text(), L"amp\n.tran 1m\nR1 a b 1k ; note\n+ uic\n*!Tarvex: .op\n");
+    EXPECT_FALSE(document->IsEdited());
+    EXPECT_FALSE(document->NoRun());
+    EXPECT_EQ(document->RawFile(), platform::PathText(folder.path() / "amp.raw"));
+    EXPECT_TRUE(Action(document, "runAction")->isEnabled());
+    const QColor comment(0, 127, 0), dot(0, 0, 255), continuation(155, 0, 0);
+    EXPECT_EQ(ColourAt(document, 0, 1), comment);
+    EXPECT_EQ(ColourAt(document, 1, 2), dot);
+    EXPECT_EQ(ColourAt(document, 2, 1), QColor(0, 0, 0));
+    EXPECT_EQ(ColourAt(document, 2, 12), comment);
+    EXPECT_EQ(ColourAt(document, 3, 2), continuation);
+    EXPECT_EQ(ColourAt(document, 4, 3), comment);
+    EXPECT_EQ(ColourAt(document, 4, 11), dot);
+    // A line typed later is coloured as it is typed.
+    document->SetCursorPosition(document->Text().size());
+    document->TextView()->insertPlainText(QStringLiteral(".step param r 1 2 1"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ColourAt(document, 5, 3), dot);
+}
+
+TEST_F(NetlistDocumentWindowTest, AnyEditMarksTheDocumentAndSaveWritesEightBitThroughAReplacement) {
+    NetlistDocument* document = OpenDeck("deck.cir", "t\r\nR1 a 0 1\r\n");
+    ASSERT_NE(document, nullptr);
+    // An edit made without the keyboard counts too.
+    document->SetTextAsEdit(L"t\nR1 a 0 2\n");
+    EXPECT_TRUE(document->IsEdited());
+    ASSERT_TRUE(document->Save());
+    EXPECT_FALSE(document->IsEdited());
+    EXPECT_EQ(FileBytes(folder.path() / "deck.cir"), "t\nR1 a 0 2\n");
+    document->SetTextAsEdit(L"t\nR1 a 0 3\u03A9\n");
+    ASSERT_TRUE(document->Save());
+    EXPECT_EQ(FileBytes(folder.path() / "deck.cir"),
+              std::string("t\0\n\0R\0001\0 \0a\0 \0000\0 \0003\0\xA9\x03\n\0", 24));
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(NetlistDocumentWindowTest, ReadOnlyFileAndEmptyTextAreNotSaved) {
+    NetlistDocument* document = OpenDeck("locked.cir", "t\nR1 a 0 1\n");
+    ASSERT_NE(document, nullptr);
+    const std::filesystem::path file = folder.path() / "locked.cir";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    document->SetTextAsEdit(L"t\nR1 a 0 9\n");
+    EXPECT_FALSE(document->Save());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find(L"read-only"), std::wstring::npos);
+    EXPECT_TRUE(document->IsEdited());
+    EXPECT_EQ(FileBytes(file), "t\nR1 a 0 1\n");
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    document->SetTextAsEdit(L"");
+    EXPECT_FALSE(document->Save());
+    EXPECT_EQ(FileBytes(file), "t\nR1 a 0 1\n");
+}
+
+TEST_F(NetlistDocumentWindowTest, ReloadAndCloseAskBeforeUnsavedEditsAreLost) {
+    NetlistDocument* document = OpenDeck("edit.cir", "t\nR1 a 0 1\n");
+    ASSERT_NE(document, nullptr);
+    document->SetTextAsEdit(L"t\nR1 a 0 5\n");
+    folder.Write("edit.cir", std::string("t\nR1 a 0 7\n"));
+    answer = 0;
+    EXPECT_FALSE(document->ReloadFile());
+    EXPECT_EQ(document->Text(), L"t\nR1 a 0 5\n");
+    answer = 1;
+    EXPECT_TRUE(document->ReloadFile());
+    EXPECT_EQ(document->Text(), L"t\nR1 a 0 7\n");
+    EXPECT_FALSE(document->IsEdited());
+    EXPECT_EQ(questions.size(), 2u);
+
+    document->SetTextAsEdit(L"t\nR1 a 0 6\n");
+    answer = 0; // cancel: the window stays
+    document->MainWindow()->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(OpenedFor(folder.path() / "edit.cir"), document);
+    answer = 1; // save, then close
+    document->MainWindow()->close();
+    SpinUntil([&] { return OpenedFor(folder.path() / "edit.cir") == nullptr; }, 2);
+    EXPECT_EQ(OpenedFor(folder.path() / "edit.cir"), nullptr);
+    EXPECT_EQ(FileBytes(folder.path() / "edit.cir"), "t\nR1 a 0 6\n");
+}
+
+TEST_F(NetlistDocumentWindowTest, SearchSelectsTheNextHitAndWraps) {
+    NetlistDocument* document = OpenDeck("s.cir", "t\nR1 a b 1\nr2 b 0 1\n");
+    ASSERT_NE(document, nullptr);
+    document->SetSearchString(L"r");
+    EXPECT_EQ(document->TextView()->textCursor().selectionStart(), 2);
+    document->SetSearchString(L"r");
+    EXPECT_EQ(document->TextView()->textCursor().selectionStart(), 11);
+    document->SetSearchString(L"r");
+    EXPECT_EQ(document->TextView()->textCursor().selectionStart(), 2);
+}
+
+TEST_F(NetlistDocumentWindowTest, WindowKeysAndALongStatusLine) {
+    NetlistDocument* document = OpenDeck("keys.cir", "t\nR1 a 0 1\n");
+    ASSERT_NE(document, nullptr);
+    document->ShowWindows();
+    QApplication::setActiveWindow(document->MainWindow());
+    QPlainTextEdit* view = document->TextView();
+    view->setFocus();
+    document->SetCursorPosition(document->Text().size());
+    QTest::keyClicks(view, QStringLiteral("x"));
+    EXPECT_EQ(document->Text(), L"t\nR1 a 0 1\nx");
+    QTest::keyClick(view, Qt::Key_F9);
+    EXPECT_EQ(document->Text(), L"t\nR1 a 0 1\n");
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::MetaModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("t\nR1 a 0 1\n"));
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), document->MainWindow()->findChild<QLineEdit*>(QStringLiteral("searchField")));
+
+    const std::wstring longText(300, L'w');
+    document->SetStatusBar(L"a\r\nb");
+    EXPECT_EQ(document->StatusText(), L"a b");
+    document->SetStatusBar(longText);
+    const std::wstring shown = document->StatusText();
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), L"...");
+    const auto* label = document->MainWindow()->findChild<QLabel*>(QStringLiteral("netlistStatus"));
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(QString::fromStdWString(shown)), label->width());
+}
+
+} // namespace
+} // namespace tarvex::test_support

@@ -1,0 +1,113 @@
+// Runs from the netlist window: the stepped example runs to its waveform and
+// log while the status line counts the steps and the waveform window follows;
+// Halt stops a long run; a library cannot be run. Screenshots of the windows go
+// to TARVEX_SCREENSHOT_DIR when it is set (the test in a real X server).
+#include "tests/documents/windows/netlist_window_fixture.h"
+#include "tests/support/utf16_log.h"
+#include "waveform/data/raw_data_set.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace tarvex::test_support {
+namespace {
+
+class NetlistWindowRunTest : public NetlistWindowFixture {};
+
+TEST_F(NetlistWindowRunTest, SteppedExampleCountsItsStepsStreamsAndEndsInRawAndLog) {
+    NetlistDocument* document = OpenDeck("rc_stepped.cir", ExampleBytes("rc_stepped.cir"));
+    ASSERT_NE(document, nullptr);
+    document->ShowWindows();
+    Action(document, "runAction")->trigger();
+    ASSERT_TRUE(IsSpiceRunningFor(document));
+    EXPECT_FALSE(Action(document, "runAction")->isEnabled());
+    EXPECT_TRUE(Action(document, "haltAction")->isEnabled());
+    std::vector<std::wstring> seen;
+    bool streamed = false;
+    QImage during;
+    document->MainWindow()->move(0, 0);
+    SpinUntil([&] {
+        if (seen.empty() || seen.back() != document->StatusText()) seen.push_back(document->StatusText());
+        if (during.isNull() && document->StatusText().rfind(L"[Run: 3/10] ", 0) == 0)
+            during = Screenshot(document->MainWindow(), "netlist_window");
+        if (WaveformDocument* waveform = document->RunLink().Document())
+            streamed = streamed || (IsSpiceRunning() && waveform->DataSet() && waveform->DataSet()->m_nPoints > 0);
+        return !IsSpiceRunning();
+    }, 120);
+    ASSERT_FALSE(IsSpiceRunning());
+    int counted = 0;
+    for (const std::wstring& text : seen)
+        if (text.rfind(L"[Run: ", 0) == 0 && text.find(L"/10] ") != std::wstring::npos) ++counted;
+    EXPECT_GE(counted, 2) << "status texts seen: " << seen.size();
+    EXPECT_TRUE(streamed);
+    SpinUntil([] { return false; }, 0.2);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "rc_stepped.raw"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "rc_stepped.log"));
+    EXPECT_NE(ReadUtf16File(folder.path() / "rc_stepped.log").find(L".step r=10000"), std::wstring::npos);
+    EXPECT_EQ(document->StatusText(), L"");
+    EXPECT_TRUE(Action(document, "runAction")->isEnabled());
+    WaveformDocument* waveform = document->RunLink().Document();
+    ASSERT_NE(waveform, nullptr);
+    EXPECT_TRUE(alerts.empty()) << QString::fromStdWString(alerts.empty() ? L"" : alerts[0]).toStdString();
+    // The window during the third step: the title line in Comment Text and the
+    // .step line in Dot command are drawn.
+    ASSERT_FALSE(during.isNull());
+    EXPECT_GT(CountColour(during, QColor(0, 127, 0)), 20);
+    EXPECT_GT(CountColour(during, QColor(0, 0, 255)), 20);
+    waveform->Model().AddTracesByText(L"V(out)");
+    waveform->Redraw();
+    EXPECT_GT(CountColour(Screenshot(waveform->MainWindow(), "netlist_run_waveform"), QColor(0, 255, 0)), 50);
+}
+
+TEST_F(NetlistWindowRunTest, HaltStopsALongRunAndALibraryDoesNotRun) {
+    const std::string deck = "long run\r\nV1 a 0 SINE(0 1 1k) \r\nR1 a b 1k\r\nC1 b 0 1u\r\n.tran 0 100 0 1u\r\n.end\r\n";
+    NetlistDocument* document = OpenDeck("long.cir", deck);
+    ASSERT_NE(document, nullptr);
+    NetlistDocument* other = OpenDeck("other.cir", "other\nR1 a 0 1\nV1 a 0 1\n.op\n.end\n");
+    ASSERT_NE(other, nullptr);
+    document->ShowWindows();
+    document->RunSimulation();
+    ASSERT_TRUE(IsSpiceRunningFor(document));
+    // One run at a time: every netlist window's Run waits for this one.
+    EXPECT_FALSE(Action(other, "runAction")->isEnabled());
+    SpinUntil([&] { return !document->StatusText().empty(); }, 5);
+    EXPECT_EQ(document->StatusText().find(L"[Run:"), std::wstring::npos); // no .step, no step count
+    Action(document, "haltAction")->trigger();
+    EXPECT_LT(SpinUntil([] { return !IsSpiceRunning(); }, 10), 2.0);
+    SpinUntil([] { return false; }, 0.2);
+    EXPECT_FALSE(document->IsRunning());
+    EXPECT_EQ(document->StatusText(), L"");
+    EXPECT_TRUE(Action(document, "runAction")->isEnabled());
+    EXPECT_FALSE(Action(document, "haltAction")->isEnabled());
+    EXPECT_TRUE(Action(other, "runAction")->isEnabled());
+    // A deck run without an edit is not rewritten.
+    EXPECT_EQ(FileBytes(folder.path() / "long.cir"), deck);
+
+    NetlistDocument* library = OpenDeck("models.lib", "* models\n.model d1 d\n");
+    ASSERT_NE(library, nullptr);
+    library->ShowWindows();
+    EXPECT_TRUE(library->NoRun());
+    EXPECT_FALSE(Action(library, "runAction")->isEnabled());
+    library->RunSimulation();
+    EXPECT_FALSE(IsSpiceRunning());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "models.lib.log"));
+    Screenshot(library->MainWindow(), "netlist_library");
+}
+
+TEST_F(NetlistWindowRunTest, ClosingTheWaveformWindowStopsTheRun) {
+    NetlistDocument* document =
+        OpenDeck("follow.cir", "followed\nV1 a 0 SINE(0 1 1k)\nR1 a b 1k\nC1 b 0 1u\n.tran 0 100 0 1u\n.end\n");
+    ASSERT_NE(document, nullptr);
+    document->ShowWindows();
+    document->RunSimulation();
+    SpinUntil([&] { return document->RunLink().Document() != nullptr; }, 10);
+    WaveformDocument* waveform = document->RunLink().Document();
+    ASSERT_NE(waveform, nullptr);
+    waveform->MainWindow()->close();
+    EXPECT_LT(SpinUntil([] { return !IsSpiceRunning(); }, 10), 3.0);
+    EXPECT_FALSE(document->IsRunning());
+    EXPECT_TRUE(Action(document, "runAction")->isEnabled());
+}
+
+} // namespace
+} // namespace tarvex::test_support
