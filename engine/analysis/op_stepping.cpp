@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,12 @@ constexpr double kGminStart = 10.0;
 constexpr double kGminStartLimit = 1e6;
 // The extra Gmin of source stepping starts here and grows tenfold up to 1.
 constexpr double kFirstExtraGmin = 1e-6;
+// The lowest Gmin from which Gmin stepping jumps to zero. A failed jump lowers
+// that terminal value tenfold, but never below this: a diagonal conductance so
+// small changes no solution the jump could not reach, and a circuit that keeps
+// converging with it but not without would otherwise be stepped down a decade
+// at a time until the conductance underflows.
+constexpr double kLowestTerminalGmin = 1e-25;
 
 constexpr const wchar_t* kGminSucceededText = L"Gmin stepping succeeded in finding the operating point.\n\n";
 constexpr const wchar_t* kGminDebugFailedText =
@@ -142,6 +149,8 @@ template <class T> PassEnd SourceSteppingPass(OperatingPointCall<T>& call, doubl
         int successes = 0;
         unsigned count = 0;
         unsigned dumpIndex = 0;
+        // The least extra Gmin that failed with the sources at full value.
+        double failedAtFullSource = std::numeric_limits<double>::infinity();
         for (;;) {
             if (ckt->sourceFactor >= 1 && extra <= 0) break;
             if (ckt->sourceFactor > 0.9) extra = extra <= g.opGmin ? 0 : extra / 2;
@@ -161,11 +170,16 @@ template <class T> PassEnd SourceSteppingPass(OperatingPointCall<T>& call, doubl
                 successes = 0;
                 if (ckt->sourceFactor + g.vernier * nominal >= 1) ckt->sourceFactor -= 0.33 * nominal;
             } else if (r != 0) {
-                // The step cannot shrink further: more Gmin, up to 1 S.
-                if (extra >= 1) {
+                // The step cannot shrink further: more Gmin, up to 1 S. With the
+                // sources at full value only the extra Gmin still moves, halved
+                // towards zero; a failure there that is no lower than an earlier
+                // one would only retrace the same values, for ever.
+                const bool fullSource = ckt->sourceFactor >= 1;
+                if (extra >= 1 || (fullSource && extra >= failedAtFullSource)) {
                     EndDebugRun(g, kSourceFailedText);
                     return PassEnd::Failed;
                 }
+                if (fullSource) failedAtFullSource = extra;
                 successes = 0;
                 extra = extra == 0 ? kFirstExtraGmin : 10 * extra;
             } else {
@@ -288,7 +302,7 @@ template <class T> int GminStepping(OperatingPointCall<T>& call) {
         ckt->mode = call.continueMode;
         g.skipAllowed.store(1);
         if (!Halted(g)) {
-            double terminal = std::max(0.1 * ckt->CKTgmin, 1e-25);
+            double terminal = std::max(0.1 * ckt->CKTgmin, kLowestTerminalGmin);
             double lastGood = ckt->CKTdiagGmin;
             bool final = false;
             int successes = 0;
@@ -303,7 +317,10 @@ template <class T> int GminStepping(OperatingPointCall<T>& call) {
                 if (r != 0) {
                     if (final || g.singularSeen) break;
                     if (ckt->CKTdiagGmin == 0) {
-                        // The jump to zero failed: go on from the last good value.
+                        // The jump to zero failed: go on from the last good value
+                        // with a lower terminal, while one is left (the tolerance
+                        // absorbs the rounding of the repeated tenfold steps).
+                        if (0.1 * terminal < kLowestTerminalGmin * (1 - 1e-9)) break;
                         terminal *= 0.1;
                         LogWrite(g, FormatWide(L"Terminal Gmin changed to {:g}\n", terminal));
                         final = false;

@@ -1,6 +1,7 @@
 // Gmin and source stepping in whole runs: the stages that follow a skipped or
 // failed direct Newton iteration, their run-log lines and the solution they
-// leave; a skip (Escape) during Gmin stepping; a linear grid whose fill-in
+// leave; a skip (Escape) during Gmin stepping; the floor of the terminal Gmin;
+// the end of source stepping at full source; a linear grid whose fill-in
 // exceeds the direct iteration's limit but whose direct iteration converges.
 #include "engine/analysis/operating_point.h"
 #include "engine/circuit/circuit.h"
@@ -13,8 +14,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tarvex;
@@ -146,6 +151,91 @@ TEST_F(SteppingRun, ExtendedPrecisionGminStepping) {
         << Error();
     ExpectInOrder(LogText(), {L"Starting Gmin stepping\n", L"Gmin = 0\n",
                               L"Gmin stepping succeeded in finding the operating point.\n\n"});
+}
+
+// The number after "totiter = " in the run log (0 when missing).
+unsigned long SteppingTotalIterations(const std::wstring& log) {
+    const std::wstring key = L"totiter = ";
+    const std::size_t at = log.find(key);
+    return at == std::wstring::npos ? 0 : std::stoul(log.substr(at + key.size()));
+}
+
+// A transistor held off and fed by a current its junction cannot carry: only the
+// device Gmin of 1e-290 S holds the drain, at 1e-30 A / 1e-290 S = 5e259 V. Any
+// diagonal conductance g puts the drain at about 1e-30 / g, which Gmin stepping
+// follows down easily, but the drain-voltage limiting lets no jump to zero get
+// that far in one solve. Lowering the terminal Gmin tenfold after each failed
+// jump went on for 218 decades and 27653 iterations; the terminal stops at its
+// floor, Gmin stepping fails at once and source stepping finds the point.
+TEST_F(SteppingRun, FailedJumpsToZeroGminEndGminSteppingAtTheTerminalFloor) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunOp("off transistor fed by a tiny current\ni1 0 d 1e-30\nm1 d 0 0 0 nch\n"
+                    ".model nch nmos level=1 vto=1 is=1e-40\n.options gmin=1e-290\n.op\n.end\n"),
+              0)
+        << Error();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NEAR(volts[L"d"] / 5e259, 1.0, 1e-6);
+    const std::wstring log = LogText();
+    ExpectInOrder(log, {L"Starting Gmin stepping\n", L"Gmin = 0\n", L"Gmin stepping failed\n\n",
+                        L"Starting source stepping with srcstepmethod=0\n",
+                        L"Source stepping succeeded in finding the operating point.\n\n"});
+    EXPECT_THAT(log, Not(HasSubstr(L"Terminal Gmin changed")));
+    EXPECT_LT(SteppingTotalIterations(log), 6000u);
+    EXPECT_GT(SteppingTotalIterations(log), 0u);
+    EXPECT_LT(seconds, 5.0);
+}
+
+// Halts the run from a thread of its own once the run has taken longer than
+// its limit: a guard against a stage that never ends. True when it halted.
+class SteppingRunWatchdog {
+public:
+    SteppingRunWatchdog(SolverGlobalsCommon& g, std::chrono::seconds limit)
+        : thread_([this, &g, limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (wake_.wait_for(lock, limit, [this] { return stopped_; })) return;
+              fired_ = true;
+              g.cancelRequested.store(1);
+          }) {}
+    ~SteppingRunWatchdog() { Stop(); }
+    bool Stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopped_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return fired_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopped_ = false;
+    bool fired_ = false;
+    std::thread thread_;
+};
+
+// A controlled current of 1 A into a reversed diode that carries 1 mA at most:
+// at full source only an extra Gmin holds the node, and once the extra is
+// halved below the pivot threshold (the device Gmin of 1e-15 S is below it) the
+// solve is singular. The second pass reaches full source with the extra the
+// first left; halving it on every success and raising it tenfold on every
+// failure went round for ever. A failure no lower than an earlier one at full
+// source ends the pass, and the pseudo-transient (held short) follows.
+TEST_F(SteppingRun, SourceSteppingAtFullSourceEndsWhenTheExtraGminStopsFalling) {
+    const auto start = std::chrono::steady_clock::now();
+    SteppingRunWatchdog watchdog(common, std::chrono::seconds(20));
+    const int code = RunOp("controlled current into a reverse diode\nv1 a 0 1\ng1 0 x a 0 1\nd1 0 x dd\n"
+                           ".model dd d is=1e-3\n.options gmin=1e-15 gminsteps=0 ptranmax=1n\n.op\n.end\n");
+    ASSERT_FALSE(watchdog.Stop()) << "halted after 20 s";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(code, 0) << Error();
+    const std::wstring log = LogText();
+    ExpectInOrder(log, {L"Starting source stepping with srcstepmethod=0\n",
+                        L"Starting source stepping with srcstepmethod=1\n", L"Source stepping failed\n\n",
+                        L"Pseudo transient terminated at "});
+    EXPECT_LT(SteppingTotalIterations(log), 1000000u);
+    EXPECT_LT(seconds, 10.0);
 }
 
 // An n x n grid of 1k resistors, 1 V at one corner and ground at the other.
