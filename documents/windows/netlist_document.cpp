@@ -6,6 +6,8 @@
 #include "app/shell/document_types.h"
 #include "app/shell/preferences.h"
 #include "app/shell/shell_documents.h"
+#include "app/shell/window_redraw.h"
+#include "dialogs/lib_inc_editor.h"
 #include "documents/data/netlist_colours.h"
 #include "documents/data/netlist_line_kinds.h"
 #include "documents/data/netlist_text.h"
@@ -273,6 +275,8 @@ void NetlistDocument::MakeWindowControllers() {
     InstallDocumentMenus(*window);
     SetMainWindow(window);
     BuildMenus();
+    // A palette change from the colour editor recolours every open netlist.
+    RegisterWindowRedraw(RedrawKind::NetlistEditor, window, [this] { UpdateColors(); });
     QObject::connect(m_textView->document(), &QTextDocument::modificationChanged, window, [this](bool changed) {
         if (m_loading) return;
         SetEdited(changed);
@@ -551,6 +555,11 @@ void NetlistDocument::OnSearchField() {
 
 void RegisterNetlistDocuments() {
     ShellDocuments::RegisterStartUpDocumentClass(kNetlistDocument, [] { return std::make_unique<NetlistDocument>(); });
+    // The include editor's Open brings an open netlist forward and reads its
+    // file again; it never asks this of a window with unsaved edits.
+    SetLibIncReloadSlot([](platform::Document& document) {
+        if (auto* netlist = dynamic_cast<NetlistDocument*>(&document)) netlist->ReloadFile();
+    });
 }
 
 } // namespace tarvex

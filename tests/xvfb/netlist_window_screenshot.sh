@@ -13,7 +13,7 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 77
 fi
 mkdir -p "$output_dir"
-shots="netlist_window netlist_run_waveform netlist_library"
+shots="netlist_window netlist_run_waveform netlist_library netlist_command_editor netlist_edited_line"
 for shot in $shots; do rm -f "$output_dir/$shot.png"; done
 QT_QPA_PLATFORM=xcb TARVEX_SCREENSHOT_DIR="$output_dir" xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$program" --gtest_filter='NetlistWindowRunTest.*' || exit 1

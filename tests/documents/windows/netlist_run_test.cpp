@@ -1,12 +1,16 @@
 // Runs from the netlist window: the stepped example runs to its waveform and
 // log while the status line counts the steps and the waveform window follows;
-// Halt stops a long run; a library cannot be run. Screenshots of the windows go
+// Halt stops a long run; a library cannot be run; a .tran line edited in the
+// command editor is replaced where it stood. Screenshots of the windows go
 // to TARVEX_SCREENSHOT_DIR when it is set (the test in a real X server).
+#include "dialogs/simulation_command_editor.h"
 #include "tests/documents/windows/netlist_window_fixture.h"
 #include "tests/support/utf16_log.h"
 #include "waveform/data/raw_data_set.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QPlainTextEdit>
 
 namespace tarvex::test_support {
@@ -107,6 +111,32 @@ TEST_F(NetlistWindowRunTest, ClosingTheWaveformWindowStopsTheRun) {
     EXPECT_LT(SpinUntil([] { return !IsSpiceRunning(); }, 10), 3.0);
     EXPECT_FALSE(document->IsRunning());
     EXPECT_TRUE(Action(document, "runAction")->isEnabled());
+}
+
+TEST_F(NetlistWindowRunTest, TranLineEditedInTheCommandEditorIsReplacedInPlace) {
+    NetlistDocument* document = OpenDeck("edit.cir", "rc\nR1 in out 1k\nC1 out 0 1u\nV1 in 0 1\n.tran 1m\n.end\n");
+    ASSERT_NE(document, nullptr);
+    document->ShowWindows();
+    document->SetCursorPosition(42); // inside ".tran 1m"
+    document->OnEditSimulationCommand();
+    auto* editor = document->MainWindow()->findChild<SimulationCmdEditor*>(QStringLiteral("SimulationCmdEditor"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->m_textTRANtstop->text().toStdWString(), L"1m");
+    editor->m_textTRANtstop->setFocus();
+    editor->m_textTRANtstop->selectAll();
+    QTest::keyClick(editor->m_textTRANtstop, Qt::Key_Backspace);
+    QTest::keyClicks(editor->m_textTRANtstop, QStringLiteral("5m"));
+    QTest::keyClicks(editor->m_textTRANtmaxTimestep, QStringLiteral("10u"));
+    EXPECT_EQ(editor->m_textStatement->text().toStdWString(), L".tran 0 5m 0 10u");
+    GrabWindowScreenshot(editor, "netlist_command_editor");
+    editor->OnOK();
+    EXPECT_FALSE(editor->isVisible());
+    // Only that line changed, where it stood; the document counts as edited.
+    EXPECT_EQ(document->Text(), L"rc\nR1 in out 1k\nC1 out 0 1u\nV1 in 0 1\n.tran 0 5m 0 10u\n.end\n");
+    EXPECT_TRUE(document->IsEdited());
+    EXPECT_TRUE(alerts.empty());
+    Screenshot(document->MainWindow(), "netlist_edited_line");
 }
 
 } // namespace
