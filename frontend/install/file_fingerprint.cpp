@@ -37,35 +37,36 @@ bool HasSubExtension(const std::filesystem::path& path) {
     return tail[0] == '.' && (tail[1] | 0x20) == 's' && (tail[2] | 0x20) == 'u' && (tail[3] | 0x20) == 'b';
 }
 
+// Feeds the bytes `next` yields (a negative value ends them) to the builder in
+// pieces of 64 KiB.
+template <class NextByte> void AddRestoredBytes(FingerprintBuilder& builder, NextByte next) {
+    std::string restored;
+    for (int byte; (byte = next()) >= 0;) {
+        restored.push_back(static_cast<char>(byte));
+        if (restored.size() >= 65536) {
+            builder.Add(restored);
+            restored.clear();
+        }
+    }
+    builder.Add(restored);
+}
+
 // The restored content of a protected ".sub" library, fed to the builder; false
 // when the file is in neither protected form (it is then rewound).
 bool AddProtectedContent(std::FILE* file, FingerprintBuilder& builder) {
     ProtectedBlockState block;
     if (ReadProtectedHeader(file, &block) != 0) {
-        std::string restored;
-        for (int byte; (byte = ReadProtectedByte(file, &block)) >= 0;) {
-            restored.push_back(static_cast<char>(byte));
-            if (restored.size() >= 65536) {
-                builder.Add(restored);
-                restored.clear();
-            }
-        }
-        builder.Add(restored);
+        AddRestoredBytes(builder, [&] { return ReadProtectedByte(file, &block); });
         return true;
     }
     std::rewind(file);
     DeckLineState state;
     std::uint32_t headerLength = 0;
     if (CheckProtectedLibraryHeader(file, state, &headerLength) != 0) {
-        std::string restored;
-        for (int byte; (byte = std::fgetc(file)) != EOF;) {
-            restored.push_back(static_cast<char>(DecodeProtectedChar(static_cast<wchar_t>(byte), state) & 0xFF));
-            if (restored.size() >= 65536) {
-                builder.Add(restored);
-                restored.clear();
-            }
-        }
-        builder.Add(restored);
+        AddRestoredBytes(builder, [&] {
+            const int byte = std::fgetc(file);
+            return byte == EOF ? -1 : static_cast<int>(DecodeProtectedChar(static_cast<wchar_t>(byte), state) & 0xFF);
+        });
         return true;
     }
     std::rewind(file);
