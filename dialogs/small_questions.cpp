@@ -2,6 +2,7 @@
 
 #include "app/shell/document_types.h"
 #include "app/shell/shell_documents.h"
+#include "app/shell/spice_server.h"
 #include "dialogs/dialog_alerts.h"
 #include "engine/core/dstring.h"
 #include "platform/document.h"
@@ -20,6 +21,7 @@
 #include <QString>
 #include <QVBoxLayout>
 
+#include <cstdint>
 #include <utility>
 
 namespace tarvex {
@@ -124,6 +126,60 @@ WarnUsingTempVar::WarnUsingTempVar(QWidget* parent) : SmallSheet(parent, "WarnUs
             "tempVarText");
     AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
     AddButton(QStringLiteral("OK"), "okButton", 1)->setDefault(true);
+}
+
+// ---- The engine's questions ----
+
+namespace {
+
+// The engine waits for the answer: OK 1 (go on), anything else 2 (stop). A
+// run that was halted or lost its document meanwhile takes no answer.
+std::function<void(int)> EngineQuestionAnswer(WindowsMessage& message) {
+    WindowsMessage* pending = &message;
+    return [pending](int code) { AnswerEngineQuestion(pending, code != 0 ? 1 : kAnswerNo); };
+}
+
+template <class Sheet>
+bool EngineQuestionSheet(QPointer<Sheet>& sheet, QWidget* window, WindowsMessage& message) {
+    if (!window) {
+        AnswerEngineQuestion(&message, kAnswerNo);
+        return false;
+    }
+    if (!sheet) sheet = new Sheet(window);
+    return true;
+}
+
+const wchar_t* EngineMessageText(std::int64_t parameter) {
+    return reinterpret_cast<const wchar_t*>(static_cast<std::intptr_t>(parameter));
+}
+
+} // namespace
+
+void AskEngineMissingModel(QPointer<WarnMissingModel>& sheet, QWidget* window, WindowsMessage& message) {
+    const bool isNew = !sheet;
+    if (!EngineQuestionSheet(sheet, window, message)) return;
+    const wchar_t* model = EngineMessageText(message.WPARAM);
+    const wchar_t* text = EngineMessageText(message.LPARAM);
+    if (model && model[0]) {
+        DString name;
+        name.Set(model);
+        name.ToUpper();
+        sheet->m_model = name.m_str ? name.m_str : L"";
+        name.Set(nullptr);
+        sheet->m_message.clear();
+    } else {
+        sheet->m_message = text ? text : L"";
+        sheet->m_model.clear();
+    }
+    sheet->m_mouseAutoPositioned = false;
+    ShowSmallSheet(*sheet, window, isNew, EngineQuestionAnswer(message));
+}
+
+void AskEngineUsingTempVar(QPointer<WarnUsingTempVar>& sheet, QWidget* window, WindowsMessage& message) {
+    const bool isNew = !sheet;
+    if (!EngineQuestionSheet(sheet, window, message)) return;
+    sheet->m_mouseAutoPositioned = false;
+    ShowSmallSheet(*sheet, window, isNew, EngineQuestionAnswer(message));
 }
 
 // ---- InstancePicker ----

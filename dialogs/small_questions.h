@@ -14,6 +14,7 @@
 #include "documents/data/log_data.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <filesystem>
 #include <functional>
@@ -23,13 +24,16 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tarvex {
 
 struct sComp;
+struct WindowsMessage;
 
 class SmallSheet : public QDialog {
 public:
@@ -48,8 +52,8 @@ protected:
     QLabel* AddText(const QString& text, const char* objectName);
 
 private:
-    class QVBoxLayout* m_layout = nullptr;
-    class QHBoxLayout* m_buttons = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
 };
 
 // Shows the sheet on the window: the data shown before a reused sheet begins,
@@ -76,6 +80,14 @@ class WarnUsingTempVar : public SmallSheet {
 public:
     explicit WarnUsingTempVar(QWidget* parent = nullptr);
 };
+
+// The engine's two questions of a run, asked for the window that started it
+// with that window's sheet (made on first use into `sheet` as a child of the
+// window, and reused): OK answers the engine 1 (go on), Cancel 2 (stop). Without
+// a window the answer is 2 at once. The missing-model sheet names the model in
+// upper case, or shows the engine's message when it gives no name.
+void AskEngineMissingModel(QPointer<WarnMissingModel>& sheet, QWidget* window, WindowsMessage& message);
+void AskEngineUsingTempVar(QPointer<WarnUsingTempVar>& sheet, QWidget* window, WindowsMessage& message);
 
 // OK 1 with the chosen name in m_instance, Cancel 0. Each showing takes the list.
 class InstancePicker : public SmallSheet {

@@ -167,6 +167,12 @@ platform::Document* ShellDocuments::DocumentForPath(const std::filesystem::path&
     return document;
 }
 
+void ShellDocuments::SaveEditedDocumentsBeforeRun() {
+    for (platform::Document* document : m_controller->Documents())
+        if (document->IsEdited() && !document->FilePath().empty())
+            if (auto* shell = dynamic_cast<ShellDocument*>(document)) shell->Save();
+}
+
 platform::Document* ShellDocuments::OpenOrShowDocument(const std::filesystem::path& path, bool addToRecent,
                                                        std::wstring* error) {
     if (platform::Document* open = DocumentForPath(path, true)) return open;

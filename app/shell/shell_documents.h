@@ -68,6 +68,10 @@ public:
     // the text after its path's last '.'.
     platform::Document* OpenOrShowDocument(const std::filesystem::path& path, bool addToRecent,
                                            std::wstring* error = nullptr);
+    // Before a run: every open schematic and netlist with unsaved edits is saved
+    // to its file, since the run may read it. Untitled ones have no file a run
+    // could read and are left alone.
+    void SaveEditedDocumentsBeforeRun();
     // What a failed open shows: the reader's message, else the general one.
     static void ShowOpenFailure(const std::wstring& error);
 

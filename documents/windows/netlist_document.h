@@ -17,6 +17,8 @@
 #include "platform/timer.h"
 #include "waveform/viewer/waveform_run_link.h"
 
+#include <QPointer>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,6 +34,10 @@ class QProcess;
 class QSyntaxHighlighter;
 
 namespace tarvex {
+
+class LogDocument;
+class WarnMissingModel;
+class WarnUsingTempVar;
 
 inline constexpr const wchar_t* kStopBeforeSaveAs = L"Please stop the simulation before attempting \"Save As\".";
 inline constexpr const wchar_t* kCouldNotFindFile = L"Could not find file\n\n\"%ls\"";
@@ -59,7 +65,7 @@ public:
     void SetTextAsEdit(const std::wstring& text);
     void SetCursorPosition(std::size_t position);
     std::size_t CursorPosition() const;
-    bool Save();
+    bool Save() override;
     bool SaveAs(const std::filesystem::path& path);
     // Reads the file again; over unsaved edits only when the user agrees.
     bool ReloadFile();
@@ -120,6 +126,8 @@ private:
     void OnTimer();
     void BuildMenus();
     void ListingFinished(int exitCode, bool crashed, const std::wstring& listing);
+    // The log window open on this document's log file, shown with `show`; null when none.
+    LogDocument* OpenLogDocument(bool show) const;
 
     QPlainTextEdit* m_textView = nullptr;
     QSyntaxHighlighter* m_highlighter = nullptr;
@@ -134,6 +142,9 @@ private:
     QAction* m_symbolAction = nullptr;
     QAction* m_logAction = nullptr;
     QProcess* m_listing = nullptr;
+    // The engine's questions of a run, children of the window made on first use.
+    QPointer<tarvex::WarnMissingModel> m_theWarnMissingModel;
+    QPointer<tarvex::WarnUsingTempVar> m_theWarnUsingTempVar;
 
     std::wstring m_fileText; // the decoded file, held until the window is built
     bool m_loading = false;

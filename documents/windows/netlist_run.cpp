@@ -7,9 +7,10 @@
 
 #include "app/batch/start_up_state.h"
 #include "app/shell/document_types.h"
-#include "app/shell/engine_question_sheet.h"
 #include "app/shell/preferences.h"
 #include "app/shell/shell_documents.h"
+#include "dialogs/small_questions.h"
+#include "documents/windows/log_document.h"
 #include "documents/windows/netlist_window_parts.h"
 #include "engine/core/interface_vars.h"
 #include "engine/netlist/solver_globals.h"
@@ -61,6 +62,8 @@ void NetlistDocument::SetNoRun() {
 void NetlistDocument::RunSimulation() {
     if (m_NoRun) return;
     if ((FilePath().empty() || IsEdited()) && !Save()) return;
+    // What the run reads may be open with unsaved edits: an included file, a library.
+    if (ShellDocuments* shell = ShellDocuments::Shared()) shell->SaveEditedDocumentsBeforeRun();
     if (m_NoRun || IsSpiceRunning()) return;
     InterfaceVars& vars = *g_interfaceVars;
     // A log that cannot be opened leaves the run without one.
@@ -163,6 +166,8 @@ void NetlistDocument::OnSpiceDone() {
     m_runLink.MarchFinish();
     // The server has shown the engine's error text, when there was one.
     if (!canceled) {
+        // A log window open on the run's log shows what this run wrote.
+        if (LogDocument* log = OpenLogDocument(false)) log->ReloadFile();
         std::error_code ignored;
         if (g_runOutcome.load() == 1 && g_interfaceVars->errorText.empty() &&
             std::filesystem::exists(platform::PathFromText(m_rawFile), ignored))
@@ -202,11 +207,11 @@ void NetlistDocument::DotStepUpdate(WindowsMessage& message) {
 }
 
 void NetlistDocument::WarnMissingModel(WindowsMessage& message) {
-    AskEngineQuestion(MainWindow(), message, MissingModelQuestionText(message));
+    AskEngineMissingModel(m_theWarnMissingModel, MainWindow(), message);
 }
 
 void NetlistDocument::WarnUsingTempVar(WindowsMessage& message) {
-    AskEngineQuestion(MainWindow(), message, kUsingTempVarQuestion);
+    AskEngineUsingTempVar(m_theWarnUsingTempVar, MainWindow(), message);
 }
 
 void NetlistDocument::VisibleTraces() {
@@ -229,10 +234,20 @@ void NetlistDocument::OpenLogFile() {
         platform::ShowAlert(NetlistMessageWithPath(kCouldNotFindFile, m_logFile));
         return;
     }
+    if (LogDocument* open = OpenLogDocument(true)) {
+        open->ReloadFile();
+        return;
+    }
     ShellDocuments* shell = ShellDocuments::Shared();
     if (!shell) return;
     if (!shell->OpenOrShowDocument(platform::PathFromText(m_logFile), false))
         platform::ShowAlert(L"Trouble opening file " + m_logFile);
+}
+
+LogDocument* NetlistDocument::OpenLogDocument(bool show) const {
+    ShellDocuments* shell = ShellDocuments::Shared();
+    if (!shell || m_logFile.empty()) return nullptr;
+    return dynamic_cast<LogDocument*>(shell->DocumentForPath(platform::PathFromText(m_logFile), show));
 }
 
 } // namespace tarvex

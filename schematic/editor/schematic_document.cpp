@@ -3,11 +3,11 @@
 #include "app/batch/start_up_state.h"
 #include "app/shell/document_menus.h"
 #include "app/shell/document_types.h"
-#include "app/shell/engine_question_sheet.h"
 #include "app/shell/preferences.h"
 #include "app/shell/shell_documents.h"
 #include "app/shell/window_redraw.h"
 #include "dialogs/sch_text_editor.h"
+#include "dialogs/small_questions.h"
 #include "engine/core/checked_alloc.h"
 #include "engine/core/interface_vars.h"
 #include "engine/netlist/solver_globals.h"
@@ -23,6 +23,7 @@
 #include "schematic/model/schematic_file.h"
 #include "schematic/model/schematic_settings.h"
 #include "schematic/model/schematic_sheet.h"
+#include "schematic/model/symbol_search.h"
 #include "schematic/model/symbol_table.h"
 #include "waveform/plot/plot_view_model.h"
 #include "waveform/viewer/waveform_document.h"
@@ -95,6 +96,28 @@ void ConfigureAllSchematicToolBars(bool idle) {
 }
 
 void ClearAllRawWindowPauses() { g_guiPauseCount.store(0); }
+
+// A component's attribute text is drawn when the component has its own window
+// for it with a justification of 0 or more.
+bool BlockAttributeShown(const sComp& comp, std::int32_t id) {
+    const sAttribute* attribute = FindCompAttribute(&comp, id);
+    return attribute && attribute->window.justify >= 0;
+}
+
+// Hiding keeps the justification negated (-1 for 0), so that showing again
+// puts the text back where it was.
+void ShowBlockAttribute(sComp& comp, std::int32_t id, bool shown) {
+    sAttribute* attribute = FindCompAttribute(&comp, id);
+    if (!attribute || shown == (attribute->window.justify >= 0)) return;
+    sTextWindow& window = attribute->window;
+    if (!shown) {
+        window.justify = window.justify == 0 ? -1 : -window.justify;
+        return;
+    }
+    // A text the symbol has no window for starts at the symbol's origin in the usual size.
+    if (window.justify == -1 && window.pnt.x == 0 && window.pnt.y == 0 && window.font == 0) window.font = 2;
+    window.justify = window.justify == kWindowNotPlaced ? 1 : -window.justify;
+}
 
 QAction* AddMenuAction(QMenu* menu, const QString& name, const QString& objectName, const QKeySequence& keys,
                        std::function<void()> fn) {
@@ -373,13 +396,13 @@ void SchematicDocument::LoadRawTrace(WindowsMessage& message) {
     m_runLink.LoadRawTrace(platform::PathFromText(path), names && names[0] ? names[0] : L"");
 }
 
-void SchematicDocument::AskQuestion(WindowsMessage& message, const std::wstring& text) {
-    AskEngineQuestion(MainWindow(), message, text);
+void SchematicDocument::WarnMissingModel(WindowsMessage& message) {
+    AskEngineMissingModel(m_theWarnMissingModel, MainWindow(), message);
 }
 
-void SchematicDocument::WarnMissingModel(WindowsMessage& message) { AskQuestion(message, MissingModelQuestionText(message)); }
-
-void SchematicDocument::WarnUsingTempVar(WindowsMessage& message) { AskQuestion(message, kUsingTempVarQuestion); }
+void SchematicDocument::WarnUsingTempVar(WindowsMessage& message) {
+    AskEngineUsingTempVar(m_theWarnUsingTempVar, MainWindow(), message);
+}
 
 void SchematicDocument::UpdateStatusBar() { ShowRunProgress(); }
 
@@ -510,9 +533,56 @@ void SchematicDocument::EditText(std::uint32_t index) {
     });
 }
 
-void SchematicDocument::EditObject(int kind, std::uint32_t index) {
+void SchematicDocument::OpenBlockNavigator(std::uint32_t index) {
+    QWidget* window = MainWindow();
+    if (!m_sheet || !window || index >= m_sheet->nComps) return;
+    const bool isNew = !m_theBlockNavigator;
+    if (isNew) m_theBlockNavigator = new BlockNavigator(window);
+    BlockNavigator& navigator = *m_theBlockNavigator;
+    sComp& comp = m_sheet->comp[index];
+    const std::wstring folder = SearchContext();
+    const wchar_t* symbolFile = FindSymbolFile(comp.symbolName, folder.c_str());
+    navigator.m_symbolPath = symbolFile ? symbolFile : L"";
+    const sSymbol* symbol = SymbolOfComp(&comp);
+    const wchar_t* schematicFile = symbol ? FindBlockSchematic(symbol, folder.c_str()) : nullptr;
+    navigator.m_schematicPath = schematicFile ? schematicFile : L"";
+    navigator.m_reference = GetCompInstName(&comp);
+    const wchar_t* params = GetCompAttribute(&comp, kAttrSpiceLine);
+    navigator.m_params = params ? params : L"";
+    navigator.m_referenceVisible = BlockAttributeShown(comp, kAttrInstName);
+    navigator.m_paramsVisible = BlockAttributeShown(comp, kAttrSpiceLine);
+    navigator.m_comp = &comp;
+    navigator.m_mouseAutoPositioned = false;
+    m_openEditor = &navigator;
+    ShowSmallSheet(navigator, window, isNew, [this, index](int code) {
+        BlockNavigator* ended = m_theBlockNavigator;
+        if (!ended) return;
+        if (m_openEditor == ended) m_openEditor = nullptr;
+        ended->m_comp = nullptr;
+        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
+        m_history.SnapShot(m_sheet);
+        sComp& edited = m_sheet->comp[index];
+        // A block cannot be netlisted without a name: an emptied reference keeps the old one.
+        if (!ended->m_reference.empty()) SetCompAttribute(&edited, kAttrInstName, ended->m_reference.c_str());
+        SetCompAttribute(&edited, kAttrSpiceLine, ended->m_params.c_str());
+        ResolveDefaultWindows(m_sheet);
+        ShowBlockAttribute(edited, kAttrInstName, ended->m_referenceVisible);
+        ShowBlockAttribute(edited, kAttrSpiceLine, ended->m_paramsVisible);
+        UpdateCompBoundBox(&edited, false);
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+}
+
+void SchematicDocument::EditObject(int kind, std::uint32_t index, bool withKeys) {
     QWidget* window = MainWindow();
     if (!m_sheet || !window) return;
+    if (static_cast<SheetHitKind>(kind) == SheetHitKind::Comp && index < m_sheet->nComps && !withKeys &&
+        !GetCompPrefix(&m_sheet->comp[index])[0]) {
+        OpenBlockNavigator(index);
+        return;
+    }
     auto* dialog = new QDialog(window);
     dialog->setObjectName(QStringLiteral("schematicEditor"));
     auto* form = new QFormLayout(dialog);
@@ -605,7 +675,7 @@ void SchematicDocument::MakeWindowControllers() {
     auto* window = new QMainWindow;
     window->setObjectName(QStringLiteral("schematicWindow"));
     m_view = new SchematicView(*this, window);
-    m_view->editObject = [this](int kind, std::uint32_t index) { EditObject(kind, index); };
+    m_view->editObject = [this](int kind, std::uint32_t index, bool withKeys) { EditObject(kind, index, withKeys); };
     window->setCentralWidget(m_view);
     InstallDocumentMenus(*window);
     RegisterWindowRedraw(RedrawKind::Schematic, window, [window] { window->centralWidget()->update(); });

@@ -12,6 +12,8 @@
 #include "schematic/editor/schematic_edit.h"
 #include "waveform/viewer/waveform_run_link.h"
 
+#include <QPointer>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -24,8 +26,11 @@ class QDialog;
 
 namespace tarvex {
 
+class BlockNavigator;
 class SchematicView;
 class SchTextEditor;
+class WarnMissingModel;
+class WarnUsingTempVar;
 
 class SchematicDocument : public ShellDocument, public EngineClient {
 public:
@@ -42,7 +47,7 @@ public:
     int OnSpiceNetlist();
 
     // Saves to the document's file (Save As when untitled); false when not saved.
-    bool Save();
+    bool Save() override;
     // Writes the sheet to the path (".sch" becomes ".asc"); the old file stays when it fails.
     bool SaveAs(const std::filesystem::path& path, std::wstring* error = nullptr);
 
@@ -74,8 +79,13 @@ public:
     void ConfigureToolBar(bool idle);
     void ClearViewState(bool clear, bool renetlist);
 
-    // The small editors (component value and name, label name, text) and what they end with.
-    void EditObject(int kind, std::uint32_t index);
+    // The small editors (component value and name, label name, text) and what
+    // they end with. A hierarchical block (a component without a prefix) gets
+    // the block navigator unless a modifier key was held (`withKeys`).
+    void EditObject(int kind, std::uint32_t index, bool withKeys = false);
+    // The block's symbol and schematic files, its reference and parameters and
+    // whether they are shown; its OK applies a change as one undo step.
+    void OpenBlockNavigator(std::uint32_t index);
     void SetComponentTexts(std::uint32_t index, const std::wstring& instName, const std::wstring& value);
     void SetFlagName(std::uint32_t index, const std::wstring& name);
     void SetTextBody(std::uint32_t index, const std::wstring& text, bool directive);
@@ -104,7 +114,6 @@ public:
 
 private:
     std::filesystem::path WithExtension(const wchar_t* extension) const;
-    void AskQuestion(WindowsMessage& message, const std::wstring& text);
     void ShowRunProgress();
     void UpdateTitle();
     void SetEditor(QDialog* dialog);
@@ -118,6 +127,10 @@ private:
     QAction* m_haltAction = nullptr;
     QDialog* m_openEditor = nullptr;
     SchTextEditor* m_textEditor = nullptr;  // a child of the window, made on first use
+    // The engine's questions of a run, children of the window made on first use.
+    QPointer<tarvex::WarnMissingModel> m_theWarnMissingModel;
+    QPointer<tarvex::WarnUsingTempVar> m_theWarnUsingTempVar;
+    QPointer<BlockNavigator> m_theBlockNavigator;
     WaveformRunLink m_runLink;
     platform::Timer m_statusTimer;
     std::atomic<double> m_maxTranTime{0.0};

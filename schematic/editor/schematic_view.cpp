@@ -340,7 +340,10 @@ void SchematicView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         if (m_mode == SchematicMode::Select) {
             const SheetHit hit = HitTestSheet(Sheet(), ToSheet(m_pointer), HitTolerance());
-            if (hit.kind != SheetHitKind::None && editObject) editObject(static_cast<int>(hit.kind), hit.index);
+            const bool withKeys =
+                (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+            if (hit.kind != SheetHitKind::None && editObject)
+                editObject(static_cast<int>(hit.kind), hit.index, withKeys);
         } else if (m_mode == SchematicMode::Wire && m_wireActive) {
             FinishWire();
         } else {

@@ -51,8 +51,9 @@ public:
     // Seconds the last full paint took.
     double LastPaintSeconds() const { return m_lastPaintSeconds; }
 
-    // What the context click of the select mode edits (the document's small editors).
-    std::function<void(int kind, std::uint32_t index)> editObject;
+    // What the context click of the select mode edits (the document's small
+    // editors); `withKeys` when Control, Alt or Meta was held.
+    std::function<void(int kind, std::uint32_t index, bool withKeys)> editObject;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

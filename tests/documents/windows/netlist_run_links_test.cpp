@@ -1,0 +1,102 @@
+// What a run from a netlist window does with the other windows: the engine's
+// missing-model question is the window's own sheet and its answer goes back to
+// the engine; a log window open on the run's log shows the new log at the end;
+// other netlists with unsaved edits are saved before the run reads them.
+#include "dialogs/small_questions.h"
+#include "documents/windows/log_document.h"
+#include "tests/documents/windows/netlist_window_fixture.h"
+#include "tests/support/utf16_log.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <fstream>
+
+namespace tarvex::test_support {
+namespace {
+
+class NetlistRunLinksTest : public NetlistWindowFixture {
+protected:
+    // The window's visible missing-model sheet, once the engine asks (null when it does not).
+    WarnMissingModel* AwaitMissingModelSheet(NetlistDocument* document) {
+        WarnMissingModel* shown = nullptr;
+        SpinUntil([&] {
+            for (auto* sheet : document->MainWindow()->findChildren<WarnMissingModel*>())
+                if (sheet->isVisible()) shown = sheet;
+            return shown != nullptr || !IsSpiceRunning();
+        }, 30);
+        return shown;
+    }
+};
+
+TEST_F(NetlistRunLinksTest, MissingModelSheetAnswersTheEngine) {
+    NetlistDocument* document =
+        OpenDeck("nomodel.cir", "missing model\nV1 a 0 1\nR1 a b 1k\nD1 b 0 nosuchdiode\n.op\n.end\n");
+    ASSERT_NE(document, nullptr);
+    document->ShowWindows();
+    const std::filesystem::path raw = folder.path() / "nomodel.raw";
+    // OK goes on with the default model: the run ends in its waveform file.
+    // Cancel stops the run: no waveform file is written.
+    const struct {
+        const char* button;
+        bool rawWritten;
+    } cases[] = {{"okButton", true}, {"cancelButton", false}};
+    WarnMissingModel* first = nullptr;
+    for (const auto& c : cases) {
+        std::filesystem::remove(raw);
+        document->RunSimulation();
+        ASSERT_TRUE(IsSpiceRunningFor(document)) << c.button;
+        WarnMissingModel* sheet = AwaitMissingModelSheet(document);
+        ASSERT_NE(sheet, nullptr) << c.button;
+        if (!first) first = sheet;
+        EXPECT_EQ(sheet, first) << "one sheet per window, reused";
+        EXPECT_NE(sheet->m_text->text().toStdWString().find(L"Missing model definition for NOSUCHDIODE"),
+                  std::wstring::npos)
+            << sheet->m_text->text().toStdString();
+        sheet->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+        SpinUntil([] { return !IsSpiceRunning(); }, 30);
+        ASSERT_FALSE(IsSpiceRunning()) << c.button;
+        SpinUntil([] { return false; }, 0.2);
+        EXPECT_EQ(std::filesystem::exists(raw), c.rawWritten) << c.button;
+    }
+}
+
+TEST_F(NetlistRunLinksTest, OpenLogWindowShowsTheNewLogAtTheEndOfARun) {
+    documents->RegisterDocumentClass(kLogDocument, [] { return std::make_unique<LogDocument>(); });
+    NetlistDocument* document = OpenDeck("logged.cir", "logged\nV1 a 0 1\nR1 a 0 1k\n.op\n.end\n");
+    ASSERT_NE(document, nullptr);
+    folder.Write("logged.log", std::string("an earlier run's log\n"));
+    auto* log = dynamic_cast<LogDocument*>(documents->OpenDocumentAs(folder.path() / "logged.log", kLogDocument, false));
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(log->Text(), L"an earlier run's log\n");
+    document->ShowWindows();
+    document->RunSimulation();
+    ASSERT_TRUE(IsSpiceRunningFor(document));
+    SpinUntil([] { return !IsSpiceRunning(); }, 30);
+    SpinUntil([] { return false; }, 0.2);
+    const std::wstring written = ReadUtf16File(folder.path() / "logged.log");
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(log->Text().find(L"an earlier run's log"), std::wstring::npos);
+    EXPECT_NE(log->Text().find(L"Date: "), std::wstring::npos) << QString::fromStdWString(log->Text()).toStdString();
+}
+
+TEST_F(NetlistRunLinksTest, RunSavesTheOtherEditedNetlistsFirst) {
+    folder.Write("divider.lib", std::string("* divider\n.subckt half in out\nR1 in out 1k\nR2 out 0 1k\n.ends\n"));
+    NetlistDocument* library = Open(folder.path() / "divider.lib");
+    ASSERT_NE(library, nullptr);
+    NetlistDocument* deck = OpenDeck("uses.cir", "uses\n.inc divider.lib\nV1 a 0 2\nX1 a b half\n.op\n.end\n");
+    ASSERT_NE(deck, nullptr);
+    // The edit the run must see: the second resistor of the library becomes 3k.
+    library->SetTextAsEdit(L"* divider\n.subckt half in out\nR1 in out 1k\nR2 out 0 3k\n.ends\n");
+    ASSERT_TRUE(library->IsEdited());
+    deck->ShowWindows();
+    deck->RunSimulation();
+    EXPECT_FALSE(library->IsEdited());
+    EXPECT_EQ(FileBytes(folder.path() / "divider.lib"),
+              "* divider\n.subckt half in out\nR1 in out 1k\nR2 out 0 3k\n.ends\n");
+    SpinUntil([] { return !IsSpiceRunning(); }, 30);
+    EXPECT_TRUE(alerts.empty()) << QString::fromStdWString(alerts.empty() ? L"" : alerts[0]).toStdString();
+}
+
+} // namespace
+} // namespace tarvex::test_support
