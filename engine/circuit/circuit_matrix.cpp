@@ -4,12 +4,14 @@
 // (the failed refactorisation overwrote the values) and reordered.
 #include "engine/circuit/circuit_matrix.h"
 
+#include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_table.h"
 #include "engine/circuit/solver_state.h"
 #include "engine/core/math_constants.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/solver_traits.h"
+#include "engine/core/tarvex_error.h"
 #include "engine/sparse/sparse_matrix.h"
 
 #include <algorithm>
@@ -36,6 +38,22 @@ template <class T> void RequireFiniteSolution(CKTcircuit<T>& circuit) {
     }
 }
 
+// A small-signal analysis without an operating point orders the matrix first. Left
+// as stamped, a voltage source's branch row is a singleton whose pivot lies off the
+// diagonal; that one exchange pairs every later diagonal position with a row and a
+// column of two different nodes, and the pair left for the last steps can be two
+// nodes that couple only weakly, say the two ends of a long RC ladder. Their
+// coupling is an acceptable pivot at the first frequency and vanishes at the higher
+// ones, where the refactorisations keep the order and the response far down the
+// attenuation is lost. Moving the branch twins onto the diagonal first, as the
+// Newton iteration does, keeps rows and columns together.
+template <class T> void PreorderBeforeAcOrdering(CKTcircuit<T>& circuit) {
+    if (circuit.CKTniState & NIDIDPREORDER) return;
+    spMNA_Preorder(circuit.matrix);
+    if (circuit.matrix->Error != 0) RaiseInternalError(143);
+    circuit.CKTniState |= NIDIDPREORDER;
+}
+
 } // namespace
 
 template <class T> void CreateCircuitMatrix(CKTcircuit<T>& circuit) {
@@ -60,6 +78,7 @@ template <class T> int NIacIterWithLoad(CKTcircuit<T>& circuit, const std::funct
         matrix->Complex = 1;
         int error;
         if (circuit.CKTniState & kNiAcReorder) {
+            PreorderBeforeAcOrdering(circuit);
             error = spOrderAndFactor<T>(matrix, nullptr, 1, circuit.CKTpivotRelTol, circuit.CKTpivotAbsTol);
             circuit.CKTniState &= ~kNiAcReorder;
         } else {

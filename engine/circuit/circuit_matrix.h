@@ -15,7 +15,8 @@ template <class T> void CreateCircuitMatrix(CKTcircuit<T>& circuit);
 // The four vectors become ExtSize + 1 zeros; CKTniState = 17 (both reorder bits).
 template <class T> void NIreinit(CKTcircuit<T>& circuit);
 // One AC point: load, factor (reordering when asked, or once after a refactorisation
-// meets a zero pivot, with a fresh load), solve. 0 or the factorisation's error.
+// meets a zero pivot, with a fresh load; a matrix no Newton iteration has preordered
+// is preordered before its first ordering), solve. 0 or the factorisation's error.
 // The load (clear, stamps and right-hand sides) is the caller's.
 template <class T> int NIacIterWithLoad(CKTcircuit<T>& circuit, const std::function<void()>& load);
 
