@@ -2,7 +2,8 @@
 // integration of order 1-2; tolerances start loose and tighten until the
 // larger time constant, the sources ramp to full value over the smaller one, and
 // the solution is compared with itself one time constant apart until it stops
-// moving. A step that cannot be kept above its minimum raises gmin (Def Con).
+// moving. A step that cannot be kept above its minimum raises gmin (Def Con);
+// a Def Con that only buys back what the last one gave up ends the stage.
 #include "engine/analysis/pseudo_transient.h"
 
 #include "engine/analysis/newton_iteration.h"
@@ -227,6 +228,12 @@ template <class T> int PseudoTran(CKTcircuit<T>* ckt) {
     double lastFail = -1;
     int sameTimeFailures = 0;
     double triedDelta = 0;
+    // The level the last Def Con ended at, while no point has been carried at
+    // the circuit's own gmin since (0 otherwise). A circuit that converges only
+    // with the raised gmin fails its first step again once Def Con ends, and
+    // climbs back to the same level: pseudo-time then creeps on by one restart
+    // step per climb and the stage would never end.
+    int lastDefConEnd = 0;
 
     auto finish = [&](int result) {
         if (result == kPseudoTranFailed || result == kPseudoTranTimeLimit) StatusTextFunctionAssign(g, {});
@@ -344,6 +351,7 @@ template <class T> int PseudoTran(CKTcircuit<T>* ckt) {
                     ckt->CKTdelta = newDelta;
                 } else {
                     double step = newDelta;
+                    if (defCon == 0) lastDefConEnd = 0;
                     if (ckt->order == 1) {
                         double newDelta2 = ckt->CKTdelta;
                         ckt->order = std::min(ckt->CKTmaxOrder, 2);
@@ -353,6 +361,7 @@ template <class T> int PseudoTran(CKTcircuit<T>* ckt) {
                             step = ckt->CKTdelta;
                         } else {
                             if (defCon != 0) {
+                                lastDefConEnd = defCon;
                                 defCon = 0;
                                 ckt->CKTgmin = savedGmin;
                             }
@@ -371,6 +380,8 @@ template <class T> int PseudoTran(CKTcircuit<T>* ckt) {
                     ckt->CKTdelta = ckt->CKTdelmin;
                 } else {
                     if (defCon > kMaxPseudoTranDefCon) return finish(kPseudoTranFailed);
+                    // Back at the level the last Def Con ended at: nothing gained.
+                    if (lastDefConEnd != 0 && defCon + 1 >= lastDefConEnd) return finish(kPseudoTranFailed);
                     CopyState(ckt->states[1], ckt->states[0]);
                     ckt->CKTdelta = 1e-9;
                     ckt->order = 1;

@@ -10,16 +10,14 @@
 #include "engine/core/interface_vars.h"
 #include "tests/support/analysis_probe.h"
 #include "tests/support/op_deck_fixture.h"
+#include "tests/support/run_watchdog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace tarvex;
@@ -185,36 +183,6 @@ TEST_F(SteppingRun, FailedJumpsToZeroGminEndGminSteppingAtTheTerminalFloor) {
     EXPECT_LT(seconds, 5.0);
 }
 
-// Halts the run from a thread of its own once the run has taken longer than
-// its limit: a guard against a stage that never ends. True when it halted.
-class SteppingRunWatchdog {
-public:
-    SteppingRunWatchdog(SolverGlobalsCommon& g, std::chrono::seconds limit)
-        : thread_([this, &g, limit] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (wake_.wait_for(lock, limit, [this] { return stopped_; })) return;
-              fired_ = true;
-              g.cancelRequested.store(1);
-          }) {}
-    ~SteppingRunWatchdog() { Stop(); }
-    bool Stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopped_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
-        return fired_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopped_ = false;
-    bool fired_ = false;
-    std::thread thread_;
-};
-
 // A controlled current of 1 A into a reversed diode that carries 1 mA at most:
 // at full source only an extra Gmin holds the node, and once the extra is
 // halved below the pivot threshold (the device Gmin of 1e-15 S is below it) the
@@ -224,7 +192,7 @@ private:
 // source ends the pass, and the pseudo-transient (held short) follows.
 TEST_F(SteppingRun, SourceSteppingAtFullSourceEndsWhenTheExtraGminStopsFalling) {
     const auto start = std::chrono::steady_clock::now();
-    SteppingRunWatchdog watchdog(common, std::chrono::seconds(20));
+    RunWatchdog watchdog(common, std::chrono::seconds(20));
     const int code = RunOp("controlled current into a reverse diode\nv1 a 0 1\ng1 0 x a 0 1\nd1 0 x dd\n"
                            ".model dd d is=1e-3\n.options gmin=1e-15 gminsteps=0 ptranmax=1n\n.op\n.end\n");
     ASSERT_FALSE(watchdog.Stop()) << "halted after 20 s";

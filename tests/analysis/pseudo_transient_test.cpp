@@ -1,7 +1,8 @@
 // The pseudo-transient operating point in whole runs, with direct Newton, Gmin
 // and source stepping switched off: the point it finds, its end at the
-// pseudo-time limit, its failure when halted or when the step cannot be kept
-// up; and its ramp and time texts.
+// pseudo-time limit, its failure when halted, when the step cannot be kept
+// up or when Def Con keeps climbing back to where it ended; and its ramp and
+// time texts.
 #include "engine/analysis/operating_point.h"
 #include "engine/analysis/pseudo_transient.h"
 #include "engine/circuit/circuit.h"
@@ -11,10 +12,12 @@
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/analysis_probe.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/run_watchdog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <string>
@@ -180,6 +183,35 @@ TEST_F(PseudoTransientRun, StepThatCannotBeKeptUpFailsAfterDefCon) {
     EXPECT_THAT(log, Not(HasSubstr(kPseudoTransientSucceeded)));
     // Def Con doubled gmin; the operating point's end puts it back.
     EXPECT_EQ(gminAfter, 0.0);
+}
+
+// 1 A into a reversed diode that carries 1 mA at most, with a device Gmin of
+// 1e-15 S and nothing that stores charge: only a raised gmin holds the node, so
+// every pseudo-time step fails at the circuit's own gmin and Def Con doubles
+// gmin some 35 times before one converges. Ending Def Con there put gmin back,
+// the next step failed again, and the climb repeated: 1 ns of pseudo-time per
+// climb and no end without ptranmax. The second climb back to the level the
+// one before ended at makes the stage fail, soon after the first point.
+TEST_F(PseudoTransientRun, DefConThatClimbsBackToItsLastLevelFails) {
+    const char* feeds[] = {"v1 a 0 1\ng1 0 x a 0 1\n", "i1 0 x 1\n"};
+    for (const char* feed : feeds) {
+        TakeLog();
+        const auto start = std::chrono::steady_clock::now();
+        RunWatchdog watchdog(common, std::chrono::seconds(20));
+        const int code = RunOp(std::string("current into a reversed diode\n") + feed +
+                               "d1 0 x dd\n.model dd d is=1e-3\n.options gmin=1e-15 gminsteps=0\n.op\n.end\n");
+        ASSERT_FALSE(watchdog.Stop()) << "halted after 20 s: " << feed;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(code, -1) << feed;
+        EXPECT_EQ(common.errorText, L"Analysis Failed: Iteration limit reached") << feed;
+        const std::wstring log = LogText();
+        EXPECT_THAT(log, Not(HasSubstr(kPseudoTransientSucceeded)));
+        // The first point (5 us) is the only one carried at the circuit's own gmin.
+        const double at = LoggedTime(log, kPseudoTransientFailed);
+        EXPECT_GE(at, 5e-6) << std::string(log.begin(), log.end());
+        EXPECT_LT(at, 6e-6);
+        EXPECT_LT(seconds, 5.0) << feed;
+    }
 }
 
 TEST(PtranRamp, LeavesAAndArrivesAtBWithZeroSlope) {
