@@ -1,8 +1,10 @@
-// The waveform window: every point goes to the file at once; a flush reads the
-// rows written since the last flush back, thins them and writes the kept rows
-// in place. All arithmetic is in double precision on a decoded copy of the
-// rows; the two row layouts (values after the first as floats or as doubles)
-// differ only in how rows are decoded and encoded.
+// The waveform window: a flush thins the rows since the last flush and writes
+// the kept rows after the window's anchor. The rows the point writer kept in
+// memory reach the file only then, once; a window that is not kept (a later
+// .step pass appending to the file) has its points written at once, read back
+// by the flush and rewritten in place. All arithmetic is in double precision on
+// a decoded copy of the rows; the two row layouts (values after the first as
+// floats or as doubles) differ only in how rows are decoded and encoded.
 #include "engine/output/plot_window.h"
 
 #include "engine/circuit/circuit.h"
@@ -44,6 +46,14 @@ struct PlotWindowState {
     const void* heldPlot = nullptr;
     std::int64_t heldStart = 0;
     std::size_t heldRows = 0;
+    // The held rows after the anchor are not in the file yet: the flush writes
+    // them. When the window is taken over before that, they are written as they
+    // are to this file, in this layout.
+    bool heldUnwritten = false;
+    std::FILE* heldFile = nullptr;
+    std::size_t heldValues = 0;
+    std::size_t heldRowBytes = 0;
+    bool heldDoubles = false;
     bool havePrevious = false;        // a row is held back from the previous flush
     bool clearRequested = false;
     bool clearNotice = false;
@@ -60,6 +70,10 @@ struct PlotWindowState {
         std::vector<std::uint8_t>().swap(smooth);
         heldPlot = nullptr;
         heldRows = 0;
+        // Rows past the header's count are not data: a plot given up without its
+        // final flush leaves them out.
+        heldUnwritten = false;
+        heldFile = nullptr;
         havePrevious = false;
         clearRequested = false;
         clearNotice = false;
@@ -132,6 +146,11 @@ void DecodeRowsInPlace(unsigned char* base, std::size_t rawOffset, std::size_t c
 // before the row itself: each value is read before anything at or after it is
 // written.
 template <class V> void EncodeRow(const unsigned char* in, std::size_t n, unsigned char* out) {
+    if constexpr (std::is_same_v<V, double>) {
+        // The layout of the decoded row: a row kept where it stands needs no copy.
+        if (in != out) std::memmove(out, in, n * 8);
+        return;
+    }
     double t;
     std::memcpy(&t, in, 8);
     std::memcpy(out, &t, 8);
@@ -190,11 +209,62 @@ template <class T> void MarchInitialise(SolverGlobals<T>& g, RunDesc<T>& p) {
     g.runStartTime += std::chrono::system_clock::now() - started;
 }
 
+// Writes the packed rows of a flush a stretch at a time while they are packed,
+// so that the copy into the file finds them in the cache. A short write names
+// all the bytes of the rows, as one write of them would.
+class WindowRowStretches {
+public:
+    WindowRowStretches(std::FILE* file, const unsigned char* from, std::size_t total)
+        : m_file(file), m_from(from), m_end(from + total), m_total(total) {}
+    void PackedUpTo(const unsigned char* to) {
+        if (static_cast<std::size_t>(to - m_from) >= kStretchBytes) Put(to);
+    }
+    void Finish(const unsigned char* to) { Put(to); }
+
+private:
+    static constexpr std::size_t kStretchBytes = std::size_t{1} << 18;
+    void Put(const unsigned char* to) {
+        if (to > m_end) to = m_end;
+        if (to <= m_from) return;
+        const auto size = static_cast<std::size_t>(to - m_from);
+        if (std::fwrite(m_from, 1, size, m_file) != size) RaiseRawWriteFailure(static_cast<std::int64_t>(m_total));
+        m_from = to;
+    }
+    std::FILE* m_file;
+    const unsigned char* m_from;
+    const unsigned char* m_end;
+    std::size_t m_total;
+};
+
 // After a flush the window holds its anchor row alone, decoded at the start of the rows.
 template <class T> void HoldAnchor(PlotWindowState& ws, const RunDesc<T>& p) {
     ws.heldPlot = &p;
     ws.heldStart = p.windowStart;
     ws.heldRows = 1;
+    ws.heldUnwritten = false;
+}
+
+// Writes the held rows that only the window has, unthinned, after their anchor:
+// the window is taken over by other rows before its flush. The file position
+// ends after them, where the next point goes.
+void WriteUnwrittenRows(PlotWindowState& ws) {
+    if (!ws.heldUnwritten) return;
+    ws.heldUnwritten = false;
+    if (ws.heldRows < 2 || !ws.heldFile) return;
+    const std::size_t n = ws.heldValues;
+    const std::size_t R = ws.heldRowBytes;
+    const std::size_t count = ws.heldRows - 1;
+    std::vector<unsigned char> out(count * R);
+    for (std::size_t r = 0; r < count; ++r) {
+        const auto* row = reinterpret_cast<const unsigned char*>(ws.rows.data() + (r + 1) * n);
+        if (ws.heldDoubles)
+            EncodeRow<double>(row, n, out.data() + r * R);
+        else
+            EncodeRow<float>(row, n, out.data() + r * R);
+    }
+    std::int64_t unflushed = 0;
+    RawSeek(ws.heldFile, ws.heldStart + static_cast<std::int64_t>(R), unflushed);
+    WriteChecked(out.data(), R, count, ws.heldFile);
 }
 
 template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, bool finalFlush) {
@@ -209,7 +279,11 @@ template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, b
     // The rows written since the last flush, when the point writer kept them.
     const bool held = ws.heldPlot == &p && ws.heldStart == p.windowStart && pending >= 0 &&
                       ws.heldRows == static_cast<std::size_t>(pending) && !p.continued && ws.rows.size() >= ws.heldRows * n;
+    // Rows past the anchor that are in memory only: this flush writes them.
+    const bool unwritten = held && ws.heldUnwritten;
+    if (!held) WriteUnwrittenRows(ws);
     ws.heldRows = 0;
+    ws.heldUnwritten = false;
     // A later .step pass does not thin its first row against the previous pass's last.
     bool skippedAnchor = false;
     if (p.continued && !(p.flags & kPlotSteppedSingle) && pending >= 2) {
@@ -230,6 +304,11 @@ template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, b
                       ws.rows.begin());
         } else {
             ReadBack(p, p.windowStart + static_cast<std::int64_t>(R), ws.bytes.data(), R);
+        }
+        if (unwritten) {
+            RawSeek(p.file, p.windowStart + static_cast<std::int64_t>(R), p.unflushedBytes);
+            WriteChecked(ws.bytes.data(), R, 1, p.file);
+            p.unflushedBytes += static_cast<std::int64_t>(R);
         }
         p.windowStart += static_cast<std::int64_t>(R);
         p.committedPoints += 1;
@@ -266,18 +345,27 @@ template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, b
     ws.keep.resize(N + 11);
     CompressPlotWindow(p, ws.rows.data(), n, considered, ws.keep.data(), smoothing);
 
-    // The kept rows, packed; they are written in one go and streamed from here.
-    std::size_t K = 0;
-    for (std::size_t r = 0; r < considered; ++r)
-        if (ws.keep[r]) EncodeRow<V>(base + r * n * 8, n, base + K++ * R);
-    if (smoothing && finalFlush) {
-        EncodeRow<V>(base + (N - 1) * n * 8, n, base + K++ * R);
+    // The kept rows, packed; they are written as they are packed and streamed
+    // from here. The anchor (always kept, never changed) is in the file already.
+    const bool lastHeldBack = smoothing && finalFlush;
+    const std::size_t K = static_cast<std::size_t>(std::count(ws.keep.begin(), ws.keep.begin() +
+                                                              static_cast<std::ptrdiff_t>(considered), std::uint8_t{1})) +
+                          (lastHeldBack ? 1 : 0);
+    RawSeek(p.file, p.windowStart + static_cast<std::int64_t>(R), p.unflushedBytes);
+    WindowRowStretches out(p.file, base + R, K >= 2 ? (K - 1) * R : 0);
+    std::size_t packed = 0;
+    for (std::size_t r = 0; r < considered; ++r) {
+        if (!ws.keep[r]) continue;
+        EncodeRow<V>(base + r * n * 8, n, base + packed++ * R);
+        out.PackedUpTo(base + packed * R);
+    }
+    if (lastHeldBack) {
+        EncodeRow<V>(base + (N - 1) * n * 8, n, base + packed++ * R);
         ws.havePrevious = false;
     }
+    out.Finish(base + packed * R);
+    p.unflushedBytes += static_cast<std::int64_t>(K >= 2 ? (K - 1) * R : 0);
     const std::int64_t anchorIndex = p.committedPoints;
-    RawSeek(p.file, p.windowStart, p.unflushedBytes);
-    WriteChecked(base, R, K, p.file);
-    p.unflushedBytes += static_cast<std::int64_t>(K * R);
     const std::int64_t end = p.windowStart + static_cast<std::int64_t>(K * R);
     p.windowStart = end - static_cast<std::int64_t>(R);
     p.pointCount = anchorIndex + static_cast<std::int64_t>(K);
@@ -401,7 +489,9 @@ void BeginWaveformRead(InterfaceVars& vars) {
 void EndWaveformRead(InterfaceVars& vars) { vars.readersCount.fetch_sub(1); }
 
 template <class T>
-double* PlotWindowHeldRow(SolverGlobals<T>& g, RunDesc<T>& plot, std::size_t valueCount, std::size_t rowBytes) {
+double* PlotWindowHeldRow(SolverGlobals<T>& g, RunDesc<T>& plot, std::size_t valueCount, std::size_t rowBytes,
+                          bool& flushWrites) {
+    flushWrites = false;
     if (!WindowedPlot(plot) || plot.continued) return nullptr;
     const std::size_t n = static_cast<std::size_t>(ListedVariableCount(plot));
     if (valueCount != n || rowBytes != static_cast<std::size_t>(plot.pointSize) || n == 0) return nullptr;
@@ -410,15 +500,24 @@ double* PlotWindowHeldRow(SolverGlobals<T>& g, RunDesc<T>& plot, std::size_t val
     if (index < 0) return nullptr;
     const std::size_t r = static_cast<std::size_t>(index);
     if (r == 0) {
+        WriteUnwrittenRows(ws);
         HoldAnchor(ws, plot);
         // The whole window at once (a flush would need it too): later points allocate nothing.
         const std::size_t window = static_cast<std::size_t>(std::max<std::int64_t>(plot.windowSize, 1));
         ws.rows.reserve((window + 5) * n);
     } else if (ws.heldPlot != &plot || ws.heldStart != plot.windowStart || ws.heldRows != r) {
+        WriteUnwrittenRows(ws);
         ws.heldRows = 0;
         return nullptr;
     } else {
+        // Rows after the anchor wait for the flush, which writes each kept row once.
         ws.heldRows = r + 1;
+        ws.heldUnwritten = true;
+        ws.heldFile = plot.file;
+        ws.heldValues = n;
+        ws.heldRowBytes = rowBytes;
+        ws.heldDoubles = (plot.flags & kPlotDouble) != 0;
+        flushWrites = true;
     }
     // Room for the flush's three extra rows too, so that it need not move the rows.
     if (ws.rows.size() < (r + 4) * n) ws.rows.resize((r + 4) * n);
@@ -620,7 +719,7 @@ void ClearWaveformPast(RunDesc<T>* plot, const std::vector<double>& point, doubl
     template const PlotWindowHooks<T>& PlotWindowHookTable();                                                \
     template void InstallPlotWindowHooks(const PlotWindowHooks<T>&);                                         \
     template void PlotWindowFlush(SolverGlobals<T>&, RunDesc<T>*, bool);                                     \
-    template double* PlotWindowHeldRow(SolverGlobals<T>&, RunDesc<T>&, std::size_t, std::size_t);             \
+    template double* PlotWindowHeldRow(SolverGlobals<T>&, RunDesc<T>&, std::size_t, std::size_t, bool&);      \
     template void PlotWindowFlush(SolverGlobals<T>&);                                                        \
     template std::size_t SmoothPlotWindow(RunDesc<T>&, double*, std::size_t, std::size_t);                   \
     template bool FitParabolicSegment(const RunDesc<T>&, double*, std::size_t, std::size_t, std::size_t, bool); \

@@ -1,8 +1,8 @@
-// The waveform window of a binary real plot: the rows written since the last
-// flush. A flush reads them back, optionally smooths trapezoidal ringing, drops
-// the rows that a chord (or a parabola) between kept rows reproduces within the
-// plot tolerances, rewrites the kept rows in place, brings the count field up to
-// date and streams the new rows to a front end that follows the run.
+// The waveform window of a binary real plot: the rows since the last flush. A
+// flush optionally smooths trapezoidal ringing, drops the rows that a chord (or
+// a parabola) between kept rows reproduces within the plot tolerances, writes
+// the kept rows after the window's anchor, brings the count field up to date and
+// streams the new rows to a front end that follows the run.
 #pragma once
 
 #include "engine/netlist/solver_globals_fwd.h"
@@ -38,13 +38,16 @@ template <class T> void InstallPlotWindowHooks(const PlotWindowHooks<T>& hooks);
 // is ASCII or complex, releases the window buffers and clears writer-busy.
 template <class T> void PlotWindowFlush(SolverGlobals<T>& g, RunDesc<T>* plot, bool finalFlush = false);
 
-// Where the point writer puts the decoded copy (doubles, as a flush would read
-// it back) of the row it is writing: the rows since the last flush stay in
-// memory, and the flush takes them from there instead of reading the file.
-// Null when this plot's window is not held (the flush then reads the file);
-// `valueCount` and `rowBytes` describe the row being written.
+// Where the point writer puts the decoded copy (doubles, as the file will hold
+// them) of the row it is writing: the rows since the last flush stay in memory,
+// and the flush takes them from there instead of reading the file. Null when
+// this plot's window is not held: the point writer then writes the row, and the
+// flush reads it back. `flushWrites` is set when the row goes to the file with
+// the flush (every held row after the window's first): the point writer then
+// leaves the file alone. `valueCount` and `rowBytes` describe the row.
 template <class T>
-double* PlotWindowHeldRow(SolverGlobals<T>& g, RunDesc<T>& plot, std::size_t valueCount, std::size_t rowBytes);
+double* PlotWindowHeldRow(SolverGlobals<T>& g, RunDesc<T>& plot, std::size_t valueCount, std::size_t rowBytes,
+                          bool& flushWrites);
 
 // Smooths trapezoidal ringing in `rows` (row-major, `rowCount` rows of
 // `valueCount` values, value 0 the time) in place. From the second window of a

@@ -1,6 +1,7 @@
 // The point writers: CKTdump packs the solution, WritePlotPoint writes the
 // variable list before the first point and then each point, binary or ASCII.
-// Points go straight to the file (no waveform window is kept here).
+// A point goes to the file at once, or to the waveform window, which writes it
+// with its flush.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/hier_display_names.h"
 #include "engine/core/raise_format.h"
@@ -304,18 +305,21 @@ double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const Poin
 }
 
 // A real binary point: its values packed in the file's layout in one buffer
-// and written with one call.
+// and written with one call, or handed to the waveform window, whose flush
+// writes it.
 template <class T>
 void WriteRealBinaryPoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<double>& values, bool doubles) {
     PreparePointSources(plot, doubles);
     const std::vector<PointSource<T>>& sources = plot.pointSources;
     const std::vector<std::uint8_t>& sizes = plot.valueSizes;
     const std::size_t bytes = plot.pointSourcesBytes;
+    // The window keeps the row as the file holds it; a row that the window's
+    // flush writes is not packed here.
+    bool flushWrites = false;
+    double* held = PlotWindowHeldRow(g, plot, sizes.size(), bytes, flushWrites);
     std::vector<unsigned char>& b = plot.pointBytes;
     b.resize(bytes);
     unsigned char* out = b.data();
-    // The window keeps the row as a flush would read it back.
-    double* held = PlotWindowHeldRow(g, plot, sizes.size(), bytes);
     std::size_t at = 0;
     const bool single = IsSteppedSingle(plot);
     if (single || plot.sweepVector >= 0) {
@@ -335,18 +339,18 @@ void WriteRealBinaryPoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vect
         if (plot.stopTimeOverride) plot.recordedValues.push_back(x);
         double stored = x;
         if (sizes[at] == 8) {
-            std::memcpy(out, &x, 8);
+            if (!flushWrites) std::memcpy(out, &x, 8);
             out += 8;
         } else {
             const float f = static_cast<float>(x);
-            std::memcpy(out, &f, 4);
+            if (!flushWrites) std::memcpy(out, &f, 4);
             out += 4;
             stored = static_cast<double>(f);
         }
         if (held) held[at] = stored;
         ++at;
     }
-    RawWriteValues(plot.file, b.data(), bytes, sizes, plot.unflushedBytes);
+    if (!flushWrites) RawWriteValues(plot.file, b.data(), bytes, sizes, plot.unflushedBytes);
 }
 
 // Numbers the point whose values are being evaluated, for the devices whose

@@ -442,25 +442,28 @@ TYPED_TEST(Window, ShorterClearsAndStepLoadNoticeReachTheFrontEnd) {
     EXPECT_DOUBLE_EQ(raw.offset, 6e-3);
 }
 
-// Rows the file no longer holds are an error, not a shorter plot.
-// The flush takes the window's rows from memory: rows of the window that the
-// file has lost are written again, as they were computed.
-TYPED_TEST(Window, WindowRowsComeFromMemoryNotFromTheFile) {
+// The rows after a window's anchor reach the file once, with the flush, from
+// the window's memory: before it the file holds the header and the anchor only.
+TYPED_TEST(Window, WindowRowsReachTheFileOnceWithTheFlush) {
+    this->g.compressRaw = 0; // every row kept, as computed
     this->Begin({L"a"});
     for (int i = 0; i < 50; ++i) this->Point(i * 1e-3, {std::sin(i * 0.1)});
     std::fflush(this->g.rawFile);
-    const auto size = std::filesystem::file_size(this->g.rawPath);
-    ASSERT_EQ(::ftruncate(::fileno(this->g.rawFile), static_cast<off_t>(size - 5 * 12)), 0);
+    const auto rowBytes = static_cast<std::uintmax_t>(this->plot->pointSize);
+    EXPECT_EQ(std::filesystem::file_size(this->g.rawPath),
+              static_cast<std::uintmax_t>(this->plot->dataStart) + rowBytes);
     RunDesc<TypeParam>* plot = this->plot;
     this->plot = nullptr;
     EXPECT_EQ(test_support::RaisedBy([&] { EndPlot(plot); }), L"(no error)");
     std::fflush(this->g.rawFile);
     EXPECT_EQ(this->g.rawWriterBusy.load(), 0u);
     const RawPlot raw = ReadRaw(this->g.rawPath);
-    ASSERT_GE(raw.rows.size(), 2u);
-    EXPECT_EQ(raw.count, static_cast<long long>(raw.rows.size()));
-    EXPECT_DOUBLE_EQ(raw.rows.back()[0], 49e-3);
-    EXPECT_FLOAT_EQ(static_cast<float>(raw.rows.back()[1]), static_cast<float>(std::sin(4.9)));
+    EXPECT_EQ(raw.count, 50);
+    ASSERT_EQ(raw.rows.size(), 50u);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_DOUBLE_EQ(raw.rows[static_cast<std::size_t>(i)][0], i * 1e-3);
+        EXPECT_EQ(static_cast<float>(raw.rows[static_cast<std::size_t>(i)][1]), static_cast<float>(std::sin(i * 0.1)));
+    }
 }
 
 TEST(WindowWrite, ShortWriteNamesTheBytes) {
