@@ -39,15 +39,19 @@ MODELS = [
 ]
 
 
+def inverter_stage(k, a, b):
+    """Stage k: a level-1 n/p pair from node a to node b (supply vdd), loaded by 5 fF."""
+    return [
+        f"mn{k} {b} {a} 0 0 nch l=2u w=4u ad=8p as=8p pd=12u ps=12u",
+        f"mp{k} {b} {a} vdd vdd pch l=2u w=8u ad=16p as=16p pd=20u ps=20u",
+        f"c{k} {b} 0 5f",
+    ]
+
+
 def ring_deck(stages, tmax=None):
     lines = [f"CMOS ring oscillator, {stages} level-1 stages", f"vdd vdd 0 {SUPPLY:g}"] + MODELS
     for k in range(stages):
-        a, b = f"n{k}", f"n{(k + 1) % stages}"
-        lines += [
-            f"mn{k} {b} {a} 0 0 nch l=2u w=4u ad=8p as=8p pd=12u ps=12u",
-            f"mp{k} {b} {a} vdd vdd pch l=2u w=8u ad=16p as=16p pd=20u ps=20u",
-            f"c{k} {b} 0 5f",
-        ]
+        lines += inverter_stage(k, f"n{k}", f"n{(k + 1) % stages}")
     tstop = 10 * stages * PERIOD_PER_STAGE
     lines += [
         ".ic v(n0)=0",
