@@ -2,9 +2,7 @@
 
 #include "engine/core/path_expand.h"
 #include "engine/core/string_utils.h"
-
-#include <filesystem>
-#include <system_error>
+#include "schematic/model/symbol_search.h"
 
 namespace tarvex {
 
@@ -36,17 +34,9 @@ bool TakeQuotedName(std::wstring& name, wchar_t quote) {
 }
 
 std::wstring ExistingIncludeIn(const std::wstring& folder, const std::wstring& name) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path base = folder.empty() ? fs::path(name) : fs::path(folder) / fs::path(name);
-    if (fs::is_regular_file(base, ec)) return base.wstring();
+    std::wstring path = folder.empty() || folder.back() == L'/' ? folder + name : folder + L'/' + name;
     // Linux names are case-sensitive; decks often name files in another case.
-    const fs::path parent = base.parent_path().empty() ? fs::path(".") : base.parent_path();
-    const std::wstring wanted = base.filename().wstring();
-    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec))
-        if (EqualsNoCaseSV(it->path().filename().wstring(), wanted) && it->is_regular_file(ec))
-            return (base.parent_path().empty() ? it->path().filename() : it->path()).wstring();
-    return {};
+    return ResolveFileCase(path) ? path : std::wstring();
 }
 
 } // namespace
