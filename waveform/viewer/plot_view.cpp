@@ -7,6 +7,7 @@
 #include "platform/platform_painting.h"
 #include "platform/sheets.h"
 #include "waveform/data/raw_data_set.h"
+#include "waveform/plot/plot_axis_assignment.h"
 #include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_cursors.h"
 #include "waveform/plot/plot_pane_autorange.h"
