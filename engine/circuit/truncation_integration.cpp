@@ -57,6 +57,49 @@ template <class T> void IntegrateCharge(CKTcircuit<T>* circuit, int qcap, Integr
     }
 }
 
+// The highest divided difference of the charge history at slot q, over the
+// steps deltaOld[0..order]: each level divides the differences of the level
+// below by the span of steps they cover. Orders 1 and 2, nearly every call,
+// are written out so that the differences stay in registers; they perform the
+// same operations in the same order as the general loop, so every order gives
+// the same bits either way.
+template <class T, std::size_t N, class States, class Steps>
+RealOf<T> LeadingDifference(std::size_t q, const States& states, const Steps& deltaOld, int order) {
+    using R = RealOf<T>;
+    if (order == 1) {
+        const R t0 = R(deltaOld[0]), t1 = R(deltaOld[1]);
+        const R d0 = (states[0][q] - states[1][q]) / t0;
+        const R d1 = (states[1][q] - states[2][q]) / t1;
+        return (d0 - d1) / (t1 + t0);
+    }
+    if (order == 2) {
+        const R t0 = R(deltaOld[0]), t1 = R(deltaOld[1]), t2 = R(deltaOld[2]);
+        const R x1 = states[1][q], x2 = states[2][q];
+        R d0 = (states[0][q] - x1) / t0;
+        R d1 = (x1 - x2) / t1;
+        const R d2 = (x2 - states[3][q]) / t2;
+        const R s0 = t1 + t0, s1 = t2 + t1;
+        d0 = (d0 - d1) / s0;
+        d1 = (d1 - d2) / s1;
+        return (d0 - d1) / (s1 + t0);
+    }
+    std::array<R, N> diff;
+    std::array<R, N> deltmp;
+    for (int i = order + 1; i >= 0; --i)
+        diff[i] = states[i][q];
+    for (int i = 0; i <= order; ++i)
+        deltmp[i] = R(deltaOld[i]);
+    for (int j = order;;) {
+        for (int i = 0; i <= j; ++i)
+            diff[i] = (diff[i] - diff[i + 1]) / deltmp[i];
+        if (j == 0) break;
+        --j;
+        for (int i = 0; i <= j; ++i)
+            deltmp[i] = deltmp[i + 1] + R(deltaOld[i]);
+    }
+    return diff[0];
+}
+
 // The step that keeps the local truncation error of the charge at qcap within
 // tolerance, from divided differences of its history. N is the room for
 // differences: order + 2 of them. Only a bound below `limit` matters to the
@@ -78,24 +121,10 @@ RealOf<T> TruncationBound(int qcap, const CKTcircuit<T>* circuit, double reltol,
 
     const int order = circuit->order;
     const auto& deltaOld = circuit->CKTdeltaOld;
-    std::array<R, N> diff;
-    std::array<R, N> deltmp;
-    for (int i = order + 1; i >= 0; --i)
-        diff[i] = circuit->states[i][q];
-    for (int i = 0; i <= order; ++i)
-        deltmp[i] = R(deltaOld[i]);
-    for (int j = order;;) {
-        for (int i = 0; i <= j; ++i)
-            diff[i] = (diff[i] - diff[i + 1]) / deltmp[i];
-        if (j == 0) break;
-        --j;
-        for (int i = 0; i <= j; ++i)
-            deltmp[i] = deltmp[i + 1] + R(deltaOld[i]);
-    }
-
+    const R leading = LeadingDifference<T, N>(q, circuit->states, deltaOld, order);
     const double factor = circuit->method == 2 ? kGearFactor[order - 1] : kTrapFactor<T>[order - 1];
     const R numerator = R(circuit->CKTtrtol) * tol;
-    const R denominator = std::max(abs, R(factor) * std::abs(diff[0]));
+    const R denominator = std::max(abs, R(factor) * std::abs(leading));
     // The division and the root are taken only where the bound can fall below the
     // limit. A numerator above limit (squared at order 2) times the denominator,
     // with a margin of a few roundings, gives a bound at or above the limit

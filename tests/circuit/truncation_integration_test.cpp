@@ -287,6 +287,31 @@ TYPED_TEST(Truncation, StepsNextToTheBoundGetExactlyTheBound) {
     }
 }
 
+// Unequal steps: the divided differences divide by the spans the steps cover
+// (h0 + h1, then h0 + h1 + h2), which equal steps cannot tell from other sums.
+// Times 7, 3, 1, 0 µs (h0 = 4, h1 = 2, h2 = 1 µs); currents 0.
+TYPED_TEST(Truncation, UnequalStepsDivideByTheSpansTheyCover) {
+    this->ckt.CKTdelta = 4e-6;
+    this->ckt.CKTdeltaOld[0] = 4e-6;
+    this->ckt.CKTdeltaOld[1] = 2e-6;
+    this->ckt.CKTdeltaOld[2] = 1e-6;
+    this->Currents({0, 0});
+    // Order 1, q = 1 nC·(t/1 µs)²: the second divided difference is 1e3;
+    // chargetol = 1e-3·49e-9/4e-6 and the bound 7·chargetol/(0.5·1e3).
+    this->ckt.method = 1;
+    this->ckt.order = 1;
+    this->Charges({49e-9, 9e-9, 1e-9});
+    double step = 1;
+    CKTterr(kQ, &this->ckt, &step);
+    EXPECT_NEAR(step, 7 * (1e-3 * 49e-9 / 4e-6) / (0.5 * 1e3), 1e-12 * step);
+    // Order 2, q = 1 pC·(t/1 µs)³: the third divided difference is 1e6.
+    this->ckt.order = 2;
+    this->Charges({343e-12, 27e-12, 1e-12, 0});
+    step = 1;
+    CKTterr(kQ, &this->ckt, &step);
+    EXPECT_NEAR(step, std::sqrt(7 * (1e-3 * 343e-12 / 4e-6) / (0.0833333333333333 * 1e6)), 1e-12 * step);
+}
+
 TYPED_TEST(Truncation, AlreadySmallerStepIsKept) {
     this->OrderOneHistory(1);
     double step = 1e-8;
