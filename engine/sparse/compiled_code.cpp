@@ -221,8 +221,8 @@ template <class T> int RunFactorForm(SparseState<T>& g, MatrixFrame<T>& frame, b
     const int method = g.compileMatrix1;
     const bool compiled = CompiledFor(g, frame);
     if (compiled && g.FactorCode.Address && (!timed || method >= 2)) {
-        bool extended = method >= 3 && !T::kExtended;
-        return RunFactorCode(g.FactorCode, extended) == 0 ? 0 : 8;
+        const bool extended = T::kExtended || method >= 3;
+        return RunFactorCode(g.FactorCode, extended ? X87Precision::Extended : X87Precision::Double) == 0 ? 0 : 8;
     }
     if (compiled && g.FactorOpCount > 0 && (!timed || method >= 1))
         return g.CompactSources.empty() ? RunFactorListReal(g, frame) : RunCompactFactor(g, frame);
@@ -233,7 +233,7 @@ template <class T> void RunSolveForm(SparseState<T>& g, MatrixFrame<T>& frame, b
     const int method = g.compileMatrix2;
     const bool compiled = CompiledFor(g, frame);
     if (compiled && g.SolveCode.Address && (!timed || method >= 2)) {
-        RunSolveCode(g.SolveCode);
+        RunSolveCode(g.SolveCode, T::kExtended ? X87Precision::Extended : X87Precision::Double);
         return;
     }
     if (compiled && g.SolveOpCount > 0 && (!timed || method >= 1)) {

@@ -49,34 +49,45 @@ bool ExecMemoryFinish(ExecMemory& block) {
 
 void ExecMemoryRefuseMappings(bool refuse) { g_refuseMappings.store(refuse, std::memory_order_relaxed); }
 
-std::int64_t RunFactorCode(const ExecMemory& code, bool extendedPrecision) {
+namespace {
+
+#if defined(__x86_64__)
+// Control words: all exceptions masked, round to nearest, 53- or 64-bit mantissa.
+constexpr std::uint16_t kDoubleControlWord = 0x027F;
+constexpr std::uint16_t kExtendedControlWord = 0x137F;
+
+template <class Fn> auto WithControlWord(X87Precision precision, Fn fn) {
+    const std::uint16_t wanted = precision == X87Precision::Double ? kDoubleControlWord : kExtendedControlWord;
+    std::uint16_t saved;
+    __asm__ __volatile__("fnstcw %0" : "=m"(saved));
+    __asm__ __volatile__("fldcw %0" : : "m"(wanted));
+    auto result = fn();
+    __asm__ __volatile__("fldcw %0" : : "m"(saved));
+    return result;
+}
+#endif
+
+} // namespace
+
+std::int64_t RunFactorCode(const ExecMemory& code, X87Precision precision) {
 #if defined(__x86_64__)
     auto fn = reinterpret_cast<std::int64_t (*)()>(code.Address);
-    std::int64_t result;
-    if (extendedPrecision) {
-        std::uint16_t saved;
-        const std::uint16_t extended = 0x137F;
-        __asm__ __volatile__("fnstcw %0" : "=m"(saved));
-        __asm__ __volatile__("fldcw %0" : : "m"(extended));
-        result = fn();
-        __asm__ __volatile__("fldcw %0" : : "m"(saved));
-    } else {
-        result = fn();
-    }
+    const std::int64_t result = WithControlWord(precision, fn);
     if (result != 0) __asm__ __volatile__("fnclex");
     return result;
 #else
     (void)code;
-    (void)extendedPrecision;
+    (void)precision;
     return 1;
 #endif
 }
 
-void RunSolveCode(const ExecMemory& code) {
+void RunSolveCode(const ExecMemory& code, X87Precision precision) {
 #if defined(__x86_64__)
-    reinterpret_cast<std::int64_t (*)()>(code.Address)();
+    WithControlWord(precision, reinterpret_cast<std::int64_t (*)()>(code.Address));
 #else
     (void)code;
+    (void)precision;
 #endif
 }
 

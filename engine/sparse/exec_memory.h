@@ -20,10 +20,16 @@ bool ExecMemoryFinish(ExecMemory& block);
 // Makes every later ExecMemoryMap fail while set, as a platform without executable memory would.
 void ExecMemoryRefuseMappings(bool refuse);
 
-// Runs generated factor code: 0 for success, non-zero for a zero pivot or an invalid
-// operation. `extendedPrecision` runs it with the x87 unit set to a 64-bit mantissa
-// and puts the caller's control word back afterwards.
-std::int64_t RunFactorCode(const ExecMemory& code, bool extendedPrecision);
-void RunSolveCode(const ExecMemory& code);
+// The x87 precision generated code runs at. Double values are worked at a 53-bit
+// mantissa, as the direct and list methods work them in SSE registers, so that
+// the timed choice among the methods cannot move a result; `Extended` (a 64-bit
+// mantissa) serves 80-bit values and the factor method 3. The caller's control
+// word is put back afterwards.
+enum class X87Precision { Double, Extended };
+
+// Runs generated factor code: 0 for success, non-zero for a zero pivot or an
+// invalid operation.
+std::int64_t RunFactorCode(const ExecMemory& code, X87Precision precision);
+void RunSolveCode(const ExecMemory& code, X87Precision precision);
 
 } // namespace tarvex

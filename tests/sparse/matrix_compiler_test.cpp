@@ -81,6 +81,11 @@ template <class T> std::uint16_t ControlWord() {
     return cw;
 }
 
+// The precision the engine runs a number type's generated code at.
+template <class T> X87Precision CodePrecision() {
+    return T::kExtended ? X87Precision::Extended : X87Precision::Double;
+}
+
 template <class T> void SetControlWord(std::uint16_t cw) { __asm__ __volatile__("fldcw %0" : : "m"(cw)); }
 
 // A dense, diagonally dominant n x n matrix: its factor list grows as n^3 / 3.
@@ -208,7 +213,7 @@ TYPED_TEST(MatrixCompiler, WholeFactorCodeSizesAndWhatTheCodeComputes) {
     GenerateFactorCode(g);
     ASSERT_NE(g.FactorCode.Address, nullptr);
     EXPECT_EQ(g.FactorCode.Size, wide ? 38u : 36u);
-    EXPECT_EQ(RunFactorCode(g.FactorCode, false), 0);
+    EXPECT_EQ(RunFactorCode(g.FactorCode, CodePrecision<T>()), 0);
     EXPECT_EQ(v[0], Real(0.25));
 
     // A multiplier with three updates: its piece is 20 x 3 + 18 (24 x 3 + 28) bytes.
@@ -219,7 +224,7 @@ TYPED_TEST(MatrixCompiler, WholeFactorCodeSizesAndWhatTheCodeComputes) {
     GenerateFactorCode(g);
     ASSERT_NE(g.FactorCode.Address, nullptr);
     EXPECT_EQ(g.FactorCode.Size, 6u + (wide ? 100u : 78u) + 16u);
-    EXPECT_EQ(RunFactorCode(g.FactorCode, false), 0);
+    EXPECT_EQ(RunFactorCode(g.FactorCode, CodePrecision<T>()), 0);
     EXPECT_EQ(v[0], Real(1.5));
     EXPECT_EQ(v[2], Real(7));
     EXPECT_EQ(v[4], Real(14));
@@ -237,7 +242,7 @@ TYPED_TEST(MatrixCompiler, WholeFactorCodeSizesAndWhatTheCodeComputes) {
     GenerateFactorCode(g);
     ASSERT_NE(g.FactorCode.Address, nullptr);
     EXPECT_EQ(g.FactorCode.Size, 6u + (wide ? 20u + 50u + 76u + 16u : 18u + 36u + 58u + 14u) + 16u);
-    EXPECT_NE(RunFactorCode(g.FactorCode, false), 0); // 1 / 0 raised the zero-divide flag
+    EXPECT_NE(RunFactorCode(g.FactorCode, CodePrecision<T>()), 0); // 1 / 0 raised the zero-divide flag
     EXPECT_EQ(v[0], Real(6));
     EXPECT_EQ(v[2], Real(2));
     EXPECT_EQ(v[4], Real(0));
@@ -248,7 +253,7 @@ TYPED_TEST(MatrixCompiler, WholeFactorCodeSizesAndWhatTheCodeComputes) {
     v[12] = 2;
     SetFactorOps(g, {Op<T>(2, v + 12, nullptr)});
     GenerateFactorCode(g);
-    EXPECT_EQ(RunFactorCode(g.FactorCode, false), 0);
+    EXPECT_EQ(RunFactorCode(g.FactorCode, CodePrecision<T>()), 0);
     spFreeCompiledCode(g);
 }
 
@@ -379,7 +384,7 @@ TYPED_TEST(MatrixCompiler, FactorCodeReturnsZeroForARegularMatrix) {
     ASSERT_NE(g.FactorCode.Address, nullptr);
     m.Stamp();
     m->Diag[1]->Real = 1 / m->Diag[1]->Real; // what spFactor does before the method runs
-    EXPECT_EQ(RunFactorCode(g.FactorCode, false), 0);
+    EXPECT_EQ(RunFactorCode(g.FactorCode, CodePrecision<T>()), 0);
 }
 
 TYPED_TEST(MatrixCompiler, RefusedMappingFallsBackToTheOperationLists) {
@@ -568,4 +573,34 @@ TYPED_TEST(MatrixCompiler, PackedFactorStopsAtTheSameZeroPivot) {
     }
     EXPECT_EQ(step[1], step[0]);
     EXPECT_EQ(left[1], left[0]);
+}
+
+// The generated code must compute what the list and direct methods compute, bit
+// for bit, whatever x87 precision the caller left set: the timed choice among the
+// methods depends on the machine's load, and it must not move a waveform. Double
+// values are worked at 53 bits like the other methods; 80-bit values at 64.
+TYPED_TEST(MatrixCompiler, GeneratedCodeComputesWhatTheDirectMethodDoes) {
+    using T = TypeParam;
+    const std::uint16_t original = ControlWord<T>();
+    std::vector<std::uint16_t> callers{0x037F};
+    if (!T::kExtended) callers.push_back(0x027F);
+    std::vector<double> rhs(145, 0.0);
+    for (std::size_t i = 1; i < rhs.size(); ++i) rhs[i] = 1.0 / static_cast<double>(i);
+    for (std::uint16_t cw : callers) {
+        SetControlWord<T>(cw);
+        SolverGlobals<T>& direct = GlobalsWithMethods<T>(0, 0);
+        TestMatrix<T> reference(GridMatrix(12, 4.3));
+        const auto expectedSolution = FactorTwiceAndSolve(direct, reference, rhs);
+        const auto expectedFactor = FactorValues(reference);
+
+        SolverGlobals<T>& g = GlobalsWithMethods<T>(2, 2);
+        TestMatrix<T> m(GridMatrix(12, 4.3));
+        const auto solution = FactorTwiceAndSolve(g, m, rhs);
+        EXPECT_NE(g.FactorCode.Address, nullptr);
+        EXPECT_NE(g.SolveCode.Address, nullptr);
+        EXPECT_EQ(ControlWord<T>(), cw);
+        SetControlWord<T>(original);
+        EXPECT_EQ(FactorValues(m), expectedFactor) << std::hex << cw;
+        EXPECT_EQ(solution, expectedSolution) << std::hex << cw;
+    }
 }
