@@ -129,7 +129,7 @@ template <class T> void INDfluxUpdate(CKTcircuit<T>* circuit, void*, typename T:
         for (INDinstance<T>& here : entry.instances) {
             if (!here.IsLive() || here.m == R(0)) continue;
             const auto s = static_cast<std::size_t>(here.state);
-            const R L = here.inductanceEff / here.m;
+            const R L = here.Nonlinear() ? here.inductanceEff / here.m : here.inductancePerPart;
             const R v = rhsOld[static_cast<std::size_t>(here.nodes[0])] - rhsOld[static_cast<std::size_t>(here.nodes[1])];
             if (here.Norton()) {
                 R i;

@@ -70,8 +70,8 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
         if (!Active(here)) continue;
         const auto s = static_cast<std::size_t>(here.state);
         const int qs = here.state;
-        const R rs = here.rser / here.m;
-        const R L = here.inductanceEff / here.m;
+        const R rs = here.seriesPerPart;
+        const R L = here.Nonlinear() ? here.inductanceEff / here.m : here.inductancePerPart;
         R gTotal = 0;
         R iTotal = 0;
 

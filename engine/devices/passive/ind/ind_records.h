@@ -92,6 +92,10 @@ public:
     Real tbr = 0;
     Real inductance = 0;
     Real inductanceEff = 0; // temperature-adjusted, or dflux/di for the nonlinear kinds
+    // rser and, for the linear kinds, inductanceEff per part (m parts in parallel):
+    // worked out once by the temperature update for the loads of every iteration.
+    Real seriesPerPart = 0;
+    Real inductancePerPart = 0;
     Real ic = 0;
     Real icCard = 0;
     Real rser = 0;

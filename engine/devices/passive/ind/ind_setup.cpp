@@ -133,6 +133,7 @@ template <class T> void INDtemp(CKTcircuit<T>* circuit) {
         if ((here.flags & kIndTnomGiven) == 0) here.tnom = R(300.15);
         here.tempActual = (here.flags & kIndTempGiven) != 0 ? here.temp + here.relTempLocal
                                                              : static_cast<R>(circuit->temp) + here.relTempGlobal;
+        here.seriesPerPart = here.rser / here.m;
         if (here.Behavioural()) return;
         if (here.Hysteretic()) {
             INDcoreTemperature(here, DisplayName(here));
@@ -140,6 +141,7 @@ template <class T> void INDtemp(CKTcircuit<T>* circuit) {
         }
         const R d = here.tempActual - here.tnom;
         here.inductanceEff = here.inductance * (R(1) + here.tc1 * d + here.tc2 * d * d);
+        here.inductancePerPart = here.inductanceEff / here.m;
     });
 }
 
