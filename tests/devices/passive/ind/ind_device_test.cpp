@@ -277,6 +277,29 @@ TYPED_TEST(Inductor, NortonTransientCompanion) {
     ExpectRel(INDcoilCurrent(c.ckt, &l), 502 / z);
 }
 
+// Two parts in parallel at 23 degrees above nominal with tc1 = 0.01: the
+// companion works with 1.23 mH / 2 and 1 milliohm / 2, as the temperature update
+// leaves them, and follows a second temperature update.
+TYPED_TEST(Inductor, NortonCompanionTakesTheValuesPerPartAtTheCircuitTemperature) {
+    IndCircuit<TypeParam> c;
+    auto& l = c.Ind(L"l1", L"a", L"b", 1e-3);
+    l.m = 2;
+    l.flags |= kIndMGiven;
+    l.tc1 = 0.01;
+    c.ckt->temp = 323.15;
+    c.Setup();
+    c.Transient(1e-6);
+    c.SetVoltage(L"a", 2);
+    c.State(l, kIndStateNortonI0) = 0.6;
+    c.State(l, kIndStateNortonFlux, 1) = -1e-3 * 0.5;
+    c.Load();
+    ExpectRel(c.State(l, kIndStateNortonZ), 615.0 + 0.5e-3);
+    c.ckt->temp = 300.15;
+    INDtemp(c.ckt);
+    c.Load();
+    ExpectRel(c.State(l, kIndStateNortonZ), 500.0 + 0.5e-3);
+}
+
 TYPED_TEST(Inductor, BranchTransientCompanion) {
     IndCircuit<TypeParam> c;
     auto& l = c.Ind(L"l1", L"a", L"b", 1e-3);
