@@ -152,7 +152,7 @@ template <class T> MatrixElement<T>* ElementOf(typename T::Real* real) {
     return reinterpret_cast<MatrixElement<T>*>(real);
 }
 
-template <class T> int RunFactorListComplex(SparseState<T>& g, MatrixFrame<T>& frame) {
+template <class T, bool Forward> int RunFactorListComplex(SparseState<T>& g, MatrixFrame<T>& frame) {
     using Real = typename T::Real;
     const OperationRecord<T>* op = g.FactorOps;
     const OperationRecord<T>* end = op + g.FactorOpCount;
@@ -162,6 +162,7 @@ template <class T> int RunFactorListComplex(SparseState<T>& g, MatrixFrame<T>& f
         if (op->Kind == 2) {
             if (a->Real == 0 && a->Imag == 0) return SingularAtStep(frame, static_cast<std::int32_t>(op->Count));
             ComplexReciprocal(a->Real, a->Imag, a->Real, a->Imag);
+            if constexpr (Forward) ForwardStepComplex(frame, static_cast<std::int32_t>(op->Count));
             continue;
         }
         MatrixElement<T>* b = ElementOf<T>(op->B);
@@ -461,9 +462,10 @@ template <class T> int FactorRealByMethod(SparseState<T>& g, MatrixFrame<T>& fra
     return RunFactorForm(g, frame, false);
 }
 
-template <class T> int FactorComplexByList(SparseState<T>& g, MatrixFrame<T>& frame) {
-    if (CompiledFor(g, frame) && g.FactorOpCount > 0) return RunFactorListComplex(g, frame);
-    return RefactorDirectComplex(frame);
+template <class T> int FactorComplexByList(SparseState<T>& g, MatrixFrame<T>& frame, bool forward) {
+    if (CompiledFor(g, frame) && g.FactorOpCount > 0)
+        return forward ? RunFactorListComplex<T, true>(g, frame) : RunFactorListComplex<T, false>(g, frame);
+    return RefactorDirectComplex(frame, forward);
 }
 
 template <class T> void SolveRealByMethod(SparseState<T>& g, MatrixFrame<T>& frame) {
@@ -514,7 +516,7 @@ template <class T> void SolveRealByMethod(SparseState<T>& g, MatrixFrame<T>& fra
     template void MatrixCompilerCompile(SparseState<T>&, MatrixFrame<T>&);                                 \
     template void MatrixCompilerPrepare(SparseState<T>&, MatrixFrame<T>&);                                 \
     template int FactorRealByMethod(SparseState<T>&, MatrixFrame<T>&);                                     \
-    template int FactorComplexByList(SparseState<T>&, MatrixFrame<T>&);                                    \
+    template int FactorComplexByList(SparseState<T>&, MatrixFrame<T>&, bool);                                \
     template void SolveRealByMethod(SparseState<T>&, MatrixFrame<T>&);
 TARVEX_COMPILED_CODE(solver_traits::Binary64T)
 TARVEX_COMPILED_CODE(solver_traits::Binary80T)
