@@ -58,14 +58,21 @@ template <class T> void spSolveComplexBackward(MatrixFrame<T>* frame, typename T
     using Real = typename T::Real;
     MatrixFrame<T>& m = *frame;
     auto* x = m.ComplexIntermediate.data();
+    // The entry just solved is the one the next row most often needs: it is taken
+    // from registers rather than through memory.
+    Real lastR = 0, lastI = 0;
     for (std::int32_t i = m.Size; i >= 1; --i) {
         Real tr = x[i][0], ti = x[i][1];
         for (MatrixElement<T>* e = m.Diag[i]->NextInRow; e; e = e->NextInRow) {
-            const auto& v = x[e->Col];
-            tr -= e->Real * v[0] - e->Imag * v[1];
-            ti -= e->Real * v[1] + e->Imag * v[0];
+            const bool last = e->Col == i + 1;
+            const Real v0 = last ? lastR : x[e->Col][0];
+            const Real v1 = last ? lastI : x[e->Col][1];
+            tr -= e->Real * v0 - e->Imag * v1;
+            ti -= e->Real * v1 + e->Imag * v0;
         }
         x[i] = {tr, ti};
+        lastR = tr;
+        lastI = ti;
     }
     for (std::int32_t i = m.Size; i >= 1; --i) {
         std::int32_t ext = m.IntToExtColMap[i];

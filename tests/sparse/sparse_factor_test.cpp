@@ -293,8 +293,11 @@ TYPED_TEST(SparseFactor, FactorWithForwardStepsMatchesFactorThenSolve) {
         {"all zero", &fiveNodes, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {}},
         {"singular part way", &full, {0, 1, -2, 0.5}, {0, 0.25, 3, -1}, {{4, 2.0}}},
     };
+    // Each case's answer by the direct method, which every list must give to the bit.
+    std::vector<std::vector<Real>> directRe(cases.size()), directIm(cases.size());
     for (int f : {0, 1, 2}) {
-        for (const Case& c : cases) {
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const Case& c = cases[k];
             SCOPED_TRACE(testing::Message() << "method " << f << ", " << c.name);
             SolverGlobals<T>& g = GlobalsWithMethods<T>(f, 2);
             TestMatrix<T> plain(*c.entries, 1), fused(*c.entries, 1);
@@ -319,7 +322,13 @@ TYPED_TEST(SparseFactor, FactorWithForwardStepsMatchesFactorThenSolve) {
             ASSERT_EQ(plainResult, 0);
             spSolveComplex(plain.frame(), re1.data(), im1.data());
             spSolveComplexBackward(fused.frame(), re2.data(), im2.data());
+            if (f == 0) {
+                directRe[k] = re1;
+                directIm[k] = im1;
+            }
             for (std::size_t i = 0; i < re1.size(); ++i) {
+                EXPECT_EQ(re1[i], directRe[k][i]) << i;
+                EXPECT_EQ(im1[i], directIm[k][i]) << i;
                 EXPECT_EQ(re2[i], re1[i]) << i;
                 EXPECT_EQ(im2[i], im1[i]) << i;
             }
