@@ -72,6 +72,7 @@ template <class T> void NIreinit(CKTcircuit<T>& circuit) {
 
 template <class T> int NIacIterWithLoad(CKTcircuit<T>& circuit, const std::function<void()>& load) {
     MatrixFrame<T>* matrix = circuit.matrix;
+    bool forwardDone = false;
     for (;;) {
         circuit.nonConvergence.store(0);
         load();
@@ -82,16 +83,21 @@ template <class T> int NIacIterWithLoad(CKTcircuit<T>& circuit, const std::funct
             error = spOrderAndFactor<T>(matrix, nullptr, 1, circuit.CKTpivotRelTol, circuit.CKTpivotAbsTol);
             circuit.CKTniState &= ~kNiAcReorder;
         } else {
-            error = spFactor(*circuit.owner, matrix);
+            // The refactorisation takes the forward substitution along.
+            error = spFactorForwardComplex(*circuit.owner, matrix, circuit.rhs.data(), circuit.CKTirhs.data());
             if (error == 8) {
                 circuit.CKTniState |= kNiAcReorder;
                 continue;
             }
+            forwardDone = true;
         }
         if (error != 0) return error;
         break;
     }
-    spSolveComplex(matrix, circuit.rhs.data(), circuit.CKTirhs.data());
+    if (forwardDone)
+        spSolveComplexBackward(matrix, circuit.rhs.data(), circuit.CKTirhs.data());
+    else
+        spSolveComplex(matrix, circuit.rhs.data(), circuit.CKTirhs.data());
     circuit.rhs[0] = circuit.CKTrhsOld[0] = 0;
     circuit.CKTirhs[0] = circuit.CKTirhsOld[0] = 0;
     RequireFiniteSolution(circuit);

@@ -152,27 +152,59 @@ template <class T> MatrixElement<T>* ElementOf(typename T::Real* real) {
     return reinterpret_cast<MatrixElement<T>*>(real);
 }
 
-template <class T> int RunFactorListComplex(SparseState<T>& g, MatrixFrame<T>& frame) {
+// The pivot chain runs through memory twice a step: an update stores the diagonal
+// that the step's reciprocal then reads, and the reciprocal stores the pivot that
+// the next column's multiplier reads. Both values are also kept in registers and
+// used from there when the next record addresses them, which takes the stores'
+// forwarding off the chain.
+template <class T, bool Forward> int RunFactorListComplex(SparseState<T>& g, MatrixFrame<T>& frame) {
     using Real = typename T::Real;
     const OperationRecord<T>* op = g.FactorOps;
     const OperationRecord<T>* end = op + g.FactorOpCount;
     Real mr = 0, mi = 0;
+    const Real* updatedAt = nullptr; // the last update's target, and its new value
+    Real updatedR = 0, updatedI = 0;
+    const Real* pivotAt = nullptr; // the last reciprocal pivot, and its value
+    Real pivotR = 0, pivotI = 0;
     for (; op != end; ++op) {
         MatrixElement<T>* a = ElementOf<T>(op->A);
         if (op->Kind == 2) {
-            if (a->Real == 0 && a->Imag == 0) return SingularAtStep(frame, static_cast<std::int32_t>(op->Count));
-            ComplexReciprocal(a->Real, a->Imag, a->Real, a->Imag);
+            Real ar, ai;
+            if (op->A == updatedAt) {
+                ar = updatedR;
+                ai = updatedI;
+            } else {
+                ar = a->Real;
+                ai = a->Imag;
+            }
+            if (ar == 0 && ai == 0) return SingularAtStep(frame, static_cast<std::int32_t>(op->Count));
+            ComplexReciprocal(ar, ai, pivotR, pivotI);
+            a->Real = pivotR;
+            a->Imag = pivotI;
+            pivotAt = op->A;
+            if constexpr (Forward) ForwardStepComplex(frame, static_cast<std::int32_t>(op->Count));
             continue;
         }
         MatrixElement<T>* b = ElementOf<T>(op->B);
+        Real br, bi;
+        if (op->B == pivotAt) {
+            br = pivotR;
+            bi = pivotI;
+        } else {
+            br = b->Real;
+            bi = b->Imag;
+        }
         if (op->Kind == 0) {
-            mr = a->Real * b->Real - a->Imag * b->Imag;
-            mi = a->Real * b->Imag + a->Imag * b->Real;
+            mr = a->Real * br - a->Imag * bi;
+            mi = a->Real * bi + a->Imag * br;
             a->Real = mr;
             a->Imag = mi;
         } else {
-            a->Real -= mr * b->Real - mi * b->Imag;
-            a->Imag -= mr * b->Imag + mi * b->Real;
+            updatedR = a->Real - (mr * br - mi * bi);
+            updatedI = a->Imag - (mr * bi + mi * br);
+            a->Real = updatedR;
+            a->Imag = updatedI;
+            updatedAt = op->A;
         }
     }
     return 0;
@@ -461,9 +493,10 @@ template <class T> int FactorRealByMethod(SparseState<T>& g, MatrixFrame<T>& fra
     return RunFactorForm(g, frame, false);
 }
 
-template <class T> int FactorComplexByList(SparseState<T>& g, MatrixFrame<T>& frame) {
-    if (CompiledFor(g, frame) && g.FactorOpCount > 0) return RunFactorListComplex(g, frame);
-    return RefactorDirectComplex(frame);
+template <class T> int FactorComplexByList(SparseState<T>& g, MatrixFrame<T>& frame, bool forward) {
+    if (CompiledFor(g, frame) && g.FactorOpCount > 0)
+        return forward ? RunFactorListComplex<T, true>(g, frame) : RunFactorListComplex<T, false>(g, frame);
+    return RefactorDirectComplex(frame, forward);
 }
 
 template <class T> void SolveRealByMethod(SparseState<T>& g, MatrixFrame<T>& frame) {
@@ -514,7 +547,7 @@ template <class T> void SolveRealByMethod(SparseState<T>& g, MatrixFrame<T>& fra
     template void MatrixCompilerCompile(SparseState<T>&, MatrixFrame<T>&);                                 \
     template void MatrixCompilerPrepare(SparseState<T>&, MatrixFrame<T>&);                                 \
     template int FactorRealByMethod(SparseState<T>&, MatrixFrame<T>&);                                     \
-    template int FactorComplexByList(SparseState<T>&, MatrixFrame<T>&);                                    \
+    template int FactorComplexByList(SparseState<T>&, MatrixFrame<T>&, bool);                                \
     template void SolveRealByMethod(SparseState<T>&, MatrixFrame<T>&);
 TARVEX_COMPILED_CODE(solver_traits::Binary64T)
 TARVEX_COMPILED_CODE(solver_traits::Binary80T)

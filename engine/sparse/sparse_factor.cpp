@@ -159,7 +159,9 @@ template <class T> int RefactorDirectReal(MatrixFrame<T>& frame) {
     return 0;
 }
 
-template <class T> int RefactorDirectComplex(MatrixFrame<T>& frame) {
+namespace {
+
+template <class T, bool Forward> int RefactorDirectComplexSteps(MatrixFrame<T>& frame) {
     using Real = typename T::Real;
     MatrixElement<T>** scatter = frame.ScatterPointers.data();
     for (std::int32_t s = 2; s <= frame.Size; ++s) {
@@ -179,13 +181,22 @@ template <class T> int RefactorDirectComplex(MatrixFrame<T>& frame) {
         MatrixElement<T>* d = frame.Diag[s];
         if (d->Real == 0 && d->Imag == 0) return SingularAtStep(frame, s);
         ComplexReciprocal(d->Real, d->Imag, d->Real, d->Imag);
+        if constexpr (Forward) ForwardStepComplex(frame, s);
     }
     return 0;
 }
 
-template <class T> int spFactor(SparseState<T>& g, MatrixFrame<T>* frame) {
-    MatrixFrame<T>& m = *frame;
-    if (m.NeedsOrdering) return spOrderAndFactor<T>(frame, nullptr, 1, 0.0, 0.0);
+} // namespace
+
+template <class T> int RefactorDirectComplex(MatrixFrame<T>& frame, bool forward) {
+    return forward ? RefactorDirectComplexSteps<T, true>(frame) : RefactorDirectComplexSteps<T, false>(frame);
+}
+
+namespace {
+
+// The refactorisation of a frame whose order stands; with `forward` (complex only),
+// ComplexIntermediate takes the forward substitution as the columns are finished.
+template <class T> int RefactorInOrder(SparseState<T>& g, MatrixFrame<T>& m, bool forward) {
     if ((g.compileMatrix1 != 0 || g.compileMatrix2 != 0) && !CompiledFor(g, m)) MatrixCompilerPrepare(g, m);
 
     int result = 0;
@@ -194,7 +205,8 @@ template <class T> int spFactor(SparseState<T>& g, MatrixFrame<T>* frame) {
         if (m.Complex) {
             if (!first || (first->Real == 0 && first->Imag == 0)) return SingularAtStep(m, 1);
             ComplexReciprocal(first->Real, first->Imag, first->Real, first->Imag);
-            result = FactorComplexByList(g, m);
+            if (forward) ForwardStepComplex(m, 1);
+            result = FactorComplexByList(g, m, forward);
         } else {
             if (!first || first->Real == 0) return SingularAtStep(m, 1);
             first->Real = 1 / first->Real;
@@ -210,6 +222,33 @@ template <class T> int spFactor(SparseState<T>& g, MatrixFrame<T>* frame) {
     return 0;
 }
 
+} // namespace
+
+template <class T> int spFactor(SparseState<T>& g, MatrixFrame<T>* frame) {
+    MatrixFrame<T>& m = *frame;
+    if (m.NeedsOrdering) return spOrderAndFactor<T>(frame, nullptr, 1, 0.0, 0.0);
+    return RefactorInOrder(g, m, false);
+}
+
+// Running each column's forward step while the next columns factor lets the two
+// dependency chains overlap, and reads each finished column while it is still in
+// cache.
+template <class T>
+int spFactorForwardComplex(SparseState<T>& g, MatrixFrame<T>* frame, const typename T::Real* re,
+                           const typename T::Real* im) {
+    MatrixFrame<T>& m = *frame;
+    if (m.NeedsOrdering || !m.Complex) {
+        const int result = spFactor(g, frame);
+        if (result == 0) {
+            LoadComplexIntermediate(m, re, im);
+            for (std::int32_t i = 1; i <= m.Size; ++i) ForwardStepComplex(m, i);
+        }
+        return result;
+    }
+    LoadComplexIntermediate(m, re, im);
+    return RefactorInOrder(g, m, true);
+}
+
 #define TARVEX_SPARSE_FACTOR(T)                                                                              \
     template int spOrderAndFactor(MatrixFrame<T>*, typename T::Real*, std::int32_t, typename T::Real,         \
                                   typename T::Real);                                                         \
@@ -217,8 +256,10 @@ template <class T> int spFactor(SparseState<T>& g, MatrixFrame<T>* frame) {
     template void EliminateComplex(MatrixFrame<T>&, MatrixElement<T>*);                                      \
     template int SingularAtStep(MatrixFrame<T>&, std::int32_t);                                              \
     template int RefactorDirectReal(MatrixFrame<T>&);                                                        \
-    template int RefactorDirectComplex(MatrixFrame<T>&);                                                     \
-    template int spFactor(SparseState<T>&, MatrixFrame<T>*);
+    template int RefactorDirectComplex(MatrixFrame<T>&, bool);                                               \
+    template int spFactor(SparseState<T>&, MatrixFrame<T>*);                                                 \
+    template int spFactorForwardComplex(SparseState<T>&, MatrixFrame<T>*, const typename T::Real*,             \
+                                        const typename T::Real*);
 TARVEX_SPARSE_FACTOR(solver_traits::Binary64T)
 TARVEX_SPARSE_FACTOR(solver_traits::Binary80T)
 

@@ -83,10 +83,34 @@ MatrixElement<T>* InsertFillinAt(MatrixFrame<T>& frame, std::int32_t row, std::i
 // The element (i, i) found again in column i, or null.
 template <class T> MatrixElement<T>* FindDiagonal(MatrixFrame<T>& frame, std::int32_t i);
 
+// One step of the complex forward substitution on ComplexIntermediate: entry i is
+// multiplied by its reciprocal pivot and eliminated from the rows below it; a zero
+// entry is skipped. It needs only column i of the factors, so a refactorisation can
+// run it as soon as that column is finished. Inlined: called once per step.
+template <class T> [[gnu::always_inline]] inline void ForwardStepComplex(MatrixFrame<T>& frame, std::int32_t i) {
+    using Real = typename T::Real;
+    auto* x = frame.ComplexIntermediate.data();
+    Real tr = x[i][0], ti = x[i][1];
+    if (tr == 0 && ti == 0) return;
+    MatrixElement<T>* d = frame.Diag[i];
+    Real r = tr * d->Real - ti * d->Imag;
+    Real s = tr * d->Imag + ti * d->Real;
+    x[i] = {r, s};
+    for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) {
+        x[e->Row][0] -= r * e->Real - s * e->Imag;
+        x[e->Row][1] -= r * e->Imag + s * e->Real;
+    }
+}
+
+// The complex right-hand side into ComplexIntermediate, by internal row.
+template <class T>
+void LoadComplexIntermediate(MatrixFrame<T>& frame, const typename T::Real* re, const typename T::Real* im);
+
 // Direct refactorisation over the lists, after the first pivot has been inverted;
-// 0 or 8 with the singular location set.
+// 0 or 8 with the singular location set. With `forward`, the complex one runs each
+// column's forward substitution step right after the column.
 template <class T> int RefactorDirectReal(MatrixFrame<T>& frame);
-template <class T> int RefactorDirectComplex(MatrixFrame<T>& frame);
+template <class T> int RefactorDirectComplex(MatrixFrame<T>& frame, bool forward);
 // Marks a zero pivot at internal step s.
 template <class T> int SingularAtStep(MatrixFrame<T>& frame, std::int32_t step);
 // Direct forward and back substitution on the frame's Intermediate.
@@ -98,7 +122,7 @@ template <class T> bool CompiledFor(const SparseState<T>& g, const MatrixFrame<T
 template <class T> void MatrixCompilerPrepare(SparseState<T>& g, MatrixFrame<T>& frame);
 template <class T> void MatrixCompilerCompile(SparseState<T>& g, MatrixFrame<T>& frame);
 template <class T> int FactorRealByMethod(SparseState<T>& g, MatrixFrame<T>& frame);
-template <class T> int FactorComplexByList(SparseState<T>& g, MatrixFrame<T>& frame);
+template <class T> int FactorComplexByList(SparseState<T>& g, MatrixFrame<T>& frame, bool forward);
 template <class T> void SolveRealByMethod(SparseState<T>& g, MatrixFrame<T>& frame);
 
 } // namespace tarvex

@@ -132,6 +132,11 @@ template <class T>
 int spOrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t diagPivoting,
                      typename T::Real relThreshold, typename T::Real absThreshold);
 template <class T> int spFactor(SparseState<T>& g, MatrixFrame<T>* frame);
+// spFactor of a complex matrix together with the forward substitution of (re, im)
+// (vectors by external number); spSolveComplexBackward then completes the solve.
+template <class T>
+int spFactorForwardComplex(SparseState<T>& g, MatrixFrame<T>* frame, const typename T::Real* re,
+                           const typename T::Real* im);
 template <class T> void CreateInternalVectors(MatrixFrame<T>& frame);
 template <class T> void ExchangeRows(MatrixFrame<T>& frame, std::int32_t a, std::int32_t b);
 template <class T> void ExchangeColumns(MatrixFrame<T>& frame, std::int32_t a, std::int32_t b);
@@ -146,6 +151,7 @@ typename T::Real LargestInColumnExcluding(const MatrixFrame<T>& frame, const Mat
 // Substitution (vectors indexed by external number).
 template <class T> void spSolve(SparseState<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs);
 template <class T> void spSolveComplex(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im);
+template <class T> void spSolveComplexBackward(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im);
 template <class T> void spSolveTransposed(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im);
 
 // MNA preordering and deletion.

@@ -45,40 +45,47 @@ template <class T> void spSolve(SparseState<T>& g, MatrixFrame<T>* frame, typena
     for (std::int32_t i = m.Size; i >= 1; --i) rhs[m.IntToExtColMap[i]] = x[i];
 }
 
-template <class T> void spSolveComplex(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im) {
+template <class T>
+void LoadComplexIntermediate(MatrixFrame<T>& frame, const typename T::Real* re, const typename T::Real* im) {
+    auto* x = frame.ComplexIntermediate.data();
+    for (std::int32_t i = frame.Size; i >= 1; --i) {
+        std::int32_t ext = frame.IntToExtRowMap[i];
+        x[i] = {re[ext], im[ext]};
+    }
+}
+
+template <class T> void spSolveComplexBackward(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im) {
     using Real = typename T::Real;
     MatrixFrame<T>& m = *frame;
     auto* x = m.ComplexIntermediate.data();
-    for (std::int32_t i = m.Size; i >= 1; --i) {
-        std::int32_t ext = m.IntToExtRowMap[i];
-        x[i] = {re[ext], im[ext]};
-    }
-    for (std::int32_t i = 1; i <= m.Size; ++i) {
-        Real tr = x[i][0], ti = x[i][1];
-        if (tr == 0 && ti == 0) continue;
-        MatrixElement<T>* d = m.Diag[i];
-        Real r = tr * d->Real - ti * d->Imag;
-        Real s = tr * d->Imag + ti * d->Real;
-        x[i] = {r, s};
-        for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) {
-            x[e->Row][0] -= r * e->Real - s * e->Imag;
-            x[e->Row][1] -= r * e->Imag + s * e->Real;
-        }
-    }
+    // The entry just solved is the one the next row most often needs: it is taken
+    // from registers rather than through memory.
+    Real lastR = 0, lastI = 0;
     for (std::int32_t i = m.Size; i >= 1; --i) {
         Real tr = x[i][0], ti = x[i][1];
         for (MatrixElement<T>* e = m.Diag[i]->NextInRow; e; e = e->NextInRow) {
-            const auto& v = x[e->Col];
-            tr -= e->Real * v[0] - e->Imag * v[1];
-            ti -= e->Real * v[1] + e->Imag * v[0];
+            const bool last = e->Col == i + 1;
+            const Real v0 = last ? lastR : x[e->Col][0];
+            const Real v1 = last ? lastI : x[e->Col][1];
+            tr -= e->Real * v0 - e->Imag * v1;
+            ti -= e->Real * v1 + e->Imag * v0;
         }
         x[i] = {tr, ti};
+        lastR = tr;
+        lastI = ti;
     }
     for (std::int32_t i = m.Size; i >= 1; --i) {
         std::int32_t ext = m.IntToExtColMap[i];
         re[ext] = x[i][0];
         im[ext] = x[i][1];
     }
+}
+
+template <class T> void spSolveComplex(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im) {
+    MatrixFrame<T>& m = *frame;
+    LoadComplexIntermediate(m, re, im);
+    for (std::int32_t i = 1; i <= m.Size; ++i) ForwardStepComplex(m, i);
+    spSolveComplexBackward(frame, re, im);
 }
 
 template <class T> void spSolveTransposed(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im) {
@@ -117,6 +124,8 @@ template <class T> void spSolveTransposed(MatrixFrame<T>* frame, typename T::Rea
 #define TARVEX_SPARSE_SOLVE(T)                                                                               \
     template void SolveDirectReal(MatrixFrame<T>&);                                                          \
     template void spSolve(SparseState<T>&, MatrixFrame<T>*, typename T::Real*);                            \
+    template void LoadComplexIntermediate(MatrixFrame<T>&, const typename T::Real*, const typename T::Real*); \
+    template void spSolveComplexBackward(MatrixFrame<T>*, typename T::Real*, typename T::Real*);             \
     template void spSolveComplex(MatrixFrame<T>*, typename T::Real*, typename T::Real*);                     \
     template void spSolveTransposed(MatrixFrame<T>*, typename T::Real*, typename T::Real*);
 TARVEX_SPARSE_SOLVE(solver_traits::Binary64T)

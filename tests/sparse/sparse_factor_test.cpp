@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -261,5 +263,75 @@ TYPED_TEST(SparseFactor, IdentityLeavesTheRightHandSideAlone) {
         EXPECT_EQ(x[1], 1.5);
         EXPECT_EQ(x[3], -2);
         EXPECT_EQ(x[4], 0);
+    }
+}
+
+// The refactorisation that carries the forward substitution along gives the bits of a
+// refactorisation followed by the whole solve: by the list and directly, with zero
+// entries that the forward pass skips, and with a pivot that vanishes part way.
+TYPED_TEST(SparseFactor, FactorWithForwardStepsMatchesFactorThenSolve) {
+    using T = TypeParam;
+    using Real = typename T::Real;
+    const std::vector<Entry> fiveNodes{{1, 1, 2.0, 0.5},  {1, 2, 1.0, 0.0},   {1, 4, -0.5, 0.25}, {2, 1, 1.0, 0.0},
+                                       {2, 2, 3.0, -1.0}, {2, 3, 1.0, 0.5},   {3, 2, 1.0, 0.0},   {3, 3, 4.0, 2.0},
+                                       {3, 5, 0.75, 0.0}, {4, 1, 0.5, -0.25}, {4, 4, 5.0, 0.0},   {4, 5, 1.0, 1.0},
+                                       {5, 3, 0.25, 0.0}, {5, 4, 1.0, -1.0},  {5, 5, 6.0, 0.5}};
+    // Full 3 x 3; restamped with row 2 twice row 1, whatever the order, one row becomes
+    // exactly zero after the first eliminations.
+    const std::vector<Entry> full{{1, 1, 2.0}, {1, 2, 1.0}, {1, 3, 1.0}, {2, 1, 4.0}, {2, 2, 5.0},
+                                  {2, 3, 2.0}, {3, 1, 1.0}, {3, 2, 1.0}, {3, 3, 4.0}};
+    struct Case {
+        const char* name;
+        const std::vector<Entry>* entries;
+        std::vector<double> re, im;
+        std::vector<std::pair<std::size_t, double>> restamp; // entry, new value
+    };
+    const std::vector<Case> cases{
+        {"full", &fiveNodes, {0, 1, -2, 0.5, 3, -1}, {0, 0.25, 3, -1, 0, 2}, {{4, 2.5}}},
+        {"first zero", &fiveNodes, {0, 0, -2, 0.5, 3, -1}, {0, 0, 3, -1, 0, 2}, {}},
+        {"middle zero", &fiveNodes, {0, 1, -2, 0, 3, -1}, {0, 0.25, 3, 0, 0, 2}, {}},
+        {"all zero", &fiveNodes, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {}},
+        {"singular part way", &full, {0, 1, -2, 0.5}, {0, 0.25, 3, -1}, {{4, 2.0}}},
+    };
+    // Each case's answer by the direct method, which every list must give to the bit.
+    std::vector<std::vector<Real>> directRe(cases.size()), directIm(cases.size());
+    for (int f : {0, 1, 2}) {
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const Case& c = cases[k];
+            SCOPED_TRACE(testing::Message() << "method " << f << ", " << c.name);
+            SolverGlobals<T>& g = GlobalsWithMethods<T>(f, 2);
+            TestMatrix<T> plain(*c.entries, 1), fused(*c.entries, 1);
+            ASSERT_EQ(spFactor(g, plain.frame()), 0);
+            ASSERT_EQ(spFactor(g, fused.frame()), 0);
+            for (TestMatrix<T>* m : {&plain, &fused}) {
+                for (auto [entry, value] : c.restamp) m->SetValue(entry, value);
+                m->Stamp();
+            }
+            std::vector<Real> re1(c.re.begin(), c.re.end()), im1(c.im.begin(), c.im.end());
+            std::vector<Real> re2 = re1, im2 = im1;
+            const int plainResult = spFactor(g, plain.frame());
+            const int fusedResult = spFactorForwardComplex(g, fused.frame(), re2.data(), im2.data());
+            ASSERT_EQ(fusedResult, plainResult);
+            if (c.entries == &full) {
+                EXPECT_EQ(plainResult, 8);
+                EXPECT_NE(plain->SingularRow, plain->IntToExtRowMap[1]); // not the first pivot
+                EXPECT_EQ(fused->SingularRow, plain->SingularRow);
+                EXPECT_EQ(fused->SingularCol, plain->SingularCol);
+                continue;
+            }
+            ASSERT_EQ(plainResult, 0);
+            spSolveComplex(plain.frame(), re1.data(), im1.data());
+            spSolveComplexBackward(fused.frame(), re2.data(), im2.data());
+            if (f == 0) {
+                directRe[k] = re1;
+                directIm[k] = im1;
+            }
+            for (std::size_t i = 0; i < re1.size(); ++i) {
+                EXPECT_EQ(re1[i], directRe[k][i]) << i;
+                EXPECT_EQ(im1[i], directIm[k][i]) << i;
+                EXPECT_EQ(re2[i], re1[i]) << i;
+                EXPECT_EQ(im2[i], im1[i]) << i;
+            }
+        }
     }
 }
