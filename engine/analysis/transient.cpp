@@ -133,7 +133,7 @@ int RunTimeLoop(CKTcircuit<T>* ckt, TRANan<T>& job, DCTranState<T>& s, double st
 
 // uic: the state at time 0 is the one the initial conditions give. Charges and
 // fluxes are held at the values the start load took from them by a backward
-// Euler step far shorter than the first step of the run, sources at their
+// Euler step shorter than the first step of the run, sources at their
 // values at 0; everything else is solved around them. The first step still
 // starts from the start load: its states and vectors are kept and come back
 // once the point at 0 is written. If that solve fails, the point holds the .ic
@@ -148,15 +148,23 @@ template <class T> void SolveUicStartState(CKTcircuit<T>* ckt, DCTranState<T>& s
     s.restoreStartLoad = 1;
 
     const double runDelta = AsSingle(std::min(ckt->CKTfinalTime / 50, ckt->CKTstep) / 10);
-    ckt->order = 1;
-    ckt->CKTdeltaOld.fill(ckt->CKTstepCeiling);
-    ckt->CKTdelta = ckt->CKTdeltaOld[0] = std::max(1e-2 * runDelta, 2 * ckt->CKTdelmin);
-    NIcomCof(ckt);
-    ckt->mode = keep | MODETRAN | MODEINITTRAN;
-    if (ckt->matrix->Size != 0 && NIiter(ckt, static_cast<unsigned>(std::max(ckt->CKTtranMaxIter, 1))) == 0)
-        return;
+    // The shorter the step, the larger the rounding noise of a charge's current
+    // (a charge difference of a few units in its last place over the step): a
+    // step that makes it outgrow a device's convergence tolerance is taken ten
+    // times longer, up to the run's own first step.
+    for (const double fraction : {1e-2, 1e-1, 1.0}) {
+        if (ckt->matrix->Size == 0) break;
+        ckt->order = 1;
+        ckt->CKTdeltaOld.fill(ckt->CKTstepCeiling);
+        ckt->CKTdelta = ckt->CKTdeltaOld[0] = std::max(fraction * runDelta, 2 * ckt->CKTdelmin);
+        NIcomCof(ckt);
+        ckt->mode = keep | MODETRAN | MODEINITTRAN;
+        if (NIiter(ckt, static_cast<unsigned>(std::max(ckt->CKTtranMaxIter, 1))) == 0) return;
+        ckt->states = s.startStates;
+        ckt->rhs = s.startRhs;
+        ckt->CKTrhsOld = s.startRhsOld;
+    }
 
-    ckt->states = s.startStates;
     std::fill(ckt->CKTrhsOld.begin(), ckt->CKTrhsOld.end(), R(0));
     for (const CKTnode<T>& node : ckt->CKTnodes)
         if ((node.flags & kNodeIcGiven) && node.number < ckt->CKTrhsOld.size())
