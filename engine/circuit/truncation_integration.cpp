@@ -3,6 +3,7 @@
 // runs in the number type's own precision (long double for extended precision).
 #include "engine/circuit/truncation_integration.h"
 
+#include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
 
 #include <algorithm>
@@ -22,40 +23,6 @@ constexpr std::array<double, 6> kGearFactor{0.5,   0.2222222222222222, 0.1363636
                                             0.096, 0.07299270073,      0.0583090379};
 template <class T>
 constexpr std::array<double, 2> kTrapFactor{0.5, T::kExtended ? 1.0 / 12.0 : 0.0833333333333333};
-
-enum class IntegrateRule { Companion, StateOnly };
-
-// The current of the charge at qcap from the charge history; the companion form
-// and the state-only forms differ only where the method or order is unusual.
-template <class T> void IntegrateCharge(CKTcircuit<T>* circuit, int qcap, IntegrateRule rule) {
-    using R = RealOf<T>;
-    const auto q = static_cast<std::size_t>(qcap);
-    std::vector<R>& s0 = circuit->states[0];
-    const std::vector<R>& s1 = circuit->states[1];
-    const auto& ag = circuit->CKTag;
-    const bool companion = rule == IntegrateRule::Companion;
-    int method = circuit->method;
-    if (method != 1 && method != 2) {
-        if (companion) return;
-        method = 2;
-    }
-    if (method == 1) {
-        if (circuit->order == 1) {
-            s0[q + 1] = R(ag[0]) * s0[q] + R(ag[1]) * s1[q];
-        } else if (circuit->order == 2 || !companion) {
-            s0[q + 1] = R(ag[0]) * (s0[q] - s1[q]) - R(ag[1]) * s1[q + 1];
-        }
-        return;
-    }
-    if (circuit->order == 1) {
-        s0[q + 1] = R(ag[1]) * s1[q] + R(ag[0]) * s0[q];
-    } else if (circuit->order == 2) {
-        const std::vector<R>& s2 = circuit->states[2];
-        s0[q + 1] = R(ag[2]) * s2[q] + R(ag[1]) * s1[q] + R(ag[0]) * s0[q];
-    } else {
-        s0[q + 1] = 0;
-    }
-}
 
 // The highest divided difference of the charge history at slot q, over the
 // steps deltaOld[0..order]: each level divides the differences of the level
@@ -141,13 +108,7 @@ RealOf<T> TruncationBound(int qcap, const CKTcircuit<T>* circuit, double reltol,
 
 template <class T>
 void NIintegrate(CKTcircuit<T>* circuit, RealOf<T>* geq, RealOf<T>* ceq, RealOf<T> capacitance, int qcap) {
-    using R = RealOf<T>;
-    IntegrateCharge(circuit, qcap, IntegrateRule::Companion);
-    const auto q = static_cast<std::size_t>(qcap);
-    const R ag0 = R(circuit->CKTag[0]);
-    const std::vector<R>& s0 = circuit->states[0];
-    *ceq = s0[q + 1] - ag0 * s0[q];
-    *geq = ag0 * capacitance;
+    IntegrateCompanion(circuit, geq, ceq, capacitance, qcap);
 }
 
 template <class T>

@@ -3,11 +3,17 @@
 // shunt) is reduced at every load to a Norton pair i = Gb v + Ib kept in the
 // states, so the stamp is that of a plain capacitor. Nothing is allocated per call.
 #include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/vsrc/vsrc_stamps.h"
 #include "engine/netlist/solver_globals.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace tarvex {
 
@@ -20,6 +26,231 @@ template <class T> typename T::Real Drop(const std::vector<typename T::Real>& v,
 // The conductance that holds the terminals at `ic`: through rser, or 1 milliohm.
 template <class R> R HoldingConductance(R rser) { return rser > R(0) ? R(1) / rser : R(1000); }
 
+// Instances ahead whose records the load asks the cache for.
+constexpr std::size_t kCapPrefetchDistance = 16;
+
+// The load's view of the pass: mode bits and state vectors, the same for every instance.
+template <class T> struct CapLoadPass {
+    using R = typename T::Real;
+    CKTcircuit<T>* circuit;
+    std::uint32_t mode;
+    std::vector<R>& rhs;
+    std::vector<R>& s0;
+    std::vector<R>& s1;
+    bool pred;
+    bool initTran;
+    bool dynamic;
+};
+
+// A capacitor without series branch or parallel capacitance, on a fixed model
+// with positive m: its companion pair is the capacitance's own, and its stored
+// series resistance is rser itself (a signed zero over a positive m keeps its sign).
+template <class T> bool PlainCapacitor(const CAPinstance<T>& here, const CAPmodel<T>& model) {
+    using R = typename T::Real;
+    return here.rser == R(0) && here.lser == R(0) && !here.cparGiven && !model.voltageDependent &&
+           here.m > R(0);
+}
+
+// Transient points after the first: the load then never starts from `ic` and
+// never copies the states into the previous point's.
+inline bool SteadyTransient(std::uint32_t mode) {
+    return (mode & MODETRAN) && !(mode & (MODEDC | MODEINITTRAN));
+}
+
+template <class T>
+[[gnu::always_inline]] inline void StampCapacitor(DeferredStamps<T>& stamps, CAPinstance<T>& here,
+                                                  std::vector<typename T::Real>& rhs, typename T::Real gt,
+                                                  typename T::Real j) {
+    stamps.Add(here.posPos, gt, here.negNeg, gt);
+    stamps.Add(here.negPos, -gt, here.posNeg, -gt);
+    stamps.Add(&rhs[static_cast<std::size_t>(here.nodes[0])], -j, &rhs[static_cast<std::size_t>(here.nodes[1])], j);
+    here.companionCurrent = j;
+    here.companionConductance = gt;
+}
+
+// The general load of one instance with m != 0, for every mode.
+template <class T>
+void LoadCapacitor(const CapLoadPass<T>& p, DeferredStamps<T>& stamps, CAPinstance<T>& here,
+                   const CAPmodel<T>& model) {
+    using R = typename T::Real;
+    CKTcircuit<T>* circuit = p.circuit;
+    const std::uint32_t mode = p.mode;
+    std::vector<R>& s0 = p.s0;
+    std::vector<R>& s1 = p.s1;
+    const bool pred = p.pred;
+    const bool initTran = p.initTran;
+    const bool dynamic = p.dynamic;
+    const std::size_t s = here.stateIndex;
+    const std::vector<R>& prior = pred ? s1 : s0;
+    R e = prior[s + 6];
+    R rs = prior[s + 7];
+    R gb = prior[s + 8];
+    R ib = prior[s + 9];
+    R g = here.rparConductance;
+    R j = 0;
+
+    if (!(mode & (MODETRAN | MODEAC | MODETRANOP))) {
+        if ((mode & (MODEDCOP | MODEINITTRAN)) && here.IcGiven()) {
+            g = HoldingConductance(here.rser);
+            j = -g * here.ic;
+        }
+    } else {
+        R vc;
+        R i;
+        R vt;
+        const bool fromIc = ((mode & MODEDC) && (mode & MODEINITJCT)) || ((mode & MODEUIC) && initTran) ||
+                            ((initTran || (mode & MODEDC)) && here.IcGiven());
+        if (fromIc) {
+            vc = here.ic;
+            i = 0;
+            vt = here.ic;
+        } else {
+            const R v = Drop(circuit->CKTrhsOld, here);
+            i = gb * v + ib;
+            vc = v + e - i * rs;
+            vt = v;
+        }
+        const R c = here.m * here.capacitance;
+        if (!dynamic) {
+            s0[s] = c * vc;
+            if ((initTran || (mode & MODEDC)) && here.IcGiven()) {
+                g = HoldingConductance(here.rser);
+                j = -g * vc;
+            }
+        } else {
+            if (pred) {
+                s0[s] = s1[s];
+            } else {
+                R q = c * vc;
+                if (model.voltageDependent) q *= R(1) + vc * (model.vc1 / R(2) + vc * model.vc2 / R(3));
+                s0[s] = q;
+                if (initTran)
+                    for (std::size_t n = s; n < s + 10; ++n)
+                        s1[n] = s0[n];
+            }
+            R geq = 0;
+            R ceq = 0;
+            if (model.voltageDependent) {
+                IntegrateCompanion(circuit, &geq, &ceq, c * (R(1) + model.vc1 * vc + model.vc2 * vc * vc),
+                                   static_cast<int>(s));
+                ceq = s0[s + 1] - geq * vc;
+            } else {
+                IntegrateCompanion(circuit, &geq, &ceq, c, static_cast<int>(s));
+            }
+            if (initTran) s1[s + 1] = s0[s + 1];
+
+            const R rser = here.rser / here.m;
+            const R lser = here.lser / here.m;
+            if (lser == R(0)) {
+                // The capacitor's own voltage is v - i rser; the branch's series
+                // resistance must be kept for the next load to recover it.
+                e = 0;
+                rs = rser;
+                if (rser == R(0)) {
+                    gb = geq;
+                    ib = ceq;
+                } else {
+                    gb = geq / (R(1) + geq * rser);
+                    ib = ceq / (R(1) + geq * rser);
+                }
+            } else {
+                const R gs = here.shuntConductance;
+                const R iL = gs == R(0) ? -i : -i - gs * (e + (-i) * (rs - rser));
+                if (pred) {
+                    s0[s + 4] = s1[s + 4];
+                } else {
+                    s0[s + 4] = lser * iL;
+                    if (initTran) s1[s + 4] = s0[s + 4];
+                }
+                R req = 0;
+                R veq = 0;
+                IntegrateCompanion(circuit, &req, &veq, lser, static_cast<int>(s + 4));
+                if (gs != R(0)) {
+                    const R d = R(1) + req * gs;
+                    req /= d;
+                    veq /= d;
+                }
+                if (initTran) s1[s + 5] = s0[s + 5];
+                e = veq;
+                rs = rser + req;
+                gb = geq / (R(1) + geq * rs);
+                ib = (geq * e + ceq) / (R(1) + geq * rs);
+            }
+            g += gb;
+            j = ib;
+        }
+
+        if (here.cparGiven) {
+            const R cp = here.cpar * here.m;
+            if (dynamic) {
+                if (pred) {
+                    s0[s + 2] = s1[s + 2];
+                } else {
+                    s0[s + 2] = vt * cp;
+                    if (initTran) s1[s + 2] = s0[s + 2];
+                }
+                R gp = 0;
+                R ip = 0;
+                IntegrateCompanion(circuit, &gp, &ip, cp, static_cast<int>(s + 2));
+                if (initTran) s1[s + 3] = s0[s + 3];
+                g += gp;
+                j += ip;
+            } else {
+                s0[s + 2] = vt * cp;
+            }
+        }
+    }
+
+    s0[s + 6] = e;
+    s0[s + 7] = rs;
+    s0[s + 8] = gb;
+    s0[s + 9] = ib;
+    StampCapacitor(stamps, here, p.rhs, g + here.gfaradConductance, j);
+}
+
+// LoadCapacitor's arithmetic for a PlainCapacitor at a SteadyTransient point:
+// the branch carries no series terms, so gb, ib are the companion pair itself.
+template <class T>
+[[gnu::always_inline]] inline void LoadPlainCapacitor(const CapLoadPass<T>& p, DeferredStamps<T>& stamps,
+                                                      CAPinstance<T>& here) {
+    using R = typename T::Real;
+    std::vector<R>& s0 = p.s0;
+    const std::size_t s = here.stateIndex;
+    const std::vector<R>& prior = p.pred ? p.s1 : s0;
+    const R e = prior[s + 6];
+    const R rs = prior[s + 7];
+    const R v = Drop(p.circuit->CKTrhsOld, here);
+    const R i = prior[s + 8] * v + prior[s + 9];
+    const R c = here.m * here.capacitance;
+    s0[s] = p.pred ? p.s1[s] : c * (v + e - i * rs);
+    R geq;
+    R ceq;
+    IntegrateCompanion(p.circuit, &geq, &ceq, c, static_cast<int>(s));
+    s0[s + 6] = 0;
+    s0[s + 7] = here.rser;
+    s0[s + 8] = geq;
+    s0[s + 9] = ceq;
+    const R gt = (here.rparConductance + geq) + here.gfaradConductance;
+    here.companionCurrent = ceq;
+    here.companionConductance = gt;
+    // A grounded terminal's entries are the trash element and the ground row of
+    // the right-hand side, which nothing reads before the solve clears it: left
+    // out, so that a ladder of grounded capacitors does not chain its additions
+    // through the one trash cell.
+    const auto a = static_cast<std::size_t>(here.nodes[0]);
+    const auto b = static_cast<std::size_t>(here.nodes[1]);
+    std::vector<R>& rhs = p.rhs;
+    if (a != 0 && b != 0) {
+        stamps.Add(here.posPos, gt, here.negNeg, gt);
+        stamps.Add(here.negPos, -gt, here.posNeg, -gt);
+        stamps.Add(&rhs[a], -ceq, &rhs[b], ceq);
+    } else if (a != 0) {
+        stamps.Add(here.posPos, gt, &rhs[a], -ceq);
+    } else if (b != 0) {
+        stamps.Add(here.negNeg, gt, &rhs[b], ceq);
+    }
+}
+
 } // namespace
 
 template <class T>
@@ -27,151 +258,33 @@ void CAPload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
     using R = typename T::Real;
     SourceStamps<T> stamps(*worker, *circuit);
     const std::uint32_t mode = circuit->mode;
-    std::vector<R>& rhs = circuit->rhs;
-    std::vector<R>& s0 = circuit->states[0];
-    std::vector<R>& s1 = circuit->states[1];
-    const bool pred = (mode & MODEINITPRED) != 0;
-    const bool initTran = (mode & MODEINITTRAN) != 0;
-    const bool dynamic = (mode & (MODETRAN | MODEAC)) != 0;
+    const CapLoadPass<T> pass{circuit,
+                              mode,
+                              circuit->rhs,
+                              circuit->states[0],
+                              circuit->states[1],
+                              (mode & MODEINITPRED) != 0,
+                              (mode & MODEINITTRAN) != 0,
+                              (mode & (MODETRAN | MODEAC)) != 0};
+    const bool steady = SteadyTransient(mode);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
+    const DevicePair* list = pairs->data();
 
     for (std::size_t k = first; k < last; ++k) {
-        auto& here = static_cast<CAPinstance<T>&>(*(*pairs)[k].instance);
-        const auto& model = static_cast<const CAPmodel<T>&>(*(*pairs)[k].model);
+        if (k + kCapPrefetchDistance < last) {
+            const auto* ahead = static_cast<const CAPinstance<T>*>(list[k + kCapPrefetchDistance].instance);
+            __builtin_prefetch(&ahead->stateIndex);
+            __builtin_prefetch(&ahead->rser);
+            __builtin_prefetch(&ahead->cparGiven);
+        }
+        auto& here = static_cast<CAPinstance<T>&>(*list[k].instance);
+        const auto& model = static_cast<const CAPmodel<T>&>(*list[k].model);
         stamps.BeginInstance();
         if (here.m == R(0)) continue;
-        const std::size_t s = here.stateIndex;
-        const std::vector<R>& prior = pred ? s1 : s0;
-        R e = prior[s + 6];
-        R rs = prior[s + 7];
-        R gb = prior[s + 8];
-        R ib = prior[s + 9];
-        R g = here.rparConductance;
-        R j = 0;
-
-        if (!(mode & (MODETRAN | MODEAC | MODETRANOP))) {
-            if ((mode & (MODEDCOP | MODEINITTRAN)) && here.IcGiven()) {
-                g = HoldingConductance(here.rser);
-                j = -g * here.ic;
-            }
-        } else {
-            R vc;
-            R i;
-            R vt;
-            const bool fromIc = ((mode & MODEDC) && (mode & MODEINITJCT)) || ((mode & MODEUIC) && initTran) ||
-                                ((initTran || (mode & MODEDC)) && here.IcGiven());
-            if (fromIc) {
-                vc = here.ic;
-                i = 0;
-                vt = here.ic;
-            } else {
-                const R v = Drop(circuit->CKTrhsOld, here);
-                i = gb * v + ib;
-                vc = v + e - i * rs;
-                vt = v;
-            }
-            const R c = here.m * here.capacitance;
-            if (!dynamic) {
-                s0[s] = c * vc;
-                if ((initTran || (mode & MODEDC)) && here.IcGiven()) {
-                    g = HoldingConductance(here.rser);
-                    j = -g * vc;
-                }
-            } else {
-                if (pred) {
-                    s0[s] = s1[s];
-                } else {
-                    R q = c * vc;
-                    if (model.voltageDependent) q *= R(1) + vc * (model.vc1 / R(2) + vc * model.vc2 / R(3));
-                    s0[s] = q;
-                    if (initTran)
-                        for (std::size_t n = s; n < s + 10; ++n)
-                            s1[n] = s0[n];
-                }
-                R geq = 0;
-                R ceq = 0;
-                if (model.voltageDependent) {
-                    NIintegrate(circuit, &geq, &ceq, c * (R(1) + model.vc1 * vc + model.vc2 * vc * vc),
-                                static_cast<int>(s));
-                    ceq = s0[s + 1] - geq * vc;
-                } else {
-                    NIintegrate(circuit, &geq, &ceq, c, static_cast<int>(s));
-                }
-                if (initTran) s1[s + 1] = s0[s + 1];
-
-                const R rser = here.rser / here.m;
-                const R lser = here.lser / here.m;
-                if (lser == R(0)) {
-                    // The capacitor's own voltage is v - i rser; the branch's series
-                    // resistance must be kept for the next load to recover it.
-                    e = 0;
-                    rs = rser;
-                    if (rser == R(0)) {
-                        gb = geq;
-                        ib = ceq;
-                    } else {
-                        gb = geq / (R(1) + geq * rser);
-                        ib = ceq / (R(1) + geq * rser);
-                    }
-                } else {
-                    const R gs = here.shuntConductance;
-                    const R iL = gs == R(0) ? -i : -i - gs * (e + (-i) * (rs - rser));
-                    if (pred) {
-                        s0[s + 4] = s1[s + 4];
-                    } else {
-                        s0[s + 4] = lser * iL;
-                        if (initTran) s1[s + 4] = s0[s + 4];
-                    }
-                    R req = 0;
-                    R veq = 0;
-                    NIintegrate(circuit, &req, &veq, lser, static_cast<int>(s + 4));
-                    if (gs != R(0)) {
-                        const R d = R(1) + req * gs;
-                        req /= d;
-                        veq /= d;
-                    }
-                    if (initTran) s1[s + 5] = s0[s + 5];
-                    e = veq;
-                    rs = rser + req;
-                    gb = geq / (R(1) + geq * rs);
-                    ib = (geq * e + ceq) / (R(1) + geq * rs);
-                }
-                g += gb;
-                j = ib;
-            }
-
-            if (here.cparGiven) {
-                const R cp = here.cpar * here.m;
-                if (dynamic) {
-                    if (pred) {
-                        s0[s + 2] = s1[s + 2];
-                    } else {
-                        s0[s + 2] = vt * cp;
-                        if (initTran) s1[s + 2] = s0[s + 2];
-                    }
-                    R gp = 0;
-                    R ip = 0;
-                    NIintegrate(circuit, &gp, &ip, cp, static_cast<int>(s + 2));
-                    if (initTran) s1[s + 3] = s0[s + 3];
-                    g += gp;
-                    j += ip;
-                } else {
-                    s0[s + 2] = vt * cp;
-                }
-            }
-        }
-
-        s0[s + 6] = e;
-        s0[s + 7] = rs;
-        s0[s + 8] = gb;
-        s0[s + 9] = ib;
-        const R gt = g + here.gfaradConductance;
-        stamps.Add(here.posPos, gt, here.negNeg, gt);
-        stamps.Add(here.negPos, -gt, here.posNeg, -gt);
-        stamps.Add(&rhs[static_cast<std::size_t>(here.nodes[0])], -j, &rhs[static_cast<std::size_t>(here.nodes[1])],
-                   j);
-        here.companionCurrent = j;
-        here.companionConductance = gt;
+        if (steady && PlainCapacitor(here, model))
+            LoadPlainCapacitor(pass, stamps, here);
+        else
+            LoadCapacitor(pass, stamps, here, model);
     }
 }
 

@@ -75,30 +75,32 @@ public:
 
     bool IcGiven() const { return (flags & kCapacitorIcGiven) != 0; }
 
-    // The fields the load reads come first, in one stretch of the record.
+    // The fields the load reads come first, in one stretch of the record: those
+    // of a capacitor without series branch or cpar before the others, and the
+    // terminal current's (nodes and companion pair) at its head.
     // First of ten state slots: q, i of the capacitance; q, i of cpar; flux and
     // voltage of lser; then the series branch's E, Rs, Gb, Ib (i = Gb v + Ib).
     std::uint32_t stateIndex = 0;
     std::array<std::int32_t, 2> nodes{};
     // kCapacitorIcGiven; the other given flags follow as bools.
     std::uint32_t flags = 0;
+    Real companionCurrent = 0;     // J of the last load
+    Real companionConductance = 0; // Gt of the last load
     Real m = 0;
     Real capacitance = 0;     // effective, at the instance temperature
     Real rparConductance = 0; // m / rpar, or 0
     Real gfaradConductance = 0;
     Real rser = 0;
     Real lser = 0;
-    Real shuntConductance = 0; // 1 / rlshunt, or 0
-    Real cpar = 0;
-    Real ic = 0;
-    Real companionCurrent = 0;     // J of the last load
-    Real companionConductance = 0; // Gt of the last load
     // Matrix elements (first, first), (second, second), (second, first), (first, second).
     Real* posPos = nullptr;
     Real* negNeg = nullptr;
     Real* negPos = nullptr;
     Real* posNeg = nullptr;
     bool cparGiven = false;
+    Real shuntConductance = 0; // 1 / rlshunt, or 0
+    Real cpar = 0;
+    Real ic = 0;
 
     Real nominal = 0; // as given (times the model multiplier), at the nominal temperature
     Real w = 0;

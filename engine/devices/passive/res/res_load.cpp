@@ -5,6 +5,10 @@
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/netlist/solver_globals.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 namespace tarvex {
 
 namespace {
@@ -13,10 +17,19 @@ template <class T> typename T::Real Drop(const std::vector<typename T::Real>& v,
     return v[static_cast<std::size_t>(here.nodes[0])] - v[static_cast<std::size_t>(here.nodes[1])];
 }
 
+// Records ahead that the serial load asks the cache for.
+constexpr std::size_t kResPrefetchDistance = 16;
+
 } // namespace
 
 template <class T> void RESload(GENmodel*, GENinstance* instance, CKTcircuit<T>*) {
     auto& here = static_cast<RESinstance<T>&>(*instance);
+    // The serial load takes a model's records in their order in its store, each
+    // apart from the last: the stretch the load reads of the record a few places
+    // ahead is asked for now (a prefetch past the store's end reads nothing).
+    constexpr std::uintptr_t ahead = kResPrefetchDistance * sizeof(RESinstance<T>);
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(&here.m) + ahead));
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(&here.negPos) + ahead));
     if (here.m == 0) return;
     const auto g = here.conductance;
     *here.posPos += g;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
 
 using namespace tarvex;
 using tarvex::test_support::ExpectRel;
@@ -143,6 +144,113 @@ TYPED_TEST(Capacitor, TransientStampAndHistory) {
     ExpectRel(c.ckt->rhs[a], 1.0);
     ExpectRel(c.ckt->rhs[b], -1.0);
     ExpectRel(CAPcurrent(c.ckt, &cap), 1.0, 1e-9); // Gt v + J
+}
+
+// A capacitor without series branch or cpar takes a shorter load at transient
+// points after the first; it must leave exactly what the full load leaves. Its
+// twin on the full load: the same capacitor with cpar flagged but zero. A
+// reversed one (ground first, at the same drop) and a floating pair cover the
+// stamp forms.
+TYPED_TEST(Capacitor, PlainLoadMatchesTheFullLoadBitForBit) {
+    using R = RealOf<TypeParam>;
+    struct Case {
+        int method;
+        int order;
+        std::uint32_t extra; // MODEINITPRED or 0
+        double m;
+        double rpar;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 1, 0},     {1, 2, 0, 1, 0},          {2, 1, 0, 1, 0},          {2, 2, 0, 1, 0},
+        {1, 2, 0, 3, 0},     {1, 2, 0, 0.5, 1e3},      {1, 2, MODEINITPRED, 1, 0}, {2, 2, MODEINITPRED, 2, 1e5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "method " << k.method << " order " << k.order << " extra " << k.extra
+                                        << " m " << k.m << " rpar " << k.rpar);
+        CapCircuit<TypeParam> c;
+        auto make = [&](const wchar_t* name, const wchar_t* a, const wchar_t* b) -> CAPinstance<TypeParam>& {
+            auto& cap = c.Cap(name, a, b, 1e-6);
+            cap.m = static_cast<R>(k.m);
+            cap.mGiven = true;
+            cap.rpar = static_cast<R>(k.rpar);
+            cap.rparGiven = k.rpar != 0;
+            return cap;
+        };
+        auto& plain = make(L"c1", L"a", L"0");
+        auto& full = make(L"c2", L"b", L"0");
+        auto& reversed = make(L"c3", L"0", L"c");
+        auto& floating = make(L"c4", L"d", L"e");
+        auto& floatingFull = make(L"c5", L"f", L"g");
+        c.Setup();
+        full.cparGiven = true;
+        floatingFull.cparGiven = true;
+        c.ckt->mode = MODETRAN | k.extra;
+        c.ckt->method = k.method;
+        c.ckt->order = k.order;
+        c.ckt->CKTag = {1.7e6, -0.9e6, 0.3e6, 0, 0, 0, 0};
+        c.SetVoltage(L"a", 0.731);
+        c.SetVoltage(L"b", 0.731);
+        c.SetVoltage(L"c", -0.731);
+        c.SetVoltage(L"d", 1.031);
+        c.SetVoltage(L"e", 0.3);
+        c.SetVoltage(L"f", 1.031);
+        c.SetVoltage(L"g", 0.3);
+        // The same history for every capacitor: charges and currents of three
+        // points, and the branch pair of the last load.
+        for (CAPinstance<TypeParam>* cap : {&plain, &full, &reversed, &floating, &floatingFull}) {
+            for (int vector = 0; vector < 3; ++vector) {
+                c.State(*cap, 0, vector) = R(0.61e-6 - 0.05e-6 * vector);
+                c.State(*cap, 1, vector) = R(0.37 + 0.11 * vector);
+            }
+            c.State(*cap, 8, 0) = c.State(*cap, 8, 1) = R(1.3);
+            c.State(*cap, 9, 0) = c.State(*cap, 9, 1) = R(-0.27);
+        }
+        c.Load();
+        const auto a = c.Node(L"a");
+        const auto b = c.Node(L"b");
+        const auto n = c.Node(L"c");
+        for (std::size_t slot : {0, 1, 6, 7, 8, 9}) {
+            EXPECT_EQ(c.State(plain, slot), c.State(full, slot)) << slot;
+            EXPECT_EQ(c.State(floating, slot), c.State(floatingFull, slot)) << slot;
+        }
+        EXPECT_EQ(plain.companionConductance, full.companionConductance);
+        EXPECT_EQ(plain.companionCurrent, full.companionCurrent);
+        EXPECT_EQ(c.At(a, a), c.At(b, b));
+        EXPECT_EQ(c.ckt->rhs[a], c.ckt->rhs[b]);
+        EXPECT_EQ(c.At(n, n), c.At(a, a));
+        EXPECT_EQ(c.ckt->rhs[n], -c.ckt->rhs[a]);
+        const auto d = c.Node(L"d");
+        const auto e = c.Node(L"e");
+        const auto f = c.Node(L"f");
+        const auto g = c.Node(L"g");
+        EXPECT_EQ(c.At(d, d), c.At(f, f));
+        EXPECT_EQ(c.At(e, e), c.At(g, g));
+        EXPECT_EQ(c.At(d, e), c.At(f, g));
+        EXPECT_EQ(c.At(e, d), c.At(g, f));
+        EXPECT_EQ(c.ckt->rhs[d], c.ckt->rhs[f]);
+        EXPECT_EQ(c.ckt->rhs[e], c.ckt->rhs[g]);
+        EXPECT_NE(c.ckt->rhs[a], R(0));
+    }
+}
+
+// A capacitor with m = 0 loads nothing, at any point.
+TYPED_TEST(Capacitor, ZeroMultiplierLoadsNothing) {
+    for (const std::uint32_t mode : {MODETRAN, MODETRAN | MODEINITTRAN, MODETRAN | MODEINITPRED}) {
+        CapCircuit<TypeParam> c;
+        auto& cap = c.Cap(L"c1", L"a", L"b", 1e-6);
+        cap.m = 0;
+        cap.mGiven = true;
+        c.Setup();
+        c.Transient(1e-6, mode & ~MODETRAN);
+        c.State(cap, 0, 1) = 1e-7; // a predictor would copy it
+        c.Load();
+        const auto a = c.Node(L"a");
+        const auto b = c.Node(L"b");
+        EXPECT_EQ(c.At(a, a), 0);
+        EXPECT_EQ(c.At(a, b), 0);
+        for (const auto x : c.ckt->rhs) EXPECT_EQ(x, 0);
+        for (std::size_t slot = 0; slot < 10; ++slot) EXPECT_EQ(c.State(cap, slot), 0) << slot;
+    }
 }
 
 TYPED_TEST(Capacitor, SeriesResistanceKeepsTheCapacitorVoltage) {
