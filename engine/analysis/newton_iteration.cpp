@@ -135,6 +135,9 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         spAddToDiagonal(*matrix, DiagonalConductance(ckt));
 
         start = Clock::now();
+        // A refactorisation may carry the forward substitution along (the pivot
+        // chain and the forward chain then overlap); the solve only completes it.
+        bool forwardDone = false;
         if (ckt->CKTniState & NISHOULDREORDER) {
             const int r = spOrderAndFactor<T>(matrix, nullptr, 1, static_cast<R>(ckt->CKTpivotRelTol),
                                               static_cast<R>(ckt->CKTpivotAbsTol));
@@ -142,7 +145,7 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
             if (r != 0) return SingularMatrix(ckt, g, r, k);
             ckt->CKTniState &= ~NISHOULDREORDER;
         } else {
-            const int r = spFactor(g, matrix);
+            const int r = spFactorForwardReal(g, matrix, ckt->rhs.data(), forwardDone);
             g.statFactorTime += SecondsSince(start);
             if (r == 8) {
                 // A zero pivot under the old order: reload and reorder.
@@ -156,7 +159,10 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         }
 
         start = Clock::now();
-        spSolve(g, matrix, ckt->rhs.data());
+        if (forwardDone)
+            spSolveBackward(g, matrix, ckt->rhs.data());
+        else
+            spSolve(g, matrix, ckt->rhs.data());
         g.statSolveTime += SecondsSince(start);
 
         if (g.debugOp && g.debugPlot && g.dumpIterations) DumpIteration(ckt, g, k);

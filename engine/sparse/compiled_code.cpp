@@ -120,7 +120,8 @@ template <class T> int RunCompactFactor(SparseState<T>& g, MatrixFrame<T>& frame
     return result;
 }
 
-template <class T> int RunFactorListReal(SparseState<T>& g, MatrixFrame<T>& frame) {
+// With Forward, each column's forward substitution step follows its pivot.
+template <class T, bool Forward = false> int RunFactorListReal(SparseState<T>& g, MatrixFrame<T>& frame) {
     using Real = typename T::Real;
     const OperationRecord<T>* op = g.FactorOps;
     const OperationRecord<T>* end = op + g.FactorOpCount;
@@ -142,6 +143,7 @@ template <class T> int RunFactorListReal(SparseState<T>& g, MatrixFrame<T>& fram
         default:
             if (*op->A == 0) return SingularAtStep(frame, static_cast<std::int32_t>(op->Count));
             *op->A = 1 / *op->A;
+            if constexpr (Forward) ForwardStepReal(frame, static_cast<std::int32_t>(op->Count));
             break;
         }
     }
@@ -210,10 +212,30 @@ template <class T, bool Forward> int RunFactorListComplex(SparseState<T>& g, Mat
     return 0;
 }
 
+template <class T> void RunBackSubstitutionList(SparseState<T>& g) {
+    using Real = typename T::Real;
+    const OperationRecord<T>* ops = g.SolveOps;
+    Real t = 0;
+    for (std::int64_t i = g.SolveForwardOpCount, count = g.SolveOpCount; i < count; ++i) {
+        const OperationRecord<T>& op = ops[i];
+        switch (op.Kind) {
+        case 3:
+            t = *op.A;
+            break;
+        case 4:
+            t -= *op.A * *op.B;
+            break;
+        default:
+            *op.A = t;
+            break;
+        }
+    }
+}
+
 template <class T> void RunSolveList(SparseState<T>& g) {
     using Real = typename T::Real;
     const OperationRecord<T>* ops = g.SolveOps;
-    const std::int64_t forward = g.SolveForwardOpCount, count = g.SolveOpCount;
+    const std::int64_t forward = g.SolveForwardOpCount;
     Real t = 0;
     for (std::int64_t i = 0; i < forward; ++i) {
         const OperationRecord<T>& op = ops[i];
@@ -231,20 +253,7 @@ template <class T> void RunSolveList(SparseState<T>& g) {
             break;
         }
     }
-    for (std::int64_t i = forward; i < count; ++i) {
-        const OperationRecord<T>& op = ops[i];
-        switch (op.Kind) {
-        case 3:
-            t = *op.A;
-            break;
-        case 4:
-            t -= *op.A * *op.B;
-            break;
-        default:
-            *op.A = t;
-            break;
-        }
-    }
+    RunBackSubstitutionList(g);
 }
 
 // One factorisation by the form the method asks for; `timed` restricts each form to
@@ -539,6 +548,26 @@ template <class T> void SolveRealByMethod(SparseState<T>& g, MatrixFrame<T>& fra
     RunSolveForm(g, frame, false);
 }
 
+template <class T> bool ForwardFitsFactor(const SparseState<T>& g, const MatrixFrame<T>& frame) {
+    const auto timing = [](std::int32_t phase) { return phase == 1 || phase == 2; };
+    if (frame.OrderServesOneSolve || timing(g.compileMatrix1Companion) || timing(g.compileMatrix2Companion))
+        return false;
+    if (!CompiledFor(g, frame)) return true;
+    return !g.FactorCode.Address && !g.SolveCode.Address && (g.FactorOpCount == 0 || g.CompactSources.empty());
+}
+
+template <class T> int FactorRealWithForward(SparseState<T>& g, MatrixFrame<T>& frame) {
+    if (CompiledFor(g, frame) && g.FactorOpCount > 0) return RunFactorListReal<T, true>(g, frame);
+    return RefactorDirectReal(frame, true);
+}
+
+template <class T> void BackSubstituteRealByForm(SparseState<T>& g, MatrixFrame<T>& frame) {
+    if (CompiledFor(g, frame) && g.SolveOpCount > 0)
+        RunBackSubstitutionList(g);
+    else
+        BackSubstituteDirectReal(frame);
+}
+
 #define TARVEX_COMPILED_CODE(T)                                                                              \
     template class SparseState<T>;                                                                           \
     template void FreeSolveOps(SparseState<T>&);                                                           \
@@ -548,7 +577,10 @@ template <class T> void SolveRealByMethod(SparseState<T>& g, MatrixFrame<T>& fra
     template void MatrixCompilerPrepare(SparseState<T>&, MatrixFrame<T>&);                                 \
     template int FactorRealByMethod(SparseState<T>&, MatrixFrame<T>&);                                     \
     template int FactorComplexByList(SparseState<T>&, MatrixFrame<T>&, bool);                                \
-    template void SolveRealByMethod(SparseState<T>&, MatrixFrame<T>&);
+    template void SolveRealByMethod(SparseState<T>&, MatrixFrame<T>&);                                     \
+    template bool ForwardFitsFactor(const SparseState<T>&, const MatrixFrame<T>&);                           \
+    template int FactorRealWithForward(SparseState<T>&, MatrixFrame<T>&);                                    \
+    template void BackSubstituteRealByForm(SparseState<T>&, MatrixFrame<T>&);
 TARVEX_COMPILED_CODE(solver_traits::Binary64T)
 TARVEX_COMPILED_CODE(solver_traits::Binary80T)
 

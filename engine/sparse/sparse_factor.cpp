@@ -142,7 +142,9 @@ template <class T> int SingularAtStep(MatrixFrame<T>& frame, std::int32_t step) 
     return 8;
 }
 
-template <class T> int RefactorDirectReal(MatrixFrame<T>& frame) {
+namespace {
+
+template <class T, bool Forward> int RefactorDirectRealSteps(MatrixFrame<T>& frame) {
     MatrixElement<T>** scatter = frame.ScatterPointers.data();
     for (std::int32_t s = 2; s <= frame.Size; ++s) {
         for (MatrixElement<T>* e = frame.FirstInCol[s]; e; e = e->NextInCol) scatter[e->Row] = e;
@@ -155,8 +157,15 @@ template <class T> int RefactorDirectReal(MatrixFrame<T>& frame) {
         MatrixElement<T>* d = frame.Diag[s];
         if (d->Real == 0) return SingularAtStep(frame, s);
         d->Real = 1 / d->Real;
+        if constexpr (Forward) ForwardStepReal(frame, s);
     }
     return 0;
+}
+
+} // namespace
+
+template <class T> int RefactorDirectReal(MatrixFrame<T>& frame, bool forward) {
+    return forward ? RefactorDirectRealSteps<T, true>(frame) : RefactorDirectRealSteps<T, false>(frame);
 }
 
 namespace {
@@ -194,8 +203,8 @@ template <class T> int RefactorDirectComplex(MatrixFrame<T>& frame, bool forward
 
 namespace {
 
-// The refactorisation of a frame whose order stands; with `forward` (complex only),
-// ComplexIntermediate takes the forward substitution as the columns are finished.
+// The refactorisation of a frame whose order stands; with `forward`, Intermediate
+// (ComplexIntermediate) takes the forward substitution as the columns are finished.
 template <class T> int RefactorInOrder(SparseState<T>& g, MatrixFrame<T>& m, bool forward) {
     if ((g.compileMatrix1 != 0 || g.compileMatrix2 != 0) && !CompiledFor(g, m)) MatrixCompilerPrepare(g, m);
 
@@ -210,7 +219,8 @@ template <class T> int RefactorInOrder(SparseState<T>& g, MatrixFrame<T>& m, boo
         } else {
             if (!first || first->Real == 0) return SingularAtStep(m, 1);
             first->Real = 1 / first->Real;
-            result = FactorRealByMethod(g, m);
+            if (forward) ForwardStepReal(m, 1);
+            result = forward ? FactorRealWithForward(g, m) : FactorRealByMethod(g, m);
         }
     }
     if (result != 0) {
@@ -249,13 +259,26 @@ int spFactorForwardComplex(SparseState<T>& g, MatrixFrame<T>* frame, const typen
     return RefactorInOrder(g, m, true);
 }
 
+template <class T>
+int spFactorForwardReal(SparseState<T>& g, MatrixFrame<T>* frame, const typename T::Real* rhs, bool& forwardDone) {
+    MatrixFrame<T>& m = *frame;
+    forwardDone = false;
+    if (m.NeedsOrdering || m.Complex) return spFactor(g, frame);
+    if ((g.compileMatrix1 != 0 || g.compileMatrix2 != 0) && !CompiledFor(g, m)) MatrixCompilerPrepare(g, m);
+    if (!ForwardFitsFactor(g, m)) return RefactorInOrder(g, m, false);
+    LoadRealIntermediate(m, rhs);
+    forwardDone = true;
+    return RefactorInOrder(g, m, true);
+}
+
 #define TARVEX_SPARSE_FACTOR(T)                                                                              \
     template int spOrderAndFactor(MatrixFrame<T>*, typename T::Real*, std::int32_t, typename T::Real,         \
                                   typename T::Real);                                                         \
     template void EliminateReal(MatrixFrame<T>&, MatrixElement<T>*);                                         \
     template void EliminateComplex(MatrixFrame<T>&, MatrixElement<T>*);                                      \
     template int SingularAtStep(MatrixFrame<T>&, std::int32_t);                                              \
-    template int RefactorDirectReal(MatrixFrame<T>&);                                                        \
+    template int RefactorDirectReal(MatrixFrame<T>&, bool);                                                  \
+    template int spFactorForwardReal(SparseState<T>&, MatrixFrame<T>*, const typename T::Real*, bool&);       \
     template int RefactorDirectComplex(MatrixFrame<T>&, bool);                                               \
     template int spFactor(SparseState<T>&, MatrixFrame<T>*);                                                 \
     template int spFactorForwardComplex(SparseState<T>&, MatrixFrame<T>*, const typename T::Real*,             \

@@ -102,19 +102,35 @@ template <class T> [[gnu::always_inline]] inline void ForwardStepComplex(MatrixF
     }
 }
 
+// The real step alike, on Intermediate.
+template <class T> [[gnu::always_inline]] inline void ForwardStepReal(MatrixFrame<T>& frame, std::int32_t i) {
+    auto* x = frame.Intermediate.data();
+    typename T::Real t = x[i];
+    if (t == 0) return;
+    MatrixElement<T>* d = frame.Diag[i];
+    t *= d->Real;
+    x[i] = t;
+    for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) x[e->Row] -= t * e->Real;
+}
+
+// The real right-hand side into Intermediate, by internal row.
+template <class T> void LoadRealIntermediate(MatrixFrame<T>& frame, const typename T::Real* rhs);
+
 // The complex right-hand side into ComplexIntermediate, by internal row.
 template <class T>
 void LoadComplexIntermediate(MatrixFrame<T>& frame, const typename T::Real* re, const typename T::Real* im);
 
 // Direct refactorisation over the lists, after the first pivot has been inverted;
-// 0 or 8 with the singular location set. With `forward`, the complex one runs each
-// column's forward substitution step right after the column.
-template <class T> int RefactorDirectReal(MatrixFrame<T>& frame);
+// 0 or 8 with the singular location set. With `forward`, each column's forward
+// substitution step runs right after the column.
+template <class T> int RefactorDirectReal(MatrixFrame<T>& frame, bool forward = false);
 template <class T> int RefactorDirectComplex(MatrixFrame<T>& frame, bool forward);
 // Marks a zero pivot at internal step s.
 template <class T> int SingularAtStep(MatrixFrame<T>& frame, std::int32_t step);
-// Direct forward and back substitution on the frame's Intermediate.
+// Direct forward and back substitution on the frame's Intermediate; the back
+// substitution alone.
 template <class T> void SolveDirectReal(MatrixFrame<T>& frame);
+template <class T> void BackSubstituteDirectReal(MatrixFrame<T>& frame);
 
 // Compiled sequences: whether the lists and code in the solver state belong to this
 // frame's present order, and the method-choosing runs of spFactor and spSolve.
@@ -124,5 +140,13 @@ template <class T> void MatrixCompilerCompile(SparseState<T>& g, MatrixFrame<T>&
 template <class T> int FactorRealByMethod(SparseState<T>& g, MatrixFrame<T>& frame);
 template <class T> int FactorComplexByList(SparseState<T>& g, MatrixFrame<T>& frame, bool forward);
 template <class T> void SolveRealByMethod(SparseState<T>& g, MatrixFrame<T>& frame);
+// Whether a real refactorisation may carry the forward substitution: the choice of
+// methods is made (no trial is timing them alone) and neither the factor nor the
+// solve runs as generated code or the factor on its packed copy, whose values reach
+// the elements only at its end. Then the forms that run are the list or the direct
+// ones, and the two parts below run the chosen forms.
+template <class T> bool ForwardFitsFactor(const SparseState<T>& g, const MatrixFrame<T>& frame);
+template <class T> int FactorRealWithForward(SparseState<T>& g, MatrixFrame<T>& frame);
+template <class T> void BackSubstituteRealByForm(SparseState<T>& g, MatrixFrame<T>& frame);
 
 } // namespace tarvex

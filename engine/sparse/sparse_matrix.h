@@ -137,6 +137,11 @@ template <class T> int spFactor(SparseState<T>& g, MatrixFrame<T>* frame);
 template <class T>
 int spFactorForwardComplex(SparseState<T>& g, MatrixFrame<T>* frame, const typename T::Real* re,
                            const typename T::Real* im);
+// spFactor together with the forward substitution of rhs (by external number) where
+// the methods in force allow it (`forwardDone` tells); spSolveBackward then
+// completes the solve, else spSolve solves as usual.
+template <class T>
+int spFactorForwardReal(SparseState<T>& g, MatrixFrame<T>* frame, const typename T::Real* rhs, bool& forwardDone);
 template <class T> void CreateInternalVectors(MatrixFrame<T>& frame);
 template <class T> void ExchangeRows(MatrixFrame<T>& frame, std::int32_t a, std::int32_t b);
 template <class T> void ExchangeColumns(MatrixFrame<T>& frame, std::int32_t a, std::int32_t b);
@@ -150,6 +155,7 @@ typename T::Real LargestInColumnExcluding(const MatrixFrame<T>& frame, const Mat
 
 // Substitution (vectors indexed by external number).
 template <class T> void spSolve(SparseState<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs);
+template <class T> void spSolveBackward(SparseState<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs);
 template <class T> void spSolveComplex(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im);
 template <class T> void spSolveComplexBackward(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im);
 template <class T> void spSolveTransposed(MatrixFrame<T>* frame, typename T::Real* re, typename T::Real* im);

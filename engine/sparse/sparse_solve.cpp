@@ -9,22 +9,24 @@
 
 namespace tarvex {
 
-template <class T> void SolveDirectReal(MatrixFrame<T>& frame) {
+template <class T> void BackSubstituteDirectReal(MatrixFrame<T>& frame) {
     using Real = typename T::Real;
     Real* x = frame.Intermediate.data();
-    for (std::int32_t i = 1; i <= frame.Size; ++i) {
-        Real t = x[i];
-        if (t == 0) continue;
-        MatrixElement<T>* d = frame.Diag[i];
-        t *= d->Real;
-        x[i] = t;
-        for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) x[e->Row] -= t * e->Real;
-    }
     for (std::int32_t i = frame.Size; i >= 1; --i) {
         Real t = x[i];
         for (MatrixElement<T>* e = frame.Diag[i]->NextInRow; e; e = e->NextInRow) t -= e->Real * x[e->Col];
         x[i] = t;
     }
+}
+
+template <class T> void SolveDirectReal(MatrixFrame<T>& frame) {
+    for (std::int32_t i = 1; i <= frame.Size; ++i) ForwardStepReal(frame, i);
+    BackSubstituteDirectReal(frame);
+}
+
+template <class T> void LoadRealIntermediate(MatrixFrame<T>& frame, const typename T::Real* rhs) {
+    typename T::Real* x = frame.Intermediate.data();
+    for (std::int32_t i = frame.Size; i >= 1; --i) x[i] = rhs[frame.IntToExtRowMap[i]];
 }
 
 template <class T> void spSolve(SparseState<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs) {
@@ -34,14 +36,21 @@ template <class T> void spSolve(SparseState<T>& g, MatrixFrame<T>* frame, typena
     // solve does not count in the timed choice between them.
     const bool oneSolve = m.OrderServesOneSolve && !compiled;
     if ((g.compileMatrix1 != 0 || g.compileMatrix2 != 0) && !compiled && !oneSolve) MatrixCompilerPrepare(g, m);
-    typename T::Real* x = m.Intermediate.data();
-    for (std::int32_t i = m.Size; i >= 1; --i) x[i] = rhs[m.IntToExtRowMap[i]];
+    LoadRealIntermediate(m, rhs);
     if (m.Size >= 1) {
         if (oneSolve)
             SolveDirectReal(m);
         else
             SolveRealByMethod(g, m);
     }
+    typename T::Real* x = m.Intermediate.data();
+    for (std::int32_t i = m.Size; i >= 1; --i) rhs[m.IntToExtColMap[i]] = x[i];
+}
+
+template <class T> void spSolveBackward(SparseState<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs) {
+    MatrixFrame<T>& m = *frame;
+    if (m.Size >= 1) BackSubstituteRealByForm(g, m);
+    typename T::Real* x = m.Intermediate.data();
     for (std::int32_t i = m.Size; i >= 1; --i) rhs[m.IntToExtColMap[i]] = x[i];
 }
 
@@ -123,6 +132,9 @@ template <class T> void spSolveTransposed(MatrixFrame<T>* frame, typename T::Rea
 
 #define TARVEX_SPARSE_SOLVE(T)                                                                               \
     template void SolveDirectReal(MatrixFrame<T>&);                                                          \
+    template void BackSubstituteDirectReal(MatrixFrame<T>&);                                                 \
+    template void LoadRealIntermediate(MatrixFrame<T>&, const typename T::Real*);                            \
+    template void spSolveBackward(SparseState<T>&, MatrixFrame<T>*, typename T::Real*);                      \
     template void spSolve(SparseState<T>&, MatrixFrame<T>*, typename T::Real*);                            \
     template void LoadComplexIntermediate(MatrixFrame<T>&, const typename T::Real*, const typename T::Real*); \
     template void spSolveComplexBackward(MatrixFrame<T>*, typename T::Real*, typename T::Real*);             \

@@ -266,20 +266,32 @@ TYPED_TEST(SparseFactor, IdentityLeavesTheRightHandSideAlone) {
     }
 }
 
+namespace {
+
+// Five nodes, complex values, an unsymmetric pattern.
+std::vector<Entry> FiveNodeEntries() {
+    return {{1, 1, 2.0, 0.5},  {1, 2, 1.0, 0.0},   {1, 4, -0.5, 0.25}, {2, 1, 1.0, 0.0},  {2, 2, 3.0, -1.0},
+            {2, 3, 1.0, 0.5},  {3, 2, 1.0, 0.0},   {3, 3, 4.0, 2.0},   {3, 5, 0.75, 0.0}, {4, 1, 0.5, -0.25},
+            {4, 4, 5.0, 0.0},  {4, 5, 1.0, 1.0},   {5, 3, 0.25, 0.0},  {5, 4, 1.0, -1.0}, {5, 5, 6.0, 0.5}};
+}
+
+// Full 3 x 3; restamped with entry 4 (row 2, column 2) at 2, row 2 is twice row 1
+// and, whatever the order, one row becomes exactly zero after the first eliminations.
+std::vector<Entry> SingularPartWayEntries() {
+    return {{1, 1, 2.0}, {1, 2, 1.0}, {1, 3, 1.0}, {2, 1, 4.0}, {2, 2, 5.0},
+            {2, 3, 2.0}, {3, 1, 1.0}, {3, 2, 1.0}, {3, 3, 4.0}};
+}
+
+} // namespace
+
 // The refactorisation that carries the forward substitution along gives the bits of a
 // refactorisation followed by the whole solve: by the list and directly, with zero
 // entries that the forward pass skips, and with a pivot that vanishes part way.
 TYPED_TEST(SparseFactor, FactorWithForwardStepsMatchesFactorThenSolve) {
     using T = TypeParam;
     using Real = typename T::Real;
-    const std::vector<Entry> fiveNodes{{1, 1, 2.0, 0.5},  {1, 2, 1.0, 0.0},   {1, 4, -0.5, 0.25}, {2, 1, 1.0, 0.0},
-                                       {2, 2, 3.0, -1.0}, {2, 3, 1.0, 0.5},   {3, 2, 1.0, 0.0},   {3, 3, 4.0, 2.0},
-                                       {3, 5, 0.75, 0.0}, {4, 1, 0.5, -0.25}, {4, 4, 5.0, 0.0},   {4, 5, 1.0, 1.0},
-                                       {5, 3, 0.25, 0.0}, {5, 4, 1.0, -1.0},  {5, 5, 6.0, 0.5}};
-    // Full 3 x 3; restamped with row 2 twice row 1, whatever the order, one row becomes
-    // exactly zero after the first eliminations.
-    const std::vector<Entry> full{{1, 1, 2.0}, {1, 2, 1.0}, {1, 3, 1.0}, {2, 1, 4.0}, {2, 2, 5.0},
-                                  {2, 3, 2.0}, {3, 1, 1.0}, {3, 2, 1.0}, {3, 3, 4.0}};
+    const std::vector<Entry> fiveNodes = FiveNodeEntries();
+    const std::vector<Entry> full = SingularPartWayEntries();
     struct Case {
         const char* name;
         const std::vector<Entry>* entries;
@@ -334,4 +346,64 @@ TYPED_TEST(SparseFactor, FactorWithForwardStepsMatchesFactorThenSolve) {
             }
         }
     }
+}
+
+// The real refactorisation that carries the forward substitution gives the bits of
+// spFactor and spSolve, for every pair of factor and solve methods: where one of
+// them runs generated code it does not carry it, and neither does a trial that
+// times the methods alone.
+TYPED_TEST(SparseFactor, RealFactorWithForwardStepsMatchesFactorThenSolve) {
+    using T = TypeParam;
+    using Real = typename T::Real;
+    const std::vector<Entry> fiveNodes = FiveNodeEntries();
+    const std::vector<Entry> full = SingularPartWayEntries();
+    struct Case {
+        const char* name;
+        const std::vector<Entry>* entries;
+        std::vector<double> rhs;
+        std::vector<std::pair<std::size_t, double>> restamp;
+    };
+    const std::vector<Case> cases{
+        {"full", &fiveNodes, {0, 1, -2, 0.5, 3, -1}, {{4, 2.5}}},
+        {"first zero", &fiveNodes, {0, 0, -2, 0.5, 3, -1}, {}},
+        {"middle zero", &fiveNodes, {0, 1, -2, 0, 3, -1}, {}},
+        {"all zero", &fiveNodes, {0, 0, 0, 0, 0, 0}, {}},
+        {"singular part way", &full, {0, 1, -2, 0.5}, {{4, 2.0}}},
+    };
+    for (bool trial : {false, true})
+        for (int f : {0, 1, 2})
+            for (int s : {0, 1, 2})
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(testing::Message() << "factor " << f << ", solve " << s << ", " << c.name
+                                                    << (trial ? ", trial" : ""));
+                    SolverGlobals<T>& g = GlobalsWithMethods<T>(f, s);
+                    if (trial) g.compileMatrix2Companion = 2;
+                    TestMatrix<T> plain(*c.entries), fused(*c.entries);
+                    ASSERT_EQ(spFactor(g, plain.frame()), 0);
+                    ASSERT_EQ(spFactor(g, fused.frame()), 0);
+                    for (TestMatrix<T>* m : {&plain, &fused}) {
+                        for (auto [entry, value] : c.restamp) m->SetValue(entry, value);
+                        m->Stamp();
+                    }
+                    std::vector<Real> x1(c.rhs.begin(), c.rhs.end());
+                    std::vector<Real> x2 = x1;
+                    const int plainResult = spFactor(g, plain.frame());
+                    bool forwardDone = false;
+                    const int fusedResult = spFactorForwardReal(g, fused.frame(), x2.data(), forwardDone);
+                    ASSERT_EQ(fusedResult, plainResult);
+                    EXPECT_EQ(forwardDone, !trial && f < 2 && s < 2);
+                    if (c.entries == &full) {
+                        EXPECT_EQ(plainResult, 8);
+                        EXPECT_EQ(fused->SingularRow, plain->SingularRow);
+                        EXPECT_EQ(fused->SingularCol, plain->SingularCol);
+                        continue;
+                    }
+                    ASSERT_EQ(plainResult, 0);
+                    spSolve(g, plain.frame(), x1.data());
+                    if (forwardDone)
+                        spSolveBackward(g, fused.frame(), x2.data());
+                    else
+                        spSolve(g, fused.frame(), x2.data());
+                    for (std::size_t i = 0; i < x1.size(); ++i) EXPECT_EQ(x2[i], x1[i]) << i;
+                }
 }
