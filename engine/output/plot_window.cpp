@@ -22,10 +22,59 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvex {
 
 namespace {
+
+// The sums of a parabolic fit, kept from one try to the next: the compression
+// tries one segment start against ever later ends, and each try adds one row to
+// the sums of the one before, in the same order a fresh walk would add them.
+struct ParabolicSums {
+    const double* rows = nullptr;
+    std::size_t n = 0;
+    std::size_t a = 0;
+    std::size_t y = 0; // the sums cover rows a+1 .. y-1
+    double s2 = 0, s3 = 0, s4 = 0;
+    std::vector<double> dt; // per inner row: its time from row a
+    std::vector<double> u1, u2, curvature, slope;
+
+    void Forget() { rows = nullptr; }
+    // Brings the sums to cover rows a+1 .. y-1.
+    void Cover(const double* window, std::size_t values, std::size_t start, std::size_t end) {
+        if (rows != window || n != values || a != start || y > end) {
+            rows = window;
+            n = values;
+            a = start;
+            y = start + 1;
+            s2 = s3 = s4 = 0;
+            dt.clear();
+            u1.assign(values, 0.0);
+            u2.assign(values, 0.0);
+            curvature.resize(values);
+            slope.resize(values);
+        }
+        const double t0 = window[start * values];
+        const double* first = window + start * values;
+        for (; y < end; ++y) {
+            const double d = window[y * values] - t0;
+            const double d2 = d * d;
+            dt.push_back(d);
+            s2 += d2;
+            s3 += d2 * d;
+            s4 += d2 * d2;
+            const double* row = window + y * values;
+            for (std::size_t j = 1; j < values; ++j) {
+                const double e = row[j] - first[j];
+                u1[j] += d * e;
+                u2[j] += d2 * e;
+            }
+        }
+    }
+};
 
 // The window buffers of one solver state, reused by every plot; they grow and
 // are released at the end of a plot, after a clear of the past and at the end
@@ -40,6 +89,7 @@ struct PlotWindowState {
     std::vector<double> previousLast; // the previous window's last two rows, as read
     std::vector<double> savedAnchor;
     std::vector<double> tolerance;    // per value: the vector's plot tolerance
+    ParabolicSums parabolic;          // the sums of the parabolic fit being extended
     std::vector<std::uint8_t> smooth; // per value: 1 when smoothing may change it
     // The window's rows decoded in `rows` as the point writer wrote them: the
     // plot, the file position of the anchor and the rows held (0: none).
@@ -67,6 +117,7 @@ struct PlotWindowState {
         std::vector<double>().swap(previousLast);
         std::vector<double>().swap(savedAnchor);
         std::vector<double>().swap(tolerance);
+        parabolic = ParabolicSums{};
         std::vector<std::uint8_t>().swap(smooth);
         heldPlot = nullptr;
         heldRows = 0;
@@ -393,9 +444,37 @@ template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, b
     p.continued = false;
 }
 
+// Whether |c·d·d + s·d - e| exceeds relTol·|v| + tol for any value j in [first, end)
+// of one row, two values at a time.
+inline bool AnyResidualAbove(const double* c, const double* s, const double* start, const double* row,
+                             const double* tol, double d, double relTol, std::size_t first, std::size_t end) {
+    std::size_t j = first;
+#if defined(__SSE2__)
+    const __m128d vd = _mm_set1_pd(d);
+    const __m128d vrel = _mm_set1_pd(relTol);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    for (; j + 2 <= end; j += 2) {
+        const __m128d v = _mm_loadu_pd(row + j);
+        const __m128d e = _mm_sub_pd(v, _mm_loadu_pd(start + j));
+        const __m128d fit = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_loadu_pd(c + j), vd), vd),
+                                       _mm_mul_pd(_mm_loadu_pd(s + j), vd));
+        const __m128d residual = _mm_andnot_pd(sign, _mm_sub_pd(fit, e));
+        const __m128d bound = _mm_add_pd(_mm_mul_pd(vrel, _mm_andnot_pd(sign, v)), _mm_loadu_pd(tol + j));
+        if (_mm_movemask_pd(_mm_cmpgt_pd(residual, bound)) != 0) return true;
+    }
+#endif
+    for (; j < end; ++j) {
+        const double e = row[j] - start[j];
+        const double v = row[j];
+        if (std::fabs(c[j] * d * d + s[j] * d - e) > relTol * std::fabs(v) + tol[j]) return true;
+    }
+    return false;
+}
+
 template <class T>
-bool FitSegment(const RunDesc<T>& p, const double* tol, double* rows, std::size_t n, std::size_t a, std::size_t y,
+bool FitSegment(const RunDesc<T>& p, PlotWindowState& ws, double* rows, std::size_t n, std::size_t a, std::size_t y,
                 bool apply) {
+    const double* tol = ws.tolerance.data();
     const double printStep = p.circuit->CKTprintStep;
     const double relTol = p.circuit->CKTplotReltol;
     if (y < a + 5) return false;
@@ -403,38 +482,36 @@ bool FitSegment(const RunDesc<T>& p, const double* tol, double* rows, std::size_
     const double span = rows[y * n] - t0;
     if (span > printStep) return false;
     const double tm = (t0 + rows[y * n]) / 2;
-    for (std::size_t j = 1; j < n; ++j) {
-        const double y0 = rows[a * n + j];
-        const double D = rows[y * n + j] - y0;
-        double s2 = 0, s3 = 0, s4 = 0, u1 = 0, u2 = 0;
-        for (std::size_t x = a + 1; x < y; ++x) {
-            const double d = rows[x * n] - t0;
-            const double e = rows[x * n + j] - y0;
-            const double d2 = d * d;
-            s2 += d2;
-            s3 += d2 * d;
-            s4 += d2 * d2;
-            u1 += d * e;
-            u2 += d2 * e;
-        }
+    ParabolicSums& f = ws.parabolic;
+    f.Cover(rows, n, a, y);
+    const double* start = rows + a * n;
+    // The values go in blocks, each fitted and checked before the next, so that a
+    // segment that does not fit is given up after few values.
+    constexpr std::size_t kBlock = 64;
+    for (std::size_t first = 1; first < n; first += kBlock) {
+        const std::size_t end = std::min(n, first + kBlock);
         // Least squares over a·d² + b·d through both ends, b = D/span - a·span.
-        const double curvature =
-            (u2 - span * u1 - D * (s3 / span - s2)) / (s4 - 2 * span * s3 + span * span * s2);
-        if (!std::isfinite(curvature)) return false;
-        const double slope = D / span - curvature * span;
-        for (std::size_t x = a + 1; x < y; ++x) {
-            const double d = rows[x * n] - t0;
-            const double e = rows[x * n + j] - y0;
-            const double v = rows[x * n + j];
-            if (std::fabs(curvature * d * d + slope * d - e) > relTol * std::fabs(v) + tol[j]) return false;
+        for (std::size_t j = first; j < end; ++j) {
+            const double D = rows[y * n + j] - start[j];
+            const double c = (f.u2[j] - span * f.u1[j] - D * (f.s3 / span - f.s2)) /
+                             (f.s4 - 2 * span * f.s3 + span * span * f.s2);
+            if (!std::isfinite(c)) return false;
+            f.curvature[j] = c;
+            f.slope[j] = D / span - c * span;
         }
-        if (apply) {
-            const double dm = tm - t0;
-            rows[(a + 1) * n + j] = y0 + curvature * dm * dm + slope * dm;
-        }
+        for (std::size_t x = a + 1; x < y; ++x)
+            if (AnyResidualAbove(f.curvature.data(), f.slope.data(), start, rows + x * n, tol, f.dt[x - a - 1],
+                                 relTol, first, end))
+                return false;
     }
-    // A negative time marks the middle control point of a parabolic segment.
-    if (apply) rows[(a + 1) * n] = -tm;
+    if (apply) {
+        const double dm = tm - t0;
+        for (std::size_t j = 1; j < n; ++j)
+            rows[(a + 1) * n + j] = start[j] + f.curvature[j] * dm * dm + f.slope[j] * dm;
+        // A negative time marks the middle control point of a parabolic segment.
+        rows[(a + 1) * n] = -tm;
+        f.Forget();
+    }
     return true;
 }
 
@@ -596,7 +673,8 @@ bool FitParabolicSegment(const RunDesc<T>& plot, double* rows, std::size_t n, st
                          bool apply) {
     PlotWindowState& ws = WindowOf(OwnerOf(plot.circuit));
     ValueMarks(plot, n, ws);
-    return FitSegment(plot, ws.tolerance.data(), rows, n, a, y, apply);
+    ws.parabolic.Forget();
+    return FitSegment(plot, ws, rows, n, a, y, apply);
 }
 
 template <class T>
@@ -606,6 +684,7 @@ void CompressPlotWindow(const RunDesc<T>& plot, double* rows, std::size_t n, std
     if (plot.compressionMode == 0 || E < 3) return;
     PlotWindowState& ws = WindowOf(OwnerOf(plot.circuit));
     ValueMarks(plot, n, ws);
+    ws.parabolic.Forget();
     const double* tol = ws.tolerance.data();
     const double printStep = plot.circuit->CKTprintStep;
     const std::size_t limit = holdBack ? E - 1 : E;
@@ -621,12 +700,12 @@ void CompressPlotWindow(const RunDesc<T>& plot, double* rows, std::size_t n, std
         if (plot.compressionMode == 2) {
             const std::size_t breakRow = Y;
             std::size_t last = 0;
-            while (Y < limit && FitSegment(plot, tol, rows, n, A, Y, false)) {
+            while (Y < limit && FitSegment(plot, ws, rows, n, A, Y, false)) {
                 keep[Y - 1] = 0;
                 last = Y++;
             }
             if (last != 0) {
-                FitSegment(plot, tol, rows, n, A, last, true);
+                FitSegment(plot, ws, rows, n, A, last, true);
                 keep[A + 1] = 1;
             } else {
                 Y = breakRow;

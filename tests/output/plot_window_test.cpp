@@ -259,6 +259,54 @@ TYPED_TEST(Window, ParabolicFitNeedsFiveRowsAndTheCurve) {
     }
 }
 
+// A wide window: the parabolic stage ends at the first end some value cannot fit,
+// whichever block of values that value lies in, and at the end a fit from
+// scratch for each end gives.
+TYPED_TEST(Window, ParabolicStageOfAWideWindowEndsWhereOneValueStopsFitting) {
+    this->g.compressionGate = 1;
+    this->ckt->CKTplotReltol = 0;
+    this->ckt->CKTplotVntol = 1e-4;
+    std::vector<std::wstring> nodeNames;
+    for (int j = 0; j < 80; ++j) nodeNames.push_back(L"n" + std::to_wstring(j));
+    for (const std::wstring& name : nodeNames) this->Node(name.c_str());
+    CKTnames(this->names, this->ckt);
+    this->plot = BeginPlot(this->ckt, L"Transient Analysis", L"time", this->names, 1 | 4, false);
+    ASSERT_EQ(this->plot->compressionMode, 2u);
+    const std::size_t n = 81, rowsInWindow = 41;
+    for (std::size_t odd : {std::size_t{3}, std::size_t{70}}) {
+        SCOPED_TRACE(odd);
+        // Every value a parabola that chords follow for a few rows only; value `odd` bends away
+        // from row 24 on.
+        std::vector<double> rows(rowsInWindow * n);
+        for (std::size_t i = 0; i < rowsInWindow; ++i) {
+            const double t = static_cast<double>(i) * 1e-3;
+            rows[i * n] = t;
+            for (std::size_t j = 1; j < n; ++j) {
+                const double bend = j == odd && i > 24 ? 5e4 * std::pow(t - 0.024, 3) : 0.0;
+                rows[i * n + j] = static_cast<double>(j) + 0.5 * t + 10.0 * t * t + bend;
+            }
+        }
+        // The last end that fits, by fresh fits from row 0.
+        std::size_t last = 0;
+        for (std::size_t y = 5; y + 1 < rowsInWindow; ++y) {
+            if (!FitParabolicSegment(*this->plot, rows.data(), n, 0, y, false)) break;
+            last = y;
+        }
+        ASSERT_GT(last, 20u);
+        ASSERT_LT(last, 35u);
+        std::vector<std::uint8_t> keep(rowsInWindow);
+        CompressPlotWindow(*this->plot, rows.data(), n, rowsInWindow, keep.data(), true);
+        std::string shown;
+        for (std::uint8_t k : keep) shown += k ? '1' : '0';
+        SCOPED_TRACE(shown + " last " + std::to_string(last));
+        EXPECT_EQ(keep[0], 1);
+        EXPECT_EQ(keep[1], 1); // the segment's control row
+        for (std::size_t x = 2; x < last; ++x) EXPECT_EQ(keep[x], 0) << x;
+        EXPECT_EQ(keep[last], 1);
+        EXPECT_LT(rows[n], 0.0); // the control row's time is negated
+    }
+}
+
 TYPED_TEST(Window, ChordEdgeCases) {
     this->Begin({L"a"});
     std::vector<std::uint8_t> keep(16);
