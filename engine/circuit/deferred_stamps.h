@@ -31,6 +31,10 @@ public:
           m_direct(worker.deferredCapacity < least || worker.deferred.size() < worker.deferredCapacity ||
                    g.passThreadCount[1] <= 1) {}
 
+    // True when every addition goes to its target at once (then a caller may
+    // write them itself, in the same order).
+    bool Direct() const { return m_direct; }
+
     void BeginInstance(std::size_t reserve) {
         if (m_direct) return;
         const std::uint32_t count = m_worker.deferredCount.load(std::memory_order_relaxed);

@@ -7,6 +7,7 @@
 #include "engine/circuit/solver_workers.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/devices/fet/mos_shared/mos_device.h"
+#include "engine/devices/fet/mos_shared/mos_leg_currents.h"
 #include "engine/devices/fet/mos_shared/mos_levels.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
@@ -31,9 +32,12 @@ void MOSconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<MosNumber<I>>*
         if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
         const auto& here = static_cast<const I&>(*(*pairs)[i].instance);
         if (here.m == R(0)) continue;
-        const MosTerminalCurrents<R> now = MOSterminalCurrents(circuit, here, circuit->rhs);
-        const MosTerminalCurrents<R> old = MOSterminalCurrents(circuit, here, circuit->CKTrhsOld);
-        if (!differs(old.id, now.id) && !differs(old.ib, now.ib)) continue;
+        // The drain and bulk currents of MOSterminalCurrents over both solutions.
+        const MosLegTerms<R> legs =
+            MosLegTermsOf(circuit, static_cast<const typename I::Model&>(*(*pairs)[i].model), here);
+        if (!differs(MosDrainLeg(legs, circuit->CKTrhsOld), MosDrainLeg(legs, circuit->rhs)) &&
+            !differs(MosBulkLeg(legs, circuit->CKTrhsOld), MosBulkLeg(legs, circuit->rhs)))
+            continue;
         // Only the thread that raises the count from zero names the instance.
         if (circuit->nonConvergence.fetch_add(1) == 0)
             circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, ModelTypeIndex<typename I::Model>::value);

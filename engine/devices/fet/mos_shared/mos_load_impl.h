@@ -137,9 +137,17 @@ Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit, const typename I::Mod
 // the exponential's slope reaches gmax the current goes on as a straight line
 // of that slope, so that no iterate overflows; the conductance includes gmin,
 // the current does not (the stamps add gmin as a plain conductance).
-template <class R> void JunctionCurrent(R satCur, R v, R nvt, R gmin, R gmax, R& current, R& conductance) {
+template <class R>
+void JunctionCurrent(R satCur, R v, R nvt, R gmin, R gmax, MosJunctionMemo<R>& memo, R& current, R& conductance) {
     if (!(satCur > R(0))) return;
-    const R e = std::exp(v / nvt);
+    const R x = v / nvt;
+    // Plain equality: exp takes +0 and -0 alike (a p-channel source junction
+    // sits at -0 while iterating and at +0 when predicted).
+    if (!(x == memo.expArg)) {
+        memo.expArg = x;
+        memo.e = std::exp(x);
+    }
+    const R e = memo.e;
     conductance = satCur * e / nvt + gmin;
     if (conductance > gmax) {
         const R vlim = nvt * std::log(nvt * (gmax - gmin) / satCur);
@@ -153,24 +161,31 @@ template <class R> void JunctionCurrent(R satCur, R v, R nvt, R gmin, R gmax, R&
 // Charge and capacitance of one bulk junction (depletion and transit-time
 // parts); sidewall and bottom grading as the model gives them.
 template <class I, class T = typename I::Number>
-void JunctionCharge(const typename I::Model& model, const I& here, RealOf<T> v, RealOf<T> current,
-                    RealOf<T> conductance, RealOf<T> czb, RealOf<T> czbsw, RealOf<T> f2, RealOf<T> f3,
-                    RealOf<T> f4, RealOf<T>& charge, RealOf<T>& capacitance) {
+void JunctionCharge(const typename I::Model& model, const I& here, MosJunctionMemo<RealOf<T>>& memo, RealOf<T> v,
+                    RealOf<T> current, RealOf<T> conductance, RealOf<T> czb, RealOf<T> czbsw, RealOf<T> f2,
+                    RealOf<T> f3, RealOf<T> f4, RealOf<T>& charge, RealOf<T>& capacitance) {
     using R = RealOf<T>;
     const R tt = model.tt;
     if (v < here.tDepCap) {
         const R pb = here.tBulkPot;
-        const R a = R(1) - v / pb;
-        const auto power = [a](R exponent) {
-            return exponent == R(0.5) ? R(1) / std::sqrt(a) : std::exp(-exponent * std::log(a));
-        };
-        const R s = power(model.mj);
-        const R ssw = power(model.mjsw);
-        const auto integral = [a](R x, R ax) {
-            return std::fabs(R(1) - x) > R(1e-5) ? (R(1) - a * ax) / (R(1) - x) : -std::log(a);
-        };
-        charge = tt * current + pb * (czb * integral(model.mj, s) + czbsw * integral(model.mjsw, ssw));
-        capacitance = tt * conductance + czb * s + czbsw * ssw;
+        const R a = R(1) - v / pb; // never -0, so equal keys are the same number
+        if (!(a == memo.a && model.mj == memo.mj && model.mjsw == memo.mjsw)) {
+            const auto power = [a](R exponent) {
+                return exponent == R(0.5) ? R(1) / std::sqrt(a) : std::exp(-exponent * std::log(a));
+            };
+            const auto integral = [a](R x, R ax) {
+                return std::fabs(R(1) - x) > R(1e-5) ? (R(1) - a * ax) / (R(1) - x) : -std::log(a);
+            };
+            memo.a = a;
+            memo.mj = model.mj;
+            memo.mjsw = model.mjsw;
+            memo.s = power(model.mj);
+            memo.ssw = power(model.mjsw);
+            memo.integral = integral(model.mj, memo.s);
+            memo.integralSw = integral(model.mjsw, memo.ssw);
+        }
+        charge = tt * current + pb * (czb * memo.integral + czbsw * memo.integralSw);
+        capacitance = tt * conductance + czb * memo.s + czbsw * memo.ssw;
     } else {
         charge = tt * current + f4 + v * (f2 + v * f3 * R(0.5));
         capacitance = tt * conductance + f2 + f3 * v;
@@ -184,6 +199,7 @@ template <class R> struct Charges {
     MosCharges<R> c;                        // gate, bulk and drain charges and capacitances
     R qs = 0, csgb = 0, cssb = 0, csdb = 0; // the source's, in reverse mode
 };
+template <class R> inline constexpr Charges<R> kNoCharges{};
 
 template <class I, class T = typename I::Number>
 Charges<RealOf<T>> IntrinsicCharges(const typename I::Model& model, const I& here, bool forward,
@@ -256,8 +272,8 @@ MosCompanion<RealOf<T>> Companion(const I& here, const Charges<RealOf<T>>& q, bo
 
 // The charges' companion stamps of a transient step (ten right-hand-side and
 // matrix values times m; the bulk column follows from the other three).
-template <class I, class T = typename I::Number>
-void StampCharges(PairedStamps<T>& p, CKTcircuit<T>* circuit, const typename I::Model& model,
+template <class P, class I, class T = typename I::Number>
+void StampCharges(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
                   const I& here, const MosCompanion<RealOf<T>>& c, RealOf<T> vgb, RealOf<T> vbd,
                   RealOf<T> vbs) {
     using R = RealOf<T>;
@@ -299,8 +315,8 @@ void StampCharges(PairedStamps<T>& p, CKTcircuit<T>* circuit, const typename I::
 // shunt and gmin conduct between the prime nodes but do not enter the
 // equivalent current; a junction without saturation current carries nothing,
 // not even gmin.
-template <bool kClamped, class I, class T = typename I::Number>
-void StampConductances(PairedStamps<T>& p, CKTcircuit<T>* circuit, const typename I::Model& model,
+template <bool kClamped, class P, class I, class T = typename I::Number>
+void StampConductances(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
                        const I& here, RealOf<T> cdrain, RealOf<T> vbs, RealOf<T> vgs,
                        RealOf<T> vds) {
     using R = RealOf<T>;
@@ -364,59 +380,19 @@ void StampConductances(PairedStamps<T>& p, CKTcircuit<T>* circuit, const typenam
     }
 }
 
-template <class Channel, class I, class T = typename I::Number>
-void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const typename I::Model& model,
-                  I& here) {
+// Steps 8 to 12 of the load with the intrinsic charges q.
+template <bool kClamped, class P, class I, class T = typename I::Number>
+void StoreAndStamp(P& p, CKTcircuit<T>* circuit, const typename I::Model& model, I& here, const Charges<RealOf<T>>& q,
+                   RealOf<T> cdrain, RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds, RealOf<T> capbs,
+                   RealOf<T> capbd) {
     using R = RealOf<T>;
     const std::uint32_t mode = circuit->mode;
     std::vector<R>& s0 = circuit->states[0];
     const std::size_t st = static_cast<std::size_t>(here.states);
-    const R gmin = static_cast<R>(circuit->CKTgmin);
-    const R gmax = static_cast<R>(circuit->CKTgmax);
-    const R vt = here.temp * R(physical::kBoltzmannOverCharge);
-    const R nvt = vt * model.n;
-
-    // 1. Voltages.
-    std::uint8_t limited = 0;
-    const Voltages<R> v = ChooseVoltages(circuit, model, here, &limited, nvt);
-    const R vbs = v.vbs, vgs = v.vgs, vds = v.vds;
+    const bool forward = here.mode > 0;
     const R vbd = vbs - vds;
     const R vgd = vgs - vds;
     const R vgb = vgs - vbs;
-
-    // 2. Bulk junctions.
-    const R jvt = Channel::kJunctionsAtNvt ? nvt : vt;
-    JunctionCurrent(here.sourceSatCur, vbs, jvt, gmin, gmax, here.cbs, here.gbs);
-    JunctionCurrent(here.drainSatCur, vbd, jvt, gmin, gmax, here.cbd, here.gbd);
-
-    // 3, 4. Mode and drain current.
-    here.mode = vds >= R(0) ? 1 : -1;
-    const bool forward = here.mode > 0;
-    const R cdrain = forward ? Channel::Current(model, here, vbs, vgs, vds, vt, nvt)
-                             : Channel::Current(model, here, vbd, vgd, -vds, vt, nvt);
-    here.cd = static_cast<R>(here.mode) * cdrain - here.cbd;
-    if constexpr (Channel::kClamped) here.cd = MosClamp(here.cd);
-
-    // 5. Junction charges.
-    R capbs = 0, capbd = 0;
-    if (mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) {
-        R q = 0;
-        if (here.bsCharged)
-            JunctionCharge(model, here, vbs, here.cbs, here.gbs, here.czbs, here.czbssw, here.f2s, here.f3s,
-                           here.f4s, q, capbs);
-        s0[st + kMosQbs] = here.bsCharged ? q : R(0);
-        q = 0;
-        if (here.bdCharged)
-            JunctionCharge(model, here, vbd, here.cbd, here.gbd, here.czbd, here.czbdsw, here.f2d, here.f3d,
-                           here.f4d, q, capbd);
-        s0[st + kMosQbd] = here.bdCharged ? q : R(0);
-    }
-
-    // 6. Non-convergence.
-    if (limited && !(here.Off() && (mode & (MODEINITFIX | MODEINITSMSIG)))) MarkNotConverged(circuit, here);
-
-    // 7. Intrinsic charges.
-    const Charges<R> q = IntrinsicCharges(model, here, forward, vbs, vgs, vds);
 
     // 8. State.
     s0[st + kMosVbs] = vbs;
@@ -450,10 +426,83 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const typen
     s0[st + kMosQb] = s0[st + kMosQbd] + qb + s0[st + kMosQbs];
 
     // 11, 12. Stamps.
-    PairedStamps<T> p(stamps);
     if ((mode & MODETRAN) && !(mode & MODEINITTRAN))
         StampCharges(p, circuit, model, here, companion, vgb, vbd, vbs);
-    StampConductances<Channel::kClamped>(p, circuit, model, here, cdrain, vbs, vgs, vds);
+    StampConductances<kClamped>(p, circuit, model, here, cdrain, vbs, vgs, vds);
+}
+
+// The stamps of a load that writes at once (one thread): each live addition
+// goes straight to its element, in the order the pairing would hand them on.
+template <class T> class DirectStamps {
+public:
+    using R = RealOf<T>;
+    static void M(std::int32_t row, std::int32_t col, R* element, R value) {
+        if (row != 0 && col != 0) *element += value;
+    }
+    static void Rhs(std::vector<R>& rhs, std::int32_t node, R value) {
+        if (node != 0) rhs[static_cast<std::size_t>(node)] += value;
+    }
+};
+
+// One instance's load, stamping through p (PairedStamps or DirectStamps).
+template <class Channel, class P, class I, class T = typename I::Number>
+void LoadInstance(P& p, CKTcircuit<T>* circuit, const typename I::Model& model, I& here) {
+    using R = RealOf<T>;
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& s0 = circuit->states[0];
+    const std::size_t st = static_cast<std::size_t>(here.states);
+    const R gmin = static_cast<R>(circuit->CKTgmin);
+    const R gmax = static_cast<R>(circuit->CKTgmax);
+    const R vt = here.temp * R(physical::kBoltzmannOverCharge);
+    const R nvt = vt * model.n;
+
+    // 1. Voltages.
+    std::uint8_t limited = 0;
+    const Voltages<R> v = ChooseVoltages(circuit, model, here, &limited, nvt);
+    const R vbs = v.vbs, vgs = v.vgs, vds = v.vds;
+    const R vbd = vbs - vds;
+    const R vgd = vgs - vds;
+
+    // 2. Bulk junctions.
+    const R jvt = Channel::kJunctionsAtNvt ? nvt : vt;
+    JunctionCurrent(here.sourceSatCur, vbs, jvt, gmin, gmax, here.bsMemo, here.cbs, here.gbs);
+    JunctionCurrent(here.drainSatCur, vbd, jvt, gmin, gmax, here.bdMemo, here.cbd, here.gbd);
+
+    // 3, 4. Mode and drain current.
+    here.mode = vds >= R(0) ? 1 : -1;
+    const bool forward = here.mode > 0;
+    const R cdrain = forward ? Channel::Current(model, here, vbs, vgs, vds, vt, nvt)
+                             : Channel::Current(model, here, vbd, vgd, -vds, vt, nvt);
+    here.cd = static_cast<R>(here.mode) * cdrain - here.cbd;
+    if constexpr (Channel::kClamped) here.cd = MosClamp(here.cd);
+
+    // 5. Junction charges.
+    R capbs = 0, capbd = 0;
+    if (mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) {
+        R q = 0;
+        if (here.bsCharged)
+            JunctionCharge(model, here, here.bsMemo, vbs, here.cbs, here.gbs, here.czbs, here.czbssw, here.f2s, here.f3s,
+                           here.f4s, q, capbs);
+        s0[st + kMosQbs] = here.bsCharged ? q : R(0);
+        q = 0;
+        if (here.bdCharged)
+            JunctionCharge(model, here, here.bdMemo, vbd, here.cbd, here.gbd, here.czbd, here.czbdsw, here.f2d, here.f3d,
+                           here.f4d, q, capbd);
+        s0[st + kMosQbd] = here.bdCharged ? q : R(0);
+    }
+
+    // 6. Non-convergence.
+    if (limited && !(here.Off() && (mode & (MODEINITFIX | MODEINITSMSIG)))) MarkNotConverged(circuit, here);
+
+    // 7. Intrinsic charges; without an oxide capacitance the zeros are read
+    // from a constant instead of being written out for every instance.
+    const auto finish = [&](const Charges<R>& q) {
+        StoreAndStamp<Channel::kClamped>(p, circuit, model, here, q, cdrain, vbs, vgs, vds, capbs, capbd);
+    };
+    if (here.oxideCap == R(0))
+        finish(kNoCharges<R>);
+    else
+        finish(IntrinsicCharges(model, here, forward, vbs, vgs, vds));
 }
 
 template <class Channel, class I>
@@ -463,12 +512,23 @@ void Load(const std::vector<DevicePair>* pairs, CKTcircuit<typename I::Number>* 
     using R = RealOf<T>;
     DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerMos);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
+    if (stamps.Direct()) {
+        DirectStamps<T> p;
+        for (std::size_t i = first; i < last; ++i) {
+            const auto& model = static_cast<const typename I::Model&>(*(*pairs)[i].model);
+            auto& here = static_cast<I&>(*(*pairs)[i].instance);
+            if (here.m == R(0)) continue;
+            LoadInstance<Channel>(p, circuit, model, here);
+        }
+        return;
+    }
     for (std::size_t i = first; i < last; ++i) {
         const auto& model = static_cast<const typename I::Model&>(*(*pairs)[i].model);
         auto& here = static_cast<I&>(*(*pairs)[i].instance);
         if (here.m == R(0)) continue;
         stamps.BeginInstance(kMostStampsPerMos);
-        LoadInstance<Channel>(stamps, circuit, model, here);
+        PairedStamps<T> p(stamps);
+        LoadInstance<Channel>(p, circuit, model, here);
     }
 }
 

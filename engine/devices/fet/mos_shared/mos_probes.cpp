@@ -8,6 +8,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/devices/fet/fet_shared_matrix_access.h"
 #include "engine/devices/fet/mos_shared/mos_device.h"
+#include "engine/devices/fet/mos_shared/mos_leg_currents.h"
 #include "engine/devices/fet/mos_shared/mos_levels.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
@@ -82,19 +83,9 @@ MosTerminalCurrents<MosReal<I>> MOSterminalCurrents(CKTcircuit<MosNumber<I>>* ci
     const std::size_t st = static_cast<std::size_t>(here.states);
     const R m = here.m;
     const R type = static_cast<R>(model.type);
-    const R gmin = static_cast<R>(circuit->CKTgmin);
-    // gmin conducts across a junction only when it has a saturation current (as in the load).
-    const R gminBd = here.drainSatCur > R(0) ? gmin : R(0);
-    const R gminBs = here.sourceSatCur > R(0) ? gmin : R(0);
-    const std::int32_t d = here.DNode(), g = here.GNode(), s = here.SNode(), b = here.BNode();
-    const std::int32_t dp = here.DNodePrime(), sp = here.SNodePrime();
-    const R vdp = MosAt(v, dp), vsp = MosAt(v, sp), vb = MosAt(v, b);
-
-    if (dp != d)
-        i.id = m * here.drainConductance * (MosAt(v, d) - vdp);
-    else
-        i.id = m * (model.gds0 * (vdp - vsp) + type * (here.cd + s0[st + kMosCqd]) + gminBd * (vdp - vb) +
-                    gmin * (vdp - vsp));
+    const std::int32_t g = here.GNode(), s = here.SNode(), sp = here.SNodePrime();
+    const MosLegTerms<R> legs = MosLegTermsOf(circuit, model, here);
+    i.id = MosDrainLeg(legs, v);
 
     if (MosGateCurrentIsZero(circuit))
         i.ig = 0;
@@ -103,14 +94,10 @@ MosTerminalCurrents<MosReal<I>> MOSterminalCurrents(CKTcircuit<MosNumber<I>>* ci
     else
         i.ig = m * type * s0[st + kMosCqg];
 
-    if (here.BNodeExt() != b)
-        i.ib = m * here.bulkConductance * (MosAt(v, here.BNodeExt()) - vb);
-    else
-        i.ib = m *
-               (type * (here.cbd + here.cbs + s0[st + kMosCqb]) + gminBd * (vb - vdp) + gminBs * (vb - vsp));
+    i.ib = MosBulkLeg(legs, v);
 
     if (sp != s)
-        i.is = m * here.sourceConductance * (MosAt(v, s) - vsp);
+        i.is = m * here.sourceConductance * (MosAt(v, s) - MosAt(v, sp));
     else
         i.is = -(i.ib + i.id + i.ig);
     return i;

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace tarvex {
 
@@ -145,6 +146,18 @@ enum MosState : std::uint32_t {
     kMosStateCount = 26,
 };
 
+// The last arguments and values of one bulk junction's transcendentals, so that
+// a load at the same junction voltage (a source tied to the bulk, a node at
+// rest) reuses them: e = exp(v / nvt) and, for a = 1 - v / pb, the depletion
+// factors s = a^-mj, ssw = a^-mjsw and their charge integrals. Keyed on the
+// exact arguments, a reuse gives the very value a new evaluation would; the
+// keys start as not-a-number, which matches nothing.
+template <class R> struct MosJunctionMemo {
+    static constexpr R kNone = std::numeric_limits<R>::quiet_NaN();
+    R expArg = kNone, e = 0;
+    R a = kNone, mj = 0, mjsw = 0, s = 0, ssw = 0, integral = 0, integralSw = 0;
+};
+
 // The parameters every level's model has. M is the level's model class, I its instance class.
 template <class M, class I, class T> class MosModelBase : public ModelParent<M, I> {
 public:
@@ -238,6 +251,8 @@ public:
     Real cgsOverlap = 0, cgdOverlap = 0, cgbOverlap = 0;
     Real beta = 0;
     Real oxideCap = 0; // the whole gate's oxide capacitance
+
+    MosJunctionMemo<Real> bsMemo, bdMemo; // the load's, bulk-source and bulk-drain
 
     std::uint32_t flags = 0;
 

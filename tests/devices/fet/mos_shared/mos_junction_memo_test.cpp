@@ -1,0 +1,84 @@
+// The bulk junctions' reuse of their last transcendentals: along a sequence of
+// evaluations that shares one memo (a repeated voltage, +0 after -0, the same
+// quotient v / nvt from another pair, the same v at another nvt, a changed
+// grading exponent or bulk potential, not-a-number) every current, conductance, charge and capacitance
+// has the very bits of an evaluation with a fresh memo.
+#include "engine/devices/fet/mos1/mos1_records.h"
+#include "engine/devices/fet/mos_shared/mos_load_impl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tarvex {
+namespace {
+
+template <class T> class MosJunctionMemoTest : public ::testing::Test {};
+using MosJunctionMemoTypes = ::testing::Types<solver_traits::Binary64T, solver_traits::Binary80T>;
+TYPED_TEST_SUITE(MosJunctionMemoTest, MosJunctionMemoTypes);
+
+template <class R> bool MemoSameBits(R a, R b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+TYPED_TEST(MosJunctionMemoTest, CurrentMatchesAFreshEvaluation) {
+    using R = RealOf<TypeParam>;
+    struct Case { R v, nvt, gmax; };
+    const R nan = std::numeric_limits<R>::quiet_NaN();
+    const Case cases[] = {
+        {R(0.3), R(0.0259), R(1e10)}, {R(0.3), R(0.0259), R(1e10)},  // repeated
+        {R(-0.0), R(0.0259), R(1e10)}, {R(0.0), R(0.0259), R(1e10)},  // -0 then +0
+        {R(0.2), R(0.02), R(1e10)},    {R(0.4), R(0.04), R(1e10)},    // one quotient, two pairs
+        {R(0.4), R(0.05), R(1e10)},                                   // same v, other nvt
+        {R(0.4), R(0.04), R(1e-6)},    {R(0.4), R(0.04), R(1e-6)},    // past gmax
+        {nan, R(0.0259), R(1e10)},     {nan, R(0.0259), R(1e10)},     // not a number
+        {R(-2), R(0.03), R(1e10)},
+    };
+    MosJunctionMemo<R> memo;
+    for (const Case& c : cases) {
+        R i = 7, g = 7, iFresh = 7, gFresh = 7;
+        mos_load::JunctionCurrent(R(1e-14), c.v, c.nvt, R(1e-12), c.gmax, memo, i, g);
+        MosJunctionMemo<R> fresh;
+        mos_load::JunctionCurrent(R(1e-14), c.v, c.nvt, R(1e-12), c.gmax, fresh, iFresh, gFresh);
+        EXPECT_TRUE(MemoSameBits(i, iFresh)) << static_cast<double>(c.v);
+        EXPECT_TRUE(MemoSameBits(g, gFresh)) << static_cast<double>(c.v);
+    }
+}
+
+TYPED_TEST(MosJunctionMemoTest, ChargeMatchesAFreshEvaluation) {
+    using R = RealOf<TypeParam>;
+    struct Case { R v, mj, mjsw, pb; };
+    const Case cases[] = {
+        {R(-1), R(0.5), R(0.33), R(0.8)},  {R(-1), R(0.5), R(0.33), R(0.8)},  // repeated
+        {R(-1), R(0.4), R(0.33), R(0.8)},  {R(-1), R(0.4), R(1), R(0.8)},     // other exponents, same v
+        {R(-1), R(0.4), R(1), R(0.9)},                                         // other bulk potential
+        {R(-0.0), R(0.5), R(0.33), R(0.8)}, {R(0.0), R(0.5), R(0.33), R(0.8)}, // -0 then +0
+        {R(0.7), R(0.5), R(0.33), R(0.8)},                                     // past the depletion limit
+        {R(-1), R(0.5), R(0.33), R(0.8)},
+    };
+    MOS1model<TypeParam> model;
+    model.tt = R(1e-9);
+    MOS1instance<TypeParam> here;
+    MosJunctionMemo<R> memo;
+    for (const Case& c : cases) {
+        model.mj = c.mj;
+        model.mjsw = c.mjsw;
+        here.tBulkPot = c.pb;
+        here.tDepCap = R(0.5) * c.pb;
+        R q = 7, cap = 7, qFresh = 7, capFresh = 7;
+        const auto charge = [&](MosJunctionMemo<R>& m, R& qo, R& co) {
+            mos_load::JunctionCharge(model, here, m, c.v, R(1e-15), R(1e-12), R(2e-15), R(3e-16), R(1e-15),
+                                     R(2e-15), R(3e-16), qo, co);
+        };
+        charge(memo, q, cap);
+        MosJunctionMemo<R> fresh;
+        charge(fresh, qFresh, capFresh);
+        EXPECT_TRUE(MemoSameBits(q, qFresh)) << static_cast<double>(c.v) << " " << static_cast<double>(c.mj);
+        EXPECT_TRUE(MemoSameBits(cap, capFresh)) << static_cast<double>(c.v) << " " << static_cast<double>(c.mj);
+    }
+}
+
+} // namespace
+} // namespace tarvex
