@@ -12,9 +12,43 @@ namespace tarvex {
 
 namespace {
 
+// Whether magnitude m of `pivot` is at most the relative threshold times the
+// largest other magnitude of its active column; if not, `largest` is that largest
+// one. The product grows with the magnitude, so the answer is known as soon as one
+// element rules the pivot out: in a long column (a supply's) often one of the first.
+template <class T>
+bool RuledOutInColumn(const MatrixFrame<T>& frame, const MatrixElement<T>* pivot, typename T::Real m,
+                      std::int32_t step, typename T::Real& largest) {
+    using Real = typename T::Real;
+    const Real rel = frame.RelThreshold;
+    const std::int32_t row = pivot->Row;
+    const MatrixElement<T>* e = FirstInColFrom(frame, pivot->Col, step);
+    // The largest starts at the first element, or at zero when that is the pivot's
+    // own row; a later element that is not a number is passed over, a first one
+    // stays the largest.
+    largest = e && e->Row != row ? Magnitude(frame, e) : Real(0);
+    if (m <= rel * largest) return true;
+    if (!e || largest != largest) return false;
+    for (e = e->NextInCol; e; e = e->NextInCol) {
+        if (e->Row == row) continue;
+        Real x = Magnitude(frame, e);
+        if (!(x > largest)) continue;
+        largest = x;
+        if (m <= rel * largest) return true;
+    }
+    return false;
+}
+
+template <class T>
+bool ExceedsRelativeThreshold(const MatrixFrame<T>& frame, const MatrixElement<T>* pivot, typename T::Real m,
+                              std::int32_t step) {
+    typename T::Real largest;
+    return !RuledOutInColumn(frame, pivot, m, step, largest) && m > frame.RelThreshold * largest;
+}
+
 template <class T> bool PassesThresholds(const MatrixFrame<T>& frame, const MatrixElement<T>* e, std::int32_t step) {
     typename T::Real m = Magnitude(frame, e);
-    return m > frame.AbsThreshold && m > frame.RelThreshold * LargestInColumnExcluding(frame, e, step);
+    return m > frame.AbsThreshold && ExceedsRelativeThreshold(frame, e, m, step);
 }
 
 template <class T> MatrixElement<T>* SearchForSingleton(MatrixFrame<T>& frame, std::int32_t step) {
@@ -88,8 +122,7 @@ template <class T> MatrixElement<T>* QuickSearchDiagonal(MatrixFrame<T>& frame, 
             if (m >= (a > b ? a : b)) return d;
         }
     }
-    if (chosen && Magnitude(frame, chosen) > frame.RelThreshold * LargestInColumnExcluding(frame, chosen, step))
-        return chosen;
+    if (chosen && ExceedsRelativeThreshold(frame, chosen, Magnitude(frame, chosen), step)) return chosen;
     return nullptr;
 }
 
@@ -109,8 +142,8 @@ template <class T> MatrixElement<T>* SearchDiagonal(MatrixFrame<T>& frame, std::
         if (!d) continue;
         Real m = Magnitude(frame, d);
         if (m <= frame.AbsThreshold) continue;
-        Real largest = LargestInColumnExcluding(frame, d, step);
-        if (m <= frame.RelThreshold * largest) continue;
+        Real largest;
+        if (RuledOutInColumn(frame, d, m, step, largest)) continue;
         Real ratio = largest / m;
         if (prod[j] < minimum) {
             chosen = d;
@@ -272,7 +305,7 @@ MatrixElement<T>* InsertFillinAt(MatrixFrame<T>& frame, std::int32_t row, std::i
 }
 
 template <class T> MatrixElement<T>* InsertMatrixElement(MatrixFrame<T>& frame, std::int32_t row, std::int32_t col) {
-    MatrixElement<T>** link = ColumnStartLink(frame, col, row);
+    MatrixElement<T>** link = ColumnWalkLink(frame, col, row);
     while (*link && (*link)->Row < row) link = &(*link)->NextInCol;
     return InsertFillinAt(frame, row, col, link);
 }
