@@ -8,9 +8,59 @@
 
 #include "engine/core/solver_traits.h"
 
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvex {
 
 namespace {
+
+// The downward scans of the searches over the products: the highest position in
+// (low, j] whose product is zero, below `bound` or not above it, or low when none
+// is. They run at every step over all positions left, so eight products are
+// compared at a time where the processor has SSE2.
+enum class ProductTest { Zero, Below, AtMost };
+
+template <ProductTest test> inline bool ProductPasses(std::int32_t p, std::int32_t bound) {
+    if constexpr (test == ProductTest::Zero)
+        return p == 0;
+    else if constexpr (test == ProductTest::Below)
+        return p < bound;
+    else
+        return p <= bound;
+}
+
+#if defined(__SSE2__)
+// Bit k set where lane k passes.
+template <ProductTest test> inline unsigned ProductLanesPassing(__m128i p, __m128i bound) {
+    if constexpr (test == ProductTest::Zero)
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p, bound))));
+    else if constexpr (test == ProductTest::Below)
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(p, bound))));
+    else
+        return ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(p, bound)))) & 0xFu;
+}
+#endif
+
+template <ProductTest test>
+std::int32_t ScanProductsDown(const std::int32_t* prod, std::int32_t j, std::int32_t low, std::int32_t bound) {
+#if defined(__SSE2__)
+    const __m128i b = _mm_set1_epi32(test == ProductTest::Zero ? 0 : bound);
+    for (; j - 8 >= low; j -= 8) {
+        const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prod + j - 3));
+        const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prod + j - 7));
+        const unsigned lanes = ProductLanesPassing<test>(upper, b) << 4 | ProductLanesPassing<test>(lower, b);
+        if (lanes) return j - 8 + std::bit_width(lanes);
+    }
+#endif
+    for (; j > low; --j)
+        if (ProductPasses<test>(prod[j], bound)) return j;
+    return low;
+}
 
 // Whether magnitude m of `pivot` is at most the relative threshold times the
 // largest other magnitude of its active column; if not, `largest` is that largest
@@ -59,8 +109,7 @@ template <class T> MatrixElement<T>* SearchForSingleton(MatrixFrame<T>& frame, s
     std::int32_t tries = frame.Singletons--;
     std::int32_t j = size + 2;
     while (tries-- > 0) {
-        --j;
-        while (prod[j] != 0) --j;
+        j = ScanProductsDown<ProductTest::Zero>(prod, j - 1, step - 2, 0); // stops at the sentinel
         if (j < step) break;
         std::int32_t i = j > size ? step : j;
         if (MatrixElement<T>* d = frame.Diag[i]) {
@@ -96,8 +145,7 @@ template <class T> MatrixElement<T>* QuickSearchDiagonal(MatrixFrame<T>& frame, 
     MatrixElement<T>* chosen = nullptr;
     std::int32_t j = size + 2;
     for (;;) {
-        --j;
-        while (prod[j] >= minimum) --j;
+        j = ScanProductsDown<ProductTest::Below>(prod, j - 1, step - 2, minimum);
         if (j < step) break;
         std::int32_t i = j > size ? step : j;
         MatrixElement<T>* d = frame.Diag[i];
@@ -135,8 +183,7 @@ template <class T> MatrixElement<T>* SearchDiagonal(MatrixFrame<T>& frame, std::
     MatrixElement<T>* chosen = nullptr;
     std::int64_t ties = 0;
     Real acceptedRatio = 0;
-    for (std::int32_t j = size + 1; j > step; --j) {
-        if (prod[j] > minimum) continue;
+    for (std::int32_t j = size + 1; (j = ScanProductsDown<ProductTest::AtMost>(prod, j, step, minimum)) > step; --j) {
         std::int32_t i = j > size ? step : j;
         MatrixElement<T>* d = frame.Diag[i];
         if (!d) continue;
