@@ -45,7 +45,13 @@ template <class T> typename T::Real* spGetElement(MatrixFrame<T>& frame, std::in
     std::int32_t r = Translate(frame, row, true);
     std::int32_t c = Translate(frame, col, false);
     if (r == c && frame.Diag[r]) return &frame.Diag[r]->Real;
-    return &spcFindElementInCol(frame, &frame.FirstInCol[c], r, c, true)->Real;
+    // Devices ask for their elements node by node, so that a long column (a supply's)
+    // is mostly searched just past the element asked for last.
+    MatrixElement<T>* finger = frame.ColFinger[c];
+    if (finger && finger->Row == r) return &finger->Real;
+    MatrixElement<T>* e = spcFindElementInCol(frame, ColumnWalkLink(frame, c, r), r, c, true);
+    frame.ColFinger[c] = e;
+    return &e->Real;
 }
 
 template <class T>
@@ -79,10 +85,11 @@ MatrixElement<T>* spcCreateElement(MatrixFrame<T>& frame, std::int32_t row, std:
     *link = e;
     if (frame.RowsLinked) {
         e->Col = col;
-        MatrixElement<T>** rowLink = RowStartLink(frame, row, col);
+        MatrixElement<T>** rowLink = RowWalkLink(frame, row, col);
         while (*rowLink && (*rowLink)->Col < col) rowLink = &(*rowLink)->NextInRow;
         e->NextInRow = *rowLink;
         *rowLink = e;
+        frame.RowFinger[row] = e;
     } else {
         e->NextInRow = nullptr;
     }
@@ -116,6 +123,8 @@ template <class T> void EnlargeMatrix(MatrixFrame<T>& frame, std::int32_t newSiz
     frame.Diag.resize(slots, nullptr);
     frame.FirstInCol.resize(slots, nullptr);
     frame.FirstInRow.resize(slots, nullptr);
+    frame.ColFinger.resize(slots, nullptr);
+    frame.RowFinger.resize(slots, nullptr);
     frame.InternalVectorsAllocated = 0;
 }
 
@@ -143,6 +152,8 @@ template <class T> void spStripFills(MatrixFrame<T>& frame) {
     frame.CompiledCurrent = 0;
     frame.Elements -= frame.Fillins;
     frame.Fillins = 0;
+    std::fill(frame.ColFinger.begin(), frame.ColFinger.end(), nullptr);
+    std::fill(frame.RowFinger.begin(), frame.RowFinger.end(), nullptr);
 
     FillinListNode<T>* first = frame.FirstFillinListNode;
     frame.LastFillinListNode = first;

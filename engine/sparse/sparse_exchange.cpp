@@ -13,83 +13,94 @@ namespace tarvex {
 
 namespace {
 
-// Moves the element of `col` at row `from` (or none) and the one at row `to` (or
-// none) so that they trade rows, keeping the column sorted; from < to.
-template <class T>
-void TradeRowsInColumn(MatrixFrame<T>& frame, std::int32_t col, MatrixElement<T>* atFrom, std::int32_t from,
-                       MatrixElement<T>* atTo, std::int32_t to) {
-    MatrixElement<T>** linkFrom = ColumnStartLink(frame, col, from);
-    while (*linkFrom && (*linkFrom)->Row < from) linkFrom = &(*linkFrom)->NextInCol;
-    if (atFrom && atTo) {
-        MatrixElement<T>** linkTo = &atFrom->NextInCol;
-        while (*linkTo != atTo) linkTo = &(*linkTo)->NextInCol;
-        if (atFrom->NextInCol == atTo) {
-            *linkFrom = atTo;
-            atFrom->NextInCol = atTo->NextInCol;
-            atTo->NextInCol = atFrom;
-        } else {
-            *linkFrom = atTo;
-            *linkTo = atFrom;
-            std::swap(atFrom->NextInCol, atTo->NextInCol);
-        }
-        atFrom->Row = to;
-        atTo->Row = from;
-    } else if (atFrom) {
-        *linkFrom = atFrom->NextInCol;
-        MatrixElement<T>** link = linkFrom;
-        while (*link && (*link)->Row < to) link = &(*link)->NextInCol;
-        atFrom->NextInCol = *link;
-        *link = atFrom;
-        atFrom->Row = to;
-    } else {
-        // *linkFrom is the first element below `from`; atTo lies at or after it.
-        MatrixElement<T>** linkTo = linkFrom;
-        while (*linkTo != atTo) linkTo = &(*linkTo)->NextInCol;
-        if (linkTo != linkFrom) {
-            *linkTo = atTo->NextInCol;
-            atTo->NextInCol = *linkFrom;
-            *linkFrom = atTo;
-        }
-        atTo->Row = from;
+// The two kinds of list an exchange relinks: a column (elements placed by Row, linked
+// by NextInCol) when rows trade, a row (placed by Col) when columns trade.
+template <class T> struct ColumnList {
+    static MatrixElement<T>*& Next(MatrixElement<T>* e) { return e->NextInCol; }
+    static std::int32_t& Place(MatrixElement<T>* e) { return e->Row; }
+    static MatrixElement<T>*& Finger(MatrixFrame<T>& frame, std::int32_t list) { return frame.ColFinger[list]; }
+    static MatrixElement<T>** WalkLink(MatrixFrame<T>& frame, std::int32_t list, std::int32_t place) {
+        return ColumnWalkLink(frame, list, place);
     }
+};
+template <class T> struct RowList {
+    static MatrixElement<T>*& Next(MatrixElement<T>* e) { return e->NextInRow; }
+    static std::int32_t& Place(MatrixElement<T>* e) { return e->Col; }
+    static MatrixElement<T>*& Finger(MatrixFrame<T>& frame, std::int32_t list) { return frame.RowFinger[list]; }
+    static MatrixElement<T>** WalkLink(MatrixFrame<T>& frame, std::int32_t list, std::int32_t place) {
+        return RowWalkLink(frame, list, place);
+    }
+};
+
+// Walks on from `link`, which lies past place `from`, to the link that holds
+// `target` or, with no target, to the one before the first element at or past place
+// `to`. It starts at the list's finger instead where that lies between the two
+// places, and moves the finger to the element before the link found when it had to
+// walk far: long lists (a supply's) are reached at nearby places step after step.
+template <class T, class List>
+MatrixElement<T>** WalkTowards(MatrixFrame<T>& frame, std::int32_t list, MatrixElement<T>** link,
+                               const MatrixElement<T>* target, std::int32_t from, std::int32_t to) {
+    constexpr std::int32_t kFingerLag = 8;
+    MatrixElement<T>*& finger = List::Finger(frame, list);
+    const bool fromFinger = finger && List::Place(finger) > from && List::Place(finger) < to;
+    MatrixElement<T>* before = nullptr;
+    if (fromFinger) {
+        before = finger;
+        link = &List::Next(finger);
+    }
+    std::int32_t steps = 0;
+    for (MatrixElement<T>* e = *link; target ? e != target : e && List::Place(e) < to; e = *link) {
+        before = e;
+        link = &List::Next(e);
+        ++steps;
+    }
+    if (before && (!fromFinger || steps > kFingerLag)) finger = before;
+    return link;
 }
 
-// The same for the row lists: two elements of `row` trade columns from < to.
-template <class T>
-void TradeColsInRow(MatrixFrame<T>& frame, std::int32_t row, MatrixElement<T>* atFrom, std::int32_t from,
-                    MatrixElement<T>* atTo, std::int32_t to) {
-    MatrixElement<T>** linkFrom = RowStartLink(frame, row, from);
-    while (*linkFrom && (*linkFrom)->Col < from) linkFrom = &(*linkFrom)->NextInRow;
+// Moves the element of `list` at place `from` (or none) and the one at place `to`
+// (or none) so that they trade places, keeping the list sorted; from < to.
+template <class T, class List>
+void TradePlaces(MatrixFrame<T>& frame, std::int32_t list, MatrixElement<T>* atFrom, std::int32_t from,
+                 MatrixElement<T>* atTo, std::int32_t to) {
+    if (to == from + 1 && !(atFrom && atTo)) {
+        // Nothing can lie between two neighbouring places: a single element stays put.
+        if (atFrom)
+            List::Place(atFrom) = to;
+        else
+            List::Place(atTo) = from;
+        return;
+    }
+    MatrixElement<T>** linkFrom = List::WalkLink(frame, list, from);
+    while (*linkFrom && List::Place(*linkFrom) < from) linkFrom = &List::Next(*linkFrom);
     if (atFrom && atTo) {
-        MatrixElement<T>** linkTo = &atFrom->NextInRow;
-        while (*linkTo != atTo) linkTo = &(*linkTo)->NextInRow;
-        if (atFrom->NextInRow == atTo) {
+        if (List::Next(atFrom) == atTo) {
             *linkFrom = atTo;
-            atFrom->NextInRow = atTo->NextInRow;
-            atTo->NextInRow = atFrom;
+            List::Next(atFrom) = List::Next(atTo);
+            List::Next(atTo) = atFrom;
         } else {
+            MatrixElement<T>** linkTo = WalkTowards<T, List>(frame, list, &List::Next(atFrom), atTo, from, to);
             *linkFrom = atTo;
             *linkTo = atFrom;
-            std::swap(atFrom->NextInRow, atTo->NextInRow);
+            std::swap(List::Next(atFrom), List::Next(atTo));
         }
-        atFrom->Col = to;
-        atTo->Col = from;
+        List::Place(atFrom) = to;
+        List::Place(atTo) = from;
     } else if (atFrom) {
-        *linkFrom = atFrom->NextInRow;
-        MatrixElement<T>** link = linkFrom;
-        while (*link && (*link)->Col < to) link = &(*link)->NextInRow;
-        atFrom->NextInRow = *link;
+        *linkFrom = List::Next(atFrom);
+        MatrixElement<T>** link = WalkTowards<T, List>(frame, list, linkFrom, nullptr, from, to);
+        List::Next(atFrom) = *link;
         *link = atFrom;
-        atFrom->Col = to;
+        List::Place(atFrom) = to;
     } else {
-        MatrixElement<T>** linkTo = linkFrom;
-        while (*linkTo != atTo) linkTo = &(*linkTo)->NextInRow;
+        // *linkFrom is the first element past `from`; atTo lies at or after it.
+        MatrixElement<T>** linkTo = WalkTowards<T, List>(frame, list, linkFrom, atTo, from, to);
         if (linkTo != linkFrom) {
-            *linkTo = atTo->NextInRow;
-            atTo->NextInRow = *linkFrom;
+            *linkTo = List::Next(atTo);
+            List::Next(atTo) = *linkFrom;
             *linkFrom = atTo;
         }
-        atTo->Col = from;
+        List::Place(atTo) = from;
     }
 }
 
@@ -119,7 +130,8 @@ template <class T> void AdjustSingletons(MatrixFrame<T>& frame, std::int32_t old
 } // namespace
 
 template <class T> MatrixElement<T>* FindDiagonal(MatrixFrame<T>& frame, std::int32_t i) {
-    MatrixElement<T>* e = FirstInColFrom(frame, i, i);
+    MatrixElement<T>* e = *ColumnWalkLink(frame, i, i);
+    while (e && e->Row < i) e = e->NextInCol;
     return e && e->Row == i ? e : nullptr;
 }
 
@@ -157,10 +169,11 @@ template <class T> void ExchangeRows(MatrixFrame<T>& frame, std::int32_t a, std:
         MatrixElement<T>* eb = rb && rb->Col == col ? rb : nullptr;
         if (ea) ra = ra->NextInRow;
         if (eb) rb = rb->NextInRow;
-        TradeRowsInColumn(frame, col, ea, a, eb, b);
+        TradePlaces<T, ColumnList<T>>(frame, col, ea, a, eb, b);
     }
     if (frame.InternalVectorsAllocated) std::swap(frame.MarkowitzRow[a], frame.MarkowitzRow[b]);
     SwapListsAndLinks<T>(frame.FirstInRow, frame.ActiveRowLink, a, b, frame.ActiveStep != 0);
+    std::swap(frame.RowFinger[a], frame.RowFinger[b]);
     std::swap(frame.IntToExtRowMap[a], frame.IntToExtRowMap[b]);
     frame.ExtToIntRowMap[frame.IntToExtRowMap[a]] = a;
     frame.ExtToIntRowMap[frame.IntToExtRowMap[b]] = b;
@@ -177,10 +190,11 @@ template <class T> void ExchangeColumns(MatrixFrame<T>& frame, std::int32_t a, s
         MatrixElement<T>* eb = cb && cb->Row == row ? cb : nullptr;
         if (ea) ca = ca->NextInCol;
         if (eb) cb = cb->NextInCol;
-        TradeColsInRow(frame, row, ea, a, eb, b);
+        TradePlaces<T, RowList<T>>(frame, row, ea, a, eb, b);
     }
     if (frame.InternalVectorsAllocated) std::swap(frame.MarkowitzCol[a], frame.MarkowitzCol[b]);
     SwapListsAndLinks<T>(frame.FirstInCol, frame.ActiveColLink, a, b, frame.ActiveStep != 0);
+    std::swap(frame.ColFinger[a], frame.ColFinger[b]);
     std::swap(frame.IntToExtColMap[a], frame.IntToExtColMap[b]);
     frame.ExtToIntColMap[frame.IntToExtColMap[a]] = a;
     frame.ExtToIntColMap[frame.IntToExtColMap[b]] = b;

@@ -49,6 +49,8 @@ template <class T> MatrixFrame<T>* spCreate(SparseState<T>&, std::int32_t size, 
     frame->Diag.assign(slots, nullptr);
     frame->FirstInCol.assign(slots, nullptr);
     frame->FirstInRow.assign(slots, nullptr);
+    frame->ColFinger.assign(slots, nullptr);
+    frame->RowFinger.assign(slots, nullptr);
     frame->IntToExtColMap.resize(slots);
     frame->IntToExtRowMap.resize(slots);
     for (std::size_t i = 0; i < slots; ++i)

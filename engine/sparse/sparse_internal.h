@@ -64,6 +64,20 @@ template <class T> inline MatrixElement<T>** ColumnStartLink(MatrixFrame<T>& fra
 template <class T> inline MatrixElement<T>** RowStartLink(MatrixFrame<T>& frame, std::int32_t row, std::int32_t col) {
     return frame.ActiveStep && col >= frame.ActiveStep ? frame.ActiveRowLink[row] : &frame.FirstInRow[row];
 }
+// The same, started past the list's finger instead where that lies before the
+// position sought and not before the start link.
+template <class T> inline MatrixElement<T>** ColumnWalkLink(MatrixFrame<T>& frame, std::int32_t col, std::int32_t row) {
+    const bool active = frame.ActiveStep && row >= frame.ActiveStep;
+    MatrixElement<T>* f = frame.ColFinger[col];
+    if (f && f->Row < row && (!active || f->Row >= frame.ActiveStep)) return &f->NextInCol;
+    return active ? frame.ActiveColLink[col] : &frame.FirstInCol[col];
+}
+template <class T> inline MatrixElement<T>** RowWalkLink(MatrixFrame<T>& frame, std::int32_t row, std::int32_t col) {
+    const bool active = frame.ActiveStep && col >= frame.ActiveStep;
+    MatrixElement<T>* f = frame.RowFinger[row];
+    if (f && f->Col < col && (!active || f->Col >= frame.ActiveStep)) return &f->NextInRow;
+    return active ? frame.ActiveRowLink[row] : &frame.FirstInRow[row];
+}
 
 // Active-part links of an ordering: set up at its first step, moved past row and
 // column `step` once that step is eliminated, dropped when the ordering ends.

@@ -104,6 +104,11 @@ template <class T> struct MatrixFrame {
     std::int32_t ActiveStep = 0;
     std::vector<Element**> ActiveColLink;
     std::vector<Element**> ActiveRowLink;
+    // Per column and per row, null or an element on that list (the one last reached
+    // there), where a walk to a later position may start instead of at the list's
+    // head: lookups and exchanges tend to move down a long list step by step.
+    std::vector<Element*> ColFinger;
+    std::vector<Element*> RowFinger;
 };
 
 // Frame (creation, pools, singular location).

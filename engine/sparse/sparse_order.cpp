@@ -8,13 +8,97 @@
 
 #include "engine/core/solver_traits.h"
 
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvex {
 
 namespace {
 
+// The downward scans of the searches over the products: the highest position in
+// (low, j] whose product is zero, below `bound` or not above it, or low when none
+// is. They run at every step over all positions left, so eight products are
+// compared at a time where the processor has SSE2.
+enum class ProductTest { Zero, Below, AtMost };
+
+template <ProductTest test> inline bool ProductPasses(std::int32_t p, std::int32_t bound) {
+    if constexpr (test == ProductTest::Zero)
+        return p == 0;
+    else if constexpr (test == ProductTest::Below)
+        return p < bound;
+    else
+        return p <= bound;
+}
+
+#if defined(__SSE2__)
+// Bit k set where lane k passes.
+template <ProductTest test> inline unsigned ProductLanesPassing(__m128i p, __m128i bound) {
+    if constexpr (test == ProductTest::Zero)
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p, bound))));
+    else if constexpr (test == ProductTest::Below)
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(p, bound))));
+    else
+        return ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(p, bound)))) & 0xFu;
+}
+#endif
+
+template <ProductTest test>
+std::int32_t ScanProductsDown(const std::int32_t* prod, std::int32_t j, std::int32_t low, std::int32_t bound) {
+#if defined(__SSE2__)
+    const __m128i b = _mm_set1_epi32(test == ProductTest::Zero ? 0 : bound);
+    for (; j - 8 >= low; j -= 8) {
+        const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prod + j - 3));
+        const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prod + j - 7));
+        const unsigned lanes = ProductLanesPassing<test>(upper, b) << 4 | ProductLanesPassing<test>(lower, b);
+        if (lanes) return j - 8 + std::bit_width(lanes);
+    }
+#endif
+    for (; j > low; --j)
+        if (ProductPasses<test>(prod[j], bound)) return j;
+    return low;
+}
+
+// Whether magnitude m of `pivot` is at most the relative threshold times the
+// largest other magnitude of its active column; if not, `largest` is that largest
+// one. The product grows with the magnitude, so the answer is known as soon as one
+// element rules the pivot out: in a long column (a supply's) often one of the first.
+template <class T>
+bool RuledOutInColumn(const MatrixFrame<T>& frame, const MatrixElement<T>* pivot, typename T::Real m,
+                      std::int32_t step, typename T::Real& largest) {
+    using Real = typename T::Real;
+    const Real rel = frame.RelThreshold;
+    const std::int32_t row = pivot->Row;
+    const MatrixElement<T>* e = FirstInColFrom(frame, pivot->Col, step);
+    // The largest starts at the first element, or at zero when that is the pivot's
+    // own row; a later element that is not a number is passed over, a first one
+    // stays the largest.
+    largest = e && e->Row != row ? Magnitude(frame, e) : Real(0);
+    if (m <= rel * largest) return true;
+    if (!e || largest != largest) return false;
+    for (e = e->NextInCol; e; e = e->NextInCol) {
+        if (e->Row == row) continue;
+        Real x = Magnitude(frame, e);
+        if (!(x > largest)) continue;
+        largest = x;
+        if (m <= rel * largest) return true;
+    }
+    return false;
+}
+
+template <class T>
+bool ExceedsRelativeThreshold(const MatrixFrame<T>& frame, const MatrixElement<T>* pivot, typename T::Real m,
+                              std::int32_t step) {
+    typename T::Real largest;
+    return !RuledOutInColumn(frame, pivot, m, step, largest) && m > frame.RelThreshold * largest;
+}
+
 template <class T> bool PassesThresholds(const MatrixFrame<T>& frame, const MatrixElement<T>* e, std::int32_t step) {
     typename T::Real m = Magnitude(frame, e);
-    return m > frame.AbsThreshold && m > frame.RelThreshold * LargestInColumnExcluding(frame, e, step);
+    return m > frame.AbsThreshold && ExceedsRelativeThreshold(frame, e, m, step);
 }
 
 template <class T> MatrixElement<T>* SearchForSingleton(MatrixFrame<T>& frame, std::int32_t step) {
@@ -25,8 +109,7 @@ template <class T> MatrixElement<T>* SearchForSingleton(MatrixFrame<T>& frame, s
     std::int32_t tries = frame.Singletons--;
     std::int32_t j = size + 2;
     while (tries-- > 0) {
-        --j;
-        while (prod[j] != 0) --j;
+        j = ScanProductsDown<ProductTest::Zero>(prod, j - 1, step - 2, 0); // stops at the sentinel
         if (j < step) break;
         std::int32_t i = j > size ? step : j;
         if (MatrixElement<T>* d = frame.Diag[i]) {
@@ -62,8 +145,7 @@ template <class T> MatrixElement<T>* QuickSearchDiagonal(MatrixFrame<T>& frame, 
     MatrixElement<T>* chosen = nullptr;
     std::int32_t j = size + 2;
     for (;;) {
-        --j;
-        while (prod[j] >= minimum) --j;
+        j = ScanProductsDown<ProductTest::Below>(prod, j - 1, step - 2, minimum);
         if (j < step) break;
         std::int32_t i = j > size ? step : j;
         MatrixElement<T>* d = frame.Diag[i];
@@ -88,8 +170,7 @@ template <class T> MatrixElement<T>* QuickSearchDiagonal(MatrixFrame<T>& frame, 
             if (m >= (a > b ? a : b)) return d;
         }
     }
-    if (chosen && Magnitude(frame, chosen) > frame.RelThreshold * LargestInColumnExcluding(frame, chosen, step))
-        return chosen;
+    if (chosen && ExceedsRelativeThreshold(frame, chosen, Magnitude(frame, chosen), step)) return chosen;
     return nullptr;
 }
 
@@ -102,15 +183,14 @@ template <class T> MatrixElement<T>* SearchDiagonal(MatrixFrame<T>& frame, std::
     MatrixElement<T>* chosen = nullptr;
     std::int64_t ties = 0;
     Real acceptedRatio = 0;
-    for (std::int32_t j = size + 1; j > step; --j) {
-        if (prod[j] > minimum) continue;
+    for (std::int32_t j = size + 1; (j = ScanProductsDown<ProductTest::AtMost>(prod, j, step, minimum)) > step; --j) {
         std::int32_t i = j > size ? step : j;
         MatrixElement<T>* d = frame.Diag[i];
         if (!d) continue;
         Real m = Magnitude(frame, d);
         if (m <= frame.AbsThreshold) continue;
-        Real largest = LargestInColumnExcluding(frame, d, step);
-        if (m <= frame.RelThreshold * largest) continue;
+        Real largest;
+        if (RuledOutInColumn(frame, d, m, step, largest)) continue;
         Real ratio = largest / m;
         if (prod[j] < minimum) {
             chosen = d;
@@ -272,7 +352,7 @@ MatrixElement<T>* InsertFillinAt(MatrixFrame<T>& frame, std::int32_t row, std::i
 }
 
 template <class T> MatrixElement<T>* InsertMatrixElement(MatrixFrame<T>& frame, std::int32_t row, std::int32_t col) {
-    MatrixElement<T>** link = ColumnStartLink(frame, col, row);
+    MatrixElement<T>** link = ColumnWalkLink(frame, col, row);
     while (*link && (*link)->Row < row) link = &(*link)->NextInCol;
     return InsertFillinAt(frame, row, col, link);
 }

@@ -43,6 +43,7 @@ int CountSymmetricTwins(MatrixFrame<T>& frame, std::int32_t col, MatrixElement<T
 template <class T> void SwapTwinColumns(MatrixFrame<T>& frame, MatrixElement<T>* twin1, MatrixElement<T>* twin2) {
     std::int32_t j = twin1->Col, r = twin2->Col;
     std::swap(frame.FirstInCol[j], frame.FirstInCol[r]);
+    std::swap(frame.ColFinger[j], frame.ColFinger[r]);
     std::swap(frame.IntToExtColMap[j], frame.IntToExtColMap[r]);
     frame.ExtToIntColMap[frame.IntToExtColMap[j]] = j;
     frame.ExtToIntColMap[frame.IntToExtColMap[r]] = r;
@@ -107,12 +108,15 @@ template <class T> void spDeleteRowAndCol(MatrixFrame<T>& frame, std::int32_t ro
         MatrixElement<T>** link = &frame.FirstInCol[e->Col];
         while (*link != e) link = &(*link)->NextInCol;
         *link = nullptr;
+        if (frame.ColFinger[e->Col] == e) frame.ColFinger[e->Col] = nullptr;
     }
     for (MatrixElement<T>* e = frame.FirstInCol[n]; e; e = e->NextInCol) {
         MatrixElement<T>** link = &frame.FirstInRow[e->Row];
         while (*link != e) link = &(*link)->NextInRow;
         *link = nullptr;
+        if (frame.RowFinger[e->Row] == e) frame.RowFinger[e->Row] = nullptr;
     }
+    frame.ColFinger[n] = frame.RowFinger[n] = nullptr;
     frame.Size = n - 1;
     frame.Diag[n] = nullptr;
     frame.FirstInRow[n] = nullptr;
