@@ -21,6 +21,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 # ---------------------------------------------------------------- decks
@@ -280,16 +281,29 @@ def last_int(pattern, text):
 
 
 def run_timed(cmd, cwd, out_path, timeout, env=None):
-    """Runs cmd with its output going to out_path; returns (status, seconds)."""
+    """Runs cmd with its output going to out_path; returns (status, seconds).
+
+    The wait blocks in waitpid: a wait with a timeout polls in sleeps of up to
+    50 ms, which would round every wall time up to the next poll. A timer kills
+    the program at the timeout instead (status None)."""
     with open(out_path, "wb") as out:
         start = time.perf_counter()
+        proc = subprocess.Popen(cmd, cwd=cwd, stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                env=env)
+        expired = threading.Event()
+
+        def expire():
+            expired.set()
+            proc.kill()
+
+        timer = threading.Timer(timeout, expire)
+        timer.start()
         try:
-            proc = subprocess.run(cmd, cwd=cwd, stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                                  timeout=timeout, env=env)
-            status = proc.returncode
-        except subprocess.TimeoutExpired:
-            status = None
-        return status, time.perf_counter() - start
+            status = proc.wait()
+        finally:
+            timer.cancel()
+        seconds = time.perf_counter() - start
+        return (None if expired.is_set() else status), seconds
 
 
 def remove(*paths):
