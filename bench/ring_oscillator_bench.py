@@ -24,7 +24,7 @@ import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
 from tran_bench import (Deck, cell_seconds, cell_steps, machine_line, ngspice_version, parse_bench_args,
-                        run_ngspice, run_tarvex)
+                        run_ngspice, run_tarvex, save_lines, traces_line)
 
 SUPPLY = 5.0
 SKIP_CROSSINGS = 2
@@ -55,7 +55,7 @@ def ring_deck(stages, tmax=None):
     tstop = 10 * stages * PERIOD_PER_STAGE
     lines += [
         ".ic v(n0)=0",
-        ".save V(n0)",
+        *save_lines("n0"),
         ".options acct plotwinsize=0 numdgt=7",
         f".tran 10p {tstop:.6g}" + (f" 0 {tmax:.6g}" if tmax else ""),
         ".end",
@@ -89,7 +89,7 @@ def fmt_period(p):
 def main(argv):
     parsed = parse_bench_args(argv, "ring_oscillator_bench",
                               "Transient benchmark of Tarvex against ngspice (CMOS ring oscillator, level-1 MOSFETs).",
-                              "tarvex-ring-oscillator-bench.")
+                              "tarvex-ring-oscillator-bench.", save_all_option=True)
     if parsed is None:
         return 2
     args, tarvex, ngspice, out_dir = parsed
@@ -108,6 +108,7 @@ def main(argv):
     print(f"Ring oscillator benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     print(f"Machine: {machine_line()}")
     print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s).")
+    print(traces_line())
     print()
     print("| Deck | Stages (MOSFETs) | Simulated | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "
           "| Tarvex accepted / rejected | ngspice accepted / rejected | Period Tarvex | Period ngspice "

@@ -45,10 +45,25 @@ class Deck:
 # ladder would make waveform files of hundreds of megabytes), the statistics
 # asked for (acct), and Tarvex's waveform written uncompressed in double
 # precision (plotwinsize, numdgt), so that the comparison sees every accepted
-# point as computed. ngspice ignores the options it does not know.
+# point as computed. ngspice ignores the options it does not know. With
+# --save-all the .save line is left out: each simulator writes its default set
+# (Tarvex every node voltage and device current, ngspice every node voltage and
+# branch current).
+SAVE_ALL = False
+
+
+def traces_line():
+    if SAVE_ALL:
+        return "Traces: no .save line; each simulator writes its default set."
+    return "Traces: the probe alone (.save)."
+
+
+def save_lines(probe):
+    return [] if SAVE_ALL else [f".save V({probe})"]
+
+
 def tail_lines(probe, tstep, tstop):
-    return [
-        f".save V({probe})",
+    return save_lines(probe) + [
         ".options acct plotwinsize=0 numdgt=7",
         f".tran {fmt_value(tstep)} {fmt_value(tstop)}",
         ".end",
@@ -439,6 +454,7 @@ def report(rows, tarvex, ngspice, repeat):
     print(f"Transient benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     print(f"Machine: {machine_line()}")
     print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {repeat} run(s).")
+    print(traces_line())
     print()
     print("| Deck | Sections | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "
           "| Tarvex accepted / rejected | ngspice accepted / rejected | Points Tarvex / ngspice "
@@ -462,7 +478,7 @@ def report(rows, tarvex, ngspice, repeat):
 
 def parse_bench_args(argv, tool, description, out_prefix,
                      quick_help="smaller ladders (100 and 1000 sections), a smoke run", default_timeout=1800.0,
-                     extra_args=None):
+                     extra_args=None, save_all_option=False):
     """The options every ladder benchmark takes, checked; returns (args, tarvex,
     ngspice, out_dir) with the two programs as paths and the output folder made,
     or None (after a message) when a program is missing."""
@@ -477,9 +493,15 @@ def parse_bench_args(argv, tool, description, out_prefix,
     ap.add_argument("--repeat", type=int, default=1, help="runs per deck and simulator; the best wall time counts")
     ap.add_argument("--timeout", type=float, default=default_timeout,
                     help=f"seconds one run may take (default {default_timeout:g})")
+    if save_all_option:
+        ap.add_argument("--save-all", action="store_true",
+                        help="no .save line: each simulator writes its default set of traces")
     if extra_args:
         extra_args(ap)
     args = ap.parse_args(argv)
+    if save_all_option and args.save_all:
+        global SAVE_ALL
+        SAVE_ALL = True
     if args.repeat < 1:
         ap.error("--repeat must be at least 1")
     if args.timeout <= 0:
@@ -519,7 +541,7 @@ def finish_report(rows, out_dir):
 
 def main(argv):
     parsed = parse_bench_args(argv, "tran_bench", "Transient benchmark of Tarvex against ngspice (RC and LC ladders).",
-                              "tarvex-tran-bench.")
+                              "tarvex-tran-bench.", save_all_option=True)
     if parsed is None:
         return 2
     args, tarvex, ngspice, out_dir = parsed
