@@ -29,6 +29,16 @@ template <class T> void LoadRealIntermediate(MatrixFrame<T>& frame, const typena
     for (std::int32_t i = frame.Size; i >= 1; --i) x[i] = rhs[frame.IntToExtRowMap[i]];
 }
 
+namespace {
+
+// The solution in Intermediate back into rhs, by external column.
+template <class T> void StoreRealSolution(MatrixFrame<T>& frame, typename T::Real* rhs) {
+    const typename T::Real* x = frame.Intermediate.data();
+    for (std::int32_t i = frame.Size; i >= 1; --i) rhs[frame.IntToExtColMap[i]] = x[i];
+}
+
+} // namespace
+
 template <class T> void spSolve(SparseState<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs) {
     MatrixFrame<T>& m = *frame;
     const bool compiled = CompiledFor(g, m);
@@ -43,15 +53,13 @@ template <class T> void spSolve(SparseState<T>& g, MatrixFrame<T>* frame, typena
         else
             SolveRealByMethod(g, m);
     }
-    typename T::Real* x = m.Intermediate.data();
-    for (std::int32_t i = m.Size; i >= 1; --i) rhs[m.IntToExtColMap[i]] = x[i];
+    StoreRealSolution(m, rhs);
 }
 
 template <class T> void spSolveBackward(SparseState<T>& g, MatrixFrame<T>* frame, typename T::Real* rhs) {
     MatrixFrame<T>& m = *frame;
     if (m.Size >= 1) BackSubstituteRealByForm(g, m);
-    typename T::Real* x = m.Intermediate.data();
-    for (std::int32_t i = m.Size; i >= 1; --i) rhs[m.IntToExtColMap[i]] = x[i];
+    StoreRealSolution(m, rhs);
 }
 
 template <class T>
