@@ -28,6 +28,29 @@ MatrixElement<T>* FindOrFillBelow(MatrixFrame<T>& frame, MatrixElement<T>* above
     return *link && (*link)->Row == row ? *link : InsertFillinAt(frame, row, col, link);
 }
 
+// Lists longer than this (a supply's row or column) are not walked to reach a
+// short list's element: the target is looked up from the other side instead.
+constexpr std::int32_t kLongList = 16;
+
+// The target (l->Row, col) of an elimination whose column `col` is long: reached
+// along the row of `l`, which starts at the pivot's column, when that row is short
+// (or through the diagonal), else by walking the column on from `previous`, the
+// target of the row above. Either way the same element, or the same fill-in at the
+// same place, as the walk down the column would find.
+template <class T>
+MatrixElement<T>* FindOrFillAcross(MatrixFrame<T>& frame, MatrixElement<T>* previous, const MatrixElement<T>* l,
+                                   std::int32_t col) {
+    const std::int32_t row = l->Row;
+    if (row == col) {
+        if (MatrixElement<T>* d = frame.Diag[row]) return d;
+    } else if (frame.MarkowitzRow[row] <= kLongList) {
+        MatrixElement<T>* e = l->NextInRow;
+        while (e && e->Col < col) e = e->NextInRow;
+        if (e && e->Col == col) return e;
+    }
+    return FindOrFillBelow(frame, previous, row, col);
+}
+
 template <class T> void SingularAtPivotRow(MatrixFrame<T>& frame, const MatrixElement<T>* pivot) {
     frame.SingularRow = frame.IntToExtRowMap[pivot->Row];
     frame.SingularCol = frame.IntToExtColMap[pivot->Row];
@@ -93,21 +116,47 @@ int spOrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t 
     return m.Error;
 }
 
+namespace {
+
+// The elimination of one pivot whose reciprocal is in place: each element u of
+// the pivot row is scaled, and every element l of the pivot column updates the
+// target at (l's row, u's column), created as a fill-in when missing. The
+// Markowitz counts tell the long columns apart while an ordering runs.
+template <class T, class ScaleUpper, class Update>
+void UpdateActivePart(MatrixFrame<T>& frame, MatrixElement<T>* pivot, ScaleUpper scale, Update update) {
+    const bool counted = frame.ActiveStep != 0 && frame.InternalVectorsAllocated;
+    for (MatrixElement<T>* u = pivot->NextInRow; u; u = u->NextInRow) {
+        scale(*u);
+        MatrixElement<T>* previous = u;
+        if (counted && frame.MarkowitzCol[u->Col] > kLongList) {
+            for (MatrixElement<T>* l = pivot->NextInCol; l; l = l->NextInCol) {
+                MatrixElement<T>* target = FindOrFillAcross(frame, previous, l, u->Col);
+                update(*target, *u, *l);
+                previous = target;
+            }
+            continue;
+        }
+        for (MatrixElement<T>* l = pivot->NextInCol; l; l = l->NextInCol) {
+            MatrixElement<T>* target = FindOrFillBelow(frame, previous, l->Row, u->Col);
+            update(*target, *u, *l);
+            previous = target;
+        }
+    }
+}
+
+} // namespace
+
 template <class T> void EliminateReal(MatrixFrame<T>& frame, MatrixElement<T>* pivot) {
     if (pivot->Real == 0) {
         SingularAtPivotRow(frame, pivot);
         return;
     }
-    pivot->Real = 1 / pivot->Real;
-    for (MatrixElement<T>* u = pivot->NextInRow; u; u = u->NextInRow) {
-        u->Real *= pivot->Real;
-        MatrixElement<T>* previous = u;
-        for (MatrixElement<T>* l = pivot->NextInCol; l; l = l->NextInCol) {
-            MatrixElement<T>* target = FindOrFillBelow(frame, previous, l->Row, u->Col);
-            target->Real -= u->Real * l->Real;
-            previous = target;
-        }
-    }
+    const typename T::Real p = pivot->Real = 1 / pivot->Real;
+    UpdateActivePart(
+        frame, pivot, [p](MatrixElement<T>& u) { u.Real *= p; },
+        [](MatrixElement<T>& target, const MatrixElement<T>& u, const MatrixElement<T>& l) {
+            target.Real -= u.Real * l.Real;
+        });
 }
 
 template <class T> void EliminateComplex(MatrixFrame<T>& frame, MatrixElement<T>* pivot) {
@@ -120,19 +169,18 @@ template <class T> void EliminateComplex(MatrixFrame<T>& frame, MatrixElement<T>
     ComplexReciprocal(pivot->Real, pivot->Imag, pr, pi);
     pivot->Real = pr;
     pivot->Imag = pi;
-    for (MatrixElement<T>* u = pivot->NextInRow; u; u = u->NextInRow) {
-        Real ur = u->Real * pr - u->Imag * pi;
-        Real ui = u->Real * pi + u->Imag * pr;
-        u->Real = ur;
-        u->Imag = ui;
-        MatrixElement<T>* previous = u;
-        for (MatrixElement<T>* l = pivot->NextInCol; l; l = l->NextInCol) {
-            MatrixElement<T>* target = FindOrFillBelow(frame, previous, l->Row, u->Col);
-            target->Real -= ur * l->Real - ui * l->Imag;
-            target->Imag -= ur * l->Imag + ui * l->Real;
-            previous = target;
-        }
-    }
+    UpdateActivePart(
+        frame, pivot,
+        [pr, pi](MatrixElement<T>& u) {
+            const Real ur = u.Real * pr - u.Imag * pi;
+            const Real ui = u.Real * pi + u.Imag * pr;
+            u.Real = ur;
+            u.Imag = ui;
+        },
+        [](MatrixElement<T>& target, const MatrixElement<T>& u, const MatrixElement<T>& l) {
+            target.Real -= u.Real * l.Real - u.Imag * l.Imag;
+            target.Imag -= u.Real * l.Imag + u.Imag * l.Real;
+        });
 }
 
 template <class T> int SingularAtStep(MatrixFrame<T>& frame, std::int32_t step) {

@@ -174,3 +174,40 @@ TYPED_TEST(SparseListWalks, RelativeThresholdJudgesTheLargestOtherMagnitudeOfThe
         EXPECT_EQ(m->IntToExtRowMap[1], c.taken ? 1 : 3) << c.d << " " << c.x << " " << c.y;
     }
 }
+
+TYPED_TEST(SparseListWalks, EliminationIntoALongColumnFindsAndFillsOnePlaceEach) {
+    using T = TypeParam;
+    using Real = typename T::Real;
+    // Node 1 is a supply meeting every stage node 1 + k; each stage node meets a
+    // node numbered after all stages, and those late nodes form a chain. The stage
+    // nodes go first, and each fills the supply's long row and column at a late
+    // node's place; the ordering after that meets the fill-ins already there.
+    constexpr std::int32_t kStages = 40;
+    std::vector<Entry> entries{{1, 1, kStages + 1.0}};
+    for (std::int32_t k = 1; k <= kStages; ++k) {
+        const std::int32_t x = 1 + k, p = 1 + kStages + k;
+        entries.insert(entries.end(), {{x, x, 3.0}, {x, 1, -1.0}, {1, x, -1.0}, {x, p, -1.0}, {p, x, -1.0}, {p, p, 4.0}});
+        if (k < kStages) entries.insert(entries.end(), {{p, p + 1, -1.0}, {p + 1, p, -1.0}});
+    }
+    const std::int32_t n = 1 + 2 * kStages;
+    std::vector<double> rowSums(n + 1, 0.0);
+    for (const Entry& e : entries) rowSums[e.row] += e.value;
+
+    TestMatrix<T> m(entries);
+    SolverGlobals<T>& g = GlobalsWithMethods<T>(0, 0);
+    std::int32_t firstFillins = 0;
+    for (const char* pass : {"first ordering", "ordering over the fill-ins"}) {
+        m.Stamp();
+        m->NeedsOrdering = 1;
+        ASSERT_EQ(spOrderAndFactor<T>(m.frame(), nullptr, 1, 0.0, 0.0), 0) << pass;
+        if (!firstFillins) firstFillins = m->Fillins;
+        EXPECT_GE(m->Fillins, 2 * kStages) << pass;
+        EXPECT_EQ(m->Fillins, firstFillins) << pass;
+        ExpectListsHold(*m, entries.size() + static_cast<std::size_t>(m->Fillins), pass, false);
+        // Every row sums to the right-hand side of x = 1.
+        std::vector<Real> x(n + 1, 0);
+        for (std::int32_t i = 1; i <= n; ++i) x[i] = static_cast<Real>(rowSums[i]);
+        spSolve(g, m.frame(), x.data());
+        for (std::int32_t i = 1; i <= n; ++i) EXPECT_NEAR(static_cast<double>(x[i]), 1.0, 1e-12) << pass << " " << i;
+    }
+}
