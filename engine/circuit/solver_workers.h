@@ -101,6 +101,15 @@ template <class T> PairRange<T> WorkerPairRange(const SolverWorker<T>& worker, s
     return {total * share / parts, total * (share + 1) / parts};
 }
 
+// Asks for every cache line of a device record before its load reads it. A
+// MOSFET's record spans many lines, and the records of a large circuit lie
+// scattered beyond the caches, where the hardware prefetcher does not follow
+// from one record to the next.
+template <class Record> inline void PrefetchRecord(const Record* record) {
+    const char* bytes = reinterpret_cast<const char*>(record);
+    for (std::size_t offset = 0; offset < sizeof(Record); offset += 64) __builtin_prefetch(bytes + offset);
+}
+
 // Lowers the worker's ceiling on the next step to h when h is smaller.
 template <class T> void LowerNextStepCeiling(SolverWorker<T>& worker, double h) {
     if (h < worker.stepCeiling) worker.stepCeiling = h;

@@ -438,6 +438,7 @@ void DIOload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
     DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerDiode);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     for (std::size_t i = first; i < last; ++i) {
+        if (i + 1 < last) PrefetchRecord(static_cast<const DIOinstance<T>*>((*pairs)[i + 1].instance));
         const auto& model = static_cast<const DIOmodel<T>&>(*(*pairs)[i].model);
         auto& here = static_cast<DIOinstance<T>&>(*(*pairs)[i].instance);
         if (!(here.m > R(0))) continue;

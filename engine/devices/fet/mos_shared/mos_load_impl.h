@@ -515,6 +515,7 @@ void Load(const std::vector<DevicePair>* pairs, CKTcircuit<typename I::Number>* 
     if (stamps.Direct()) {
         DirectStamps<T> p;
         for (std::size_t i = first; i < last; ++i) {
+            if (i + 1 < last) PrefetchRecord(static_cast<const I*>((*pairs)[i + 1].instance));
             const auto& model = static_cast<const typename I::Model&>(*(*pairs)[i].model);
             auto& here = static_cast<I&>(*(*pairs)[i].instance);
             if (here.m == R(0)) continue;
@@ -523,6 +524,7 @@ void Load(const std::vector<DevicePair>* pairs, CKTcircuit<typename I::Number>* 
         return;
     }
     for (std::size_t i = first; i < last; ++i) {
+        if (i + 1 < last) PrefetchRecord(static_cast<const I*>((*pairs)[i + 1].instance));
         const auto& model = static_cast<const typename I::Model&>(*(*pairs)[i].model);
         auto& here = static_cast<I&>(*(*pairs)[i].instance);
         if (here.m == R(0)) continue;
