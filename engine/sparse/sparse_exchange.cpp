@@ -3,11 +3,18 @@
 // that every list stays sorted; elements keep their records, only Row or Col and
 // the links change. While an ordering runs, the walks start past the factored part
 // through the active-part links, which follow their lists when heads are swapped.
+// The factored part of the two lists moves with them but is not walked: nothing
+// the ordering does reads it, and a supply's long column, exchanged at every step,
+// would make each ordering quadratic in its length. Its elements' places and the
+// order of the factored lists are settled once, when the ordering ends.
 #include "engine/sparse/sparse_internal.h"
 
 #include "engine/core/solver_traits.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace tarvex {
 
@@ -156,13 +163,68 @@ template <class T> void AdvanceActiveLinks(MatrixFrame<T>& frame, std::int32_t s
     frame.ActiveStep = step + 1;
 }
 
-template <class T> void EndActiveLinks(MatrixFrame<T>& frame) { frame.ActiveStep = 0; }
+namespace {
+
+// Relinks a list in ascending order of place.
+template <class T, class List>
+void SortList(MatrixElement<T>*& head, std::vector<MatrixElement<T>*>& scratch) {
+    scratch.clear();
+    for (MatrixElement<T>* e = head; e; e = List::Next(e)) scratch.push_back(e);
+    std::sort(scratch.begin(), scratch.end(),
+              [](MatrixElement<T>* x, MatrixElement<T>* y) { return List::Place(x) < List::Place(y); });
+    MatrixElement<T>** link = &head;
+    for (MatrixElement<T>* e : scratch) {
+        *link = e;
+        link = &List::Next(e);
+    }
+    *link = nullptr;
+}
+
+// Gives every element the row and column of the lists that hold it, and sorts the
+// lists in which a place changed. An element left behind in a factored row keeps a
+// stale column, one in a factored column a stale row, never both: a row is factored
+// for good before any later column exchange, and the reverse.
+template <class T> void SettleFactoredPart(MatrixFrame<T>& frame) {
+    const std::size_t slots = static_cast<std::size_t>(frame.Size) + 1;
+    std::vector<std::uint8_t> rowsToSort(slots, 0), colsToSort(slots, 0);
+    for (std::int32_t row = 1; row <= frame.Size; ++row) {
+        for (MatrixElement<T>* e = frame.FirstInRow[row]; e; e = e->NextInRow) {
+            if (e->Row == row) continue;
+            e->Row = row;
+            colsToSort[static_cast<std::size_t>(e->Col)] = 1;
+        }
+    }
+    for (std::int32_t col = 1; col <= frame.Size; ++col) {
+        for (MatrixElement<T>* e = frame.FirstInCol[col]; e; e = e->NextInCol) {
+            if (e->Col == col) continue;
+            e->Col = col;
+            rowsToSort[static_cast<std::size_t>(e->Row)] = 1;
+        }
+    }
+    std::vector<MatrixElement<T>*> scratch;
+    for (std::int32_t i = 1; i <= frame.Size; ++i) {
+        if (rowsToSort[static_cast<std::size_t>(i)]) SortList<T, RowList<T>>(frame.FirstInRow[i], scratch);
+        if (colsToSort[static_cast<std::size_t>(i)]) SortList<T, ColumnList<T>>(frame.FirstInCol[i], scratch);
+    }
+}
+
+} // namespace
+
+template <class T> void EndActiveLinks(MatrixFrame<T>& frame) {
+    frame.ActiveStep = 0;
+    if (!frame.FactoredPartBehind) return;
+    frame.FactoredPartBehind = 0;
+    SettleFactoredPart(frame);
+}
 
 template <class T> void ExchangeRows(MatrixFrame<T>& frame, std::int32_t a, std::int32_t b) {
     if (a == b) return;
     if (a > b) std::swap(a, b);
-    MatrixElement<T>* ra = frame.FirstInRow[a];
-    MatrixElement<T>* rb = frame.FirstInRow[b];
+    // In an ordering both rows are active (a is its step); the factored columns are left behind.
+    const bool behind = frame.ActiveStep != 0 && a >= frame.ActiveStep;
+    MatrixElement<T>* ra = behind ? *frame.ActiveRowLink[a] : frame.FirstInRow[a];
+    MatrixElement<T>* rb = behind ? *frame.ActiveRowLink[b] : frame.FirstInRow[b];
+    if (behind && (ra != frame.FirstInRow[a] || rb != frame.FirstInRow[b])) frame.FactoredPartBehind = 1;
     while (ra || rb) {
         std::int32_t col = !rb || (ra && ra->Col < rb->Col) ? ra->Col : rb->Col;
         MatrixElement<T>* ea = ra && ra->Col == col ? ra : nullptr;
@@ -182,8 +244,10 @@ template <class T> void ExchangeRows(MatrixFrame<T>& frame, std::int32_t a, std:
 template <class T> void ExchangeColumns(MatrixFrame<T>& frame, std::int32_t a, std::int32_t b) {
     if (a == b) return;
     if (a > b) std::swap(a, b);
-    MatrixElement<T>* ca = frame.FirstInCol[a];
-    MatrixElement<T>* cb = frame.FirstInCol[b];
+    const bool behind = frame.ActiveStep != 0 && a >= frame.ActiveStep;
+    MatrixElement<T>* ca = behind ? *frame.ActiveColLink[a] : frame.FirstInCol[a];
+    MatrixElement<T>* cb = behind ? *frame.ActiveColLink[b] : frame.FirstInCol[b];
+    if (behind && (ca != frame.FirstInCol[a] || cb != frame.FirstInCol[b])) frame.FactoredPartBehind = 1;
     while (ca || cb) {
         std::int32_t row = !cb || (ca && ca->Row < cb->Row) ? ca->Row : cb->Row;
         MatrixElement<T>* ea = ca && ca->Row == row ? ca : nullptr;

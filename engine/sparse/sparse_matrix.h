@@ -104,6 +104,10 @@ template <class T> struct MatrixFrame {
     std::int32_t ActiveStep = 0;
     std::vector<Element**> ActiveColLink;
     std::vector<Element**> ActiveRowLink;
+    // Set while an ordering's exchanges have left the factored part behind: the
+    // places of the elements there are settled and their lists sorted only when the
+    // ordering ends.
+    std::uint8_t FactoredPartBehind = 0;
     // Per column and per row, null or an element on that list (the one last reached
     // there), where a walk to a later position may start instead of at the list's
     // head: lookups and exchanges tend to move down a long list step by step.
