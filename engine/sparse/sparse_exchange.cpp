@@ -274,6 +274,8 @@ template <class T> void ExchangeRowsAndCols(MatrixFrame<T>& frame, MatrixElement
         ExchangeRows(frame, step, r);
         ExchangeColumns(frame, step, r);
         std::swap(prod[step], prod[r]);
+        LowerProductBound(frame, step, prod[step]);
+        LowerProductBound(frame, r, prod[r]);
         std::swap(frame.Diag[r], frame.Diag[step]);
         return;
     }
@@ -281,19 +283,19 @@ template <class T> void ExchangeRowsAndCols(MatrixFrame<T>& frame, MatrixElement
     if (r != step) {
         ExchangeRows(frame, step, r);
         frame.NumberOfInterchangesIsOdd ^= 1;
-        prod[r] = MarkowitzProduct(frame.MarkowitzRow[r], frame.MarkowitzCol[r]);
+        SetProduct(frame, r, MarkowitzProduct(frame.MarkowitzRow[r], frame.MarkowitzCol[r]));
         AdjustSingletons(frame, oldR, prod[r]);
     }
     if (c != step) {
         ExchangeColumns(frame, step, c);
         frame.NumberOfInterchangesIsOdd ^= 1;
-        prod[c] = MarkowitzProduct(frame.MarkowitzRow[c], frame.MarkowitzCol[c]);
+        SetProduct(frame, c, MarkowitzProduct(frame.MarkowitzRow[c], frame.MarkowitzCol[c]));
         AdjustSingletons(frame, oldC, prod[c]);
         frame.Diag[c] = FindDiagonal(frame, c);
     }
     if (r != step) frame.Diag[r] = FindDiagonal(frame, r);
     frame.Diag[step] = FindDiagonal(frame, step);
-    prod[step] = MarkowitzProduct(frame.MarkowitzRow[step], frame.MarkowitzCol[step]);
+    SetProduct(frame, step, MarkowitzProduct(frame.MarkowitzRow[step], frame.MarkowitzCol[step]));
     AdjustSingletons(frame, oldStep, prod[step]);
 }
 

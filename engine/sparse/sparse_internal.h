@@ -6,6 +6,7 @@
 #include "engine/sparse/sparse_matrix.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace tarvex {
@@ -21,6 +22,28 @@ inline std::int32_t MarkowitzProduct(std::int32_t rowCount, std::int32_t colCoun
     std::int64_t p = std::int64_t(rowCount) * colCount;
     return p > kLargestProduct ? kLargestProduct : static_cast<std::int32_t>(p);
 }
+
+// The positions of MarkowitzProd per entry of ProductBlockLow. Every write of a
+// product lowers its block's number to it; a number left below the products is safe
+// (the block is read), one above them would hide a pivot.
+inline constexpr std::int32_t kProductBlockShift = 6;
+inline constexpr std::int32_t kProductBlock = 1 << kProductBlockShift;
+
+template <class T> inline void LowerProductBound(MatrixFrame<T>& frame, std::int32_t i, std::int32_t p) {
+    std::int32_t& low = frame.ProductBlockLow[static_cast<std::size_t>(i) >> kProductBlockShift];
+    if (p < low) low = p;
+}
+template <class T> inline void SetProduct(MatrixFrame<T>& frame, std::int32_t i, std::int32_t p) {
+    frame.MarkowitzProd[i] = p;
+    LowerProductBound(frame, i, p);
+}
+
+// The downward scans of the pivot searches over the products: the highest position
+// in (low, j] whose product is zero, below `bound` or not above it, or low when none
+// is; the block bounds let them pass over the blocks that hold none.
+enum class ProductTest { Zero, Below, AtMost };
+template <ProductTest test, class T>
+std::int32_t ScanProductBlocksDown(MatrixFrame<T>& frame, std::int32_t j, std::int32_t low, std::int32_t bound);
 
 // |Real| + |Imag|; a real matrix keeps Imag at zero, so |Real| is the same there.
 template <class T> inline typename T::Real Magnitude(const MatrixFrame<T>& frame, const MatrixElement<T>* e) {

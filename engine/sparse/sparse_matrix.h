@@ -69,6 +69,10 @@ template <class T> struct MatrixFrame {
     std::vector<std::int32_t> MarkowitzRow;
     std::vector<std::int32_t> MarkowitzCol;
     std::vector<std::int32_t> MarkowitzProd; // Size + 3 slots: step - 1 and Size + 1 are sentinels
+    // Per block of kProductBlock positions of MarkowitzProd, a number not above any
+    // product in the block (made exact where a search reads a block through), so that
+    // the searches pass over the blocks whose products cannot pass their test.
+    std::vector<std::int32_t> ProductBlockLow;
     std::int32_t MaxRowCountInLowerTri = 0;
     std::int32_t NeedsOrdering = 0;
     // Set by the Newton iteration while it reorders before every factorisation:

@@ -3,12 +3,14 @@
 // searches (singletons, quick and careful diagonal, whole matrix) and the count
 // updates after each elimination. MarkowitzProd has sentinel slots at step - 1 and
 // Size + 1 so the downward scans need no bound checks; slot Size + 1 stands for the
-// step itself.
+// step itself. A lower bound per block of products lets the scans pass over the
+// blocks that hold no candidate, which would otherwise be read at every step.
 #include "engine/sparse/sparse_internal.h"
 
 #include "engine/core/solver_traits.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -18,12 +20,6 @@
 namespace tarvex {
 
 namespace {
-
-// The downward scans of the searches over the products: the highest position in
-// (low, j] whose product is zero, below `bound` or not above it, or low when none
-// is. They run at every step over all positions left, so eight products are
-// compared at a time where the processor has SSE2.
-enum class ProductTest { Zero, Below, AtMost };
 
 template <ProductTest test> inline bool ProductPasses(std::int32_t p, std::int32_t bound) {
     if constexpr (test == ProductTest::Zero)
@@ -46,6 +42,8 @@ template <ProductTest test> inline unsigned ProductLanesPassing(__m128i p, __m12
 }
 #endif
 
+// The plain downward scan over the products of the blocks that may hold a hit,
+// eight products at a time where the processor has SSE2.
 template <ProductTest test>
 std::int32_t ScanProductsDown(const std::int32_t* prod, std::int32_t j, std::int32_t low, std::int32_t bound) {
 #if defined(__SSE2__)
@@ -61,6 +59,87 @@ std::int32_t ScanProductsDown(const std::int32_t* prod, std::int32_t j, std::int
         if (ProductPasses<test>(prod[j], bound)) return j;
     return low;
 }
+
+// Whether a block whose products are all at least `low` may hold one that passes:
+// a zero may sit in a block whose least product is below it.
+template <ProductTest test> inline bool BlockMayPass(std::int32_t low, std::int32_t bound) {
+    return test == ProductTest::Zero ? low <= 0 : ProductPasses<test>(low, bound);
+}
+
+// The highest block in [lowest, k] that may hold a product passing, or lowest - 1;
+// most blocks of a search are passed over, so four bounds are compared at a time.
+template <ProductTest test>
+inline std::int32_t HighestBlockMayPass(const std::int32_t* blockLow, std::int32_t k, std::int32_t lowest,
+                                        std::int32_t bound) {
+#if defined(__SSE2__)
+    const __m128i b = _mm_set1_epi32(test == ProductTest::Zero ? 0 : bound);
+    for (; k - 3 >= lowest; k -= 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blockLow + k - 3));
+        constexpr ProductTest lanesTest = test == ProductTest::Zero ? ProductTest::AtMost : test;
+        if (const unsigned lanes = ProductLanesPassing<lanesTest>(x, b)) return k - 4 + std::bit_width(lanes);
+    }
+#endif
+    for (; k >= lowest; --k)
+        if (BlockMayPass<test>(blockLow[k], bound)) return k;
+    return lowest - 1;
+}
+
+// The lowest product of the block that starts at `first`, whose positions end at
+// `last` (Size + 1: the slot past it is never read).
+inline std::int32_t BlockMinimum(const std::int32_t* prod, std::int32_t first, std::int32_t last) {
+    std::int32_t i = first;
+    const std::int32_t end = first + kProductBlock - 1 < last ? first + kProductBlock - 1 : last;
+    std::int32_t low = prod[i];
+#if defined(__SSE2__)
+    if (end - first + 1 == kProductBlock) {
+        // SSE2 has no 32-bit minimum: keep the lower lane by a compare and a select.
+        __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prod + first));
+        for (std::int32_t o = 4; o < kProductBlock; o += 4) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prod + first + o));
+            const __m128i greater = _mm_cmpgt_epi32(m, x);
+            m = _mm_or_si128(_mm_and_si128(greater, x), _mm_andnot_si128(greater, m));
+        }
+        alignas(16) std::int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), m);
+        low = lanes[0];
+        for (std::int32_t lane = 1; lane < 4; ++lane)
+            if (lanes[lane] < low) low = lanes[lane];
+        return low;
+    }
+#endif
+    for (++i; i <= end; ++i)
+        if (prod[i] < low) low = prod[i];
+    return low;
+}
+
+} // namespace
+
+// A block whose lower bound cannot pass is passed over, and one read through
+// without a hit gets its exact lowest product back.
+template <ProductTest test, class T>
+std::int32_t ScanProductBlocksDown(MatrixFrame<T>& frame, std::int32_t j, std::int32_t low, std::int32_t bound) {
+    std::int32_t* blockLow = frame.ProductBlockLow.data();
+    const std::int32_t* prod = frame.MarkowitzProd.data();
+    const std::int32_t last = frame.Size + 1;
+    const std::int32_t lowestBlock = (low + 1) >> kProductBlockShift;
+    while (j > low) {
+        std::int32_t k = j >> kProductBlockShift;
+        if (!BlockMayPass<test>(blockLow[k], bound)) {
+            k = HighestBlockMayPass<test>(blockLow, k - 1, lowestBlock, bound);
+            if (k < lowestBlock) return low;
+            j = (k << kProductBlockShift) + kProductBlock - 1;
+        }
+        const std::int32_t first = k << kProductBlockShift;
+        const std::int32_t below = first - 1 > low ? first - 1 : low;
+        const std::int32_t hit = ScanProductsDown<test>(prod, j, below, bound);
+        if (hit > below) return hit;
+        blockLow[k] = BlockMinimum(prod, first, last);
+        j = first - 1;
+    }
+    return low;
+}
+
+namespace {
 
 // Whether magnitude m of `pivot` is at most the relative threshold times the
 // largest other magnitude of its active column; if not, `largest` is that largest
@@ -104,12 +183,12 @@ template <class T> bool PassesThresholds(const MatrixFrame<T>& frame, const Matr
 template <class T> MatrixElement<T>* SearchForSingleton(MatrixFrame<T>& frame, std::int32_t step) {
     std::int32_t* prod = frame.MarkowitzProd.data();
     const std::int32_t size = frame.Size;
-    prod[size + 1] = prod[step];
-    prod[step - 1] = 0;
+    SetProduct(frame, size + 1, prod[step]);
+    SetProduct(frame, step - 1, 0);
     std::int32_t tries = frame.Singletons--;
     std::int32_t j = size + 2;
     while (tries-- > 0) {
-        j = ScanProductsDown<ProductTest::Zero>(prod, j - 1, step - 2, 0); // stops at the sentinel
+        j = ScanProductBlocksDown<ProductTest::Zero>(frame, j - 1, step - 2, 0); // stops at the sentinel
         if (j < step) break;
         std::int32_t i = j > size ? step : j;
         if (MatrixElement<T>* d = frame.Diag[i]) {
@@ -139,13 +218,13 @@ template <class T> MatrixElement<T>* QuickSearchDiagonal(MatrixFrame<T>& frame, 
     using Real = typename T::Real;
     std::int32_t* prod = frame.MarkowitzProd.data();
     const std::int32_t size = frame.Size;
-    prod[size + 1] = prod[step];
-    prod[step - 1] = -1;
+    SetProduct(frame, size + 1, prod[step]);
+    SetProduct(frame, step - 1, -1);
     std::int32_t minimum = kLargestProduct;
     MatrixElement<T>* chosen = nullptr;
     std::int32_t j = size + 2;
     for (;;) {
-        j = ScanProductsDown<ProductTest::Below>(prod, j - 1, step - 2, minimum);
+        j = ScanProductBlocksDown<ProductTest::Below>(frame, j - 1, step - 2, minimum);
         if (j < step) break;
         std::int32_t i = j > size ? step : j;
         MatrixElement<T>* d = frame.Diag[i];
@@ -178,12 +257,13 @@ template <class T> MatrixElement<T>* SearchDiagonal(MatrixFrame<T>& frame, std::
     using Real = typename T::Real;
     std::int32_t* prod = frame.MarkowitzProd.data();
     const std::int32_t size = frame.Size;
-    prod[size + 1] = prod[step];
+    SetProduct(frame, size + 1, prod[step]);
     std::int32_t minimum = kLargestProduct;
     MatrixElement<T>* chosen = nullptr;
     std::int64_t ties = 0;
     Real acceptedRatio = 0;
-    for (std::int32_t j = size + 1; (j = ScanProductsDown<ProductTest::AtMost>(prod, j, step, minimum)) > step; --j) {
+    for (std::int32_t j = size + 1; (j = ScanProductBlocksDown<ProductTest::AtMost>(frame, j, step, minimum)) > step;
+         --j) {
         std::int32_t i = j > size ? step : j;
         MatrixElement<T>* d = frame.Diag[i];
         if (!d) continue;
@@ -282,6 +362,7 @@ template <class T> void CreateInternalVectors(MatrixFrame<T>& frame) {
     frame.MarkowitzRow.assign(slots, 0);
     frame.MarkowitzCol.assign(slots, 0);
     frame.MarkowitzProd.assign(slots + 2, 0);
+    frame.ProductBlockLow.assign(((slots + 1) >> kProductBlockShift) + 1, 0);
     frame.Intermediate.Reset(slots);
     frame.ComplexIntermediate.assign(slots, {});
     frame.ScatterPointers.assign(slots, nullptr);
@@ -310,6 +391,10 @@ template <class T> void MarkowitzProducts(MatrixFrame<T>& frame, std::int32_t st
         frame.MarkowitzProd[i] = p;
         if (p == 0) ++frame.Singletons;
     }
+    const std::int32_t last = frame.Size + 1;
+    for (std::int32_t first = 0; first <= last; first += kProductBlock)
+        frame.ProductBlockLow[static_cast<std::size_t>(first) >> kProductBlockShift] =
+            BlockMinimum(frame.MarkowitzProd.data(), first, last);
 }
 
 template <class T>
@@ -328,13 +413,13 @@ template <class T> void UpdateMarkowitzNumbers(MatrixFrame<T>& frame, MatrixElem
     for (MatrixElement<T>* e = pivot->NextInCol; e; e = e->NextInCol) {
         std::int32_t r = e->Row;
         --frame.MarkowitzRow[r];
-        frame.MarkowitzProd[r] = MarkowitzProduct(frame.MarkowitzRow[r], frame.MarkowitzCol[r]);
+        SetProduct(frame, r, MarkowitzProduct(frame.MarkowitzRow[r], frame.MarkowitzCol[r]));
         if (frame.MarkowitzRow[r] == 0) ++frame.Singletons;
     }
     for (MatrixElement<T>* e = pivot->NextInRow; e; e = e->NextInRow) {
         std::int32_t c = e->Col;
         --frame.MarkowitzCol[c];
-        frame.MarkowitzProd[c] = MarkowitzProduct(frame.MarkowitzRow[c], frame.MarkowitzCol[c]);
+        SetProduct(frame, c, MarkowitzProduct(frame.MarkowitzRow[c], frame.MarkowitzCol[c]));
         if (frame.MarkowitzCol[c] == 0 && frame.MarkowitzRow[c] != 0) ++frame.Singletons;
     }
 }
@@ -343,10 +428,10 @@ template <class T>
 MatrixElement<T>* InsertFillinAt(MatrixFrame<T>& frame, std::int32_t row, std::int32_t col, MatrixElement<T>** link) {
     MatrixElement<T>* e = spcCreateElement(frame, row, col, link, true);
     ++frame.MarkowitzRow[row];
-    frame.MarkowitzProd[row] = MarkowitzProduct(frame.MarkowitzRow[row], frame.MarkowitzCol[row]);
+    SetProduct(frame, row, MarkowitzProduct(frame.MarkowitzRow[row], frame.MarkowitzCol[row]));
     if (frame.MarkowitzRow[row] == 1 && frame.MarkowitzCol[row] != 0) --frame.Singletons;
     ++frame.MarkowitzCol[col];
-    frame.MarkowitzProd[col] = MarkowitzProduct(frame.MarkowitzRow[col], frame.MarkowitzCol[col]);
+    SetProduct(frame, col, MarkowitzProduct(frame.MarkowitzRow[col], frame.MarkowitzCol[col]));
     if (frame.MarkowitzRow[col] != 0 && frame.MarkowitzCol[col] == 1) --frame.Singletons;
     return e;
 }
@@ -358,6 +443,12 @@ template <class T> MatrixElement<T>* InsertMatrixElement(MatrixFrame<T>& frame, 
 }
 
 #define TARVEX_SPARSE_ORDER(T)                                                                               \
+    template std::int32_t ScanProductBlocksDown<ProductTest::Zero>(MatrixFrame<T>&, std::int32_t, std::int32_t,  \
+                                                                   std::int32_t);                            \
+    template std::int32_t ScanProductBlocksDown<ProductTest::Below>(MatrixFrame<T>&, std::int32_t, std::int32_t, \
+                                                                    std::int32_t);                           \
+    template std::int32_t ScanProductBlocksDown<ProductTest::AtMost>(MatrixFrame<T>&, std::int32_t,             \
+                                                                     std::int32_t, std::int32_t);            \
     template typename T::Real LargestInColumnExcluding(const MatrixFrame<T>&, const MatrixElement<T>*,        \
                                                        std::int32_t);                                        \
     template void CreateInternalVectors(MatrixFrame<T>&);                                                    \
