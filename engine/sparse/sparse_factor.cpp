@@ -125,10 +125,34 @@ namespace {
 template <class T, class ScaleUpper, class Update>
 void UpdateActivePart(MatrixFrame<T>& frame, MatrixElement<T>* pivot, ScaleUpper scale, Update update) {
     const bool counted = frame.ActiveStep != 0 && frame.InternalVectorsAllocated;
+    // A long column is reached across only where that walks less than the column:
+    // along short rows alone (a long row would send the lookup down the column after
+    // all), unless the long row meets the column on the diagonal, as a supply's does.
+    // The front of a mesh, whose rows are as long as its columns, is walked down.
+    struct RowsReach {
+        std::int64_t shortRows = -1; // what the walks along the short rows may cover; -1 until asked
+        std::int32_t longRows = 0;
+        std::int32_t longRow = 0; // the long row when there is one
+    } reach;
     for (MatrixElement<T>* u = pivot->NextInRow; u; u = u->NextInRow) {
         scale(*u);
         MatrixElement<T>* previous = u;
-        if (counted && frame.MarkowitzCol[u->Col] > kLongList) {
+        const std::int32_t columnReach = counted ? frame.MarkowitzCol[u->Col] : 0;
+        if (columnReach > kLongList && reach.shortRows < 0) {
+            reach.shortRows = 0;
+            for (const MatrixElement<T>* l = pivot->NextInCol; l; l = l->NextInCol) {
+                const std::int32_t count = frame.MarkowitzRow[l->Row];
+                if (count <= kLongList) {
+                    reach.shortRows += count + 1;
+                } else {
+                    ++reach.longRows;
+                    reach.longRow = l->Row;
+                }
+            }
+        }
+        const bool across = columnReach > kLongList && columnReach > reach.shortRows &&
+                            (reach.longRows == 0 || (reach.longRows == 1 && reach.longRow == u->Col));
+        if (across) {
             for (MatrixElement<T>* l = pivot->NextInCol; l; l = l->NextInCol) {
                 MatrixElement<T>* target = FindOrFillAcross(frame, previous, l, u->Col);
                 update(*target, *u, *l);
