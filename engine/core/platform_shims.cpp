@@ -18,7 +18,9 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #define TARVEX_SANITIZED_HEAP 0
 #endif
 
+#include <cstdint>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -37,6 +39,15 @@ std::uint64_t GetPhysicalMemory() {
 }
 
 std::uint64_t GetPhysicalMemoryQuarter() { return GetPhysicalMemory() / 4; }
+
+void AdviseLargePages(void* p, std::size_t bytes) {
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    if (!p || bytes < 2 * kLargePage) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kLargePage - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
 
 unsigned GetFPUControlWord() { return 0x27F; }
 

@@ -1,5 +1,5 @@
 // Small platform services: the CRC-32 of the protected-library reader, the
-// physical memory size, the floating-point control-word hooks, the URL opener
+// physical memory size, the large-page hint, the floating-point control-word hooks, the URL opener
 // (never opens anything) and a quick sort with a C comparator.
 #pragma once
 
@@ -20,6 +20,12 @@ std::uint64_t GetPhysicalMemoryQuarter();
 // arenas; 0 where the allocator cannot tell (as under a sanitizer's allocator).
 // It walks the allocator's bins: call it now and then, not per allocation.
 std::uint64_t HeapBytesInUse();
+
+// A hint that the large-page-aligned interior of a block of `bytes` at `p`,
+// not touched yet, be backed by large pages: a buffer of tens of megabytes
+// then takes a few dozen page faults and TLB entries instead of thousands.
+// Blocks under two large pages and refusals change nothing.
+void AdviseLargePages(void* p, std::size_t bytes);
 
 // Callers save the x87 control word around factorisation and load and set it
 // back. The word reads as 0x27F and setting it does nothing: loading 0x27F

@@ -161,7 +161,19 @@ void AddDeviceCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<
     const bool complex = (plot.flags & kPlotComplex) != 0;
     const auto& table = DeviceDescriptorTable<T>();
     const std::uint32_t kind = (complex ? kVecComplex : kVecReal) | kVecDevice | kVecDeviceCurrent;
-    for (const InstanceWithCurrents& device : InstancesWithCurrents(plot.circuit)) {
+    const std::vector<InstanceWithCurrents> devices = InstancesWithCurrents(plot.circuit);
+    if (saveAll) {
+        // Nearly every leg is kept: room for all of them at once, so that a large
+        // circuit's list is not moved and grown through several doublings.
+        std::size_t legs = 0;
+        for (const InstanceWithCurrents& device : devices) {
+            const DeviceDescriptor<T>* d = table[static_cast<std::size_t>(device.type)];
+            for (std::size_t leg = 0; leg < 4; ++leg)
+                if (complex ? d->legs[leg].acCurrent != nullptr : d->legs[leg].current != nullptr) ++legs;
+        }
+        plot.vectors.reserve(plot.vectors.size() + legs);
+    }
+    for (const InstanceWithCurrents& device : devices) {
         if (IsInHiddenList(g, device.instance->name)) continue;
         const DeviceDescriptor<T>* d = table[static_cast<std::size_t>(device.type)];
         for (std::int32_t leg = 0; leg < 4; ++leg) {

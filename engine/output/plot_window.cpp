@@ -9,6 +9,7 @@
 
 #include "engine/circuit/circuit.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/platform_shims.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/solver_traits.h"
 #include "engine/netlist/solver_globals.h"
@@ -582,6 +583,7 @@ double* PlotWindowHeldRow(SolverGlobals<T>& g, RunDesc<T>& plot, std::size_t val
         // The whole window at once (a flush would need it too): later points allocate nothing.
         const std::size_t window = static_cast<std::size_t>(std::max<std::int64_t>(plot.windowSize, 1));
         ws.rows.reserve((window + 5) * n);
+        AdviseLargePages(ws.rows.data(), ws.rows.capacity() * sizeof(double));
     } else if (ws.heldPlot != &plot || ws.heldStart != plot.windowStart || ws.heldRows != r) {
         WriteUnwrittenRows(ws);
         ws.heldRows = 0;
