@@ -121,30 +121,60 @@ template <class T> int RunCompactFactor(SparseState<T>& g, MatrixFrame<T>& frame
 }
 
 // With Forward, each column's forward substitution step follows its pivot.
+// The pivot chain runs through memory twice a step: a multiplier's last update
+// stores the diagonal that the step's reciprocal then reads, and the reciprocal
+// stores the pivot that the next column's multiplier reads. Both values are also
+// kept in registers and used from there when the next record addresses them,
+// which takes the stores' forwarding off the chain (a ladder's factorisation is
+// that chain and nothing else). Every value is still stored as it was.
 template <class T, bool Forward = false> int RunFactorListReal(SparseState<T>& g, MatrixFrame<T>& frame) {
     using Real = typename T::Real;
     const OperationRecord<T>* op = g.FactorOps;
     const OperationRecord<T>* end = op + g.FactorOpCount;
     Real m = 0;
+    const Real* updatedAt = nullptr; // the last update's target, and its new value
+    Real updated = 0;
+    const Real* pivotAt = nullptr; // the last reciprocal pivot, and its value
+    Real pivot = 0;
     for (; op != end; ++op) {
         switch (op->Kind) {
         case 0: {
-            m = *op->A * *op->B;
+            const Real a = op->A == updatedAt ? updated : *op->A;
+            const Real b = op->B == pivotAt ? pivot : *op->B;
+            m = a * b;
             *op->A = m;
-            // The multiplier's updates as one loop: no switch per update.
+            if (op->A == updatedAt) updatedAt = nullptr;
+            if (op->A == pivotAt) pivotAt = nullptr;
+            // The multiplier's updates as one loop: no switch per update. A
+            // column's updates never reach the pivot of the column before.
             const OperationRecord<T>* stop = op + 1 + op->Run;
-            for (const OperationRecord<T>* u = op + 1; u != stop; ++u) *u->A -= m * *u->B;
+            for (const OperationRecord<T>* u = op + 1; u != stop; ++u) {
+                const Real v = *u->A - m * *u->B;
+                *u->A = v;
+                updated = v;
+                updatedAt = u->A;
+            }
             op = stop - 1;
             break;
         }
-        case 1:
-            *op->A -= m * *op->B;
+        case 1: {
+            const Real v = *op->A - m * *op->B;
+            *op->A = v;
+            updated = v;
+            updatedAt = op->A;
+            if (op->A == pivotAt) pivotAt = nullptr;
             break;
-        default:
-            if (*op->A == 0) return SingularAtStep(frame, static_cast<std::int32_t>(op->Count));
-            *op->A = 1 / *op->A;
+        }
+        default: {
+            const Real a = op->A == updatedAt ? updated : *op->A;
+            if (a == 0) return SingularAtStep(frame, static_cast<std::int32_t>(op->Count));
+            pivot = 1 / a;
+            *op->A = pivot;
+            pivotAt = op->A;
+            if (op->A == updatedAt) updatedAt = nullptr;
             if constexpr (Forward) ForwardStepReal(frame, static_cast<std::int32_t>(op->Count));
             break;
+        }
         }
     }
     return 0;
@@ -212,10 +242,16 @@ template <class T, bool Forward> int RunFactorListComplex(SparseState<T>& g, Mat
     return 0;
 }
 
+// Both substitutions run along a chain through the solution: a row reads what
+// the row before it has just stored. The value last stored is also kept in a
+// register and read from there when the next record addresses it, so that a
+// ladder's substitution does not wait on the store's forwarding.
 template <class T> void RunBackSubstitutionList(SparseState<T>& g) {
     using Real = typename T::Real;
     const OperationRecord<T>* ops = g.SolveOps;
     Real t = 0;
+    const Real* storedAt = nullptr; // the entry last stored, and its value
+    Real stored = 0;
     for (std::int64_t i = g.SolveForwardOpCount, count = g.SolveOpCount; i < count; ++i) {
         const OperationRecord<T>& op = ops[i];
         switch (op.Kind) {
@@ -223,10 +259,12 @@ template <class T> void RunBackSubstitutionList(SparseState<T>& g) {
             t = *op.A;
             break;
         case 4:
-            t -= *op.A * *op.B;
+            t -= *op.A * (op.B == storedAt ? stored : *op.B);
             break;
         default:
             *op.A = t;
+            storedAt = op.A;
+            stored = t;
             break;
         }
     }
@@ -237,20 +275,28 @@ template <class T> void RunSolveList(SparseState<T>& g) {
     const OperationRecord<T>* ops = g.SolveOps;
     const std::int64_t forward = g.SolveForwardOpCount;
     Real t = 0;
+    const Real* storedAt = nullptr; // the entry last stored, and its value
+    Real stored = 0;
     for (std::int64_t i = 0; i < forward; ++i) {
         const OperationRecord<T>& op = ops[i];
         switch (op.Kind) {
         case 0:
-            t = *op.A;
+            t = op.A == storedAt ? stored : *op.A;
             if (t == 0) i += op.Count;
             break;
         case 1:
             t *= *op.B;
             *op.A = t;
+            storedAt = op.A;
+            stored = t;
             break;
-        default:
-            *op.A -= t * *op.B;
+        default: {
+            const Real v = *op.A - t * *op.B;
+            *op.A = v;
+            storedAt = op.A;
+            stored = v;
             break;
+        }
         }
     }
     RunBackSubstitutionList(g);

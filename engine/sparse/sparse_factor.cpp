@@ -216,19 +216,41 @@ template <class T> int SingularAtStep(MatrixFrame<T>& frame, std::int32_t step) 
 
 namespace {
 
+// The pivot chain of a step runs through memory twice: the last update of the
+// column stores the diagonal that its reciprocal reads at once, and the
+// reciprocal stores the pivot that the next column's multiplier reads. Both
+// values are kept in registers as well and read from there, so that a ladder,
+// whose factorisation is that chain alone, does not wait on the stores'
+// forwarding. Every value is still stored as before.
 template <class T, bool Forward> int RefactorDirectRealSteps(MatrixFrame<T>& frame) {
+    using Real = typename T::Real;
     MatrixElement<T>** scatter = frame.ScatterPointers.data();
+    const MatrixElement<T>* pivotAt = frame.Size >= 1 ? frame.Diag[1] : nullptr;
+    Real pivot = pivotAt ? pivotAt->Real : Real(0);
     for (std::int32_t s = 2; s <= frame.Size; ++s) {
         for (MatrixElement<T>* e = frame.FirstInCol[s]; e; e = e->NextInCol) scatter[e->Row] = e;
+        const MatrixElement<T>* updatedAt = nullptr; // the column's last update target, and its value
+        Real updated = 0;
         for (MatrixElement<T>* c = frame.FirstInCol[s]; c && c->Row < s; c = c->NextInCol) {
             MatrixElement<T>* d = frame.Diag[c->Row];
-            typename T::Real m = c->Real * d->Real;
+            const Real a = c == updatedAt ? updated : c->Real;
+            const Real m = a * (d == pivotAt ? pivot : d->Real);
             c->Real = m;
-            for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) scatter[e->Row]->Real -= m * e->Real;
+            if (c == updatedAt) updatedAt = nullptr;
+            for (MatrixElement<T>* e = d->NextInCol; e; e = e->NextInCol) {
+                MatrixElement<T>* t = scatter[e->Row];
+                const Real v = t->Real - m * e->Real;
+                t->Real = v;
+                updated = v;
+                updatedAt = t;
+            }
         }
         MatrixElement<T>* d = frame.Diag[s];
-        if (d->Real == 0) return SingularAtStep(frame, s);
-        d->Real = 1 / d->Real;
+        const Real a = d == updatedAt ? updated : d->Real;
+        if (a == 0) return SingularAtStep(frame, s);
+        pivot = 1 / a;
+        d->Real = pivot;
+        pivotAt = d;
         if constexpr (Forward) ForwardStepReal(frame, s);
     }
     return 0;

@@ -9,13 +9,23 @@
 
 namespace tarvex {
 
+// Each row reads the value the row below it has just stored when it holds an
+// element in the next column, the first after its diagonal: that value is
+// taken from a register, so that a ladder's substitution, one chain through
+// every row, does not wait on the store's forwarding.
 template <class T> void BackSubstituteDirectReal(MatrixFrame<T>& frame) {
     using Real = typename T::Real;
     Real* x = frame.Intermediate.data();
+    Real below = 0; // x[i + 1] as just stored
     for (std::int32_t i = frame.Size; i >= 1; --i) {
         Real t = x[i];
-        for (MatrixElement<T>* e = frame.Diag[i]->NextInRow; e; e = e->NextInRow) t -= e->Real * x[e->Col];
+        MatrixElement<T>* e = frame.Diag[i]->NextInRow;
+        if (e) {
+            t -= e->Real * (e->Col == i + 1 ? below : x[e->Col]);
+            for (e = e->NextInRow; e; e = e->NextInRow) t -= e->Real * x[e->Col];
+        }
         x[i] = t;
+        below = t;
     }
 }
 

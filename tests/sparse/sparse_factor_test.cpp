@@ -5,7 +5,9 @@
 #include "engine/core/tarvex_error.h"
 #include "engine/sparse/sparse_internal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -406,4 +408,100 @@ TYPED_TEST(SparseFactor, RealFactorWithForwardStepsMatchesFactorThenSolve) {
                         spSolve(g, fused.frame(), x2.data());
                     for (std::size_t i = 0; i < x1.size(); ++i) EXPECT_EQ(x2[i], x1[i]) << i;
                 }
+}
+
+namespace {
+
+// A ladder (one chain of pivots), a 2-D grid (fill-ins, columns with several
+// multipliers) and a scattered sparse matrix, each diagonally dominant.
+std::vector<std::pair<const char*, std::vector<Entry>>> ChainAndFillMatrices() {
+    std::vector<std::pair<const char*, std::vector<Entry>>> cases;
+    std::vector<Entry> ladder;
+    for (int i = 1; i <= 14; ++i) {
+        ladder.push_back({i, i, 2.1 + 0.37 * i});
+        if (i > 1) ladder.push_back({i, i - 1, -1.0 - 0.01 * i});
+        if (i < 14) ladder.push_back({i, i + 1, -0.9 + 0.02 * i});
+    }
+    cases.emplace_back("ladder", ladder);
+    std::vector<Entry> grid;
+    constexpr int kSide = 5;
+    auto node = [](int r, int c) { return r * kSide + c + 1; };
+    for (int r = 0; r < kSide; ++r)
+        for (int c = 0; c < kSide; ++c) {
+            const int n = node(r, c);
+            grid.push_back({n, n, 4.3 + 0.05 * n});
+            if (c + 1 < kSide) {
+                grid.push_back({n, node(r, c + 1), -1.0 - 0.003 * n});
+                grid.push_back({node(r, c + 1), n, -1.1 + 0.002 * n});
+            }
+            if (r + 1 < kSide) {
+                grid.push_back({n, node(r + 1, c), -0.95 - 0.004 * n});
+                grid.push_back({node(r + 1, c), n, -1.05 + 0.001 * n});
+            }
+        }
+    cases.emplace_back("grid", grid);
+    std::vector<Entry> scattered;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 1000; };
+    constexpr int kNodes = 30;
+    for (int i = 1; i <= kNodes; ++i) {
+        scattered.push_back({i, i, 8.0 + 0.01 * static_cast<double>(next())});
+        for (int k = 0; k < 3; ++k) {
+            const int j = 1 + static_cast<int>(next() % kNodes);
+            if (j != i) scattered.push_back({i, j, -0.5 - 0.001 * static_cast<double>(next())});
+        }
+    }
+    cases.emplace_back("scattered", scattered);
+    // Unsymmetric: a column whose lower part ends above the next column's last
+    // row, so that a multiplier reads the element the one before it updated.
+    std::vector<Entry> skewed;
+    for (int i = 1; i <= 12; i += 3) {
+        skewed.push_back({i, i, 3.0 + 0.1 * i});
+        skewed.push_back({i, i + 2, -0.7 - 0.01 * i});
+        skewed.push_back({i + 1, i, -0.8 + 0.02 * i});
+        skewed.push_back({i + 1, i + 1, 3.3 - 0.05 * i});
+        skewed.push_back({i + 1, i + 2, -0.6});
+        skewed.push_back({i + 2, i + 1, -0.9 + 0.03 * i});
+        skewed.push_back({i + 2, i + 2, 2.9 + 0.02 * i});
+        if (i > 1) skewed.push_back({i, i - 1, -0.4});
+    }
+    cases.emplace_back("skewed", skewed);
+    return cases;
+}
+
+} // namespace
+
+// The refactorisation and the substitutions of every list and direct form give
+// the generated code's bits, alone and with the forward substitution carried
+// along, on matrices whose pivot chains and multipliers read values stored just
+// before.
+TYPED_TEST(SparseFactor, EveryFormGivesTheGeneratedCodesBitsOnChainsAndFills) {
+    using T = TypeParam;
+    using Real = typename T::Real;
+    for (const auto& [name, entries] : ChainAndFillMatrices()) {
+        std::int32_t size = 0;
+        for (const Entry& e : entries) size = std::max({size, e.row, e.col});
+        std::vector<double> b(static_cast<std::size_t>(size) + 1, 0.0);
+        for (std::int32_t i = 1; i <= size; ++i) b[static_cast<std::size_t>(i)] = std::sin(1.7 * i);
+        std::vector<Real> reference;
+        for (int f : {2, 0, 1})
+            for (int s : {2, 0, 1}) {
+                SCOPED_TRACE(testing::Message() << name << ", factor " << f << ", solve " << s);
+                SolverGlobals<T>& g = GlobalsWithMethods<T>(f, s);
+                TestMatrix<T> plain(entries), fused(entries);
+                const std::vector<Real> x = FactorTwiceAndSolve(g, plain, b);
+                if (reference.empty()) reference = x;
+                for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(x[i], reference[i]) << i;
+                ASSERT_EQ(spFactor(g, fused.frame()), 0);
+                fused.Stamp();
+                std::vector<Real> y(b.begin(), b.end());
+                bool forwardDone = false;
+                ASSERT_EQ(spFactorForwardReal(g, fused.frame(), y.data(), forwardDone), 0);
+                if (forwardDone)
+                    spSolveBackward(g, fused.frame(), y.data());
+                else
+                    spSolve(g, fused.frame(), y.data());
+                for (std::size_t i = 0; i < y.size(); ++i) EXPECT_EQ(y[i], reference[i]) << i;
+            }
+    }
 }
