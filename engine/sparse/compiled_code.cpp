@@ -126,7 +126,8 @@ template <class T> int RunCompactFactor(SparseState<T>& g, MatrixFrame<T>& frame
 // stores the pivot that the next column's multiplier reads. Both values are also
 // kept in registers and used from there when the next record addresses them,
 // which takes the stores' forwarding off the chain (a ladder's factorisation is
-// that chain and nothing else). Every value is still stored as it was.
+// that chain and nothing else). Every value is still stored as it was. A
+// column's records write only that column, never the pivot of the one before.
 template <class T, bool Forward = false> int RunFactorListReal(SparseState<T>& g, MatrixFrame<T>& frame) {
     using Real = typename T::Real;
     const OperationRecord<T>* op = g.FactorOps;
@@ -144,9 +145,7 @@ template <class T, bool Forward = false> int RunFactorListReal(SparseState<T>& g
             m = a * b;
             *op->A = m;
             if (op->A == updatedAt) updatedAt = nullptr;
-            if (op->A == pivotAt) pivotAt = nullptr;
-            // The multiplier's updates as one loop: no switch per update. A
-            // column's updates never reach the pivot of the column before.
+            // The multiplier's updates as one loop: no switch per update.
             const OperationRecord<T>* stop = op + 1 + op->Run;
             for (const OperationRecord<T>* u = op + 1; u != stop; ++u) {
                 const Real v = *u->A - m * *u->B;
@@ -162,7 +161,6 @@ template <class T, bool Forward = false> int RunFactorListReal(SparseState<T>& g
             *op->A = v;
             updated = v;
             updatedAt = op->A;
-            if (op->A == pivotAt) pivotAt = nullptr;
             break;
         }
         default: {
