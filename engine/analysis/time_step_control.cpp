@@ -8,6 +8,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_state.h"
 #include "engine/circuit/solver_workers.h"
+#include "engine/circuit/truncation_integration.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/circuit_load.h"
@@ -84,6 +85,8 @@ template <class T> void CKTtruncParallel(CKTcircuit<T>* ckt, double* delta) {
     ckt->CKTstepCeiling = ceiling;
     g.passCounterA.store(0, std::memory_order_relaxed);
 
+    // The steps, order and tolerances stay as they are until the function returns.
+    const TruncationPassScope<T> armed(ckt);
     double result = limit;
     if (g.workers.empty()) {
         // No solver workers (tools, tests): the calling thread takes every instance.

@@ -10,6 +10,7 @@
 #include "engine/circuit/circuit_run_options.h"
 #include "engine/circuit/node_table.h"
 #include "engine/circuit/solver_state_fwd.h"
+#include "engine/circuit/truncation_steps.h"
 
 #include <array>
 #include <atomic>
@@ -88,6 +89,7 @@ template <class T> struct CKTcircuit : AnalysisCircuitFields, CircuitRunOptions 
     std::array<std::uint32_t, 6>
         iterationCounts{}; // total, transient iterations, time points, accepted, rejected
     std::array<std::vector<Real>, 8> states;
+    TruncationSteps<Real> truncationSteps; // set by ArmTruncationPass
     double temp = 0;
     double tnom = 0;
     std::int32_t order = 1;

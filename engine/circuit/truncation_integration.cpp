@@ -104,6 +104,46 @@ RealOf<T> TruncationBound(int qcap, const CKTcircuit<T>* circuit, double reltol,
     return del;
 }
 
+// Whether the order-2 bound of the charge at q is sure to come out at or above
+// `limit`: the exact bound then returns the limit as well, and its divisions
+// are not needed.
+//
+// The divided differences are taken by multiplying with the pass's reciprocal
+// steps. Each differs from the divided one by a few roundings of the terms it
+// is made of; `spread`, the same differences taken over absolute values,
+// bounds those terms, so that the magnitude found plus 64 roundings of the
+// spread (and what underflow can move) is never below the magnitude the
+// divisions give. The tolerance side is taken some roundings low and the error
+// side some roundings high: where this says yes, the exact test says yes. It
+// says no on a NaN current, a spread too large to divide safely or a tolerance
+// near underflow. A NaN charge or leading difference it passes over as the
+// exact test does (std::max keeps its first operand when the second is NaN).
+template <class T> [[gnu::always_inline]] inline bool SurelyAtLimit(std::size_t q, const CKTcircuit<T>* circuit,
+                                                                    RealOf<T> limit) {
+    using R = RealOf<T>;
+    const TruncationSteps<R>& k = circuit->truncationSteps;
+    if (!k.armed) return false;
+    const auto& states = circuit->states;
+    const R x0 = states[0][q], x1 = states[1][q], x2 = states[2][q];
+    const R d0 = (x0 - x1) * k.step0;
+    const R d1 = (x1 - x2) * k.step1;
+    const R d2 = (x2 - states[3][q]) * k.step2;
+    const R leading = ((d0 - d1) * k.span0 - (d1 - d2) * k.span1) * k.span2;
+    const R m1 = std::abs(d1);
+    const R spread = ((std::abs(d0) + m1) * k.span0 + (m1 + std::abs(d2)) * k.span1) * k.span2;
+    constexpr R kHuge = std::numeric_limits<R>::max() / 64;
+    if (!(spread <= kHuge)) return false;
+    constexpr R kSlack = 32 * std::numeric_limits<R>::epsilon(); // 64 roundings
+    const R bound = std::abs(leading) + kSlack * spread + k.underflow;
+    const R current = std::max(std::abs(states[0][q + 1]), std::abs(states[1][q + 1]));
+    const R charge = std::max(std::abs(x0), std::abs(x1));
+    const R tolerance = std::max(k.currentScale * current + k.currentFloor, k.chargeScale * charge);
+    const R error = limit * limit * std::max(k.floorReach, k.leadReach * bound);
+    // Far above every underflow, so that the roundings above are relative ones.
+    constexpr R kFloor = R(0x1p-900);
+    return tolerance >= std::max(error, kFloor);
+}
+
 } // namespace
 
 template <class T>
@@ -123,6 +163,7 @@ template <class T> void NIintegrateState(CKTcircuit<T>* circuit, int qcap) {
 
 template <class T> void CKTterr(int qcap, CKTcircuit<T>* circuit, double* timestep) {
     const RealOf<T> limit = RealOf<T>(*timestep);
+    if (SurelyAtLimit(static_cast<std::size_t>(qcap), circuit, limit)) return;
     const RealOf<T> del =
         TruncationBound<T, 4>(qcap, circuit, circuit->CKTreltol, circuit->CKTabstol, circuit->CKTchgtol, limit);
     if (del < limit) *timestep = static_cast<double>(del);
@@ -131,6 +172,7 @@ template <class T> void CKTterr(int qcap, CKTcircuit<T>* circuit, double* timest
 template <class T> void CKTterrFloor(int qcap, CKTcircuit<T>* circuit, double* timestep, double floor) {
     using R = RealOf<T>;
     const R limit = R(*timestep);
+    if (SurelyAtLimit(static_cast<std::size_t>(qcap), circuit, limit)) return;
     const R del = std::max(
         TruncationBound<T, 4>(qcap, circuit, circuit->CKTreltol, circuit->CKTabstol, circuit->CKTchgtol, limit),
         R(floor));
@@ -144,6 +186,52 @@ void StateTruncErrorStep(int qcap, CKTcircuit<T>* circuit, double* timestep, dou
     const RealOf<T> del = TruncationBound<T, 8>(qcap, circuit, reltol, abstol, chgtol, limit);
     if (del < limit) *timestep = static_cast<double>(del);
 }
+
+template <class T> void ArmTruncationPass(CKTcircuit<T>* circuit) {
+    using R = RealOf<T>;
+    TruncationSteps<R>& k = circuit->truncationSteps;
+    k.armed = false;
+    if (circuit->order != 2) return;
+    const auto& deltaOld = circuit->CKTdeltaOld;
+    // The sums as the divided differences take them.
+    const R t0 = R(deltaOld[0]), t1 = R(deltaOld[1]), t2 = R(deltaOld[2]), delta = R(circuit->CKTdelta);
+    // Steps of at most a second keep every difference the divisions form within
+    // a few times the spread; steps far from underflow keep the reciprocals
+    // finite. Anything else is left to the exact bound.
+    for (const R t : {t0, t1, t2, delta})
+        if (!(t >= R(0x1p-900) && t <= R(1))) return;
+    const R s1 = t2 + t1;
+    k.step0 = R(1) / t0;
+    k.step1 = R(1) / t1;
+    k.step2 = R(1) / t2;
+    k.span0 = R(1) / (t1 + t0);
+    k.span1 = R(1) / s1;
+    k.span2 = R(1) / (s1 + t0);
+    // Each operation that underflows is off by at most the smallest subnormal;
+    // carried through the two levels of spans, in both ways of taking the
+    // differences, with room to spare.
+    k.underflow = 32 * std::numeric_limits<R>::denorm_min() * (R(1) + (R(1) + k.span0 + k.span1) * k.span2);
+    // Sixteen roundings low and high: more than the few that the exact test and
+    // these products round by, in either direction.
+    constexpr R kLow = R(1) - 8 * std::numeric_limits<R>::epsilon();
+    constexpr R kHigh = R(1) + 8 * std::numeric_limits<R>::epsilon();
+    const R trtol = R(circuit->CKTtrtol), rel = R(circuit->CKTreltol), abs = R(circuit->CKTabstol);
+    k.currentScale = trtol * rel * kLow;
+    k.currentFloor = trtol * abs * kLow;
+    k.chargeScale = trtol * rel / delta * kLow;
+    // The charge is never taken below chgtol; a lower bound that leaves chgtol
+    // out stays a lower bound.
+    const R factor = R(circuit->method == 2 ? kGearFactor[1] : kTrapFactor<T>[1]);
+    constexpr R kMargin = R(1) + 8 * std::numeric_limits<R>::epsilon();
+    k.floorReach = abs * kMargin * kHigh;
+    k.leadReach = factor * kMargin * kHigh;
+    if (!(k.currentScale >= R(0) && k.currentFloor >= R(0) && k.chargeScale >= R(0) && k.floorReach >= R(0) &&
+          k.leadReach >= R(0)))
+        return;
+    k.armed = true;
+}
+
+template <class T> void DisarmTruncationPass(CKTcircuit<T>* circuit) { circuit->truncationSteps.armed = false; }
 
 template <class T> RealOf<T> DEVpred(CKTcircuit<T>* circuit, int slot) {
     using R = RealOf<T>;
@@ -159,6 +247,8 @@ template <class T> RealOf<T> DEVpred(CKTcircuit<T>* circuit, int slot) {
     template void CKTterr<T>(int, CKTcircuit<T>*, double*);                                                  \
     template void CKTterrFloor<T>(int, CKTcircuit<T>*, double*, double);                                     \
     template void StateTruncErrorStep<T>(int, CKTcircuit<T>*, double*, double, double, double);              \
+    template void ArmTruncationPass<T>(CKTcircuit<T>*);                                                      \
+    template void DisarmTruncationPass<T>(CKTcircuit<T>*);                                                   \
     template RealOf<T> DEVpred<T>(CKTcircuit<T>*, int);
 TARVEX_TRUNCATION_INTEGRATION(solver_traits::Binary64T)
 TARVEX_TRUNCATION_INTEGRATION(solver_traits::Binary80T)

@@ -32,6 +32,23 @@ template <class T>
 void StateTruncErrorStep(int qcap, CKTcircuit<T>* circuit, double* timestep, double reltol, double abstol,
                          double chgtol);
 
+// A truncation pass with the circuit's tolerances: while it is armed, CKTterr and
+// CKTterrFloor find most charges at or above their limit by multiplying with
+// constants made here once. Arm it with the order, method and steps of the pass
+// set; it must be disarmed before any of them changes (TruncationPassScope).
+template <class T> void ArmTruncationPass(CKTcircuit<T>* circuit);
+template <class T> void DisarmTruncationPass(CKTcircuit<T>* circuit);
+template <class T> class TruncationPassScope {
+public:
+    explicit TruncationPassScope(CKTcircuit<T>* circuit) : circuit_(circuit) { ArmTruncationPass(circuit); }
+    ~TruncationPassScope() { DisarmTruncationPass(circuit_); }
+    TruncationPassScope(const TruncationPassScope&) = delete;
+    TruncationPassScope& operator=(const TruncationPassScope&) = delete;
+
+private:
+    CKTcircuit<T>* circuit_;
+};
+
 // The value of a state slot extrapolated linearly from the last two time points
 // to the present step.
 template <class T> RealOf<T> DEVpred(CKTcircuit<T>* circuit, int slot);

@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
+#include <random>
 
 using namespace tarvex;
 
@@ -358,6 +360,85 @@ TYPED_TEST(Truncation, CallerTolerancesAndHigherOrders) {
     StateTruncErrorStep(kQ, &this->ckt, &step, 1e-3, 1e-6, 1e-14);
     EXPECT_NEAR(step, 1.792 / 0.1363636363636364, 1e-12);
     EXPECT_NEAR(step, 1.792 * 22 / 3, 1e-12);
+}
+
+// An armed truncation pass finds most charges at or above their limit by
+// multiplying; the steps it gives must be those of the exact bound, bit for
+// bit. Random order-2 histories: smooth cubics (whose differences cancel),
+// rough values, constant and subnormal charges, NaN, unequal steps, zero
+// abstol and chgtol, both methods, and limits on, next to and far from the
+// exact bound, among them every limit across the exact test's margin.
+TYPED_TEST(Truncation, ArmedPassGivesTheExactBoundsBits) {
+    using R = RealOf<TypeParam>;
+    auto& ckt = this->ckt;
+    std::mt19937_64 random(20261220);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto decade = [&](double lo, double hi) { return std::pow(10.0, uniform(lo, hi)); };
+    auto sign = [&] { return pick(2) ? 1.0 : -1.0; };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    int lowered = 0;
+    for (int n = 0; n < 4000; ++n) {
+        ckt.method = 1 + pick(2);
+        ckt.order = 2;
+        ckt.CKTreltol = pick(2) ? 1e-3 : decade(-6, -1);
+        ckt.CKTabstol = pick(3) ? 1e-12 : 0.0;
+        ckt.CKTchgtol = pick(3) ? 1e-14 : 0.0;
+        ckt.CKTtrtol = pick(2) ? 7 : 1;
+        const double h = decade(-14, -2);
+        const bool equal = pick(3) == 0;
+        for (int k = 0; k < 3; ++k) ckt.CKTdeltaOld[k] = equal ? h : h * uniform(0.3, 3);
+        ckt.CKTdelta = pick(4) ? ckt.CKTdeltaOld[0] : h * uniform(0.3, 3);
+        const double t1 = ckt.CKTdeltaOld[0], t2 = t1 + ckt.CKTdeltaOld[1], t3 = t2 + ckt.CKTdeltaOld[2];
+        const double times[] = {0, -t1, -t2, -t3};
+        std::array<double, 4> q{};
+        const double scale = pick(8) ? decade(-18, -6) : decade(-322, -300);
+        switch (pick(5)) {
+        case 0: // constant
+            q.fill(sign() * scale);
+            break;
+        case 1: // rough
+            for (double& v : q) v = sign() * scale * uniform(0, 1);
+            break;
+        default: { // a cubic whose terms can cancel to the last bits
+            const double a = sign() * scale, b = sign() * scale * decade(-3, 1) / h,
+                         c = sign() * scale * decade(-6, 1) / (h * h), d = sign() * scale * decade(-9, 1) / (h * h * h);
+            for (int k = 0; k < 4; ++k) q[k] = a + times[k] * (b + times[k] * (c + times[k] * d));
+        }
+        }
+        std::array<double, 2> current{sign() * decade(-20, 0), sign() * decade(-20, 0)};
+        if (pick(4) == 0) current = {0, 0};
+        if (n % 97 == 0) q[pick(4)] = nan;
+        if (n % 89 == 0) current[pick(2)] = nan;
+        for (int k = 0; k < 4; ++k) ckt.states[k][kQ] = R(q[k]);
+        ckt.states[0][kQ + 1] = R(current[0]);
+        ckt.states[1][kQ + 1] = R(current[1]);
+
+        double bound = 1e300;
+        CKTterr(kQ, &ckt, &bound);
+        if (bound < 1e300) ++lowered;
+        std::vector<double> limits{bound * 0.5, bound * 0.999, bound * 1.001, bound * 2, bound * 1e3};
+        // Every limit from 3 roundings above the bound to 40 below it: the exact
+        // test's own margin of a few roundings lies among them.
+        double near = bound;
+        for (int k = 0; k < 3; ++k) near = std::nextafter(near, 1e300);
+        for (int k = -3; k <= 40; ++k, near = std::nextafter(near, 0.0)) limits.push_back(near);
+        for (const double limit : limits) {
+            if (!(limit > 0 && limit < 1e300)) continue;
+            double exact = limit, floored = limit;
+            CKTterr(kQ, &ckt, &exact);
+            CKTterrFloor(kQ, &ckt, &floored, limit * 0.25);
+            ArmTruncationPass(&ckt);
+            double armed = limit, armedFloored = limit;
+            CKTterr(kQ, &ckt, &armed);
+            CKTterrFloor(kQ, &ckt, &armedFloored, limit * 0.25);
+            DisarmTruncationPass(&ckt);
+            ASSERT_EQ(armed, exact) << "case " << n << ", limit " << limit << ", bound " << bound;
+            ASSERT_EQ(armedFloored, floored) << "case " << n << ", limit " << limit << ", bound " << bound;
+        }
+    }
+    // Most histories have a finite bound to sit next to.
+    EXPECT_GT(lowered, 3000);
 }
 
 // The order-2 trapezoidal constant of the double form is two units in the last
