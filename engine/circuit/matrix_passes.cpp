@@ -6,6 +6,8 @@
 // room among the lower-numbered workers, so that the workers' flushes spread out.
 #include "engine/circuit/matrix_passes.h"
 
+#include "engine/circuit/constant_loads.h"
+
 #include "engine/circuit/solver_state.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/solver_traits.h"
@@ -32,6 +34,7 @@ template <class T> int CompareElementAddress(const MatrixElement<T>* a, const Ma
 }
 
 template <class T> void spSortElements(MatrixFrame<T>& frame) {
+    ChangeConstantLoads(); // the kept values follow the old order
     std::int32_t count = 0;
     for (std::int32_t col = frame.Size; col >= 1; --col)
         for (MatrixElement<T>* e = frame.FirstInCol[col]; e; e = e->NextInCol) ++count;

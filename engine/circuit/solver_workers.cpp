@@ -153,6 +153,9 @@ template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
             slice[i]->Real = 0;
             slice[i]->Imag = 0;
         }
+    } else if (const RealOf<T>* base = g->clearBase) {
+        base += slice - frame->SortedElements;
+        for (std::uint32_t i = 0; i < n; ++i) slice[i]->Real = base[i];
     } else {
         for (std::uint32_t i = 0; i < n; ++i) slice[i]->Real = 0;
     }

@@ -5,6 +5,7 @@
 // the matrix is built.
 #include "engine/analysis/newton_iteration.h"
 
+#include "engine/circuit/constant_loads.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/devices/registry/device_work_lists.h"
 #include "tests/support/error_text.h"
@@ -273,8 +274,11 @@ TYPED_TEST(Newton, AZeroPivotUnderTheOldOrderReloadsAndReorders) {
     this->ckt->mode = MODEDCOP | MODEINITFLOAT;
     ASSERT_EQ(NIiter(this->ckt, 50), 0);
 
+    // Set behind the temperature pass's back: the load's kept resistor stamps
+    // are told, as the pass would tell them.
     r2.conductance = -2;
     r4.conductance = -1;
+    ChangeConstantLoads();
     this->ckt->iterationCounts[0] = 0;
     this->ckt->mode = MODEDCOP | MODEINITFLOAT;
     EXPECT_EQ(NIiter(this->ckt, 50), 0);

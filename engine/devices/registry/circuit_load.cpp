@@ -3,9 +3,12 @@
 // on the pass's workers, each taking one block of its pairs, and the stamps a worker
 // could not write without colliding are added from its list after the join, in
 // worker order, so that the sums do not depend on how the threads interleaved.
+// The resistors at the head of the serial list add what they added at the last
+// load until something changes: the clear writes their sums in place of zeros.
 #include "engine/devices/registry/circuit_load.h"
 
 #include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/constant_loads.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/matrix_passes.h"
 #include "engine/circuit/node_shunts.h"
@@ -64,14 +67,14 @@ template <class T> void ConvergenceShare(SolverWorker<T>& worker) {
     }
 }
 
-template <class T> void SerialLoads(RegistryState<T>& g, CKTcircuit<T>* circuit) {
+// The serial loads of pairs [first, last).
+template <class T> void SerialLoads(RegistryState<T>& g, CKTcircuit<T>* circuit, std::size_t first, std::size_t last) {
     const auto& table = DeviceDescriptorTable<T>();
     const std::vector<DevicePair>& pairs = g.serialLoadPairs;
-    const std::size_t count = pairs.size();
     // The pairs of one model follow each other: its type is looked up once.
     const GENmodel* model = nullptr;
     const DeviceDescriptor<T>* descriptor = nullptr;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < last; ++i) {
         const DevicePair& pair = pairs[i];
         if (pair.model != model) {
             model = pair.model;
@@ -79,6 +82,61 @@ template <class T> void SerialLoads(RegistryState<T>& g, CKTcircuit<T>* circuit)
         }
         if (descriptor->serialLoad) descriptor->serialLoad(pair.model, pair.instance, circuit);
     }
+}
+
+// Where the serial loads of a matrix load start, and whether the values of the
+// constant loads are to be kept after them (at epoch `keepAt`; 0: not kept).
+struct SerialStart {
+    std::size_t first = 0;
+    std::uint64_t keepAt = 0;
+};
+
+// Clears the matrix for a load. A real load whose serial list starts with
+// constant loads clears to the values they left at an earlier load while
+// nothing has changed since, and its serial loads start after them; otherwise
+// it clears to zeros and keeps their values this time.
+template <class T> SerialStart ClearForLoad(RegistryState<T>& g, MatrixFrame<T>* matrix) {
+    const std::size_t constant = g.constantLoadPairs;
+    // A pre-load evaluation may stamp (the mutual inductors do): what the
+    // resistors leave could then not be told from what it adds before them.
+    if (constant == 0 || !g.preLoadEvaluations.empty() || matrix->Complex || matrix->PreviousMatrixWasComplex) {
+        spPartitionElements(g, matrix);
+        return {};
+    }
+    // Sorting the elements changes the epoch: it is read after.
+    if (matrix->SortedElementCount == 0) spSortElements(*matrix);
+    const std::uint64_t epoch = ConstantLoadEpoch();
+    const bool kept = g.constantEpoch == epoch && g.constantFrame == matrix &&
+                      g.constantValues.size() == static_cast<std::size_t>(matrix->SortedElementCount);
+    g.clearBase = kept ? g.constantValues.data() : nullptr;
+    try {
+        spPartitionElements(g, matrix);
+    } catch (...) {
+        g.clearBase = nullptr;
+        throw;
+    }
+    g.clearBase = nullptr;
+    return kept ? SerialStart{constant, 0} : SerialStart{0, epoch};
+}
+
+// The serial loads from `start`. Nothing between the clear and them writes the
+// matrix where values are kept (the probes only read it, and no pre-load
+// evaluation runs), so they are those of the clear and the constant loads alone.
+template <class T>
+void LoadSerial(RegistryState<T>& g, CKTcircuit<T>* circuit, MatrixFrame<T>* matrix, SerialStart start) {
+    std::size_t first = start.first;
+    if (start.keepAt != 0) {
+        const std::size_t constant = g.constantLoadPairs;
+        SerialLoads(g, circuit, 0, constant);
+        const auto count = static_cast<std::size_t>(matrix->SortedElementCount);
+        g.constantValues.resize(count);
+        MatrixElement<T>* const* sorted = matrix->SortedElements;
+        for (std::size_t i = 0; i < count; ++i) g.constantValues[i] = sorted[i]->Real;
+        g.constantFrame = matrix;
+        g.constantEpoch = start.keepAt;
+        first = constant;
+    }
+    SerialLoads(g, circuit, first, g.serialLoadPairs.size());
 }
 
 template <class T> void ApplyDeferredStamps(RegistryState<T>& g) {
@@ -137,7 +195,7 @@ template <class T> void CKTload(CKTcircuit<T>* circuit) {
     if (!matrix) RaiseInternalError(0);
     const std::size_t rhsCount = std::min<std::size_t>(circuit->rhs.size(), std::size_t(matrix->Size) + 1);
     std::fill(circuit->rhs.begin(), circuit->rhs.begin() + static_cast<std::ptrdiff_t>(rhsCount), R(0));
-    spPartitionElements(g, matrix);
+    const SerialStart serial = ClearForLoad(g, matrix);
 
     SolverThreadTiming& timer = g.threadTimings[1];
     timer.BeginPass();
@@ -146,7 +204,7 @@ template <class T> void CKTload(CKTcircuit<T>* circuit) {
     for (const auto& e : g.preLoadEvaluations) e.function(circuit, e.argument, e.result);
     // Coupled and lossy lines would load here, before the serial loads; their cards
     // are refused in this build, so no instance can exist.
-    SerialLoads(g, circuit);
+    LoadSerial(g, circuit, matrix, serial);
 
     const std::uint32_t mode = circuit->mode;
     if (mode & (MODEDCOP | MODETRANOP)) CKTicLoad(circuit);

@@ -88,6 +88,10 @@ template <class T> struct DeviceDescriptor {
                                    GENmodel* model) = nullptr;
     DeviceLoadFn<T> load = nullptr;
     void (*serialLoad)(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) = nullptr;
+    // The serial load adds the same values at every load until the type's set-up,
+    // temperature or parameter setters run, and each of those calls
+    // ChangeConstantLoads: the load may then keep its additions (constant_loads.h).
+    bool constantSerialLoad = false;
     void (*setup)(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) = nullptr;
     void (*temperature)(CKTcircuit<T>* circuit) = nullptr;
     void (*truncationError)(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit,

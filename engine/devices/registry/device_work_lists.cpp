@@ -2,6 +2,7 @@
 // once per job (counted and reserved first); the passes only walk them.
 #include "engine/devices/registry/device_work_lists.h"
 
+#include "engine/circuit/constant_loads.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -13,6 +14,13 @@ namespace tarvex {
 template <class T> void GatherDeviceWork(RegistryState<T>& state, const DeviceTable<T>& devices) {
     state.serialLoadPairs =
         devices.GatherPairs(SerialLoadTypes.data(), static_cast<std::int32_t>(SerialLoadTypes.size()));
+    const auto& table = DeviceDescriptorTable<T>();
+    std::size_t constant = 0;
+    while (constant < state.serialLoadPairs.size() &&
+           table[static_cast<std::size_t>(state.serialLoadPairs[constant].model->TypeIndex())]->constantSerialLoad)
+        ++constant;
+    state.constantLoadPairs = constant;
+    ChangeConstantLoads(); // new lists: nothing kept serves
     state.parallelLoadGathers =
         devices.GatherByType(ParallelLoadTypes.data(), static_cast<std::int32_t>(ParallelLoadTypes.size()));
     state.allDeviceGathers = devices.GatherByType(nullptr, 0);

@@ -24,6 +24,13 @@ template <class T> class RegistryState : public ExprState<T>, public virtual Reg
 public:
     // Live pairs of SerialLoadTypes, in list order.
     std::vector<DevicePair> serialLoadPairs;
+    // How many of them, from the first, are of types with a constant serial load.
+    std::size_t constantLoadPairs = 0;
+    // What those pairs leave in the matrix after the clear, per sorted element of
+    // `constantFrame`, taken at `constantEpoch` (0: nothing kept).
+    std::vector<typename T::Real> constantValues;
+    const MatrixFrame<T>* constantFrame = nullptr;
+    std::uint64_t constantEpoch = 0;
     // One record per type of ParallelLoadTypes that has live instances.
     std::vector<DeviceGather<T>> parallelLoadGathers;
     // One record per device type (type order) that has live instances.

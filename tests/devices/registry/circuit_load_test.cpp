@@ -1,8 +1,11 @@
 // The matrix load of one Newton iteration on small circuits of resistors and
 // voltage sources: the parallel load against the one-thread serial stamps, no
-// allocation inside a load, and the forcing of .nodeset and .ic nodes.
+// allocation inside a load, the resistors' stamps kept from load to load, and
+// the forcing of .nodeset and .ic nodes.
 #include "engine/devices/registry/circuit_load.h"
 
+#include "engine/circuit/constant_loads.h"
+#include "engine/circuit/matrix_passes.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/devices/registry/device_work_lists.h"
 #include "tests/support/allocation_counter.h"
@@ -99,6 +102,59 @@ TYPED_TEST(LoadedCircuit, ALoadAllocatesNothing) {
               }),
               0);
     StopSolverThreads(this->g);
+}
+
+// A load keeps what the resistors leave after the clear, and the next loads
+// clear to it instead of loading them again. A resistor's new value, m or
+// temperature, and a new matrix element, take effect at the next load: each
+// load equals one made from zeros.
+TYPED_TEST(LoadedCircuit, KeptResistorStampsFollowEveryChange) {
+    using R = RealOf<TypeParam>;
+    this->Ladder(60);
+    ASSERT_GT(this->g.constantLoadPairs, 0u);
+    const DeviceTable<TypeParam>& devices = CircuitDevices(this->ckt);
+    auto& r = static_cast<RESinstance<TypeParam>&>(*devices.InstanceAt(devices.FindInstance(L"r1", 2, 29)));
+    const std::int32_t a = this->Node(L"n1"), b = this->Node(L"n2");
+    // A matrix load, its value at (a, b), and whether it equals a load from zeros.
+    auto load = [&] {
+        CKTload(this->ckt);
+        const auto loaded = this->Snapshot();
+        const R ab = this->At(a, b);
+        this->Load();
+        EXPECT_EQ(loaded, this->Snapshot());
+        return std::pair{loaded, ab};
+    };
+
+    load(); // takes the resistors' values
+    EXPECT_EQ(this->g.constantEpoch, ConstantLoadEpoch());
+    for (int i = 0; i < 2; ++i) load(); // clears to them
+
+    // 0.5 ohm to 0.3 ohm: the new conductance is no binary fraction.
+    r.resistance = R(0.3);
+    REStemp(this->ckt);
+    const auto changed = load();
+    EXPECT_EQ(changed.second, -R(1) / R(0.3));
+
+    // m = 0 through the parameter setter: the load itself leaves the resistor out.
+    ParamVariant<TypeParam> zero = R(0);
+    ASSERT_EQ(RESparam<TypeParam>(this->g, kResParamM, &zero, &r), 0u);
+    EXPECT_EQ(load().second, R(0));
+    ParamVariant<TypeParam> one = R(1);
+    ASSERT_EQ(RESparam<TypeParam>(this->g, kResParamM, &one, &r), 0u);
+    EXPECT_EQ(load().first, changed.first);
+
+    // A temperature with a linear coefficient on every resistor of the model.
+    auto& model = this->ResModel(L"r");
+    model.tc1 = R(0.01);
+    model.tc1Given = true;
+    this->ckt->temp += 10;
+    REStemp(this->ckt);
+    EXPECT_NE(load().first, changed.first);
+
+    // A new element between two nodes no device joins moves the sorted order.
+    spGetElement(*this->ckt->matrix, this->Node(L"n5"), this->Node(L"n40"));
+    load();
+    load();
 }
 
 TYPED_TEST(LoadedCircuit, NodesetsAreForcedInTheFirstIterations) {

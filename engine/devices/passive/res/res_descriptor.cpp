@@ -19,6 +19,7 @@ template <class T> const DeviceDescriptor<T>* RESdescriptor() {
         .setInstanceParam = RESparam<T>,
         .setModelParam = RESmParam<T>,
         .serialLoad = RESload<T>,
+        .constantSerialLoad = true,
         .setup = RESsetup<T>,
         .temperature = REStemp<T>,
         .acLoad = RESacLoad<T>,

@@ -1,5 +1,6 @@
 // The resistor's parameter tables and setters. Card temperatures are Celsius
 // and stored in kelvin; the two offsets are differences and stored as given.
+#include "engine/circuit/constant_loads.h"
 #include "engine/core/run_log.h"
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/passive/given_param_store.h"
@@ -68,6 +69,7 @@ const ParameterRow RESmodelParams[30] = {
 template <class T>
 std::uint32_t RESparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
     using R = typename T::Real;
+    ChangeConstantLoads(); // m is read by the load itself
     auto& here = static_cast<RESinstance<T>&>(*instance);
     auto real = [&]() -> R { return AsReal(*value); };
     switch (id) {
@@ -121,6 +123,7 @@ std::uint32_t RESparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
 template <class T>
 std::uint32_t RESmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model) {
     using R = typename T::Real;
+    ChangeConstantLoads(); // the conductances follow at the next temperature pass
     auto& m = static_cast<RESmodel<T>&>(*model);
     auto real = [&]() -> R { return AsReal(*value); };
     switch (id) {

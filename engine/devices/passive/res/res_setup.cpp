@@ -1,5 +1,6 @@
 // Resistor set-up: model defaults, the multiplier and the model's resistance
 // scale, the four matrix elements, and the node pair for the floating-node check.
+#include "engine/circuit/constant_loads.h"
 #include "engine/circuit/circuit.h"
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/registry/circuit_store.h"
@@ -16,6 +17,7 @@ template <class T> RESmodelVector<T>& RESmodels(CKTcircuit<T>* circuit) {
 
 template <class T> void RESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
     using R = typename T::Real;
+    ChangeConstantLoads(); // new element pointers
     for (auto& entry : RESmodels(circuit)) {
         RESmodel<T>& model = entry.model;
         if (!model.scaleGiven || model.scale == R(0)) model.scale = 1;

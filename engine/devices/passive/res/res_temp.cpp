@@ -1,6 +1,7 @@
 // Resistor temperature update: instance temperature, instance and model
 // temperature factors (polynomial in d = T - tnom, optionally times 1.01^(tce d)),
 // resistance from the sheet resistance where none was given, and G = m / R(T).
+#include "engine/circuit/constant_loads.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/hier_display_names.h"
 #include "engine/core/raise_format.h"
@@ -14,6 +15,7 @@ namespace tarvex {
 
 template <class T> void REStemp(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
+    ChangeConstantLoads(); // the conductances are made anew
     SolverGlobalsCommon& g = OwnerOf(circuit);
     for (auto& entry : RESmodels(circuit)) {
         RESmodel<T>& model = entry.model;
