@@ -24,6 +24,16 @@ constexpr std::array<double, 6> kGearFactor{0.5,   0.2222222222222222, 0.1363636
 template <class T>
 constexpr std::array<double, 2> kTrapFactor{0.5, T::kExtended ? 1.0 / 12.0 : 0.0833333333333333};
 
+// The error constant of the circuit's method at `order`.
+template <class T> double ErrorConstant(const CKTcircuit<T>* circuit, int order) {
+    return circuit->method == 2 ? kGearFactor[order - 1] : kTrapFactor<T>[order - 1];
+}
+
+// The early exit's margin of a few roundings: a numerator at or above limit
+// (squared at order 2) times the denominator times this gives a bound at or
+// above the limit whatever the rounding. The armed pass's shortcut builds on it.
+template <class R> constexpr R kExitMargin = R(1) + 8 * std::numeric_limits<R>::epsilon();
+
 // The highest divided difference of the charge history at slot q, over the
 // steps deltaOld[0..order]: each level divides the differences of the level
 // below by the span of steps they cover. Orders 1 and 2, nearly every call,
@@ -89,16 +99,13 @@ RealOf<T> TruncationBound(int qcap, const CKTcircuit<T>* circuit, double reltol,
     const int order = circuit->order;
     const auto& deltaOld = circuit->CKTdeltaOld;
     const R leading = LeadingDifference<T, N>(q, circuit->states, deltaOld, order);
-    const double factor = circuit->method == 2 ? kGearFactor[order - 1] : kTrapFactor<T>[order - 1];
+    const double factor = ErrorConstant(circuit, order);
     const R numerator = R(circuit->CKTtrtol) * tol;
     const R denominator = std::max(abs, R(factor) * std::abs(leading));
     // The division and the root are taken only where the bound can fall below the
-    // limit. A numerator above limit (squared at order 2) times the denominator,
-    // with a margin of a few roundings, gives a bound at or above the limit
-    // whatever the rounding; every other case computes the bound as it was.
-    constexpr R kMargin = R(1) + 8 * std::numeric_limits<R>::epsilon();
+    // limit; every other case computes the bound as it was.
     const R reach = order == 2 ? limit * limit : limit;
-    if (numerator >= reach * denominator * kMargin) return limit;
+    if (numerator >= reach * denominator * kExitMargin<R>) return limit;
     R del = numerator / denominator;
     if (order == 2) del = std::sqrt(del);
     return del;
@@ -221,10 +228,9 @@ template <class T> void ArmTruncationPass(CKTcircuit<T>* circuit) {
     k.chargeScale = trtol * rel / delta * kLow;
     // The charge is never taken below chgtol; a lower bound that leaves chgtol
     // out stays a lower bound.
-    const R factor = R(circuit->method == 2 ? kGearFactor[1] : kTrapFactor<T>[1]);
-    constexpr R kMargin = R(1) + 8 * std::numeric_limits<R>::epsilon();
-    k.floorReach = abs * kMargin * kHigh;
-    k.leadReach = factor * kMargin * kHigh;
+    const R factor = R(ErrorConstant(circuit, 2));
+    k.floorReach = abs * kExitMargin<R> * kHigh;
+    k.leadReach = factor * kExitMargin<R> * kHigh;
     if (!(k.currentScale >= R(0) && k.currentFloor >= R(0) && k.chargeScale >= R(0) && k.floorReach >= R(0) &&
           k.leadReach >= R(0)))
         return;
