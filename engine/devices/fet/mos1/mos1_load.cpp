@@ -14,12 +14,12 @@ struct Mos1Channel {
     static constexpr bool kJunctionsAtNvt = true;
     static constexpr bool kClamped = false;
     template <class T>
-    static RealOf<T> Current(const MOS1model<T>& model, MOS1instance<T>& here, RealOf<T> lvbs, RealOf<T> lvgs,
+    [[gnu::always_inline]] static RealOf<T> Current(const MOS1model<T>& model, MOS1instance<T>& here, RealOf<T> lvbs, RealOf<T> lvgs,
                              RealOf<T> lvds, RealOf<T> vt, RealOf<T> nvt);
 };
 
 template <class T>
-RealOf<T> Mos1Channel::Current(const MOS1model<T>& model, MOS1instance<T>& here, RealOf<T> lvbs, RealOf<T> lvgs,
+inline RealOf<T> Mos1Channel::Current(const MOS1model<T>& model, MOS1instance<T>& here, RealOf<T> lvbs, RealOf<T> lvgs,
                                RealOf<T> lvds, RealOf<T>, RealOf<T>) {
     using R = RealOf<T>;
     const R type = static_cast<R>(model.type);

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/paired_stamps.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace tarvex {
@@ -138,7 +140,7 @@ Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit, const typename I::Mod
 // of that slope, so that no iterate overflows; the conductance includes gmin,
 // the current does not (the stamps add gmin as a plain conductance).
 template <class R>
-void JunctionCurrent(R satCur, R v, R nvt, R gmin, R gmax, MosJunctionMemo<R>& memo, R& current, R& conductance) {
+[[gnu::always_inline]] inline void JunctionCurrent(R satCur, R v, R nvt, R gmin, R gmax, MosJunctionMemo<R>& memo, R& current, R& conductance) {
     if (!(satCur > R(0))) return;
     const R x = v / nvt;
     // Plain equality: exp takes +0 and -0 alike (a p-channel source junction
@@ -161,7 +163,7 @@ void JunctionCurrent(R satCur, R v, R nvt, R gmin, R gmax, MosJunctionMemo<R>& m
 // Charge and capacitance of one bulk junction (depletion and transit-time
 // parts); sidewall and bottom grading as the model gives them.
 template <class I, class T = typename I::Number>
-void JunctionCharge(const typename I::Model& model, const I& here, MosJunctionMemo<RealOf<T>>& memo, RealOf<T> v,
+[[gnu::always_inline]] inline void JunctionCharge(const typename I::Model& model, const I& here, MosJunctionMemo<RealOf<T>>& memo, RealOf<T> v,
                     RealOf<T> current, RealOf<T> conductance, RealOf<T> czb, RealOf<T> czbsw, RealOf<T> f2,
                     RealOf<T> f3, RealOf<T> f4, RealOf<T>& charge, RealOf<T>& capacitance) {
     using R = RealOf<T>;
@@ -232,7 +234,7 @@ Charges<RealOf<T>> IntrinsicCharges(const typename I::Model& model, const I& her
 // at the first integration coefficient ag0; the overlap charges join the
 // terminal charges qg, qb, qd (the drain's from conservation in reverse mode).
 template <class I, class T = typename I::Number>
-MosCompanion<RealOf<T>> Companion(const I& here, const Charges<RealOf<T>>& q, bool forward,
+[[gnu::always_inline]] inline MosCompanion<RealOf<T>> Companion(const I& here, const Charges<RealOf<T>>& q, bool forward,
                                   RealOf<T> ag0, RealOf<T> capbs, RealOf<T> capbd, RealOf<T> vgs,
                                   RealOf<T> vgd, RealOf<T> vgb, RealOf<T>& qg, RealOf<T>& qb, RealOf<T>& qd) {
     using R = RealOf<T>;
@@ -270,45 +272,108 @@ MosCompanion<RealOf<T>> Companion(const I& here, const Charges<RealOf<T>>& q, bo
     return g;
 }
 
+// The terminals an instance stamps, by their place in the instance's node list
+// (d g s b, the gate and bulk outside their resistances, the prime nodes).
+template <int K> using MosRole = std::integral_constant<int, K>;
+inline constexpr MosRole<0> kAtD{};
+inline constexpr MosRole<1> kAtG{};
+inline constexpr MosRole<2> kAtS{};
+inline constexpr MosRole<3> kAtB{};
+inline constexpr MosRole<4> kAtGx{};
+inline constexpr MosRole<5> kAtBx{};
+inline constexpr MosRole<6> kAtDp{};
+inline constexpr MosRole<7> kAtSp{};
+
+// What is known of an instance's grounded terminals before its stamps: nothing
+// (each row and column is looked at), that none of d g s b and the prime nodes
+// is ground, or that exactly the source, its prime node and the bulk are (an
+// n-channel device whose source and bulk are tied to ground, a p-channel one's
+// are never). The gate and bulk outside their resistances are always looked at.
+enum class MosGrounds { Any, None, SourceAndBulk };
+
+template <class T> struct DirectSink {
+    static void Put(RealOf<T>* target, RealOf<T> value) { *target += value; }
+};
+template <class T> struct PairedSink {
+    PairedStamps<T>& paired;
+    void Put(RealOf<T>* target, RealOf<T> value) { paired.Put(true, target, value); }
+};
+
+// An instance's stamps through a sink, leaving out ground rows and columns; an
+// addition that the pattern G knows to be ground costs nothing, not even its value.
+template <class T, class Sink, MosGrounds G> class MosStamps {
+public:
+    using R = RealOf<T>;
+    MosStamps(Sink& sink, const std::int32_t* nodes) : m_sink(sink), m_nodes(nodes) {}
+
+    template <int K> [[gnu::always_inline]] bool Live(MosRole<K>) const {
+        if constexpr (K == kAtGx.value || K == kAtBx.value || G == MosGrounds::Any)
+            return m_nodes[K] != 0;
+        else if constexpr (G == MosGrounds::None)
+            return true;
+        else
+            return !(K == kAtS.value || K == kAtSp.value || K == kAtB.value);
+    }
+    template <int A, int B>
+    [[gnu::always_inline]] void M(MosRole<A> row, MosRole<B> col, R* element, R value) {
+        if (Live(row) && Live(col)) m_sink.Put(element, value);
+    }
+    template <int A> [[gnu::always_inline]] void Rhs(MosRole<A> node, std::vector<R>& rhs, R value) {
+        if (Live(node)) m_sink.Put(&rhs[static_cast<std::size_t>(m_nodes[A])], value);
+    }
+
+private:
+    Sink& m_sink;
+    const std::int32_t* m_nodes;
+};
+
+// The pattern of an instance's grounded terminals.
+template <class I> MosGrounds GroundsOf(const I& here) {
+    const auto& n = here.nodes;
+    const bool d = n[0] != 0, g = n[1] != 0, s = n[2] != 0, b = n[3] != 0, dp = n[6] != 0, sp = n[7] != 0;
+    if (d && g && s && b && dp && sp) return MosGrounds::None;
+    if (d && g && dp && !s && !b && !sp) return MosGrounds::SourceAndBulk;
+    return MosGrounds::Any;
+}
+
 // The charges' companion stamps of a transient step (ten right-hand-side and
 // matrix values times m; the bulk column follows from the other three).
 template <class P, class I, class T = typename I::Number>
-void StampCharges(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
-                  const I& here, const MosCompanion<RealOf<T>>& c, RealOf<T> vgb, RealOf<T> vbd,
-                  RealOf<T> vbs) {
+[[gnu::always_inline]] inline void StampCharges(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
+                                                const I& here, const MosCompanion<RealOf<T>>& c, RealOf<T> vgb,
+                                                RealOf<T> vbd, RealOf<T> vbs) {
     using R = RealOf<T>;
     std::vector<R>& s0 = circuit->states[0];
     std::vector<R>& rhs = circuit->rhs;
     const std::size_t st = static_cast<std::size_t>(here.states);
     const R type = static_cast<R>(model.type);
     const R m = here.m;
-    const std::int32_t g = here.GNode(), b = here.BNode(), dp = here.DNodePrime(), sp = here.SNodePrime();
-    NIintegrateState(circuit, here.states + kMosQb);
-    NIintegrateState(circuit, here.states + kMosQg);
-    NIintegrateState(circuit, here.states + kMosQd);
+    IntegrateCharge(circuit, here.states + kMosQb, IntegrateRule::StateOnly);
+    IntegrateCharge(circuit, here.states + kMosQg, IntegrateRule::StateOnly);
+    IntegrateCharge(circuit, here.states + kMosQd, IntegrateRule::StateOnly);
     const R ceqg = type * (s0[st + kMosCqg] - c.ggg * vgb + c.ggd * vbd + c.ggs * vbs);
     const R ceqb = type * (s0[st + kMosCqb] - c.gbg * vgb + c.gbd * vbd + c.gbs * vbs);
     const R ceqd = type * (s0[st + kMosCqd] - c.gdg * vgb + c.gdd * vbd + c.gds * vbs);
-    p.Rhs(rhs, g, -m * ceqg);
-    p.Rhs(rhs, b, -m * ceqb);
-    p.Rhs(rhs, dp, -m * ceqd);
-    p.Rhs(rhs, sp, m * (ceqg + ceqb + ceqd));
-    p.M(g, g, here.GgPtr, m * c.ggg);
-    p.M(b, b, here.BbPtr, -m * (c.gbg + c.gbd + c.gbs));
-    p.M(dp, dp, here.DPdpPtr, m * c.gdd);
-    p.M(sp, sp, here.SPspPtr, m * c.gss);
-    p.M(g, b, here.GbPtr, -m * (c.ggg + c.ggd + c.ggs));
-    p.M(b, g, here.BgPtr, m * c.gbg);
-    p.M(b, dp, here.BdpPtr, m * c.gbd);
-    p.M(b, sp, here.BspPtr, m * c.gbs);
-    p.M(dp, g, here.DPgPtr, m * c.gdg);
-    p.M(sp, g, here.SPgPtr, m * c.gsg);
-    p.M(dp, b, here.DPbPtr, -m * (c.gdg + c.gdd + c.gds));
-    p.M(dp, sp, here.DPspPtr, m * c.gds);
-    p.M(sp, b, here.SPbPtr, -m * (c.gsg + c.gsd + c.gss));
-    p.M(sp, dp, here.SPdpPtr, m * c.gsd);
-    p.M(g, dp, here.GdpPtr, m * c.ggd);
-    p.M(g, sp, here.GspPtr, m * c.ggs);
+    p.Rhs(kAtG, rhs, -m * ceqg);
+    p.Rhs(kAtB, rhs, -m * ceqb);
+    p.Rhs(kAtDp, rhs, -m * ceqd);
+    p.Rhs(kAtSp, rhs, m * (ceqg + ceqb + ceqd));
+    p.M(kAtG, kAtG, here.GgPtr, m * c.ggg);
+    p.M(kAtB, kAtB, here.BbPtr, -m * (c.gbg + c.gbd + c.gbs));
+    p.M(kAtDp, kAtDp, here.DPdpPtr, m * c.gdd);
+    p.M(kAtSp, kAtSp, here.SPspPtr, m * c.gss);
+    p.M(kAtG, kAtB, here.GbPtr, -m * (c.ggg + c.ggd + c.ggs));
+    p.M(kAtB, kAtG, here.BgPtr, m * c.gbg);
+    p.M(kAtB, kAtDp, here.BdpPtr, m * c.gbd);
+    p.M(kAtB, kAtSp, here.BspPtr, m * c.gbs);
+    p.M(kAtDp, kAtG, here.DPgPtr, m * c.gdg);
+    p.M(kAtSp, kAtG, here.SPgPtr, m * c.gsg);
+    p.M(kAtDp, kAtB, here.DPbPtr, -m * (c.gdg + c.gdd + c.gds));
+    p.M(kAtDp, kAtSp, here.DPspPtr, m * c.gds);
+    p.M(kAtSp, kAtB, here.SPbPtr, -m * (c.gsg + c.gsd + c.gss));
+    p.M(kAtSp, kAtDp, here.SPdpPtr, m * c.gsd);
+    p.M(kAtG, kAtDp, here.GdpPtr, m * c.ggd);
+    p.M(kAtG, kAtSp, here.GspPtr, m * c.ggs);
 }
 
 // The channel, the bulk junctions and the series resistances, times m. The
@@ -316,9 +381,9 @@ void StampCharges(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
 // equivalent current; a junction without saturation current carries nothing,
 // not even gmin.
 template <bool kClamped, class P, class I, class T = typename I::Number>
-void StampConductances(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
-                       const I& here, RealOf<T> cdrain, RealOf<T> vbs, RealOf<T> vgs,
-                       RealOf<T> vds) {
+[[gnu::always_inline]] inline void StampConductances(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
+                                                     const I& here, RealOf<T> cdrain, RealOf<T> vbs,
+                                                     RealOf<T> vgs, RealOf<T> vds) {
     using R = RealOf<T>;
     std::vector<R>& rhs = circuit->rhs;
     const bool forward = here.mode > 0;
@@ -326,63 +391,61 @@ void StampConductances(P& p, CKTcircuit<T>* circuit, const typename I::Model& mo
     const R m = here.m;
     const R gmin = static_cast<R>(circuit->CKTgmin);
     const R vbd = vbs - vds, vgd = vgs - vds;
-    const std::int32_t d = here.DNode(), g = here.GNode(), s = here.SNode(), b = here.BNode();
-    const std::int32_t dp = here.DNodePrime(), sp = here.SNodePrime();
     const R xnrm = forward ? R(1) : R(0);
     const R xrev = forward ? R(0) : R(1);
     const R gD = here.drainConductance, gS = here.sourceConductance;
-    const R gdsTotal = here.gds + model.gds0 + gmin;
-    R cdreq = forward ? type * (cdrain - here.gds * vds - here.gm * vgs - here.gmbs * vbs)
-                      : -type * (cdrain + here.gds * vds - here.gm * vgd - here.gmbs * vbd);
+    const R gm = here.gm, gds = here.gds, gmbs = here.gmbs, gbd = here.gbd, gbs = here.gbs;
+    const R gdsTotal = gds + model.gds0 + gmin;
+    R cdreq = forward ? type * (cdrain - gds * vds - gm * vgs - gmbs * vbs)
+                      : -type * (cdrain + gds * vds - gm * vgd - gmbs * vbd);
     if constexpr (kClamped) cdreq = MosClamp(cdreq);
     const R gminBs = here.sourceSatCur > R(0) ? gmin : R(0);
     const R gminBd = here.drainSatCur > R(0) ? gmin : R(0);
-    const R ceqbs = type * (here.cbs - (here.gbs - gminBs) * vbs);
-    const R ceqbd = type * (here.cbd - (here.gbd - gminBd) * vbd);
-    const R gmSum = here.gm + here.gmbs;
+    const R ceqbs = type * (here.cbs - (gbs - gminBs) * vbs);
+    const R ceqbd = type * (here.cbd - (gbd - gminBd) * vbd);
+    const R gmSum = gm + gmbs;
     const R sign = xnrm - xrev;
-    p.Rhs(rhs, b, -m * (ceqbs + ceqbd));
-    p.Rhs(rhs, dp, m * (ceqbd - cdreq));
-    p.Rhs(rhs, sp, m * (ceqbs + cdreq));
-    p.M(d, d, here.DdPtr, m * gD);
-    p.M(s, s, here.SsPtr, m * gS);
-    p.M(b, b, here.BbPtr, m * (here.gbs + here.gbd));
-    p.M(dp, dp, here.DPdpPtr, m * (gdsTotal + gD + here.gbd + xrev * gmSum));
-    p.M(sp, sp, here.SPspPtr, m * (gdsTotal + gS + here.gbs + xnrm * gmSum));
-    p.M(d, dp, here.DdpPtr, -m * gD);
-    p.M(s, sp, here.SspPtr, -m * gS);
-    p.M(b, dp, here.BdpPtr, -m * here.gbd);
-    p.M(b, sp, here.BspPtr, -m * here.gbs);
-    p.M(dp, d, here.DPdPtr, -m * gD);
-    p.M(dp, g, here.DPgPtr, m * sign * here.gm);
-    p.M(dp, b, here.DPbPtr, m * (sign * here.gmbs - here.gbd));
-    p.M(dp, sp, here.DPspPtr, -m * (gdsTotal + xnrm * gmSum));
-    p.M(sp, g, here.SPgPtr, -m * sign * here.gm);
-    p.M(sp, s, here.SPsPtr, -m * gS);
-    p.M(sp, b, here.SPbPtr, -m * (here.gbs + sign * here.gmbs));
-    p.M(sp, dp, here.SPdpPtr, -m * (gdsTotal + xrev * gmSum));
+    p.Rhs(kAtB, rhs, -m * (ceqbs + ceqbd));
+    p.Rhs(kAtDp, rhs, m * (ceqbd - cdreq));
+    p.Rhs(kAtSp, rhs, m * (ceqbs + cdreq));
+    p.M(kAtD, kAtD, here.DdPtr, m * gD);
+    p.M(kAtS, kAtS, here.SsPtr, m * gS);
+    p.M(kAtB, kAtB, here.BbPtr, m * (gbs + gbd));
+    p.M(kAtDp, kAtDp, here.DPdpPtr, m * (gdsTotal + gD + gbd + xrev * gmSum));
+    p.M(kAtSp, kAtSp, here.SPspPtr, m * (gdsTotal + gS + gbs + xnrm * gmSum));
+    p.M(kAtD, kAtDp, here.DdpPtr, -m * gD);
+    p.M(kAtS, kAtSp, here.SspPtr, -m * gS);
+    p.M(kAtB, kAtDp, here.BdpPtr, -m * gbd);
+    p.M(kAtB, kAtSp, here.BspPtr, -m * gbs);
+    p.M(kAtDp, kAtD, here.DPdPtr, -m * gD);
+    p.M(kAtDp, kAtG, here.DPgPtr, m * sign * gm);
+    p.M(kAtDp, kAtB, here.DPbPtr, m * (sign * gmbs - gbd));
+    p.M(kAtDp, kAtSp, here.DPspPtr, -m * (gdsTotal + xnrm * gmSum));
+    p.M(kAtSp, kAtG, here.SPgPtr, -m * sign * gm);
+    p.M(kAtSp, kAtS, here.SPsPtr, -m * gS);
+    p.M(kAtSp, kAtB, here.SPbPtr, -m * (gbs + sign * gmbs));
+    p.M(kAtSp, kAtDp, here.SPdpPtr, -m * (gdsTotal + xrev * gmSum));
 
     const R gG = m * here.gateConductance;
     if (gG != R(0)) {
-        const std::int32_t gx = here.GNodeExt();
-        p.M(gx, gx, here.GXgxPtr, gG);
-        p.M(g, g, here.GgPtr, gG);
-        p.M(gx, g, here.GXgPtr, -gG);
-        p.M(g, gx, here.GgxPtr, -gG);
+        p.M(kAtGx, kAtGx, here.GXgxPtr, gG);
+        p.M(kAtG, kAtG, here.GgPtr, gG);
+        p.M(kAtGx, kAtG, here.GXgPtr, -gG);
+        p.M(kAtG, kAtGx, here.GgxPtr, -gG);
     }
     const R gB = m * here.bulkConductance;
     if (gB != R(0)) {
-        const std::int32_t bx = here.BNodeExt();
-        p.M(bx, bx, here.BXbxPtr, gB);
-        p.M(b, b, here.BbPtr, gB);
-        p.M(bx, b, here.BXbPtr, -gB);
-        p.M(b, bx, here.BbxPtr, -gB);
+        p.M(kAtBx, kAtBx, here.BXbxPtr, gB);
+        p.M(kAtB, kAtB, here.BbPtr, gB);
+        p.M(kAtBx, kAtB, here.BXbPtr, -gB);
+        p.M(kAtB, kAtBx, here.BbxPtr, -gB);
     }
 }
 
-// Steps 8 to 12 of the load with the intrinsic charges q.
-template <bool kClamped, class P, class I, class T = typename I::Number>
-void StoreAndStamp(P& p, CKTcircuit<T>* circuit, const typename I::Model& model, I& here, const Charges<RealOf<T>>& q,
+// Steps 8 to 12 of the load with the intrinsic charges q, stamping through the
+// sink with what the pattern G knows of the instance's grounded terminals.
+template <bool kClamped, MosGrounds G, class Sink, class I, class T = typename I::Number>
+void StoreAndStamp(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model, I& here, const Charges<RealOf<T>>& q,
                    RealOf<T> cdrain, RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds, RealOf<T> capbs,
                    RealOf<T> capbd) {
     using R = RealOf<T>;
@@ -426,27 +489,15 @@ void StoreAndStamp(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
     s0[st + kMosQb] = s0[st + kMosQbd] + qb + s0[st + kMosQbs];
 
     // 11, 12. Stamps.
+    MosStamps<T, Sink, G> p(sink, here.nodes.data());
     if ((mode & MODETRAN) && !(mode & MODEINITTRAN))
         StampCharges(p, circuit, model, here, companion, vgb, vbd, vbs);
     StampConductances<kClamped>(p, circuit, model, here, cdrain, vbs, vgs, vds);
 }
 
-// The stamps of a load that writes at once (one thread): each live addition
-// goes straight to its element, in the order the pairing would hand them on.
-template <class T> class DirectStamps {
-public:
-    using R = RealOf<T>;
-    static void M(std::int32_t row, std::int32_t col, R* element, R value) {
-        if (row != 0 && col != 0) *element += value;
-    }
-    static void Rhs(std::vector<R>& rhs, std::int32_t node, R value) {
-        if (node != 0) rhs[static_cast<std::size_t>(node)] += value;
-    }
-};
-
-// One instance's load, stamping through p (PairedStamps or DirectStamps).
-template <class Channel, class P, class I, class T = typename I::Number>
-void LoadInstance(P& p, CKTcircuit<T>* circuit, const typename I::Model& model, I& here) {
+// One instance's load, stamping through the sink (DirectSink or PairedSink).
+template <class Channel, class Sink, class I, class T = typename I::Number>
+void LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model, I& here) {
     using R = RealOf<T>;
     const std::uint32_t mode = circuit->mode;
     std::vector<R>& s0 = circuit->states[0];
@@ -497,7 +548,22 @@ void LoadInstance(P& p, CKTcircuit<T>* circuit, const typename I::Model& model, 
     // 7. Intrinsic charges; without an oxide capacitance the zeros are read
     // from a constant instead of being written out for every instance.
     const auto finish = [&](const Charges<R>& q) {
-        StoreAndStamp<Channel::kClamped>(p, circuit, model, here, q, cdrain, vbs, vgs, vds, capbs, capbd);
+        // The pattern only decides which additions are looked at: they and their
+        // order are the same under every pattern.
+        switch (GroundsOf(here)) {
+        case MosGrounds::None:
+            StoreAndStamp<Channel::kClamped, MosGrounds::None>(sink, circuit, model, here, q, cdrain, vbs, vgs, vds,
+                                                                capbs, capbd);
+            break;
+        case MosGrounds::SourceAndBulk:
+            StoreAndStamp<Channel::kClamped, MosGrounds::SourceAndBulk>(sink, circuit, model, here, q, cdrain, vbs,
+                                                                         vgs, vds, capbs, capbd);
+            break;
+        default:
+            StoreAndStamp<Channel::kClamped, MosGrounds::Any>(sink, circuit, model, here, q, cdrain, vbs, vgs, vds,
+                                                               capbs, capbd);
+            break;
+        }
     };
     if (here.oxideCap == R(0))
         finish(kNoCharges<R>);
@@ -513,13 +579,13 @@ void Load(const std::vector<DevicePair>* pairs, CKTcircuit<typename I::Number>* 
     DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerMos);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     if (stamps.Direct()) {
-        DirectStamps<T> p;
+        DirectSink<T> sink;
         for (std::size_t i = first; i < last; ++i) {
             if (i + 1 < last) PrefetchRecord(static_cast<const I*>((*pairs)[i + 1].instance));
             const auto& model = static_cast<const typename I::Model&>(*(*pairs)[i].model);
             auto& here = static_cast<I&>(*(*pairs)[i].instance);
             if (here.m == R(0)) continue;
-            LoadInstance<Channel>(p, circuit, model, here);
+            LoadInstance<Channel>(sink, circuit, model, here);
         }
         return;
     }
@@ -529,8 +595,9 @@ void Load(const std::vector<DevicePair>* pairs, CKTcircuit<typename I::Number>* 
         auto& here = static_cast<I&>(*(*pairs)[i].instance);
         if (here.m == R(0)) continue;
         stamps.BeginInstance(kMostStampsPerMos);
-        PairedStamps<T> p(stamps);
-        LoadInstance<Channel>(p, circuit, model, here);
+        PairedStamps<T> paired(stamps);
+        PairedSink<T> sink{paired};
+        LoadInstance<Channel>(sink, circuit, model, here);
     }
 }
 

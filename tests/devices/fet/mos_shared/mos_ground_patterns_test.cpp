@@ -1,0 +1,123 @@
+// The load's stamps under what it knows of an instance's grounded terminals:
+// the pattern an instance gets, and that its stamps under that pattern are the
+// very bits of the stamps with every row and column looked at, on every matrix
+// element and right-hand-side entry, for a transient step with charges in both
+// channel orientations.
+#include "engine/devices/fet/mos_shared/mos_load_impl.h"
+#include "tests/devices/fet/mos1/mos1_test_deck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace tarvex {
+namespace {
+
+using test_support::Mos1Deck;
+using test_support::Mos1NumberTypes;
+
+template <class T> class MosGroundPatternsTest : public ::testing::Test {
+protected:
+    Mos1Deck<T> deck;
+};
+TYPED_TEST_SUITE(MosGroundPatternsTest, Mos1NumberTypes);
+
+template <class R> bool SameBits(R a, R b) {
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
+TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
+    using T = TypeParam;
+    using R = RealOf<T>;
+    using mos_load::MosGrounds;
+    auto& d = this->deck;
+    d.Parse({L"t", L".model nm nmos(level=1 vto=0.7 kp=5e-5 gamma=0.4 lambda=0.05 cj=2e-4 cgso=4e-10)",
+             L".model nr nmos(level=1 vto=0.7 kp=5e-5 rs=10 rd=20 rg=5 rb=7)",
+             L".model pm pmos(level=1 vto=-0.7 kp=2e-5 cj=2e-4 cgdo=3e-10)",
+             L"mn d g 0 0 nm l=2u w=4u ad=8p as=8p",   // source and bulk grounded
+             L"mp d g s s pm l=2u w=8u ad=16p as=16p", // no terminal grounded
+             L"mb d g 0 b nm l=2u w=4u",               // source grounded, bulk not
+             L"mg d 0 s 0 nm l=2u w=4u",               // gate and bulk grounded
+             L"mr d g 0 0 nr l=2u w=4u",               // grounded source behind rs
+             L".end"});
+    d.Prepare();
+    struct Case {
+        const wchar_t* name;
+        MosGrounds expected;
+    };
+    const Case cases[] = {{L"mn", MosGrounds::SourceAndBulk}, {L"mp", MosGrounds::None}, {L"mb", MosGrounds::Any},
+                          {L"mg", MosGrounds::Any},           {L"mr", MosGrounds::Any}};
+
+    CKTcircuit<T>* ckt = d.Ckt();
+    ckt->mode = MODETRAN | MODEINITFLOAT;
+    ckt->method = 1;
+    ckt->order = 2;
+    ckt->CKTag[0] = 2e9;
+    ckt->CKTag[1] = 1;
+    for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t i = 0; i < ckt->states[k].size(); ++i) ckt->states[k][i] = R(1e-13) * R(i + 7 * k + 1);
+
+    // Charges with every capacitance set, so that no stamp adds zero.
+    mos_load::Charges<R> q;
+    R x = R(1e-15);
+    for (R* c : {&q.c.qg, &q.c.qb, &q.c.qd, &q.c.cggb, &q.c.cgdb, &q.c.cgsb, &q.c.cbgb, &q.c.cbdb, &q.c.cbsb,
+                 &q.c.cdgb, &q.c.cddb, &q.c.cdsb, &q.qs, &q.csgb, &q.cssb, &q.csdb})
+        *c = (x *= R(-1.3));
+
+    MatrixFrame<T>& m = *ckt->matrix;
+    const auto snapshot = [&] {
+        std::vector<R> values(ckt->rhs.begin(), ckt->rhs.end());
+        for (std::int32_t col = 1; col <= m.Size; ++col)
+            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) values.push_back(e->Real);
+        values.push_back(m.TrashCan.Real);
+        return values;
+    };
+    const auto clear = [&] {
+        for (std::int32_t col = 1; col <= m.Size; ++col)
+            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) e->Real = 0;
+        m.TrashCan.Real = 0;
+        std::fill(ckt->rhs.begin(), ckt->rhs.end(), R(0));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "instance " << static_cast<char>(c.name[1]));
+        auto& here = d.Mos(c.name);
+        const auto& model = d.ModelOf(c.name);
+        ASSERT_EQ(mos_load::GroundsOf(here), c.expected);
+        here.gm = R(3e-5), here.gds = R(2e-6), here.gmbs = R(4e-6), here.gbd = R(1e-12), here.gbs = R(2e-12);
+        here.cbd = R(-1e-14), here.cbs = R(-2e-14);
+        for (const int mode : {1, -1}) {
+            here.mode = mode;
+            mos_load::DirectSink<T> sink;
+            const auto stamp = [&](auto pattern) {
+                clear();
+                mos_load::StoreAndStamp<false, decltype(pattern)::value>(sink, ckt, model, here, q, R(1e-4), R(-0.3),
+                                                                         R(2.1), R(mode * 1.7), R(1e-15), R(2e-15));
+                return snapshot();
+            };
+            using Any = std::integral_constant<MosGrounds, MosGrounds::Any>;
+            const std::vector<R> full = stamp(Any{});
+            std::vector<R> chosen;
+            switch (c.expected) {
+            case MosGrounds::None: chosen = stamp(std::integral_constant<MosGrounds, MosGrounds::None>{}); break;
+            case MosGrounds::SourceAndBulk:
+                chosen = stamp(std::integral_constant<MosGrounds, MosGrounds::SourceAndBulk>{});
+                break;
+            default: chosen = stamp(Any{}); break;
+            }
+            ASSERT_EQ(chosen.size(), full.size());
+            bool anyNonzero = false;
+            for (std::size_t i = 0; i < full.size(); ++i) {
+                EXPECT_TRUE(SameBits(chosen[i], full[i])) << "entry " << i << " mode " << mode;
+                anyNonzero = anyNonzero || full[i] != 0;
+            }
+            EXPECT_TRUE(anyNonzero);
+            // Neither form adds into the ground row or column.
+            EXPECT_EQ(full.back(), R(0));
+            EXPECT_EQ(full.front(), R(0));
+        }
+    }
+}
+
+} // namespace
+} // namespace tarvex
