@@ -3,6 +3,8 @@
 // runs in the number type's own precision (long double for extended precision).
 #include "engine/circuit/truncation_integration.h"
 
+#include "engine/circuit/truncation_shortcut.h"
+
 #include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
 
@@ -111,46 +113,6 @@ RealOf<T> TruncationBound(int qcap, const CKTcircuit<T>* circuit, double reltol,
     return del;
 }
 
-// Whether the order-2 bound of the charge at q is sure to come out at or above
-// `limit`: the exact bound then returns the limit as well, and its divisions
-// are not needed.
-//
-// The divided differences are taken by multiplying with the pass's reciprocal
-// steps. Each differs from the divided one by a few roundings of the terms it
-// is made of; `spread`, the same differences taken over absolute values,
-// bounds those terms, so that the magnitude found plus 64 roundings of the
-// spread (and what underflow can move) is never below the magnitude the
-// divisions give. The tolerance side is taken some roundings low and the error
-// side some roundings high: where this says yes, the exact test says yes. It
-// says no on a NaN current, a spread too large to divide safely or a tolerance
-// near underflow. A NaN charge or leading difference it passes over as the
-// exact test does (std::max keeps its first operand when the second is NaN).
-template <class T> [[gnu::always_inline]] inline bool SurelyAtLimit(std::size_t q, const CKTcircuit<T>* circuit,
-                                                                    RealOf<T> limit) {
-    using R = RealOf<T>;
-    const TruncationSteps<R>& k = circuit->truncationSteps;
-    if (!k.armed) return false;
-    const auto& states = circuit->states;
-    const R x0 = states[0][q], x1 = states[1][q], x2 = states[2][q];
-    const R d0 = (x0 - x1) * k.step0;
-    const R d1 = (x1 - x2) * k.step1;
-    const R d2 = (x2 - states[3][q]) * k.step2;
-    const R leading = ((d0 - d1) * k.span0 - (d1 - d2) * k.span1) * k.span2;
-    const R m1 = std::abs(d1);
-    const R spread = ((std::abs(d0) + m1) * k.span0 + (m1 + std::abs(d2)) * k.span1) * k.span2;
-    constexpr R kHuge = std::numeric_limits<R>::max() / 64;
-    if (!(spread <= kHuge)) return false;
-    constexpr R kSlack = 32 * std::numeric_limits<R>::epsilon(); // 64 roundings
-    const R bound = std::abs(leading) + kSlack * spread + k.underflow;
-    const R current = std::max(std::abs(states[0][q + 1]), std::abs(states[1][q + 1]));
-    const R charge = std::max(std::abs(x0), std::abs(x1));
-    const R tolerance = std::max(k.currentScale * current + k.currentFloor, k.chargeScale * charge);
-    const R error = limit * limit * std::max(k.floorReach, k.leadReach * bound);
-    // Far above every underflow, so that the roundings above are relative ones.
-    constexpr R kFloor = R(0x1p-900);
-    return tolerance >= std::max(error, kFloor);
-}
-
 } // namespace
 
 template <class T>
@@ -169,8 +131,11 @@ template <class T> void NIintegrateState(CKTcircuit<T>* circuit, int qcap) {
 }
 
 template <class T> void CKTterr(int qcap, CKTcircuit<T>* circuit, double* timestep) {
+    CKTterrInline(qcap, circuit, timestep);
+}
+
+template <class T> void CKTterrExact(int qcap, CKTcircuit<T>* circuit, double* timestep) {
     const RealOf<T> limit = RealOf<T>(*timestep);
-    if (SurelyAtLimit(static_cast<std::size_t>(qcap), circuit, limit)) return;
     const RealOf<T> del =
         TruncationBound<T, 4>(qcap, circuit, circuit->CKTreltol, circuit->CKTabstol, circuit->CKTchgtol, limit);
     if (del < limit) *timestep = static_cast<double>(del);
@@ -251,6 +216,7 @@ template <class T> RealOf<T> DEVpred(CKTcircuit<T>* circuit, int slot) {
     template void NIintegrateGeq<T>(CKTcircuit<T>*, RealOf<T>*, int, RealOf<T>);                             \
     template void NIintegrateState<T>(CKTcircuit<T>*, int);                                                  \
     template void CKTterr<T>(int, CKTcircuit<T>*, double*);                                                  \
+    template void CKTterrExact<T>(int, CKTcircuit<T>*, double*);                                             \
     template void CKTterrFloor<T>(int, CKTcircuit<T>*, double*, double);                                     \
     template void StateTruncErrorStep<T>(int, CKTcircuit<T>*, double*, double, double, double);              \
     template void ArmTruncationPass<T>(CKTcircuit<T>*);                                                      \

@@ -6,6 +6,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/circuit/truncation_integration.h"
+#include "engine/circuit/truncation_shortcut.h"
 #include "engine/devices/fet/mos_shared/mos_device.h"
 #include "engine/devices/fet/mos_shared/mos_leg_currents.h"
 #include "engine/devices/fet/mos_shared/mos_levels.h"
@@ -51,9 +52,9 @@ void MOStrunc(GENmodel*, GENinstance* instance, CKTcircuit<MosNumber<I>>* circui
     using R = MosReal<I>;
     const auto& here = static_cast<const I&>(*instance);
     if (here.m == R(0)) return;
-    CKTterr(here.states + kMosQb, circuit, &worker->truncationStep);
-    CKTterr(here.states + kMosQg, circuit, &worker->truncationStep);
-    CKTterr(here.states + kMosQd, circuit, &worker->truncationStep);
+    CKTterrInline(here.states + kMosQb, circuit, &worker->truncationStep);
+    CKTterrInline(here.states + kMosQg, circuit, &worker->truncationStep);
+    CKTterrInline(here.states + kMosQd, circuit, &worker->truncationStep);
 }
 
 template <class I> void MOSic(CKTcircuit<MosNumber<I>>* circuit) {

@@ -328,11 +328,12 @@ private:
 };
 
 // The pattern of an instance's grounded terminals.
-template <class I> MosGrounds GroundsOf(const I& here) {
+template <class I> [[gnu::always_inline]] inline MosGrounds GroundsOf(const I& here) {
     const auto& n = here.nodes;
-    const bool d = n[0] != 0, g = n[1] != 0, s = n[2] != 0, b = n[3] != 0, dp = n[6] != 0, sp = n[7] != 0;
-    if (d && g && s && b && dp && sp) return MosGrounds::None;
-    if (d && g && dp && !s && !b && !sp) return MosGrounds::SourceAndBulk;
+    if ((n[0] != 0) & (n[1] != 0) & (n[6] != 0)) {
+        if ((n[2] != 0) & (n[3] != 0) & (n[7] != 0)) return MosGrounds::None;
+        if ((n[2] | n[3] | n[7]) == 0) return MosGrounds::SourceAndBulk;
+    }
     return MosGrounds::Any;
 }
 

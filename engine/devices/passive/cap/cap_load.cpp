@@ -7,6 +7,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
+#include "engine/circuit/truncation_shortcut.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/vsrc/vsrc_stamps.h"
 #include "engine/netlist/solver_globals.h"
@@ -294,8 +295,8 @@ void CAPtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
     auto& here = static_cast<CAPinstance<T>&>(*instance);
     if (here.m == R(0)) return;
     const int s = static_cast<int>(here.stateIndex);
-    CKTterr(s, circuit, &worker->truncationStep);
-    if (here.cparGiven) CKTterr(s + 2, circuit, &worker->truncationStep);
+    CKTterrInline(s, circuit, &worker->truncationStep);
+    if (here.cparGiven) CKTterrInline(s + 2, circuit, &worker->truncationStep);
     if (here.lser != R(0))
         CKTterrFloor(s + 4, circuit, &worker->truncationStep, static_cast<double>(here.stepFloor));
 }
