@@ -286,9 +286,10 @@ inline constexpr MosRole<7> kAtSp{};
 
 // What is known of an instance's grounded terminals before its stamps: nothing
 // (each row and column is looked at), that none of d g s b and the prime nodes
-// is ground, or that exactly the source, its prime node and the bulk are (an
-// n-channel device whose source and bulk are tied to ground, a p-channel one's
-// are never). The gate and bulk outside their resistances are always looked at.
+// is ground, or that the source and the bulk are and the drain, its prime node
+// and the gate are not (an n-channel device whose source and bulk are tied to
+// ground). The source's prime node and the gate and bulk outside their
+// resistances are looked at where the pattern does not settle them.
 enum class MosGrounds { Any, None, SourceAndBulk };
 
 template <class T> struct DirectSink {
@@ -311,8 +312,10 @@ public:
             return m_nodes[K] != 0;
         else if constexpr (G == MosGrounds::None)
             return true;
+        else if constexpr (K == kAtSp.value)
+            return m_nodes[K] != 0;
         else
-            return !(K == kAtS.value || K == kAtSp.value || K == kAtB.value);
+            return !(K == kAtS.value || K == kAtB.value);
     }
     template <int A, int B>
     [[gnu::always_inline]] void M(MosRole<A> row, MosRole<B> col, R* element, R value) {
@@ -332,7 +335,7 @@ template <class I> [[gnu::always_inline]] inline MosGrounds GroundsOf(const I& h
     const auto& n = here.nodes;
     if ((n[0] != 0) & (n[1] != 0) & (n[6] != 0)) {
         if ((n[2] != 0) & (n[3] != 0) & (n[7] != 0)) return MosGrounds::None;
-        if ((n[2] | n[3] | n[7]) == 0) return MosGrounds::SourceAndBulk;
+        if ((n[2] | n[3]) == 0) return MosGrounds::SourceAndBulk;
     }
     return MosGrounds::Any;
 }

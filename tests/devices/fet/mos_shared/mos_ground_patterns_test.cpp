@@ -33,13 +33,16 @@ TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
     using mos_load::MosGrounds;
     auto& d = this->deck;
     d.Parse({L"t", L".model nm nmos(level=1 vto=0.7 kp=5e-5 gamma=0.4 lambda=0.05 cj=2e-4 cgso=4e-10)",
-             L".model nr nmos(level=1 vto=0.7 kp=5e-5 rs=10 rd=20 rg=5 rb=7)",
+             L".model nr nmos(level=1 vto=0.7 kp=5e-5 rs=10 rd=20 rg=5)",
+             L".model nq nmos(level=1 vto=0.7 kp=5e-5 rb=7 cj=2e-4)",
              L".model pm pmos(level=1 vto=-0.7 kp=2e-5 cj=2e-4 cgdo=3e-10)",
              L"mn d g 0 0 nm l=2u w=4u ad=8p as=8p",   // source and bulk grounded
              L"mp d g s s pm l=2u w=8u ad=16p as=16p", // no terminal grounded
              L"mb d g 0 b nm l=2u w=4u",               // source grounded, bulk not
              L"mg d 0 s 0 nm l=2u w=4u",               // gate and bulk grounded
-             L"mr d g 0 0 nr l=2u w=4u",               // grounded source behind rs
+             L"mr d g 0 0 nr l=2u w=4u",               // grounded source behind rs, gate behind rg
+             L"mq d g 0 0 nq l=2u w=4u",               // grounded bulk behind rb
+             L"mx 0 g 0 0 nm l=2u w=4u",               // drain grounded as well
              L".end"});
     d.Prepare();
     struct Case {
@@ -47,7 +50,8 @@ TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
         MosGrounds expected;
     };
     const Case cases[] = {{L"mn", MosGrounds::SourceAndBulk}, {L"mp", MosGrounds::None}, {L"mb", MosGrounds::Any},
-                          {L"mg", MosGrounds::Any},           {L"mr", MosGrounds::Any}};
+                          {L"mg", MosGrounds::Any},           {L"mr", MosGrounds::SourceAndBulk},
+                          {L"mq", MosGrounds::Any},           {L"mx", MosGrounds::Any}};
 
     CKTcircuit<T>* ckt = d.Ckt();
     ckt->mode = MODETRAN | MODEINITFLOAT;
