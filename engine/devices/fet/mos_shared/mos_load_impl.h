@@ -67,7 +67,7 @@ template <class R> struct Voltages { R vbs = 0, vgs = 0, vds = 0; };
 // The controlling voltages of the mode; on ordinary iterations and predictions
 // they are limited against the last iterate's (state 0) values.
 template <class I, class T = typename I::Number>
-Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit, const typename I::Model& model,
+[[gnu::always_inline]] inline Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit, const typename I::Model& model,
                                        I& here, std::uint8_t* limited, RealOf<T> nvt) {
     using R = RealOf<T>;
     const std::uint32_t mode = circuit->mode;
