@@ -553,20 +553,26 @@ void LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& m
     // from a constant instead of being written out for every instance.
     const auto finish = [&](const Charges<R>& q) {
         // The pattern only decides which additions are looked at: they and their
-        // order are the same under every pattern.
-        switch (GroundsOf(here)) {
-        case MosGrounds::None:
-            StoreAndStamp<Channel::kClamped, MosGrounds::None>(sink, circuit, model, here, q, cdrain, vbs, vgs, vds,
-                                                                capbs, capbd);
-            break;
-        case MosGrounds::SourceAndBulk:
-            StoreAndStamp<Channel::kClamped, MosGrounds::SourceAndBulk>(sink, circuit, model, here, q, cdrain, vbs,
-                                                                         vgs, vds, capbs, capbd);
-            break;
-        default:
+        // order are the same under every pattern. A load into stamp lists looks at
+        // every row and column: its cost is in the lists.
+        if constexpr (!std::is_same_v<Sink, DirectSink<T>>) {
             StoreAndStamp<Channel::kClamped, MosGrounds::Any>(sink, circuit, model, here, q, cdrain, vbs, vgs, vds,
                                                                capbs, capbd);
-            break;
+        } else {
+            switch (GroundsOf(here)) {
+            case MosGrounds::None:
+                StoreAndStamp<Channel::kClamped, MosGrounds::None>(sink, circuit, model, here, q, cdrain, vbs, vgs,
+                                                                    vds, capbs, capbd);
+                break;
+            case MosGrounds::SourceAndBulk:
+                StoreAndStamp<Channel::kClamped, MosGrounds::SourceAndBulk>(sink, circuit, model, here, q, cdrain,
+                                                                             vbs, vgs, vds, capbs, capbd);
+                break;
+            default:
+                StoreAndStamp<Channel::kClamped, MosGrounds::Any>(sink, circuit, model, here, q, cdrain, vbs, vgs,
+                                                                   vds, capbs, capbd);
+                break;
+            }
         }
     };
     if (here.oxideCap == R(0))
