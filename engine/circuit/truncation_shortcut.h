@@ -59,7 +59,8 @@ template <class T> [[gnu::always_inline]] inline bool SurelyAtLimit(std::size_t 
 template <class T> void CKTterrExact(int qcap, CKTcircuit<T>* circuit, double* timestep);
 
 // CKTterr with its shortcut inline: the same steps in the same order.
-template <class T> [[gnu::always_inline]] inline void CKTterrInline(int qcap, CKTcircuit<T>* circuit, double* timestep) {
+template <class T>
+[[gnu::always_inline]] inline void CKTterrInline(int qcap, CKTcircuit<T>* circuit, double* timestep) {
     if (SurelyAtLimit(static_cast<std::size_t>(qcap), circuit, RealOf<T>(*timestep))) return;
     CKTterrExact(qcap, circuit, timestep);
 }

@@ -14,8 +14,9 @@ struct Mos1Channel {
     static constexpr bool kJunctionsAtNvt = true;
     static constexpr bool kClamped = false;
     template <class T>
-    [[gnu::always_inline]] static RealOf<T> Current(const MOS1model<T>& model, MOS1instance<T>& here, RealOf<T> lvbs, RealOf<T> lvgs,
-                             RealOf<T> lvds, RealOf<T> vt, RealOf<T> nvt);
+    [[gnu::always_inline]] static RealOf<T> Current(const MOS1model<T>& model, MOS1instance<T>& here,
+                                                    RealOf<T> lvbs, RealOf<T> lvgs, RealOf<T> lvds, RealOf<T> vt,
+                                                    RealOf<T> nvt);
 };
 
 template <class T>

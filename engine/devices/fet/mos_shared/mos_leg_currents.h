@@ -22,8 +22,9 @@ template <class R> struct MosLegTerms {
 };
 
 template <class I, class T = typename I::Number>
-[[gnu::always_inline]] inline MosLegTerms<typename T::Real> MosLegTermsOf(const CKTcircuit<T>* circuit, const typename I::Model& model,
-                                            const I& here) {
+[[gnu::always_inline]] inline MosLegTerms<typename T::Real> MosLegTermsOf(const CKTcircuit<T>* circuit,
+                                                                         const typename I::Model& model,
+                                                                         const I& here) {
     using R = typename T::Real;
     const std::vector<R>& s0 = circuit->states[0];
     const std::size_t st = static_cast<std::size_t>(here.states);

@@ -67,8 +67,9 @@ template <class R> struct Voltages { R vbs = 0, vgs = 0, vds = 0; };
 // The controlling voltages of the mode; on ordinary iterations and predictions
 // they are limited against the last iterate's (state 0) values.
 template <class I, class T = typename I::Number>
-[[gnu::always_inline]] inline Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit, const typename I::Model& model,
-                                       I& here, std::uint8_t* limited, RealOf<T> nvt) {
+[[gnu::always_inline]] inline Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit,
+                                                                  const typename I::Model& model, I& here,
+                                                                  std::uint8_t* limited, RealOf<T> nvt) {
     using R = RealOf<T>;
     const std::uint32_t mode = circuit->mode;
     const R type = static_cast<R>(model.type);
@@ -140,7 +141,8 @@ template <class I, class T = typename I::Number>
 // of that slope, so that no iterate overflows; the conductance includes gmin,
 // the current does not (the stamps add gmin as a plain conductance).
 template <class R>
-[[gnu::always_inline]] inline void JunctionCurrent(R satCur, R v, R nvt, R gmin, R gmax, MosJunctionMemo<R>& memo, R& current, R& conductance) {
+[[gnu::always_inline]] inline void JunctionCurrent(R satCur, R v, R nvt, R gmin, R gmax, MosJunctionMemo<R>& memo,
+                                                   R& current, R& conductance) {
     if (!(satCur > R(0))) return;
     const R x = v / nvt;
     // Plain equality: exp takes +0 and -0 alike (a p-channel source junction
@@ -163,9 +165,11 @@ template <class R>
 // Charge and capacitance of one bulk junction (depletion and transit-time
 // parts); sidewall and bottom grading as the model gives them.
 template <class I, class T = typename I::Number>
-[[gnu::always_inline]] inline void JunctionCharge(const typename I::Model& model, const I& here, MosJunctionMemo<RealOf<T>>& memo, RealOf<T> v,
-                    RealOf<T> current, RealOf<T> conductance, RealOf<T> czb, RealOf<T> czbsw, RealOf<T> f2,
-                    RealOf<T> f3, RealOf<T> f4, RealOf<T>& charge, RealOf<T>& capacitance) {
+[[gnu::always_inline]] inline void JunctionCharge(const typename I::Model& model, const I& here,
+                                                  MosJunctionMemo<RealOf<T>>& memo, RealOf<T> v, RealOf<T> current,
+                                                  RealOf<T> conductance, RealOf<T> czb, RealOf<T> czbsw, RealOf<T> f2,
+                                                  RealOf<T> f3, RealOf<T> f4, RealOf<T>& charge,
+                                                  RealOf<T>& capacitance) {
     using R = RealOf<T>;
     const R tt = model.tt;
     if (v < here.tDepCap) {
@@ -234,9 +238,11 @@ Charges<RealOf<T>> IntrinsicCharges(const typename I::Model& model, const I& her
 // at the first integration coefficient ag0; the overlap charges join the
 // terminal charges qg, qb, qd (the drain's from conservation in reverse mode).
 template <class I, class T = typename I::Number>
-[[gnu::always_inline]] inline MosCompanion<RealOf<T>> Companion(const I& here, const Charges<RealOf<T>>& q, bool forward,
-                                  RealOf<T> ag0, RealOf<T> capbs, RealOf<T> capbd, RealOf<T> vgs,
-                                  RealOf<T> vgd, RealOf<T> vgb, RealOf<T>& qg, RealOf<T>& qb, RealOf<T>& qd) {
+[[gnu::always_inline]] inline MosCompanion<RealOf<T>> Companion(const I& here, const Charges<RealOf<T>>& q,
+                                                                bool forward, RealOf<T> ag0, RealOf<T> capbs,
+                                                                RealOf<T> capbd, RealOf<T> vgs, RealOf<T> vgd,
+                                                                RealOf<T> vgb, RealOf<T>& qg, RealOf<T>& qb,
+                                                                RealOf<T>& qd) {
     using R = RealOf<T>;
     const MosCharges<R>& c = q.c;
     const R cgso = here.cgsOverlap, cgdo = here.cgdOverlap, cgbo = here.cgbOverlap;
@@ -449,9 +455,9 @@ template <bool kClamped, class P, class I, class T = typename I::Number>
 // Steps 8 to 12 of the load with the intrinsic charges q, stamping through the
 // sink with what the pattern G knows of the instance's grounded terminals.
 template <bool kClamped, MosGrounds G, class Sink, class I, class T = typename I::Number>
-void StoreAndStamp(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model, I& here, const Charges<RealOf<T>>& q,
-                   RealOf<T> cdrain, RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds, RealOf<T> capbs,
-                   RealOf<T> capbd) {
+void StoreAndStamp(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model, I& here,
+                   const Charges<RealOf<T>>& q, RealOf<T> cdrain, RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds,
+                   RealOf<T> capbs, RealOf<T> capbd) {
     using R = RealOf<T>;
     const std::uint32_t mode = circuit->mode;
     std::vector<R>& s0 = circuit->states[0];
