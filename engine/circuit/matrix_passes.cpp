@@ -7,7 +7,6 @@
 #include "engine/circuit/matrix_passes.h"
 
 #include "engine/circuit/constant_loads.h"
-
 #include "engine/circuit/solver_state.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/solver_traits.h"

@@ -107,7 +107,6 @@ template <class T> PairRange<T> WorkerPairRange(const SolverWorker<T>& worker, s
 // from one record to the next.
 template <class Record> inline void PrefetchRecord(const Record* record) {
     const char* bytes = reinterpret_cast<const char*>(record);
-
     for (std::size_t offset = 0; offset < sizeof(Record); offset += 64) __builtin_prefetch(bytes + offset);
 }
 

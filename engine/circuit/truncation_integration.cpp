@@ -3,10 +3,9 @@
 // runs in the number type's own precision (long double for extended precision).
 #include "engine/circuit/truncation_integration.h"
 
-#include "engine/circuit/truncation_shortcut.h"
-
 #include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/truncation_shortcut.h"
 
 #include <algorithm>
 #include <array>

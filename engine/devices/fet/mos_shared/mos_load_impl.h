@@ -297,6 +297,7 @@ inline constexpr MosRole<7> kAtSp{};
 // ground). The source's prime node and the gate and bulk outside their
 // resistances are looked at where the pattern does not settle them.
 enum class MosGrounds { Any, None, SourceAndBulk };
+template <MosGrounds G> using GroundsTag = std::integral_constant<MosGrounds, G>;
 
 template <class T> struct DirectSink {
     static void Put(RealOf<T>* target, RealOf<T> value) { *target += value; }
@@ -561,23 +562,17 @@ void LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& m
         // The pattern only decides which additions are looked at: they and their
         // order are the same under every pattern. A load into stamp lists looks at
         // every row and column: its cost is in the lists.
+        const auto stampAs = [&](auto grounds) {
+            StoreAndStamp<Channel::kClamped, decltype(grounds)::value>(sink, circuit, model, here, q, cdrain, vbs,
+                                                                        vgs, vds, capbs, capbd);
+        };
         if constexpr (!std::is_same_v<Sink, DirectSink<T>>) {
-            StoreAndStamp<Channel::kClamped, MosGrounds::Any>(sink, circuit, model, here, q, cdrain, vbs, vgs, vds,
-                                                               capbs, capbd);
+            stampAs(GroundsTag<MosGrounds::Any>{});
         } else {
             switch (GroundsOf(here)) {
-            case MosGrounds::None:
-                StoreAndStamp<Channel::kClamped, MosGrounds::None>(sink, circuit, model, here, q, cdrain, vbs, vgs,
-                                                                    vds, capbs, capbd);
-                break;
-            case MosGrounds::SourceAndBulk:
-                StoreAndStamp<Channel::kClamped, MosGrounds::SourceAndBulk>(sink, circuit, model, here, q, cdrain,
-                                                                             vbs, vgs, vds, capbs, capbd);
-                break;
-            default:
-                StoreAndStamp<Channel::kClamped, MosGrounds::Any>(sink, circuit, model, here, q, cdrain, vbs, vgs,
-                                                                   vds, capbs, capbd);
-                break;
+            case MosGrounds::None: stampAs(GroundsTag<MosGrounds::None>{}); break;
+            case MosGrounds::SourceAndBulk: stampAs(GroundsTag<MosGrounds::SourceAndBulk>{}); break;
+            default: stampAs(GroundsTag<MosGrounds::Any>{}); break;
             }
         }
     };

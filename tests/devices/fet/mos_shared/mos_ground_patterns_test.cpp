@@ -99,15 +99,13 @@ TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
                                                                          R(2.1), R(mode * 1.7), R(1e-15), R(2e-15));
                 return snapshot();
             };
-            using Any = std::integral_constant<MosGrounds, MosGrounds::Any>;
-            const std::vector<R> full = stamp(Any{});
+            using mos_load::GroundsTag;
+            const std::vector<R> full = stamp(GroundsTag<MosGrounds::Any>{});
             std::vector<R> chosen;
             switch (c.expected) {
-            case MosGrounds::None: chosen = stamp(std::integral_constant<MosGrounds, MosGrounds::None>{}); break;
-            case MosGrounds::SourceAndBulk:
-                chosen = stamp(std::integral_constant<MosGrounds, MosGrounds::SourceAndBulk>{});
-                break;
-            default: chosen = stamp(Any{}); break;
+            case MosGrounds::None: chosen = stamp(GroundsTag<MosGrounds::None>{}); break;
+            case MosGrounds::SourceAndBulk: chosen = stamp(GroundsTag<MosGrounds::SourceAndBulk>{}); break;
+            default: chosen = stamp(GroundsTag<MosGrounds::Any>{}); break;
             }
             ASSERT_EQ(chosen.size(), full.size());
             bool anyNonzero = false;
