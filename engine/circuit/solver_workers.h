@@ -110,6 +110,14 @@ template <class Record> inline void PrefetchRecord(const Record* record) {
     for (std::size_t offset = 0; offset < sizeof(Record); offset += 64) __builtin_prefetch(bytes + offset);
 }
 
+// Whether a share of `count` records is worth prefetching: while the records
+// stay in the per-core cache (with room beside them for the matrix and the
+// state vectors) the prefetch instructions are pure cost.
+template <class Record> constexpr bool WorthPrefetching(std::size_t count) {
+    constexpr std::size_t kCacheResidentBytes = std::size_t{512} << 10;
+    return count * sizeof(Record) > kCacheResidentBytes;
+}
+
 // Lowers the worker's ceiling on the next step to h when h is smaller.
 template <class T> void LowerNextStepCeiling(SolverWorker<T>& worker, double h) {
     if (h < worker.stepCeiling) worker.stepCeiling = h;

@@ -437,8 +437,9 @@ void DIOload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
     using R = typename T::Real;
     DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerDiode);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
+    const bool prefetch = WorthPrefetching<DIOinstance<T>>(last - first);
     for (std::size_t i = first; i < last; ++i) {
-        if (i + 1 < last) PrefetchRecord(static_cast<const DIOinstance<T>*>((*pairs)[i + 1].instance));
+        if (prefetch && i + 1 < last) PrefetchRecord(static_cast<const DIOinstance<T>*>((*pairs)[i + 1].instance));
         const auto& model = static_cast<const DIOmodel<T>&>(*(*pairs)[i].model);
         auto& here = static_cast<DIOinstance<T>&>(*(*pairs)[i].instance);
         if (!(here.m > R(0))) continue;

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -136,6 +137,25 @@ template <class I, class T = typename I::Number>
     return v;
 }
 
+// Whether a junction at x = v / nvt lies so deep in reverse that its current
+// is -satCur and its conductance gmin to the last bit: below x = -(p + 4) ln 2,
+// p the precision in bits, e = exp(x) is under 2^-(p+3), so e - 1 rounds to -1;
+// and satCur * e / nvt, which grows with e, is then below satCur * 2^-(p+3) / nvt,
+// which is asked to stay under half a unit in the last place of gmin.
+template <class R> [[gnu::always_inline]] inline bool DeepInReverse(R satCur, R x, R nvt, R gmin, R gmax) {
+    constexpr int kBits = std::numeric_limits<R>::digits;
+    constexpr R kLn2 = R(0.693147180559945309417232121458176568L);
+    constexpr R kArg = -(kBits + 4) * kLn2;
+    constexpr auto pow2 = [](int k) {
+        R r = 1;
+        for (int i = 0; i < k; ++i) r *= R(0.5);
+        return r;
+    };
+    constexpr R kExpBound = pow2(kBits + 3);
+    constexpr R kHalfUnit = pow2(kBits + 1); // of gmin, from below
+    return x < kArg && nvt > R(0) && !(gmin > gmax) && satCur * kExpBound / nvt < gmin * kHalfUnit;
+}
+
 // Current and conductance of one bulk junction at v. Above the voltage where
 // the exponential's slope reaches gmax the current goes on as a straight line
 // of that slope, so that no iterate overflows; the conductance includes gmin,
@@ -145,6 +165,11 @@ template <class R>
                                                    R& current, R& conductance) {
     if (!(satCur > R(0))) return;
     const R x = v / nvt;
+    if (DeepInReverse(satCur, x, nvt, gmin, gmax)) {
+        current = -satCur;
+        conductance = gmin;
+        return;
+    }
     // Plain equality: exp takes +0 and -0 alike (a p-channel source junction
     // sits at -0 while iterating and at +0 when predicted).
     if (!(x == memo.expArg)) {
@@ -589,10 +614,11 @@ void Load(const std::vector<DevicePair>* pairs, CKTcircuit<typename I::Number>* 
     using R = RealOf<T>;
     DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerMos);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
+    const bool prefetch = WorthPrefetching<I>(last - first);
     if (stamps.Direct()) {
         DirectSink<T> sink;
         for (std::size_t i = first; i < last; ++i) {
-            if (i + 1 < last) PrefetchRecord(static_cast<const I*>((*pairs)[i + 1].instance));
+            if (prefetch && i + 1 < last) PrefetchRecord(static_cast<const I*>((*pairs)[i + 1].instance));
             const auto& model = static_cast<const typename I::Model&>(*(*pairs)[i].model);
             auto& here = static_cast<I&>(*(*pairs)[i].instance);
             if (here.m == R(0)) continue;
@@ -601,7 +627,7 @@ void Load(const std::vector<DevicePair>* pairs, CKTcircuit<typename I::Number>* 
         return;
     }
     for (std::size_t i = first; i < last; ++i) {
-        if (i + 1 < last) PrefetchRecord(static_cast<const I*>((*pairs)[i + 1].instance));
+        if (prefetch && i + 1 < last) PrefetchRecord(static_cast<const I*>((*pairs)[i + 1].instance));
         const auto& model = static_cast<const typename I::Model&>(*(*pairs)[i].model);
         auto& here = static_cast<I&>(*(*pairs)[i].instance);
         if (here.m == R(0)) continue;

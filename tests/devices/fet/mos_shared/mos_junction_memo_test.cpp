@@ -2,7 +2,9 @@
 // evaluations that shares one memo (a repeated voltage, +0 after -0, the same
 // quotient v / nvt from another pair, the same v at another nvt, a changed
 // grading exponent or bulk potential, not-a-number) every current, conductance, charge and capacitance
-// has the very bits of an evaluation with a fresh memo.
+// has the very bits of an evaluation with a fresh memo. Deep in reverse, where
+// the exponential is left out, the current and conductance keep the bits of
+// the plain formula.
 #include "engine/devices/fet/mos1/mos1_records.h"
 #include "engine/devices/fet/mos_shared/mos_load_impl.h"
 
@@ -45,6 +47,29 @@ TYPED_TEST(MosJunctionMemoTest, CurrentMatchesAFreshEvaluation) {
         EXPECT_TRUE(MemoSameBits(i, iFresh)) << static_cast<double>(c.v);
         EXPECT_TRUE(MemoSameBits(g, gFresh)) << static_cast<double>(c.v);
     }
+}
+
+TYPED_TEST(MosJunctionMemoTest, DeepReverseKeepsThePlainFormulasBits) {
+    using R = RealOf<TypeParam>;
+    // Across the threshold of both precisions, for saturation currents that
+    // leave the conductance at gmin and some that do not, and without gmin.
+    const R satCurs[] = {R(1e-14), R(1e-9), R(1e-3), R(1e3)};
+    const R gmins[] = {R(1e-12), R(1e-30), R(0)};
+    const R nvts[] = {R(0.0259), R(0.05)};
+    for (const R satCur : satCurs)
+        for (const R gmin : gmins)
+            for (const R nvt : nvts)
+                for (R v = R(-0.5); v > R(-6); v -= R(0.0625)) {
+                    R i = 7, g = 7;
+                    MosJunctionMemo<R> memo;
+                    mos_load::JunctionCurrent(satCur, v, nvt, gmin, R(1e12), memo, i, g);
+                    const R e = std::exp(v / nvt);
+                    EXPECT_TRUE(MemoSameBits(i, satCur * (e - R(1))))
+                        << static_cast<double>(satCur) << " " << static_cast<double>(v);
+                    EXPECT_TRUE(MemoSameBits(g, satCur * e / nvt + gmin))
+                        << static_cast<double>(satCur) << " " << static_cast<double>(gmin) << " "
+                        << static_cast<double>(v);
+                }
 }
 
 TYPED_TEST(MosJunctionMemoTest, ChargeMatchesAFreshEvaluation) {
