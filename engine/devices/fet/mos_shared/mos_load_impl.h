@@ -146,13 +146,9 @@ template <class R> [[gnu::always_inline]] inline bool DeepInReverse(R satCur, R 
     constexpr int kBits = std::numeric_limits<R>::digits;
     constexpr R kLn2 = R(0.693147180559945309417232121458176568L);
     constexpr R kArg = -(kBits + 4) * kLn2;
-    constexpr auto pow2 = [](int k) {
-        R r = 1;
-        for (int i = 0; i < k; ++i) r *= R(0.5);
-        return r;
-    };
-    constexpr R kExpBound = pow2(kBits + 3);
-    constexpr R kHalfUnit = pow2(kBits + 1); // of gmin, from below
+    constexpr R kEpsilon = std::numeric_limits<R>::epsilon(); // 2^-(p-1)
+    constexpr R kExpBound = kEpsilon / 16;                    // 2^-(p+3)
+    constexpr R kHalfUnit = kEpsilon / 4;                     // 2^-(p+1): of gmin, from below
     return x < kArg && nvt > R(0) && !(gmin > gmax) && satCur * kExpBound / nvt < gmin * kHalfUnit;
 }
 
