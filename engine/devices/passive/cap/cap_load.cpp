@@ -328,14 +328,25 @@ template <class T> void CAPacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T
     auto& here = static_cast<CAPinstance<T>&>(*instance);
     if (here.m == R(0)) return;
     const std::complex<R> y = CAPadmittance(here, circuit->CKTomega);
-    here.posPos[0] += y.real();
-    here.posPos[1] += y.imag();
-    here.negNeg[0] += y.real();
-    here.negNeg[1] += y.imag();
-    here.negPos[0] -= y.real();
-    here.negPos[1] -= y.imag();
-    here.posNeg[0] -= y.real();
-    here.posNeg[1] -= y.imag();
+    // As in the transient load, a grounded terminal's entries (the trash
+    // element) are left out: a ladder of grounded capacitors would otherwise
+    // chain its additions through that one cell.
+    const bool a = here.nodes[0] != 0;
+    const bool b = here.nodes[1] != 0;
+    if (a) {
+        here.posPos[0] += y.real();
+        here.posPos[1] += y.imag();
+    }
+    if (b) {
+        here.negNeg[0] += y.real();
+        here.negNeg[1] += y.imag();
+    }
+    if (a && b) {
+        here.negPos[0] -= y.real();
+        here.negPos[1] -= y.imag();
+        here.posNeg[0] -= y.real();
+        here.posNeg[1] -= y.imag();
+    }
 }
 
 template <class T> typename T::Real CAPcurrent(CKTcircuit<T>* circuit, GENinstance* instance) {

@@ -375,6 +375,27 @@ TYPED_TEST(Capacitor, SmallSignalAdmittanceIsJOmegaC) {
     ExpectRel(at(b, a)->Imag, -2e-3);
 }
 
+// A grounded terminal's entries are the trash element, which the small-signal
+// load leaves alone whichever terminal is the grounded one.
+TYPED_TEST(Capacitor, SmallSignalLoadOfAGroundedCapacitor) {
+    CapCircuit<TypeParam> c;
+    auto& toGround = c.Cap(L"c1", L"a", L"0", 1e-6);
+    auto& fromGround = c.Cap(L"c2", L"0", L"b", 3e-6);
+    c.Setup();
+    c.ckt->CKTomega = 2e3;
+    CAPacLoad<TypeParam>(nullptr, &toGround, c.ckt);
+    CAPacLoad<TypeParam>(nullptr, &fromGround, c.ckt);
+    const auto a = c.Node(L"a");
+    const auto b = c.Node(L"b");
+    const auto at = [&](std::int32_t r, std::int32_t col) { return spFindElement(*c.ckt->matrix, r, col); };
+    ExpectRel(at(a, a)->Imag, 2e-3);
+    ExpectRel(at(b, b)->Imag, 6e-3);
+    EXPECT_EQ(at(a, a)->Real, 0);
+    EXPECT_EQ(at(b, b)->Real, 0);
+    EXPECT_EQ(c.ckt->matrix->TrashCan.Real, 0);
+    EXPECT_EQ(c.ckt->matrix->TrashCan.Imag, 0);
+}
+
 TYPED_TEST(Capacitor, SmallSignalSeriesParts) {
     CapCircuit<TypeParam> c;
     auto& cap = c.Cap(L"c1", L"a", L"0", 1e-6);
