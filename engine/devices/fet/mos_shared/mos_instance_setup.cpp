@@ -219,6 +219,7 @@ void MOSsetupInstance(MatrixFrame<MosNumber<I>>& matrix, CKTcircuit<MosNumber<I>
     here.BXbxPtr = element(bx, bx);
     here.BXbPtr = element(bx, b);
     here.BbxPtr = element(b, bx);
+    here.grounds = mos_load::GroundsOf(here);
 }
 
 #define TARVEX_MOS_INSTANCE_SETUP(I)                                                                         \

@@ -29,6 +29,7 @@
 #include "engine/circuit/solver_workers.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/core/junction_limiting.h"
+#include "engine/core/libm_quiet.h"
 #include "engine/core/physical_constants.h"
 #include "engine/devices/fet/mos_shared/mos_device.h"
 #include "engine/devices/fet/mos_shared/mos_shared.h"
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -170,14 +172,14 @@ template <class R>
     // sits at -0 while iterating and at +0 when predicted).
     if (!(x == memo.expArg)) {
         memo.expArg = x;
-        memo.e = std::exp(x);
+        memo.e = ExpQuiet(x);
     }
     const R e = memo.e;
     conductance = satCur * e / nvt + gmin;
     if (conductance > gmax) {
-        const R vlim = nvt * std::log(nvt * (gmax - gmin) / satCur);
+        const R vlim = nvt * LogQuiet(nvt * (gmax - gmin) / satCur);
         conductance = gmax;
-        current = satCur * (std::exp(vlim / nvt) - R(1)) + (gmax - gmin) * (v - vlim);
+        current = satCur * (ExpQuiet(vlim / nvt) - R(1)) + (gmax - gmin) * (v - vlim);
     } else {
         current = satCur * (e - R(1));
     }
@@ -198,10 +200,10 @@ template <class I, class T = typename I::Number>
         const R a = R(1) - v / pb; // never -0, so equal keys are the same number
         if (!(a == memo.a && model.mj == memo.mj && model.mjsw == memo.mjsw)) {
             const auto power = [a](R exponent) {
-                return exponent == R(0.5) ? R(1) / std::sqrt(a) : std::exp(-exponent * std::log(a));
+                return exponent == R(0.5) ? R(1) / std::sqrt(a) : ExpQuiet(-exponent * LogQuiet(a));
             };
             const auto integral = [a](R x, R ax) {
-                return std::fabs(R(1) - x) > R(1e-5) ? (R(1) - a * ax) / (R(1) - x) : -std::log(a);
+                return std::fabs(R(1) - x) > R(1e-5) ? (R(1) - a * ax) / (R(1) - x) : -LogQuiet(a);
             };
             memo.a = a;
             memo.mj = model.mj;
@@ -311,13 +313,6 @@ inline constexpr MosRole<5> kAtBx{};
 inline constexpr MosRole<6> kAtDp{};
 inline constexpr MosRole<7> kAtSp{};
 
-// What is known of an instance's grounded terminals before its stamps: nothing
-// (each row and column is looked at), that none of d g s b and the prime nodes
-// is ground, or that the source and the bulk are and the drain, its prime node
-// and the gate are not (an n-channel device whose source and bulk are tied to
-// ground). The source's prime node and the gate and bulk outside their
-// resistances are looked at where the pattern does not settle them.
-enum class MosGrounds { Any, None, SourceAndBulk };
 template <MosGrounds G> using GroundsTag = std::integral_constant<MosGrounds, G>;
 
 template <class T> struct DirectSink {
@@ -357,16 +352,6 @@ private:
     Sink& m_sink;
     const std::int32_t* m_nodes;
 };
-
-// The pattern of an instance's grounded terminals.
-template <class I> [[gnu::always_inline]] inline MosGrounds GroundsOf(const I& here) {
-    const auto& n = here.nodes;
-    if ((n[0] != 0) & (n[1] != 0) & (n[6] != 0)) {
-        if ((n[2] != 0) & (n[3] != 0) & (n[7] != 0)) return MosGrounds::None;
-        if ((n[2] | n[3]) == 0) return MosGrounds::SourceAndBulk;
-    }
-    return MosGrounds::Any;
-}
 
 // The charges' companion stamps of a transient step (ten right-hand-side and
 // matrix values times m; the bulk column follows from the other three).
@@ -578,29 +563,33 @@ void LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& m
     if (limited && !(here.Off() && (mode & (MODEINITFIX | MODEINITSMSIG)))) MarkNotConverged(circuit, here);
 
     // 7. Intrinsic charges; without an oxide capacitance the zeros are read
-    // from a constant instead of being written out for every instance.
-    const auto finish = [&](const Charges<R>& q) {
-        // The pattern only decides which additions are looked at: they and their
-        // order are the same under every pattern. A load into stamp lists looks at
-        // every row and column: its cost is in the lists.
-        const auto stampAs = [&](auto grounds) {
-            StoreAndStamp<Channel::kClamped, decltype(grounds)::value>(sink, circuit, model, here, q, cdrain, vbs,
-                                                                        vgs, vds, capbs, capbd);
-        };
-        if constexpr (!std::is_same_v<Sink, DirectSink<T>>) {
-            stampAs(GroundsTag<MosGrounds::Any>{});
-        } else {
-            switch (GroundsOf(here)) {
-            case MosGrounds::None: stampAs(GroundsTag<MosGrounds::None>{}); break;
-            case MosGrounds::SourceAndBulk: stampAs(GroundsTag<MosGrounds::SourceAndBulk>{}); break;
-            default: stampAs(GroundsTag<MosGrounds::Any>{}); break;
-            }
-        }
+    // from a constant instead of being written out for every instance. Each
+    // pattern's stamping has one call, whichever charges it takes, so that it
+    // is inlined once and not called through a closure.
+    // (A union, so that the charges left uncomputed cost no stores.)
+    union Computed {
+        Computed() {}
+        Charges<R> q;
+    } computed;
+    const Charges<R>* q = &kNoCharges<R>;
+    if (here.oxideCap != R(0)) q = ::new (&computed.q) Charges<R>(IntrinsicCharges(model, here, forward, vbs, vgs, vds));
+
+    // The pattern only decides which additions are looked at: they and their
+    // order are the same under every pattern. A load into stamp lists looks at
+    // every row and column: its cost is in the lists.
+    const auto stampAs = [&](auto grounds) {
+        StoreAndStamp<Channel::kClamped, decltype(grounds)::value>(sink, circuit, model, here, *q, cdrain, vbs, vgs,
+                                                                    vds, capbs, capbd);
     };
-    if (here.oxideCap == R(0))
-        finish(kNoCharges<R>);
-    else
-        finish(IntrinsicCharges(model, here, forward, vbs, vgs, vds));
+    if constexpr (!std::is_same_v<Sink, DirectSink<T>>) {
+        stampAs(GroundsTag<MosGrounds::Any>{});
+    } else {
+        switch (here.grounds) {
+        case MosGrounds::None: stampAs(GroundsTag<MosGrounds::None>{}); break;
+        case MosGrounds::SourceAndBulk: stampAs(GroundsTag<MosGrounds::SourceAndBulk>{}); break;
+        default: stampAs(GroundsTag<MosGrounds::Any>{}); break;
+        }
+    }
 }
 
 template <class Channel, class I>

@@ -23,6 +23,16 @@
 
 namespace tarvex {
 
+namespace mos_load {
+// What is known of an instance's grounded terminals before its stamps: nothing
+// (each row and column is looked at), that none of d g s b and the prime nodes
+// is ground, or that the source and the bulk are and the drain, its prime node
+// and the gate are not (an n-channel device whose source and bulk are tied to
+// ground). The source's prime node and the gate and bulk outside their
+// resistances are looked at where the pattern does not settle them.
+enum class MosGrounds : std::uint8_t { Any, None, SourceAndBulk };
+} // namespace mos_load
+
 // Bits of a MOSFET model's given set, one per settable model field (aliases
 // share one). The parameters of one level only have bits of their own.
 enum MosModelGiven : unsigned {
@@ -223,6 +233,10 @@ public:
     std::int32_t mode = 0;   // +1 forward, -1 reverse (last evaluation)
     std::int32_t region = 0; // 1 cut off, 2 triode, 3 saturation
     std::uint8_t bsCharged = 0, bdCharged = 0;
+    // The pattern of its grounded terminals, found where its matrix elements
+    // are (so it holds exactly as long as they do); until then every row and
+    // column is looked at.
+    mos_load::MosGrounds grounds = mos_load::MosGrounds::Any;
     // The terminal currents id, ig, ib, is of the point being written, and its number.
     std::uint64_t currentsPoint = 0;
     std::array<Real, 4> pointCurrents{};
@@ -267,5 +281,19 @@ public:
 
     std::array<ProbeSlot<T>, 4> probes{}; // Id, Ig, Ib, Is
 };
+
+namespace mos_load {
+
+// The pattern of an instance's grounded terminals.
+template <class I> inline MosGrounds GroundsOf(const I& here) {
+    const auto& n = here.nodes;
+    if ((n[0] != 0) & (n[1] != 0) & (n[6] != 0)) {
+        if ((n[2] != 0) & (n[3] != 0) & (n[7] != 0)) return MosGrounds::None;
+        if ((n[2] | n[3]) == 0) return MosGrounds::SourceAndBulk;
+    }
+    return MosGrounds::Any;
+}
+
+} // namespace mos_load
 
 } // namespace tarvex

@@ -88,6 +88,7 @@ TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
         auto& here = d.Mos(c.name);
         const auto& model = d.ModelOf(c.name);
         ASSERT_EQ(mos_load::GroundsOf(here), c.expected);
+        ASSERT_EQ(here.grounds, c.expected); // as the set-up left it for the load
         here.gm = R(3e-5), here.gds = R(2e-6), here.gmbs = R(4e-6), here.gbd = R(1e-12), here.gbs = R(2e-12);
         here.cbd = R(-1e-14), here.cbs = R(-2e-14);
         for (const int mode : {1, -1}) {
