@@ -41,7 +41,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -355,7 +354,7 @@ private:
 
 // The charges' companion stamps of a transient step (ten right-hand-side and
 // matrix values times m; the bulk column follows from the other three).
-template <class P, class I, class T = typename I::Number>
+template <bool kUnitM, class P, class I, class T = typename I::Number>
 [[gnu::always_inline]] inline void StampCharges(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
                                                 const I& here, const MosCompanion<RealOf<T>>& c, RealOf<T> vgb,
                                                 RealOf<T> vbd, RealOf<T> vbs) {
@@ -364,7 +363,7 @@ template <class P, class I, class T = typename I::Number>
     std::vector<R>& rhs = circuit->rhs;
     const std::size_t st = static_cast<std::size_t>(here.states);
     const R type = static_cast<R>(model.type);
-    const R m = here.m;
+    const R m = kUnitM ? R(1) : here.m;
     IntegrateCharge(circuit, here.states + kMosQb, IntegrateRule::StateOnly);
     IntegrateCharge(circuit, here.states + kMosQg, IntegrateRule::StateOnly);
     IntegrateCharge(circuit, here.states + kMosQd, IntegrateRule::StateOnly);
@@ -397,7 +396,7 @@ template <class P, class I, class T = typename I::Number>
 // shunt and gmin conduct between the prime nodes but do not enter the
 // equivalent current; a junction without saturation current carries nothing,
 // not even gmin.
-template <bool kClamped, class P, class I, class T = typename I::Number>
+template <bool kClamped, bool kUnitM, class P, class I, class T = typename I::Number>
 [[gnu::always_inline]] inline void StampConductances(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
                                                      const I& here, RealOf<T> cdrain, RealOf<T> vbs,
                                                      RealOf<T> vgs, RealOf<T> vds) {
@@ -405,7 +404,7 @@ template <bool kClamped, class P, class I, class T = typename I::Number>
     std::vector<R>& rhs = circuit->rhs;
     const bool forward = here.mode > 0;
     const R type = static_cast<R>(model.type);
-    const R m = here.m;
+    const R m = kUnitM ? R(1) : here.m;
     const R gmin = static_cast<R>(circuit->CKTgmin);
     const R vbd = vbs - vds, vgd = vgs - vds;
     const R xnrm = forward ? R(1) : R(0);
@@ -460,11 +459,14 @@ template <bool kClamped, class P, class I, class T = typename I::Number>
 }
 
 // Steps 8 to 12 of the load with the intrinsic charges q, stamping through the
-// sink with what the pattern G knows of the instance's grounded terminals.
-template <bool kClamped, MosGrounds G, class Sink, class I, class T = typename I::Number>
-void StoreAndStamp(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model, I& here,
-                   const Charges<RealOf<T>>& q, RealOf<T> cdrain, RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds,
-                   RealOf<T> capbs, RealOf<T> capbd) {
+// sink with what the pattern G knows of the instance's grounded terminals;
+// kUnitM: the instance's multiplier m is 1, so that no stamp is multiplied by
+// it (a product with 1 is its factor to the bit).
+template <bool kClamped, MosGrounds G, bool kUnitM, class Sink, class I, class T = typename I::Number>
+[[gnu::always_inline]] inline void StoreAndStamp(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model,
+                                                 I& here, const Charges<RealOf<T>>& q, RealOf<T> cdrain,
+                                                 RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds, RealOf<T> capbs,
+                                                 RealOf<T> capbd) {
     using R = RealOf<T>;
     const std::uint32_t mode = circuit->mode;
     std::vector<R>& s0 = circuit->states[0];
@@ -508,13 +510,18 @@ void StoreAndStamp(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& 
     // 11, 12. Stamps.
     MosStamps<T, Sink, G> p(sink, here.nodes.data());
     if ((mode & MODETRAN) && !(mode & MODEINITTRAN))
-        StampCharges(p, circuit, model, here, companion, vgb, vbd, vbs);
-    StampConductances<kClamped>(p, circuit, model, here, cdrain, vbs, vgs, vds);
+        StampCharges<kUnitM>(p, circuit, model, here, companion, vgb, vbd, vbs);
+    StampConductances<kClamped, kUnitM>(p, circuit, model, here, cdrain, vbs, vgs, vds);
 }
 
-// One instance's load, stamping through the sink (DirectSink or PairedSink).
-template <class Channel, class Sink, class I, class T = typename I::Number>
-void LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model, I& here) {
+// One instance's load, stamping through the sink (DirectSink or PairedSink),
+// for one kind of instance: the pattern G of its grounded terminals, whether it
+// has an oxide capacitance (kOxide) and whether its multiplier is 1 (kUnitM).
+// Each kind is a function of its own, with its stamping inlined once: a device
+// without oxide then builds its companion with the zeros of its intrinsic
+// charges known at compile time, and a unit multiplier costs no products.
+template <class Channel, MosGrounds G, bool kOxide, bool kUnitM, class Sink, class I, class T = typename I::Number>
+[[gnu::noinline]] void LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model, I& here) {
     using R = RealOf<T>;
     const std::uint32_t mode = circuit->mode;
     std::vector<R>& s0 = circuit->states[0];
@@ -562,32 +569,47 @@ void LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& m
     // 6. Non-convergence.
     if (limited && !(here.Off() && (mode & (MODEINITFIX | MODEINITSMSIG)))) MarkNotConverged(circuit, here);
 
-    // 7. Intrinsic charges; without an oxide capacitance the zeros are read
-    // from a constant instead of being written out for every instance. Each
-    // pattern's stamping has one call, whichever charges it takes, so that it
-    // is inlined once and not called through a closure.
-    // (A union, so that the charges left uncomputed cost no stores.)
-    union Computed {
-        Computed() {}
-        Charges<R> q;
-    } computed;
-    const Charges<R>* q = &kNoCharges<R>;
-    if (here.oxideCap != R(0)) q = ::new (&computed.q) Charges<R>(IntrinsicCharges(model, here, forward, vbs, vgs, vds));
-
-    // The pattern only decides which additions are looked at: they and their
-    // order are the same under every pattern. A load into stamp lists looks at
-    // every row and column: its cost is in the lists.
-    const auto stampAs = [&](auto grounds) {
-        StoreAndStamp<Channel::kClamped, decltype(grounds)::value>(sink, circuit, model, here, *q, cdrain, vbs, vgs,
-                                                                    vds, capbs, capbd);
-    };
-    if constexpr (!std::is_same_v<Sink, DirectSink<T>>) {
-        stampAs(GroundsTag<MosGrounds::Any>{});
+    // 7. Intrinsic charges (without an oxide capacitance all zero); 8-12.
+    // State and stamps.
+    if constexpr (kOxide) {
+        const Charges<R> q = IntrinsicCharges(model, here, forward, vbs, vgs, vds);
+        StoreAndStamp<Channel::kClamped, G, kUnitM>(sink, circuit, model, here, q, cdrain, vbs, vgs, vds, capbs,
+                                                    capbd);
     } else {
+        StoreAndStamp<Channel::kClamped, G, kUnitM>(sink, circuit, model, here, kNoCharges<R>, cdrain, vbs, vgs,
+                                                    vds, capbs, capbd);
+    }
+}
+
+// The instance's load of its kind. The kind only decides which additions are
+// looked at and what is known of their values: the additions, their values and
+// their order are the same for every kind, and the most general kind (every
+// row and column looked at, the charges computed, a multiplier of any value)
+// serves every instance. Only a double-precision load straight into the matrix
+// takes the kinds: a load into stamp lists spends its time in the lists, and
+// the extended type is not worth their compile time.
+template <class Channel, class Sink, class I, class T = typename I::Number>
+[[gnu::always_inline]] inline void LoadOfKind(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model,
+                                              I& here) {
+    using R = RealOf<T>;
+    if constexpr (!std::is_same_v<Sink, DirectSink<T>> || !std::is_same_v<R, double>) {
+        LoadInstance<Channel, MosGrounds::Any, true, false>(sink, circuit, model, here);
+    } else {
+        const auto load = [&](auto grounds) {
+            constexpr MosGrounds G = decltype(grounds)::value;
+            const bool unit = here.m == R(1);
+            if (here.oxideCap != R(0)) {
+                if (unit) LoadInstance<Channel, G, true, true>(sink, circuit, model, here);
+                else LoadInstance<Channel, G, true, false>(sink, circuit, model, here);
+            } else {
+                if (unit) LoadInstance<Channel, G, false, true>(sink, circuit, model, here);
+                else LoadInstance<Channel, G, false, false>(sink, circuit, model, here);
+            }
+        };
         switch (here.grounds) {
-        case MosGrounds::None: stampAs(GroundsTag<MosGrounds::None>{}); break;
-        case MosGrounds::SourceAndBulk: stampAs(GroundsTag<MosGrounds::SourceAndBulk>{}); break;
-        default: stampAs(GroundsTag<MosGrounds::Any>{}); break;
+        case MosGrounds::None: load(GroundsTag<MosGrounds::None>{}); break;
+        case MosGrounds::SourceAndBulk: load(GroundsTag<MosGrounds::SourceAndBulk>{}); break;
+        default: load(GroundsTag<MosGrounds::Any>{}); break;
         }
     }
 }
@@ -607,7 +629,7 @@ void Load(const std::vector<DevicePair>* pairs, CKTcircuit<typename I::Number>* 
             const auto& model = static_cast<const typename I::Model&>(*(*pairs)[i].model);
             auto& here = static_cast<I&>(*(*pairs)[i].instance);
             if (here.m == R(0)) continue;
-            LoadInstance<Channel>(sink, circuit, model, here);
+            LoadOfKind<Channel>(sink, circuit, model, here);
         }
         return;
     }
@@ -619,7 +641,7 @@ void Load(const std::vector<DevicePair>* pairs, CKTcircuit<typename I::Number>* 
         stamps.BeginInstance(kMostStampsPerMos);
         PairedStamps<T> paired(stamps);
         PairedSink<T> sink{paired};
-        LoadInstance<Channel>(sink, circuit, model, here);
+        LoadOfKind<Channel>(sink, circuit, model, here);
     }
 }
 

@@ -1,7 +1,8 @@
-// The load's stamps under what it knows of an instance's grounded terminals:
-// the pattern an instance gets, and that its stamps under that pattern are the
-// very bits of the stamps with every row and column looked at, on every matrix
-// element and right-hand-side entry, for a transient step with charges in both
+// The load's stamps under what it knows of an instance: the pattern of grounded
+// terminals an instance gets, and that its stamps under that pattern, and the
+// whole load of its kind (pattern, oxide or none, unit multiplier or not), are
+// the very bits of the most general form's, on every matrix element,
+// right-hand-side entry and state, for a transient step with charges in both
 // channel orientations.
 #include "engine/devices/fet/mos_shared/mos_load_impl.h"
 #include "tests/devices/fet/mos1/mos1_test_deck.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace tarvex {
@@ -96,8 +99,8 @@ TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
             mos_load::DirectSink<T> sink;
             const auto stamp = [&](auto pattern) {
                 clear();
-                mos_load::StoreAndStamp<false, decltype(pattern)::value>(sink, ckt, model, here, q, R(1e-4), R(-0.3),
-                                                                         R(2.1), R(mode * 1.7), R(1e-15), R(2e-15));
+                mos_load::StoreAndStamp<false, decltype(pattern)::value, false>(
+                    sink, ckt, model, here, q, R(1e-4), R(-0.3), R(2.1), R(mode * 1.7), R(1e-15), R(2e-15));
                 return snapshot();
             };
             using mos_load::GroundsTag;
@@ -120,6 +123,110 @@ TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
             EXPECT_EQ(full.front(), R(0));
         }
     }
+}
+
+// A channel of smooth made-up conductances, so that every stamp carries a value
+// of its own whichever way the channel points.
+struct PlainChannel {
+    static constexpr bool kJunctionsAtNvt = true;
+    static constexpr bool kClamped = false;
+    template <class T>
+    static RealOf<T> Current(const MOS1model<T>&, MOS1instance<T>& here, RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds,
+                             RealOf<T>, RealOf<T>) {
+        using R = RealOf<T>;
+        here.gm = R(1e-4) * (R(1) + vgs * vgs);
+        here.gds = R(3e-6) * (R(2) + vds);
+        here.gmbs = R(2e-6) * (R(1) - vbs);
+        here.von = R(0.7);
+        here.vdsat = vgs - R(0.7);
+        return R(1e-4) * vgs * vds + R(1e-6) * vbs;
+    }
+};
+
+TYPED_TEST(MosGroundPatternsTest, EveryKindOfInstanceLoadsTheBitsOfTheGeneralForm) {
+    using T = TypeParam;
+    using R = RealOf<T>;
+    using mos_load::MosGrounds;
+    auto& d = this->deck;
+    d.Parse({L"t",
+             L".model nm nmos(level=1 vto=0.7 kp=5e-5 cj=2e-4 cjsw=1e-10 mj=0.45 cgso=4e-10 cgdo=3e-10 cgbo=1e-10)",
+             L".model no nmos(level=1 vto=0.7 kp=5e-5 cj=2e-4 mjsw=0.3 cgso=4e-10 tox=2e-8 rd=20)",
+             L".model pm pmos(level=1 vto=-0.7 kp=2e-5 cj=2e-4 cgdo=3e-10)",
+             L".model po pmos(level=1 vto=-0.7 kp=2e-5 cj=2e-4 tox=3e-8 rg=5)",
+             L"m1 d g 0 0 nm l=2u w=4u ad=8p as=8p pd=12u ps=12u", L"m2 d g 0 0 nm l=2u w=4u ad=8p m=3",
+             L"m3 d g 0 0 no l=2u w=4u ad=8p as=8p", L"m4 d g s s no l=2u w=4u ad=8p m=0.5",
+             L"m5 d g s s pm l=2u w=8u ad=16p as=16p", L"m6 d g 0 b pm l=2u w=8u ad=16p m=2",
+             L"m7 d g s s po l=2u w=8u ad=16p", L"m8 d g 0 b po l=2u w=8u as=16p", L".end"});
+    d.Prepare();
+
+    CKTcircuit<T>* ckt = d.Ckt();
+    ckt->mode = MODETRAN | MODEINITFLOAT;
+    ckt->method = 1;
+    ckt->order = 2;
+    ckt->CKTag[0] = 2e9;
+    ckt->CKTag[1] = 1;
+    for (std::size_t k = 0; k < 4; ++k)
+        for (std::size_t i = 0; i < ckt->states[k].size(); ++i) ckt->states[k][i] = R(1e-13) * R(i + 7 * k + 1);
+
+    MatrixFrame<T>& m = *ckt->matrix;
+    const auto snapshot = [&] {
+        std::vector<R> values(ckt->rhs.begin(), ckt->rhs.end());
+        for (std::int32_t col = 1; col <= m.Size; ++col)
+            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) values.push_back(e->Real);
+        values.push_back(m.TrashCan.Real);
+        values.insert(values.end(), ckt->states[0].begin(), ckt->states[0].end());
+        return values;
+    };
+    const auto clear = [&] {
+        for (std::int32_t col = 1; col <= m.Size; ++col)
+            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) e->Real = 0;
+        m.TrashCan.Real = 0;
+        std::fill(ckt->rhs.begin(), ckt->rhs.end(), R(0));
+    };
+    const std::vector<R> states0 = ckt->states[0];
+    int kinds = 0;
+    std::set<std::tuple<MosGrounds, bool, bool>> seen; // pattern, oxide, unit multiplier
+    for (const wchar_t* name : {L"m1", L"m2", L"m3", L"m4", L"m5", L"m6", L"m7", L"m8"}) {
+        auto& here = d.Mos(name);
+        const auto& model = d.ModelOf(name);
+        seen.insert({here.grounds, here.oxideCap != R(0), here.m == R(1)});
+        // Both orientations of the channel, with the bulk junctions forward and reverse.
+        for (const double vds : {1.7, -1.3}) {
+            SCOPED_TRACE(testing::Message() << "instance " << static_cast<char>(name[1]) << " vds " << vds);
+            d.SetVoltages({{L"d", vds}, {L"g", 2.1}, {L"s", 0.0}, {L"b", -0.4}});
+            d.SettleState(here);
+            const std::vector<R> settled = ckt->states[0];
+            // What a load leaves in the record and reads back (von by its limiting).
+            const auto fields = [&] {
+                return std::tie(here.cbs, here.gbs, here.cbd, here.gbd, here.bsMemo, here.bdMemo, here.mode, here.cd,
+                                here.gm, here.gds, here.gmbs, here.von, here.vdsat, here.region);
+            };
+            const auto start = std::apply([](const auto&... x) { return std::make_tuple(x...); }, fields());
+            mos_load::DirectSink<T> sink;
+            const auto load = [&](auto&& body) {
+                fields() = start;
+                ckt->states[0] = settled;
+                clear();
+                body();
+                return snapshot();
+            };
+            // Every row and column looked at, the charges computed, m taken as it is.
+            const std::vector<R> general = load(
+                [&] { mos_load::LoadInstance<PlainChannel, MosGrounds::Any, true, false>(sink, ckt, model, here); });
+            const std::vector<R> ofKind = load([&] { mos_load::LoadOfKind<PlainChannel>(sink, ckt, model, here); });
+            ASSERT_EQ(ofKind.size(), general.size());
+            std::size_t nonzero = 0;
+            for (std::size_t i = 0; i < general.size(); ++i) {
+                EXPECT_TRUE(SameBits(ofKind[i], general[i])) << "entry " << i;
+                nonzero += general[i] != 0;
+            }
+            EXPECT_GT(nonzero, states0.size() / 2);
+            ++kinds;
+        }
+        ckt->states[0] = states0;
+    }
+    EXPECT_EQ(kinds, 16);
+    EXPECT_EQ(seen.size(), 8u);
 }
 
 } // namespace
