@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 
 namespace tarvex {
@@ -198,6 +199,10 @@ template <class T> void ArmTruncationPass(CKTcircuit<T>* circuit) {
     if (!(k.currentScale >= R(0) && k.currentFloor >= R(0) && k.chargeScale >= R(0) && k.floorReach >= R(0) &&
           k.leadReach >= R(0)))
         return;
+    const R once[] = {k.step0,        k.step1,        k.step2,       k.span0,      k.span1,     k.span2,
+                      k.underflow,    k.currentScale, k.currentFloor, k.chargeScale, k.floorReach, k.leadReach};
+    static_assert(std::size(once) == TruncationSteps<R>::kTwiceCount);
+    for (std::size_t i = 0; i < std::size(once); ++i) k.twice[i][0] = k.twice[i][1] = once[i];
     k.armed = true;
 }
 

@@ -12,6 +12,11 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvex {
 
@@ -55,6 +60,60 @@ template <class T> [[gnu::always_inline]] inline bool SurelyAtLimit(std::size_t 
     return tolerance >= std::max(error, kFloor);
 }
 
+// SurelyAtLimit for the charges at qa and qb at once: bit 0 of the result for
+// qa, bit 1 for qb. In double precision the two take the two lanes of one SSE2
+// register, each lane the very operations of the scalar test (std::max(a, b),
+// which keeps a unless a < b, is _mm_max_pd(b, a)); elsewhere the scalar test
+// runs twice.
+template <class T>
+[[gnu::always_inline]] inline unsigned SurelyAtLimitBoth(std::size_t qa, std::size_t qb, const CKTcircuit<T>* circuit,
+                                                         RealOf<T> limit) {
+    using R = RealOf<T>;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<R, double>) {
+        const TruncationSteps<R>& k = circuit->truncationSteps;
+        if (!k.armed) return 0;
+        const auto& states = circuit->states;
+        const auto both = [&](const std::vector<R>& v, std::size_t offset) {
+            return _mm_set_pd(v[qb + offset], v[qa + offset]);
+        };
+        using S = TruncationSteps<R>;
+        const auto all = [](R x) { return _mm_set1_pd(x); };
+        const auto pass = [&](typename S::Twice i) { return _mm_load_pd(k.twice[i]); };
+        const __m128d signBit = all(-0.0);
+        const auto abs = [&](__m128d x) { return _mm_andnot_pd(signBit, x); };
+        const auto max = [](__m128d a, __m128d b) { return _mm_max_pd(b, a); }; // std::max(a, b)
+        const __m128d x0 = both(states[0], 0), x1 = both(states[1], 0), x2 = both(states[2], 0);
+        const __m128d d0 = _mm_mul_pd(_mm_sub_pd(x0, x1), pass(S::kStep0));
+        const __m128d d1 = _mm_mul_pd(_mm_sub_pd(x1, x2), pass(S::kStep1));
+        const __m128d d2 = _mm_mul_pd(_mm_sub_pd(x2, both(states[3], 0)), pass(S::kStep2));
+        const __m128d leading = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_sub_pd(d0, d1), pass(S::kSpan0)),
+                                                      _mm_mul_pd(_mm_sub_pd(d1, d2), pass(S::kSpan1))),
+                                           pass(S::kSpan2));
+        const __m128d m1 = abs(d1);
+        const __m128d spread = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_add_pd(abs(d0), m1), pass(S::kSpan0)),
+                                                     _mm_mul_pd(_mm_add_pd(m1, abs(d2)), pass(S::kSpan1))),
+                                          pass(S::kSpan2));
+        constexpr R kHuge = std::numeric_limits<R>::max() / 64;
+        const __m128d finite = _mm_cmple_pd(spread, all(kHuge)); // false on NaN, as !(spread <= kHuge)
+        constexpr R kSlack = 32 * std::numeric_limits<R>::epsilon();
+        const __m128d bound =
+            _mm_add_pd(_mm_add_pd(abs(leading), _mm_mul_pd(all(kSlack), spread)), pass(S::kUnderflow));
+        const __m128d current = max(abs(both(states[0], 1)), abs(both(states[1], 1)));
+        const __m128d charge = max(abs(x0), abs(x1));
+        const __m128d tolerance = max(_mm_add_pd(_mm_mul_pd(pass(S::kCurrentScale), current), pass(S::kCurrentFloor)),
+                                      _mm_mul_pd(pass(S::kChargeScale), charge));
+        const __m128d error =
+            _mm_mul_pd(all(limit * limit), max(pass(S::kFloorReach), _mm_mul_pd(pass(S::kLeadReach), bound)));
+        constexpr R kFloor = R(0x1p-900);
+        const __m128d sure = _mm_and_pd(finite, _mm_cmpge_pd(tolerance, max(error, all(kFloor))));
+        return static_cast<unsigned>(_mm_movemask_pd(sure));
+    }
+#endif
+    return static_cast<unsigned>(SurelyAtLimit(qa, circuit, limit)) |
+           static_cast<unsigned>(SurelyAtLimit(qb, circuit, limit)) << 1;
+}
+
 // CKTterr after its shortcut: lowers *timestep to the exact bound of the charge at qcap.
 template <class T> void CKTterrExact(int qcap, CKTcircuit<T>* circuit, double* timestep);
 
@@ -63,6 +122,20 @@ template <class T>
 [[gnu::always_inline]] inline void CKTterrInline(int qcap, CKTcircuit<T>* circuit, double* timestep) {
     if (SurelyAtLimit(static_cast<std::size_t>(qcap), circuit, RealOf<T>(*timestep))) return;
     CKTterrExact(qcap, circuit, timestep);
+}
+
+// CKTterr of the charges at qa and then qb, their shortcuts taken together at the
+// first limit. The step comes out the same as from the two calls in turn: a
+// charge the shortcut passes at a limit the exact test leaves alone at that
+// limit and at every lower one (its early exit only comes sooner, and the bound
+// it computes does not depend on the limit), and the exact test after a failed
+// shortcut gives what the shortcut and the exact test give together.
+template <class T>
+[[gnu::always_inline]] inline void CKTterrInlineBoth(int qa, int qb, CKTcircuit<T>* circuit, double* timestep) {
+    const unsigned sure = SurelyAtLimitBoth(static_cast<std::size_t>(qa), static_cast<std::size_t>(qb), circuit,
+                                            RealOf<T>(*timestep));
+    if (!(sure & 1u)) CKTterrExact(qa, circuit, timestep);
+    if (!(sure & 2u)) CKTterrExact(qb, circuit, timestep);
 }
 
 } // namespace tarvex

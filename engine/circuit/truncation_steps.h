@@ -19,6 +19,11 @@ template <class R> struct TruncationSteps {
     // The error side per squared limit, taken high: abstol and the error constant
     // with the test's margin.
     R floorReach{}, leadReach{};
+    // The constants above twice each, in this order, for the test of two
+    // charges at once.
+    enum Twice { kStep0, kStep1, kStep2, kSpan0, kSpan1, kSpan2, kUnderflow, kCurrentScale, kCurrentFloor,
+                 kChargeScale, kFloorReach, kLeadReach, kTwiceCount };
+    alignas(16) R twice[kTwiceCount][2]{};
 };
 
 } // namespace tarvex

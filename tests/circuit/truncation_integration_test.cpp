@@ -3,6 +3,7 @@
 #include "engine/circuit/truncation_integration.h"
 
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/truncation_shortcut.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <initializer_list>
 #include <limits>
 #include <random>
+#include <utility>
 
 using namespace tarvex;
 
@@ -377,6 +379,10 @@ TYPED_TEST(Truncation, ArmedPassGivesTheExactBoundsBits) {
     auto decade = [&](double lo, double hi) { return std::pow(10.0, uniform(lo, hi)); };
     auto sign = [&] { return pick(2) ? 1.0 : -1.0; };
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    // A second charge at slot 4 (its current at 5) carries the last case's
+    // history, for the test of two charges at once.
+    constexpr int kOther = 4;
+    for (auto& s : ckt.states) s.resize(6, R(kUntouched));
     int lowered = 0;
     for (int n = 0; n < 4000; ++n) {
         ckt.method = 1 + pick(2);
@@ -435,7 +441,20 @@ TYPED_TEST(Truncation, ArmedPassGivesTheExactBoundsBits) {
             DisarmTruncationPass(&ckt);
             ASSERT_EQ(armed, exact) << "case " << n << ", limit " << limit << ", bound " << bound;
             ASSERT_EQ(armedFloored, floored) << "case " << n << ", limit " << limit << ", bound " << bound;
+            // Both charges, in either order, as the two exact tests in turn.
+            for (const auto& [first, second] : {std::pair{kQ, kOther}, std::pair{kOther, kQ}}) {
+                double inTurn = limit, together = limit;
+                CKTterr(first, &ckt, &inTurn);
+                CKTterr(second, &ckt, &inTurn);
+                ArmTruncationPass(&ckt);
+                CKTterrInlineBoth(first, second, &ckt, &together);
+                DisarmTruncationPass(&ckt);
+                ASSERT_EQ(together, inTurn) << "case " << n << ", limit " << limit << ", first " << first;
+            }
         }
+        for (int k = 0; k < 4; ++k) ckt.states[k][kOther] = ckt.states[k][kQ];
+        ckt.states[0][kOther + 1] = ckt.states[0][kQ + 1];
+        ckt.states[1][kOther + 1] = ckt.states[1][kQ + 1];
     }
     // Most histories have a finite bound to sit next to.
     EXPECT_GT(lowered, 3000);

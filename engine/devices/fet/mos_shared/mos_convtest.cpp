@@ -52,8 +52,7 @@ void MOStrunc(GENmodel*, GENinstance* instance, CKTcircuit<MosNumber<I>>* circui
     using R = MosReal<I>;
     const auto& here = static_cast<const I&>(*instance);
     if (here.m == R(0)) return;
-    CKTterrInline(here.states + kMosQb, circuit, &worker->truncationStep);
-    CKTterrInline(here.states + kMosQg, circuit, &worker->truncationStep);
+    CKTterrInlineBoth(here.states + kMosQb, here.states + kMosQg, circuit, &worker->truncationStep);
     CKTterrInline(here.states + kMosQd, circuit, &worker->truncationStep);
 }
 
