@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -22,12 +23,58 @@ using test_support::Mos1NumberTypes;
 
 template <class T> class MosGroundPatternsTest : public ::testing::Test {
 protected:
+    using R = RealOf<T>;
     Mos1Deck<T> deck;
+
+    // A trapezoidal step of order 2 with a history in every state.
+    CKTcircuit<T>* TransientStep() {
+        CKTcircuit<T>* ckt = deck.Ckt();
+        ckt->mode = MODETRAN | MODEINITFLOAT;
+        ckt->method = 1;
+        ckt->order = 2;
+        ckt->CKTag[0] = 2e9;
+        ckt->CKTag[1] = 1;
+        for (std::size_t k = 0; k < 4; ++k)
+            for (std::size_t i = 0; i < ckt->states[k].size(); ++i) ckt->states[k][i] = R(1e-13) * R(i + 7 * k + 1);
+        return ckt;
+    }
+    // The right-hand side, every matrix element and the trash can; with
+    // `states` also state 0.
+    std::vector<R> Snapshot(bool states) {
+        CKTcircuit<T>* ckt = deck.Ckt();
+        const MatrixFrame<T>& m = *ckt->matrix;
+        std::vector<R> values(ckt->rhs.begin(), ckt->rhs.end());
+        for (std::int32_t col = 1; col <= m.Size; ++col)
+            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) values.push_back(e->Real);
+        values.push_back(m.TrashCan.Real);
+        if (states) values.insert(values.end(), ckt->states[0].begin(), ckt->states[0].end());
+        return values;
+    }
+    void Clear() {
+        CKTcircuit<T>* ckt = deck.Ckt();
+        MatrixFrame<T>& m = *ckt->matrix;
+        for (std::int32_t col = 1; col <= m.Size; ++col)
+            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) e->Real = 0;
+        m.TrashCan.Real = 0;
+        std::fill(ckt->rhs.begin(), ckt->rhs.end(), R(0));
+    }
 };
 TYPED_TEST_SUITE(MosGroundPatternsTest, Mos1NumberTypes);
 
 template <class R> bool SameBits(R a, R b) {
     return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
+// Expects every entry of `got` to carry the bits of `want`'s; returns how many
+// of `want`'s are nonzero.
+template <class R> std::size_t ExpectSameBits(const std::vector<R>& got, const std::vector<R>& want) {
+    EXPECT_EQ(got.size(), want.size());
+    std::size_t nonzero = 0;
+    for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i) {
+        EXPECT_TRUE(SameBits(got[i], want[i])) << "entry " << i;
+        nonzero += want[i] != 0;
+    }
+    return nonzero;
 }
 
 TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
@@ -56,14 +103,7 @@ TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
                           {L"mg", MosGrounds::Any},           {L"mr", MosGrounds::SourceAndBulk},
                           {L"mq", MosGrounds::Any},           {L"mx", MosGrounds::Any}};
 
-    CKTcircuit<T>* ckt = d.Ckt();
-    ckt->mode = MODETRAN | MODEINITFLOAT;
-    ckt->method = 1;
-    ckt->order = 2;
-    ckt->CKTag[0] = 2e9;
-    ckt->CKTag[1] = 1;
-    for (std::size_t k = 0; k < 3; ++k)
-        for (std::size_t i = 0; i < ckt->states[k].size(); ++i) ckt->states[k][i] = R(1e-13) * R(i + 7 * k + 1);
+    CKTcircuit<T>* ckt = this->TransientStep();
 
     // Charges with every capacitance set, so that no stamp adds zero.
     mos_load::Charges<R> q;
@@ -72,20 +112,6 @@ TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
                  &q.c.cdgb, &q.c.cddb, &q.c.cdsb, &q.qs, &q.csgb, &q.cssb, &q.csdb})
         *c = (x *= R(-1.3));
 
-    MatrixFrame<T>& m = *ckt->matrix;
-    const auto snapshot = [&] {
-        std::vector<R> values(ckt->rhs.begin(), ckt->rhs.end());
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) values.push_back(e->Real);
-        values.push_back(m.TrashCan.Real);
-        return values;
-    };
-    const auto clear = [&] {
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) e->Real = 0;
-        m.TrashCan.Real = 0;
-        std::fill(ckt->rhs.begin(), ckt->rhs.end(), R(0));
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "instance " << static_cast<char>(c.name[1]));
         auto& here = d.Mos(c.name);
@@ -98,10 +124,10 @@ TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
             here.mode = mode;
             mos_load::DirectSink<T> sink;
             const auto stamp = [&](auto pattern) {
-                clear();
+                this->Clear();
                 mos_load::StoreAndStamp<false, decltype(pattern)::value, false>(
                     sink, ckt, model, here, q, R(1e-4), R(-0.3), R(2.1), R(mode * 1.7), R(1e-15), R(2e-15));
-                return snapshot();
+                return this->Snapshot(false);
             };
             using mos_load::GroundsTag;
             const std::vector<R> full = stamp(GroundsTag<MosGrounds::Any>{});
@@ -111,13 +137,7 @@ TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
             case MosGrounds::SourceAndBulk: chosen = stamp(GroundsTag<MosGrounds::SourceAndBulk>{}); break;
             default: chosen = stamp(GroundsTag<MosGrounds::Any>{}); break;
             }
-            ASSERT_EQ(chosen.size(), full.size());
-            bool anyNonzero = false;
-            for (std::size_t i = 0; i < full.size(); ++i) {
-                EXPECT_TRUE(SameBits(chosen[i], full[i])) << "entry " << i << " mode " << mode;
-                anyNonzero = anyNonzero || full[i] != 0;
-            }
-            EXPECT_TRUE(anyNonzero);
+            EXPECT_GT(ExpectSameBits(chosen, full), 0u) << "mode " << mode;
             // Neither form adds into the ground row or column.
             EXPECT_EQ(full.back(), R(0));
             EXPECT_EQ(full.front(), R(0));
@@ -159,30 +179,7 @@ TYPED_TEST(MosGroundPatternsTest, EveryKindOfInstanceLoadsTheBitsOfTheGeneralFor
              L"m7 d g s s po l=2u w=8u ad=16p", L"m8 d g 0 b po l=2u w=8u as=16p", L".end"});
     d.Prepare();
 
-    CKTcircuit<T>* ckt = d.Ckt();
-    ckt->mode = MODETRAN | MODEINITFLOAT;
-    ckt->method = 1;
-    ckt->order = 2;
-    ckt->CKTag[0] = 2e9;
-    ckt->CKTag[1] = 1;
-    for (std::size_t k = 0; k < 4; ++k)
-        for (std::size_t i = 0; i < ckt->states[k].size(); ++i) ckt->states[k][i] = R(1e-13) * R(i + 7 * k + 1);
-
-    MatrixFrame<T>& m = *ckt->matrix;
-    const auto snapshot = [&] {
-        std::vector<R> values(ckt->rhs.begin(), ckt->rhs.end());
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) values.push_back(e->Real);
-        values.push_back(m.TrashCan.Real);
-        values.insert(values.end(), ckt->states[0].begin(), ckt->states[0].end());
-        return values;
-    };
-    const auto clear = [&] {
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) e->Real = 0;
-        m.TrashCan.Real = 0;
-        std::fill(ckt->rhs.begin(), ckt->rhs.end(), R(0));
-    };
+    CKTcircuit<T>* ckt = this->TransientStep();
     const std::vector<R> states0 = ckt->states[0];
     int kinds = 0;
     std::set<std::tuple<MosGrounds, bool, bool>> seen; // pattern, oxide, unit multiplier
@@ -206,21 +203,15 @@ TYPED_TEST(MosGroundPatternsTest, EveryKindOfInstanceLoadsTheBitsOfTheGeneralFor
             const auto load = [&](auto&& body) {
                 fields() = start;
                 ckt->states[0] = settled;
-                clear();
+                this->Clear();
                 body();
-                return snapshot();
+                return this->Snapshot(true);
             };
             // Every row and column looked at, the charges computed, m taken as it is.
             const std::vector<R> general = load(
                 [&] { mos_load::LoadInstance<PlainChannel, MosGrounds::Any, true, false>(sink, ckt, model, here); });
             const std::vector<R> ofKind = load([&] { mos_load::LoadOfKind<PlainChannel>(sink, ckt, model, here); });
-            ASSERT_EQ(ofKind.size(), general.size());
-            std::size_t nonzero = 0;
-            for (std::size_t i = 0; i < general.size(); ++i) {
-                EXPECT_TRUE(SameBits(ofKind[i], general[i])) << "entry " << i;
-                nonzero += general[i] != 0;
-            }
-            EXPECT_GT(nonzero, states0.size() / 2);
+            EXPECT_GT(ExpectSameBits(ofKind, general), states0.size() / 2);
             ++kinds;
         }
         ckt->states[0] = states0;
