@@ -7,6 +7,7 @@
 #include "engine/circuit/solver_workers.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/circuit/truncation_shortcut.h"
+#include "engine/core/cpu_clones.h"
 #include "engine/devices/fet/mos_shared/mos_device.h"
 #include "engine/devices/fet/mos_shared/mos_leg_currents.h"
 #include "engine/devices/fet/mos_shared/mos_levels.h"
@@ -20,7 +21,7 @@
 namespace tarvex {
 
 template <class I>
-void MOSconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<MosNumber<I>>* circuit,
+[[TARVEX_CPU_CLONES]] void MOSconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<MosNumber<I>>* circuit,
                  SolverWorker<MosNumber<I>>* worker) {
     using R = MosReal<I>;
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
@@ -47,7 +48,7 @@ void MOSconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<MosNumber<I>>*
 }
 
 template <class I>
-void MOStrunc(GENmodel*, GENinstance* instance, CKTcircuit<MosNumber<I>>* circuit,
+[[TARVEX_CPU_CLONES]] void MOStrunc(GENmodel*, GENinstance* instance, CKTcircuit<MosNumber<I>>* circuit,
               SolverWorker<MosNumber<I>>* worker) {
     using R = MosReal<I>;
     const auto& here = static_cast<const I&>(*instance);

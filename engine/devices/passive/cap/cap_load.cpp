@@ -8,6 +8,7 @@
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/circuit/truncation_shortcut.h"
+#include "engine/core/cpu_clones.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/vsrc/vsrc_stamps.h"
 #include "engine/netlist/solver_globals.h"
@@ -255,7 +256,7 @@ template <class T>
 } // namespace
 
 template <class T>
-void CAPload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+[[TARVEX_CPU_CLONES]] void CAPload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
     SourceStamps<T> stamps(*worker, *circuit);
     const std::uint32_t mode = circuit->mode;
