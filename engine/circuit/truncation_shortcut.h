@@ -101,8 +101,9 @@ template <class T>
             _mm_add_pd(_mm_add_pd(abs(leading), _mm_mul_pd(all(kSlack), spread)), pass(S::kUnderflow));
         const __m128d current = max(abs(both(states[0], 1)), abs(both(states[1], 1)));
         const __m128d charge = max(abs(x0), abs(x1));
-        const __m128d tolerance = max(_mm_add_pd(_mm_mul_pd(pass(S::kCurrentScale), current), pass(S::kCurrentFloor)),
-                                      _mm_mul_pd(pass(S::kChargeScale), charge));
+        const __m128d tolerance =
+            max(_mm_add_pd(_mm_mul_pd(pass(S::kCurrentScale), current), pass(S::kCurrentFloor)),
+                _mm_mul_pd(pass(S::kChargeScale), charge));
         const __m128d error =
             _mm_mul_pd(all(limit * limit), max(pass(S::kFloorReach), _mm_mul_pd(pass(S::kLeadReach), bound)));
         constexpr R kFloor = R(0x1p-900);

@@ -22,7 +22,7 @@ namespace tarvex {
 
 template <class I>
 [[TARVEX_CPU_CLONES]] void MOSconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<MosNumber<I>>* circuit,
-                 SolverWorker<MosNumber<I>>* worker) {
+                                       SolverWorker<MosNumber<I>>* worker) {
     using R = MosReal<I>;
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const R reltol = R(10) * static_cast<R>(circuit->CKTreltol);
@@ -49,7 +49,7 @@ template <class I>
 
 template <class I>
 [[TARVEX_CPU_CLONES]] void MOStrunc(GENmodel*, GENinstance* instance, CKTcircuit<MosNumber<I>>* circuit,
-              SolverWorker<MosNumber<I>>* worker) {
+                                    SolverWorker<MosNumber<I>>* worker) {
     using R = MosReal<I>;
     const auto& here = static_cast<const I&>(*instance);
     if (here.m == R(0)) return;

@@ -522,7 +522,8 @@ template <bool kClamped, MosGrounds G, bool kUnitM, class Sink, class I, class T
 // without oxide then builds its companion with the zeros of its intrinsic
 // charges known at compile time, and a unit multiplier costs no products.
 template <class Channel, MosGrounds G, bool kOxide, bool kUnitM, class Sink, class I, class T = typename I::Number>
-[[gnu::noinline, TARVEX_CPU_CLONES]] void LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model, I& here) {
+[[gnu::noinline, TARVEX_CPU_CLONES]] void LoadInstance(Sink& sink, CKTcircuit<T>* circuit,
+                                                       const typename I::Model& model, I& here) {
     using R = RealOf<T>;
     const std::uint32_t mode = circuit->mode;
     std::vector<R>& s0 = circuit->states[0];

@@ -256,7 +256,8 @@ template <class T>
 } // namespace
 
 template <class T>
-[[TARVEX_CPU_CLONES]] void CAPload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+[[TARVEX_CPU_CLONES]] void CAPload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
+                                   SolverWorker<T>* worker) {
     using R = typename T::Real;
     SourceStamps<T> stamps(*worker, *circuit);
     const std::uint32_t mode = circuit->mode;
