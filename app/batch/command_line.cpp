@@ -1,6 +1,6 @@
 #include "app/batch/command_line.h"
 
-#include "app/batch/start_up_state.h"
+#include "engine/core/interface_vars.h"
 #include "engine/core/path_expand.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
@@ -9,6 +9,7 @@
 #include "engine/run/run_errors.h"
 #include "engine/run/spice_main.h"
 #include "frontend/base/file_layer.h"
+#include "frontend/base/start_up_state.h"
 
 #include <fmt/format.h>
 
@@ -273,6 +274,28 @@ CommandLineChoices ScanCommandLine(int argc, const char* const* argv) {
         }
     }
     return c;
+}
+
+void ApplyCommandLineChoices(InterfaceVars& vars, const CommandLineChoices& choices) {
+    if (choices.diagnostics) vars.diagnosticsRequested = 1;
+    if (choices.qrcSim) {
+        g_preloadStandardSymbols = false;
+        vars.QRCsimMode = 1;
+    }
+    g_netlistLVS = choices.netlistLVS;
+    g_netlistASSURA = choices.netlistASSURA;
+    g_netlistAPT = choices.netlistAPT;
+    if (choices.netlistLVS) {
+        vars.LvsMode = 1;
+        g_exitOnMissingSymbols = true;
+    }
+    g_runAtStart = choices.runAtStart;
+    g_runAtStartPath = Utf8ToWide(choices.runAtStartPath);
+    if (choices.soi) vars.simulatorMode = 7;
+    if (choices.ascii) vars.asciiRaw = 1;
+    g_batchMode = choices.batch;
+    g_authorRelease = choices.authorRelease;
+    g_softwareUpdated = choices.softwareUpdated;
 }
 
 int TarvexMain(int argc, char** argv, ApplicationStart startApplication) {

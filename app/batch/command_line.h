@@ -9,6 +9,8 @@
 
 namespace tarvex {
 
+class InterfaceVars;
+
 // Index of the first argument (from 1 on) that is '-' followed by exactly `name`,
 // compared with letter case when caseSensitive is set and without it otherwise;
 // 0 when there is none or argc is below 2. An argument "--" ends the options:
@@ -54,6 +56,11 @@ struct CommandLineChoices {
 // Reads the options in the order start-up examines them. A "-Run" file that is
 // no regular file fails with "Can't find input file \"path\"\n".
 CommandLineChoices ScanCommandLine(int argc, const char* const* argv);
+
+// The engine settings and the start-up state's modes of the options, as
+// start-up makes them in both modes: the dialects of -QRCsim, -SOI, -ascii,
+// -Diagnostics, -Run.
+void ApplyCommandLineChoices(InterfaceVars& vars, const CommandLineChoices& choices);
 
 // The usage text on the standard error stream: every option, one line each.
 const char* CommandLineUsage();

@@ -4,12 +4,12 @@
 #include "app/shell/application_start.h"
 
 #include "app/batch/command_line.h"
-#include "app/batch/start_up_state.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/shell_documents.h"
 #include "app/shell/spice_server.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/solver_globals.h"
+#include "frontend/base/start_up_state.h"
 #include "frontend/install/library_installer.h"
 #include "platform/alerts.h"
 #include "platform/document_controller.h"

@@ -1,9 +1,9 @@
 #include "app/shell/shell_documents.h"
 
-#include "app/batch/start_up_state.h"
 #include "app/shell/document_types.h"
 #include "app/shell/placeholder_document.h"
 #include "app/shell/start_window.h"
+#include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/document.h"
 #include "platform/document_controller.h"

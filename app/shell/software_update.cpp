@@ -1,8 +1,8 @@
 #include "app/shell/software_update.h"
 
-#include "app/batch/start_up_state.h"
 #include "app/shell/about_window.h"
 #include "engine/core/tarvex_error.h"
+#include "frontend/base/start_up_state.h"
 #include "frontend/install/library_update.h"
 #include "platform/alerts.h"
 #include "platform/main_thread.h"

@@ -1,8 +1,8 @@
 #include "app/shell/start_window.h"
 
-#include "app/batch/start_up_state.h"
 #include "app/shell/document_types.h"
 #include "app/shell/shell_documents.h"
+#include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/file_panels.h"

@@ -1,6 +1,5 @@
 #include "documents/windows/netlist_document.h"
 
-#include "app/batch/start_up_state.h"
 #include "app/shell/colour_palette.h"
 #include "app/shell/document_menus.h"
 #include "app/shell/document_types.h"
@@ -15,6 +14,7 @@
 #include "engine/core/interface_vars.h"
 #include "engine/netlist/solver_globals.h"
 #include "frontend/base/file_layer.h"
+#include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/fonts.h"

@@ -6,13 +6,13 @@
 // batch mode (an argument list, no shell) to a file name not yet in use.
 #include "documents/windows/netlist_document.h"
 
-#include "app/batch/start_up_state.h"
 #include "app/shell/document_types.h"
 #include "app/shell/shell_documents.h"
 #include "documents/data/block_symbol_text.h"
 #include "documents/data/netlist_text.h"
 #include "documents/windows/netlist_window_parts.h"
 #include "frontend/base/file_layer.h"
+#include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/path_text.h"

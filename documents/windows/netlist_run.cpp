@@ -5,7 +5,6 @@
 // the run's waveform window; Halt asks the engine to stop.
 #include "documents/windows/netlist_document.h"
 
-#include "app/batch/start_up_state.h"
 #include "app/shell/document_types.h"
 #include "app/shell/preferences.h"
 #include "app/shell/shell_documents.h"
@@ -15,6 +14,7 @@
 #include "engine/core/interface_vars.h"
 #include "engine/netlist/solver_globals.h"
 #include "frontend/base/file_layer.h"
+#include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/path_text.h"
 #include "waveform/viewer/waveform_document.h"

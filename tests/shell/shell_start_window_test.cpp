@@ -1,10 +1,10 @@
 // The start window on Qt's offscreen platform: it appears at launch, its buttons
 // and sheets act, and the launch choices (the "-Run" file, a software update, an
 // author release) open what they should.
-#include "app/batch/start_up_state.h"
 #include "app/shell/placeholder_document.h"
 #include "app/shell/shell_documents.h"
 #include "app/shell/start_window.h"
+#include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/document.h"
 #include "platform/document_controller.h"

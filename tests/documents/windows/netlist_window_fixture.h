@@ -5,13 +5,13 @@
 // for the batch runs of the expanded listing.
 #pragma once
 
-#include "app/batch/start_up_state.h"
 #include "app/shell/document_types.h"
 #include "app/shell/shell_documents.h"
 #include "app/shell/spice_server.h"
 #include "documents/windows/netlist_document.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/run/engine_install.h"
+#include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/path_text.h"

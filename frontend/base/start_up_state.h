@@ -1,7 +1,8 @@
 // What start-up fixes for the whole process: the user's folders of Tarvex, the
-// library paths below them, and the modes the command line chose. All of it is
-// set on the main thread before any window or run exists and read afterwards.
-// Folders end with '/'; the library paths do not.
+// library paths below them, and the modes the command line chose (set by the
+// program's ApplyCommandLineChoices). All of it is set on the main thread before
+// any window or run exists and read afterwards, by the batch program and the
+// windows alike. Folders end with '/'; the library paths do not.
 #pragma once
 
 #include <array>
@@ -10,9 +11,6 @@
 #include <string>
 
 namespace tarvex {
-
-class InterfaceVars;
-struct CommandLineChoices;
 
 extern std::uint64_t g_physicalMemory;
 extern std::uint64_t g_availableMemory;
@@ -53,9 +51,5 @@ std::filesystem::path XdgFolder(const char* name, const char* fallback);
 // Sets the memory sizes, g_appContentsPath, the folders and the library paths
 // from the environment as it is now. Creates nothing.
 void SetStartUpFolders();
-
-// The engine settings and globals of the options, as start-up makes them in
-// both modes: the dialects of -QRCsim, -SOI, -ascii, -Diagnostics, -Run.
-void ApplyCommandLineChoices(InterfaceVars& vars, const CommandLineChoices& choices);
 
 } // namespace tarvex

@@ -1,7 +1,5 @@
-#include "app/batch/start_up_state.h"
+#include "frontend/base/start_up_state.h"
 
-#include "app/batch/command_line.h"
-#include "engine/core/interface_vars.h"
 #include "engine/core/platform_shims.h"
 #include "engine/core/tarvex_error.h"
 
@@ -100,28 +98,6 @@ void SetStartUpFolders() {
     for (std::size_t i = 0; i < g_standardFilePaths.size(); ++i)
         g_standardFilePaths[i] = JoinPath(g_libCmpPath, kStandardFiles[i]);
     g_libSymPath = JoinPath(g_appSupportFolder, L"/lib/sym");
-}
-
-void ApplyCommandLineChoices(InterfaceVars& vars, const CommandLineChoices& choices) {
-    if (choices.diagnostics) vars.diagnosticsRequested = 1;
-    if (choices.qrcSim) {
-        g_preloadStandardSymbols = false;
-        vars.QRCsimMode = 1;
-    }
-    g_netlistLVS = choices.netlistLVS;
-    g_netlistASSURA = choices.netlistASSURA;
-    g_netlistAPT = choices.netlistAPT;
-    if (choices.netlistLVS) {
-        vars.LvsMode = 1;
-        g_exitOnMissingSymbols = true;
-    }
-    g_runAtStart = choices.runAtStart;
-    g_runAtStartPath = Utf8ToWide(choices.runAtStartPath);
-    if (choices.soi) vars.simulatorMode = 7;
-    if (choices.ascii) vars.asciiRaw = 1;
-    g_batchMode = choices.batch;
-    g_authorRelease = choices.authorRelease;
-    g_softwareUpdated = choices.softwareUpdated;
 }
 
 } // namespace tarvex
