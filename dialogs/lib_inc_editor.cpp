@@ -1,7 +1,5 @@
 #include "dialogs/lib_inc_editor.h"
 
-#include "app/shell/document_types.h"
-#include "app/shell/shell_documents.h"
 #include "dialogs/dialog_alerts.h"
 #include "documents/data/file_name_quoting.h"
 #include "engine/core/dstring.h"
@@ -10,6 +8,8 @@
 #include "platform/file_panels.h"
 #include "platform/path_text.h"
 #include "platform/sheets.h"
+#include "shell/document_types.h"
+#include "shell/shell_documents.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>

@@ -1,14 +1,14 @@
 #include "dialogs/small_questions.h"
 
-#include "app/shell/document_types.h"
-#include "app/shell/shell_documents.h"
-#include "app/shell/spice_server.h"
 #include "dialogs/dialog_alerts.h"
 #include "engine/core/dstring.h"
 #include "platform/document.h"
 #include "platform/path_text.h"
 #include "platform/platform_painting.h"
 #include "platform/sheets.h"
+#include "shell/document_types.h"
+#include "shell/shell_documents.h"
+#include "shell/spice_server.h"
 
 #include <QCheckBox>
 #include <QComboBox>

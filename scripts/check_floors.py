@@ -18,7 +18,7 @@ file of any of these floors includes a Qt header.
 The front end's floors are checked with the tree (check_front_end_floors): the
 engine, the models and frontend/ never include Qt; nothing below the platform
 floor includes platform/ or the windows above it; platform/ never includes the
-views and dialogs (app/shell and the folders beside it); the batch program's
+views and dialogs (shell/, app/ and the folders beside them); the batch program's
 library (app/batch, its main aside) needs neither Qt nor the windows.
 """
 import os
@@ -145,10 +145,10 @@ def check(files, floors):
 QT_FREE_ROOTS = ('engine/', 'waveform/data/', 'waveform/plot/', 'schematic/model/', 'symbol/model/',
                  'documents/data/', 'frontend/', 'app/batch/')
 # The views and dialogs that sit on the platform floor.
-VIEW_ROOTS = ('app/', 'schematic/editor/', 'waveform/viewer/', 'documents/windows/', 'dialogs/', 'symbol/editor/')
+VIEW_ROOTS = ('app/', 'shell/', 'schematic/editor/', 'waveform/viewer/', 'documents/windows/', 'dialogs/', 'symbol/editor/')
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](Q[A-Za-z0-9_]*(?:/[^>"]*)?|Qt[A-Za-z]*/[^>"]*)[>"]', re.M)
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-FRONT_END_ROOTS = ('engine', 'waveform', 'frontend', 'platform', 'app', 'schematic', 'symbol', 'documents', 'dialogs')
+FRONT_END_ROOTS = ('engine', 'waveform', 'frontend', 'platform', 'shell', 'app', 'schematic', 'symbol', 'documents', 'dialogs')
 
 
 def is_qt_free(path):
@@ -199,7 +199,7 @@ def self_test_front_end(root):
         return False
     base = next(p for p in sorted(files) if p.startswith('frontend/base/'))
     plat = next(p for p in sorted(files) if p.startswith('platform/') and p.endswith('.h'))
-    shell = next(p for p in sorted(files) if p.startswith('app/shell/') and p.endswith('.h'))
+    shell = next(p for p in sorted(files) if p.startswith('shell/') and p.endswith('.h'))
     plants = [(base, '#include <QString>'), (base, f'#include "{plat}"'), (plat, f'#include "{shell}"'),
               ('app/batch/command_line.cpp', f'#include "{shell}"')]
     ok = True

@@ -1,8 +1,5 @@
 #include "documents/windows/log_document.h"
 
-#include "app/shell/document_menus.h"
-#include "app/shell/document_types.h"
-#include "app/shell/shell_documents.h"
 #include "dialogs/dialog_alerts.h"
 #include "dialogs/small_questions.h"
 #include "dialogs/text_views.h"
@@ -10,6 +7,9 @@
 #include "platform/document_controller.h"
 #include "platform/fonts.h"
 #include "platform/path_text.h"
+#include "shell/document_menus.h"
+#include "shell/document_types.h"
+#include "shell/shell_documents.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/plot/plot_view_model.h"
 #include "waveform/viewer/waveform_document.h"

@@ -1,11 +1,5 @@
 #include "documents/windows/netlist_document.h"
 
-#include "app/shell/colour_palette.h"
-#include "app/shell/document_menus.h"
-#include "app/shell/document_types.h"
-#include "app/shell/preferences.h"
-#include "app/shell/shell_documents.h"
-#include "app/shell/window_redraw.h"
 #include "dialogs/lib_inc_editor.h"
 #include "documents/data/netlist_colours.h"
 #include "documents/data/netlist_line_kinds.h"
@@ -19,6 +13,12 @@
 #include "platform/document_controller.h"
 #include "platform/fonts.h"
 #include "platform/path_text.h"
+#include "shell/colour_palette.h"
+#include "shell/document_menus.h"
+#include "shell/document_types.h"
+#include "shell/preferences.h"
+#include "shell/shell_documents.h"
+#include "shell/window_redraw.h"
 #include "waveform/viewer/waveform_document.h"
 
 #include <QAction>

@@ -8,13 +8,13 @@
 // through a temporary file and never change its permissions.
 #pragma once
 
-#include "app/shell/placeholder_document.h"
-#include "app/shell/spice_server.h"
 #include "dialogs/line_editors.h"
 #include "documents/data/netlist_active_line.h"
 #include "documents/data/netlist_search.h"
 #include "engine/core/dstring.h"
 #include "platform/timer.h"
+#include "shell/placeholder_document.h"
+#include "shell/spice_server.h"
 #include "waveform/viewer/waveform_run_link.h"
 
 #include <QPointer>

@@ -6,8 +6,6 @@
 // batch mode (an argument list, no shell) to a file name not yet in use.
 #include "documents/windows/netlist_document.h"
 
-#include "app/shell/document_types.h"
-#include "app/shell/shell_documents.h"
 #include "documents/data/block_symbol_text.h"
 #include "documents/data/netlist_text.h"
 #include "documents/windows/netlist_window_parts.h"
@@ -18,6 +16,8 @@
 #include "platform/path_text.h"
 #include "platform/timer.h"
 #include "schematic/model/symbol_table.h"
+#include "shell/document_types.h"
+#include "shell/shell_documents.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>

@@ -5,9 +5,6 @@
 // the run's waveform window; Halt asks the engine to stop.
 #include "documents/windows/netlist_document.h"
 
-#include "app/shell/document_types.h"
-#include "app/shell/preferences.h"
-#include "app/shell/shell_documents.h"
 #include "dialogs/small_questions.h"
 #include "documents/windows/log_document.h"
 #include "documents/windows/netlist_window_parts.h"
@@ -17,6 +14,9 @@
 #include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/path_text.h"
+#include "shell/document_types.h"
+#include "shell/preferences.h"
+#include "shell/shell_documents.h"
 #include "waveform/viewer/waveform_document.h"
 
 #include <QAction>

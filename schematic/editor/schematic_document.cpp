@@ -1,10 +1,5 @@
 #include "schematic/editor/schematic_document.h"
 
-#include "app/shell/document_menus.h"
-#include "app/shell/document_types.h"
-#include "app/shell/preferences.h"
-#include "app/shell/shell_documents.h"
-#include "app/shell/window_redraw.h"
 #include "dialogs/sch_text_editor.h"
 #include "dialogs/small_questions.h"
 #include "engine/core/checked_alloc.h"
@@ -25,6 +20,11 @@
 #include "schematic/model/schematic_sheet.h"
 #include "schematic/model/symbol_search.h"
 #include "schematic/model/symbol_table.h"
+#include "shell/document_menus.h"
+#include "shell/document_types.h"
+#include "shell/preferences.h"
+#include "shell/shell_documents.h"
+#include "shell/window_redraw.h"
 #include "waveform/plot/plot_view_model.h"
 #include "waveform/viewer/waveform_document.h"
 

@@ -6,10 +6,10 @@
 // document of the run. Closing the window during a run detaches the document.
 #pragma once
 
-#include "app/shell/placeholder_document.h"
-#include "app/shell/spice_server.h"
 #include "platform/timer.h"
 #include "schematic/editor/schematic_edit.h"
+#include "shell/placeholder_document.h"
+#include "shell/spice_server.h"
 #include "waveform/viewer/waveform_run_link.h"
 
 #include <QPointer>

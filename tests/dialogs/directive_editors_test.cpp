@@ -4,12 +4,12 @@
 #include "dialogs/lib_inc_editor.h"
 #include "dialogs/sch_text_editor.h"
 #include "dialogs/small_questions.h"
-#include "app/shell/shell_documents.h"
 #include "platform/alerts.h"
 #include "platform/document.h"
 #include "platform/file_panels.h"
 #include "platform/settings.h"
 #include "schematic/model/schematic_records.h"
+#include "shell/shell_documents.h"
 #include "tests/support/gui_test_application.h"
 #include "tests/support/scratch_folder.h"
 

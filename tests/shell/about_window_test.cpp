@@ -1,6 +1,6 @@
 // The about window (version, placement, links, keys, pointer shapes) and the
 // update status view.
-#include "app/shell/about_window.h"
+#include "app/gui/about_window.h"
 #include "support/offscreen_gui_app.h"
 
 #include <QColor>

@@ -1,12 +1,12 @@
 // The colour editor sheet on a window: the number fields clamp into the sliders,
 // Defaults, Cancel and OK act on the process-wide palette, and the example
 // pictures are drawn in the palette and pick the entry under a click.
-#include "app/shell/colour_editor_sheet.h"
-#include "app/shell/colour_example_views.h"
-#include "app/shell/colour_palette.h"
-#include "app/shell/colour_palette_editor.h"
+#include "app/gui/colour_editor_sheet.h"
+#include "app/gui/colour_example_views.h"
+#include "app/gui/colour_palette_editor.h"
 #include "engine/netlist/solver_globals.h"
 #include "platform/settings.h"
+#include "shell/colour_palette.h"
 #include "support/offscreen_gui_app.h"
 #include "support/user_home_folder.h"
 

@@ -3,12 +3,12 @@
 // that follows what the tabs changed, the stored preferences, and the
 // fast-access command that reports completion only for a conversion that ended
 // well.
-#include "app/shell/control_panel.h"
-#include "app/shell/preferences.h"
-#include "app/shell/window_redraw.h"
+#include "app/gui/control_panel.h"
 #include "engine/run/spice_main.h"
 #include "platform/platform_painting.h"
 #include "platform/settings.h"
+#include "shell/preferences.h"
+#include "shell/window_redraw.h"
 #include "tests/support/deck_folder.h"
 #include "tests/support/gui_test_application.h"
 #include "tests/support/run_state.h"

@@ -1,5 +1,5 @@
 // Which document type a file opens as.
-#include "app/shell/document_types.h"
+#include "shell/document_types.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The preferences in a temporary XDG folder: the first launch stores every key,
 // launch reads them, a change is stored at once and survives a killed process,
 // and the end of the application writes them all back.
-#include "app/shell/app_delegate.h"
-#include "app/shell/colour_palette.h"
-#include "app/shell/preferences.h"
+#include "app/gui/app_delegate.h"
 #include "engine/core/interface_vars.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/platform_painting.h"
 #include "platform/settings.h"
+#include "shell/colour_palette.h"
+#include "shell/preferences.h"
 #include "support/user_home_folder.h"
 
 #include <gtest/gtest.h>

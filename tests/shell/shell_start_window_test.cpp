@@ -1,9 +1,8 @@
 // The start window on Qt's offscreen platform: it appears at launch, its buttons
 // and sheets act, and the launch choices (the "-Run" file, a software update, an
 // author release) open what they should.
-#include "app/shell/placeholder_document.h"
-#include "app/shell/shell_documents.h"
-#include "app/shell/start_window.h"
+#include "app/gui/application_start.h"
+#include "app/gui/start_window.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/document.h"
@@ -11,6 +10,8 @@
 #include "platform/file_panels.h"
 #include "platform/path_text.h"
 #include "platform/settings.h"
+#include "shell/placeholder_document.h"
+#include "shell/shell_documents.h"
 #include "support/gui_test_application.h"
 #include "support/user_home_folder.h"
 
@@ -43,6 +44,7 @@ protected:
     ShellStartWindowFixture() {
         EnsureGuiTestApplication();
         SetStartUpFolders();
+        InstallApplicationWindows();
         m_previousSink = platform::SetAlertSink([this](const std::wstring& text) { alerts.push_back(text); });
     }
     ~ShellStartWindowFixture() override {
@@ -61,13 +63,16 @@ protected:
     // Runs `act` once the start window is shown (from the event loop of its
     // modal run), then asks for the launch document.
     platform::Document* Launch(std::function<void(StartWindow&)> act) {
-        StartWindow& start = documents.StartDialog();
+        StartWindow& start = Start();
         QTimer::singleShot(0, &start, [&start, act, this] {
             shownWhenActing = start.isVisible();
             act(start);
         });
         return documents.OpenUntitledDocumentAndDisplay();
     }
+
+    // The registry's start window, the one the application installed.
+    StartWindow& Start() { return dynamic_cast<StartWindow&>(*documents.StartDialog()); }
 
     static void Click(QWidget& window, const char* name) {
         auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -94,8 +99,8 @@ private:
 TEST_F(ShellStartWindowFixture, NewSchematicGivesAnUntitledSchematicWindow) {
     platform::Document* document = Launch([](StartWindow& start) { Click(start, "newSchematicButton"); });
     EXPECT_TRUE(shownWhenActing);
-    EXPECT_FALSE(documents.StartDialog().isVisible());
-    EXPECT_EQ(documents.StartDialog().Code(), 5);
+    EXPECT_FALSE(Start().isVisible());
+    EXPECT_EQ(Start().Code(), 5);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->TypeName(), "ASCdocument");
     EXPECT_TRUE(document->MainWindow()->isVisible());
@@ -105,13 +110,13 @@ TEST_F(ShellStartWindowFixture, NewSchematicGivesAnUntitledSchematicWindow) {
 
 TEST_F(ShellStartWindowFixture, CancelGivesNoDocumentAndNoAlert) {
     EXPECT_EQ(Launch([](StartWindow& start) { Click(start, "cancelButton"); }), nullptr);
-    EXPECT_EQ(documents.StartDialog().Code(), 1);
+    EXPECT_EQ(Start().Code(), 1);
     EXPECT_TRUE(documents.Controller().Documents().empty());
     EXPECT_TRUE(alerts.empty());
 }
 
 TEST_F(ShellStartWindowFixture, RecentFilesOpenTheChosenFileAndAFileThatNoLongerOpensKeepsTheWindow) {
-    StartWindow& start = documents.StartDialog();
+    StartWindow& start = Start();
     start.WindowDidLoad();
     EXPECT_FALSE(start.findChild<QPushButton*>(QStringLiteral("recentFilesButton"))->isEnabled());
 
@@ -136,7 +141,7 @@ TEST_F(ShellStartWindowFixture, RecentFilesOpenTheChosenFileAndAFileThatNoLonger
         table->setCurrentCell(0, 0); // rc.cir
         Click(*sheet, "recentOkButton");
     });
-    EXPECT_EQ(documents.StartDialog().Code(), 3);
+    EXPECT_EQ(Start().Code(), 3);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->TypeName(), "CIRdocument");
     EXPECT_EQ(document->FilePath(), deck);
@@ -173,7 +178,7 @@ TEST_F(ShellStartWindowFixture, OpenSchematicOpensTheFileChosenInItsPanel) {
         panel->selectFile(QString::fromStdString(schematic.string()));
         static_cast<QDialog*>(panel)->accept(); // the panel's own accept is protected
     });
-    EXPECT_EQ(documents.StartDialog().Code(), 3);
+    EXPECT_EQ(Start().Code(), 3);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->FilePath(), schematic);
 }
@@ -213,7 +218,7 @@ TEST_F(ShellStartWindowFixture, TheRunFileOpensByItsExtensionAndSchematicsAndNet
         platform::Document* document = documents.OpenUntitledDocumentAndDisplay();
         ASSERT_NE(document, nullptr) << c.name;
         EXPECT_FALSE(g_runAtStart);
-        EXPECT_FALSE(documents.StartDialog().isVisible());
+        EXPECT_FALSE(Start().isVisible());
         EXPECT_EQ(document->TypeName(), c.type) << c.name;
         EXPECT_EQ(dynamic_cast<PlaceholderDocument*>(document)->RunRequested(), c.run) << c.name;
         EXPECT_TRUE(document->MainWindow()->isVisible());
@@ -229,7 +234,7 @@ TEST_F(ShellStartWindowFixture, ASoftwareUpdateOpensASchematicAndAnAuthorRelease
 
     g_authorRelease = true;
     EXPECT_EQ(documents.OpenUntitledDocumentAndDisplay(), nullptr);
-    EXPECT_EQ(documents.StartDialog().Code(), 1);
+    EXPECT_EQ(Start().Code(), 1);
     EXPECT_EQ(documents.Controller().Documents().size(), 1u);
 }
 

@@ -1,5 +1,5 @@
 // The short message sheet and the focus-taking sheet.
-#include "app/shell/small_windows.h"
+#include "app/gui/small_windows.h"
 #include "support/offscreen_gui_app.h"
 
 #include <QApplication>

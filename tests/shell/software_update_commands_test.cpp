@@ -2,8 +2,8 @@
 // are read at the start, every status text and the end arrive on the GUI
 // thread, a second command is refused while one runs, and Cancel stops the
 // library update.
-#include "app/shell/about_window.h"
-#include "app/shell/software_update.h"
+#include "app/gui/about_window.h"
+#include "app/gui/software_update.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/settings.h"
 #include "support/offscreen_gui_app.h"

@@ -2,10 +2,10 @@
 // that reports its end on the GUI thread, a halt that stops a long run at once, a
 // document that detaches during a run, and questions that never hang the
 // simulation thread.
-#include "app/shell/spice_server.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/run/engine_install.h"
 #include "platform/alerts.h"
+#include "shell/spice_server.h"
 #include "tests/support/offscreen_gui_app.h"
 #include "tests/support/scratch_folder.h"
 

@@ -1,11 +1,11 @@
 #include "waveform/viewer/plot_view.h"
 
-#include "app/shell/colour_palette.h"
-#include "app/shell/preferences.h"
 #include "engine/core/interface_vars.h"
 #include "engine/core/string_utils.h"
 #include "platform/platform_painting.h"
 #include "platform/sheets.h"
+#include "shell/colour_palette.h"
+#include "shell/preferences.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/plot/plot_axis_assignment.h"
 #include "waveform/plot/plot_axis_ticks.h"

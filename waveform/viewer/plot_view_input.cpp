@@ -2,13 +2,13 @@
 // picture (crosshairs, the zoom box, a dragged trace label) and the cursor
 // readout window. The view's y grows upward; Qt's downward, so every event
 // point is flipped once on the way in.
-#include "app/shell/colour_palette.h"
-#include "app/shell/preferences.h"
 #include "engine/core/string_utils.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/key_table.h"
 #include "platform/platform_cursors.h"
 #include "platform/platform_painting.h"
+#include "shell/colour_palette.h"
+#include "shell/preferences.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_cursors.h"

@@ -1,8 +1,5 @@
 #include "waveform/viewer/waveform_document.h"
 
-#include "app/shell/document_menus.h"
-#include "app/shell/document_types.h"
-#include "app/shell/shell_documents.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/interface_vars.h"
 #include "engine/core/string_utils.h"
@@ -10,6 +7,9 @@
 #include "engine/output/plot_window.h"
 #include "platform/alerts.h"
 #include "platform/path_text.h"
+#include "shell/document_menus.h"
+#include "shell/document_types.h"
+#include "shell/shell_documents.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/step_info.h"
 #include "waveform/plot/plot_axis_assignment.h"

@@ -3,12 +3,12 @@
 // converted file again on the GUI thread before the conversion counts as ended.
 #include "waveform/viewer/waveform_panel_link.h"
 
-#include "app/shell/control_panel.h"
-#include "app/shell/window_redraw.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/output/fast_access.h"
 #include "engine/output/raw_header_reader.h"
+#include "shell/control_panel_link.h"
+#include "shell/window_redraw.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/viewer/data_export_sheet.h"
 #include "waveform/viewer/waveform_document.h"

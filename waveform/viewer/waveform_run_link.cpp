@@ -1,12 +1,12 @@
 #include "waveform/viewer/waveform_run_link.h"
 
-#include "app/shell/document_types.h"
-#include "app/shell/shell_documents.h"
 #include "engine/core/interface_vars.h"
 #include "platform/alerts.h"
 #include "platform/document.h"
 #include "platform/document_controller.h"
 #include "platform/main_thread.h"
+#include "shell/document_types.h"
+#include "shell/shell_documents.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/viewer/waveform_document.h"
 

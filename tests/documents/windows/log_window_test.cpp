@@ -2,15 +2,15 @@
 // its measurement table is plotted (the plot file written next to the log and
 // opened in a waveform window, which takes the log window's place), paired
 // measurements are combined after the question, and a log without steps says why.
-#include "app/shell/colour_palette.h"
-#include "app/shell/document_types.h"
-#include "app/shell/shell_documents.h"
 #include "dialogs/small_questions.h"
 #include "dialogs/text_views.h"
 #include "documents/windows/log_document.h"
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/settings.h"
+#include "shell/colour_palette.h"
+#include "shell/document_types.h"
+#include "shell/shell_documents.h"
 #include "tests/support/gui_test_application.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/utf16_log.h"

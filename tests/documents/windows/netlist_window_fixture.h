@@ -5,9 +5,6 @@
 // for the batch runs of the expanded listing.
 #pragma once
 
-#include "app/shell/document_types.h"
-#include "app/shell/shell_documents.h"
-#include "app/shell/spice_server.h"
 #include "documents/windows/netlist_document.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/run/engine_install.h"
@@ -16,6 +13,9 @@
 #include "platform/document_controller.h"
 #include "platform/path_text.h"
 #include "platform/settings.h"
+#include "shell/document_types.h"
+#include "shell/shell_documents.h"
+#include "shell/spice_server.h"
 #include "tests/support/gui_test_application.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/window_test_helpers.h"

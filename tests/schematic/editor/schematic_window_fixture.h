@@ -4,9 +4,6 @@
 // the sheets are saved and run in. Input goes to the view as a user's would.
 #pragma once
 
-#include "app/shell/document_types.h"
-#include "app/shell/shell_documents.h"
-#include "app/shell/spice_server.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/run/engine_install.h"
 #include "platform/alerts.h"
@@ -17,6 +14,9 @@
 #include "schematic/model/schematic_file.h"
 #include "schematic/model/schematic_settings.h"
 #include "schematic/model/symbol_table.h"
+#include "shell/document_types.h"
+#include "shell/shell_documents.h"
+#include "shell/spice_server.h"
 #include "tests/support/gui_test_application.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/utf16_log.h"

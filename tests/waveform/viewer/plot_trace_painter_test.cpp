@@ -2,8 +2,8 @@
 // set by hand: eye diagrams fold time into the window, a parametric X bends
 // along each interval, a text that no longer compiles still draws zeros, and a
 // spike of one sample among a million is still drawn.
-#include "app/shell/colour_palette.h"
 #include "engine/core/interface_vars.h"
+#include "shell/colour_palette.h"
 #include "tests/support/gui_test_application.h"
 #include "tests/waveform/data/memory_data_set.h"
 #include "tests/waveform/viewer/waveform_window_fixture.h"

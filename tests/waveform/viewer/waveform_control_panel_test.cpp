@@ -1,7 +1,7 @@
 // The Control Panel opened from a waveform window: its fast-access command
 // converts the window's file, and the window shows the converted file, before
 // completion is reported; data the layout does not suit leave the command off.
-#include "app/shell/control_panel.h"
+#include "app/gui/control_panel.h"
 #include "engine/output/raw_header_reader.h"
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 #include "waveform/data/raw_data_set.h"

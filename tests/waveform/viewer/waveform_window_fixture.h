@@ -4,12 +4,12 @@
 // view's picture searched for colours inside and around a pane's rectangles.
 #pragma once
 
-#include "app/shell/colour_palette.h"
-#include "app/shell/document_types.h"
-#include "app/shell/shell_documents.h"
 #include "engine/netlist/solver_globals.h"
 #include "platform/alerts.h"
 #include "platform/settings.h"
+#include "shell/colour_palette.h"
+#include "shell/document_types.h"
+#include "shell/shell_documents.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/gui_test_application.h"
 #include "waveform/viewer/plot_text_painter.h"

@@ -1,5 +1,7 @@
 // The menus of a document window: New Schematic, New Netlist, New Symbol, Open,
-// Close and Quit, with Linux shortcuts from the platform's key table.
+// Close and Quit, with Linux shortcuts from the platform's key table; Control
+// Panel and About Tarvex open the application's windows through the entries it
+// installed (shell/application_windows.h).
 #pragma once
 
 class QMainWindow;

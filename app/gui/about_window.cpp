@@ -1,4 +1,4 @@
-#include "app/shell/about_window.h"
+#include "app/gui/about_window.h"
 
 #include "platform/platform_painting.h"
 

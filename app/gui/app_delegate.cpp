@@ -1,9 +1,9 @@
-#include "app/shell/app_delegate.h"
+#include "app/gui/app_delegate.h"
 
-#include "app/shell/preferences.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/core/interface_vars.h"
 #include "frontend/base/start_up_state.h"
+#include "shell/preferences.h"
 
 #include <algorithm>
 

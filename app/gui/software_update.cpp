@@ -1,6 +1,6 @@
-#include "app/shell/software_update.h"
+#include "app/gui/software_update.h"
 
-#include "app/shell/about_window.h"
+#include "app/gui/about_window.h"
 #include "engine/core/tarvex_error.h"
 #include "frontend/base/start_up_state.h"
 #include "frontend/install/library_update.h"

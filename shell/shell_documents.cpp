@@ -1,13 +1,13 @@
-#include "app/shell/shell_documents.h"
+#include "shell/shell_documents.h"
 
-#include "app/shell/document_types.h"
-#include "app/shell/placeholder_document.h"
-#include "app/shell/start_window.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/document.h"
 #include "platform/document_controller.h"
 #include "platform/path_text.h"
+#include "shell/application_windows.h"
+#include "shell/document_types.h"
+#include "shell/placeholder_document.h"
 
 #include <utility>
 
@@ -92,9 +92,10 @@ platform::Document* ShellDocuments::MakeUntitledAndShow(const std::string& typeN
     return document;
 }
 
-StartWindow& ShellDocuments::StartDialog() {
-    if (!m_dialog) m_dialog = std::make_unique<StartWindow>(*this);
-    return *m_dialog;
+StartChooser* ShellDocuments::StartDialog() {
+    if (!m_dialog)
+        if (const auto& make = InstalledApplicationWindows().makeStartWindow) m_dialog = make(*this);
+    return m_dialog.get();
 }
 
 platform::Document* ShellDocuments::OpenUntitledDocumentAndDisplay() {
@@ -121,14 +122,15 @@ platform::Document* ShellDocuments::OpenUntitledDocumentAndDisplay() {
         return MakeUntitledAndShow(DefaultType());
     }
 
-    StartWindow& start = StartDialog();
-    start.WindowDidLoad();
-    start.PlaceOnScreen();
-    if (g_authorRelease) start.SetChoice(1, nullptr);
-    else start.RunModal();
+    StartChooser* start = StartDialog();
+    if (!start) return MakeUntitledAndShow(DefaultType());
+    start->WindowDidLoad();
+    start->PlaceOnScreen();
+    if (g_authorRelease) start->SetChoice(1, nullptr);
+    else start->RunModal();
 
-    platform::Document* document = start.OpenedDocument();
-    switch (start.Code()) {
+    platform::Document* document = start->OpenedDocument();
+    switch (start->Code()) {
     case 1:
         return nullptr;
     case 3:

@@ -1,19 +1,19 @@
-#include "app/shell/control_panel.h"
+#include "app/gui/control_panel.h"
 
-#include "app/shell/about_window.h"
-#include "app/shell/colour_palette_editor.h"
-#include "app/shell/document_types.h"
-#include "app/shell/preferences.h"
-#include "app/shell/shell_documents.h"
-#include "app/shell/software_update.h"
-#include "app/shell/spice_server.h"
-#include "app/shell/window_redraw.h"
+#include "app/gui/about_window.h"
+#include "app/gui/colour_palette_editor.h"
+#include "app/gui/software_update.h"
 #include "engine/core/interface_vars.h"
 #include "engine/netlist/solver_globals.h"
 #include "platform/platform_painting.h"
 #include "platform/settings.h"
 #include "platform/sheets.h"
 #include "platform/timer.h"
+#include "shell/document_types.h"
+#include "shell/preferences.h"
+#include "shell/shell_documents.h"
+#include "shell/spice_server.h"
+#include "shell/window_redraw.h"
 #include "waveform/data/expression_list.h"
 
 #include <QButtonGroup>
@@ -36,20 +36,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <string>
 #include <system_error>
 
 namespace tarvex {
 
-ControlPanelWaveformLink::~ControlPanelWaveformLink() = default;
-
 namespace {
-
-std::map<QWidget*, std::pair<QPointer<QWidget>, ControlPanelWaveformLink*>>& PanelLinks() {
-    static std::map<QWidget*, std::pair<QPointer<QWidget>, ControlPanelWaveformLink*>> links;
-    return links;
-}
 
 // A text field's value as a number: the longest number at its start after
 // blanks, 0 when it starts with none (so "nan" and "inf" are numbers too).
@@ -105,23 +97,6 @@ QPushButton* PanelButton(QLayout* layout, const char* name, const char* title) {
 }
 
 } // namespace
-
-void SetControlPanelWaveformLink(QWidget* window, ControlPanelWaveformLink* link) {
-    auto& links = PanelLinks();
-    std::erase_if(links, [](const auto& entry) { return entry.second.first.isNull(); });
-    if (!window) return;
-    if (link)
-        links[window] = {QPointer<QWidget>(window), link};
-    else
-        links.erase(window);
-}
-
-ControlPanelWaveformLink* ControlPanelWaveformLinkOf(QWidget* window) {
-    auto& links = PanelLinks();
-    const auto found = links.find(window);
-    if (found == links.end() || found->second.first.isNull()) return nullptr;
-    return found->second.second;
-}
 
 ControlPanel::ControlPanel(InterfaceVars& vars, QWidget* parent)
     : QDialog(parent), m_vars(vars), m_timer(std::make_unique<platform::Timer>()),

@@ -1,9 +1,9 @@
-#include "app/shell/preferences.h"
+#include "shell/preferences.h"
 
-#include "app/shell/colour_palette.h"
 #include "engine/core/interface_vars.h"
 #include "platform/platform_painting.h"
 #include "platform/settings.h"
+#include "shell/colour_palette.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,11 @@
 // The start window that launch shows when no file was named: recent files, a new
 // schematic, an existing schematic, the examples, and more choices (any file, a
-// new netlist or symbol). The user's choice is a code:
-// 1 cancel, 3 a file opened from the schematic panel, the recent list or the
-// examples, 4 a file opened from the any-file panel, 5 new schematic, 6 new
-// netlist, 7 new symbol; any other value acts like 2 (a document may be open).
+// new netlist or symbol). The user's choice is a code, as shell/application_windows.h
+// lists them; InstallApplicationWindows (app/gui/application_start.h) gives the
+// document registry this window.
 #pragma once
+
+#include "shell/application_windows.h"
 
 #include <QDialog>
 
@@ -47,22 +48,22 @@ private:
     StartWindow* m_owner;
 };
 
-class StartWindow : public QDialog {
+class StartWindow : public QDialog, public StartChooser {
 public:
     explicit StartWindow(ShellDocuments& documents);
     ~StartWindow() override;
 
     // Before each showing: no choice yet, the recent button enabled only when
     // there are recent files, the examples listed anew.
-    void WindowDidLoad();
+    void WindowDidLoad() override;
     // Keeps the size; centred across, its top at 0.3 of the free height.
-    void PlaceOnScreen();
+    void PlaceOnScreen() override;
     // Shows the window modally until a choice ends it.
-    void RunModal();
+    void RunModal() override;
 
-    int Code() const { return m_code; }
-    platform::Document* OpenedDocument() const { return m_id; }
-    void SetChoice(int code, platform::Document* document);
+    int Code() const override { return m_code; }
+    platform::Document* OpenedDocument() const override { return m_id; }
+    void SetChoice(int code, platform::Document* document) override;
 
     // The example files (below the examples folder), in name order.
     static std::vector<std::filesystem::path> ExampleFiles();

@@ -3,7 +3,7 @@
 // cost every start some 15 ms. The module holds its own copy of the start-up and
 // reads the command line again.
 #include "app/batch/command_line.h"
-#include "app/shell/application_start.h"
+#include "app/gui/application_start.h"
 #include "documents/windows/log_document.h"
 #include "documents/windows/netlist_document.h"
 #include "schematic/editor/schematic_document.h"

@@ -1,8 +1,8 @@
-#include "app/shell/placeholder_document.h"
+#include "shell/placeholder_document.h"
 
-#include "app/shell/document_menus.h"
-#include "app/shell/document_types.h"
 #include "platform/path_text.h"
+#include "shell/document_menus.h"
+#include "shell/document_types.h"
 
 #include <QLabel>
 #include <QMainWindow>

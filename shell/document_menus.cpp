@@ -1,14 +1,13 @@
-#include "app/shell/document_menus.h"
+#include "shell/document_menus.h"
 
-#include "app/shell/about_window.h"
-#include "app/shell/control_panel.h"
-#include "app/shell/shell_documents.h"
 #include "platform/alerts.h"
 #include "platform/document.h"
 #include "platform/document_controller.h"
 #include "platform/file_panels.h"
 #include "platform/gui_application.h"
 #include "platform/key_table.h"
+#include "shell/application_windows.h"
+#include "shell/shell_documents.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -61,11 +60,13 @@ void InstallDocumentMenus(QMainWindow& window) {
         if (ShellDocuments* docs = ShellDocuments::Shared())
             for (platform::Document* document : docs->Controller().Documents())
                 if (document->MainWindow() == w) type = document->TypeName();
-        OpenControlPanel(w, ControlPanelTabFor(type));
+        if (const auto& open = InstalledApplicationWindows().openControlPanel) open(w, type);
     });
     // The application's own about window stands where the desktop's about panel would.
     QMenu* help = window.menuBar()->addMenu(QStringLiteral("&Help"));
-    AddCommand(help, "About Tarvex", 0, nullptr, [] { ShowAboutWindow(); });
+    AddCommand(help, "About Tarvex", 0, nullptr, [] {
+        if (const auto& show = InstalledApplicationWindows().showAbout) show();
+    });
 }
 
 } // namespace tarvex

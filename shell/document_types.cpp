@@ -1,4 +1,4 @@
-#include "app/shell/document_types.h"
+#include "shell/document_types.h"
 
 #include "platform/path_text.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/colour_palette.h"
+#include "shell/colour_palette.h"
 
 namespace tarvex {
 

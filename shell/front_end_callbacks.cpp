@@ -3,7 +3,7 @@
 // claimed the run, and gives the engine the answer it expects. Every slot runs on
 // the simulation thread; texts are copied into NUL-terminated strings that live
 // until SendEngineMessage returns.
-#include "app/shell/spice_server.h"
+#include "shell/spice_server.h"
 
 #include "engine/core/callbacks.h"
 #include "engine/core/interface_vars.h"

@@ -4,8 +4,11 @@
 // leaves the settings as they were, and each tab's reset button puts its
 // defaults into the controls only. The Operation tab runs the software check and
 // the library update; the Wave tab's export and fast-access commands act for the
-// waveform window the panel was opened from, through the link that window gives.
+// waveform window the panel was opened from, through the link that window gives
+// (shell/control_panel_link.h).
 #pragma once
+
+#include "shell/control_panel_link.h"
 
 #include <QDialog>
 
@@ -41,37 +44,6 @@ enum ControlPanelTab : int {
     kPanelOperationTab = 4,
     kPanelHacksTab = 5,
 };
-
-// What a waveform window lends the panel: its data export sheet and the
-// conversion of its file to the fast-access layout.
-class ControlPanelWaveformLink {
-public:
-    virtual ~ControlPanelWaveformLink();
-
-    // The window shows a data set.
-    virtual bool HasData() const = 0;
-    // The data set is real, not yet in the fast-access layout, and has at least
-    // 2 points and 3 variables.
-    virtual bool QualifiesForFastAccess() const = 0;
-    // Shows the data export sheet on `window`; `done` gets its code.
-    virtual void OpenDataExport(QWidget* window, std::function<void(int code)> done) = 0;
-
-    struct ConversionState {
-        bool running = false;
-        bool succeeded = false;
-        std::wstring text; // progress while running; the failure after it
-    };
-    // Starts converting the window's file on a thread of its own; false when
-    // none starts (no data, or a conversion already runs). The window reads its
-    // converted file again when the conversion succeeded.
-    virtual bool StartFastAccessConversion() = 0;
-    virtual ConversionState FastAccessConversion() const = 0;
-};
-
-// The link of a window (null when the window gave none); the registration ends
-// with the window.
-void SetControlPanelWaveformLink(QWidget* window, ControlPanelWaveformLink* link);
-ControlPanelWaveformLink* ControlPanelWaveformLinkOf(QWidget* window);
 
 class ControlPanel : public QDialog {
 public:

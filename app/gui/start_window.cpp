@@ -1,7 +1,5 @@
-#include "app/shell/start_window.h"
+#include "app/gui/start_window.h"
 
-#include "app/shell/document_types.h"
-#include "app/shell/shell_documents.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
@@ -9,6 +7,8 @@
 #include "platform/gui_application.h"
 #include "platform/path_text.h"
 #include "platform/sheets.h"
+#include "shell/document_types.h"
+#include "shell/shell_documents.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

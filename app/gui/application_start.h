@@ -11,4 +11,9 @@ struct CommandLineChoices;
 // file. Without a display it says so on stderr and returns -1.
 int RunApplication(const CommandLineChoices& choices, int argc, char** argv);
 
+// Gives the floors below the application its own windows: the start window of
+// the document registry, the Control Panel and the About window that every
+// document window's menus open. RunApplication calls it first.
+void InstallApplicationWindows();
+
 } // namespace tarvex

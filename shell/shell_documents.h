@@ -18,7 +18,7 @@ class DocumentController;
 class Settings;
 } // namespace platform
 
-class StartWindow;
+class StartChooser;
 
 class ShellDocuments {
 public:
@@ -37,8 +37,8 @@ public:
     platform::Settings& UserSettings() { return m_settings; }
     // The class that serves a type from now on.
     void RegisterDocumentClass(const std::string& typeName, DocumentClass make);
-    // A class that every ShellDocuments made later serves: the windows of the
-    // folders beside the shell register theirs before the application starts.
+    // A class that every ShellDocuments made later serves: the document windows
+    // above the shell register theirs before the application starts.
     static void RegisterStartUpDocumentClass(const std::string& typeName, DocumentClass make);
 
     // The type of the next untitled document, taken once; else a schematic.
@@ -54,8 +54,9 @@ public:
     // start window was cancelled.
     platform::Document* OpenUntitledDocumentAndDisplay();
 
-    // The start window, made on first use and kept.
-    StartWindow& StartDialog();
+    // The start window, made on first use and kept; null when the application
+    // installed none (shell/application_windows.h).
+    StartChooser* StartDialog();
 
     // Makes a document of the type from the file and shows it; null when it
     // cannot be read (the reader's message in `error` when it gave one). With
@@ -81,7 +82,7 @@ private:
     platform::Settings& m_settings;
     std::unique_ptr<platform::DocumentController> m_controller;
     std::map<std::string, DocumentClass> m_classes;
-    std::unique_ptr<StartWindow> m_dialog;
+    std::unique_ptr<StartChooser> m_dialog;
     bool m_doingNewDocument = false;
     std::string m_newDocType;
 };

@@ -1,13 +1,13 @@
-#include "app/shell/colour_palette_editor.h"
+#include "app/gui/colour_palette_editor.h"
 
-#include "app/shell/colour_editor_sheet.h"
-#include "app/shell/colour_example_views.h"
-#include "app/shell/colour_palette.h"
-#include "app/shell/preferences.h"
+#include "app/gui/colour_editor_sheet.h"
+#include "app/gui/colour_example_views.h"
 #include "engine/netlist/solver_globals.h"
 #include "frontend/base/numbers.h"
 #include "platform/settings.h"
 #include "platform/sheets.h"
+#include "shell/colour_palette.h"
+#include "shell/preferences.h"
 
 #include <QComboBox>
 #include <QGridLayout>

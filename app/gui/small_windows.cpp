@@ -1,4 +1,4 @@
-#include "app/shell/small_windows.h"
+#include "app/gui/small_windows.h"
 
 #include <QDialog>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "app/shell/window_redraw.h"
+#include "shell/window_redraw.h"
 
 #include <QObject>
 #include <QPointer>

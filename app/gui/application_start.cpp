@@ -1,12 +1,13 @@
 // The windowed application's start: the display, the application object, the
 // user's folders, the working folder, the preferences, then the files of the
 // command line, the "-Run" file or the start window, and the event loop.
-#include "app/shell/application_start.h"
+#include "app/gui/application_start.h"
 
 #include "app/batch/command_line.h"
-#include "app/shell/app_delegate.h"
-#include "app/shell/shell_documents.h"
-#include "app/shell/spice_server.h"
+#include "app/gui/about_window.h"
+#include "app/gui/app_delegate.h"
+#include "app/gui/control_panel.h"
+#include "app/gui/start_window.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/solver_globals.h"
 #include "frontend/base/start_up_state.h"
@@ -17,6 +18,9 @@
 #include "platform/path_text.h"
 #include "platform/platform_painting.h"
 #include "platform/settings.h"
+#include "shell/application_windows.h"
+#include "shell/shell_documents.h"
+#include "shell/spice_server.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -24,8 +28,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace tarvex {
@@ -76,6 +82,16 @@ std::filesystem::path Absolute(const std::string& path) {
 
 } // namespace
 
+void InstallApplicationWindows() {
+    ApplicationWindows windows;
+    windows.makeStartWindow = [](ShellDocuments& documents) { return std::make_unique<StartWindow>(documents); };
+    windows.openControlPanel = [](QWidget* window, const std::string& documentType) {
+        OpenControlPanel(window, ControlPanelTabFor(documentType));
+    };
+    windows.showAbout = [] { ShowAboutWindow(); };
+    SetApplicationWindows(std::move(windows));
+}
+
 int RunApplication(const CommandLineChoices& choices, int argc, char** argv) {
     if (!platform::DisplayAvailable()) {
         std::fputs("tarvex: there is no display to open windows on (DISPLAY is not set); "
@@ -89,6 +105,7 @@ int RunApplication(const CommandLineChoices& choices, int argc, char** argv) {
     for (const std::string& file : choices.filesToOpen) files.push_back(Absolute(file));
     if (g_runAtStart) g_runAtStartPath = platform::PathText(Absolute(choices.runAtStartPath));
 
+    InstallApplicationWindows();
     int qtArgc = argc;
     platform::GuiApplication application(qtArgc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVEX_VERSION_TEXT));

@@ -1,12 +1,12 @@
-#include "app/shell/spice_server.h"
+#include "shell/spice_server.h"
 
-#include "app/shell/preferences.h"
 #include "engine/core/interface_vars.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/run/spice_main.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/main_thread.h"
+#include "shell/preferences.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

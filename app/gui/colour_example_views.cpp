@@ -1,10 +1,10 @@
-#include "app/shell/colour_example_views.h"
+#include "app/gui/colour_example_views.h"
 
-#include "app/shell/colour_editor_sheet.h"
-#include "app/shell/colour_palette.h"
+#include "app/gui/colour_editor_sheet.h"
 #include "engine/core/math_constants.h"
 #include "platform/fonts.h"
 #include "platform/platform_painting.h"
+#include "shell/colour_palette.h"
 
 #include <QColor>
 #include <QEvent>

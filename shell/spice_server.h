@@ -131,7 +131,7 @@ std::int64_t SendEngineMessage(std::uint64_t handle, std::uint32_t code, std::in
 bool AnswerEngineQuestion(const WindowsMessage* message, std::int64_t answer);
 // Asks a running simulation to stop at its next check.
 void HaltSpice();
-// The walks the server makes over the open documents (the shell installs them):
+// The walks the server makes over the open documents (the windows install them):
 // waveform windows release their pauses before a run, toolbars show the state.
 void SetRunWalks(void (*clearRawWindowPauses)(), void (*configureAllToolBars)(bool idle));
 // A further toolbar walk, over documents the installed one does not reach (the
