@@ -10,9 +10,7 @@
 #include "shell/document_menus.h"
 #include "shell/document_types.h"
 #include "shell/shell_documents.h"
-#include "waveform/data/raw_data_set.h"
-#include "waveform/plot/plot_view_model.h"
-#include "waveform/viewer/waveform_document.h"
+#include "shell/shell_waveform.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -36,17 +34,6 @@ namespace {
 
 // Larger logs are refused rather than read whole into memory.
 constexpr std::uintmax_t kLargestLogBytes = std::uintmax_t{1} << 30;
-
-// A new plot of the log shows each measurement against the stepped parameter.
-void PlotEveryMeasurement(WaveformDocument& waveform) {
-    const CRawSimDataSet* set = waveform.DataSet();
-    if (!set) return;
-    for (const sPane& pane : waveform.Model().Panes())
-        if (!pane.m_traces.empty()) return;
-    for (std::uint32_t k = 1; k < set->m_nVariables; ++k)
-        if (set->m_vars[k].m_name && *set->m_vars[k].m_name) waveform.Model().AddTracesByText(set->m_vars[k].m_name);
-    waveform.ZoomToFit();
-}
 
 } // namespace
 
@@ -237,7 +224,8 @@ void LogDocument::LoadRawFile(const std::filesystem::path& path) {
         if (!shown) {
             platform::Document* opened = shell->OpenDocumentAs(path, kWaveformDocument, false);
             shown = opened != nullptr;
-            if (auto* waveform = dynamic_cast<WaveformDocument*>(opened)) PlotEveryMeasurement(*waveform);
+            // A new plot of the log shows each measurement against the stepped parameter.
+            if (auto* waveform = dynamic_cast<ShellWaveform*>(opened)) waveform->PlotEveryVariable();
         }
     }
     if (!shown) {

@@ -18,8 +18,8 @@
 #include "shell/document_types.h"
 #include "shell/preferences.h"
 #include "shell/shell_documents.h"
+#include "shell/shell_waveform.h"
 #include "shell/window_redraw.h"
-#include "waveform/viewer/waveform_document.h"
 
 #include <QAction>
 #include <QApplication>
@@ -205,7 +205,7 @@ NetlistDocument::~NetlistDocument() {
     m_statusTimer.Stop();
     if (IsSpiceRunningFor(this)) HaltSpice();
     DetachSpiceDocument(this);
-    WaveformDocument* waveform = m_runLink.Document();
+    ShellWaveform* waveform = m_runLink.Document();
     if (waveform && waveform->Circuit() == this) waveform->SetCircuit(nullptr);
     if (m_listing) {
         QObject::disconnect(m_listing, nullptr, nullptr, nullptr);
@@ -469,7 +469,7 @@ bool NetlistDocument::SaveAs(const std::filesystem::path& target) {
     const std::filesystem::path absolute = std::filesystem::absolute(target);
     if (!m_path.empty() && absolute != FilePath()) {
         // The former waveform and log belong to the former name.
-        if (WaveformDocument* waveform = m_runLink.Document())
+        if (ShellWaveform* waveform = m_runLink.Document())
             if (waveform->Circuit() == this) waveform->SetCircuit(nullptr);
         if (m_ranHere && g_autoDotRawDeletion) DeleteRunFiles();
         m_ranHere = false;

@@ -15,7 +15,7 @@
 #include "platform/timer.h"
 #include "shell/placeholder_document.h"
 #include "shell/spice_server.h"
-#include "waveform/viewer/waveform_run_link.h"
+#include "shell/waveform_run_link.h"
 
 #include <QPointer>
 

@@ -17,7 +17,7 @@
 #include "shell/document_types.h"
 #include "shell/preferences.h"
 #include "shell/shell_documents.h"
-#include "waveform/viewer/waveform_document.h"
+#include "shell/shell_waveform.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -203,7 +203,7 @@ void NetlistDocument::LoadRawTrace(WindowsMessage& message) {
 
 void NetlistDocument::DotStepUpdate(WindowsMessage& message) {
     const auto* text = reinterpret_cast<const wchar_t*>(static_cast<std::intptr_t>(message.LPARAM));
-    if (WaveformDocument* waveform = m_runLink.Document()) waveform->SetStatusBar(text ? text : L"");
+    if (ShellWaveform* waveform = m_runLink.Document()) waveform->SetStatusBar(text ? text : L"");
 }
 
 void NetlistDocument::WarnMissingModel(WindowsMessage& message) {
@@ -215,7 +215,7 @@ void NetlistDocument::WarnUsingTempVar(WindowsMessage& message) {
 }
 
 void NetlistDocument::VisibleTraces() {
-    if (WaveformDocument* open = m_runLink.Document()) {
+    if (ShellWaveform* open = m_runLink.Document()) {
         open->ShowWindows();
         return;
     }

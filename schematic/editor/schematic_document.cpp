@@ -24,9 +24,8 @@
 #include "shell/document_types.h"
 #include "shell/preferences.h"
 #include "shell/shell_documents.h"
+#include "shell/shell_waveform.h"
 #include "shell/window_redraw.h"
-#include "waveform/plot/plot_view_model.h"
-#include "waveform/viewer/waveform_document.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -154,7 +153,7 @@ SchematicDocument::~SchematicDocument() {
     m_statusTimer.Stop();
     // A run of this document goes on without it: nothing reaches it any more.
     DetachSpiceDocument(this);
-    if (WaveformDocument* waveform = m_runLink.Document())
+    if (ShellWaveform* waveform = m_runLink.Document())
         if (waveform->Circuit() == this) waveform->SetCircuit(nullptr);
     m_view = nullptr;
     m_history.Clear();
@@ -367,7 +366,7 @@ void SchematicDocument::Probe(const std::wstring& traceName) {
     m_lastProbe = traceName;
     SetSearchString(traceName.substr(traceName.find(L'(') + 1, traceName.size() - traceName.find(L'(') - 2));
     if (IsSpiceRunningFor(this) && !m_runLink.Document()) return;
-    WaveformDocument* waveform = m_runLink.Document();
+    ShellWaveform* waveform = m_runLink.Document();
     if (!waveform) {
         std::error_code ignored;
         if (!std::filesystem::exists(RawPath(), ignored)) return;
@@ -375,9 +374,7 @@ void SchematicDocument::Probe(const std::wstring& traceName) {
         m_runLink.LoadUpRawFile();
         waveform = m_runLink.Document();
     }
-    if (!waveform) return;
-    waveform->Model().AddTracesByText(traceName.c_str());
-    waveform->Redraw();
+    if (waveform) waveform->PlotTraces(traceName);
 }
 
 // The engine's messages, on the GUI thread.
@@ -409,7 +406,7 @@ void SchematicDocument::UpdateStatusBar() { ShowRunProgress(); }
 void SchematicDocument::DotStepUpdate(WindowsMessage& message) {
     const auto* text = reinterpret_cast<const wchar_t*>(static_cast<std::intptr_t>(message.LPARAM));
     m_stepText = text ? text : L"";
-    if (WaveformDocument* waveform = m_runLink.Document()) waveform->SetStatusBar(m_stepText);
+    if (ShellWaveform* waveform = m_runLink.Document()) waveform->SetStatusBar(m_stepText);
 }
 
 void SchematicDocument::AnnotateSubcktPinNames(WindowsMessage&) {

@@ -10,7 +10,7 @@
 #include "schematic/editor/schematic_edit.h"
 #include "shell/placeholder_document.h"
 #include "shell/spice_server.h"
-#include "waveform/viewer/waveform_run_link.h"
+#include "shell/waveform_run_link.h"
 
 #include <QPointer>
 

@@ -39,9 +39,6 @@ namespace tarvex {
 
 namespace {
 
-platform::Document* g_opener = nullptr;
-std::vector<std::wstring> g_openerTraceNames;
-
 // The reader's messages of one open, kept instead of shown.
 class ReaderMessages : public CallBacks {
 public:
@@ -67,16 +64,11 @@ InterfaceVars* SharedVars() { return g_interfaceVars; }
 
 } // namespace
 
-WaveformDocument::WaveformDocument() : platform::Document(kWaveformDocument), m_model(this) {}
+WaveformDocument::WaveformDocument() : ShellWaveform(kWaveformDocument), m_model(this) {}
 
 WaveformDocument::~WaveformDocument() {
     m_model.SetDataSet(nullptr);
     DeleteDataSet();
-}
-
-void WaveformDocument::SetOpener(platform::Document* opener, std::vector<std::wstring> traceNamesToView) {
-    g_opener = opener;
-    g_openerTraceNames = std::move(traceNamesToView);
 }
 
 void WaveformDocument::DeleteDataSet() {
@@ -85,8 +77,8 @@ void WaveformDocument::DeleteDataSet() {
 }
 
 bool WaveformDocument::ReadFromFile(const std::filesystem::path& path, std::wstring& error) {
-    m_traceNamesToView = g_openerTraceNames;
-    if (OpenWaveFile(path, g_opener, &error)) return true;
+    m_traceNamesToView = OpenerTraceNames();
+    if (OpenWaveFile(path, Opener(), &error)) return true;
     if (error.empty()) error = L"Trouble opening that file.";
     return false;
 }
@@ -233,25 +225,29 @@ bool WaveformDocument::IsNoiseData() const {
     return m_rawSimData && m_rawSimData->m_plotname && EqualsNoCase(m_rawSimData->m_plotname, kNoisePlotName);
 }
 
-namespace {
-
-SearchStringSlot& SearchSlot() {
-    static SearchStringSlot slot;
-    return slot;
-}
-
-} // namespace
-
-void SetSearchStringSlot(SearchStringSlot slot) { SearchSlot() = std::move(slot); }
-
 void WaveformDocument::SetSearchString(const std::wstring& name) {
-    if (m_Circuit && SearchSlot()) SearchSlot()(*m_Circuit, name);
+    if (m_Circuit) SearchStringInCircuit(*m_Circuit, name);
 }
 
 void WaveformDocument::PlotFirstTrace() {
     CRawSimDataSet* set = m_rawSimData.get();
     if (!set || set->m_nVariables < 2 || !set->m_vars[1].m_name || !*set->m_vars[1].m_name) return;
     m_model.AddTracesByText(set->m_vars[1].m_name);
+}
+
+void WaveformDocument::PlotTraces(const std::wstring& text) {
+    m_model.AddTracesByText(text.c_str());
+    Redraw();
+}
+
+void WaveformDocument::PlotEveryVariable() {
+    const CRawSimDataSet* set = m_rawSimData.get();
+    if (!set) return;
+    for (const sPane& pane : m_model.Panes())
+        if (!pane.m_traces.empty()) return;
+    for (std::uint32_t k = 1; k < set->m_nVariables; ++k)
+        if (set->m_vars[k].m_name && *set->m_vars[k].m_name) m_model.AddTracesByText(set->m_vars[k].m_name);
+    ZoomToFit();
 }
 
 void WaveformDocument::OnReloadPlotSettings() {

@@ -5,11 +5,10 @@
 // rows of each batch, the end of the run.
 #pragma once
 
-#include "platform/document.h"
+#include "shell/shell_waveform.h"
 #include "waveform/plot/plot_view_model.h"
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,19 +21,12 @@ class CRawSimDataSet;
 class PlotView;
 struct sMarchUpdateInfo;
 
-// Where a name probed from a waveform window reaches the circuit document behind
-// it (a Command-click on a trace label): the schematic and netlist documents
-// register what highlights the name in them; the empty name clears the highlight.
-using SearchStringSlot = std::function<void(platform::Document& circuit, const std::wstring& name)>;
-void SetSearchStringSlot(SearchStringSlot slot);
-
-class WaveformDocument : public platform::Document, public PlotViewHost {
+// The document of the waveform kind; what the other windows ask of it is
+// ShellWaveform's (shell/shell_waveform.h).
+class WaveformDocument : public ShellWaveform, public PlotViewHost {
 public:
     WaveformDocument();
     ~WaveformDocument() override;
-
-    // The document that is opening this one for a run (recorded around the open).
-    static void SetOpener(platform::Document* opener, std::vector<std::wstring> traceNamesToView = {});
 
     bool ReadFromFile(const std::filesystem::path& path, std::wstring& error) override;
     void MakeWindowControllers() override;
@@ -42,26 +34,22 @@ public:
     // Reads the file into a new data set; false (and the reader's message, when
     // it gave one) when it cannot be read.
     bool OpenWaveFile(const std::filesystem::path& path, platform::Document* circuit, std::wstring* message = nullptr);
-    // The document's own file again, for a run that rewrote it; false when the
-    // file is gone or empty.
-    bool ReloadSimData(platform::Document* circuit);
-    void SetCircuit(platform::Document* circuit) { m_Circuit = circuit; }
+    bool ReloadSimData(platform::Document* circuit) override;
+    void SetCircuit(platform::Document* circuit) override { m_Circuit = circuit; }
     // Asks the circuit document to highlight the name (through the registered slot).
     void SetSearchString(const std::wstring& name);
-    platform::Document* Circuit() const { return m_Circuit; }
+    platform::Document* Circuit() const override { return m_Circuit; }
 
     // Following a run.
-    void YouAreMarching();
-    bool MarchRestart(const std::filesystem::path& path, platform::Document* circuit);
-    // 1 when the rows could not be stored, else 0.
-    int MarchUpdate(const sMarchUpdateInfo* info);
-    void MarchFinish();
+    void YouAreMarching() override;
+    bool MarchRestart(const std::filesystem::path& path, platform::Document* circuit) override;
+    int MarchUpdate(const sMarchUpdateInfo* info) override;
+    void MarchFinish() override;
+    void AnnotateSubcktPinNames(const std::vector<std::wstring>& table) override;
 
-    // Renames the subcircuit pin currents of one instance: the instance name,
-    // then the symbol's pin names in pin order.
-    void AnnotateSubcktPinNames(const std::vector<std::wstring>& table);
-
-    void SetStatusBar(const std::wstring& text);
+    void SetStatusBar(const std::wstring& text) override;
+    void PlotTraces(const std::wstring& text) override;
+    void PlotEveryVariable() override;
     std::wstring StatusText() const;
     bool IsNoiseData() const;
     void PlotFirstTrace();
@@ -77,7 +65,7 @@ public:
     // Plots the quantity in the active pane (the schematic's probing).
     void Xprobe(const std::wstring& quantity);
 
-    CRawSimDataSet* DataSet() const { return m_rawSimData.get(); }
+    CRawSimDataSet* DataSet() const override { return m_rawSimData.get(); }
     PlotViewModel& Model() { return m_model; }
     PlotView* View() const { return m_view; }
     const std::wstring& PlotSettingsFile() const { return m_PlotSettingsFile; }

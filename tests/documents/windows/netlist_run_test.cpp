@@ -34,7 +34,7 @@ TEST_F(NetlistWindowRunTest, SteppedExampleCountsItsStepsStreamsAndEndsInRawAndL
         if (seen.empty() || seen.back() != document->StatusText()) seen.push_back(document->StatusText());
         if (during.isNull() && document->StatusText().rfind(L"[Run: 3/10] ", 0) == 0)
             during = Screenshot(document->MainWindow(), "netlist_window");
-        if (WaveformDocument* waveform = document->RunLink().Document())
+        if (ShellWaveform* waveform = document->RunLink().Document())
             streamed = streamed || (IsSpiceRunning() && waveform->DataSet() && waveform->DataSet()->m_nPoints > 0);
         return !IsSpiceRunning();
     }, 120);
@@ -50,7 +50,7 @@ TEST_F(NetlistWindowRunTest, SteppedExampleCountsItsStepsStreamsAndEndsInRawAndL
     EXPECT_NE(ReadUtf16File(folder.path() / "rc_stepped.log").find(L".step r=10000"), std::wstring::npos);
     EXPECT_EQ(document->StatusText(), L"");
     EXPECT_TRUE(Action(document, "runAction")->isEnabled());
-    WaveformDocument* waveform = document->RunLink().Document();
+    auto* waveform = dynamic_cast<WaveformDocument*>(document->RunLink().Document());
     ASSERT_NE(waveform, nullptr);
     EXPECT_TRUE(alerts.empty()) << QString::fromStdWString(alerts.empty() ? L"" : alerts[0]).toStdString();
     // The window during the third step: the title line in Comment Text and the
@@ -105,7 +105,7 @@ TEST_F(NetlistWindowRunTest, ClosingTheWaveformWindowStopsTheRun) {
     document->ShowWindows();
     document->RunSimulation();
     SpinUntil([&] { return document->RunLink().Document() != nullptr; }, 10);
-    WaveformDocument* waveform = document->RunLink().Document();
+    ShellWaveform* waveform = document->RunLink().Document();
     ASSERT_NE(waveform, nullptr);
     waveform->MainWindow()->close();
     EXPECT_LT(SpinUntil([] { return !IsSpiceRunning(); }, 10), 3.0);

@@ -116,7 +116,7 @@ TEST_F(SchematicWindowTest, TransientExampleRunsAndAProbeClickHandsTheNodeVoltag
     Trigger(document, "probeAction");
     Click(document->View(), {128, 64});
     EXPECT_EQ(document->LastProbe(), L"V(out)");
-    WaveformDocument* waveform = document->RunLink().Document();
+    auto* waveform = dynamic_cast<WaveformDocument*>(document->RunLink().Document());
     ASSERT_NE(waveform, nullptr);
     EXPECT_TRUE(waveform->Model().IsPlottedInAnyPane(L"V(out)"));
     EXPECT_EQ(document->View()->SearchText(), L"out");

@@ -5,8 +5,8 @@
 #include "engine/core/interface_vars.h"
 #include "engine/output/plot_window.h"
 #include "platform/main_thread.h"
+#include "shell/waveform_run_link.h"
 #include "waveform/data/raw_data_set.h"
-#include "waveform/viewer/waveform_run_link.h"
 
 #include <QCoreApplication>
 
@@ -23,7 +23,7 @@ public:
     void MarchUpdate(const sMarchUpdateInfo* info) override {
         WaveformRunCallBacks::MarchUpdate(info);
         platform::RunOnMainThread([&] {
-            if (WaveformDocument* document = m_link.Document()) {
+            if (auto* document = dynamic_cast<WaveformDocument*>(m_link.Document())) {
                 xHighs.push_back(document->Model().Panes()[0].m_xHigh);
                 points.push_back(document->DataSet()->m_nPoints);
             }
@@ -67,7 +67,7 @@ TEST_F(WaveformRunFollowing, RowsStreamIntoTheWindowAndTheAxesGrow) {
     SetCallBacks(common, nullptr);
     ASSERT_EQ(result, 0) << std::string(common.errorText.begin(), common.errorText.end());
 
-    WaveformDocument* document = link.Document();
+    auto* document = dynamic_cast<WaveformDocument*>(link.Document());
     ASSERT_NE(document, nullptr);
     ASSERT_GE(callbacks.points.size(), 3u);
     EXPECT_TRUE(std::is_sorted(callbacks.points.begin(), callbacks.points.end()));

@@ -1,4 +1,4 @@
-#include "waveform/viewer/waveform_run_link.h"
+#include "shell/waveform_run_link.h"
 
 #include "engine/core/interface_vars.h"
 #include "platform/alerts.h"
@@ -7,8 +7,8 @@
 #include "platform/main_thread.h"
 #include "shell/document_types.h"
 #include "shell/shell_documents.h"
+#include "shell/shell_waveform.h"
 #include "waveform/data/raw_data_set.h"
-#include "waveform/viewer/waveform_document.h"
 
 #include <QMainWindow>
 
@@ -24,10 +24,10 @@ bool IsOpenDocument(const platform::Document* document) {
     return false;
 }
 
-WaveformDocument* OpenThroughShell(const std::filesystem::path& path) {
+ShellWaveform* OpenThroughShell(const std::filesystem::path& path) {
     ShellDocuments* shell = ShellDocuments::Shared();
     if (!shell) return nullptr;
-    return dynamic_cast<WaveformDocument*>(shell->OpenDocumentAs(path, kWaveformDocument, false));
+    return dynamic_cast<ShellWaveform*>(shell->OpenDocumentAs(path, kWaveformDocument, false));
 }
 
 } // namespace
@@ -35,20 +35,20 @@ WaveformDocument* OpenThroughShell(const std::filesystem::path& path) {
 WaveformRunLink::WaveformRunLink(platform::Document* circuit, InterfaceVars& vars)
     : open(&OpenThroughShell), m_circuit(circuit), m_vars(vars) {}
 
-WaveformDocument* WaveformRunLink::Document() const {
+ShellWaveform* WaveformRunLink::Document() const {
     return m_document && IsOpenDocument(m_document) ? m_document : nullptr;
 }
 
-WaveformDocument* WaveformRunLink::OpenDocument(const std::filesystem::path& path, std::vector<std::wstring> traces) {
-    WaveformDocument::SetOpener(m_circuit, std::move(traces));
-    WaveformDocument* document = open ? open(path) : nullptr;
-    WaveformDocument::SetOpener(nullptr);
+ShellWaveform* WaveformRunLink::OpenDocument(const std::filesystem::path& path, std::vector<std::wstring> traces) {
+    ShellWaveform::SetOpener(m_circuit, std::move(traces));
+    ShellWaveform* document = open ? open(path) : nullptr;
+    ShellWaveform::SetOpener(nullptr);
     return document;
 }
 
 std::intptr_t WaveformRunLink::MarchInit() {
     m_halted = false;
-    WaveformDocument* document = Document();
+    ShellWaveform* document = Document();
     bool ok = false;
     if (document) {
         ok = document->MarchRestart(m_rawFile, m_circuit);
@@ -71,7 +71,7 @@ std::intptr_t WaveformRunLink::MarchInit() {
 }
 
 void WaveformRunLink::MarchUpdate(const sMarchUpdateInfo* info) {
-    WaveformDocument* document = Document();
+    ShellWaveform* document = Document();
     if (!document || m_halted) return;
     m_vars.currentDataSet = document->DataSet();
     if (document->MarchUpdate(info) == 1) {
@@ -83,11 +83,11 @@ void WaveformRunLink::MarchUpdate(const sMarchUpdateInfo* info) {
 }
 
 void WaveformRunLink::MarchFinish() {
-    if (WaveformDocument* document = Document()) document->MarchFinish();
+    if (ShellWaveform* document = Document()) document->MarchFinish();
 }
 
 void WaveformRunLink::LoadUpRawFile() {
-    WaveformDocument* document = Document();
+    ShellWaveform* document = Document();
     if (!document) {
         m_document = OpenDocument(m_rawFile, {});
         return;

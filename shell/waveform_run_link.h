@@ -3,6 +3,8 @@
 // engine's first rows are on disk, each batch of rows is handed to it, and the
 // end of the run is told. The engine's notifications arrive on the simulation
 // thread; WaveformRunCallBacks carries each onto the GUI thread and waits there.
+// The waveform window is reached through the document registry, as the
+// ShellWaveform of its kind.
 #pragma once
 
 #include "engine/core/callbacks.h"
@@ -16,7 +18,7 @@
 namespace tarvex {
 
 class InterfaceVars;
-class WaveformDocument;
+class ShellWaveform;
 struct sMarchUpdateInfo;
 
 namespace platform {
@@ -36,7 +38,7 @@ public:
     void SetRawFile(const std::filesystem::path& path) { m_rawFile = path; }
     const std::filesystem::path& RawFile() const { return m_rawFile; }
     // The waveform document of the run while it is open; null otherwise.
-    WaveformDocument* Document() const;
+    ShellWaveform* Document() const;
 
     // The engine's messages, on the GUI thread.
     std::intptr_t MarchInit();
@@ -49,15 +51,15 @@ public:
     std::function<std::vector<std::vector<std::wstring>>()> pinTables;
     // How a waveform document is opened and shown (the application's document
     // controller by default); null when it cannot be read.
-    std::function<WaveformDocument*(const std::filesystem::path& path)> open;
+    std::function<ShellWaveform*(const std::filesystem::path& path)> open;
 
 private:
-    WaveformDocument* OpenDocument(const std::filesystem::path& path, std::vector<std::wstring> traces);
+    ShellWaveform* OpenDocument(const std::filesystem::path& path, std::vector<std::wstring> traces);
 
     platform::Document* m_circuit;
     InterfaceVars& m_vars;
     std::filesystem::path m_rawFile;
-    WaveformDocument* m_document = nullptr;
+    ShellWaveform* m_document = nullptr;
     bool m_halted = false;
 };
 

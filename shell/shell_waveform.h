@@ -1,0 +1,66 @@
+// The waveform document as the other windows see it: the documents that run
+// (schematics and netlists) follow their runs in it, a log plots its measurements
+// in it, and a name probed in it reaches the circuit document behind it. The
+// waveform window (waveform/viewer) provides it as the class of its document
+// kind; the other windows reach it only through the document registry.
+#pragma once
+
+#include "platform/document.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+
+class CRawSimDataSet;
+struct sMarchUpdateInfo;
+
+// Where a name probed from a waveform window reaches the circuit document behind
+// it (a Command-click on a trace label): the schematic and netlist documents
+// register what highlights the name in them; the empty name clears the highlight.
+using SearchStringSlot = std::function<void(platform::Document& circuit, const std::wstring& name)>;
+void SetSearchStringSlot(SearchStringSlot slot);
+// Hands the name to the registered slot, if any.
+void SearchStringInCircuit(platform::Document& circuit, const std::wstring& name);
+
+class ShellWaveform : public platform::Document {
+public:
+    using platform::Document::Document;
+
+    // The document that is opening one for a run, and the traces that run asks
+    // to see, recorded around the open for the document being read.
+    static void SetOpener(platform::Document* opener, std::vector<std::wstring> traceNamesToView = {});
+    static platform::Document* Opener();
+    static const std::vector<std::wstring>& OpenerTraceNames();
+
+    // The data set read from the document's file; null before one is read.
+    virtual CRawSimDataSet* DataSet() const = 0;
+    // The circuit document names probed here go to (null: none).
+    virtual platform::Document* Circuit() const = 0;
+    virtual void SetCircuit(platform::Document* circuit) = 0;
+    // The document's own file again, for a run that rewrote it; false when the
+    // file is gone or empty.
+    virtual bool ReloadSimData(platform::Document* circuit) = 0;
+
+    // Following a run.
+    virtual void YouAreMarching() = 0;
+    virtual bool MarchRestart(const std::filesystem::path& path, platform::Document* circuit) = 0;
+    // 1 when the rows could not be stored, else 0.
+    virtual int MarchUpdate(const sMarchUpdateInfo* info) = 0;
+    virtual void MarchFinish() = 0;
+    // Renames the subcircuit pin currents of one instance: the instance name,
+    // then the symbol's pin names in pin order.
+    virtual void AnnotateSubcktPinNames(const std::vector<std::wstring>& table) = 0;
+    virtual void SetStatusBar(const std::wstring& text) = 0;
+
+    // Adds the traces the text names to the plot and redraws it (a probe of the
+    // schematic behind it).
+    virtual void PlotTraces(const std::wstring& text) = 0;
+    // When no pane shows a trace yet, plots every variable of the data and zooms
+    // to fit (a log's measurements).
+    virtual void PlotEveryVariable() = 0;
+};
+
+} // namespace tarvex
