@@ -1,24 +1,32 @@
 #!/usr/bin/env python3
-"""Keeps the engine's floors: every file under engine/ (and waveform/data, the
-waveform data floor beside it) may include only headers of
-its own library and of the libraries it depends on (directly or through them), as
-declared by the tarvex_floor() lines of engine/CMakeLists.txt; the declared
-dependencies must form a graph without cycles. The front end's Qt-free floors
-(frontend/base, frontend/install) are held to the same rule, their dependencies
-read from the target_link_libraries() line of their own CMakeLists.txt; and no
-file of any of these floors includes a Qt header.
+"""Keeps the floors: every file under engine/ (and waveform/data, the waveform
+data floor beside it) may include only headers of its own library and of the
+libraries it depends on (directly or through them), as declared by the
+tarvex_floor() lines of engine/CMakeLists.txt; the declared dependencies must
+form a graph without cycles. Every front-end library is held to the same rule,
+its dependencies read from the target_link_libraries() lines of its folder's
+CMakeLists.txt (the folder's first add_library() owns the folder's files; a
+target that names its sources, such as the GUI module or the program's main,
+owns those): the Qt-free floors (frontend/, the models, app/batch) and the
+windowed ones (platform, shell, dialogs, the windows, app/gui). Only a library
+that links Qt, directly or through its floors, includes a Qt header.
 
     check_floors.py [ROOT]                 check the tree (exit 1 and list what is wrong)
-    check_floors.py --self-test [ROOT]     check that a planted wrong-way include is caught
+    check_floors.py --self-test [ROOT]     check that planted wrong-way includes and a cycle are caught
     check_floors.py --symbols BUILD [ROOT] check the built libraries: every symbol a
-                                           library uses from another engine library is
+                                           library uses from another of our libraries is
                                            defined in one it depends on (no call upward
-                                           through a declaration alone)
+                                           through a declaration alone); the windowed
+                                           libraries when the build has them
 
-The front end's floors are checked with the tree (check_front_end_floors): the
-engine, the models and frontend/ never include Qt; nothing below the platform
-floor includes platform/ or the windows above it; platform/ never includes the
-views and dialogs (shell/, app/ and the folders beside them); the batch program's
+The front end's floor order is checked with the tree as well, by folder
+(check_front_end_floors) and by the declared dependencies (check_floor_order):
+the engine, the models and frontend/ never include Qt, nor anything of the
+platform floor or above; above them the windowed floors, lowest first:
+platform < shell < dialogs < each window folder < app. A file includes nothing of
+a floor above its own; a window (schematic/editor, waveform/viewer,
+documents/windows, symbol/editor) includes no other window (it reaches one
+through the shell's document registry) and nothing of app/; the batch program's
 library (app/batch, its main aside) needs neither Qt nor the windows.
 """
 import os
@@ -27,20 +35,62 @@ import subprocess
 import sys
 
 FLOOR_LINE = re.compile(r'^\s*tarvex_floor\(\s*(\S+)\s+(\S+)(.*?)\)\s*$', re.S)
-INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:engine|waveform|frontend|platform|app)/[^"]+)"', re.M)
-QT_INCLUDE = re.compile(r'^\s*#\s*include\s*<((?:Q[A-Za-z0-9_]*|Qt[A-Za-z0-9]*/[^>]*|q[a-z0-9_]*\.h))>', re.M)
-# Top-level folders that hold floors (a floor's folder is given relative to engine/).
+# Top-level folders whose files belong to our libraries.
+FRONT_END_ROOTS = ('engine', 'waveform', 'frontend', 'platform', 'shell', 'app', 'schematic', 'symbol',
+                   'documents', 'dialogs')
+INCLUDE = re.compile(r'^\s*#\s*include\s+"((?:' + '|'.join(FRONT_END_ROOTS) + r')/[^"]+)"', re.M)
+QT_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](Q[A-Za-z0-9_]*(?:/[^>"]*)?|Qt[A-Za-z]*/[^>"]*)[>"]', re.M)
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# Top-level folders that hold engine floors (a floor's folder is given relative to engine/).
 FLOOR_ROOTS = ('engine', 'waveform')
-# The front end's Qt-free floors: folder -> nothing; each folder's CMakeLists.txt
-# makes one library with add_library() and names its floors in target_link_libraries().
-FRONT_END_FLOORS = ('frontend/base', 'frontend/install', 'schematic/model', 'waveform/plot', 'documents/data')
-# Where the build puts each library's archive, below the build folder ('engine' unless listed).
-ARCHIVE_DIRS = {}
+# The front end's folders, each with a CMakeLists.txt of its own: the Qt-free
+# floors, then the windowed ones. Folders not there yet are passed over.
+FRONT_END_FLOORS = ('frontend/base', 'frontend/install', 'schematic/model', 'symbol/model', 'waveform/plot',
+                    'documents/data', 'app/batch', 'platform', 'shell', 'dialogs', 'waveform/viewer',
+                    'schematic/editor', 'symbol/editor', 'documents/windows', 'app/gui')
+# The windows: each is a floor of its own on one level, and none sees another.
+WINDOW_FOLDERS = ('schematic/editor', 'waveform/viewer', 'documents/windows', 'symbol/editor')
+# The windowed floors, lowest first; app/ (the program and the application) is one floor.
+FLOOR_LEVELS = (('platform',), ('shell',), ('dialogs',), WINDOW_FOLDERS, ('app',))
+FLOOR_ORDER_TEXT = 'platform < shell < dialogs < each window < app'
+# Folders whose code never sees Qt: the engine, the models and the front end's
+# common services, and the batch program.
+QT_FREE_ROOTS = ('engine/', 'waveform/data/', 'waveform/plot/', 'schematic/model/', 'symbol/model/',
+                 'documents/data/', 'frontend/', 'app/batch/')
 
 
-def read_floors(cmake_text):
-    """Library name -> (source folder below engine/, [libraries it depends on])."""
-    floors = {}
+class Floors:
+    """The libraries and programs as CMake declares them.
+
+    deps:     name -> [our libraries it links]
+    folders:  name -> the folder whose files it owns (None: only the files of `files`)
+    files:    repository path -> the target that names it as a source
+    kinds:    name -> 'STATIC', 'INTERFACE', 'MODULE', 'EXECUTABLE'
+    qt:       the targets that link a Qt library themselves
+    archives: name -> the folder of its archive below the build folder
+    """
+
+    def __init__(self):
+        self.deps, self.folders, self.files, self.kinds = {}, {}, {}, {}
+        self.qt, self.archives = set(), {}
+
+    def add(self, name, folder, deps, kind='STATIC', archive='engine'):
+        self.deps[name] = list(deps)
+        self.folders[name] = folder
+        self.kinds[name] = kind
+        if kind == 'STATIC':
+            self.archives[name] = archive
+
+    def copy(self):
+        other = Floors()
+        other.deps = {n: list(d) for n, d in self.deps.items()}
+        other.folders, other.files, other.kinds = dict(self.folders), dict(self.files), dict(self.kinds)
+        other.qt, other.archives = set(self.qt), dict(self.archives)
+        return other
+
+
+def read_floors(cmake_text, floors):
+    """The tarvex_floor() lines of engine/CMakeLists.txt and its INTERFACE libraries."""
     # Join continuation lines of one call.
     for call in re.findall(r'tarvex_floor\((?:[^()]|\([^()]*\))*\)', cmake_text):
         m = FLOOR_LINE.match(' '.join(call.split()))
@@ -55,23 +105,45 @@ def read_floors(cmake_text):
                     break
                 if w.startswith('tarvex_'):
                     deps.append(w)
-        floors[name] = (folder, deps)
-    return floors
+        floors.add(name, os.path.normpath('engine/' + folder).replace(os.sep, '/'), deps)
+    for name in re.findall(r'add_library\(\s*(\S+)\s+INTERFACE\s*\)', cmake_text):
+        floors.add(name, None, link_libraries(cmake_text, name)[0], 'INTERFACE')
 
 
-def read_front_end_floor(cmake_text, folder):
-    """(library name, (folder below engine/, [libraries it depends on])) of a front-end floor."""
-    lib = re.search(r'add_library\(\s*(\S+)', cmake_text)
-    if not lib:
-        return None
-    name = lib.group(1)
-    deps = []
-    for call in re.findall(r'target_link_libraries\(\s*' + re.escape(name) + r'\b([^)]*)\)', cmake_text):
-        deps += [w for w in call.split() if w.startswith('tarvex_')]
-    return name, ('../' + folder, deps)
+def link_libraries(cmake_text, name):
+    """([our libraries], links Qt) of the target_link_libraries() calls of `name`."""
+    deps, qt = [], False
+    for call in re.findall(r'target_link_libraries\(\s*' + re.escape(name) + r'(\s[^)]*)\)', cmake_text):
+        words = call.split()
+        deps += [w for w in words if w.startswith('tarvex_')]
+        qt = qt or any(w.startswith('Qt6::') for w in words)
+    return deps, qt
 
 
-def find_cycle(floors):
+def read_front_end_floor(cmake_text, folder, floors):
+    """The targets of a front-end folder's CMakeLists.txt: its first add_library()
+    owns the folder; a later add_library() or an add_executable() owns the
+    sources it names."""
+    owner = None
+    for kind_call, name, rest in re.findall(r'add_(library|executable)\(\s*(\S+)([^)]*)\)', cmake_text):
+        words = rest.split()
+        kind = 'STATIC' if not words or not words[0].isupper() else words[0]
+        if kind_call == 'executable':
+            kind = 'EXECUTABLE'
+        deps, qt = link_libraries(cmake_text, name)
+        sources = [w for w in words if w.endswith('.cpp')]
+        if owner is None and kind == 'STATIC':
+            owner = name
+            floors.add(name, folder, deps, kind, folder)
+        else:
+            floors.add(name, None, deps, kind, folder)
+            for source in sources:
+                floors.files[f'{folder}/{source}'] = name
+        if qt:
+            floors.qt.add(name)
+
+
+def find_cycle(deps):
     state = {}
     def visit(n, path):
         if state.get(n) == 1:
@@ -79,76 +151,114 @@ def find_cycle(floors):
         if state.get(n) == 2:
             return None
         state[n] = 1
-        for d in floors.get(n, ('', []))[1]:
+        for d in deps.get(n, []):
             c = visit(d, path + [n])
             if c:
                 return c
         state[n] = 2
         return None
-    for n in floors:
+    for n in deps:
         c = visit(n, [])
         if c:
             return c
     return None
 
 
-def reachable(floors):
+def reachable(deps):
     out = {}
     def walk(n):
         if n in out:
             return out[n]
         seen = {n}
-        for d in floors.get(n, ('', []))[1]:
-            seen |= walk(d)
         out[n] = seen
+        for d in deps.get(n, []):
+            seen |= walk(d)
         return seen
-    for n in floors:
+    for n in deps:
         walk(n)
     return out
 
 
 def library_of(path, floors):
-    """The library whose folder holds `path` (engine/...), the longest folder first."""
+    """The target that owns `path`: the one naming it as a source, else the one
+    whose folder holds it, the longest folder first."""
+    if path in floors.files:
+        return floors.files[path]
     best = None
-    for name, (folder, _) in floors.items():
-        prefix = os.path.normpath('engine/' + folder).replace(os.sep, '/') + '/'
+    for name, folder in floors.folders.items():
+        if folder is None:
+            continue
+        prefix = folder + '/'
         if path.startswith(prefix) and (best is None or len(prefix) > len(best[1])):
             best = (name, prefix)
     return best[0] if best else None
 
 
+def level_of(folder_or_path):
+    """(level, floor) of a front-end folder or file: 0 and None below the platform
+    floor, else its place in FLOOR_LEVELS and the floor's folder."""
+    for level, roots in enumerate(FLOOR_LEVELS, start=1):
+        for root in roots:
+            if folder_or_path == root or folder_or_path.startswith(root + '/'):
+                return level, root
+    return 0, None
+
+
+def wrong_way(own, target):
+    """Why a front-end file or library `own` may not see `target`; None when it may."""
+    level, floor = level_of(own)
+    target_level, target_floor = level_of(target)
+    if target_level < level or target_floor == floor or not target_level:
+        return None
+    if target_level == level and floor in WINDOW_FOLDERS:
+        return "a window reaches another window only through the shell's document registry"
+    return f'it sits above its floor ({FLOOR_ORDER_TEXT})'
+
+
 def check(files, floors):
-    """files: path -> text. Returns a list of messages; empty when the floors hold."""
+    """files: path -> text. The declared-dependency rules; empty when they hold."""
     problems = []
-    cycle = find_cycle(floors)
+    cycle = find_cycle(floors.deps)
     if cycle:
         problems.append('library dependencies form a cycle: ' + ' -> '.join(cycle))
         return problems
-    allowed = reachable(floors)
+    allowed = reachable(floors.deps)
     for path in sorted(files):
         own = library_of(path, floors)
         if own is None:
             continue
-        for header in QT_INCLUDE.findall(files[path]):
-            problems.append(f'{path} ({own}) includes <{header}>: Qt belongs to the platform floor and above')
+        if not (allowed[own] & floors.qt):
+            for header in QT_INCLUDE.findall(files[path]):
+                problems.append(f'{path} ({own}) includes <{header}>: Qt belongs to the platform floor and above')
         for target in INCLUDE.findall(files[path]):
             lib = library_of(target, floors)
             if lib is None:
                 problems.append(f'{path}: includes {target}, which belongs to no library')
             elif lib not in allowed[own]:
                 problems.append(f'{path} ({own}) includes {target} ({lib}), a library it does not depend on')
+    return problems + check_floor_order(floors)
+
+
+def check_floor_order(floors):
+    """The declared dependencies follow the floor order, and a Qt-free floor
+    reaches no library that links Qt."""
+    problems = []
+    allowed = reachable(floors.deps)
+    for name in sorted(floors.deps):
+        # What the target compiles: its folder, or the files it names.
+        paths = [floors.folders[name] + '/'] if floors.folders[name] else \
+            [p for p, n in floors.files.items() if n == name]
+        if not paths:
+            continue
+        for dep in floors.deps[name]:
+            dep_folder = floors.folders.get(dep)
+            why = dep_folder and wrong_way(paths[0], dep_folder)
+            if why:
+                problems.append(f'{name} ({paths[0]}) depends on {dep} ({dep_folder}): {why}')
+        qt = sorted(allowed[name] & floors.qt)
+        if qt and all(is_qt_free(p) for p in paths):
+            problems.append(f'{name} ({paths[0]}) links Qt through {qt[0]}; this floor never needs Qt')
     return problems
-
-
-# Folders whose code never sees Qt: the engine, the models and the front end's
-# common services.
-QT_FREE_ROOTS = ('engine/', 'waveform/data/', 'waveform/plot/', 'schematic/model/', 'symbol/model/',
-                 'documents/data/', 'frontend/', 'app/batch/')
-# The views and dialogs that sit on the platform floor.
-VIEW_ROOTS = ('app/', 'shell/', 'schematic/editor/', 'waveform/viewer/', 'documents/windows/', 'dialogs/', 'symbol/editor/')
-QT_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"](Q[A-Za-z0-9_]*(?:/[^>"]*)?|Qt[A-Za-z]*/[^>"]*)[>"]', re.M)
-ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-FRONT_END_ROOTS = ('engine', 'waveform', 'frontend', 'platform', 'shell', 'app', 'schematic', 'symbol', 'documents', 'dialogs')
 
 
 def is_qt_free(path):
@@ -156,21 +266,24 @@ def is_qt_free(path):
 
 
 def check_front_end_floors(files):
-    """files: path -> text of every source below FRONT_END_ROOTS. Returns the problems."""
+    """files: path -> text of every source below FRONT_END_ROOTS. The floor order
+    by folder, whatever CMake declares; returns the problems."""
     problems = []
     for path in sorted(files):
         text = files[path]
         if is_qt_free(path):
             for target in QT_INCLUDE.findall(text):
                 problems.append(f'{path}: includes the Qt header {target}; this floor never needs Qt')
-        below_platform = is_qt_free(path)
         for target in ANY_INCLUDE.findall(text):
-            # documents/data sits below the views of documents/: a Qt-free target is never above.
-            if below_platform and target.startswith(('platform/',) + VIEW_ROOTS) and not is_qt_free(target) and not (
-                    path.startswith('app/batch/') and target.startswith('app/batch/')):
-                problems.append(f'{path}: includes {target}, which sits above its floor')
-            elif path.startswith('platform/') and target.startswith(VIEW_ROOTS):
-                problems.append(f'{path}: includes {target}; platform sits below the views and dialogs')
+            if not target.startswith(tuple(r + '/' for r in FRONT_END_ROOTS)):
+                continue
+            if is_qt_free(path):
+                # A Qt-free floor sees only Qt-free files (documents/data sits
+                # below the windows of documents/; app/batch is the program's own).
+                if level_of(target)[0] and not is_qt_free(target):
+                    problems.append(f'{path}: includes {target}, which sits above its floor')
+            elif why := wrong_way(path, target):
+                problems.append(f'{path}: includes {target}; {why}')
     return problems
 
 
@@ -192,38 +305,69 @@ def load_front_end(root):
     return read_sources(root, FRONT_END_ROOTS)
 
 
-def self_test_front_end(root):
-    files = load_front_end(root)
-    if check_front_end_floors(files):
-        print('self-test: the front end itself does not pass; run the check first')
-        return False
-    base = next(p for p in sorted(files) if p.startswith('frontend/base/'))
-    plat = next(p for p in sorted(files) if p.startswith('platform/') and p.endswith('.h'))
-    shell = next(p for p in sorted(files) if p.startswith('shell/') and p.endswith('.h'))
-    plants = [(base, '#include <QString>'), (base, f'#include "{plat}"'), (plat, f'#include "{shell}"'),
-              ('app/batch/command_line.cpp', f'#include "{shell}"')]
-    ok = True
-    for path, line in plants:
-        planted = dict(files)
-        planted[path] = files[path] + f'\n{line}\n'
-        caught = any(path in p for p in check_front_end_floors(planted))
-        ok = ok and caught
-        print(f'self-test: planted {line} in {path}: ' + ('caught' if caught else 'MISSED'))
-    return ok
-
-
 def load_tree(root):
     present = [f for f in FRONT_END_FLOORS if os.path.exists(os.path.join(root, f, 'CMakeLists.txt'))]
     files = read_sources(root, FLOOR_ROOTS + tuple(present))
+    floors = Floors()
     with open(os.path.join(root, 'engine', 'CMakeLists.txt'), encoding='utf-8') as f:
-        floors = read_floors(f.read())
+        read_floors(f.read(), floors)
     for folder in present:
         with open(os.path.join(root, folder, 'CMakeLists.txt'), encoding='utf-8') as f:
-            found = read_front_end_floor(f.read(), folder)
-        if found:
-            floors[found[0]] = found[1]
-            ARCHIVE_DIRS[found[0]] = folder
+            read_front_end_floor(f.read(), folder, floors)
     return files, floors
+
+
+def first(files, prefix, suffix):
+    return next(p for p in sorted(files) if p.startswith(prefix) and p.endswith(suffix))
+
+
+def self_test_front_end(root):
+    """Wrong-way includes planted in the front end's files: each must be caught by
+    the folder check, and the windowed ones by the declared-dependency check too."""
+    files = load_front_end(root)
+    tree, floors = load_tree(root)
+    if check_front_end_floors(files) or check(tree, floors):
+        print('self-test: the front end itself does not pass; run the check first')
+        return False
+    base = first(files, 'frontend/base/', '.cpp')
+    plat = first(files, 'platform/', '.h')
+    shell = first(files, 'shell/', '.h')
+    app = first(files, 'app/gui/', '.h')
+    schematic = first(files, 'schematic/editor/', '.cpp')
+    netlist = first(files, 'documents/windows/', '.cpp')
+    waveform = first(files, 'waveform/viewer/', '.h')
+    editor = first(files, 'schematic/editor/', '.h')
+    plants = [
+        (base, '#include <QString>', False), (base, f'#include "{plat}"', False),
+        ('app/batch/command_line.cpp', f'#include "{shell}"', False),
+        (schematic, f'#include "{app}"', True),       # a window including app/
+        (netlist, f'#include "{waveform}"', True),     # a window including another window
+        (first(files, 'shell/', '.cpp'), f'#include "{editor}"', True),  # the shell including a window
+        (plat, f'#include "{shell}"', True),           # platform including the shell
+        (first(files, 'dialogs/', '.cpp'), f'#include "{editor}"', True),  # a dialog including a window
+    ]
+    ok = True
+    for path, line, declared in plants:
+        planted = dict(files)
+        planted[path] = files[path] + f'\n{line}\n'
+        caught = any(path in p for p in check_front_end_floors(planted))
+        if declared:
+            planted_tree = dict(tree)
+            planted_tree[path] = planted[path]
+            caught = caught and any(path in p for p in check(planted_tree, floors))
+        ok = ok and caught
+        print(f'self-test: planted {line} in {path}: ' + ('caught' if caught else 'MISSED'))
+    # Wrong-way declarations: a cycle through the platform, a window that
+    # declares another window, a model that declares the platform (no cycle).
+    for name, dep, expect in (('tarvex_platform', 'tarvex_shell', 'cycle'),
+                              ('tarvex_schematic_editor', 'tarvex_waveform_viewer', 'document registry'),
+                              ('tarvex_schematic_model', 'tarvex_platform', 'never needs Qt')):
+        declared = floors.copy()
+        declared.deps[name].append(dep)
+        caught = any(expect in p for p in check(tree, declared))
+        ok = ok and caught
+        print(f'self-test: planted dependency {name} -> {dep}: ' + ('caught' if caught else 'MISSED'))
+    return ok
 
 
 def self_test(root):
@@ -236,9 +380,8 @@ def self_test(root):
     planted = dict(files)
     planted[core_file] = files[core_file] + f'\n#include "{upper}"\n'
     caught = check(planted, floors)
-    cyclic = dict(floors)
-    folder, deps = cyclic['tarvex_core']
-    cyclic['tarvex_core'] = (folder, deps + ['tarvex_netlist'])
+    cyclic = floors.copy()
+    cyclic.deps['tarvex_core'].append('tarvex_netlist')
     caught_cycle = check(files, cyclic)
     ok = any(core_file in p and upper in p for p in caught) and any('cycle' in p for p in caught_cycle)
     print(f'self-test: planted include {core_file} -> {upper}: ' + ('caught' if caught else 'MISSED'))
@@ -277,10 +420,23 @@ def archive_symbols(path):
     return defined, undefined - defined
 
 
+def build_has_windows(build):
+    """Whether the build made the windowed front end (TARVEX_GUI in its cache)."""
+    try:
+        with open(os.path.join(build, 'CMakeCache.txt'), encoding='utf-8') as f:
+            return re.search(r'^TARVEX_GUI:BOOL=(ON|TRUE|1|YES)$', f.read(), re.M | re.I) is not None
+    except OSError:
+        return False
+
+
 def check_symbols(build, floors):
+    windows = build_has_windows(build)
+    allowed = reachable(floors.deps)
     libs = {}
-    for name in floors:
-        path = os.path.join(build, ARCHIVE_DIRS.get(name, 'engine'), f'lib{name}.a')
+    for name, folder in floors.archives.items():
+        if not windows and allowed[name] & floors.qt:
+            continue
+        path = os.path.join(build, folder, f'lib{name}.a')
         if not os.path.exists(path):
             return [f'{path}: not built']
         libs[name] = archive_symbols(path)
@@ -288,14 +444,13 @@ def check_symbols(build, floors):
     for name, (defined, _) in libs.items():
         for sym in defined:
             owner.setdefault(sym, set()).add(name)
-    allowed = reachable(floors)
     problems = []
     for name, (_, undefined) in sorted(libs.items()):
         for sym in sorted(undefined):
             homes = owner.get(sym)
             if homes and not (homes & allowed[name]):
                 problems.append(f'lib{name}.a uses {sym}, defined only in ' + ', '.join(sorted(homes)))
-    return problems
+    return problems, len(libs)
 
 
 def main(argv):
@@ -307,10 +462,10 @@ def main(argv):
         build = args[0]
         root = args[1] if len(args) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
         _, floors = load_tree(root)
-        problems = check_symbols(build, floors)
+        problems, count = check_symbols(build, floors)
         for p in problems:
             print(p)
-        print(f'floor symbols: {len(floors)} libraries, {len(problems)} symbols used from a library above')
+        print(f'floor symbols: {count} libraries, {len(problems)} symbols used from a library above')
         return 1 if problems else 0
     files, floors = load_tree(root)
     problems = check(files, floors)
@@ -318,8 +473,8 @@ def main(argv):
     problems += check_front_end_floors(front_end)
     for p in problems:
         print(p)
-    print(f'floors: {len(floors)} libraries, {len(files)} files, {len(front_end)} front-end files, '
-          f'{len(problems)} wrong-way includes')
+    print(f'floors: {len(floors.deps)} libraries and programs, {len(files)} files, '
+          f'{len(front_end)} front-end files, {len(problems)} wrong-way includes and dependencies')
     return 1 if problems else 0
 
 

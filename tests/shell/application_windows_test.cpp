@@ -98,7 +98,7 @@ TEST_F(ApplicationWindowsTest, TheMenusOpenTheControlPanelOnTheTabOfTheWindowsTy
     about->hide();
 }
 
-TEST_F(ApplicationWindowsTest, WithoutTheApplicationsWindowsLaunchOpensAnUntitledSchematicAndTheMenusNothing) {
+TEST_F(ApplicationWindowsTest, WithoutThemLaunchOpensAnUntitledSchematicAndTheMenusOpenNothing) {
     SetApplicationWindows({});
     platform::Document* document = documents.OpenUntitledDocumentAndDisplay();
     EXPECT_EQ(documents.StartDialog(), nullptr);
