@@ -6,6 +6,7 @@
 #include "waveform/plot/plot_view_model.h"
 
 #include "engine/core/interface_vars.h"
+#include "engine/core/tarvex_error.h"
 
 #include <gtest/gtest.h>
 
