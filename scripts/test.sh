@@ -2,16 +2,13 @@
 # Sets up, builds and runs every test.
 #   test.sh              the normal build (./build, unity batches) and every test
 #   test.sh --sanitize   the same under AddressSanitizer, UndefinedBehaviorSanitizer and
-#                        LeakSanitizer (./build-sanitize: every file of the engine, the
-#                        models and the program compiled on its own, so that the engine
-#                        passes the same tests built either way and a file that compiles
-#                        only beside its batch neighbours shows; the engine keeps its
-#                        precompiled header, which holds the standard headers and the
-#                        circuit and solver-state headers and saves a quarter of the build;
-#                        the test programs in batches; benchmarks and the windowed front
-#                        end are not built: the front end's tests belong to the normal
-#                        run, and the Qt libraries it loads are not built with the
-#                        sanitizers)
+#                        LeakSanitizer (./build-sanitize, in unity batches as the normal
+#                        build, unoptimised; benchmarks and the windowed front end are not
+#                        built: the front end's tests belong to the normal run, and the Qt
+#                        libraries it loads are not built with the sanitizers). A file that
+#                        compiles only beside its batch neighbours is found by the
+#                        `includes` test (scripts/check_includes.py), which reads the
+#                        sources instead of compiling every file on its own.
 # With CI set, the normal build carries no debug info: nobody debugs a CI build, and
 # the debug info is a large share of its compile and link time.
 set -euo pipefail
@@ -26,8 +23,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
   echo "[stage] configure (sanitizer)"
   cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTARVEX_BUILD_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_UNITY_BUILD=OFF -DTARVEX_UNITY_TESTS=ON -DTARVEX_TESTS_PER_PROGRAM=ON \
-    -DTARVEX_ENGINE_PCH=ON \
+    -DTARVEX_BUILD_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_UNITY_BUILD=ON -DTARVEX_TESTS_PER_PROGRAM=ON \
+    -DTARVEX_SOURCE_CHECKS=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
   echo "[stage] build (sanitizer)"
