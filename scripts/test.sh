@@ -5,10 +5,13 @@
 #                        LeakSanitizer (./build-sanitize, in unity batches as the normal
 #                        build, unoptimised; benchmarks and the windowed front end are not
 #                        built: the front end's tests belong to the normal run, and the Qt
-#                        libraries it loads are not built with the sanitizers). A file that
-#                        compiles only beside its batch neighbours is found by the
-#                        `includes` test (scripts/check_includes.py), which reads the
-#                        sources instead of compiling every file on its own.
+#                        libraries it loads are not built with the sanitizers). The engine,
+#                        the models and the program are built with the sanitizers; the test
+#                        code is the normal build's when ./build exists (see
+#                        tests/CMakeLists.txt). A file that compiles only beside its batch
+#                        neighbours is found by the `includes` test
+#                        (scripts/check_includes.py), which reads the sources instead of
+#                        compiling every file on its own.
 # With CI set, the normal build carries no debug info: nobody debugs a CI build, and
 # the debug info is a large share of its compile and link time.
 set -euo pipefail
@@ -21,8 +24,17 @@ if [ "${1:-}" = "--sanitize" ]; then
   # Unoptimised code hides nothing from the sanitizers and compiles in two thirds
   # of the time; -g1 keeps the file and line of every frame in a report.
   san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+  # The test code comes from the normal build when there is one (it is compiled
+  # once, without the sanitizers; the engine and the models under test are this
+  # build's own); without one this build compiles it too.
+  cases=(-DTARVEX_TEST_CASES_FROM=)
+  if [ -f "$root/build/CMakeCache.txt" ]; then
+    echo "[stage] test code (normal build)"
+    cmake --build "$root/build" --target tarvex_test_cases -j "$jobs"
+    cases=(-DTARVEX_TEST_CASES_FROM="$root/build")
+  fi
   echo "[stage] configure (sanitizer)"
-  cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cases[@]}" \
     -DTARVEX_BUILD_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_UNITY_BUILD=ON -DTARVEX_TESTS_PER_PROGRAM=ON \
     -DTARVEX_SOURCE_CHECKS=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \

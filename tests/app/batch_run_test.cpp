@@ -1,5 +1,6 @@
 // The built tarvex program run as a child process: exit statuses, the messages on
 // stderr and the files a batch run leaves beside its deck.
+#include "support/build_facts.h"
 #include "support/user_home_folder.h"
 
 #include <gmock/gmock.h>
@@ -93,17 +94,17 @@ protected:
         posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        args.insert(args.begin(), TARVEX_BINARY);
+        args.insert(args.begin(), tarvex::test_support::TarvexProgram());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid = 0;
         Outcome out;
         std::vector<char*> environment = EnvironmentWithoutDisplay();
-        const int spawned = posix_spawn(&pid, TARVEX_BINARY, &actions, nullptr, argv.data(), environment.data());
+        const int spawned = posix_spawn(&pid, tarvex::test_support::TarvexProgram(), &actions, nullptr, argv.data(), environment.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << TARVEX_BINARY;
+            ADD_FAILURE() << "cannot start " << tarvex::test_support::TarvexProgram();
             return out;
         }
         int wstatus = 0;
@@ -201,13 +202,13 @@ TEST_F(BatchRun, WithoutADeckTheApplicationStartsAndWithoutADisplayTheUsageIsSho
     for (const auto& args : cases) {
         const Outcome out = Run(args);
         EXPECT_EQ(out.status, 255);
-#ifdef TARVEX_TEST_WINDOWS
-        EXPECT_THAT(out.err, StartsWith("tarvex: there is no display to open windows on")) << out.err;
-        EXPECT_THAT(out.err, HasSubstr("\nUsage: tarvex -b deck")) << out.err;
-        EXPECT_THAT(out.err, HasSubstr("  -Diagnostics ")) << out.err;
-#else
-        EXPECT_THAT(out.err, StartsWith("Usage: tarvex -b deck")) << out.err;
-#endif
+        if (tarvex::test_support::TarvexProgramHasWindows()) {
+            EXPECT_THAT(out.err, StartsWith("tarvex: there is no display to open windows on")) << out.err;
+            EXPECT_THAT(out.err, HasSubstr("\nUsage: tarvex -b deck")) << out.err;
+            EXPECT_THAT(out.err, HasSubstr("  -Diagnostics ")) << out.err;
+        } else {
+            EXPECT_THAT(out.err, StartsWith("Usage: tarvex -b deck")) << out.err;
+        }
     }
     EXPECT_FALSE(fs::exists(dir / "deck.log"));
 }
@@ -428,7 +429,7 @@ TEST_F(BatchRun, AStopSignalEndsTheRunAsACancelledOne) {
     for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, true}, Case{SIGHUP, false}}) {
         std::error_code ignored;
         fs::remove(dir / "long.raw", ignored);
-        std::vector<std::string> args = {TARVEX_BINARY, "-b", "long.cir"};
+        std::vector<std::string> args = {tarvex::test_support::TarvexProgram(), "-b", "long.cir"};
         if (c.ascii) args.push_back("-ascii");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -439,7 +440,7 @@ TEST_F(BatchRun, AStopSignalEndsTheRunAsACancelledOne) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, TARVEX_BINARY, &actions, nullptr, argv.data(), environ), 0);
+        ASSERT_EQ(posix_spawn(&pid, tarvex::test_support::TarvexProgram(), &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         // Once the transient writes its points, the signal.
         auto rawSize = [&] {

@@ -8,6 +8,7 @@
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/subckt_expand.h"
 #include "engine/run/run_reset.h"
+#include "tests/support/build_facts.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,6 @@ TEST(RunErrors, TheReportOfAnUnexpectedExceptionNamesTheStage) {
                            L"Please report this incident.");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
 // Expands a deck that doubles level by level with no memory budget in force,
 // under an address-space limit: the allocation that fails ends the stage with
 // the engine's out-of-memory message, and the process lives on to report it.
@@ -107,15 +107,12 @@ void ExpandDoublingDeckUnderALimit() {
     std::fprintf(stderr, "%s\n", WideToUtf8(g.errorText).c_str());
     std::exit(1);
 }
-#endif
 
 TEST(RunErrorsDeathTest, ARunThatRunsOutOfMemoryEndsWithTheEnginesMessage) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "an address-space limit does not mix with the address sanitizer's shadow memory";
-#else
+    if (test_support::UnderAddressSanitizer())
+        GTEST_SKIP() << "an address-space limit does not mix with the address sanitizer's shadow memory";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ExpandDoublingDeckUnderALimit(), ::testing::ExitedWithCode(0), "");
-#endif
 }
 
 } // namespace
