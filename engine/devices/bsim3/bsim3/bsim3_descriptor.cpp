@@ -17,7 +17,7 @@ template <class T> const DeviceDescriptor<T>* BSIM3descriptor() {
         .instanceParams = BSIM3instanceParams,
         .modelParamCount = kBsim3ModelParamCount,
         .modelParams = BSIM3modelParams,
-        .needsOperatingPoint = BSIM3needsOP<T>,
+        .needsOperatingPoint = FetNeedsOperatingPoint<T>,
         .setInstanceParam = BSIM3param<T>,
         .setModelParam = BSIM3mParam<T>,
         .load = BSIM3load<T>,

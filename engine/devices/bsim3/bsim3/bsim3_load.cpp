@@ -47,7 +47,7 @@ B3Bias<typename T::Real> B3ChooseBias(CKTcircuit<T>* circuit, const BSIM3model<T
         return v;
     }
     if ((mode & MODEINITJCT) && here.off == 0) {
-        v = {type * here.icvbs, type * here.icvgs, type * here.icvds, R(0)};
+        v = {type * here.icVBS, type * here.icVGS, type * here.icVDS, R(0)};
         if (v.vbs == R(0) && v.vgs == R(0) && v.vds == R(0) &&
             (mode & (MODETRAN | MODEAC | MODEDCOP | MODEDCTRANCURVE | MODEUIC)) != MODEUIC) {
             v.vbs = 0;

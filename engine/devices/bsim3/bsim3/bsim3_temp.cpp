@@ -92,7 +92,7 @@ void B3ModelTemperature(SolverGlobals<T>& g, CKTcircuit<T>* circuit, BSIM3model<
     clampLow(model.pb, L"Given pb is less than 0.1. Pb is set to 0.1.\n");
     clampLow(model.pbsw, L"Given pbsw is less than 0.1. Pbsw is set to 0.1.\n");
     clampLow(model.pbswg, L"Given pbswg is less than 0.1. Pbswg is set to 0.1.\n");
-    model.sizeDependList = nullptr;
+    model.sizeSets = nullptr;
 
     const R temp = static_cast<R>(circuit->temp);
     const R tnom = model.tnom;
@@ -348,7 +348,7 @@ template <class T> void BSIM3temp(CKTcircuit<T>* circuit) {
         for (BSIM3instance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             bsim3SizeDependParam<T>* found = nullptr;
-            for (bsim3SizeDependParam<T>* s = model.sizeDependList; s; s = s->next) {
+            for (bsim3SizeDependParam<T>* s = model.sizeSets; s; s = s->next) {
                 last = s;
                 if (s->Length == here.l && s->Width == here.w) {
                     found = s;
@@ -361,7 +361,7 @@ template <class T> void BSIM3temp(CKTcircuit<T>* circuit) {
                 if (last)
                     last->next = found;
                 else
-                    model.sizeDependList = found;
+                    model.sizeSets = found;
                 last = found;
                 found->Width = here.w;
                 found->Length = here.l;

@@ -17,7 +17,7 @@ template <class T> const DeviceDescriptor<T>* BSIM4descriptor() {
         .instanceParams = BSIM4instanceParams,
         .modelParamCount = kBsim4ModelParamCount,
         .modelParams = BSIM4modelParams,
-        .needsOperatingPoint = BSIM4needsOP<T>,
+        .needsOperatingPoint = FetNeedsOperatingPoint<T>,
         .setInstanceParam = BSIM4param<T>,
         .setModelParam = BSIM4mParam<T>,
         .load = BSIM4load<T>,

@@ -7,8 +7,8 @@
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_workers.h"
-#include "engine/core/op_table.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
+#include "engine/devices/scaffold/fet_listing.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/netlist/models/model_types.h"
@@ -188,47 +188,18 @@ namespace {
 constexpr const wchar_t* kBsim4RowLabels[] = {L"Name: ", L"Model:", L"Id:   ", L"Vgs:  ", L"Vds:  ",
                                               L"Vbs:  ", L"Vth:  ", L"Vdsat:", L"Gm:   ", L"Gds:  ",
                                               L"Gmb   ", L"Cbd:  ", L"Cbs:  "};
-constexpr std::size_t kBsim4ValueRows = 11;
 
 } // namespace
 
 template <class T> void BSIM4printOp(CKTcircuit<T>* circuit) {
-    using R = typename T::Real;
     BSIM4modelVector<T>& models = BSIM4models(circuit);
     if (models.empty()) return;
-    OpTable table(&OwnerOf(circuit));
-    table.PrintOpSectionHeader(L"BSIM4 MOSFETS", kBsim4RowLabels, 13);
-    for (auto& entry : models) {
-        const BSIM4model<T>& model = entry.model;
-        const R type = static_cast<R>(model.type);
-        for (BSIM4instance<T>& here : entry.instances) {
-            if (!here.IsLive()) continue;
-            const R m = here.m;
-            const std::array<R, kBsim4ValueRows> values{
-                BSIM4Id(circuit, &here),
-                BSIM4Vgs(circuit, &here),
-                BSIM4Vds(circuit, &here),
-                BSIM4Vbs(circuit, &here),
-                type * here.von,
-                type * here.vdsat,
-                m * here.gm,
-                m * here.gds,
-                m * here.gmbs,
-                m * here.capbd,
-                m * here.capbs,
-            };
-            std::array<double, kBsim4ValueRows> cellValues{};
-            std::array<const double*, kBsim4ValueRows> cells{};
-            for (std::size_t k = 0; k < kBsim4ValueRows; ++k) {
-                cellValues[k] = static_cast<double>(values[k]);
-                cells[k] = &cellValues[k];
-            }
-            const OpTableColumn column{here.name, model.name, cells};
-            table.Print(&column);
-        }
-    }
-    table.Print(nullptr);
-    table.Clear();
+    FetListing<T> listing(circuit, L"BSIM4 MOSFETS", kBsim4RowLabels, 13);
+    FetForEachLiveInstance(models, [&](const BSIM4model<T>& model, BSIM4instance<T>& here) {
+        listing.Column(here.name, model.name,
+                       FetListing<T>::MosfetValues(circuit, here, model.type, BSIM4Id(circuit, &here)));
+    });
+    listing.Finish();
 }
 
 #define TARVEX_BSIM4_PROBES(T)                                                                               \

@@ -415,7 +415,7 @@ template <class T>
 void Bsim4AttachSizeDep(SolverGlobals<T>& g, BSIM4model<T>& model, BSIM4instance<T>& here,
                         const Bsim4TempContext<typename T::Real>& c) {
     bsim4SizeDependParam<T>* last = nullptr;
-    for (bsim4SizeDependParam<T>* s = model.sizeDepList; s; s = s->next) {
+    for (bsim4SizeDependParam<T>* s = model.sizeSets; s; s = s->next) {
         last = s;
         if (s->keyL == here.l && s->keyW == here.w && s->keyNF == here.nf) {
             here.pParam = s;
@@ -427,7 +427,7 @@ void Bsim4AttachSizeDep(SolverGlobals<T>& g, BSIM4model<T>& model, BSIM4instance
     if (last)
         last->next = set;
     else
-        model.sizeDepList = set;
+        model.sizeSets = set;
     set->keyW = here.w;
     set->keyL = here.l;
     set->keyNF = here.nf;

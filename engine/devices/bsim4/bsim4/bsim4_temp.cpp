@@ -103,7 +103,7 @@ Bsim4TempContext<typename T::Real> B4ModelTemp(SolverGlobals<T>& g, CKTcircuit<T
         model.cgso = model.Given(kB4pDlc) && model.dlc > R(0) ? model.dlc * model.coxe - model.cgsl
                                                               : R(0.6) * model.xj * model.coxe;
     if (!model.Given(kB4pCgbo)) model.cgbo = R(2) * model.dwc * model.coxe;
-    model.sizeDepList = nullptr;
+    model.sizeSets = nullptr;
 
     const R vt0 = R(kB4Vt0);
     model.vcrit = vt0 * std::log(vt0 / (static_cast<R>(circuit->CKTzcrit) * R(1e-14)));
