@@ -51,6 +51,24 @@ std::uint32_t FetSetInitialConditions(I& here, const std::vector<R>& list, unsig
     return 0;
 }
 
+// Where an instance's ic=vds,vgs,vbs list arrives and the given bits of its values.
+struct FetInitialConditionParam {
+    std::uint32_t id;
+    unsigned vdsBit, vgsBit, vbsBit;
+};
+
+// An instance parameter: a real row, an integer row (flags, selectors) or the
+// ic list; 5 for an id the device does not have.
+template <class I, class T, std::size_t NR, std::size_t NF>
+std::uint32_t FetSetInstanceParam(I& here, const RealParamField<I, typename T::Real> (&reals)[NR],
+                                  const RealParamField<I, std::int32_t> (&integers)[NF],
+                                  FetInitialConditionParam ic, std::uint32_t id, ParamVariant<T>& value) {
+    if (FetStoreRow(here, reals, id, value)) return 0;
+    if (FetStoreRow(here, integers, id, value)) return 0;
+    if (id != ic.id) return 5;
+    return FetSetInitialConditions(here, AsRealList(value), ic.vdsBit, ic.vgsBit, ic.vbsBit);
+}
+
 // The nmos and pmos flags: a set flag chooses the polarity, given under the
 // nmos row's id; a cleared one changes nothing.
 template <class M, class T>
@@ -93,6 +111,38 @@ void FetStoreBinned(FetBinningCoefficients<R, K>& coefficients, FetBinnedPlace p
         coefficients.pbin[place.slot] = v;
         break;
     }
+}
+
+// A doping density, kept per cm^3 with its binning coefficients (the binned
+// parameter of slot binSlot): a value above `threshold` is per m^3.
+struct FetDopingRow {
+    std::uint32_t id;
+    std::uint32_t binSlot;
+    double threshold;
+};
+
+// Stores real model parameter `id` when a row names it or it is a binning
+// coefficient: the value as the row says (given under the row's bit), or in
+// its coefficient slot (given under `id`); doping densities first in per cm^3.
+template <class M, class T, std::size_t NR, std::size_t K, std::size_t ND>
+bool FetStoreModelReal(M& model, const RealParamField<M, typename T::Real> (&rows)[NR],
+                       const std::uint32_t (&binIds)[K][3], const FetDopingRow (&doping)[ND],
+                       std::uint32_t id, const ParamVariant<T>& value) {
+    using R = typename T::Real;
+    const RealParamField<M, R>* row = FindParamField(rows, id);
+    const FetBinnedPlace binned = row ? FetBinnedPlace{} : FetFindBinnedId(binIds, id);
+    if (!row && binned.kind == 3) return false;
+    R v = AsReal(value);
+    for (const FetDopingRow& d : doping)
+        if (id == d.id || (binned.kind < 3 && binned.slot == d.binSlot))
+            v = FetDopingPerCm3(v, R(d.threshold));
+    if (row) {
+        StoreParamField(model, *row, v);
+    } else {
+        FetStoreBinned(model, binned, v);
+        model.SetGiven(id);
+    }
+    return true;
 }
 
 } // namespace tarvex

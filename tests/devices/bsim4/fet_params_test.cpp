@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -29,6 +30,11 @@ template <std::size_t N> std::uint32_t IdOf(const ParameterRow (&rows)[N], std::
     ADD_FAILURE() << "no row";
     return 0;
 }
+
+struct BinnedCase {
+    const wchar_t* name;
+    std::uint32_t kind, slot;
+};
 
 template <class T> class FetParams : public ::testing::Test {
 protected:
@@ -92,26 +98,32 @@ TYPED_TEST(FetParams, BinningIdsFindTheirSlotAndKind) {
     EXPECT_EQ(FetFindBinnedId(kBsim4BinIds, kB4pVth0).kind, 3u);
 }
 
+// The coefficient a name stands for lands in its kind's array at its slot.
+template <class Model, class T, std::size_t N, class Set>
+void ExpectBinnedByName(const ParameterRow (&rows)[N], Set set, std::initializer_list<BinnedCase> cases) {
+    using R = typename T::Real;
+    for (const BinnedCase& c : cases) {
+        Model model;
+        ASSERT_EQ(set(model, IdOf(rows, c.name), R(0.25)), 0u) << c.name;
+        const auto& bins = c.kind == 0 ? model.lbin : c.kind == 1 ? model.wbin : model.pbin;
+        EXPECT_EQ(bins[c.slot], R(0.25)) << c.name;
+    }
+}
+
 TYPED_TEST(FetParams, BinningCoefficientsByName) {
-    using R = typename TypeParam::Real;
-    struct Case {
-        const wchar_t* name;
-        std::uint32_t kind, slot;
-    };
-    BSIM3model<TypeParam> m3;
-    for (const Case& c : {Case{L"lvth0", 0, kB3binVth0}, Case{L"wvoffcv", 1, kB3binVoffcv},
-                          Case{L"pua", 2, kB3binUa}, Case{L"lnch", 0, kB3binNpeak}}) {
-        ASSERT_EQ(this->Set3(m3, IdOf(BSIM3modelParams, c.name), R(0.25)), 0u) << c.name;
-        const auto& bins = c.kind == 0 ? m3.lbin : c.kind == 1 ? m3.wbin : m3.pbin;
-        EXPECT_EQ(bins[c.slot], R(0.25)) << c.name;
-    }
-    BSIM4model<TypeParam> m4;
-    for (const Case& c : {Case{L"lvth0", 0, kB4binVth0}, Case{L"wtvoff", 1, kB4binTvoff},
-                          Case{L"pk2", 2, kB4binK2}, Case{L"lxn", 0, kB4binXn}}) {
-        ASSERT_EQ(this->Set4(m4, IdOf(BSIM4modelParams, c.name), R(0.25)), 0u) << c.name;
-        const auto& bins = c.kind == 0 ? m4.lbin : c.kind == 1 ? m4.wbin : m4.pbin;
-        EXPECT_EQ(bins[c.slot], R(0.25)) << c.name;
-    }
+    using T = TypeParam;
+    ExpectBinnedByName<BSIM3model<T>, T>(
+        BSIM3modelParams, [this](auto& m, std::uint32_t id, auto v) { return this->Set3(m, id, v); },
+        {{L"lvth0", 0, kB3binVth0},
+         {L"wvoffcv", 1, kB3binVoffcv},
+         {L"pua", 2, kB3binUa},
+         {L"lnch", 0, kB3binNpeak}});
+    ExpectBinnedByName<BSIM4model<T>, T>(
+        BSIM4modelParams, [this](auto& m, std::uint32_t id, auto v) { return this->Set4(m, id, v); },
+        {{L"lvth0", 0, kB4binVth0},
+         {L"wtvoff", 1, kB4binTvoff},
+         {L"pk2", 2, kB4binK2},
+         {L"lxn", 0, kB4binXn}});
 }
 
 // Above the threshold a density is per cubic metre (its binning coefficients

@@ -221,7 +221,7 @@ constexpr RealParamField<M, typename T::Real> kBsim3RealRows[] = {
     {kB3pU0, &M::u0, kB3pU0},
     {kB3pUte, &M::ute, kB3pUte},
     {kB3pVoff, &M::voff, kB3pVoff},
-    {kB3pTnom, &M::tnom, kB3pTnom},
+    {kB3pTnom, &M::tnom, kB3pTnom, ParamStore::Celsius},
     {kB3pCgso, &M::cgso, kB3pCgso},
     {kB3pCgdo, &M::cgdo, kB3pCgdo},
     {kB3pCgbo, &M::cgbo, kB3pCgbo},
@@ -316,6 +316,9 @@ constexpr RealParamField<M, typename T::Real> kBsim3RealRows[] = {
     {kB3pTt, &M::tt, kB3pTt},
     {kB3pDtoxcv, &M::dtoxcv, kNoGivenBit},
 };
+
+// The doping densities that may be given per cubic metre.
+constexpr FetDopingRow kBsim3Doping[] = {{kB3pNch, kB3binNpeak, 1e20}, {kB3pNgate, kB3binNgate, 1e23}};
 
 // The selectors (nlev keeps no given bit).
 template <class T, class M = BSIM3model<T>>
@@ -449,7 +452,6 @@ constexpr Bsim3IgnoredRow kBsim3IgnoredRows[] = {
 template <class T>
 std::uint32_t BSIM3mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
                           GENmodel* generic) {
-    using R = typename T::Real;
     auto& model = static_cast<BSIM3model<T>&>(*generic);
     if (id < kB3pCapmod || id > kB3pMfg) return 5;
     for (const Bsim3IgnoredRow& r : kBsim3IgnoredRows) {
@@ -457,37 +459,7 @@ std::uint32_t BSIM3mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant
         if (r.message) LogPrint(g, r.message, std::wcslen(r.message));
         return 0;
     }
-    const auto* row = FindParamField(kBsim3RealRows<T>, id);
-    const FetBinnedPlace binned = row ? FetBinnedPlace{} : FetFindBinnedId(kBsim3BinIds, id);
-    if (row || binned.kind < 3) {
-        R v = AsReal(*value);
-        switch (id) {
-        case kB3pTnom:
-            v += R(273.15);
-            break;
-        case kB3pNch:
-        case kB3pLnch:
-        case kB3pWnch:
-        case kB3pPnch:
-            v = FetDopingPerCm3(v, R(1e20));
-            break;
-        case kB3pNgate:
-        case kB3pLngate:
-        case kB3pWngate:
-        case kB3pPngate:
-            v = FetDopingPerCm3(v, R(1e23));
-            break;
-        default:
-            break;
-        }
-        if (row) {
-            StoreParamField(model, *row, v);
-        } else {
-            FetStoreBinned(model, binned, v);
-            model.SetGiven(id);
-        }
-        return 0;
-    }
+    if (FetStoreModelReal(model, kBsim3RealRows<T>, kBsim3BinIds, kBsim3Doping, id, *value)) return 0;
     if (FetStoreRow(model, kBsim3Selectors<T>, id, *value)) return 0;
     switch (id) {
     case kB3pVersion:

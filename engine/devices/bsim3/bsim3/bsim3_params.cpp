@@ -48,11 +48,9 @@ constexpr RealParamField<I, std::int32_t> kBsim3InstanceFlags[] = {
 template <class T>
 std::uint32_t BSIM3param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
                          GENinstance* instance) {
-    auto& here = static_cast<BSIM3instance<T>&>(*instance);
-    if (FetStoreRow(here, kBsim3InstanceRows<T>, id, *value)) return 0;
-    if (FetStoreRow(here, kBsim3InstanceFlags<T>, id, *value)) return 0;
-    if (id != 13) return 5;
-    return FetSetInitialConditions(here, AsRealList(*value), kB3GivenIcvds, kB3GivenIcvgs, kB3GivenIcvbs);
+    return FetSetInstanceParam(
+        static_cast<BSIM3instance<T>&>(*instance), kBsim3InstanceRows<T>, kBsim3InstanceFlags<T>,
+        FetInitialConditionParam{13, kB3GivenIcvds, kB3GivenIcvgs, kB3GivenIcvbs}, id, *value);
 }
 
 template <class T>

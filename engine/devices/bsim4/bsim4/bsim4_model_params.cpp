@@ -1159,7 +1159,7 @@ constexpr RealParamField<M, typename T::Real> kBsim4RealRows[] = {
     {kB4pRbsdbyl, &M::rbsdbyl, kB4pRbsdbyl},
     {kB4pRbsdbyw, &M::rbsdbyw, kB4pRbsdbyw},
     {kB4pRbsdbynf, &M::rbsdbynf, kB4pRbsdbynf},
-    {kB4pTnom, &M::tnom, kB4pTnom},
+    {kB4pTnom, &M::tnom, kB4pTnom, ParamStore::Celsius},
     {kB4pSaref, &M::saref, kB4pSaref},
     {kB4pSbref, &M::sbref, kB4pSbref},
     {kB4pWlod, &M::wlod, kB4pWlod},
@@ -1210,6 +1210,10 @@ constexpr RealParamField<M, typename T::Real> kBsim4RealRows[] = {
     {kB4pKf, &M::kf, kB4pKf},
 };
 
+// The doping densities that may be given per cubic metre.
+constexpr FetDopingRow kBsim4Doping[] = {
+    {kB4pNdep, kB4binNdep, 1e20}, {kB4pNsd, kB4binNsd, 1e23}, {kB4pNgate, kB4binNgate, 1e23}};
+
 // The selectors (rgeomod keeps no given bit).
 template <class T, class M = BSIM4model<T>>
 constexpr RealParamField<M, std::int32_t> kBsim4Selectors[] = {
@@ -1240,7 +1244,6 @@ constexpr RealParamField<M, std::int32_t> kBsim4Selectors[] = {
 
 template <class T>
 std::uint32_t BSIM4mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    using R = typename T::Real;
     auto& model = static_cast<BSIM4model<T>&>(*generic);
     if (id < kB4FirstId || id > kB4LastId) return 5;
     switch (id) {
@@ -1261,40 +1264,7 @@ std::uint32_t BSIM4mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T
         break;
     }
     if (FetStoreRow(model, kBsim4Selectors<T>, id, *value)) return 0;
-    const auto* row = FindParamField(kBsim4RealRows<T>, id);
-    const FetBinnedPlace binned = row ? FetBinnedPlace{} : FetFindBinnedId(kBsim4BinIds, id);
-    if (!row && binned.kind == 3) return 5;
-    R v = AsReal(*value);
-    switch (id) {
-    case kB4pTnom:
-        v += R(273.15);
-        break;
-    case kB4pNdep:
-    case kB4pLndep:
-    case kB4pWndep:
-    case kB4pPndep:
-        v = FetDopingPerCm3(v, R(1e20));
-        break;
-    case kB4pNsd:
-    case kB4pLnsd:
-    case kB4pWnsd:
-    case kB4pPnsd:
-    case kB4pNgate:
-    case kB4pLngate:
-    case kB4pWngate:
-    case kB4pPngate:
-        v = FetDopingPerCm3(v, R(1e23));
-        break;
-    default:
-        break;
-    }
-    if (row) {
-        StoreParamField(model, *row, v);
-    } else {
-        FetStoreBinned(model, binned, v);
-        model.SetGiven(id);
-    }
-    return 0;
+    return FetStoreModelReal(model, kBsim4RealRows<T>, kBsim4BinIds, kBsim4Doping, id, *value) ? 0 : 5;
 }
 
 #define TARVEX_BSIM4_MODEL_PARAMS(T)                                                                         \

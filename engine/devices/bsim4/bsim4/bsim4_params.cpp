@@ -80,11 +80,9 @@ constexpr RealParamField<I, std::int32_t> kBsim4InstanceFlags[] = {
 template <class T>
 std::uint32_t BSIM4param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
                          GENinstance* instance) {
-    auto& here = static_cast<BSIM4instance<T>&>(*instance);
-    if (FetStoreRow(here, kBsim4InstanceRows<T>, id, *value)) return 0;
-    if (FetStoreRow(here, kBsim4InstanceFlags<T>, id, *value)) return 0;
-    if (id != 10) return 5;
-    return FetSetInitialConditions(here, AsRealList(*value), kB4GivenIcVDS, kB4GivenIcVGS, kB4GivenIcVBS);
+    return FetSetInstanceParam(
+        static_cast<BSIM4instance<T>&>(*instance), kBsim4InstanceRows<T>, kBsim4InstanceFlags<T>,
+        FetInitialConditionParam{10, kB4GivenIcVDS, kB4GivenIcVGS, kB4GivenIcVBS}, id, *value);
 }
 
 template <class T>

@@ -10,6 +10,7 @@
 #include "engine/core/run_log.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
+#include "engine/devices/scaffold/fet_setup.h"
 #include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/nodes/named_nodes.h"
 #include "engine/netlist/solver_globals.h"
@@ -21,20 +22,6 @@
 namespace tarvex {
 
 namespace {
-
-// A selector the card gave outside its range takes its default, with a
-// warning; a selector not given takes its default silently. count 0: any value.
-template <class T>
-void B4SettleSelector(SolverGlobals<T>& g, const BSIM4model<T>& model, std::int32_t& field, std::uint32_t id,
-                      std::uint32_t count, std::int32_t fallback, const wchar_t* label) {
-    if (!model.Given(id)) {
-        field = fallback;
-        return;
-    }
-    if (count == 0 || static_cast<std::uint32_t>(field) < count) return;
-    field = fallback;
-    LogWrite(g, FormatWide(L"Warning: {:s} has been set to its default value: {:d}.\n", label, fallback));
-}
 
 // The source/drain split of one gate-tunnelling triple (x_sd, x_s, x_d): a
 // given x_sd sets both others; otherwise it takes its polarity default and so
@@ -63,7 +50,6 @@ template <class T> void B4SplitTunnelling(BSIM4model<T>& model, bool n) {
     B4SplitTriple(model, kB4pCigsd, kB4pCigs, kB4pCigd, &M::cigsd, &M::cigs, &M::cigd,
                   n ? R(0.075) : R(0.03));
 }
-
 
 // Binning coefficients the card did not give are 0, but for the GISL ones
 // (they follow the GIDL ones) and the source/drain split of the tunnelling
@@ -102,25 +88,25 @@ template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
         if (!model.Given(id)) model.*field = value;
     };
     if (!model.Given(kB4pNmos)) model.type = 1;
-    B4SettleSelector(g, model, model.mobmod, kB4pMobmod, 3, 0, L"mobMod");
-    B4SettleSelector(g, model, model.binunit, kB4pBinunit, 0, 1, L"binUnit");
-    B4SettleSelector(g, model, model.paramchk, kB4pParamchk, 0, 1, L"paramChk");
-    B4SettleSelector(g, model, model.diomod, kB4pDiomod, 3, 1, L"dioMod");
-    B4SettleSelector(g, model, model.cvchargemod, kB4pCvchargemod, 0, 0, L"cvchargeMod");
-    B4SettleSelector(g, model, model.capmod, kB4pCapmod, 3, 2, L"capMod");
-    B4SettleSelector(g, model, model.rdsmod, kB4pRdsmod, 2, 0, L"rdsMod");
-    B4SettleSelector(g, model, model.rbodymod, kB4pRbodymod, 3, 0, L"rbodyMod");
-    B4SettleSelector(g, model, model.rgatemod, kB4pRgatemod, 4, 0, L"rgateMod");
-    B4SettleSelector(g, model, model.permod, kB4pPermod, 2, 1, L"perMod");
-    B4SettleSelector(g, model, model.geomod, kB4pGeomod, 0, 0, L"geoMod");
-    B4SettleSelector(g, model, model.fnoimod, kB4pFnoimod, 2, 1, L"fnoiMod");
-    B4SettleSelector(g, model, model.tnoimod, kB4pTnoimod, 2, 0, L"tnoiMod");
-    B4SettleSelector(g, model, model.trnqsmod, kB4pTrnqsmod, 2, 0, L"trnqsMod");
-    B4SettleSelector(g, model, model.acnqsmod, kB4pAcnqsmod, 2, 0, L"acnqsMod");
-    B4SettleSelector(g, model, model.mtrlmod, kB4pMtrlmod, 0, 0, L"mtrlMod");
-    B4SettleSelector(g, model, model.igcmod, kB4pIgcmod, 3, 0, L"igcMod");
-    B4SettleSelector(g, model, model.igbmod, kB4pIgbmod, 2, 0, L"igbMod");
-    B4SettleSelector(g, model, model.tempmod, kB4pTempmod, 3, 0, L"tempMod");
+    FetSettleSelector(g, model.Given(kB4pMobmod), model.mobmod, 3, 0, L"mobMod");
+    FetSettleSelector(g, model.Given(kB4pBinunit), model.binunit, 0, 1, L"binUnit");
+    FetSettleSelector(g, model.Given(kB4pParamchk), model.paramchk, 0, 1, L"paramChk");
+    FetSettleSelector(g, model.Given(kB4pDiomod), model.diomod, 3, 1, L"dioMod");
+    FetSettleSelector(g, model.Given(kB4pCvchargemod), model.cvchargemod, 0, 0, L"cvchargeMod");
+    FetSettleSelector(g, model.Given(kB4pCapmod), model.capmod, 3, 2, L"capMod");
+    FetSettleSelector(g, model.Given(kB4pRdsmod), model.rdsmod, 2, 0, L"rdsMod");
+    FetSettleSelector(g, model.Given(kB4pRbodymod), model.rbodymod, 3, 0, L"rbodyMod");
+    FetSettleSelector(g, model.Given(kB4pRgatemod), model.rgatemod, 4, 0, L"rgateMod");
+    FetSettleSelector(g, model.Given(kB4pPermod), model.permod, 2, 1, L"perMod");
+    FetSettleSelector(g, model.Given(kB4pGeomod), model.geomod, 0, 0, L"geoMod");
+    FetSettleSelector(g, model.Given(kB4pFnoimod), model.fnoimod, 2, 1, L"fnoiMod");
+    FetSettleSelector(g, model.Given(kB4pTnoimod), model.tnoimod, 2, 0, L"tnoiMod");
+    FetSettleSelector(g, model.Given(kB4pTrnqsmod), model.trnqsmod, 2, 0, L"trnqsMod");
+    FetSettleSelector(g, model.Given(kB4pAcnqsmod), model.acnqsmod, 2, 0, L"acnqsMod");
+    FetSettleSelector(g, model.Given(kB4pMtrlmod), model.mtrlmod, 0, 0, L"mtrlMod");
+    FetSettleSelector(g, model.Given(kB4pIgcmod), model.igcmod, 3, 0, L"igcMod");
+    FetSettleSelector(g, model.Given(kB4pIgbmod), model.igbmod, 2, 0, L"igbMod");
+    FetSettleSelector(g, model.Given(kB4pTempmod), model.tempmod, 3, 0, L"tempMod");
     if (!model.Given(kB4pVersion)) model.version = kBsim4Version;
 
     const bool n = model.type == 1;
@@ -459,21 +445,8 @@ template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     fill(kB4pK2we, &M::k2we, R(0));
     fill(kB4pKu0we, &M::ku0we, R(0));
     fill(kB4pScref, &M::scref, R(1e-6));
-    B4SettleSelector(g, model, model.wpemod, kB4pWpemod, 2, 0, L"wpemod");
+    FetSettleSelector(g, model.Given(kB4pWpemod), model.wpemod, 2, 0, L"wpemod");
     B4DefaultBinning(model);
-}
-
-// A selector of the instance: the model's when not given or out of range (with a warning).
-template <class T>
-void B4InstanceSelector(SolverGlobals<T>& g, BSIM4instance<T>& here, std::int32_t& field, std::uint64_t bit,
-                        std::uint32_t count, std::int32_t global, const wchar_t* label) {
-    if (!here.Has(bit)) {
-        field = global;
-        return;
-    }
-    if (count == 0 || static_cast<std::uint32_t>(field) < count) return;
-    field = global;
-    LogWrite(g, FormatWide(L"Warning: {:s} has been set to its global value {:d}.\n", label, global));
 }
 
 // Whether a series resistance of one side needs its own node.
@@ -498,9 +471,7 @@ void B4SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const BSIM4
                      BSIM4instance<T>& here, int* stateCount, bool noiseAnalysis) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    CKTconnectNodes(g, here.Node(kB4NodeS), here.Node(kB4NodeD));
-    NoteNoDcTerminal(g, here.Node(kB4NodeG));
-    NoteNoDcTerminal(g, here.Node(kB4NodeB));
+    FetNoteTerminals(g, here);
 
     if (!here.Has(kB4GivenM) || !(here.m > R(0))) here.m = 1;
     here.states = static_cast<std::uint32_t>(*stateCount);
@@ -531,12 +502,12 @@ void B4SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const BSIM4
     fill(kB4GivenDelvto, &I::delvto, R(0));
     fill(kB4GivenXgw, &I::xgw, model.xgw);
     fill(kB4GivenNgcon, &I::ngcon, model.ngcon);
-    B4InstanceSelector(g, here, here.rbodymod, kB4GivenRbodymod, 3, model.rbodymod, L"rbodyMod");
-    B4InstanceSelector(g, here, here.rgatemod, kB4GivenRgatemod, 4, model.rgatemod, L"rgateMod");
-    B4InstanceSelector(g, here, here.geomod, kB4GivenGeomod, 0, model.geomod, L"geoMod");
-    B4InstanceSelector(g, here, here.rgeomod, kB4GivenRgeomod, 0, model.rgeomod, L"rgeoMod");
-    B4InstanceSelector(g, here, here.trnqsmod, kB4GivenTrnqsmod, 2, model.trnqsmod, L"trnqsMod");
-    B4InstanceSelector(g, here, here.acnqsmod, kB4GivenAcnqsmod, 2, model.acnqsmod, L"acnqsMod");
+    FetSettleInstanceSelector(g, here.Has(kB4GivenRbodymod), here.rbodymod, 3, model.rbodymod, L"rbodyMod");
+    FetSettleInstanceSelector(g, here.Has(kB4GivenRgatemod), here.rgatemod, 4, model.rgatemod, L"rgateMod");
+    FetSettleInstanceSelector(g, here.Has(kB4GivenGeomod), here.geomod, 0, model.geomod, L"geoMod");
+    FetSettleInstanceSelector(g, here.Has(kB4GivenRgeomod), here.rgeomod, 0, model.rgeomod, L"rgeoMod");
+    FetSettleInstanceSelector(g, here.Has(kB4GivenTrnqsmod), here.trnqsmod, 2, model.trnqsmod, L"trnqsMod");
+    FetSettleInstanceSelector(g, here.Has(kB4GivenAcnqsmod), here.acnqsmod, 2, model.acnqsmod, L"acnqsMod");
     fill(kB4GivenSa, &I::sa, R(0));
     fill(kB4GivenSb, &I::sb, R(0));
     fill(kB4GivenSd, &I::sd, R(2) * model.dmcg);
@@ -545,26 +516,21 @@ void B4SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const BSIM4
     fill(kB4GivenScc, &I::scc, R(0));
     fill(kB4GivenSc, &I::sc, R(0));
 
-    const auto make = [&](std::uint32_t cell, bool needed, std::int32_t otherwise, const wchar_t* suffix) {
-        if (!needed) {
-            here.nodes[cell] = otherwise;
-        } else if (here.nodes[cell] == 0) {
-            here.nodes[cell] = static_cast<std::int32_t>(CKTmkVolt(circuit, here.name, suffix)->number);
-        }
-    };
     const std::int32_t d = here.Node(kB4NodeD), ge = here.Node(kB4NodeG), s = here.Node(kB4NodeS);
     const std::int32_t b = here.Node(kB4NodeB);
-    make(kB4NodeDP, B4NeedsSeriesNode(g, model, here, noiseAnalysis, here.Has(kB4GivenNrd), here.nrd, 0), d,
-         L"drain");
-    make(kB4NodeSP, B4NeedsSeriesNode(g, model, here, noiseAnalysis, here.Has(kB4GivenNrs), here.nrs, 1), s,
-         L"source");
-    make(kB4NodeGP, here.rgatemod >= 1, ge, L"gate");
-    make(kB4NodeGM, here.rgatemod == 3, ge, L"midgate");
+    FetInternalNode(circuit, here, kB4NodeDP,
+                    B4NeedsSeriesNode(g, model, here, noiseAnalysis, here.Has(kB4GivenNrd), here.nrd, 0), d,
+                    L"drain");
+    FetInternalNode(circuit, here, kB4NodeSP,
+                    B4NeedsSeriesNode(g, model, here, noiseAnalysis, here.Has(kB4GivenNrs), here.nrs, 1), s,
+                    L"source");
+    FetInternalNode(circuit, here, kB4NodeGP, here.rgatemod >= 1, ge, L"gate");
+    FetInternalNode(circuit, here, kB4NodeGM, here.rgatemod == 3, ge, L"midgate");
     const bool body = here.rbodymod == 1 || here.rbodymod == 2;
-    make(kB4NodeDB, body, b, L"dbody");
-    make(kB4NodeBP, body, b, L"body");
-    make(kB4NodeSB, body, b, L"sbody");
-    make(kB4NodeQ, here.trnqsmod != 0, 0, L"charge");
+    FetInternalNode(circuit, here, kB4NodeDB, body, b, L"dbody");
+    FetInternalNode(circuit, here, kB4NodeBP, body, b, L"body");
+    FetInternalNode(circuit, here, kB4NodeSB, body, b, L"sbody");
+    FetInternalNode(circuit, here, kB4NodeQ, here.trnqsmod != 0, 0, L"charge");
 
     // Elements in the order the matrix is to see them; one in a ground row or
     // column is left null (the loads skip it).
