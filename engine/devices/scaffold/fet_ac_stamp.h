@@ -134,6 +134,22 @@ private:
     std::array<std::array<std::complex<R>, N>, N> m_y{};
 };
 
+// A conductance g between nodes a and b: +g into the elements (a, a) and
+// (b, b), -g into (a, b) and (b, a), in that order, each with a zero
+// imaginary part; a null element (a ground row or column) is left out.
+template <class R> inline void FetAcStampConductance(R* aa, R* bb, R* ab, R* ba, R g) {
+    for (R* e : {aa, bb})
+        if (e) {
+            e[0] += g;
+            e[1] += R(0);
+        }
+    for (R* e : {ab, ba})
+        if (e) {
+            e[0] += -g;
+            e[1] += R(0);
+        }
+}
+
 // Adds m (re + j im) to the complex element whose real part `e` points at.
 template <class R> inline void FetAcStampScaled(R* e, R m, R re, R im) {
     e[0] += m * re;

@@ -33,6 +33,41 @@ void FetNoiseHierNames(CKTcircuit<T>* circuit, Ndata* data, const std::wstring& 
     FetNoiseHierNames(circuit, data, name, suffixes.data(), N);
 }
 
+// The inputs of the MOS levels' noise evaluation that every MOSFET-like
+// instance fills alike: the names, the nodes across the drain, source and gate
+// series resistances with their conductances, the operating point (vgs and vds
+// from the state) and the flicker parameters. The caller adds the bulk side,
+// the sizes and the oxide capacitance.
+template <class In, class I, class M, class R>
+void FetFillMosNoise(In& in, const I& here, const M& model, R vgs, R vds) {
+    in.instanceName = here.name;
+    in.modelName = model.name;
+    in.dPrime = here.DNodePrime();
+    in.d = here.DNode();
+    in.sPrime = here.SNodePrime();
+    in.s = here.SNode();
+    in.gExt = here.GNodeExt();
+    in.g = here.GNode();
+    in.b = here.BNode();
+    in.gD = here.drainConductance;
+    in.gS = here.sourceConductance;
+    in.gG = here.gateConductance;
+    in.temp = here.temp;
+    in.gm = here.gm;
+    in.beta = here.beta;
+    in.region = here.region;
+    in.vgs = vgs;
+    in.vds = vds;
+    in.vto = here.tVto;
+    in.vdsat = here.vdsat;
+    in.id = here.cd;
+    in.kf = model.kf;
+    in.af = model.af;
+    in.gdsnoi = model.gdsnoi;
+    in.nlev = model.nlev;
+    in.m = here.m;
+}
+
 template <class R, std::size_t N>
 void FetNoiseReport(Ndata* data, const std::array<R, N>& densities, R* total) {
     R sum = 0;

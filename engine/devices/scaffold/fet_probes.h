@@ -7,10 +7,12 @@
 
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
+#include "engine/core/solver_traits.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/device_table.h"
 
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 
@@ -59,3 +61,19 @@ template <class T> bool FetTransientOperatingPoint(const CKTcircuit<T>* circuit)
 }
 
 } // namespace tarvex
+
+// The instantiations, for both number types, of a three-terminal FET's probe
+// functions: the drain, gate and source currents, their small-signal
+// counterparts and the two leg voltages.
+#define TARVEX_INSTANTIATE_FET_LEGS_FOR(T, id, ig, is, acId, acIg, acIs, v1, v2)                             \
+    template typename T::Real id<T>(CKTcircuit<T>*, GENinstance*);                                           \
+    template typename T::Real ig<T>(CKTcircuit<T>*, GENinstance*);                                           \
+    template typename T::Real is<T>(CKTcircuit<T>*, GENinstance*);                                           \
+    template std::complex<typename T::Real> acId<T>(CKTcircuit<T>*, GENinstance*);                           \
+    template std::complex<typename T::Real> acIg<T>(CKTcircuit<T>*, GENinstance*);                           \
+    template std::complex<typename T::Real> acIs<T>(CKTcircuit<T>*, GENinstance*);                           \
+    template typename T::Real v1<T>(CKTcircuit<T>*, GENinstance*);                                           \
+    template typename T::Real v2<T>(CKTcircuit<T>*, GENinstance*);
+#define TARVEX_INSTANTIATE_FET_LEGS(...)                                                                     \
+    TARVEX_INSTANTIATE_FET_LEGS_FOR(::tarvex::solver_traits::Binary64T, __VA_ARGS__)                         \
+    TARVEX_INSTANTIATE_FET_LEGS_FOR(::tarvex::solver_traits::Binary80T, __VA_ARGS__)
