@@ -207,6 +207,44 @@ template <class R> inline FetBodyCurrentTerms<R> FetOrientBodyCurrent(bool forwa
 // second, drawn frame) that the charge partition needs.
 template <class R> struct FetIntrinsicCaps { R cggb, cgdb, cgsb, cbgb, cbdb, cbsb, cdgb, cddb, cdsb; };
 
+// The capacitances of the intrinsic nodes g, d', s', b with the overlaps
+// (cgdo, cgso, cgbo) and junctions (capbd, capbs), rows by the columns g, d',
+// s' (a bulk column follows from a row's sum), oriented by mode and times
+// `scale`: ag0 for a transient's companion conductances, omega for the
+// small-signal susceptances.
+template <class R> struct FetCapacitanceRows { R gg, gd, gs, dg, dd, ds, sg, sd, ss, bg, bd, bs; };
+
+template <class R>
+inline FetCapacitanceRows<R> FetCapacitances(bool forward, const FetIntrinsicCaps<R>& c, R cgdo, R cgso,
+                                             R cgbo, R capbd, R capbs, R scale) {
+    const R gg = (c.cggb + cgdo + cgso + cgbo) * scale, bg = (c.cbgb - cgbo) * scale;
+    if (forward)
+        return {gg,
+                (c.cgdb - cgdo) * scale,
+                (c.cgsb - cgso) * scale,
+                (c.cdgb - cgdo) * scale,
+                (c.cddb + capbd + cgdo) * scale,
+                c.cdsb * scale,
+                -(c.cggb + c.cbgb + c.cdgb + cgso) * scale,
+                -(c.cgdb + c.cbdb + c.cddb) * scale,
+                (capbs + cgso - (c.cgsb + c.cbsb + c.cdsb)) * scale,
+                bg,
+                (c.cbdb - capbd) * scale,
+                (c.cbsb - capbs) * scale};
+    return {gg,
+            (c.cgsb - cgdo) * scale,
+            (c.cgdb - cgso) * scale,
+            -(c.cggb + c.cbgb + c.cdgb + cgdo) * scale,
+            (capbd + cgdo - (c.cgsb + c.cbsb + c.cdsb)) * scale,
+            -(c.cgdb + c.cbdb + c.cddb) * scale,
+            (c.cdgb - cgso) * scale,
+            c.cdsb * scale,
+            (c.cddb + capbs + cgso) * scale,
+            bg,
+            (c.cbsb - capbd) * scale,
+            (c.cbdb - capbs) * scale};
+}
+
 // The share of the channel charge the drain and source take (dxpart + sxpart
 // = 1) and its derivatives by the terminal voltages, oriented by mode.
 template <class R> struct FetChargePartition {

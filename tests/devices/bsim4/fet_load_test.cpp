@@ -112,6 +112,38 @@ TEST(FetChargePartition, SharesOfOneExchangedInReverse) {
     }
 }
 
+// In reverse the drain and source exchange roles: the rows and columns come
+// out as the forward ones with d' and s' (and their overlaps and junctions)
+// exchanged, and the scale multiplies every entry.
+TEST(FetCapacitances, ReverseIsForwardWithDrainAndSourceExchanged) {
+    const FetIntrinsicCaps<double> c{4e-15,   -1e-15,   -2e-15, -0.5e-15, 0.2e-15,
+                                     0.1e-15, -1.5e-15, 1e-15,  0.3e-15};
+    const double cgdo = 0.3e-15, cgso = 0.7e-15, cgbo = 0.1e-15, capbd = 2e-15, capbs = 3e-15;
+    const FetCapacitanceRows<double> r = FetCapacitances(false, c, cgdo, cgso, cgbo, capbd, capbs, 1.0);
+    const FetCapacitanceRows<double> f = FetCapacitances(true, c, cgso, cgdo, cgbo, capbs, capbd, 1.0);
+    EXPECT_DOUBLE_EQ(r.gg, f.gg); // the overlaps summed in the other order
+    EXPECT_EQ(r.gd, f.gs);
+    EXPECT_EQ(r.gs, f.gd);
+    EXPECT_EQ(r.dg, f.sg);
+    EXPECT_EQ(r.dd, f.ss);
+    EXPECT_EQ(r.ds, f.sd);
+    EXPECT_EQ(r.sg, f.dg);
+    EXPECT_EQ(r.sd, f.ds);
+    EXPECT_EQ(r.ss, f.dd);
+    EXPECT_EQ(r.bg, f.bg);
+    EXPECT_EQ(r.bd, f.bs);
+    EXPECT_EQ(r.bs, f.bd);
+
+    const FetCapacitanceRows<double> f2 = FetCapacitances(true, c, cgso, cgdo, cgbo, capbs, capbd, 2.0);
+    EXPECT_EQ(f2.gg, 2.0 * f.gg);
+    EXPECT_EQ(f2.dd, 2.0 * f.dd);
+    EXPECT_EQ(f2.ss, 2.0 * f.ss);
+    EXPECT_EQ(f2.bs, 2.0 * f.bs);
+    // The gate row takes every overlap; the bulk row loses its own.
+    EXPECT_DOUBLE_EQ(f.gg, c.cggb + cgdo + cgso + cgbo);
+    EXPECT_DOUBLE_EQ(f.bg, c.cbgb - cgbo);
+}
+
 // |4 - 2| = 0.25 * 4 + 1 reaches the tolerance without exceeding it.
 TEST(FetTolerance, ReachedIncludesTheEdgeExceededDoesNot) {
     const FetTolerance<double> tol(0.25, 1.0);

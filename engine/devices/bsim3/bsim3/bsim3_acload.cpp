@@ -102,18 +102,11 @@ void B3AcAdmittance(CKTcircuit<T>* circuit, const BSIM3model<T>& model, const BS
     // 5, 6. Susceptances.
     const R T1 = circuit->states[0][here.states + kB3Qdef] * here.gtau;
     const R cgso = here.cgso, cgdo = here.cgdo, cgbo = p.cgbo;
-    const R xcdgb = (cdgb - cgdo) * omega;
-    const R xcddb = (cddb + here.capbd + cgdo) * omega;
-    const R xcdsb = cdsb * omega;
-    const R xcsgb = -(cggb + cbgb + cdgb + cgso) * omega;
-    const R xcsdb = -(cgdb + cbdb + cddb) * omega;
-    const R xcssb = (here.capbs + cgso - (cgsb + cbsb + cdsb)) * omega;
-    const R xcggb = (cggb + cgdo + cgso + cgbo) * omega;
-    const R xcgdb = (cgdb - cgdo) * omega;
-    const R xcgsb = (cgsb - cgso) * omega;
-    const R xcbgb = (cbgb - cgbo) * omega;
-    const R xcbdb = (cbdb - here.capbd) * omega;
-    const R xcbsb = (cbsb - here.capbs) * omega;
+    const FetCapacitanceRows<R> x =
+        FetCapacitances(true, FetIntrinsicCaps<R>{cggb, cgdb, cgsb, cbgb, cbdb, cbsb, cdgb, cddb, cdsb}, cgdo,
+                        cgso, cgbo, here.capbd, here.capbs, omega);
+    const R xcdgb = x.dg, xcddb = x.dd, xcdsb = x.ds, xcsgb = x.sg, xcsdb = x.sd, xcssb = x.ss;
+    const R xcggb = x.gg, xcgdb = x.gd, xcgsb = x.gs, xcbgb = x.bg, xcbdb = x.bd, xcbsb = x.bs;
 
     // 7. The AC NQS imaginary terms of the intrinsic drain D and source S.
     const R CDDi = forward ? Cddi : Cssi, CDGi = forward ? Cdgi : Csgi, CDSi = forward ? Cdsi : Csdi;

@@ -100,8 +100,7 @@ void B3Junction(R is, R v, R nvtm, R vjm, R isEvjm, R ijth, R gmin, R& current, 
 
 // The charge conductances, partition and total charges of stage 2.
 template <class R> struct B3Companion {
-    R gcggb = 0, gcgdb = 0, gcgsb = 0, gcdgb = 0, gcddb = 0, gcdsb = 0, gcsgb = 0, gcsdb = 0, gcssb = 0;
-    R gcbgb = 0, gcbdb = 0, gcbsb = 0;
+    FetCapacitanceRows<R> gc{}; // the companion's capacitive conductances
     R ggtg = 0, ggtd = 0, ggts = 0, ggtb = 0, gqdef = 0, gcqgb = 0, gcqdb = 0, gcqsb = 0, gcqbb = 0;
     FetChargePartition<R> part{R(0.4), R(0.6), 0, 0, 0, 0, 0, 0, 0, 0};
     R qg = 0, qb = 0, qd = 0, qcheq = 0;
@@ -134,40 +133,17 @@ B3ChargeStage2(CKTcircuit<T>* circuit, const BSIM3model<T>& model, BSIM3instance
     const R qgb = cgbo * vgb;
     const R ag0 = static_cast<R>(circuit->CKTag[0]);
     const R capbd = here.capbd, capbs = here.capbs;
+    const FetIntrinsicCaps<R> caps{here.cggb, here.cgdb, here.cgsb, here.cbgb, here.cbdb,
+                                   here.cbsb, here.cdgb, here.cddb, here.cdsb};
     if (!nqs) {
+        c.gc = FetCapacitances(here.mode > 0, caps, cgdo, cgso, cgbo, capbd, capbs, ag0);
+        c.qg = here.qgate + od.q + os.q + qgb;
+        c.qb = here.qbulk - qgb;
         if (here.mode > 0) {
-            c.gcggb = (here.cggb + cgdo + cgso + cgbo) * ag0;
-            c.gcgdb = (here.cgdb - cgdo) * ag0;
-            c.gcgsb = (here.cgsb - cgso) * ag0;
-            c.gcdgb = (here.cdgb - cgdo) * ag0;
-            c.gcddb = (here.cddb + capbd + cgdo) * ag0;
-            c.gcdsb = here.cdsb * ag0;
-            c.gcsgb = -(here.cggb + here.cbgb + here.cdgb + cgso) * ag0;
-            c.gcsdb = -(here.cgdb + here.cbdb + here.cddb) * ag0;
-            c.gcssb = (capbs + cgso - (here.cgsb + here.cbsb + here.cdsb)) * ag0;
-            c.gcbgb = (here.cbgb - cgbo) * ag0;
-            c.gcbdb = (here.cbdb - capbd) * ag0;
-            c.gcbsb = (here.cbsb - capbs) * ag0;
-            c.qg = here.qgate + od.q + os.q + qgb;
-            c.qb = here.qbulk - qgb;
             c.qd = here.qdrn - od.q;
             c.part.sxpart = R(0.6);
             c.part.dxpart = R(0.4);
         } else {
-            c.gcggb = (here.cggb + cgdo + cgso + cgbo) * ag0;
-            c.gcgdb = (here.cgsb - cgdo) * ag0;
-            c.gcgsb = (here.cgdb - cgso) * ag0;
-            c.gcdgb = -(here.cggb + here.cbgb + here.cdgb + cgdo) * ag0;
-            c.gcddb = (capbd + cgdo - (here.cgsb + here.cbsb + here.cdsb)) * ag0;
-            c.gcdsb = -(here.cgdb + here.cbdb + here.cddb) * ag0;
-            c.gcsgb = (here.cdgb - cgso) * ag0;
-            c.gcsdb = here.cdsb * ag0;
-            c.gcssb = (here.cddb + capbs + cgso) * ag0;
-            c.gcbgb = (here.cbgb - cgbo) * ag0;
-            c.gcbdb = (here.cbsb - capbd) * ag0;
-            c.gcbsb = (here.cbdb - capbs) * ag0;
-            c.qg = here.qgate + od.q + os.q + qgb;
-            c.qb = here.qbulk - qgb;
             const R qsrc = here.qdrn - os.q;
             c.qd = -(c.qg + c.qb + qsrc);
             c.part.sxpart = R(0.4);
@@ -186,17 +162,15 @@ B3ChargeStage2(CKTcircuit<T>* circuit, const BSIM3model<T>& model, BSIM3instance
     c.gcqdb = here.cqdb * ag0;
     c.gcqsb = here.cqsb * ag0;
     c.gcqbb = here.cqbb * ag0;
-    c.gcggb = (cgdo + cgso + cgbo) * ag0;
-    c.gcgdb = c.gcdgb = -cgdo * ag0;
-    c.gcgsb = c.gcsgb = -cgso * ag0;
-    c.gcddb = (capbd + cgdo) * ag0;
-    c.gcssb = (capbs + cgso) * ag0;
-    c.gcdsb = c.gcsdb = 0;
-    c.gcbgb = -cgbo * ag0;
-    c.gcbdb = -capbd * ag0;
-    c.gcbsb = -capbs * ag0;
-    const FetIntrinsicCaps<R> caps{here.cggb, here.cgdb, here.cgsb, here.cbgb, here.cbdb,
-                                   here.cbsb, here.cdgb, here.cddb, here.cdsb};
+    c.gc.gg = (cgdo + cgso + cgbo) * ag0;
+    c.gc.gd = c.gc.dg = -cgdo * ag0;
+    c.gc.gs = c.gc.sg = -cgso * ag0;
+    c.gc.dd = (capbd + cgdo) * ag0;
+    c.gc.ss = (capbs + cgso) * ag0;
+    c.gc.ds = c.gc.sd = 0;
+    c.gc.bg = -cgbo * ag0;
+    c.gc.bd = -capbd * ag0;
+    c.gc.bs = -capbs * ag0;
     c.part = FetPartitionCharge(here.mode > 0, c.qcheq, here.qdrn, model.cox * p.weffCV * p.leffCV,
                                 model.xpart, caps);
     if (here.mode <= 0) {
@@ -292,9 +266,9 @@ void B3LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
             NIintegrateState(circuit, base + kB3Qcdump);
             NIintegrateState(circuit, base + kB3Qcheq);
         }
-        ceqqg = s0[st + kB3Cqg] - c.gcggb * vgb + c.gcgdb * vbd + c.gcgsb * vbs;
-        ceqqb = s0[st + kB3Cqb] - c.gcbgb * vgb + c.gcbdb * vbd + c.gcbsb * vbs;
-        ceqqd = s0[st + kB3Cqd] - c.gcdgb * vgb + c.gcddb * vbd + c.gcdsb * vbs;
+        ceqqg = s0[st + kB3Cqg] - c.gc.gg * vgb + c.gc.gd * vbd + c.gc.gs * vbs;
+        ceqqb = s0[st + kB3Cqb] - c.gc.bg * vgb + c.gc.bd * vbd + c.gc.bs * vbs;
+        ceqqd = s0[st + kB3Cqd] - c.gc.dg * vgb + c.gc.dd * vbd + c.gc.ds * vbs;
         if (nqs) {
             const R t0 = c.ggtg * vgb - c.ggtd * vbd - c.ggts * vbs;
             ceqqg += t0;
@@ -358,39 +332,39 @@ void B3LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
                  m * (cdreq + ceqbs + ceqqg + ceqqb + ceqqd));
     if (nqs) stamps.AddIf(lq, R_(q), m * (cqcheq - cqdef), false, nullptr, R(0));
 
-    stamps.AddIf(ld, here.DdPtr, m * gd, lg, here.GgPtr, m * (c.gcggb - c.ggtg));
+    stamps.AddIf(ld, here.DdPtr, m * gd, lg, here.GgPtr, m * (c.gc.gg - c.ggtg));
     stamps.AddIf(ls, here.SsPtr, m * gs, lb, here.BbPtr,
-                 m * (here.gbd + here.gbs - c.gcbgb - c.gcbdb - c.gcbsb - here.gbbs));
+                 m * (here.gbd + here.gbs - c.gc.bg - c.gc.bd - c.gc.bs - here.gbbs));
     stamps.AddIf(ldp, here.DPdpPtr,
-                 m * (gd + here.gds + here.gbd + RevSum + c.gcddb + part.dxpart * c.ggtd +
+                 m * (gd + here.gds + here.gbd + RevSum + c.gc.dd + part.dxpart * c.ggtd +
                       T1 * part.ddxpart_dVd + gb.gbdpdp),
                  lsp, here.SPspPtr,
-                 m * (gs + here.gds + here.gbs + FwdSum + c.gcssb + part.sxpart * c.ggts +
+                 m * (gs + here.gds + here.gbs + FwdSum + c.gc.ss + part.sxpart * c.ggts +
                       T1 * part.dsxpart_dVs + gb.gbspsp));
     stamps.AddIf(ld && ldp, here.DdpPtr, -m * gd, lg && lb, here.GbPtr,
-                 -m * (c.gcggb + c.gcgdb + c.gcgsb + c.ggtb));
-    stamps.AddIf(lg && ldp, here.GdpPtr, m * (c.gcgdb - c.ggtd), lg && lsp, here.GspPtr,
-                 m * (c.gcgsb - c.ggts));
-    stamps.AddIf(ls && lsp, here.SspPtr, -m * gs, lb && lg, here.BgPtr, m * (c.gcbgb - here.gbgs));
-    stamps.AddIf(lb && ldp, here.BdpPtr, m * (c.gcbdb - here.gbd + gb.gbbdp), lb && lsp, here.BspPtr,
-                 m * (c.gcbsb - here.gbs + gb.gbbsp));
+                 -m * (c.gc.gg + c.gc.gd + c.gc.gs + c.ggtb));
+    stamps.AddIf(lg && ldp, here.GdpPtr, m * (c.gc.gd - c.ggtd), lg && lsp, here.GspPtr,
+                 m * (c.gc.gs - c.ggts));
+    stamps.AddIf(ls && lsp, here.SspPtr, -m * gs, lb && lg, here.BgPtr, m * (c.gc.bg - here.gbgs));
+    stamps.AddIf(lb && ldp, here.BdpPtr, m * (c.gc.bd - here.gbd + gb.gbbdp), lb && lsp, here.BspPtr,
+                 m * (c.gc.bs - here.gbs + gb.gbbsp));
     stamps.AddIf(ldp && ld, here.DPdPtr, -m * gd, ldp && lg, here.DPgPtr,
-                 m * (Gm + c.gcdgb + part.dxpart * c.ggtg + T1 * part.ddxpart_dVg + gb.gbdpg));
+                 m * (Gm + c.gc.dg + part.dxpart * c.ggtg + T1 * part.ddxpart_dVg + gb.gbdpg));
     stamps.AddIf(
         ldp && lb, here.DPbPtr,
-        -m * (here.gbd - Gmbs + c.gcdgb + c.gcddb + c.gcdsb - part.dxpart * c.ggtb - T1 * part.ddxpart_dVb -
+        -m * (here.gbd - Gmbs + c.gc.dg + c.gc.dd + c.gc.ds - part.dxpart * c.ggtb - T1 * part.ddxpart_dVb -
               gb.gbdpb),
         ldp && lsp, here.DPspPtr,
-        -m * (here.gds + FwdSum - c.gcdsb - part.dxpart * c.ggts - T1 * part.ddxpart_dVs - gb.gbdpsp));
+        -m * (here.gds + FwdSum - c.gc.ds - part.dxpart * c.ggts - T1 * part.ddxpart_dVs - gb.gbdpsp));
     stamps.AddIf(lsp && lg, here.SPgPtr,
-                 m * (c.gcsgb - Gm + part.sxpart * c.ggtg + T1 * part.dsxpart_dVg + gb.gbspg), lsp && ls,
+                 m * (c.gc.sg - Gm + part.sxpart * c.ggtg + T1 * part.dsxpart_dVg + gb.gbspg), lsp && ls,
                  here.SPsPtr, -m * gs);
     stamps.AddIf(
         lsp && lb, here.SPbPtr,
-        -m * (here.gbs + Gmbs + c.gcsgb + c.gcsdb + c.gcssb - part.sxpart * c.ggtb - T1 * part.dsxpart_dVb -
+        -m * (here.gbs + Gmbs + c.gc.sg + c.gc.sd + c.gc.ss - part.sxpart * c.ggtb - T1 * part.dsxpart_dVb -
               gb.gbspb),
         lsp && ldp, here.SPdpPtr,
-        -m * (here.gds + RevSum - c.gcsdb - part.sxpart * c.ggtd - T1 * part.dsxpart_dVd - gb.gbspdp));
+        -m * (here.gds + RevSum - c.gc.sd - part.sxpart * c.ggtd - T1 * part.dsxpart_dVd - gb.gbspdp));
     if (nqs) {
         stamps.AddIf(lq, here.QqPtr, m * (c.gqdef + here.gtau), ldp && lq, here.DPqPtr,
                      m * part.dxpart * here.gtau);

@@ -237,95 +237,65 @@ B4Companion<typename T::Real> B4ChargeStage(CKTcircuit<T>* circuit, const BSIM4m
         c.gcbgmb = c.gcgmbb;
     };
     if (!nqs) {
-        if (forward) {
+        const FetCapacitanceRows<R> k = FetCapacitances(
+            forward, FetIntrinsicCaps<R>{cggb, cgdb, cgsb, cbgb, cbdb, cbsb, cdgb, cddb, cdsb}, cgdo, cgso,
+            cgbo, capbd, capbs, ag0);
+        // The charge of the side that does not close the sum.
+        R& qfrom = forward ? c.qsrc : c.qdrn;
+        const R& qother = forward ? c.qdrn : c.qsrc;
+        if (forward)
             c.qdrn -= qgdo;
-            if (mid) {
-                midGate();
-                c.gcggb = cggb * ag0;
-                c.gcgdb = cgdb * ag0;
-                c.gcgsb = cgsb * ag0;
-                c.gcdgb = cdgb * ag0;
-                c.gcsgb = -(cggb + cbgb + cdgb) * ag0;
-                c.gcbgb = cbgb * ag0;
-                c.qgmid = qgdo + qgso + cgbo * vgmb;
-                c.qbulk -= cgbo * vgmb;
-                c.qsrc = -(c.qgate + c.qgmid + c.qbulk + c.qdrn);
-            } else {
-                c.gcggb = (cggb + cgdo + cgso + cgbo) * ag0;
-                c.gcgdb = (cgdb - cgdo) * ag0;
-                c.gcgsb = (cgsb - cgso) * ag0;
-                c.gcdgb = (cdgb - cgdo) * ag0;
-                c.gcsgb = -(cggb + cbgb + cdgb + cgso) * ag0;
-                c.gcbgb = (cbgb - cgbo) * ag0;
-                c.qgate += qgdo + qgso + cgbo * vgb;
-                c.qbulk -= cgbo * vgb;
-                c.qsrc = -(c.qgate + c.qbulk + c.qdrn);
-            }
-            c.gcgbb = -(c.gcggb + c.gcgdb + c.gcgsb);
-            c.gcddb = (cddb + capbd + cgdo) * ag0;
-            c.gcdsb = cdsb * ag0;
-            c.gcsdb = -(cgdb + cbdb + cddb) * ag0;
-            c.gcssb = (capbs + cgso - (cgsb + cbsb + cdsb)) * ag0;
-            if (!body) {
-                c.gcdbb = -(c.gcdgb + c.gcddb + c.gcdsb + c.gcdgmb);
-                c.gcsbb = -(c.gcsgb + c.gcsdb + c.gcssb + c.gcsgmb);
-                c.gcbdb = (cbdb - capbd) * ag0;
-                c.gcbsb = (cbsb - capbs) * ag0;
-            } else {
+        else
+            c.qsrc = c.qdrn - qgso;
+        if (mid) {
+            // The overlaps belong to the mid gate: the intrinsic gate row alone.
+            midGate();
+            c.gcggb = cggb * ag0;
+            c.gcgdb = (forward ? cgdb : cgsb) * ag0;
+            c.gcgsb = (forward ? cgsb : cgdb) * ag0;
+            (forward ? c.gcdgb : c.gcsgb) = cdgb * ag0;
+            (forward ? c.gcsgb : c.gcdgb) = -(cggb + cbgb + cdgb) * ag0;
+            c.gcbgb = cbgb * ag0;
+            c.qgmid = qgdo + qgso + cgbo * vgmb;
+            c.qbulk -= cgbo * vgmb;
+            qfrom = -(c.qgate + c.qgmid + c.qbulk + qother);
+        } else {
+            c.gcggb = k.gg;
+            c.gcgdb = k.gd;
+            c.gcgsb = k.gs;
+            c.gcdgb = k.dg;
+            c.gcsgb = k.sg;
+            c.gcbgb = k.bg;
+            c.qgate += qgdo + qgso + cgbo * vgb;
+            c.qbulk -= cgbo * vgb;
+            qfrom = -(c.qgate + c.qbulk + qother);
+        }
+        c.gcgbb = -(c.gcggb + c.gcgdb + c.gcgsb);
+        c.gcddb = k.dd;
+        c.gcdsb = k.ds;
+        c.gcsdb = k.sd;
+        c.gcssb = k.ss;
+        if (!body) {
+            c.gcdbb = -(c.gcdgb + c.gcddb + c.gcdsb + c.gcdgmb);
+            c.gcsbb = -(c.gcsgb + c.gcsdb + c.gcssb + c.gcsgmb);
+            c.gcbdb = k.bd;
+            c.gcbsb = k.bs;
+        } else {
+            // The junctions are the body network's: the bulk row has the intrinsic part only.
+            if (forward) {
                 c.gcdbb = -(cddb + cdgb + cdsb) * ag0;
                 c.gcsbb = -(c.gcsgb + c.gcsdb + c.gcssb + c.gcsgmb) + capbs * ag0;
-                c.gcbdb = cbdb * ag0;
-                c.gcbsb = cbsb * ag0;
-                c.gcdbdb = -capbd * ag0;
-                c.gcsbsb = -capbs * ag0;
-            }
-            c.part.dxpart = R(0.4);
-            c.part.sxpart = R(0.6);
-        } else {
-            c.qsrc = c.qdrn - qgso;
-            if (mid) {
-                midGate();
-                c.gcggb = cggb * ag0;
-                c.gcgdb = cgsb * ag0;
-                c.gcgsb = cgdb * ag0;
-                c.gcsgb = cdgb * ag0;
-                c.gcdgb = -(cggb + cbgb + cdgb) * ag0;
-                c.gcbgb = cbgb * ag0;
-                c.qgmid = qgdo + qgso + cgbo * vgmb;
-                c.qbulk -= cgbo * vgmb;
-                c.qdrn = -(c.qgate + c.qgmid + c.qbulk + c.qsrc);
-            } else {
-                c.gcggb = (cggb + cgdo + cgso + cgbo) * ag0;
-                c.gcgdb = (cgsb - cgdo) * ag0;
-                c.gcgsb = (cgdb - cgso) * ag0;
-                c.gcsgb = (cdgb - cgso) * ag0;
-                c.gcdgb = -(cggb + cbgb + cdgb + cgdo) * ag0;
-                c.gcbgb = (cbgb - cgbo) * ag0;
-                c.qgate += qgdo + qgso + cgbo * vgb;
-                c.qbulk -= cgbo * vgb;
-                c.qdrn = -(c.qgate + c.qbulk + c.qsrc);
-            }
-            c.gcgbb = -(c.gcggb + c.gcgdb + c.gcgsb);
-            c.gcddb = (capbd + cgdo - (cgsb + cbsb + cdsb)) * ag0;
-            c.gcdsb = -(cgdb + cbdb + cddb) * ag0;
-            c.gcsdb = cdsb * ag0;
-            c.gcssb = (cddb + capbs + cgso) * ag0;
-            if (!body) {
-                c.gcdbb = -(c.gcdgb + c.gcddb + c.gcdsb + c.gcdgmb);
-                c.gcsbb = -(c.gcsgb + c.gcsdb + c.gcssb + c.gcsgmb);
-                c.gcbdb = (cbsb - capbd) * ag0;
-                c.gcbsb = (cbdb - capbs) * ag0;
             } else {
                 c.gcdbb = -(c.gcdgb + c.gcddb + c.gcdsb + c.gcdgmb) + capbd * ag0;
                 c.gcsbb = -(cddb + cdgb + cdsb) * ag0;
-                c.gcbdb = cbsb * ag0;
-                c.gcbsb = cbdb * ag0;
-                c.gcdbdb = -capbd * ag0;
-                c.gcsbsb = -capbs * ag0;
             }
-            c.part.dxpart = R(0.6);
-            c.part.sxpart = R(0.4);
+            c.gcbdb = (forward ? cbdb : cbsb) * ag0;
+            c.gcbsb = (forward ? cbsb : cbdb) * ag0;
+            c.gcdbdb = -capbd * ag0;
+            c.gcsbsb = -capbs * ag0;
         }
+        c.part.dxpart = forward ? R(0.4) : R(0.6);
+        c.part.sxpart = forward ? R(0.6) : R(0.4);
         c.gcbbb = -(c.gcbdb + c.gcbgb + c.gcbsb + c.gcbgmb);
         return c;
     }
