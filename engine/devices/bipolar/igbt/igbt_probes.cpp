@@ -7,6 +7,8 @@
 // gate-emitter voltages, so that the device's power is that of its terminals.
 #include "engine/circuit/circuit.h"
 #include "engine/devices/bipolar/igbt/igbt_device.h"
+#include "engine/devices/scaffold/fet_ac_stamp.h"
+#include "engine/devices/scaffold/fet_probes.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_table.h"
@@ -15,18 +17,13 @@ namespace tarvex {
 
 namespace {
 
-template <class T> const IGBTmodel<T>& IgbtModelOf(CKTcircuit<T>* circuit, const IGBTinstance<T>& here) {
-    return static_cast<const IGBTmodel<T>&>(*CircuitDevices(circuit).ModelAt(here.owner));
-}
-
 template <class T> typename T::Real IgbtNodeV(CKTcircuit<T>* circuit, const IGBTinstance<T>& here, unsigned slot) {
     return circuit->CKTrhsOld[static_cast<std::size_t>(here.Node(slot))];
 }
 
 template <class T> std::complex<typename T::Real> IgbtNodeAc(CKTcircuit<T>* circuit, const IGBTinstance<T>& here,
                                                              unsigned slot) {
-    const auto n = static_cast<std::size_t>(here.Node(slot));
-    return {circuit->CKTrhsOld[n], circuit->CKTirhsOld[n]};
+    return FetAcPhasor(circuit, here.Node(slot));
 }
 
 // A generated part's value through its own descriptor: probe `probe`, or the
@@ -53,7 +50,7 @@ template <class T> typename T::Real IGBTprobeId(CKTcircuit<T>* circuit, GENinsta
     using R = typename T::Real;
     const auto& here = static_cast<const IGBTinstance<T>&>(*instance);
     if (!here.Active()) return 0;
-    const R t = static_cast<R>(IgbtModelOf(circuit, here).type);
+    const R t = static_cast<R>(FetModelOf<IGBTmodel<T>>(circuit, here).type);
     const R gmin = static_cast<R>(circuit->CKTgmin);
     const R vc = IgbtNodeV(circuit, here, kIgbtNodeC), vee = IgbtNodeV(circuit, here, kIgbtNodeEe);
     const R vbb = IgbtNodeV(circuit, here, kIgbtNodeBb), vcrb = IgbtNodeV(circuit, here, kIgbtNodeCrb);
@@ -115,17 +112,7 @@ template <class T> typename T::Real IGBTvge(CKTcircuit<T>* circuit, GENinstance*
     return IgbtNodeV(circuit, here, kIgbtNodeG) - IgbtNodeV(circuit, here, kIgbtNodeE);
 }
 
-#define TARVEX_IGBT_PROBES(T)                                                                                \
-    template typename T::Real IGBTprobeId<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template typename T::Real IGBTprobeIg<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template typename T::Real IGBTprobeIs<T>(CKTcircuit<T>*, GENinstance*);                                  \
-    template std::complex<typename T::Real> IGBTacId<T>(CKTcircuit<T>*, GENinstance*);                       \
-    template std::complex<typename T::Real> IGBTacIg<T>(CKTcircuit<T>*, GENinstance*);                       \
-    template std::complex<typename T::Real> IGBTacIs<T>(CKTcircuit<T>*, GENinstance*);                       \
-    template typename T::Real IGBTvce<T>(CKTcircuit<T>*, GENinstance*);                                      \
-    template typename T::Real IGBTvge<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_IGBT_PROBES(solver_traits::Binary64T)
-TARVEX_IGBT_PROBES(solver_traits::Binary80T)
-#undef TARVEX_IGBT_PROBES
+TARVEX_INSTANTIATE_FET_LEGS(IGBTprobeId, IGBTprobeIg, IGBTprobeIs, IGBTacId, IGBTacIg, IGBTacIs, IGBTvce,
+                            IGBTvge)
 
 } // namespace tarvex

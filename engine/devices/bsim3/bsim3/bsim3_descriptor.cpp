@@ -5,6 +5,7 @@
 // probes Id Ig Ib Is, four power legs and three power pairs.
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
+#include "engine/devices/scaffold/fet_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
 namespace tarvex {
@@ -17,7 +18,7 @@ template <class T> const DeviceDescriptor<T>* BSIM3descriptor() {
         .instanceParams = BSIM3instanceParams,
         .modelParamCount = kBsim3ModelParamCount,
         .modelParams = BSIM3modelParams,
-        .needsOperatingPoint = BSIM3needsOP<T>,
+        .needsOperatingPoint = FetNeedsOperatingPoint<T>,
         .setInstanceParam = BSIM3param<T>,
         .setModelParam = BSIM3mParam<T>,
         .load = BSIM3load<T>,
@@ -28,16 +29,10 @@ template <class T> const DeviceDescriptor<T>* BSIM3descriptor() {
         .setInitialConditions = BSIM3getic<T>,
         .convergenceTest = BSIM3convTest<T>,
         .noise = BSIM3noise<T>,
-        .probes = {{ProbeEntry<T>{BSIM3Id<T>, ProbePlace<I>(0), L"Id({:s})"},
-                    ProbeEntry<T>{BSIM3Ig<T>, ProbePlace<I>(1), L"Ig({:s})"},
-                    ProbeEntry<T>{BSIM3Ib<T>, ProbePlace<I>(2), L"Ib({:s})"},
-                    ProbeEntry<T>{BSIM3Is<T>, ProbePlace<I>(3), L"Is({:s})"}}},
-        .legs = {{LegEntry<T>{BSIM3Id<T>, BSIM3acId<T>, L"Id({:s})", BSIM3Vds<T>, L"Vds({:s})"},
-                  LegEntry<T>{BSIM3Ig<T>, BSIM3acIg<T>, L"Ig({:s})", BSIM3Vgs<T>, L"Vgs({:s})"},
-                  LegEntry<T>{BSIM3Ib<T>, BSIM3acIb<T>, L"Ib({:s})", BSIM3Vbs<T>, L"Vbs({:s})"},
-                  LegEntry<T>{BSIM3Is<T>, BSIM3acIs<T>, L"Is({:s})", nullptr, nullptr}}},
-        .powerPairs = {{PowerPair<T>{BSIM3Id<T>, BSIM3Vds<T>}, PowerPair<T>{BSIM3Ig<T>, BSIM3Vgs<T>},
-                        PowerPair<T>{BSIM3Ib<T>, BSIM3Vbs<T>}}},
+        .probes = FetMosfetProbes<I, T, BSIM3Id<T>, BSIM3Ig<T>, BSIM3Ib<T>>(),
+        .legs = FetMosfetLegs<I, T, BSIM3Id<T>, BSIM3Ig<T>, BSIM3Ib<T>>(BSIM3acId<T>, BSIM3acIg<T>,
+                                                                        BSIM3acIb<T>, BSIM3acIs<T>),
+        .powerPairs = FetMosfetPowerPairs<I, T, BSIM3Id<T>, BSIM3Ig<T>, BSIM3Ib<T>>(),
         .instanceSize = sizeof(BSIM3instance<T>),
         .modelSize = sizeof(BSIM3model<T>),
     };

@@ -10,8 +10,9 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/bsim3/bsim3/bsim3_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/fet_slots.h"
 #include "engine/expr/param_variant.h"
+#include "engine/netlist/models/model_types.h"
 
 #include <complex>
 #include <cstdint>
@@ -29,15 +30,16 @@ extern const ParameterRow BSIM3modelParams[kBsim3ModelParamCount];
 // The version of the model this program evaluates.
 inline constexpr const wchar_t* kBsim3Version = L"3.3.0";
 
-template <class T> using BSIM3modelVector = std::vector<ModelEntry<BSIM3model<T>>>;
-template <class T> BSIM3modelVector<T>& BSIM3models(CKTcircuit<T>* circuit);
+template <class T> using BSIM3modelVector = FetModelVector<BSIM3model<T>>;
+template <class T> BSIM3modelVector<T>& BSIM3models(CKTcircuit<T>* circuit) {
+    return FetModels<BSIM3model<T>>(circuit, kBsim3Type);
+}
 
 template <class T>
 std::uint32_t BSIM3param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
                          GENinstance* instance);
 template <class T>
 std::uint32_t BSIM3mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool BSIM3needsOP(CKTcircuit<T>* circuit);
 
 template <class T> void BSIM3setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T> void BSIM3temp(CKTcircuit<T>* circuit);
@@ -52,7 +54,9 @@ template <class T>
 void BSIM3trunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T> void BSIM3getic(CKTcircuit<T>* circuit);
 // Clears every live instance's off flag; true when at least one was set.
-template <class T> bool BSIM3clearOff(CKTcircuit<T>* circuit);
+template <class T> bool BSIM3clearOff(CKTcircuit<T>* circuit) {
+    return FetClearOff<BSIM3model<T>>(circuit, kBsim3Type);
+}
 
 template <class T> void BSIM3acLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
 template <class T>
@@ -64,10 +68,6 @@ template <class T> void BSIM3printOp(CKTcircuit<T>* circuit);
 template <class T> typename T::Real BSIM3Id(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real BSIM3Ig(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real BSIM3Ib(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM3Is(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM3Vds(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM3Vgs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM3Vbs(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> std::complex<typename T::Real> BSIM3acId(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> std::complex<typename T::Real> BSIM3acIg(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> std::complex<typename T::Real> BSIM3acIb(CKTcircuit<T>* circuit, GENinstance* instance);

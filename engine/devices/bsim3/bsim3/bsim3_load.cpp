@@ -14,6 +14,7 @@
 #include "engine/core/junction_limiting.h"
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
 #include "engine/devices/bsim3/bsim3/bsim3_eval.h"
+#include "engine/devices/scaffold/fet_load.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cmath>
@@ -35,41 +36,33 @@ B3Bias<typename T::Real> B3ChooseBias(CKTcircuit<T>* circuit, const BSIM3model<T
     const R type = static_cast<R>(model.type);
     std::vector<R>& s0 = circuit->states[0];
     const std::vector<R>& s1 = circuit->states[1];
-    const std::vector<R>& s2 = circuit->states[2];
     const std::size_t st = here.states;
     B3Bias<R> v;
-    if (mode & MODEINITSMSIG) {
-        v = {s0[st + kB3Vbs], s0[st + kB3Vgs], s0[st + kB3Vds], s0[st + kB3Qdef]};
-        return v;
-    }
-    if (mode & MODEINITTRAN) {
-        v = {s1[st + kB3Vbs], s1[st + kB3Vgs], s1[st + kB3Vds], s1[st + kB3Qdef]};
-        return v;
-    }
-    if ((mode & MODEINITJCT) && here.off == 0) {
-        v = {type * here.icvbs, type * here.icvgs, type * here.icvds, R(0)};
-        if (v.vbs == R(0) && v.vgs == R(0) && v.vds == R(0) &&
-            (mode & (MODETRAN | MODEAC | MODEDCOP | MODEDCTRANCURVE | MODEUIC)) != MODEUIC) {
+    switch (FetChooseBiasStart(mode, here.off != 0)) {
+    case FetBiasStart::SmallSignal:
+        return {s0[st + kB3Vbs], s0[st + kB3Vgs], s0[st + kB3Vds], s0[st + kB3Qdef]};
+    case FetBiasStart::InitTran:
+        return {s1[st + kB3Vbs], s1[st + kB3Vgs], s1[st + kB3Vds], s1[st + kB3Qdef]};
+    case FetBiasStart::Junction:
+        v = {type * here.icVBS, type * here.icVGS, type * here.icVDS, R(0)};
+        if (v.vbs == R(0) && v.vgs == R(0) && v.vds == R(0) && FetJunctionDefaultsApply(mode)) {
             v.vbs = 0;
             v.vgs = type * here.pParam->vth0 + R(0.1);
             v.vds = R(0.1);
         }
         return v;
-    }
-    if ((mode & (MODEINITJCT | MODEINITFIX)) && here.off != 0) return v;
-
-    if (mode & MODEINITPRED) {
-        const R x = static_cast<R>(circuit->CKTdelta / circuit->CKTdeltaOld[1]);
-        const auto predict = [&](std::size_t k) {
-            s0[st + k] = s1[st + k];
-            return (R(1) + x) * s1[st + k] - x * s2[st + k];
-        };
+    case FetBiasStart::Off:
+        return v;
+    case FetBiasStart::Predict: {
+        const FetPredictor<T> predict(circuit, st);
         v.vbs = predict(kB3Vbs);
         v.vgs = predict(kB3Vgs);
         v.vds = predict(kB3Vds);
         v.qdef = predict(kB3Qdef);
         s0[st + kB3Vbd] = s1[st + kB3Vbs] - s1[st + kB3Vds];
-    } else {
+        break;
+    }
+    case FetBiasStart::Solution: {
         const std::vector<R>& x = circuit->CKTrhsOld;
         const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };
         const R vsp = at(here.SNodePrime());
@@ -77,19 +70,11 @@ B3Bias<typename T::Real> B3ChooseBias(CKTcircuit<T>* circuit, const BSIM3model<T
         v.vgs = type * (at(here.GNode()) - vsp);
         v.vds = type * (at(here.DNodePrime()) - vsp);
         v.qdef = type * at(here.QNode());
+        break;
+    }
     }
 
-    const R vgsOld = s0[st + kB3Vgs], vdsOld = s0[st + kB3Vds];
-    R vgd = v.vgs - v.vds;
-    const R vgdo = vgsOld - vdsOld;
-    if (vdsOld >= R(0)) {
-        v.vgs = DEVfetlim<T>(check, v.vgs, vgsOld, here.von);
-        v.vds = DEVlimvds<T>(check, v.vgs - vgd, vdsOld);
-    } else {
-        vgd = DEVfetlim<T>(check, vgd, vgdo, here.von);
-        v.vds = -DEVlimvds<T>(check, -(v.vgs - vgd), -vdsOld);
-        v.vgs = vgd + v.vds;
-    }
+    FetLimitGateDrain<T>(check, v.vgs, v.vds, s0[st + kB3Vgs], s0[st + kB3Vds], here.von);
     if (v.vds >= R(0))
         v.vbs = DEVpnjlim<T>(check, v.vbs, s0[st + kB3Vbs], R(kB3LimitVt), model.vcrit);
     else
@@ -115,12 +100,9 @@ void B3Junction(R is, R v, R nvtm, R vjm, R isEvjm, R ijth, R gmin, R& current, 
 
 // The charge conductances, partition and total charges of stage 2.
 template <class R> struct B3Companion {
-    R gcggb = 0, gcgdb = 0, gcgsb = 0, gcdgb = 0, gcddb = 0, gcdsb = 0, gcsgb = 0, gcsdb = 0, gcssb = 0;
-    R gcbgb = 0, gcbdb = 0, gcbsb = 0;
+    FetCapacitanceRows<R> gc{}; // the companion's capacitive conductances
     R ggtg = 0, ggtd = 0, ggts = 0, ggtb = 0, gqdef = 0, gcqgb = 0, gcqdb = 0, gcqsb = 0, gcqbb = 0;
-    R dxpart = 0.4, sxpart = 0.6;
-    R ddxpart_dVd = 0, ddxpart_dVg = 0, ddxpart_dVb = 0, ddxpart_dVs = 0;
-    R dsxpart_dVd = 0, dsxpart_dVg = 0, dsxpart_dVb = 0, dsxpart_dVs = 0;
+    FetChargePartition<R> part{R(0.4), R(0.6), 0, 0, 0, 0, 0, 0, 0, 0};
     R qg = 0, qb = 0, qd = 0, qcheq = 0;
 };
 
@@ -151,44 +133,21 @@ B3ChargeStage2(CKTcircuit<T>* circuit, const BSIM3model<T>& model, BSIM3instance
     const R qgb = cgbo * vgb;
     const R ag0 = static_cast<R>(circuit->CKTag[0]);
     const R capbd = here.capbd, capbs = here.capbs;
+    const FetIntrinsicCaps<R> caps{here.cggb, here.cgdb, here.cgsb, here.cbgb, here.cbdb,
+                                   here.cbsb, here.cdgb, here.cddb, here.cdsb};
     if (!nqs) {
+        c.gc = FetCapacitances(here.mode > 0, caps, cgdo, cgso, cgbo, capbd, capbs, ag0);
+        c.qg = here.qgate + od.q + os.q + qgb;
+        c.qb = here.qbulk - qgb;
         if (here.mode > 0) {
-            c.gcggb = (here.cggb + cgdo + cgso + cgbo) * ag0;
-            c.gcgdb = (here.cgdb - cgdo) * ag0;
-            c.gcgsb = (here.cgsb - cgso) * ag0;
-            c.gcdgb = (here.cdgb - cgdo) * ag0;
-            c.gcddb = (here.cddb + capbd + cgdo) * ag0;
-            c.gcdsb = here.cdsb * ag0;
-            c.gcsgb = -(here.cggb + here.cbgb + here.cdgb + cgso) * ag0;
-            c.gcsdb = -(here.cgdb + here.cbdb + here.cddb) * ag0;
-            c.gcssb = (capbs + cgso - (here.cgsb + here.cbsb + here.cdsb)) * ag0;
-            c.gcbgb = (here.cbgb - cgbo) * ag0;
-            c.gcbdb = (here.cbdb - capbd) * ag0;
-            c.gcbsb = (here.cbsb - capbs) * ag0;
-            c.qg = here.qgate + od.q + os.q + qgb;
-            c.qb = here.qbulk - qgb;
             c.qd = here.qdrn - od.q;
-            c.sxpart = R(0.6);
-            c.dxpart = R(0.4);
+            c.part.sxpart = R(0.6);
+            c.part.dxpart = R(0.4);
         } else {
-            c.gcggb = (here.cggb + cgdo + cgso + cgbo) * ag0;
-            c.gcgdb = (here.cgsb - cgdo) * ag0;
-            c.gcgsb = (here.cgdb - cgso) * ag0;
-            c.gcdgb = -(here.cggb + here.cbgb + here.cdgb + cgdo) * ag0;
-            c.gcddb = (capbd + cgdo - (here.cgsb + here.cbsb + here.cdsb)) * ag0;
-            c.gcdsb = -(here.cgdb + here.cbdb + here.cddb) * ag0;
-            c.gcsgb = (here.cdgb - cgso) * ag0;
-            c.gcsdb = here.cdsb * ag0;
-            c.gcssb = (here.cddb + capbs + cgso) * ag0;
-            c.gcbgb = (here.cbgb - cgbo) * ag0;
-            c.gcbdb = (here.cbsb - capbd) * ag0;
-            c.gcbsb = (here.cbdb - capbs) * ag0;
-            c.qg = here.qgate + od.q + os.q + qgb;
-            c.qb = here.qbulk - qgb;
             const R qsrc = here.qdrn - os.q;
             c.qd = -(c.qg + c.qb + qsrc);
-            c.sxpart = R(0.4);
-            c.dxpart = R(0.6);
+            c.part.sxpart = R(0.4);
+            c.part.dxpart = R(0.6);
         }
         return c;
     }
@@ -203,49 +162,21 @@ B3ChargeStage2(CKTcircuit<T>* circuit, const BSIM3model<T>& model, BSIM3instance
     c.gcqdb = here.cqdb * ag0;
     c.gcqsb = here.cqsb * ag0;
     c.gcqbb = here.cqbb * ag0;
-    c.gcggb = (cgdo + cgso + cgbo) * ag0;
-    c.gcgdb = c.gcdgb = -cgdo * ag0;
-    c.gcgsb = c.gcsgb = -cgso * ag0;
-    c.gcddb = (capbd + cgdo) * ag0;
-    c.gcssb = (capbs + cgso) * ag0;
-    c.gcdsb = c.gcsdb = 0;
-    c.gcbgb = -cgbo * ag0;
-    c.gcbdb = -capbd * ag0;
-    c.gcbsb = -capbs * ag0;
-    const R coxWL = model.cox * p.weffCV * p.leffCV;
-    R f, fd = 0, fg = 0, fs = 0, fb = 0;
-    if (std::fabs(c.qcheq) <= R(1e-5) * coxWL) {
-        f = model.xpart < R(0.5) ? R(0.4) : model.xpart > R(0.5) ? R(0) : R(0.5);
-    } else {
-        f = here.qdrn / c.qcheq;
-        const auto slope = [&](R a, R b) { return (a - f * (a + b)) / c.qcheq; };
-        fd = slope(here.cddb, -(here.cgdb + here.cddb + here.cbdb));
-        fg = slope(here.cdgb, -(here.cggb + here.cdgb + here.cbgb));
-        fs = slope(here.cdsb, -(here.cgsb + here.cdsb + here.cbsb));
-        fb = -(fd + fg + fs);
-    }
-    if (here.mode > 0) {
-        c.dxpart = f;
-        c.ddxpart_dVd = fd;
-        c.ddxpart_dVg = fg;
-        c.ddxpart_dVs = fs;
-        c.ddxpart_dVb = fb;
-        c.sxpart = R(1) - f;
-        c.dsxpart_dVd = -fd;
-        c.dsxpart_dVg = -fg;
-        c.dsxpart_dVs = -fs;
-        c.dsxpart_dVb = -fb;
-    } else {
-        c.sxpart = f;
-        c.dsxpart_dVs = fd;
-        c.dsxpart_dVg = fg;
-        c.dsxpart_dVd = fs;
-        c.dsxpart_dVb = -(fd + fg + fs);
-        c.dxpart = R(1) - f;
-        c.ddxpart_dVd = -c.dsxpart_dVd;
-        c.ddxpart_dVg = -c.dsxpart_dVg;
-        c.ddxpart_dVs = -c.dsxpart_dVs;
-        c.ddxpart_dVb = -c.dsxpart_dVb;
+    c.gc.gg = (cgdo + cgso + cgbo) * ag0;
+    c.gc.gd = c.gc.dg = -cgdo * ag0;
+    c.gc.gs = c.gc.sg = -cgso * ag0;
+    c.gc.dd = (capbd + cgdo) * ag0;
+    c.gc.ss = (capbs + cgso) * ag0;
+    c.gc.ds = c.gc.sd = 0;
+    c.gc.bg = -cgbo * ag0;
+    c.gc.bd = -capbd * ag0;
+    c.gc.bs = -capbs * ag0;
+    c.part = FetPartitionCharge(here.mode > 0, c.qcheq, here.qdrn, model.cox * p.weffCV * p.leffCV,
+                                model.xpart, caps);
+    if (here.mode <= 0) {
+        // This load sums the bulk derivative again, keeping the sign of a zero sum.
+        c.part.dsxpart_dVb = -(c.part.dsxpart_dVs + c.part.dsxpart_dVg + c.part.dsxpart_dVd);
+        c.part.ddxpart_dVb = -c.part.dsxpart_dVb;
     }
     c.qg = od.q + os.q + qgb;
     c.qb = -qgb;
@@ -305,8 +236,8 @@ void B3LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
     R ceqqg = 0, ceqqb = 0, ceqqd = 0, cqdef = 0, cqcheq = 0;
     const bool nqs = here.nqsmod != 0;
     if (!charges) {
-        c.dxpart = here.mode > 0 ? R(0.4) : R(0.6);
-        c.sxpart = R(1) - c.dxpart;
+        c.part.dxpart = here.mode > 0 ? R(0.4) : R(0.6);
+        c.part.sxpart = R(1) - c.part.dxpart;
         here.gtau = nqs ? R(16) * p.u0temp * model.vtm / (p.leffCV * p.leffCV) * R(1e-9) : R(0);
     } else {
         c = B3ChargeStage2(circuit, model, here, vgs, vds, vbs, qdef);
@@ -335,14 +266,15 @@ void B3LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
             NIintegrateState(circuit, base + kB3Qcdump);
             NIintegrateState(circuit, base + kB3Qcheq);
         }
-        ceqqg = s0[st + kB3Cqg] - c.gcggb * vgb + c.gcgdb * vbd + c.gcgsb * vbs;
-        ceqqb = s0[st + kB3Cqb] - c.gcbgb * vgb + c.gcbdb * vbd + c.gcbsb * vbs;
-        ceqqd = s0[st + kB3Cqd] - c.gcdgb * vgb + c.gcddb * vbd + c.gcdsb * vbs;
+        ceqqg = s0[st + kB3Cqg] - c.gc.gg * vgb + c.gc.gd * vbd + c.gc.gs * vbs;
+        ceqqb = s0[st + kB3Cqb] - c.gc.bg * vgb + c.gc.bd * vbd + c.gc.bs * vbs;
+        ceqqd = s0[st + kB3Cqd] - c.gc.dg * vgb + c.gc.dd * vbd + c.gc.ds * vbs;
         if (nqs) {
             const R t0 = c.ggtg * vgb - c.ggtd * vbd - c.ggts * vbs;
             ceqqg += t0;
             const R t1 = qdef * here.gtau;
-            ceqqd -= c.dxpart * t0 + t1 * (c.ddxpart_dVg * vgb - c.ddxpart_dVd * vbd - c.ddxpart_dVs * vbs);
+            ceqqd -= c.part.dxpart * t0 +
+                     t1 * (c.part.ddxpart_dVg * vgb - c.part.ddxpart_dVd * vbd - c.part.ddxpart_dVs * vbs);
             cqdef = s0[st + kB3Cqcdump] - c.gqdef * qdef;
             cqcheq = s0[st + kB3Cqcheq] - (c.gcqgb * vgb - c.gcqdb * vbd - c.gcqsb * vbs) + t0;
         }
@@ -359,38 +291,18 @@ void B3LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
 
     // Channel terms by mode.
     const R type = static_cast<R>(model.type);
-    R Gm, Gmbs, FwdSum, RevSum, cdreq, ceqbd, ceqbs;
-    R gbbdp, gbbsp, gbdpg, gbdpdp, gbdpb, gbdpsp, gbspg, gbspdp, gbspb, gbspsp;
-    if (here.mode >= 0) {
-        Gm = here.gm;
-        Gmbs = here.gmbs;
-        FwdSum = Gm + Gmbs;
-        RevSum = 0;
+    const bool forward = here.mode >= 0;
+    const auto [Gm, Gmbs, FwdSum, RevSum] = FetOrientChannel(forward, here.gm, here.gmbs);
+    const FetBodyCurrentTerms<R> gb = FetOrientBodyCurrent(forward, here.gbds, here.gbgs, here.gbbs);
+    R cdreq, ceqbd, ceqbs;
+    if (forward) {
         cdreq = type * (here.cd - here.gds * vds - Gm * vgs - Gmbs * vbs);
         ceqbd = -type * (here.csub - here.gbds * vds - here.gbgs * vgs - here.gbbs * vbs);
         ceqbs = 0;
-        gbbdp = -here.gbds;
-        gbbsp = here.gbds + here.gbgs + here.gbbs;
-        gbdpg = here.gbgs;
-        gbdpdp = here.gbds;
-        gbdpb = here.gbbs;
-        gbdpsp = -(gbdpg + gbdpdp + gbdpb);
-        gbspg = gbspdp = gbspb = gbspsp = 0;
     } else {
-        Gm = -here.gm;
-        Gmbs = -here.gmbs;
-        FwdSum = 0;
-        RevSum = -(Gm + Gmbs);
         cdreq = -type * (here.cd + here.gds * vds + Gm * vgd + Gmbs * vbd);
         ceqbs = -type * (here.csub + here.gbds * vds - here.gbgs * vgd - here.gbbs * vbd);
         ceqbd = 0;
-        gbbsp = -here.gbds;
-        gbbdp = here.gbds + here.gbgs + here.gbbs;
-        gbdpg = gbdpsp = gbdpb = gbdpdp = 0;
-        gbspg = here.gbgs;
-        gbspsp = here.gbds;
-        gbspb = here.gbbs;
-        gbspdp = -(gbspg + gbspsp + gbspb);
     }
     if (type > R(0)) {
         ceqbs += here.cbs - here.gbs * vbs;
@@ -407,6 +319,7 @@ void B3LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
 
     // Stamps, times m; an entry in a ground row or column is left out.
     const R m = here.m;
+    const FetChargePartition<R>& part = c.part;
     const R T1 = qdef * here.gtau;
     const R gd = here.drainConductance, gs = here.sourceConductance;
     std::vector<R>& rhs = circuit->rhs;
@@ -419,39 +332,44 @@ void B3LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
                  m * (cdreq + ceqbs + ceqqg + ceqqb + ceqqd));
     if (nqs) stamps.AddIf(lq, R_(q), m * (cqcheq - cqdef), false, nullptr, R(0));
 
-    stamps.AddIf(ld, here.DdPtr, m * gd, lg, here.GgPtr, m * (c.gcggb - c.ggtg));
+    stamps.AddIf(ld, here.DdPtr, m * gd, lg, here.GgPtr, m * (c.gc.gg - c.ggtg));
     stamps.AddIf(ls, here.SsPtr, m * gs, lb, here.BbPtr,
-                 m * (here.gbd + here.gbs - c.gcbgb - c.gcbdb - c.gcbsb - here.gbbs));
-    stamps.AddIf(
-        ldp, here.DPdpPtr,
-        m * (gd + here.gds + here.gbd + RevSum + c.gcddb + c.dxpart * c.ggtd + T1 * c.ddxpart_dVd + gbdpdp),
-        lsp, here.SPspPtr,
-        m * (gs + here.gds + here.gbs + FwdSum + c.gcssb + c.sxpart * c.ggts + T1 * c.dsxpart_dVs + gbspsp));
+                 m * (here.gbd + here.gbs - c.gc.bg - c.gc.bd - c.gc.bs - here.gbbs));
+    stamps.AddIf(ldp, here.DPdpPtr,
+                 m * (gd + here.gds + here.gbd + RevSum + c.gc.dd + part.dxpart * c.ggtd +
+                      T1 * part.ddxpart_dVd + gb.gbdpdp),
+                 lsp, here.SPspPtr,
+                 m * (gs + here.gds + here.gbs + FwdSum + c.gc.ss + part.sxpart * c.ggts +
+                      T1 * part.dsxpart_dVs + gb.gbspsp));
     stamps.AddIf(ld && ldp, here.DdpPtr, -m * gd, lg && lb, here.GbPtr,
-                 -m * (c.gcggb + c.gcgdb + c.gcgsb + c.ggtb));
-    stamps.AddIf(lg && ldp, here.GdpPtr, m * (c.gcgdb - c.ggtd), lg && lsp, here.GspPtr,
-                 m * (c.gcgsb - c.ggts));
-    stamps.AddIf(ls && lsp, here.SspPtr, -m * gs, lb && lg, here.BgPtr, m * (c.gcbgb - here.gbgs));
-    stamps.AddIf(lb && ldp, here.BdpPtr, m * (c.gcbdb - here.gbd + gbbdp), lb && lsp, here.BspPtr,
-                 m * (c.gcbsb - here.gbs + gbbsp));
+                 -m * (c.gc.gg + c.gc.gd + c.gc.gs + c.ggtb));
+    stamps.AddIf(lg && ldp, here.GdpPtr, m * (c.gc.gd - c.ggtd), lg && lsp, here.GspPtr,
+                 m * (c.gc.gs - c.ggts));
+    stamps.AddIf(ls && lsp, here.SspPtr, -m * gs, lb && lg, here.BgPtr, m * (c.gc.bg - here.gbgs));
+    stamps.AddIf(lb && ldp, here.BdpPtr, m * (c.gc.bd - here.gbd + gb.gbbdp), lb && lsp, here.BspPtr,
+                 m * (c.gc.bs - here.gbs + gb.gbbsp));
     stamps.AddIf(ldp && ld, here.DPdPtr, -m * gd, ldp && lg, here.DPgPtr,
-                 m * (Gm + c.gcdgb + c.dxpart * c.ggtg + T1 * c.ddxpart_dVg + gbdpg));
+                 m * (Gm + c.gc.dg + part.dxpart * c.ggtg + T1 * part.ddxpart_dVg + gb.gbdpg));
     stamps.AddIf(
         ldp && lb, here.DPbPtr,
-        -m * (here.gbd - Gmbs + c.gcdgb + c.gcddb + c.gcdsb - c.dxpart * c.ggtb - T1 * c.ddxpart_dVb - gbdpb),
+        -m * (here.gbd - Gmbs + c.gc.dg + c.gc.dd + c.gc.ds - part.dxpart * c.ggtb - T1 * part.ddxpart_dVb -
+              gb.gbdpb),
         ldp && lsp, here.DPspPtr,
-        -m * (here.gds + FwdSum - c.gcdsb - c.dxpart * c.ggts - T1 * c.ddxpart_dVs - gbdpsp));
-    stamps.AddIf(lsp && lg, here.SPgPtr, m * (c.gcsgb - Gm + c.sxpart * c.ggtg + T1 * c.dsxpart_dVg + gbspg),
-                 lsp && ls, here.SPsPtr, -m * gs);
+        -m * (here.gds + FwdSum - c.gc.ds - part.dxpart * c.ggts - T1 * part.ddxpart_dVs - gb.gbdpsp));
+    stamps.AddIf(lsp && lg, here.SPgPtr,
+                 m * (c.gc.sg - Gm + part.sxpart * c.ggtg + T1 * part.dsxpart_dVg + gb.gbspg), lsp && ls,
+                 here.SPsPtr, -m * gs);
     stamps.AddIf(
         lsp && lb, here.SPbPtr,
-        -m * (here.gbs + Gmbs + c.gcsgb + c.gcsdb + c.gcssb - c.sxpart * c.ggtb - T1 * c.dsxpart_dVb - gbspb),
+        -m * (here.gbs + Gmbs + c.gc.sg + c.gc.sd + c.gc.ss - part.sxpart * c.ggtb - T1 * part.dsxpart_dVb -
+              gb.gbspb),
         lsp && ldp, here.SPdpPtr,
-        -m * (here.gds + RevSum - c.gcsdb - c.sxpart * c.ggtd - T1 * c.dsxpart_dVd - gbspdp));
+        -m * (here.gds + RevSum - c.gc.sd - part.sxpart * c.ggtd - T1 * part.dsxpart_dVd - gb.gbspdp));
     if (nqs) {
         stamps.AddIf(lq, here.QqPtr, m * (c.gqdef + here.gtau), ldp && lq, here.DPqPtr,
-                     m * c.dxpart * here.gtau);
-        stamps.AddIf(lsp && lq, here.SPqPtr, m * c.sxpart * here.gtau, lg && lq, here.GqPtr, -m * here.gtau);
+                     m * part.dxpart * here.gtau);
+        stamps.AddIf(lsp && lq, here.SPqPtr, m * part.sxpart * here.gtau, lg && lq, here.GqPtr,
+                     -m * here.gtau);
         stamps.AddIf(lq && lg, here.QgPtr, m * (c.ggtg - c.gcqgb), lq && ldp, here.QdpPtr,
                      m * (c.ggtd - c.gcqdb));
         stamps.AddIf(lq && lsp, here.QspPtr, m * (c.ggts - c.gcqsb), lq && lb, here.QbPtr,
@@ -463,19 +381,8 @@ void B3LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
 
 template <class T>
 void BSIM3load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    using R = typename T::Real;
-    const std::uint32_t mode = circuit->mode;
-    const bool charges =
-        (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || ((mode & MODETRANOP) && (mode & MODEUIC));
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerBsim3);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        const auto& model = static_cast<const BSIM3model<T>&>(*(*pairs)[i].model);
-        auto& here = static_cast<BSIM3instance<T>&>(*(*pairs)[i].instance);
-        if (here.m == R(0)) continue;
-        stamps.BeginInstance(kMostStampsPerBsim3);
-        B3LoadInstance(stamps, circuit, model, here, charges);
-    }
+    FetLoadPass<BSIM3model<T>, BSIM3instance<T>, B3LoadInstance<T>>(pairs, circuit, worker,
+                                                                    kMostStampsPerBsim3);
 }
 
 #define TARVEX_BSIM3_LOAD(T)                                                                                 \

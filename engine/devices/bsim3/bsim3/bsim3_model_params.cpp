@@ -7,6 +7,7 @@
 #include "engine/devices/bsim3/bsim3/bsim3_param_ids.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/registry/registry_state.h"
+#include "engine/devices/scaffold/fet_params.h"
 #include "engine/expr/param_variant.h"
 #include "engine/sparse/code_generator.h"
 
@@ -167,154 +168,253 @@ const ParameterRow BSIM3modelParams[kBsim3ModelParamCount] = {
 
 namespace {
 
-// A stored real parameter: its id and either its model field or its slot in
-// one of the three binning-coefficient arrays.
-template <class T> struct Bsim3RealRow {
-    std::uint32_t id;
-    typename T::Real BSIM3model<T>::*field;
-    std::array<typename T::Real, kB3binCount> BSIM3model<T>::*coefficients;
-    std::uint32_t slot;
+// The named real parameters: id, field and given bit (dtoxcv is kept without one).
+template <class T, class M = BSIM3model<T>>
+constexpr RealParamField<M, typename T::Real> kBsim3RealRows[] = {
+    {kB3pTox, &M::tox, kB3pTox},
+    {kB3pToxm, &M::toxm, kB3pToxm},
+    {kB3pCdsc, &M::cdsc, kB3pCdsc},
+    {kB3pCdscb, &M::cdscb, kB3pCdscb},
+    {kB3pCdscd, &M::cdscd, kB3pCdscd},
+    {kB3pCit, &M::cit, kB3pCit},
+    {kB3pNfactor, &M::nfactor, kB3pNfactor},
+    {kB3pXj, &M::xj, kB3pXj},
+    {kB3pVsat, &M::vsat, kB3pVsat},
+    {kB3pAt, &M::at, kB3pAt},
+    {kB3pA0, &M::a0, kB3pA0},
+    {kB3pAgs, &M::ags, kB3pAgs},
+    {kB3pA1, &M::a1, kB3pA1},
+    {kB3pA2, &M::a2, kB3pA2},
+    {kB3pKeta, &M::keta, kB3pKeta},
+    {kB3pNsub, &M::nsub, kB3pNsub},
+    {kB3pNch, &M::nch, kB3pNch},
+    {kB3pNgate, &M::ngate, kB3pNgate},
+    {kB3pGamma1, &M::gamma1, kB3pGamma1},
+    {kB3pGamma2, &M::gamma2, kB3pGamma2},
+    {kB3pVbx, &M::vbx, kB3pVbx},
+    {kB3pVbm, &M::vbm, kB3pVbm},
+    {kB3pXt, &M::xt, kB3pXt},
+    {kB3pK1, &M::k1, kB3pK1},
+    {kB3pKt1, &M::kt1, kB3pKt1},
+    {kB3pKt1l, &M::kt1l, kB3pKt1l},
+    {kB3pKt2, &M::kt2, kB3pKt2},
+    {kB3pK2, &M::k2, kB3pK2},
+    {kB3pK3, &M::k3, kB3pK3},
+    {kB3pK3b, &M::k3b, kB3pK3b},
+    {kB3pW0, &M::w0, kB3pW0},
+    {kB3pNlx, &M::nlx, kB3pNlx},
+    {kB3pDvt0, &M::dvt0, kB3pDvt0},
+    {kB3pDvt1, &M::dvt1, kB3pDvt1},
+    {kB3pDvt2, &M::dvt2, kB3pDvt2},
+    {kB3pDvt0w, &M::dvt0w, kB3pDvt0w},
+    {kB3pDvt1w, &M::dvt1w, kB3pDvt1w},
+    {kB3pDvt2w, &M::dvt2w, kB3pDvt2w},
+    {kB3pDrout, &M::drout, kB3pDrout},
+    {kB3pDsub, &M::dsub, kB3pDsub},
+    {kB3pVth0, &M::vth0, kB3pVth0},
+    {kB3pUa, &M::ua, kB3pUa},
+    {kB3pUa1, &M::ua1, kB3pUa1},
+    {kB3pUb, &M::ub, kB3pUb},
+    {kB3pUb1, &M::ub1, kB3pUb1},
+    {kB3pUc, &M::uc, kB3pUc},
+    {kB3pUc1, &M::uc1, kB3pUc1},
+    {kB3pU0, &M::u0, kB3pU0},
+    {kB3pUte, &M::ute, kB3pUte},
+    {kB3pVoff, &M::voff, kB3pVoff},
+    {kB3pTnom, &M::tnom, kB3pTnom, ParamStore::Celsius},
+    {kB3pCgso, &M::cgso, kB3pCgso},
+    {kB3pCgdo, &M::cgdo, kB3pCgdo},
+    {kB3pCgbo, &M::cgbo, kB3pCgbo},
+    {kB3pXpart, &M::xpart, kB3pXpart},
+    {kB3pElm, &M::elm, kB3pElm},
+    {kB3pDelta, &M::delta, kB3pDelta},
+    {kB3pRsh, &M::rsh, kB3pRsh},
+    {kB3pRdsw, &M::rdsw, kB3pRdsw},
+    {kB3pPrwg, &M::prwg, kB3pPrwg},
+    {kB3pPrwb, &M::prwb, kB3pPrwb},
+    {kB3pPrt, &M::prt, kB3pPrt},
+    {kB3pEta0, &M::eta0, kB3pEta0},
+    {kB3pEtab, &M::etab, kB3pEtab},
+    {kB3pPclm, &M::pclm, kB3pPclm},
+    {kB3pPdiblc1, &M::pdiblc1, kB3pPdiblc1},
+    {kB3pPdiblc2, &M::pdiblc2, kB3pPdiblc2},
+    {kB3pPdiblcb, &M::pdiblcb, kB3pPdiblcb},
+    {kB3pPscbe1, &M::pscbe1, kB3pPscbe1},
+    {kB3pPscbe2, &M::pscbe2, kB3pPscbe2},
+    {kB3pPvag, &M::pvag, kB3pPvag},
+    {kB3pJs, &M::js, kB3pJs},
+    {kB3pJsw, &M::jsw, kB3pJsw},
+    {kB3pPb, &M::pb, kB3pPb},
+    {kB3pNj, &M::nj, kB3pNj},
+    {kB3pXti, &M::xti, kB3pXti},
+    {kB3pMj, &M::mj, kB3pMj},
+    {kB3pPbsw, &M::pbsw, kB3pPbsw},
+    {kB3pMjsw, &M::mjsw, kB3pMjsw},
+    {kB3pPbswg, &M::pbswg, kB3pPbswg},
+    {kB3pMjswg, &M::mjswg, kB3pMjswg},
+    {kB3pCj, &M::cj, kB3pCj},
+    {kB3pVfbcv, &M::vfbcv, kB3pVfbcv},
+    {kB3pVfb, &M::vfb, kB3pVfb},
+    {kB3pCjsw, &M::cjsw, kB3pCjsw},
+    {kB3pCjswg, &M::cjswg, kB3pCjswg},
+    {kB3pTpb, &M::tpb, kB3pTpb},
+    {kB3pTcj, &M::tcj, kB3pTcj},
+    {kB3pTpbsw, &M::tpbsw, kB3pTpbsw},
+    {kB3pTcjsw, &M::tcjsw, kB3pTcjsw},
+    {kB3pTpbswg, &M::tpbswg, kB3pTpbswg},
+    {kB3pTcjswg, &M::tcjswg, kB3pTcjswg},
+    {kB3pAcde, &M::acde, kB3pAcde},
+    {kB3pMoin, &M::moin, kB3pMoin},
+    {kB3pNoff, &M::noff, kB3pNoff},
+    {kB3pVoffcv, &M::voffcv, kB3pVoffcv},
+    {kB3pLintnoi, &M::lintnoi, kB3pLintnoi},
+    {kB3pLint, &M::lint, kB3pLint},
+    {kB3pLl, &M::ll, kB3pLl},
+    {kB3pLlc, &M::llc, kB3pLlc},
+    {kB3pLln, &M::lln, kB3pLln},
+    {kB3pLw, &M::lw, kB3pLw},
+    {kB3pLwc, &M::lwc, kB3pLwc},
+    {kB3pLwn, &M::lwn, kB3pLwn},
+    {kB3pLwl, &M::lwl, kB3pLwl},
+    {kB3pLwlc, &M::lwlc, kB3pLwlc},
+    {kB3pWr, &M::wr, kB3pWr},
+    {kB3pWint, &M::wint, kB3pWint},
+    {kB3pDwg, &M::dwg, kB3pDwg},
+    {kB3pDwb, &M::dwb, kB3pDwb},
+    {kB3pWl, &M::wl, kB3pWl},
+    {kB3pWlc, &M::wlc, kB3pWlc},
+    {kB3pWln, &M::wln, kB3pWln},
+    {kB3pWw, &M::ww, kB3pWw},
+    {kB3pWwc, &M::wwc, kB3pWwc},
+    {kB3pWwn, &M::wwn, kB3pWwn},
+    {kB3pWwl, &M::wwl, kB3pWwl},
+    {kB3pWwlc, &M::wwlc, kB3pWwlc},
+    {kB3pB0, &M::b0, kB3pB0},
+    {kB3pB1, &M::b1, kB3pB1},
+    {kB3pCgsl, &M::cgsl, kB3pCgsl},
+    {kB3pCgdl, &M::cgdl, kB3pCgdl},
+    {kB3pCkappa, &M::ckappa, kB3pCkappa},
+    {kB3pCf, &M::cf, kB3pCf},
+    {kB3pClc, &M::clc, kB3pClc},
+    {kB3pCle, &M::cle, kB3pCle},
+    {kB3pDwc, &M::dwc, kB3pDwc},
+    {kB3pDlc, &M::dlc, kB3pDlc},
+    {kB3pAlpha0, &M::alpha0, kB3pAlpha0},
+    {kB3pAlpha1, &M::alpha1, kB3pAlpha1},
+    {kB3pBeta0, &M::beta0, kB3pBeta0},
+    {kB3pIjth, &M::ijth, kB3pIjth},
+    {kB3pNoia, &M::noia, kB3pNoia},
+    {kB3pNoib, &M::noib, kB3pNoib},
+    {kB3pNoic, &M::noic, kB3pNoic},
+    {kB3pEm, &M::em, kB3pEm},
+    {kB3pEf, &M::ef, kB3pEf},
+    {kB3pAf, &M::af, kB3pAf},
+    {kB3pKf, &M::kf, kB3pKf},
+    {kB3pRd, &M::rd, kB3pRd},
+    {kB3pRs, &M::rs, kB3pRs},
+    {kB3pGdsnoi, &M::gdsnoi, kB3pGdsnoi},
+    {kB3pTt, &M::tt, kB3pTt},
+    {kB3pDtoxcv, &M::dtoxcv, kNoGivenBit},
 };
 
-template <class T> const Bsim3RealRow<T>* FindBsim3RealRow(std::uint32_t id) {
-    using M = BSIM3model<T>;
-    static constexpr Bsim3RealRow<T> kRows[] = {
-        {102, &M::tox, nullptr, 0},     {105, &M::toxm, nullptr, 0},    {106, &M::cdsc, nullptr, 0},
-        {107, &M::cdscb, nullptr, 0},   {108, &M::cdscd, nullptr, 0},   {109, &M::cit, nullptr, 0},
-        {110, &M::nfactor, nullptr, 0}, {111, &M::xj, nullptr, 0},      {112, &M::vsat, nullptr, 0},
-        {113, &M::at, nullptr, 0},      {114, &M::a0, nullptr, 0},      {115, &M::ags, nullptr, 0},
-        {116, &M::a1, nullptr, 0},      {117, &M::a2, nullptr, 0},      {119, &M::keta, nullptr, 0},
-        {121, &M::nsub, nullptr, 0},    {118, &M::nch, nullptr, 0},     {120, &M::ngate, nullptr, 0},
-        {122, &M::gamma1, nullptr, 0},  {123, &M::gamma2, nullptr, 0},  {125, &M::vbx, nullptr, 0},
-        {126, &M::vbm, nullptr, 0},     {127, &M::xt, nullptr, 0},      {128, &M::k1, nullptr, 0},
-        {129, &M::kt1, nullptr, 0},     {130, &M::kt1l, nullptr, 0},    {131, &M::kt2, nullptr, 0},
-        {132, &M::k2, nullptr, 0},      {133, &M::k3, nullptr, 0},      {134, &M::k3b, nullptr, 0},
-        {135, &M::w0, nullptr, 0},      {136, &M::nlx, nullptr, 0},     {137, &M::dvt0, nullptr, 0},
-        {138, &M::dvt1, nullptr, 0},    {139, &M::dvt2, nullptr, 0},    {140, &M::dvt0w, nullptr, 0},
-        {141, &M::dvt1w, nullptr, 0},   {142, &M::dvt2w, nullptr, 0},   {143, &M::drout, nullptr, 0},
-        {144, &M::dsub, nullptr, 0},    {146, &M::vth0, nullptr, 0},    {145, &M::ua, nullptr, 0},
-        {147, &M::ua1, nullptr, 0},     {148, &M::ub, nullptr, 0},      {149, &M::ub1, nullptr, 0},
-        {150, &M::uc, nullptr, 0},      {151, &M::uc1, nullptr, 0},     {152, &M::u0, nullptr, 0},
-        {153, &M::ute, nullptr, 0},     {154, &M::voff, nullptr, 0},    {651, &M::tnom, nullptr, 0},
-        {155, &M::cgso, nullptr, 0},    {156, &M::cgdo, nullptr, 0},    {157, &M::cgbo, nullptr, 0},
-        {158, &M::xpart, nullptr, 0},   {159, &M::elm, nullptr, 0},     {160, &M::delta, nullptr, 0},
-        {161, &M::rsh, nullptr, 0},     {162, &M::rdsw, nullptr, 0},    {163, &M::prwg, nullptr, 0},
-        {164, &M::prwb, nullptr, 0},    {165, &M::prt, nullptr, 0},     {166, &M::eta0, nullptr, 0},
-        {167, &M::etab, nullptr, 0},    {168, &M::pclm, nullptr, 0},    {169, &M::pdiblc1, nullptr, 0},
-        {170, &M::pdiblc2, nullptr, 0}, {171, &M::pdiblcb, nullptr, 0}, {172, &M::pscbe1, nullptr, 0},
-        {173, &M::pscbe2, nullptr, 0},  {174, &M::pvag, nullptr, 0},    {175, &M::js, nullptr, 0},
-        {696, &M::jsw, nullptr, 0},     {176, &M::pb, nullptr, 0},      {691, &M::nj, nullptr, 0},
-        {177, &M::xti, nullptr, 0},     {178, &M::mj, nullptr, 0},      {660, &M::pbsw, nullptr, 0},
-        {179, &M::mjsw, nullptr, 0},    {180, &M::pbswg, nullptr, 0},   {181, &M::mjswg, nullptr, 0},
-        {182, &M::cj, nullptr, 0},      {183, &M::vfbcv, nullptr, 0},   {184, &M::vfb, nullptr, 0},
-        {185, &M::cjsw, nullptr, 0},    {186, &M::cjswg, nullptr, 0},   {187, &M::tpb, nullptr, 0},
-        {188, &M::tcj, nullptr, 0},     {189, &M::tpbsw, nullptr, 0},   {190, &M::tcjsw, nullptr, 0},
-        {191, &M::tpbswg, nullptr, 0},  {194, &M::tcjswg, nullptr, 0},  {195, &M::acde, nullptr, 0},
-        {196, &M::moin, nullptr, 0},    {197, &M::noff, nullptr, 0},    {198, &M::voffcv, nullptr, 0},
-        {199, &M::lintnoi, nullptr, 0}, {669, &M::lint, nullptr, 0},    {200, &M::ll, nullptr, 0},
-        {201, &M::llc, nullptr, 0},     {202, &M::lln, nullptr, 0},     {203, &M::lw, nullptr, 0},
-        {204, &M::lwc, nullptr, 0},     {205, &M::lwn, nullptr, 0},     {206, &M::lwl, nullptr, 0},
-        {207, &M::lwlc, nullptr, 0},    {208, &M::wr, nullptr, 0},      {677, &M::wint, nullptr, 0},
-        {209, &M::dwg, nullptr, 0},     {212, &M::dwb, nullptr, 0},     {213, &M::wl, nullptr, 0},
-        {215, &M::wlc, nullptr, 0},     {216, &M::wln, nullptr, 0},     {217, &M::ww, nullptr, 0},
-        {218, &M::wwc, nullptr, 0},     {219, &M::wwn, nullptr, 0},     {220, &M::wwl, nullptr, 0},
-        {221, &M::wwlc, nullptr, 0},    {222, &M::b0, nullptr, 0},      {223, &M::b1, nullptr, 0},
-        {224, &M::cgsl, nullptr, 0},    {225, &M::cgdl, nullptr, 0},    {226, &M::ckappa, nullptr, 0},
-        {227, &M::cf, nullptr, 0},      {228, &M::clc, nullptr, 0},     {229, &M::cle, nullptr, 0},
-        {230, &M::dwc, nullptr, 0},     {231, &M::dlc, nullptr, 0},     {232, &M::alpha0, nullptr, 0},
-        {233, &M::alpha1, nullptr, 0},  {234, &M::beta0, nullptr, 0},   {235, &M::ijth, nullptr, 0},
-        {236, nullptr, &M::lbin, 0},    {237, nullptr, &M::lbin, 1},    {238, nullptr, &M::lbin, 2},
-        {239, nullptr, &M::lbin, 3},    {240, nullptr, &M::lbin, 4},    {241, nullptr, &M::lbin, 5},
-        {242, nullptr, &M::lbin, 6},    {243, nullptr, &M::lbin, 7},    {244, nullptr, &M::lbin, 8},
-        {245, nullptr, &M::lbin, 9},    {246, nullptr, &M::lbin, 10},   {247, nullptr, &M::lbin, 11},
-        {248, nullptr, &M::lbin, 12},   {249, nullptr, &M::lbin, 13},   {263, nullptr, &M::lbin, 14},
-        {265, nullptr, &M::lbin, 15},   {250, nullptr, &M::lbin, 16},   {251, nullptr, &M::lbin, 17},
-        {252, nullptr, &M::lbin, 18},   {253, nullptr, &M::lbin, 19},   {254, nullptr, &M::lbin, 20},
-        {255, nullptr, &M::lbin, 21},   {256, nullptr, &M::lbin, 22},   {257, nullptr, &M::lbin, 23},
-        {258, nullptr, &M::lbin, 24},   {259, nullptr, &M::lbin, 25},   {260, nullptr, &M::lbin, 26},
-        {261, nullptr, &M::lbin, 27},   {262, nullptr, &M::lbin, 28},   {264, nullptr, &M::lbin, 29},
-        {266, nullptr, &M::lbin, 30},   {267, nullptr, &M::lbin, 31},   {268, nullptr, &M::lbin, 32},
-        {269, nullptr, &M::lbin, 33},   {270, nullptr, &M::lbin, 34},   {271, nullptr, &M::lbin, 35},
-        {272, nullptr, &M::lbin, 36},   {273, nullptr, &M::lbin, 37},   {292, nullptr, &M::lbin, 38},
-        {274, nullptr, &M::lbin, 39},   {275, nullptr, &M::lbin, 40},   {276, nullptr, &M::lbin, 41},
-        {277, nullptr, &M::lbin, 42},   {278, nullptr, &M::lbin, 43},   {279, nullptr, &M::lbin, 44},
-        {280, nullptr, &M::lbin, 45},   {281, nullptr, &M::lbin, 46},   {282, nullptr, &M::lbin, 47},
-        {283, nullptr, &M::lbin, 71},   {284, nullptr, &M::lbin, 49},   {285, nullptr, &M::lbin, 50},
-        {286, nullptr, &M::lbin, 51},   {287, nullptr, &M::lbin, 52},   {288, nullptr, &M::lbin, 53},
-        {289, nullptr, &M::lbin, 54},   {290, nullptr, &M::lbin, 55},   {291, nullptr, &M::lbin, 56},
-        {293, nullptr, &M::lbin, 57},   {294, nullptr, &M::lbin, 58},   {295, nullptr, &M::lbin, 59},
-        {296, nullptr, &M::lbin, 60},   {297, nullptr, &M::lbin, 61},   {298, nullptr, &M::lbin, 62},
-        {299, nullptr, &M::lbin, 63},   {300, nullptr, &M::lbin, 64},   {301, nullptr, &M::lbin, 65},
-        {302, nullptr, &M::lbin, 66},   {303, nullptr, &M::lbin, 67},   {304, nullptr, &M::lbin, 72},
-        {305, nullptr, &M::lbin, 73},   {306, nullptr, &M::lbin, 74},   {307, nullptr, &M::lbin, 75},
-        {308, nullptr, &M::lbin, 76},   {309, nullptr, &M::lbin, 77},   {310, nullptr, &M::lbin, 68},
-        {311, nullptr, &M::lbin, 69},   {312, nullptr, &M::lbin, 70},   {313, nullptr, &M::lbin, 78},
-        {314, nullptr, &M::lbin, 48},   {315, nullptr, &M::lbin, 81},   {316, nullptr, &M::lbin, 82},
-        {317, nullptr, &M::lbin, 79},   {318, nullptr, &M::lbin, 80},   {319, nullptr, &M::wbin, 0},
-        {320, nullptr, &M::wbin, 1},    {321, nullptr, &M::wbin, 2},    {322, nullptr, &M::wbin, 3},
-        {323, nullptr, &M::wbin, 4},    {324, nullptr, &M::wbin, 5},    {325, nullptr, &M::wbin, 6},
-        {326, nullptr, &M::wbin, 7},    {327, nullptr, &M::wbin, 8},    {328, nullptr, &M::wbin, 9},
-        {329, nullptr, &M::wbin, 10},   {330, nullptr, &M::wbin, 11},   {331, nullptr, &M::wbin, 12},
-        {332, nullptr, &M::wbin, 13},   {393, nullptr, &M::wbin, 14},   {395, nullptr, &M::wbin, 15},
-        {333, nullptr, &M::wbin, 16},   {334, nullptr, &M::wbin, 17},   {335, nullptr, &M::wbin, 18},
-        {336, nullptr, &M::wbin, 19},   {337, nullptr, &M::wbin, 20},   {338, nullptr, &M::wbin, 21},
-        {339, nullptr, &M::wbin, 22},   {340, nullptr, &M::wbin, 23},   {341, nullptr, &M::wbin, 24},
-        {342, nullptr, &M::wbin, 25},   {343, nullptr, &M::wbin, 26},   {344, nullptr, &M::wbin, 27},
-        {345, nullptr, &M::wbin, 28},   {346, nullptr, &M::wbin, 29},   {347, nullptr, &M::wbin, 30},
-        {348, nullptr, &M::wbin, 31},   {349, nullptr, &M::wbin, 32},   {350, nullptr, &M::wbin, 33},
-        {351, nullptr, &M::wbin, 34},   {352, nullptr, &M::wbin, 35},   {353, nullptr, &M::wbin, 36},
-        {354, nullptr, &M::wbin, 37},   {422, nullptr, &M::wbin, 38},   {355, nullptr, &M::wbin, 39},
-        {356, nullptr, &M::wbin, 40},   {357, nullptr, &M::wbin, 41},   {358, nullptr, &M::wbin, 42},
-        {359, nullptr, &M::wbin, 43},   {360, nullptr, &M::wbin, 44},   {361, nullptr, &M::wbin, 45},
-        {362, nullptr, &M::wbin, 46},   {363, nullptr, &M::wbin, 47},   {364, nullptr, &M::wbin, 71},
-        {365, nullptr, &M::wbin, 49},   {366, nullptr, &M::wbin, 50},   {367, nullptr, &M::wbin, 51},
-        {368, nullptr, &M::wbin, 52},   {369, nullptr, &M::wbin, 53},   {370, nullptr, &M::wbin, 54},
-        {371, nullptr, &M::wbin, 55},   {372, nullptr, &M::wbin, 56},   {373, nullptr, &M::wbin, 57},
-        {374, nullptr, &M::wbin, 58},   {375, nullptr, &M::wbin, 59},   {376, nullptr, &M::wbin, 60},
-        {377, nullptr, &M::wbin, 61},   {378, nullptr, &M::wbin, 62},   {379, nullptr, &M::wbin, 63},
-        {380, nullptr, &M::wbin, 64},   {381, nullptr, &M::wbin, 65},   {382, nullptr, &M::wbin, 66},
-        {383, nullptr, &M::wbin, 67},   {384, nullptr, &M::wbin, 72},   {385, nullptr, &M::wbin, 73},
-        {386, nullptr, &M::wbin, 74},   {387, nullptr, &M::wbin, 75},   {388, nullptr, &M::wbin, 76},
-        {389, nullptr, &M::wbin, 77},   {390, nullptr, &M::wbin, 68},   {391, nullptr, &M::wbin, 69},
-        {392, nullptr, &M::wbin, 70},   {394, nullptr, &M::wbin, 78},   {396, nullptr, &M::wbin, 48},
-        {397, nullptr, &M::wbin, 81},   {398, nullptr, &M::wbin, 82},   {399, nullptr, &M::wbin, 79},
-        {400, nullptr, &M::wbin, 80},   {401, nullptr, &M::pbin, 0},    {402, nullptr, &M::pbin, 1},
-        {403, nullptr, &M::pbin, 2},    {404, nullptr, &M::pbin, 3},    {405, nullptr, &M::pbin, 4},
-        {406, nullptr, &M::pbin, 5},    {407, nullptr, &M::pbin, 6},    {408, nullptr, &M::pbin, 7},
-        {409, nullptr, &M::pbin, 8},    {410, nullptr, &M::pbin, 9},    {411, nullptr, &M::pbin, 10},
-        {412, nullptr, &M::pbin, 11},   {413, nullptr, &M::pbin, 12},   {414, nullptr, &M::pbin, 13},
-        {523, nullptr, &M::pbin, 14},   {525, nullptr, &M::pbin, 15},   {415, nullptr, &M::pbin, 16},
-        {416, nullptr, &M::pbin, 17},   {417, nullptr, &M::pbin, 18},   {418, nullptr, &M::pbin, 19},
-        {419, nullptr, &M::pbin, 20},   {420, nullptr, &M::pbin, 21},   {421, nullptr, &M::pbin, 22},
-        {423, nullptr, &M::pbin, 23},   {424, nullptr, &M::pbin, 24},   {425, nullptr, &M::pbin, 25},
-        {426, nullptr, &M::pbin, 26},   {427, nullptr, &M::pbin, 27},   {428, nullptr, &M::pbin, 28},
-        {429, nullptr, &M::pbin, 29},   {430, nullptr, &M::pbin, 30},   {431, nullptr, &M::pbin, 31},
-        {432, nullptr, &M::pbin, 32},   {433, nullptr, &M::pbin, 33},   {434, nullptr, &M::pbin, 34},
-        {435, nullptr, &M::pbin, 35},   {436, nullptr, &M::pbin, 36},   {437, nullptr, &M::pbin, 37},
-        {552, nullptr, &M::pbin, 38},   {438, nullptr, &M::pbin, 39},   {439, nullptr, &M::pbin, 40},
-        {440, nullptr, &M::pbin, 41},   {441, nullptr, &M::pbin, 42},   {442, nullptr, &M::pbin, 43},
-        {443, nullptr, &M::pbin, 44},   {444, nullptr, &M::pbin, 45},   {445, nullptr, &M::pbin, 46},
-        {446, nullptr, &M::pbin, 47},   {447, nullptr, &M::pbin, 71},   {448, nullptr, &M::pbin, 49},
-        {449, nullptr, &M::pbin, 50},   {450, nullptr, &M::pbin, 51},   {451, nullptr, &M::pbin, 52},
-        {452, nullptr, &M::pbin, 53},   {453, nullptr, &M::pbin, 54},   {454, nullptr, &M::pbin, 55},
-        {455, nullptr, &M::pbin, 56},   {456, nullptr, &M::pbin, 57},   {457, nullptr, &M::pbin, 58},
-        {458, nullptr, &M::pbin, 59},   {459, nullptr, &M::pbin, 60},   {460, nullptr, &M::pbin, 61},
-        {461, nullptr, &M::pbin, 62},   {462, nullptr, &M::pbin, 63},   {463, nullptr, &M::pbin, 64},
-        {464, nullptr, &M::pbin, 65},   {465, nullptr, &M::pbin, 66},   {466, nullptr, &M::pbin, 67},
-        {467, nullptr, &M::pbin, 72},   {468, nullptr, &M::pbin, 73},   {469, nullptr, &M::pbin, 74},
-        {470, nullptr, &M::pbin, 75},   {471, nullptr, &M::pbin, 76},   {472, nullptr, &M::pbin, 77},
-        {473, nullptr, &M::pbin, 68},   {474, nullptr, &M::pbin, 69},   {475, nullptr, &M::pbin, 70},
-        {476, nullptr, &M::pbin, 78},   {477, nullptr, &M::pbin, 48},   {478, nullptr, &M::pbin, 81},
-        {479, nullptr, &M::pbin, 82},   {480, nullptr, &M::pbin, 79},   {481, nullptr, &M::pbin, 80},
-        {482, &M::noia, nullptr, 0},    {483, &M::noib, nullptr, 0},    {484, &M::noic, nullptr, 0},
-        {485, &M::em, nullptr, 0},      {486, &M::ef, nullptr, 0},      {487, &M::af, nullptr, 0},
-        {488, &M::kf, nullptr, 0},      {489, &M::rd, nullptr, 0},      {490, &M::rs, nullptr, 0},
-        {491, &M::gdsnoi, nullptr, 0},  {492, &M::tt, nullptr, 0},      {214, &M::dtoxcv, nullptr, 0},
-    };
-    for (const Bsim3RealRow<T>& r : kRows)
-        if (r.id == id) return &r;
-    return nullptr;
-}
+// The doping densities that may be given per cubic metre.
+constexpr FetDopingRow kBsim3Doping[] = {{kB3pNch, kB3binNpeak, 1e20}, {kB3pNgate, kB3binNgate, 1e23}};
+
+// The selectors (nlev keeps no given bit).
+template <class T, class M = BSIM3model<T>>
+constexpr RealParamField<M, std::int32_t> kBsim3Selectors[] = {
+    {kB3pCapmod, &M::capmod, kB3pCapmod},       {kB3pMobmod, &M::mobmod, kB3pMobmod},
+    {kB3pNoimod, &M::noimod, kB3pNoimod},       {kB3pAcnqsmod, &M::acnqsmod, kB3pAcnqsmod},
+    {kB3pParamchk, &M::paramchk, kB3pParamchk}, {kB3pBinunit, &M::binunit, kB3pBinunit},
+    {kB3pNqsmod, &M::nqsmod, kB3pNqsmod},       {kB3pNlev, &M::nlev, kNoGivenBit},
+};
+
+// Ids of the length, width and product coefficient of each binned parameter (Bsim3Binned order).
+constexpr std::uint32_t kBsim3BinIds[83][3] = {
+    {kB3pLcdsc, kB3pWcdsc, kB3pPcdsc},          // kB3binCdsc
+    {kB3pLcdscb, kB3pWcdscb, kB3pPcdscb},       // kB3binCdscb
+    {kB3pLcdscd, kB3pWcdscd, kB3pPcdscd},       // kB3binCdscd
+    {kB3pLcit, kB3pWcit, kB3pPcit},             // kB3binCit
+    {kB3pLnfactor, kB3pWnfactor, kB3pPnfactor}, // kB3binNfactor
+    {kB3pLxj, kB3pWxj, kB3pPxj},                // kB3binXj
+    {kB3pLvsat, kB3pWvsat, kB3pPvsat},          // kB3binVsat
+    {kB3pLat, kB3pWat, kB3pPat},                // kB3binAt
+    {kB3pLa0, kB3pWa0, kB3pPa0},                // kB3binA0
+    {kB3pLags, kB3pWags, kB3pPags},             // kB3binAgs
+    {kB3pLa1, kB3pWa1, kB3pPa1},                // kB3binA1
+    {kB3pLa2, kB3pWa2, kB3pPa2},                // kB3binA2
+    {kB3pLketa, kB3pWketa, kB3pPketa},          // kB3binKeta
+    {kB3pLnsub, kB3pWnsub, kB3pPnsub},          // kB3binNsub
+    {kB3pLnch, kB3pWnch, kB3pPnch},             // kB3binNpeak
+    {kB3pLngate, kB3pWngate, kB3pPngate},       // kB3binNgate
+    {kB3pLgamma1, kB3pWgamma1, kB3pPgamma1},    // kB3binGamma1
+    {kB3pLgamma2, kB3pWgamma2, kB3pPgamma2},    // kB3binGamma2
+    {kB3pLvbx, kB3pWvbx, kB3pPvbx},             // kB3binVbx
+    {kB3pLvbm, kB3pWvbm, kB3pPvbm},             // kB3binVbm
+    {kB3pLxt, kB3pWxt, kB3pPxt},                // kB3binXt
+    {kB3pLk1, kB3pWk1, kB3pPk1},                // kB3binK1
+    {kB3pLkt1, kB3pWkt1, kB3pPkt1},             // kB3binKt1
+    {kB3pLkt1l, kB3pWkt1l, kB3pPkt1l},          // kB3binKt1l
+    {kB3pLkt2, kB3pWkt2, kB3pPkt2},             // kB3binKt2
+    {kB3pLk2, kB3pWk2, kB3pPk2},                // kB3binK2
+    {kB3pLk3, kB3pWk3, kB3pPk3},                // kB3binK3
+    {kB3pLk3b, kB3pWk3b, kB3pPk3b},             // kB3binK3b
+    {kB3pLw0, kB3pWw0, kB3pPw0},                // kB3binW0
+    {kB3pLnlx, kB3pWnlx, kB3pPnlx},             // kB3binNlx
+    {kB3pLdvt0, kB3pWdvt0, kB3pPdvt0},          // kB3binDvt0
+    {kB3pLdvt1, kB3pWdvt1, kB3pPdvt1},          // kB3binDvt1
+    {kB3pLdvt2, kB3pWdvt2, kB3pPdvt2},          // kB3binDvt2
+    {kB3pLdvt0w, kB3pWdvt0w, kB3pPdvt0w},       // kB3binDvt0w
+    {kB3pLdvt1w, kB3pWdvt1w, kB3pPdvt1w},       // kB3binDvt1w
+    {kB3pLdvt2w, kB3pWdvt2w, kB3pPdvt2w},       // kB3binDvt2w
+    {kB3pLdrout, kB3pWdrout, kB3pPdrout},       // kB3binDrout
+    {kB3pLdsub, kB3pWdsub, kB3pPdsub},          // kB3binDsub
+    {kB3pLvth0, kB3pWvth0, kB3pPvth0},          // kB3binVth0
+    {kB3pLua, kB3pWua, kB3pPua},                // kB3binUa
+    {kB3pLua1, kB3pWua1, kB3pPua1},             // kB3binUa1
+    {kB3pLub, kB3pWub, kB3pPub},                // kB3binUb
+    {kB3pLub1, kB3pWub1, kB3pPub1},             // kB3binUb1
+    {kB3pLuc, kB3pWuc, kB3pPuc},                // kB3binUc
+    {kB3pLuc1, kB3pWuc1, kB3pPuc1},             // kB3binUc1
+    {kB3pLu0, kB3pWu0, kB3pPu0},                // kB3binU0
+    {kB3pLute, kB3pWute, kB3pPute},             // kB3binUte
+    {kB3pLvoff, kB3pWvoff, kB3pPvoff},          // kB3binVoff
+    {kB3pLvfb, kB3pWvfb, kB3pPvfb},             // kB3binVfb
+    {kB3pLdelta, kB3pWdelta, kB3pPdelta},       // kB3binDelta
+    {kB3pLrdsw, kB3pWrdsw, kB3pPrdsw},          // kB3binRdsw
+    {kB3pLprwg, kB3pWprwg, kB3pPprwg},          // kB3binPrwg
+    {kB3pLprwb, kB3pWprwb, kB3pPprwb},          // kB3binPrwb
+    {kB3pLprt, kB3pWprt, kB3pPprt},             // kB3binPrt
+    {kB3pLeta0, kB3pWeta0, kB3pPeta0},          // kB3binEta0
+    {kB3pLetab, kB3pWetab, kB3pPetab},          // kB3binEtab
+    {kB3pLpclm, kB3pWpclm, kB3pPpclm},          // kB3binPclm
+    {kB3pLpdiblc1, kB3pWpdiblc1, kB3pPpdiblc1}, // kB3binPdiblc1
+    {kB3pLpdiblc2, kB3pWpdiblc2, kB3pPpdiblc2}, // kB3binPdiblc2
+    {kB3pLpdiblcb, kB3pWpdiblcb, kB3pPpdiblcb}, // kB3binPdiblcb
+    {kB3pLpscbe1, kB3pWpscbe1, kB3pPpscbe1},    // kB3binPscbe1
+    {kB3pLpscbe2, kB3pWpscbe2, kB3pPpscbe2},    // kB3binPscbe2
+    {kB3pLpvag, kB3pWpvag, kB3pPpvag},          // kB3binPvag
+    {kB3pLwr, kB3pWwr, kB3pPwr},                // kB3binWr
+    {kB3pLdwg, kB3pWdwg, kB3pPdwg},             // kB3binDwg
+    {kB3pLdwb, kB3pWdwb, kB3pPdwb},             // kB3binDwb
+    {kB3pLb0, kB3pWb0, kB3pPb0},                // kB3binB0
+    {kB3pLb1, kB3pWb1, kB3pPb1},                // kB3binB1
+    {kB3pLalpha0, kB3pWalpha0, kB3pPalpha0},    // kB3binAlpha0
+    {kB3pLalpha1, kB3pWalpha1, kB3pPalpha1},    // kB3binAlpha1
+    {kB3pLbeta0, kB3pWbeta0, kB3pPbeta0},       // kB3binBeta0
+    {kB3pLelm, kB3pWelm, kB3pPelm},             // kB3binElm
+    {kB3pLcgsl, kB3pWcgsl, kB3pPcgsl},          // kB3binCgsl
+    {kB3pLcgdl, kB3pWcgdl, kB3pPcgdl},          // kB3binCgdl
+    {kB3pLckappa, kB3pWckappa, kB3pPckappa},    // kB3binCkappa
+    {kB3pLcf, kB3pWcf, kB3pPcf},                // kB3binCf
+    {kB3pLclc, kB3pWclc, kB3pPclc},             // kB3binClc
+    {kB3pLcle, kB3pWcle, kB3pPcle},             // kB3binCle
+    {kB3pLvfbcv, kB3pWvfbcv, kB3pPvfbcv},       // kB3binVfbcv
+    {kB3pLnoff, kB3pWnoff, kB3pPnoff},          // kB3binNoff
+    {kB3pLvoffcv, kB3pWvoffcv, kB3pPvoffcv},    // kB3binVoffcv
+    {kB3pLacde, kB3pWacde, kB3pPacde},          // kB3binAcde
+    {kB3pLmoin, kB3pWmoin, kB3pPmoin},          // kB3binMoin
+};
 
 // The rows accepted for other programs' decks: their log line, or none.
 struct Bsim3IgnoredRow {
@@ -347,16 +447,11 @@ constexpr Bsim3IgnoredRow kBsim3IgnoredRows[] = {
     {kB3pMfg, nullptr},
 };
 
-template <class R> R B3DopingPerCm3(R v, R threshold) {
-    return v > threshold ? v * R(1e-6) : v;
-}
-
 } // namespace
 
 template <class T>
 std::uint32_t BSIM3mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
                           GENmodel* generic) {
-    using R = typename T::Real;
     auto& model = static_cast<BSIM3model<T>&>(*generic);
     if (id < kB3pCapmod || id > kB3pMfg) return 5;
     for (const Bsim3IgnoredRow& r : kBsim3IgnoredRows) {
@@ -364,78 +459,20 @@ std::uint32_t BSIM3mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant
         if (r.message) LogPrint(g, r.message, std::wcslen(r.message));
         return 0;
     }
-    if (const Bsim3RealRow<T>* r = FindBsim3RealRow<T>(id)) {
-        R v = AsReal(*value);
-        switch (id) {
-        case kB3pTnom:
-            v += R(273.15);
-            break;
-        case kB3pNch:
-        case kB3pLnch:
-        case kB3pWnch:
-        case kB3pPnch:
-            v = B3DopingPerCm3(v, R(1e20));
-            break;
-        case kB3pNgate:
-        case kB3pLngate:
-        case kB3pWngate:
-        case kB3pPngate:
-            v = B3DopingPerCm3(v, R(1e23));
-            break;
-        default:
-            break;
-        }
-        if (r->field)
-            model.*(r->field) = v;
-        else
-            (model.*(r->coefficients))[r->slot] = v;
-        if (id != kB3pDtoxcv) model.SetGiven(id);
-        return 0;
-    }
-    const auto integer = [&] { return static_cast<std::int32_t>(AsInteger(*value)); };
-    std::int32_t* selector = nullptr;
+    if (FetStoreModelReal(model, kBsim3RealRows<T>, kBsim3BinIds, kBsim3Doping, id, *value)) return 0;
+    if (FetStoreRow(model, kBsim3Selectors<T>, id, *value)) return 0;
     switch (id) {
-    case kB3pCapmod:
-        selector = &model.capmod;
-        break;
-    case kB3pMobmod:
-        selector = &model.mobmod;
-        break;
-    case kB3pNoimod:
-        selector = &model.noimod;
-        break;
-    case kB3pAcnqsmod:
-        selector = &model.acnqsmod;
-        break;
-    case kB3pParamchk:
-        selector = &model.paramchk;
-        break;
-    case kB3pBinunit:
-        selector = &model.binunit;
-        break;
-    case kB3pNqsmod:
-        selector = &model.nqsmod;
-        break;
-    case kB3pNlev:
-        model.nlev = integer();
-        return 0;
     case kB3pVersion:
         model.version = AsText(*value);
         model.SetGiven(id);
         return 0;
     case kB3pNmos:
     case kB3pPmos:
-        if (AsInteger(*value) != 0) {
-            model.type = id == kB3pNmos ? 1 : -1;
-            model.SetGiven(kB3pNmos);
-        }
+        FetSetPolarity(model, id, kB3pNmos, *value);
         return 0;
     default:
         return 5;
     }
-    *selector = integer();
-    model.SetGiven(id);
-    return 0;
 }
 
 #define TARVEX_BSIM3_MODEL_PARAMS(T)                                                                         \

@@ -6,8 +6,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
-#include "engine/netlist/solver_globals.h"
-#include "engine/netlist/subckt/hier_names.h"
+#include "engine/devices/scaffold/fet_noise.h"
 
 #include <algorithm>
 #include <array>
@@ -62,9 +61,7 @@ void BSIM3noise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T
     const auto& here = static_cast<const BSIM3instance<T>&>(*instance);
     if (here.m == R(0)) return;
     if (mode == 1) {
-        SolverGlobals<T>& g = OwnerOf(circuit);
-        for (const wchar_t* suffix : kBsim3NoiseSuffixes)
-            data->namelist.push_back(LookupHierName(g, L"", here.name + suffix));
+        FetNoiseHierNames(circuit, data, here.name, kBsim3NoiseSuffixes);
         return;
     }
     if (mode != 2) return;
@@ -127,15 +124,9 @@ void BSIM3noise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T
         }
     }
 
-    R sum = 0;
-    for (R& d : density) {
+    for (R& d : density)
         d *= here.m;
-        sum += d;
-    }
-    *total += sum;
-    for (const R d : density)
-        AppendNoiseOutput(data, static_cast<double>(std::sqrt(d)));
-    AppendNoiseOutput(data, static_cast<double>(std::sqrt(sum)));
+    FetNoiseReport(data, density, total);
 }
 
 #define TARVEX_BSIM3_NOISE(T)                                                                                \

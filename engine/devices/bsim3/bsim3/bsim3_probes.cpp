@@ -8,6 +8,8 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
+#include "engine/devices/scaffold/fet_load.h"
+#include "engine/devices/scaffold/fet_probes.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/netlist/models/model_types.h"
@@ -20,126 +22,72 @@ namespace tarvex {
 template <class T>
 void BSIM3convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    const R reltol = static_cast<R>(circuit->CKTreltol);
-    const R abstol = static_cast<R>(circuit->CKTabstol);
+    const FetTolerance<R> tol(circuit);
     const std::vector<R>& x = circuit->CKTrhsOld;
     const std::vector<R>& s0 = circuit->states[0];
     const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load() != 0) return;
-        const auto& model = static_cast<const BSIM3model<T>&>(*(*pairs)[i].model);
-        const auto& here = static_cast<const BSIM3instance<T>&>(*(*pairs)[i].instance);
-        if (here.m == R(0)) continue;
-        const R type = static_cast<R>(model.type);
-        const R vsp = at(here.SNodePrime());
-        const R vbs = type * (at(here.BNode()) - vsp);
-        const R vgs = type * (at(here.GNode()) - vsp);
-        const R vds = type * (at(here.DNodePrime()) - vsp);
-        const R vbd = vbs - vds, vgd = vgs - vds;
-        const std::size_t st = here.states;
-        const R delvbs = vbs - s0[st + kB3Vbs];
-        const R delvbd = vbd - s0[st + kB3Vbd];
-        const R delvgs = vgs - s0[st + kB3Vgs];
-        const R delvds = vds - s0[st + kB3Vds];
-        const R delvgd = vgd - (s0[st + kB3Vgs] - s0[st + kB3Vds]);
-        if (here.off != 0 && (circuit->mode & MODEINITFIX)) continue;
-        R idtot, cdhat, cbhat;
-        const R ibtot = here.cbs + here.cbd - here.csub;
-        if (here.mode >= 0) {
-            idtot = here.cd + here.csub - here.cbd;
-            cdhat = idtot - here.gbd * delvbd + (here.gmbs + here.gbbs) * delvbs +
-                    (here.gm + here.gbgs) * delvgs + (here.gds + here.gbds) * delvds;
-            cbhat = ibtot + here.gbd * delvbd + (here.gbs - here.gbbs) * delvbs - here.gbgs * delvgs -
-                    here.gbds * delvds;
-        } else {
-            idtot = here.cd - here.cbd;
-            cdhat = idtot - (here.gbd - here.gmbs) * delvbd + here.gm * delvgd - here.gds * delvds;
-            cbhat = ibtot + here.gbs * delvbs + (here.gbd - here.gbbs) * delvbd - here.gbgs * delvgd +
-                    here.gbds * delvds;
-        }
-        const bool drainMoved =
-            std::fabs(cdhat - idtot) >= reltol * std::max(std::fabs(cdhat), std::fabs(idtot)) + abstol;
-        const bool bulkMoved =
-            std::fabs(cbhat - ibtot) > reltol * std::max(std::fabs(cbhat), std::fabs(ibtot)) + abstol;
-        if (!drainMoved && !bulkMoved) continue;
-        // Only the thread that raises the count from zero names the instance.
-        if (circuit->nonConvergence.fetch_add(1) == 0)
-            circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kBsim3Type);
-        return;
-    }
+    FetConvergencePass<BSIM3model<T>, BSIM3instance<T>>(
+        pairs, circuit, worker, kBsim3Type, [&](const BSIM3model<T>& model, const BSIM3instance<T>& here) {
+            const R type = static_cast<R>(model.type);
+            const R vsp = at(here.SNodePrime());
+            const R vbs = type * (at(here.BNode()) - vsp);
+            const R vgs = type * (at(here.GNode()) - vsp);
+            const R vds = type * (at(here.DNodePrime()) - vsp);
+            const R vbd = vbs - vds, vgd = vgs - vds;
+            const std::size_t st = here.states;
+            const R delvbs = vbs - s0[st + kB3Vbs];
+            const R delvbd = vbd - s0[st + kB3Vbd];
+            const R delvgs = vgs - s0[st + kB3Vgs];
+            const R delvds = vds - s0[st + kB3Vds];
+            const R delvgd = vgd - (s0[st + kB3Vgs] - s0[st + kB3Vds]);
+            R idtot, cdhat, cbhat;
+            const R ibtot = here.cbs + here.cbd - here.csub;
+            if (here.mode >= 0) {
+                idtot = here.cd + here.csub - here.cbd;
+                cdhat = idtot - here.gbd * delvbd + (here.gmbs + here.gbbs) * delvbs +
+                        (here.gm + here.gbgs) * delvgs + (here.gds + here.gbds) * delvds;
+                cbhat = ibtot + here.gbd * delvbd + (here.gbs - here.gbbs) * delvbs - here.gbgs * delvgs -
+                        here.gbds * delvds;
+            } else {
+                idtot = here.cd - here.cbd;
+                cdhat = idtot - (here.gbd - here.gmbs) * delvbd + here.gm * delvgd - here.gds * delvds;
+                cbhat = ibtot + here.gbs * delvbs + (here.gbd - here.gbbs) * delvbd - here.gbgs * delvgd +
+                        here.gbds * delvds;
+            }
+            return tol.Reached(cdhat, idtot) || tol.Exceeded(cbhat, ibtot);
+        });
 }
-
-namespace {
-
-template <class T> const BSIM3model<T>& B3ProbeModelOf(CKTcircuit<T>* circuit, const BSIM3instance<T>& here) {
-    return static_cast<const BSIM3model<T>&>(*CircuitDevices(circuit).ModelAt(here.owner));
-}
-
-template <class T>
-typename T::Real B3StateAt(CKTcircuit<T>* circuit, const BSIM3instance<T>& here, std::uint32_t k) {
-    return circuit->states[0][here.states + k];
-}
-
-template <class T> typename T::Real B3Drop(CKTcircuit<T>* circuit, std::int32_t a, std::int32_t b) {
-    return circuit->CKTrhsOld[static_cast<std::size_t>(a)] - circuit->CKTrhsOld[static_cast<std::size_t>(b)];
-}
-
-} // namespace
 
 template <class T> typename T::Real BSIM3Id(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     const auto& here = static_cast<const BSIM3instance<T>&>(*instance);
     if (here.m == R(0)) return 0;
-    const R type = static_cast<R>(B3ProbeModelOf(circuit, here).type);
+    const R type = static_cast<R>(FetModelOf<BSIM3model<T>>(circuit, here).type);
     const R channel = here.mode >= 0 ? here.cd + here.csub : -here.cd;
-    return here.m * type * (channel - here.cbd + B3StateAt(circuit, here, kB3Cqd));
+    return here.m * type * (channel - here.cbd + FetState0(circuit, here.states, kB3Cqd));
 }
 
 template <class T> typename T::Real BSIM3Ig(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     const auto& here = static_cast<const BSIM3instance<T>&>(*instance);
-    if (here.m == R(0)) return 0;
-    const std::uint32_t analysis = circuit->CKTsetupMode;
-    if ((analysis & 3u) != 0 || ((analysis & 8u) != 0 && (circuit->mode & MODETRANOP) != 0)) return 0;
-    const R type = static_cast<R>(B3ProbeModelOf(circuit, here).type);
-    return here.m * type * B3StateAt(circuit, here, kB3Cqg);
+    if (here.m == R(0) || FetNoChargingCurrent(circuit)) return 0;
+    const R type = static_cast<R>(FetModelOf<BSIM3model<T>>(circuit, here).type);
+    return here.m * type * FetState0(circuit, here.states, kB3Cqg);
 }
 
 template <class T> typename T::Real BSIM3Ib(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     const auto& here = static_cast<const BSIM3instance<T>&>(*instance);
     if (here.m == R(0)) return 0;
-    const R type = static_cast<R>(B3ProbeModelOf(circuit, here).type);
-    return here.m * type * (B3StateAt(circuit, here, kB3Cqb) + here.cbd + here.cbs - here.csub);
-}
-
-template <class T> typename T::Real BSIM3Is(CKTcircuit<T>* circuit, GENinstance* instance) {
-    return -(BSIM3Id(circuit, instance) + BSIM3Ig(circuit, instance) + BSIM3Ib(circuit, instance));
-}
-
-template <class T> typename T::Real BSIM3Vds(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const BSIM3instance<T>&>(*instance);
-    return B3Drop(circuit, here.DNode(), here.SNode());
-}
-template <class T> typename T::Real BSIM3Vgs(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const BSIM3instance<T>&>(*instance);
-    return B3Drop(circuit, here.GNode(), here.SNode());
-}
-template <class T> typename T::Real BSIM3Vbs(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const BSIM3instance<T>&>(*instance);
-    return B3Drop(circuit, here.BNode(), here.SNode());
+    const R type = static_cast<R>(FetModelOf<BSIM3model<T>>(circuit, here).type);
+    return here.m * type * (FetState0(circuit, here.states, kB3Cqb) + here.cbd + here.cbs - here.csub);
 }
 
 #define TARVEX_BSIM3_PROBES(T)                                                                               \
     template void BSIM3convTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);        \
     template typename T::Real BSIM3Id<T>(CKTcircuit<T>*, GENinstance*);                                      \
     template typename T::Real BSIM3Ig<T>(CKTcircuit<T>*, GENinstance*);                                      \
-    template typename T::Real BSIM3Ib<T>(CKTcircuit<T>*, GENinstance*);                                      \
-    template typename T::Real BSIM3Is<T>(CKTcircuit<T>*, GENinstance*);                                      \
-    template typename T::Real BSIM3Vds<T>(CKTcircuit<T>*, GENinstance*);                                     \
-    template typename T::Real BSIM3Vgs<T>(CKTcircuit<T>*, GENinstance*);                                     \
-    template typename T::Real BSIM3Vbs<T>(CKTcircuit<T>*, GENinstance*);
+    template typename T::Real BSIM3Ib<T>(CKTcircuit<T>*, GENinstance*);
 TARVEX_BSIM3_PROBES(solver_traits::Binary64T)
 TARVEX_BSIM3_PROBES(solver_traits::Binary80T)
 #undef TARVEX_BSIM3_PROBES

@@ -12,13 +12,11 @@
 
 #include "engine/core/owned_objects.h"
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/mos_terminal_elements.h"
+#include "engine/devices/scaffold/fet_records.h"
 
 #include <array>
-#include <bitset>
 #include <cstdint>
-#include <string>
 
 namespace tarvex {
 
@@ -135,7 +133,10 @@ enum Bsim3State : std::uint32_t {
     kB3StateCount = 17,
 };
 
-template <class T> class BSIM3model : public ModelParent<BSIM3model<T>, BSIM3instance<T>> {
+// Given bits are kept by parameter id (101..724); `type` uses the nmos row's id.
+template <class T>
+class BSIM3model : public FetModelRecord<BSIM3model<T>, BSIM3instance<T>, bsim3SizeDependParam<T>, 100, 640>,
+                   public FetBinningCoefficients<typename T::Real, kB3binCount> {
 public:
     using Real = typename T::Real;
 
@@ -144,13 +145,7 @@ public:
     BSIM3model(BSIM3model&&) noexcept = default;
     ~BSIM3model() override = default;
 
-    // Given bits are kept by parameter id (101..724); `type` uses the nmos row's id.
-    bool Given(std::uint32_t id) const { return given.test(id - 100u); }
-    void SetGiven(std::uint32_t id) { given.set(id - 100u); }
-
-    std::int32_t type = 0;
     std::int32_t mobmod = 0, capmod = 0, noimod = 0, acnqsmod = 0, binunit = 0, paramchk = 0, nlev = 0;
-    std::wstring version;
     std::int32_t nqsmod = 0;
     Real tox = 0;
     Real toxm = 0;
@@ -296,15 +291,12 @@ public:
     Real gdsnoi = 0;
     Real tt = 0;
     Real dtoxcv = 0;
-    std::array<Real, kB3binCount> lbin{}, wbin{}, pbin{}; // length, width and product coefficients
 
     // Derived by set-up and the temperature pass.
     Real cox = 0, vtm = 0, vcrit = 0, factor1 = 0;
     Real jctTempSatCurDensity = 0, jctSidewallTempSatCurDensity = 0;
     Real unitAreaTempJctCap = 0, unitLengthSidewallTempJctCap = 0, unitLengthGateSidewallTempJctCap = 0;
     Real phiB = 0, phiBSW = 0, phiBSWG = 0;
-    bsim3SizeDependParam<T>* sizeDependList = nullptr; // head of the chain of size-dependent sets
-    std::bitset<640> given;
 };
 
 // The parameters binned to one (l, w) and what is derived from them.
@@ -331,8 +323,11 @@ public:
     bsim3SizeDependParam* next = nullptr;
 };
 
+// Node cells: d g s b, d' s' q (the charge node of the nqs model).
 template <class T>
-class BSIM3instance : public PowerLegs<BSIM3model<T>, 4>, public MosTerminalElements<typename T::Real> {
+class BSIM3instance
+    : public FetInstanceRecord<BSIM3model<T>, BSIM3instance<T>, T, 7, std::uint16_t, bsim3SizeDependParam<T>>,
+      public MosTerminalElements<typename T::Real> {
 public:
     using Real = typename T::Real;
 
@@ -341,39 +336,15 @@ public:
     BSIM3instance(const BSIM3instance&) = delete;
     ~BSIM3instance() override = default;
 
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
+    std::int32_t DNodePrime() const { return this->nodes[4]; }
+    std::int32_t SNodePrime() const { return this->nodes[5]; }
+    std::int32_t QNode() const { return this->nodes[6]; }
 
-    std::int32_t DNode() const { return nodes[0]; }
-    std::int32_t GNode() const { return nodes[1]; }
-    std::int32_t SNode() const { return nodes[2]; }
-    std::int32_t BNode() const { return nodes[3]; }
-    std::int32_t DNodePrime() const { return nodes[4]; }
-    std::int32_t SNodePrime() const { return nodes[5]; }
-    std::int32_t QNode() const { return nodes[6]; }
-
-    bool Has(std::uint16_t bit) const { return (given & bit) != 0; }
-    void Mark(std::uint16_t bit) { given = static_cast<std::uint16_t>(given | bit); }
-
-    std::uint32_t states = 0;            // first of 17 state slots
-    std::array<std::int32_t, 7> nodes{}; // d g s b, d' s' q
-
-    Real l = 0, w = 0, ad = 0, as = 0, pd = 0, ps = 0, nrd = 0, nrs = 0;
-    Real icvbs = 0, icvds = 0, icvgs = 0, m = 0;
-    std::int32_t off = 0, nqsmod = 0, acnqsmod = 0, mode = 0;
-    std::uint16_t given = 0; // Bsim3InstanceGiven bits
-
-    bsim3SizeDependParam<T>* pParam = nullptr;
-    Real drainConductance = 0, sourceConductance = 0;
+    std::int32_t nqsmod = 0;
     Real vjsm = 0, IsEvjsm = 0, vjdm = 0, IsEvjdm = 0;
 
-    // Left by the load.
-    Real von = 0, vdsat = 0, ueff = 0, thetavth = 0, rds = 0, Vgsteff = 0, Vdseff = 0, Abulk = 0;
-    Real AbovVgst2Vtm = 0, beta = 0, cd = 0, gm = 0, gds = 0, gmbs = 0;
-    Real csub = 0, gbgs = 0, gbds = 0, gbbs = 0, cbs = 0, gbs = 0, cbd = 0, gbd = 0;
-    Real qinv = 0, qgate = 0, qbulk = 0, qdrn = 0;
-    Real cggb = 0, cgdb = 0, cgsb = 0, cbgb = 0, cbdb = 0, cbsb = 0, cdgb = 0, cddb = 0, cdsb = 0;
-    Real capbd = 0, capbs = 0, cgdo = 0, cgso = 0;
-    Real cqgb = 0, cqdb = 0, cqsb = 0, cqbb = 0, gtau = 0, gtg = 0, gtd = 0, gts = 0, gtb = 0, taunet = 0;
+    // Left by the load, beside the family's values.
+    Real rds = 0, beta = 0;
 
     // Matrix elements (row, column) beyond the terminal ones: q the charge node
     // (the trash element without one).
@@ -386,26 +357,24 @@ public:
     Real* GqPtr = nullptr;
     Real* SPqPtr = nullptr;
     Real* BqPtr = nullptr;
-
-    std::array<ProbeSlot<T>, 4> probes{}; // Id, Ig, Ib, Is
 };
 
-// Given bits of BSIM3instance::given.
-enum Bsim3InstanceGiven : std::uint16_t {
-    kB3GivenM = 1u << 0,
-    kB3GivenL = 1u << 1,
-    kB3GivenW = 1u << 2,
-    kB3GivenAd = 1u << 3,
-    kB3GivenAs = 1u << 4,
-    kB3GivenNrd = 1u << 5,
-    kB3GivenNrs = 1u << 6,
-    kB3GivenPd = 1u << 7,
-    kB3GivenPs = 1u << 8,
-    kB3GivenIcvbs = 1u << 9,
-    kB3GivenIcvds = 1u << 10,
-    kB3GivenIcvgs = 1u << 11,
-    kB3GivenNqsmod = 1u << 12,
-    kB3GivenAcnqsmod = 1u << 13,
+// Given bits of BSIM3instance::given (bit numbers).
+enum Bsim3InstanceGiven : unsigned {
+    kB3GivenM = 0,
+    kB3GivenL = 1,
+    kB3GivenW = 2,
+    kB3GivenAd = 3,
+    kB3GivenAs = 4,
+    kB3GivenNrd = 5,
+    kB3GivenNrs = 6,
+    kB3GivenPd = 7,
+    kB3GivenPs = 8,
+    kB3GivenIcvbs = 9,
+    kB3GivenIcvds = 10,
+    kB3GivenIcvgs = 11,
+    kB3GivenNqsmod = 12,
+    kB3GivenAcnqsmod = 13,
 };
 
 extern template class BSIM3model<solver_traits::Binary64T>;

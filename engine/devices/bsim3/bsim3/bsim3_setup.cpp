@@ -10,6 +10,7 @@
 #include "engine/core/run_log.h"
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
 #include "engine/devices/bsim3/bsim3/bsim3_param_ids.h"
+#include "engine/devices/scaffold/fet_setup.h"
 #include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/nodes/named_nodes.h"
 #include "engine/netlist/solver_globals.h"
@@ -21,19 +22,6 @@
 namespace tarvex {
 
 namespace {
-
-// A selector given outside its range takes its default, with a warning.
-template <class T>
-void B3SettleSelector(SolverGlobals<T>& g, BSIM3model<T>& model, std::int32_t& field, std::uint32_t id,
-                      std::uint32_t count, std::int32_t fallback, const wchar_t* label) {
-    if (!model.Given(id)) {
-        field = fallback;
-        return;
-    }
-    if (static_cast<std::uint32_t>(field) < count) return;
-    field = fallback;
-    LogWrite(g, FormatWide(L"Warning: {:s} has been set to its default value: {:d}.\n", label, fallback));
-}
 
 template <class T> void B3CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, BSIM3model<T>& model) {
     using R = typename T::Real;
@@ -48,7 +36,7 @@ template <class T> void B3CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     if (!model.Given(kB3pParamchk)) model.paramchk = 0;
     // capmod 0-3 and noimod 1-6 are the charge and noise models there are; any
     // other value would leave the charges or the flicker noise undefined.
-    B3SettleSelector(g, model, model.capmod, kB3pCapmod, 4, 3, L"capMod");
+    FetSettleSelector(g, model.Given(kB3pCapmod), model.capmod, 4, 3, L"capMod");
     if (model.Given(kB3pNoimod) && (model.noimod < 1 || model.noimod > 6)) {
         model.noimod = 1;
         LogWrite(g, L"Warning: noiMod has been set to its default value: 1.\n");
@@ -59,7 +47,7 @@ template <class T> void B3CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
         model.nlev = 0;
         LogWrite(g, L"Warning: nlev has been set to its default value: 0.\n");
     }
-    B3SettleSelector(g, model, model.acnqsmod, kB3pAcnqsmod, 2, 0, L"acnqsMod");
+    FetSettleSelector(g, model.Given(kB3pAcnqsmod), model.acnqsmod, 2, 0, L"acnqsMod");
     if (!model.Given(kB3pVersion)) model.version = kBsim3Version;
     fill(kB3pTox, &M::tox, R(1.5e-8));
     model.cox = R(3.453133e-11) / model.tox;
@@ -169,24 +157,12 @@ template <class T> void B3CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     fill(kB3pCgbo, &M::cgbo, R(2) * model.dwc * model.cox);
 }
 
-// The internal node behind a series resistance, or the terminal itself.
-template <class T>
-std::int32_t B3NodeBehindResistance(CKTcircuit<T>* circuit, const BSIM3instance<T>& here,
-                                    std::int32_t terminal, std::int32_t current, bool resistive,
-                                    const wchar_t* suffix) {
-    if (!resistive) return terminal;
-    if (current != 0) return current;
-    return static_cast<std::int32_t>(CKTmkVolt(circuit, here.name, suffix)->number);
-}
-
 template <class T>
 void B3SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const BSIM3model<T>& model,
                      BSIM3instance<T>& here, int* stateCount) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    CKTconnectNodes(g, here.SNode(), here.DNode());
-    NoteNoDcTerminal(g, here.GNode());
-    NoteNoDcTerminal(g, here.BNode());
+    FetNoteTerminals(g, here);
 
     here.states = static_cast<std::uint32_t>(*stateCount);
     *stateCount += kB3StateCount;
@@ -209,19 +185,11 @@ void B3SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const BSIM3
         LogWriteNotice(g,
                        FormatWide(L"{:s}: Setting m to zero removes the MOSFET from the circuit\n", shown));
     }
-    if (!here.Has(kB3GivenAcnqsmod)) {
-        here.acnqsmod = model.acnqsmod;
-    } else if (static_cast<std::uint32_t>(here.acnqsmod) > 1) {
-        here.acnqsmod = model.acnqsmod;
-        LogWrite(g,
-                 FormatWide(L"Warning: acnqsMod has been set to its global value {:d}.\n", model.acnqsmod));
-    }
+    FetSettleInstanceSelector(g, here.Has(kB3GivenAcnqsmod), here.acnqsmod, 2, model.acnqsmod, L"acnqsMod");
 
     const R rsh = model.rsh;
-    here.nodes[4] = B3NodeBehindResistance(circuit, here, here.DNode(), here.nodes[4],
-                                           rsh * here.nrd > R(0) || model.rd > R(0), L"drain");
-    here.nodes[5] = B3NodeBehindResistance(circuit, here, here.SNode(), here.nodes[5],
-                                           rsh * here.nrs > R(0) || model.rs > R(0), L"source");
+    FetInternalNode(circuit, here, 4, rsh * here.nrd > R(0) || model.rd > R(0), here.DNode(), L"drain");
+    FetInternalNode(circuit, here, 5, rsh * here.nrs > R(0) || model.rs > R(0), here.SNode(), L"source");
     if (here.nqsmod != 0 && here.nodes[6] == 0)
         here.nodes[6] = static_cast<std::int32_t>(CKTmkVolt(circuit, here.name, L"charge")->number);
 

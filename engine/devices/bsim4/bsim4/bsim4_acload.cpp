@@ -5,10 +5,10 @@
 // conductances and the intrinsic, overlap and junction susceptances. The AC
 // load adds it (times m) into the circuit's complex matrix; the power legs
 // read the complex terminal currents from it.
-#include "engine/circuit/circuit.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
-#include "engine/devices/registry/circuit_store.h"
-#include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/fet_ac_stamp.h"
+#include "engine/devices/scaffold/fet_load.h"
+#include "engine/devices/scaffold/fet_probes.h"
 
 #include <array>
 #include <cmath>
@@ -48,94 +48,15 @@ void B4AcAdmittance(CKTcircuit<T>* circuit, const BSIM4model<T>& model, const BS
     const bsim4SizeDependParam<T>& p = *here.pParam;
     const R omega = static_cast<R>(circuit->CKTomega);
     const bool forward = here.mode >= 0;
-    const R csd = -(here.cddb + here.cgdb + here.cbdb), csg = -(here.cdgb + here.cggb + here.cbgb);
-    const R css = -(here.cdsb + here.cgsb + here.cbsb);
-    R gmr, gmbsr, gdsr, gmi = 0, gmbsi = 0, gdsi = 0;
-    R Cddr, Cdgr, Cdsr, Cdbr, Csdr, Csgr, Cssr, Cggr, Cgdr, Cgsr;
-    R Cddi = 0, Cdgi = 0, Cdsi = 0, Cdbi = 0, Csdi = 0, Csgi = 0, Cssi = 0, Csbi = 0;
-    R Cgdi = 0, Cggi = 0, Cgsi = 0, Cgbi = 0;
-    if (here.acnqsmod != 0) {
-        const R t0 = omega * here.taunet;
-        const R t2 = R(1) / (R(1) + t0 * t0);
-        const R t3 = t0 * t2;
-        gmr = here.gm * t2;
-        gmbsr = here.gmbs * t2;
-        gdsr = here.gds * t2;
-        gmi = -here.gm * t3;
-        gmbsi = -here.gmbs * t3;
-        gdsi = -here.gds * t3;
-        Cddr = here.cddb * t2;
-        Cdgr = here.cdgb * t2;
-        Cdsr = here.cdsb * t2;
-        Cdbr = -(Cddr + Cdgr + Cdsr);
-        Cddi = here.cddb * t3 * omega;
-        Cdgi = here.cdgb * t3 * omega;
-        Cdsi = here.cdsb * t3 * omega;
-        Cdbi = -(Cddi + Cdgi + Cdsi);
-        Csdr = csd * t2;
-        Csgr = csg * t2;
-        Cssr = css * t2;
-        Csdi = csd * t3 * omega;
-        Csgi = csg * t3 * omega;
-        Cssi = css * t3 * omega;
-        Csbi = -(Csdi + Csgi + Cssi);
-        Cgdr = -(Cddr + Csdr + here.cbdb);
-        Cggr = -(Cdgr + Csgr + here.cbgb);
-        Cgsr = -(Cdsr + Cssr + here.cbsb);
-        Cgdi = -(Cddi + Csdi);
-        Cggi = -(Cdgi + Csgi);
-        Cgsi = -(Cdsi + Cssi);
-        Cgbi = -(Cgdi + Cggi + Cgsi);
-    } else {
-        gmr = here.gm;
-        gmbsr = here.gmbs;
-        gdsr = here.gds;
-        Cddr = here.cddb;
-        Cdgr = here.cdgb;
-        Cdsr = here.cdsb;
-        Cdbr = -(Cddr + Cdgr + Cdsr);
-        Csdr = csd;
-        Csgr = csg;
-        Cssr = css;
-        Cggr = here.cggb;
-        Cgdr = here.cgdb;
-        Cgsr = here.cgsb;
-    }
-    R Gmr, Gmbsr, FwdSumr, RevSumr, Gmi, Gmbsi, FwdSumi, RevSumi;
-    R gbbdp, gbbsp, gbdpg, gbdpdp, gbdpb, gbdpsp, gbspg, gbspdp, gbspb, gbspsp;
-    if (forward) {
-        Gmr = gmr;
-        Gmbsr = gmbsr;
-        FwdSumr = Gmr + Gmbsr;
-        RevSumr = 0;
-        Gmi = gmi;
-        Gmbsi = gmbsi;
-        FwdSumi = Gmi + Gmbsi;
-        RevSumi = 0;
-        gbbdp = -here.gbds;
-        gbbsp = here.gbds + here.gbgs + here.gbbs;
-        gbdpg = here.gbgs;
-        gbdpdp = here.gbds;
-        gbdpb = here.gbbs;
-        gbdpsp = -(gbdpg + gbdpdp + gbdpb);
-        gbspg = gbspdp = gbspb = gbspsp = 0;
-    } else {
-        Gmr = -gmr;
-        Gmbsr = -gmbsr;
-        FwdSumr = 0;
-        RevSumr = -(Gmr + Gmbsr);
-        Gmi = -gmi;
-        Gmbsi = -gmbsi;
-        FwdSumi = 0;
-        RevSumi = -(Gmi + Gmbsi);
-        gbbsp = -here.gbds;
-        gbbdp = here.gbds + here.gbgs + here.gbbs;
-        gbdpg = gbdpdp = gbdpb = gbdpsp = 0;
-        gbspg = here.gbgs;
-        gbspsp = here.gbds;
-        gbspb = here.gbbs;
-        gbspdp = -(gbspg + gbspsp + gbspb);
-    }
+    const FetAcChannel<R> ch = FetAcScaleChannel<R>(here, omega, here.acnqsmod != 0);
+    const R gdsr = ch.gdsr, gdsi = ch.gdsi;
+    const R Cddr = ch.Cddr, Cdgr = ch.Cdgr, Cdsr = ch.Cdsr, Cdbr = ch.Cdbr, Csdr = ch.Csdr, Csgr = ch.Csgr;
+    const R Cssr = ch.Cssr, Cggr = ch.Cggr, Cgdr = ch.Cgdr, Cgsr = ch.Cgsr;
+    const R Cddi = ch.Cddi, Cdgi = ch.Cdgi, Cdsi = ch.Cdsi, Cdbi = ch.Cdbi, Csdi = ch.Csdi, Csgi = ch.Csgi;
+    const R Cssi = ch.Cssi, Csbi = ch.Csbi, Cgdi = ch.Cgdi, Cggi = ch.Cggi, Cgsi = ch.Cgsi, Cgbi = ch.Cgbi;
+    const auto [Gmr, Gmbsr, FwdSumr, RevSumr] = FetOrientChannel(forward, ch.gmr, ch.gmbsr);
+    const auto [Gmi, Gmbsi, FwdSumi, RevSumi] = FetOrientChannel(forward, ch.gmi, ch.gmbsi);
+    const FetBodyCurrentTerms<R> gb = FetOrientBodyCurrent(forward, here.gbds, here.gbgs, here.gbbs);
     R gIstotg = 0, gIstotd = 0, gIstots = 0, gIstotb = 0, gIdtotg = 0, gIdtotd = 0, gIdtots = 0, gIdtotb = 0;
     R gIbtotg = 0, gIbtotd = 0, gIbtots = 0, gIbtotb = 0;
     if (model.igcmod != 0) {
@@ -347,25 +268,25 @@ void B4AcAdmittance(CKTcircuit<T>* circuit, const BSIM4model<T>& model, const BS
         add(kB4Sbp, gstotb, R(0));
     }
     const R ggidl = here.ggidlg + here.ggidld + here.ggidlb, ggisl = here.ggisls + here.ggislg + here.ggislb;
-    add(kB4DPdp, gdpr + xcddbi + gdsr + here.gbd - gdtotd + RevSumr + gbdpdp - gIdtotd + here.ggidld,
+    add(kB4DPdp, gdpr + xcddbi + gdsr + here.gbd - gdtotd + RevSumr + gb.gbdpdp - gIdtotd + here.ggidld,
         xcddbr + gdsi + RevSumi);
     add(kB4DPd, -(gdpr + gdtot), R(0));
-    add(kB4DPgp, Gmr + xcdgbi - gdtotg + gbdpg - gIdtotg + here.ggidlg, xcdgbr + Gmi);
-    add(kB4DPsp, -(gdsr - xcdsbi + FwdSumr + gdtots - gbdpsp + gIdtots) - ggidl, xcdsbr - gdsi - FwdSumi);
-    add(kB4DPbp, -(gjbd + gdtotb - xcdbbi - Gmbsr - gbdpb + gIdtotb) + here.ggidlb, xcdbbr + Gmbsi);
+    add(kB4DPgp, Gmr + xcdgbi - gdtotg + gb.gbdpg - gIdtotg + here.ggidlg, xcdgbr + Gmi);
+    add(kB4DPsp, -(gdsr - xcdsbi + FwdSumr + gdtots - gb.gbdpsp + gIdtots) - ggidl, xcdsbr - gdsi - FwdSumi);
+    add(kB4DPbp, -(gjbd + gdtotb - xcdbbi - Gmbsr - gb.gbdpb + gIdtotb) + here.ggidlb, xcdbbr + Gmbsi);
     add(kB4Ddp, -(gdpr - gdtotd), R(0));
     add(kB4Dd, gdpr + gdtot, R(0));
-    add(kB4SPdp, -(gdsr - xcsdbi + gstotd + RevSumr - gbspdp + gIstotd) - ggisl, xcsdbr - gdsi - RevSumi);
-    add(kB4SPgp, -(Gmr - xcsgbi + gstotg - gbspg + gIstotg) + here.ggislg, xcsgbr - Gmi);
-    add(kB4SPsp, gspr + xcssbi + gdsr + here.gbs - gstots + FwdSumr + gbspsp - gIstots + here.ggisls,
+    add(kB4SPdp, -(gdsr - xcsdbi + gstotd + RevSumr - gb.gbspdp + gIstotd) - ggisl, xcsdbr - gdsi - RevSumi);
+    add(kB4SPgp, -(Gmr - xcsgbi + gstotg - gb.gbspg + gIstotg) + here.ggislg, xcsgbr - Gmi);
+    add(kB4SPsp, gspr + xcssbi + gdsr + here.gbs - gstots + FwdSumr + gb.gbspsp - gIstots + here.ggisls,
         xcssbr + gdsi + FwdSumi);
     add(kB4SPs, -(gspr + gstot), R(0));
-    add(kB4SPbp, -(gjbs + gstotb - xcsbbi + Gmbsr - gbspb + gIstotb) + here.ggislb, xcsbbr - Gmbsi);
+    add(kB4SPbp, -(gjbs + gstotb - xcsbbi + Gmbsr - gb.gbspb + gIstotb) + here.ggislb, xcsbbr - Gmbsi);
     add(kB4Ssp, -(gspr - gstots), R(0));
     add(kB4Ss, gspr + gstot, R(0));
-    add(kB4BPdp, -(gjbd - gbbdp + gIbtotd) - here.ggidld + ggisl, xcbdb);
+    add(kB4BPdp, -(gjbd - gb.gbbdp + gIbtotd) - here.ggidld + ggisl, xcbdb);
     add(kB4BPgp, -(here.gbgs + gIbtotg) - here.ggidlg - here.ggislg, xcbgb);
-    add(kB4BPsp, -(gjbs - gbbsp + gIbtots) + ggidl - here.ggisls, xcbsb);
+    add(kB4BPsp, -(gjbs - gb.gbbsp + gIbtots) + ggidl - here.ggisls, xcbsb);
     add(kB4BPbp, gjbd + gjbs - here.gbbs - gIbtotb - here.ggidlb - here.ggislb, xcbbb);
     if (body) {
         add(kB4DPdb, -here.gbd, xcdbdb);
@@ -390,28 +311,16 @@ void B4AcAdmittance(CKTcircuit<T>* circuit, const BSIM4model<T>& model, const BS
     if (here.trnqsmod != 0) add(kB4Qq, R(1), R(0));
 }
 
-template <class T> const BSIM4model<T>& B4AcModelOf(CKTcircuit<T>* circuit, const BSIM4instance<T>& here) {
-    return static_cast<const BSIM4model<T>&>(*CircuitDevices(circuit).ModelAt(here.owner));
-}
-
 // m times the row of the admittance applied to the node phasors.
 template <class T>
 std::complex<typename T::Real> B4AcCurrent(CKTcircuit<T>* circuit, GENinstance* instance, std::uint32_t row) {
     using R = typename T::Real;
     const auto& here = static_cast<const BSIM4instance<T>&>(*instance);
-    std::array<std::array<std::complex<R>, kB4NodeCount>, kB4NodeCount> y{};
-    B4AcAdmittance(circuit, B4AcModelOf(circuit, here), here, [&](Bsim4Element e, R re, R im) {
-        y[kB4ElementNodes[e][0]][kB4ElementNodes[e][1]] += std::complex<R>(re, im);
+    FetAdmittance<R, kB4NodeCount> y;
+    B4AcAdmittance(circuit, FetModelOf<BSIM4model<T>>(circuit, here), here, [&](Bsim4Element e, R re, R im) {
+        y.Add(kB4ElementNodes[e][0], kB4ElementNodes[e][1], re, im);
     });
-    R sumRe = 0, sumIm = 0;
-    for (std::uint32_t k = 0; k < kB4NodeCount; ++k) {
-        const std::size_t n = static_cast<std::size_t>(here.nodes[k]);
-        const R a = y[row][k].real(), b = y[row][k].imag();
-        const R c = circuit->CKTrhsOld[n], d = circuit->CKTirhsOld[n];
-        sumRe += std::fma(a, c, -b * d);
-        sumIm += std::fma(b, c, a * d);
-    }
-    return std::complex<R>(here.m * sumRe, here.m * sumIm);
+    return here.m * y.RowCurrentFused(circuit, here.nodes, row);
 }
 
 } // namespace
@@ -422,15 +331,7 @@ template <class T> void BSIM4acLoad(GENmodel* generic, GENinstance* instance, CK
     auto& here = static_cast<BSIM4instance<T>&>(*instance);
     const R m = here.m;
     B4AcAdmittance(circuit, model, here, [&](Bsim4Element e, R re, R im) {
-        R* cell = here.ptr[e];
-        if (!cell) return;
-        if (m == R(1)) {
-            cell[0] += re;
-            cell[1] += im;
-        } else {
-            cell[0] = std::fma(m, re, cell[0]);
-            cell[1] = std::fma(m, im, cell[1]);
-        }
+        if (R* cell = here.ptr[e]) FetAcStampFused(cell, m, re, im);
     });
 }
 

@@ -5,6 +5,7 @@
 // probes Id Ig Ib Is, four power legs and three power pairs.
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
+#include "engine/devices/scaffold/fet_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
 namespace tarvex {
@@ -17,7 +18,7 @@ template <class T> const DeviceDescriptor<T>* BSIM4descriptor() {
         .instanceParams = BSIM4instanceParams,
         .modelParamCount = kBsim4ModelParamCount,
         .modelParams = BSIM4modelParams,
-        .needsOperatingPoint = BSIM4needsOP<T>,
+        .needsOperatingPoint = FetNeedsOperatingPoint<T>,
         .setInstanceParam = BSIM4param<T>,
         .setModelParam = BSIM4mParam<T>,
         .load = BSIM4load<T>,
@@ -28,16 +29,10 @@ template <class T> const DeviceDescriptor<T>* BSIM4descriptor() {
         .setInitialConditions = BSIM4getic<T>,
         .convergenceTest = BSIM4convTest<T>,
         .noise = BSIM4noise<T>,
-        .probes = {{ProbeEntry<T>{BSIM4Id<T>, ProbePlace<I>(0), L"Id({:s})"},
-                    ProbeEntry<T>{BSIM4Ig<T>, ProbePlace<I>(1), L"Ig({:s})"},
-                    ProbeEntry<T>{BSIM4Ib<T>, ProbePlace<I>(2), L"Ib({:s})"},
-                    ProbeEntry<T>{BSIM4Is<T>, ProbePlace<I>(3), L"Is({:s})"}}},
-        .legs = {{LegEntry<T>{BSIM4Id<T>, BSIM4acId<T>, L"Id({:s})", BSIM4Vds<T>, L"Vds({:s})"},
-                  LegEntry<T>{BSIM4Ig<T>, BSIM4acIg<T>, L"Ig({:s})", BSIM4Vgs<T>, L"Vgs({:s})"},
-                  LegEntry<T>{BSIM4Ib<T>, BSIM4acIb<T>, L"Ib({:s})", BSIM4Vbs<T>, L"Vbs({:s})"},
-                  LegEntry<T>{BSIM4Is<T>, BSIM4acIs<T>, L"Is({:s})", nullptr, nullptr}}},
-        .powerPairs = {{PowerPair<T>{BSIM4Id<T>, BSIM4Vds<T>}, PowerPair<T>{BSIM4Ig<T>, BSIM4Vgs<T>},
-                        PowerPair<T>{BSIM4Ib<T>, BSIM4Vbs<T>}}},
+        .probes = FetMosfetProbes<I, T, BSIM4Id<T>, BSIM4Ig<T>, BSIM4Ib<T>>(),
+        .legs = FetMosfetLegs<I, T, BSIM4Id<T>, BSIM4Ig<T>, BSIM4Ib<T>>(BSIM4acId<T>, BSIM4acIg<T>,
+                                                                        BSIM4acIb<T>, BSIM4acIs<T>),
+        .powerPairs = FetMosfetPowerPairs<I, T, BSIM4Id<T>, BSIM4Ig<T>, BSIM4Ib<T>>(),
         .instanceSize = sizeof(BSIM4instance<T>),
         .modelSize = sizeof(BSIM4model<T>),
     };

@@ -11,8 +11,9 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/bsim4/bsim4/bsim4_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/fet_slots.h"
 #include "engine/expr/param_variant.h"
+#include "engine/netlist/models/model_types.h"
 
 #include <complex>
 #include <cstdint>
@@ -31,15 +32,16 @@ extern const ParameterRow BSIM4modelParams[kBsim4ModelParamCount];
 // The version of the model this program evaluates.
 inline constexpr const wchar_t* kBsim4Version = L"4.6.1";
 
-template <class T> using BSIM4modelVector = std::vector<ModelEntry<BSIM4model<T>>>;
-template <class T> BSIM4modelVector<T>& BSIM4models(CKTcircuit<T>* circuit);
+template <class T> using BSIM4modelVector = FetModelVector<BSIM4model<T>>;
+template <class T> BSIM4modelVector<T>& BSIM4models(CKTcircuit<T>* circuit) {
+    return FetModels<BSIM4model<T>>(circuit, kBsim4Type);
+}
 
 template <class T>
 std::uint32_t BSIM4param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
                          GENinstance* instance);
 template <class T>
 std::uint32_t BSIM4mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool BSIM4needsOP(CKTcircuit<T>* circuit);
 
 template <class T> void BSIM4setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T> void BSIM4temp(CKTcircuit<T>* circuit);
@@ -54,7 +56,9 @@ template <class T>
 void BSIM4trunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T> void BSIM4getic(CKTcircuit<T>* circuit);
 // Clears every live instance's off flag; true when at least one was set.
-template <class T> bool BSIM4clearOff(CKTcircuit<T>* circuit);
+template <class T> bool BSIM4clearOff(CKTcircuit<T>* circuit) {
+    return FetClearOff<BSIM4model<T>>(circuit, kBsim4Type);
+}
 
 template <class T> void BSIM4acLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
 template <class T>
@@ -66,10 +70,6 @@ template <class T> void BSIM4printOp(CKTcircuit<T>* circuit);
 template <class T> typename T::Real BSIM4Id(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real BSIM4Ig(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real BSIM4Ib(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM4Is(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM4Vds(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM4Vgs(CKTcircuit<T>* circuit, GENinstance* instance);
-template <class T> typename T::Real BSIM4Vbs(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> std::complex<typename T::Real> BSIM4acId(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> std::complex<typename T::Real> BSIM4acIg(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> std::complex<typename T::Real> BSIM4acIb(CKTcircuit<T>* circuit, GENinstance* instance);

@@ -8,6 +8,7 @@
 #include "engine/core/run_log.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_eval.h"
+#include "engine/devices/scaffold/fet_size_sets.h"
 #include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -260,17 +261,7 @@ void Bsim4InstanceTemp(SolverGlobals<T>& g, BSIM4model<T>& model, BSIM4instance<
     const R t3 = type * here.vth0 - here.vfb - p.phi;
     here.vtfbphi1 = std::max((model.type == 1 ? R(2) : R(2.5)) * t3, R(0));
     here.vtfbphi2 = std::max(R(4) * t3, R(0));
-    if (here.k2 < R(0)) {
-        const R t0 = R(0.5) * p.k1 / here.k2;
-        here.vbsc = R(0.9) * (p.phi - t0 * t0);
-        if (here.vbsc > R(-3))
-            here.vbsc = R(-3);
-        else if (here.vbsc < R(-30))
-            here.vbsc = R(-30);
-    } else {
-        here.vbsc = R(-30);
-    }
-    if (here.vbsc > p.vbm) here.vbsc = p.vbm;
+    here.vbsc = FetBodyBiasLimit(p.k1, here.k2, p.phi, p.vbm);
     here.k2ox = here.k2 * c.toxe / model.toxm;
     here.vfbzb = p.vfbzbfactor + type * here.vth0;
     here.cgsoT = p.cgso;

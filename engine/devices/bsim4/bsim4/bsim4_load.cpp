@@ -13,6 +13,7 @@
 #include "engine/core/junction_limiting.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_eval.h"
+#include "engine/devices/scaffold/fet_load.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cmath>
@@ -32,7 +33,6 @@ Bsim4Bias<typename T::Real> B4ChooseBias(CKTcircuit<T>* circuit, const BSIM4mode
     const R type = static_cast<R>(model.type);
     std::vector<R>& s0 = circuit->states[0];
     const std::vector<R>& s1 = circuit->states[1];
-    const std::vector<R>& s2 = circuit->states[2];
     const std::size_t st = here.states;
     Bsim4Bias<R> v;
     const auto fromState = [&](const std::vector<R>& s) {
@@ -48,11 +48,14 @@ Bsim4Bias<typename T::Real> B4ChooseBias(CKTcircuit<T>* circuit, const BSIM4mode
         v.qdef = s[st + kB4Qdef];
     };
     bool limit = false;
-    if (mode & MODEINITSMSIG) {
+    switch (FetChooseBiasStart(mode, here.off != 0)) {
+    case FetBiasStart::SmallSignal:
         fromState(s0);
-    } else if (mode & MODEINITTRAN) {
+        break;
+    case FetBiasStart::InitTran:
         fromState(s1);
-    } else if ((mode & MODEINITJCT) && here.off == 0) {
+        break;
+    case FetBiasStart::Junction:
         v.vds = type * here.icVDS;
         v.vgs = v.vges = v.vgms = type * here.icVGS;
         v.vbs = v.vdbs = v.vsbs = type * here.icVBS;
@@ -63,22 +66,18 @@ Bsim4Bias<typename T::Real> B4ChooseBias(CKTcircuit<T>* circuit, const BSIM4mode
             v.vdes = v.vds - R(0.01);
             v.vses = R(0.01);
         }
-        if (v.vds == R(0) && v.vgs == R(0) && v.vbs == R(0) &&
-            (mode & (MODEUIC | MODEDCTRANCURVE | MODEDCOP | MODEAC | MODETRAN)) != MODEUIC) {
+        if (v.vds == R(0) && v.vgs == R(0) && v.vbs == R(0) && FetJunctionDefaultsApply(mode)) {
             v.vds = R(0.1);
             v.vdes = R(0.11);
             v.vses = R(-0.01);
             v.vgs = v.vges = v.vgms = type * here.vth0 + R(0.1);
             v.vbs = v.vdbs = v.vsbs = 0;
         }
-    } else if ((mode & (MODEINITJCT | MODEINITFIX)) && here.off != 0) {
-        // all zero
-    } else if (mode & MODEINITPRED) {
-        const R x = static_cast<R>(circuit->CKTdelta / circuit->CKTdeltaOld[1]);
-        const auto predict = [&](std::size_t k) {
-            s0[st + k] = s1[st + k];
-            return (R(1) + x) * s1[st + k] - x * s2[st + k];
-        };
+        break;
+    case FetBiasStart::Off:
+        break;
+    case FetBiasStart::Predict: {
+        const FetPredictor<T> predict(circuit, st);
         v.vds = predict(kB4Vds);
         v.vgs = predict(kB4Vgs);
         v.vges = predict(kB4Vges);
@@ -92,7 +91,9 @@ Bsim4Bias<typename T::Real> B4ChooseBias(CKTcircuit<T>* circuit, const BSIM4mode
         s0[st + kB4Vbd] = s0[st + kB4Vbs] - s0[st + kB4Vds];
         s0[st + kB4Vdbd] = s0[st + kB4Vdbs] - s0[st + kB4Vds];
         limit = true;
-    } else {
+        break;
+    }
+    case FetBiasStart::Solution: {
         const std::vector<R>& x = circuit->CKTrhsOld;
         const auto at = [&](Bsim4Node n) { return x[static_cast<std::size_t>(here.Node(n))]; };
         const R sp = at(kB4NodeSP);
@@ -107,17 +108,17 @@ Bsim4Bias<typename T::Real> B4ChooseBias(CKTcircuit<T>* circuit, const BSIM4mode
         v.vdes = type * (at(kB4NodeD) - sp);
         v.qdef = type * at(kB4NodeQ);
         limit = true;
+        break;
+    }
     }
 
     if (limit) {
-        R vgd = v.vgs - v.vds;
         const R vged = v.vges - v.vds, vgmd = v.vgms - v.vds;
         const R vbd = v.vbs - v.vds, vdbd = v.vdbs - v.vds;
         const R von = here.von;
         const auto s = [&](std::size_t k) { return s0[st + k]; };
+        FetLimitGateDrain<T>(check, v.vgs, v.vds, s(kB4Vgs), s(kB4Vds), von);
         if (s(kB4Vds) >= R(0)) {
-            v.vgs = DEVfetlim<T>(check, v.vgs, s(kB4Vgs), von);
-            v.vds = DEVlimvds<T>(check, v.vgs - vgd, s(kB4Vds));
             if (here.rgatemod == 3) {
                 v.vges = DEVfetlim<T>(check, v.vges, s(kB4Vges), von);
                 v.vgms = DEVfetlim<T>(check, v.vgms, s(kB4Vgms), von);
@@ -129,9 +130,6 @@ Bsim4Bias<typename T::Real> B4ChooseBias(CKTcircuit<T>* circuit, const BSIM4mode
                 v.vses = -DEVlimvds<T>(check, -v.vses, -s(kB4Vses));
             }
         } else {
-            vgd = DEVfetlim<T>(check, vgd, s(kB4Vgs) - s(kB4Vds), von);
-            v.vds = -DEVlimvds<T>(check, -(v.vgs - vgd), -s(kB4Vds));
-            v.vgs = vgd + v.vds;
             if (here.rgatemod == 3) {
                 v.vges = DEVfetlim<T>(check, vged, s(kB4Vges) - s(kB4Vds), von) + v.vds;
                 v.vgms = DEVfetlim<T>(check, vgmd, s(kB4Vgms) - s(kB4Vds), von) + v.vds;
@@ -175,9 +173,7 @@ template <class R> struct B4Companion {
     R gcgmgmb = 0, gcgmdb = 0, gcgmsb = 0, gcgmbb = 0, gcdgmb = 0, gcsgmb = 0, gcbgmb = 0;
     R gcdbdb = 0, gcsbsb = 0;
     R ggtg = 0, ggtd = 0, ggts = 0, ggtb = 0, gqdef = 0, gcqgb = 0, gcqdb = 0, gcqsb = 0, gcqbb = 0;
-    R dxpart = 0.4, sxpart = 0.6;
-    R ddxpart_dVd = 0, ddxpart_dVg = 0, ddxpart_dVb = 0, ddxpart_dVs = 0;
-    R dsxpart_dVd = 0, dsxpart_dVg = 0, dsxpart_dVb = 0, dsxpart_dVs = 0;
+    FetChargePartition<R> part{R(0.4), R(0.6), 0, 0, 0, 0, 0, 0, 0, 0};
     R qgate = 0, qbulk = 0, qdrn = 0, qsrc = 0, qgmid = 0;
 };
 
@@ -241,95 +237,65 @@ B4Companion<typename T::Real> B4ChargeStage(CKTcircuit<T>* circuit, const BSIM4m
         c.gcbgmb = c.gcgmbb;
     };
     if (!nqs) {
-        if (forward) {
+        const FetCapacitanceRows<R> k = FetCapacitances(
+            forward, FetIntrinsicCaps<R>{cggb, cgdb, cgsb, cbgb, cbdb, cbsb, cdgb, cddb, cdsb}, cgdo, cgso,
+            cgbo, capbd, capbs, ag0);
+        // The charge of the side that does not close the sum.
+        R& qfrom = forward ? c.qsrc : c.qdrn;
+        const R& qother = forward ? c.qdrn : c.qsrc;
+        if (forward)
             c.qdrn -= qgdo;
-            if (mid) {
-                midGate();
-                c.gcggb = cggb * ag0;
-                c.gcgdb = cgdb * ag0;
-                c.gcgsb = cgsb * ag0;
-                c.gcdgb = cdgb * ag0;
-                c.gcsgb = -(cggb + cbgb + cdgb) * ag0;
-                c.gcbgb = cbgb * ag0;
-                c.qgmid = qgdo + qgso + cgbo * vgmb;
-                c.qbulk -= cgbo * vgmb;
-                c.qsrc = -(c.qgate + c.qgmid + c.qbulk + c.qdrn);
-            } else {
-                c.gcggb = (cggb + cgdo + cgso + cgbo) * ag0;
-                c.gcgdb = (cgdb - cgdo) * ag0;
-                c.gcgsb = (cgsb - cgso) * ag0;
-                c.gcdgb = (cdgb - cgdo) * ag0;
-                c.gcsgb = -(cggb + cbgb + cdgb + cgso) * ag0;
-                c.gcbgb = (cbgb - cgbo) * ag0;
-                c.qgate += qgdo + qgso + cgbo * vgb;
-                c.qbulk -= cgbo * vgb;
-                c.qsrc = -(c.qgate + c.qbulk + c.qdrn);
-            }
-            c.gcgbb = -(c.gcggb + c.gcgdb + c.gcgsb);
-            c.gcddb = (cddb + capbd + cgdo) * ag0;
-            c.gcdsb = cdsb * ag0;
-            c.gcsdb = -(cgdb + cbdb + cddb) * ag0;
-            c.gcssb = (capbs + cgso - (cgsb + cbsb + cdsb)) * ag0;
-            if (!body) {
-                c.gcdbb = -(c.gcdgb + c.gcddb + c.gcdsb + c.gcdgmb);
-                c.gcsbb = -(c.gcsgb + c.gcsdb + c.gcssb + c.gcsgmb);
-                c.gcbdb = (cbdb - capbd) * ag0;
-                c.gcbsb = (cbsb - capbs) * ag0;
-            } else {
+        else
+            c.qsrc = c.qdrn - qgso;
+        if (mid) {
+            // The overlaps belong to the mid gate: the intrinsic gate row alone.
+            midGate();
+            c.gcggb = cggb * ag0;
+            c.gcgdb = (forward ? cgdb : cgsb) * ag0;
+            c.gcgsb = (forward ? cgsb : cgdb) * ag0;
+            (forward ? c.gcdgb : c.gcsgb) = cdgb * ag0;
+            (forward ? c.gcsgb : c.gcdgb) = -(cggb + cbgb + cdgb) * ag0;
+            c.gcbgb = cbgb * ag0;
+            c.qgmid = qgdo + qgso + cgbo * vgmb;
+            c.qbulk -= cgbo * vgmb;
+            qfrom = -(c.qgate + c.qgmid + c.qbulk + qother);
+        } else {
+            c.gcggb = k.gg;
+            c.gcgdb = k.gd;
+            c.gcgsb = k.gs;
+            c.gcdgb = k.dg;
+            c.gcsgb = k.sg;
+            c.gcbgb = k.bg;
+            c.qgate += qgdo + qgso + cgbo * vgb;
+            c.qbulk -= cgbo * vgb;
+            qfrom = -(c.qgate + c.qbulk + qother);
+        }
+        c.gcgbb = -(c.gcggb + c.gcgdb + c.gcgsb);
+        c.gcddb = k.dd;
+        c.gcdsb = k.ds;
+        c.gcsdb = k.sd;
+        c.gcssb = k.ss;
+        if (!body) {
+            c.gcdbb = -(c.gcdgb + c.gcddb + c.gcdsb + c.gcdgmb);
+            c.gcsbb = -(c.gcsgb + c.gcsdb + c.gcssb + c.gcsgmb);
+            c.gcbdb = k.bd;
+            c.gcbsb = k.bs;
+        } else {
+            // The junctions are the body network's: the bulk row has the intrinsic part only.
+            if (forward) {
                 c.gcdbb = -(cddb + cdgb + cdsb) * ag0;
                 c.gcsbb = -(c.gcsgb + c.gcsdb + c.gcssb + c.gcsgmb) + capbs * ag0;
-                c.gcbdb = cbdb * ag0;
-                c.gcbsb = cbsb * ag0;
-                c.gcdbdb = -capbd * ag0;
-                c.gcsbsb = -capbs * ag0;
-            }
-            c.dxpart = R(0.4);
-            c.sxpart = R(0.6);
-        } else {
-            c.qsrc = c.qdrn - qgso;
-            if (mid) {
-                midGate();
-                c.gcggb = cggb * ag0;
-                c.gcgdb = cgsb * ag0;
-                c.gcgsb = cgdb * ag0;
-                c.gcsgb = cdgb * ag0;
-                c.gcdgb = -(cggb + cbgb + cdgb) * ag0;
-                c.gcbgb = cbgb * ag0;
-                c.qgmid = qgdo + qgso + cgbo * vgmb;
-                c.qbulk -= cgbo * vgmb;
-                c.qdrn = -(c.qgate + c.qgmid + c.qbulk + c.qsrc);
-            } else {
-                c.gcggb = (cggb + cgdo + cgso + cgbo) * ag0;
-                c.gcgdb = (cgsb - cgdo) * ag0;
-                c.gcgsb = (cgdb - cgso) * ag0;
-                c.gcsgb = (cdgb - cgso) * ag0;
-                c.gcdgb = -(cggb + cbgb + cdgb + cgdo) * ag0;
-                c.gcbgb = (cbgb - cgbo) * ag0;
-                c.qgate += qgdo + qgso + cgbo * vgb;
-                c.qbulk -= cgbo * vgb;
-                c.qdrn = -(c.qgate + c.qbulk + c.qsrc);
-            }
-            c.gcgbb = -(c.gcggb + c.gcgdb + c.gcgsb);
-            c.gcddb = (capbd + cgdo - (cgsb + cbsb + cdsb)) * ag0;
-            c.gcdsb = -(cgdb + cbdb + cddb) * ag0;
-            c.gcsdb = cdsb * ag0;
-            c.gcssb = (cddb + capbs + cgso) * ag0;
-            if (!body) {
-                c.gcdbb = -(c.gcdgb + c.gcddb + c.gcdsb + c.gcdgmb);
-                c.gcsbb = -(c.gcsgb + c.gcsdb + c.gcssb + c.gcsgmb);
-                c.gcbdb = (cbsb - capbd) * ag0;
-                c.gcbsb = (cbdb - capbs) * ag0;
             } else {
                 c.gcdbb = -(c.gcdgb + c.gcddb + c.gcdsb + c.gcdgmb) + capbd * ag0;
                 c.gcsbb = -(cddb + cdgb + cdsb) * ag0;
-                c.gcbdb = cbsb * ag0;
-                c.gcbsb = cbdb * ag0;
-                c.gcdbdb = -capbd * ag0;
-                c.gcsbsb = -capbs * ag0;
             }
-            c.dxpart = R(0.6);
-            c.sxpart = R(0.4);
+            c.gcbdb = (forward ? cbdb : cbsb) * ag0;
+            c.gcbsb = (forward ? cbsb : cbdb) * ag0;
+            c.gcdbdb = -capbd * ag0;
+            c.gcsbsb = -capbs * ag0;
         }
+        c.part.dxpart = forward ? R(0.4) : R(0.6);
+        c.part.sxpart = forward ? R(0.6) : R(0.4);
         c.gcbbb = -(c.gcbdb + c.gcbgb + c.gcbsb + c.gcbgmb);
         return c;
     }
@@ -346,40 +312,8 @@ B4Companion<typename T::Real> B4ChargeStage(CKTcircuit<T>* circuit, const BSIM4m
     c.gcqdb = here.cqdb * ag0;
     c.gcqsb = here.cqsb * ag0;
     c.gcqbb = here.cqbb * ag0;
-    R f, fd = 0, fg = 0, fs = 0, fb = 0;
-    if (std::fabs(q.qcheq) <= R(1e-5) * coxWL) {
-        f = model.xpart < R(0.5) ? R(0.4) : model.xpart > R(0.5) ? R(0) : R(0.5);
-    } else {
-        f = q.qdrn / q.qcheq;
-        const R csd = -(cgdb + cddb + cbdb), csg = -(cggb + cdgb + cbgb), css = -(cgsb + cdsb + cbsb);
-        fd = (cddb - f * (cddb + csd)) / q.qcheq;
-        fg = (cdgb - f * (cdgb + csg)) / q.qcheq;
-        fs = (cdsb - f * (cdsb + css)) / q.qcheq;
-        fb = -(fd + fg + fs);
-    }
-    if (forward) {
-        c.dxpart = f;
-        c.ddxpart_dVd = fd;
-        c.ddxpart_dVg = fg;
-        c.ddxpart_dVs = fs;
-        c.ddxpart_dVb = fb;
-        c.sxpart = R(1) - f;
-        c.dsxpart_dVd = -fd;
-        c.dsxpart_dVg = -fg;
-        c.dsxpart_dVs = -fs;
-        c.dsxpart_dVb = -fb;
-    } else {
-        c.sxpart = f;
-        c.dsxpart_dVs = fd;
-        c.dsxpart_dVg = fg;
-        c.dsxpart_dVd = fs;
-        c.dsxpart_dVb = fb;
-        c.dxpart = R(1) - f;
-        c.ddxpart_dVd = -fs;
-        c.ddxpart_dVg = -fg;
-        c.ddxpart_dVs = -fd;
-        c.ddxpart_dVb = -fb;
-    }
+    c.part = FetPartitionCharge(forward, q.qcheq, q.qdrn, coxWL, model.xpart,
+                                FetIntrinsicCaps<R>{cggb, cgdb, cgsb, cbgb, cbdb, cbsb, cdgb, cddb, cdsb});
     if (mid) {
         midGate();
         c.qgmid = qgdo + qgso + cgbo * vgmb;
@@ -460,8 +394,8 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
     R ceqqg = 0, ceqqb = 0, ceqqd = 0, ceqqgmid = 0, ceqqjs = 0, ceqqjd = 0, cqdef = 0, cqcheq = 0;
     const bool body = here.rbodymod != 0, mid = here.rgatemod == 3;
     if (!charges) {
-        c.dxpart = here.mode > 0 ? R(0.4) : R(0.6);
-        c.sxpart = R(1) - c.dxpart;
+        c.part.dxpart = here.mode > 0 ? R(0.4) : R(0.6);
+        c.part.sxpart = R(1) - c.part.dxpart;
         const R coxWL = model.coxe * p.weffCV * p.leffCV * here.nf;
         here.gtau = nqs ? here.gcrg / coxWL * R(1e-9) : R(0);
     } else {
@@ -508,9 +442,9 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
         if (nqs) {
             const R t0 = c.ggtg * vgb - c.ggtd * v.vbd - c.ggts * v.vbs;
             ceqqg += t0;
-            ceqqd -=
-                c.dxpart * t0 +
-                v.qdef * here.gtau * (c.ddxpart_dVg * vgb - c.ddxpart_dVd * v.vbd - c.ddxpart_dVs * v.vbs);
+            ceqqd -= c.part.dxpart * t0 +
+                     v.qdef * here.gtau *
+                         (c.part.ddxpart_dVg * vgb - c.part.ddxpart_dVd * v.vbd - c.part.ddxpart_dVs * v.vbs);
             cqdef = s0[st + kB4Cqcdump] - c.gqdef * v.qdef;
             cqcheq = s0[st + kB4Cqcheq] - (c.gcqgb * vgb - c.gcqdb * v.vbd - c.gcqsb * v.vbs) + t0;
         }
@@ -529,29 +463,20 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
     // Equivalent currents and conductances by mode.
     const R type = static_cast<R>(model.type);
     const R vds = v.vds, vgs = v.vgs, vbs = v.vbs, vgd = v.vgd, vbd = v.vbd;
-    R Gm, Gmbs, FwdSum, RevSum, ceqdrn, ceqbd, ceqbs;
-    R gbbdp, gbbsp, gbdpg, gbdpdp, gbdpb, gbdpsp, gbspg, gbspdp, gbspb, gbspsp;
+    const bool forward = here.mode >= 0;
+    const auto [Gm, Gmbs, FwdSum, RevSum] = FetOrientChannel(forward, here.gm, here.gmbs);
+    const FetBodyCurrentTerms<R> gb = FetOrientBodyCurrent(forward, here.gbds, here.gbgs, here.gbbs);
+    R ceqdrn, ceqbd, ceqbs;
     R gIstotg = 0, gIstotd = 0, gIstots = 0, gIstotb = 0, Istoteq = 0;
     R gIdtotg = 0, gIdtotd = 0, gIdtots = 0, gIdtotb = 0, Idtoteq = 0;
     R gIbtotg = 0, gIbtotd = 0, gIbtots = 0, gIbtotb = 0, Ibtoteq = 0;
     R gcrgd = 0, gcrgg = 0, gcrgs = 0, gcrgb = 0, gcrg = 0, ceqgcrg = 0;
     const R tg = here.rgatemod == 2 ? v.vges - vgs : here.rgatemod == 3 ? v.vgms - vgs : R(0);
-    if (here.mode >= 0) {
-        Gm = here.gm;
-        Gmbs = here.gmbs;
-        FwdSum = Gm + Gmbs;
-        RevSum = 0;
+    if (forward) {
         ceqdrn = type * (here.cd - here.gds * vds - Gm * vgs - Gmbs * vbs);
         ceqbd = type * (here.csub + here.Igidl - (here.gbds + here.ggidld) * vds -
                         (here.gbgs + here.ggidlg) * vgs - (here.gbbs + here.ggidlb) * vbs);
         ceqbs = type * (here.Igisl + here.ggisls * vds - here.ggislg * vgd - here.ggislb * vbd);
-        gbbdp = -here.gbds;
-        gbbsp = here.gbds + here.gbgs + here.gbbs;
-        gbdpg = here.gbgs;
-        gbdpdp = here.gbds;
-        gbdpb = here.gbbs;
-        gbdpsp = -(gbdpg + gbdpdp + gbdpb);
-        gbspg = gbspdp = gbspb = gbspsp = 0;
         if (model.igcmod != 0) {
             gIstotg = here.gIgsg + here.gIgcsg;
             gIstotd = here.gIgcsd;
@@ -582,21 +507,10 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
             gcrg = here.gcrg;
         }
     } else {
-        Gm = -here.gm;
-        Gmbs = -here.gmbs;
-        FwdSum = 0;
-        RevSum = -(Gm + Gmbs);
         ceqdrn = -type * (here.cd + here.gds * vds + Gm * vgd + Gmbs * vbd);
         ceqbs = type * (here.csub + here.Igisl + (here.gbds + here.ggisls) * vds -
                         (here.gbgs + here.ggislg) * vgd - (here.gbbs + here.ggislb) * vbd);
         ceqbd = type * (here.Igidl - here.ggidld * vds - here.ggidlg * vgs - here.ggidlb * vbs);
-        gbbsp = -here.gbds;
-        gbbdp = here.gbds + here.gbgs + here.gbbs;
-        gbdpg = gbdpsp = gbdpb = gbdpdp = 0;
-        gbspg = here.gbgs;
-        gbspsp = here.gbds;
-        gbspb = here.gbbs;
-        gbspdp = -(gbspg + gbspsp + gbspb);
         if (model.igcmod != 0) {
             gIstotg = here.gIgsg + here.gIgcdg;
             gIstotd = here.gIgcds;
@@ -671,6 +585,7 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
 
     // Stamps, times m; an element in a ground row or column is null and left out.
     const R m = here.m;
+    const FetChargePartition<R>& part = c.part;
     std::vector<R>& rhs = circuit->rhs;
     const auto node = [&](Bsim4Node n) { return here.Node(n); };
     const auto rhsAt = [&](Bsim4Node n) { return &rhs[static_cast<std::size_t>(node(n))]; };
@@ -743,23 +658,25 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
     }
 
     const R gds = here.gds, gbd = here.gbd, gbs = here.gbs;
-    const R dx = c.dxpart, sx = c.sxpart;
+    const R dx = part.dxpart, sx = part.sxpart;
     pair(kB4DPdp,
-         gdpr + gds + gbd + T1 * c.ddxpart_dVd - gdtotd + RevSum + c.gcddb + gbdpdp + dx * ggtd - gIdtotd,
+         gdpr + gds + gbd + T1 * part.ddxpart_dVd - gdtotd + RevSum + c.gcddb + gb.gbdpdp + dx * ggtd -
+             gIdtotd,
          kB4DPd, -(gdpr + gdtot));
-    pair(kB4DPgp, Gm + c.gcdgb - gdtotg + gbdpg - gIdtotg + dx * ggtg + T1 * c.ddxpart_dVg, kB4DPsp,
-         -(gds + gdtots - dx * ggts + gIdtots - T1 * c.ddxpart_dVs + FwdSum - c.gcdsb - gbdpsp));
-    pair(kB4DPbp, -(gjbd + gdtotb - Gmbs - c.gcdbb - gbdpb + gIdtotb - T1 * c.ddxpart_dVb - dx * ggtb),
+    pair(kB4DPgp, Gm + c.gcdgb - gdtotg + gb.gbdpg - gIdtotg + dx * ggtg + T1 * part.ddxpart_dVg, kB4DPsp,
+         -(gds + gdtots - dx * ggts + gIdtots - T1 * part.ddxpart_dVs + FwdSum - c.gcdsb - gb.gbdpsp));
+    pair(kB4DPbp, -(gjbd + gdtotb - Gmbs - c.gcdbb - gb.gbdpb + gIdtotb - T1 * part.ddxpart_dVb - dx * ggtb),
          kB4Ddp, -(gdpr - gdtotd));
     pair(kB4Dd, gdpr + gdtot, kB4SPdp,
-         -(gds + gstotd + RevSum - c.gcsdb - gbspdp - T1 * c.dsxpart_dVd - sx * ggtd + gIstotd));
-    pair(kB4SPgp, c.gcsgb - Gm - gstotg + gbspg + sx * ggtg + T1 * c.dsxpart_dVg - gIstotg, kB4SPsp,
-         gspr + gds + gbs + T1 * c.dsxpart_dVs - gstots + FwdSum + c.gcssb + gbspsp + sx * ggts - gIstots);
+         -(gds + gstotd + RevSum - c.gcsdb - gb.gbspdp - T1 * part.dsxpart_dVd - sx * ggtd + gIstotd));
+    pair(kB4SPgp, c.gcsgb - Gm - gstotg + gb.gbspg + sx * ggtg + T1 * part.dsxpart_dVg - gIstotg, kB4SPsp,
+         gspr + gds + gbs + T1 * part.dsxpart_dVs - gstots + FwdSum + c.gcssb + gb.gbspsp + sx * ggts -
+             gIstots);
     pair(kB4SPs, -(gspr + gstot), kB4SPbp,
-         -(gjbs + gstotb + Gmbs - c.gcsbb - gbspb - sx * ggtb - T1 * c.dsxpart_dVb + gIstotb));
+         -(gjbs + gstotb + Gmbs - c.gcsbb - gb.gbspb - sx * ggtb - T1 * part.dsxpart_dVb + gIstotb));
     pair(kB4Ssp, -(gspr - gstots), kB4Ss, gspr + gstot);
-    pair(kB4BPdp, c.gcbdb - gjbd + gbbdp - gIbtotd, kB4BPgp, c.gcbgb - here.gbgs - gIbtotg);
-    pair(kB4BPsp, c.gcbsb - gjbs + gbbsp - gIbtots, kB4BPbp, gjbd + gjbs + c.gcbbb - here.gbbs - gIbtotb);
+    pair(kB4BPdp, c.gcbdb - gjbd + gb.gbbdp - gIbtotd, kB4BPgp, c.gcbgb - here.gbgs - gIbtotg);
+    pair(kB4BPsp, c.gcbsb - gjbs + gb.gbbsp - gIbtots, kB4BPbp, gjbd + gjbs + c.gcbbb - here.gbbs - gIbtotb);
 
     const R ggidld = here.ggidld, ggidlg = here.ggidlg, ggidlb = here.ggidlb;
     pair(kB4DPdp, ggidld, kB4DPgp, ggidlg);
@@ -795,17 +712,8 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
 
 template <class T>
 void BSIM4load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    const std::uint32_t mode = circuit->mode;
-    const bool charges =
-        (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || ((mode & MODETRANOP) && (mode & MODEUIC));
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerBsim4);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        const auto& model = static_cast<const BSIM4model<T>&>(*(*pairs)[i].model);
-        auto& here = static_cast<BSIM4instance<T>&>(*(*pairs)[i].instance);
-        stamps.BeginInstance(kMostStampsPerBsim4);
-        B4LoadInstance(stamps, circuit, model, here, charges);
-    }
+    FetLoadPass<BSIM4model<T>, BSIM4instance<T>, B4LoadInstance<T>>(pairs, circuit, worker,
+                                                                    kMostStampsPerBsim4);
 }
 
 #define TARVEX_BSIM4_LOAD(T)                                                                                 \

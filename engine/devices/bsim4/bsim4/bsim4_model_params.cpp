@@ -7,10 +7,12 @@
 #include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/registry/registry_state.h"
+#include "engine/devices/scaffold/fet_params.h"
 #include "engine/expr/param_variant.h"
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace tarvex {
 
@@ -839,254 +841,409 @@ namespace {
 
 constexpr std::uint32_t kB4FirstId = 77;
 constexpr std::uint32_t kB4LastId = 1255;
+static_assert(std::size(kBsim4BinIds) == kB4binCount);
 
-// Where the real parameter of an id is kept: kind 0 a named field (slot into
-// the field list below), 1-3 the length, width and product binning
-// coefficient of binned parameter `slot`, 4 not a real parameter.
-struct Bsim4RealPlace {
-    std::uint8_t kind;
-    std::uint16_t slot;
+// The named real parameters: id, field and given bit.
+template <class T, class M = BSIM4model<T>>
+constexpr RealParamField<M, typename T::Real> kBsim4RealRows[] = {
+    {kB4pEot, &M::eot, kB4pEot},
+    {kB4pVddeot, &M::vddeot, kB4pVddeot},
+    {kB4pAdos, &M::ados, kB4pAdos},
+    {kB4pBdos, &M::bdos, kB4pBdos},
+    {kB4pToxe, &M::toxe, kB4pToxe},
+    {kB4pToxp, &M::toxp, kB4pToxp},
+    {kB4pToxm, &M::toxm, kB4pToxm},
+    {kB4pToxref, &M::toxref, kB4pToxref},
+    {kB4pDtox, &M::dtox, kB4pDtox},
+    {kB4pEpsrox, &M::epsrox, kB4pEpsrox},
+    {kB4pCdsc, &M::cdsc, kB4pCdsc},
+    {kB4pCdscb, &M::cdscb, kB4pCdscb},
+    {kB4pCdscd, &M::cdscd, kB4pCdscd},
+    {kB4pCit, &M::cit, kB4pCit},
+    {kB4pNfactor, &M::nfactor, kB4pNfactor},
+    {kB4pXj, &M::xj, kB4pXj},
+    {kB4pVsat, &M::vsat, kB4pVsat},
+    {kB4pAt, &M::at, kB4pAt},
+    {kB4pA0, &M::a0, kB4pA0},
+    {kB4pAgs, &M::ags, kB4pAgs},
+    {kB4pA1, &M::a1, kB4pA1},
+    {kB4pA2, &M::a2, kB4pA2},
+    {kB4pKeta, &M::keta, kB4pKeta},
+    {kB4pNdep, &M::ndep, kB4pNdep},
+    {kB4pNgate, &M::ngate, kB4pNgate},
+    {kB4pPhig, &M::phig, kB4pPhig},
+    {kB4pEpsrgate, &M::epsrgate, kB4pEpsrgate},
+    {kB4pEasub, &M::easub, kB4pEasub},
+    {kB4pEpsrsub, &M::epsrsub, kB4pEpsrsub},
+    {kB4pNi0sub, &M::ni0sub, kB4pNi0sub},
+    {kB4pBg0sub, &M::bg0sub, kB4pBg0sub},
+    {kB4pTbgasub, &M::tbgasub, kB4pTbgasub},
+    {kB4pTbgbsub, &M::tbgbsub, kB4pTbgbsub},
+    {kB4pNsub, &M::nsub, kB4pNsub},
+    {kB4pPhin, &M::phin, kB4pPhin},
+    {kB4pGamma1, &M::gamma1, kB4pGamma1},
+    {kB4pGamma2, &M::gamma2, kB4pGamma2},
+    {kB4pVbx, &M::vbx, kB4pVbx},
+    {kB4pVbm, &M::vbm, kB4pVbm},
+    {kB4pXt, &M::xt, kB4pXt},
+    {kB4pK1, &M::k1, kB4pK1},
+    {kB4pKt1, &M::kt1, kB4pKt1},
+    {kB4pKt1l, &M::kt1l, kB4pKt1l},
+    {kB4pKt2, &M::kt2, kB4pKt2},
+    {kB4pK2, &M::k2, kB4pK2},
+    {kB4pK3, &M::k3, kB4pK3},
+    {kB4pK3b, &M::k3b, kB4pK3b},
+    {kB4pW0, &M::w0, kB4pW0},
+    {kB4pDvtp0, &M::dvtp0, kB4pDvtp0},
+    {kB4pVth0, &M::vth0, kB4pVth0},
+    {kB4pDvtp1, &M::dvtp1, kB4pDvtp1},
+    {kB4pLpe0, &M::lpe0, kB4pLpe0},
+    {kB4pLpeb, &M::lpeb, kB4pLpeb},
+    {kB4pDvt0, &M::dvt0, kB4pDvt0},
+    {kB4pDvt1, &M::dvt1, kB4pDvt1},
+    {kB4pDvt2, &M::dvt2, kB4pDvt2},
+    {kB4pDvt0w, &M::dvt0w, kB4pDvt0w},
+    {kB4pDvt1w, &M::dvt1w, kB4pDvt1w},
+    {kB4pDvt2w, &M::dvt2w, kB4pDvt2w},
+    {kB4pDrout, &M::drout, kB4pDrout},
+    {kB4pDsub, &M::dsub, kB4pDsub},
+    {kB4pUa, &M::ua, kB4pUa},
+    {kB4pUa1, &M::ua1, kB4pUa1},
+    {kB4pUb, &M::ub, kB4pUb},
+    {kB4pUb1, &M::ub1, kB4pUb1},
+    {kB4pUc, &M::uc, kB4pUc},
+    {kB4pUc1, &M::uc1, kB4pUc1},
+    {kB4pUd, &M::ud, kB4pUd},
+    {kB4pUd1, &M::ud1, kB4pUd1},
+    {kB4pUp, &M::up, kB4pUp},
+    {kB4pLp, &M::lp, kB4pLp},
+    {kB4pU0, &M::u0, kB4pU0},
+    {kB4pEu, &M::eu, kB4pEu},
+    {kB4pUte, &M::ute, kB4pUte},
+    {kB4pVoff, &M::voff, kB4pVoff},
+    {kB4pMinv, &M::minv, kB4pMinv},
+    {kB4pMinvcv, &M::minvcv, kB4pMinvcv},
+    {kB4pVoffl, &M::voffl, kB4pVoffl},
+    {kB4pVoffcvl, &M::voffcvl, kB4pVoffcvl},
+    {kB4pCgso, &M::cgso, kB4pCgso},
+    {kB4pCgdo, &M::cgdo, kB4pCgdo},
+    {kB4pCgbo, &M::cgbo, kB4pCgbo},
+    {kB4pXpart, &M::xpart, kB4pXpart},
+    {kB4pDelta, &M::delta, kB4pDelta},
+    {kB4pRsh, &M::rsh, kB4pRsh},
+    {kB4pRdsw, &M::rdsw, kB4pRdsw},
+    {kB4pRdswmin, &M::rdswmin, kB4pRdswmin},
+    {kB4pRsw, &M::rsw, kB4pRsw},
+    {kB4pRdw, &M::rdw, kB4pRdw},
+    {kB4pRdwmin, &M::rdwmin, kB4pRdwmin},
+    {kB4pRswmin, &M::rswmin, kB4pRswmin},
+    {kB4pPrwg, &M::prwg, kB4pPrwg},
+    {kB4pPrwb, &M::prwb, kB4pPrwb},
+    {kB4pPrt, &M::prt, kB4pPrt},
+    {kB4pEta0, &M::eta0, kB4pEta0},
+    {kB4pEtab, &M::etab, kB4pEtab},
+    {kB4pPclm, &M::pclm, kB4pPclm},
+    {kB4pPdiblc1, &M::pdiblc1, kB4pPdiblc1},
+    {kB4pPdiblc2, &M::pdiblc2, kB4pPdiblc2},
+    {kB4pPdiblcb, &M::pdiblcb, kB4pPdiblcb},
+    {kB4pFprout, &M::fprout, kB4pFprout},
+    {kB4pPdits, &M::pdits, kB4pPdits},
+    {kB4pPditsl, &M::pditsl, kB4pPditsl},
+    {kB4pPditsd, &M::pditsd, kB4pPditsd},
+    {kB4pPscbe1, &M::pscbe1, kB4pPscbe1},
+    {kB4pPscbe2, &M::pscbe2, kB4pPscbe2},
+    {kB4pPvag, &M::pvag, kB4pPvag},
+    {kB4pJss, &M::jss, kB4pJss},
+    {kB4pJsws, &M::jsws, kB4pJsws},
+    {kB4pJswgs, &M::jswgs, kB4pJswgs},
+    {kB4pPbs, &M::pbs, kB4pPbs},
+    {kB4pNjs, &M::njs, kB4pNjs},
+    {kB4pXtis, &M::xtis, kB4pXtis},
+    {kB4pMjs, &M::mjs, kB4pMjs},
+    {kB4pPbsws, &M::pbsws, kB4pPbsws},
+    {kB4pMjsws, &M::mjsws, kB4pMjsws},
+    {kB4pPbswgs, &M::pbswgs, kB4pPbswgs},
+    {kB4pMjswgs, &M::mjswgs, kB4pMjswgs},
+    {kB4pCjs, &M::cjs, kB4pCjs},
+    {kB4pCjsws, &M::cjsws, kB4pCjsws},
+    {kB4pCjswgs, &M::cjswgs, kB4pCjswgs},
+    {kB4pJsd, &M::jsd, kB4pJsd},
+    {kB4pJswd, &M::jswd, kB4pJswd},
+    {kB4pJswgd, &M::jswgd, kB4pJswgd},
+    {kB4pPbd, &M::pbd, kB4pPbd},
+    {kB4pNjd, &M::njd, kB4pNjd},
+    {kB4pXtid, &M::xtid, kB4pXtid},
+    {kB4pMjd, &M::mjd, kB4pMjd},
+    {kB4pPbswd, &M::pbswd, kB4pPbswd},
+    {kB4pMjswd, &M::mjswd, kB4pMjswd},
+    {kB4pPbswgd, &M::pbswgd, kB4pPbswgd},
+    {kB4pMjswgd, &M::mjswgd, kB4pMjswgd},
+    {kB4pCjd, &M::cjd, kB4pCjd},
+    {kB4pCjswd, &M::cjswd, kB4pCjswd},
+    {kB4pCjswgd, &M::cjswgd, kB4pCjswgd},
+    {kB4pVfbcv, &M::vfbcv, kB4pVfbcv},
+    {kB4pVfb, &M::vfb, kB4pVfb},
+    {kB4pTpb, &M::tpb, kB4pTpb},
+    {kB4pTcj, &M::tcj, kB4pTcj},
+    {kB4pTpbsw, &M::tpbsw, kB4pTpbsw},
+    {kB4pTcjsw, &M::tcjsw, kB4pTcjsw},
+    {kB4pTpbswg, &M::tpbswg, kB4pTpbswg},
+    {kB4pTcjswg, &M::tcjswg, kB4pTcjswg},
+    {kB4pAcde, &M::acde, kB4pAcde},
+    {kB4pMoin, &M::moin, kB4pMoin},
+    {kB4pNoff, &M::noff, kB4pNoff},
+    {kB4pVoffcv, &M::voffcv, kB4pVoffcv},
+    {kB4pDmcg, &M::dmcg, kB4pDmcg},
+    {kB4pDmci, &M::dmci, kB4pDmci},
+    {kB4pDmdg, &M::dmdg, kB4pDmdg},
+    {kB4pDmcgt, &M::dmcgt, kB4pDmcgt},
+    {kB4pXgw, &M::xgw, kB4pXgw},
+    {kB4pXgl, &M::xgl, kB4pXgl},
+    {kB4pRshg, &M::rshg, kB4pRshg},
+    {kB4pNgcon, &M::ngcon, kB4pNgcon},
+    {kB4pXrcrg1, &M::xrcrg1, kB4pXrcrg1},
+    {kB4pXrcrg2, &M::xrcrg2, kB4pXrcrg2},
+    {kB4pNsd, &M::nsd, kB4pNsd},
+    {kB4pLambda, &M::lambda, kB4pLambda},
+    {kB4pVtl, &M::vtl, kB4pVtl},
+    {kB4pLc, &M::lc, kB4pLc},
+    {kB4pXn, &M::xn, kB4pXn},
+    {kB4pVfbsdoff, &M::vfbsdoff, kB4pVfbsdoff},
+    {kB4pTvfbsdoff, &M::tvfbsdoff, kB4pTvfbsdoff},
+    {kB4pTvoff, &M::tvoff, kB4pTvoff},
+    {kB4pLintnoi, &M::lintnoi, kB4pLintnoi},
+    {kB4pLint, &M::lint, kB4pLint},
+    {kB4pLl, &M::ll, kB4pLl},
+    {kB4pLlc, &M::llc, kB4pLlc},
+    {kB4pLln, &M::lln, kB4pLln},
+    {kB4pLw, &M::lw, kB4pLw},
+    {kB4pLwc, &M::lwc, kB4pLwc},
+    {kB4pLwn, &M::lwn, kB4pLwn},
+    {kB4pLwl, &M::lwl, kB4pLwl},
+    {kB4pLwlc, &M::lwlc, kB4pLwlc},
+    {kB4pLmin, &M::lmin, kB4pLmin},
+    {kB4pLmax, &M::lmax, kB4pLmax},
+    {kB4pWr, &M::wr, kB4pWr},
+    {kB4pWint, &M::wint, kB4pWint},
+    {kB4pDwg, &M::dwg, kB4pDwg},
+    {kB4pDwb, &M::dwb, kB4pDwb},
+    {kB4pWl, &M::wl, kB4pWl},
+    {kB4pWlc, &M::wlc, kB4pWlc},
+    {kB4pWln, &M::wln, kB4pWln},
+    {kB4pWw, &M::ww, kB4pWw},
+    {kB4pWwc, &M::wwc, kB4pWwc},
+    {kB4pWwn, &M::wwn, kB4pWwn},
+    {kB4pWwl, &M::wwl, kB4pWwl},
+    {kB4pWwlc, &M::wwlc, kB4pWwlc},
+    {kB4pWmin, &M::wmin, kB4pWmin},
+    {kB4pWmax, &M::wmax, kB4pWmax},
+    {kB4pB0, &M::b0, kB4pB0},
+    {kB4pB1, &M::b1, kB4pB1},
+    {kB4pCgsl, &M::cgsl, kB4pCgsl},
+    {kB4pCgdl, &M::cgdl, kB4pCgdl},
+    {kB4pCkappas, &M::ckappas, kB4pCkappas},
+    {kB4pCkappad, &M::ckappad, kB4pCkappad},
+    {kB4pCf, &M::cf, kB4pCf},
+    {kB4pClc, &M::clc, kB4pClc},
+    {kB4pCle, &M::cle, kB4pCle},
+    {kB4pDwc, &M::dwc, kB4pDwc},
+    {kB4pDlc, &M::dlc, kB4pDlc},
+    {kB4pXw, &M::xw, kB4pXw},
+    {kB4pXl, &M::xl, kB4pXl},
+    {kB4pDlcig, &M::dlcig, kB4pDlcig},
+    {kB4pDlcigd, &M::dlcigd, kB4pDlcigd},
+    {kB4pDwj, &M::dwj, kB4pDwj},
+    {kB4pAlpha0, &M::alpha0, kB4pAlpha0},
+    {kB4pAlpha1, &M::alpha1, kB4pAlpha1},
+    {kB4pBeta0, &M::beta0, kB4pBeta0},
+    {kB4pAgidl, &M::agidl, kB4pAgidl},
+    {kB4pBgidl, &M::bgidl, kB4pBgidl},
+    {kB4pCgidl, &M::cgidl, kB4pCgidl},
+    {kB4pEgidl, &M::egidl, kB4pEgidl},
+    {kB4pAgisl, &M::agisl, kB4pAgisl},
+    {kB4pBgisl, &M::bgisl, kB4pBgisl},
+    {kB4pCgisl, &M::cgisl, kB4pCgisl},
+    {kB4pEgisl, &M::egisl, kB4pEgisl},
+    {kB4pAigc, &M::aigc, kB4pAigc},
+    {kB4pBigc, &M::bigc, kB4pBigc},
+    {kB4pCigc, &M::cigc, kB4pCigc},
+    {kB4pAigsd, &M::aigsd, kB4pAigsd},
+    {kB4pBigsd, &M::bigsd, kB4pBigsd},
+    {kB4pCigsd, &M::cigsd, kB4pCigsd},
+    {kB4pAigs, &M::aigs, kB4pAigs},
+    {kB4pBigs, &M::bigs, kB4pBigs},
+    {kB4pCigs, &M::cigs, kB4pCigs},
+    {kB4pAigd, &M::aigd, kB4pAigd},
+    {kB4pBigd, &M::bigd, kB4pBigd},
+    {kB4pCigd, &M::cigd, kB4pCigd},
+    {kB4pAigbacc, &M::aigbacc, kB4pAigbacc},
+    {kB4pBigbacc, &M::bigbacc, kB4pBigbacc},
+    {kB4pCigbacc, &M::cigbacc, kB4pCigbacc},
+    {kB4pAigbinv, &M::aigbinv, kB4pAigbinv},
+    {kB4pBigbinv, &M::bigbinv, kB4pBigbinv},
+    {kB4pCigbinv, &M::cigbinv, kB4pCigbinv},
+    {kB4pNigc, &M::nigc, kB4pNigc},
+    {kB4pNigbinv, &M::nigbinv, kB4pNigbinv},
+    {kB4pNigbacc, &M::nigbacc, kB4pNigbacc},
+    {kB4pNtox, &M::ntox, kB4pNtox},
+    {kB4pEigbinv, &M::eigbinv, kB4pEigbinv},
+    {kB4pPigcd, &M::pigcd, kB4pPigcd},
+    {kB4pPoxedge, &M::poxedge, kB4pPoxedge},
+    {kB4pIjthdfwd, &M::ijthdfwd, kB4pIjthdfwd},
+    {kB4pIjthsfwd, &M::ijthsfwd, kB4pIjthsfwd},
+    {kB4pIjthdrev, &M::ijthdrev, kB4pIjthdrev},
+    {kB4pIjthsrev, &M::ijthsrev, kB4pIjthsrev},
+    {kB4pXjbvd, &M::xjbvd, kB4pXjbvd},
+    {kB4pXjbvs, &M::xjbvs, kB4pXjbvs},
+    {kB4pBvd, &M::bvd, kB4pBvd},
+    {kB4pBvs, &M::bvs, kB4pBvs},
+    {kB4pJtss, &M::jtss, kB4pJtss},
+    {kB4pJtsd, &M::jtsd, kB4pJtsd},
+    {kB4pJtssws, &M::jtssws, kB4pJtssws},
+    {kB4pJtsswd, &M::jtsswd, kB4pJtsswd},
+    {kB4pJtsswgs, &M::jtsswgs, kB4pJtsswgs},
+    {kB4pJtsswgd, &M::jtsswgd, kB4pJtsswgd},
+    {kB4pNjts, &M::njts, kB4pNjts},
+    {kB4pNjtssw, &M::njtssw, kB4pNjtssw},
+    {kB4pNjtsswg, &M::njtsswg, kB4pNjtsswg},
+    {kB4pNjtsd, &M::njtsd, kB4pNjtsd},
+    {kB4pNjtsswd, &M::njtsswd, kB4pNjtsswd},
+    {kB4pNjtsswgd, &M::njtsswgd, kB4pNjtsswgd},
+    {kB4pXtss, &M::xtss, kB4pXtss},
+    {kB4pXtsd, &M::xtsd, kB4pXtsd},
+    {kB4pXtssws, &M::xtssws, kB4pXtssws},
+    {kB4pXtsswd, &M::xtsswd, kB4pXtsswd},
+    {kB4pXtsswgs, &M::xtsswgs, kB4pXtsswgs},
+    {kB4pXtsswgd, &M::xtsswgd, kB4pXtsswgd},
+    {kB4pTnjts, &M::tnjts, kB4pTnjts},
+    {kB4pTnjtssw, &M::tnjtssw, kB4pTnjtssw},
+    {kB4pTnjtsswg, &M::tnjtsswg, kB4pTnjtsswg},
+    {kB4pTnjtsd, &M::tnjtsd, kB4pTnjtsd},
+    {kB4pTnjtsswd, &M::tnjtsswd, kB4pTnjtsswd},
+    {kB4pTnjtsswgd, &M::tnjtsswgd, kB4pTnjtsswgd},
+    {kB4pVtss, &M::vtss, kB4pVtss},
+    {kB4pVtsd, &M::vtsd, kB4pVtsd},
+    {kB4pVtssws, &M::vtssws, kB4pVtssws},
+    {kB4pVtsswd, &M::vtsswd, kB4pVtsswd},
+    {kB4pVtsswgs, &M::vtsswgs, kB4pVtsswgs},
+    {kB4pVtsswgd, &M::vtsswgd, kB4pVtsswgd},
+    {kB4pGbmin, &M::gbmin, kB4pGbmin},
+    {kB4pRbdb, &M::rbdb, kB4pRbdb},
+    {kB4pRbpb, &M::rbpb, kB4pRbpb},
+    {kB4pRbsb, &M::rbsb, kB4pRbsb},
+    {kB4pRbps, &M::rbps, kB4pRbps},
+    {kB4pRbpd, &M::rbpd, kB4pRbpd},
+    {kB4pRbps0, &M::rbps0, kB4pRbps0},
+    {kB4pRbpsl, &M::rbpsl, kB4pRbpsl},
+    {kB4pRbpsw, &M::rbpsw, kB4pRbpsw},
+    {kB4pRbpsnf, &M::rbpsnf, kB4pRbpsnf},
+    {kB4pRbpd0, &M::rbpd0, kB4pRbpd0},
+    {kB4pRbpdl, &M::rbpdl, kB4pRbpdl},
+    {kB4pRbpdw, &M::rbpdw, kB4pRbpdw},
+    {kB4pRbpdnf, &M::rbpdnf, kB4pRbpdnf},
+    {kB4pRbpbx0, &M::rbpbx0, kB4pRbpbx0},
+    {kB4pRbpbxl, &M::rbpbxl, kB4pRbpbxl},
+    {kB4pRbpbxw, &M::rbpbxw, kB4pRbpbxw},
+    {kB4pRbpbxnf, &M::rbpbxnf, kB4pRbpbxnf},
+    {kB4pRbpby0, &M::rbpby0, kB4pRbpby0},
+    {kB4pRbpbyl, &M::rbpbyl, kB4pRbpbyl},
+    {kB4pRbpbyw, &M::rbpbyw, kB4pRbpbyw},
+    {kB4pRbpbynf, &M::rbpbynf, kB4pRbpbynf},
+    {kB4pRbsbx0, &M::rbsbx0, kB4pRbsbx0},
+    {kB4pRbsby0, &M::rbsby0, kB4pRbsby0},
+    {kB4pRbdbx0, &M::rbdbx0, kB4pRbdbx0},
+    {kB4pRbdby0, &M::rbdby0, kB4pRbdby0},
+    {kB4pRbsdbxl, &M::rbsdbxl, kB4pRbsdbxl},
+    {kB4pRbsdbxw, &M::rbsdbxw, kB4pRbsdbxw},
+    {kB4pRbsdbxnf, &M::rbsdbxnf, kB4pRbsdbxnf},
+    {kB4pRbsdbyl, &M::rbsdbyl, kB4pRbsdbyl},
+    {kB4pRbsdbyw, &M::rbsdbyw, kB4pRbsdbyw},
+    {kB4pRbsdbynf, &M::rbsdbynf, kB4pRbsdbynf},
+    {kB4pTnom, &M::tnom, kB4pTnom, ParamStore::Celsius},
+    {kB4pSaref, &M::saref, kB4pSaref},
+    {kB4pSbref, &M::sbref, kB4pSbref},
+    {kB4pWlod, &M::wlod, kB4pWlod},
+    {kB4pKu0, &M::ku0, kB4pKu0},
+    {kB4pKvsat, &M::kvsat, kB4pKvsat},
+    {kB4pKvth0, &M::kvth0, kB4pKvth0},
+    {kB4pTku0, &M::tku0, kB4pTku0},
+    {kB4pLlodku0, &M::llodku0, kB4pLlodku0},
+    {kB4pWlodku0, &M::wlodku0, kB4pWlodku0},
+    {kB4pLlodvth, &M::llodvth, kB4pLlodvth},
+    {kB4pWlodvth, &M::wlodvth, kB4pWlodvth},
+    {kB4pLku0, &M::lku0, kB4pLku0},
+    {kB4pWku0, &M::wku0, kB4pWku0},
+    {kB4pPku0, &M::pku0, kB4pPku0},
+    {kB4pLkvth0, &M::lkvth0, kB4pLkvth0},
+    {kB4pWkvth0, &M::wkvth0, kB4pWkvth0},
+    {kB4pPkvth0, &M::pkvth0, kB4pPkvth0},
+    {kB4pStk2, &M::stk2, kB4pStk2},
+    {kB4pLodk2, &M::lodk2, kB4pLodk2},
+    {kB4pSteta0, &M::steta0, kB4pSteta0},
+    {kB4pLodeta0, &M::lodeta0, kB4pLodeta0},
+    {kB4pWeb, &M::web, kB4pWeb},
+    {kB4pWec, &M::wec, kB4pWec},
+    {kB4pKvth0we, &M::kvth0we, kB4pKvth0we},
+    {kB4pK2we, &M::k2we, kB4pK2we},
+    {kB4pKu0we, &M::ku0we, kB4pKu0we},
+    {kB4pScref, &M::scref, kB4pScref},
+    {kB4pLkvth0we, &M::lkvth0we, kB4pLkvth0we},
+    {kB4pLk2we, &M::lk2we, kB4pLk2we},
+    {kB4pLku0we, &M::lku0we, kB4pLku0we},
+    {kB4pWkvth0we, &M::wkvth0we, kB4pWkvth0we},
+    {kB4pWk2we, &M::wk2we, kB4pWk2we},
+    {kB4pWku0we, &M::wku0we, kB4pWku0we},
+    {kB4pPkvth0we, &M::pkvth0we, kB4pPkvth0we},
+    {kB4pPk2we, &M::pk2we, kB4pPk2we},
+    {kB4pPku0we, &M::pku0we, kB4pPku0we},
+    {kB4pNoia, &M::noia, kB4pNoia},
+    {kB4pNoib, &M::noib, kB4pNoib},
+    {kB4pNoic, &M::noic, kB4pNoic},
+    {kB4pTnoia, &M::tnoia, kB4pTnoia},
+    {kB4pTnoib, &M::tnoib, kB4pTnoib},
+    {kB4pRnoia, &M::rnoia, kB4pRnoia},
+    {kB4pRnoib, &M::rnoib, kB4pRnoib},
+    {kB4pNtnoi, &M::ntnoi, kB4pNtnoi},
+    {kB4pEm, &M::em, kB4pEm},
+    {kB4pEf, &M::ef, kB4pEf},
+    {kB4pAf, &M::af, kB4pAf},
+    {kB4pKf, &M::kf, kB4pKf},
 };
-constexpr Bsim4RealPlace kBsim4RealPlaces[kB4LastId - kB4FirstId + 1] = {
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {0, 0},
-    {0, 1},   {0, 2},   {0, 3},   {0, 4},   {0, 5},   {0, 6},   {0, 7},   {0, 8},   {0, 9},   {0, 10},
-    {0, 11},  {0, 12},  {0, 13},  {0, 14},  {0, 15},  {0, 16},  {0, 17},  {0, 18},  {0, 19},  {0, 20},
-    {0, 21},  {0, 22},  {0, 32},  {0, 35},  {0, 23},  {0, 24},  {0, 25},  {4, 0},   {0, 26},  {0, 27},
-    {0, 28},  {0, 29},  {0, 30},  {0, 31},  {0, 34},  {0, 36},  {0, 37},  {0, 38},  {0, 39},  {0, 40},
-    {0, 41},  {0, 42},  {0, 43},  {0, 44},  {0, 45},  {0, 46},  {0, 47},  {0, 48},  {0, 49},  {0, 61},
-    {0, 50},  {0, 51},  {0, 52},  {0, 53},  {0, 54},  {0, 55},  {0, 56},  {0, 57},  {0, 58},  {0, 59},
-    {0, 60},  {0, 62},  {0, 63},  {0, 64},  {0, 65},  {0, 66},  {0, 67},  {0, 68},  {0, 69},  {0, 70},
-    {0, 71},  {0, 72},  {0, 73},  {0, 74},  {0, 75},  {0, 76},  {0, 77},  {0, 78},  {0, 79},  {0, 81},
-    {0, 82},  {0, 83},  {0, 84},  {0, 85},  {0, 86},  {0, 87},  {0, 88},  {0, 89},  {0, 90},  {0, 91},
-    {0, 92},  {0, 93},  {0, 94},  {0, 95},  {0, 96},  {4, 0},   {4, 0},   {0, 97},  {0, 98},  {0, 99},
-    {0, 100}, {0, 101}, {0, 102}, {0, 103}, {0, 104}, {0, 105}, {0, 106}, {0, 107}, {0, 108}, {0, 109},
-    {0, 110}, {0, 111}, {0, 112}, {0, 113}, {0, 114}, {0, 115}, {0, 116}, {0, 117}, {0, 118}, {0, 119},
-    {0, 120}, {0, 121}, {0, 122}, {0, 123}, {0, 124}, {0, 125}, {0, 126}, {0, 127}, {0, 128}, {0, 129},
-    {0, 130}, {0, 131}, {0, 132}, {0, 133}, {0, 134}, {0, 135}, {0, 136}, {0, 137}, {0, 138}, {0, 139},
-    {0, 140}, {0, 141}, {0, 142}, {0, 143}, {0, 144}, {0, 145}, {0, 146}, {0, 147}, {0, 148}, {0, 149},
-    {0, 150}, {0, 151}, {0, 152}, {0, 153}, {0, 154}, {0, 155}, {0, 156}, {0, 157}, {0, 158}, {0, 33},
-    {0, 159}, {0, 160}, {0, 161}, {0, 162}, {0, 163}, {0, 164}, {0, 165}, {0, 166}, {0, 167}, {0, 168},
-    {0, 169}, {0, 170}, {0, 171}, {0, 172}, {0, 173}, {0, 174}, {0, 175}, {0, 176}, {0, 177}, {0, 178},
-    {0, 179}, {0, 180}, {0, 181}, {0, 182}, {0, 183}, {0, 184}, {0, 185}, {0, 186}, {0, 187}, {0, 188},
-    {0, 189}, {0, 190}, {0, 191}, {0, 192}, {0, 193}, {0, 194}, {0, 195}, {0, 196}, {0, 197}, {0, 198},
-    {0, 199}, {0, 200}, {0, 201}, {0, 202}, {0, 203}, {0, 204}, {0, 205}, {0, 206}, {0, 207}, {0, 208},
-    {0, 209}, {0, 210}, {0, 211}, {0, 212}, {0, 213}, {0, 214}, {1, 14},  {0, 215}, {1, 17},  {0, 216},
-    {0, 217}, {0, 218}, {0, 219}, {0, 220}, {0, 221}, {0, 222}, {0, 223}, {0, 224}, {0, 225}, {0, 226},
-    {0, 227}, {0, 228}, {0, 229}, {0, 230}, {0, 231}, {0, 232}, {0, 233}, {0, 234}, {0, 235}, {0, 236},
-    {0, 237}, {0, 238}, {0, 239}, {0, 240}, {0, 241}, {1, 43},  {0, 242}, {0, 243}, {0, 244}, {0, 245},
-    {0, 246}, {0, 247}, {0, 248}, {0, 249}, {0, 250}, {0, 251}, {0, 252}, {0, 253}, {0, 254}, {0, 255},
-    {0, 256}, {0, 257}, {0, 258}, {0, 259}, {0, 260}, {0, 261}, {0, 262}, {0, 263}, {0, 264}, {0, 265},
-    {0, 266}, {0, 267}, {0, 268}, {0, 269}, {0, 270}, {0, 271}, {0, 272}, {0, 273}, {0, 274}, {0, 275},
-    {0, 276}, {0, 277}, {0, 278}, {0, 279}, {0, 280}, {0, 281}, {0, 282}, {0, 283}, {0, 284}, {0, 285},
-    {0, 286}, {0, 287}, {0, 288}, {0, 289}, {0, 290}, {0, 291}, {0, 292}, {0, 293}, {0, 294}, {0, 295},
-    {0, 296}, {0, 297}, {0, 298}, {0, 299}, {0, 300}, {0, 301}, {0, 302}, {0, 303}, {0, 304}, {0, 305},
-    {0, 306}, {0, 307}, {0, 308}, {0, 309}, {0, 310}, {0, 311}, {0, 312}, {1, 15},  {0, 313}, {1, 0},
-    {1, 1},   {1, 2},   {1, 3},   {1, 4},   {1, 5},   {1, 6},   {1, 7},   {1, 8},   {1, 9},   {1, 10},
-    {1, 11},  {1, 12},  {1, 13},  {1, 16},  {1, 18},  {1, 19},  {1, 20},  {1, 21},  {1, 22},  {1, 23},
-    {1, 24},  {1, 25},  {1, 26},  {1, 27},  {1, 28},  {1, 29},  {1, 30},  {1, 31},  {1, 32},  {1, 33},
-    {1, 34},  {1, 35},  {1, 36},  {1, 37},  {1, 38},  {1, 39},  {1, 40},  {1, 41},  {1, 42},  {1, 44},
-    {1, 45},  {1, 46},  {1, 47},  {1, 48},  {1, 49},  {1, 50},  {1, 51},  {1, 52},  {1, 53},  {1, 54},
-    {1, 55},  {1, 56},  {1, 57},  {1, 58},  {1, 59},  {1, 60},  {1, 61},  {1, 62},  {1, 63},  {1, 64},
-    {1, 65},  {1, 66},  {1, 67},  {1, 68},  {1, 69},  {1, 70},  {1, 71},  {1, 72},  {1, 73},  {1, 74},
-    {1, 75},  {1, 76},  {1, 77},  {1, 78},  {1, 79},  {1, 80},  {2, 14},  {1, 81},  {2, 17},  {1, 82},
-    {1, 83},  {1, 84},  {1, 85},  {1, 86},  {1, 87},  {1, 88},  {1, 89},  {1, 90},  {1, 91},  {1, 92},
-    {1, 93},  {1, 94},  {1, 95},  {1, 96},  {1, 97},  {1, 98},  {1, 99},  {1, 100}, {1, 101}, {1, 102},
-    {1, 103}, {1, 104}, {1, 105}, {1, 106}, {1, 107}, {2, 43},  {1, 108}, {1, 109}, {1, 110}, {1, 111},
-    {1, 112}, {1, 113}, {1, 114}, {1, 115}, {1, 116}, {1, 117}, {1, 118}, {1, 119}, {1, 120}, {1, 121},
-    {1, 122}, {1, 123}, {1, 124}, {1, 125}, {1, 126}, {1, 127}, {1, 128}, {1, 129}, {1, 130}, {1, 131},
-    {1, 132}, {1, 133}, {1, 134}, {1, 135}, {1, 136}, {1, 137}, {1, 138}, {1, 139}, {1, 140}, {2, 0},
-    {2, 1},   {2, 2},   {2, 3},   {2, 4},   {2, 5},   {2, 6},   {2, 7},   {2, 8},   {2, 9},   {2, 10},
-    {2, 11},  {2, 12},  {2, 13},  {2, 16},  {2, 18},  {2, 19},  {2, 20},  {2, 21},  {2, 22},  {2, 23},
-    {2, 24},  {2, 25},  {2, 26},  {2, 27},  {2, 28},  {2, 29},  {2, 30},  {2, 31},  {2, 32},  {2, 33},
-    {2, 34},  {2, 35},  {2, 36},  {2, 37},  {2, 38},  {2, 39},  {2, 40},  {2, 15},  {2, 41},  {2, 42},
-    {2, 44},  {2, 45},  {2, 46},  {2, 47},  {2, 48},  {2, 49},  {2, 50},  {2, 51},  {2, 52},  {2, 53},
-    {2, 54},  {2, 55},  {2, 56},  {2, 57},  {2, 58},  {2, 59},  {2, 60},  {2, 61},  {2, 62},  {2, 63},
-    {2, 64},  {2, 65},  {2, 66},  {2, 67},  {2, 68},  {2, 69},  {2, 70},  {2, 71},  {2, 72},  {2, 73},
-    {2, 74},  {2, 75},  {2, 76},  {2, 77},  {2, 78},  {2, 79},  {2, 80},  {2, 81},  {2, 82},  {2, 83},
-    {2, 84},  {2, 85},  {2, 86},  {2, 87},  {2, 88},  {2, 89},  {2, 90},  {2, 91},  {2, 92},  {2, 93},
-    {2, 94},  {2, 95},  {2, 96},  {2, 97},  {2, 98},  {2, 99},  {2, 100}, {2, 101}, {2, 102}, {2, 103},
-    {2, 104}, {2, 105}, {2, 106}, {2, 107}, {2, 108}, {2, 109}, {2, 110}, {2, 111}, {2, 112}, {2, 113},
-    {2, 114}, {2, 115}, {2, 116}, {2, 117}, {2, 118}, {2, 119}, {3, 14},  {2, 120}, {3, 17},  {2, 121},
-    {2, 122}, {2, 123}, {2, 124}, {2, 125}, {2, 126}, {2, 127}, {2, 128}, {2, 129}, {2, 130}, {2, 131},
-    {2, 132}, {2, 133}, {2, 134}, {2, 135}, {2, 136}, {2, 137}, {2, 138}, {2, 139}, {2, 140}, {3, 0},
-    {3, 1},   {3, 2},   {3, 3},   {3, 4},   {3, 5},   {3, 43},  {3, 6},   {3, 7},   {3, 8},   {3, 9},
-    {3, 10},  {3, 11},  {3, 12},  {3, 13},  {3, 16},  {3, 18},  {3, 19},  {3, 20},  {3, 21},  {3, 22},
-    {3, 23},  {3, 24},  {3, 25},  {3, 26},  {3, 27},  {3, 28},  {3, 29},  {3, 30},  {3, 31},  {3, 32},
-    {3, 33},  {3, 34},  {3, 35},  {3, 36},  {3, 37},  {3, 38},  {3, 39},  {3, 40},  {3, 41},  {3, 42},
-    {3, 44},  {3, 45},  {3, 46},  {3, 47},  {3, 48},  {3, 49},  {3, 50},  {3, 51},  {3, 52},  {3, 53},
-    {3, 54},  {3, 55},  {3, 56},  {3, 57},  {3, 58},  {3, 59},  {3, 60},  {3, 61},  {3, 62},  {3, 63},
-    {3, 64},  {3, 65},  {3, 66},  {3, 67},  {3, 68},  {3, 69},  {3, 70},  {3, 71},  {3, 72},  {3, 73},
-    {3, 74},  {3, 75},  {3, 76},  {3, 77},  {3, 78},  {3, 79},  {3, 80},  {3, 15},  {3, 81},  {3, 82},
-    {3, 83},  {3, 84},  {3, 85},  {3, 86},  {3, 87},  {3, 88},  {3, 89},  {3, 90},  {3, 91},  {3, 92},
-    {3, 93},  {3, 94},  {3, 95},  {3, 96},  {3, 97},  {3, 98},  {3, 99},  {3, 100}, {3, 101}, {3, 102},
-    {3, 103}, {3, 104}, {3, 105}, {3, 106}, {3, 107}, {3, 108}, {3, 109}, {3, 110}, {3, 111}, {3, 112},
-    {3, 113}, {3, 114}, {3, 115}, {3, 116}, {3, 117}, {3, 118}, {3, 119}, {3, 120}, {3, 121}, {3, 122},
-    {3, 123}, {3, 124}, {3, 125}, {3, 126}, {3, 127}, {4, 0},   {3, 128}, {3, 129}, {3, 130}, {3, 131},
-    {3, 132}, {3, 133}, {3, 134}, {3, 135}, {0, 80},  {3, 136}, {3, 137}, {3, 138}, {3, 139}, {3, 140},
-    {0, 314}, {0, 315}, {0, 316}, {0, 317}, {0, 318}, {0, 319}, {0, 320}, {4, 0},   {4, 0},   {0, 321},
-    {0, 322}, {0, 323}, {0, 324}, {0, 325}, {0, 326}, {0, 327}, {0, 328}, {0, 329}, {0, 330}, {0, 331},
-    {0, 332}, {0, 333}, {0, 334}, {0, 335}, {0, 336}, {0, 337}, {0, 338}, {0, 339}, {0, 340}, {0, 341},
-    {0, 342}, {0, 343}, {0, 344}, {0, 345}, {0, 346}, {0, 347}, {0, 348}, {0, 349}, {0, 350}, {0, 351},
-    {0, 352}, {0, 353}, {0, 354}, {0, 355}, {0, 356}, {0, 357}, {0, 358}, {0, 359}, {0, 360}, {0, 361},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
-    {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},   {4, 0},
+
+// The doping densities that may be given per cubic metre.
+constexpr FetDopingRow kBsim4Doping[] = {
+    {kB4pNdep, kB4binNdep, 1e20}, {kB4pNsd, kB4binNsd, 1e23}, {kB4pNgate, kB4binNgate, 1e23}};
+
+// The selectors (rgeomod keeps no given bit).
+template <class T, class M = BSIM4model<T>>
+constexpr RealParamField<M, std::int32_t> kBsim4Selectors[] = {
+    {kB4pCvchargemod, &M::cvchargemod, kB4pCvchargemod},
+    {kB4pCapmod, &M::capmod, kB4pCapmod},
+    {kB4pDiomod, &M::diomod, kB4pDiomod},
+    {kB4pRdsmod, &M::rdsmod, kB4pRdsmod},
+    {kB4pTrnqsmod, &M::trnqsmod, kB4pTrnqsmod},
+    {kB4pAcnqsmod, &M::acnqsmod, kB4pAcnqsmod},
+    {kB4pMobmod, &M::mobmod, kB4pMobmod},
+    {kB4pRbodymod, &M::rbodymod, kB4pRbodymod},
+    {kB4pRgatemod, &M::rgatemod, kB4pRgatemod},
+    {kB4pPermod, &M::permod, kB4pPermod},
+    {kB4pGeomod, &M::geomod, kB4pGeomod},
+    {kB4pFnoimod, &M::fnoimod, kB4pFnoimod},
+    {kB4pTnoimod, &M::tnoimod, kB4pTnoimod},
+    {kB4pMtrlmod, &M::mtrlmod, kB4pMtrlmod},
+    {kB4pIgcmod, &M::igcmod, kB4pIgcmod},
+    {kB4pIgbmod, &M::igbmod, kB4pIgbmod},
+    {kB4pTempmod, &M::tempmod, kB4pTempmod},
+    {kB4pParamchk, &M::paramchk, kB4pParamchk},
+    {kB4pBinunit, &M::binunit, kB4pBinunit},
+    {kB4pWpemod, &M::wpemod, kB4pWpemod},
+    {kB4pRgeomod, &M::rgeomod, kNoGivenBit},
 };
-
-template <class T> using Bsim4Field = typename T::Real BSIM4model<T>::*;
-
-template <class T> Bsim4Field<T> Bsim4NamedField(std::uint16_t slot) {
-    using M = BSIM4model<T>;
-    static constexpr Bsim4Field<T> kFields[] = {
-        &M::eot,      &M::vddeot,   &M::ados,      &M::bdos,      &M::toxe,     &M::toxp,     &M::toxm,
-        &M::toxref,   &M::dtox,     &M::epsrox,    &M::cdsc,      &M::cdscb,    &M::cdscd,    &M::cit,
-        &M::nfactor,  &M::xj,       &M::vsat,      &M::at,        &M::a0,       &M::ags,      &M::a1,
-        &M::a2,       &M::keta,     &M::phig,      &M::epsrgate,  &M::easub,    &M::epsrsub,  &M::ni0sub,
-        &M::bg0sub,   &M::tbgasub,  &M::tbgbsub,   &M::nsub,      &M::ndep,     &M::nsd,      &M::phin,
-        &M::ngate,    &M::gamma1,   &M::gamma2,    &M::vbx,       &M::vbm,      &M::xt,       &M::k1,
-        &M::kt1,      &M::kt1l,     &M::kt2,       &M::k2,        &M::k3,       &M::k3b,      &M::w0,
-        &M::dvtp0,    &M::dvtp1,    &M::lpe0,      &M::lpeb,      &M::dvt0,     &M::dvt1,     &M::dvt2,
-        &M::dvt0w,    &M::dvt1w,    &M::dvt2w,     &M::drout,     &M::dsub,     &M::vth0,     &M::ua,
-        &M::ua1,      &M::ub,       &M::ub1,       &M::uc,        &M::uc1,      &M::ud,       &M::ud1,
-        &M::up,       &M::lp,       &M::u0,        &M::eu,        &M::ute,      &M::voff,     &M::minv,
-        &M::minvcv,   &M::voffl,    &M::voffcvl,   &M::tnom,      &M::cgso,     &M::cgdo,     &M::cgbo,
-        &M::xpart,    &M::delta,    &M::rsh,       &M::rdsw,      &M::rdswmin,  &M::rsw,      &M::rdw,
-        &M::rdwmin,   &M::rswmin,   &M::prwg,      &M::prwb,      &M::prt,      &M::eta0,     &M::etab,
-        &M::pclm,     &M::pdiblc1,  &M::pdiblc2,   &M::pdiblcb,   &M::fprout,   &M::pdits,    &M::pditsl,
-        &M::pditsd,   &M::pscbe1,   &M::pscbe2,    &M::pvag,      &M::jss,      &M::jsws,     &M::jswgs,
-        &M::pbs,      &M::njs,      &M::xtis,      &M::mjs,       &M::pbsws,    &M::mjsws,    &M::pbswgs,
-        &M::mjswgs,   &M::cjs,      &M::cjsws,     &M::cjswgs,    &M::jsd,      &M::jswd,     &M::jswgd,
-        &M::pbd,      &M::njd,      &M::xtid,      &M::mjd,       &M::pbswd,    &M::mjswd,    &M::pbswgd,
-        &M::mjswgd,   &M::cjd,      &M::cjswd,     &M::cjswgd,    &M::vfbcv,    &M::vfb,      &M::tpb,
-        &M::tcj,      &M::tpbsw,    &M::tcjsw,     &M::tpbswg,    &M::tcjswg,   &M::acde,     &M::moin,
-        &M::noff,     &M::voffcv,   &M::dmcg,      &M::dmci,      &M::dmdg,     &M::dmcgt,    &M::xgw,
-        &M::xgl,      &M::rshg,     &M::ngcon,     &M::xrcrg1,    &M::xrcrg2,   &M::lambda,   &M::vtl,
-        &M::lc,       &M::xn,       &M::vfbsdoff,  &M::tvfbsdoff, &M::tvoff,    &M::lintnoi,  &M::lint,
-        &M::ll,       &M::llc,      &M::lln,       &M::lw,        &M::lwc,      &M::lwn,      &M::lwl,
-        &M::lwlc,     &M::lmin,     &M::lmax,      &M::wr,        &M::wint,     &M::dwg,      &M::dwb,
-        &M::wl,       &M::wlc,      &M::wln,       &M::ww,        &M::wwc,      &M::wwn,      &M::wwl,
-        &M::wwlc,     &M::wmin,     &M::wmax,      &M::b0,        &M::b1,       &M::cgsl,     &M::cgdl,
-        &M::ckappas,  &M::ckappad,  &M::cf,        &M::clc,       &M::cle,      &M::dwc,      &M::dlc,
-        &M::xw,       &M::xl,       &M::dlcig,     &M::dlcigd,    &M::dwj,      &M::alpha0,   &M::alpha1,
-        &M::beta0,    &M::agidl,    &M::bgidl,     &M::cgidl,     &M::egidl,    &M::agisl,    &M::bgisl,
-        &M::cgisl,    &M::egisl,    &M::aigc,      &M::bigc,      &M::cigc,     &M::aigsd,    &M::bigsd,
-        &M::cigsd,    &M::aigs,     &M::bigs,      &M::cigs,      &M::aigd,     &M::bigd,     &M::cigd,
-        &M::aigbacc,  &M::bigbacc,  &M::cigbacc,   &M::aigbinv,   &M::bigbinv,  &M::cigbinv,  &M::nigc,
-        &M::nigbinv,  &M::nigbacc,  &M::ntox,      &M::eigbinv,   &M::pigcd,    &M::poxedge,  &M::ijthdfwd,
-        &M::ijthsfwd, &M::ijthdrev, &M::ijthsrev,  &M::xjbvd,     &M::xjbvs,    &M::bvd,      &M::bvs,
-        &M::jtss,     &M::jtsd,     &M::jtssws,    &M::jtsswd,    &M::jtsswgs,  &M::jtsswgd,  &M::njts,
-        &M::njtssw,   &M::njtsswg,  &M::njtsd,     &M::njtsswd,   &M::njtsswgd, &M::xtss,     &M::xtsd,
-        &M::xtssws,   &M::xtsswd,   &M::xtsswgs,   &M::xtsswgd,   &M::tnjts,    &M::tnjtssw,  &M::tnjtsswg,
-        &M::tnjtsd,   &M::tnjtsswd, &M::tnjtsswgd, &M::vtss,      &M::vtsd,     &M::vtssws,   &M::vtsswd,
-        &M::vtsswgs,  &M::vtsswgd,  &M::gbmin,     &M::rbdb,      &M::rbpb,     &M::rbsb,     &M::rbps,
-        &M::rbpd,     &M::rbps0,    &M::rbpsl,     &M::rbpsw,     &M::rbpsnf,   &M::rbpd0,    &M::rbpdl,
-        &M::rbpdw,    &M::rbpdnf,   &M::rbpbx0,    &M::rbpbxl,    &M::rbpbxw,   &M::rbpbxnf,  &M::rbpby0,
-        &M::rbpbyl,   &M::rbpbyw,   &M::rbpbynf,   &M::rbsbx0,    &M::rbsby0,   &M::rbdbx0,   &M::rbdby0,
-        &M::rbsdbxl,  &M::rbsdbxw,  &M::rbsdbxnf,  &M::rbsdbyl,   &M::rbsdbyw,  &M::rbsdbynf, &M::saref,
-        &M::sbref,    &M::wlod,     &M::ku0,       &M::kvsat,     &M::kvth0,    &M::tku0,     &M::llodku0,
-        &M::wlodku0,  &M::llodvth,  &M::wlodvth,   &M::lku0,      &M::wku0,     &M::pku0,     &M::lkvth0,
-        &M::wkvth0,   &M::pkvth0,   &M::stk2,      &M::lodk2,     &M::steta0,   &M::lodeta0,  &M::web,
-        &M::wec,      &M::kvth0we,  &M::k2we,      &M::ku0we,     &M::scref,    &M::lkvth0we, &M::lk2we,
-        &M::lku0we,   &M::wkvth0we, &M::wk2we,     &M::wku0we,    &M::pkvth0we, &M::pk2we,    &M::pku0we,
-        &M::noia,     &M::noib,     &M::noic,      &M::tnoia,     &M::tnoib,    &M::rnoia,    &M::rnoib,
-        &M::ntnoi,    &M::em,       &M::ef,        &M::af,        &M::kf,
-    };
-    return kFields[slot];
-}
-
-template <class R> R B4DopingPerCm3(R v, R threshold) {
-    return v > threshold ? v * R(1e-6) : v;
-}
-
-template <class T> std::int32_t* Bsim4Selector(BSIM4model<T>& model, std::uint32_t id) {
-    switch (id) {
-    case kB4pCvchargemod:
-        return &model.cvchargemod;
-    case kB4pCapmod:
-        return &model.capmod;
-    case kB4pDiomod:
-        return &model.diomod;
-    case kB4pRdsmod:
-        return &model.rdsmod;
-    case kB4pTrnqsmod:
-        return &model.trnqsmod;
-    case kB4pAcnqsmod:
-        return &model.acnqsmod;
-    case kB4pMobmod:
-        return &model.mobmod;
-    case kB4pRbodymod:
-        return &model.rbodymod;
-    case kB4pRgatemod:
-        return &model.rgatemod;
-    case kB4pPermod:
-        return &model.permod;
-    case kB4pGeomod:
-        return &model.geomod;
-    case kB4pFnoimod:
-        return &model.fnoimod;
-    case kB4pTnoimod:
-        return &model.tnoimod;
-    case kB4pMtrlmod:
-        return &model.mtrlmod;
-    case kB4pIgcmod:
-        return &model.igcmod;
-    case kB4pIgbmod:
-        return &model.igbmod;
-    case kB4pTempmod:
-        return &model.tempmod;
-    case kB4pParamchk:
-        return &model.paramchk;
-    case kB4pBinunit:
-        return &model.binunit;
-    case kB4pWpemod:
-        return &model.wpemod;
-    case kB4pRgeomod:
-        return &model.rgeomod;
-    default:
-        return nullptr;
-    }
-}
 
 } // namespace
 
 template <class T>
 std::uint32_t BSIM4mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    using R = typename T::Real;
     auto& model = static_cast<BSIM4model<T>&>(*generic);
     if (id < kB4FirstId || id > kB4LastId) return 5;
     switch (id) {
@@ -1101,60 +1258,13 @@ std::uint32_t BSIM4mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T
         return 0;
     case kB4pNmos:
     case kB4pPmos:
-        if (AsInteger(*value) == 0) return 0;
-        model.type = id == kB4pNmos ? 1 : -1;
-        model.SetGiven(kB4pNmos);
+        FetSetPolarity(model, id, kB4pNmos, *value);
         return 0;
     default:
         break;
     }
-    if (std::int32_t* selector = Bsim4Selector(model, id)) {
-        *selector = static_cast<std::int32_t>(AsInteger(*value));
-        if (id != kB4pRgeomod) model.SetGiven(id);
-        return 0;
-    }
-    const Bsim4RealPlace place = kBsim4RealPlaces[id - kB4FirstId];
-    if (place.kind > 3) return 5;
-    R v = AsReal(*value);
-    switch (id) {
-    case kB4pTnom:
-        v += R(273.15);
-        break;
-    case kB4pNdep:
-    case kB4pLndep:
-    case kB4pWndep:
-    case kB4pPndep:
-        v = B4DopingPerCm3(v, R(1e20));
-        break;
-    case kB4pNsd:
-    case kB4pLnsd:
-    case kB4pWnsd:
-    case kB4pPnsd:
-    case kB4pNgate:
-    case kB4pLngate:
-    case kB4pWngate:
-    case kB4pPngate:
-        v = B4DopingPerCm3(v, R(1e23));
-        break;
-    default:
-        break;
-    }
-    switch (place.kind) {
-    case 0:
-        model.*Bsim4NamedField<T>(place.slot) = v;
-        break;
-    case 1:
-        model.lbin[place.slot] = v;
-        break;
-    case 2:
-        model.wbin[place.slot] = v;
-        break;
-    default:
-        model.pbin[place.slot] = v;
-        break;
-    }
-    model.SetGiven(id);
-    return 0;
+    if (FetStoreRow(model, kBsim4Selectors<T>, id, *value)) return 0;
+    return FetStoreModelReal(model, kBsim4RealRows<T>, kBsim4BinIds, kBsim4Doping, id, *value) ? 0 : 5;
 }
 
 #define TARVEX_BSIM4_MODEL_PARAMS(T)                                                                         \

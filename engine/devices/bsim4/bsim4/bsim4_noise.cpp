@@ -8,8 +8,7 @@
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
-#include "engine/netlist/solver_globals.h"
-#include "engine/netlist/subckt/hier_names.h"
+#include "engine/devices/scaffold/fet_noise.h"
 
 #include <algorithm>
 #include <array>
@@ -69,9 +68,7 @@ void BSIM4noise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T
     const auto& model = static_cast<const BSIM4model<T>&>(*generic);
     const auto& here = static_cast<const BSIM4instance<T>&>(*instance);
     if (mode == 1) {
-        SolverGlobals<T>& g = OwnerOf(circuit);
-        for (const wchar_t* suffix : kBsim4NoiseSuffixes)
-            data->namelist.push_back(LookupHierName(g, L"", here.name + suffix));
+        FetNoiseHierNames(circuit, data, here.name, kBsim4NoiseSuffixes);
         return;
     }
     if (mode != 2) return;
@@ -171,15 +168,9 @@ void BSIM4noise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T
     }
     d[12] = NoiseShotDensity(circuit, gp, nd(kB4NodeBP), here.Igb);
 
-    R sum = 0;
-    for (R& x : d) {
+    for (R& x : d)
         x = std::fabs(x) * here.m;
-        sum += x;
-    }
-    *total += sum;
-    for (const R x : d)
-        AppendNoiseOutput(data, static_cast<double>(std::sqrt(x)));
-    AppendNoiseOutput(data, static_cast<double>(std::sqrt(sum)));
+    FetNoiseReport(data, d, total);
 }
 
 #define TARVEX_BSIM4_NOISE(T)                                                                                \

@@ -7,8 +7,10 @@
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_workers.h"
-#include "engine/core/op_table.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
+#include "engine/devices/scaffold/fet_load.h"
+#include "engine/devices/scaffold/fet_probes.h"
+#include "engine/devices/scaffold/fet_listing.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/netlist/models/model_types.h"
@@ -23,73 +25,65 @@ namespace tarvex {
 template <class T>
 void BSIM4convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    const R reltol = static_cast<R>(circuit->CKTreltol);
-    const R abstol = static_cast<R>(circuit->CKTabstol);
+    const FetTolerance<R> tol(circuit);
     const std::vector<R>& x = circuit->CKTrhsOld;
     const std::vector<R>& s0 = circuit->states[0];
-    for (std::size_t i = first; i < last; ++i) {
-        if (circuit->nonConvergence.load() != 0) return;
-        const auto& model = static_cast<const BSIM4model<T>&>(*(*pairs)[i].model);
-        const auto& here = static_cast<const BSIM4instance<T>&>(*(*pairs)[i].instance);
-        const R type = static_cast<R>(model.type);
-        const auto at = [&](Bsim4Node n) { return x[static_cast<std::size_t>(here.Node(n))]; };
-        const R sp = at(kB4NodeSP);
-        const R vds = type * (at(kB4NodeDP) - sp), vgs = type * (at(kB4NodeGP) - sp);
-        const R vbs = type * (at(kB4NodeBP) - sp), vdbs = type * (at(kB4NodeDB) - sp);
-        const R vsbs = type * (at(kB4NodeSB) - sp), vses = type * (at(kB4NodeS) - sp);
-        const R vdes = type * (at(kB4NodeD) - sp);
-        const std::size_t st = here.states;
-        const auto s = [&](std::size_t k) { return s0[st + k]; };
-        const R vbd = vbs - vds, vgd = vgs - vds, vdbd = vdbs - vds;
-        const R delvbd = vbd - s(kB4Vbd), delvdbd = vdbd - s(kB4Vdbd);
-        const R delvgd = vgd - (s(kB4Vgs) - s(kB4Vds)), delvds = vds - s(kB4Vds);
-        const R delvgs = vgs - s(kB4Vgs), delvbs = vbs - s(kB4Vbs), delvsbs = vsbs - s(kB4Vsbs);
-        const R delvses = vses - s(kB4Vses);
-        const R vdedo = s(kB4Vdes) - s(kB4Vds);
-        const R delvded = vdes - vds - vdedo;
-        const R delvbdJct = here.rbodymod != 0 ? delvdbd : delvbd;
-        const R delvbsJct = here.rbodymod != 0 ? delvsbs : delvbs;
-        if (here.off != 0 && (circuit->mode & MODEINITFIX)) continue;
-        R Idtot, cdhat, Igstot, cgshat, Igdtot, cgdhat;
-        const R Igbtot = here.Igb;
-        R cgbhat;
-        if (here.mode >= 0) {
-            Idtot = here.cd + here.csub - here.cbd + here.Igidl;
-            cdhat = Idtot - here.gbd * delvbdJct + (here.gmbs + here.gbbs + here.ggidlb) * delvbs +
-                    (here.gm + here.gbgs + here.ggidlg) * delvgs +
-                    (here.gds + here.gbds + here.ggidld) * delvds;
-            Igstot = here.Igs + here.Igcs;
-            cgshat =
-                Igstot + (here.gIgsg + here.gIgcsg) * delvgs + here.gIgcsd * delvds + here.gIgcsb * delvbs;
-            Igdtot = here.Igd + here.Igcd;
-            cgdhat = Igdtot + here.gIgdg * delvgd + here.gIgcdg * delvgs + here.gIgcdd * delvds +
-                     here.gIgcdb * delvbs;
-            cgbhat = Igbtot + here.gIgbg * delvgs + here.gIgbd * delvds + here.gIgbb * delvbs;
-        } else {
-            Idtot = here.cd + here.cbd - here.Igidl;
-            cdhat = Idtot + here.gbd * delvbdJct + here.gmbs * delvbd + here.gm * delvgd -
-                    (here.gds + here.ggidls) * delvds - here.ggidlg * delvgs - here.ggidlb * delvbs;
-            Igstot = here.Igs + here.Igcd;
-            cgshat = Igstot + here.gIgsg * delvgs + here.gIgcdg * delvgd - here.gIgcdd * delvds +
-                     here.gIgcdb * delvbd;
-            Igdtot = here.Igd + here.Igcs;
-            cgdhat =
-                Igdtot + (here.gIgdg + here.gIgcsg) * delvgd - here.gIgcsd * delvds + here.gIgcsb * delvbd;
-            cgbhat = Igbtot + here.gIgbg * delvgd - here.gIgbd * delvds + here.gIgbb * delvbd;
-        }
-        const R Isestot = here.gstot * s(kB4Vses);
-        const R cseshat = Isestot + here.gstot * delvses + here.gstotd * delvds + here.gstotg * delvgs +
-                          here.gstotb * delvbs;
-        const R Idedtot = here.gdtot * vdedo;
-        const R cdedhat = Idedtot + here.gdtot * delvded + here.gdtotd * delvds + here.gdtotg * delvgs +
-                          here.gdtotb * delvbs;
-        const auto moved = [&](R hat, R now) {
-            return std::fabs(hat - now) >= reltol * std::max(std::fabs(hat), std::fabs(now)) + abstol;
-        };
-        bool failed = moved(cdhat, Idtot) || moved(cseshat, Isestot) || moved(cdedhat, Idedtot) ||
-                      moved(cgshat, Igstot) || moved(cgdhat, Igdtot) || moved(cgbhat, Igbtot);
-        if (!failed) {
+    FetConvergencePass<BSIM4model<T>, BSIM4instance<T>>(
+        pairs, circuit, worker, kBsim4Type, [&](const BSIM4model<T>& model, const BSIM4instance<T>& here) {
+            const R type = static_cast<R>(model.type);
+            const auto at = [&](Bsim4Node n) { return x[static_cast<std::size_t>(here.Node(n))]; };
+            const R sp = at(kB4NodeSP);
+            const R vds = type * (at(kB4NodeDP) - sp), vgs = type * (at(kB4NodeGP) - sp);
+            const R vbs = type * (at(kB4NodeBP) - sp), vdbs = type * (at(kB4NodeDB) - sp);
+            const R vsbs = type * (at(kB4NodeSB) - sp), vses = type * (at(kB4NodeS) - sp);
+            const R vdes = type * (at(kB4NodeD) - sp);
+            const std::size_t st = here.states;
+            const auto s = [&](std::size_t k) { return s0[st + k]; };
+            const R vbd = vbs - vds, vgd = vgs - vds, vdbd = vdbs - vds;
+            const R delvbd = vbd - s(kB4Vbd), delvdbd = vdbd - s(kB4Vdbd);
+            const R delvgd = vgd - (s(kB4Vgs) - s(kB4Vds)), delvds = vds - s(kB4Vds);
+            const R delvgs = vgs - s(kB4Vgs), delvbs = vbs - s(kB4Vbs), delvsbs = vsbs - s(kB4Vsbs);
+            const R delvses = vses - s(kB4Vses);
+            const R vdedo = s(kB4Vdes) - s(kB4Vds);
+            const R delvded = vdes - vds - vdedo;
+            const R delvbdJct = here.rbodymod != 0 ? delvdbd : delvbd;
+            const R delvbsJct = here.rbodymod != 0 ? delvsbs : delvbs;
+            R Idtot, cdhat, Igstot, cgshat, Igdtot, cgdhat;
+            const R Igbtot = here.Igb;
+            R cgbhat;
+            if (here.mode >= 0) {
+                Idtot = here.cd + here.csub - here.cbd + here.Igidl;
+                cdhat = Idtot - here.gbd * delvbdJct + (here.gmbs + here.gbbs + here.ggidlb) * delvbs +
+                        (here.gm + here.gbgs + here.ggidlg) * delvgs +
+                        (here.gds + here.gbds + here.ggidld) * delvds;
+                Igstot = here.Igs + here.Igcs;
+                cgshat = Igstot + (here.gIgsg + here.gIgcsg) * delvgs + here.gIgcsd * delvds +
+                         here.gIgcsb * delvbs;
+                Igdtot = here.Igd + here.Igcd;
+                cgdhat = Igdtot + here.gIgdg * delvgd + here.gIgcdg * delvgs + here.gIgcdd * delvds +
+                         here.gIgcdb * delvbs;
+                cgbhat = Igbtot + here.gIgbg * delvgs + here.gIgbd * delvds + here.gIgbb * delvbs;
+            } else {
+                Idtot = here.cd + here.cbd - here.Igidl;
+                cdhat = Idtot + here.gbd * delvbdJct + here.gmbs * delvbd + here.gm * delvgd -
+                        (here.gds + here.ggidls) * delvds - here.ggidlg * delvgs - here.ggidlb * delvbs;
+                Igstot = here.Igs + here.Igcd;
+                cgshat = Igstot + here.gIgsg * delvgs + here.gIgcdg * delvgd - here.gIgcdd * delvds +
+                         here.gIgcdb * delvbd;
+                Igdtot = here.Igd + here.Igcs;
+                cgdhat = Igdtot + (here.gIgdg + here.gIgcsg) * delvgd - here.gIgcsd * delvds +
+                         here.gIgcsb * delvbd;
+                cgbhat = Igbtot + here.gIgbg * delvgd - here.gIgbd * delvds + here.gIgbb * delvbd;
+            }
+            const R Isestot = here.gstot * s(kB4Vses);
+            const R cseshat = Isestot + here.gstot * delvses + here.gstotd * delvds + here.gstotg * delvgs +
+                              here.gstotb * delvbs;
+            const R Idedtot = here.gdtot * vdedo;
+            const R cdedhat = Idedtot + here.gdtot * delvded + here.gdtotd * delvds + here.gdtotg * delvgs +
+                              here.gdtotb * delvbs;
+            if (tol.Reached(cdhat, Idtot) || tol.Reached(cseshat, Isestot) || tol.Reached(cdedhat, Idedtot) ||
+                tol.Reached(cgshat, Igstot) || tol.Reached(cgdhat, Igdtot) || tol.Reached(cgbhat, Igbtot))
+                return true;
             const R Ibtot = here.cbs + here.cbd - here.Igidl - here.Igisl - here.csub;
             R cbhat;
             if (here.mode >= 0)
@@ -102,85 +96,41 @@ void BSIM4convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
                         (here.gbbs + here.ggislb) * delvbd - (here.gbgs + here.ggislg) * delvgd +
                         (here.gbds + here.ggisld - here.ggidls) * delvds - here.ggidlg * delvgs -
                         here.ggidlb * delvbs;
-            failed =
-                std::fabs(cbhat - Ibtot) > reltol * std::max(std::fabs(cbhat), std::fabs(Ibtot)) + abstol;
-        }
-        if (!failed) continue;
-        circuit->nonConvergence.fetch_add(1);
-        circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kBsim4Type);
-        return;
-    }
+            return tol.Exceeded(cbhat, Ibtot);
+        });
 }
-
-namespace {
-
-template <class T> const BSIM4model<T>& B4ProbeModelOf(CKTcircuit<T>* circuit, const BSIM4instance<T>& here) {
-    return static_cast<const BSIM4model<T>&>(*CircuitDevices(circuit).ModelAt(here.owner));
-}
-
-template <class T>
-typename T::Real B4StateAt(CKTcircuit<T>* circuit, const BSIM4instance<T>& here, std::uint32_t k) {
-    return circuit->states[0][here.states + k];
-}
-
-template <class T> typename T::Real B4Drop(CKTcircuit<T>* circuit, std::int32_t a, std::int32_t b) {
-    return circuit->CKTrhsOld[static_cast<std::size_t>(a)] - circuit->CKTrhsOld[static_cast<std::size_t>(b)];
-}
-
-} // namespace
 
 template <class T> typename T::Real BSIM4Id(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     const auto& here = static_cast<const BSIM4instance<T>&>(*instance);
-    const BSIM4model<T>& model = B4ProbeModelOf(circuit, here);
+    const BSIM4model<T>& model = FetModelOf<BSIM4model<T>>(circuit, here);
     if (here.drainConductance > R(0)) {
         const R g = model.rdsmod != 0 ? here.gdtot : here.drainConductance;
-        return here.m * g * B4Drop(circuit, here.Node(kB4NodeD), here.Node(kB4NodeDP));
+        return here.m * g * FetNodeDrop(circuit, here.Node(kB4NodeD), here.Node(kB4NodeDP));
     }
     const R channel =
         here.mode >= 0 ? here.cd + here.csub - here.cbd + here.Igidl : -here.cd - here.cbd - here.Igidl;
     return static_cast<R>(model.type) * here.m *
-           (channel + B4StateAt(circuit, here, kB4Cqd) - here.Igd - here.Igcd);
+           (channel + FetState0(circuit, here.states, kB4Cqd) - here.Igd - here.Igcd);
 }
 
 template <class T> typename T::Real BSIM4Ig(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     const auto& here = static_cast<const BSIM4instance<T>&>(*instance);
-    const R type = static_cast<R>(B4ProbeModelOf(circuit, here).type);
+    const R type = static_cast<R>(FetModelOf<BSIM4model<T>>(circuit, here).type);
     R sum = here.Igs + here.Igd + here.Igb + here.Igcs + here.Igcd;
     // The transient's operating point has no charging current yet.
-    const bool tranOp = (circuit->CKTsetupMode & 8u) != 0 && (circuit->mode & MODETRANOP) != 0;
-    if (!tranOp) sum += B4StateAt(circuit, here, kB4Cqg);
+    if (!FetTransientOperatingPoint(circuit)) sum += FetState0(circuit, here.states, kB4Cqg);
     return type * here.m * sum;
 }
 
 template <class T> typename T::Real BSIM4Ib(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     const auto& here = static_cast<const BSIM4instance<T>&>(*instance);
-    const R type = static_cast<R>(B4ProbeModelOf(circuit, here).type);
+    const R type = static_cast<R>(FetModelOf<BSIM4model<T>>(circuit, here).type);
     return type * here.m *
-           (B4StateAt(circuit, here, kB4Cqb) + here.cbd + here.cbs - here.csub - here.Igidl - here.Igisl -
-            here.Igb);
-}
-
-template <class T> typename T::Real BSIM4Is(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto id = BSIM4Id(circuit, instance);
-    const auto ig = BSIM4Ig(circuit, instance);
-    const auto ib = BSIM4Ib(circuit, instance);
-    return -(id + ig + ib);
-}
-
-template <class T> typename T::Real BSIM4Vds(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const BSIM4instance<T>&>(*instance);
-    return B4Drop(circuit, here.Node(kB4NodeD), here.Node(kB4NodeS));
-}
-template <class T> typename T::Real BSIM4Vgs(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const BSIM4instance<T>&>(*instance);
-    return B4Drop(circuit, here.Node(kB4NodeG), here.Node(kB4NodeS));
-}
-template <class T> typename T::Real BSIM4Vbs(CKTcircuit<T>* circuit, GENinstance* instance) {
-    const auto& here = static_cast<const BSIM4instance<T>&>(*instance);
-    return B4Drop(circuit, here.Node(kB4NodeB), here.Node(kB4NodeS));
+           (FetState0(circuit, here.states, kB4Cqb) + here.cbd + here.cbs - here.csub - here.Igidl -
+            here.Igisl - here.Igb);
 }
 
 namespace {
@@ -188,47 +138,18 @@ namespace {
 constexpr const wchar_t* kBsim4RowLabels[] = {L"Name: ", L"Model:", L"Id:   ", L"Vgs:  ", L"Vds:  ",
                                               L"Vbs:  ", L"Vth:  ", L"Vdsat:", L"Gm:   ", L"Gds:  ",
                                               L"Gmb   ", L"Cbd:  ", L"Cbs:  "};
-constexpr std::size_t kBsim4ValueRows = 11;
 
 } // namespace
 
 template <class T> void BSIM4printOp(CKTcircuit<T>* circuit) {
-    using R = typename T::Real;
     BSIM4modelVector<T>& models = BSIM4models(circuit);
     if (models.empty()) return;
-    OpTable table(&OwnerOf(circuit));
-    table.PrintOpSectionHeader(L"BSIM4 MOSFETS", kBsim4RowLabels, 13);
-    for (auto& entry : models) {
-        const BSIM4model<T>& model = entry.model;
-        const R type = static_cast<R>(model.type);
-        for (BSIM4instance<T>& here : entry.instances) {
-            if (!here.IsLive()) continue;
-            const R m = here.m;
-            const std::array<R, kBsim4ValueRows> values{
-                BSIM4Id(circuit, &here),
-                BSIM4Vgs(circuit, &here),
-                BSIM4Vds(circuit, &here),
-                BSIM4Vbs(circuit, &here),
-                type * here.von,
-                type * here.vdsat,
-                m * here.gm,
-                m * here.gds,
-                m * here.gmbs,
-                m * here.capbd,
-                m * here.capbs,
-            };
-            std::array<double, kBsim4ValueRows> cellValues{};
-            std::array<const double*, kBsim4ValueRows> cells{};
-            for (std::size_t k = 0; k < kBsim4ValueRows; ++k) {
-                cellValues[k] = static_cast<double>(values[k]);
-                cells[k] = &cellValues[k];
-            }
-            const OpTableColumn column{here.name, model.name, cells};
-            table.Print(&column);
-        }
-    }
-    table.Print(nullptr);
-    table.Clear();
+    FetListing<T> listing(circuit, L"BSIM4 MOSFETS", kBsim4RowLabels, 13);
+    FetForEachLiveInstance(models, [&](const BSIM4model<T>& model, BSIM4instance<T>& here) {
+        listing.Column(here.name, model.name,
+                       FetListing<T>::MosfetValues(circuit, here, model.type, BSIM4Id(circuit, &here)));
+    });
+    listing.Finish();
 }
 
 #define TARVEX_BSIM4_PROBES(T)                                                                               \
@@ -236,10 +157,6 @@ template <class T> void BSIM4printOp(CKTcircuit<T>* circuit) {
     template typename T::Real BSIM4Id<T>(CKTcircuit<T>*, GENinstance*);                                      \
     template typename T::Real BSIM4Ig<T>(CKTcircuit<T>*, GENinstance*);                                      \
     template typename T::Real BSIM4Ib<T>(CKTcircuit<T>*, GENinstance*);                                      \
-    template typename T::Real BSIM4Is<T>(CKTcircuit<T>*, GENinstance*);                                      \
-    template typename T::Real BSIM4Vds<T>(CKTcircuit<T>*, GENinstance*);                                     \
-    template typename T::Real BSIM4Vgs<T>(CKTcircuit<T>*, GENinstance*);                                     \
-    template typename T::Real BSIM4Vbs<T>(CKTcircuit<T>*, GENinstance*);                                     \
     template void BSIM4printOp<T>(CKTcircuit<T>*);
 TARVEX_BSIM4_PROBES(solver_traits::Binary64T)
 TARVEX_BSIM4_PROBES(solver_traits::Binary80T)

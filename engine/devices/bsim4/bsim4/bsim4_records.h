@@ -12,12 +12,10 @@
 
 #include "engine/core/owned_objects.h"
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/fet_records.h"
 
 #include <array>
-#include <bitset>
 #include <cstdint>
-#include <string>
 
 namespace tarvex {
 
@@ -204,7 +202,10 @@ enum Bsim4State : std::uint32_t {
     kB4StateCount = 29,
 };
 
-template <class T> class BSIM4model : public ModelParent<BSIM4model<T>, BSIM4instance<T>> {
+// Given bits are kept by parameter id (77..1255); `type` uses the nmos row's id.
+template <class T>
+class BSIM4model : public FetModelRecord<BSIM4model<T>, BSIM4instance<T>, bsim4SizeDependParam<T>, 0, 1256>,
+                   public FetBinningCoefficients<typename T::Real, kB4binCount> {
 public:
     using Real = typename T::Real;
 
@@ -213,16 +214,10 @@ public:
     BSIM4model(BSIM4model&&) noexcept = default;
     ~BSIM4model() override = default;
 
-    // Given bits are kept by parameter id (77..1255); `type` uses the nmos row's id.
-    bool Given(std::uint32_t id) const { return given.test(id); }
-    void SetGiven(std::uint32_t id) { given.set(id); }
-
-    std::int32_t type = 0;
     std::int32_t mobmod = 0, cvchargemod = 0, capmod = 0, diomod = 0, trnqsmod = 0, acnqsmod = 0;
     std::int32_t fnoimod = 0, tnoimod = 0, rdsmod = 0, rbodymod = 0, rgatemod = 0, permod = 0;
     std::int32_t geomod = 0, mtrlmod = 0, igcmod = 0, igbmod = 0, tempmod = 0, binunit = 0;
     std::int32_t paramchk = 0, wpemod = 0, rgeomod = 0;
-    std::wstring version;
 
     Real eot = 0, vddeot = 0, ados = 0, bdos = 0, toxe = 0, toxp = 0, toxm = 0, toxref = 0, dtox = 0,
          epsrox = 0;
@@ -286,8 +281,6 @@ public:
     Real pkvth0we = 0, pk2we = 0, pku0we = 0, noia = 0, noib = 0, noic = 0, tnoia = 0, tnoib = 0, rnoia = 0;
     Real rnoib = 0, ntnoi = 0, em = 0, ef = 0, af = 0, kf = 0;
 
-    std::array<Real, kB4binCount> lbin{}, wbin{}, pbin{};
-
     // Derived by the temperature pass.
     Real coxe = 0, coxp = 0, vcrit = 0, factor1 = 0, vtm0 = 0, vtm = 0, Eg0 = 0;
     Real SjctTempSatCurDensity = 0, SjctSidewallTempSatCurDensity = 0, SjctGateSidewallTempSatCurDensity = 0;
@@ -297,8 +290,6 @@ public:
     Real SunitLengthGateSidewallTempJctCap = 0, DunitLengthGateSidewallTempJctCap = 0;
     Real PhiBS = 0, PhiBD = 0, PhiBSWS = 0, PhiBSWD = 0, PhiBSWGS = 0, PhiBSWGD = 0;
     Real njtsstemp = 0, njtsswstemp = 0, njtsswgstemp = 0, njtsdtemp = 0, njtsswdtemp = 0, njtsswgdtemp = 0;
-    bsim4SizeDependParam<T>* sizeDepList = nullptr; // head of the chain of size-dependent sets
-    std::bitset<1256> given;
 };
 
 // The parameters binned to one (l, w, nf) and what is derived from them.
@@ -435,7 +426,9 @@ enum Bsim4Node : std::uint32_t {
     kB4NodeCount
 };
 
-template <class T> class BSIM4instance : public PowerLegs<BSIM4model<T>, 4> {
+template <class T>
+class BSIM4instance : public FetInstanceRecord<BSIM4model<T>, BSIM4instance<T>, T, kB4NodeCount,
+                                               std::uint64_t, bsim4SizeDependParam<T>> {
 public:
     using Real = typename T::Real;
 
@@ -444,41 +437,28 @@ public:
     BSIM4instance(const BSIM4instance&) = delete;
     ~BSIM4instance() override = default;
 
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
-    std::int32_t Node(Bsim4Node n) const { return nodes[n]; }
+    std::int32_t Node(Bsim4Node n) const { return this->nodes[n]; }
 
-    bool Has(std::uint64_t bit) const { return (given & bit) != 0; }
-    void Mark(std::uint64_t bit) { given |= bit; }
-
-    std::uint32_t states = 0;             // first of 29 state slots
-    std::array<std::int32_t, 12> nodes{}; // d g s b, d' g' gm s' b' db sb q
-
-    // Instance parameters.
-    Real l = 0, w = 0, nf = 0, sa = 0, sb = 0, sd = 0, sca = 0, scb = 0, scc = 0, sc = 0;
-    Real ad = 0, as = 0, pd = 0, ps = 0, nrd = 0, nrs = 0;
+    // Instance parameters beyond the family's.
+    Real nf = 0, sa = 0, sb = 0, sd = 0, sca = 0, scb = 0, scc = 0, sc = 0;
     Real rbdb = 0, rbsb = 0, rbpb = 0, rbps = 0, rbpd = 0, delvto = 0, xgw = 0, ngcon = 0;
-    Real icVDS = 0, icVGS = 0, icVBS = 0, m = 0;
-    std::int32_t min = 0, off = 0, trnqsmod = 0, acnqsmod = 0, rbodymod = 0, rgatemod = 0;
-    std::int32_t geomod = 0, rgeomod = 0, mode = 0;
-    std::uint64_t given = 0; // Bsim4InstanceGiven bits
+    std::int32_t min = 0, trnqsmod = 0, rbodymod = 0, rgatemod = 0;
+    std::int32_t geomod = 0, rgeomod = 0;
 
     // Set by the temperature pass.
-    bsim4SizeDependParam<T>* pParam = nullptr;
     Real u0temp = 0, vsattemp = 0, vth0 = 0, k2 = 0, eta0 = 0, vfb = 0, vtfbphi1 = 0, vtfbphi2 = 0;
     Real vbsc = 0, k2ox = 0, vfbzb = 0, cgsoT = 0, cgdoT = 0, nstarT = 0;
     Real grbsb = 0, grbdb = 0, grbpb = 0, grbps = 0, grbpd = 0, grgeltd = 0;
-    Real Pseff = 0, Pdeff = 0, Aseff = 0, Adeff = 0, sourceConductance = 0, drainConductance = 0;
+    Real Pseff = 0, Pdeff = 0, Aseff = 0, Adeff = 0;
     Real XExpBVS = 0, XExpBVD = 0, vjsmFwd = 0, IVjsmFwd = 0, SslpFwd = 0, vjsmRev = 0, IVjsmRev = 0;
     Real SslpRev = 0, vjdmFwd = 0, IVjdmFwd = 0, DslpFwd = 0, vjdmRev = 0, IVjdmRev = 0, DslpRev = 0;
     Real SjctTempRevSatCur = 0, DjctTempRevSatCur = 0, SswTempRevSatCur = 0, DswTempRevSatCur = 0;
     Real SswgTempRevSatCur = 0, DswgTempRevSatCur = 0;
 
-    // Left by the load (per device, before m).
-    Real ueff = 0, thetavth = 0, von = 0, vdsat = 0, cgdo = 0, qgdo = 0, cgso = 0, qgso = 0;
-    Real Vgsteff = 0, vgs_eff = 0, vgd_eff = 0, dvgs_eff_dvg = 0, dvgd_eff_dvg = 0, Vdseff = 0, nstar = 0;
-    Real Abulk = 0, EsatL = 0, AbovVgst2Vtm = 0, qinv = 0;
-    Real cd = 0, cbs = 0, cbd = 0, csub = 0, Igidl = 0, Igisl = 0;
-    Real gm = 0, gds = 0, gmbs = 0, gbd = 0, gbs = 0, gbbs = 0, gbgs = 0, gbds = 0;
+    // Left by the load (per device, before m), beside the family's values.
+    Real qgdo = 0, qgso = 0;
+    Real vgs_eff = 0, vgd_eff = 0, dvgs_eff_dvg = 0, dvgd_eff_dvg = 0, nstar = 0;
+    Real EsatL = 0, Igidl = 0, Igisl = 0;
     Real ggidld = 0, ggidlg = 0, ggidls = 0, ggidlb = 0, ggisld = 0, ggislg = 0, ggisls = 0, ggislb = 0;
     Real Igcs = 0, gIgcsg = 0, gIgcsd = 0, gIgcss = 0, gIgcsb = 0, Igcd = 0, gIgcdg = 0, gIgcdd = 0;
     Real gIgcds = 0, gIgcdb = 0, Igs = 0, gIgsg = 0, gIgss = 0, Igd = 0, gIgdg = 0, gIgdd = 0;
@@ -486,52 +466,49 @@ public:
     Real grdsw = 0, IdovVds = 0, gcrg = 0, gcrgd = 0, gcrgg = 0, gcrgs = 0, gcrgb = 0;
     Real gstot = 0, gstotd = 0, gstotg = 0, gstots = 0, gstotb = 0;
     Real gdtot = 0, gdtotd = 0, gdtotg = 0, gdtots = 0, gdtotb = 0;
-    Real cggb = 0, cgdb = 0, cgsb = 0, cbgb = 0, cbdb = 0, cbsb = 0, cdgb = 0, cddb = 0, cdsb = 0;
-    Real csgb = 0, csdb = 0, cssb = 0, cgbb = 0, cdbb = 0, csbb = 0, cbbb = 0, capbd = 0, capbs = 0;
-    Real cqgb = 0, cqdb = 0, cqsb = 0, cqbb = 0, qgate = 0, qbulk = 0, qdrn = 0, qsrc = 0, qchqs = 0;
-    Real taunet = 0, gtau = 0, gtg = 0, gtd = 0, gts = 0, gtb = 0;
+    Real csgb = 0, csdb = 0, cssb = 0, cgbb = 0, cdbb = 0, csbb = 0, cbbb = 0;
+    Real qsrc = 0, qchqs = 0;
 
     std::array<Real*, kB4ElementCount> ptr{}; // Bsim4Element order
-    std::array<ProbeSlot<T>, 4> probes{};     // Id, Ig, Ib, Is
 };
 
-// Given bits of BSIM4instance::given.
-enum Bsim4InstanceGiven : std::uint64_t {
-    kB4GivenL = 1ull << 0,
-    kB4GivenW = 1ull << 1,
-    kB4GivenNf = 1ull << 2,
-    kB4GivenSa = 1ull << 3,
-    kB4GivenSb = 1ull << 4,
-    kB4GivenSd = 1ull << 5,
-    kB4GivenSca = 1ull << 6,
-    kB4GivenScb = 1ull << 7,
-    kB4GivenScc = 1ull << 8,
-    kB4GivenSc = 1ull << 9,
-    kB4GivenMin = 1ull << 10,
-    kB4GivenAd = 1ull << 11,
-    kB4GivenAs = 1ull << 12,
-    kB4GivenPd = 1ull << 13,
-    kB4GivenPs = 1ull << 14,
-    kB4GivenNrd = 1ull << 15,
-    kB4GivenNrs = 1ull << 16,
-    kB4GivenRbdb = 1ull << 17,
-    kB4GivenRbsb = 1ull << 18,
-    kB4GivenRbpb = 1ull << 19,
-    kB4GivenRbps = 1ull << 20,
-    kB4GivenRbpd = 1ull << 21,
-    kB4GivenDelvto = 1ull << 22,
-    kB4GivenXgw = 1ull << 23,
-    kB4GivenNgcon = 1ull << 24,
-    kB4GivenTrnqsmod = 1ull << 25,
-    kB4GivenAcnqsmod = 1ull << 26,
-    kB4GivenRbodymod = 1ull << 27,
-    kB4GivenRgatemod = 1ull << 28,
-    kB4GivenGeomod = 1ull << 29,
-    kB4GivenRgeomod = 1ull << 30,
-    kB4GivenIcVDS = 1ull << 31,
-    kB4GivenIcVGS = 1ull << 32,
-    kB4GivenIcVBS = 1ull << 33,
-    kB4GivenM = 1ull << 34,
+// Given bits of BSIM4instance::given (bit numbers).
+enum Bsim4InstanceGiven : unsigned {
+    kB4GivenL = 0,
+    kB4GivenW = 1,
+    kB4GivenNf = 2,
+    kB4GivenSa = 3,
+    kB4GivenSb = 4,
+    kB4GivenSd = 5,
+    kB4GivenSca = 6,
+    kB4GivenScb = 7,
+    kB4GivenScc = 8,
+    kB4GivenSc = 9,
+    kB4GivenMin = 10,
+    kB4GivenAd = 11,
+    kB4GivenAs = 12,
+    kB4GivenPd = 13,
+    kB4GivenPs = 14,
+    kB4GivenNrd = 15,
+    kB4GivenNrs = 16,
+    kB4GivenRbdb = 17,
+    kB4GivenRbsb = 18,
+    kB4GivenRbpb = 19,
+    kB4GivenRbps = 20,
+    kB4GivenRbpd = 21,
+    kB4GivenDelvto = 22,
+    kB4GivenXgw = 23,
+    kB4GivenNgcon = 24,
+    kB4GivenTrnqsmod = 25,
+    kB4GivenAcnqsmod = 26,
+    kB4GivenRbodymod = 27,
+    kB4GivenRgatemod = 28,
+    kB4GivenGeomod = 29,
+    kB4GivenRgeomod = 30,
+    kB4GivenIcVDS = 31,
+    kB4GivenIcVGS = 32,
+    kB4GivenIcVBS = 33,
+    kB4GivenM = 34,
 };
 
 extern template class BSIM4model<solver_traits::Binary64T>;

@@ -10,6 +10,7 @@
 #include "engine/core/run_log.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
+#include "engine/devices/scaffold/fet_setup.h"
 #include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/nodes/named_nodes.h"
 #include "engine/netlist/solver_globals.h"
@@ -21,20 +22,6 @@
 namespace tarvex {
 
 namespace {
-
-// A selector the card gave outside its range takes its default, with a
-// warning; a selector not given takes its default silently. count 0: any value.
-template <class T>
-void B4SettleSelector(SolverGlobals<T>& g, const BSIM4model<T>& model, std::int32_t& field, std::uint32_t id,
-                      std::uint32_t count, std::int32_t fallback, const wchar_t* label) {
-    if (!model.Given(id)) {
-        field = fallback;
-        return;
-    }
-    if (count == 0 || static_cast<std::uint32_t>(field) < count) return;
-    field = fallback;
-    LogWrite(g, FormatWide(L"Warning: {:s} has been set to its default value: {:d}.\n", label, fallback));
-}
 
 // The source/drain split of one gate-tunnelling triple (x_sd, x_s, x_d): a
 // given x_sd sets both others; otherwise it takes its polarity default and so
@@ -63,151 +50,6 @@ template <class T> void B4SplitTunnelling(BSIM4model<T>& model, bool n) {
     B4SplitTriple(model, kB4pCigsd, kB4pCigs, kB4pCigd, &M::cigsd, &M::cigs, &M::cigd,
                   n ? R(0.075) : R(0.03));
 }
-
-// Ids of the length, width and product coefficient of each binned parameter.
-constexpr std::uint32_t kBsim4BinIds[kB4binCount][3] = {
-    {kB4pLcdsc, kB4pWcdsc, kB4pPcdsc},
-    {kB4pLcdscb, kB4pWcdscb, kB4pPcdscb},
-    {kB4pLcdscd, kB4pWcdscd, kB4pPcdscd},
-    {kB4pLcit, kB4pWcit, kB4pPcit},
-    {kB4pLnfactor, kB4pWnfactor, kB4pPnfactor},
-    {kB4pLxj, kB4pWxj, kB4pPxj},
-    {kB4pLvsat, kB4pWvsat, kB4pPvsat},
-    {kB4pLat, kB4pWat, kB4pPat},
-    {kB4pLa0, kB4pWa0, kB4pPa0},
-    {kB4pLags, kB4pWags, kB4pPags},
-    {kB4pLa1, kB4pWa1, kB4pPa1},
-    {kB4pLa2, kB4pWa2, kB4pPa2},
-    {kB4pLketa, kB4pWketa, kB4pPketa},
-    {kB4pLnsub, kB4pWnsub, kB4pPnsub},
-    {kB4pLndep, kB4pWndep, kB4pPndep},
-    {kB4pLnsd, kB4pWnsd, kB4pPnsd},
-    {kB4pLphin, kB4pWphin, kB4pPphin},
-    {kB4pLngate, kB4pWngate, kB4pPngate},
-    {kB4pLgamma1, kB4pWgamma1, kB4pPgamma1},
-    {kB4pLgamma2, kB4pWgamma2, kB4pPgamma2},
-    {kB4pLvbx, kB4pWvbx, kB4pPvbx},
-    {kB4pLvbm, kB4pWvbm, kB4pPvbm},
-    {kB4pLxt, kB4pWxt, kB4pPxt},
-    {kB4pLk1, kB4pWk1, kB4pPk1},
-    {kB4pLkt1, kB4pWkt1, kB4pPkt1},
-    {kB4pLkt1l, kB4pWkt1l, kB4pPkt1l},
-    {kB4pLkt2, kB4pWkt2, kB4pPkt2},
-    {kB4pLk2, kB4pWk2, kB4pPk2},
-    {kB4pLk3, kB4pWk3, kB4pPk3},
-    {kB4pLk3b, kB4pWk3b, kB4pPk3b},
-    {kB4pLw0, kB4pWw0, kB4pPw0},
-    {kB4pLdvtp0, kB4pWdvtp0, kB4pPdvtp0},
-    {kB4pLdvtp1, kB4pWdvtp1, kB4pPdvtp1},
-    {kB4pLlpe0, kB4pWlpe0, kB4pPlpe0},
-    {kB4pLlpeb, kB4pWlpeb, kB4pPlpeb},
-    {kB4pLdvt0, kB4pWdvt0, kB4pPdvt0},
-    {kB4pLdvt1, kB4pWdvt1, kB4pPdvt1},
-    {kB4pLdvt2, kB4pWdvt2, kB4pPdvt2},
-    {kB4pLdvt0w, kB4pWdvt0w, kB4pPdvt0w},
-    {kB4pLdvt1w, kB4pWdvt1w, kB4pPdvt1w},
-    {kB4pLdvt2w, kB4pWdvt2w, kB4pPdvt2w},
-    {kB4pLdrout, kB4pWdrout, kB4pPdrout},
-    {kB4pLdsub, kB4pWdsub, kB4pPdsub},
-    {kB4pLvth0, kB4pWvth0, kB4pPvth0},
-    {kB4pLua, kB4pWua, kB4pPua},
-    {kB4pLua1, kB4pWua1, kB4pPua1},
-    {kB4pLub, kB4pWub, kB4pPub},
-    {kB4pLub1, kB4pWub1, kB4pPub1},
-    {kB4pLuc, kB4pWuc, kB4pPuc},
-    {kB4pLuc1, kB4pWuc1, kB4pPuc1},
-    {kB4pLud, kB4pWud, kB4pPud},
-    {kB4pLud1, kB4pWud1, kB4pPud1},
-    {kB4pLup, kB4pWup, kB4pPup},
-    {kB4pLlp, kB4pWlp, kB4pPlp},
-    {kB4pLu0, kB4pWu0, kB4pPu0},
-    {kB4pLute, kB4pWute, kB4pPute},
-    {kB4pLvoff, kB4pWvoff, kB4pPvoff},
-    {kB4pLminv, kB4pWminv, kB4pPminv},
-    {kB4pLminvcv, kB4pWminvcv, kB4pPminvcv},
-    {kB4pLdelta, kB4pWdelta, kB4pPdelta},
-    {kB4pLrdsw, kB4pWrdsw, kB4pPrdsw},
-    {kB4pLrsw, kB4pWrsw, kB4pPrsw},
-    {kB4pLrdw, kB4pWrdw, kB4pPrdw},
-    {kB4pLprwg, kB4pWprwg, kB4pPprwg},
-    {kB4pLprwb, kB4pWprwb, kB4pPprwb},
-    {kB4pLprt, kB4pWprt, kB4pPprt},
-    {kB4pLeta0, kB4pWeta0, kB4pPeta0},
-    {kB4pLetab, kB4pWetab, kB4pPetab},
-    {kB4pLpclm, kB4pWpclm, kB4pPpclm},
-    {kB4pLpdiblc1, kB4pWpdiblc1, kB4pPpdiblc1},
-    {kB4pLpdiblc2, kB4pWpdiblc2, kB4pPpdiblc2},
-    {kB4pLpdiblcb, kB4pWpdiblcb, kB4pPpdiblcb},
-    {kB4pLfprout, kB4pWfprout, kB4pPfprout},
-    {kB4pLpdits, kB4pWpdits, kB4pPpdits},
-    {kB4pLpditsd, kB4pWpditsd, kB4pPpditsd},
-    {kB4pLpscbe1, kB4pWpscbe1, kB4pPpscbe1},
-    {kB4pLpscbe2, kB4pWpscbe2, kB4pPpscbe2},
-    {kB4pLpvag, kB4pWpvag, kB4pPpvag},
-    {kB4pLwr, kB4pWwr, kB4pPwr},
-    {kB4pLdwg, kB4pWdwg, kB4pPdwg},
-    {kB4pLdwb, kB4pWdwb, kB4pPdwb},
-    {kB4pLb0, kB4pWb0, kB4pPb0},
-    {kB4pLb1, kB4pWb1, kB4pPb1},
-    {kB4pLcgsl, kB4pWcgsl, kB4pPcgsl},
-    {kB4pLcgdl, kB4pWcgdl, kB4pPcgdl},
-    {kB4pLckappas, kB4pWckappas, kB4pPckappas},
-    {kB4pLckappad, kB4pWckappad, kB4pPckappad},
-    {kB4pLcf, kB4pWcf, kB4pPcf},
-    {kB4pLclc, kB4pWclc, kB4pPclc},
-    {kB4pLcle, kB4pWcle, kB4pPcle},
-    {kB4pLalpha0, kB4pWalpha0, kB4pPalpha0},
-    {kB4pLalpha1, kB4pWalpha1, kB4pPalpha1},
-    {kB4pLbeta0, kB4pWbeta0, kB4pPbeta0},
-    {kB4pLagidl, kB4pWagidl, kB4pPagidl},
-    {kB4pLbgidl, kB4pWbgidl, kB4pPbgidl},
-    {kB4pLcgidl, kB4pWcgidl, kB4pPcgidl},
-    {kB4pLegidl, kB4pWegidl, kB4pPegidl},
-    {kB4pLagisl, kB4pWagisl, kB4pPagisl},
-    {kB4pLbgisl, kB4pWbgisl, kB4pPbgisl},
-    {kB4pLcgisl, kB4pWcgisl, kB4pPcgisl},
-    {kB4pLegisl, kB4pWegisl, kB4pPegisl},
-    {kB4pLaigc, kB4pWaigc, kB4pPaigc},
-    {kB4pLbigc, kB4pWbigc, kB4pPbigc},
-    {kB4pLcigc, kB4pWcigc, kB4pPcigc},
-    {kB4pLaigsd, kB4pWaigsd, kB4pPaigsd},
-    {kB4pLbigsd, kB4pWbigsd, kB4pPbigsd},
-    {kB4pLcigsd, kB4pWcigsd, kB4pPcigsd},
-    {kB4pLaigs, kB4pWaigs, kB4pPaigs},
-    {kB4pLbigs, kB4pWbigs, kB4pPbigs},
-    {kB4pLcigs, kB4pWcigs, kB4pPcigs},
-    {kB4pLaigd, kB4pWaigd, kB4pPaigd},
-    {kB4pLbigd, kB4pWbigd, kB4pPbigd},
-    {kB4pLcigd, kB4pWcigd, kB4pPcigd},
-    {kB4pLaigbacc, kB4pWaigbacc, kB4pPaigbacc},
-    {kB4pLbigbacc, kB4pWbigbacc, kB4pPbigbacc},
-    {kB4pLcigbacc, kB4pWcigbacc, kB4pPcigbacc},
-    {kB4pLaigbinv, kB4pWaigbinv, kB4pPaigbinv},
-    {kB4pLbigbinv, kB4pWbigbinv, kB4pPbigbinv},
-    {kB4pLcigbinv, kB4pWcigbinv, kB4pPcigbinv},
-    {kB4pLnigc, kB4pWnigc, kB4pPnigc},
-    {kB4pLnigbinv, kB4pWnigbinv, kB4pPnigbinv},
-    {kB4pLnigbacc, kB4pWnigbacc, kB4pPnigbacc},
-    {kB4pLntox, kB4pWntox, kB4pPntox},
-    {kB4pLeigbinv, kB4pWeigbinv, kB4pPeigbinv},
-    {kB4pLpigcd, kB4pWpigcd, kB4pPpigcd},
-    {kB4pLpoxedge, kB4pWpoxedge, kB4pPpoxedge},
-    {kB4pLvfbcv, kB4pWvfbcv, kB4pPvfbcv},
-    {kB4pLvfb, kB4pWvfb, kB4pPvfb},
-    {kB4pLacde, kB4pWacde, kB4pPacde},
-    {kB4pLmoin, kB4pWmoin, kB4pPmoin},
-    {kB4pLnoff, kB4pWnoff, kB4pPnoff},
-    {kB4pLvoffcv, kB4pWvoffcv, kB4pPvoffcv},
-    {kB4pLxrcrg1, kB4pWxrcrg1, kB4pPxrcrg1},
-    {kB4pLxrcrg2, kB4pWxrcrg2, kB4pPxrcrg2},
-    {kB4pLlambda, kB4pWlambda, kB4pPlambda},
-    {kB4pLvtl, kB4pWvtl, kB4pPvtl},
-    {kB4pLxn, kB4pWxn, kB4pPxn},
-    {kB4pLeu, kB4pWeu, kB4pPeu},
-    {kB4pLvfbsdoff, kB4pWvfbsdoff, kB4pPvfbsdoff},
-    {kB4pLtvfbsdoff, kB4pWtvfbsdoff, kB4pPtvfbsdoff},
-    {kB4pLtvoff, kB4pWtvoff, kB4pPtvoff},
-};
 
 // Binning coefficients the card did not give are 0, but for the GISL ones
 // (they follow the GIDL ones) and the source/drain split of the tunnelling
@@ -246,25 +88,25 @@ template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
         if (!model.Given(id)) model.*field = value;
     };
     if (!model.Given(kB4pNmos)) model.type = 1;
-    B4SettleSelector(g, model, model.mobmod, kB4pMobmod, 3, 0, L"mobMod");
-    B4SettleSelector(g, model, model.binunit, kB4pBinunit, 0, 1, L"binUnit");
-    B4SettleSelector(g, model, model.paramchk, kB4pParamchk, 0, 1, L"paramChk");
-    B4SettleSelector(g, model, model.diomod, kB4pDiomod, 3, 1, L"dioMod");
-    B4SettleSelector(g, model, model.cvchargemod, kB4pCvchargemod, 0, 0, L"cvchargeMod");
-    B4SettleSelector(g, model, model.capmod, kB4pCapmod, 3, 2, L"capMod");
-    B4SettleSelector(g, model, model.rdsmod, kB4pRdsmod, 2, 0, L"rdsMod");
-    B4SettleSelector(g, model, model.rbodymod, kB4pRbodymod, 3, 0, L"rbodyMod");
-    B4SettleSelector(g, model, model.rgatemod, kB4pRgatemod, 4, 0, L"rgateMod");
-    B4SettleSelector(g, model, model.permod, kB4pPermod, 2, 1, L"perMod");
-    B4SettleSelector(g, model, model.geomod, kB4pGeomod, 0, 0, L"geoMod");
-    B4SettleSelector(g, model, model.fnoimod, kB4pFnoimod, 2, 1, L"fnoiMod");
-    B4SettleSelector(g, model, model.tnoimod, kB4pTnoimod, 2, 0, L"tnoiMod");
-    B4SettleSelector(g, model, model.trnqsmod, kB4pTrnqsmod, 2, 0, L"trnqsMod");
-    B4SettleSelector(g, model, model.acnqsmod, kB4pAcnqsmod, 2, 0, L"acnqsMod");
-    B4SettleSelector(g, model, model.mtrlmod, kB4pMtrlmod, 0, 0, L"mtrlMod");
-    B4SettleSelector(g, model, model.igcmod, kB4pIgcmod, 3, 0, L"igcMod");
-    B4SettleSelector(g, model, model.igbmod, kB4pIgbmod, 2, 0, L"igbMod");
-    B4SettleSelector(g, model, model.tempmod, kB4pTempmod, 3, 0, L"tempMod");
+    FetSettleSelector(g, model.Given(kB4pMobmod), model.mobmod, 3, 0, L"mobMod");
+    FetSettleSelector(g, model.Given(kB4pBinunit), model.binunit, 0, 1, L"binUnit");
+    FetSettleSelector(g, model.Given(kB4pParamchk), model.paramchk, 0, 1, L"paramChk");
+    FetSettleSelector(g, model.Given(kB4pDiomod), model.diomod, 3, 1, L"dioMod");
+    FetSettleSelector(g, model.Given(kB4pCvchargemod), model.cvchargemod, 0, 0, L"cvchargeMod");
+    FetSettleSelector(g, model.Given(kB4pCapmod), model.capmod, 3, 2, L"capMod");
+    FetSettleSelector(g, model.Given(kB4pRdsmod), model.rdsmod, 2, 0, L"rdsMod");
+    FetSettleSelector(g, model.Given(kB4pRbodymod), model.rbodymod, 3, 0, L"rbodyMod");
+    FetSettleSelector(g, model.Given(kB4pRgatemod), model.rgatemod, 4, 0, L"rgateMod");
+    FetSettleSelector(g, model.Given(kB4pPermod), model.permod, 2, 1, L"perMod");
+    FetSettleSelector(g, model.Given(kB4pGeomod), model.geomod, 0, 0, L"geoMod");
+    FetSettleSelector(g, model.Given(kB4pFnoimod), model.fnoimod, 2, 1, L"fnoiMod");
+    FetSettleSelector(g, model.Given(kB4pTnoimod), model.tnoimod, 2, 0, L"tnoiMod");
+    FetSettleSelector(g, model.Given(kB4pTrnqsmod), model.trnqsmod, 2, 0, L"trnqsMod");
+    FetSettleSelector(g, model.Given(kB4pAcnqsmod), model.acnqsmod, 2, 0, L"acnqsMod");
+    FetSettleSelector(g, model.Given(kB4pMtrlmod), model.mtrlmod, 0, 0, L"mtrlMod");
+    FetSettleSelector(g, model.Given(kB4pIgcmod), model.igcmod, 3, 0, L"igcMod");
+    FetSettleSelector(g, model.Given(kB4pIgbmod), model.igbmod, 2, 0, L"igbMod");
+    FetSettleSelector(g, model.Given(kB4pTempmod), model.tempmod, 3, 0, L"tempMod");
     if (!model.Given(kB4pVersion)) model.version = kBsim4Version;
 
     const bool n = model.type == 1;
@@ -603,21 +445,8 @@ template <class T> void B4CompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circ
     fill(kB4pK2we, &M::k2we, R(0));
     fill(kB4pKu0we, &M::ku0we, R(0));
     fill(kB4pScref, &M::scref, R(1e-6));
-    B4SettleSelector(g, model, model.wpemod, kB4pWpemod, 2, 0, L"wpemod");
+    FetSettleSelector(g, model.Given(kB4pWpemod), model.wpemod, 2, 0, L"wpemod");
     B4DefaultBinning(model);
-}
-
-// A selector of the instance: the model's when not given or out of range (with a warning).
-template <class T>
-void B4InstanceSelector(SolverGlobals<T>& g, BSIM4instance<T>& here, std::int32_t& field, std::uint64_t bit,
-                        std::uint32_t count, std::int32_t global, const wchar_t* label) {
-    if (!here.Has(bit)) {
-        field = global;
-        return;
-    }
-    if (count == 0 || static_cast<std::uint32_t>(field) < count) return;
-    field = global;
-    LogWrite(g, FormatWide(L"Warning: {:s} has been set to its global value {:d}.\n", label, global));
 }
 
 // Whether a series resistance of one side needs its own node.
@@ -642,9 +471,7 @@ void B4SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const BSIM4
                      BSIM4instance<T>& here, int* stateCount, bool noiseAnalysis) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
-    CKTconnectNodes(g, here.Node(kB4NodeS), here.Node(kB4NodeD));
-    NoteNoDcTerminal(g, here.Node(kB4NodeG));
-    NoteNoDcTerminal(g, here.Node(kB4NodeB));
+    FetNoteTerminals(g, here);
 
     if (!here.Has(kB4GivenM) || !(here.m > R(0))) here.m = 1;
     here.states = static_cast<std::uint32_t>(*stateCount);
@@ -675,12 +502,12 @@ void B4SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const BSIM4
     fill(kB4GivenDelvto, &I::delvto, R(0));
     fill(kB4GivenXgw, &I::xgw, model.xgw);
     fill(kB4GivenNgcon, &I::ngcon, model.ngcon);
-    B4InstanceSelector(g, here, here.rbodymod, kB4GivenRbodymod, 3, model.rbodymod, L"rbodyMod");
-    B4InstanceSelector(g, here, here.rgatemod, kB4GivenRgatemod, 4, model.rgatemod, L"rgateMod");
-    B4InstanceSelector(g, here, here.geomod, kB4GivenGeomod, 0, model.geomod, L"geoMod");
-    B4InstanceSelector(g, here, here.rgeomod, kB4GivenRgeomod, 0, model.rgeomod, L"rgeoMod");
-    B4InstanceSelector(g, here, here.trnqsmod, kB4GivenTrnqsmod, 2, model.trnqsmod, L"trnqsMod");
-    B4InstanceSelector(g, here, here.acnqsmod, kB4GivenAcnqsmod, 2, model.acnqsmod, L"acnqsMod");
+    FetSettleInstanceSelector(g, here.Has(kB4GivenRbodymod), here.rbodymod, 3, model.rbodymod, L"rbodyMod");
+    FetSettleInstanceSelector(g, here.Has(kB4GivenRgatemod), here.rgatemod, 4, model.rgatemod, L"rgateMod");
+    FetSettleInstanceSelector(g, here.Has(kB4GivenGeomod), here.geomod, 0, model.geomod, L"geoMod");
+    FetSettleInstanceSelector(g, here.Has(kB4GivenRgeomod), here.rgeomod, 0, model.rgeomod, L"rgeoMod");
+    FetSettleInstanceSelector(g, here.Has(kB4GivenTrnqsmod), here.trnqsmod, 2, model.trnqsmod, L"trnqsMod");
+    FetSettleInstanceSelector(g, here.Has(kB4GivenAcnqsmod), here.acnqsmod, 2, model.acnqsmod, L"acnqsMod");
     fill(kB4GivenSa, &I::sa, R(0));
     fill(kB4GivenSb, &I::sb, R(0));
     fill(kB4GivenSd, &I::sd, R(2) * model.dmcg);
@@ -689,26 +516,21 @@ void B4SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const BSIM4
     fill(kB4GivenScc, &I::scc, R(0));
     fill(kB4GivenSc, &I::sc, R(0));
 
-    const auto make = [&](std::uint32_t cell, bool needed, std::int32_t otherwise, const wchar_t* suffix) {
-        if (!needed) {
-            here.nodes[cell] = otherwise;
-        } else if (here.nodes[cell] == 0) {
-            here.nodes[cell] = static_cast<std::int32_t>(CKTmkVolt(circuit, here.name, suffix)->number);
-        }
-    };
     const std::int32_t d = here.Node(kB4NodeD), ge = here.Node(kB4NodeG), s = here.Node(kB4NodeS);
     const std::int32_t b = here.Node(kB4NodeB);
-    make(kB4NodeDP, B4NeedsSeriesNode(g, model, here, noiseAnalysis, here.Has(kB4GivenNrd), here.nrd, 0), d,
-         L"drain");
-    make(kB4NodeSP, B4NeedsSeriesNode(g, model, here, noiseAnalysis, here.Has(kB4GivenNrs), here.nrs, 1), s,
-         L"source");
-    make(kB4NodeGP, here.rgatemod >= 1, ge, L"gate");
-    make(kB4NodeGM, here.rgatemod == 3, ge, L"midgate");
+    FetInternalNode(circuit, here, kB4NodeDP,
+                    B4NeedsSeriesNode(g, model, here, noiseAnalysis, here.Has(kB4GivenNrd), here.nrd, 0), d,
+                    L"drain");
+    FetInternalNode(circuit, here, kB4NodeSP,
+                    B4NeedsSeriesNode(g, model, here, noiseAnalysis, here.Has(kB4GivenNrs), here.nrs, 1), s,
+                    L"source");
+    FetInternalNode(circuit, here, kB4NodeGP, here.rgatemod >= 1, ge, L"gate");
+    FetInternalNode(circuit, here, kB4NodeGM, here.rgatemod == 3, ge, L"midgate");
     const bool body = here.rbodymod == 1 || here.rbodymod == 2;
-    make(kB4NodeDB, body, b, L"dbody");
-    make(kB4NodeBP, body, b, L"body");
-    make(kB4NodeSB, body, b, L"sbody");
-    make(kB4NodeQ, here.trnqsmod != 0, 0, L"charge");
+    FetInternalNode(circuit, here, kB4NodeDB, body, b, L"dbody");
+    FetInternalNode(circuit, here, kB4NodeBP, body, b, L"body");
+    FetInternalNode(circuit, here, kB4NodeSB, body, b, L"sbody");
+    FetInternalNode(circuit, here, kB4NodeQ, here.trnqsmod != 0, 0, L"charge");
 
     // Elements in the order the matrix is to see them; one in a ground row or
     // column is left null (the loads skip it).

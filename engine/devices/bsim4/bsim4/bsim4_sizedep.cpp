@@ -12,6 +12,7 @@
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_eval.h"
 #include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
+#include "engine/devices/scaffold/fet_size_sets.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cmath>
@@ -21,160 +22,151 @@ namespace tarvex {
 
 namespace {
 
-// The binned parameters' model value and their place in the set.
-template <class T> struct Bsim4BinPair {
-    typename T::Real BSIM4model<T>::*model;
-    typename T::Real bsim4SizeDependParam<T>::*set;
+// Each binned parameter's place in the set and value in the model (Bsim4Binned order).
+template <class T, class S = bsim4SizeDependParam<T>, class M = BSIM4model<T>>
+constexpr FetBinRow<S, M, typename T::Real> kBsim4BinRows[kB4binCount] = {
+    {&S::cdsc, &M::cdsc},
+    {&S::cdscb, &M::cdscb},
+    {&S::cdscd, &M::cdscd},
+    {&S::cit, &M::cit},
+    {&S::nfactor, &M::nfactor},
+    {&S::xj, &M::xj},
+    {&S::vsat, &M::vsat},
+    {&S::at, &M::at},
+    {&S::a0, &M::a0},
+    {&S::ags, &M::ags},
+    {&S::a1, &M::a1},
+    {&S::a2, &M::a2},
+    {&S::keta, &M::keta},
+    {&S::nsub, &M::nsub},
+    {&S::ndep, &M::ndep},
+    {&S::nsd, &M::nsd},
+    {&S::phin, &M::phin},
+    {&S::ngate, &M::ngate},
+    {&S::gamma1, &M::gamma1},
+    {&S::gamma2, &M::gamma2},
+    {&S::vbx, &M::vbx},
+    {&S::vbm, &M::vbm},
+    {&S::xt, &M::xt},
+    {&S::k1, &M::k1},
+    {&S::kt1, &M::kt1},
+    {&S::kt1l, &M::kt1l},
+    {&S::kt2, &M::kt2},
+    {&S::k2, &M::k2},
+    {&S::k3, &M::k3},
+    {&S::k3b, &M::k3b},
+    {&S::w0, &M::w0},
+    {&S::dvtp0, &M::dvtp0},
+    {&S::dvtp1, &M::dvtp1},
+    {&S::lpe0, &M::lpe0},
+    {&S::lpeb, &M::lpeb},
+    {&S::dvt0, &M::dvt0},
+    {&S::dvt1, &M::dvt1},
+    {&S::dvt2, &M::dvt2},
+    {&S::dvt0w, &M::dvt0w},
+    {&S::dvt1w, &M::dvt1w},
+    {&S::dvt2w, &M::dvt2w},
+    {&S::drout, &M::drout},
+    {&S::dsub, &M::dsub},
+    {&S::vth0, &M::vth0},
+    {&S::ua, &M::ua},
+    {&S::ua1, &M::ua1},
+    {&S::ub, &M::ub},
+    {&S::ub1, &M::ub1},
+    {&S::uc, &M::uc},
+    {&S::uc1, &M::uc1},
+    {&S::ud, &M::ud},
+    {&S::ud1, &M::ud1},
+    {&S::up, &M::up},
+    {&S::lp, &M::lp},
+    {&S::u0, &M::u0},
+    {&S::ute, &M::ute},
+    {&S::voff, &M::voff},
+    {&S::minv, &M::minv},
+    {&S::minvcv, &M::minvcv},
+    {&S::delta, &M::delta},
+    {&S::rdsw, &M::rdsw},
+    {&S::rsw, &M::rsw},
+    {&S::rdw, &M::rdw},
+    {&S::prwg, &M::prwg},
+    {&S::prwb, &M::prwb},
+    {&S::prt, &M::prt},
+    {&S::eta0, &M::eta0},
+    {&S::etab, &M::etab},
+    {&S::pclm, &M::pclm},
+    {&S::pdiblc1, &M::pdiblc1},
+    {&S::pdiblc2, &M::pdiblc2},
+    {&S::pdiblcb, &M::pdiblcb},
+    {&S::fprout, &M::fprout},
+    {&S::pdits, &M::pdits},
+    {&S::pditsd, &M::pditsd},
+    {&S::pscbe1, &M::pscbe1},
+    {&S::pscbe2, &M::pscbe2},
+    {&S::pvag, &M::pvag},
+    {&S::wr, &M::wr},
+    {&S::dwg, &M::dwg},
+    {&S::dwb, &M::dwb},
+    {&S::b0, &M::b0},
+    {&S::b1, &M::b1},
+    {&S::cgsl, &M::cgsl},
+    {&S::cgdl, &M::cgdl},
+    {&S::ckappas, &M::ckappas},
+    {&S::ckappad, &M::ckappad},
+    {&S::cf, &M::cf},
+    {&S::clc, &M::clc},
+    {&S::cle, &M::cle},
+    {&S::alpha0, &M::alpha0},
+    {&S::alpha1, &M::alpha1},
+    {&S::beta0, &M::beta0},
+    {&S::agidl, &M::agidl},
+    {&S::bgidl, &M::bgidl},
+    {&S::cgidl, &M::cgidl},
+    {&S::egidl, &M::egidl},
+    {&S::agisl, &M::agisl},
+    {&S::bgisl, &M::bgisl},
+    {&S::cgisl, &M::cgisl},
+    {&S::egisl, &M::egisl},
+    {&S::aigc, &M::aigc},
+    {&S::bigc, &M::bigc},
+    {&S::cigc, &M::cigc},
+    {&S::aigsd, &M::aigsd},
+    {&S::bigsd, &M::bigsd},
+    {&S::cigsd, &M::cigsd},
+    {&S::aigs, &M::aigs},
+    {&S::bigs, &M::bigs},
+    {&S::cigs, &M::cigs},
+    {&S::aigd, &M::aigd},
+    {&S::bigd, &M::bigd},
+    {&S::cigd, &M::cigd},
+    {&S::aigbacc, &M::aigbacc},
+    {&S::bigbacc, &M::bigbacc},
+    {&S::cigbacc, &M::cigbacc},
+    {&S::aigbinv, &M::aigbinv},
+    {&S::bigbinv, &M::bigbinv},
+    {&S::cigbinv, &M::cigbinv},
+    {&S::nigc, &M::nigc},
+    {&S::nigbinv, &M::nigbinv},
+    {&S::nigbacc, &M::nigbacc},
+    {&S::ntox, &M::ntox},
+    {&S::eigbinv, &M::eigbinv},
+    {&S::pigcd, &M::pigcd},
+    {&S::poxedge, &M::poxedge},
+    {&S::vfbcv, &M::vfbcv},
+    {&S::vfb, &M::vfb},
+    {&S::acde, &M::acde},
+    {&S::moin, &M::moin},
+    {&S::noff, &M::noff},
+    {&S::voffcv, &M::voffcv},
+    {&S::xrcrg1, &M::xrcrg1},
+    {&S::xrcrg2, &M::xrcrg2},
+    {&S::lambda, &M::lambda},
+    {&S::vtl, &M::vtl},
+    {&S::xn, &M::xn},
+    {&S::eu, &M::eu},
+    {&S::vfbsdoff, &M::vfbsdoff},
+    {&S::tvfbsdoff, &M::tvfbsdoff},
+    {&S::tvoff, &M::tvoff},
 };
-
-template <class T> const Bsim4BinPair<T>* Bsim4BinPairs() {
-    using M = BSIM4model<T>;
-    using S = bsim4SizeDependParam<T>;
-    static constexpr Bsim4BinPair<T> kPairs[kB4binCount] = {
-        {&M::cdsc, &S::cdsc},
-        {&M::cdscb, &S::cdscb},
-        {&M::cdscd, &S::cdscd},
-        {&M::cit, &S::cit},
-        {&M::nfactor, &S::nfactor},
-        {&M::xj, &S::xj},
-        {&M::vsat, &S::vsat},
-        {&M::at, &S::at},
-        {&M::a0, &S::a0},
-        {&M::ags, &S::ags},
-        {&M::a1, &S::a1},
-        {&M::a2, &S::a2},
-        {&M::keta, &S::keta},
-        {&M::nsub, &S::nsub},
-        {&M::ndep, &S::ndep},
-        {&M::nsd, &S::nsd},
-        {&M::phin, &S::phin},
-        {&M::ngate, &S::ngate},
-        {&M::gamma1, &S::gamma1},
-        {&M::gamma2, &S::gamma2},
-        {&M::vbx, &S::vbx},
-        {&M::vbm, &S::vbm},
-        {&M::xt, &S::xt},
-        {&M::k1, &S::k1},
-        {&M::kt1, &S::kt1},
-        {&M::kt1l, &S::kt1l},
-        {&M::kt2, &S::kt2},
-        {&M::k2, &S::k2},
-        {&M::k3, &S::k3},
-        {&M::k3b, &S::k3b},
-        {&M::w0, &S::w0},
-        {&M::dvtp0, &S::dvtp0},
-        {&M::dvtp1, &S::dvtp1},
-        {&M::lpe0, &S::lpe0},
-        {&M::lpeb, &S::lpeb},
-        {&M::dvt0, &S::dvt0},
-        {&M::dvt1, &S::dvt1},
-        {&M::dvt2, &S::dvt2},
-        {&M::dvt0w, &S::dvt0w},
-        {&M::dvt1w, &S::dvt1w},
-        {&M::dvt2w, &S::dvt2w},
-        {&M::drout, &S::drout},
-        {&M::dsub, &S::dsub},
-        {&M::vth0, &S::vth0},
-        {&M::ua, &S::ua},
-        {&M::ua1, &S::ua1},
-        {&M::ub, &S::ub},
-        {&M::ub1, &S::ub1},
-        {&M::uc, &S::uc},
-        {&M::uc1, &S::uc1},
-        {&M::ud, &S::ud},
-        {&M::ud1, &S::ud1},
-        {&M::up, &S::up},
-        {&M::lp, &S::lp},
-        {&M::u0, &S::u0},
-        {&M::ute, &S::ute},
-        {&M::voff, &S::voff},
-        {&M::minv, &S::minv},
-        {&M::minvcv, &S::minvcv},
-        {&M::delta, &S::delta},
-        {&M::rdsw, &S::rdsw},
-        {&M::rsw, &S::rsw},
-        {&M::rdw, &S::rdw},
-        {&M::prwg, &S::prwg},
-        {&M::prwb, &S::prwb},
-        {&M::prt, &S::prt},
-        {&M::eta0, &S::eta0},
-        {&M::etab, &S::etab},
-        {&M::pclm, &S::pclm},
-        {&M::pdiblc1, &S::pdiblc1},
-        {&M::pdiblc2, &S::pdiblc2},
-        {&M::pdiblcb, &S::pdiblcb},
-        {&M::fprout, &S::fprout},
-        {&M::pdits, &S::pdits},
-        {&M::pditsd, &S::pditsd},
-        {&M::pscbe1, &S::pscbe1},
-        {&M::pscbe2, &S::pscbe2},
-        {&M::pvag, &S::pvag},
-        {&M::wr, &S::wr},
-        {&M::dwg, &S::dwg},
-        {&M::dwb, &S::dwb},
-        {&M::b0, &S::b0},
-        {&M::b1, &S::b1},
-        {&M::cgsl, &S::cgsl},
-        {&M::cgdl, &S::cgdl},
-        {&M::ckappas, &S::ckappas},
-        {&M::ckappad, &S::ckappad},
-        {&M::cf, &S::cf},
-        {&M::clc, &S::clc},
-        {&M::cle, &S::cle},
-        {&M::alpha0, &S::alpha0},
-        {&M::alpha1, &S::alpha1},
-        {&M::beta0, &S::beta0},
-        {&M::agidl, &S::agidl},
-        {&M::bgidl, &S::bgidl},
-        {&M::cgidl, &S::cgidl},
-        {&M::egidl, &S::egidl},
-        {&M::agisl, &S::agisl},
-        {&M::bgisl, &S::bgisl},
-        {&M::cgisl, &S::cgisl},
-        {&M::egisl, &S::egisl},
-        {&M::aigc, &S::aigc},
-        {&M::bigc, &S::bigc},
-        {&M::cigc, &S::cigc},
-        {&M::aigsd, &S::aigsd},
-        {&M::bigsd, &S::bigsd},
-        {&M::cigsd, &S::cigsd},
-        {&M::aigs, &S::aigs},
-        {&M::bigs, &S::bigs},
-        {&M::cigs, &S::cigs},
-        {&M::aigd, &S::aigd},
-        {&M::bigd, &S::bigd},
-        {&M::cigd, &S::cigd},
-        {&M::aigbacc, &S::aigbacc},
-        {&M::bigbacc, &S::bigbacc},
-        {&M::cigbacc, &S::cigbacc},
-        {&M::aigbinv, &S::aigbinv},
-        {&M::bigbinv, &S::bigbinv},
-        {&M::cigbinv, &S::cigbinv},
-        {&M::nigc, &S::nigc},
-        {&M::nigbinv, &S::nigbinv},
-        {&M::nigbacc, &S::nigbacc},
-        {&M::ntox, &S::ntox},
-        {&M::eigbinv, &S::eigbinv},
-        {&M::pigcd, &S::pigcd},
-        {&M::poxedge, &S::poxedge},
-        {&M::vfbcv, &S::vfbcv},
-        {&M::vfb, &S::vfb},
-        {&M::acde, &S::acde},
-        {&M::moin, &S::moin},
-        {&M::noff, &S::noff},
-        {&M::voffcv, &S::voffcv},
-        {&M::xrcrg1, &S::xrcrg1},
-        {&M::xrcrg2, &S::xrcrg2},
-        {&M::lambda, &S::lambda},
-        {&M::vtl, &S::vtl},
-        {&M::xn, &S::xn},
-        {&M::eu, &S::eu},
-        {&M::vfbsdoff, &S::vfbsdoff},
-        {&M::tvfbsdoff, &S::tvfbsdoff},
-        {&M::tvoff, &S::tvoff},
-    };
-    return kPairs;
-}
 
 // exp(x) / ((exp(x) - 1)^2 + 2 exp(x) MIN_EXP), or its floor at and above the bound.
 template <class R> R B4ShortChannel(R x) {
@@ -183,13 +175,6 @@ template <class R> R B4ShortChannel(R x) {
         return e / ((e - R(1)) * (e - R(1)) + R(2) * e * R(kB4MinExp));
     }
     return R(1) / (R(kB4MaxExp) - R(2));
-}
-
-template <class T>
-[[noreturn]] void B4SizeFatal(const BSIM4model<T>& model, const BSIM4instance<T>& here, const wchar_t* what) {
-    std::wstring shown;
-    HierVarNameCap(shown, here.name);
-    RaiseTarvexErrorStrStr(std::wstring(L"BSIM4: mosfet {:s}, model {:s}: ") + what, shown, model.name);
 }
 
 template <class T>
@@ -207,31 +192,13 @@ void B4BuildSizeDep(SolverGlobals<T>& g, const BSIM4model<T>& model, const BSIM4
     const R sw = model.wlc / t2 + model.wwc / t3 + model.wwlc / (t2 * t3);
     p.dwc = model.dwc + sw;
     p.dwj = model.dwj + sw;
-    p.leff = Lnew - R(2) * p.dl;
-    if (p.leff <= R(0)) B4SizeFatal(model, here, L"Effective channel length <= 0");
-    p.weff = Wnew - R(2) * p.dw;
-    if (p.weff <= R(0)) B4SizeFatal(model, here, L"Effective channel width <= 0");
-    p.leffCV = Lnew - R(2) * p.dlc;
-    if (p.leffCV <= R(0)) B4SizeFatal(model, here, L"Effective channel length for C-V <= 0");
-    p.weffCV = Wnew - R(2) * p.dwc;
-    if (p.weffCV <= R(0)) B4SizeFatal(model, here, L"Effective channel width for C-V <= 0");
+    FetEffectiveSizes(p, Lnew, Wnew, L"BSIM4", here.name, model.name);
     p.weffCJ = Wnew - R(2) * p.dwj;
-    if (p.weffCJ <= R(0)) B4SizeFatal(model, here, L"Effective channel width for S/D junctions <= 0");
-
-    R invL, invW, invLW;
-    if (model.binunit == 1) {
-        invL = R(1e-6) / p.leff;
-        invW = R(1e-6) / p.weff;
-        invLW = R(1e-12) / (p.leff * p.weff);
-    } else {
-        invL = R(1) / p.leff;
-        invW = R(1) / p.weff;
-        invLW = R(1) / (p.leff * p.weff);
-    }
-    const Bsim4BinPair<T>* pairs = Bsim4BinPairs<T>();
-    for (std::uint32_t i = 0; i < kB4binCount; ++i)
-        p.*pairs[i].set =
-            model.*pairs[i].model + model.lbin[i] * invL + model.wbin[i] * invW + model.pbin[i] * invLW;
+    if (p.weffCJ <= R(0))
+        FetRaiseSizeError(L"BSIM4", here.name, model.name, L"Effective channel width for S/D junctions <= 0");
+    const FetBinScales<R> scales = FetBinningScales(model.binunit, p.leff, p.weff);
+    const R invL = scales.invL, invW = scales.invW, invLW = scales.invLW;
+    FetApplyBinning(p, model, kBsim4BinRows<T>, model, scales);
     p.kvth0we = model.kvth0we + model.lkvth0we * invL + model.wkvth0we * invW + model.pkvth0we * invLW;
     p.k2we = model.k2we + model.lk2we * invL + model.wk2we * invW + model.pk2we * invLW;
     p.ku0we = model.ku0we + model.lku0we * invL + model.wku0we * invW + model.pku0we * invLW;
@@ -338,32 +305,10 @@ void B4BuildSizeDep(SolverGlobals<T>& g, const BSIM4model<T>& model, const BSIM4
     p.ldeb = std::sqrt(c.epssub * model.vtm0 / (R(kB4Q) * p.ndep * R(1e6))) / R(3);
     p.acde *= std::pow(p.ndep / R(2e16), R(-0.25));
 
-    if (model.Given(kB4pK1) || model.Given(kB4pK2)) {
-        if (!model.Given(kB4pK1)) {
-            LogWrite(g, L"Warning: k1 should be specified with k2.\n");
-            p.k1 = R(0.53);
-        }
-        if (!model.Given(kB4pK2)) {
-            LogWrite(g, L"Warning: k2 should be specified with k1.\n");
-            p.k2 = R(-0.0186);
-        }
-        if (model.Given(kB4pNsub)) LogWrite(g, L"Warning: nsub is ignored because k1 or k2 is given.\n");
-        if (model.Given(kB4pXt)) LogWrite(g, L"Warning: xt is ignored because k1 or k2 is given.\n");
-        if (model.Given(kB4pVbx)) LogWrite(g, L"Warning: vbx is ignored because k1 or k2 is given.\n");
-        if (model.Given(kB4pGamma1)) LogWrite(g, L"Warning: gamma1 is ignored because k1 or k2 is given.\n");
-        if (model.Given(kB4pGamma2)) LogWrite(g, L"Warning: gamma2 is ignored because k1 or k2 is given.\n");
-    } else {
-        if (!model.Given(kB4pVbx)) p.vbx = p.phi - R(7.7348e-4) * p.ndep * p.xt * p.xt;
-        if (p.vbx > R(0)) p.vbx = -p.vbx;
-        if (p.vbm > R(0)) p.vbm = -p.vbm;
-        if (!model.Given(kB4pGamma1)) p.gamma1 = R(5.753e-12) * std::sqrt(p.ndep) / model.coxe;
-        if (!model.Given(kB4pGamma2)) p.gamma2 = R(5.753e-12) * std::sqrt(p.nsub) / model.coxe;
-        const R d0 = p.gamma1 - p.gamma2;
-        const R d1 = std::sqrt(p.phi - p.vbx) - p.sqrtPhi;
-        const R d2 = std::sqrt(p.phi * (p.phi - p.vbm)) - p.phi;
-        p.k2 = d0 * d1 / (R(2) * d2 + p.vbm);
-        p.k1 = p.gamma2 - R(2) * p.k2 * std::sqrt(p.phi - p.vbm);
-    }
+    const FetBodyEffectGiven given{model.Given(kB4pK1),    model.Given(kB4pK2),  model.Given(kB4pNsub),
+                                   model.Given(kB4pXt),    model.Given(kB4pVbx), model.Given(kB4pGamma1),
+                                   model.Given(kB4pGamma2)};
+    FetBodyEffect(g, p, given, p.ndep, model.coxe);
     if (!model.Given(kB4pVfb)) {
         if (model.Given(kB4pVth0)) {
             p.vfb = type * p.vth0 - p.phi - p.k1 * p.sqrtPhi;
@@ -414,24 +359,18 @@ void B4BuildSizeDep(SolverGlobals<T>& g, const BSIM4model<T>& model, const BSIM4
 template <class T>
 void Bsim4AttachSizeDep(SolverGlobals<T>& g, BSIM4model<T>& model, BSIM4instance<T>& here,
                         const Bsim4TempContext<typename T::Real>& c) {
-    bsim4SizeDependParam<T>* last = nullptr;
-    for (bsim4SizeDependParam<T>* s = model.sizeDepList; s; s = s->next) {
-        last = s;
-        if (s->keyL == here.l && s->keyW == here.w && s->keyNF == here.nf) {
-            here.pParam = s;
-            return;
-        }
-    }
-    auto* set = new bsim4SizeDependParam<T>();
-    RegisterObject(g.objectRegistry, set);
-    if (last)
-        last->next = set;
-    else
-        model.sizeDepList = set;
+    bool created = false;
+    bsim4SizeDependParam<T>* set = FetFindOrAddSizeSet(
+        g.objectRegistry, model.sizeSets,
+        [&](const bsim4SizeDependParam<T>& s) {
+            return s.keyL == here.l && s.keyW == here.w && s.keyNF == here.nf;
+        },
+        created);
+    here.pParam = set;
+    if (!created) return;
     set->keyW = here.w;
     set->keyL = here.l;
     set->keyNF = here.nf;
-    here.pParam = set;
     B4BuildSizeDep(g, model, here, *set, c);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_eval.h"
 #include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
+#include "engine/devices/scaffold/fet_temperature.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cmath>
@@ -21,51 +22,13 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kB4KboQ = 8.617087e-5;
-constexpr double kB4Vt0 = 0.025864952917090102;
-
-template <class T> void B4FloorPotentials(SolverGlobals<T>& g, BSIM4model<T>& model) {
-    using R = typename T::Real;
-    struct Floor {
-        R BSIM4model<T>::*field;
-        const wchar_t* text;
-    };
-    using M = BSIM4model<T>;
-    const Floor floors[] = {
-        {&M::pbs, L"Given pbs is less than 0.1. Pbs is set to 0.1.\n"},
-        {&M::pbsws, L"Given pbsws is less than 0.1. Pbsws is set to 0.1.\n"},
-        {&M::pbswgs, L"Given pbswgs is less than 0.1. Pbswgs is set to 0.1.\n"},
-        {&M::pbd, L"Given pbd is less than 0.1. Pbd is set to 0.1.\n"},
-        {&M::pbswd, L"Given pbswd is less than 0.1. Pbswd is set to 0.1.\n"},
-        {&M::pbswgd, L"Given pbswgd is less than 0.1. Pbswgd is set to 0.1.\n"},
-    };
-    for (const Floor& f : floors) {
-        if (model.*f.field < R(0.1)) {
-            model.*f.field = R(0.1);
-            LogWrite(g, f.text);
-        }
-    }
-}
-
 // One pair of temperature-scaled junction capacitances (source, drain).
 template <class T>
 void B4JunctionCapPair(SolverGlobals<T>& g, typename T::Real t0, typename T::Real cs, typename T::Real cdr,
-                       typename T::Real& ts, typename T::Real& td, const wchar_t* sText,
-                       const wchar_t* dText) {
-    using R = typename T::Real;
-    if (t0 >= R(-1)) {
-        ts = cs * (R(1) + t0);
-        td = cdr * (R(1) + t0);
-        return;
-    }
-    if (cs > R(0)) {
-        ts = 0;
-        LogWrite(g, sText);
-    }
-    if (cdr > R(0)) {
-        td = 0;
-        LogWrite(g, dText);
-    }
+                       typename T::Real& ts, typename T::Real& td, const wchar_t* sName,
+                       const wchar_t* dName) {
+    FetJunctionCapAtTemperature(g, ts, t0, cs, sName);
+    FetJunctionCapAtTemperature(g, td, t0, cdr, dName);
 }
 
 template <class T>
@@ -73,7 +36,12 @@ Bsim4TempContext<typename T::Real> B4ModelTemp(SolverGlobals<T>& g, CKTcircuit<T
                                                BSIM4model<T>& model) {
     using R = typename T::Real;
     Bsim4TempContext<R> c;
-    B4FloorPotentials(g, model);
+    FetFloorGivenPotential(g, model.pbs, L"pbs");
+    FetFloorGivenPotential(g, model.pbsws, L"pbsws");
+    FetFloorGivenPotential(g, model.pbswgs, L"pbswgs");
+    FetFloorGivenPotential(g, model.pbd, L"pbd");
+    FetFloorGivenPotential(g, model.pbswd, L"pbswd");
+    FetFloorGivenPotential(g, model.pbswgd, L"pbswgd");
     if (model.mtrlmod == 0) {
         if (model.Given(kB4pToxe) && model.Given(kB4pToxp) && model.Given(kB4pDtox)) {
             if (model.toxe != model.toxp + model.dtox)
@@ -103,23 +71,21 @@ Bsim4TempContext<typename T::Real> B4ModelTemp(SolverGlobals<T>& g, CKTcircuit<T
         model.cgso = model.Given(kB4pDlc) && model.dlc > R(0) ? model.dlc * model.coxe - model.cgsl
                                                               : R(0.6) * model.xj * model.coxe;
     if (!model.Given(kB4pCgbo)) model.cgbo = R(2) * model.dwc * model.coxe;
-    model.sizeDepList = nullptr;
+    model.sizeSets = nullptr;
 
-    const R vt0 = R(kB4Vt0);
-    model.vcrit = vt0 * std::log(vt0 / (static_cast<R>(circuit->CKTzcrit) * R(1e-14)));
+    model.vcrit = FetJunctionCriticalVoltage(circuit);
     model.factor1 = std::sqrt(c.epssub / (c.epsrox * R(kB4Eps0)) * c.toxe);
     c.temp = static_cast<R>(circuit->temp);
     c.tnom = model.tnom;
     c.delTemp = c.temp - c.tnom;
     c.tRatio = c.temp / c.tnom;
-    model.vtm0 = R(kB4KboQ) * c.tnom;
+    model.vtm0 = R(kFetBoltzmannOverQ) * c.tnom;
     const R tn = c.tnom, t = c.temp;
     R eg;
     if (model.mtrlmod == 0) {
-        model.Eg0 = R(1.16) - R(7.02e-4) * tn * tn / (tn + R(1108));
-        c.ni = R(1.45e10) * (tn / R(300.15)) * std::sqrt(tn / R(300.15)) *
-               std::exp(R(21.5565981) - model.Eg0 / (R(2) * model.vtm0));
-        eg = R(1.16) - R(7.02e-4) * t * t / (t + R(1108));
+        model.Eg0 = FetSiliconBandGap(tn);
+        c.ni = FetSiliconIntrinsicDensity(tn, model.Eg0, model.vtm0);
+        eg = FetSiliconBandGap(t);
     } else {
         model.Eg0 = model.bg0sub - model.tbgasub * tn * tn / (tn + model.tbgbsub);
         const R t0 = model.bg0sub - model.tbgasub * R(90090.0225) / (R(300.15) + model.tbgbsub);
@@ -127,7 +93,7 @@ Bsim4TempContext<typename T::Real> B4ModelTemp(SolverGlobals<T>& g, CKTcircuit<T
                std::exp((t0 - model.Eg0) / (R(2) * model.vtm0));
         eg = model.bg0sub - model.tbgasub * t * t / (t + model.tbgbsub);
     }
-    model.vtm = R(kB4KboQ) * t;
+    model.vtm = R(kFetBoltzmannOverQ) * t;
 
     if (t != tn) {
         const R t0 = model.Eg0 / model.vtm0 - eg / model.vtm;
@@ -155,50 +121,18 @@ Bsim4TempContext<typename T::Real> B4ModelTemp(SolverGlobals<T>& g, CKTcircuit<T
 
     const R dT = c.delTemp;
     B4JunctionCapPair(g, model.tcj * dT, model.cjs, model.cjd, model.SunitAreaTempJctCap,
-                      model.DunitAreaTempJctCap,
-                      L"Temperature effect has caused cjs to be negative. Cjs is clamped to zero.\n",
-                      L"Temperature effect has caused cjd to be negative. Cjd is clamped to zero.\n");
+                      model.DunitAreaTempJctCap, L"cjs", L"cjd");
     B4JunctionCapPair(g, model.tcjsw * dT, model.cjsws, model.cjswd, model.SunitLengthSidewallTempJctCap,
-                      model.DunitLengthSidewallTempJctCap,
-                      L"Temperature effect has caused cjsws to be negative. Cjsws is clamped to zero.\n",
-                      L"Temperature effect has caused cjswd to be negative. Cjswd is clamped to zero.\n");
+                      model.DunitLengthSidewallTempJctCap, L"cjsws", L"cjswd");
     B4JunctionCapPair(g, model.tcjswg * dT, model.cjswgs, model.cjswgd,
                       model.SunitLengthGateSidewallTempJctCap, model.DunitLengthGateSidewallTempJctCap,
-                      L"Temperature effect has caused cjswgs to be negative. Cjswgs is clamped to zero.\n",
-                      L"Temperature effect has caused cjswgd to be negative. Cjswgd is clamped to zero.\n");
-    model.PhiBS = model.pbs - model.tpb * dT;
-    if (model.PhiBS < R(0.01)) {
-        model.PhiBS = R(0.01);
-        LogWrite(g, L"Temperature effect has caused pbs to be less than 0.01. Pbs is clamped to 0.01.\n");
-    }
-    model.PhiBD = model.pbd - model.tpb * dT;
-    if (model.PhiBD < R(0.01)) {
-        model.PhiBD = R(0.01);
-        LogWrite(g, L"Temperature effect has caused pbd to be less than 0.01. Pbd is clamped to 0.01.\n");
-    }
-    struct Potential {
-        R BSIM4model<T>::*field;
-        R value;
-        const wchar_t* text;
-    };
-    using M = BSIM4model<T>;
-    const Potential sides[] = {
-        {&M::PhiBSWS, model.pbsws - model.tpbsw * dT,
-         L"Temperature effect has caused pbsws to be less than 0.01. Pbsws is clamped to 0.01.\n"},
-        {&M::PhiBSWD, model.pbswd - model.tpbsw * dT,
-         L"Temperature effect has caused pbswd to be less than 0.01. Pbswd is clamped to 0.01.\n"},
-        {&M::PhiBSWGS, model.pbswgs - model.tpbswg * dT,
-         L"Temperature effect has caused pbswgs to be less than 0.01. Pbswgs is clamped to 0.01.\n"},
-        {&M::PhiBSWGD, model.pbswgd - model.tpbswg * dT,
-         L"Temperature effect has caused pbswgd to be less than 0.01. Pbswgd is clamped to 0.01.\n"},
-    };
-    for (const Potential& p : sides) {
-        model.*p.field = p.value;
-        if (p.value <= R(0.01)) {
-            model.*p.field = R(0.01);
-            LogWrite(g, p.text);
-        }
-    }
+                      L"cjswgs", L"cjswgd");
+    FetJunctionPotentialAtTemperature(g, model.PhiBS, model.pbs - model.tpb * dT, false, L"pbs");
+    FetJunctionPotentialAtTemperature(g, model.PhiBD, model.pbd - model.tpb * dT, false, L"pbd");
+    FetJunctionPotentialAtTemperature(g, model.PhiBSWS, model.pbsws - model.tpbsw * dT, true, L"pbsws");
+    FetJunctionPotentialAtTemperature(g, model.PhiBSWD, model.pbswd - model.tpbsw * dT, true, L"pbswd");
+    FetJunctionPotentialAtTemperature(g, model.PhiBSWGS, model.pbswgs - model.tpbswg * dT, true, L"pbswgs");
+    FetJunctionPotentialAtTemperature(g, model.PhiBSWGD, model.pbswgd - model.tpbswg * dT, true, L"pbswgd");
 
     const auto reset = [&](R& field, bool bad, R value, const wchar_t* format) {
         if (!bad) return;

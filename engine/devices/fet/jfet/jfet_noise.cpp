@@ -7,7 +7,9 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
+#include "engine/devices/scaffold/fet_noise.h"
 
+#include <array>
 #include <cmath>
 
 namespace tarvex {
@@ -19,8 +21,8 @@ void JFETnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* 
     const auto& mod = static_cast<const JFETmodel<T>&>(*model);
     const auto& here = static_cast<const JFETinstance<T>&>(*instance);
     if (mode == 1) {
-        for (const wchar_t* suffix : {L".rd", L".rs", L".sid", L".fid", L".sig", L""})
-            data->namelist.push_back(here.name + suffix);
+        FetNoiseNames(data, here.name,
+                      std::array<const wchar_t*, 6>{L".rd", L".rs", L".sid", L".fid", L".sig", L""});
         return;
     }
     if (mode != 2) return;
@@ -36,7 +38,7 @@ void JFETnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* 
     const R f = static_cast<R>(data->freq);
     const R m = here.m;
 
-    R densities[5];
+    std::array<R, 5> densities{};
     densities[0] = NoiseThermalDensity(circuit, dp, d, here.area * mod.drainConductance, temp);
     densities[1] = NoiseThermalDensity(circuit, sp, s, here.area * mod.sourceConductance, temp);
     if (mod.nlev < 3) {
@@ -59,14 +61,9 @@ void JFETnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* 
     densities[3] = mod.kf * std::pow(std::fabs(s0[st + 3]), mod.af) / f * NoiseGainSquared(circuit, dp, sp);
     densities[4] = NoiseShotDensity(circuit, g, s, std::fabs(here.iiSource) + std::fabs(here.igs)) +
                    NoiseShotDensity(circuit, g, d, std::fabs(here.iiDrain) + std::fabs(here.igd));
-    R sum = 0;
-    for (R& density : densities) {
+    for (R& density : densities)
         density *= m;
-        sum += density;
-    }
-    *total += sum;
-    for (const R density : densities) AppendNoiseOutput(data, static_cast<double>(std::sqrt(density)));
-    AppendNoiseOutput(data, static_cast<double>(std::sqrt(sum)));
+    FetNoiseReport(data, densities, total);
 }
 
 #define TARVEX_JFET_NOISE(T)                                                                                 \

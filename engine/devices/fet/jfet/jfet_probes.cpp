@@ -4,34 +4,38 @@
 // AC solution: across a series resistance when there is one, otherwise from the
 // intrinsic admittances. The leg voltages are terminal differences.
 #include "engine/circuit/circuit.h"
-#include "engine/devices/fet/fet_shared_matrix_access.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
-#include "engine/devices/registry/circuit_store.h"
-#include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/fet_ac_stamp.h"
+#include "engine/devices/scaffold/fet_probes.h"
 
 namespace tarvex {
 
 namespace {
 
-template <class T> const JFETmodel<T>& ModelOf(CKTcircuit<T>* circuit, const JFETinstance<T>& here) {
-    return static_cast<const JFETmodel<T>&>(*CircuitDevices(circuit).ModelAt(here.owner));
-}
-
 template <class T> const JFETinstance<T>& AsJfet(GENinstance* instance) {
     return static_cast<const JFETinstance<T>&>(*instance);
 }
 
-template <class T> typename T::Real State(CKTcircuit<T>* circuit, const JFETinstance<T>& here, std::size_t k) {
-    return circuit->states[0][static_cast<std::size_t>(here.stateBase) + k];
+template <class T>
+typename T::Real State(CKTcircuit<T>* circuit, const JFETinstance<T>& here, std::size_t k) {
+    return FetState0(circuit, static_cast<std::size_t>(here.stateBase), k);
 }
 
-template <class T> struct AcView {
+// The small-signal values the last load stored (per device): gm, gds, the gate
+// conductances and susceptances at the present angular frequency, and the
+// intrinsic node phasors.
+template <class T> struct JfetSmallSignal {
     using R = typename T::Real;
     using C = std::complex<R>;
-    CKTcircuit<T>* circuit;
-    C V(std::int32_t n) const {
-        return C(circuit->CKTrhsOld[static_cast<std::size_t>(n)], circuit->CKTirhsOld[static_cast<std::size_t>(n)]);
-    }
+    R gm, gds, ggs, ggd, xgs, xgd;
+    C vg, vdp, vsp;
+
+    JfetSmallSignal(CKTcircuit<T>* circuit, const JFETinstance<T>& here)
+        : gm(State(circuit, here, 4)), gds(State(circuit, here, 5)), ggs(State(circuit, here, 6)),
+          ggd(State(circuit, here, 7)), xgs(State(circuit, here, 8) * static_cast<R>(circuit->CKTomega)),
+          xgd(State(circuit, here, 10) * static_cast<R>(circuit->CKTomega)),
+          vg(FetAcPhasor(circuit, here.GateNode())), vdp(FetAcPhasor(circuit, here.DrainPrimeNode())),
+          vsp(FetAcPhasor(circuit, here.SourcePrimeNode())) {}
 };
 
 } // namespace
@@ -39,89 +43,73 @@ template <class T> struct AcView {
 template <class T> typename T::Real JFETdrainCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     const JFETinstance<T>& here = AsJfet<T>(instance);
-    const R p = R(ModelOf(circuit, here).type);
+    const R p = R(FetModelOf<JFETmodel<T>>(circuit, here).type);
     return p * here.m * (State(circuit, here, 3) + here.iiDrain);
 }
 
 template <class T> typename T::Real JFETgateCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     const JFETinstance<T>& here = AsJfet<T>(instance);
-    const R p = R(ModelOf(circuit, here).type);
+    const R p = R(FetModelOf<JFETmodel<T>>(circuit, here).type);
     return p * here.m * (State(circuit, here, 2) - here.iiDrain + here.iiSource);
 }
 
 template <class T> typename T::Real JFETsourceCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     const JFETinstance<T>& here = AsJfet<T>(instance);
-    const R p = R(ModelOf(circuit, here).type);
+    const R p = R(FetModelOf<JFETmodel<T>>(circuit, here).type);
     return -p * here.m * (State(circuit, here, 3) + State(circuit, here, 2) + here.iiSource);
 }
 
-template <class T> std::complex<typename T::Real> JFETacDrainCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
-    using R = typename T::Real;
-    using C = std::complex<R>;
+namespace {
+
+// The small-signal current into the drain or the source: across its series
+// resistance, or from the intrinsic admittances.
+template <class T>
+std::complex<typename T::Real> JfetAcTerminal(CKTcircuit<T>* circuit, GENinstance* instance, bool drain) {
+    using C = std::complex<typename T::Real>;
     const JFETinstance<T>& here = AsJfet<T>(instance);
-    const JFETmodel<T>& model = ModelOf(circuit, here);
-    const AcView<T> ac{circuit};
-    const R m = here.m;
-    if (model.drainConductance != R(0))
-        return m * here.area * model.drainConductance * (ac.V(here.DrainNode()) - ac.V(here.DrainPrimeNode()));
-    const R omega = static_cast<R>(circuit->CKTomega);
-    const R gm = State(circuit, here, 4);
-    const R gds = State(circuit, here, 5);
-    const R ggd = State(circuit, here, 7);
-    const R xgd = State(circuit, here, 10) * omega;
-    const C vg = ac.V(here.GateNode());
-    const C vdp = ac.V(here.DrainPrimeNode());
-    const C vsp = ac.V(here.SourcePrimeNode());
-    return m * (gm * (vg - vsp) + gds * (vdp - vsp) + C(ggd, xgd) * (vdp - vg));
+    const JFETmodel<T>& model = FetModelOf<JFETmodel<T>>(circuit, here);
+    const auto g = drain ? model.drainConductance : model.sourceConductance;
+    if (g != 0)
+        return drain ? FetAcSeriesCurrent(circuit, here.m * here.area * g, here.DrainNode(),
+                                          here.DrainPrimeNode())
+                     : FetAcSeriesCurrent(circuit, here.m * here.area * g, here.SourceNode(),
+                                          here.SourcePrimeNode());
+    const JfetSmallSignal<T> s(circuit, here);
+    if (drain)
+        return here.m * (s.gm * (s.vg - s.vsp) + s.gds * (s.vdp - s.vsp) + C(s.ggd, s.xgd) * (s.vdp - s.vg));
+    return here.m * (C(s.gm + s.ggs, s.xgs) * (s.vsp - s.vg) + s.gds * (s.vsp - s.vdp));
 }
 
-template <class T> std::complex<typename T::Real> JFETacSourceCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
-    using R = typename T::Real;
-    using C = std::complex<R>;
-    const JFETinstance<T>& here = AsJfet<T>(instance);
-    const JFETmodel<T>& model = ModelOf(circuit, here);
-    const AcView<T> ac{circuit};
-    const R m = here.m;
-    if (model.sourceConductance != R(0))
-        return m * here.area * model.sourceConductance * (ac.V(here.SourceNode()) - ac.V(here.SourcePrimeNode()));
-    const R omega = static_cast<R>(circuit->CKTomega);
-    const R gm = State(circuit, here, 4);
-    const R gds = State(circuit, here, 5);
-    const R ggs = State(circuit, here, 6);
-    const R xgs = State(circuit, here, 8) * omega;
-    const C vg = ac.V(here.GateNode());
-    const C vdp = ac.V(here.DrainPrimeNode());
-    const C vsp = ac.V(here.SourcePrimeNode());
-    return m * (C(gm + ggs, xgs) * (vsp - vg) + gds * (vsp - vdp));
+} // namespace
+
+template <class T>
+std::complex<typename T::Real> JFETacDrainCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return JfetAcTerminal(circuit, instance, true);
 }
 
-template <class T> std::complex<typename T::Real> JFETacGateCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+template <class T>
+std::complex<typename T::Real> JFETacSourceCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
+    return JfetAcTerminal(circuit, instance, false);
+}
+
+template <class T>
+std::complex<typename T::Real> JFETacGateCurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
     return -(JFETacDrainCurrent<T>(circuit, instance) + JFETacSourceCurrent<T>(circuit, instance));
 }
 
 template <class T> typename T::Real JFETvds(CKTcircuit<T>* circuit, GENinstance* instance) {
     const JFETinstance<T>& here = AsJfet<T>(instance);
-    return FetDrop(circuit, here.DrainNode(), here.SourceNode());
+    return FetNodeDrop(circuit, here.DrainNode(), here.SourceNode());
 }
 
 template <class T> typename T::Real JFETvgs(CKTcircuit<T>* circuit, GENinstance* instance) {
     const JFETinstance<T>& here = AsJfet<T>(instance);
-    return FetDrop(circuit, here.GateNode(), here.SourceNode());
+    return FetNodeDrop(circuit, here.GateNode(), here.SourceNode());
 }
 
-#define TARVEX_JFET_PROBES(T)                                                                                \
-    template typename T::Real JFETdrainCurrent<T>(CKTcircuit<T>*, GENinstance*);                             \
-    template typename T::Real JFETgateCurrent<T>(CKTcircuit<T>*, GENinstance*);                              \
-    template typename T::Real JFETsourceCurrent<T>(CKTcircuit<T>*, GENinstance*);                            \
-    template std::complex<typename T::Real> JFETacDrainCurrent<T>(CKTcircuit<T>*, GENinstance*);             \
-    template std::complex<typename T::Real> JFETacGateCurrent<T>(CKTcircuit<T>*, GENinstance*);              \
-    template std::complex<typename T::Real> JFETacSourceCurrent<T>(CKTcircuit<T>*, GENinstance*);            \
-    template typename T::Real JFETvds<T>(CKTcircuit<T>*, GENinstance*);                                      \
-    template typename T::Real JFETvgs<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_JFET_PROBES(solver_traits::Binary64T)
-TARVEX_JFET_PROBES(solver_traits::Binary80T)
-#undef TARVEX_JFET_PROBES
+TARVEX_INSTANTIATE_FET_LEGS(JFETdrainCurrent, JFETgateCurrent, JFETsourceCurrent, JFETacDrainCurrent,
+                            JFETacGateCurrent, JFETacSourceCurrent, JFETvds, JFETvgs)
 
 } // namespace tarvex

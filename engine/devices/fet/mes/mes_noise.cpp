@@ -6,8 +6,10 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/devices/fet/mes/mes_device.h"
+#include "engine/devices/scaffold/fet_noise.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tarvex {
@@ -19,8 +21,7 @@ void MESnoise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<T>*
     const auto& model = static_cast<const MESmodel<T>&>(*generic);
     const auto& here = static_cast<const MESinstance<T>&>(*instance);
     if (mode == 1) {
-        for (const wchar_t* suffix : {L".rd", L".rs", L".sid", L".fid", L""})
-            data->namelist.push_back(here.name + suffix);
+        FetNoiseNames(data, here.name, std::array<const wchar_t*, 5>{L".rd", L".rs", L".sid", L".fid", L""});
         return;
     }
     if (mode != 2) return;

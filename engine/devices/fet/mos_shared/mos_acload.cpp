@@ -7,6 +7,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/devices/fet/mos_shared/mos_device.h"
 #include "engine/devices/fet/mos_shared/mos_levels.h"
+#include "engine/devices/scaffold/fet_ac_stamp.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 
@@ -122,32 +123,20 @@ template <class I> void MOSacLoad(GENmodel* generic, GENinstance* instance, CKTc
     at(sp, b, here.SPbPtr, -sign * gmbs - gbs, 0);
     at(sp, dp, here.SPdpPtr, -gds - xrev * (gm + gmbs), 0);
 
-    // 4. Gate and bulk resistances.
-    const R gG = m * here.gateConductance;
-    if (gG != R(0)) {
-        const std::int32_t gx = here.GNodeExt();
-        at(gx, gx, here.GXgxPtr, gG, 0);
-        at(g, g, here.GgPtr, gG, 0);
-        at(gx, g, here.GXgPtr, -gG, 0);
-        at(g, gx, here.GgxPtr, -gG, 0);
-    }
-    const R gB = m * here.bulkConductance;
-    if (gB != R(0)) {
-        const std::int32_t bx = here.BNodeExt();
-        at(bx, bx, here.BXbxPtr, gB, 0);
-        at(b, b, here.BbPtr, gB, 0);
-        at(bx, b, here.BXbPtr, -gB, 0);
-        at(b, bx, here.BbxPtr, -gB, 0);
-    }
-
-    // 5. The drain-source shunt.
-    const R g0 = m * model.gds0;
-    if (g0 != R(0)) {
-        at(dp, dp, here.DPdpPtr, g0, 0);
-        at(sp, sp, here.SPspPtr, g0, 0);
-        at(dp, sp, here.DPspPtr, -g0, 0);
-        at(sp, dp, here.SPdpPtr, -g0, 0);
-    }
+    // 4. Gate and bulk resistances, 5. the drain-source shunt: conductances
+    // between an outer and an inner node.
+    const auto conductance = [&](std::int32_t a, std::int32_t bn, R* aa, R* bb, R* ab, R* ba, R gab) {
+        if (gab == R(0)) return;
+        const auto live = [](std::int32_t row, std::int32_t col, R* e) {
+            return row != 0 && col != 0 ? e : nullptr;
+        };
+        FetAcStampConductance(live(a, a, aa), live(bn, bn, bb), live(a, bn, ab), live(bn, a, ba), gab);
+    };
+    conductance(here.GNodeExt(), g, here.GXgxPtr, here.GgPtr, here.GXgPtr, here.GgxPtr,
+                m * here.gateConductance);
+    conductance(here.BNodeExt(), b, here.BXbxPtr, here.BbPtr, here.BXbPtr, here.BbxPtr,
+                m * here.bulkConductance);
+    conductance(dp, sp, here.DPdpPtr, here.SPspPtr, here.DPspPtr, here.SPdpPtr, m * model.gds0);
 }
 
 #define TARVEX_MOS_ACLOAD(I) template void MOSacLoad<I>(GENmodel*, GENinstance*, CKTcircuit<MosNumber<I>>*);

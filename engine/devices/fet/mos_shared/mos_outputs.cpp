@@ -11,6 +11,7 @@
 #include "engine/devices/fet/mos_shared/mos_device.h"
 #include "engine/devices/fet/mos_shared/mos_levels.h"
 #include "engine/devices/fet/mos_shared/mos_shared.h"
+#include "engine/devices/scaffold/fet_noise.h"
 
 #include <array>
 #include <vector>
@@ -25,38 +26,15 @@ void MOSnoiseSlot(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit
     const auto& model = static_cast<const typename I::Model&>(*generic);
     const auto& here = static_cast<const I&>(*instance);
     if (here.m == R(0)) return;
+    const std::vector<R>& s0 = circuit->states[0];
     MosNoiseInputs<T> in;
-    in.instanceName = here.name;
-    in.modelName = model.name;
-    in.dPrime = here.DNodePrime();
-    in.d = here.DNode();
-    in.sPrime = here.SNodePrime();
-    in.s = here.SNode();
-    in.gExt = here.GNodeExt();
-    in.g = here.GNode();
+    FetFillMosNoise(in, here, model, s0[static_cast<std::size_t>(here.states + kMosVgs)],
+                    s0[static_cast<std::size_t>(here.states + kMosVds)]);
     in.bExt = here.BNodeExt();
-    in.b = here.BNode();
-    in.gD = here.drainConductance;
-    in.gS = here.sourceConductance;
-    in.gG = here.gateConductance;
     in.gB = here.bulkConductance;
-    in.temp = here.temp;
-    in.gm = here.gm;
-    in.beta = here.beta;
-    in.region = here.region;
-    in.vgs = circuit->states[0][static_cast<std::size_t>(here.states + kMosVgs)];
-    in.vds = circuit->states[0][static_cast<std::size_t>(here.states + kMosVds)];
-    in.vto = here.tVto;
-    in.vdsat = here.vdsat;
-    in.id = here.cd;
     in.leff = here.leff;
     in.weff = here.weff;
     in.coxPerArea = model.cox;
-    in.kf = model.kf;
-    in.af = model.af;
-    in.gdsnoi = model.gdsnoi;
-    in.nlev = model.nlev;
-    in.m = here.m;
     MOSnoise(mode, circuit, in, data, total);
 }
 

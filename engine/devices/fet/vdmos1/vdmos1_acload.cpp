@@ -7,6 +7,9 @@
 #include "engine/circuit/circuit.h"
 #include "engine/devices/fet/fet_shared_matrix_access.h"
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
+#include "engine/devices/scaffold/fet_ac_stamp.h"
+
+#include <tuple>
 
 namespace tarvex {
 
@@ -55,27 +58,13 @@ template <class T> void VDMOS1acLoad(GENmodel* generic, GENinstance* instance, C
     FetAddComplex(here.SbPtr, -gbd, -xbd);
     FetAddComplex(here.BsPtr, -gbd, -xbd);
 
-    const R gg = m * here.gateConductance;
-    if (gg != R(0)) {
-        FetAddComplex(here.GXgxPtr, gg);
-        FetAddComplex(here.GgPtr, gg);
-        FetAddComplex(here.GXgPtr, -gg);
-        FetAddComplex(here.GgxPtr, -gg);
-    }
-    const R gb = m * here.bodyConductance;
-    if (gb != R(0)) {
-        FetAddComplex(here.BbPtr, gb);
-        FetAddComplex(here.DdPtr, gb);
-        FetAddComplex(here.BdPtr, -gb);
-        FetAddComplex(here.DbPtr, -gb);
-    }
-    const R gsh = m * model.rdsConductance;
-    if (gsh != R(0)) {
-        FetAddComplex(here.DPdpPtr, gsh);
-        FetAddComplex(here.SPspPtr, gsh);
-        FetAddComplex(here.DPspPtr, -gsh);
-        FetAddComplex(here.SPdpPtr, -gsh);
-    }
+    // The gate and body resistances and the drain-source shunt.
+    using Conductance = std::tuple<R*, R*, R*, R*, R>;
+    for (const auto& [aa, bb, ab, ba, g] :
+         {Conductance{here.GXgxPtr, here.GgPtr, here.GXgPtr, here.GgxPtr, m * here.gateConductance},
+          Conductance{here.BbPtr, here.DdPtr, here.BdPtr, here.DbPtr, m * here.bodyConductance},
+          Conductance{here.DPdpPtr, here.SPspPtr, here.DPspPtr, here.SPdpPtr, m * model.rdsConductance}})
+        if (g != R(0)) FetAcStampConductance(aa, bb, ab, ba, g);
 }
 
 #define TARVEX_VDMOS1_ACLOAD(T) template void VDMOS1acLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);

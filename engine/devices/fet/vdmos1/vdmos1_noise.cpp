@@ -6,6 +6,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/devices/fet/mos_shared/mos_shared.h"
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
+#include "engine/devices/scaffold/fet_noise.h"
 
 namespace tarvex {
 
@@ -16,38 +17,15 @@ void VDMOS1noise(int mode, GENmodel* generic, GENinstance* instance, CKTcircuit<
     const auto& model = static_cast<const VDMOS1model<T>&>(*generic);
     const auto& here = static_cast<const VDMOS1instance<T>&>(*instance);
     if (model.Given(kVdmos1NoiselessFlag) || here.m == R(0)) return;
+    const std::vector<R>& s0 = circuit->states[0];
     MosNoiseInputs<T> in;
-    in.instanceName = here.name;
-    in.modelName = model.name;
-    in.dPrime = here.DNodePrime();
-    in.d = here.DNode();
-    in.sPrime = here.SNodePrime();
-    in.s = here.SNode();
-    in.gExt = here.GNodeExt();
-    in.g = here.GNode();
-    in.bExt = here.DNode();
-    in.b = here.BNode();
-    in.gD = here.drainConductance;
-    in.gS = here.sourceConductance;
-    in.gG = here.gateConductance;
+    FetFillMosNoise(in, here, model, s0[static_cast<std::size_t>(here.states + kVdmos1Vgs)],
+                    s0[static_cast<std::size_t>(here.states + kVdmos1Vds)]);
+    in.bExt = here.DNode(); // the body resistance lies between the body node and the drain
     in.gB = here.bodyConductance;
-    in.temp = here.temp;
-    in.gm = here.gm;
-    in.beta = here.beta;
-    in.region = here.region;
-    in.vgs = circuit->states[0][static_cast<std::size_t>(here.states + kVdmos1Vgs)];
-    in.vds = circuit->states[0][static_cast<std::size_t>(here.states + kVdmos1Vds)];
-    in.vto = here.tVto;
-    in.vdsat = here.vdsat;
-    in.id = here.cd;
     in.leff = here.l;
     in.weff = here.w;
     in.coxPerArea = 0;
-    in.kf = model.kf;
-    in.af = model.af;
-    in.gdsnoi = model.gdsnoi;
-    in.nlev = model.nlev;
-    in.m = here.m;
     MOSnoise(mode, circuit, in, data, total);
 }
 

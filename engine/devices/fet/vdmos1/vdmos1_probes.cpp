@@ -7,18 +7,13 @@
 // devices; every other value is per device and taken m times.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
-#include "engine/devices/fet/fet_shared_matrix_access.h"
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
-#include "engine/devices/registry/circuit_store.h"
-#include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/fet_ac_stamp.h"
+#include "engine/devices/scaffold/fet_probes.h"
 
 namespace tarvex {
 
 namespace {
-
-template <class T> const VDMOS1model<T>& Vdmos1ModelOf(CKTcircuit<T>* circuit, const VDMOS1instance<T>& here) {
-    return static_cast<const VDMOS1model<T>&>(*CircuitDevices(circuit).ModelAt(here.owner));
-}
 
 template <class R> struct Vdmos1Currents { R drainSide = 0, id = 0, ig = 0, is = 0; };
 
@@ -29,7 +24,7 @@ template <class T> Vdmos1Currents<typename T::Real> Vdmos1TerminalCurrents(CKTci
     const auto& here = static_cast<const VDMOS1instance<T>&>(*instance);
     Vdmos1Currents<R> i;
     if (here.m == R(0)) return i;
-    const VDMOS1model<T>& model = Vdmos1ModelOf(circuit, here);
+    const VDMOS1model<T>& model = FetModelOf<VDMOS1model<T>>(circuit, here);
     const std::vector<R>& s0 = circuit->states[0];
     const std::size_t st = static_cast<std::size_t>(here.states);
     const R m = here.m;
@@ -40,9 +35,7 @@ template <class T> Vdmos1Currents<typename T::Real> Vdmos1TerminalCurrents(CKTci
     const R ishunt = model.rdsConductance * (V(here.DNodePrime()) - V(here.SNodePrime()));
     i.drainSide = ibody + m * (ishunt + type * here.cd);
     i.id = i.drainSide + m * s0[st + kVdmos1Cqgd];
-    const std::uint32_t analysis = circuit->CKTsetupMode;
-    const bool noGate = (analysis & 3u) != 0 || ((analysis & 8u) != 0 && (circuit->mode & MODETRANOP) != 0);
-    i.ig = noGate ? R(0) : m * (s0[st + kVdmos1Cqgs] - s0[st + kVdmos1Cqgd]);
+    i.ig = FetNoChargingCurrent(circuit) ? R(0) : m * (s0[st + kVdmos1Cqgs] - s0[st + kVdmos1Cqgd]);
     i.is = -(i.drainSide + m * s0[st + kVdmos1Cqgs]);
     return i;
 }
@@ -55,12 +48,10 @@ std::complex<typename T::Real> Vdmos1SmallSignal(CKTcircuit<T>* circuit, GENinst
     using C = std::complex<R>;
     const auto& here = static_cast<const VDMOS1instance<T>&>(*instance);
     if (here.m == R(0)) return {};
-    const VDMOS1model<T>& model = Vdmos1ModelOf(circuit, here);
+    const VDMOS1model<T>& model = FetModelOf<VDMOS1model<T>>(circuit, here);
     const std::vector<R>& s0 = circuit->states[0];
     const std::size_t st = static_cast<std::size_t>(here.states);
-    const auto V = [&](std::int32_t node) {
-        return C(circuit->CKTrhsOld[static_cast<std::size_t>(node)], circuit->CKTirhsOld[static_cast<std::size_t>(node)]);
-    };
+    const auto V = [&](std::int32_t node) { return FetAcPhasor(circuit, node); };
     const R m = here.m;
     const R omega = static_cast<R>(circuit->CKTomega);
     const C j(0, 1);
@@ -124,24 +115,14 @@ template <class T> std::complex<typename T::Real> VDMOS1acIs(CKTcircuit<T>* circ
 }
 template <class T> typename T::Real VDMOS1vds(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const VDMOS1instance<T>&>(*instance);
-    return FetDrop(circuit, here.DNode(), here.SNode());
+    return FetNodeDrop(circuit, here.DNode(), here.SNode());
 }
 template <class T> typename T::Real VDMOS1vgs(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const VDMOS1instance<T>&>(*instance);
-    return FetDrop(circuit, here.GNodeExt(), here.SNode());
+    return FetNodeDrop(circuit, here.GNodeExt(), here.SNode());
 }
 
-#define TARVEX_VDMOS1_PROBES(T)                                                                              \
-    template typename T::Real VDMOS1probeId<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template typename T::Real VDMOS1probeIg<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template typename T::Real VDMOS1probeIs<T>(CKTcircuit<T>*, GENinstance*);                                \
-    template std::complex<typename T::Real> VDMOS1acId<T>(CKTcircuit<T>*, GENinstance*);                     \
-    template std::complex<typename T::Real> VDMOS1acIg<T>(CKTcircuit<T>*, GENinstance*);                     \
-    template std::complex<typename T::Real> VDMOS1acIs<T>(CKTcircuit<T>*, GENinstance*);                     \
-    template typename T::Real VDMOS1vds<T>(CKTcircuit<T>*, GENinstance*);                                    \
-    template typename T::Real VDMOS1vgs<T>(CKTcircuit<T>*, GENinstance*);
-TARVEX_VDMOS1_PROBES(solver_traits::Binary64T)
-TARVEX_VDMOS1_PROBES(solver_traits::Binary80T)
-#undef TARVEX_VDMOS1_PROBES
+TARVEX_INSTANTIATE_FET_LEGS(VDMOS1probeId, VDMOS1probeIg, VDMOS1probeIs, VDMOS1acId, VDMOS1acIg, VDMOS1acIs,
+                            VDMOS1vds, VDMOS1vgs)
 
 } // namespace tarvex
