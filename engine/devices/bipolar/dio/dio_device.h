@@ -48,10 +48,6 @@ enum DioInstanceParamId : std::uint32_t {
 extern const ParameterRow DIOinstanceParams[10];
 extern const ParameterRow DIOmodelParams[64];
 
-// Whether `type` is one of the list's entries before the terminating 0xFFFFFFFF
-// (false for a null list; the first entry is read before the terminator test).
-bool IsAllowedModelType(std::uint32_t type, const std::uint32_t* list);
-
 // The D card (the dispatcher's ParseDiodeCard calls it): the new instance's
 // handle, or kNoInstance when the named model belongs to neither diode type
 // (the card's message then says so).

@@ -94,14 +94,6 @@ const ParameterRow DIOmodelParams[64] = {
     {L"mjsw", 176, kParamReal},
     {L"fcs", 177, kParamReal},
 };
-bool IsAllowedModelType(std::uint32_t type, const std::uint32_t* list) {
-    if (!list) return false;
-    for (const std::uint32_t* p = list;; ++p) {
-        if (*p == type) return true;
-        if (p[1] == 0xFFFFFFFFu) return false;
-    }
-}
-
 void AddRatingWarning(SolverGlobalsCommon& g, std::wstring_view element, std::wstring_view format, double first,
                       double second) {
     g.ratingWarnings.emplace_back(std::wstring(element), FormatWide(format, first, second));
