@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/unbuilt_device.h"
 
 #include <array>
 #include <cstdint>
