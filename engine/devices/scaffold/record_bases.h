@@ -52,30 +52,30 @@ public:
 template <class M, int Legs>
 using InstanceLegs = std::conditional_t<Legs == 0, LeglessInstance<M>, PowerLegs<M, Legs>>;
 
-// An instance whose terminal i (1-based) is I::nodes[i - 1], followed there by
-// its internal nodes. Instances move with the store and are never copied.
-template <class I, class M, int Legs> class NodalInstance : public InstanceLegs<M, Legs> {
+// An instance that moves with the store and is never copied.
+template <class M, int Legs> class MoveOnlyInstance : public InstanceLegs<M, Legs> {
 public:
-    NodalInstance() = default;
-    NodalInstance(NodalInstance&&) noexcept = default;
-    NodalInstance(const NodalInstance&) = delete;
-    ~NodalInstance() override = default;
+    MoveOnlyInstance() = default;
+    MoveOnlyInstance(MoveOnlyInstance&&) noexcept = default;
+    MoveOnlyInstance(const MoveOnlyInstance&) = delete;
+    ~MoveOnlyInstance() override = default;
+};
 
+// Terminal i (1-based) of instance class I is I::nodes[i - 1], followed there by
+// its internal nodes; Base gives the legs and whether the record copies.
+template <class I, class Base> class NodeCells : public Base {
+public:
     std::int32_t* Terminal(std::int32_t i) override {
         return &static_cast<I&>(*this).nodes[static_cast<std::size_t>(i - 1)];
     }
 };
 
-// The same for an instance that set-up copies (and that the store relocates by copying).
-template <class I, class M, int Legs> class CopyableNodalInstance : public InstanceLegs<M, Legs> {
-public:
-    CopyableNodalInstance() = default;
-    CopyableNodalInstance(const CopyableNodalInstance&) = default;
-    ~CopyableNodalInstance() override = default;
+template <class I, class M, int Legs> using NodalInstance = NodeCells<I, MoveOnlyInstance<M, Legs>>;
 
-    std::int32_t* Terminal(std::int32_t i) override {
-        return &static_cast<I&>(*this).nodes[static_cast<std::size_t>(i - 1)];
-    }
+// A type whose instances have neither legs nor terminals (a coupling, a block of cards).
+template <class M> class TerminallessInstance : public MoveOnlyInstance<M, 0> {
+public:
+    std::int32_t* Terminal(std::int32_t) override { RaiseNoTerminals(); }
 };
 
 } // namespace tarvex

@@ -18,13 +18,8 @@ public:
     ~TXLmodel() override = default;
 };
 
-template <class T> class TXLinstance : public PowerLegs<TXLmodel<T>, 4> {
+template <class T> class TXLinstance : public MoveOnlyInstance<TXLmodel<T>, 4> {
 public:
-    TXLinstance() = default;
-    TXLinstance(TXLinstance&&) noexcept = default;
-    TXLinstance(const TXLinstance&) = delete;
-    ~TXLinstance() override = default;
-
     std::int32_t* Terminal(std::int32_t i) override {
         return i <= 2 ? &nodes[static_cast<std::size_t>(i - 1)] : &sharedNode;
     }

@@ -9,7 +9,7 @@
 #include "engine/core/impulse_numeric.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/passive/transfer/convolution.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 #include "engine/expr/expression_owner.h"
 
 #include <array>
@@ -86,16 +86,9 @@ enum AsrcGivenBit : std::uint16_t {
 // Units of the freq= table columns (0: not given).
 enum AsrcFreqUnit : std::int32_t { kAsrcMag = 23, kAsrcDb = 24, kAsrcRad = 25, kAsrcDeg = 26, kAsrcReIm = 27 };
 
-template <class T> class ASRCinstance : public PowerLegs<ASRCmodel<T>, 2> {
+template <class T> class ASRCinstance : public NodalInstance<ASRCinstance<T>, ASRCmodel<T>, 2> {
 public:
     using Real = typename T::Real;
-
-    ASRCinstance() = default;
-    ASRCinstance(ASRCinstance&&) noexcept = default;
-    ASRCinstance(const ASRCinstance&) = delete;
-    ~ASRCinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::int32_t state = 0;           // the one state slot: the output value
     std::array<std::int32_t, 2> nodes{}; // n+, n-

@@ -75,10 +75,10 @@ std::uint32_t CSWmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
     }
     switch (id) {
     case kCswCsw:
-        model.flags &= static_cast<std::uint8_t>(~kCswIswitchForm);
+        model.given &= static_cast<std::uint8_t>(~kCswIswitchForm);
         return 0;
     case kCswIswitch:
-        model.flags |= kCswIswitchForm;
+        model.given |= kCswIswitchForm;
         return 0;
     default:
         return 5;

@@ -44,7 +44,7 @@ template <class T> void SetUpCswModel(CSWmodel<T>& model, double gmin) {
         model.roff = R(1) / R(gmin);
     }
     SwitchLaw<R> law{0, 0, model.ron, model.roff, model.gon, model.goff};
-    if (model.flags & (kCswIswitchForm | kCswIoffGiven | kCswIonGiven)) {
+    if (model.given & (kCswIswitchForm | kCswIoffGiven | kCswIonGiven)) {
         if (!model.Has(kCswIoffGiven)) model.ioff = 0;
         if (!model.Has(kCswIonGiven)) model.ion = R(0.001);
         SwitchLawFromOnOff(law, model.ioff, model.ion);
@@ -54,7 +54,7 @@ template <class T> void SetUpCswModel(CSWmodel<T>& model, double gmin) {
         model.roff = law.roff;
         model.gon = law.gon;
         model.goff = law.goff;
-        model.flags |= kCswItGiven | kCswIhGiven;
+        model.given |= kCswItGiven | kCswIhGiven;
     }
     if (!model.Has(kCswItGiven)) model.it = 0;
     if (!model.Has(kCswIhGiven)) model.ih = 0;

@@ -11,15 +11,7 @@ namespace tarvex {
 
 template <class T> class Machinemodel : public ModelParent<Machinemodel<T>, Machineinstance<T>> {};
 
-template <class T> class Machineinstance : public LeglessInstance<Machinemodel<T>> {
-public:
-    Machineinstance() = default;
-    Machineinstance(Machineinstance&&) noexcept = default;
-    Machineinstance(const Machineinstance&) = delete;
-    ~Machineinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t) override { RaiseNoTerminals(); }
-};
+template <class T> class Machineinstance : public TerminallessInstance<Machinemodel<T>> {};
 
 extern template class Machinemodel<solver_traits::Binary64T>;
 extern template class Machinemodel<solver_traits::Binary80T>;

@@ -81,24 +81,24 @@ std::uint32_t SWmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
     }
     switch (id) {
     case kSwSw:
-        model.flags &= static_cast<std::uint16_t>(~kSwVswitchForm);
+        model.given &= static_cast<std::uint16_t>(~kSwVswitchForm);
         return 0;
     case kSwVswitch:
-        model.flags |= kSwVswitchForm;
+        model.given |= kSwVswitchForm;
         return 0;
     case kSwIlimit: {
         const R x = AsReal(*value);
         if (x != R(0)) {
             model.ilimit = x;
-            model.flags |= kSwIlimitGiven;
+            model.given |= kSwIlimitGiven;
         }
         return 0;
     }
     case kSwNoiselessId:
         if (AsInteger(*value) != 0)
-            model.flags |= kSwNoiseless;
+            model.given |= kSwNoiseless;
         else
-            model.flags &= static_cast<std::uint16_t>(~kSwNoiseless);
+            model.given &= static_cast<std::uint16_t>(~kSwNoiseless);
         return 0;
     default:
         return 5;

@@ -44,7 +44,7 @@ template <class T> void SetUpSwModel(SWmodel<T>& model, double gmin, typename T:
         model.goff = R(gmin);
         model.roff = R(1) / R(gmin);
     }
-    if (model.flags & (kSwVswitchForm | kSwVonGiven | kSwVoffGiven)) {
+    if (model.given & (kSwVswitchForm | kSwVonGiven | kSwVoffGiven)) {
         if (!model.Has(kSwVoffGiven)) model.voff = 0;
         if (!model.Has(kSwVonGiven)) model.von = 1;
         SwitchLaw<R> law{0, 0, model.ron, model.roff, model.gon, model.goff};
@@ -55,7 +55,7 @@ template <class T> void SetUpSwModel(SWmodel<T>& model, double gmin, typename T:
         model.roff = law.roff;
         model.gon = law.gon;
         model.goff = law.goff;
-        model.flags |= kSwVtGiven | kSwVhGiven;
+        model.given |= kSwVtGiven | kSwVhGiven;
     }
     if (!model.Has(kSwVtGiven)) model.vt = 0;
     if (!model.Has(kSwVhGiven)) model.vh = 0;

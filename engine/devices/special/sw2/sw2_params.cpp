@@ -80,18 +80,18 @@ std::uint32_t SW2mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
         const R x = AsReal(*value);
         if (x != R(0)) {
             model.ilimit = x;
-            model.flags |= kSw2IlimitGiven;
+            model.given |= kSw2IlimitGiven;
         }
         return 0;
     }
     case kSw2OnewayId:
-        model.flags |= kSw2Oneway;
+        model.given |= kSw2Oneway;
         return 0;
     case kSw2NoiselessId:
         if (AsInteger(*value) != 0)
-            model.flags |= kSw2Noiseless;
+            model.given |= kSw2Noiseless;
         else
-            model.flags &= static_cast<std::uint16_t>(~kSw2Noiseless);
+            model.given &= static_cast<std::uint16_t>(~kSw2Noiseless);
         return 0;
     default:
         return 5;
