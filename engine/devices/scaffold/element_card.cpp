@@ -47,13 +47,15 @@ bool IsAllowedModelType(std::uint32_t type, const std::int32_t* list) {
 
 template <class T>
 ModelHandle CardDefaultModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, const DefaultModelForm& form) {
-    if (form.slot != kDefaultModelByName) return DefaultCardModel(ckt, tables, form.slot, form.type, form.name);
+    if (form.slot != kDefaultModelByName)
+        return DefaultCardModel(ckt, tables, form.slot, form.type, form.name);
     std::wstring name = LookupHierName(OwnerOf(ckt), L"", form.name);
     return CKTmodCrt(ckt, form.type, name, kNoModel);
 }
 
 template <class T>
-std::wstring ReadElementName(CKTcircuit<T>* ckt, ParseTables<T>& tables, const Card* card, const wchar_t** cur) {
+std::wstring ReadElementName(CKTcircuit<T>* ckt, ParseTables<T>& tables, const Card* card,
+                             const wchar_t** cur) {
     std::wstring name;
     NextCardToken(&name, cur, true, nullptr);
     RememberInstanceName(name, tables.elementNames);
@@ -63,7 +65,8 @@ std::wstring ReadElementName(CKTcircuit<T>* ckt, ParseTables<T>& tables, const C
 
 template <class T>
 void ReadElementTerminals(CKTcircuit<T>* ckt, ParseTables<T>& tables, const Card* card, const wchar_t** cur,
-                          std::span<CardTerminal<T>> terminals, const std::wstring& name, const wchar_t* missing) {
+                          std::span<CardTerminal<T>> terminals, const std::wstring& name,
+                          const wchar_t* missing) {
     for (CardTerminal<T>& t : terminals)
         NextCardToken(&t.token, cur, true, nullptr);
     if (missing)
@@ -144,7 +147,8 @@ CardModelChoice ChooseCardModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card
 }
 
 template <class T>
-InstanceHandle ReadModelCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const ModelCardForm& form) {
+InstanceHandle ReadModelCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card,
+                             const ModelCardForm& form) {
     const wchar_t* cur = card->text;
     const std::wstring name = ReadElementName(ckt, tables, card, &cur);
     std::array<CardTerminal<T>, 4> terminals{};
@@ -162,8 +166,9 @@ InstanceHandle ReadModelCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* c
 }
 
 template <class T>
-CardValueOrModel<T> ReadValueOrModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const wchar_t** cur,
-                                     const std::wstring& name, const ValueCardForm<T>& form) {
+CardValueOrModel<T> ReadValueOrModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card,
+                                     const wchar_t** cur, const std::wstring& name,
+                                     const ValueCardForm<T>& form) {
     *cur = SkipBlanksTabs(*cur);
     if (**cur == 0)
         RaiseTarvexErrorArgs(L"{:c}{:s}: Missing {:s} value.", ToUpperLatin1(name[0]),
@@ -187,8 +192,8 @@ CardValueOrModel<T> ReadValueOrModel(CKTcircuit<T>* ckt, ParseTables<T>& tables,
 }
 
 template <class T>
-InstanceHandle MakeValueCardInstance(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const wchar_t* cur,
-                                     const ElementHead<T, 2>& head, std::int32_t type,
+InstanceHandle MakeValueCardInstance(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card,
+                                     const wchar_t* cur, const ElementHead<T, 2>& head, std::int32_t type,
                                      const CardValueOrModel<T>& choice, std::wstring_view valueParam) {
     auto [instance, handle] = CKTcrtElt(ckt, choice.model, head.name.data(), head.name.size());
     if (choice.valueRead) SetCardParam(ckt, card, valueParam, ParamVariant<T>(choice.value), type, instance);
@@ -216,7 +221,7 @@ void ReadLineCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const 
 
 #define TARVEX_ELEMENT_CARD(T)                                                                               \
     template ModelHandle CardDefaultModel(CKTcircuit<T>*, ParseTables<T>&, const DefaultModelForm&);         \
-    template std::wstring ReadElementName(CKTcircuit<T>*, ParseTables<T>&, const Card*, const wchar_t**);   \
+    template std::wstring ReadElementName(CKTcircuit<T>*, ParseTables<T>&, const Card*, const wchar_t**);    \
     template void ReadElementTerminals(CKTcircuit<T>*, ParseTables<T>&, const Card*, const wchar_t**,        \
                                        std::span<CardTerminal<T>>, const std::wstring&, const wchar_t*);     \
     template void ReadRequiredTerminals(CKTcircuit<T>*, ParseTables<T>&, const Card*, const wchar_t**,       \

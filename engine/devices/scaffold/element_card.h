@@ -26,14 +26,16 @@ template <class T> struct ParseTables;
 // Reads the element name at *cur: remembered in the parse tables and, for a
 // card of a library or subcircuit, put on the save list.
 template <class T>
-std::wstring ReadElementName(CKTcircuit<T>* ckt, ParseTables<T>& tables, const Card* card, const wchar_t** cur);
+std::wstring ReadElementName(CKTcircuit<T>* ckt, ParseTables<T>& tables, const Card* card,
+                             const wchar_t** cur);
 
 // Reads one word per terminal, raises `missing` formatted with the element
 // name (null: "{:s}: Missing node(s).") when the last is absent, then finds or
 // makes the nodes, each cut at its annotation.
 template <class T>
 void ReadElementTerminals(CKTcircuit<T>* ckt, ParseTables<T>& tables, const Card* card, const wchar_t** cur,
-                          std::span<CardTerminal<T>> terminals, const std::wstring& name, const wchar_t* missing);
+                          std::span<CardTerminal<T>> terminals, const std::wstring& name,
+                          const wchar_t* missing);
 
 // Reads the terminals one by one, each raising its own `missing[k]` when absent.
 template <class T>
@@ -166,7 +168,8 @@ struct ModelCardForm {
 // Reads the card and makes its instance; kNoInstance when the card names a
 // model of a type it does not make.
 template <class T>
-InstanceHandle ReadModelCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const ModelCardForm& form);
+InstanceHandle ReadModelCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card,
+                             const ModelCardForm& form);
 
 // The R and C cards: after the nodes, a value (stored as `valueParam`, under
 // the default model) or the name of a model; raises "<Name>: Missing
@@ -187,14 +190,15 @@ template <class T> struct CardValueOrModel {
 };
 
 template <class T>
-CardValueOrModel<T> ReadValueOrModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const wchar_t** cur,
-                                     const std::wstring& name, const ValueCardForm<T>& form);
+CardValueOrModel<T> ReadValueOrModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card,
+                                     const wchar_t** cur, const std::wstring& name,
+                                     const ValueCardForm<T>& form);
 
 // The instance of an R or C card: its value (when the card gave one), its
 // terminals, then the rest of the card's parameters.
 template <class T>
-InstanceHandle MakeValueCardInstance(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card, const wchar_t* cur,
-                                     const ElementHead<T, 2>& head, std::int32_t type,
+InstanceHandle MakeValueCardInstance(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card,
+                                     const wchar_t* cur, const ElementHead<T, 2>& head, std::int32_t type,
                                      const CardValueOrModel<T>& choice, std::wstring_view valueParam);
 
 // The cards of the lines (T, O, U): the terminals, for some kinds a model name,

@@ -6,7 +6,8 @@
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* B3SOIdescriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = UnbuiltDescriptor<B3SOImodel<T>, T>(8, kUnbuiltMosfetLabels);
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<B3SOImodel<T>, T>(8, kUnbuiltMosfetLabels);
     return &descriptor;
 }
 

@@ -31,8 +31,8 @@ namespace tarvex {
 namespace {
 
 constexpr std::int32_t kBipolarCardTypes[] = {kBjtType, kVbicType, kMex504Type, -1};
-constexpr const wchar_t* kBipolarTerminals[] = {L"Missing Collector node for {:s}", L"Missing Base node for {:s}",
-                                                L"Missing Emitter node for {:s}"};
+constexpr const wchar_t* kBipolarTerminals[] = {
+    L"Missing Collector node for {:s}", L"Missing Base node for {:s}", L"Missing Emitter node for {:s}"};
 constexpr CardModelForm kBipolarModels{kBipolarCardTypes, {kBjtType, kBipolarDefaultModelSlot, L"Q"},
                                        CardModelLookup::OwnTypesFirst, L"Bipolar Transistor"};
 

@@ -97,7 +97,6 @@ template <class T>
 std::uint32_t BJTparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t BJTmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool BJTneedsOP(CKTcircuit<T>* circuit);
 
 // ---- Set-up, initial conditions, temperature -----------------------------------------
 

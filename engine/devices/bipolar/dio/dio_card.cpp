@@ -11,10 +11,11 @@ namespace tarvex {
 namespace {
 
 constexpr std::int32_t kDiodeCardTypes[] = {kDioType, kFndType, -1};
-constexpr const wchar_t* kDiodeTerminals[] = {L"Missing Anode node for {:s}", L"Missing Cathode node for {:s}"};
+constexpr const wchar_t* kDiodeTerminals[] = {L"Missing Anode node for {:s}",
+                                              L"Missing Cathode node for {:s}"};
 constexpr ModelCardForm kDiodeCard{
-    kDiodeTerminals, {kDiodeCardTypes, {kDioType, kDiodeDefaultModelSlot, L"D"}, CardModelLookup::OwnTypesFirst,
-                      L"Diode"}};
+    kDiodeTerminals,
+    {kDiodeCardTypes, {kDioType, kDiodeDefaultModelSlot, L"D"}, CardModelLookup::OwnTypesFirst, L"Diode"}};
 
 } // namespace
 

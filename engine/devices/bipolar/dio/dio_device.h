@@ -57,7 +57,6 @@ template <class T>
 std::uint32_t DIOparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t DIOmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool DIOneedsOP(CKTcircuit<T>* circuit);
 
 // Set-up: splits bidirectional zeners, completes the parameters, makes nodes,
 // matrix elements and 12 state entries per live instance.

@@ -63,7 +63,6 @@ template <class T>
 std::uint32_t FNDparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t FNDmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool FNDneedsOP(CKTcircuit<T>* circuit);
 
 // Set-up: model defaults, matrix elements of live instances and 2 state entries each.
 template <class T> void FNDsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);

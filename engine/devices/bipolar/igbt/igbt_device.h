@@ -30,7 +30,6 @@ template <class T>
 std::uint32_t IGBTparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t IGBTmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool IGBTneedsOP(CKTcircuit<T>* circuit);
 
 // Defaults, nodes, states, matrix elements and generated elements of every IGBT.
 template <class T> void IGBTsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);

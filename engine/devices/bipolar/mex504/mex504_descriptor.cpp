@@ -6,7 +6,8 @@
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* MEX504descriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = UnbuiltDescriptor<MEX504model<T>, T>(4, kUnbuiltBipolarLabels);
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<MEX504model<T>, T>(4, kUnbuiltBipolarLabels);
     return &descriptor;
 }
 

@@ -86,7 +86,6 @@ template <class T>
 std::uint32_t VBICparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t VBICmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool VBICneedsOP(CKTcircuit<T>* circuit);
 // The value a parameter not given gets from set-up.
 double VBICdefault(VbicParam k);
 

@@ -6,7 +6,8 @@
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* B1descriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = UnbuiltDescriptor<B1model<T>, T>(4, kUnbuiltMosfetLabels);
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<B1model<T>, T>(4, kUnbuiltMosfetLabels);
     return &descriptor;
 }
 

@@ -6,7 +6,8 @@
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* B2descriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = UnbuiltDescriptor<B2model<T>, T>(4, kUnbuiltMosfetLabels);
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<B2model<T>, T>(4, kUnbuiltMosfetLabels);
     return &descriptor;
 }
 

@@ -54,7 +54,6 @@ template <class T>
 std::uint32_t JFETparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t JFETmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool JFETneedsOP(CKTcircuit<T>* circuit);
 
 template <class T> void JFETsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T> void JFETtempUpdate(CKTcircuit<T>* circuit);

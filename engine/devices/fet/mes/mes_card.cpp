@@ -14,8 +14,8 @@ namespace {
 constexpr std::int32_t kZCardTypes[] = {kMesType, kIgbtType, -1};
 constexpr const wchar_t* kZCardTerminals[] = {L"Missing Drain node for {:s}", L"Missing Gate node for {:s}",
                                               L"Missing Source node for {:s}"};
-constexpr ModelCardForm kZCard{kZCardTerminals,
-                               {kZCardTypes, {kMesType, kMesDefaultModelSlot, L"Z"}, CardModelLookup::OwnTypesOnly}};
+constexpr ModelCardForm kZCard{
+    kZCardTerminals, {kZCardTypes, {kMesType, kMesDefaultModelSlot, L"Z"}, CardModelLookup::OwnTypesOnly}};
 
 } // namespace
 

@@ -70,7 +70,6 @@ template <class T>
 std::uint32_t MESparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t MESmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool MESneedsOP(CKTcircuit<T>* circuit);
 
 template <class T> void MESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T> void MEStemp(CKTcircuit<T>* circuit);

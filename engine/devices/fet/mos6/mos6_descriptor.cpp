@@ -6,7 +6,8 @@
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* MOS6descriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = UnbuiltDescriptor<MOS6model<T>, T>(4, kUnbuiltMosfetLabels);
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<MOS6model<T>, T>(4, kUnbuiltMosfetLabels);
     return &descriptor;
 }
 

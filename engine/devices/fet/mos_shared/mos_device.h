@@ -74,9 +74,6 @@ template <std::size_t N> const MosModelIdRole* MOSfindModelRole(const MosModelId
 // Stores the value by its role, with its given bit; 0 (every role accepts).
 template <class M, class T> std::uint32_t MOSstoreModelRole(M& model, MosModelRole role, ParamVariant<T>* value);
 
-// Every AC and noise analysis of a circuit with a MOSFET starts from an operating point.
-template <class T> bool MOSneedsOP(CKTcircuit<T>*) { return true; }
-
 // Set-up of one live instance: the floating-node report, the multiplier (m = 0
 // writes `mZeroNotice` with the instance's display name and takes the instance
 // out of the equations), instance defaults, 26 state slots, the internal

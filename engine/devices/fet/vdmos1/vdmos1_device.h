@@ -42,7 +42,6 @@ std::uint32_t VDMOS1param(RegistryCommonState& g, std::uint32_t id, ParamVariant
                           GENinstance* instance);
 template <class T>
 std::uint32_t VDMOS1mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool VDMOS1needsOP(CKTcircuit<T>* circuit);
 
 template <class T> void VDMOS1setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T> void VDMOS1temp(CKTcircuit<T>* circuit);

@@ -6,7 +6,8 @@
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* HSMHVdescriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = UnbuiltDescriptor<HSMHVmodel<T>, T>(4, kUnbuiltMosfetLabels);
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<HSMHVmodel<T>, T>(4, kUnbuiltMosfetLabels);
     return &descriptor;
 }
 

@@ -6,7 +6,8 @@
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* CPLdescriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = UnbuiltDescriptor<CPLmodel<T>, T>(4, kUnbuiltLineLabels);
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<CPLmodel<T>, T>(4, kUnbuiltLineLabels);
     return &descriptor;
 }
 

@@ -6,7 +6,8 @@
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* TXLdescriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = UnbuiltDescriptor<TXLmodel<T>, T>(4, kUnbuiltLineLabels);
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<TXLmodel<T>, T>(4, kUnbuiltLineLabels);
     return &descriptor;
 }
 

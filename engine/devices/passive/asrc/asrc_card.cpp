@@ -23,7 +23,8 @@ constexpr std::size_t kAsrcDefaultModelSlot = 10;
 template <class T> InstanceHandle ReadBSourceCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
     const wchar_t* cur = card->text;
     const ElementHead<T, 2> head = ReadElementHead<T, 2>(ckt, tables, card, &cur);
-    const ModelHandle model = DefaultCardModel(ckt, tables, kAsrcDefaultModelSlot, kBehavioralSourceType, L"B");
+    const ModelHandle model =
+        DefaultCardModel(ckt, tables, kAsrcDefaultModelSlot, kBehavioralSourceType, L"B");
     auto [instance, handle] = CKTcrtElt(ckt, model, head.name.data(), head.name.size());
     BindElementHead(ckt, instance, head);
     const LeadingValue<T> unlabeled =

@@ -16,7 +16,8 @@ namespace tarvex {
 template <class T> void ParseMutualInductanceCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
     const wchar_t* cur = card->text;
     const std::wstring name = ReadElementName(ckt, tables, card, &cur);
-    const ModelHandle model = DefaultCardModel(ckt, tables, kMutualDefaultModelSlot, kMutualInductanceType, L"K");
+    const ModelHandle model =
+        DefaultCardModel(ckt, tables, kMutualDefaultModelSlot, kMutualInductanceType, L"K");
     GENinstance* instance = CKTcrtElt(ckt, model, name.data(), name.size()).first;
 
     for (const wchar_t* param : {L"inductor1", L"inductor2"}) {

@@ -6,7 +6,8 @@
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* COSIMdescriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = UnbuiltDescriptor<COSIMmodel<T>, T>(32, kUnbuiltNoLabels);
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<COSIMmodel<T>, T>(32, kUnbuiltNoLabels);
     return &descriptor;
 }
 

@@ -6,7 +6,8 @@
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* Machinedescriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = UnbuiltDescriptor<Machinemodel<T>, T>(0, kUnbuiltNoLabels);
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<Machinemodel<T>, T>(0, kUnbuiltNoLabels);
     return &descriptor;
 }
 

@@ -40,7 +40,8 @@ template <class T> void ParseAtSignCard(CKTcircuit<T>* ckt, ParseTables<T>& tabl
 
     const LeadingValue<T> leading = ReadElementParams(ckt, tables, card, cur, kSpectType, instance, name);
     if (leading.given)
-        SetCardParam(ckt, card, L"pp", ParamVariant<T>(std::vector<RealOf<T>>{leading.value}), kSpectType, instance);
+        SetCardParam(ckt, card, L"pp", ParamVariant<T>(std::vector<RealOf<T>>{leading.value}), kSpectType,
+                     instance);
     g.fra.instanceNames[handle] = name;
 }
 

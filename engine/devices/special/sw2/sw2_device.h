@@ -35,7 +35,6 @@ template <class T>
 std::uint32_t SW2param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t SW2mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool SW2needsOP(CKTcircuit<T>* circuit);
 
 // The current from N2 through the switch to N1 at control voltage vc and switch
 // voltage u = V(N2) - V(N1), with its derivatives by u and by vc; it updates the

@@ -15,7 +15,8 @@ constexpr UnbuiltLabels kTvLabels{{L"I8({:s})", L"I7({:s})", L"I6({:s})", L"I2({
 } // namespace
 
 template <class T> const DeviceDescriptor<T>* TVdescriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = UnbuiltDescriptor<TVmodel<T>, T>(8, kTvLabels);
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<TVmodel<T>, T>(8, kTvLabels);
     return &descriptor;
 }
 

@@ -167,8 +167,8 @@ TEST(DioAllowedModelType, ListsEndAtTheTerminator) {
 }
 
 TEST(DioNeedsOperatingPoint, AlwaysTrue) {
-    EXPECT_TRUE(DIOneedsOP<solver_traits::Binary64T>(nullptr));
-    EXPECT_TRUE(DIOneedsOP<solver_traits::Binary80T>(nullptr));
+    EXPECT_TRUE(DeviceDescriptorTable<solver_traits::Binary64T>()[kDioType]->needsOperatingPoint(nullptr));
+    EXPECT_TRUE(DeviceDescriptorTable<solver_traits::Binary80T>()[kDioType]->needsOperatingPoint(nullptr));
 }
 
 } // namespace
