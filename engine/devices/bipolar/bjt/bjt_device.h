@@ -9,7 +9,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/bipolar/bjt/bjt_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/solver_globals_fwd.h"
@@ -36,9 +36,11 @@ inline constexpr int kBjtParasiticStates = 2;
 // large is read as a multiple of is.
 inline constexpr double kBjtLeakageIsMultiple = 0.99999999;
 
-template <class T> using BJTmodelVector = std::vector<ModelEntry<BJTmodel<T>>>;
+template <class T> using BJTmodelVector = ModelVectorOf<BJTmodel<T>>;
 // The circuit's Gummel-Poon models with their instances.
-template <class T> BJTmodelVector<T>& BJTmodels(CKTcircuit<T>* circuit);
+template <class T> BJTmodelVector<T>& BJTmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<BJTmodel<T>>(circuit);
+}
 
 // State-vector entries of an instance, from its stateBase (a charge at k, its current at k+1).
 enum BjtState : std::uint32_t {

@@ -8,7 +8,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/bipolar/dio/dio_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/solver_globals_fwd.h"
@@ -30,9 +30,11 @@ template <class T> struct ParseTables;
 // Where the parse tables keep the deck's default diode model "D".
 inline constexpr std::size_t kDiodeDefaultModelSlot = 12;
 
-template <class T> using DIOmodelVector = std::vector<ModelEntry<DIOmodel<T>>>;
+template <class T> using DIOmodelVector = ModelVectorOf<DIOmodel<T>>;
 // The circuit's diode models with their instances.
-template <class T> DIOmodelVector<T>& DIOmodels(CKTcircuit<T>* circuit);
+template <class T> DIOmodelVector<T>& DIOmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<DIOmodel<T>>(circuit);
+}
 
 enum DioInstanceParamId : std::uint32_t {
     kDioParamArea = 1,

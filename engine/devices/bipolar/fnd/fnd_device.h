@@ -8,7 +8,7 @@
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/bipolar/fnd/fnd_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -21,9 +21,11 @@ namespace tarvex {
 
 struct Ndata;
 
-template <class T> using FNDmodelVector = std::vector<ModelEntry<FNDmodel<T>>>;
+template <class T> using FNDmodelVector = ModelVectorOf<FNDmodel<T>>;
 // The circuit's F-N diode models with their instances.
-template <class T> FNDmodelVector<T>& FNDmodels(CKTcircuit<T>* circuit);
+template <class T> FNDmodelVector<T>& FNDmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<FNDmodel<T>>(circuit);
+}
 
 enum FndInstanceParamId : std::uint32_t {
     kFndParamOff = 1,

@@ -8,7 +8,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/bipolar/igbt/igbt_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 
 #include <complex>
@@ -19,9 +19,11 @@ namespace tarvex {
 
 struct Ndata;
 
-template <class T> using IGBTmodelVector = std::vector<ModelEntry<IGBTmodel<T>>>;
+template <class T> using IGBTmodelVector = ModelVectorOf<IGBTmodel<T>>;
 // The circuit's IGBT models with their instances.
-template <class T> IGBTmodelVector<T>& IGBTmodels(CKTcircuit<T>* circuit);
+template <class T> IGBTmodelVector<T>& IGBTmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<IGBTmodel<T>>(circuit);
+}
 
 extern const ParameterRow IGBTinstanceParams[10];
 extern const ParameterRow IGBTmodelParams[29];

@@ -8,7 +8,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/bipolar/vbic/vbic_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -24,9 +24,11 @@ struct Ndata;
 
 inline constexpr int kVbicStatesPerInstance = 62;
 
-template <class T> using VBICmodelVector = std::vector<ModelEntry<VBICmodel<T>>>;
+template <class T> using VBICmodelVector = ModelVectorOf<VBICmodel<T>>;
 // The circuit's VBIC models with their instances.
-template <class T> VBICmodelVector<T>& VBICmodels(CKTcircuit<T>* circuit);
+template <class T> VBICmodelVector<T>& VBICmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<VBICmodel<T>>(circuit);
+}
 
 // State-vector entries of an instance, from its `state`. Voltages in NPN polarity;
 // currents, derivatives, charges and capacitances include area * m. A charge's

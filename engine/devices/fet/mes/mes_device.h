@@ -8,7 +8,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/fet/mes/mes_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/solver_globals_fwd.h"
@@ -30,9 +30,11 @@ inline constexpr int kMesStatesPerInstance = 12;
 // k T / q at 300.15 K (k = 1.3806503e-23, q = 1.602176462e-19): the gate diodes' thermal voltage.
 inline constexpr double kMesVt0 = 0.025864952917090102;
 
-template <class T> using MESmodelVector = std::vector<ModelEntry<MESmodel<T>>>;
+template <class T> using MESmodelVector = ModelVectorOf<MESmodel<T>>;
 // The circuit's MESFET models with their instances.
-template <class T> MESmodelVector<T>& MESmodels(CKTcircuit<T>* circuit);
+template <class T> MESmodelVector<T>& MESmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<MESmodel<T>>(circuit);
+}
 
 // State-vector entries of an instance, from its stateBase (a charge at k, its
 // current at k+1; after the small-signal pass the charge entries hold the

@@ -12,7 +12,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/fet/mos_shared/mos_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -28,10 +28,12 @@ struct Ndata;
 
 template <class I> using MosNumber = typename I::Number;
 template <class I> using MosReal = typename I::Number::Real;
-template <class I> using MOSmodelVector = std::vector<ModelEntry<typename I::Model>>;
+template <class I> using MOSmodelVector = ModelVectorOf<typename I::Model>;
 
 // The circuit's models of I's level with their instances.
-template <class I> MOSmodelVector<I>& MOSmodels(CKTcircuit<MosNumber<I>>* circuit);
+template <class I> MOSmodelVector<I>& MOSmodels(CKTcircuit<MosNumber<I>>* circuit) {
+    return ModelsOf<typename I::Model>(circuit);
+}
 
 enum MosInstanceParamId : std::uint32_t {
     kMosParamW = 1,

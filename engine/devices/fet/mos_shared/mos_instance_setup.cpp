@@ -36,11 +36,6 @@ const ParameterRow MOSinstanceParams[17] = {
     {L"ic", 13, kParamRealList}, {L"temp", 17, kParamReal},
 };
 
-template <class I> MOSmodelVector<I>& MOSmodels(CKTcircuit<MosNumber<I>>* circuit) {
-    constexpr std::int32_t type = ModelTypeIndex<typename I::Model>::value;
-    return *static_cast<MOSmodelVector<I>*>(CircuitDevices(circuit).ModelVector(type));
-}
-
 namespace {
 
 // The instance parameters of every level: the reals with their given bits, the
@@ -189,7 +184,6 @@ void MOSsetupInstance(MatrixFrame<MosNumber<I>>& matrix, CKTcircuit<MosNumber<I>
 }
 
 #define TARVEX_MOS_INSTANCE_SETUP(I)                                                                         \
-    template MOSmodelVector<I>& MOSmodels<I>(CKTcircuit<MosNumber<I>>*);                                     \
     template std::uint32_t MOSparam<I>(RegistryCommonState&, std::uint32_t, ParamVariant<MosNumber<I>>*,     \
                                        GENinstance*);                                                        \
     template void MOSsetupInstance<I>(MatrixFrame<MosNumber<I>>&, CKTcircuit<MosNumber<I>>*,                 \

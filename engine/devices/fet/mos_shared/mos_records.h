@@ -14,8 +14,8 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/scaffold/record_bases.h"
 #include "engine/devices/registry/mos_terminal_elements.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/fet/vdmos1/vdmos1_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
 
@@ -22,9 +22,11 @@ namespace tarvex {
 
 struct Ndata;
 
-template <class T> using VDMOS1modelVector = std::vector<ModelEntry<VDMOS1model<T>>>;
+template <class T> using VDMOS1modelVector = ModelVectorOf<VDMOS1model<T>>;
 // The circuit's VDMOS models with their instances.
-template <class T> VDMOS1modelVector<T>& VDMOS1models(CKTcircuit<T>* circuit);
+template <class T> VDMOS1modelVector<T>& VDMOS1models(CKTcircuit<T>* circuit) {
+    return ModelsOf<VDMOS1model<T>>(circuit);
+}
 
 // Clears every live instance's off flag; true when at least one was set.
 template <class T> bool VDMOS1clearOff(CKTcircuit<T>* circuit);

@@ -18,10 +18,6 @@
 
 namespace tarvex {
 
-template <class T> CSWmodelVector<T>& CSWmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<CSWmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kCswType));
-}
-
 namespace {
 
 template <class T> void SetUpCswModel(CSWmodel<T>& model, double gmin) {
@@ -103,7 +99,6 @@ template <class T> bool CSWclearOnFlags(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_CSW_SETUP(T)                                                                                  \
-    template CSWmodelVector<T>& CSWmodels<T>(CKTcircuit<T>*);                                                \
     template void CSWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
     template bool CSWclearOnFlags<T>(CKTcircuit<T>*);
 TARVEX_CSW_SETUP(solver_traits::Binary64T)

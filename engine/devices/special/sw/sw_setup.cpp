@@ -19,10 +19,6 @@
 
 namespace tarvex {
 
-template <class T> SWmodelVector<T>& SWmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<SWmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kSwType));
-}
-
 namespace {
 
 template <class T> void SetUpSwModel(SWmodel<T>& model, double gmin, typename T::Real vntol) {
@@ -118,7 +114,6 @@ template <class T> bool SWclearOnFlags(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_SW_SETUP(T)                                                                                   \
-    template SWmodelVector<T>& SWmodels<T>(CKTcircuit<T>*);                                                  \
     template void SWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                         \
     template bool SWclearOnFlags<T>(CKTcircuit<T>*);
 TARVEX_SW_SETUP(solver_traits::Binary64T)

@@ -10,7 +10,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/special/sw2/sw2_records.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
@@ -28,8 +28,10 @@ inline constexpr int kSw2StateCount = 2;
 extern const ParameterRow SW2instanceParams[2];
 extern const ParameterRow SW2modelParams[10];
 
-template <class T> using SW2modelVector = std::vector<ModelEntry<SW2model<T>>>;
-template <class T> SW2modelVector<T>& SW2models(CKTcircuit<T>* circuit);
+template <class T> using SW2modelVector = ModelVectorOf<SW2model<T>>;
+template <class T> SW2modelVector<T>& SW2models(CKTcircuit<T>* circuit) {
+    return ModelsOf<SW2model<T>>(circuit);
+}
 
 template <class T>
 std::uint32_t SW2param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
