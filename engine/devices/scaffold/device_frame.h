@@ -1,6 +1,7 @@
 // What every device takes from the scaffold for its header and descriptor: the
-// vector of its models with their instances as the circuit's store keeps it, and
-// the descriptor slots that many types fill alike.
+// types its operations name (declared only), the vector of its models with
+// their instances as the circuit's store keeps it, and the descriptor slots
+// that many types fill alike.
 #pragma once
 
 #include "engine/devices/registry/circuit_store.h"
@@ -11,6 +12,10 @@
 #include <vector>
 
 namespace tarvex {
+
+class Card;
+struct Ndata;
+template <class T> struct ParseTables;
 
 template <class M> using ModelVectorOf = std::vector<ModelEntry<M>>;
 

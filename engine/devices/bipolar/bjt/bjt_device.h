@@ -22,9 +22,6 @@
 
 namespace tarvex {
 
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
 template <class T> struct CKTnode;
 template <class T> class DeferredStamps;
 

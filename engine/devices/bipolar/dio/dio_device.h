@@ -22,10 +22,6 @@
 
 namespace tarvex {
 
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
-
 // kDioType and kFndType come with the device types the model code names.
 // Where the parse tables keep the deck's default diode model "D".
 inline constexpr std::size_t kDiodeDefaultModelSlot = 12;

@@ -19,8 +19,6 @@
 
 namespace tarvex {
 
-struct Ndata;
-
 template <class T> using FNDmodelVector = ModelVectorOf<FNDmodel<T>>;
 // The circuit's F-N diode models with their instances.
 template <class T> FNDmodelVector<T>& FNDmodels(CKTcircuit<T>* circuit) {

@@ -17,8 +17,6 @@
 
 namespace tarvex {
 
-struct Ndata;
-
 template <class T> using IGBTmodelVector = ModelVectorOf<IGBTmodel<T>>;
 // The circuit's IGBT models with their instances.
 template <class T> IGBTmodelVector<T>& IGBTmodels(CKTcircuit<T>* circuit) {

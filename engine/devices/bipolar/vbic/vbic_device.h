@@ -20,8 +20,6 @@
 
 namespace tarvex {
 
-struct Ndata;
-
 inline constexpr int kVbicStatesPerInstance = 62;
 
 template <class T> using VBICmodelVector = ModelVectorOf<VBICmodel<T>>;

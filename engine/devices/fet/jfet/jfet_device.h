@@ -20,10 +20,6 @@
 
 namespace tarvex {
 
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
-
 // Where the parse tables keep the deck's default JFET model "J".
 inline constexpr std::size_t kJfetDefaultModelSlot = 16;
 // Number of state slots of one instance: vgs vgd cg cd gm gds ggs ggd qgs cqgs qgd cqgd.

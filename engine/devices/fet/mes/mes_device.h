@@ -20,10 +20,6 @@
 
 namespace tarvex {
 
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
-
 // Where the parse tables keep the deck's default Z model "Z".
 inline constexpr std::size_t kMesDefaultModelSlot = 17;
 inline constexpr int kMesStatesPerInstance = 12;

@@ -24,8 +24,6 @@
 
 namespace tarvex {
 
-struct Ndata;
-
 template <class I> using MosNumber = typename I::Number;
 template <class I> using MosReal = typename I::Number::Real;
 template <class I> using MOSmodelVector = ModelVectorOf<typename I::Model>;

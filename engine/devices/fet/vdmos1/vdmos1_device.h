@@ -20,8 +20,6 @@
 
 namespace tarvex {
 
-struct Ndata;
-
 template <class T> using VDMOS1modelVector = ModelVectorOf<VDMOS1model<T>>;
 // The circuit's VDMOS models with their instances.
 template <class T> VDMOS1modelVector<T>& VDMOS1models(CKTcircuit<T>* circuit) {

@@ -13,13 +13,7 @@
 
 namespace tarvex {
 
-template <class T> class TRAmodel : public ModelParent<TRAmodel<T>, TRAinstance<T>> {
-public:
-    TRAmodel() = default;
-    TRAmodel(const TRAmodel&) = default;
-    TRAmodel(TRAmodel&&) noexcept = default;
-    ~TRAmodel() override = default;
-};
+template <class T> class TRAmodel : public ModelParent<TRAmodel<T>, TRAinstance<T>> {};
 
 template <class T> class TRAinstance : public NodalInstance<TRAinstance<T>, TRAmodel<T>, 4> {
 public:

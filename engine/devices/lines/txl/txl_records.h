@@ -10,13 +10,7 @@
 
 namespace tarvex {
 
-template <class T> class TXLmodel : public ModelParent<TXLmodel<T>, TXLinstance<T>> {
-public:
-    TXLmodel() = default;
-    TXLmodel(const TXLmodel&) = default;
-    TXLmodel(TXLmodel&&) noexcept = default;
-    ~TXLmodel() override = default;
-};
+template <class T> class TXLmodel : public ModelParent<TXLmodel<T>, TXLinstance<T>> {};
 
 template <class T> class TXLinstance : public MoveOnlyInstance<TXLmodel<T>, 4> {
 public:

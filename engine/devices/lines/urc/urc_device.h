@@ -14,7 +14,6 @@
 
 namespace tarvex {
 
-
 template <class T> using URCmodelVector = ModelVectorOf<URCmodel<T>>;
 template <class T> URCmodelVector<T>& URCmodels(CKTcircuit<T>* circuit) {
     return ModelsOf<URCmodel<T>>(circuit);

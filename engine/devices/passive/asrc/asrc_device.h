@@ -19,10 +19,6 @@
 
 namespace tarvex {
 
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
-
 inline constexpr std::int32_t kBehavioralSourceType = 1;
 
 template <class T> using ASRCmodelVector = ModelVectorOf<ASRCmodel<T>>;

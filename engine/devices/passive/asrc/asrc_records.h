@@ -56,13 +56,7 @@ private:
     CompiledExpression<T>* m_expression = nullptr;
 };
 
-template <class T> class ASRCmodel : public ModelParent<ASRCmodel<T>, ASRCinstance<T>> {
-public:
-    ASRCmodel() = default;
-    ASRCmodel(const ASRCmodel&) = default;
-    ASRCmodel(ASRCmodel&&) noexcept = default;
-    ~ASRCmodel() override = default;
-};
+template <class T> class ASRCmodel : public ModelParent<ASRCmodel<T>, ASRCinstance<T>> {};
 
 // Output kinds; the resistance form becomes a current at set-up.
 enum AsrcKind : std::int32_t { kAsrcVoltage = 1, kAsrcCurrent = 2, kAsrcResistance = 3, kAsrcPower = 4 };

@@ -19,10 +19,6 @@
 
 namespace tarvex {
 
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
-
 inline constexpr std::int32_t kCapacitorDeviceType = 16;
 
 template <class T> using CAPmodelVector = ModelVectorOf<CAPmodel<T>>;

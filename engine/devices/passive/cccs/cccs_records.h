@@ -14,13 +14,7 @@
 
 namespace tarvex {
 
-template <class T> class CCCSmodel : public ModelParent<CCCSmodel<T>, CCCSinstance<T>> {
-public:
-    CCCSmodel() = default;
-    CCCSmodel(const CCCSmodel&) = default;
-    CCCSmodel(CCCSmodel&&) noexcept = default;
-    ~CCCSmodel() override = default;
-};
+template <class T> class CCCSmodel : public ModelParent<CCCSmodel<T>, CCCSinstance<T>> {};
 
 template <class T> class CCCSinstance : public NodalInstance<CCCSinstance<T>, CCCSmodel<T>, 2> {
 public:

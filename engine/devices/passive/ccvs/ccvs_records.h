@@ -15,13 +15,7 @@
 
 namespace tarvex {
 
-template <class T> class CCVSmodel : public ModelParent<CCVSmodel<T>, CCVSinstance<T>> {
-public:
-    CCVSmodel() = default;
-    CCVSmodel(const CCVSmodel&) = default;
-    CCVSmodel(CCVSmodel&&) noexcept = default;
-    ~CCVSmodel() override = default;
-};
+template <class T> class CCVSmodel : public ModelParent<CCVSmodel<T>, CCVSinstance<T>> {};
 
 template <class T> class CCVSinstance : public NodalInstance<CCVSinstance<T>, CCVSmodel<T>, 2> {
 public:

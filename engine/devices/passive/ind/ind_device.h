@@ -21,10 +21,6 @@
 
 namespace tarvex {
 
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
-
 // The default-model slot of the parse tables that the L cards share (model "L").
 inline constexpr std::size_t kInductorDefaultModelSlot = 2;
 

@@ -45,13 +45,7 @@ enum IndState : std::int32_t {
     kIndStateCount = 11,
 };
 
-template <class T> class INDmodel : public ModelParent<INDmodel<T>, INDinstance<T>> {
-public:
-    INDmodel() = default;
-    INDmodel(const INDmodel&) = default;
-    INDmodel(INDmodel&&) noexcept = default;
-    ~INDmodel() override = default;
-};
+template <class T> class INDmodel : public ModelParent<INDmodel<T>, INDinstance<T>> {};
 
 template <class T> class INDinstance : public NodalInstance<INDinstance<T>, INDmodel<T>, 2> {
 public:

@@ -20,9 +20,6 @@
 
 namespace tarvex {
 
-class Card;
-template <class T> struct ParseTables;
-
 template <class T> using ISRCmodelVector = ModelVectorOf<ISRCmodel<T>>;
 template <class T> ISRCmodelVector<T>& ISRCmodels(CKTcircuit<T>* circuit) {
     return ModelsOf<ISRCmodel<T>>(circuit);

@@ -15,13 +15,7 @@
 
 namespace tarvex {
 
-template <class T> class ISRCmodel : public ModelParent<ISRCmodel<T>, ISRCinstance<T>> {
-public:
-    ISRCmodel() = default;
-    ISRCmodel(const ISRCmodel&) = default;
-    ISRCmodel(ISRCmodel&&) noexcept = default;
-    ~ISRCmodel() override = default;
-};
+template <class T> class ISRCmodel : public ModelParent<ISRCmodel<T>, ISRCinstance<T>> {};
 
 template <class T> class ISRCinstance : public NodalInstance<ISRCinstance<T>, ISRCmodel<T>, 2> {
 public:

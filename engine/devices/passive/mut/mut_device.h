@@ -17,9 +17,6 @@
 
 namespace tarvex {
 
-class Card;
-template <class T> struct ParseTables;
-
 // The default-model slot of the parse tables that the K cards share (model "K").
 inline constexpr std::size_t kMutualDefaultModelSlot = 3;
 

@@ -15,13 +15,7 @@ namespace tarvex {
 
 inline constexpr std::uint8_t kMutCoefficientGiven = 0x1;
 
-template <class T> class MUTmodel : public ModelParent<MUTmodel<T>, MUTinstance<T>> {
-public:
-    MUTmodel() = default;
-    MUTmodel(const MUTmodel&) = default;
-    MUTmodel(MUTmodel&&) noexcept = default;
-    ~MUTmodel() override = default;
-};
+template <class T> class MUTmodel : public ModelParent<MUTmodel<T>, MUTinstance<T>> {};
 
 template <class T> class MUTinstance : public TerminallessInstance<MUTmodel<T>> {
 public:

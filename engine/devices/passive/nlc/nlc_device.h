@@ -18,8 +18,6 @@
 
 namespace tarvex {
 
-template <class T> struct ParseTables;
-
 inline constexpr std::int32_t kNLCDeviceType = 17;
 
 // The default-model slot of the parse tables for the model "!NLC".

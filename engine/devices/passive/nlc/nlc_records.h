@@ -25,13 +25,7 @@ enum NlcState : std::uint32_t {
     kNlcStateCount = 3,
 };
 
-template <class T> class NLCmodel : public ModelParent<NLCmodel<T>, NLCinstance<T>> {
-public:
-    NLCmodel() = default;
-    NLCmodel(const NLCmodel&) = default;
-    NLCmodel(NLCmodel&&) noexcept = default;
-    ~NLCmodel() override = default;
-};
+template <class T> class NLCmodel : public ModelParent<NLCmodel<T>, NLCinstance<T>> {};
 
 template <class T> class NLCinstance : public NodalInstance<NLCinstance<T>, NLCmodel<T>, 2> {
 public:

@@ -18,9 +18,6 @@
 
 namespace tarvex {
 
-class Card;
-template <class T> struct ParseTables;
-
 inline constexpr std::int32_t kResistorType = 29;
 
 template <class T> using RESmodelVector = ModelVectorOf<RESmodel<T>>;

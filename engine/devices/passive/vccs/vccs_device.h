@@ -20,9 +20,6 @@
 
 namespace tarvex {
 
-class Card;
-template <class T> struct ParseTables;
-
 inline constexpr std::int32_t kVccsType = 33;
 // The default-model slot of the parse tables that the G cards share.
 inline constexpr std::size_t kVccsDefaultModelSlot = 8;

@@ -15,13 +15,7 @@
 
 namespace tarvex {
 
-template <class T> class VCCSmodel : public ModelParent<VCCSmodel<T>, VCCSinstance<T>> {
-public:
-    VCCSmodel() = default;
-    VCCSmodel(const VCCSmodel&) = default;
-    VCCSmodel(VCCSmodel&&) noexcept = default;
-    ~VCCSmodel() override = default;
-};
+template <class T> class VCCSmodel : public ModelParent<VCCSmodel<T>, VCCSinstance<T>> {};
 
 // Bits of VCCSinstance::given.
 enum VccsGiven : std::uint8_t {

@@ -18,9 +18,6 @@
 
 namespace tarvex {
 
-class Card;
-template <class T> struct ParseTables;
-
 inline constexpr std::int32_t kVcvsType = 34;
 // The default-model slot of the parse tables that the E cards share.
 inline constexpr std::size_t kVcvsDefaultModelSlot = 6;

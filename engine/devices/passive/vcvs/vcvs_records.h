@@ -15,13 +15,7 @@
 
 namespace tarvex {
 
-template <class T> class VCVSmodel : public ModelParent<VCVSmodel<T>, VCVSinstance<T>> {
-public:
-    VCVSmodel() = default;
-    VCVSmodel(const VCVSmodel&) = default;
-    VCVSmodel(VCVSmodel&&) noexcept = default;
-    ~VCVSmodel() override = default;
-};
+template <class T> class VCVSmodel : public ModelParent<VCVSmodel<T>, VCVSinstance<T>> {};
 
 // Bits of VCVSinstance::given.
 enum VcvsGiven : std::uint8_t {

@@ -20,9 +20,6 @@
 
 namespace tarvex {
 
-class Card;
-template <class T> struct ParseTables;
-
 template <class T> using VSRCmodelVector = ModelVectorOf<VSRCmodel<T>>;
 template <class T> VSRCmodelVector<T>& VSRCmodels(CKTcircuit<T>* circuit) {
     return ModelsOf<VSRCmodel<T>>(circuit);

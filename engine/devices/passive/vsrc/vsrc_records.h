@@ -19,13 +19,7 @@
 
 namespace tarvex {
 
-template <class T> class VSRCmodel : public ModelParent<VSRCmodel<T>, VSRCinstance<T>> {
-public:
-    VSRCmodel() = default;
-    VSRCmodel(const VSRCmodel&) = default;
-    VSRCmodel(VSRCmodel&&) noexcept = default;
-    ~VSRCmodel() override = default;
-};
+template <class T> class VSRCmodel : public ModelParent<VSRCmodel<T>, VSRCinstance<T>> {};
 
 template <class T> class VSRCinstance : public NodalInstance<VSRCinstance<T>, VSRCmodel<T>, 2> {
 public:

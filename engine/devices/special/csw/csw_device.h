@@ -18,8 +18,6 @@
 
 namespace tarvex {
 
-struct Ndata;
-
 inline constexpr int kCswStateCount = 2;
 
 extern const ParameterRow CSWinstanceParams[3];

@@ -13,13 +13,7 @@
 
 namespace tarvex {
 
-template <class T> class ODEVmodel : public ModelParent<ODEVmodel<T>, ODEVinstance<T>> {
-public:
-    ODEVmodel() = default;
-    ODEVmodel(const ODEVmodel&) = default;
-    ODEVmodel(ODEVmodel&&) noexcept = default;
-    ~ODEVmodel() override = default;
-};
+template <class T> class ODEVmodel : public ModelParent<ODEVmodel<T>, ODEVinstance<T>> {};
 
 enum OdevGivenBit : std::uint32_t { kOdevGivenGm1 = 1, kOdevGivenGm2 = 2, kOdevGivenIbias = 4 };
 

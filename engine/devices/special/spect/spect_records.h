@@ -48,13 +48,7 @@ struct SPECTgroup {
     double tEnd = 0;
 };
 
-template <class T> class SPECTmodel : public ModelParent<SPECTmodel<T>, SPECTinstance<T>> {
-public:
-    SPECTmodel() = default;
-    SPECTmodel(const SPECTmodel&) = default;
-    SPECTmodel(SPECTmodel&&) noexcept = default;
-    ~SPECTmodel() override = default;
-};
+template <class T> class SPECTmodel : public ModelParent<SPECTmodel<T>, SPECTinstance<T>> {};
 
 template <class T> class SPECTinstance : public NodalInstance<SPECTinstance<T>, SPECTmodel<T>, 2> {
 public:

@@ -19,8 +19,6 @@
 
 namespace tarvex {
 
-struct Ndata;
-
 inline constexpr int kSwStateCount = 11;
 
 extern const ParameterRow SWinstanceParams[2];

@@ -21,8 +21,6 @@
 
 namespace tarvex {
 
-struct Ndata;
-
 inline constexpr int kSw2StateCount = 2;
 
 extern const ParameterRow SW2instanceParams[2];
