@@ -111,7 +111,8 @@ inline constexpr std::size_t kDefaultModelByName = ~std::size_t{0};
 template <class T>
 ModelHandle CardDefaultModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, const DefaultModelForm& form);
 
-// The same as a reader the card pieces of the netlist floor call back.
+// The default model of a form fixed at compile time, as the function that the
+// netlist floor's CardModelByName calls when the named model is missing.
 template <class T, const DefaultModelForm& Form>
 ModelHandle DefaultModelOf(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
     return CardDefaultModel(ckt, tables, Form);
@@ -122,7 +123,7 @@ enum class CardModelLookup : std::uint8_t {
     // A model of the card's types, else a same-named model of another type
     // (refused on the card), else the look-up that prompts for a missing model.
     OwnTypesFirst,
-    // Only models of the card's types; any other name takes the default model.
+    // Only models of the card's types: the prompting look-up answers any other name.
     OwnTypesOnly,
 };
 

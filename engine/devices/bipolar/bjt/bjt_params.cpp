@@ -3,7 +3,6 @@
 // temperature update and the parasitic transistor's set-up. Temperatures arrive
 // in degrees Celsius and are kept in kelvin; temperature differences stay.
 #include "engine/devices/bipolar/bjt/bjt_device.h"
-#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 

@@ -5,7 +5,6 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
-#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/netlist/solver_globals.h"

@@ -1,7 +1,6 @@
 // Parameter tables and setters of the IGBT. The setters only store values and
 // given bits; the set-up writes the defaults. The instance temperature arrives
 // in degrees Celsius and is kept in kelvin.
-#include "engine/core/physical_constants.h"
 #include "engine/devices/bipolar/igbt/igbt_device.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"

@@ -4,13 +4,11 @@
 // internal node ever collapses onto its terminal. An instance temperature arrives
 // in degrees Celsius and is kept in kelvin; the model's tnom stays in Celsius.
 #include "engine/devices/bipolar/vbic/vbic_device.h"
-#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace tarvex {
 

@@ -1,7 +1,6 @@
 // Parameter tables and setters of the JFET. The setters only store values and
 // given bits; defaults belong to set-up and the temperature update.
 // Temperatures arrive in degrees Celsius and are kept in kelvin; offsets stay.
-#include "engine/core/physical_constants.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"

@@ -1,12 +1,10 @@
 // Parameter tables and setters of the vertical DMOS transistor. The setters only
 // store values and given bits; defaults belong to set-up and the temperature slot.
 // Temperatures arrive in degrees Celsius and are kept in kelvin.
-#include "engine/core/physical_constants.h"
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
-#include <vector>
 
 namespace tarvex {
 
