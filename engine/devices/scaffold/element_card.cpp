@@ -73,8 +73,12 @@ void ReadElementTerminals(CKTcircuit<T>* ckt, ParseTables<T>& tables, const Card
         RequireCardToken(terminals.back().token, missing, name);
     else
         CheckNodesPresent(terminals.back().token, name);
-    for (CardTerminal<T>& t : terminals)
-        LookUpCardTerminal(ckt, tables, card->origin != 0, t);
+    // The node is found by the word cut at its annotation; the word is not kept.
+    const bool hidden = card->origin != 0;
+    for (CardTerminal<T>& t : terminals) {
+        t.note = SplitAnnotatedName(t.token);
+        t.node = FindOrCreateNode(ckt, t.token.data(), t.token.size(), tables, hidden, nullptr).first;
+    }
 }
 
 template <class T>

@@ -31,7 +31,8 @@ std::wstring ReadElementName(CKTcircuit<T>* ckt, ParseTables<T>& tables, const C
 
 // Reads one word per terminal, raises `missing` formatted with the element
 // name (null: "{:s}: Missing node(s).") when the last is absent, then finds or
-// makes the nodes, each cut at its annotation.
+// makes the nodes, each cut at its annotation (the terminals keep the node and
+// the annotation; their token is the word without it).
 template <class T>
 void ReadElementTerminals(CKTcircuit<T>* ckt, ParseTables<T>& tables, const Card* card, const wchar_t** cur,
                           std::span<CardTerminal<T>> terminals, const std::wstring& name,
