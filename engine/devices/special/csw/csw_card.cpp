@@ -3,8 +3,8 @@
 // model "W" is taken; a model of another device type makes no instance.
 #include "engine/core/text_cursor.h"
 #include "engine/devices/scaffold/element_card.h"
-#include "engine/netlist/cards/card.h"
 #include "engine/devices/special/csw/csw_device.h"
+#include "engine/netlist/cards/card.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/nodes/node_name_table.h"

@@ -4,8 +4,8 @@
 // the deck's default switch model "S"; a model of another device type makes no
 // instance.
 #include "engine/devices/scaffold/element_card.h"
-#include "engine/netlist/cards/card.h"
 #include "engine/devices/special/sw/sw_device.h"
+#include "engine/netlist/cards/card.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/subckt/hier_names.h"
