@@ -12,6 +12,7 @@
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/registry/param_by_name.h"
+#include "engine/devices/scaffold/element_card.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_value_helpers.h"
 #include "engine/netlist/elements/card_model.h"
@@ -29,13 +30,11 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 4> kBipolarCardTypes{kBjtType, kVbicType, kMex504Type, 0xFFFFFFFFu};
-// The same list in the look-up's form (ended by -1).
-constexpr std::array<std::int32_t, 4> kBipolarLookupTypes{kBjtType, kVbicType, kMex504Type, -1};
-
-template <class T> ModelHandle DefaultBipolarModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
-    return DefaultCardModel(ckt, tables, kBipolarDefaultModelSlot, kBjtType, L"Q");
-}
+constexpr std::int32_t kBipolarCardTypes[] = {kBjtType, kVbicType, kMex504Type, -1};
+constexpr const wchar_t* kBipolarTerminals[] = {
+    L"Missing Collector node for {:s}", L"Missing Base node for {:s}", L"Missing Emitter node for {:s}"};
+constexpr CardModelForm kBipolarModels{kBipolarCardTypes, {kBjtType, kBipolarDefaultModelSlot, L"Q"},
+                                       CardModelLookup::OwnTypesFirst, L"Bipolar Transistor"};
 
 } // namespace
 
@@ -44,19 +43,10 @@ InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
     SolverGlobals<T>& g = OwnerOf(ckt);
     const bool hidden = card->origin != 0;
     const wchar_t* cur = card->text;
-    std::wstring name;
-    NextCardToken(&name, &cur, true, nullptr);
-    RememberInstanceName(name, tables.elementNames);
-    if (hidden) AddToSaveList(g, name.data(), name.size());
+    const std::wstring name = ReadElementName(ckt, tables, card, &cur);
 
     std::array<CardTerminal<T>, 4> t{}; // collector, base, emitter, substrate
-    static constexpr const wchar_t* kMissing[] = {
-        L"Missing Collector node for {:s}", L"Missing Base node for {:s}", L"Missing Emitter node for {:s}"};
-    for (std::size_t k = 0; k < 3; ++k) {
-        NextCardToken(&t[k].token, &cur, true, nullptr);
-        RequireCardToken(t[k].token, kMissing[k], name);
-        LookUpCardTerminal(ckt, tables, hidden, t[k]);
-    }
+    ReadRequiredTerminals<T>(ckt, tables, card, &cur, std::span(t.data(), 3), kBipolarTerminals, name);
 
     std::wstring modelName;
     std::uint8_t bracketed = 0;
@@ -73,33 +63,17 @@ InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
     RememberInstanceName(modelName, tables.elementNames);
     RequireCardToken(modelName, L"Missing model value for {:s}", name);
 
-    const ModelLookupResult found = LookupCardModel(ckt, tables, modelName, kBipolarLookupTypes.data());
-    card->message = found.Message();
+    const CardModelChoice choice = ChooseCardModel(ckt, tables, card, modelName, kBipolarModels);
+    if (choice.refused) return kNoInstance;
+    // Its device is not built yet: stop rather than make an instance no operation serves.
+    if (choice.type == kMex504Type)
+        RaiseTarvexErrorStrStr(L"The {:s} bipolar transistor is not available yet: {:s} cannot be read.",
+                               L"Mextram", name);
 
-    std::int32_t type = kBjtType;
-    ModelHandle model = kNoModel;
-    if (!found.definition) {
-        model = DefaultBipolarModel(ckt, tables);
-    } else {
-        const std::uint32_t foundType = found.definition->deviceType;
-        if (!IsAllowedModelType(foundType, kBipolarCardTypes.data())) {
-            card->message = INPerrCat(card->message,
-                                      FormatWide(L"Incorrect model type: {:s}({:d}) for a Bipolar Transistor",
-                                                 modelName, foundType));
-            return kNoInstance;
-        }
-        type = static_cast<std::int32_t>(foundType);
-        // Its device is not built yet: stop rather than make an instance no operation serves.
-        if (type == kMex504Type)
-            RaiseTarvexErrorStrStr(L"The {:s} bipolar transistor is not available yet: {:s} cannot be read.",
-                                   L"Mextram", name);
-        model = static_cast<ModelHandle>(found.definition->modelHandle);
-    }
-
-    auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
+    auto [instance, handle] = CKTcrtElt(ckt, choice.model, name.data(), name.size());
     BindCardTerminals(ckt, instance, t.data(), t.size());
 
-    ReadParamsWithArea(ckt, tables, card, cur, type, instance, name);
+    ReadParamsWithArea(ckt, tables, card, cur, choice.type, instance, name);
     return handle;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/device_frame.h"
 
 namespace tarvex {
 
@@ -15,7 +16,7 @@ template <class T> const DeviceDescriptor<T>* BJTdescriptor() {
         .instanceParams = BJTinstanceParams,
         .modelParamCount = 120,
         .modelParams = BJTmodelParams,
-        .needsOperatingPoint = BJTneedsOP<T>,
+        .needsOperatingPoint = AlwaysNeedsOperatingPoint<T>,
         .setInstanceParam = BJTparam<T>,
         .setModelParam = BJTmParam<T>,
         .load = BJTload<T>,

@@ -9,7 +9,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/bipolar/bjt/bjt_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/solver_globals_fwd.h"
@@ -22,9 +22,6 @@
 
 namespace tarvex {
 
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
 template <class T> struct CKTnode;
 template <class T> class DeferredStamps;
 
@@ -36,9 +33,11 @@ inline constexpr int kBjtParasiticStates = 2;
 // large is read as a multiple of is.
 inline constexpr double kBjtLeakageIsMultiple = 0.99999999;
 
-template <class T> using BJTmodelVector = std::vector<ModelEntry<BJTmodel<T>>>;
+template <class T> using BJTmodelVector = ModelVectorOf<BJTmodel<T>>;
 // The circuit's Gummel-Poon models with their instances.
-template <class T> BJTmodelVector<T>& BJTmodels(CKTcircuit<T>* circuit);
+template <class T> BJTmodelVector<T>& BJTmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<BJTmodel<T>>(circuit);
+}
 
 // State-vector entries of an instance, from its stateBase (a charge at k, its current at k+1).
 enum BjtState : std::uint32_t {
@@ -97,7 +96,6 @@ template <class T>
 std::uint32_t BJTparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t BJTmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool BJTneedsOP(CKTcircuit<T>* circuit);
 
 // ---- Set-up, initial conditions, temperature -----------------------------------------
 

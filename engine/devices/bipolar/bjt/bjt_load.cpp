@@ -19,6 +19,7 @@
 #include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
@@ -565,16 +566,8 @@ void LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BJTmo
 
 template <class T>
 void BJTload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    using R = RealOf<T>;
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerBjt);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        const auto& model = static_cast<const BJTmodel<T>&>(*(*pairs)[i].model);
-        auto& here = static_cast<BJTinstance<T>&>(*(*pairs)[i].instance);
-        if (here.m == R(0)) continue;
-        stamps.BeginInstance(kReserve);
-        LoadInstance(stamps, circuit, model, here);
-    }
+    StampEachInstance<T, BJTmodel<T>, &LoadInstance<T>, kMostStampsPerBjt, kReserve,
+                      &WithoutMultiplier<BJTinstance<T>>>(pairs, circuit, worker);
 }
 
 template <class T> bool BJTclearOff(CKTcircuit<T>* circuit) {

@@ -3,7 +3,6 @@
 // temperature update and the parasitic transistor's set-up. Temperatures arrive
 // in degrees Celsius and are kept in kelvin; temperature differences stay.
 #include "engine/devices/bipolar/bjt/bjt_device.h"
-#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
@@ -150,7 +149,7 @@ namespace {
 
 template <class T> using BjtRealField = RealParamField<BJTmodel<T>, typename T::Real>;
 
-template <class T> const BjtRealField<T>* FindBjtRealField(std::uint32_t id) {
+template <class T> const auto& BjtModelFields() {
     using M = BJTmodel<T>;
     static constexpr BjtRealField<T> kFields[] = {
         {105, &M::is, kBjtIsGiven, ParamStore::Plain},
@@ -232,7 +231,7 @@ template <class T> const BjtRealField<T>* FindBjtRealField(std::uint32_t id) {
         {187, &M::ibvbe, kNoGivenBit, ParamStore::Plain},
         {188, &M::nbvbe, kNoGivenBit, ParamStore::Plain},
     };
-    return FindParamField(kFields, id);
+    return kFields;
 }
 
 // The parasitic transistor's real parameters (p_renode is an integer).
@@ -265,6 +264,20 @@ enum BjtModelParamId : std::uint32_t {
     kBjtModelParamPrenode = 203,
 };
 
+template <class T>
+constexpr InstanceParamRow<&BJTinstance<T>::given> kBjtInstanceRows[] = {
+    {kBjtParamArea, &BJTinstance<T>::area, kBjtAreaGivenFlag},
+    {kBjtParamOff, ParamRowKind::Flag, kBjtOff},
+    {kBjtParamIcVbe, &BJTinstance<T>::icVBE, kBjtIcVbeGivenFlag},
+    {kBjtParamIcVce, &BJTinstance<T>::icVCE, kBjtIcVceGivenFlag},
+    {kBjtParamIc,
+     {&BJTinstance<T>::icVBE, &BJTinstance<T>::icVCE},
+     {kBjtIcVbeGivenFlag, kBjtIcVceGivenFlag},
+     2},
+    {kBjtParamTemp, &BJTinstance<T>::temp, kBjtTempGivenFlag, ParamStore::Celsius},
+    {kBjtParamM, &BJTinstance<T>::m, kBjtMGivenFlag},
+};
+
 template <class T> BJTparasiticPNPmodel<T>& ParasiticBlock(BJTmodel<T>& model) {
     if (!model.parasitic) model.parasitic.reset(new BJTparasiticPNPmodel<T>());
     return *model.parasitic;
@@ -274,60 +287,14 @@ template <class T> BJTparasiticPNPmodel<T>& ParasiticBlock(BJTmodel<T>& model) {
 
 template <class T>
 std::uint32_t BJTparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    using R = typename T::Real;
-    auto& here = static_cast<BJTinstance<T>&>(*instance);
-    switch (id) {
-    case kBjtParamArea:
-        here.area = AsReal(*value);
-        here.Mark(kBjtAreaGivenFlag);
-        return 0;
-    case kBjtParamOff:
-        if (AsInteger(*value) != 0)
-            here.Mark(kBjtOff);
-        else
-            here.given = static_cast<std::uint8_t>(here.given & ~kBjtOff);
-        return 0;
-    case kBjtParamIcVbe:
-        here.icVBE = AsReal(*value);
-        here.Mark(kBjtIcVbeGivenFlag);
-        return 0;
-    case kBjtParamIcVce:
-        here.icVCE = AsReal(*value);
-        here.Mark(kBjtIcVceGivenFlag);
-        return 0;
-    case kBjtParamIc: {
-        const std::vector<R>& list = AsRealList(*value);
-        if (list.size() == 2) {
-            here.icVCE = list[1];
-            here.Mark(kBjtIcVceGivenFlag);
-        } else if (list.size() != 1) {
-            return 5;
-        }
-        here.icVBE = list[0];
-        here.Mark(kBjtIcVbeGivenFlag);
-        return 0;
-    }
-    case kBjtParamTemp:
-        here.temp = AsReal(*value) + R(junction_temperature::kCelsiusToKelvin);
-        here.Mark(kBjtTempGivenFlag);
-        return 0;
-    case kBjtParamM:
-        here.m = AsReal(*value);
-        here.Mark(kBjtMGivenFlag);
-        return 0;
-    default:
-        return 5;
-    }
+    return SetParamByRows(static_cast<BJTinstance<T>&>(*instance), kBjtInstanceRows<T>, id, *value);
 }
 
 template <class T>
 std::uint32_t BJTmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
     using R = typename T::Real;
     auto& model = static_cast<BJTmodel<T>&>(*generic);
-    if (const BjtRealField<T>* f = FindBjtRealField<T>(id)) {
-        StoreParamField(model, *f, R(AsReal(*value)));
-        return 0;
-    }
+    if (StoreParamById(model, BjtModelFields<T>(), id, *value) == 0) return 0;
     if (const RealPnpField<T>* f = FindPnpField<T>(id)) {
         StoreParamField(ParasiticBlock(model), *f, R(AsReal(*value)));
         return 0;
@@ -375,13 +342,9 @@ std::uint32_t BJTmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
     }
 }
 
-// Every AC and noise analysis starts from an operating point.
-template <class T> bool BJTneedsOP(CKTcircuit<T>*) { return true; }
-
 #define TARVEX_BJT_PARAMS(T)                                                                                 \
     template std::uint32_t BJTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
-    template std::uint32_t BJTmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);    \
-    template bool BJTneedsOP<T>(CKTcircuit<T>*);
+    template std::uint32_t BJTmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_BJT_PARAMS(solver_traits::Binary64T)
 TARVEX_BJT_PARAMS(solver_traits::Binary80T)
 #undef TARVEX_BJT_PARAMS

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -179,7 +179,7 @@ public:
 };
 
 // No fields of its own: a distinct level of the model chain.
-template <class M, class I> class BJTmodelBase : public ModelParent<M, I> {
+template <class M, class I> class BJTmodelBase : public GivenModelParent<M, I> {
 public:
     BJTmodelBase() = default;
     BJTmodelBase(const BJTmodelBase&) = default;
@@ -196,9 +196,6 @@ public:
     BJTmodel(BJTmodel&&) noexcept = default;
     ~BJTmodel() override = default;
 
-    bool Given(unsigned bit) const { return (given >> bit) & 1u; }
-    void SetGiven(unsigned bit) { given |= std::uint64_t{1} << bit; }
-    void ClearGiven(unsigned bit) { given &= ~(std::uint64_t{1} << bit); }
     bool Noiseless() const { return (flags & 1u) != 0; }
 
     std::int32_t type = 0;    // +1 NPN, -1 PNP
@@ -231,14 +228,9 @@ public:
     OwnedCopy<BJTparasiticPNPmodel<T>> parasitic; // none until a p_ parameter is given
 };
 
-template <class T> class BJTinstance : public PowerLegs<BJTmodel<T>, 4> {
+template <class T> class BJTinstance : public MoveOnlyInstance<BJTmodel<T>, 4> {
 public:
     using Real = typename T::Real;
-
-    BJTinstance() = default;
-    BJTinstance(BJTinstance&&) noexcept = default;
-    BJTinstance(const BJTinstance&) = delete;
-    ~BJTinstance() override = default;
 
     // Terminals 1-4 are the node cells colNode, baseNode, emitNode, substNode;
     // 5-8 the internal nodes in record order.

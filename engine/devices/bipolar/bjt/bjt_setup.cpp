@@ -21,10 +21,6 @@
 
 namespace tarvex {
 
-template <class T> BJTmodelVector<T>& BJTmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<BJTmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kBjtType));
-}
-
 namespace {
 
 template <class T> void DefaultUnlessGiven(BJTmodel<T>& model, unsigned bit, typename T::Real& field,
@@ -290,7 +286,6 @@ template <class T> bool BJThasSubstrateCurrent(CKTcircuit<T>* circuit, std::wstr
 }
 
 #define TARVEX_BJT_SETUP(T)                                                                                  \
-    template BJTmodelVector<T>& BJTmodels<T>(CKTcircuit<T>*);                                                \
     template void BJTsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
     template void BJTic<T>(CKTcircuit<T>*);                                                                  \
     template bool BJThasSubstrateCurrent<T>(CKTcircuit<T>*, std::wstring_view);

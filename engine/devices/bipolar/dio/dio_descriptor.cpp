@@ -5,6 +5,7 @@
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/device_frame.h"
 
 namespace tarvex {
 
@@ -15,7 +16,7 @@ template <class T> const DeviceDescriptor<T>* DIOdescriptor() {
         .instanceParams = DIOinstanceParams,
         .modelParamCount = 64,
         .modelParams = DIOmodelParams,
-        .needsOperatingPoint = DIOneedsOP<T>,
+        .needsOperatingPoint = AlwaysNeedsOperatingPoint<T>,
         .setInstanceParam = DIOparam<T>,
         .setModelParam = DIOmParam<T>,
         .load = DIOload<T>,

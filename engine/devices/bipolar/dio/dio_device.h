@@ -8,7 +8,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/bipolar/dio/dio_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/solver_globals_fwd.h"
@@ -22,17 +22,15 @@
 
 namespace tarvex {
 
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
-
 // kDioType and kFndType come with the device types the model code names.
 // Where the parse tables keep the deck's default diode model "D".
 inline constexpr std::size_t kDiodeDefaultModelSlot = 12;
 
-template <class T> using DIOmodelVector = std::vector<ModelEntry<DIOmodel<T>>>;
+template <class T> using DIOmodelVector = ModelVectorOf<DIOmodel<T>>;
 // The circuit's diode models with their instances.
-template <class T> DIOmodelVector<T>& DIOmodels(CKTcircuit<T>* circuit);
+template <class T> DIOmodelVector<T>& DIOmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<DIOmodel<T>>(circuit);
+}
 
 enum DioInstanceParamId : std::uint32_t {
     kDioParamArea = 1,
@@ -48,10 +46,6 @@ enum DioInstanceParamId : std::uint32_t {
 extern const ParameterRow DIOinstanceParams[10];
 extern const ParameterRow DIOmodelParams[64];
 
-// Whether `type` is one of the list's entries before the terminating 0xFFFFFFFF
-// (false for a null list; the first entry is read before the terminator test).
-bool IsAllowedModelType(std::uint32_t type, const std::uint32_t* list);
-
 // The D card (the dispatcher's ParseDiodeCard calls it): the new instance's
 // handle, or kNoInstance when the named model belongs to neither diode type
 // (the card's message then says so).
@@ -61,7 +55,6 @@ template <class T>
 std::uint32_t DIOparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t DIOmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool DIOneedsOP(CKTcircuit<T>* circuit);
 
 // Set-up: splits bidirectional zeners, completes the parameters, makes nodes,
 // matrix elements and 12 state entries per live instance.

@@ -5,7 +5,6 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/string_utils.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
-#include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/netlist/solver_globals.h"
@@ -94,14 +93,6 @@ const ParameterRow DIOmodelParams[64] = {
     {L"mjsw", 176, kParamReal},
     {L"fcs", 177, kParamReal},
 };
-bool IsAllowedModelType(std::uint32_t type, const std::uint32_t* list) {
-    if (!list) return false;
-    for (const std::uint32_t* p = list;; ++p) {
-        if (*p == type) return true;
-        if (p[1] == 0xFFFFFFFFu) return false;
-    }
-}
-
 void AddRatingWarning(SolverGlobalsCommon& g, std::wstring_view element, std::wstring_view format, double first,
                       double second) {
     g.ratingWarnings.emplace_back(std::wstring(element), FormatWide(format, first, second));
@@ -127,7 +118,7 @@ std::uint32_t KindOfTypeText(std::wstring_view text) {
 
 template <class T> using DioRealField = RealParamField<DIOmodel<T>, typename T::Real>;
 
-template <class T> const DioRealField<T>* FindDioRealField(std::uint32_t id) {
+template <class T> const auto& DioModelFields() {
     using M = DIOmodel<T>;
     static constexpr DioRealField<T> kFields[] = {
         {101, &M::is, kDioIsGiven, ParamStore::Plain},
@@ -184,8 +175,19 @@ template <class T> const DioRealField<T>* FindDioRealField(std::uint32_t id) {
         {176, &M::mjsw, kNoGivenBit, ParamStore::Plain},
         {177, &M::fcs, kNoGivenBit, ParamStore::Plain},
     };
-    return FindParamField(kFields, id);
+    return kFields;
 }
+
+template <class T> constexpr InstanceParamRow<&DIOinstance<T>::flags> kDioInstanceRows[] = {
+    {kDioParamArea, &DIOinstance<T>::area, kDioAreaGiven},
+    {kDioParamIc, &DIOinstance<T>::ic, kDioIcGiven},
+    {kDioParamOff, ParamRowKind::Flag, kDioOff},
+    {kDioParamTemp, &DIOinstance<T>::temp, kDioTempGiven, ParamStore::Celsius},
+    {kDioParamRpar, &DIOinstance<T>::rpar, kDioRparGiven},
+    {kDioParamM, &DIOinstance<T>::m, kDioMGivenFlag},
+    {kDioParamN, &DIOinstance<T>::n, kDioNGivenFlag},
+    {kDioParamPerim, &DIOinstance<T>::perim, 0},
+};
 
 enum DioModelParamId : std::uint32_t {
     kDioModelParamD = 118,
@@ -198,55 +200,13 @@ enum DioModelParamId : std::uint32_t {
 
 template <class T>
 std::uint32_t DIOparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    using R = typename T::Real;
-    auto& here = static_cast<DIOinstance<T>&>(*instance);
-    switch (id) {
-    case kDioParamArea:
-        here.area = AsReal(*value);
-        here.flags |= kDioAreaGiven;
-        return 0;
-    case kDioParamIc:
-        here.ic = AsReal(*value);
-        here.flags |= kDioIcGiven;
-        return 0;
-    case kDioParamOff:
-        if (AsInteger(*value) != 0)
-            here.flags |= kDioOff;
-        else
-            here.flags &= static_cast<std::uint8_t>(~kDioOff);
-        return 0;
-    case kDioParamTemp:
-        here.temp = AsReal(*value) + R(junction_temperature::kCelsiusToKelvin);
-        here.flags |= kDioTempGiven;
-        return 0;
-    case kDioParamRpar:
-        here.rpar = AsReal(*value);
-        here.flags |= kDioRparGiven;
-        return 0;
-    case kDioParamM:
-        here.m = AsReal(*value);
-        here.flags |= kDioMGivenFlag;
-        return 0;
-    case kDioParamN:
-        here.n = AsReal(*value);
-        here.flags |= kDioNGivenFlag;
-        return 0;
-    case kDioParamPerim:
-        here.perim = AsReal(*value);
-        return 0;
-    default:
-        return 5;
-    }
+    return SetParamByRows(static_cast<DIOinstance<T>&>(*instance), kDioInstanceRows<T>, id, *value);
 }
 
 template <class T>
 std::uint32_t DIOmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
-    using R = typename T::Real;
     auto& model = static_cast<DIOmodel<T>&>(*generic);
-    if (const DioRealField<T>* f = FindDioRealField<T>(id)) {
-        StoreParamField(model, *f, R(AsReal(*value)));
-        return 0;
-    }
+    if (StoreParamById(model, DioModelFields<T>(), id, *value) == 0) return 0;
     switch (id) {
     case kDioModelParamD:
     case kDioModelParamMfg:
@@ -262,13 +222,9 @@ std::uint32_t DIOmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
     }
 }
 
-// Every AC and noise analysis starts from an operating point, with or without diodes.
-template <class T> bool DIOneedsOP(CKTcircuit<T>*) { return true; }
-
 #define TARVEX_DIO_PARAMS(T)                                                                                 \
     template std::uint32_t DIOparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
-    template std::uint32_t DIOmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);    \
-    template bool DIOneedsOP<T>(CKTcircuit<T>*);
+    template std::uint32_t DIOmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_DIO_PARAMS(solver_traits::Binary64T)
 TARVEX_DIO_PARAMS(solver_traits::Binary80T)
 #undef TARVEX_DIO_PARAMS

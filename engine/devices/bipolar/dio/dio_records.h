@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -82,7 +82,7 @@ enum DioInstanceFlag : std::uint8_t {
     kDioNGivenFlag = 1u << 7,
 };
 
-template <class T> class DIOmodel : public ModelParent<DIOmodel<T>, DIOinstance<T>> {
+template <class T> class DIOmodel : public GivenModelParent<DIOmodel<T>, DIOinstance<T>> {
 public:
     using Real = typename T::Real;
 
@@ -91,12 +91,7 @@ public:
     DIOmodel(DIOmodel&&) noexcept = default;
     ~DIOmodel() override = default;
 
-    bool Given(unsigned bit) const { return (given >> bit) & 1u; }
-    void SetGiven(unsigned bit) { given |= std::uint64_t{1} << bit; }
-    void SetBit(unsigned bit, bool value) {
-        given = value ? given | (std::uint64_t{1} << bit) : given & ~(std::uint64_t{1} << bit);
-    }
-    bool Piecewise() const { return Given(kDioPiecewise); }
+    bool Piecewise() const { return this->Given(kDioPiecewise); }
 
     std::uint32_t kind = kDioKindNone;
     std::uint64_t given = 0;
@@ -123,15 +118,12 @@ public:
     Real f2sw = 0, f3sw = 0; // (temperature)
 };
 
-template <class T> class DIOinstance : public PowerLegs<DIOmodel<T>, 2> {
+template <class T> class DIOinstance : public NodeCells<DIOinstance<T>, InstanceLegs<DIOmodel<T>, 2>> {
 public:
     using Real = typename T::Real;
 
     DIOinstance() = default;
     DIOinstance(const DIOinstance&) = default;
-    ~DIOinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::int32_t PosNode() const { return nodes[0]; }
     std::int32_t NegNode() const { return nodes[1]; }

@@ -21,10 +21,6 @@
 
 namespace tarvex {
 
-template <class T> DIOmodelVector<T>& DIOmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<DIOmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kDioType));
-}
-
 namespace {
 
 constexpr int kDioStatesPerInstance = 12;
@@ -249,7 +245,6 @@ template <class T> void DIOsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
 }
 
 #define TARVEX_DIO_SETUP(T)                                                                                  \
-    template DIOmodelVector<T>& DIOmodels<T>(CKTcircuit<T>*);                                                \
     template void DIOsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
 TARVEX_DIO_SETUP(solver_traits::Binary64T)
 TARVEX_DIO_SETUP(solver_traits::Binary80T)

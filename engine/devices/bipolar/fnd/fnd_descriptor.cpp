@@ -5,6 +5,7 @@
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/device_frame.h"
 
 namespace tarvex {
 
@@ -15,7 +16,7 @@ template <class T> const DeviceDescriptor<T>* FNDdescriptor() {
         .instanceParams = FNDinstanceParams,
         .modelParamCount = 17,
         .modelParams = FNDmodelParams,
-        .needsOperatingPoint = FNDneedsOP<T>,
+        .needsOperatingPoint = AlwaysNeedsOperatingPoint<T>,
         .setInstanceParam = FNDparam<T>,
         .setModelParam = FNDmParam<T>,
         .load = FNDload<T>,

@@ -8,7 +8,7 @@
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/bipolar/fnd/fnd_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -19,11 +19,11 @@
 
 namespace tarvex {
 
-struct Ndata;
-
-template <class T> using FNDmodelVector = std::vector<ModelEntry<FNDmodel<T>>>;
+template <class T> using FNDmodelVector = ModelVectorOf<FNDmodel<T>>;
 // The circuit's F-N diode models with their instances.
-template <class T> FNDmodelVector<T>& FNDmodels(CKTcircuit<T>* circuit);
+template <class T> FNDmodelVector<T>& FNDmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<FNDmodel<T>>(circuit);
+}
 
 enum FndInstanceParamId : std::uint32_t {
     kFndParamOff = 1,
@@ -63,7 +63,6 @@ template <class T>
 std::uint32_t FNDparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t FNDmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool FNDneedsOP(CKTcircuit<T>* circuit);
 
 // Set-up: model defaults, matrix elements of live instances and 2 state entries each.
 template <class T> void FNDsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);

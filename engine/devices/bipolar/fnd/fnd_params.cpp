@@ -4,6 +4,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/bipolar/junction_temperature.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -42,39 +43,21 @@ namespace {
 constexpr double kPerCentimetre = 100;  // V/cm to V/m
 constexpr double kAngstrom = 1e-10;     // angstrom to m
 
+template <class T> constexpr InstanceParamRow<&FNDinstance<T>::flags> kFndInstanceRows[] = {
+    {kFndParamOff, ParamRowKind::Flag, kFndOff},
+    {kFndParamTemp, &FNDinstance<T>::temp, kFndTempGiven, ParamStore::Celsius},
+    {kFndParamIc, &FNDinstance<T>::ic, kFndIcGiven},
+    {kFndParamW, &FNDinstance<T>::w, kFndWGivenFlag},
+    {kFndParamL, &FNDinstance<T>::l, kFndLGivenFlag},
+    {kFndParamM, &FNDinstance<T>::m, kFndMGivenFlag},
+    {kFndParamN, &FNDinstance<T>::n, kFndNGivenFlag},
+};
+
 } // namespace
 
 template <class T>
 std::uint32_t FNDparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    using R = typename T::Real;
-    auto& here = static_cast<FNDinstance<T>&>(*instance);
-    auto set = [&](R& field, std::uint32_t flag, R v) {
-        field = v;
-        here.flags |= flag;
-        return 0u;
-    };
-    switch (id) {
-    case kFndParamOff:
-        if (AsInteger(*value) != 0)
-            here.flags |= kFndOff;
-        else
-            here.flags &= ~static_cast<std::uint32_t>(kFndOff);
-        return 0;
-    case kFndParamTemp:
-        return set(here.temp, kFndTempGiven, AsReal(*value) + R(junction_temperature::kCelsiusToKelvin));
-    case kFndParamIc:
-        return set(here.ic, kFndIcGiven, AsReal(*value));
-    case kFndParamW:
-        return set(here.w, kFndWGivenFlag, AsReal(*value));
-    case kFndParamL:
-        return set(here.l, kFndLGivenFlag, AsReal(*value));
-    case kFndParamM:
-        return set(here.m, kFndMGivenFlag, AsReal(*value));
-    case kFndParamN:
-        return set(here.n, kFndNGivenFlag, AsReal(*value));
-    default:
-        return 5;
-    }
+    return SetParamByRows(static_cast<FNDinstance<T>&>(*instance), kFndInstanceRows<T>, id, *value);
 }
 
 template <class T>
@@ -122,13 +105,9 @@ std::uint32_t FNDmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
     }
 }
 
-// The AC and noise analyses read the conductance of the operating point.
-template <class T> bool FNDneedsOP(CKTcircuit<T>*) { return true; }
-
 #define TARVEX_FND_PARAMS_INSTANTIATE(T)                                                                     \
     template std::uint32_t FNDparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t FNDmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);   \
-    template bool FNDneedsOP<T>(CKTcircuit<T>*);
+    template std::uint32_t FNDmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 
 TARVEX_FND_PARAMS_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_FND_PARAMS_INSTANTIATE(solver_traits::Binary80T)

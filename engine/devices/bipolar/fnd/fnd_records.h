@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -43,7 +43,7 @@ enum FndInstanceFlag : std::uint32_t {
     kFndNGivenFlag = 1u << 6,
 };
 
-template <class T> class FNDmodel : public ModelParent<FNDmodel<T>, FNDinstance<T>> {
+template <class T> class FNDmodel : public GivenModelParent<FNDmodel<T>, FNDinstance<T>> {
 public:
     using Real = typename T::Real;
 
@@ -52,8 +52,6 @@ public:
     FNDmodel(FNDmodel&&) noexcept = default;
     ~FNDmodel() override = default;
 
-    bool Given(unsigned bit) const { return (given >> bit) & 1u; }
-    void SetGiven(unsigned bit) { given |= 1u << bit; }
 
     std::uint32_t given = 0; // FndModelGiven bits
     Real ef = 0, er = 0;     // critical fields (V/m)
@@ -65,16 +63,9 @@ public:
     Real tnom = 0, tAbs = 0, tRelLocal = 0, tRelGlobal = 0;
 };
 
-template <class T> class FNDinstance : public PowerLegs<FNDmodel<T>, 2> {
+template <class T> class FNDinstance : public NodalInstance<FNDinstance<T>, FNDmodel<T>, 2> {
 public:
     using Real = typename T::Real;
-
-    FNDinstance() = default;
-    FNDinstance(FNDinstance&&) noexcept = default;
-    FNDinstance(const FNDinstance&) = delete;
-    ~FNDinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::int32_t PosNode() const { return nodes[0]; }
     std::int32_t NegNode() const { return nodes[1]; }

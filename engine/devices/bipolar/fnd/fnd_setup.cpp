@@ -13,10 +13,6 @@
 
 namespace tarvex {
 
-template <class T> FNDmodelVector<T>& FNDmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<FNDmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kFndType));
-}
-
 namespace {
 
 template <class T> void CompleteModel(FNDmodel<T>& model) {
@@ -84,7 +80,6 @@ template <class T> void FNDtemp(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_FND_SETUP_INSTANTIATE(T)                                                                      \
-    template FNDmodelVector<T>& FNDmodels<T>(CKTcircuit<T>*);                                                \
     template void FNDsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
     template void FNDtemp<T>(CKTcircuit<T>*);
 

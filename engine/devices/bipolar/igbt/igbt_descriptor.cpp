@@ -6,6 +6,7 @@
 #include "engine/devices/bipolar/igbt/igbt_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/device_frame.h"
 
 namespace tarvex {
 
@@ -17,7 +18,7 @@ template <class T> const DeviceDescriptor<T>* IGBTdescriptor() {
         .instanceParams = IGBTinstanceParams,
         .modelParamCount = 29,
         .modelParams = IGBTmodelParams,
-        .needsOperatingPoint = IGBTneedsOP<T>,
+        .needsOperatingPoint = AlwaysNeedsOperatingPoint<T>,
         .setInstanceParam = IGBTparam<T>,
         .setModelParam = IGBTmParam<T>,
         .serialLoad = IGBTload<T>,

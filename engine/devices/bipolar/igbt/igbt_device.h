@@ -8,7 +8,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/bipolar/igbt/igbt_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 
 #include <complex>
@@ -17,11 +17,11 @@
 
 namespace tarvex {
 
-struct Ndata;
-
-template <class T> using IGBTmodelVector = std::vector<ModelEntry<IGBTmodel<T>>>;
+template <class T> using IGBTmodelVector = ModelVectorOf<IGBTmodel<T>>;
 // The circuit's IGBT models with their instances.
-template <class T> IGBTmodelVector<T>& IGBTmodels(CKTcircuit<T>* circuit);
+template <class T> IGBTmodelVector<T>& IGBTmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<IGBTmodel<T>>(circuit);
+}
 
 extern const ParameterRow IGBTinstanceParams[10];
 extern const ParameterRow IGBTmodelParams[29];
@@ -30,7 +30,6 @@ template <class T>
 std::uint32_t IGBTparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t IGBTmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool IGBTneedsOP(CKTcircuit<T>* circuit);
 
 // Defaults, nodes, states, matrix elements and generated elements of every IGBT.
 template <class T> void IGBTsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);

@@ -1,8 +1,8 @@
 // Parameter tables and setters of the IGBT. The setters only store values and
 // given bits; the set-up writes the defaults. The instance temperature arrives
 // in degrees Celsius and is kept in kelvin.
-#include "engine/core/physical_constants.h"
 #include "engine/devices/bipolar/igbt/igbt_device.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
 namespace tarvex {
@@ -27,35 +27,27 @@ const ParameterRow IGBTmodelParams[29] = {
     {L"afn", 126, kParamReal},       {L"noiseless", 127, kParamFlag},
 };
 
+namespace {
+
+// Id 1 is the off flag, ids 2-10 the real parameters in order.
+template <class T> constexpr InstanceParamRow<&IGBTinstance<T>::given> kIgbtInstanceRows[] = {
+    {1, ParamRowKind::Flag, kIgbtOff},
+    {2, &IGBTinstance<T>::temp, kIgbtTempGiven, ParamStore::Celsius},
+    {3, &IGBTinstance<T>::icVce, kIgbtIcVceGiven},
+    {4, &IGBTinstance<T>::icVge, kIgbtIcVgeGiven},
+    {5, &IGBTinstance<T>::agd, kIgbtAgdGiven},
+    {6, &IGBTinstance<T>::area, kIgbtAreaGiven},
+    {7, &IGBTinstance<T>::kp, kIgbtKpGiven},
+    {8, &IGBTinstance<T>::tau, kIgbtTauGiven},
+    {9, &IGBTinstance<T>::wb, kIgbtWbGiven},
+    {10, &IGBTinstance<T>::m, kIgbtMGiven},
+};
+
+} // namespace
+
 template <class T>
 std::uint32_t IGBTparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    using R = typename T::Real;
-    using I = IGBTinstance<T>;
-    auto& here = static_cast<I&>(*instance);
-    if (id == 1) {
-        if (AsInteger(*value) != 0)
-            here.given |= kIgbtOff;
-        else
-            here.given &= ~static_cast<std::uint32_t>(kIgbtOff);
-        return 0;
-    }
-    struct Field {
-        R I::*field;
-        std::uint32_t bit;
-    };
-    // Ids 2-10 in order.
-    static constexpr Field kFields[] = {
-        {&I::temp, kIgbtTempGiven}, {&I::icVce, kIgbtIcVceGiven}, {&I::icVge, kIgbtIcVgeGiven},
-        {&I::agd, kIgbtAgdGiven},   {&I::area, kIgbtAreaGiven},   {&I::kp, kIgbtKpGiven},
-        {&I::tau, kIgbtTauGiven},   {&I::wb, kIgbtWbGiven},       {&I::m, kIgbtMGiven},
-    };
-    if (id < 2 || id > 10) return 5;
-    const Field& f = kFields[id - 2];
-    R v = AsReal(*value);
-    if (id == 2) v += R(physical::kCelsiusToKelvin);
-    here.*(f.field) = v;
-    here.given |= f.bit;
-    return 0;
+    return SetParamByRows(static_cast<IGBTinstance<T>&>(*instance), kIgbtInstanceRows<T>, id, *value);
 }
 
 template <class T>
@@ -77,15 +69,9 @@ std::uint32_t IGBTmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>
     return 0;
 }
 
-// Every AC and noise analysis of a circuit with an IGBT starts from an operating point.
-template <class T> bool IGBTneedsOP(CKTcircuit<T>*) {
-    return true;
-}
-
 #define TARVEX_IGBT_PARAMS(T)                                                                                \
     template std::uint32_t IGBTparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t IGBTmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);  \
-    template bool IGBTneedsOP<T>(CKTcircuit<T>*);
+    template std::uint32_t IGBTmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_IGBT_PARAMS(solver_traits::Binary64T)
 TARVEX_IGBT_PARAMS(solver_traits::Binary80T)
 #undef TARVEX_IGBT_PARAMS

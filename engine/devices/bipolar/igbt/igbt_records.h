@@ -10,7 +10,7 @@
 
 #include "engine/circuit/device_handles.h"
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -109,7 +109,7 @@ template <class R> struct IgbtBranchElements {
     R* bb = nullptr;
 };
 
-template <class T> class IGBTmodel : public ModelParent<IGBTmodel<T>, IGBTinstance<T>> {
+template <class T> class IGBTmodel : public GivenModelParent<IGBTmodel<T>, IGBTinstance<T>> {
 public:
     using Real = typename T::Real;
 
@@ -117,8 +117,6 @@ public:
     IGBTmodel(const IGBTmodel&) = default;
     IGBTmodel(IGBTmodel&&) noexcept = default;
     ~IGBTmodel() override = default;
-
-    bool Given(unsigned k) const { return ((given >> k) & 1u) != 0; }
 
     std::int32_t type = 0; // +1 nigbt, -1 pigbt
     std::array<Real, kIgbtModelRealCount> p{};
@@ -140,16 +138,9 @@ enum IgbtInstanceGiven : std::uint32_t {
     kIgbtMGiven = 1u << 9,
 };
 
-template <class T> class IGBTinstance : public PowerLegs<IGBTmodel<T>, 3> {
+template <class T> class IGBTinstance : public NodalInstance<IGBTinstance<T>, IGBTmodel<T>, 3> {
 public:
     using Real = typename T::Real;
-
-    IGBTinstance() = default;
-    IGBTinstance(IGBTinstance&&) noexcept = default;
-    IGBTinstance(const IGBTinstance&) = delete;
-    ~IGBTinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     bool Has(std::uint32_t bit) const { return (given & bit) != 0; }
     // An instance without area or multiplier takes part in no analysis.

@@ -14,10 +14,6 @@
 
 namespace tarvex {
 
-template <class T> IGBTmodelVector<T>& IGBTmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<IGBTmodelVector<T>*>(CircuitDevices(circuit).ModelVector(42));
-}
-
 template <class T> void IGBTtempBlock(const IGBTmodel<T>& model, IGBTinstance<T>& here) {
     using R = typename T::Real;
     constexpr double kQ = 1.60218e-19;
@@ -67,7 +63,6 @@ template <class T> void IGBTtemp(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_IGBT_TEMP(T)                                                                                  \
-    template IGBTmodelVector<T>& IGBTmodels<T>(CKTcircuit<T>*);                                              \
     template void IGBTtempBlock<T>(const IGBTmodel<T>&, IGBTinstance<T>&);                                   \
     template void IGBTtemp<T>(CKTcircuit<T>*);
 TARVEX_IGBT_TEMP(solver_traits::Binary64T)

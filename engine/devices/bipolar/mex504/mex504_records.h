@@ -3,33 +3,12 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
-
-#include <array>
-#include <cstdint>
+#include "engine/devices/scaffold/unbuilt_device.h"
 
 namespace tarvex {
 
-template <class T> class MEX504model : public ModelParent<MEX504model<T>, MEX504instance<T>> {
-public:
-    MEX504model() = default;
-    MEX504model(const MEX504model&) = default;
-    MEX504model(MEX504model&&) noexcept = default;
-    ~MEX504model() override = default;
-};
-
-template <class T> class MEX504instance : public PowerLegs<MEX504model<T>, 4> {
-public:
-    MEX504instance() = default;
-    MEX504instance(MEX504instance&&) noexcept = default;
-    MEX504instance(const MEX504instance&) = delete;
-    ~MEX504instance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
-
-    std::array<std::int32_t, 11> nodes{};
-    std::array<ProbeSlot<T>, 4> probes{}; // Ic, Ib, Is, Ie
-};
+template <class T> class MEX504model : public ModelParent<MEX504model<T>, MEX504instance<T>> {};
+template <class T> class MEX504instance : public UnbuiltInstance<T, MEX504model<T>, 4, 11, 4> {};
 
 extern template class MEX504model<solver_traits::Binary64T>;
 extern template class MEX504model<solver_traits::Binary80T>;

@@ -5,6 +5,7 @@
 #include "engine/devices/bipolar/vbic/vbic_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/device_frame.h"
 
 namespace tarvex {
 
@@ -15,7 +16,7 @@ template <class T> const DeviceDescriptor<T>* VBICdescriptor() {
         .instanceParams = VBICinstanceParams,
         .modelParamCount = 111,
         .modelParams = VBICmodelParams,
-        .needsOperatingPoint = VBICneedsOP<T>,
+        .needsOperatingPoint = AlwaysNeedsOperatingPoint<T>,
         .setInstanceParam = VBICparam<T>,
         .setModelParam = VBICmParam<T>,
         .load = VBICload<T>,

@@ -8,7 +8,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/bipolar/vbic/vbic_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -20,13 +20,13 @@
 
 namespace tarvex {
 
-struct Ndata;
-
 inline constexpr int kVbicStatesPerInstance = 62;
 
-template <class T> using VBICmodelVector = std::vector<ModelEntry<VBICmodel<T>>>;
+template <class T> using VBICmodelVector = ModelVectorOf<VBICmodel<T>>;
 // The circuit's VBIC models with their instances.
-template <class T> VBICmodelVector<T>& VBICmodels(CKTcircuit<T>* circuit);
+template <class T> VBICmodelVector<T>& VBICmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<VBICmodel<T>>(circuit);
+}
 
 // State-vector entries of an instance, from its `state`. Voltages in NPN polarity;
 // currents, derivatives, charges and capacitances include area * m. A charge's
@@ -86,7 +86,6 @@ template <class T>
 std::uint32_t VBICparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t VBICmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool VBICneedsOP(CKTcircuit<T>* circuit);
 // The value a parameter not given gets from set-up.
 double VBICdefault(VbicParam k);
 

@@ -18,6 +18,7 @@
 #include "engine/devices/bipolar/vbic/vbic_evaluate.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -316,14 +317,7 @@ void VbicLoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const V
 
 template <class T>
 void VBICload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kVbicStampsPerInstance);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        const auto& model = static_cast<const VBICmodel<T>&>(*(*pairs)[i].model);
-        auto& here = static_cast<VBICinstance<T>&>(*(*pairs)[i].instance);
-        stamps.BeginInstance(kVbicStampsPerInstance);
-        VbicLoadInstance(stamps, circuit, model, here);
-    }
+    StampEachInstance<T, VBICmodel<T>, &VbicLoadInstance<T>, kVbicStampsPerInstance>(pairs, circuit, worker);
 }
 
 #define TARVEX_VBIC_LOAD(T)                                                                                  \

@@ -4,12 +4,11 @@
 // internal node ever collapses onto its terminal. An instance temperature arrives
 // in degrees Celsius and is kept in kelvin; the model's tnom stays in Celsius.
 #include "engine/devices/bipolar/vbic/vbic_device.h"
-#include "engine/devices/bipolar/junction_temperature.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace tarvex {
 
@@ -167,6 +166,16 @@ constexpr std::array<double, kVbicParamCount> kVbicDefaults = {
     1e-6, 0, 0, 0, 0, 0, 1.2, 0,
 };
 
+template <class T> constexpr InstanceParamRow<&VBICinstance<T>::given> kVbicInstanceRows[] = {
+    {kVbicParamArea, &VBICinstance<T>::area, kVbicAreaGiven},
+    {kVbicParamOff, ParamRowKind::Flag, kVbicOff},
+    {kVbicParamIc, {&VBICinstance<T>::icVBE, &VBICinstance<T>::icVCE}, {kVbicIcVbeGiven, kVbicIcVceGiven}, 2},
+    {kVbicParamIcVbe, &VBICinstance<T>::icVBE, kVbicIcVbeGiven},
+    {kVbicParamIcVce, &VBICinstance<T>::icVCE, kVbicIcVceGiven},
+    {kVbicParamTemp, &VBICinstance<T>::temp, kVbicTempGiven, ParamStore::Celsius},
+    {kVbicParamM, &VBICinstance<T>::m, kVbicMGiven},
+};
+
 bool VbicIsResistance(std::uint32_t k) {
     switch (k) {
     case kVbicRcx:
@@ -186,50 +195,7 @@ double VBICdefault(VbicParam k) { return kVbicDefaults[k]; }
 
 template <class T>
 std::uint32_t VBICparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    using R = typename T::Real;
-    auto& here = static_cast<VBICinstance<T>&>(*instance);
-    switch (id) {
-    case kVbicParamArea:
-        here.area = AsReal(*value);
-        here.Mark(kVbicAreaGiven);
-        return 0;
-    case kVbicParamOff:
-        if (AsInteger(*value) != 0)
-            here.Mark(kVbicOff);
-        else
-            here.given = static_cast<std::uint8_t>(here.given & ~kVbicOff);
-        return 0;
-    case kVbicParamIc: {
-        const std::vector<R>& list = AsRealList(*value);
-        if (list.size() == 2) {
-            here.icVCE = list[1];
-            here.Mark(kVbicIcVceGiven);
-        } else if (list.size() != 1) {
-            return 5;
-        }
-        here.icVBE = list[0];
-        here.Mark(kVbicIcVbeGiven);
-        return 0;
-    }
-    case kVbicParamIcVbe:
-        here.icVBE = AsReal(*value);
-        here.Mark(kVbicIcVbeGiven);
-        return 0;
-    case kVbicParamIcVce:
-        here.icVCE = AsReal(*value);
-        here.Mark(kVbicIcVceGiven);
-        return 0;
-    case kVbicParamTemp:
-        here.temp = AsReal(*value) + R(junction_temperature::kCelsiusToKelvin);
-        here.Mark(kVbicTempGiven);
-        return 0;
-    case kVbicParamM:
-        here.m = AsReal(*value);
-        here.Mark(kVbicMGiven);
-        return 0;
-    default:
-        return 5;
-    }
+    return SetParamByRows(static_cast<VBICinstance<T>&>(*instance), kVbicInstanceRows<T>, id, *value);
 }
 
 template <class T>
@@ -250,13 +216,9 @@ std::uint32_t VBICmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>
     return 0;
 }
 
-// Every AC and noise analysis starts from an operating point.
-template <class T> bool VBICneedsOP(CKTcircuit<T>*) { return true; }
-
 #define TARVEX_VBIC_PARAMS(T)                                                                                \
     template std::uint32_t VBICparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t VBICmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);   \
-    template bool VBICneedsOP<T>(CKTcircuit<T>*);
+    template std::uint32_t VBICmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_VBIC_PARAMS(solver_traits::Binary64T)
 TARVEX_VBIC_PARAMS(solver_traits::Binary80T)
 #undef TARVEX_VBIC_PARAMS

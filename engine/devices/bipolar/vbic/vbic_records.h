@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstddef>
@@ -49,7 +49,7 @@ enum VbicInstanceGiven : std::uint8_t {
 
 template <class T> class VBICinstance;
 
-template <class T> class VBICmodel : public ModelParent<VBICmodel<T>, VBICinstance<T>> {
+template <class T> class VBICmodel : public GivenModelParent<VBICmodel<T>, VBICinstance<T>> {
 public:
     using Real = typename T::Real;
 
@@ -59,8 +59,6 @@ public:
     ~VBICmodel() override = default;
 
     Real P(VbicParam k) const { return p[k]; }
-    bool Given(VbicParam k) const { return (given[k / 64] >> (k % 64)) & 1u; }
-    void SetGiven(VbicParam k) { given[k / 64] |= std::uint64_t{1} << (k % 64); }
 
     std::int32_t type = 0; // +1 NPN, -1 PNP
     std::array<Real, kVbicParamCount> p{};
@@ -77,16 +75,9 @@ template <class R> struct VBICscaled {
     R ikf = 0, isrr = 0, vbbe = 0, nbbe = 0;
 };
 
-template <class T> class VBICinstance : public PowerLegs<VBICmodel<T>, 4> {
+template <class T> class VBICinstance : public NodalInstance<VBICinstance<T>, VBICmodel<T>, 4> {
 public:
     using Real = typename T::Real;
-
-    VBICinstance() = default;
-    VBICinstance(VBICinstance&&) noexcept = default;
-    VBICinstance(const VBICinstance&) = delete;
-    ~VBICinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     bool Has(VbicInstanceGiven bit) const { return (given & bit) != 0; }
     void Mark(VbicInstanceGiven bit) { given = static_cast<std::uint8_t>(given | bit); }

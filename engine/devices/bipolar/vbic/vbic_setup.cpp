@@ -25,10 +25,6 @@
 
 namespace tarvex {
 
-template <class T> VBICmodelVector<T>& VBICmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<VBICmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kVbicType));
-}
-
 namespace {
 
 constexpr double kVbicSmallSignalResistance = 0.001;
@@ -131,7 +127,6 @@ template <class T> void VBICic(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_VBIC_SETUP(T)                                                                                 \
-    template VBICmodelVector<T>& VBICmodels<T>(CKTcircuit<T>*);                                              \
     template void VBICsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
     template void VBICic<T>(CKTcircuit<T>*);
 TARVEX_VBIC_SETUP(solver_traits::Binary64T)

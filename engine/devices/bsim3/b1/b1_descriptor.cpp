@@ -1,21 +1,13 @@
-// Descriptor of the BSIM1 MOSFET (device type 5): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
+// Descriptor of the BSIM1 MOSFET (device type 5), a type not built yet: its
+// terminals, probe and leg labels and record sizes, and no operation.
 #include "engine/devices/bsim3/b1/b1_records.h"
-#include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* B1descriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = {
-        .terminalCount = 4,
-        .probes = {{ProbeAt<B1instance<T>, T>(0, L"Id({:s})"), ProbeAt<B1instance<T>, T>(1, L"Ig({:s})"),
-                    ProbeAt<B1instance<T>, T>(2, L"Ib({:s})"), ProbeAt<B1instance<T>, T>(3, L"Is({:s})")}},
-        .legs = {{LegLabels<T>(L"Id({:s})", L"Vds({:s})"), LegLabels<T>(L"Ig({:s})", L"Vgs({:s})"),
-                  LegLabels<T>(L"Ib({:s})", L"Vbs({:s})"), LegLabels<T>(L"Is({:s})", nullptr)}},
-        .instanceSize = sizeof(B1instance<T>),
-        .modelSize = sizeof(B1model<T>),
-    };
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<B1model<T>, T>(4, kUnbuiltMosfetLabels);
     return &descriptor;
 }
 

@@ -3,33 +3,12 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
-
-#include <array>
-#include <cstdint>
+#include "engine/devices/scaffold/unbuilt_device.h"
 
 namespace tarvex {
 
-template <class T> class B2model : public ModelParent<B2model<T>, B2instance<T>> {
-public:
-    B2model() = default;
-    B2model(const B2model&) = default;
-    B2model(B2model&&) noexcept = default;
-    ~B2model() override = default;
-};
-
-template <class T> class B2instance : public PowerLegs<B2model<T>, 4> {
-public:
-    B2instance() = default;
-    B2instance(B2instance&&) noexcept = default;
-    B2instance(const B2instance&) = delete;
-    ~B2instance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
-
-    std::array<std::int32_t, 6> nodes{};
-    std::array<ProbeSlot<T>, 4> probes{}; // Id, Ig, Ib, Is
-};
+template <class T> class B2model : public ModelParent<B2model<T>, B2instance<T>> {};
+template <class T> class B2instance : public UnbuiltInstance<T, B2model<T>, 4, 6, 4> {};
 
 extern template class B2model<solver_traits::Binary64T>;
 extern template class B2model<solver_traits::Binary80T>;

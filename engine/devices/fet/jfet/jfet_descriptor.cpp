@@ -6,6 +6,7 @@
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/device_frame.h"
 
 namespace tarvex {
 
@@ -16,7 +17,7 @@ template <class T> const DeviceDescriptor<T>* JFETdescriptor() {
         .instanceParams = JFETinstanceParams,
         .modelParamCount = 35,
         .modelParams = JFETmodelParams,
-        .needsOperatingPoint = JFETneedsOP<T>,
+        .needsOperatingPoint = AlwaysNeedsOperatingPoint<T>,
         .setInstanceParam = JFETparam<T>,
         .setModelParam = JFETmParam<T>,
         .load = JFETload<T>,

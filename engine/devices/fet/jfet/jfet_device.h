@@ -8,7 +8,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/fet/jfet/jfet_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/solver_globals_fwd.h"
@@ -19,10 +19,6 @@
 #include <vector>
 
 namespace tarvex {
-
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
 
 // Where the parse tables keep the deck's default JFET model "J".
 inline constexpr std::size_t kJfetDefaultModelSlot = 16;
@@ -42,9 +38,11 @@ enum JfetInstanceParamId : std::uint32_t {
 extern const ParameterRow JFETinstanceParams[7];
 extern const ParameterRow JFETmodelParams[35];
 
-template <class T> using JFETmodelVector = std::vector<ModelEntry<JFETmodel<T>>>;
+template <class T> using JFETmodelVector = ModelVectorOf<JFETmodel<T>>;
 // The circuit's JFET models with their instances.
-template <class T> JFETmodelVector<T>& JFETmodels(CKTcircuit<T>* circuit);
+template <class T> JFETmodelVector<T>& JFETmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<JFETmodel<T>>(circuit);
+}
 
 // The J card: the new instance's handle, or kNoInstance when the named model
 // belongs to another device type (the card's message then says so).
@@ -54,7 +52,6 @@ template <class T>
 std::uint32_t JFETparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t JFETmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool JFETneedsOP(CKTcircuit<T>* circuit);
 
 template <class T> void JFETsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T> void JFETtempUpdate(CKTcircuit<T>* circuit);

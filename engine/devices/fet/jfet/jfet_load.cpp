@@ -18,6 +18,7 @@
 #include "engine/devices/fet/jfet/jfet_load_math.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
@@ -275,14 +276,7 @@ void LoadInstance(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const JFETmodel<
 
 template <class T>
 void JFETload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerJfet);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        const auto& model = static_cast<const JFETmodel<T>&>(*(*pairs)[i].model);
-        auto& here = static_cast<JFETinstance<T>&>(*(*pairs)[i].instance);
-        stamps.BeginInstance(kMostStampsPerJfet);
-        LoadInstance(stamps, circuit, model, here);
-    }
+    StampEachInstance<T, JFETmodel<T>, &LoadInstance<T>, kMostStampsPerJfet>(pairs, circuit, worker);
 }
 
 #define TARVEX_JFET_LOAD(T)                                                                                  \

@@ -1,7 +1,6 @@
 // Parameter tables and setters of the JFET. The setters only store values and
 // given bits; defaults belong to set-up and the temperature update.
 // Temperatures arrive in degrees Celsius and are kept in kelvin; offsets stay.
-#include "engine/core/physical_constants.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
@@ -60,7 +59,7 @@ enum JfetModelParamId : std::uint32_t {
 // temperatures in Celsius are kept in kelvin).
 template <class T> using JfetRealField = RealParamField<JFETmodel<T>, typename T::Real>;
 
-template <class T> const JfetRealField<T>* FindRealField(std::uint32_t id) {
+template <class T> const auto& JfetModelFields() {
     using M = JFETmodel<T>;
     static constexpr JfetRealField<T> kFields[] = {
         {kJfetVto, &M::vto, kJfetVtoGiven},
@@ -91,8 +90,18 @@ template <class T> const JfetRealField<T>* FindRealField(std::uint32_t id) {
         {kJfetXti, &M::xti, kJfetXtiGiven},
         {kJfetGdsnoi, &M::gdsnoi, kJfetGdsnoiGiven},
     };
-    return FindParamField(kFields, id);
+    return kFields;
 }
+
+template <class T> constexpr InstanceParamRow<&JFETinstance<T>::flags> kJfetInstanceRows[] = {
+    {kJfetParamArea, &JFETinstance<T>::area, kJfetAreaGiven},
+    {kJfetParamIcVds, &JFETinstance<T>::icVds, kJfetIcVdsGiven},
+    {kJfetParamIcVgs, &JFETinstance<T>::icVgs, kJfetIcVgsGiven},
+    {kJfetParamIc, {&JFETinstance<T>::icVds, &JFETinstance<T>::icVgs}, {kJfetIcVdsGiven, kJfetIcVgsGiven}, 2},
+    {kJfetParamOff, ParamRowKind::Flag, kJfetOff},
+    {kJfetParamTemp, &JFETinstance<T>::temp, kJfetTempGiven, ParamStore::Celsius},
+    {kJfetParamM, &JFETinstance<T>::m, kJfetMGiven},
+};
 
 } // namespace
 
@@ -137,58 +146,13 @@ const ParameterRow JFETmodelParams[35] = {
 
 template <class T>
 std::uint32_t JFETparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
-    using R = typename T::Real;
-    auto& here = static_cast<JFETinstance<T>&>(*instance);
-    switch (id) {
-    case kJfetParamArea:
-        here.area = AsReal(*value);
-        here.flags |= kJfetAreaGiven;
-        return 0;
-    case kJfetParamIcVds:
-        here.icVds = AsReal(*value);
-        here.flags |= kJfetIcVdsGiven;
-        return 0;
-    case kJfetParamIcVgs:
-        here.icVgs = AsReal(*value);
-        here.flags |= kJfetIcVgsGiven;
-        return 0;
-    case kJfetParamIc: {
-        const std::vector<R>& v = AsRealList(*value);
-        if (v.empty() || v.size() > 2) return 5;
-        here.icVds = v[0];
-        here.flags |= kJfetIcVdsGiven;
-        if (v.size() == 2) {
-            here.icVgs = v[1];
-            here.flags |= kJfetIcVgsGiven;
-        }
-        return 0;
-    }
-    case kJfetParamOff:
-        if (AsInteger(*value) != 0)
-            here.flags |= kJfetOff;
-        else
-            here.flags &= ~std::uint32_t{kJfetOff};
-        return 0;
-    case kJfetParamTemp:
-        here.temp = AsReal(*value) + R(physical::kCelsiusToKelvin);
-        here.flags |= kJfetTempGiven;
-        return 0;
-    case kJfetParamM:
-        here.m = AsReal(*value);
-        here.flags |= kJfetMGiven;
-        return 0;
-    default:
-        return 5;
-    }
+    return SetParamByRows(static_cast<JFETinstance<T>&>(*instance), kJfetInstanceRows<T>, id, *value);
 }
 
 template <class T>
 std::uint32_t JFETmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
     auto& model = static_cast<JFETmodel<T>&>(*generic);
-    if (const JfetRealField<T>* f = FindRealField<T>(id)) {
-        StoreParamField(model, *f, AsReal(*value));
-        return 0;
-    }
+    if (StoreParamById(model, JfetModelFields<T>(), id, *value) == 0) return 0;
     switch (id) {
     case kJfetNjf:
         model.type = 1;
@@ -207,13 +171,9 @@ std::uint32_t JFETmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>
     }
 }
 
-// A circuit with a JFET needs its operating point before small-signal analyses.
-template <class T> bool JFETneedsOP(CKTcircuit<T>*) { return true; }
-
 #define TARVEX_JFET_PARAMS(T)                                                                                \
     template std::uint32_t JFETparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*); \
-    template std::uint32_t JFETmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);   \
-    template bool JFETneedsOP<T>(CKTcircuit<T>*);
+    template std::uint32_t JFETmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_JFET_PARAMS(solver_traits::Binary64T)
 TARVEX_JFET_PARAMS(solver_traits::Binary80T)
 #undef TARVEX_JFET_PARAMS

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -57,7 +57,7 @@ enum JfetInstanceFlag : std::uint32_t {
     kJfetMGiven = 1u << 5,
 };
 
-template <class T> class JFETmodel : public ModelParent<JFETmodel<T>, JFETinstance<T>> {
+template <class T> class JFETmodel : public GivenModelParent<JFETmodel<T>, JFETinstance<T>> {
 public:
     using Real = typename T::Real;
 
@@ -66,8 +66,6 @@ public:
     JFETmodel(JFETmodel&&) noexcept = default;
     ~JFETmodel() override = default;
 
-    bool Given(unsigned bit) const { return (given >> bit) & 1u; }
-    void SetGiven(unsigned bit) { given |= std::uint32_t{1} << bit; }
 
     std::int32_t type = 0; // polarity; 0 until set-up or a polarity flag sets it
     std::int32_t nlev = 0;
@@ -81,16 +79,9 @@ public:
     std::uint32_t given = 0;
 };
 
-template <class T> class JFETinstance : public PowerLegs<JFETmodel<T>, 3> {
+template <class T> class JFETinstance : public NodalInstance<JFETinstance<T>, JFETmodel<T>, 3> {
 public:
     using Real = typename T::Real;
-
-    JFETinstance() = default;
-    JFETinstance(JFETinstance&&) noexcept = default;
-    JFETinstance(const JFETinstance&) = delete;
-    ~JFETinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::int32_t DrainNode() const { return nodes[0]; }
     std::int32_t GateNode() const { return nodes[1]; }

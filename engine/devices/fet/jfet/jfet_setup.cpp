@@ -13,10 +13,6 @@
 
 namespace tarvex {
 
-template <class T> JFETmodelVector<T>& JFETmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<JFETmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kJfetType));
-}
-
 namespace {
 
 template <class T> void ApplyModelDefaults(JFETmodel<T>& model) {
@@ -106,7 +102,6 @@ template <class T> void JFETsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
 }
 
 #define TARVEX_JFET_SETUP(T)                                                                                 \
-    template JFETmodelVector<T>& JFETmodels<T>(CKTcircuit<T>*);                                              \
     template void JFETsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
 TARVEX_JFET_SETUP(solver_traits::Binary64T)
 TARVEX_JFET_SETUP(solver_traits::Binary80T)

@@ -5,6 +5,7 @@
 #include "engine/devices/fet/mes/mes_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/device_frame.h"
 
 namespace tarvex {
 
@@ -15,7 +16,7 @@ template <class T> const DeviceDescriptor<T>* MESdescriptor() {
         .instanceParams = MESinstanceParams,
         .modelParamCount = 17,
         .modelParams = MESmodelParams,
-        .needsOperatingPoint = MESneedsOP<T>,
+        .needsOperatingPoint = AlwaysNeedsOperatingPoint<T>,
         .setInstanceParam = MESparam<T>,
         .setModelParam = MESmParam<T>,
         .load = MESload<T>,

@@ -8,7 +8,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/fet/mes/mes_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/solver_globals_fwd.h"
@@ -20,19 +20,17 @@
 
 namespace tarvex {
 
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
-
 // Where the parse tables keep the deck's default Z model "Z".
 inline constexpr std::size_t kMesDefaultModelSlot = 17;
 inline constexpr int kMesStatesPerInstance = 12;
 // k T / q at 300.15 K (k = 1.3806503e-23, q = 1.602176462e-19): the gate diodes' thermal voltage.
 inline constexpr double kMesVt0 = 0.025864952917090102;
 
-template <class T> using MESmodelVector = std::vector<ModelEntry<MESmodel<T>>>;
+template <class T> using MESmodelVector = ModelVectorOf<MESmodel<T>>;
 // The circuit's MESFET models with their instances.
-template <class T> MESmodelVector<T>& MESmodels(CKTcircuit<T>* circuit);
+template <class T> MESmodelVector<T>& MESmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<MESmodel<T>>(circuit);
+}
 
 // State-vector entries of an instance, from its stateBase (a charge at k, its
 // current at k+1; after the small-signal pass the charge entries hold the
@@ -70,7 +68,6 @@ template <class T>
 std::uint32_t MESparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t MESmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool MESneedsOP(CKTcircuit<T>* circuit);
 
 template <class T> void MESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T> void MEStemp(CKTcircuit<T>* circuit);

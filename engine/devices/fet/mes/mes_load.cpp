@@ -16,6 +16,7 @@
 #include "engine/devices/fet/mes/mes_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
@@ -313,14 +314,7 @@ template <class R> MesGateCharge<R> MESgateCharge(R vgs, R vgd, R phi, R vcap, R
 
 template <class T>
 void MESload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMesStamps);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        const auto& model = static_cast<const MESmodel<T>&>(*(*pairs)[i].model);
-        auto& here = static_cast<MESinstance<T>&>(*(*pairs)[i].instance);
-        stamps.BeginInstance(kMesStamps);
-        LoadInstance(stamps, circuit, model, here);
-    }
+    StampEachInstance<T, MESmodel<T>, &LoadInstance<T>, kMesStamps>(pairs, circuit, worker);
 }
 
 #define TARVEX_MES_LOAD(T)                                                                                   \

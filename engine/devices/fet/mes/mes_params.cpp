@@ -33,7 +33,7 @@ enum MesModelParamId : std::uint32_t {
 };
 
 // The real parameters in id order, each with the given bit of its position.
-template <class T> const RealParamField<MESmodel<T>, typename T::Real>* FindMesRealField(std::uint32_t id) {
+template <class T> const auto& MesModelFields() {
     using M = MESmodel<T>;
     using F = RealParamField<M, typename T::Real>;
     static constexpr F kFields[] = {
@@ -43,36 +43,31 @@ template <class T> const RealParamField<MESmodel<T>, typename T::Real>* FindMesR
         {110, &M::pb, kMesPbGiven},    {111, &M::is, kMesIsGiven},       {112, &M::fc, kMesFcGiven},
         {115, &M::kf, kMesKfGiven},    {116, &M::af, kMesAfGiven},
     };
-    return FindParamField(kFields, id);
+    return kFields;
 }
+
+template <class T> constexpr InstanceParamRow<&MESinstance<T>::given> kMesInstanceRows[] = {
+    {kMesParamArea, &MESinstance<T>::area, kMesAreaGiven},
+    {kMesParamIcVds, &MESinstance<T>::icVDS, kMesIcVdsGiven},
+    {kMesParamIcVgs, &MESinstance<T>::icVGS, kMesIcVgsGiven},
+    {kMesParamM, &MESinstance<T>::m, kMesMGiven},
+};
 
 } // namespace
 
 template <class T>
 std::uint32_t MESparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
     auto& here = static_cast<MESinstance<T>&>(*instance);
-    const auto store = [&](typename T::Real& field, MesInstanceGiven bit) {
-        field = AsReal(*value);
-        here.given = static_cast<std::uint8_t>(here.given | bit);
-        return 0u;
-    };
-    switch (id) {
-    case kMesParamArea: return store(here.area, kMesAreaGiven);
-    case kMesParamIcVds: return store(here.icVDS, kMesIcVdsGiven);
-    case kMesParamIcVgs: return store(here.icVGS, kMesIcVgsGiven);
-    case kMesParamM: return store(here.m, kMesMGiven);
-    case kMesParamOff: here.off = static_cast<std::int32_t>(AsInteger(*value)); return 0;
-    default: return 5;
-    }
+    if (StoreParamById(here, kMesInstanceRows<T>, id, *value) == 0) return 0;
+    if (id != kMesParamOff) return 5;
+    here.off = static_cast<std::int32_t>(AsInteger(*value));
+    return 0;
 }
 
 template <class T>
 std::uint32_t MESmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
     auto& model = static_cast<MESmodel<T>&>(*generic);
-    if (const auto* f = FindMesRealField<T>(id)) {
-        StoreParamField(model, *f, AsReal(*value));
-        return 0;
-    }
+    if (StoreParamById(model, MesModelFields<T>(), id, *value) == 0) return 0;
     switch (id) {
     case kMesModelParamNmf: model.type = 1; return 0;
     case kMesModelParamPmf: model.type = -1; return 0;
@@ -80,13 +75,9 @@ std::uint32_t MESmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
     }
 }
 
-// A circuit with a MESFET needs its operating point before small-signal analyses.
-template <class T> bool MESneedsOP(CKTcircuit<T>*) { return true; }
-
 #define TARVEX_MES_PARAMS(T)                                                                                 \
     template std::uint32_t MESparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
-    template std::uint32_t MESmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);    \
-    template bool MESneedsOP<T>(CKTcircuit<T>*);
+    template std::uint32_t MESmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_MES_PARAMS(solver_traits::Binary64T)
 TARVEX_MES_PARAMS(solver_traits::Binary80T)
 #undef TARVEX_MES_PARAMS

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -42,7 +42,7 @@ enum MesInstanceGiven : std::uint8_t {
     kMesMGiven = 0x8,
 };
 
-template <class T> class MESmodel : public ModelParent<MESmodel<T>, MESinstance<T>> {
+template <class T> class MESmodel : public GivenModelParent<MESmodel<T>, MESinstance<T>> {
 public:
     using Real = typename T::Real;
 
@@ -50,9 +50,6 @@ public:
     MESmodel(const MESmodel&) = default;
     MESmodel(MESmodel&&) noexcept = default;
     ~MESmodel() override = default;
-
-    bool Given(unsigned bit) const { return (given >> bit) & 1u; }
-    void SetGiven(unsigned bit) { given = static_cast<std::uint16_t>(given | (1u << bit)); }
 
     std::int32_t type = 0; // +1 N-type, -1 P-type
 
@@ -66,14 +63,9 @@ public:
     std::uint16_t given = 0;
 };
 
-template <class T> class MESinstance : public PowerLegs<MESmodel<T>, 3> {
+template <class T> class MESinstance : public MoveOnlyInstance<MESmodel<T>, 3> {
 public:
     using Real = typename T::Real;
-
-    MESinstance() = default;
-    MESinstance(MESinstance&&) noexcept = default;
-    MESinstance(const MESinstance&) = delete;
-    ~MESinstance() override = default;
 
     std::int32_t* Terminal(std::int32_t i) override {
         switch (i) {

@@ -17,10 +17,6 @@
 
 namespace tarvex {
 
-template <class T> MESmodelVector<T>& MESmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<MESmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kMesType));
-}
-
 namespace {
 
 template <class T> void ApplyModelDefaults(MESmodel<T>& model) {
@@ -133,7 +129,6 @@ template <class T> bool MESclearOff(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_MES_SETUP(T)                                                                                  \
-    template MESmodelVector<T>& MESmodels<T>(CKTcircuit<T>*);                                                \
     template void MESsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
     template void MEStemp<T>(CKTcircuit<T>*);                                                                \
     template void MESsetic<T>(CKTcircuit<T>*);                                                               \

@@ -45,7 +45,6 @@ std::uint32_t MOS1param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T
 }
 template <class T>
 std::uint32_t MOS1mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool MOS1needsOP(CKTcircuit<T>* circuit) { return MOSneedsOP(circuit); }
 
 template <class T> void MOS1setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T> void MOS1temp(CKTcircuit<T>* circuit);

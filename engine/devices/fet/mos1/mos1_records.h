@@ -22,13 +22,7 @@ public:
     Real lambda = 0;
 };
 
-template <class T> class MOS1instance : public MosInstanceBase<MOS1model<T>, T> {
-public:
-    MOS1instance() = default;
-    MOS1instance(MOS1instance&&) noexcept = default;
-    MOS1instance(const MOS1instance&) = delete;
-    ~MOS1instance() override = default;
-};
+template <class T> class MOS1instance : public MosInstanceBase<MOS1model<T>, T> {};
 
 extern template class MOS1model<solver_traits::Binary64T>;
 extern template class MOS1model<solver_traits::Binary80T>;

@@ -30,13 +30,7 @@ public:
     Real neff = 0; // channel-charge coefficient of velocity saturation
 };
 
-template <class T> class MOS2instance : public MosInstanceBase<MOS2model<T>, T> {
-public:
-    MOS2instance() = default;
-    MOS2instance(MOS2instance&&) noexcept = default;
-    MOS2instance(const MOS2instance&) = delete;
-    ~MOS2instance() override = default;
-};
+template <class T> class MOS2instance : public MosInstanceBase<MOS2model<T>, T> {};
 
 extern template class MOS2model<solver_traits::Binary64T>;
 extern template class MOS2model<solver_traits::Binary80T>;

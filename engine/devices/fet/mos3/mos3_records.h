@@ -30,13 +30,7 @@ public:
     Real narrowFactor = 0;
 };
 
-template <class T> class MOS3instance : public MosInstanceBase<MOS3model<T>, T> {
-public:
-    MOS3instance() = default;
-    MOS3instance(MOS3instance&&) noexcept = default;
-    MOS3instance(const MOS3instance&) = delete;
-    ~MOS3instance() override = default;
-};
+template <class T> class MOS3instance : public MosInstanceBase<MOS3model<T>, T> {};
 
 extern template class MOS3model<solver_traits::Binary64T>;
 extern template class MOS3model<solver_traits::Binary80T>;

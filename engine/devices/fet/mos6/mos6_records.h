@@ -3,33 +3,12 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
-
-#include <array>
-#include <cstdint>
+#include "engine/devices/scaffold/unbuilt_device.h"
 
 namespace tarvex {
 
-template <class T> class MOS6model : public ModelParent<MOS6model<T>, MOS6instance<T>> {
-public:
-    MOS6model() = default;
-    MOS6model(const MOS6model&) = default;
-    MOS6model(MOS6model&&) noexcept = default;
-    ~MOS6model() override = default;
-};
-
-template <class T> class MOS6instance : public PowerLegs<MOS6model<T>, 4> {
-public:
-    MOS6instance() = default;
-    MOS6instance(MOS6instance&&) noexcept = default;
-    MOS6instance(const MOS6instance&) = delete;
-    ~MOS6instance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
-
-    std::array<std::int32_t, 6> nodes{};
-    std::array<ProbeSlot<T>, 4> probes{}; // Id, Ig, Ib, Is
-};
+template <class T> class MOS6model : public ModelParent<MOS6model<T>, MOS6instance<T>> {};
+template <class T> class MOS6instance : public UnbuiltInstance<T, MOS6model<T>, 4, 6, 4> {};
 
 extern template class MOS6model<solver_traits::Binary64T>;
 extern template class MOS6model<solver_traits::Binary80T>;

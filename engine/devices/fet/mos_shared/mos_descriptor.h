@@ -10,6 +10,7 @@
 #include "engine/devices/fet/mos_shared/mos_device.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
+#include "engine/devices/scaffold/device_frame.h"
 
 #include <cstdint>
 
@@ -27,7 +28,7 @@ constexpr DeviceDescriptor<T> MOSlevelDescriptor(std::uint64_t modelParamCount, 
         .instanceParams = MOSinstanceParams,
         .modelParamCount = modelParamCount,
         .modelParams = modelParams,
-        .needsOperatingPoint = MOSneedsOP<T>,
+        .needsOperatingPoint = AlwaysNeedsOperatingPoint<T>,
         .setInstanceParam = MOSparam<I>,
         .setModelParam = setModelParam,
         .load = load,

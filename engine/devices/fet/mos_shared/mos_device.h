@@ -12,7 +12,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/fet/mos_shared/mos_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -24,14 +24,14 @@
 
 namespace tarvex {
 
-struct Ndata;
-
 template <class I> using MosNumber = typename I::Number;
 template <class I> using MosReal = typename I::Number::Real;
-template <class I> using MOSmodelVector = std::vector<ModelEntry<typename I::Model>>;
+template <class I> using MOSmodelVector = ModelVectorOf<typename I::Model>;
 
 // The circuit's models of I's level with their instances.
-template <class I> MOSmodelVector<I>& MOSmodels(CKTcircuit<MosNumber<I>>* circuit);
+template <class I> MOSmodelVector<I>& MOSmodels(CKTcircuit<MosNumber<I>>* circuit) {
+    return ModelsOf<typename I::Model>(circuit);
+}
 
 enum MosInstanceParamId : std::uint32_t {
     kMosParamW = 1,
@@ -73,9 +73,6 @@ template <std::size_t N> const MosModelIdRole* MOSfindModelRole(const MosModelId
 }
 // Stores the value by its role, with its given bit; 0 (every role accepts).
 template <class M, class T> std::uint32_t MOSstoreModelRole(M& model, MosModelRole role, ParamVariant<T>* value);
-
-// Every AC and noise analysis of a circuit with a MOSFET starts from an operating point.
-template <class T> bool MOSneedsOP(CKTcircuit<T>*) { return true; }
 
 // Set-up of one live instance: the floating-node report, the multiplier (m = 0
 // writes `mZeroNotice` with the instance's display name and takes the instance

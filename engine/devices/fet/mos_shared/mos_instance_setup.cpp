@@ -15,6 +15,7 @@
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_type_list.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/netlist/nodes/floating_node.h"
 #include "engine/netlist/nodes/named_nodes.h"
@@ -35,41 +36,34 @@ const ParameterRow MOSinstanceParams[17] = {
     {L"ic", 13, kParamRealList}, {L"temp", 17, kParamReal},
 };
 
-template <class I> MOSmodelVector<I>& MOSmodels(CKTcircuit<MosNumber<I>>* circuit) {
-    constexpr std::int32_t type = ModelTypeIndex<typename I::Model>::value;
-    return *static_cast<MOSmodelVector<I>*>(CircuitDevices(circuit).ModelVector(type));
-}
-
 namespace {
 
-// An instance's real parameter: its field and its given bit.
-template <class I> struct MosInstanceField {
-    std::uint32_t id;
-    MosReal<I> I::*field;
-    MosInstanceFlag flag;
+// The instance parameters of every level: the reals with their given bits, the
+// off flag (its presence on the card turns the device off, whatever value it
+// carries), the temperature in Celsius and the ic list vds, vgs, vbs.
+template <class I>
+constexpr InstanceParamRow<&I::flags> kMosInstanceRows[] = {
+    {kMosParamW, &I::w, kMosWGivenFlag},
+    {kMosParamL, &I::l, kMosLGivenFlag},
+    {kMosParamAs, &I::as, kMosAsGivenFlag},
+    {kMosParamAd, &I::ad, kMosAdGivenFlag},
+    {kMosParamPs, &I::ps, kMosPsGivenFlag},
+    {kMosParamPd, &I::pd, kMosPdGivenFlag},
+    {kMosParamNrs, &I::nrs, kMosNrsGivenFlag},
+    {kMosParamNrd, &I::nrd, kMosNrdGivenFlag},
+    {kMosParamNrg, &I::nrg, kMosNrgGivenFlag},
+    {kMosParamNrb, &I::nrb, kMosNrbGivenFlag},
+    {kMosParamM, &I::m, kMosMGivenFlag},
+    {kMosParamIcVbs, &I::icVBS, kMosIcVbsGivenFlag},
+    {kMosParamIcVds, &I::icVDS, kMosIcVdsGivenFlag},
+    {kMosParamIcVgs, &I::icVGS, kMosIcVgsGivenFlag},
+    {kMosParamOff, ParamRowKind::Presence, kMosOff},
+    {kMosParamTemp, &I::temp, kMosTempGivenFlag, ParamStore::Celsius},
+    {kMosParamIc,
+     {&I::icVDS, &I::icVGS, &I::icVBS},
+     {kMosIcVdsGivenFlag, kMosIcVgsGivenFlag, kMosIcVbsGivenFlag},
+     3},
 };
-
-template <class I> const MosInstanceField<I>* FindMosInstanceField(std::uint32_t id) {
-    static constexpr MosInstanceField<I> kFields[] = {
-        {kMosParamW, &I::w, kMosWGivenFlag},
-        {kMosParamL, &I::l, kMosLGivenFlag},
-        {kMosParamAs, &I::as, kMosAsGivenFlag},
-        {kMosParamAd, &I::ad, kMosAdGivenFlag},
-        {kMosParamPs, &I::ps, kMosPsGivenFlag},
-        {kMosParamPd, &I::pd, kMosPdGivenFlag},
-        {kMosParamNrs, &I::nrs, kMosNrsGivenFlag},
-        {kMosParamNrd, &I::nrd, kMosNrdGivenFlag},
-        {kMosParamNrg, &I::nrg, kMosNrgGivenFlag},
-        {kMosParamNrb, &I::nrb, kMosNrbGivenFlag},
-        {kMosParamM, &I::m, kMosMGivenFlag},
-        {kMosParamIcVbs, &I::icVBS, kMosIcVbsGivenFlag},
-        {kMosParamIcVds, &I::icVDS, kMosIcVdsGivenFlag},
-        {kMosParamIcVgs, &I::icVGS, kMosIcVgsGivenFlag},
-    };
-    for (const MosInstanceField<I>& f : kFields)
-        if (f.id == id) return &f;
-    return nullptr;
-}
 
 template <class I> void ApplyInstanceDefaults(const typename I::Model& model, I& here) {
     using R = MosReal<I>;
@@ -112,40 +106,7 @@ std::int32_t NodeBehind(CKTcircuit<MosNumber<I>>* circuit, const I& here, std::i
 template <class I>
 std::uint32_t MOSparam(RegistryCommonState&, std::uint32_t id, ParamVariant<MosNumber<I>>* value,
                        GENinstance* instance) {
-    using R = MosReal<I>;
-    auto& here = static_cast<I&>(*instance);
-    if (const MosInstanceField<I>* f = FindMosInstanceField<I>(id)) {
-        here.*(f->field) = AsReal(*value);
-        here.Mark(f->flag);
-        return 0;
-    }
-    switch (id) {
-    case kMosParamOff:
-        // The flag's presence on the card turns the device off, whatever value it carries.
-        here.Mark(kMosOff);
-        return 0;
-    case kMosParamTemp:
-        here.temp = AsReal(*value) + R(physical::kCelsiusToKelvin);
-        here.Mark(kMosTempGivenFlag);
-        return 0;
-    case kMosParamIc: {
-        const std::vector<R>& list = AsRealList(*value);
-        if (list.empty() || list.size() > 3) return 5;
-        here.icVDS = list[0];
-        here.Mark(kMosIcVdsGivenFlag);
-        if (list.size() > 1) {
-            here.icVGS = list[1];
-            here.Mark(kMosIcVgsGivenFlag);
-        }
-        if (list.size() > 2) {
-            here.icVBS = list[2];
-            here.Mark(kMosIcVbsGivenFlag);
-        }
-        return 0;
-    }
-    default:
-        return 5;
-    }
+    return SetParamByRows(static_cast<I&>(*instance), kMosInstanceRows<I>, id, *value);
 }
 
 template <class M, class T> std::uint32_t MOSstoreModelRole(M& model, MosModelRole role, ParamVariant<T>* value) {
@@ -223,7 +184,6 @@ void MOSsetupInstance(MatrixFrame<MosNumber<I>>& matrix, CKTcircuit<MosNumber<I>
 }
 
 #define TARVEX_MOS_INSTANCE_SETUP(I)                                                                         \
-    template MOSmodelVector<I>& MOSmodels<I>(CKTcircuit<MosNumber<I>>*);                                     \
     template std::uint32_t MOSparam<I>(RegistryCommonState&, std::uint32_t, ParamVariant<MosNumber<I>>*,     \
                                        GENinstance*);                                                        \
     template void MOSsetupInstance<I>(MatrixFrame<MosNumber<I>>&, CKTcircuit<MosNumber<I>>*,                 \

@@ -14,8 +14,8 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
 #include "engine/devices/registry/mos_terminal_elements.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -169,12 +169,10 @@ template <class R> struct MosJunctionMemo {
 };
 
 // The parameters every level's model has. M is the level's model class, I its instance class.
-template <class M, class I, class T> class MosModelBase : public ModelParent<M, I> {
+template <class M, class I, class T> class MosModelBase : public GivenModelParent<M, I> {
 public:
     using Real = typename T::Real;
 
-    bool Given(unsigned bit) const { return (given[bit / 64] >> (bit % 64)) & 1u; }
-    void SetGiven(unsigned bit) { given[bit / 64] |= std::uint64_t{1} << (bit % 64); }
 
     std::int32_t type = 0;
     std::int32_t nlev = 0;
@@ -206,13 +204,12 @@ public:
 
 // The instance record of every level. M is the level's model class.
 template <class M, class T>
-class MosInstanceBase : public PowerLegs<M, 4>, public MosTerminalElements<typename T::Real> {
+class MosInstanceBase : public NodalInstance<MosInstanceBase<M, T>, M, 4>,
+                        public MosTerminalElements<typename T::Real> {
 public:
     using Real = typename T::Real;
     using Number = T;
     using Model = M;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::int32_t DNode() const { return nodes[0]; }
     std::int32_t GNode() const { return nodes[1]; } // intrinsic gate

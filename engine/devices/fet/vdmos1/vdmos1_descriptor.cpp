@@ -6,6 +6,7 @@
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/device_frame.h"
 
 namespace tarvex {
 
@@ -17,7 +18,7 @@ template <class T> const DeviceDescriptor<T>* VDMOS1descriptor() {
         .instanceParams = VDMOS1instanceParams,
         .modelParamCount = 86,
         .modelParams = VDMOS1modelParams,
-        .needsOperatingPoint = VDMOS1needsOP<T>,
+        .needsOperatingPoint = AlwaysNeedsOperatingPoint<T>,
         .setInstanceParam = VDMOS1param<T>,
         .setModelParam = VDMOS1mParam<T>,
         .load = VDMOS1load<T>,

@@ -10,7 +10,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/fet/vdmos1/vdmos1_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
 
@@ -20,11 +20,11 @@
 
 namespace tarvex {
 
-struct Ndata;
-
-template <class T> using VDMOS1modelVector = std::vector<ModelEntry<VDMOS1model<T>>>;
+template <class T> using VDMOS1modelVector = ModelVectorOf<VDMOS1model<T>>;
 // The circuit's VDMOS models with their instances.
-template <class T> VDMOS1modelVector<T>& VDMOS1models(CKTcircuit<T>* circuit);
+template <class T> VDMOS1modelVector<T>& VDMOS1models(CKTcircuit<T>* circuit) {
+    return ModelsOf<VDMOS1model<T>>(circuit);
+}
 
 // Clears every live instance's off flag; true when at least one was set.
 template <class T> bool VDMOS1clearOff(CKTcircuit<T>* circuit);
@@ -42,7 +42,6 @@ std::uint32_t VDMOS1param(RegistryCommonState& g, std::uint32_t id, ParamVariant
                           GENinstance* instance);
 template <class T>
 std::uint32_t VDMOS1mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool VDMOS1needsOP(CKTcircuit<T>* circuit);
 
 template <class T> void VDMOS1setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T> void VDMOS1temp(CKTcircuit<T>* circuit);

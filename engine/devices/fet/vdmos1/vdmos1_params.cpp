@@ -1,12 +1,10 @@
 // Parameter tables and setters of the vertical DMOS transistor. The setters only
 // store values and given bits; defaults belong to set-up and the temperature slot.
 // Temperatures arrive in degrees Celsius and are kept in kelvin.
-#include "engine/core/physical_constants.h"
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
 #include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 
-#include <vector>
 
 namespace tarvex {
 
@@ -85,7 +83,7 @@ enum Vdmos1InstanceParamId : std::uint32_t {
 
 template <class T> using Vdmos1RealField = RealParamField<VDMOS1model<T>, typename T::Real>;
 
-template <class T> const Vdmos1RealField<T>* FindVdmos1RealField(std::uint32_t id) {
+template <class T> const auto& Vdmos1ModelFields() {
     using M = VDMOS1model<T>;
     static constexpr Vdmos1RealField<T> kFields[] = {
         {116, &M::l, kVdmos1LGiven},
@@ -137,15 +135,30 @@ template <class T> const Vdmos1RealField<T>* FindVdmos1RealField(std::uint32_t i
         {177, &M::trg2, kNoGivenBit},
         {178, &M::trb2, kNoGivenBit},
     };
-    return FindParamField(kFields, id);
+    return kFields;
 }
+
+template <class T>
+constexpr InstanceParamRow<&VDMOS1instance<T>::given> kVdmos1InstanceRows[] = {
+    {kVdmos1ParamW, &VDMOS1instance<T>::w, kVdmos1WGivenFlag},
+    {kVdmos1ParamL, &VDMOS1instance<T>::l, kVdmos1LGivenFlag},
+    {kVdmos1ParamM, &VDMOS1instance<T>::m, kVdmos1MGivenFlag},
+    // The flag's presence turns the device off, whatever value it carries.
+    {kVdmos1ParamOff, ParamRowKind::Presence, kVdmos1Off},
+    {kVdmos1ParamIcVds, &VDMOS1instance<T>::icVDS, kVdmos1IcVdsGivenFlag},
+    {kVdmos1ParamIcVgs, &VDMOS1instance<T>::icVGS, kVdmos1IcVgsGivenFlag},
+    {kVdmos1ParamTemp, &VDMOS1instance<T>::temp, kVdmos1TempGivenFlag, ParamStore::Celsius},
+    {kVdmos1ParamIc,
+     {&VDMOS1instance<T>::icVDS, &VDMOS1instance<T>::icVGS},
+     {kVdmos1IcVdsGivenFlag, kVdmos1IcVgsGivenFlag},
+     2},
+};
 
 } // namespace
 
 template <class T>
 std::uint32_t VDMOS1param(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
                           GENinstance* instance) {
-    using R = typename T::Real;
     auto& here = static_cast<VDMOS1instance<T>&>(*instance);
     if (id >= kVdmos1ParamThermalFirst && id <= kVdmos1ParamLast) {
         const std::uint32_t k = id - kVdmos1ParamThermalFirst;
@@ -153,59 +166,14 @@ std::uint32_t VDMOS1param(RegistryCommonState&, std::uint32_t id, ParamVariant<T
         here.Mark(kVdmos1ThermalGivenFirst << k);
         return 0;
     }
-    switch (id) {
-    case kVdmos1ParamW:
-        here.w = AsReal(*value);
-        here.Mark(kVdmos1WGivenFlag);
-        return 0;
-    case kVdmos1ParamL:
-        here.l = AsReal(*value);
-        here.Mark(kVdmos1LGivenFlag);
-        return 0;
-    case kVdmos1ParamM:
-        here.m = AsReal(*value);
-        here.Mark(kVdmos1MGivenFlag);
-        return 0;
-    case kVdmos1ParamOff:
-        // The flag's presence turns the device off, whatever value it carries.
-        here.Mark(kVdmos1Off);
-        return 0;
-    case kVdmos1ParamIcVds:
-        here.icVDS = AsReal(*value);
-        here.Mark(kVdmos1IcVdsGivenFlag);
-        return 0;
-    case kVdmos1ParamIcVgs:
-        here.icVGS = AsReal(*value);
-        here.Mark(kVdmos1IcVgsGivenFlag);
-        return 0;
-    case kVdmos1ParamTemp:
-        here.temp = AsReal(*value) + R(physical::kCelsiusToKelvin);
-        here.Mark(kVdmos1TempGivenFlag);
-        return 0;
-    case kVdmos1ParamIc: {
-        const std::vector<R>& list = AsRealList(*value);
-        if (list.empty() || list.size() > 2) return 5;
-        here.icVDS = list[0];
-        here.Mark(kVdmos1IcVdsGivenFlag);
-        if (list.size() > 1) {
-            here.icVGS = list[1];
-            here.Mark(kVdmos1IcVgsGivenFlag);
-        }
-        return 0;
-    }
-    default:
-        return 5;
-    }
+    return SetParamByRows(here, kVdmos1InstanceRows<T>, id, *value);
 }
 
 template <class T>
 std::uint32_t VDMOS1mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
     auto& model = static_cast<VDMOS1model<T>&>(*generic);
     if (id < kVdmos1ModelParamFirst || id > kVdmos1ModelParamLast) return 5;
-    if (const Vdmos1RealField<T>* f = FindVdmos1RealField<T>(id)) {
-        StoreParamField(model, *f, AsReal(*value));
-        return 0;
-    }
+    if (StoreParamById(model, Vdmos1ModelFields<T>(), id, *value) == 0) return 0;
     if (id >= kVdmos1ModelParamTambient && id <= kVdmos1ModelParamThermalLast) {
         model.thermal[id - kVdmos1ModelParamTambient] = AsReal(*value);
         if (id == kVdmos1ModelParamTambient) model.SetGiven(kVdmos1TambientGiven);
@@ -239,17 +207,11 @@ std::uint32_t VDMOS1mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<
     }
 }
 
-// Every AC and noise analysis of a circuit with a VDMOS starts from an operating point.
-template <class T> bool VDMOS1needsOP(CKTcircuit<T>*) {
-    return true;
-}
-
 #define TARVEX_VDMOS1_PARAMS(T)                                                                              \
     template std::uint32_t VDMOS1param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,             \
                                           GENinstance*);                                                     \
     template std::uint32_t VDMOS1mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*,            \
-                                           GENmodel*);                                                       \
-    template bool VDMOS1needsOP<T>(CKTcircuit<T>*);
+                                           GENmodel*);
 TARVEX_VDMOS1_PARAMS(solver_traits::Binary64T)
 TARVEX_VDMOS1_PARAMS(solver_traits::Binary80T)
 #undef TARVEX_VDMOS1_PARAMS

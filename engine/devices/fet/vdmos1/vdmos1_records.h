@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -135,16 +135,9 @@ public:
     std::uint8_t flags = 0;
 };
 
-template <class T> class VDMOS1instance : public PowerLegs<VDMOS1model<T>, 4> {
+template <class T> class VDMOS1instance : public NodalInstance<VDMOS1instance<T>, VDMOS1model<T>, 4> {
 public:
     using Real = typename T::Real;
-
-    VDMOS1instance() = default;
-    VDMOS1instance(VDMOS1instance&&) noexcept = default;
-    VDMOS1instance(const VDMOS1instance&) = delete;
-    ~VDMOS1instance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::int32_t DNode() const { return nodes[0]; }
     std::int32_t GNode() const { return nodes[1]; } // internal gate behind rg

@@ -19,10 +19,6 @@
 
 namespace tarvex {
 
-template <class T> VDMOS1modelVector<T>& VDMOS1models(CKTcircuit<T>* circuit) {
-    return *static_cast<VDMOS1modelVector<T>*>(CircuitDevices(circuit).ModelVector(kVdmos1Type));
-}
-
 namespace {
 
 template <class T> void ApplyVdmos1ModelDefaults(VDMOS1model<T>& model) {
@@ -133,7 +129,6 @@ template <class T> void VDMOS1setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circu
 }
 
 #define TARVEX_VDMOS1_SETUP(T)                                                                               \
-    template VDMOS1modelVector<T>& VDMOS1models<T>(CKTcircuit<T>*);                                          \
     template void VDMOS1setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
 TARVEX_VDMOS1_SETUP(solver_traits::Binary64T)
 TARVEX_VDMOS1_SETUP(solver_traits::Binary80T)

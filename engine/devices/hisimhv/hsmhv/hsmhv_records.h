@@ -3,35 +3,18 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/unbuilt_device.h"
 
-#include <array>
-#include <cstdint>
 #include <string>
 
 namespace tarvex {
 
 template <class T> class HSMHVmodel : public ModelParent<HSMHVmodel<T>, HSMHVinstance<T>> {
 public:
-    HSMHVmodel() = default;
-    HSMHVmodel(const HSMHVmodel&) = default;
-    HSMHVmodel(HSMHVmodel&&) noexcept = default;
-    ~HSMHVmodel() override = default;
-
     std::wstring version; // text of the "version" parameter
 };
 
-template <class T> class HSMHVinstance : public PowerLegs<HSMHVmodel<T>, 6> {
-public:
-    HSMHVinstance() = default;
-    HSMHVinstance(HSMHVinstance&&) noexcept = default;
-    HSMHVinstance(const HSMHVinstance&) = delete;
-    ~HSMHVinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
-
-    std::array<std::int32_t, 14> nodes{};
-};
+template <class T> class HSMHVinstance : public UnbuiltInstance<T, HSMHVmodel<T>, 6, 14, 0> {};
 
 extern template class HSMHVmodel<solver_traits::Binary64T>;
 extern template class HSMHVmodel<solver_traits::Binary80T>;

@@ -1,19 +1,13 @@
-// Descriptor of the coupled multiconductor line (device type 38): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
+// Descriptor of the coupled multiconductor line (device type 38), a type not built yet: its
+// terminals, probe and leg labels and record sizes, and no operation.
 #include "engine/devices/lines/cpl/cpl_records.h"
-#include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* CPLdescriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = {
-        .terminalCount = 4,
-        .legs = {{LegLabels<T>(L"Ia({:s})", L"V1({:s})"), LegLabels<T>(L"Ib({:s})", L"V2({:s})"),
-                  LegLabels<T>(L"Ic({:s})", nullptr), LegLabels<T>(L"Id({:s})", nullptr)}},
-        .instanceSize = sizeof(CPLinstance<T>),
-        .modelSize = sizeof(CPLmodel<T>),
-    };
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<CPLmodel<T>, T>(4, kUnbuiltLineLabels);
     return &descriptor;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/unbuilt_device.h"
 
 #include <array>
 #include <cstdint>
@@ -27,13 +27,8 @@ public:
     std::vector<Real> c;
 };
 
-template <class T> class CPLinstance : public PowerLegs<CPLmodel<T>, 4> {
+template <class T> class CPLinstance : public MoveOnlyInstance<CPLmodel<T>, 4> {
 public:
-    CPLinstance() = default;
-    CPLinstance(CPLinstance&&) noexcept = default;
-    CPLinstance(const CPLinstance&) = delete;
-    ~CPLinstance() override = default;
-
     std::int32_t* Terminal(std::int32_t) override { return &sharedNode; }
 
     // Shared by every CPL instance of the number type; starts as the ground node.

@@ -5,7 +5,7 @@
 
 #include "engine/devices/lines/ltra/ltra_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
 
@@ -16,8 +16,10 @@
 
 namespace tarvex {
 
-template <class T> using LTRAmodelVector = std::vector<ModelEntry<LTRAmodel<T>>>;
-template <class T> LTRAmodelVector<T>& LTRAmodels(CKTcircuit<T>* circuit);
+template <class T> using LTRAmodelVector = ModelVectorOf<LTRAmodel<T>>;
+template <class T> LTRAmodelVector<T>& LTRAmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<LTRAmodel<T>>(circuit);
+}
 
 extern const ParameterRow LTRAinstanceParams[5];
 extern const ParameterRow LTRAmodelParams[18];

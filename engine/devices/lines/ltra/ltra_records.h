@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -87,16 +87,9 @@ public:
     std::int64_t preparedPoints = -1;
 };
 
-template <class T> class LTRAinstance : public PowerLegs<LTRAmodel<T>, 4> {
+template <class T> class LTRAinstance : public NodalInstance<LTRAinstance<T>, LTRAmodel<T>, 4> {
 public:
     using Real = typename T::Real;
-
-    LTRAinstance() = default;
-    LTRAinstance(LTRAinstance&&) noexcept = default;
-    LTRAinstance(const LTRAinstance&) = delete;
-    ~LTRAinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::array<std::int32_t, 4> nodes{};
     std::int32_t branch1 = 0;

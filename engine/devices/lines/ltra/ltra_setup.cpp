@@ -58,10 +58,6 @@ template <class T> void LtraClassify(LTRAmodel<T>& m) {
 
 } // namespace
 
-template <class T> LTRAmodelVector<T>& LTRAmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<LTRAmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kLtraType));
-}
-
 template <class T> void LTRAsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int*) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
@@ -231,7 +227,6 @@ template <class T> bool LTRAhasResistance(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_LTRA_SETUP_INSTANTIATE(T)                                                                     \
-    template LTRAmodelVector<T>& LTRAmodels<T>(CKTcircuit<T>*);                                              \
     template void LTRAsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
     template void LTRAtemp<T>(CKTcircuit<T>*);                                                               \
     template double LTRAminDelay<T>(CKTcircuit<T>*);                                                         \

@@ -5,7 +5,7 @@
 
 #include "engine/devices/lines/tra/tra_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 
 #include <complex>
@@ -17,8 +17,10 @@ namespace tarvex {
 
 inline constexpr std::int32_t kTraType = 32;
 
-template <class T> using TRAmodelVector = std::vector<ModelEntry<TRAmodel<T>>>;
-template <class T> TRAmodelVector<T>& TRAmodels(CKTcircuit<T>* circuit);
+template <class T> using TRAmodelVector = ModelVectorOf<TRAmodel<T>>;
+template <class T> TRAmodelVector<T>& TRAmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<TRAmodel<T>>(circuit);
+}
 
 enum TraInstanceParamId : std::uint32_t {
     kTraParamZ0 = 1,

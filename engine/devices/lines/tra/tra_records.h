@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -13,24 +13,11 @@
 
 namespace tarvex {
 
-template <class T> class TRAmodel : public ModelParent<TRAmodel<T>, TRAinstance<T>> {
-public:
-    TRAmodel() = default;
-    TRAmodel(const TRAmodel&) = default;
-    TRAmodel(TRAmodel&&) noexcept = default;
-    ~TRAmodel() override = default;
-};
+template <class T> class TRAmodel : public ModelParent<TRAmodel<T>, TRAinstance<T>> {};
 
-template <class T> class TRAinstance : public PowerLegs<TRAmodel<T>, 4> {
+template <class T> class TRAinstance : public NodalInstance<TRAinstance<T>, TRAmodel<T>, 4> {
 public:
     using Real = typename T::Real;
-
-    TRAinstance() = default;
-    TRAinstance(TRAinstance&&) noexcept = default;
-    TRAinstance(const TRAinstance&) = delete;
-    ~TRAinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     // N1, N2, N3, N4, then the internal nodes behind the z0 of port 1 and port 2.
     std::array<std::int32_t, 6> nodes{};

@@ -27,10 +27,6 @@ std::int32_t TraVariable(CKTcircuit<T>* circuit, const TRAinstance<T>& here, std
 
 } // namespace
 
-template <class T> TRAmodelVector<T>& TRAmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<TRAmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kTraType));
-}
-
 template <class T> void TRAsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int*) {
     SolverGlobals<T>& g = OwnerOf(circuit);
     for (auto& entry : TRAmodels(circuit)) {
@@ -121,7 +117,6 @@ template <class T> double TRAminDelay(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_TRA_SETUP_INSTANTIATE(T)                                                                      \
-    template TRAmodelVector<T>& TRAmodels<T>(CKTcircuit<T>*);                                                \
     template void TRAsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
     template void TRAtemp<T>(CKTcircuit<T>*);                                                                \
     template double TRAminDelay<T>(CKTcircuit<T>*);

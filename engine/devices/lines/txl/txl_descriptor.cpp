@@ -1,19 +1,13 @@
-// Descriptor of the TXL transmission line (device type 37): terminals, probe and leg
-// labels, record sizes. A null slot is an operation the type does not offer.
+// Descriptor of the TXL transmission line (device type 37), a type not built yet: its
+// terminals, probe and leg labels and record sizes, and no operation.
 #include "engine/devices/lines/txl/txl_records.h"
-#include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* TXLdescriptor() {
-    static constexpr DeviceDescriptor<T> descriptor = {
-        .terminalCount = 4,
-        .legs = {{LegLabels<T>(L"Ia({:s})", L"V1({:s})"), LegLabels<T>(L"Ib({:s})", L"V2({:s})"),
-                  LegLabels<T>(L"Ic({:s})", nullptr), LegLabels<T>(L"Id({:s})", nullptr)}},
-        .instanceSize = sizeof(TXLinstance<T>),
-        .modelSize = sizeof(TXLmodel<T>),
-    };
+    static constexpr DeviceDescriptor<T> descriptor =
+        UnbuiltDescriptor<TXLmodel<T>, T>(4, kUnbuiltLineLabels);
     return &descriptor;
 }
 

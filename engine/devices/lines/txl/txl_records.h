@@ -3,28 +3,17 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/unbuilt_device.h"
 
 #include <array>
 #include <cstdint>
 
 namespace tarvex {
 
-template <class T> class TXLmodel : public ModelParent<TXLmodel<T>, TXLinstance<T>> {
-public:
-    TXLmodel() = default;
-    TXLmodel(const TXLmodel&) = default;
-    TXLmodel(TXLmodel&&) noexcept = default;
-    ~TXLmodel() override = default;
-};
+template <class T> class TXLmodel : public ModelParent<TXLmodel<T>, TXLinstance<T>> {};
 
-template <class T> class TXLinstance : public PowerLegs<TXLmodel<T>, 4> {
+template <class T> class TXLinstance : public MoveOnlyInstance<TXLmodel<T>, 4> {
 public:
-    TXLinstance() = default;
-    TXLinstance(TXLinstance&&) noexcept = default;
-    TXLinstance(const TXLinstance&) = delete;
-    ~TXLinstance() override = default;
-
     std::int32_t* Terminal(std::int32_t i) override {
         return i <= 2 ? &nodes[static_cast<std::size_t>(i - 1)] : &sharedNode;
     }

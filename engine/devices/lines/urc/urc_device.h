@@ -4,7 +4,7 @@
 
 #include "engine/devices/lines/urc/urc_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
 
@@ -14,9 +14,10 @@
 
 namespace tarvex {
 
-
-template <class T> using URCmodelVector = std::vector<ModelEntry<URCmodel<T>>>;
-template <class T> URCmodelVector<T>& URCmodels(CKTcircuit<T>* circuit);
+template <class T> using URCmodelVector = ModelVectorOf<URCmodel<T>>;
+template <class T> URCmodelVector<T>& URCmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<URCmodel<T>>(circuit);
+}
 
 extern const ParameterRow URCinstanceParams[2];
 extern const ParameterRow URCmodelParams[7];

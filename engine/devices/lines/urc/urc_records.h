@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -31,16 +31,9 @@ public:
     std::uint8_t given = 0;
 };
 
-template <class T> class URCinstance : public PowerLegs<URCmodel<T>, 3> {
+template <class T> class URCinstance : public NodalInstance<URCinstance<T>, URCmodel<T>, 3> {
 public:
     using Real = typename T::Real;
-
-    URCinstance() = default;
-    URCinstance(URCinstance&&) noexcept = default;
-    URCinstance(const URCinstance&) = delete;
-    ~URCinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::array<std::int32_t, 3> nodes{};
     Real length = 0;

@@ -77,10 +77,6 @@ void UrcModelParam(CKTcircuit<T>* ckt, ModelHandle model, const wchar_t* keyword
 
 } // namespace
 
-template <class T> URCmodelVector<T>& URCmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<URCmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kUrcType));
-}
-
 template <class T> void URCsetup(MatrixFrame<T>*, CKTcircuit<T>* circuit, int*) {
     using R = typename T::Real;
     // Generated elements go into other types' stores; the line's own records stay put.
@@ -164,7 +160,6 @@ template <class T> void URCsetup(MatrixFrame<T>*, CKTcircuit<T>* circuit, int*) 
 }
 
 #define TARVEX_URC_SETUP_INSTANTIATE(T)                                                                      \
-    template URCmodelVector<T>& URCmodels<T>(CKTcircuit<T>*);                                                \
     template void URCsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
 
 TARVEX_URC_SETUP_INSTANTIATE(solver_traits::Binary64T)

@@ -4,14 +4,9 @@
 #include "engine/circuit/circuit.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
-#include "engine/netlist/elements/card_model.h"
-#include "engine/devices/passive/two_terminal_card.h"
-#include "engine/devices/registry/param_by_name.h"
+#include "engine/devices/scaffold/element_card.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
-#include "engine/netlist/elements/instance_params.h"
-#include "engine/netlist/nodes/node_name_table.h"
-#include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/hier_names.h"
 
 #include <string>
@@ -23,30 +18,20 @@ namespace {
 // Index of the B model's handle among the parse state's default models.
 constexpr std::size_t kAsrcDefaultModelSlot = 10;
 
-template <class T> ModelHandle DefaultBehavioralModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
-    return DefaultCardModel(ckt, tables, kAsrcDefaultModelSlot, kBehavioralSourceType, L"B");
-}
-
 } // namespace
 
 template <class T> InstanceHandle ReadBSourceCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
     const wchar_t* cur = card->text;
-    const TwoTerminalHead<T> head = ReadTwoTerminalHead(ckt, tables, card, &cur);
-    const std::wstring& name = head.name;
-
-    const ModelHandle model = DefaultBehavioralModel(ckt, tables);
-    auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
-    BindTwoTerminals(ckt, instance, head);
-
-    wchar_t* params = card->text + (cur - card->text);
-    RealOf<T> leading = 0;
-    bool unlabeled = false;
-    const std::wstring message = ParseInstanceParams(&params, ckt, kBehavioralSourceType, instance, &leading,
-                                                     &unlabeled, tables, name);
-    if (!message.empty()) card->message = INPerrCat(card->message, message);
+    const ElementHead<T, 2> head = ReadElementHead<T, 2>(ckt, tables, card, &cur);
+    const ModelHandle model =
+        DefaultCardModel(ckt, tables, kAsrcDefaultModelSlot, kBehavioralSourceType, L"B");
+    auto [instance, handle] = CKTcrtElt(ckt, model, head.name.data(), head.name.size());
+    BindElementHead(ckt, instance, head);
+    const LeadingValue<T> unlabeled =
+        ReadElementParams(ckt, tables, card, cur, kBehavioralSourceType, instance, head.name);
 
     // Every value of a B card is named: a bare number cannot be given a meaning.
-    if (unlabeled) RaiseTarvexErrorStr(L"Unlabeled value in:\n\"{:s}\"", MessageText(card));
+    if (unlabeled.given) RaiseTarvexErrorStr(L"Unlabeled value in:\n\"{:s}\"", MessageText(card));
     if (!card->message.empty())
         RaiseTarvexErrorStrStr(L"{:s} in line:\n\"{:s}\"", card->message, MessageText(card));
     return handle;

@@ -7,7 +7,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/passive/asrc/asrc_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -19,14 +19,12 @@
 
 namespace tarvex {
 
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
-
 inline constexpr std::int32_t kBehavioralSourceType = 1;
 
-template <class T> using ASRCmodelVector = std::vector<ModelEntry<ASRCmodel<T>>>;
-template <class T> ASRCmodelVector<T>& ASRCmodels(CKTcircuit<T>* circuit);
+template <class T> using ASRCmodelVector = ModelVectorOf<ASRCmodel<T>>;
+template <class T> ASRCmodelVector<T>& ASRCmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<ASRCmodel<T>>(circuit);
+}
 
 // Ids of the instance parameter rows (6 to 10 unused).
 enum AsrcInstanceParamId : std::uint32_t {

@@ -9,7 +9,7 @@
 #include "engine/core/impulse_numeric.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/passive/transfer/convolution.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 #include "engine/expr/expression_owner.h"
 
 #include <array>
@@ -56,13 +56,7 @@ private:
     CompiledExpression<T>* m_expression = nullptr;
 };
 
-template <class T> class ASRCmodel : public ModelParent<ASRCmodel<T>, ASRCinstance<T>> {
-public:
-    ASRCmodel() = default;
-    ASRCmodel(const ASRCmodel&) = default;
-    ASRCmodel(ASRCmodel&&) noexcept = default;
-    ~ASRCmodel() override = default;
-};
+template <class T> class ASRCmodel : public ModelParent<ASRCmodel<T>, ASRCinstance<T>> {};
 
 // Output kinds; the resistance form becomes a current at set-up.
 enum AsrcKind : std::int32_t { kAsrcVoltage = 1, kAsrcCurrent = 2, kAsrcResistance = 3, kAsrcPower = 4 };
@@ -86,16 +80,9 @@ enum AsrcGivenBit : std::uint16_t {
 // Units of the freq= table columns (0: not given).
 enum AsrcFreqUnit : std::int32_t { kAsrcMag = 23, kAsrcDb = 24, kAsrcRad = 25, kAsrcDeg = 26, kAsrcReIm = 27 };
 
-template <class T> class ASRCinstance : public PowerLegs<ASRCmodel<T>, 2> {
+template <class T> class ASRCinstance : public NodalInstance<ASRCinstance<T>, ASRCmodel<T>, 2> {
 public:
     using Real = typename T::Real;
-
-    ASRCinstance() = default;
-    ASRCinstance(ASRCinstance&&) noexcept = default;
-    ASRCinstance(const ASRCinstance&) = delete;
-    ~ASRCinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::int32_t state = 0;           // the one state slot: the output value
     std::array<std::int32_t, 2> nodes{}; // n+, n-

@@ -214,10 +214,6 @@ void SetupInstance(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, ASRCinstance<
 
 } // namespace
 
-template <class T> ASRCmodelVector<T>& ASRCmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<ASRCmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kBehavioralSourceType));
-}
-
 template <class T> bool ASRCneedsOperatingPoint(CKTcircuit<T>*) {
     return true;
 }
@@ -243,7 +239,6 @@ std::uint32_t ASRCfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::s
 }
 
 #define TARVEX_ASRC_SETUP_INSTANTIATE(T)                                                                     \
-    template ASRCmodelVector<T>& ASRCmodels<T>(CKTcircuit<T>*);                                              \
     template bool ASRCneedsOperatingPoint<T>(CKTcircuit<T>*);                                                \
     template void ASRCsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
     template std::uint32_t ASRCfindBranch<T>(CKTcircuit<T>*, const wchar_t*, std::size_t);

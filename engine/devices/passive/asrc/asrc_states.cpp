@@ -121,9 +121,7 @@ template <class T> void DelayHistoryTrim(CKTcircuit<T>* circuit, DelayBuffer<T>&
 }
 
 template <class T> void ASRCadvanceStates(CKTcircuit<T>* circuit) {
-    auto& models =
-        *static_cast<ASRCmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kBehavioralSourceType));
-    for (auto& entry : models) {
+    for (auto& entry : ASRCmodels(circuit)) {
         for (ASRCinstance<T>& here : entry.instances) {
             if (!here.IsLive() || !here.expression) continue;
             for (const auto& record : here.expression->stateRecords)

@@ -2,40 +2,20 @@
 // capacitance or a model name, then name=value parameters. Cards without a
 // model share one default model "C" per parse.
 #include "engine/circuit/circuit.h"
-#include "engine/core/raise_format.h"
 #include "engine/core/sized_alloc.h"
-#include "engine/core/string_utils.h"
-#include "engine/core/text_cursor.h"
-#include "engine/netlist/elements/card_model.h"
 #include "engine/devices/passive/cap/cap_device.h"
-#include "engine/devices/passive/two_terminal_card.h"
 #include "engine/devices/passive/nlc/nlc_device.h"
-#include "engine/devices/registry/param_by_name.h"
-#include "engine/expr/card_value.h"
+#include "engine/devices/scaffold/element_card.h"
 #include "engine/netlist/cards/card.h"
-#include "engine/netlist/cards/card_value_helpers.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
-#include "engine/netlist/elements/instance_params.h"
-#include "engine/netlist/nodes/node_name_table.h"
-#include "engine/netlist/solver_globals.h"
-#include "engine/netlist/subckt/hier_names.h"
 
-#include <array>
-#include <cwctype>
 #include <string>
 
 namespace tarvex {
 
 namespace {
 
-template <class T> ModelHandle DefaultCapacitorModel(CKTcircuit<T>* ckt, ParseTables<T>& tables) {
-    std::uint64_t& slot = tables.defaultModels[kCapacitorDefaultModelSlot];
-    if (slot == ~std::uint64_t{0}) {
-        std::wstring name = LookupHierName(OwnerOf(ckt), L"", L"C");
-        slot = CKTmodCrt(ckt, kCapacitorDeviceType, name, kNoModel);
-    }
-    return static_cast<ModelHandle>(slot);
-}
+constexpr DefaultModelForm kCapacitorModel{kCapacitorDeviceType, kCapacitorDefaultModelSlot, L"C"};
 
 // Digits (none included) from `at`, then a blank, a tab or the end of the text.
 bool DigitsThenBreak(const std::wstring& text, std::size_t at) {
@@ -88,11 +68,10 @@ bool CapacitorParamName(std::wstring_view text) {
 }
 
 template <class T> InstanceHandle ReadCapacitorCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {
-    using R = RealOf<T>;
-    SolverGlobals<T>& g = OwnerOf(ckt);
+    static constexpr ValueCardForm<T> kForm{kCapacitorDeviceType, &DefaultModelOf<T, kCapacitorModel>,
+                                            L"capacitance"};
     const wchar_t* cur = card->text;
-    const TwoTerminalHead<T> head = ReadTwoTerminalHead(ckt, tables, card, &cur);
-    const std::wstring& name = head.name;
+    const ElementHead<T, 2> head = ReadElementHead<T, 2>(ckt, tables, card, &cur);
 
     const std::size_t restAt = static_cast<std::size_t>(cur - card->text);
     std::wstring rest(cur);
@@ -103,41 +82,17 @@ template <class T> InstanceHandle ReadCapacitorCard(CKTcircuit<T>* ckt, ParseTab
     }
     cur = card->text + restAt;
 
-    ModelHandle model = kNoModel;
     std::int32_t type = kCapacitorDeviceType;
-    R value = 0;
-    bool valueRead = false;
+    CardValueOrModel<T> choice;
     if (CapacitorParamName(rest)) {
         // A charge expression: the instance reads all of the rest as parameters.
-        model = NLCdefaultModel(ckt, tables);
+        choice.model = NLCdefaultModel(ckt, tables);
         type = kNLCDeviceType;
     } else {
-        cur = SkipBlanksTabs(cur);
-        if (*cur == 0)
-            RaiseTarvexErrorArgs(L"{:c}{:s}: Missing capacitance value.", ToUpperLatin1(name[0]),
-                                 std::wstring_view(name).substr(1));
-
-        int error = 0;
-        const wchar_t* afterValue = cur;
-        value = ParseCardValue(g, &afterValue, &error, true, false);
-        if (!error) {
-            model = DefaultCapacitorModel(ckt, tables);
-            cur = afterValue;
-            valueRead = true;
-        } else {
-            model = CardModelByName(ckt, tables, card, &cur, kCapacitorDeviceType, &DefaultCapacitorModel<T>);
-            if (model == kNoModel) return kNoInstance;
-        }
+        choice = ReadValueOrModel(ckt, tables, card, &cur, head.name, kForm);
+        if (choice.model == kNoModel) return kNoInstance;
     }
-
-    auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
-    if (valueRead) {
-        ParamVariant<T> capacitance = value;
-        INPpName(ckt, L"capacitance", 11, &capacitance, kCapacitorDeviceType, instance, card->message);
-    }
-    BindTwoTerminals(ckt, instance, head);
-    ReadTrailingParams(ckt, tables, card, cur, type, instance, name, L"capacitance");
-    return handle;
+    return MakeValueCardInstance(ckt, tables, card, cur, head, type, choice, kForm.valueParam);
 }
 
 template <class T> void ParseCapacitorCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card) {

@@ -7,7 +7,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/passive/cap/cap_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -19,15 +19,13 @@
 
 namespace tarvex {
 
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
-
 inline constexpr std::int32_t kCapacitorDeviceType = 16;
 
-template <class T> using CAPmodelVector = std::vector<ModelEntry<CAPmodel<T>>>;
+template <class T> using CAPmodelVector = ModelVectorOf<CAPmodel<T>>;
 // The circuit's capacitor models with their instances.
-template <class T> CAPmodelVector<T>& CAPmodels(CKTcircuit<T>* circuit);
+template <class T> CAPmodelVector<T>& CAPmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<CAPmodel<T>>(circuit);
+}
 
 enum CapInstanceParamId : std::uint32_t {
     kCapParamCapacitance = 1,

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -62,16 +62,9 @@ public:
     bool scaleGiven = false;
 };
 
-template <class T> class CAPinstance : public PowerLegs<CAPmodel<T>, 2> {
+template <class T> class CAPinstance : public NodalInstance<CAPinstance<T>, CAPmodel<T>, 2> {
 public:
     using Real = typename T::Real;
-
-    CAPinstance() = default;
-    CAPinstance(CAPinstance&&) noexcept = default;
-    CAPinstance(const CAPinstance&) = delete;
-    ~CAPinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     bool IcGiven() const { return (flags & kCapacitorIcGiven) != 0; }
 

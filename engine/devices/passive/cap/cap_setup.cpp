@@ -26,10 +26,6 @@ template <class T> std::wstring DisplayName(const CAPinstance<T>& here) {
 
 } // namespace
 
-template <class T> CAPmodelVector<T>& CAPmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<CAPmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kCapacitorDeviceType));
-}
-
 template <class T> void CAPsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
@@ -155,7 +151,6 @@ template <class T> bool CAPhasNoInitialCondition(CKTcircuit<T>* circuit, const G
 }
 
 #define TARVEX_CAP_SETUP_INSTANTIATE(T)                                                                      \
-    template CAPmodelVector<T>& CAPmodels<T>(CKTcircuit<T>*);                                                \
     template void CAPsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
     template void CAPtemp<T>(CKTcircuit<T>*);                                                                \
     template void CAPgetIc<T>(CKTcircuit<T>*);                                                               \

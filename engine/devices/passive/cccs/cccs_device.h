@@ -5,7 +5,7 @@
 
 #include "engine/devices/passive/cccs/cccs_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -18,8 +18,10 @@ namespace tarvex {
 
 inline constexpr std::int32_t kCccsType = 18;
 
-template <class T> using CCCSmodelVector = std::vector<ModelEntry<CCCSmodel<T>>>;
-template <class T> CCCSmodelVector<T>& CCCSmodels(CKTcircuit<T>* circuit);
+template <class T> using CCCSmodelVector = ModelVectorOf<CCCSmodel<T>>;
+template <class T> CCCSmodelVector<T>& CCCSmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<CCCSmodel<T>>(circuit);
+}
 
 // Ids of the instance parameter rows.
 enum CccsInstanceParamId : std::uint32_t {

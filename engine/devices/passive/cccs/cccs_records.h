@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -14,24 +14,11 @@
 
 namespace tarvex {
 
-template <class T> class CCCSmodel : public ModelParent<CCCSmodel<T>, CCCSinstance<T>> {
-public:
-    CCCSmodel() = default;
-    CCCSmodel(const CCCSmodel&) = default;
-    CCCSmodel(CCCSmodel&&) noexcept = default;
-    ~CCCSmodel() override = default;
-};
+template <class T> class CCCSmodel : public ModelParent<CCCSmodel<T>, CCCSinstance<T>> {};
 
-template <class T> class CCCSinstance : public PowerLegs<CCCSmodel<T>, 2> {
+template <class T> class CCCSinstance : public NodalInstance<CCCSinstance<T>, CCCSmodel<T>, 2> {
 public:
     using Real = typename T::Real;
-
-    CCCSinstance() = default;
-    CCCSinstance(CCCSinstance&&) noexcept = default;
-    CCCSinstance(const CCCSinstance&) = delete;
-    ~CCCSinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::array<std::int32_t, 2> nodes{}; // positive, negative
     std::int32_t ctrlBranch = 0;         // the controlling element's branch equation, from set-up

@@ -17,10 +17,6 @@
 
 namespace tarvex {
 
-template <class T> CCCSmodelVector<T>& CCCSmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<CCCSmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kCccsType));
-}
-
 template <class T> void CCCSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int*) {
     SolverGlobals<T>& g = OwnerOf(circuit);
     const bool gminCurrents = (circuit->CKToptFlags & kCktGminCurrents) != 0;
@@ -53,7 +49,6 @@ template <class T> void CCCSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit
 }
 
 #define TARVEX_CCCS_SETUP_INSTANTIATE(T)                                                                     \
-    template CCCSmodelVector<T>& CCCSmodels<T>(CKTcircuit<T>*);                                              \
     template void CCCSsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
 
 TARVEX_CCCS_SETUP_INSTANTIATE(solver_traits::Binary64T)

@@ -1,14 +1,10 @@
 // The card reader that F and H share.
 #include "engine/devices/passive/cccs/current_controlled_card.h"
 
-#include "engine/circuit/circuit.h"
-#include "engine/netlist/elements/card_model.h"
 #include "engine/core/text_cursor.h"
-#include "engine/devices/passive/two_terminal_card.h"
-#include "engine/devices/registry/param_by_name.h"
+#include "engine/devices/scaffold/element_card.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/nodes/node_name_table.h"
-#include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/hier_names.h"
 
 #include <string>
@@ -20,22 +16,19 @@ template <class T>
 InstanceHandle ReadCurrentControlledCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* card,
                                          const CurrentControlledCardKind& kind) {
     const wchar_t* cur = card->text;
-    const TwoTerminalHead<T> head = ReadTwoTerminalHead(ckt, tables, card, &cur);
-    const std::wstring& name = head.name;
-
+    const ElementHead<T, 2> head = ReadElementHead<T, 2>(ckt, tables, card, &cur);
     const ModelHandle model = DefaultCardModel(ckt, tables, kind.defaultModelSlot, kind.type, kind.defaultModel);
-    auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
-    BindTwoTerminals(ckt, instance, head);
+    auto [instance, handle] = CKTcrtElt(ckt, model, head.name.data(), head.name.size());
+    BindElementHead(ckt, instance, head);
 
     // The controlling element always stands in the fourth place; its name is an
     // element name of the deck like the card's own.
     std::wstring control;
     NextCardToken(&control, &cur, true, nullptr);
     RememberInstanceName(control, tables.elementNames);
-    ParamVariant<T> controlValue = std::move(control);
-    INPpName(ckt, L"control", 7, &controlValue, kind.type, instance, card->message);
+    SetCardParam(ckt, card, L"control", ParamVariant<T>(std::move(control)), kind.type, instance);
 
-    ReadTrailingParams(ckt, tables, card, cur, kind.type, instance, name, L"gain");
+    ReadTrailingParams(ckt, tables, card, cur, kind.type, instance, head.name, L"gain");
     return handle;
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/devices/passive/ccvs/ccvs_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -18,8 +18,10 @@ namespace tarvex {
 
 inline constexpr std::int32_t kCcvsType = 19;
 
-template <class T> using CCVSmodelVector = std::vector<ModelEntry<CCVSmodel<T>>>;
-template <class T> CCVSmodelVector<T>& CCVSmodels(CKTcircuit<T>* circuit);
+template <class T> using CCVSmodelVector = ModelVectorOf<CCVSmodel<T>>;
+template <class T> CCVSmodelVector<T>& CCVSmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<CCVSmodel<T>>(circuit);
+}
 
 // Ids of the instance parameter rows.
 enum CcvsInstanceParamId : std::uint32_t {

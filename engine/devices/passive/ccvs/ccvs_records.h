@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -15,24 +15,11 @@
 
 namespace tarvex {
 
-template <class T> class CCVSmodel : public ModelParent<CCVSmodel<T>, CCVSinstance<T>> {
-public:
-    CCVSmodel() = default;
-    CCVSmodel(const CCVSmodel&) = default;
-    CCVSmodel(CCVSmodel&&) noexcept = default;
-    ~CCVSmodel() override = default;
-};
+template <class T> class CCVSmodel : public ModelParent<CCVSmodel<T>, CCVSinstance<T>> {};
 
-template <class T> class CCVSinstance : public PowerLegs<CCVSmodel<T>, 2> {
+template <class T> class CCVSinstance : public NodalInstance<CCVSinstance<T>, CCVSmodel<T>, 2> {
 public:
     using Real = typename T::Real;
-
-    CCVSinstance() = default;
-    CCVSinstance(CCVSinstance&&) noexcept = default;
-    CCVSinstance(const CCVSinstance&) = delete;
-    ~CCVSinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::array<std::int32_t, 2> nodes{}; // positive, negative
     std::int32_t branch = 0;             // own branch equation; 0 until made

@@ -29,10 +29,6 @@ template <class T> std::int32_t NewBranch(CKTcircuit<T>* circuit, std::wstring_v
 
 } // namespace
 
-template <class T> CCVSmodelVector<T>& CCVSmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<CCVSmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kCcvsType));
-}
-
 template <class T> void CCVSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int*) {
     SolverGlobals<T>& g = OwnerOf(circuit);
     for (auto& entry : CCVSmodels(circuit)) {
@@ -76,7 +72,6 @@ template <class T> std::uint32_t CCVSfindBranch(CKTcircuit<T>* circuit, const wc
 }
 
 #define TARVEX_CCVS_SETUP_INSTANTIATE(T)                                                                     \
-    template CCVSmodelVector<T>& CCVSmodels<T>(CKTcircuit<T>*);                                              \
     template void CCVSsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
     template std::uint32_t CCVSfindBranch<T>(CKTcircuit<T>*, const wchar_t*, std::size_t);
 

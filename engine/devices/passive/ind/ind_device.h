@@ -9,7 +9,7 @@
 #include "engine/devices/passive/ind/ind_records.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_type_list.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -21,15 +21,13 @@
 
 namespace tarvex {
 
-class Card;
-struct Ndata;
-template <class T> struct ParseTables;
-
 // The default-model slot of the parse tables that the L cards share (model "L").
 inline constexpr std::size_t kInductorDefaultModelSlot = 2;
 
-template <class T> using INDmodelVector = std::vector<ModelEntry<INDmodel<T>>>;
-template <class T> INDmodelVector<T>& INDmodels(CKTcircuit<T>* circuit);
+template <class T> using INDmodelVector = ModelVectorOf<INDmodel<T>>;
+template <class T> INDmodelVector<T>& INDmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<INDmodel<T>>(circuit);
+}
 
 enum IndInstanceParamId : std::uint32_t {
     kIndParamInductance = 1,

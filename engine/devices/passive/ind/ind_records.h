@@ -6,7 +6,7 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/passive/ind/hysteresis_core.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 #include "engine/expr/expression_owner.h"
 
 #include <array>
@@ -45,24 +45,11 @@ enum IndState : std::int32_t {
     kIndStateCount = 11,
 };
 
-template <class T> class INDmodel : public ModelParent<INDmodel<T>, INDinstance<T>> {
-public:
-    INDmodel() = default;
-    INDmodel(const INDmodel&) = default;
-    INDmodel(INDmodel&&) noexcept = default;
-    ~INDmodel() override = default;
-};
+template <class T> class INDmodel : public ModelParent<INDmodel<T>, INDinstance<T>> {};
 
-template <class T> class INDinstance : public PowerLegs<INDmodel<T>, 2> {
+template <class T> class INDinstance : public NodalInstance<INDinstance<T>, INDmodel<T>, 2> {
 public:
     using Real = typename T::Real;
-
-    INDinstance() = default;
-    INDinstance(INDinstance&&) noexcept = default;
-    INDinstance(const INDinstance&) = delete;
-    ~INDinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     bool Norton() const { return (flags & kIndNorton) != 0; }
     bool Hysteretic() const { return (flags & kIndHysteretic) != 0; }

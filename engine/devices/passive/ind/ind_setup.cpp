@@ -43,10 +43,6 @@ template <class T> std::int32_t MakeBranch(CKTcircuit<T>* circuit, INDinstance<T
 
 } // namespace
 
-template <class T> INDmodelVector<T>& INDmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<INDmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kInductorType));
-}
-
 template <class T> void INDchooseForm(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     const bool thevenin = (circuit->CKToptFlags & kCktThevInduc) != 0;
@@ -201,7 +197,6 @@ template <class T> bool INDcanRemove(CKTcircuit<T>* circuit, const GENinstance* 
 }
 
 #define TARVEX_IND_SETUP_INSTANTIATE(T)                                                                      \
-    template INDmodelVector<T>& INDmodels<T>(CKTcircuit<T>*);                                                \
     template void INDchooseForm<T>(CKTcircuit<T>*);                                                          \
     template bool INDnonlinear<T>(CKTcircuit<T>*);                                                           \
     template void INDsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \

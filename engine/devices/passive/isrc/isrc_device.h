@@ -8,7 +8,7 @@
 #include "engine/devices/passive/isrc/isrc_records.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_type_list.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -20,11 +20,10 @@
 
 namespace tarvex {
 
-class Card;
-template <class T> struct ParseTables;
-
-template <class T> using ISRCmodelVector = std::vector<ModelEntry<ISRCmodel<T>>>;
-template <class T> ISRCmodelVector<T>& ISRCmodels(CKTcircuit<T>* circuit);
+template <class T> using ISRCmodelVector = ModelVectorOf<ISRCmodel<T>>;
+template <class T> ISRCmodelVector<T>& ISRCmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<ISRCmodel<T>>(circuit);
+}
 
 enum IsrcInstanceParamId : std::uint32_t {
     kIsrcParamDc = 1, // dc, c

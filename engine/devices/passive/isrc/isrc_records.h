@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstddef>
@@ -15,23 +15,10 @@
 
 namespace tarvex {
 
-template <class T> class ISRCmodel : public ModelParent<ISRCmodel<T>, ISRCinstance<T>> {
+template <class T> class ISRCmodel : public ModelParent<ISRCmodel<T>, ISRCinstance<T>> {};
+
+template <class T> class ISRCinstance : public NodalInstance<ISRCinstance<T>, ISRCmodel<T>, 2> {
 public:
-    ISRCmodel() = default;
-    ISRCmodel(const ISRCmodel&) = default;
-    ISRCmodel(ISRCmodel&&) noexcept = default;
-    ~ISRCmodel() override = default;
-};
-
-template <class T> class ISRCinstance : public PowerLegs<ISRCmodel<T>, 2> {
-public:
-    ISRCinstance() = default;
-    ISRCinstance(ISRCinstance&&) noexcept = default;
-    ISRCinstance(const ISRCinstance&) = delete;
-    ~ISRCinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
-
     using Real = typename T::Real;
 
     std::array<std::int32_t, 2> nodes{}; // positive, negative

@@ -22,10 +22,6 @@
 
 namespace tarvex {
 
-template <class T> ISRCmodelVector<T>& ISRCmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<ISRCmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kCurrentSourceType));
-}
-
 namespace {
 
 template <class T> std::wstring Display(const ISRCinstance<T>& here) {
@@ -165,7 +161,6 @@ template <class T> void ISRCcheckDangling(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_ISRC_SETUP_INSTANTIATE(T)                                                                     \
-    template ISRCmodelVector<T>& ISRCmodels<T>(CKTcircuit<T>*);                                              \
     template void ISRCsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
     template void ISRCtemp<T>(CKTcircuit<T>*);                                                               \
     template void ISRCstepRamp<T>(CKTcircuit<T>*, void*, typename T::Real*);                                 \

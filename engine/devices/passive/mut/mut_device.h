@@ -7,7 +7,7 @@
 #include "engine/devices/passive/mut/mut_records.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_type_list.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -17,14 +17,13 @@
 
 namespace tarvex {
 
-class Card;
-template <class T> struct ParseTables;
-
 // The default-model slot of the parse tables that the K cards share (model "K").
 inline constexpr std::size_t kMutualDefaultModelSlot = 3;
 
-template <class T> using MUTmodelVector = std::vector<ModelEntry<MUTmodel<T>>>;
-template <class T> MUTmodelVector<T>& MUTmodels(CKTcircuit<T>* circuit);
+template <class T> using MUTmodelVector = ModelVectorOf<MUTmodel<T>>;
+template <class T> MUTmodelVector<T>& MUTmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<MUTmodel<T>>(circuit);
+}
 
 enum MutInstanceParamId : std::uint32_t {
     kMutParamK = 401, // k, coefficient

@@ -5,7 +5,7 @@
 
 #include "engine/circuit/device_handles.h"
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -15,26 +15,11 @@ namespace tarvex {
 
 inline constexpr std::uint8_t kMutCoefficientGiven = 0x1;
 
-template <class T> class MUTmodel : public ModelParent<MUTmodel<T>, MUTinstance<T>> {
-public:
-    MUTmodel() = default;
-    MUTmodel(const MUTmodel&) = default;
-    MUTmodel(MUTmodel&&) noexcept = default;
-    ~MUTmodel() override = default;
-};
+template <class T> class MUTmodel : public ModelParent<MUTmodel<T>, MUTinstance<T>> {};
 
-template <class T> class MUTinstance : public PowerLegs<MUTmodel<T>, 0> {
+template <class T> class MUTinstance : public TerminallessInstance<MUTmodel<T>> {
 public:
     using Real = typename T::Real;
-
-    MUTinstance() = default;
-    MUTinstance(MUTinstance&&) noexcept = default;
-    MUTinstance(const MUTinstance&) = delete;
-    ~MUTinstance() override = default;
-
-    std::wstring& Leg(std::int32_t) override { RaiseNoLegs(); }
-    std::wstring& Leg2(std::int32_t) override { RaiseNoLegs(); }
-    std::int32_t* Terminal(std::int32_t) override { RaiseNoTerminals(); }
 
     Real k = 0;      // coupling coefficient after clamping
     Real mutual = 0; // M, computed at set-up

@@ -76,10 +76,6 @@ struct PairHash {
 
 } // namespace
 
-template <class T> MUTmodelVector<T>& MUTmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<MUTmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kMutualInductanceType));
-}
-
 template <class T> void MUTresolve(CKTcircuit<T>* circuit) {
     for (auto& entry : MUTmodels(circuit)) {
         for (MUTinstance<T>& here : entry.instances) {
@@ -139,7 +135,6 @@ template <class T> bool MUTnamesInductor(CKTcircuit<T>* circuit, InstanceHandle 
 }
 
 #define TARVEX_MUT_SETUP_INSTANTIATE(T)                                                                      \
-    template MUTmodelVector<T>& MUTmodels<T>(CKTcircuit<T>*);                                                \
     template void MUTresolve<T>(CKTcircuit<T>*);                                                             \
     template void MUTsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
     template bool MUTnamesInductor<T>(CKTcircuit<T>*, InstanceHandle);

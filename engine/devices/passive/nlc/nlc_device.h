@@ -7,7 +7,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/passive/nlc/nlc_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -18,15 +18,15 @@
 
 namespace tarvex {
 
-template <class T> struct ParseTables;
-
 inline constexpr std::int32_t kNLCDeviceType = 17;
 
 // The default-model slot of the parse tables for the model "!NLC".
 inline constexpr std::size_t kNLCDefaultModelSlot = 5;
 
-template <class T> using NLCmodelVector = std::vector<ModelEntry<NLCmodel<T>>>;
-template <class T> NLCmodelVector<T>& NLCmodels(CKTcircuit<T>* circuit);
+template <class T> using NLCmodelVector = ModelVectorOf<NLCmodel<T>>;
+template <class T> NLCmodelVector<T>& NLCmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<NLCmodel<T>>(circuit);
+}
 
 enum NlcInstanceParamId : std::uint32_t {
     kNlcParamIc = 1,

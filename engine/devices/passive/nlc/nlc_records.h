@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 #include "engine/expr/expression_owner.h"
 
 #include <array>
@@ -25,24 +25,11 @@ enum NlcState : std::uint32_t {
     kNlcStateCount = 3,
 };
 
-template <class T> class NLCmodel : public ModelParent<NLCmodel<T>, NLCinstance<T>> {
-public:
-    NLCmodel() = default;
-    NLCmodel(const NLCmodel&) = default;
-    NLCmodel(NLCmodel&&) noexcept = default;
-    ~NLCmodel() override = default;
-};
+template <class T> class NLCmodel : public ModelParent<NLCmodel<T>, NLCinstance<T>> {};
 
-template <class T> class NLCinstance : public PowerLegs<NLCmodel<T>, 2> {
+template <class T> class NLCinstance : public NodalInstance<NLCinstance<T>, NLCmodel<T>, 2> {
 public:
     using Real = typename T::Real;
-
-    NLCinstance() = default;
-    NLCinstance(NLCinstance&&) noexcept = default;
-    NLCinstance(const NLCinstance&) = delete;
-    ~NLCinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     bool IcGiven() const { return (flags & kNlcIcGiven) != 0; }
     bool MGiven() const { return (flags & kNlcMGiven) != 0; }

@@ -44,10 +44,6 @@ template <class T> void ClassifyVariables(NLCinstance<T>& here) {
 
 } // namespace
 
-template <class T> NLCmodelVector<T>& NLCmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<NLCmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kNLCDeviceType));
-}
-
 template <class T> bool NLCneedsOperatingPoint(CKTcircuit<T>*) {
     return true;
 }
@@ -113,7 +109,6 @@ template <class T> void NLCdropInstanceRefs(CKTcircuit<T>* circuit, InstanceHand
 }
 
 #define TARVEX_NLC_SETUP_INSTANTIATE(T)                                                                      \
-    template NLCmodelVector<T>& NLCmodels<T>(CKTcircuit<T>*);                                                \
     template bool NLCneedsOperatingPoint<T>(CKTcircuit<T>*);                                                 \
     template void NLCsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
     template void NLCgetIc<T>(CKTcircuit<T>*);                                                               \

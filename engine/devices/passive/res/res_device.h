@@ -6,7 +6,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/passive/res/res_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -18,14 +18,13 @@
 
 namespace tarvex {
 
-class Card;
-template <class T> struct ParseTables;
-
 inline constexpr std::int32_t kResistorType = 29;
 
-template <class T> using RESmodelVector = std::vector<ModelEntry<RESmodel<T>>>;
+template <class T> using RESmodelVector = ModelVectorOf<RESmodel<T>>;
 // The circuit's resistor models with their instances.
-template <class T> RESmodelVector<T>& RESmodels(CKTcircuit<T>* circuit);
+template <class T> RESmodelVector<T>& RESmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<RESmodel<T>>(circuit);
+}
 
 // Ids of the instance parameter rows, one per setting; a comment lists the
 // keywords that share it.

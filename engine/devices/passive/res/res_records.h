@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -66,16 +66,9 @@ public:
     bool efGiven = false;
 };
 
-template <class T> class RESinstance : public PowerLegs<RESmodel<T>, 2> {
+template <class T> class RESinstance : public NodalInstance<RESinstance<T>, RESmodel<T>, 2> {
 public:
     using Real = typename T::Real;
-
-    RESinstance() = default;
-    RESinstance(RESinstance&&) noexcept = default;
-    RESinstance(const RESinstance&) = delete;
-    ~RESinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::uint32_t stateIndex = 0; // the state count at set-up; no state slots are used
     std::array<std::int32_t, 2> nodes{};

@@ -11,10 +11,6 @@
 
 namespace tarvex {
 
-template <class T> RESmodelVector<T>& RESmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<RESmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kResistorType));
-}
-
 template <class T> void RESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
     using R = typename T::Real;
     ChangeConstantLoads(); // new element pointers
@@ -44,7 +40,6 @@ template <class T> void RESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
 }
 
 #define TARVEX_RES_SETUP_INSTANTIATE(T)                                                                      \
-    template RESmodelVector<T>& RESmodels<T>(CKTcircuit<T>*);                                                \
     template void RESsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
 
 TARVEX_RES_SETUP_INSTANTIATE(solver_traits::Binary64T)

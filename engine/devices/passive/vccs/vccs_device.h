@@ -7,7 +7,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/passive/vccs/vccs_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -20,15 +20,14 @@
 
 namespace tarvex {
 
-class Card;
-template <class T> struct ParseTables;
-
 inline constexpr std::int32_t kVccsType = 33;
 // The default-model slot of the parse tables that the G cards share.
 inline constexpr std::size_t kVccsDefaultModelSlot = 8;
 
-template <class T> using VCCSmodelVector = std::vector<ModelEntry<VCCSmodel<T>>>;
-template <class T> VCCSmodelVector<T>& VCCSmodels(CKTcircuit<T>* circuit);
+template <class T> using VCCSmodelVector = ModelVectorOf<VCCSmodel<T>>;
+template <class T> VCCSmodelVector<T>& VCCSmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<VCCSmodel<T>>(circuit);
+}
 
 enum VccsInstanceParamId : std::uint32_t {
     kVccsParamGain = 1,

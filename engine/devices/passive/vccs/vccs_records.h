@@ -6,7 +6,7 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/passive/vcvs/controlled_transfer.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstddef>
@@ -15,13 +15,7 @@
 
 namespace tarvex {
 
-template <class T> class VCCSmodel : public ModelParent<VCCSmodel<T>, VCCSinstance<T>> {
-public:
-    VCCSmodel() = default;
-    VCCSmodel(const VCCSmodel&) = default;
-    VCCSmodel(VCCSmodel&&) noexcept = default;
-    ~VCCSmodel() override = default;
-};
+template <class T> class VCCSmodel : public ModelParent<VCCSmodel<T>, VCCSinstance<T>> {};
 
 // Bits of VCCSinstance::given.
 enum VccsGiven : std::uint8_t {
@@ -32,16 +26,9 @@ enum VccsGiven : std::uint8_t {
     kVccsMtolGiven = 1u << 4,
 };
 
-template <class T> class VCCSinstance : public PowerLegs<VCCSmodel<T>, 4> {
+template <class T> class VCCSinstance : public NodalInstance<VCCSinstance<T>, VCCSmodel<T>, 4> {
 public:
     using Real = typename T::Real;
-
-    VCCSinstance() = default;
-    VCCSinstance(VCCSinstance&&) noexcept = default;
-    VCCSinstance(const VCCSinstance&) = delete;
-    ~VCCSinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::array<std::int32_t, 4> nodes{}; // n+, n-, nc+, nc-
     std::int32_t dir = 0;                // 0 off; the sign picks the side of the square law

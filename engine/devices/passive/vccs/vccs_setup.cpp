@@ -15,10 +15,6 @@
 
 namespace tarvex {
 
-template <class T> VCCSmodelVector<T>& VCCSmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<VCCSmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kVccsType));
-}
-
 template <class T> void VCCSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int*) {
     SolverGlobals<T>& g = OwnerOf(circuit);
     const bool gminCurrents = (circuit->CKToptFlags & kCktGminCurrents) != 0;
@@ -89,7 +85,6 @@ template <class T> std::wstring VCCSnameAtNode(CKTcircuit<T>* circuit, std::uint
 }
 
 #define TARVEX_VCCS_SETUP_INSTANTIATE(T)                                                                     \
-    template VCCSmodelVector<T>& VCCSmodels<T>(CKTcircuit<T>*);                                              \
     template void VCCSsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
     template bool VCCSnonlinear<T>(CKTcircuit<T>*);                                                          \
     template bool VCCShasOffset<T>(CKTcircuit<T>*);                                                          \

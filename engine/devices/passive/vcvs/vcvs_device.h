@@ -6,7 +6,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/devices/passive/vcvs/vcvs_records.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -18,15 +18,14 @@
 
 namespace tarvex {
 
-class Card;
-template <class T> struct ParseTables;
-
 inline constexpr std::int32_t kVcvsType = 34;
 // The default-model slot of the parse tables that the E cards share.
 inline constexpr std::size_t kVcvsDefaultModelSlot = 6;
 
-template <class T> using VCVSmodelVector = std::vector<ModelEntry<VCVSmodel<T>>>;
-template <class T> VCVSmodelVector<T>& VCVSmodels(CKTcircuit<T>* circuit);
+template <class T> using VCVSmodelVector = ModelVectorOf<VCVSmodel<T>>;
+template <class T> VCVSmodelVector<T>& VCVSmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<VCVSmodel<T>>(circuit);
+}
 
 enum VcvsInstanceParamId : std::uint32_t {
     kVcvsParamGain = 1,

@@ -6,7 +6,7 @@
 
 #include "engine/core/solver_traits.h"
 #include "engine/devices/passive/vcvs/controlled_transfer.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstddef>
@@ -15,13 +15,7 @@
 
 namespace tarvex {
 
-template <class T> class VCVSmodel : public ModelParent<VCVSmodel<T>, VCVSinstance<T>> {
-public:
-    VCVSmodel() = default;
-    VCVSmodel(const VCVSmodel&) = default;
-    VCVSmodel(VCVSmodel&&) noexcept = default;
-    ~VCVSmodel() override = default;
-};
+template <class T> class VCVSmodel : public ModelParent<VCVSmodel<T>, VCVSinstance<T>> {};
 
 // Bits of VCVSinstance::given.
 enum VcvsGiven : std::uint8_t {
@@ -32,16 +26,9 @@ enum VcvsGiven : std::uint8_t {
     kVcvsMtolGiven = 1u << 4,
 };
 
-template <class T> class VCVSinstance : public PowerLegs<VCVSmodel<T>, 4> {
+template <class T> class VCVSinstance : public NodalInstance<VCVSinstance<T>, VCVSmodel<T>, 4> {
 public:
     using Real = typename T::Real;
-
-    VCVSinstance() = default;
-    VCVSinstance(VCVSinstance&&) noexcept = default;
-    VCVSinstance(const VCVSinstance&) = delete;
-    ~VCVSinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::array<std::int32_t, 4> nodes{}; // n+, n-, nc+, nc-
     std::int32_t branch = 0;

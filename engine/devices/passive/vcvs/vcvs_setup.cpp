@@ -20,10 +20,6 @@
 
 namespace tarvex {
 
-template <class T> VCVSmodelVector<T>& VCVSmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<VCVSmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kVcvsType));
-}
-
 template <class T> void VCVSsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int*) {
     SolverGlobals<T>& g = OwnerOf(circuit);
     for (auto& entry : VCVSmodels(circuit)) {
@@ -97,7 +93,6 @@ template <class T> bool VCVShasOffset(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_VCVS_SETUP_INSTANTIATE(T)                                                                     \
-    template VCVSmodelVector<T>& VCVSmodels<T>(CKTcircuit<T>*);                                              \
     template void VCVSsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
     template std::uint32_t VCVSfindBranch<T>(CKTcircuit<T>*, const wchar_t*, std::size_t);                   \
     template bool VCVSnonlinear<T>(CKTcircuit<T>*);                                                          \

@@ -8,7 +8,7 @@
 #include "engine/devices/passive/vsrc/vsrc_records.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_type_list.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
@@ -20,11 +20,10 @@
 
 namespace tarvex {
 
-class Card;
-template <class T> struct ParseTables;
-
-template <class T> using VSRCmodelVector = std::vector<ModelEntry<VSRCmodel<T>>>;
-template <class T> VSRCmodelVector<T>& VSRCmodels(CKTcircuit<T>* circuit);
+template <class T> using VSRCmodelVector = ModelVectorOf<VSRCmodel<T>>;
+template <class T> VSRCmodelVector<T>& VSRCmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<VSRCmodel<T>>(circuit);
+}
 
 // Ids of the instance parameter rows, one per setting; a comment lists the
 // keywords that share it.

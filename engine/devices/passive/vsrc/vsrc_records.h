@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 #include "engine/expr/expression_owner.h"
 
 #include <array>
@@ -19,24 +19,11 @@
 
 namespace tarvex {
 
-template <class T> class VSRCmodel : public ModelParent<VSRCmodel<T>, VSRCinstance<T>> {
-public:
-    VSRCmodel() = default;
-    VSRCmodel(const VSRCmodel&) = default;
-    VSRCmodel(VSRCmodel&&) noexcept = default;
-    ~VSRCmodel() override = default;
-};
+template <class T> class VSRCmodel : public ModelParent<VSRCmodel<T>, VSRCinstance<T>> {};
 
-template <class T> class VSRCinstance : public PowerLegs<VSRCmodel<T>, 2> {
+template <class T> class VSRCinstance : public NodalInstance<VSRCinstance<T>, VSRCmodel<T>, 2> {
 public:
     using Real = typename T::Real;
-
-    VSRCinstance() = default;
-    VSRCinstance(VSRCinstance&&) noexcept = default;
-    VSRCinstance(const VSRCinstance&) = delete;
-    ~VSRCinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::int32_t stateIndex = 0;
     std::array<std::int32_t, 2> nodes{}; // positive, negative

@@ -25,10 +25,6 @@
 
 namespace tarvex {
 
-template <class T> VSRCmodelVector<T>& VSRCmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<VSRCmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kVoltageSourceType));
-}
-
 template <class T> void VSRCsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
@@ -137,7 +133,6 @@ template <class T> void VSRCtemp(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_VSRC_SETUP_INSTANTIATE(T)                                                                     \
-    template VSRCmodelVector<T>& VSRCmodels<T>(CKTcircuit<T>*);                                              \
     template void VSRCsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                       \
     template std::uint32_t VSRCfindBranch<T>(CKTcircuit<T>*, const wchar_t*, std::size_t);                   \
     template void VSRCtemp<T>(CKTcircuit<T>*);

@@ -4,10 +4,8 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/unbuilt_device.h"
 
-#include <array>
-#include <cstdint>
 #include <memory>
 
 namespace tarvex {
@@ -21,26 +19,10 @@ public:
     virtual ~COSIMchipState();
 };
 
-template <class T> class COSIMmodel : public ModelParent<COSIMmodel<T>, COSIMinstance<T>> {
+template <class T> class COSIMmodel : public ModelParent<COSIMmodel<T>, COSIMinstance<T>> {};
+
+template <class T> class COSIMinstance : public UnbuiltInstance<T, COSIMmodel<T>, 0, 32, 0> {
 public:
-    COSIMmodel() = default;
-    COSIMmodel(const COSIMmodel&) = default;
-    COSIMmodel(COSIMmodel&&) noexcept = default;
-    ~COSIMmodel() override = default;
-};
-
-template <class T> class COSIMinstance : public PowerLegs<COSIMmodel<T>, 0> {
-public:
-    COSIMinstance() = default;
-    COSIMinstance(COSIMinstance&&) noexcept = default;
-    COSIMinstance(const COSIMinstance&) = delete;
-    ~COSIMinstance() override = default;
-
-    std::wstring& Leg(std::int32_t) override { RaiseNoLegs(); }
-    std::wstring& Leg2(std::int32_t) override { RaiseNoLegs(); }
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
-
-    std::array<std::int32_t, 32> nodes{};
     std::unique_ptr<COSIMchipState> chipState; // made by the device set-up per live instance
 };
 

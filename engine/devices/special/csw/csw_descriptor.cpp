@@ -4,6 +4,7 @@
 #include "engine/devices/special/csw/csw_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/device_frame.h"
 
 namespace tarvex {
 
@@ -14,7 +15,7 @@ template <class T> const DeviceDescriptor<T>* CSWdescriptor() {
         .instanceParams = CSWinstanceParams,
         .modelParamCount = 8,
         .modelParams = CSWmodelParams,
-        .needsOperatingPoint = CSWneedsOP<T>,
+        .needsOperatingPoint = AlwaysNeedsOperatingPoint<T>,
         .setInstanceParam = CSWparam<T>,
         .setModelParam = CSWmParam<T>,
         .load = CSWload<T>,

@@ -7,7 +7,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/special/csw/csw_records.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
@@ -18,21 +18,20 @@
 
 namespace tarvex {
 
-struct Ndata;
-
 inline constexpr int kCswStateCount = 2;
 
 extern const ParameterRow CSWinstanceParams[3];
 extern const ParameterRow CSWmodelParams[8];
 
-template <class T> using CSWmodelVector = std::vector<ModelEntry<CSWmodel<T>>>;
-template <class T> CSWmodelVector<T>& CSWmodels(CKTcircuit<T>* circuit);
+template <class T> using CSWmodelVector = ModelVectorOf<CSWmodel<T>>;
+template <class T> CSWmodelVector<T>& CSWmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<CSWmodel<T>>(circuit);
+}
 
 template <class T>
 std::uint32_t CSWparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t CSWmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool CSWneedsOP(CKTcircuit<T>* circuit);
 
 template <class T> void CSWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T>

@@ -7,6 +7,7 @@
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/devices/special/csw/csw_device.h"
 #include "engine/devices/special/switch_shared/switch_convergence.h"
 #include "engine/netlist/models/model_types.h"
@@ -64,14 +65,7 @@ void LoadCsw(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const CSWmodel<T>& mo
 
 template <class T>
 void CSWload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerCsw);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        const auto& model = static_cast<const CSWmodel<T>&>(*(*pairs)[i].model);
-        auto& here = static_cast<CSWinstance<T>&>(*(*pairs)[i].instance);
-        stamps.BeginInstance(kMostStampsPerCsw);
-        LoadCsw(stamps, circuit, model, here);
-    }
+    StampEachInstance<T, CSWmodel<T>, &LoadCsw<T>, kMostStampsPerCsw>(pairs, circuit, worker);
 }
 
 #define TARVEX_CSW_LOAD(T)                                                                                   \

@@ -25,13 +25,13 @@ enum CswParamId : std::uint32_t {
 template <class T> using CswRealParam = RealParamField<CSWmodel<T>, typename T::Real>;
 
 // The given bits are those of CswModelFlag, counted from bit 1.
-template <class T> const CswRealParam<T>* FindCswRealParam(std::uint32_t id) {
+template <class T> const auto& CswModelFields() {
     using M = CSWmodel<T>;
     static constexpr CswRealParam<T> kRows[] = {
         {kCswRon, &M::ron, 1}, {kCswRoff, &M::roff, 2}, {kCswIt, &M::it, 3},
         {kCswIh, &M::ih, 4},   {kCswIoff, &M::ioff, 5}, {kCswIon, &M::ion, 6},
     };
-    return FindParamField(kRows, id);
+    return kRows;
 }
 
 } // namespace
@@ -69,28 +69,22 @@ std::uint32_t CSWparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
 template <class T>
 std::uint32_t CSWmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
     auto& model = static_cast<CSWmodel<T>&>(*generic);
-    if (const CswRealParam<T>* row = FindCswRealParam<T>(id)) {
-        StoreParamField(model, *row, AsReal(*value));
-        return 0;
-    }
+    if (StoreParamById(model, CswModelFields<T>(), id, *value) == 0) return 0;
     switch (id) {
     case kCswCsw:
-        model.flags &= static_cast<std::uint8_t>(~kCswIswitchForm);
+        model.given &= static_cast<std::uint8_t>(~kCswIswitchForm);
         return 0;
     case kCswIswitch:
-        model.flags |= kCswIswitchForm;
+        model.given |= kCswIswitchForm;
         return 0;
     default:
         return 5;
     }
 }
 
-template <class T> bool CSWneedsOP(CKTcircuit<T>*) { return true; }
-
 #define TARVEX_CSW_PARAMS(T)                                                                                 \
     template std::uint32_t CSWparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
-    template std::uint32_t CSWmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);    \
-    template bool CSWneedsOP<T>(CKTcircuit<T>*);
+    template std::uint32_t CSWmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_CSW_PARAMS(solver_traits::Binary64T)
 TARVEX_CSW_PARAMS(solver_traits::Binary80T)
 #undef TARVEX_CSW_PARAMS

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 namespace tarvex {
 
-// Bits of CSWmodel::flags: the iswitch form and the given bits.
+// Bits of CSWmodel::given: the iswitch form and the given bits.
 enum CswModelFlag : std::uint8_t {
     kCswIswitchForm = 1u << 0,
     kCswRonGiven = 1u << 1,
@@ -24,7 +24,7 @@ enum CswModelFlag : std::uint8_t {
     kCswIonGiven = 1u << 6,
 };
 
-template <class T> class CSWmodel : public ModelParent<CSWmodel<T>, CSWinstance<T>> {
+template <class T> class CSWmodel : public GivenModelParent<CSWmodel<T>, CSWinstance<T>> {
 public:
     using Real = typename T::Real;
 
@@ -33,8 +33,7 @@ public:
     CSWmodel(CSWmodel&&) noexcept = default;
     ~CSWmodel() override = default;
 
-    bool Has(CswModelFlag f) const { return (flags & f) != 0; }
-    void SetGiven(unsigned bit) { flags = static_cast<std::uint8_t>(flags | (1u << bit)); }
+    bool Has(CswModelFlag f) const { return (given & f) != 0; }
     bool Smooth() const { return ih < Real(0); }
 
     Real ron = 0, roff = 0;
@@ -42,19 +41,12 @@ public:
     Real ioff = 0, ion = 0;
     Real gon = 0, goff = 0;
     Real cubicA = 0, cubicB = 0, cubicC = 0; // ln g = A x^3 + C x + B, x = ic - it
-    std::uint8_t flags = 0;
+    std::uint8_t given = 0;
 };
 
-template <class T> class CSWinstance : public PowerLegs<CSWmodel<T>, 2> {
+template <class T> class CSWinstance : public NodalInstance<CSWinstance<T>, CSWmodel<T>, 2> {
 public:
     using Real = typename T::Real;
-
-    CSWinstance() = default;
-    CSWinstance(CSWinstance&&) noexcept = default;
-    CSWinstance(const CSWinstance&) = delete;
-    ~CSWinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::int32_t stateBase = 0; // 2 state slots: switch state, conductance
     std::array<std::int32_t, 2> nodes{};

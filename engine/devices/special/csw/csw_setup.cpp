@@ -18,10 +18,6 @@
 
 namespace tarvex {
 
-template <class T> CSWmodelVector<T>& CSWmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<CSWmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kCswType));
-}
-
 namespace {
 
 template <class T> void SetUpCswModel(CSWmodel<T>& model, double gmin) {
@@ -44,7 +40,7 @@ template <class T> void SetUpCswModel(CSWmodel<T>& model, double gmin) {
         model.roff = R(1) / R(gmin);
     }
     SwitchLaw<R> law{0, 0, model.ron, model.roff, model.gon, model.goff};
-    if (model.flags & (kCswIswitchForm | kCswIoffGiven | kCswIonGiven)) {
+    if (model.given & (kCswIswitchForm | kCswIoffGiven | kCswIonGiven)) {
         if (!model.Has(kCswIoffGiven)) model.ioff = 0;
         if (!model.Has(kCswIonGiven)) model.ion = R(0.001);
         SwitchLawFromOnOff(law, model.ioff, model.ion);
@@ -54,7 +50,7 @@ template <class T> void SetUpCswModel(CSWmodel<T>& model, double gmin) {
         model.roff = law.roff;
         model.gon = law.gon;
         model.goff = law.goff;
-        model.flags |= kCswItGiven | kCswIhGiven;
+        model.given |= kCswItGiven | kCswIhGiven;
     }
     if (!model.Has(kCswItGiven)) model.it = 0;
     if (!model.Has(kCswIhGiven)) model.ih = 0;
@@ -103,7 +99,6 @@ template <class T> bool CSWclearOnFlags(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_CSW_SETUP(T)                                                                                  \
-    template CSWmodelVector<T>& CSWmodels<T>(CKTcircuit<T>*);                                                \
     template void CSWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                        \
     template bool CSWclearOnFlags<T>(CKTcircuit<T>*);
 TARVEX_CSW_SETUP(solver_traits::Binary64T)

@@ -5,12 +5,11 @@
 #include "engine/circuit/solver_state.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/core/text_cursor.h"
-#include "engine/devices/registry/param_by_name.h"
+#include "engine/devices/scaffold/element_card.h"
 #include "engine/devices/special/odev/odev_device.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_value_helpers.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
-#include "engine/netlist/elements/instance_params.h"
 #include "engine/netlist/nodes/node_name_table.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/netlist/subckt/hier_names.h"
@@ -31,11 +30,7 @@ template <class T> void ParseOdevCard(CKTcircuit<T>* ckt, ParseTables<T>& tables
     SolverGlobals<T>& g = OwnerOf(ckt);
     const bool hidden = card->origin != 0;
     const wchar_t* cur = card->text;
-
-    std::wstring name;
-    NextCardToken(&name, &cur, true, nullptr);
-    RememberInstanceName(name, tables.elementNames);
-    if (hidden) AddToSaveList(g, name.data(), name.size());
+    const std::wstring name = ReadElementName(ckt, tables, card, &cur);
 
     std::array<std::wstring, 5> tokens;
     std::array<std::wstring, 5> notes;
@@ -48,22 +43,13 @@ template <class T> void ParseOdevCard(CKTcircuit<T>* ckt, ParseTables<T>& tables
     }
     CheckNodesPresent(tokens[4], name);
 
-    std::uint64_t& slot = tables.defaultModels[kOdevDefaultModelSlot];
-    if (slot == ~std::uint64_t{0}) {
-        std::wstring modelName = LookupHierName(g, L"", L"ODEV");
-        slot = CKTmodCrt(ckt, kOdevType, modelName, kNoModel);
-    }
-    GENinstance* instance = CKTcrtElt(ckt, static_cast<ModelHandle>(slot), name.data(), name.size()).first;
+    const ModelHandle model = DefaultCardModel(ckt, tables, kOdevDefaultModelSlot, kOdevType, L"ODEV");
+    GENinstance* instance = CKTcrtElt(ckt, model, name.data(), name.size()).first;
     for (std::size_t k = 0; k < 5; ++k)
         SetRecordStringParm(g, instance, static_cast<std::int32_t>(k) + 1, nodes[k], notes[k].data(),
                             notes[k].size());
 
-    wchar_t* params = card->text + (cur - card->text);
-    RealOf<T> leading = 0;
-    bool given = false;
-    const std::wstring message =
-        ParseInstanceParams(&params, ckt, kOdevType, instance, &leading, &given, tables, name);
-    if (!message.empty()) card->message = INPerrCat(card->message, message);
+    ReadElementParams(ckt, tables, card, cur, kOdevType, instance, name);
     if (!card->message.empty())
         RaiseTarvexErrorInLine(L"{:s} in line:\n\"{:s}\"", card->message,
                                MessageText(card->origin, card->text).c_str());

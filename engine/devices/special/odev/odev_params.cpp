@@ -6,6 +6,7 @@
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/registry/model_param_fields.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/special/odev/odev_device.h"
 
@@ -31,6 +32,12 @@ std::complex<typename T::Real> SourceAcCurrent(CKTcircuit<T>* circuit, InstanceH
     return source && current ? current(circuit, source) : std::complex<typename T::Real>(0);
 }
 
+template <class T> constexpr InstanceParamRow<&ODEVinstance<T>::given> kOdevInstanceRows[] = {
+    {kOdevParamGm1, &ODEVinstance<T>::gm1, kOdevGivenGm1},
+    {kOdevParamGm2, &ODEVinstance<T>::gm2, kOdevGivenGm2},
+    {kOdevParamIbias, &ODEVinstance<T>::ibias, kOdevGivenIbias},
+};
+
 template <class T> const ODEVinstance<T>& Odev(GENinstance* instance) {
     return static_cast<const ODEVinstance<T>&>(*instance);
 }
@@ -50,23 +57,7 @@ const ParameterRow ODEVinstanceParams[3] = {
 template <class T>
 std::uint32_t ODEVparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value,
                         GENinstance* instance) {
-    auto& here = static_cast<ODEVinstance<T>&>(*instance);
-    switch (id) {
-    case kOdevParamGm1:
-        here.gm1 = AsReal(*value);
-        here.given |= kOdevGivenGm1;
-        return 0;
-    case kOdevParamGm2:
-        here.gm2 = AsReal(*value);
-        here.given |= kOdevGivenGm2;
-        return 0;
-    case kOdevParamIbias:
-        here.ibias = AsReal(*value);
-        here.given |= kOdevGivenIbias;
-        return 0;
-    default:
-        return 5;
-    }
+    return SetParamByRows(static_cast<ODEVinstance<T>&>(*instance), kOdevInstanceRows<T>, id, *value);
 }
 
 template <class T> bool ODEVneedsOperatingPoint(CKTcircuit<T>* circuit) {

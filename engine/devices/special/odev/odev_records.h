@@ -6,33 +6,20 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
 
 namespace tarvex {
 
-template <class T> class ODEVmodel : public ModelParent<ODEVmodel<T>, ODEVinstance<T>> {
-public:
-    ODEVmodel() = default;
-    ODEVmodel(const ODEVmodel&) = default;
-    ODEVmodel(ODEVmodel&&) noexcept = default;
-    ~ODEVmodel() override = default;
-};
+template <class T> class ODEVmodel : public ModelParent<ODEVmodel<T>, ODEVinstance<T>> {};
 
 enum OdevGivenBit : std::uint32_t { kOdevGivenGm1 = 1, kOdevGivenGm2 = 2, kOdevGivenIbias = 4 };
 
-template <class T> class ODEVinstance : public PowerLegs<ODEVmodel<T>, 5> {
+template <class T> class ODEVinstance : public NodalInstance<ODEVinstance<T>, ODEVmodel<T>, 5> {
 public:
     using Real = typename T::Real;
-
-    ODEVinstance() = default;
-    ODEVinstance(ODEVinstance&&) noexcept = default;
-    ODEVinstance(const ODEVinstance&) = delete;
-    ~ODEVinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::array<std::int32_t, 5> nodes{};
     InstanceHandle b1Handle = kNoInstance; // source from terminal 2 into terminal 1

@@ -4,13 +4,12 @@
 // post-processing, which names the source by it.
 #include "engine/circuit/circuit.h"
 #include "engine/core/text_cursor.h"
-#include "engine/devices/registry/param_by_name.h"
+#include "engine/devices/scaffold/element_card.h"
 #include "engine/devices/special/spect/spect_device.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_value_helpers.h"
 #include "engine/netlist/elements/card_model.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
-#include "engine/netlist/elements/instance_params.h"
 #include "engine/netlist/models/model_types.h"
 #include "engine/netlist/nodes/node_name_table.h"
 #include "engine/netlist/solver_globals.h"
@@ -26,10 +25,7 @@ template <class T> void ParseAtSignCard(CKTcircuit<T>* ckt, ParseTables<T>& tabl
     SolverGlobals<T>& g = OwnerOf(ckt);
     const bool hidden = card->origin != 0;
     const wchar_t* cur = card->text;
-    std::wstring name;
-    NextCardToken(&name, &cur, true, nullptr);
-    RememberInstanceName(name, tables.elementNames);
-    if (hidden) AddToSaveList(g, name.data(), name.size());
+    const std::wstring name = ReadElementName(ckt, tables, card, &cur);
 
     std::array<CardTerminal<T>, 2> t{};
     for (CardTerminal<T>& terminal : t) NextCardToken(&terminal.token, &cur, true, nullptr);
@@ -42,16 +38,10 @@ template <class T> void ParseAtSignCard(CKTcircuit<T>* ckt, ParseTables<T>& tabl
     auto [instance, handle] = CKTcrtElt(ckt, model, name.data(), name.size());
     BindCardTerminals(ckt, instance, t.data(), t.size());
 
-    wchar_t* params = card->text + (cur - card->text);
-    RealOf<T> leading = 0;
-    bool given = false;
-    const std::wstring message =
-        ParseInstanceParams(&params, ckt, kSpectType, instance, &leading, &given, tables, name);
-    if (!message.empty()) card->message = INPerrCat(card->message, message);
-    if (given) {
-        ParamVariant<T> amplitude(std::vector<RealOf<T>>{leading});
-        INPpName(ckt, L"pp", 2, &amplitude, kSpectType, instance, card->message);
-    }
+    const LeadingValue<T> leading = ReadElementParams(ckt, tables, card, cur, kSpectType, instance, name);
+    if (leading.given)
+        SetCardParam(ckt, card, L"pp", ParamVariant<T>(std::vector<RealOf<T>>{leading.value}), kSpectType,
+                     instance);
     g.fra.instanceNames[handle] = name;
 }
 

@@ -9,7 +9,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/special/spect/spect_records.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
@@ -27,8 +27,10 @@ inline constexpr std::int32_t kSpectType = 44;
 
 extern const ParameterRow SPECTinstanceParams[23];
 
-template <class T> using SPECTmodelVector = std::vector<ModelEntry<SPECTmodel<T>>>;
-template <class T> SPECTmodelVector<T>& SPECTmodels(CKTcircuit<T>* circuit);
+template <class T> using SPECTmodelVector = ModelVectorOf<SPECTmodel<T>>;
+template <class T> SPECTmodelVector<T>& SPECTmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<SPECTmodel<T>>(circuit);
+}
 
 template <class T>
 std::uint32_t SPECTparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);

@@ -42,7 +42,7 @@ enum SpectParamId : std::uint32_t {
 template <class T> using SpectRealParam = RealParamField<SPECTinstance<T>, typename T::Real>;
 
 // The given bits are those of SpectGiven; oct, fcoarse and tavgmin leave none.
-template <class T> const SpectRealParam<T>* FindSpectRealParam(std::uint32_t id) {
+template <class T> const auto& SpectInstanceFields() {
     using I = SPECTinstance<T>;
     static constexpr SpectRealParam<T> kRows[] = {
         {kSpectF0, &I::f0, 1},         {kSpectF1, &I::f1, 2},
@@ -52,7 +52,7 @@ template <class T> const SpectRealParam<T>* FindSpectRealParam(std::uint32_t id)
         {kSpectOct, &I::oct, kNoGivenBit}, {kSpectFcoarse, &I::fcoarse, kNoGivenBit},
         {kSpectTavgmin, &I::tavgmin, kNoGivenBit}, {kSpectTsettle, &I::tsettle, 9},
     };
-    return FindParamField(kRows, id);
+    return kRows;
 }
 
 } // namespace
@@ -75,10 +75,7 @@ const ParameterRow SPECTinstanceParams[23] = {
 template <class T>
 std::uint32_t SPECTparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
     auto& here = static_cast<SPECTinstance<T>&>(*instance);
-    if (const SpectRealParam<T>* row = FindSpectRealParam<T>(id)) {
-        StoreParamField(here, *row, AsReal(*value));
-        return 0;
-    }
+    if (StoreParamById(here, SpectInstanceFields<T>(), id, *value) == 0) return 0;
     switch (id) {
     case kSpectAcmag:
         here.acMag = AsReal(*value);

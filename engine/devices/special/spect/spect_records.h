@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
@@ -48,24 +48,11 @@ struct SPECTgroup {
     double tEnd = 0;
 };
 
-template <class T> class SPECTmodel : public ModelParent<SPECTmodel<T>, SPECTinstance<T>> {
-public:
-    SPECTmodel() = default;
-    SPECTmodel(const SPECTmodel&) = default;
-    SPECTmodel(SPECTmodel&&) noexcept = default;
-    ~SPECTmodel() override = default;
-};
+template <class T> class SPECTmodel : public ModelParent<SPECTmodel<T>, SPECTinstance<T>> {};
 
-template <class T> class SPECTinstance : public PowerLegs<SPECTmodel<T>, 2> {
+template <class T> class SPECTinstance : public NodalInstance<SPECTinstance<T>, SPECTmodel<T>, 2> {
 public:
     using Real = typename T::Real;
-
-    SPECTinstance() = default;
-    SPECTinstance(SPECTinstance&&) noexcept = default;
-    SPECTinstance(const SPECTinstance&) = delete;
-    ~SPECTinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     bool Has(SpectGiven bit) const { return (given & bit) != 0; }
     void SetGiven(unsigned bit) { given = static_cast<std::uint16_t>(given | (1u << bit)); }

@@ -28,10 +28,6 @@
 
 namespace tarvex {
 
-template <class T> SPECTmodelVector<T>& SPECTmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<SPECTmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kSpectType));
-}
-
 namespace {
 
 [[noreturn]] void RaiseSpectRange(const std::wstring& instance, std::wstring_view parameter) {
@@ -246,7 +242,6 @@ template <class T> double SPECTfraEndTime(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_SPECT_SETUP(T)                                                                                \
-    template SPECTmodelVector<T>& SPECTmodels<T>(CKTcircuit<T>*);                                            \
     template void SPECTsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                      \
     template bool SPECTpresent<T>(CKTcircuit<T>*);                                                           \
     template bool SPECThasAcStimulus<T>(CKTcircuit<T>*);                                                     \

@@ -5,6 +5,7 @@
 #include "engine/devices/special/sw/sw_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/device_frame.h"
 
 namespace tarvex {
 
@@ -15,7 +16,7 @@ template <class T> const DeviceDescriptor<T>* SWdescriptor() {
         .instanceParams = SWinstanceParams,
         .modelParamCount = 14,
         .modelParams = SWmodelParams,
-        .needsOperatingPoint = SWneedsOP<T>,
+        .needsOperatingPoint = AlwaysNeedsOperatingPoint<T>,
         .setInstanceParam = SWparam<T>,
         .setModelParam = SWmParam<T>,
         .load = SWload<T>,

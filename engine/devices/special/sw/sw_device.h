@@ -8,7 +8,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/special/sw/sw_records.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
@@ -19,21 +19,20 @@
 
 namespace tarvex {
 
-struct Ndata;
-
 inline constexpr int kSwStateCount = 11;
 
 extern const ParameterRow SWinstanceParams[2];
 extern const ParameterRow SWmodelParams[14];
 
-template <class T> using SWmodelVector = std::vector<ModelEntry<SWmodel<T>>>;
-template <class T> SWmodelVector<T>& SWmodels(CKTcircuit<T>* circuit);
+template <class T> using SWmodelVector = ModelVectorOf<SWmodel<T>>;
+template <class T> SWmodelVector<T>& SWmodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<SWmodel<T>>(circuit);
+}
 
 template <class T>
 std::uint32_t SWparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t SWmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool SWneedsOP(CKTcircuit<T>* circuit);
 
 template <class T> void SWsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T>

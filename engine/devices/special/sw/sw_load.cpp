@@ -12,6 +12,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/devices/special/switch_shared/switch_convergence.h"
 #include "engine/devices/special/sw/sw_device.h"
 #include "engine/netlist/models/model_types.h"
@@ -169,14 +170,7 @@ void LoadSw(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const SWmodel<T>& mode
 
 template <class T>
 void SWload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerSw);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        const auto& model = static_cast<const SWmodel<T>&>(*(*pairs)[i].model);
-        auto& here = static_cast<SWinstance<T>&>(*(*pairs)[i].instance);
-        stamps.BeginInstance(kMostStampsPerSw);
-        LoadSw(stamps, circuit, model, here);
-    }
+    StampEachInstance<T, SWmodel<T>, &LoadSw<T>, kMostStampsPerSw>(pairs, circuit, worker);
 }
 
 template <class T> void SWaccept(CKTcircuit<T>* circuit) {

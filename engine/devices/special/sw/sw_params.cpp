@@ -31,14 +31,14 @@ enum SwParamId : std::uint32_t {
 template <class T> using SwRealParam = RealParamField<SWmodel<T>, typename T::Real>;
 
 // The given bits are those of SwModelFlag, counted from bit 1.
-template <class T> const SwRealParam<T>* FindSwRealParam(std::uint32_t id) {
+template <class T> const auto& SwModelFields() {
     using M = SWmodel<T>;
     static constexpr SwRealParam<T> kRows[] = {
         {kSwRon, &M::ron, 1},   {kSwRoff, &M::roff, 2}, {kSwVt, &M::vt, 3},     {kSwVh, &M::vh, 4},
         {kSwVon, &M::von, 5},   {kSwVoff, &M::voff, 6}, {kSwLser, &M::lser, 7}, {kSwVser, &M::vser, 8},
         {kSwVtol, &M::vtol, 9}, {kSwTtol, &M::ttol, 10},
     };
-    return FindParamField(kRows, id);
+    return kRows;
 }
 
 } // namespace
@@ -75,43 +75,36 @@ template <class T>
 std::uint32_t SWmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
     using R = typename T::Real;
     auto& model = static_cast<SWmodel<T>&>(*generic);
-    if (const SwRealParam<T>* row = FindSwRealParam<T>(id)) {
-        StoreParamField(model, *row, AsReal(*value));
-        return 0;
-    }
+    if (StoreParamById(model, SwModelFields<T>(), id, *value) == 0) return 0;
     switch (id) {
     case kSwSw:
-        model.flags &= static_cast<std::uint16_t>(~kSwVswitchForm);
+        model.given &= static_cast<std::uint16_t>(~kSwVswitchForm);
         return 0;
     case kSwVswitch:
-        model.flags |= kSwVswitchForm;
+        model.given |= kSwVswitchForm;
         return 0;
     case kSwIlimit: {
         const R x = AsReal(*value);
         if (x != R(0)) {
             model.ilimit = x;
-            model.flags |= kSwIlimitGiven;
+            model.given |= kSwIlimitGiven;
         }
         return 0;
     }
     case kSwNoiselessId:
         if (AsInteger(*value) != 0)
-            model.flags |= kSwNoiseless;
+            model.given |= kSwNoiseless;
         else
-            model.flags &= static_cast<std::uint16_t>(~kSwNoiseless);
+            model.given &= static_cast<std::uint16_t>(~kSwNoiseless);
         return 0;
     default:
         return 5;
     }
 }
 
-// AC and noise analyses solve the operating point first.
-template <class T> bool SWneedsOP(CKTcircuit<T>*) { return true; }
-
 #define TARVEX_SW_PARAMS(T)                                                                                  \
     template std::uint32_t SWparam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);   \
-    template std::uint32_t SWmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);     \
-    template bool SWneedsOP<T>(CKTcircuit<T>*);
+    template std::uint32_t SWmParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_SW_PARAMS(solver_traits::Binary64T)
 TARVEX_SW_PARAMS(solver_traits::Binary80T)
 #undef TARVEX_SW_PARAMS

@@ -7,14 +7,14 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
 
 namespace tarvex {
 
-// Bits of SWmodel::flags: the vswitch form, the given bits of the real
+// Bits of SWmodel::given: the vswitch form, the given bits of the real
 // parameters (vt ... ilimit), noiseless.
 enum SwModelFlag : std::uint16_t {
     kSwVswitchForm = 1u << 0,
@@ -32,7 +32,7 @@ enum SwModelFlag : std::uint16_t {
     kSwNoiseless = 1u << 12,
 };
 
-template <class T> class SWmodel : public ModelParent<SWmodel<T>, SWinstance<T>> {
+template <class T> class SWmodel : public GivenModelParent<SWmodel<T>, SWinstance<T>> {
 public:
     using Real = typename T::Real;
 
@@ -41,8 +41,7 @@ public:
     SWmodel(SWmodel&&) noexcept = default;
     ~SWmodel() override = default;
 
-    bool Has(SwModelFlag f) const { return (flags & f) != 0; }
-    void SetGiven(unsigned bit) { flags = static_cast<std::uint16_t>(flags | (1u << bit)); }
+    bool Has(SwModelFlag f) const { return (given & f) != 0; }
     bool Smooth() const { return vh < Real(0); }
 
     Real ron = 0, roff = 0;
@@ -54,19 +53,12 @@ public:
     Real lser = 0, vser = 0;
     Real vtol = 0, ttol = 0;
     Real ilimit = 0;
-    std::uint16_t flags = 0;
+    std::uint16_t given = 0;
 };
 
-template <class T> class SWinstance : public PowerLegs<SWmodel<T>, 4> {
+template <class T> class SWinstance : public NodalInstance<SWinstance<T>, SWmodel<T>, 4> {
 public:
     using Real = typename T::Real;
-
-    SWinstance() = default;
-    SWinstance(SWinstance&&) noexcept = default;
-    SWinstance(const SWinstance&) = delete;
-    ~SWinstance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::int32_t PosNode() const { return nodes[0]; }
     std::int32_t NegNode() const { return nodes[1]; }

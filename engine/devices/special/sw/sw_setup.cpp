@@ -19,10 +19,6 @@
 
 namespace tarvex {
 
-template <class T> SWmodelVector<T>& SWmodels(CKTcircuit<T>* circuit) {
-    return *static_cast<SWmodelVector<T>*>(CircuitDevices(circuit).ModelVector(kSwType));
-}
-
 namespace {
 
 template <class T> void SetUpSwModel(SWmodel<T>& model, double gmin, typename T::Real vntol) {
@@ -44,7 +40,7 @@ template <class T> void SetUpSwModel(SWmodel<T>& model, double gmin, typename T:
         model.goff = R(gmin);
         model.roff = R(1) / R(gmin);
     }
-    if (model.flags & (kSwVswitchForm | kSwVonGiven | kSwVoffGiven)) {
+    if (model.given & (kSwVswitchForm | kSwVonGiven | kSwVoffGiven)) {
         if (!model.Has(kSwVoffGiven)) model.voff = 0;
         if (!model.Has(kSwVonGiven)) model.von = 1;
         SwitchLaw<R> law{0, 0, model.ron, model.roff, model.gon, model.goff};
@@ -55,7 +51,7 @@ template <class T> void SetUpSwModel(SWmodel<T>& model, double gmin, typename T:
         model.roff = law.roff;
         model.gon = law.gon;
         model.goff = law.goff;
-        model.flags |= kSwVtGiven | kSwVhGiven;
+        model.given |= kSwVtGiven | kSwVhGiven;
     }
     if (!model.Has(kSwVtGiven)) model.vt = 0;
     if (!model.Has(kSwVhGiven)) model.vh = 0;
@@ -118,7 +114,6 @@ template <class T> bool SWclearOnFlags(CKTcircuit<T>* circuit) {
 }
 
 #define TARVEX_SW_SETUP(T)                                                                                   \
-    template SWmodelVector<T>& SWmodels<T>(CKTcircuit<T>*);                                                  \
     template void SWsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                         \
     template bool SWclearOnFlags<T>(CKTcircuit<T>*);
 TARVEX_SW_SETUP(solver_traits::Binary64T)

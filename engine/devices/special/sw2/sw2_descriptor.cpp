@@ -5,6 +5,7 @@
 #include "engine/devices/special/sw2/sw2_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/device_frame.h"
 
 namespace tarvex {
 
@@ -15,7 +16,7 @@ template <class T> const DeviceDescriptor<T>* SW2descriptor() {
         .instanceParams = SW2instanceParams,
         .modelParamCount = 10,
         .modelParams = SW2modelParams,
-        .needsOperatingPoint = SW2needsOP<T>,
+        .needsOperatingPoint = AlwaysNeedsOperatingPoint<T>,
         .setInstanceParam = SW2param<T>,
         .setModelParam = SW2mParam<T>,
         .load = SW2load<T>,

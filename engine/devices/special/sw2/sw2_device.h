@@ -10,7 +10,7 @@
 #include "engine/circuit/device_handles.h"
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/registry/device_descriptor.h"
-#include "engine/devices/registry/model_functions.h"
+#include "engine/devices/scaffold/device_frame.h"
 #include "engine/devices/special/sw2/sw2_records.h"
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/solver_globals_fwd.h"
@@ -21,21 +21,20 @@
 
 namespace tarvex {
 
-struct Ndata;
-
 inline constexpr int kSw2StateCount = 2;
 
 extern const ParameterRow SW2instanceParams[2];
 extern const ParameterRow SW2modelParams[10];
 
-template <class T> using SW2modelVector = std::vector<ModelEntry<SW2model<T>>>;
-template <class T> SW2modelVector<T>& SW2models(CKTcircuit<T>* circuit);
+template <class T> using SW2modelVector = ModelVectorOf<SW2model<T>>;
+template <class T> SW2modelVector<T>& SW2models(CKTcircuit<T>* circuit) {
+    return ModelsOf<SW2model<T>>(circuit);
+}
 
 template <class T>
 std::uint32_t SW2param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
 template <class T>
 std::uint32_t SW2mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
-template <class T> bool SW2needsOP(CKTcircuit<T>* circuit);
 
 // The current from N2 through the switch to N1 at control voltage vc and switch
 // voltage u = V(N2) - V(N1), with its derivatives by u and by vc; it updates the

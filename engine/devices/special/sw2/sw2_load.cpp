@@ -12,6 +12,7 @@
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/circuit/truncation_integration.h"
+#include "engine/devices/scaffold/device_load.h"
 #include "engine/devices/special/switch_shared/switch_convergence.h"
 #include "engine/devices/special/sw2/sw2_device.h"
 #include "engine/netlist/models/model_types.h"
@@ -113,14 +114,7 @@ void LoadSw2(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const SW2model<T>& mo
 
 template <class T>
 void SW2load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerSw2);
-    const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    for (std::size_t i = first; i < last; ++i) {
-        const auto& model = static_cast<const SW2model<T>&>(*(*pairs)[i].model);
-        auto& here = static_cast<SW2instance<T>&>(*(*pairs)[i].instance);
-        stamps.BeginInstance(kMostStampsPerSw2);
-        LoadSw2(stamps, circuit, model, here);
-    }
+    StampEachInstance<T, SW2model<T>, &LoadSw2<T>, kMostStampsPerSw2>(pairs, circuit, worker);
 }
 
 template <class T>

@@ -26,13 +26,13 @@ enum Sw2ParamId : std::uint32_t {
 template <class T> using Sw2RealParam = RealParamField<SW2model<T>, typename T::Real>;
 
 // The given bits are those of Sw2ModelFlag.
-template <class T> const Sw2RealParam<T>* FindSw2RealParam(std::uint32_t id) {
+template <class T> const auto& Sw2ModelFields() {
     using M = SW2model<T>;
     static constexpr Sw2RealParam<T> kRows[] = {
         {kSw2Vt, &M::vt, 0},   {kSw2Vh, &M::vh, 1},     {kSw2Ron, &M::ron, 2},
         {kSw2Roff, &M::roff, 3}, {kSw2Vser, &M::vser, 4}, {kSw2Epsilon, &M::epsilon, 8},
     };
-    return FindParamField(kRows, id);
+    return kRows;
 }
 
 } // namespace
@@ -69,10 +69,7 @@ template <class T>
 std::uint32_t SW2mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* generic) {
     using R = typename T::Real;
     auto& model = static_cast<SW2model<T>&>(*generic);
-    if (const Sw2RealParam<T>* row = FindSw2RealParam<T>(id)) {
-        StoreParamField(model, *row, AsReal(*value));
-        return 0;
-    }
+    if (StoreParamById(model, Sw2ModelFields<T>(), id, *value) == 0) return 0;
     switch (id) {
     case kSw2Sw:
         return 0;
@@ -80,30 +77,27 @@ std::uint32_t SW2mParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>*
         const R x = AsReal(*value);
         if (x != R(0)) {
             model.ilimit = x;
-            model.flags |= kSw2IlimitGiven;
+            model.given |= kSw2IlimitGiven;
         }
         return 0;
     }
     case kSw2OnewayId:
-        model.flags |= kSw2Oneway;
+        model.given |= kSw2Oneway;
         return 0;
     case kSw2NoiselessId:
         if (AsInteger(*value) != 0)
-            model.flags |= kSw2Noiseless;
+            model.given |= kSw2Noiseless;
         else
-            model.flags &= static_cast<std::uint16_t>(~kSw2Noiseless);
+            model.given &= static_cast<std::uint16_t>(~kSw2Noiseless);
         return 0;
     default:
         return 5;
     }
 }
 
-template <class T> bool SW2needsOP(CKTcircuit<T>*) { return true; }
-
 #define TARVEX_SW2_PARAMS(T)                                                                                 \
     template std::uint32_t SW2param<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENinstance*);  \
-    template std::uint32_t SW2mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);    \
-    template bool SW2needsOP<T>(CKTcircuit<T>*);
+    template std::uint32_t SW2mParam<T>(RegistryCommonState&, std::uint32_t, ParamVariant<T>*, GENmodel*);
 TARVEX_SW2_PARAMS(solver_traits::Binary64T)
 TARVEX_SW2_PARAMS(solver_traits::Binary80T)
 #undef TARVEX_SW2_PARAMS

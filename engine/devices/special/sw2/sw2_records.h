@@ -7,14 +7,14 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/registry/device_record_bases.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
 
 namespace tarvex {
 
-// Bits of SW2model::flags.
+// Bits of SW2model::given.
 enum Sw2ModelFlag : std::uint16_t {
     kSw2VtGiven = 1u << 0,
     kSw2VhGiven = 1u << 1,
@@ -27,7 +27,7 @@ enum Sw2ModelFlag : std::uint16_t {
     kSw2EpsilonGiven = 1u << 8,
 };
 
-template <class T> class SW2model : public ModelParent<SW2model<T>, SW2instance<T>> {
+template <class T> class SW2model : public GivenModelParent<SW2model<T>, SW2instance<T>> {
 public:
     using Real = typename T::Real;
 
@@ -36,8 +36,7 @@ public:
     SW2model(SW2model&&) noexcept = default;
     ~SW2model() override = default;
 
-    bool Has(Sw2ModelFlag f) const { return (flags & f) != 0; }
-    void SetGiven(unsigned bit) { flags = static_cast<std::uint16_t>(flags | (1u << bit)); }
+    bool Has(Sw2ModelFlag f) const { return (given & f) != 0; }
 
     Real ron = 0, roff = 0;
     Real vt = 0, vh = 0; // vh is |vh| after set-up
@@ -46,19 +45,12 @@ public:
     Real epsilon = 0;
     Real logSlope = 0; // ln(roff/ron)/pi
     Real logMid = 0;   // the mean of ln(1/(ilimit roff)) and ln(1/(ilimit ron))
-    std::uint16_t flags = 0;
+    std::uint16_t given = 0;
 };
 
-template <class T> class SW2instance : public PowerLegs<SW2model<T>, 4> {
+template <class T> class SW2instance : public NodalInstance<SW2instance<T>, SW2model<T>, 4> {
 public:
     using Real = typename T::Real;
-
-    SW2instance() = default;
-    SW2instance(SW2instance&&) noexcept = default;
-    SW2instance(const SW2instance&) = delete;
-    ~SW2instance() override = default;
-
-    std::int32_t* Terminal(std::int32_t i) override { return &nodes[static_cast<std::size_t>(i - 1)]; }
 
     std::int32_t PosNode() const { return nodes[0]; }
     std::int32_t NegNode() const { return nodes[1]; }

@@ -18,10 +18,6 @@
 
 namespace tarvex {
 
-template <class T> SW2modelVector<T>& SW2models(CKTcircuit<T>* circuit) {
-    return *static_cast<SW2modelVector<T>*>(CircuitDevices(circuit).ModelVector(kSw2Type));
-}
-
 namespace {
 
 template <class T> void SetUpSw2Model(SW2model<T>& model) {
@@ -74,7 +70,6 @@ template <class T> void SW2setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
 }
 
 #define TARVEX_SW2_SETUP(T)                                                                                  \
-    template SW2modelVector<T>& SW2models<T>(CKTcircuit<T>*);                                                \
     template void SW2setup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
 TARVEX_SW2_SETUP(solver_traits::Binary64T)
 TARVEX_SW2_SETUP(solver_traits::Binary80T)

@@ -2,6 +2,7 @@
 // text, unit conversions and unknown ids.
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/element_card.h"
 #include "engine/netlist/solver_globals.h"
 #include "tests/support/device_store.h"
 #include "tests/support/run_state.h"
@@ -155,8 +156,8 @@ TYPED_TEST(DioParamsTest, MultiplierAliasesShareOneId) {
 }
 
 TEST(DioAllowedModelType, ListsEndAtTheTerminator) {
-    const std::uint32_t diode[] = {21, 22, 0xFFFFFFFFu};
-    const std::uint32_t bipolar[] = {2, 3, 4, 0xFFFFFFFFu};
+    const std::int32_t diode[] = {21, 22, -1};
+    const std::int32_t bipolar[] = {2, 3, 4, -1};
     EXPECT_TRUE(IsAllowedModelType(21, diode));
     EXPECT_TRUE(IsAllowedModelType(22, diode));
     EXPECT_FALSE(IsAllowedModelType(2, diode));
@@ -166,8 +167,8 @@ TEST(DioAllowedModelType, ListsEndAtTheTerminator) {
 }
 
 TEST(DioNeedsOperatingPoint, AlwaysTrue) {
-    EXPECT_TRUE(DIOneedsOP<solver_traits::Binary64T>(nullptr));
-    EXPECT_TRUE(DIOneedsOP<solver_traits::Binary80T>(nullptr));
+    EXPECT_TRUE(DeviceDescriptorTable<solver_traits::Binary64T>()[kDioType]->needsOperatingPoint(nullptr));
+    EXPECT_TRUE(DeviceDescriptorTable<solver_traits::Binary80T>()[kDioType]->needsOperatingPoint(nullptr));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // R and V cards through the flat-deck pass: the values and parameters they
 // store, the errors that stop the parse, and the messages attached to a card
-// (unknown parameters, a model of another type).
+// (unknown parameters, a model of another type, also on the switch and line
+// cards, which read their heads and models through the same pieces).
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/circuit_matrix.h"
@@ -13,6 +14,7 @@
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/deck/circuit_deck.h"
 #include "engine/netlist/deck/flat_deck.h"
+#include "engine/netlist/models/model_types.h"
 #include "engine/run/run_reset.h"
 #include "engine/sparse/sparse_matrix.h"
 #include "tests/support/run_state.h"
@@ -101,6 +103,16 @@ TEST_F(Cards, ResistorCardMessages) {
     DeviceTable<B64>& store = CircuitDevices(Circuit());
     EXPECT_EQ(store.FindInstance(L"r3", 2, kResistorType), kNoInstance);
     EXPECT_EQ(R(L"r1").resistance, 1000);
+}
+
+TEST_F(Cards, SwitchAndLineCardsRefuseAModelOfAnotherType) {
+    Parse({L"t", L".model dm d", L"v1 a 0 1", L"s1 a 0 b 0 dm", L"w1 a 0 v1 dm", L"o1 a 0 b 0 dm", L".end"});
+    for (const wchar_t* card : {L"s1 a 0 b 0 dm", L"w1 a 0 v1 dm", L"o1 a 0 b 0 dm"})
+        EXPECT_EQ(MessageOf(card), L"incorrect model type") << std::wstring(card);
+    DeviceTable<B64>& store = CircuitDevices(Circuit());
+    EXPECT_EQ(store.FindInstance(L"s1", 2, kSwType), kNoInstance);
+    EXPECT_EQ(store.FindInstance(L"w1", 2, kCswType), kNoInstance);
+    EXPECT_EQ(store.FindInstance(L"o1", 2, kLtraType), kNoInstance);
 }
 
 TEST_F(Cards, VoltageSourceForms) {
