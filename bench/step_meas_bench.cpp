@@ -20,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -65,8 +66,16 @@ void RunDeck(benchmark::State& state, const std::string& text) {
         if (SpiceMain<B64>(deck.string(), raw.string(), g) != 0) state.SkipWithError("the run failed");
 }
 
+// The RC deck with its closing lines (appended in place: GCC 12 warns falsely
+// about the bounds of a temporary string's operator+).
+std::string RcDeck(std::string_view tail) {
+    std::string text(kRc);
+    text.append(tail);
+    return text;
+}
+
 void BM_TransientOneRun(benchmark::State& state) {
-    RunDeck(state, std::string(kRc) + ".end\n");
+    RunDeck(state, RcDeck(".end\n"));
 }
 BENCHMARK(BM_TransientOneRun)->Unit(benchmark::kMillisecond);
 
@@ -74,7 +83,7 @@ void BM_TransientStepped100(benchmark::State& state) {
     std::string list;
     for (int k = 0; k < 100; ++k)
         list += " " + std::to_string(1000 + 10 * k);
-    RunDeck(state, std::string(kRc) + ".step param r list" + list + "\n.end\n");
+    RunDeck(state, RcDeck(".step param r list" + list + "\n.end\n"));
     state.counters["steps"] = 100;
 }
 BENCHMARK(BM_TransientStepped100)->Unit(benchmark::kMillisecond);
