@@ -13,13 +13,22 @@
 #include <QTest>
 #include <QPlainTextEdit>
 
+#include <string>
+
 namespace tarvex::test_support {
 namespace {
 
 class NetlistWindowRunTest : public NetlistWindowFixture {};
 
 TEST_F(NetlistWindowRunTest, SteppedExampleCountsItsStepsStreamsAndEndsInRawAndLog) {
-    NetlistDocument* document = OpenDeck("rc_stepped.cir", ExampleBytes("rc_stepped.cir"));
+    // The example with a ten times longer maximum step: each of its ten passes
+    // still lasts long enough for the status line to be seen counting, at a
+    // tenth of the example's two million time points.
+    std::string deck = ExampleBytes("rc_stepped.cir");
+    const std::string tran = ".tran 0 20m 0 0.1u";
+    ASSERT_NE(deck.find(tran), std::string::npos);
+    deck.replace(deck.find(tran), tran.size(), ".tran 0 20m 0 1u");
+    NetlistDocument* document = OpenDeck("rc_stepped.cir", deck);
     ASSERT_NE(document, nullptr);
     document->ShowWindows();
     Action(document, "runAction")->trigger();
