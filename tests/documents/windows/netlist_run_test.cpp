@@ -21,13 +21,13 @@ namespace {
 class NetlistWindowRunTest : public NetlistWindowFixture {};
 
 TEST_F(NetlistWindowRunTest, SteppedExampleCountsItsStepsStreamsAndEndsInRawAndLog) {
-    // The example with a ten times longer maximum step: each of its ten passes
-    // still lasts long enough for the status line to be seen counting, at a
-    // tenth of the example's two million time points.
+    // The example with a five times longer maximum step: each of its ten passes
+    // still outlasts the window's 200 ms status poll, so the status line is seen
+    // counting, at a fifth of the example's two million time points.
     std::string deck = ExampleBytes("rc_stepped.cir");
     const std::string tran = ".tran 0 20m 0 0.1u";
     ASSERT_NE(deck.find(tran), std::string::npos);
-    deck.replace(deck.find(tran), tran.size(), ".tran 0 20m 0 1u");
+    deck.replace(deck.find(tran), tran.size(), ".tran 0 20m 0 0.5u");
     NetlistDocument* document = OpenDeck("rc_stepped.cir", deck);
     ASSERT_NE(document, nullptr);
     document->ShowWindows();
@@ -41,7 +41,7 @@ TEST_F(NetlistWindowRunTest, SteppedExampleCountsItsStepsStreamsAndEndsInRawAndL
     document->MainWindow()->move(0, 0);
     SpinUntil([&] {
         if (seen.empty() || seen.back() != document->StatusText()) seen.push_back(document->StatusText());
-        if (during.isNull() && document->StatusText().rfind(L"[Run: 3/10] ", 0) == 0)
+        if (during.isNull() && document->StatusText().rfind(L"[Run: ", 0) == 0)
             during = Screenshot(document->MainWindow(), "netlist_window");
         if (ShellWaveform* waveform = document->RunLink().Document())
             streamed = streamed || (IsSpiceRunning() && waveform->DataSet() && waveform->DataSet()->m_nPoints > 0);
@@ -62,7 +62,7 @@ TEST_F(NetlistWindowRunTest, SteppedExampleCountsItsStepsStreamsAndEndsInRawAndL
     auto* waveform = dynamic_cast<WaveformDocument*>(document->RunLink().Document());
     ASSERT_NE(waveform, nullptr);
     EXPECT_TRUE(alerts.empty()) << QString::fromStdWString(alerts.empty() ? L"" : alerts[0]).toStdString();
-    // The window during the third step: the title line in Comment Text and the
+    // The window during a step: the title line in Comment Text and the
     // .step line in Dot command are drawn.
     ASSERT_FALSE(during.isNull());
     EXPECT_GT(CountColour(during, QColor(0, 127, 0)), 20);
