@@ -28,7 +28,7 @@ const std::vector<RefPoint>& ReferenceFolder::Ref(const std::string& name,
 void Deviation::Add(double deviation, double magnitude, double relativeTolerance, double floor) {
     const double allowed = relativeTolerance * magnitude + floor;
     if (allowed > 0) share = std::max(share, deviation / allowed);
-    if (relativeTolerance > 0 && magnitude > floor) {
+    if (relativeTolerance * magnitude > floor) {
         relative = std::max(relative, deviation / magnitude);
         ++relativePoints;
     } else {

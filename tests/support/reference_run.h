@@ -39,10 +39,10 @@ private:
     ReferenceTable m_table;
 };
 
-// The largest deviations of one comparison: relative over the values above
-// the absolute floor, absolute over the values at or below it (every value when
-// the tolerance is absolute alone), and the largest share of its tolerance that
-// one point used. Each comparison prints them on the test's output, so that its
+// The largest deviations of one comparison: relative over the values whose
+// relative allowance exceeds the absolute floor, absolute over the rest (every
+// value when the tolerance is absolute alone), and the largest share of its
+// tolerance that one point used. Each comparison prints them on the test's output, so that its
 // tolerance can be set just above the agreement measured.
 struct Deviation {
     double relative = 0;
