@@ -19,8 +19,12 @@ using namespace tarvex::test_support;
 
 namespace {
 
+// At reltol = 1e-9 the DC results agree to 1.4e-8 (the p-n-p emitter); below 1 fA or 1 pV absolutely.
+constexpr RealTolerance kBjtDc{5e-8, 1e-15, 1e-12};
+// The small-signal responses agree to 1.4e-9.
+constexpr double kBjtAcRel = 5e-9;
 // The transients take different time steps (at most 0.1 ns in both); they
-// agree within 0.6 mV.
+// agree within 0.7 mV.
 constexpr double kBjtTransientVolts = 1e-3;
 
 template <class T> class BjtReferenceRun : public ReferenceRun<T> {
@@ -33,26 +37,26 @@ TYPED_TEST_SUITE(BjtReferenceRun, NumberTypes);
 
 // The divider's base node, the collector, the emitter and the supply current.
 TYPED_TEST(BjtReferenceRun, OperatingPointOfTheCommonEmitterStage) {
-    this->CompareReal(this->Data(), "op_amplifier", {L"V(b)", L"V(c)", L"V(e)", L"I(vcc)"}, kTight);
+    this->CompareReal(this->Data(), "op_amplifier", {L"V(b)", L"V(c)", L"V(e)", L"I(vcc)"}, kBjtDc);
 }
 
 TYPED_TEST(BjtReferenceRun, PnpMirrorOfTheStage) {
-    this->CompareReal(this->Data(), "op_pnp", {L"V(b)", L"V(c)", L"V(e)", L"I(vcc)"}, kTight);
+    this->CompareReal(this->Data(), "op_pnp", {L"V(b)", L"V(c)", L"V(e)", L"I(vcc)"}, kBjtDc);
 }
 
 // At 85 C with tnom 27 C: is through eg and xti, bf and ise through xtb.
 TYPED_TEST(BjtReferenceRun, OperatingPointAtEightyFiveDegrees) {
-    this->CompareReal(this->Data(), "op_temperature", {L"V(b)", L"V(c)", L"V(e)", L"I(vcc)"}, kTight);
+    this->CompareReal(this->Data(), "op_temperature", {L"V(b)", L"V(c)", L"V(e)", L"I(vcc)"}, kBjtDc);
 }
 
 // 20 uA into the base, the collector swept from 0 to 6 V.
 TYPED_TEST(BjtReferenceRun, OutputCharacteristicThroughSaturation) {
-    this->CompareReal(this->Data(), "dc_output", {L"I(vce)", L"V(b)"}, kTight);
+    this->CompareReal(this->Data(), "dc_output", {L"I(vce)", L"V(b)"}, kBjtDc);
 }
 
 // rco, gamma, vo, qco with terminal resistances and a reverse-biased substrate.
 TYPED_TEST(BjtReferenceRun, QuasiSaturationWithTheSubstrateJunction) {
-    this->CompareReal(this->Data(), "op_quasi_saturation", {L"V(b)", L"V(c)", L"I(vb)", L"I(vs)"}, kTight);
+    this->CompareReal(this->Data(), "op_quasi_saturation", {L"V(b)", L"V(c)", L"I(vb)", L"I(vs)"}, kBjtDc);
 }
 
 // The collector, the bypassed emitter and the input current of the stage driven
@@ -60,7 +64,7 @@ TYPED_TEST(BjtReferenceRun, QuasiSaturationWithTheSubstrateJunction) {
 TYPED_TEST(BjtReferenceRun, SmallSignalResponseOfTheStage) {
     ComplexRawPlot plot;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_amplifier", plot));
-    ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(c)", L"V(e)", L"I(vin)"}, kTight.relative);
+    ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(c)", L"V(e)", L"I(vin)"}, kBjtAcRel);
 }
 
 // The switch turning on into saturation and off again; then with ptf, xtf,

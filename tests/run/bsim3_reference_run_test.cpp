@@ -24,7 +24,8 @@ namespace {
 constexpr RealTolerance kBsim3Curves{1e-6, 1e-12, 1e-9};
 constexpr double kBsim3AcRel = 1e-5;
 constexpr double kBsim3NoiseRel = 1e-5;
-constexpr double kBsim3PeriodRel = 1e-2;
+// The ring oscillator's period agrees to 3.1e-8 (both programs take steps of at most 10 ps).
+constexpr double kBsim3PeriodRel = 1e-7;
 
 template <class T> class Bsim3ReferenceRun : public ReferenceRun<T> {
 protected:
@@ -53,23 +54,13 @@ TYPED_TEST(Bsim3ReferenceRun, SmallSignalResponseOfTheStages) {
 TYPED_TEST(Bsim3ReferenceRun, OutputNoiseOfTheStages) {
     RawPlot plot;
     ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
-    const std::vector<double>* onoise = plot.Column(L"V(onoise)");
-    ASSERT_NE(onoise, nullptr);
-    const std::vector<RefPoint>& want = this->Data().Ref("noise_stage", "onoise");
-    ASSERT_EQ(onoise->size(), want.size());
-    for (std::size_t k = 0; k < want.size(); ++k)
-        EXPECT_NEAR((*onoise)[k], want[k].value, kBsim3NoiseRel * want[k].value)
-            << "at " << want[k].x << " Hz";
+    ExpectRelativeMatches(this->Data(), "noise_stage", "onoise", plot, L"V(onoise)", kBsim3NoiseRel);
 }
 
 TYPED_TEST(Bsim3ReferenceRun, RingOscillatorPeriod) {
     RawPlot plot;
     ASSERT_TRUE(this->RunDeck(this->Data(), "ring_oscillator", plot));
-    const std::vector<double>* v = plot.Column(L"V(n0)");
-    ASSERT_NE(v, nullptr);
-    const std::vector<RefPoint>& ref = this->Data().Ref("ring_oscillator", "period");
-    ASSERT_EQ(ref.size(), 1u);
-    EXPECT_NEAR(MeanPeriod(plot.columns[0], *v, 1.65, 2), ref[0].value, kBsim3PeriodRel * ref[0].value);
+    ExpectPeriodMatches(this->Data(), "ring_oscillator", plot, L"V(n0)", 1.65, kBsim3PeriodRel);
 }
 
 } // namespace

@@ -26,7 +26,8 @@ namespace {
 constexpr RealTolerance kBsim4Curves{1e-5, 1e-12, 1e-9};
 constexpr double kBsim4AcRel = 1e-5;
 constexpr double kBsim4NoiseRel = 1e-5;
-constexpr double kBsim4PeriodRel = 1e-3;
+// The ring oscillator's period agrees to 3.7e-7.
+constexpr double kBsim4PeriodRel = 1e-6;
 
 template <class T> class Bsim4ReferenceRun : public ReferenceRun<T> {
 protected:
@@ -58,23 +59,13 @@ TYPED_TEST(Bsim4ReferenceRun, SmallSignalResponseOfTheStages) {
 TYPED_TEST(Bsim4ReferenceRun, OutputNoiseOfTheStages) {
     RawPlot plot;
     ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
-    const std::vector<double>* onoise = plot.Column(L"V(onoise)");
-    ASSERT_NE(onoise, nullptr);
-    const std::vector<RefPoint>& want = this->Data().Ref("noise_stage", "onoise");
-    ASSERT_EQ(onoise->size(), want.size());
-    for (std::size_t k = 0; k < want.size(); ++k)
-        EXPECT_NEAR((*onoise)[k], want[k].value, kBsim4NoiseRel * want[k].value)
-            << "at " << want[k].x << " Hz";
+    ExpectRelativeMatches(this->Data(), "noise_stage", "onoise", plot, L"V(onoise)", kBsim4NoiseRel);
 }
 
 TYPED_TEST(Bsim4ReferenceRun, RingOscillatorPeriod) {
     RawPlot plot;
     ASSERT_TRUE(this->RunDeck(this->Data(), "ring_oscillator", plot));
-    const std::vector<double>* v = plot.Column(L"V(n0)");
-    ASSERT_NE(v, nullptr);
-    const std::vector<RefPoint>& ref = this->Data().Ref("ring_oscillator", "period");
-    ASSERT_EQ(ref.size(), 1u);
-    EXPECT_NEAR(MeanPeriod(plot.columns[0], *v, 0.5, 2), ref[0].value, kBsim4PeriodRel * ref[0].value);
+    ExpectPeriodMatches(this->Data(), "ring_oscillator", plot, L"V(n0)", 0.5, kBsim4PeriodRel);
 }
 
 } // namespace

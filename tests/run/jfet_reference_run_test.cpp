@@ -18,8 +18,13 @@ using namespace tarvex::test_support;
 
 namespace {
 
+// At reltol = 1e-9 the DC results agree to 2.4e-8 (the supply current at 85 C); the gate's
+// 11 uV at 85 C to 1.4 pV, so below 5 pV (and 1 fA) absolutely.
+constexpr RealTolerance kJfetDc{1e-7, 1e-15, 5e-12};
+// The small-signal responses agree to 8.7e-10.
+constexpr double kJfetAcRel = 3e-9;
 // The transient takes different time steps in the two programs (at most 0.1 ns
-// in both); the waveforms agree within a millivolt.
+// in both); the waveforms agree within 0.6 mV.
 constexpr double kJfetTransientVolts = 1e-3;
 
 template <class T> class JfetReferenceRun : public ReferenceRun<T> {
@@ -33,29 +38,29 @@ TYPED_TEST_SUITE(JfetReferenceRun, NumberTypes);
 // The drain, the gate (held by 1 MOhm against the junctions' leakage), the
 // source and the supply current.
 TYPED_TEST(JfetReferenceRun, OperatingPointOfTheCommonSourceStage) {
-    this->CompareReal(this->Data(), "op_amplifier", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kTight);
+    this->CompareReal(this->Data(), "op_amplifier", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kJfetDc);
 }
 
 TYPED_TEST(JfetReferenceRun, PChannelMirrorOfTheStage) {
-    this->CompareReal(this->Data(), "op_pjf", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kTight);
+    this->CompareReal(this->Data(), "op_pjf", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kJfetDc);
 }
 
 // At 85 C with tnom 27 C: is through xti and the band gap; the gate leakage
 // now lifts the gate by a third of a volt.
 TYPED_TEST(JfetReferenceRun, OperatingPointAtEightyFiveDegrees) {
-    this->CompareReal(this->Data(), "op_temperature", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kTight);
+    this->CompareReal(this->Data(), "op_temperature", {L"V(d)", L"V(g)", L"V(s)", L"I(vdd)"}, kJfetDc);
 }
 
 // vgs = -0.5 V, the drain swept from -0.4 V (inverse operation) to 10 V.
 TYPED_TEST(JfetReferenceRun, OutputCharacteristic) {
-    this->CompareReal(this->Data(), "dc_output", {L"I(vds)"}, kTight);
+    this->CompareReal(this->Data(), "dc_output", {L"I(vds)"}, kJfetDc);
 }
 
 // Gain, the input coupling, the source bypass and the gate capacitances' roll-off.
 TYPED_TEST(JfetReferenceRun, SmallSignalResponseOfTheStage) {
     ComplexRawPlot plot;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_amplifier", plot));
-    ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(d)", L"V(s)"}, kTight.relative);
+    ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(d)", L"V(s)"}, kJfetAcRel);
 }
 
 // The gate ramped from -4 V to 0 and back in 20 ns through 1 kOhm: the drain falls and rises

@@ -17,6 +17,10 @@ using namespace tarvex::test_support;
 
 namespace {
 
+// At reltol = 1e-9 the DC results agree to 2.5e-10 (the drain current); below 1 fA or 1 pV absolutely.
+constexpr RealTolerance kMesDc{1e-9, 1e-15, 1e-12};
+// The small-signal responses agree to 8.6e-10.
+constexpr double kMesAcRel = 3e-9;
 // The transient takes different time steps in the two programs (at most 20 ps
 // in both); they agree within 0.3 mV.
 constexpr double kMesTransientVolts = 5e-4;
@@ -30,21 +34,21 @@ using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(MesReferenceRun, NumberTypes);
 
 TYPED_TEST(MesReferenceRun, OperatingPointOfTheCommonSourceStage) {
-    this->CompareReal(this->Data(), "op_amplifier", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"}, kTight);
+    this->CompareReal(this->Data(), "op_amplifier", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"}, kMesDc);
 }
 
 TYPED_TEST(MesReferenceRun, PTypeMirrorOfTheStage) {
-    this->CompareReal(this->Data(), "op_pmf", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"}, kTight);
+    this->CompareReal(this->Data(), "op_pmf", {L"V(d)", L"V(s)", L"V(g)", L"I(vdd)"}, kMesDc);
 }
 
 TYPED_TEST(MesReferenceRun, OutputCharacteristic) {
-    this->CompareReal(this->Data(), "dc_output", {L"I(vds)"}, kTight);
+    this->CompareReal(this->Data(), "dc_output", {L"I(vds)"}, kMesDc);
 }
 
 TYPED_TEST(MesReferenceRun, SmallSignalResponseOfTheAmplifier) {
     ComplexRawPlot plot;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_amplifier", plot));
-    ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(d)", L"V(g)", L"I(vin)"}, kTight.relative);
+    ExpectComplexMatches(this->Data(), "ac_amplifier", plot, {L"V(d)", L"V(g)", L"I(vin)"}, kMesAcRel);
 }
 
 // The gate charged and discharged through 2 kOhm: both edges of the drain

@@ -23,8 +23,9 @@ namespace {
 // decks ask both programs for tight tolerances); below 1 pA or 1 nV a value is
 // compared absolutely.
 constexpr RealTolerance kTightNanovoltFloor{1e-6, 1e-12, 1e-9};
-// The ring oscillators take their own time steps (at most 5 ps in both).
-constexpr double kPeriodRel = 1e-2;
+// The ring oscillators take their own time steps (at most 5 ps in both); the
+// periods agree to 3.1e-5.
+constexpr double kPeriodRel = 1e-4;
 
 template <class T> class Mos1ReferenceRun : public ReferenceRun<T> {
 protected:
@@ -77,12 +78,9 @@ TYPED_TEST(Mos1ReferenceRun, SmallSignalResponseOfTheStage) {
 TYPED_TEST(Mos1ReferenceRun, RingOscillatorPeriod) {
     RawPlot plot;
     ASSERT_TRUE(this->RunDeck(this->Data(), "ring_oscillator", plot));
+    ExpectPeriodMatches(this->Data(), "ring_oscillator", plot, L"V(n0)", 2.5, kPeriodRel);
     const std::vector<double>* v = plot.Column(L"V(n0)");
     ASSERT_NE(v, nullptr);
-    const std::vector<RefPoint>& ref = this->Data().Ref("ring_oscillator", "period");
-    ASSERT_EQ(ref.size(), 1u);
-    const double period = MeanPeriod(plot.columns[0], *v, 2.5, 2);
-    EXPECT_NEAR(period, ref[0].value, kPeriodRel * ref[0].value);
     // The swing is rail to rail.
     double lo = 1e9, hi = -1e9;
     for (std::size_t k = v->size() / 2; k < v->size(); ++k)

@@ -18,18 +18,26 @@ using namespace tarvex::test_support;
 
 namespace {
 
-// The decks ask both programs for tight tolerances; the curves agree to some
-// 1e-7 and the small-signal responses to 1e-8 (level 3's surface potential
-// from the doping to 8e-5). Below 1 pA a current, below 1 nV a voltage is
-// compared absolutely: there the two programs' gmin across the channel differ.
-constexpr RealTolerance kMos23Curves{2e-4, 1e-12, 1e-9};
-constexpr double kMos23SmallSignal = 1e-6;
+// The decks ask both programs for tight tolerances. Below 1 pA a current, below
+// 1 nV a voltage is compared absolutely: there the two programs' gmin across the
+// channel differ. Each level's curves, its small-signal response and the output
+// curve of a model whose surface potential comes from the doping (phi not given).
+struct Mos23Level {
+    const char* name;
+    RealTolerance curves;
+    double smallSignal;
+    RealTolerance potentialFromDoping;
+};
+// Level 2 agrees to 3.9e-8 (the inverter's output), 1.4e-8 in AC; level 3 to
+// 8.7e-9, 1.3e-8 in AC, and to 7.7e-5 where it derives phi from the doping.
+const Mos23Level kMos23Levels[] = {
+    {"l2", {5e-8, 1e-12, 1e-9}, 2e-8, {5e-8, 1e-12, 1e-9}},
+    {"l3", {1.5e-8, 1e-12, 1e-9}, 2e-8, {1e-4, 1e-12, 1e-9}},
+};
 // The inverters' outputs, of a 5 V swing: on the edges, where the devices
 // leave saturation, the two programs' intrinsic gate charges differ (by some
 // 3 % of the load) and the outputs by up to 2 % of the swing.
 constexpr double kMos23TransientVolts = 0.1;
-
-constexpr const char* kMos23Levels[] = {"l2", "l3"};
 
 template <class T> class Mos23ReferenceRun : public ReferenceRun<T> {
 protected:
@@ -39,28 +47,33 @@ protected:
 using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(Mos23ReferenceRun, NumberTypes);
 
-// Three gate voltages of one model and a second model without a drift velocity limit.
+// Three gate voltages of one model and a second model without a drift velocity
+// limit, whose phi the level derives from the doping.
 TYPED_TEST(Mos23ReferenceRun, OutputCurves) {
-    for (const std::string level : kMos23Levels) {
-        SCOPED_TRACE(level);
-        this->CompareReal(this->Data(), level + "_output", {L"I(vm1)", L"I(vm2)", L"I(vm3)", L"I(vm4)"},
-                          kMos23Curves);
+    for (const Mos23Level& l : kMos23Levels) {
+        SCOPED_TRACE(l.name);
+        const std::string level = l.name;
+        RawPlot plot;
+        this->CompareReal(this->Data(), level + "_output", {L"I(vm1)", L"I(vm2)", L"I(vm3)"}, l.curves, plot);
+        ExpectRealMatches(this->Data(), level + "_output", plot, {L"I(vm4)"}, l.potentialFromDoping);
     }
 }
 
 // At 0.1 V and 3 V of drain voltage, and the p-channel device at -3 V.
 TYPED_TEST(Mos23ReferenceRun, TransferCurvesThroughWeakInversion) {
-    for (const std::string level : kMos23Levels) {
-        SCOPED_TRACE(level);
-        this->CompareReal(this->Data(), level + "_transfer", {L"I(vdlo)", L"I(vdhi)", L"I(vdp)"}, kMos23Curves);
+    for (const Mos23Level& l : kMos23Levels) {
+        SCOPED_TRACE(l.name);
+        const std::string level = l.name;
+        this->CompareReal(this->Data(), level + "_transfer", {L"I(vdlo)", L"I(vdhi)", L"I(vdp)"}, l.curves);
     }
 }
 
 TYPED_TEST(Mos23ReferenceRun, InverterTransferCurve) {
-    for (const std::string level : kMos23Levels) {
-        SCOPED_TRACE(level);
+    for (const Mos23Level& l : kMos23Levels) {
+        SCOPED_TRACE(l.name);
+        const std::string level = l.name;
         RawPlot plot;
-        this->CompareReal(this->Data(), level + "_inverter_dc", {L"V(out)", L"I(vdd)"}, kMos23Curves, plot);
+        this->CompareReal(this->Data(), level + "_inverter_dc", {L"V(out)", L"I(vdd)"}, l.curves, plot);
         const std::vector<double>* out = plot.Column(L"V(out)");
         ASSERT_NE(out, nullptr);
         EXPECT_NEAR(out->front(), 5.0, 1e-6);
@@ -70,17 +83,19 @@ TYPED_TEST(Mos23ReferenceRun, InverterTransferCurve) {
 
 // From 1 kHz to 10 GHz: gain, the Miller pole and the capacitances' roll-off.
 TYPED_TEST(Mos23ReferenceRun, SmallSignalResponseOfTheStage) {
-    for (const std::string level : kMos23Levels) {
-        SCOPED_TRACE(level);
+    for (const Mos23Level& l : kMos23Levels) {
+        SCOPED_TRACE(l.name);
+        const std::string level = l.name;
         ComplexRawPlot plot;
         ASSERT_TRUE(this->RunAcDeck(this->Data(), level + "_ac", plot));
-        ExpectComplexMatches(this->Data(), level + "_ac", plot, {L"V(d)", L"V(g)"}, kMos23SmallSignal);
+        ExpectComplexMatches(this->Data(), level + "_ac", plot, {L"V(d)", L"V(g)"}, l.smallSignal);
     }
 }
 
 TYPED_TEST(Mos23ReferenceRun, InverterSwitchingTransient) {
-    for (const std::string level : kMos23Levels) {
-        SCOPED_TRACE(level);
+    for (const Mos23Level& l : kMos23Levels) {
+        SCOPED_TRACE(l.name);
+        const std::string level = l.name;
         RawPlot plot;
         ASSERT_TRUE(this->RunDeck(this->Data(), level + "_inverter_tran", plot));
         ExpectTransientMatches(this->Data(), level + "_inverter_tran", plot, {L"V(out)"}, kMos23TransientVolts);

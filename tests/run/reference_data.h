@@ -1,20 +1,20 @@
 // The reference folders of this program (tests/run/data/<device>_reference) and
-// the tolerance their operating points, sweeps and AC responses are held to.
+// the period of the ring oscillators among them; each device's test holds its
+// operating points, sweeps and AC responses to the agreement measured for it.
 #pragma once
 
 #include "tests/support/reference_run.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvex::test_support {
-
-// Operating points, sweeps and the AC response agree to 1e-6 relative (the
-// decks ask both programs for tight tolerances); below 1 pA a current, below
-// 1 pV a voltage is compared absolutely.
-inline constexpr RealTolerance kTight{1e-6, 1e-12, 1e-12};
 
 // The folder `name` of the data folder, read on first use.
 inline const ReferenceFolder& ReferenceData(const std::string& name) {
@@ -33,6 +33,22 @@ inline double MeanPeriod(const std::vector<double>& t, const std::vector<double>
             crossings.push_back(t[k - 1] + (t[k] - t[k - 1]) * (level - v[k - 1]) / (v[k] - v[k - 1]));
     if (crossings.size() < skip + 2) return 0;
     return (crossings.back() - crossings[skip]) / double(crossings.size() - skip - 1);
+}
+
+// The mean period of `trace` of a ring oscillator's run (crossing `level`, the
+// first two periods of the start-up skipped) against the stored "period" within
+// `relative`.
+inline void ExpectPeriodMatches(const ReferenceFolder& ref, const std::string& name, const RawPlot& plot,
+                                std::wstring_view trace, double level, double relative) {
+    const std::vector<double>* v = plot.Column(trace);
+    ASSERT_NE(v, nullptr) << name;
+    const std::vector<RefPoint>& want = ref.Ref(name, "period");
+    ASSERT_EQ(want.size(), 1u) << name;
+    const double period = MeanPeriod(plot.columns[0], *v, level, 2);
+    Deviation seen;
+    seen.Add(std::fabs(period - want[0].value), want[0].value, relative, 0);
+    seen.Print(name, "period");
+    EXPECT_NEAR(period, want[0].value, relative * want[0].value) << name;
 }
 
 } // namespace tarvex::test_support

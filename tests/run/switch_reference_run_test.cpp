@@ -14,8 +14,10 @@ using namespace tarvex::test_support;
 
 namespace {
 
+// The resistive network's operating point agrees to 1.1e-9 (the open switch's node).
+constexpr RealTolerance kSwitchOp{5e-9, 1e-12, 1e-12};
 // Both programs switch at the first step past a threshold, with steps of at
-// most 5 ns; the waveforms agree within some millivolts.
+// most 5 ns; the waveforms agree within 1.4 mV.
 constexpr double kSwitchTransientVolts = 5e-3;
 
 template <class T> class SwitchReferenceRun : public ReferenceRun<T> {
@@ -27,7 +29,7 @@ using SwitchNumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(SwitchReferenceRun, SwitchNumberTypes);
 
 TYPED_TEST(SwitchReferenceRun, InitialStatesInsideTheHysteresisBand) {
-    this->CompareReal(this->Data(), "op_hysteresis", {L"V(a)", L"V(b)", L"V(c)", L"I(vdd)"}, kTight);
+    this->CompareReal(this->Data(), "op_hysteresis", {L"V(a)", L"V(b)", L"V(c)", L"I(vdd)"}, kSwitchOp);
 }
 
 TYPED_TEST(SwitchReferenceRun, CapacitorDischargedThroughBothThresholds) {

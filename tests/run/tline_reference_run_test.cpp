@@ -19,9 +19,12 @@ using namespace tarvex::test_support;
 
 namespace {
 
-// Flat stretches of the waves are compared to 1 uV; the AC responses to 1e-6 relative.
-constexpr double kLineFlatVolts = 1e-6;
-// The RC line's smooth step response, sampled between both programs' own time points.
+// The lossless lines' flat stretches agree to 0.33 nV.
+constexpr double kLineFlatVolts = 1e-9;
+// The small-signal responses agree to 8.5e-10.
+constexpr double kLineAcRel = 3e-9;
+// The RC line's smooth step response, sampled between both programs' own time points,
+// agrees to 21 uV.
 constexpr double kRcLineVolts = 5e-5;
 constexpr double kLossyLineVolts = 5e-4;
 
@@ -41,7 +44,7 @@ TYPED_TEST(TlineReferenceRun, LosslessLinesFollowNgspice) {
     }
     ComplexRawPlot ac;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "tra_mismatched_ac", ac));
-    ExpectComplexMatches(this->Data(), "tra_mismatched_ac", ac, {L"V(a)", L"V(b)"}, kTight.relative);
+    ExpectComplexMatches(this->Data(), "tra_mismatched_ac", ac, {L"V(a)", L"V(b)"}, kLineAcRel);
 }
 
 // The RC line's ladder of 20 lumps given, then with the lump count it takes from fmax.
@@ -51,11 +54,11 @@ TYPED_TEST(TlineReferenceRun, UniformRcLinesFollowNgspice) {
     ExpectTransientMatches(this->Data(), "urc_step", plot, {L"V(out)"}, kRcLineVolts);
     ComplexRawPlot ac;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "urc_ac", ac));
-    ExpectComplexMatches(this->Data(), "urc_ac", ac, {L"V(a)", L"V(out)"}, kTight.relative);
+    ExpectComplexMatches(this->Data(), "urc_ac", ac, {L"V(a)", L"V(out)"}, kLineAcRel);
 }
 
 // The lossy lines' convolutions are sampled at each program's own time points; their step
-// responses agree to 0.5 mV, their small-signal responses to 1e-6.
+// responses agree to 0.3 mV.
 TYPED_TEST(TlineReferenceRun, LossyLinesFollowNgspice) {
     for (const std::string name : {"ltra_rlc_step", "ltra_rc_step"}) {
         RawPlot plot;
@@ -65,7 +68,7 @@ TYPED_TEST(TlineReferenceRun, LossyLinesFollowNgspice) {
     }
     ComplexRawPlot ac;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "ltra_rlc_ac", ac));
-    ExpectComplexMatches(this->Data(), "ltra_rlc_ac", ac, {L"V(a)", L"V(b)"}, kTight.relative);
+    ExpectComplexMatches(this->Data(), "ltra_rlc_ac", ac, {L"V(a)", L"V(b)"}, kLineAcRel);
 }
 
 // The 2 ns pulse s(t) through 25 Ohm into the 50 Ohm, 1 ns line ending in 200 Ohm: the wave

@@ -100,15 +100,7 @@ TYPED_TEST(VbicReferenceRun, ReverseAdmittancesAwayFromTnom) {
 TYPED_TEST(VbicReferenceRun, OutputNoiseOfTheStage) {
     RawPlot plot;
     ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
-    const std::vector<RefPoint>& want = this->Data().Ref("noise_stage", "V(onoise)");
-    const std::vector<double>* got = plot.Column(L"V(onoise)");
-    ASSERT_NE(got, nullptr);
-    ASSERT_EQ(got->size(), want.size());
-    for (std::size_t k = 0; k < want.size(); ++k) {
-        // The stored frequencies carry 10 digits.
-        ASSERT_NEAR(plot.columns[0][k], want[k].x, 1e-9 * want[k].x);
-        EXPECT_NEAR((*got)[k], want[k].value, kVbicNoiseRel * want[k].value) << "at " << want[k].x;
-    }
+    ExpectRelativeMatches(this->Data(), "noise_stage", "V(onoise)", plot, L"V(onoise)", kVbicNoiseRel);
 }
 
 } // namespace

@@ -26,6 +26,11 @@ namespace {
 
 using VbicRun = DeckRunFixture;
 
+// Area 2 against twice area 1: they agree to 2.8e-9 (the base current: the gmin
+// across the junctions does not scale with the area; the rest, 6e-10, is the
+// operating point's convergence).
+constexpr double kVbicAreaRel = 5e-9;
+
 std::string VbicCommonEmitter(int polarity, const std::string& analysis, const std::string& extra = "") {
     const std::string sign = polarity > 0 ? "" : "-";
     return "vbic common emitter\nVCC vcc 0 " + sign + "5\nVB b 0 " + sign + "0.7 ac 1\nRC vcc c 1k\nQ1 c b 0 QV\n" +
@@ -100,23 +105,51 @@ TEST_F(VbicRun, ThermalAndExcessPhaseParametersAreReportedAsIgnored) {
 
 // The AC current of each terminal is the current through its extrinsic resistor
 // as the AC load has it, area and temperature included: with nothing else at the
-// collector it is the collector source's current.
+// collector it is the collector source's current. A device of area 2 is two of
+// area 1 in parallel (currents doubled, resistors halved), so between fixed
+// terminal voltages its currents are twice theirs. At the model's tnom of 0 C
+// the saturation current is some hundred times smaller than at the circuit's
+// 27 C, which the lower thermal voltage's exponential (some eighteen times
+// larger at 0.75 V) makes up only in part, so the device at its nominal
+// temperature conducts less; the emitter and base resistors, which limit these
+// currents and are the smaller at 0 C (xre = xrbx = 1), narrow the difference to
+// a quarter (0.75 of the hot device's currents).
 TEST_F(VbicRun, AcTerminalCurrentsFollowAreaAndTemperature) {
-    const std::string deck = "vbic ac legs\nVC c 0 2\nVB b 0 0.75 ac 1\nQ1 c b 0 QV 2\n"
-                             ".model QV NPN(level=9 rcx=20 rbx=30 re=5 xrcx=1 xrbx=1 xre=1 tnom=0)\n"
-                             ".ac dec 1 1k 1k\n.end\n";
-    ASSERT_EQ(RunText(deck), 0) << common.errorText;
-    ComplexRawPlot plot;
-    std::string error;
-    ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", plot, &error)) << error;
-    const auto at = [&](const wchar_t* name) {
-        const std::vector<std::complex<double>>* v = plot.Column(name);
-        EXPECT_NE(v, nullptr);
-        return v ? v->front() : std::complex<double>();
+    const auto currents = [&](const std::string& area, const std::string& temp) {
+        const std::string deck = "vbic ac legs\nVC c 0 2\nVB b 0 0.75 ac 1\nQ1 c b 0 QV " + area +
+                                 "\n.model QV NPN(level=9 rcx=20 rbx=30 re=5 xrcx=1 xrbx=1 xre=1 tnom=0)\n" +
+                                 temp + ".ac dec 1 1k 1k\n.end\n";
+        std::vector<std::complex<double>> legs;
+        EXPECT_EQ(RunText(deck), 0) << common.errorText;
+        ComplexRawPlot plot;
+        std::string error;
+        EXPECT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        for (const wchar_t* name : {L"Ic(q1)", L"Ib(q1)", L"Ie(q1)", L"Is(q1)", L"I(vc)", L"I(vb)"}) {
+            const std::vector<std::complex<double>>* v = plot.Column(name);
+            EXPECT_NE(v, nullptr);
+            legs.push_back(v ? v->front() : std::complex<double>());
+        }
+        return legs;
     };
-    EXPECT_NEAR(std::abs(at(L"Ic(q1)") + at(L"I(vc)")), 0, 1e-9 * std::abs(at(L"I(vc)")));
-    EXPECT_NEAR(std::abs(at(L"Ib(q1)") + at(L"I(vb)")), 0, 1e-9 * std::abs(at(L"I(vb)")));
-    EXPECT_NEAR(std::abs(at(L"Ic(q1)") + at(L"Ib(q1)") + at(L"Ie(q1)") + at(L"Is(q1)")), 0, 1e-15);
+    const std::vector<std::complex<double>> two = currents("2", "");
+    ASSERT_EQ(two.size(), 6u);
+    const std::complex<double> ic = two[0], ib = two[1], ie = two[2], is = two[3], ivc = two[4], ivb = two[5];
+    EXPECT_NEAR(std::abs(ic + ivc), 0, 1e-9 * std::abs(ivc));
+    EXPECT_NEAR(std::abs(ib + ivb), 0, 1e-9 * std::abs(ivb));
+    EXPECT_NEAR(std::abs(ic + ib + ie + is), 0, 1e-15);
+
+    const std::vector<std::complex<double>> one = currents("1", "");
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(std::abs(two[k] - 2.0 * one[k]), 0, kVbicAreaRel * std::abs(two[k])) << k;
+
+    const std::vector<std::complex<double>> nominal = currents("2", ".temp 0\n");
+    // A quarter less through each terminal: the base and collector saturation
+    // currents follow the temperature alike (xii = xis), so every leg scales alike.
+    const double cooler = std::abs(nominal[0]) / std::abs(ic);
+    EXPECT_GT(cooler, 0.7);
+    EXPECT_LT(cooler, 0.8);
+    EXPECT_NEAR(std::abs(nominal[1]) / std::abs(ib), cooler, 1e-6 * cooler);
+    EXPECT_NEAR(std::abs(nominal[2]) / std::abs(ie), cooler, 1e-6 * cooler);
 }
 
 // cbeo and cbco sit between the external terminals: the base source's current

@@ -18,12 +18,16 @@ using namespace tarvex::test_support;
 
 namespace {
 
-// Below 1 nA a current is compared absolutely: this program adds gmin across the
-// channel besides the one across the body diode.
-constexpr RealTolerance kVdmosCurves{1e-6, 1e-9, 1e-9};
+// The curves agree to 7.9e-8 (the transfer curve). This program puts gmin
+// (1 pS) across the channel besides the one across the body diode, which lifts
+// the 5 V transfer curve's cut-off current by 5e-12 A: below 10 pA a current is
+// compared absolutely. The small-signal responses agree to 9e-10.
+constexpr RealTolerance kVdmosCurves{1e-7, 1e-11, 1e-9};
+constexpr double kVdmosSmallSignal = 2e-9;
 // Past the breakdown knee the current grows twentyfold per 0.2 V; there the two
-// programs agree to 2e-5.
-constexpr RealTolerance kVdmosBreakdown{2e-5, 1e-9, 1e-9};
+// programs agree to 1.5e-5. The channel's gmin at up to 42 V adds 4e-11 A to the
+// reverse current below the knee.
+constexpr RealTolerance kVdmosBreakdown{2e-5, 5e-11, 1e-9};
 // The transient takes different time steps in the two programs (at most 1 ns in
 // both); on the drain's fast fall they part by some millivolts.
 constexpr double kVdmosTransientVolts = 1e-2;
@@ -55,7 +59,7 @@ TYPED_TEST(Vdmos1ReferenceRun, PChannelBodyDiode) {
 TYPED_TEST(Vdmos1ReferenceRun, SmallSignalResponseOfTheStage) {
     ComplexRawPlot plot;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage", plot));
-    ExpectComplexMatches(this->Data(), "ac_stage", plot, {L"V(d)", L"V(g)", L"I(vin)"}, kVdmosCurves.relative);
+    ExpectComplexMatches(this->Data(), "ac_stage", plot, {L"V(d)", L"V(g)", L"I(vin)"}, kVdmosSmallSignal);
 }
 
 TYPED_TEST(Vdmos1ReferenceRun, GateChargeWithTheMillerPlateau) {

@@ -15,6 +15,7 @@
 #include "tests/support/device_store.h"
 #include "tests/support/run_state.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 #include <initializer_list>
@@ -57,6 +58,14 @@ template <class T, class Model, class Instance, std::int32_t Type> struct Device
         for (auto& s : Ckt()->states)
             s.assign(static_cast<std::size_t>(stateCount), R(0));
         NIreinit(*Ckt());
+    }
+    // Every matrix element and the right-hand side zero, as before a load.
+    void ClearMatrix() {
+        MatrixFrame<T>& m = *Ckt()->matrix;
+        for (std::int32_t col = 1; col <= m.Size; ++col)
+            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
+                e->Real = e->Imag = 0;
+        std::fill(Ckt()->rhs.begin(), Ckt()->rhs.end(), R(0));
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -38,6 +39,24 @@ private:
     ReferenceTable m_table;
 };
 
+// The largest deviations of one comparison: relative over the values whose
+// relative allowance exceeds the absolute floor, absolute over the rest (every
+// value when the tolerance is absolute alone), and the largest share of its
+// tolerance that one point used. Each comparison prints them on the test's output, so that its
+// tolerance can be set just above the agreement measured.
+struct Deviation {
+    double relative = 0;
+    double absolute = 0;
+    double share = 0;
+    std::size_t relativePoints = 0;
+    std::size_t absolutePoints = 0;
+
+    // One point of `magnitude` off by `deviation`, allowed relative * magnitude + floor.
+    void Add(double deviation, double magnitude, double relativeTolerance, double floor);
+    // "deviation <name> <quantity>: ..." on the standard output.
+    void Print(const std::string& name, const std::string& quantity) const;
+};
+
 // Checks of one run's waveform against a folder's numbers (gtest failures).
 void ExpectRealMatches(const ReferenceFolder& ref, const std::string& name, const RawPlot& plot,
                        std::initializer_list<std::wstring_view> traces, RealTolerance tolerance);
@@ -47,6 +66,10 @@ void ExpectComplexMatches(const ReferenceFolder& ref, const std::string& name, c
 // Each trace at the stored times within `absolute`.
 void ExpectTransientMatches(const ReferenceFolder& ref, const std::string& name, const RawPlot& plot,
                             std::initializer_list<std::wstring_view> traces, double absolute);
+// The trace of a sweep (a noise density over frequency) against the stored
+// `quantity` within relative, at the stored abscissas (10 digits).
+void ExpectRelativeMatches(const ReferenceFolder& ref, const std::string& name, const std::string& quantity,
+                           const RawPlot& plot, std::wstring_view trace, double relative);
 
 template <class T> class ReferenceRun : public DeckRunFixture {
 protected:

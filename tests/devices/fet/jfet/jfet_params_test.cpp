@@ -48,12 +48,20 @@ TYPED_TEST(JfetParams, AliasesShareOneField) {
     EXPECT_EQ(this->model.vto, R(-1.5));
     EXPECT_EQ(this->SetModel(L"vto", R(-2.5)), 0u);
     EXPECT_EQ(this->model.vto, R(-2.5));
+    // On the model card `m` is the grading coefficient alone.
+    EXPECT_FALSE(this->model.Given(kJfetMjGiven));
     EXPECT_EQ(this->SetModel(L"m", R(0.3)), 0u);
+    EXPECT_EQ(this->model.mj, R(0.3));
+    EXPECT_TRUE(this->model.Given(kJfetMjGiven));
     EXPECT_EQ(this->SetModel(L"mj", R(0.4)), 0u);
     EXPECT_EQ(this->model.mj, R(0.4));
     EXPECT_TRUE(this->model.Given(kJfetVtoGiven));
     EXPECT_TRUE(this->model.Given(kJfetMjGiven));
     EXPECT_FALSE(this->model.Given(kJfetBetaGiven));
+    // On the instance card it is the multiplier, which leaves the model alone.
+    EXPECT_EQ(this->SetInstance(kJfetParamM, R(2)), 0u);
+    EXPECT_EQ(this->here.m, R(2));
+    EXPECT_EQ(this->model.mj, R(0.4));
 }
 
 // Temperatures in degrees Celsius are kept in kelvin; the offsets are kelvin differences.

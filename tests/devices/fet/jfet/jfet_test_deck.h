@@ -58,16 +58,9 @@ template <class T> struct JfetDeck : DeviceTestDeck<T, JFETmodel<T>, JFETinstanc
         MatrixElement<T>* e = spFindElement(*Ckt()->matrix, row, col);
         return e ? (imaginary ? e->Imag : e->Real) : R(0);
     }
-    void ClearMatrix() {
-        MatrixFrame<T>& m = *Ckt()->matrix;
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
-                e->Real = e->Imag = 0;
-        std::fill(Ckt()->rhs.begin(), Ckt()->rhs.end(), R(0));
-    }
     // Clears the matrix and right-hand side and runs the load on one worker in `mode`.
     void Load(std::uint32_t mode) {
-        ClearMatrix();
+        this->ClearMatrix();
         Ckt()->mode = mode;
         const std::int32_t type = kJfetType;
         const std::vector<DevicePair> pairs = Store().GatherPairs(&type, 1);

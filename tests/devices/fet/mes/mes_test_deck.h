@@ -57,16 +57,9 @@ template <class T> struct MesDeck : DeviceTestDeck<T, MESmodel<T>, MESinstance<T
     }
     R Rhs(const wchar_t* node) { return Ckt()->rhs[static_cast<std::size_t>(Node(node))]; }
 
-    void ClearMatrix() {
-        MatrixFrame<T>& m = *Ckt()->matrix;
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
-                e->Real = e->Imag = 0;
-        std::fill(Ckt()->rhs.begin(), Ckt()->rhs.end(), R(0));
-    }
     // Clears the matrix and right-hand side and runs the load on one worker.
     void Load() {
-        ClearMatrix();
+        this->ClearMatrix();
         Ckt()->nonConvergence.store(0);
         const std::int32_t type = kMesType;
         const std::vector<DevicePair> pairs = Store().GatherPairs(&type, 1);

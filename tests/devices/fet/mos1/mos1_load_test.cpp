@@ -15,9 +15,11 @@
 namespace tarvex {
 namespace {
 
+using test_support::ExpectConductancesAreCurrentDerivatives;
 using test_support::kVt;
 using test_support::Mos1Deck;
 using test_support::Mos1NumberTypes;
+using test_support::StartFirstTransientStep;
 
 template <class T> class Mos1LoadTest : public ::testing::Test {
 protected:
@@ -74,42 +76,8 @@ TYPED_TEST(Mos1LoadTest, SquareLawInEachRegion) {
 }
 
 // Central differences of the node currents against the stamped conductances,
-// over every node of the instance (terminals and internal nodes).
-template <class T>
-void ExpectJacobianMatchesCurrents(Mos1Deck<T>& d, MOS1instance<T>& here,
-                                   const std::vector<std::wstring>& names) {
-    using R = RealOf<T>;
-    std::vector<std::int32_t> nodes;
-    for (std::int32_t n : here.nodes)
-        if (n != 0 && std::find(nodes.begin(), nodes.end(), n) == nodes.end()) nodes.push_back(n);
-    std::vector<R>& v = d.Ckt()->CKTrhsOld;
-    const std::vector<R> base = v;
-    d.SettleState(here);
-    d.Load();
-    std::vector<std::vector<R>> g(nodes.size(), std::vector<R>(nodes.size()));
-    for (std::size_t r = 0; r < nodes.size(); ++r)
-        for (std::size_t c = 0; c < nodes.size(); ++c)
-            g[r][c] = d.Element(nodes[r], nodes[c]);
-    const R h = R(1e-6);
-    for (std::size_t c = 0; c < nodes.size(); ++c) {
-        std::vector<R> up(nodes.size()), down(nodes.size());
-        for (int sign : {1, -1}) {
-            v = base;
-            v[static_cast<std::size_t>(nodes[c])] += R(sign) * h;
-            d.SettleState(here);
-            d.Load();
-            for (std::size_t r = 0; r < nodes.size(); ++r)
-                (sign > 0 ? up : down)[r] = d.NodeCurrent(nodes[r]);
-        }
-        for (std::size_t r = 0; r < nodes.size(); ++r) {
-            const double numeric = static_cast<double>((up[r] - down[r]) / (R(2) * h));
-            const double stamped = static_cast<double>(g[r][c]);
-            EXPECT_NEAR(stamped, numeric, 1e-6 * std::fabs(stamped) + 1e-10)
-                << "row " << r << " column " << c << " (" << names.size() << " named nodes)";
-        }
-    }
-    v = base;
-}
+// over every node of each instance (terminals and internal nodes).
+constexpr test_support::JacobianTolerance kMos1Jacobian{1e-6, 1e-10, false};
 
 TYPED_TEST(Mos1LoadTest, ConductancesAreTheDerivativesOfTheCurrents) {
     auto& d = this->deck;
@@ -146,8 +114,8 @@ TYPED_TEST(Mos1LoadTest, ConductancesAreTheDerivativesOfTheCurrents) {
                        {L"g2", -b.vg},
                        {L"s2", -b.vs},
                        {L"b2", -b.vb}});
-        ExpectJacobianMatchesCurrents(d, d.Mos(L"m1"), {L"d", L"g", L"s", L"b"});
-        ExpectJacobianMatchesCurrents(d, d.Mos(L"m2"), {L"d2", L"g2", L"s2", L"b2"});
+        ExpectConductancesAreCurrentDerivatives(d, d.Mos(L"m1"), kMos1Jacobian);
+        ExpectConductancesAreCurrentDerivatives(d, d.Mos(L"m2"), kMos1Jacobian);
     }
 }
 
@@ -165,11 +133,7 @@ TYPED_TEST(Mos1LoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
          L"m1 d g s b nm l=4u w=40u", L"m2 d2 g2 s2 b2 pm l=4u w=20u ad=40p as=40p pd=30u ps=30u m=2",
          L".end"});
     d.Prepare();
-    d.Ckt()->mode = MODETRAN | MODEINITFLOAT;
-    d.Ckt()->method = 1;
-    d.Ckt()->order = 1;
-    d.Ckt()->CKTag[0] = 1e9;
-    d.Ckt()->CKTag[1] = -1e9;
+    StartFirstTransientStep(d.Ckt());
     struct Bias {
         const char* what;
         double vd, vg, vs, vb;
@@ -196,8 +160,8 @@ TYPED_TEST(Mos1LoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
                        {L"g2", -b.vg},
                        {L"s2", -b.vs},
                        {L"b2", -b.vb}});
-        ExpectJacobianMatchesCurrents(d, d.Mos(L"m1"), {L"d", L"g", L"s", L"b"});
-        ExpectJacobianMatchesCurrents(d, d.Mos(L"m2"), {L"d2", L"g2", L"s2", L"b2"});
+        ExpectConductancesAreCurrentDerivatives(d, d.Mos(L"m1"), kMos1Jacobian);
+        ExpectConductancesAreCurrentDerivatives(d, d.Mos(L"m2"), kMos1Jacobian);
     }
 }
 

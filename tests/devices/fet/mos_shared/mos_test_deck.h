@@ -1,20 +1,15 @@
 // MOSFET level 1-3 device tests: a deck parsed through the flat-deck pass into
 // a circuit of either number type, then the level's set-up and temperature run
-// directly, and its load run on one worker at node voltages the test chooses.
-// The companion model a load leaves is read back as the current it makes leave
-// each node: I(n) = sum over j of G(n, j) V(j) - rhs(n).
+// directly, and its load run on one worker at node voltages the test chooses
+// (the load deck of tests/support/fet_load_deck.h).
 #pragma once
 
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
-#include "engine/circuit/circuit_matrix.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/devices/fet/mos_shared/mos_device.h"
-#include "engine/devices/registry/circuit_store.h"
-#include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_type_list.h"
-#include "engine/sparse/sparse_matrix.h"
-#include "tests/support/device_test_deck.h"
+#include "tests/support/fet_load_deck.h"
 
 #include <gtest/gtest.h>
 
@@ -25,36 +20,20 @@
 
 namespace tarvex::test_support {
 
-template <class I, void (*SetupSlot)(MatrixFrame<MosNumber<I>>*, CKTcircuit<MosNumber<I>>*, int*),
-          void (*TempSlot)(CKTcircuit<MosNumber<I>>*),
-          void (*LoadSlot)(const std::vector<DevicePair>*, CKTcircuit<MosNumber<I>>*, SolverWorker<MosNumber<I>>*)>
-struct MosDeck : DeviceTestDeck<MosNumber<I>, typename I::Model, I, ModelTypeIndex<typename I::Model>::value> {
+template <class I, typename FetDeckSlots<MosNumber<I>>::Setup SetupSlot,
+          typename FetDeckSlots<MosNumber<I>>::Temperature TempSlot,
+          typename FetDeckSlots<MosNumber<I>>::Load LoadSlot>
+struct MosDeck : FetLoadDeck<MosNumber<I>, typename I::Model, I, ModelTypeIndex<typename I::Model>::value,
+                             SetupSlot, TempSlot, LoadSlot> {
     using T = MosNumber<I>;
-    using Base = DeviceTestDeck<T, typename I::Model, I, ModelTypeIndex<typename I::Model>::value>;
+    using Base = FetLoadDeck<T, typename I::Model, I, ModelTypeIndex<typename I::Model>::value, SetupSlot,
+                             TempSlot, LoadSlot>;
     using Base::Ckt;
-    using Base::stateCount;
-    using Base::Store;
     using Base::ModelOf;
+    using Base::stateCount;
     using typename Base::R;
 
-    I& Mos(const wchar_t* name) {
-        I* found = this->Find(name);
-        EXPECT_NE(found, nullptr) << "no instance";
-        return *found;
-    }
     std::int32_t Node(const wchar_t* node) { return this->NodeOf(node); }
-
-    void Setup() { this->SetupWith(SetupSlot); }
-    void SetupAndTemp() {
-        Setup();
-        TempSlot(Ckt());
-    }
-    // Set-up, temperature, state vectors and solution vectors, ready to load.
-    void Prepare() {
-        SetupAndTemp();
-        this->ZeroVectors();
-        Ckt()->mode = MODEDCOP | MODEINITFLOAT;
-    }
 
     // Node voltages of the iterate; nodes not named read 0.
     void SetVoltages(const std::map<std::wstring, double>& volts) {
@@ -78,32 +57,6 @@ struct MosDeck : DeviceTestDeck<MosNumber<I>, typename I::Model, I, ModelTypeInd
         s0[st + kMosVgs] = vgs;
         s0[st + kMosVds] = vds;
         s0[st + kMosVbd] = vbs - vds;
-    }
-
-    void Load() {
-        MatrixFrame<T>& m = *Ckt()->matrix;
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol)
-                e->Real = e->Imag = 0;
-        std::fill(Ckt()->rhs.begin(), Ckt()->rhs.end(), R(0));
-        const std::int32_t type = ModelTypeIndex<typename I::Model>::value;
-        const std::vector<DevicePair> pairs = Store().GatherPairs(&type, 1);
-        SolverWorker<T> worker;
-        worker.stride = 1;
-        LoadSlot(&pairs, Ckt(), &worker);
-    }
-
-    R Element(std::int32_t row, std::int32_t col, bool imaginary = false) {
-        MatrixElement<T>* e = spFindElement(*Ckt()->matrix, row, col);
-        return e ? (imaginary ? e->Imag : e->Real) : R(0);
-    }
-    // The current the loaded companion model draws out of node n into the device.
-    R NodeCurrent(std::int32_t n) {
-        const MatrixFrame<T>& m = *Ckt()->matrix;
-        R sum = -Ckt()->rhs[static_cast<std::size_t>(n)];
-        for (std::int32_t j = 1; j <= m.Size; ++j)
-            sum += Element(n, j) * Ckt()->CKTrhsOld[static_cast<std::size_t>(j)];
-        return sum;
     }
 };
 

@@ -103,7 +103,7 @@ TEST_F(CapCards, ModelOfAnotherTypeMakesNoInstance) {
     EXPECT_FALSE(Has(L"c1"));
     EXPECT_THAT(MessageOf(L"c1 "), ::testing::HasSubstr(L"incorrect model type"));
     EXPECT_DOUBLE_EQ(C(L"c3").nominal, 1e-12);
-    EXPECT_NE(MessageOf(L"c3 "), L"");
+    EXPECT_EQ(MessageOf(L"c3 "), L" Unknown parameter \"bogus\"\n");
 }
 
 TEST(CapacitorParamName, FindsTheChargeThroughTableWords) {

@@ -95,7 +95,7 @@ TEST_F(IndCards, LeadingValueAndParameters) {
 
     // An unknown parameter is reported on the card; the instance stays.
     EXPECT_DOUBLE_EQ(L(L"l3").inductance, 1e-9);
-    EXPECT_NE(MessageOf(L"l3 "), L"");
+    EXPECT_EQ(MessageOf(L"l3 "), L" Unknown parameter \"bogus\"\n");
 }
 
 TEST_F(IndCards, MissingNodes) {

@@ -81,5 +81,5 @@ TEST_F(MutCards, ClampedCoefficientAndMissingCoefficient) {
 TEST_F(MutCards, UnknownParameterIsReportedOnTheCard) {
     Parse({L"t", L"k1 l1 l2 0.5 bogus=3", L".end"});
     EXPECT_EQ(K(L"k1").k, 0.5);
-    EXPECT_NE(MessageOf(L"k1"), L"");
+    EXPECT_EQ(MessageOf(L"k1"), L" Unknown parameter \"bogus\"\n");
 }

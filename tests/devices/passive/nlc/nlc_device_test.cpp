@@ -1,18 +1,22 @@
 // The charge-expression capacitor: its parameter setter (the ignored capacitor
 // parameters and their notices), the set-up's checks on the charge expression,
 // the loads that need no charge evaluation, the small-signal load and probe
-// values, the initial conditions and the questions of the circuit checks.
+// values, the initial conditions and the questions of the circuit checks; a card's
+// compiled charge loaded in each mode that evaluates it.
 #include "engine/circuit/analysis_modes.h"
+#include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/nlc/nlc_device.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_refs.h"
 #include "engine/expr/expr_kinds.h"
 #include "engine/expr/parse_tree.h"
+#include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <complex>
 #include <cwchar>
 #include <string>
@@ -21,6 +25,8 @@
 #include <vector>
 
 using namespace tarvex;
+using tarvex::test_support::CardList;
+using tarvex::test_support::MakeDeck;
 using tarvex::test_support::PassiveCircuit;
 using tarvex::test_support::RaisedBy;
 
@@ -62,6 +68,14 @@ template <class T> struct NlcCircuit : PassiveCircuit<T> {
     }
 
     void Ready() { PassiveCircuit<T>::Setup(); }
+
+    // Reads a C card with a charge expression (compiled by the card reader).
+    NLCinstance<T>& Read(const wchar_t* text) {
+        cards.push_back(MakeDeck({text}));
+        const InstanceHandle h = ReadCapacitorCard(ckt, this->Tables(), cards.back().get());
+        return static_cast<NLCinstance<T>&>(*CircuitDevices(ckt).InstanceAt(h));
+    }
+    std::vector<CardList> cards; // the cards outlive their instances
 
     void LoadNlc() {
         PassiveCircuit<T>::Load();
@@ -227,15 +241,72 @@ TYPED_TEST(NlcDevice, DcLoadsRecordTheVoltageAndStampNothing) {
     }
 }
 
-TYPED_TEST(NlcDevice, TransientAndUicLoadsReachTheChargeEvaluation) {
-    NLCinstance<TypeParam>& here = this->Nlc(L"c1", L"a", L"0");
-    here.charge = NlcCircuit<TypeParam>::Expression({{VAR_NAME, std::wstring(L"x")}});
-    this->Place(here);
+// q = 1n x + 0.5n x^2 (C = 1n + 1n x) under a trapezoidal first-order step of
+// 1 ns (ag0 = 1e9, ag1 = -1e9) from a charge of 2 nC at 1.5 V: each mode's
+// voltage gives the charge, the current i = ag0 q + ag1 q1, the companion
+// conductance geq = ag0 C and current ceq = i - geq x, stamped times m = 2. The
+// small-signal load takes the capacitance alone, so its companion is not checked.
+TYPED_TEST(NlcDevice, TransientAndUicLoadsEvaluateTheChargeAndItsCompanion) {
+    using R = RealOf<TypeParam>;
+    NLCinstance<TypeParam>& here = this->Read(L"c1 a b m=2 q=1n*x+0.5n*x*x");
+    NLCsetup(this->ckt->matrix, this->ckt, &this->stateCount);
     this->Ready();
-    for (const std::uint32_t mode :
-         {MODETRAN | MODEINITFLOAT, MODETRANOP | MODEUIC | MODEINITJCT, MODEAC | MODEINITSMSIG}) {
-        this->ckt->mode = mode;
-        EXPECT_EQ(RaisedBy([&] { this->LoadNlc(); }), L"(no error)") << mode;
+    ASSERT_EQ(here.m, 2);
+    const std::int32_t a = this->Node(L"a");
+    const std::int32_t b = this->Node(L"b");
+    const std::size_t s = here.stateIndex;
+    this->SetVoltage(L"a", 3);
+    this->SetVoltage(L"b", 0.5);
+    here.ic = 1;
+    this->ckt->method = 1;
+    this->ckt->order = 1;
+    this->ckt->CKTag[0] = 1e9;
+    this->ckt->CKTag[1] = -1e9;
+
+    struct Case {
+        std::uint32_t mode;
+        double x, charge, capacitance;
+        bool companion;
+        double current, geq, ceq;
+    };
+    const Case cases[] = {
+        // The solution's 2.5 V; the step's current from 2 nC to 5.625 nC.
+        {MODETRAN | MODEINITFLOAT, 2.5, 5.625e-9, 3.5e-9, true, 3.625, 3.5, -5.125},
+        // The last step's 1.5 V; its charge stands for the earlier one, so no current.
+        {MODETRAN | MODEINITTRAN, 1.5, 2.625e-9, 2.5e-9, true, 0, 2.5, -3.75},
+        // The initial condition's 1 V; no integration in the operating point.
+        {MODETRANOP | MODEUIC | MODEINITJCT, 1, 1.5e-9, 2e-9, true, 0, 0, 0},
+        // The operating point's 2 V kept in the state.
+        {MODEAC | MODEINITSMSIG, 2, 4e-9, 3e-9, false, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        std::vector<R>& s0 = this->ckt->states[0];
+        std::vector<R>& s1 = this->ckt->states[1];
+        std::fill(s0.begin(), s0.end(), R(0));
+        s0[s + kNlcStateVoltage] = 2;
+        s1[s + kNlcStateVoltage] = R(1.5);
+        s1[s + kNlcStateCharge] = R(2e-9);
+        s1[s + kNlcStateCurrent] = 0;
+        this->ckt->mode = k.mode;
+        ASSERT_EQ(RaisedBy([&] { this->LoadNlc(); }), L"(no error)");
+        const auto near = [](R got, double want, double scale) {
+            EXPECT_NEAR(static_cast<double>(got), want, 1e-12 * scale);
+        };
+        near(s0[s + kNlcStateVoltage], k.x, 1);
+        near(s0[s + kNlcStateCharge], k.charge, 1e-9);
+        near(here.capacitance, k.capacitance, 1e-9);
+        if (!k.companion) continue;
+        near(here.companionConductance, k.geq, 1);
+        near(here.companionCurrent, k.ceq, 10);
+        if (k.mode & MODEINITTRAN) near(s1[s + kNlcStateCharge], k.charge, 1e-9);
+        near(s0[s + kNlcStateCurrent], k.current, 1);
+        near(this->At(a, a), 2 * k.geq, 1);
+        near(this->At(b, b), 2 * k.geq, 1);
+        near(this->At(a, b), -2 * k.geq, 1);
+        near(this->At(b, a), -2 * k.geq, 1);
+        near(this->ckt->rhs[static_cast<std::size_t>(a)], -2 * k.ceq, 10);
+        near(this->ckt->rhs[static_cast<std::size_t>(b)], 2 * k.ceq, 10);
     }
 }
 
