@@ -1,8 +1,10 @@
 // Cursors on in-memory data sets: attaching, values between samples, staying in
 // a .step run while dragged, stepping by samples and runs with hidden runs, the
-// real readout's texts, and the names a trace label probes in the circuit.
+// real readout's texts and the numbers they show read back against the data,
+// and the names a trace label probes in the circuit.
 #include "engine/core/interface_vars.h"
 #include "engine/core/math_constants.h"
+#include "engine/core/tarvex_error.h"
 #include "tests/waveform/data/memory_data_set.h"
 #include "waveform/data/wave_number_format.h"
 #include "waveform/plot/plot_axis_assignment.h"
@@ -15,14 +17,65 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <complex>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvex {
 namespace {
 
 using test_support::FillReal;
+
+// The number a readout text shows, read back: the text must end in `unit`,
+// an SI prefix letter before it scales the number. `tolerance` is half a unit
+// of the last of the `significant` digits the readout prints. NaN when the
+// text is not such a number.
+struct ReadBack {
+    double value = std::numeric_limits<double>::quiet_NaN();
+    double tolerance = 0.0;
+};
+
+ReadBack ReadReadoutNumber(const std::wstring& text, const std::wstring& unit, int significant = 8) {
+    if (text.size() <= unit.size() || text.compare(text.size() - unit.size(), unit.size(), unit) != 0) return {};
+    std::wstring number = text.substr(0, text.size() - unit.size());
+    static const std::pair<wchar_t, double> kPrefixes[] = {{L'f', 1e-15}, {L'p', 1e-12}, {L'n', 1e-9},
+                                                           {L'u', 1e-6},  {L'\u00B5', 1e-6}, {L'm', 1e-3},
+                                                           {L'K', 1e3},   {L'M', 1e6},   {L'G', 1e9}, {L'T', 1e12}};
+    double scale = 1.0;
+    for (const auto& [letter, factor] : kPrefixes)
+        if (number.back() == letter) {
+            scale = factor;
+            number.pop_back();
+            break;
+        }
+    std::string narrow;
+    for (wchar_t ch : number) {
+        if (ch > 0x7F) return {};
+        narrow.push_back(static_cast<char>(ch));
+    }
+    double v = 0.0;
+    const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), v);
+    if (error != std::errc() || end != narrow.data() + narrow.size()) return {};
+    const double lastDigit = v == 0.0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::fabs(v))) - (significant - 1));
+    // The prefix's scaling adds a rounding of its own.
+    return {v * scale, 0.5 * lastDigit * scale + 4.0 * std::numeric_limits<double>::epsilon() * std::fabs(v * scale)};
+}
+
+// The readout text shows `expected` in its unit within its printed precision.
+::testing::AssertionResult ShowsValue(const ReadoutField& field, const std::wstring& unit, double expected,
+                                      int significant = 8) {
+    const ReadBack read = ReadReadoutNumber(field.text, unit, significant);
+    const std::string text = WideToUtf8(field.text);
+    if (std::isnan(read.value)) return ::testing::AssertionFailure() << '"' << text << "\" is no number in this unit";
+    if (std::fabs(read.value - expected) > read.tolerance)
+        return ::testing::AssertionFailure() << '"' << text << "\" reads " << read.value << ", the data hold "
+                                             << expected << " (precision " << read.tolerance << ")";
+    return ::testing::AssertionSuccess();
+}
 
 class CursorPaneFixture : public ::testing::Test {
 protected:
@@ -58,6 +111,24 @@ protected:
         }
         FillReal(set, {{L"time", L"time"}, {L"V(a)", L"voltage"}, {L"V(b)", L"voltage"}, {L"I(r1)", L"device_current"}},
                  {t, a, b, i});
+    }
+    // An RC charge sampled at uneven steps, as a transient is: over 0..5 ms in
+    // 41 samples V(out) = 1 - exp(-t / 1 ms) volts and I(c1) = exp(-t / 1 ms) mA.
+    std::vector<double> m_t, m_v, m_i;
+    void RcCharge() {
+        for (int k = 0; k <= 40; ++k) {
+            const double t = 5e-3 * std::pow(k / 40.0, 1.5);
+            m_t.push_back(t);
+            m_v.push_back(1.0 - std::exp(-t / 1e-3));
+            m_i.push_back(1e-3 * std::exp(-t / 1e-3));
+        }
+        FillReal(set, {{L"time", L"time"}, {L"V(out)", L"voltage"}, {L"I(c1)", L"device_current"}}, {m_t, m_v, m_i});
+    }
+    // Column y at x, on the straight line between the samples around x.
+    double Between(const std::vector<double>& y, double x) const {
+        std::size_t k = 0;
+        while (k + 2 < m_t.size() && m_t[k + 1] <= x) ++k;
+        return y[k] + (y[k + 1] - y[k]) * (x - m_t[k]) / (m_t[k + 1] - m_t[k]);
     }
     // Three ascending runs 0..4 of a stepped sweep; V(a) = run * 10 + x.
     void ThreeRuns() {
@@ -125,6 +196,45 @@ TEST_F(CursorPaneFixture, ReadoutShowsOneCursorThenDifferencesSlopeAndFrequency)
     EXPECT_EQ(mixed.slope.text, kReadoutNotAvailable);
     EXPECT_EQ(mixed.freq.text, kReadoutNotAvailable);
     EXPECT_EQ(mixed.dVert.text, EngText(L"", 1e-3 - 4.0));
+}
+
+TEST_F(CursorPaneFixture, ReadoutNumbersAreTheDataAtTheCursors) {
+    RcCharge();
+    sPane& pane = Pane({L"V(out)", L"I(c1)"});
+    AttachCursor(pane, 0, 0, &set);
+    AttachCursor(pane, 1, 1, &set);
+    ASSERT_TRUE(pane.m_cursors[0].m_state & pane.m_cursors[1].m_state & kCursorEnabled);
+    // Cursor 0 stepped from the first sample as the arrow keys step it, cursor 1
+    // dragged to a pixel column, whose abscissa follows from the plot rectangle
+    // (100..500) and the axis limits.
+    const struct {
+        std::int64_t steps;
+        double column;
+    } cases[] = {{7, 130.5}, {23, 301.0}, {40, 477.25}, {1, 100.75}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(testing::Message() << "sample " << tc.steps << ", column " << tc.column);
+        sCursor& c0 = pane.m_cursors[0];
+        c0.m_cache = 0;
+        c0.m_ordinate = m_t[0];
+        StepCursorSamples(pane, 0, &set, tc.steps);
+        RefreshCursorPoint(pane, 0, &set);
+        SetCursorFromScreenX(pane, 1, &set, tc.column);
+        const std::size_t k = static_cast<std::size_t>(tc.steps);
+        const double x1 = pane.m_xLow + (tc.column - 100.0) / 400.0 * (pane.m_xHigh - pane.m_xLow);
+        const double y1 = Between(m_i, x1);
+        const RealReadoutTexts r = MakeRealReadout(model.Panes(), &set);
+        EXPECT_EQ(r.name[0].text, L"V(out)");
+        EXPECT_EQ(r.name[1].text, L"I(c1)");
+        EXPECT_TRUE(ShowsValue(r.horz[0], L"s", m_t[k]));
+        EXPECT_TRUE(ShowsValue(r.vert[0], L"V", m_v[k]));
+        EXPECT_TRUE(ShowsValue(r.horz[1], L"s", x1));
+        EXPECT_TRUE(ShowsValue(r.vert[1], L"A", y1));
+        EXPECT_TRUE(ShowsValue(r.dHorz, L"s", x1 - m_t[k]));
+        // Volts and amperes: the difference has no unit; the slope prints six digits.
+        EXPECT_TRUE(ShowsValue(r.dVert, L"", y1 - m_v[k]));
+        EXPECT_TRUE(ShowsValue(r.slope, L"", (y1 - m_v[k]) / (x1 - m_t[k]), 6));
+        EXPECT_TRUE(ShowsValue(r.freq, L"Hz", 1.0 / std::fabs(x1 - m_t[k])));
+    }
 }
 
 TEST_F(CursorPaneFixture, StepsBySamplesSnapLeftAndStopAtTheStart) {
@@ -220,6 +330,14 @@ TEST_F(ComplexCursorFixture, BodeReadoutFollowsTheAttachmentAndGivesTheRatio) {
     const std::complex<double> ratio = std::complex<double>(1, 1) / std::complex<double>(1, 10);
     EXPECT_EQ(r.dMag.text, EngText(L"dB", 20.0 * std::log10(std::abs(ratio))));
     EXPECT_EQ(r.dFreq.text, EngText(L"Hz", 900.0));
+    // Read back, the numbers are those of the samples at 100 Hz and 1 kHz.
+    const std::complex<double> at[2] = {1.0 / std::complex<double>(1, 1), 1.0 / std::complex<double>(1, 10)};
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(ShowsValue(r.freq[k], L"Hz", k ? 1000.0 : 100.0)) << k;
+        EXPECT_TRUE(ShowsValue(r.mag[k], pane.m_yUnits[0], 20.0 * std::log10(std::abs(at[k])))) << k;
+        EXPECT_TRUE(ShowsValue(r.phase[k], L"\u00B0", std::arg(at[k]) * 180.0 / kPi)) << k;
+    }
+    EXPECT_TRUE(ShowsValue(r.dMag, L"dB", 20.0 * std::log10(std::abs(at[1] / at[0]))));
     // Pressing cursor 1's phase button attaches it to the phase.
     SetCursorAttachment(model.Panes(), &set, 3, 0);
     SetCursorAttachment(model.Panes(), &set, 3, 1);

@@ -1,6 +1,7 @@
 // Drawing rules of a pane over data built in memory: the pixel-column thinning
 // keeps every peak of a dense trace, and the margin texts of a loop-gain pane.
 #include "engine/core/interface_vars.h"
+#include "engine/core/math_constants.h"
 #include "tests/support/gui_test_application.h"
 #include "tests/waveform/data/memory_data_set.h"
 #include "waveform/plot/plot_axis_ticks.h"
@@ -43,6 +44,12 @@ TEST(DensePlotDrawing, ThinsToPixelColumnsAndKeepsEveryPeak) {
     for (int dx = -1; dx <= 1; ++dx)
         found += QColor(picture.pixel(x + dx, top)).rgb() == trace.rgb();
     EXPECT_GT(found, 0);
+    // The sine's crests and troughs (flat over a column) sit at the rows of +1 and -1.
+    for (int quarter : {1, 3, 21, 23}) {
+        const double i = quarter * kPi / 2.0 / 1e-4;
+        const double row = RowOfValue(pane, picture.height(), 0, quarter % 4 == 1 ? 1.0 : -1.0);
+        EXPECT_LE(TraceRowOffset(picture, ColumnOfAbscissa(pane, i * 1e-6), row, trace), 1.0) << quarter;
+    }
 }
 
 struct MarginTextCase {

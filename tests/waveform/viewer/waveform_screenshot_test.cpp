@@ -1,8 +1,8 @@
 // The waveform window of the RC example as it appears on a display: shown,
 // grabbed from the screen, saved under the build folder (the picture the
-// README shows) and checked for the trace inside the plot rectangle and the
-// tick labels below it. Run by CTest in a real X server; elsewhere the
-// window's own picture is checked.
+// README shows) and checked for the traces inside the plot rectangle, at the
+// rows of their known values, and the tick labels below it. Run by CTest in a
+// real X server; elsewhere the window's own picture is checked.
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
 #include "waveform/plot/plot_cursors.h"
@@ -53,6 +53,18 @@ TEST_F(WaveformScreenshot, TheExampleWindowShowsItsTraceAndAxisLabels) {
     for (const sTrace& trace : pane.m_traces)
         EXPECT_GT(CountColor(shot, inShot(pane.m_plotRect), PaletteColor(static_cast<int>(trace.flags & kTraceColorBits))),
                   150);
+    // On the screen, the 1 V step stands at 1 V and the RC charge (1 ms) at
+    // 1 - 1/e one time constant in.
+    ASSERT_EQ(pane.m_traces.size(), 2u);
+    const struct {
+        double t, v;
+    } onTrace[] = {{2.5e-3, 1.0}, {1e-3, 1.0 - std::exp(-1.0)}};
+    for (int k = 0; k < 2; ++k) {
+        const sTrace& trace = pane.m_traces[static_cast<std::size_t>(k)];
+        const QColor colour = PaletteColor(static_cast<int>(trace.flags & kTraceColorBits));
+        const double row = origin.y() + RowOfValue(pane, static_cast<int>(viewHeight), 0, onTrace[k].v);
+        EXPECT_LE(TraceRowOffset(shot, origin.x() + ColumnOfAbscissa(pane, onTrace[k].t), row, colour), 1.0) << k;
+    }
     const double tick = document->View()->Layout().tickSize;
     const PlotRect labels{{pane.m_plotRect.Left(), pane.m_plotRect.Bottom() - 4 * tick},
                           {pane.m_plotRect.size.width, 3 * tick}};

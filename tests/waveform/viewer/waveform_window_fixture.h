@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +45,33 @@ inline int CountColor(const QImage& image, const PlotRect& r, const QColor& colo
         for (int x = static_cast<int>(r.Left()); x < static_cast<int>(r.Right()); ++x)
             if (x >= 0 && y >= 0 && x < image.width() && y < h && QColor(image.pixel(x, y)).rgb() == color.rgb()) ++n;
     return n;
+}
+
+// Where data land in a view's picture, from the pane's plot rectangle and axis
+// limits alone (not the view's own mapping), so that a wrong scale, offset or
+// direction of that mapping shows: the pixel column of abscissa x, and the
+// picture row (y down) of value y on axis a of a picture `height` pixels high.
+inline double ColumnOfAbscissa(const sPane& pane, double x) {
+    const double f = pane.m_xLog ? std::log10(x / pane.m_xLow) / std::log10(pane.m_xHigh / pane.m_xLow)
+                                 : (x - pane.m_xLow) / (pane.m_xHigh - pane.m_xLow);
+    return pane.m_plotRect.Left() + f * pane.m_plotRect.size.width;
+}
+inline double RowOfValue(const sPane& pane, int height, int a, double y) {
+    const double lo = pane.m_yLow[a], hi = pane.m_yHigh[a];
+    const double f = pane.m_yLog[a] != 0 ? std::log10(y / lo) / std::log10(hi / lo) : (y - lo) / (hi - lo);
+    return height - (pane.m_plotRect.Bottom() + f * pane.m_plotRect.size.height);
+}
+
+// How far (in pixels) the colour's pixel nearest the picture row `row` lies
+// from it in pixel column `column`: where a trace crosses that column. Infinity
+// when the column holds none.
+inline double TraceRowOffset(const QImage& image, double column, double row, const QColor& color) {
+    const int x = static_cast<int>(std::floor(column));
+    double nearest = std::numeric_limits<double>::infinity();
+    if (x < 0 || x >= image.width()) return nearest;
+    for (int y = 0; y < image.height(); ++y)
+        if (QColor(image.pixel(x, y)).rgb() == color.rgb()) nearest = std::min(nearest, std::fabs(y + 0.5 - row));
+    return nearest;
 }
 
 // The middle of trace label k of pane 0 of a laid-out view, in view coordinates.

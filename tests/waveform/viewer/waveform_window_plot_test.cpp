@@ -1,7 +1,9 @@
 // Waveform windows of transient, AC and stepped files: the trace inside the plot
-// rectangle, the tick labels below it, the trace label above it.
+// rectangle where the circuit's closed form puts it, the tick labels below it,
+// the trace label above it.
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
+#include "engine/core/math_constants.h"
 #include "platform/document_controller.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/plot/plot_axis_ticks.h"
@@ -40,6 +42,11 @@ TEST_F(WaveformPlotWindow, TransientShowsTheTraceWithItsAxesTicksAndLabel) {
     const sPane& pane = document->Model().Panes()[0];
     const QColor trace = PaletteColor(static_cast<int>(pane.m_traces[0].flags & kTraceColorBits));
     EXPECT_GT(CountColor(picture, pane.m_plotRect, trace), 200);
+    // The RC charge 1 - exp(-t / 1 ms) crosses each column at its value.
+    for (double t : {0.5e-3, 1e-3, 3e-3}) {
+        const double row = RowOfValue(pane, picture.height(), 0, 1.0 - std::exp(-t / 1e-3));
+        EXPECT_LE(TraceRowOffset(picture, ColumnOfAbscissa(pane, t), row, trace), 1.0) << t;
+    }
     // Tick labels below the plot, and the trace label in the band above it.
     const double tick = document->View()->Layout().tickSize;
     const PlotRect below{{pane.m_plotRect.Left() - 10, pane.m_plotRect.Bottom() - 4 * tick},
@@ -68,6 +75,12 @@ TEST_F(WaveformPlotWindow, AcShowsDecibelMagnitudeAndDashedPhaseOnALogAxis) {
     pane.m_pltPhase = false;
     view.Redraw();
     EXPECT_GT(ColumnsWith(view.Picture(), pane.m_plotRect, trace), 0.95);
+    // |1 / (1 + j f / fc)| with fc = 1 / (2 pi 1 ms): -3 dB at fc, -20 dB a decade above.
+    const double fc = 1.0 / (2.0 * kPi * 1e-3);
+    for (double f : {fc, 10.0 * fc}) {
+        const double row = RowOfValue(pane, view.Picture().height(), 0, 1.0 / std::hypot(1.0, f / fc));
+        EXPECT_LE(TraceRowOffset(view.Picture(), ColumnOfAbscissa(pane, f), row, trace), 1.0) << f;
+    }
     pane.m_pltPhase = true;
     pane.m_pltMag = false;
     view.Redraw();
@@ -84,8 +97,14 @@ TEST_F(WaveformPlotWindow, SteppedFileShowsOneTracePerStepInItsOwnColour) {
     const QImage& picture = document->View()->Picture();
     const sPane& pane = document->Model().Panes()[0];
     const int first = static_cast<int>(pane.m_traces[0].flags & kTraceColorBits);
-    for (int k = 0, c = first; k < 3; ++k, c = c >= 13 ? 2 : c + 1)
+    // Run k charges with the time constant of its resistance (300, 1k, 3k) and 1 uF:
+    // one time constant in, it stands at 1 - 1/e.
+    const double tau[] = {0.3e-3, 1e-3, 3e-3};
+    const double row = RowOfValue(pane, picture.height(), 0, 1.0 - std::exp(-1.0));
+    for (int k = 0, c = first; k < 3; ++k, c = c >= 13 ? 2 : c + 1) {
         EXPECT_GT(CountColor(picture, pane.m_plotRect, PaletteColor(c)), 100) << "run " << k << ", colour " << c;
+        EXPECT_LE(TraceRowOffset(picture, ColumnOfAbscissa(pane, tau[k]), row, PaletteColor(c)), 1.0) << "run " << k;
+    }
 }
 
 TEST_F(WaveformPlotWindow, AFileThatCannotBeReadShowsTheReadersMessageAndNoWindow) {
