@@ -3,6 +3,7 @@
 // come back within a few seconds (the decks kept here include the expansion bombs
 // that once took the machine's memory).
 #include "fuzz/targets/fuzz_targets.h"
+#include "tests/support/build_facts.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,9 @@ std::vector<fs::path> Inputs(const std::string& target) {
     return out;
 }
 
-// Sanitizers make the engine several times slower; the bound is for hangs and
-// explosions, not for speed.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kSecondsPerInput = 30.0;
-#else
+// The bound is for hangs and explosions, not for speed: 5 s of an idle machine in
+// the normal build, stretched for the sanitizer build and a loaded machine.
 constexpr double kSecondsPerInput = 5.0;
-#endif
 
 class FuzzReplay : public ::testing::TestWithParam<TargetCase> {};
 
@@ -63,7 +60,7 @@ TEST_P(FuzzReplay, EveryKeptInputEndsCleanlyAndQuickly) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(t.target(bytes.data(), bytes.size()), 0) << path;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, kSecondsPerInput) << path;
+        EXPECT_LT(seconds, kSecondsPerInput * tarvex::test_support::TimeLimitScale()) << path;
     }
 }
 

@@ -164,14 +164,13 @@ unsigned long SteppingTotalIterations(const std::wstring& log) {
 // follows down easily, but the drain-voltage limiting lets no jump to zero get
 // that far in one solve. Lowering the terminal Gmin tenfold after each failed
 // jump went on for 218 decades and 27653 iterations; the terminal stops at its
-// floor, Gmin stepping fails at once and source stepping finds the point.
+// floor, Gmin stepping fails at once and source stepping finds the point (in 4378
+// iterations here).
 TEST_F(SteppingRun, FailedJumpsToZeroGminEndGminSteppingAtTheTerminalFloor) {
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunOp("off transistor fed by a tiny current\ni1 0 d 1e-30\nm1 d 0 0 0 nch\n"
                     ".model nch nmos level=1 vto=1 is=1e-40\n.options gmin=1e-290\n.op\n.end\n"),
               0)
         << Error();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_NEAR(volts[L"d"] / 5e259, 1.0, 1e-6);
     const std::wstring log = LogText();
     ExpectInOrder(log, {L"Starting Gmin stepping\n", L"Gmin = 0\n", L"Gmin stepping failed\n\n",
@@ -180,7 +179,6 @@ TEST_F(SteppingRun, FailedJumpsToZeroGminEndGminSteppingAtTheTerminalFloor) {
     EXPECT_THAT(log, Not(HasSubstr(L"Terminal Gmin changed")));
     EXPECT_LT(SteppingTotalIterations(log), 6000u);
     EXPECT_GT(SteppingTotalIterations(log), 0u);
-    EXPECT_LT(seconds, 5.0);
 }
 
 // A controlled current of 1 A into a reversed diode that carries 1 mA at most:
@@ -189,21 +187,19 @@ TEST_F(SteppingRun, FailedJumpsToZeroGminEndGminSteppingAtTheTerminalFloor) {
 // solve is singular. The second pass reaches full source with the extra the
 // first left; halving it on every success and raising it tenfold on every
 // failure went round for ever. A failure no lower than an earlier one at full
-// source ends the pass, and the pseudo-transient (held short) follows.
+// source ends the pass, and the pseudo-transient (held short) follows: 173417
+// iterations in all here.
 TEST_F(SteppingRun, SourceSteppingAtFullSourceEndsWhenTheExtraGminStopsFalling) {
-    const auto start = std::chrono::steady_clock::now();
     RunWatchdog watchdog(common, std::chrono::seconds(20));
     const int code = RunOp("controlled current into a reverse diode\nv1 a 0 1\ng1 0 x a 0 1\nd1 0 x dd\n"
                            ".model dd d is=1e-3\n.options gmin=1e-15 gminsteps=0 ptranmax=1n\n.op\n.end\n");
     ASSERT_FALSE(watchdog.Stop()) << "halted after 20 s";
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(code, 0) << Error();
     const std::wstring log = LogText();
     ExpectInOrder(log, {L"Starting source stepping with srcstepmethod=0\n",
                         L"Starting source stepping with srcstepmethod=1\n", L"Source stepping failed\n\n",
                         L"Pseudo transient terminated at "});
-    EXPECT_LT(SteppingTotalIterations(log), 1000000u);
-    EXPECT_LT(seconds, 10.0);
+    EXPECT_LT(SteppingTotalIterations(log), 180000u);
 }
 
 // An n x n grid of 1k resistors, 1 V at one corner and ground at the other.

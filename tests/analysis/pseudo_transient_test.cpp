@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -38,6 +39,7 @@ class PseudoTransientRun : public DeckRunFixture {
 protected:
     std::map<std::wstring, double> volts;
     double gminAfter = 0;
+    std::uint64_t iterations = 0; // the Newton iterations of the operating point
     std::wstring statusSeen;
 
     // Runs the deck with the operating point of the double-precision engine,
@@ -47,8 +49,10 @@ protected:
         WithOpAnalysis probe([&](CKTcircuit<B64>* ckt) {
             if (hook) OwnerOf(ckt).preLoadEvaluations.push_back({hook, this, nullptr});
             const double gmin = ckt->CKTgmin;
+            const std::uint64_t before = ckt->iterationCounts[0];
             const std::uint32_t code = OPan(ckt);
             gminAfter = ckt->CKTgmin - gmin;
+            iterations = ckt->iterationCounts[0] - before;
             for (const CKTnode<B64>& n : ckt->CKTnodes)
                 if (n.Kind() == kNodeKindVoltage && n.number < ckt->CKTrhsOld.size())
                     volts[n.name] = ckt->CKTrhsOld[n.number];
@@ -191,26 +195,28 @@ TEST_F(PseudoTransientRun, StepThatCannotBeKeptUpFailsAfterDefCon) {
 // gmin some 35 times before one converges. Ending Def Con there put gmin back,
 // the next step failed again, and the climb repeated: 1 ns of pseudo-time per
 // climb and no end without ptranmax. The second climb back to the level the
-// one before ended at makes the stage fail, soon after the first point.
+// one before ended at makes the stage fail, soon after the first point and within
+// a bounded number of iterations (195987 and 27587 here, source stepping's included).
 TEST_F(PseudoTransientRun, DefConThatClimbsBackToItsLastLevelFails) {
-    const char* feeds[] = {"v1 a 0 1\ng1 0 x a 0 1\n", "i1 0 x 1\n"};
-    for (const char* feed : feeds) {
+    const struct {
+        const char* feed;
+        std::uint64_t iterations; // at most
+    } cases[] = {{"v1 a 0 1\ng1 0 x a 0 1\n", 200000}, {"i1 0 x 1\n", 30000}};
+    for (const auto& c : cases) {
         TakeLog();
-        const auto start = std::chrono::steady_clock::now();
         RunWatchdog watchdog(common, std::chrono::seconds(20));
-        const int code = RunOp(std::string("current into a reversed diode\n") + feed +
+        const int code = RunOp(std::string("current into a reversed diode\n") + c.feed +
                                "d1 0 x dd\n.model dd d is=1e-3\n.options gmin=1e-15 gminsteps=0\n.op\n.end\n");
-        ASSERT_FALSE(watchdog.Stop()) << "halted after 20 s: " << feed;
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_EQ(code, -1) << feed;
-        EXPECT_EQ(common.errorText, L"Analysis Failed: Iteration limit reached") << feed;
+        ASSERT_FALSE(watchdog.Stop()) << "halted after 20 s: " << c.feed;
+        EXPECT_EQ(code, -1) << c.feed;
+        EXPECT_EQ(common.errorText, L"Analysis Failed: Iteration limit reached") << c.feed;
         const std::wstring log = LogText();
         EXPECT_THAT(log, Not(HasSubstr(kPseudoTransientSucceeded)));
         // The first point (5 us) is the only one carried at the circuit's own gmin.
         const double at = LoggedTime(log, kPseudoTransientFailed);
         EXPECT_GE(at, 5e-6) << std::string(log.begin(), log.end());
         EXPECT_LT(at, 6e-6);
-        EXPECT_LT(seconds, 5.0) << feed;
+        EXPECT_LE(iterations, c.iterations) << c.feed;
     }
 }
 

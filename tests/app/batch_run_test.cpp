@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -442,20 +443,40 @@ TEST_F(BatchRun, AStopSignalEndsTheRunAsACancelledOne) {
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, tarvex::test_support::TarvexProgram(), &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
+        int wstatus = 0;
+        bool ended = false;
+        // Polls until the condition holds or the program has ended, for at most
+        // `seconds` of an idle machine (stretched by TimeLimitScale); whether it holds.
+        auto pollUntil = [&](const auto& condition, double seconds) {
+            const auto until =
+                std::chrono::steady_clock::now() +
+                std::chrono::duration<double>(seconds * tarvex::test_support::TimeLimitScale());
+            while (!condition() && !ended && std::chrono::steady_clock::now() < until) {
+                ended = ::waitpid(pid, &wstatus, WNOHANG) == pid;
+                if (!ended) ::usleep(10000);
+            }
+            return condition();
+        };
+        auto stop = [&] {
+            if (ended) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &wstatus, 0);
+        };
         // Once the transient writes its points, the signal.
         auto rawSize = [&] {
             std::error_code missing;
             const std::uintmax_t size = fs::file_size(dir / "long.raw", missing);
             return missing ? std::uintmax_t{0} : size;
         };
-        for (int i = 0; i < 1000 && rawSize() < 20000; ++i) ::usleep(10000);
+        if (!pollUntil([&] { return rawSize() >= 20000; }, 10)) {
+            stop();
+            FAIL() << "the run wrote no points before signal " << c.signal << " was to be sent";
+        }
+        // A program already reaped is no longer there to be signalled (its id may be another's).
+        ASSERT_FALSE(ended) << "the run ended before signal " << c.signal << " was sent";
         ::kill(pid, c.signal);
-        int wstatus = 0;
-        int waited = 0;
-        for (; waited < 3000 && ::waitpid(pid, &wstatus, WNOHANG) == 0; ++waited) ::usleep(10000);
-        if (waited == 3000) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &wstatus, 0);
+        if (!pollUntil([&] { return ended; }, 30)) {
+            stop();
             FAIL() << "signal " << c.signal << " did not end the run";
         }
         ASSERT_TRUE(WIFEXITED(wstatus)) << "signal " << c.signal << " killed the program";

@@ -172,12 +172,17 @@ TEST(WorkerPairRange, ContiguousBlocksCoverEveryPairOnce) {
     EXPECT_EQ(WorkerPairRange(alone, 5).last, 5u);
 }
 
-// A front end that records the status text it is told about.
+// A front end that records the status text it is told about; another thread may
+// watch the count.
 class StatusRecorder : public CallBacks {
 public:
     explicit StatusRecorder(InterfaceVars& vars) : m_vars(vars) {}
-    void StatusChanged() override { texts.push_back(ReadStatusText(m_vars)); }
+    void StatusChanged() override {
+        texts.push_back(ReadStatusText(m_vars));
+        ++told;
+    }
     std::vector<std::wstring> texts;
+    std::atomic<int> told{0};
 
 private:
     InterfaceVars& m_vars;
@@ -197,11 +202,19 @@ TEST(SimulationPause, ShowsThePauseAndLeavesThePausedTimeOut) {
     EXPECT_TRUE(recorder.texts.empty());
     EXPECT_EQ(g.runStartTime, start);
 
+    // The pause is lifted 300 ms after the loop has shown it. The clock read around
+    // each step bounds what the loop may have read, however late a thread got a core.
     g.paused = 1;
-    std::thread resume([&g] {
+    std::chrono::system_clock::time_point shown, lifted;
+    std::thread resume([&] {
+        while (recorder.told.load() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        shown = std::chrono::system_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lifted = std::chrono::system_clock::now();
         g.paused = 0;
     });
+    const auto called = std::chrono::system_clock::now();
     SimulationPauseLoop(g);
     const auto after = std::chrono::system_clock::now();
     resume.join();
@@ -209,8 +222,16 @@ TEST(SimulationPause, ShowsThePauseAndLeavesThePausedTimeOut) {
     ASSERT_EQ(recorder.texts.size(), 2u);
     EXPECT_EQ(recorder.texts[0], L"<< Simulation Paused >>");
     EXPECT_EQ(recorder.texts[1], L"t = 1ms");
-    EXPECT_NEAR(g.bankedRunTime, 12.0, 0.2); // the 2 s before the pause, not the pause
-    EXPECT_GE(g.runStartTime, after - std::chrono::milliseconds(100));
+    // Banked: the 10 s of before and the time since the start up to the pause (2 s and
+    // what passed until it was shown), not the pause.
+    auto since = [start](std::chrono::system_clock::time_point t) {
+        return std::chrono::duration<double>(t - start).count();
+    };
+    EXPECT_GE(g.bankedRunTime, 10.0 + since(called));
+    EXPECT_LE(g.bankedRunTime, 10.0 + since(shown));
+    // The run's clock starts again once the pause is over.
+    EXPECT_GE(g.runStartTime, lifted);
+    EXPECT_LE(g.runStartTime, after);
     g.callBacks = before;
     StatusTextFunctionAssign(g, nullptr);
     g.bankedRunTime = 0;

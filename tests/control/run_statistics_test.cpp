@@ -64,6 +64,25 @@ std::wstring MaskElapsed(std::wstring text, double& seconds) {
     return text;
 }
 
+// The seconds since the run's start that a report reads from the clock, bounded by
+// the clock read just before and just after it (the report keeps whole microseconds).
+struct ElapsedBounds {
+    double low = 0;
+    double high = 0;
+};
+template <class Report> ElapsedBounds ElapsedAround(const CircuitCommonState& g, Report&& report) {
+    auto since = [&g](std::chrono::system_clock::time_point t) {
+        return std::chrono::duration<double>(t - g.runStartTime).count();
+    };
+    const auto before = std::chrono::system_clock::now();
+    report();
+    const auto after = std::chrono::system_clock::now();
+    return {since(before) - 1e-6, since(after)};
+}
+
+// The elapsed time as the log prints it: to the millisecond.
+constexpr double kPrintedElapsed = 0.5e-3 + 1e-9;
+
 const wchar_t kOptionLines[] = L"tnom = 27\n"
                                L"temp = 27\n"
                                L"method = trap\n"
@@ -120,7 +139,7 @@ TYPED_TEST(RunStatisticsTyped, FullBlockForKnownCounters) {
     g.statConvTestTime = 2.0;
     g.plotSecondsTotal = 0.0004;
 
-    ReportSolverStatistics(g);
+    const ElapsedBounds clock = ElapsedAround(g, [&] { ReportSolverStatistics(g); });
     double elapsed = 0;
     const std::wstring log = MaskElapsed(s.LogText(), elapsed);
     const std::wstring solver = TypeParam::kExtended ? L"solver = Alternate\n" : L"solver = Normal\n";
@@ -143,11 +162,10 @@ TYPED_TEST(RunStatisticsTyped, FullBlockForKnownCounters) {
                        L"Total plot time:             0.000s\n\n"
                        L"\n   --- Expanded Deck Component Count ---\nR's 2\nV's 1\ntot: 3\n"
                        L"\n");
-    // 10 s since the start plus the 1 s banked before a pause.
-    EXPECT_GE(elapsed, 11.0);
-    EXPECT_LT(elapsed, 12.0);
-    EXPECT_GE(g.lastElapsedSeconds, 10.0);
-    EXPECT_LT(g.lastElapsedSeconds, 11.0);
+    // The time since the start (10 s and a little); the log adds the 1 s banked before a pause.
+    EXPECT_GE(g.lastElapsedSeconds, clock.low);
+    EXPECT_LE(g.lastElapsedSeconds, clock.high);
+    EXPECT_NEAR(elapsed, 1.0 + g.lastElapsedSeconds, kPrintedElapsed);
 }
 
 TEST(RunStatistics, PlainRunHasNoOptionalLines) {
@@ -237,13 +255,12 @@ TEST(RunStatistics, ResetClearsTheRunsFiguresAndWritesNothing) {
 TEST(RunStatistics, TotalCpuTimeWritesOnlyTheTimeLines) {
     StatsState<B64> s(2.0);
     s.g.bankedRunTime = 0.5;
-    ReportRunStatistics(s.g, L"totalcputime");
+    const ElapsedBounds clock = ElapsedAround(s.g, [&] { ReportRunStatistics(s.g, L"totalcputime"); });
     double elapsed = 0;
     EXPECT_EQ(MaskElapsed(s.LogText(), elapsed), L"Total elapsed time: * seconds.\n");
-    EXPECT_GE(elapsed, 2.5);
-    EXPECT_LT(elapsed, 3.5);
-    EXPECT_GE(s.g.lastElapsedSeconds, 2.0);
-    EXPECT_LT(s.g.lastElapsedSeconds, 3.0);
+    EXPECT_GE(s.g.lastElapsedSeconds, clock.low);
+    EXPECT_LE(s.g.lastElapsedSeconds, clock.high);
+    EXPECT_NEAR(elapsed, 0.5 + s.g.lastElapsedSeconds, kPrintedElapsed);
 }
 
 TEST(RunStatistics, CpuTimeListsTheOptionValues) {

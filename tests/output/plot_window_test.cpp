@@ -5,6 +5,7 @@
 #include "engine/output/plot_window.h"
 #include "engine/output/plot_writer.h"
 #include "tests/output/raw_bytes.h"
+#include "tests/support/build_facts.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
 #include "tests/support/passive_circuit.h"
@@ -552,6 +553,12 @@ TYPED_TEST(Window, FlushWaitsWhileATraceIsBeingRead) {
         this->Point(10e-3, {5.0}); // the eleventh row: the window is due
         flushed = true;
     });
+    // The flush has begun (however long the writer waited for a core) and then
+    // waits: 150 ms on it is still not done.
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(10 * test_support::TimeLimitScale());
+    while (this->g.rawWriterBusy.load() == 0 && !flushed.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_FALSE(flushed.load());
     EXPECT_EQ(this->g.rawWriterBusy.load(), 1u);

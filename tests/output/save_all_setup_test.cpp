@@ -10,8 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,14 @@ namespace tarvex {
 namespace {
 
 using test_support::B64;
+
+// The processor time of the calling thread in seconds: the work it did, without the
+// time it waited for a core, which a loaded machine hands out unevenly.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // A circuit of `count` nodes n1 ... n<count> and nothing else, its plots written
 // to a folder of its own.
@@ -43,14 +52,13 @@ struct ManyNodeCircuit : test_support::PassiveCircuit<B64> {
         if (g.rawFile) std::fclose(g.rawFile);
         g.rawFile = nullptr;
     }
-    // The best of three set-ups of an operating-point plot, in seconds.
+    // The best of three set-ups of an operating-point plot, in seconds of the thread's processor time.
     double SecondsToBegin() {
         double best = 1e300;
         for (int run = 0; run < 3; ++run) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadSeconds();
             RunDesc<B64>* plot = BeginPlot(ckt, L"Operating Point", L"", names, 1u, false);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count());
+            best = std::min(best, ThreadSeconds() - start);
             EXPECT_EQ(plot->vectors.size(), names.size());
             EndPlot(plot);
             CloseRaw();

@@ -1,5 +1,6 @@
 // The short message sheet and the focus-taking sheet.
 #include "app/gui/small_windows.h"
+#include "support/build_facts.h"
 #include "support/offscreen_gui_app.h"
 
 #include <QApplication>
@@ -84,7 +85,9 @@ TEST(BogusFocusSheet, TakesTheFocusFromTheWindowsControlsAndGoes) {
     layout->addWidget(field);
     window.show();
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // QTest's own wait of 5 s, stretched for a loaded machine.
+    ASSERT_TRUE(
+        QTest::qWaitForWindowActive(&window, static_cast<int>(5000 * test_support::TimeLimitScale())));
     field->setFocus();
     ASSERT_TRUE(field->hasFocus());
 

@@ -6,6 +6,7 @@
 #include "app/gui/software_update.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/settings.h"
+#include "support/build_facts.h"
 #include "support/offscreen_gui_app.h"
 #include "support/user_home_folder.h"
 #include "tests/frontend/install/test_https_server.h"
@@ -49,7 +50,8 @@ protected:
     }
 
     void WaitForEnd() {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto limit = std::chrono::steady_clock::now() +
+                           std::chrono::duration<double>(30 * test_support::TimeLimitScale());
         while (!m_finished && std::chrono::steady_clock::now() < limit) QCoreApplication::processEvents();
         ASSERT_TRUE(m_finished.has_value());
         EXPECT_FALSE(UpdateIsRunning());

@@ -8,6 +8,8 @@
 #include "shell/spice_server.h"
 #include "tests/support/offscreen_gui_app.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/transient_progress.h"
+#include "tests/support/window_test_helpers.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -15,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -71,15 +72,11 @@ protected:
         g_interfaceVars->cancelRequested.store(0);
         platform::SetAlertSink(previousSink);
     }
-    // Runs the GUI's events until the condition holds or the time is up; the seconds it took.
-    static double SpinUntil(const std::function<bool()>& condition, double seconds) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!condition()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (elapsed > seconds) return elapsed;
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The largest time step of the long run below (its .tran line's last value).
+    static constexpr double kLongRunMaxStep = 1e-6;
+    // Runs the GUI's events until the condition holds (see SpinEventsUntil); whether it holds.
+    static bool SpinUntil(const std::function<bool()>& condition, double seconds) {
+        return test_support::SpinEventsUntil(condition, seconds);
     }
     void Start(const std::string& deckText) {
         folder.Write("run.cir", deckText);
@@ -100,15 +97,21 @@ TEST_F(SpiceServerRunTest, RunEndsOnTheGuiThreadWithItsFiles) {
     EXPECT_EQ(g_interfaceVars->outputFile, nullptr);
 }
 
-TEST_F(SpiceServerRunTest, HaltStopsALongRunWithinASecondAndASecondStartIsRefused) {
+// Halted once its transient is well under way (past the short steps of its start),
+// the run ends at the transient's next accepted point.
+TEST_F(SpiceServerRunTest, HaltStopsALongRunWithinATimeStepAndASecondStartIsRefused) {
+    test_support::TransientProgress progress(*g_interfaceVars);
     Start("long\nV1 a 0 SIN(0 1 1k)\nR1 a b 1k\nC1 b 0 1u\n.tran 0 100 0 1u\n.end\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(SpinUntil([&] { return progress.Time() >= 20 * kLongRunMaxStep; }, 30))
+        << "the transient did not start";
     EXPECT_TRUE(IsSpiceRunningFor(&client));
     RecordingEngineClient other;
     EXPECT_FALSE(StartSpice(&other, L"x.cir", L"x.raw"));
     EXPECT_TRUE(IsSpiceRunningFor(&client));
     HaltSpice();
-    EXPECT_LT(SpinUntil([&] { return !IsSpiceRunning(); }, 5), 1.0);
+    progress.MarkHalt();
+    ASSERT_TRUE(test_support::SpinEventsUntilRunEnds(10)) << "the halt was not honoured";
+    EXPECT_LE(progress.SinceHalt(), test_support::TransientProgress::OneStep(kLongRunMaxStep));
     EXPECT_EQ(client.done.load(), 1);
     EXPECT_TRUE(alerts.empty());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gui_application.h"
+#include "tests/support/build_facts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,9 +28,11 @@ inline void EnsureGuiTestApplication() {
     (void)application;
 }
 
-// Lets the event loop run until `done` holds or about two seconds have passed.
+// Lets the event loop run until `done` holds or two seconds of an idle machine
+// (stretched by TimeLimitScale) have passed.
 template <class Predicate> bool ProcessEventsUntil(Predicate done) {
-    for (int i = 0; i < 400 && !done(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(2 * TimeLimitScale());
+    while (!done() && std::chrono::steady_clock::now() < until) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

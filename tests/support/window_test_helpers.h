@@ -1,8 +1,11 @@
 // What the window tests share: running the GUI's events until a condition
-// holds, a window's picture (saved as NAME.png in TARVEX_SCREENSHOT_DIR when
-// that is set, for the tests in a real X server), counting a colour's pixels,
-// and a file's bytes.
+// holds or a run has ended, a window's picture (saved as NAME.png in
+// TARVEX_SCREENSHOT_DIR when that is set, for the tests in a real X server),
+// counting a colour's pixels, and a file's bytes.
 #pragma once
+
+#include "shell/spice_server.h"
+#include "tests/support/build_facts.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -21,12 +24,24 @@
 
 namespace tarvex::test_support {
 
-// The seconds it took, at most about `seconds`.
-inline double SpinEventsUntil(const std::function<bool()>& condition, double seconds) {
-    const auto start = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    while (!condition() && elapsed() < seconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return elapsed();
+// Runs the GUI's events until the condition holds, for at most `seconds` of an idle
+// machine (stretched by TimeLimitScale); whether it holds.
+inline bool SpinEventsUntil(const std::function<bool()>& condition, double seconds) {
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * TimeLimitScale());
+    while (!condition() && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+// Runs the GUI's events until the simulation thread has ended, as SpinEventsUntil
+// does; then takes in what the thread posted on its way out (the toolbars of every
+// window), so that all the end of the run changes is there. False when it still runs.
+inline bool SpinEventsUntilRunEnds(double seconds) {
+    if (!SpinEventsUntil([] { return !IsSpiceRunning(); }, seconds)) return false;
+    if (g_spiceServer) g_spiceServer->WaitForEnd(); // the thread is done with its posts once it is joined
+    QCoreApplication::processEvents();
+    return true;
 }
 
 inline QImage GrabWindowScreenshot(QWidget* window, const char* name) {

@@ -54,9 +54,7 @@ TEST_F(NetlistRunLinksTest, MissingModelSheetAnswersTheEngine) {
                   std::wstring::npos)
             << sheet->m_text->text().toStdString();
         sheet->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
-        SpinUntil([] { return !IsSpiceRunning(); }, 30);
-        ASSERT_FALSE(IsSpiceRunning()) << c.button;
-        SpinUntil([] { return false; }, 0.2);
+        ASSERT_TRUE(SpinEventsUntilRunEnds(30)) << c.button;
         EXPECT_EQ(std::filesystem::exists(raw), c.rawWritten) << c.button;
     }
 }
@@ -72,8 +70,7 @@ TEST_F(NetlistRunLinksTest, OpenLogWindowShowsTheNewLogAtTheEndOfARun) {
     document->ShowWindows();
     document->RunSimulation();
     ASSERT_TRUE(IsSpiceRunningFor(document));
-    SpinUntil([] { return !IsSpiceRunning(); }, 30);
-    SpinUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(SpinEventsUntilRunEnds(30));
     const std::wstring written = ReadUtf16File(folder.path() / "logged.log");
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(log->Text().find(L"an earlier run's log"), std::wstring::npos);
@@ -94,7 +91,7 @@ TEST_F(NetlistRunLinksTest, RunSavesTheOtherEditedNetlistsFirst) {
     EXPECT_FALSE(library->IsEdited());
     EXPECT_EQ(FileBytes(folder.path() / "divider.lib"),
               "* divider\n.subckt half in out\nR1 in out 1k\nR2 out 0 3k\n.ends\n");
-    SpinUntil([] { return !IsSpiceRunning(); }, 30);
+    ASSERT_TRUE(SpinEventsUntilRunEnds(30));
     EXPECT_TRUE(alerts.empty()) << QString::fromStdWString(alerts.empty() ? L"" : alerts[0]).toStdString();
 }
 

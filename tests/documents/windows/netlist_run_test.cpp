@@ -5,6 +5,7 @@
 // to TARVEX_SCREENSHOT_DIR when it is set (the test in a real X server).
 #include "dialogs/simulation_command_editor.h"
 #include "tests/documents/windows/netlist_window_fixture.h"
+#include "tests/support/transient_progress.h"
 #include "tests/support/utf16_log.h"
 #include "waveform/data/raw_data_set.h"
 
@@ -53,7 +54,7 @@ TEST_F(NetlistWindowRunTest, SteppedExampleCountsItsStepsStreamsAndEndsInRawAndL
         if (text.rfind(L"[Run: ", 0) == 0 && text.find(L"/10] ") != std::wstring::npos) ++counted;
     EXPECT_GE(counted, 2) << "status texts seen: " << seen.size();
     EXPECT_TRUE(streamed);
-    SpinUntil([] { return false; }, 0.2);
+    ASSERT_TRUE(SpinEventsUntilRunEnds(0)); // ended: what it posted on its way out is taken in
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "rc_stepped.raw"));
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "rc_stepped.log"));
     EXPECT_NE(ReadUtf16File(folder.path() / "rc_stepped.log").find(L".step r=10000"), std::wstring::npos);
@@ -72,8 +73,14 @@ TEST_F(NetlistWindowRunTest, SteppedExampleCountsItsStepsStreamsAndEndsInRawAndL
     EXPECT_GT(CountColour(Screenshot(waveform->MainWindow(), "netlist_run_waveform"), QColor(0, 255, 0)), 50);
 }
 
+// The largest time step of the long runs below (their .tran lines' last value).
+constexpr double kLongRunMaxStep = 1e-6;
+
+// Halted once its transient is well under way (past the short steps of its start),
+// the run ends at the transient's next accepted point.
 TEST_F(NetlistWindowRunTest, HaltStopsALongRunAndALibraryDoesNotRun) {
     const std::string deck = "long run\r\nV1 a 0 SINE(0 1 1k) \r\nR1 a b 1k\r\nC1 b 0 1u\r\n.tran 0 100 0 1u\r\n.end\r\n";
+    TransientProgress progress(*g_interfaceVars);
     NetlistDocument* document = OpenDeck("long.cir", deck);
     ASSERT_NE(document, nullptr);
     NetlistDocument* other = OpenDeck("other.cir", "other\nR1 a 0 1\nV1 a 0 1\n.op\n.end\n");
@@ -83,11 +90,13 @@ TEST_F(NetlistWindowRunTest, HaltStopsALongRunAndALibraryDoesNotRun) {
     ASSERT_TRUE(IsSpiceRunningFor(document));
     // One run at a time: every netlist window's Run waits for this one.
     EXPECT_FALSE(Action(other, "runAction")->isEnabled());
-    SpinUntil([&] { return !document->StatusText().empty(); }, 5);
+    ASSERT_TRUE(SpinUntil(
+        [&] { return progress.Time() >= 20 * kLongRunMaxStep && !document->StatusText().empty(); }, 30));
     EXPECT_EQ(document->StatusText().find(L"[Run:"), std::wstring::npos); // no .step, no step count
     Action(document, "haltAction")->trigger();
-    EXPECT_LT(SpinUntil([] { return !IsSpiceRunning(); }, 10), 2.0);
-    SpinUntil([] { return false; }, 0.2);
+    progress.MarkHalt();
+    ASSERT_TRUE(SpinEventsUntilRunEnds(10)) << "the halt was not honoured";
+    EXPECT_LE(progress.SinceHalt(), TransientProgress::OneStep(kLongRunMaxStep));
     EXPECT_FALSE(document->IsRunning());
     EXPECT_EQ(document->StatusText(), L"");
     EXPECT_TRUE(Action(document, "runAction")->isEnabled());
@@ -107,17 +116,27 @@ TEST_F(NetlistWindowRunTest, HaltStopsALongRunAndALibraryDoesNotRun) {
     Screenshot(library->MainWindow(), "netlist_library");
 }
 
+// The window's status poll sees the waveform window gone and halts the run, which
+// ends as a halt ends it: at the transient's next accepted point.
 TEST_F(NetlistWindowRunTest, ClosingTheWaveformWindowStopsTheRun) {
+    TransientProgress progress(*g_interfaceVars);
     NetlistDocument* document =
         OpenDeck("follow.cir", "followed\nV1 a 0 SINE(0 1 1k)\nR1 a b 1k\nC1 b 0 1u\n.tran 0 100 0 1u\n.end\n");
     ASSERT_NE(document, nullptr);
     document->ShowWindows();
     document->RunSimulation();
-    SpinUntil([&] { return document->RunLink().Document() != nullptr; }, 10);
+    SpinUntil(
+        [&] { return document->RunLink().Document() != nullptr && progress.Time() >= 20 * kLongRunMaxStep; },
+        30);
     ShellWaveform* waveform = document->RunLink().Document();
     ASSERT_NE(waveform, nullptr);
+    ASSERT_GE(progress.Time(), 20 * kLongRunMaxStep) << "the transient did not start";
     waveform->MainWindow()->close();
-    EXPECT_LT(SpinUntil([] { return !IsSpiceRunning(); }, 10), 3.0);
+    ASSERT_TRUE(SpinUntil([] { return (g_interfaceVars->cancelRequested.load() & 1) != 0; }, 10))
+        << "closing the waveform window did not halt the run";
+    progress.MarkHalt();
+    ASSERT_TRUE(SpinEventsUntilRunEnds(10)) << "closing the waveform window did not stop the run";
+    EXPECT_LE(progress.SinceHalt(), TransientProgress::OneStep(kLongRunMaxStep));
     EXPECT_FALSE(document->IsRunning());
     EXPECT_TRUE(Action(document, "runAction")->isEnabled());
 }

@@ -92,7 +92,7 @@ protected:
     static QAction* Action(NetlistDocument* document, const char* name) {
         return document->MainWindow()->findChild<QAction*>(QString::fromLatin1(name));
     }
-    static double SpinUntil(const std::function<bool()>& condition, double seconds) {
+    static bool SpinUntil(const std::function<bool()>& condition, double seconds) {
         return SpinEventsUntil(condition, seconds);
     }
     static QImage Screenshot(QMainWindow* window, const char* name) { return GrabWindowScreenshot(window, name); }

@@ -1,5 +1,7 @@
 #include "tests/frontend/install/test_https_server.h"
 
+#include "tests/support/build_facts.h"
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -116,7 +118,9 @@ void TestHttpsServer::Loop() {
 }
 
 void TestHttpsServer::Answer(int client) {
-    timeval timeout{5, 0};
+    // A client that sends nothing for 5 s of an idle machine is given up.
+    const double seconds = 5 * TimeLimitScale();
+    timeval timeout{static_cast<time_t>(seconds), 0};
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     SSL* ssl = SSL_new(static_cast<SSL_CTX*>(m_context));
     SSL_set_fd(ssl, client);

@@ -110,8 +110,8 @@ protected:
         ASSERT_NE(found, nullptr) << action;
         found->trigger();
     }
-    // Runs the GUI's events until the condition holds; the seconds it took.
-    static double SpinUntil(const std::function<bool()>& condition, double seconds) {
+    // Runs the GUI's events until the condition holds (see SpinEventsUntil); whether it holds.
+    static bool SpinUntil(const std::function<bool()>& condition, double seconds) {
         return SpinEventsUntil(condition, seconds);
     }
     // The view's picture; saved as NAME.png in TARVEX_SCREENSHOT_DIR when that is set.

@@ -5,6 +5,7 @@
 
 #include "schematic/editor/schematic_edit.h"
 #include "schematic/model/schematic_sheet.h"
+#include "tests/support/transient_progress.h"
 #include "waveform/plot/plot_view_model.h"
 
 #include <QDialog>
@@ -27,9 +28,10 @@ protected:
     // The window's run, waited for.
     void RunAndWait(SchematicDocument* document) {
         Trigger(document, "runAction");
-        SpinUntil([] { return !IsSpiceRunning(); }, 60);
-        SpinUntil([] { return false; }, 0.1);
+        EXPECT_TRUE(SpinEventsUntilRunEnds(60)) << "the run did not end";
     }
+    // The largest time step of the long run (its .tran line's last value).
+    static constexpr double kLongRunMaxStep = 1e-6;
     // The transient example made to run for a long time, started.
     SchematicDocument* StartLongRun() {
         SchematicDocument* document = OpenExample("diode_rectifier.asc");
@@ -129,15 +131,25 @@ TEST_F(SchematicWindowTest, TransientExampleRunsAndAProbeClickHandsTheNodeVoltag
     EXPECT_EQ(document->View()->SearchText(), L"in");
 }
 
-TEST_F(SchematicWindowTest, HaltStopsALongRunWithinASecond) {
+// Halted once its transient is well under way (past the short steps of its start)
+// and the status line shows the run, the run ends at the transient's next accepted
+// point.
+TEST_F(SchematicWindowTest, HaltStopsALongRunWithinATimeStep) {
+    TransientProgress progress(*g_interfaceVars);
     SchematicDocument* document = StartLongRun();
     ASSERT_NE(document, nullptr);
-    SpinUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(SpinUntil(
+        [&] {
+            return progress.Time() >= 20 * kLongRunMaxStep &&
+                   document->StatusText().rfind(L"[Run: 1/1] ", 0) == 0;
+        },
+        30))
+        << QString::fromStdWString(document->StatusText()).toStdString();
     ASSERT_TRUE(IsSpiceRunningFor(document));
-    EXPECT_EQ(document->StatusText().rfind(L"[Run: 1/1] ", 0), 0u) << QString::fromStdWString(document->StatusText()).toStdString();
     Trigger(document, "haltAction");
-    EXPECT_LT(SpinUntil([] { return !IsSpiceRunning(); }, 10), 1.0);
-    SpinUntil([] { return false; }, 0.1);
+    progress.MarkHalt();
+    ASSERT_TRUE(SpinEventsUntilRunEnds(10)) << "the halt was not honoured";
+    EXPECT_LE(progress.SinceHalt(), TransientProgress::OneStep(kLongRunMaxStep));
     EXPECT_EQ(document->StatusText(), L"Simulation halted.");
 }
 
@@ -161,16 +173,20 @@ TEST_F(SchematicWindowTest, UndoAfterADragRestoresTheSheetExactlyAndTheDragKeptI
 }
 
 TEST_F(SchematicWindowTest, AWindowClosedDuringItsRunDetachesAndTheRunEnds) {
+    TransientProgress progress(*g_interfaceVars);
     SchematicDocument* document = StartLongRun();
     ASSERT_NE(document, nullptr);
-    SpinUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(SpinUntil([&] { return progress.Time() >= 20 * kLongRunMaxStep; }, 30))
+        << "the transient did not start";
     ASSERT_TRUE(IsSpiceRunning());
     documents->Controller().CloseDocument(document);
-    SpinUntil([] { return false; }, 0.2);
+    SpinUntil([] { return g_engineWindow.load() == 0 && g_spiceServer->Owner() == nullptr; }, 5);
     EXPECT_EQ(g_engineWindow.load(), 0u);
     EXPECT_EQ(g_spiceServer->Owner(), nullptr);
     HaltSpice();
-    EXPECT_LT(SpinUntil([] { return !IsSpiceRunning(); }, 10), 1.0);
+    progress.MarkHalt();
+    ASSERT_TRUE(SpinEventsUntilRunEnds(10)) << "the halt was not honoured";
+    EXPECT_LE(progress.SinceHalt(), TransientProgress::OneStep(kLongRunMaxStep));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // resolve parameters in the caller's table, and the limits that stop a
 // recursive function.
 #include "engine/expr/param_table.h"
+#include "tests/support/build_facts.h"
 #include "tests/waveform/data/wave_expr_sets.h"
 #include "waveform/data/cplx_expression.h"
 #include "waveform/data/meas_results.h"
@@ -17,6 +18,12 @@ using namespace tarvex;
 using namespace tarvex::test_support;
 
 namespace {
+
+// "At once": within 2 s of an idle machine in the normal build (TimeLimitScale
+// stretches them), where an expansion without its limits runs without end.
+std::chrono::duration<double> QuickExpansion() {
+    return std::chrono::duration<double>(2 * TimeLimitScale());
+}
 
 ParamTableElement Function(const wchar_t* name, std::vector<std::wstring> formals, const wchar_t* body) {
     ParamTableElement e;
@@ -120,7 +127,7 @@ TEST_F(UserDefinitions, RecursiveFunctionsFailAtOnce) {
     EXPECT_EQ(Compile(e, L"f(1)"), L"Trouble expanding user-defined function \"f\"");
     CCplxExpression doubling(&ac.vars);
     EXPECT_EQ(Compile(doubling, L"g(1)"), L"Trouble expanding user-defined function \"g\"");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, QuickExpansion());
 }
 
 TEST_F(UserDefinitions, AnExpansionStopsBeforeItsTextPassesTheLimit) {
@@ -155,7 +162,7 @@ TEST_F(UserDefinitions, MutualRecursionAndItsCallersFailQuickly) {
         CCplxExpression e(&ac.vars);
         EXPECT_EQ(Compile(e, text), message) << text;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, QuickExpansion());
     CCplxExpression e(&ac.vars);
     ASSERT_EQ(Compile(e, L"tri(tri(2))"), L"");
     EXPECT_EQ(e.TreeText(), L"18");

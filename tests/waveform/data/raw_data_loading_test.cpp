@@ -2,10 +2,12 @@
 // once, the full read with its header read again, the single-trace read of very
 // large files, the wait for the engine's writer, the release of arrays (under
 // memory pressure and after a failed read) and the fast-access bit.
+#include "tests/support/build_facts.h"
 #include "tests/waveform/data/raw_file_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -236,17 +238,26 @@ TEST_F(RawLoading, ALoadWaitsWhileTheWriterIsBusy) {
         common.currentDataSet = c.currentIsSet ? static_cast<void*>(s.set.get()) : &other;
         s->m_writerBusy = c.ownFlag;
         common.rawWriterBusy = c.enginesFlag ? 1 : 0;
+        // The writer keeps its flags up until the load is back: a load that waits is
+        // given them down after 150 ms (one that does not wait is back long before),
+        // one that should not wait after 5 s of an idle machine at the latest. Which
+        // came first tells the two apart however long either thread waits for a core.
+        std::atomic<bool> back{false}, lowered{false};
         std::thread writer([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const auto until = std::chrono::steady_clock::now() +
+                               std::chrono::duration<double>(c.waits ? 0.15 : 5 * TimeLimitScale());
+            while (!back.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            lowered = true;
             s->m_writerBusy = false;
             common.rawWriterBusy = 0;
         });
-        const auto start = std::chrono::steady_clock::now();
         const bool ok = Request(*s.set, 1);
-        const auto waited = std::chrono::steady_clock::now() - start;
+        const bool backWhileBusy = !lowered.load();
+        back = true;
         writer.join();
         EXPECT_TRUE(ok);
-        EXPECT_EQ(waited >= std::chrono::milliseconds(140), c.waits);
+        EXPECT_EQ(backWhileBusy, !c.waits);
         EXPECT_EQ(common.readersCount.load(), 0u);
         common.currentDataSet = nullptr;
     }
