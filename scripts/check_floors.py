@@ -34,6 +34,8 @@ import re
 import subprocess
 import sys
 
+from source_tree import read_sources
+
 FLOOR_LINE = re.compile(r'^\s*tarvex_floor\(\s*(\S+)\s+(\S+)(.*?)\)\s*$', re.S)
 # Top-level folders whose files belong to our libraries.
 FRONT_END_ROOTS = ('engine', 'waveform', 'frontend', 'platform', 'shell', 'app', 'schematic', 'symbol',
@@ -285,20 +287,6 @@ def check_front_end_floors(files):
             elif why := wrong_way(path, target):
                 problems.append(f'{path}: includes {target}; {why}')
     return problems
-
-
-def read_sources(root, tops):
-    """Repository path -> text of every .h and .cpp file below the given top folders."""
-    files = {}
-    for top in tops:
-        for dirpath, _, names in os.walk(os.path.join(root, top)):
-            for n in names:
-                if n.endswith(('.h', '.cpp')):
-                    full = os.path.join(dirpath, n)
-                    rel = os.path.relpath(full, root).replace(os.sep, '/')
-                    with open(full, encoding='utf-8', errors='replace') as f:
-                        files[rel] = f.read()
-    return files
 
 
 def load_front_end(root):

@@ -22,10 +22,15 @@ import os
 import re
 import sys
 
+from source_tree import read_sources
+
 ROOTS = ('engine', 'waveform', 'frontend', 'schematic', 'documents', 'dialogs', 'platform', 'app', 'shell',
          'symbol', 'tests', 'bench', 'fuzz')
 # Folders that hold test data or generated files rather than code of the project.
 SKIP_DIRS = ('tests/xvfb/screenshots',)
+ALIAS_FORMS = (re.compile(r'using\s+([A-Za-z_]\w*)\s*='),
+               re.compile(r'using\s+(?:typename\s+)?[\w:]*::([A-Za-z_]\w*)\s*$'),
+               re.compile(r'namespace\s+([A-Za-z_]\w*)\s*='))
 
 IDENT = re.compile(r'[A-Za-z_]\w*')
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
@@ -204,18 +209,12 @@ def declared_names(head, has_block, block, tail):
                 if w:
                     names.add(w.group(0))
         return names
-    m = re.match(r'using\s+([A-Za-z_]\w*)\s*=', s)
-    if m:
-        names.add(m.group(1))
-        return names
-    m = re.match(r'using\s+(?:typename\s+)?[\w:]*::([A-Za-z_]\w*)\s*$', s)
-    if m:
-        names.add(m.group(1))
-        return names
-    m = re.match(r'namespace\s+([A-Za-z_]\w*)\s*=', s)
-    if m:
-        names.add(m.group(1))
-        return names
+    # Aliases: `using X = ...`, `using a::b::X`, `namespace X = ...`.
+    for alias in ALIAS_FORMS:
+        m = alias.match(s)
+        if m:
+            names.add(m.group(1))
+            return names
     if s.startswith('typedef'):
         t = re.search(r'\(\s*\*\s*([A-Za-z_]\w*)\s*\)', s)
         if t:
@@ -430,20 +429,7 @@ def local_declarations(body):
 
 
 def read_tree(root):
-    files = {}
-    for top in ROOTS:
-        for dirpath, dirnames, names in os.walk(os.path.join(root, top)):
-            rel_dir = os.path.relpath(dirpath, root).replace(os.sep, '/')
-            if rel_dir.startswith(SKIP_DIRS):
-                dirnames[:] = []
-                continue
-            for n in names:
-                if n.endswith(('.h', '.cpp')):
-                    full = os.path.join(dirpath, n)
-                    rel = os.path.relpath(full, root).replace(os.sep, '/')
-                    with open(full, encoding='utf-8', errors='replace') as f:
-                        files[rel] = f.read()
-    return files
+    return read_sources(root, ROOTS, SKIP_DIRS)
 
 
 def resolve(include, includer, files):
