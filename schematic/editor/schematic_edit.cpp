@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
-#include <cwctype>
 #include <string>
 
 namespace tarvex {
@@ -296,6 +295,7 @@ void DuplicateSelection(sSchematic* sheet, std::uint32_t mark) {
     EditForEach(copy->tap, copy->nTaps, dropUnselected);
     EditForEach(copy->junct, copy->nJuncts, dropUnselected);
     DeleteMarkedObjects(copy, kDrop);
+    GiveFreshInstNames(copy, sheet);
     ClearMarks(sheet, kMarkAllEditing);
     EditMergeSheet(sheet, copy, mark);
 }
@@ -356,18 +356,7 @@ void AppendText(sSchematic* sheet, sPoint at, const wchar_t* text, bool directiv
 
 std::wstring NextInstName(const sSchematic* sheet, const wchar_t* symbolName, const wchar_t* searchContext) {
     const sSymbol* symbol = LookupSymbol(symbolName, searchContext ? searchContext : L"");
-    const wchar_t* prefix = symbol ? GetSymbolPrefix(symbol) : nullptr;
-    const std::wstring lead = prefix && prefix[0] ? prefix : L"X";
-    long highest = 0;
-    for (std::uint32_t i = 0; sheet && i < sheet->nComps; ++i) {
-        const wchar_t* name = GetCompInstName(&sheet->comp[i]);
-        if (!name || std::wcslen(name) <= lead.size() || wcsncasecmp(name, lead.c_str(), lead.size()) != 0) continue;
-        const wchar_t* digits = name + lead.size();
-        if (!std::all_of(digits, digits + std::wcslen(digits), [](wchar_t c) { return std::iswdigit(c) != 0; }))
-            continue;
-        highest = std::max(highest, std::wcstol(digits, nullptr, 10));
-    }
-    return lead + std::to_wstring(highest + 1);
+    return NextFreeInstName(sheet, symbol ? GetSymbolPrefix(symbol) : nullptr);
 }
 
 void GrandUpdate(sSchematic* sheet) {

@@ -52,7 +52,8 @@ void MoveMarked(sSchematic* sheet, std::uint32_t mask, sPoint delta);
 // Rotates by 90 degrees (or mirrors left to right) about the grid point nearest
 // the centre of the objects carrying `mask`.
 void TransformMarked(sSchematic* sheet, std::uint32_t mask, bool mirror);
-// Copies the selected objects; the copies carry `mark` instead, the originals lose the selection.
+// Copies the selected objects, each component under the next free name of its
+// prefix; the copies carry `mark` instead, the originals lose the selection.
 void DuplicateSelection(sSchematic* sheet, std::uint32_t mark);
 
 // New objects, carrying `mark`. Components are read as the file's lines would

@@ -705,7 +705,14 @@ int NetlistComponents(const wchar_t* topFolder, std::FILE* file, sSchematic* she
         }
         comp.nPwrLegs = 0;
         const sSymbol* symbol = SymbolOfComp(&comp);
-        if (comp.symIdx < 0 || !symbol) continue;
+        if (comp.symIdx < 0 || !symbol) {
+            // A component left out of the netlist would make a different circuit
+            // than the one on the sheet, and the run would still look right.
+            const wchar_t* name = GetCompInstName(&comp);
+            ShowModelAlertFormat(L"Netlist error:  %ls: Can't find symbol \"%ls\"",
+                                 name && name[0] ? name : L"A component", comp.symbolName);
+            return 3;
+        }
         RefreshCompAttributeValues(&comp);
         if (symbol->nPins == 0 || IsJumperResistor(&comp)) continue;
         wchar_t letter = CompPrefixLetter(&comp);

@@ -25,8 +25,8 @@ sSchematic* OpenSchematicFile(const wchar_t* searchContext, const wchar_t* path,
 // The older binary form: refused with its alert (naming the file); always null.
 sSchematic* OpenBinarySchematicFile(const wchar_t* searchContext, const wchar_t* path, int* errorFlag, int mode = 0);
 sSchematic* ReadBinarySchematic(const wchar_t* searchContext, const wchar_t* path, int* errorFlag, int mode);
-// The first bytes of a file in the older binary schematic form: not text in
-// either encoding a .asc file is written in.
+// The first bytes of a file in the older binary schematic form (its marks, or a
+// first byte that no text begins with); a text with a NUL byte later is not one.
 bool HasBinarySchematicSignature(const unsigned char* bytes, std::size_t n);
 // The alert text for a refused binary schematic ("%ls": the file's path).
 const wchar_t* BinarySchematicRefusal();

@@ -331,6 +331,25 @@ std::size_t PeekBytes(std::FILE* file, unsigned char* bytes, std::size_t n) {
     return got;
 }
 
+// The number (from 1) of the line that the reader has just read, ending at the
+// file position `end`: the line breaks before it, a CR LF pair counted once.
+long LineNumberBefore(std::FILE* file, long end) {
+    const bool wide = !IsPlainTextFile(file);
+    const std::size_t unit = wide ? 2 : 1;
+    std::vector<unsigned char> bytes(end > 0 ? static_cast<std::size_t>(end) : 0);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::rewind(file);
+    const auto at = [&](std::size_t i) -> unsigned {
+        return wide ? bytes[2 * i] | (bytes[2 * i + 1] << 8) : bytes[i];
+    };
+    const std::size_t units = bytes.size() / unit;
+    long line = 1;
+    // The last unit read is the line's own end (or its last character).
+    for (std::size_t i = 0; i + 1 < units; ++i)
+        if (at(i) == '\n' || (at(i) == '\r' && at(i + 1) != '\n')) ++line;
+    return line;
+}
+
 void ScaleV3(sPoint& p) {
     p.x = ClampFileCoordinate(4LL * p.x);
     p.y = ClampFileCoordinate(4LL * p.y);
@@ -396,12 +415,26 @@ bool HasBinarySchematicSignature(const unsigned char* bytes, std::size_t n) {
                    (bytes[0] == 'U' && bytes[1] == 0xAA) || (bytes[0] == 0xAA && bytes[1] == 'U')))
         return true;
     // A text schematic begins with a keyword (or a comment, or blanks): plain
-    // ASCII, as one byte or as a 16-bit unit whose high byte is 0.
-    const bool wide = !HasNoNulWithin(bytes, n);
+    // ASCII, as one byte or as a 16-bit unit whose high byte is 0. What comes
+    // later is the text reader's to judge, a stray NUL byte included.
     const auto printable = [](unsigned char b) { return (b >= 0x20 && b < 0x7F) || (b >= 9 && b <= 13); };
-    if (!printable(bytes[0])) return true;
-    return wide && (n < 2 || bytes[1] != 0);
+    return !printable(bytes[0]);
 }
+
+namespace {
+
+// The line (from 1) of the first NUL byte of an 8-bit text, 0 when it has none.
+std::size_t NulByteLine(const unsigned char* bytes, std::size_t n) {
+    if (n == 0 || HasNoNulWithin(bytes, n)) return 0;
+    // A 16-bit file holds a 0 in the high byte of every ASCII character.
+    if (n >= 2 && bytes[1] == 0) return 0;
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < n && bytes[i] != 0; ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= n || bytes[i + 1] != '\n'))) ++line;
+    return line;
+}
+
+} // namespace
 
 const wchar_t* BinarySchematicRefusal() {
     return L"The schematic \"%ls\" is in the older binary schematic format, which cannot be read.\n"
@@ -487,6 +520,11 @@ sSchematic* ReadSchematicFile(std::FILE* file, const wchar_t* searchContext, int
         ShowModelAlertFormat(BinarySchematicRefusal(), L"");
         return nullptr;
     }
+    if (const std::size_t line = NulByteLine(head, got)) {
+        ShowModelAlertFormat(L"Aborting:\n\n  Line %d of the schematic holds a NUL byte, which no text schematic holds.",
+                             static_cast<int>(line));
+        return nullptr;
+    }
     auto* sheet = static_cast<sSchematic*>(xcalloc(sizeof(sSchematic)));
     SheetParts parts;
     std::rewind(file);
@@ -495,7 +533,8 @@ sSchematic* ReadSchematicFile(std::FILE* file, const wchar_t* searchContext, int
         if (ReadSchematicLine(line, parts, *sheet)) continue;
         std::wstring shown = line;
         if (shown.size() > kLongestReportedLine) shown.resize(kLongestReportedLine);
-        ShowModelAlertFormat(L"Aborting:\n\n  Unknown schematic syntax:\n\n  %ls", shown.c_str());
+        const long number = LineNumberBefore(file, std::ftell(file));
+        ShowModelAlertFormat(L"Aborting:\n\n  Unknown schematic syntax on line %ld:\n\n  %ls", number, shown.c_str());
         ReadTextLine(nullptr);
         parts.FreeOwned();
         std::free(sheet);

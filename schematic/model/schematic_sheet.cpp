@@ -413,6 +413,36 @@ void DeleteEmptyTexts(sSchematic* sheet) {
     }
 }
 
+std::wstring NextFreeInstName(const sSchematic* sheet, const wchar_t* prefix, const sSchematic* other) {
+    const std::wstring lead = prefix && prefix[0] ? prefix : L"X";
+    long highest = 0;
+    for (const sSchematic* s : {sheet, other}) {
+        for (std::uint32_t i = 0; s && i < s->nComps; ++i) {
+            const wchar_t* name = GetCompInstName(&s->comp[i]);
+            if (!name || std::wcslen(name) <= lead.size() || wcsncasecmp(name, lead.c_str(), lead.size()) != 0)
+                continue;
+            const wchar_t* digits = name + lead.size();
+            if (!std::all_of(digits, digits + std::wcslen(digits), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+                continue;
+            highest = std::max(highest, std::wcstol(digits, nullptr, 10));
+        }
+    }
+    return lead + std::to_wstring(highest + 1);
+}
+
+void GiveFreshInstNames(sSchematic* copies, const sSchematic* sheet) {
+    if (!copies) return;
+    for (std::uint32_t i = 0; i < copies->nComps; ++i) {
+        sComp& comp = copies->comp[i];
+        const wchar_t* name = GetCompInstName(&comp);
+        if (!name || !name[0] || IsBusNetName(name)) continue;
+        // The copies still named as their originals are counted through the sheet;
+        // those already renamed count themselves.
+        const std::wstring fresh = NextFreeInstName(sheet, GetCompPrefix(&comp), copies);
+        SetCompAttribute(&comp, kAttrInstName, fresh.c_str());
+    }
+}
+
 bool IsPinlessKind5Comp(const sComp* comp) {
     const sSymbol* symbol = SymbolOfComp(comp);
     return symbol && symbol->type == kSymbolMaster && symbol->nPins == 0;

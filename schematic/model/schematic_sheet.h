@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tarvex {
 
@@ -28,6 +29,13 @@ void DeleteSchematicObject(sSchematic* sheet, const void* object);
 // wire, tap and junction whose marks share a bit with the mask.
 void DeleteMarkedObjects(sSchematic* sheet, std::uint32_t mask);
 void DeleteEmptyTexts(sSchematic* sheet);
+// The prefix followed by the number after the highest one that a component of
+// the sheets (either may be null) is named with after that prefix ("R3").
+std::wstring NextFreeInstName(const sSchematic* sheet, const wchar_t* prefix, const sSchematic* other = nullptr);
+// Renames every named component of `copies` (objects about to join `sheet`) to
+// the next free name of its prefix, so that no two components of the sheet share
+// a name; arrayed (bus-named) instances keep theirs.
+void GiveFreshInstNames(sSchematic* copies, const sSchematic* sheet);
 // "%ls and %ls" naming the first two components placed on top of each other;
 // null when none. A null sheet releases the text.
 const wchar_t* FindStackedComps(sSchematic* sheet);

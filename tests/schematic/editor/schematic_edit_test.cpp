@@ -1,9 +1,10 @@
 // The editing operations on a sheet without a window: rotation and mirroring
 // come back to the start, a moved component keeps its wires, copies are new
-// objects, and undo and redo walk whole-sheet copies.
+// objects under fresh names, and undo and redo walk whole-sheet copies.
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
 #include "schematic/editor/schematic_edit.h"
+#include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_sheet.h"
 
 namespace tarvex::test_support {
@@ -58,13 +59,17 @@ TEST_F(SchematicEditOperationsTest, CopiesAreNewObjectsAndHistoryWalksBothWays) 
     const std::wstring before = SchematicFileText(sheet);
     SchematicHistory history;
     history.SnapShot(sheet);
+    sheet->comp[1].uflags |= kMarkSelected;
     sheet->comp[2].uflags |= kMarkSelected;
     DuplicateSelection(sheet, kMarkSelected);
     MoveMarked(sheet, kMarkSelected, {96, 0});
     ClearMarks(sheet, kMarkAllEditing);
     GrandUpdate(sheet);
-    ASSERT_EQ(sheet->nComps, 4u);
-    EXPECT_STREQ(sheet->comp[3].symbolName, sheet->comp[2].symbolName);
+    ASSERT_EQ(sheet->nComps, 5u);
+    EXPECT_STREQ(sheet->comp[4].symbolName, sheet->comp[2].symbolName);
+    // The copies are new components under names of their own.
+    EXPECT_STREQ(GetCompInstName(&sheet->comp[3]), L"R2");
+    EXPECT_STREQ(GetCompInstName(&sheet->comp[4]), L"C2");
     const std::wstring after = SchematicFileText(sheet);
     sSchematic* back = history.Undo(sheet);
     ASSERT_NE(back, nullptr);

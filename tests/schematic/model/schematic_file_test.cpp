@@ -1,7 +1,8 @@
 // Schematic files: the line rules of the reader and the writer, a sheet and
 // its netlist byte for byte, saves that never lose the old file, and what a
 // save keeps (data labels with blanks, empty lines in texts, components whose
-// symbol is missing). The older binary form is refused by its first bytes.
+// symbol is missing, which the netlist refuses). The older binary form is
+// refused by its first bytes; other reading errors name their line.
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/netlist_writer.h"
 #include "schematic/model/schematic_file.h"
@@ -102,7 +103,7 @@ TEST_F(SchematicFileTest, ReaderAndWriterLineRules) {
     m_alerts.clear();
     EXPECT_EQ(ReadLine("WIRE16 32 16 96"), nullptr);
     ASSERT_EQ(m_alerts.size(), 1u);
-    EXPECT_EQ(m_alerts[0], L"Aborting:\n\n  Unknown schematic syntax:\n\n  WIRE16 32 16 96");
+    EXPECT_EQ(m_alerts[0], L"Aborting:\n\n  Unknown schematic syntax on line 2:\n\n  WIRE16 32 16 96");
 
     m_alerts.clear();
     sSchematic* longName = ReadLine("FLAG 0 0 " + std::string(200, 'n'));
@@ -169,6 +170,41 @@ TEST_F(SchematicFileTest, BinarySchematicsAreRefusedByTheirFirstBytes) {
     EXPECT_NE(m_alerts[0].find(L"older binary schematic format"), std::wstring::npos);
     const unsigned char utf16[] = {'V', 0, 'e', 0};
     EXPECT_FALSE(HasBinarySchematicSignature(utf16, sizeof utf16));
+}
+
+TEST_F(SchematicFileTest, ReadingErrorsNameTheLineTheyStandOn) {
+    std::string wide;
+    for (char c : std::string("Version 4\r\nSYMBOL res 0 0 R0\r\nSYMATTR\r\n")) wide += std::string{c, '\0'};
+    struct Case { const char* name; std::string bytes; const wchar_t* alert; } cases[] = {
+        // Comment and empty lines count, a CR LF pair is one line break.
+        {"crlf.asc", "Version 4\r\n* a note\r\n\r\nSYMBOL res 0 0 R0\r\nSYMATTR\r\nSYMATTR Value 1k\r\n",
+         L"Aborting:\n\n  Unknown schematic syntax on line 5:\n\n  SYMATTR"},
+        {"last.asc", "Version 4\nWIRE 0 0 16 0\nWIRES", L"Aborting:\n\n  Unknown schematic syntax on line 3:\n\n  WIRES"},
+        {"wide.asc", wide, L"Aborting:\n\n  Unknown schematic syntax on line 3:\n\n  SYMATTR"},
+        // A stray NUL byte in an 8-bit text is said as such, not taken for the binary form.
+        {"nul.asc", std::string("Version 4\nSHEET 1 880 680\nWIRE 0 0\0 16 0\n", 36),
+         L"Aborting:\n\n  Line 3 of the schematic holds a NUL byte, which no text schematic holds."},
+    };
+    for (const Case& c : cases) {
+        m_alerts.clear();
+        EXPECT_EQ(Read(c.name, c.bytes), nullptr) << c.name;
+        ASSERT_EQ(m_alerts.size(), 1u) << c.name;
+        EXPECT_EQ(m_alerts[0], c.alert) << c.name;
+    }
+}
+
+TEST_F(SchematicFileTest, AComponentWhoseSymbolIsMissingStopsTheNetlist) {
+    WriteFile("res.asy", kProbeResistor);
+    WriteFile("voltage.asy", kProbeSource);
+    sSchematic* sheet = Read("lost.asc", std::string(kProbeDivider) + "SYMBOL parts/gone 160 0 R0\nSYMATTR InstName U7\n");
+    ASSERT_NE(sheet, nullptr);
+    m_alerts.clear();
+    int result = 0;
+    Netlist(sheet, &result);
+    EXPECT_EQ(result, 3);
+    ASSERT_EQ(m_alerts.size(), 1u);
+    EXPECT_EQ(m_alerts[0], L"Netlist error:  U7: Can't find symbol \"gone\"");
+    FreeSchematic(sheet, true);
 }
 
 } // namespace

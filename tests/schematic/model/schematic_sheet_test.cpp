@@ -206,5 +206,31 @@ TEST_F(SchematicSheetTest, StackedComponentsAreFoundUnlessPinlessMasters) {
     EXPECT_EQ(RotateSideJustification(1, L"M0"), 2);
 }
 
+TEST_F(SchematicSheetTest, CopiesTakeTheNextFreeNumberOfTheirPrefix) {
+    ASSERT_NE(LoadSymbolText("r.asy", "Version 4\nSymbolType CELL\nSYMATTR Prefix R\nPIN 0 0 NONE 0\n"), nullptr);
+    ASSERT_NE(LoadSymbolText("c.asy", "Version 4\nSymbolType CELL\nSYMATTR Prefix C\nPIN 0 0 NONE 0\n"), nullptr);
+    ASSERT_NE(LoadSymbolText("blk.asy", "Version 4\nSymbolType BLOCK\nPIN 0 0 NONE 0\n"), nullptr);
+    sSchematic* sheet = NewSchematic();
+    AddComp(sheet, 0, L"R1", 0, 0);
+    AddComp(sheet, 0, L"r7", 0, 64);   // another letter case is the same prefix
+    AddComp(sheet, 0, L"Rload", 0, 128); // not a number: does not count
+    AddComp(sheet, 1, L"C1", 64, 0);
+    AddComp(sheet, 2, L"X2", 128, 0);
+    EXPECT_EQ(NextFreeInstName(sheet, L"R"), L"R8");
+    EXPECT_EQ(NextFreeInstName(sheet, L"L"), L"L1");
+    EXPECT_EQ(NextFreeInstName(sheet, L""), L"X3");
+    sSchematic* copies = NewSchematic();
+    struct Case { std::int32_t symIdx; const wchar_t* name; const wchar_t* fresh; } cases[] = {
+        {0, L"R1", L"R8"}, {0, L"Rload", L"R9"}, {1, L"C1", L"C2"}, {1, L"C1", L"C3"}, {2, L"X2", L"X3"},
+        {0, L"R[0:3]", L"R[0:3]"}, // an arrayed instance keeps its range
+    };
+    for (const Case& c : cases) AddComp(copies, c.symIdx, c.name, 0, 0);
+    GiveFreshInstNames(copies, sheet);
+    for (std::uint32_t i = 0; i < copies->nComps; ++i)
+        EXPECT_STREQ(GetCompInstName(&copies->comp[i]), cases[i].fresh) << i;
+    FreeSchematic(copies, true);
+    FreeSchematic(sheet, true);
+}
+
 } // namespace
 } // namespace tarvex
