@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -55,6 +56,32 @@ namespace {
 
 constexpr const wchar_t* kNetlistTrouble =
     L"Trouble making netlist file.\n\nYou should try saving this schematic in a directory with write permission";
+
+// A message of several lines (an alert's text, the engine's error) as the one
+// line the status bar has room for: every run of white space becomes a blank.
+std::wstring OneLine(std::wstring_view text) {
+    std::wstring line;
+    bool blank = false;
+    for (wchar_t c : text) {
+        if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == 0x2028) {
+            blank = !line.empty();
+            continue;
+        }
+        if (blank) line += L' ';
+        blank = false;
+        line += c;
+    }
+    return line;
+}
+
+// What the log's "Fatal Error:" line says, empty when it has none.
+std::wstring FatalErrorOfLog(const std::wstring& log) {
+    const std::wstring mark = L"Fatal Error:";
+    const std::size_t at = log.find(mark);
+    if (at == std::wstring::npos) return {};
+    const std::size_t from = at + mark.size();
+    return OneLine(std::wstring_view(log).substr(from, log.find_first_of(L"\r\n", from) - from));
+}
 
 void PrepareSchematicModel() {
     SchematicModelSettings& settings = SchematicModel();
@@ -249,19 +276,36 @@ int SchematicDocument::OnSpiceNetlist() {
     const std::filesystem::path netlist = NetlistPath();
     std::FILE* file = netlist.empty() ? nullptr : std::fopen(netlist.string().c_str(), "wb");
     m_NetlistError = -1;
+    m_netlistProblem.clear();
     if (file) {
         const std::wstring top = SearchContext();
         ResetUnconnectedPinCounter();
+        // The netlister alerts its own errors; the last one is why the netlist failed.
+        ModelAlertSink shown;
+        shown = SetModelAlertSink([this, &shown](const std::wstring& text) {
+            m_netlistProblem = text;
+            if (shown) shown(text);
+        });
         m_NetlistError = GenerateNetlistFile(top.c_str(), file, m_sheet);
+        SetModelAlertSink(std::move(shown));
+        if (m_NetlistError != 0 && m_netlistProblem.empty()) m_netlistProblem = L"the netlist could not be made";
         if (std::fclose(file) != 0 && m_NetlistError == 0) m_NetlistError = -1;
     }
     if (!file || m_NetlistError != 0) {
         std::error_code ignored;
         if (!netlist.empty()) std::filesystem::remove(netlist, ignored);
-        platform::ShowAlert(kNetlistTrouble);
-        if (m_NetlistError == 0) m_NetlistError = -1;
+        // Only a netlist file that cannot be written is a matter of the folder;
+        // an error in the circuit was shown already and the folder is not to blame.
+        if (m_NetlistError == -1) {
+            platform::ShowAlert(kNetlistTrouble);
+            m_netlistProblem = kNetlistTrouble;
+        }
     }
     return m_NetlistError;
+}
+
+void SchematicDocument::ShowRunFailure(const std::wstring& reason) {
+    SetStatusText(L"Simulation failed: " + OneLine(reason));
 }
 
 void SchematicDocument::RunSimulation() {
@@ -270,6 +314,8 @@ void SchematicDocument::RunSimulation() {
         return;
     }
     if (m_view) m_view->EndMode();
+    // What the last run left (its outcome or its failure) is not this run's.
+    SetStatusText(L"");
     if ((FilePath().empty() || IsEdited()) && !Save()) return;
     std::error_code ignored;
     std::filesystem::remove(RawPath(), ignored);
@@ -278,13 +324,19 @@ void SchematicDocument::RunSimulation() {
     std::filesystem::remove(opRaw, ignored);
     if (const wchar_t* problem = CheckSingleAnalysisCommand(m_sheet)) {
         platform::ShowAlert(problem);
+        ShowRunFailure(problem);
         return;
     }
-    if (OnSpiceNetlist() != 0) return;
+    if (OnSpiceNetlist() != 0) {
+        ShowRunFailure(m_netlistProblem);
+        return;
+    }
     InterfaceVars& vars = *g_interfaceVars;
     std::FILE* log = std::fopen(LogPath().string().c_str(), "wb");
     if (!log) {
-        platform::ShowAlert(L"Could not create .log file: " + platform::PathText(LogPath()));
+        const std::wstring problem = L"Could not create .log file: " + platform::PathText(LogPath());
+        platform::ShowAlert(problem);
+        ShowRunFailure(problem);
         return;
     }
     vars.outputFile = log;
@@ -436,8 +488,10 @@ void SchematicDocument::OnSpiceDone() {
     } else if (halted) {
         SetStatusText(L"Simulation halted.");
     } else {
-        const std::wstring& error = g_interfaceVars->errorText;
-        SetStatusText(error.empty() ? L"Simulation failed: see " + platform::PathText(LogPath().filename()) : error);
+        std::wstring reason = OneLine(g_interfaceVars->errorText);
+        if (reason.empty()) reason = FatalErrorOfLog(m_logText);
+        if (reason.empty()) reason = L"see " + platform::PathText(LogPath().filename());
+        ShowRunFailure(reason);
     }
     ConfigureToolBar(true);
     if (m_view) m_view->update();

@@ -43,7 +43,8 @@ public:
     // Starts a run of the sheet; refused while a run goes (with its message).
     void RunSimulation() override;
     void Halt();
-    // Writes the netlist; 0, or the netlister's error after its message.
+    // Writes the netlist; 0, or the netlister's error after its message (the
+    // folder is blamed only when the file itself could not be written).
     int OnSpiceNetlist();
 
     // Saves to the document's file (Save As when untitled); false when not saved.
@@ -115,6 +116,8 @@ public:
 private:
     std::filesystem::path WithExtension(const wchar_t* extension) const;
     void ShowRunProgress();
+    // "Simulation failed: " and the reason, in one line.
+    void ShowRunFailure(const std::wstring& reason);
     void UpdateTitle();
     void SetEditor(QDialog* dialog);
 
@@ -138,6 +141,8 @@ private:
     std::wstring m_logText;
     std::wstring m_lastProbe;
     std::wstring m_statusText;
+    // Why the last netlist failed, as its alert said.
+    std::wstring m_netlistProblem;
     std::wstring m_stepText;
 };
 

@@ -1,9 +1,12 @@
 // The schematic window driven as a user drives it: a divider drawn on an empty
 // sheet, saved, netlisted and run; an example with a transient run, probed,
-// halted and edited with undo; a window closed during its run.
+// halted and edited with undo; a window closed during its run; a duplicated part
+// that runs under a name of its own, a part whose symbol is missing, and the
+// status line of runs that fail.
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
 #include "schematic/editor/schematic_edit.h"
+#include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_sheet.h"
 #include "tests/support/transient_progress.h"
 #include "waveform/plot/plot_view_model.h"
@@ -41,6 +44,15 @@ protected:
             if (sheet->text[i].isDirective) document->SetTextBody(i, L".tran 0 1000 0 1u", true);
         Trigger(document, "runAction");
         return document;
+    }
+    static sPoint BodyCentre(const sComp& comp) {
+        return {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2,
+                (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2};
+    }
+    std::string AlertsText() const {
+        std::wstring all;
+        for (const std::wstring& alert : alerts) all += alert + L"\n";
+        return QString::fromStdWString(all).toStdString();
     }
     SchematicDocument* OpenExample(const char* name) {
         std::filesystem::copy_file(std::filesystem::path(TARVEX_EXAMPLES_DIR) / name, folder.path() / name);
@@ -187,6 +199,72 @@ TEST_F(SchematicWindowTest, AWindowClosedDuringItsRunDetachesAndTheRunEnds) {
     progress.MarkHalt();
     ASSERT_TRUE(SpinEventsUntilRunEnds(10)) << "the halt was not honoured";
     EXPECT_LE(progress.SinceHalt(), TransientProgress::OneStep(kLongRunMaxStep));
+}
+
+// F6 on R1, the copy wired across it: the copy is R3, and the run takes it.
+TEST_F(SchematicWindowTest, ADuplicatedPartGetsANameOfItsOwnAndTheRunTakesIt) {
+    SchematicDocument* document = OpenExample("divider.asc");
+    ASSERT_NE(document, nullptr);
+    SchematicView* view = document->View();
+    const sPoint body = BodyCentre(document->Sheet()->comp[1]);
+    Trigger(document, "copyAction");
+    Click(view, body);                   // picks up a copy
+    Click(view, {body.x + 128, body.y}); // drops it beside R1
+    Escape(view);
+    Trigger(document, "wireAction");     // and wires it across R1
+    for (const sPoint at : {sPoint{256, 0}, sPoint{128, 0}, sPoint{256, 96}, sPoint{128, 96}}) Click(view, at);
+    Escape(view);
+    const sSchematic* sheet = document->Sheet();
+    ASSERT_EQ(sheet->nComps, 4u);
+    EXPECT_STREQ(GetCompInstName(&sheet->comp[1]), L"R1");
+    EXPECT_STREQ(GetCompInstName(&sheet->comp[3]), L"R3");
+    EXPECT_EQ(sheet->comp[3].rotation[kTx], sheet->comp[1].rotation[kTx] + 128);
+    RunAndWait(document);
+    const std::wstring netlist = ReadUtf16File(folder.path() / "divider.net");
+    EXPECT_NE(netlist.find(L"\nR1 in out 10k\n"), std::wstring::npos) << QString::fromStdWString(netlist).toStdString();
+    EXPECT_NE(netlist.find(L"\nR3 in out 10k\n"), std::wstring::npos) << QString::fromStdWString(netlist).toStdString();
+    EXPECT_EQ(document->StatusText(), L"Simulation done: divider.raw");
+    EXPECT_GT(CountColour(Screenshot(document, "schematic_duplicate"), QColor(0, 0, 160)), 50);
+    EXPECT_TRUE(alerts.empty()) << AlertsText();
+}
+
+// A part whose symbol cannot be found stops the run with one message naming the
+// part and the symbol; the folder is not blamed, and no netlist is left.
+TEST_F(SchematicWindowTest, APartWhoseSymbolIsMissingStopsTheRunNamingBoth) {
+    std::filesystem::copy_file(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "divider.asc", folder.path() / "lost.asc");
+    std::ofstream(folder.path() / "lost.asc", std::ios::app) << "SYMBOL parts/gone 256 0 R0\nSYMATTR InstName U7\n";
+    SchematicDocument* document = Open(folder.path() / "lost.asc");
+    ASSERT_NE(document, nullptr);
+    alerts.clear(); // the opening said which symbol it missed
+    Trigger(document, "runAction");
+    ASSERT_EQ(alerts.size(), 1u) << AlertsText();
+    EXPECT_EQ(alerts[0], L"Netlist error:  U7: Can't find symbol \"gone\"");
+    EXPECT_FALSE(IsSpiceRunning());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "lost.net"));
+    EXPECT_EQ(document->StatusText(), L"Simulation failed: Netlist error: U7: Can't find symbol \"gone\"");
+    EXPECT_GT(CountColour(Screenshot(document, "schematic_missing_symbol"), QColor(0, 0, 160)), 50);
+}
+
+// A run that fails says so, and why, in one line; the next run starts afresh.
+TEST_F(SchematicWindowTest, AFailedRunSaysWhyInOneLineAndTheNextRunStartsAfresh) {
+    SchematicDocument* document = OpenExample("divider.asc");
+    ASSERT_NE(document, nullptr);
+    const auto setCommands = [document](const wchar_t* text) {
+        for (std::uint32_t i = 0; i < document->Sheet()->nTexts; ++i)
+            if (document->Sheet()->text[i].isDirective) document->SetTextBody(i, text, true);
+    };
+    setCommands(L".tran 0");
+    RunAndWait(document);
+    EXPECT_EQ(document->StatusText(), L"Simulation failed: The .TRAN stop time, 0, must be greater than zero.");
+    setCommands(L".op");
+    RunAndWait(document);
+    EXPECT_EQ(document->StatusText(), L"Simulation done: divider.raw");
+    // A sheet that cannot start leaves no word of the run before it.
+    setCommands(L".tran 1m\n.ac dec 10 1 1k");
+    alerts.clear();
+    Trigger(document, "runAction");
+    EXPECT_EQ(document->StatusText(), L"Simulation failed: No unique analsys command.");
+    EXPECT_EQ(alerts.size(), 1u) << AlertsText();
 }
 
 } // namespace
