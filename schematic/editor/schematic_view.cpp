@@ -86,6 +86,12 @@ void SchematicView::EndMode() {
         m_document.SheetChanged();
         m_carrying = false;
     }
+    if (m_dragging && sheet) {
+        // What was being dragged stays where it is now, its connections kept.
+        SettleBridgeWires(sheet);
+        tarvex::GrandUpdate(sheet);
+        m_document.SheetChanged();
+    }
     m_wireActive = false;
     m_dragging = m_boxing = m_pressed = false;
     if (sheet) ClearMarks(sheet, kMarkAllEditing);
@@ -162,6 +168,7 @@ void SchematicView::RotateOrMirror(bool mirror) {
         HistorySnapShot();
         MarkAttachedWireEnds(sheet, kMarkSelected);
         TransformMarked(sheet, kMarkSelected, mirror);
+        SettleBridgeWires(sheet);
         ClearMarks(sheet, kMarkWireEnd0 | kMarkWireEnd1);
         tarvex::GrandUpdate(sheet);
         Changed();
@@ -406,6 +413,7 @@ void SchematicView::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (sheet && m_dragging) {
         m_dragging = false;
+        SettleBridgeWires(sheet);
         ClearMarks(sheet, kMarkWireEnd0 | kMarkWireEnd1);
         tarvex::GrandUpdate(sheet);
         Changed();

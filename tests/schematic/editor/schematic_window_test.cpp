@@ -172,6 +172,35 @@ TEST_F(SchematicWindowTest, UndoAfterADragRestoresTheSheetExactlyAndTheDragKeptI
     EXPECT_EQ(SchematicFileText(document->Sheet()), moved);
 }
 
+// The RC example's capacitor dragged with the mouse, then turned and mirrored:
+// its ground label and the output stay on its pins through the new square
+// wires, and the netlist of the run says so.
+TEST_F(SchematicWindowTest, ADraggedTurnedAndMirroredPartKeepsItsGroundAndItsNet) {
+    SchematicDocument* document = OpenExample("rc_lowpass.asc");
+    ASSERT_NE(document, nullptr);
+    const auto before = PinConnectivity(document->Sheet());
+    const sComp& c1 = document->Sheet()->comp[2];
+    ASSERT_EQ(InstanceNetlistName(&c1), L"C1");
+    const sPoint body{(c1.bodyBoundBox[0].x + c1.bodyBoundBox[1].x) / 2,
+                      (c1.bodyBoundBox[0].y + c1.bodyBoundBox[1].y) / 2};
+    Drag(document->View(), body, {body.x + 160, body.y + 96});
+    EXPECT_EQ(PinConnectivity(document->Sheet()), before);
+    Trigger(document, "rotateAction");
+    Trigger(document, "mirrorAction");
+    const sSchematic* sheet = document->Sheet();
+    EXPECT_EQ(PinConnectivity(sheet), before);
+    for (std::uint32_t i = 0; i < sheet->nWires; ++i)
+        EXPECT_TRUE(sheet->wire[i].pnt[0].x == sheet->wire[i].pnt[1].x ||
+                    sheet->wire[i].pnt[0].y == sheet->wire[i].pnt[1].y) << "wire " << i << " slants";
+    ASSERT_TRUE(document->Save());
+    RunAndWait(document);
+    EXPECT_EQ(document->StatusText(), L"Simulation done: rc_lowpass.raw");
+    const std::wstring netlist = ReadUtf16File(folder.path() / "rc_lowpass.net");
+    EXPECT_NE(netlist.find(L"\nC1 out 0 100n\n"), std::wstring::npos) << QString::fromStdWString(netlist).toStdString();
+    EXPECT_GT(CountColour(Screenshot(document, "schematic_drag"), QColor(0, 0, 160)), 50);
+    EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : QString::fromStdWString(alerts[0]).toStdString());
+}
+
 TEST_F(SchematicWindowTest, AWindowClosedDuringItsRunDetachesAndTheRunEnds) {
     TransientProgress progress(*g_interfaceVars);
     SchematicDocument* document = StartLongRun();
