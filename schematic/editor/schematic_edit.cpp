@@ -513,6 +513,19 @@ std::wstring NextInstName(const sSchematic* sheet, const wchar_t* symbolName, co
     return lead + std::to_wstring(highest + 1);
 }
 
+std::vector<sPoint> DanglingWireEnds(const sSchematic* sheet) {
+    std::vector<sPoint> ends;
+    if (!sheet) return ends;
+    std::vector<sPoint> points = CollectConnectionPoints(sheet, false);
+    std::sort(points.begin(), points.end(), EditLessYX);
+    for (std::uint32_t i = 0; i < sheet->nWires; ++i)
+        for (const sPoint& p : sheet->wire[i].pnt) {
+            const auto [first, last] = std::equal_range(points.begin(), points.end(), p, EditLessYX);
+            if (last - first == 1) ends.push_back(p);
+        }
+    return ends;
+}
+
 void GrandUpdate(sSchematic* sheet) {
     if (!sheet) return;
     UpdateConnectivity(sheet);
@@ -530,6 +543,7 @@ sSchematic* SchematicHistory::Copy(sSchematic* sheet) {
 
 void SchematicHistory::SnapShot(sSchematic* sheet) {
     if (!sheet) return;
+    if (m_savedStep != kNoSavedStep && m_savedStep > m_undo.size()) m_savedStep = kNoSavedStep;  // its redo step goes
     m_undo.push_back(Copy(sheet));
     for (sSchematic* step : m_redo) FreeSchematic(step, false);
     m_redo.clear();
@@ -552,6 +566,7 @@ sSchematic* SchematicHistory::Redo(sSchematic* current) {
 }
 
 void SchematicHistory::Clear() {
+    m_savedStep = 0;
     for (sSchematic* step : m_undo) FreeSchematic(step, false);
     for (sSchematic* step : m_redo) FreeSchematic(step, false);
     m_undo.clear();

@@ -10,6 +10,7 @@
 
 #include "schematic/model/schematic_records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,6 +75,9 @@ void AppendText(sSchematic* sheet, sPoint at, const wchar_t* text, bool directiv
 // The prefix of the symbol and the first free number after the highest one in use ("R3").
 std::wstring NextInstName(const sSchematic* sheet, const wchar_t* symbolName, const wchar_t* searchContext);
 
+// The wire ends that meet nothing: no other wire, pin, label or tap.
+std::vector<sPoint> DanglingWireEnds(const sSchematic* sheet);
+
 // The connectivity pass and the bounds after a change.
 void GrandUpdate(sSchematic* sheet);
 
@@ -93,12 +97,17 @@ public:
     sSchematic* Redo(sSchematic* current);
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
+    // The current step is the one the file holds (after a save, or at the start).
+    void MarkSaved() { m_savedStep = m_undo.size(); }
+    bool AtSavedStep() const { return m_savedStep == m_undo.size(); }
     void Clear();
 
 private:
+    static constexpr std::size_t kNoSavedStep = static_cast<std::size_t>(-1);
     static sSchematic* Copy(sSchematic* sheet);
     std::vector<sSchematic*> m_undo;
     std::vector<sSchematic*> m_redo;
+    std::size_t m_savedStep = 0;  // the undo depth of the saved sheet; kNoSavedStep once it cannot come back
 };
 
 } // namespace tarvex
