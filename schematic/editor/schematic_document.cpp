@@ -223,7 +223,8 @@ void SchematicDocument::UpdateTitle() {
 }
 
 void SchematicDocument::SheetChanged() {
-    SetEdited(true);
+    // Undo or redo back to what the file holds leaves nothing to save.
+    SetEdited(!m_history.AtSavedStep());
     UpdateTitle();
 }
 
@@ -254,6 +255,7 @@ bool SchematicDocument::SaveAs(const std::filesystem::path& chosen, std::wstring
     std::free(m_sheet->path);
     m_sheet->path = SafeWcsdup(text.c_str());
     SetFilePath(std::filesystem::absolute(path));
+    m_history.MarkSaved();
     SetEdited(false);
     UpdateTitle();
     return true;

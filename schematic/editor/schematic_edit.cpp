@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
+#include <functional>
+#include <queue>
+#include <utility>
 #include <string>
 
 namespace tarvex {
@@ -94,6 +97,102 @@ template <class Fn> void EditForMarkedPoints(sSchematic* sheet, std::uint32_t ma
     EditForEach(sheet->arc, sheet->nArcs, [&](sArc& l) { if (l.uflags & mask) for (sPoint& p : l.pnt) fn(p); });
 }
 
+
+bool EditLessYX(sPoint a, sPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+
+// Whether a wire from a to b would touch only its own two ends: square, no
+// connection point strictly inside it, and not lying along another wire.
+bool EditWireClear(const sSchematic* sheet, const std::vector<sPoint>& points, sPoint a, sPoint b,
+                   std::uint32_t skip) {
+    if (a.x != b.x && a.y != b.y) return false;
+    for (const sPoint& p : points)
+        if (PointOnSegment(p, a, b)) return false;
+    for (std::uint32_t i = 0; i < sheet->nWires; ++i)
+        if (i != skip && (PointInsideWire(a, sheet->wire[i]) || PointInsideWire(b, sheet->wire[i]))) return false;
+    return true;
+}
+
+// The square path on the grid from a to b with the fewest corners (then the
+// shortest) that neither runs through a connection point, nor turns on a wire,
+// nor runs along one: a wire drawn on it joins no net the move did not join.
+// Empty when a or b is off the grid or no such path lies near the sheet.
+std::vector<sPoint> EditRoute(const sSchematic* sheet, const std::vector<sPoint>& points, sPoint a, sPoint b,
+                              std::uint32_t skip) {
+    constexpr std::int32_t g = kSchematicGridStep;
+    if (a.x % g || a.y % g || b.x % g || b.y % g) return {};
+    sPoint lo{std::min({a.x, b.x, sheet->bounds[0].x}), std::min({a.y, b.y, sheet->bounds[0].y})};
+    sPoint hi{std::max({a.x, b.x, sheet->bounds[1].x}), std::max({a.y, b.y, sheet->bounds[1].y})};
+    lo = {lo.x / g * g - 4 * g, lo.y / g * g - 4 * g};
+    hi = {hi.x / g * g + 4 * g, hi.y / g * g + 4 * g};
+    const std::int32_t nx = (hi.x - lo.x) / g + 1, ny = (hi.y - lo.y) / g + 1;
+    if (static_cast<std::int64_t>(nx) * ny > 1'000'000) return {};
+    auto cell = [&](sPoint p) { return static_cast<std::size_t>((p.y - lo.y) / g) * nx + (p.x - lo.x) / g; };
+    // Per grid point: 1 a connection point, 2 inside a level wire, 4 inside an upright one.
+    std::vector<std::uint8_t> blocked(static_cast<std::size_t>(nx) * ny, 0);
+    auto inBox = [&](sPoint p) { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; };
+    for (const sPoint& p : points)
+        if (inBox(p) && p.x % g == 0 && p.y % g == 0) blocked[cell(p)] |= 1;
+    for (std::uint32_t i = 0; i < sheet->nWires; ++i) {
+        const sWire& w = sheet->wire[i];
+        if (i == skip) continue;
+        for (std::int32_t y = std::max(lo.y, std::min(w.pnt[0].y, w.pnt[1].y) / g * g);
+             y <= std::min(hi.y, std::max(w.pnt[0].y, w.pnt[1].y)); y += g)
+            for (std::int32_t x = std::max(lo.x, std::min(w.pnt[0].x, w.pnt[1].x) / g * g);
+                 x <= std::min(hi.x, std::max(w.pnt[0].x, w.pnt[1].x)); x += g)
+                if (PointInsideWire({x, y}, w)) blocked[cell({x, y})] |= w.pnt[0].y == w.pnt[1].y ? 2 : 4;
+    }
+    const sPoint step[4] = {{g, 0}, {-g, 0}, {0, g}, {0, -g}};
+    constexpr std::int64_t kCorner = 1'000'000;
+    std::vector<std::int64_t> cost(blocked.size() * 4, INT64_MAX);
+    std::vector<std::int32_t> from(blocked.size() * 4, -1);
+    using Entry = std::pair<std::int64_t, std::int32_t>;  // cost, state (cell * 4 + direction)
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+    for (int d = 0; d < 4; ++d) {
+        cost[cell(a) * 4 + d] = 0;
+        queue.push({0, static_cast<std::int32_t>(cell(a) * 4 + d)});
+    }
+    std::int32_t end = -1;
+    while (!queue.empty()) {
+        const auto [c, state] = queue.top();
+        queue.pop();
+        if (c != cost[state]) continue;
+        const std::size_t at = state / 4;
+        const int dir = state % 4;
+        const sPoint p{lo.x + static_cast<std::int32_t>(at % nx) * g, lo.y + static_cast<std::int32_t>(at / nx) * g};
+        if (EditSamePoint(p, b)) {
+            end = state;
+            break;
+        }
+        if (!EditSamePoint(p, a) && (blocked[at] & 1)) continue;
+        for (int d = 0; d < 4; ++d) {
+            if ((d ^ 1) == dir) continue;
+            const bool turn = d != dir && !EditSamePoint(p, a);
+            if (turn && blocked[at]) continue;
+            const sPoint q{p.x + step[d].x, p.y + step[d].y};
+            if (!inBox(q)) continue;
+            const std::size_t next = cell(q);
+            if (blocked[next] & (d < 2 ? 2 : 4)) continue;
+            const std::int64_t nc = c + 1 + (turn ? kCorner : 0);
+            const std::size_t ns = next * 4 + d;
+            if (nc < cost[ns]) {
+                cost[ns] = nc;
+                from[ns] = state;
+                queue.push({nc, static_cast<std::int32_t>(ns)});
+            }
+        }
+    }
+    if (end < 0) return {};
+    std::vector<sPoint> path{b};
+    for (std::int32_t state = end; from[state] >= 0; state = from[state]) {
+        const std::int32_t prev = from[state];
+        const std::size_t at = prev / 4;
+        const sPoint p{lo.x + static_cast<std::int32_t>(at % nx) * g, lo.y + static_cast<std::int32_t>(at / nx) * g};
+        if (prev % 4 != state % 4 || from[prev] < 0) path.push_back(p);
+    }
+    std::reverse(path.begin(), path.end());
+    if (!EditSamePoint(path.front(), a)) path.insert(path.begin(), a);
+    return path;
+}
 
 } // namespace
 
@@ -207,23 +306,67 @@ bool HasMarks(const sSchematic* sheet, std::uint32_t mask) {
 }
 
 void MarkAttachedWireEnds(sSchematic* sheet, std::uint32_t mask) {
-    std::vector<sPoint> points;
+    std::vector<sPoint> moving, staying;
     EditForEach(sheet->comp, sheet->nComps, [&](sComp& c) {
-        if (!(c.uflags & mask)) return;
         const sSymbol* symbol = SymbolOfComp(&c);
-        for (std::uint32_t k = 0; symbol && k < symbol->nPins; ++k) points.push_back(PinSheetPoint(c, symbol->pin[k]));
+        for (std::uint32_t k = 0; symbol && k < symbol->nPins; ++k)
+            if (!IsUnwiredPin(symbol->pin[k]))
+                ((c.uflags & mask) ? moving : staying).push_back(PinSheetPoint(c, symbol->pin[k]));
     });
-    EditForEach(sheet->flag, sheet->nFlags, [&](sFlag& f) { if (f.uflags & mask) points.push_back(f.pnt); });
+    EditForEach(sheet->flag, sheet->nFlags, [&](sFlag& f) { ((f.uflags & mask) ? moving : staying).push_back(f.pnt); });
+    EditForEach(sheet->tap, sheet->nTaps, [&](sTap& t) { staying.insert(staying.end(), {t.pnt[0], t.pnt[1]}); });
     EditForEach(sheet->wire, sheet->nWires, [&](sWire& w) {
-        if (w.uflags & mask) points.insert(points.end(), {w.pnt[0], w.pnt[1]});
+        if (w.uflags & mask) moving.insert(moving.end(), {w.pnt[0], w.pnt[1]});
     });
     EditForEach(sheet->wire, sheet->nWires, [&](sWire& w) {
         if (w.uflags & mask) return;
-        for (const sPoint& p : points) {
+        for (const sPoint& p : moving) {
             if (EditSamePoint(w.pnt[0], p)) w.uflags |= kMarkWireEnd0;
             if (EditSamePoint(w.pnt[1], p)) w.uflags |= kMarkWireEnd1;
         }
     });
+    // A label, pin or tap that stays where a moving point is has no wire end to
+    // stretch: a wire of no length yet bridges it, its second end following.
+    std::sort(moving.begin(), moving.end(), EditLessYX);
+    moving.erase(std::unique(moving.begin(), moving.end(), EditSamePoint), moving.end());
+    std::sort(staying.begin(), staying.end(), EditLessYX);
+    for (const sPoint& p : moving) {
+        if (!std::binary_search(staying.begin(), staying.end(), p, EditLessYX)) continue;
+        sWire& bridge = EditAppendRecord(sheet->wire, sheet->nWires);
+        bridge.pnt[0] = bridge.pnt[1] = p;
+        bridge.uflags = kMarkBridgeWire | kMarkWireEnd1;
+    }
+}
+
+void SettleBridgeWires(sSchematic* sheet) {
+    if (!sheet) return;
+    constexpr std::uint32_t kDrop = 1u << 30;
+    const std::uint32_t count = sheet->nWires;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        sWire& w = sheet->wire[i];
+        const bool bridge = (w.uflags & kMarkBridgeWire) != 0;
+        const bool stretched = !(w.uflags & kMarkSelected) && (w.uflags & (kMarkWireEnd0 | kMarkWireEnd1));
+        w.uflags &= ~kMarkBridgeWire;
+        if (!bridge && !stretched) continue;
+        const sPoint a = w.pnt[0], b = w.pnt[1];
+        if (EditSamePoint(a, b)) {
+            w.uflags |= kDrop;
+            continue;
+        }
+        // The wire's own ends count as connection points of the others only.
+        w.pnt[1] = a;
+        const std::vector<sPoint> points = CollectConnectionPoints(sheet, false);
+        if (EditWireClear(sheet, points, a, b, i)) {
+            sheet->wire[i].pnt[1] = b;
+            continue;
+        }
+        std::vector<sPoint> path = EditRoute(sheet, points, a, b, i);
+        if (path.size() < 2) path = {a, {b.x, a.y}, b};
+        const std::uint32_t mark = sheet->wire[i].uflags;
+        sheet->wire[i].pnt[1] = path[1];
+        for (std::size_t k = 2; k < path.size(); ++k) AppendWire(sheet, path[k - 1], path[k], mark);
+    }
+    DeleteMarkedObjects(sheet, kDrop);
 }
 
 void MoveMarked(sSchematic* sheet, std::uint32_t mask, sPoint delta) {
@@ -359,6 +502,19 @@ std::wstring NextInstName(const sSchematic* sheet, const wchar_t* symbolName, co
     return NextFreeInstName(sheet, symbol ? GetSymbolPrefix(symbol) : nullptr);
 }
 
+std::vector<sPoint> DanglingWireEnds(const sSchematic* sheet) {
+    std::vector<sPoint> ends;
+    if (!sheet) return ends;
+    std::vector<sPoint> points = CollectConnectionPoints(sheet, false);
+    std::sort(points.begin(), points.end(), EditLessYX);
+    for (std::uint32_t i = 0; i < sheet->nWires; ++i)
+        for (const sPoint& p : sheet->wire[i].pnt) {
+            const auto [first, last] = std::equal_range(points.begin(), points.end(), p, EditLessYX);
+            if (last - first == 1) ends.push_back(p);
+        }
+    return ends;
+}
+
 void GrandUpdate(sSchematic* sheet) {
     if (!sheet) return;
     UpdateConnectivity(sheet);
@@ -376,6 +532,7 @@ sSchematic* SchematicHistory::Copy(sSchematic* sheet) {
 
 void SchematicHistory::SnapShot(sSchematic* sheet) {
     if (!sheet) return;
+    if (m_savedStep != kNoSavedStep && m_savedStep > m_undo.size()) m_savedStep = kNoSavedStep;  // its redo step goes
     m_undo.push_back(Copy(sheet));
     for (sSchematic* step : m_redo) FreeSchematic(step, false);
     m_redo.clear();
@@ -398,6 +555,7 @@ sSchematic* SchematicHistory::Redo(sSchematic* current) {
 }
 
 void SchematicHistory::Clear() {
+    m_savedStep = 0;
     for (sSchematic* step : m_undo) FreeSchematic(step, false);
     for (sSchematic* step : m_redo) FreeSchematic(step, false);
     m_undo.clear();

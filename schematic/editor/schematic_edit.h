@@ -4,11 +4,13 @@
 // deletion, new objects, and the undo history of whole-sheet copies. Marks live
 // in each record's uflags: 2 selected, 8 and 16 the first and second end of a
 // wire that follows a moved object, 4 an object still being placed (left out of
-// the sheet's bounds and of undo copies).
+// the sheet's bounds and of undo copies), 32 a wire a move added to keep a
+// connection.
 #pragma once
 
 #include "schematic/model/schematic_records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,7 +21,9 @@ inline constexpr std::uint32_t kMarkSelected = 2;
 inline constexpr std::uint32_t kMarkPlacing = kMarkOutOfBounds;
 inline constexpr std::uint32_t kMarkWireEnd0 = 8;
 inline constexpr std::uint32_t kMarkWireEnd1 = 16;
-inline constexpr std::uint32_t kMarkAllEditing = kMarkSelected | kMarkPlacing | kMarkWireEnd0 | kMarkWireEnd1;
+inline constexpr std::uint32_t kMarkBridgeWire = 32;
+inline constexpr std::uint32_t kMarkAllEditing =
+    kMarkSelected | kMarkPlacing | kMarkWireEnd0 | kMarkWireEnd1 | kMarkBridgeWire;
 inline constexpr std::int32_t kSchematicGridStep = 16;
 
 sPoint SnapToGrid(sPoint p);
@@ -45,8 +49,14 @@ void MarkHit(sSchematic* sheet, const SheetHit& hit, std::uint32_t mark);
 void SelectInBox(sSchematic* sheet, sPoint a, sPoint b);
 bool HasMarks(const sSchematic* sheet, std::uint32_t mask);
 // Marks the ends of the other wires that meet a pin, a label or a wire end of
-// the objects carrying `mask`, so that they stretch when those objects move.
+// the objects carrying `mask`, so that they stretch when those objects move;
+// where such a point touches a label, pin or tap that stays, a new wire
+// (marked as a bridge) joins them and stretches the same way.
 void MarkAttachedWireEnds(sSchematic* sheet, std::uint32_t mask);
+// After the move or turn: bridges of no length go; a bridge or stretched wire
+// that now slants, or runs through or along something it did not touch, is
+// drawn again as square legs on a path that touches nothing else.
+void SettleBridgeWires(sSchematic* sheet);
 // Moves the objects carrying `mask`, and the wire ends marked to follow them.
 void MoveMarked(sSchematic* sheet, std::uint32_t mask, sPoint delta);
 // Rotates by 90 degrees (or mirrors left to right) about the grid point nearest
@@ -65,6 +75,9 @@ void AppendFlag(sSchematic* sheet, sPoint at, const wchar_t* name, std::uint32_t
 void AppendText(sSchematic* sheet, sPoint at, const wchar_t* text, bool directive, std::uint32_t mark);
 // The prefix of the symbol and the first free number after the highest one in use ("R3").
 std::wstring NextInstName(const sSchematic* sheet, const wchar_t* symbolName, const wchar_t* searchContext);
+
+// The wire ends that meet nothing: no other wire, pin, label or tap.
+std::vector<sPoint> DanglingWireEnds(const sSchematic* sheet);
 
 // The connectivity pass and the bounds after a change.
 void GrandUpdate(sSchematic* sheet);
@@ -85,12 +98,17 @@ public:
     sSchematic* Redo(sSchematic* current);
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
+    // The current step is the one the file holds (after a save, or at the start).
+    void MarkSaved() { m_savedStep = m_undo.size(); }
+    bool AtSavedStep() const { return m_savedStep == m_undo.size(); }
     void Clear();
 
 private:
+    static constexpr std::size_t kNoSavedStep = static_cast<std::size_t>(-1);
     static sSchematic* Copy(sSchematic* sheet);
     std::vector<sSchematic*> m_undo;
     std::vector<sSchematic*> m_redo;
+    std::size_t m_savedStep = 0;  // the undo depth of the saved sheet; kNoSavedStep once it cannot come back
 };
 
 } // namespace tarvex

@@ -29,6 +29,7 @@ const QColor kSheetCommentColour(0, 0, 200);
 const QColor kSheetMarkedColour(230, 120, 0);
 const QColor kSheetHighlightColour(255, 200, 0);
 const QColor kSheetGridColour(150, 150, 150);
+const QColor kSheetDanglingColour(220, 0, 0);
 
 QPointF SheetPointF(sPoint p) { return QPointF(p.x, p.y); }
 
@@ -202,6 +203,11 @@ void PaintSchematicSheet(QPainter& painter, const sSchematic* sheet, const QRect
     painter.setPen(Qt::NoPen);
     for (std::uint32_t i = 0; i < sheet->nJuncts; ++i) painter.drawEllipse(SheetPointF(sheet->junct[i].pnt), 5, 5);
     painter.setBrush(Qt::NoBrush);
+    // A wire end that meets nothing is an open circuit the user may not see: a box marks it.
+    painter.setPen(SheetPen(kSheetDanglingColour, options.scale, 2));
+    const double endBox = 8.0 / std::max(options.scale, 0.05);
+    for (const sPoint& p : DanglingWireEnds(sheet))
+        if (visible.contains(SheetPointF(p))) painter.drawRect(QRectF(p.x - endBox / 2, p.y - endBox / 2, endBox, endBox));
     for (std::uint32_t i = 0; i < sheet->nComps; ++i) {
         const sComp& comp = sheet->comp[i];
         const QRectF box(SheetPointF(comp.boundBox[0]), SheetPointF(comp.boundBox[1]));

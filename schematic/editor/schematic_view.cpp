@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -19,6 +20,8 @@
 namespace tarvex {
 
 namespace {
+
+constexpr double kEmptySheetScale = 1.5;
 
 // Whether an object, pin or wire end of the sheet (other than the wires
 // carrying `skip`) lies at the point: a wire drawn to it ends there.
@@ -85,6 +88,12 @@ void SchematicView::EndMode() {
         tarvex::GrandUpdate(sheet);
         m_document.SheetChanged();
         m_carrying = false;
+    }
+    if (m_dragging && sheet) {
+        // What was being dragged stays where it is now, its connections kept.
+        SettleBridgeWires(sheet);
+        tarvex::GrandUpdate(sheet);
+        m_document.SheetChanged();
     }
     m_wireActive = false;
     m_dragging = m_boxing = m_pressed = false;
@@ -162,6 +171,7 @@ void SchematicView::RotateOrMirror(bool mirror) {
         HistorySnapShot();
         MarkAttachedWireEnds(sheet, kMarkSelected);
         TransformMarked(sheet, kMarkSelected, mirror);
+        SettleBridgeWires(sheet);
         ClearMarks(sheet, kMarkWireEnd0 | kMarkWireEnd1);
         tarvex::GrandUpdate(sheet);
         Changed();
@@ -199,11 +209,18 @@ void SchematicView::Redo() {
 
 void SchematicView::ZoomToFit() {
     const sSchematic* sheet = Sheet();
-    QRectF box(0, 0, 880, 680);
-    if (sheet && sheet->bounds[1].x > sheet->bounds[0].x && sheet->bounds[1].y > sheet->bounds[0].y)
-        box = QRectF(QPointF(sheet->bounds[0].x, sheet->bounds[0].y), QPointF(sheet->bounds[1].x, sheet->bounds[1].y));
-    box.adjust(-box.width() * 0.1 - 32, -box.height() * 0.1 - 32, box.width() * 0.1 + 32, box.height() * 0.1 + 32);
     const double w = std::max(1, width()), h = std::max(1, height());
+    const bool blank = !sheet || sheet->nComps + sheet->nWires + sheet->nFlags + sheet->nTexts + sheet->nLines +
+                                         sheet->nRects + sheet->nCircles + sheet->nArcs == 0;
+    if (blank || sheet->bounds[1].x <= sheet->bounds[0].x || sheet->bounds[1].y <= sheet->bounds[0].y) {
+        // Nothing to fit: the sheet's origin in the middle, a grid step of 24 pixels.
+        m_scale = kEmptySheetScale;
+        m_origin = QPointF(-w / 2 / m_scale, -h / 2 / m_scale);
+        update();
+        return;
+    }
+    QRectF box(QPointF(sheet->bounds[0].x, sheet->bounds[0].y), QPointF(sheet->bounds[1].x, sheet->bounds[1].y));
+    box.adjust(-box.width() * 0.1 - 32, -box.height() * 0.1 - 32, box.width() * 0.1 + 32, box.height() * 0.1 + 32);
     m_scale = std::clamp(std::min(w / box.width(), h / box.height()), 0.02, 20.0);
     m_origin = QPointF(box.center().x() - w / 2 / m_scale, box.center().y() - h / 2 / m_scale);
     update();
@@ -225,6 +242,13 @@ void SchematicView::PanBy(double dx, double dy) {
 void SchematicView::SetSearchText(const std::wstring& text) {
     m_searchText = text;
     update();
+}
+
+void SchematicView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_fittedOnShow) return;
+    m_fittedOnShow = true;
+    ZoomToFit();
 }
 
 void SchematicView::paintEvent(QPaintEvent*) {
@@ -406,6 +430,7 @@ void SchematicView::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (sheet && m_dragging) {
         m_dragging = false;
+        SettleBridgeWires(sheet);
         ClearMarks(sheet, kMarkWireEnd0 | kMarkWireEnd1);
         tarvex::GrandUpdate(sheet);
         Changed();

@@ -38,6 +38,8 @@ public:
     void GrandUpdate();
     void ClearViewState();
 
+    // The sheet fitted to the view; an empty sheet at the zoom a new one opens
+    // with, where a placed part and its texts read well.
     void ZoomToFit();
     void ZoomBy(double factor);
     void PanBy(double dx, double dy);
@@ -63,6 +65,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     sSchematic* Sheet() const;
@@ -76,6 +79,9 @@ private:
     SchematicDocument& m_document;
     SchematicMode m_mode = SchematicMode::Select;
     double m_scale = 1.0;
+    // The view has its size only once its window is laid out to be shown: the
+    // sheet is fitted then, once.
+    bool m_fittedOnShow = false;
     QPointF m_origin{0, 0};  // the sheet point at the widget's top left
     // Placing: the symbol, label or text that follows the pointer (marked kMarkPlacing).
     std::wstring m_placeSymbol;

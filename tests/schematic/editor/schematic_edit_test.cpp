@@ -1,6 +1,7 @@
 // The editing operations on a sheet without a window: rotation and mirroring
-// come back to the start, a moved component keeps its wires, copies are new
-// objects under fresh names, and undo and redo walk whole-sheet copies.
+// come back to the start, a moved, rotated or mirrored component keeps every
+// connection of every example, copies are new objects under fresh names, and
+// undo and redo walk whole-sheet copies.
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
 #include "schematic/editor/schematic_edit.h"
@@ -51,6 +52,82 @@ TEST_F(SchematicEditOperationsTest, AMovedComponentTakesTheEndsOfItsWiresAlong) 
     const std::wstring text = SchematicFileText(sheet);
     EXPECT_NE(text.find(L"SYMBOL res 224 -48 R90"), std::wstring::npos);
     FreeSchematic(sheet, true);
+}
+
+// Whether a pin of the marked component sits where something that stayed is:
+// a turn in place that puts a pin there joins it, as the user sees it do.
+bool APinLandsOnWhatStayed(const sSchematic* sheet, std::uint32_t index) {
+    std::vector<sPoint> staying;
+    for (std::uint32_t i = 0; i < sheet->nFlags; ++i) staying.push_back(sheet->flag[i].pnt);
+    for (std::uint32_t i = 0; i < sheet->nWires; ++i) {
+        const sWire& w = sheet->wire[i];
+        if (!(w.uflags & kMarkWireEnd0)) staying.push_back(w.pnt[0]);
+        if (!(w.uflags & kMarkWireEnd1)) staying.push_back(w.pnt[1]);
+    }
+    for (std::uint32_t c = 0; c < sheet->nComps; ++c) {
+        const sSymbol* symbol = SymbolOfComp(&sheet->comp[c]);
+        for (std::uint32_t k = 0; symbol && k < symbol->nPins; ++k) {
+            const sPoint p = PinSheetPoint(sheet->comp[c], symbol->pin[k]);
+            if (c != index) staying.push_back(p);
+        }
+    }
+    const sSymbol* symbol = SymbolOfComp(&sheet->comp[index]);
+    for (std::uint32_t k = 0; symbol && k < symbol->nPins; ++k) {
+        const sPoint p = PinSheetPoint(sheet->comp[index], symbol->pin[k]);
+        for (const sPoint& q : staying)
+            if (p.x == q.x && p.y == q.y) return true;
+    }
+    return false;
+}
+
+// Moves, rotates and mirrors each component of each example on its own, as a
+// drag and Ctrl+R or Ctrl+E do it, and compares the netlist's connectivity
+// before and after. A turn in place that would drop a pin on something else is
+// made after a drag away from the sheet instead.
+TEST_F(SchematicEditOperationsTest, EveryComponentOfEveryExampleKeepsItsConnectionsWhenMovedRotatedOrMirrored) {
+    enum class Op { Move, Rotate, Mirror };
+    int checked = 0, turnedInPlace = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TARVEX_EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".asc") continue;
+        const std::wstring folderText = entry.path().parent_path().wstring(), path = entry.path().wstring();
+        auto open = [&] {
+            int failed = 0;
+            sSchematic* sheet = OpenSchematicFile(folderText.c_str(), path.c_str(), &failed);
+            if (sheet) GrandUpdate(sheet);
+            return sheet;
+        };
+        sSchematic* first = open();
+        ASSERT_NE(first, nullptr) << entry.path();
+        const std::uint32_t count = first->nComps;
+        const auto before = PinConnectivity(first);
+        FreeSchematic(first, true);
+        for (std::uint32_t index = 0; index < count; ++index) {
+            for (Op op : {Op::Move, Op::Rotate, Op::Mirror}) {
+                sSchematic* sheet = nullptr;
+                for (bool away : {false, true}) {
+                    if (sheet) FreeSchematic(sheet, true);
+                    sheet = open();
+                    sheet->comp[index].uflags |= kMarkSelected;
+                    MarkAttachedWireEnds(sheet, kMarkSelected);
+                    if (op == Op::Move || away) MoveMarked(sheet, kMarkSelected, {-400, 272});
+                    if (op != Op::Move) TransformMarked(sheet, kMarkSelected, op == Op::Mirror);
+                    if (op == Op::Move || away || !APinLandsOnWhatStayed(sheet, index)) break;
+                }
+                SCOPED_TRACE(entry.path().filename().string() + " " +
+                             std::filesystem::path(InstanceNetlistName(&sheet->comp[index])).string() + " op " +
+                             std::to_string(static_cast<int>(op)));
+                turnedInPlace += op != Op::Move && sheet->comp[index].rotation[kTx] > -200;
+                SettleBridgeWires(sheet);
+                ClearMarks(sheet, kMarkAllEditing);
+                GrandUpdate(sheet);
+                EXPECT_EQ(PinConnectivity(sheet), before);
+                FreeSchematic(sheet, true);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 60);
+    EXPECT_GE(turnedInPlace, 20);
 }
 
 TEST_F(SchematicEditOperationsTest, CopiesAreNewObjectsAndHistoryWalksBothWays) {

@@ -11,8 +11,11 @@
 #include "platform/settings.h"
 #include "schematic/editor/schematic_document.h"
 #include "schematic/editor/schematic_view.h"
+#include "schematic/model/attribute_table.h"
+#include "schematic/model/netlist_writer.h"
 #include "schematic/model/schematic_file.h"
 #include "schematic/model/schematic_settings.h"
+#include "schematic/model/sheet_connectivity.h"
 #include "schematic/model/symbol_table.h"
 #include "shell/document_types.h"
 #include "shell/shell_documents.h"
@@ -39,11 +42,35 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace tarvex::test_support {
+
+// The netlist's connectivity: every wired pin ("R1:2") with the net the netlist
+// names it by, a name no label gave replaced by the first pin on that net, so
+// that two sheets compare equal up to net renaming.
+inline std::map<std::wstring, std::wstring> PinConnectivity(const sSchematic* sheet) {
+    std::map<std::wstring, const wchar_t*> pins;
+    for (std::uint32_t i = 0; i < sheet->nComps; ++i) {
+        const sComp& comp = sheet->comp[i];
+        const sSymbol* symbol = SymbolOfComp(&comp);
+        for (std::uint32_t k = 0; symbol && k < symbol->nPins; ++k)
+            if (!IsUnwiredPin(symbol->pin[k]))
+                pins[InstanceNetlistName(&comp) + L":" + std::to_wstring(k + 1)] = comp.net ? comp.net[k] : nullptr;
+    }
+    std::map<std::wstring, std::wstring> result, renamed;
+    for (const auto& [pin, net] : pins) {
+        const std::wstring name = net ? NetNameForNetlist(sheet, net) : pin;
+        bool labelled = net && IsGroundNetName(net);
+        for (std::uint32_t i = 0; net && i < sheet->nFlags; ++i) labelled = labelled || name == sheet->flag[i].name;
+        const bool generated = !labelled;
+        result[pin] = generated ? renamed.try_emplace(name, L"=" + pin).first->second : name;
+    }
+    return result;
+}
 
 class SchematicWindowFixture : public ::testing::Test {
 protected:

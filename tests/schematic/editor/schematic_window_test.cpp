@@ -184,6 +184,138 @@ TEST_F(SchematicWindowTest, UndoAfterADragRestoresTheSheetExactlyAndTheDragKeptI
     EXPECT_EQ(SchematicFileText(document->Sheet()), moved);
 }
 
+// The RC example's capacitor dragged with the mouse, then turned and mirrored:
+// its ground label and the output stay on its pins through the new square
+// wires, and the netlist of the run says so.
+TEST_F(SchematicWindowTest, ADraggedTurnedAndMirroredPartKeepsItsGroundAndItsNet) {
+    SchematicDocument* document = OpenExample("rc_lowpass.asc");
+    ASSERT_NE(document, nullptr);
+    const auto before = PinConnectivity(document->Sheet());
+    const sComp& c1 = document->Sheet()->comp[2];
+    ASSERT_EQ(InstanceNetlistName(&c1), L"C1");
+    const sPoint body{(c1.bodyBoundBox[0].x + c1.bodyBoundBox[1].x) / 2,
+                      (c1.bodyBoundBox[0].y + c1.bodyBoundBox[1].y) / 2};
+    Drag(document->View(), body, {body.x + 160, body.y + 96});
+    EXPECT_EQ(PinConnectivity(document->Sheet()), before);
+    Trigger(document, "rotateAction");
+    Trigger(document, "mirrorAction");
+    const sSchematic* sheet = document->Sheet();
+    EXPECT_EQ(PinConnectivity(sheet), before);
+    for (std::uint32_t i = 0; i < sheet->nWires; ++i)
+        EXPECT_TRUE(sheet->wire[i].pnt[0].x == sheet->wire[i].pnt[1].x ||
+                    sheet->wire[i].pnt[0].y == sheet->wire[i].pnt[1].y) << "wire " << i << " slants";
+    ASSERT_TRUE(document->Save());
+    RunAndWait(document);
+    EXPECT_EQ(document->StatusText(), L"Simulation done: rc_lowpass.raw");
+    const std::wstring netlist = ReadUtf16File(folder.path() / "rc_lowpass.net");
+    EXPECT_NE(netlist.find(L"\nC1 out 0 100n\n"), std::wstring::npos) << QString::fromStdWString(netlist).toStdString();
+    EXPECT_GT(CountColour(Screenshot(document, "schematic_drag"), QColor(0, 0, 160)), 50);
+    EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : QString::fromStdWString(alerts[0]).toStdString());
+}
+
+// Windows shown as the application shows them (no resize or fit by the test),
+// drawn once: a schematic fills its window, a new sheet shows its grid at a
+// zoom where a part reads well, with the origin in the middle.
+TEST_F(SchematicWindowTest, ASchematicOpensFittedAndANewSheetAtAReadableZoom) {
+    std::filesystem::copy_file(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "bjt_amplifier.asc",
+                               folder.path() / "bjt_amplifier.asc");
+    auto* opened = dynamic_cast<SchematicDocument*>(
+        documents->OpenDocumentAs(folder.path() / "bjt_amplifier.asc", kSchematicDocument, false));
+    ASSERT_NE(opened, nullptr);
+    auto* fresh = dynamic_cast<SchematicDocument*>(documents->Controller().MakeUntitledDocument(kSchematicDocument));
+    ASSERT_NE(fresh, nullptr);
+    for (SchematicDocument* document : {opened, fresh}) {
+        document->ShowWindows();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(document->MainWindow()));
+        Screenshot(document, document == fresh ? "schematic_new_sheet" : "schematic_opened");
+    }
+    SchematicView* view = opened->View();
+    const sSchematic* sheet = opened->Sheet();
+    const QRectF shown(view->ToScreen(sheet->bounds[0]), view->ToScreen(sheet->bounds[1]));
+    EXPECT_TRUE(QRectF(view->rect()).contains(shown)) << view->width() << "x" << view->height();
+    EXPECT_TRUE(shown.width() > 0.6 * view->width() || shown.height() > 0.6 * view->height())
+        << shown.width() << "x" << shown.height() << " of " << view->width() << "x" << view->height();
+    SchematicView* empty = fresh->View();
+    EXPECT_GE(empty->Scale() * kSchematicGridStep, 20.0);
+    const QPointF origin = empty->ToScreen({0, 0});
+    EXPECT_NEAR(origin.x(), empty->width() / 2.0, 16);
+    EXPECT_NEAR(origin.y(), empty->height() / 2.0, 16);
+}
+
+// A wire drawn from a source's pin to nowhere: its free end is marked on the
+// sheet, the end on the pin is not; a ground on the free end takes the mark away.
+TEST_F(SchematicWindowTest, ADanglingWireEndIsMarkedUntilSomethingMeetsIt) {
+    SchematicDocument* document = NewSchematic();
+    ASSERT_NE(document, nullptr);
+    SchematicView* view = document->View();
+    view->BeginPlaceComponent(L"voltage");
+    Click(view, {0, 0});
+    Escape(view);
+    Trigger(document, "wireAction");
+    Click(view, {0, 0});
+    Click(view, {96, 0});
+    Click(view, {96, 0}, Qt::RightButton);
+    Escape(view);
+    const std::vector<sPoint> dangling = DanglingWireEnds(document->Sheet());
+    ASSERT_EQ(dangling.size(), 1u);
+    EXPECT_EQ(dangling[0].x, 96);
+    EXPECT_EQ(dangling[0].y, 0);
+    auto redNear = [&](sPoint at) {
+        const QImage image = view->grab().toImage();
+        const QPoint c = view->ToScreen(at).toPoint();
+        int n = 0;
+        for (int y = c.y() - 12; y <= c.y() + 12; ++y)
+            for (int x = c.x() - 12; x <= c.x() + 12; ++x)
+                n += image.valid(x, y) && QColor(image.pixel(x, y)).rgb() == QColor(220, 0, 0).rgb();
+        return n;
+    };
+    EXPECT_GT(redNear({96, 0}), 10);
+    EXPECT_EQ(redNear({0, 0}), 0);
+    Screenshot(document, "schematic_dangling_end");
+    Trigger(document, "groundAction");
+    Click(view, {96, 0});
+    Escape(view);
+    EXPECT_TRUE(DanglingWireEnds(document->Sheet()).empty());
+    EXPECT_EQ(redNear({96, 0}), 0);
+}
+
+// Undo back to the sheet the file holds clears the title's mark, redo sets it
+// again; once an edit made after undoing past the save drops that step, no
+// undo or redo comes back to it.
+TEST_F(SchematicWindowTest, UndoingBackToTheSavedSheetClearsTheModifiedMark) {
+    SchematicDocument* document = OpenExample("rc_lowpass.asc");
+    ASSERT_NE(document, nullptr);
+    auto title = [&] { return document->MainWindow()->windowTitle().toStdString(); };
+    auto marked = [&] { return document->IsEdited() && title().ends_with(" *"); };
+    auto unmarked = [&] { return !document->IsEdited() && !title().ends_with(" *"); };
+    auto dragC1 = [&](std::int32_t dx) {
+        const sComp& c1 = document->Sheet()->comp[2];
+        const sPoint body{(c1.bodyBoundBox[0].x + c1.bodyBoundBox[1].x) / 2,
+                          (c1.bodyBoundBox[0].y + c1.bodyBoundBox[1].y) / 2};
+        Drag(document->View(), body, {body.x + dx, body.y});
+    };
+    ASSERT_TRUE(unmarked()) << title();
+    dragC1(96);
+    dragC1(96);
+    EXPECT_TRUE(marked()) << title();
+    Trigger(document, "undoAction");
+    EXPECT_TRUE(marked()) << title();
+    Trigger(document, "undoAction");
+    EXPECT_TRUE(unmarked()) << title();
+    Trigger(document, "redoAction");
+    EXPECT_TRUE(marked()) << title();
+    // Saved here, undone past the save, then edited: the saved sheet is gone.
+    ASSERT_TRUE(document->Save());
+    EXPECT_TRUE(unmarked()) << title();
+    Trigger(document, "undoAction");
+    EXPECT_TRUE(marked()) << title();
+    dragC1(-96);
+    Trigger(document, "undoAction");
+    EXPECT_TRUE(marked()) << title();
+    Trigger(document, "redoAction");
+    EXPECT_TRUE(marked()) << title();
+}
+
 TEST_F(SchematicWindowTest, AWindowClosedDuringItsRunDetachesAndTheRunEnds) {
     TransientProgress progress(*g_interfaceVars);
     SchematicDocument* document = StartLongRun();
