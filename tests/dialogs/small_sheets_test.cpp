@@ -135,7 +135,7 @@ TEST_F(SmallSheetsTest, BlockNavigatorAnswersWhetherSomethingChanged) {
     EXPECT_EQ(code, -1);
     EXPECT_TRUE(navigator.isVisible());
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], L"Trouble opening file /nowhere/amp.asy");
+    EXPECT_EQ(alerts[0], L"Trouble opening file /nowhere/amp.asy: the file does not exist.");
     navigator.reject();
 }
 
