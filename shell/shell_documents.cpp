@@ -143,7 +143,10 @@ platform::Document* ShellDocuments::OpenUntitledDocumentAndDisplay() {
         } else {
             run = ExtensionIs(extension, L"cir") || ExtensionIs(extension, L"net") || ExtensionIs(extension, L"sp");
         }
-        platform::Document* document = OpenDocumentAs(platform::PathFromText(g_runAtStartPath), type, true);
+        std::wstring error;
+        const std::filesystem::path path = platform::PathFromText(g_runAtStartPath);
+        platform::Document* document = OpenDocumentAs(path, type, true, &error);
+        if (!document) ShowOpenFailure(path, error);
         if (run)
             if (auto* runnable = dynamic_cast<ShellDocument*>(document)) runnable->RunSimulation();
         return document;

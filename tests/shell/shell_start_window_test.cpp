@@ -225,6 +225,12 @@ TEST_F(ShellStartWindowFixture, TheRunFileOpensByItsExtensionAndSchematicsAndNet
         EXPECT_EQ(dynamic_cast<PlaceholderDocument*>(document)->RunRequested(), c.run) << c.name;
         EXPECT_TRUE(document->MainWindow()->isVisible());
     }
+    // A run file that does not open says so, with its name and why.
+    g_runAtStart = true;
+    g_runAtStartPath = platform::PathText(home.path() / "vanished.cir");
+    EXPECT_EQ(documents.OpenUntitledDocumentAndDisplay(), nullptr);
+    EXPECT_EQ(alerts, std::vector<std::wstring>{L"Trouble opening \"" + g_runAtStartPath +
+                                                L"\": the file does not exist."});
 }
 
 TEST_F(ShellStartWindowFixture, ASoftwareUpdateOpensASchematicAndAnAuthorReleaseNothing) {
