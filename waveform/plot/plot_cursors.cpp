@@ -1010,11 +1010,25 @@ void AddCursorPositionAnnotation(sPane& pane, int i, CRawSimDataSet* set, const 
 ReadoutField CursorRunField(CRawSimDataSet* set, const sCursor* cursor) {
     if (!set || !set->IsStepped() || set->m_nPoints == 0) return {L"", true, false};
     if (!cursor) return {L"", true, true};
-    const std::uint64_t run = StepOfPoint(set, std::min<std::uint64_t>(cursor->m_cache, set->m_nPoints - 1));
-    std::wstring label = StepRunLabel(set->m_interfaceVars, set->m_stepInfo, static_cast<std::int64_t>(run));
-    if (label.empty())
-        label = L"Run: " + std::to_wstring(run + 1) + L"/" + std::to_wstring(CountStepRuns(set));
-    return {label, true, true};
+    const std::uint64_t point = std::min<std::uint64_t>(cursor->m_cache, set->m_nPoints - 1);
+    std::uint64_t run = StepOfPoint(set, point);
+    // A stepped operating point (or a one-frequency AC run) has one point per
+    // step along the stepped value: there the point is the step.
+    const sStepInfo* info = set->m_stepInfo;
+    if (info && info->nSteps > 1 && set->m_nPoints == static_cast<std::uint64_t>(info->nSteps) &&
+        CountStepRuns(set) < set->m_nPoints) {
+        // The cursor stands between `point` and the next one: its step is the nearer.
+        const CursorAxis axis(set);
+        run = point;
+        if (axis.Usable() && point + 1 < axis.N() &&
+            std::fabs(axis.X(point + 1) - cursor->m_ordinate) < std::fabs(axis.X(point) - cursor->m_ordinate))
+            run = point + 1;
+    }
+    std::wstring label = StepRunLabel(set->m_interfaceVars, info, static_cast<std::int64_t>(run));
+    if (!label.empty()) return {label, true, true};
+    const std::uint64_t runs = CountStepRuns(set);
+    if (runs < 2) return {L"", true, false};
+    return {L"Run: " + std::to_wstring(run + 1) + L"/" + std::to_wstring(runs), true, true};
 }
 
 RealReadoutTexts MakeRealReadout(std::vector<sPane>& panes, CRawSimDataSet* set) {

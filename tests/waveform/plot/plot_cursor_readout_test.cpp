@@ -330,6 +330,22 @@ TEST_F(CursorPaneFixture, SteppedReadoutNamesTheRunOfEachCursor) {
     EXPECT_FALSE(r.run[1].shown);
 }
 
+// A stepped operating point has one point per step along the stepped value:
+// the cursor's point is its step.
+TEST_F(CursorPaneFixture, SteppedOperatingPointReadoutNamesTheStepOfThePoint) {
+    FillReal(set, {{L"rload", L"resistance"}, {L"V(out)", L"voltage"}}, {{1e3, 2e3, 4e3}, {0.5, 0.67, 0.8}},
+             true, L"Operating Point", kRawFlagReal | kRawFlagStepped);
+    sPane& pane = Pane({L"V(out)"});
+    AttachCursor(pane, 0, 0, &set);
+    sCursor& c = pane.m_cursors[0];
+    c.m_cache = 2;
+    c.m_ordinate = 4e3;
+    RefreshCursorPoint(pane, 0, &set);
+    EXPECT_FALSE(MakeRealReadout(model.Panes(), &set).run[0].shown); // one run, no step information
+    test_support::SetStepInfo(set, {L"rload"}, {1e3, 2e3, 4e3});
+    EXPECT_EQ(MakeRealReadout(model.Panes(), &set).run[0].text, L"Rload=4000  (Run: 3/3)");
+}
+
 // AC data: V(out) = 1 / (1 + j f / 100) at 1, 10, 100, 1000, 10000 Hz.
 class ComplexCursorFixture : public CursorPaneFixture {
 protected:
