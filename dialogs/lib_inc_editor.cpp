@@ -167,8 +167,10 @@ void LibIncEditor::OnOpen() {
         ShowAlertWithText(L"You already have \"%ls\" open", name);
         return;
     }
-    if (!shell || !shell->OpenDocumentAs(path, kNetlistDocument, false))
-        ShowAlertWithText(L"Trouble opening file %ls", name);
+    std::wstring error;
+    if (!shell || !shell->OpenDocumentAs(path, kNetlistDocument, false, &error))
+        ShowAlertWithText(L"Trouble opening file %ls",
+                          name + L": " + ShellDocuments::OpenFailureReason(path, error));
 }
 
 void LibIncEditor::OnOK() {

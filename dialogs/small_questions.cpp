@@ -276,12 +276,14 @@ void BlockNavigator::OpenFile(const std::wstring& path, const char* typeName) {
     ShellDocuments* shell = ShellDocuments::Shared();
     const std::filesystem::path file = platform::PathFromText(path);
     platform::Document* document = nullptr;
+    std::wstring error;
     if (shell && !path.empty()) {
         document = shell->DocumentForPath(file, true);
-        if (!document) document = shell->OpenDocumentAs(file, typeName, false);
+        if (!document) document = shell->OpenDocumentAs(file, typeName, false, &error);
     }
     if (!document) {
-        ShowAlertWithText(L"Trouble opening file %ls", path);
+        ShowAlertWithText(L"Trouble opening file %ls",
+                          path + L": " + ShellDocuments::OpenFailureReason(file, error));
         return;
     }
     done(0);

@@ -1,9 +1,11 @@
 // Two text views with keys of their own: the one-expression field of a sheet,
 // where Return is the sheet's OK and Escape its Cancel, and the read-only view
-// of a log, which Escape closes and whose tab stops line up the log's columns.
+// of a log, which Escape closes and whose tab stops line up the log's columns;
+// and a window of its own around such a log view.
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -35,6 +37,21 @@ protected:
 
 private:
     bool m_tabsSet = false;
+};
+
+// A read-only text (a run's error log) in a window of its own that stays with
+// its owner: the text scrolls, Escape or Close closes the window, and it opens
+// sized to the text but never beyond the screen it is shown on, so however
+// long the text, the window and its Close button stay in reach.
+class TextWindow : public QWidget {
+public:
+    TextWindow(QWidget* owner, const QString& objectName);
+    // Replaces the text, titles the window, fits it to the screen and shows it.
+    void ShowText(const QString& title, const QString& text);
+    ESCtextView* View() const { return m_view; }
+
+private:
+    ESCtextView* m_view = nullptr;
 };
 
 } // namespace tarvex

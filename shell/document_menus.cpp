@@ -47,7 +47,8 @@ void InstallDocumentMenus(QMainWindow& window) {
         platform::BeginOpenPanel(w, L"Open", {}, [](const std::filesystem::path& path) {
             ShellDocuments* docs = ShellDocuments::Shared();
             std::wstring error;
-            if (!docs || !docs->OpenOrShowDocument(path, true, &error)) ShellDocuments::ShowOpenFailure(error);
+            if (!docs || !docs->OpenOrShowDocument(path, true, &error))
+                ShellDocuments::ShowOpenFailure(path, error);
         });
     });
     file->addSeparator();

@@ -9,6 +9,10 @@
 #include "shell/document_types.h"
 #include "shell/placeholder_document.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 
@@ -50,8 +54,35 @@ void ShellDocuments::RegisterStartUpDocumentClass(const std::string& typeName, D
     StartUpClasses()[typeName] = std::move(make);
 }
 
-void ShellDocuments::ShowOpenFailure(const std::wstring& error) {
-    platform::ShowAlert(error.empty() ? L"Trouble opening that file." : error);
+std::wstring ShellDocuments::OpenFailureReason(const std::filesystem::path& path, const std::wstring& error) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return L"the file does not exist.";
+    if (std::filesystem::is_directory(status)) return L"it is a folder, not a file.";
+    if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
+        std::fclose(file);
+    } else {
+        return errno == EACCES ? L"you have no permission to read it." : L"it cannot be read.";
+    }
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, ec) == 0 && !ec)
+        return L"the file is empty.";
+    // The readers' general message, or one that goes on to say why.
+    constexpr std::wstring_view kGeneral = L"Trouble opening that file";
+    if (error.compare(0, kGeneral.size(), kGeneral) == 0) {
+        const std::wstring rest = error.substr(kGeneral.size());
+        if (rest.size() > 2 && rest.compare(0, 2, L": ") == 0) return rest.substr(2);
+    } else if (!error.empty()) {
+        return error;
+    }
+    return L"its contents are not in a form Tarvex reads.";
+}
+
+std::wstring ShellDocuments::OpenFailureText(const std::filesystem::path& path, const std::wstring& error) {
+    return L"Trouble opening \"" + platform::PathText(path) + L"\": " + OpenFailureReason(path, error);
+}
+
+void ShellDocuments::ShowOpenFailure(const std::filesystem::path& path, const std::wstring& error) {
+    platform::ShowAlert(OpenFailureText(path, error));
 }
 
 ShellDocuments::~ShellDocuments() {
@@ -112,7 +143,10 @@ platform::Document* ShellDocuments::OpenUntitledDocumentAndDisplay() {
         } else {
             run = ExtensionIs(extension, L"cir") || ExtensionIs(extension, L"net") || ExtensionIs(extension, L"sp");
         }
-        platform::Document* document = OpenDocumentAs(platform::PathFromText(g_runAtStartPath), type, true);
+        std::wstring error;
+        const std::filesystem::path path = platform::PathFromText(g_runAtStartPath);
+        platform::Document* document = OpenDocumentAs(path, type, true, &error);
+        if (!document) ShowOpenFailure(path, error);
         if (run)
             if (auto* runnable = dynamic_cast<ShellDocument*>(document)) runnable->RunSimulation();
         return document;

@@ -73,8 +73,13 @@ public:
     // to its file, since the run may read it. Untitled ones have no file a run
     // could read and are left alone.
     void SaveEditedDocumentsBeforeRun();
-    // What a failed open shows: the reader's message, else the general one.
-    static void ShowOpenFailure(const std::wstring& error);
+    // What a failed open of the file shows: the file's name and why it did not
+    // open (it is missing, a folder, unreadable or empty, else the reader's
+    // message, else that its contents are not a form Tarvex reads).
+    static void ShowOpenFailure(const std::filesystem::path& path, const std::wstring& error);
+    static std::wstring OpenFailureText(const std::filesystem::path& path, const std::wstring& error);
+    // Only the reason, as a clause ("the file does not exist.").
+    static std::wstring OpenFailureReason(const std::filesystem::path& path, const std::wstring& error);
 
 private:
     platform::Document* MakeUntitledAndShow(const std::string& typeName);

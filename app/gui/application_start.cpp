@@ -126,7 +126,7 @@ int RunApplication(const CommandLineChoices& choices, int argc, char** argv) {
 
     for (const std::filesystem::path& file : files) {
         std::wstring error;
-        if (!documents.OpenOrShowDocument(file, true, &error)) ShellDocuments::ShowOpenFailure(error);
+        if (!documents.OpenOrShowDocument(file, true, &error)) ShellDocuments::ShowOpenFailure(file, error);
     }
     if (g_runAtStart || documents.Controller().Documents().empty()) documents.OpenUntitledDocumentAndDisplay();
 

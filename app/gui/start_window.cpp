@@ -191,7 +191,7 @@ void StartWindow::TryToOpen() {
     m_id = m_documents.OpenDocumentAs(platform::PathFromText(m_File),
                                       DocumentTypeForExtension(TextAfterLastDot(m_File)), true, &error);
     if (!m_id) {
-        ShellDocuments::ShowOpenFailure(error);
+        ShellDocuments::ShowOpenFailure(platform::PathFromText(m_File), error);
         return;
     }
     OverAndOut();

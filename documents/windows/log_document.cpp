@@ -4,6 +4,7 @@
 #include "dialogs/small_questions.h"
 #include "dialogs/text_views.h"
 #include "frontend/base/file_layer.h"
+#include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/fonts.h"
 #include "platform/path_text.h"
@@ -219,17 +220,19 @@ void LogDocument::endAskIfCombineComplexData(int code) {
 void LogDocument::LoadRawFile(const std::filesystem::path& path) {
     ShellDocuments* shell = ShellDocuments::Shared();
     bool shown = false;
+    std::wstring error;
     if (shell) {
         shown = shell->DocumentForPath(path, true) != nullptr;
         if (!shown) {
-            platform::Document* opened = shell->OpenDocumentAs(path, kWaveformDocument, false);
+            platform::Document* opened = shell->OpenDocumentAs(path, kWaveformDocument, false, &error);
             shown = opened != nullptr;
             // A new plot of the log shows each measurement against the stepped parameter.
             if (auto* waveform = dynamic_cast<ShellWaveform*>(opened)) waveform->PlotEveryVariable();
         }
     }
     if (!shown) {
-        ShowAlertWithText(L"Opps, trouble opening file \"%ls\"", platform::PathText(path));
+        platform::ShowAlert(L"Opps, trouble opening file \"" + platform::PathText(path) +
+                            L"\": " + ShellDocuments::OpenFailureReason(path, error));
         return;
     }
     // The waveform window takes this one's place; the window goes after this call.

@@ -100,7 +100,7 @@ void NetlistDocument::OpenIncLibFile() {
     std::wstring error;
     platform::Document* opened = shell->OpenDocumentAs(platform::PathFromText(file), kNetlistDocument, false, &error);
     if (auto* netlist = dynamic_cast<NetlistDocument*>(opened)) netlist->SetNoRun();
-    else if (!opened) ShellDocuments::ShowOpenFailure(error);
+    else if (!opened) ShellDocuments::ShowOpenFailure(platform::PathFromText(file), error);
 }
 
 void NetlistDocument::CreateSymbol() {

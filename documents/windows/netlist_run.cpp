@@ -240,8 +240,10 @@ void NetlistDocument::OpenLogFile() {
     }
     ShellDocuments* shell = ShellDocuments::Shared();
     if (!shell) return;
-    if (!shell->OpenOrShowDocument(platform::PathFromText(m_logFile), false))
-        platform::ShowAlert(L"Trouble opening file " + m_logFile);
+    std::wstring error;
+    if (!shell->OpenOrShowDocument(platform::PathFromText(m_logFile), false, &error))
+        platform::ShowAlert(L"Trouble opening file " + m_logFile + L": " +
+                            ShellDocuments::OpenFailureReason(platform::PathFromText(m_logFile), error));
 }
 
 LogDocument* NetlistDocument::OpenLogDocument(bool show) const {

@@ -2,6 +2,7 @@
 
 #include "dialogs/sch_text_editor.h"
 #include "dialogs/small_questions.h"
+#include "dialogs/text_views.h"
 #include "engine/core/checked_alloc.h"
 #include "engine/core/interface_vars.h"
 #include "engine/netlist/solver_globals.h"
@@ -779,7 +780,11 @@ void SchematicDocument::MakeWindowControllers() {
     AddMenuAction(view, QStringLiteral("Zoom Out"), QStringLiteral("zoomOutAction"), QKeySequence::ZoomOut,
                   [this] { m_view->ZoomBy(0.8); });
     AddMenuAction(view, QStringLiteral("SPICE Error Log"), QStringLiteral("logAction"), QKeySequence(), [this] {
-        QMessageBox::information(MainWindow(), QStringLiteral("SPICE Error Log"), QString::fromStdWString(m_logText));
+        // A log of any length: a window that scrolls, one per schematic window.
+        QWidget* owner = MainWindow();
+        auto* log = dynamic_cast<TextWindow*>(owner->findChild<QWidget*>(QStringLiteral("spiceErrorLog")));
+        if (!log) log = new TextWindow(owner, QStringLiteral("spiceErrorLog"));
+        log->ShowText(QStringLiteral("SPICE Error Log"), QString::fromStdWString(m_logText));
     });
     QMenu* simulate = window->menuBar()->addMenu(QStringLiteral("S&imulate"));
     m_runAction = AddMenuAction(simulate, QStringLiteral("Run"), QStringLiteral("runAction"), QKeySequence(Qt::Key_F9),

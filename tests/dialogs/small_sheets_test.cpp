@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,7 +135,7 @@ TEST_F(SmallSheetsTest, BlockNavigatorAnswersWhetherSomethingChanged) {
     EXPECT_EQ(code, -1);
     EXPECT_TRUE(navigator.isVisible());
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0], L"Trouble opening file /nowhere/amp.asy");
+    EXPECT_EQ(alerts[0], L"Trouble opening file /nowhere/amp.asy: the file does not exist.");
     navigator.reject();
 }
 
@@ -177,6 +179,34 @@ TEST_F(SmallSheetsTest, LogViewTabsAndEscape) {
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_FALSE(top->isVisible());
     delete top;
+}
+
+// A log far taller than the screen: the window stays on the screen with its
+// Close button, and the text scrolls instead; short or long, every line is there.
+TEST_F(SmallSheetsTest, TextWindowFitsTheScreenAndScrollsItsText) {
+    const QRect free = window.screen()->availableGeometry();
+    struct Case {
+        int lines;
+        bool scrolls;
+    };
+    for (const Case c : {Case{3, false}, Case{5000, true}}) {
+        SCOPED_TRACE(c.lines);
+        QString text;
+        for (int i = 0; i < c.lines; ++i) text += QStringLiteral("line %1 of the log\n").arg(i + 1);
+        auto* log = new TextWindow(&window, QStringLiteral("spiceErrorLog"));
+        log->ShowText(QStringLiteral("SPICE Error Log"), text);
+        ASSERT_TRUE(log->isVisible());
+        EXPECT_EQ(log->windowTitle(), QStringLiteral("SPICE Error Log"));
+        EXPECT_EQ(log->View()->toPlainText(), text);
+        EXPECT_TRUE(free.contains(log->geometry())) << log->height() << " within " << free.height();
+        EXPECT_EQ(log->View()->verticalScrollBar()->maximum() > 0, c.scrolls);
+        auto* close = log->findChild<QPushButton*>(QStringLiteral("spiceErrorLogClose"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(free.contains(close->mapToGlobal(close->rect().center())));
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_FALSE(log->isVisible());
+        delete log;
+    }
 }
 
 } // namespace

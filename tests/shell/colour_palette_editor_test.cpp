@@ -296,5 +296,41 @@ TEST_F(ColourEditorSheetFixture, TheExamplesPaintTheirPiecesInThePaletteColours)
     }
 }
 
+TEST(WavePaletteContrast, MeasuresTheRatioOfTwoColours) {
+    EXPECT_DOUBLE_EQ(ContrastRatio(0x000000, 0xFFFFFF), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(0xFFFFFF, 0x000000), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(0x123456, 0x123456), 1.0);
+    EXPECT_LT(ContrastRatio(0xFF0000, 0x000000), 4.5); // pure blue on black
+    EXPECT_NEAR(ContrastRatio(0x0000FF, 0x000000), 5.25, 0.01); // pure red on black
+}
+
+// Every built-in trace colour, and the axis, read on the screen's black and,
+// in the print table, on white paper.
+TEST(WavePaletteContrast, BuiltInColoursReadOnTheirBackground) {
+    for (std::size_t k = 1; k < g_waveColorDefault.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GE(ContrastRatio(g_waveColorDefault[k], g_waveColorDefault[0]), 4.5);
+        EXPECT_GE(ContrastRatio(g_wavePrintPalette.wave[k], g_wavePrintPalette.wave[0]), 4.5);
+    }
+    EXPECT_EQ(g_wavePrintPalette.wave[0], 0xFFFFFFu);
+    EXPECT_GE(ContrastRatio(g_wavePrintPalette.inActiveAxis, 0xFFFFFF), 4.5);
+    EXPECT_GE(ContrastRatio(g_wavePrintPalette.grid, 0xFFFFFF), 4.5);
+}
+
+TEST(WavePaletteContrast, PrintTakesThePrintTableForBuiltInColoursAndKeepsTheUsersOwn) {
+    const auto wave = g_waveColor;
+    const std::uint32_t grid = g_gridColor;
+    g_waveColor = g_waveColorDefault;
+    g_waveColor[3] = 0x00FFFF; // yellow, chosen by the user: it stays, although it is faint on paper
+    g_gridColor = 0x969696;    // the grid's first-start value is built in as well
+    const WavePalette print = PrintWavePalette();
+    for (std::size_t k = 0; k < print.wave.size(); ++k)
+        EXPECT_EQ(print.wave[k], k == 3 ? 0x00FFFFu : g_wavePrintPalette.wave[k]) << k;
+    EXPECT_EQ(print.grid, g_wavePrintPalette.grid);
+    EXPECT_EQ(ScreenWavePalette().wave, g_waveColor);
+    g_waveColor = wave;
+    g_gridColor = grid;
+}
+
 } // namespace
 } // namespace tarvex

@@ -135,7 +135,9 @@ TEST_F(ShellStartWindowFixture, RecentFilesOpenTheChosenFileAndAFileThatNoLonger
         ASSERT_EQ(table->rowCount(), 2);
         table->setCurrentCell(1, 0); // gone.cir
         Click(*sheet, "recentOkButton");
-        EXPECT_EQ(alerts, std::vector<std::wstring>{L"Trouble opening that file."});
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].rfind(L"Trouble opening \"", 0), 0u);
+        EXPECT_NE(alerts[0].find(L"gone.cir\": the file does not exist."), std::wstring::npos);
         EXPECT_TRUE(window.isVisible()); // the user chooses again
         Click(window, "recentFilesButton");
         table->setCurrentCell(0, 0); // rc.cir
@@ -223,6 +225,12 @@ TEST_F(ShellStartWindowFixture, TheRunFileOpensByItsExtensionAndSchematicsAndNet
         EXPECT_EQ(dynamic_cast<PlaceholderDocument*>(document)->RunRequested(), c.run) << c.name;
         EXPECT_TRUE(document->MainWindow()->isVisible());
     }
+    // A run file that does not open says so, with its name and why.
+    g_runAtStart = true;
+    g_runAtStartPath = platform::PathText(home.path() / "vanished.cir");
+    EXPECT_EQ(documents.OpenUntitledDocumentAndDisplay(), nullptr);
+    EXPECT_EQ(alerts, std::vector<std::wstring>{L"Trouble opening \"" + g_runAtStartPath +
+                                                L"\": the file does not exist."});
 }
 
 TEST_F(ShellStartWindowFixture, ASoftwareUpdateOpensASchematicAndAnAuthorReleaseNothing) {
@@ -236,6 +244,42 @@ TEST_F(ShellStartWindowFixture, ASoftwareUpdateOpensASchematicAndAnAuthorRelease
     EXPECT_EQ(documents.OpenUntitledDocumentAndDisplay(), nullptr);
     EXPECT_EQ(Start().Code(), 1);
     EXPECT_EQ(documents.Controller().Documents().size(), 1u);
+}
+
+// Every alert of a file that did not open names the file and says why: what
+// the file system tells first, then the reader's own words, else that the
+// contents are not a form Tarvex reads.
+TEST_F(ShellStartWindowFixture, OpenFailuresNameTheFileAndTheReason) {
+    const std::filesystem::path empty = home.path() / "empty.raw";
+    std::ofstream(empty).close();
+    const std::filesystem::path deck = Write(home.path() / "big.cir");
+    const std::filesystem::path locked = Write(home.path() / "locked.asc");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const bool lockHolds = !std::ifstream(locked).is_open(); // not when the tests run as root
+    struct Case {
+        std::filesystem::path path;
+        std::wstring readerMessage;
+        std::wstring reason;
+    };
+    std::vector<Case> cases = {
+        {home.path() / "missing.asc", L"", L"the file does not exist."},
+        {home.path(), L"", L"it is a folder, not a file."},
+        {empty, L"Trouble opening that file.", L"the file is empty."},
+        {deck, L"Trouble opening that file: it is too large to be a netlist.",
+         L"it is too large to be a netlist."},
+        {deck, L"Unknown waveform file format.", L"Unknown waveform file format."},
+        {deck, L"Trouble opening that file.", L"its contents are not in a form Tarvex reads."},
+        {deck, L"", L"its contents are not in a form Tarvex reads."},
+    };
+    if (lockHolds) cases.push_back({locked, L"", L"you have no permission to read it."});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::PathText(c.path).size());
+        alerts.clear();
+        ShellDocuments::ShowOpenFailure(c.path, c.readerMessage);
+        const std::wstring expected = L"Trouble opening \"" + platform::PathText(c.path) + L"\": " + c.reason;
+        EXPECT_EQ(alerts, std::vector<std::wstring>{expected});
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 } // namespace

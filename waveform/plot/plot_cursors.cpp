@@ -4,6 +4,7 @@
 #include "engine/expr/complex_math.h"
 #include "engine/core/string_utils.h"
 #include "waveform/data/raw_data_set.h"
+#include "waveform/data/step_info.h"
 #include "waveform/data/trace_interpolation.h"
 #include "waveform/data/wave_expr_records.h"
 #include "waveform/data/wave_number_format.h"
@@ -1006,6 +1007,30 @@ void AddCursorPositionAnnotation(sPane& pane, int i, CRawSimDataSet* set, const 
 }
 
 
+ReadoutField CursorRunField(CRawSimDataSet* set, const sCursor* cursor) {
+    if (!set || !set->IsStepped() || set->m_nPoints == 0) return {L"", true, false};
+    if (!cursor) return {L"", true, true};
+    const std::uint64_t point = std::min<std::uint64_t>(cursor->m_cache, set->m_nPoints - 1);
+    std::uint64_t run = StepOfPoint(set, point);
+    // A stepped operating point (or a one-frequency AC run) has one point per
+    // step along the stepped value: there the point is the step.
+    const sStepInfo* info = set->m_stepInfo;
+    if (info && info->nSteps > 1 && set->m_nPoints == static_cast<std::uint64_t>(info->nSteps) &&
+        CountStepRuns(set) < set->m_nPoints) {
+        // The cursor stands between `point` and the next one: its step is the nearer.
+        const CursorAxis axis(set);
+        run = point;
+        if (axis.Usable() && point + 1 < axis.N() &&
+            std::fabs(axis.X(point + 1) - cursor->m_ordinate) < std::fabs(axis.X(point) - cursor->m_ordinate))
+            run = point + 1;
+    }
+    std::wstring label = StepRunLabel(set->m_interfaceVars, info, static_cast<std::int64_t>(run));
+    if (!label.empty()) return {label, true, true};
+    const std::uint64_t runs = CountStepRuns(set);
+    if (runs < 2) return {L"", true, false};
+    return {L"Run: " + std::to_wstring(run + 1) + L"/" + std::to_wstring(runs), true, true};
+}
+
 RealReadoutTexts MakeRealReadout(std::vector<sPane>& panes, CRawSimDataSet* set) {
     RealReadoutTexts r;
     const sCursor* c[2] = {nullptr, nullptr};
@@ -1014,6 +1039,7 @@ RealReadoutTexts MakeRealReadout(std::vector<sPane>& panes, CRawSimDataSet* set)
     for (int k = 0; k < 2; ++k) {
         int p = -1;
         c[k] = FindEnabledCursor(panes, k, &p);
+        r.run[k] = CursorRunField(set, c[k]);
         if (!c[k]) {
             r.name[k] = {L"", true, true};
             r.horz[k] = r.vert[k] = ReadoutNotAvailable();
@@ -1064,6 +1090,7 @@ CplxReadoutTexts MakeCplxReadout(std::vector<sPane>& panes, CRawSimDataSet* set)
     for (int k = 0; k < 2; ++k) {
         int p = -1;
         c[k] = FindEnabledCursor(panes, k, &p);
+        r.run[k] = CursorRunField(set, c[k]);
         if (!c[k]) {
             r.magButton[k] = r.phaseButton[k] = r.delayButton[k] = {true, false, false};
             r.name[k] = {L"", true, true};

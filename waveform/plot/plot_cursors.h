@@ -67,11 +67,18 @@ struct ReadoutField {
 
 // The real-data readout: per cursor name, horizontal and vertical value, then
 // the differences, the slope and the frequency of the horizontal difference.
+// Of stepped data, `run` names the .step run each cursor stands on (hidden
+// otherwise).
 struct RealReadoutTexts {
-    ReadoutField name[2], horz[2], vert[2];
+    ReadoutField name[2], horz[2], vert[2], run[2];
     ReadoutField dHorz, dVert, slope, freq, freqLabel;
 };
 RealReadoutTexts MakeRealReadout(std::vector<sPane>& panes, CRawSimDataSet* set);
+// The run of a stepped set that the cursor's sample lies in, by its .step
+// parameters and number ("R=2k Temp=85  (Run: 2/3)"; "Run: 2/3" without the
+// run's step information); hidden for data that are not stepped, empty without
+// a cursor.
+ReadoutField CursorRunField(CRawSimDataSet* set, const sCursor* cursor);
 
 // One attachment button of the complex readout.
 struct ReadoutButton {
@@ -86,7 +93,7 @@ struct ReadoutButton {
 // the two cursors. Making it also fits each cursor's attachment to what its
 // pane shows.
 struct CplxReadoutTexts {
-    ReadoutField name[2], freq[2], mag[2], phase[2], delay[2];
+    ReadoutField name[2], freq[2], mag[2], phase[2], delay[2], run[2];
     ReadoutField freqLabel[2], magLabel[2], phaseLabel[2], delayLabel[2];
     ReadoutButton magButton[2], phaseButton[2], delayButton[2];
     ReadoutField dFreq, dMag, dPhase, dDelay, dFreqLabel, dMagLabel, dPhaseLabel, dDelayLabel;

@@ -45,14 +45,15 @@ std::string Role(const char* stem, int k) { return std::string(stem) + static_ca
 RealCursorReadout::RealCursorReadout(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setObjectName(QStringLiteral("RealCursorReadout"));
     auto* grid = new QGridLayout(this);
-    const char* heads[] = {"", "Horz:", "Vert:"};
-    for (int c = 0; c < 3; ++c)
+    const char* heads[] = {"", "Horz:", "Vert:", ""};
+    for (int c = 0; c < 4; ++c)
         grid->addWidget(new QLabel(QString::fromLatin1(heads[c]), this), 0, c + 1);
     for (int k = 0; k < 2; ++k) {
         grid->addWidget(new QLabel(QStringLiteral("Cursor %1").arg(k + 1), this), k + 1, 0);
         AddField(grid, this, k == 0 ? "m_name0" : "m_name1", k + 1, 1);
         AddField(grid, this, k == 0 ? "m_horz0" : "m_horz1", k + 1, 2);
         AddField(grid, this, k == 0 ? "m_vert0" : "m_vert1", k + 1, 3);
+        AddField(grid, this, k == 0 ? "m_run0" : "m_run1", k + 1, 4);
     }
     grid->addWidget(new QLabel(QStringLiteral("Diff (Cursor2 - Cursor1)"), this), 3, 0, 1, 2);
     AddField(grid, this, "m_dHorz", 3, 2);
@@ -83,11 +84,13 @@ bool RealCursorReadout::FieldShown(const char* role) const {
 }
 
 void RealCursorReadout::UpdateReadout(const RealReadoutTexts& t) {
-    const char* names[2][3] = {{"m_name0", "m_horz0", "m_vert0"}, {"m_name1", "m_horz1", "m_vert1"}};
+    const char* names[2][4] = {{"m_name0", "m_horz0", "m_vert0", "m_run0"},
+                               {"m_name1", "m_horz1", "m_vert1", "m_run1"}};
     for (int k = 0; k < 2; ++k) {
         Show(Field(names[k][0]), t.name[k]);
         Show(Field(names[k][1]), t.horz[k], true);
         Show(Field(names[k][2]), t.vert[k], true);
+        Show(Field(names[k][3]), t.run[k]);
     }
     Show(Field("m_dHorz"), t.dHorz, true);
     Show(Field("m_dVert"), t.dVert, true);
@@ -113,6 +116,7 @@ CplxCursorReadout::CplxCursorReadout(QWidget* owner) : QWidget(owner, Qt::Tool) 
         const int row = k * 5;
         grid->addWidget(new QLabel(QStringLiteral("Cursor %1").arg(k + 1), this), row, 0);
         AddField(grid, this, Role("m_name", k).c_str(), row, 1);
+        AddField(grid, this, Role("m_run", k).c_str(), row, 2);
         for (int f = 0; f < 4; ++f) {
             AddField(grid, this, Role(labels[f], k).c_str(), row + 1 + f, 0);
             AddField(grid, this, Role(fields[f], k).c_str(), row + 1 + f, 1);
@@ -167,6 +171,7 @@ void CplxCursorReadout::UpdateReadout(const CplxReadoutTexts& t) {
     auto button = [this](const std::string& role) { return dynamic_cast<QPushButton*>(Part(role.c_str())); };
     for (int k = 0; k < 2; ++k) {
         Show(label(Role("m_name", k)), t.name[k]);
+        Show(label(Role("m_run", k)), t.run[k]);
         Show(label(Role("m_freq", k)), t.freq[k], true);
         Show(label(Role("m_mag", k)), t.mag[k], true);
         Show(label(Role("m_phase", k)), t.phase[k], true);

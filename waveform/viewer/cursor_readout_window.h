@@ -1,6 +1,7 @@
 // The small window beside a plot that shows its cursors: per cursor the trace,
-// horizontal and vertical value, then their differences, the slope and the
-// frequency of the horizontal difference. It holds no cursor data: every
+// horizontal and vertical value (and, of a stepped run, the run it stands on),
+// then their differences, the slope and the frequency of the horizontal
+// difference. It holds no cursor data: every
 // refresh reads the cursors afresh. Closing it removes every cursor.
 #pragma once
 

@@ -32,10 +32,10 @@ namespace tarvex {
 
 namespace {
 
-TraceStyle CurrentTraceStyle(const PlotViewModel& model) {
+TraceStyle CurrentTraceStyle(const PlotViewModel& model, const WavePalette& colours) {
     TraceStyle style;
     for (int k = 0; k < kPlotPaletteEntries; ++k)
-        style.palette[static_cast<std::size_t>(k)] = g_waveColor[static_cast<std::size_t>(k)];
+        style.palette[static_cast<std::size_t>(k)] = colours.wave[static_cast<std::size_t>(k)];
     style.lineThickness = g_plotLineThickness > 0.0 ? g_plotLineThickness : 1.0;
     style.streaming = (model.m_state & kPlotStateStreaming) != 0;
     if (CRawSimDataSet* set = model.DataSet()) {
@@ -47,11 +47,11 @@ TraceStyle CurrentTraceStyle(const PlotViewModel& model) {
     return style;
 }
 
-AxisStyle CurrentAxisStyle() {
+AxisStyle CurrentAxisStyle(const WavePalette& colours) {
     AxisStyle style;
-    style.axisColor = g_waveColor[1];
-    style.inactiveColor = g_inActiveAxisColor;
-    style.gridColor = g_gridColor;
+    style.axisColor = colours.wave[1];
+    style.inactiveColor = colours.inActiveAxis;
+    style.gridColor = colours.grid;
     return style;
 }
 
@@ -118,8 +118,11 @@ void PlotView::FirstSetUp(CRawSimDataSet* set) {
 void PlotView::DrawPass(QPainter& painter, double width, double height, bool printing) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // Paper is white: a page is drawn in colours that read on it.
+    const WavePalette colours = printing ? PrintWavePalette() : ScreenWavePalette();
     if (!printing)
-        painter.fillRect(QRectF(0, 0, width, height), ColorFromRGB(static_cast<std::int32_t>(g_waveColor[0])));
+        painter.fillRect(QRectF(0, 0, width, height),
+                         ColorFromRGB(static_cast<std::int32_t>(colours.wave[0])));
     m_pointsStroked = 0;
     CRawSimDataSet* set = m_model.DataSet();
     PlotTextPainter text(painter, height);
@@ -158,21 +161,21 @@ void PlotView::DrawPass(QPainter& painter, double width, double height, bool pri
     m_layout = LayoutPanes(panes, PlotRect{{0.0, 0.0}, {width, height}}, measurer);
     m_model.DivyUpColors();
     if (set->m_nPoints >= 1 && panes.front().m_plotRect.size.width > 0.0) {
-        const AxisStyle axisStyle = CurrentAxisStyle();
+        const AxisStyle axisStyle = CurrentAxisStyle(colours);
         for (std::size_t k = 0; k < panes.size(); ++k)
             DrawPaneAxes(painter, height, text, panes[k], set, m_layout.tooSmall, m_layout.tickSize,
                          static_cast<int>(k) == m_model.ActivePaneIndex(), axisStyle);
         m_colorIsStep = tarvex::ColorIsStep(panes, set);
         if (!m_layout.tooSmall) {
             ++m_amDrawing;
-            TracePlotter plotter(painter, height, CurrentTraceStyle(m_model));
+            TracePlotter plotter(painter, height, CurrentTraceStyle(m_model, colours));
             for (std::size_t k = 0; k < panes.size(); ++k)
                 if (plotter.PlotPaneTraces(panes[k], m_layout.panes[k], set, m_colorIsStep, false, &text) != 0) break;
             m_pointsStroked = plotter.PointsStroked();
             m_amDrawing = std::max(m_amDrawing - 1, 0);
         }
     }
-    DrawAnnotations(painter, height, text);
+    DrawAnnotations(text, colours);
     // The layout may have moved the plot areas: the cursors follow their abscissas.
     if (!printing)
         for (sPane& pane : panes)
@@ -180,9 +183,7 @@ void PlotView::DrawPass(QPainter& painter, double width, double height, bool pri
                 RefreshCursorPoint(pane, n, set);
 }
 
-void PlotView::DrawAnnotations(QPainter& painter, double height, PlotTextPainter& text) {
-    (void)painter;
-    (void)height;
+void PlotView::DrawAnnotations(PlotTextPainter& text, const WavePalette& colours) {
     for (sPane& pane : m_model.Panes()) {
         for (const sAnnoText& anno : pane.m_annoTexts) {
             if (anno.m_justify < 0) continue;
@@ -195,7 +196,7 @@ void PlotView::DrawAnnotations(QPainter& painter, double height, PlotTextPainter
             const PlotPoint at{XValueToPixel(pane, anno.m_pt.x), YValueToPixelOnAxis(pane, axis, anno.m_pt.y)};
             const int c = std::clamp(anno.m_color, 0, kPlotPaletteEntries - 1);
             text.DrawText(at, anno.m_text, anno.m_justify,
-                          ColorFromRGB(static_cast<std::int32_t>(g_waveColor[static_cast<std::size_t>(c)])));
+                          ColorFromRGB(static_cast<std::int32_t>(colours.wave[static_cast<std::size_t>(c)])));
         }
     }
 }
@@ -210,7 +211,7 @@ void PlotView::IncrementallyPlotMarchUpdates() {
         QPainter painter(&m_picture);
         painter.setRenderHint(QPainter::Antialiasing, false);
         ++m_amDrawing;
-        TracePlotter plotter(painter, m_picture.height(), CurrentTraceStyle(m_model));
+        TracePlotter plotter(painter, m_picture.height(), CurrentTraceStyle(m_model, ScreenWavePalette()));
         std::vector<sPane>& panes = m_model.Panes();
         for (std::size_t k = 0; k < panes.size() && k < m_layout.panes.size(); ++k)
             if (plotter.PlotPaneTraces(panes[k], m_layout.panes[k], set, m_colorIsStep, true, nullptr) != 0) break;

@@ -24,6 +24,7 @@ namespace tarvex {
 class AddTraceDialog;
 class CplxCursorReadout;
 class RealCursorReadout;
+struct WavePalette;
 
 class PlotView : public QWidget {
 public:
@@ -107,7 +108,7 @@ private:
     void SetStatus(const std::wstring& text);
 
     void FirstSetUp(CRawSimDataSet* set);
-    void DrawAnnotations(QPainter& painter, double height, class PlotTextPainter& text);
+    void DrawAnnotations(class PlotTextPainter& text, const WavePalette& colours);
 
     PlotViewModel& m_model;
     QImage m_picture;

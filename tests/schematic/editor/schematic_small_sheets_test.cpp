@@ -5,6 +5,7 @@
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
 #include "dialogs/small_questions.h"
+#include "dialogs/text_views.h"
 #include "schematic/model/attribute_table.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 
 #include <cstdint>
+#include <filesystem>
 
 namespace tarvex::test_support {
 namespace {
@@ -57,6 +59,29 @@ TEST_F(SchematicSmallSheetsTest, EngineQuestionsAreTheWindowsSheets) {
     ASSERT_NE(tempSheet, nullptr);
     tempSheet->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
     EXPECT_EQ(VisibleSheet<WarnUsingTempVar>(document), nullptr);
+}
+
+// View > SPICE Error Log shows the run's log in a window of its own that
+// scrolls, the same window again at the next asking.
+TEST_F(SchematicSmallSheetsTest, ErrorLogIsAWindowWithTheRunsLog) {
+    const std::filesystem::path sheet = folder.path() / "div.asc";
+    std::filesystem::copy_file(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "divider.asc", sheet);
+    SchematicDocument* document = Open(sheet);
+    ASSERT_NE(document, nullptr);
+    Trigger(document, "runAction");
+    ASSERT_TRUE(SpinEventsUntilRunEnds(60)) << "the run did not end";
+    ASSERT_FALSE(document->LogText().empty());
+    Trigger(document, "logAction");
+    QWidget* window = document->MainWindow();
+    auto* log = dynamic_cast<TextWindow*>(window->findChild<QWidget*>(QStringLiteral("spiceErrorLog")));
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_EQ(log->windowTitle(), QStringLiteral("SPICE Error Log"));
+    EXPECT_EQ(log->View()->toPlainText().toStdWString(), document->LogText());
+    log->close();
+    Trigger(document, "logAction");
+    EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("spiceErrorLog")).size(), 1);
+    EXPECT_TRUE(log->isVisible());
 }
 
 TEST_F(SchematicSmallSheetsTest, RightClickOnABlockOpensItsNavigator) {

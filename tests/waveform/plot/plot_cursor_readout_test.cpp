@@ -297,6 +297,55 @@ TEST_F(CursorPaneFixture, SteppedCursorKeepsItsRunAndHopsToVisibleRuns) {
     EXPECT_EQ(c.m_state & (kCursorEnabled | kCursorActive), 0u);
 }
 
+// The readout of a stepped sweep names the run each cursor stands on, by its
+// .step values when the run's log gave them, else by its number alone; hopping
+// to another run renames it, and data that are not stepped show no run at all.
+TEST_F(CursorPaneFixture, SteppedReadoutNamesTheRunOfEachCursor) {
+    ThreeRuns();
+    sPane& pane = Pane({L"V(a)"});
+    AttachCursor(pane, 0, 0, &set);
+    AttachCursor(pane, 1, 0, &set);
+    sCursor& c0 = pane.m_cursors[0];
+    c0.m_cache = 1;
+    c0.m_ordinate = 1.0;
+    RefreshCursorPoint(pane, 0, &set);
+    pane.m_cursors[1].m_cache = 12;
+    pane.m_cursors[1].m_ordinate = 2.0;
+    RefreshCursorPoint(pane, 1, &set);
+    RealReadoutTexts r = MakeRealReadout(model.Panes(), &set);
+    EXPECT_EQ(r.run[0].text, L"Run: 1/3");
+    EXPECT_EQ(r.run[1].text, L"Run: 3/3");
+    EXPECT_TRUE(r.run[0].shown);
+
+    test_support::SetStepInfo(set, {L"rload", L"temp"}, {1e3, 27, 2e3, 27, 4.7e3, 85});
+    r = MakeRealReadout(model.Panes(), &set);
+    EXPECT_EQ(r.run[0].text, L"Rload=1000 Temp=27  (Run: 1/3)");
+    EXPECT_EQ(r.run[1].text, L"Rload=4700 Temp=85  (Run: 3/3)");
+    StepCursorRuns(pane, 0, &set, 1);
+    EXPECT_EQ(MakeRealReadout(model.Panes(), &set).run[0].text, L"Rload=2000 Temp=27  (Run: 2/3)");
+
+    set.m_flags &= ~kRawFlagStepped;
+    r = MakeRealReadout(model.Panes(), &set);
+    EXPECT_FALSE(r.run[0].shown);
+    EXPECT_FALSE(r.run[1].shown);
+}
+
+// A stepped operating point has one point per step along the stepped value:
+// the cursor's point is its step.
+TEST_F(CursorPaneFixture, SteppedOperatingPointReadoutNamesTheStepOfThePoint) {
+    FillReal(set, {{L"rload", L"resistance"}, {L"V(out)", L"voltage"}}, {{1e3, 2e3, 4e3}, {0.5, 0.67, 0.8}},
+             true, L"Operating Point", kRawFlagReal | kRawFlagStepped);
+    sPane& pane = Pane({L"V(out)"});
+    AttachCursor(pane, 0, 0, &set);
+    sCursor& c = pane.m_cursors[0];
+    c.m_cache = 2;
+    c.m_ordinate = 4e3;
+    RefreshCursorPoint(pane, 0, &set);
+    EXPECT_FALSE(MakeRealReadout(model.Panes(), &set).run[0].shown); // one run, no step information
+    test_support::SetStepInfo(set, {L"rload"}, {1e3, 2e3, 4e3});
+    EXPECT_EQ(MakeRealReadout(model.Panes(), &set).run[0].text, L"Rload=4000  (Run: 3/3)");
+}
+
 // AC data: V(out) = 1 / (1 + j f / 100) at 1, 10, 100, 1000, 10000 Hz.
 class ComplexCursorFixture : public CursorPaneFixture {
 protected:
