@@ -349,6 +349,9 @@ void WaveformDocument::WindowControllerDidLoad() {
     if (m_view && set) {
         std::wstring ignored;
         if (!ApplyPlotSettingsFile(m_model, m_PlotSettingsFile, &ignored)) {
+            // The pane made with the view knew no data: it takes the file's axis
+            // (its variable's unit, a logarithmic sweep).
+            m_model.SetUpFirstPane();
             LoadRequestedTraces(set);
             if (!m_traceNamesToView.empty()) {
                 SetupFraPane(m_model, m_traceNamesToView);

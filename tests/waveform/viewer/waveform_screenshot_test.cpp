@@ -5,6 +5,7 @@
 // real X server; elsewhere the window's own picture is checked.
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
+#include "engine/core/math_constants.h"
 #include "waveform/plot/plot_cursors.h"
 #include "waveform/viewer/cursor_readout_window.h"
 
@@ -21,7 +22,47 @@
 namespace tarvex::test_support {
 namespace {
 
-class WaveformScreenshot : public WaveformWindowFixture {};
+class WaveformScreenshot : public WaveformWindowFixture {
+protected:
+    // The document's window shown at a size of its own, laid out and painted.
+    static PlotView& ShowWindow(WaveformDocument& document) {
+        QMainWindow* window = document.MainWindow();
+        window->resize(900, 560);
+        window->show();
+        PlotView& view = *document.View();
+        ProcessEventsUntil([&] { return window->isVisible() && view.isVisible() && !view.Layout().panes.empty(); });
+        return view;
+    }
+    // The window's picture, saved under the screenshot folder when there is one.
+    static QImage SavedPicture(QMainWindow& window, const char* name) {
+        const QImage shot = WindowPicture(window);
+        if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR")) {
+            std::filesystem::create_directories(dir);
+            EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/") + QString::fromLatin1(name), "PNG"));
+        }
+        return shot;
+    }
+    // Where a view point (y up) lies in the window's picture (y down).
+    static QPointF InWindow(PlotView& view, QMainWindow& window, PlotPoint p) {
+        const QPoint origin = view.mapTo(&window, QPoint(0, 0));
+        return {origin.x() + p.x, origin.y() + view.height() - p.y};
+    }
+    // The share of the pane's plot columns in which the picture holds the colour.
+    static double ColumnsOnScreen(const QImage& shot, PlotView& view, QMainWindow& window, const sPane& pane,
+                                  const QColor& colour) {
+        const PlotRect& r = pane.m_plotRect;
+        const QPointF top = InWindow(view, window, {r.Left(), r.Top()});
+        int with = 0, columns = 0;
+        for (int x = static_cast<int>(top.x()) + 2; x < static_cast<int>(top.x() + r.size.width) - 2; ++x, ++columns)
+            for (int y = static_cast<int>(top.y()); y < static_cast<int>(top.y() + r.size.height); ++y)
+                if (x >= 0 && y >= 0 && x < shot.width() && y < shot.height() &&
+                    (shot.pixel(x, y) | 0xFF000000u) == colour.rgb()) {
+                    ++with;
+                    break;
+                }
+        return columns ? static_cast<double>(with) / columns : 0.0;
+    }
+};
 
 TEST_F(WaveformScreenshot, TheExampleWindowShowsItsTraceAndAxisLabels) {
     std::ifstream example(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_step.cir");
@@ -134,6 +175,29 @@ TEST_F(WaveformScreenshot, CursorsReadoutAndZoomBoxOnTheDisplay) {
     }
     SendViewMouse(view, QEvent::MouseButtonRelease, {a.x + 150, a.y + 90});
     EXPECT_GT(document->Model().Panes()[0].m_xLow, 0.0);
+}
+
+TEST_F(WaveformScreenshot, NoiseOverDecadesOnALogarithmicAxisOnTheDisplay) {
+    WaveformDocument* document = Open(RunDeck(kRcNoiseDeck));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(onoise)");
+    PlotView& view = ShowWindow(*document);
+    const QImage shot = SavedPicture(*document->MainWindow(), "waveform_noise_log.png");
+    ASSERT_FALSE(shot.isNull());
+    const sPane& pane = document->Model().Panes()[0];
+    EXPECT_TRUE(pane.m_xLog);
+    const QColor trace = PaletteColor(static_cast<int>(pane.m_traces[0].flags & kTraceColorBits));
+    // (Above 100 kHz the trace runs along the frame.)
+    EXPECT_GT(ColumnsOnScreen(shot, view, *document->MainWindow(), pane, trace), 0.8);
+    // The flat part below the corner frequency and the fall above it, where the
+    // closed form puts them: sqrt(4kTR) / |1 + j f / fc|.
+    const double fc = 1.0 / (2.0 * kPi * 1e-3), flat = std::sqrt(4.0 * 1.380649e-23 * 300.15 * 1e3);
+    for (double f : {10.0, 10.0 * fc}) {
+        const QPointF at = InWindow(view, *document->MainWindow(),
+                                    {ColumnOfAbscissa(pane, f), view.height() - RowOfValue(pane, view.height(), 0,
+                                                                                           flat / std::hypot(1.0, f / fc))});
+        EXPECT_LE(TraceRowOffset(shot, at.x(), at.y(), trace), 1.5) << f;
+    }
 }
 
 } // namespace

@@ -136,6 +136,8 @@ private:
 inline const std::string kRcStepDeck = "rc step\nV1 in 0 PULSE(0 1 0 1n 1n 10m 20m)\nR1 in out 1k\nC1 out 0 1u\n"
                                        ".tran 5m\n.end\n";
 inline const std::string kRcAcDeck = "rc ac\nV1 in 0 AC 1\nR1 in out 1k\nC1 out 0 1u\n.ac dec 20 1 100k\n.end\n";
+inline const std::string kRcNoiseDeck = "rc noise\nV1 in 0 AC 1\nR1 in out 1k\nC1 out 0 1u\n"
+                                        ".noise V(out) V1 dec 10 1 1Meg\n.end\n";
 inline const std::string kRcSteppedDeck = "rc stepped\nV1 in 0 PULSE(0 1 0 1n 1n 10m 20m)\nR1 in out {r}\n"
                                           "C1 out 0 1u\n.step param r list 300 1k 3k\n.tran 5m\n.end\n";
 
