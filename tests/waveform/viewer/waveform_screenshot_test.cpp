@@ -200,5 +200,50 @@ TEST_F(WaveformScreenshot, NoiseOverDecadesOnALogarithmicAxisOnTheDisplay) {
     }
 }
 
+TEST_F(WaveformScreenshot, WheelZoomAndMiddleButtonPanOnTheDisplay) {
+    std::ifstream example(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_step.cir");
+    std::stringstream deck;
+    deck << example.rdbuf();
+    WaveformDocument* document = Open(RunDeck(deck.str()));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(out)");
+    PlotView& view = ShowWindow(*document);
+    const double xHigh = document->Model().Panes()[0].m_xHigh;
+    // Two notches over the trace one time constant in, then a pan by a fifth of
+    // the plot to the left and down: later and higher values come into view.
+    sPane& first = document->Model().Panes()[0];
+    const PlotRect plot = first.m_plotRect;
+    const PlotPoint at{ColumnOfAbscissa(first, 1e-3),
+                       view.height() - RowOfValue(first, view.height(), 0, 1.0 - std::exp(-1.0))};
+    SendViewWheel(view, at, 240);
+    const PlotPoint to{at.x - 0.2 * plot.size.width, at.y - 0.2 * plot.size.height};
+    SendViewButton(view, QEvent::MouseButtonPress, at, Qt::MiddleButton);
+    SendViewButton(view, QEvent::MouseMove, to, Qt::MiddleButton);
+    SendViewButton(view, QEvent::MouseButtonRelease, to, Qt::MiddleButton);
+    const QImage shot = SavedPicture(*document->MainWindow(), "waveform_wheel_zoom.png");
+    ASSERT_FALSE(shot.isNull());
+    const sPane& pane = document->Model().Panes()[0];
+    EXPECT_LT(pane.m_xHigh - pane.m_xLow, 0.4 * xHigh);
+    EXPECT_GT(pane.m_xLow, 1e-4);
+    // The zoomed trace on the screen still follows 1 - exp(-t / 1 ms) wherever it is in view.
+    const QColor trace = PaletteColor(static_cast<int>(pane.m_traces[0].flags & kTraceColorBits));
+    EXPECT_GT(ColumnsOnScreen(shot, view, *document->MainWindow(), pane, trace), 0.3);
+    int checked = 0;
+    for (double f = 0.05; f < 1.0; f += 0.1) {
+        const double t = pane.m_xLow + f * (pane.m_xHigh - pane.m_xLow), v = 1.0 - std::exp(-t / 1e-3);
+        if (v < pane.m_yLow[0] || v > pane.m_yHigh[0]) continue;
+        const QPointF p = InWindow(view, *document->MainWindow(),
+                                   {ColumnOfAbscissa(pane, t), view.height() - RowOfValue(pane, view.height(), 0, v)});
+        // The zoom makes the trace steep: a column may cross it a pixel or two from its centre.
+        EXPECT_LE(TraceRowOffset(shot, p.x(), p.y(), trace), 2.5) << t;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+    // Undo takes the pan and both notches back: the whole run again.
+    for (int k = 0; k < 3; ++k)
+        document->Undo();
+    EXPECT_DOUBLE_EQ(document->Model().Panes()[0].m_xHigh, xHigh);
+}
+
 } // namespace
 } // namespace tarvex::test_support
