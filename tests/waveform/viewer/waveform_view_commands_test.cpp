@@ -1,8 +1,8 @@
 // The waveform window's view commands and mouse: the wheel zooms about the
-// pointer (over an axis band only that axis), the middle button pans, both go
-// into the view history so that Ctrl+Z and Ctrl+Y take them back and forth; the
-// menu bar has Edit and View menus in the desktop's order, the grid among
-// their commands.
+// pointer (over an axis band only that axis, over decades too), the middle
+// button pans, both go into the view history so that Ctrl+Z and Ctrl+Y take
+// them back and forth; the menu bar has Edit and View menus in the desktop's
+// order, the grid among their commands.
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
 #include "waveform/plot/plot_axis_ticks.h"
@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+
+#include <cmath>
 
 namespace tarvex::test_support {
 namespace {
@@ -82,6 +84,32 @@ TEST_F(WaveformViewCommands, TheWheelZoomsAboutThePointerAndUndoTakesItBack) {
     Action(*document, "redoAction")->trigger();
     EXPECT_LT(document->Model().Panes()[0].m_xHigh - document->Model().Panes()[0].m_xLow, 0.7 * (xHigh - xLow));
     EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(WaveformViewCommands, OnALogarithmicAxisEveryNotchNarrowsTheDecadesShown) {
+    WaveformDocument* document = Open(RunDeck(kRcNoiseDeck));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(onoise)");
+    PlotView& view = *document->View();
+    view.Picture();
+    ASSERT_TRUE(document->Model().Panes()[0].m_xLog);
+    // Whole decades are rounded outwards; a notch still narrows the view each time,
+    // about the pointer's frequency, until it shows less than a decade and a half.
+    double decades = std::log10(document->Model().Panes()[0].m_xHigh / document->Model().Panes()[0].m_xLow);
+    for (int notch = 0; notch < 4; ++notch) {
+        const sPane& pane = document->Model().Panes()[0];
+        const PlotPoint at{ColumnOfAbscissa(pane, 1e3), pane.m_plotRect.Bottom() + 0.5 * pane.m_plotRect.size.height};
+        SendViewWheel(view, at, 120);
+        view.Picture();
+        const sPane& zoomed = document->Model().Panes()[0];
+        const double now = std::log10(zoomed.m_xHigh / zoomed.m_xLow);
+        EXPECT_LT(now, decades) << notch;
+        EXPECT_LT(zoomed.m_xLow, 1e3) << notch;
+        EXPECT_GT(zoomed.m_xHigh, 1e3) << notch;
+        decades = now;
+    }
+    EXPECT_LT(decades, 1.5);
+    EXPECT_EQ(document->Model().HistoryIndex(), 5u); // the trace, then one snapshot a notch
 }
 
 TEST_F(WaveformViewCommands, TheMiddleButtonPansWithinTheDataAndUndoReturns) {
