@@ -132,6 +132,131 @@ bool ZoomToBox(PlotViewModel& model, PlotPoint m, PlotPoint q) {
     return true;
 }
 
+namespace {
+
+// The value at fraction f of the way from lo to hi on a linear or logarithmic scale.
+double AlongAxis(double lo, double hi, bool log, double f) {
+    if (log && lo > 0.0 && hi > 0.0) return lo * std::pow(hi / lo, f);
+    return lo + f * (hi - lo);
+}
+
+// Where a point lies across the plot area, 0 at its left or bottom edge and 1 at the other.
+double Across(double v, double start, double size) { return size > 0.0 ? (v - start) / size : 0.5; }
+
+bool SameLimits(const sPane& a, const sPane& b) {
+    return a.m_xLow == b.m_xLow && a.m_xHigh == b.m_xHigh && a.m_yLow == b.m_yLow && a.m_yHigh == b.m_yHigh;
+}
+
+// The grabbed limits seen through the fractions [f0, f1] of the horizontal
+// extent and [g0, g1] of the vertical one.
+void SetGrabbedLimits(sPane& pane, const PaneViewGrab& grab, double f0, double f1, double g0, double g1) {
+    if (grab.horizontal) {
+        pane.m_xLow = AlongAxis(grab.xLow, grab.xHigh, pane.m_xLog, f0);
+        pane.m_xHigh = AlongAxis(grab.xLow, grab.xHigh, pane.m_xLog, f1);
+    }
+    if (grab.vertical)
+        for (std::size_t a = 0; a < static_cast<std::size_t>(std::clamp(pane.m_nYaxes, 0, kPlotMaxYAxes)); ++a) {
+            pane.m_yLow[a] = AlongAxis(grab.yLow[a], grab.yHigh[a], pane.m_yLog[a] != 0, g0);
+            pane.m_yHigh[a] = AlongAxis(grab.yLow[a], grab.yHigh[a], pane.m_yLog[a] != 0, g1);
+        }
+}
+
+// A horizontal range moved past an end of the data slides back inside it
+// rather than being cut short there.
+void SlideIntoData(sPane& pane, CRawSimDataSet* set) {
+    double first = 0.0, last = 0.0;
+    RangeHorizontalData(pane, set, first, last, true);
+    if (!(pane.m_xLow < pane.m_xHigh) || !(first < last)) return;
+    const bool log = pane.m_xLog && first > 0.0 && pane.m_xLow > 0.0;
+    auto shift = [&](double by) {
+        if (log) {
+            pane.m_xLow *= by;
+            pane.m_xHigh *= by;
+        } else {
+            pane.m_xLow += by;
+            pane.m_xHigh += by;
+        }
+    };
+    if (pane.m_xLow < first) shift(log ? first / pane.m_xLow : first - pane.m_xLow);
+    if (pane.m_xHigh > last) shift(log ? last / pane.m_xHigh : last - pane.m_xHigh);
+}
+
+// The trial limits rounded by the ticks; when they differ from the pane's,
+// they become its own (after a snapshot when asked) and the locked panes follow.
+bool AdoptTrialView(PlotViewModel& model, const PaneViewGrab& grab, sPane& trial, bool snapshot) {
+    CRawSimDataSet* set = model.DataSet();
+    const int index = grab.pane;
+    // Only the axes that moved get their ticks again: rounding twice would move the others.
+    if (grab.horizontal) SetHorizontalTicks(trial, set, true);
+    if (grab.vertical) SetVerticalTicks(trial, set);
+    sPane& pane = model.Panes()[static_cast<std::size_t>(index)];
+    if (SameLimits(trial, pane)) return false;
+    if (snapshot) model.HistorySnapShot();
+    model.m_state &= ~kPlotStateFitted;
+    pane = std::move(trial);
+    if (model.m_lockHorzAxis && grab.horizontal) {
+        model.CopyHorzAxis(pane);
+        for (sPane& other : model.Panes()) {
+            if (&other == &pane) continue;
+            SetHorizontalTicks(other, set, true);
+            SetVerticalTicks(other, set);
+        }
+    }
+    RememberPaneScaling(pane, set);
+    return true;
+}
+
+bool UsableGrab(const PlotViewModel& model, const PaneViewGrab& grab) {
+    return model.DataSet() && grab.pane >= 0 && grab.pane < static_cast<int>(model.Panes().size()) &&
+           (grab.horizontal || grab.vertical);
+}
+
+} // namespace
+
+PaneViewGrab GrabPaneView(const std::vector<sPane>& panes, const CRawSimDataSet* set, PlotPoint p) {
+    PaneViewGrab grab;
+    const int at = HitPane(panes, p);
+    if (at < 0) return grab;
+    const sPane& pane = panes[static_cast<std::size_t>(at)];
+    const PlotRect& r = pane.m_plotRect;
+    const bool inPlot = r.Left() <= p.x && p.x <= r.Right() && r.Bottom() <= p.y && p.y <= r.Top();
+    grab.pane = at;
+    grab.horizontal = inPlot || InAHorizAxis(panes, p) == at;
+    grab.vertical = pane.m_nYaxes > 0 && (inPlot || InALeftAxis(panes, p) == at || InARightAxis(panes, set, p) == at);
+    grab.xLow = pane.m_xLow;
+    grab.xHigh = pane.m_xHigh;
+    grab.yLow = pane.m_yLow;
+    grab.yHigh = pane.m_yHigh;
+    return grab;
+}
+
+bool ZoomPaneAbout(PlotViewModel& model, const PaneViewGrab& grab, PlotPoint p, double factor) {
+    if (!UsableGrab(model, grab) || !(factor > 0.0) || factor == 1.0) return false;
+    const sPane& pane = model.Panes()[static_cast<std::size_t>(grab.pane)];
+    const PlotRect& r = pane.m_plotRect;
+    const double cx = std::clamp(Across(p.x, r.Left(), r.size.width), 0.0, 1.0);
+    const double cy = std::clamp(Across(p.y, r.Bottom(), r.size.height), 0.0, 1.0);
+    double f = factor;
+    for (int attempt = 0; attempt < 4; ++attempt, f *= f) {
+        sPane trial = pane;
+        SetGrabbedLimits(trial, grab, cx - cx / f, cx + (1.0 - cx) / f, cy - cy / f, cy + (1.0 - cy) / f);
+        if (AdoptTrialView(model, grab, trial, true)) return true;
+    }
+    return false;
+}
+
+bool PanPane(PlotViewModel& model, const PaneViewGrab& grab, PlotPoint from, PlotPoint to, bool snapshot) {
+    if (!UsableGrab(model, grab)) return false;
+    const sPane& pane = model.Panes()[static_cast<std::size_t>(grab.pane)];
+    const PlotRect& r = pane.m_plotRect;
+    const double dx = r.size.width > 0.0 ? (to.x - from.x) / r.size.width : 0.0;
+    const double dy = r.size.height > 0.0 ? (to.y - from.y) / r.size.height : 0.0;
+    sPane trial = pane;
+    SetGrabbedLimits(trial, grab, -dx, 1.0 - dx, -dy, 1.0 - dy);
+    if (grab.horizontal) SlideIntoData(trial, model.DataSet());
+    return AdoptTrialView(model, grab, trial, snapshot);
+}
+
 bool DropTraceLabel(PlotViewModel& model, int from, int trace, PlotPoint q, PlotSize frame) {
     std::vector<sPane>& panes = model.Panes();
     if (from < 0 || from >= static_cast<int>(panes.size())) return false;
@@ -279,8 +404,11 @@ void StepCursorsVertically(std::vector<sPane>& panes, int activePane, CRawSimDat
 }
 
 void TogglePaneGrid(PlotViewModel& model, PlotPoint rightMouseDown) {
-    const int at = HitPane(model.Panes(), rightMouseDown);
-    if (at < 0) return;
+    TogglePaneGrid(model, HitPane(model.Panes(), rightMouseDown));
+}
+
+void TogglePaneGrid(PlotViewModel& model, int at) {
+    if (at < 0 || at >= static_cast<int>(model.Panes().size())) return;
     sPane& pane = model.Panes()[static_cast<std::size_t>(at)];
     pane.m_gridStyle = !pane.m_gridStyle;
     if (pane.m_gridStyle && model.DataSet()) {
@@ -291,8 +419,11 @@ void TogglePaneGrid(PlotViewModel& model, PlotPoint rightMouseDown) {
 }
 
 void TogglePaneDataPoints(PlotViewModel& model, PlotPoint rightMouseDown) {
-    const int at = HitPane(model.Panes(), rightMouseDown);
-    if (at < 0) return;
+    TogglePaneDataPoints(model, HitPane(model.Panes(), rightMouseDown));
+}
+
+void TogglePaneDataPoints(PlotViewModel& model, int at) {
+    if (at < 0 || at >= static_cast<int>(model.Panes().size())) return;
     sPane& pane = model.Panes()[static_cast<std::size_t>(at)];
     pane.m_largePixels = !pane.m_largePixels;
     model.Redraw();

@@ -1,7 +1,8 @@
 // What the plot window's mouse and keys do to the model: the hit tests, the
-// zoom box, a trace label dropped on another pane or outside the window, the
-// node or device a trace label names (for probing the circuit), the arrow
-// keys' steps and moves, and the texts the status bar shows for the pointer.
+// zoom box, the wheel's zoom and the middle button's pan, a trace label
+// dropped on another pane or outside the window, the node or device a trace
+// label names (for probing the circuit), the arrow keys' steps and moves, and
+// the texts the status bar shows for the pointer.
 // Plain view coordinates, y up.
 #pragma once
 
@@ -42,6 +43,26 @@ bool HitCursor(std::vector<sPane>& panes, PlotPoint p, int* pane, int* cursor);
 // box armed: zooms when the box is wider and taller than 10 units (undoable);
 // true when the limits changed.
 bool ZoomToBox(PlotViewModel& model, PlotPoint m, PlotPoint q);
+// The wheel and the middle button. What lies under a point: a pane, and
+// whether its horizontal axis, its vertical axes or both follow the gesture
+// (the plot area moves both, an axis band only its own), with the limits the
+// pane had when the gesture began.
+struct PaneViewGrab {
+    int pane = -1;
+    bool horizontal = false;
+    bool vertical = false;
+    double xLow = 0.0, xHigh = 0.0;
+    PerAxis<double> yLow{}, yHigh{};
+};
+PaneViewGrab GrabPaneView(const std::vector<sPane>& panes, const CRawSimDataSet* set, PlotPoint p);
+// The grabbed limits zoomed by `factor` (above 1 zooms in) about p, or shifted
+// so that what lay under `from` lies under `to`; the ticks then round them as
+// any other zoom does, and a zoom that the rounding would undo zooms further
+// (up to three times). Undoable, and the locked panes follow; false (and no
+// history) when the limits stay as they are.
+bool ZoomPaneAbout(PlotViewModel& model, const PaneViewGrab& grab, PlotPoint p, double factor);
+bool PanPane(PlotViewModel& model, const PaneViewGrab& grab, PlotPoint from, PlotPoint to, bool snapshot);
+
 // Trace `trace` of pane `from` dragged to q: into another pane it moves there,
 // outside the frame it is removed (both undoable). True when anything changed.
 bool DropTraceLabel(PlotViewModel& model, int from, int trace, PlotPoint q, PlotSize frame);
@@ -62,6 +83,9 @@ void StepCursorsVertically(std::vector<sPane>& panes, int activePane, CRawSimDat
 // (undoable; probing the same one again leaves it alone in its pane).
 void TogglePaneGrid(PlotViewModel& model, PlotPoint rightMouseDown);
 void TogglePaneDataPoints(PlotViewModel& model, PlotPoint rightMouseDown);
+// The same for the pane of that index (the menu bar's commands act on the active pane).
+void TogglePaneGrid(PlotViewModel& model, int pane);
+void TogglePaneDataPoints(PlotViewModel& model, int pane);
 void LockHorzPaneAxes(PlotViewModel& model);
 void Xprobe(PlotViewModel& model, const std::wstring& quantity);
 // The pane holds exactly one trace and its text is that one (no case).

@@ -315,6 +315,9 @@ void PlotViewModel::ReInitPanes(bool clearHorizontal) {
             pane.m_eyeDiagram = false;
             continue;
         }
+        // Another analysis: its file says whether it swept logarithmically.
+        if (clearHorizontal)
+            pane.m_xLog = (set->m_flags & kRawFlagLog) != 0 && !(set->IsComplex() && pane.m_representation == 1);
         for (const auto& [text, flags] : remembered) {
             if (!IsPlotable(text.c_str())) continue;
             if (sTrace* trace = AddTraceToPane(pane, set, text.c_str()))

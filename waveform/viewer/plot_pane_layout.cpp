@@ -51,7 +51,19 @@ bool XAxisDiffers(const sPane& pane, const sPane& other) {
            ParametricDiffers(pane, other);
 }
 
-PlotLayout LayoutPanes(std::vector<sPane>& panes, const PlotRect& frame, const PlotTextMeasurer& measurer) {
+bool AxisVariableNeedsName(const CRawSimDataSet* set) {
+    if (!set || set->IsComplex() || set->m_nVariables == 0 || !set->m_vars[0].m_name) return false;
+    return (set->m_vars[0].m_flags & (kVarTime | kVarFrequency)) == 0;
+}
+
+std::wstring HorizontalAxisName(const sPane& pane, const CRawSimDataSet* set) {
+    if (!pane.m_parametric.empty()) return pane.m_parametric;
+    if (!set || set->m_nVariables == 0 || !set->m_vars[0].m_name) return L"";
+    return set->m_vars[0].m_name;
+}
+
+PlotLayout LayoutPanes(std::vector<sPane>& panes, const PlotRect& frame, const PlotTextMeasurer& measurer,
+                       bool nameAxisVariable) {
     PlotLayout layout;
     layout.panes.resize(panes.size());
     if (panes.empty()) return layout;
@@ -100,6 +112,7 @@ PlotLayout LayoutPanes(std::vector<sPane>& panes, const PlotRect& frame, const P
                     !pane.m_parametric.empty() || (panes.size() >= 2 && !panes[1].m_parametric.empty());
             else
                 labels.showParametricLabel = ParametricDiffers(pane, panes[k - 1]);
+            if (nameAxisVariable && pane.m_drawXaxis) labels.showParametricLabel = true;
             if (pane.m_drawXaxis) ++nX;
             if (secondPass ? !pane.m_parametric.empty() : labels.showParametricLabel) reserved += labelH;
         }

@@ -37,8 +37,17 @@ double LayoutTraceLabels(const sPane& pane, PaneLabelLayout& labels, double plot
 // Two panes that need horizontal axes of their own.
 bool XAxisDiffers(const sPane& pane, const sPane& other);
 // Places every pane in the frame (origin at its lower left corner, width,
-// height): m_plotRect, m_paneRect and m_drawXaxis of each pane.
-PlotLayout LayoutPanes(std::vector<sPane>& panes, const PlotRect& frame, const PlotTextMeasurer& measurer);
+// height): m_plotRect, m_paneRect and m_drawXaxis of each pane. With
+// `nameAxisVariable` every pane that draws its horizontal axis also keeps a
+// line below it for the axis's name.
+PlotLayout LayoutPanes(std::vector<sPane>& panes, const PlotRect& frame, const PlotTextMeasurer& measurer,
+                       bool nameAxisVariable = false);
+// The axis variable says nothing by its tick labels alone (neither time nor
+// frequency: a swept source, a stepped parameter): the horizontal axis is
+// named. The name drawn below a pane's axis: its parametric expression, else
+// the axis variable's.
+bool AxisVariableNeedsName(const CRawSimDataSet* set);
+std::wstring HorizontalAxisName(const sPane& pane, const CRawSimDataSet* set);
 // Runs are told apart by colour only when every pane shows one quantity and at
 // least two panes do.
 bool ColorIsStep(const std::vector<sPane>& panes, CRawSimDataSet* set);

@@ -158,13 +158,24 @@ void PlotView::DrawPass(QPainter& painter, double width, double height, bool pri
         }
         MeasureAxisLabels(pane, set, measurer);
     }
-    m_layout = LayoutPanes(panes, PlotRect{{0.0, 0.0}, {width, height}}, measurer);
+    const bool nameAxis = AxisVariableNeedsName(set);
+    m_layout = LayoutPanes(panes, PlotRect{{0.0, 0.0}, {width, height}}, measurer, nameAxis);
     m_model.DivyUpColors();
     if (set->m_nPoints >= 1 && panes.front().m_plotRect.size.width > 0.0) {
         const AxisStyle axisStyle = CurrentAxisStyle(colours);
-        for (std::size_t k = 0; k < panes.size(); ++k)
-            DrawPaneAxes(painter, height, text, panes[k], set, m_layout.tooSmall, m_layout.tickSize,
-                         static_cast<int>(k) == m_model.ActivePaneIndex(), axisStyle);
+        for (std::size_t k = 0; k < panes.size(); ++k) {
+            const bool active = static_cast<int>(k) == m_model.ActivePaneIndex();
+            DrawPaneAxes(painter, height, text, panes[k], set, m_layout.tooSmall, m_layout.tickSize, active,
+                         axisStyle);
+            // The axis's name stands centred under its tick labels, on the bottom of the pane.
+            if (!m_layout.tooSmall && m_layout.panes[k].showParametricLabel) {
+                const PlotRect& plot = panes[k].m_plotRect;
+                text.DrawText({plot.Left() + plot.size.width / 2.0, panes[k].m_paneRect.Bottom()},
+                              HorizontalAxisName(panes[k], set), kJustifyBottom,
+                              ColorFromRGB(static_cast<std::int32_t>(active ? axisStyle.axisColor
+                                                                            : axisStyle.inactiveColor)));
+            }
+        }
         m_colorIsStep = tarvex::ColorIsStep(panes, set);
         if (!m_layout.tooSmall) {
             ++m_amDrawing;

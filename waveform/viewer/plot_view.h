@@ -5,6 +5,7 @@
 // pass on one page of white paper.
 #pragma once
 
+#include "waveform/plot/plot_gestures.h"
 #include "waveform/plot/plot_view_model.h"
 #include "waveform/viewer/plot_pane_layout.h"
 
@@ -74,6 +75,9 @@ public:
     // The grid and the large data points of the pane the last right press was in.
     void OnToggleGrid();
     void OnToggleDataPoints();
+    // The same for the active pane: the menu bar's commands.
+    void OnToggleActivePaneGrid();
+    void OnToggleActivePaneDataPoints();
     // The view's mode word outside the model's own bits: back to the plain view.
     void ClearViewState();
     // Commands of the editing modes and of the trace integration, which the
@@ -96,6 +100,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     PlotPoint ToView(const QPointF& p) const;
@@ -130,6 +135,14 @@ private:
     int m_autoDraggedLabelpIdx = -1;
     bool m_labelDragged = false;
     PlotPoint m_labelDragPoint;
+    // The wheel's turn not yet used (in eighths of a degree) and the middle
+    // button's pan: the limits at its press, where it was pressed, and whether
+    // the pan has taken its history snapshot yet.
+    int m_wheelTurn = 0;
+    PaneViewGrab m_panGrab;
+    PlotPoint m_panFrom;
+    bool m_panning = false;
+    bool m_panRecorded = false;
 };
 
 } // namespace tarvex

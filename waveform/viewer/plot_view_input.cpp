@@ -25,6 +25,7 @@
 #include <QPen>
 #include <QString>
 #include <QVariant>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -82,8 +83,24 @@ bool PlotView::LabelHit(PlotPoint p, int* pane, int* trace) const {
 }
 
 void PlotView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        m_panFrom = ToView(event->position());
+        m_panGrab = GrabPaneView(m_model.Panes(), m_model.DataSet(), m_panFrom);
+        m_panning = m_panGrab.pane >= 0;
+        m_panRecorded = false;
+        if (m_panning) setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
-        if (event->button() == Qt::RightButton) m_rightMouseDown = ToView(event->position());
+        if (event->button() == Qt::RightButton) {
+            m_rightMouseDown = ToView(event->position());
+            // The pane a right click lands in becomes the one the pane commands act on.
+            const int at = HitPane(m_model.Panes(), m_rightMouseDown);
+            if (at >= 0 && at != m_model.ActivePaneIndex()) {
+                m_model.SetActivePane(at);
+                Redraw();
+            }
+        }
         QWidget::mousePressEvent(event);
         return;
     }
@@ -185,6 +202,13 @@ void PlotView::DragTo(PlotPoint q) {
 
 void PlotView::mouseMoveEvent(QMouseEvent* event) {
     const PlotPoint p = ToView(event->position());
+    if (m_panning) {
+        if (PanPane(m_model, m_panGrab, m_panFrom, p, !m_panRecorded)) {
+            m_panRecorded = true;
+            Redraw();
+        }
+        return;
+    }
     if (event->buttons() & Qt::LeftButton)
         DragTo(p);
     else
@@ -232,6 +256,11 @@ void PlotView::PointerMoved(PlotPoint p) {
 }
 
 void PlotView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        m_panning = false;
+        unsetCursor();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -340,6 +369,23 @@ void PlotView::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void PlotView::wheelEvent(QWheelEvent* event) {
+    // A wheel notch is 120 eighths of a degree; a touchpad's smaller turns add up to one.
+    m_wheelTurn += event->angleDelta().y();
+    const int notches = m_wheelTurn / 120;
+    if (notches == 0) {
+        event->accept();
+        return;
+    }
+    m_wheelTurn -= notches * 120;
+    const PlotPoint p = ToView(event->position());
+    const PaneViewGrab grab = GrabPaneView(m_model.Panes(), m_model.DataSet(), p);
+    // Each notch halves or doubles the span: a smaller step would often be
+    // rounded back out to the same ticks.
+    if (ZoomPaneAbout(m_model, grab, p, std::pow(2.0, notches))) Redraw();
+    event->accept();
+}
+
 void PlotView::ClearViewState() {
     m_model.m_state &= ~(kPlotStateZoomBox | 0xFFF8u);
     m_FocusRectangle = {};
@@ -347,6 +393,10 @@ void PlotView::ClearViewState() {
 }
 
 void PlotView::OnToggleGrid() { TogglePaneGrid(m_model, m_rightMouseDown); }
+
+void PlotView::OnToggleActivePaneGrid() { TogglePaneGrid(m_model, m_model.ActivePaneIndex()); }
+
+void PlotView::OnToggleActivePaneDataPoints() { TogglePaneDataPoints(m_model, m_model.ActivePaneIndex()); }
 
 void PlotView::OnToggleDataPoints() { TogglePaneDataPoints(m_model, m_rightMouseDown); }
 

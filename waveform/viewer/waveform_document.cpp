@@ -24,14 +24,18 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QString>
 #include <QToolBar>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <system_error>
 #include <utility>
 
@@ -61,6 +65,28 @@ std::wstring WithExtension(const std::wstring& path, const wchar_t* extension) {
 }
 
 InterfaceVars* SharedVars() { return g_interfaceVars; }
+
+QAction* AddMenuCommand(QMenu* menu, const char* title, const char* objectName, const QKeySequence& keys,
+                        std::function<void()> command) {
+    QAction* action = menu->addAction(QString::fromUtf8(title));
+    action->setObjectName(QString::fromLatin1(objectName));
+    action->setShortcut(keys);
+    QObject::connect(action, &QAction::triggered, action, [command = std::move(command)] { command(); });
+    return action;
+}
+
+// A menu placed before the Tools menu of the window's bar, so that the bar
+// keeps the desktop's order (File, Edit, View, ..., Tools, Help).
+QMenu* InsertMenuBeforeTools(QMainWindow& window, const QString& title) {
+    QMenuBar* bar = window.menuBar();
+    for (QAction* entry : bar->actions())
+        if (entry->menu() && entry->text() == QStringLiteral("&Tools")) {
+            auto* menu = new QMenu(title, bar);
+            bar->insertMenu(entry, menu);
+            return menu;
+        }
+    return bar->addMenu(title);
+}
 
 } // namespace
 
@@ -336,6 +362,7 @@ void WaveformDocument::MakeWindowControllers() {
     window->resize(900, 600);
     SetMainWindow(window);
     InstallDocumentMenus(*window);
+    InstallViewMenus(*window);
     RegisterWaveformWindowWithShell(*this, *window);
     QObject::connect(window, &QObject::destroyed, [this] {
         m_view = nullptr;
@@ -344,11 +371,62 @@ void WaveformDocument::MakeWindowControllers() {
     WindowControllerDidLoad();
 }
 
+void WaveformDocument::InstallViewMenus(QMainWindow& window) {
+    QMenu* edit = InsertMenuBeforeTools(window, QStringLiteral("&Edit"));
+    AddMenuCommand(edit, "Undo", "undoAction", QKeySequence::Undo, [this] { Undo(); });
+    QAction* redo = AddMenuCommand(edit, "Redo", "redoAction", QKeySequence(QStringLiteral("Ctrl+Y")), [this] { Redo(); });
+    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    QMenu* view = InsertMenuBeforeTools(window, QStringLiteral("&View"));
+    AddMenuCommand(view, "Zoom to Fit", "zoomFitAction", QKeySequence(QStringLiteral("Ctrl+0")), [this] { ZoomToFit(); });
+    AddMenuCommand(view, "Autorange Vertical", "autorangeAction", QKeySequence(QStringLiteral("Ctrl+Shift+A")),
+                   [this] { ZoomVerticalToFit(); });
+    view->addSeparator();
+    QAction* grid = AddMenuCommand(view, "Grid", "gridAction", QKeySequence(QStringLiteral("Ctrl+G")), [this] {
+        if (m_view) m_view->OnToggleActivePaneGrid();
+    });
+    QAction* points = AddMenuCommand(view, "Mark Data Points", "dataPointsAction", QKeySequence(), [this] {
+        if (m_view) m_view->OnToggleActivePaneDataPoints();
+    });
+    QAction* lock = AddMenuCommand(view, "Lock Horizontal Axes", "lockAxesAction", QKeySequence(), [this] {
+        OnLockHorzPaneAxes();
+        Redraw();
+    });
+    view->addSeparator();
+    AddMenuCommand(view, "Add Trace(s)...", "addTracesMenuAction", QKeySequence(QStringLiteral("Ctrl+A")),
+                   [this] { AddTraces(); });
+    AddMenuCommand(view, "Add Pane", "addPaneAction", QKeySequence(), [this] { m_model.AddPane(); });
+    QAction* remove = AddMenuCommand(view, "Delete Active Pane", "deletePaneAction", QKeySequence(),
+                                     [this] { m_model.DeletePane(m_model.ActivePaneIndex()); });
+    for (QAction* toggle : {grid, points, lock})
+        toggle->setCheckable(true);
+    // The check marks and the pane deletion follow the active pane each time the menu opens.
+    QObject::connect(view, &QMenu::aboutToShow, view, [this, grid, points, lock, remove] {
+        const bool any = !m_model.Panes().empty();
+        grid->setChecked(any && m_model.ActivePane().m_gridStyle);
+        points->setChecked(any && m_model.ActivePane().m_largePixels);
+        lock->setChecked(m_model.m_lockHorzAxis);
+        remove->setEnabled(m_model.Panes().size() >= 2);
+    });
+}
+
+void WaveformDocument::Undo() {
+    m_model.Undo();
+    Redraw();
+}
+
+void WaveformDocument::Redo() {
+    m_model.Redo();
+    Redraw();
+}
+
 void WaveformDocument::WindowControllerDidLoad() {
     CRawSimDataSet* set = m_rawSimData.get();
     if (m_view && set) {
         std::wstring ignored;
         if (!ApplyPlotSettingsFile(m_model, m_PlotSettingsFile, &ignored)) {
+            // The pane made with the view knew no data: it takes the file's axis
+            // (its variable's unit, a logarithmic sweep).
+            m_model.SetUpFirstPane();
             LoadRequestedTraces(set);
             if (!m_traceNamesToView.empty()) {
                 SetupFraPane(m_model, m_traceNamesToView);

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QMainWindow;
 
 namespace tarvex {
 
@@ -62,6 +63,9 @@ public:
     void OnToggleGrid();
     void OnToggleDataPoints();
     void OnLockHorzPaneAxes();
+    // The history of the view: what Edit > Undo and Redo (Ctrl+Z, Ctrl+Y) and F9 take back.
+    void Undo();
+    void Redo();
     // Plots the quantity in the active pane (the schematic's probing).
     void Xprobe(const std::wstring& quantity);
 
@@ -77,6 +81,7 @@ public:
 
 private:
     void WindowControllerDidLoad();
+    void InstallViewMenus(QMainWindow& window);
     void DeleteDataSet();
 
     std::unique_ptr<CRawSimDataSet> m_rawSimData;

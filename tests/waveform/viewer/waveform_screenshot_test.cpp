@@ -5,6 +5,7 @@
 // real X server; elsewhere the window's own picture is checked.
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
+#include "engine/core/math_constants.h"
 #include "waveform/plot/plot_cursors.h"
 #include "waveform/viewer/cursor_readout_window.h"
 
@@ -21,7 +22,47 @@
 namespace tarvex::test_support {
 namespace {
 
-class WaveformScreenshot : public WaveformWindowFixture {};
+class WaveformScreenshot : public WaveformWindowFixture {
+protected:
+    // The document's window shown at a size of its own, laid out and painted.
+    static PlotView& ShowWindow(WaveformDocument& document) {
+        QMainWindow* window = document.MainWindow();
+        window->resize(900, 560);
+        window->show();
+        PlotView& view = *document.View();
+        ProcessEventsUntil([&] { return window->isVisible() && view.isVisible() && !view.Layout().panes.empty(); });
+        return view;
+    }
+    // The window's picture, saved under the screenshot folder when there is one.
+    static QImage SavedPicture(QMainWindow& window, const char* name) {
+        const QImage shot = WindowPicture(window);
+        if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR")) {
+            std::filesystem::create_directories(dir);
+            EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/") + QString::fromLatin1(name), "PNG"));
+        }
+        return shot;
+    }
+    // Where a view point (y up) lies in the window's picture (y down).
+    static QPointF InWindow(PlotView& view, QMainWindow& window, PlotPoint p) {
+        const QPoint origin = view.mapTo(&window, QPoint(0, 0));
+        return {origin.x() + p.x, origin.y() + view.height() - p.y};
+    }
+    // The share of the pane's plot columns in which the picture holds the colour.
+    static double ColumnsOnScreen(const QImage& shot, PlotView& view, QMainWindow& window, const sPane& pane,
+                                  const QColor& colour) {
+        const PlotRect& r = pane.m_plotRect;
+        const QPointF top = InWindow(view, window, {r.Left(), r.Top()});
+        int with = 0, columns = 0;
+        for (int x = static_cast<int>(top.x()) + 2; x < static_cast<int>(top.x() + r.size.width) - 2; ++x, ++columns)
+            for (int y = static_cast<int>(top.y()); y < static_cast<int>(top.y() + r.size.height); ++y)
+                if (x >= 0 && y >= 0 && x < shot.width() && y < shot.height() &&
+                    (shot.pixel(x, y) | 0xFF000000u) == colour.rgb()) {
+                    ++with;
+                    break;
+                }
+        return columns ? static_cast<double>(with) / columns : 0.0;
+    }
+};
 
 TEST_F(WaveformScreenshot, TheExampleWindowShowsItsTraceAndAxisLabels) {
     std::ifstream example(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_step.cir");
@@ -134,6 +175,74 @@ TEST_F(WaveformScreenshot, CursorsReadoutAndZoomBoxOnTheDisplay) {
     }
     SendViewMouse(view, QEvent::MouseButtonRelease, {a.x + 150, a.y + 90});
     EXPECT_GT(document->Model().Panes()[0].m_xLow, 0.0);
+}
+
+TEST_F(WaveformScreenshot, NoiseOverDecadesOnALogarithmicAxisOnTheDisplay) {
+    WaveformDocument* document = Open(RunDeck(kRcNoiseDeck));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(onoise)");
+    PlotView& view = ShowWindow(*document);
+    const QImage shot = SavedPicture(*document->MainWindow(), "waveform_noise_log.png");
+    ASSERT_FALSE(shot.isNull());
+    const sPane& pane = document->Model().Panes()[0];
+    EXPECT_TRUE(pane.m_xLog);
+    const QColor trace = PaletteColor(static_cast<int>(pane.m_traces[0].flags & kTraceColorBits));
+    // (Above 100 kHz the trace runs along the frame.)
+    EXPECT_GT(ColumnsOnScreen(shot, view, *document->MainWindow(), pane, trace), 0.8);
+    // The flat part below the corner frequency and the fall above it, where the
+    // closed form puts them: sqrt(4kTR) / |1 + j f / fc|.
+    const double fc = 1.0 / (2.0 * kPi * 1e-3), flat = std::sqrt(4.0 * 1.380649e-23 * 300.15 * 1e3);
+    for (double f : {10.0, 10.0 * fc}) {
+        const QPointF at = InWindow(view, *document->MainWindow(),
+                                    {ColumnOfAbscissa(pane, f), view.height() - RowOfValue(pane, view.height(), 0,
+                                                                                           flat / std::hypot(1.0, f / fc))});
+        EXPECT_LE(TraceRowOffset(shot, at.x(), at.y(), trace), 1.5) << f;
+    }
+}
+
+TEST_F(WaveformScreenshot, WheelZoomAndMiddleButtonPanOnTheDisplay) {
+    std::ifstream example(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_step.cir");
+    std::stringstream deck;
+    deck << example.rdbuf();
+    WaveformDocument* document = Open(RunDeck(deck.str()));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(out)");
+    PlotView& view = ShowWindow(*document);
+    const double xHigh = document->Model().Panes()[0].m_xHigh;
+    // Two notches over the trace one time constant in, then a pan by a fifth of
+    // the plot to the left and down: later and higher values come into view.
+    sPane& first = document->Model().Panes()[0];
+    const PlotRect plot = first.m_plotRect;
+    const PlotPoint at{ColumnOfAbscissa(first, 1e-3),
+                       view.height() - RowOfValue(first, view.height(), 0, 1.0 - std::exp(-1.0))};
+    SendViewWheel(view, at, 240);
+    const PlotPoint to{at.x - 0.2 * plot.size.width, at.y - 0.2 * plot.size.height};
+    SendViewButton(view, QEvent::MouseButtonPress, at, Qt::MiddleButton);
+    SendViewButton(view, QEvent::MouseMove, to, Qt::MiddleButton);
+    SendViewButton(view, QEvent::MouseButtonRelease, to, Qt::MiddleButton);
+    const QImage shot = SavedPicture(*document->MainWindow(), "waveform_wheel_zoom.png");
+    ASSERT_FALSE(shot.isNull());
+    const sPane& pane = document->Model().Panes()[0];
+    EXPECT_LT(pane.m_xHigh - pane.m_xLow, 0.4 * xHigh);
+    EXPECT_GT(pane.m_xLow, 1e-4);
+    // The zoomed trace on the screen still follows 1 - exp(-t / 1 ms) wherever it is in view.
+    const QColor trace = PaletteColor(static_cast<int>(pane.m_traces[0].flags & kTraceColorBits));
+    EXPECT_GT(ColumnsOnScreen(shot, view, *document->MainWindow(), pane, trace), 0.3);
+    int checked = 0;
+    for (double f = 0.05; f < 1.0; f += 0.1) {
+        const double t = pane.m_xLow + f * (pane.m_xHigh - pane.m_xLow), v = 1.0 - std::exp(-t / 1e-3);
+        if (v < pane.m_yLow[0] || v > pane.m_yHigh[0]) continue;
+        const QPointF p = InWindow(view, *document->MainWindow(),
+                                   {ColumnOfAbscissa(pane, t), view.height() - RowOfValue(pane, view.height(), 0, v)});
+        // The zoom makes the trace steep: a column may cross it a pixel or two from its centre.
+        EXPECT_LE(TraceRowOffset(shot, p.x(), p.y(), trace), 2.5) << t;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+    // Undo takes the pan and both notches back: the whole run again.
+    for (int k = 0; k < 3; ++k)
+        document->Undo();
+    EXPECT_DOUBLE_EQ(document->Model().Panes()[0].m_xHigh, xHigh);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -82,14 +83,25 @@ inline PlotPoint TraceLabelCentre(PlotView& view, int k) {
     return {top.x, top.y - size.height / 2.0};
 }
 
-// One mouse event of the left button at a view point (y up): a press or move
-// holds the button, a release lets it go.
-inline void SendViewMouse(PlotView& view, QEvent::Type type, PlotPoint p,
-                          Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+// One mouse event of a button at a view point (y up): a press or move holds
+// the button, a release lets it go.
+inline void SendViewButton(PlotView& view, QEvent::Type type, PlotPoint p, Qt::MouseButton which,
+                           Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : which;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(which);
     const QPointF at(p.x, view.height() - p.y);
     QMouseEvent event(type, at, view.mapToGlobal(at), button, held, mods);
+    QApplication::sendEvent(&view, &event);
+}
+inline void SendViewMouse(PlotView& view, QEvent::Type type, PlotPoint p,
+                          Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    SendViewButton(view, type, p, Qt::LeftButton, mods);
+}
+// The wheel turned by `eighths` of a degree (120 a notch; positive away from the user) over a view point.
+inline void SendViewWheel(PlotView& view, PlotPoint p, int eighths) {
+    const QPointF at(p.x, view.height() - p.y);
+    QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, eighths), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(&view, &event);
 }
 
@@ -136,6 +148,8 @@ private:
 inline const std::string kRcStepDeck = "rc step\nV1 in 0 PULSE(0 1 0 1n 1n 10m 20m)\nR1 in out 1k\nC1 out 0 1u\n"
                                        ".tran 5m\n.end\n";
 inline const std::string kRcAcDeck = "rc ac\nV1 in 0 AC 1\nR1 in out 1k\nC1 out 0 1u\n.ac dec 20 1 100k\n.end\n";
+inline const std::string kRcNoiseDeck = "rc noise\nV1 in 0 AC 1\nR1 in out 1k\nC1 out 0 1u\n"
+                                        ".noise V(out) V1 dec 10 1 1Meg\n.end\n";
 inline const std::string kRcSteppedDeck = "rc stepped\nV1 in 0 PULSE(0 1 0 1n 1n 10m 20m)\nR1 in out {r}\n"
                                           "C1 out 0 1u\n.step param r list 300 1k 3k\n.tran 5m\n.end\n";
 

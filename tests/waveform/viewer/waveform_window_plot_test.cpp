@@ -89,6 +89,78 @@ TEST_F(WaveformPlotWindow, AcShowsDecibelMagnitudeAndDashedPhaseOnALogAxis) {
     EXPECT_LT(phaseColumns, 0.8);
 }
 
+TEST_F(WaveformPlotWindow, NoiseOverDecadesIsDrawnOnALogarithmicAxisLabelledAtItsEnds) {
+    WaveformDocument* document = Open(RunDeck(kRcNoiseDeck));
+    ASSERT_NE(document, nullptr);
+    PlotView& view = *document->View();
+    // The new window's axis is the file's before any trace is added: every decade
+    // is labelled, the two ends among them.
+    view.Picture();
+    const sPane& pane = document->Model().Panes()[0];
+    EXPECT_TRUE(pane.m_xLog);
+    std::vector<AxisTickLabel> labels = AxisTickLabels(pane, document->DataSet(), -1);
+    ASSERT_EQ(labels.size(), 7u);
+    EXPECT_EQ(labels.front().text, L"1Hz");
+    EXPECT_EQ(labels.back().text, L"1MHz");
+    // Six decades of points spread over the whole width, not into its first column.
+    document->Model().AddTracesByText(L"V(onoise)");
+    const QImage& picture = view.Picture();
+    EXPECT_DOUBLE_EQ(pane.m_xLow, 1.0);
+    EXPECT_DOUBLE_EQ(pane.m_xHigh, 1e6);
+    const QColor trace = PaletteColor(static_cast<int>(pane.m_traces[0].flags & kTraceColorBits));
+    EXPECT_GT(ColumnsWith(picture, pane.m_plotRect, trace), 0.95);
+    // The resistor's noise at the output falls as 1 / |1 + j f / fc| above fc = 1 / (2 pi 1 ms).
+    const double fc = 1.0 / (2.0 * kPi * 1e-3);
+    const double flat = std::sqrt(4.0 * 1.380649e-23 * 300.15 * 1e3);
+    for (double f : {10.0, 10.0 * fc}) {
+        const double row = RowOfValue(pane, picture.height(), 0, flat / std::hypot(1.0, f / fc));
+        EXPECT_LE(TraceRowOffset(picture, ColumnOfAbscissa(pane, f), row, trace), 1.5) << f;
+    }
+}
+
+TEST_F(WaveformPlotWindow, ARunOfAnotherAnalysisTakesItsFilesLogarithmicAxis) {
+    // A window that showed a transient gets a noise run, as a run from a netlist
+    // or schematic window replaces its file.
+    WaveformDocument* document = Open(RunDeck(kRcStepDeck));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(out)");
+    document->View()->Picture();
+    ASSERT_FALSE(document->Model().Panes()[0].m_xLog);
+    ASSERT_TRUE(document->MarchRestart(RunDeck(kRcNoiseDeck), nullptr));
+    document->MarchFinish();
+    document->View()->Picture();
+    EXPECT_TRUE(document->Model().Panes()[0].m_xLog);
+    EXPECT_EQ(AxisTickLabels(document->Model().Panes()[0], document->DataSet(), -1).size(), 7u);
+}
+
+TEST_F(WaveformPlotWindow, AStepAxisIsNamedBelowItsTicksAndTimeIsNot) {
+    const struct {
+        std::string deck;
+        bool named;
+    } cases[] = {
+        {"stepped op\nV1 in 0 1\nR1 in out {r}\nR2 out 0 1k\n.step param r list 100 1100 2100\n.op\n.end\n", true},
+        {kRcStepDeck, false},
+    };
+    for (const auto& c : cases) {
+        WaveformDocument* document = Open(RunDeck(c.deck));
+        ASSERT_NE(document, nullptr);
+        document->Model().AddTracesByText(L"V(out)");
+        PlotView& view = *document->View();
+        const QImage& picture = view.Picture();
+        const sPane& pane = document->Model().Panes()[0];
+        EXPECT_EQ(view.Layout().panes[0].showParametricLabel, c.named);
+        // The strip between the bottom of the pane and its tick labels holds the name.
+        const double tick = view.Layout().tickSize;
+        const PlotRect strip{{pane.m_plotRect.Left(), pane.m_paneRect.Bottom()},
+                             {pane.m_plotRect.size.width, pane.m_plotRect.Bottom() - 3 * tick - pane.m_paneRect.Bottom()}};
+        if (c.named) {
+            EXPECT_EQ(HorizontalAxisName(pane, document->DataSet()), L"r");
+            EXPECT_GT(CountDrawn(picture, strip), 10);
+        }
+        documents->Controller().CloseDocument(document);
+    }
+}
+
 TEST_F(WaveformPlotWindow, SteppedFileShowsOneTracePerStepInItsOwnColour) {
     WaveformDocument* document = Open(RunDeck(kRcSteppedDeck));
     ASSERT_NE(document, nullptr);
