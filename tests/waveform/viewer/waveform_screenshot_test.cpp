@@ -24,6 +24,14 @@ namespace {
 
 class WaveformScreenshot : public WaveformWindowFixture {
 protected:
+    // The window of a run of the bundled example rc_step.cir.
+    WaveformDocument* OpenRcStepExample() {
+        std::ifstream example(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_step.cir");
+        std::stringstream deck;
+        deck << example.rdbuf();
+        EXPECT_FALSE(deck.str().empty());
+        return Open(RunDeck(deck.str()));
+    }
     // The document's window shown at a size of its own, laid out and painted.
     static PlotView& ShowWindow(WaveformDocument& document) {
         QMainWindow* window = document.MainWindow();
@@ -65,11 +73,7 @@ protected:
 };
 
 TEST_F(WaveformScreenshot, TheExampleWindowShowsItsTraceAndAxisLabels) {
-    std::ifstream example(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_step.cir");
-    std::stringstream deck;
-    deck << example.rdbuf();
-    ASSERT_FALSE(deck.str().empty());
-    WaveformDocument* document = Open(RunDeck(deck.str()));
+    WaveformDocument* document = OpenRcStepExample();
     ASSERT_NE(document, nullptr);
     document->Model().AddTracesByText(L"V(in) V(out)");
     QMainWindow* window = document->MainWindow();
@@ -120,10 +124,7 @@ TEST_F(WaveformScreenshot, TheExampleWindowShowsItsTraceAndAxisLabels) {
 }
 
 TEST_F(WaveformScreenshot, CursorsReadoutAndZoomBoxOnTheDisplay) {
-    std::ifstream example(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_step.cir");
-    std::stringstream deck;
-    deck << example.rdbuf();
-    WaveformDocument* document = Open(RunDeck(deck.str()));
+    WaveformDocument* document = OpenRcStepExample();
     ASSERT_NE(document, nullptr);
     document->Model().AddTracesByText(L"V(in) V(out)");
     QMainWindow* window = document->MainWindow();
@@ -201,10 +202,7 @@ TEST_F(WaveformScreenshot, NoiseOverDecadesOnALogarithmicAxisOnTheDisplay) {
 }
 
 TEST_F(WaveformScreenshot, WheelZoomAndMiddleButtonPanOnTheDisplay) {
-    std::ifstream example(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_step.cir");
-    std::stringstream deck;
-    deck << example.rdbuf();
-    WaveformDocument* document = Open(RunDeck(deck.str()));
+    WaveformDocument* document = OpenRcStepExample();
     ASSERT_NE(document, nullptr);
     document->Model().AddTracesByText(L"V(out)");
     PlotView& view = ShowWindow(*document);
