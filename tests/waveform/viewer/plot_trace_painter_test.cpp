@@ -123,11 +123,15 @@ TEST(DenseTracePainter, OneSampleSpikeAmongAMillionIsDrawn) {
             std::uint64_t stroked = 0;
             pictures[sweep] = PaintCanvas(pane, set, c.streaming, &stroked);
             EXPECT_TRUE(StrokedNear(pictures[sweep], pane, t[kSpikeAt], c.spike));
-            if (!sweep) EXPECT_LT(stroked, 8u * kCanvasWidth);
+            if (!sweep) {
+                EXPECT_LT(stroked, 8u * kCanvasWidth);
+            }
         }
         // A followed run keeps the first points of each stroke on both walks
         // differently; the other pictures are the same to the pixel.
-        if (!c.streaming) EXPECT_TRUE(pictures[0] == pictures[1]);
+        if (!c.streaming) {
+            EXPECT_TRUE(pictures[0] == pictures[1]);
+        }
     }
 }
 

@@ -157,8 +157,9 @@ TEST_F(WaveformScreenshot, CursorsReadoutAndZoomBoxOnTheDisplay) {
     const bool onScreen = QGuiApplication::platformName() == QStringLiteral("xcb");
     const QImage shot = onScreen ? window->screen()->grabWindow(window->winId()).toImage() : window->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR"))
+    if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR")) {
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/waveform_cursors.png"), "PNG"));
+    }
     // The cursors' vertical lines run through the plot in the axis colour.
     const QPoint origin = view.mapTo(window, QPoint(0, 0));
     const QRgb axis = PaletteColor(1).rgb();
