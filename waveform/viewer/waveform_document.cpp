@@ -335,7 +335,7 @@ void WaveformDocument::MakeWindowControllers() {
                                                             QStringLiteral("Plot settings (*.plt)"));
         if (!chosen.isEmpty()) SavePlotSettingsAs(platform::PathFromText(chosen.toStdWString()));
     });
-    tools->addAction(QStringLiteral("Print to PDF"), [this, window] {
+    QAction* print = tools->addAction(QStringLiteral("Print to PDF"), [this, window] {
         const QString chosen = QFileDialog::getSaveFileName(window, QStringLiteral("Print to PDF"),
                                                             QString::fromStdWString(WithExtension(
                                                                 platform::PathText(FilePath()), L".pdf")),
@@ -349,6 +349,9 @@ void WaveformDocument::MakeWindowControllers() {
     window->resize(900, 600);
     SetMainWindow(window);
     InstallDocumentMenus(*window);
+    // The toolbar's print command stands under File too, as one command.
+    print->setObjectName(QStringLiteral("printAction"));
+    PlaceFileCommands(*window, {print});
     InstallViewMenus(*window);
     RegisterWaveformWindowWithShell(*this, *window);
     QObject::connect(window, &QObject::destroyed, [this] {
