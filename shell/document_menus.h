@@ -2,12 +2,29 @@
 // Close and Quit, with Linux shortcuts from the platform's key table; Control
 // Panel and About Tarvex open the application's windows through the entries it
 // installed (shell/application_windows.h).
+//
+// Every window's bar keeps the desktop's order: File, Edit, View, the
+// document's own menus, Simulate, Tools, Window, Help. A window asks for its
+// menus through DocumentMenu, which finds or places them in that order.
 #pragma once
 
+#include <QList>
+
+class QAction;
 class QMainWindow;
+class QMenu;
+class QString;
 
 namespace tarvex {
 
 void InstallDocumentMenus(QMainWindow& window);
+
+// The window's menu of this title (mnemonic '&' ignored), made and placed in
+// the bar's order when the window has none yet.
+QMenu* DocumentMenu(QMainWindow& window, const QString& title);
+
+// Moves a document's own file commands (Save, Save As, ...), added at the end
+// of the File menu, to their place after Open and before Close and Quit.
+void PlaceFileCommands(QMainWindow& window, const QList<QAction*>& commands);
 
 } // namespace tarvex

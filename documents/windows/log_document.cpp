@@ -129,11 +129,9 @@ void LogDocument::MakeWindowControllers() {
     window->resize(820, 560);
     SetMainWindow(window);
     InstallDocumentMenus(*window);
-    if (QMenuBar* menus = window->menuBar()) {
-        QMenu* view = menus->addMenu(QStringLiteral("Log"));
-        view->addAction(plot);
-        view->addAction(find);
-    }
+    QMenu* log = DocumentMenu(*window, QStringLiteral("Log"));
+    log->addAction(plot);
+    log->addAction(find);
     QObject::connect(window, &QObject::destroyed, [this] {
         m_textView = nullptr;
         m_searchField = nullptr;

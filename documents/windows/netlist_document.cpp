@@ -297,9 +297,10 @@ void NetlistDocument::MakeWindowControllers() {
 
 void NetlistDocument::BuildMenus() {
     QMainWindow* window = MainWindow();
-    QMenu* netlist = window->menuBar()->addMenu(QStringLiteral("&Netlist"));
-    AddNetlistAction(netlist, "Save", "saveAction", QKeySequence::Save, [this] { Save(); });
-    AddNetlistAction(netlist, "Save As...", "saveAsAction", QKeySequence::SaveAs, [this] {
+    QMenu* netlist = DocumentMenu(*window, QStringLiteral("&Netlist"));
+    QMenu* file = DocumentMenu(*window, QStringLiteral("&File"));
+    QAction* save = AddNetlistAction(file, "Save", "saveAction", QKeySequence::Save, [this] { Save(); });
+    QAction* saveAs = AddNetlistAction(file, "Save As...", "saveAsAction", QKeySequence::SaveAs, [this] {
         if (IsSpiceRunningFor(this)) {
             platform::ShowAlert(kStopBeforeSaveAs);
             return;
@@ -308,6 +309,7 @@ void NetlistDocument::BuildMenus() {
                                                             QString::fromStdWString(m_path));
         if (!chosen.isEmpty()) SaveAs(platform::PathFromText(chosen.toStdWString()));
     });
+    PlaceFileCommands(*window, {save, saveAs});
     AddNetlistAction(netlist, "Reload", "reloadAction", QKeySequence(), [this] { ReloadFile(); });
     netlist->addSeparator();
     m_commandAction = AddNetlistAction(netlist, "Edit Simulation Command", "editCommandAction", QKeySequence(),
@@ -322,7 +324,7 @@ void NetlistDocument::BuildMenus() {
                      [this] { GenerateExpandedListing(); });
     QObject::connect(netlist, &QMenu::aboutToShow, window, [this] { UpdateMenuStates(); });
 
-    QMenu* edit = window->menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu* edit = DocumentMenu(*window, QStringLiteral("&Edit"));
     AddNetlistAction(edit, "Undo", "undoAction", QKeySequence::Undo, [this] { m_textView->undo(); });
     AddNetlistAction(edit, "Redo", "redoAction", QKeySequence::Redo, [this] { m_textView->redo(); });
     edit->addSeparator();
@@ -334,7 +336,7 @@ void NetlistDocument::BuildMenus() {
     });
     AddNetlistAction(edit, "Find", "findAction", QKeySequence(), [this] { OnFind(); });
 
-    QMenu* simulate = window->menuBar()->addMenu(QStringLiteral("S&imulate"));
+    QMenu* simulate = DocumentMenu(*window, QStringLiteral("S&imulate"));
     m_runAction = AddNetlistAction(simulate, "Run", "runAction", QKeySequence(), [this] { RunSimulation(); });
     m_haltAction = AddNetlistAction(simulate, "Halt", "haltAction", QKeySequence(), [this] { HaltSimulation(); });
     m_logAction = AddNetlistAction(simulate, "SPICE Error Log", "logAction", QKeySequence(), [this] { OpenLogFile(); });

@@ -734,15 +734,17 @@ void SchematicDocument::MakeWindowControllers() {
     InstallDocumentMenus(*window);
     RegisterWindowRedraw(RedrawKind::Schematic, window, [window] { window->centralWidget()->update(); });
 
-    QMenu* file = window->menuBar()->addMenu(QStringLiteral("&Schematic"));
-    AddMenuAction(file, QStringLiteral("Save"), QStringLiteral("saveAction"), QKeySequence::Save, [this] { Save(); });
-    AddMenuAction(file, QStringLiteral("Save As..."), QStringLiteral("saveAsAction"), QKeySequence::SaveAs, [this] {
+    QMenu* file = DocumentMenu(*window, QStringLiteral("&File"));
+    QAction* save =
+        AddMenuAction(file, QStringLiteral("Save"), QStringLiteral("saveAction"), QKeySequence::Save, [this] { Save(); });
+    QAction* saveAs = AddMenuAction(file, QStringLiteral("Save As..."), QStringLiteral("saveAsAction"), QKeySequence::SaveAs, [this] {
         const QString chosen = QFileDialog::getSaveFileName(MainWindow(), QStringLiteral("Save Schematic As"),
                                                             QString::fromStdWString(platform::PathText(FilePath())),
                                                             QStringLiteral("Schematics (*.asc)"));
         if (!chosen.isEmpty()) SaveAs(platform::PathFromText(chosen.toStdWString()));
     });
-    QMenu* edit = window->menuBar()->addMenu(QStringLiteral("&Edit"));
+    PlaceFileCommands(*window, {save, saveAs});
+    QMenu* edit = DocumentMenu(*window, QStringLiteral("&Edit"));
     AddMenuAction(edit, QStringLiteral("Undo"), QStringLiteral("undoAction"), QKeySequence::Undo, [this] { m_view->Undo(); });
     AddMenuAction(edit, QStringLiteral("Redo"), QStringLiteral("redoAction"), QKeySequence(QStringLiteral("Ctrl+Y")),
                   [this] { m_view->Redo(); });
@@ -772,7 +774,7 @@ void SchematicDocument::MakeWindowControllers() {
                   [this] { m_view->RotateOrMirror(false); });
     AddMenuAction(edit, QStringLiteral("Mirror"), QStringLiteral("mirrorAction"), QKeySequence(QStringLiteral("Ctrl+E")),
                   [this] { m_view->RotateOrMirror(true); });
-    QMenu* view = window->menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* view = DocumentMenu(*window, QStringLiteral("&View"));
     AddMenuAction(view, QStringLiteral("Zoom to Fit"), QStringLiteral("zoomFitAction"), QKeySequence(Qt::Key_Space),
                   [this] { m_view->ZoomToFit(); });
     AddMenuAction(view, QStringLiteral("Zoom In"), QStringLiteral("zoomInAction"), QKeySequence::ZoomIn,
@@ -786,7 +788,7 @@ void SchematicDocument::MakeWindowControllers() {
         if (!log) log = new TextWindow(owner, QStringLiteral("spiceErrorLog"));
         log->ShowText(QStringLiteral("SPICE Error Log"), QString::fromStdWString(m_logText));
     });
-    QMenu* simulate = window->menuBar()->addMenu(QStringLiteral("S&imulate"));
+    QMenu* simulate = DocumentMenu(*window, QStringLiteral("S&imulate"));
     m_runAction = AddMenuAction(simulate, QStringLiteral("Run"), QStringLiteral("runAction"), QKeySequence(Qt::Key_F9),
                                 [this] { RunSimulation(); });
     m_haltAction = AddMenuAction(simulate, QStringLiteral("Halt"), QStringLiteral("haltAction"),

@@ -1,7 +1,7 @@
 // What the window tests share: running the GUI's events until a condition
 // holds or a run has ended, a window's picture (saved as NAME.png in
 // TARVEX_SCREENSHOT_DIR when that is set, for the tests in a real X server),
-// counting a colour's pixels, and a file's bytes.
+// counting a colour's pixels, a window's menus, and a file's bytes.
 #pragma once
 
 #include "shell/spice_server.h"
@@ -9,9 +9,14 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QAction>
 #include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <chrono>
@@ -42,6 +47,30 @@ inline bool SpinEventsUntilRunEnds(double seconds) {
     if (g_spiceServer) g_spiceServer->WaitForEnd(); // the thread is done with its posts once it is joined
     QCoreApplication::processEvents();
     return true;
+}
+
+// The titles of the window's menu bar in order, mnemonics left out.
+inline QStringList MenuTitles(QMainWindow* window) {
+    QStringList titles;
+    for (QAction* entry : window->menuBar()->actions())
+        if (entry->menu()) titles << entry->text().remove(QLatin1Char('&'));
+    return titles;
+}
+
+// The menu of that title (mnemonics left out), or null.
+inline QMenu* MenuTitled(QMainWindow* window, const QString& title) {
+    for (QAction* entry : window->menuBar()->actions())
+        if (entry->menu() && entry->text().remove(QLatin1Char('&')) == title) return entry->menu();
+    return nullptr;
+}
+
+// The commands of that menu in order, separators left out.
+inline QStringList MenuCommands(QMainWindow* window, const QString& title) {
+    QStringList commands;
+    if (QMenu* menu = MenuTitled(window, title))
+        for (QAction* entry : menu->actions())
+            if (!entry->isSeparator()) commands << entry->text();
+    return commands;
 }
 
 inline QImage GrabWindowScreenshot(QWidget* window, const char* name) {

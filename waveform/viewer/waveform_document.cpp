@@ -75,19 +75,6 @@ QAction* AddMenuCommand(QMenu* menu, const char* title, const char* objectName, 
     return action;
 }
 
-// A menu placed before the Tools menu of the window's bar, so that the bar
-// keeps the desktop's order (File, Edit, View, ..., Tools, Help).
-QMenu* InsertMenuBeforeTools(QMainWindow& window, const QString& title) {
-    QMenuBar* bar = window.menuBar();
-    for (QAction* entry : bar->actions())
-        if (entry->menu() && entry->text() == QStringLiteral("&Tools")) {
-            auto* menu = new QMenu(title, bar);
-            bar->insertMenu(entry, menu);
-            return menu;
-        }
-    return bar->addMenu(title);
-}
-
 } // namespace
 
 WaveformDocument::WaveformDocument() : ShellWaveform(kWaveformDocument), m_model(this) {}
@@ -348,7 +335,7 @@ void WaveformDocument::MakeWindowControllers() {
                                                             QStringLiteral("Plot settings (*.plt)"));
         if (!chosen.isEmpty()) SavePlotSettingsAs(platform::PathFromText(chosen.toStdWString()));
     });
-    tools->addAction(QStringLiteral("Print to PDF"), [this, window] {
+    QAction* print = tools->addAction(QStringLiteral("Print to PDF"), [this, window] {
         const QString chosen = QFileDialog::getSaveFileName(window, QStringLiteral("Print to PDF"),
                                                             QString::fromStdWString(WithExtension(
                                                                 platform::PathText(FilePath()), L".pdf")),
@@ -362,6 +349,9 @@ void WaveformDocument::MakeWindowControllers() {
     window->resize(900, 600);
     SetMainWindow(window);
     InstallDocumentMenus(*window);
+    // The toolbar's print command stands under File too, as one command.
+    print->setObjectName(QStringLiteral("printAction"));
+    PlaceFileCommands(*window, {print});
     InstallViewMenus(*window);
     RegisterWaveformWindowWithShell(*this, *window);
     QObject::connect(window, &QObject::destroyed, [this] {
@@ -372,11 +362,11 @@ void WaveformDocument::MakeWindowControllers() {
 }
 
 void WaveformDocument::InstallViewMenus(QMainWindow& window) {
-    QMenu* edit = InsertMenuBeforeTools(window, QStringLiteral("&Edit"));
+    QMenu* edit = DocumentMenu(window, QStringLiteral("&Edit"));
     AddMenuCommand(edit, "Undo", "undoAction", QKeySequence::Undo, [this] { Undo(); });
     QAction* redo = AddMenuCommand(edit, "Redo", "redoAction", QKeySequence(QStringLiteral("Ctrl+Y")), [this] { Redo(); });
     redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
-    QMenu* view = InsertMenuBeforeTools(window, QStringLiteral("&View"));
+    QMenu* view = DocumentMenu(window, QStringLiteral("&View"));
     AddMenuCommand(view, "Zoom to Fit", "zoomFitAction", QKeySequence(QStringLiteral("Ctrl+0")), [this] { ZoomToFit(); });
     AddMenuCommand(view, "Autorange Vertical", "autorangeAction", QKeySequence(QStringLiteral("Ctrl+Shift+A")),
                    [this] { ZoomVerticalToFit(); });

@@ -14,6 +14,7 @@
 #include "tests/support/gui_test_application.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/utf16_log.h"
+#include "tests/support/window_test_helpers.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/plot/plot_records.h"
 #include "waveform/plot/plot_view_model.h"
@@ -132,6 +133,12 @@ TEST_F(LogWindowTest, SteppedLogOpensReadOnlyAndItsMeasurementsPlot) {
             for (int x = 0; x < shot.width(); ++x) pixels += (shot.pixel(x, y) | 0xFF000000u) == rgb ? 1 : 0;
         EXPECT_GT(pixels, 100) << "trace colour " << colour;
     }
+}
+
+TEST_F(LogWindowTest, TheLogMenuStandsBetweenFileAndTools) {
+    LogDocument* log = OpenLog(WriteLog("menus.log", "Circuit: t\n"));
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(test_support::MenuTitles(log->MainWindow()).join(QLatin1Char(' ')), QStringLiteral("File Log Tools Help"));
 }
 
 TEST_F(LogWindowTest, PairedMeasurementsAreCombinedWhenTheAnswerIsYes) {

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -122,6 +123,19 @@ TEST_F(NetlistDocumentWindowTest, SearchSelectsTheNextHitAndWraps) {
     EXPECT_EQ(document->TextView()->textCursor().selectionStart(), 11);
     document->SetSearchString(L"r");
     EXPECT_EQ(document->TextView()->textCursor().selectionStart(), 2);
+}
+
+TEST_F(NetlistDocumentWindowTest, TheMenusKeepTheDesktopsOrderWithSaveUnderFile) {
+    NetlistDocument* document = OpenDeck("menus.cir", "t\nR1 a 0 1\n");
+    ASSERT_NE(document, nullptr);
+    QMainWindow* window = document->MainWindow();
+    EXPECT_EQ(MenuTitles(window).join(QLatin1Char(' ')), QStringLiteral("File Edit Netlist Simulate Tools Help"));
+    EXPECT_EQ(MenuCommands(window, QStringLiteral("File")).join(QLatin1Char('|')),
+              QStringLiteral("New Schematic|New Netlist|New Symbol|Open...|Save|Save As...|Close|Quit"));
+    EXPECT_EQ(MenuCommands(window, QStringLiteral("Edit")).mid(0, 5).join(QLatin1Char('|')),
+              QStringLiteral("Undo|Redo|Cut|Copy|Paste"));
+    EXPECT_FALSE(MenuCommands(window, QStringLiteral("Netlist")).contains(QStringLiteral("Save")));
+    EXPECT_EQ(Action(document, "saveAction")->shortcut(), QKeySequence(QKeySequence::Save));
 }
 
 TEST_F(NetlistDocumentWindowTest, WindowKeysAndALongStatusLine) {

@@ -11,10 +11,13 @@
 #include "tests/support/transient_progress.h"
 #include "waveform/plot/plot_view_model.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace tarvex::test_support {
 namespace {
@@ -397,6 +400,45 @@ TEST_F(SchematicWindowTest, AFailedRunSaysWhyInOneLineAndTheNextRunStartsAfresh)
     Trigger(document, "runAction");
     EXPECT_EQ(document->StatusText(), L"Simulation failed: No unique analsys command.");
     EXPECT_EQ(alerts.size(), 1u) << AlertsText();
+}
+
+// The bar reads in the desktop's order, Save and Save As under File; Alt+F
+// opens File, the arrow key walks on to Edit, and a click opens Help.
+TEST_F(SchematicWindowTest, TheMenusKeepTheDesktopsOrderAndOpenFromKeysAndClicks) {
+    SchematicDocument* document = NewSchematic();
+    ASSERT_NE(document, nullptr);
+    QMainWindow* window = document->MainWindow();
+    EXPECT_EQ(MenuTitles(window).join(QLatin1Char(' ')), QStringLiteral("File Edit View Simulate Tools Help"));
+    EXPECT_EQ(MenuCommands(window, QStringLiteral("File")).join(QLatin1Char('|')),
+              QStringLiteral("New Schematic|New Netlist|New Symbol|Open...|Save|Save As...|Close|Quit"));
+    const QStringList edit = MenuCommands(window, QStringLiteral("Edit"));
+    for (const char* command : {"Undo", "Redo", "Delete", "Duplicate"})
+        EXPECT_TRUE(edit.contains(QString::fromLatin1(command))) << command;
+    QAction* save = window->findChild<QAction*>(QStringLiteral("saveAction"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->shortcut(), QKeySequence(QKeySequence::Save));
+
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto opened = [](QMenu* menu) { return SpinUntil([menu] { return QApplication::activePopupWidget() == menu; }, 5); };
+    QMenu* file = MenuTitled(window, QStringLiteral("File"));
+    QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(opened(file));
+    GrabWindowScreenshot(file, "schematic_file_menu");
+    QTest::keyClick(file, Qt::Key_Right);
+    QMenu* editMenu = MenuTitled(window, QStringLiteral("Edit"));
+    ASSERT_TRUE(opened(editMenu));
+    GrabWindowScreenshot(editMenu, "schematic_edit_menu");
+    QTest::keyClick(editMenu, Qt::Key_Escape);
+    QTest::keyClick(window->menuBar(), Qt::Key_Escape);
+    ASSERT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; }, 5));
+    QMenu* help = MenuTitled(window, QStringLiteral("Help"));
+    QTest::mouseClick(window->menuBar(), Qt::LeftButton, Qt::NoModifier,
+                      window->menuBar()->actionGeometry(help->menuAction()).center());
+    ASSERT_TRUE(opened(help));
+    EXPECT_EQ(MenuCommands(window, QStringLiteral("Help")).join(QLatin1Char('|')), QStringLiteral("About Tarvex"));
+    Screenshot(document, "schematic_menu_bar");
+    help->close();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // order, the grid among their commands.
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
+#include "tests/support/window_test_helpers.h"
 #include "waveform/plot/plot_axis_ticks.h"
 
 #include <QAction>
@@ -150,10 +151,10 @@ TEST_F(WaveformViewCommands, TheMiddleButtonPansWithinTheDataAndUndoReturns) {
 TEST_F(WaveformViewCommands, TheMenuBarHasEditAndViewWithTheGridAndTheirKeys) {
     WaveformDocument* document = OpenWithTrace(kRcStepDeck);
     ASSERT_NE(document, nullptr);
-    QStringList titles;
-    for (QAction* menu : document->MainWindow()->menuBar()->actions())
-        titles << menu->text();
-    EXPECT_EQ(titles.join(QStringLiteral(" ")), QStringLiteral("&File &Edit &View &Tools &Help"));
+    EXPECT_EQ(test_support::MenuTitles(document->MainWindow()).join(QLatin1Char(' ')),
+              QStringLiteral("File Edit View Tools Help"));
+    EXPECT_EQ(test_support::MenuCommands(document->MainWindow(), QStringLiteral("File")).join(QLatin1Char('|')),
+              QStringLiteral("New Schematic|New Netlist|New Symbol|Open...|Print to PDF|Close|Quit"));
     const struct {
         const char* action;
         const char* keys;
