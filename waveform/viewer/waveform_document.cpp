@@ -258,9 +258,14 @@ void WaveformDocument::PlotEveryVariable() {
     if (!set) return;
     for (const sPane& pane : m_model.Panes())
         if (!pane.m_traces.empty()) return;
-    for (std::uint32_t k = 1; k < set->m_nVariables; ++k)
-        if (set->m_vars[k].m_name && *set->m_vars[k].m_name) m_model.AddTracesByText(set->m_vars[k].m_name);
+    AddEveryVariable(1);
     ZoomToFit();
+}
+
+void WaveformDocument::AddEveryVariable(std::uint32_t first) {
+    const CRawSimDataSet* set = m_rawSimData.get();
+    for (std::uint32_t k = first; k < set->m_nVariables; ++k)
+        if (set->m_vars[k].m_name && *set->m_vars[k].m_name) m_model.AddTracesByText(set->m_vars[k].m_name);
 }
 
 void WaveformDocument::OnReloadPlotSettings() {
@@ -422,6 +427,11 @@ void WaveformDocument::WindowControllerDidLoad() {
                 SetupFraPane(m_model, m_traceNamesToView);
                 if (QMainWindow* window = MainWindow())
                     window->resize(window->width() + window->width() / 2, window->height() + window->height() / 2);
+            } else if (set->m_nPoints == 1 && !set->IsStepped()) {
+                // An operating point has nothing to sweep (its first variable is a node
+                // too): an empty plot would show nothing of it, so each of its values is
+                // drawn as its level line.
+                AddEveryVariable(0);
             }
             m_model.ZoomToFit();
         }

@@ -8,6 +8,7 @@
 #include "shell/shell_waveform.h"
 #include "waveform/plot/plot_view_model.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -83,6 +84,8 @@ private:
     void WindowControllerDidLoad();
     void InstallViewMenus(QMainWindow& window);
     void DeleteDataSet();
+    // Every variable of the file from `first` on, as traces of the panes.
+    void AddEveryVariable(std::uint32_t first);
 
     std::unique_ptr<CRawSimDataSet> m_rawSimData;
     PlotViewModel m_model;

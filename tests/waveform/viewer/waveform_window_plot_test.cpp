@@ -179,6 +179,35 @@ TEST_F(WaveformPlotWindow, SteppedFileShowsOneTracePerStepInItsOwnColour) {
     }
 }
 
+TEST_F(WaveformPlotWindow, AnOperatingPointShowsEachValueAsALevelLineAcrossThePlot) {
+    // 10 V over 1k and 2k: V(out) = 10 V * 2k / 3k, and 10 V / 3k flows through both resistors.
+    WaveformDocument* document =
+        Open(RunDeck("divider\nV1 in 0 10\nR1 in out 1k\nR2 out 0 2k\n.op\n.end\n"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->DataSet()->m_nPoints, 1u);
+    const sPane& pane = document->Model().Panes()[0];
+    // The trace of a name (the file keeps the deck's letter case of element names); null for none.
+    const auto traceOf = [&pane](const wchar_t* name) -> const sTrace* {
+        for (const sTrace& trace : pane.m_traces)
+            if (QString::fromStdWString(trace.Text()).compare(QString::fromWCharArray(name), Qt::CaseInsensitive) == 0)
+                return &trace;
+        return nullptr;
+    };
+    for (const wchar_t* name : {L"V(in)", L"V(out)", L"I(R1)", L"I(R2)"})
+        EXPECT_NE(traceOf(name), nullptr) << QString::fromWCharArray(name).toStdString();
+    const QImage& picture = document->View()->Picture();
+    const struct { const wchar_t* name; double volts; } levels[] = {{L"V(in)", 10.0}, {L"V(out)", 20.0 / 3.0}};
+    for (const auto& level : levels) {
+        ASSERT_NE(traceOf(level.name), nullptr);
+        const sTrace& trace = *traceOf(level.name);
+        const QColor colour = PaletteColor(static_cast<int>(trace.flags & kTraceColorBits));
+        const double row = RowOfValue(pane, picture.height(), trace.axis, level.volts);
+        for (double f : {0.05, 0.5, 0.95})
+            EXPECT_LE(TraceRowOffset(picture, pane.m_plotRect.Left() + f * pane.m_plotRect.size.width, row, colour), 1.0)
+                << level.volts << " at " << f;
+    }
+}
+
 TEST_F(WaveformPlotWindow, AFileThatCannotBeReadShowsTheReadersMessageAndNoWindow) {
     const std::string header = "Title: cut\nDate: today\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\n"
                                "No. Points: 100\nVariables:\n\t0\ttime\ttime\n\t1\tV(out)\tvoltage\nBinary:\n";
