@@ -227,6 +227,11 @@ void SchematicDocument::SheetChanged() {
     // Undo or redo back to what the file holds leaves nothing to save.
     SetEdited(!m_history.AtSavedStep());
     UpdateTitle();
+    // The probed net or part may be gone or joined to others now.
+    if (m_probeHighlighted) {
+        m_probeHighlighted = false;
+        SetSearchString(L"");
+    }
 }
 
 void SchematicDocument::ReplaceSheet(sSchematic* sheet) {
@@ -403,22 +408,24 @@ void SchematicDocument::SetSearchString(const std::wstring& text) {
 
 void SchematicDocument::ProbeAt(const SheetHit& hit) {
     if (!m_sheet) return;
-    if (hit.kind == SheetHitKind::Comp && hit.pin >= 0) {
+    if (hit.kind == SheetHitKind::Comp) {
         const sComp& comp = m_sheet->comp[hit.index];
         const wchar_t* name = GetCompInstName(&comp);
         const sSymbol* symbol = SymbolOfComp(&comp);
-        if (!name || !symbol) return;
-        if (symbol->nPins == 2) Probe(L"I(" + std::wstring(name) + L")");
-        else Probe(L"Ix(" + std::wstring(name) + L":" + symbol->pin[hit.pin].name + L")");
-        return;
+        // A body stands for the one current of a two-terminal part; a part of
+        // more pins has a current per pin, so its body names none.
+        if (name && symbol && symbol->nPins == 2) return Probe(L"I(" + std::wstring(name) + L")");
+        if (name && symbol && hit.pin >= 0)
+            return Probe(L"Ix(" + std::wstring(name) + L":" + symbol->pin[hit.pin].name + L")");
+    } else if (const wchar_t* net = NetOfHit(m_sheet, hit); net && !IsGroundNetName(net)) {
+        return Probe(L"V(" + std::wstring(net) + L")");
     }
-    const wchar_t* net = NetOfHit(m_sheet, hit);
-    if (!net || IsGroundNetName(net)) return;
-    Probe(L"V(" + std::wstring(net) + L")");
+    SetStatusText(L"Nothing to probe here.");
 }
 
 void SchematicDocument::Probe(const std::wstring& traceName) {
     m_lastProbe = traceName;
+    m_probeHighlighted = true;
     SetSearchString(traceName.substr(traceName.find(L'(') + 1, traceName.size() - traceName.find(L'(') - 2));
     if (IsSpiceRunningFor(this) && !m_runLink.Document()) return;
     ShellWaveform* waveform = m_runLink.Document();

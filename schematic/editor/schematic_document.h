@@ -140,6 +140,7 @@ private:
     int m_NetlistError = 0;
     std::wstring m_logText;
     std::wstring m_lastProbe;
+    bool m_probeHighlighted = false;  // the search highlight shows the last probe
     std::wstring m_statusText;
     // Why the last netlist failed, as its alert said.
     std::wstring m_netlistProblem;

@@ -222,13 +222,7 @@ SheetHit HitTestSheet(const sSchematic* sheet, sPoint p, std::int32_t tolerance)
     if (!sheet) return hit;
     for (std::uint32_t i = 0; i < sheet->nFlags; ++i)
         if (EditNear(sheet->flag[i].pnt, p, tolerance)) return {SheetHitKind::Flag, i, -1};
-    for (std::uint32_t i = 0; i < sheet->nComps; ++i) {
-        const sComp& comp = sheet->comp[i];
-        const sSymbol* symbol = SymbolOfComp(&comp);
-        for (std::uint32_t k = 0; symbol && k < symbol->nPins; ++k)
-            if (EditNear(PinSheetPoint(comp, symbol->pin[k]), p, tolerance))
-                return {SheetHitKind::Comp, i, static_cast<int>(k)};
-    }
+    if (const SheetHit pin = HitTestPin(sheet, p, tolerance); pin.kind != SheetHitKind::None) return pin;
     for (std::uint32_t i = 0; i < sheet->nWires; ++i)
         if (EditSegmentDistance(p, sheet->wire[i].pnt[0], sheet->wire[i].pnt[1]) <= tolerance)
             return {SheetHitKind::Wire, i, -1};
@@ -242,6 +236,17 @@ SheetHit HitTestSheet(const sSchematic* sheet, sPoint p, std::int32_t tolerance)
         if (EditInBox(p, sheet->comp[i].bodyBoundBox[0], sheet->comp[i].bodyBoundBox[1]))
             return {SheetHitKind::Comp, i, -1};
     return hit;
+}
+
+SheetHit HitTestPin(const sSchematic* sheet, sPoint p, std::int32_t tolerance) {
+    for (std::uint32_t i = 0; sheet && i < sheet->nComps; ++i) {
+        const sComp& comp = sheet->comp[i];
+        const sSymbol* symbol = SymbolOfComp(&comp);
+        for (std::uint32_t k = 0; symbol && k < symbol->nPins; ++k)
+            if (EditNear(PinSheetPoint(comp, symbol->pin[k]), p, tolerance))
+                return {SheetHitKind::Comp, i, static_cast<int>(k)};
+    }
+    return {};
 }
 
 const wchar_t* NetOfHit(const sSchematic* sheet, const SheetHit& hit) {

@@ -38,6 +38,8 @@ struct SheetHit {
 // The object under the point: pins and labels first, then wires, texts and
 // component bodies; `tolerance` in sheet units.
 SheetHit HitTestSheet(const sSchematic* sheet, sPoint p, std::int32_t tolerance);
+// The component pin at the point alone, even where a label sits on it.
+SheetHit HitTestPin(const sSchematic* sheet, sPoint p, std::int32_t tolerance);
 // The net at a wire or pin hit (null when none).
 const wchar_t* NetOfHit(const sSchematic* sheet, const SheetHit& hit);
 // The text box of a sheet text.

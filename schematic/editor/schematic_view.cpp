@@ -348,7 +348,13 @@ void SchematicView::ClickInMode(sPoint grid, QPointF screen, Qt::KeyboardModifie
     case SchematicMode::PlaceComp:
     case SchematicMode::PlaceFlag:
     case SchematicMode::PlaceText: PlaceSprite(); break;
-    case SchematicMode::Probe: m_document.ProbeAt(hit); break;
+    case SchematicMode::Probe: {
+        // A pin's current is what a click on it asks for, also where a label (a
+        // ground flag) sits on the pin and would be found first.
+        const SheetHit pin = HitTestPin(sheet, ToSheet(screen), HitTolerance());
+        m_document.ProbeAt(pin.kind != SheetHitKind::None ? pin : hit);
+        break;
+    }
     }
     update();
 }

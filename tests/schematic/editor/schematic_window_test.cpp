@@ -131,7 +131,7 @@ TEST_F(SchematicWindowTest, TransientExampleRunsAndAProbeClickHandsTheNodeVoltag
     ASSERT_EQ(document->StatusText(), L"Simulation done: diode_rectifier.raw");
     EXPECT_GT(document->MaxTranTime(), 0.0);
     Trigger(document, "probeAction");
-    Click(document->View(), {128, 64});
+    Click(document->View(), {176, 64}); // the wire into the out label
     EXPECT_EQ(document->LastProbe(), L"V(out)");
     auto* waveform = dynamic_cast<WaveformDocument*>(document->RunLink().Document());
     ASSERT_NE(waveform, nullptr);
@@ -144,6 +144,48 @@ TEST_F(SchematicWindowTest, TransientExampleRunsAndAProbeClickHandsTheNodeVoltag
     ASSERT_EQ(waveform->Circuit(), document);
     waveform->SetSearchString(L"in");
     EXPECT_EQ(document->View()->SearchText(), L"in");
+}
+
+// Probing currents: a pin (also one under a ground flag) or a two-terminal part's
+// body plots the part's current; a click on nothing says so; an edit takes the
+// probe's highlight away.
+TEST_F(SchematicWindowTest, ProbeClicksOnPinsAndBodiesPlotCurrents) {
+    SchematicDocument* document = OpenExample("diode_rectifier.asc");
+    ASSERT_NE(document, nullptr);
+    RunAndWait(document);
+    ASSERT_EQ(document->StatusText(), L"Simulation done: diode_rectifier.raw");
+    SchematicView* view = document->View();
+    Trigger(document, "probeAction");
+    const sComp& capacitor = document->Sheet()->comp[3];
+    ASSERT_STREQ(GetCompInstName(&capacitor), L"C1");
+    const struct {
+        sPoint at;
+        const wchar_t* trace;
+    } cases[] = {
+        {{128, 160}, L"I(R1)"},         // R1's lower pin, under a ground flag
+        {{0, 96}, L"I(V1)"},            // the source's pin, under a ground flag
+        {BodyCentre(capacitor), L"I(C1)"}, // the capacitor's body
+    };
+    for (const auto& c : cases) {
+        Click(view, c.at);
+        EXPECT_EQ(document->LastProbe(), c.trace);
+    }
+    auto* waveform = dynamic_cast<WaveformDocument*>(document->RunLink().Document());
+    ASSERT_NE(waveform, nullptr);
+    for (const auto& c : cases) EXPECT_TRUE(waveform->Model().IsPlottedInAnyPane(c.trace)) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(view->SearchText(), L"C1");
+    EXPECT_GT(CountColour(Screenshot(document, "schematic_probe_current"), QColor(255, 200, 0)), 20);
+
+    Click(view, {320, 128});
+    EXPECT_EQ(document->StatusText(), L"Nothing to probe here.");
+    EXPECT_EQ(document->LastProbe(), L"I(C1)");
+
+    // Deleting the comment is an edit: the highlight goes.
+    Trigger(document, "deleteAction");
+    Click(view, {16, 224});
+    ASSERT_EQ(document->Sheet()->nTexts, 1u);
+    EXPECT_EQ(view->SearchText(), L"");
+    EXPECT_EQ(CountColour(Screenshot(document, "schematic_probe_edited"), QColor(255, 200, 0)), 0);
 }
 
 // Halted once its transient is well under way (past the short steps of its start)
