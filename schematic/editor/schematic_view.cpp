@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 namespace tarvex {
 
@@ -349,9 +350,12 @@ void SchematicView::ClickInMode(sPoint grid, QPointF screen, Qt::KeyboardModifie
     case SchematicMode::PlaceFlag:
     case SchematicMode::PlaceText: PlaceSprite(); break;
     case SchematicMode::Probe: {
-        // A pin's current is what a click on it asks for, also where a label (a
-        // ground flag) sits on the pin and would be found first.
-        const SheetHit pin = HitTestPin(sheet, ToSheet(screen), HitTolerance());
+        // A pin's current is what a click on it asks for, also where a ground flag
+        // sits on the pin and would be found first; a net label on a pin still
+        // stands for its node's voltage.
+        const bool netLabel =
+            hit.kind == SheetHitKind::Flag && std::wcscmp(sheet->flag[hit.index].name, L"0") != 0;
+        const SheetHit pin = netLabel ? SheetHit{} : HitTestPin(sheet, ToSheet(screen), HitTolerance());
         m_document.ProbeAt(pin.kind != SheetHitKind::None ? pin : hit);
         break;
     }

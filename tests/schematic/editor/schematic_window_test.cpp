@@ -131,7 +131,7 @@ TEST_F(SchematicWindowTest, TransientExampleRunsAndAProbeClickHandsTheNodeVoltag
     ASSERT_EQ(document->StatusText(), L"Simulation done: diode_rectifier.raw");
     EXPECT_GT(document->MaxTranTime(), 0.0);
     Trigger(document, "probeAction");
-    Click(document->View(), {176, 64}); // the wire into the out label
+    Click(document->View(), {128, 64}); // the out label, on the pin D1 and R1 share
     EXPECT_EQ(document->LastProbe(), L"V(out)");
     auto* waveform = dynamic_cast<WaveformDocument*>(document->RunLink().Document());
     ASSERT_NE(waveform, nullptr);
