@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace tarvex {
 
@@ -108,6 +109,16 @@ void InstallDocumentMenus(QMainWindow& window) {
     AddCommand(help, "About Tarvex", 0, nullptr, [] {
         if (const auto& show = InstalledApplicationWindows().showAbout) show();
     });
+}
+
+QAction* AddMenuAction(QMenu* menu, const QString& title, const QString& objectName, const QKeySequence& keys,
+                       std::function<void()> command) {
+    QAction* action = menu->addAction(title);
+    action->setObjectName(objectName);
+    if (!keys.isEmpty()) action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, action, std::move(command));
+    return action;
 }
 
 } // namespace tarvex

@@ -10,7 +10,10 @@
 
 #include <QList>
 
+#include <functional>
+
 class QAction;
+class QKeySequence;
 class QMainWindow;
 class QMenu;
 class QString;
@@ -26,5 +29,10 @@ QMenu* DocumentMenu(QMainWindow& window, const QString& title);
 // Moves a document's own file commands (Save, Save As, ...), added at the end
 // of the File menu, to their place after Open and before Close and Quit.
 void PlaceFileCommands(QMainWindow& window, const QList<QAction*>& commands);
+
+// A command of a window's menu: its title, the object name tests and toolbars find
+// it by, its keys (none when empty, active while its window is) and what it does.
+QAction* AddMenuAction(QMenu* menu, const QString& title, const QString& objectName, const QKeySequence& keys,
+                       std::function<void()> command);
 
 } // namespace tarvex

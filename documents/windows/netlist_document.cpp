@@ -146,16 +146,6 @@ void ConfigureAllNetlistToolBars(bool idle) {
     for (NetlistDocument* document : OpenNetlists()) document->ConfigureToolBar(idle);
 }
 
-QAction* AddNetlistAction(QMenu* menu, const char* title, const char* objectName, const QKeySequence& keys,
-                          std::function<void()> fn) {
-    QAction* action = menu->addAction(QString::fromUtf8(title));
-    action->setObjectName(QString::fromLatin1(objectName));
-    if (!keys.isEmpty()) action->setShortcut(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(action, &QAction::triggered, action, std::move(fn));
-    return action;
-}
-
 } // namespace
 
 int NetlistUtf16Offset(const std::wstring& text, std::size_t index) {
@@ -299,8 +289,8 @@ void NetlistDocument::BuildMenus() {
     QMainWindow* window = MainWindow();
     QMenu* netlist = DocumentMenu(*window, QStringLiteral("&Netlist"));
     QMenu* file = DocumentMenu(*window, QStringLiteral("&File"));
-    QAction* save = AddNetlistAction(file, "Save", "saveAction", QKeySequence::Save, [this] { Save(); });
-    QAction* saveAs = AddNetlistAction(file, "Save As...", "saveAsAction", QKeySequence::SaveAs, [this] {
+    QAction* save = AddMenuAction(file, "Save", "saveAction", QKeySequence::Save, [this] { Save(); });
+    QAction* saveAs = AddMenuAction(file, "Save As...", "saveAsAction", QKeySequence::SaveAs, [this] {
         if (IsSpiceRunningFor(this)) {
             platform::ShowAlert(kStopBeforeSaveAs);
             return;
@@ -310,37 +300,37 @@ void NetlistDocument::BuildMenus() {
         if (!chosen.isEmpty()) SaveAs(platform::PathFromText(chosen.toStdWString()));
     });
     PlaceFileCommands(*window, {save, saveAs});
-    AddNetlistAction(netlist, "Reload", "reloadAction", QKeySequence(), [this] { ReloadFile(); });
+    AddMenuAction(netlist, "Reload", "reloadAction", QKeySequence(), [this] { ReloadFile(); });
     netlist->addSeparator();
-    m_commandAction = AddNetlistAction(netlist, "Edit Simulation Command", "editCommandAction", QKeySequence(),
+    m_commandAction = AddMenuAction(netlist, "Edit Simulation Command", "editCommandAction", QKeySequence(),
                                        [this] { OnEditSimulationCommand(); });
-    m_stepAction = AddNetlistAction(netlist, "Edit .step Command", "editStepAction", QKeySequence(),
+    m_stepAction = AddMenuAction(netlist, "Edit .step Command", "editStepAction", QKeySequence(),
                                     [this] { OnEditDotStep(); });
-    m_incLibAction = AddNetlistAction(netlist, "Open Included File", "openIncLibAction", QKeySequence(),
+    m_incLibAction = AddMenuAction(netlist, "Open Included File", "openIncLibAction", QKeySequence(),
                                       [this] { OpenIncLibFile(); });
-    m_symbolAction = AddNetlistAction(netlist, "Create Symbol", "createSymbolAction", QKeySequence(),
+    m_symbolAction = AddMenuAction(netlist, "Create Symbol", "createSymbolAction", QKeySequence(),
                                       [this] { CreateSymbol(); });
-    AddNetlistAction(netlist, "Expanded Listing", "expandedListingAction", QKeySequence(),
+    AddMenuAction(netlist, "Expanded Listing", "expandedListingAction", QKeySequence(),
                      [this] { GenerateExpandedListing(); });
     QObject::connect(netlist, &QMenu::aboutToShow, window, [this] { UpdateMenuStates(); });
 
     QMenu* edit = DocumentMenu(*window, QStringLiteral("&Edit"));
-    AddNetlistAction(edit, "Undo", "undoAction", QKeySequence::Undo, [this] { m_textView->undo(); });
-    AddNetlistAction(edit, "Redo", "redoAction", QKeySequence::Redo, [this] { m_textView->redo(); });
+    AddMenuAction(edit, "Undo", "undoAction", QKeySequence::Undo, [this] { m_textView->undo(); });
+    AddMenuAction(edit, "Redo", "redoAction", QKeySequence::Redo, [this] { m_textView->redo(); });
     edit->addSeparator();
-    AddNetlistAction(edit, "Cut", "cutAction", QKeySequence::Cut, [this] { m_textView->cut(); });
-    AddNetlistAction(edit, "Copy", "copyAction", QKeySequence::Copy, [this] { m_textView->copy(); });
-    AddNetlistAction(edit, "Paste", "pasteAction", QKeySequence::Paste, [this] { m_textView->paste(); });
-    AddNetlistAction(edit, "Select All", "selectAllAction", QKeySequence(), [this] {
+    AddMenuAction(edit, "Cut", "cutAction", QKeySequence::Cut, [this] { m_textView->cut(); });
+    AddMenuAction(edit, "Copy", "copyAction", QKeySequence::Copy, [this] { m_textView->copy(); });
+    AddMenuAction(edit, "Paste", "pasteAction", QKeySequence::Paste, [this] { m_textView->paste(); });
+    AddMenuAction(edit, "Select All", "selectAllAction", QKeySequence(), [this] {
         if (!m_textView->document()->isEmpty()) m_textView->selectAll();
     });
-    AddNetlistAction(edit, "Find", "findAction", QKeySequence(), [this] { OnFind(); });
+    AddMenuAction(edit, "Find", "findAction", QKeySequence(), [this] { OnFind(); });
 
     QMenu* simulate = DocumentMenu(*window, QStringLiteral("S&imulate"));
-    m_runAction = AddNetlistAction(simulate, "Run", "runAction", QKeySequence(), [this] { RunSimulation(); });
-    m_haltAction = AddNetlistAction(simulate, "Halt", "haltAction", QKeySequence(), [this] { HaltSimulation(); });
-    m_logAction = AddNetlistAction(simulate, "SPICE Error Log", "logAction", QKeySequence(), [this] { OpenLogFile(); });
-    AddNetlistAction(simulate, "Visible Traces", "visibleTracesAction", QKeySequence(), [this] { VisibleTraces(); });
+    m_runAction = AddMenuAction(simulate, "Run", "runAction", QKeySequence(), [this] { RunSimulation(); });
+    m_haltAction = AddMenuAction(simulate, "Halt", "haltAction", QKeySequence(), [this] { HaltSimulation(); });
+    m_logAction = AddMenuAction(simulate, "SPICE Error Log", "logAction", QKeySequence(), [this] { OpenLogFile(); });
+    AddMenuAction(simulate, "Visible Traces", "visibleTracesAction", QKeySequence(), [this] { VisibleTraces(); });
     QObject::connect(simulate, &QMenu::aboutToShow, window, [this] { UpdateMenuStates(); });
 
     QToolBar* tools = window->addToolBar(QStringLiteral("Netlist"));

@@ -146,16 +146,6 @@ void ShowBlockAttribute(sComp& comp, std::int32_t id, bool shown) {
     window.justify = window.justify == kWindowNotPlaced ? 1 : -window.justify;
 }
 
-QAction* AddMenuAction(QMenu* menu, const QString& name, const QString& objectName, const QKeySequence& keys,
-                       std::function<void()> fn) {
-    QAction* action = menu->addAction(name);
-    action->setObjectName(objectName);
-    if (!keys.isEmpty()) action->setShortcut(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(action, &QAction::triggered, std::move(fn));
-    return action;
-}
-
 } // namespace
 
 SchematicDocument::SchematicDocument() : ShellDocument(kSchematicDocument), m_runLink(this, *g_interfaceVars) {

@@ -98,8 +98,6 @@ template <class Fn> void EditForMarkedPoints(sSchematic* sheet, std::uint32_t ma
 }
 
 
-bool EditLessYX(sPoint a, sPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
-
 // Whether a wire from a to b would touch only its own two ends: square, no
 // connection point strictly inside it, and not lying along another wire.
 bool EditWireClear(const sSchematic* sheet, const std::vector<sPoint>& points, sPoint a, sPoint b,
@@ -332,11 +330,11 @@ void MarkAttachedWireEnds(sSchematic* sheet, std::uint32_t mask) {
     });
     // A label, pin or tap that stays where a moving point is has no wire end to
     // stretch: a wire of no length yet bridges it, its second end following.
-    std::sort(moving.begin(), moving.end(), EditLessYX);
+    std::sort(moving.begin(), moving.end(), PointLessYX);
     moving.erase(std::unique(moving.begin(), moving.end(), EditSamePoint), moving.end());
-    std::sort(staying.begin(), staying.end(), EditLessYX);
+    std::sort(staying.begin(), staying.end(), PointLessYX);
     for (const sPoint& p : moving) {
-        if (!std::binary_search(staying.begin(), staying.end(), p, EditLessYX)) continue;
+        if (!std::binary_search(staying.begin(), staying.end(), p, PointLessYX)) continue;
         sWire& bridge = EditAppendRecord(sheet->wire, sheet->nWires);
         bridge.pnt[0] = bridge.pnt[1] = p;
         bridge.uflags = kMarkBridgeWire | kMarkWireEnd1;
@@ -511,10 +509,10 @@ std::vector<sPoint> DanglingWireEnds(const sSchematic* sheet) {
     std::vector<sPoint> ends;
     if (!sheet) return ends;
     std::vector<sPoint> points = CollectConnectionPoints(sheet, false);
-    std::sort(points.begin(), points.end(), EditLessYX);
+    std::sort(points.begin(), points.end(), PointLessYX);
     for (std::uint32_t i = 0; i < sheet->nWires; ++i)
         for (const sPoint& p : sheet->wire[i].pnt) {
-            const auto [first, last] = std::equal_range(points.begin(), points.end(), p, EditLessYX);
+            const auto [first, last] = std::equal_range(points.begin(), points.end(), p, PointLessYX);
             if (last - first == 1) ends.push_back(p);
         }
     return ends;

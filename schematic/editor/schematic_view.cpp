@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
 
 namespace tarvex {
 
@@ -354,7 +353,7 @@ void SchematicView::ClickInMode(sPoint grid, QPointF screen, Qt::KeyboardModifie
         // sits on the pin and would be found first; a net label on a pin still
         // stands for its node's voltage.
         const bool netLabel =
-            hit.kind == SheetHitKind::Flag && std::wcscmp(sheet->flag[hit.index].name, L"0") != 0;
+            hit.kind == SheetHitKind::Flag && !IsGroundNetName(sheet->flag[hit.index].name);
         const SheetHit pin = netLabel ? SheetHit{} : HitTestPin(sheet, ToSheet(screen), HitTolerance());
         m_document.ProbeAt(pin.kind != SheetHitKind::None ? pin : hit);
         break;

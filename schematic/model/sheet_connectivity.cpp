@@ -45,10 +45,6 @@ bool ConnSamePoint(sPoint a, sPoint b) {
     return a.x == b.x && a.y == b.y;
 }
 
-bool ConnLessYX(sPoint a, sPoint b) {
-    return a.y != b.y ? a.y < b.y : a.x < b.x;
-}
-
 bool ConnLessXY(sPoint a, sPoint b) {
     return a.x != b.x ? a.x < b.x : a.y < b.y;
 }
@@ -155,19 +151,19 @@ void SplitWiresAtConnections(const sSchematic& sheet, std::vector<sWire>& wires)
         std::vector<sPoint> inside;
         if (a.y == b.y) {
             const sPoint lo{std::min(a.x, b.x), a.y}, hi{std::max(a.x, b.x), a.y};
-            for (auto it = std::upper_bound(byYX.begin(), byYX.end(), lo, ConnLessYX);
-                 it != byYX.end() && ConnLessYX(*it, hi); ++it)
+            for (auto it = std::upper_bound(byYX.begin(), byYX.end(), lo, PointLessYX);
+                 it != byYX.end() && PointLessYX(*it, hi); ++it)
                 inside.push_back(*it);
         } else if (a.x == b.x) {
             const sPoint lo{a.x, std::min(a.y, b.y)}, hi{a.x, std::max(a.y, b.y)};
             for (auto it = std::upper_bound(byXY.begin(), byXY.end(), lo, ConnLessXY);
                  it != byXY.end() && ConnLessXY(*it, hi); ++it)
                 inside.push_back(*it);
-            std::sort(inside.begin(), inside.end(), ConnLessYX);
+            std::sort(inside.begin(), inside.end(), PointLessYX);
         } else {
             const sPoint lo{INT32_MIN, std::min(a.y, b.y)}, hi{INT32_MAX, std::max(a.y, b.y)};
-            for (auto it = std::lower_bound(byYX.begin(), byYX.end(), lo, ConnLessYX);
-                 it != byYX.end() && !ConnLessYX(hi, *it); ++it)
+            for (auto it = std::lower_bound(byYX.begin(), byYX.end(), lo, PointLessYX);
+                 it != byYX.end() && !PointLessYX(hi, *it); ++it)
                 if (PointOnSegment(*it, a, b)) inside.push_back(*it);
         }
         for (const sPoint p : inside) {
@@ -549,7 +545,7 @@ std::vector<sPoint> CollectConnectionPoints(const sSchematic* sheet, bool sorted
     }
     ForEachWiredPin(*sheet, [&](std::uint32_t, std::uint32_t, sPoint p) { points.push_back(p); });
     if (sorted && points.size() >= 2) {
-        std::sort(points.begin(), points.end(), ConnLessYX);
+        std::sort(points.begin(), points.end(), PointLessYX);
         points.erase(std::unique(points.begin(), points.end(), ConnSamePoint), points.end());
     }
     return points;
@@ -927,6 +923,10 @@ void UpdateConnectivity(sSchematic* sheet) {
     CollectBusNames(sheet);
     for (std::uint32_t i = 0; i < sheet->nDataFlags; ++i) UpdateDataFlagNetName(sheet, sheet->dataFlag[i]);
     for (std::uint32_t i = 0; i < sheet->nDataFlags; ++i) ComputeDataFlagDirection(sheet, sheet->dataFlag[i]);
+}
+
+bool PointLessYX(sPoint a, sPoint b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
 }
 
 } // namespace tarvex

@@ -44,6 +44,8 @@ bool IsCoupledInductor(const sSchematic* sheet, const wchar_t* name);
 // Label points, tap ends, wire ends and pin sheet points, in that order; sorted
 // by y then x with repeats removed when sorted.
 std::vector<sPoint> CollectConnectionPoints(const sSchematic* sheet, bool sorted);
+// The order of sorted connection points: by y, then by x.
+bool PointLessYX(sPoint a, sPoint b);
 // The wire now ends at the point; a new wire from there to its former second end is appended.
 void SplitWire(sSchematic* sheet, sPoint point, std::uint32_t wireIndex);
 // Strictly between the ends of the segment (diagonals within 0.001).

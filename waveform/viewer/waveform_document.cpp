@@ -66,15 +66,6 @@ std::wstring WithExtension(const std::wstring& path, const wchar_t* extension) {
 
 InterfaceVars* SharedVars() { return g_interfaceVars; }
 
-QAction* AddMenuCommand(QMenu* menu, const char* title, const char* objectName, const QKeySequence& keys,
-                        std::function<void()> command) {
-    QAction* action = menu->addAction(QString::fromUtf8(title));
-    action->setObjectName(QString::fromLatin1(objectName));
-    action->setShortcut(keys);
-    QObject::connect(action, &QAction::triggered, action, [command = std::move(command)] { command(); });
-    return action;
-}
-
 } // namespace
 
 WaveformDocument::WaveformDocument() : ShellWaveform(kWaveformDocument), m_model(this) {}
@@ -368,29 +359,29 @@ void WaveformDocument::MakeWindowControllers() {
 
 void WaveformDocument::InstallViewMenus(QMainWindow& window) {
     QMenu* edit = DocumentMenu(window, QStringLiteral("&Edit"));
-    AddMenuCommand(edit, "Undo", "undoAction", QKeySequence::Undo, [this] { Undo(); });
-    QAction* redo = AddMenuCommand(edit, "Redo", "redoAction", QKeySequence(QStringLiteral("Ctrl+Y")), [this] { Redo(); });
+    AddMenuAction(edit, "Undo", "undoAction", QKeySequence::Undo, [this] { Undo(); });
+    QAction* redo = AddMenuAction(edit, "Redo", "redoAction", QKeySequence(QStringLiteral("Ctrl+Y")), [this] { Redo(); });
     redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     QMenu* view = DocumentMenu(window, QStringLiteral("&View"));
-    AddMenuCommand(view, "Zoom to Fit", "zoomFitAction", QKeySequence(QStringLiteral("Ctrl+0")), [this] { ZoomToFit(); });
-    AddMenuCommand(view, "Autorange Vertical", "autorangeAction", QKeySequence(QStringLiteral("Ctrl+Shift+A")),
+    AddMenuAction(view, "Zoom to Fit", "zoomFitAction", QKeySequence(QStringLiteral("Ctrl+0")), [this] { ZoomToFit(); });
+    AddMenuAction(view, "Autorange Vertical", "autorangeAction", QKeySequence(QStringLiteral("Ctrl+Shift+A")),
                    [this] { ZoomVerticalToFit(); });
     view->addSeparator();
-    QAction* grid = AddMenuCommand(view, "Grid", "gridAction", QKeySequence(QStringLiteral("Ctrl+G")), [this] {
+    QAction* grid = AddMenuAction(view, "Grid", "gridAction", QKeySequence(QStringLiteral("Ctrl+G")), [this] {
         if (m_view) m_view->OnToggleActivePaneGrid();
     });
-    QAction* points = AddMenuCommand(view, "Mark Data Points", "dataPointsAction", QKeySequence(), [this] {
+    QAction* points = AddMenuAction(view, "Mark Data Points", "dataPointsAction", QKeySequence(), [this] {
         if (m_view) m_view->OnToggleActivePaneDataPoints();
     });
-    QAction* lock = AddMenuCommand(view, "Lock Horizontal Axes", "lockAxesAction", QKeySequence(), [this] {
+    QAction* lock = AddMenuAction(view, "Lock Horizontal Axes", "lockAxesAction", QKeySequence(), [this] {
         OnLockHorzPaneAxes();
         Redraw();
     });
     view->addSeparator();
-    AddMenuCommand(view, "Add Trace(s)...", "addTracesMenuAction", QKeySequence(QStringLiteral("Ctrl+A")),
+    AddMenuAction(view, "Add Trace(s)...", "addTracesMenuAction", QKeySequence(QStringLiteral("Ctrl+A")),
                    [this] { AddTraces(); });
-    AddMenuCommand(view, "Add Pane", "addPaneAction", QKeySequence(), [this] { m_model.AddPane(); });
-    QAction* remove = AddMenuCommand(view, "Delete Active Pane", "deletePaneAction", QKeySequence(),
+    AddMenuAction(view, "Add Pane", "addPaneAction", QKeySequence(), [this] { m_model.AddPane(); });
+    QAction* remove = AddMenuAction(view, "Delete Active Pane", "deletePaneAction", QKeySequence(),
                                      [this] { m_model.DeletePane(m_model.ActivePaneIndex()); });
     for (QAction* toggle : {grid, points, lock})
         toggle->setCheckable(true);
