@@ -52,7 +52,7 @@ bool XAxisDiffers(const sPane& pane, const sPane& other) {
 }
 
 bool AxisVariableNeedsName(const CRawSimDataSet* set) {
-    if (!set || set->IsComplex() || set->m_nVariables == 0 || !set->m_vars[0].m_name) return false;
+    if (!set || set->m_nVariables == 0 || !set->m_vars[0].m_name) return false;
     return (set->m_vars[0].m_flags & (kVarTime | kVarFrequency)) == 0;
 }
 
@@ -112,7 +112,8 @@ PlotLayout LayoutPanes(std::vector<sPane>& panes, const PlotRect& frame, const P
                     !pane.m_parametric.empty() || (panes.size() >= 2 && !panes[1].m_parametric.empty());
             else
                 labels.showParametricLabel = ParametricDiffers(pane, panes[k - 1]);
-            if (nameAxisVariable && pane.m_drawXaxis) labels.showParametricLabel = true;
+            // A Nyquist pane's horizontal axis is the real part, not the axis variable.
+            if (nameAxisVariable && pane.m_drawXaxis && pane.m_representation != 1) labels.showParametricLabel = true;
             if (pane.m_drawXaxis) ++nX;
             if (secondPass ? !pane.m_parametric.empty() : labels.showParametricLabel) reserved += labelH;
         }

@@ -18,6 +18,8 @@
 #include "waveform/data/raw_data_set.h"
 #include "waveform/plot/plot_records.h"
 #include "waveform/plot/plot_view_model.h"
+#include "waveform/viewer/plot_pane_layout.h"
+#include "waveform/viewer/plot_view.h"
 #include "waveform/viewer/waveform_document.h"
 
 #include <QAction>
@@ -124,6 +126,10 @@ TEST_F(LogWindowTest, SteppedLogOpensReadOnlyAndItsMeasurementsPlot) {
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/log_plot.png"), "PNG"));
     }
+    // The stepped parameter says nothing by its tick labels alone: its name stands below them.
+    ASSERT_NE(waveform->View(), nullptr);
+    EXPECT_TRUE(waveform->View()->Layout().panes[0].showParametricLabel);
+    EXPECT_EQ(HorizontalAxisName(waveform->Model().Panes()[0], waveform->DataSet()), L"r");
     for (const sTrace& trace : waveform->Model().Panes()[0].m_traces) {
         const std::uint32_t colour = g_waveColor[trace.flags & kTraceColorBits];
         const QRgb rgb = qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
