@@ -203,16 +203,11 @@ sPoint SnapToGrid(sPoint p) {
 }
 
 void SheetTextBox(const sText& text, sPoint box[2]) {
-    const TextSize size = TextExtentSize(text.text, text.font);
-    std::int32_t x0 = text.pnt.x;
-    const std::int32_t code = text.justify & 31;
-    if (code == kJustifyRight) x0 -= size.width;
-    else if (code == kJustifyCenter || code == kJustifyTop || code == kJustifyBottom) x0 -= size.width / 2;
-    std::int32_t y0 = text.pnt.y - size.height / 2;
-    if (code == kJustifyTop) y0 = text.pnt.y;
-    if (code == kJustifyBottom) y0 = text.pnt.y - size.height;
-    box[0] = {x0, y0};
-    box[1] = {x0 + size.width, y0 + size.height};
+    std::vector<PlacedText> lines;
+    PlaceTextLines(text.text, text.pnt, text.justify, text.font, lines);
+    SetEmptyBox(box);
+    for (const PlacedText& line : lines) ExtendBoundsByPoints(box, line.box, 2);
+    if (lines.empty()) box[0] = box[1] = text.pnt;
 }
 
 SheetHit HitTestSheet(const sSchematic* sheet, sPoint p, std::int32_t tolerance) {

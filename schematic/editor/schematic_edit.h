@@ -42,7 +42,7 @@ SheetHit HitTestSheet(const sSchematic* sheet, sPoint p, std::int32_t tolerance)
 SheetHit HitTestPin(const sSchematic* sheet, sPoint p, std::int32_t tolerance);
 // The net at a wire or pin hit (null when none).
 const wchar_t* NetOfHit(const sSchematic* sheet, const SheetHit& hit);
-// The text box of a sheet text.
+// The box a sheet text is drawn in (all its lines; its anchor twice when it draws nothing).
 void SheetTextBox(const sText& text, sPoint box[2]);
 
 void ClearMarks(sSchematic* sheet, std::uint32_t mask);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <vector>
 
 namespace tarvex {
 
@@ -42,32 +43,35 @@ QPen SheetPen(const QColor& colour, double scale, double pixels = 1.5) {
     return pen;
 }
 
-// Draws one text with a justification code at a sheet point.
-void DrawSheetText(QPainter& painter, const wchar_t* text, sPoint at, std::int32_t justify, std::int32_t font) {
-    if (!text || !text[0] || justify < 0) return;
-    const TextSize size = TextExtentSize(text, font);
-    const int lines = 1 + static_cast<int>(std::count(text, text + std::wcslen(text), L'\n'));
-    QFont face(QStringLiteral("DejaVu Sans"));
-    face.setPixelSize(std::max(1, static_cast<int>(size.height / lines * 0.78)));
-    painter.setFont(face);
-    const bool vertical = justify >= 32;
-    const std::int32_t code = vertical ? justify - 32 : justify;
-    QString shown = QString::fromWCharArray(text).remove(QLatin1Char('\r'));
-    double x = 0, y = 0;
-    const double w = size.width, h = size.height;
-    int flags = Qt::AlignVCenter;
-    switch (code) {
-    case kJustifyRight: x = -w; flags = Qt::AlignRight | Qt::AlignVCenter; y = -h / 2; break;
-    case kJustifyCenter: x = -w / 2; flags = Qt::AlignHCenter | Qt::AlignVCenter; y = -h / 2; break;
-    case kJustifyTop: x = -w / 2; flags = Qt::AlignHCenter | Qt::AlignTop; y = 0; break;
-    case kJustifyBottom: x = -w / 2; flags = Qt::AlignHCenter | Qt::AlignBottom; y = -h; break;
-    default: x = 0; flags = Qt::AlignLeft | Qt::AlignVCenter; y = -h / 2; break;
+// Draws placed text lines: each upright in its box, a vertical line turned a
+// quarter turn counter-clockwise so that it reads from bottom to top, and held
+// to the box's side its justification names.
+void DrawPlacedTexts(QPainter& painter, const std::vector<PlacedText>& lines) {
+    for (const PlacedText& line : lines) {
+        const bool vertical = line.justify > kJustifyCenter;
+        const double boxWidth = line.box[1].x - line.box[0].x, boxHeight = line.box[1].y - line.box[0].y;
+        const double along = vertical ? boxHeight : boxWidth, across = vertical ? boxWidth : boxHeight;
+        // The side in the line's own reading direction: VLeft is the start of a vertical line, VRight its end.
+        int side = Qt::AlignHCenter;
+        if (line.justify == kJustifyLeft || line.justify == kJustifyVLeft) side = Qt::AlignLeft;
+        if (line.justify == kJustifyRight || line.justify == kJustifyVRight) side = Qt::AlignRight;
+        QFont face(QStringLiteral("DejaVu Sans"));
+        face.setPixelSize(std::max(1, RoundAway(FontScaleOf(line.font) * kSchematicFontSize / 1.5)));
+        face.setHintingPreference(QFont::PreferNoHinting);
+        painter.setFont(face);
+        painter.save();
+        painter.translate((line.box[0].x + line.box[1].x) / 2.0, (line.box[0].y + line.box[1].y) / 2.0);
+        if (vertical) painter.rotate(-90);
+        painter.drawText(QRectF(-along / 2, -across / 2, along, across), side | Qt::AlignVCenter | Qt::TextDontClip,
+                         QString::fromStdWString(line.text));
+        painter.restore();
     }
-    painter.save();
-    painter.translate(at.x, at.y);
-    if (vertical) painter.rotate(-90);
-    painter.drawText(QRectF(x, y, w * 1.2 + 4, h), flags, shown);
-    painter.restore();
+}
+
+void DrawSheetText(QPainter& painter, const wchar_t* text, sPoint at, std::int32_t justify, std::int32_t font) {
+    std::vector<PlacedText> lines;
+    PlaceTextLines(text, at, justify, font, lines);
+    DrawPlacedTexts(painter, lines);
 }
 
 void DrawArc(QPainter& painter, const sPoint pnt[4], const std::int32_t* transform) {
@@ -139,24 +143,14 @@ void DrawComponent(QPainter& painter, const sComp& comp, const SheetPaintOptions
         painter.drawRect(QRectF(p.x - pinBox / 2, p.y - pinBox / 2, pinBox, pinBox));
     }
     painter.setPen(SheetPen(kSheetTextColour, options.scale, 1));
-    for (std::uint32_t k = 0; k < symbol->nTexts; ++k) {
-        const sText& t = symbol->text[k];
-        DrawSheetText(painter, t.text, TransformPoint(comp.rotation, t.pnt), RotateJustification(t.justify, comp.mirRotStr),
-                      t.font);
-    }
-    for (std::uint32_t k = 0; k < comp.nAttributes; ++k) {
-        const sAttribute& a = comp.attribute[k];
-        if (a.window.justify < 0 || a.window.justify == kWindowNotPlaced || !IsVisibleAttributeText(a.value)) continue;
-        DrawSheetText(painter, a.value, TransformPoint(comp.rotation, a.window.pnt),
-                      RotateJustification(a.window.justify, comp.mirRotStr), a.window.font);
-    }
+    DrawPlacedTexts(painter, ComponentTexts(comp));
 }
 
-void DrawFlag(QPainter& painter, const sFlag& flag, const SheetPaintOptions& options) {
+void DrawFlag(QPainter& painter, const sSchematic& sheet, const sFlag& flag, const SheetPaintOptions& options) {
     const QColor colour = IsMarked(flag.uflags) ? kSheetMarkedColour : kSheetWireColour;
     painter.setPen(SheetPen(colour, options.scale));
     const double x = flag.pnt.x, y = flag.pnt.y;
-    if (IsGroundNetName(flag.name) && flag.name[0] == L'0') {
+    if (IsGroundSymbolFlag(flag)) {
         painter.drawLine(QPointF(x, y), QPointF(x, y + 8));
         QPolygonF triangle;
         triangle << QPointF(x - 16, y + 8) << QPointF(x + 16, y + 8) << QPointF(x, y + 24) << QPointF(x - 16, y + 8);
@@ -165,7 +159,7 @@ void DrawFlag(QPainter& painter, const sFlag& flag, const SheetPaintOptions& opt
     }
     painter.drawRect(QRectF(x - 3, y - 3, 6, 6));
     painter.setPen(SheetPen(IsMarked(flag.uflags) ? kSheetMarkedColour : kSheetTextColour, options.scale, 1));
-    DrawSheetText(painter, flag.name, {flag.pnt.x, flag.pnt.y - 16}, kJustifyBottom, 2);
+    DrawPlacedTexts(painter, FlagTexts(sheet, flag));
 }
 
 bool WireHighlighted(const sWire& wire, const SheetPaintOptions& options) {
@@ -214,7 +208,10 @@ void PaintSchematicSheet(QPainter& painter, const sSchematic* sheet, const QRect
         if (IsEmptyBox(comp.boundBox) || box.adjusted(-32, -32, 32, 32).intersects(visible))
             DrawComponent(painter, comp, options);
     }
-    for (std::uint32_t i = 0; i < sheet->nFlags; ++i) DrawFlag(painter, sheet->flag[i], options);
+    // A label's name looks for a clear place around its point: only the labels near the view are worth it.
+    const QRectF nearby = visible.adjusted(-256, -256, 256, 256);
+    for (std::uint32_t i = 0; i < sheet->nFlags; ++i)
+        if (nearby.contains(SheetPointF(sheet->flag[i].pnt))) DrawFlag(painter, *sheet, sheet->flag[i], options);
     for (std::uint32_t i = 0; i < sheet->nTexts; ++i) {
         const sText& t = sheet->text[i];
         const QColor colour = IsMarked(t.uflags) ? kSheetMarkedColour : t.isDirective ? kSheetTextColour : kSheetCommentColour;

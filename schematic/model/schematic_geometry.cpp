@@ -8,10 +8,13 @@
 #include "engine/core/string_utils.h"
 #include "frontend/base/font_metrics.h"
 #include "schematic/model/attribute_table.h"
+#include "schematic/model/schematic_helpers.h"
 #include "schematic/model/schematic_settings.h"
+#include "schematic/model/sheet_connectivity.h"
 #include "schematic/model/symbol_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -69,24 +72,6 @@ struct LogoMarker {
     std::int32_t halfHeight;
 };
 constexpr LogoMarker kLogoMarkers[2] = {{L"TV", 32, 16}, {L"VLM", 48, 14}};
-
-// The two corners of a text box of extent (w, h) at anchor (x, y) for sheet code j.
-void TextBoxCorners(sPoint anchor, TextSize size, std::int32_t j, sPoint out[2]) {
-    const std::int32_t x = anchor.x, y = anchor.y, w = size.width, h = size.height;
-    switch (j) {
-    case 1: out[0] = {x, y - h / 2}; out[1] = {x + w, y + h / 2}; break;
-    case 2: out[0] = {x - w, y - h / 2}; out[1] = {x, y + h / 2}; break;
-    case 4: out[0] = {x - w / 2, y}; out[1] = {x + w / 2, y + h}; break;
-    case 8: out[0] = {x - w / 2, y - h}; out[1] = {x + w / 2, y}; break;
-    case 16: out[0] = {x - w / 2, y - h / 2}; out[1] = {x + w / 2, y + h / 2}; break;
-    case 33: out[0] = {x, y - w / 2}; out[1] = {x + h, y + w / 2}; break;
-    case 34: out[0] = {x - h, y - w / 2}; out[1] = {x, y + w / 2}; break;
-    case 36: out[0] = {x - h / 2, y}; out[1] = {x + h / 2, y + w}; break;
-    case 40: out[0] = {x - h / 2, y - w}; out[1] = {x + h / 2, y}; break;
-    case 48: out[0] = {x - h / 2, y - w / 2}; out[1] = {x + h / 2, y + w / 2}; break;
-    default: out[0] = {x + w, y + w}; out[1] = {x - w, y - w}; break;
-    }
-}
 
 // The name box of a pin at sheet point (x, y); false for codes without one.
 bool PinNameCorners(sPoint p, TextSize size, std::int32_t o, std::int32_t j, sPoint out[2]) {
@@ -163,6 +148,23 @@ void AddAttributeWindows(sPoint box[2], const sComp& comp) {
 }
 
 } // namespace
+
+void TextBoxCorners(sPoint anchor, TextSize size, std::int32_t j, sPoint out[2]) {
+    const std::int32_t x = anchor.x, y = anchor.y, w = size.width, h = size.height;
+    switch (j) {
+    case 1: out[0] = {x, y - h / 2}; out[1] = {x + w, y + h / 2}; break;
+    case 2: out[0] = {x - w, y - h / 2}; out[1] = {x, y + h / 2}; break;
+    case 4: out[0] = {x - w / 2, y}; out[1] = {x + w / 2, y + h}; break;
+    case 8: out[0] = {x - w / 2, y - h}; out[1] = {x + w / 2, y}; break;
+    case 16: out[0] = {x - w / 2, y - h / 2}; out[1] = {x + w / 2, y + h / 2}; break;
+    case 33: out[0] = {x, y - w / 2}; out[1] = {x + h, y + w / 2}; break;
+    case 34: out[0] = {x - h, y - w / 2}; out[1] = {x, y + w / 2}; break;
+    case 36: out[0] = {x - h / 2, y}; out[1] = {x + h / 2, y + w}; break;
+    case 40: out[0] = {x - h / 2, y - w}; out[1] = {x + h / 2, y}; break;
+    case 48: out[0] = {x - h / 2, y - w / 2}; out[1] = {x + h / 2, y + w / 2}; break;
+    default: out[0] = {x + w, y + w}; out[1] = {x - w, y - w}; break;
+    }
+}
 
 double FontScaleOf(std::int32_t fontIndex) {
     return kFontScales[(fontIndex >= 0 && fontIndex < 8) ? fontIndex : 2];
@@ -380,6 +382,118 @@ void UpdateCompBoundBox(sComp* comp, bool coarseArcs) {
 
 bool EqualRect(const sPoint a[2], const sPoint b[2]) {
     return a[0].x == b[0].x && a[0].y == b[0].y && a[1].x == b[1].x && a[1].y == b[1].y;
+}
+
+void PlaceTextLines(const wchar_t* text, sPoint anchor, std::int32_t code, std::int32_t font,
+                    std::vector<PlacedText>& out) {
+    if (!text || !text[0] || RotatedCodeIndex(code) < 0) return;
+    std::vector<std::wstring> lines;
+    for (const wchar_t* c = text; *c;) {
+        const wchar_t* end = c;
+        while (*end && *end != L'\r' && *end != L'\n') ++end;
+        if (end > c) lines.emplace_back(c, end);
+        c = end;
+        while (*c == L'\r' || *c == L'\n') ++c;
+    }
+    if (lines.empty()) return;
+    const bool vertical = code > kJustifyCenter;
+    const double pitch = FontScaleOf(font) * 0.6666666666666666 * kSchematicFontSize;
+    // A text justified at its bottom ends at the anchor: its first line starts higher up.
+    const std::int32_t back = RoundAway(pitch * static_cast<double>(lines.size() - 1));
+    if (code == kJustifyBottom) anchor.y -= back;
+    if (code == kJustifyVBottom) anchor.x -= back;
+    for (std::wstring& line : lines) {
+        PlacedText placed{std::move(line), anchor, code, font, {}, false};
+        TextBoxCorners(anchor, TextExtentSize(placed.text.c_str(), font), code, placed.box);
+        out.push_back(std::move(placed));
+        (vertical ? anchor.x : anchor.y) += RoundAway(pitch);
+    }
+}
+
+std::vector<PlacedText> ComponentTexts(const sComp& comp) {
+    std::vector<PlacedText> out;
+    const sSymbol* symbol = comp.symIdx >= 0 ? SymbolAt(comp.symIdx) : comp.tmpSym;
+    if (!symbol) return out;
+    for (std::uint32_t k = 0; k < symbol->nTexts; ++k) {
+        const sText& t = symbol->text[k];
+        PlaceTextLines(t.text, TransformPoint(comp.rotation, t.pnt), RotateJustification(t.justify, comp.mirRotStr),
+                       t.font, out);
+    }
+    for (std::uint32_t k = 0; k < symbol->nPins; ++k) {
+        const sPin& pin = symbol->pin[k];
+        if (pin.justify == 0 || IsUnwiredPin(pin)) continue;
+        const std::int32_t code = RotateJustification(pin.justify, comp.mirRotStr);
+        PlaceTextLines(pin.name, OffsetByJustification(TransformPoint(comp.rotation, pin.pnt), pin.offset, code), code,
+                       2, out);
+    }
+    for (PlacedText& t : out) t.ofBody = true;
+    for (std::uint32_t k = 0; k < comp.nAttributes; ++k) {
+        const sAttribute& a = comp.attribute[k];
+        const wchar_t* text = a.id == kAttrInstName ? GetCompInstName(&comp) : a.value;
+        if (a.window.justify < 0 || !IsVisibleAttributeText(text)) continue;
+        PlaceTextLines(text, TransformPoint(comp.rotation, a.window.pnt),
+                       RotateJustification(a.window.justify, comp.mirRotStr), a.window.font, out);
+    }
+    return out;
+}
+
+bool IsGroundSymbolFlag(const sFlag& flag) { return IsGroundNetName(flag.name) && flag.name[0] == L'0'; }
+
+namespace {
+
+bool BoxesOverlap(const sPoint a[2], const sPoint b[2]) {
+    return a[0].x < b[1].x && b[0].x < a[1].x && a[0].y < b[1].y && b[0].y < a[1].y;
+}
+
+// What a label's name must keep clear of within a region: the spans of the wires
+// (a box only touching a wire does not overlap it), the components' bodies and texts.
+std::vector<std::array<sPoint, 2>> LabelObstacles(const sSchematic& sheet, const sPoint region[2]) {
+    std::vector<std::array<sPoint, 2>> found;
+    for (std::uint32_t i = 0; i < sheet.nWires; ++i) {
+        const sWire& w = sheet.wire[i];
+        const std::array<sPoint, 2> span = {
+            sPoint{std::min(w.pnt[0].x, w.pnt[1].x), std::min(w.pnt[0].y, w.pnt[1].y)},
+            sPoint{std::max(w.pnt[0].x, w.pnt[1].x), std::max(w.pnt[0].y, w.pnt[1].y)}};
+        if (BoxesOverlap(span.data(), region)) found.push_back(span);
+    }
+    for (std::uint32_t i = 0; i < sheet.nComps; ++i) {
+        const sComp& comp = sheet.comp[i];
+        if (IsEmptyBox(comp.boundBox) || !BoxesOverlap(comp.boundBox, region)) continue;
+        if (!IsEmptyBox(comp.bodyBoundBox)) found.push_back({comp.bodyBoundBox[0], comp.bodyBoundBox[1]});
+        for (const PlacedText& t : ComponentTexts(comp)) found.push_back({t.box[0], t.box[1]});
+    }
+    return found;
+}
+
+} // namespace
+
+std::vector<PlacedText> FlagTexts(const sSchematic& sheet, const sFlag& flag) {
+    std::vector<PlacedText> out;
+    if (IsGroundSymbolFlag(flag) || !flag.name[0]) return out;
+    const std::int32_t x = flag.pnt.x, y = flag.pnt.y;
+    const TextSize size = TextExtentSize(flag.name, 2);
+    const std::int32_t raised = y - 4 - size.height / 2;
+    // Above a wire that leaves to the right comes first: a label reads along its wire.
+    const struct {
+        sPoint anchor;
+        std::int32_t code;
+    } candidates[] = {
+        {{x + 8, raised}, kJustifyLeft}, {{x, y - 8}, kJustifyBottom}, {{x - 8, raised}, kJustifyRight},
+        {{x + 16, y}, kJustifyLeft},     {{x - 16, y}, kJustifyRight}, {{x, y + 8}, kJustifyTop},
+    };
+    const sPoint region[2] = {{x - size.width - 32, y - size.height - 32}, {x + size.width + 32, y + size.height + 32}};
+    const std::vector<std::array<sPoint, 2>> obstacles = LabelObstacles(sheet, region);
+    const auto clear = [&](const PlacedText& placed) {
+        return std::none_of(obstacles.begin(), obstacles.end(),
+                            [&](const std::array<sPoint, 2>& o) { return BoxesOverlap(o.data(), placed.box); });
+    };
+    for (const auto& c : candidates) {
+        PlaceTextLines(flag.name, c.anchor, c.code, 2, out);
+        if (!out.empty() && clear(out.front())) return out;
+        out.clear();
+    }
+    PlaceTextLines(flag.name, candidates[1].anchor, candidates[1].code, 2, out);
+    return out;
 }
 
 } // namespace tarvex

@@ -8,6 +8,8 @@
 #include "schematic/model/schematic_records.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tarvex {
 
@@ -83,5 +85,37 @@ void ArcBoundBox(const sPoint points[4], sPoint box[2], bool mirrored);
 // component; coarseArcs counts arcs with their whole enclosing box.
 void UpdateCompBoundBox(sComp* comp, bool coarseArcs);
 bool EqualRect(const sPoint a[2], const sPoint b[2]);
+
+// One line of a text as the sheet shows it: upright glyphs filling the box that
+// the line's sheet justification gives (a vertical code turns the line a
+// quarter turn so that it reads from bottom to top, never upside down).
+struct PlacedText {
+    std::wstring text;     // the line, without line breaks
+    sPoint anchor;         // the line's own anchor on the sheet
+    std::int32_t justify;  // the sheet code
+    std::int32_t font;
+    sPoint box[2];         // min corner, max corner
+    bool ofBody = false;   // a symbol's own text or pin name, drawn as part of its body
+};
+// The corners of a text of this extent at an anchor for a justification code,
+// as the box table gives them (the codes outside it give inverted corners).
+void TextBoxCorners(sPoint anchor, TextSize size, std::int32_t code, sPoint out[2]);
+// The lines of a text placed at a sheet anchor with a sheet code: the first
+// line at the anchor, each further one a line pitch below it (to the right of
+// it for vertical codes; Bottom and VBottom texts end at the anchor instead).
+// Appends nothing for a null or empty text and for codes that draw nothing.
+void PlaceTextLines(const wchar_t* text, sPoint anchor, std::int32_t code, std::int32_t font,
+                    std::vector<PlacedText>& out);
+// Every text a placed component shows, in drawing order: its symbol's texts, its
+// pin names (pins with a name justification) and its visible attribute windows,
+// their justifications turned by the component's orientation.
+std::vector<PlacedText> ComponentTexts(const sComp& comp);
+// The name of a label as the sheet shows it: beside the label's point, at the
+// first place around it (above, then to the sides, then below) that is clear of
+// wires, bodies and the components' texts; above it when none is. Nothing for a
+// ground label, which is drawn as a symbol.
+std::vector<PlacedText> FlagTexts(const sSchematic& sheet, const sFlag& flag);
+// Whether a label is drawn as the ground symbol instead of its name.
+bool IsGroundSymbolFlag(const sFlag& flag);
 
 } // namespace tarvex

@@ -117,30 +117,20 @@ void AddTextBounds(sPoint box[2], sText& text) {
     if (!TextBoxRowOf(text.justify)) text.justify = 1;
     const TextBoxRow& row = *TextBoxRowOf(text.justify);
     const bool vertical = (text.justify & 32) != 0;
-    const double pitch = FontScaleOf(text.font) * 0.6666666666666666 * kSchematicFontSize;
-    std::wstring all = text.text;
-    std::vector<std::wstring> lines;
-    for (std::size_t pos = 0; pos <= all.size();) {
-        std::size_t end = all.find_first_of(L"\r\n", pos);
-        if (end == std::wstring::npos) end = all.size();
-        if (end > pos) lines.push_back(all.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    sPoint anchor = text.pnt;
-    const std::int32_t back = lines.empty() ? 0 : RoundAway(pitch * static_cast<double>(lines.size() - 1));
-    if (text.justify == 34) anchor.x -= back;
-    if (text.justify == 8) anchor.y -= back;
-    for (const std::wstring& line : lines) {
-        const TextSize size = TextExtentSize(line.c_str(), text.font);
+    std::vector<PlacedText> lines;
+    PlaceTextLines(text.text, text.pnt, text.justify, text.font, lines);
+    // The sheet's bounds take each line's corners from its offsets, which for an odd
+    // extent lie a unit apart from the drawn box.
+    for (const PlacedText& line : lines) {
+        const TextSize size = TextExtentSize(line.text.c_str(), text.font);
         const std::int32_t w = size.width, h = size.height;
         const std::int32_t ox = ExtentPart(row.oxW, w) + ExtentPart(row.oxH, h);
         const std::int32_t oy = ExtentPart(row.oyW, w) + ExtentPart(row.oyH, h);
+        const sPoint anchor = line.anchor;
         sPoint corners[2] = {{anchor.x + ox, anchor.y + oy},
                              vertical ? sPoint{anchor.x + ox + h, anchor.y + oy - w}
                                       : sPoint{anchor.x + ox + w, anchor.y + oy - h}};
         ExtendBoundsByPoints(box, corners, 2);
-        if (vertical) anchor.x += RoundAway(pitch);
-        else anchor.y += RoundAway(pitch);
     }
 }
 
