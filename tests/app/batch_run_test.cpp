@@ -506,11 +506,15 @@ TEST_F(BatchRun, AStopSignalEndsTheRunAsACancelledOne) {
 namespace {
 
 const std::string kRcTransient = "rc\nv1 in 0 pulse(0 1 0 1u 1u 5u 10u)\nr1 in out 1k\nc1 out 0 1n\n.tran 20u\n.end\n";
+// The same with its resistor made of two in a subcircuit.
+const std::string kRcSubcircuit = "rc\nv1 in 0 pulse(0 1 0 1u 1u 5u 10u)\nx1 in out half\nc1 out 0 1n\n"
+                                  ".subckt half a b\nr1 a m 500\nr2 m b 500\n.ends\n.tran 20u\n.end\n";
 
 } // namespace
 
 // The saved preferences that a window's run reads reach a batch run with the
-// same home: what the waveform file saves, its layout, the integration method.
+// same home: what the waveform file saves, its layout, the integration method,
+// the log's listing, the matrix compiler.
 TEST_F(BatchRun, SavedRunPreferencesReachTheRun) {
     const struct {
         const char* saved;
@@ -525,6 +529,11 @@ TEST_F(BatchRun, SavedRunPreferencesReachTheRun) {
         {"", kRcTransient, "log", "method = modified trap\n", "Gear"},
         {"TrapIntegration=false", kRcTransient, "log", "method = Gear\n", "trap"},
         {"ModifiedTrap=false\nTrapIntegration=true", kRcTransient, "log", "method = trap\n", "modified"},
+        {"", kRcSubcircuit, "raw", "\tIx(1:A)\tsubckt_current\n", "1:m"},
+        {"SaveSubcircuitNodeVoltages=true", kRcSubcircuit, "raw", "\tV(1:m)\tvoltage\n", "I(1:R1)"},
+        {"SaveSubcircuitDeviceCurrents=true", kRcSubcircuit, "raw", "\tI(1:R1)\tdevice_current\n", "V(1:m)"},
+        {"PrintListing=true", kRcSubcircuit, "log", "--- Expanded Netlist ---\n", "Gear"},
+        {"MatrixCompiler=0", kRcTransient, "log", "Matrix Compiler1: off\n", "Expanded Netlist"},
         // The windows' own preferences change nothing here.
         {"RadianMeasure=true\nPlotLineThickness=3\nSolver=true", kRcTransient, "log", "method = modified trap\n",
          "Gear"},
