@@ -1,10 +1,10 @@
 #include "platform/settings.h"
 
+#include "frontend/base/settings_file.h"
+
 #include <QSettings>
 #include <QString>
 #include <QStringList>
-
-#include <cstdlib>
 
 namespace tarvex::platform {
 
@@ -13,24 +13,16 @@ namespace {
 QString Key(const std::string& key) { return QString::fromStdString(key); }
 
 // Values are kept as plain text in the C locale, readable and the same whatever
-// the stored kind was.
-std::optional<QString> StoredText(const QSettings& store, const std::string& key) {
+// the stored kind was; the batch program reads the same text by the same rules
+// (frontend/base/settings_file.h).
+std::optional<std::string> StoredText(const QSettings& store, const std::string& key) {
     if (!store.contains(Key(key))) return std::nullopt;
-    return store.value(Key(key)).toString().trimmed();
+    return store.value(Key(key)).toString().trimmed().toStdString();
 }
 
 } // namespace
 
-std::filesystem::path DefaultSettingsFile() {
-    std::filesystem::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-        config = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        config = std::filesystem::path(home && *home ? home : "/") / ".config";
-    }
-    return config / "Tarvex" / "Tarvex.conf";
-}
+std::filesystem::path DefaultSettingsFile() { return UserSettingsFile(); }
 
 Settings::Settings() : Settings(DefaultSettingsFile()) {}
 
@@ -42,33 +34,18 @@ Settings::~Settings() = default;
 bool Settings::Contains(const std::string& key) const { return m_store->contains(Key(key)); }
 
 std::optional<bool> Settings::Bool(const std::string& key) const {
-    const std::optional<QString> text = StoredText(*m_store, key);
-    if (!text) return std::nullopt;
-    if (text->compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) return true;
-    if (text->compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) return false;
-    bool ok = false;
-    const double number = text->toDouble(&ok);
-    if (ok) return number != 0;
-    return std::nullopt;
+    const std::optional<std::string> text = StoredText(*m_store, key);
+    return text ? SettingBoolFromText(*text) : std::nullopt;
 }
 
 std::optional<double> Settings::Double(const std::string& key) const {
-    const std::optional<QString> text = StoredText(*m_store, key);
-    if (!text) return std::nullopt;
-    bool ok = false;
-    const double value = text->toDouble(&ok);
-    if (ok) return value;
-    if (const std::optional<bool> flag = Bool(key)) return *flag ? 1.0 : 0.0;
-    return std::nullopt;
+    const std::optional<std::string> text = StoredText(*m_store, key);
+    return text ? SettingDoubleFromText(*text) : std::nullopt;
 }
 
 std::optional<std::uint32_t> Settings::UInt32(const std::string& key) const {
-    const std::optional<QString> text = StoredText(*m_store, key);
-    if (!text) return std::nullopt;
-    bool ok = false;
-    const qulonglong value = text->toULongLong(&ok, 0);
-    if (ok && value <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(value);
-    return std::nullopt;
+    const std::optional<std::string> text = StoredText(*m_store, key);
+    return text ? SettingUInt32FromText(*text) : std::nullopt;
 }
 
 std::vector<std::wstring> Settings::StringList(const std::string& key) const {

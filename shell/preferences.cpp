@@ -5,8 +5,10 @@
 #include "platform/settings.h"
 #include "shell/colour_palette.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 
@@ -18,7 +20,6 @@ bool g_allowShortedCompPins = false;
 bool g_reverseMouseWheelScroll = false;
 double g_schPenWidth = 1.0;
 bool g_autoDotRawDeletion = true;
-bool g_randomizeSeed = false;
 std::int32_t g_cpuCount = 1;
 
 namespace {
@@ -53,43 +54,39 @@ void Store(platform::Settings& settings, const PreferenceEntry& entry) {
         entry.setting);
 }
 
-void Load(const platform::Settings& settings, const PreferenceEntry& entry) {
-    std::visit(
-        [&](auto* setting) {
-            using Setting = std::remove_pointer_t<decltype(setting)>;
-            if constexpr (std::is_same_v<Setting, double>) {
-                if (const std::optional<double> v = settings.Double(entry.key)) *setting = *v;
-            } else if constexpr (std::is_same_v<Setting, std::uint32_t>) {
-                if (const std::optional<std::uint32_t> v = settings.UInt32(entry.key)) *setting = *v;
-            } else {
-                if (const std::optional<bool> v = settings.Bool(entry.key)) *setting = static_cast<Setting>(*v);
-            }
-        },
-        entry.setting);
-}
-
 } // namespace
 
 std::vector<PreferenceEntry> PreferenceTable(InterfaceVars& vars) {
+    const std::vector<PreferenceEntry> run = RunPreferenceTable(vars);
+    std::vector<bool> taken(run.size(), false);
+    // The run's preference of that key.
+    const auto runs = [&](std::string_view key) {
+        const auto found = std::find_if(run.begin(), run.end(), [&](const PreferenceEntry& e) { return e.key == key; });
+        taken[static_cast<std::size_t>(found - run.begin())] = true;
+        return *found;
+    };
     std::vector<PreferenceEntry> table = {
         {"RadianMeasure", &vars.RadianMeasure},
         {"PlotLineThickness", &g_plotLineThickness},
-        {"SaveDeviceCurrents", &vars.SaveDeviceCurrents},
-        {"SaveSubcircuitNodeVoltages", &vars.SaveSubcircuitNodeVoltages},
-        {"SaveSubcircuitDeviceCurrents", &vars.SaveSubcircuitDeviceCurrents},
-        {"SaveOneCurrentPerDevice", &vars.SaveOneCurrentPerDevice},
-        {"TSKtrtol", &vars.TSKtrtol},
+        runs("SaveDeviceCurrents"),
+        runs("SaveSubcircuitNodeVoltages"),
+        runs("SaveSubcircuitDeviceCurrents"),
+        runs("SaveOneCurrentPerDevice"),
+        runs("TSKtrtol"),
         {"Solver", &g_alternateSolver, false},
         {"AllowShortedCompPins", &g_allowShortedCompPins},
         {"ReverseMouseWheelScroll", &g_reverseMouseWheelScroll},
         {"SchPenWidth", &g_schPenWidth},
-        {"PrintListing", &vars.PrintListing},
+        runs("PrintListing"),
         {"AutoDotRawDeletion", &g_autoDotRawDeletion},
         {"RoboMouse", &g_roboMouse},
-        {"NoJFETtempAdjIsr", &vars.NoJFETtempAdjIsr},
-        {"DampInductors", &vars.DampInductors},
-        {"RandomizeSeed", &g_randomizeSeed},
+        runs("NoJFETtempAdjIsr"),
+        runs("DampInductors"),
+        runs("RandomizeSeed"),
     };
+    // The other engine settings of the Control Panel, in their own order.
+    for (std::size_t i = 0; i < run.size(); ++i)
+        if (!taken[i]) table.push_back(run[i]);
     for (int i = 0; i < g_waveColorCount; ++i)
         table.push_back({"WaveColor" + std::to_string(i), &g_waveColor[static_cast<std::size_t>(i)]});
     table.push_back({"GridColor", &g_gridColor});
@@ -108,7 +105,7 @@ void AssignMissingUserPreferences(platform::Settings& settings, InterfaceVars& v
 }
 
 void ReadUserPreferences(platform::Settings& settings, InterfaceVars& vars) {
-    for (const PreferenceEntry& entry : PreferenceTable(vars)) Load(settings, entry);
+    for (const PreferenceEntry& entry : PreferenceTable(vars)) LoadPreference(settings, entry);
 }
 
 void WriteGlobalUserPreferences(platform::Settings& settings, InterfaceVars& vars) {

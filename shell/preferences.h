@@ -1,12 +1,14 @@
 // The preferences: a fixed set of keys in the settings file, each bound to an
 // engine setting (a field of InterfaceVars) or a front-end global. They are
 // registered and read at launch and written back whenever a setting changes, so
-// that a change survives a process that is killed.
+// that a change survives a process that is killed. The ones a run reads are
+// frontend/base's (run_preferences.h), where the batch program reads them too;
+// the others are the windows' own.
 #pragma once
 
+#include "frontend/base/run_preferences.h"
+
 #include <cstdint>
-#include <string>
-#include <variant>
 #include <vector>
 
 namespace tarvex {
@@ -24,18 +26,10 @@ extern double g_schPenWidth;           // schematic line width
 extern bool g_autoDotRawDeletion;      // a closing schematic deletes its waveform and related files
 // g_roboMouse (dialogs move the pointer onto their default control) is the
 // painting helpers' own, in platform/platform_painting.h.
-extern bool g_randomizeSeed;
 extern std::int32_t g_cpuCount;        // usable processors, at most 16
 
-// One preference: its key and the setting it holds, stored as a boolean, a
-// double or an unsigned 32-bit number by the setting's type.
-struct PreferenceEntry {
-    std::string key;
-    std::variant<std::uint8_t*, bool*, double*, std::uint32_t*> setting;
-    bool registered = true; // "Solver" is read and written but never registered
-};
-
-// Every preference in the order it is registered, read and written.
+// Every preference in the order it is registered, read and written: the run's
+// among the windows' ones.
 std::vector<PreferenceEntry> PreferenceTable(InterfaceVars& vars);
 
 // Stores the current value of every registered preference the settings lack.

@@ -3,6 +3,7 @@
 #include "engine/core/interface_vars.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/run/spice_main.h"
+#include "frontend/base/run_preferences.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/main_thread.h"
@@ -126,14 +127,7 @@ void SpiceServer::RunDeck(const std::wstring& deck, const std::wstring& raw, Eng
 
 void SpiceServer::doSpice() {
     g_runOutcome.store(0);
-    if (g_randomizeSeed) {
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-        const unsigned seconds = static_cast<unsigned>(ms / 1000);
-        const unsigned millis = static_cast<unsigned>(ms % 1000);
-        std::srand(((seconds & 0xFFFFFu) << 6) + (millis >> 4));
-        (void)std::rand();
-    }
+    if (g_randomizeSeed) ReseedRandomGeneratorForRun();
     int result = -1;
     try {
         if (g_solverGlobals && g_alternateSolver) {

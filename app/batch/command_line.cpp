@@ -1,5 +1,6 @@
 #include "app/batch/command_line.h"
 
+#include "engine/circuit/solver_workers.h"
 #include "engine/core/interface_vars.h"
 #include "engine/core/path_expand.h"
 #include "engine/core/solver_traits.h"
@@ -9,6 +10,8 @@
 #include "engine/run/run_errors.h"
 #include "engine/run/spice_main.h"
 #include "frontend/base/file_layer.h"
+#include "frontend/base/run_preferences.h"
+#include "frontend/base/settings_file.h"
 #include "frontend/base/start_up_state.h"
 
 #include <fmt/format.h>
@@ -134,6 +137,14 @@ std::vector<const char*> ArgumentPointers(const CommandLineChoices& choices) {
     return pointers;
 }
 
+// A batch run starts from the saved preferences that a run started from a
+// window reads (the ones the windows alone use stay out), with at most as many
+// solver threads as this machine has processors for.
+void ReadSavedRunPreferences(InterfaceVars& vars) {
+    ReadRunPreferences(SavedSettings::Read(UserSettingsFile()), vars);
+    vars.threads = std::clamp<std::uint32_t>(vars.threads, 1, SolverThreadCount(UsableProcessorCount()));
+}
+
 int BatchRun(InterfaceVars& vars, SolverGlobals<solver_traits::Binary64T>& g, int argc, const char* const* argv,
              const std::string& deck) {
     if (!IsDeckFile(deck)) {
@@ -170,6 +181,7 @@ int BatchRun(InterfaceVars& vars, SolverGlobals<solver_traits::Binary64T>& g, in
     vars.outputFile = output;
     CatchStopSignals(vars.cancelRequested);
 
+    if (g_randomizeSeed) ReseedRandomGeneratorForRun();
     int result = -1;
     try {
         result = SpiceMain<solver_traits::Binary64T>(deckPath, rawPath, g);
@@ -311,6 +323,8 @@ int TarvexMain(int argc, char** argv, ApplicationStart startApplication) {
             PrintError(choices.failure);
             return -1;
         }
+        // The options of the command line (-ascii) count over the saved preferences.
+        if (choices.batch) ReadSavedRunPreferences(vars);
         ApplyCommandLineChoices(vars, choices);
         if (choices.batch) {
             if (choices.qrcSim) PrintError("-QRCsim support is not yet implemented.\n");

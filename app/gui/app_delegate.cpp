@@ -6,10 +6,9 @@
 #include "shell/preferences.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tarvex {
-
-std::uint32_t SolverThreadCount(std::uint32_t processors) { return std::clamp<std::uint32_t>(processors, 1, 16); }
 
 void ApplicationDidFinishLaunching(platform::Settings& settings, InterfaceVars& vars) {
     const std::uint32_t threads = SolverThreadCount(UsableProcessorCount());
@@ -18,6 +17,8 @@ void ApplicationDidFinishLaunching(platform::Settings& settings, InterfaceVars& 
     vars.plotWinSize = 1024;
     AssignMissingUserPreferences(settings, vars);
     ReadUserPreferences(settings, vars);
+    // A thread count saved on a machine with more processors fits this one.
+    vars.threads = std::clamp<std::uint32_t>(vars.threads, 1, threads);
     g_alternateSolver = false;
 }
 

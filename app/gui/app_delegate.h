@@ -3,7 +3,7 @@
 // preferences written back at the end (unless -AuthorRelease started it).
 #pragma once
 
-#include <cstdint>
+#include "frontend/base/run_preferences.h"
 
 namespace tarvex {
 
@@ -12,12 +12,10 @@ namespace platform {
 class Settings;
 }
 
-// The solver thread count for a number of usable processors: at most 16.
-std::uint32_t SolverThreadCount(std::uint32_t processors);
-
 // Sets g_cpuCount and the solver thread count from the usable processors, the
 // waveform window size to 1024, stores every missing preference, reads them all
-// and leaves runs in double precision whatever "Solver" says.
+// (a saved thread count at most the usable processors) and leaves runs in
+// double precision whatever "Solver" says.
 void ApplicationDidFinishLaunching(platform::Settings& settings, InterfaceVars& vars);
 
 // Writes every preference back, unless the application was started with -AuthorRelease.

@@ -123,6 +123,8 @@ int RunApplication(const CommandLineChoices& choices, int argc, char** argv) {
     platform::Settings settings;
     ShellDocuments documents(settings);
     ApplicationDidFinishLaunching(settings, vars);
+    // -ascii counts over the saved waveform file choice, as in a batch run.
+    if (choices.ascii) vars.asciiRaw = 1;
 
     for (const std::filesystem::path& file : files) {
         std::wstring error;

@@ -96,6 +96,13 @@ QPushButton* PanelButton(QLayout* layout, const char* name, const char* title) {
     return button;
 }
 
+// A control whose setting only the windows use: a batch run starts from the
+// saved preferences a run reads, and this is none of them.
+template <class Control> Control* WindowOnly(Control* control) {
+    control->setToolTip(QStringLiteral("A setting of the windows only: batch runs (tarvex -b) ignore it."));
+    return control;
+}
+
 } // namespace
 
 ControlPanel::ControlPanel(InterfaceVars& vars, QWidget* parent)
@@ -125,8 +132,9 @@ void ControlPanel::Build() {
     QFormLayout* form = nullptr;
 
     page("Waveforms", column, form);
-    m_waveLineThickness = PanelField(form, "waveLineThickness", "Plot data thickness:");
-    m_waveUseRadianMeasure = PanelCheck(column, "waveUseRadianMeasure", "Use radian measure in waveform expressions");
+    m_waveLineThickness = WindowOnly(PanelField(form, "waveLineThickness", "Plot data thickness:"));
+    m_waveUseRadianMeasure =
+        WindowOnly(PanelCheck(column, "waveUseRadianMeasure", "Use radian measure in waveform expressions"));
     m_waveCompression = new QComboBox;
     m_waveCompression->setObjectName(QStringLiteral("waveCompression"));
     m_waveCompression->addItems({QStringLiteral("Parabolic compression"), QStringLiteral("Straight-line compression"),
@@ -138,7 +146,7 @@ void ControlPanel::Build() {
     m_waveAbsCurrentTolField = PanelField(form, "waveAbsCurrentTol", "Compression current tolerance [A]:");
     auto* waveButtons = new QHBoxLayout;
     column->addLayout(waveButtons);
-    connect(PanelButton(waveButtons, "waveColors", "Colors..."), &QPushButton::clicked, this,
+    connect(WindowOnly(PanelButton(waveButtons, "waveColors", "Colors...")), &QPushButton::clicked, this,
             [this] { OnWaveColors(); });
     connect(PanelButton(waveButtons, "wavePlotDefs", "Reload plot.defs"), &QPushButton::clicked, this,
             [this] { OnWavePlotDefs(); });
@@ -198,19 +206,21 @@ void ControlPanel::Build() {
 
     page("Drafting Options", column, form);
     m_DraftingAllowDirectShorts =
-        PanelCheck(column, "draftingAllowDirectShorts", "Allow direct component pin shorts");
-    m_DraftingReverseMouseWheel = PanelCheck(column, "draftingReverseMouseWheel", "Reverse mouse wheel zoom");
-    m_DraftingLinethickness = PanelField(form, "draftingLineThickness", "Schematic line width:");
-    connect(PanelButton(column, "draftingColors", "Colors..."), &QPushButton::clicked, this,
+        WindowOnly(PanelCheck(column, "draftingAllowDirectShorts", "Allow direct component pin shorts"));
+    m_DraftingReverseMouseWheel =
+        WindowOnly(PanelCheck(column, "draftingReverseMouseWheel", "Reverse mouse wheel zoom"));
+    m_DraftingLinethickness = WindowOnly(PanelField(form, "draftingLineThickness", "Schematic line width:"));
+    connect(WindowOnly(PanelButton(column, "draftingColors", "Colors...")), &QPushButton::clicked, this,
             [this] { OnDraftingColors(); });
     connect(PanelButton(column, "draftingReset", "Reset to Default"), &QPushButton::clicked, this,
             [this] { OnDraftingResetDefaults(); });
 
     page("Operation", column, form);
     m_OperationExpandingListing = PanelCheck(column, "operationExpandingListing", "Write the expanded netlist to the log");
-    m_OperationAutoDeleteRawFiles =
-        PanelCheck(column, "operationAutoDeleteRawFiles", "Delete waveform files when a schematic closes");
-    m_RoboMouse = PanelCheck(column, "roboMouse", "Move the pointer onto the default button of dialogs");
+    m_OperationAutoDeleteRawFiles = WindowOnly(
+        PanelCheck(column, "operationAutoDeleteRawFiles", "Delete waveform files when a schematic closes"));
+    m_RoboMouse =
+        WindowOnly(PanelCheck(column, "roboMouse", "Move the pointer onto the default button of dialogs"));
     m_OperationStatusView = new UpdateStatusView;
     m_OperationStatusView->setObjectName(QStringLiteral("operationStatusView"));
     m_OperationStatusView->setMinimumHeight(40);

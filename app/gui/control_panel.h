@@ -1,6 +1,7 @@
 // The Control Panel: the settings sheet of a schematic, netlist or waveform
 // window. Six tabs show the engine's shared settings and the front end's
-// globals; OK copies every control back (clamping the two line widths), Cancel
+// globals; OK copies every control back (clamping the two line widths) and
+// stores what changed as preferences, so every control survives a restart; Cancel
 // leaves the settings as they were, and each tab's reset button puts its
 // defaults into the controls only. The Operation tab runs the software check and
 // the library update; the Wave tab's export and fast-access commands act for the

@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 struct Outcome {
@@ -54,7 +55,17 @@ std::string ReadUtf16(const fs::path& path) {
 
 class BatchRun : public ::testing::Test {
 protected:
+    // A home of the test's own: the program reads the saved preferences there,
+    // never the user's.
+    const tarvex::test_support::UserHomeFolder userHome;
     fs::path dir;
+
+    // Saves preferences as the windows store them: the settings file's general section.
+    void SavePreferences(const std::string& lines) {
+        fs::create_directories(userHome.path() / ".config/Tarvex");
+        const fs::path file = userHome.path() / ".config/Tarvex/Tarvex.conf";
+        std::ofstream(file, std::ios::binary) << "[General]\n" << lines << "\n";
+    }
 
     BatchRun() {
         static std::atomic<int> serial{0};
@@ -490,4 +501,73 @@ TEST_F(BatchRun, AStopSignalEndsTheRunAsACancelledOne) {
         EXPECT_EQ(counts.held, counts.promised) << c.signal;
         EXPECT_TRUE(counts.whole) << c.signal;
     }
+}
+
+namespace {
+
+const std::string kRcTransient = "rc\nv1 in 0 pulse(0 1 0 1u 1u 5u 10u)\nr1 in out 1k\nc1 out 0 1n\n.tran 20u\n.end\n";
+// The same with its resistor made of two in a subcircuit.
+const std::string kRcSubcircuit = "rc\nv1 in 0 pulse(0 1 0 1u 1u 5u 10u)\nx1 in out half\nc1 out 0 1n\n"
+                                  ".subckt half a b\nr1 a m 500\nr2 m b 500\n.ends\n.tran 20u\n.end\n";
+
+} // namespace
+
+// The saved preferences that a window's run reads reach a batch run with the
+// same home: what the waveform file saves, its layout, the integration method,
+// the log's listing, the matrix compiler.
+TEST_F(BatchRun, SavedRunPreferencesReachTheRun) {
+    const struct {
+        const char* saved;
+        const std::string& deck;
+        const char* file; // "raw" or "log"
+        const char* present;
+        const char* absent;
+    } cases[] = {
+        {"SaveDeviceCurrents=false", kDivider, "raw", "\tV(out)\tvoltage\n", "I(R1)"},
+        {"SaveDeviceCurrents=true", kDivider, "raw", "\tI(R1)\tdevice_current\n", "Values:"},
+        {"AsciiRawFile=true", kDivider, "raw", "\nValues:\n", "Binary:"},
+        {"", kRcTransient, "log", "method = modified trap\n", "Gear"},
+        {"TrapIntegration=false", kRcTransient, "log", "method = Gear\n", "trap"},
+        {"ModifiedTrap=false\nTrapIntegration=true", kRcTransient, "log", "method = trap\n", "modified"},
+        {"", kRcSubcircuit, "raw", "\tIx(1:A)\tsubckt_current\n", "1:m"},
+        {"SaveSubcircuitNodeVoltages=true", kRcSubcircuit, "raw", "\tV(1:m)\tvoltage\n", "I(1:R1)"},
+        {"SaveSubcircuitDeviceCurrents=true", kRcSubcircuit, "raw", "\tI(1:R1)\tdevice_current\n", "V(1:m)"},
+        {"PrintListing=true", kRcSubcircuit, "log", "--- Expanded Netlist ---\n", "Gear"},
+        {"MatrixCompiler=0", kRcTransient, "log", "Matrix Compiler1: off\n", "Expanded Netlist"},
+        // The windows' own preferences change nothing here.
+        {"RadianMeasure=true\nPlotLineThickness=3\nSolver=true", kRcTransient, "log", "method = modified trap\n",
+         "Gear"},
+    };
+    for (const auto& c : cases) {
+        SavePreferences(c.saved);
+        Write("deck.cir", c.deck);
+        const Outcome out = Run({"-b", "deck.cir"});
+        ASSERT_EQ(out.status, 0) << c.saved << out.err;
+        const std::string text = ReadUtf16(dir / (std::string("deck.") + c.file));
+        EXPECT_THAT(text, HasSubstr(c.present)) << c.saved;
+        EXPECT_THAT(text, Not(HasSubstr(c.absent))) << c.saved;
+    }
+    // -ascii on the command line counts over a saved binary layout.
+    SavePreferences("AsciiRawFile=false");
+    Write("deck.cir", kDivider);
+    ASSERT_EQ(Run({"-b", "deck.cir", "-ascii"}).status, 0);
+    EXPECT_THAT(ReadUtf16(dir / "deck.raw"), HasSubstr("\nValues:\n"));
+}
+
+// A saved "RandomizeSeed" reseeds the generator of the deck's random functions
+// at the start of each batch run, as it does for a window's run; without it
+// every run draws the same numbers.
+TEST_F(BatchRun, ASavedRandomizeSeedReseedsEveryRun) {
+    Write("deck.cir", "rnd\nv1 a 0 {flat(1)}\nr1 a 0 1k\n.op\n.end\n");
+    const auto drawn = [&] {
+        EXPECT_EQ(Run({"-b", "deck.cir"}).status, 0);
+        const std::string log = ReadUtf16(dir / "deck.log");
+        const std::size_t at = log.find("V(a)");
+        return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+    };
+    const std::string first = drawn();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(drawn(), first);
+    SavePreferences("RandomizeSeed=true");
+    EXPECT_NE(drawn(), first);
 }

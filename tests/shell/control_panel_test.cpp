@@ -3,7 +3,9 @@
 // that follows what the tabs changed, the stored preferences, and the
 // fast-access command that reports completion only for a conversion that ended
 // well.
+#include "app/gui/app_delegate.h"
 #include "app/gui/control_panel.h"
+#include "engine/core/interface_vars.h"
 #include "engine/run/spice_main.h"
 #include "platform/platform_painting.h"
 #include "platform/settings.h"
@@ -11,6 +13,7 @@
 #include "shell/window_redraw.h"
 #include "tests/support/deck_folder.h"
 #include "tests/support/gui_test_application.h"
+#include "tests/support/preference_snapshot.h"
 #include "tests/support/run_state.h"
 #include "tests/support/user_home_folder.h"
 
@@ -21,13 +24,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
 #include <QTabWidget>
+#include <QTest>
 #include <QWidget>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 #include <fstream>
 #include <string>
 
@@ -276,3 +284,153 @@ TEST_F(ControlPanelSheetTest, LibraryUpdateShowsItsStatusOnTheOperationTabAndEnd
 }
 
 } // namespace
+
+namespace restart {
+
+// How a control is set by the user: a click of the space bar (a check box or
+// a radio row), a field typed over, or a key in a pop-up.
+struct ControlInput {
+    const char* name;
+    const char* typed = nullptr;         // a field's new text
+    Qt::Key key = Qt::Key_Space;         // what a box, a row or a pop-up gets
+    bool windowOnly = false;             // batch runs do not read its setting
+    bool set = true;                     // false: only follows another control (the other radio rows)
+};
+
+constexpr bool kWindow = true;
+
+// Every control of the panel with a setting behind it (the solver pop-up, which
+// always shows "Normal", has none), each to a value other than its built-in one.
+const ControlInput kControls[] = {
+    {"waveLineThickness", "2.5", Qt::Key_unknown, kWindow},
+    {"waveUseRadianMeasure", nullptr, Qt::Key_Space, kWindow},
+    {"waveCompression", nullptr, Qt::Key_End},
+    {"waveWindowSize", "300", Qt::Key_unknown},
+    {"waveRelTol", "0.004", Qt::Key_unknown},
+    {"waveAbsVoltTol", "2e-05", Qt::Key_unknown},
+    {"waveAbsCurrentTol", "3e-09", Qt::Key_unknown},
+    {"saveDeviceCurrents"},
+    {"saveSubcktVoltages"},
+    {"saveSubcktCurrents"},
+    {"saveOneCurrentPerDevice"},
+    {"saveInternalDeviceVoltages"},
+    {"SPICEintegration0", nullptr, Qt::Key_Space, false, false},
+    {"SPICEintegration1", nullptr, Qt::Key_Space, false, false},
+    {"SPICEintegration2"},
+    {"SPICEthreads", nullptr, Qt::Key_Home},
+    {"SPICEcompiler", nullptr, Qt::Key_Home},
+    {"SPICEgmin", "2e-12", Qt::Key_unknown},
+    {"SPICEabstol", "3e-12", Qt::Key_unknown},
+    {"SPICEreltol", "0.002", Qt::Key_unknown},
+    {"SPICEchgtol", "2e-14", Qt::Key_unknown},
+    {"SPICEtrtol", "7", Qt::Key_unknown},
+    {"SPICEvolttol", "2e-06", Qt::Key_unknown},
+    {"SPICEsstol", "0.003", Qt::Key_unknown},
+    {"SPICEmindeltagmin", "0.0002", Qt::Key_unknown},
+    {"SPICEaccept3K4"},
+    {"SPICEopopiter"},
+    {"SPICEskipGminstepping"},
+    {"draftingAllowDirectShorts", nullptr, Qt::Key_Space, kWindow},
+    {"draftingReverseMouseWheel", nullptr, Qt::Key_Space, kWindow},
+    {"draftingLineThickness", "2", Qt::Key_unknown, kWindow},
+    {"operationExpandingListing"},
+    {"operationAutoDeleteRawFiles", nullptr, Qt::Key_Space, kWindow},
+    {"roboMouse", nullptr, Qt::Key_Space, kWindow},
+    {"hacksNoTempScaleIsr"},
+    {"hacksInductorDamping"},
+    {"hacksInductorRserZero"},
+    {"hacksReseedMC"},
+    {"hacksMinCapRatio", "2e-06", Qt::Key_unknown},
+};
+
+const QString kWindowOnlyTip = QStringLiteral("A setting of the windows only: batch runs (tarvex -b) ignore it.");
+
+QWidget* Control(ControlPanel& panel, const char* name) {
+    return panel.findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+// What a control shows: a number for a field, the item of a pop-up, the state of a box or row.
+std::string Shown(QWidget* control) {
+    if (auto* field = qobject_cast<QLineEdit*>(control))
+        return QString::number(field->text().toDouble(), 'g', 17).toStdString();
+    if (auto* popUp = qobject_cast<QComboBox*>(control)) return popUp->currentText().toStdString();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->isChecked() ? "on" : "off";
+    return {};
+}
+
+// The user's input on the real widget.
+void Enter(QWidget* control, const ControlInput& input) {
+    if (input.typed) {
+        QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(control, QString::fromLatin1(input.typed));
+    } else {
+        QTest::keyClick(control, input.key);
+    }
+}
+
+} // namespace restart
+
+// Every control set by the user, OK, then a new process: the panel built from
+// the stored settings shows every control as the user left it.
+TEST_F(ControlPanelSheetTest, EveryControlReadsBackAfterARestart) {
+    UserHomeFolder home;
+    PreferenceSnapshot startOfProcess(common);
+    {
+        platform::Settings settings;
+        ApplicationDidFinishLaunching(settings, common);
+    }
+    platform::Settings settings;
+    panel->SetPreferencesStore(&settings);
+    Reopen();
+    panel->show();
+
+    std::vector<std::string> entered;
+    for (const restart::ControlInput& input : restart::kControls) {
+        QWidget* control = restart::Control(*panel, input.name);
+        ASSERT_NE(control, nullptr) << input.name;
+        const std::string before = restart::Shown(control);
+        if (input.set) restart::Enter(control, input);
+        const auto* popUp = qobject_cast<QComboBox*>(control);
+        if (input.set && !(popUp && popUp->count() == 1)) {
+            EXPECT_NE(restart::Shown(control), before) << input.name << " keeps its built-in value";
+        }
+    }
+    for (const restart::ControlInput& input : restart::kControls)
+        entered.push_back(restart::Shown(restart::Control(*panel, input.name)));
+    QTest::mouseClick(Find<QPushButton>("okButton"), Qt::LeftButton);
+
+    // The next process starts from the built-in values and reads the settings file.
+    startOfProcess.Restore();
+    InterfaceVars restarted;
+    platform::Settings stored;
+    ApplicationDidFinishLaunching(stored, restarted);
+    QWidget window2;
+    ControlPanel fresh(restarted, &window2);
+    fresh.UpdateGUIfromData();
+    for (std::size_t i = 0; i < std::size(restart::kControls); ++i)
+        EXPECT_EQ(restart::Shown(restart::Control(fresh, restart::kControls[i].name)), entered[i])
+            << restart::kControls[i].name;
+}
+
+// The table above holds every control with a setting, and the ones batch runs
+// ignore say so in their tooltips (as do the colour buttons); the others do not.
+TEST_F(ControlPanelSheetTest, WindowOnlyControlsSayBatchRunsIgnoreThem) {
+    QStringList listed;
+    for (const restart::ControlInput& input : restart::kControls) {
+        listed << QString::fromLatin1(input.name);
+        QWidget* control = restart::Control(*panel, input.name);
+        ASSERT_NE(control, nullptr) << input.name;
+        EXPECT_EQ(control->toolTip() == restart::kWindowOnlyTip, input.windowOnly) << input.name;
+    }
+    for (const char* colours : {"waveColors", "draftingColors"})
+        EXPECT_EQ(restart::Control(*panel, colours)->toolTip(), restart::kWindowOnlyTip) << colours;
+    std::vector<QWidget*> controls;
+    for (QWidget* w : panel->findChildren<QLineEdit*>()) controls.push_back(w);
+    for (QWidget* w : panel->findChildren<QComboBox*>()) controls.push_back(w);
+    for (QWidget* w : panel->findChildren<QCheckBox*>()) controls.push_back(w);
+    for (QWidget* w : panel->findChildren<QRadioButton*>()) controls.push_back(w);
+    for (QWidget* w : controls) {
+        if (w->objectName() == QStringLiteral("SPICEsolver")) continue;
+        EXPECT_TRUE(listed.contains(w->objectName())) << w->objectName().toStdString() << " is not in the table";
+    }
+}

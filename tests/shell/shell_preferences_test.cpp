@@ -3,46 +3,39 @@
 // and the end of the application writes them all back.
 #include "app/gui/app_delegate.h"
 #include "engine/core/interface_vars.h"
+#include "frontend/base/run_preferences.h"
+#include "frontend/base/settings_file.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/platform_painting.h"
 #include "platform/settings.h"
 #include "shell/colour_palette.h"
 #include "shell/preferences.h"
+#include "support/preference_snapshot.h"
 #include "support/user_home_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <type_traits>
 #include <variant>
+#include <vector>
 
 namespace {
 
 using namespace tarvex;
+using tarvex::test_support::PreferenceSnapshot;
 using tarvex::test_support::UserHomeFolder;
 
 // Puts every front-end preference global back when the test ends, and keeps the
 // engine settings in an InterfaceVars of the test's own.
 class ShellPreferencesFixture : public ::testing::Test {
 protected:
-    ShellPreferencesFixture() {
-        for (const PreferenceEntry& entry : PreferenceTable(vars))
-            std::visit([&](auto* setting) { m_saved.emplace_back(entry.key, static_cast<double>(*setting)); },
-                       entry.setting);
-    }
-    ~ShellPreferencesFixture() override {
-        std::size_t i = 0;
-        for (const PreferenceEntry& entry : PreferenceTable(vars)) {
-            std::visit([&](auto* setting) {
-                *setting = static_cast<std::remove_pointer_t<decltype(setting)>>(m_saved[i].second);
-            }, entry.setting);
-            ++i;
-        }
-        g_authorRelease = false;
-    }
+    ~ShellPreferencesFixture() override { g_authorRelease = false; }
 
     std::string SettingsText() const {
         std::ifstream in(platform::DefaultSettingsFile());
@@ -53,9 +46,7 @@ protected:
 
     UserHomeFolder home;
     InterfaceVars vars;
-
-private:
-    std::vector<std::pair<std::string, double>> m_saved;
+    PreferenceSnapshot saved{vars};
 };
 
 TEST_F(ShellPreferencesFixture, FirstLaunchOnAnEmptyHomeStoresEveryKeyButSolverWithItsBuiltInValue) {
@@ -65,7 +56,7 @@ TEST_F(ShellPreferencesFixture, FirstLaunchOnAnEmptyHomeStoresEveryKeyButSolverW
 
     std::vector<std::string> keys;
     for (const PreferenceEntry& entry : PreferenceTable(vars)) keys.push_back(entry.key);
-    ASSERT_EQ(keys.size(), 17u + 14 + 2 + 13 + 5);
+    ASSERT_EQ(keys.size(), 17u + 24 + 14 + 2 + 13 + 5);
     const platform::Settings stored;
     for (const std::string& key : keys) EXPECT_EQ(stored.Contains(key), key != "Solver") << key;
 
@@ -145,3 +136,45 @@ TEST(ShellSolverThreads, AreTheUsableProcessorsAtMostSixteen) {
 }
 
 } // namespace
+
+// The batch program reads the run's preferences from the settings file without
+// Qt: every value the windows store reads back the same, whatever else the file
+// holds (the recent files, the windows' own preferences).
+TEST_F(ShellPreferencesFixture, TheFileReaderOfBatchRunsReadsEveryRunPreferenceTheWindowsStored) {
+    std::size_t n = 0;
+    for (const PreferenceEntry& entry : RunPreferenceTable(vars)) {
+        ++n;
+        std::visit([&](auto* setting) {
+            using Setting = std::remove_pointer_t<decltype(setting)>;
+            if constexpr (std::is_same_v<Setting, double>) *setting = *setting / 3 + static_cast<double>(n);
+            else if constexpr (std::is_same_v<Setting, std::uint32_t>) *setting += 3 + static_cast<Setting>(n);
+            else *setting = !*setting;
+        }, entry.setting);
+    }
+    {
+        platform::Settings settings;
+        settings.SetStringList("RecentFiles", {L"/a b/c, d.asc", L"\"quoted\"=x"});
+        WriteGlobalUserPreferences(settings, vars);
+    }
+    InterfaceVars read;
+    const bool seedBefore = g_randomizeSeed;
+    g_randomizeSeed = !seedBefore;
+    ReadRunPreferences(SavedSettings::Read(UserSettingsFile()), read);
+    EXPECT_EQ(g_randomizeSeed, seedBefore);
+    const std::vector<PreferenceEntry> written = RunPreferenceTable(vars), back = RunPreferenceTable(read);
+    ASSERT_EQ(written.size(), back.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        std::visit([&](auto* setting) {
+            EXPECT_EQ(*std::get<decltype(setting)>(back[i].setting), *setting) << written[i].key;
+        }, written[i].setting);
+    }
+}
+
+// Every preference a run reads is among the windows' ones, once.
+TEST_F(ShellPreferencesFixture, TheWindowsKeepEveryRunPreferenceOnce) {
+    const std::vector<PreferenceEntry> all = PreferenceTable(vars);
+    for (const PreferenceEntry& run : RunPreferenceTable(vars)) {
+        const auto same = [&](const PreferenceEntry& e) { return e.key == run.key && e.setting == run.setting; };
+        EXPECT_EQ(std::count_if(all.begin(), all.end(), same), 1) << run.key;
+    }
+}
