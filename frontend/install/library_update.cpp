@@ -209,7 +209,8 @@ private:
             fs::create_directories(file.target.parent_path(), ec);
             const bool library = StartsWithNoCase(file.recordPath, "./lib/");
             if (library && IsDatabaseFile(file.recordPath) && fs::is_regular_file(file.target, ec)) {
-                if (!fs::copy_file(file.target, LibraryBackupPath(file.target), ec) || ec)
+                const std::optional<fs::path> backup = LibraryBackupPath(file.target);
+                if (!backup || !fs::copy_file(file.target, *backup, ec) || ec)
                     return Fail(L"Error downloading database " + Wide(file.target.string()) + L" with usr location.");
                 Status(L"Downloading " + Wide(file.target.filename().string()));
             }

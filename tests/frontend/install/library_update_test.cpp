@@ -8,6 +8,7 @@
 #include "engine/core/tarvex_error.h"
 #include "frontend/install/file_fingerprint.h"
 #include "frontend/install/update_security.h"
+#include "tests/frontend/install/file_tree.h"
 #include "tests/frontend/install/test_https_server.h"
 #include "tests/support/scratch_folder.h"
 
@@ -25,6 +26,7 @@ namespace tarvex {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::FileTreeOf;
 using test_support::GzipForTest;
 using test_support::TestHttpsServer;
 using test_support::TestSigningKey;
@@ -41,16 +43,6 @@ std::string RecordLine(const ServedFile& file, const std::string& content) {
     std::snprintf(line, sizeof line, "%llu %d 0x%x %x %x %x 0 ", static_cast<unsigned long long>(print.size),
                   file.compressed ? 1 : 0, print.a, print.b, print.c, print.d);
     return "#sha256 " + Sha256Hex(content) + "\n" + line + file.path + "\n";
-}
-
-std::map<std::string, std::string> TreeOf(const fs::path& root) {
-    std::map<std::string, std::string> tree;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        tree[fs::relative(e.path(), root).string()] = {std::istreambuf_iterator<char>(in), {}};
-    }
-    return tree;
 }
 
 class LibraryUpdateServerTest : public ::testing::Test {
@@ -121,7 +113,7 @@ TEST_F(LibraryUpdateServerTest, FetchesAndInstallsOnlyTheFilesThatDiffer) {
                                                         "/fieldsync_17_1/lib/sub/added.lib.gz",
                                                         "/fieldsync_17_1/lib/cmp/standard.dio",
                                                         "/fieldsync_17_1/examples/Applications/amp.asc"}));
-    const auto tree = TreeOf(m_data);
+    const auto tree = FileTreeOf(m_data);
     EXPECT_EQ(tree.at("lib/sym/old.asy"), "Version 4\nnew\n");
     EXPECT_EQ(tree.at("lib/sub/added.lib"), std::string(20000, 'q') + "\n");
     EXPECT_EQ(tree.at("lib/cmp/standard.dio"), ".model D1 D(Is=2n)\n");
@@ -155,7 +147,7 @@ TEST_F(LibraryUpdateServerTest, RefusesWhatTheRecordDoesNotVouchFor) {
     };
     Place("lib/sym/a.asy", "original a\n");
     Place("lib/sym/b.asy", "original b\n");
-    const auto before = TreeOf(m_data);
+    const auto before = FileTreeOf(m_data);
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         Publish(test.files, test.recordContent);
@@ -163,7 +155,7 @@ TEST_F(LibraryUpdateServerTest, RefusesWhatTheRecordDoesNotVouchFor) {
         EXPECT_EQ(Update(), UpdateEnd::kFailed);
         ASSERT_FALSE(m_statuses.empty());
         EXPECT_TRUE(m_statuses.back().starts_with(test.status)) << WideToUtf8(m_statuses.back());
-        EXPECT_EQ(TreeOf(m_data), before);
+        EXPECT_EQ(FileTreeOf(m_data), before);
         EXPECT_FALSE(fs::exists(m_folder.path() / "escaped.txt"));
     }
 }
@@ -186,7 +178,7 @@ TEST_F(LibraryUpdateServerTest, AServerWithoutTheTrustedCertificateIsRefused) {
     TestHttpsServer other(m_folder.path() / "other.pem"); // a certificate the server does not have
     EXPECT_EQ(Update(), UpdateEnd::kFailed);
     EXPECT_TRUE(m_server.Requests().empty());
-    EXPECT_EQ(TreeOf(m_data).at("lib/sym/a.asy"), "original a\n");
+    EXPECT_EQ(FileTreeOf(m_data).at("lib/sym/a.asy"), "original a\n");
 }
 
 TEST_F(LibraryUpdateServerTest, SoftwareCheckComparesVersionsByNumber) {
