@@ -291,6 +291,21 @@ TEST_F(BundledLibraryInstall, TrapsInTheDataFolderEndTheirEntryWithAMessageAndTh
     }
 }
 
+TEST_F(BundledLibraryInstall, ManyRefusedEntriesAreCountedNotEachShown) {
+    // Every message is an alert at start: a linked folder of a big library names five files and counts the rest.
+    TestZipWriter archive;
+    for (int i = 0; i < 12; ++i) archive.File("lib/sym/s" + std::to_string(i) + ".asy", "Version 4\n");
+    archive.File("lib/lib.json", "{\"lib\": \"1\"}").WriteTo(bundle / "lib.zip");
+    fs::create_directories(data / "lib");
+    fs::create_directories(folder.path() / "outside");
+    fs::create_directory_symlink(folder.path() / "outside", data / "lib/sym");
+    const InstallOutcome outcome = InstallWithinLimit();
+    EXPECT_FALSE(outcome.ok);
+    ASSERT_EQ(outcome.messages.size(), 6u) << Joined(outcome.messages);
+    EXPECT_EQ(outcome.messages.back(), "7 more files of the bundled lib.zip were not installed.");
+    EXPECT_TRUE(fs::is_empty(folder.path() / "outside"));
+}
+
 TEST(BuiltBundle, InstallsTheRepositorysLibraryAndExamples) {
     test_support::ScratchFolder folder{"tarvex_built_bundle_"};
     const fs::path data = folder.path() / "Tarvex";
