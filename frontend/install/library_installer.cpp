@@ -35,6 +35,10 @@ struct BundledArchive {
 constexpr BundledArchive kBundledLibrary{"lib.zip", "lib", "Lib", "lib"};
 constexpr BundledArchive kBundledExamples{"examples.zip", "examples", "Examples", "examples"};
 constexpr const char* kManifestName = ".installed";
+// Entries of one archive that fail are named up to this many; the rest are counted.
+constexpr int kMaxEntryMessages = 5;
+// Backup names tried in all before the file is left as it is.
+constexpr int kMaxBackupSerial = 1000;
 // What all file entries of one archive may hold together.
 constexpr std::uint64_t kMaxArchiveContent = std::uint64_t{1} << 30;
 
@@ -110,11 +114,14 @@ public:
         std::string error;
         std::optional<ZipArchive> archive = ZipArchive::Open(archivePath, error);
         if (!archive) return Fail("The bundled " + std::string(m_spec.archive) + " " + error + ".");
+        if (const std::string refusal = DataPathRefusal(m_dataDir, m_spec.top); !refusal.empty())
+            return Fail("The bundled " + std::string(m_spec.archive) + " was not installed: " + refusal + ".");
         if (!ReadContents(*archive)) return;
 
         const fs::path manifestPath = m_dataDir / m_spec.top / kManifestName;
         std::error_code ec;
         fs::create_directories(m_dataDir / m_spec.top, ec);
+        if (ec) return Fail("Could not make " + (m_dataDir / m_spec.top).string() + ": " + ec.message() + ".");
         InstallManifest manifest = ReadManifest(manifestPath);
         const std::string recordName = std::string(m_spec.top) + "/" + m_spec.top + ".json";
         bool complete = true;
@@ -127,6 +134,9 @@ public:
         if (record && complete) complete = InstallFile(*record, manifest);
         if (!WriteManifest(manifestPath, manifest))
             Fail("Could not write " + manifestPath.string() + ".");
+        if (m_entryFailures > kMaxEntryMessages)
+            m_outcome.messages.push_back(std::to_string(m_entryFailures - kMaxEntryMessages) + " more files of the bundled " +
+                                         m_spec.archive + " were not installed.");
         if (!complete) m_outcome.ok = false;
     }
 
@@ -139,6 +149,13 @@ private:
     void Fail(const std::string& message) {
         m_outcome.ok = false;
         m_outcome.messages.push_back(message);
+    }
+
+    // One entry is not installed; the others still are. Always false.
+    bool FailEntry(const std::string& message) {
+        m_outcome.ok = false;
+        if (++m_entryFailures <= kMaxEntryMessages) m_outcome.messages.push_back(message);
+        return false;
     }
 
     // Checks every entry and unpacks every file in memory; false (nothing
@@ -168,8 +185,13 @@ private:
             m_files.push_back({&entry, std::move(bytes)});
         }
         for (const ZipEntry* folder : m_folders) {
+            std::string name = folder->name;
+            if (name.back() == '/') name.pop_back();
             std::error_code ec;
-            fs::create_directories(m_dataDir / folder->name, ec);
+            if (const std::string refusal = DataPathRefusal(m_dataDir, name); !refusal.empty())
+                FailEntry("Could not make the folder " + (m_dataDir / name).string() + ": " + refusal + ".");
+            else if (fs::create_directories(m_dataDir / name, ec); ec)
+                FailEntry("Could not make the folder " + (m_dataDir / name).string() + ": " + ec.message() + ".");
         }
         return true;
     }
@@ -177,13 +199,15 @@ private:
     bool InstallFile(const Unpacked& file, InstallManifest& manifest) {
         const fs::path target = m_dataDir / file.entry->name;
         const InstalledFile fresh = Fingerprint(file.bytes);
+        const std::string cannot = "Could not install " + target.string() + ": ";
+        if (const std::string refusal = DataPathRefusal(m_dataDir, file.entry->name); !refusal.empty())
+            return FailEntry(cannot + refusal + ".");
         std::error_code ec;
         fs::create_directories(target.parent_path(), ec);
+        if (ec) return FailEntry(cannot + ec.message() + ".");
         const fs::file_status status = fs::symlink_status(target, ec);
-        if (fs::is_directory(status)) {
-            Fail("Could not install " + target.string() + ": a folder of that name is in the way.");
-            return false;
-        }
+        if (ec && status.type() != fs::file_type::not_found) return FailEntry(cannot + ec.message() + ".");
+        if (fs::is_directory(status)) return FailEntry(cannot + "a folder of that name is in the way.");
         if (status.type() != fs::file_type::not_found) {
             const std::optional<std::string> current =
                 fs::is_regular_file(status) ? ReadWholeFile(target) : std::optional<std::string>();
@@ -195,10 +219,8 @@ private:
             const bool untouched = current && installed != manifest.end() && installed->second == Fingerprint(*current);
             if (!untouched && !KeepBackup(target)) return false;
         }
-        if (!ReplaceFileAtomically(target, file.bytes, InstalledMode(*file.entry))) {
-            Fail("Could not write " + target.string() + ".");
-            return false;
-        }
+        if (!ReplaceFileAtomically(target, file.bytes, InstalledMode(*file.entry)))
+            return FailEntry("Could not write " + target.string() + ".");
         manifest[file.entry->name] = fresh;
         return true;
     }
@@ -206,12 +228,10 @@ private:
     // The user's version of a file moves aside under a backup name; false (the
     // file left as it is) when it cannot.
     bool KeepBackup(const fs::path& target) {
-        const fs::path backup = LibraryBackupPath(target);
-        if (::rename(target.c_str(), backup.c_str()) != 0) {
-            Fail("Could not keep a backup of " + target.string() + "; it was not updated.");
-            return false;
-        }
-        m_outcome.messages.push_back("Your changed " + target.string() + " was kept as " + backup.string() + ".");
+        const std::optional<fs::path> backup = LibraryBackupPath(target);
+        if (!backup || ::rename(target.c_str(), backup->c_str()) != 0)
+            return FailEntry("Could not keep a backup of " + target.string() + "; it was not updated.");
+        m_outcome.messages.push_back("Your changed " + target.string() + " was kept as " + backup->string() + ".");
         return true;
     }
 
@@ -220,6 +240,7 @@ private:
     InstallOutcome& m_outcome;
     std::vector<const ZipEntry*> m_folders;
     std::vector<Unpacked> m_files;
+    int m_entryFailures = 0;
 };
 
 bool ArchiveNeedsInstalling(const BundledArchive& spec, const fs::path& dataDir,
@@ -236,7 +257,7 @@ bool ArchiveNeedsInstalling(const BundledArchive& spec, const fs::path& dataDir,
 
 } // namespace
 
-fs::path LibraryBackupPath(const fs::path& path) {
+std::optional<fs::path> LibraryBackupPath(const fs::path& path) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -244,10 +265,34 @@ fs::path LibraryBackupPath(const fs::path& path) {
     std::snprintf(stamp, sizeof stamp, ".bak-%d-%d-%d:%d:%d:%d", local.tm_year + 1900, local.tm_mon, local.tm_mday,
                   local.tm_hour, local.tm_min, local.tm_sec);
     fs::path candidate = path.string() + stamp;
-    std::error_code ec;
-    for (int serial = 2; fs::symlink_status(candidate, ec).type() != fs::file_type::not_found; ++serial)
+    for (int serial = 2; serial <= kMaxBackupSerial + 1; ++serial) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(candidate, ec);
+        // A name is free only when the file system says it is not there; any other error ends the search.
+        if (status.type() == fs::file_type::not_found) return candidate;
+        if (ec) return std::nullopt;
         candidate = path.string() + stamp + "-" + std::to_string(serial);
-    return candidate;
+    }
+    return std::nullopt;
+}
+
+std::string DataPathRefusal(const fs::path& root, std::string_view name) {
+    fs::path way = root;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = name.find('/', start);
+        const bool last = slash == std::string_view::npos;
+        way /= std::string(name.substr(start, last ? slash : slash - start));
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(way, ec);
+        // Nothing below a part that is not there can be there either.
+        if (status.type() == fs::file_type::not_found) return {};
+        if (ec) return way.string() + ": " + ec.message();
+        if (fs::is_symlink(status)) return way.string() + " is a symbolic link";
+        if (last) return {};
+        if (!fs::is_directory(status)) return way.string() + " is not a folder";
+        start = slash + 1;
+    }
 }
 
 bool IsSafeArchiveEntryName(const std::string& name, const std::string& top) {

@@ -5,14 +5,19 @@
 // "examples"). An archive is unpacked when the user has no copy, a copy without
 // a record, or an older one. Every entry is checked first (no absolute names,
 // no "..", no links, no encryption; modes reduced to 0755 or 0644), and nothing
-// of an archive with a bad entry is written. A file the user changed since it
+// of an archive with a bad entry is written. Nothing is written through a
+// symbolic link in the data folder either: an entry whose way there meets one,
+// or that the file system cannot look at, is not installed (with a message) and
+// the rest goes on. A file the user changed since it
 // was installed is kept beside the new one as "<name>.bak-Y-M-D:h:m:s" (month
 // counted from 0) before it is replaced; which files were installed as they are
 // is remembered in "<top>/.installed" (CRC-32, size and name of each file).
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvex {
@@ -30,9 +35,18 @@ InstallOutcome InstallBundledLibrary(const std::filesystem::path& bundleDir, con
 // '\' and no NUL. Used for every entry before anything is written.
 bool IsSafeArchiveEntryName(const std::string& name, const std::string& top);
 
+// Why nothing may be written at root/name (name relative and '/'-separated): a
+// part of the way there, the file included, is a symbolic link, a part before
+// the last is no folder, or the file system cannot tell what a part is (a name
+// part too long, a folder that cannot be searched). Empty when it may; parts
+// that are not there yet are fine. The installer and the library update hold to
+// this one rule.
+std::string DataPathRefusal(const std::filesystem::path& root, std::string_view name);
+
 // The name a user's file is kept under before it is replaced:
 // "<path>.bak-Y-M-D:h:m:s" in local time with the month counted from 0, and a
-// serial number after it when that name is taken.
-std::filesystem::path LibraryBackupPath(const std::filesystem::path& path);
+// serial number after it when that name is taken. None when the file system
+// cannot say whether a name is free (a name too long, say) or no serial is.
+std::optional<std::filesystem::path> LibraryBackupPath(const std::filesystem::path& path);
 
 } // namespace tarvex

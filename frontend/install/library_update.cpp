@@ -27,6 +27,11 @@ constexpr std::uint64_t kMaxUpdateFile = std::uint64_t{256} << 20;
 constexpr std::uint64_t kMaxSignature = 4096;
 constexpr std::uint64_t kMaxVersionRecord = 65536;
 constexpr const char* kNoServerText = "No update server is set: nothing was requested.";
+// The serial of the release record installed last, below the data folder.
+constexpr const char* kInstalledRecordName = "release.json";
+constexpr const char* kInstalledRecordKey = "serial";
+// Files the server did not send are named in the final status up to this many.
+constexpr std::size_t kMaxNamedSkips = 10;
 
 std::wstring Wide(std::string_view text) { return Utf8ToWide(text); }
 std::wstring Counted(int n, std::wstring_view text) { return std::to_wstring(n) + L"] " + std::wstring(text); }
@@ -64,6 +69,28 @@ struct StagedFile {
     fs::path target;
 };
 
+// A file the install step put in place, with where the file it replaced went,
+// so that a failure later on can put everything back.
+struct Replacement {
+    fs::path target;
+    fs::path aside;         // the replaced file; empty when there was none
+    bool keepAside = false; // a database's dated backup stays after the update
+    bool placed = false;
+};
+
+std::uint64_t InstalledSerial(const fs::path& dataDir) {
+    const std::optional<std::string> text = ReadVersionRecord(dataDir / kInstalledRecordName, kInstalledRecordKey);
+    return text ? ReleaseRecordSerial("#serial " + *text) : 0;
+}
+
+std::wstring SkippedText(const std::vector<std::string>& skipped) {
+    std::wstring names;
+    for (std::size_t i = 0; i < skipped.size() && i < kMaxNamedSkips; ++i) names += (i ? L", " : L"") + Wide(skipped[i]);
+    if (skipped.size() > kMaxNamedSkips) names += L" and " + std::to_wstring(skipped.size() - kMaxNamedSkips) + L" more";
+    return L"Models updated, except " + std::to_wstring(skipped.size()) +
+           (skipped.size() == 1 ? L" file" : L" files") + L" that the server did not send: " + names + L".";
+}
+
 class LibraryUpdateRun {
 public:
     LibraryUpdateRun(const LibraryUpdateRequest& request, const UpdateReporter& reporter)
@@ -80,6 +107,10 @@ public:
 
         std::optional<std::string> record;
         if (const UpdateEnd end = FetchRecord(record); end != UpdateEnd::kSucceeded) return end;
+        m_serial = ReleaseRecordSerial(*record);
+        if (const std::uint64_t installed = InstalledSerial(m_request.dataDir); m_serial < installed)
+            return Fail(L"The release record (serial " + std::to_wstring(m_serial) + L") is older than the one installed (serial " +
+                        std::to_wstring(installed) + L"): nothing was installed.");
         const std::vector<ReleaseEntry> entries = ParseReleaseRecord(*record);
         if (const UpdateEnd end = CheckEntries(entries); end != UpdateEnd::kSucceeded) return end;
 
@@ -101,6 +132,10 @@ public:
         }
         if (Cancelled()) return Cancel();
         if (const UpdateEnd end = InstallStaged(); end != UpdateEnd::kSucceeded) return end;
+        if (!m_skipped.empty()) {
+            Status(SkippedText(m_skipped));
+            return UpdateEnd::kIncomplete;
+        }
         Status(L"Models successfully updated.");
         return UpdateEnd::kSucceeded;
     }
@@ -173,6 +208,7 @@ private:
         if (!data.ok) {
             Status(Counted(n, L"Error downloading " + Wide(entry.path) + L"\n" + Wide(data.error)));
             if (m_reporter.downloadFailed) m_reporter.downloadFailed(Wide(entry.path), Wide(data.error));
+            m_skipped.push_back(entry.path);
             return UpdateEnd::kSucceeded;
         }
         if (data.body.empty() && entry.fingerprint.size != 0)
@@ -185,6 +221,8 @@ private:
             if (!plain) return Fail(Counted(n, L"Trouble uncompressing " + Wide(entry.path) + L": " + Wide(error)));
             bytes = std::move(*plain);
         }
+        if (const std::string refusal = DataPathRefusal(m_request.dataDir, m_work.filename().string()); !refusal.empty())
+            return Fail(Counted(n, L"Trouble writing local file: " + Wide(refusal)));
         std::error_code ec;
         fs::create_directories(m_work, ec);
         const fs::path staged = m_work / (std::to_string(n) + "-" + target.filename().string());
@@ -200,39 +238,110 @@ private:
         return UpdateEnd::kSucceeded;
     }
 
+    // Puts every staged file in place, and at last the record's serial; when any
+    // step fails, what was done is undone, so the library is all new or as it was.
     UpdateEnd InstallStaged() {
-        for (const StagedFile& file : m_staged) {
-            // The way to the file is looked at again: it may have changed while the downloads ran.
-            if (!UpdateTargetPath(m_request.dataDir, file.recordPath))
-                return Fail(Counted(file.n, L"Refused " + Wide(file.recordPath) + L": the name leaves the library folder."));
-            std::error_code ec;
-            fs::create_directories(file.target.parent_path(), ec);
-            const bool library = StartsWithNoCase(file.recordPath, "./lib/");
-            if (library && IsDatabaseFile(file.recordPath) && fs::is_regular_file(file.target, ec)) {
-                if (!fs::copy_file(file.target, LibraryBackupPath(file.target), ec) || ec)
-                    return Fail(L"Error downloading database " + Wide(file.target.string()) + L" with usr location.");
+        for (const StagedFile& file : m_staged)
+            if (const std::wstring trouble = Place(file); !trouble.empty()) return Abort(trouble);
+        const fs::path serial = m_request.dataDir / kInstalledRecordName;
+        if (!ReplaceFileAtomically(serial, "{\"" + std::string(kInstalledRecordKey) + "\": \"" +
+                                               std::to_string(m_serial) + "\"}\n", 0644))
+            return Abort(L"Trouble writing local file: " + Wide(serial.string()));
+        std::error_code ec;
+        for (const Replacement& done : m_replaced)
+            if (!done.keepAside && !done.aside.empty()) fs::remove(done.aside, ec);
+        m_replaced.clear();
+        return UpdateEnd::kSucceeded;
+    }
+
+    // One staged file moved into place, the file there moved aside first; the
+    // trouble when it cannot be.
+    std::wstring Place(const StagedFile& file) {
+        // The way to the file is looked at again: it may have changed while the downloads ran.
+        if (!UpdateTargetPath(m_request.dataDir, file.recordPath))
+            return Counted(file.n, L"Refused " + Wide(file.recordPath) + L": the name leaves the library folder.");
+        const bool library = StartsWithNoCase(file.recordPath, "./lib/");
+        const std::wstring failed = Counted(file.n, (library ? L"Error copying file " : L"Error copying moving file ") +
+                                                        Wide(file.target.string()) + L" to usr location");
+        std::error_code ec;
+        if (!MakeFolders(file.target.parent_path(), ec)) return failed + L": " + Wide(ec.message());
+        const fs::file_status status = fs::symlink_status(file.target, ec);
+        if (ec && status.type() != fs::file_type::not_found) return failed + L": " + Wide(ec.message());
+        if (fs::is_directory(status)) return failed + L": a folder of that name is in the way.";
+        Replacement& replacement = m_replaced.emplace_back(Replacement{file.target, {}, false, false});
+        if (status.type() != fs::file_type::not_found) {
+            if (library && IsDatabaseFile(file.recordPath)) {
+                // The database replaced stays beside the new one under a dated name.
+                const std::optional<fs::path> backup = LibraryBackupPath(file.target);
+                if (!backup) return L"Error downloading database " + Wide(file.target.string()) + L" with usr location.";
+                replacement.aside = *backup;
+                replacement.keepAside = true;
                 Status(L"Downloading " + Wide(file.target.filename().string()));
+            } else {
+                replacement.aside = file.target.string() + ".replaced-by-update";
             }
-            if (::rename(file.staged.c_str(), file.target.c_str()) == 0) continue;
-            const std::wstring failed = library ? L"Error copying file " : L"Error copying moving file ";
+            if (::rename(file.target.c_str(), replacement.aside.c_str()) != 0) {
+                replacement.aside.clear();
+                return failed + L".";
+            }
+        }
+        if (::rename(file.staged.c_str(), file.target.c_str()) != 0) {
+            // Another file system: the bytes are copied, still replacing the file at once.
             std::ifstream in(file.staged, std::ios::binary);
             const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-            if (!in || !ReplaceFileAtomically(file.target, bytes, 0644))
-                return Fail(Counted(file.n, failed + Wide(file.target.string()) + L" to usr location."));
+            if (!in || !ReplaceFileAtomically(file.target, bytes, 0644)) return failed + L".";
         }
-        return UpdateEnd::kSucceeded;
+        replacement.placed = true;
+        return {};
+    }
+
+    // The folders of the way below the data folder that are not there yet,
+    // each remembered so that an undo removes it again.
+    bool MakeFolders(const fs::path& folder, std::error_code& ec) {
+        fs::path way = m_request.dataDir;
+        for (const fs::path& part : folder.lexically_relative(m_request.dataDir)) {
+            way /= part;
+            if (fs::is_directory(way, ec)) continue;
+            if (!fs::create_directory(way, ec)) {
+                if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+                return false;
+            }
+            m_madeFolders.push_back(way);
+        }
+        return true;
+    }
+
+    // Takes back every file placed and every folder made, newest first, then fails with the trouble.
+    UpdateEnd Abort(const std::wstring& trouble) {
+        std::wstring text = trouble;
+        std::error_code ec;
+        for (auto it = m_replaced.rbegin(); it != m_replaced.rend(); ++it) {
+            if (it->placed) fs::remove(it->target, ec);
+            if (!it->aside.empty() && ::rename(it->aside.c_str(), it->target.c_str()) != 0)
+                text += L"\nCould not put back " + Wide(it->target.string()) + L"; it is kept as " +
+                        Wide(it->aside.string()) + L".";
+        }
+        m_replaced.clear();
+        for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it) fs::remove(*it, ec);
+        m_madeFolders.clear();
+        return Fail(text + L"\nNothing was installed.");
     }
 
     void RemoveWorkFolder() {
         std::error_code ec;
         for (const StagedFile& file : m_staged) fs::remove(file.staged, ec);
-        fs::remove(m_work, ec); // only when it is empty
+        // Only when it is an empty folder: a link of that name is the user's.
+        if (fs::is_directory(fs::symlink_status(m_work, ec))) fs::remove(m_work, ec);
     }
 
     const LibraryUpdateRequest& m_request;
     const UpdateReporter& m_reporter;
     const fs::path m_work;
     std::vector<StagedFile> m_staged;
+    std::vector<Replacement> m_replaced;
+    std::vector<fs::path> m_madeFolders;
+    std::vector<std::string> m_skipped; // record paths of files the server did not send
+    std::uint64_t m_serial = 0;
 };
 
 } // namespace

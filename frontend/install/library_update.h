@@ -2,10 +2,13 @@
 // version of the program out?) and the library update (fetch the server's
 // signed release record, compare every library file and the example
 // applications with it, download what differs and install it). Nothing is
-// requested while the server setting is empty. Every downloaded file must
-// match its record's size, checksums and SHA-256 before it is used, and all of
-// them are downloaded and checked before the first one replaces a file, so an
-// update that fails or is cancelled leaves the library as it was.
+// requested while the server setting is empty. A record older (by its serial)
+// than the one installed last is refused. Every downloaded file must match its
+// record's size, checksums and SHA-256 before it is used, and all of them are
+// downloaded and checked before the first one replaces a file; a failure while
+// they replace files puts back what was replaced, so an update that fails or is
+// cancelled leaves the library as it was. A file the server does not send is
+// passed over, and the end names it.
 #pragma once
 
 #include "frontend/install/update_transfer.h"
@@ -27,7 +30,8 @@ inline constexpr std::string_view kReleaseRecordResource = "/fieldsync_17_1/rele
 inline constexpr std::string_view kReleaseSignatureResource = "/fieldsync_17_1/release.log.gz.sig";
 inline constexpr std::string_view kReleaseFilesResource = "/fieldsync_17_1";
 
-enum class UpdateEnd { kSucceeded, kFailed, kCancelled };
+// kIncomplete: the library update installed all but the files the server did not send.
+enum class UpdateEnd { kSucceeded, kIncomplete, kFailed, kCancelled };
 
 struct UpdateReporter {
     std::function<void(const std::wstring& text)> status;
@@ -42,7 +46,8 @@ struct LibraryUpdateRequest {
     bool authorRelease = false;    // every example, not only the applications
 };
 
-// Ends with the status "Models successfully updated." when it succeeds.
+// Ends with the status "Models successfully updated." when it succeeds, and
+// with one that names the files passed over when it is incomplete.
 UpdateEnd RunLibraryUpdate(const LibraryUpdateRequest& request, const UpdateReporter& reporter);
 
 struct SoftwareCheckRequest {

@@ -48,13 +48,18 @@ bool SkippedByExtension(std::string_view path) {
     return extension == "exe" || extension == "dll" || extension == "chm";
 }
 
+// The first field after a comment line's tag ("#sha256 <field>"); false for a
+// line with another tag or with nothing after it.
+bool TaggedField(std::string_view line, std::string_view tag, std::string_view& field) {
+    if (line.substr(0, tag.size()) != tag) return false;
+    std::size_t at = tag.size();
+    return NextRecordField(line, at, field);
+}
+
 // The digest of a "#sha256 <hex>" line; empty for any other line.
 std::string DigestOfLine(std::string_view line) {
-    constexpr std::string_view kTag = "#sha256";
-    if (line.substr(0, kTag.size()) != kTag) return {};
-    std::size_t at = kTag.size();
     std::string_view hex;
-    if (!NextRecordField(line, at, hex) || hex.size() != 64) return {};
+    if (!TaggedField(line, "#sha256", hex) || hex.size() != 64) return {};
     std::string digest;
     for (char c : hex) {
         if (RecordHexDigit(c) < 0) return {};
@@ -130,6 +135,23 @@ std::vector<ReleaseEntry> ParseReleaseRecord(std::string_view text) {
         entries.push_back(std::move(*entry));
     }
     return entries;
+}
+
+std::uint64_t ReleaseRecordSerial(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        constexpr std::string_view kTag = "#serial";
+        std::string_view field;
+        if (line.size() <= kTag.size() || !IsRecordBlank(line[kTag.size()]) || !TaggedField(line, kTag, field))
+            continue;
+        std::uint64_t serial = 0;
+        return ParseRecordDecimal(field, serial) ? serial : 0;
+    }
+    return 0;
 }
 
 bool IsGzipData(std::string_view bytes) {

@@ -4,6 +4,9 @@
 // and lines beginning with '#' are skipped, and so are the entries of programs
 // and help files. A line "#sha256 <64 hex digits>" gives the SHA-256 of the
 // entry that follows it: readers that do not know it take it for a comment.
+// So does a line "#serial <decimal number>", which orders the records a server
+// publishes: a newer record carries a larger number, and it is signed with the
+// rest of the record.
 #pragma once
 
 #include "frontend/install/file_fingerprint.h"
@@ -30,6 +33,10 @@ std::uint32_t ParseRecordHex(std::string_view text);
 
 // The entries of the record, in order; lines that are not entries are passed over.
 std::vector<ReleaseEntry> ParseReleaseRecord(std::string_view text);
+
+// The number of the record's first "#serial" line; 0 (older than any record
+// that has one) when there is none or its number is not a plain decimal.
+std::uint64_t ReleaseRecordSerial(std::string_view text);
 
 // The file the server's data is: gzip's magic, method 8, no reserved flag bits.
 bool IsGzipData(std::string_view bytes);

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 namespace tarvex {
@@ -103,19 +102,8 @@ std::optional<fs::path> UpdateTargetPath(const fs::path& dataDir, std::string_vi
     // The installer's rule for archive names holds for record paths too.
     if (name.back() == '/' || !IsSafeArchiveEntryName(name, name.substr(0, slash))) return std::nullopt;
 
-    fs::path target = dataDir;
-    std::error_code ec;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t next = name.find('/', start);
-        target /= name.substr(start, next == std::string::npos ? std::string::npos : next - start);
-        const fs::file_status status = fs::symlink_status(target, ec);
-        if (fs::is_symlink(status)) return std::nullopt;
-        if (next == std::string::npos) break;
-        if (status.type() != fs::file_type::not_found && !fs::is_directory(status)) return std::nullopt;
-        start = next + 1;
-    }
-    return target;
+    if (!DataPathRefusal(dataDir, name).empty()) return std::nullopt;
+    return dataDir / name;
 }
 
 } // namespace tarvex

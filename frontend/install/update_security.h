@@ -24,7 +24,7 @@ bool IsReleaseKeyText(std::string_view publicKeyHex);
 // The file below dataDir that the record's path "./<top>/..." names, <top>
 // being "lib" or "examples" whatever its letter case in the record. None when
 // the rest is not a plain relative name ("..", ".", empty parts, NUL) or when
-// an existing part of the way (the file included) is a symbolic link.
+// the installer's DataPathRefusal refuses the way (a symbolic link on it, say).
 std::optional<std::filesystem::path> UpdateTargetPath(const std::filesystem::path& dataDir, std::string_view recordPath);
 
 } // namespace tarvex

@@ -1,28 +1,38 @@
 // The installer of the bundled library and examples against archives built in
 // the test: first start, a second start with the same bundle, an update with a
-// file the user edited, version order, hostile entries, and the bundle the
-// build makes from this repository.
+// file the user edited, version order, hostile entries, traps in the data
+// folder, and the bundle the build makes from this repository.
 #include "frontend/install/library_installer.h"
 
+#include "tests/frontend/install/file_tree.h"
 #include "tests/frontend/install/test_zip_writer.h"
+#include "tests/support/build_facts.h"
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarvex {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::FileTreeOf;
 using test_support::TestZipWriter;
 
 std::string InstalledText(const fs::path& path) {
@@ -57,9 +67,14 @@ protected:
     // Parents that a fresh account lacks.
     fs::path data = folder.path() / "home" / ".local" / "share" / "Tarvex";
 
-    // A bundle of version `version` whose resistor symbol and diode models carry `revision`.
-    void WriteBundle(const std::string& version, const std::string& revision) {
-        TestZipWriter()
+    // A bundle of version `version` whose resistor symbol and diode models carry
+    // `revision`, with a file `extra` in the library when it is given.
+    std::error_code ec_;
+
+    void WriteBundle(const std::string& version, const std::string& revision, const std::string& extra = {}) {
+        TestZipWriter library;
+        if (!extra.empty()) library.File(extra, "Version 4\n");
+        library
             .Folder("lib/")
             .Folder("lib/sym/")
             .File("lib/sym/res.asy", "Version 4\nSYMATTR Prefix R\n* " + revision + "\n")
@@ -76,6 +91,20 @@ protected:
     }
 
     InstallOutcome Install() { return InstallBundledLibrary(bundle, data); }
+
+    // The install on a thread of its own: one that does not return in time ends
+    // the test program with a failure instead of hanging the suite.
+    InstallOutcome InstallWithinLimit() {
+        std::packaged_task<InstallOutcome()> task([this] { return Install(); });
+        std::future<InstallOutcome> result = task.get_future();
+        std::thread(std::move(task)).detach();
+        if (result.wait_for(std::chrono::duration<double>(5 * test_support::TimeLimitScale())) !=
+            std::future_status::ready) {
+            std::fprintf(stderr, "The install did not return.\n");
+            std::_Exit(EXIT_FAILURE);
+        }
+        return result.get();
+    }
 };
 
 TEST_F(BundledLibraryInstall, FirstStartMakesTheFoldersAndUnpacksBoth) {
@@ -205,6 +234,76 @@ TEST_F(BundledLibraryInstall, HostileEntriesLeaveEverythingUnwritten) {
     std::string cut = withGoodEntry().Bytes();
     WriteText(bundle / "lib.zip", cut.substr(0, cut.size() - 30));
     EXPECT_FALSE(Install().ok);
+}
+
+TEST_F(BundledLibraryInstall, TrapsInTheDataFolderEndTheirEntryWithAMessageAndTheRestGoesOn) {
+    const fs::path outside = folder.path() / "outside";
+    const std::string longName = "lib/sym/" + std::string(300, 'n') + ".asy";
+    // Fits the file system, but the backup name does not.
+    const std::string nearlyTooLong = "lib/sym/" + std::string(245, 'm') + ".asy";
+    const struct {
+        const char* what;
+        std::string extra; // a further library file of the bundle
+        std::function<void()> setUp;
+        std::string message; // part of a message
+        bool needsPermissions = false;
+    } cases[] = {
+        {"folder linked elsewhere", {}, [&] { fs::create_directory_symlink(outside, data / "lib/sym"); },
+         (data / "lib/sym").string() + " is a symbolic link"},
+        {"folder linked to itself", {}, [&] { fs::create_directory_symlink(data / "lib/sym", data / "lib/sym"); },
+         (data / "lib/sym").string() + " is a symbolic link"},
+        {"file linked elsewhere", {}, [&] {
+             fs::create_directories(data / "lib/sym");
+             fs::create_symlink(outside / "res.asy", data / "lib/sym/res.asy");
+         }, (data / "lib/sym/res.asy").string() + " is a symbolic link"},
+        {"over-long name part", longName, [] {}, "File name too long"},
+        {"over-long backup name", nearlyTooLong, [&] { WriteText(data / nearlyTooLong, "the user's own\n"); },
+         "Could not keep a backup of " + (data / nearlyTooLong).string()},
+        {"file where a folder belongs", {}, [&] { WriteText(data / "lib/sym", "a file\n"); },
+         (data / "lib/sym").string() + " is not a folder"},
+        {"folder that cannot be searched", {}, [&] {
+             fs::create_directories(data / "lib/sym");
+             fs::permissions(data / "lib/sym", fs::perms::none);
+         }, "Permission denied", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Permissions do not bind the superuser.
+        if (c.needsPermissions && ::geteuid() == 0) continue;
+        if (fs::exists(data / "lib/sym", ec_)) fs::permissions(data / "lib/sym", fs::perms::owner_all, ec_);
+        fs::remove_all(data);
+        fs::remove_all(outside);
+        WriteText(outside / "res.asy", "not the library's\n");
+        fs::create_directories(data / "lib");
+        WriteBundle("17.9", "first", c.extra);
+        c.setUp();
+        const auto outsideBefore = FileTreeOf(outside);
+
+        const InstallOutcome outcome = InstallWithinLimit();
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_NE(Joined(outcome.messages).find(c.message), std::string::npos) << Joined(outcome.messages);
+        // The other entries and the other archive are installed; nothing outside changed.
+        EXPECT_TRUE(InstalledText(data / "lib/cmp/standard.dio").starts_with(".model TD1 D(Is=1n) * first\n"));
+        EXPECT_EQ(InstalledText(data / "examples/divider.cir").substr(0, 16), "* divider first\n");
+        EXPECT_EQ(FileTreeOf(outside), outsideBefore);
+        // Without its record the library is tried again at the next start.
+        EXPECT_FALSE(fs::exists(data / "lib/lib.json"));
+    }
+}
+
+TEST_F(BundledLibraryInstall, ManyRefusedEntriesAreCountedNotEachShown) {
+    // Every message is an alert at start: a linked folder of a big library names five files and counts the rest.
+    TestZipWriter archive;
+    for (int i = 0; i < 12; ++i) archive.File("lib/sym/s" + std::to_string(i) + ".asy", "Version 4\n");
+    archive.File("lib/lib.json", "{\"lib\": \"1\"}").WriteTo(bundle / "lib.zip");
+    fs::create_directories(data / "lib");
+    fs::create_directories(folder.path() / "outside");
+    fs::create_directory_symlink(folder.path() / "outside", data / "lib/sym");
+    const InstallOutcome outcome = InstallWithinLimit();
+    EXPECT_FALSE(outcome.ok);
+    ASSERT_EQ(outcome.messages.size(), 6u) << Joined(outcome.messages);
+    EXPECT_EQ(outcome.messages.back(), "7 more files of the bundled lib.zip were not installed.");
+    EXPECT_TRUE(fs::is_empty(folder.path() / "outside"));
 }
 
 TEST(BuiltBundle, InstallsTheRepositorysLibraryAndExamples) {

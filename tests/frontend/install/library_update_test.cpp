@@ -1,13 +1,15 @@
 // The library update and the software check against an HTTPS server on
 // 127.0.0.1 that the test starts, with a certificate and a signing key the test
 // makes: only differing files are fetched and installed; a tampered file, a bad
-// signature, a name that leaves the library and a server that is not set are
-// refused with the library left as it was.
+// signature, a name that leaves the library, an older record and a server that
+// is not set are refused with the library left as it was, as it is after a
+// failure half-way through the install; a file the server withholds is named.
 #include "frontend/install/library_update.h"
 
 #include "engine/core/tarvex_error.h"
 #include "frontend/install/file_fingerprint.h"
 #include "frontend/install/update_security.h"
+#include "tests/frontend/install/file_tree.h"
 #include "tests/frontend/install/test_https_server.h"
 #include "tests/support/scratch_folder.h"
 
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@ namespace tarvex {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::FileTreeOf;
 using test_support::GzipForTest;
 using test_support::TestHttpsServer;
 using test_support::TestSigningKey;
@@ -33,6 +37,7 @@ struct ServedFile {
     std::string path;    // record path "./..."
     std::string content; // as installed
     bool compressed = false;
+    bool withheld = false; // in the record, but the server answers 404
 };
 
 std::string RecordLine(const ServedFile& file, const std::string& content) {
@@ -41,16 +46,6 @@ std::string RecordLine(const ServedFile& file, const std::string& content) {
     std::snprintf(line, sizeof line, "%llu %d 0x%x %x %x %x 0 ", static_cast<unsigned long long>(print.size),
                   file.compressed ? 1 : 0, print.a, print.b, print.c, print.d);
     return "#sha256 " + Sha256Hex(content) + "\n" + line + file.path + "\n";
-}
-
-std::map<std::string, std::string> TreeOf(const fs::path& root) {
-    std::map<std::string, std::string> tree;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        tree[fs::relative(e.path(), root).string()] = {std::istreambuf_iterator<char>(in), {}};
-    }
-    return tree;
 }
 
 class LibraryUpdateServerTest : public ::testing::Test {
@@ -65,12 +60,15 @@ protected:
 
     // Serves the files and a record of them, signed; `recordContent` replaces a
     // file's content in the record (what the server should have sent).
-    void Publish(const std::vector<ServedFile>& files, const std::map<std::string, std::string>& recordContent = {}) {
+    void Publish(const std::vector<ServedFile>& files, const std::map<std::string, std::string>& recordContent = {},
+                 std::optional<int> serial = std::nullopt) {
         std::string record = "# test release\n";
+        if (serial) record += "#serial " + std::to_string(*serial) + "\n";
         for (const ServedFile& file : files) {
             const auto other = recordContent.find(file.path);
             record += RecordLine(file, other == recordContent.end() ? file.content : other->second);
             const std::string url = "/fieldsync_17_1" + file.path.substr(1);
+            if (file.withheld) continue;
             if (file.compressed) m_server.Serve(url + ".gz", GzipForTest(file.content));
             else m_server.Serve(url, file.content);
         }
@@ -121,7 +119,7 @@ TEST_F(LibraryUpdateServerTest, FetchesAndInstallsOnlyTheFilesThatDiffer) {
                                                         "/fieldsync_17_1/lib/sub/added.lib.gz",
                                                         "/fieldsync_17_1/lib/cmp/standard.dio",
                                                         "/fieldsync_17_1/examples/Applications/amp.asc"}));
-    const auto tree = TreeOf(m_data);
+    const auto tree = FileTreeOf(m_data);
     EXPECT_EQ(tree.at("lib/sym/old.asy"), "Version 4\nnew\n");
     EXPECT_EQ(tree.at("lib/sub/added.lib"), std::string(20000, 'q') + "\n");
     EXPECT_EQ(tree.at("lib/cmp/standard.dio"), ".model D1 D(Is=2n)\n");
@@ -155,7 +153,7 @@ TEST_F(LibraryUpdateServerTest, RefusesWhatTheRecordDoesNotVouchFor) {
     };
     Place("lib/sym/a.asy", "original a\n");
     Place("lib/sym/b.asy", "original b\n");
-    const auto before = TreeOf(m_data);
+    const auto before = FileTreeOf(m_data);
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         Publish(test.files, test.recordContent);
@@ -163,9 +161,91 @@ TEST_F(LibraryUpdateServerTest, RefusesWhatTheRecordDoesNotVouchFor) {
         EXPECT_EQ(Update(), UpdateEnd::kFailed);
         ASSERT_FALSE(m_statuses.empty());
         EXPECT_TRUE(m_statuses.back().starts_with(test.status)) << WideToUtf8(m_statuses.back());
-        EXPECT_EQ(TreeOf(m_data), before);
+        EXPECT_EQ(FileTreeOf(m_data), before);
         EXPECT_FALSE(fs::exists(m_folder.path() / "escaped.txt"));
     }
+}
+
+TEST_F(LibraryUpdateServerTest, ARecordOlderThanTheInstalledOneIsRefused) {
+    Place("lib/sym/a.asy", "original a\n");
+    Publish({{"./lib/sym/a.asy", "release 5\n"}}, {}, 5);
+    ASSERT_EQ(Update(), UpdateEnd::kSucceeded);
+    const auto installed = FileTreeOf(m_data);
+    EXPECT_EQ(installed.at("lib/sym/a.asy"), "release 5\n");
+
+    const struct {
+        const char* what;
+        std::optional<int> serial;
+        bool editedSerial; // the serial line changed after signing
+        UpdateEnd end;
+        const wchar_t* status; // the start of the last status
+    } cases[] = {
+        {"an older serial", 4, false, UpdateEnd::kFailed,
+         L"The release record (serial 4) is older than the one installed (serial 5): nothing was installed."},
+        {"no serial, as records made before it", std::nullopt, false, UpdateEnd::kFailed,
+         L"The release record (serial 0) is older"},
+        {"a serial raised after signing", 4, true, UpdateEnd::kFailed, L"The release record is not signed"},
+        {"the same serial again", 5, false, UpdateEnd::kSucceeded, L"Models successfully updated."},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        Publish({{"./lib/sym/a.asy", test.end == UpdateEnd::kSucceeded ? "release 5\n" : "rolled back\n"}}, {},
+                test.serial);
+        if (test.editedSerial) {
+            std::string text = GzipForTest("# test release\n#serial 9\n");
+            const std::string signature = m_key.SignatureHex(m_record);
+            m_server.Serve("/fieldsync_17_1/release.log.gz", text);
+            m_server.Serve("/fieldsync_17_1/release.log.gz.sig", signature);
+        }
+        EXPECT_EQ(Update(), test.end);
+        ASSERT_FALSE(m_statuses.empty());
+        EXPECT_TRUE(m_statuses.back().starts_with(test.status)) << WideToUtf8(m_statuses.back());
+        EXPECT_EQ(FileTreeOf(m_data), installed);
+    }
+}
+
+TEST_F(LibraryUpdateServerTest, AFileTheServerWithholdsIsNamedAndTheRestInstalled) {
+    Place("lib/sym/a.asy", "original a\n");
+    Place("lib/sym/b.asy", "original b\n");
+    Publish({{"./lib/sym/a.asy", "new a\n"}, {"./lib/sym/b.asy", "new b\n", false, true},
+             {"./lib/sym/c.asy", "new c\n"}});
+    std::vector<std::wstring> passedOver;
+    UpdateReporter reporter;
+    reporter.status = [this](const std::wstring& text) { m_statuses.push_back(text); };
+    reporter.downloadFailed = [&](const std::wstring& path, const std::wstring&) { passedOver.push_back(path); };
+
+    EXPECT_EQ(RunLibraryUpdate(m_request, reporter), UpdateEnd::kIncomplete);
+    ASSERT_FALSE(m_statuses.empty());
+    EXPECT_EQ(m_statuses.back(), L"Models updated, except 1 file that the server did not send: ./lib/sym/b.asy.");
+    EXPECT_EQ(passedOver, std::vector<std::wstring>{L"./lib/sym/b.asy"});
+    const auto tree = FileTreeOf(m_data);
+    EXPECT_EQ(tree.at("lib/sym/a.asy"), "new a\n");
+    EXPECT_EQ(tree.at("lib/sym/b.asy"), "original b\n");
+    EXPECT_EQ(tree.at("lib/sym/c.asy"), "new c\n");
+}
+
+TEST_F(LibraryUpdateServerTest, AFailureHalfWayThroughTheInstallPutsEverythingBack) {
+    Place("lib/sym/a.asy", "original a\n");
+    Place("lib/cmp/standard.dio", ".model D1 D(Is=1n)\n");
+    Place("examples/Applications/amp.asc", "original amp\n");
+    Place("lib/sym/late.asy/inside.txt", "a folder where the update puts a file\n");
+    const auto before = FileTreeOf(m_data);
+    // Installed in this order: a replaced file, a database (kept as a dated backup), a file in a
+    // folder that is not there yet, an example, and then the file that cannot be put in place.
+    Publish({{"./lib/sym/a.asy", "new a\n"},
+             {"./lib/cmp/standard.dio", ".model D1 D(Is=2n)\n"},
+             {"./lib/sub/fresh/new.lib", "* new\n"},
+             {"./examples/Applications/amp.asc", "new amp\n"},
+             {"./lib/sym/late.asy", "new late\n"}});
+
+    EXPECT_EQ(Update(), UpdateEnd::kFailed);
+    ASSERT_FALSE(m_statuses.empty());
+    EXPECT_TRUE(m_statuses.back().starts_with(L"5] Error copying file " + Utf8ToWide((m_data / "lib/sym/late.asy").string()) +
+                                              L" to usr location: a folder of that name is in the way."))
+        << WideToUtf8(m_statuses.back());
+    EXPECT_TRUE(m_statuses.back().ends_with(L"Nothing was installed.")) << WideToUtf8(m_statuses.back());
+    EXPECT_EQ(FileTreeOf(m_data), before);
+    EXPECT_EQ(FileRequests().size(), 5u);
 }
 
 TEST_F(LibraryUpdateServerTest, AnEmptyServerSettingMakesNoRequest) {
@@ -186,7 +266,7 @@ TEST_F(LibraryUpdateServerTest, AServerWithoutTheTrustedCertificateIsRefused) {
     TestHttpsServer other(m_folder.path() / "other.pem"); // a certificate the server does not have
     EXPECT_EQ(Update(), UpdateEnd::kFailed);
     EXPECT_TRUE(m_server.Requests().empty());
-    EXPECT_EQ(TreeOf(m_data).at("lib/sym/a.asy"), "original a\n");
+    EXPECT_EQ(FileTreeOf(m_data).at("lib/sym/a.asy"), "original a\n");
 }
 
 TEST_F(LibraryUpdateServerTest, SoftwareCheckComparesVersionsByNumber) {

@@ -88,6 +88,22 @@ TEST(ReleaseRecordReader, EntriesKeepTheirPathsAndDigestsAndSkipProgramsAndNotes
     EXPECT_TRUE(entries[1].sha256.empty()); // a digest belongs to the next entry only
 }
 
+TEST(ReleaseRecordReader, TheFirstSerialLineOrdersTheRecord) {
+    const struct {
+        const char* text;
+        std::uint64_t serial;
+    } cases[] = {
+        {"# release\n#serial 20261229\n12 0 1 2 3 4 0 ./lib/a.asy\n", 20261229},
+        {"#serial 7\r\n#serial 9\n", 7},
+        {"12 0 1 2 3 4 0 ./lib/a.asy\n", 0},        // made before records carried one: oldest
+        {"#serial x7\n", 0},
+        {"#serial -3\n", 0},
+        {"#serial 99999999999999999999999\n", 0},
+        {"#serials 5\n12 0 1 2 3 4 0 ./lib/#serial 3\n#serial\t4\n", 4}, // another tag, an entry's path
+    };
+    for (const auto& test : cases) EXPECT_EQ(ReleaseRecordSerial(test.text), test.serial) << test.text;
+}
+
 TEST(ReleaseRecordReader, TargetsStayBelowTheirFolder) {
     test_support::ScratchFolder folder("tarvex_update_names_");
     const struct {
