@@ -12,6 +12,7 @@
 #include "shell/document_types.h"
 #include "shell/shell_documents.h"
 #include "shell/shell_waveform.h"
+#include "shell/toolbar_icons.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -105,9 +106,9 @@ void LogDocument::MakeWindowControllers() {
     QObject::connect(find, &QAction::triggered, window, [this] { OnFind(); });
     window->addAction(find);
 
-    QToolBar* bar = window->addToolBar(QStringLiteral("Log"));
+    QToolBar* bar = AddDocumentToolBar(*window, QStringLiteral("Log"), QStringLiteral("logToolbar"));
     bar->setMovable(false);
-    bar->addAction(plot);
+    AddToolbarAction(bar, plot, QStringLiteral("PlotData"));
     m_searchField = new QLineEdit(bar);
     m_searchField->setObjectName(QStringLiteral("logSearchField"));
     m_searchField->setPlaceholderText(QStringLiteral("Search"));

@@ -19,6 +19,7 @@
 #include "shell/preferences.h"
 #include "shell/shell_documents.h"
 #include "shell/shell_waveform.h"
+#include "shell/toolbar_icons.h"
 #include "shell/window_redraw.h"
 
 #include <QAction>
@@ -333,10 +334,10 @@ void NetlistDocument::BuildMenus() {
     AddMenuAction(simulate, "Visible Traces", "visibleTracesAction", QKeySequence(), [this] { VisibleTraces(); });
     QObject::connect(simulate, &QMenu::aboutToShow, window, [this] { UpdateMenuStates(); });
 
-    QToolBar* tools = window->addToolBar(QStringLiteral("Netlist"));
-    tools->setObjectName(QStringLiteral("netlistToolbar"));
-    tools->addAction(m_runAction);
-    tools->addAction(m_haltAction);
+    QToolBar* tools = AddDocumentToolBar(*window, QStringLiteral("Netlist"), QStringLiteral("netlistToolbar"));
+    AddToolbarAction(tools, m_runAction, QStringLiteral("Run"), QStringLiteral("Run!"));
+    AddToolbarAction(tools, m_haltAction, QStringLiteral("Stop"), QStringLiteral("Stop!"));
+    AddToolbarAction(tools, MenuCommandTitled(*window, QStringLiteral("Control Panel")), QStringLiteral("Tools"));
     m_searchField = new QLineEdit(window);
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setMaximumWidth(200);

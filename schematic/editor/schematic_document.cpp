@@ -26,6 +26,7 @@
 #include "shell/preferences.h"
 #include "shell/shell_documents.h"
 #include "shell/shell_waveform.h"
+#include "shell/toolbar_icons.h"
 #include "shell/window_redraw.h"
 
 #include <QAbstractButton>
@@ -793,14 +794,41 @@ void SchematicDocument::MakeWindowControllers() {
     AddMenuAction(simulate, QStringLiteral("Probe"), QStringLiteral("probeAction"), QKeySequence(Qt::Key_F10),
                   [this] { m_view->SetMode(SchematicMode::Probe); });
 
-    QToolBar* tools = window->addToolBar(QStringLiteral("Schematic"));
-    tools->setObjectName(QStringLiteral("schematicToolbar"));
-    for (QAction* action : {m_runAction, m_haltAction}) tools->addAction(action);
+    // In the order of use, most used first: a narrow window's extension button
+    // takes the least used.
+    QToolBar* tools = AddDocumentToolBar(*window, QStringLiteral("Schematic"), QStringLiteral("schematicToolbar"));
+    AddToolbarAction(tools, m_runAction, QStringLiteral("Run"));
+    AddToolbarAction(tools, m_haltAction, QStringLiteral("Stop"));
     tools->addSeparator();
-    for (const char* name : {"wireAction", "groundAction", "labelAction", "componentAction", "directiveAction",
-                             "moveAction", "dragAction", "copyAction", "deleteAction", "rotateAction", "mirrorAction",
-                             "undoAction", "redoAction", "zoomFitAction", "probeAction"})
-        if (QAction* action = window->findChild<QAction*>(QString::fromLatin1(name))) tools->addAction(action);
+    const auto command = [window](const char* name) { return WindowCommand(*window, name); };
+    const auto place = [this](const wchar_t* symbol) {
+        return [this, symbol] { if (m_view) m_view->BeginPlaceComponent(symbol); };
+    };
+    AddToolbarAction(tools, command("wireAction"), QStringLiteral("Wire"));
+    AddToolbarAction(tools, command("groundAction"), QStringLiteral("Ground"));
+    AddToolbarAction(tools, command("componentAction"), QStringLiteral("Component"));
+    AddToolbarCommand(tools, QStringLiteral("Resistor"), QStringLiteral("resistorAction"), QStringLiteral("Resistor"),
+                      place(L"res"));
+    AddToolbarCommand(tools, QStringLiteral("Capacitor"), QStringLiteral("capacitorAction"), QStringLiteral("Capacitor"),
+                      place(L"cap"));
+    AddToolbarAction(tools, command("labelAction"), QStringLiteral("Label"));
+    AddToolbarAction(tools, command("directiveAction"), QStringLiteral("Directive"));
+    AddToolbarAction(tools, command("undoAction"), QStringLiteral("UnDo"));
+    AddToolbarAction(tools, command("redoAction"), QStringLiteral("ReDo"));
+    AddToolbarAction(tools, command("dragAction"), QStringLiteral("Drag"));
+    AddToolbarAction(tools, command("moveAction"), QStringLiteral("Move"));
+    AddToolbarAction(tools, command("deleteAction"), QStringLiteral("Scissors"));
+    AddToolbarAction(tools, command("copyAction"), QStringLiteral("Duplicate"));
+    AddToolbarAction(tools, command("rotateAction"), QStringLiteral("Rotate"));
+    AddToolbarAction(tools, command("mirrorAction"), QStringLiteral("Mirror"));
+    AddToolbarAction(tools, command("zoomFitAction"), QStringLiteral("NoZoom"));
+    AddToolbarAction(tools, command("probeAction"), QStringLiteral("Probe"));
+    AddToolbarCommand(tools, QStringLiteral("Diode"), QStringLiteral("diodeAction"), QStringLiteral("Diode"),
+                      place(L"diode"));
+    AddToolbarAction(tools, command("textAction"), QStringLiteral("Text"));
+    AddToolbarAction(tools, command("zoomInAction"), QStringLiteral("ZoomIn"));
+    AddToolbarAction(tools, command("zoomOutAction"), QStringLiteral("ZoomOut"));
+    AddToolbarAction(tools, MenuCommandTitled(*window, QStringLiteral("Control Panel")), QStringLiteral("Tools"));
     m_search = new QLineEdit(window);
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setMaximumWidth(160);

@@ -54,8 +54,8 @@ shoot() {
 
 status=0
 shoot start_window.png "Start Tarvex|sans-10|Examples" -- || status=1
-shoot run_netlist.png "div.cir|mono-12|r2 out 0 2k" "div.raw|sans-10|Zoom to Fit" -- -Run "$home/div.cir" || status=1
-shoot open_schematic.png "top.asc|sans-10|SPICE Directive" -- "$home/top.asc" || status=1
+shoot run_netlist.png "div.cir|mono-12|r2 out 0 2k" "div.raw|mono-14px|9.9V" -- -Run "$home/div.cir" || status=1
+shoot open_schematic.png "top.asc|sans-10|Simulate" -- "$home/top.asc" || status=1
 printf '* rc\nv1 in 0 pulse(0 1 0 1n 1n 10m 20m)\nr1 in out 1k\nc1 out 0 1u\n.tran 5m\n.end\n' >"$home/rc.cir"
 HOME="$home" "$tarvex" -b "$home/rc.cir" >/dev/null || status=1
 shoot open_waveform.png "rc.raw|mono-14px|2.5ms" -- "$home/rc.raw" || status=1

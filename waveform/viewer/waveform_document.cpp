@@ -10,6 +10,7 @@
 #include "shell/document_menus.h"
 #include "shell/document_types.h"
 #include "shell/shell_documents.h"
+#include "shell/toolbar_icons.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/step_info.h"
 #include "waveform/plot/plot_axis_assignment.h"
@@ -316,22 +317,16 @@ void WaveformDocument::MakeWindowControllers() {
     m_view->crossProbe = [this](const std::wstring& name) { SetSearchString(name); };
     m_view->reloadPlotSettings = [this] { OnReloadPlotSettings(); };
     window->setCentralWidget(m_view);
-    QToolBar* tools = window->addToolBar(QStringLiteral("Plot"));
-    tools->setObjectName(QStringLiteral("waveformToolbar"));
-    QAction* zoom = tools->addAction(QStringLiteral("Zoom to Fit"), [this] { ZoomToFit(); });
-    zoom->setToolTip(QStringLiteral("Zoom to Fit"));
-    QAction* autorange = tools->addAction(QStringLiteral("Autorange"), [this] { ZoomVerticalToFit(); });
-    autorange->setToolTip(QStringLiteral("Autorange"));
-    QAction* add = tools->addAction(QStringLiteral("Add Trace(s)"), [this] { AddTraces(); });
-    add->setObjectName(QStringLiteral("addTraceAction"));
-    add->setToolTip(QStringLiteral("Add Trace(s)"));
-    tools->addAction(QStringLiteral("Save Plot Settings"), [this, window] {
+    auto* savePlotSettings = new QAction(QStringLiteral("Save Plot Settings"), window);
+    savePlotSettings->setObjectName(QStringLiteral("savePlotSettingsAction"));
+    QObject::connect(savePlotSettings, &QAction::triggered, window, [this, window] {
         const QString chosen = QFileDialog::getSaveFileName(window, QStringLiteral("Save Plot Settings(.plt) File"),
                                                             QString::fromStdWString(m_PlotSettingsFile),
                                                             QStringLiteral("Plot settings (*.plt)"));
         if (!chosen.isEmpty()) SavePlotSettingsAs(platform::PathFromText(chosen.toStdWString()));
     });
-    QAction* print = tools->addAction(QStringLiteral("Print to PDF"), [this, window] {
+    auto* print = new QAction(QStringLiteral("Print to PDF"), window);
+    QObject::connect(print, &QAction::triggered, window, [this, window] {
         const QString chosen = QFileDialog::getSaveFileName(window, QStringLiteral("Print to PDF"),
                                                             QString::fromStdWString(WithExtension(
                                                                 platform::PathText(FilePath()), L".pdf")),
@@ -349,6 +344,15 @@ void WaveformDocument::MakeWindowControllers() {
     print->setObjectName(QStringLiteral("printAction"));
     PlaceFileCommands(*window, {print});
     InstallViewMenus(*window);
+    // The view's own commands, in the order of use.
+    QToolBar* tools = AddDocumentToolBar(*window, QStringLiteral("Plot"), QStringLiteral("waveformToolbar"));
+    const auto command = [window](const char* name) { return WindowCommand(*window, name); };
+    AddToolbarAction(tools, command("zoomFitAction"), QStringLiteral("NoZoom"), QStringLiteral("Zoom to Fit"));
+    AddToolbarAction(tools, command("autorangeAction"), QStringLiteral("Autorange"), QStringLiteral("Autorange"));
+    AddToolbarAction(tools, command("addTracesMenuAction"), QStringLiteral("AddTrace"), QStringLiteral("Add Trace(s)"));
+    AddToolbarAction(tools, MenuCommandTitled(*window, QStringLiteral("Control Panel")), QStringLiteral("Tools"));
+    AddToolbarAction(tools, print, QStringLiteral("Print"));
+    AddToolbarAction(tools, savePlotSettings, QStringLiteral("Disk"));
     RegisterWaveformWindowWithShell(*this, *window);
     QObject::connect(window, &QObject::destroyed, [this] {
         m_view = nullptr;
