@@ -6,6 +6,8 @@
 #include "platform/file_panels.h"
 #include "platform/gui_application.h"
 #include "platform/key_table.h"
+#include "platform/path_text.h"
+#include "platform/printing.h"
 #include "shell/application_windows.h"
 #include "shell/shell_documents.h"
 
@@ -15,22 +17,19 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tarvex {
 
 namespace {
-
-void AddCommand(QMenu* menu, const char* title, unsigned keys, const char* key, std::function<void()> command) {
-    QAction* action = menu->addAction(QString::fromUtf8(title));
-    if (key) action->setShortcut(QKeySequence(QString::fromStdString(platform::ShortcutText(keys, key))));
-    QObject::connect(action, &QAction::triggered, action, [command = std::move(command)] { command(); });
-}
 
 QString PlainTitle(QString title) { return title.remove(QLatin1Char('&')); }
 
@@ -45,6 +44,59 @@ int MenuRank(const QString& title) {
 }
 
 const QLatin1String kFileCommandsMark("documentFileCommands");
+
+// A command's keys: Ctrl (the Command key of the platform's table) with the key.
+QKeySequence CommandKeys(const char* key) {
+    return QKeySequence(QString::fromStdString(platform::ShortcutText(platform::kCommandKey, key)));
+}
+
+// A title shown as it is: an '&' of a file or window name is no mnemonic.
+QString Literal(QString text) { return text.replace(QLatin1Char('&'), QLatin1String("&&")); }
+
+// The File menu's list of the recent documents (the document controller's,
+// also the start window's), made anew each time the File menu opens.
+void FillRecentFiles(QMenu* recent) {
+    recent->clear();
+    ShellDocuments* docs = ShellDocuments::Shared();
+    const std::vector<std::filesystem::path> paths =
+        docs ? docs->Controller().RecentDocuments() : std::vector<std::filesystem::path>{};
+    int number = 0;
+    for (const std::filesystem::path& path : paths) {
+        const QString shown = Literal(QString::fromStdWString(platform::PathText(path)));
+        const QString title = QStringLiteral("&%1 %2").arg(QString::number(++number), shown);
+        QObject::connect(recent->addAction(title), &QAction::triggered, recent, [path] {
+            ShellDocuments* docs = ShellDocuments::Shared();
+            std::wstring error;
+            if (!docs || !docs->OpenOrShowDocument(path, true, &error)) ShellDocuments::ShowOpenFailure(path, error);
+        });
+    }
+    recent->menuAction()->setEnabled(!paths.empty());
+}
+
+// The Window menu: every open document's window, the one it belongs to
+// checked; choosing one brings it to the front.
+void FillWindowList(QMenu* list, QMainWindow* own) {
+    list->clear();
+    ShellDocuments* docs = ShellDocuments::Shared();
+    if (!docs) return;
+    int number = 0;
+    for (platform::Document* document : docs->Controller().Documents()) {
+        QMainWindow* window = document->MainWindow();
+        if (!window) continue;
+        QString title = window->windowTitle();
+        title.remove(QLatin1String("[*]"));
+        QAction* entry = list->addAction(QStringLiteral("&%1 %2").arg(QString::number(++number), Literal(title)));
+        entry->setCheckable(true);
+        entry->setChecked(window == own);
+        QObject::connect(entry, &QAction::triggered, list, [target = QPointer<QMainWindow>(window)] {
+            if (!target) return;
+            if (target->isMinimized()) target->showNormal();
+            else target->show();
+            target->raise();
+            target->activateWindow();
+        });
+    }
+}
 
 } // namespace
 
@@ -72,17 +124,16 @@ void PlaceFileCommands(QMainWindow& window, const QList<QAction*>& commands) {
 
 void InstallDocumentMenus(QMainWindow& window) {
     QMenu* file = DocumentMenu(window, QStringLiteral("&File"));
-    using platform::kCommandKey;
-    AddCommand(file, "New Schematic", kCommandKey, "N", [] {
+    AddMenuAction(file, QStringLiteral("New Schematic"), QStringLiteral("newSchematicAction"), CommandKeys("N"), [] {
         if (ShellDocuments* docs = ShellDocuments::Shared()) docs->NewDocument();
     });
-    AddCommand(file, "New Netlist", 0, nullptr, [] {
+    AddMenuAction(file, QStringLiteral("New Netlist"), QStringLiteral("newNetlistAction"), QKeySequence(), [] {
         if (ShellDocuments* docs = ShellDocuments::Shared()) docs->NewDeck();
     });
-    AddCommand(file, "New Symbol", 0, nullptr, [] {
+    AddMenuAction(file, QStringLiteral("New Symbol"), QStringLiteral("newSymbolAction"), QKeySequence(), [] {
         if (ShellDocuments* docs = ShellDocuments::Shared()) docs->NewSymbol();
     });
-    AddCommand(file, "Open...", kCommandKey, "O", [w = &window] {
+    AddMenuAction(file, QStringLiteral("Open..."), QStringLiteral("openAction"), CommandKeys("O"), [w = &window] {
         platform::BeginOpenPanel(w, L"Open", {}, [](const std::filesystem::path& path) {
             ShellDocuments* docs = ShellDocuments::Shared();
             std::wstring error;
@@ -90,25 +141,55 @@ void InstallDocumentMenus(QMainWindow& window) {
                 ShellDocuments::ShowOpenFailure(path, error);
         });
     });
+    QMenu* recent = file->addMenu(QStringLiteral("Recent Files"));
+    recent->setObjectName(QStringLiteral("recentFilesMenu"));
+    QObject::connect(file, &QMenu::aboutToShow, recent, [recent] { FillRecentFiles(recent); });
+    FillRecentFiles(recent);
     file->addSeparator();
     // The document's own file commands go here, between Open and Close.
     file->addSeparator()->setObjectName(kFileCommandsMark);
-    AddCommand(file, "Close", kCommandKey, "W", [w = &window] { w->close(); });
-    AddCommand(file, "Quit", kCommandKey, "Q", [] { platform::QuitApplication(0); });
+    AddMenuAction(file, QStringLiteral("Close"), QStringLiteral("closeAction"), CommandKeys("W"),
+                  [w = &window] { w->close(); });
+    AddMenuAction(file, QStringLiteral("Quit"), QStringLiteral("quitAction"), CommandKeys("Q"),
+                  [] { platform::QuitApplication(0); });
     // The Control Panel opens on the tab that suits the window's document.
     QMenu* tools = DocumentMenu(window, QStringLiteral("&Tools"));
-    AddCommand(tools, "Control Panel", 0, nullptr, [w = &window] {
-        std::string type;
-        if (ShellDocuments* docs = ShellDocuments::Shared())
-            for (platform::Document* document : docs->Controller().Documents())
-                if (document->MainWindow() == w) type = document->TypeName();
-        if (const auto& open = InstalledApplicationWindows().openControlPanel) open(w, type);
-    });
+    AddMenuAction(tools, QStringLiteral("Control Panel"), QStringLiteral("controlPanelAction"), QKeySequence(),
+                  [w = &window] {
+                      std::string type;
+                      if (ShellDocuments* docs = ShellDocuments::Shared())
+                          for (platform::Document* document : docs->Controller().Documents())
+                              if (document->MainWindow() == w) type = document->TypeName();
+                      if (const auto& open = InstalledApplicationWindows().openControlPanel) open(w, type);
+                  });
+    QMenu* windows = DocumentMenu(window, QStringLiteral("&Window"));
+    windows->setObjectName(QStringLiteral("windowMenu"));
+    QObject::connect(windows, &QMenu::aboutToShow, windows, [windows, w = &window] { FillWindowList(windows, w); });
     // The application's own about window stands where the desktop's about panel would.
     QMenu* help = DocumentMenu(window, QStringLiteral("&Help"));
-    AddCommand(help, "About Tarvex", 0, nullptr, [] {
+    AddMenuAction(help, QStringLiteral("About Tarvex"), QStringLiteral("aboutAction"), QKeySequence(), [] {
         if (const auto& show = InstalledApplicationWindows().showAbout) show();
     });
+}
+
+void BeginPrintDocument(QMainWindow& window, const platform::Document& document,
+                        std::function<bool(const std::filesystem::path& path)> print) {
+    // The PDF goes beside the document's file, named after it.
+    std::filesystem::path suggested = document.FilePath();
+    if (suggested.empty()) suggested = platform::PathFromText(document.DisplayName());
+    suggested.replace_extension(".pdf");
+    platform::BeginPrintToPdf(&window, suggested, std::move(print));
+}
+
+QAction* AddPrintCommand(QMainWindow& window, const platform::Document& document,
+                         std::function<bool(const std::filesystem::path& path)> print) {
+    QMenu* file = DocumentMenu(window, QStringLiteral("&File"));
+    QAction* command = AddMenuAction(file, QStringLiteral("Print to PDF"), QStringLiteral("printAction"),
+                                     QKeySequence::Print, [w = &window, d = &document, print = std::move(print)] {
+                                         BeginPrintDocument(*w, *d, print);
+                                     });
+    PlaceFileCommands(window, {command});
+    return command;
 }
 
 QAction* AddMenuAction(QMenu* menu, const QString& title, const QString& objectName, const QKeySequence& keys,

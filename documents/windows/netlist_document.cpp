@@ -13,6 +13,7 @@
 #include "platform/document_controller.h"
 #include "platform/fonts.h"
 #include "platform/path_text.h"
+#include "platform/printing.h"
 #include "shell/colour_palette.h"
 #include "shell/document_menus.h"
 #include "shell/document_types.h"
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPagedPaintDevice>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStatusBar>
@@ -286,6 +288,14 @@ void NetlistDocument::MakeWindowControllers() {
     window->resize(820, 640);
 }
 
+bool NetlistDocument::PrintToPdf(const std::filesystem::path& path) {
+    if (!m_textView) return false;
+    return platform::PrintToPdf(path, platform::PageOrientation::Portrait, [this](QPagedPaintDevice& pages) {
+        m_textView->print(&pages);
+        return true;
+    });
+}
+
 void NetlistDocument::BuildMenus() {
     QMainWindow* window = MainWindow();
     QMenu* netlist = DocumentMenu(*window, QStringLiteral("&Netlist"));
@@ -301,6 +311,7 @@ void NetlistDocument::BuildMenus() {
         if (!chosen.isEmpty()) SaveAs(platform::PathFromText(chosen.toStdWString()));
     });
     PlaceFileCommands(*window, {save, saveAs});
+    AddPrintCommand(*window, *this, [this](const std::filesystem::path& path) { return PrintToPdf(path); });
     AddMenuAction(netlist, "Reload", "reloadAction", QKeySequence(), [this] { ReloadFile(); });
     netlist->addSeparator();
     m_commandAction = AddMenuAction(netlist, "Edit Simulation Command", "editCommandAction", QKeySequence(),

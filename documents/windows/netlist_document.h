@@ -67,6 +67,9 @@ public:
     std::size_t CursorPosition() const;
     bool Save() override;
     bool SaveAs(const std::filesystem::path& path);
+    // The text on portrait pages of PDF, as many as it fills; false when the
+    // file cannot be written.
+    bool PrintToPdf(const std::filesystem::path& path);
     // Reads the file again; over unsaved edits only when the user agrees.
     bool ReloadFile();
     void UpdateColors();

@@ -10,6 +10,8 @@
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/path_text.h"
+#include "platform/printing.h"
+#include "schematic/editor/schematic_painter.h"
 #include "schematic/editor/schematic_view.h"
 #include "schematic/model/analysis_commands.h"
 #include "schematic/model/attribute_table.h"
@@ -41,10 +43,14 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
+#include <QRect>
+#include <QRectF>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -722,6 +728,27 @@ void SchematicDocument::AskText(bool directive) {
     SetEditor(dialog);
 }
 
+bool SchematicDocument::PrintToPdf(const std::filesystem::path& path) {
+    if (!m_sheet) return false;
+    sSchematic* page = CopyAsSaved(m_sheet);
+    const bool printed = platform::PrintPageToPdf(path, platform::PageOrientation::Landscape,
+                                                  [page](QPainter& painter, const QRect& area) {
+        const QRectF box = SheetFitBox(page);
+        if (box.isEmpty()) return;
+        // The whole sheet, as large as the paper lets it be, in the middle.
+        const double scale = std::min(area.width() / box.width(), area.height() / box.height());
+        painter.translate(area.center());
+        painter.scale(scale, scale);
+        painter.translate(-box.center());
+        SheetPaintOptions options;
+        options.scale = scale;
+        options.grid = false;
+        PaintSchematicSheet(painter, page, box, options);
+    });
+    FreeSchematic(page, false);
+    return printed;
+}
+
 void SchematicDocument::MakeWindowControllers() {
     if (MainWindow()) return;
     auto* window = new QMainWindow;
@@ -742,10 +769,30 @@ void SchematicDocument::MakeWindowControllers() {
         if (!chosen.isEmpty()) SaveAs(platform::PathFromText(chosen.toStdWString()));
     });
     PlaceFileCommands(*window, {save, saveAs});
+    AddPrintCommand(*window, *this, [this](const std::filesystem::path& path) { return PrintToPdf(path); });
     QMenu* edit = DocumentMenu(*window, QStringLiteral("&Edit"));
     AddMenuAction(edit, QStringLiteral("Undo"), QStringLiteral("undoAction"), QKeySequence::Undo, [this] { m_view->Undo(); });
     AddMenuAction(edit, QStringLiteral("Redo"), QStringLiteral("redoAction"), QKeySequence(QStringLiteral("Ctrl+Y")),
                   [this] { m_view->Redo(); });
+    edit->addSeparator();
+    AddMenuAction(edit, QStringLiteral("Cut"), QStringLiteral("cutAction"), QKeySequence::Cut,
+                  [this] { m_view->CutSelection(); });
+    AddMenuAction(edit, QStringLiteral("Copy"), QStringLiteral("copySelectionAction"), QKeySequence::Copy,
+                  [this] { m_view->CopySelection(); });
+    AddMenuAction(edit, QStringLiteral("Paste"), QStringLiteral("pasteAction"), QKeySequence::Paste,
+                  [this] { m_view->Paste(); });
+    AddMenuAction(edit, QStringLiteral("Delete"), QStringLiteral("deleteAction"), QKeySequence(Qt::Key_F5),
+                  [this] { m_view->SetMode(SchematicMode::Delete); });
+    AddMenuAction(edit, QStringLiteral("Duplicate"), QStringLiteral("copyAction"), QKeySequence(Qt::Key_F6),
+                  [this] { m_view->SetMode(SchematicMode::Copy); });
+    AddMenuAction(edit, QStringLiteral("Move"), QStringLiteral("moveAction"), QKeySequence(Qt::Key_F7),
+                  [this] { m_view->SetMode(SchematicMode::Move); });
+    AddMenuAction(edit, QStringLiteral("Select / Drag"), QStringLiteral("dragAction"), QKeySequence(Qt::Key_F8),
+                  [this] { m_view->SetMode(SchematicMode::Select); });
+    AddMenuAction(edit, QStringLiteral("Rotate"), QStringLiteral("rotateAction"), QKeySequence(QStringLiteral("Ctrl+R")),
+                  [this] { m_view->RotateOrMirror(false); });
+    AddMenuAction(edit, QStringLiteral("Mirror"), QStringLiteral("mirrorAction"), QKeySequence(QStringLiteral("Ctrl+E")),
+                  [this] { m_view->RotateOrMirror(true); });
     edit->addSeparator();
     AddMenuAction(edit, QStringLiteral("Component..."), QStringLiteral("componentAction"), QKeySequence(Qt::Key_F2),
                   [this] { ChooseComponent(); });
@@ -759,19 +806,6 @@ void SchematicDocument::MakeWindowControllers() {
                   [this] { AskText(false); });
     AddMenuAction(edit, QStringLiteral("SPICE Directive..."), QStringLiteral("directiveAction"),
                   QKeySequence(Qt::Key_S), [this] { AskText(true); });
-    edit->addSeparator();
-    AddMenuAction(edit, QStringLiteral("Delete"), QStringLiteral("deleteAction"), QKeySequence(Qt::Key_F5),
-                  [this] { m_view->SetMode(SchematicMode::Delete); });
-    AddMenuAction(edit, QStringLiteral("Duplicate"), QStringLiteral("copyAction"), QKeySequence(Qt::Key_F6),
-                  [this] { m_view->SetMode(SchematicMode::Copy); });
-    AddMenuAction(edit, QStringLiteral("Move"), QStringLiteral("moveAction"), QKeySequence(Qt::Key_F7),
-                  [this] { m_view->SetMode(SchematicMode::Move); });
-    AddMenuAction(edit, QStringLiteral("Select / Drag"), QStringLiteral("dragAction"), QKeySequence(Qt::Key_F8),
-                  [this] { m_view->SetMode(SchematicMode::Select); });
-    AddMenuAction(edit, QStringLiteral("Rotate"), QStringLiteral("rotateAction"), QKeySequence(QStringLiteral("Ctrl+R")),
-                  [this] { m_view->RotateOrMirror(false); });
-    AddMenuAction(edit, QStringLiteral("Mirror"), QStringLiteral("mirrorAction"), QKeySequence(QStringLiteral("Ctrl+E")),
-                  [this] { m_view->RotateOrMirror(true); });
     QMenu* view = DocumentMenu(*window, QStringLiteral("&View"));
     AddMenuAction(view, QStringLiteral("Zoom to Fit"), QStringLiteral("zoomFitAction"), QKeySequence(Qt::Key_Space),
                   [this] { m_view->ZoomToFit(); });

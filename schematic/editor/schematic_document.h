@@ -52,6 +52,10 @@ public:
     // Writes the sheet to the path (".sch" becomes ".asc"); the old file stays when it fails.
     bool SaveAs(const std::filesystem::path& path, std::wstring* error = nullptr);
 
+    // The whole sheet as it would be saved, fitted to one landscape page of PDF;
+    // false when the file cannot be written.
+    bool PrintToPdf(const std::filesystem::path& path);
+
     sSchematic* Sheet() const { return m_sheet; }
     // Takes the sheet (an undo step) in place of the current one, which is freed.
     void ReplaceSheet(sSchematic* sheet);

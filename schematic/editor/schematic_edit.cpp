@@ -381,21 +381,27 @@ void MoveMarked(sSchematic* sheet, std::uint32_t mask, sPoint delta) {
     });
 }
 
-void TransformMarked(sSchematic* sheet, std::uint32_t mask, bool mirror) {
+bool MarkedCentre(sSchematic* sheet, std::uint32_t mask, sPoint& centre) {
     sPoint lo{kEmptyBoxExtent, kEmptyBoxExtent}, hi{-kEmptyBoxExtent, -kEmptyBoxExtent};
     auto extend = [&](sPoint p) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     };
-    EditForEach(sheet->comp, sheet->nComps, [&](sComp& c) {
+    EditForEach(sheet->comp, sheet->nComps, [&](const sComp& c) {
         if (c.uflags & mask) {
             extend(c.bodyBoundBox[0]);
             extend(c.bodyBoundBox[1]);
         }
     });
     EditForMarkedPoints(sheet, mask & ~(kMarkWireEnd0 | kMarkWireEnd1), [&](sPoint& p) { extend(p); });
-    if (lo.x > hi.x) return;
-    const sPoint centre = SnapToGrid({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2});
+    if (lo.x > hi.x) return false;
+    centre = SnapToGrid({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2});
+    return true;
+}
+
+void TransformMarked(sSchematic* sheet, std::uint32_t mask, bool mirror) {
+    sPoint centre;
+    if (!MarkedCentre(sheet, mask, centre)) return;
     std::int32_t r[6];
     ParseOrientation(mirror ? L"M0" : L"R90", 0, 0, r);
     auto map = [&](sPoint& p) {
@@ -418,7 +424,8 @@ void TransformMarked(sSchematic* sheet, std::uint32_t mask, bool mirror) {
     EditForMarkedPoints(sheet, mask, map);
 }
 
-void DuplicateSelection(sSchematic* sheet, std::uint32_t mark) {
+sSchematic* SelectionSheet(sSchematic* sheet) {
+    if (!sheet || !HasMarks(sheet, kMarkSelected)) return nullptr;
     constexpr std::uint32_t kDrop = 1u << 30;
     sSchematic* copy = CopySchematic(sheet);
     auto dropUnselected = [](auto& record) {
@@ -436,9 +443,40 @@ void DuplicateSelection(sSchematic* sheet, std::uint32_t mark) {
     EditForEach(copy->tap, copy->nTaps, dropUnselected);
     EditForEach(copy->junct, copy->nJuncts, dropUnselected);
     DeleteMarkedObjects(copy, kDrop);
-    GiveFreshInstNames(copy, sheet);
+    return copy;
+}
+
+void MergeCopies(sSchematic* sheet, sSchematic* copies, std::uint32_t mark) {
+    GiveFreshInstNames(copies, sheet);
     ClearMarks(sheet, kMarkAllEditing);
-    EditMergeSheet(sheet, copy, mark);
+    EditMergeSheet(sheet, copies, mark);
+}
+
+void DuplicateSelection(sSchematic* sheet, std::uint32_t mark) {
+    if (sSchematic* copies = SelectionSheet(sheet)) MergeCopies(sheet, copies, mark);
+}
+
+std::wstring SelectionText(sSchematic* sheet) {
+    sSchematic* copies = SelectionSheet(sheet);
+    if (!copies) return {};
+    std::wstring text = SchematicFileText(copies);
+    FreeSchematic(copies, false);
+    return text;
+}
+
+sSchematic* ReadSheetText(const std::wstring& text, const wchar_t* searchContext) {
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (wchar_t ch : text) {
+        bytes.push_back(static_cast<char>(ch & 0xFF));
+        bytes.push_back(static_cast<char>((ch >> 8) & 0xFF));
+    }
+    if (bytes.empty()) return nullptr;
+    std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+    if (!file) return nullptr;
+    sSchematic* sheet = ReadSchematicFile(file, searchContext ? searchContext : L"");
+    std::fclose(file);
+    return sheet;
 }
 
 bool AppendComponent(sSchematic* sheet, const wchar_t* symbolName, sPoint at, const wchar_t* instName,
@@ -446,15 +484,7 @@ bool AppendComponent(sSchematic* sheet, const wchar_t* symbolName, sPoint at, co
     std::wstring text = L"Version 4\nSHEET 1 880 680\nSYMBOL " + EscapeSymbolName(symbolName) + L" " +
                         std::to_wstring(at.x) + L" " + std::to_wstring(at.y) + L" R0\n";
     if (instName && instName[0]) text += L"SYMATTR InstName " + std::wstring(instName) + L"\n";
-    std::string bytes;
-    for (wchar_t ch : text) {
-        bytes.push_back(static_cast<char>(ch & 0xFF));
-        bytes.push_back(static_cast<char>((ch >> 8) & 0xFF));
-    }
-    std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
-    if (!file) return false;
-    sSchematic* part = ReadSchematicFile(file, searchContext ? searchContext : L"");
-    std::fclose(file);
+    sSchematic* part = ReadSheetText(text, searchContext);
     if (!part) return false;
     const bool resolved = part->nComps == 1 && part->comp[0].symIdx >= 0;
     if (!resolved) {
@@ -521,12 +551,15 @@ void GrandUpdate(sSchematic* sheet) {
 
 SchematicHistory::~SchematicHistory() { Clear(); }
 
-sSchematic* SchematicHistory::Copy(sSchematic* sheet) {
+sSchematic* CopyAsSaved(sSchematic* sheet) {
     sSchematic* copy = CopySchematic(sheet);
+    if (!copy) return nullptr;
     DeleteMarkedObjects(copy, kMarkPlacing);
     ClearMarks(copy, kMarkAllEditing);
     return copy;
 }
+
+sSchematic* SchematicHistory::Copy(sSchematic* sheet) { return CopyAsSaved(sheet); }
 
 void SchematicHistory::SnapShot(sSchematic* sheet) {
     if (!sheet) return;

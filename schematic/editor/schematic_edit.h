@@ -64,9 +64,22 @@ void MoveMarked(sSchematic* sheet, std::uint32_t mask, sPoint delta);
 // Rotates by 90 degrees (or mirrors left to right) about the grid point nearest
 // the centre of the objects carrying `mask`.
 void TransformMarked(sSchematic* sheet, std::uint32_t mask, bool mirror);
-// Copies the selected objects, each component under the next free name of its
-// prefix; the copies carry `mark` instead, the originals lose the selection.
+// The grid point nearest the centre of the objects carrying `mask`; false when none does.
+bool MarkedCentre(sSchematic* sheet, std::uint32_t mask, sPoint& centre);
+// A sheet of copies of the selected objects alone; null when nothing is selected.
+sSchematic* SelectionSheet(sSchematic* sheet);
+// Adds the copies (freed) to the sheet, each component under the next free name
+// of its prefix; the copies carry `mark`, the sheet's own objects lose their marks.
+void MergeCopies(sSchematic* sheet, sSchematic* copies, std::uint32_t mark);
+// Copies the selected objects in place (MergeCopies of SelectionSheet).
 void DuplicateSelection(sSchematic* sheet, std::uint32_t mark);
+// The selected objects as the text of a schematic file (empty when nothing is
+// selected): what the clipboard holds, so that a paste resolves their symbols
+// in the sheet it goes to.
+std::wstring SelectionText(sSchematic* sheet);
+// The sheet such a text describes, its symbols looked up from the folder;
+// null when the text cannot be read.
+sSchematic* ReadSheetText(const std::wstring& text, const wchar_t* searchContext);
 
 // New objects, carrying `mark`. Components are read as the file's lines would
 // be ("SYMBOL name x y R0" ...), so they take their symbol's attributes.
@@ -80,6 +93,10 @@ std::wstring NextInstName(const sSchematic* sheet, const wchar_t* symbolName, co
 
 // The wire ends that meet nothing: no other wire, pin, label or tap.
 std::vector<sPoint> DanglingWireEnds(const sSchematic* sheet);
+
+// A copy of the sheet as its file would hold it: without the object being
+// placed and without editing marks (free it with freePorts false).
+sSchematic* CopyAsSaved(sSchematic* sheet);
 
 // The connectivity pass and the bounds after a change.
 void GrandUpdate(sSchematic* sheet);

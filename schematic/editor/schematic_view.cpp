@@ -7,6 +7,7 @@
 #include "schematic/model/sheet_connectivity.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -16,6 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace tarvex {
 
@@ -30,6 +34,23 @@ bool IsConnectionPoint(const sSchematic* sheet, sPoint p) {
         if (q.x == p.x && q.y == p.y) return true;
     return false;
 }
+
+// What Copy and Cut keep for Paste, in every schematic window of the
+// application: the objects as the text of a schematic file, and where the last
+// paste centred its copies.
+struct SheetClipboard {
+    std::wstring text;
+    std::optional<sPoint> lastPaste;
+};
+
+SheetClipboard& Clipboard() {
+    static SheetClipboard clipboard;
+    return clipboard;
+}
+
+// How far down and right a paste sets its copies from the last ones when the
+// pointer is not over the sheet or has not moved.
+constexpr std::int32_t kPasteAsideStep = 2 * kSchematicGridStep;
 
 } // namespace
 
@@ -189,6 +210,44 @@ void SchematicView::DeleteSelection() {
     Changed();
 }
 
+void SchematicView::CopySelection() {
+    std::wstring text = SelectionText(Sheet());
+    if (text.empty()) return;
+    Clipboard() = {std::move(text), std::nullopt};
+}
+
+void SchematicView::CutSelection() {
+    CopySelection();
+    DeleteSelection();
+}
+
+void SchematicView::Paste() {
+    sSchematic* sheet = Sheet();
+    SheetClipboard& clipboard = Clipboard();
+    if (!sheet || clipboard.text.empty()) return;
+    EndMode();
+    const std::wstring context = m_document.SearchContext();
+    sSchematic* copies = ReadSheetText(clipboard.text, context.c_str());
+    if (!copies) return;
+    HistorySnapShot();
+    MergeCopies(sheet, copies, kMarkSelected);
+    sPoint centre{0, 0};
+    if (MarkedCentre(sheet, kMarkSelected, centre)) {
+        // Copies never land on the ones pasted before them.
+        sPoint target = ToGrid(m_pointer);
+        const bool atLast =
+            clipboard.lastPaste && clipboard.lastPaste->x == target.x && clipboard.lastPaste->y == target.y;
+        if (!m_pointerInside || atLast) {
+            const sPoint from = clipboard.lastPaste.value_or(centre);
+            target = {from.x + kPasteAsideStep, from.y + kPasteAsideStep};
+        }
+        clipboard.lastPaste = target;
+        MoveMarked(sheet, kMarkSelected, {target.x - centre.x, target.y - centre.y});
+    }
+    tarvex::GrandUpdate(sheet);
+    Changed();
+}
+
 void SchematicView::Undo() {
     EndMode();
     if (sSchematic* back = m_document.History().Undo(Sheet())) {
@@ -207,20 +266,25 @@ void SchematicView::Redo() {
     }
 }
 
-void SchematicView::ZoomToFit() {
-    const sSchematic* sheet = Sheet();
-    const double w = std::max(1, width()), h = std::max(1, height());
+QRectF SheetFitBox(const sSchematic* sheet) {
     const bool blank = !sheet || sheet->nComps + sheet->nWires + sheet->nFlags + sheet->nTexts + sheet->nLines +
                                          sheet->nRects + sheet->nCircles + sheet->nArcs == 0;
-    if (blank || sheet->bounds[1].x <= sheet->bounds[0].x || sheet->bounds[1].y <= sheet->bounds[0].y) {
+    if (blank || sheet->bounds[1].x <= sheet->bounds[0].x || sheet->bounds[1].y <= sheet->bounds[0].y) return {};
+    QRectF box(QPointF(sheet->bounds[0].x, sheet->bounds[0].y), QPointF(sheet->bounds[1].x, sheet->bounds[1].y));
+    box.adjust(-box.width() * 0.1 - 32, -box.height() * 0.1 - 32, box.width() * 0.1 + 32, box.height() * 0.1 + 32);
+    return box;
+}
+
+void SchematicView::ZoomToFit() {
+    const double w = std::max(1, width()), h = std::max(1, height());
+    const QRectF box = SheetFitBox(Sheet());
+    if (box.isEmpty()) {
         // Nothing to fit: the sheet's origin in the middle, a grid step of 24 pixels.
         m_scale = kEmptySheetScale;
         m_origin = QPointF(-w / 2 / m_scale, -h / 2 / m_scale);
         update();
         return;
     }
-    QRectF box(QPointF(sheet->bounds[0].x, sheet->bounds[0].y), QPointF(sheet->bounds[1].x, sheet->bounds[1].y));
-    box.adjust(-box.width() * 0.1 - 32, -box.height() * 0.1 - 32, box.width() * 0.1 + 32, box.height() * 0.1 + 32);
     m_scale = std::clamp(std::min(w / box.width(), h / box.height()), 0.02, 20.0);
     m_origin = QPointF(box.center().x() - w / 2 / m_scale, box.center().y() - h / 2 / m_scale);
     update();
@@ -364,6 +428,7 @@ void SchematicView::ClickInMode(sPoint grid, QPointF screen, Qt::KeyboardModifie
 
 void SchematicView::mousePressEvent(QMouseEvent* event) {
     m_pointer = event->position();
+    m_pointerInside = true;
     const sPoint grid = ToGrid(m_pointer);
     if (event->button() == Qt::MiddleButton) {
         m_panning = true;
@@ -398,6 +463,7 @@ void SchematicView::mousePressEvent(QMouseEvent* event) {
 void SchematicView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF previous = m_pointer;
     m_pointer = event->position();
+    m_pointerInside = true;
     sSchematic* sheet = Sheet();
     if (m_panning) {
         PanBy(m_pointer.x() - previous.x(), m_pointer.y() - previous.y());
@@ -463,6 +529,11 @@ void SchematicView::wheelEvent(QWheelEvent* event) {
     m_scale = std::clamp(m_scale * std::pow(1.2, steps), 0.02, 20.0);
     m_origin = QPointF(anchor.x() - at.x() / m_scale, anchor.y() - at.y() / m_scale);
     update();
+}
+
+void SchematicView::leaveEvent(QEvent* event) {
+    m_pointerInside = false;
+    QWidget::leaveEvent(event);
 }
 
 void SchematicView::keyPressEvent(QKeyEvent* event) {

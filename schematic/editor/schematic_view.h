@@ -7,6 +7,7 @@
 
 #include "schematic/model/schematic_records.h"
 
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -15,6 +16,10 @@
 namespace tarvex {
 
 class SchematicDocument;
+
+// The part of the sheet that fitting it to a view or a page shows: its bounds
+// with a margin, in sheet units; an empty rectangle for a blank sheet.
+QRectF SheetFitBox(const sSchematic* sheet);
 
 enum class SchematicMode { Select, Move, Copy, Delete, Wire, PlaceComp, PlaceFlag, PlaceText, Probe };
 
@@ -32,6 +37,14 @@ public:
     // Rotates (or mirrors) what is being placed or moved, else the selection.
     void RotateOrMirror(bool mirror);
     void DeleteSelection();
+    // The clipboard, shared by every schematic window: Copy keeps the selected
+    // objects, Cut keeps and deletes them, Paste adds copies (selected, under
+    // fresh names) centred on the pointer; with the pointer off the sheet, or
+    // where the last paste went, a step below and right of the last copies (or
+    // of the originals). Each is one undo step.
+    void CopySelection();
+    void CutSelection();
+    void Paste();
     void Undo();
     void Redo();
     void HistorySnapShot();
@@ -65,6 +78,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -98,6 +112,7 @@ private:
     sPoint m_lastGrid{0, 0};
     QPointF m_pressScreen;
     QPointF m_pointer;
+    bool m_pointerInside = false;  // m_pointer is where the pointer is now
     // Wire drawing: the fixed start of the rubber band.
     bool m_wireActive = false;
     sPoint m_wireStart{0, 0};

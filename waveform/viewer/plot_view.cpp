@@ -3,6 +3,7 @@
 #include "engine/core/interface_vars.h"
 #include "engine/core/string_utils.h"
 #include "platform/platform_painting.h"
+#include "platform/printing.h"
 #include "platform/sheets.h"
 #include "shell/colour_palette.h"
 #include "shell/preferences.h"
@@ -18,11 +19,9 @@
 #include "waveform/viewer/plot_text_painter.h"
 #include "waveform/viewer/plot_trace_painter.h"
 
-#include <QPageLayout>
-#include <QPageSize>
 #include <QMetaObject>
 #include <QPainter>
-#include <QPdfWriter>
+#include <QRect>
 #include <QString>
 
 #include <algorithm>
@@ -232,16 +231,10 @@ void PlotView::IncrementallyPlotMarchUpdates() {
 }
 
 bool PlotView::PrintToPdf(const std::filesystem::path& path) {
-    QPdfWriter writer(QString::fromStdString(path.string()));
-    writer.setResolution(72);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
-    DrawPass(painter, page.width(), page.height(), true);
-    const bool ok = painter.end();
+    const bool ok = platform::PrintPageToPdf(path, platform::PageOrientation::Landscape,
+                                             [this](QPainter& painter, const QRect& page) {
+                                                 DrawPass(painter, page.width(), page.height(), true);
+                                             });
     Redraw(); // the pass laid the panes out for the paper
     return ok;
 }

@@ -327,12 +327,7 @@ void WaveformDocument::MakeWindowControllers() {
     });
     auto* print = new QAction(QStringLiteral("Print to PDF"), window);
     QObject::connect(print, &QAction::triggered, window, [this, window] {
-        const QString chosen = QFileDialog::getSaveFileName(window, QStringLiteral("Print to PDF"),
-                                                            QString::fromStdWString(WithExtension(
-                                                                platform::PathText(FilePath()), L".pdf")),
-                                                            QStringLiteral("PDF (*.pdf)"));
-        if (!chosen.isEmpty() && !PrintToPdf(platform::PathFromText(chosen.toStdWString())))
-            platform::ShowAlert(L"Trouble printing that file.");
+        BeginPrintDocument(*window, *this, [this](const std::filesystem::path& path) { return PrintToPdf(path); });
     });
     m_statusText = new QLabel(window);
     m_statusText->setObjectName(QStringLiteral("waveformStatus"));
@@ -342,6 +337,7 @@ void WaveformDocument::MakeWindowControllers() {
     InstallDocumentMenus(*window);
     // The toolbar's print command stands under File too, as one command.
     print->setObjectName(QStringLiteral("printAction"));
+    print->setShortcut(QKeySequence::Print);
     PlaceFileCommands(*window, {print});
     InstallViewMenus(*window);
     // The view's own commands, in the order of use.

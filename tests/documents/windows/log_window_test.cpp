@@ -144,7 +144,7 @@ TEST_F(LogWindowTest, SteppedLogOpensReadOnlyAndItsMeasurementsPlot) {
 TEST_F(LogWindowTest, TheLogMenuStandsBetweenFileAndTools) {
     LogDocument* log = OpenLog(WriteLog("menus.log", "Circuit: t\n"));
     ASSERT_NE(log, nullptr);
-    EXPECT_EQ(test_support::MenuTitles(log->MainWindow()).join(QLatin1Char(' ')), QStringLiteral("File Log Tools Help"));
+    EXPECT_EQ(test_support::MenuTitles(log->MainWindow()).join(QLatin1Char(' ')), QStringLiteral("File Log Tools Window Help"));
 }
 
 TEST_F(LogWindowTest, PairedMeasurementsAreCombinedWhenTheAnswerIsYes) {

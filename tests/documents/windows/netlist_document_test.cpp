@@ -1,7 +1,10 @@
 // The netlist window's text: a file read in its encoding and coloured, edits
 // of any kind marking it edited, saves that replace the file and refuse a
-// read-only one, reloads and closes that ask before unsaved edits are lost.
+// read-only one, reloads and closes that ask before unsaved edits are lost,
+// and its print on as many pages as it fills.
 #include "tests/documents/windows/netlist_window_fixture.h"
+
+#include "tests/support/print_panel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +17,9 @@
 #include <QTextLayout>
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
 
 namespace tarvex::test_support {
 namespace {
@@ -129,13 +135,34 @@ TEST_F(NetlistDocumentWindowTest, TheMenusKeepTheDesktopsOrderWithSaveUnderFile)
     NetlistDocument* document = OpenDeck("menus.cir", "t\nR1 a 0 1\n");
     ASSERT_NE(document, nullptr);
     QMainWindow* window = document->MainWindow();
-    EXPECT_EQ(MenuTitles(window).join(QLatin1Char(' ')), QStringLiteral("File Edit Netlist Simulate Tools Help"));
+    EXPECT_EQ(MenuTitles(window).join(QLatin1Char(' ')), QStringLiteral("File Edit Netlist Simulate Tools Window Help"));
     EXPECT_EQ(MenuCommands(window, QStringLiteral("File")).join(QLatin1Char('|')),
-              QStringLiteral("New Schematic|New Netlist|New Symbol|Open...|Save|Save As...|Close|Quit"));
+              QStringLiteral("New Schematic|New Netlist|New Symbol|Open...|Recent Files|Save|Save As...|Print to PDF|"
+                             "Close|Quit"));
     EXPECT_EQ(MenuCommands(window, QStringLiteral("Edit")).mid(0, 5).join(QLatin1Char('|')),
               QStringLiteral("Undo|Redo|Cut|Copy|Paste"));
     EXPECT_FALSE(MenuCommands(window, QStringLiteral("Netlist")).contains(QStringLiteral("Save")));
     EXPECT_EQ(Action(document, "saveAction")->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(Action(document, "printAction")->shortcut(), QKeySequence(QKeySequence::Print));
+}
+
+// Print writes the whole text, every line, on as many pages as it fills, in a
+// file named after the netlist.
+TEST_F(NetlistDocumentWindowTest, PrintWritesEveryLineOnAsManyPagesAsItFills) {
+    if (!PdfTextAvailable()) GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
+    std::string deck = "* a long ladder\n";
+    for (int i = 1; i <= 150; ++i) deck += "R" + std::to_string(i) + " n" + std::to_string(i) + " 0 1k\n";
+    deck += ".op\n.end\n";
+    NetlistDocument* document = OpenDeck("ladder.cir", deck);
+    ASSERT_NE(document, nullptr);
+    document->ShowWindows();
+    const std::filesystem::path pdf = folder.path() / "printed.pdf";
+    EXPECT_EQ(PrintFromKeys(document->TextView(), pdf), QStringLiteral("ladder.pdf"));
+    const std::string text = PdfText(pdf);
+    for (const char* line : {"* a long ladder", "R1 n1 0 1k", "R75 n75 0 1k", "R150 n150 0 1k", ".end"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_GE(std::count(text.begin(), text.end(), '\f'), 2);
+    EXPECT_TRUE(alerts.empty());
 }
 
 TEST_F(NetlistDocumentWindowTest, WindowKeysAndALongStatusLine) {

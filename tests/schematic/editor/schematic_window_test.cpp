@@ -2,28 +2,62 @@
 // sheet, saved, netlisted and run; an example with a transient run, probed,
 // halted and edited with undo; a window closed during its run; a duplicated part
 // that runs under a name of its own, a part whose symbol is missing, and the
-// status line of runs that fail.
+// status line of runs that fail; its menus, the clipboard, recent files, the
+// window list and printing.
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
 #include "schematic/editor/schematic_edit.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_sheet.h"
+#include "platform/path_text.h"
+#include "tests/support/print_panel.h"
 #include "tests/support/transient_progress.h"
 #include "waveform/plot/plot_view_model.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace tarvex::test_support {
 namespace {
 
+// V1 and R1 side by side, both between the labels "in" and ground.
+constexpr const char* kOneResistor = "Version 4\nSHEET 1 880 680\n"
+                                     "FLAG 0 0 in\nFLAG 0 96 0\nFLAG 128 0 in\nFLAG 128 96 0\n"
+                                     "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 10\n"
+                                     "SYMBOL res 112 0 R0\nSYMATTR InstName R1\nSYMATTR Value 10k\n"
+                                     "TEXT 0 160 Left 2 !.op\n";
+
 class SchematicWindowTest : public SchematicWindowFixture {
 protected:
+    static void Activate(QMainWindow* window) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    // A menu made anew as it is when it opens.
+    static void FillMenu(QMenu* menu) { Q_EMIT menu->aboutToShow(); }
+    SchematicDocument* OpenSheet(const char* name, const char* text) {
+        folder.Write(name, std::string(text));
+        return Open(folder.path() / name);
+    }
+    // The netlist the sheet writes now.
+    std::wstring Netlist(SchematicDocument* document) {
+        EXPECT_EQ(document->OnSpiceNetlist(), 0);
+        return ReadUtf16File(document->NetlistPath());
+    }
+    static std::string Narrow(const std::wstring& text) { return QString::fromStdWString(text).toStdString(); }
     void Escape(SchematicView* view) { QTest::keyClick(view, Qt::Key_Escape); }
     void AcceptPrompt(SchematicDocument* document, const QString& text) {
         auto* prompt = qobject_cast<QInputDialog*>(document->OpenEditor());
@@ -450,18 +484,25 @@ TEST_F(SchematicWindowTest, TheMenusKeepTheDesktopsOrderAndOpenFromKeysAndClicks
     SchematicDocument* document = NewSchematic();
     ASSERT_NE(document, nullptr);
     QMainWindow* window = document->MainWindow();
-    EXPECT_EQ(MenuTitles(window).join(QLatin1Char(' ')), QStringLiteral("File Edit View Simulate Tools Help"));
+    EXPECT_EQ(MenuTitles(window).join(QLatin1Char(' ')), QStringLiteral("File Edit View Simulate Tools Window Help"));
     EXPECT_EQ(MenuCommands(window, QStringLiteral("File")).join(QLatin1Char('|')),
-              QStringLiteral("New Schematic|New Netlist|New Symbol|Open...|Save|Save As...|Close|Quit"));
-    const QStringList edit = MenuCommands(window, QStringLiteral("Edit"));
-    for (const char* command : {"Undo", "Redo", "Delete", "Duplicate"})
-        EXPECT_TRUE(edit.contains(QString::fromLatin1(command))) << command;
-    QAction* save = window->findChild<QAction*>(QStringLiteral("saveAction"));
-    ASSERT_NE(save, nullptr);
-    EXPECT_EQ(save->shortcut(), QKeySequence(QKeySequence::Save));
+              QStringLiteral("New Schematic|New Netlist|New Symbol|Open...|Recent Files|Save|Save As...|Print to PDF|"
+                             "Close|Quit"));
+    EXPECT_EQ(MenuCommands(window, QStringLiteral("Edit")).mid(0, 7).join(QLatin1Char('|')),
+              QStringLiteral("Undo|Redo|Cut|Copy|Paste|Delete|Duplicate"));
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"saveAction", QKeySequence::Save},         {"printAction", QKeySequence::Print},
+        {"closeAction", QKeySequence(QStringLiteral("Ctrl+W"))},
+        {"quitAction", QKeySequence(QStringLiteral("Ctrl+Q"))},
+        {"cutAction", QKeySequence::Cut},           {"copySelectionAction", QKeySequence::Copy},
+        {"pasteAction", QKeySequence::Paste}};
+    for (const auto& [name, sequence] : keys) {
+        QAction* action = window->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(action->shortcut(), sequence) << name;
+    }
 
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Activate(window);
     const auto opened = [](QMenu* menu) { return SpinUntil([menu] { return QApplication::activePopupWidget() == menu; }, 5); };
     QMenu* file = MenuTitled(window, QStringLiteral("File"));
     QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
@@ -474,6 +515,13 @@ TEST_F(SchematicWindowTest, TheMenusKeepTheDesktopsOrderAndOpenFromKeysAndClicks
     QTest::keyClick(editMenu, Qt::Key_Escape);
     QTest::keyClick(window->menuBar(), Qt::Key_Escape);
     ASSERT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; }, 5));
+    QMenu* windows = MenuTitled(window, QStringLiteral("Window"));
+    QTest::keyClick(window, Qt::Key_W, Qt::AltModifier);
+    ASSERT_TRUE(opened(windows));
+    EXPECT_EQ(MenuCommands(window, QStringLiteral("Window")).join(QLatin1Char('|')), QStringLiteral("&1 Untitled"));
+    QTest::keyClick(windows, Qt::Key_Escape);
+    QTest::keyClick(window->menuBar(), Qt::Key_Escape);
+    ASSERT_TRUE(SpinUntil([] { return QApplication::activePopupWidget() == nullptr; }, 5));
     QMenu* help = MenuTitled(window, QStringLiteral("Help"));
     QTest::mouseClick(window->menuBar(), Qt::LeftButton, Qt::NoModifier,
                       window->menuBar()->actionGeometry(help->menuAction()).center());
@@ -481,6 +529,160 @@ TEST_F(SchematicWindowTest, TheMenusKeepTheDesktopsOrderAndOpenFromKeysAndClicks
     EXPECT_EQ(MenuCommands(window, QStringLiteral("Help")).join(QLatin1Char('|')), QStringLiteral("About Tarvex"));
     Screenshot(document, "schematic_menu_bar");
     help->close();
+}
+
+// Copy keeps R1 with its two labels; each paste centres copies on the pointer
+// (a step aside when the pointer has not moved) under the next free names,
+// wired to the same nets through their labels, as one step that undo takes back.
+TEST_F(SchematicWindowTest, CopiesOfAPartPasteUnderFreshNamesConnectedAsTheOriginal) {
+    SchematicDocument* document = OpenSheet("paste.asc", kOneResistor);
+    ASSERT_NE(document, nullptr);
+    SchematicView* view = document->View();
+    Activate(document->MainWindow());
+    for (int i = 0; i < 3; ++i) QTest::keyClick(view, Qt::Key_Minus); // room beside the part
+    Drag(view, {80, -48}, {224, 144});                                 // a box round R1 and its labels
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    for (const std::int32_t x : {320, 480}) {
+        QTest::mouseMove(view, view->ToScreen({x, 48}).toPoint());
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    }
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    const sSchematic* sheet = document->Sheet();
+    ASSERT_EQ(sheet->nComps, 5u);
+    EXPECT_EQ(sheet->nFlags, 10u);
+    const std::pair<const wchar_t*, std::pair<std::int32_t, std::int32_t>> placed[] = {
+        {L"R2", {304, 0}}, {L"R3", {464, 0}}, {L"R4", {496, 32}}};
+    for (std::uint32_t i = 0; i < std::size(placed); ++i) {
+        const sComp& comp = sheet->comp[2 + i];
+        EXPECT_STREQ(GetCompInstName(&comp), placed[i].first);
+        EXPECT_EQ((std::pair{comp.rotation[kTx], comp.rotation[kTy]}), placed[i].second) << i;
+    }
+    EXPECT_TRUE(document->IsEdited());
+    std::wstring netlist = Netlist(document);
+    for (const wchar_t* line : {L"\nR1 in 0 10k\n", L"\nR2 in 0 10k\n", L"\nR3 in 0 10k\n", L"\nR4 in 0 10k\n"})
+        EXPECT_NE(netlist.find(line), std::wstring::npos) << Narrow(netlist);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document->Sheet()->nComps, 4u);
+    netlist = Netlist(document);
+    EXPECT_NE(netlist.find(L"\nR3 in 0 10k\n"), std::wstring::npos) << Narrow(netlist);
+    EXPECT_EQ(netlist.find(L"R4"), std::wstring::npos) << Narrow(netlist);
+    EXPECT_TRUE(alerts.empty()) << AlertsText();
+}
+
+// Cut takes the part away; a paste with the pointer off the sheet sets it a
+// little below and right of where it was, still on its labels' nets, and the
+// clipboard serves every schematic window.
+TEST_F(SchematicWindowTest, CutTakesThePartAwayAndPasteSetsItBesideOrInAnotherWindow) {
+    SchematicDocument* document = OpenSheet("cut.asc", kOneResistor);
+    ASSERT_NE(document, nullptr);
+    const std::wstring before = SchematicFileText(document->Sheet());
+    SchematicView* view = document->View();
+    Activate(document->MainWindow());
+    Drag(view, {80, -48}, {224, 144});
+    QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
+    ASSERT_EQ(document->Sheet()->nComps, 1u);
+    EXPECT_EQ(Netlist(document).find(L"R1"), std::wstring::npos);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    const sSchematic* sheet = document->Sheet();
+    ASSERT_EQ(sheet->nComps, 2u);
+    // A pasted part is named afresh, as a duplicate is, even where its old name is free.
+    EXPECT_STREQ(GetCompInstName(&sheet->comp[1]), L"R2");
+    EXPECT_EQ((std::pair{sheet->comp[1].rotation[kTx], sheet->comp[1].rotation[kTy]}), (std::pair{144, 32}));
+    const std::wstring netlist = Netlist(document);
+    EXPECT_NE(netlist.find(L"\nR2 in 0 10k\n"), std::wstring::npos) << Narrow(netlist);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(SchematicFileText(document->Sheet()), before); // the paste, then the cut, taken back
+
+    SchematicDocument* other = NewSchematic();
+    ASSERT_NE(other, nullptr);
+    Activate(other->MainWindow());
+    QTest::keyClick(other->View(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(other->Sheet()->nComps, 1u);
+    EXPECT_STREQ(GetCompInstName(&other->Sheet()->comp[0]), L"R2");
+    EXPECT_EQ(other->Sheet()->nFlags, 2u);
+    EXPECT_TRUE(other->IsEdited());
+    EXPECT_TRUE(alerts.empty()) << AlertsText();
+}
+
+// File > Recent Files lists the controller's recent documents, latest first;
+// choosing one opens it, and one that is gone says so.
+TEST_F(SchematicWindowTest, RecentFilesOpenFromTheFileMenu) {
+    std::filesystem::copy_file(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "divider.asc", folder.path() / "divider.asc");
+    documents->Controller().NoteNewRecentDocument(folder.path() / "gone.asc");
+    documents->Controller().NoteNewRecentDocument(folder.path() / "divider.asc");
+    SchematicDocument* document = NewSchematic();
+    ASSERT_NE(document, nullptr);
+    QMainWindow* window = document->MainWindow();
+    Activate(window);
+    QMenu* file = MenuTitled(window, QStringLiteral("File"));
+    QMenu* recent = window->findChild<QMenu*>(QStringLiteral("recentFilesMenu"));
+    ASSERT_NE(recent, nullptr);
+    const auto choose = [&](int entry) {
+        QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+        ASSERT_TRUE(SpinUntil([file] { return QApplication::activePopupWidget() == file; }, 5));
+        QTest::mouseClick(file, Qt::LeftButton, Qt::NoModifier, file->actionGeometry(recent->menuAction()).center());
+        ASSERT_TRUE(SpinUntil([recent] { return QApplication::activePopupWidget() == recent; }, 5));
+        ASSERT_EQ(recent->actions().size(), 2);
+        QTest::mouseClick(recent, Qt::LeftButton, Qt::NoModifier, recent->actionGeometry(recent->actions()[entry]).center());
+    };
+    const std::vector<std::filesystem::path> paths = documents->Controller().RecentDocuments();
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0].filename(), "divider.asc");
+    choose(1);
+    EXPECT_EQ(recent->actions()[0]->text(), QStringLiteral("&1 ") + QString::fromStdWString(platform::PathText(paths[0])));
+    EXPECT_EQ(recent->actions()[1]->text(), QStringLiteral("&2 ") + QString::fromStdWString(platform::PathText(paths[1])));
+    ASSERT_TRUE(SpinUntil([&] { return !alerts.empty(); }, 5));
+    EXPECT_NE(AlertsText().find("gone.asc"), std::string::npos) << AlertsText();
+    alerts.clear();
+    choose(0);
+    ASSERT_TRUE(SpinUntil([&] { return documents->Controller().DocumentForPath(folder.path() / "divider.asc"); }, 5));
+    auto* opened = dynamic_cast<SchematicDocument*>(documents->Controller().DocumentForPath(folder.path() / "divider.asc"));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->Sheet()->nComps, 3u);
+    EXPECT_TRUE(alerts.empty()) << AlertsText();
+}
+
+// The Window menu lists every open window, the own one checked; choosing one
+// brings it to the front, and Ctrl+W closes it and its document.
+TEST_F(SchematicWindowTest, TheWindowMenuRaisesTheWindowChosenAndCloseTakesItAway) {
+    SchematicDocument* first = NewSchematic();
+    SchematicDocument* second = NewSchematic();
+    ASSERT_TRUE(first && second);
+    QMainWindow* window = second->MainWindow();
+    Activate(window);
+    QMenu* windows = MenuTitled(window, QStringLiteral("Window"));
+    QTest::mouseClick(window->menuBar(), Qt::LeftButton, Qt::NoModifier,
+                      window->menuBar()->actionGeometry(windows->menuAction()).center());
+    ASSERT_TRUE(SpinUntil([windows] { return QApplication::activePopupWidget() == windows; }, 5));
+    EXPECT_EQ(MenuCommands(window, QStringLiteral("Window")).join(QLatin1Char('|')),
+              QStringLiteral("&1 Untitled|&2 Untitled 2"));
+    EXPECT_FALSE(windows->actions()[0]->isChecked());
+    EXPECT_TRUE(windows->actions()[1]->isChecked());
+    GrabWindowScreenshot(windows, "schematic_window_menu");
+    QTest::mouseClick(windows, Qt::LeftButton, Qt::NoModifier, windows->actionGeometry(windows->actions()[0]).center());
+    ASSERT_TRUE(SpinUntil([first] { return QApplication::activeWindow() == first->MainWindow(); }, 5));
+    QTest::keyClick(first->MainWindow(), Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(SpinUntil([&] { return documents->Controller().Documents().size() == 1; }, 5));
+    EXPECT_EQ(documents->Controller().Documents()[0], second);
+    FillMenu(windows);
+    EXPECT_EQ(MenuCommands(window, QStringLiteral("Window")).join(QLatin1Char('|')), QStringLiteral("&1 Untitled 2"));
+}
+
+// Print writes the sheet, as it would be saved, on one page of PDF named after it.
+TEST_F(SchematicWindowTest, PrintWritesTheSheetOnOnePageOfPdf) {
+    if (!PdfTextAvailable()) GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
+    SchematicDocument* document = OpenExample("divider.asc");
+    ASSERT_NE(document, nullptr);
+    const std::filesystem::path pdf = folder.path() / "printed.pdf";
+    EXPECT_EQ(PrintFromKeys(document->View(), pdf), QStringLiteral("divider.pdf"));
+    const std::string text = PdfText(pdf);
+    for (const char* word : {"V1", "R1", "R2", "10k", "in", "out", ".op"})
+        EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 1) << text;
+    EXPECT_TRUE(alerts.empty()) << AlertsText();
 }
 
 } // namespace

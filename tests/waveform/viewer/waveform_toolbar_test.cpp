@@ -35,7 +35,7 @@ TEST_F(WaveformToolbarTest, TheButtonsShowOurImagesWithEachCommandAndItsKeysAsTo
                           {"Autorange", "Autorange (Ctrl+Shift+A)"},
                           {"AddTrace", "Add Trace(s) (Ctrl+A)"},
                           {"Tools", "Control Panel"},
-                          {"Print", "Print to PDF"},
+                          {"Print", "Print to PDF (Ctrl+P)"},
                           {"Disk", "Save Plot Settings"}});
 }
 
