@@ -50,6 +50,7 @@ TEST_F(Bsim3MessagesRun, FindingsOfSetUpTemperatureAndTheCheck) {
         {"acnqsmod=2", "", false, L"Warning: acnqsMod has been set to its default value: 0.\n"},
         {"k1=0.5", "", false, L"Warning: k2 should be specified with k1.\n"},
         {"lint=3u", "l=5u", true, L"BSIM3: mosfet m1, model n3: Effective channel length <= 0"},
+        {"", "l=0", true, L"BSIM3: mosfet m1, model n3: Effective channel length <= 0"},
         {"paramchk=1 a2=1.5", "", false, L"Warning: A2 = 1.5 is larger than 1. Setting A2 1 and A1 to 0.\n"},
     };
     for (const Bsim3LogCase& c : cases) {

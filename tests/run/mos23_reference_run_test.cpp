@@ -4,14 +4,18 @@
 // with velocity saturation, weak inversion, junction depth, narrow width and
 // each level's own terms, transfer curves from weak into strong inversion with
 // a p-channel mirror, a CMOS inverter's transfer curve, a common-source stage's
-// small-signal response with gate, overlap and junction capacitances, and an
-// inverter switching a load.
+// small-signal response with gate, overlap and junction capacitances (and of a
+// level-3 stage saturated with a drift velocity limit), and an inverter
+// switching a load.
 #include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
 #include <string>
+#include <vector>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -90,6 +94,25 @@ TYPED_TEST(Mos23ReferenceRun, SmallSignalResponseOfTheStage) {
         ASSERT_TRUE(this->RunAcDeck(this->Data(), level + "_ac", plot));
         ExpectComplexMatches(this->Data(), level + "_ac", plot, {L"V(d)", L"V(g)"}, l.smallSignal);
     }
+}
+
+// Level 3 in saturation with a drift velocity limit behind a large load: the
+// small-signal gain, gm over the output conductance and the load, is the slope
+// of the transfer curve about the bias, which agrees with ngspice's; ngspice's
+// own small-signal conductances there are not its current's slopes (its gm is
+// 1.9 % off), so its gain is not the reference.
+TYPED_TEST(Mos23ReferenceRun, SaturatedStageWithVelocityLimit) {
+    RawPlot curve;
+    this->CompareReal(this->Data(), "l3_vmax_dc", {L"V(d)"}, kMos23Levels[1].curves, curve);
+    const std::vector<RefPoint>& ref = this->Data().Ref("l3_vmax_dc", "V(d)");
+    ASSERT_EQ(ref.size(), 3u);
+    const double slope = (ref[2].value - ref[0].value) / (ref[2].x - ref[0].x);
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "l3_vmax_ac", plot));
+    const std::vector<std::complex<double>>* vd = plot.Column(L"V(d)");
+    ASSERT_NE(vd, nullptr);
+    for (const std::complex<double> v : *vd)
+        EXPECT_NEAR(v.real(), slope, 1e-5 * std::fabs(slope)) << v;
 }
 
 TYPED_TEST(Mos23ReferenceRun, InverterSwitchingTransient) {

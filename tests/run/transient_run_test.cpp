@@ -184,9 +184,10 @@ TEST_F(TransientRun, UicPointAtZeroHoldsTheInitialState) {
     }
 }
 
-// The ic= of a diode, a bipolar transistor, a JFET and a MOSFET takes effect
-// under uic in one way: the junctions start at it (held by the junction
-// charges) at time 0 and right after it.
+// The ic= of a diode, a bipolar transistor, a JFET and the MOSFET families
+// (levels 1, 2 and 3, the vertical DMOS, BSIM3 and BSIM4, both polarities)
+// takes effect under uic in one way: the junctions start at it (held by the
+// junction charges) at time 0 and right after it.
 TEST_F(TransientRun, UicStartsEveryDeviceFromItsInitialConditions) {
     const struct {
         const char* devices;
@@ -200,6 +201,21 @@ TEST_F(TransientRun, UicStartsEveryDeviceFromItsInitialConditions) {
         {"m1 d g 0 0 mm l=10u w=10u ic=1.5,0.5\n.model mm nmos(level=1 vto=1 cgso=1n cgdo=1n)\n"
          "r1 d 0 1g\nr2 g 0 1g\n",
          {{L"V(d)", 1.5}, {L"V(g)", 0.5}}},
+        {"m1 d g 0 b mm l=10u w=10u ic=1.5,0.5,-1\n.model mm nmos(level=2 vto=1 cgso=1n cgdo=1n cgbo=1n)\n"
+         "r1 d 0 1g\nr2 g 0 1g\nr3 b 0 1g\n",
+         {{L"V(d)", 1.5}, {L"V(g)", 0.5}, {L"V(b)", -1}}},
+        {"m1 d g 0 b mm l=10u w=10u ic=-1.5,-0.5,1\n.model mm pmos(level=3 vto=-1 cgso=1n cgdo=1n cgbo=1n)\n"
+         "r1 d 0 1g\nr2 g 0 1g\nr3 b 0 1g\n",
+         {{L"V(d)", -1.5}, {L"V(g)", -0.5}, {L"V(b)", 1}}},
+        {"m1 d g 0 mm ic=2,0.5\n.model mm vdmos(vto=1 cgdmin=1n cgdmax=1n cgs=1n cjo=1n)\n"
+         "r1 d 0 1g\nr2 g 0 1g\n",
+         {{L"V(d)", 2}, {L"V(g)", 0.5}}},
+        {"m1 d g 0 b mm l=10u w=10u ic=1.5,0.3,-1\n.model mm nmos(level=8 cgso=1n cgdo=1n cgbo=1n)\n"
+         "r1 d 0 1g\nr2 g 0 1g\nr3 b 0 1g\n",
+         {{L"V(d)", 1.5}, {L"V(g)", 0.3}, {L"V(b)", -1}}},
+        {"m1 d g 0 b mm l=10u w=10u ic=-1.5,0.3,1\n.model mm pmos(level=54 cgso=1n cgdo=1n cgbo=1n)\n"
+         "r1 d 0 1g\nr2 g 0 1g\nr3 b 0 1g\n",
+         {{L"V(d)", -1.5}, {L"V(g)", 0.3}, {L"V(b)", 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.devices);

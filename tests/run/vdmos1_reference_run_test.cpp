@@ -3,15 +3,19 @@
 // results in reference.txt beside the decks): output curves with the triode
 // multiplier, lambda, series, gate and body resistances; a transfer curve through
 // the smooth subthreshold transition; the body diode's forward conduction and
-// breakdown, also of a p-channel device; a common-source stage's small-signal
-// response with the bias-dependent gate-drain and the body-diode capacitances; and
-// the gate charge of a switch driven by a constant gate current.
+// breakdown, also of a p-channel device and as the mirror of the n-channel one; a
+// common-source stage's small-signal response with the bias-dependent gate-drain
+// and the body-diode capacitances; and the gate charge of a switch driven by a
+// constant gate current.
 #include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -54,6 +58,25 @@ TYPED_TEST(Vdmos1ReferenceRun, BodyDiodeConductionAndBreakdown) {
 
 TYPED_TEST(Vdmos1ReferenceRun, PChannelBodyDiode) {
     this->CompareReal(this->Data(), "dc_pchannel_diode", {L"I(vds)"}, kVdmosCurves);
+}
+
+// The p-channel mirror of the n-channel deck (every voltage negated) through
+// forward conduction and breakdown: every sweep point converges, and each current
+// is the negated current of the n-channel device at the negated voltage.
+TYPED_TEST(Vdmos1ReferenceRun, PChannelBodyDiodeBreakdownMirrorsTheNChannel) {
+    RawPlot p;
+    this->CompareReal(this->Data(), "dc_pchannel_breakdown", {L"I(vds)"}, kVdmosBreakdown, p);
+    RawPlot n;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "dc_body_diode", n));
+    const std::vector<double>* ip = p.Column(L"I(vds)");
+    const std::vector<double>* in = n.Column(L"I(vds)");
+    ASSERT_TRUE(ip != nullptr && in != nullptr);
+    ASSERT_EQ(ip->size(), in->size());
+    // The p sweep runs from 1.2 V down to -42 V, the n sweep from -1.2 V up to 42 V.
+    for (std::size_t k = 0; k < in->size(); ++k) {
+        ASSERT_NEAR(p.columns[0][k], -n.columns[0][k], 1e-9);
+        EXPECT_NEAR((*ip)[k], -(*in)[k], 1e-9 * std::fabs((*in)[k]) + 1e-15) << "at " << p.columns[0][k] << " V";
+    }
 }
 
 TYPED_TEST(Vdmos1ReferenceRun, SmallSignalResponseOfTheStage) {

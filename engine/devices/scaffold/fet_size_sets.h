@@ -42,12 +42,13 @@ Set* FetFindOrAddSizeSet(ObjectRegistry& registry, Set*& head, Match match, bool
                                     const std::wstring& model, const wchar_t* what);
 
 // leff, weff, leffCV and weffCV from the drawn length and width less twice the
-// set's offsets dl, dw, dlc and dwc.
+// set's offsets dl, dw, dlc and dwc. A zero drawn size makes an offset's term
+// 0 / 0, so a size that is not a number fails as one that is not positive.
 template <class Set, class R>
 void FetEffectiveSizes(Set& p, R length, R width, const wchar_t* family, const std::wstring& instance,
                        const std::wstring& model) {
     const auto check = [&](R value, const wchar_t* what) {
-        if (value <= R(0)) FetRaiseSizeError(family, instance, model, what);
+        if (!(value > R(0))) FetRaiseSizeError(family, instance, model, what);
     };
     p.leff = length - R(2) * p.dl;
     check(p.leff, L"Effective channel length <= 0");

@@ -194,7 +194,7 @@ void B4BuildSizeDep(SolverGlobals<T>& g, const BSIM4model<T>& model, const BSIM4
     p.dwj = model.dwj + sw;
     FetEffectiveSizes(p, Lnew, Wnew, L"BSIM4", here.name, model.name);
     p.weffCJ = Wnew - R(2) * p.dwj;
-    if (p.weffCJ <= R(0))
+    if (!(p.weffCJ > R(0)))
         FetRaiseSizeError(L"BSIM4", here.name, model.name, L"Effective channel width for S/D junctions <= 0");
     const FetBinScales<R> scales = FetBinningScales(model.binunit, p.leff, p.weff);
     const R invL = scales.invL, invW = scales.invW, invLW = scales.invLW;

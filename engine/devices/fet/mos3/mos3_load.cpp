@@ -124,8 +124,14 @@ RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here,
     }
     const R dvsdvd = sigma * dvsdvg;
 
-    // The current in the triode form, at most at vdsat.
-    const R vdsxm = std::min(vdsx, vdsat);
+    // The current in the triode form, at most at vdsat. In saturation the current
+    // is that form at vdsx = vdsat, so the conductances add its slope in vdsxm
+    // times the saturation voltage's own derivatives (dvx*).
+    const bool saturated = vdsx > vdsat;
+    const R vdsxm = saturated ? vdsat : vdsx;
+    const R dvxdvg = saturated ? dvsdvg : R(0);
+    const R dvxdvd = saturated ? dvsdvd : R(1);
+    const R dvxdvb = saturated ? dvsdvb : R(0);
     if (vdsxm == R(0)) {
         gds = beta * fgate * vgst;
         if (model.nfs != R(0) && vgsx < von) gds *= std::exp((vgsx - von) / (vt * xn));
@@ -137,37 +143,44 @@ RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here,
     const R cdnorm = cdo * vdsxm;
     const R cd1 = beta * cdnorm;
     const R b = beta * fgate;
+    const R gvx = b * (vgst - fsum * vdsxm); // the slope in vdsxm
     cdrain = b * cdnorm;
-    gm = b * vdsxm + dfgdvg * cd1;
-    gds = b * (vgst - (fsum - sigma) * vdsxm) + dfgdvd * cd1;
-    gmbs = b * dcodvb * vdsxm + dfgdvb * cd1;
+    gm = b * vdsxm + dfgdvg * cd1 + gvx * dvxdvg;
+    gds = b * sigma * vdsxm + dfgdvd * cd1 + gvx * dvxdvd;
+    gmbs = b * dcodvb * vdsxm + dfgdvb * cd1 + gvx * dvxdvb;
     R fdrain = 0, dfddvg = 0, dfddvd = 0, dfddvb = 0;
     if (model.vmax > R(0)) {
         fdrain = R(1) / (R(1) + vdsxm * onvdsc);
         const R fd2 = fdrain * fdrain;
         const R a = fd2 * vdsxm * onvdsc * onfg;
-        dfddvg = -dfgdvg * a;
-        dfddvd = -dfgdvd * a - fd2 * onvdsc;
-        dfddvb = -dfgdvb * a;
+        const R dfdvx = -fd2 * onvdsc;
+        dfddvg = -dfgdvg * a + dfdvx * dvxdvg;
+        dfddvd = -dfgdvd * a + dfdvx * dvxdvd;
+        dfddvb = -dfgdvb * a + dfdvx * dvxdvb;
         gm = fdrain * gm + dfddvg * cdrain;
         gds = fdrain * gds + dfddvd * cdrain;
         gmbs = fdrain * gmbs + dfddvb * cdrain;
         cdrain = fdrain * cdrain;
     }
 
-    // Channel-length modulation.
+    // Channel-length modulation: the shortening delxl with its slopes in vdsx
+    // (dldvd), in vdsat (dldvs) and, with velocity saturation, in emax (through
+    // demdv*); ddldv* are its whole derivatives. Without velocity saturation the
+    // slope in vdsat is taken as -dldvd, the classic form: its conductances stay
+    // within about 1e-3 of the current's slopes and keep the small-signal
+    // response the model is known by.
     const R alpha = model.alpha;
     const R kappa = model.kappa;
     bool modulated = false;
-    R delxl = 0, dldvd = 0, ddldvg = 0, ddldvd = 0, ddldvb = 0;
-    if (vdsx <= vdsat) {
+    R delxl = 0, dldvd = 0, dldvs = 0, ddldvg = 0, ddldvd = 0, ddldvb = 0;
+    if (!saturated) {
         here.region = 2;
         if (model.vmax <= R(0) && alpha != R(0)) {
             const R a = vdsx / vdsat;
             const R d0 = std::sqrt(kappa * alpha * vdsat / R(8));
             dldvd = R(4) * d0 * a * a * a / vdsat;
             delxl = a * a * a * a * d0;
-            ddldvd = -dldvd;
+            dldvs = -dldvd;
             modulated = true;
         }
     } else {
@@ -176,7 +189,7 @@ RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here,
             const R u = vdsx - vdsat + vdsat / R(8);
             delxl = std::sqrt(kappa * alpha * u);
             dldvd = R(0.5) * delxl / u;
-            ddldvd = -dldvd;
+            dldvs = -dldvd;
             modulated = true;
         } else if (alpha != R(0)) {
             const R cdsat = cdrain;
@@ -202,14 +215,19 @@ RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here,
                 dldvd = argc / (argb + argb);
                 dldem = R(0.5) * (arga / argb - R(1)) * alpha;
             }
+            dldvs = -dldvd;
             ddldvg = dldem * demdvg;
-            ddldvd = dldem * demdvd - dldvd;
+            ddldvd = dldem * demdvd;
             ddldvb = dldem * demdvb;
             modulated = true;
         }
     }
+    // The classic form's vdsat term, which its weak-inversion gm also takes.
     R gds0 = 0;
     if (modulated) {
+        ddldvg += dldvs * dvsdvg;
+        ddldvd += dldvd + dldvs * dvsdvd;
+        ddldvb += dldvs * dvsdvb;
         // Punch-through: the shortening stays below the channel's length.
         if (delxl > R(0.5) * leff) {
             delxl = leff - leff * leff / (R(4) * delxl);
@@ -217,18 +235,19 @@ RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here,
             ddldvg *= f;
             ddldvd *= f;
             ddldvb *= f;
-            dldvd *= f;
+            dldvs *= f;
         }
         const R xlfact = R(1) / (R(1) - delxl / leff);
         cdrain *= xlfact;
         const R diddl = cdrain / (leff - delxl);
-        gds0 = diddl * ddldvd;
-        gm = gm * xlfact + diddl * ddldvg + gds0 * dvsdvg;
-        gmbs = gmbs * xlfact + diddl * ddldvb + gds0 * dvsdvb;
-        gds = gds * xlfact + diddl * dldvd + gds0 * dvsdvd;
+        if (model.vmax <= R(0)) gds0 = diddl * dldvs;
+        gm = gm * xlfact + diddl * ddldvg;
+        gmbs = gmbs * xlfact + diddl * ddldvb;
+        gds = gds * xlfact + diddl * ddldvd;
     }
 
-    // Weak inversion below the turn-on voltage.
+    // Weak inversion below the turn-on voltage: the strong-inversion current is
+    // taken at vgs = von, so its slopes (gm being the one in vgst) follow von.
     if (vgsx < von) {
         const R onxn = R(1) / xn;
         const R ondvt = onxn / vt;
@@ -237,7 +256,7 @@ RealOf<T> Mos3Channel::Current(const MOS3model<T>& model, MOS3instance<T>& here,
         const R gms = gm * wfact;
         const R gmw = cdrain * ondvt;
         gm = gmw;
-        if (vdsx > vdsat) gm += gds0 * dvsdvg * wfact;
+        if (saturated) gm += gds0 * dvsdvg * wfact;
         gds = gds * wfact + (gms - gmw) * dvodvd;
         gmbs = gmbs * wfact + (gms - gmw) * dvodvb - gmw * (vgsx - von) * onxn * dxndvb;
     }

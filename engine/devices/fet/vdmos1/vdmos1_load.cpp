@@ -238,7 +238,9 @@ void BodyDiode(PairedStamps<T>& p, CKTcircuit<T>* circuit, const Vdmos1Modes& md
             ib = model.ibv * std::exp(-k * (model.bv + vx)) + gmax * (vx - tv);
             gb = gmax;
         }
-        cd -= ib;
+        // ib flows against the junction's forward sense u; cd is in the sense of vd,
+        // which is u for an n-channel device and -u for a p-channel one.
+        cd -= static_cast<R>(type) * ib;
         gd += gb;
     }
     cd += gmin * vd;

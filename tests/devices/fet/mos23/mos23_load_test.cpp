@@ -1,8 +1,9 @@
 // The channels of the MOSFET levels 2 and 3 evaluated by their loads at chosen
 // node voltages: weak inversion without a saturation voltage, which level 2
 // evaluates afresh instead of keeping the last evaluation's conductances; the
-// emission coefficient, which sets level 2's weak-inversion slope; and both
-// levels' long channels, which reduce to the square law.
+// emission coefficient, which sets level 2's weak-inversion slope; both
+// levels' long channels, which reduce to the square law; and level 3's
+// conductances with a drift velocity limit, which are the slopes of its current.
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/devices/fet/mos2/mos2_device.h"
 #include "engine/devices/fet/mos3/mos3_device.h"
@@ -109,6 +110,50 @@ TYPED_TEST(Mos23LoadTest, LongChannelsAreTheSquareLaw) {
         run(d3, cd[2]);
         for (const R i : cd)
             EXPECT_NEAR(static_cast<double>(i), c.current, 1e-12 * c.current);
+    }
+}
+
+// gm, gds and gmbs of level 3 with a drift velocity limit against central
+// differences of the channel current in the gate, drain and bulk voltages: in
+// saturation the current is the triode form at the saturation voltage, which
+// itself moves with all three, and so does the field that sets the
+// channel-length modulation.
+TYPED_TEST(Mos23LoadTest, Level3ConductancesAreTheSlopesOfItsCurrent) {
+    const wchar_t* const model = L".model n3 nmos(level=3 vto=0.8 kp=4e-5 gamma=0.5 phi=0.65 nsub=1e16 tox=4e-8 "
+                                 L"xj=0.3u ld=0.2u vmax=1.5e5 nfs=1e11 delta=0.5 theta=0.1 eta=0.2 kappa=0.5 is=0)";
+    struct Case {
+        const char* what;
+        double vg, vd, vb;
+        int region;
+    };
+    const Case cases[] = {
+        {"saturation", 3, 3, -1, 3},
+        {"just past vdsat", 3, 1.8, -1, 3},
+        {"triode", 3, 0.8, -1, 2},
+        {"weak inversion, saturated", 0.9, 2, -1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mos3Deck<TypeParam> d;
+        d.Parse({L"t", model, L"m1 d g 0 b n3 l=4u w=20u", L".end"});
+        d.Prepare();
+        auto& m1 = d.Mos(L"m1");
+        const auto channel = [&](double vg, double vd, double vb) {
+            d.SetVoltages({{L"d", vd}, {L"g", vg}, {L"b", vb}});
+            d.SettleState(m1);
+            d.Load();
+            return static_cast<double>(m1.cd + m1.cbd);
+        };
+        const double h = 1e-6;
+        const double dg = (channel(c.vg + h, c.vd, c.vb) - channel(c.vg - h, c.vd, c.vb)) / (2 * h);
+        const double dd = (channel(c.vg, c.vd + h, c.vb) - channel(c.vg, c.vd - h, c.vb)) / (2 * h);
+        const double db = (channel(c.vg, c.vd, c.vb + h) - channel(c.vg, c.vd, c.vb - h)) / (2 * h);
+        const double id = channel(c.vg, c.vd, c.vb);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(m1.region, c.region);
+        EXPECT_NEAR(static_cast<double>(m1.gm), dg, 1e-6 * std::fabs(dg) + 1e-12 * id);
+        EXPECT_NEAR(static_cast<double>(m1.gds), dd, 1e-6 * std::fabs(dd) + 1e-12 * id);
+        EXPECT_NEAR(static_cast<double>(m1.gmbs), db, 1e-6 * std::fabs(db) + 1e-12 * id);
     }
 }
 

@@ -36,7 +36,9 @@ LEVEL_CASES = [
     ("ac", "ac", ["V(d)", "V(g)"]),
     ("inverter_tran", "tran", ["V(out)"]),
 ]
-CASES = [(f"l{level}_{case}", kind, traces) for level in (2, 3) for case, kind, traces in LEVEL_CASES]
+CASES = [(f"l{level}_{case}", kind, traces) for level in (2, 3) for case, kind, traces in LEVEL_CASES] + [
+    ("l3_vmax_dc", "dc", ["V(d)"]),
+]
 
 # The transients are compared every 0.25 ns over their 48 ns.
 TRAN_TIMES = [k * 2.5e-10 for k in range(1, 193)]

@@ -39,6 +39,7 @@ CASES = [
     ("dc_transfer", "dc", ["I(vds)"]),
     ("dc_body_diode", "dc", ["I(vds)"]),
     ("dc_pchannel_diode", "dc", ["I(vds)"]),
+    ("dc_pchannel_breakdown", "dc", ["I(vds)"]),
     ("ac_stage", "ac", ["V(d)", "V(g)", "I(vin)"]),
     ("tran_gate_charge", "tran", ["V(g)", "V(d)"]),
 ]
