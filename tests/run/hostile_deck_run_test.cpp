@@ -2,6 +2,7 @@
 // times no run reaches, sweeps past the step cap, cards with millions of words.
 // Each run ends with its message (or a short log), not with a crash or a hang.
 #include "engine/expr/deck_evaluator.h"
+#include "engine/netlist/subckt/subckt_instance.h"
 #include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
@@ -43,6 +44,37 @@ TEST_F(HostileDeckRun, DeeplyNestedExpressionsEndTheRunWithAMessage) {
                 << use.substr(0, 40);
         }
     }
+}
+
+// Definitions nested one level past the instance nesting limit, and very far past it.
+TEST_F(HostileDeckRun, DeeplyNestedDefinitionsEndTheRunWithAMessage) {
+    for (const int depth : {kMaxNestLevel + 1, 20000}) {
+        std::string deck = "nested definitions\n";
+        for (int k = 1; k <= depth; ++k)
+            deck += ".subckt s" + std::to_string(k) + " a b\n";
+        deck += "r1 a b 1k\n" + Repeat(".ends\n", static_cast<std::size_t>(depth));
+        deck += "x1 a 0 s1\nv1 a 0 1\n.op\n.end\n";
+        EXPECT_NE(RunText(deck), 0) << depth;
+        EXPECT_EQ(common.errorText, L"Subcircuit definitions nested more than 64 levels deep at:\n   .subckt s65 a b")
+            << depth;
+    }
+}
+
+// At the limit the nested definitions still expand: each instantiates the next,
+// and the innermost resistor carries 1 V.
+TEST_F(HostileDeckRun, DefinitionsNestedToTheLimitStillRun) {
+    std::string deck = "nested definitions\n";
+    for (int k = 1; k <= kMaxNestLevel; ++k)
+        deck += ".subckt s" + std::to_string(k) + " a b\n";
+    deck += "r1 a b 1k\n";
+    for (int k = kMaxNestLevel; k >= 1; --k)
+        deck += ".ends\n" + (k > 1 ? "x" + std::to_string(k) + " a b s" + std::to_string(k) + "\n" : "");
+    deck += "x1 a 0 s1\nv1 a 0 1\n.op\n.end\n";
+    const std::vector<double> v = OperatingPoint(deck, {L"I(V1)"});
+    ASSERT_EQ(v.size(), 1u);
+    // Within a millionth: the solver's small shunt conductances on the nodes of
+    // 64 levels add a few tens of picoamperes.
+    EXPECT_NEAR(v[0], -1e-3, 1e-9);
 }
 
 } // namespace
