@@ -77,4 +77,26 @@ TEST_F(HostileDeckRun, DefinitionsNestedToTheLimitStillRun) {
     EXPECT_NEAR(v[0], -1e-3, 1e-9);
 }
 
+// VDMOS cards with an instance parameter after the model, inside a subcircuit,
+// read as at the top level: three nodes and the model, with the model defined
+// at the top or inside the subcircuit.
+TEST_F(HostileDeckRun, ThreeTerminalVdmosWithParametersInsideASubcircuit) {
+    constexpr const char* kModel = ".model p1 vdmos(pchan vto=-1 kp=1)\n";
+    constexpr const char* kSources = "vdd vdd 0 5\nvin in 0 2\n";
+    const std::vector<double> top = OperatingPoint(std::string("top\n") + kModel + kSources +
+                                                       "mp1 out in vdd p1 m=2\nrl out 0 1k\n.op\n.end\n",
+                                                   {L"V(out)"});
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_GT(top[0], 4.9); // the device conducts: its m=2 was read
+    for (const bool local : {false, true}) {
+        const std::string deck = std::string("in subcircuit\n") + (local ? "" : kModel) +
+                                 ".subckt buf in out vdd\n" + (local ? kModel : "") +
+                                 "mp1 out in vdd p1 m=2\nrl out 0 1k\n.ends\n" + kSources +
+                                 "x1 in out vdd buf\n.op\n.end\n";
+        const std::vector<double> v = OperatingPoint(deck, {L"V(out)"});
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_DOUBLE_EQ(v[0], top[0]) << (local ? "local model" : "top-level model");
+    }
+}
+
 } // namespace

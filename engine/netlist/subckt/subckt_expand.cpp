@@ -283,7 +283,7 @@ template <class T> void Level<T>::RecordVisibleModels(Card* list) {
             cursor.remove_prefix(4);
             NextTokenSV(cursor);
         }
-        m_g.VisibleModels.push_back({name, std::wstring(), ModelTypeLetter(cursor)});
+        m_g.VisibleModels.push_back({name, std::wstring(), ModelTypeLetter(cursor), IsVdmosModelType(cursor)});
     }
 }
 
