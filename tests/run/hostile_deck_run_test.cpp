@@ -77,6 +77,22 @@ TEST_F(HostileDeckRun, DefinitionsNestedToTheLimitStillRun) {
     EXPECT_NEAR(v[0], -1e-3, 1e-9);
 }
 
+TEST_F(HostileDeckRun, TransientWithoutAReachableStopTimeIsRefused) {
+    const struct {
+        const char* card;
+        const wchar_t* message;
+    } cases[] = {
+        // An infinite expression reaches the card clamped to 1e308.
+        {".tran {1/0}", L"The .TRAN stop time, 1e+308, must be a finite time below 1e+300."},
+        {".tran 1u {1/0}", L"The .TRAN stop time, 1e+308, must be a finite time below 1e+300."},
+        {".tran 1e306", L"The .TRAN stop time, 1e+306, must be a finite time below 1e+300."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(RunText(std::string("stop time\nv1 a 0 1\nr1 a 0 1k\n") + c.card + "\n.end\n"), 0) << c.card;
+        EXPECT_EQ(common.errorText, c.message) << c.card;
+    }
+}
+
 // VDMOS cards with an instance parameter after the model, inside a subcircuit,
 // read as at the top level: three nodes and the model, with the model defined
 // at the top or inside the subcircuit.
