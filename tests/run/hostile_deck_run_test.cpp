@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,51 @@ TEST_F(HostileDeckRun, ThreeTerminalVdmosWithParametersInsideASubcircuit) {
         ASSERT_EQ(v.size(), 1u);
         EXPECT_DOUBLE_EQ(v[0], top[0]) << (local ? "local model" : "top-level model");
     }
+}
+
+// A card that repeats one fault many times over lists the first 20 and counts the rest.
+TEST_F(HostileDeckRun, RepeatedNoticesOfOneCardAreCounted) {
+    std::string ic = ".ic";
+    std::string model = ".model dm d(is=1e-14";
+    for (int k = 0; k < 25; ++k) {
+        ic += " v(n" + std::to_string(k) + ")=1";
+        model += " p" + std::to_string(k) + "=1";
+    }
+    ASSERT_EQ(RunText("repeats\nv1 a 0 0.5\nd1 a 0 dm\n" + model + ")\n" + ic + "\n.tran 1m\n.end\n"), 0)
+        << common.errorText;
+    const std::wstring log = LogText();
+    const auto count = [&](std::wstring_view what) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find(what); at != std::wstring::npos; at = log.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(L"Unknown node in .ic card: \"n"), 20u);
+    EXPECT_THAT(log, HasSubstr(L"Unknown node in .ic card: \"n19\" -- ignoring\n"));
+    EXPECT_THAT(log, HasSubstr(L"Unknown node in .ic card: 5 more not listed\n"));
+    EXPECT_EQ(count(L"Unrecognized parameter"), 20u);
+    EXPECT_THAT(log, HasSubstr(L"\t* model \"dm\", messages: 5 more not listed\n"));
+}
+
+// The parameters of a .model card are read in time linear in their number: twice
+// as many take about twice as long (a quadratic reading would take four times).
+TEST_F(HostileDeckRun, ModelCardParametersAreReadInLinearTime) {
+    const auto seconds = [&](int parameters) {
+        std::string deck = "many parameters\nv1 a 0 0.5\nd1 a 0 dm\n.model dm d(";
+        for (int k = 0; k < parameters; ++k)
+            deck += " is=1e-14";
+        deck += ")\n.op\n.end\n";
+        double best = 1e300;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(RunText(deck), 0) << common.errorText;
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    const double small = seconds(40000);
+    const double large = seconds(80000);
+    EXPECT_LT(large, 3.0 * small) << small << " s and " << large << " s";
 }
 
 } // namespace
