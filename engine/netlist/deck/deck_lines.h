@@ -13,8 +13,9 @@
 namespace tarvex {
 
 // What one character of a deck line costs in memory by the time the run has
-// turned it into cards, names and tokens (bytes, generously).
-inline constexpr std::uint64_t kDeckLineBytesPerChar = 64;
+// turned it into cards, names and tokens (bytes): a wide character in several
+// copies at once; a line that is one huge node name takes about this much.
+inline constexpr std::uint64_t kDeckLineBytesPerChar = 32;
 // The longest line the reader takes: a line's characters count against the
 // expansion memory budget at kDeckLineBytesPerChar each.
 std::uint64_t MaxDeckLineLength(const SolverGlobalsCommon& g);

@@ -351,16 +351,16 @@ TEST_F(DeckReader, IncludesThatMultiplyStopAtTheIncludeTextBudget) {
 namespace {
 
 // A line's characters count against the expansion memory budget: with 1 MiB a
-// line may hold 16384 characters.
+// line may hold 32768 characters.
 TEST_F(DeckReader, ALineLongerThanTheMemoryBudgetAllowsStopsTheRead) {
     g.expansionMemoryBudget = std::uint64_t{1} << 20;
-    ASSERT_EQ(MaxDeckLineLength(g), 16384u);
-    const std::string fits(16384 - 9, 'n');
+    ASSERT_EQ(MaxDeckLineLength(g), 32768u);
+    const std::string fits(32768 - 9, 'n');
     CardList deck = ReadBytes("t\nr1 a 0 1\nr2 " + fits + "\n");
-    EXPECT_EQ(std::wcslen(deck->next->next->text), 16384u - 6);
+    EXPECT_EQ(std::wcslen(deck->next->next->text), 32768u - 6);
     deck.reset();
     std::wstring error;
-    EXPECT_EQ(ReadBytes("t\nr1 a 0 1\nr2 " + std::string(16384, 'n') + " 0 1\n", &error), nullptr);
+    EXPECT_EQ(ReadBytes("t\nr1 a 0 1\nr2 " + std::string(32768, 'n') + " 0 1\n", &error), nullptr);
     EXPECT_EQ(error, L"Line 3 of \"deck.cir\" is too long: reading it would take more than 1 MB of memory.");
 }
 
