@@ -12,6 +12,7 @@
 #include "engine/circuit/circuit_matrix.h"
 #include "engine/circuit/node_shunts.h"
 #include "engine/core/raise_format.h"
+#include "engine/core/repeated_notices.h"
 #include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
@@ -81,18 +82,22 @@ void LowerCompileLevels(SparseCommonState& g) {
 
 template <class T> void CKTresolveNamedConditions(CKTcircuit<T>* ckt) {
     SolverGlobals<T>& g = OwnerOf(ckt);
+    RepeatedNotice unknownNodeset;
     for (const NamedNodeValue& entry : ckt->CKTnodesetByName) {
         if (CKTnode<T>* node = NodeNamed(ckt, entry.name))
             CKTsetNodeInitial(0, *node, kNodeInitialNodeset, static_cast<RealOf<T>>(entry.value));
-        else
+        else if (unknownNodeset.Listed())
             LogWrite(g, FormatWide(L"Unknown node in .nodeset card: \"{:s}\" -- ignoring\n", entry.name));
     }
+    if (unknownNodeset.Unlisted()) LogWrite(g, unknownNodeset.UnlistedText(L"Unknown node in .nodeset card"));
+    RepeatedNotice unknownIc;
     for (const NamedNodeValue& entry : ckt->CKTicByName) {
         if (CKTnode<T>* node = NodeNamed(ckt, entry.name))
             CKTsetNodeInitial(0, *node, kNodeInitialIc, static_cast<RealOf<T>>(entry.value));
-        else
+        else if (unknownIc.Listed())
             LogWrite(g, FormatWide(L"Unknown node in .ic card: \"{:s}\" -- ignoring\n", entry.name));
     }
+    if (unknownIc.Unlisted()) LogWrite(g, unknownIc.UnlistedText(L"Unknown node in .ic card"));
 }
 
 template <class T> void CKTsetup(CKTcircuit<T>* ckt) {

@@ -5,6 +5,7 @@
 
 #include "engine/circuit/circuit.h"
 #include "engine/core/raise_format.h"
+#include "engine/core/repeated_notices.h"
 #include "engine/core/run_log.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/registry/circuit_load.h"
@@ -72,14 +73,16 @@ template <class T> void CKTsetupNodeConditions(CKTcircuit<T>* ckt) {
     }
 
     ckt->opStampPairs.assign(ckt->icNodePairs.size(), OpStampPair<T>{});
+    RepeatedNotice unknownIc;
     for (std::size_t i = 0; i < ckt->icNodePairs.size(); ++i) {
         IcNodePair& pair = ckt->icNodePairs[i];
         OpStampPair<T>& stamp = ckt->opStampPairs[i];
         std::uint32_t a = 0;
         std::uint32_t b = 0;
         if (!LookUpPair(ckt, pair.nameA, pair.nameB, a, b)) {
-            LogWriteNotice(g, FormatWide(L"Unknown node in .ic card: V({:s},{:s})={:g} -- ignoring\n",
-                                         pair.nameA, pair.nameB, pair.value));
+            if (unknownIc.Listed())
+                LogWriteNotice(g, FormatWide(L"Unknown node in .ic card: V({:s},{:s})={:g} -- ignoring\n",
+                                             pair.nameA, pair.nameB, pair.value));
             continue;
         }
         pair.nodeA = stamp.nodeA = a;
@@ -88,12 +91,16 @@ template <class T> void CKTsetupNodeConditions(CKTcircuit<T>* ckt) {
         stamp.elements = PairElements(matrix, a, b);
     }
 
+    if (unknownIc.Unlisted()) LogWriteNotice(g, unknownIc.UnlistedText(L"Unknown node in .ic card"));
+
+    RepeatedNotice unknownNodeset;
     for (NodesetPair<T>& pair : ckt->nodesetPairs) {
         std::uint32_t a = 0;
         std::uint32_t b = 0;
         if (!LookUpPair(ckt, pair.nameA, pair.nameB, a, b)) {
-            LogWriteNotice(g, FormatWide(L"Unknown node in .nodeset card: V({:s},{:s})={:g} -- ignoring\n",
-                                         pair.nameA, pair.nameB, pair.value));
+            if (unknownNodeset.Listed())
+                LogWriteNotice(g, FormatWide(L"Unknown node in .nodeset card: V({:s},{:s})={:g} -- ignoring\n",
+                                             pair.nameA, pair.nameB, pair.value));
             pair.elements = {};
             continue;
         }
@@ -101,6 +108,8 @@ template <class T> void CKTsetupNodeConditions(CKTcircuit<T>* ckt) {
         pair.nodeB = static_cast<std::int32_t>(b);
         pair.elements = PairElements(matrix, a, b);
     }
+    if (unknownNodeset.Unlisted())
+        LogWriteNotice(g, unknownNodeset.UnlistedText(L"Unknown node in .nodeset card"));
 }
 
 template void CKTsetupNodeConditions(CKTcircuit<solver_traits::Binary64T>*);

@@ -252,6 +252,8 @@ template <class T> std::uint32_t TRANrun(CKTcircuit<T>* ckt) {
     return static_cast<std::uint32_t>(result);
 }
 
+constexpr double kMaxTranStopTime = 1e300;
+
 template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stopTime) {
     SolverGlobals<T>& g = OwnerOf(ckt);
     TRANan<T>& job = TransientJob(ckt);
@@ -277,6 +279,11 @@ template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stop
     g.StateTime = 0;
     s.savedGmin = ckt->CKTgmin;
     g.tranStartTime = ckt->CKTinitTime;
+    // An infinite deck expression reaches the card as 1e308, and far below that
+    // the step arithmetic overflows: such a run would never end.
+    if (std::isnan(static_cast<double>(g.tranStopTime)) || g.tranStopTime >= kMaxTranStopTime)
+        RaiseTarvexErrorArgs(L"The .TRAN stop time, {:g}, must be a finite time below {:g}.",
+                             static_cast<double>(g.tranStopTime), kMaxTranStopTime);
     if (!(g.tranStopTime > 0))
         RaiseTarvexErrorArgs(L"The .TRAN stop time, {:g}, must be greater than zero.", static_cast<double>(g.tranStopTime));
     // Also without a stop-time override: a start at or after the stop would

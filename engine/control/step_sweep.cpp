@@ -6,6 +6,7 @@
 #include "engine/control/step_sweep.h"
 
 #include "engine/core/math_constants.h"
+#include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/solver_globals.h"
@@ -27,8 +28,9 @@ constexpr std::size_t kMaxGeneratedPoints = 100000; // after the start: at most 
 // The start and the points of a walk towards the stop: `next` makes each point
 // from the one before; a point for which `overshoot` holds becomes the stop and
 // is the last one. The walk does not start when `beyond` holds at the start.
+// `cut` is set when the cap ended the walk before the stop was reached.
 template <class Next, class Beyond, class Overshoot>
-std::vector<double> Walk(double start, double stop, Next next, Beyond beyond, Overshoot overshoot) {
+std::vector<double> Walk(double start, double stop, Next next, Beyond beyond, Overshoot overshoot, bool& cut) {
     auto run = [&](auto emit) {
         double x = start;
         bool done = false;
@@ -42,6 +44,8 @@ std::vector<double> Walk(double start, double stop, Next next, Beyond beyond, Ov
             emit(x);
             ++count;
         }
+        // At the cap the walk was cut short unless its next point would have been the stop.
+        cut = !done && !beyond(x) && !overshoot(next(x));
         return count;
     };
     std::vector<double> values;
@@ -53,28 +57,38 @@ std::vector<double> Walk(double start, double stop, Next next, Beyond beyond, Ov
 
 // A dimension whose two ends are equal is one point, which the list checks refuse
 // (walking from it would never reach the stop).
-std::vector<double> LinearValues(double start, double stop, double increment) {
+std::vector<double> LinearValues(double start, double stop, double increment, bool& cut) {
+    cut = false;
     if (start == stop) return {start};
     const bool rising = stop > start;
     auto past = [rising, stop](double x) { return rising ? x > stop : x < stop; };
     std::vector<double> values = Walk(
-        start, stop, [increment](double x) { return x + increment; }, past, past);
+        start, stop, [increment](double x) { return x + increment; }, past, past, cut);
     const std::size_t n = values.size();
     if (n >= 2 && std::fabs(values[n - 1] - values[n - 2]) < 0.001 * std::fabs(increment)) values.pop_back();
     return values;
 }
 
-std::vector<double> LogValues(double start, double stop, double factor) {
+std::vector<double> LogValues(double start, double stop, double factor, bool& cut) {
+    cut = false;
     if (start == stop) return {start};
     const bool rising = stop / start > 1;
     std::vector<double> values = Walk(
         start, stop, [factor](double x) { return x * factor; },
         [rising, stop](double x) { return rising ? x > stop : x < stop; },
-        [rising, stop](double x) { return rising ? x / stop > 1 : x / stop < 1; });
+        [rising, stop](double x) { return rising ? x / stop > 1 : x / stop < 1; }, cut);
     const std::size_t n = values.size();
     if (n >= 2 && std::fabs(1 - values[n - 1] / values[n - 2]) < 0.01 * std::fabs(1 - factor))
         values.pop_back();
     return values;
+}
+
+// A sweep that the cap cut short runs only its first points: the log says so.
+template <class T> void NoteCutSweep(SolverGlobals<T>& g, const StepJob<T>& job, std::size_t d, bool cut) {
+    if (!cut) return;
+    LogWrite(g, FormatWide(L".STEP \"{:s}\" has more than {:d} points -- only the first {:d} are stepped.\n",
+                           StepDimensionLabel(&job, static_cast<int>(d)), kMaxGeneratedPoints + 1,
+                           kMaxGeneratedPoints + 1));
 }
 
 template <class T> void SetUpLinear(SolverGlobals<T>& g, StepJob<T>& job, std::size_t d) {
@@ -91,7 +105,9 @@ template <class T> void SetUpLinear(SolverGlobals<T>& g, StepJob<T>& job, std::s
     else if (std::trunc(range / step + 1e-6) == 0)
         RaiseTarvexError(L".STEP increment so large that there's only one step.");
     job.STEPfactor[d] = step;
-    job.STEPvalues[d] = LinearValues(start, stop, step);
+    bool cut = false;
+    job.STEPvalues[d] = LinearValues(start, stop, step, cut);
+    NoteCutSweep(g, job, d, cut);
 }
 
 template <class T> void SetUpLogarithmic(SolverGlobals<T>& g, StepJob<T>& job, std::size_t d) {
@@ -113,7 +129,9 @@ template <class T> void SetUpLogarithmic(SolverGlobals<T>& g, StepJob<T>& job, s
     double factor = std::exp((job.STEPsweepType[d] == SWEEP_DEC ? kLn10 : kLn2) / step);
     if (ratio < 1) factor = 1 / factor;
     job.STEPfactor[d] = factor;
-    job.STEPvalues[d] = LogValues(start, stop, factor);
+    bool cut = false;
+    job.STEPvalues[d] = LogValues(start, stop, factor, cut);
+    NoteCutSweep(g, job, d, cut);
 }
 
 template <class T> void SetUpList(SolverGlobals<T>& g, StepJob<T>& job, std::size_t d) {

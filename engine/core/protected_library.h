@@ -51,6 +51,11 @@ struct DeckLineState {
     // The first line (from 1) of a plain file that holds a character no text
     // holds, so that the file is not a netlist; 0 while there is none.
     std::uint32_t notTextLine = 0;
+    // The line (from 1) at which reading stopped because it grew past what the
+    // memory budget allows one line, or 0.
+    std::uint32_t longLine = 0;
+    // Reading stopped at a cancel request.
+    std::uint8_t cancelled = 0;
 };
 
 // Decoder state of a block-protected file: raw file bytes are buffered 1024 at

@@ -44,6 +44,23 @@ struct ExpandingScope {
     ~ExpandingScope() { ev.expanding = 0; }
 };
 
+// One level of nesting, refused past kMaxDeckNesting.
+struct NestingLevel {
+    DeckEvaluator& ev;
+    explicit NestingLevel(DeckEvaluator& e) : ev(e) {
+        if (++ev.nesting > kMaxDeckNesting) {
+            ev.nesting = 0;
+            RaiseTarvexErrorArgs(L"Expression nested more than {:d} levels deep in \"{:s}\"", kMaxDeckNesting,
+                                 QuotedForMessage(std::wstring_view(ev.exprStart, ev.exprEnd)));
+        }
+    }
+    ~NestingLevel() {
+        if (ev.nesting > 0) --ev.nesting;
+    }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+};
+
 // base ** e: integral exponents by repeated products, others through exp and log.
 double DeckPower(DeckEvaluator& ev, double base, double e) {
     if (e == 0) return 1;
@@ -185,6 +202,7 @@ double Power(DeckEvaluator& ev) {
     const double base = Unary(ev);
     if (!Is(ev, L"**")) return base;
     deck::GetToken(ev);
+    const NestingLevel level(ev);
     const double e = Power(ev);
     return DeckPower(ev, base, e);
 }
@@ -225,6 +243,7 @@ double Sum(DeckEvaluator& ev) {
 }
 
 double Comparison(DeckEvaluator& ev) {
+    const NestingLevel level(ev);
     double a = Sum(ev);
     for (;;) {
         int op;
@@ -369,6 +388,7 @@ std::wstring EvaluateDeckExpression(DeckEvaluator& ev, const wchar_t* text, std:
         }
         ev.exprStart = ev.cursor = ev.text.data();
         ev.exprEnd = ev.cursorEnd = ev.text.data() + ev.text.size();
+        ev.nesting = 0;
         deck::GetToken(ev);
         if (AtEnd(ev)) deck::Fail(ev, deck::kNoExpression, false);
         const double v = Logic(ev);

@@ -26,6 +26,11 @@ struct ArgumentPair {
 };
 
 constexpr std::size_t kDeckTokenSize = 512; // a token holds at most 511 characters
+// Most levels of parentheses, calls and right-nested powers one expression may
+// nest: the evaluator descends once per level, and a deeper text stops the run
+// with a message instead of running out of stack (also on the smaller stacks of
+// worker threads and the sanitizer build).
+constexpr std::uint32_t kMaxDeckNesting = 1000;
 
 struct DeckEvaluator {
     ExprCommonState* settings = nullptr;          // constants, Accept3K4, Gaussian spare, SoftStart
@@ -48,6 +53,7 @@ struct DeckEvaluator {
     const wchar_t* cursorEnd = nullptr;
     const wchar_t* tokenStart = nullptr;
     std::uint8_t expanding = 0; // user-function calls are being expanded: unknown names are tolerated
+    std::uint32_t nesting = 0;  // levels the grammar has descended into the current text
     std::vector<ArgumentPair> actuals;
     double result = 0.0;
 

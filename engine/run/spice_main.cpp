@@ -32,6 +32,7 @@
 #include "engine/netlist/cards/word_list.h"
 #include "engine/netlist/deck/alias_cards.h"
 #include "engine/netlist/deck/circuit_deck.h"
+#include "engine/netlist/deck/deck_reader.h"
 #include "engine/netlist/deck/dot_card_extract.h"
 #include "engine/netlist/deck/flat_deck.h"
 #include "engine/netlist/deck/netlist_reader.h"
@@ -401,7 +402,7 @@ void BuildPassCircuit(SolverGlobals<T>& g, DeckLists& pass, std::vector<ParamTab
         title->next = ExpandSubcircuits(g, body, table);
         if (DeckRunCancelled(g)) {
             if (g.stepFlags != 0 && !(g.stepFlags & 2)) RaiseTarvexError(L"");
-            RaiseTarvexError(L"Simulation canceled during subcircuit expansion.");
+            RaiseTarvexError(kFirstPassCancelMessage);
         }
         // The new CircuitDeck takes the lists over as its first act.
         ParseFlatDeck(g, pass.deck.release(), titleText, requests.release(), optionCards.release(), deckW);

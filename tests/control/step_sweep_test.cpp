@@ -175,11 +175,18 @@ TEST_F(StepSweep, GenerationStopsAfterOneHundredThousandPoints) {
     StepJob<B64>* j = Setup(L".step param x 0 1 1e-9");
     ASSERT_EQ(j->STEPvalues[0].size(), 100001u);
     EXPECT_NEAR(j->STEPvalues[0].back(), 1e-4, 1e-12);
+    EXPECT_EQ(LogText(), L".STEP \"param x\" has more than 100001 points -- only the first 100001 are stepped.\n");
+    j = Setup(L".step dec param x 1 1e300 1000");
+    EXPECT_EQ(j->STEPvalues[0].size(), 100001u);
+    EXPECT_EQ(TakeLog(), L".STEP \"param x\" has more than 100001 points -- only the first 100001 are stepped.\n"
+                         L".STEP \"param x\" has more than 100001 points -- only the first 100001 are stepped.\n");
 }
 
 TEST_F(StepSweep, PassCountSaturatesInThirtyTwoBits) {
     Setup(L".step param a 0 1 1e-5 param b 0 1 1e-5 param c 0 1 1e-5");
     EXPECT_EQ(job->STEPvalues[0].size(), 100001u);
+    // Each dimension ends on its stop within the cap: nothing was cut.
+    EXPECT_EQ(LogText(), L"");
     EXPECT_EQ(steps, static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()));
 }
 

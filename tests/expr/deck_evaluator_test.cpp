@@ -320,6 +320,45 @@ TEST_F(DeckEval, RunawayExpansionRaises) {
     EXPECT_EQ(Eval(L"f(2)"), 2);
 }
 
+// Deep nesting: each form just inside the limit evaluates, one level more
+// stops the run with a message instead of exhausting the stack.
+TEST_F(DeckEval, NestingDeeperThanTheLimitStopsWithAMessage) {
+    struct Form {
+        const char* name;
+        std::wstring open, inner, close;
+        double value; // of kMaxDeckNesting - 1 levels around the inner text
+    };
+    const Form forms[] = {
+        {"parentheses", L"(", L"2", L")", 2},
+        {"calls", L"abs(", L"-2", L")", 2},
+        {"table calls", L"table(", L"1", L",0,5,2,5)", 5},
+        {"powers", L"1**", L"2", L"", 1},
+    };
+    Make();
+    const auto nested = [](const Form& f, std::uint32_t levels) {
+        std::wstring t;
+        for (std::uint32_t i = 0; i < levels; ++i)
+            t += f.open;
+        t += f.inner;
+        for (std::uint32_t i = 0; i < levels; ++i)
+            t += f.close;
+        return t;
+    };
+    for (const Form& f : forms) {
+        EXPECT_EQ(Eval(nested(f, kMaxDeckNesting - 1)), f.value) << f.name << ": " << std::string(error.begin(), error.end());
+        std::wstring raised;
+        try {
+            Eval(nested(f, kMaxDeckNesting + 1));
+        } catch (const TarvexError& e) {
+            raised = e.message();
+        }
+        EXPECT_EQ(raised.rfind(L"Expression nested more than 1000 levels deep in \"", 0), 0u) << f.name;
+        EXPECT_LT(raised.size(), 300u) << f.name; // the text is quoted in part only
+        EXPECT_EQ(ev.nesting, 0u) << f.name;
+        EXPECT_EQ(Eval(L"(1+2)*3"), 9) << f.name; // the evaluator is usable again
+    }
+}
+
 TEST_F(DeckEval, ArgumentsBeyondTheSizeLimitStopTheExpansion) {
     params.push_back(Func(L"d", {L"a"}, L"a"));
     Make(false);

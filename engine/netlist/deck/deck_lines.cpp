@@ -8,6 +8,7 @@
 #include "engine/core/text_cursor.h"
 #include "engine/netlist/solver_globals.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -17,6 +18,8 @@ namespace tarvex {
 namespace {
 
 constexpr long kEnd = -1;
+// Characters read between two looks at the cancel flag.
+constexpr std::uint32_t kCancelCheckChars = 1u << 16;
 
 // One UTF-8 sequence whose lead byte was already read; the file was validated,
 // so a short sequence only happens when the file changed under us (U+FFFD then).
@@ -129,11 +132,19 @@ void DetectUtf8(std::FILE* file, DeckLineState& state) {
     if (state.utf8 && bom) std::fseek(file, (start < 0 ? 0 : start) + 3, SEEK_SET);
 }
 
+std::uint64_t MaxDeckLineLength(const SolverGlobalsCommon& g) {
+    // The line buffer counts in 32 bits.
+    constexpr std::uint64_t kLongestBuffered = std::uint64_t{1} << 30;
+    return std::min(g.expansionMemoryBudget / kDeckLineBytesPerChar, kLongestBuffered);
+}
+
 wchar_t* ReadDeckLine(SolverGlobalsCommon& g, std::FILE* file, DeckLineState& state, bool oneByte) {
     if (state.kind == 0) {
         CheckProtectedLibraryHeader(file, state, nullptr);
         if (state.kind == 2 && oneByte) DetectUtf8(file, state);
     }
+    const std::uint64_t maxLength = MaxDeckLineLength(g);
+    std::uint32_t untilCancelCheck = kCancelCheckChars;
     std::wstring t;
     for (;;) {
         std::uint32_t len = 0;
@@ -143,6 +154,17 @@ wchar_t* ReadDeckLine(SolverGlobalsCommon& g, std::FILE* file, DeckLineState& st
         for (;;) {
             long c = NextChar(file, state, oneByte);
             if (c == kEnd) break;
+            if (--untilCancelCheck == 0) {
+                untilCancelCheck = kCancelCheckChars;
+                if (g.cancelRequested.load(std::memory_order_relaxed) & 1) {
+                    state.cancelled = 1;
+                    return nullptr;
+                }
+            }
+            if (len >= maxLength) {
+                state.longLine = state.lines + 1;
+                return nullptr;
+            }
             sawAny = true;
             if (state.kind != 1 && state.notTextLine == 0 && !text.Holds(c)) state.notTextLine = state.lines + 1;
             if (c == L'\n') ++state.lines;

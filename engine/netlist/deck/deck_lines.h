@@ -7,12 +7,23 @@
 #include "engine/core/protected_library.h"
 #include "engine/netlist/solver_globals_fwd.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace tarvex {
 
+// What one character of a deck line costs in memory by the time the run has
+// turned it into cards, names and tokens (bytes): a wide character in several
+// copies at once; a line that is one huge node name takes about this much.
+inline constexpr std::uint64_t kDeckLineBytesPerChar = 32;
+// The longest line the reader takes: a line's characters count against the
+// expansion memory budget at kDeckLineBytesPerChar each.
+std::uint64_t MaxDeckLineLength(const SolverGlobalsCommon& g);
+
 // The next text of a plain or signature-protected file as a new sized block, or
-// null at the end of the file. `oneByte` selects 8-bit characters.
+// null at the end of the file. `oneByte` selects 8-bit characters. Null also
+// when a line grows past MaxDeckLineLength (state.longLine) or a cancel request
+// is seen (state.cancelled).
 wchar_t* ReadDeckLine(SolverGlobalsCommon& g, std::FILE* file, DeckLineState& state, bool oneByte);
 
 // Decides the UTF-8 reading of an 8-bit plain file: sets state.utf8 when the

@@ -498,7 +498,16 @@ wchar_t* ReadDeckFile(SolverGlobalsCommon& g, std::FILE* file, const wchar_t* fi
     bool firstText = true, prevWasEnd = false, inEntry = false, stopAfter = false;
     for (;;) {
         if (depth < 1 && prevWasEnd) break;
-        wchar_t* raw = source.NextLine(g);
+        if (g.cancelRequested.load(std::memory_order_relaxed) & 1) source.lineState.cancelled = 1;
+        wchar_t* raw = source.lineState.cancelled ? nullptr : source.NextLine(g);
+        if (source.lineState.cancelled) {
+            SizedFree(raw);
+            return ResultText(kFirstPassCancelMessage);
+        }
+        if (source.lineState.longLine)
+            return ResultText(FormatWide(L"Line {:d} of \"{:s}\" is too long: reading it would take more than {:d} MB "
+                                         L"of memory.",
+                                         source.lineState.longLine, name, g.expansionMemoryBudget >> 20));
         if (source.lineState.notTextLine) {
             // The content of such a file means nothing to a reader: name the
             // place instead of quoting it.

@@ -11,6 +11,10 @@
 
 namespace tarvex {
 
+// A cancel seen before a run's first pass has expanded its subcircuits, while
+// the deck is still read or during the expansion, ends the run with one message.
+inline constexpr wchar_t kFirstPassCancelMessage[] = L"Simulation canceled during subcircuit expansion.";
+
 class Card;
 
 // Null on success (the list head, or null for a file without cards, is stored

@@ -7,6 +7,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/raise_format.h"
+#include "engine/core/repeated_notices.h"
 #include "engine/core/text_cursor.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor.h"
@@ -45,6 +46,13 @@ std::wstring ApplyModelCardParams(CKTcircuit<T>* ckt, ParseTables<T>& tables, co
     const DeviceDescriptor<T>* desc = DeviceDescriptorTable<T>()[def.deviceType];
     const std::int32_t rows = static_cast<std::int32_t>(desc->modelParamCount);
     std::wstring messages;
+    // A card with a huge number of bad words lists only the first few of them.
+    RepeatedNotice listed;
+    const auto note = [&](const std::wstring& message) {
+        if (listed.Listed()) messages = INPerrCat(messages, message);
+    };
+    // Measured once: the card may hold millions of parameters.
+    const std::wstring_view cardText(def.card->text);
     std::wstring word;
     for (;;) {
         NextCardToken(&word, &cursor, true, nullptr);
@@ -57,10 +65,9 @@ std::wstring ApplyModelCardParams(CKTcircuit<T>* ckt, ParseTables<T>& tables, co
             }
         if (row) {
             ParamVariant<T> value;
-            ReadParamValue(value, g, ckt, &cursor, row->valueType, tables, std::wstring_view(def.card->text));
+            ReadParamValue(value, g, ckt, &cursor, row->valueType, tables, cardText);
             if (!HasValue(value) || DEVcallTypeOp6(ckt, model, row->id, &value) != 0)
-                messages = INPerrCat(messages, FormatWide(L"model \"{:s}\", no such input parameter \"{:s}\"",
-                                                          def.name, word));
+                note(FormatWide(L"model \"{:s}\", no such input parameter \"{:s}\"", def.name, word));
             continue;
         }
         if (word == L"level") {
@@ -71,7 +78,12 @@ std::wstring ApplyModelCardParams(CKTcircuit<T>* ckt, ParseTables<T>& tables, co
         }
         if (std::wstring_view(L".+-0123456789%").find(word[0]) != std::wstring_view::npos) continue;
         if (word.compare(0, 4, L"lot/") == 0 || word.compare(0, 4, L"dev/") == 0) continue;
-        messages = INPerrCat(messages, FormatWide(L"* Unrecognized parameter \"{:s}\" -- ignored", word));
+        note(FormatWide(L"* Unrecognized parameter \"{:s}\" -- ignored", word));
+    }
+    if (listed.Unlisted()) {
+        std::wstring more = listed.UnlistedText(FormatWide(L"* model \"{:s}\", messages", def.name));
+        more.pop_back(); // the card's message lines carry no line break of their own
+        messages = INPerrCat(messages, more);
     }
     return messages;
 }

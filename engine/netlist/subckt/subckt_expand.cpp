@@ -283,7 +283,7 @@ template <class T> void Level<T>::RecordVisibleModels(Card* list) {
             cursor.remove_prefix(4);
             NextTokenSV(cursor);
         }
-        m_g.VisibleModels.push_back({name, std::wstring(), ModelTypeLetter(cursor)});
+        m_g.VisibleModels.push_back({name, std::wstring(), ModelTypeLetter(cursor), IsVdmosModelType(cursor)});
     }
 }
 
@@ -460,9 +460,16 @@ template <class T>
 Card* ExpandSubcircuits(SolverGlobals<T>& g, Card* list, std::vector<ParamTableElement>& params) {
     // Until the first level takes the list over, an error here frees it.
     OnUnwind release([&] { FreeUntrackedCards(list); });
+    // Each level of nested definitions is expanded one level deeper: a deck
+    // nested beyond what any instance path may reach is refused here, in one
+    // walk, before the expansion descends into it.
+    std::int32_t depth = 0;
     for (Card* card = list; card; card = card->next) {
         if (!card->text || card->text[0] == L'*') continue;
         if (StartsWith(card, L".subckt")) {
+            if (++depth > kMaxNestLevel)
+                RaiseTarvexErrorArgs(L"Subcircuit definitions nested more than {:d} levels deep at:\n   {:s}",
+                                     kMaxNestLevel, MessageText(card));
             TrackCard(g, card);
             // Brackets around the port list ("(in out)") become blanks.
             for (;;) {
@@ -477,6 +484,7 @@ Card* ExpandSubcircuits(SolverGlobals<T>& g, Card* list, std::vector<ParamTableE
                 *close = L' ';
             }
         } else if (StartsWith(card, L".ends")) {
+            if (depth > 0) --depth;
             TrackCard(g, card);
         }
     }

@@ -52,6 +52,12 @@ bool MatchesLocalModel(const SolverGlobalsCommon& g, std::wstring_view token, wc
     return false;
 }
 
+bool NamesLocalVdmosModel(const SolverGlobalsCommon& g, std::wstring_view token, std::wstring_view subcircuit) {
+    return std::any_of(g.LocalModels.begin(), g.LocalModels.end(), [&](const ModelNameRecord& m) {
+        return m.vertical && m.subcircuit == subcircuit && m.name == token;
+    });
+}
+
 // How an element letter names its model: node tokens before it, how many tokens
 // are tested, whether the card is rebuilt even without a match, and whether a
 // missing model token is an error.
@@ -62,7 +68,8 @@ struct ModelPosition {
     bool required;
 };
 
-bool ModelPositionOf(wchar_t letter, std::wstring_view text, ModelPosition& out) {
+bool ModelPositionOf(const SolverGlobalsCommon& g, wchar_t letter, std::wstring_view text,
+                     std::wstring_view subcircuit, ModelPosition& out) {
     switch (letter) {
     case L'c':
     case L'r':
@@ -81,9 +88,15 @@ bool ModelPositionOf(wchar_t letter, std::wstring_view text, ModelPosition& out)
         std::wstring_view peek = text;
         NextTokenSV(peek);
         std::int32_t tokens = 0;
-        while (tokens < 5 && !NextDelimitedTokenSV(peek).empty())
-            ++tokens;
-        out = {tokens == 5 ? 4 : 3, 1, true, false};
+        std::wstring_view fourth;
+        for (; tokens < 5; ++tokens) {
+            const std::wstring_view token = NextDelimitedTokenSV(peek);
+            if (token.empty()) break;
+            if (tokens == 3) fourth = token;
+        }
+        // A VDMOS card names its model after three nodes also when parameters follow.
+        const bool threeNodes = tokens < 5 || NamesLocalVdmosModel(g, fourth, subcircuit);
+        out = {threeNodes ? 3 : 4, 1, true, false};
         return true;
     }
     case L'o':
@@ -154,6 +167,13 @@ std::int32_t ModelTypeLetter(const wchar_t* text, std::size_t length) {
     return 0;
 }
 
+bool IsVdmosModelType(std::wstring_view text) {
+    std::wstring_view type = text;
+    for (wchar_t stop : {L'(', L')', L' '})
+        type = type.substr(0, type.find(stop));
+    return type == L"vdmos" || type == L"nvdmos" || type == L"pvdmos";
+}
+
 std::int64_t ModelLevelFromText(const SolverGlobalsCommon& g, const wchar_t* text) {
     if (!text) return 1;
     const std::wstring_view t(text);
@@ -175,13 +195,16 @@ bool RenameLocalModels(SolverGlobalsCommon& g, Card* body, std::wstring_view pat
         const std::wstring name(NextTokenSV(cursor));
         std::wstring text;
         std::int32_t letter = 0;
+        bool vertical = false;
         if (cursor.starts_with(L"ako:")) {
             cursor.remove_prefix(4);
             const std::wstring_view source = NextTokenSV(cursor);
             letter = ModelTypeLetter(cursor);
+            vertical = IsVdmosModelType(cursor);
             text = FormatWide(L".model {}:{} ako:{}:{} {}", path, name, path, source, cursor);
         } else {
             letter = ModelTypeLetter(cursor);
+            vertical = IsVdmosModelType(cursor);
             text = FormatWide(L".model {}:{} {}", path, name, cursor);
         }
         // Every instance of the definition records the same model again; the
@@ -190,12 +213,12 @@ bool RenameLocalModels(SolverGlobalsCommon& g, Card* body, std::wstring_view pat
             return m.typeLetter == letter && m.name == name && m.subcircuit == subcircuit;
         };
         if (std::none_of(g.LocalModels.begin(), g.LocalModels.end(), same))
-            g.LocalModels.push_back({name, std::wstring(subcircuit), letter});
+            g.LocalModels.push_back({name, std::wstring(subcircuit), letter, vertical});
         Replace(card, text);
         std::wstring visible(path);
         visible += L':';
         visible += name;
-        g.VisibleModels.push_back({std::move(visible), std::wstring(), letter});
+        g.VisibleModels.push_back({std::move(visible), std::wstring(), letter, vertical});
     }
     return found;
 }
@@ -208,7 +231,7 @@ void RenameModelReferences(SolverGlobalsCommon& g, Card* body, std::wstring_view
         if (text.empty() || text.front() < L'c' || text.front() > L'z') continue;
         const wchar_t letter = text.front();
         ModelPosition where{};
-        if (!ModelPositionOf(letter, text, where)) continue;
+        if (!ModelPositionOf(g, letter, text, subcircuit, where)) continue;
 
         std::wstring_view cursor = text;
         std::wstring out(NextTokenSV(cursor));

@@ -21,6 +21,8 @@ std::int32_t ModelTypeLetter(const wchar_t* text, std::size_t length);
 inline std::int32_t ModelTypeLetter(std::wstring_view text) {
     return ModelTypeLetter(text.data(), text.size());
 }
+// Whether the model type word at the start of the text names a VDMOS model.
+bool IsVdmosModelType(std::wstring_view text);
 // The number after the last "level" of a model card, rounded half away from zero; 1 without one.
 std::int64_t ModelLevelFromText(const SolverGlobalsCommon& g, const wchar_t* text);
 

@@ -41,8 +41,17 @@ std::int32_t CountMosfetNodes(const SolverGlobalsCommon& g, std::wstring_view te
     std::wstring_view v = text;
     TakeCardToken(v); // the element name
     std::int32_t count = 0;
-    while (count < 5 && !TakeCardToken(v).empty())
-        ++count;
+    std::wstring_view fourth;
+    for (; count < 5; ++count) {
+        const std::wstring_view token = TakeCardToken(v);
+        if (token.empty()) break;
+        if (count == 3) fourth = token;
+    }
+    // As the element reader reads it: a VDMOS model after three nodes makes the
+    // card a three-terminal one, whatever parameters follow.
+    if (count == 5 && std::any_of(g.VisibleModels.begin(), g.VisibleModels.end(),
+                                  [&](const ModelNameRecord& m) { return m.vertical && m.name == fourth; }))
+        return 3;
     if (n > 4 && count == 5) {
         v = CutBeforeFirstAssignment(v);
         while (count <= n && !TakeCardToken(v).empty())

@@ -10,11 +10,13 @@ namespace tarvex {
 
 // A model name met during expansion; `subcircuit` is the defining subcircuit
 // (empty for the models of a level's own list); `typeLetter` the element letter
-// that uses models of its type, 0 for an unknown type word.
+// that uses models of its type, 0 for an unknown type word; `vertical` marks a
+// VDMOS model, whose cards may have three nodes and parameters after the model.
 struct ModelNameRecord {
     std::wstring name;
     std::wstring subcircuit;
     std::int32_t typeLetter = 0;
+    bool vertical = false;
 };
 
 // One expanded instance: the definition's port text, the instance card's text

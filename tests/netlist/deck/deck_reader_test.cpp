@@ -5,11 +5,17 @@
 #include "engine/core/number_format.h"
 #include "engine/core/sized_alloc.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/netlist/deck/deck_lines.h"
 #include "engine/netlist/deck/deck_reader.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -341,3 +347,63 @@ TEST_F(DeckReader, IncludesThatMultiplyStopAtTheIncludeTextBudget) {
                          (tooMany.folder / "f11.inc").wstring() + L"\"");
     EXPECT_TRUE(g.includeChain.empty());
 }
+
+namespace {
+
+// A line's characters count against the expansion memory budget: with 1 MiB a
+// line may hold 32768 characters.
+TEST_F(DeckReader, ALineLongerThanTheMemoryBudgetAllowsStopsTheRead) {
+    g.expansionMemoryBudget = std::uint64_t{1} << 20;
+    ASSERT_EQ(MaxDeckLineLength(g), 32768u);
+    const std::string fits(32768 - 9, 'n');
+    CardList deck = ReadBytes("t\nr1 a 0 1\nr2 " + fits + "\n");
+    EXPECT_EQ(std::wcslen(deck->next->next->text), 32768u - 6);
+    deck.reset();
+    std::wstring error;
+    EXPECT_EQ(ReadBytes("t\nr1 a 0 1\nr2 " + std::string(32768, 'n') + " 0 1\n", &error), nullptr);
+    EXPECT_EQ(error, L"Line 3 of \"deck.cir\" is too long: reading it would take more than 1 MB of memory.");
+}
+
+// A stream that raises the cancel flag once a given number of bytes has been
+// served, and remembers how far it was read.
+struct CancellingStream {
+    std::string bytes;
+    std::size_t position = 0;
+    std::size_t cancelAt = 0;
+    std::atomic<std::uint8_t>* flag = nullptr;
+
+    static ssize_t Read(void* cookie, char* buffer, std::size_t size) {
+        auto* s = static_cast<CancellingStream*>(cookie);
+        const std::size_t n = std::min(size, s->bytes.size() - s->position);
+        std::memcpy(buffer, s->bytes.data() + s->position, n);
+        s->position += n;
+        if (s->position >= s->cancelAt) s->flag->store(1);
+        return static_cast<ssize_t>(n);
+    }
+    std::FILE* Open() {
+        static const cookie_io_functions_t kFunctions{&Read, nullptr, nullptr, nullptr};
+        return fopencookie(this, "rb", kFunctions);
+    }
+};
+
+TEST_F(DeckReader, CancelIsSeenInsideALongLine) {
+    CancellingStream stream{"r1 " + std::string(1 << 20, 'n') + " 0 1\n", 0, 256 << 10, &g.cancelRequested};
+    std::FILE* file = stream.Open();
+    DeckLineState state;
+    state.kind = 2; // a plain file, already looked at
+    EXPECT_EQ(ReadDeckLine(g, file, state, true), nullptr);
+    std::fclose(file);
+    EXPECT_EQ(state.cancelled, 1);
+    // Stopped within a few tens of kilobytes of the request, not at the end of the line.
+    EXPECT_LT(stream.position, std::size_t{384} << 10);
+    SizedFree(g.lineBuffer);
+    g.lineBuffer = nullptr;
+    g.lineBufferCapacity = 0;
+
+    std::wstring error;
+    EXPECT_EQ(ReadBytes("t\nr1 a 0 1\n", &error), nullptr); // the flag is still set
+    EXPECT_EQ(error, L"Simulation canceled during subcircuit expansion.");
+    g.cancelRequested.store(0);
+}
+
+} // namespace
