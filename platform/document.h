@@ -1,9 +1,10 @@
 // One open document: a file (or an untitled one) of a document type, and the
 // window that shows it. The document controller owns every document; closing its
-// window closes the document.
+// window closes the document, after asking whether to save unsaved edits.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 class QMainWindow;
@@ -11,6 +12,15 @@ class QMainWindow;
 namespace tarvex::platform {
 
 class DocumentController;
+
+// The answers to "Save changes to ... before closing?".
+enum class CloseAnswer { Save, DontSave, Cancel };
+
+// Asks the question in a message box (Save, Don't Save, Cancel; Save the default)
+// unless a function was set in its place, as tests do; an empty function brings
+// the box back. Returns the function it replaces.
+using CloseQuestion = std::function<CloseAnswer(const std::wstring& text)>;
+CloseQuestion SetCloseQuestion(CloseQuestion question);
 
 class Document {
 public:
@@ -38,6 +48,15 @@ public:
 
     bool IsEdited() const { return m_edited; }
     void SetEdited(bool edited) { m_edited = edited; }
+
+    // Saves to the document's file; false when not saved (a failed save, or an
+    // untitled document whose name was not given). A document that cannot be
+    // edited has nothing to save.
+    virtual bool Save() { return true; }
+    // Before the window closes or the application quits: with unsaved edits,
+    // asks whether to save them first. False when the window must stay open (the
+    // user cancelled, or the save did not happen).
+    bool MayClose();
 
 protected:
     // A Save As gives the document its new file.

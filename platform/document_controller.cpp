@@ -17,6 +17,12 @@ std::filesystem::path ComparablePath(const std::filesystem::path& path) {
     return error ? std::filesystem::absolute(path, error).lexically_normal() : canonical;
 }
 
+std::vector<std::unique_ptr<Document>>::iterator FindDocument(std::vector<std::unique_ptr<Document>>& documents,
+                                                              const Document* document) {
+    return std::find_if(documents.begin(), documents.end(),
+                        [document](const std::unique_ptr<Document>& d) { return d.get() == document; });
+}
+
 } // namespace
 
 DocumentController::DocumentController(Settings& settings, TypeOfFile typeOfFile, Factory factory)
@@ -74,14 +80,23 @@ std::vector<Document*> DocumentController::DocumentsOfType(const std::string& ty
 }
 
 void DocumentController::DocumentClosed(Document* document) {
-    const auto found = std::find_if(m_documents.begin(), m_documents.end(),
-                                    [document](const std::unique_ptr<Document>& d) { return d.get() == document; });
+    const auto found = FindDocument(m_documents, document);
     if (found == m_documents.end()) return;
     std::unique_ptr<Document> closing = std::move(*found);
     m_documents.erase(found);
     closing->m_controller = nullptr;
     closing.reset();
     if (onDocumentsChanged) onDocumentsChanged();
+}
+
+bool DocumentController::ReviewEditedDocuments() {
+    for (Document* document : Documents()) {
+        // An earlier answer may have closed it (a question's own events run meanwhile).
+        if (FindDocument(m_documents, document) == m_documents.end() || !document->IsEdited()) continue;
+        document->ShowWindows();
+        if (!document->MayClose()) return false;
+    }
+    return true;
 }
 
 void DocumentController::CloseDocument(Document* document) { DocumentClosed(document); }

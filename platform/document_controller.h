@@ -42,7 +42,12 @@ public:
     Document* DocumentForPath(const std::filesystem::path& path) const;
     std::vector<Document*> Documents() const;
     std::vector<Document*> DocumentsOfType(const std::string& typeName) const;
-    // Closes the document and its window.
+    // Before a quit: each document with unsaved edits, in the order they were
+    // opened, is brought to the front and asked whether to save them. False at
+    // the first that must stay open (Cancel, or a save that did not happen): the
+    // quit is off, every document stays open with its edits.
+    bool ReviewEditedDocuments();
+    // Closes the document and its window (without asking).
     void CloseDocument(Document* document);
     void CloseAllDocuments();
 

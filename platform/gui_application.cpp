@@ -9,10 +9,16 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <utility>
 
 namespace tarvex::platform {
 
 namespace {
+
+ApplicationExit& ApplicationExitHook() {
+    static ApplicationExit exit;
+    return exit;
+}
 
 bool EnvironmentSet(const char* name) {
     const char* value = std::getenv(name);
@@ -41,7 +47,15 @@ GuiApplication::~GuiApplication() = default;
 
 int GuiApplication::Exec() { return QApplication::exec(); }
 
+ApplicationExit SetApplicationExit(ApplicationExit exit) {
+    return std::exchange(ApplicationExitHook(), std::move(exit));
+}
+
 void QuitApplication(int status) {
+    if (const ApplicationExit& exit = ApplicationExitHook()) {
+        exit(status);
+        return;
+    }
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
 }

@@ -4,6 +4,7 @@
 // tests). A batch run never makes one.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class QApplication;
@@ -29,8 +30,15 @@ private:
     std::unique_ptr<QApplication> m_app;
 };
 
-// Ends the event loop once the events in hand are done.
+// Ends the event loop once the events in hand are done, closing no window: a
+// quit the user asked for reviews the edited documents first
+// (DocumentController::ReviewEditedDocuments).
 void QuitApplication(int status = 0);
+// Puts a function in the place of that end of the event loop, as tests do (they
+// must not end their process); an empty function brings it back. Returns the
+// function it replaces.
+using ApplicationExit = std::function<void(int status)>;
+ApplicationExit SetApplicationExit(ApplicationExit exit);
 
 // True while a QApplication exists.
 bool HasGuiApplication();

@@ -151,7 +151,10 @@ void InstallDocumentMenus(QMainWindow& window) {
     AddMenuAction(file, QStringLiteral("Close"), QStringLiteral("closeAction"), CommandKeys("W"),
                   [w = &window] { w->close(); });
     AddMenuAction(file, QStringLiteral("Quit"), QStringLiteral("quitAction"), CommandKeys("Q"),
-                  [] { platform::QuitApplication(0); });
+                  [] {
+                      ShellDocuments* docs = ShellDocuments::Shared();
+                      if (!docs || docs->Controller().ReviewEditedDocuments()) platform::QuitApplication(0);
+                  });
     // The Control Panel opens on the tab that suits the window's document.
     QMenu* tools = DocumentMenu(window, QStringLiteral("&Tools"));
     AddMenuAction(tools, QStringLiteral("Control Panel"), QStringLiteral("controlPanelAction"), QKeySequence(),

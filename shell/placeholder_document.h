@@ -10,14 +10,11 @@
 namespace tarvex {
 
 // A document the shell can ask for a run (schematics and netlists), and to
-// save its edits before a run.
+// save its edits (Save) before a run.
 class ShellDocument : public platform::Document {
 public:
     using platform::Document::Document;
     virtual void RunSimulation() = 0;
-    // Saves to the document's file; false when not saved. A document that
-    // cannot be edited has nothing to save.
-    virtual bool Save() { return true; }
 };
 
 class PlaceholderDocument : public ShellDocument {

@@ -25,7 +25,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,8 +57,8 @@ namespace {
 // Files bigger than this are not opened as text.
 constexpr std::uintmax_t kLargestNetlistFile = std::uintmax_t(512) << 20;
 
-NetlistDocument::Question& NetlistQuestionHook() {
-    static NetlistDocument::Question question;
+NetlistDocument::ReloadQuestion& NetlistReloadHook() {
+    static NetlistDocument::ReloadQuestion question;
     return question;
 }
 
@@ -78,21 +77,6 @@ protected:
             const int to = NetlistUtf16Offset(line, span.start + span.length);
             setFormat(from, to - from, NetlistPaletteColour(g_netColor[static_cast<std::size_t>(span.palette)]));
         }
-    }
-};
-
-// The document's window: closing it asks about unsaved edits first.
-class NetlistWindow : public QMainWindow {
-public:
-    std::function<bool()> mayClose;
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        if (mayClose && !mayClose()) {
-            event->ignore();
-            return;
-        }
-        QMainWindow::closeEvent(event);
     }
 };
 
@@ -173,21 +157,13 @@ std::wstring NetlistMessageWithPath(const wchar_t* format, const std::wstring& p
 
 std::vector<std::wstring> NetlistLibraryFolders() { return {g_libCmpPath, g_libSubPath}; }
 
-int AskNetlistQuestion(QWidget* parent, const std::wstring& text, bool closing) {
-    if (NetlistQuestionHook()) return NetlistQuestionHook()(text, closing);
-    if (closing) {
-        const auto answer = QMessageBox::question(parent, QStringLiteral("Tarvex"), QString::fromStdWString(text),
-                                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                                  QMessageBox::Save);
-        return answer == QMessageBox::Save ? 1 : answer == QMessageBox::Discard ? 2 : 0;
-    }
+bool AskNetlistReload(QWidget* parent, const std::wstring& text) {
+    if (NetlistReloadHook()) return NetlistReloadHook()(text);
     return QMessageBox::question(parent, QStringLiteral("Tarvex"), QString::fromStdWString(text),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes
-               ? 1
-               : 0;
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
-void NetlistDocument::SetQuestion(Question question) { NetlistQuestionHook() = std::move(question); }
+void NetlistDocument::SetReloadQuestion(ReloadQuestion question) { NetlistReloadHook() = std::move(question); }
 
 NetlistDocument::NetlistDocument() : ShellDocument(kNetlistDocument), m_runLink(this, *g_interfaceVars) {
     AddToolBarWalk(&ConfigureAllNetlistToolBars);
@@ -250,9 +226,8 @@ void NetlistDocument::ComputeFileNames() {
 
 void NetlistDocument::MakeWindowControllers() {
     if (MainWindow()) return;
-    auto* window = new NetlistWindow;
+    auto* window = new QMainWindow;
     window->setObjectName(QStringLiteral("netlistWindow"));
-    window->mayClose = [this] { return MayClose(); };
     m_textView = new QPlainTextEdit(window);
     m_textView->setObjectName(QStringLiteral("netlistText"));
     m_textView->setFont(platform::MonospaceFont(12));
@@ -501,9 +476,8 @@ void NetlistDocument::DeleteRunFiles() {
 bool NetlistDocument::ReloadFile() {
     if (FilePath().empty()) return false;
     if (IsEdited() &&
-        AskNetlistQuestion(MainWindow(),
-                           L"\"" + DisplayName() + L"\" has unsaved changes.\n\nReload it from disk and lose them?",
-                           false) != 1)
+        !AskNetlistReload(MainWindow(),
+                          L"\"" + DisplayName() + L"\" has unsaved changes.\n\nReload it from disk and lose them?"))
         return false;
     // A file that cannot be read leaves the text as it is; a window that may not run stays so.
     const bool noRun = m_NoRun;
@@ -518,15 +492,6 @@ bool NetlistDocument::ReloadFile() {
         UpdateColors();
     }
     return true;
-}
-
-bool NetlistDocument::MayClose() {
-    if (!IsEdited()) return true;
-    switch (AskNetlistQuestion(MainWindow(), L"Save changes to \"" + DisplayName() + L"\" before closing?", true)) {
-    case 1: return Save();
-    case 2: return true;
-    default: return false;
-    }
 }
 
 void NetlistDocument::OnFind() {

@@ -51,11 +51,11 @@ public:
     bool ReadFromFile(const std::filesystem::path& path, std::wstring& error) override;
     void MakeWindowControllers() override;
 
-    // The questions the window asks (close with unsaved edits: 1 save, 2
-    // discard, 0 cancel; reload over unsaved edits: 1 reload, 0 keep). Tests
-    // answer them; by default a message box asks.
-    using Question = std::function<int(const std::wstring& text, bool closing)>;
-    static void SetQuestion(Question question);
+    // Whether to reload over unsaved edits (true: reload). Tests answer it; by
+    // default a message box asks. Closing asks as every document does
+    // (platform::SetCloseQuestion).
+    using ReloadQuestion = std::function<bool(const std::wstring& text)>;
+    static void SetReloadQuestion(ReloadQuestion question);
     // The program the expanded listing runs in batch mode (this program by default).
     static void SetListingProgram(std::wstring program);
 
@@ -76,8 +76,6 @@ public:
     void OnFind();
     void OnSearchField();
     void SetSearchString(const std::wstring& text);
-    // Asks about unsaved edits; false when the window must stay open.
-    bool MayClose();
 
     const std::wstring& RawFile() const { return m_rawFile; }
     const std::wstring& LogFile() const { return m_logFile; }

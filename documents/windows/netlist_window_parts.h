@@ -1,6 +1,6 @@
 // What the files of the netlist window share: positions between the wide text
 // of the model and the UTF-16 text of the view, messages naming a path, the
-// library folders, and the questions the window asks.
+// library folders, and the reload question.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,8 @@ std::size_t NetlistWideIndex(const std::wstring& text, int utf16Offset);
 std::wstring NetlistMessageWithPath(const wchar_t* format, const std::wstring& path);
 // The library's lib/cmp and lib/sub folders, in this order.
 std::vector<std::wstring> NetlistLibraryFolders();
-// Through the test hook when one is set, else a message box.
-int AskNetlistQuestion(QWidget* parent, const std::wstring& text, bool closing);
+// Whether to reload over unsaved edits: through the test hook when one is set,
+// else a message box.
+bool AskNetlistReload(QWidget* parent, const std::wstring& text);
 
 } // namespace tarvex

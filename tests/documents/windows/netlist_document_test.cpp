@@ -94,7 +94,7 @@ TEST_F(NetlistDocumentWindowTest, ReadOnlyFileAndEmptyTextAreNotSaved) {
     EXPECT_EQ(FileBytes(file), "t\nR1 a 0 1\n");
 }
 
-TEST_F(NetlistDocumentWindowTest, ReloadAndCloseAskBeforeUnsavedEditsAreLost) {
+TEST_F(NetlistDocumentWindowTest, ReloadAsksBeforeUnsavedEditsAreLost) {
     NetlistDocument* document = OpenDeck("edit.cir", "t\nR1 a 0 1\n");
     ASSERT_NE(document, nullptr);
     document->SetTextAsEdit(L"t\nR1 a 0 5\n");
@@ -107,17 +107,6 @@ TEST_F(NetlistDocumentWindowTest, ReloadAndCloseAskBeforeUnsavedEditsAreLost) {
     EXPECT_EQ(document->Text(), L"t\nR1 a 0 7\n");
     EXPECT_FALSE(document->IsEdited());
     EXPECT_EQ(questions.size(), 2u);
-
-    document->SetTextAsEdit(L"t\nR1 a 0 6\n");
-    answer = 0; // cancel: the window stays
-    document->MainWindow()->close();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(OpenedFor(folder.path() / "edit.cir"), document);
-    answer = 1; // save, then close
-    document->MainWindow()->close();
-    SpinUntil([&] { return OpenedFor(folder.path() / "edit.cir") == nullptr; }, 2);
-    EXPECT_EQ(OpenedFor(folder.path() / "edit.cir"), nullptr);
-    EXPECT_EQ(FileBytes(folder.path() / "edit.cir"), "t\nR1 a 0 6\n");
 }
 
 TEST_F(NetlistDocumentWindowTest, SearchSelectsTheNextHitAndWraps) {

@@ -10,6 +10,7 @@
 #include "engine/run/engine_install.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
+#include "platform/document.h"
 #include "platform/document_controller.h"
 #include "platform/path_text.h"
 #include "platform/settings.h"
@@ -47,9 +48,15 @@ protected:
         RegisterWaveformDocuments();
         RegisterNetlistDocuments();
         m_previousSink = platform::SetAlertSink([this](const std::wstring& text) { alerts.push_back(text); });
-        NetlistDocument::SetQuestion([this](const std::wstring& text, bool) {
+        NetlistDocument::SetReloadQuestion([this](const std::wstring& text) {
             questions.push_back(text);
-            return answer;
+            return answer == 1;
+        });
+        m_previousCloseQuestion = platform::SetCloseQuestion([this](const std::wstring& text) {
+            questions.push_back(text);
+            return answer == 1 ? platform::CloseAnswer::Save
+                   : answer == 2 ? platform::CloseAnswer::DontSave
+                                 : platform::CloseAnswer::Cancel;
         });
         NetlistDocument::SetListingProgram(platform::PathText(TARVEX_BINARY));
         m_saved = {g_libSymPath, g_libSubPath, g_libCmpPath};
@@ -68,7 +75,8 @@ protected:
         answer = 2;
         documents.reset();
         settings.reset();
-        NetlistDocument::SetQuestion(nullptr);
+        NetlistDocument::SetReloadQuestion(nullptr);
+        platform::SetCloseQuestion(m_previousCloseQuestion);
         NetlistDocument::SetListingProgram(L"");
         g_libSymPath = m_saved[0];
         g_libSubPath = m_saved[1];
@@ -107,10 +115,12 @@ protected:
     std::unique_ptr<ShellDocuments> documents;
     std::vector<std::wstring> alerts;
     std::vector<std::wstring> questions;
+    // 1 save (or reload), 2 don't save, 0 cancel (or keep).
     int answer = 2;
 
 private:
     platform::AlertSink m_previousSink;
+    platform::CloseQuestion m_previousCloseQuestion;
     std::vector<std::wstring> m_saved;
 };
 
