@@ -3,6 +3,7 @@
 // own (C numeric locale, the shipped fonts, Qt's own file panels).
 #pragma once
 
+#include "platform/document.h"
 #include "platform/gui_application.h"
 #include "tests/support/build_facts.h"
 
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace tarvex::test_support {
@@ -24,7 +26,13 @@ inline void EnsureGuiTestApplication() {
     static int argc = 1;
     static char name[] = "tarvex_gui_test";
     static char* argv[] = {name, nullptr};
-    static platform::GuiApplication* application = new platform::GuiApplication(argc, argv);
+    static platform::GuiApplication* application = [] {
+        auto* made = new platform::GuiApplication(argc, argv);
+        // A test that leaves an edited window behind must not stop at a message box
+        // nobody answers: unless it says otherwise, its edits are not saved.
+        platform::SetCloseQuestion([](const std::wstring&) { return platform::CloseAnswer::DontSave; });
+        return made;
+    }();
     (void)application;
 }
 
