@@ -18,11 +18,11 @@
 
 namespace tarvex {
 
-namespace {
-
 wchar_t MicroLetter(const InterfaceVars* settings) {
     return settings && settings->LvsMode ? L'u' : kMicroSign;
 }
+
+namespace {
 
 // Scale factor of a prefix letter; 0 for a blank or a letter that is no prefix.
 double PrefixFactor(wchar_t prefix) {

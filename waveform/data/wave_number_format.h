@@ -6,6 +6,9 @@ namespace tarvex {
 
 class InterfaceVars;
 
+// The letter of micro: 'u' with the LvsMode setting, else U+00B5 (also for null settings).
+wchar_t MicroLetter(const InterfaceVars* settings);
+
 // The prefix for m = max(|a|, |b|): 'f' below 1e-12, 'p' below 1e-9, 'n' below
 // 1e-6, micro below 1e-3 ('u' with the LvsMode setting, else U+00B5), 'm'
 // below 1, a blank below 1e3, 'K', 'M', 'G', 'T' below 1e6, 1e9, 1e12, 1e15,

@@ -2,7 +2,9 @@
 
 #include "engine/core/string_utils.h"
 #include "waveform/data/raw_data_set.h"
+#include "waveform/data/wave_number_format.h"
 #include "waveform/plot/plot_axis_assignment.h"
+#include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_view_model.h"
 
 #include <algorithm>
@@ -11,7 +13,7 @@
 
 namespace tarvex {
 
-std::wstring FormatValueWithSuffix(double value) {
+std::wstring FormatValueWithSuffix(double value, const InterfaceVars* settings) {
     if (value == 0.0) return L"0";
     const double m = std::fabs(value);
     struct Scale {
@@ -19,8 +21,9 @@ std::wstring FormatValueWithSuffix(double value) {
         double factor;
         const wchar_t* suffix;
     };
+    // Micro (no suffix here) takes the letter of the shared setting.
     static const Scale kScales[] = {{1e-12, 1e15, L"f"}, {1e-9, 1e12, L"p"}, {1e-6, 1e9, L"n"},
-                                    {1e-3, 1e6, L"\u00B5"}, {1.0, 1e3, L"m"},  {1e3, 1.0, L""},
+                                    {1e-3, 1e6, nullptr}, {1.0, 1e3, L"m"},  {1e3, 1.0, L""},
                                     {1e6, 1e-3, L"K"},     {1e9, 1e-6, L"Meg"}, {1e12, 1e-9, L"G"}};
     double factor = 1e-12;
     const wchar_t* suffix = L"T";
@@ -32,17 +35,16 @@ std::wstring FormatValueWithSuffix(double value) {
         }
     wchar_t buffer[64];
     std::swprintf(buffer, 64, L"%g", value * factor);
-    return std::wstring(buffer) + suffix;
+    return suffix ? std::wstring(buffer) + suffix : std::wstring(buffer) + MicroLetter(settings);
 }
 
-std::vector<std::wstring> BodeMarginTexts(const BodeMargins& m) {
+std::vector<std::wstring> BodeMarginTexts(const BodeMargins& m, const InterfaceVars* settings) {
+    auto text = [settings](double v) { return FormatValueWithSuffix(v, settings); };
     if (!(m.crossoverFrequency > 0.0)) return {L"Phase margin not found, gain does not fall through 0dB"};
     std::vector<std::wstring> texts;
-    texts.push_back(L"F(0dB)=" + FormatValueWithSuffix(m.crossoverFrequency) + L"Hz, Phase Margin=" +
-                    FormatValueWithSuffix(m.phaseMargin) + L" deg");
+    texts.push_back(L"F(0dB)=" + text(m.crossoverFrequency) + L"Hz, Phase Margin=" + text(m.phaseMargin) + L" deg");
     if (m.gainMarginFound)
-        texts.push_back(L"Gain Margin=" + FormatValueWithSuffix(m.gainMargin) + L" dB at " +
-                        FormatValueWithSuffix(m.phaseCrossoverFrequency) + L" Hz");
+        texts.push_back(L"Gain Margin=" + text(m.gainMargin) + L" dB at " + text(m.phaseCrossoverFrequency) + L" Hz");
     else
         texts.push_back(L"Gain margin not found, phase does not cross -180 deg");
     return texts;
@@ -54,7 +56,7 @@ void AnnotateBodeMargins(PlotViewModel& view, const std::vector<double>& F,
     sPane& pane = view.ActivePane();
     const auto [fmin, fmax] = std::minmax_element(F.begin(), F.end());
     const BodeMargins margins = FindBodeMargins(F, G);
-    const std::vector<std::wstring> texts = BodeMarginTexts(margins);
+    const std::vector<std::wstring> texts = BodeMarginTexts(margins, PlotSettingsOf(view.DataSet()));
     const double yLow = pane.m_yLow[0], yHigh = pane.m_yHigh[0];
     const double heights[2] = {0.95, 0.88};
     for (std::size_t k = 0; k < texts.size() && k < 2; ++k) {

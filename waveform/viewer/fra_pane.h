@@ -12,12 +12,14 @@
 
 namespace tarvex {
 
+class InterfaceVars;
 class PlotViewModel;
 
-// "%g" of the value scaled with f, p, n, micro, m, K, Meg, G or T.
-std::wstring FormatValueWithSuffix(double value);
+// "%g" of the value scaled with f, p, n, micro ("u" with the LvsMode setting), m,
+// K, Meg, G or T.
+std::wstring FormatValueWithSuffix(double value, const InterfaceVars* settings);
 // The one or two texts the pane shows for a search result.
-std::vector<std::wstring> BodeMarginTexts(const BodeMargins& margins);
+std::vector<std::wstring> BodeMarginTexts(const BodeMargins& margins, const InterfaceVars* settings = nullptr);
 
 // Adds the margin texts to the active pane; nothing when the lists are empty or
 // differ in length.

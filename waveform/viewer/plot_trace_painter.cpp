@@ -9,6 +9,7 @@
 #include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_group_delay.h"
 #include "waveform/plot/plot_pane_extents.h"
+#include "waveform/plot/plot_real_column.h"
 #include "waveform/viewer/plot_pane_layout.h"
 #include "waveform/viewer/plot_text_painter.h"
 
@@ -41,25 +42,6 @@ bool RunShown(const sPane& pane, int run) {
 }
 
 int Pieces(double width) { return std::clamp(static_cast<int>(std::trunc(width + 0.5)), 1, 10); }
-
-// One sample of a real variable (the axis itself for variable 0).
-struct RealColumn {
-    const double* d = nullptr;
-    const float* f = nullptr;
-    double operator[](std::uint64_t i) const { return d ? d[i] : static_cast<double>(f[i]); }
-    bool Present() const { return d || f; }
-    double Between(const double* x, std::uint64_t i, std::uint64_t n, double t) const {
-        return d ? InterpolateDoubleTrace(x, d, i, n, t) : InterpolateFloatTrace(x, f, i, n, t);
-    }
-};
-
-RealColumn ColumnOf(CRawSimDataSet* set, std::uint32_t var) {
-    RealColumn c;
-    if (var == 0) c.d = set->AxisValues();
-    else if (set->IsDouble()) c.d = set->DoubleValues(var);
-    else c.f = set->FloatValues(var);
-    return c;
-}
 
 // The walk along a trace on a logarithmic vertical axis: the curve never runs
 // into a value the axis cannot show; it leaves and re-enters the plot through

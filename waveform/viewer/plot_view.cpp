@@ -11,10 +11,12 @@
 #include "waveform/plot/plot_axis_assignment.h"
 #include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_cursors.h"
+#include "waveform/plot/plot_integration.h"
 #include "waveform/plot/plot_pane_autorange.h"
 #include "waveform/plot/plot_pane_extents.h"
 #include "waveform/viewer/add_trace_dialog.h"
 #include "waveform/viewer/cursor_readout_window.h"
+#include "waveform/viewer/integration_sheets.h"
 #include "waveform/viewer/plot_axes_painter.h"
 #include "waveform/viewer/plot_text_painter.h"
 #include "waveform/viewer/plot_trace_painter.h"
@@ -246,6 +248,38 @@ void PlotView::AddTraces() {
     m_addTrace->SetDataSet(set);
     m_addTrace->UpdateGUIfromData();
     platform::BeginSheet(m_addTrace.get(), window(), [this](int code) { EndAddTraces(code); });
+}
+
+namespace {
+
+// A sheet that already existed is filled before it is shown, a new one right after.
+template <class Sheet, class Texts>
+void ShowIntegrationSheet(std::unique_ptr<Sheet>& slot, QWidget* owner, const Texts& texts) {
+    const bool existed = slot != nullptr;
+    if (!existed) slot = std::make_unique<Sheet>(owner);
+    static_cast<Texts&>(*slot) = texts;
+    if (existed) slot->UpdateGUIfromData();
+    platform::BeginSheet(slot.get(), owner->window(), [](int) {});
+    if (!existed) slot->UpdateGUIfromData();
+}
+
+} // namespace
+
+void PlotView::IntegrateTrace(int pane, int trace) {
+    if (pane < 0 || static_cast<std::size_t>(pane) >= m_model.Panes().size()) return;
+    const TraceIntegration result =
+        IntegratePaneTrace(m_model.Panes()[static_cast<std::size_t>(pane)], m_model.DataSet(), trace);
+    switch (result.kind) {
+    case TraceIntegration::Kind::Nothing: return;
+    case TraceIntegration::Kind::Refused: m_model.ShowAlert(result.message); return;
+    case TraceIntegration::Kind::Waveform:
+        ShowIntegrationSheet(m_theWaveformIntegrationDisplay, this, result.waveform);
+        return;
+    case TraceIntegration::Kind::Bandwidth:
+        ShowIntegrationSheet(m_theBandwidthIntegrationDisplay, this, result.bandwidth);
+        return;
+    case TraceIntegration::Kind::Noise: ShowIntegrationSheet(m_theIntegratedNoiseDisplay, this, result.noise); return;
+    }
 }
 
 void PlotView::EndAddTraces(int code) {

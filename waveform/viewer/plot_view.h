@@ -23,7 +23,11 @@ class QPainter;
 namespace tarvex {
 
 class AddTraceDialog;
+class BandwidthIntegrationDisplay;
 class CplxCursorReadout;
+class IntegratedNoiseDisplay;
+class IntegrationSheet;
+class WaveformIntegrationDisplay;
 class RealCursorReadout;
 struct WavePalette;
 
@@ -80,18 +84,21 @@ public:
     void OnToggleActivePaneDataPoints();
     // The view's mode word outside the model's own bits: back to the plain view.
     void ClearViewState();
-    // Commands of the editing modes and of the trace integration, which the
-    // annotation editing brings; until then they leave the view as it is.
+    // Commands of the editing modes, which the annotation editing brings; until
+    // then they leave the view as it is.
     void OnDeleteStuff() {}
     void OnCopyStuff() {}
     void OnMoveStuff() {}
     void OnDragStuff() {}
     void OnMirror() {}
     void OnRotate() {}
-    void IntegrateTrace(int pane, int trace) {
-        (void)pane;
-        (void)trace;
-    }
+    // Integrates the trace over its pane's shown range and shows the result
+    // sheet on the view's window, or the alert that refuses it.
+    void IntegrateTrace(int pane, int trace);
+    // The result sheets, null until their first use.
+    WaveformIntegrationDisplay* WaveformIntegrationSheet() const { return m_theWaveformIntegrationDisplay.get(); }
+    BandwidthIntegrationDisplay* BandwidthIntegrationSheet() const { return m_theBandwidthIntegrationDisplay.get(); }
+    IntegratedNoiseDisplay* IntegratedNoiseSheet() const { return m_theIntegratedNoiseDisplay.get(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -125,6 +132,9 @@ private:
     std::unique_ptr<AddTraceDialog> m_addTrace;
     std::unique_ptr<RealCursorReadout> m_realReadout;
     std::unique_ptr<CplxCursorReadout> m_cplxReadout;
+    std::unique_ptr<WaveformIntegrationDisplay> m_theWaveformIntegrationDisplay;
+    std::unique_ptr<BandwidthIntegrationDisplay> m_theBandwidthIntegrationDisplay;
+    std::unique_ptr<IntegratedNoiseDisplay> m_theIntegratedNoiseDisplay;
     bool m_readoutShown = false;
     PlotPoint m_MouseDown;
     PlotPoint m_rightMouseDown{-1.0, -1.0};

@@ -115,9 +115,12 @@ void PlotView::mousePressEvent(QMouseEvent* event) {
     int pane = -1, index = -1;
     if (LabelHit(p, &pane, &index)) {
         const std::wstring& label = m_model.Panes()[static_cast<std::size_t>(pane)].m_traces[static_cast<std::size_t>(index)].Text();
-        if ((mods & kModCommand) && hasCircuit && hasCircuit()) {
+        const bool probes = hasCircuit && hasCircuit();
+        if ((mods & kModCommand) && probes) {
             if (crossProbe) crossProbe(CrossProbeName(label));
-        } else if ((mods & kModControl) && set) {
+        } else if (((mods & kModControl) || (mods & kModCommand)) && set) {
+            // Ctrl-click integrates too where there is no circuit to cross-probe:
+            // desktops often keep Meta-click for themselves.
             IntegrateTrace(pane, index);
         } else {
             m_autoDraggedLabelPane = pane;

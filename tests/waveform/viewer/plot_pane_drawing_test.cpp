@@ -70,6 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
                       MarginTextCase{BodeMargins{1e6, 60.0, 12.0, 2.5e7, true},
                                      {L"F(0dB)=1MegHz, Phase Margin=60 deg", L"Gain Margin=12 dB at 25Meg Hz"}}));
 
+TEST(BodeMarginText, MicroFollowsTheSharedSetting) {
+    InterfaceVars settings;
+    EXPECT_EQ(FormatValueWithSuffix(5e-4, &settings), L"500\u00B5");
+    settings.LvsMode = 1;
+    EXPECT_EQ(FormatValueWithSuffix(5e-4, &settings), L"500u");
+    EXPECT_EQ(FormatValueWithSuffix(2.5e7, &settings), L"25Meg");
+    EXPECT_EQ(FormatValueWithSuffix(0.0, &settings), L"0");
+}
+
 // An integrator loop 1000/(jf): 0 dB at 1 kHz with a phase of -90 degrees.
 TEST(FrequencyResponsePane, TheGainPaneIsLogarithmicWithTheMarginsNearItsTop) {
     InterfaceVars vars;

@@ -6,6 +6,10 @@
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
 #include "engine/core/math_constants.h"
+#include "frontend/base/numbers.h"
+#include "shell/shell_waveform.h"
+#include "shell/waveform_run_link.h"
+#include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_cursors.h"
 #include "waveform/viewer/cursor_readout_window.h"
 
@@ -16,6 +20,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 
@@ -24,14 +29,16 @@ namespace {
 
 class WaveformScreenshot : public WaveformWindowFixture {
 protected:
-    // The window of a run of the bundled example rc_step.cir.
-    WaveformDocument* OpenRcStepExample() {
-        std::ifstream example(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_step.cir");
+    // The text of a bundled example.
+    static std::string Example(const char* name) {
+        std::ifstream example(std::filesystem::path(TARVEX_EXAMPLES_DIR) / name);
         std::stringstream deck;
         deck << example.rdbuf();
-        EXPECT_FALSE(deck.str().empty());
-        return Open(RunDeck(deck.str()));
+        EXPECT_FALSE(deck.str().empty()) << name;
+        return deck.str();
     }
+    // The window of a run of the bundled example rc_step.cir.
+    WaveformDocument* OpenRcStepExample() { return Open(RunDeck(Example("rc_step.cir"))); }
     // The document's window shown at a size of its own, laid out and painted.
     static PlotView& ShowWindow(WaveformDocument& document) {
         QMainWindow* window = document.MainWindow();
@@ -242,6 +249,75 @@ TEST_F(WaveformScreenshot, WheelZoomAndMiddleButtonPanOnTheDisplay) {
     for (int k = 0; k < 3; ++k)
         document->Undo();
     EXPECT_DOUBLE_EQ(document->Model().Panes()[0].m_xHigh, xHigh);
+}
+
+// The FRA example run as the Control Panel runs it: the engine's FRA
+// post-processing opens its file through the run's link, and the window shows
+// the loop gain on a logarithmic frequency axis with the margins the run's log
+// reports written near the top of the pane.
+TEST_F(WaveformScreenshot, TheFraExampleOpensItsLoopGainWithTheMarginsOfTheLog) {
+    WaveformRunLink link(nullptr, common);
+    link.open = [this](const std::filesystem::path& path) {
+        return dynamic_cast<ShellWaveform*>(documents->OpenDocumentAs(path, kWaveformDocument, false, nullptr));
+    };
+    WaveformRunCallBacks callBacks(link);
+    CallBacks* previous = common.callBacks;
+    common.callBacks = &callBacks;
+    const int status = RunText(Example("fra_loop.cir"));
+    common.callBacks = previous;
+    ASSERT_EQ(status, 0) << std::string(common.errorText.begin(), common.errorText.end());
+    auto* document = dynamic_cast<WaveformDocument*>(link.Document());
+    ASSERT_NE(document, nullptr);
+
+    const std::wstring log = LogText();
+    const std::size_t at = log.find(L"FRA Instance 1: F(0dB) = ");
+    ASSERT_NE(at, std::wstring::npos) << std::string(log.begin(), log.end());
+    double f0 = 0, pm = 0, gm = 0, f180 = 0;
+    ASSERT_EQ(std::swscanf(log.c_str() + at,
+                           L"FRA Instance 1: F(0dB) = %lf Hz, Phase Margin = %lf degrees, Gain Margin = %lf dB at %lf Hz",
+                           &f0, &pm, &gm, &f180),
+              4);
+
+    PlotView& view = ShowWindow(*document);
+    const QImage shot = SavedPicture(*document->MainWindow(), "waveform_fra_pane.png");
+    ASSERT_FALSE(shot.isNull());
+    const sPane& pane = document->Model().Panes()[0];
+    EXPECT_TRUE(pane.m_xLog);
+    ASSERT_EQ(pane.m_traces.size(), 1u);
+    EXPECT_EQ(pane.m_traces[0].Text(), L"gain_1");
+    ASSERT_EQ(pane.m_annoTexts.size(), 2u);
+    const std::wstring& first = pane.m_annoTexts[0].m_text;
+    const std::wstring& second = pane.m_annoTexts[1].m_text;
+    auto after = [](const std::wstring& text, const wchar_t* lead) {
+        const std::size_t k = text.find(lead);
+        return k == std::wstring::npos ? std::nan("") : ParseSINumberPlot(text.c_str() + k + std::wcslen(lead));
+    };
+    // The log rounds to a tenth; the pane shows six digits of the same numbers.
+    EXPECT_EQ(first.rfind(L"F(0dB)=", 0), 0u) << std::string(first.begin(), first.end());
+    EXPECT_NEAR(after(first, L"F(0dB)="), f0, 0.05 + 1e-9);
+    EXPECT_NEAR(after(first, L"Phase Margin="), pm, 0.05 + 1e-9);
+    EXPECT_EQ(second.rfind(L"Gain Margin=", 0), 0u) << std::string(second.begin(), second.end());
+    EXPECT_NEAR(after(second, L"Gain Margin="), gm, 0.05 + 1e-9);
+    EXPECT_NEAR(after(second, L" dB at "), f180, 0.05 + 1e-9);
+    // And the loop is the one the example describes.
+    EXPECT_NEAR(f0, 196.2, 1.0);
+    EXPECT_NEAR(gm, 6.0, 0.2);
+
+    // Both texts are on the screen, in the axis colour, centred near the top
+    // of the plot where their anchors put them.
+    const QRgb textColour = PaletteColor(1).rgb();
+    for (const sAnnoText& anno : pane.m_annoTexts) {
+        const QPointF centre =
+            InWindow(view, *document->MainWindow(),
+                     {XValueToPixel(pane, anno.m_pt.x), YValueToPixelOnAxis(pane, 0, anno.m_pt.y)});
+        int inked = 0;
+        for (int y = static_cast<int>(centre.y()) - 12; y <= static_cast<int>(centre.y()) + 12; ++y)
+            for (int x = static_cast<int>(centre.x()) - 100; x <= static_cast<int>(centre.x()) + 100; ++x)
+                if (x >= 0 && y >= 0 && x < shot.width() && y < shot.height() &&
+                    (shot.pixel(x, y) | 0xFF000000u) == textColour)
+                    ++inked;
+        EXPECT_GT(inked, 60) << std::string(anno.m_text.begin(), anno.m_text.end());
+    }
 }
 
 } // namespace
