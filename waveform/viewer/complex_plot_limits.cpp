@@ -558,7 +558,9 @@ void EndLeftCplxPlotLimits(PlotView& view, int code) {
         pane->m_xLog = false;
         horizontal = before != 1;
     } else {
-        pane->m_xLog = true;
+        // Frequency comes back on the horizontal axis in the scale of its sweep;
+        // a scale the user chose for it otherwise stays.
+        if (before == 1) pane->m_xLog = (set->m_flags & kRawFlagLog) != 0;
         if (rep == 2) {
             pane->m_pltReal = true;
             if (before != 2) pane->m_pltImag = true;
