@@ -178,6 +178,35 @@ TEST_F(ComplexLimitSheets, DecibelLimitsAreStoredAsMagnitudes) {
     Click(again.m_cancelButton);
 }
 
+TEST_F(ComplexLimitSheets, ScaleRowsConvertTheLimitsAndTheOpeningScaleBringsBackItsTexts) {
+    const struct {
+        double low, high;
+        int row;
+        const char *bottom, *top, *tick;
+    } cases[] = {
+        {0.03, 7.0, 1, "0.01", "10", "-- N/A --"},
+        // -60 and 20 dB: a tick of a tenth of the span, 8 dB, and the limits
+        // widened to its multiples.
+        {1e-3, 10.0, 2, "-64", "24", "8"},
+    };
+    for (const auto& c : cases) {
+        Pane().m_yLog[0] = 0;
+        Pane().m_yLow[0] = c.low;
+        Pane().m_yHigh[0] = c.high;
+        LeftCplxPlotLimits& left = OpenLeft();
+        const QString openedTop = left.m_topField->text();
+        Click(left.m_radioButtons->button(c.row));
+        EXPECT_EQ(left.m_botField->text(), QString::fromLatin1(c.bottom)) << c.row;
+        EXPECT_EQ(left.m_topField->text(), QString::fromLatin1(c.top)) << c.row;
+        EXPECT_EQ(left.m_tickField->text(), QString::fromLatin1(c.tick)) << c.row;
+        EXPECT_EQ(left.m_tickField->isEnabled(), c.row != 1);
+        Type(left.m_topField, "99");
+        Click(left.m_radioButtons->button(0));
+        EXPECT_EQ(left.m_topField->text(), openedTop);
+        Click(left.m_cancelButton);
+    }
+}
+
 TEST_F(ComplexLimitSheets, BadLimitsKeepTheSheetOpenAndANegativeTickIsTakenAsItsSize) {
     RightCplxPlotLimits& right = OpenRight();
     Type(right.m_topField, "5");
