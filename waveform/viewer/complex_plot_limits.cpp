@@ -3,6 +3,7 @@
 #include "engine/core/string_utils.h"
 #include "frontend/base/numbers.h"
 #include "platform/alerts.h"
+#include "platform/platform_painting.h"
 #include "platform/sheets.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/wave_number_format.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QString>
 #include <QVBoxLayout>
 
@@ -199,6 +201,13 @@ CplxLimitSheet::CplxLimitSheet(QWidget* parent, const QString& objectName, const
     connect(m_autoButton, &QPushButton::clicked, this, [this] { OnAuto(); });
     connect(m_doNotPlot, &QPushButton::clicked, this, [this] { OnDoNotPlot(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { OnCancel(); });
+}
+
+void CplxLimitSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_mouseAutoPositioned) return;
+    AutoWarpMouseToCentre(*m_OKbutton);
+    m_mouseAutoPositioned = true;
 }
 
 void CplxLimitSheet::OnAuto() {
@@ -485,6 +494,7 @@ void ShowComplexPlotLimits(PlotView& view, int pane, bool rightAxis) {
         LeftCplxPlotLimits* sheet = LeftCplxPlotLimitsOf(view);
         if (!sheet) sheet = new LeftCplxPlotLimits(&view);
         sheet->m_view = &view;
+        sheet->m_mouseAutoPositioned = false;
         sheet->m_wasNotPlotted = !(rep == 2 ? A->m_pltReal : A->m_pltMag);
         sheet->m_paneIndex = pane;
         sheet->m_Representation = rep;
@@ -500,6 +510,7 @@ void ShowComplexPlotLimits(PlotView& view, int pane, bool rightAxis) {
     RightCplxPlotLimits* sheet = RightCplxPlotLimitsOf(view);
     if (!sheet) sheet = new RightCplxPlotLimits(&view);
     sheet->m_view = &view;
+    sheet->m_mouseAutoPositioned = false;
     sheet->m_Representation = rep;
     sheet->m_horzIsFreq = !(set->IsStepped() && !EqualsNoCaseSV(A->m_xUnits, L"Hz"));
     sheet->m_isCartesian = rep == 2;

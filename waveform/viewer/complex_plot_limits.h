@@ -17,6 +17,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QShowEvent;
 class QVBoxLayout;
 
 namespace tarvex {
@@ -53,10 +54,13 @@ public:
     int m_Representation = 0;
     // The other side's quantity is shown, so this one may be hidden.
     bool m_OKnotToPlot = false;
+    // The pointer was put on OK during this opening.
+    bool m_mouseAutoPositioned = false;
 
 protected:
     CplxLimitSheet(QWidget* parent, const QString& objectName, const QString& title);
     virtual void configureDialog() = 0;
+    void showEvent(QShowEvent* event) override;
 
     // Where a sheet puts its own choices, above the fields.
     QVBoxLayout* m_choices = nullptr;
