@@ -163,6 +163,8 @@ TEST_F(ComplexLimitSheets, RepresentationSwitchesRedrawTheLowPassInEachForm) {
 }
 
 TEST_F(ComplexLimitSheets, DecibelLimitsAreStoredAsMagnitudes) {
+    const double autoLow = Pane().m_yLow[0], autoHigh = Pane().m_yHigh[0];
+    ASSERT_NE(autoLow, 0.01);
     LeftCplxPlotLimits& left = OpenLeft();
     EXPECT_EQ(left.m_radioButtons->checkedId(), 2);
     Type(left.m_topField, "0");
@@ -176,6 +178,10 @@ TEST_F(ComplexLimitSheets, DecibelLimitsAreStoredAsMagnitudes) {
     LeftCplxPlotLimits& again = OpenLeft();
     EXPECT_EQ(again.m_botField->text().left(3), QStringLiteral("-40"));
     Click(again.m_cancelButton);
+    // Cancel left the history alone: one undo brings back the autoranged limits.
+    document->Undo();
+    EXPECT_EQ(Pane().m_yLow[0], autoLow);
+    EXPECT_EQ(Pane().m_yHigh[0], autoHigh);
 }
 
 TEST_F(ComplexLimitSheets, ScaleRowsConvertTheLimitsAndTheOpeningScaleBringsBackItsTexts) {
