@@ -490,8 +490,10 @@ void ShowComplexPlotLimits(PlotView& view, int pane, bool rightAxis) {
     sPane* A = PaneOf(view, pane);
     if (!set || !set->IsComplex() || !A) return;
     const int rep = A->m_representation;
+    // A sheet already open is not begun again: it would end twice.
     if (!rightAxis) {
         LeftCplxPlotLimits* sheet = LeftCplxPlotLimitsOf(view);
+        if (sheet && sheet->isVisible()) return;
         if (!sheet) sheet = new LeftCplxPlotLimits(&view);
         sheet->m_view = &view;
         sheet->m_mouseAutoPositioned = false;
@@ -508,6 +510,7 @@ void ShowComplexPlotLimits(PlotView& view, int pane, bool rightAxis) {
         return;
     }
     RightCplxPlotLimits* sheet = RightCplxPlotLimitsOf(view);
+    if (sheet && sheet->isVisible()) return;
     if (!sheet) sheet = new RightCplxPlotLimits(&view);
     sheet->m_view = &view;
     sheet->m_mouseAutoPositioned = false;
