@@ -5,6 +5,7 @@
 #include "waveform/data/expression_list.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/wave_expr_records.h"
+#include "waveform/viewer/ohm_field_text.h"
 #include "waveform/viewer/trace_name_filter.h"
 
 #include <QCheckBox>
@@ -36,17 +37,6 @@ std::wstring WithoutBlanks(const std::wstring& text) {
     std::wstring out;
     for (wchar_t c : text)
         if (c != L' ' && c != L'\t') out.push_back(c);
-    return out;
-}
-
-// The field's text as the expression reader takes it: the ohm sign as "Ohm".
-std::wstring FieldText(const QLineEdit* field) {
-    std::wstring text = field->text().toStdWString();
-    std::wstring out;
-    for (wchar_t c : text) {
-        if (c == L'\u03A9' || c == L'\u2126') out += L"Ohm";
-        else out.push_back(c);
-    }
     return out;
 }
 
@@ -133,7 +123,7 @@ std::vector<std::wstring> AddTraceDialog::ListedNames() const {
 }
 
 void AddTraceDialog::ClickedTrace(const std::wstring& name) {
-    std::wstring text = FieldText(m_expressions);
+    std::wstring text = OhmFieldText(m_expressions);
     if (!text.empty()) {
         const wchar_t last = text.back();
         if (last != L'*' && last != L'+' && last != L'-' && last != L'/') text += L' ';
@@ -145,11 +135,11 @@ void AddTraceDialog::ClickedTrace(const std::wstring& name) {
 }
 
 void AddTraceDialog::OnOK() {
-    const std::wstring text = Trimmed(FieldText(m_expressions));
+    const std::wstring text = Trimmed(OhmFieldText(m_expressions));
     if (text.empty()) return;
     m_results = SplitExpressionList(text.c_str());
     std::size_t offset = 0;
-    const std::size_t lead = FieldText(m_expressions).find(text);
+    const std::size_t lead = OhmFieldText(m_expressions).find(text);
     for (std::wstring& piece : m_results) {
         std::wstring error;
         if (m_rawSimData && m_rawSimData->IsComplex()) {

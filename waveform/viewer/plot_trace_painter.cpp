@@ -609,11 +609,12 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
     std::vector<std::complex<double>> values;
     if (!trace.expression.empty()) {
         WaveCplxExpr record;
-        // A text that no longer compiles leaves every value at zero.
+        // A text that no longer compiles has no values: drawn as zeros it would
+        // pass for data.
+        if (!CompileCplxWaveExpr(&record, trace.expression.c_str(), set, false).empty()) return;
         values.assign(n + 1, std::complex<double>(0.0, 0.0));
-        if (CompileCplxWaveExpr(&record, trace.expression.c_str(), set, false).empty())
-            for (std::uint64_t r = 0; r < n; ++r)
-                values[r] = EvalCplxWaveExprAt(&record, rows + r * stride);
+        for (std::uint64_t r = 0; r < n; ++r)
+            values[r] = EvalCplxWaveExprAt(&record, rows + r * stride);
     } else if (trace.var >= set->m_nVariables) {
         return;
     }

@@ -1,7 +1,7 @@
 // The trace plotter drawn straight into an image over a pane whose axes are
 // set by hand: eye diagrams fold time into the window, a parametric X bends
-// along each interval, a text that no longer compiles still draws zeros, and a
-// spike of one sample among a million is still drawn.
+// along each interval, a text that no longer compiles draws zeros for real data
+// and nothing for complex data, and a spike of one sample among a million is still drawn.
 #include "engine/core/interface_vars.h"
 #include "shell/colour_palette.h"
 #include "tests/support/gui_test_application.h"
@@ -187,7 +187,7 @@ TEST(ParametricTracePainter, APlainTraceBendsAlongTheIntervalWithTheXExpression)
 // A trace whose text names a variable the file no longer has.
 class BrokenExpressionTracePainter : public ::testing::TestWithParam<bool> {};
 
-TEST_P(BrokenExpressionTracePainter, IsDrawnAsZeros) {
+TEST_P(BrokenExpressionTracePainter, IsZerosForRealDataAndLeftOutForComplexData) {
     const bool complexData = GetParam();
     InterfaceVars vars;
     CRawSimDataSet set(&vars);
@@ -205,6 +205,10 @@ TEST_P(BrokenExpressionTracePainter, IsDrawnAsZeros) {
     pane.m_pltReal = true;
     AddCanvasTrace(pane, 0, L"V(gone)*2");
     const QImage image = PaintCanvas(pane, set);
+    if (complexData) {
+        EXPECT_EQ(CountColor(image, pane.m_plotRect, PaletteColor(kCanvasTraceColor)), 0);
+        return;
+    }
     EXPECT_TRUE(StrokedNear(image, pane, 5.0, 0.0));
     EXPECT_TRUE(StrokedNear(image, pane, 9.0, 0.0));
 }

@@ -11,14 +11,17 @@
 #include "shell/waveform_run_link.h"
 #include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_cursors.h"
+#include "waveform/viewer/complex_plot_limits.h"
 #include "waveform/viewer/cursor_readout_window.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
 
+#include <complex>
 #include <cstdlib>
 #include <cwchar>
 #include <fstream>
@@ -49,7 +52,7 @@ protected:
         return view;
     }
     // The window's picture, saved under the screenshot folder when there is one.
-    static QImage SavedPicture(QMainWindow& window, const char* name) {
+    static QImage SavedPicture(QWidget& window, const char* name) {
         const QImage shot = WindowPicture(window);
         if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR")) {
             std::filesystem::create_directories(dir);
@@ -317,6 +320,36 @@ TEST_F(WaveformScreenshot, TheFraExampleOpensItsLoopGainWithTheMarginsOfTheLog) 
                     (shot.pixel(x, y) | 0xFF000000u) == textColour)
                     ++inked;
         EXPECT_GT(inked, 60) << std::string(anno.m_text.begin(), anno.m_text.end());
+    }
+}
+
+// The RC low pass switched to Nyquist through the left axis sheet: on the
+// screen, the lower half of the circle through 0 and 1 about 1/2.
+TEST_F(WaveformScreenshot, NyquistPaneChosenInTheAxisSheetOnTheDisplay) {
+    WaveformDocument* document = Open(RunDeck(kRcAcDeck));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(out)");
+    PlotView& view = ShowWindow(*document);
+    ShowComplexPlotLimits(view, 0, false);
+    LeftCplxPlotLimits* sheet = LeftCplxPlotLimitsOf(view);
+    ASSERT_NE(sheet, nullptr);
+    sheet->m_combo->setFocus();
+    QTest::keyClick(sheet->m_combo, Qt::Key_Down);
+    ASSERT_EQ(sheet->m_combo->currentIndex(), 1);
+    EXPECT_FALSE(SavedPicture(*sheet, "waveform_cplx_limits_sheet.png").isNull());
+    QTest::mouseClick(sheet->m_OKbutton, Qt::LeftButton);
+    const sPane& pane = document->Model().Panes()[0];
+    ASSERT_EQ(pane.m_representation, 1);
+    QMainWindow& window = *document->MainWindow();
+    const QImage shot = SavedPicture(window, "waveform_nyquist.png");
+    ASSERT_FALSE(shot.isNull());
+    const QColor trace = PaletteColor(static_cast<int>(pane.m_traces[0].flags & kTraceColorBits));
+    for (double wRC : {0.3, 1.0, 3.0}) {
+        const std::complex<double> z = 1.0 / std::complex<double>(1.0, wRC);
+        const QPointF at = InWindow(
+            view, window,
+            {ColumnOfAbscissa(pane, z.real()), view.height() - RowOfValue(pane, view.height(), 0, z.imag())});
+        EXPECT_LE(TraceRowOffset(shot, at.x(), at.y(), trace), 1.5) << wRC;
     }
 }
 
