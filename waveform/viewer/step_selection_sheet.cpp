@@ -285,8 +285,10 @@ void SelectSteps::OnOK() {
             platform::BeginSheet(m_theDismissibleAlert, this, nullptr);
             return;
         }
+        // Runs beyond the table (a mask grown to more runs) keep their entries.
         const std::size_t steps = m_infoOrig ? static_cast<std::size_t>(std::max(m_infoOrig->nSteps, 0)) : 0;
-        m_flag.assign(std::max(steps, m_flag.size()), 0);
+        if (m_flag.size() < steps) m_flag.resize(steps, 1);
+        std::fill_n(m_flag.begin(), steps, std::uint8_t{0});
         for (std::uint32_t s : chosen)
             if (s < m_flag.size()) m_flag[s] = 1;
     }
