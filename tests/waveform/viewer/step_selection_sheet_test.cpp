@@ -5,6 +5,7 @@
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
 #include "tests/support/window_test_helpers.h"
+#include "waveform/data/raw_data_set.h"
 #include "waveform/data/step_info.h"
 #include "waveform/plot/plot_cursors.h"
 #include "waveform/viewer/cursor_readout_window.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 namespace tarvex::test_support {
 namespace {
@@ -113,6 +115,17 @@ TEST_F(StepSelection, ChosenStepsAloneAreDrawnAndTheCursorStepsAcrossThem) {
     ASSERT_NE(document, nullptr);
     PlotView& view = *document->View();
     ASSERT_EQ(DrawnRuns(view, 0), (Steps{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // A cursor on the first run.
+    SendViewMouse(view, QEvent::MouseButtonPress, TraceLabelCentre(view, 0));
+    SendViewMouse(view, QEvent::MouseButtonRelease, TraceLabelCentre(view, 0));
+    RealCursorReadout* readout = view.RealReadout();
+    ASSERT_NE(readout, nullptr);
+    view.setFocus();
+    const auto runField = [&] { return readout->FieldText("m_run0"); };
+    for (int k = 0; k < 10; ++k)
+        QTest::keyClick(&view, Qt::Key_Down);
+    ASSERT_NE(runField().find(L"Run: 1/10"), std::wstring::npos) << runField();
+
     SelectSteps* sheet = OpenSheet(*document);
     ASSERT_NE(sheet, nullptr);
     QTableWidget* table = sheet->Table();
@@ -131,21 +144,15 @@ TEST_F(StepSelection, ChosenStepsAloneAreDrawnAndTheCursorStepsAcrossThem) {
     EXPECT_EQ(view.Model().Panes()[0].m_stepMask, (std::vector<std::uint8_t>{0, 0, 1, 0, 0, 1, 0, 0, 0, 1}));
     EXPECT_EQ(DrawnRuns(view, 0), (Steps{2, 5, 9}));
 
-    // A cursor on the trace stands on a chosen run; Up and Down go to the next
-    // chosen run and the readout's run field follows.
-    SendViewMouse(view, QEvent::MouseButtonPress, TraceLabelCentre(view, 0));
-    SendViewMouse(view, QEvent::MouseButtonRelease, TraceLabelCentre(view, 0));
-    RealCursorReadout* readout = view.RealReadout();
-    ASSERT_NE(readout, nullptr);
-    view.setFocus();
-    const auto runField = [&] { return readout->FieldText("m_run0"); };
-    for (int k = 0; k < 3; ++k)
-        QTest::keyClick(&view, Qt::Key_Down);
+    // The cursor has left the hidden run for the nearest chosen one, and the
+    // readout says so; Up and Down go from one chosen run to the next.
     EXPECT_NE(runField().find(L"R=300"), std::wstring::npos) << runField();
     EXPECT_NE(runField().find(L"Run: 3/10"), std::wstring::npos) << runField();
-    const wchar_t* upwards[] = {L"Run: 6/10", L"Run: 10/10", L"Run: 10/10"};
-    for (const wchar_t* expected : upwards) {
-        QTest::keyClick(&view, Qt::Key_Up);
+    const std::pair<Qt::Key, const wchar_t*> presses[] = {{Qt::Key_Up, L"Run: 6/10"},  {Qt::Key_Up, L"Run: 10/10"},
+                                                          {Qt::Key_Up, L"Run: 10/10"}, {Qt::Key_Down, L"Run: 6/10"},
+                                                          {Qt::Key_Down, L"Run: 3/10"}, {Qt::Key_Down, L"Run: 3/10"}};
+    for (const auto& [key, expected] : presses) {
+        QTest::keyClick(&view, key);
         EXPECT_NE(runField().find(expected), std::wstring::npos) << runField();
     }
 
@@ -178,6 +185,11 @@ TEST_F(StepSelection, HeaderClicksSortAndKeepTheSelection) {
         EXPECT_EQ(StepColumn(*sheet), c.rows) << "column " << c.column;
         EXPECT_EQ(SelectedSteps(*sheet), (Steps{2, 7}));
     }
+    // Opened again, the same sheet keeps its row order.
+    sheet->findChild<QPushButton*>(QStringLiteral("stepCancel"))->click();
+    ASSERT_EQ(OpenSheet(*document), sheet);
+    EXPECT_EQ(StepColumn(*sheet), (std::vector<std::uint32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    ChooseSteps(*sheet, {2, 7});
     // Nothing selected: OK says so and the sheet stays, the mask unchanged.
     ClickRow(*sheet, RowOfStep(*sheet, 2), Qt::ControlModifier);
     ClickRow(*sheet, RowOfStep(*sheet, 7), Qt::ControlModifier);
@@ -254,6 +266,23 @@ TEST_F(StepSelection, TheChoiceGoesToEveryPaneOnlyWhenAsked) {
         EXPECT_EQ(DrawnRuns(view, 0), (Steps{4}));
         EXPECT_EQ(DrawnRuns(view, 1), (all ? Steps{4} : Steps{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     }
+}
+
+// A new run replaces the step table while the sheet is open: the sheet goes
+// at the next action and leaves the masks alone.
+TEST_F(StepSelection, ANewStepTableCancelsTheOpenSheet) {
+    WaveformDocument* document = OpenTenSteps();
+    ASSERT_NE(document, nullptr);
+    SelectSteps* sheet = OpenSheet(*document);
+    ASSERT_NE(sheet, nullptr);
+    ChooseSteps(*sheet, {3});
+    CRawSimDataSet* set = document->DataSet();
+    sStepInfo* former = set->m_stepInfo;
+    set->m_stepInfo = new sStepInfo(*former);
+    PressOk(*sheet);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(document->View()->Model().Panes()[0].m_stepMask, std::vector<std::uint8_t>(10, 1));
+    FreeStepInfo(former);
 }
 
 TEST_F(StepSelection, DataThatAreNotSteppedHaveNoStepsToSelect) {
