@@ -305,7 +305,10 @@ void ShowSelectSteps(PlotView& view, int pane) {
     auto* sheet = window->findChild<SelectSteps*>(QStringLiteral("selectStepsSheet"), Qt::FindDirectChildrenOnly);
     if (!sheet) sheet = new SelectSteps(window);
     sheet->Prepare(view, pane);
-    platform::BeginSheet(sheet, window, [&view, sheet](int code) { EndSelectSteps(view, *sheet, code); });
+    // The window may go while the sheet is up; its end then changes nothing.
+    platform::BeginSheet(sheet, window, [owner = QPointer<PlotView>(&view), sheet](int code) {
+        if (owner) EndSelectSteps(*owner, *sheet, code);
+    });
 }
 
 void EndSelectSteps(PlotView& view, SelectSteps& sheet, int code) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -69,7 +70,7 @@ private:
     std::uint32_t m_sortOrderDim = 0;
     const sStepInfo* m_infoOrig = nullptr;
     QMessageBox* m_theDismissibleAlert = nullptr;
-    PlotView* m_view = nullptr;
+    QPointer<PlotView> m_view;
     const sPane* m_pane = nullptr;
     int m_paneIdx = 0;
     int m_allPanes = -1;
