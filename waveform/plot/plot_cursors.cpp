@@ -617,6 +617,40 @@ void DeleteAllCursors(std::vector<sPane>& panes) {
             c.m_state &= ~(kCursorEnabled | kCursorActive | kCursorMirror);
 }
 
+AttachedCursorConfig SaveAttachedCursorConfig(std::vector<sPane>& panes) {
+    AttachedCursorConfig config;
+    for (int k = 0; k < 2; ++k) {
+        int p = -1;
+        const sCursor* c = FindEnabledCursor(panes, k, &p);
+        if (!c) continue;
+        const sPane& pane = panes[static_cast<std::size_t>(p)];
+        AttachedCursorConfig::Entry& e = config.entries[k];
+        e.pane = p;
+        e.cursor = *c;
+        if (c->m_trace >= 0 && c->m_trace < pane.TraceCount())
+            e.text = TraceLabelText(pane.m_traces[static_cast<std::size_t>(c->m_trace)]);
+    }
+    return config;
+}
+
+void RestoreAttachedCursorConfig(std::vector<sPane>& panes, const AttachedCursorConfig& config, CRawSimDataSet* set) {
+    DeleteAllCursors(panes);
+    for (int k = 0; k < 2; ++k) {
+        const AttachedCursorConfig::Entry& e = config.entries[k];
+        if (e.pane < 0 || e.pane >= static_cast<int>(panes.size()) || e.text.empty()) continue;
+        sPane& pane = panes[static_cast<std::size_t>(e.pane)];
+        for (int t = 0; t < pane.TraceCount(); ++t) {
+            if (!EqualsNoCaseSV(TraceLabelText(pane.m_traces[static_cast<std::size_t>(t)]), e.text)) continue;
+            sCursor& c = pane.m_cursors[k];
+            c.m_trace = t;
+            c.m_state = (c.m_state & ~kCursorPhaseCached) | kCursorEnabled | kCursorActive;
+            c.m_cache = 0;
+            RefreshCursorPoint(pane, k, set);
+            break;
+        }
+    }
+}
+
 void ClickTraceLabel(std::vector<sPane>& panes, int paneIndex, int trace, CRawSimDataSet* set) {
     if (paneIndex < 0 || paneIndex >= static_cast<int>(panes.size()) || !set) return;
     sPane& P = panes[static_cast<std::size_t>(paneIndex)];

@@ -38,6 +38,21 @@ void AttachCursor(sPane& pane, int i, int trace, CRawSimDataSet* set);
 // The first pane whose cursor n is enabled, and its index; null when none.
 sCursor* FindEnabledCursor(std::vector<sPane>& panes, int n, int* paneIndex);
 void DeleteAllCursors(std::vector<sPane>& panes);
+// The two cursors with the texts of the traces they stand on, kept while the
+// panes' traces change so that no cursor ends up naming another trace.
+struct AttachedCursorConfig {
+    struct Entry {
+        int pane = -1; // -1: the cursor was not shown
+        sCursor cursor;
+        std::wstring text;
+    };
+    Entry entries[2];
+};
+AttachedCursorConfig SaveAttachedCursorConfig(std::vector<sPane>& panes);
+// Removes every cursor, then puts each remembered one back in its pane on the
+// first trace of the same text (any letter case), at its abscissa; one whose
+// trace is gone stays removed.
+void RestoreAttachedCursorConfig(std::vector<sPane>& panes, const AttachedCursorConfig& config, CRawSimDataSet* set);
 // A click on trace label `trace` of pane `pane`: attaches or moves a cursor.
 void ClickTraceLabel(std::vector<sPane>& panes, int pane, int trace, CRawSimDataSet* set);
 

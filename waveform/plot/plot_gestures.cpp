@@ -263,20 +263,19 @@ bool DropTraceLabel(PlotViewModel& model, int from, int trace, PlotPoint q, Plot
     if (trace < 0 || trace >= panes[static_cast<std::size_t>(from)].TraceCount()) return false;
     CRawSimDataSet* set = model.DataSet();
     const bool inside = q.x >= 0.0 && q.x <= frame.width && q.y >= 0.0 && q.y <= frame.height;
-    if (inside) {
-        const int to = HitPane(panes, q);
-        if (to < 0 || to == from) return false;
-        model.HistorySnapShot();
-        const std::wstring text = panes[static_cast<std::size_t>(from)].m_traces[static_cast<std::size_t>(trace)].Text();
-        RemoveTraceFromPane(panes[static_cast<std::size_t>(from)], trace);
-        AddTraceToPane(panes[static_cast<std::size_t>(to)], set, text.c_str());
-        model.AutorangePane(panes[static_cast<std::size_t>(from)]);
-        model.AutorangePane(panes[static_cast<std::size_t>(to)]);
-        return true;
-    }
+    const int to = inside ? HitPane(panes, q) : -1;
+    if (inside && (to < 0 || to == from)) return false;
     model.HistorySnapShot();
+    // Each cursor stays on the trace it names, wherever the traces move.
+    const AttachedCursorConfig cursors = SaveAttachedCursorConfig(panes);
+    const std::wstring text = panes[static_cast<std::size_t>(from)].m_traces[static_cast<std::size_t>(trace)].Text();
     RemoveTraceFromPane(panes[static_cast<std::size_t>(from)], trace);
     model.AutorangePane(panes[static_cast<std::size_t>(from)]);
+    if (inside) {
+        AddTraceToPane(panes[static_cast<std::size_t>(to)], set, text.c_str());
+        model.AutorangePane(panes[static_cast<std::size_t>(to)]);
+    }
+    RestoreAttachedCursorConfig(panes, cursors, set);
     return true;
 }
 

@@ -283,6 +283,7 @@ void PlotView::mouseReleaseEvent(QMouseEvent* event) {
         m_autoDraggedLabelPane = -1;
         m_autoDraggedLabelpIdx = -1;
         m_labelDragged = false;
+        if (changed) UpdateCursorReadout();
         update();
     }
     if (m_model.m_state & kPlotStateModeBits) return;

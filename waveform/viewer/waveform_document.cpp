@@ -20,6 +20,7 @@
 #include "waveform/viewer/add_trace_dialog.h"
 #include "waveform/viewer/fra_pane.h"
 #include "waveform/viewer/plot_view.h"
+#include "waveform/viewer/step_selection_sheet.h"
 #include "waveform/viewer/waveform_panel_link.h"
 
 #include <QAction>
@@ -383,15 +384,19 @@ void WaveformDocument::InstallViewMenus(QMainWindow& window) {
     AddMenuAction(view, "Add Pane", "addPaneAction", QKeySequence(), [this] { m_model.AddPane(); });
     QAction* remove = AddMenuAction(view, "Delete Active Pane", "deletePaneAction", QKeySequence(),
                                      [this] { m_model.DeletePane(m_model.ActivePaneIndex()); });
+    QAction* steps = AddMenuAction(view, "Select Steps", "selectStepsAction", QKeySequence(), [this] {
+        if (m_view) ShowSelectSteps(*m_view, m_model.ActivePaneIndex());
+    });
     for (QAction* toggle : {grid, points, lock})
         toggle->setCheckable(true);
     // The check marks and the pane deletion follow the active pane each time the menu opens.
-    QObject::connect(view, &QMenu::aboutToShow, view, [this, grid, points, lock, remove] {
+    QObject::connect(view, &QMenu::aboutToShow, view, [this, grid, points, lock, remove, steps] {
         const bool any = !m_model.Panes().empty();
         grid->setChecked(any && m_model.ActivePane().m_gridStyle);
         points->setChecked(any && m_model.ActivePane().m_largePixels);
         lock->setChecked(m_model.m_lockHorzAxis);
         remove->setEnabled(m_model.Panes().size() >= 2);
+        steps->setEnabled(m_view && CanSelectSteps(*m_view));
     });
 }
 

@@ -1,6 +1,7 @@
 // Cursors on in-memory data sets: attaching, values between samples, staying in
 // a .step run while dragged, stepping by samples and runs with hidden runs, the
 // real readout's texts and the numbers they show read back against the data,
+// no read past the data's ends,
 // and the names a trace label probes in the circuit.
 #include "engine/core/interface_vars.h"
 #include "engine/core/math_constants.h"
@@ -300,6 +301,26 @@ TEST_F(CursorPaneFixture, SteppedCursorKeepsItsRunAndHopsToVisibleRuns) {
 // The readout of a stepped sweep names the run each cursor stands on, by its
 // .step values when the run's log gave them, else by its number alone; hopping
 // to another run renames it, and data that are not stepped show no run at all.
+// A transient whose last sample is marked as on a parabola has no sample
+// after it for that parabola: the cursor reads the last interval as a straight
+// line, also from a search position left beyond the data, and a step past the
+// end stops at the last sample.
+TEST_F(CursorPaneFixture, MarkOnTheLastSampleReadsTheChordAndStaysInTheData) {
+    FillReal(set, {{L"time", L"time"}, {L"V(a)", L"voltage"}}, {{0.0, 1.0, -2.0}, {0.0, 1.0, 4.0}});
+    sPane& pane = Pane({L"V(a)"});
+    AttachCursor(pane, 0, 0, &set);
+    sCursor& c = pane.m_cursors[0];
+    for (std::uint64_t cache : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{1000}}) {
+        c.m_cache = cache;
+        EXPECT_DOUBLE_EQ(CursorValueAt(pane, 0, &set, 1.5), 2.5) << cache;
+        EXPECT_LE(c.m_cache, 1u);
+    }
+    StepCursorSamples(pane, 0, &set, 5);
+    EXPECT_EQ(c.m_cache, 2u);
+    EXPECT_DOUBLE_EQ(c.m_ordinate, 2.0);
+    EXPECT_DOUBLE_EQ(CursorValueAt(pane, 0, &set, c.m_ordinate), 4.0);
+}
+
 TEST_F(CursorPaneFixture, SteppedReadoutNamesTheRunOfEachCursor) {
     ThreeRuns();
     sPane& pane = Pane({L"V(a)"});

@@ -85,10 +85,7 @@ TEST_F(DataExportSheetWindow, WritesTheChosenWaveformsOfTheWindow) {
     };
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.title);
-        const std::filesystem::path raw = RunDeck(*c.deck);
-        // The window reads the runs' step values from the run's log beside the file.
-        const std::wstring log = TakeLog();
-        std::ofstream(folder.path() / "deck.log", std::ios::binary) << std::string(log.begin(), log.end());
+        const std::filesystem::path raw = RunDeckWithLog(*c.deck);
         WaveformDocument* document = Open(raw);
         ASSERT_NE(document, nullptr);
         EXPECT_TRUE(document->Model().AddTracesByText(c.plotted).empty());

@@ -3,7 +3,8 @@
 // arrow keys step by the modifiers' factor; a cursor dragged in a stepped file
 // keeps its run; a zoom box with its status readout and undo; the pointer's x/y
 // in the status bar; Ctrl-click probes the node in the circuit behind the
-// window; a label dragged out of the window removes its trace, undoably.
+// window; a label dragged out of the window removes its trace, undoably, and
+// the cursors stay on the traces they name when a label is dragged away.
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
 #include "platform/document.h"
@@ -255,6 +256,44 @@ TEST_F(WaveformCursorInput, LabelDraggedOutOfTheWindowRemovesItsTraceUndoably) {
     QTest::keyClick(&view, Qt::Key_F9);
     EXPECT_EQ(view.Model().Panes()[0].TraceCount(), 2);
 }
+
+// A trace taken out of its pane, into another pane or out of the window: the
+// cursor on it goes, the cursor on the other trace stays on that trace, and
+// the readout says so at once.
+class LabelDraggedAway : public WaveformCursorInput, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LabelDraggedAway, CursorsKeepTheirTraces) {
+    const bool intoPane = GetParam();
+    {
+        WaveformDocument* document = OpenWith(kRcStepDeck, L"V(in) V(out)");
+        ASSERT_NE(document, nullptr);
+        PlotView& view = *document->View();
+        view.Model().AddPane();
+        view.Picture();
+        Click(view, LabelPoint(view, 1)); // cursor 1 on V(out)
+        Click(view, LabelPoint(view, 1)); // cursor 2 too, and the active one
+        Click(view, LabelPoint(view, 0)); // the other, cursor 1, moves to V(in)
+        RealCursorReadout* readout = view.RealReadout();
+        ASSERT_NE(readout, nullptr);
+        ASSERT_EQ(readout->FieldText("m_name0"), L"V(in)");
+        ASSERT_EQ(readout->FieldText("m_name1"), L"V(out)");
+        const sPane& above = view.Model().Panes()[1];
+        const PlotPoint drop = intoPane ? PlotPoint{above.m_plotRect.Left() + above.m_plotRect.size.width / 2,
+                                                    above.m_plotRect.Bottom() + above.m_plotRect.size.height / 2}
+                                        : PlotPoint{static_cast<double>(view.width() + 40), 10.0};
+        Drag(view, LabelPoint(view, 0), drop);
+        const sPane& pane = view.Model().Panes()[0];
+        ASSERT_EQ(pane.TraceCount(), 1);
+        EXPECT_EQ(view.Model().Panes()[1].TraceCount(), intoPane ? 1 : 0);
+        ASSERT_TRUE(pane.m_cursors[1].m_state & kCursorEnabled);
+        EXPECT_EQ(TraceLabelText(pane.m_traces[static_cast<std::size_t>(pane.m_cursors[1].m_trace)]), L"V(out)");
+        EXPECT_FALSE(pane.m_cursors[0].m_state & kCursorEnabled);
+        EXPECT_EQ(readout->FieldText("m_name1"), L"V(out)");
+        EXPECT_NE(readout->FieldText("m_name0"), L"V(in)");
+        EXPECT_EQ(readout->FieldText("m_horz0"), kReadoutNotAvailable);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(IntoAPaneOrOutOfTheWindow, LabelDraggedAway, ::testing::Bool());
 
 } // namespace
 } // namespace tarvex::test_support

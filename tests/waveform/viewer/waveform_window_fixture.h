@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -127,6 +128,14 @@ protected:
     std::filesystem::path RunDeck(const std::string& deck) {
         EXPECT_EQ(RunText(deck), 0) << std::string(common.errorText.begin(), common.errorText.end());
         return folder.path() / "deck.raw";
+    }
+    // The same with the run's log beside the file, as a batch run leaves it:
+    // the window reads the runs' step values from there.
+    std::filesystem::path RunDeckWithLog(const std::string& deck) {
+        const std::filesystem::path raw = RunDeck(deck);
+        const std::wstring log = TakeLog();
+        std::ofstream(folder.path() / "deck.log", std::ios::binary) << std::string(log.begin(), log.end());
+        return raw;
     }
     // The file opened as a waveform window; null with the failure recorded.
     WaveformDocument* Open(const std::filesystem::path& path, std::wstring* error = nullptr) {
