@@ -5,6 +5,7 @@
 #include "waveform/data/expression_list.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/wave_expr_records.h"
+#include "waveform/viewer/sheet_fields.h"
 #include "waveform/viewer/trace_name_filter.h"
 
 #include <QCheckBox>
@@ -24,29 +25,10 @@ namespace tarvex {
 
 namespace {
 
-std::wstring Trimmed(std::wstring text) {
-    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; };
-    while (!text.empty() && blank(text.back())) text.pop_back();
-    std::size_t start = 0;
-    while (start < text.size() && blank(text[start])) ++start;
-    return text.substr(start);
-}
-
 std::wstring WithoutBlanks(const std::wstring& text) {
     std::wstring out;
     for (wchar_t c : text)
         if (c != L' ' && c != L'\t') out.push_back(c);
-    return out;
-}
-
-// The field's text as the expression reader takes it: the ohm sign as "Ohm".
-std::wstring FieldText(const QLineEdit* field) {
-    std::wstring text = field->text().toStdWString();
-    std::wstring out;
-    for (wchar_t c : text) {
-        if (c == L'\u03A9' || c == L'\u2126') out += L"Ohm";
-        else out.push_back(c);
-    }
     return out;
 }
 
@@ -107,7 +89,7 @@ void AddTraceDialog::UpdateGUIfromData() {
 void AddTraceDialog::UpdateCollection() {
     m_collection->clear();
     if (!m_rawSimData || m_rawSimData->m_nVariables == 0 || !m_rawSimData->m_vars) return;
-    const std::wstring filter = Trimmed(m_filter->text().toStdWString());
+    const std::wstring filter = TrimmedText(m_filter->text().toStdWString());
     const bool asterisks = m_asterisksMatch->isChecked();
     const std::wstring wrapped = filter.empty() ? L"*" : L"*" + filter + L"*";
     const QFontMetrics metrics(font());
@@ -133,7 +115,7 @@ std::vector<std::wstring> AddTraceDialog::ListedNames() const {
 }
 
 void AddTraceDialog::ClickedTrace(const std::wstring& name) {
-    std::wstring text = FieldText(m_expressions);
+    std::wstring text = OhmFieldText(m_expressions);
     if (!text.empty()) {
         const wchar_t last = text.back();
         if (last != L'*' && last != L'+' && last != L'-' && last != L'/') text += L' ';
@@ -145,11 +127,11 @@ void AddTraceDialog::ClickedTrace(const std::wstring& name) {
 }
 
 void AddTraceDialog::OnOK() {
-    const std::wstring text = Trimmed(FieldText(m_expressions));
+    const std::wstring text = TrimmedText(OhmFieldText(m_expressions));
     if (text.empty()) return;
     m_results = SplitExpressionList(text.c_str());
     std::size_t offset = 0;
-    const std::size_t lead = FieldText(m_expressions).find(text);
+    const std::size_t lead = OhmFieldText(m_expressions).find(text);
     for (std::wstring& piece : m_results) {
         std::wstring error;
         if (m_rawSimData && m_rawSimData->IsComplex()) {
@@ -163,14 +145,14 @@ void AddTraceDialog::OnOK() {
         if (!error.empty()) {
             m_errorText->setText(QString::fromStdWString(error));
             m_expressions->setFocus();
-            const std::wstring bare = Trimmed(piece);
+            const std::wstring bare = TrimmedText(piece);
             m_expressions->setSelection(static_cast<int>((lead == std::wstring::npos ? 0 : lead) + offset),
                                         static_cast<int>(bare.size()));
             DestroyData();
             return;
         }
         offset += piece.size();
-        piece = WithoutBlanks(Trimmed(piece));
+        piece = WithoutBlanks(TrimmedText(piece));
     }
     m_collection->clear();
     platform::EndSheet(this, 1);
