@@ -374,3 +374,56 @@ TEST_F(WaveformRightClick, ARightClickOnCursorLinesNamesTheirRuns) {
 
 } // namespace
 } // namespace tarvex::test_support
+
+namespace tarvex::test_support {
+namespace {
+
+TEST_F(WaveformRightClick, LogarithmicAxesOpenWithScientificLimitsAndNoTick) {
+    WaveformDocument* document = OpenWith(kShortRcDeck, L"V(out)");
+    ASSERT_NE(document, nullptr);
+    PlotView& view = *document->View();
+    const struct {
+        double low, high;
+        const char *bottom, *top;
+    } cases[] = {{1e-6, 1e3, "1.0e-6", "1.0e+3"}, {1.23e-6, 1e3, "1.23e-06", "1.00e+03"}};
+    for (const auto& c : cases) {
+        sPane& pane = document->Model().Panes()[0];
+        pane.m_yLog[0] = 1;
+        pane.m_yLow[0] = c.low;
+        pane.m_yHigh[0] = c.high;
+        RightClick(view, {pane.m_plotRect.Left() - 3.0, pane.m_plotRect.Bottom() + 0.5 * pane.m_plotRect.size.height});
+        VerticalPlotLimits* sheet = view.VerticalLimitsSheet();
+        ASSERT_TRUE(sheet && sheet->isVisible());
+        EXPECT_EQ(sheet->BotField()->text(), QString::fromLatin1(c.bottom));
+        EXPECT_EQ(sheet->TopField()->text(), QString::fromLatin1(c.top));
+        EXPECT_EQ(sheet->TickField()->text(), QStringLiteral("-- N/A --"));
+        EXPECT_FALSE(sheet->TickField()->isEnabled());
+        EXPECT_TRUE(sheet->LogButton()->isChecked());
+        sheet->done(0);
+    }
+}
+
+TEST_F(WaveformRightClick, ALogarithmicSweepOpensTheHorizontalSheetWithoutATick) {
+    WaveformDocument* document = OpenWith(kRcAcDeck, L"V(out)");
+    ASSERT_NE(document, nullptr);
+    PlotView& view = *document->View();
+    const sPane& pane = document->Model().Panes()[0];
+    ASSERT_TRUE(pane.m_xLog);
+    RightClick(view, {pane.m_plotRect.Left() + 0.5 * pane.m_plotRect.size.width, pane.m_plotRect.Bottom() - 6.0});
+    HorizontalPlotLimits* sheet = view.HorizontalLimitsSheet();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(sheet->TickField()->text(), QStringLiteral("-- N/A --"));
+    EXPECT_FALSE(sheet->TickField()->isEnabled());
+    EXPECT_TRUE(sheet->LogButton()->isChecked());
+    // Complex data: the quantity along the axis stays the frequency.
+    EXPECT_FALSE(sheet->QuantityField()->isEnabled());
+    // Back to linear: the texts it opened with, and a tick for them.
+    QTest::keyClick(sheet->LogButton(), Qt::Key_Space);
+    EXPECT_FALSE(sheet->LogButton()->isChecked());
+    EXPECT_TRUE(sheet->TickField()->isEnabled());
+    EXPECT_NE(sheet->TickField()->text(), QStringLiteral("-- N/A --"));
+    sheet->done(0);
+}
+
+} // namespace
+} // namespace tarvex::test_support
