@@ -20,8 +20,9 @@ namespace {
 // The screen under the window (the popups and sheets over it included) in a
 // real X server; elsewhere the widget's own picture.
 QImage ScreenPicture(QWidget& shown, QMainWindow& window) {
-    ProcessEventsUntil([] { return false; });
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) return shown.grab().toImage();
+    // The server maps and paints the popup or sheet first.
+    ProcessEventsUntil([] { return false; });
     const QRect area = window.frameGeometry().united(shown.frameGeometry());
     return window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
 }
