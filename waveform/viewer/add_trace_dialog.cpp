@@ -5,7 +5,7 @@
 #include "waveform/data/expression_list.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/wave_expr_records.h"
-#include "waveform/viewer/ohm_field_text.h"
+#include "waveform/viewer/sheet_fields.h"
 #include "waveform/viewer/trace_name_filter.h"
 
 #include <QCheckBox>
@@ -24,14 +24,6 @@
 namespace tarvex {
 
 namespace {
-
-std::wstring Trimmed(std::wstring text) {
-    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; };
-    while (!text.empty() && blank(text.back())) text.pop_back();
-    std::size_t start = 0;
-    while (start < text.size() && blank(text[start])) ++start;
-    return text.substr(start);
-}
 
 std::wstring WithoutBlanks(const std::wstring& text) {
     std::wstring out;
@@ -97,7 +89,7 @@ void AddTraceDialog::UpdateGUIfromData() {
 void AddTraceDialog::UpdateCollection() {
     m_collection->clear();
     if (!m_rawSimData || m_rawSimData->m_nVariables == 0 || !m_rawSimData->m_vars) return;
-    const std::wstring filter = Trimmed(m_filter->text().toStdWString());
+    const std::wstring filter = TrimmedText(m_filter->text().toStdWString());
     const bool asterisks = m_asterisksMatch->isChecked();
     const std::wstring wrapped = filter.empty() ? L"*" : L"*" + filter + L"*";
     const QFontMetrics metrics(font());
@@ -135,7 +127,7 @@ void AddTraceDialog::ClickedTrace(const std::wstring& name) {
 }
 
 void AddTraceDialog::OnOK() {
-    const std::wstring text = Trimmed(OhmFieldText(m_expressions));
+    const std::wstring text = TrimmedText(OhmFieldText(m_expressions));
     if (text.empty()) return;
     m_results = SplitExpressionList(text.c_str());
     std::size_t offset = 0;
@@ -153,14 +145,14 @@ void AddTraceDialog::OnOK() {
         if (!error.empty()) {
             m_errorText->setText(QString::fromStdWString(error));
             m_expressions->setFocus();
-            const std::wstring bare = Trimmed(piece);
+            const std::wstring bare = TrimmedText(piece);
             m_expressions->setSelection(static_cast<int>((lead == std::wstring::npos ? 0 : lead) + offset),
                                         static_cast<int>(bare.size()));
             DestroyData();
             return;
         }
         offset += piece.size();
-        piece = WithoutBlanks(Trimmed(piece));
+        piece = WithoutBlanks(TrimmedText(piece));
     }
     m_collection->clear();
     platform::EndSheet(this, 1);

@@ -9,10 +9,11 @@
 #include "waveform/data/wave_number_format.h"
 #include "waveform/plot/plot_axis_assignment.h"
 #include "waveform/plot/plot_axis_ticks.h"
+#include "waveform/plot/plot_limit_fields.h"
 #include "waveform/plot/plot_pane_autorange.h"
 #include "waveform/plot/plot_view_model.h"
-#include "waveform/viewer/ohm_field_text.h"
 #include "waveform/viewer/plot_view.h"
+#include "waveform/viewer/sheet_fields.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,7 +39,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr const wchar_t* kNotApplicable = L"-- N/A --";
 const QString kLeftSheetName = QStringLiteral("leftCplxPlotLimits");
 const QString kRightSheetName = QStringLiteral("rightCplxPlotLimits");
 
@@ -50,68 +50,11 @@ bool IsNotApplicable(const std::wstring& text) {
     return EqualsNoCaseSV(text, kNotApplicable);
 }
 
-std::wstring EngText(const CRawSimDataSet* set, const std::wstring& unit, double value) {
-    wchar_t out[64];
-    return FormatEngNumber(PlotSettingsOf(set), unit.c_str(), out, 0, -1, value);
-}
 
 std::wstring PlainNumber(double value) {
     wchar_t out[64];
     std::swprintf(out, 64, L"%g", value);
     return out;
-}
-
-// The shortest of "%.1e", "%.2e", "%.3e" that reads back within a millionth,
-// with one leading zero of the exponent dropped; the decimals used.
-int FormatShortestSci(std::wstring& field, double value) {
-    int decimals = 1;
-    char text[64];
-    for (;; ++decimals) {
-        std::snprintf(text, sizeof text, "%.*e", decimals, value);
-        const double back =
-            ParseSINumberPlot(std::wstring(text, text + std::char_traits<char>::length(text)).c_str());
-        const double size = std::max(std::fabs(back), std::fabs(value));
-        if (decimals == 3 || size == 0.0 || std::fabs(back - value) / size <= 1e-6) break;
-    }
-    std::string s = text;
-    std::size_t at = s.find("+0");
-    if (at == std::string::npos) at = s.find("-0");
-    if (at != std::string::npos) s.erase(at + 1, 1);
-    field.assign(s.begin(), s.end());
-    return decimals;
-}
-
-// Both limits of a logarithmic axis in scientific notation of one precision.
-void FormatLogLimitPair(std::wstring& low, std::wstring& high, double lo, double hi) {
-    const int d1 = FormatShortestSci(low, lo);
-    const int d2 = FormatShortestSci(high, hi);
-    if (d1 == d2) return;
-    char text[64];
-    const int n = std::max(d1, d2);
-    std::snprintf(text, sizeof text, "%.*e", n, lo);
-    low.assign(text, text + std::char_traits<char>::length(text));
-    std::snprintf(text, sizeof text, "%.*e", n, hi);
-    high.assign(text, text + std::char_traits<char>::length(text));
-}
-
-// The limit texts of an axis in its own scale: decibels for a decibel axis.
-void FormatAxisLimitFields(const CRawSimDataSet* set, int scale, const std::wstring& unit, std::wstring& min,
-                           std::wstring& max, double low, double high) {
-    switch (scale) {
-    case 0:
-        min = EngText(set, unit, low);
-        max = EngText(set, unit, high);
-        break;
-    case 2:
-        min = EngText(set, unit, 20.0 * std::log10(low));
-        max = EngText(set, unit, 20.0 * std::log10(high));
-        break;
-    case 1:
-        FormatLogLimitPair(min, max, low, high);
-        break;
-    default:
-        break;
-    }
 }
 
 // A tick of about a tenth of the span between the two limits.
@@ -502,7 +445,7 @@ void ShowComplexPlotLimits(PlotView& view, int pane, bool rightAxis) {
         sheet->m_Representation = rep;
         sheet->m_OKnotToPlot = rep == 2 ? A->m_pltImag : A->m_pltPhase || A->m_pltGroupDelay;
         sheet->m_vertTick = EngText(set, A->m_yUnits[0], A->m_yGrid[0]);
-        FormatAxisLimitFields(set, A->m_yLog[0], A->m_yUnits[0], sheet->m_vertMin, sheet->m_vertMax,
+        FormatAxisLimitFields(PlotSettingsOf(set), A->m_yLog[0], A->m_yUnits[0], sheet->m_vertMin, sheet->m_vertMax,
                               A->m_yLow[0], A->m_yHigh[0]);
         if (A->m_yLog[0] >= 0 && A->m_yLog[0] <= 2) sheet->m_magScale = A->m_yLog[0];
         sheet->UpdateGUIfromData();
@@ -524,7 +467,7 @@ void ShowComplexPlotLimits(PlotView& view, int pane, bool rightAxis) {
     sheet->m_pltDel = A->m_pltGroupDelay;
     sheet->m_OKnotToPlot = rep == 2 ? A->m_pltReal : A->m_pltMag;
     sheet->m_vertTick = EngText(set, A->m_yUnits[1], A->m_yGrid[1]);
-    FormatAxisLimitFields(set, A->m_yLog[1], A->m_yUnits[1], sheet->m_vertMin, sheet->m_vertMax, A->m_yLow[1],
+    FormatAxisLimitFields(PlotSettingsOf(set), A->m_yLog[1], A->m_yUnits[1], sheet->m_vertMin, sheet->m_vertMax, A->m_yLow[1],
                           A->m_yHigh[1]);
     sheet->m_rawSimData = set;
     sheet->UpdateGUIfromData();

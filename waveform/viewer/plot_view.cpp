@@ -18,6 +18,7 @@
 #include "waveform/viewer/cursor_readout_window.h"
 #include "waveform/viewer/integration_sheets.h"
 #include "waveform/viewer/plot_axes_painter.h"
+#include "waveform/viewer/plot_limit_sheets.h"
 #include "waveform/viewer/plot_text_painter.h"
 #include "waveform/viewer/plot_trace_painter.h"
 
@@ -70,7 +71,11 @@ PlotView::PlotView(PlotViewModel& model, QWidget* parent) : QWidget(parent), m_m
     setMinimumSize(200, 120);
 }
 
-PlotView::~PlotView() = default;
+PlotView::~PlotView() {
+    // A sheet open when its window closes never ends: its pause must not hold the engine's messages.
+    while (m_guiPauses > 0)
+        ReleaseGUI();
+}
 
 void PlotView::Redraw() {
     m_dirty = true;

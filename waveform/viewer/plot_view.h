@@ -10,6 +10,7 @@
 #include "waveform/viewer/plot_pane_layout.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
 
 #include <cstdint>
@@ -28,6 +29,8 @@ class CplxCursorReadout;
 class IntegratedNoiseDisplay;
 class IntegrationSheet;
 class WaveformIntegrationDisplay;
+class HorizontalPlotLimits;
+class VerticalPlotLimits;
 class RealCursorReadout;
 struct WavePalette;
 
@@ -57,6 +60,26 @@ public:
     void EndAddTraces(int code);
     AddTraceDialog* AddTraceSheet() const { return m_addTrace.get(); }
 
+    // A right press at p (view coordinates): a mode is left, else the sheet of
+    // what lies under p opens, or the pane under p becomes active and the
+    // context menu pops up at the screen point.
+    void RightMouseDown(PlotPoint p, const QPoint& screen);
+    // The limit sheets of the axes and their ends.
+    void ShowHorizontalPlotLimits(int pane);
+    void ShowVerticalPlotLimits(int pane, int axis);
+    void EndHorizontalPlotLimits(int code);
+    void EndVerticalPlotLimits(int code);
+    HorizontalPlotLimits* HorizontalLimitsSheet() const { return m_theHorizontalPlotLimits.get(); }
+    VerticalPlotLimits* VerticalLimitsSheet() const { return m_theVerticalPlotLimits.get(); }
+    // The .step runs the cursors asked for (1 cursor 1, 2 cursor 2) in an alert.
+    void ShowStepInfo(int mask);
+    // Deletes the pane under the last right press.
+    void OnDeletePane();
+    PlotPoint RightMouseDownPoint() const { return m_rightMouseDown; }
+    // The GUI pause a sheet holds while a running simulation must not draw under it.
+    void PauseGUI();
+    void ReleaseGUI();
+
     // The pass itself, into any painter of that size (y down).
     void DrawPass(QPainter& painter, double width, double height, bool printing);
 
@@ -69,6 +92,8 @@ public:
     std::function<bool()> hasCircuit;
     std::function<void(const std::wstring&)> crossProbe;
     std::function<void()> reloadPlotSettings;
+    // Prepares the context menu for a pane (-1: none) and pops it up at a screen point.
+    std::function<void(int pane, const QPoint& screen)> popUpContextMenu;
 
     // The cursor readout: shown while a cursor is enabled, refreshed from the cursors.
     void UpdateCursorReadout();
@@ -130,6 +155,10 @@ private:
     int m_amDrawing = 0;
     std::uint64_t m_pointsStroked = 0;
     std::unique_ptr<AddTraceDialog> m_addTrace;
+    std::unique_ptr<HorizontalPlotLimits> m_theHorizontalPlotLimits;
+    std::unique_ptr<VerticalPlotLimits> m_theVerticalPlotLimits;
+    int m_guiPauses = 0;
+    QPoint m_saveMousePoint;
     std::unique_ptr<RealCursorReadout> m_realReadout;
     std::unique_ptr<CplxCursorReadout> m_cplxReadout;
     std::unique_ptr<WaveformIntegrationDisplay> m_theWaveformIntegrationDisplay;

@@ -91,16 +91,11 @@ void PlotView::mousePressEvent(QMouseEvent* event) {
         if (m_panning) setCursor(Qt::ClosedHandCursor);
         return;
     }
+    if (event->button() == Qt::RightButton) {
+        RightMouseDown(ToView(event->position()), event->globalPosition().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
-        if (event->button() == Qt::RightButton) {
-            m_rightMouseDown = ToView(event->position());
-            // The pane a right click lands in becomes the one the pane commands act on.
-            const int at = HitPane(m_model.Panes(), m_rightMouseDown);
-            if (at >= 0 && at != m_model.ActivePaneIndex()) {
-                m_model.SetActivePane(at);
-                Redraw();
-            }
-        }
         QWidget::mousePressEvent(event);
         return;
     }

@@ -341,6 +341,7 @@ void WaveformDocument::MakeWindowControllers() {
     print->setShortcut(QKeySequence::Print);
     PlaceFileCommands(*window, {print});
     InstallViewMenus(*window);
+    InstallContextMenu(*window);
     // The view's own commands, in the order of use.
     QToolBar* tools = AddDocumentToolBar(*window, QStringLiteral("Plot"), QStringLiteral("waveformToolbar"));
     const auto command = [window](const char* name) { return WindowCommand(*window, name); };
@@ -354,6 +355,7 @@ void WaveformDocument::MakeWindowControllers() {
     QObject::connect(window, &QObject::destroyed, [this] {
         m_view = nullptr;
         m_statusText = nullptr;
+        m_contextMenu = nullptr;
     });
     WindowControllerDidLoad();
 }

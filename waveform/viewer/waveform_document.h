@@ -16,6 +16,7 @@
 
 class QLabel;
 class QMainWindow;
+class QMenu;
 
 namespace tarvex {
 
@@ -67,6 +68,9 @@ public:
     // The history of the view: what Edit > Undo and Redo (Ctrl+Z, Ctrl+Y) and F9 take back.
     void Undo();
     void Redo();
+    // The view's context menu, prepared for a pane (-1: none) before it pops up.
+    void ConfigureMenu(int pane);
+    QMenu* ContextMenu() const { return m_contextMenu; }
     // Plots the quantity in the active pane (the schematic's probing).
     void Xprobe(const std::wstring& quantity);
 
@@ -83,6 +87,7 @@ public:
 private:
     void WindowControllerDidLoad();
     void InstallViewMenus(QMainWindow& window);
+    void InstallContextMenu(QMainWindow& window);
     void DeleteDataSet();
     // Every variable of the file from `first` on, as traces of the panes.
     void AddEveryVariable(std::uint32_t first);
@@ -91,6 +96,7 @@ private:
     PlotViewModel m_model;
     PlotView* m_view = nullptr; // owned by the window
     QLabel* m_statusText = nullptr;
+    QMenu* m_contextMenu = nullptr; // owned by the window
     platform::Document* m_Circuit = nullptr;
     std::wstring m_PlotSettingsFile;
     bool m_unInitialedFFTfile = false;

@@ -54,10 +54,7 @@ protected:
     // The window's picture, saved under the screenshot folder when there is one.
     static QImage SavedPicture(QWidget& window, const char* name) {
         const QImage shot = WindowPicture(window);
-        if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR")) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/") + QString::fromLatin1(name), "PNG"));
-        }
+        SaveScreenshot(shot, name);
         return shot;
     }
     // Where a view point (y up) lies in the window's picture (y down).

@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -104,6 +106,14 @@ inline void SendViewWheel(PlotView& view, PlotPoint p, int eighths) {
     QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, eighths), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(&view, &event);
+}
+
+// A picture saved under the screenshot folder when the run names one.
+inline void SaveScreenshot(const QImage& shot, const char* name) {
+    if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR")) {
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/") + QString::fromLatin1(name), "PNG"));
+    }
 }
 
 class WaveformWindowFixture : public DeckRunFixture {

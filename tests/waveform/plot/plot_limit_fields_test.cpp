@@ -1,0 +1,79 @@
+// The texts the axis-limit sheets start with, and which stacked vertical axis
+// a right click in a pane's margin means.
+#include "waveform/plot/plot_limit_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarvex {
+namespace {
+
+TEST(PlotLimitFields, LogarithmicLimitsTakeTheShortestSharedScientificText) {
+    const struct {
+        double low, high;
+        const wchar_t *min, *max;
+    } cases[] = {
+        {1e-6, 1e3, L"1.0e-6", L"1.0e+3"},
+        {1.23e-6, 1e3, L"1.23e-06", L"1.00e+03"},
+        {1.5e5, 2.25e7, L"1.50e+05", L"2.25e+07"},
+        {1.234e-2, 1.234e-2, L"1.234e-2", L"1.234e-2"},
+    };
+    for (const auto& c : cases) {
+        std::wstring min = L"old", max = L"old";
+        FormatAxisLimitFields(nullptr, 1, L"V", min, max, c.low, c.high);
+        EXPECT_EQ(min, c.min) << c.low;
+        EXPECT_EQ(max, c.max) << c.high;
+    }
+    // A value that no three decimals hold keeps the third.
+    std::wstring field;
+    EXPECT_EQ(FormatShortestSci(field, 1.23456e5), 3);
+    EXPECT_EQ(field, L"1.235e+5");
+}
+
+TEST(PlotLimitFields, LinearAndDecibelScalesUseTheUnitAndOtherScalesLeaveTheFields) {
+    std::wstring min, max;
+    FormatAxisLimitFields(nullptr, 0, L"V", min, max, -0.002, 1.5);
+    EXPECT_EQ(min, L"-2mV");
+    EXPECT_EQ(max, L"1.5V");
+    FormatAxisLimitFields(nullptr, 2, L"dB", min, max, 0.01, 1.0);
+    EXPECT_EQ(min, L"-40dB");
+    EXPECT_EQ(max, L"0dB");
+    FormatAxisLimitFields(nullptr, 3, L"V", min, max, 5.0, 6.0);
+    EXPECT_EQ(min, L"-40dB");
+    EXPECT_EQ(max, L"0dB");
+}
+
+// Four axes, two on each side, each label band 30 wide (20 + 0.5 * 12 + 4).
+sPane FourAxisPane() {
+    sPane pane;
+    pane.m_nYaxes = 4;
+    pane.m_plotRect = {{100.0, 50.0}, {400.0, 300.0}};
+    for (int k = 0; k < 4; ++k)
+        pane.m_yLabelSize[static_cast<std::size_t>(k)] = {20.0, 12.0};
+    return pane;
+}
+
+TEST(PlotLimitFields, TheBandUnderTheClickNamesTheAxisAndBeyondThemTheOutermost) {
+    const sPane pane = FourAxisPane();
+    const struct {
+        double x;
+        int left, right;
+    } cases[] = {
+        {95.0, 0, 3}, {70.0, 0, 3}, {69.0, 2, 3}, {40.0, 2, 3}, {5.0, 2, 3},
+        {505.0, 2, 1}, {530.0, 2, 1}, {531.0, 2, 3}, {590.0, 2, 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LeftAxisAtX(pane, c.x), c.left) << c.x;
+        EXPECT_EQ(RightAxisAtX(pane, c.x), c.right) << c.x;
+    }
+    sPane one = pane;
+    one.m_nYaxes = 1;
+    EXPECT_EQ(LeftAxisAtX(one, 5.0), 0);
+    EXPECT_EQ(RightAxisAtX(one, 505.0), 0);
+    one.m_nYaxes = 0;
+    EXPECT_EQ(LeftAxisAtX(one, 95.0), 0);
+}
+
+} // namespace
+} // namespace tarvex

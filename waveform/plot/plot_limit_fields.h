@@ -1,0 +1,39 @@
+// What the axis-limit sheets show of a pane's axes: the texts of a pair of
+// limits by the axis's scale, the shortest scientific text of a value on a
+// logarithmic axis, and which of a pane's stacked vertical axes has its label
+// band under a point of the margin.
+#pragma once
+
+#include "waveform/plot/plot_records.h"
+
+#include <string>
+
+namespace tarvex {
+
+class CRawSimDataSet;
+class InterfaceVars;
+
+// What a sheet's tick field shows where a tick spacing means nothing (a
+// logarithmic axis over more than a decade).
+inline constexpr wchar_t kNotApplicable[] = L"-- N/A --";
+// A value as the sheets' fields show it: engineering notation with the unit,
+// in the data set's number settings.
+std::wstring EngText(const CRawSimDataSet* set, const std::wstring& unit, double value);
+
+// The axis whose band holds x among the left (even) or right (odd) axes,
+// stacked outwards from the plot area; the outermost examined when no band
+// holds x; 0 without such an axis.
+int LeftAxisAtX(const sPane& pane, double x);
+int RightAxisAtX(const sPane& pane, double x);
+
+// "%.1e", "%.2e" or "%.3e" of the value, the first that reads back within a
+// relative 1e-6, with one exponent zero dropped (1.0e+5); the decimals used.
+int FormatShortestSci(std::wstring& field, double value);
+// Both limits in scientific notation with the same number of decimals.
+void FormatLogLimitPair(std::wstring& low, std::wstring& high, double lo, double hi);
+// Scale 0 linear, 1 logarithmic, 2 decibel (the limits are magnitudes, shown
+// in dB); any other scale leaves the fields as they are.
+void FormatAxisLimitFields(const InterfaceVars* settings, int scale, const std::wstring& unit, std::wstring& min,
+                           std::wstring& max, double low, double high);
+
+} // namespace tarvex
