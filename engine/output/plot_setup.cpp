@@ -207,9 +207,9 @@ template <class T> void RebuildEfficiencyRecords(RunDesc<T>& plot, SolverGlobals
         if (device.instance->name.find(L':') != std::wstring::npos) continue;
         records.emplace_back().name = device.instance->name;
     }
-    const std::vector<std::wstring> paths = g.InstanceNames; // looking a path up rebuilds the port map
-    for (const std::wstring& path : paths) {
-        if (path.find(L':') != std::wstring::npos || !FindPinAnnotation(g, path)) continue;
+    const PinAnnotationIndex annotations(g);
+    for (const std::wstring& path : g.InstanceNames) {
+        if (path.find(L':') != std::wstring::npos || !annotations.Select(g, path)) continue;
         records.emplace_back().name = path;
     }
 }
