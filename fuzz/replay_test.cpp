@@ -30,6 +30,12 @@ const TargetCase kTargets[] = {
     {"expr", &tarvex::fuzz::FuzzExpression},
     {"pwl", &tarvex::fuzz::FuzzPwlFile},
     {"wave", &tarvex::fuzz::FuzzWaveFile},
+    {"raw", &tarvex::fuzz::FuzzRawFile},
+    {"asc", &tarvex::fuzz::FuzzSchematicFile},
+    {"asy", &tarvex::fuzz::FuzzSymbolFile},
+    {"plt", &tarvex::fuzz::FuzzPlotSettings},
+    {"zip", &tarvex::fuzz::FuzzZipArchive},
+    {"release", &tarvex::fuzz::FuzzReleaseRecord},
 };
 
 std::vector<fs::path> Inputs(const std::string& target) {

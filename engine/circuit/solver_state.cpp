@@ -2,6 +2,7 @@
 // services of its common part.
 #include "engine/circuit/solver_state.h"
 
+#include "engine/core/file_utils.h"
 #include "engine/core/string_utils.h"
 
 #include <algorithm>
@@ -52,6 +53,24 @@ bool IsInSaveList(const CircuitCommonState& g, const wchar_t* name, std::size_t 
 }
 
 void ResetTranCounters(CircuitCommonState& g) { g.tranCounters.fill(0); }
+
+bool CloseRawFile(CircuitCommonState& g, bool keepPending) {
+    // Written at its own name, or kept for the next pass: only the close.
+    if (g.rawTemporary.empty() || keepPending) {
+        bool ok = true;
+        if (g.rawFile) {
+            ok = std::ferror(g.rawFile) == 0;
+            ok = std::fclose(g.rawFile) == 0 && ok;
+        }
+        g.rawFile = nullptr;
+        return ok;
+    }
+    return CommitReplacingFile(g.rawFile, g.rawTemporary, g.rawPath);
+}
+
+const std::filesystem::path& RawFileBeingWritten(const CircuitCommonState& g) {
+    return g.rawTemporary.empty() ? g.rawPath : g.rawTemporary;
+}
 
 template <class T> CircuitState<T>::CircuitState() = default;
 template <class T> CircuitState<T>::~CircuitState() = default;

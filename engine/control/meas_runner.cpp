@@ -197,8 +197,12 @@ template <class T> void DoMeasureCommands(const std::filesystem::path& raw, Solv
                         L"Error: Trouble opening raw file for .meas statement processing\n", true);
     if (!set) return;
     // Both number types attach the step information from the run's log.
-    std::filesystem::path log = raw;
-    log.replace_extension(".log");
+    std::filesystem::path log = sg.outputFileWritePath;
+    if (log.empty()) {
+        log = raw;
+        log.replace_extension(".log");
+    }
+    if (sg.logFile) std::fflush(sg.logFile);
     set->m_stepInfo = ReadStepInfoFromLog(Utf8ToWide(log.string()));
     FWriteUTF16(sg.logFile, L"\n");
     if (sg.backAnnotate) sg.callBacks->AnnotatePinNames(set.get(), sg.logFile);

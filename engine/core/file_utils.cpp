@@ -223,6 +223,119 @@ std::wstring WideFileName(const std::filesystem::path& path) {
 
 } // namespace
 
+unsigned NewFileMode() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    unsigned mask = 022;
+    if (!status) return 0666 & ~mask;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        unsigned value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = value & 0777;
+            break;
+        }
+    }
+    std::fclose(status);
+    return 0666 & ~mask;
+}
+
+namespace {
+
+// What stands at the name itself (a link is not followed): 0 when nothing,
+// 1 for a regular file (its permissions in *perms), -1 for anything else.
+int FinalNameKind(const std::filesystem::path& path, mode_t* perms) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return 0;
+    if (!S_ISREG(st.st_mode)) return -1;
+    if (perms) *perms = st.st_mode & 07777;
+    return 1;
+}
+
+} // namespace
+
+std::FILE* OpenReplacingFile(const std::filesystem::path& target, std::filesystem::path& temporary,
+                             const char* mode, bool* notRegular) {
+    temporary.clear();
+    if (target.empty() || !target.has_filename()) return nullptr;
+    mode_t perms = static_cast<mode_t>(NewFileMode());
+    if (FinalNameKind(target, &perms) < 0) {
+        if (notRegular) *notRegular = true;
+        return nullptr;
+    }
+    // An absolute name: the run may change its folder before the file is put in place.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(target, ec).parent_path();
+    if (ec) return nullptr;
+    std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    // mkostemp makes the file private; the finished file gets the usual mode.
+    if (::fchmod(fd, perms) != 0) {
+        // The private mode stays; the content is whole all the same.
+    }
+    std::FILE* file = ::fdopen(fd, mode);
+    if (!file) {
+        ::close(fd);
+        ::unlink(name.c_str());
+        return nullptr;
+    }
+    temporary = name;
+    return file;
+}
+
+bool CommitReplacingFile(std::FILE*& file, std::filesystem::path& temporary, const std::filesystem::path& target) {
+    bool ok = true;
+    if (file) {
+        ok = std::ferror(file) == 0;
+        ok = std::fclose(file) == 0 && ok;
+        file = nullptr;
+    }
+    if (temporary.empty()) return ok;
+    // The name may have become something else meanwhile: never replace that.
+    if (ok && FinalNameKind(target, nullptr) < 0) ok = false;
+    if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    temporary.clear();
+    return ok;
+}
+
+void AbandonReplacingFile(std::FILE*& file, std::filesystem::path& temporary) {
+    if (file) std::fclose(file);
+    file = nullptr;
+    if (!temporary.empty()) ::unlink(temporary.c_str());
+    temporary.clear();
+}
+
+bool ReplacingFile::Open(const std::filesystem::path& target, const char* mode, bool* notRegular) {
+    Abandon();
+    std::error_code ec;
+    m_target = std::filesystem::absolute(target, ec); // the folder may change before the commit
+    m_file = ec ? nullptr : OpenReplacingFile(m_target, m_temporary, mode, notRegular);
+    return m_file != nullptr;
+}
+
+std::FILE* OpenRegularFileInPlace(const std::filesystem::path& path, const char* mode, bool create,
+                                  bool* notRegular) {
+    const auto refuse = [notRegular]() -> std::FILE* {
+        if (notRegular) *notRegular = true;
+        return nullptr;
+    };
+    if (FinalNameKind(path, nullptr) < 0) return refuse();
+    // Emptying acts on a regular file only, and the type is checked again on the descriptor.
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0),
+                          0666);
+    if (fd < 0) return errno == ELOOP ? refuse() : nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse();
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* file = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? ::fdopen(fd, mode) : nullptr;
+    if (!file) ::close(fd);
+    return file;
+}
+
 std::FILE* OpenRegularFileAnyCase(const std::filesystem::path& path, bool* notRegular) {
     if (std::FILE* f = OpenIfRegular(path, notRegular)) return f;
     const std::wstring wanted = WideFileName(path);

@@ -49,6 +49,57 @@ std::FILE* OpenRegularFileAnyCase(const std::filesystem::path& path, bool* notRe
 // other than a regular file: " (not a regular file)" when notRegular, else "".
 const wchar_t* NotRegularFileNote(bool notRegular);
 
+// Writing a file that readers and other writers may meet. The bytes go to a
+// hidden temporary file beside the final name (same folder, so the rename
+// stays on one file system) and CommitReplacingFile renames it over the name:
+// a reader sees the old file or the whole new one, and two runs writing the
+// same name never mix their bytes. Only a regular file is ever replaced: a
+// name that stands for a FIFO, a device, a folder or a symbolic link is
+// refused before anything is made (*notRegular set, see NotRegularFileNote),
+// and a link is never followed. The new file gets the mode an fopen would
+// leave: an old file's permissions, else 0666 less the umask. `mode` is that
+// of fdopen ("wb", "w+b"...). `temporary` is an absolute path; the target
+// given to the commit must name the same file even after a change of folder.
+// Null when refused or when the file cannot be made; `temporary` is then empty.
+std::FILE* OpenReplacingFile(const std::filesystem::path& target, std::filesystem::path& temporary,
+                             const char* mode, bool* notRegular = nullptr);
+// Closes the file and renames it over the target. False when a buffered write,
+// the close or the rename failed; the temporary file is then removed. The file
+// is null and `temporary` empty afterwards.
+bool CommitReplacingFile(std::FILE*& file, std::filesystem::path& temporary, const std::filesystem::path& target);
+// Closes the file and removes it; whatever stands at the final name stays.
+void AbandonReplacingFile(std::FILE*& file, std::filesystem::path& temporary);
+// Opens the regular file at the name itself for reading and writing (fdopen
+// mode, e.g. "r+b"), for a file that must stay at its name while it grows:
+// `create` makes a missing file and empties an old one. Never through a
+// symbolic link and never waiting on a FIFO; anything else than a regular
+// file is refused as above.
+std::FILE* OpenRegularFileInPlace(const std::filesystem::path& path, const char* mode, bool create,
+                                  bool* notRegular = nullptr);
+// The mode of a new file: 0666 less the process's umask, read without changing it.
+unsigned NewFileMode();
+
+// The owner of one replacing file: Open, write through get(), then Commit; a
+// file neither committed nor abandoned is abandoned when the object goes.
+class ReplacingFile {
+public:
+    ReplacingFile() = default;
+    ~ReplacingFile() { Abandon(); }
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool Open(const std::filesystem::path& target, const char* mode = "wb", bool* notRegular = nullptr);
+    std::FILE* get() const { return m_file; }
+    const std::filesystem::path& temporary() const { return m_temporary; }
+    bool Commit() { return CommitReplacingFile(m_file, m_temporary, m_target); }
+    void Abandon() { AbandonReplacingFile(m_file, m_temporary); }
+
+private:
+    std::FILE* m_file = nullptr;
+    std::filesystem::path m_temporary;
+    std::filesystem::path m_target;
+};
+
 // File-system status of a wide path; false for a null or empty path.
 bool IsRegularFile(const wchar_t* path);
 // One trailing "/" or "\" is dropped (paths of two or more characters) and a

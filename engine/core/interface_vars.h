@@ -75,6 +75,9 @@ public:
     std::uint8_t SaveSubcircuitDeviceCurrents = 0;
     std::uint8_t SaveOneCurrentPerDevice = 0;
     std::FILE* outputFile = nullptr;
+    // Where the open log is written until the run puts it in place (the log
+    // goes through a temporary file); empty when that is its own name.
+    std::filesystem::path outputFileWritePath;
     std::uint32_t simulatorMode = 4; // 7 with the command-line option "SOI"
     std::uint32_t stepPassTotal = 0;
     const wchar_t* parseOnlyPath = nullptr; // non-null in parse-only runs

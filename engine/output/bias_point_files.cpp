@@ -5,6 +5,7 @@
 
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_table.h"
+#include "engine/core/file_utils.h"
 #include "engine/core/interface_vars.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
@@ -72,24 +73,26 @@ template <class T> void AppendNodeset(std::wstring& out, CKTcircuit<T>* ckt, con
                          static_cast<std::uint64_t>(bytes));
 }
 
-// The text as 16-bit little-endian units, written and closed; raises when any
-// part of it does not reach the file.
-void WriteUnitsAndClose(std::FILE* file, std::wstring_view text) {
+// The text as 16-bit little-endian units, written and put in place; raises
+// when any part of it does not reach the file (the old file then stays).
+void WriteUnitsAndCommit(ReplacingFile& file, std::wstring_view text) {
     std::vector<unsigned char> bytes(text.size() * 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint32_t c = static_cast<std::uint32_t>(text[i]);
         bytes[2 * i] = static_cast<unsigned char>(c & 0xFF);
         bytes[2 * i + 1] = static_cast<unsigned char>((c >> 8) & 0xFF);
     }
-    const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+    const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file.get());
     if (written != bytes.size()) {
-        std::fclose(file);
+        file.Abandon();
         RaiseWriteTrouble(bytes.size() - written);
     }
     // The buffered bytes reach the disk only here; none of them is known to be there.
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!flushed || !closed) RaiseWriteTrouble(bytes.size());
+    if (std::fflush(file.get()) != 0) {
+        file.Abandon();
+        RaiseWriteTrouble(bytes.size());
+    }
+    if (!file.Commit()) RaiseWriteTrouble(bytes.size());
 }
 
 } // namespace
@@ -98,9 +101,11 @@ std::int64_t RunStepNumber(const InterfaceVars& g) { return static_cast<std::int
 
 template <class T> void WriteSaveBias(CKTcircuit<T>* ckt, const SaveBiasRequest& request, int mode) {
     SolverGlobals<T>& g = OwnerOf(ckt);
-    std::FILE* file = std::fopen(request.path.c_str(), "wb");
-    if (!file) {
-        LogWriteNotice(g, FormatWide(L"Trouble creating bias file: \"{:s}\"\n", Utf8ToWide(request.path.string())));
+    ReplacingFile file;
+    bool notRegular = false;
+    if (!file.Open(request.path, "wb", &notRegular)) {
+        LogWriteNotice(g, FormatWide(L"Trouble creating bias file: \"{:s}\"{:s}\n", Utf8ToWide(request.path.string()),
+                                     std::wstring_view(NotRegularFileNote(notRegular))));
         return;
     }
     std::wstring text = L"* .SAVEBIAS from circuit: ";
@@ -112,7 +117,7 @@ template <class T> void WriteSaveBias(CKTcircuit<T>* ckt, const SaveBiasRequest&
     if ((request.flags & kSaveBiasTimeGiven) && mode == kSaveBiasFromTran)
         text += FormatWide(L"* time={:g}\n", ckt->CKTtime);
     AppendNodeset(text, ckt, request);
-    WriteUnitsAndClose(file, text);
+    WriteUnitsAndCommit(file, text);
 }
 
 template <class T> bool SaveBiasRequestMatches(CKTcircuit<T>* ckt, const SaveBiasRequest& request) {

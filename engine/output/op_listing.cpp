@@ -70,10 +70,7 @@ template <class T> void WriteOperatingPointRaw(CKTcircuit<T>* ckt) {
     RunDesc<T>* plot = BeginPlot(ckt, L"Operating Point", L"", names, 1u, false);
     CKTdump(ckt, plot, 0.0);
     EndPlot(plot);
-    if (g.rawFile) {
-        std::fclose(g.rawFile);
-        g.rawFile = nullptr;
-    }
+    CloseRawFile(g);
 }
 
 template void WriteOperatingPointRaw(CKTcircuit<solver_traits::Binary64T>*);

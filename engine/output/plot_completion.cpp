@@ -95,6 +95,11 @@ template <class T> void EndPlot(RunDesc<T>* plot) {
     PlotWindowFlush(g, plot, true);
     PlotWindowFlush(g);
     std::FILE* f = plot->file;
+    // A plot that ended before its first point (a failed run) still gets a whole header.
+    if (plot->pointCount == 0) {
+        CompleteRawHeader(*plot, g);
+        plot->windowStart = plot->dataStart;
+    }
     RawFlush(f, plot->unflushedBytes);
     const std::int64_t end = RawTell(f);
     RawSeek(f, plot->countFieldPosition, plot->unflushedBytes);
@@ -102,7 +107,7 @@ template <class T> void EndPlot(RunDesc<T>* plot) {
     RawSeek(f, end, plot->unflushedBytes);
     if (plot->binary && !(plot->flags & kPlotComplex)) {
         // Rows thinned by the window, or a cleared past, leave stale bytes after the data.
-        const std::int64_t cut = std::max(end, plot->windowStart + plot->pointSize);
+        const std::int64_t cut = plot->pointCount > 0 ? std::max(end, plot->windowStart + plot->pointSize) : end;
         if (TruncateFile(f, static_cast<std::uint64_t>(cut)) != 0) RaiseRawWriteFailure(0);
         RawSeek(f, end, plot->unflushedBytes);
     }

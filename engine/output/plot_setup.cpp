@@ -207,9 +207,9 @@ template <class T> void RebuildEfficiencyRecords(RunDesc<T>& plot, SolverGlobals
         if (device.instance->name.find(L':') != std::wstring::npos) continue;
         records.emplace_back().name = device.instance->name;
     }
-    const std::vector<std::wstring> paths = g.InstanceNames; // looking a path up rebuilds the port map
-    for (const std::wstring& path : paths) {
-        if (path.find(L':') != std::wstring::npos || !FindPinAnnotation(g, path)) continue;
+    const PinAnnotationIndex annotations(g);
+    for (const std::wstring& path : g.InstanceNames) {
+        if (path.find(L':') != std::wstring::npos || !annotations.Select(g, path)) continue;
         records.emplace_back().name = path;
     }
 }
@@ -218,8 +218,20 @@ template <class T> void OpenRawFile(SolverGlobals<T>& g, bool laterStep) {
     if (g.rawFile) return;
     const bool ascii = g.asciiRaw != 0;
     const char* mode = laterStep ? (ascii ? "r+" : "rb+") : (ascii ? "w+" : "wb+");
-    g.rawFile = std::fopen(g.rawPath.c_str(), mode);
-    if (!g.rawFile) RaiseTarvexErrorArgs(L"Could not open file \"{:s}\" for output", WideFromPath(g.rawPath));
+    if (!laterStep) AbandonReplacingFile(g.rawFile, g.rawTemporary); // a stale pending file, if any
+    // Without a window that follows the run the file takes its name only when
+    // it is complete, so that a reader, or another run of the same deck, never
+    // meets it half written; a window that follows the run reads it at its name.
+    bool notRegular = false;
+    if (laterStep)
+        g.rawFile = OpenRegularFileInPlace(RawFileBeingWritten(g), mode, false, &notRegular);
+    else if (g.marchState == 0)
+        g.rawFile = OpenReplacingFile(g.rawPath, g.rawTemporary, mode, &notRegular);
+    else
+        g.rawFile = OpenRegularFileInPlace(g.rawPath, mode, true, &notRegular);
+    if (!g.rawFile)
+        RaiseTarvexErrorArgs(L"Could not open file \"{:s}\" for output{:s}", WideFromPath(g.rawPath),
+                             std::wstring_view(NotRegularFileNote(notRegular)));
     if (!laterStep) g.plotContinuation = {};
 }
 

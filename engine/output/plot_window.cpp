@@ -791,6 +791,7 @@ void ClearWaveformPast(RunDesc<T>* plot, const std::vector<double>& point, doubl
         plot->committedPoints = plot->stepStartCount;
     } else {
         RewriteCountField(*plot, plot->variablesPosition);
+        plot->dataStart = 0; // the variable list goes there again, before the point
         if (plot->isTransient) plot->offset = sweep;
     }
     PlotWindowFlush(g);

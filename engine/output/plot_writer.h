@@ -32,6 +32,11 @@ void WritePlotPoint(RunDesc<T>* plot, const std::vector<std::complex<double>>& v
 // The circuit's present real solution as one point at `sweep`.
 template <class T> void CKTdump(CKTcircuit<T>* ckt, RunDesc<T>* plot, double sweep);
 
+// Writes the variable list and the data marker after the header unless they
+// are there (a plot lists them once, at its first point, or at its end when it
+// got none, so that even a failed run's file is one a reader opens).
+template <class T> void CompleteRawHeader(RunDesc<T>& plot, SolverGlobals<T>& g);
+
 // The two data writers of WritePlotPoint: real values after the first as 8-byte
 // doubles or as 4-byte floats (complex values are always two doubles).
 template <class T> void WritePointDoubles(RunDesc<T>* plot, const std::vector<double>& values, double sweep);

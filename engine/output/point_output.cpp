@@ -172,6 +172,17 @@ template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g)
     put(plot.binary ? L"Binary:\n" : L"Values:\n");
 }
 
+} // namespace
+
+template <class T> void CompleteRawHeader(RunDesc<T>& plot, SolverGlobals<T>& g) {
+    if (plot.dataStart != 0) return;
+    WriteVariableList(plot, g);
+    RawFlush(plot.file, plot.unflushedBytes);
+    plot.dataStart = RawTell(plot.file);
+}
+
+namespace {
+
 void PutDouble(std::vector<unsigned char>& out, double v) {
     unsigned char b[8];
     std::memcpy(b, &v, 8); // x86-64 is little-endian, as the file is
@@ -484,11 +495,10 @@ template <class T, class V> void WritePlotPointImpl(RunDesc<T>* plot, const std:
             AccumulatePower(*plot, sweep - plot->previousSweep);
         SteadyBookkeepingPoint(*plot, values, sweep);
     }
-    // Also a later .step pass whose earlier passes wrote no point: the list is still missing.
+    // Also a later .step pass whose earlier passes wrote no point: the list may still be missing.
     if (plot->pointCount == 1) {
-        WriteVariableList(*plot, g);
-        RawFlush(plot->file, plot->unflushedBytes);
-        plot->dataStart = plot->windowStart = RawTell(plot->file);
+        CompleteRawHeader(*plot, g);
+        plot->windowStart = plot->dataStart;
         plot->committedPoints = 0;
         if (plot->isTransient) plot->offset = sweep;
     }
@@ -588,7 +598,8 @@ template <class T> void CKTacDump(JOB*, CKTcircuit<T>* ckt, RunDesc<T>* plot, do
     template void WritePlotPoint(RunDesc<T>*, const std::vector<std::complex<double>>&, double);             \
     template void CKTdump(CKTcircuit<T>*, RunDesc<T>*, double);                                              \
     template void CKTacDump(JOB*, CKTcircuit<T>*, RunDesc<T>*, double);                                      \
-    template void PlotListingRows(RunDesc<T>&, std::vector<OpListingRow>&);
+    template void PlotListingRows(RunDesc<T>&, std::vector<OpListingRow>&);                                  \
+    template void CompleteRawHeader(RunDesc<T>&, SolverGlobals<T>&);
 TARVEX_POINT_OUTPUT(solver_traits::Binary64T)
 TARVEX_POINT_OUTPUT(solver_traits::Binary80T)
 

@@ -1,8 +1,11 @@
 // Port-current compilation. For every pin of a subcircuit instance the walk
 // looks at every device inside the instance and takes the terminal currents of
 // the terminals on the pin's node whose pin annotation says they reach the
-// outside through this very pin. The walk is repeated per pin (quadratic in the
-// circuit size), hence the progress text and the cancel test per instance.
+// outside through this very pin. The devices are sorted into their owning
+// instances once, and the instances are found through a hash index, so the
+// whole step costs the devices times their nesting depth, plus each instance's
+// pins times its devices (a pin's node is a hash look-up too); circuits of a million instances still take a while,
+// hence the progress text and the cancel test per instance.
 #include "engine/output/port_currents.h"
 
 #include "engine/circuit/circuit.h"
@@ -26,6 +29,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 namespace tarvex {
 
@@ -121,6 +126,60 @@ void RaiseIfCanceled(InterfaceVars& g) {
     }
 }
 
+// A device that takes part in the pin currents of the instances it lies in,
+// with its type's descriptor and terminal rules.
+template <class T> struct OwnedDevice {
+    GENinstance* instance;
+    const DeviceDescriptor<T>* descriptor;
+    const std::vector<TerminalRule>* rules;
+};
+
+// The devices of each instance path, inner instances' devices included, in
+// the order of the device walk (type by type, then the type's own order).
+template <class T> class DeviceOwners {
+public:
+    DeviceOwners(const std::vector<DeviceGather<T>>& groups, const std::vector<const DeviceDescriptor<T>*>& table,
+                 const std::vector<std::wstring>& paths)
+        : m_members(paths.size()) {
+        std::unordered_map<std::wstring_view, std::size_t> byPath;
+        byPath.reserve(paths.size());
+        for (std::size_t i = 0; i < paths.size(); ++i) byPath.emplace(paths[i], i);
+        m_rules.reserve(groups.size());
+        for (const DeviceGather<T>& group : groups) {
+            const DeviceDescriptor<T>* d = table[static_cast<std::size_t>(group.type)];
+            m_rules.push_back(d ? RulesFor(group.type, d->terminalCount) : std::vector<TerminalRule>{});
+            if (!d) continue;
+            for (const DevicePair& pair : group.pairs) {
+                const std::wstring_view name = pair.instance->name;
+                // A co-simulation device has no pin currents, a coupling no terminals.
+                if (name.empty() || IsCoSimulationName(name) || name[0] == L'k' || name[0] == L'K') continue;
+                const std::size_t colon = name.find(L':');
+                if (colon == std::wstring_view::npos) continue;
+                // Every ':'-bounded prefix of the rest of the name, and the rest itself, owns it.
+                const std::wstring_view rest = name.substr(colon + 1);
+                for (std::size_t end = rest.find(L':');; end = rest.find(L':', end + 1)) {
+                    const auto owner = byPath.find(rest.substr(0, end));
+                    if (owner != byPath.end())
+                        m_members[owner->second].push_back({pair.instance, d, &m_rules.back()});
+                    if (end == std::wstring_view::npos) break;
+                }
+            }
+        }
+    }
+    const std::vector<OwnedDevice<T>>& Of(std::size_t path) const { return m_members[path]; }
+
+private:
+    std::vector<std::vector<TerminalRule>> m_rules; // one per group, reserved: the members point into it
+    std::vector<std::vector<OwnedDevice<T>>> m_members;
+};
+
+// The case-folded key of an efficiency record's name.
+std::wstring FoldedName(std::wstring_view name) {
+    std::wstring folded(name);
+    for (wchar_t& c : folded) c = ToLowerLatin1(c);
+    return folded;
+}
+
 template <class T>
 void AddPortVector(RunDesc<T>& plot, std::wstring name, std::uint32_t kind, std::uint32_t node,
                    std::vector<PortCurrentTerm<T>>&& added, std::vector<PortCurrentTerm<T>>&& subtracted,
@@ -149,7 +208,7 @@ void CompilePortCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vecto
     const bool steady = PlotAveragesPower(plot);
     const auto& table = DeviceDescriptorTable<T>();
 
-    const std::vector<std::wstring> paths = g.InstanceNames; // selecting an instance rebuilds the port map only
+    const std::vector<std::wstring>& paths = g.InstanceNames; // selecting an instance rebuilds the port map only
     auto progress = std::make_shared<std::atomic<std::uint32_t>>(0);
     const std::size_t total = paths.size();
     StatusTextRestore restore(g, ExchangeStatusText(g, [progress, total] {
@@ -157,14 +216,22 @@ void CompilePortCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vecto
                                                     progress->load(), total);
                               }));
 
-    std::vector<DeviceGather<T>> groups = CircuitDevices(ckt).GatherByType(nullptr, 0);
-    std::vector<PlotVectorRecord> pins;
+    const std::vector<DeviceGather<T>> groups = CircuitDevices(ckt).GatherByType(nullptr, 0);
+    const DeviceOwners<T> owners(groups, table, paths);
+    const PinAnnotationIndex annotations(g);
+    const NodeNumbersByName<T> nodes(ckt);
+    std::unordered_map<std::wstring_view, std::size_t> sharing;
+    std::unordered_map<std::wstring, std::size_t> efficiencyRecords; // by folded name, the first of each
+    if (steady) {
+        const auto& records = EfficiencyOf(g).records;
+        for (std::size_t r = 0; r < records.size(); ++r) efficiencyRecords.emplace(FoldedName(records[r].name), r);
+    }
     for (std::size_t index = 0; index < paths.size(); ++index) {
         progress->store(static_cast<std::uint32_t>(index));
         RaiseIfCanceled(g);
         const std::wstring& path = paths[index];
-        if (!FindPinAnnotation(g, path)) continue;
-        pins = g.plotVectors;
+        if (!annotations.Select(g, path)) continue;
+        const std::vector<PlotVectorRecord>& pins = g.plotVectors; // the selected instance's port map
         const std::size_t depth = static_cast<std::size_t>(std::count(path.begin(), path.end(), L':'));
         const bool topLevel = depth == 0;
 
@@ -180,34 +247,27 @@ void CompilePortCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vecto
             kind = kVecPortCurrent | kVecHidden;
         }
 
+        sharing.clear();
+        for (const PlotVectorRecord& pin : pins) ++sharing[pin.alias];
+        const std::vector<OwnedDevice<T>>& members = owners.Of(index);
         for (const PlotVectorRecord& pin : pins) {
-            std::uint32_t node = CKTnodeNumberByName(ckt, pin.alias);
+            std::uint32_t node = nodes.Find(pin.alias);
             if (node == kNoNodeNumber) node = 0;
-            const auto sharing = std::count_if(pins.begin(), pins.end(),
-                                               [&](const PlotVectorRecord& other) { return other.alias == pin.alias; });
-            const double multiplier = 1.0 / static_cast<double>(std::max<std::ptrdiff_t>(sharing, 1));
+            const double multiplier = 1.0 / static_cast<double>(std::max<std::size_t>(sharing[pin.alias], 1));
 
             std::vector<PortCurrentTerm<T>> added;
             std::vector<PortCurrentTerm<T>> subtracted;
-            for (const DeviceGather<T>& group : groups) {
-                const DeviceDescriptor<T>* d = table[static_cast<std::size_t>(group.type)];
-                if (!d) continue;
-                const std::vector<TerminalRule> rules = RulesFor(group.type, d->terminalCount);
-                for (const DevicePair& pair : group.pairs) {
-                    GENinstance* instance = pair.instance;
-                    const std::wstring& name = instance->name;
-                    if (IsCoSimulationName(name) || !MatchesSubcircuitOwner(name, path)) continue;
-                    if (name[0] == L'k' || name[0] == L'K') continue; // a coupling has no terminals
-                    if (rules.empty()) RaiseInternalError(111);
-                    for (const TerminalRule& rule : rules) {
-                        if (static_cast<std::uint32_t>(*instance->Terminal(rule.terminal)) != node) continue;
-                        if (!LegNamesPin(instance->Leg(rule.namedBy), depth, pin.name)) continue;
-                        for (int k = 0; k < rule.legCount; ++k) {
-                            const LegEntry<T>& leg = d->legs[static_cast<std::size_t>(rule.legs[k])];
-                            if (complex ? !leg.acCurrent : !leg.current) continue;
-                            PortCurrentTerm<T> term{instance, leg.current, leg.acCurrent};
-                            (rule.sign > 0 ? added : subtracted).push_back(term);
-                        }
+            for (const OwnedDevice<T>& member : members) {
+                if (member.rules->empty()) RaiseInternalError(111);
+                GENinstance* instance = member.instance;
+                for (const TerminalRule& rule : *member.rules) {
+                    if (static_cast<std::uint32_t>(*instance->Terminal(rule.terminal)) != node) continue;
+                    if (!LegNamesPin(instance->Leg(rule.namedBy), depth, pin.name)) continue;
+                    for (int k = 0; k < rule.legCount; ++k) {
+                        const LegEntry<T>& leg = member.descriptor->legs[static_cast<std::size_t>(rule.legs[k])];
+                        if (complex ? !leg.acCurrent : !leg.current) continue;
+                        PortCurrentTerm<T> term{instance, leg.current, leg.acCurrent};
+                        (rule.sign > 0 ? added : subtracted).push_back(term);
                     }
                 }
             }
@@ -220,12 +280,9 @@ void CompilePortCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vecto
                           (complex ? kVecComplex : kVecReal) | kind, node, std::move(added), std::move(subtracted),
                           multiplier);
             if (steady && topLevel) {
-                const auto& records = EfficiencyOf(g).records;
-                for (std::size_t r = 0; r < records.size(); ++r) {
-                    if (!EqualsNoCaseSV(records[r].name, path)) continue;
-                    plot.vectors.back().efficiencyRecord = static_cast<std::int32_t>(r);
-                    break;
-                }
+                const auto record = efficiencyRecords.find(FoldedName(path));
+                if (record != efficiencyRecords.end())
+                    plot.vectors.back().efficiencyRecord = static_cast<std::int32_t>(record->second);
             }
         }
     }

@@ -62,24 +62,6 @@ bool LiesBelow(const std::filesystem::path& inner, const std::filesystem::path& 
                         MessagePath(t.origin, WideFromPath(t.path).c_str()));
 }
 
-// The process's file-creation mask, read without changing it (umask() would
-// open a window in which other threads create files with no mask).
-mode_t ProcessUmask() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    mode_t mask = 022;
-    if (!status) return mask;
-    char line[256];
-    while (std::fgets(line, sizeof line, status)) {
-        unsigned value = 0;
-        if (std::sscanf(line, "Umask: %o", &value) == 1) {
-            mask = static_cast<mode_t>(value & 0777);
-            break;
-        }
-    }
-    std::fclose(status);
-    return mask;
-}
-
 } // namespace
 
 unsigned WaveSampleBytes(unsigned bits) {
@@ -138,13 +120,7 @@ std::filesystem::path ResolveWaveFilePath(const WaveFileTarget& t) {
 
 WaveFileWriter::~WaveFileWriter() { Abandon(); }
 
-void WaveFileWriter::Abandon() {
-    if (!m_file) return;
-    std::fclose(m_file);
-    m_file = nullptr;
-    std::error_code ignored;
-    std::filesystem::remove(m_temporary, ignored);
-}
+void WaveFileWriter::Abandon() { AbandonReplacingFile(m_file, m_temporary); }
 
 void WaveFileWriter::WriteChecked(const void* bytes, std::size_t size) {
     if (std::fwrite(bytes, 1, size, m_file) != size)
@@ -157,21 +133,10 @@ void WaveFileWriter::Open(const WaveFileTarget& target, std::uint16_t bits, std:
     Abandon();
     m_target = ResolveWaveFilePath(target);
     m_shownPath = MessagePath(target.origin, WideFromPath(m_target).c_str());
-    // The temporary file lies beside the target, so that the rename at the end
-    // stays within one file system; its name is hidden and made by mkstemp.
-    std::string name = (m_target.parent_path() / ("." + m_target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) RaiseTarvexErrorStr(L"Trouble creating output .wav file: {:s}", m_shownPath);
-    m_temporary = name;
-    // mkstemp makes the file private; the finished file gets the usual mode.
-    ::fchmod(fd, 0666 & ~ProcessUmask());
-    m_file = ::fdopen(fd, "wb");
-    if (!m_file) {
-        ::close(fd);
-        std::error_code ignored;
-        std::filesystem::remove(m_temporary, ignored);
-        RaiseTarvexErrorStr(L"Trouble creating output .wav file: {:s}", m_shownPath);
-    }
+    bool notRegular = false;
+    m_file = OpenReplacingFile(m_target, m_temporary, "wb", &notRegular);
+    if (!m_file)
+        RaiseTarvexErrorStr(L"Trouble creating output .wav file: {:s}", m_shownPath + NotRegularFileNote(notRegular));
 
     m_bits = bits;
     m_channelCount = channelCount;
@@ -239,19 +204,14 @@ void WaveFileWriter::Finish() {
         Abandon();
         throw;
     }
-    std::FILE* file = m_file;
-    m_file = nullptr;
     // Buffered samples reach the disk only now; a failure here is a failed write too.
-    std::error_code ignored;
-    if (std::fclose(file) != 0) {
-        std::filesystem::remove(m_temporary, ignored);
+    if (std::fflush(m_file) != 0) {
+        Abandon();
         RaiseTarvexErrorU64(L"Trouble writing {:d} more bytes to the disk...\n   Full?  Permission problem?",
                             4);
     }
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        std::filesystem::remove(m_temporary, ignored);
+    if (!CommitReplacingFile(m_file, m_temporary, m_target))
         RaiseTarvexErrorStr(L"Trouble creating output .wav file: {:s}", m_shownPath);
-    }
 }
 
 void WriteWaveFile(const WaveFileTarget& target, std::uint16_t bits, std::uint32_t sampleRate,

@@ -60,10 +60,11 @@ template <class T> void RunAnalysisAndPostProcess(SolverGlobals<T>& g, const std
     g.rawPath = raw;
     RunAnalysis(ckt);
     if (!g.rawFile) return;
-    std::fclose(g.rawFile);
-    g.rawFile = nullptr;
+    // The passes of a stepped run go into one file, which takes its name after the last.
+    const bool morePasses = (g.stepFlags & 1) && !(g.stepFlags & 8);
+    CloseRawFile(g, morePasses);
     if (g.cancelRequested.load(std::memory_order_relaxed) & 1) return;
-    if (DeckHasFourierCard(g)) DoFourierCommands(g.rawPath, g);
+    if (DeckHasFourierCard(g)) DoFourierCommands(RawFileBeingWritten(g), g);
     if (g.stepFlags == 0 || (g.stepFlags & 8)) DoMeasureCommands(g.rawPath, g);
     // A stepped run appends every pass to one file: convert it once, after the last pass.
     if ((ckt->CKToptFlags & kCktFastAccess) && (g.stepFlags == 0 || (g.stepFlags & 8)))

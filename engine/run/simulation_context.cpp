@@ -106,10 +106,7 @@ SimulationContext::~SimulationContext() {
     DropPlot(State<B64>());
     DropPlot(State<B80>());
     SolverGlobalsCommon& g = State<B64>();
-    if (g.rawFile) {
-        std::fclose(g.rawFile);
-        g.rawFile = nullptr;
-    }
+    CloseRawFile(g);
     if (useBinary64)
         CloseContextLog<B64>();
     else
@@ -138,19 +135,19 @@ template <class T> void SimulationContext::CloseContextLog() {
     SolverGlobals<T>& g = State<T>();
     if (!g.outputFile) return;
     if (g.logFile == g.outputFile) g.logFile = nullptr;
+    // The log is whole, and in its final encoding, before it takes its name.
     std::fclose(g.outputFile);
     g.outputFile = nullptr;
     g.logFile = nullptr;
-    ConvertFileUtf16ToUtf8(Utf8ToWide(logPath.string()).c_str());
+    g.outputFileWritePath.clear();
+    ConvertFileUtf16ToUtf8(Utf8ToWide(logTemporary.string()).c_str());
+    CommitReplacingFile(g.outputFile, logTemporary, logPath);
 }
 
 template <class T> void SimulationContext::EndOnFailure(bool simulating) {
     SolverGlobals<T>& g = State<T>();
     if (simulating) PlotWindowFlush(g);
-    if (g.rawFile) {
-        std::fclose(g.rawFile);
-        g.rawFile = nullptr;
-    }
+    CloseRawFile(g);
     if (!g.rawPath.empty() && IsEmptyFile(g.rawPath)) {
         std::error_code ignored;
         std::filesystem::remove(g.rawPath, ignored);
@@ -172,10 +169,7 @@ void SimulationContext::LoadCircuit(const std::filesystem::path& deckPath, const
         RaiseTarvexError(L"A transient simulation is in progress; call 'finishTransientSimulation' first.");
     // Nothing of an earlier deck (its circuit, models, subcircuits, aliases, log or
     // waveform file) may reach this one.
-    if (g.rawFile) {
-        std::fclose(g.rawFile);
-        g.rawFile = nullptr;
-    }
+    CloseRawFile(g);
     CloseContextLog<T>();
     ResetRun(g);
 
@@ -186,9 +180,11 @@ void SimulationContext::LoadCircuit(const std::filesystem::path& deckPath, const
         ResetSolverStatistics(g);
         SetSolverThreads(g);
 
-        logPath = deckPath;
+        std::error_code ec; // the run's folder may change before the log is put in place
+        logPath = std::filesystem::absolute(deckPath, ec);
         logPath.replace_extension(".log");
-        g.outputFile = FopenWideMode(logPath.c_str(), L"wb");
+        g.outputFile = OpenReplacingFile(logPath, logTemporary, "wb");
+        g.outputFileWritePath = logTemporary;
         g.logFile = g.outputFile;
 
         ReportRunStatistics(g, L"reset");
@@ -296,10 +292,7 @@ template <class T> void SimulationContext::Finish() {
         g.tranEnding = 0;
     }
     // The plot is finished: the file goes with it, so a reader sees it whole.
-    if (g.rawFile) {
-        std::fclose(g.rawFile);
-        g.rawFile = nullptr;
-    }
+    CloseRawFile(g);
     ckt->CKTsetupMode = 0;
     ckt->iterationCounts[1] += ckt->iterationCounts[0] - state->iterAtStart;
     StatusTextFunctionAssign(g, nullptr);

@@ -73,6 +73,7 @@ private:
     std::unique_ptr<SolverGlobalsUnion> solverState;
     std::unique_ptr<DCTranStateBase> tranState;
     std::filesystem::path logPath;
+    std::filesystem::path logTemporary; // where the log is written until it is closed
 };
 
 } // namespace tarvex

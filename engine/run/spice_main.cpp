@@ -128,10 +128,7 @@ template <class T> int EndRunOnError(SolverGlobals<T>& g, FileOwner& deckFile) {
     }
     PlotWindowFlush(g);
     deckFile.reset();
-    if (g.rawFile) {
-        std::fclose(g.rawFile);
-        g.rawFile = nullptr;
-    }
+    CloseRawFile(g); // what was written so far, with a whole header
     g.measParamTables.clear();
     g.measParamTables.shrink_to_fit();
     g.modelDefinitions.Clear();
@@ -309,6 +306,7 @@ void DeckRun<T>::Run(const std::filesystem::path& deckPath, const std::filesyste
     do {
         Pass();
     } while (g.stepPassTotal != 0 && !(g.stepFlags & 8) && !DeckRunCancelled(g) && !g.parseOnlyPath);
+    CloseRawFile(g); // a stepped run ended early still puts its passes in place
 
     if (g.stepJob) {
         m_read = DeckLists{};
@@ -569,6 +567,8 @@ template <class T> void ReportRunEnd(SolverGlobals<T>& g) {
 
 bool IsEmptyFile(const std::filesystem::path& path) {
     std::error_code error;
+    // Only a file of the run's own: never a link that stands at its name.
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) return false;
     const auto size = std::filesystem::file_size(path, error);
     return !error && size == 0;
 }

@@ -21,5 +21,17 @@ int FuzzExpression(const std::uint8_t* data, std::size_t size);
 int FuzzPwlFile(const std::uint8_t* data, std::size_t size);
 // A wave file played as a stimulus.
 int FuzzWaveFile(const std::uint8_t* data, std::size_t size);
+// A waveform (.raw) file of any layout: the header, then every point.
+int FuzzRawFile(const std::uint8_t* data, std::size_t size);
+// A schematic (.asc) file.
+int FuzzSchematicFile(const std::uint8_t* data, std::size_t size);
+// A symbol (.asy) file.
+int FuzzSymbolFile(const std::uint8_t* data, std::size_t size);
+// The plot settings (.plt) of a waveform.
+int FuzzPlotSettings(const std::uint8_t* data, std::size_t size);
+// A zip archive of the bundle: its directory, then every file entry unpacked.
+int FuzzZipArchive(const std::uint8_t* data, std::size_t size);
+// The update server's release record, plain or gzip-compressed.
+int FuzzReleaseRecord(const std::uint8_t* data, std::size_t size);
 
 } // namespace tarvex::fuzz

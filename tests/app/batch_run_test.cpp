@@ -17,6 +17,7 @@
 #include <iterator>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -99,8 +100,12 @@ protected:
 
     // Runs tarvex with the arguments in the test's folder, with no display to
     // reach; stdout is discarded.
-    Outcome Run(std::vector<std::string> args) {
-        const fs::path errPath = dir / ".stderr";
+    Outcome Run(std::vector<std::string> args) { return Wait(Start(std::move(args), ".stderr"), ".stderr"); }
+
+    // Starts tarvex as Run does, its stderr into the named file of the folder;
+    // the process, 0 when it could not start.
+    pid_t Start(std::vector<std::string> args, const std::string& errName) {
+        const fs::path errPath = dir / errName;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
@@ -111,20 +116,26 @@ protected:
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         pid_t pid = 0;
-        Outcome out;
         std::vector<char*> environment = EnvironmentWithoutDisplay();
         const int spawned = posix_spawn(&pid, tarvex::test_support::TarvexProgram(), &actions, nullptr, argv.data(), environment.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             ADD_FAILURE() << "cannot start " << tarvex::test_support::TarvexProgram();
-            return out;
+            return 0;
         }
+        return pid;
+    }
+
+    // Waits for a process of Start; its exit status and stderr.
+    Outcome Wait(pid_t pid, const std::string& errName) {
+        Outcome out;
+        if (pid == 0) return out;
         int wstatus = 0;
         ::waitpid(pid, &wstatus, 0);
         if (WIFEXITED(wstatus)) out.status = WEXITSTATUS(wstatus);
         else ADD_FAILURE() << "tarvex did not exit normally (signal " << WTERMSIG(wstatus) << ")";
-        out.err = ReadBytes(errPath);
-        fs::remove(errPath);
+        out.err = ReadBytes(dir / errName);
+        fs::remove(dir / errName);
         return out;
     }
 };
@@ -195,7 +206,7 @@ TEST_F(BatchRun, OutputFileThatCannotBeMadeOrWrittenFails) {
     fs::create_directories(dir / "deck.log");
     out = Run({"-b", "deck.cir"});
     EXPECT_EQ(out.status, 255);
-    EXPECT_EQ(out.err, "Could not create .log file: deck.log\n");
+    EXPECT_EQ(out.err, "Could not create .log file: deck.log (not a regular file)\n");
 
     // A full disk: the run's output never reached the file, so it is no success.
     out = Run({"-b", "deck.cir", "-ParseOnly", "/dev/full"});
@@ -386,6 +397,14 @@ RawCounts CountRawPoints(const fs::path& path) {
 }
 
 // A transient that would run for minutes: an RC low-pass driven by a sine.
+// The hidden file beside `name` that a run writes until it is complete; empty when none.
+fs::path BeingWrittenIn(const fs::path& dir, const std::string& name) {
+    std::error_code ignored;
+    for (fs::directory_iterator it(dir, ignored), end; it != end; it.increment(ignored))
+        if (it->path().filename().string().rfind("." + name + ".", 0) == 0) return it->path();
+    return {};
+}
+
 const std::string kLongTransient = "long run\nv1 in 0 sin(0 1 1k)\nr1 in out 1k\nc1 out 0 1u\n.tran 0 1000 0 1u\n.end\n";
 
 } // namespace
@@ -474,9 +493,11 @@ TEST_F(BatchRun, AStopSignalEndsTheRunAsACancelledOne) {
             ::waitpid(pid, &wstatus, 0);
         };
         // Once the transient writes its points, the signal.
+        // The file is written hidden beside its name until the run ends.
         auto rawSize = [&] {
             std::error_code missing;
-            const std::uintmax_t size = fs::file_size(dir / "long.raw", missing);
+            const fs::path written = BeingWrittenIn(dir, "long.raw");
+            const std::uintmax_t size = written.empty() ? 0 : fs::file_size(written, missing);
             return missing ? std::uintmax_t{0} : size;
         };
         if (!pollUntil([&] { return rawSize() >= 20000; }, 10)) {
@@ -570,4 +591,78 @@ TEST_F(BatchRun, ASavedRandomizeSeedReseedsEveryRun) {
     EXPECT_EQ(drawn(), first);
     SavePreferences("RandomizeSeed=true");
     EXPECT_NE(drawn(), first);
+}
+
+// Runs of one deck side by side each write their log and waveform file whole
+// and put them in place at the end: what stays is one run's, never a mix. A
+// short run starts and ends while a long one of the same deck goes on; the
+// long one, ending last, leaves its files.
+TEST_F(BatchRun, RunsOfOneDeckSideBySideLeaveOneWholeLogAndWaveform) {
+    Write("deck.cir", "long one\nv1 in 0 sin(0 1 1k)\nr1 in out 1k\nc1 out 0 1u\n.tran 0 300m 0 1u\n.end\n");
+    const pid_t longRun = Start({"-b", "deck.cir"}, ".stderr_long");
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration<double>(10 * tarvex::test_support::TimeLimitScale());
+    while (BeingWrittenIn(dir, "deck.raw").empty() && !fs::exists(dir / "deck.raw") &&
+           std::chrono::steady_clock::now() < until)
+        ::usleep(5000);
+    Write("deck.cir", "short one\nv1 in 0 1\nr1 in 0 1k\n.op\n.end\n");
+    EXPECT_EQ(Run({"-b", "deck.cir"}).status, 0);
+    EXPECT_EQ(Wait(longRun, ".stderr_long").status, 0);
+
+    const std::string log = ReadUtf16(dir / "deck.log");
+    EXPECT_EQ(log.rfind("Circuit: long one\n", 0), 0u) << log;
+    auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Circuit: "), 1u) << log;
+    EXPECT_EQ(count("Total elapsed time: "), 1u) << log;
+    EXPECT_EQ(count("matrix size = "), 1u) << log;
+    EXPECT_EQ(log.find('\0'), std::string::npos) << "the log holds a hole";
+    const RawCounts counts = CountRawPoints(dir / "deck.raw");
+    EXPECT_GT(counts.promised, 1000);
+    EXPECT_EQ(counts.held, counts.promised);
+    EXPECT_TRUE(counts.whole);
+    EXPECT_TRUE(BeingWrittenIn(dir, "deck.raw").empty());
+    EXPECT_TRUE(BeingWrittenIn(dir, "deck.log").empty());
+}
+
+// A log or waveform name that stands for a FIFO, a symbolic link or a folder is
+// refused with its path named; what stands there stays as it was.
+TEST_F(BatchRun, ALogOrWaveformNameOfAnythingButARegularFileIsRefused) {
+    Write("deck.cir", "hostile names\nv1 n1 0 1\nr1 n1 0 1k\n.op\n.end\n");
+    Write("elsewhere.txt", "kept");
+    enum class Kind { kFifo, kLink, kFolder };
+    struct Case {
+        const char* name;
+        Kind kind;
+    };
+    for (const Case c : {Case{"deck.log", Kind::kFifo}, Case{"deck.log", Kind::kLink}, Case{"deck.raw", Kind::kFifo},
+                         Case{"deck.raw", Kind::kLink}, Case{"deck.raw", Kind::kFolder}}) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.kind)));
+        const fs::path at = dir / c.name;
+        if (c.kind == Kind::kFifo) ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+        if (c.kind == Kind::kLink) fs::create_symlink(dir / "elsewhere.txt", at);
+        if (c.kind == Kind::kFolder) fs::create_directory(at);
+
+        const Outcome out = Run({"-b", "deck.cir"});
+        EXPECT_EQ(out.status, 255);
+        if (std::string(c.name) == "deck.log") {
+            EXPECT_EQ(out.err, "Could not create .log file: deck.log (not a regular file)\n");
+        } else {
+            EXPECT_THAT(ReadUtf16(dir / "deck.log"),
+                        HasSubstr("Fatal Error: Could not open file \"" + at.string() +
+                                  "\" for output (not a regular file)"));
+        }
+        const fs::file_status status = fs::symlink_status(at);
+        if (c.kind == Kind::kFifo) EXPECT_TRUE(fs::is_fifo(status));
+        if (c.kind == Kind::kLink) EXPECT_TRUE(fs::is_symlink(status));
+        if (c.kind == Kind::kFolder) EXPECT_TRUE(fs::is_empty(at));
+        EXPECT_EQ(ReadBytes(dir / "elsewhere.txt"), "kept");
+        EXPECT_TRUE(BeingWrittenIn(dir, c.name).empty());
+        fs::remove(at);
+        std::error_code ignored;
+        fs::remove(dir / "deck.log", ignored);
+    }
 }

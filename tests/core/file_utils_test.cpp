@@ -259,6 +259,83 @@ TEST_F(FileUtils, StatusQueries) {
     EXPECT_FALSE(DirectoryExists(L""));
 }
 
+TEST_F(FileUtils, AReplacingFileAppearsWholeAtCommitAndKeepsTheOldPermissions) {
+    Write("out.txt", "old");
+    ASSERT_EQ(::chmod((m_dir + "/out.txt").c_str(), 0640), 0);
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(m_dir + "/out.txt"));
+    ASSERT_EQ(std::fputs("new text", file.get()), 1);
+    std::fflush(file.get());
+    // Until the commit a reader sees the old file; the new one lies beside it, hidden.
+    EXPECT_EQ(Bytes("out.txt"), "old");
+    EXPECT_EQ(file.temporary().parent_path(), fs::path(m_dir));
+    EXPECT_EQ(file.temporary().filename().string().rfind(".out.txt.", 0), 0u);
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(Bytes("out.txt"), "new text");
+    EXPECT_EQ(fs::status(m_dir + "/out.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // An abandoned file leaves the old one, and nothing else, behind.
+    ASSERT_TRUE(file.Open(m_dir + "/out.txt"));
+    std::fputs("lost", file.get());
+    file.Abandon();
+    EXPECT_EQ(Bytes("out.txt"), "new text");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+}
+
+// Names that stand for something else than a regular file: none is written
+// through, replaced or waited on, and nothing is left beside it.
+TEST_F(FileUtils, NamesOfAnythingButARegularFileAreRefusedAndLeftAsTheyAre) {
+    Write("target.txt", "kept");
+    const std::string fifo = m_dir + "/fifo", link = m_dir + "/link", dangling = m_dir + "/dangling",
+                      folder = m_dir + "/folder";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink(m_dir + "/target.txt", link);
+    fs::create_symlink(m_dir + "/nowhere.txt", dangling);
+    fs::create_directory(folder);
+    for (const std::string& name : {fifo, link, dangling, folder}) {
+        SCOPED_TRACE(name);
+        bool notRegular = false;
+        fs::path temporary;
+        EXPECT_EQ(OpenReplacingFile(name, temporary, "wb", &notRegular), nullptr);
+        EXPECT_TRUE(notRegular);
+        EXPECT_TRUE(temporary.empty());
+        notRegular = false;
+        EXPECT_EQ(OpenRegularFileInPlace(name, "r+b", true, &notRegular), nullptr);
+        EXPECT_TRUE(notRegular);
+    }
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+    EXPECT_EQ(fs::read_symlink(link), fs::path(m_dir + "/target.txt"));
+    EXPECT_FALSE(fs::exists(m_dir + "/nowhere.txt"));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(Bytes("target.txt"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 5);
+    // A device node: what an engine running as root once replaced by a plain file.
+    bool notRegular = false;
+    fs::path temporary;
+    EXPECT_EQ(OpenReplacingFile("/dev/null", temporary, "wb", &notRegular), nullptr);
+    EXPECT_TRUE(notRegular);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(FileUtils, AFileKeptAtItsNameIsMadeEmptiedAndReopened) {
+    const std::string path = m_dir + "/grow.raw";
+    std::FILE* f = OpenRegularFileInPlace(path, "w+b", true);
+    ASSERT_NE(f, nullptr);
+    std::fputs("first", f);
+    std::fclose(f);
+    f = OpenRegularFileInPlace(path, "r+b", false);
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 0, SEEK_END);
+    std::fputs(" second", f);
+    std::fclose(f);
+    EXPECT_EQ(Bytes("grow.raw"), "first second");
+    f = OpenRegularFileInPlace(path, "w+b", true);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(Bytes("grow.raw"), "");
+    EXPECT_EQ(OpenRegularFileInPlace(m_dir + "/missing.raw", "r+b", false), nullptr);
+}
+
 TEST(MakePath, JoinsDirectoryNameAndExtension) {
     EXPECT_STREQ(MakePath(L"/a/", L"/b", L".asy"), L"/a/b.asy");
     EXPECT_STREQ(MakePath(L"/a", L"./b", nullptr), L"/a/b");

@@ -7,11 +7,15 @@
 #include "engine/netlist/deck/savebias_request.h"
 #include "engine/output/bias_point_files.h"
 #include "tests/support/deck_folder.h"
+#include "tests/support/error_text.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/run_state.h"
 #include "tests/support/utf16_log.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -170,19 +174,32 @@ TYPED_TEST(BiasFiles, AFileThatCannotBeCreatedIsANoticeAndTheRequestCountsAsWrit
     EXPECT_NE(r.flags & kSaveBiasWritten, 0);
 }
 
-TYPED_TEST(BiasFiles, AFullDiskRaisesInsteadOfLeavingAShortFile) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+TYPED_TEST(BiasFiles, AFifoAtTheNameIsRefusedWithoutWaitingAndStays) {
     CKTensureGround(this->ckt);
-    SaveBiasRequest r;
-    r.path = "/dev/full";
-    try {
-        WriteSaveBias(this->ckt, r, kSaveBiasFromOp);
-        ADD_FAILURE() << "no error raised";
-    } catch (const TarvexError& e) {
-        // "* .SAVEBIAS from circuit: \n\n.nodeset\n" is 37 characters, 74 bytes.
-        EXPECT_EQ(e.message(),
-                  L"Trouble writing 74 more bytes to the disk...\n   Full?  Permission problem?");
+    const std::filesystem::path fifo = this->folder.path() / "b.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    WriteSaveBias(this->ckt, this->Request("b.fifo"), kSaveBiasFromOp);
+    EXPECT_EQ(this->LogText(),
+              L"Trouble creating bias file: \"" + Utf8ToWide(fifo.string()) + L"\" (not a regular file)\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo)));
+}
+
+TYPED_TEST(BiasFiles, AFullDiskRaisesAndLeavesTheOldFile) {
+    CKTensureGround(this->ckt);
+    SaveBiasRequest& r = this->Request("full.txt");
+    std::ofstream(r.path) << "old";
+    std::wstring raised;
+    {
+        const FileSizeLimit full(10);
+        raised = RaisedBy([&] { WriteSaveBias(this->ckt, r, kSaveBiasFromOp); });
     }
+    // "* .SAVEBIAS from circuit: \n\n.nodeset\n" is 37 characters, 74 bytes.
+    EXPECT_EQ(raised, L"Trouble writing 74 more bytes to the disk...\n   Full?  Permission problem?");
+    std::ifstream in(r.path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(this->folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 } // namespace

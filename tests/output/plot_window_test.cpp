@@ -126,8 +126,7 @@ template <class T> struct Window : ::testing::Test, test_support::PassiveCircuit
     }
     ~Window() override {
         if (plot) EndPlot(plot);
-        if (this->g.rawFile) std::fclose(this->g.rawFile);
-        this->g.rawFile = nullptr;
+        CloseRawFile(this->g);
         SetCallBacks(this->g, nullptr);
         std::filesystem::remove_all(dir);
     }
@@ -141,7 +140,7 @@ template <class T> struct Window : ::testing::Test, test_support::PassiveCircuit
         EndPlot(plot);
         plot = nullptr;
         std::fflush(this->g.rawFile);
-        return ReadRaw(this->g.rawPath);
+        return ReadRaw(RawFileBeingWritten(this->g));
     }
 };
 
@@ -364,8 +363,7 @@ TYPED_TEST(Window, TheHeldBackRowSurvivesAShortFinalWindow) {
         ASSERT_EQ(raw.rows.size(), static_cast<std::size_t>(points));
         EXPECT_EQ(raw.rows.back()[0], (points - 1) * 1e-3);
         EXPECT_EQ(raw.rows.back()[1], 0.25 * (points - 1));
-        std::fclose(this->g.rawFile);
-        this->g.rawFile = nullptr;
+        CloseRawFile(this->g);
     }
 }
 
@@ -383,8 +381,7 @@ TYPED_TEST(Window, ALaterStepPassStreamsItsFirstRow) {
         front.rowBytes = static_cast<std::size_t>(plot->pointSize);
         for (double s : sweeps) WritePlotPoint(plot, std::vector<double>{s * 10}, s);
         EndPlot(plot);
-        std::fclose(this->g.rawFile);
-        this->g.rawFile = nullptr;
+        CloseRawFile(this->g);
     };
     pass(1 | 2, {1.0, 2.0});
     pass(1 | 8, {1.0, 2.0, 3.0});
@@ -499,14 +496,14 @@ TYPED_TEST(Window, WindowRowsReachTheFileOnceWithTheFlush) {
     for (int i = 0; i < 50; ++i) this->Point(i * 1e-3, {std::sin(i * 0.1)});
     std::fflush(this->g.rawFile);
     const auto rowBytes = static_cast<std::uintmax_t>(this->plot->pointSize);
-    EXPECT_EQ(std::filesystem::file_size(this->g.rawPath),
+    EXPECT_EQ(std::filesystem::file_size(RawFileBeingWritten(this->g)),
               static_cast<std::uintmax_t>(this->plot->dataStart) + rowBytes);
     RunDesc<TypeParam>* plot = this->plot;
     this->plot = nullptr;
     EXPECT_EQ(test_support::RaisedBy([&] { EndPlot(plot); }), L"(no error)");
     std::fflush(this->g.rawFile);
     EXPECT_EQ(this->g.rawWriterBusy.load(), 0u);
-    const RawPlot raw = ReadRaw(this->g.rawPath);
+    const RawPlot raw = ReadRaw(RawFileBeingWritten(this->g));
     EXPECT_EQ(raw.count, 50);
     ASSERT_EQ(raw.rows.size(), 50u);
     for (int i = 0; i < 50; ++i) {

@@ -6,6 +6,7 @@
 #include "tests/output/raw_bytes.h"
 #include "tests/support/card_list.h"
 #include "tests/support/error_text.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -50,10 +51,7 @@ template <class T> struct Writer : ::testing::Test, test_support::PassiveCircuit
         CloseRaw();
         std::filesystem::remove_all(dir);
     }
-    void CloseRaw() {
-        if (this->g.rawFile) std::fclose(this->g.rawFile);
-        this->g.rawFile = nullptr;
-    }
+    void CloseRaw() { CloseRawFile(this->g); }
     void Nodes(std::initializer_list<const wchar_t*> list) {
         for (const wchar_t* n : list) this->Node(n);
         this->ckt->CKTrhsOld.assign(this->ckt->CKTnodes.size(), 0);
@@ -262,11 +260,21 @@ TYPED_TEST(Writer, LaterStepWithOtherVectorsIsRefused) {
               L"Invalid .stepped circuit!");
 }
 
-TYPED_TEST(Writer, HeaderWriteToAFullDiskRaises) {
+TYPED_TEST(Writer, ADeviceAtTheFileNameIsRefused) {
     this->Nodes({L"a"});
     this->g.rawPath = "/dev/full";
-    const std::wstring message =
-        test_support::RaisedBy([&] { this->Begin(L"Transient Analysis", L"time", 1 | 4); });
+    EXPECT_EQ(test_support::RaisedBy([&] { this->Begin(L"Transient Analysis", L"time", 1 | 4); }),
+              L"Could not open file \"/dev/full\" for output (not a regular file)");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+TYPED_TEST(Writer, HeaderWriteToAFullDiskRaises) {
+    this->Nodes({L"a"});
+    std::wstring message;
+    {
+        const test_support::FileSizeLimit full(16);
+        message = test_support::RaisedBy([&] { this->Begin(L"Transient Analysis", L"time", 1 | 4); });
+    }
     EXPECT_TRUE(std::regex_match(WideToUtf8(message),
                                  std::regex("Trouble writing [0-9]+ more bytes to the disk\\.\\.\\.\n   Full\\?  "
                                             "Permission problem\\?")))

@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace tarvex {
@@ -110,6 +112,47 @@ TYPED_TEST(PortCompile, WithSteadyStateDetectionAVetoedTopLevelInstanceIsStillCo
     this->ckt->CKTsteadyKinds = 0;
     g.InstanceNames.clear();
     g.PinAnnotations.clear();
+}
+
+// n instances "0" to "n-1" of one resistor each, from a node of its own to
+// ground, reaching the outside through pin in.
+struct PortCircuit : test_support::PassiveCircuit<solver_traits::Binary64T> {
+    explicit PortCircuit(int n) {
+        for (int i = 0; i < n; ++i) {
+            const std::wstring path = std::to_wstring(i), node = L"n" + path;
+            auto& r = Resistor((L"r:" + path + L":1").c_str(), node.c_str(), L"0", 1000);
+            r.Leg(1) = L":in";
+            g.InstanceNames.push_back(path);
+            g.PinAnnotations.push_back(PinAnnotationRecord{L"in", node + L" sub", L"sub", path});
+        }
+    }
+    ~PortCircuit() {
+        g.InstanceNames.clear();
+        g.PinAnnotations.clear();
+    }
+    // The best of five compilations, in seconds; each gives every instance its pin.
+    double CompileSeconds() {
+        double best = 1e30;
+        for (int round = 0; round < 5; ++round) {
+            RunDesc<solver_traits::Binary64T> plot;
+            plot.circuit = ckt;
+            const auto start = std::chrono::steady_clock::now();
+            CompilePortCurrents(plot, g, {}, {}, true);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_EQ(plot.vectors.size(), g.InstanceNames.size());
+            EXPECT_EQ(plot.vectors.back().name, L"Ix(" + g.InstanceNames.back() + L":in)");
+            EXPECT_EQ(plot.vectors.back().added.size(), 1u);
+        }
+        return best;
+    }
+};
+
+TEST(PortCompileScale, FourTimesTheInstancesTakeAboutFourTimesAsLong) {
+    // Work that grows with the square of the count would take 16 times as long.
+    constexpr int kSmall = 4000;
+    const double small = PortCircuit(kSmall).CompileSeconds();
+    const double large = PortCircuit(4 * kSmall).CompileSeconds();
+    EXPECT_LT(large, 9 * small) << small << " s for " << kSmall << ", " << large << " s for " << 4 * kSmall;
 }
 
 } // namespace

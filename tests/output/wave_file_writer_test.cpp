@@ -25,6 +25,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -229,6 +231,25 @@ TEST(WaveFile, DeckCardsWriteWhereTheyAskTakenLiterally) {
                   WriteWaveFile({missing, deck.path}, 8, 10, {0.0}, {{0.0}});
               }),
               L"Trouble creating output .wav file: " + Utf8ToWide(missing.string()));
+}
+
+TEST(WaveFile, ANameOfAFifoALinkOrAFolderIsRefusedAndLeftAsItIs) {
+    TempFolder deck;
+    std::ofstream(deck.path / "target.wav") << "kept";
+    ASSERT_EQ(::mkfifo((deck.path / "fifo.wav").c_str(), 0644), 0);
+    fs::create_symlink(deck.path / "target.wav", deck.path / "link.wav");
+    fs::create_directory(deck.path / "folder.wav");
+    for (const char* name : {"fifo.wav", "link.wav", "folder.wav"}) {
+        const fs::path at = deck.path / name;
+        EXPECT_EQ(RaisedBy([&] { WriteWaveFile({name, deck.path}, 8, 10, {0.0}, {{0.0}}); }),
+                  L"Trouble creating output .wav file: " + Utf8ToWide(at.string()) + L" (not a regular file)");
+    }
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(deck.path / "fifo.wav")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(deck.path / "link.wav")));
+    EXPECT_TRUE(fs::is_directory(deck.path / "folder.wav"));
+    std::ifstream in(deck.path / "target.wav");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(deck.path), fs::directory_iterator()), 4);
 }
 
 TEST(WaveFile, LibraryCardsStayInTheDeckFolder) {

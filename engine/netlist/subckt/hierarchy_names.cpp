@@ -74,15 +74,40 @@ const PlotVectorRecord& PinAnnotationAt(const SolverGlobalsCommon& g, std::size_
     return g.plotVectors[index];
 }
 
+namespace {
+
+std::wstring_view WithoutLeadingColon(std::wstring_view path) {
+    if (path.starts_with(L':')) path.remove_prefix(1);
+    return path;
+}
+
+void SelectRecord(SolverGlobalsCommon& g, const PinAnnotationRecord& record) {
+    if (BuildPortMap(g, record.portText, record.instanceText, record.subcircuitName) != 0) RaiseInternalError(54);
+}
+
+} // namespace
+
 bool FindPinAnnotation(SolverGlobalsCommon& g, std::wstring_view instancePath) {
-    if (instancePath.starts_with(L':')) instancePath.remove_prefix(1);
+    instancePath = WithoutLeadingColon(instancePath);
     for (const PinAnnotationRecord& record : g.PinAnnotations) {
         if (record.instancePath != instancePath) continue;
-        if (BuildPortMap(g, record.portText, record.instanceText, record.subcircuitName) != 0)
-            RaiseInternalError(54);
+        SelectRecord(g, record);
         return true;
     }
     return false;
+}
+
+PinAnnotationIndex::PinAnnotationIndex(const SolverGlobalsCommon& g) {
+    m_records.reserve(g.PinAnnotations.size());
+    for (std::size_t i = 0; i < g.PinAnnotations.size(); ++i)
+        m_records.emplace(g.PinAnnotations[i].instancePath, i);
+}
+
+bool PinAnnotationIndex::Select(SolverGlobalsCommon& g, std::wstring_view instancePath) const {
+    const auto found = m_records.find(WithoutLeadingColon(instancePath));
+    if (found == m_records.end()) return false;
+    SelectRecord(g, g.PinAnnotations[found->second]);
+    return true;
 }
 
 void RecordInstanceName(SolverGlobalsCommon& g, std::wstring_view cardText) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace tarvex {
 
@@ -39,6 +40,18 @@ const PlotVectorRecord& PinAnnotationAt(const SolverGlobalsCommon& g, std::size_
 // Rebuilds the port map of the instance with that path (one leading ':' ignored);
 // false when no instance of that path was expanded.
 bool FindPinAnnotation(SolverGlobalsCommon& g, std::wstring_view instancePath);
+// The expansion records by instance path, for selecting many instances in turn
+// at one hash look-up each. It refers to the records of the state it was built
+// from, which must not change while it is in use.
+class PinAnnotationIndex {
+public:
+    explicit PinAnnotationIndex(const SolverGlobalsCommon& g);
+    // FindPinAnnotation through the index.
+    bool Select(SolverGlobalsCommon& g, std::wstring_view instancePath) const;
+
+private:
+    std::unordered_map<std::wstring_view, std::size_t> m_records; // the first record of each path
+};
 // Adds the instance path of an instance card's text to the instance names.
 void RecordInstanceName(SolverGlobalsCommon& g, std::wstring_view cardText);
 

@@ -7,6 +7,7 @@
 
 #include "engine/circuit/hier_display_names.h"
 #include "engine/circuit/solver_state.h"
+#include "engine/core/file_utils.h"
 #include "engine/core/interface_vars.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
@@ -53,16 +54,6 @@ bool HasRawExtension(const fs::path& path) {
 
 // Permission bits a file created by fopen would get: 0666 less the umask. The
 // umask is read from /proc, as umask() itself would change it for every thread.
-mode_t NewFileMode() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0)
-            return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    }
-    return 0644;
-}
-
 class WideChunks {
 public:
     explicit WideChunks(std::FILE* f) : m_file(f) {}
@@ -144,43 +135,25 @@ void WriteImpulseFile(InterfaceVars& vars, std::wstring_view path, std::wstring_
     if (!target.has_root_directory() && !vars.runDirectory.empty()) target = vars.runDirectory / target;
     const bool waveform = HasRawExtension(target);
 
-    // An existing file keeps its permissions, and a link keeps pointing at it.
-    mode_t mode = NewFileMode();
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 07777;
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-    if (!f) {
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-        }
-        Report(vars, L"{:s}: Cannot open the impulse response file {:s}\n", name, target);
+    // The old file, if any, stays whole until the new one replaces it.
+    ReplacingFile out;
+    bool notRegular = false;
+    if (!out.Open(target, "wb", &notRegular)) {
+        Report(vars,
+               notRegular ? L"{:s}: Cannot open the impulse response file {:s} (not a regular file)\n"
+                          : L"{:s}: Cannot open the impulse response file {:s}\n",
+               name, target);
         return;
     }
+    std::FILE* f = out.get();
 
     if (waveform)
         WriteWaveform(f, vars, name, pairs);
     else
         WriteText(f, vars, name, pairs, n, span);
 
-    bool ok = std::ferror(f) == 0 && std::fflush(f) == 0 && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        Report(vars, L"{:s}: Cannot write the impulse response file {:s}\n", name, target);
-    }
+    const bool ok = std::ferror(f) == 0 && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0 && out.Commit();
+    if (!ok) Report(vars, L"{:s}: Cannot write the impulse response file {:s}\n", name, target);
 }
 
 } // namespace tarvex

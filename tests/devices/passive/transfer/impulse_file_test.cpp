@@ -6,6 +6,7 @@
 #include "engine/core/tarvex_error.h"
 
 #include "tests/support/deck_folder.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/run_state.h"
 #include "tests/support/utf16_log.h"
 
@@ -24,6 +25,7 @@ namespace tarvex {
 namespace {
 
 using test_support::DeckFolder;
+using test_support::FileSizeLimit;
 using test_support::LoggedState;
 namespace fs = std::filesystem;
 
@@ -145,25 +147,15 @@ TEST_F(ImpulseFileTest, UnopenableFolderIsReported) {
     EXPECT_EQ(LogText(), L"X1:ee1: Cannot open the impulse response file " + path + L"\n");
 }
 
-// The process may write files of at most `bytes` while the object lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
+TEST_F(ImpulseFileTest, ALinkAtTheNameIsRefusedAndItsTargetKept) {
+    folder.Write("mine.txt", std::string("the user's own file"));
+    fs::create_symlink(folder.path() / "mine.txt", folder.path() / "h.txt");
+    WriteImpulseFile(common, L"h.txt", L"e1", kPairs, 8, 1);
+    EXPECT_EQ(LogText(), L"e1: Cannot open the impulse response file " +
+                             Utf8ToWide((folder.path() / "h.txt").string()) + L" (not a regular file)\n");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.path() / "h.txt")));
+    EXPECT_EQ(ReadBytes(folder.path() / "mine.txt"), "the user's own file");
+}
 
 TEST_F(ImpulseFileTest, FailedWriteKeepsTheExistingFile) {
     const fs::path file = folder.path() / "h.raw";
