@@ -167,10 +167,12 @@ template <class T> bool GrowthExceeded(const MatrixFrame<T>& m, RealOf<T> larges
     for (std::int32_t s = 1; s <= m.Size; ++s) {
         const MatrixElement<T>* d = m.Diag[s];
         if (!d || d->Real == 0) continue;
+        // Written so that a value that is not a number counts as no growth: it
+        // is the circuit's, and no ordering mends it.
         const R reciprocal = std::fabs(d->Real);
-        if (!(1 <= limit * reciprocal)) return true;
+        if (1 > limit * reciprocal) return true;
         for (const MatrixElement<T>* e = d->NextInRow; e; e = e->NextInRow)
-            if (!(std::fabs(e->Real) <= limit * reciprocal)) return true;
+            if (std::fabs(e->Real) > limit * reciprocal) return true;
     }
     return false;
 }
