@@ -26,9 +26,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace tarvex {
 
@@ -97,6 +99,96 @@ template <class T> void DumpIteration(CKTcircuit<T>* ckt, CircuitCommonState& g,
     std::swap(ckt->rhs, ckt->CKTrhsOld);
 }
 
+// The iteration solves for the new iterate itself, not for its change, so the
+// rounding of an inaccurate solve lands in the iterate at the scale of the node
+// voltages, and the iteration can settle on a point that the change test accepts
+// but that is no solution. An accurate solve gives J (new - old) = b - J old, so
+// whenever the change test passes, each row's residual |J old - b| stays within
+// |J| times the change test's tolerances (the relative part taken on the old
+// iterate, widened by 1 / (1 - reltol) since the test takes the larger of the two
+// iterates). Computed before the factorisation, which overwrites J; a row beyond
+// its bound shows that the solve, not the circuit, is at fault.
+template <class T> bool ResidualWithinChangeTolerance(CKTcircuit<T>* ckt) {
+    using R = RealOf<T>;
+    const MatrixFrame<T>& m = *ckt->matrix;
+    if (!m.RowsLinked) return true;
+    const std::size_t size = ckt->CKTrhsOld.size() - 1; // the equations, ground left out
+    // Slot 0 (ground, no column) keeps the tolerances the entries were made from.
+    std::vector<R>& absolute = ckt->changeTolerance;
+    const R made = static_cast<R>(ckt->CKTvoltTol) + static_cast<R>(ckt->CKTabstol);
+    if (absolute.size() != size + 1 || absolute[0] != made) {
+        absolute.assign(size + 1, static_cast<R>(ckt->CKTabstol));
+        absolute[0] = made;
+        for (std::size_t i = 1; i <= size; ++i) {
+            const CKTnode<T>* node = CKTnodeByNumber(ckt, static_cast<std::uint32_t>(i));
+            if (node && node->Kind() == kNodeKindVoltage) absolute[i] = static_cast<R>(ckt->CKTvoltTol);
+        }
+    }
+    const R reltol = static_cast<R>(ckt->CKTreltol);
+    const R widen = 1 / (1 - std::min(reltol, R(0.5)));
+    const R rounding = 16 * std::numeric_limits<R>::epsilon();
+    const std::vector<R>& x = ckt->CKTrhsOld;
+    const std::vector<R>& b = ckt->rhs;
+    for (std::int32_t r = 1; r <= m.Size; ++r) {
+        R sum = 0, bound = 0, magnitude = 0;
+        for (const MatrixElement<T>* e = m.FirstInRow[r]; e; e = e->NextInRow) {
+            const auto j = static_cast<std::size_t>(m.IntToExtColMap[e->Col]);
+            const R term = e->Real * x[j];
+            sum += term;
+            magnitude += std::fabs(term);
+            bound += std::fabs(e->Real) * (reltol * std::fabs(x[j]) + absolute[j]);
+        }
+        const R rhs = b[static_cast<std::size_t>(m.IntToExtRowMap[r])];
+        if (!(std::fabs(sum - rhs) <= widen * bound + rounding * (magnitude + std::fabs(rhs)))) return false;
+    }
+    return true;
+}
+
+// The largest magnitude of the matrix, taken before a factorisation.
+template <class T> RealOf<T> LargestElement(const MatrixFrame<T>& m) {
+    RealOf<T> largest = 0;
+    for (std::int32_t c = 1; c <= m.Size; ++c)
+        for (const MatrixElement<T>* e = m.FirstInCol[c]; e; e = e->NextInCol)
+            largest = std::max(largest, std::fabs(e->Real));
+    return largest;
+}
+
+// Whether the factorisation let the entries grow past 1/sqrt(eps) times the
+// largest element of the matrix. The relative pivot threshold bounds each
+// multiplier of a column, not the rows that the eliminations build: round a loop
+// of high-gain stages whose pivots stay on the diagonal, the entries of the last
+// column grow by the stage gain at every step, and the solve then carries that
+// many lost digits. The pivot rows (U times the pivot, the diagonal holding the
+// pivot's reciprocal) hold every entry the eliminations made.
+template <class T> bool GrowthExceeded(const MatrixFrame<T>& m, RealOf<T> largest) {
+    using R = RealOf<T>;
+    if (!m.RowsLinked || !(largest > 0)) return false;
+    const R limit = largest / std::sqrt(std::numeric_limits<R>::epsilon());
+    for (std::int32_t s = 1; s <= m.Size; ++s) {
+        const MatrixElement<T>* d = m.Diag[s];
+        if (!d || d->Real == 0) continue;
+        // Written so that a value that is not a number counts as no growth: it
+        // is the circuit's, and no ordering mends it.
+        const R reciprocal = std::fabs(d->Real);
+        if (1 > limit * reciprocal) return true;
+        for (const MatrixElement<T>* e = d->NextInRow; e; e = e->NextInRow)
+            if (std::fabs(e->Real) > limit * reciprocal) return true;
+    }
+    return false;
+}
+
+// A solve shown to be inaccurate: the circuit's later orderings take a stricter
+// relative pivot threshold (0.1 at first, the customary threshold for stable
+// sparse pivoting, then tenfold up to 1), and the next factorisation orders
+// afresh. False once the threshold is 1 already: nothing stricter is left.
+template <class T> bool TightenPivoting(CKTcircuit<T>* ckt) {
+    if (!(ckt->CKTpivotRelTol < 1)) return false;
+    ckt->CKTpivotRelTol = std::min(1.0, std::max(0.1, 10 * ckt->CKTpivotRelTol));
+    ckt->CKTniState |= NISHOULDREORDER;
+    ckt->matrix->NeedsOrdering = 1;
+    return true;
+}
+
 } // namespace
 
 template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
@@ -105,6 +197,10 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
     if (ckt->CKTniState & NIUNINITIALIZED) NIreinit(*ckt);
     int ipass = 0;
     MatrixFrame<T>* matrix = ckt->matrix;
+    // Fill-ins of an order given up for its growth stay in the matrix as zeros;
+    // they are not what the order in use costs, so the early termination leaves
+    // them out.
+    std::int32_t discardedFillins = 0;
     for (unsigned k = 0;; ++k) {
         ckt->nonConvergence.store(0);
         ckt->CKTgainFact = g.srcStepMethod ? ckt->sourceFactor : 1.0;
@@ -134,16 +230,27 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         matrix->Complex = 0;
         spAddToDiagonal(*matrix, DiagonalConductance(ckt));
 
+        // Only an iteration whose change test will run needs its solve checked.
+        const bool solveChecked =
+            k >= 1 && ckt->nonConvergence.load() == 0 && ResidualWithinChangeTolerance(ckt);
+
         start = Clock::now();
         // A refactorisation may carry the forward substitution along (the pivot
         // chain and the forward chain then overlap); the solve only completes it.
         bool forwardDone = false;
         if (ckt->CKTniState & NISHOULDREORDER) {
+            const R largest = LargestElement(*matrix);
             const int r = spOrderAndFactor<T>(matrix, nullptr, 1, static_cast<R>(ckt->CKTpivotRelTol),
                                               static_cast<R>(ckt->CKTpivotAbsTol));
             g.statFactorTime += SecondsSince(start);
             if (r != 0) return SingularMatrix(ckt, g, r, k);
             ckt->CKTniState &= ~NISHOULDREORDER;
+            // Factors that lost too many digits would only give noise: reload and
+            // order again under the stricter threshold.
+            if (GrowthExceeded(*matrix, largest) && TightenPivoting(ckt)) {
+                discardedFillins = matrix->Fillins;
+                continue;
+            }
         } else {
             const int r = spFactorForwardReal(g, matrix, ckt->rhs.data(), forwardDone);
             g.statFactorTime += SecondsSince(start);
@@ -176,7 +283,11 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
             return 9;
         }
         start = Clock::now();
-        const int conv = (ckt->nonConvergence.load() == 0 && k >= 1) ? NIconvTest(ckt) : 1;
+        int conv = (ckt->nonConvergence.load() == 0 && k >= 1) ? NIconvTest(ckt) : 1;
+        if (conv == 0 && !solveChecked) {
+            conv = 1;
+            if (TightenPivoting(ckt)) discardedFillins = matrix->Fillins;
+        }
         ckt->nonConvergence.store(static_cast<std::uint32_t>(conv));
         g.statConvTestTime += SecondsSince(start);
 
@@ -184,7 +295,7 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         // has failed to converge gives up early. One that converges (any linear
         // circuit, however much fill its matrix has) is never cut short: the first
         // iteration has no test and so cannot have failed one.
-        if (k >= 1 && conv != 0 && matrix->Fillins > g.fillinLimit) {
+        if (k >= 1 && conv != 0 && matrix->Fillins - discardedFillins > g.fillinLimit) {
             LogWrite(g, L"Early termination of direct N-R iteration.\n");
             return 9;
         }

@@ -101,6 +101,9 @@ template <class T> struct CKTcircuit : AnalysisCircuitFields, CircuitRunOptions 
     std::vector<Real> CKTirhsOld; // solution, imaginary part
     std::uint32_t CKTniState = 0;
     double CKTpivotRelTol = 0;
+    // Per equation, the absolute part of the change test's tolerance (vntol for a
+    // node voltage, abstol otherwise); the Newton iteration's check of its solves.
+    std::vector<Real> changeTolerance;
     double CKTpivotAbsTol = 0;
     CKTnodeTable<T> CKTnodes;
     std::uint32_t mode = 0;

@@ -7,7 +7,8 @@
 // tunnelling, GIDL, stress and well proximity off and on; the small-signal
 // response of common-source stages (the charge models 0, 1 and 2, the gate
 // resistance models, AC non-quasi-static); their output noise (both flicker
-// models) and the period of a 21-stage ring oscillator.
+// models), the period of a 21-stage ring oscillator and the operating point of
+// closed rings of inverters.
 #include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
@@ -15,6 +16,8 @@
 
 #include <string>
 #include <vector>
+
+#include <gmock/gmock.h>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -66,6 +69,31 @@ TYPED_TEST(Bsim4ReferenceRun, RingOscillatorPeriod) {
     RawPlot plot;
     ASSERT_TRUE(this->RunDeck(this->Data(), "ring_oscillator", plot));
     ExpectPeriodMatches(this->Data(), "ring_oscillator", plot, L"V(n0)", 0.5, kBsim4PeriodRel);
+}
+
+// A closed ring of an odd number of inverters has one operating point, every
+// node at the switching point of a stage, where each stage has a gain of some
+// -50. The direct Newton iteration reaches it in a few iterations, at every node
+// (an elimination whose growth went unchecked left 4 mV at one node of the
+// 9-stage ring while reporting success, and never converged on 11 stages).
+TYPED_TEST(Bsim4ReferenceRun, ClosedRingsSettleAtTheirBalancedPoint) {
+    const struct {
+        const char* deck;
+        int stages;
+    } rings[] = {{"ring_9", 9}, {"ring_11", 11}};
+    for (const auto& ring : rings) {
+        SCOPED_TRACE(ring.deck);
+        RawPlot plot;
+        ASSERT_TRUE(this->RunDeck(this->Data(), ring.deck, plot));
+        std::vector<std::wstring> nodes;
+        for (int k = 0; k < ring.stages; ++k) nodes.push_back(L"V(n" + std::to_wstring(k) + L")");
+        for (const std::wstring& node : nodes) ExpectRealMatches(this->Data(), ring.deck, plot, {node}, kBsim4Curves);
+        const std::wstring log = this->LogText();
+        EXPECT_THAT(log, ::testing::HasSubstr(L"Direct Newton iteration for .op point succeeded.\n"));
+        const std::size_t at = log.find(L"\ntotiter = ");
+        ASSERT_NE(at, std::wstring::npos);
+        EXPECT_LE(std::stoi(log.substr(at + 11)), 10);
+    }
 }
 
 } // namespace

@@ -187,7 +187,8 @@ TEST_F(TransientRun, UicPointAtZeroHoldsTheInitialState) {
 // The ic= of a diode, a bipolar transistor, a JFET and the MOSFET families
 // (levels 1, 2 and 3, the vertical DMOS, BSIM3 and BSIM4, both polarities)
 // takes effect under uic in one way: the junctions start at it (held by the
-// junction charges) at time 0 and right after it.
+// junction charges) at time 0 and right after it, on a time axis that starts at
+// 0 and never goes back.
 TEST_F(TransientRun, UicStartsEveryDeviceFromItsInitialConditions) {
     const struct {
         const char* devices;
@@ -221,6 +222,9 @@ TEST_F(TransientRun, UicStartsEveryDeviceFromItsInitialConditions) {
         SCOPED_TRACE(c.devices);
         RunAndRead(std::string("device ic\n") + c.devices +
                    ".options plotwinsize=0\n.tran 1n 100n uic\n.end\n");
+        const std::vector<double>& time = plot.columns[0];
+        EXPECT_EQ(time[0], 0.0);
+        for (std::size_t k = 1; k < time.size(); ++k) ASSERT_GE(time[k], time[k - 1]) << k;
         for (const auto& [trace, value] : c.nodes) {
             const std::vector<double>* v = plot.Column(trace);
             ASSERT_NE(v, nullptr);

@@ -25,7 +25,8 @@ An AC trace gives mag(trace) and ph(trace) (degrees). The noise case gives the
 output noise density (quantity "onoise", V/sqrt(Hz)) at every frequency. The
 ring oscillator gives its period (quantity "period", abscissa 0): the mean
 spacing of the rising crossings of V(n0) through half the supply after the
-first SKIP_CROSSINGS, interpolated linearly between time points.
+first SKIP_CROSSINGS, interpolated linearly between time points. The closed
+rings of 9 and 11 inverters give the node voltages of their operating point.
 
 Standard library only. Usage: make_reference.py [--ngspice PATH] [--keep DIR]
 """
@@ -50,6 +51,8 @@ CASES = [
     ("ac_stages", "ac", STAGES),
     ("noise_stage", "noise", ["onoise_spectrum"]),
     ("ring_oscillator", "period", ["V(n0)"]),
+    ("ring_9", "op", [f"V(n{k})" for k in range(9)]),
+    ("ring_11", "op", [f"V(n{k})" for k in range(11)]),
 ]
 
 SKIP_CROSSINGS = 2
