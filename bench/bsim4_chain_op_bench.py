@@ -21,8 +21,8 @@ import re
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_seconds, last_int, machine_line, ngspice_version, parse_bench_args,
-                        read_raw, read_text_auto, run_ngspice, run_tarvex)
+from tran_bench import (Deck, cell_seconds, finish_report, last_int, machine_line, ngspice_version, parse_bench_args,
+                        print_failures, read_raw, read_text_auto, run_ngspice, run_tarvex)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CARDS = os.path.join(os.path.dirname(HERE), "tests", "run", "data", "bsim4_reference", "ring_oscillator.cir")
@@ -110,20 +110,14 @@ def main(argv):
     print("| Deck | Stages | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice | Iterations Tarvex / ngspice "
           "| Tarvex's methods | Largest node difference |")
     print("|---|---:|---:|---:|---:|---:|---|---:|")
-    failures = []
     for deck, t, n, (it, ig), methods, diff in rows:
         ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
         print(f"| {deck.name} | {deck.sections} | {cell_seconds(t) if not t.error else 'failed'} "
               f"| {cell_seconds(n) if not n.error else 'failed'} | {ratio} | {it if it is not None else '?'} / "
               f"{ig if ig is not None else '?'} | {methods or '—'} | {diff} |")
-        failures += [f"{deck.name}, {who}: {r.error}" for who, r in (("Tarvex", t), ("ngspice", n)) if r.error]
-    if failures:
-        print()
-        print("Failures:")
-        print("\n".join("- " + f for f in failures))
-    print()
-    print(f"Decks, waveform files and logs: {out_dir}")
-    return 1 if failures else 0
+    runs = [(deck, t, n) for deck, t, n, *_ in rows]
+    print_failures(runs)
+    return finish_report(runs, out_dir)
 
 
 if __name__ == "__main__":

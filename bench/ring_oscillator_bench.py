@@ -23,8 +23,8 @@ import os
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_seconds, cell_steps, machine_line, ngspice_version, parse_bench_args,
-                        run_ngspice, run_tarvex, save_lines, traces_line)
+from tran_bench import (Deck, cell_seconds, cell_steps, finish_report, machine_line, ngspice_version,
+                        parse_bench_args, print_failures, run_ngspice, run_tarvex, save_lines, traces_line)
 
 SUPPLY = 5.0
 SKIP_CROSSINGS = 2
@@ -114,7 +114,6 @@ def main(argv):
           "| Tarvex accepted / rejected | ngspice accepted / rejected | Period Tarvex | Period ngspice "
           "| Period difference |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
-    failures = []
     for deck, t, n in rows:
         ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
         pt, pn = mean_period(t.wave), mean_period(n.wave)
@@ -122,14 +121,9 @@ def main(argv):
         print(f"| {deck.name} | {deck.sections} ({2 * deck.sections}) | {deck.tstop * 1e9:.4g} ns "
               f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
               f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {fmt_period(pt)} | {fmt_period(pn)} | {diff} |")
-        failures += [f"{deck.name}, {who}: {r.error}" for who, r in (("Tarvex", t), ("ngspice", n)) if r.error]
-    if failures:
-        print()
-        print("Failures:")
-        print("\n".join("- " + f for f in failures))
-    print()
-    print(f"Decks, waveform files and logs: {out_dir}")
-    return 1 if failures else 0
+    runs = [(deck, t, n) for deck, t, n, *_ in rows]
+    print_failures(runs)
+    return finish_report(runs, out_dir)
 
 
 if __name__ == "__main__":

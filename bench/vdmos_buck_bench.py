@@ -16,8 +16,8 @@ import os
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_seconds, cell_steps, machine_line, ngspice_version, parse_bench_args,
-                        run_ngspice, run_tarvex)
+from tran_bench import (Deck, cell_seconds, cell_steps, finish_report, machine_line, ngspice_version,
+                        parse_bench_args, print_failures, run_ngspice, run_tarvex)
 
 TSTOP = 200e-6
 
@@ -63,14 +63,8 @@ def main(argv):
     print(f"| {deck.name} | {cell_seconds(t) if not t.error else 'failed'} "
           f"| {cell_seconds(n) if not n.error else 'failed'} | {ratio} | {cell_steps(t)} | {cell_steps(n)} "
           f"| {end[0]} | {end[1]} |")
-    failures = [f"{who}: {r.error}" for who, r in (("Tarvex", t), ("ngspice", n)) if r.error]
-    if failures:
-        print()
-        print("Failures:")
-        print("\n".join("- " + f for f in failures))
-    print()
-    print(f"Deck, waveform files and logs: {out_dir}")
-    return 1 if failures else 0
+    print_failures([(deck, t, n)])
+    return finish_report([(deck, t, n)], out_dir)
 
 
 if __name__ == "__main__":

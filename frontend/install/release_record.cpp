@@ -93,6 +93,19 @@ std::optional<ReleaseEntry> ParseEntryLine(std::string_view line) {
     return entry;
 }
 
+// Calls `line` with each line of the record (without its line feed); stops
+// early when it returns true.
+template <class LineFunction> void ForEachRecordLine(std::string_view text, LineFunction line) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view current = text.substr(start, end - start);
+        start = end + 1;
+        if (line(current)) return;
+    }
+}
+
 } // namespace
 
 std::uint32_t ParseRecordHex(std::string_view text) {
@@ -114,44 +127,36 @@ std::uint32_t ParseRecordHex(std::string_view text) {
 std::vector<ReleaseEntry> ParseReleaseRecord(std::string_view text) {
     std::vector<ReleaseEntry> entries;
     std::string digest;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(start, end - start);
-        start = end + 1;
+    ForEachRecordLine(text, [&](std::string_view line) {
         std::size_t first = 0;
         while (first < line.size() && IsRecordBlank(line[first])) ++first;
-        if (first == line.size()) continue;
+        if (first == line.size()) return false;
         if (line[0] == '#') {
             digest = DigestOfLine(line);
-            continue;
+            return false;
         }
         std::optional<ReleaseEntry> entry = ParseEntryLine(line);
-        if (!entry) continue;
+        if (!entry) return false;
         entry->sha256 = std::move(digest);
         digest.clear();
-        if (SkippedByExtension(entry->path)) continue;
-        entries.push_back(std::move(*entry));
-    }
+        if (!SkippedByExtension(entry->path)) entries.push_back(std::move(*entry));
+        return false;
+    });
     return entries;
 }
 
 std::uint64_t ReleaseRecordSerial(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(start, end - start);
-        start = end + 1;
+    // The first serial line counts; a malformed one gives 0, the oldest.
+    std::uint64_t serial = 0;
+    ForEachRecordLine(text, [&](std::string_view line) {
         constexpr std::string_view kTag = "#serial";
         std::string_view field;
         if (line.size() <= kTag.size() || !IsRecordBlank(line[kTag.size()]) || !TaggedField(line, kTag, field))
-            continue;
-        std::uint64_t serial = 0;
-        return ParseRecordDecimal(field, serial) ? serial : 0;
-    }
-    return 0;
+            return false;
+        if (!ParseRecordDecimal(field, serial)) serial = 0;
+        return true;
+    });
+    return serial;
 }
 
 bool IsGzipData(std::string_view bytes) {

@@ -4,6 +4,7 @@
 // in the run log, and the decks an FRA run refuses.
 #include "tests/run/refused_card.h"
 #include "tests/support/deck_run_fixture.h"
+#include "tests/support/fra_log.h"
 #include "tests/support/raw_reader.h"
 
 #include <gmock/gmock.h>
@@ -13,6 +14,7 @@
 #include <complex>
 #include <cwchar>
 #include <numbers>
+#include <optional>
 #include <string>
 
 using namespace tarvex;
@@ -102,13 +104,9 @@ TEST_F(FraRun, MarginsOfAThreePoleLoop) {
                   ".fra\n"
                   ".end\n");
     const std::wstring log = LogText();
-    const std::size_t at = log.find(L"FRA Instance 1: F(0dB) = ");
-    ASSERT_NE(at, std::wstring::npos) << std::string(log.begin(), log.end());
-    double f0 = 0, pm = 0, gm = 0, f180 = 0;
-    ASSERT_EQ(std::swscanf(log.c_str() + at,
-                           L"FRA Instance 1: F(0dB) = %lf Hz, Phase Margin = %lf degrees, Gain Margin = %lf dB at %lf Hz",
-                           &f0, &pm, &gm, &f180),
-              4);
+    const std::optional<test_support::FraLogMargins> margins = test_support::FirstFraMarginsInLog(log);
+    ASSERT_TRUE(margins) << std::string(log.begin(), log.end());
+    const double f0 = margins->f0, pm = margins->phaseMargin, gm = margins->gainMargin, f180 = margins->f180;
     // The plan's points lie a sixteenth of an octave apart; the margins are
     // interpolated between them.
     const double tau = 1e-3;

@@ -43,10 +43,7 @@ TEST_F(WaveformRightClickScreenshot, TheContextMenuAndTheLimitsSheetOnTheDisplay
     ASSERT_NE(document, nullptr);
     document->Model().AddTracesByText(L"V(in) V(out)");
     QMainWindow* window = document->MainWindow();
-    window->resize(900, 560);
-    window->show();
-    PlotView& view = *document->View();
-    ProcessEventsUntil([&] { return window->isVisible() && view.isVisible() && !view.Layout().panes.empty(); });
+    PlotView& view = ShowWindow(*document);
     const bool onScreen = QGuiApplication::platformName() == QStringLiteral("xcb");
     const QImage before = ScreenPicture(*window, *window);
     const sPane& pane = document->Model().Panes()[0];

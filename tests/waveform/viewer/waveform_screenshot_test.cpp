@@ -9,6 +9,7 @@
 #include "frontend/base/numbers.h"
 #include "shell/shell_waveform.h"
 #include "shell/waveform_run_link.h"
+#include "tests/support/fra_log.h"
 #include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_cursors.h"
 #include "waveform/viewer/complex_plot_limits.h"
@@ -42,15 +43,6 @@ protected:
     }
     // The window of a run of the bundled example rc_step.cir.
     WaveformDocument* OpenRcStepExample() { return Open(RunDeck(Example("rc_step.cir"))); }
-    // The document's window shown at a size of its own, laid out and painted.
-    static PlotView& ShowWindow(WaveformDocument& document) {
-        QMainWindow* window = document.MainWindow();
-        window->resize(900, 560);
-        window->show();
-        PlotView& view = *document.View();
-        ProcessEventsUntil([&] { return window->isVisible() && view.isVisible() && !view.Layout().panes.empty(); });
-        return view;
-    }
     // The window's picture, saved under the screenshot folder when there is one.
     static QImage SavedPicture(QWidget& window, const char* name) {
         const QImage shot = WindowPicture(window);
@@ -135,10 +127,7 @@ TEST_F(WaveformScreenshot, CursorsReadoutAndZoomBoxOnTheDisplay) {
     ASSERT_NE(document, nullptr);
     document->Model().AddTracesByText(L"V(in) V(out)");
     QMainWindow* window = document->MainWindow();
-    window->resize(900, 560);
-    window->show();
-    PlotView& view = *document->View();
-    ProcessEventsUntil([&] { return window->isVisible() && view.isVisible() && !view.Layout().panes.empty(); });
+    PlotView& view = ShowWindow(*document);
     ProcessEventsUntil([] { return false; });
     // Two cursors on V(out), the second moved right by the keys.
     SendViewMouse(view, QEvent::MouseButtonPress, TraceLabelCentre(view, 1));
@@ -270,13 +259,9 @@ TEST_F(WaveformScreenshot, TheFraExampleOpensItsLoopGainWithTheMarginsOfTheLog) 
     ASSERT_NE(document, nullptr);
 
     const std::wstring log = LogText();
-    const std::size_t at = log.find(L"FRA Instance 1: F(0dB) = ");
-    ASSERT_NE(at, std::wstring::npos) << std::string(log.begin(), log.end());
-    double f0 = 0, pm = 0, gm = 0, f180 = 0;
-    ASSERT_EQ(std::swscanf(log.c_str() + at,
-                           L"FRA Instance 1: F(0dB) = %lf Hz, Phase Margin = %lf degrees, Gain Margin = %lf dB at %lf Hz",
-                           &f0, &pm, &gm, &f180),
-              4);
+    const std::optional<test_support::FraLogMargins> margins = test_support::FirstFraMarginsInLog(log);
+    ASSERT_TRUE(margins) << std::string(log.begin(), log.end());
+    const double f0 = margins->f0, pm = margins->phaseMargin, gm = margins->gainMargin, f180 = margins->f180;
 
     PlotView& view = ShowWindow(*document);
     const QImage shot = SavedPicture(*document->MainWindow(), "waveform_fra_pane.png");

@@ -16,6 +16,7 @@
 #include "waveform/viewer/plot_view.h"
 #include "waveform/viewer/waveform_document.h"
 
+#include <QMainWindow>
 #include <QApplication>
 #include <QColor>
 #include <QMouseEvent>
@@ -138,6 +139,15 @@ protected:
     std::filesystem::path RunDeck(const std::string& deck) {
         EXPECT_EQ(RunText(deck), 0) << std::string(common.errorText.begin(), common.errorText.end());
         return folder.path() / "deck.raw";
+    }
+    // The document's window shown at a size of its own, laid out and painted.
+    static PlotView& ShowWindow(WaveformDocument& document) {
+        QMainWindow* window = document.MainWindow();
+        window->resize(900, 560);
+        window->show();
+        PlotView& view = *document.View();
+        ProcessEventsUntil([&] { return window->isVisible() && view.isVisible() && !view.Layout().panes.empty(); });
+        return view;
     }
     // The same with the run's log beside the file, as a batch run leaves it:
     // the window reads the runs' step values from there.
