@@ -133,8 +133,11 @@ TEST_P(TraceIntegrationRefusals, SaysWhyAndShowsNoSheet) {
     FillReal(set, {{L"time", L"time"}, {L"V(a)", L"voltage"}, {L"V(b)", L"voltage"}},
              {t, Samples(101, [](double x) { return x; }, 1e-5), t});
     OnePane view(set, L"V(a)", 0.0, 1e-3, L"s", L"V");
+    // The set's columns were filled real and unstepped: it frees them so.
+    const auto flags = set.m_flags;
     GetParam().change(set, view.Pane());
     const TraceIntegration r = view.Integrate();
+    set.m_flags = flags;
     EXPECT_EQ(r.kind, TraceIntegration::Kind::Refused) << GetParam().what;
     EXPECT_EQ(r.message, GetParam().message) << GetParam().what;
 }
