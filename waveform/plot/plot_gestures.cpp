@@ -571,9 +571,13 @@ std::wstring BoxReadout(const std::vector<sPane>& panes, const CRawSimDataSet* s
 std::wstring TraceLabelHint(std::wstring_view label, bool hasCircuit) {
     std::wstring text = L"Click to attach cursor. Right click to edit ";
     text += label;
-    text += L".  Control-left click to integrate.";
+    // With a circuit behind the window Ctrl-click cross-probes (an empty name
+    // clears its highlight), so only Meta-click integrates; without one,
+    // Ctrl-click integrates as Meta-click does.
+    if (!hasCircuit) return text + L".  Ctrl-left click to integrate.";
+    text += L".  Meta-left click to integrate.";
     const std::wstring name = CrossProbeName(label);
-    if (!name.empty() && hasCircuit) text += L"  \u2318-left click to reverse cross probe " + name + L".";
+    if (!name.empty()) text += L"  Ctrl-left click to reverse cross probe " + name + L".";
     return text;
 }
 

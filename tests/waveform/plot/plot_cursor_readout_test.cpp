@@ -537,5 +537,22 @@ TEST(CrossProbeNameOfLabel, NamesTheOneNodeOrDevice) {
         EXPECT_EQ(CrossProbeName(tc.label), tc.name) << std::wstring(tc.label).size();
 }
 
+// The label's hint names the keys as this desktop has them: Ctrl-click
+// integrates unless a circuit stands behind the window to cross-probe.
+TEST(TraceLabelHintText, NamesTheKeysOfThisDesktop) {
+    const std::wstring head = L"Click to attach cursor. Right click to edit ";
+    const struct {
+        const wchar_t* label;
+        bool circuit;
+        std::wstring tail;
+    } cases[] = {
+        {L"V(out)", false, L"V(out).  Ctrl-left click to integrate."},
+        {L"V(out)", true, L"V(out).  Meta-left click to integrate.  Ctrl-left click to reverse cross probe out."},
+        {L"V(a)-V(b)", true, L"V(a)-V(b).  Meta-left click to integrate."},
+    };
+    for (const auto& tc : cases)
+        EXPECT_EQ(TraceLabelHint(tc.label, tc.circuit), head + tc.tail) << tc.circuit;
+}
+
 } // namespace
 } // namespace tarvex
