@@ -8,9 +8,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -55,6 +57,20 @@ struct LogRow {
     bool isComplex = false;
 };
 
+// A magnitude and a phase in degrees as real and imaginary parts. A part within
+// the rounding of the angle (a 180° row's sine, a 90° row's cosine: the angle in
+// radians is rounded, so its error grows with it) is made exactly 0, so a real
+// result reads as real.
+void PolarToComplex(double magnitude, double degrees, double& re, double& im) {
+    const double radians = degrees * kDegreesToRadians;
+    re = magnitude * std::cos(radians);
+    im = magnitude * std::sin(radians);
+    const double rounding =
+        std::numeric_limits<double>::epsilon() * std::fabs(magnitude) * std::max(1.0, std::fabs(radians));
+    if (std::fabs(re) <= rounding) re = 0;
+    if (std::fabs(im) <= rounding) im = 0;
+}
+
 // One table row: "index value", "index (m dB,p°)" or "index (re,im°)".
 bool ParseMeasRow(std::wstring_view line, LogRow& row) {
     std::size_t at = 0;
@@ -81,9 +97,7 @@ bool ParseMeasRow(std::wstring_view line, LogRow& row) {
     if (!SkipLogLiteral(line, at, L",") || !ScanLogNumber(line, at, second)) return false;
     row.isComplex = true;
     if (decibels) {
-        const double magnitude = std::pow(10.0, first / 20.0);
-        row.re = magnitude * std::cos(second * kDegreesToRadians);
-        row.im = magnitude * std::sin(second * kDegreesToRadians);
+        PolarToComplex(std::pow(10.0, first / 20.0), second, row.re, row.im);
     } else {
         row.re = first;
         row.im = second;
@@ -130,6 +144,7 @@ bool ReadLogTableHead(std::wstring_view text, std::size_t& at, std::wstring_view
         return false;
     }
     column.isComplex = row.isComplex;
+    column.fromComplexRows = row.isComplex;
     AppendLogRow(column, row);
     data.columns.push_back(std::move(column));
     return true;
@@ -406,9 +421,9 @@ bool WriteLogPlotCombined(const std::filesystem::path& path, const sLogFile& dat
             double re = column.values[i];
             double im = other;
             if (column.kind == kLogPairMagnitudeDb) {
-                const double magnitude = std::pow(10.0, column.values[i] / 20.0);
-                re = magnitude * std::cos(other * kDegreesToRadians);
-                im = magnitude * std::sin(other * kDegreesToRadians);
+                // Complex rows were made linear as they were read; only plain numbers are still decibels.
+                const double magnitude = column.fromComplexRows ? column.values[i] : std::pow(10.0, column.values[i] / 20.0);
+                PolarToComplex(magnitude, other, re, im);
             }
             text += L"\t" + LogPlotNumber(re) + L"," + LogPlotNumber(im) + L"\r\n";
         }

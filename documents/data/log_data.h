@@ -31,6 +31,7 @@ struct sLogColumn {
     std::vector<double> values;     // real parts, or the only values
     std::vector<double> imaginary;  // as many as values for a complex column, else empty
     bool isComplex = false;
+    bool fromComplexRows = false;  // the log wrote its rows complex: the values are linear even once all imaginary parts were 0
     int partner = -1;  // index of the other half among the measurement columns, -1 when unpaired
     std::uint32_t kind = kLogPairNone;
 };

@@ -211,8 +211,10 @@ private:
             m_skipped.push_back(entry.path);
             return UpdateEnd::kSucceeded;
         }
-        if (data.body.empty() && entry.fingerprint.size != 0)
-            return Fail(Counted(n, L"Trouble downloading update file " + Wide(entry.path) + L" size=0"));
+        // A page the server sends for a file it cannot give is not the file, whatever the status said.
+        if ((data.body.empty() && entry.fingerprint.size != 0) || IsHtmlErrorPage(data.body))
+            return Fail(Counted(n, L"Trouble downloading update file " + Wide(entry.path) +
+                                       L" size=" + std::to_wstring(data.body.size())));
         std::string bytes = std::move(data.body);
         // A file stored compressed may have been compressed twice.
         for (int pass = 0; entry.compressed && pass < 2 && (pass == 0 || IsGzipData(bytes)); ++pass) {

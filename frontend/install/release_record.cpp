@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace tarvex {
@@ -157,6 +158,58 @@ std::uint64_t ReleaseRecordSerial(std::string_view text) {
         return true;
     });
     return serial;
+}
+
+namespace {
+
+// Where `word` stands in `text` with ASCII letters matched without regard to case; npos when nowhere.
+std::size_t FindNoCase(std::string_view text, std::string_view word, std::size_t from = 0) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t at = from; at + word.size() <= text.size(); ++at) {
+        std::size_t i = 0;
+        while (i < word.size() && lower(text[at + i]) == lower(word[i])) ++i;
+        if (i == word.size()) return at;
+    }
+    return std::string_view::npos;
+}
+
+// An opening tag's line: it begins with '<' and holds `word` with a '>' after it.
+bool IsTagLine(std::string_view line, std::string_view word) {
+    if (line.empty() || line[0] != '<') return false;
+    const std::size_t at = FindNoCase(line, word);
+    return at != std::string_view::npos && line.find('>', at + word.size()) != std::string_view::npos;
+}
+
+} // namespace
+
+bool IsHtmlErrorPage(std::string_view bytes) {
+    constexpr std::size_t kLongestLine = 1023;  // a longer line is read as several
+    constexpr int kLinesLookedAt = 50;
+    const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    bool opened = false;
+    int looked = 0;
+    for (std::size_t at = 0; at < bytes.size() && looked < kLinesLookedAt;) {
+        std::size_t end = std::min(bytes.size(), at + kLongestLine);
+        const std::size_t newline = bytes.substr(at, end - at).find('\n');
+        if (newline != std::string_view::npos) end = at + newline + 1;
+        std::string_view line = bytes.substr(at, end - at);
+        at = end;
+        while (!line.empty() && isSpace(line.front())) line.remove_prefix(1);
+        while (!line.empty() && isSpace(line.back())) line.remove_suffix(1);
+        if (line.empty()) continue;
+        if (!opened) {
+            if (!IsTagLine(line, "HTML")) return false;
+            opened = true;
+            continue;
+        }
+        ++looked;
+        if (!IsTagLine(line, "title")) continue;
+        if (FindNoCase(line, "Page Not Found") != std::string_view::npos) return true;
+        if (FindNoCase(line, "Not Found") == std::string_view::npos) return false;
+        return line.find("400") != std::string_view::npos || line.find("404") != std::string_view::npos ||
+               FindNoCase(line, "Error") != std::string_view::npos;
+    }
+    return false;
 }
 
 bool IsGzipData(std::string_view bytes) {

@@ -38,6 +38,11 @@ std::vector<ReleaseEntry> ParseReleaseRecord(std::string_view text);
 // that has one) when there is none or its number is not a plain decimal.
 std::uint64_t ReleaseRecordSerial(std::string_view text);
 
+// A server's HTML error page sent in place of a file: the first non-empty line
+// opens an HTML document and, within the next 50 non-empty lines, the first title
+// line says "Page Not Found", or "Not Found" with "400", "404" or "Error".
+bool IsHtmlErrorPage(std::string_view bytes);
+
 // The file the server's data is: gzip's magic, method 8, no reserved flag bits.
 bool IsGzipData(std::string_view bytes);
 // Gzip data decompressed; none (with the reason in error) when it is damaged or

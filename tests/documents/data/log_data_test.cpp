@@ -2,6 +2,7 @@
 // and pairs, the header flags and the bytes of the file the waveform window reads.
 #include "documents/data/log_data.h"
 
+#include "tests/support/deck_run_fixture.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/utf16_log.h"
 
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <string>
+#include <vector>
 
 namespace tarvex {
 namespace {
@@ -169,10 +172,52 @@ TEST(LogDataPlotFile, CombinedFileMakesOneComplexTraceOfAPair) {
     EXPECT_NE(file.find(L"Title: * .step'ed log file complex data\r\n"), std::wstring::npos);
     EXPECT_NE(file.find(L"No. Variables: 2\r\n"), std::wstring::npos);
     EXPECT_NE(file.find(L"\t0\tr\tstep\r\n\t1\tvout_\tunknown\r\nValues:\r\n"), std::wstring::npos);
-    // 0 dB at 90 degrees is j; 20 dB at 180 degrees is -10.
-    EXPECT_NE(file.find(L"0\t\t1.000000000000000e+00,0.000000000000000e+000\r\n\t6.123233995736766e-17,1.000000000000000e+00\r\n"),
+    // Plain numbers are decibels: 0 dB at 90 degrees is exactly j; 20 dB at 180 degrees exactly -10.
+    EXPECT_NE(file.find(L"0\t\t1.000000000000000e+00,0.000000000000000e+000\r\n\t0.000000000000000e+00,1.000000000000000e+00\r\n"),
               std::wstring::npos);
-    EXPECT_NE(file.find(L"\t-1.000000000000000e+01,1.224646799147353e-15\r\n"), std::wstring::npos);
+    EXPECT_NE(file.find(L"\t-1.000000000000000e+01,0.000000000000000e+00\r\n"), std::wstring::npos);
+}
+
+// A stepped RC low-pass measured at 1 kHz by the engine: the magnitude rows come
+// as (dB,0°), the phase rows (a negative real) as (dB,180°).
+class LogDataOfARun : public test_support::DeckRunFixture {};
+
+TEST_F(LogDataOfARun, MagnitudeAndPhaseOfAnAcRunCombineToTheCircuitsGain) {
+    ASSERT_EQ(RunText("rc\nv1 in 0 ac 1\nr1 in out {r}\nc1 out 0 1u\n.param r=100\n.step param r list 100 200\n"
+                      ".ac dec 10 100 1k\n.meas ac vout_mag find mag(v(out)) at=1k\n"
+                      ".meas ac vout_phi find ph(v(out)) at=1k\n.end\n"),
+              0)
+        << common.errorText;
+    const std::wstring log = LogText();
+    ASSERT_NE(log.find(L"\u00B0)"), std::wstring::npos) << "the rows are not in the Bode form";
+    std::wstring error;
+    const auto data = ParseLogData(log, error);
+    ASSERT_NE(data, nullptr) << std::string(error.begin(), error.end());
+    ASSERT_EQ(data->columns.size(), 2u);
+    for (const sLogColumn& column : data->columns) EXPECT_FALSE(column.isComplex) << "the phase's 180° rows stay real";
+    ASSERT_TRUE(HasPairedColumns(*data));
+    const auto path = folder.path() / "run.log.raw";
+    ASSERT_TRUE(WriteLogPlotCombined(path, *data, error));
+    // The file's one trace: after each point line "i\t\tstep,0", the line "\tre,im".
+    const std::wstring file = test_support::ReadUtf16File(path);
+    std::vector<double> re;
+    std::vector<double> im;
+    for (std::size_t at = file.find(L"\r\n\t", file.find(L"Values:")); at != std::wstring::npos;
+         at = file.find(L"\r\n\t", at + 3)) {
+        wchar_t* end = nullptr;
+        re.push_back(std::wcstod(file.c_str() + at + 3, &end));
+        im.push_back(*end == L',' ? std::wcstod(end + 1, nullptr) : std::nan(""));
+    }
+    ASSERT_EQ(re.size(), 2u);
+    const double resistances[] = {100, 200};
+    for (std::size_t k = 0; k < 2; ++k) {
+        // H = 1 / (1 + j w R C): |H| = 0.8467 at 100 ohm, 0.6227 at 200 ohm.
+        const double wrc = 2 * M_PI * 1e3 * resistances[k] * 1e-6;
+        const double magnitude = 1 / std::sqrt(1 + wrc * wrc);
+        EXPECT_NEAR(std::hypot(re[k], im[k]), magnitude, 1e-5) << k;
+        EXPECT_NEAR(re[k], 1 / (1 + wrc * wrc), 1e-5) << k;
+        EXPECT_NEAR(im[k], -wrc / (1 + wrc * wrc), 1e-5) << k;
+    }
 }
 
 TEST(LogDataPlotFile, ComplexFileAndReadOnlyTarget) {

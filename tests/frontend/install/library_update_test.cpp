@@ -147,6 +147,9 @@ TEST_F(LibraryUpdateServerTest, RefusesWhatTheRecordDoesNotVouchFor) {
     } cases[] = {
         {"a tampered file", {{"./lib/sym/a.asy", "fine\n"}, {"./lib/sym/b.asy", "evil\n"}},
          {{"./lib/sym/b.asy", "good\n"}}, false, L"2] The downloaded ./lib/sym/b.asy does not match"},
+        {"a server's error page in place of a file",
+         {{"./lib/sym/a.asy", "fine\n"}, {"./lib/sym/b.asy", "<html>\n<title>404 Not Found</title>\n"}},
+         {{"./lib/sym/b.asy", "good\n"}}, false, L"2] Trouble downloading update file ./lib/sym/b.asy size=36"},
         {"a bad signature", {{"./lib/sym/a.asy", "fine\n"}}, {}, true, L"The release record is not signed"},
         {"a name with ..", {{"./lib/sym/a.asy", "fine\n"}, {"./lib/../escaped.txt", "x\n"}}, {}, false,
          L"2] Refused ./lib/../escaped.txt"},

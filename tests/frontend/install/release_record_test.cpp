@@ -148,5 +148,31 @@ TEST(ReleaseRecordReader, GunzipStopsAtItsBound) {
     EXPECT_FALSE(IsGzipData(plain));
 }
 
+TEST(ReleaseRecordReader, HtmlErrorPagesAreToldFromFiles) {
+    const std::string filler = [] {
+        std::string lines;
+        for (int i = 0; i < 49; ++i) lines += "<p>line</p>\n";
+        return lines;
+    }();
+    const struct {
+        std::string bytes;
+        bool errorPage;
+    } cases[] = {
+        {"\n  <!DOCTYPE html>\n<html><head>\n<title>Page not found</title>\n", true},
+        {"<HTML>\r\n<TITLE>404 Not Found</TITLE>\r\n", true},
+        {"<html>\n<title>400 Bad Request: Not Found</title>\n", true},
+        {"<html>\n<title>Not Found (error)</title>\n", true},
+        {"<html>\n" + filler + "<title>404 Not Found</title>\n", true},
+        {"<html>\n" + filler + "<p>one more</p>\n<title>404 Not Found</title>\n", false},  // looked too far
+        {"<html>\n<title>Not Found</title>\n", false},                                   // no code, no error
+        {"<html>\n<title>Library index</title>\n<title>404 Not Found</title>\n", false},  // the first title decides
+        {"<html>\n<h1>404 Not Found</h1>\n", false},                                     // no title
+        {"Version 4\n<title>404 Not Found</title>\n", false},                             // not a page
+        {"<html\n<title>404 Not Found</title>\n", false},                                 // the tag never closes
+        {"", false},
+    };
+    for (const auto& test : cases) EXPECT_EQ(IsHtmlErrorPage(test.bytes), test.errorPage) << test.bytes;
+}
+
 } // namespace
 } // namespace tarvex
