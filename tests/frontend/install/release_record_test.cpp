@@ -38,10 +38,18 @@ TEST(ReleaseRecordFingerprint, ChecksumsMatchHandValues) {
         SCOPED_TRACE(test.what);
         const FileFingerprint print = FingerprintOfBytes(test.content);
         EXPECT_EQ(print.size, test.content.size());
-        if (test.a) EXPECT_EQ(print.a, test.a);
-        if (test.b) EXPECT_EQ(print.b, test.b);
-        if (test.c) EXPECT_EQ(print.c, test.c);
-        if (test.d) EXPECT_EQ(print.d, test.d);
+        if (test.a) {
+            EXPECT_EQ(print.a, test.a);
+        }
+        if (test.b) {
+            EXPECT_EQ(print.b, test.b);
+        }
+        if (test.c) {
+            EXPECT_EQ(print.c, test.c);
+        }
+        if (test.d) {
+            EXPECT_EQ(print.d, test.d);
+        }
     }
 }
 
