@@ -6,6 +6,7 @@
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/wave_expr_records.h"
 #include "waveform/data/wave_units.h"
+#include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_trace_colors.h"
 #include "waveform/plot/plot_view_model.h"
 
@@ -94,8 +95,6 @@ void AssignRealAxes(sPane& pane, CRawSimDataSet* set) {
     });
 }
 
-bool ShortLogSpan(double lo, double hi) { return std::fabs(std::log10(hi / lo)) < 1.5; }
-
 } // namespace
 
 bool IsUnsteppedTransient(const CRawSimDataSet* set) {
@@ -153,8 +152,9 @@ void AssignTracesToAxes(sPane& pane, CRawSimDataSet* set) {
             AssignRealAxes(pane, set);
     }
     for (int a = 0; a < pane.m_nYaxes; ++a)
-        pane.m_yLogLinearTicks[a] = pane.m_yLog[a] != 0 && ShortLogSpan(pane.m_yLow[a], pane.m_yHigh[a]);
-    pane.m_xLogLinearTicks = pane.m_xLog && ShortLogSpan(pane.m_xLow, pane.m_xHigh);
+        pane.m_yLogLinearTicks[a] =
+            pane.m_yLog[a] != 0 && HasLinearLogTicks(pane.m_yLow[a], pane.m_yHigh[a], pane.m_yGrid[a]);
+    pane.m_xLogLinearTicks = pane.m_xLog && HasLinearLogTicks(pane.m_xLow, pane.m_xHigh, pane.m_xGrid);
 }
 
 bool IsAxisDisplayed(const sPane& pane, bool isComplex) {

@@ -137,6 +137,10 @@ void ChooseDecibelTicks(double& lo, double& hi, double& tick) {
 
 bool IsShortLogSpan(double a, double b) { return std::fabs(std::log10(b / a)) < 1.5; }
 
+bool HasLinearLogTicks(double a, double b, double tick) {
+    return IsShortLogSpan(a, b) && std::fabs(tick) > 0.0;
+}
+
 void SetHorizontalTicks(sPane& pane, CRawSimDataSet* set, bool clamp) {
     if (pane.m_xLow == 0.0 && pane.m_xHigh == 0.0)
         pane.m_xHigh = 1e-6;
@@ -362,7 +366,7 @@ void MeasureAxisLabels(sPane& pane, CRawSimDataSet* set, const PlotTextMeasurer&
 void SetPaneMapping(sPane& pane, const CRawSimDataSet* set, const PlotRect& plot) {
     pane.m_plotRect = plot;
     pane.m_xMult = ChooseSIPrefix(PlotSettingsOf(set), pane.m_xLow, pane.m_xHigh);
-    pane.m_xLogLinearTicks = pane.m_xLog && IsShortLogSpan(pane.m_xLow, pane.m_xHigh);
+    pane.m_xLogLinearTicks = pane.m_xLog && HasLinearLogTicks(pane.m_xLow, pane.m_xHigh, pane.m_xGrid);
     if (pane.m_xLog) {
         pane.m_xScale = plot.size.width / (std::log10(pane.m_xHigh) - std::log10(pane.m_xLow));
         pane.m_xOffset = plot.Left() - pane.m_xScale * std::log10(pane.m_xLow);
@@ -380,7 +384,7 @@ void SetPaneMapping(sPane& pane, const CRawSimDataSet* set, const PlotRect& plot
     for (int a = 0; a < pane.m_nYaxes; ++a) {
         const double lo = pane.m_yLow[a], hi = pane.m_yHigh[a];
         if (pane.m_yLog[a] != 0) {
-            pane.m_yLogLinearTicks[a] = IsShortLogSpan(lo, hi);
+            pane.m_yLogLinearTicks[a] = HasLinearLogTicks(lo, hi, pane.m_yGrid[a]);
             pane.m_yScale[a] = plot.size.height / (std::log10(hi) - std::log10(lo));
             pane.m_yOffset[a] = plot.Bottom() - pane.m_yScale[a] * std::log10(lo);
             pane.m_yResolution[a] = 1e-12;

@@ -27,6 +27,10 @@ bool ChooseLogLimits(double& lo, double& hi, double& tick, bool forceDecades);
 // Limits as magnitudes, the tick in decibels.
 void ChooseDecibelTicks(double& lo, double& hi, double& tick);
 bool IsShortLogSpan(double a, double b);
+// Whether a logarithmic axis from a to b is labelled in linear steps of tick: a
+// short span with a tick to step by. Limits forced to whole decades keep no tick
+// and so keep their decade labels however short they are.
+bool HasLinearLogTicks(double a, double b, double tick);
 
 void SetHorizontalTicks(sPane& pane, CRawSimDataSet* set, bool clamp);
 void SetVerticalTicks(sPane& pane, CRawSimDataSet* set);

@@ -1,10 +1,13 @@
 // Tick spacing and limits of linear, logarithmic and decibel axes, the widening
-// of nearly equal limits and the alignment of two axes under the grid.
+// of nearly equal limits, the alignment of two axes under the grid, and the
+// labels of forced decades.
 #include "waveform/plot/plot_axis_ticks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace tarvex {
 namespace {
@@ -63,6 +66,36 @@ INSTANTIATE_TEST_SUITE_P(Spans, PlotLogLimits,
                                            LogLimitsCase{2, 20, false, true, 2, 2, 20},
                                            LogLimitsCase{0.01, 0.2, false, true, 0.02, 0.002, 0.2},
                                            LogLimitsCase{2, 20, true, false, -1, 1, 100}));
+
+struct ForcedDecadesCase {
+    double lo, hi;
+    std::vector<std::wstring> labels;
+};
+
+class PlotForcedDecades : public ::testing::TestWithParam<ForcedDecadesCase> {};
+
+// Limits forced to whole decades keep their decade labels through the layout,
+// even where the span is short enough for linear ticks.
+TEST_P(PlotForcedDecades, KeepDecadeLabelsThroughTheLayout) {
+    const ForcedDecadesCase c = GetParam();
+    sPane pane;
+    pane.m_nYaxes = 1;
+    pane.m_yLog[0] = 1;
+    double lo = c.lo, hi = c.hi, tick = 0;
+    ASSERT_FALSE(ChooseLogLimits(lo, hi, tick, true));
+    pane.m_yLow[0] = lo, pane.m_yHigh[0] = hi, pane.m_yGrid[0] = tick;
+    SetPaneMapping(pane, nullptr, PlotRect{{10, 20}, {300, 200}});
+    EXPECT_FALSE(pane.m_yLogLinearTicks[0]);
+    std::vector<std::wstring> texts;
+    for (const AxisTickLabel& label : AxisTickLabels(pane, nullptr, 0))
+        texts.push_back(label.text);
+    EXPECT_EQ(texts, c.labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spans, PlotForcedDecades,
+                         ::testing::Values(ForcedDecadesCase{0.2, 0.9, {L"0.1", L"1"}},
+                                           ForcedDecadesCase{1, 10, {L"1", L"10"}},
+                                           ForcedDecadesCase{200, 1500, {L"100", L"1000", L"10000"}}));
 
 TEST(PlotDecibelTicks, KeepsMagnitudesAndATickInDecibels) {
     double lo = 0.001, hi = 1, tick = 0;

@@ -89,6 +89,31 @@ TEST_F(WaveformPlotWindow, AcShowsDecibelMagnitudeAndDashedPhaseOnALogAxis) {
     EXPECT_LT(phaseColumns, 0.8);
 }
 
+TEST_F(WaveformPlotWindow, AMagnitudeForcedToOneDecadeIsLabelledAtBothDecades) {
+    WaveformDocument* document = Open(RunDeck(kRcAcDeck));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(out)");
+    PlotView& view = *document->View();
+    view.Picture();
+    // The magnitude on a logarithmic axis over one whole decade with no linear
+    // tick, as the grid's alignment with the phase leaves it.
+    sPane& pane = document->Model().Panes()[0];
+    pane.m_gridStyle = true;
+    pane.m_yLog[0] = 1;
+    pane.m_yLow[0] = 0.1, pane.m_yHigh[0] = 1, pane.m_yGrid[0] = 0;
+    view.Redraw();
+    const QImage& picture = view.Picture();
+    std::vector<std::wstring> texts;
+    for (const AxisTickLabel& label : AxisTickLabels(pane, document->DataSet(), 0))
+        texts.push_back(label.text);
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"0.1", L"1"}));
+    // The labels stand left of the tick marks.
+    const double tick = view.Layout().tickSize;
+    const PlotRect left{{pane.m_plotRect.Left() - tick - 40, pane.m_plotRect.Bottom() - 8},
+                        {39, pane.m_plotRect.size.height + 16}};
+    EXPECT_GT(CountDrawn(picture, left), 15);
+}
+
 TEST_F(WaveformPlotWindow, NoiseOverDecadesIsDrawnOnALogarithmicAxisLabelledAtItsEnds) {
     WaveformDocument* document = Open(RunDeck(kRcNoiseDeck));
     ASSERT_NE(document, nullptr);
