@@ -11,7 +11,6 @@
 #include "waveform/plot/plot_view_model.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace tarvex {
 
