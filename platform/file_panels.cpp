@@ -1,5 +1,6 @@
 #include "platform/file_panels.h"
 
+#include "platform/path_text.h"
 #include "platform/sheets.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QString>
 
 #include <strings.h>
+
+#include <utility>
 
 namespace tarvex::platform {
 
@@ -33,6 +36,16 @@ private:
     std::vector<std::string> m_extensions;
 };
 
+// A panel the toolkit draws itself, so that it opens as a sheet on the window
+// and keeps its object name, freed when it closes.
+QFileDialog* NewFilePanel(QWidget* window, const std::wstring& message, const QString& folder, const char* objectName) {
+    auto* panel = new QFileDialog(window, QString::fromStdWString(message), folder);
+    panel->setObjectName(QString::fromLatin1(objectName));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    return panel;
+}
+
 } // namespace
 
 bool OpenPanelOffers(const std::filesystem::path& path, const std::vector<std::string>& extensions) {
@@ -49,16 +62,29 @@ bool OpenPanelOffers(const std::filesystem::path& path, const std::vector<std::s
 }
 
 void BeginOpenPanel(QWidget* window, const std::wstring& message, const std::vector<std::string>& extensions,
-                    std::function<void(const std::filesystem::path& path)> chosen) {
-    auto* panel = new QFileDialog(window, QString::fromStdWString(message), QDir::currentPath());
-    panel->setObjectName(QString::fromLatin1(kOpenPanelName));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setOption(QFileDialog::DontUseNativeDialog);
+                    std::function<void(const std::filesystem::path& path)> chosen, const std::filesystem::path& folder) {
+    QFileDialog* panel = NewFilePanel(
+        window, message, folder.empty() ? QDir::currentPath() : QString::fromStdWString(PathText(folder)), kOpenPanelName);
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     if (!extensions.empty()) panel->setProxyModel(new OpenPanelTypeFilter(extensions, panel));
     QObject::connect(panel, &QFileDialog::fileSelected, panel, [chosen = std::move(chosen)](const QString& file) {
         if (chosen && !file.isEmpty()) chosen(std::filesystem::path(file.toStdString()));
+    });
+    BeginSheet(panel, window, nullptr);
+}
+
+void BeginSavePanel(QWidget* window, const std::wstring& message, const std::filesystem::path& suggested,
+                    const std::wstring& typeName, const std::string& extension,
+                    std::function<void(const std::filesystem::path& path)> chosen, const char* objectName) {
+    QFileDialog* panel = NewFilePanel(window, message, QString(), objectName);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    const QString suffix = QString::fromStdString(extension);
+    panel->setNameFilter(QStringLiteral("%1 (*.%2)").arg(QString::fromStdWString(typeName), suffix));
+    panel->setDefaultSuffix(suffix);
+    if (!suggested.empty()) panel->selectFile(QString::fromStdWString(PathText(suggested)));
+    QObject::connect(panel, &QFileDialog::fileSelected, panel, [chosen = std::move(chosen)](const QString& file) {
+        if (chosen && !file.isEmpty()) chosen(PathFromText(file.toStdWString()));
     });
     BeginSheet(panel, window, nullptr);
 }

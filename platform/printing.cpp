@@ -1,10 +1,8 @@
 #include "platform/printing.h"
 
 #include "platform/alerts.h"
-#include "platform/path_text.h"
-#include "platform/sheets.h"
+#include "platform/file_panels.h"
 
-#include <QFileDialog>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -57,19 +55,12 @@ bool PrintPageToPdf(const std::filesystem::path& path, PageOrientation orientati
 
 void BeginPrintToPdf(QWidget* window, const std::filesystem::path& suggested,
                      std::function<bool(const std::filesystem::path& path)> print) {
-    auto* panel = new QFileDialog(window, QStringLiteral("Print to PDF"));
-    panel->setObjectName(QString::fromLatin1(kPrintPanelName));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setOption(QFileDialog::DontUseNativeDialog);
-    panel->setAcceptMode(QFileDialog::AcceptSave);
-    panel->setNameFilter(QStringLiteral("PDF (*.pdf)"));
-    panel->setDefaultSuffix(QStringLiteral("pdf"));
-    if (!suggested.empty()) panel->selectFile(QString::fromStdWString(PathText(suggested)));
-    QObject::connect(panel, &QFileDialog::fileSelected, panel, [print = std::move(print)](const QString& file) {
-        if (file.isEmpty() || !print) return;
-        if (!print(PathFromText(file.toStdWString()))) ShowAlert(L"Trouble printing that file.");
-    });
-    BeginSheet(panel, window, nullptr);
+    BeginSavePanel(
+        window, L"Print to PDF", suggested, L"PDF", "pdf",
+        [print = std::move(print)](const std::filesystem::path& path) {
+            if (print && !print(path)) ShowAlert(L"Trouble printing that file.");
+        },
+        kPrintPanelName);
 }
 
 } // namespace tarvex::platform

@@ -4,14 +4,12 @@
 #pragma once
 
 #include "platform/printing.h"
+#include "tests/support/file_panel_answer.h"
 #include "tests/support/window_test_helpers.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QString>
-#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>
@@ -31,20 +29,11 @@ inline std::string PdfText(const std::filesystem::path& pdf) {
 // Ctrl+P on the widget (its window made active first), then the file chosen in
 // the print panel; the name the panel offered, empty when no panel came.
 inline QString PrintFromKeys(QWidget* widget, const std::filesystem::path& pdf) {
-    QWidget* window = widget->window();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    if (!QTest::qWaitForWindowActive(window)) return {};
-    QTest::keyClick(widget, Qt::Key_P, Qt::ControlModifier);
-    QFileDialog* panel = nullptr;
-    SpinEventsUntil([&] {
-        panel = window->findChild<QFileDialog*>(QString::fromLatin1(platform::kPrintPanelName));
-        return panel && panel->isVisible();
-    }, 5);
+    if (!KeyOnActiveWindow(widget, Qt::Key_P, Qt::ControlModifier)) return {};
+    QFileDialog* panel = ShownFilePanel(widget->window(), platform::kPrintPanelName);
     if (!panel) return {};
     const QString offered = QFileInfo(panel->selectedFiles().value(0)).fileName();
-    panel->selectFile(QString::fromStdString(pdf.string()));
-    QMetaObject::invokeMethod(panel, "accept"); // the panel's Save button
+    AnswerFilePanel(panel, pdf);
     return offered;
 }
 

@@ -64,11 +64,22 @@ void AppendGraphics(std::wstring& out, const wchar_t* key, const std::vector<sAn
                Precise(g.m_pt[1].x) + L"," + Precise(g.m_pt[1].y) + L")\n";
 }
 
+// A trace's text between double quotes, a double quote of it doubled, so that
+// blanks and quotes inside an expression come back as they were.
+std::wstring QuotedTraceText(const std::wstring& text) {
+    std::wstring out = L"\"";
+    for (wchar_t c : text) {
+        if (c == L'"') out += L'"';
+        out += c;
+    }
+    return out + L"\"";
+}
+
 std::wstring PaneBlock(const PaneState& p) {
     std::wstring out = L"   {\n      traces: " + std::to_wstring(p.m_traces.size());
     for (const sTrace& t : p.m_traces)
-        out += L" {" + std::to_wstring(static_cast<std::int32_t>(t.flags)) + L"," + std::to_wstring(t.axis) + L",\"" +
-               t.Text() + L"\"}";
+        out += L" {" + std::to_wstring(static_cast<std::int32_t>(t.flags)) + L"," + std::to_wstring(t.axis) + L"," +
+               QuotedTraceText(t.Text()) + L"}";
     out += L"\n";
     if (!p.m_parametric.empty()) out += L"      Parametric: \"" + p.m_parametric + L"\"\n";
     out += AxisLine(L"X", p.m_xMult, p.m_xNdigits, p.m_xLow, p.m_xGrid, p.m_xHigh);
@@ -312,8 +323,17 @@ private:
             PlotFieldScanner(token(L", ")).Scan(L"%d", flags);
             skip(L", ");
             PlotFieldScanner(token(L", }")).Scan(L"%d", axis);
-            skip(L", \"");
-            t.expression = std::wstring(token(L" \t\n\""));
+            skip(L", ");
+            if (at < value.size() && value[at] == L'"') {
+                // Quoted: up to the closing quote, a doubled quote standing for one.
+                for (++at; at < value.size(); ++at) {
+                    if (value[at] == L'"' && (at + 1 >= value.size() || value[at + 1] != L'"')) break;
+                    if (value[at] == L'"') ++at;
+                    t.expression += value[at];
+                }
+            } else {
+                t.expression = std::wstring(token(L" \t\n\""));
+            }
             skip(L" \"}");
             t.flags = flags.empty() ? 0u : static_cast<std::uint32_t>(static_cast<std::int64_t>(flags[0]));
             t.axis = axis.empty() ? 0 : ToInt(axis[0]);

@@ -4,6 +4,8 @@
 // are written as UTF-16 little-endian units without a byte-order mark, lines
 // ending in LF; the reader also takes 8-bit text. A file is replaced only by a
 // complete new one, and the sections of other plots are kept after the current.
+// A trace's text stands between double quotes with a quote of it doubled, so
+// an expression with blanks or quotes reads back whole.
 #pragma once
 
 #include "waveform/plot/plot_records.h"

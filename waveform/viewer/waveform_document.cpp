@@ -6,6 +6,7 @@
 #include "engine/netlist/solver_globals.h"
 #include "engine/output/plot_window.h"
 #include "platform/alerts.h"
+#include "platform/file_panels.h"
 #include "platform/path_text.h"
 #include "shell/document_menus.h"
 #include "shell/document_types.h"
@@ -24,7 +25,6 @@
 #include "waveform/viewer/waveform_panel_link.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLabel>
@@ -267,7 +267,39 @@ void WaveformDocument::OnReloadPlotSettings() {
 }
 
 bool WaveformDocument::SavePlotSettingsAs(const std::filesystem::path& path) {
-    return SavePlotSettings(m_model, platform::PathText(path));
+    m_PlotSettingsFile = platform::PathText(path);
+    return SavePlotSettings(m_model, m_PlotSettingsFile);
+}
+
+bool WaveformDocument::SavePlotSettingsHere() {
+    if (m_PlotSettingsFile.empty()) {
+        BeginSavePlotSettingsAs();
+        return false;
+    }
+    return SavePlotSettings(m_model, m_PlotSettingsFile);
+}
+
+bool WaveformDocument::OpenPlotSettings(const std::filesystem::path& path) {
+    if (!m_rawSimData) return false;
+    const std::wstring text = platform::PathText(path);
+    if (!ApplyPlotSettingsFile(m_model, text)) return false;
+    m_PlotSettingsFile = text;
+    Redraw();
+    return true;
+}
+
+void WaveformDocument::BeginSavePlotSettingsAs() {
+    std::wstring suggested = m_PlotSettingsFile.empty() ? platform::PathText(FilePath()) : m_PlotSettingsFile;
+    if (ExtensionIs(suggested, L".raw")) suggested = WithExtension(suggested, L".plt");
+    platform::BeginSavePanel(MainWindow(), L"Save Plot Settings(.plt) File", platform::PathFromText(suggested),
+                             L"Plot settings", "plt",
+                             [this](const std::filesystem::path& path) { SavePlotSettingsAs(path); });
+}
+
+void WaveformDocument::BeginOpenPlotSettings() {
+    platform::BeginOpenPanel(
+        MainWindow(), L"Open a Plot Settings File", {"plt"},
+        [this](const std::filesystem::path& path) { OpenPlotSettings(path); }, FilePath().parent_path());
 }
 
 bool WaveformDocument::PrintToPdf(const std::filesystem::path& path) { return m_view && m_view->PrintToPdf(path); }
@@ -318,14 +350,6 @@ void WaveformDocument::MakeWindowControllers() {
     m_view->crossProbe = [this](const std::wstring& name) { SetSearchString(name); };
     m_view->reloadPlotSettings = [this] { OnReloadPlotSettings(); };
     window->setCentralWidget(m_view);
-    auto* savePlotSettings = new QAction(QStringLiteral("Save Plot Settings"), window);
-    savePlotSettings->setObjectName(QStringLiteral("savePlotSettingsAction"));
-    QObject::connect(savePlotSettings, &QAction::triggered, window, [this, window] {
-        const QString chosen = QFileDialog::getSaveFileName(window, QStringLiteral("Save Plot Settings(.plt) File"),
-                                                            QString::fromStdWString(m_PlotSettingsFile),
-                                                            QStringLiteral("Plot settings (*.plt)"));
-        if (!chosen.isEmpty()) SavePlotSettingsAs(platform::PathFromText(chosen.toStdWString()));
-    });
     auto* print = new QAction(QStringLiteral("Print to PDF"), window);
     QObject::connect(print, &QAction::triggered, window, [this, window] {
         BeginPrintDocument(*window, *this, [this](const std::filesystem::path& path) { return PrintToPdf(path); });
@@ -336,10 +360,23 @@ void WaveformDocument::MakeWindowControllers() {
     window->resize(900, 600);
     SetMainWindow(window);
     InstallDocumentMenus(*window);
-    // The toolbar's print command stands under File too, as one command.
+    // The window saves no data, only how it shows them: its file commands are
+    // those of the plot settings, and the toolbar's print command stands under
+    // File too, as one command.
+    QMenu* file = DocumentMenu(*window, QStringLiteral("&File"));
+    QAction* openPlotSettings = AddMenuAction(file, QStringLiteral("Open Plot Settings..."),
+                                              QStringLiteral("openPlotSettingsAction"), QKeySequence(),
+                                              [this] { BeginOpenPlotSettings(); });
+    QAction* savePlotSettings = AddMenuAction(file, QStringLiteral("Save Plot Settings"),
+                                              QStringLiteral("savePlotSettingsAction"), QKeySequence::Save,
+                                              [this] { SavePlotSettingsHere(); });
+    QAction* savePlotSettingsAs = AddMenuAction(file, QStringLiteral("Save Plot Settings As..."),
+                                                QStringLiteral("savePlotSettingsAsAction"),
+                                                QKeySequence(QStringLiteral("Ctrl+Shift+S")),
+                                                [this] { BeginSavePlotSettingsAs(); });
     print->setObjectName(QStringLiteral("printAction"));
     print->setShortcut(QKeySequence::Print);
-    PlaceFileCommands(*window, {print});
+    PlaceFileCommands(*window, {openPlotSettings, savePlotSettings, savePlotSettingsAs, print});
     InstallViewMenus(*window);
     InstallContextMenu(*window);
     // The view's own commands, in the order of use.

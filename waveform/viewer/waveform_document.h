@@ -57,7 +57,17 @@ public:
     bool IsNoiseData() const;
     void PlotFirstTrace();
     void OnReloadPlotSettings();
+    // The plot settings go to the file given, which the document remembers
+    // (also when the write fails, so that the next save tries it again).
     bool SavePlotSettingsAs(const std::filesystem::path& path);
+    // A plain save to the remembered file; the save panel when there is none.
+    bool SavePlotSettingsHere();
+    // Adopts the settings of the file for the current plot and remembers it;
+    // a file that does not read cleanly changes nothing.
+    bool OpenPlotSettings(const std::filesystem::path& path);
+    // The panels of Save As and Open, shown on the window.
+    void BeginSavePlotSettingsAs();
+    void BeginOpenPlotSettings();
     bool PrintToPdf(const std::filesystem::path& path);
     void ZoomToFit();
     void ZoomVerticalToFit();

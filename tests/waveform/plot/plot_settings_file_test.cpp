@@ -129,6 +129,33 @@ TEST(PlotSettingsWriter, ReadsBackWhatItWrote) {
     EXPECT_EQ(q.m_parametric, L"V(in)");
 }
 
+// What is saved comes back: blanks, parentheses and quotes inside an
+// expression stay in it, and the trace after it stays a trace of its own.
+class PlotSettingsTraceTexts : public ::testing::TestWithParam<const wchar_t*> {};
+
+TEST_P(PlotSettingsTraceTexts, ComeBackAsTheyWereSaved) {
+    RawViewState state;
+    state.m_panes.resize(1);
+    sTrace odd, next;
+    odd.expression = GetParam();
+    odd.flags = 5;
+    odd.axis = 1;
+    next.name = L"V(out)";
+    state.m_panes[0].m_traces = {odd, next};
+    RawViewState back;
+    ASSERT_EQ(ReadPlotSettings(back, PlotSettingsSection(state, L"Transient Analysis"), L"Transient Analysis"), L"");
+    const std::vector<sTrace>& traces = back.m_panes.at(0).m_traces;
+    ASSERT_EQ(traces.size(), 2u);
+    EXPECT_EQ(traces[0].expression, GetParam());
+    EXPECT_EQ(traces[0].flags, 5u);
+    EXPECT_EQ(traces[0].axis, 1);
+    EXPECT_EQ(traces[1].expression, L"V(out)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Expressions, PlotSettingsTraceTexts,
+                         ::testing::Values(L"V(a) -V(b)", L"  V(a)\t* 2 ", L"(V(a) - V(b)) / (I(R1) + 1)",
+                                           L"V(\"a b\")", L"\"", L"\"\"}{,\"", L"x\" }, {0,0,\"y"));
+
 struct ReaderCase {
     const char* what;
     std::wstring text;

@@ -36,7 +36,7 @@ TEST_F(WaveformToolbarTest, TheButtonsShowOurImagesWithEachCommandAndItsKeysAsTo
                           {"AddTrace", "Add Trace(s) (Ctrl+A)"},
                           {"Tools", "Control Panel"},
                           {"Print", "Print to PDF (Ctrl+P)"},
-                          {"Disk", "Save Plot Settings"}});
+                          {"Disk", "Save Plot Settings (Ctrl+S)"}});
 }
 
 TEST_F(WaveformToolbarTest, ZoomToFitClickedOnTheToolbarShowsAllTheDataAgain) {

@@ -154,7 +154,8 @@ TEST_F(WaveformViewCommands, TheMenuBarHasEditAndViewWithTheGridAndTheirKeys) {
     EXPECT_EQ(test_support::MenuTitles(document->MainWindow()).join(QLatin1Char(' ')),
               QStringLiteral("File Edit View Tools Window Help"));
     EXPECT_EQ(test_support::MenuCommands(document->MainWindow(), QStringLiteral("File")).join(QLatin1Char('|')),
-              QStringLiteral("New Schematic|New Netlist|New Symbol|Open...|Recent Files|Print to PDF|Close|Quit"));
+              QStringLiteral("New Schematic|New Netlist|New Symbol|Open...|Recent Files|Open Plot Settings...|"
+                             "Save Plot Settings|Save Plot Settings As...|Print to PDF|Close|Quit"));
     const struct {
         const char* action;
         const char* keys;
