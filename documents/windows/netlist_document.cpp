@@ -276,7 +276,8 @@ void NetlistDocument::BuildMenus() {
     QMenu* netlist = DocumentMenu(*window, QStringLiteral("&Netlist"));
     QMenu* file = DocumentMenu(*window, QStringLiteral("&File"));
     QAction* save = AddMenuAction(file, "Save", "saveAction", QKeySequence::Save, [this] { Save(); });
-    QAction* saveAs = AddMenuAction(file, "Save As...", "saveAsAction", QKeySequence::SaveAs, [this] {
+    QAction* saveAs = AddMenuAction(file, "Save As...", "saveAsAction", QKeySequence(QStringLiteral("Ctrl+Shift+S")),
+                                    [this] {
         if (IsSpiceRunningFor(this)) {
             platform::ShowAlert(kStopBeforeSaveAs);
             return;

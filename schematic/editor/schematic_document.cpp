@@ -762,7 +762,8 @@ void SchematicDocument::MakeWindowControllers() {
     QMenu* file = DocumentMenu(*window, QStringLiteral("&File"));
     QAction* save =
         AddMenuAction(file, QStringLiteral("Save"), QStringLiteral("saveAction"), QKeySequence::Save, [this] { Save(); });
-    QAction* saveAs = AddMenuAction(file, QStringLiteral("Save As..."), QStringLiteral("saveAsAction"), QKeySequence::SaveAs, [this] {
+    QAction* saveAs = AddMenuAction(file, QStringLiteral("Save As..."), QStringLiteral("saveAsAction"),
+                                    QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] {
         const QString chosen = QFileDialog::getSaveFileName(MainWindow(), QStringLiteral("Save Schematic As"),
                                                             QString::fromStdWString(platform::PathText(FilePath())),
                                                             QStringLiteral("Schematics (*.asc)"));

@@ -492,6 +492,7 @@ TEST_F(SchematicWindowTest, TheMenusKeepTheDesktopsOrderAndOpenFromKeysAndClicks
               QStringLiteral("Undo|Redo|Cut|Copy|Paste|Delete|Duplicate"));
     const std::pair<const char*, QKeySequence> keys[] = {
         {"saveAction", QKeySequence::Save},         {"printAction", QKeySequence::Print},
+        {"saveAsAction", QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
         {"closeAction", QKeySequence(QStringLiteral("Ctrl+W"))},
         {"quitAction", QKeySequence(QStringLiteral("Ctrl+Q"))},
         {"cutAction", QKeySequence::Cut},           {"copySelectionAction", QKeySequence::Copy},
