@@ -89,6 +89,24 @@ TYPED_TEST(B3soiTempTest, BinnedAndTemperatureValuesByHand) {
     EXPECT_DOUBLE_EQ(static_cast<double>(m1.grgeltd), 1 / (0.1 * (4e-6 / 3) / 2e-6));
 }
 
+// The gate-tunnelling constants follow the polarity; the body-bias limit
+// follows the sign of k2 and never exceeds vbm.
+TYPED_TEST(B3soiTempTest, PolarityConstantsAndBodyBiasLimit) {
+    auto& d = this->deck;
+    d.Parse({L"t", L".model n nmos level=9 k1=0.5 k2=0.01", L".model p nmos level=9 pmos k1=0.5 k2=0.01 vbm=-40",
+             L"m1 d g s e n pd=1 ps=1", L"m2 d g s e p pd=1 ps=1", L".end"});
+    d.SetupAndTemp();
+    const auto& n = *d.Soi(L"m1").pParam;
+    const auto& p = *d.Soi(L"m2").pParam;
+    EXPECT_DOUBLE_EQ(static_cast<double>(n.Bechvb), -7.45669e11 * 1e-8);
+    EXPECT_DOUBLE_EQ(static_cast<double>(p.Bechvb), -1.16645e12 * 1e-8);
+    EXPECT_DOUBLE_EQ(static_cast<double>(p.BechvbEdge), -1.16645e12 * 1e-8);
+    EXPECT_DOUBLE_EQ(static_cast<double>(p.Aechvb / n.Aechvb), 3.42537e-7 / 4.97232e-7);
+    EXPECT_EQ(static_cast<double>(n.vbsc), -30.0);
+    EXPECT_EQ(static_cast<double>(p.vbsc), -40.0);
+    EXPECT_EQ(d.TakeLog(), L""); // k1 and k2 given together
+}
+
 TYPED_TEST(B3soiTempTest, GateConductanceFloor) {
     using R = RealOf<TypeParam>;
     auto& d = this->deck;
