@@ -77,7 +77,8 @@ bool B3SOIcheckModel(B3SOImodel<T>& model, B3SOIinstance<T>& here, CKTcircuit<T>
     c.Range(p.nch, R(1.0e15), R(1.0e21), L"Warning: Nch = {:g} may be too small.\n",
             L"Warning: Nch = {:g} may be too large.\n");
     c.Warn(std::fabs(p.nsub) >= R(1.0e21), L"Warning: Nsub = {:g} may be too large.\n", p.nsub);
-    c.Warn(p.ngate > R(0) && p.ngate <= R(1.0e18), L"Warning: Ngate = {:g} is less than 1.E18cm^-3.\n", p.ngate);
+    c.Warn(p.ngate > R(0) && p.ngate <= R(1.0e18), L"Warning: Ngate = {:g} is less than 1.E18cm^-3.\n",
+           p.ngate);
     c.Warn(p.dvt0 < R(0), L"Warning: Dvt0 = {:g} is negative.\n", p.dvt0);
     if (std::fabs(R(1.0e-6) / (p.w0 + p.weff)) > R(10)) c.Line(L"Warning: (W0 + Weff) may be too small.\n");
     c.Warn(p.nfactor < R(0), L"Warning: Nfactor = {:g} is negative.\n", p.nfactor);
@@ -101,7 +102,8 @@ bool B3SOIcheckModel(B3SOImodel<T>& model, B3SOIinstance<T>& here, CKTcircuit<T>
         c.Value(L"Warning: Rds at current temperature = {:g} is less than 0.001 ohm. Set to zero.\n", p.rds0);
         p.rds0 = R(0);
     }
-    c.Warn(p.vsattemp < R(1.0e3), L"Warning: Vsat at current temperature = {:g} may be too small.\n", p.vsattemp);
+    c.Warn(p.vsattemp < R(1.0e3), L"Warning: Vsat at current temperature = {:g} may be too small.\n",
+           p.vsattemp);
     c.Warn(p.pdiblc1 < R(0), L"Warning: Pdibl1 = {:g} is negative.\n", p.pdiblc1);
     c.Warn(p.pdiblc2 < R(0), L"Warning: Pdibl2 = {:g} is negative.\n", p.pdiblc2);
     c.Repair(model.cgdo, model.cgdo < R(0), L"Warning: cgdo = {:g} is negative. Setting to zero.\n", R(0));
@@ -125,7 +127,8 @@ bool B3SOIcheckModel(B3SOImodel<T>& model, B3SOIinstance<T>& here, CKTcircuit<T>
     };
     for (const Negative& n : junction)
         c.Warn(n.value < R(0), n.format, n.value);
-    c.Warn(model.asd <= R(0) || model.asd >= R(1), L"Warning: Asd = {:g} should be within (0, 1).\n", model.asd);
+    c.Warn(model.asd <= R(0) || model.asd >= R(1), L"Warning: Asd = {:g} should be within (0, 1).\n",
+           model.asd);
     const Negative thermal[] = {
         {model.rth0, L"Warning: Rth0 = {:g} is negative.\n"},
         {model.cth0, L"Warning: Cth0 = {:g} is negative.\n"},
@@ -186,8 +189,10 @@ bool B3SOIcheckModel(B3SOImodel<T>& model, B3SOIinstance<T>& here, CKTcircuit<T>
     };
     for (const Negative& n : model2)
         c.Warn(n.value < R(0), n.format, n.value);
-    c.Warn(model.acde < R(0.1) || model.acde > R(1.6), L"Warning:  Acde = {:g} is out of range.\n", model.acde);
-    c.Warn(model.moin < R(5.0) || model.moin > R(25.0), L"Warning:  Moin = {:g} is out of range.\n", model.moin);
+    c.Warn(model.acde < R(0.1) || model.acde > R(1.6), L"Warning:  Acde = {:g} is out of range.\n",
+           model.acde);
+    c.Warn(model.moin < R(5.0) || model.moin > R(25.0), L"Warning:  Moin = {:g} is out of range.\n",
+           model.moin);
     const Negative gidl[] = {
         {model.dlbg, L"Warning:  dlbg = {:g} is negative.\n"},
         {model.agidl, L"Warning:  Agidl = {:g} is negative.\n"},

@@ -194,12 +194,14 @@ public:
     std::int32_t type = 0; // 1 n-channel, -1 p-channel
     std::int32_t mobmod = 0, capmod = 0, fnoimod = 0, tnoimod = 0, shmod = 0, binunit = 0, paramchk = 0;
     Real version = 0, tox = 0, toxm = 0, dtoxcv = 0, cdsc = 0, cdscb = 0, cdscd = 0, cit = 0, nfactor = 0;
-    Real vsat = 0, at = 0, a0 = 0, ags = 0, a1 = 0, a2 = 0, keta = 0, nsub = 0, nch = 0, ngate = 0, gamma1 = 0;
+    Real vsat = 0, at = 0, a0 = 0, ags = 0, a1 = 0, a2 = 0, keta = 0, nsub = 0, nch = 0, ngate = 0,
+         gamma1 = 0;
     Real gamma2 = 0, vbx = 0, vbm = 0, xt = 0, k1 = 0, kt1 = 0, kt1l = 0, kt2 = 0, k2 = 0, k3 = 0, k3b = 0;
     Real w0 = 0, nlx = 0, dvt0 = 0, dvt1 = 0, dvt2 = 0, dvt0w = 0, dvt1w = 0, dvt2w = 0, drout = 0, dsub = 0;
     Real vth0 = 0, ua = 0, ua1 = 0, ub = 0, ub1 = 0, uc = 0, uc1 = 0, u0 = 0, ute = 0, voff = 0, delta = 0;
     Real rdsw = 0, prwg = 0, prwb = 0, prt = 0, eta0 = 0, etab = 0, pclm = 0, pdiblc1 = 0, pdiblc2 = 0;
-    Real pdiblcb = 0, pvag = 0, wr = 0, dwg = 0, dwb = 0, b0 = 0, b1 = 0, alpha0 = 0, tbox = 0, tsi = 0, xj = 0;
+    Real pdiblcb = 0, pvag = 0, wr = 0, dwg = 0, dwb = 0, b0 = 0, b1 = 0, alpha0 = 0, tbox = 0, tsi = 0,
+         xj = 0;
     Real kb1 = 0, rth0 = 0, cth0 = 0, ngidl = 0, agidl = 0, bgidl = 0, ndiode = 0, istun = 0, xbjt = 0;
     Real xdif = 0, xrec = 0, xtun = 0;
     std::int32_t soimod = 0;
@@ -213,9 +215,11 @@ public:
     Real rnoib = 0, ntnoi = 0, wth0 = 0, rhalo = 0, ntox = 0, toxref = 0, ebg = 0, vevb = 0, alphagb1 = 0;
     Real betagb1 = 0, vgb1 = 0, vecb = 0, alphagb2 = 0, betagb2 = 0, vgb2 = 0, toxqm = 0, voxh = 0;
     Real deltavox = 0, k1w1 = 0, k1w2 = 0, ketas = 0, dwbc = 0, beta0 = 0, beta1 = 0, beta2 = 0, vdsatii0 = 0;
-    Real tii = 0, lii = 0, sii0 = 0, sii1 = 0, sii2 = 0, siid = 0, fbjtii = 0, esatii = 0, ntun = 0, nrecf0 = 0;
+    Real tii = 0, lii = 0, sii0 = 0, sii1 = 0, sii2 = 0, siid = 0, fbjtii = 0, esatii = 0, ntun = 0,
+         nrecf0 = 0;
     Real nrecr0 = 0, isbjt = 0, isdif = 0, isrec = 0, ln = 0, vrec0 = 0, vtun0 = 0, nbjt = 0, lbjt0 = 0;
-    Real ldif0 = 0, vabjt = 0, aely = 0, ahli = 0, rbody = 0, rbsh = 0, tt = 0, ndif = 0, vsdfb = 0, vsdth = 0;
+    Real ldif0 = 0, vabjt = 0, aely = 0, ahli = 0, rbody = 0, rbsh = 0, tt = 0, ndif = 0, vsdfb = 0,
+         vsdth = 0;
     Real csdmin = 0, asd = 0, ntrecf = 0, ntrecr = 0, dlcb = 0, fbody = 0, tcjswg = 0, tpbswg = 0, acde = 0;
     Real moin = 0, noff = 0, delvt = 0, dlbg = 0, cgsl = 0, cgdl = 0, ckappa = 0, cf = 0, clc = 0, cle = 0;
     Real dwc = 0, dlc = 0, tnom = 0, cgso = 0, cgdo = 0, cgeo = 0, xpart = 0;
@@ -401,7 +405,7 @@ public:
 
     // Terminals d g s e p b t (-1 where the card gave none), then the internal nodes.
     std::array<std::int32_t, kSoiNodeCount> nodes{};
-    std::int32_t states = 0; // first of the instance's state slots
+    std::int32_t states = 0;  // first of the instance's state slots
     std::int32_t bodyMod = 0; // 0 no body contact, 1 through the body resistance, 2 ideal tie
 
     // Instance parameters.

@@ -34,7 +34,8 @@ void B3soiSettleNoiseSelector(InterfaceVars& log, bool given, std::int32_t& fiel
     if (given) LogWrite(log, warning);
 }
 
-template <class T> void B3soiCompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<T>& model) {
+template <class T>
+void B3soiCompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<T>& model) {
     using R = typename T::Real;
     using M = B3SOImodel<T>;
     const auto fill = [&model](std::uint32_t id, R M::*field, R value) {
@@ -70,42 +71,18 @@ template <class T> void B3soiCompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* c
         R value;
     };
     const Default defaults[] = {
-        {kSoiTnoia, &M::tnoia, R(1.5)},
-        {kSoiTnoib, &M::tnoib, R(3.5)},
-        {kSoiRnoia, &M::rnoia, R(0.577)},
-        {kSoiRnoib, &M::rnoib, R(0.37)},
-        {kSoiNtnoi, &M::ntnoi, R(1.0)},
-        {kSoiDtoxcv, &M::dtoxcv, R(0)},
-        {kSoiCdsc, &M::cdsc, R(2.4e-4)},
-        {kSoiCdscb, &M::cdscb, R(0)},
-        {kSoiCdscd, &M::cdscd, R(0)},
-        {kSoiCit, &M::cit, R(0)},
-        {kSoiNfactor, &M::nfactor, R(1)},
-        {kSoiVsat, &M::vsat, R(8.0e4)},
-        {kSoiAt, &M::at, R(3.3e4)},
-        {kSoiA0, &M::a0, R(1.0)},
-        {kSoiAgs, &M::ags, R(0)},
-        {kSoiA1, &M::a1, R(0)},
-        {kSoiA2, &M::a2, R(1.0)},
-        {kSoiKeta, &M::keta, R(-0.6)},
-        {kSoiNsub, &M::nsub, R(6.0e16)},
-        {kSoiNch, &M::nch, R(1.7e17)},
-        {kSoiNgate, &M::ngate, R(0)},
-        {kSoiVbm, &M::vbm, R(-3.0)},
-        {kSoiXt, &M::xt, R(1.55e-7)},
-        {kSoiKt1, &M::kt1, R(-0.11)},
-        {kSoiKt1l, &M::kt1l, R(0)},
-        {kSoiKt2, &M::kt2, R(0.022)},
-        {kSoiK3, &M::k3, R(0)},
-        {kSoiK3b, &M::k3b, R(0)},
-        {kSoiW0, &M::w0, R(2.5e-6)},
-        {kSoiNlx, &M::nlx, R(1.74e-7)},
-        {kSoiDvt0, &M::dvt0, R(2.2)},
-        {kSoiDvt1, &M::dvt1, R(0.53)},
-        {kSoiDvt2, &M::dvt2, R(-0.032)},
-        {kSoiDvt0w, &M::dvt0w, R(0)},
-        {kSoiDvt1w, &M::dvt1w, R(5.3e6)},
-        {kSoiDvt2w, &M::dvt2w, R(-0.032)},
+        {kSoiTnoia, &M::tnoia, R(1.5)},  {kSoiTnoib, &M::tnoib, R(3.5)},   {kSoiRnoia, &M::rnoia, R(0.577)},
+        {kSoiRnoib, &M::rnoib, R(0.37)}, {kSoiNtnoi, &M::ntnoi, R(1.0)},   {kSoiDtoxcv, &M::dtoxcv, R(0)},
+        {kSoiCdsc, &M::cdsc, R(2.4e-4)}, {kSoiCdscb, &M::cdscb, R(0)},     {kSoiCdscd, &M::cdscd, R(0)},
+        {kSoiCit, &M::cit, R(0)},        {kSoiNfactor, &M::nfactor, R(1)}, {kSoiVsat, &M::vsat, R(8.0e4)},
+        {kSoiAt, &M::at, R(3.3e4)},      {kSoiA0, &M::a0, R(1.0)},         {kSoiAgs, &M::ags, R(0)},
+        {kSoiA1, &M::a1, R(0)},          {kSoiA2, &M::a2, R(1.0)},         {kSoiKeta, &M::keta, R(-0.6)},
+        {kSoiNsub, &M::nsub, R(6.0e16)}, {kSoiNch, &M::nch, R(1.7e17)},    {kSoiNgate, &M::ngate, R(0)},
+        {kSoiVbm, &M::vbm, R(-3.0)},     {kSoiXt, &M::xt, R(1.55e-7)},     {kSoiKt1, &M::kt1, R(-0.11)},
+        {kSoiKt1l, &M::kt1l, R(0)},      {kSoiKt2, &M::kt2, R(0.022)},     {kSoiK3, &M::k3, R(0)},
+        {kSoiK3b, &M::k3b, R(0)},        {kSoiW0, &M::w0, R(2.5e-6)},      {kSoiNlx, &M::nlx, R(1.74e-7)},
+        {kSoiDvt0, &M::dvt0, R(2.2)},    {kSoiDvt1, &M::dvt1, R(0.53)},    {kSoiDvt2, &M::dvt2, R(-0.032)},
+        {kSoiDvt0w, &M::dvt0w, R(0)},    {kSoiDvt1w, &M::dvt1w, R(5.3e6)}, {kSoiDvt2w, &M::dvt2w, R(-0.032)},
         {kSoiDrout, &M::drout, R(0.56)},
     };
     for (const Default& d : defaults)
@@ -153,21 +130,11 @@ template <class T> void B3soiCompleteModel(SolverGlobals<T>& g, CKTcircuit<T>* c
         fill(d.id, d.field, d.value);
     fill(kSoiXj, &M::xj, model.tsi);
     const Default junction[] = {
-        {kSoiRbody, &M::rbody, R(0)},
-        {kSoiRbsh, &M::rbsh, R(0)},
-        {kSoiRth0, &M::rth0, R(0)},
-        {kSoiCth0, &M::cth0, R(1e-5)},
-        {kSoiAgidl, &M::agidl, R(0)},
-        {kSoiBgidl, &M::bgidl, R(0)},
-        {kSoiNgidl, &M::ngidl, R(1.2)},
-        {kSoiNdiode, &M::ndiode, R(1.0)},
-        {kSoiNtun, &M::ntun, R(10.0)},
-        {kSoiNrecf0, &M::nrecf0, R(2.0)},
-        {kSoiNrecr0, &M::nrecr0, R(10.0)},
-        {kSoiIsbjt, &M::isbjt, R(1e-6)},
-        {kSoiIsdif, &M::isdif, R(0)},
-        {kSoiIsrec, &M::isrec, R(1e-5)},
-        {kSoiIstun, &M::istun, R(0)},
+        {kSoiRbody, &M::rbody, R(0)},     {kSoiRbsh, &M::rbsh, R(0)},        {kSoiRth0, &M::rth0, R(0)},
+        {kSoiCth0, &M::cth0, R(1e-5)},    {kSoiAgidl, &M::agidl, R(0)},      {kSoiBgidl, &M::bgidl, R(0)},
+        {kSoiNgidl, &M::ngidl, R(1.2)},   {kSoiNdiode, &M::ndiode, R(1.0)},  {kSoiNtun, &M::ntun, R(10.0)},
+        {kSoiNrecf0, &M::nrecf0, R(2.0)}, {kSoiNrecr0, &M::nrecr0, R(10.0)}, {kSoiIsbjt, &M::isbjt, R(1e-6)},
+        {kSoiIsdif, &M::isdif, R(0)},     {kSoiIsrec, &M::isrec, R(1e-5)},   {kSoiIstun, &M::istun, R(0)},
         {kSoiXbjt, &M::xbjt, R(1)},
     };
     for (const Default& d : junction)
@@ -346,47 +313,79 @@ template <class R> struct SoiElementRow {
 // In the order set-up requests them; EbPtr is requested twice.
 template <class R, class E = B3soiElements<R>>
 constexpr SoiElementRow<R> kSoiElementRows[] = {
-    {&E::TemptempPtr, kSoiTemp, kSoiTemp, SoiWhen::Heat},  {&E::TempdpPtr, kSoiTemp, kSoiDP, SoiWhen::Heat},
-    {&E::TempspPtr, kSoiTemp, kSoiSP, SoiWhen::Heat},      {&E::TempgPtr, kSoiTemp, kSoiG, SoiWhen::Heat},
-    {&E::TempbPtr, kSoiTemp, kSoiB, SoiWhen::Heat},        {&E::GtempPtr, kSoiG, kSoiTemp, SoiWhen::Heat},
-    {&E::DPtempPtr, kSoiDP, kSoiTemp, SoiWhen::Heat},      {&E::SPtempPtr, kSoiSP, kSoiTemp, SoiWhen::Heat},
-    {&E::EtempPtr, kSoiE, kSoiTemp, SoiWhen::Heat},        {&E::BtempPtr, kSoiB, kSoiTemp, SoiWhen::Heat},
-    {&E::PtempPtr, kSoiP, kSoiTemp, SoiWhen::HeatContact}, {&E::TempePtr, kSoiTemp, kSoiE, SoiWhen::HeatBackGate},
-    {&E::BpPtr, kSoiB, kSoiP, SoiWhen::Contact},           {&E::PbPtr, kSoiP, kSoiB, SoiWhen::Contact},
-    {&E::PpPtr, kSoiP, kSoiP, SoiWhen::Contact},           {&E::GEgePtr, kSoiGE, kSoiGE, SoiWhen::Gate},
-    {&E::GEgPtr, kSoiGE, kSoiG, SoiWhen::Gate},            {&E::GgePtr, kSoiG, kSoiGE, SoiWhen::Gate},
-    {&E::GEdpPtr, kSoiGE, kSoiDP, SoiWhen::Gate},          {&E::GEspPtr, kSoiGE, kSoiSP, SoiWhen::Gate},
-    {&E::GEbPtr, kSoiGE, kSoiB, SoiWhen::GateBody},        {&E::GMdpPtr, kSoiGM, kSoiDP, SoiWhen::Gate},
-    {&E::GMgPtr, kSoiGM, kSoiG, SoiWhen::Gate},            {&E::GMgmPtr, kSoiGM, kSoiGM, SoiWhen::Gate},
-    {&E::GMgePtr, kSoiGM, kSoiGE, SoiWhen::Gate},          {&E::GMspPtr, kSoiGM, kSoiSP, SoiWhen::Gate},
-    {&E::GMbPtr, kSoiGM, kSoiB, SoiWhen::GateBody},        {&E::GMePtr, kSoiGM, kSoiE, SoiWhen::Gate},
-    {&E::DPgmPtr, kSoiDP, kSoiGM, SoiWhen::Gate},          {&E::GgmPtr, kSoiG, kSoiGM, SoiWhen::Gate},
-    {&E::GEgmPtr, kSoiGE, kSoiGM, SoiWhen::Gate},          {&E::SPgmPtr, kSoiSP, kSoiGM, SoiWhen::Gate},
-    {&E::EgmPtr, kSoiE, kSoiGM, SoiWhen::Gate},            {&E::EbPtr, kSoiE, kSoiB, SoiWhen::Body},
-    {&E::GbPtr, kSoiG, kSoiB, SoiWhen::Body},              {&E::DPbPtr, kSoiDP, kSoiB, SoiWhen::Body},
-    {&E::SPbPtr, kSoiSP, kSoiB, SoiWhen::Body},            {&E::BePtr, kSoiB, kSoiE, SoiWhen::Body},
-    {&E::BgPtr, kSoiB, kSoiG, SoiWhen::Body},              {&E::BdpPtr, kSoiB, kSoiDP, SoiWhen::Body},
-    {&E::BspPtr, kSoiB, kSoiSP, SoiWhen::Body},            {&E::BbPtr, kSoiB, kSoiB, SoiWhen::Body},
-    {&E::EgPtr, kSoiE, kSoiG, SoiWhen::Always},            {&E::EdpPtr, kSoiE, kSoiDP, SoiWhen::Always},
-    {&E::EspPtr, kSoiE, kSoiSP, SoiWhen::Always},          {&E::GePtr, kSoiG, kSoiE, SoiWhen::Always},
-    {&E::DPePtr, kSoiDP, kSoiE, SoiWhen::Always},          {&E::SPePtr, kSoiSP, kSoiE, SoiWhen::Always},
-    {&E::EbPtr, kSoiE, kSoiB, SoiWhen::Always},            {&E::EePtr, kSoiE, kSoiE, SoiWhen::Always},
-    {&E::GgPtr, kSoiG, kSoiG, SoiWhen::Always},            {&E::GdpPtr, kSoiG, kSoiDP, SoiWhen::Always},
-    {&E::GspPtr, kSoiG, kSoiSP, SoiWhen::Always},          {&E::DPgPtr, kSoiDP, kSoiG, SoiWhen::Always},
-    {&E::DPdpPtr, kSoiDP, kSoiDP, SoiWhen::Always},        {&E::DPspPtr, kSoiDP, kSoiSP, SoiWhen::Always},
-    {&E::DPdPtr, kSoiDP, kSoiD, SoiWhen::Always},          {&E::SPgPtr, kSoiSP, kSoiG, SoiWhen::Always},
-    {&E::SPdpPtr, kSoiSP, kSoiDP, SoiWhen::Always},        {&E::SPspPtr, kSoiSP, kSoiSP, SoiWhen::Always},
-    {&E::SPsPtr, kSoiSP, kSoiS, SoiWhen::Always},          {&E::DdPtr, kSoiD, kSoiD, SoiWhen::Always},
-    {&E::DdpPtr, kSoiD, kSoiDP, SoiWhen::Always},          {&E::SsPtr, kSoiS, kSoiS, SoiWhen::Always},
+    {&E::TemptempPtr, kSoiTemp, kSoiTemp, SoiWhen::Heat},
+    {&E::TempdpPtr, kSoiTemp, kSoiDP, SoiWhen::Heat},
+    {&E::TempspPtr, kSoiTemp, kSoiSP, SoiWhen::Heat},
+    {&E::TempgPtr, kSoiTemp, kSoiG, SoiWhen::Heat},
+    {&E::TempbPtr, kSoiTemp, kSoiB, SoiWhen::Heat},
+    {&E::GtempPtr, kSoiG, kSoiTemp, SoiWhen::Heat},
+    {&E::DPtempPtr, kSoiDP, kSoiTemp, SoiWhen::Heat},
+    {&E::SPtempPtr, kSoiSP, kSoiTemp, SoiWhen::Heat},
+    {&E::EtempPtr, kSoiE, kSoiTemp, SoiWhen::Heat},
+    {&E::BtempPtr, kSoiB, kSoiTemp, SoiWhen::Heat},
+    {&E::PtempPtr, kSoiP, kSoiTemp, SoiWhen::HeatContact},
+    {&E::TempePtr, kSoiTemp, kSoiE, SoiWhen::HeatBackGate},
+    {&E::BpPtr, kSoiB, kSoiP, SoiWhen::Contact},
+    {&E::PbPtr, kSoiP, kSoiB, SoiWhen::Contact},
+    {&E::PpPtr, kSoiP, kSoiP, SoiWhen::Contact},
+    {&E::GEgePtr, kSoiGE, kSoiGE, SoiWhen::Gate},
+    {&E::GEgPtr, kSoiGE, kSoiG, SoiWhen::Gate},
+    {&E::GgePtr, kSoiG, kSoiGE, SoiWhen::Gate},
+    {&E::GEdpPtr, kSoiGE, kSoiDP, SoiWhen::Gate},
+    {&E::GEspPtr, kSoiGE, kSoiSP, SoiWhen::Gate},
+    {&E::GEbPtr, kSoiGE, kSoiB, SoiWhen::GateBody},
+    {&E::GMdpPtr, kSoiGM, kSoiDP, SoiWhen::Gate},
+    {&E::GMgPtr, kSoiGM, kSoiG, SoiWhen::Gate},
+    {&E::GMgmPtr, kSoiGM, kSoiGM, SoiWhen::Gate},
+    {&E::GMgePtr, kSoiGM, kSoiGE, SoiWhen::Gate},
+    {&E::GMspPtr, kSoiGM, kSoiSP, SoiWhen::Gate},
+    {&E::GMbPtr, kSoiGM, kSoiB, SoiWhen::GateBody},
+    {&E::GMePtr, kSoiGM, kSoiE, SoiWhen::Gate},
+    {&E::DPgmPtr, kSoiDP, kSoiGM, SoiWhen::Gate},
+    {&E::GgmPtr, kSoiG, kSoiGM, SoiWhen::Gate},
+    {&E::GEgmPtr, kSoiGE, kSoiGM, SoiWhen::Gate},
+    {&E::SPgmPtr, kSoiSP, kSoiGM, SoiWhen::Gate},
+    {&E::EgmPtr, kSoiE, kSoiGM, SoiWhen::Gate},
+    {&E::EbPtr, kSoiE, kSoiB, SoiWhen::Body},
+    {&E::GbPtr, kSoiG, kSoiB, SoiWhen::Body},
+    {&E::DPbPtr, kSoiDP, kSoiB, SoiWhen::Body},
+    {&E::SPbPtr, kSoiSP, kSoiB, SoiWhen::Body},
+    {&E::BePtr, kSoiB, kSoiE, SoiWhen::Body},
+    {&E::BgPtr, kSoiB, kSoiG, SoiWhen::Body},
+    {&E::BdpPtr, kSoiB, kSoiDP, SoiWhen::Body},
+    {&E::BspPtr, kSoiB, kSoiSP, SoiWhen::Body},
+    {&E::BbPtr, kSoiB, kSoiB, SoiWhen::Body},
+    {&E::EgPtr, kSoiE, kSoiG, SoiWhen::Always},
+    {&E::EdpPtr, kSoiE, kSoiDP, SoiWhen::Always},
+    {&E::EspPtr, kSoiE, kSoiSP, SoiWhen::Always},
+    {&E::GePtr, kSoiG, kSoiE, SoiWhen::Always},
+    {&E::DPePtr, kSoiDP, kSoiE, SoiWhen::Always},
+    {&E::SPePtr, kSoiSP, kSoiE, SoiWhen::Always},
+    {&E::EbPtr, kSoiE, kSoiB, SoiWhen::Always},
+    {&E::EePtr, kSoiE, kSoiE, SoiWhen::Always},
+    {&E::GgPtr, kSoiG, kSoiG, SoiWhen::Always},
+    {&E::GdpPtr, kSoiG, kSoiDP, SoiWhen::Always},
+    {&E::GspPtr, kSoiG, kSoiSP, SoiWhen::Always},
+    {&E::DPgPtr, kSoiDP, kSoiG, SoiWhen::Always},
+    {&E::DPdpPtr, kSoiDP, kSoiDP, SoiWhen::Always},
+    {&E::DPspPtr, kSoiDP, kSoiSP, SoiWhen::Always},
+    {&E::DPdPtr, kSoiDP, kSoiD, SoiWhen::Always},
+    {&E::SPgPtr, kSoiSP, kSoiG, SoiWhen::Always},
+    {&E::SPdpPtr, kSoiSP, kSoiDP, SoiWhen::Always},
+    {&E::SPspPtr, kSoiSP, kSoiSP, SoiWhen::Always},
+    {&E::SPsPtr, kSoiSP, kSoiS, SoiWhen::Always},
+    {&E::DdPtr, kSoiD, kSoiD, SoiWhen::Always},
+    {&E::DdpPtr, kSoiD, kSoiDP, SoiWhen::Always},
+    {&E::SsPtr, kSoiS, kSoiS, SoiWhen::Always},
     {&E::SspPtr, kSoiS, kSoiSP, SoiWhen::Always},
 };
 
 constexpr std::array<const wchar_t*, kSoiDebugCount> kSoiDebugSuffixes = {
-    L"Vbs",  L"Ids",   L"Ic",   L"Ibs", L"Ibd", L"Iii", L"Ig",  L"Gigg", L"Gigd", L"Gigb",
+    L"Vbs",   L"Ids",  L"Ic",  L"Ibs", L"Ibd", L"Iii", L"Ig",  L"Gigg", L"Gigd", L"Gigb",
     L"Igidl", L"Itun", L"Ibp", L"Cbb", L"Cbd", L"Cbg", L"Qbf", L"Qjs",  L"Qjd"};
 
-template <class T> std::int32_t B3soiMakeNode(CKTcircuit<T>* circuit, const B3SOIinstance<T>& here,
-                                              const wchar_t* suffix) {
+template <class T>
+std::int32_t B3soiMakeNode(CKTcircuit<T>* circuit, const B3SOIinstance<T>& here, const wchar_t* suffix) {
     return static_cast<std::int32_t>(CKTmkVolt(circuit, here.name, suffix)->number);
 }
 
@@ -494,17 +493,17 @@ void B3soiSetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, B3SOImod
     };
     using I = B3SOIinstance<T>;
     const Default defaults[] = {
-        {kSoiGivenAd, &I::ad, R(0)},         {kSoiGivenPd, &I::pd, R(0)},
-        {kSoiGivenNrd, &I::nrd, R(1)},       {kSoiGivenIcVBS, &I::icVBS, R(0)},
-        {kSoiGivenIcVDS, &I::icVDS, R(0)},   {kSoiGivenIcVGS, &I::icVGS, R(0)},
-        {kSoiGivenIcVES, &I::icVES, R(0)},   {kSoiGivenIcVPS, &I::icVPS, R(0)},
+        {kSoiGivenAd, &I::ad, R(0)},           {kSoiGivenPd, &I::pd, R(0)},
+        {kSoiGivenNrd, &I::nrd, R(1)},         {kSoiGivenIcVBS, &I::icVBS, R(0)},
+        {kSoiGivenIcVDS, &I::icVDS, R(0)},     {kSoiGivenIcVGS, &I::icVGS, R(0)},
+        {kSoiGivenIcVES, &I::icVES, R(0)},     {kSoiGivenIcVPS, &I::icVPS, R(0)},
         {kSoiGivenRth0, &I::rth0, model.rth0}, {kSoiGivenCth0, &I::cth0, model.cth0},
-        {kSoiGivenNrb, &I::nrb, R(1)},       {kSoiGivenFrbody, &I::frbody, R(1)},
-        {kSoiGivenL, &I::l, R(5e-6)},        {kSoiGivenAs, &I::as, R(0)},
-        {kSoiGivenPs, &I::ps, R(0)},         {kSoiGivenNrs, &I::nrs, R(1)},
-        {kSoiGivenW, &I::w, R(5e-6)},        {kSoiGivenNbc, &I::nbc, R(0)},
-        {kSoiGivenNseg, &I::nseg, R(1)},     {kSoiGivenPdbcp, &I::pdbcp, R(0)},
-        {kSoiGivenPsbcp, &I::psbcp, R(0)},   {kSoiGivenAgbcp, &I::agbcp, R(0)},
+        {kSoiGivenNrb, &I::nrb, R(1)},         {kSoiGivenFrbody, &I::frbody, R(1)},
+        {kSoiGivenL, &I::l, R(5e-6)},          {kSoiGivenAs, &I::as, R(0)},
+        {kSoiGivenPs, &I::ps, R(0)},           {kSoiGivenNrs, &I::nrs, R(1)},
+        {kSoiGivenW, &I::w, R(5e-6)},          {kSoiGivenNbc, &I::nbc, R(0)},
+        {kSoiGivenNseg, &I::nseg, R(1)},       {kSoiGivenPdbcp, &I::pdbcp, R(0)},
+        {kSoiGivenPsbcp, &I::psbcp, R(0)},     {kSoiGivenAgbcp, &I::agbcp, R(0)},
         {kSoiGivenAebcp, &I::aebcp, R(0)},
     };
     for (const Default& d : defaults)
@@ -573,7 +572,8 @@ void B3soiSetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, B3SOImod
         }
     };
     for (const SoiElementRow<R>& row : kSoiElementRows<R>)
-        if (requested(row.when)) here.*row.element = spGetElement(matrix, here.nodes[row.row], here.nodes[row.col]);
+        if (requested(row.when))
+            here.*row.element = spGetElement(matrix, here.nodes[row.row], here.nodes[row.col]);
     if (here.debug != 0)
         for (std::size_t k = 0; k < kSoiDebugCount; ++k) {
             const std::int32_t n = here.nodes[kSoiFirstDebug + k];

@@ -48,34 +48,130 @@ template <class R> R SoiShortChannelFactor(R x) {
 // Each binned parameter's place in the set and value in the model (B3soiBinned order).
 template <class T, class P = b3soiSizeDependParam<T>, class M = B3SOImodel<T>>
 constexpr FetBinRow<P, M, typename T::Real> kB3soiBinRows[kSoiBinCount] = {
-    {&P::xj, &M::xj}, {&P::alphagb1, &M::alphagb1}, {&P::betagb1, &M::betagb1}, {&P::alphagb2, &M::alphagb2},
-    {&P::betagb2, &M::betagb2}, {&P::ndif, &M::ndif}, {&P::ntrecf, &M::ntrecf}, {&P::ntrecr, &M::ntrecr},
-    {&P::xbjt, &M::xbjt}, {&P::xdif, &M::xdif}, {&P::xrec, &M::xrec}, {&P::xtun, &M::xtun}, {&P::cgsl, &M::cgsl},
-    {&P::cgdl, &M::cgdl}, {&P::ckappa, &M::ckappa}, {&P::ua1, &M::ua1}, {&P::ub1, &M::ub1}, {&P::uc1, &M::uc1},
-    {&P::ute, &M::ute}, {&P::kt1, &M::kt1}, {&P::kt1l, &M::kt1l}, {&P::kt2, &M::kt2}, {&P::at, &M::at},
-    {&P::prt, &M::prt}, {&P::aigc, &M::aigc}, {&P::bigc, &M::bigc}, {&P::cigc, &M::cigc}, {&P::aigsd, &M::aigsd},
-    {&P::bigsd, &M::bigsd}, {&P::cigsd, &M::cigsd}, {&P::nigc, &M::nigc}, {&P::pigcd, &M::pigcd},
-    {&P::poxedge, &M::poxedge}, {&P::nch, &M::nch}, {&P::nsub, &M::nsub}, {&P::ngate, &M::ngate},
-    {&P::vth0, &M::vth0}, {&P::k1, &M::k1}, {&P::k1w1, &M::k1w1}, {&P::k1w2, &M::k1w2}, {&P::k2, &M::k2},
-    {&P::k3, &M::k3}, {&P::k3b, &M::k3b}, {&P::kb1, &M::kb1}, {&P::w0, &M::w0}, {&P::nlx, &M::nlx},
-    {&P::dvt0, &M::dvt0}, {&P::dvt1, &M::dvt1}, {&P::dvt2, &M::dvt2}, {&P::dvt0w, &M::dvt0w},
-    {&P::dvt1w, &M::dvt1w}, {&P::dvt2w, &M::dvt2w}, {&P::u0, &M::u0}, {&P::ua, &M::ua}, {&P::ub, &M::ub},
-    {&P::uc, &M::uc}, {&P::vsat, &M::vsat}, {&P::a0, &M::a0}, {&P::ags, &M::ags}, {&P::b0, &M::b0},
-    {&P::b1, &M::b1}, {&P::keta, &M::keta}, {&P::ketas, &M::ketas}, {&P::a1, &M::a1}, {&P::a2, &M::a2},
-    {&P::rdsw, &M::rdsw}, {&P::prwb, &M::prwb}, {&P::prwg, &M::prwg}, {&P::wr, &M::wr}, {&P::nfactor, &M::nfactor},
-    {&P::dwg, &M::dwg}, {&P::dwb, &M::dwb}, {&P::voff, &M::voff}, {&P::eta0, &M::eta0}, {&P::etab, &M::etab},
-    {&P::dsub, &M::dsub}, {&P::cit, &M::cit}, {&P::cdsc, &M::cdsc}, {&P::cdscb, &M::cdscb}, {&P::cdscd, &M::cdscd},
-    {&P::pclm, &M::pclm}, {&P::pdiblc1, &M::pdiblc1}, {&P::pdiblc2, &M::pdiblc2}, {&P::pdiblcb, &M::pdiblcb},
-    {&P::drout, &M::drout}, {&P::pvag, &M::pvag}, {&P::delta, &M::delta}, {&P::alpha0, &M::alpha0},
-    {&P::fbjtii, &M::fbjtii}, {&P::beta0, &M::beta0}, {&P::beta1, &M::beta1}, {&P::beta2, &M::beta2},
-    {&P::vdsatii0, &M::vdsatii0}, {&P::lii, &M::lii}, {&P::esatii, &M::esatii}, {&P::sii0, &M::sii0},
-    {&P::sii1, &M::sii1}, {&P::sii2, &M::sii2}, {&P::siid, &M::siid}, {&P::agidl, &M::agidl},
-    {&P::bgidl, &M::bgidl}, {&P::ngidl, &M::ngidl}, {&P::ntun, &M::ntun}, {&P::ndiode, &M::ndiode},
-    {&P::nrecf0, &M::nrecf0}, {&P::nrecr0, &M::nrecr0}, {&P::isbjt, &M::isbjt}, {&P::isdif, &M::isdif},
-    {&P::isrec, &M::isrec}, {&P::istun, &M::istun}, {&P::vrec0, &M::vrec0}, {&P::vtun0, &M::vtun0},
-    {&P::nbjt, &M::nbjt}, {&P::lbjt0, &M::lbjt0}, {&P::vabjt, &M::vabjt}, {&P::aely, &M::aely},
-    {&P::ahli, &M::ahli}, {&P::xrcrg1, &M::xrcrg1}, {&P::xrcrg2, &M::xrcrg2}, {&P::vsdfb, &M::vsdfb},
-    {&P::vsdth, &M::vsdth}, {&P::delvt, &M::delvt}, {&P::acde, &M::acde}, {&P::moin, &M::moin},
+    {&P::xj, &M::xj},
+    {&P::alphagb1, &M::alphagb1},
+    {&P::betagb1, &M::betagb1},
+    {&P::alphagb2, &M::alphagb2},
+    {&P::betagb2, &M::betagb2},
+    {&P::ndif, &M::ndif},
+    {&P::ntrecf, &M::ntrecf},
+    {&P::ntrecr, &M::ntrecr},
+    {&P::xbjt, &M::xbjt},
+    {&P::xdif, &M::xdif},
+    {&P::xrec, &M::xrec},
+    {&P::xtun, &M::xtun},
+    {&P::cgsl, &M::cgsl},
+    {&P::cgdl, &M::cgdl},
+    {&P::ckappa, &M::ckappa},
+    {&P::ua1, &M::ua1},
+    {&P::ub1, &M::ub1},
+    {&P::uc1, &M::uc1},
+    {&P::ute, &M::ute},
+    {&P::kt1, &M::kt1},
+    {&P::kt1l, &M::kt1l},
+    {&P::kt2, &M::kt2},
+    {&P::at, &M::at},
+    {&P::prt, &M::prt},
+    {&P::aigc, &M::aigc},
+    {&P::bigc, &M::bigc},
+    {&P::cigc, &M::cigc},
+    {&P::aigsd, &M::aigsd},
+    {&P::bigsd, &M::bigsd},
+    {&P::cigsd, &M::cigsd},
+    {&P::nigc, &M::nigc},
+    {&P::pigcd, &M::pigcd},
+    {&P::poxedge, &M::poxedge},
+    {&P::nch, &M::nch},
+    {&P::nsub, &M::nsub},
+    {&P::ngate, &M::ngate},
+    {&P::vth0, &M::vth0},
+    {&P::k1, &M::k1},
+    {&P::k1w1, &M::k1w1},
+    {&P::k1w2, &M::k1w2},
+    {&P::k2, &M::k2},
+    {&P::k3, &M::k3},
+    {&P::k3b, &M::k3b},
+    {&P::kb1, &M::kb1},
+    {&P::w0, &M::w0},
+    {&P::nlx, &M::nlx},
+    {&P::dvt0, &M::dvt0},
+    {&P::dvt1, &M::dvt1},
+    {&P::dvt2, &M::dvt2},
+    {&P::dvt0w, &M::dvt0w},
+    {&P::dvt1w, &M::dvt1w},
+    {&P::dvt2w, &M::dvt2w},
+    {&P::u0, &M::u0},
+    {&P::ua, &M::ua},
+    {&P::ub, &M::ub},
+    {&P::uc, &M::uc},
+    {&P::vsat, &M::vsat},
+    {&P::a0, &M::a0},
+    {&P::ags, &M::ags},
+    {&P::b0, &M::b0},
+    {&P::b1, &M::b1},
+    {&P::keta, &M::keta},
+    {&P::ketas, &M::ketas},
+    {&P::a1, &M::a1},
+    {&P::a2, &M::a2},
+    {&P::rdsw, &M::rdsw},
+    {&P::prwb, &M::prwb},
+    {&P::prwg, &M::prwg},
+    {&P::wr, &M::wr},
+    {&P::nfactor, &M::nfactor},
+    {&P::dwg, &M::dwg},
+    {&P::dwb, &M::dwb},
+    {&P::voff, &M::voff},
+    {&P::eta0, &M::eta0},
+    {&P::etab, &M::etab},
+    {&P::dsub, &M::dsub},
+    {&P::cit, &M::cit},
+    {&P::cdsc, &M::cdsc},
+    {&P::cdscb, &M::cdscb},
+    {&P::cdscd, &M::cdscd},
+    {&P::pclm, &M::pclm},
+    {&P::pdiblc1, &M::pdiblc1},
+    {&P::pdiblc2, &M::pdiblc2},
+    {&P::pdiblcb, &M::pdiblcb},
+    {&P::drout, &M::drout},
+    {&P::pvag, &M::pvag},
+    {&P::delta, &M::delta},
+    {&P::alpha0, &M::alpha0},
+    {&P::fbjtii, &M::fbjtii},
+    {&P::beta0, &M::beta0},
+    {&P::beta1, &M::beta1},
+    {&P::beta2, &M::beta2},
+    {&P::vdsatii0, &M::vdsatii0},
+    {&P::lii, &M::lii},
+    {&P::esatii, &M::esatii},
+    {&P::sii0, &M::sii0},
+    {&P::sii1, &M::sii1},
+    {&P::sii2, &M::sii2},
+    {&P::siid, &M::siid},
+    {&P::agidl, &M::agidl},
+    {&P::bgidl, &M::bgidl},
+    {&P::ngidl, &M::ngidl},
+    {&P::ntun, &M::ntun},
+    {&P::ndiode, &M::ndiode},
+    {&P::nrecf0, &M::nrecf0},
+    {&P::nrecr0, &M::nrecr0},
+    {&P::isbjt, &M::isbjt},
+    {&P::isdif, &M::isdif},
+    {&P::isrec, &M::isrec},
+    {&P::istun, &M::istun},
+    {&P::vrec0, &M::vrec0},
+    {&P::vtun0, &M::vtun0},
+    {&P::nbjt, &M::nbjt},
+    {&P::lbjt0, &M::lbjt0},
+    {&P::vabjt, &M::vabjt},
+    {&P::aely, &M::aely},
+    {&P::ahli, &M::ahli},
+    {&P::xrcrg1, &M::xrcrg1},
+    {&P::xrcrg2, &M::xrcrg2},
+    {&P::vsdfb, &M::vsdfb},
+    {&P::vsdth, &M::vsdth},
+    {&P::delvt, &M::delvt},
+    {&P::acde, &M::acde},
+    {&P::moin, &M::moin},
     {&P::noff, &M::noff},
 };
 
@@ -86,7 +182,8 @@ template <class T> bool SoiSetFits(const b3soiSizeDependParam<T>& s, const B3SOI
            s.Frbody == here.frbody;
 }
 
-[[noreturn]] void SoiRaiseChannelSize(const std::wstring& instance, const std::wstring& model, const wchar_t* what) {
+[[noreturn]] void SoiRaiseChannelSize(const std::wstring& instance, const std::wstring& model,
+                                      const wchar_t* what) {
     std::wstring shown;
     HierVarNameCap(shown, instance);
     RaiseTarvexErrorArgs(L"MOSFET {:s}, model {:s}: {:s}", shown, model, what);
@@ -127,7 +224,8 @@ void SoiSizeGeometry(const B3SOImodel<T>& model, const B3SOIinstance<T>& here, b
         FetRaiseSizeError(L"B3SOI", here.name, model.name, L"Effective channel length for C-V (body) <= 0");
     p.leffCVbg = p.leffCVb + R(2) * model.dlbg;
     if (!positive(p.leffCVbg))
-        FetRaiseSizeError(L"B3SOI", here.name, model.name, L"Effective channel length for C-V (backgate) <= 0");
+        FetRaiseSizeError(L"B3SOI", here.name, model.name,
+                          L"Effective channel length for C-V (backgate) <= 0");
 
     p.gamma1 = model.gamma1;
     p.gamma2 = model.gamma2;
@@ -144,9 +242,7 @@ void SoiSizeGeometry(const B3SOImodel<T>& model, const B3SOIinstance<T>& here, b
 }
 
 // The circuit-temperature values every instance of the set reads.
-template <class R> struct SoiTemperature {
-    R ratio, dT, vtm0, ni;
-};
+template <class R> struct SoiTemperature { R ratio, dT, vtm0, ni; };
 
 // Builds the set of `here`: geometry and binning, the temperature laws, the
 // check, then what follows from the checked parameters.
@@ -172,7 +268,8 @@ void SoiBuildSet(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<T>& mod
     p.rds0denom = std::pow(p.weff * R(1e6), p.wr);
     p.rth = here.rth0 / (p.weff + model.wth0) * here.nseg;
     p.cth = here.cth0 * (p.weff + model.wth0) / here.nseg;
-    p.rbody = p.weff * (here.frbody * model.rbody * model.rhalo / (R(2) * model.rbody + model.rhalo * p.leff)) /
+    p.rbody = p.weff *
+              (here.frbody * model.rbody * model.rhalo / (R(2) * model.rbody + model.rhalo * p.leff)) /
               here.nseg;
     p.oxideRatio = std::pow(model.toxref / model.toxqm, model.ntox) / model.toxqm / model.toxqm;
     p.ua = p.ua + p.ua1 * dT;
@@ -186,15 +283,18 @@ void SoiBuildSet(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<T>& mod
     if (B3SOIcheckModel(model, here, circuit)) {
         std::wstring shown;
         HierVarNameCap(shown, here.name);
-        RaiseTarvexErrorStrStr(L"Fatal error(s) detected during B3SOIV3 parameter checking for {:s} in model {:s}",
-                               shown, model.name);
+        RaiseTarvexErrorStrStr(
+            L"Fatal error(s) detected during B3SOIV3 parameter checking for {:s} in model {:s}", shown,
+            model.name);
     }
 
     p.cgso = (model.cgso + p.cf) * p.wdiosCV;
     p.cgdo = (model.cgdo + p.cf) * p.wdiodCV;
     p.cgeo = model.cgeo * p.leffCV;
-    if (!model.Given(kSoiNch) && model.Given(kSoiGamma1))
-        p.nch = R(3.021e22) * p.gamma1 * model.cox * p.gamma1 * model.cox;
+    if (!model.Given(kSoiNch) && model.Given(kSoiGamma1)) {
+        const R gammaCox = p.gamma1 * model.cox;
+        p.nch = R(3.021e22) * (gammaCox * gammaCox);
+    }
 
     const R vtm = model.vtm;
     const R t4 = R(1.115) / vtm * dT;
@@ -219,7 +319,8 @@ void SoiBuildSet(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<T>& mod
     const R sdGamma = R(5.753e-12) * std::sqrt(std::fabs(p.nsub)) / model.cbox;
     const bool sameType = (p.nsub > R(0) && model.type > 0) || (p.nsub < R(0) && model.type < 0);
     if (!model.Given(kSoiVsdth))
-        p.vsdth = sameType ? p.vsdfb + sdPhi + sdGamma * std::sqrt(sdPhi) : p.vsdfb - sdPhi - sdGamma * std::sqrt(sdPhi);
+        p.vsdth = sameType ? p.vsdfb + sdPhi + sdGamma * std::sqrt(sdPhi)
+                           : p.vsdfb - sdPhi - sdGamma * std::sqrt(sdPhi);
     if (!model.Given(kSoiCsdmin)) {
         // Written by every new set: the model keeps the value of the set made last.
         const R depletion = std::sqrt(R(2.07188e-10) * sdPhi / (R(kSoiCharge) * std::fabs(p.nsub) * R(1e6)));
@@ -249,8 +350,8 @@ void SoiBuildSet(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<T>& mod
     p.Aechvb = a * (p.weff / here.nseg * p.leff * p.ToxRatio);
     p.Bechvb = -b * model.toxqm;
 
-    const FetBodyEffectGiven given{model.Given(kSoiK1),  model.Given(kSoiK2),     false,
-                                   model.Given(kSoiXt),  model.Given(kSoiVbx),    model.Given(kSoiGamma1),
+    const FetBodyEffectGiven given{model.Given(kSoiK1),    model.Given(kSoiK2),  false,
+                                   model.Given(kSoiXt),    model.Given(kSoiVbx), model.Given(kSoiGamma1),
                                    model.Given(kSoiGamma2)};
     FetBodyEffect(g, p, given, p.nch, model.cox);
     p.vbsc = FetBodyBiasLimit(p.k1, p.k2, p.phi, p.vbm);
@@ -274,7 +375,8 @@ void SoiBuildSet(SolverGlobals<T>& g, CKTcircuit<T>* circuit, B3SOImodel<T>& mod
 
 // The instance's own values, from its set and its own areas and perimeters.
 template <class T>
-void SoiInstanceValues(SolverGlobals<T>& g, B3SOImodel<T>& model, B3SOIinstance<T>& here, const SoiTemperature<typename T::Real>& t) {
+void SoiInstanceValues(SolverGlobals<T>& g, B3SOImodel<T>& model, B3SOIinstance<T>& here,
+                       const SoiTemperature<typename T::Real>& t) {
     using R = typename T::Real;
     b3soiSizeDependParam<T>& p = *here.pParam;
     const R asd = model.asd;
@@ -291,7 +393,8 @@ void SoiInstanceValues(SolverGlobals<T>& g, B3SOImodel<T>& model, B3SOIinstance<
         const R t2 = t1 / t0 / t0;
         c2 = t2 / asd;
         c3 = t2 / (R(1) - asd);
-        c4 = sameType ? t0 * t1 * (R(1) + asd) / R(3) - min * p.vsdfb : t0 * t1 * (R(1) + asd) / R(3) - box * p.vsdth;
+        c4 = sameType ? t0 * t1 * (R(1) + asd) / R(3) - min * p.vsdfb
+                      : t0 * t1 * (R(1) + asd) / R(3) - box * p.vsdth;
     };
     constants(here.csbox, here.csmin, here.st2, here.st3, here.st4);
     constants(here.cdbox, here.cdmin, here.dt2, here.dt3, here.dt4);
@@ -318,7 +421,8 @@ void SoiInstanceValues(SolverGlobals<T>& g, B3SOImodel<T>& model, B3SOIinstance<
     const R widthTerm = p.dvt0w * SoiShortChannelFactor(R(-0.5) * p.dvt1w * p.weff * p.leff / lt) * vbiPhi;
     const R lengthTerm = p.dvt0 * SoiShortChannelFactor(R(-0.5) * p.dvt1 * p.leff / lt) * vbiPhi;
     const R t4 = (model.tox - model.dtoxcv) * p.phi / (p.weff + p.w0);
-    const R t5 = p.k1eff * (std::sqrt(R(1) + p.nlx / p.leff) - R(1)) * p.sqrtPhi + (p.kt1 + p.kt1l / p.leff) * t.dT;
+    const R t5 =
+        p.k1eff * (std::sqrt(R(1) + p.nlx / p.leff) - R(1)) * p.sqrtPhi + (p.kt1 + p.kt1l / p.leff) * t.dT;
     p.vfbzb = static_cast<R>(model.type) * p.vth0 - widthTerm - lengthTerm + p.k3 * t4 + t5 - p.phi -
               p.k1eff * p.sqrtPhi;
     p.qsi = R(kSoiCharge) * model.nch * (R(1) + p.nlx / p.leff) * R(1e6) * model.tsi;

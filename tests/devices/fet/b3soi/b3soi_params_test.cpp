@@ -55,11 +55,13 @@ TYPED_TEST(B3soiParamsTest, ModelCardAliasesUnitsAndPolarity) {
     d.Parse({L"t",
              L".model sn nmos level=9 vtho=0.5 tref=0 igmod=1 nch=2e21 ngate=5e25 lnch=2e21 capmod=2 "
              L"version=3.2 wxrcrg2=1e-3 pxrcrg1=2 pmos",
-             L".model sp nmos level=9 vth0=0.4 tnom=27 igbmod=2 nch=1e20 lngate=5e25",
-             L"m1 d g s e sn", L"m2 d g s e sp", L".end"});
+             L".model sp nmos level=9 vth0=0.4 tnom=27 igbmod=2 nch=1e20 lngate=5e25", L"m1 d g s e sn",
+             L"m2 d g s e sp", L".end"});
     const auto& n = d.ModelOf(L"m1");
     // Values read from the card's text, compared in double precision.
-    const auto same = [](R value, double expected) { EXPECT_DOUBLE_EQ(static_cast<double>(value), expected); };
+    const auto same = [](R value, double expected) {
+        EXPECT_DOUBLE_EQ(static_cast<double>(value), expected);
+    };
     same(n.vth0, 0.5);
     EXPECT_TRUE(n.Given(kSoiVth0));
     EXPECT_EQ(n.tnom, R(273.15));
@@ -91,7 +93,8 @@ TYPED_TEST(B3soiParamsTest, SettersRefuseIdsWithoutAField) {
     auto& model = d.ModelOf(L"m1");
     auto& here = d.Soi(L"m1");
     ParamVariant<TypeParam> real(R(1));
-    for (std::uint32_t id : {106u, 102u, 1076u, 1087u, 1090u, 2006u, 2017u, 2020u, 2037u, 1100u, 1999u, 2047u})
+    for (std::uint32_t id :
+         {106u, 102u, 1076u, 1087u, 1090u, 2006u, 2017u, 2020u, 2037u, 1100u, 1999u, 2047u})
         EXPECT_EQ(B3SOImParam<TypeParam>(d.g, id, &real, &model), 5u) << id;
     // A cleared polarity flag changes nothing; the later set one wins.
     ParamVariant<TypeParam> zero(std::int64_t{0}), one(std::int64_t{1});

@@ -48,9 +48,10 @@ TEST_F(B3soiRun, EffectiveLengthIsFatalAndDdmodIsReported) {
 // Reading the deck alone succeeds: the cards of every node count are read.
 TEST_F(B3soiRun, ParseOnlyReadsEveryNodeCount) {
     common.parseOnlyPath = L"flat.sp";
-    EXPECT_EQ(RunText("t\n.model sn nmos level=9 soimod=1\nm4 d g s e sn\nm5 d g s e p sn\nm6 d g s e p b sn\n"
-                      "m7 d g s e p b t sn tnodeout\n.op\n.end\n"),
-              0);
+    EXPECT_EQ(
+        RunText("t\n.model sn nmos level=9 soimod=1\nm4 d g s e sn\nm5 d g s e p sn\nm6 d g s e p b sn\n"
+                "m7 d g s e p b t sn tnodeout\n.op\n.end\n"),
+        0);
     const std::wstring out = LogText();
     EXPECT_THAT(out, HasSubstr(L"m7 d g s e p b t sn tnodeout")) << out;
 }

@@ -69,8 +69,8 @@ TYPED_TEST(B3soiSetupTest, DefaultsFollowPolarityMobilityAndThickness) {
     auto& d = this->deck;
     d.Parse({L"t", L".model n nmos level=9", L".model p nmos level=9 pmos mobmod=3",
              L".model thin nmos level=9 tox=2e-9 tsi=5e-8", L".model li nmos level=9 lint=1e-8",
-             L".model dl nmos level=9 dlc=2e-8 cgdl=1e-10", L"m1 d g s e n", L"m2 d g s e p", L"m3 d g s e thin",
-             L"m4 d g s e li", L"m5 d g s e dl", L".end"});
+             L".model dl nmos level=9 dlc=2e-8 cgdl=1e-10", L"m1 d g s e n", L"m2 d g s e p",
+             L"m3 d g s e thin", L"m4 d g s e li", L"m5 d g s e dl", L".end"});
     d.Setup();
     const auto& n = d.ModelOf(L"m1");
     const auto& p = d.ModelOf(L"m2");
@@ -79,12 +79,12 @@ TYPED_TEST(B3soiSetupTest, DefaultsFollowPolarityMobilityAndThickness) {
         double nmos, pmos;
     };
     const Pair polarity[] = {
-        {&B3SOImodel<TypeParam>::vth0, 0.7, -0.7},       {&B3SOImodel<TypeParam>::u0, 0.067, 0.025},
-        {&B3SOImodel<TypeParam>::aigc, 0.43, 0.31},      {&B3SOImodel<TypeParam>::aigsd, 0.43, 0.31},
-        {&B3SOImodel<TypeParam>::bigc, 0.054, 0.024},    {&B3SOImodel<TypeParam>::bigsd, 0.054, 0.024},
-        {&B3SOImodel<TypeParam>::cigc, 0.075, 0.03},     {&B3SOImodel<TypeParam>::cigsd, 0.075, 0.03},
+        {&B3SOImodel<TypeParam>::vth0, 0.7, -0.7},         {&B3SOImodel<TypeParam>::u0, 0.067, 0.025},
+        {&B3SOImodel<TypeParam>::aigc, 0.43, 0.31},        {&B3SOImodel<TypeParam>::aigsd, 0.43, 0.31},
+        {&B3SOImodel<TypeParam>::bigc, 0.054, 0.024},      {&B3SOImodel<TypeParam>::bigsd, 0.054, 0.024},
+        {&B3SOImodel<TypeParam>::cigc, 0.075, 0.03},       {&B3SOImodel<TypeParam>::cigsd, 0.075, 0.03},
         {&B3SOImodel<TypeParam>::noia, 6.25e41, 6.188e40}, {&B3SOImodel<TypeParam>::noib, 3.125e26, 1.5e25},
-        {&B3SOImodel<TypeParam>::uc, -4.65e-11, -0.0465}, {&B3SOImodel<TypeParam>::uc1, -5.6e-11, -0.056},
+        {&B3SOImodel<TypeParam>::uc, -4.65e-11, -0.0465},  {&B3SOImodel<TypeParam>::uc1, -5.6e-11, -0.056},
     };
     for (const Pair& c : polarity) {
         EXPECT_EQ(n.*c.field, R(c.nmos));
@@ -145,15 +145,11 @@ TYPED_TEST(B3soiSetupTest, BodyContactOfFourToSevenNodes) {
         std::int32_t contact, bodyNode, temp, bodyMod;
         bool contactElements;
     } cases[] = {
-        {L"m4", L"m4#Body", 0, -1, 0, 0, false},
-        {L"m5", nullptr, p, p, 0, 2, false},
-        {L"m5r", L"m5r#Body", p, -1, 0, 1, true},
-        {L"m6", nullptr, p, b, 0, 1, true},
-        {L"m7", nullptr, p, b, t, 1, true},
-        {L"m5t", L"m5t#Body", 0, -1, t, 0, false},
+        {L"m4", L"m4#Body", 0, -1, 0, 0, false},    {L"m5", nullptr, p, p, 0, 2, false},
+        {L"m5r", L"m5r#Body", p, -1, 0, 1, true},   {L"m6", nullptr, p, b, 0, 1, true},
+        {L"m7", nullptr, p, b, t, 1, true},         {L"m5t", L"m5t#Body", 0, -1, t, 0, false},
         {L"m6t", L"m6t#Body", p, -1, t, 1, true}, // m7 gave the model its rbody of 1
-        {L"m4h", L"m4h#Body", 0, -1, -2, 0, false},
-        {L"m6f", nullptr, 0, 0, 0, 0, false},
+        {L"m4h", L"m4h#Body", 0, -1, -2, 0, false}, {L"m6f", nullptr, 0, 0, 0, 0, false},
     };
     for (const auto& c : cases) {
         const auto& here = d.Soi(c.name);
@@ -198,8 +194,8 @@ TYPED_TEST(B3soiSetupTest, InstanceSelectorsAndAutomaticDepletion) {
     auto& d = this->deck;
     d.Parse({L"t", L".model pd nmos level=9 soimod=1 rgatemod=2 rshg=0", L".model a nmos level=9 soimod=3",
              L".model afd nmos level=9 soimod=3 tsi=2e-8", L".model add nmos level=9 soimod=3 vbs0pd=-1",
-             L"m1 d g s e pd soimod=7 rgatemod=-1", L"m2 d g s e pd soimod=2", L"m3 d g s e a", L"m4 d g s e afd",
-             L"m5 d g s e add", L".end"});
+             L"m1 d g s e pd soimod=7 rgatemod=-1", L"m2 d g s e pd soimod=2", L"m3 d g s e a",
+             L"m4 d g s e afd", L"m5 d g s e add", L".end"});
     d.Setup();
     EXPECT_EQ(d.TakeLog(), L"Warning: soiMod has been set to its global value 1.\n"
                            L"Warning: rgateMod has been set to its global value 2.\n"
@@ -229,9 +225,9 @@ TYPED_TEST(B3soiSetupTest, GateSeriesAndDebugNodes) {
     const auto& m2 = d.Soi(L"m2");
     EXPECT_EQ(m2.Node(kSoiG), d.NodeNamed(L"m2#gate"));
     EXPECT_EQ(m2.Node(kSoiGM), m2.Node(kSoiGE));
-    for (auto* e : {m2.GEgePtr, m2.GEgPtr, m2.GgePtr, m2.GEdpPtr, m2.GEspPtr, m2.GEbPtr, m2.GMdpPtr, m2.GMgPtr,
-                    m2.GMgmPtr, m2.GMgePtr, m2.GMspPtr, m2.GMbPtr, m2.GMePtr, m2.DPgmPtr, m2.GgmPtr, m2.GEgmPtr,
-                    m2.SPgmPtr, m2.EgmPtr})
+    for (auto* e : {m2.GEgePtr, m2.GEgPtr, m2.GgePtr, m2.GEdpPtr, m2.GEspPtr, m2.GEbPtr, m2.GMdpPtr,
+                    m2.GMgPtr, m2.GMgmPtr, m2.GMgePtr, m2.GMspPtr, m2.GMbPtr, m2.GMePtr, m2.DPgmPtr,
+                    m2.GgmPtr, m2.GEgmPtr, m2.SPgmPtr, m2.EgmPtr})
         EXPECT_NE(e, nullptr);
     EXPECT_EQ(d.Soi(L"m3").GEgePtr, nullptr);
     // A drain without squares has no series node; the source has its one square.
@@ -240,8 +236,9 @@ TYPED_TEST(B3soiSetupTest, GateSeriesAndDebugNodes) {
     EXPECT_EQ(m3.Node(kSoiSP), d.NodeNamed(L"m3#source"));
     EXPECT_EQ(d.NodeNamed(L"m3#drain"), -1);
     const auto& m4 = d.Soi(L"m4");
-    const wchar_t* debug[] = {L"Vbs", L"Ids", L"Ic",  L"Ibs", L"Ibd", L"Iii", L"Ig",  L"Gigg", L"Gigd", L"Gigb",
-                              L"Igidl", L"Itun", L"Ibp", L"Cbb", L"Cbd", L"Cbg", L"Qbf", L"Qjs", L"Qjd"};
+    const wchar_t* debug[] = {L"Vbs",  L"Ids",  L"Ic",   L"Ibs",   L"Ibd",  L"Iii", L"Ig",
+                              L"Gigg", L"Gigd", L"Gigb", L"Igidl", L"Itun", L"Ibp", L"Cbb",
+                              L"Cbd",  L"Cbg",  L"Qbf",  L"Qjs",   L"Qjd"};
     for (std::size_t k = 0; k < kSoiDebugCount; ++k) {
         const std::wstring name = std::wstring(L"m4#") + debug[k];
         EXPECT_EQ(m4.nodes[kSoiFirstDebug + k], d.NodeNamed(name.c_str())) << debug[k];

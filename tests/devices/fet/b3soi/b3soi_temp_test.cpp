@@ -32,10 +32,10 @@ TYPED_TEST(B3soiTempTest, SetsAreSharedOnlyWhereEveryInputIsEqual) {
     using R = RealOf<TypeParam>;
     auto& d = this->deck;
     d.Parse({L"t", L".model sn nmos level=9 dwbc=1e-7 wint=2e-8 rbody=1", L"m1 d g s e sn l=1u w=2u",
-             L"m2 d g s e sn l=1u w=2u as=1e-12", L"m3 d g s e sn l=1u w=2u nbc=1", L"m4 d g s e sn l=1u w=2u nseg=2",
-             L"m5 d g s e sn l=1u w=2u pdbcp=1e-7", L"m6 d g s e sn l=1u w=2u psbcp=1e-7",
-             L"m7 d g s e sn l=1u w=2u frbody=0.5", L"m8 d g s e sn l=1u w=2u rth0=1", L"m9 d g s e sn l=1u w=2u cth0=1",
-             L".end"});
+             L"m2 d g s e sn l=1u w=2u as=1e-12", L"m3 d g s e sn l=1u w=2u nbc=1",
+             L"m4 d g s e sn l=1u w=2u nseg=2", L"m5 d g s e sn l=1u w=2u pdbcp=1e-7",
+             L"m6 d g s e sn l=1u w=2u psbcp=1e-7", L"m7 d g s e sn l=1u w=2u frbody=0.5",
+             L"m8 d g s e sn l=1u w=2u rth0=1", L"m9 d g s e sn l=1u w=2u cth0=1", L".end"});
     d.SetupAndTemp();
     const auto* shared = d.Soi(L"m1").pParam;
     EXPECT_EQ(d.Soi(L"m2").pParam, shared);
@@ -60,9 +60,11 @@ TYPED_TEST(B3soiTempTest, SetsAreSharedOnlyWhereEveryInputIsEqual) {
 TYPED_TEST(B3soiTempTest, BinnedAndTemperatureValuesByHand) {
     using R = RealOf<TypeParam>;
     auto& d = this->deck;
-    d.Parse({L"t", L".model sn nmos level=9 u0=670 lvsat=1e4 wvsat=2e4 pvsat=3e4 k2=-0.02 xt=1e-7 rsh=5 rgatemod=1",
-             L".model b0 nmos level=9 binunit=0 lvsat=1e-2 vbx=0.5", L"m1 d g s e sn l=2u w=4u nrd=2 nrs=0 pd=1 ps=1",
-             L"m2 d g s e b0 l=2u w=4u pd=1 ps=1", L".end"});
+    d.Parse({L"t",
+             L".model sn nmos level=9 u0=670 lvsat=1e4 wvsat=2e4 pvsat=3e4 k2=-0.02 xt=1e-7 rsh=5 rgatemod=1",
+             L".model b0 nmos level=9 binunit=0 lvsat=1e-2 vbx=0.5",
+             L"m1 d g s e sn l=2u w=4u nrd=2 nrs=0 pd=1 ps=1", L"m2 d g s e b0 l=2u w=4u pd=1 ps=1",
+             L".end"});
     d.SetupAndTemp();
     const auto& p = *d.Soi(L"m1").pParam;
     EXPECT_EQ(p.u0, R(670) / R(1e4));
@@ -93,8 +95,9 @@ TYPED_TEST(B3soiTempTest, BinnedAndTemperatureValuesByHand) {
 // follows the sign of k2 and never exceeds vbm.
 TYPED_TEST(B3soiTempTest, PolarityConstantsAndBodyBiasLimit) {
     auto& d = this->deck;
-    d.Parse({L"t", L".model n nmos level=9 k1=0.5 k2=0.01", L".model p nmos level=9 pmos k1=0.5 k2=0.01 vbm=-40",
-             L"m1 d g s e n pd=1 ps=1", L"m2 d g s e p pd=1 ps=1", L".end"});
+    d.Parse({L"t", L".model n nmos level=9 k1=0.5 k2=0.01",
+             L".model p nmos level=9 pmos k1=0.5 k2=0.01 vbm=-40", L"m1 d g s e n pd=1 ps=1",
+             L"m2 d g s e p pd=1 ps=1", L".end"});
     d.SetupAndTemp();
     const auto& n = *d.Soi(L"m1").pParam;
     const auto& p = *d.Soi(L"m2").pParam;
@@ -132,7 +135,8 @@ TYPED_TEST(B3soiTempTest, EffectiveSizesMustBePositive) {
         {L"wint=5u", L"l=1u w=10u", L"MOSFET m1, model sn: Effective channel width <= 0"},
         {L"dlc=0.5u", L"l=1u w=10u", L"B3SOI: mosfet m1, model sn: Effective channel length for C-V <= 0"},
         {L"dwc=5u", L"l=1u w=10u", L"B3SOI: mosfet m1, model sn: Effective channel width for C-V <= 0"},
-        {L"dlcb=2u", L"l=1u w=10u", L"B3SOI: mosfet m1, model sn: Effective channel length for C-V (body) <= 0"},
+        {L"dlcb=2u", L"l=1u w=10u",
+         L"B3SOI: mosfet m1, model sn: Effective channel length for C-V (body) <= 0"},
         {L"dlbg=-1u", L"l=1u w=10u",
          L"B3SOI: mosfet m1, model sn: Effective channel length for C-V (backgate) <= 0"},
     };
@@ -147,7 +151,8 @@ TYPED_TEST(B3soiTempTest, EffectiveSizesMustBePositive) {
 }
 
 TYPED_TEST(B3soiTempTest, ParameterCheckFindingsAndRepairs) {
-    const std::wstring fatal = L"Fatal error(s) detected during B3SOIV3 parameter checking for m1 in model sn";
+    const std::wstring fatal =
+        L"Fatal error(s) detected during B3SOIV3 parameter checking for m1 in model sn";
     const struct {
         const wchar_t* model;
         bool fatal;
@@ -172,7 +177,8 @@ TYPED_TEST(B3soiTempTest, ParameterCheckFindingsAndRepairs) {
         d.Parse({L"t", model.c_str(), L"m1 d g s e sn pd=1 ps=1", L".end"});
         d.Setup();
         d.TakeLog();
-        EXPECT_EQ(RaisedBy([&] { B3SOItemp<TypeParam>(d.Ckt()); }), c.fatal ? fatal : L"(no error)") << c.model;
+        EXPECT_EQ(RaisedBy([&] { B3SOItemp<TypeParam>(d.Ckt()); }), c.fatal ? fatal : L"(no error)")
+            << c.model;
         const std::wstring log = d.TakeLog();
         if (*c.line)
             EXPECT_THAT(log, HasSubstr(c.line)) << c.model;
@@ -220,8 +226,10 @@ TYPED_TEST(B3soiTempTest, PerimetersRepairedForEveryInstance) {
     }
     EXPECT_EQ(d.Soi(L"m3").pd, R(0));
     const std::wstring log = d.TakeLog();
-    EXPECT_THAT(log, HasSubstr(L"m1: Warning: Pd = 0 is less than W.\nm1: Warning: Ps = 0 is less than W.\n"));
-    EXPECT_THAT(log, HasSubstr(L"m2: Warning: Pd = 0 is less than W.\nm2: Warning: Ps = 0 is less than W.\n"));
+    EXPECT_THAT(log,
+                HasSubstr(L"m1: Warning: Pd = 0 is less than W.\nm1: Warning: Ps = 0 is less than W.\n"));
+    EXPECT_THAT(log,
+                HasSubstr(L"m2: Warning: Pd = 0 is less than W.\nm2: Warning: Ps = 0 is less than W.\n"));
 }
 
 } // namespace
