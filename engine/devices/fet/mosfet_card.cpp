@@ -64,7 +64,6 @@ struct UnbuiltMosfet {
 };
 constexpr UnbuiltMosfet kUnbuiltMosfets[] = {{kB1Type, L"BSIM1"},
                                               {kB2Type, L"BSIM2"},
-                                              {kB3soiType, L"B3SOI"},
                                               {kEkvType, L"EKV"},
                                               {kMos6Type, L"level 6"},
                                               {kHsmhvType, L"HiSIM-HV"}};

@@ -94,15 +94,18 @@ TEST(MosfetCard, TypesNotBuiltStopTheRun) {
         {L".model x nmos level=12", L"m1 d g s b x", L"The EKV MOSFET is not available yet: m1 cannot be read."},
         {L".model x nmos level=4", L"m1 d g s b x", L"The BSIM1 MOSFET is not available yet: m1 cannot be read."},
         {L".model x nmos level=5", L"m1 d g s b x", L"The BSIM2 MOSFET is not available yet: m1 cannot be read."},
-        {L".model x nmos level=9", L"m5 d g s b e x", L"The B3SOI MOSFET is not available yet: m5 cannot be read."},
-        {L".model x nmos level=9", L"m5 d g s b e f h x",
-         L"The B3SOI MOSFET is not available yet: m5 cannot be read."},
         {L".model x nmos level=73", L"m7 d g s b e f x",
          L"The HiSIM-HV MOSFET is not available yet: m7 cannot be read."},
     };
     for (const auto& c : cases) {
         Deck d;
         EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", c.model, c.card, L".end"}); }), c.message) << c.model;
+    }
+    // Five to seven nodes before a B3SOI model make its instance.
+    for (const wchar_t* card : {L"m5 d g s b e x", L"m5 d g s b e f x", L"m5 d g s b e f h x"}) {
+        Deck d;
+        d.Parse({L"t", L".model x nmos level=9", card, L".end"});
+        EXPECT_EQ(d.ModelOf(L"m5"), L"x") << card;
     }
     // Both node forms of a VDMOS make an instance of its model.
     for (const wchar_t* card : {L"m2 d g s x", L"m2 d g s s x"}) {

@@ -38,7 +38,7 @@ const TypeRow kTypeRows[45] = {
     {4, "Id Ig Ib Is", "Id Ig Ib Is", "Vds Vgs Vbs"},     // B2
     {4, "Id Ig Ib Is", "Id Ig Ib Is", "Vds Vgs Vbs"},     // BSIM3
     {4, "Id Ig Ib Is", "Id Ig Ib Is", "Vds Vgs Vbs"},     // BSIM4
-    {8, "Id Ig Ib Is", "Id Ig Ib Is", "Vds Vgs Vbs"},     // B3SOI
+    {7, "Id Ig Ib Is", "Id Ig Ib Is", "Vds Vgs Vbs"},     // B3SOI
     {4, "Id Ig Ib Is", "Id Ig Ib Is", "Vds Vgs Vbs"},     // EKV
     {4, "Id Ig Ib Is", "Id Ig Ib Is", "Vds Vgs Vbs"},     // MOS1
     {4, "Id Ig Ib Is", "Id Ig Ib Is", "Vds Vgs Vbs"},     // MOS2

@@ -1,13 +1,37 @@
-// Descriptor of the B3SOI MOSFET (device type 9), a type not built yet: its
-// terminals, probe and leg labels and record sizes, and no operation.
-#include "engine/devices/b3soi/b3soi/b3soi_records.h"
+// Descriptor of the B3SOI MOSFET (device type 9): seven terminals (drain,
+// gate, source, substrate, body contact, body, temperature node; the engine's
+// change of reference node exchanges only these), 26 instance and 618 model
+// parameter rows; operating-point test, setters, set-up and temperature; the
+// load slot stops the run, since the device's evaluation is not built yet;
+// the probe and leg labels Id Ig Ib Is, Vds Vgs Vbs.
+#include "engine/core/tarvex_error.h"
+#include "engine/devices/b3soi/b3soi/b3soi_device.h"
+#include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/device_frame.h"
+#include "engine/devices/scaffold/unbuilt_device.h"
 
 namespace tarvex {
 
+template <class T> void B3SOIload(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*) {
+    RaiseTarvexError(L"B3SOI load not available yet");
+}
+
 template <class T> const DeviceDescriptor<T>* B3SOIdescriptor() {
-    static constexpr DeviceDescriptor<T> descriptor =
-        UnbuiltDescriptor<B3SOImodel<T>, T>(8, kUnbuiltMosfetLabels);
+    static constexpr DeviceDescriptor<T> descriptor = [] {
+        DeviceDescriptor<T> d = UnbuiltDescriptor<B3SOImodel<T>, T>(7, kUnbuiltMosfetLabels);
+        d.instanceParamCount = kB3soiInstanceParamCount;
+        d.instanceParams = B3SOIinstanceParams;
+        d.modelParamCount = kB3soiModelParamCount;
+        d.modelParams = B3SOImodelParams;
+        d.needsOperatingPoint = AlwaysNeedsOperatingPoint<T>;
+        d.setInstanceParam = B3SOIparam<T>;
+        d.setModelParam = B3SOImParam<T>;
+        d.load = B3SOIload<T>;
+        d.setup = B3SOIsetup<T>;
+        d.temperature = B3SOItemp<T>;
+        return d;
+    }();
     return &descriptor;
 }
 

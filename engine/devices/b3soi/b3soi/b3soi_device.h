@@ -1,0 +1,55 @@
+// The B3SOI silicon-on-insulator MOSFET's operations: the parameter tables and
+// setters, set-up (model defaults and selectors; per instance the body
+// contact, internal and debug nodes, state slots and matrix elements), the
+// temperature pass with its size-dependent sets and the parameter check, and
+// the load slot, which stops the run until the device's evaluation is built.
+#pragma once
+
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/device_handles.h"
+#include "engine/circuit/solver_workers.h"
+#include "engine/devices/b3soi/b3soi/b3soi_records.h"
+#include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/registry/device_work.h"
+#include "engine/devices/registry/registry_state_fwd.h"
+#include "engine/devices/scaffold/device_frame.h"
+#include "engine/expr/param_variant.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tarvex {
+
+inline constexpr std::uint32_t kB3soiModelParamCount = 618;
+inline constexpr std::uint32_t kB3soiInstanceParamCount = 26;
+extern const ParameterRow B3SOIinstanceParams[kB3soiInstanceParamCount];
+extern const ParameterRow B3SOImodelParams[kB3soiModelParamCount];
+
+// The id of a binned parameter's length (kind 0), width (1) or product (2)
+// coefficient; the slot is the parameter's B3soiBinned place.
+std::uint32_t B3soiBinningId(std::uint32_t slot, std::uint32_t kind);
+
+template <class T> ModelVectorOf<B3SOImodel<T>>& B3SOImodels(CKTcircuit<T>* circuit) {
+    return ModelsOf<B3SOImodel<T>>(circuit);
+}
+
+template <class T>
+std::uint32_t B3SOIparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,
+                         GENinstance* instance);
+template <class T>
+std::uint32_t B3SOImParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+
+template <class T> void B3SOIsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
+template <class T> void B3SOItemp(CKTcircuit<T>* circuit);
+// Logs the findings about a new size-dependent set; true when one is fatal.
+template <class T> bool B3SOIcheckModel(B3SOImodel<T>& model, B3SOIinstance<T>& here, CKTcircuit<T>* circuit);
+// The check's rule for the instance's own perimeters (with sidewall
+// capacitance, pd and ps are at least the effective width): run for every
+// instance, since perimeters are not part of what instances of a set share.
+template <class T>
+void B3soiRepairPerimeters(InterfaceVars& log, const B3SOImodel<T>& model, B3SOIinstance<T>& here);
+
+template <class T>
+void B3SOIload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+
+} // namespace tarvex
