@@ -144,21 +144,26 @@ TEST_F(HostileDeckRun, RepeatedNoticesOfOneCardAreCounted) {
 // The parameters of a .model card are read in time linear in their number: twice
 // as many take about twice as long (a quadratic reading would take four times).
 TEST_F(HostileDeckRun, ModelCardParametersAreReadInLinearTime) {
-    const auto seconds = [&](int parameters) {
+    const auto deckOf = [](int parameters) {
         std::string deck = "many parameters\nv1 a 0 0.5\nd1 a 0 dm\n.model dm d(";
         for (int k = 0; k < parameters; ++k)
             deck += " is=1e-14";
-        deck += ")\n.op\n.end\n";
-        double best = 1e300;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const auto start = std::chrono::steady_clock::now();
-            EXPECT_EQ(RunText(deck), 0) << common.errorText;
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        return best;
+        return deck + ")\n.op\n.end\n";
     };
-    const double small = seconds(40000);
-    const double large = seconds(80000);
+    const std::string smallDeck = deckOf(40000);
+    const std::string largeDeck = deckOf(80000);
+    const auto once = [&](const std::string& deck) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunText(deck), 0) << common.errorText;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The two sizes take turns, so a busy machine slows both alike; the best of each is compared.
+    double small = 1e300;
+    double large = 1e300;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        small = std::min(small, once(smallDeck));
+        large = std::min(large, once(largeDeck));
+    }
     EXPECT_LT(large, 3.0 * small) << small << " s and " << large << " s";
 }
 
