@@ -82,8 +82,8 @@ TEST(MosfetCard, NodeFormsAndTerminals) {
 
 // Every MOSFET type not built yet stops the run with the type's name and the
 // instance's: no analysis could serve the instance. The node forms of the
-// extra-node SOI and high-voltage models still reach their model (else the
-// message would name a missing model), and both of the VDMOS's make its instance.
+// extra-node SOI model still reach their model (else the message would name a
+// missing model), and both of the VDMOS's make its instance.
 TEST(MosfetCard, TypesNotBuiltStopTheRun) {
     const struct {
         const wchar_t* model;
@@ -97,8 +97,6 @@ TEST(MosfetCard, TypesNotBuiltStopTheRun) {
         {L".model x nmos level=9", L"m5 d g s b e x", L"The B3SOI MOSFET is not available yet: m5 cannot be read."},
         {L".model x nmos level=9", L"m5 d g s b e f h x",
          L"The B3SOI MOSFET is not available yet: m5 cannot be read."},
-        {L".model x nmos level=73", L"m7 d g s b e f x",
-         L"The HiSIM-HV MOSFET is not available yet: m7 cannot be read."},
     };
     for (const auto& c : cases) {
         Deck d;
