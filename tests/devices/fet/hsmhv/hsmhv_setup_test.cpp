@@ -223,7 +223,9 @@ TYPED_TEST(HsmhvSetup, NodesStatesAndElementsOfEachCard) {
         HsmhvDeck<TypeParam> d;
         d.Read(std::wstring(L".model h nmos level=73 ") + c.model, {c.instance});
         const HSMHVinstance<TypeParam>& before = d.Mos(L"m1");
-        if (!std::wstring(c.instance).ends_with(L"f h")) EXPECT_EQ(before.nodes[kHnTemp], -1);
+        const std::wstring card = c.instance;
+        if (!card.ends_with(L"f h")) EXPECT_EQ(before.nodes[kHnTemp], -1);          // no sixth node
+        if (card.starts_with(L"m1 d g s b h")) EXPECT_EQ(before.nodes[kHnSub], -1); // no fifth
         const std::int32_t fifth = before.nodes[kHnSub], sixth = before.nodes[kHnTemp];
         const auto nodesBefore = static_cast<std::int32_t>(d.Ckt()->CKTnodes.size());
         d.Setup();
