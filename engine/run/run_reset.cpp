@@ -26,6 +26,7 @@ template <class T> void ResetRun(SolverGlobals<T>& g) {
     g.expandStatusCount = 25;
 
     g.diagTriples.clear();
+    g.characteristicsHeaderDue = true;
     g.fra = FraRecordings{};
     spFreeCompiledCode(g);
 

@@ -65,8 +65,7 @@ struct UnbuiltMosfet {
 constexpr UnbuiltMosfet kUnbuiltMosfets[] = {{kB1Type, L"BSIM1"},
                                               {kB2Type, L"BSIM2"},
                                               {kEkvType, L"EKV"},
-                                              {kMos6Type, L"level 6"},
-                                              {kHsmhvType, L"HiSIM-HV"}};
+                                              {kMos6Type, L"level 6"}};
 
 // An instance no operation serves would be read and then ignored by every
 // analysis: stop the run instead.

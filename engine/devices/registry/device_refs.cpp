@@ -40,6 +40,10 @@ template <class T> ProbeSlot<T>* ProbeSlotAt(GENinstance* record, std::uint64_t 
 
 } // namespace
 
+void RaiseDeviceCurrentNotAvailable(std::wstring_view owner, std::wstring_view term) {
+    RaiseTarvexErrorStrStr(L"{:s}: {:s}: device current not available", owner, term);
+}
+
 std::wstring_view ExprCallArgs(std::wstring_view text) {
     const std::size_t open = text.find(L'(');
     if (open == std::wstring_view::npos) return {};
@@ -88,7 +92,7 @@ void DevRefResolveTerms(std::vector<std::int32_t>& kinds, std::vector<ParamVaria
             const std::int32_t q = DevQuantityIndex<T>(type, term, owner);
             const std::uint64_t place = DeviceDescriptorTable<T>()[type]->probes[q].place;
             // A quantity the instance keeps no slot for cannot be read: refuse it.
-            if (place == kNoProbePlace) RaiseTarvexErrorStrStr(kUnknownDeviceCurrent, owner, term);
+            if (place == kNoProbePlace) RaiseDeviceCurrentNotAvailable(owner, term);
             ProbeSlotAt<T>(devices.InstanceAt(h), place)->requested = true;
             values[i] = DeviceQuantityRef{q, h};
             kinds[i] = kTermDeviceQuantity;

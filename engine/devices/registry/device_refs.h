@@ -35,6 +35,10 @@ std::wstring_view ExprCallArgs(std::wstring_view text);
 template <class T>
 std::int32_t DevQuantityIndex(std::int32_t type, std::wstring_view term, std::wstring_view owner);
 
+// Refuses a reference to a probe the device names but keeps no value for:
+// "{:s}: {:s}: device current not available" (owner, term).
+[[noreturn]] void RaiseDeviceCurrentNotAvailable(std::wstring_view owner, std::wstring_view term);
+
 // Branch equation of the named element: the findBranch slots of the types that
 // have models, in type order; 0 when no device answers.
 template <class T>

@@ -37,6 +37,8 @@ public:
     std::vector<DeviceGather<T>> allDeviceGathers;
     // Probe quantities that some expression reads, refreshed by every matrix load.
     std::vector<RequestedProbe<T>> requestedProbes;
+    // The HiSIM-HV characteristic listing still owes this run its column header.
+    bool characteristicsHeaderDue = true;
 };
 
 } // namespace tarvex

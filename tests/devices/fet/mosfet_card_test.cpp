@@ -82,8 +82,8 @@ TEST(MosfetCard, NodeFormsAndTerminals) {
 
 // Every MOSFET type not built yet stops the run with the type's name and the
 // instance's: no analysis could serve the instance. The node forms of the
-// extra-node SOI and high-voltage models still reach their model (else the
-// message would name a missing model), and both of the VDMOS's make its instance.
+// extra-node SOI model still reach their model (else the message would name a
+// missing model), and both of the VDMOS's make its instance.
 TEST(MosfetCard, TypesNotBuiltStopTheRun) {
     const struct {
         const wchar_t* model;
@@ -94,8 +94,6 @@ TEST(MosfetCard, TypesNotBuiltStopTheRun) {
         {L".model x nmos level=12", L"m1 d g s b x", L"The EKV MOSFET is not available yet: m1 cannot be read."},
         {L".model x nmos level=4", L"m1 d g s b x", L"The BSIM1 MOSFET is not available yet: m1 cannot be read."},
         {L".model x nmos level=5", L"m1 d g s b x", L"The BSIM2 MOSFET is not available yet: m1 cannot be read."},
-        {L".model x nmos level=73", L"m7 d g s b e f x",
-         L"The HiSIM-HV MOSFET is not available yet: m7 cannot be read."},
     };
     for (const auto& c : cases) {
         Deck d;

@@ -97,7 +97,7 @@ TYPED_TEST(DeviceReferences, UnknownNamesAndCurrents) {
 
     struct Case {
         const wchar_t* term;
-    } cases[] = {{L"ix(q1)"}, {L"IC(q1)"}, {L"i(q1)"}, {L"icc(q1)"}, {L"id(m1)"}};
+    } cases[] = {{L"ix(q1)"}, {L"IC(q1)"}, {L"i(q1)"}, {L"icc(q1)"}};
     for (const Case& c : cases) {
         Terms<TypeParam> terms;
         terms.Call(c.term);
@@ -107,16 +107,19 @@ TYPED_TEST(DeviceReferences, UnknownNamesAndCurrents) {
 }
 
 // Labels without a slot (HiSIM-HV) match by text, but nothing could be read or
-// flagged: such a reference is refused and nothing is written.
+// flagged: such a reference is refused as not available and nothing is written.
 TYPED_TEST(DeviceReferences, SlotlessLabelIsRefused) {
     EXPECT_EQ(DevQuantityIndex<TypeParam>(40, L"ig(m1)", L"b1"), 1);
     const auto* record = reinterpret_cast<const unsigned char*>(this->store.InstanceAt(this->m1));
     const std::vector<unsigned char> before(record,
                                             record + DeviceDescriptorTable<TypeParam>()[40]->instanceSize);
-    Terms<TypeParam> terms;
-    terms.Call(L"ig(m1)");
-    EXPECT_EQ(RaisedBy([&] { this->Resolve(terms); }), L"b1: Unknown device current, ig(m1), called");
-    EXPECT_EQ(terms.kinds[0], kTermDeviceCall);
+    for (const wchar_t* term : {L"ig(m1)", L"id(m1)"}) {
+        Terms<TypeParam> terms;
+        terms.Call(term);
+        EXPECT_EQ(RaisedBy([&] { this->Resolve(terms); }),
+                  L"b1: " + std::wstring(term) + L": device current not available");
+        EXPECT_EQ(terms.kinds[0], kTermDeviceCall);
+    }
     EXPECT_TRUE(std::equal(before.begin(), before.end(), record));
 }
 

@@ -84,9 +84,7 @@ void BindDeviceCurrent(CKTcircuit<T>* circuit, ASRCinstance<T>& here, std::size_
         const int q = ASRCmatchProbeName<T>(type, reference, here.name);
         const std::uint64_t place = DeviceDescriptorTable<T>()[type]->probes[q].place;
         // A quantity the device keeps no value for cannot be read.
-        if (place == kNoProbePlace)
-            RaiseTarvexErrorStrStr(L"{:s}: Unknown device current, {:s}, called", AsrcDisplayName(here.name),
-                                   reference);
+        if (place == kNoProbePlace) RaiseDeviceCurrentNotAvailable(AsrcDisplayName(here.name), reference);
         ProbeSlotOf<T>(devices.InstanceAt(h), place)->requested = true;
         e.vars[k] = DeviceQuantityRef{q, h};
     }
