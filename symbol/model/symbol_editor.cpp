@@ -1,0 +1,966 @@
+// The symbol view's editing state machine, selection, sprites and undo.
+#include "symbol/model/symbol_editor.h"
+
+#include "engine/core/checked_alloc.h"
+#include "schematic/model/schematic_geometry.h"
+#include "schematic/model/symbol_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::uint32_t kModesSelecting = kModeDelete | kModeCopy | kModeMove | kModeDrag;  // 0x3C
+constexpr std::uint32_t kPressGridOne = kModShift | kModControl | kModOption | kModCommand | kModFunction;
+constexpr std::uint32_t kReleaseGridOne = kModShift | kModControl | kModOption | kModCommand;
+
+bool SamePoint(sPoint a, sPoint b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// Whether every point of the list lies in the box.
+template <typename Item>
+std::uint32_t BoxFlags(const Item& item, int count, const sPoint box[2], bool drag) {
+    return FlagPointsInBox(box[0].x, box[0].y, box[1].x, box[1].y, item.pnt, count, drag);
+}
+
+bool PointInBox(sPoint p, const sPoint box[2]) {
+    return p.x >= box[0].x && p.x <= box[1].x && p.y >= box[0].y && p.y <= box[1].y;
+}
+
+std::int32_t FloorHalf(std::int64_t sum) {
+    return static_cast<std::int32_t>(std::floor(sum / 2.0));
+}
+
+} // namespace
+
+void SymbolSpriteLists::Clear() {
+    for (auto* list : {&pins, &attributes, &texts, &lines, &rects, &circles, &arcs, &lineRats, &rectRats,
+                       &circleRats, &arcRats})
+        list->clear();
+}
+
+bool SymbolSpriteLists::AnySprite() const {
+    return !pins.empty() || !attributes.empty() || !texts.empty() || !lines.empty() || !rects.empty() ||
+           !circles.empty() || !arcs.empty();
+}
+
+SymbolEditor::SymbolEditor(sSymbol* symbol, SymbolEditorHost* host, const SymbolTextMeasure* measure)
+    : m_sym(symbol), m_host(host), m_measure(measure ? measure : &ShippedSymbolTextMeasure()) {
+    for (auto* list : {&m_lists.pins, &m_lists.attributes, &m_lists.texts, &m_lists.lines, &m_lists.rects,
+                       &m_lists.circles, &m_lists.arcs, &m_lists.lineRats, &m_lists.rectRats, &m_lists.circleRats,
+                       &m_lists.arcRats})
+        list->reserve(16);
+}
+
+void SymbolEditor::SetMeasure(const SymbolTextMeasure* measure) {
+    m_measure = measure ? measure : &ShippedSymbolTextMeasure();
+}
+
+void SymbolEditor::Redraw() {
+    if (m_host) m_host->Redraw();
+}
+
+// ---- sprites ----
+
+sPoint SymbolEditor::SpriteRotatePoint(sPoint p) const {
+    const sPoint d = ApplyRotation(m_spriteRot, {p.x - m_spriteMark.x, p.y - m_spriteMark.y});
+    return {m_spriteMark.x + d.x, m_spriteMark.y + d.y};
+}
+
+sPoint SymbolEditor::CalcSpritedCoords(sPoint p, sPoint q) const {
+    const sPoint r = SpriteRotatePoint(p);
+    return {r.x + q.x - m_spriteMark.x, r.y + q.y - m_spriteMark.y};
+}
+
+void SymbolEditor::AdoptThisSpritePosition(sPoint q) {
+    if (!m_sym) return;
+    sSymbol* s = m_sym;
+    for (std::uint32_t i : m_lists.texts) {
+        s->text[i].justify = UnrotateJustification(s->text[i].justify, m_spriteRot);
+        s->text[i].pnt = CalcSpritedCoords(s->text[i].pnt, q);
+    }
+    const auto moveSegments = [&](sLine* items, const std::vector<std::uint32_t>& list) {
+        for (std::uint32_t i : list)
+            for (sPoint& p : items[i].pnt) p = CalcSpritedCoords(p, q);
+    };
+    moveSegments(s->line, m_lists.lines);
+    moveSegments(s->rect, m_lists.rects);
+    moveSegments(s->circle, m_lists.circles);
+    for (std::uint32_t i : m_lists.arcs) {
+        for (sPoint& p : s->arc[i].pnt) p = CalcSpritedCoords(p, q);
+        // A mirrored arc keeps its side when its start and end trade places.
+        if (m_spriteRot.IsMirror()) std::swap(s->arc[i].pnt[2], s->arc[i].pnt[3]);
+    }
+    for (std::uint32_t i : m_lists.pins) {
+        sPin& pin = s->pin[i];
+        pin.pnt = CalcSpritedCoords(pin.pnt, q);
+        pin.justify = UnrotateJustification(pin.justify, m_spriteRot);
+        bool orderTaken = false;
+        for (std::uint32_t k = 0; k < s->nPins && !orderTaken; ++k)
+            orderTaken = k != i && s->pin[k].spiceOrder == pin.spiceOrder;
+        if (orderTaken) pin.spiceOrder = NextFreeSpiceOrder(s);
+        for (int tries = 0; tries < 1000 && !IsPinNameUnique(s, pin.name); ++tries)
+            CopyToField(pin.name, NextPinName(pin.name).c_str());
+    }
+    for (std::uint32_t i : m_lists.attributes) {
+        sTextWindow& w = s->attribute[i].window;
+        if (w.justify < 0) continue;
+        w.pnt = CalcSpritedCoords(w.pnt, q);
+        w.justify = UnrotateJustification(w.justify, m_spriteRot);
+    }
+    if (!(m_state & kModeDrag)) return;
+    const auto moveRats = [&](sLine* items, const std::vector<std::uint32_t>& list) {
+        for (std::uint32_t i : list) {
+            if (items[i].uflags & kItemPoint0) items[i].pnt[0] = CalcSpritedCoords(items[i].pnt[0], q);
+            else if (items[i].uflags & (kItemPoint0 << 1)) items[i].pnt[1] = CalcSpritedCoords(items[i].pnt[1], q);
+        }
+    };
+    moveRats(s->line, m_lists.lineRats);
+    moveRats(s->rect, m_lists.rectRats);
+    moveRats(s->circle, m_lists.circleRats);
+    for (std::uint32_t i : m_lists.arcRats)
+        for (int k = 0; k < 4; ++k)
+            if (s->arc[i].uflags & (kItemPoint0 << k)) s->arc[i].pnt[k] = CalcSpritedCoords(s->arc[i].pnt[k], q);
+}
+
+void SymbolEditor::ClearViewState() {
+    if (m_sym) {
+        // The shape being drawn goes first; it is the first entry of its rat list.
+        const auto dropFirst = [&](std::uint32_t mode, const std::vector<std::uint32_t>& rats, SymbolItemKind kind) {
+            if ((m_state & mode) && !rats.empty()) DeleteSymbolItem(m_sym, {kind, rats.front()});
+        };
+        dropFirst(kModeLines, m_lists.lineRats, SymbolItemKind::Line);
+        dropFirst(kModeCircles, m_lists.circleRats, SymbolItemKind::Circle);
+        dropFirst(kModeRects, m_lists.rectRats, SymbolItemKind::Rect);
+        dropFirst(kModeArcs, m_lists.arcRats, SymbolItemKind::Arc);
+        DeleteFlaggedItems(m_sym, kItemTemporary);
+        ClearItemFlags(m_sym);
+    }
+    m_lists.Clear();
+    m_hasCursor = false;
+    if (m_host) m_host->SetCursor(SymbolCursor::Arrow);
+    m_spriteMark = m_sprite = {0, 0};
+    m_spriteRot = SpriteRotation();
+    m_state = 0;
+    Redraw();
+}
+
+bool SymbolEditor::AlreadyGotAPinHere(sPoint p) const {
+    if (!m_sym) return false;
+    for (std::uint32_t i = 0; i < m_sym->nPins; ++i) {
+        if (!m_lists.pins.empty() && m_lists.pins.front() == i) continue;
+        if (SamePoint(m_sym->pin[i].pnt, p)) return true;
+    }
+    return false;
+}
+
+namespace {
+
+std::uint32_t StartShape(sSymbol* s, SymbolItemKind kind, sPoint p, std::vector<std::uint32_t>& rats) {
+    const std::uint32_t i = AppendSymbolItem(s, kind);
+    if (kind == SymbolItemKind::Arc) {
+        s->arc[i].uflags = kItemTemporary | 0x40 | 0x80 | 0x100;
+        s->arc[i].style = CurrentDrawingLineStyle();
+        for (sPoint& q : s->arc[i].pnt) q = p;
+    } else {
+        sLine* items = kind == SymbolItemKind::Line ? s->line : kind == SymbolItemKind::Rect ? s->rect : s->circle;
+        items[i].uflags = kItemTemporary | 0x40;
+        items[i].style = CurrentDrawingLineStyle();
+        items[i].pnt[0] = items[i].pnt[1] = p;
+    }
+    rats.assign(1, i);
+    return i;
+}
+
+} // namespace
+
+std::uint32_t SymbolEditor::StartLine(sPoint p) {
+    if (!m_sym) return 0;
+    m_spriteMark = p;
+    return StartShape(m_sym, SymbolItemKind::Line, p, m_lists.lineRats);
+}
+
+std::uint32_t SymbolEditor::StartRect(sPoint p) {
+    if (!m_sym) return 0;
+    m_spriteMark = p;
+    return StartShape(m_sym, SymbolItemKind::Rect, p, m_lists.rectRats);
+}
+
+std::uint32_t SymbolEditor::StartCircle(sPoint p) {
+    if (!m_sym) return 0;
+    m_spriteMark = p;
+    return StartShape(m_sym, SymbolItemKind::Circle, p, m_lists.circleRats);
+}
+
+std::uint32_t SymbolEditor::StartArc(sPoint p) {
+    if (!m_sym) return 0;
+    m_spriteMark = p;
+    return StartShape(m_sym, SymbolItemKind::Arc, p, m_lists.arcRats);
+}
+
+// ---- pointer ----
+
+std::int32_t SymbolEditor::GridFor(std::uint32_t modifiers, bool onRelease) const {
+    if (!m_lists.pins.empty()) return 16;
+    return modifiers & (onRelease ? kReleaseGridOne : kPressGridOne) ? 1 : 4;
+}
+
+sPoint SymbolEditor::Snap(const SymbolPointerEvent& e, bool onRelease) const {
+    return SnapToGrid(e.at, GridFor(e.modifiers, onRelease));
+}
+
+bool SymbolEditor::ShapeInProgress(std::uint32_t mode) const {
+    switch (mode) {
+    case kModeLines: return !m_lists.lineRats.empty();
+    case kModeRects: return !m_lists.rectRats.empty();
+    case kModeCircles: return !m_lists.circleRats.empty();
+    case kModeArcs: return !m_lists.arcRats.empty();
+    default: return false;
+    }
+}
+
+void SymbolEditor::MouseDown(const SymbolPointerEvent& e) {
+    m_dragViewX = m_map.ViewX(e.at.x);
+    m_dragViewY = m_map.ViewY(e.at.y);
+    m_box[0] = m_box[1] = TruncateToSymbol(e.at);
+    if (!m_sym) return;
+    if (!m_lists.pins.empty() && (m_state & kModePlacePin)) return PressPlacingPin(e);
+    if (m_state & kModePlacePin) return;
+    const sPoint p = Snap(e, false);
+    if (m_state & kModePlaceText) {
+        if (!m_lists.texts.empty()) {
+            HistorySnapShot();
+            sText& t = m_sym->text[m_lists.texts.front()];
+            t.pnt = p;
+            t.uflags = 0;
+            m_lists.texts.clear();
+        }
+        m_state = 0;
+        Redraw();
+        return;
+    }
+    if (m_state & kModesSelecting) return PressSelecting(e);
+    if (m_state & kModeLines) return PressLines(p);
+    if (m_state & kModeRects) return PressBoxShape(p, false);
+    if (m_state & kModeCircles) return PressBoxShape(p, true);
+    if (m_state & kModeArcs) return PressArc(p);
+}
+
+void SymbolEditor::PressPlacingPin(const SymbolPointerEvent& e) {
+    m_sprite = SnapToGrid(e.at, 16);
+    if (AlreadyGotAPinHere(m_sprite)) {
+        if (m_host) m_host->ShowMessage(L"There's already a pin at that location.");
+        return;
+    }
+    HistorySnapShot();
+    AdoptThisSpritePosition(m_sprite);
+    m_sym->pin[m_lists.pins.front()].uflags = 0;
+    m_lists.pins.clear();
+    // The next new pin starts with the same orientation.
+    const SpriteRotation rotation = m_spriteRot;
+    ClearViewState();
+    m_spriteRot = rotation;
+    m_state = 0;
+    Redraw();
+}
+
+void SymbolEditor::PressSelecting(const SymbolPointerEvent& e) {
+    if (m_state & kModeSelectBox) {
+        ClearViewState();
+    } else if (!(m_state & kModeSpritesHeld)) {
+        m_state |= kModeSelectBox;
+    } else if (!(m_state & 0x3A)) {
+        ClearViewState();
+    } else {
+        if (OneIsMarkedByMask(~0u)) HistorySnapShot();
+        AdoptThisSpritePosition(Snap(e, false));
+        ClearItemFlags(m_sym);
+        m_lists.Clear();
+        m_state &= ~kModeSpritesHeld;
+        Redraw();
+    }
+}
+
+void SymbolEditor::EndShape() {
+    m_lists.lineRats.clear();
+    m_lists.rectRats.clear();
+    m_lists.circleRats.clear();
+    m_lists.arcRats.clear();
+}
+
+void SymbolEditor::PressLines(sPoint p) {
+    m_sprite = p;
+    if (!m_lists.lineRats.empty()) {
+        sLine& line = m_sym->line[m_lists.lineRats.front()];
+        if (SamePoint(line.pnt[0], p)) {
+            if (m_host) m_host->Beep();
+        } else {
+            HistorySnapShot();
+            line.pnt[1] = p;
+            line.uflags = 0;
+            EndShape();
+            Redraw();
+        }
+    }
+    // Clicks draw a chain: the segment just ended starts the next one.
+    if (m_lists.lineRats.empty()) StartLine(p);
+    if (m_host) m_host->DrawSprites();
+}
+
+void SymbolEditor::PressBoxShape(sPoint p, bool circle) {
+    m_sprite = p;
+    std::vector<std::uint32_t>& rats = circle ? m_lists.circleRats : m_lists.rectRats;
+    if (rats.empty()) {
+        circle ? StartCircle(p) : StartRect(p);
+        if (m_host) m_host->DrawSprites();
+        return;
+    }
+    sLine& shape = (circle ? m_sym->circle : m_sym->rect)[rats.front()];
+    if (p.x != shape.pnt[0].x && p.y != shape.pnt[0].y) {
+        HistorySnapShot();
+        shape.pnt[1] = p;
+        shape.uflags = 0;
+        EndShape();
+        Redraw();
+    } else if (m_host) {
+        m_host->Beep();
+    }
+}
+
+void SymbolEditor::PressArc(sPoint p) {
+    m_sprite = p;
+    if (m_lists.arcRats.empty()) {
+        StartArc(p);
+        if (m_host) m_host->DrawSprites();
+        return;
+    }
+    sArc& arc = m_sym->arc[m_lists.arcRats.front()];
+    const sPoint c0 = arc.pnt[0], c1 = arc.pnt[1];
+    const bool atCentre = 2 * static_cast<std::int64_t>(p.x) == static_cast<std::int64_t>(c0.x) + c1.x &&
+                          2 * static_cast<std::int64_t>(p.y) == static_cast<std::int64_t>(c0.y) + c1.y;
+    bool refused = false;
+    if (arc.uflags & 0x40) {
+        refused = p.x == c0.x || p.y == c0.y;
+        if (!refused) {
+            arc.pnt[1] = p;
+            arc.uflags &= ~0x40u;
+        }
+    } else if (arc.uflags & 0x80) {
+        refused = atCentre;
+        if (!refused) {
+            arc.pnt[2] = p;
+            arc.uflags &= ~0x80u;
+        }
+    } else {
+        refused = atCentre || SamePoint(p, arc.pnt[2]);
+        if (!refused) {
+            HistorySnapShot();
+            arc.pnt[3] = p;
+            arc.uflags = 0;
+            EndShape();
+            Redraw();
+            return;
+        }
+    }
+    if (refused && m_host) m_host->Beep();
+    if (!refused && m_host) m_host->DrawSprites();
+}
+
+void SymbolEditor::MouseDragged(const SymbolPointerEvent& e) {
+    if (m_state & kModeSelectBox) {
+        m_box[1] = TruncateToSymbol(e.at);
+        if (m_host) m_host->DrawSprites();
+        return;
+    }
+    if (!(m_state & kModeShapes)) {
+        const double vx = m_map.ViewX(e.at.x), vy = m_map.ViewY(e.at.y);
+        const double dx = (m_dragViewX - vx) / m_map.mx, dy = (m_dragViewY - vy) / m_map.my;
+        m_map.xMin += dx;
+        m_map.xMax += dx;
+        m_map.yMin += dy;
+        m_map.yMax += dy;
+        m_map.autoScale = false;
+        Redraw();
+        m_dragViewX = vx;
+        m_dragViewY = vy;
+        return;
+    }
+    m_state |= kModeDraggedWhileDrawing;
+    m_sprite = Snap(e, false);
+    if (m_host) m_host->DrawSprites();
+}
+
+void SymbolEditor::MouseUp(const SymbolPointerEvent& e) {
+    if (m_state & kModeSelectBox) {
+        m_box[1] = TruncateToSymbol(e.at);
+        m_state &= ~kModeSelectBox;
+        ReleaseBox(e);
+        Redraw();
+        return;
+    }
+    if (m_state & kModeDraggedWhileDrawing) {
+        m_state &= ~kModeDraggedWhileDrawing;
+        m_sprite = SnapToGrid(e.at, e.modifiers & kReleaseGridOne ? 1 : 4);
+        ReleaseShape(m_sprite);
+    }
+}
+
+void SymbolEditor::ReleaseBox(const SymbolPointerEvent& e) {
+    if (!m_sym) return;
+    if (!(m_state & (kModeCopy | kModeMove | kModeDrag))) {
+        if (FlagSelections() && OneIsMarkedByMask(kItemSelected)) {
+            HistorySnapShot();
+            DeleteFlaggedItems(m_sym, kItemSelected);
+            ClearViewState();
+            m_state = kModeDelete;
+        }
+        return;
+    }
+    if (!FlagSelections() || !SelectionFitsSprites()) return;
+    const std::int32_t g = HasFlaggedPin(m_sym) ? 16 : (e.modifiers & kReleaseGridOne ? 1 : 4);
+    const auto centre = [g](std::int32_t a, std::int32_t b) {
+        return RoundAway(0.5 * (static_cast<double>(a) + b) / g) * g;
+    };
+    m_sprite = m_spriteMark = {centre(m_box[0].x, m_box[1].x), centre(m_box[0].y, m_box[1].y)};
+    const std::uint32_t n = (m_state & kModeCopy) ? CopyAndSpriteSelections() : SpriteSelections();
+    if (n > 0) {
+        if (m_host) m_host->MovePointer(m_sprite);
+        m_state |= kModeSpritesHeld;
+    }
+}
+
+void SymbolEditor::ReleaseShape(sPoint p) {
+    if ((m_state & kModeLines) && !m_lists.lineRats.empty()) {
+        sLine& line = m_sym->line[m_lists.lineRats.front()];
+        if (!SamePoint(line.pnt[0], p)) {
+            HistorySnapShot();
+            line.pnt[1] = p;
+            line.uflags = 0;
+            EndShape();
+            Redraw();
+        }
+    } else if ((m_state & (kModeRects | kModeCircles)) &&
+               !(m_state & kModeRects ? m_lists.rectRats : m_lists.circleRats).empty()) {
+        const bool circle = !(m_state & kModeRects);
+        sLine& shape = (circle ? m_sym->circle : m_sym->rect)[(circle ? m_lists.circleRats : m_lists.rectRats)[0]];
+        if (p.x != shape.pnt[0].x && p.y != shape.pnt[0].y) {
+            HistorySnapShot();
+            shape.pnt[1] = p;
+            shape.uflags = 0;
+            EndShape();
+            Redraw();
+        }
+    } else if ((m_state & kModeArcs) && !m_lists.arcRats.empty()) {
+        sArc& arc = m_sym->arc[m_lists.arcRats.front()];
+        const sPoint c0 = arc.pnt[0], c1 = arc.pnt[1];
+        const bool centreX = 2 * static_cast<std::int64_t>(p.x) == static_cast<std::int64_t>(c0.x) + c1.x;
+        const bool centreY = 2 * static_cast<std::int64_t>(p.y) == static_cast<std::int64_t>(c0.y) + c1.y;
+        if (arc.uflags & 0x40) {
+            if (p.x != c0.x && p.y != c0.y) {
+                arc.pnt[1] = p;
+                arc.uflags &= ~0x40u;
+            }
+        } else if (arc.uflags & 0x80) {
+            if (!(centreX && centreY)) {
+                arc.pnt[2] = p;
+                arc.uflags &= ~0x80u;
+            }
+        } else if (!centreX && !centreY && p.x != arc.pnt[2].x && p.y != arc.pnt[2].y) {
+            HistorySnapShot();
+            arc.pnt[3] = p;
+            arc.uflags = 0;
+            EndShape();
+            Redraw();
+        }
+    }
+}
+
+void SymbolEditor::MouseMoved(const SymbolPointerEvent& e) {
+    if (m_host) m_host->SetCursor(m_hasCursor ? m_cursor : SymbolCursor::Arrow);
+    if (m_state == 0) {
+        const sPoint p = TruncateToSymbol(e.at);
+        SymbolCursor cursor = SymbolCursor::Arrow;
+        bool over = true;
+        if (FindPinAt(m_sym, p, *m_measure) >= 0) cursor = SymbolCursor::PointingHand;
+        else if (FindAttributeWindowAt(m_sym, p, *m_measure) >= 0 || FindTextAt(m_sym, p, *m_measure) >= 0)
+            cursor = SymbolCursor::IBeam;
+        else over = false;
+        m_cursor = cursor;
+        m_hasCursor = over;
+        if (m_host) m_host->SetCursor(cursor);
+        return;
+    }
+    if (m_state & (kModeShapes | kModeSpritesHeld)) {
+        m_sprite = Snap(e, true);
+        if (m_host) m_host->DrawSprites();
+    }
+}
+
+void SymbolEditor::SpoofMouseMoved() {
+    if (m_host) MouseMoved({m_host->PointerPosition(), 0});
+}
+
+void SymbolEditor::RightMouseDown(const SymbolPointerEvent& e) {
+    if (m_state != 0) {
+        ClearViewState();
+        return;
+    }
+    if (!m_host) return;
+    const sPoint p = TruncateToSymbol(e.at);
+    std::int32_t i;
+    if ((i = FindPinAt(m_sym, p, *m_measure)) >= 0) return m_host->OpenSheet({SymbolSheet::PinEditor, i});
+    if ((i = FindAttributeWindowAt(m_sym, p, *m_measure)) >= 0)
+        return m_host->OpenSheet({SymbolSheet::AttributeEditor, i});
+    if ((i = FindTextAt(m_sym, p, *m_measure)) >= 0) return m_host->OpenSheet({SymbolSheet::TextEditor, i});
+    if ((i = FindLineAt(m_sym, p)) >= 0)
+        return m_host->OpenSheet({SymbolSheet::LineStyleEditor, i, SymbolItemKind::Line});
+    if ((i = FindCircleAt(m_sym, p)) >= 0)
+        return m_host->OpenSheet({SymbolSheet::LineStyleEditor, i, SymbolItemKind::Circle});
+    if ((i = FindArcAt(m_sym, p)) >= 0)
+        return m_host->OpenSheet({SymbolSheet::LineStyleEditor, i, SymbolItemKind::Arc});
+    if ((i = FindRectEdgeAt(m_sym, p)) >= 0)
+        return m_host->OpenSheet({SymbolSheet::LineStyleEditor, i, SymbolItemKind::Rect});
+    m_host->ShowContextMenu();
+}
+
+// ---- keys and commands ----
+
+bool SymbolEditor::KeyDown(std::uint32_t key, std::uint32_t modifiers) {
+    const bool optionOrCommand = modifiers & (kModOption | kModCommand);
+    switch (key) {
+    case L'L': case L'l': OnDrawLines(); return true;
+    case L'W': case L'w': OnDrawRects(); return true;
+    case L'C': case L'c': OnDrawCircles(); return true;
+    case L'A': case L'a': OnDrawArcs(); return true;
+    case L'P': case L'p': OnPlacePin(); return true;
+    case L'T': case L't': OnPlaceText(); return true;
+    case kKeyControlR: OnRotate(); return true;
+    case kKeyControlE: OnMirror(); return true;
+    case L'r':
+        if (!optionOrCommand) return false;
+        OnRotate();
+        return true;
+    case L'e':
+        if (!optionOrCommand) return false;
+        OnMirror();
+        return true;
+    case L' ': OnZoomToFit(); return true;
+    case kKeyEscape: ClearViewState(); return true;
+    case kKeyF2: OnAttrEditor(); return true;
+    case kKeyF2 + 2: OnPinTable(); return true;
+    case kKeyF2 + 3: OnDeleteStuff(); return true;
+    case kKeyF2 + 4: OnCopyStuff(); return true;
+    case kKeyF2 + 5: OnMoveStuff(); return true;
+    case kKeyF2 + 6: OnDragStuff(); return true;
+    case kKeyF9:
+        if (modifiers & kModShift) OnRedoStep();
+        else OnUndoStep();
+        return true;
+    default: return false;
+    }
+}
+
+void SymbolEditor::EnterDrawingMode(std::uint32_t mode, SymbolCursor cursor) {
+    ClearViewState();
+    if (m_host) {
+        m_sprite = SnapToGrid(m_host->PointerPosition(), 4);
+        m_host->MovePointer(m_sprite);
+        m_host->SetCursor(cursor);
+    }
+    m_cursor = cursor;
+    m_hasCursor = true;
+    m_state = mode;
+    Redraw();
+}
+
+void SymbolEditor::EnterMode(std::uint32_t mode, SymbolCursor cursor) {
+    ClearViewState();
+    m_state = mode;
+    m_cursor = cursor;
+    m_hasCursor = true;
+    if (m_host) m_host->SetCursor(cursor);
+}
+
+void SymbolEditor::OnDrawLines() { EnterDrawingMode(kModeLines, SymbolCursor::Pencil); }
+void SymbolEditor::OnDrawRects() { EnterDrawingMode(kModeRects, SymbolCursor::PencilRectangle); }
+void SymbolEditor::OnDrawCircles() { EnterDrawingMode(kModeCircles, SymbolCursor::PencilCircle); }
+void SymbolEditor::OnDrawArcs() { EnterDrawingMode(kModeArcs, SymbolCursor::PencilArc); }
+void SymbolEditor::OnDeleteStuff() { EnterMode(kModeDelete, SymbolCursor::Scissors); }
+void SymbolEditor::OnCopyStuff() { EnterMode(kModeCopy, SymbolCursor::DragCopy); }
+void SymbolEditor::OnMoveStuff() { EnterMode(kModeMove, SymbolCursor::OpenHand); }
+void SymbolEditor::OnDragStuff() { EnterMode(kModeDrag, SymbolCursor::ClosedHand); }
+
+void SymbolEditor::OnRotate() {
+    if (!(m_state & kModeSpritesHeld)) {
+        if (m_host) m_host->Beep();
+        return;
+    }
+    m_spriteRot = Multiply(kRotateR90, m_spriteRot);
+    Redraw();
+}
+
+void SymbolEditor::OnMirror() {
+    if (!(m_state & kModeSpritesHeld)) {
+        if (m_host) m_host->Beep();
+        return;
+    }
+    m_spriteRot = Multiply(kMirrorM0, m_spriteRot);
+    Redraw();
+}
+
+void SymbolEditor::OnQuitMode() { ClearViewState(); }
+
+void SymbolEditor::OnZoomToFit() {
+    m_map.autoScale = true;
+    Redraw();
+}
+
+void SymbolEditor::OnViewAnchor() {
+    SymbolAnchorsShown() = !SymbolAnchorsShown();
+    Redraw();
+}
+
+void SymbolEditor::OnPlacePin() {
+    ClearViewState();
+    m_newPin.spiceOrder = NextFreeSpiceOrder(m_sym);
+    if (m_host) m_host->OpenSheet({SymbolSheet::PinEditor, -1});
+}
+
+void SymbolEditor::EndPlacePin(int returnCode, const sPin& pinData) {
+    if (returnCode == 1) SpriteUpNewPin(pinData);
+}
+
+void SymbolEditor::SpriteUpNewPin(const sPin& pin) {
+    if (!m_sym) return;
+    m_newPin = pin;
+    const sPoint p = SnapToGrid(m_host ? m_host->PointerPosition() : SymbolPointF{}, 16);
+    m_sprite = m_spriteMark = p;
+    if (m_host) m_host->MovePointer(p);
+    const std::uint32_t i = AppendSymbolItem(m_sym, SymbolItemKind::Pin);
+    m_sym->pin[i] = pin;
+    m_sym->pin[i].uflags = kItemTemporary;
+    m_sym->pin[i].pnt = p;
+    m_state = kModePlacePin | kModeSpritesHeld;
+    m_lists.pins.assign(1, i);
+    Redraw();
+}
+
+void SymbolEditor::OnPlaceText() {
+    ClearViewState();
+    if (m_host) m_host->OpenSheet({SymbolSheet::TextEditor, -1});
+}
+
+void SymbolEditor::EndPlaceText(int returnCode, const std::wstring& text, std::int32_t justify, std::int32_t font) {
+    if (returnCode != 1 || text.empty() || !m_sym) return;
+    HistorySnapShot();
+    const sPoint p = SnapToGrid(m_host ? m_host->PointerPosition() : SymbolPointF{}, 4);
+    m_sprite = m_spriteMark = p;
+    if (m_host) m_host->MovePointer(p);
+    const std::uint32_t i = AppendSymbolItem(m_sym, SymbolItemKind::Text);
+    sText& t = m_sym->text[i];
+    t.uflags = kItemTemporary;
+    t.pnt = p;
+    t.justify = justify;
+    t.font = font;
+    t.text = SafeWcsdup(text.c_str());
+    m_state = kModePlaceText | kModeSpritesHeld;
+    m_lists.texts.assign(1, i);
+    Redraw();
+}
+
+void SymbolEditor::OnPinTable() {
+    ClearViewState();
+    if (m_host) m_host->OpenSheet({SymbolSheet::PinTable, -1});
+}
+
+void SymbolEditor::OnAttrEditor() {
+    ClearViewState();
+    if (m_host) m_host->OpenSheet({SymbolSheet::AttributeTable, -1});
+}
+
+void SymbolEditor::EndAttributeTable(int returnCode, std::int32_t id) {
+    if (returnCode == 0 || !m_sym) return;
+    std::uint32_t i = 0;
+    while (i < m_sym->nAttributes && m_sym->attribute[i].id != id) ++i;
+    if (i < m_sym->nAttributes) {
+        m_sym->attribute[i].window.justify = kJustifyCenter;
+        m_sym->attribute[i].window.uflags = kItemSelected;
+    } else {
+        i = AppendSymbolItem(m_sym, SymbolItemKind::Attribute);
+        sAttribute& a = m_sym->attribute[i];
+        a.id = id;
+        a.window.justify = kJustifyCenter;
+        a.window.font = 0;
+        a.window.uflags = kItemTemporary;
+    }
+    m_lists.attributes.assign(1, i);
+    const sPoint p = SnapToGrid(m_host ? m_host->PointerPosition() : SymbolPointF{}, 4);
+    m_sprite = m_spriteMark = m_sym->attribute[i].window.pnt = p;
+    m_state = kModeMove | kModeSpritesHeld;
+    Redraw();
+}
+
+// ---- selection ----
+
+std::uint32_t SymbolEditor::FlagSelections() {
+    if (!m_sym) return 0;
+    sSymbol* s = m_sym;
+    sPoint box[2] = {{std::min(m_box[0].x, m_box[1].x), std::min(m_box[0].y, m_box[1].y)},
+                     {std::max(m_box[0].x, m_box[1].x), std::max(m_box[0].y, m_box[1].y)}};
+    const bool drag = m_state & kModeDrag;
+    std::uint32_t marked = 0;
+    const auto mark = [&](std::uint32_t& flags, std::uint32_t value) {
+        flags = value;
+        marked += (value & kItemMarked) != 0;
+    };
+    for (std::uint32_t i = 0; i < s->nLines; ++i) mark(s->line[i].uflags, BoxFlags(s->line[i], 2, box, drag));
+    for (std::uint32_t i = 0; i < s->nRects; ++i) mark(s->rect[i].uflags, BoxFlags(s->rect[i], 2, box, drag));
+    for (std::uint32_t i = 0; i < s->nCircles; ++i) mark(s->circle[i].uflags, BoxFlags(s->circle[i], 2, box, drag));
+    for (std::uint32_t i = 0; i < s->nArcs; ++i) mark(s->arc[i].uflags, BoxFlags(s->arc[i], 4, box, drag));
+    for (std::uint32_t i = 0; i < s->nTexts; ++i)
+        mark(s->text[i].uflags, PointInBox(s->text[i].pnt, box) ? kItemSelected : 0);
+    for (std::uint32_t i = 0; i < s->nPins; ++i)
+        mark(s->pin[i].uflags, PointInBox(s->pin[i].pnt, box) ? kItemSelected : 0);
+    for (std::uint32_t i = 0; i < s->nAttributes; ++i)
+        mark(s->attribute[i].window.uflags, PointInBox(s->attribute[i].window.pnt, box) ? kItemSelected : 0);
+    if (marked) return marked;
+    // Nothing in the box: the item at its centre.
+    const std::int64_t sx = static_cast<std::int64_t>(m_box[0].x) + m_box[1].x;
+    const std::int64_t sy = static_cast<std::int64_t>(m_box[0].y) + m_box[1].y;
+    const sPoint floored{FloorHalf(sx), FloorHalf(sy)};
+    const sPoint truncated{static_cast<std::int32_t>(sx / 2), static_cast<std::int32_t>(sy / 2)};
+    std::int32_t i;
+    if ((i = FindLineAt(s, floored)) >= 0) s->line[i].uflags |= kItemSelected;
+    else if ((i = FindArcAt(s, floored)) >= 0) s->arc[i].uflags |= kItemSelected;
+    else if ((i = FindCircleAt(s, floored)) >= 0) s->circle[i].uflags |= kItemSelected;
+    else if ((i = FindPinAt(s, truncated, *m_measure)) >= 0) s->pin[i].uflags |= kItemSelected;
+    else if ((i = FindTextAt(s, truncated, *m_measure)) >= 0) s->text[i].uflags |= kItemSelected;
+    else if ((i = FindAttributeWindowAt(s, truncated, *m_measure)) >= 0)
+        s->attribute[i].window.uflags |= kItemSelected;
+    else if ((i = FindRectAt(s, truncated)) >= 0) s->rect[i].uflags |= kItemSelected;
+    else return 0;
+    return 1;
+}
+
+std::uint32_t SymbolEditor::SpriteSelections() {
+    m_spriteRot = SpriteRotation();
+    m_lists.Clear();
+    if (!m_sym) return 0;
+    sSymbol* s = m_sym;
+    const bool drag = m_state & kModeDrag;
+    const auto take = [&](std::uint32_t& flags, std::uint32_t i, std::vector<std::uint32_t>& sprites,
+                          std::vector<std::uint32_t>* rats, std::uint32_t ratBits) {
+        if (flags & kItemSelected) {
+            flags &= ~0x1E0u;
+            if (sprites.size() < kMaxSpritesPerKind) sprites.push_back(i);
+        } else if (rats && drag && (flags & ratBits)) {
+            if (rats->size() < kMaxSpritesPerKind) rats->push_back(i);
+        }
+    };
+    for (std::uint32_t i = 0; i < s->nPins; ++i) take(s->pin[i].uflags, i, m_lists.pins, nullptr, 0);
+    for (std::uint32_t i = 0; i < s->nAttributes; ++i)
+        take(s->attribute[i].window.uflags, i, m_lists.attributes, nullptr, 0);
+    for (std::uint32_t i = 0; i < s->nTexts; ++i) take(s->text[i].uflags, i, m_lists.texts, nullptr, 0);
+    for (std::uint32_t i = 0; i < s->nLines; ++i) take(s->line[i].uflags, i, m_lists.lines, &m_lists.lineRats, 0x60);
+    for (std::uint32_t i = 0; i < s->nRects; ++i)
+        take(s->rect[i].uflags, i, m_lists.rects, &m_lists.rectRats, 0x1E0);
+    for (std::uint32_t i = 0; i < s->nCircles; ++i)
+        take(s->circle[i].uflags, i, m_lists.circles, &m_lists.circleRats, 0x60);
+    for (std::uint32_t i = 0; i < s->nArcs; ++i) take(s->arc[i].uflags, i, m_lists.arcs, &m_lists.arcRats, 0x1E0);
+    const auto n = m_lists.pins.size() + m_lists.attributes.size() + m_lists.texts.size() + m_lists.lines.size() +
+                   m_lists.rects.size() + m_lists.circles.size() + m_lists.arcs.size() + m_lists.lineRats.size() +
+                   m_lists.rectRats.size() + m_lists.circleRats.size() + m_lists.arcRats.size();
+    return static_cast<std::uint32_t>(n);
+}
+
+namespace {
+
+// Appends a temporary copy of every selected item of one kind; the copies become the sprites.
+template <typename Item, typename Duplicate>
+std::uint32_t CopySelected(sSymbol* s, SymbolItemKind kind, Item*& items, std::uint32_t& count,
+                           std::vector<std::uint32_t>& sprites, Duplicate duplicate) {
+    std::vector<std::uint32_t> chosen;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (items[i].uflags & kItemSelected) {
+            items[i].uflags &= ~kItemSelected;
+            chosen.push_back(i);
+        }
+    }
+    if (chosen.size() > kMaxSpritesPerKind) chosen.resize(kMaxSpritesPerKind);
+    sprites.clear();
+    for (std::uint32_t from : chosen) {
+        const Item original = items[from];
+        const std::uint32_t to = AppendSymbolItem(s, kind);
+        items[to] = original;
+        items[to].uflags = kItemTemporary;
+        duplicate(items[to]);
+        sprites.push_back(to);
+    }
+    return static_cast<std::uint32_t>(chosen.size());
+}
+
+} // namespace
+
+std::uint32_t SymbolEditor::CopyAndSpriteSelections() {
+    m_lists.Clear();
+    if (!m_sym) return 0;
+    sSymbol* s = m_sym;
+    const auto none = [](auto&) {};
+    std::uint32_t n = 0;
+    n += CopySelected(s, SymbolItemKind::Line, s->line, s->nLines, m_lists.lines, none);
+    n += CopySelected(s, SymbolItemKind::Rect, s->rect, s->nRects, m_lists.rects, none);
+    n += CopySelected(s, SymbolItemKind::Circle, s->circle, s->nCircles, m_lists.circles, none);
+    n += CopySelected(s, SymbolItemKind::Arc, s->arc, s->nArcs, m_lists.arcs, none);
+    n += CopySelected(s, SymbolItemKind::Pin, s->pin, s->nPins, m_lists.pins, none);
+    n += CopySelected(s, SymbolItemKind::Text, s->text, s->nTexts, m_lists.texts, [](sText& t) {
+        t.text = SafeWcsdup(t.text);
+        t.netlistText = nullptr;
+    });
+    // Attributes are not copied.
+    for (std::uint32_t i = 0; i < s->nAttributes; ++i) s->attribute[i].window.uflags = 0;
+    m_lists.attributes.clear();
+    return n;
+}
+
+bool SymbolEditor::OneIsMarkedByMask(std::uint32_t mask) const {
+    const sSymbol* s = m_sym;
+    if (!s) return false;
+    for (std::uint32_t i = 0; i < s->nLines; ++i)
+        if (s->line[i].uflags & mask) return true;
+    for (std::uint32_t i = 0; i < s->nRects; ++i)
+        if (s->rect[i].uflags & mask) return true;
+    for (std::uint32_t i = 0; i < s->nCircles; ++i)
+        if (s->circle[i].uflags & mask) return true;
+    for (std::uint32_t i = 0; i < s->nArcs; ++i)
+        if (s->arc[i].uflags & mask) return true;
+    for (std::uint32_t i = 0; i < s->nTexts; ++i)
+        if (s->text[i].uflags & mask) return true;
+    for (std::uint32_t i = 0; i < s->nPins; ++i)
+        if (s->pin[i].uflags & mask) return true;
+    for (std::uint32_t i = 0; i < s->nAttributes; ++i)
+        if (s->attribute[i].window.uflags & mask) return true;
+    return false;
+}
+
+bool SymbolEditor::SelectionFitsSprites() const {
+    const sSymbol* s = m_sym;
+    if (!s) return true;
+    const auto fits = [](const auto* items, std::uint32_t n) {
+        std::size_t marked = 0;
+        for (std::uint32_t i = 0; i < n; ++i) marked += (items[i].uflags & kItemMarked) != 0;
+        return marked <= kMaxSpritesPerKind;
+    };
+    return fits(s->line, s->nLines) && fits(s->rect, s->nRects) && fits(s->circle, s->nCircles) &&
+           fits(s->arc, s->nArcs) && fits(s->text, s->nTexts);
+}
+
+bool SymbolEditor::GotSomethingForADifferentSymbol() const {
+    return (m_state & kModeSpritesHeld) && m_lists.AnySprite();
+}
+
+void SymbolEditor::PasteFromDifferentEditor(SymbolEditor* source) {
+    if (!source || source == this || !m_sym || !source->m_sym) return;
+    ClearViewState();
+    m_spriteMark = source->m_spriteMark;
+    m_spriteRot = source->m_spriteRot;
+    const sSymbol* from = source->m_sym;
+    const SymbolSpriteLists& held = source->m_lists;
+    for (std::uint32_t i : held.pins) {
+        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Pin);
+        m_sym->pin[to] = from->pin[i];
+        m_sym->pin[to].uflags = kItemTemporary;
+        m_lists.pins.push_back(to);
+    }
+    for (std::uint32_t i : held.attributes) {
+        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Attribute);
+        sAttribute& a = m_sym->attribute[to];
+        a.id = from->attribute[i].id;
+        a.value = SafeWcsdup(from->attribute[i].value);
+        a.window = from->attribute[i].window;
+        a.window.uflags = kItemTemporary;
+        m_lists.attributes.push_back(to);
+    }
+    for (std::uint32_t i : held.texts) {
+        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Text);
+        m_sym->text[to] = from->text[i];
+        m_sym->text[to].text = SafeWcsdup(from->text[i].text);
+        m_sym->text[to].netlistText = nullptr;
+        m_sym->text[to].uflags = kItemTemporary;
+        m_lists.texts.push_back(to);
+    }
+    for (std::uint32_t i : held.lines) {
+        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Line);
+        m_sym->line[to] = from->line[i];
+        m_sym->line[to].uflags = kItemTemporary;
+        m_lists.lines.push_back(to);
+    }
+    for (std::uint32_t i : held.rects) {
+        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Rect);
+        m_sym->rect[to] = from->rect[i];
+        m_sym->rect[to].uflags = kItemTemporary;
+        m_lists.rects.push_back(to);
+    }
+    for (std::uint32_t i : held.circles) {
+        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Circle);
+        m_sym->circle[to] = from->circle[i];
+        m_sym->circle[to].uflags = kItemTemporary;
+        m_lists.circles.push_back(to);
+    }
+    for (std::uint32_t i : held.arcs) {
+        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Arc);
+        m_sym->arc[to] = from->arc[i];
+        m_sym->arc[to].uflags = kItemTemporary;
+        m_lists.arcs.push_back(to);
+    }
+    const std::size_t copied = m_lists.pins.size() + m_lists.attributes.size() + m_lists.texts.size() + m_lists.lines.size() +
+             m_lists.rects.size() + m_lists.circles.size() + m_lists.arcs.size();
+    if (copied) {
+        m_state = source->m_state;
+        m_cursor = source->m_cursor;
+        m_hasCursor = source->m_hasCursor;
+    }
+    if (source->m_state & kModeMove) {
+        source->HistorySnapShot();
+        DeleteFlaggedItems(source->m_sym, kItemSelected);
+    }
+    source->ClearViewState();
+    SpoofMouseMoved();
+}
+
+// ---- undo ----
+
+void SymbolEditor::HistorySnapShot() {
+    if (!m_sym) return;
+    m_isModified = true;
+    m_history.SnapShot(*m_sym);
+}
+
+void SymbolEditor::OnUndoStep() {
+    if (!m_sym) return;
+    if (!m_history.Undo(*m_sym)) {
+        if (m_host) m_host->ShowMessage(kNothingToUndo);
+        return;
+    }
+    // The lists pointed into the arrays just replaced.
+    m_lists.Clear();
+    ClearViewState();
+    m_isModified = true;
+}
+
+void SymbolEditor::OnRedoStep() {
+    if (!m_sym) return;
+    if (!m_history.Redo(*m_sym)) {
+        if (m_host) m_host->ShowMessage(kNothingToRedo);
+        return;
+    }
+    m_lists.Clear();
+    ClearViewState();
+    m_isModified = true;
+}
+
+} // namespace tarvex
