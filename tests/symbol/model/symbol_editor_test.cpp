@@ -275,8 +275,15 @@ TEST_F(SymbolEditorTest, FitsTheWindowToTheSymbol) {
     EXPECT_DOUBLE_EQ(small.yMax, 30);
     EXPECT_DOUBLE_EQ(small.my, -small.mx);
     const double span = small.xMax - small.xMin;
+    small.mx = 2;
+    EXPECT_DOUBLE_EQ(WheelZoomFactor(1, small), 0.005);
     EXPECT_TRUE(ZoomMapping(small, 0.005, 200, 150, {0, 0, 400, 300}));
     EXPECT_GT(small.xMax - small.xMin, span);
+    SymbolViewMapping tight;
+    tight.xMin = tight.yMin = 0;
+    tight.xMax = tight.yMax = 60;
+    EXPECT_FALSE(ZoomMapping(tight, -0.1, 200, 150, {0, 0, 400, 300}));
+    EXPECT_DOUBLE_EQ(tight.xMax, 60);
     EXPECT_EQ(TruncateToSymbol({-0.5, 0.9}).x, 0);
 }
 
