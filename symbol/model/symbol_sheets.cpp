@@ -345,6 +345,10 @@ const wchar_t* SymbolAttributeHelpText(std::int32_t id) {
 
 // ---- Attribute table ----
 
+AttributeTableSession::~AttributeTableSession() {
+    DestroyData();
+}
+
 bool AttributeTableSession::Load(SymbolEditor& editor) {
     m_editor = &editor;
     DestroyData();
