@@ -5,6 +5,7 @@
 #include "frontend/base/file_layer.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_line_reader.h"
+#include "schematic/model/schematic_settings.h"
 #include "schematic/model/symbol_reader.h"
 #include "schematic/model/symbol_table.h"
 #include "symbol/model/symbol_editor.h"
@@ -100,6 +101,10 @@ SymbolSaveResult SaveSymbolDocument(const std::wstring& path, SymbolEditor& edit
     editor.SetModified(false);
     ReloadSymbolUsers(target.c_str());
     return result;
+}
+
+SymbolSaveResult SaveSymbolDocument(const std::wstring& path, SymbolEditor& editor) {
+    return SaveSymbolDocument(path, editor, ModelNetlistLVS());
 }
 
 std::wstring TroubleOpeningSchematicMessage(const std::wstring& schematicPath) {

@@ -55,5 +55,7 @@ std::wstring TroubleOpeningSchematicMessage(const std::wstring& schematicPath);
 // neither; its message is the caller's to show. The window then tells the open
 // schematics (ReReadPortInfo, ClearViewState).
 SymbolSaveResult SaveSymbolDocument(const std::wstring& path, SymbolEditor& editor, bool lowerCapitals);
+// The same, lowering capitals when a layout-check netlist dialect is on (ModelNetlistLVS).
+SymbolSaveResult SaveSymbolDocument(const std::wstring& path, SymbolEditor& editor);
 
 } // namespace tarvex

@@ -410,7 +410,7 @@ void AttributeTableSession::WriteAttributesToSymbol() {
         else FreeAttributeStrings(a);
         a->id = row.id;
         a->window = row.window;
-        a->value = SafeWcsdup(row.value.c_str());
+        a->value = row.value.empty() ? nullptr : SafeWcsdup(row.value.c_str());
     }
 }
 

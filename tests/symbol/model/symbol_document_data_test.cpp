@@ -2,6 +2,7 @@
 // the schematic behind a block symbol, and the reload of symbols after a save.
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_model_fixture.h"
+#include "schematic/model/schematic_settings.h"
 #include "symbol/model/symbol_document_data.h"
 #include "symbol/model/symbol_file_writer.h"
 #include "symbol/model/symbol_editor.h"
@@ -70,6 +71,9 @@ TEST_F(SymbolDocumentDataTest, AFailedSaveKeepsTheModifiedMark) {
     EXPECT_EQ(saved.path, Folder() + L"/part.asy");
     EXPECT_FALSE(editor.IsModified());
     EXPECT_EQ(FileBytes(saved.path), "Version 4\r\nSymbolType BLOCK\r\nLINE Normal 0 0 8 8\r\n");
+    SchematicModel().netlistLVS = true;
+    ASSERT_TRUE(SaveSymbolDocument(saved.path, editor).ok);
+    EXPECT_EQ(FileBytes(saved.path), "version 4\r\nsymboltype block\r\nline normal 0 0 8 8\r\n");
 }
 
 TEST_F(SymbolDocumentDataTest, ASaveReloadsTheLoadedSymbolsOfItsName) {
