@@ -27,7 +27,8 @@ std::wstring CutMessage(std::wstring text) {
 }
 
 bool StartsWithNoCaseText(const std::wstring& prefix, const std::wstring& text) {
-    return !prefix.empty() && text.size() >= prefix.size() && wcsnicmp(prefix.c_str(), text.c_str(), prefix.size()) == 0;
+    return !prefix.empty() && text.size() >= prefix.size() &&
+           wcsnicmp(prefix.c_str(), text.c_str(), prefix.size()) == 0;
 }
 
 } // namespace
@@ -55,7 +56,8 @@ void InitNewSymbol(sSymbol& symbol) {
     symbol.version = kNewSymbolVersion;
 }
 
-SymbolReadResult ReadSymbolDocument(const std::wstring& path, sSymbol& symbol, const std::wstring& libraryFolder) {
+SymbolReadResult ReadSymbolDocument(const std::wstring& path, sSymbol& symbol,
+                                    const std::wstring& libraryFolder) {
     SymbolReadResult result;
     FreeSymbolContents(&symbol);
     std::wstring name = PathFileName(path.c_str());
@@ -82,14 +84,17 @@ BlockSchematicTarget SchematicOfBlockSymbol(const sSymbol& symbol, const std::ws
     BlockSchematicTarget target;
     const wchar_t prefix = ToUpperLatin1(GetSymbolPrefix(&symbol)[0]);
     if (prefix) {
-        target.message = CutMessage(std::wstring(L"Hierarchical symbols must have have an empty Prefix attribute.\n\n"
-                                                 L"This symbol has a Prefix attribute of '") +
-                                    prefix + L"'");
+        target.message =
+            CutMessage(std::wstring(L"Hierarchical symbols must have have an empty Prefix attribute.\n\n"
+                                    L"This symbol has a Prefix attribute of '") +
+                       prefix + L"'");
         return target;
     }
     const std::wstring schematic = ForceSymbolExtension(documentPath, L".asc");
-    if (FileExists(schematic.c_str())) target.path = schematic;
-    else target.message = CutMessage(L"Trouble finding schematic\n\n\"" + schematic + L"\"");
+    if (FileExists(schematic.c_str()))
+        target.path = schematic;
+    else
+        target.message = CutMessage(L"Trouble finding schematic\n\n\"" + schematic + L"\"");
     return target;
 }
 
