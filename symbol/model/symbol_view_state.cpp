@@ -21,52 +21,6 @@ namespace tarvex {
 
 namespace {
 
-std::int32_t QuarterTurn(std::int32_t code) {
-    switch (code) {
-    case 1:
-        return 36;
-    case 2:
-        return 40;
-    case 4:
-        return 34;
-    case 8:
-        return 33;
-    case 16:
-        return 48;
-    case 33:
-        return 4;
-    case 34:
-        return 8;
-    case 36:
-        return 2;
-    case 40:
-        return 1;
-    case 48:
-        return 16;
-    default:
-        return code;
-    }
-}
-
-std::int32_t Mirror(std::int32_t code) {
-    switch (code) {
-    case 1:
-        return 2;
-    case 2:
-        return 1;
-    case 33:
-        return 34;
-    case 34:
-        return 33;
-    default:
-        return code;
-    }
-}
-
-bool SameMatrix(const SpriteRotation& r, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
-    return r.a == a && r.b == b && r.c == c && r.d == d;
-}
-
 // The counted array of a kind: its record pointer, count and record size.
 struct ItemArray {
     void** block;
@@ -129,28 +83,10 @@ sPoint ApplyRotation(const SpriteRotation& r, sPoint p) {
 }
 
 std::int32_t UnrotateJustification(std::int32_t code, const SpriteRotation& r) {
-    int turns = -1;
-    bool mirror = false;
-    if (SameMatrix(r, 1, 0, 0, 1))
-        turns = 0;
-    else if (SameMatrix(r, 0, -1, 1, 0))
-        turns = 1;
-    else if (SameMatrix(r, -1, 0, 0, -1))
-        turns = 2;
-    else if (SameMatrix(r, 0, 1, -1, 0))
-        turns = 3;
-    else if (SameMatrix(r, -1, 0, 0, 1))
-        turns = 0, mirror = true;
-    else if (SameMatrix(r, 0, 1, 1, 0))
-        turns = 1, mirror = true;
-    else if (SameMatrix(r, 1, 0, 0, -1))
-        turns = 2, mirror = true;
-    else if (SameMatrix(r, 0, -1, -1, 0))
-        turns = 3, mirror = true;
-    if (turns < 0) return code;
-    for (int i = 0; i < turns; ++i)
-        code = QuarterTurn(code);
-    return mirror ? Mirror(code) : code;
+    // A held item turned by one of the eight orientations shows its code as a
+    // component placed with that orientation does.
+    const std::int32_t transform[6] = {r.a, r.b, r.c, r.d, 0, 0};
+    return RotateJustification(code, OrientationName(transform));
 }
 
 void FitMapping(SymbolViewMapping& m, const sSymbol* symbol, const SymbolViewFrame& frame) {
