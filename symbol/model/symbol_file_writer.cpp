@@ -1,6 +1,7 @@
 // The .asy writer and the save of a symbol file.
 #include "symbol/model/symbol_file_writer.h"
 
+#include "engine/core/string_utils.h"
 #include "frontend/base/file_layer.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_geometry.h"
@@ -37,12 +38,6 @@ void AppendShape(std::wstring& out, const wchar_t* keyword, const sPoint* points
         out += std::to_wstring(style);
     }
     out += L"\r\n";
-}
-
-wchar_t LowerLatin1Capital(wchar_t ch) {
-    if ((ch >= L'A' && ch <= L'Z') || (ch >= 0xC0 && ch <= 0xD6) || (ch >= 0xD8 && ch <= 0xDE))
-        return ch + 32;
-    return ch;
 }
 
 } // namespace
@@ -130,7 +125,7 @@ std::string SymbolFileBytes(const std::wstring& text, bool lowerCapitals) {
         const std::uint32_t unit = static_cast<std::uint32_t>(ch) & 0xFFFF;
         if (narrow) {
             bytes.push_back(
-                static_cast<char>(lowerCapitals ? LowerLatin1Capital(static_cast<wchar_t>(unit)) : unit));
+                static_cast<char>(lowerCapitals ? ToLowerLatin1(static_cast<wchar_t>(unit)) : unit));
         } else {
             bytes.push_back(static_cast<char>(unit & 0xFF));
             bytes.push_back(static_cast<char>(unit >> 8));
@@ -142,14 +137,7 @@ std::string SymbolFileBytes(const std::wstring& text, bool lowerCapitals) {
 bool WriteSymbolFile(std::FILE* file, const sSymbol* symbol) {
     if (!file || !symbol) return false;
     const std::wstring text = SymbolFileText(*symbol);
-    std::string units;
-    units.reserve(2 * text.size());
-    for (wchar_t ch : text) {
-        const std::uint32_t unit = static_cast<std::uint32_t>(ch) & 0xFFFF;
-        units.push_back(static_cast<char>(unit & 0xFF));
-        units.push_back(static_cast<char>(unit >> 8));
-    }
-    return std::fwrite(units.data(), 1, units.size(), file) == units.size();
+    return WriteWideAsUTF16(text.c_str(), file) == text.size();
 }
 
 SymbolSaveResult SaveSymbolFile(const wchar_t* path, const sSymbol& symbol, bool lowerCapitals) {

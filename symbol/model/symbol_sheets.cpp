@@ -2,7 +2,7 @@
 #include "symbol/model/symbol_sheets.h"
 
 #include "engine/core/checked_alloc.h"
-#include "engine/core/text_cursor.h"
+#include "engine/core/string_utils.h"
 #include "frontend/base/file_layer.h"
 #include "frontend/base/numbers.h"
 #include "schematic/model/attribute_table.h"
@@ -20,13 +20,10 @@ namespace tarvex {
 
 namespace {
 
-std::wstring Trimmed(const std::wstring& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && IsCardWhite(text[begin]))
-        ++begin;
-    while (end > begin && IsCardWhite(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
+// White space (tab to carriage return, blank, U+2028) removed at both ends.
+std::wstring Trimmed(std::wstring text) {
+    TrimWhitespaceInPlace(text.data());
+    return text.c_str();
 }
 
 std::wstring Decimal(std::int64_t value) {

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -108,6 +109,11 @@ TEST_F(SymbolFileWriterTest, NarrowsLatin1AndLowersForLayoutDialects) {
     const std::string bytes = SymbolFileBytes(SymbolFileText(*omega), false);
     EXPECT_EQ(bytes.substr(0, 4), std::string("V\0e\0", 4));
     EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("1\0\xA9\x03\r\0\n\0", 8));
+    const std::wstring path = Folder() + L"/units.asy";
+    std::FILE* file = std::fopen(std::filesystem::path(path).c_str(), "wb");
+    ASSERT_TRUE(WriteSymbolFile(file, &*s));
+    std::fclose(file);
+    EXPECT_EQ(FileBytes(path).substr(0, 6), std::string("V\0e\0r\0", 6));
 }
 
 TEST_F(SymbolFileWriterTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
