@@ -261,6 +261,75 @@ TEST_F(SymbolEditorTest, KeysOnlyActOnTheirCharacters) {
     EXPECT_EQ(editor.State(), kModeRects);
 }
 
+TEST_F(SymbolEditorTest, CopiesArePlacedOrDroppedAndMirroredArcsKeepTheirSide) {
+    SymbolBuilder s;
+    s.Pin({0, 0}, L"A", 1).Pin({16, 0}, L"B", 2).Arc({0, 32}, {32, 64}, {32, 48}, {0, 48});
+    SymbolEditor editor(&*s, &m_host, &m_measure);
+    editor.OnCopyStuff();
+    Box(editor, {-4, -4}, {20, 4});
+    ASSERT_EQ(s->nPins, 4u);
+    EXPECT_STREQ(s->pin[2].name, L"A");
+    EXPECT_EQ(s->pin[3].spiceOrder, 2u);
+    editor.KeyDown(kKeyEscape, 0);
+    EXPECT_EQ(s->nPins, 2u);
+
+    editor.OnMoveStuff();
+    Box(editor, {-4, 28}, {36, 68});
+    ASSERT_EQ(editor.Sprites().arcs.size(), 1u);
+    editor.KeyDown(kKeyControlE, 0);
+    const sPoint mark = editor.SpriteMark();
+    Click(editor, mark.x, mark.y);
+    EXPECT_EQ(s->arc[0].pnt[2].x, 32); // mirrored about x = 16, start and end traded
+    EXPECT_EQ(s->arc[0].pnt[3].x, 0);
+    EXPECT_EQ(s->arc[0].pnt[0].x, 32);
+}
+
+TEST_F(SymbolEditorTest, AClickOnALineEndPicksTheLineOrStretchesIt) {
+    SymbolBuilder s;
+    s.Line({0, 0}, {32, 0});
+    SymbolEditor editor(&*s, &m_host, &m_measure);
+    editor.OnMoveStuff();
+    Click(editor, 32, 0);
+    EXPECT_EQ(editor.Sprites().lines.size(), 1u);
+    editor.OnDragStuff();
+    Click(editor, 32, 0);
+    EXPECT_TRUE(editor.Sprites().lines.empty());
+    ASSERT_EQ(editor.Sprites().lineRats.size(), 1u);
+    Click(editor, 40, 8);
+    EXPECT_EQ(s->line[0].pnt[1].x, 40);
+    EXPECT_EQ(s->line[0].pnt[0].x, 0);
+}
+
+TEST_F(SymbolEditorTest, ANewTextFollowsThePointerUntilAPress) {
+    SymbolBuilder s;
+    SymbolEditor editor(&*s, &m_host, &m_measure);
+    editor.KeyDown(L't', 0);
+    ASSERT_EQ(m_host.sheets.back().sheet, SymbolSheet::TextEditor);
+    m_host.pointer = {9, 10};
+    editor.EndPlaceText(1, L"gain", kJustifyLeft, 2);
+    EXPECT_EQ(editor.State(), kModePlaceText | kModeSpritesHeld);
+    EXPECT_EQ(s->text[0].pnt.x, 8);
+    Click(editor, 22, 30);
+    EXPECT_EQ(editor.State(), 0u);
+    EXPECT_EQ(s->text[0].pnt.x, 24);
+    EXPECT_EQ(s->text[0].uflags, 0u);
+    editor.EndPlaceText(0, L"no", kJustifyLeft, 2);
+    EXPECT_EQ(s->nTexts, 1u);
+}
+
+TEST_F(SymbolEditorTest, DraggingAnIdleViewPansIt) {
+    SymbolBuilder s;
+    SymbolEditor editor(&*s, &m_host, &m_measure);
+    FitMapping(editor.Mapping(), &*s, {0, 0, 400, 300});
+    const double xMin = editor.Mapping().xMin;
+    editor.MouseDown(At(0, 0));
+    editor.MouseDragged(At(10, 0));
+    EXPECT_DOUBLE_EQ(editor.Mapping().xMin, xMin - 10);
+    EXPECT_FALSE(editor.Mapping().autoScale);
+    editor.KeyDown(L' ', 0);
+    EXPECT_TRUE(editor.Mapping().autoScale);
+}
+
 TEST_F(SymbolEditorTest, FitsTheWindowToTheSymbol) {
     SymbolBuilder s;
     SymbolViewMapping empty;
