@@ -585,19 +585,19 @@ bool SymbolEditor::KeyDown(std::uint32_t key, std::uint32_t modifiers) {
     case kKeyF2:
         OnAttrEditor();
         return true;
-    case kKeyF2 + 2:
+    case kKeyF4:
         OnPinTable();
         return true;
-    case kKeyF2 + 3:
+    case kKeyF5:
         OnDeleteStuff();
         return true;
-    case kKeyF2 + 4:
+    case kKeyF6:
         OnCopyStuff();
         return true;
-    case kKeyF2 + 5:
+    case kKeyF7:
         OnMoveStuff();
         return true;
-    case kKeyF2 + 6:
+    case kKeyF8:
         OnDragStuff();
         return true;
     case kKeyF9:

@@ -252,10 +252,10 @@ TEST_F(SymbolEditorTest, KeysOnlyActOnTheirCharacters) {
     SymbolBuilder s;
     SymbolEditor editor(&*s, &m_host, &m_measure);
     EXPECT_FALSE(editor.KeyDown(L'r', 0));
-    EXPECT_FALSE(editor.KeyDown(kKeyF2 + 1, 0)); // F3
+    EXPECT_FALSE(editor.KeyDown(kKeyF3, 0));
     EXPECT_TRUE(editor.KeyDown(L'r', kModCommand));
     EXPECT_EQ(m_host.beeps, 1); // rotate with nothing held
-    editor.KeyDown(kKeyF2 + 5, 0);
+    editor.KeyDown(kKeyF7, 0);
     EXPECT_EQ(editor.State(), kModeMove);
     editor.KeyDown(L'W', 0);
     EXPECT_EQ(editor.State(), kModeRects);
