@@ -128,7 +128,9 @@ public:
     // Ends the active mode: the shape being drawn and temporary items are deleted, flags cleared.
     void ClearViewState();
     bool AlreadyGotAPinHere(sPoint p) const;
-    // The shapes new shapes begin as (flags temporary, point 1 / points 1-3 following).
+    // Appends the shape being drawn at p (temporary; point 1, for an arc points 1-3,
+    // following the pointer) with the current drawing line style; it becomes the
+    // only entry of its rat list and p the mark. Returns its index.
     std::uint32_t StartLine(sPoint p);
     std::uint32_t StartRect(sPoint p);
     std::uint32_t StartCircle(sPoint p);
