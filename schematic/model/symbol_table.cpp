@@ -356,6 +356,21 @@ void ReloadAllSymbols() {
     ReadTextLine(nullptr);
 }
 
+int ReloadSymbolsNamed(const wchar_t* name) {
+    if (!name || !name[0]) return 0;
+    const std::wstring wanted = name;
+    SymbolTableState& t = SymbolTableStore();
+    int reloaded = 0;
+    for (std::uint32_t i = 0; i < t.count; ++i) {
+        const std::wstring own = SymbolNameFromPath(t.paths[i].c_str());
+        if (!EqualsNoCase(own.c_str(), wanted.c_str())) continue;
+        FileOwner file(wfopen(t.paths[i].c_str(), L"rb"));
+        if (file && ReadIntoRecord(file.get(), &t.records[i], t.paths[i].c_str())) ++reloaded;
+    }
+    ReadTextLine(nullptr);
+    return reloaded;
+}
+
 const wchar_t* SymbolNameFromPath(const wchar_t* path) {
     return NameWithoutExtension(path, L".asy", L".sym");
 }

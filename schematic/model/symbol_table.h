@@ -36,6 +36,9 @@ sSymbol* LookupSymbol(const wchar_t* name, const wchar_t* searchContext);
 bool LoadSchematicSymbols(sSchematic* sheet, const wchar_t* searchContext, int skipFlag = 0);
 // Drops the cached lists and rereads every record in place.
 void ReloadAllSymbols();
+// Rereads in place every record whose file part without ".asy"/".sym" equals the
+// name ignoring case, whatever its folder; returns how many were read.
+int ReloadSymbolsNamed(const wchar_t* name);
 
 // The file part without ".asy"/".sym" (".asc"/".sch"); a per-thread copy when
 // an extension was cut, else a pointer into the path.
