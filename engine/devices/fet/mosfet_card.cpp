@@ -62,9 +62,7 @@ struct UnbuiltMosfet {
     std::int32_t type;
     const wchar_t* name;
 };
-constexpr UnbuiltMosfet kUnbuiltMosfets[] = {{kB1Type, L"BSIM1"},
-                                              {kB2Type, L"BSIM2"},
-                                              {kB3soiType, L"B3SOI"},
+constexpr UnbuiltMosfet kUnbuiltMosfets[] = {{kB3soiType, L"B3SOI"},
                                               {kEkvType, L"EKV"},
                                               {kMos6Type, L"level 6"},
                                               {kHsmhvType, L"HiSIM-HV"}};
