@@ -6,6 +6,7 @@
 // state slots an instance takes.
 #include "engine/devices/bsim3/b1/b1_device.h"
 #include "engine/devices/bsim3/b2/b2_device.h"
+#include "engine/netlist/models/model_types.h"
 #include "tests/support/device_test_deck.h"
 #include "tests/support/error_text.h"
 
