@@ -53,6 +53,51 @@ TEST_F(Bsim12Run, TerminalCurrentsSumToZeroAndPolaritiesMirror) {
     }
 }
 
+// Neither model reads the circuit temperature (BSIM2 works at its card's temp,
+// the junctions at a fixed thermal voltage): a temperature sweep gives one
+// current at every point.
+TEST_F(Bsim12Run, TemperatureSweepChangesNothing) {
+    for (const char* card : kBsim12Cards) {
+        SCOPED_TRACE(card);
+        const std::string deck = std::string("temp\nVD d 0 3\nVG g 0 2\nVB b 0 -1\nM1 d g 0 b NM l=2u w=10u "
+                                             "ad=20p as=20p pd=24u ps=24u\n.model NM nmos(") +
+                                 card + ")\n.dc temp -20 120 35\n.end\n";
+        ASSERT_EQ(RunText(deck), 0) << common.errorText;
+        RawPlot plot;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        const std::vector<double>* id = plot.Column(L"I(vd)");
+        ASSERT_NE(id, nullptr);
+        ASSERT_EQ(id->size(), 5u);
+        for (double x : *id)
+            EXPECT_EQ(x, id->front());
+    }
+}
+
+// A transient from initial conditions (uic) starts at the given voltages,
+// the charges held but not integrated at its first point.
+TEST_F(Bsim12Run, TransientFromInitialConditions) {
+    for (const char* card : kBsim12Cards) {
+        SCOPED_TRACE(card);
+        const std::string deck = std::string("uic\nVDD vdd 0 5\nRL vdd d 10k\nVG g 0 pulse(0 3 1n 1n 1n 20n)\n"
+                                             "M1 d g 0 0 NM l=2u w=10u ad=20p as=20p pd=24u ps=24u\nC1 d 0 "
+                                             "100f\n.ic v(d)=2\n.model NM nmos(") +
+                                 card + ")\n.tran 0.1n 10n uic\n.end\n";
+        ASSERT_EQ(RunText(deck), 0) << common.errorText;
+        RawPlot plot;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        const std::vector<double>* vd = plot.Column(L"V(d)");
+        ASSERT_NE(vd, nullptr);
+        EXPECT_EQ(vd->front(), 2.0);
+        // Off until 1 ns, the load charges the drain towards the supply; then the
+        // channel pulls it down.
+        EXPECT_LT(vd->back(), 2.0);
+        for (double x : *vd)
+            EXPECT_TRUE(std::isfinite(x));
+    }
+}
+
 // The bias limits of a BSIM2 model hold vbs above twice vbb. Without a vbb on
 // the card the limit is -10 V, so an unparameterised model's current follows its
 // body bias; at the +5 V of a vbb that is no body bias, every vbs below +10 V
