@@ -1,7 +1,7 @@
 // BSIM1 and BSIM2 parameters, set-up and temperature pass: the defaults of
 // an unparameterised card, the polarity rows, the initial-condition list, the
 // charge-partition flag and the accepted bin limits, the size-dependent sets
-// shared by drawn size, the effective-size errors, the floors of the junction
+// shared by drawn size, the effective-size and oxide errors, the floors of the junction
 // potentials and of the BSIM1 size-dependent values, and the internal nodes and
 // state slots an instance takes.
 #include "engine/devices/bsim3/b1/b1_device.h"
@@ -111,7 +111,9 @@ TYPED_TEST(Bsim12SetupTest, SizeSetsAreSharedByExactDrawnSize) {
     EXPECT_EQ(d.Find(L"m2")->states, d.Find(L"m1")->states + kB12StateCount);
 }
 
-TYPED_TEST(Bsim12SetupTest, EffectiveSizeErrorsNameInstanceAndModel) {
+// A card without tox (BSIM1 has no default) stops the run before any beta
+// factor becomes infinite.
+TYPED_TEST(Bsim12SetupTest, EffectiveSizeAndOxideErrors) {
     const struct {
         const wchar_t* card;
         const wchar_t* instance;
@@ -125,6 +127,8 @@ TYPED_TEST(Bsim12SetupTest, EffectiveSizeErrorsNameInstanceAndModel) {
         {L".model x nmos level=4 tox=0.02 dl=1", L"m1 d g s b x l=0.8u",
          L"MOSFET m1, model x: Effective channel length <= 0"},
         {L".model x nmos level=4 tox=0.02 dw=6", L"m1 d g s b x", L"MOSFET m1, model x: Effective channel width <= 0"},
+        {L".model x nmos level=4", L"m1 d g s b x", L"MOSFET model x: Oxide thickness tox <= 0"},
+        {L".model x nmos level=5 tox=0", L"m1 d g s b x", L"MOSFET model x: Oxide thickness tox <= 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::wstring(c.card));

@@ -80,6 +80,7 @@ template <class T> void B1temp(CKTcircuit<T>* circuit) {
         B1model<T>& model = entry.model;
         for (std::uint32_t id : {kB1Pb, kB1Pbsw})
             if (model.P(id) < R(0.1)) model.P(id) = R(0.1);
+        Bsim12CheckOxide(model.name, static_cast<double>(model.P(kB1Tox)));
         model.cox = R(3.453e-13) / (model.P(kB1Tox) * R(1e-4));
         for (B1instance<T>& here : entry.instances)
             if (here.IsLive()) B1InstanceValues(model, here);

@@ -128,6 +128,7 @@ template <class T> void B2temp(CKTcircuit<T>* circuit) {
         B2model<T>& model = entry.model;
         for (std::uint32_t id : {kB2Pb, kB2Pbsw})
             if (model.P(id) < R(0.1)) model.P(id) = R(0.1);
+        Bsim12CheckOxide(model.name, static_cast<double>(model.P(kB2Tox)));
         model.cox = R(3.453e-13) / (model.P(kB2Tox) * R(0.0001));
         model.vdd2 = R(2) * model.P(kB2Vdd);
         model.vgg2 = R(2) * model.P(kB2Vgg);

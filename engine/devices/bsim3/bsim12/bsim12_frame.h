@@ -81,6 +81,9 @@ extern const ParameterRow Bsim12instanceParams[kBsim12InstanceParamCount];
 // Ends the run step when an effective channel length (tested first) or width
 // is not positive, naming the instance and the model.
 void Bsim12CheckEffectiveSize(const std::wstring& instance, const std::wstring& model, double leff, double weff);
+// Ends the run step for an oxide thickness (um) that is not positive: the
+// oxide capacitance, and with it every beta factor, would not be finite.
+void Bsim12CheckOxide(const std::wstring& model, double tox);
 
 // A model's real parameters by id (kFirst up to kFirst + kCount - 1), with a
 // given bit each; the polarity's given bit is the nmos row's.

@@ -1,5 +1,5 @@
-// The instance parameters of the BSIM1 and BSIM2 MOSFETs and the check of
-// their effective channel size.
+// The instance parameters of the BSIM1 and BSIM2 MOSFETs and the checks of
+// their effective channel size and oxide thickness.
 #include "engine/circuit/hier_display_names.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/bsim3/bsim12/bsim12_frame.h"
@@ -24,6 +24,10 @@ void Bsim12CheckEffectiveSize(const std::wstring& instance, const std::wstring& 
     std::wstring shown;
     HierVarNameCap(shown, instance);
     RaiseTarvexErrorStrStr(format, shown, model);
+}
+
+void Bsim12CheckOxide(const std::wstring& model, double tox) {
+    if (!(tox > 0)) RaiseTarvexErrorStr(L"MOSFET model {:s}: Oxide thickness tox <= 0", model);
 }
 
 } // namespace tarvex
