@@ -1,9 +1,10 @@
 // The BSIM1 and BSIM2 MOSFETs run end to end: the four terminal currents sum
-// to zero and a p device mirrors its n counterpart; an unparameterised BSIM2
-// model feels its body bias; AC analyses give every BSIM2 device series
-// resistances unless noachack; and a device in reverse mode has small-signal
-// currents of its own (those of the same device with drain and source
-// exchanged), the same to the bit on one thread and on all.
+// to zero and a p device mirrors its n counterpart; neither follows a
+// temperature sweep; a transient starts from initial conditions; an
+// unparameterised BSIM2 model feels its body bias; AC analyses give every
+// BSIM2 device series resistances unless noachack; and a device in reverse mode
+// has small-signal currents of its own (those of the same device with drain and
+// source exchanged), the same to the bit on one thread and on all.
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
 
