@@ -9,6 +9,8 @@
 #include "engine/control/step_job.h"
 #include "engine/core/solver_traits.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
+#include "engine/devices/bsim3/b1/b1_device.h"
+#include "engine/devices/bsim3/b2/b2_device.h"
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
@@ -182,6 +184,8 @@ template <class T> void InstallHooks() {
     h.clearOff[0] = [](CKTcircuit<T>* ckt) { MOS1clearOff(ckt); };
     h.clearOff[1] = [](CKTcircuit<T>* ckt) { MOS2clearOff(ckt); };
     h.clearOff[2] = [](CKTcircuit<T>* ckt) { MOS3clearOff(ckt); };
+    h.clearOff[4] = [](CKTcircuit<T>* ckt) { B1clearOff(ckt); };
+    h.clearOff[5] = [](CKTcircuit<T>* ckt) { B2clearOff(ckt); };
     h.clearOff[6] = [](CKTcircuit<T>* ckt) { BSIM3clearOff(ckt); };
     h.clearOff[7] = [](CKTcircuit<T>* ckt) { BSIM4clearOff(ckt); };
     h.clearOff[8] = [](CKTcircuit<T>* ckt) { BJTclearOff(ckt); };

@@ -62,10 +62,7 @@ struct UnbuiltMosfet {
     std::int32_t type;
     const wchar_t* name;
 };
-constexpr UnbuiltMosfet kUnbuiltMosfets[] = {{kB1Type, L"BSIM1"},
-                                              {kB2Type, L"BSIM2"},
-                                              {kEkvType, L"EKV"},
-                                              {kMos6Type, L"level 6"}};
+constexpr UnbuiltMosfet kUnbuiltMosfets[] = {{kEkvType, L"EKV"}, {kMos6Type, L"level 6"}};
 
 // An instance no operation serves would be read and then ignored by every
 // analysis: stop the run instead.

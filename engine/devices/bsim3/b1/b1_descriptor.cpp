@@ -1,13 +1,41 @@
-// Descriptor of the BSIM1 MOSFET (device type 5), a type not built yet: its
-// terminals, probe and leg labels and record sizes, and no operation.
-#include "engine/devices/bsim3/b1/b1_records.h"
+// Descriptor of the BSIM1 MOSFET (device type 5): four terminals (drain,
+// gate, source, bulk), 13 instance and 83 model parameter rows; operating-
+// point test, setters, parallel load and convergence test, set-up,
+// temperature, truncation error, AC load and initial conditions; the probes
+// Id Ig Ib Is, four power legs (without small-signal currents) and three
+// power pairs.
+#include "engine/devices/bsim3/b1/b1_device.h"
+#include "engine/devices/bsim3/bsim12/bsim12_frame.h"
+#include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/scaffold/fet_descriptor.h"
 
 namespace tarvex {
 
 template <class T> const DeviceDescriptor<T>* B1descriptor() {
-    static constexpr DeviceDescriptor<T> descriptor =
-        UnbuiltDescriptor<B1model<T>, T>(4, kUnbuiltMosfetLabels);
+    using I = B1instance<T>;
+    static constexpr DeviceDescriptor<T> descriptor = {
+        .terminalCount = 4,
+        .instanceParamCount = kBsim12InstanceParamCount,
+        .instanceParams = Bsim12instanceParams,
+        .modelParamCount = kB1ModelParamCount,
+        .modelParams = B1modelParams,
+        .needsOperatingPoint = FetNeedsOperatingPoint<T>,
+        .setInstanceParam = B1param<T>,
+        .setModelParam = B1mParam<T>,
+        .load = B1load<T>,
+        .setup = B1setup<T>,
+        .temperature = B1temp<T>,
+        .truncationError = B1trunc<T>,
+        .acLoad = B1acLoad<T>,
+        .setInitialConditions = B1getic<T>,
+        .convergenceTest = B1convTest<T>,
+        .probes = FetMosfetProbes<I, T, B1Id<T>, B1Ig<T>, B1Ib<T>>(),
+        .legs = FetMosfetLegs<I, T, B1Id<T>, B1Ig<T>, B1Ib<T>>(nullptr, nullptr, nullptr, nullptr),
+        .powerPairs = FetMosfetPowerPairs<I, T, B1Id<T>, B1Ig<T>, B1Ib<T>>(),
+        .instanceSize = sizeof(B1instance<T>),
+        .modelSize = sizeof(B1model<T>),
+    };
     return &descriptor;
 }
 

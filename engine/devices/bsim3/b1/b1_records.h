@@ -1,14 +1,53 @@
 // Records of the BSIM1 MOSFET (device type 5) as the device store keeps them.
-// Instance: 4 leg texts; node cells of terminals 1-4 then 2 internal nodes; probe slots Id Ig Ib Is.
+// Model: polarity, the 83 parameters by id (a given bit each) and the oxide
+// capacitance. Instance: 4 leg texts; node cells d g s b d' s'; its
+// size-dependent values (BSIM1 keeps them on the instance); 22 matrix
+// elements and the probe slots Id Ig Ib Is.
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/scaffold/unbuilt_device.h"
+#include "engine/devices/bsim3/bsim12/bsim12_frame.h"
+
+#include <cstdint>
 
 namespace tarvex {
 
-template <class T> class B1model : public ModelParent<B1model<T>, B1instance<T>> {};
-template <class T> class B1instance : public UnbuiltInstance<T, B1model<T>, 4, 6, 4> {};
+template <class T> class B1instance;
+
+// Model parameter ids. A size-dependent parameter P has its length
+// sensitivity at P + 1 and its width sensitivity at P + 2.
+enum B1ParamId : std::uint32_t {
+    kB1Vfb = 101, kB1Phi = 104, kB1K1 = 107, kB1K2 = 110, kB1Eta = 113, kB1X2e = 116, kB1X3e = 119,
+    kB1Dl = 122, kB1Dw = 123, kB1Muz = 124, kB1X2mz = 125, kB1Mus = 128, kB1X2ms = 131, kB1X3ms = 134,
+    kB1U0 = 137, kB1X2u0 = 140, kB1U1 = 143, kB1X2u1 = 146, kB1X3u1 = 149, kB1N0 = 152, kB1Nb = 155,
+    kB1Nd = 158, kB1Tox = 161, kB1Temp = 162, kB1Vdd = 163, kB1Cgso = 164, kB1Cgdo = 165, kB1Cgbo = 166,
+    kB1Xpart = 167, kB1Rsh = 168, kB1Js = 169, kB1Pb = 170, kB1Mj = 171, kB1Pbsw = 172, kB1Mjsw = 173,
+    kB1Cj = 174, kB1Cjsw = 175, kB1Wdf = 176, kB1Dell = 177, kB1Nmos = 178, kB1Pmos = 179, kB1Lmin = 180,
+    kB1Wmax = 183,
+};
+
+template <class T> class B1model : public Bsim12ModelRecord<T, B1model<T>, B1instance<T>, void, 101, 83> {
+public:
+    static constexpr std::int32_t kDeviceType = 5;
+    static constexpr std::uint32_t kFirstId = 101, kLastId = kB1Wmax, kNmos = kB1Nmos, kPmos = kB1Pmos;
+    static constexpr std::uint32_t kLmin = kB1Lmin;
+    static constexpr std::uint32_t kJs = kB1Js, kCj = kB1Cj, kCjsw = kB1Cjsw, kPb = kB1Pb, kPbsw = kB1Pbsw;
+    static constexpr std::uint32_t kMj = kB1Mj, kMjsw = kB1Mjsw, kCgso = kB1Cgso, kCgdo = kB1Cgdo;
+    static constexpr std::uint32_t kCgbo = kB1Cgbo, kDl = kB1Dl;
+};
+
+// The size-dependent values: each P + lP / L + wP / W of its model
+// parameters at the effective size (um); the beta factors times Cox W / L.
+template <class R> struct B1SizeValues {
+    R vfb = 0, phi = 0, k1 = 0, k2 = 0, eta = 0, etaB = 0, etaD = 0;
+    R betaZero = 0, betaZeroB = 0, betaVdd = 0, betaVddB = 0, betaVddD = 0;
+    R ugs = 0, ugsB = 0, uds = 0, udsB = 0, udsD = 0, subthSlope = 0, subthSlopeB = 0, subthSlopeD = 0;
+};
+
+template <class T> class B1instance : public Bsim12InstanceRecord<B1model<T>, B1instance<T>, T, void> {
+public:
+    B1SizeValues<typename T::Real> size;
+};
 
 extern template class B1model<solver_traits::Binary64T>;
 extern template class B1model<solver_traits::Binary80T>;

@@ -1,14 +1,76 @@
 // Records of the BSIM2 MOSFET (device type 6) as the device store keeps them.
-// Instance: 4 leg texts; node cells of terminals 1-4 then 2 internal nodes; probe slots Id Ig Ib Is.
+// Model: polarity, the 139 parameters by id (a given bit each), the channel
+// charge partition flag and the values the temperature pass derives. The
+// size-dependent set: one per drawn (l, w) of a model, shared by the
+// instances of that size and owned by the run's object registry. Instance: 4
+// leg texts; node cells d g s b d' s'; 22 matrix elements and the probe slots
+// Id Ig Ib Is.
 #pragma once
 
+#include "engine/core/owned_objects.h"
 #include "engine/core/solver_traits.h"
-#include "engine/devices/scaffold/unbuilt_device.h"
+#include "engine/devices/bsim3/bsim12/bsim12_frame.h"
+
+#include <cstdint>
 
 namespace tarvex {
 
-template <class T> class B2model : public ModelParent<B2model<T>, B2instance<T>> {};
-template <class T> class B2instance : public UnbuiltInstance<T, B2model<T>, 4, 6, 4> {};
+template <class T> class B2instance;
+
+// Model parameter ids. A binned parameter P has its length coefficient at
+// P + 1 and its width coefficient at P + 2.
+enum B2ParamId : std::uint32_t {
+    kB2Vfb = 101, kB2Phi = 104, kB2K1 = 107, kB2K2 = 110, kB2Eta0 = 113, kB2Etab = 116,
+    kB2Dl = 119, kB2Dw = 120, kB2Mu0 = 121, kB2Mu0b = 122, kB2Mus0 = 125, kB2Musb = 128,
+    kB2Mu20 = 131, kB2Mu2b = 134, kB2Mu2g = 137, kB2Mu30 = 140, kB2Mu3b = 143, kB2Mu3g = 146,
+    kB2Mu40 = 149, kB2Mu4b = 152, kB2Mu4g = 155, kB2Ua0 = 158, kB2Uab = 161, kB2Ub0 = 164,
+    kB2Ubb = 167, kB2U10 = 170, kB2U1b = 173, kB2U1d = 176, kB2N0 = 179, kB2Nb = 182, kB2Nd = 185,
+    kB2Vof0 = 188, kB2Vofb = 191, kB2Vofd = 194, kB2Ai0 = 197, kB2Aib = 200, kB2Bi0 = 203, kB2Bib = 206,
+    kB2Vghigh = 209, kB2Vglow = 212, kB2Tox = 215, kB2Temp = 216, kB2Vdd = 217, kB2Vgg = 218,
+    kB2Vbb = 219, kB2Cgso = 220, kB2Cgdo = 221, kB2Cgbo = 222, kB2Xpart = 223, kB2Rsh = 224,
+    kB2Js = 225, kB2Pb = 226, kB2Mj = 227, kB2Pbsw = 228, kB2Mjsw = 229, kB2Cj = 230, kB2Cjsw = 231,
+    kB2Wdf = 232, kB2Dell = 233, kB2Nmos = 234, kB2Pmos = 235, kB2Lmin = 236, kB2Wmax = 239,
+};
+
+// The binned values at one drawn (l, w) and what follows from them; the
+// mobility terms other than beta20, beta2B, beta2G are scaled by Cox W / L.
+template <class T> class bsim2SizeDependParam : public MemTracker {
+public:
+    using Real = typename T::Real;
+    ~bsim2SizeDependParam() override = default;
+
+    Real Width = 0, Length = 0;
+    Real vfb = 0, phi = 0, k1 = 0, k2 = 0, eta0 = 0, etaB = 0;
+    Real beta0 = 0, beta0B = 0, betas0 = 0, betasB = 0;
+    Real beta20 = 0, beta2B = 0, beta2G = 0;
+    Real beta30 = 0, beta3B = 0, beta3G = 0, beta40 = 0, beta4B = 0, beta4G = 0;
+    Real ua0 = 0, uaB = 0, ub0 = 0, ubB = 0, u10 = 0, u1B = 0, u1D = 0, n0 = 0, nB = 0, nD = 0;
+    Real vof0 = 0, vofB = 0, vofD = 0, ai0 = 0, aiB = 0, bi0 = 0, biB = 0, vghigh = 0, vglow = 0;
+    Real cgdo = 0, cgso = 0, cgbo = 0;
+    Real sqrtPhi = 0, phis3 = 0;
+    Real coxWL = 0, oneThirdCoxWL = 0, twoThirdsCoxWL = 0;
+    Real arg = 0;
+    Real vt0 = 0;
+    bsim2SizeDependParam* next = nullptr;
+};
+
+template <class T>
+class B2model : public Bsim12ModelRecord<T, B2model<T>, B2instance<T>, bsim2SizeDependParam<T>, 101, 139> {
+public:
+    using Real = typename T::Real;
+    static constexpr std::int32_t kDeviceType = 6;
+    static constexpr std::uint32_t kFirstId = 101, kLastId = kB2Wmax, kNmos = kB2Nmos, kPmos = kB2Pmos;
+    static constexpr std::uint32_t kLmin = kB2Lmin;
+    static constexpr std::uint32_t kJs = kB2Js, kCj = kB2Cj, kCjsw = kB2Cjsw, kPb = kB2Pb, kPbsw = kB2Pbsw;
+    static constexpr std::uint32_t kMj = kB2Mj, kMjsw = kB2Mjsw, kCgso = kB2Cgso, kCgdo = kB2Cgdo;
+    static constexpr std::uint32_t kCgbo = kB2Cgbo, kDl = kB2Dl;
+
+    bool partition = false; // stored from xpart; the evaluation's partition is fixed
+    Real vdd2 = 0, vgg2 = 0, vbb2 = 0, vtm = 0;
+};
+
+template <class T>
+class B2instance : public Bsim12InstanceRecord<B2model<T>, B2instance<T>, T, bsim2SizeDependParam<T>> {};
 
 extern template class B2model<solver_traits::Binary64T>;
 extern template class B2model<solver_traits::Binary80T>;

@@ -1,0 +1,130 @@
+// What the BSIM1 and BSIM2 MOSFETs (device types 5 and 6) share: the 35 state
+// slots of an instance, the given bits of its parameters, the records' common
+// parts (the model's parameters kept by id with their given bits, the
+// instance's nodes d g s b d' s', its 22 matrix elements and the values its
+// temperature pass leaves for the load and the AC load), the instance
+// parameter table both read, and what an evaluation of the channel returns.
+#pragma once
+
+#include "engine/core/solver_traits.h"
+#include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/registry/mos_terminal_elements.h"
+#include "engine/devices/scaffold/fet_records.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tarvex {
+
+// kT/q at 300.15 K: both models' junctions, limiting and BSIM1's
+// subthreshold current use it at every temperature.
+inline constexpr double kBsim12Vt = 0.025864952917090102;
+
+// State slots (offsets from an instance's first); 25, 27, 31 and 32 are unused.
+enum Bsim12State : std::uint32_t {
+    kB12Vbd = 0,
+    kB12Vbs = 1,
+    kB12Vgs = 2,
+    kB12Vds = 3,
+    kB12Cd = 4,
+    kB12Cbs = 5,
+    kB12Cbd = 6,
+    kB12Gm = 7,
+    kB12Gds = 8,
+    kB12Gmbs = 9,
+    kB12Gbd = 10,
+    kB12Gbs = 11,
+    kB12Qb = 12,
+    kB12Cqb = 13,
+    kB12Qg = 14,
+    kB12Cqg = 15,
+    kB12Qd = 16,
+    kB12Cqd = 17,
+    kB12Cggb = 18,
+    kB12Cgdb = 19,
+    kB12Cgsb = 20,
+    kB12Cbgb = 21,
+    kB12Cbdb = 22,
+    kB12Cbsb = 23,
+    kB12Capbd = 24,
+    kB12Capbs = 26,
+    kB12Cdgb = 28,
+    kB12Cddb = 29,
+    kB12Cdsb = 30,
+    kB12Qbs = 33,
+    kB12Qbd = 34,
+    kB12StateCount = 35,
+};
+
+// Given bits of an instance (bit numbers of FetInstanceRecord::given).
+enum Bsim12InstanceGiven : unsigned {
+    kB12GivenL = 0,
+    kB12GivenW = 1,
+    kB12GivenAd = 2,
+    kB12GivenAs = 3,
+    kB12GivenNrd = 4,
+    kB12GivenNrs = 5,
+    kB12GivenPd = 6,
+    kB12GivenPs = 7,
+    kB12GivenIcvbs = 10,
+    kB12GivenIcvds = 11,
+    kB12GivenIcvgs = 12,
+};
+
+// The instance parameters, the same for both models.
+inline constexpr std::uint32_t kBsim12InstanceParamCount = 13;
+inline constexpr std::uint32_t kBsim12IcParam = 13;
+extern const ParameterRow Bsim12instanceParams[kBsim12InstanceParamCount];
+
+// Ends the run step when an effective channel length (tested first) or width
+// is not positive, naming the instance and the model.
+void Bsim12CheckEffectiveSize(const std::wstring& instance, const std::wstring& model, double leff, double weff);
+// Ends the run step for an oxide thickness (um) that is not positive: the
+// oxide capacitance, and with it every beta factor, would not be finite.
+void Bsim12CheckOxide(const std::wstring& model, double tox);
+
+// A model's real parameters by id (kFirst up to kFirst + kCount - 1), with a
+// given bit each; the polarity's given bit is the nmos row's.
+template <class T, class M, class I, class Set, std::uint32_t kFirst, std::size_t kCount>
+class Bsim12ModelRecord : public FetModelRecord<M, I, Set, kFirst, kCount> {
+public:
+    using Real = typename T::Real;
+
+    Real P(std::uint32_t id) const { return params[id - kFirst]; }
+    Real& P(std::uint32_t id) { return params[id - kFirst]; }
+
+    std::array<Real, kCount> params{};
+    Real cox = 0; // gate-oxide capacitance per area, F/cm^2
+};
+
+// Node cells d g s b d' s' (d' and s' are d and s without a series resistance).
+template <class M, class I, class T, class Set>
+class Bsim12InstanceRecord : public FetInstanceRecord<M, I, T, 6, std::uint16_t, Set>,
+                             public MosTerminalElements<typename T::Real> {
+public:
+    using Real = typename T::Real;
+
+    Bsim12InstanceRecord() = default;
+    Bsim12InstanceRecord(Bsim12InstanceRecord&&) noexcept = default;
+    Bsim12InstanceRecord(const Bsim12InstanceRecord&) = delete;
+    ~Bsim12InstanceRecord() override = default;
+
+    std::int32_t DNodePrime() const { return this->nodes[4]; }
+    std::int32_t SNodePrime() const { return this->nodes[5]; }
+
+    Real vt0 = 0;                              // zero-bias threshold: the first bias of a junction start
+    Real acCgdo = 0, acCgso = 0, acCgbo = 0;   // the overlap capacitances of the AC load
+};
+
+// One evaluation of the channel at vds >= 0: the transconductances, the gate,
+// bulk and drain charges with their capacitances (c..b: d charge / d voltage
+// against the bulk), the drain current, threshold and saturation voltage.
+template <class R> struct Bsim12Eval {
+    R gm = 0, gds = 0, gmbs = 0, qg = 0, qb = 0, qd = 0;
+    R cggb = 0, cgdb = 0, cgsb = 0, cbgb = 0, cbdb = 0, cbsb = 0, cdgb = 0, cddb = 0, cdsb = 0;
+    R ids = 0, von = 0, vdsat = 0;
+};
+
+} // namespace tarvex

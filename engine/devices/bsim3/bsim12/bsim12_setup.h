@@ -1,0 +1,62 @@
+// The instance set-up and series conductances the BSIM1 and BSIM2 MOSFETs
+// share: the floating-node notes, 35 state slots, the defaults of what the
+// card did not give, the internal drain and source nodes behind a sheet
+// resistance and the 22 matrix elements. Included by the two set-up sources.
+#pragma once
+
+#include "engine/circuit/circuit.h"
+#include "engine/devices/bsim3/bsim12/bsim12_frame.h"
+#include "engine/devices/scaffold/fet_setup.h"
+#include "engine/netlist/solver_globals.h"
+#include "engine/sparse/sparse_matrix.h"
+
+#include <utility>
+
+namespace tarvex {
+
+// `smallSignal`: an instance without drain or source squares takes one of each.
+template <class T, class I>
+void Bsim12SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, I& here, int* stateCount,
+                         typename T::Real rsh, bool smallSignal) {
+    using R = typename T::Real;
+    FetNoteTerminals(OwnerOf(circuit), here);
+    here.states = static_cast<std::uint32_t>(*stateCount);
+    *stateCount += kB12StateCount;
+    const auto fill = [&](unsigned bit, R& field, R value) {
+        if (!here.Has(bit)) field = value;
+    };
+    if (smallSignal) {
+        for (const auto& [bit, field] : {std::pair{kB12GivenNrd, &here.nrd}, std::pair{kB12GivenNrs, &here.nrs}})
+            if (*field == R(0)) {
+                *field = 1;
+                here.Mark(bit);
+            }
+    }
+    fill(kB12GivenL, here.l, R(5e-6));
+    fill(kB12GivenW, here.w, R(5e-6));
+    for (const auto& [bit, field] : {std::pair{kB12GivenAd, &here.ad}, std::pair{kB12GivenAs, &here.as},
+                                     std::pair{kB12GivenPd, &here.pd}, std::pair{kB12GivenPs, &here.ps},
+                                     std::pair{kB12GivenIcvbs, &here.icVBS}, std::pair{kB12GivenIcvds, &here.icVDS},
+                                     std::pair{kB12GivenIcvgs, &here.icVGS}})
+        fill(bit, *field, R(0));
+    fill(kB12GivenNrd, here.nrd, R(1));
+    fill(kB12GivenNrs, here.nrs, R(1));
+    here.von = 0;
+    here.vdsat = 0;
+    here.m = 1; // no multiplier: every instance is one device
+    FetInternalNode(circuit, here, 4, rsh != R(0) && here.nrd != R(0), here.DNode(), L"drain");
+    FetInternalNode(circuit, here, 5, rsh != R(0) && here.nrs != R(0), here.SNode(), L"source");
+    SetUpMosTerminalElements(
+        matrix,
+        MosTerminalNodes{here.DNode(), here.GNode(), here.SNode(), here.BNode(), here.DNodePrime(), here.SNodePrime()},
+        here);
+}
+
+// 1 / (rsh squares) each, or 0 without a resistance.
+template <class I, class R> void Bsim12SeriesConductances(I& here, R rsh) {
+    const auto conductance = [&](R squares) { return rsh * squares != R(0) ? R(1) / (rsh * squares) : R(0); };
+    here.sourceConductance = conductance(here.nrs);
+    here.drainConductance = conductance(here.nrd);
+}
+
+} // namespace tarvex
