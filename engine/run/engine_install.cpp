@@ -14,6 +14,7 @@
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/bipolar/igbt/igbt_device.h"
+#include "engine/devices/fet/ekv/ekv_device.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/fet/mes/mes_device.h"
 #include "engine/devices/fet/mos1/mos1_device.h"
@@ -192,6 +193,7 @@ template <class T> void InstallHooks() {
     h.clearOff[12] = [](CKTcircuit<T>* ckt) { JFETclearOff(ckt); };
     h.clearOff[13] = [](CKTcircuit<T>* ckt) { VDMOS1clearOff(ckt); };
     h.clearOff[14] = [](CKTcircuit<T>* ckt) { MOS6clearOff(ckt); };
+    h.clearOff[15] = [](CKTcircuit<T>* ckt) { EKVclearOff(ckt); };
 
     // Listings, in the operating point's order.
     h.printOp[0] = &DIOprintOp<T>;

@@ -4,13 +4,19 @@
 // continuation above fc·pb), the forward-bias coefficients of that
 // continuation, and the 13 stamp pairs of a channel between d' and s' with
 // series conductances to d and s, junction diodes to b and gate charges to g,
-// d', s' and b. Voltages are in the n-channel sense; `type` turns the
-// currents back into circuit polarity.
+// d', s' and b; and, over the state slots both devices keep alike (below),
+// where an evaluation's controlling voltages come from and the gate charges
+// with their companion models. Voltages are in the n-channel sense; `type`
+// turns the currents back into circuit polarity.
 #pragma once
 
+#include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
+#include "engine/circuit/truncation_integration.h"
+#include "engine/core/junction_limiting.h"
 #include "engine/devices/registry/mos_terminal_elements.h"
+#include "engine/devices/scaffold/fet_load.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +121,129 @@ void FetStampClassicCompanion(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit,
     stamps.AddIf(lsp && lg, e.SPgPtr, m * (-(xnrm - xrev) * c.gm - c.gcgs), lsp && ls, e.SPsPtr, -m * c.gspr);
     stamps.AddIf(lsp && lb, e.SPbPtr, m * (-c.gbs - (xnrm - xrev) * c.gmbs), lsp && ldp, e.SPdpPtr,
                  m * (-c.gds - xrev * (c.gm + c.gmbs)));
+}
+
+// The state slots from an instance's first: the controlling voltages, then
+// per gate charge its capacitance (half the total for Meyer's), charge and
+// current, then the junction charges and currents.
+enum FetClassicState : std::uint32_t {
+    kFcVbd = 0,
+    kFcVbs = 1,
+    kFcVgs = 2,
+    kFcVds = 3,
+    kFcCapgs = 4,
+    kFcQgs = 5,
+    kFcCapgd = 7,
+    kFcQgd = 8,
+    kFcCapgb = 10,
+    kFcQgb = 11,
+    kFcQbd = 13,
+    kFcQbs = 15,
+    kFcStateCount = 17,
+};
+
+template <class R> struct FetClassicBias {
+    R vbs = 0, vgs = 0, vds = 0;
+};
+
+// The controlling voltages: on an iterate (predicted, or from the solution)
+// limited against the last evaluation's; at the start of an operating point
+// the initial conditions, or the threshold on the gate with the bulk at -1 V
+// when there are none (no source stepping scales them); zero for an instance
+// held off. Nothing counts as not converged but a limited voltage.
+template <class T, class I>
+FetClassicBias<typename T::Real> FetClassicChooseBias(CKTcircuit<T>* circuit, typename T::Real type, I& here,
+                                                      typename T::Real vt, std::uint8_t* check) {
+    using R = typename T::Real;
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& s0 = circuit->states[0];
+    const std::vector<R>& s1 = circuit->states[1];
+    const std::size_t st = here.states;
+    const bool off = here.off != 0;
+    FetClassicBias<R> v;
+    if ((mode & (MODEINITFLOAT | MODEINITSMSIG | MODEINITTRAN | MODEINITPRED)) ||
+        ((mode & MODEINITFIX) && !off)) {
+        if (mode & (MODEINITPRED | MODEINITTRAN)) {
+            const FetPredictor<T> predict(circuit, st);
+            v.vbs = predict(kFcVbs);
+            v.vgs = predict(kFcVgs);
+            v.vds = predict(kFcVds);
+            s0[st + kFcVbd] = s1[st + kFcVbs] - s1[st + kFcVds];
+        } else {
+            const std::vector<R>& x = circuit->CKTrhsOld;
+            const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };
+            const R vsp = at(here.SNodePrime());
+            v.vbs = type * (at(here.BNode()) - vsp);
+            v.vgs = type * (at(here.GNode()) - vsp);
+            v.vds = type * (at(here.DNodePrime()) - vsp);
+        }
+        const R vdsOld = v.vds;
+        FetLimitGateDrain<T>(check, v.vgs, v.vds, s0[st + kFcVgs], s0[st + kFcVds], type * here.von);
+        if (v.vds >= R(0)) {
+            v.vbs = DEVpnjlim<T>(check, v.vbs, s0[st + kFcVbs], vt, here.sourceVcrit);
+        } else {
+            const R vbd = DEVpnjlim<T>(check, v.vbs - vdsOld, s0[st + kFcVbd], vt, here.drainVcrit);
+            v.vbs = vbd + v.vds;
+        }
+        return v;
+    }
+    if ((mode & MODEINITJCT) && !off) {
+        v = {type * here.icVBS, type * here.icVGS, type * here.icVDS};
+        if (v.vbs == R(0) && v.vgs == R(0) && v.vds == R(0) && FetJunctionDefaultsApply(mode))
+            v = {R(-1), type * here.tVto, R(0)};
+    }
+    return v;
+}
+
+// The gate charges from the capacitances in state 0 (to which the overlaps
+// cgso, cgdo, cgbo are added): the sum with the last step's in a transient,
+// twice the present value at the transient's operating point and in the
+// small-signal pass; the charges predicted at the first step and with the
+// predictor, integrated from the last step's in a transient, the capacitance
+// times the voltage otherwise; the companion conductances and currents in a
+// transient past its first step (zero otherwise).
+template <class T>
+void FetClassicGateCharges(CKTcircuit<T>* circuit, std::size_t st, typename T::Real vgs, typename T::Real vgd,
+                           typename T::Real vgb, typename T::Real cgso, typename T::Real cgdo,
+                           typename T::Real cgbo, FetClassicCompanion<typename T::Real>& k) {
+    using R = typename T::Real;
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& s0 = circuit->states[0];
+    const std::vector<R>& s1 = circuit->states[1];
+    const std::vector<R>& s2 = circuit->states[2];
+    R capgs, capgd, capgb;
+    if (mode & (MODETRANOP | MODEINITSMSIG)) {
+        capgs = R(2) * s0[st + kFcCapgs] + cgso;
+        capgd = R(2) * s0[st + kFcCapgd] + cgdo;
+        capgb = R(2) * s0[st + kFcCapgb] + cgbo;
+    } else {
+        capgs = s0[st + kFcCapgs] + s1[st + kFcCapgs] + cgso;
+        capgd = s0[st + kFcCapgd] + s1[st + kFcCapgd] + cgdo;
+        capgb = s0[st + kFcCapgb] + s1[st + kFcCapgb] + cgbo;
+    }
+    if (mode & (MODEINITPRED | MODEINITTRAN)) {
+        const R x = static_cast<R>(circuit->CKTdelta / circuit->CKTdeltaOld[1]);
+        for (const std::uint32_t q : {kFcQgs, kFcQgd, kFcQgb})
+            s0[st + q] = (R(1) + x) * s1[st + q] - x * s2[st + q];
+    } else if (mode & MODETRAN) {
+        s0[st + kFcQgs] = (vgs - s1[st + kFcVgs]) * capgs + s1[st + kFcQgs];
+        s0[st + kFcQgd] = (vgd - (s1[st + kFcVgs] - s1[st + kFcVds])) * capgd + s1[st + kFcQgd];
+        s0[st + kFcQgb] = (vgb - (s1[st + kFcVgs] - s1[st + kFcVbs])) * capgb + s1[st + kFcQgb];
+    } else {
+        s0[st + kFcQgs] = vgs * capgs;
+        s0[st + kFcQgd] = vgd * capgd;
+        s0[st + kFcQgb] = vgb * capgb;
+    }
+    if (!(mode & MODETRAN) || (mode & MODEINITTRAN)) return;
+    const R ag0 = static_cast<R>(circuit->CKTag[0]);
+    const auto integrate = [&](R cap, std::uint32_t q, R v, R& gc, R& ceq) {
+        if (cap == R(0)) s0[st + q + 1] = 0;
+        NIintegrate(circuit, &gc, &ceq, cap, static_cast<int>(st + q));
+        ceq = ceq - gc * v + ag0 * s0[st + q];
+    };
+    integrate(capgs, kFcQgs, vgs, k.gcgs, k.ceqgs);
+    integrate(capgd, kFcQgd, vgd, k.gcgd, k.ceqgd);
+    integrate(capgb, kFcQgb, vgb, k.gcgb, k.ceqgb);
 }
 
 } // namespace tarvex

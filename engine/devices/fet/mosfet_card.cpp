@@ -65,7 +65,6 @@ struct UnbuiltMosfet {
 constexpr UnbuiltMosfet kUnbuiltMosfets[] = {{kB1Type, L"BSIM1"},
                                               {kB2Type, L"BSIM2"},
                                               {kB3soiType, L"B3SOI"},
-                                              {kEkvType, L"EKV"},
                                               {kHsmhvType, L"HiSIM-HV"}};
 
 // An instance no operation serves would be read and then ignored by every

@@ -90,7 +90,6 @@ TEST(MosfetCard, TypesNotBuiltStopTheRun) {
         const wchar_t* card;
         const wchar_t* message;
     } cases[] = {
-        {L".model x nmos level=12", L"m1 d g s b x", L"The EKV MOSFET is not available yet: m1 cannot be read."},
         {L".model x nmos level=4", L"m1 d g s b x", L"The BSIM1 MOSFET is not available yet: m1 cannot be read."},
         {L".model x nmos level=5", L"m1 d g s b x", L"The BSIM2 MOSFET is not available yet: m1 cannot be read."},
         {L".model x nmos level=9", L"m5 d g s b e x", L"The B3SOI MOSFET is not available yet: m5 cannot be read."},

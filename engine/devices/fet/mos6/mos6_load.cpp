@@ -24,53 +24,8 @@ namespace tarvex {
 namespace {
 
 constexpr std::size_t kMostStampsPerMos6 = 14;
-
-template <class R> struct M6Bias { R vbs = 0, vgs = 0, vds = 0; };
-
-template <class T>
-M6Bias<typename T::Real> M6ChooseBias(CKTcircuit<T>* circuit, const MOS6model<T>& model, MOS6instance<T>& here,
-                                      typename T::Real vt, std::uint8_t* check) {
-    using R = typename T::Real;
-    const std::uint32_t mode = circuit->mode;
-    const R type = static_cast<R>(model.type);
-    std::vector<R>& s0 = circuit->states[0];
-    const std::vector<R>& s1 = circuit->states[1];
-    const std::size_t st = here.states;
-    const bool off = here.off != 0;
-    M6Bias<R> v;
-    if ((mode & (MODEINITFLOAT | MODEINITSMSIG | MODEINITTRAN | MODEINITPRED)) ||
-        ((mode & MODEINITFIX) && !off)) {
-        if (mode & (MODEINITPRED | MODEINITTRAN)) {
-            const FetPredictor<T> predict(circuit, st);
-            v.vbs = predict(kM6Vbs);
-            v.vgs = predict(kM6Vgs);
-            v.vds = predict(kM6Vds);
-            s0[st + kM6Vbd] = s1[st + kM6Vbs] - s1[st + kM6Vds];
-        } else {
-            const std::vector<R>& x = circuit->CKTrhsOld;
-            const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };
-            const R vsp = at(here.SNodePrime());
-            v.vbs = type * (at(here.BNode()) - vsp);
-            v.vgs = type * (at(here.GNode()) - vsp);
-            v.vds = type * (at(here.DNodePrime()) - vsp);
-        }
-        const R vdsOld = v.vds;
-        FetLimitGateDrain<T>(check, v.vgs, v.vds, s0[st + kM6Vgs], s0[st + kM6Vds], type * here.von);
-        if (v.vds >= R(0)) {
-            v.vbs = DEVpnjlim<T>(check, v.vbs, s0[st + kM6Vbs], vt, here.sourceVcrit);
-        } else {
-            const R vbd = DEVpnjlim<T>(check, v.vbs - vdsOld, s0[st + kM6Vbd], vt, here.drainVcrit);
-            v.vbs = vbd + v.vds;
-        }
-        return v;
-    }
-    if ((mode & MODEINITJCT) && !off) {
-        v = {type * here.icVBS, type * here.icVGS, type * here.icVDS};
-        if (v.vbs == R(0) && v.vgs == R(0) && v.vds == R(0) && FetJunctionDefaultsApply(mode))
-            v = {R(-1), type * here.tVto, R(0)};
-    }
-    return v;
-}
+static_assert(kM6Vds == kFcVds && kM6Capgs == kFcCapgs && kM6Qgb == kFcQgb && kM6Qbs == kFcQbs &&
+              kM6StateCount == kFcStateCount);
 
 template <class R> struct M6Channel {
     R cdrain = 0, gm = 0, gds = 0, gmbs = 0, von = 0, vdsat = 0;
@@ -135,12 +90,10 @@ void M6LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS
     const R sourceSatCur = perArea ? here.tSatCurDens * here.as : here.tSatCur;
     const R gmin = static_cast<R>(circuit->CKTgmin);
     std::vector<R>& s0 = circuit->states[0];
-    const std::vector<R>& s1 = circuit->states[1];
-    const std::vector<R>& s2 = circuit->states[2];
     const std::size_t st = here.states;
 
     std::uint8_t check = 0;
-    const M6Bias<R> bias = M6ChooseBias(circuit, model, here, vt, &check);
+    const FetClassicBias<R> bias = FetClassicChooseBias(circuit, type, here, vt, &check);
     const R vbs = bias.vbs, vgs = bias.vgs, vds = bias.vds;
     const R vbd = vbs - vds, vgd = vgs - vds, vgb = vgs - vbs;
 
@@ -195,41 +148,8 @@ void M6LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS
         else
             DEVqmeyer<T>(&s0[st + kM6Capgd], &s0[st + kM6Capgs], &s0[st + kM6Capgb], vgd, vgs, c.von, c.vdsat,
                          here.tPhi, cox);
-        const R cgso = model.cgso * here.w, cgdo = model.cgdo * here.w, cgbo = model.cgbo * leff;
-        R capgs, capgd, capgb;
-        if (mode & (MODETRANOP | MODEINITSMSIG)) {
-            capgs = R(2) * s0[st + kM6Capgs] + cgso;
-            capgd = R(2) * s0[st + kM6Capgd] + cgdo;
-            capgb = R(2) * s0[st + kM6Capgb] + cgbo;
-        } else {
-            capgs = s0[st + kM6Capgs] + s1[st + kM6Capgs] + cgso;
-            capgd = s0[st + kM6Capgd] + s1[st + kM6Capgd] + cgdo;
-            capgb = s0[st + kM6Capgb] + s1[st + kM6Capgb] + cgbo;
-        }
-        if (mode & (MODEINITPRED | MODEINITTRAN)) {
-            const R x = static_cast<R>(circuit->CKTdelta / circuit->CKTdeltaOld[1]);
-            for (const std::uint32_t q : {kM6Qgs, kM6Qgd, kM6Qgb})
-                s0[st + q] = (R(1) + x) * s1[st + q] - x * s2[st + q];
-        } else if (mode & MODETRAN) {
-            s0[st + kM6Qgs] = (vgs - s1[st + kM6Vgs]) * capgs + s1[st + kM6Qgs];
-            s0[st + kM6Qgd] = (vgd - (s1[st + kM6Vgs] - s1[st + kM6Vds])) * capgd + s1[st + kM6Qgd];
-            s0[st + kM6Qgb] = (vgb - (s1[st + kM6Vgs] - s1[st + kM6Vbs])) * capgb + s1[st + kM6Qgb];
-        } else {
-            s0[st + kM6Qgs] = vgs * capgs;
-            s0[st + kM6Qgd] = vgd * capgd;
-            s0[st + kM6Qgb] = vgb * capgb;
-        }
-        if ((mode & MODETRAN) && !(mode & MODEINITTRAN)) {
-            const R ag0 = static_cast<R>(circuit->CKTag[0]);
-            const auto integrate = [&](R cap, std::uint32_t q, R v, R& gc, R& ceq) {
-                if (cap == R(0)) s0[st + q + 1] = 0;
-                NIintegrate(circuit, &gc, &ceq, cap, static_cast<int>(st + q));
-                ceq = ceq - gc * v + ag0 * s0[st + q];
-            };
-            integrate(capgs, kM6Qgs, vgs, k.gcgs, k.ceqgs);
-            integrate(capgd, kM6Qgd, vgd, k.gcgd, k.ceqgd);
-            integrate(capgb, kM6Qgb, vgb, k.gcgb, k.ceqgb);
-        }
+        FetClassicGateCharges(circuit, st, vgs, vgd, vgb, model.cgso * here.w, model.cgdo * here.w,
+                              model.cgbo * leff, k);
     }
 
     k.forward = forward;
