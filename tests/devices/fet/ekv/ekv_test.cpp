@@ -116,6 +116,47 @@ TYPED_TEST(EkvTest, GateCapacitanceLimits) {
     EXPECT_LT(std::fabs(accumulated[0]) + std::fabs(accumulated[1]), 1e-3 * c);
 }
 
+// The published charge model's capacitances, by central differences of its
+// gate charge (tests/run/data/ekv_reference/make_reference.py --caps), at
+// vds, vbs, vgs from weak inversion to accumulation.
+struct EkvCapsCase {
+    double vds, vbs, vgs, c1, c2, c3;
+};
+const EkvCapsCase kEkvPublishedCaps[] = {
+    {1.0, -0.2, 0.4, 1.277581756e-16, 7.371029295e-17, 6.270789498e-15},
+    {1.0, -0.2, 0.9, 1.703158364e-14, 3.347407921e-17, 1.904368403e-15},
+    {0.1, -0.2, 2.5, 1.352359340e-14, 1.292225961e-14, 2.022480327e-18},
+    {2.5, -0.5, 1.8, 1.767401546e-14, 3.237835094e-17, 1.346590799e-15},
+    {0.0, 0.0, 2.0, 1.322657708e-14, 1.322657708e-14, 1.112048698e-18},
+    {0.5, 0.0, -1.5, 9.200326965e-20, 7.245292984e-20, 2.644975090e-14},
+};
+
+// With the interpolation function the capacitances are the charge's exact
+// derivatives: measured, they agree with the differences within 1e-9 of the
+// oxide's capacitance plus their own (the differences' rounding sets the
+// floor of the smallest ones).
+TYPED_TEST(EkvTest, GateCapacitancesAreTheChargesDerivatives) {
+    using R = RealOf<TypeParam>;
+    EkvDeck<TypeParam> d;
+    d.Parse({L"t",
+             L".model ne nmos(level=12 ekvint=1 vto=0.6 kp=1e-4 gamma=0.6 phi=0.8 cox=3e-3 xj=0.15u ucrit=2e6 "
+             L"lambda=0.4 weta=0.2 leta=0.3 dl=-0.1u dw=-0.2u is=0)",
+             L"m1 d g 0 0 ne l=1u w=10u", L".end"});
+    d.Prepare();
+    auto& m1 = d.Mos(L"m1");
+    const auto& model = d.ModelOf(L"m1");
+    const double oxide = 3e-3 * 9.8e-6 * 0.9e-6;
+    for (const EkvCapsCase& c : kEkvPublishedCaps) {
+        SCOPED_TRACE(c.vgs);
+        R von, vdsat, c1, c2, c3;
+        EKVevaluate(m1, model, von, vdsat, R(c.vds), R(c.vbs), R(c.vgs));
+        EKVgateCaps(model, m1, c1, c2, c3, R(c.vds), R(c.vbs));
+        EXPECT_NEAR(static_cast<double>(c1), c.c1, 1e-8 * (std::fabs(c.c1) + oxide));
+        EXPECT_NEAR(static_cast<double>(c2), c.c2, 1e-8 * (std::fabs(c.c2) + oxide));
+        EXPECT_NEAR(static_cast<double>(c3), c.c3, 1e-8 * (std::fabs(c.c3) + oxide));
+    }
+}
+
 const wchar_t* const kEkvJacobianCards[] = {
     L".model ni nmos level=12 ekvint=1 vto=0.6 kp=1e-4 gamma=0.6 phi=0.8 cox=3e-3 xj=0.15u ucrit=2e6 "
     L"lambda=0 weta=0.2 leta=0.3 dl=-0.1u dw=-0.2u theta=0.05 e0=0 is=1e-14 rd=20 rs=10",

@@ -18,7 +18,12 @@ the drain carries as well. Every line of reference.txt is
 
     <case> <quantity> <abscissa> <value>
 
-Standard library only. Usage: make_reference.py
+With --caps it prints instead the intrinsic gate capacitances C1 = -dQG/dVS,
+C2 = -dQG/dVD and C3 = dQG/dVG - C1 - C2 of the charge model (by central
+differences of the gate charge QG = -(QI + QB)) at the bias points of the
+device test tests/devices/fet/ekv/ekv_test.cpp, which keeps them in a table.
+
+Standard library only. Usage: make_reference.py [--caps]
 """
 import math
 import os
@@ -115,6 +120,55 @@ def drain_current(m, w, l, vd, vg, vs, vb):
     return p * sign * (ids + isub if sign > 0 else ids)
 
 
+def pinch_off(m, VG, VS, VD, leff, weff):
+    """VG', VG'', gamma' and VP of the model at the bulk-referenced voltages."""
+    phi, gamma = m["phi"], m["gamma"]
+    eps = EPS_SI / m["cox"]
+    vgp = VG - m["type"] * m["vto"] + phi + gamma * math.sqrt(phi)
+    vgpp = 0.5 * (vgp + math.sqrt(vgp * vgp + 32 * VT * VT))
+    vp0 = vgpp - phi - gamma * (math.sqrt(vgpp + gamma * gamma / 4) - gamma / 2)
+    def smooth(v):
+        return 0.5 * ((v + phi) + math.sqrt((v + phi) ** 2 + 16 * VT * VT))
+    g0 = (gamma - eps * (m["leta"] / leff) * (math.sqrt(smooth(VS)) + math.sqrt(smooth(VD)))
+          + 3 * eps * (m["weta"] / weff) * math.sqrt(vp0 + phi + 0.1 * VT))
+    gp = 0.5 * (g0 + math.sqrt(g0 * g0 + 0.1 * VT))
+    vp = vgpp - phi - gp * (math.sqrt(vgpp + gp * gp / 4) - gp / 2)
+    return vgp, vgpp, gp, vp
+
+
+def gate_charge(m, w, l, VG, VS, VD):
+    leff, weff = l + m["dl"], w + m["dw"]
+    c = m["cox"] * weff * leff
+    F = interpolation if m["ekvint"] else charge_relation
+    vgp, vgpp, gp, vp = pinch_off(m, VG, VS, VD, leff, weff)
+    i_f, i_r = F((vp - VS) / VT), F((vp - VD) / VT)
+    nqc = 1 + gp / (2 * math.sqrt(vp / 2 + m["phi"]))
+    xf, xr = math.sqrt(0.25 + i_f), math.sqrt(0.25 + i_r)
+    qi = -c * VT * nqc * ((4 / 3) * (xf * xf + xf * xr + xr * xr) / (xf + xr) - 1)
+    qb = -c * gp * math.sqrt(vp + m["phi"] + 1e-6) - ((nqc - 1) / nqc) * qi + c * (vgpp - vgp)
+    return -(qi + qb)
+
+
+# (vds, vbs, vgs) of the device test.
+CAP_BIASES = [(1.0, -0.2, 0.4), (1.0, -0.2, 0.9), (0.1, -0.2, 2.5), (2.5, -0.5, 1.8), (0.0, 0.0, 2.0),
+              (0.5, 0.0, -1.5)]
+
+
+def print_caps():
+    m, w, l, h = MODELS["ne"], 10e-6, 1e-6, 1e-5
+    for vds, vbs, vgs in CAP_BIASES:
+        VG, VS, VD = vgs - vbs, -vbs, vds - vbs
+        def d(k):
+            up = [VG, VS, VD]
+            down = [VG, VS, VD]
+            up[k] += h
+            down[k] -= h
+            return (gate_charge(m, w, l, *up) - gate_charge(m, w, l, *down)) / (2 * h)
+        c1, c2 = -d(1), -d(2)
+        c3 = d(0) - c1 - c2
+        print(f"    {{{vds}, {vbs}, {vgs}, {c1:.9e}, {c2:.9e}, {c3:.9e}}},")
+
+
 def sweep(a, b, step):
     count = int(round((b - a) / step))
     return [a + k * step for k in range(count + 1)]
@@ -142,4 +196,7 @@ def main():
 
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--caps"]:
+        print_caps()
+        sys.exit(0)
     sys.exit(main())
