@@ -88,6 +88,25 @@ TEST_F(Mos6Run, SmallSignalAnalysesAreRefused) {
     }
 }
 
+// A doping below the intrinsic density, and a channel that the lateral
+// diffusion leaves without length, stop the run naming the model.
+TEST_F(Mos6Run, ModelsThatCannotBeEvaluatedStopTheRun) {
+    struct Case {
+        const char* card;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"M1 d g 0 0 N6 l=4u w=20u\n.model N6 nmos(level=6 tox=1e-7 nsub=1e9)", L"n6: Nsub < Ni"},
+        {"M1 d g 0 0 N6 l=0.4u w=20u\n.model N6 nmos(level=6 ld=0.2u)",
+         L"n6: effective channel length less than zero\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        EXPECT_NE(RunText(std::string("level 6\nVD d 0 2\nVG g 0 2\n") + c.card + "\n.op\n.end\n"), 0);
+        EXPECT_THAT(common.errorText, HasSubstr(c.message));
+    }
+}
+
 // At the operating point and through a transient, with the gate's charging
 // currents: the four currents close, and the p-channel mirror carries the same
 // currents reversed.
