@@ -15,6 +15,7 @@
 #include "engine/expr/param_variant.h"
 #include "engine/netlist/models/model_types.h"
 
+#include <array>
 #include <complex>
 #include <cstdint>
 #include <vector>
@@ -108,10 +109,12 @@ template <class R> EkvNormalised<R> EKVchargeInverse(R v);
 
 // The static model at vds >= 0 (drain and source as the load orients them):
 // writes the instance's currents, conductances and the values the gate
-// capacitances and noise read; gives von and vdsat without the polarity.
+// capacitances and noise read; gives von and vdsat without the polarity, and
+// with `caps` the gate capacitances of EKVgateCaps at the same voltages.
 template <class T>
 void EKVevaluate(EKVinstance<T>& here, const EKVmodel<T>& model, typename T::Real& von, typename T::Real& vdsat,
-                 typename T::Real vds, typename T::Real vbs, typename T::Real vgs);
+                 typename T::Real vds, typename T::Real vbs, typename T::Real vgs,
+                 std::array<typename T::Real, 3>* caps = nullptr);
 // The intrinsic capacitances C1 = -dQG/dVS, C2 = -dQG/dVD, C3 = dQG/dVG - C1 - C2
 // (full values) at the voltages of the evaluation just made.
 template <class T>

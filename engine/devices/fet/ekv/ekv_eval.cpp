@@ -12,6 +12,7 @@
 #include "engine/devices/fet/ekv/ekv_device.h"
 #include "engine/devices/fet/ekv/ekv_dual.h"
 
+#include <array>
 #include <cmath>
 
 namespace tarvex {
@@ -91,11 +92,35 @@ EkvPinchOff<typename T::Real> EkvPinch(const EKVmodel<T>& model, const EkvConsta
     return {vgEff, gammaP, vp};
 }
 
+// The capacitances of the gate charge -(QI + QB) at the pinch-off values and
+// normalised currents given (with their derivatives).
+template <class T>
+void EkvCapsFromCharge(const EKVmodel<T>& model, const EkvConstants<T>& c, const EkvPinchOff<typename T::Real>& p,
+                       const Dual<typename T::Real>& vgPrime, const Dual<typename T::Real>& ifwd,
+                       const Dual<typename T::Real>& irev, typename T::Real& c1, typename T::Real& c2,
+                       typename T::Real& c3) {
+    using R = typename T::Real;
+    using D = Dual<R>;
+    const R vt = c.vt, phi = c.phi;
+    const R cox = model.cox * c.weff * c.leff;
+    const D& vp = p.vp;
+    const D nqc = R(1) + p.gammaP / (R(2) * ekv::Sqrt(vp / R(2) + phi));
+    const D xf = ekv::Sqrt(R(0.25) + ifwd), xr = ekv::Sqrt(R(0.25) + irev);
+    const D qi = -cox * vt * nqc * ((R(4) / R(3)) * (xf * xf + xf * xr + xr * xr) / (xf + xr) - R(1));
+    const D qb = -cox * p.gammaP * ekv::Sqrt(vp + phi + R(1e-6)) - ((nqc - R(1)) / nqc) * qi +
+                 cox * (p.vgEff - vgPrime);
+    const D qg = -(qi + qb);
+    c1 = -qg.s;
+    c2 = -qg.d;
+    c3 = qg.g - c1 - c2;
+}
+
 } // namespace
 
 template <class T>
 void EKVevaluate(EKVinstance<T>& here, const EKVmodel<T>& model, typename T::Real& von, typename T::Real& vdsat,
-                 typename T::Real vds, typename T::Real vbs, typename T::Real vgs) {
+                 typename T::Real vds, typename T::Real vbs, typename T::Real vgs,
+                 std::array<typename T::Real, 3>* caps) {
     using R = typename T::Real;
     using D = Dual<R>;
     const EkvConstants<T> c(model, here);
@@ -182,6 +207,8 @@ void EKVevaluate(EKVinstance<T>& here, const EKVmodel<T>& model, typename T::Rea
     here.gmbs = gms - gm - gds;
     von = vgs - ns.v * (vp.v - vs.v);
     vdsat = vdss.v;
+    // The gate capacitances at the same voltages from the same values.
+    if (caps) EkvCapsFromCharge(model, c, p, vgPrime, ifwd, irev, (*caps)[0], (*caps)[1], (*caps)[2]);
 }
 
 template <class T>
@@ -190,32 +217,20 @@ void EKVgateCaps(const EKVmodel<T>& model, const EKVinstance<T>& here, typename 
     using R = typename T::Real;
     using D = Dual<R>;
     const EkvConstants<T> c(model, here);
-    const R vt = c.vt, phi = c.phi;
-    const R cox = model.cox * c.weff * c.leff;
     // VG' moves with VG alone.
     const D vgPrime(here.vgPrime, 1, 0, 0), vs(-vbs, 0, 1, 0), vd(vds - vbs, 0, 0, 1);
     const EkvPinchOff<R> p = EkvPinch(model, c, vgPrime, vs, vd);
-    const D& vp = p.vp;
-    const D ifwd = EkvF(model, (vp - vs) / vt);
-    const D irevArg = (vp - vd) / vt;
+    const D ifwd = EkvF(model, (p.vp - vs) / c.vt);
+    const D irevArg = (p.vp - vd) / c.vt;
     const EkvNormalised<R> fr = model.ekvint != R(0) ? EKVinterpolate(irevArg.v) : EKVchargeInverse(irevArg.v);
-    const D ir = irevArg.Chain(here.irev, fr.slope);
-    const D nqc = R(1) + p.gammaP / (R(2) * ekv::Sqrt(vp / R(2) + phi));
-    const D xf = ekv::Sqrt(R(0.25) + ifwd), xr = ekv::Sqrt(R(0.25) + ir);
-    const D qi = -cox * vt * nqc * ((R(4) / R(3)) * (xf * xf + xf * xr + xr * xr) / (xf + xr) - R(1));
-    const D qb = -cox * p.gammaP * ekv::Sqrt(vp + phi + R(1e-6)) - ((nqc - R(1)) / nqc) * qi +
-                 cox * (p.vgEff - vgPrime);
-    const D qg = -(qi + qb);
-    c1 = -qg.s;
-    c2 = -qg.d;
-    c3 = qg.g - c1 - c2;
+    EkvCapsFromCharge(model, c, p, vgPrime, ifwd, irevArg.Chain(here.irev, fr.slope), c1, c2, c3);
 }
 
 #define TARVEX_EKV_EVAL(T)                                                                                   \
     template EkvNormalised<T::Real> EKVinterpolate<T::Real>(T::Real);                                       \
     template EkvNormalised<T::Real> EKVchargeInverse<T::Real>(T::Real);                                     \
     template void EKVevaluate<T>(EKVinstance<T>&, const EKVmodel<T>&, T::Real&, T::Real&, T::Real, T::Real,   \
-                                 T::Real);                                                                   \
+                                 T::Real, std::array<T::Real, 3>*);                                          \
     template void EKVgateCaps<T>(const EKVmodel<T>&, const EKVinstance<T>&, T::Real&, T::Real&, T::Real&,     \
                                  T::Real, T::Real);
 TARVEX_EKV_EVAL(solver_traits::Binary64T)

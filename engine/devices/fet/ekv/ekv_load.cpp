@@ -16,6 +16,7 @@
 #include "engine/devices/fet/fet_classic_companion.h"
 #include "engine/devices/scaffold/fet_load.h"
 
+#include <array>
 #include <cmath>
 
 namespace tarvex {
@@ -50,11 +51,13 @@ void EkvLoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const EK
 
     const bool forward = vds >= R(0);
     here.mode = forward ? 1 : -1;
+    const bool charges = (mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) != 0;
     R von, vdsat;
+    std::array<R, 3> caps{};
     if (forward)
-        EKVevaluate(here, model, von, vdsat, vds, vbs, vgs);
+        EKVevaluate(here, model, von, vdsat, vds, vbs, vgs, charges ? &caps : nullptr);
     else
-        EKVevaluate(here, model, von, vdsat, -vds, vbd, vgd);
+        EKVevaluate(here, model, von, vdsat, -vds, vbd, vgd, charges ? &caps : nullptr);
     here.von = type * von;
     here.vdsat = type * vdsat;
     const R cdrain = here.cd;
@@ -62,7 +65,6 @@ void EkvLoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const EK
     // leaves the channel at its own drain side (d' is its source) for the bulk.
     here.cd = forward ? cdrain - here.cbd : -(cdrain - here.isub) - here.cbd;
 
-    const bool charges = (mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) != 0;
     if (charges) {
         const FetJunctionCharge<R> qs =
             FetDepletionCharge(vbs, here.czbs, here.czbssw, here.tBulkPot, model.mj, model.mjsw, here.tDepCap,
@@ -93,10 +95,10 @@ void EkvLoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const EK
 
     FetClassicCompanion<R> k{};
     if (charges) {
-        if (forward)
-            EKVgateCaps(model, here, s0[st + kFcCapgs], s0[st + kFcCapgd], s0[st + kFcCapgb], vds, vbs);
-        else
-            EKVgateCaps(model, here, s0[st + kFcCapgd], s0[st + kFcCapgs], s0[st + kFcCapgb], -vds, vbd);
+        // Reversed, the channel's source side is the drain terminal's.
+        s0[st + (forward ? kFcCapgs : kFcCapgd)] = caps[0];
+        s0[st + (forward ? kFcCapgd : kFcCapgs)] = caps[1];
+        s0[st + kFcCapgb] = caps[2];
         FetClassicGateCharges(circuit, st, vgs, vgd, vgb, model.cgso * weff, model.cgdo * weff, model.cgbo * leff,
                               k);
     }
