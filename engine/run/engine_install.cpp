@@ -16,11 +16,13 @@
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/bipolar/igbt/igbt_device.h"
+#include "engine/devices/fet/ekv/ekv_device.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/fet/mes/mes_device.h"
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/devices/fet/mos2/mos2_device.h"
 #include "engine/devices/fet/mos3/mos3_device.h"
+#include "engine/devices/fet/mos6/mos6_device.h"
 #include "engine/devices/fet/mos_shared/mos_shared.h"
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
@@ -194,6 +196,8 @@ template <class T> void InstallHooks() {
     h.clearOff[11] = [](CKTcircuit<T>* ckt) { MESclearOff(ckt); };
     h.clearOff[12] = [](CKTcircuit<T>* ckt) { JFETclearOff(ckt); };
     h.clearOff[13] = [](CKTcircuit<T>* ckt) { VDMOS1clearOff(ckt); };
+    h.clearOff[14] = [](CKTcircuit<T>* ckt) { MOS6clearOff(ckt); };
+    h.clearOff[15] = [](CKTcircuit<T>* ckt) { EKVclearOff(ckt); };
 
     // Listings, in the operating point's order.
     h.printOp[0] = &DIOprintOp<T>;

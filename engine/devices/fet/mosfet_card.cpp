@@ -56,22 +56,6 @@ ModelDefinition* FindMosfetModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, con
     RaiseTarvexErrorArgs(L"{:s}: Only a level 9 B3SOI can have {:d} nodes", shown, count);
 }
 
-// The MOSFET types whose devices this engine does not have yet, with the name
-// the stop message gives them.
-struct UnbuiltMosfet {
-    std::int32_t type;
-    const wchar_t* name;
-};
-constexpr UnbuiltMosfet kUnbuiltMosfets[] = {{kEkvType, L"EKV"}, {kMos6Type, L"level 6"}};
-
-// An instance no operation serves would be read and then ignored by every
-// analysis: stop the run instead.
-void RefuseUnbuilt(std::int32_t type, const std::wstring& name) {
-    for (const UnbuiltMosfet& u : kUnbuiltMosfets)
-        if (u.type == type)
-            RaiseTarvexErrorStrStr(L"The {:s} MOSFET is not available yet: {:s} cannot be read.", u.name, name);
-}
-
 bool TakesExtraNodes(const ModelDefinition* d) {
     return d->deviceType == static_cast<std::uint32_t>(kHsmhvType) ||
            d->deviceType == static_cast<std::uint32_t>(kB3soiType);
@@ -210,7 +194,6 @@ template <class T> InstanceHandle ParseMosfetCard(CKTcircuit<T>* ckt, ParseTable
                           FormatWide(L"Incorrect model type: {:s}({:d}) for a MOSFET", modelToken, type));
             return kNoInstance;
         }
-        RefuseUnbuilt(type, name);
         handle = static_cast<ModelHandle>(entry->modelHandle);
     }
 

@@ -80,22 +80,22 @@ TEST(MosfetCard, NodeFormsAndTerminals) {
     EXPECT_TRUE(d.Instance(L"m6")); // three nodes with a four-terminal model
 }
 
-// Every MOSFET type not built yet stops the run with the type's name and the
-// instance's: no analysis could serve the instance. The node forms of the
-// extra-node SOI model still reach their model (else the message would name a
-// missing model), and both of the VDMOS's make its instance.
-TEST(MosfetCard, TypesNotBuiltStopTheRun) {
+// Every MOSFET level reads its card into an instance of its model. The node
+// forms of the extra-node SOI model reach their model (else the message would
+// name a missing model), and both of the VDMOS's make its instance.
+TEST(MosfetCard, EveryLevelMakesItsInstance) {
     const struct {
         const wchar_t* model;
         const wchar_t* card;
-        const wchar_t* message;
     } cases[] = {
-        {L".model x nmos level=6", L"m1 d g s b x", L"The level 6 MOSFET is not available yet: m1 cannot be read."},
-        {L".model x nmos level=12", L"m1 d g s b x", L"The EKV MOSFET is not available yet: m1 cannot be read."},
+        {L".model x nmos level=4", L"m1 d g s b x"},  {L".model x nmos level=5", L"m1 d g s b x"},
+        {L".model x nmos level=6", L"m1 d g s b x"},  {L".model x nmos level=12", L"m1 d g s b x"},
+        {L".model x nmos level=73", L"m1 d g s b x"},
     };
     for (const auto& c : cases) {
         Deck d;
-        EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", c.model, c.card, L".end"}); }), c.message) << c.model;
+        d.Parse({L"t", c.model, c.card, L".end"});
+        EXPECT_EQ(d.ModelOf(L"m1"), L"x") << c.model;
     }
     // Five to seven nodes before a B3SOI model make its instance.
     for (const wchar_t* card : {L"m5 d g s b e x", L"m5 d g s b e f x", L"m5 d g s b e f h x"}) {

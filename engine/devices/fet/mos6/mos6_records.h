@@ -1,14 +1,109 @@
 // Records of the level 6 MOSFET (device type 14) as the device store keeps them.
-// Instance: 4 leg texts; node cells of terminals 1-4 then 2 internal nodes; probe slots Id Ig Ib Is.
+// Model: polarity, the power-law parameters (temperatures in kelvin, lengths in
+// metres, doping per cm^3), the derived oxide capacitance per area, and the
+// given bits by parameter id. Instance: 4 leg texts; node cells d g s b d' s';
+// geometry, temperature-adjusted values (prefix t), the junction constants,
+// what the load leaves (von and vdsat times the polarity, cd the drain
+// terminal current before the polarity), the 22 matrix elements and the probe
+// slots Id Ig Ib Is. The multiplier is always 1 (the level has none).
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/scaffold/unbuilt_device.h"
+#include "engine/devices/registry/mos_terminal_elements.h"
+#include "engine/devices/scaffold/fet_records.h"
+
+#include <cstdint>
 
 namespace tarvex {
 
-template <class T> class MOS6model : public ModelParent<MOS6model<T>, MOS6instance<T>> {};
-template <class T> class MOS6instance : public UnbuiltInstance<T, MOS6model<T>, 4, 6, 4> {};
+template <class T> class MOS6instance;
+
+// State slots from MOS6instance::states. The Meyer capacitances are halves.
+enum Mos6State : std::uint32_t {
+    kM6Vbd = 0,
+    kM6Vbs = 1,
+    kM6Vgs = 2,
+    kM6Vds = 3,
+    kM6Capgs = 4,
+    kM6Qgs = 5,
+    kM6Cqgs = 6,
+    kM6Capgd = 7,
+    kM6Qgd = 8,
+    kM6Cqgd = 9,
+    kM6Capgb = 10,
+    kM6Qgb = 11,
+    kM6Cqgb = 12,
+    kM6Qbd = 13,
+    kM6Cqbd = 14,
+    kM6Qbs = 15,
+    kM6Cqbs = 16,
+    kM6StateCount = 17,
+};
+
+// Given bits of MOS6instance::given (bit numbers).
+enum Mos6InstanceGiven : unsigned {
+    kM6GivenTemp = 1,
+    kM6GivenL = 2,
+    kM6GivenW = 3,
+    kM6GivenAd = 4,
+    kM6GivenAs = 5,
+    kM6GivenNrd = 6,
+    kM6GivenNrs = 7,
+    kM6GivenPd = 8,
+    kM6GivenPs = 9,
+    kM6GivenIcvbs = 12,
+    kM6GivenIcvds = 13,
+    kM6GivenIcvgs = 14,
+};
+
+// Given bits are kept by parameter id (101..150); the polarity under the nmos row's id.
+template <class T> class MOS6model : public FetModelRecord<MOS6model<T>, MOS6instance<T>, void, 101, 50> {
+public:
+    using Real = typename T::Real;
+
+    MOS6model() = default;
+    MOS6model(const MOS6model&) = default;
+    MOS6model(MOS6model&&) noexcept = default;
+    ~MOS6model() override = default;
+
+    Real tnom = 0, tAbs = 0, tRelLocal = 0, tRelGlobal = 0;
+    Real ld = 0, js = 0, is = 0, rd = 0, rs = 0, rsh = 0;
+    Real kv = 0, nv = 0, kc = 0, nc = 0, nvth = 0, psModel = 0;
+    Real cgso = 0, cgdo = 0, cgbo = 0;
+    Real cox = 0; // oxide capacitance per area (F/m^2), 0 without tox
+    Real vto = 0, capBD = 0, capBS = 0, cj = 0, cjsw = 0;
+    Real pb = 0, mj = 0, mjsw = 0, fc = 0;
+    Real phi = 0, gamma = 0, gamma1 = 0, sigma = 0;
+    Real lambda = 0, lambda0 = 0, lambda1 = 0;
+    Real nsub = 0;
+    std::int32_t tpg = 0;
+    Real nss = 0, tox = 0, u0 = 0;
+};
+
+// Node cells: d g s b, d' s'.
+template <class T>
+class MOS6instance : public FetInstanceRecord<MOS6model<T>, MOS6instance<T>, T, 6, std::uint16_t, void>,
+                     public MosTerminalElements<typename T::Real> {
+public:
+    using Real = typename T::Real;
+    using Number = T;
+    using Model = MOS6model<T>;
+
+    MOS6instance() = default;
+    MOS6instance(MOS6instance&&) noexcept = default;
+    MOS6instance(const MOS6instance&) = delete;
+    ~MOS6instance() override = default;
+
+    std::int32_t DNodePrime() const { return this->nodes[4]; }
+    std::int32_t SNodePrime() const { return this->nodes[5]; }
+
+    Real temp = 0; // kelvin
+    Real tKc = 0, tPhi = 0, tVto = 0, tSatCur = 0, tSatCurDens = 0;
+    Real tCbd = 0, tCbs = 0, tCj = 0, tCjsw = 0, tBulkPot = 0, tDepCap = 0, tVbi = 0;
+    Real sourceVcrit = 0, drainVcrit = 0;
+    Real czbd = 0, czbdsw = 0, czbs = 0, czbssw = 0;
+    Real f2d = 0, f3d = 0, f4d = 0, f2s = 0, f3s = 0, f4s = 0;
+};
 
 extern template class MOS6model<solver_traits::Binary64T>;
 extern template class MOS6model<solver_traits::Binary80T>;

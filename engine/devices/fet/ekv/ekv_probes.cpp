@@ -1,0 +1,85 @@
+// The EKV MOSFET convergence test (on the solver threads) and the terminal
+// currents of the probes and power legs, times the multiplier. The test
+// predicts the drain and bulk currents at the new solution from the last
+// evaluation's conductances; the probes rebuild the terminal currents from
+// what the load left on the instance and in state 0, with the gmin the
+// junctions carry (the gate carries the charging currents of its three
+// charges), so that the four add up to zero.
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/solver_workers.h"
+#include "engine/devices/fet/ekv/ekv_device.h"
+#include "engine/devices/scaffold/fet_load.h"
+#include "engine/devices/scaffold/fet_probes.h"
+
+namespace tarvex {
+
+template <class T>
+void EKVconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    using R = typename T::Real;
+    const FetTolerance<R> tol(circuit);
+    const std::vector<R>& x = circuit->CKTrhsOld;
+    const std::vector<R>& s0 = circuit->states[0];
+    const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };
+    FetConvergencePass<EKVmodel<T>, EKVinstance<T>>(
+        pairs, circuit, worker, kEkvType, [&](const EKVmodel<T>& model, const EKVinstance<T>& here) {
+            const R type = static_cast<R>(model.type);
+            const R vsp = at(here.SNodePrime());
+            const R vbs = type * (at(here.BNode()) - vsp);
+            const R vgs = type * (at(here.GNode()) - vsp);
+            const R vds = type * (at(here.DNodePrime()) - vsp);
+            const R vbd = vbs - vds, vgd = vgs - vds;
+            const std::size_t st = here.states;
+            const R delvbs = vbs - s0[st + kFcVbs];
+            const R delvbd = vbd - s0[st + kFcVbd];
+            const R delvgs = vgs - s0[st + kFcVgs];
+            const R delvds = vds - s0[st + kFcVds];
+            const R delvgd = vgd - (s0[st + kFcVgs] - s0[st + kFcVds]);
+            const R cdhat = here.mode >= 0 ? here.cd - here.gbd * delvbd + here.gmbs * delvbs +
+                                                 here.gm * delvgs + here.gds * delvds
+                                           : here.cd - (here.gbd - here.gmbs) * delvbd - here.gm * delvgd +
+                                                 here.gds * delvds;
+            const R cbhat = here.cbs + here.cbd + here.gbd * delvbd + here.gbs * delvbs;
+            return tol.Reached(cdhat, here.cd) || tol.Exceeded(cbhat, here.cbs + here.cbd);
+        });
+}
+
+template <class T> typename T::Real EKVprobeId(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    const auto& here = static_cast<const EKVinstance<T>&>(*instance);
+    if (here.m == R(0)) return 0;
+    const R type = static_cast<R>(FetModelOf<EKVmodel<T>>(circuit, here).type);
+    const R gmin = static_cast<R>(circuit->CKTgmin);
+    return here.m * (type * here.cd + gmin * FetNodeDrop(circuit, here.DNode(), here.BNode()));
+}
+
+template <class T> typename T::Real EKVprobeIg(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    const auto& here = static_cast<const EKVinstance<T>&>(*instance);
+    if (here.m == R(0) || FetNoChargingCurrent(circuit)) return 0;
+    const R type = static_cast<R>(FetModelOf<EKVmodel<T>>(circuit, here).type);
+    return here.m * type *
+           (FetState0(circuit, here.states, kEkvCqgs) + FetState0(circuit, here.states, kEkvCqgd) +
+            FetState0(circuit, here.states, kEkvCqgb));
+}
+
+template <class T> typename T::Real EKVprobeIb(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    const auto& here = static_cast<const EKVinstance<T>&>(*instance);
+    if (here.m == R(0)) return 0;
+    const R type = static_cast<R>(FetModelOf<EKVmodel<T>>(circuit, here).type);
+    const R gmin = static_cast<R>(circuit->CKTgmin);
+    return here.m * (type * (here.cbd + here.cbs - FetState0(circuit, here.states, kEkvCqgb) - here.isub) +
+                     gmin * (FetNodeDrop(circuit, here.BNode(), here.SNode()) +
+                             FetNodeDrop(circuit, here.BNode(), here.DNode())));
+}
+
+#define TARVEX_EKV_PROBES(T)                                                                                 \
+    template void EKVconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);          \
+    template typename T::Real EKVprobeId<T>(CKTcircuit<T>*, GENinstance*);                                   \
+    template typename T::Real EKVprobeIg<T>(CKTcircuit<T>*, GENinstance*);                                   \
+    template typename T::Real EKVprobeIb<T>(CKTcircuit<T>*, GENinstance*);
+TARVEX_EKV_PROBES(solver_traits::Binary64T)
+TARVEX_EKV_PROBES(solver_traits::Binary80T)
+#undef TARVEX_EKV_PROBES
+
+} // namespace tarvex

@@ -1,0 +1,116 @@
+// EKV MOSFET set-up: per model the polarity (a p-channel model's given tcv
+// turned to the p-channel sense) and the defaults of the parameters the card
+// did not give; per live instance the floating-node notes, the multiplier's
+// rule (0 removes the device with a notice, a negative count stops the run),
+// the instance defaults, 17 state slots, the internal drain and source nodes
+// behind their series resistances and the 22 matrix elements.
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/hier_display_names.h"
+#include "engine/core/raise_format.h"
+#include "engine/core/run_log.h"
+#include "engine/devices/fet/ekv/ekv_device.h"
+#include "engine/devices/scaffold/fet_setup.h"
+#include "engine/netlist/solver_globals.h"
+
+#include <string>
+
+namespace tarvex {
+
+namespace {
+
+template <class T> void EkvCompleteModel(CKTcircuit<T>* circuit, EKVmodel<T>& model) {
+    using R = typename T::Real;
+    using M = EKVmodel<T>;
+    if (!model.Given(kEkvpNmos)) model.type = 1;
+    if (model.type == -1 && model.Given(kEkvpTcv)) model.tcv = -model.tcv;
+    if (!model.Given(kEkvpTnom)) model.tnom = static_cast<R>(circuit->tnom);
+    struct Default {
+        std::uint32_t id;
+        R M::*field;
+        R value;
+    };
+    const Default defaults[] = {
+        {kEkvpEkvint, &M::ekvint, R(0)},      {kEkvpVto, &M::vto, model.type == -1 ? R(-0.5) : R(0.5)},
+        {kEkvpKp, &M::kp, R(5e-5)},           {kEkvpGamma, &M::gamma, R(1.0)},
+        {kEkvpPhi, &M::phi, R(0.7)},          {kEkvpCox, &M::cox, R(0.0007)},
+        {kEkvpXj, &M::xj, R(1e-7)},           {kEkvpTheta, &M::theta, R(0)},
+        {kEkvpE0, &M::e0, R(1e12)},           {kEkvpUcrit, &M::ucrit, R(1e8)},
+        {kEkvpDw, &M::dw, R(0)},              {kEkvpDl, &M::dl, R(0)},
+        {kEkvpLambda, &M::lambda, R(0.5)},    {kEkvpWeta, &M::weta, R(0.25)},
+        {kEkvpLeta, &M::leta, R(0.1)},        {kEkvpIba, &M::iba, R(0)},
+        {kEkvpIbb, &M::ibb, R(3e8)},          {kEkvpIbn, &M::ibn, R(1.0)},
+        {kEkvpQ0, &M::q0, R(0)},              {kEkvpLk, &M::lk, R(2.9e-7)},
+        {kEkvpTcv, &M::tcv, R(0.001)},        {kEkvpBex, &M::bex, R(-1.5)},
+        {kEkvpUcex, &M::ucex, R(0.8)},        {kEkvpIbbt, &M::ibbt, R(0.0009)},
+        {kEkvpNqs, &M::nqs, R(0)},            {kEkvpSatlim, &M::satlim, R(54.598150033144236)},
+        {kEkvpKf, &M::kf, R(0)},              {kEkvpAf, &M::af, R(1.0)},
+        {kEkvpIs, &M::is, R(1e-14)},          {kEkvpJs, &M::js, R(0)},
+        {kEkvpJsw, &M::jsw, R(0)},            {kEkvpN, &M::n, R(1.0)},
+        {kEkvpCbd, &M::capBD, R(0)},          {kEkvpCbs, &M::capBS, R(0)},
+        {kEkvpCj, &M::cj, R(0)},              {kEkvpCjsw, &M::cjsw, R(0)},
+        {kEkvpMj, &M::mj, R(0.5)},            {kEkvpMjsw, &M::mjsw, R(0.33)},
+        {kEkvpFc, &M::fc, R(0.5)},            {kEkvpPb, &M::pb, R(0.8)},
+        {kEkvpPbsw, &M::pbsw, R(0.8)},        {kEkvpTt, &M::tt, R(0)},
+        {kEkvpCgso, &M::cgso, R(0)},          {kEkvpCgdo, &M::cgdo, R(0)},
+        {kEkvpCgbo, &M::cgbo, R(0)},          {kEkvpRs, &M::rs, R(0)},
+        {kEkvpRd, &M::rd, R(0)},              {kEkvpRsh, &M::rsh, R(0)},
+        {kEkvpRsc, &M::rsc, R(0)},            {kEkvpRdc, &M::rdc, R(0)},
+        {kEkvpXti, &M::xti, R(3.0)},          {kEkvpTr1, &M::tr1, R(0)},
+        {kEkvpTr2, &M::tr2, R(0)},            {kEkvpNlevel, &M::nlevel, R(1.0)},
+    };
+    for (const Default& d : defaults)
+        if (!model.Given(d.id)) model.*(d.field) = d.value;
+}
+
+template <class T>
+void EkvSetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const EKVmodel<T>& model,
+                      EKVinstance<T>& here, int* stateCount) {
+    using R = typename T::Real;
+    SolverGlobals<T>& g = OwnerOf(circuit);
+    FetNoteTerminals(g, here);
+    // The multiplier rule of every MOSFET: 0 removes the device, a negative count stops the run.
+    if (!here.Has(kEkvGivenM)) here.m = 1;
+    if (here.m < R(0)) {
+        std::wstring shown;
+        HierVarNameCap(shown, here.name);
+        RaiseTarvexErrorArgs(L"{:s}: m={:g} mfactor must be positive definite.", shown,
+                             static_cast<double>(here.m));
+    }
+    if (here.m == R(0)) {
+        LogWriteNotice(g, L"EKV mfactor can not be specified as zero.  Please delete the device if you don't "
+                          L"want it in the simulation.\n");
+        return;
+    }
+    if (!here.Has(kEkvGivenNrd)) here.nrd = 1;
+    if (!here.Has(kEkvGivenNrs)) here.nrs = 1;
+    here.von = 0;
+    here.vdsat = 0;
+    here.states = static_cast<std::uint32_t>(*stateCount);
+    *stateCount += kFcStateCount;
+    FetInternalNode(circuit, here, 4, model.rd != R(0) || (model.rsh != R(0) && here.nrd != R(0)), here.DNode(),
+                    L"drain");
+    FetInternalNode(circuit, here, 5, model.rs != R(0) || (model.rsh != R(0) && here.nrs != R(0)), here.SNode(),
+                    L"source");
+    SetUpMosTerminalElements(matrix,
+                             MosTerminalNodes{here.DNode(), here.GNode(), here.SNode(), here.BNode(),
+                                              here.DNodePrime(), here.SNodePrime()},
+                             here);
+}
+
+} // namespace
+
+template <class T> void EKVsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
+    for (auto& entry : EKVmodels(circuit)) {
+        EKVmodel<T>& model = entry.model;
+        EkvCompleteModel(circuit, model);
+        for (EKVinstance<T>& here : entry.instances)
+            if (here.IsLive()) EkvSetUpInstance(*matrix, circuit, model, here, stateCount);
+    }
+}
+
+#define TARVEX_EKV_SETUP(T) template void EKVsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);
+TARVEX_EKV_SETUP(solver_traits::Binary64T)
+TARVEX_EKV_SETUP(solver_traits::Binary80T)
+#undef TARVEX_EKV_SETUP
+
+} // namespace tarvex

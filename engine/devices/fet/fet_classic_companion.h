@@ -1,0 +1,249 @@
+// The pieces of the classic SPICE3 four-terminal MOSFET companion model that the
+// level 6 and EKV loads share: a bulk junction's diode current (exponent capped
+// at 690), its depletion charge and capacitance (with the straight-line
+// continuation above fc·pb), the forward-bias coefficients of that
+// continuation, and the 13 stamp pairs of a channel between d' and s' with
+// series conductances to d and s, junction diodes to b and gate charges to g,
+// d', s' and b; and, over the state slots both devices keep alike (below),
+// where an evaluation's controlling voltages come from and the gate charges
+// with their companion models. Voltages are in the n-channel sense; `type`
+// turns the currents back into circuit polarity.
+#pragma once
+
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/deferred_stamps.h"
+#include "engine/circuit/truncation_integration.h"
+#include "engine/core/junction_limiting.h"
+#include "engine/devices/registry/mos_terminal_elements.h"
+#include "engine/devices/scaffold/fet_load.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tarvex {
+
+template <class R> struct FetJunctionState {
+    R g, i; // conductance (with gmin) and current
+};
+
+// The diode from the bulk to one side of the channel at voltage v.
+template <class R> FetJunctionState<R> FetBulkJunction(R v, R isat, R vt, R gmin) {
+    if (v <= R(0)) return {isat / vt + gmin, isat * v / vt};
+    const R e = std::exp(std::min(v / vt, R(690)));
+    return {isat * e / vt + gmin, isat * (e - R(1))};
+}
+
+// a^-m, as 1/sqrt(a) when m is exactly one half.
+template <class R> R FetGradingPower(R a, R m) {
+    return m == R(0.5) ? R(1) / std::sqrt(a) : std::exp(-m * std::log(a));
+}
+
+template <class R> struct FetJunctionCharge {
+    R q, cap;
+};
+
+// Bottom (czb, mj) and sidewall (czbsw, mjsw) depletion charge of a junction at
+// voltage v; f2 f3 f4 continue it above depCap.
+template <class R>
+FetJunctionCharge<R> FetDepletionCharge(R v, R czb, R czbsw, R pb, R mj, R mjsw, R depCap, R f2, R f3, R f4) {
+    if (czb == R(0) && czbsw == R(0)) return {R(0), R(0)};
+    if (v < depCap) {
+        const R a = R(1) - v / pb;
+        const R s = FetGradingPower(a, mj);
+        const R ssw = mj == mjsw ? s : FetGradingPower(a, mjsw);
+        return {pb * (czb * (R(1) - a * s) / (R(1) - mj) + czbsw * (R(1) - a * ssw) / (R(1) - mjsw)),
+                czb * s + czbsw * ssw};
+    }
+    return {f4 + v * (f2 + v * f3 / R(2)), f2 + f3 * v};
+}
+
+template <class R> struct FetForwardCoefficients {
+    R f2, f3, f4;
+};
+
+// The straight-line continuation of the depletion charge above depCap = fc·pb.
+template <class R>
+FetForwardCoefficients<R> FetForwardBias(R czb, R czbsw, R fc, R mj, R mjsw, R pb, R depCap) {
+    const R a = R(1) - fc;
+    const R s = std::exp(-mj * std::log(a));
+    const R ssw = std::exp(-mjsw * std::log(a));
+    FetForwardCoefficients<R> c;
+    c.f2 = czb * (R(1) - fc * (R(1) + mj)) * s / a + czbsw * (R(1) - fc * (R(1) + mjsw)) * ssw / a;
+    c.f3 = czb * mj * s / a / pb + czbsw * mjsw * ssw / a / pb;
+    c.f4 = czb * pb * (R(1) - a * s) / (R(1) - mj) + czbsw * pb * (R(1) - a * ssw) / (R(1) - mjsw) -
+           (c.f3 / R(2)) * depCap * depCap - depCap * c.f2;
+    return c;
+}
+
+// One evaluation's companion values, per device (before the multiplier).
+template <class R> struct FetClassicCompanion {
+    bool forward;
+    R type;
+    R gdpr, gspr, gm, gds, gmbs, gbd, gbs;
+    R gcgs, gcgd, gcgb, ceqgs, ceqgd, ceqgb;
+    R cdreq, ceqbs, ceqbd;
+};
+
+struct FetClassicNodes {
+    std::int32_t d, g, s, b, dp, sp;
+};
+
+// The 13 stamp pairs, times m; an entry in a ground row or column is left out.
+template <class T>
+void FetStampClassicCompanion(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit,
+                              const MosTerminalElements<typename T::Real>& e, const FetClassicNodes& n,
+                              const FetClassicCompanion<typename T::Real>& c, typename T::Real m) {
+    using R = typename T::Real;
+    std::vector<R>& rhs = circuit->rhs;
+    const auto at = [&](std::int32_t node) { return &rhs[static_cast<std::size_t>(node)]; };
+    const bool ld = n.d != 0, lg = n.g != 0, ls = n.s != 0, lb = n.b != 0, ldp = n.dp != 0, lsp = n.sp != 0;
+    const R xnrm = c.forward ? R(1) : R(0), xrev = c.forward ? R(0) : R(1);
+    const R p = c.type;
+    stamps.AddIf(lg, at(n.g), -m * p * (c.ceqgs + c.ceqgb + c.ceqgd), lb, at(n.b),
+                 m * (p * c.ceqgb - c.ceqbs - c.ceqbd));
+    stamps.AddIf(ldp, at(n.dp), m * (c.ceqbd - c.cdreq + p * c.ceqgd), lsp, at(n.sp),
+                 m * (c.cdreq + c.ceqbs + p * c.ceqgs));
+    stamps.AddIf(ld, e.DdPtr, m * c.gdpr, lg, e.GgPtr, m * (c.gcgd + c.gcgs + c.gcgb));
+    stamps.AddIf(ls, e.SsPtr, m * c.gspr, lb, e.BbPtr, m * (c.gbs + c.gbd + c.gcgb));
+    stamps.AddIf(ldp, e.DPdpPtr, m * (c.gdpr + c.gds + c.gbd + xrev * (c.gm + c.gmbs) + c.gcgd), lsp, e.SPspPtr,
+                 m * (c.gspr + c.gds + c.gbs + xnrm * (c.gm + c.gmbs) + c.gcgs));
+    stamps.AddIf(ld && ldp, e.DdpPtr, -m * c.gdpr, lg && lb, e.GbPtr, -m * c.gcgb);
+    stamps.AddIf(lg && ldp, e.GdpPtr, -m * c.gcgd, lg && lsp, e.GspPtr, -m * c.gcgs);
+    stamps.AddIf(ls && lsp, e.SspPtr, -m * c.gspr, lb && lg, e.BgPtr, -m * c.gcgb);
+    stamps.AddIf(lb && ldp, e.BdpPtr, -m * c.gbd, lb && lsp, e.BspPtr, -m * c.gbs);
+    stamps.AddIf(ldp && ld, e.DPdPtr, -m * c.gdpr, ldp && lg, e.DPgPtr, m * ((xnrm - xrev) * c.gm - c.gcgd));
+    stamps.AddIf(ldp && lb, e.DPbPtr, m * (-c.gbd + (xnrm - xrev) * c.gmbs), ldp && lsp, e.DPspPtr,
+                 m * (-c.gds - xnrm * (c.gm + c.gmbs)));
+    stamps.AddIf(lsp && lg, e.SPgPtr, m * (-(xnrm - xrev) * c.gm - c.gcgs), lsp && ls, e.SPsPtr, -m * c.gspr);
+    stamps.AddIf(lsp && lb, e.SPbPtr, m * (-c.gbs - (xnrm - xrev) * c.gmbs), lsp && ldp, e.SPdpPtr,
+                 m * (-c.gds - xrev * (c.gm + c.gmbs)));
+}
+
+// The state slots from an instance's first: the controlling voltages, then
+// per gate charge its capacitance (half the total for Meyer's), charge and
+// current, then the junction charges and currents.
+enum FetClassicState : std::uint32_t {
+    kFcVbd = 0,
+    kFcVbs = 1,
+    kFcVgs = 2,
+    kFcVds = 3,
+    kFcCapgs = 4,
+    kFcQgs = 5,
+    kFcCapgd = 7,
+    kFcQgd = 8,
+    kFcCapgb = 10,
+    kFcQgb = 11,
+    kFcQbd = 13,
+    kFcQbs = 15,
+    kFcStateCount = 17,
+};
+
+template <class R> struct FetClassicBias {
+    R vbs = 0, vgs = 0, vds = 0;
+};
+
+// The controlling voltages: on an iterate (predicted, or from the solution)
+// limited against the last evaluation's; at the start of an operating point
+// the initial conditions, or the threshold on the gate with the bulk at -1 V
+// when there are none (no source stepping scales them); zero for an instance
+// held off. Nothing counts as not converged but a limited voltage.
+template <class T, class I>
+FetClassicBias<typename T::Real> FetClassicChooseBias(CKTcircuit<T>* circuit, typename T::Real type, I& here,
+                                                      typename T::Real vt, std::uint8_t* check) {
+    using R = typename T::Real;
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& s0 = circuit->states[0];
+    const std::vector<R>& s1 = circuit->states[1];
+    const std::size_t st = here.states;
+    const bool off = here.off != 0;
+    FetClassicBias<R> v;
+    if ((mode & (MODEINITFLOAT | MODEINITSMSIG | MODEINITTRAN | MODEINITPRED)) ||
+        ((mode & MODEINITFIX) && !off)) {
+        if (mode & (MODEINITPRED | MODEINITTRAN)) {
+            const FetPredictor<T> predict(circuit, st);
+            v.vbs = predict(kFcVbs);
+            v.vgs = predict(kFcVgs);
+            v.vds = predict(kFcVds);
+            s0[st + kFcVbd] = s1[st + kFcVbs] - s1[st + kFcVds];
+        } else {
+            const std::vector<R>& x = circuit->CKTrhsOld;
+            const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };
+            const R vsp = at(here.SNodePrime());
+            v.vbs = type * (at(here.BNode()) - vsp);
+            v.vgs = type * (at(here.GNode()) - vsp);
+            v.vds = type * (at(here.DNodePrime()) - vsp);
+        }
+        const R vdsOld = v.vds;
+        FetLimitGateDrain<T>(check, v.vgs, v.vds, s0[st + kFcVgs], s0[st + kFcVds], type * here.von);
+        if (v.vds >= R(0)) {
+            v.vbs = DEVpnjlim<T>(check, v.vbs, s0[st + kFcVbs], vt, here.sourceVcrit);
+        } else {
+            const R vbd = DEVpnjlim<T>(check, v.vbs - vdsOld, s0[st + kFcVbd], vt, here.drainVcrit);
+            v.vbs = vbd + v.vds;
+        }
+        return v;
+    }
+    if ((mode & MODEINITJCT) && !off) {
+        v = {type * here.icVBS, type * here.icVGS, type * here.icVDS};
+        if (v.vbs == R(0) && v.vgs == R(0) && v.vds == R(0) && FetJunctionDefaultsApply(mode))
+            v = {R(-1), type * here.tVto, R(0)};
+    }
+    return v;
+}
+
+// The gate charges from the capacitances in state 0 (to which the overlaps
+// cgso, cgdo, cgbo are added): the sum with the last step's in a transient,
+// twice the present value at the transient's operating point and in the
+// small-signal pass; the charges predicted at the first step and with the
+// predictor, integrated from the last step's in a transient, the capacitance
+// times the voltage otherwise; the companion conductances and currents in a
+// transient past its first step (zero otherwise).
+template <class T>
+void FetClassicGateCharges(CKTcircuit<T>* circuit, std::size_t st, typename T::Real vgs, typename T::Real vgd,
+                           typename T::Real vgb, typename T::Real cgso, typename T::Real cgdo,
+                           typename T::Real cgbo, FetClassicCompanion<typename T::Real>& k) {
+    using R = typename T::Real;
+    const std::uint32_t mode = circuit->mode;
+    std::vector<R>& s0 = circuit->states[0];
+    const std::vector<R>& s1 = circuit->states[1];
+    const std::vector<R>& s2 = circuit->states[2];
+    R capgs, capgd, capgb;
+    if (mode & (MODETRANOP | MODEINITSMSIG)) {
+        capgs = R(2) * s0[st + kFcCapgs] + cgso;
+        capgd = R(2) * s0[st + kFcCapgd] + cgdo;
+        capgb = R(2) * s0[st + kFcCapgb] + cgbo;
+    } else {
+        capgs = s0[st + kFcCapgs] + s1[st + kFcCapgs] + cgso;
+        capgd = s0[st + kFcCapgd] + s1[st + kFcCapgd] + cgdo;
+        capgb = s0[st + kFcCapgb] + s1[st + kFcCapgb] + cgbo;
+    }
+    if (mode & (MODEINITPRED | MODEINITTRAN)) {
+        const R x = static_cast<R>(circuit->CKTdelta / circuit->CKTdeltaOld[1]);
+        for (const std::uint32_t q : {kFcQgs, kFcQgd, kFcQgb})
+            s0[st + q] = (R(1) + x) * s1[st + q] - x * s2[st + q];
+    } else if (mode & MODETRAN) {
+        s0[st + kFcQgs] = (vgs - s1[st + kFcVgs]) * capgs + s1[st + kFcQgs];
+        s0[st + kFcQgd] = (vgd - (s1[st + kFcVgs] - s1[st + kFcVds])) * capgd + s1[st + kFcQgd];
+        s0[st + kFcQgb] = (vgb - (s1[st + kFcVgs] - s1[st + kFcVbs])) * capgb + s1[st + kFcQgb];
+    } else {
+        s0[st + kFcQgs] = vgs * capgs;
+        s0[st + kFcQgd] = vgd * capgd;
+        s0[st + kFcQgb] = vgb * capgb;
+    }
+    if (!(mode & MODETRAN) || (mode & MODEINITTRAN)) return;
+    const R ag0 = static_cast<R>(circuit->CKTag[0]);
+    const auto integrate = [&](R cap, std::uint32_t q, R v, R& gc, R& ceq) {
+        if (cap == R(0)) s0[st + q + 1] = 0;
+        NIintegrate(circuit, &gc, &ceq, cap, static_cast<int>(st + q));
+        ceq = ceq - gc * v + ag0 * s0[st + q];
+    };
+    integrate(capgs, kFcQgs, vgs, k.gcgs, k.ceqgs);
+    integrate(capgd, kFcQgd, vgd, k.gcgd, k.ceqgd);
+    integrate(capgb, kFcQgb, vgb, k.gcgb, k.ceqgb);
+}
+
+} // namespace tarvex

@@ -1,0 +1,102 @@
+// The level 6 MOSFET's operations: parameter tables and setters, set-up (which
+// refuses the small-signal analyses), temperature, the parallel load and the
+// convergence test (on the solver threads), truncation error, initial
+// conditions and the terminal currents of the probes and power legs. The
+// level has no AC load, no noise and no operating-point listing.
+#pragma once
+
+#include "engine/circuit/device_handles.h"
+#include "engine/circuit/solver_state_fwd.h"
+#include "engine/devices/fet/mos6/mos6_records.h"
+#include "engine/devices/registry/device_descriptor.h"
+#include "engine/devices/scaffold/fet_slots.h"
+#include "engine/expr/param_variant.h"
+#include "engine/netlist/models/model_types.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tarvex {
+
+// Model parameter ids (rows sharing an id are aliases).
+enum Mos6ModelParam : std::uint32_t {
+    kM6pVto = 101,
+    kM6pKv = 102,
+    kM6pNv = 103,
+    kM6pKc = 104,
+    kM6pNc = 105,
+    kM6pNvth = 106,
+    kM6pPs = 107,
+    kM6pGamma = 108,
+    kM6pGamma1 = 109,
+    kM6pSigma = 110,
+    kM6pPhi = 111,
+    kM6pLambda = 112,
+    kM6pLambda0 = 113,
+    kM6pLambda1 = 114,
+    kM6pRd = 115,
+    kM6pRs = 116,
+    kM6pCbd = 117,
+    kM6pCbs = 118,
+    kM6pIs = 119,
+    kM6pPb = 120,
+    kM6pCgso = 121,
+    kM6pCgdo = 122,
+    kM6pCgbo = 123,
+    kM6pCj = 124,
+    kM6pMj = 125,
+    kM6pCjsw = 126,
+    kM6pMjsw = 127,
+    kM6pJs = 128,
+    kM6pTox = 129,
+    kM6pLd = 130,
+    kM6pRsh = 131,
+    kM6pU0 = 132,
+    kM6pFc = 133,
+    kM6pNsub = 134,
+    kM6pTpg = 135,
+    kM6pNss = 136,
+    kM6pNmos = 137,
+    kM6pPmos = 138,
+    kM6pTnom = 139,
+    kM6pTabs = 140,
+    kM6pTrelLocal = 141,
+    kM6pTrelGlobal = 142,
+    kM6pFirstIgnored = 143,
+    kM6pLast = 150,
+};
+
+inline constexpr std::uint32_t kMos6InstanceParamCount = 14;
+inline constexpr std::uint32_t kMos6ModelParamCount = 54;
+extern const ParameterRow MOS6instanceParams[kMos6InstanceParamCount];
+extern const ParameterRow MOS6modelParams[kMos6ModelParamCount];
+
+template <class T> using MOS6modelVector = FetModelVector<MOS6model<T>>;
+template <class T> MOS6modelVector<T>& MOS6models(CKTcircuit<T>* circuit) {
+    return FetModels<MOS6model<T>>(circuit, kMos6Type);
+}
+
+template <class T>
+std::uint32_t MOS6param(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance);
+template <class T>
+std::uint32_t MOS6mParam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value, GENmodel* model);
+
+template <class T> void MOS6setup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
+template <class T> void MOS6temp(CKTcircuit<T>* circuit);
+template <class T>
+void MOS6load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T>
+void MOS6convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T>
+void MOS6trunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T> void MOS6getic(CKTcircuit<T>* circuit);
+// Clears every live instance's off flag; true when at least one was set.
+template <class T> bool MOS6clearOff(CKTcircuit<T>* circuit) {
+    return FetClearOff<MOS6model<T>>(circuit, kMos6Type);
+}
+
+template <class T> typename T::Real MOS6Id(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real MOS6Ig(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real MOS6Ib(CKTcircuit<T>* circuit, GENinstance* instance);
+
+} // namespace tarvex

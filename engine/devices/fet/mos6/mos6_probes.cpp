@@ -1,0 +1,76 @@
+// The level 6 MOSFET convergence test (on the solver threads) and the terminal
+// currents of the probes and power legs. The test predicts the drain and bulk
+// currents at the new solution from the last evaluation's conductances; the
+// probes rebuild the terminal currents from what the load left on the
+// instance and in state 0 (the gate carries the charging currents of its three
+// charges), so that the four add up to zero.
+#include "engine/circuit/circuit.h"
+#include "engine/circuit/solver_workers.h"
+#include "engine/devices/fet/mos6/mos6_device.h"
+#include "engine/devices/scaffold/fet_load.h"
+#include "engine/devices/scaffold/fet_probes.h"
+
+namespace tarvex {
+
+template <class T>
+void MOS6convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    using R = typename T::Real;
+    const FetTolerance<R> tol(circuit);
+    const std::vector<R>& x = circuit->CKTrhsOld;
+    const std::vector<R>& s0 = circuit->states[0];
+    const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };
+    FetConvergencePass<MOS6model<T>, MOS6instance<T>>(
+        pairs, circuit, worker, kMos6Type, [&](const MOS6model<T>& model, const MOS6instance<T>& here) {
+            const R type = static_cast<R>(model.type);
+            const R vsp = at(here.SNodePrime());
+            const R vbs = type * (at(here.BNode()) - vsp);
+            const R vgs = type * (at(here.GNode()) - vsp);
+            const R vds = type * (at(here.DNodePrime()) - vsp);
+            const R vbd = vbs - vds, vgd = vgs - vds;
+            const std::size_t st = here.states;
+            const R delvbs = vbs - s0[st + kM6Vbs];
+            const R delvbd = vbd - s0[st + kM6Vbd];
+            const R delvgs = vgs - s0[st + kM6Vgs];
+            const R delvds = vds - s0[st + kM6Vds];
+            const R delvgd = vgd - (s0[st + kM6Vgs] - s0[st + kM6Vds]);
+            const R cdhat = here.mode >= 0 ? here.cd - here.gbd * delvbd + here.gmbs * delvbs +
+                                                 here.gm * delvgs + here.gds * delvds
+                                           : here.cd - (here.gbd - here.gmbs) * delvbd - here.gm * delvgd +
+                                                 here.gds * delvds;
+            const R cbhat = here.cbs + here.cbd + here.gbd * delvbd + here.gbs * delvbs;
+            return tol.Reached(cdhat, here.cd) || tol.Exceeded(cbhat, here.cbs + here.cbd);
+        });
+}
+
+template <class T> typename T::Real MOS6Id(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    const auto& here = static_cast<const MOS6instance<T>&>(*instance);
+    return static_cast<R>(FetModelOf<MOS6model<T>>(circuit, here).type) * here.cd;
+}
+
+template <class T> typename T::Real MOS6Ig(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    const auto& here = static_cast<const MOS6instance<T>&>(*instance);
+    if (FetNoChargingCurrent(circuit)) return 0;
+    const R type = static_cast<R>(FetModelOf<MOS6model<T>>(circuit, here).type);
+    return type * (FetState0(circuit, here.states, kM6Cqgb) + FetState0(circuit, here.states, kM6Cqgd) +
+                   FetState0(circuit, here.states, kM6Cqgs));
+}
+
+template <class T> typename T::Real MOS6Ib(CKTcircuit<T>* circuit, GENinstance* instance) {
+    using R = typename T::Real;
+    const auto& here = static_cast<const MOS6instance<T>&>(*instance);
+    const R type = static_cast<R>(FetModelOf<MOS6model<T>>(circuit, here).type);
+    return type * (here.cbd + here.cbs - FetState0(circuit, here.states, kM6Cqgb));
+}
+
+#define TARVEX_MOS6_PROBES(T)                                                                                \
+    template void MOS6convTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);         \
+    template typename T::Real MOS6Id<T>(CKTcircuit<T>*, GENinstance*);                                       \
+    template typename T::Real MOS6Ig<T>(CKTcircuit<T>*, GENinstance*);                                       \
+    template typename T::Real MOS6Ib<T>(CKTcircuit<T>*, GENinstance*);
+TARVEX_MOS6_PROBES(solver_traits::Binary64T)
+TARVEX_MOS6_PROBES(solver_traits::Binary80T)
+#undef TARVEX_MOS6_PROBES
+
+} // namespace tarvex
