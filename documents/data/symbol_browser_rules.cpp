@@ -4,6 +4,9 @@
 #include "frontend/base/file_layer.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
 
 namespace tarvex {
 
@@ -96,6 +99,54 @@ std::vector<std::size_t> ChildEntries(const BrowserEntries& entries, long parent
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (IsDirectChildEntry(entries[i], path)) children.push_back(i);
     return children;
+}
+
+namespace {
+
+std::wstring LowerPath(const std::wstring& text) {
+    std::wstring lower;
+    for (wchar_t c : text) lower.push_back(LowerForEntryOrder(c));
+    return lower;
+}
+
+} // namespace
+
+BrowserTree BuildBrowserTree(const BrowserEntries& entries) {
+    BrowserTree tree;
+    tree.parent.assign(entries.size(), -1);
+    tree.children.resize(entries.size());
+    std::unordered_map<std::wstring, std::size_t> folders;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (IsFolderEntry(entries[i]) && entries[i].size() >= 2)
+            folders.emplace(LowerPath(entries[i].substr(1, entries[i].size() - 2)), i);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::wstring& entry = entries[i];
+        const std::wstring path = IsFolderEntry(entry) ? entry.substr(1, entry.size() >= 2 ? entry.size() - 2 : 0) : entry;
+        const std::size_t slash = path.find_last_of(L'/');
+        if (entry.find(L'/') == std::wstring::npos) {
+            tree.top.push_back(i);
+            continue;
+        }
+        if (slash == std::wstring::npos || slash == 0) continue;
+        const auto folder = folders.find(LowerPath(path.substr(0, slash)));
+        if (folder == folders.end() || !IsDirectChildEntry(entry, entries[folder->second].substr(1, slash))) continue;
+        tree.parent[i] = static_cast<long>(folder->second);
+        tree.children[folder->second].push_back(i);
+    }
+    return tree;
+}
+
+BrowserEntries ListFolderSymbols(const std::wstring& folder) {
+    BrowserEntries names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(std::filesystem::path(folder), error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        const std::wstring name = it->path().filename().wstring();
+        if (name.size() > 4 && EntryEqualsNoCase(name.substr(name.size() - 4), L".asy"))
+            names.push_back(name.substr(0, name.size() - 4));
+    }
+    return names;
 }
 
 std::wstring FolderDescription(std::size_t children) {

@@ -27,6 +27,17 @@ std::wstring EntryFileName(const std::wstring& entry);
 bool IsDirectChildEntry(const std::wstring& entry, const std::wstring& folderPath);
 // The indexes of the children of the entry at `parent` (-1: the top level), in list order.
 std::vector<std::size_t> ChildEntries(const BrowserEntries& entries, long parent);
+// The whole tree at once: each entry's parent (-1 for the top level) and
+// children in list order, found through a table of the folder paths, so that
+// a large library builds in one pass.
+struct BrowserTree {
+    std::vector<long> parent;
+    std::vector<std::vector<std::size_t>> children; // per entry
+    std::vector<std::size_t> top;
+};
+BrowserTree BuildBrowserTree(const BrowserEntries& entries);
+// The names, without ".asy" (any case), of the regular .asy files directly in the folder.
+BrowserEntries ListFolderSymbols(const std::wstring& folder);
 // The description column of a folder with n children.
 std::wstring FolderDescription(std::size_t children);
 

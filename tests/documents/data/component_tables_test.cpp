@@ -97,6 +97,10 @@ TEST(SymbolBrowser, TreeAndCellTexts) {
     ASSERT_EQ(digital.size(), 2u);
     EXPECT_EQ(EntryDisplayText(entries[digital[0]]), L"[Gates]");
     EXPECT_EQ(EntryDisplayText(entries[digital[1]]), L"inv");
+    const BrowserTree tree = BuildBrowserTree(entries);
+    EXPECT_EQ(tree.top, top);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(tree.children[i], ChildEntries(entries, static_cast<long>(i))) << entries[i];
     EXPECT_EQ(FolderDescription(7), L"     <directory with       7 entries>");
     EXPECT_EQ(FolderDescription(0), L"     <an empty directory>");
     EXPECT_EQ(DecodeDescriptionEscapes(L"a\\nb\\\\c\\", false), L"a\r\nb\\c\\");
