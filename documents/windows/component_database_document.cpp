@@ -6,6 +6,7 @@
 #include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/path_text.h"
+#include "platform/printing.h"
 #include "shell/document_menus.h"
 #include "shell/document_types.h"
 #include "shell/shell_documents.h"
@@ -19,6 +20,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QTableView>
 
 #include <sys/stat.h>
@@ -157,6 +159,19 @@ void ComponentDatabaseDocument::MakeWindowControllers() {
                                         if (!chosen.isEmpty()) SaveAs(platform::PathFromText(chosen.toStdWString()));
                                     });
     PlaceFileCommands(*window, {save, saveAs});
+    // Printing puts the table as the window shows it on one landscape page.
+    AddPrintCommand(*window, *this, [this](const std::filesystem::path& path) {
+        if (!m_tableView) return false;
+        return platform::PrintPageToPdf(path, platform::PageOrientation::Landscape,
+                                        [this](QPainter& painter, const QRect& page) {
+                                            const QSize size = m_tableView->size();
+                                            const double scale = std::min(1.0, std::min(page.width() / double(size.width()),
+                                                                                        page.height() / double(size.height())));
+                                            painter.translate(page.topLeft());
+                                            painter.scale(scale, scale);
+                                            m_tableView->render(&painter);
+                                        });
+    });
     QMenu* edit = DocumentMenu(*window, QStringLiteral("&Edit"));
     QAction* cut = AddMenuAction(edit, QStringLiteral("Cut"), QStringLiteral("cutAction"), QKeySequence::Cut,
                                  [this] { Cut(); });

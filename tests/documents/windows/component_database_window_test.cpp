@@ -12,6 +12,7 @@
 #include "shell/shell_documents.h"
 #include "shell/spice_server.h"
 #include "tests/support/gui_test_application.h"
+#include "tests/support/print_panel.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/window_test_helpers.h"
 
@@ -152,6 +153,17 @@ TEST_F(ComponentDatabaseWindowTest, HeaderSortCopyPasteAndSortAndUnique) {
     EXPECT_EQ(alerts[0].rfind(L"Deleted: ", 0), 0u);
     EXPECT_EQ(document->Rows().size(), 2u); // one Korvane KC-1 (of two, any case) and one Ostrik OC-2
     EXPECT_TRUE(document->IsEdited());
+}
+
+TEST_F(ComponentDatabaseWindowTest, PrintWritesTheTable) {
+    ComponentDatabaseDocument* document = Open();
+    ASSERT_NE(document, nullptr);
+    const std::filesystem::path pdf = folder.path() / "parts.pdf";
+    EXPECT_EQ(test_support::PrintFromKeys(document->Table(), pdf), QStringLiteral("standard.pdf"));
+    ASSERT_TRUE(test_support::SpinEventsUntil([&] { return std::filesystem::exists(pdf); }, 2));
+    if (test_support::PdfTextAvailable()) {
+        EXPECT_NE(test_support::PdfText(pdf).find("Ostrik"), std::string::npos);
+    }
 }
 
 TEST_F(ComponentDatabaseWindowTest, ModelListOpensAsTextThatDoesNotRun) {
