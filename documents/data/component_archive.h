@@ -50,8 +50,9 @@ bool ComponentKindForExtension(const std::wstring& extension, ComponentKind& kin
 enum class ArchiveRead { Records, Empty, Damaged };
 
 // Decodes a whole file. Records: rows filled. Empty: a valid list of no records
-// (the two bytes 00 00). Damaged: the data ends early, a record reference is 0,
-// or the header is not one of a database; rows are left empty.
+// (the two bytes 00 00). Damaged: the data ends before its counts and lengths
+// say, or a record reference is 0; rows are left empty. The class header is
+// skipped unexamined.
 ArchiveRead ReadComponentArchive(ComponentKind kind, const unsigned char* data, std::size_t size,
                                  ComponentRows& rows);
 // The encoding of the rows: with out null only its size, else out must hold that

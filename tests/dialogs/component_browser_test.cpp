@@ -12,6 +12,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/window_test_helpers.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -116,6 +117,25 @@ TEST_F(ComponentBrowserTest, DemonstrationAndNothingSelected) {
     QTest::mouseClick(browser->m_buttonOpenJig, Qt::LeftButton);
     EXPECT_EQ(code, 2);
     EXPECT_EQ(browser->m_jig, documents.path().wstring() + L"/examples/Applications/7001.asc");
+}
+
+TEST_F(ComponentBrowserTest, TheSheetsFolderListsOnlyItsOwnSymbols) {
+    test_support::ScratchFolder sheet("browser_sheet_");
+    sheet.Write("opamp.asy", Symbol("X", "An amplifier"));
+    sheet.Write("Buffer.ASY", Symbol("X", "A buffer"));
+    sheet.Write("notes.txt", std::string("not a symbol\n"));
+    sheet.Write("sub/inner.asy", Symbol("X", "Below"));
+    browser->m_topDirectory = sheet.path().wstring();
+    Show();
+    ASSERT_EQ(browser->m_combo->count(), 2);
+    browser->m_combo->setFocus();
+    QTest::keyClick(browser->m_combo, Qt::Key_Down);
+    EXPECT_EQ(browser->m_list, (BrowserEntries{L"Buffer", L"opamp"}));
+    EXPECT_EQ(browser->m_lastTopDir, sheet.path().wstring());
+    Type(QStringLiteral("op"));
+    QTest::mouseClick(browser->m_buttonOK, Qt::LeftButton);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(browser->m_SymPath, sheet.path().wstring() + L"/opamp");
 }
 
 TEST_F(ComponentBrowserTest, PreviewFitsPansAndZoomsWithinItsLimits) {
