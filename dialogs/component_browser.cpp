@@ -567,7 +567,7 @@ void SelectComponent::UpdateJigButton(long entry) {
         m_buttonOpenJig->setEnabled(false);
         return;
     }
-    m_jig = DemonstrationSchematic(g_docFolder, EntryFileName(m_list[static_cast<std::size_t>(entry)]));
+    m_jig = DemonstrationSchematic(g_examplesFolder, EntryFileName(m_list[static_cast<std::size_t>(entry)]));
     m_buttonOpenJig->setEnabled(!m_jig.empty());
 }
 
@@ -595,7 +595,7 @@ void SelectComponent::OnCancel() {
 void SelectComponent::OnOpenJig() {
     m_jig.clear();
     const long entry = SelectedEntry();
-    if (entry >= 0) m_jig = DemonstrationSchematic(g_docFolder, EntryFileName(m_list[static_cast<std::size_t>(entry)]));
+    if (entry >= 0) m_jig = DemonstrationSchematic(g_examplesFolder, EntryFileName(m_list[static_cast<std::size_t>(entry)]));
     if (m_jig.empty()) {
         QApplication::beep();
         return;

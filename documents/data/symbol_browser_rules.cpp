@@ -206,10 +206,10 @@ bool IsModelPrefixLetter(wchar_t c) {
     return upper == L'Q' || upper == L'R' || upper == L'C' || upper == L'M';
 }
 
-std::wstring DemonstrationSchematic(const std::wstring& documentFolder, const std::wstring& symbolName) {
-    std::wstring folder = documentFolder;
+std::wstring DemonstrationSchematic(const std::wstring& examplesFolder, const std::wstring& symbolName) {
+    std::wstring folder = examplesFolder;
     if (!folder.empty() && folder.back() != L'/') folder.push_back(L'/');
-    folder += L"examples/Applications/";
+    folder += L"Applications/";
     std::wstring path = folder + symbolName + L".asc";
     if (FileExists(path.c_str())) return path;
     std::wstring name = symbolName;

@@ -49,9 +49,10 @@ long ClosestMatch(const BrowserEntries& entries, const std::wstring& query, std:
 std::wstring DecodeDescriptionEscapes(const std::wstring& text, bool blankForBreak);
 // The letters of the chip-family model prefix (QRCM, any case).
 bool IsModelPrefixLetter(wchar_t c);
-// <documents>/examples/Applications/<name>.asc, else the same with the name's
-// leading family letters removed; empty when neither exists.
-std::wstring DemonstrationSchematic(const std::wstring& documentFolder, const std::wstring& symbolName);
+// <examples>/Applications/<name>.asc, else the same with the name's leading
+// family letters removed; empty when neither exists. The examples folder is the
+// one the library installer unpacks the bundled examples into.
+std::wstring DemonstrationSchematic(const std::wstring& examplesFolder, const std::wstring& symbolName);
 // The path cut to fit: "..." in front and characters removed after it while it is wider than `width`.
 std::wstring ShortenPathToWidth(const std::wstring& path, double width,
                                 const std::function<double(const std::wstring&)>& measure);

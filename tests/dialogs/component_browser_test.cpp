@@ -45,9 +45,9 @@ protected:
         library.Write("PowerProducts/QRC7001.asy", Symbol("X", "Buck\\nregulator"));
         documents.Write("examples/Applications/7001.asc", std::string("Version 4\n"));
         m_savedRoot = SchematicModel().symbolRoot;
-        m_savedDocs = g_docFolder;
+        m_savedExamples = g_examplesFolder;
         SchematicModel().symbolRoot = library.path().wstring();
-        g_docFolder = documents.path().wstring() + L"/";
+        g_examplesFolder = documents.path().wstring() + L"/examples/";
         ClearSymbolTable();
         GetSymbolLibraryNames(1);
         window.resize(900, 600);
@@ -57,7 +57,7 @@ protected:
     ~ComponentBrowserTest() override {
         delete browser;
         SchematicModel().symbolRoot = m_savedRoot;
-        g_docFolder = m_savedDocs;
+        g_examplesFolder = m_savedExamples;
         ClearSymbolTable();
         GetSymbolLibraryNames(1);
     }
@@ -83,7 +83,7 @@ protected:
     int code = -1;
 
 private:
-    std::wstring m_savedRoot, m_savedDocs;
+    std::wstring m_savedRoot, m_savedExamples;
 };
 
 TEST_F(ComponentBrowserTest, SearchSelectsShowsAndOkPlaces) {

@@ -127,8 +127,8 @@ TEST(SymbolBrowser, SearchTiers) {
 TEST(SymbolBrowser, DemonstrationSchematicAndShortenedPath) {
     test_support::ScratchFolder docs("browser_docs_");
     docs.Write("examples/Applications/7001.asc", std::string("Version 4\n"));
-    const std::wstring folder = docs.path().wstring() + L"/";
-    EXPECT_EQ(DemonstrationSchematic(folder, L"QRC7001"), folder + L"examples/Applications/7001.asc");
+    const std::wstring folder = docs.path().wstring() + L"/examples/";
+    EXPECT_EQ(DemonstrationSchematic(folder, L"QRC7001"), folder + L"Applications/7001.asc");
     EXPECT_EQ(DemonstrationSchematic(folder, L"res"), L"");
     const auto chars = [](const std::wstring& text) { return static_cast<double>(text.size()); };
     EXPECT_EQ(ShortenPathToWidth(L"/home/user/lib/sym", 20, chars), L"/home/user/lib/sym");

@@ -4,6 +4,7 @@
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
 #include "dialogs/component_browser.h"
+#include "frontend/base/start_up_state.h"
 #include "schematic/model/schematic_records.h"
 #include "tests/support/window_test_helpers.h"
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
+#include <filesystem>
 
 namespace tarvex::test_support {
 namespace {
@@ -64,6 +66,31 @@ TEST_F(ComponentBrowserPlacementTest, F2SearchPickAndPlace) {
     ASSERT_EQ(document->Sheet()->nComps, 1u);
     EXPECT_STREQ(document->Sheet()->comp[0].symbolName, L"res");
     GrabWindowScreenshot(document->MainWindow(), "component_browser_placed");
+}
+
+TEST_F(ComponentBrowserPlacementTest, APartsDemonstrationOpensAndRuns) {
+    std::filesystem::create_directories(folder.path() / "examples/Applications");
+    std::filesystem::copy_file(std::filesystem::path(TARVEX_DEMONSTRATIONS_DIR) / "ind2.asc",
+                               folder.path() / "examples/Applications/ind2.asc");
+    const std::wstring savedExamples = g_examplesFolder;
+    g_examplesFolder = (folder.path() / "examples").wstring() + L"/";
+    SchematicDocument* document = NewSchematic();
+    ASSERT_NE(document, nullptr);
+    Trigger(document, "componentAction");
+    auto* browser = dynamic_cast<SelectComponent*>(document->OpenEditor());
+    ASSERT_NE(browser, nullptr);
+    QTest::keyClicks(browser->m_searchField, QStringLiteral("ind2"));
+    ASSERT_TRUE(browser->m_buttonOpenJig->isEnabled());
+    QTest::mouseClick(browser->m_buttonOpenJig, Qt::LeftButton);
+    g_examplesFolder = savedExamples;
+    const std::filesystem::path jig = folder.path() / "examples/Applications/ind2.asc";
+    auto* demonstration = dynamic_cast<SchematicDocument*>(documents->DocumentForPath(jig, false));
+    ASSERT_NE(demonstration, nullptr);
+    EXPECT_EQ(demonstration->Sheet()->nComps, 5u);
+    Trigger(demonstration, "runAction");
+    ASSERT_TRUE(SpinEventsUntilRunEnds(60));
+    EXPECT_EQ(demonstration->StatusText(), L"Simulation done: ind2.raw");
+    EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? std::string() : QString::fromStdWString(alerts[0]).toStdString());
 }
 
 } // namespace
