@@ -212,7 +212,9 @@ void SelectComponentView::paintEvent(QPaintEvent*) {
     }
     PreviewComp temp(m_symIdx, *symbol, *this);
     QFont font(QString::fromLatin1(g_schFontName));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(22 * m_mx * 2.0 / 3.0))));
+    // The base text height of 22 units at the scale of size index 2, as the sheet draws it.
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(22 * m_mx))));
+    font.setHintingPreference(QFont::PreferNoHinting);
     painter.setPen(textColour);
     for (const PlacedText& text : ComponentTexts(temp.comp)) {
         if (text.ofBody && (text.text == L"TV" || text.text == L"VLM")) continue;
