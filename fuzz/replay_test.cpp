@@ -36,6 +36,7 @@ const TargetCase kTargets[] = {
     {"plt", &tarvex::fuzz::FuzzPlotSettings},
     {"zip", &tarvex::fuzz::FuzzZipArchive},
     {"release", &tarvex::fuzz::FuzzReleaseRecord},
+    {"cmp", &tarvex::fuzz::FuzzComponentDatabase},
 };
 
 std::vector<fs::path> Inputs(const std::string& target) {

@@ -3,15 +3,16 @@
 # UndefinedBehaviorSanitizer on) into ./build-fuzz and runs one target:
 #   fuzz.sh TARGET [SECONDS]     default 60 s; TARGET: deck, expr, pwl, wave (engine
 #                                inputs), raw, asc, asy, plt (waveform, schematic, symbol
-#                                and plot-settings files), zip or release (the bundle's
-#                                archives and the update server's release record)
+#                                and plot-settings files), zip, release (the bundle's
+#                                archives and the update server's release record) or
+#                                cmp (the part databases)
 # The run starts from the target's seeds (fuzz/corpus/TARGET) and kept findings
 # (fuzz/regressions/TARGET); new corpus entries go to build-fuzz/corpus/TARGET and
 # findings to build-fuzz/findings/TARGET. Keep a finding by copying it into
 # fuzz/regressions/TARGET once it is fixed: the normal test run replays it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-target="${1:?usage: fuzz.sh deck|expr|pwl|wave|raw|asc|asy|plt|zip|release [seconds]}"
+target="${1:?usage: fuzz.sh deck|expr|pwl|wave|raw|asc|asy|plt|zip|release|cmp [seconds]}"
 seconds="${2:-60}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 

@@ -4,6 +4,7 @@
 // reads the command line again.
 #include "app/batch/command_line.h"
 #include "app/gui/application_start.h"
+#include "documents/windows/component_database_document.h"
 #include "documents/windows/log_document.h"
 #include "documents/windows/netlist_document.h"
 #include "schematic/editor/schematic_document.h"
@@ -14,5 +15,6 @@ extern "C" __attribute__((visibility("default"))) int tarvex_gui_main(int argc, 
     tarvex::RegisterSchematicDocuments();
     tarvex::RegisterLogDocuments();
     tarvex::RegisterNetlistDocuments();
+    tarvex::RegisterComponentDatabaseDocuments();
     return tarvex::TarvexMain(argc, argv, &tarvex::RunApplication);
 }

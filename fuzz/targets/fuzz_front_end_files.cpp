@@ -4,6 +4,7 @@
 #include "fuzz/targets/fuzz_targets.h"
 #include "fuzz/targets/fuzz_state.h"
 
+#include "documents/data/component_archive.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/netlist/solver_globals.h"
@@ -17,6 +18,7 @@
 #include "waveform/plot/plot_settings_file.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -125,6 +127,19 @@ int FuzzReleaseRecord(const std::uint8_t* data, std::size_t size) {
         text = unpacked ? *unpacked : std::string();
     }
     ParseReleaseRecord(text);
+    return 0;
+}
+
+int FuzzComponentDatabase(const std::uint8_t* data, std::size_t size) {
+    for (const ComponentKind kind : {ComponentKind::Capacitor, ComponentKind::Inductor, ComponentKind::Resistor}) {
+        ComponentRows rows;
+        if (ReadComponentArchive(kind, data, size, rows) != ArchiveRead::Records) continue;
+        const std::vector<unsigned char> bytes = EncodeComponentArchive(kind, rows);
+        ComponentRows again;
+        if (ReadComponentArchive(kind, bytes.data(), bytes.size(), again) != ArchiveRead::Records ||
+            again.size() != rows.size())
+            std::abort();
+    }
     return 0;
 }
 

@@ -33,5 +33,8 @@ int FuzzPlotSettings(const std::uint8_t* data, std::size_t size);
 int FuzzZipArchive(const std::uint8_t* data, std::size_t size);
 // The update server's release record, plain or gzip-compressed.
 int FuzzReleaseRecord(const std::uint8_t* data, std::size_t size);
+// A part database (standard.cap, .ind, .bead, .res) read as each kind; what
+// reads is written again and must read back the same.
+int FuzzComponentDatabase(const std::uint8_t* data, std::size_t size);
 
 } // namespace tarvex::fuzz

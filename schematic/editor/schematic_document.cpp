@@ -1,5 +1,6 @@
 #include "schematic/editor/schematic_document.h"
 
+#include "dialogs/component_browser.h"
 #include "dialogs/sch_text_editor.h"
 #include "dialogs/small_questions.h"
 #include "dialogs/text_views.h"
@@ -39,7 +40,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -682,26 +682,28 @@ void SchematicDocument::EditObject(int kind, std::uint32_t index, bool withKeys)
 void SchematicDocument::ChooseComponent() {
     QWidget* window = MainWindow();
     if (!window || !m_view) return;
-    auto* dialog = new QDialog(window);
-    dialog->setObjectName(QStringLiteral("componentChooser"));
-    dialog->setWindowTitle(QStringLiteral("Select Component Symbol"));
-    auto* layout = new QVBoxLayout(dialog);
-    auto* list = new QListWidget(dialog);
-    list->setObjectName(QStringLiteral("componentList"));
-    if (const wchar_t* const* names = GetSymbolLibraryNames(0))
-        for (; *names; ++names)
-            if ((*names)[0] != L'[') list->addItem(QString::fromWCharArray(*names));
-    if (list->count()) list->setCurrentRow(0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, dialog, &QDialog::accept);
-    QObject::connect(dialog, &QDialog::accepted, [this, list] {
-        if (list->currentItem() && m_view) m_view->BeginPlaceComponent(list->currentItem()->text().toStdWString());
+    const bool isNew = !m_componentBrowser;
+    if (isNew) m_componentBrowser = new SelectComponent(window);
+    SelectComponent& browser = *m_componentBrowser;
+    browser.m_topDirectory = FilePath().empty() ? std::wstring() : platform::PathText(FilePath().parent_path());
+    browser.m_mouseAutoPositioned = false;
+    m_openEditor = &browser;
+    ShowSmallSheet(browser, window, isNew, [this](int code) {
+        SelectComponent* ended = m_componentBrowser;
+        if (!ended) return;
+        if (m_openEditor == ended) m_openEditor = nullptr;
+        if (code == 1 && m_view) {
+            // Library symbols go by their library name, so that the sheet finds them on any machine.
+            const std::wstring& path = ended->m_SymPath;
+            const std::wstring& root = SchematicModel().symbolRoot;
+            const bool inLibrary = !root.empty() && path.compare(0, root.size(), root) == 0;
+            m_view->BeginPlaceComponent(inLibrary ? LibraryRelativeSymbolName(path.c_str()) : path);
+        } else if (code == 2 && !ended->m_jig.empty()) {
+            // The demonstration schematic opens in a window of its own, never through a shell command.
+            if (ShellDocuments* shell = ShellDocuments::Shared())
+                shell->OpenOrShowDocument(std::filesystem::path(ended->m_jig), true);
+        }
     });
-    SetEditor(dialog);
 }
 
 void SchematicDocument::AskLabel() {

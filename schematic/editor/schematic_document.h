@@ -29,6 +29,7 @@ namespace tarvex {
 class BlockNavigator;
 class SchematicView;
 class SchTextEditor;
+class SelectComponent;
 class WarnMissingModel;
 class WarnUsingTempVar;
 
@@ -98,7 +99,7 @@ public:
     // text, its kind, justification and font size into the record.
     void EditText(std::uint32_t index);
     SchTextEditor* TextEditor() const { return m_textEditor; }
-    // The simple chooser over the symbol library, and the label and text prompts.
+    // The component browser over the symbol library (F2), and the label and text prompts.
     void ChooseComponent();
     void AskLabel();
     void AskText(bool directive);
@@ -138,6 +139,7 @@ private:
     QPointer<tarvex::WarnMissingModel> m_theWarnMissingModel;
     QPointer<tarvex::WarnUsingTempVar> m_theWarnUsingTempVar;
     QPointer<BlockNavigator> m_theBlockNavigator;
+    QPointer<SelectComponent> m_componentBrowser; // a child of the window, made on first use
     WaveformRunLink m_runLink;
     platform::Timer m_statusTimer;
     std::atomic<double> m_maxTranTime{0.0};

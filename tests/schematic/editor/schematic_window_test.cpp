@@ -19,7 +19,8 @@
 #include <QEvent>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -104,14 +105,11 @@ TEST_F(SchematicWindowTest, DividerDrawnOnAnEmptySheetSavesNetlistsAndRuns) {
     view->BeginPlaceComponent(L"voltage");
     Click(view, {-96, 0});
     Escape(view);
-    Trigger(document, "componentAction"); // the chooser over the library
+    Trigger(document, "componentAction"); // the component browser over the library
     auto* chooser = document->OpenEditor();
     ASSERT_NE(chooser, nullptr);
-    chooser->findChild<QListWidget*>(QStringLiteral("componentList"))
-        ->setCurrentItem(chooser->findChild<QListWidget*>(QStringLiteral("componentList"))
-                             ->findItems(QStringLiteral("res"), Qt::MatchExactly)
-                             .value(0));
-    chooser->accept();
+    QTest::keyClicks(chooser->findChild<QLineEdit*>(QStringLiteral("symbolSearch")), QStringLiteral("res"));
+    QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
     Click(view, {0, 0});
     Click(view, {0, 96});
     Escape(view);
