@@ -7,6 +7,7 @@
 #include "documents/windows/log_document.h"
 #include "documents/windows/netlist_document.h"
 #include "schematic/editor/schematic_document.h"
+#include "symbol/editor/symbol_document.h"
 #include "waveform/viewer/waveform_document.h"
 
 extern "C" __attribute__((visibility("default"))) int tarvex_gui_main(int argc, char** argv) {
@@ -14,5 +15,6 @@ extern "C" __attribute__((visibility("default"))) int tarvex_gui_main(int argc, 
     tarvex::RegisterSchematicDocuments();
     tarvex::RegisterLogDocuments();
     tarvex::RegisterNetlistDocuments();
+    tarvex::RegisterSymbolDocuments();
     return tarvex::TarvexMain(argc, argv, &tarvex::RunApplication);
 }

@@ -1,0 +1,252 @@
+// The symbol window driven as a user drives it: a symbol drawn with the keys and
+// the mouse and saved with Ctrl+S, a schematic that uses a symbol taking its new
+// shape after the save, the sheets a right click opens, the wheel and the
+// middle button, and the New commands and "Create Symbol" opening the window.
+#include "tests/symbol/editor/symbol_window_fixture.h"
+
+#include "schematic/editor/schematic_view.h"
+#include "schematic/model/attribute_table.h"
+#include "symbol/model/symbol_file_writer.h"
+#include "tests/support/file_panel_answer.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <string>
+
+namespace tarvex::test_support {
+namespace {
+
+class SymbolWindowTest : public SymbolWindowFixture {
+protected:
+    static std::string Narrow(const std::wstring& text) { return QString::fromStdWString(text).toStdString(); }
+    // Types into a sheet's field as a user does, over what it shows.
+    static void Type(QDialog* sheet, const char* field, const char* text) {
+        auto* edit = sheet->findChild<QLineEdit*>(QString::fromLatin1(field));
+        ASSERT_NE(edit, nullptr) << field;
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    static std::uint32_t Flagged(const sLine* items, std::uint32_t n) {
+        std::uint32_t flagged = 0;
+        for (std::uint32_t i = 0; i < n; ++i) flagged += items[i].uflags != 0;
+        return flagged;
+    }
+};
+
+// One resistor-like symbol: a line, a text, the Value window and a pin.
+constexpr const char* kSmallSymbol = "Version 4\r\nSymbolType CELL\r\nLINE Normal -32 -48 32 -48\r\n"
+                                     "TEXT 0 40 Left 2 X1\r\nWINDOW 3 32 -32 Left 2\r\nSYMATTR Value 10k\r\n"
+                                     "SYMATTR Prefix X\r\nPIN -32 0 LEFT 8\r\nPINATTR PinName A\r\n"
+                                     "PINATTR SpiceOrder 1\r\n";
+
+TEST_F(SymbolWindowTest, KeysDrawASymbolThatCtrlSSavesAsTheWriterWritesIt) {
+    SymbolDocument* document = NewSymbol();
+    ASSERT_NE(document, nullptr);
+    SymbolView* view = document->View();
+    sSymbol& symbol = document->Symbol();
+    // Line mode: three clicks give two segments and a third that follows the pointer until Escape.
+    Key(view, Qt::Key_L);
+    Click(view, {-48, -40});
+    Click(view, {-16, -40});
+    Click(view, {-16, -24});
+    EXPECT_EQ(symbol.nLines, 3u);
+    EXPECT_EQ(Flagged(symbol.line, symbol.nLines), 1u);
+    Key(view, Qt::Key_Escape);
+    ASSERT_EQ(symbol.nLines, 2u);
+    EXPECT_EQ(Flagged(symbol.line, symbol.nLines), 0u);
+    EXPECT_EQ(symbol.line[1].pnt[0].x, -16);
+    EXPECT_EQ(symbol.line[1].pnt[1].y, -24);
+    Key(view, Qt::Key_W);
+    Click(view, {-40, 0});
+    Click(view, {0, 24});
+    Key(view, Qt::Key_C);
+    Click(view, {8, 0});
+    Click(view, {32, 24});
+    Key(view, Qt::Key_A);
+    for (sPoint p : {sPoint{8, -48}, sPoint{40, -16}, sPoint{40, -32}, sPoint{24, -48}}) Click(view, p);
+    Key(view, Qt::Key_Escape);
+    // A pin: its sheet first, then it follows the pointer until a click places it.
+    Key(view, Qt::Key_P);
+    QDialog* pinSheet = Sheet(view, "pinEditor");
+    ASSERT_NE(pinSheet, nullptr);
+    Type(pinSheet, "pinName", "IN");
+    Press(pinSheet, "pinLeft");
+    Press(pinSheet, "okButton");
+    Click(view, {-48, 32});
+    Key(view, Qt::Key_T);
+    QDialog* textSheet = Sheet(view, "symbolTextEditor");
+    ASSERT_NE(textSheet, nullptr);
+    Type(textSheet, "textString", "AMP");
+    Press(textSheet, "okButton");
+    Click(view, {16, 44});
+    EXPECT_EQ(symbol.nRects, 1u);
+    EXPECT_EQ(symbol.nCircles, 1u);
+    ASSERT_EQ(symbol.nArcs, 1u);
+    EXPECT_EQ(symbol.arc[0].pnt[3].x, 24);
+    ASSERT_EQ(symbol.nPins, 1u);
+    EXPECT_EQ(std::wstring(symbol.pin[0].name), L"IN");
+    EXPECT_EQ(symbol.pin[0].pnt.x, -48);
+    ASSERT_EQ(symbol.nTexts, 1u);
+    EXPECT_EQ(std::wstring(symbol.text[0].text), L"AMP");
+    EXPECT_TRUE(document->IsEdited());
+    const QImage picture = Picture(document, "symbol_drawn");
+    EXPECT_GT(CountPixelsOfColour(picture, QColor(0, 0, 255)), 200); // the body colour of the shapes
+
+    ASSERT_TRUE(KeyOnActiveWindow(view, Qt::Key_S, Qt::ControlModifier));
+    const std::filesystem::path saved = folder.path() / "Symbol1.asy";
+    EXPECT_EQ(ReadFileBytes(saved), SymbolFileBytes(SymbolFileText(symbol), false));
+    EXPECT_NE(ReadFileBytes(saved).find("PINATTR PinName IN\r\n"), std::string::npos);
+    EXPECT_FALSE(document->IsEdited());
+    EXPECT_TRUE(alerts.empty()) << Narrow(alerts.empty() ? L"" : alerts[0]);
+}
+
+TEST_F(SymbolWindowTest, ASchematicUsingTheSymbolTakesItsNewShapeWhenItIsSaved) {
+    folder.Write("blob.asy", std::string("Version 4\r\nSymbolType CELL\r\nRECTANGLE Normal -16 -16 16 16\r\n"
+                                         "SYMATTR Prefix X\r\nPIN 0 -16 NONE 0\r\nPINATTR PinName A\r\n"
+                                         "PINATTR SpiceOrder 1\r\n"));
+    folder.Write("user.asc", std::string("Version 4\nSHEET 1 880 680\nSYMBOL blob 160 160 R0\nSYMATTR InstName X1\n"));
+    auto* sheet = dynamic_cast<SchematicDocument*>(
+        documents->OpenDocumentAs(folder.path() / "user.asc", kSchematicDocument, false));
+    ASSERT_NE(sheet, nullptr);
+    sheet->ShowWindows();
+    sheet->View()->resize(700, 500);
+    sheet->View()->ZoomToFit();
+    const sSymbol* used = SymbolOfComp(&sheet->Sheet()->comp[0]);
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->nCircles, 0u);
+    const int before = CountPixelsOfColour(GrabWindowScreenshot(sheet->MainWindow(), "symbol_schematic_before"),
+                                           QColor(128, 0, 0));
+
+    auto* document = dynamic_cast<SymbolDocument*>(documents->OpenOrShowDocument(folder.path() / "blob.asy", false));
+    ASSERT_NE(document, nullptr);
+    Show(document);
+    SymbolView* view = document->View();
+    Key(view, Qt::Key_C);
+    Click(view, {-48, -48});
+    Click(view, {48, 48});
+    Key(view, Qt::Key_Escape);
+    ASSERT_TRUE(KeyOnActiveWindow(view, Qt::Key_S, Qt::ControlModifier));
+    EXPECT_FALSE(document->IsEdited());
+
+    used = SymbolOfComp(&sheet->Sheet()->comp[0]);
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->nCircles, 1u);
+    const int after = CountPixelsOfColour(GrabWindowScreenshot(sheet->MainWindow(), "symbol_schematic_after"),
+                                          QColor(128, 0, 0));
+    EXPECT_GT(after, before + 20) << "the circle drawn in the symbol is on the sheet";
+    EXPECT_TRUE(alerts.empty()) << Narrow(alerts.empty() ? L"" : alerts[0]);
+}
+
+TEST_F(SymbolWindowTest, ARightClickOpensTheSheetOfTheItemUnderThePointer) {
+    SymbolDocument* document = OpenSymbol("small.asy", kSmallSymbol);
+    ASSERT_NE(document, nullptr);
+    SymbolView* view = document->View();
+    const struct {
+        sPoint at;
+        const char* sheet;
+    } cases[] = {{{-32, 0}, "pinEditor"},
+                 {{32, -32}, "attributeEditor"},
+                 {{0, 40}, "symbolTextEditor"},
+                 {{0, -48}, "lineStyleEditor"}};
+    for (const auto& c : cases) {
+        Click(view, c.at, Qt::RightButton);
+        QDialog* sheet = Sheet(view, c.sheet);
+        ASSERT_NE(sheet, nullptr) << c.sheet;
+        Press(sheet, "cancelButton");
+        EXPECT_EQ(view->OpenSheet(), nullptr) << c.sheet;
+    }
+    // Over nothing the window's context menu, its undo item off while nothing can be undone.
+    Click(view, {0, -16}, Qt::RightButton);
+    QMenu* menu = document->ContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(menu->actions().value(7)->isEnabled());
+    menu->hide();
+    // Cancel left the symbol as it was.
+    EXPECT_FALSE(document->IsEdited());
+}
+
+TEST_F(SymbolWindowTest, TheWheelZoomsAboutThePointerAndTheMiddleButtonPans) {
+    SymbolDocument* document = OpenSymbol("small.asy", kSmallSymbol);
+    ASSERT_NE(document, nullptr);
+    SymbolView* view = document->View();
+    const QPoint at = Pixel(view, {32, -48});
+    const double span = view->Editor().Mapping().xMax - view->Editor().Mapping().xMin;
+    QWheelEvent notch(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &notch);
+    Paint(view);
+    EXPECT_LT(view->Editor().Mapping().xMax - view->Editor().Mapping().xMin, span * 0.95);
+    const SymbolPointF under = view->ToSymbol(QPointF(at));
+    EXPECT_NEAR(under.x, 32, 1.5);
+    EXPECT_NEAR(under.y, -48, 1.5);
+    // The middle button carries the symbol point under it along.
+    const QPoint to = at + QPoint(60, 40);
+    QTest::mousePress(view, Qt::MiddleButton, Qt::NoModifier, at);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::MiddleButton, Qt::NoModifier, to);
+    Paint(view);
+    const SymbolPointF moved = view->ToSymbol(QPointF(to));
+    EXPECT_NEAR(moved.x, 32, 1.5);
+    EXPECT_NEAR(moved.y, -48, 1.5);
+    // Space fits the symbol again.
+    Key(view, Qt::Key_Space);
+    Paint(view);
+    EXPECT_NEAR(view->Editor().Mapping().xMax - view->Editor().Mapping().xMin, span, 0.5);
+    EXPECT_FALSE(document->IsEdited());
+}
+
+// Items held in one symbol window drop into the next symbol window made active;
+// a move takes them out of the first.
+TEST_F(SymbolWindowTest, ItemsHeldInOneSymbolWindowMoveIntoTheNextOneActivated) {
+    SymbolDocument* source = OpenSymbol("small.asy", kSmallSymbol);
+    ASSERT_NE(source, nullptr);
+    SymbolDocument* target = NewSymbol();
+    ASSERT_NE(target, nullptr);
+    QApplication::setActiveWindow(source->MainWindow());
+    QCoreApplication::processEvents();
+    SymbolView* view = source->View();
+    Key(view, Qt::Key_F7);
+    // A box around the line alone.
+    const QPoint from = Pixel(view, {-40, -56}), to = Pixel(view, {40, -40});
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_TRUE(view->Editor().GotSomethingForADifferentSymbol());
+    QApplication::setActiveWindow(target->MainWindow());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(source->Symbol().nLines, 0u);
+    ASSERT_EQ(target->Symbol().nLines, 1u);
+    Click(target->View(), {0, 0});
+    EXPECT_EQ(target->Symbol().line[0].uflags, 0u);
+    EXPECT_EQ(target->Symbol().line[0].pnt[1].x - target->Symbol().line[0].pnt[0].x, 64);
+    EXPECT_TRUE(source->IsEdited());
+}
+
+TEST_F(SymbolWindowTest, NewSymbolAndCreateSymbolOpenTheSymbolWindow) {
+    documents->NewSymbol();
+    std::vector<platform::Document*> open = documents->Controller().DocumentsOfType(kSymbolDocument);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_NE(dynamic_cast<SymbolDocument*>(open[0]), nullptr);
+
+    const std::wstring savedSymbols = g_libSymPath;
+    g_libSymPath = (folder.path() / "lib/sym").wstring();
+    folder.Write("opamp.lib", std::string("* opamp\n.SUBCKT opamp inp inn out PARAMS: gain=100\n.ends\n"));
+    auto* deck = dynamic_cast<NetlistDocument*>(
+        documents->OpenDocumentAs(folder.path() / "opamp.lib", kNetlistDocument, false));
+    ASSERT_NE(deck, nullptr);
+    deck->SetCursorPosition(12);
+    deck->CreateSymbol();
+    g_libSymPath = savedSymbols;
+    auto* symbol = dynamic_cast<SymbolDocument*>(
+        documents->Controller().DocumentForPath(folder.path() / "lib/sym/AutoGenerated/opamp.asy"));
+    ASSERT_NE(symbol, nullptr) << Narrow(alerts.empty() ? L"" : alerts[0]);
+    EXPECT_EQ(symbol->Symbol().nPins, 3u);
+    EXPECT_NE(symbol->MainWindow(), nullptr);
+}
+
+} // namespace
+} // namespace tarvex::test_support
