@@ -5,8 +5,10 @@
 #include "frontend/base/file_layer.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_line_reader.h"
+#include "schematic/model/schematic_settings.h"
 #include "schematic/model/symbol_reader.h"
 #include "schematic/model/symbol_table.h"
+#include "symbol/model/symbol_editor.h"
 
 #include <cstdio>
 #include <cstring>
@@ -89,6 +91,20 @@ BlockSchematicTarget SchematicOfBlockSymbol(const sSymbol& symbol, const std::ws
     if (FileExists(schematic.c_str())) target.path = schematic;
     else target.message = CutMessage(L"Trouble finding schematic\n\n\"" + schematic + L"\"");
     return target;
+}
+
+SymbolSaveResult SaveSymbolDocument(const std::wstring& path, SymbolEditor& editor, bool lowerCapitals) {
+    const std::wstring target = path.empty() ? path : ForceSymbolExtension(path);
+    if (!editor.Symbol()) return {false, L"Trouble writing schematic to path: " + target, target};
+    SymbolSaveResult result = SaveSymbolFile(target.c_str(), *editor.Symbol(), lowerCapitals);
+    if (!result.ok) return result;
+    editor.SetModified(false);
+    ReloadSymbolUsers(target.c_str());
+    return result;
+}
+
+SymbolSaveResult SaveSymbolDocument(const std::wstring& path, SymbolEditor& editor) {
+    return SaveSymbolDocument(path, editor, ModelNetlistLVS());
 }
 
 std::wstring TroubleOpeningSchematicMessage(const std::wstring& schematicPath) {

@@ -4,10 +4,13 @@
 #pragma once
 
 #include "schematic/model/schematic_records.h"
+#include "symbol/model/symbol_file_writer.h"
 
 #include <string>
 
 namespace tarvex {
+
+class SymbolEditor;
 
 // The version a new symbol is written with (the version the reader knows best).
 inline constexpr std::int32_t kNewSymbolVersion = 4;
@@ -45,5 +48,14 @@ struct BlockSchematicTarget {
 BlockSchematicTarget SchematicOfBlockSymbol(const sSymbol& symbol, const std::wstring& documentPath);
 // "Trouble opening schematic\n\n\"%ls\"" cut to 127 characters, for an open that failed.
 std::wstring TroubleOpeningSchematicMessage(const std::wstring& schematicPath);
+
+// The save of a symbol document: the path given the ".asy" extension, the file
+// written (SaveSymbolFile), then the editor's modified mark cleared and the loaded
+// symbols of that name reloaded (ReloadSymbolUsers). A failed save changes
+// neither; its message is the caller's to show. The window then tells the open
+// schematics (ReReadPortInfo, ClearViewState).
+SymbolSaveResult SaveSymbolDocument(const std::wstring& path, SymbolEditor& editor, bool lowerCapitals);
+// The same, lowering capitals when a layout-check netlist dialect is on (ModelNetlistLVS).
+SymbolSaveResult SaveSymbolDocument(const std::wstring& path, SymbolEditor& editor);
 
 } // namespace tarvex

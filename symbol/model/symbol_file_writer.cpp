@@ -139,6 +139,7 @@ bool WriteSymbolFile(std::FILE* file, const sSymbol* symbol) {
 SymbolSaveResult SaveSymbolFile(const wchar_t* path, const sSymbol& symbol, bool lowerCapitals) {
     SymbolSaveResult result;
     const std::wstring target = path ? path : L"";
+    result.path = target;
     if (!target.empty()) {
         struct stat info {};
         const unsigned mode = wstat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;

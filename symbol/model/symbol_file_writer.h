@@ -32,6 +32,7 @@ bool WriteSymbolFile(std::FILE* file, const sSymbol* symbol);
 struct SymbolSaveResult {
     bool ok = false;
     std::wstring message;  // the alert text when the save failed
+    std::wstring path;     // the path written (or tried)
 };
 // Saves the symbol to the path (used as given): the bytes of SymbolFileBytes go
 // to a temporary file in the same folder that then replaces the target; an

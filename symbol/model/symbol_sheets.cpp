@@ -345,6 +345,10 @@ const wchar_t* SymbolAttributeHelpText(std::int32_t id) {
 
 // ---- Attribute table ----
 
+AttributeTableSession::~AttributeTableSession() {
+    DestroyData();
+}
+
 bool AttributeTableSession::Load(SymbolEditor& editor) {
     m_editor = &editor;
     DestroyData();
@@ -406,7 +410,7 @@ void AttributeTableSession::WriteAttributesToSymbol() {
         else FreeAttributeStrings(a);
         a->id = row.id;
         a->window = row.window;
-        a->value = SafeWcsdup(row.value.c_str());
+        a->value = row.value.empty() ? nullptr : SafeWcsdup(row.value.c_str());
     }
 }
 

@@ -110,6 +110,11 @@ inline constexpr int kSymbolAttributeRows = 8;
 
 class AttributeTableSession {
 public:
+    AttributeTableSession() = default;
+    ~AttributeTableSession();
+    AttributeTableSession(const AttributeTableSession&) = delete;
+    AttributeTableSession& operator=(const AttributeTableSession&) = delete;
+
     // False without a symbol: the sheet ends at once.
     bool Load(SymbolEditor& editor);
     std::int32_t RowId(int row) const;

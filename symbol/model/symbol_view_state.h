@@ -89,6 +89,13 @@ void FitMapping(SymbolViewMapping& mapping, const sSymbol* symbol, const SymbolV
 // False when the zoom limits (spans below 64.0000064 or above 10000) stopped it.
 bool ZoomMapping(SymbolViewMapping& mapping, double factor, double viewX, double viewY,
                  const SymbolViewFrame& frame);
+// The zoom factor of a wheel step (its vertical delta) and of a magnify gesture at the mapping's scale.
+inline double WheelZoomFactor(double deltaY, const SymbolViewMapping& m) {
+    return deltaY * 0.01 / m.mx;
+}
+inline double MagnifyZoomFactor(double magnification, const SymbolViewMapping& m) {
+    return -magnification / m.mx;
+}
 // A symbol point truncated toward zero (hit points).
 sPoint TruncateToSymbol(SymbolPointF p);
 // A symbol point rounded to the grid (halves away from zero).
