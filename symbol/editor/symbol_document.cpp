@@ -16,6 +16,7 @@
 #include "symbol/editor/symbol_view.h"
 #include "symbol/model/symbol_document_data.h"
 #include "symbol/model/symbol_file_writer.h"
+#include "symbol/model/symbol_editor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,8 +65,7 @@ constexpr const wchar_t* kTroubleWriting = L"Trouble writing schematic to path: 
 
 } // namespace
 
-void RefreshSymbolUsers(const std::wstring& savedPath) {
-    ReloadSymbolUsers(savedPath.c_str());
+void TellSchematicsOfSavedSymbol() {
     // Every open schematic ends its mode and draws its parts with the symbols read again.
     ClearViewStateOfOpenSchematics(true, true);
 }
@@ -249,18 +249,19 @@ bool SymbolDocument::SaveAs(const std::filesystem::path& path) {
         platform::ShowAlert(kTroubleWriting + target);
         return false;
     }
-    const SymbolSaveResult saved = SaveSymbolFile(target.c_str(), m_symbol, g_netlistLVS || g_netlistASSURA || g_netlistAPT);
+    if (!m_view) return false;
+    // Written through a temporary file; the symbol stays marked as changed when that fails.
+    const SymbolSaveResult saved = SaveSymbolDocument(target, m_view->Editor());
     if (!saved.ok) {
         platform::ShowAlert(saved.message.empty() ? kTroubleWriting + target : saved.message);
         return false;
     }
     SetFilePath(std::filesystem::absolute(file));
     m_path = target;
-    if (m_view) m_view->Editor().SetModified(false);
     SetEdited(false);
     UpdateTitle();
     if (ShellDocuments* shell = ShellDocuments::Shared()) shell->Controller().NoteNewRecentDocument(FilePath());
-    RefreshSymbolUsers(target);
+    TellSchematicsOfSavedSymbol();
     return true;
 }
 

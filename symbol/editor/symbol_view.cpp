@@ -28,8 +28,8 @@ namespace tarvex {
 
 namespace {
 
-// A wheel notch zooms by a fifth of the span shown.
-constexpr double kWheelNotchZoom = 0.2;
+// A wheel notch counts as this much scrolling: it zooms by a fifth of the span shown.
+constexpr double kWheelNotchDelta = 20.0;
 // Texts are measured at this many pixels per unit of their height, then scaled back.
 constexpr double kMeasurePixels = 100.0;
 
@@ -185,10 +185,9 @@ void SymbolView::mouseReleaseEvent(QMouseEvent* event) {
 void SymbolView::wheelEvent(QWheelEvent* event) {
     const double notches = event->angleDelta().y() / 120.0;
     if (notches == 0) return;
-    const SymbolViewMapping& map = m_editor.Mapping();
     const QPointF at = event->position();
     // Turning the wheel away from the user zooms in, as in the other windows.
-    const double factor = -notches * kWheelNotchZoom / map.mx;
+    const double factor = WheelZoomFactor(-notches * kWheelNotchDelta, m_editor.Mapping());
     ZoomMapping(m_editor.Mapping(), factor, at.x(), height() - at.y(), SymbolViewFrame{0, 0, double(width()), double(height())});
     update();
 }

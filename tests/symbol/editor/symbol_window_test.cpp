@@ -9,6 +9,8 @@
 #include "symbol/model/symbol_file_writer.h"
 #include "tests/support/file_panel_answer.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QWheelEvent>
@@ -224,6 +226,39 @@ TEST_F(SymbolWindowTest, ItemsHeldInOneSymbolWindowMoveIntoTheNextOneActivated) 
     EXPECT_EQ(target->Symbol().line[0].uflags, 0u);
     EXPECT_EQ(target->Symbol().line[0].pnt[1].x - target->Symbol().line[0].pnt[0].x, 64);
     EXPECT_TRUE(source->IsEdited());
+}
+
+// Hierarchy > Open Schematic: the .asc beside a block symbol opens; a symbol with a
+// Prefix, or without its schematic, says why not.
+TEST_F(SymbolWindowTest, OpenSchematicOpensTheSchematicOfABlockSymbol) {
+    folder.Write("block.asc", std::string("Version 4\nSHEET 1 880 680\n"));
+    const struct {
+        const char* symbol;
+        const char* prefix;
+        bool opens;
+        const wchar_t* message;
+    } cases[] = {{"block.asy", "", true, nullptr},
+                 {"lonely.asy", "", false, L"Trouble finding schematic"},
+                 {"cell.asy", "SYMATTR Prefix x\r\n", false, L"This symbol has a Prefix attribute of 'X'"}};
+    for (const auto& c : cases) {
+        SymbolDocument* document =
+            OpenSymbol(c.symbol, std::string("Version 4\r\nSymbolType BLOCK\r\n") + c.prefix);
+        ASSERT_NE(document, nullptr) << c.symbol;
+        QAction* open = document->MainWindow()->findChild<QAction*>(QStringLiteral("openSchematicAction"));
+        ASSERT_NE(open, nullptr);
+        const std::size_t before = documents->Controller().DocumentsOfType(kSchematicDocument).size();
+        open->trigger();
+        EXPECT_EQ(documents->Controller().DocumentsOfType(kSchematicDocument).size() > before, c.opens) << c.symbol;
+        QDialog* message = document->View()->OpenSheet();
+        if (c.message) {
+            ASSERT_NE(message, nullptr) << c.symbol;
+            EXPECT_NE(message->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text().toStdWString().find(c.message),
+                      std::wstring::npos) << c.symbol;
+            message->close();
+        } else {
+            EXPECT_EQ(message, nullptr) << c.symbol;
+        }
+    }
 }
 
 TEST_F(SymbolWindowTest, NewSymbolAndCreateSymbolOpenTheSymbolWindow) {
