@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QString>
@@ -130,6 +131,20 @@ SymbolPointerEvent SymbolView::PointerEvent(QPointF pixel, Qt::KeyboardModifiers
     e.at = ToSymbol(pixel);
     e.modifiers = platform::EventModifierBits(static_cast<int>(modifiers));
     return e;
+}
+
+bool SymbolView::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            const QPointF at = gesture->position();
+            ZoomMapping(m_editor.Mapping(), MagnifyZoomFactor(gesture->value(), m_editor.Mapping()), at.x(),
+                        height() - at.y(), SymbolViewFrame{0, 0, double(width()), double(height())});
+            update();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void SymbolView::paintEvent(QPaintEvent*) {

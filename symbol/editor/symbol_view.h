@@ -51,6 +51,8 @@ public:
     TextSize Extent(const wchar_t* text, std::int32_t fontIndex) const override;
 
 protected:
+    // A pinch on a touchpad zooms about its centre.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

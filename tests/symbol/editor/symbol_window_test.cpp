@@ -10,6 +10,7 @@
 #include "tests/support/file_panel_answer.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -169,6 +170,22 @@ TEST_F(SymbolWindowTest, ARightClickOpensTheSheetOfTheItemUnderThePointer) {
     menu->hide();
     // Cancel left the symbol as it was.
     EXPECT_FALSE(document->IsEdited());
+    // The line's style chosen in its sheet: one undo step, and the style of the shapes drawn next.
+    Click(view, {0, -48}, Qt::RightButton);
+    QDialog* sheet = Sheet(view, "lineStyleEditor");
+    ASSERT_NE(sheet, nullptr);
+    auto* styles = sheet->findChild<QComboBox*>(QStringLiteral("lineStyle"));
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(styles->currentIndex(), 0);
+    styles->setCurrentIndex(1);
+    Q_EMIT styles->activated(1);
+    Press(sheet, "okButton");
+    EXPECT_EQ(document->Symbol().line[0].style, 1);
+    EXPECT_EQ(CurrentDrawingLineStyle(), 1);
+    EXPECT_TRUE(document->IsEdited());
+    Key(view, Qt::Key_F9);
+    EXPECT_EQ(document->Symbol().line[0].style, 0);
+    CurrentDrawingLineStyle() = 2;
 }
 
 TEST_F(SymbolWindowTest, TheWheelZoomsAboutThePointerAndTheMiddleButtonPans) {
