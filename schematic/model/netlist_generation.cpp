@@ -326,6 +326,23 @@ void SetClearViewStateHook(std::function<void(bool, bool)> hook) {
     ViewStateHook() = std::move(hook);
 }
 
+bool ReReadPortInfo(sSchematic* sheet, const wchar_t* savedSymbolPath) {
+    if (!sheet || !sheet->path || !savedSymbolPath) return false;
+    std::wstring own = sheet->path;
+    const std::size_t dot = own.rfind(L'.');
+    const std::size_t slash = own.find_last_of(L"/\\");
+    if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) own.resize(dot);
+    own += L".asy";
+    if (!EqualsNoCase(own.c_str(), savedSymbolPath)) return false;
+    const sSymbol* symbol = LookupSymbol(savedSymbolPath, nullptr);
+    if (!symbol) return false;
+    bool differ = symbol->nPins != sheet->nPorts;
+    for (std::uint32_t i = 0; i < sheet->nPorts && !differ; ++i)
+        differ = !sheet->port[i].name || std::wcscmp(sheet->port[i].name, symbol->pin[i].name) != 0;
+    if (differ) ReplacePortsByPins(*sheet, *symbol);
+    return differ;
+}
+
 void ClearViewStateOfOpenSchematics(bool clear, bool renetlist) {
     if (ViewStateHook()) ViewStateHook()(clear, renetlist);
 }

@@ -67,6 +67,12 @@ std::wstring CopyCompAttributeLowered(const sComp* comp, std::int32_t id);
 // backslashes doubled, line breaks as "\n".
 std::wstring EscapeCommentText(const wchar_t* text);
 
+// What a schematic does when a symbol was saved: when the saved path names,
+// ignoring case, the block symbol the sheet implements (the sheet's own path
+// with ".asy"), the symbol is looked up again and, when its pins differ from the
+// sheet's ports, their names become the ports. True when the ports changed.
+bool ReReadPortInfo(sSchematic* sheet, const wchar_t* savedSymbolPath);
+
 // Hook of the editor: every open schematic window clears its view state (and
 // builds its netlist again when asked). Windows install it; without them it does nothing.
 void ClearViewStateOfOpenSchematics(bool clear, bool renetlist);

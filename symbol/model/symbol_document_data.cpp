@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <cwctype>
 #include <string>
 
 namespace tarvex {
@@ -26,16 +25,12 @@ std::wstring CutMessage(std::wstring text) {
     return text;
 }
 
-bool StartsWithNoCaseText(const std::wstring& prefix, const std::wstring& text) {
-    return !prefix.empty() && text.size() >= prefix.size() && wcsnicmp(prefix.c_str(), text.c_str(), prefix.size()) == 0;
-}
-
 } // namespace
 
 std::wstring ForceSymbolExtension(const std::wstring& path, const wchar_t* extension) {
     const std::size_t dot = path.rfind(L'.');
     if (dot == std::wstring::npos) return path + extension;
-    if (wcsicmp(path.c_str() + dot, extension) == 0) return path;
+    if (EqualsNoCase(path.c_str() + dot, extension)) return path;
     return path.substr(0, dot) + extension;
 }
 
@@ -55,7 +50,8 @@ void InitNewSymbol(sSymbol& symbol) {
     symbol.version = kNewSymbolVersion;
 }
 
-SymbolReadResult ReadSymbolDocument(const std::wstring& path, sSymbol& symbol, const std::wstring& libraryFolder) {
+SymbolReadResult ReadSymbolDocument(const std::wstring& path, sSymbol& symbol,
+                                    const std::wstring& libraryFolder) {
     SymbolReadResult result;
     FreeSymbolContents(&symbol);
     std::wstring name = PathFileName(path.c_str());
@@ -65,13 +61,14 @@ SymbolReadResult ReadSymbolDocument(const std::wstring& path, sSymbol& symbol, c
     CopyToField(symbol.name, name.c_str());
     std::FILE* file = wfopen(path.c_str(), L"rb");
     if (!file) return result;
-    if (wcsicmp(extension.c_str(), L".sym") == 0) {
+    if (EqualsNoCase(extension.c_str(), L".sym")) {
         // The older binary form is refused with the reader's own alert.
         ReadBinarySymbolFile(file, &symbol, 0, path.c_str());
         std::fclose(file);
         return result;
     }
-    ReadSymbolFile(file, &symbol, StartsWithNoCaseText(libraryFolder, path));
+    ReadSymbolFile(file, &symbol,
+                   !libraryFolder.empty() && StartsWithNoCase(libraryFolder.c_str(), path.c_str()));
     std::fclose(file);
     ReadTextLine(nullptr);
     result.ok = true;
@@ -82,14 +79,17 @@ BlockSchematicTarget SchematicOfBlockSymbol(const sSymbol& symbol, const std::ws
     BlockSchematicTarget target;
     const wchar_t prefix = ToUpperLatin1(GetSymbolPrefix(&symbol)[0]);
     if (prefix) {
-        target.message = CutMessage(std::wstring(L"Hierarchical symbols must have have an empty Prefix attribute.\n\n"
-                                                 L"This symbol has a Prefix attribute of '") +
-                                    prefix + L"'");
+        target.message =
+            CutMessage(std::wstring(L"Hierarchical symbols must have have an empty Prefix attribute.\n\n"
+                                    L"This symbol has a Prefix attribute of '") +
+                       prefix + L"'");
         return target;
     }
     const std::wstring schematic = ForceSymbolExtension(documentPath, L".asc");
-    if (FileExists(schematic.c_str())) target.path = schematic;
-    else target.message = CutMessage(L"Trouble finding schematic\n\n\"" + schematic + L"\"");
+    if (FileExists(schematic.c_str()))
+        target.path = schematic;
+    else
+        target.message = CutMessage(L"Trouble finding schematic\n\n\"" + schematic + L"\"");
     return target;
 }
 

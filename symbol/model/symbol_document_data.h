@@ -25,20 +25,21 @@ std::wstring NewSymbolFileName(const std::wstring& folder);
 
 struct SymbolReadResult {
     bool ok = false;
-    std::wstring message;  // an alert the caller shows, empty when none
+    std::wstring message; // an alert the caller shows, empty when none
 };
 // Reads the file into the record (its contents freed first): the record's name
 // becomes the file name without its extension; a ".sym" file (any case) is the
 // older binary form, which is refused; any other name is read as text, as a
 // library symbol when the path begins, ignoring case, with libraryFolder.
-SymbolReadResult ReadSymbolDocument(const std::wstring& path, sSymbol& symbol, const std::wstring& libraryFolder);
+SymbolReadResult ReadSymbolDocument(const std::wstring& path, sSymbol& symbol,
+                                    const std::wstring& libraryFolder);
 
 // A fresh, empty symbol record of a new document: BLOCK, kNewSymbolVersion.
 void InitNewSymbol(sSymbol& symbol);
 
 struct BlockSchematicTarget {
-    std::wstring path;     // the schematic to open; empty when there is none to open
-    std::wstring message;  // the message to show instead (or after a failed open)
+    std::wstring path;    // the schematic to open; empty when there is none to open
+    std::wstring message; // the message to show instead (or after a failed open)
 };
 // The schematic of a hierarchical block: a symbol with a non-empty Prefix gets
 // "Hierarchical symbols must have have an empty Prefix attribute.\n\nThis symbol

@@ -1,4 +1,6 @@
-// The symbol view's editing state machine, selection, sprites and undo.
+// The symbol view's editing state machine: presses, drags, releases and moves by
+// mode, the shapes being drawn, keys and tool commands, the placing of held
+// items, and the undo steps.
 #include "symbol/model/symbol_editor.h"
 
 #include "engine/core/checked_alloc.h"
@@ -14,26 +16,12 @@ namespace tarvex {
 
 namespace {
 
-constexpr std::uint32_t kModesSelecting = kModeDelete | kModeCopy | kModeMove | kModeDrag;  // 0x3C
+constexpr std::uint32_t kModesSelecting = kModeDelete | kModeCopy | kModeMove | kModeDrag; // 0x3C
 constexpr std::uint32_t kPressGridOne = kModShift | kModControl | kModOption | kModCommand | kModFunction;
 constexpr std::uint32_t kReleaseGridOne = kModShift | kModControl | kModOption | kModCommand;
 
 bool SamePoint(sPoint a, sPoint b) {
     return a.x == b.x && a.y == b.y;
-}
-
-// Whether every point of the list lies in the box.
-template <typename Item>
-std::uint32_t BoxFlags(const Item& item, int count, const sPoint box[2], bool drag) {
-    return FlagPointsInBox(box[0].x, box[0].y, box[1].x, box[1].y, item.pnt, count, drag);
-}
-
-bool PointInBox(sPoint p, const sPoint box[2]) {
-    return p.x >= box[0].x && p.x <= box[1].x && p.y >= box[0].y && p.y <= box[1].y;
-}
-
-std::int32_t FloorHalf(std::int64_t sum) {
-    return static_cast<std::int32_t>(std::floor(sum / 2.0));
 }
 
 } // namespace
@@ -52,8 +40,8 @@ bool SymbolSpriteLists::AnySprite() const {
 SymbolEditor::SymbolEditor(sSymbol* symbol, SymbolEditorHost* host, const SymbolTextMeasure* measure)
     : m_sym(symbol), m_host(host), m_measure(measure ? measure : &ShippedSymbolTextMeasure()) {
     for (auto* list : {&m_lists.pins, &m_lists.attributes, &m_lists.texts, &m_lists.lines, &m_lists.rects,
-                       &m_lists.circles, &m_lists.arcs, &m_lists.lineRats, &m_lists.rectRats, &m_lists.circleRats,
-                       &m_lists.arcRats})
+                       &m_lists.circles, &m_lists.arcs, &m_lists.lineRats, &m_lists.rectRats,
+                       &m_lists.circleRats, &m_lists.arcRats})
         list->reserve(16);
 }
 
@@ -86,13 +74,15 @@ void SymbolEditor::AdoptThisSpritePosition(sPoint q) {
     }
     const auto moveSegments = [&](sLine* items, const std::vector<std::uint32_t>& list) {
         for (std::uint32_t i : list)
-            for (sPoint& p : items[i].pnt) p = CalcSpritedCoords(p, q);
+            for (sPoint& p : items[i].pnt)
+                p = CalcSpritedCoords(p, q);
     };
     moveSegments(s->line, m_lists.lines);
     moveSegments(s->rect, m_lists.rects);
     moveSegments(s->circle, m_lists.circles);
     for (std::uint32_t i : m_lists.arcs) {
-        for (sPoint& p : s->arc[i].pnt) p = CalcSpritedCoords(p, q);
+        for (sPoint& p : s->arc[i].pnt)
+            p = CalcSpritedCoords(p, q);
         // A mirrored arc keeps its side when its start and end trade places.
         if (m_spriteRot.IsMirror()) std::swap(s->arc[i].pnt[2], s->arc[i].pnt[3]);
     }
@@ -116,8 +106,10 @@ void SymbolEditor::AdoptThisSpritePosition(sPoint q) {
     if (!(m_state & kModeDrag)) return;
     const auto moveRats = [&](sLine* items, const std::vector<std::uint32_t>& list) {
         for (std::uint32_t i : list) {
-            if (items[i].uflags & kItemPoint0) items[i].pnt[0] = CalcSpritedCoords(items[i].pnt[0], q);
-            else if (items[i].uflags & (kItemPoint0 << 1)) items[i].pnt[1] = CalcSpritedCoords(items[i].pnt[1], q);
+            if (items[i].uflags & kItemPoint0)
+                items[i].pnt[0] = CalcSpritedCoords(items[i].pnt[0], q);
+            else if (items[i].uflags & (kItemPoint0 << 1))
+                items[i].pnt[1] = CalcSpritedCoords(items[i].pnt[1], q);
         }
     };
     moveRats(s->line, m_lists.lineRats);
@@ -125,13 +117,15 @@ void SymbolEditor::AdoptThisSpritePosition(sPoint q) {
     moveRats(s->circle, m_lists.circleRats);
     for (std::uint32_t i : m_lists.arcRats)
         for (int k = 0; k < 4; ++k)
-            if (s->arc[i].uflags & (kItemPoint0 << k)) s->arc[i].pnt[k] = CalcSpritedCoords(s->arc[i].pnt[k], q);
+            if (s->arc[i].uflags & (kItemPoint0 << k))
+                s->arc[i].pnt[k] = CalcSpritedCoords(s->arc[i].pnt[k], q);
 }
 
 void SymbolEditor::ClearViewState() {
     if (m_sym) {
         // The shape being drawn goes first; it is the first entry of its rat list.
-        const auto dropFirst = [&](std::uint32_t mode, const std::vector<std::uint32_t>& rats, SymbolItemKind kind) {
+        const auto dropFirst = [&](std::uint32_t mode, const std::vector<std::uint32_t>& rats,
+                                   SymbolItemKind kind) {
             if ((m_state & mode) && !rats.empty()) DeleteSymbolItem(m_sym, {kind, rats.front()});
         };
         dropFirst(kModeLines, m_lists.lineRats, SymbolItemKind::Line);
@@ -166,9 +160,12 @@ std::uint32_t StartShape(sSymbol* s, SymbolItemKind kind, sPoint p, std::vector<
     if (kind == SymbolItemKind::Arc) {
         s->arc[i].uflags = kItemTemporary | 0x40 | 0x80 | 0x100;
         s->arc[i].style = CurrentDrawingLineStyle();
-        for (sPoint& q : s->arc[i].pnt) q = p;
+        for (sPoint& q : s->arc[i].pnt)
+            q = p;
     } else {
-        sLine* items = kind == SymbolItemKind::Line ? s->line : kind == SymbolItemKind::Rect ? s->rect : s->circle;
+        sLine* items = kind == SymbolItemKind::Line   ? s->line
+                       : kind == SymbolItemKind::Rect ? s->rect
+                                                      : s->circle;
         items[i].uflags = kItemTemporary | 0x40;
         items[i].style = CurrentDrawingLineStyle();
         items[i].pnt[0] = items[i].pnt[1] = p;
@@ -216,11 +213,16 @@ sPoint SymbolEditor::Snap(const SymbolPointerEvent& e, bool onRelease) const {
 
 bool SymbolEditor::ShapeInProgress(std::uint32_t mode) const {
     switch (mode) {
-    case kModeLines: return !m_lists.lineRats.empty();
-    case kModeRects: return !m_lists.rectRats.empty();
-    case kModeCircles: return !m_lists.circleRats.empty();
-    case kModeArcs: return !m_lists.arcRats.empty();
-    default: return false;
+    case kModeLines:
+        return !m_lists.lineRats.empty();
+    case kModeRects:
+        return !m_lists.rectRats.empty();
+    case kModeCircles:
+        return !m_lists.circleRats.empty();
+    case kModeArcs:
+        return !m_lists.arcRats.empty();
+    default:
+        return false;
     }
 }
 
@@ -447,7 +449,8 @@ void SymbolEditor::ReleaseShape(sPoint p) {
     } else if ((m_state & (kModeRects | kModeCircles)) &&
                !(m_state & kModeRects ? m_lists.rectRats : m_lists.circleRats).empty()) {
         const bool circle = !(m_state & kModeRects);
-        sLine& shape = (circle ? m_sym->circle : m_sym->rect)[(circle ? m_lists.circleRats : m_lists.rectRats)[0]];
+        sLine& shape =
+            (circle ? m_sym->circle : m_sym->rect)[(circle ? m_lists.circleRats : m_lists.rectRats)[0]];
         if (p.x != shape.pnt[0].x && p.y != shape.pnt[0].y) {
             HistorySnapShot();
             shape.pnt[1] = p;
@@ -486,10 +489,12 @@ void SymbolEditor::MouseMoved(const SymbolPointerEvent& e) {
         const sPoint p = TruncateToSymbol(e.at);
         SymbolCursor cursor = SymbolCursor::Arrow;
         bool over = true;
-        if (FindPinAt(m_sym, p, *m_measure) >= 0) cursor = SymbolCursor::PointingHand;
+        if (FindPinAt(m_sym, p, *m_measure) >= 0)
+            cursor = SymbolCursor::PointingHand;
         else if (FindAttributeWindowAt(m_sym, p, *m_measure) >= 0 || FindTextAt(m_sym, p, *m_measure) >= 0)
             cursor = SymbolCursor::IBeam;
-        else over = false;
+        else
+            over = false;
         m_cursor = cursor;
         m_hasCursor = over;
         if (m_host) m_host->SetCursor(cursor);
@@ -533,14 +538,36 @@ void SymbolEditor::RightMouseDown(const SymbolPointerEvent& e) {
 bool SymbolEditor::KeyDown(std::uint32_t key, std::uint32_t modifiers) {
     const bool optionOrCommand = modifiers & (kModOption | kModCommand);
     switch (key) {
-    case L'L': case L'l': OnDrawLines(); return true;
-    case L'W': case L'w': OnDrawRects(); return true;
-    case L'C': case L'c': OnDrawCircles(); return true;
-    case L'A': case L'a': OnDrawArcs(); return true;
-    case L'P': case L'p': OnPlacePin(); return true;
-    case L'T': case L't': OnPlaceText(); return true;
-    case kKeyControlR: OnRotate(); return true;
-    case kKeyControlE: OnMirror(); return true;
+    case L'L':
+    case L'l':
+        OnDrawLines();
+        return true;
+    case L'W':
+    case L'w':
+        OnDrawRects();
+        return true;
+    case L'C':
+    case L'c':
+        OnDrawCircles();
+        return true;
+    case L'A':
+    case L'a':
+        OnDrawArcs();
+        return true;
+    case L'P':
+    case L'p':
+        OnPlacePin();
+        return true;
+    case L'T':
+    case L't':
+        OnPlaceText();
+        return true;
+    case kKeyControlR:
+        OnRotate();
+        return true;
+    case kKeyControlE:
+        OnMirror();
+        return true;
     case L'r':
         if (!optionOrCommand) return false;
         OnRotate();
@@ -549,19 +576,38 @@ bool SymbolEditor::KeyDown(std::uint32_t key, std::uint32_t modifiers) {
         if (!optionOrCommand) return false;
         OnMirror();
         return true;
-    case L' ': OnZoomToFit(); return true;
-    case kKeyEscape: ClearViewState(); return true;
-    case kKeyF2: OnAttrEditor(); return true;
-    case kKeyF2 + 2: OnPinTable(); return true;
-    case kKeyF2 + 3: OnDeleteStuff(); return true;
-    case kKeyF2 + 4: OnCopyStuff(); return true;
-    case kKeyF2 + 5: OnMoveStuff(); return true;
-    case kKeyF2 + 6: OnDragStuff(); return true;
-    case kKeyF9:
-        if (modifiers & kModShift) OnRedoStep();
-        else OnUndoStep();
+    case L' ':
+        OnZoomToFit();
         return true;
-    default: return false;
+    case kKeyEscape:
+        ClearViewState();
+        return true;
+    case kKeyF2:
+        OnAttrEditor();
+        return true;
+    case kKeyF4:
+        OnPinTable();
+        return true;
+    case kKeyF5:
+        OnDeleteStuff();
+        return true;
+    case kKeyF6:
+        OnCopyStuff();
+        return true;
+    case kKeyF7:
+        OnMoveStuff();
+        return true;
+    case kKeyF8:
+        OnDragStuff();
+        return true;
+    case kKeyF9:
+        if (modifiers & kModShift)
+            OnRedoStep();
+        else
+            OnUndoStep();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -586,14 +632,30 @@ void SymbolEditor::EnterMode(std::uint32_t mode, SymbolCursor cursor) {
     if (m_host) m_host->SetCursor(cursor);
 }
 
-void SymbolEditor::OnDrawLines() { EnterDrawingMode(kModeLines, SymbolCursor::Pencil); }
-void SymbolEditor::OnDrawRects() { EnterDrawingMode(kModeRects, SymbolCursor::PencilRectangle); }
-void SymbolEditor::OnDrawCircles() { EnterDrawingMode(kModeCircles, SymbolCursor::PencilCircle); }
-void SymbolEditor::OnDrawArcs() { EnterDrawingMode(kModeArcs, SymbolCursor::PencilArc); }
-void SymbolEditor::OnDeleteStuff() { EnterMode(kModeDelete, SymbolCursor::Scissors); }
-void SymbolEditor::OnCopyStuff() { EnterMode(kModeCopy, SymbolCursor::DragCopy); }
-void SymbolEditor::OnMoveStuff() { EnterMode(kModeMove, SymbolCursor::OpenHand); }
-void SymbolEditor::OnDragStuff() { EnterMode(kModeDrag, SymbolCursor::ClosedHand); }
+void SymbolEditor::OnDrawLines() {
+    EnterDrawingMode(kModeLines, SymbolCursor::Pencil);
+}
+void SymbolEditor::OnDrawRects() {
+    EnterDrawingMode(kModeRects, SymbolCursor::PencilRectangle);
+}
+void SymbolEditor::OnDrawCircles() {
+    EnterDrawingMode(kModeCircles, SymbolCursor::PencilCircle);
+}
+void SymbolEditor::OnDrawArcs() {
+    EnterDrawingMode(kModeArcs, SymbolCursor::PencilArc);
+}
+void SymbolEditor::OnDeleteStuff() {
+    EnterMode(kModeDelete, SymbolCursor::Scissors);
+}
+void SymbolEditor::OnCopyStuff() {
+    EnterMode(kModeCopy, SymbolCursor::DragCopy);
+}
+void SymbolEditor::OnMoveStuff() {
+    EnterMode(kModeMove, SymbolCursor::OpenHand);
+}
+void SymbolEditor::OnDragStuff() {
+    EnterMode(kModeDrag, SymbolCursor::ClosedHand);
+}
 
 void SymbolEditor::OnRotate() {
     if (!(m_state & kModeSpritesHeld)) {
@@ -613,7 +675,9 @@ void SymbolEditor::OnMirror() {
     Redraw();
 }
 
-void SymbolEditor::OnQuitMode() { ClearViewState(); }
+void SymbolEditor::OnQuitMode() {
+    ClearViewState();
+}
 
 void SymbolEditor::OnZoomToFit() {
     m_map.autoScale = true;
@@ -655,7 +719,8 @@ void SymbolEditor::OnPlaceText() {
     if (m_host) m_host->OpenSheet({SymbolSheet::TextEditor, -1});
 }
 
-void SymbolEditor::EndPlaceText(int returnCode, const std::wstring& text, std::int32_t justify, std::int32_t font) {
+void SymbolEditor::EndPlaceText(int returnCode, const std::wstring& text, std::int32_t justify,
+                                std::int32_t font) {
     if (returnCode != 1 || text.empty() || !m_sym) return;
     HistorySnapShot();
     const sPoint p = SnapToGrid(m_host ? m_host->PointerPosition() : SymbolPointF{}, 4);
@@ -686,7 +751,8 @@ void SymbolEditor::OnAttrEditor() {
 void SymbolEditor::EndAttributeTable(int returnCode, std::int32_t id) {
     if (returnCode == 0 || !m_sym) return;
     std::uint32_t i = 0;
-    while (i < m_sym->nAttributes && m_sym->attribute[i].id != id) ++i;
+    while (i < m_sym->nAttributes && m_sym->attribute[i].id != id)
+        ++i;
     if (i < m_sym->nAttributes) {
         m_sym->attribute[i].window.justify = kJustifyCenter;
         m_sym->attribute[i].window.uflags = kItemSelected;
@@ -703,233 +769,6 @@ void SymbolEditor::EndAttributeTable(int returnCode, std::int32_t id) {
     m_sprite = m_spriteMark = m_sym->attribute[i].window.pnt = p;
     m_state = kModeMove | kModeSpritesHeld;
     Redraw();
-}
-
-// ---- selection ----
-
-std::uint32_t SymbolEditor::FlagSelections() {
-    if (!m_sym) return 0;
-    sSymbol* s = m_sym;
-    sPoint box[2] = {{std::min(m_box[0].x, m_box[1].x), std::min(m_box[0].y, m_box[1].y)},
-                     {std::max(m_box[0].x, m_box[1].x), std::max(m_box[0].y, m_box[1].y)}};
-    const bool drag = m_state & kModeDrag;
-    std::uint32_t marked = 0;
-    const auto mark = [&](std::uint32_t& flags, std::uint32_t value) {
-        flags = value;
-        marked += (value & kItemMarked) != 0;
-    };
-    for (std::uint32_t i = 0; i < s->nLines; ++i) mark(s->line[i].uflags, BoxFlags(s->line[i], 2, box, drag));
-    for (std::uint32_t i = 0; i < s->nRects; ++i) mark(s->rect[i].uflags, BoxFlags(s->rect[i], 2, box, drag));
-    for (std::uint32_t i = 0; i < s->nCircles; ++i) mark(s->circle[i].uflags, BoxFlags(s->circle[i], 2, box, drag));
-    for (std::uint32_t i = 0; i < s->nArcs; ++i) mark(s->arc[i].uflags, BoxFlags(s->arc[i], 4, box, drag));
-    for (std::uint32_t i = 0; i < s->nTexts; ++i)
-        mark(s->text[i].uflags, PointInBox(s->text[i].pnt, box) ? kItemSelected : 0);
-    for (std::uint32_t i = 0; i < s->nPins; ++i)
-        mark(s->pin[i].uflags, PointInBox(s->pin[i].pnt, box) ? kItemSelected : 0);
-    for (std::uint32_t i = 0; i < s->nAttributes; ++i)
-        mark(s->attribute[i].window.uflags, PointInBox(s->attribute[i].window.pnt, box) ? kItemSelected : 0);
-    if (marked) return marked;
-    // Nothing in the box: the item at its centre.
-    const std::int64_t sx = static_cast<std::int64_t>(m_box[0].x) + m_box[1].x;
-    const std::int64_t sy = static_cast<std::int64_t>(m_box[0].y) + m_box[1].y;
-    const sPoint floored{FloorHalf(sx), FloorHalf(sy)};
-    const sPoint truncated{static_cast<std::int32_t>(sx / 2), static_cast<std::int32_t>(sy / 2)};
-    std::int32_t i;
-    if ((i = FindLineAt(s, floored)) >= 0) s->line[i].uflags |= kItemSelected;
-    else if ((i = FindArcAt(s, floored)) >= 0) s->arc[i].uflags |= kItemSelected;
-    else if ((i = FindCircleAt(s, floored)) >= 0) s->circle[i].uflags |= kItemSelected;
-    else if ((i = FindPinAt(s, truncated, *m_measure)) >= 0) s->pin[i].uflags |= kItemSelected;
-    else if ((i = FindTextAt(s, truncated, *m_measure)) >= 0) s->text[i].uflags |= kItemSelected;
-    else if ((i = FindAttributeWindowAt(s, truncated, *m_measure)) >= 0)
-        s->attribute[i].window.uflags |= kItemSelected;
-    else if ((i = FindRectAt(s, truncated)) >= 0) s->rect[i].uflags |= kItemSelected;
-    else return 0;
-    return 1;
-}
-
-std::uint32_t SymbolEditor::SpriteSelections() {
-    m_spriteRot = SpriteRotation();
-    m_lists.Clear();
-    if (!m_sym) return 0;
-    sSymbol* s = m_sym;
-    const bool drag = m_state & kModeDrag;
-    const auto take = [&](std::uint32_t& flags, std::uint32_t i, std::vector<std::uint32_t>& sprites,
-                          std::vector<std::uint32_t>* rats, std::uint32_t ratBits) {
-        if (flags & kItemSelected) {
-            flags &= ~0x1E0u;
-            if (sprites.size() < kMaxSpritesPerKind) sprites.push_back(i);
-        } else if (rats && drag && (flags & ratBits)) {
-            if (rats->size() < kMaxSpritesPerKind) rats->push_back(i);
-        }
-    };
-    for (std::uint32_t i = 0; i < s->nPins; ++i) take(s->pin[i].uflags, i, m_lists.pins, nullptr, 0);
-    for (std::uint32_t i = 0; i < s->nAttributes; ++i)
-        take(s->attribute[i].window.uflags, i, m_lists.attributes, nullptr, 0);
-    for (std::uint32_t i = 0; i < s->nTexts; ++i) take(s->text[i].uflags, i, m_lists.texts, nullptr, 0);
-    for (std::uint32_t i = 0; i < s->nLines; ++i) take(s->line[i].uflags, i, m_lists.lines, &m_lists.lineRats, 0x60);
-    for (std::uint32_t i = 0; i < s->nRects; ++i)
-        take(s->rect[i].uflags, i, m_lists.rects, &m_lists.rectRats, 0x1E0);
-    for (std::uint32_t i = 0; i < s->nCircles; ++i)
-        take(s->circle[i].uflags, i, m_lists.circles, &m_lists.circleRats, 0x60);
-    for (std::uint32_t i = 0; i < s->nArcs; ++i) take(s->arc[i].uflags, i, m_lists.arcs, &m_lists.arcRats, 0x1E0);
-    const auto n = m_lists.pins.size() + m_lists.attributes.size() + m_lists.texts.size() + m_lists.lines.size() +
-                   m_lists.rects.size() + m_lists.circles.size() + m_lists.arcs.size() + m_lists.lineRats.size() +
-                   m_lists.rectRats.size() + m_lists.circleRats.size() + m_lists.arcRats.size();
-    return static_cast<std::uint32_t>(n);
-}
-
-namespace {
-
-// Appends a temporary copy of every selected item of one kind; the copies become the sprites.
-template <typename Item, typename Duplicate>
-std::uint32_t CopySelected(sSymbol* s, SymbolItemKind kind, Item*& items, std::uint32_t& count,
-                           std::vector<std::uint32_t>& sprites, Duplicate duplicate) {
-    std::vector<std::uint32_t> chosen;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (items[i].uflags & kItemSelected) {
-            items[i].uflags &= ~kItemSelected;
-            chosen.push_back(i);
-        }
-    }
-    if (chosen.size() > kMaxSpritesPerKind) chosen.resize(kMaxSpritesPerKind);
-    sprites.clear();
-    for (std::uint32_t from : chosen) {
-        const Item original = items[from];
-        const std::uint32_t to = AppendSymbolItem(s, kind);
-        items[to] = original;
-        items[to].uflags = kItemTemporary;
-        duplicate(items[to]);
-        sprites.push_back(to);
-    }
-    return static_cast<std::uint32_t>(chosen.size());
-}
-
-} // namespace
-
-std::uint32_t SymbolEditor::CopyAndSpriteSelections() {
-    m_lists.Clear();
-    if (!m_sym) return 0;
-    sSymbol* s = m_sym;
-    const auto none = [](auto&) {};
-    std::uint32_t n = 0;
-    n += CopySelected(s, SymbolItemKind::Line, s->line, s->nLines, m_lists.lines, none);
-    n += CopySelected(s, SymbolItemKind::Rect, s->rect, s->nRects, m_lists.rects, none);
-    n += CopySelected(s, SymbolItemKind::Circle, s->circle, s->nCircles, m_lists.circles, none);
-    n += CopySelected(s, SymbolItemKind::Arc, s->arc, s->nArcs, m_lists.arcs, none);
-    n += CopySelected(s, SymbolItemKind::Pin, s->pin, s->nPins, m_lists.pins, none);
-    n += CopySelected(s, SymbolItemKind::Text, s->text, s->nTexts, m_lists.texts, [](sText& t) {
-        t.text = SafeWcsdup(t.text);
-        t.netlistText = nullptr;
-    });
-    // Attributes are not copied.
-    for (std::uint32_t i = 0; i < s->nAttributes; ++i) s->attribute[i].window.uflags = 0;
-    m_lists.attributes.clear();
-    return n;
-}
-
-bool SymbolEditor::OneIsMarkedByMask(std::uint32_t mask) const {
-    const sSymbol* s = m_sym;
-    if (!s) return false;
-    for (std::uint32_t i = 0; i < s->nLines; ++i)
-        if (s->line[i].uflags & mask) return true;
-    for (std::uint32_t i = 0; i < s->nRects; ++i)
-        if (s->rect[i].uflags & mask) return true;
-    for (std::uint32_t i = 0; i < s->nCircles; ++i)
-        if (s->circle[i].uflags & mask) return true;
-    for (std::uint32_t i = 0; i < s->nArcs; ++i)
-        if (s->arc[i].uflags & mask) return true;
-    for (std::uint32_t i = 0; i < s->nTexts; ++i)
-        if (s->text[i].uflags & mask) return true;
-    for (std::uint32_t i = 0; i < s->nPins; ++i)
-        if (s->pin[i].uflags & mask) return true;
-    for (std::uint32_t i = 0; i < s->nAttributes; ++i)
-        if (s->attribute[i].window.uflags & mask) return true;
-    return false;
-}
-
-bool SymbolEditor::SelectionFitsSprites() const {
-    const sSymbol* s = m_sym;
-    if (!s) return true;
-    const auto fits = [](const auto* items, std::uint32_t n) {
-        std::size_t marked = 0;
-        for (std::uint32_t i = 0; i < n; ++i) marked += (items[i].uflags & kItemMarked) != 0;
-        return marked <= kMaxSpritesPerKind;
-    };
-    return fits(s->line, s->nLines) && fits(s->rect, s->nRects) && fits(s->circle, s->nCircles) &&
-           fits(s->arc, s->nArcs) && fits(s->text, s->nTexts);
-}
-
-bool SymbolEditor::GotSomethingForADifferentSymbol() const {
-    return (m_state & kModeSpritesHeld) && m_lists.AnySprite();
-}
-
-void SymbolEditor::PasteFromDifferentEditor(SymbolEditor* source) {
-    if (!source || source == this || !m_sym || !source->m_sym) return;
-    ClearViewState();
-    m_spriteMark = source->m_spriteMark;
-    m_spriteRot = source->m_spriteRot;
-    const sSymbol* from = source->m_sym;
-    const SymbolSpriteLists& held = source->m_lists;
-    for (std::uint32_t i : held.pins) {
-        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Pin);
-        m_sym->pin[to] = from->pin[i];
-        m_sym->pin[to].uflags = kItemTemporary;
-        m_lists.pins.push_back(to);
-    }
-    for (std::uint32_t i : held.attributes) {
-        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Attribute);
-        sAttribute& a = m_sym->attribute[to];
-        a.id = from->attribute[i].id;
-        a.value = SafeWcsdup(from->attribute[i].value);
-        a.window = from->attribute[i].window;
-        a.window.uflags = kItemTemporary;
-        m_lists.attributes.push_back(to);
-    }
-    for (std::uint32_t i : held.texts) {
-        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Text);
-        m_sym->text[to] = from->text[i];
-        m_sym->text[to].text = SafeWcsdup(from->text[i].text);
-        m_sym->text[to].netlistText = nullptr;
-        m_sym->text[to].uflags = kItemTemporary;
-        m_lists.texts.push_back(to);
-    }
-    for (std::uint32_t i : held.lines) {
-        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Line);
-        m_sym->line[to] = from->line[i];
-        m_sym->line[to].uflags = kItemTemporary;
-        m_lists.lines.push_back(to);
-    }
-    for (std::uint32_t i : held.rects) {
-        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Rect);
-        m_sym->rect[to] = from->rect[i];
-        m_sym->rect[to].uflags = kItemTemporary;
-        m_lists.rects.push_back(to);
-    }
-    for (std::uint32_t i : held.circles) {
-        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Circle);
-        m_sym->circle[to] = from->circle[i];
-        m_sym->circle[to].uflags = kItemTemporary;
-        m_lists.circles.push_back(to);
-    }
-    for (std::uint32_t i : held.arcs) {
-        const std::uint32_t to = AppendSymbolItem(m_sym, SymbolItemKind::Arc);
-        m_sym->arc[to] = from->arc[i];
-        m_sym->arc[to].uflags = kItemTemporary;
-        m_lists.arcs.push_back(to);
-    }
-    const std::size_t copied = m_lists.pins.size() + m_lists.attributes.size() + m_lists.texts.size() + m_lists.lines.size() +
-             m_lists.rects.size() + m_lists.circles.size() + m_lists.arcs.size();
-    if (copied) {
-        m_state = source->m_state;
-        m_cursor = source->m_cursor;
-        m_hasCursor = source->m_hasCursor;
-    }
-    if (source->m_state & kModeMove) {
-        source->HistorySnapShot();
-        DeleteFlaggedItems(source->m_sym, kItemSelected);
-    }
-    source->ClearViewState();
-    SpoofMouseMoved();
 }
 
 // ---- undo ----

@@ -21,18 +21,27 @@ namespace tarvex {
 
 // The cursors of the modes.
 enum class SymbolCursor {
-    Arrow, Pencil, PencilRectangle, PencilCircle, PencilArc, Scissors, DragCopy, OpenHand, ClosedHand,
-    PointingHand, IBeam
+    Arrow,
+    Pencil,
+    PencilRectangle,
+    PencilCircle,
+    PencilArc,
+    Scissors,
+    DragCopy,
+    OpenHand,
+    ClosedHand,
+    PointingHand,
+    IBeam
 };
 
 // The sheets the view opens.
 enum class SymbolSheet {
-    PinEditor,        // item: the pin, or -1 for a new pin (then EndPlacePin)
-    PinTable,         // the pin table (EndPinTable)
-    AttributeEditor,  // item: the attribute
-    AttributeTable,   // the attribute table (then EndAttributeTable)
-    TextEditor,       // item: the text, or -1 for a new text (then EndPlaceText)
-    LineStyleEditor,  // shape and item: the line, rectangle, circle or arc
+    PinEditor,       // item: the pin, or -1 for a new pin (then EndPlacePin)
+    PinTable,        // the pin table (EndPinTable)
+    AttributeEditor, // item: the attribute
+    AttributeTable,  // the attribute table (then EndAttributeTable)
+    TextEditor,      // item: the text, or -1 for a new text (then EndPlaceText)
+    LineStyleEditor, // shape and item: the line, rectangle, circle or arc
 };
 struct SymbolSheetRequest {
     SymbolSheet sheet = SymbolSheet::PinEditor;
@@ -68,7 +77,13 @@ struct SymbolPointerEvent {
 
 // Keys beyond characters: the platform's function-key characters and Escape.
 inline constexpr std::uint32_t kKeyEscape = 0x1B;
-inline constexpr std::uint32_t kKeyF2 = 0xF705;  // up to F9 = 0xF70C
+inline constexpr std::uint32_t kKeyF2 = 0xF705;
+inline constexpr std::uint32_t kKeyF3 = 0xF706;
+inline constexpr std::uint32_t kKeyF4 = 0xF707;
+inline constexpr std::uint32_t kKeyF5 = 0xF708;
+inline constexpr std::uint32_t kKeyF6 = 0xF709;
+inline constexpr std::uint32_t kKeyF7 = 0xF70A;
+inline constexpr std::uint32_t kKeyF8 = 0xF70B;
 inline constexpr std::uint32_t kKeyF9 = 0xF70C;
 inline constexpr std::uint32_t kKeyControlR = 0x12;
 inline constexpr std::uint32_t kKeyControlE = 0x05;

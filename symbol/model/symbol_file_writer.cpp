@@ -1,6 +1,7 @@
 // The .asy writer and the save of a symbol file.
 #include "symbol/model/symbol_file_writer.h"
 
+#include "engine/core/string_utils.h"
 #include "frontend/base/file_layer.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_geometry.h"
@@ -27,7 +28,8 @@ void AppendNumbers(std::wstring& out, const sPoint* points, int count) {
 }
 
 // "KEYWORD Normal x1 y1 ... [style]\r\n": the style only when it is not 0.
-void AppendShape(std::wstring& out, const wchar_t* keyword, const sPoint* points, int count, std::int32_t style) {
+void AppendShape(std::wstring& out, const wchar_t* keyword, const sPoint* points, int count,
+                 std::int32_t style) {
     out += keyword;
     out += L" Normal";
     AppendNumbers(out, points, count);
@@ -38,15 +40,10 @@ void AppendShape(std::wstring& out, const wchar_t* keyword, const sPoint* points
     out += L"\r\n";
 }
 
-wchar_t LowerLatin1Capital(wchar_t ch) {
-    if ((ch >= L'A' && ch <= L'Z') || (ch >= 0xC0 && ch <= 0xD6) || (ch >= 0xD8 && ch <= 0xDE)) return ch + 32;
-    return ch;
-}
-
 } // namespace
 
 const wchar_t* SymbolTypeName(std::int32_t type) {
-    static constexpr const wchar_t* kNames[] = {L"BLOCK", L"CELL", L"COMPONENT", L"GATE",
+    static constexpr const wchar_t* kNames[] = {L"BLOCK", L"CELL",   L"COMPONENT", L"GATE",
                                                 L"PIN",   L"MASTER", L"GRAPHIC"};
     const auto code = static_cast<std::uint32_t>(type);
     return code < 7 ? kNames[code] : L"CELL";
@@ -54,15 +51,24 @@ const wchar_t* SymbolTypeName(std::int32_t type) {
 
 const wchar_t* PinJustifyName(std::int32_t code) {
     switch (code) {
-    case 1: return L"LEFT";
-    case 2: return L"RIGHT";
-    case 4: return L"TOP";
-    case 8: return L"BOTTOM";
-    case 33: return L"VTOP";
-    case 34: return L"VBOTTOM";
-    case 36: return L"VRIGHT";
-    case 40: return L"VLEFT";
-    default: return L"NONE";
+    case 1:
+        return L"LEFT";
+    case 2:
+        return L"RIGHT";
+    case 4:
+        return L"TOP";
+    case 8:
+        return L"BOTTOM";
+    case 33:
+        return L"VTOP";
+    case 34:
+        return L"VBOTTOM";
+    case 36:
+        return L"VRIGHT";
+    case 40:
+        return L"VLEFT";
+    default:
+        return L"NONE";
     }
 }
 
@@ -70,11 +76,14 @@ std::wstring SymbolFileText(const sSymbol& s) {
     std::wstring out;
     out += L"Version " + std::to_wstring(s.version) + L"\r\n";
     out += L"SymbolType " + std::wstring(SymbolTypeName(s.type)) + L"\r\n";
-    for (std::uint32_t i = 0; i < s.nLines; ++i) AppendShape(out, L"LINE", s.line[i].pnt, 2, s.line[i].style);
-    for (std::uint32_t i = 0; i < s.nRects; ++i) AppendShape(out, L"RECTANGLE", s.rect[i].pnt, 2, s.rect[i].style);
+    for (std::uint32_t i = 0; i < s.nLines; ++i)
+        AppendShape(out, L"LINE", s.line[i].pnt, 2, s.line[i].style);
+    for (std::uint32_t i = 0; i < s.nRects; ++i)
+        AppendShape(out, L"RECTANGLE", s.rect[i].pnt, 2, s.rect[i].style);
     for (std::uint32_t i = 0; i < s.nCircles; ++i)
         AppendShape(out, L"CIRCLE", s.circle[i].pnt, 2, s.circle[i].style);
-    for (std::uint32_t i = 0; i < s.nArcs; ++i) AppendShape(out, L"ARC", s.arc[i].pnt, 4, s.arc[i].style);
+    for (std::uint32_t i = 0; i < s.nArcs; ++i)
+        AppendShape(out, L"ARC", s.arc[i].pnt, 4, s.arc[i].style);
     for (std::uint32_t i = 0; i < s.nTexts; ++i) {
         const sText& t = s.text[i];
         if (!t.text || !t.text[0]) continue;
@@ -84,9 +93,9 @@ std::wstring SymbolFileText(const sSymbol& s) {
     for (std::uint32_t i = 0; i < s.nAttributes; ++i) {
         const sAttribute& a = s.attribute[i];
         if (a.window.justify < 0) continue;
-        out += L"WINDOW " + std::to_wstring(AttributeWindowNumber(a.id)) + L' ' + std::to_wstring(a.window.pnt.x) +
-               L' ' + std::to_wstring(a.window.pnt.y) + L' ' + JustificationName(a.window.justify) + L' ' +
-               std::to_wstring(a.window.font) + L"\r\n";
+        out += L"WINDOW " + std::to_wstring(AttributeWindowNumber(a.id)) + L' ' +
+               std::to_wstring(a.window.pnt.x) + L' ' + std::to_wstring(a.window.pnt.y) + L' ' +
+               JustificationName(a.window.justify) + L' ' + std::to_wstring(a.window.font) + L"\r\n";
     }
     for (std::uint32_t i = 0; i < s.nAttributes; ++i) {
         const sAttribute& a = s.attribute[i];
@@ -108,13 +117,15 @@ std::wstring SymbolFileText(const sSymbol& s) {
 
 std::string SymbolFileBytes(const std::wstring& text, bool lowerCapitals) {
     bool narrow = true;
-    for (wchar_t ch : text) narrow = narrow && (static_cast<std::uint32_t>(ch) & 0xFFFF) < 256;
+    for (wchar_t ch : text)
+        narrow = narrow && (static_cast<std::uint32_t>(ch) & 0xFFFF) < 256;
     std::string bytes;
     bytes.reserve(narrow ? text.size() : 2 * text.size());
     for (wchar_t ch : text) {
         const std::uint32_t unit = static_cast<std::uint32_t>(ch) & 0xFFFF;
         if (narrow) {
-            bytes.push_back(static_cast<char>(lowerCapitals ? LowerLatin1Capital(static_cast<wchar_t>(unit)) : unit));
+            bytes.push_back(
+                static_cast<char>(lowerCapitals ? ToLowerLatin1(static_cast<wchar_t>(unit)) : unit));
         } else {
             bytes.push_back(static_cast<char>(unit & 0xFF));
             bytes.push_back(static_cast<char>(unit >> 8));
@@ -126,14 +137,7 @@ std::string SymbolFileBytes(const std::wstring& text, bool lowerCapitals) {
 bool WriteSymbolFile(std::FILE* file, const sSymbol* symbol) {
     if (!file || !symbol) return false;
     const std::wstring text = SymbolFileText(*symbol);
-    std::string units;
-    units.reserve(2 * text.size());
-    for (wchar_t ch : text) {
-        const std::uint32_t unit = static_cast<std::uint32_t>(ch) & 0xFFFF;
-        units.push_back(static_cast<char>(unit & 0xFF));
-        units.push_back(static_cast<char>(unit >> 8));
-    }
-    return std::fwrite(units.data(), 1, units.size(), file) == units.size();
+    return WriteWideAsUTF16(text.c_str(), file) == text.size();
 }
 
 SymbolSaveResult SaveSymbolFile(const wchar_t* path, const sSymbol& symbol, bool lowerCapitals) {

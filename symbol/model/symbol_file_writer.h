@@ -14,9 +14,11 @@
 
 namespace tarvex {
 
-// "BLOCK" 0, "CELL" 1, "COMPONENT" 2, "GATE" 3, "PIN" 4, "MASTER" 5, "GRAPHIC" 6; "CELL" for every other value.
+// "BLOCK" 0, "CELL" 1, "COMPONENT" 2, "GATE" 3, "PIN" 4, "MASTER" 5, "GRAPHIC" 6; "CELL" for every other
+// value.
 const wchar_t* SymbolTypeName(std::int32_t type);
-// "LEFT" 1, "RIGHT" 2, "TOP" 4, "BOTTOM" 8, "VTOP" 33, "VBOTTOM" 34, "VRIGHT" 36, "VLEFT" 40; "NONE" otherwise.
+// "LEFT" 1, "RIGHT" 2, "TOP" 4, "BOTTOM" 8, "VTOP" 33, "VBOTTOM" 34, "VRIGHT" 36, "VLEFT" 40; "NONE"
+// otherwise.
 const wchar_t* PinJustifyName(std::int32_t code);
 
 // The whole file as text, every line ending in "\r\n".
@@ -31,8 +33,8 @@ bool WriteSymbolFile(std::FILE* file, const sSymbol* symbol);
 
 struct SymbolSaveResult {
     bool ok = false;
-    std::wstring message;  // the alert text when the save failed
-    std::wstring path;     // the path written (or tried)
+    std::wstring message; // the alert text when the save failed
+    std::wstring path;    // the path written (or tried)
 };
 // Saves the symbol to the path (used as given): the bytes of SymbolFileBytes go
 // to a temporary file in the same folder that then replaces the target; an

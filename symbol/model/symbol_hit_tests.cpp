@@ -52,7 +52,8 @@ bool Within(std::int32_t a, std::int32_t b, std::int32_t n) {
 bool TextBox(const sText& t, const SymbolTextMeasure& measure, sPoint box[2]) {
     const double s = FontScaleOf(t.font);
     const auto logoBox = [&](double ka, double kb) {
-        const std::int32_t a = static_cast<std::int32_t>(ka * s + 0.5), b = static_cast<std::int32_t>(kb * s + 0.5);
+        const std::int32_t a = static_cast<std::int32_t>(ka * s + 0.5),
+                           b = static_cast<std::int32_t>(kb * s + 0.5);
         box[0] = {t.pnt.x - a, t.pnt.y - b};
         box[1] = {t.pnt.x + a, t.pnt.y + b};
         return true;
@@ -66,8 +67,7 @@ std::int32_t Half(std::int32_t v) {
     return static_cast<std::int32_t>(std::floor(v / 2.0));
 }
 
-template <typename Distance>
-std::int32_t Nearest(std::uint32_t n, Distance distance) {
+template <typename Distance> std::int32_t Nearest(std::uint32_t n, Distance distance) {
     std::int32_t best = -1;
     std::int64_t bestDistance = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -100,7 +100,8 @@ std::int64_t SegmentDistanceSquared(const sPoint seg[2], sPoint p) {
     const double c = a.y - m * a.x;
     const std::int32_t xf = RoundAway((p.x / m + p.y - c) / (m + 1 / m));
     const std::int32_t yf = RoundAway(m * xf + c);
-    if (xf < std::min(a.x, b.x) || xf > std::max(a.x, b.x) || yf < std::min(a.y, b.y) || yf > std::max(a.y, b.y))
+    if (xf < std::min(a.x, b.x) || xf > std::max(a.x, b.x) || yf < std::min(a.y, b.y) ||
+        yf > std::max(a.y, b.y))
         return std::min(Square(p.x - a.x) + Square(p.y - a.y), Square(p.x - b.x) + Square(p.y - b.y));
     return Square(p.x - xf) + Square(p.y - yf);
 }
@@ -108,7 +109,8 @@ std::int64_t SegmentDistanceSquared(const sPoint seg[2], sPoint p) {
 std::int64_t EllipseDistanceSquared(const sPoint corners[2], sPoint p) {
     if (OutsideGrownBox(corners, 2, p)) return kFarDistanceSquared;
     const double cx = (corners[0].x + corners[1].x) / 2.0, cy = (corners[0].y + corners[1].y) / 2.0;
-    const double rx = std::abs(corners[1].x - corners[0].x) / 2.0, ry = std::abs(corners[1].y - corners[0].y) / 2.0;
+    const double rx = std::abs(corners[1].x - corners[0].x) / 2.0,
+                 ry = std::abs(corners[1].y - corners[0].y) / 2.0;
     const int n = std::max(1, static_cast<int>(20 * std::numbers::pi * std::max(rx, ry) + 0.5));
     std::int64_t best = kFarDistanceSquared;
     for (int k = 0; k < n; ++k) {
@@ -149,7 +151,8 @@ std::uint32_t FlagPointsInBox(std::int32_t xmin, std::int32_t ymin, std::int32_t
     return drag ? bits : 0;
 }
 
-bool LabelBox(sPoint a, TextSize size, std::int32_t d, std::int32_t code, bool centredAllowed, sPoint box[2]) {
+bool LabelBox(sPoint a, TextSize size, std::int32_t d, std::int32_t code, bool centredAllowed,
+              sPoint box[2]) {
     const std::int32_t W = size.width, H = size.height;
     const auto set = [&](std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1) {
         box[0] = {x0, y0};
@@ -157,21 +160,30 @@ bool LabelBox(sPoint a, TextSize size, std::int32_t d, std::int32_t code, bool c
         return true;
     };
     switch (code) {
-    case 1: return set(a.x + d, a.x + d + W, a.y - Half(H), a.y + Half(H));
-    case 2: return set(a.x - d - W, a.x - d, a.y - Half(H), a.y + Half(H));
-    case 4: return set(a.x - Half(W), a.x + Half(W), a.y + d, a.y + d + H);
-    case 8: return set(a.x - Half(W), a.x + Half(W), a.y - d - H, a.y - d);
+    case 1:
+        return set(a.x + d, a.x + d + W, a.y - Half(H), a.y + Half(H));
+    case 2:
+        return set(a.x - d - W, a.x - d, a.y - Half(H), a.y + Half(H));
+    case 4:
+        return set(a.x - Half(W), a.x + Half(W), a.y + d, a.y + d + H);
+    case 8:
+        return set(a.x - Half(W), a.x + Half(W), a.y - d - H, a.y - d);
     case 16:
         if (!centredAllowed) return false;
         return set(a.x - Half(W), a.x + Half(W), a.y - Half(H), a.y + Half(H));
-    case 33: return set(a.x + d, a.x + d + H, a.y - Half(W), a.y + Half(W));
-    case 34: return set(a.x - d - H, a.x - d, a.y - Half(W), a.y + Half(W));
-    case 36: return set(a.x - Half(H), a.x + Half(H), a.y + d, a.y + d + W);
-    case 40: return set(a.x - Half(H), a.x + Half(H), a.y - d - W, a.y - d);
+    case 33:
+        return set(a.x + d, a.x + d + H, a.y - Half(W), a.y + Half(W));
+    case 34:
+        return set(a.x - d - H, a.x - d, a.y - Half(W), a.y + Half(W));
+    case 36:
+        return set(a.x - Half(H), a.x + Half(H), a.y + d, a.y + d + W);
+    case 40:
+        return set(a.x - Half(H), a.x + Half(H), a.y - d - W, a.y - d);
     case 48:
         if (!centredAllowed) return false;
         return set(a.x - Half(H), a.x + Half(H), a.y - Half(W), a.y + Half(W));
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -182,7 +194,8 @@ bool PointInsideBox(const sPoint box[2], sPoint p) {
 std::int32_t FindPinAt(const sSymbol* s, sPoint p, const SymbolTextMeasure& measure) {
     if (!s) return -1;
     for (std::uint32_t i = 0; i < s->nPins; ++i)
-        if (Within(s->pin[i].pnt.x, p.x, 4) && Within(s->pin[i].pnt.y, p.y, 4)) return static_cast<std::int32_t>(i);
+        if (Within(s->pin[i].pnt.x, p.x, 4) && Within(s->pin[i].pnt.y, p.y, 4))
+            return static_cast<std::int32_t>(i);
     for (std::uint32_t i = 0; i < s->nPins; ++i) {
         const sPin& pin = s->pin[i];
         sPoint box[2];
@@ -198,7 +211,8 @@ std::int32_t FindAttributeWindowAt(const sSymbol* s, sPoint p, const SymbolTextM
     if (!s) return -1;
     for (std::uint32_t i = 0; i < s->nAttributes; ++i) {
         const sTextWindow& w = s->attribute[i].window;
-        if (w.justify >= 0 && Within(w.pnt.x, p.x, 2) && Within(w.pnt.y, p.y, 2)) return static_cast<std::int32_t>(i);
+        if (w.justify >= 0 && Within(w.pnt.x, p.x, 2) && Within(w.pnt.y, p.y, 2))
+            return static_cast<std::int32_t>(i);
     }
     for (std::uint32_t i = 0; i < s->nAttributes; ++i) {
         const sTextWindow& w = s->attribute[i].window;
@@ -206,7 +220,8 @@ std::int32_t FindAttributeWindowAt(const sSymbol* s, sPoint p, const SymbolTextM
         const std::wstring text = AttributeDisplayString(s, s->attribute[i].id);
         if (text.empty()) continue;
         sPoint box[2];
-        if (LabelBox(w.pnt, measure.Extent(text.c_str(), w.font), 0, w.justify, true, box) && PointInsideBox(box, p))
+        if (LabelBox(w.pnt, measure.Extent(text.c_str(), w.font), 0, w.justify, true, box) &&
+            PointInsideBox(box, p))
             return static_cast<std::int32_t>(i);
     }
     return -1;
@@ -215,7 +230,8 @@ std::int32_t FindAttributeWindowAt(const sSymbol* s, sPoint p, const SymbolTextM
 std::int32_t FindTextAt(const sSymbol* s, sPoint p, const SymbolTextMeasure& measure) {
     if (!s) return -1;
     for (std::uint32_t i = 0; i < s->nTexts; ++i)
-        if (Within(s->text[i].pnt.x, p.x, 4) && Within(s->text[i].pnt.y, p.y, 4)) return static_cast<std::int32_t>(i);
+        if (Within(s->text[i].pnt.x, p.x, 4) && Within(s->text[i].pnt.y, p.y, 4))
+            return static_cast<std::int32_t>(i);
     for (std::uint32_t i = 0; i < s->nTexts; ++i) {
         sPoint box[2];
         if (TextBox(s->text[i], measure, box) && PointInsideBox(box, p)) return static_cast<std::int32_t>(i);
@@ -252,7 +268,9 @@ std::int32_t FindRectEdgeAt(const sSymbol* s, sPoint p) {
         const std::int32_t x0 = std::min(c[0].x, c[1].x), x1 = std::max(c[0].x, c[1].x);
         const std::int32_t y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
         const bool inX = p.x >= x0 && p.x <= x1, inY = p.y >= y0 && p.y <= y1;
-        const auto near = [](std::int32_t a, std::int32_t b) { return std::abs(static_cast<std::int64_t>(a) - b) < 4; };
+        const auto near = [](std::int32_t a, std::int32_t b) {
+            return std::abs(static_cast<std::int64_t>(a) - b) < 4;
+        };
         if ((inX && (near(p.y, y0) || near(p.y, y1))) || (inY && (near(p.x, x0) || near(p.x, x1))))
             return static_cast<std::int32_t>(i);
     }

@@ -2,7 +2,7 @@
 #include "symbol/model/symbol_sheets.h"
 
 #include "engine/core/checked_alloc.h"
-#include "engine/core/text_cursor.h"
+#include "engine/core/string_utils.h"
 #include "frontend/base/file_layer.h"
 #include "frontend/base/numbers.h"
 #include "schematic/model/attribute_table.h"
@@ -20,11 +20,10 @@ namespace tarvex {
 
 namespace {
 
-std::wstring Trimmed(const std::wstring& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && IsCardWhite(text[begin])) ++begin;
-    while (end > begin && IsCardWhite(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+// White space (tab to carriage return, blank, U+2028) removed at both ends.
+std::wstring Trimmed(std::wstring text) {
+    TrimWhitespaceInPlace(text.data());
+    return text.c_str();
 }
 
 std::wstring Decimal(std::int64_t value) {
@@ -34,37 +33,61 @@ std::wstring Decimal(std::int64_t value) {
 // A shown pin name's code for a button (the vertical codes in the second column).
 std::int32_t PinCode(JustifyChoice choice, bool vertical, std::int32_t unchanged) {
     switch (choice) {
-    case JustifyChoice::Invisible: return 0;
-    case JustifyChoice::Left: return vertical ? 33 : 1;
-    case JustifyChoice::Right: return vertical ? 34 : 2;
-    case JustifyChoice::Top: return vertical ? 36 : 4;
-    case JustifyChoice::Bottom: return vertical ? 40 : 8;
-    default: return unchanged;
+    case JustifyChoice::Invisible:
+        return 0;
+    case JustifyChoice::Left:
+        return vertical ? 33 : 1;
+    case JustifyChoice::Right:
+        return vertical ? 34 : 2;
+    case JustifyChoice::Top:
+        return vertical ? 36 : 4;
+    case JustifyChoice::Bottom:
+        return vertical ? 40 : 8;
+    default:
+        return unchanged;
     }
 }
 
 // A text's or a window's code for a combo item.
 std::int32_t TextCode(JustifyChoice choice, bool vertical, std::int32_t unchanged) {
     switch (choice) {
-    case JustifyChoice::Invisible: return -1;
-    case JustifyChoice::Left: return vertical ? 40 : 1;
-    case JustifyChoice::Right: return vertical ? 36 : 2;
-    case JustifyChoice::Center: return vertical ? 48 : 16;
-    case JustifyChoice::Top: return vertical ? 33 : 4;
-    case JustifyChoice::Bottom: return vertical ? 34 : 8;
-    default: return unchanged;
+    case JustifyChoice::Invisible:
+        return -1;
+    case JustifyChoice::Left:
+        return vertical ? 40 : 1;
+    case JustifyChoice::Right:
+        return vertical ? 36 : 2;
+    case JustifyChoice::Center:
+        return vertical ? 48 : 16;
+    case JustifyChoice::Top:
+        return vertical ? 33 : 4;
+    case JustifyChoice::Bottom:
+        return vertical ? 34 : 8;
+    default:
+        return unchanged;
     }
 }
 
 // The combo item a text's or window's code selects; Unchanged for codes it names none for.
 JustifyChoice TextChoice(std::int32_t code) {
     switch (code) {
-    case 1: case 40: return JustifyChoice::Left;
-    case 2: case 36: return JustifyChoice::Right;
-    case 16: case 48: return JustifyChoice::Center;
-    case 4: case 33: return JustifyChoice::Top;
-    case 8: case 34: return JustifyChoice::Bottom;
-    default: return JustifyChoice::Unchanged;
+    case 1:
+    case 40:
+        return JustifyChoice::Left;
+    case 2:
+    case 36:
+        return JustifyChoice::Right;
+    case 16:
+    case 48:
+        return JustifyChoice::Center;
+    case 4:
+    case 33:
+        return JustifyChoice::Top;
+    case 8:
+    case 34:
+        return JustifyChoice::Bottom;
+    default:
+        return JustifyChoice::Unchanged;
     }
 }
 
@@ -77,9 +100,9 @@ void ReplaceString(wchar_t*& field, const std::wstring& text) {
     field = SafeWcsdup(text.c_str());
 }
 
-constexpr std::int32_t kTableRowIds[kSymbolAttributeRows] = {kAttrPrefix,     kAttrSpiceModel, kAttrValue,
-                                                            kAttrValue2,     kAttrSpiceLine,  kAttrSpiceLine2,
-                                                            kAttrDescription, kAttrModelFile};
+constexpr std::int32_t kTableRowIds[kSymbolAttributeRows] = {
+    kAttrPrefix,    kAttrSpiceModel, kAttrValue,       kAttrValue2,
+    kAttrSpiceLine, kAttrSpiceLine2, kAttrDescription, kAttrModelFile};
 
 sAttribute* FindSymbolAttribute(sSymbol* s, std::int32_t id) {
     for (std::uint32_t i = 0; s && i < s->nAttributes; ++i)
@@ -102,8 +125,8 @@ bool SameAttributes(const sSymbol& a, const sSymbol& b) {
 bool SamePins(const sPin* a, const sPin* b, std::uint32_t n) {
     for (std::uint32_t i = 0; i < n; ++i) {
         if (std::wcscmp(a[i].name, b[i].name) != 0 || a[i].pnt.x != b[i].pnt.x || a[i].pnt.y != b[i].pnt.y ||
-            a[i].justify != b[i].justify || a[i].offset != b[i].offset || a[i].orientation != b[i].orientation ||
-            a[i].spiceOrder != b[i].spiceOrder)
+            a[i].justify != b[i].justify || a[i].offset != b[i].offset ||
+            a[i].orientation != b[i].orientation || a[i].spiceOrder != b[i].spiceOrder)
             return false;
     }
     return true;
@@ -129,11 +152,24 @@ void PinEditSession::ShowPin(sPin& pin) {
         return;
     }
     switch (pin.justify) {
-    case 1: case 33: m_fields.choice = JustifyChoice::Left; break;
-    case 2: case 34: m_fields.choice = JustifyChoice::Right; break;
-    case 4: case 36: m_fields.choice = JustifyChoice::Top; break;
-    case 8: case 40: m_fields.choice = JustifyChoice::Bottom; break;
-    default: break;
+    case 1:
+    case 33:
+        m_fields.choice = JustifyChoice::Left;
+        break;
+    case 2:
+    case 34:
+        m_fields.choice = JustifyChoice::Right;
+        break;
+    case 4:
+    case 36:
+        m_fields.choice = JustifyChoice::Top;
+        break;
+    case 8:
+    case 40:
+        m_fields.choice = JustifyChoice::Bottom;
+        break;
+    default:
+        break;
     }
     m_fields.vertical = pin.justify == 33 || pin.justify == 34 || pin.justify == 36 || pin.justify == 40;
 }
@@ -181,8 +217,9 @@ int PinEditSession::Ok() {
         if (m_editor) m_editor->NewPinData() = m_orig;
         return 1;
     }
-    if (std::wcscmp(pin->name, m_orig.name) == 0 && pin->justify == m_orig.justify && pin->offset == m_orig.offset &&
-        pin->orientation == m_orig.orientation && pin->spiceOrder == m_orig.spiceOrder)
+    if (std::wcscmp(pin->name, m_orig.name) == 0 && pin->justify == m_orig.justify &&
+        pin->offset == m_orig.offset && pin->orientation == m_orig.orientation &&
+        pin->spiceOrder == m_orig.spiceOrder)
         return 1;
     const sPin edited = *pin;
     *pin = m_orig;
@@ -212,13 +249,16 @@ bool PinTableSession::Load(SymbolEditor& editor) {
 
 std::wstring PinTableSession::Cell(std::size_t row, int column) const {
     if (row >= m_pins.size()) return L"";
-    return column == 0 ? std::wstring(m_pins[row].name) : Decimal(static_cast<std::int32_t>(m_pins[row].spiceOrder));
+    return column == 0 ? std::wstring(m_pins[row].name)
+                       : Decimal(static_cast<std::int32_t>(m_pins[row].spiceOrder));
 }
 
 void PinTableSession::SetCell(std::size_t row, int column, const std::wstring& text) {
     if (row >= m_pins.size()) return;
-    if (column == 0) CopyToField(m_pins[row].name, text.substr(0, kPinNameChars - 1).c_str());
-    else if (column == 1) m_pins[row].spiceOrder = static_cast<std::uint32_t>(WideToInt(text.c_str()));
+    if (column == 0)
+        CopyToField(m_pins[row].name, text.substr(0, kPinNameChars - 1).c_str());
+    else if (column == 1)
+        m_pins[row].spiceOrder = static_cast<std::uint32_t>(WideToInt(text.c_str()));
 }
 
 void PinTableSession::SortByColumn(int column) {
@@ -259,7 +299,8 @@ int PinTableSession::Cancel() {
 
 sAttribute* AttributeEditSession::Edited() const {
     sSymbol* s = m_editor ? m_editor->Symbol() : nullptr;
-    return s && m_attr >= 0 && static_cast<std::uint32_t>(m_attr) < s->nAttributes ? &s->attribute[m_attr] : nullptr;
+    return s && m_attr >= 0 && static_cast<std::uint32_t>(m_attr) < s->nAttributes ? &s->attribute[m_attr]
+                                                                                   : nullptr;
 }
 
 void AttributeEditSession::Load(SymbolEditor& editor, std::int32_t attributeIndex) {
@@ -295,7 +336,8 @@ void AttributeEditSession::Edit(const AttributeEditFields& fields) {
 int AttributeEditSession::Ok() {
     sAttribute* a = Edited();
     if (!a) return 1;
-    const bool windowChanged = a->window.justify != m_origWindow.justify || a->window.font != m_origWindow.font;
+    const bool windowChanged =
+        a->window.justify != m_origWindow.justify || a->window.font != m_origWindow.font;
     const bool valueChanged = m_fields.editable && !SameText(a->value, m_origValue);
     if (windowChanged || valueChanged) {
         // The snapshot holds the attribute as loaded.
@@ -328,18 +370,29 @@ int AttributeEditSession::Cancel() {
 
 const wchar_t* SymbolAttributeHelpText(std::int32_t id) {
     switch (id) {
-    case kAttrPrefix: return L"This determines the type of a circuit element, e.g., R, C, or L";
-    case kAttrSpiceModel: return L"This is the first attribute to appear on the netlist line.";
-    case kAttrValue: return L"This is the second attribute to appear on the netlist line.";
-    case kAttrValue2: return L"This is the third attribute to appear on the netlist line.";
-    case kAttrSpiceLine: return L"This is the fourth attribute to appear on the netlist line.";
-    case kAttrSpiceLine2: return L"This is the fifth attribute to appear on the netlist line.";
+    case kAttrPrefix:
+        return L"This determines the type of a circuit element, e.g., R, C, or L";
+    case kAttrSpiceModel:
+        return L"This is the first attribute to appear on the netlist line.";
+    case kAttrValue:
+        return L"This is the second attribute to appear on the netlist line.";
+    case kAttrValue2:
+        return L"This is the third attribute to appear on the netlist line.";
+    case kAttrSpiceLine:
+        return L"This is the fourth attribute to appear on the netlist line.";
+    case kAttrSpiceLine2:
+        return L"This is the fifth attribute to appear on the netlist line.";
     case kAttrDescription:
         return L"You can give the symbol a description here that will be seen in the symbol browser.";
-    case kAttrModelFile: return L"A file that is included whenever this symbol appears in a simulation.";
-    case kAttrInstName: return L"This is the name of the instance, like a reference designator";
-    case kAttrType: return L"This is the name of the symbol, which is also the name of the schematic in hierarchical designs";
-    default: return L"";
+    case kAttrModelFile:
+        return L"A file that is included whenever this symbol appears in a simulation.";
+    case kAttrInstName:
+        return L"This is the name of the instance, like a reference designator";
+    case kAttrType:
+        return L"This is the name of the symbol, which is also the name of the schematic in hierarchical "
+               L"designs";
+    default:
+        return L"";
     }
 }
 
@@ -403,11 +456,15 @@ void AttributeTableSession::WriteAttributesToSymbol() {
     for (const Row& row : m_rows) {
         sAttribute* a = FindSymbolAttribute(s, row.id);
         if (row.value.empty() && row.window.justify < 1) {
-            if (a) DeleteSymbolItem(s, {SymbolItemKind::Attribute, static_cast<std::uint32_t>(a - s->attribute)});
+            if (a)
+                DeleteSymbolItem(s,
+                                 {SymbolItemKind::Attribute, static_cast<std::uint32_t>(a - s->attribute)});
             continue;
         }
-        if (!a) a = &s->attribute[AppendSymbolItem(s, SymbolItemKind::Attribute)];
-        else FreeAttributeStrings(a);
+        if (!a)
+            a = &s->attribute[AppendSymbolItem(s, SymbolItemKind::Attribute)];
+        else
+            FreeAttributeStrings(a);
         a->id = row.id;
         a->window = row.window;
         a->value = row.value.empty() ? nullptr : SafeWcsdup(row.value.c_str());
@@ -533,9 +590,10 @@ void TextEditSession::Load(SymbolEditor& editor, std::int32_t textIndex) {
 void TextEditSession::Edit(const TextEditFields& fields) {
     m_fields = fields;
     const std::wstring text = Trimmed(fields.text);
-    const JustifyChoice choice = fields.choice == JustifyChoice::Unchanged || fields.choice == JustifyChoice::Invisible
-                                     ? JustifyChoice::Center
-                                     : fields.choice;
+    const JustifyChoice choice =
+        fields.choice == JustifyChoice::Unchanged || fields.choice == JustifyChoice::Invisible
+            ? JustifyChoice::Center
+            : fields.choice;
     const std::int32_t justify = TextCode(choice, fields.vertical, 16);
     if (sText* t = Edited()) {
         ReplaceString(t->text, text);
@@ -586,11 +644,16 @@ std::int32_t* LineStyleSession::StyleField() const {
     if (!s || m_index < 0) return nullptr;
     const auto i = static_cast<std::uint32_t>(m_index);
     switch (m_shape) {
-    case SymbolItemKind::Line: return i < s->nLines ? &s->line[i].style : nullptr;
-    case SymbolItemKind::Rect: return i < s->nRects ? &s->rect[i].style : nullptr;
-    case SymbolItemKind::Circle: return i < s->nCircles ? &s->circle[i].style : nullptr;
-    case SymbolItemKind::Arc: return i < s->nArcs ? &s->arc[i].style : nullptr;
-    default: return nullptr;
+    case SymbolItemKind::Line:
+        return i < s->nLines ? &s->line[i].style : nullptr;
+    case SymbolItemKind::Rect:
+        return i < s->nRects ? &s->rect[i].style : nullptr;
+    case SymbolItemKind::Circle:
+        return i < s->nCircles ? &s->circle[i].style : nullptr;
+    case SymbolItemKind::Arc:
+        return i < s->nArcs ? &s->arc[i].style : nullptr;
+    default:
+        return nullptr;
     }
 }
 

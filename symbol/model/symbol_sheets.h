@@ -26,7 +26,7 @@ struct PinEditFields {
     std::wstring name;
     std::wstring spiceOrder;
     std::wstring offset;
-    JustifyChoice choice = JustifyChoice::Unchanged;  // Unchanged: no button selected
+    JustifyChoice choice = JustifyChoice::Unchanged; // Unchanged: no button selected
     bool vertical = false;
 };
 
@@ -75,9 +75,9 @@ private:
 
 // ---- Attribute editor ----
 struct AttributeEditFields {
-    std::wstring title;  // "<Name>"
+    std::wstring title; // "<Name>"
     std::wstring value;
-    bool editable = true;  // false for InstName, which shows its display text
+    bool editable = true; // false for InstName, which shows its display text
     JustifyChoice choice = JustifyChoice::Unchanged;
     bool vertical = false;
     std::int32_t font = 0;
@@ -146,7 +146,7 @@ private:
         sTextWindow window{};
     };
     SymbolEditor* m_editor = nullptr;
-    sSymbol* m_before = nullptr;  // the symbol as loaded, for the undo step and Cancel
+    sSymbol* m_before = nullptr; // the symbol as loaded, for the undo step and Cancel
     Row m_rows[kSymbolAttributeRows];
     int m_lastRowClicked = -1;
     int m_pendingRow = -1;
@@ -157,7 +157,7 @@ private:
 // ---- Text editor ----
 struct TextEditFields {
     std::wstring text;
-    JustifyChoice choice = JustifyChoice::Center;  // Left, Right, Center, Top or Bottom
+    JustifyChoice choice = JustifyChoice::Center; // Left, Right, Center, Top or Bottom
     bool vertical = false;
     std::int32_t font = 2;
 };

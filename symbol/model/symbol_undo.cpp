@@ -39,7 +39,8 @@ void SymbolUndoHistory::DropRedoStates() {
         FreeSymbol(m_history[i]);
         m_history[i] = nullptr;
     }
-    for (int i = m_histIdx; i <= kLastSlot; ++i) m_history[i] = nullptr;
+    for (int i = m_histIdx; i <= kLastSlot; ++i)
+        m_history[i] = nullptr;
 }
 
 void SymbolUndoHistory::SnapShot(const sSymbol& symbol) {

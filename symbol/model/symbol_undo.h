@@ -40,7 +40,7 @@ private:
 
     std::array<sSymbol*, kSymbolHistorySlots + 2> m_history{};
     int m_histIdx = 0;
-    std::uint32_t m_undoState = 0;  // 0 after an edit, 1 after an undo, 2 after a redo
+    std::uint32_t m_undoState = 0; // 0 after an edit, 1 after an undo, 2 after a redo
 };
 
 inline constexpr const wchar_t* kNothingToUndo = L"Nothing to Undo";

@@ -21,36 +21,6 @@ namespace tarvex {
 
 namespace {
 
-std::int32_t QuarterTurn(std::int32_t code) {
-    switch (code) {
-    case 1: return 36;
-    case 2: return 40;
-    case 4: return 34;
-    case 8: return 33;
-    case 16: return 48;
-    case 33: return 4;
-    case 34: return 8;
-    case 36: return 2;
-    case 40: return 1;
-    case 48: return 16;
-    default: return code;
-    }
-}
-
-std::int32_t Mirror(std::int32_t code) {
-    switch (code) {
-    case 1: return 2;
-    case 2: return 1;
-    case 33: return 34;
-    case 34: return 33;
-    default: return code;
-    }
-}
-
-bool SameMatrix(const SpriteRotation& r, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
-    return r.a == a && r.b == b && r.c == c && r.d == d;
-}
-
 // The counted array of a kind: its record pointer, count and record size.
 struct ItemArray {
     void** block;
@@ -60,33 +30,46 @@ struct ItemArray {
 
 ItemArray ArrayOf(sSymbol* s, SymbolItemKind kind) {
     switch (kind) {
-    case SymbolItemKind::Line: return {reinterpret_cast<void**>(&s->line), &s->nLines, sizeof(sLine)};
-    case SymbolItemKind::Rect: return {reinterpret_cast<void**>(&s->rect), &s->nRects, sizeof(sRect)};
-    case SymbolItemKind::Circle: return {reinterpret_cast<void**>(&s->circle), &s->nCircles, sizeof(sCircle)};
-    case SymbolItemKind::Arc: return {reinterpret_cast<void**>(&s->arc), &s->nArcs, sizeof(sArc)};
-    case SymbolItemKind::Pin: return {reinterpret_cast<void**>(&s->pin), &s->nPins, sizeof(sPin)};
+    case SymbolItemKind::Line:
+        return {reinterpret_cast<void**>(&s->line), &s->nLines, sizeof(sLine)};
+    case SymbolItemKind::Rect:
+        return {reinterpret_cast<void**>(&s->rect), &s->nRects, sizeof(sRect)};
+    case SymbolItemKind::Circle:
+        return {reinterpret_cast<void**>(&s->circle), &s->nCircles, sizeof(sCircle)};
+    case SymbolItemKind::Arc:
+        return {reinterpret_cast<void**>(&s->arc), &s->nArcs, sizeof(sArc)};
+    case SymbolItemKind::Pin:
+        return {reinterpret_cast<void**>(&s->pin), &s->nPins, sizeof(sPin)};
     case SymbolItemKind::Attribute:
         return {reinterpret_cast<void**>(&s->attribute), &s->nAttributes, sizeof(sAttribute)};
-    case SymbolItemKind::Text: return {reinterpret_cast<void**>(&s->text), &s->nTexts, sizeof(sText)};
+    case SymbolItemKind::Text:
+        return {reinterpret_cast<void**>(&s->text), &s->nTexts, sizeof(sText)};
     }
     return {nullptr, nullptr, 0};
 }
 
 std::uint32_t FlagsOf(const sSymbol* s, SymbolItemKind kind, std::uint32_t i) {
     switch (kind) {
-    case SymbolItemKind::Line: return s->line[i].uflags;
-    case SymbolItemKind::Rect: return s->rect[i].uflags;
-    case SymbolItemKind::Circle: return s->circle[i].uflags;
-    case SymbolItemKind::Arc: return s->arc[i].uflags;
-    case SymbolItemKind::Pin: return s->pin[i].uflags;
-    case SymbolItemKind::Attribute: return s->attribute[i].window.uflags;
-    case SymbolItemKind::Text: return s->text[i].uflags;
+    case SymbolItemKind::Line:
+        return s->line[i].uflags;
+    case SymbolItemKind::Rect:
+        return s->rect[i].uflags;
+    case SymbolItemKind::Circle:
+        return s->circle[i].uflags;
+    case SymbolItemKind::Arc:
+        return s->arc[i].uflags;
+    case SymbolItemKind::Pin:
+        return s->pin[i].uflags;
+    case SymbolItemKind::Attribute:
+        return s->attribute[i].window.uflags;
+    case SymbolItemKind::Text:
+        return s->text[i].uflags;
     }
     return 0;
 }
 
-constexpr SymbolItemKind kAllKinds[] = {SymbolItemKind::Line, SymbolItemKind::Rect,      SymbolItemKind::Circle,
-                                        SymbolItemKind::Arc,  SymbolItemKind::Pin,       SymbolItemKind::Attribute,
+constexpr SymbolItemKind kAllKinds[] = {SymbolItemKind::Line, SymbolItemKind::Rect, SymbolItemKind::Circle,
+                                        SymbolItemKind::Arc,  SymbolItemKind::Pin,  SymbolItemKind::Attribute,
                                         SymbolItemKind::Text};
 
 } // namespace
@@ -100,26 +83,17 @@ sPoint ApplyRotation(const SpriteRotation& r, sPoint p) {
 }
 
 std::int32_t UnrotateJustification(std::int32_t code, const SpriteRotation& r) {
-    int turns = -1;
-    bool mirror = false;
-    if (SameMatrix(r, 1, 0, 0, 1)) turns = 0;
-    else if (SameMatrix(r, 0, -1, 1, 0)) turns = 1;
-    else if (SameMatrix(r, -1, 0, 0, -1)) turns = 2;
-    else if (SameMatrix(r, 0, 1, -1, 0)) turns = 3;
-    else if (SameMatrix(r, -1, 0, 0, 1)) turns = 0, mirror = true;
-    else if (SameMatrix(r, 0, 1, 1, 0)) turns = 1, mirror = true;
-    else if (SameMatrix(r, 1, 0, 0, -1)) turns = 2, mirror = true;
-    else if (SameMatrix(r, 0, -1, -1, 0)) turns = 3, mirror = true;
-    if (turns < 0) return code;
-    for (int i = 0; i < turns; ++i) code = QuarterTurn(code);
-    return mirror ? Mirror(code) : code;
+    // A held item turned by one of the eight orientations shows its code as a
+    // component placed with that orientation does.
+    const std::int32_t transform[6] = {r.a, r.b, r.c, r.d, 0, 0};
+    return RotateJustification(code, OrientationName(transform));
 }
 
 void FitMapping(SymbolViewMapping& m, const sSymbol* symbol, const SymbolViewFrame& frame) {
     sPoint box[2] = {{-20, -20}, {20, 20}};
     if (symbol) {
         sComp comp{};
-        sSymbol scratch = *symbol;  // a shallow view: the scratch placement never frees it
+        sSymbol scratch = *symbol; // a shallow view: the scratch placement never frees it
         comp.tmpSym = &scratch;
         comp.symIdx = -1;
         CopyToField(comp.symbolName, symbol->name);
@@ -164,7 +138,8 @@ void FitMapping(SymbolViewMapping& m, const sSymbol* symbol, const SymbolViewFra
         m.yMin = c - 32;
         m.yMax = c + 32;
     }
-    const double s = std::min(0.99 * frame.width / (m.xMax - m.xMin), 0.99 * frame.height / (m.yMax - m.yMin));
+    const double s =
+        std::min(0.99 * frame.width / (m.xMax - m.xMin), 0.99 * frame.height / (m.yMax - m.yMin));
     m.mx = s;
     m.my = -s;
     m.bx = frame.width / 2 + frame.x + 2 - s * (m.xMin + m.xMax) / 2;
@@ -252,13 +227,20 @@ void DeleteFlaggedItems(sSymbol* s, std::uint32_t mask) {
 
 void ClearItemFlags(sSymbol* s) {
     if (!s) return;
-    for (std::uint32_t i = 0; i < s->nLines; ++i) s->line[i].uflags = 0;
-    for (std::uint32_t i = 0; i < s->nRects; ++i) s->rect[i].uflags = 0;
-    for (std::uint32_t i = 0; i < s->nCircles; ++i) s->circle[i].uflags = 0;
-    for (std::uint32_t i = 0; i < s->nArcs; ++i) s->arc[i].uflags = 0;
-    for (std::uint32_t i = 0; i < s->nPins; ++i) s->pin[i].uflags = 0;
-    for (std::uint32_t i = 0; i < s->nAttributes; ++i) s->attribute[i].window.uflags = 0;
-    for (std::uint32_t i = 0; i < s->nTexts; ++i) s->text[i].uflags = 0;
+    for (std::uint32_t i = 0; i < s->nLines; ++i)
+        s->line[i].uflags = 0;
+    for (std::uint32_t i = 0; i < s->nRects; ++i)
+        s->rect[i].uflags = 0;
+    for (std::uint32_t i = 0; i < s->nCircles; ++i)
+        s->circle[i].uflags = 0;
+    for (std::uint32_t i = 0; i < s->nArcs; ++i)
+        s->arc[i].uflags = 0;
+    for (std::uint32_t i = 0; i < s->nPins; ++i)
+        s->pin[i].uflags = 0;
+    for (std::uint32_t i = 0; i < s->nAttributes; ++i)
+        s->attribute[i].window.uflags = 0;
+    for (std::uint32_t i = 0; i < s->nTexts; ++i)
+        s->text[i].uflags = 0;
 }
 
 bool HasVisibleAttributeWindow(const sSymbol* s) {
@@ -278,7 +260,8 @@ std::uint32_t NextFreeSpiceOrder(const sSymbol* s) {
     if (!s || s->nPins == 0) return 1;
     for (std::uint32_t order = 1; order <= s->nPins + 1; ++order) {
         bool used = false;
-        for (std::uint32_t i = 0; i < s->nPins && !used; ++i) used = s->pin[i].spiceOrder == order;
+        for (std::uint32_t i = 0; i < s->nPins && !used; ++i)
+            used = s->pin[i].spiceOrder == order;
         if (!used) return order;
     }
     return ~0u;
@@ -286,22 +269,26 @@ std::uint32_t NextFreeSpiceOrder(const sSymbol* s) {
 
 bool IsSpiceOrderUnique(const sSymbol* s, std::uint32_t order) {
     int n = 0;
-    for (std::uint32_t i = 0; s && i < s->nPins; ++i) n += s->pin[i].spiceOrder == order;
+    for (std::uint32_t i = 0; s && i < s->nPins; ++i)
+        n += s->pin[i].spiceOrder == order;
     return n < 2;
 }
 
 bool IsPinNameUnique(const sSymbol* s, const wchar_t* name) {
     int n = 0;
-    for (std::uint32_t i = 0; s && i < s->nPins; ++i) n += wcsicmp(s->pin[i].name, name) == 0;
+    for (std::uint32_t i = 0; s && i < s->nPins; ++i)
+        n += wcsicmp(s->pin[i].name, name) == 0;
     return n < 2;
 }
 
 std::wstring NextPinName(const wchar_t* name) {
     const std::wstring text = name ? name : L"";
     std::size_t digits = text.size();
-    while (digits > 0 && text[digits - 1] >= L'0' && text[digits - 1] <= L'9') --digits;
+    while (digits > 0 && text[digits - 1] >= L'0' && text[digits - 1] <= L'9')
+        --digits;
     long long number = 0;
-    for (std::size_t i = digits; i < text.size() && number < 1000000000LL; ++i) number = number * 10 + (text[i] - L'0');
+    for (std::size_t i = digits; i < text.size() && number < 1000000000LL; ++i)
+        number = number * 10 + (text[i] - L'0');
     std::wstring next = text.substr(0, digits) + std::to_wstring(digits < text.size() ? number + 1 : 1);
     if (next.size() >= kPinNameChars) next.erase(0, next.size() - (kPinNameChars - 1));
     return next;

@@ -33,7 +33,7 @@ enum SymbolMode : std::uint32_t {
 // Flags of items (for an attribute, of its window).
 inline constexpr std::uint32_t kItemSelected = 0x2;
 inline constexpr std::uint32_t kItemTemporary = 0x4;
-inline constexpr std::uint32_t kItemPoint0 = 0x20;  // point k follows the pointer: kItemPoint0 << k
+inline constexpr std::uint32_t kItemPoint0 = 0x20; // point k follows the pointer: kItemPoint0 << k
 inline constexpr std::uint32_t kItemMarked = 0x1E2;
 
 // Modifier masks of pointer and key events.
@@ -67,7 +67,7 @@ struct SymbolViewMapping {
     double mx = 1, my = -1, bx = 0, by = 0;
     double xMin = -64, xMax = 64, yMin = -64, yMax = 64;
     bool autoScale = true;
-    sPoint lastBox[2] = {{-20, -20}, {20, 20}};  // the symbol's box of the last fit, bounds the zoom
+    sPoint lastBox[2] = {{-20, -20}, {20, 20}}; // the symbol's box of the last fit, bounds the zoom
 
     double ViewX(double x) const { return mx * x + bx; }
     double ViewY(double y) const { return my * y + by; }

@@ -21,8 +21,10 @@ using test_support::SymbolBuilder;
 class SymbolDocumentDataTest : public SchematicModelFixture {};
 
 TEST_F(SymbolDocumentDataTest, SavePathsGetTheSymbolExtension) {
-    for (const auto& [given, forced] : {std::pair{L"/a/x.txt", L"/a/x.asy"}, {L"/a/x", L"/a/x.asy"},
-                                        {L"/a/x.ASY", L"/a/x.ASY"}, {L"y.b.c", L"y.b.asy"}})
+    for (const auto& [given, forced] : {std::pair{L"/a/x.txt", L"/a/x.asy"},
+                                        {L"/a/x", L"/a/x.asy"},
+                                        {L"/a/x.ASY", L"/a/x.ASY"},
+                                        {L"y.b.c", L"y.b.asy"}})
         EXPECT_EQ(ForceSymbolExtension(given), forced) << std::wstring(given).size();
     WriteFile("Symbol1.asy", "Version 4\n");
     WriteFile("Symbol2.asy", "");

@@ -34,7 +34,8 @@ protected:
     }
     static int Settled(const sLine* items, std::uint32_t n) {
         int settled = 0;
-        for (std::uint32_t i = 0; i < n; ++i) settled += items[i].uflags == 0;
+        for (std::uint32_t i = 0; i < n; ++i)
+            settled += items[i].uflags == 0;
         return settled;
     }
     RecordingHost m_host;
@@ -48,7 +49,8 @@ TEST_F(SymbolEditorTest, EightHundredEditsLeave699Undos) {
         editor.HistorySnapShot();
         s.Line({i, 0}, {i, 8});
     }
-    for (int i = 0; i < 699; ++i) editor.OnUndoStep();
+    for (int i = 0; i < 699; ++i)
+        editor.OnUndoStep();
     EXPECT_TRUE(m_host.messages.empty());
     EXPECT_EQ(s->nLines, 101u);
     EXPECT_FALSE(editor.CanUndo());
@@ -74,7 +76,7 @@ TEST_F(SymbolEditorTest, UndoAndRedoWalkTheHistory) {
     editor.OnRedoStep();
     EXPECT_EQ(m_host.messages, std::vector<std::wstring>{L"Nothing to Redo"});
     editor.OnUndoStep();
-    editor.HistorySnapShot();  // an edit after an undo forgets the redo states
+    editor.HistorySnapShot(); // an edit after an undo forgets the redo states
     s.Circle({0, 0}, {8, 8});
     EXPECT_FALSE(editor.CanRedo());
     editor.SetModified(false);
@@ -88,15 +90,15 @@ TEST_F(SymbolEditorTest, LineModeChainsSegmentsAndEscapeDropsTheOpenOne) {
     ASSERT_TRUE(editor.KeyDown(L'l', 0));
     EXPECT_EQ(editor.State(), kModeLines);
     Click(editor, 0, 0);
-    Click(editor, 16.9, 0.4);   // snaps to (16, 0)
-    Click(editor, 16, 15.1);    // (16, 16)
+    Click(editor, 16.9, 0.4); // snaps to (16, 0)
+    Click(editor, 16, 15.1);  // (16, 16)
     ASSERT_EQ(s->nLines, 3u);
     EXPECT_EQ(Settled(s->line, s->nLines), 2);
     EXPECT_EQ(s->line[0].pnt[1].x, 16);
     EXPECT_EQ(s->line[1].pnt[0].x, 16);
     EXPECT_EQ(s->line[1].pnt[1].y, 16);
     EXPECT_EQ(s->line[2].uflags, kItemTemporary | 0x40);
-    EXPECT_EQ(s->line[0].style, 2);  // the drawing style new shapes take
+    EXPECT_EQ(s->line[0].style, 2); // the drawing style new shapes take
     editor.KeyDown(kKeyEscape, 0);
     EXPECT_EQ(s->nLines, 2u);
     EXPECT_EQ(editor.State(), 0u);
@@ -108,17 +110,17 @@ TEST_F(SymbolEditorTest, ShapesSnapByModifierAndRefuseDegeneratePoints) {
     SymbolBuilder s;
     SymbolEditor editor(&*s, &m_host, &m_measure);
     editor.OnDrawLines();
-    editor.MouseDown(At(1.2, 0.4, kModShift));  // grid 1
+    editor.MouseDown(At(1.2, 0.4, kModShift)); // grid 1
     editor.MouseDragged(At(9, 3));
-    editor.MouseUp(At(9.3, 3.4));                // released with no modifier: grid 4
+    editor.MouseUp(At(9.3, 3.4)); // released with no modifier: grid 4
     ASSERT_EQ(s->nLines, 1u);
     EXPECT_EQ(s->line[0].pnt[0].x, 1);
     EXPECT_EQ(s->line[0].pnt[1].x, 8);
     EXPECT_EQ(s->line[0].pnt[1].y, 4);
-    EXPECT_EQ(s->line[0].uflags, 0u);  // a drag ends the segment and starts none
+    EXPECT_EQ(s->line[0].uflags, 0u); // a drag ends the segment and starts none
     editor.OnDrawRects();
     Click(editor, 0, 0);
-    Click(editor, 0, 16);  // zero width: refused with a beep
+    Click(editor, 0, 16); // zero width: refused with a beep
     EXPECT_EQ(m_host.beeps, 1);
     Click(editor, 16, 16);
     ASSERT_EQ(s->nRects, 1u);
@@ -126,9 +128,9 @@ TEST_F(SymbolEditorTest, ShapesSnapByModifierAndRefuseDegeneratePoints) {
     editor.OnDrawArcs();
     Click(editor, 0, 0);
     Click(editor, 32, 32);
-    Click(editor, 16, 16);  // the start point at the centre: refused
+    Click(editor, 16, 16); // the start point at the centre: refused
     Click(editor, 32, 16);
-    Click(editor, 32, 16);  // the end point on the start point: refused
+    Click(editor, 32, 16); // the end point on the start point: refused
     Click(editor, 0, 16);
     ASSERT_EQ(s->nArcs, 1u);
     EXPECT_EQ(m_host.beeps, 3);
@@ -153,7 +155,7 @@ TEST_F(SymbolEditorTest, MoveAndDragPickUpAndPlace) {
     s.Line({0, 0}, {16, 0}).Line({16, 0}, {16, 16});
     SymbolEditor editor(&*s, &m_host, &m_measure);
     editor.OnDragStuff();
-    Box(editor, {12, -4}, {20, 4});  // one end of each line
+    Box(editor, {12, -4}, {20, 4}); // one end of each line
     EXPECT_EQ(editor.State(), kModeDrag | kModeSpritesHeld);
     EXPECT_EQ(editor.Sprites().lineRats.size(), 2u);
     EXPECT_EQ(m_host.pointer.x, 16);
@@ -163,10 +165,10 @@ TEST_F(SymbolEditorTest, MoveAndDragPickUpAndPlace) {
     EXPECT_EQ(s->line[1].pnt[0].y, 8);
     EXPECT_EQ(editor.State(), kModeDrag);
     editor.OnMoveStuff();
-    Click(editor, 12, 4);  // a click on a line picks the line
+    Click(editor, 12, 4); // a click on a line picks the line
     ASSERT_EQ(editor.Sprites().lines.size(), 1u);
     editor.OnRotate();
-    Click(editor, 12, 4);  // a quarter turn about the mark (12, 4)
+    Click(editor, 12, 4); // a quarter turn about the mark (12, 4)
     EXPECT_EQ(s->line[0].pnt[0].x, 16);
     EXPECT_EQ(s->line[0].pnt[0].y, -8);
     EXPECT_EQ(s->line[0].pnt[1].x, 8);
@@ -218,7 +220,7 @@ TEST_F(SymbolEditorTest, NewPinPlacingRefusesAnOccupiedPoint) {
     EXPECT_EQ(editor.State(), kModePlacePin | kModeSpritesHeld);
     Click(editor, 3, -2);
     EXPECT_EQ(m_host.messages, std::vector<std::wstring>{L"There's already a pin at that location."});
-    Click(editor, 17, 2);  // grid 16
+    Click(editor, 17, 2); // grid 16
     EXPECT_EQ(editor.State(), 0u);
     ASSERT_EQ(s->nPins, 2u);
     EXPECT_EQ(s->pin[1].pnt.x, 16);
@@ -233,7 +235,7 @@ TEST_F(SymbolEditorTest, RightClicksAskForTheSheetOfTheItem) {
     editor.RightMouseDown(At(40, 21));
     editor.RightMouseDown(At(150, 102));
     editor.RightMouseDown(At(15, 80));
-    editor.RightMouseDown(At(150, 150));  // inside the rectangle, away from its edges
+    editor.RightMouseDown(At(150, 150)); // inside the rectangle, away from its edges
     ASSERT_EQ(m_host.sheets.size(), 4u);
     EXPECT_EQ(m_host.sheets[0].sheet, SymbolSheet::PinEditor);
     EXPECT_EQ(m_host.sheets[1].shape, SymbolItemKind::Line);
@@ -250,13 +252,82 @@ TEST_F(SymbolEditorTest, KeysOnlyActOnTheirCharacters) {
     SymbolBuilder s;
     SymbolEditor editor(&*s, &m_host, &m_measure);
     EXPECT_FALSE(editor.KeyDown(L'r', 0));
-    EXPECT_FALSE(editor.KeyDown(kKeyF2 + 1, 0));  // F3
+    EXPECT_FALSE(editor.KeyDown(kKeyF3, 0));
     EXPECT_TRUE(editor.KeyDown(L'r', kModCommand));
-    EXPECT_EQ(m_host.beeps, 1);  // rotate with nothing held
-    editor.KeyDown(kKeyF2 + 5, 0);
+    EXPECT_EQ(m_host.beeps, 1); // rotate with nothing held
+    editor.KeyDown(kKeyF7, 0);
     EXPECT_EQ(editor.State(), kModeMove);
     editor.KeyDown(L'W', 0);
     EXPECT_EQ(editor.State(), kModeRects);
+}
+
+TEST_F(SymbolEditorTest, CopiesArePlacedOrDroppedAndMirroredArcsKeepTheirSide) {
+    SymbolBuilder s;
+    s.Pin({0, 0}, L"A", 1).Pin({16, 0}, L"B", 2).Arc({0, 32}, {32, 64}, {32, 48}, {0, 48});
+    SymbolEditor editor(&*s, &m_host, &m_measure);
+    editor.OnCopyStuff();
+    Box(editor, {-4, -4}, {20, 4});
+    ASSERT_EQ(s->nPins, 4u);
+    EXPECT_STREQ(s->pin[2].name, L"A");
+    EXPECT_EQ(s->pin[3].spiceOrder, 2u);
+    editor.KeyDown(kKeyEscape, 0);
+    EXPECT_EQ(s->nPins, 2u);
+
+    editor.OnMoveStuff();
+    Box(editor, {-4, 28}, {36, 68});
+    ASSERT_EQ(editor.Sprites().arcs.size(), 1u);
+    editor.KeyDown(kKeyControlE, 0);
+    const sPoint mark = editor.SpriteMark();
+    Click(editor, mark.x, mark.y);
+    EXPECT_EQ(s->arc[0].pnt[2].x, 32); // mirrored about x = 16, start and end traded
+    EXPECT_EQ(s->arc[0].pnt[3].x, 0);
+    EXPECT_EQ(s->arc[0].pnt[0].x, 32);
+}
+
+TEST_F(SymbolEditorTest, AClickOnALineEndPicksTheLineOrStretchesIt) {
+    SymbolBuilder s;
+    s.Line({0, 0}, {32, 0});
+    SymbolEditor editor(&*s, &m_host, &m_measure);
+    editor.OnMoveStuff();
+    Click(editor, 32, 0);
+    EXPECT_EQ(editor.Sprites().lines.size(), 1u);
+    editor.OnDragStuff();
+    Click(editor, 32, 0);
+    EXPECT_TRUE(editor.Sprites().lines.empty());
+    ASSERT_EQ(editor.Sprites().lineRats.size(), 1u);
+    Click(editor, 40, 8);
+    EXPECT_EQ(s->line[0].pnt[1].x, 40);
+    EXPECT_EQ(s->line[0].pnt[0].x, 0);
+}
+
+TEST_F(SymbolEditorTest, ANewTextFollowsThePointerUntilAPress) {
+    SymbolBuilder s;
+    SymbolEditor editor(&*s, &m_host, &m_measure);
+    editor.KeyDown(L't', 0);
+    ASSERT_EQ(m_host.sheets.back().sheet, SymbolSheet::TextEditor);
+    m_host.pointer = {9, 10};
+    editor.EndPlaceText(1, L"gain", kJustifyLeft, 2);
+    EXPECT_EQ(editor.State(), kModePlaceText | kModeSpritesHeld);
+    EXPECT_EQ(s->text[0].pnt.x, 8);
+    Click(editor, 22, 30);
+    EXPECT_EQ(editor.State(), 0u);
+    EXPECT_EQ(s->text[0].pnt.x, 24);
+    EXPECT_EQ(s->text[0].uflags, 0u);
+    editor.EndPlaceText(0, L"no", kJustifyLeft, 2);
+    EXPECT_EQ(s->nTexts, 1u);
+}
+
+TEST_F(SymbolEditorTest, DraggingAnIdleViewPansIt) {
+    SymbolBuilder s;
+    SymbolEditor editor(&*s, &m_host, &m_measure);
+    FitMapping(editor.Mapping(), &*s, {0, 0, 400, 300});
+    const double xMin = editor.Mapping().xMin;
+    editor.MouseDown(At(0, 0));
+    editor.MouseDragged(At(10, 0));
+    EXPECT_DOUBLE_EQ(editor.Mapping().xMin, xMin - 10);
+    EXPECT_FALSE(editor.Mapping().autoScale);
+    editor.KeyDown(L' ', 0);
+    EXPECT_TRUE(editor.Mapping().autoScale);
 }
 
 TEST_F(SymbolEditorTest, FitsTheWindowToTheSymbol) {

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -36,33 +37,48 @@ TEST_F(SymbolFileWriterTest, WritesTheLinesOfAResistorSymbol) {
                                   L"PINATTR SpiceOrder 1\r\n");
     const std::wstring path = Folder() + L"/r.asy";
     ASSERT_TRUE(SaveSymbolFile(path.c_str(), *s, false).ok);
-    EXPECT_EQ(FileBytes(path), "Version 4\r\nSymbolType CELL\r\nRECTANGLE Normal -32 -40 32 40\r\n"
-                               "WINDOW 0 36 -40 Left 2\r\nWINDOW 3 36 40 Left 2\r\nSYMATTR Value 1k\r\n"
-                               "SYMATTR Prefix R\r\nPIN 0 -48 NONE 0\r\nPINATTR PinName A\r\nPINATTR SpiceOrder 1\r\n");
+    EXPECT_EQ(FileBytes(path),
+              "Version 4\r\nSymbolType CELL\r\nRECTANGLE Normal -32 -40 32 40\r\n"
+              "WINDOW 0 36 -40 Left 2\r\nWINDOW 3 36 40 Left 2\r\nSYMATTR Value 1k\r\n"
+              "SYMATTR Prefix R\r\nPIN 0 -48 NONE 0\r\nPINATTR PinName A\r\nPINATTR SpiceOrder 1\r\n");
 }
 
 TEST_F(SymbolFileWriterTest, WritesEachFieldByItsRule) {
     struct Case {
         const char* what;
         void (*build)(SymbolBuilder&);
-        const wchar_t* lines;  // after the two header lines
+        const wchar_t* lines; // after the two header lines
     } cases[] = {
         {"empty symbol", [](SymbolBuilder&) {}, L""},
-        {"style 3 adds a number", [](SymbolBuilder& s) { s.Line({0, 0}, {8, 8}, 3).Circle({0, 0}, {8, 8}, 3); },
+        {"style 3 adds a number",
+         [](SymbolBuilder& s) {
+             s.Line({0, 0}, {8, 8}, 3).Circle({0, 0}, {8, 8}, 3);
+         },
          L"LINE Normal 0 0 8 8 3\r\nCIRCLE Normal 0 0 8 8 3\r\n"},
         {"arc of style 0 and 3",
-         [](SymbolBuilder& s) { s.Arc({0, 0}, {16, 16}, {16, 8}, {0, 8}).Arc({0, 0}, {16, 16}, {16, 8}, {0, 8}, 3); },
+         [](SymbolBuilder& s) {
+             s.Arc({0, 0}, {16, 16}, {16, 8}, {0, 8}).Arc({0, 0}, {16, 16}, {16, 8}, {0, 8}, 3);
+         },
          L"ARC Normal 0 0 16 16 16 8 0 8\r\nARC Normal 0 0 16 16 16 8 0 8 3\r\n"},
-        {"empty text skipped", [](SymbolBuilder& s) { s.Text({1, 2}, 1, 2, L"").Text({4, 5}, 48, 3, L"a  b"); },
+        {"empty text skipped",
+         [](SymbolBuilder& s) {
+             s.Text({1, 2}, 1, 2, L"").Text({4, 5}, 48, 3, L"a  b");
+         },
          L"TEXT 4 5 VCenter 3 a  b\r\n"},
         {"hidden window, empty value",
-         [](SymbolBuilder& s) { s.Attribute(kAttrValue, L"1k", -1, {1, 1}).Attribute(kAttrSpiceLine, L"", 4, {2, 3}); },
+         [](SymbolBuilder& s) {
+             s.Attribute(kAttrValue, L"1k", -1, {1, 1}).Attribute(kAttrSpiceLine, L"", 4, {2, 3});
+         },
          L"WINDOW 39 2 3 Top 2\r\nSYMATTR Value 1k\r\n"},
         {"instance attributes keep only their windows",
-         [](SymbolBuilder& s) { s.Attribute(kAttrInstName, L"R1", 1, {0, 0}).Attribute(kAttrType, L"res"); },
+         [](SymbolBuilder& s) {
+             s.Attribute(kAttrInstName, L"R1", 1, {0, 0}).Attribute(kAttrType, L"res");
+         },
          L"WINDOW 0 0 0 Left 2\r\n"},
         {"pins without name, hidden label, order 0",
-         [](SymbolBuilder& s) { s.Pin({0, 0}, L"", 0).Pin({16, 0}, L"B", 2, 36, 8); },
+         [](SymbolBuilder& s) {
+             s.Pin({0, 0}, L"", 0).Pin({16, 0}, L"B", 2, 36, 8);
+         },
          L"PIN 0 0 NONE 0\r\nPINATTR SpiceOrder 0\r\nPIN 16 0 VRIGHT 8\r\nPINATTR PinName B\r\n"
          L"PINATTR SpiceOrder 2\r\n"},
     };
@@ -73,7 +89,8 @@ TEST_F(SymbolFileWriterTest, WritesEachFieldByItsRule) {
         c.build(s);
         EXPECT_EQ(SymbolFileText(*s), std::wstring(L"Version 4\r\nSymbolType BLOCK\r\n") + c.lines) << c.what;
     }
-    for (const auto& [type, name] : {std::pair{7, L"CELL"}, {-1, L"CELL"}, {6, L"GRAPHIC"}, {2, L"COMPONENT"}})
+    for (const auto& [type, name] :
+         {std::pair{7, L"CELL"}, {-1, L"CELL"}, {6, L"GRAPHIC"}, {2, L"COMPONENT"}})
         EXPECT_STREQ(SymbolTypeName(type), name) << type;
 }
 
@@ -82,14 +99,21 @@ TEST_F(SymbolFileWriterTest, NarrowsLatin1AndLowersForLayoutDialects) {
     s->version = 4;
     s->type = kSymbolCell;
     s.Attribute(kAttrValue, L"4.7\u00B5");
-    EXPECT_EQ(SymbolFileBytes(SymbolFileText(*s), false), "Version 4\r\nSymbolType CELL\r\nSYMATTR Value 4.7\xB5\r\n");
-    EXPECT_EQ(SymbolFileBytes(SymbolFileText(*s), true), "version 4\r\nsymboltype cell\r\nsymattr value 4.7\xB5\r\n");
+    EXPECT_EQ(SymbolFileBytes(SymbolFileText(*s), false),
+              "Version 4\r\nSymbolType CELL\r\nSYMATTR Value 4.7\xB5\r\n");
+    EXPECT_EQ(SymbolFileBytes(SymbolFileText(*s), true),
+              "version 4\r\nsymboltype cell\r\nsymattr value 4.7\xB5\r\n");
     SymbolBuilder omega;
     omega->version = 4;
     omega.Attribute(kAttrValue, L"1\u03A9");
     const std::string bytes = SymbolFileBytes(SymbolFileText(*omega), false);
     EXPECT_EQ(bytes.substr(0, 4), std::string("V\0e\0", 4));
     EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string("1\0\xA9\x03\r\0\n\0", 8));
+    const std::wstring path = Folder() + L"/units.asy";
+    std::FILE* file = std::fopen(std::filesystem::path(path).c_str(), "wb");
+    ASSERT_TRUE(WriteSymbolFile(file, &*s));
+    std::fclose(file);
+    EXPECT_EQ(FileBytes(path).substr(0, 6), std::string("V\0e\0r\0", 6));
 }
 
 TEST_F(SymbolFileWriterTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
@@ -101,8 +125,8 @@ TEST_F(SymbolFileWriterTest, AFailedSaveLeavesTheOldFileAndSaysWhy) {
     EXPECT_EQ(failed.message, L"Trouble writing schematic to path: " + missing);
 
     const std::wstring path = WriteFile("old.asy", "Version 4\r\nSymbolType CELL\r\n");
-    std::filesystem::permissions(std::filesystem::path(Folder()), std::filesystem::perms::owner_read |
-                                                                      std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(std::filesystem::path(Folder()),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const bool deniedToUs = !SaveSymbolFile(path.c_str(), *s, false).ok;
     std::filesystem::permissions(std::filesystem::path(Folder()), std::filesystem::perms::owner_all);
     if (deniedToUs) {
@@ -130,7 +154,8 @@ TEST_F(SymbolFileWriterTest, EveryLibrarySymbolSurvivesWriteReadWrite) {
         FreeSymbolContents(&second);
     }
     EXPECT_GT(symbols, 20);
-    EXPECT_TRUE(m_alerts.empty()) << (m_alerts.empty() ? "" : std::string(m_alerts[0].begin(), m_alerts[0].end()));
+    EXPECT_TRUE(m_alerts.empty()) << (m_alerts.empty() ? ""
+                                                       : std::string(m_alerts[0].begin(), m_alerts[0].end()));
 }
 
 } // namespace

@@ -60,10 +60,10 @@ TEST(SymbolHitTests, LabelBoxesFollowTheJustification) {
         std::int32_t code;
         sPoint min, max;
     } cases[] = {
-        {kJustifyLeft, {8, -5}, {48, 5}},      {kJustifyRight, {-48, -5}, {-8, 5}},
-        {kJustifyTop, {-20, 8}, {20, 18}},     {kJustifyBottom, {-20, -18}, {20, -8}},
-        {kJustifyVTop, {8, -20}, {18, 20}},    {kJustifyVBottom, {-18, -20}, {-8, 20}},
-        {kJustifyVRight, {-5, 8}, {5, 48}},    {kJustifyVLeft, {-5, -48}, {5, -8}},
+        {kJustifyLeft, {8, -5}, {48, 5}},   {kJustifyRight, {-48, -5}, {-8, 5}},
+        {kJustifyTop, {-20, 8}, {20, 18}},  {kJustifyBottom, {-20, -18}, {20, -8}},
+        {kJustifyVTop, {8, -20}, {18, 20}}, {kJustifyVBottom, {-18, -20}, {-8, 20}},
+        {kJustifyVRight, {-5, 8}, {5, 48}}, {kJustifyVLeft, {-5, -48}, {5, -8}},
     };
     for (const Case& c : cases) {
         sPoint box[2];
@@ -92,8 +92,12 @@ TEST(SymbolViewState, JustificationsTurnWithHeldItems) {
 }
 
 TEST(SymbolViewState, NamesOrdersAndShownTexts) {
-    for (const auto& [name, next] : {std::pair{L"A1", L"A2"}, {L"A", L"A1"}, {L"IN9", L"IN10"}, {L"", L"1"},
-                                     {L"abcdefghijklmnopqrstuvwxyz99999", L"bcdefghijklmnopqrstuvwxyz100000"}})
+    for (const auto& [name, next] :
+         {std::pair{L"A1", L"A2"},
+          {L"A", L"A1"},
+          {L"IN9", L"IN10"},
+          {L"", L"1"},
+          {L"abcdefghijklmnopqrstuvwxyz99999", L"bcdefghijklmnopqrstuvwxyz100000"}})
         EXPECT_EQ(NextPinName(name), next);
     SymbolBuilder s;
     EXPECT_EQ(NextFreeSpiceOrder(&*s), 1u);

@@ -99,8 +99,7 @@ public:
     }
 
 private:
-    template <typename T>
-    static void Append(T*& block, std::uint32_t& n, const T& item) {
+    template <typename T> static void Append(T*& block, std::uint32_t& n, const T& item) {
         block = static_cast<T*>(xrealloc(block, (n + 1) * sizeof(T)));
         block[n++] = item;
     }

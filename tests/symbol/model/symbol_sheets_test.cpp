@@ -56,7 +56,7 @@ TEST_F(SymbolSheetsTest, PinEditorEditsLiveAndKeepsOneStep) {
     SymbolEditor editor(&*s, &m_host, &m_measure);
     PinEditSession pin;
     pin.Load(editor, 0);
-    EXPECT_EQ(pin.Fields().choice, JustifyChoice::Unchanged);  // 16 selects no button
+    EXPECT_EQ(pin.Fields().choice, JustifyChoice::Unchanged); // 16 selects no button
     EXPECT_EQ(pin.Ok(), 1);
     EXPECT_FALSE(editor.CanUndo());
     EXPECT_EQ(s->pin[0].justify, 16);
@@ -104,8 +104,8 @@ TEST_F(SymbolSheetsTest, AttributeTableWritesRowsAndIsOneUndoStep) {
     EXPECT_EQ(table.Cell(2, 2), L"X");
     EXPECT_EQ(table.Description(6),
               L"You can give the symbol a description here that will be seen in the symbol browser.");
-    table.SetValue(4, L"");  // SpiceLine, never shown: removed
-    table.SetValue(2, L"");  // Value, shown: kept with no value
+    table.SetValue(4, L""); // SpiceLine, never shown: removed
+    table.SetValue(2, L""); // Value, shown: kept with no value
     EXPECT_EQ(GetSymbolAttribute(&*s, kAttrSpiceLine), nullptr);
     ASSERT_NE(GetSymbolWindow(&*s, kAttrValue), nullptr);
     table.ClickCell(2, 2);
@@ -133,7 +133,9 @@ TEST_F(SymbolSheetsTest, AttributeTableWritesRowsAndIsOneUndoStep) {
 
 TEST_F(SymbolSheetsTest, AttributeEditorShowsInstanceNamesAndRestoresOnCancel) {
     SymbolBuilder s;
-    s.Attribute(kAttrPrefix, L"R").Attribute(kAttrInstName, nullptr, 1, {0, 0}).Attribute(kAttrValue, L"1k", 2);
+    s.Attribute(kAttrPrefix, L"R")
+        .Attribute(kAttrInstName, nullptr, 1, {0, 0})
+        .Attribute(kAttrValue, L"1k", 2);
     SymbolEditor editor(&*s, &m_host, &m_measure);
     AttributeEditSession attr;
     attr.Load(editor, 1);
