@@ -899,6 +899,14 @@ void RegisterSchematicDocuments() {
     SetClearViewStateHook([](bool clear, bool renetlist) {
         for (SchematicDocument* document : OpenSchematics()) document->ClearViewState(clear, renetlist);
     });
+    // A saved block symbol gives the sheet it stands for its ports; every sheet
+    // draws its parts with the symbols read again.
+    ShellDocuments::SetSymbolSavedSlot([](const std::wstring& path) {
+        for (SchematicDocument* document : OpenSchematics()) {
+            ReReadPortInfo(document->Sheet(), path.c_str());
+            document->ClearViewState(true, true);
+        }
+    });
     // A Command-click on a trace label highlights that node or device in the
     // schematic the waveform came from.
     SetSearchStringSlot([](platform::Document& circuit, const std::wstring& name) {

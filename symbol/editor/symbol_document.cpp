@@ -6,7 +6,6 @@
 #include "platform/file_panels.h"
 #include "platform/path_text.h"
 #include "platform/printing.h"
-#include "schematic/model/netlist_writer.h"
 #include "schematic/model/symbol_table.h"
 #include "shell/document_menus.h"
 #include "shell/document_types.h"
@@ -64,11 +63,6 @@ private:
 constexpr const wchar_t* kTroubleWriting = L"Trouble writing schematic to path: ";
 
 } // namespace
-
-void TellSchematicsOfSavedSymbol() {
-    // Every open schematic ends its mode and draws its parts with the symbols read again.
-    ClearViewStateOfOpenSchematics(true, true);
-}
 
 SymbolDocument::SymbolDocument() : ShellDocument(kSymbolDocument) { InitNewSymbol(m_symbol); }
 
@@ -261,7 +255,8 @@ bool SymbolDocument::SaveAs(const std::filesystem::path& path) {
     SetEdited(false);
     UpdateTitle();
     if (ShellDocuments* shell = ShellDocuments::Shared()) shell->Controller().NoteNewRecentDocument(FilePath());
-    TellSchematicsOfSavedSymbol();
+    // The open schematics take up the symbol read again.
+    ShellDocuments::SymbolSaved(target);
     return true;
 }
 

@@ -66,10 +66,6 @@ private:
     std::wstring m_path;
 };
 
-// After a symbol file was written and the loaded symbols of its name were read
-// again: every open schematic takes them up.
-void TellSchematicsOfSavedSymbol();
-
 // Makes symbol windows serve "ASYdocument" in every shell made from now on.
 void RegisterSymbolDocuments();
 

@@ -278,6 +278,22 @@ TEST_F(SymbolWindowTest, OpenSchematicOpensTheSchematicOfABlockSymbol) {
     }
 }
 
+// The schematic behind a block symbol takes the saved symbol's pins as its ports.
+TEST_F(SymbolWindowTest, SavingABlockSymbolGivesItsSchematicThePinsAsPorts) {
+    folder.Write("stage.asc", std::string("Version 4\nSHEET 1 880 680\nFLAG 0 0 in\n"));
+    auto* sheet = dynamic_cast<SchematicDocument*>(
+        documents->OpenDocumentAs(folder.path() / "stage.asc", kSchematicDocument, false));
+    ASSERT_NE(sheet, nullptr);
+    SymbolDocument* document = OpenSymbol("stage.asy", "Version 4\r\nSymbolType BLOCK\r\n"
+                                                       "RECTANGLE Normal -32 -32 32 32\r\nPIN -32 0 LEFT 8\r\n"
+                                                       "PINATTR PinName in\r\nPINATTR SpiceOrder 1\r\n");
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(sheet->Sheet()->nPorts, 0u);
+    ASSERT_TRUE(document->Save());
+    ASSERT_EQ(sheet->Sheet()->nPorts, 1u);
+    EXPECT_EQ(std::wstring(sheet->Sheet()->port[0].name), L"in");
+}
+
 TEST_F(SymbolWindowTest, NewSymbolAndCreateSymbolOpenTheSymbolWindow) {
     documents->NewSymbol();
     std::vector<platform::Document*> open = documents->Controller().DocumentsOfType(kSymbolDocument);
