@@ -125,11 +125,11 @@ void SymbolDocument::BuildMenus() {
     PlaceFileCommands(*window, {save, saveAs});
     AddPrintCommand(*window, *this, [this](const std::filesystem::path& path) { return PrintToPdf(path); });
 
-    // The one-letter keys and F9 belong to the view (it tells them from typing
-    // in a sheet); the menus show them.
+    // The one-letter keys, Space, Escape and F9 go to the view, which hands them
+    // to the editor as they come; the menus show them without taking them.
     QMenu* edit = DocumentMenu(*window, QStringLiteral("&Edit"));
-    m_undoAction = AddMenuAction(edit, "Undo\tF9", "undoAction", QKeySequence::Undo, [&editor] { editor.OnUndoStep(); });
-    m_redoAction = AddMenuAction(edit, "Redo\tShift+F9", "redoAction", QKeySequence::Redo, [&editor] { editor.OnRedoStep(); });
+    m_undoAction = AddMenuAction(edit, "Undo", "undoAction", QKeySequence::Undo, [&editor] { editor.OnUndoStep(); });
+    m_redoAction = AddMenuAction(edit, "Redo", "redoAction", QKeySequence::Redo, [&editor] { editor.OnRedoStep(); });
     edit->addSeparator();
     AddMenuAction(edit, "Delete", "deleteAction", QKeySequence(Qt::Key_F5), [&editor] { editor.OnDeleteStuff(); });
     AddMenuAction(edit, "Duplicate", "duplicateAction", QKeySequence(Qt::Key_F6), [&editor] { editor.OnCopyStuff(); });

@@ -173,8 +173,12 @@ public:
         m_layout->addWidget(m_table);
         AddButtons();
         resize(360, 420);
+        // A header click sorts (always ascending) instead of selecting the column.
+        disconnect(m_table->horizontalHeader(), &QHeaderView::sectionPressed, m_table, nullptr);
         connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
             m_session.SortByColumn(column);
+            m_table->horizontalHeader()->setSortIndicatorShown(true);
+            m_table->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
             Reload();
         });
         connect(m_table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
