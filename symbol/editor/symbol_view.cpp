@@ -41,6 +41,20 @@ QFont MeasureFont() {
     return font;
 }
 
+// The view's message sheet: its button, any key or a press of a modifier key dismisses it.
+class SymbolMessage : public QMessageBox {
+public:
+    SymbolMessage(const std::wstring& text, QWidget* parent)
+        : QMessageBox(QMessageBox::Information, QStringLiteral("Tarvex"), QString::fromStdWString(text),
+                      QMessageBox::Ok, parent) {
+        setObjectName(QStringLiteral("symbolMessage"));
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { done(0); }
+};
+
 } // namespace
 
 SymbolView::SymbolView(sSymbol* symbol, QWidget* parent) : QWidget(parent), m_editor(symbol, this, this) {
@@ -72,10 +86,7 @@ void SymbolView::Redraw() {
 void SymbolView::Beep() { QApplication::beep(); }
 
 void SymbolView::ShowMessage(const std::wstring& text) {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tarvex"), QString::fromStdWString(text),
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("symbolMessage"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    auto* box = new SymbolMessage(text, this);
     m_sheet = box;
     platform::BeginSheet(box, window(), nullptr);
 }

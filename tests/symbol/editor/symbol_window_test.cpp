@@ -294,6 +294,20 @@ TEST_F(SymbolWindowTest, SavingABlockSymbolGivesItsSchematicThePinsAsPorts) {
     EXPECT_EQ(std::wstring(sheet->Sheet()->port[0].name), L"in");
 }
 
+// Undo with nothing to undo says so in the view's message sheet, which any key dismisses.
+TEST_F(SymbolWindowTest, NothingToUndoShowsAMessageThatAnyKeyDismisses) {
+    SymbolDocument* document = NewSymbol();
+    ASSERT_NE(document, nullptr);
+    SymbolView* view = document->View();
+    Key(view, Qt::Key_F9);
+    QDialog* message = Sheet(view, "symbolMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text(), QStringLiteral("Nothing to Undo"));
+    QTest::keyClick(message, Qt::Key_Shift);
+    EXPECT_EQ(view->OpenSheet(), nullptr);
+    EXPECT_FALSE(document->IsEdited());
+}
+
 TEST_F(SymbolWindowTest, NewSymbolAndCreateSymbolOpenTheSymbolWindow) {
     documents->NewSymbol();
     std::vector<platform::Document*> open = documents->Controller().DocumentsOfType(kSymbolDocument);
