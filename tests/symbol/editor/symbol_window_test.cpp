@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace tarvex::test_support {
@@ -186,6 +187,46 @@ TEST_F(SymbolWindowTest, ARightClickOpensTheSheetOfTheItemUnderThePointer) {
     Key(view, Qt::Key_F9);
     EXPECT_EQ(document->Symbol().line[0].style, 0);
     CurrentDrawingLineStyle() = 2;
+}
+
+// The pin, attribute and text sheets edit live: Cancel puts back what they
+// loaded, OK keeps the edit as one undo step.
+TEST_F(SymbolWindowTest, ASheetsCancelPutsBackItsEditAndItsOkIsOneUndoStep) {
+    const sSymbol* symbol = nullptr;  // the symbol of the case's window
+    const struct {
+        sPoint at;
+        const char* sheet;
+        const char* field;
+        std::function<std::wstring()> shown;
+    } cases[] = {
+        {{-32, 0}, "pinEditor", "pinName", [&] { return std::wstring(symbol->pin[0].name); }},
+        {{32, -32}, "attributeEditor", "attributeValue",
+         [&] { return std::wstring(GetSymbolAttribute(symbol, kAttrValue)); }},
+        {{0, 40}, "symbolTextEditor", "textString", [&] { return std::wstring(symbol->text[0].text); }},
+    };
+    for (const auto& c : cases) {
+        SymbolDocument* document = OpenSymbol(std::string(c.sheet) + ".asy", kSmallSymbol);
+        ASSERT_NE(document, nullptr);
+        symbol = &document->Symbol();
+        SymbolView* view = document->View();
+        const std::wstring before = c.shown();
+        for (const char* button : {"cancelButton", "okButton"}) {
+            Click(view, c.at, Qt::RightButton);
+            QDialog* sheet = Sheet(view, c.sheet);
+            ASSERT_NE(sheet, nullptr) << c.sheet;
+            Type(sheet, c.field, "Q7");
+            EXPECT_EQ(c.shown(), L"Q7") << c.sheet << ": the view shows the edit at once";
+            Press(sheet, button);
+            if (std::string(button) == "cancelButton") {
+                EXPECT_EQ(c.shown(), before) << c.sheet;
+                EXPECT_FALSE(document->IsEdited()) << c.sheet;
+            }
+        }
+        EXPECT_EQ(c.shown(), L"Q7") << c.sheet;
+        EXPECT_TRUE(document->IsEdited()) << c.sheet;
+        Key(view, Qt::Key_F9);
+        EXPECT_EQ(c.shown(), before) << c.sheet;
+    }
 }
 
 TEST_F(SymbolWindowTest, TheWheelZoomsAboutThePointerAndTheMiddleButtonPans) {
