@@ -1,5 +1,6 @@
 #include "symbol/editor/symbol_sheets.h"
 
+#include "platform/platform_painting.h"
 #include "platform/sheets.h"
 #include "symbol/editor/symbol_view.h"
 #include "symbol/model/symbol_sheets.h"
@@ -8,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,8 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QString>
 #include <QTableWidget>
 #include <QTableWidgetItem>
@@ -55,7 +59,8 @@ public:
 protected:
     void AddButtons() {
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+        m_ok = buttons->button(QDialogButtonBox::Ok);
+        m_ok->setObjectName(QStringLiteral("okButton"));
         buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
         connect(buttons, &QDialogButtonBox::accepted, this, [this] {
             const int code = OnOK();
@@ -75,9 +80,21 @@ protected:
     virtual int OnCancel() = 0;
     // The view redraws, and the window's title follows the change mark.
     void Changed() { m_view.Redraw(); }
+    // With the RoboMouse preference the pointer goes to OK, and back where it was when the sheet ends.
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        if (!m_ok || m_pointerMoved || !g_roboMouse) return;
+        m_pointerMoved = true;
+        m_pointerBefore = QCursor::pos();
+        AutoWarpMouseToCentre(*m_ok);
+        connect(this, &QDialog::finished, this, [this] { QCursor::setPos(m_pointerBefore); });
+    }
 
     SymbolView& m_view;
     QVBoxLayout* m_layout;
+    QPushButton* m_ok = nullptr;
+    bool m_pointerMoved = false;
+    QPoint m_pointerBefore;
 };
 
 // ---- Pin editor ----
