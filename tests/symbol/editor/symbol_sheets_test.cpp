@@ -2,9 +2,13 @@
 // table and OK reorders the pins, and so the PIN blocks of the saved file.
 #include "tests/symbol/editor/symbol_window_fixture.h"
 
+#include "schematic/model/attribute_table.h"
 #include "tests/support/file_panel_answer.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <string>
@@ -54,6 +58,37 @@ TEST_F(SymbolSheetsTest, SortingThePinTableAndOkReordersThePinBlocksOfTheSavedFi
     // The step is undone as one.
     Key(view, Qt::Key_F9);
     EXPECT_EQ(std::wstring(document->Symbol().pin[0].name), L"B");
+}
+
+// A second click in the Shown column of an attribute never placed asks first;
+// yes closes the table and the window follows the pointer until a click places it.
+TEST_F(SymbolSheetsTest, AnAttributeWindowNeverPlacedIsPlacedAfterTheTableAsks) {
+    SymbolDocument* document = OpenSymbol("three.asy", kThreePins);
+    ASSERT_NE(document, nullptr);
+    SymbolView* view = document->View();
+    Key(view, Qt::Key_F2);
+    QDialog* sheet = Sheet(view, "attributeTable");
+    ASSERT_NE(sheet, nullptr);
+    auto* rows = sheet->findChild<QTableWidget*>(QStringLiteral("attributeRows"));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->item(2, 0)->text(), QStringLiteral("Value"));
+    const QPoint shown = rows->visualItemRect(rows->item(2, 2)).center();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, shown);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("attributeDescription"))->text(),
+              QStringLiteral("This is the second attribute to appear on the netlist line."));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, shown);
+    auto* question = sheet->findChild<QMessageBox*>(QStringLiteral("confirmEditsSheet"));
+    ASSERT_NE(question, nullptr);
+    question->button(QMessageBox::Yes)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->OpenSheet(), nullptr) << "the table closed";
+    Click(view, {0, 80});
+    const sTextWindow* window = GetSymbolWindow(&document->Symbol(), kAttrValue);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->pnt.x, 0);
+    EXPECT_EQ(window->pnt.y, 80);
+    EXPECT_EQ(window->justify, 16);
+    EXPECT_EQ(window->uflags, 0u);
 }
 
 } // namespace
