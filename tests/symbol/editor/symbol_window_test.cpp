@@ -349,6 +349,20 @@ TEST_F(SymbolWindowTest, NothingToUndoShowsAMessageThatAnyKeyDismisses) {
     EXPECT_FALSE(document->IsEdited());
 }
 
+// The bar reads in the desktop's order with the symbol's own Draw and Hierarchy menus.
+TEST_F(SymbolWindowTest, TheMenusKeepTheDesktopsOrder) {
+    SymbolDocument* document = NewSymbol();
+    ASSERT_NE(document, nullptr);
+    QMainWindow* window = document->MainWindow();
+    EXPECT_EQ(MenuTitles(window).join(QLatin1Char(' ')),
+              QStringLiteral("File Edit View Draw Hierarchy Tools Window Help"));
+    EXPECT_EQ(MenuCommands(window, QStringLiteral("File")).join(QLatin1Char('|')),
+              QStringLiteral("New Schematic|New Netlist|New Symbol|Open...|Recent Files|Save|Save As...|Print to PDF|"
+                             "Close|Quit"));
+    EXPECT_EQ(MenuCommands(window, QStringLiteral("Draw")).join(QLatin1Char('|')),
+              QStringLiteral("Line\tL|Rectangle\tW|Circle\tC|Arc\tA|Text\tT|Pin\tP"));
+}
+
 TEST_F(SymbolWindowTest, NewSymbolAndCreateSymbolOpenTheSymbolWindow) {
     documents->NewSymbol();
     std::vector<platform::Document*> open = documents->Controller().DocumentsOfType(kSymbolDocument);
