@@ -1,6 +1,6 @@
 // What the symbol window draws, read back from its picture: the dash patterns
-// of the five line styles, a text's overbar, vertical writing, and the print of
-// a symbol fitted to one page of PDF.
+// of the five line styles, a text's overbar, vertical writing, the filling of a
+// subcircuit's rectangles, and the print of a symbol fitted to one page of PDF.
 #include "tests/symbol/editor/symbol_window_fixture.h"
 
 #include "tests/support/print_panel.h"
@@ -144,6 +144,25 @@ TEST_F(SymbolDrawingTest, VerticalCodesTurnTheTextAQuarterTurn) {
         ASSERT_FALSE(ink.isEmpty()) << c.justify;
         if (c.vertical) EXPECT_GT(ink.height(), 2 * ink.width()) << c.justify;
         else EXPECT_GT(ink.width(), 2 * ink.height()) << c.justify;
+        document->MainWindow()->close();
+    }
+}
+
+// Rectangles of a subcircuit's symbol (Prefix X) are filled in; others are not.
+TEST_F(SymbolDrawingTest, RectanglesAreFilledInWhenThePrefixBeginsWithX) {
+    const struct {
+        const char* prefix;
+        bool filled;
+    } cases[] = {{"x", true}, {"X", true}, {"R", false}, {"", false}};
+    for (const auto& c : cases) {
+        std::string text = "Version 4\r\nSymbolType CELL\r\nRECTANGLE Normal -64 -48 64 48\r\n";
+        if (*c.prefix) text += std::string("SYMATTR Prefix ") + c.prefix + "\r\n";
+        SymbolDocument* document = OpenSymbol(std::string("fill") + c.prefix + ".asy", text);
+        ASSERT_NE(document, nullptr);
+        Paint(document->View());
+        const int fill = CountPixelsOfColour(document->View()->grab().toImage(), QColor(255, 255, 192));
+        if (c.filled) EXPECT_GT(fill, 10000) << "prefix " << c.prefix;
+        else EXPECT_EQ(fill, 0) << "prefix " << c.prefix;
         document->MainWindow()->close();
     }
 }
