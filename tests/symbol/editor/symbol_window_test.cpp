@@ -58,6 +58,11 @@ TEST_F(SymbolWindowTest, KeysDrawASymbolThatCtrlSSavesAsTheWriterWritesIt) {
     Click(view, {-16, -24});
     EXPECT_EQ(symbol.nLines, 3u);
     EXPECT_EQ(Flagged(symbol.line, symbol.nLines), 1u);
+    // The third segment runs from the last click to the pointer.
+    QTest::mouseMove(view, Pixel(view, {24, -24}));
+    const QImage rat = Picture(document, "symbol_line_rat");
+    const QPoint ratMiddle = Pixel(view, {4, -24}) + view->mapTo(document->MainWindow(), QPoint(0, 0));
+    EXPECT_GT(CountPixelsOfColour(rat.copy(QRect(ratMiddle - QPoint(40, 3), QSize(80, 7))), QColor(0, 0, 255)), 5);
     Key(view, Qt::Key_Escape);
     ASSERT_EQ(symbol.nLines, 2u);
     EXPECT_EQ(Flagged(symbol.line, symbol.nLines), 0u);
