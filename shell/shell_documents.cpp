@@ -27,6 +27,11 @@ std::map<std::string, ShellDocuments::DocumentClass>& StartUpClasses() {
     return classes;
 }
 
+ShellDocuments::SymbolSavedSlot& SymbolSavedHandler() {
+    static ShellDocuments::SymbolSavedSlot slot;
+    return slot;
+}
+
 bool ExtensionIs(const wchar_t* extension, const wchar_t* wanted) {
     if (!extension) return false;
     for (;; ++extension, ++wanted) {
@@ -52,6 +57,12 @@ ShellDocuments::ShellDocuments(platform::Settings& settings) : m_settings(settin
 
 void ShellDocuments::RegisterStartUpDocumentClass(const std::string& typeName, DocumentClass make) {
     StartUpClasses()[typeName] = std::move(make);
+}
+
+void ShellDocuments::SetSymbolSavedSlot(SymbolSavedSlot slot) { SymbolSavedHandler() = std::move(slot); }
+
+void ShellDocuments::SymbolSaved(const std::wstring& path) {
+    if (SymbolSavedHandler()) SymbolSavedHandler()(path);
 }
 
 std::wstring ShellDocuments::OpenFailureReason(const std::filesystem::path& path, const std::wstring& error) {

@@ -40,6 +40,12 @@ public:
     // A class that every ShellDocuments made later serves: the document windows
     // above the shell register theirs before the application starts.
     static void RegisterStartUpDocumentClass(const std::string& typeName, DocumentClass make);
+    // What a saved symbol file asks of the other windows (the schematics take up
+    // the symbol read again): the schematic windows register it, the symbol
+    // window calls it after each save with the file's path.
+    using SymbolSavedSlot = std::function<void(const std::wstring& path)>;
+    static void SetSymbolSavedSlot(SymbolSavedSlot slot);
+    static void SymbolSaved(const std::wstring& path);
 
     // The type of the next untitled document, taken once; else a schematic.
     std::string DefaultType();

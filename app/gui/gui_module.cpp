@@ -8,6 +8,7 @@
 #include "documents/windows/log_document.h"
 #include "documents/windows/netlist_document.h"
 #include "schematic/editor/schematic_document.h"
+#include "symbol/editor/symbol_document.h"
 #include "waveform/viewer/waveform_document.h"
 
 extern "C" __attribute__((visibility("default"))) int tarvex_gui_main(int argc, char** argv) {
@@ -16,5 +17,6 @@ extern "C" __attribute__((visibility("default"))) int tarvex_gui_main(int argc, 
     tarvex::RegisterLogDocuments();
     tarvex::RegisterNetlistDocuments();
     tarvex::RegisterComponentDatabaseDocuments();
+    tarvex::RegisterSymbolDocuments();
     return tarvex::TarvexMain(argc, argv, &tarvex::RunApplication);
 }

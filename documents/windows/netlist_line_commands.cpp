@@ -132,10 +132,14 @@ void NetlistDocument::CreateSymbol() {
             file));
         return;
     }
-    // Later look-ups find the new file; no symbol editor exists to open it in.
+    // Later look-ups find the new file.
     ReloadAllSymbols();
     m_lastSymbolPath = file;
     SetStatusBar(L"Symbol written: " + file);
+    ShellDocuments* shell = ShellDocuments::Shared();
+    if (!shell || !shell->OpenOrShowDocument(platform::PathFromText(file), false))
+        platform::ShowAlert(NetlistMessageWithPath(
+            L"ERROR: Could not open the new symbol.\n\nPath: \"%ls\"\n\nUsually this is an internal error.", file));
 }
 
 void NetlistDocument::GenerateExpandedListing() {

@@ -23,6 +23,7 @@
 #include "schematic/model/schematic_settings.h"
 #include "schematic/model/schematic_sheet.h"
 #include "schematic/model/symbol_search.h"
+#include "schematic/model/sheet_connectivity.h"
 #include "schematic/model/symbol_table.h"
 #include "shell/document_menus.h"
 #include "shell/document_types.h"
@@ -395,6 +396,12 @@ void SchematicDocument::ConfigureToolBar(bool idle) {
 void SchematicDocument::ClearViewState(bool, bool) {
     ConfigureToolBar(true);
     if (m_view) m_view->ClearViewState();
+    // A symbol may have been read again (a save in the symbol window): its parts take its new shape.
+    if (m_sheet) {
+        for (std::uint32_t i = 0; i < m_sheet->nComps; ++i) UpdateCompBoundBox(&m_sheet->comp[i], false);
+        RefreshSchematic(m_sheet);
+    }
+    if (m_view) m_view->update();
 }
 
 void SchematicDocument::SetSearchString(const std::wstring& text) {
@@ -893,6 +900,14 @@ void SchematicDocument::MakeWindowControllers() {
 void RegisterSchematicDocuments() {
     SetClearViewStateHook([](bool clear, bool renetlist) {
         for (SchematicDocument* document : OpenSchematics()) document->ClearViewState(clear, renetlist);
+    });
+    // A saved block symbol gives the sheet it stands for its ports; every sheet
+    // draws its parts with the symbols read again.
+    ShellDocuments::SetSymbolSavedSlot([](const std::wstring& path) {
+        for (SchematicDocument* document : OpenSchematics()) {
+            ReReadPortInfo(document->Sheet(), path.c_str());
+            document->ClearViewState(true, true);
+        }
     });
     // A Command-click on a trace label highlights that node or device in the
     // schematic the waveform came from.
