@@ -461,9 +461,11 @@ void AttributeTableSession::WriteAttributesToSymbol() {
                                  {SymbolItemKind::Attribute, static_cast<std::uint32_t>(a - s->attribute)});
             continue;
         }
-        if (!a)
-            a = &s->attribute[AppendSymbolItem(s, SymbolItemKind::Attribute)];
-        else
+        if (!a) {
+            // The append may move the attribute array: index it only afterwards.
+            const std::uint32_t added = AppendSymbolItem(s, SymbolItemKind::Attribute);
+            a = &s->attribute[added];
+        } else
             FreeAttributeStrings(a);
         a->id = row.id;
         a->window = row.window;

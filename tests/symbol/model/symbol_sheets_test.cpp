@@ -131,6 +131,25 @@ TEST_F(SymbolSheetsTest, AttributeTableWritesRowsAndIsOneUndoStep) {
     EXPECT_EQ(editor.State(), kModeMove);
 }
 
+// Values typed for attributes the symbol does not have yet are added one after
+// another (each may move the attribute array), and a Prefix makes the block a cell.
+TEST_F(SymbolSheetsTest, AttributeTableAddsNewAttributes) {
+    SymbolBuilder s;
+    s.Attribute(kAttrValue, L"1k");
+    SymbolEditor editor(&*s, &m_host, &m_measure);
+    AttributeTableSession table;
+    ASSERT_TRUE(table.Load(editor));
+    table.SetValue(0, L"X");
+    table.SetValue(4, L"rpar=1");
+    table.SetValue(6, L"a part of our own");
+    EXPECT_EQ(table.Ok(), 0);
+    EXPECT_EQ(s->type, kSymbolCell);
+    EXPECT_STREQ(GetSymbolAttribute(&*s, kAttrPrefix), L"X");
+    EXPECT_STREQ(GetSymbolAttribute(&*s, kAttrValue), L"1k");
+    EXPECT_STREQ(GetSymbolAttribute(&*s, kAttrSpiceLine), L"rpar=1");
+    EXPECT_STREQ(GetSymbolAttribute(&*s, kAttrDescription), L"a part of our own");
+}
+
 TEST_F(SymbolSheetsTest, AttributeEditorShowsInstanceNamesAndRestoresOnCancel) {
     SymbolBuilder s;
     s.Attribute(kAttrPrefix, L"R")
