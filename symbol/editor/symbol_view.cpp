@@ -7,7 +7,7 @@
 #include "platform/sheets.h"
 #include "symbol/editor/symbol_canvas.h"
 #include "symbol/editor/symbol_painter.h"
-#include "symbol/editor/symbol_sheets.h"
+#include "symbol/editor/symbol_sheet_dialogs.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -10,10 +10,12 @@
 #include "tests/support/file_panel_answer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -59,7 +61,13 @@ TEST_F(SymbolWindowTest, KeysDrawASymbolThatCtrlSSavesAsTheWriterWritesIt) {
     EXPECT_EQ(symbol.nLines, 3u);
     EXPECT_EQ(Flagged(symbol.line, symbol.nLines), 1u);
     // The third segment runs from the last click to the pointer.
-    QTest::mouseMove(view, Pixel(view, {24, -24}));
+    // Sent to the view itself: in a real X server a warped pointer reports its motion only when the
+    // server gets round to it, which would make the picture a matter of timing.
+    {
+        const QPointF at = Pixel(view, {24, -24});
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+    }
     const QImage rat = Picture(document, "symbol_line_rat");
     const QPoint ratMiddle = Pixel(view, {4, -24}) + view->mapTo(document->MainWindow(), QPoint(0, 0));
     EXPECT_GT(CountPixelsOfColour(rat.copy(QRect(ratMiddle - QPoint(40, 3), QSize(80, 7))), QColor(0, 0, 255)), 5);

@@ -1,4 +1,4 @@
-#include "symbol/editor/symbol_sheets.h"
+#include "symbol/editor/symbol_sheet_dialogs.h"
 
 #include "platform/platform_painting.h"
 #include "platform/sheets.h"
