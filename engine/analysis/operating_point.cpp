@@ -111,6 +111,7 @@ template <class T> int DirectNewton(OperatingPointCall<T>& call) {
 template <class T> void ClearOffFlags(CKTcircuit<T>* ckt) {
     for (void (*clearOff)(CKTcircuit<T>*) : DeviceHooks<T>().clearOff)
         if (clearOff) clearOff(ckt);
+    if (const auto mextram = DeviceHooks<T>().MEX504clearOff) mextram(ckt);
 }
 
 // The last stage: the pseudo-transient, from a zero state with the settings of

@@ -14,6 +14,7 @@
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/bipolar/igbt/igbt_device.h"
+#include "engine/devices/bipolar/mex504/mex504_device.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/fet/mes/mes_device.h"
 #include "engine/devices/fet/mos1/mos1_device.h"
@@ -190,6 +191,8 @@ template <class T> void InstallHooks() {
     h.clearOff[11] = [](CKTcircuit<T>* ckt) { MESclearOff(ckt); };
     h.clearOff[12] = [](CKTcircuit<T>* ckt) { JFETclearOff(ckt); };
     h.clearOff[13] = [](CKTcircuit<T>* ckt) { VDMOS1clearOff(ckt); };
+    h.MEX504clearOff = [](CKTcircuit<T>* ckt) { MEX504clearOff(ckt); };
+    h.MEX504stamp = &MEX504stamp<T>;
 
     // Listings, in the operating point's order.
     h.printOp[0] = &DIOprintOp<T>;

@@ -18,8 +18,8 @@ namespace {
 
 using test_support::NumberTypes;
 
-// Mextram, BSIM1, BSIM2, B3SOI, EKV, MOS6, TV, TXL, CPL, COSIM, HiSIM-HV, the state machine.
-constexpr std::int32_t kUnbuiltTypes[] = {4, 5, 6, 9, 10, 14, 36, 37, 38, 39, 40, 41};
+// BSIM1, BSIM2, B3SOI, EKV, MOS6, TV, TXL, CPL, COSIM, HiSIM-HV, the state machine.
+constexpr std::int32_t kUnbuiltTypes[] = {5, 6, 9, 10, 14, 36, 37, 38, 39, 40, 41};
 
 template <class T> class UnbuiltDevice : public ::testing::Test {};
 TYPED_TEST_SUITE(UnbuiltDevice, NumberTypes);

@@ -1,0 +1,93 @@
+// The Mextram transistor run end to end against closed forms: a card that reduces
+// the model to its ideal forward transistor (no series resistance worth the name,
+// Early voltages and knee current out of reach, no non-ideal base current and no
+// avalanche) in the common-emitter probe, its PNP mirror and the sum of the terminal
+// currents; the small-signal gain of the stage; the 23 noise outputs with the
+// collector's shot noise.
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/physical_constants.h"
+#include "tests/support/raw_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+using Mex504Run = DeckRunFixture;
+
+// The model's thermal voltage at 27 C, with its own constants.
+constexpr double kMexVt = 8.617086918058125e-5 * 300.15;
+constexpr double kIdealIs = 2.2e-17, kIdealBf = 215;
+// The Early factor of 1 after its smooth lower bound, (q + sqrt(q^2 + 0.01))/2.
+const double kIdealQ1 = (1 + std::sqrt(1.01)) / 2;
+
+std::string MexCommonEmitter(int polarity, const std::string& analysis) {
+    const std::string sign = polarity > 0 ? "" : "-";
+    return "mextram common emitter\nVCC vcc 0 " + sign + "5\nVB b 0 " + sign + "0.7 ac 1\nRC vcc c 1k\nQ1 c b 0 QM\n" +
+           ".model QM " + (polarity > 0 ? "NPN" : "PNP") +
+           "(level=504 re=0 rbc=0 rcc=0 rbv=1e-3 ver=1e6 vef=1e6 ik=1e6 ibf=0 ibr=0 vavl=0.01)\n"
+           ".options gmin=1e-15\n" + analysis + "\n.end\n";
+}
+
+// Ic = is exp(vbe/Vt)/q1 and Ib = is (exp(vbe/Vt) - 1)/bf; what the card leaves of the
+// Early effect, the epilayer and the pinched base moves them by less than 1e-5. The
+// terminal currents sum to zero within the iteration's abstol.
+TEST_F(Mex504Run, IdealForwardTransistorAndItsMirror) {
+    const double e = std::exp(0.7 / kMexVt);
+    const double ic = kIdealIs * e / kIdealQ1, ib = kIdealIs * (e - 1) / kIdealBf;
+    for (const int polarity : {1, -1}) {
+        SCOPED_TRACE(polarity > 0 ? "NPN" : "PNP");
+        const std::vector<double> v = OperatingPoint(MexCommonEmitter(polarity, ".op"),
+                                                     {L"Ic(q1)", L"Ib(q1)", L"Ie(q1)", L"Is(q1)", L"I(rc)", L"I(vb)"});
+        EXPECT_NEAR(v[0], polarity * ic, 1e-5 * ic);
+        EXPECT_NEAR(v[1], polarity * ib, 1e-5 * ib);
+        EXPECT_NEAR(v[4], polarity * ic, 1e-5 * ic);
+        EXPECT_NEAR(v[5], -polarity * ib, 1e-5 * ib);
+        EXPECT_NEAR(v[0] + v[1] + v[2] + v[3], 0, 1e-12);
+    }
+}
+
+// At 1 kHz the gain is -gm RC with gm = Ic/Vt; the four AC terminal currents sum to zero.
+TEST_F(Mex504Run, SmallSignalGainOfTheStage) {
+    ASSERT_EQ(RunText(MexCommonEmitter(1, ".ac dec 1 1k 1k")), 0) << common.errorText;
+    ComplexRawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    const auto at = [&](const wchar_t* name) {
+        const std::vector<std::complex<double>>* v = plot.Column(name);
+        EXPECT_NE(v, nullptr);
+        return v && !v->empty() ? v->front() : std::complex<double>();
+    };
+    const double gm = kIdealIs * std::exp(0.7 / kMexVt) / kIdealQ1 / kMexVt;
+    EXPECT_NEAR(at(L"V(c)").real(), -gm * 1e3, 1e-4 * gm * 1e3);
+    EXPECT_NEAR(std::abs(at(L"Ic(q1)") + at(L"Ib(q1)") + at(L"Ie(q1)") + at(L"Is(q1)")), 0, 1e-12 * gm);
+}
+
+TEST_F(Mex504Run, TwentyThreeNoiseOutputsPerInstance) {
+    ASSERT_EQ(RunText(MexCommonEmitter(1, ".noise V(c) VB dec 1 1k 10k")), 0) << common.errorText;
+    RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    std::vector<std::wstring> names{L"frequency", L"V(gain)"};
+    for (const wchar_t* s : {L".Rcc", L".Rcblx", L".Rcbli", L".Rbc", L".Rbv", L".Re", L".Ic", L".IavlCC",
+                             L".IavlBB", L".IavlBC", L".Ib", L".Ibfl", L".Ib3", L".Ib3fl", L".SIb1", L".SIb1fl",
+                             L".Iex", L".Iexfl", L".XIex", L".XIexfl", L".Isub", L".XIsub", L""})
+        names.push_back(L"V(q1" + std::wstring(s) + L")");
+    for (const wchar_t* s : {L"V(rc)", L"V(onoise)", L"V(inoise)"}) names.push_back(s);
+    EXPECT_EQ(plot.names, names);
+    // The collector's shot noise 2 q Ic through the 1k load dominates.
+    const std::vector<double>* ic = plot.Column(L"V(q1.Ic)");
+    ASSERT_NE(ic, nullptr);
+    const double want = std::sqrt(2 * kCharge * kIdealIs * std::exp(0.7 / kMexVt) / kIdealQ1) * 1e3;
+    EXPECT_NEAR((*ic)[0], want, 1e-4 * want);
+}
+
+} // namespace
