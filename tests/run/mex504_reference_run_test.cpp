@@ -4,11 +4,18 @@
 // reference.txt beside the decks: the Gummel plot with the substrate current, and
 // the output characteristic from quasi-saturation into weak avalanche, on a card
 // with every series resistance, the split buried layer, the extended avalanche
-// model, the recombination and sidewall base currents and the substrate transistor.
+// model, the recombination and sidewall base currents and the substrate transistor;
+// and the common-emitter y11 and y21 from 100 kHz to 100 GHz with the transition
+// frequency where |h21| = |y21/y11| falls through 1 (the script takes the
+// capacitances as central differences of the charges).
 #include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -18,6 +25,9 @@ namespace {
 // Both solve the same equations to a tighter tolerance than this; the agreement
 // measured is some 1e-8.
 constexpr RealTolerance kMexDc{1e-6, 1e-15, 1e-9};
+// The script's capacitances are central differences of its charges; the agreement
+// measured is some 1e-9.
+constexpr double kMexAc = 1e-8;
 
 template <class T> class Mex504ReferenceRun : public ReferenceRun<T> {
 protected:
@@ -33,6 +43,31 @@ TYPED_TEST(Mex504ReferenceRun, GummelPlot) {
 
 TYPED_TEST(Mex504ReferenceRun, OutputCharacteristicThroughQuasiSaturationAndAvalanche) {
     this->CompareReal(this->Data(), "output", {L"I(vbe)", L"I(vce)", L"I(vs)"}, kMexDc);
+}
+
+// -I(vb), -I(vc) are y11, y21.
+TYPED_TEST(Mex504ReferenceRun, CommonEmitterYParametersAndTransitionFrequency) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_yparams", plot));
+    ExpectComplexMatches(this->Data(), "ac_yparams", plot, {L"I(vb)", L"I(vc)"}, kMexAc);
+    const std::vector<std::complex<double>>* y11 = plot.Column(L"I(vb)");
+    const std::vector<std::complex<double>>* y21 = plot.Column(L"I(vc)");
+    ASSERT_TRUE(y11 && y21);
+    const std::vector<RefPoint>& m11 = this->Data().Ref("ac_yparams", "mag(I(vb))");
+    const std::vector<RefPoint>& m21 = this->Data().Ref("ac_yparams", "mag(I(vc))");
+    ASSERT_EQ(m11.size(), y11->size());
+    const auto crossing = [&](auto h21) {
+        for (std::size_t k = 1; k < m11.size(); ++k)
+            if (h21(k - 1) >= 1 && h21(k) < 1) {
+                const double a = std::log(h21(k - 1)), b = std::log(h21(k));
+                return std::exp(std::log(m11[k - 1].x) + (std::log(m11[k].x) - std::log(m11[k - 1].x)) * a / (a - b));
+            }
+        return 0.0;
+    };
+    const double ours = crossing([&](std::size_t k) { return std::abs((*y21)[k] / (*y11)[k]); });
+    const double theirs = crossing([&](std::size_t k) { return m21[k].value / m11[k].value; });
+    ASSERT_GT(theirs, 1e9);
+    EXPECT_NEAR(ours, theirs, kMexAc * theirs);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ DEFAULTS = dict(is_=2.2e-17, ik=0.1, ver=2.5, vef=44, bf=215, ibf=2.7e-15, mlf=2
                 mtau=1, taue=2e-12, taub=4.2e-12, tepi=4.1e-11, taur=5.2e-10, deg=0, xrec=0, aqbo=0.3, ae=0,
                 ab=1, dais=0, aepi=2.5, aex=0.62, ac=2, acbl=2, dvgbf=0.05, dvgbr=0.045, vgb=1.17, vgc=1.18,
                 vgj=1.15, vgzeb=1.15, avgeb=4.73e-4, tvgeb=636, dvgte=0.05, iss=0, iks=1e-12, vds=0.05,
-                ps=0.01, vgs=0.1, as_=0, exmod=1, exphi=1, exavl=0, tref=25)
+                ps=0.01, vgs=0.1, as_=0, cjs=0, exmod=1, exphi=1, exavl=0, tref=25)
 
 
 def smooth_max_log(x, x0, a):
@@ -133,6 +133,19 @@ class Mextram:
         self.xd0 = p["wavl"] * math.sqrt(self.vdc / p["vavl"])
         self.avl_slope = 2 * p["vavl"] / p["wavl"] ** 2
         self.sfh_factor = (1 + p["sfh"]) / (1 + 2 * p["sfh"])
+        self.vds = diffusion(p["vds"], p["vgs"])
+        self.cje = p["cje"] * r_e
+        self.cjc = p["cjc"] * yc
+        self.cjs = p["cjs"] * (p["vds"] / self.vds) ** p["ps"]
+        self.vfs = self.vds * (1 - 2 ** (-1 / p["ps"]))
+        taub = p["taub"] * tn ** (p["aqbo"] + p["ab"] - 1)
+        tepi = p["tepi"] * tn ** (p["aepi"] - 1)
+        taur = p["taur"] * (taub + tepi) / (p["taub"] + p["tepi"])
+        taue = p["taue"] * tn ** (p["ab"] - 2) * math.exp(-p["dvgte"] * dv)
+        self.qe0 = taue * self.ik * (self.i_s / self.ik) ** (1 / p["mtau"])
+        self.qb0 = taub * self.ik
+        self.qepi0 = 4 * tepi * vt / self.rcv
+        self.taur_ratio = taur / (taub + tepi)
         d = tk - 300
         bn_factor = 1.081 if d >= 225 else 1 + 7.2e-4 * d - 1.6e-6 * d * d
         self.an, self.bn = 7.03e7, 1.23e8 * bn_factor
@@ -254,9 +267,54 @@ class Mextram:
         vbex = hyp_max(vbc3 - vex, 0.055)
         fex = vbex / (self.rcc * (ximex + ximsub) + vexbias + vbex)
         isf = diode(self.iss, vsc1, vt)
+        self.last = dict(vte=vte, vtc=vtc, q1=q1, n0=n0, nb=nb, xiw=xiw, p0=p0, pw=pw, vje=vje, f=f, fex=fex,
+                         xnbex=density(vbc3), nbex=density(vb1c4))
         return [("b2", "c2", -iavl), ("b1", "b2", ib1b2), ("b2", "e1", ib1 + ib2), ("b1", "c4", ib3 + iex),
                 ("c1", "c2", ic1c2), ("c2", "e1", i_n), ("s", "c1", isf), ("b1", "s", isub), ("b1", "e1", ibs),
                 ("b", "c3", fex * ximex), ("b", "s", fex * ximsub)]
+
+    def charges(self, v):
+        """Charges (between, and, value) at the node voltages v."""
+        p, vt = self.p, self.vt
+        self.currents(v)
+        x = self.last
+        vb2e1, vb1b2 = v["b2"] - v["e1"], v["b1"] - v["b2"]
+        vb1e1, vb1c4, vbc3, vsc1 = v["b1"] - v["e1"], v["b1"] - v["c4"], v["b"] - v["c3"], v["s"] - v["c1"]
+        pe, pc, xcje, xext, xcjc = p["pe"], p["pc"], p["xcje"], p["xext"], p["xcjc"]
+        k = 1 / (vt * p["mtau"])
+        qe = self.qe0 * (math.exp(vb2e1 * k) - 1)
+        cap_e = self.qe0 * k * math.exp(vb2e1 * k)
+        qte = (1 - xcje) * self.cje * x["vte"]
+        sj = 1 / (1 + math.exp((vb2e1 - self.vfe) / (0.1 * self.vde)))
+        cap_te = (1 - xcje) * self.cje * ((1 - x["vje"] / self.vde) ** (-pe) * sj + 3 * (1 - sj))
+        qtc = xcjc * self.cjc * x["vtc"]
+        qbe = 0.5 * self.qb0 * x["q1"] * x["n0"]
+        qbc = 0.5 * self.qb0 * x["q1"] * x["nb"]
+        qepi = 0.5 * self.qepi0 * x["xiw"] * (x["p0"] + x["pw"] + 2)
+        dn0 = x["f"] / vt / (2 * math.sqrt(1 + x["f"]))
+        qb1b2 = 0.2 * vb1b2 * (cap_te + 0.5 * self.qb0 * x["q1"] * dn0 + cap_e)
+        qbc += qbe / 3
+        qbe *= 2 / 3
+
+        def extrinsic(vv, nbex):
+            e = math.exp((vv - self.vdc) / vt)
+            return self.taur_ratio * (0.5 * self.qb0 * nbex + self.qepi0 * 2 * e / (1 + math.sqrt(1 + 4 * e)))
+
+        def depletion(vv):
+            vj = smooth_min_log(vv, self.vfc, 0.1 * self.vdc)
+            vtex = self.vdc / (1 - pc) * (1 - (1 - vj / self.vdc) ** (1 - pc)) + self.bjc * (vv - vj)
+            return (1 - xcjc) * self.cjc * ((1 - self.xp) * vtex + self.xp * vv)
+
+        qb1c4 = (1 - xext) * extrinsic(vb1c4, x["nbex"]) + (1 - xext) * depletion(vb1c4)
+        qbc3 = xext * depletion(vbc3) + xext * x["fex"] * extrinsic(vbc3, x["xnbex"])
+        vjes = smooth_min_log(vb1e1, self.vfe, 0.1 * self.vde)
+        qtes = xcje * self.cje * (self.vde / (1 - pe) * (1 - (1 - vjes / self.vde) ** (1 - pe)) + 3 * (vb1e1 - vjes))
+        vjs = smooth_min_log(vsc1, self.vfs, 0.1 * self.vds)
+        ps = p["ps"]
+        qts = self.cjs * (self.vds / (1 - ps) * (1 - (1 - vjs / self.vds) ** (1 - ps)) + 2 * (vsc1 - vjs))
+        return [("b", "c", p["cbco"] * (v["b"] - v["c"])), ("b", "e", p["cbeo"] * (v["b"] - v["e"])),
+                ("s", "c1", qts), ("b1", "e1", qtes), ("b1", "c4", qb1c4), ("b", "c3", qbc3),
+                ("b2", "e1", qte + qbe + qe), ("b2", "c2", qtc + qbc + qepi), ("b1", "b2", qb1b2)]
 
     def conductances(self):
         pairs = [("b", "b1", 1 / self.rbc), ("c", "c3", 1 / self.rcc), ("c4", "c1", 1 / self.rcbli),
@@ -325,6 +383,48 @@ def gauss(a, b):
     return x
 
 
+def nodal(pairs, v):
+    out = {k: 0.0 for k in v}
+    for a, b, q in pairs:
+        out[a] += q
+        out[b] -= q
+    return out
+
+
+def y_parameters(card, vbe, vce, frequencies):
+    """-y11 and -y21 (the source currents of a unit AC voltage on the base, the collector held)."""
+    dev = Mextram(card, 27.0)
+    guess = {k: (vbe if k.startswith("b") else (0.0 if k == "e1" else vce)) for k in INTERNAL}
+    v, _ = solve(dev, {"b": vbe, "c": vce, "e": 0.0, "s": 0.0}, guess)
+    nodes = ["b", "c"] + INTERNAL
+    g = [[0.0] * len(nodes) for _ in nodes]
+    c = [[0.0] * len(nodes) for _ in nodes]
+    for j, kj in enumerate(nodes):
+        h = 1e-6
+        up, down = dict(v), dict(v)
+        up[kj] += h
+        down[kj] -= h
+        iu, idn = leaving(dev, up), leaving(dev, down)
+        qu, qd = nodal(dev.charges(up), up), nodal(dev.charges(down), down)
+        for i, ki in enumerate(nodes):
+            g[i][j] = (iu[ki] - idn[ki]) / (2 * h)
+            c[i][j] = (qu[ki] - qd[ki]) / (2 * h)
+    rows = []
+    n = len(INTERNAL)
+    for f in frequencies:
+        w = 2 * math.pi * f
+        y = [[complex(g[i][j], w * c[i][j]) for j in range(len(nodes))] for i in range(len(nodes))]
+        # Internal nodes: Y_ii x = -Y_ib (base at 1, collector at 0).
+        a = [[y[2 + i][2 + j] for j in range(n)] for i in range(n)]
+        rhs = [-y[2 + i][0] for i in range(n)]
+        x = gauss(a, rhs)
+        full = [1.0, 0.0] + x
+        ib = sum(y[0][j] * full[j] for j in range(len(nodes)))
+        ic = sum(y[1][j] * full[j] for j in range(len(nodes)))
+        rows.append((f, -ib, -ic))
+    return rows
+
+
 def sweep(vbe_values, vce_values):
     dev = Mextram(CARD, 27.0)
     rows = []
@@ -351,6 +451,12 @@ def main():
     for vbe, vce, ib, ic, isub in sweep([0.85], output):
         for name, val in (("I(vbe)", ib), ("I(vce)", ic), ("I(vs)", isub)):
             lines.append(f"output {name} {vce:.10g} {val:.10g}")
+    card = dict(CARD, cjs=1e-13, vds=0.6, ps=0.3, vgs=1.2, cbeo=2e-15, cbco=3e-15)
+    frequencies = [10 ** (5 + k / 5) for k in range(31)]
+    for f, ib, ic in y_parameters(card, 0.82, 2.0, frequencies):
+        for name, val in (("I(vb)", ib), ("I(vc)", ic)):
+            lines.append(f"ac_yparams mag({name}) {f:.10g} {abs(val):.10g}")
+            lines.append(f"ac_yparams ph({name}) {f:.10g} {math.degrees(math.atan2(val.imag, val.real)):.10g}")
     with open(os.path.join(HERE, "reference.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
