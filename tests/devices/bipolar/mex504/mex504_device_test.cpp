@@ -109,6 +109,26 @@ TYPED_TEST(Mex504Test, SetupGivesDefaultsRangesNodesAndElements) {
     EXPECT_NE(q1->elements[MexElement(kMxS, kMxC1)], nullptr);
 }
 
+// Initial conditions fill only what the instance was not given, as plain node
+// differences; the off marks go when the operating point's fallbacks clear them.
+TYPED_TEST(Mex504Test, InitialConditionsAndOffMarks) {
+    auto& d = this->deck;
+    d.Parse({L"t", L".model qp pnp(level=504)", L"q1 c b e s qp icvbe=0.3 off", L"q2 c b e s qp", L".end"});
+    d.SetupAndTemp();
+    auto& rhs = d.Ckt()->rhs;
+    rhs[static_cast<std::size_t>(d.NodeOf(L"c"))] = -2;
+    rhs[static_cast<std::size_t>(d.NodeOf(L"b"))] = -0.7;
+    rhs[static_cast<std::size_t>(d.NodeOf(L"e"))] = 0.1;
+    MEX504ic(d.Ckt());
+    EXPECT_EQ(this->D(d.Q(L"q1")->icVBE), 0.3);
+    EXPECT_NEAR(this->D(d.Q(L"q1")->icVCE), -2.1, 1e-15);
+    EXPECT_NEAR(this->D(d.Q(L"q2")->icVBE), -0.8, 1e-15);
+    EXPECT_TRUE(d.Q(L"q1")->Off());
+    EXPECT_TRUE(MEX504clearOff(d.Ckt()));
+    EXPECT_FALSE(d.Q(L"q1")->Off());
+    EXPECT_FALSE(MEX504clearOff(d.Ckt()));
+}
+
 TYPED_TEST(Mex504Test, NumericHelpersAtTheirEdges) {
     using R = RealOf<TypeParam>;
     // Capped at its value at the switch point: monotone.
