@@ -7,7 +7,9 @@
 // model, the recombination and sidewall base currents and the substrate transistor;
 // and the common-emitter y11 and y21 from 100 kHz to 100 GHz with the transition
 // frequency where |h21| = |y21/y11| falls through 1 (the script takes the
-// capacitances as central differences of the charges).
+// capacitances as central differences of the charges); the output noise of a
+// common-emitter stage with every source of the transistor (avalanche noise in
+// full) and its load, from the flicker corner to beyond the transition frequency.
 #include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
@@ -28,6 +30,7 @@ constexpr RealTolerance kMexDc{1e-6, 1e-15, 1e-9};
 // The script's capacitances are central differences of its charges; the agreement
 // measured is some 1e-9.
 constexpr double kMexAc = 1e-8;
+constexpr double kMexNoiseRel = 1e-6;
 
 template <class T> class Mex504ReferenceRun : public ReferenceRun<T> {
 protected:
@@ -68,6 +71,12 @@ TYPED_TEST(Mex504ReferenceRun, CommonEmitterYParametersAndTransitionFrequency) {
     const double theirs = crossing([&](std::size_t k) { return m21[k].value / m11[k].value; });
     ASSERT_GT(theirs, 1e9);
     EXPECT_NEAR(ours, theirs, kMexAc * theirs);
+}
+
+TYPED_TEST(Mex504ReferenceRun, OutputNoiseOfTheStage) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
+    ExpectRelativeMatches(this->Data(), "noise_stage", "V(onoise)", plot, L"V(onoise)", kMexNoiseRel);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ DEFAULTS = dict(is_=2.2e-17, ik=0.1, ver=2.5, vef=44, bf=215, ibf=2.7e-15, mlf=2
                 mtau=1, taue=2e-12, taub=4.2e-12, tepi=4.1e-11, taur=5.2e-10, deg=0, xrec=0, aqbo=0.3, ae=0,
                 ab=1, dais=0, aepi=2.5, aex=0.62, ac=2, acbl=2, dvgbf=0.05, dvgbr=0.045, vgb=1.17, vgc=1.18,
                 vgj=1.15, vgzeb=1.15, avgeb=4.73e-4, tvgeb=636, dvgte=0.05, iss=0, iks=1e-12, vds=0.05,
-                ps=0.01, vgs=0.1, as_=0, cjs=0, exmod=1, exphi=1, exavl=0, tref=25)
+                ps=0.01, vgs=0.1, as_=0, cjs=0, af=2, kf=2e-11, kfn=2e-11, kavl=0, exmod=1, exphi=1, exavl=0, tref=25)
 
 
 def smooth_max_log(x, x0, a):
@@ -219,7 +219,7 @@ class Mextram:
         eb1 = math.exp(u) if u <= 20 else math.exp(20) * (u - 19)
         ib1b2 = gbv * (2 * vt * (eb1 - 1) + vb1b2)
         # Avalanche, extended.
-        iavl = 0.0
+        iavl = gem = 0.0
         if ic1c2 > 0 and vb2c1 < vdc:
             wavl = p["wavl"]
             weff = wavl * (1 - xiw / 2) ** 2 if p["exavl"] else wavl
@@ -268,7 +268,9 @@ class Mextram:
         fex = vbex / (self.rcc * (ximex + ximsub) + vexbias + vbex)
         isf = diode(self.iss, vsc1, vt)
         self.last = dict(vte=vte, vtc=vtc, q1=q1, n0=n0, nb=nb, xiw=xiw, p0=p0, pw=pw, vje=vje, f=f, fex=fex,
-                         xnbex=density(vbc3), nbex=density(vb1c4))
+                         xnbex=density(vbc3), nbex=density(vb1c4), ifrqb=(ife + i_r) / qb, iavl=iavl, gem=gem,
+                         ib1=ib1, ib2=ib2, ib3=ib3, ibs=ibs, iex=iex, xiex=fex * ximex, isub=isub,
+                         xisub=fex * ximsub, gbv=gbv, vb1b2=vb1b2)
         return [("b2", "c2", -iavl), ("b1", "b2", ib1b2), ("b2", "e1", ib1 + ib2), ("b1", "c4", ib3 + iex),
                 ("c1", "c2", ic1c2), ("c2", "e1", i_n), ("s", "c1", isf), ("b1", "s", isub), ("b1", "e1", ibs),
                 ("b", "c3", fex * ximex), ("b", "s", fex * ximsub)]
@@ -391,12 +393,8 @@ def nodal(pairs, v):
     return out
 
 
-def y_parameters(card, vbe, vce, frequencies):
-    """-y11 and -y21 (the source currents of a unit AC voltage on the base, the collector held)."""
-    dev = Mextram(card, 27.0)
-    guess = {k: (vbe if k.startswith("b") else (0.0 if k == "e1" else vce)) for k in INTERNAL}
-    v, _ = solve(dev, {"b": vbe, "c": vce, "e": 0.0, "s": 0.0}, guess)
-    nodes = ["b", "c"] + INTERNAL
+def small_signal(dev, v, nodes):
+    """Conductances and capacitances over `nodes` at the solution v (central differences)."""
     g = [[0.0] * len(nodes) for _ in nodes]
     c = [[0.0] * len(nodes) for _ in nodes]
     for j, kj in enumerate(nodes):
@@ -409,6 +407,83 @@ def y_parameters(card, vbe, vce, frequencies):
         for i, ki in enumerate(nodes):
             g[i][j] = (iu[ki] - idn[ki]) / (2 * h)
             c[i][j] = (qu[ki] - qd[ki]) / (2 * h)
+    return g, c
+
+
+K_NOISE, Q_NOISE = 1.3806503e-23, 1.602176462e-19
+
+
+def output_noise(card, vcc, vbe, rc, frequencies):
+    """V(onoise) of the stage VCC - RC - collector, base held at vbe: the 22 sources of the
+    transistor and the load's thermal noise, each through its transfer impedance to V(c)."""
+    dev = Mextram(card, 27.0)
+    p = dev.p
+    # The collector voltage with the load: solve the stage's DC first (the load closes at c).
+    vc = vcc
+    for _ in range(60):
+        guess = {k: (vbe if k.startswith("b") else (0.0 if k == "e1" else vc)) for k in INTERNAL}
+        v, f = solve(dev, {"b": vbe, "c": vc, "e": 0.0, "s": 0.0}, guess)
+        step = ((vcc - vc) / rc - f["c"]) / (1 / rc + 1e-3)
+        vc += step
+        if abs(step) < 1e-14:
+            break
+    leaving(dev, v)
+    x = dev.last
+    temp = 300.15
+    nodes = ["c"] + INTERNAL
+    g, c = small_signal(dev, v, nodes)
+    g[0][0] += 1 / rc
+    af, kf, kfn, mlf, xibi, xext = p["af"], p["kf"], p["kfn"], p["mlf"], p["xibi"], p["xext"]
+    a = p.get("kavl", 0) * x["iavl"]
+    thermal = lambda r: 4 * K_NOISE * temp / r
+    shot = lambda i: abs(2 * Q_NOISE * i)
+    sources = [
+        ("c", "c3", thermal(dev.rcc)), ("c3", "c4", thermal(dev.rcblx)), ("c4", "c1", thermal(dev.rcbli)),
+        ("b", "b1", thermal(dev.rbc)),
+        ("b1", "b2", 4 * K_NOISE * temp * (4 * math.exp(x["vb1b2"] / dev.vt) + 5) / 3 * x["gbv"]),
+        ("e", "e1", thermal(dev.re)), ("c2", "e1", shot(x["ifrqb"])),
+        ("c2", "e1", shot(a * (2 * x["gem"] + 3))), ("b2", "e1", shot(a * (2 * x["gem"] + 1))),
+        ("c2", "e1", shot(a * (2 * x["gem"] + 2))), ("b2", "e1", shot(abs(x["ib1"]) + abs(x["ib2"]))),
+        ("b1", "c1", shot(x["ib3"])), ("b1", "e1", shot(x["ibs"])), ("b1", "c4", shot(x["iex"])),
+        ("b", "c3", shot(x["xiex"])), ("b1", "s", shot(x["isub"])), ("b", "s", shot(x["xisub"])),
+        ("0", "c", thermal(rc)),
+    ]
+    flicker = [
+        ("b2", "e1", kf * (1 - xibi) ** (1 - af) * abs(x["ib1"]) ** af +
+         kfn * abs(x["ib2"]) ** (af * (2 - mlf) + 2 * (mlf - 1))),
+        ("b1", "c1", kf * abs(x["ib3"]) ** af), ("b1", "e1", kf * xibi ** (1 - af) * abs(x["ibs"]) ** af),
+        ("b1", "c4", kf * (1 - xext) ** (1 - af) * abs(x["iex"]) ** af),
+        ("b", "c3", kf * xext ** (1 - af) * abs(x["xiex"]) ** af),
+    ]
+    rows = []
+    n = len(nodes)
+    for fr in frequencies:
+        w = 2 * math.pi * fr
+        y = [[complex(g[i][j], w * c[i][j]) for j in range(n)] for i in range(n)]
+
+        def gain2(pa, pb):
+            rhs = [0j] * n
+            if pa in nodes:
+                rhs[nodes.index(pa)] += 1
+            if pb in nodes:
+                rhs[nodes.index(pb)] -= 1
+            if not any(rhs):
+                return 0.0
+            return abs(gauss(y, rhs)[0]) ** 2
+
+        total = sum(dens * gain2(pa, pb) for pa, pb, dens in sources)
+        total += sum(dens / fr * gain2(pa, pb) for pa, pb, dens in flicker)
+        rows.append((fr, math.sqrt(total)))
+    return rows
+
+
+def y_parameters(card, vbe, vce, frequencies):
+    """-y11 and -y21 (the source currents of a unit AC voltage on the base, the collector held)."""
+    dev = Mextram(card, 27.0)
+    guess = {k: (vbe if k.startswith("b") else (0.0 if k == "e1" else vce)) for k in INTERNAL}
+    v, _ = solve(dev, {"b": vbe, "c": vce, "e": 0.0, "s": 0.0}, guess)
+    nodes = ["b", "c"] + INTERNAL
+    g, c = small_signal(dev, v, nodes)
     rows = []
     n = len(INTERNAL)
     for f in frequencies:
@@ -457,6 +532,8 @@ def main():
         for name, val in (("I(vb)", ib), ("I(vc)", ic)):
             lines.append(f"ac_yparams mag({name}) {f:.10g} {abs(val):.10g}")
             lines.append(f"ac_yparams ph({name}) {f:.10g} {math.degrees(math.atan2(val.imag, val.real)):.10g}")
+    for fr, onoise in output_noise(dict(card, kavl=1), 5.0, 0.8, 2e3, [10 ** (3 + k / 5) for k in range(36)]):
+        lines.append(f"noise_stage V(onoise) {fr:.10g} {onoise:.10g}")
     with open(os.path.join(HERE, "reference.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
