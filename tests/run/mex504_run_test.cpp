@@ -3,7 +3,8 @@
 // Early voltages and knee current out of reach, no non-ideal base current and no
 // avalanche) in the common-emitter probe, its PNP mirror and the sum of the terminal
 // currents; the small-signal gain of the stage; the 23 noise outputs with the
-// collector's shot noise.
+// collector's shot noise; and a small sine through the stage in a transient against
+// the AC response at that frequency, where the charges carry most of the current.
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/physical_constants.h"
 #include "tests/support/raw_reader.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <numbers>
 #include <complex>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@ using namespace tarvex::test_support;
 namespace {
 
 using Mex504Run = DeckRunFixture;
+constexpr double kPi = std::numbers::pi;
 
 // The model's thermal voltage at 27 C, with its own constants.
 constexpr double kMexVt = 8.617086918058125e-5 * 300.15;
@@ -88,6 +92,49 @@ TEST_F(Mex504Run, TwentyThreeNoiseOutputsPerInstance) {
     ASSERT_NE(ic, nullptr);
     const double want = std::sqrt(2 * kCharge * kIdealIs * std::exp(0.7 / kMexVt) / kIdealQ1) * 1e3;
     EXPECT_NEAR((*ic)[0], want, 1e-4 * want);
+}
+
+// 1 mV at 2 GHz on the base of a stage with every charge: the fundamental of the
+// collector voltage over the last two periods against the AC gain at 2 GHz. What
+// separates them is the stage's distortion and the time step's truncation error.
+TEST_F(Mex504Run, TransientSineFollowsTheSmallSignalResponse) {
+    const std::string stage =
+        "mextram stage\nVCC vcc 0 5\nRC vcc c 2k\nQ1 c b 0 0 QM\n"
+        ".model QM NPN(level=504 re=2 rbc=10 rbv=20 rcc=8 rcblx=3 rcbli=4 rcv=60 ihc=3e-3 ik=20e-3 "
+        "cjs=1e-13 vds=0.6 ps=0.3 cbeo=2e-15 cbco=3e-15)\n";
+    constexpr double f = 2e9;
+    ASSERT_EQ(RunText(stage + "VB b 0 0.8 ac 1\n.ac lin 1 2g 2g\n.end\n"), 0) << common.errorText;
+    ComplexRawPlot ac;
+    std::string error;
+    ASSERT_TRUE(ReadComplexRawFile(folder.path() / "deck.raw", ac, &error)) << error;
+    const std::vector<std::complex<double>>* gain = ac.Column(L"V(c)");
+    ASSERT_TRUE(gain && gain->size() == 1);
+
+    ASSERT_EQ(RunText(stage + "VB b 0 sin(0.8 1m 2g)\n.options reltol=1e-5\n.tran 1p 4n 0 2p\n.end\n"), 0)
+        << common.errorText;
+    RawPlot tran;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", tran, &error)) << error;
+    const std::vector<double>* t = tran.Column(L"time");
+    const std::vector<double>* vc = tran.Column(L"V(c)");
+    ASSERT_TRUE(t && vc);
+    // The fundamental over the last two periods, the mean taken out first.
+    const double from = 4e-9 - 2 / f;
+    double mean = 0, span = 0;
+    for (std::size_t k = 1; k < t->size(); ++k)
+        if ((*t)[k - 1] >= from) {
+            mean += 0.5 * ((*vc)[k - 1] + (*vc)[k]) * ((*t)[k] - (*t)[k - 1]);
+            span += (*t)[k] - (*t)[k - 1];
+        }
+    mean /= span;
+    std::complex<double> fundamental = 0;
+    const auto term = [&](std::size_t j) {
+        return ((*vc)[j] - mean) * std::exp(std::complex<double>(0, -2 * kPi * f * (*t)[j]));
+    };
+    for (std::size_t k = 1; k < t->size(); ++k)
+        if ((*t)[k - 1] >= from) fundamental += 0.5 * ((*t)[k] - (*t)[k - 1]) * (term(k - 1) + term(k));
+    fundamental *= 2 / span; // the amplitude of the sine
+    const double want = 1e-3 * std::abs((*gain)[0]);
+    EXPECT_NEAR(std::abs(fundamental), want, 1.5e-3 * want); // 5.4e-4 measured
 }
 
 } // namespace
