@@ -95,8 +95,9 @@ TEST_F(Mex504Run, TwentyThreeNoiseOutputsPerInstance) {
 }
 
 // 1 mV at 2 GHz on the base of a stage with every charge: the fundamental of the
-// collector voltage over the last two periods against the AC gain at 2 GHz. What
-// separates them is the stage's distortion and the time step's truncation error.
+// collector voltage over the last two periods (written uncompressed, in double
+// precision) against the AC gain at 2 GHz. What separates them is the stage's
+// distortion and the time step's truncation error.
 TEST_F(Mex504Run, TransientSineFollowsTheSmallSignalResponse) {
     const std::string stage =
         "mextram stage\nVCC vcc 0 5\nRC vcc c 2k\nQ1 c b 0 0 QM\n"
@@ -110,7 +111,7 @@ TEST_F(Mex504Run, TransientSineFollowsTheSmallSignalResponse) {
     const std::vector<std::complex<double>>* gain = ac.Column(L"V(c)");
     ASSERT_TRUE(gain && gain->size() == 1);
 
-    ASSERT_EQ(RunText(stage + "VB b 0 sin(0.8 1m 2g)\n.options reltol=1e-5\n.tran 1p 4n 0 2p\n.end\n"), 0)
+    ASSERT_EQ(RunText(stage + "VB b 0 sin(0.8 1m 2g)\n.options reltol=1e-5 plotwinsize=0 numdgt=7\n.tran 1p 4n 0 2p\n.end\n"), 0)
         << common.errorText;
     RawPlot tran;
     ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", tran, &error)) << error;

@@ -61,16 +61,19 @@ template <class D> D ExtendedExp(const D& x) {
 
 // e^x replaced by its tangent where it would exceed M (or x exceeds 708).
 template <class D, class R> D TangentExp(const D& x, R M) {
-    using std::exp;
     const R xv = ValueOf(x);
-    if (xv > R(708) || std::exp(xv) > M) {
+    const R e = xv > R(708) ? R(0) : std::exp(xv);
+    if (xv > R(708) || e > M) {
         const R lnM = std::log(M);
         if constexpr (std::is_same_v<D, R>)
             return M * (R(1) + x - lnM);
         else
             return x.Chain(M * (R(1) + xv - lnM), M);
     }
-    return exp(x);
+    if constexpr (std::is_same_v<D, R>)
+        return e;
+    else
+        return x.Chain(e, e);
 }
 
 // x0 + a ln(1 + e^((x - x0)/a)), a smooth maximum of x and x0 of width a, evaluated with a

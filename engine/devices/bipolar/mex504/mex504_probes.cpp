@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cmath>
 
 namespace tarvex {
@@ -53,19 +54,32 @@ template <class T> typename T::Real MexLegVoltage(CKTcircuit<T>* circuit, GENins
 
 } // namespace
 
+namespace {
+
+// The currents into all four terminals on the node voltages v, from one walk of the branches.
 template <class T>
-typename T::Real MEX504terminalCurrent(CKTcircuit<T>* circuit, const MEX504instance<T>& h,
-                                       const std::vector<typename T::Real>& v, Mex504Node terminal) {
+std::array<typename T::Real, kMexNodeCount> MexTerminalCurrents(CKTcircuit<T>* circuit, const MEX504instance<T>& h,
+                                                               const std::vector<typename T::Real>& v) {
     using R = typename T::Real;
     const MEX504model<T>& model = MexModelOf(circuit, h);
     MexLeavingCurrents<T> sum{h, v};
     MexVisitBranches(h, static_cast<R>(model.type), static_cast<R>(circuit->CKTgmin), true, model.exphi == 1,
                      model.P(kMexXcje), sum);
-    const std::array<bool, kMexNodeCount> chain = MexTerminalChain(h, terminal);
-    R i = 0;
-    for (std::size_t k = 0; k < kMexNodeCount; ++k)
-        if (chain[k]) i += sum.out[k];
-    return i;
+    std::array<R, kMexNodeCount> into{};
+    for (const Mex504Node terminal : {kMxC, kMxB, kMxE, kMxS}) {
+        const std::array<bool, kMexNodeCount> chain = MexTerminalChain(h, terminal);
+        for (std::size_t k = 0; k < kMexNodeCount; ++k)
+            if (chain[k]) into[terminal] += sum.out[k];
+    }
+    return into;
+}
+
+} // namespace
+
+template <class T>
+typename T::Real MEX504terminalCurrent(CKTcircuit<T>* circuit, const MEX504instance<T>& h,
+                                       const std::vector<typename T::Real>& v, Mex504Node terminal) {
+    return MexTerminalCurrents(circuit, h, v)[terminal];
 }
 
 #define TARVEX_MEX504_CURRENT(Name, Vector, Terminal)                                                        \
@@ -105,10 +119,9 @@ void MEX504convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit
     for (std::size_t i = first; i < last; ++i) {
         if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) return;
         const auto& h = static_cast<const MEX504instance<T>&>(*(*pairs)[i].instance);
-        const R ic1 = MEX504terminalCurrent(circuit, h, circuit->rhs, kMxC);
-        const R ic2 = MEX504terminalCurrent(circuit, h, circuit->CKTrhsOld, kMxC);
-        const R ib1 = MEX504terminalCurrent(circuit, h, circuit->rhs, kMxB);
-        const R ib2 = MEX504terminalCurrent(circuit, h, circuit->CKTrhsOld, kMxB);
+        const auto now = MexTerminalCurrents(circuit, h, circuit->rhs);
+        const auto before = MexTerminalCurrents(circuit, h, circuit->CKTrhsOld);
+        const R ic1 = now[kMxC], ic2 = before[kMxC], ib1 = now[kMxB], ib2 = before[kMxB];
         if (!moved(ic1, ic2) && !moved(ib1, ib2)) continue;
         if (circuit->nonConvergence.fetch_add(1) == 0)
             circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&h, kMex504Type);
