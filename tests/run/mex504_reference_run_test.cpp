@@ -44,6 +44,12 @@ TYPED_TEST(Mex504ReferenceRun, GummelPlot) {
     this->CompareReal(this->Data(), "gummel", {L"I(vbe)", L"I(vce)", L"I(vs)"}, kMexDc);
 }
 
+// At 85 C against a reference temperature of 27 C: saturation currents, gains,
+// diffusion voltages, resistances and the avalanche constants at that temperature.
+TYPED_TEST(Mex504ReferenceRun, GummelPlotAwayFromTheReferenceTemperature) {
+    this->CompareReal(this->Data(), "gummel_hot", {L"I(vbe)", L"I(vce)", L"I(vs)"}, kMexDc);
+}
+
 TYPED_TEST(Mex504ReferenceRun, OutputCharacteristicThroughQuasiSaturationAndAvalanche) {
     this->CompareReal(this->Data(), "output", {L"I(vbe)", L"I(vce)", L"I(vs)"}, kMexDc);
 }

@@ -11,7 +11,8 @@ buried-layer resistance and the extended avalanche model, without self-heating),
 and the circuit of each deck (sources straight at the terminals) is solved for
 the internal nodes by Newton's method with a numerical Jacobian, in double
 precision. The decks run at the reference temperature (tref = 27 C, the circuit's
-temperature), so that every temperature law reduces to its smoothing. Every line
+temperature), so that every temperature law reduces to its smoothing, except
+gummel_hot.cir, which runs at 85 C. Every line
 of reference.txt is
 
     <case> <quantity> <abscissa> <value>
@@ -500,8 +501,8 @@ def y_parameters(card, vbe, vce, frequencies):
     return rows
 
 
-def sweep(vbe_values, vce_values):
-    dev = Mextram(CARD, 27.0)
+def sweep(vbe_values, vce_values, temp_c=27.0):
+    dev = Mextram(CARD, temp_c)
     rows = []
     guess = {k: 0.0 for k in INTERNAL}
     for vbe in vbe_values:
@@ -522,6 +523,9 @@ def main():
     for vbe, vce, ib, ic, isub in sweep(gummel, [1.0]):
         for name, val in (("I(vbe)", ib), ("I(vce)", ic), ("I(vs)", isub)):
             lines.append(f"gummel {name} {vbe:.10g} {val:.10g}")
+    for vbe, vce, ib, ic, isub in sweep([0.30 + 0.025 * k for k in range(23)], [1.0], 85.0):
+        for name, val in (("I(vbe)", ib), ("I(vce)", ic), ("I(vs)", isub)):
+            lines.append(f"gummel_hot {name} {vbe:.10g} {val:.10g}")
     output = [0.05 * k for k in range(1, 201)]
     for vbe, vce, ib, ic, isub in sweep([0.85], output):
         for name, val in (("I(vbe)", ib), ("I(vce)", ic), ("I(vs)", isub)):
