@@ -59,6 +59,27 @@ TEST_F(Mex504Run, IdealForwardTransistorAndItsMirror) {
     }
 }
 
+// The same stage with every part of the model at work (series resistances, the split
+// buried layer, extended avalanche, Zener and recombination currents, the substrate
+// transistor) as NPN and as its PNP mirror: the same currents with the opposite sign.
+// The avalanche constants of the two polarities differ, so the collector stays close
+// enough to the base (1.4 V) for the avalanche current to vanish.
+TEST_F(Mex504Run, FullModelMirrorsItsPolarity) {
+    const auto deck = [](int polarity) {
+        const std::string sign = polarity > 0 ? "" : "-";
+        return "mextram mirror\nVCC vcc 0 " + sign + "2\nVB b 0 " + sign + "0.82\nVS s 0 " + (polarity > 0 ? "-1" : "1") +
+               "\nRC vcc c 1k\nQ1 c b 0 s QM\n.model QM " + (polarity > 0 ? "NPN" : "PNP") +
+               "(level=504 exavl=1 izeb=1e-12 xrec=0.2 deg=0.02 xibi=0.1 rcblx=3 rcbli=4 iss=5e-17 iks=1e-4 "
+               "cjs=1e-13 ik=0.05 ihc=0.002)\n.op\n.end\n";
+    };
+    const std::vector<double> npn = OperatingPoint(deck(1), {L"Ic(q1)", L"Ib(q1)", L"Ie(q1)", L"Is(q1)", L"V(c)"});
+    const std::vector<double> pnp = OperatingPoint(deck(-1), {L"Ic(q1)", L"Ib(q1)", L"Ie(q1)", L"Is(q1)", L"V(c)"});
+    ASSERT_EQ(npn.size(), pnp.size());
+    for (std::size_t k = 0; k < npn.size(); ++k)
+        EXPECT_NEAR(pnp[k], -npn[k], 1e-9 * std::fabs(npn[k]) + 1e-18) << k;
+    EXPECT_NEAR(npn[0] + npn[1] + npn[2] + npn[3], 0, 1e-12);
+}
+
 // At 1 kHz the gain is -gm RC with gm = Ic/Vt; the four AC terminal currents sum to zero.
 TEST_F(Mex504Run, SmallSignalGainOfTheStage) {
     ASSERT_EQ(RunText(MexCommonEmitter(1, ".ac dec 1 1k 1k")), 0) << common.errorText;
