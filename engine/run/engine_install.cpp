@@ -16,6 +16,7 @@
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/bipolar/fnd/fnd_device.h"
 #include "engine/devices/bipolar/igbt/igbt_device.h"
+#include "engine/devices/bipolar/mex504/mex504_device.h"
 #include "engine/devices/fet/ekv/ekv_device.h"
 #include "engine/devices/fet/jfet/jfet_device.h"
 #include "engine/devices/fet/mes/mes_device.h"
@@ -186,6 +187,7 @@ template <class T> void InstallHooks() {
     h.clearOff[0] = [](CKTcircuit<T>* ckt) { MOS1clearOff(ckt); };
     h.clearOff[1] = [](CKTcircuit<T>* ckt) { MOS2clearOff(ckt); };
     h.clearOff[2] = [](CKTcircuit<T>* ckt) { MOS3clearOff(ckt); };
+    h.clearOff[3] = [](CKTcircuit<T>* ckt) { MOS6clearOff(ckt); };
     h.clearOff[4] = [](CKTcircuit<T>* ckt) { B1clearOff(ckt); };
     h.clearOff[5] = [](CKTcircuit<T>* ckt) { B2clearOff(ckt); };
     h.clearOff[6] = [](CKTcircuit<T>* ckt) { BSIM3clearOff(ckt); };
@@ -196,8 +198,9 @@ template <class T> void InstallHooks() {
     h.clearOff[11] = [](CKTcircuit<T>* ckt) { MESclearOff(ckt); };
     h.clearOff[12] = [](CKTcircuit<T>* ckt) { JFETclearOff(ckt); };
     h.clearOff[13] = [](CKTcircuit<T>* ckt) { VDMOS1clearOff(ckt); };
-    h.clearOff[14] = [](CKTcircuit<T>* ckt) { MOS6clearOff(ckt); };
     h.clearOff[15] = [](CKTcircuit<T>* ckt) { EKVclearOff(ckt); };
+    h.clearOff[16] = [](CKTcircuit<T>* ckt) { MEX504clearOff(ckt); };
+    h.MEX504stamp = &MEX504stamp<T>;
 
     // Listings, in the operating point's order.
     h.printOp[0] = &DIOprintOp<T>;

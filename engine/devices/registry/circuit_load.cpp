@@ -16,6 +16,7 @@
 #include "engine/circuit/solver_workers.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/solver_traits.h"
+#include "engine/devices/registry/analysis_device_hooks.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -224,8 +225,8 @@ template <class T> void CKTload(CKTcircuit<T>* circuit) {
     g.passCounterB.store(0, std::memory_order_relaxed);
     RunSolverPass<T>(g, 2, circuit, matrix, &DevicePassShare<T>, false);
     ApplyDeferredStamps(g);
-    // MEXTRAM 504 transistors would load here on the calling thread; their cards
-    // are refused in this build.
+    // The Mextram transistors loaded without stamping: their stamps follow here, on this thread.
+    if (const auto mextram = DeviceHooks<T>().MEX504stamp) mextram(circuit);
     timer.EndPass();
     if (circuit->nonConvergence.load(std::memory_order_relaxed) != 0) circuit->troubleNode = nullptr;
     ForceNodeConditions(circuit);

@@ -20,10 +20,10 @@ template <class T> void DevicePassShare(SolverWorker<T>& worker);
 // Clears the right-hand side and the matrix, then loads, in this order: the
 // pre-load evaluations, the serial loads, the diagonal conductance of the
 // operating-point strategies, the node shunts, gshunt and the nodeset pull, the
-// parallel load with its deferred stamps (the .ic conductances of CKTicLoad
-// join the serial part in the operating-point modes); in the DC modes it finally forces the
-// .nodeset (initial-junction and initial-fix iterations) and .ic (transient
-// operating point) nodes to their values.
+// parallel load with its deferred stamps and the Mextram stamping pass after it
+// (the .ic conductances of CKTicLoad join the serial part in the operating-point
+// modes); in the DC modes it finally forces the .nodeset (initial-junction and
+// initial-fix iterations) and .ic (transient operating point) nodes to their values.
 template <class T> void CKTload(CKTcircuit<T>* circuit);
 
 // The .ic conditions of the operating point: kIcConductance from every listed

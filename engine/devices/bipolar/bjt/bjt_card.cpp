@@ -6,7 +6,6 @@
 // shared through the parse tables). Without a substrate node on the card the
 // substrate is ground.
 #include "engine/circuit/circuit.h"
-#include "engine/core/raise_format.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/core/text_cursor.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
@@ -65,10 +64,6 @@ InstanceHandle ParseBJTCard(CKTcircuit<T>* ckt, ParseTables<T>& tables, Card* ca
 
     const CardModelChoice choice = ChooseCardModel(ckt, tables, card, modelName, kBipolarModels);
     if (choice.refused) return kNoInstance;
-    // Its device is not built yet: stop rather than make an instance no operation serves.
-    if (choice.type == kMex504Type)
-        RaiseTarvexErrorStrStr(L"The {:s} bipolar transistor is not available yet: {:s} cannot be read.",
-                               L"Mextram", name);
 
     auto [instance, handle] = CKTcrtElt(ckt, choice.model, name.data(), name.size());
     BindCardTerminals(ckt, instance, t.data(), t.size());

@@ -77,10 +77,14 @@ TEST(BjtCard, UndefinedModelsShareTheDefaultModelQ) {
     EXPECT_EQ(d.Store().ModelCount(kBjtType), 1u);
 }
 
-TEST(BjtCard, MextramModelsStopUntilTheirDeviceExists) {
+TEST(BjtCard, MextramLevelsMakeMextramInstances) {
     BjtDeck<B64> d;
-    EXPECT_EQ(RaisedBy([&] { d.Parse({L"t", L".model qv npn level=504", L"q1 c b e qv", L".end"}); }),
-              L"The Mextram bipolar transistor is not available yet: q1 cannot be read.");
+    d.Parse({L"t", L".model qa npn level=504", L".model qb pnp level=2", L".model qc npn level=6",
+             L"q1 c b e qa", L"q2 c b e s qb area=2", L"q3 c b e qc", L".end"});
+    for (const wchar_t* name : {L"q1", L"q2", L"q3"})
+        EXPECT_NE(d.Store().FindInstance(name, 2, kMex504Type), kNoInstance) << name;
+    EXPECT_EQ(d.Store().ModelCount(kMex504Type), 3u);
+    EXPECT_EQ(d.Store().ModelCount(kBjtType), 0u);
 }
 
 TEST(BjtCard, ModelLevelNotices) {

@@ -1,0 +1,88 @@
+// The Mextram transistor run end to end against reference numbers that
+// tests/run/data/mex504_reference/make_reference.py computes from the model's
+// equations on its own (Debian's ngspice has no Mextram model), kept in
+// reference.txt beside the decks: the Gummel plot with the substrate current, and
+// the output characteristic from quasi-saturation into weak avalanche, on a card
+// with every series resistance, the split buried layer, the extended avalanche
+// model, the recombination and sidewall base currents and the substrate transistor;
+// and the common-emitter y11 and y21 from 100 kHz to 100 GHz with the transition
+// frequency where |h21| = |y21/y11| falls through 1 (the script takes the
+// capacitances as central differences of the charges); the output noise of a
+// common-emitter stage with every source of the transistor (avalanche noise in
+// full) and its load, from the flicker corner to beyond the transition frequency.
+#include "tests/run/reference_data.h"
+#include "tests/support/reference_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+// Both solve the same equations to a tighter tolerance than this; the agreement
+// measured is some 1e-8.
+constexpr RealTolerance kMexDc{1e-6, 1e-15, 1e-9};
+// The script's capacitances are central differences of its charges; the agreement
+// measured is some 1e-9.
+constexpr double kMexAc = 1e-8;
+constexpr double kMexNoiseRel = 1e-6;
+
+template <class T> class Mex504ReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData("mex504_reference"); }
+};
+
+using NumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(Mex504ReferenceRun, NumberTypes);
+
+TYPED_TEST(Mex504ReferenceRun, GummelPlot) {
+    this->CompareReal(this->Data(), "gummel", {L"I(vbe)", L"I(vce)", L"I(vs)"}, kMexDc);
+}
+
+// At 85 C against a reference temperature of 27 C: saturation currents, gains,
+// diffusion voltages, resistances and the avalanche constants at that temperature.
+TYPED_TEST(Mex504ReferenceRun, GummelPlotAwayFromTheReferenceTemperature) {
+    this->CompareReal(this->Data(), "gummel_hot", {L"I(vbe)", L"I(vce)", L"I(vs)"}, kMexDc);
+}
+
+TYPED_TEST(Mex504ReferenceRun, OutputCharacteristicThroughQuasiSaturationAndAvalanche) {
+    this->CompareReal(this->Data(), "output", {L"I(vbe)", L"I(vce)", L"I(vs)"}, kMexDc);
+}
+
+// -I(vb), -I(vc) are y11, y21.
+TYPED_TEST(Mex504ReferenceRun, CommonEmitterYParametersAndTransitionFrequency) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_yparams", plot));
+    ExpectComplexMatches(this->Data(), "ac_yparams", plot, {L"I(vb)", L"I(vc)"}, kMexAc);
+    const std::vector<std::complex<double>>* y11 = plot.Column(L"I(vb)");
+    const std::vector<std::complex<double>>* y21 = plot.Column(L"I(vc)");
+    ASSERT_TRUE(y11 && y21);
+    const std::vector<RefPoint>& m11 = this->Data().Ref("ac_yparams", "mag(I(vb))");
+    const std::vector<RefPoint>& m21 = this->Data().Ref("ac_yparams", "mag(I(vc))");
+    ASSERT_EQ(m11.size(), y11->size());
+    const auto crossing = [&](auto h21) {
+        for (std::size_t k = 1; k < m11.size(); ++k)
+            if (h21(k - 1) >= 1 && h21(k) < 1) {
+                const double a = std::log(h21(k - 1)), b = std::log(h21(k));
+                return std::exp(std::log(m11[k - 1].x) + (std::log(m11[k].x) - std::log(m11[k - 1].x)) * a / (a - b));
+            }
+        return 0.0;
+    };
+    const double ours = crossing([&](std::size_t k) { return std::abs((*y21)[k] / (*y11)[k]); });
+    const double theirs = crossing([&](std::size_t k) { return m21[k].value / m11[k].value; });
+    ASSERT_GT(theirs, 1e9);
+    EXPECT_NEAR(ours, theirs, kMexAc * theirs);
+}
+
+TYPED_TEST(Mex504ReferenceRun, OutputNoiseOfTheStage) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
+    ExpectRelativeMatches(this->Data(), "noise_stage", "V(onoise)", plot, L"V(onoise)", kMexNoiseRel);
+}
+
+} // namespace
