@@ -1,0 +1,213 @@
+// The HiSIM-HV evaluation's pieces that stand on their own: the quantity type
+// that carries a value with its slopes in the intrinsic biases and the device
+// temperature, the smoothing functions, and the stages from the surface
+// potentials to the junction diodes and the noise coefficients. Each stage
+// takes what the stages before it leave as a plain input record, so it can be
+// driven at any bias without the rest of the evaluation.
+#pragma once
+
+#include "engine/devices/hisimhv/hsmhv/hsmhv_records.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace tarvex {
+
+class InterfaceVars;
+
+// A value with its partial derivatives in Vbs, Vds, Vgs and the device temperature.
+struct HsmhvQ {
+    double v = 0, dVbs = 0, dVds = 0, dVgs = 0, dT = 0;
+};
+
+inline HsmhvQ HsmhvConst(double v) {
+    return {v, 0, 0, 0, 0};
+}
+// y = f(x) given f(x) and f'(x): the slopes of x times f'.
+inline HsmhvQ HsmhvChain(const HsmhvQ& x, double y, double dydx) {
+    return {y, x.dVbs * dydx, x.dVds * dydx, x.dVgs * dydx, x.dT * dydx};
+}
+inline HsmhvQ operator+(const HsmhvQ& a, const HsmhvQ& b) {
+    return {a.v + b.v, a.dVbs + b.dVbs, a.dVds + b.dVds, a.dVgs + b.dVgs, a.dT + b.dT};
+}
+inline HsmhvQ operator-(const HsmhvQ& a, const HsmhvQ& b) {
+    return {a.v - b.v, a.dVbs - b.dVbs, a.dVds - b.dVds, a.dVgs - b.dVgs, a.dT - b.dT};
+}
+inline HsmhvQ operator-(const HsmhvQ& a) {
+    return {-a.v, -a.dVbs, -a.dVds, -a.dVgs, -a.dT};
+}
+inline HsmhvQ operator*(const HsmhvQ& a, const HsmhvQ& b) {
+    return {a.v * b.v, a.dVbs * b.v + a.v * b.dVbs, a.dVds * b.v + a.v * b.dVds, a.dVgs * b.v + a.v * b.dVgs,
+            a.dT * b.v + a.v * b.dT};
+}
+inline HsmhvQ operator*(const HsmhvQ& a, double k) {
+    return {a.v * k, a.dVbs * k, a.dVds * k, a.dVgs * k, a.dT * k};
+}
+inline HsmhvQ operator*(double k, const HsmhvQ& a) {
+    return a * k;
+}
+inline HsmhvQ operator/(const HsmhvQ& a, const HsmhvQ& b) {
+    const double q = a.v / b.v;
+    return {q, (a.dVbs - q * b.dVbs) / b.v, (a.dVds - q * b.dVds) / b.v, (a.dVgs - q * b.dVgs) / b.v,
+            (a.dT - q * b.dT) / b.v};
+}
+inline HsmhvQ operator/(const HsmhvQ& a, double k) {
+    return a * (1 / k);
+}
+inline HsmhvQ operator/(double k, const HsmhvQ& a) {
+    const double q = k / a.v;
+    return HsmhvChain(a, q, -q / a.v);
+}
+inline HsmhvQ operator+(const HsmhvQ& a, double k) {
+    return {a.v + k, a.dVbs, a.dVds, a.dVgs, a.dT};
+}
+inline HsmhvQ operator+(double k, const HsmhvQ& a) {
+    return a + k;
+}
+inline HsmhvQ operator-(const HsmhvQ& a, double k) {
+    return a + (-k);
+}
+inline HsmhvQ operator-(double k, const HsmhvQ& a) {
+    return -a + k;
+}
+inline HsmhvQ Sqrt(const HsmhvQ& a) {
+    const double s = std::sqrt(a.v);
+    return HsmhvChain(a, s, 0.5 / s);
+}
+inline HsmhvQ Exp(const HsmhvQ& a) {
+    const double e = std::exp(a.v);
+    return HsmhvChain(a, e, e);
+}
+inline HsmhvQ Log(const HsmhvQ& a) {
+    return HsmhvChain(a, std::log(a.v), 1 / a.v);
+}
+inline HsmhvQ Pow(const HsmhvQ& a, double k) {
+    const double p = std::pow(a.v, k);
+    return HsmhvChain(a, p, k * std::pow(a.v, k - 1));
+}
+
+// A value and its derivative in the smoothing function's first argument.
+struct HsmhvSlope {
+    double y = 0, dydx = 0;
+};
+
+// Smooth max(x, xmin) and min(x, xmax) over a width delta.
+inline HsmhvSlope HsmhvSmoothLower(double x, double xmin, double delta) {
+    const double t = x - xmin - delta;
+    const double s = std::sqrt(t * t + std::fabs(4 * xmin * delta));
+    return {xmin + 0.5 * (t + s), 0.5 * (1 + t / s)};
+}
+inline HsmhvSlope HsmhvSmoothUpper(double x, double xmax, double delta) {
+    const double t = xmax - x - delta;
+    const double s = std::sqrt(t * t + std::fabs(4 * xmax * delta));
+    return {xmax - 0.5 * (t + s), 0.5 * (1 + t / s)};
+}
+inline HsmhvSlope HsmhvSmoothPositive(double x, double c) {
+    const double s = std::sqrt(x * x + c);
+    return {0.5 * (x + s), 0.5 * (1 + x / s)};
+}
+// x up to x0, then bending towards xmax without reaching it.
+inline HsmhvSlope HsmhvPolyClamp4(double x, double x0, double xmax) {
+    if (x <= x0) return {x, 1};
+    const double u = (x - x0) / (xmax - x0);
+    const double p = 1 / (1 + u * (1 + u * (1 + u * (1 + u))));
+    return {x0 + (xmax - x0) * (1 - p), p * p * (1 + u * (2 + u * (3 + u * 4)))};
+}
+// (exp(x) - 1)/x to seven terms.
+inline HsmhvSlope HsmhvExpSeries7(double x) {
+    const double y =
+        1 + x * (1.0 / 2 + x * (1.0 / 6 + x * (1.0 / 24 + x * (1.0 / 120 + x * (1.0 / 720 + x / 5040)))));
+    const double d = 1.0 / 2 + x * (1.0 / 3 + x * (1.0 / 8 + x * (1.0 / 30 + x * (1.0 / 144 + x / 840))));
+    return {y, d};
+}
+inline HsmhvQ SmoothLower(const HsmhvQ& x, double xmin, double delta) {
+    const HsmhvSlope s = HsmhvSmoothLower(x.v, xmin, delta);
+    return HsmhvChain(x, s.y, s.dydx);
+}
+inline HsmhvQ SmoothUpper(const HsmhvQ& x, double xmax, double delta) {
+    const HsmhvSlope s = HsmhvSmoothUpper(x.v, xmax, delta);
+    return HsmhvChain(x, s.y, s.dydx);
+}
+inline HsmhvQ SmoothPositive(const HsmhvQ& x, double c) {
+    const HsmhvSlope s = HsmhvSmoothPositive(x.v, c);
+    return HsmhvChain(x, s.y, s.dydx);
+}
+
+// The evaluation's physical constants.
+inline constexpr double kHsmhvQe = 1.6021918e-19;
+inline constexpr double kHsmhvKb = 1.3806226e-23;
+inline constexpr double kHsmhvKbQe = 8.617086918058125e-5;
+inline constexpr double kHsmhvEsi = 1.034943e-10;
+inline constexpr double kHsmhvTwoQEsi = 3.3163543761348e-29;
+inline constexpr double kHsmhvTwoEsiQ = 1291908996.1638799;
+inline constexpr double kHsmhvNin0 = 1.04e16;
+// The smallest step of the limits and guards (a few units of the last place at 1).
+inline constexpr double kHsmhvTiny = 2.220446049250313e-15;
+
+// What the previous call left for the predicted start of both iterations.
+struct HsmhvPrevious {
+    std::int32_t flg_pprv = 0; // 0 no reuse, 1 first-order, 2 second-order prediction allowed
+    double dVbs_prv = 0, dVds_prv = 0, dVgs_prv = 0, dTemp_prv = 0;
+    double dVbs_prv2 = 0, dVds_prv2 = 0, dVgs_prv2 = 0;
+    double ps0_prv = 0, ps0_dvbs_prv = 0, ps0_dvds_prv = 0, ps0_dvgs_prv = 0, ps0_dT_prv = 0;
+    double ps0_dvbs_prv2 = 0, ps0_dvds_prv2 = 0, ps0_dvgs_prv2 = 0;
+    double pds_prv = 0, pds_dvbs_prv = 0, pds_dvds_prv = 0, pds_dvgs_prv = 0, pds_dT_prv = 0;
+    double pds_dvbs_prv2 = 0, pds_dvds_prv2 = 0, pds_dvgs_prv2 = 0;
+};
+
+// What the surface potentials are solved from: the effective gate voltage and
+// the oxide and substrate coefficients of the threshold stage, the temperature
+// group, the clamped bulk bias and the biases.
+struct HsmhvSurfaceInput {
+    HsmhvQ Vgp, fac1, Cox, Cox_inv;
+    HsmhvQ beta, beta_inv, cnst0, cnst1, Eg, Pb2; // temperature slopes only
+    HsmhvQ Vbsz;                                  // slope in Vbs only
+    HsmhvQ Vbszd;                                 // Vbsz plus the zero-point shift
+    double beta2 = 0, von = 0, Vfbc = 0, Vgs = 0, Vds = 0;
+    double qNsub_esi = 0, Ddlt = 1;
+    double Vbse = 0, Vdse = 0, Vgse = 0; // outer biases, for the warnings
+    std::int32_t info = 0;
+    HsmhvPrevious prev;
+};
+
+// The surface potentials at both ends of the channel and the source-end charges.
+struct HsmhvSurface {
+    bool accumulation = false; // closed form used; no channel
+    std::int32_t flg_pprv = 0, flg_zone = 0, flg_noqi = 0;
+    std::int32_t ps0Passes = 0, pslPasses = 0; // pass counters when the iterations ended
+    bool ps0Converged = false, pslConverged = false;
+    HsmhvQ Ps0;
+    double Ps0_ini = 0;
+    // The source-end charge function at the end of its iteration.
+    double Chi = 0, fs01 = 0, fs02 = 0, fs01_dPs0 = 0, fs02_dPs0 = 0, Fs0_dPs0 = 0, cfs1 = 0;
+    double fi = 0, fi_dChi = 0, fb = 0, fb_dChi = 0, exp_Chi = 0, exp_bPs0 = 0;
+    HsmhvQ Xi0, Xi0p12, Xi0p32, Qb0, Qn0, VgVt, fdep;
+    HsmhvQ Vdsat, Vdseff, exp_bVbsVds, Psl, Xil, Xilp12, Xilp32;
+    // The drain-end charge function at the end of its iteration.
+    double Chil = 0, fs01l = 0, fs02l = 0, fs02_dPsl = 0, Fsl_dPsl = 0;
+};
+
+// Solves both ends; writes the iteration warnings to the log.
+HsmhvSurface HsmhvSurfacePotentials(InterfaceVars& log, const HsmhvSurfaceInput& in);
+
+// The temperature slopes of the junction group (all 0 without self-heating).
+struct HsmhvJunctionSlopes {
+    double Isat_d = 0, Isat2_d = 0, Isat_s = 0, Isat2_s = 0, Vknee_d = 0, Vknee_s = 0;
+    double Exp_vknee_d = 0, Exp_vknee_s = 0, beta_nj = 0, Ctemp_fac = 0, beta = 0;
+};
+
+// One diode's current and charge, with their bias and temperature slopes.
+struct HsmhvDiode {
+    double I = 0, G = 0, I_dT = 0, Q = 0, Cap = 0, Q_dT = 0;
+};
+struct HsmhvJunctions {
+    HsmhvDiode drain, source;
+};
+
+// The bulk-drain and bulk-source diodes at device temperature ttemp, whatever the orientation.
+template <class T>
+HsmhvJunctions HsmhvJunctionDiodes(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                                   const HsmhvJunctionSlopes& slopes, double ttemp, double gmin,
+                                   double vbs_jct, double vbd_jct);
+
+} // namespace tarvex
