@@ -196,6 +196,25 @@ struct HsmhvJunctionSlopes {
     double Exp_vknee_d = 0, Exp_vknee_s = 0, beta_nj = 0, Ctemp_fac = 0, beta = 0;
 };
 
+// The device temperature, and the temperature slopes of the instance's
+// temperature group (all 0 without self-heating, when the group keeps the
+// values of the temperature pass).
+struct HsmhvTemperature {
+    bool selfHeating = false;
+    double TTEMP = 0, TTEMP0 = 0;
+    double Eg = 0, beta = 0, beta_inv = 0, Nin = 0, mueph_T = 0, Pocket_ln_vt = 0, Vmax_T = 0, Ninvd_T = 0;
+    double Pb2 = 0, cnst0 = 0, cnst1 = 0, Nover_cnst = 0, Novers_cnst = 0, Psover_d = 0, Psover_s = 0;
+    double Rd0 = 0, Rs0 = 0, Rdvd_d = 0, Rdvd_s = 0;
+    HsmhvJunctionSlopes junction;
+};
+
+// The device temperature from the circuit temperature and the rise of the
+// temperature node; under self-heating the temperature group is recomputed
+// there, written into the instance, with its slopes.
+template <class T>
+HsmhvTemperature HsmhvDeviceTemperature(const HSMHVmodel<T>& model, HSMHVinstance<T>& here,
+                                        double circuitTemp, double deltemp);
+
 // One diode's current and charge, with their bias and temperature slopes.
 struct HsmhvDiode {
     double I = 0, G = 0, I_dT = 0, Q = 0, Cap = 0, Q_dT = 0;

@@ -17,7 +17,7 @@ namespace {
 using test_support::HsmhvDeck;
 
 // A drain with no sidewall (pd below the effective width) and a source with one.
-constexpr const wchar_t* kCard =
+constexpr const wchar_t* kJunctionCard =
     L" js0=1e-4 js0sw=1e-9 nj=1.1 njsw=1.2 xti=2 xti2=3 cisb=0.1 cvb=0.1 cvbk=0.05 cisbk=1e-12 divx=1e-3"
     L" vdiffj=1e-3 ctemp=0.5 cj=1e-3 cjsw=1e-10 cjswg=2e-10 mj=0.4 mjsw=0.3 mjswg=0.45 pb=0.9 pbsw=0.8"
     L" pbswg=0.7 tcjbd=1e-3 tcjbs=2e-3 tcjbdsw=3e-3 tcjbssw=4e-3 tcjbdswg=5e-3 tcjbsswg=6e-3";
@@ -27,7 +27,7 @@ template <class T> class HsmhvJunctionTest : public ::testing::Test {
 protected:
     HsmhvDeck<T> d;
     void Load(const std::wstring& extra = L"", const wchar_t* sizes = L"ad=2e-11 as=3e-11 pd=3e-6 ps=2e-5") {
-        d.Read(std::wstring(L".model h nmos level=73") + kCard + extra,
+        d.Read(std::wstring(L".model h nmos level=73") + kJunctionCard + extra,
                {std::wstring(L"m1 d g s b h ") + sizes});
         d.SetupAndTemp();
     }
