@@ -190,6 +190,59 @@ struct HsmhvSurface {
 // Solves both ends; writes the iteration warnings to the log.
 HsmhvSurface HsmhvSurfacePotentials(InterfaceVars& log, const HsmhvSurfaceInput& in);
 
+// What the channel charge densities take besides the surface potentials: the
+// normalised-current terms of the drain current (potential drop Pds, the
+// depletion series Eta, Eta1, Eta1^1.5, the mean depletion term Xiint1 and the
+// current integrals Idd1, Idd) and the coefficients they were formed with.
+struct HsmhvChannelInput {
+    HsmhvQ Pds, Eta, Eta1, Eta1p32, Xiint1, Idd1, Idd;
+    HsmhvQ Vgp, Cox, fac1, cnst0, beta, beta_inv;
+};
+
+// The channel's bulk and inversion charge densities (C/m^2, positive), the
+// drain share of the inversion charge and the saturation measure Ys.
+struct HsmhvChannelCharge {
+    HsmhvQ Qbu, Qiu, Qdrat, Ys, Zeta, Xiint2;
+};
+HsmhvChannelCharge HsmhvChannelCharges(const HsmhvSurface& s, const HsmhvChannelInput& in);
+
+// The shift that makes the source-end potential symmetric in Vds, and Ps0 + shift.
+struct HsmhvSymmetry {
+    HsmhvQ Pzadd, Ps0z;
+};
+HsmhvSymmetry HsmhvSymmetryShift(double vds, const HsmhvQ& pds, double pzadd0, const HsmhvQ& ps0);
+
+// The lateral field of the fringing charge (0 without a channel or with xqy 0).
+HsmhvQ HsmhvLateralField(std::int32_t flg_noqi, double xqy, const HsmhvQ& idd, const HsmhvQ& qn0,
+                         const HsmhvQ& beta_inv, double leff);
+
+// The analysis state bits the non-quasi-static time constants look at.
+inline constexpr std::uint32_t kHsmhvModeTransient = 0x1, kHsmhvModeDcOp = 0x10,
+                               kHsmhvInitSmallSignal = 0x800, kHsmhvInitTransient = 0x1000;
+
+// What the noise and non-quasi-static coefficients are formed from.
+struct HsmhvNoiseInput {
+    std::int32_t flg_noqi = 0, flg_ign = 0;
+    std::int32_t conqs = 0, coflick = 0, cothrml = 0, coign = 0;
+    std::uint32_t modeFlags = 0;
+    HsmhvQ Lch, Mu, VgVt, Cox;
+    double Ps0 = 0, Psdl = 0, Qn0 = 0, Xi0p12 = 0, Muun = 0, Ey = 0, Ys = 0, Ids = 0, fac1 = 0, Qiu = 0;
+    double kusaiL = 0, kusai00L = 0, kusai00 = 0;
+    double Vbsz = 0, beta = 0, beta_inv = 0, Pb2 = 0, Weff_nf = 0, Weffcv_nf = 0, Leff = 0;
+    double dly1 = 0, dly2 = 0, dly3_si = 0, bb = 0, cit_si = 0, nfalp = 0, nftrp = 0;
+};
+
+// The channel and bulk time constants, the flicker, channel thermal and
+// induced gate noise coefficients with the gate-drain correlation, the drain
+// mobility of the thermal noise and the reported saturation voltage.
+struct HsmhvNoise {
+    HsmhvQ tau, taub;
+    double Nflic = 0, Nthrml = 0, Sgate_coef = 0, Sigid_coef = 0, Mud = 0;
+    double Vdsat_r = 0, vdsat = 0;
+    double G = 0, sqrtKusaiL = 0; // reused by the outputs
+};
+HsmhvNoise HsmhvNoiseCoefficients(const HsmhvNoiseInput& in);
+
 // The temperature slopes of the junction group (all 0 without self-heating).
 struct HsmhvJunctionSlopes {
     double Isat_d = 0, Isat2_d = 0, Isat_s = 0, Isat2_s = 0, Vknee_d = 0, Vknee_s = 0;
