@@ -282,4 +282,26 @@ HsmhvJunctions HsmhvJunctionDiodes(const HSMHVmodel<T>& model, const HSMHVinstan
                                    const HsmhvJunctionSlopes& slopes, double ttemp, double gmin,
                                    double vbs_jct, double vbd_jct);
 
+// The biases and channel-end potentials the overlap charges take (mode
+// oriented; the outer biases for the external part).
+struct HsmhvOverlapBias {
+    std::int32_t mode_fwd = 1;
+    double Vds = 0, Vgs = 0, Vbs = 0, Vdse = 0, Vgse = 0, Vbse = 0;
+    HsmhvQ Vbsz;                     // the clamped bulk bias, slope in Vbs
+    double Vbs_bnd = 0, Vbs_max = 0; // the clamp's knee and limit
+    HsmhvQ Ps0, Psl, Psdl, Eqy;
+};
+
+// The charges outside the intrinsic channel. The external charges' slopes are
+// in the outer biases (the fields dVbs, dVds, dVgs standing for Vbse, Vdse, Vgse).
+struct HsmhvOverlap {
+    double Cgso_c = 0, Cgdo_c = 0; // constant overlap capacitance coefficients (negative, F)
+    HsmhvQ Qgos_slp, Qgod_slp, Qovs, Qovd, Qbovs, Qbovd, Qovs_ext, Qovd_ext, Qy, Qgbo;
+};
+
+// The overlap charges of both sides, the lateral-field charge and the gate-bulk overlap.
+template <class T>
+HsmhvOverlap HsmhvOverlapCharges(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                                 const HsmhvTemperature& slopes, const HsmhvOverlapBias& bias);
+
 } // namespace tarvex
