@@ -8,6 +8,7 @@
 
 #include "engine/devices/hisimhv/hsmhv/hsmhv_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -131,6 +132,46 @@ inline HsmhvQ SmoothUpper(const HsmhvQ& x, double xmax, double delta) {
 inline HsmhvQ SmoothPositive(const HsmhvQ& x, double c) {
     const HsmhvSlope s = HsmhvSmoothPositive(x.v, c);
     return HsmhvChain(x, s.y, s.dydx);
+}
+
+// The depletion polynomial below chi = 5 (the series of sqrt(exp(-chi) + chi - 1)) and its slope.
+inline HsmhvSlope HsmhvDepletionSeries(double chi) {
+    return {
+        chi * (0.707106781186548 +
+               chi * (-0.117851130197758 +
+                      chi * (0.0178800506338833 + chi * (-0.00163730162779191 + chi * 6.36964918866352e-5)))),
+        0.707106781186548 + chi * (-0.235702260395516 +
+                                   chi * (0.053640151901649905 +
+                                          chi * (-0.00654920651116764 + chi * (5 * 6.36964918866352e-5))))};
+}
+
+// The closed-form accumulation potential below the body, limited smoothly by
+// `limit`: a = Cox/(beta*cnst), x = beta*(gate drive) - 2.
+inline HsmhvQ HsmhvAccumulationPotential(const HsmhvQ& a, const HsmhvQ& x, const HsmhvQ& beta_inv,
+                                         const HsmhvQ& limit) {
+    const HsmhvQ c = 2 + 4.242640687119285 * a;
+    const HsmhvQ b = 9.899494936611664 - 9 * a * x;
+    const HsmhvQ r = Sqrt(8 * c * c * c + b * b);
+    const HsmhvQ p = Pow(9 * a * x + r - 9.899494936611664, 1.0 / 3.0);
+    const HsmhvQ d = beta_inv * (1.414213562373095 * p + 2 - (12 * a + 5.65685424949238) / p);
+    const HsmhvQ q = d / limit;
+    return d / Sqrt(1 + q * q);
+}
+
+// The depletion solution from the square root of the depletion equation:
+// base + (beta*fac1^2/2)*(1 - sqrt(1 + 4*(beta*g - 1)/(beta*fac1)^2)), g the gate drive above the body.
+inline double HsmhvDepletionSquare(double beta, double beta2, double fac1, double base, double g) {
+    return base +
+           (beta * fac1 * fac1 / 2) * (1 - std::sqrt(std::max(1 + 4 * (beta * g - 1) / (beta2 * fac1 * fac1),
+                                                              2.220446049250313e-15)));
+}
+// The root of the cubic that replaces it near the body, measured from the body.
+inline double HsmhvDepletionCubic(double beta, double beta_inv, double fac1, double g) {
+    const double k = 1 / (beta * 0.013094570021973102 * fac1);
+    const double a = 3 * k + 81;
+    const double q = 27 * k * beta * g - 81 * k - 2916;
+    const double p = std::pow(q + std::sqrt(4 * a * a * a + q * q), 1.0 / 3.0);
+    return beta_inv * (0.26456684199469993 * p + 3 - 1.259921049894873 * a / (3 * p));
 }
 
 // The evaluation's physical constants.

@@ -29,46 +29,25 @@ PerArea SurfacePotentialCharge(const HsmhvQ& vgmt, const HsmhvQ& vx, const Hsmhv
                                const HsmhvQ& beta, const HsmhvQ& beta_inv, const HsmhvQ& eg,
                                const HsmhvQ& nin, double beta2, double cox0, double qovsm) {
     const HsmhvQ fac1 = s.cnst / cox0;
-    const HsmhvQ fac1p2 = fac1 * fac1;
     PerArea out;
     if (vgmt.v < 0) {
         const HsmhvQ pb2ov = 2 * Log(HsmhvConst(s.nov) / nin) / beta;
         const HsmhvQ xmax = eg - pb2ov;
-        const HsmhvQ c = cox0 / (beta * s.cnst);
-        const HsmhvQ a = 2 + 4.242640687119285 * c;
-        const HsmhvQ k = 9 * c * (beta * vgmt - 2);
-        const HsmhvQ b = 9.899494936611664 - k;
-        const HsmhvQ t = Pow(k + Sqrt(8 * a * a * a + b * b) - 9.899494936611664, 1.0 / 3.0);
-        const HsmhvQ psi = 1.414213562373095 * t + 2 - (12 * c + 5.65685424949238) / t;
-        const HsmhvQ x = psi * beta_inv;
-        const HsmhvQ r = x / xmax;
-        const HsmhvQ u = x / Sqrt(1 + r * r);
+        const HsmhvQ u = HsmhvAccumulationPotential(cox0 / (beta * s.cnst), beta * vgmt - 2, beta_inv, xmax);
         out.gate = cox0 * (vgmt - u);
         out.depletion = out.gate;
         return out;
     }
-    const double bv = beta.v, f1 = fac1.v, fp2 = fac1p2.v, g0 = vgmt.v;
-    double u0 =
-        g0 + (bv * fp2 / 2) * (1 - std::sqrt(std::max(1 + 4 * (bv * g0 - 1) / (beta2 * fp2), kHsmhvTiny)));
-    if (bv * u0 < 3) {
-        const double g = 1 / (bv * f1 * 0.013094570021973102);
-        const double d = 3 * g + 81;
-        const double c = 27 * g * bv * g0 - 81 * g - 2916;
-        const double r = std::pow(c + std::sqrt(4 * d * d * d + c * c), 1.0 / 3.0);
-        u0 = beta_inv.v * (r * 0.26456684199469993 - 1.259921049894873 * d / (3 * r) + 3);
-    }
+    const double bv = beta.v, f1 = fac1.v, g0 = vgmt.v;
+    double u0 = HsmhvDepletionSquare(bv, beta2, f1, g0, g0);
+    if (bv * u0 < 3) u0 = HsmhvDepletionCubic(bv, beta_inv.v, f1, g0);
     HsmhvQ u;
     const double chi = bv * std::max(u0, 5e-13);
     double xd = 0, dxd = 0;
     if (chi < 5) {
-        xd = chi *
-             (0.707106781186548 +
-              chi * (-0.117851130197758 +
-                     chi * (0.0178800506338833 + chi * (-0.00163730162779191 + chi * 6.36964918866352e-5))));
-        dxd =
-            0.707106781186548 +
-            chi * (-0.235702260395516 + chi * (0.053640151901649905 +
-                                               chi * (-0.00654920651116764 + chi * 5 * 6.36964918866352e-5)));
+        const HsmhvSlope series = HsmhvDepletionSeries(chi);
+        xd = series.y;
+        dxd = series.dydx;
     } else {
         xd = std::sqrt(chi - 1);
         dxd = 0.5 / xd;

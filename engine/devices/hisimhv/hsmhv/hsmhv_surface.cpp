@@ -17,8 +17,6 @@ namespace tarvex {
 namespace {
 
 constexpr double kFiA = 0.29693154855771, kFiB = -0.07053654284009761, kFiC = 0.006115288895133179;
-constexpr double kFb1 = 0.707106781186548, kFb2 = -0.117851130197758, kFb3 = 0.0178800506338833,
-                 kFb4 = -0.00163730162779191, kFb5 = 6.36964918866352e-5;
 constexpr double kSeriesLimit = 5;
 constexpr double kLargeLimit = 230.25850929940458;
 constexpr double kPsConv = 1e-12;
@@ -35,8 +33,9 @@ Series SeriesAt(double chi) {
     Series s{};
     s.fi = chi * chi * chi * (kFiA + chi * (kFiB + chi * kFiC));
     s.fi_dChi = chi * chi * (3 * kFiA + chi * (4 * kFiB + chi * (5 * kFiC)));
-    s.fb = chi * (kFb1 + chi * (kFb2 + chi * (kFb3 + chi * (kFb4 + chi * kFb5))));
-    s.fb_dChi = kFb1 + chi * (2 * kFb2 + chi * (3 * kFb3 + chi * (4 * kFb4 + chi * (5 * kFb5))));
+    const HsmhvSlope fb = HsmhvDepletionSeries(chi);
+    s.fb = fb.y;
+    s.fb_dChi = fb.dydx;
     return s;
 }
 
@@ -66,17 +65,8 @@ void DepletionTerms(const HsmhvQ& chi, double fb, double fb_dChi, HsmhvQ& xi, Hs
 // The closed form of the accumulation side and its charge.
 void Accumulation(const HsmhvSurfaceInput& in, HsmhvSurface& out) {
     const HsmhvQ& beta = in.beta;
-    const HsmhvQ a = in.Cox / (beta * in.cnst0);
-    const HsmhvQ x = beta * (in.Vgp - in.Vbsz) - 2;
-    const HsmhvQ c = 2 + 4.242640687119285 * a;
-    const HsmhvQ b = 9.899494936611664 - 9 * a * x;
-    const HsmhvQ r = Sqrt(8 * c * c * c + b * b);
-    const HsmhvQ p = Pow(9 * a * x + r - 9.899494936611664, 1.0 / 3.0);
-    const HsmhvQ pacc = in.Vbsz + in.beta_inv * (1.414213562373095 * p + 2 - (12 * a + 5.65685424949238) / p);
-    const HsmhvQ d = pacc - in.Vbsz;
-    const HsmhvQ e = in.Eg - in.Pb2;
-    const HsmhvQ de = d / e;
-    out.Ps0 = in.Vbsz + d / Sqrt(1 + de * de);
+    out.Ps0 = in.Vbsz + HsmhvAccumulationPotential(in.Cox / (beta * in.cnst0), beta * (in.Vgp - in.Vbsz) - 2,
+                                                   in.beta_inv, in.Eg - in.Pb2);
     out.Qb0 = in.Cox * (in.Vgp - out.Ps0);
     out.Psl = out.Ps0;
     out.flg_noqi = 1;
@@ -85,10 +75,7 @@ void Accumulation(const HsmhvSurfaceInput& in, HsmhvSurface& out) {
 // The source-end start value (analytic, or predicted from the previous call) and Ps0_ini.
 double SourceStart(const HsmhvSurfaceInput& in, HsmhvSurface& out) {
     const double beta = in.beta.v, vgp = in.Vgp.v, fac1 = in.fac1.v, vbsz = in.Vbsz.v;
-    const double iniA =
-        vgp + (beta * fac1 * fac1 / 2) *
-                  (1 - std::sqrt(std::max(1 + 4 * (beta * (vgp - vbsz) - 1) / (in.beta2 * fac1 * fac1),
-                                          kHsmhvTiny)));
+    const double iniA = HsmhvDepletionSquare(beta, in.beta2, fac1, vgp, vgp - vbsz);
     const HsmhvPrevious& pv = in.prev;
     out.flg_pprv = pv.flg_pprv;
     if (pv.flg_pprv >= 1 && (in.Vfbc + in.von) / 2 <= in.Vgs) {
@@ -119,11 +106,7 @@ double SourceStart(const HsmhvSurfaceInput& in, HsmhvSurface& out) {
     }
     out.flg_pprv = 0;
     if (beta * (iniA - vbsz) < 3) {
-        const double k = 1 / (beta * 0.013094570021973102 * fac1);
-        const double a = 3 * k + 81;
-        const double q = 27 * k * beta * (vgp - vbsz) - 81 * k - 2916;
-        const double p = std::pow(q + std::sqrt(4 * a * a * a + q * q), 1.0 / 3.0);
-        out.Ps0_ini = vbsz + in.beta_inv.v * (0.26456684199469993 * p + 3 - 1.259921049894873 * a / (3 * p));
+        out.Ps0_ini = vbsz + HsmhvDepletionCubic(beta, in.beta_inv.v, fac1, vgp - vbsz);
         return out.Ps0_ini;
     }
     out.Ps0_ini = iniA;
