@@ -211,6 +211,21 @@ TYPED_TEST(HsmhvSurfaceTest, ZeroDrainVoltageAndAnUnchangedBiasTakeOnePass) {
     EXPECT_EQ(s.pslPasses, 2);
     EXPECT_NEAR(s.Ps0.v, first.Ps0.v, 1e-12);
 
+    // Two earlier steps of 10 mV in Vgs: the second-order prediction starts within the tolerance's reach.
+    const HsmhvSurface s0 = this->Solve(this->InputAt({1.98, 1, -0.5}));
+    const HsmhvSurface s1 = this->Solve(this->InputAt({1.99, 1, -0.5}));
+    HsmhvSurfaceInput next = this->InputAt({2.0, 1, -0.5});
+    next.prev.flg_pprv = 2;
+    next.prev.ps0_prv = s1.Ps0.v;
+    next.prev.ps0_dvgs_prv = s1.Ps0.dVgs;
+    next.prev.ps0_dvgs_prv2 = s0.Ps0.dVgs;
+    next.prev.dVgs_prv = next.prev.dVgs_prv2 = 0.01;
+    const HsmhvSurface second = this->Solve(next);
+    EXPECT_EQ(second.flg_pprv, 2);
+    EXPECT_TRUE(second.ps0Converged);
+    EXPECT_LE(second.ps0Passes, 4);
+    EXPECT_NEAR(second.Ps0.v, first.Ps0.v, 1e-12);
+
     // A prediction more than 0.1 V from the previous value is dropped for the analytic start.
     again.prev.ps0_dvgs_prv = 1;
     again.prev.dVgs_prv = 0.2;
