@@ -63,6 +63,8 @@ protected:
     }
     void Show() {
         ShowSmallSheet(*browser, &window, true, [this](int c) { code = c; });
+        // A real X server maps the sheet some time later, and the preview fits itself when it paints.
+        (void)QTest::qWaitForWindowExposed(browser);
         QCoreApplication::processEvents();
     }
     void Type(const QString& text) {

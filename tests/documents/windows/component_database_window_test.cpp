@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -81,7 +82,11 @@ protected:
         table->setCurrentIndex(table->model()->index(row, column));
         // The first key opens the cell's editor, which takes the rest.
         QTest::keyClicks(table, text.left(1));
-        QWidget* editor = QApplication::focusWidget();
+        // The editor the first key opened: in a real X server a window not yet active has no focus
+        // widget, so the editor is found among the table's own children.
+        QWidget* editor = nullptr;
+        for (QLineEdit* open : table->viewport()->findChildren<QLineEdit*>())
+            if (open->isVisible()) editor = open;
         QTest::keyClicks(editor ? editor : table, text.mid(1));
         QTest::keyClick(editor ? editor : table, Qt::Key_Return);
         QCoreApplication::processEvents();
