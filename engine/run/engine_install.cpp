@@ -48,6 +48,7 @@
 #include "engine/devices/special/odev/odev_device.h"
 #include "engine/devices/special/spect/spect_device.h"
 #include "engine/devices/special/sw/sw_device.h"
+#include "engine/devices/special/tv/tv_device.h"
 #include "engine/expr/expr_node_lookup.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
 #include "engine/netlist/nodes/node_name_table.h"
@@ -177,6 +178,7 @@ template <class T> void InstallHooks() {
     h.VCVSnonzeroAtOp = &VCVShasOffset<T>;
     h.CAPanyIc = &CAPhasInitialCondition<T>;
     h.INDanyIc = &INDhasInitialCurrent<T>;
+    h.TVmodelPresent = &TVmodelPresent<T>;
     h.ASRCmaxTerms = &ASRCmaxTerms<T>;
     h.ASRCnonzeroAtOp = &ASRChasOffset<T>;
     h.clearOff[0] = [](CKTcircuit<T>* ckt) { MOS1clearOff(ckt); };
