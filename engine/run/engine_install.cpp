@@ -246,6 +246,7 @@ template <class T> void InstallHooks() {
     // End of a plot with power statistics.
     h.DIOratingsCheck = &DIOratingsCheck<T>;
     h.BJThasSubstrateCurrent = &BJThasSubstrateCurrent<T>;
+    h.TVprobePresent = &TVprobePresentIn<T>;
 
     InstallDeviceHooks<T>(h);
 }

@@ -63,6 +63,10 @@ TEST_F(SpecialFunctionRun, BufferDrivesItsLevelsIntoALoad) {
         // Terminal currents: into the main output, out of the common terminal.
         EXPECT_NEAR(Trace(L"I7(a1)").at(0), -expected / 1e6, 1e-15) << input;
         EXPECT_NEAR(Trace(L"I8(a1)").at(0), expected / 1e6, 1e-15) << input;
+        // The second output is on the common terminal: it has no current, nor have the inputs.
+        EXPECT_EQ(plot.Column(L"I6(a1)"), nullptr);
+        EXPECT_EQ(plot.Column(L"I2(a1)"), nullptr);
+        EXPECT_EQ(plot.Column(L"I1(a1)"), nullptr);
     }
 }
 
@@ -74,6 +78,7 @@ TEST_F(SpecialFunctionRun, OutputResistanceSetsBothLevels) {
                "r1 out 0 100\nr2 inv 0 100\n.options numdgt=7\n.op\n.end\n");
     EXPECT_NEAR(Trace(L"V(out)").at(0), 2.5, 1e-9);
     EXPECT_NEAR(Trace(L"V(inv)").at(0), 0.0, 1e-9);
+    EXPECT_NE(plot.Column(L"I6(a1)"), nullptr);
 }
 
 // An output capacitance with 1 kOhm levels: after the input step at 1 us the

@@ -84,6 +84,9 @@ template <class T> typename T::Real TVvoltage1(CKTcircuit<T>* circuit, GENinstan
 
 // Which probe entries (0 I8, 1 I7, 2 I6, 3 I2, 4 I1) the instance really has.
 template <class T> bool TVprobePresent(const TVmodel<T>& model, const TVinstance<T>& here, int entry);
+// The same for an instance of the circuit (the waveform writer's question).
+template <class T>
+bool TVprobePresentIn(CKTcircuit<T>* circuit, const GENinstance* instance, std::int32_t entry);
 // Steady-state queries: the undelayed result, and whether the output counts as high.
 template <class T> bool TVresultHigh(CKTcircuit<T>* circuit, const TVinstance<T>& here);
 template <class T>

@@ -215,6 +215,12 @@ template <class T> bool TVprobePresent(const TVmodel<T>& model, const TVinstance
     }
 }
 
+template <class T>
+bool TVprobePresentIn(CKTcircuit<T>* circuit, const GENinstance* instance, std::int32_t entry) {
+    const auto& here = static_cast<const TVinstance<T>&>(*instance);
+    return TVprobePresent(TvModelOf(circuit, here), here, entry);
+}
+
 template <class T> bool TVresultHigh(CKTcircuit<T>* circuit, const TVinstance<T>& here) {
     return circuit->states[0][static_cast<std::size_t>(here.stateBase) + 4] > typename T::Real(0.5);
 }
@@ -242,6 +248,7 @@ bool TVmodelOutputHigh(CKTcircuit<T>* circuit, const TVmodel<T>& model, const TV
     template typename T::Real TVvoltage1<T>(CKTcircuit<T>*, GENinstance*);                                   \
     template void TVacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                      \
     template bool TVprobePresent<T>(const TVmodel<T>&, const TVinstance<T>&, int);                           \
+    template bool TVprobePresentIn<T>(CKTcircuit<T>*, const GENinstance*, std::int32_t);                     \
     template bool TVresultHigh<T>(CKTcircuit<T>*, const TVinstance<T>&);                                     \
     template bool TVmodelOutputHigh<T>(CKTcircuit<T>*, const TVmodel<T>&, const TVinstance<T>&);
 TARVEX_TV_PROBES(solver_traits::Binary64T)

@@ -1,6 +1,8 @@
 // The A card and special-function set-up through the flat-deck pass: the
 // setter's stored forms, the shared model per function, the output stage and
 // the per-function defaults against hand values, and the refusals.
+#include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/solver_workers.h"
 #include "engine/devices/special/tv/tv_device.h"
 #include "tests/support/device_test_deck.h"
 #include "tests/support/error_text.h"
@@ -28,6 +30,53 @@ template <class T> struct TvDeck : test_support::DeviceTestDeck<T, TVmodel<T>, T
         this->Ckt()->CKTgmin = 1e-12;
         this->SetupWith(&TVsetup<T>);
         return *this->Find(L"a1");
+    }
+    // The deck set up, with its vectors sized and zero.
+    TVinstance<T>& Ready(const wchar_t* card) {
+        TVinstance<T>& here = SetUp(card);
+        this->ZeroVectors();
+        return here;
+    }
+    std::vector<DevicePair> Pairs() {
+        const std::int32_t type = kTVType;
+        return this->Store().GatherPairs(&type, 1);
+    }
+    void Load(std::uint32_t mode) {
+        this->ClearMatrix();
+        this->Ckt()->mode = mode;
+        const std::vector<DevicePair> pairs = Pairs();
+        SolverWorker<T> worker;
+        worker.stride = 1;
+        TVload<T>(&pairs, this->Ckt(), &worker);
+    }
+    // The truncation slot's limit, starting from `limit`.
+    double Trunc(double limit) {
+        SolverWorker<T> worker;
+        worker.truncationStep = limit;
+        const std::vector<DevicePair> pairs = Pairs();
+        TVtrunc<T>(pairs[0].model, pairs[0].instance, this->Ckt(), &worker);
+        return worker.truncationStep;
+    }
+    std::uint32_t ConvTest() {
+        this->Ckt()->nonConvergence.store(0);
+        const std::vector<DevicePair> pairs = Pairs();
+        SolverWorker<T> worker;
+        worker.stride = 1;
+        TVconvTest<T>(&pairs, this->Ckt(), &worker);
+        return this->Ckt()->nonConvergence.load();
+    }
+    typename T::Real& V(const wchar_t* node) {
+        return this->Ckt()->CKTrhsOld[static_cast<std::size_t>(this->NodeOf(node))];
+    }
+    typename T::Real Element(const wchar_t* row, const wchar_t* col, bool imaginary = false) {
+        MatrixElement<T>* e = spFindElement(*this->Ckt()->matrix, this->NodeOf(row), this->NodeOf(col));
+        return e ? (imaginary ? e->Imag : e->Real) : typename T::Real(0);
+    }
+    typename T::Real Rhs(const wchar_t* node) {
+        return this->Ckt()->rhs[static_cast<std::size_t>(this->NodeOf(node))];
+    }
+    typename T::Real& Slot(int k, int vector = 0) {
+        return this->Ckt()->states[static_cast<std::size_t>(vector)][static_cast<std::size_t>(k)];
     }
 };
 
@@ -198,6 +247,156 @@ TEST(TvSetup, RefusalsNameTheInstance) {
     // A dac5 takes a table of any length.
     TvDeck<B64> d;
     EXPECT_EQ(RaisedBy([&] { d.SetUp(L"a1 in 0 0 0 0 0 out 0 dac5 table=(1 2 3)"); }), L"(no error)");
+}
+
+// A buffer of levels 0 and 5 V (1 Ohm each, each level given whole, so that
+// the 1 Ohm clamp acts), its output pulled to a chosen voltage: the Norton
+// level and, beyond a level, the clamp (a logic output clamps only on the side
+// of its level).
+TEST(TvLoad, OutputStageStampsLevelAndClamp) {
+    struct Case {
+        double input, output;
+        double diagonal, rhs, indicator;
+    };
+    const Case cases[] = {
+        {5, 2, 1, 5, 0},   // high, free
+        {5, 6, 2, 10, 1},  // high, clamped at 5 V
+        {0, 6, 1, 0, 0},   // low: never clamped high
+        {0, -1, 2, 0, -1}, // low, clamped at 0 V
+        {5, -1, 1, 5, 0},  // high: never clamped low
+    };
+    for (const Case& c : cases) {
+        TvDeck<B64> d;
+        const TVinstance<B64>& here =
+            d.Ready(L"a1 in 0 0 0 0 0 out 0 buf vlow=0 isink=0 rlow=1 vhigh=5 isource=5 rhigh=1 rclamp=1");
+        d.V(L"in") = c.input;
+        d.V(L"out") = c.output;
+        d.Load(MODEDCOP | MODEINITFLOAT);
+        SCOPED_TRACE(c.input + 10 * c.output);
+        EXPECT_DOUBLE_EQ(d.Element(L"out", L"out"), c.diagonal);
+        EXPECT_DOUBLE_EQ(d.Rhs(L"out"), c.rhs);
+        EXPECT_DOUBLE_EQ(d.Slot(here.stateBase + 14), c.indicator);
+        EXPECT_DOUBLE_EQ(here.gTotal7, c.diagonal);
+        EXPECT_EQ(here.n6n8, nullptr); // the second output is on the common terminal
+    }
+}
+
+TEST(TvLoad, OutputCapacitanceOnlyWhereTimeMatters) {
+    TvDeck<B64> d;
+    const TVinstance<B64>& here = d.Ready(L"a1 in 0 0 0 0 0 out 0 buf cout=1n ic=1");
+    d.V(L"out") = 0.25;
+    d.Load(MODEDCTRANCURVE | MODEINITJCT);
+    EXPECT_EQ(d.Slot(here.stateBase + 2), 0.0); // a DC sweep stores no charge
+    d.Load(MODETRANOP | MODEINITFLOAT);
+    EXPECT_DOUBLE_EQ(d.Slot(here.stateBase + 2), 0.25e-9);
+    // The first transient point with initial conditions: the charge of ic, not of the voltage.
+    // Backward Euler over 1 ns.
+    d.Ckt()->order = 1;
+    d.Ckt()->method = 1;
+    d.Ckt()->CKTag[0] = 1e9;
+    d.Ckt()->CKTag[1] = -1e9;
+    d.Load(MODETRAN | MODEINITTRAN | MODEUIC);
+    EXPECT_DOUBLE_EQ(d.Slot(here.stateBase + 2), 1e-9);
+    EXPECT_DOUBLE_EQ(d.Slot(here.stateBase + 2, 1), 1e-9);
+    EXPECT_DOUBLE_EQ(here.capGeq7, 1.0); // cout / h
+}
+
+// The small-signal load of a logic output: its conductance and the output capacitance, no transfer.
+TEST(TvLoad, AcLoadStampsTheOutputAdmittance) {
+    TvDeck<B64> d;
+    const TVinstance<B64>& here = d.Ready(L"a1 in 0 0 0 0 0 out 0 buf rout=100 cout=1n");
+    d.V(L"in") = 1;
+    d.Load(MODEDCOP | MODEINITFLOAT);
+    d.ClearMatrix();
+    d.Ckt()->CKTomega = 1e6;
+    const std::vector<DevicePair> pairs = d.Pairs();
+    TVacLoad<B64>(pairs[0].model, pairs[0].instance, d.Ckt());
+    EXPECT_DOUBLE_EQ(d.Element(L"out", L"out"), 0.01);
+    EXPECT_DOUBLE_EQ(d.Element(L"out", L"out", true), 1e-3);
+    EXPECT_EQ(d.Element(L"out", L"in"), 0.0);
+    EXPECT_DOUBLE_EQ(here.gTotal7, 0.01);
+}
+
+// td = 1 us: an edge is timed half way through the step in which the input
+// changed; flipping back within the same time point cancels it; the
+// truncation slot aims the next step at the delayed edge.
+TEST(TvLoad, EdgeDelayAndItsTimeStep) {
+    TvDeck<B64> d;
+    TVinstance<B64>& here = d.Ready(L"a1 in 0 0 0 0 0 out 0 buf td=1u");
+    d.Load(MODETRANOP | MODEINITJCT);
+    EXPECT_EQ(here.accepted.outLevel, 0);
+    d.Ckt()->CKTtime = 1e-6;
+    d.Load(MODETRAN | MODEINITPRED);
+    d.V(L"in") = 1;
+    d.Load(MODETRAN | MODEINITFLOAT);
+    EXPECT_DOUBLE_EQ(here.working.edgeTime, 0.5e-6);
+    EXPECT_EQ(here.working.outLevel, 0);
+    d.V(L"in") = 0;
+    d.Load(MODETRAN | MODEINITFLOAT);
+    EXPECT_EQ(here.working.edgeTime, -1); // the two changes cancel
+    d.V(L"in") = 1;
+    d.Load(MODETRAN | MODEINITFLOAT);
+    EXPECT_DOUBLE_EQ(here.working.edgeTime, 0.5e-6);
+
+    here.working.edgeTime = 2.5e-6;
+    d.Ckt()->CKTtime = 3.0e-6;
+    EXPECT_NEAR(d.Trunc(1), 0.5e-6, 1e-18);
+    d.Ckt()->CKTtime = 3.4995e-6; // 0.5 ns left: below a thousandth of td
+    EXPECT_EQ(d.Trunc(1), 1.0);
+}
+
+// A delay shorter than half the step: the output follows in the same
+// iteration, which is not converged.
+TEST(TvLoad, ShortDelayFollowsAtOnce) {
+    TvDeck<B64> d;
+    TVinstance<B64>& here = d.Ready(L"a1 in 0 0 0 0 0 out 0 buf td=1n");
+    d.Load(MODETRANOP | MODEINITJCT);
+    d.Ckt()->CKTtime = 1e-6;
+    d.Load(MODETRAN | MODEINITPRED);
+    d.V(L"in") = 1;
+    d.Ckt()->nonConvergence.store(0);
+    d.Load(MODETRAN | MODEINITFLOAT);
+    EXPECT_EQ(here.working.outLevel, 1);
+    EXPECT_EQ(d.Ckt()->nonConvergence.load(), 1u);
+    EXPECT_DOUBLE_EQ(d.Rhs(L"out"), 1.0);
+}
+
+TEST(TvStep, OutputBandLimitsTheStep) {
+    TvDeck<B64> d;
+    d.Ready(L"a1 in 0 0 0 0 0 out 0 buf tripdt=10n");
+    d.V(L"out") = 0.5;
+    EXPECT_EQ(d.Trunc(1), 10e-9);
+    d.V(L"out") = 0.95; // outside the middle 80 % of the swing
+    EXPECT_EQ(d.Trunc(1), 1.0);
+    TvDeck<B64> plain;
+    plain.Ready(L"a1 in 0 0 0 0 0 out 0 buf");
+    plain.V(L"out") = 0.5;
+    EXPECT_EQ(plain.Trunc(1), 1.0); // no tripdt, no limit
+}
+
+// td = 1 ns: a switching output refuses a step over 1.8 td, not one of 1.8 td.
+TEST(TvStep, ConvergenceTestRefusesLongSwitchingSteps) {
+    struct Case {
+        const wchar_t* card;
+        std::uint32_t mode;
+        double step;
+        std::uint32_t refused;
+    };
+    const Case cases[] = {
+        {L"a1 in 0 0 0 0 0 out 0 buf td=1n", MODETRAN, 2e-9, 1},
+        {L"a1 in 0 0 0 0 0 out 0 buf td=1n", MODETRAN, 1.8e-9, 0},
+        {L"a1 in 0 0 0 0 0 out 0 buf td=1n tripdt=1n", MODETRAN, 1.8e-9, 1},
+        {L"a1 in 0 0 0 0 0 out 0 buf", MODETRAN, 1, 0},
+        {L"a1 in 0 0 0 0 0 out 0 buf td=1n", MODETRANOP, 2e-9, 0},
+    };
+    for (const Case& c : cases) {
+        TvDeck<B64> d;
+        const TVinstance<B64>& here = d.Ready(c.card);
+        d.Slot(here.stateBase + 4) = 1;
+        d.Ckt()->mode = c.mode;
+        d.Ckt()->CKTdeltaOld[0] = c.step;
+        EXPECT_EQ(d.ConvTest(), c.refused) << c.step;
+    }
 }
 
 } // namespace
