@@ -283,6 +283,16 @@ template <class T> void InstallPlotHooks() {
     InstallPlotSteadyHooks<T>(h);
 }
 
+// The steady-state detection's questions to the special-function instances.
+template <class T> void InstallSteadyStateDeviceHooks() {
+    SteadyStateDeviceHooks<T> h;
+    h.burstInstances = &TVburstInstances<T>;
+    h.findInstance = &TVfindInstance<T>;
+    h.clockHigh = &TVclockHigh<T>;
+    h.outputHigh = &TVoutputHighOf<T>;
+    InstallSteadyStateHooks<T>(h);
+}
+
 // The expression compiler resolves the node names of voltage references in the deck's node table.
 template <class T> void InstallExprHooks() {
     ExprNodeLookupHooks<T> h;
@@ -300,6 +310,7 @@ template <class T> void InstallFor() {
     InstallHooks<T>();
     InstallStepHooks<T>();
     InstallPlotHooks<T>();
+    InstallSteadyStateDeviceHooks<T>();
     InstallExprHooks<T>();
 }
 

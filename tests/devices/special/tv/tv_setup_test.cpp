@@ -399,5 +399,23 @@ TEST(TvStep, ConvergenceTestRefusesLongSwitchingSteps) {
     }
 }
 
+// A node counts as driven when a special function other than an ota, or a
+// voltage source, has it as a terminal.
+TEST(TvHooks, DrivenNodesAndBurstControllers) {
+    TvDeck<B64> d;
+    d.Parse({L"t", L"v1 in 0 1", L"a1 in 0 0 0 0 0 out 0 buf burst=yes", L"a2 p m 0 0 0 0 o2 0 ota",
+             L"a3 in 0 0 0 0 0 x 0 buf", L".end"});
+    d.SetupWith(&TVsetup<B64>);
+    EXPECT_TRUE(TVdrivesNode(d.Ckt(), L"out"));
+    EXPECT_TRUE(TVdrivesNode(d.Ckt(), L"in"));
+    EXPECT_FALSE(TVdrivesNode(d.Ckt(), L"o2"));
+    EXPECT_FALSE(TVdrivesNode(d.Ckt(), L"nosuch"));
+    std::vector<const GENinstance*> bursts;
+    TVburstInstances(d.Ckt(), bursts);
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_EQ(bursts[0], d.Find(L"a1"));
+    EXPECT_EQ(TVfindInstance(d.Ckt(), L"a3"), d.Store().FindInstance(L"a3", 2, kTVType));
+}
+
 } // namespace
 } // namespace tarvex
