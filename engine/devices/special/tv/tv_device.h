@@ -32,8 +32,6 @@ template <class T> TVmodelVector<T>& TVmodels(CKTcircuit<T>* circuit) {
 
 // The code of a function name (exact, case-sensitive); 0 for a name not in the table.
 std::uint32_t TVfunctionCode(std::wstring_view name);
-// Whether the load evaluates the function of that code in this build.
-bool TVfunctionBuilt(std::uint32_t code);
 
 template <class T>
 std::uint32_t TVparam(RegistryCommonState& g, std::uint32_t id, ParamVariant<T>* value,

@@ -281,10 +281,6 @@ std::uint32_t TVfunctionCode(std::wstring_view name) {
     return 0;
 }
 
-bool TVfunctionBuilt(std::uint32_t code) {
-    return code == kTvOr;
-}
-
 template <class T>
 std::uint32_t TVparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
     using R = typename T::Real;

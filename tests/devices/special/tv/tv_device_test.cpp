@@ -1,6 +1,8 @@
-// The A card and special-function set-up through the flat-deck pass: the
-// setter's stored forms, the shared model per function, the output stage and
-// the per-function defaults against hand values, and the refusals.
+// The special-function device on decks parsed through the flat-deck pass:
+// the setter's stored forms, the shared model per function, the output stage
+// and the per-function defaults against hand values, the refusals; then its
+// load, edge delay, step control, AC load and the steady-state questions run
+// directly on single instances.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/devices/special/tv/tv_device.h"
@@ -337,6 +339,15 @@ TEST(TvLoad, EdgeDelayAndItsTimeStep) {
     d.V(L"in") = 1;
     d.Load(MODETRAN | MODEINITFLOAT);
     EXPECT_DOUBLE_EQ(here.working.edgeTime, 0.5e-6);
+
+    // A rejected time point: the next try starts again from the accepted state.
+    d.Slot(here.stateBase + 4, 1) = 0;
+    d.Ckt()->CKTtime = 0.9e-6;
+    d.V(L"in") = 0;
+    d.Load(MODETRAN | MODEINITPRED);
+    EXPECT_EQ(here.working.edgeTime, -1);
+    EXPECT_EQ(here.working.level, 0);
+    EXPECT_EQ(d.Slot(here.stateBase + 4), 0.0);
 
     here.working.edgeTime = 2.5e-6;
     d.Ckt()->CKTtime = 3.0e-6;
