@@ -82,6 +82,10 @@ template <class T> typename T::Real TVvoltage1(CKTcircuit<T>* circuit, GENinstan
 
 // Which probe entries (0 I8, 1 I7, 2 I6, 3 I2, 4 I1) the instance really has.
 template <class T> bool TVprobePresent(const TVmodel<T>& model, const TVinstance<T>& here, int entry);
+// The main output's current for the steady-state detection: without the clamp,
+// the low level's current while the output is disabled, plus the `ibuck`
+// expression when one is given.
+template <class T> typename T::Real TVoutputCurrent(CKTcircuit<T>* circuit, const TVinstance<T>& here);
 // The same for an instance of the circuit (the waveform writer's question).
 template <class T>
 bool TVprobePresentIn(CKTcircuit<T>* circuit, const GENinstance* instance, std::int32_t entry);

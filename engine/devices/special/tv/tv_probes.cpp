@@ -4,12 +4,14 @@
 // varistor); the currents into each terminal (real and complex) rebuild the
 // output stage from what the last load left; the leg voltages are taken
 // against the common terminal. Also the queries of which probes an instance
-// has and of its output state.
+// has, of its output state and of its output current.
 #include "engine/circuit/circuit.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/expression_values.h"
 #include "engine/devices/special/tv/tv_device.h"
 #include "engine/devices/special/tv/tv_output.h"
+#include "engine/expr/parse_tree.h"
 
 #include <complex>
 #include <vector>
@@ -221,6 +223,16 @@ bool TVprobePresentIn(CKTcircuit<T>* circuit, const GENinstance* instance, std::
     return TVprobePresent(TvModelOf(circuit, here), here, entry);
 }
 
+template <class T> typename T::Real TVoutputCurrent(CKTcircuit<T>* circuit, const TVinstance<T>& here) {
+    using R = typename T::Real;
+    if (!here.Connected(7)) return 0;
+    if (!here.poweredUp) return here.iLow;
+    R i = Current7(circuit, here, false);
+    if (const auto& ibuck = here.expressions[kTvIbuck])
+        i += EvaluateDeviceExpression(*ibuck, circuit, static_cast<R>(circuit->CKTtime), here.name, 88);
+    return i;
+}
+
 template <class T> bool TVresultHigh(CKTcircuit<T>* circuit, const TVinstance<T>& here) {
     return circuit->states[0][static_cast<std::size_t>(here.stateBase) + 4] > typename T::Real(0.5);
 }
@@ -249,6 +261,7 @@ bool TVmodelOutputHigh(CKTcircuit<T>* circuit, const TVmodel<T>& model, const TV
     template void TVacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                      \
     template bool TVprobePresent<T>(const TVmodel<T>&, const TVinstance<T>&, int);                           \
     template bool TVprobePresentIn<T>(CKTcircuit<T>*, const GENinstance*, std::int32_t);                     \
+    template typename T::Real TVoutputCurrent<T>(CKTcircuit<T>*, const TVinstance<T>&);                      \
     template bool TVresultHigh<T>(CKTcircuit<T>*, const TVinstance<T>&);                                     \
     template bool TVmodelOutputHigh<T>(CKTcircuit<T>*, const TVmodel<T>&, const TVinstance<T>&);
 TARVEX_TV_PROBES(solver_traits::Binary64T)

@@ -428,5 +428,21 @@ TEST(TvHooks, DrivenNodesAndBurstControllers) {
     EXPECT_EQ(TVfindInstance(d.Ckt(), L"a3"), d.Store().FindInstance(L"a3", 2, kTVType));
 }
 
+// The output current without the clamp, plus ibuck; a name that is neither a
+// node, a device quantity, time nor temp (here freq) stops with the instance's name.
+TEST(TvHooks, OutputCurrentAddsIbuck) {
+    TvDeck<B64> d;
+    const TVinstance<B64>& here = d.Ready(L"a1 in 0 0 0 0 0 out 0 buf rout=10 ibuck=2*v(in)+temp");
+    d.V(L"in") = 1;
+    d.V(L"out") = 0.5;
+    d.Load(MODEDCOP | MODEINITFLOAT);
+    // High level: 0.1 S, 0.1 A; 0.1 * 0.5 - 0.1 into the output, plus 2 V + 27 C.
+    EXPECT_NEAR(TVoutputCurrent(d.Ckt(), here), -0.05 + 2 + 27, 1e-12);
+    TvDeck<B64> bad;
+    const TVinstance<B64>& odd = bad.Ready(L"a1 in 0 0 0 0 0 out 0 buf ibuck=freq*2");
+    EXPECT_EQ(RaisedBy([&] { TVoutputCurrent(bad.Ckt(), odd); }),
+              L"a1: Unknown quantity in expression: freq");
+}
+
 } // namespace
 } // namespace tarvex
