@@ -385,6 +385,46 @@ TEST(TvStep, OutputBandLimitsTheStep) {
     EXPECT_EQ(plain.Trunc(1), 1.0); // no tripdt, no limit
 }
 
+// A modulator: a fifth of a radian per step with both outputs, up to four
+// times that on one output where it moves slowly.
+TEST(TvStep, ModulatorPhaseLimitsTheStep) {
+    const double omega = 2 * 3.141592653589793 * 1e6;
+    const double w = 0.2 / omega;
+    struct Case {
+        const wchar_t* card;
+        double phase;
+        double limit;
+    };
+    const Case cases[] = {
+        {L"a1 in 0 0 0 0 y out 0 modulator mark=1 space=2", 0, w}, // 31.8 ns
+        {L"a1 in 0 0 0 0 0 out 0 modulator mark=1 space=2", 0, 4 * w},
+        {L"a1 in 0 0 0 0 0 out 0 modulator mark=1 space=2", 3.141592653589793 / 2, w},
+        {L"a1 in 0 0 0 0 y 0 0 modulator mark=1 space=2", 0, w},
+    };
+    for (const Case& c : cases) {
+        TvDeck<B64> d;
+        TVinstance<B64>& here = d.Ready(c.card);
+        here.modOmega = omega;
+        here.accepted.phase = c.phase;
+        EXPECT_NEAR(d.Trunc(1), c.limit, 1e-6 * c.limit) << c.phase;
+    }
+}
+
+// An srflop with asynchronous reset: the time at which slot 7 reaches 0 at
+// the rate since two points back (1 V over 1 s from -2 V, now at -1 V: 1 s).
+TEST(TvStep, ResetRampOfAnSrFlop) {
+    TvDeck<B64> d;
+    TVinstance<B64>& here = d.Ready(L"a1 in r 0 0 0 0 out 0 srflop areset cout=1n");
+    d.Slot(here.stateBase + 4) = 1;
+    d.Slot(here.stateBase + 6) = 2;
+    d.Slot(here.stateBase + 7) = -1;
+    here.twoBack.val1 = 1;
+    here.twoBack.val2 = -2;
+    EXPECT_DOUBLE_EQ(d.Trunc(10), 1.0);
+    here.Mark(kTvAReset, false);
+    EXPECT_EQ(d.Trunc(10), 10.0);
+}
+
 // td = 1 ns: a switching output refuses a step over 1.8 td, not one of 1.8 td.
 TEST(TvStep, ConvergenceTestRefusesLongSwitchingSteps) {
     struct Case {
