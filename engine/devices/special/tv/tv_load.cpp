@@ -3,7 +3,8 @@
 // started from ic, the predictor step's edge bookkeeping, the function, and the
 // output stage of each output (clamps, Norton level, output capacitance); the
 // inertial edge delay of the logic results and the accept, which commits the
-// function records and asks for a breakpoint at a pending edge.
+// function records, the phase detector's state and the counters' cycles, and
+// asks for a breakpoint at a pending edge.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/breakpoint_table.h"
 #include "engine/circuit/circuit.h"
@@ -225,6 +226,30 @@ template <class T> void TVaccept(CKTcircuit<T>* circuit) {
             here.oneBack = here.accepted;
             here.accepted = here.working;
             here.accepted.time = time;
+            if (code == kTvPhaseDet) {
+                if (here.edgeA || here.edgeB) {
+                    here.pdState =
+                        static_cast<int>(circuit->states[0][static_cast<std::size_t>(here.stateBase) + 4]);
+                    here.edgeA = here.edgeB = false;
+                }
+                continue;
+            }
+            if (code == kTvSwitchyard) {
+                // A falling input between the last two accepted points.
+                if (here.oneBack.level && !here.accepted.level) here.accepted.aux1 ^= 1;
+                continue;
+            }
+            if ((code == kTvCounter || code == kTvPulseCount) && here.countEnable) {
+                const bool full = here.cycleCount >= here.cyclesN;
+                ++here.cycleCount;
+                ++here.cycleCount2;
+                if (code == kTvCounter && here.cycleCount >= here.cyclesN) here.cycleCount = 0;
+                if (code == kTvPulseCount && full) here.cycleCount = 1;
+            }
+            if ((code == kTvCounter || code == kTvPulseCount) && here.counterReset) {
+                here.counterReset = false;
+                here.cycleCount = 0;
+            }
             if (!(code & kDelayedLogic) || !Pending(here.working)) continue;
             const R inf = std::numeric_limits<R>::infinity();
             R margin = 0;

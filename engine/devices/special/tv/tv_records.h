@@ -154,6 +154,12 @@ public:
     // Per time point: a logic result changed; a latch changed and why.
     int edgeChanged = 0, latchChanged = 0, latchCause = 0;
     int loadCounter = 0; // cleared by set-up
+    // Committed by the accept: the phase detector's state and the edges seen
+    // since the last point; the counters' cycles and their limit.
+    bool edgeA = false, edgeB = false;
+    int pdState = 0;
+    bool countEnable = false, counterReset = false;
+    int cycleCount = 0, cycleCount2 = 0, cyclesN = 0;
     std::wstring eaclk, burst;
     std::uint32_t dacValue = 0;
     bool csSeenLow = false, dirSeenLow = false;

@@ -385,6 +385,42 @@ TEST(TvStep, OutputBandLimitsTheStep) {
     EXPECT_EQ(plain.Trunc(1), 1.0); // no tripdt, no limit
 }
 
+// The accept commits the working record and the values that live from one
+// accepted point to the next: a switch yard toggles on a falling input, a
+// counter wraps at its limit, the pulse counter restarts at 1.
+TEST(TvAccept, CommitsRecordsAndCounts) {
+    TvDeck<B64> yard;
+    TVinstance<B64>& y = yard.Ready(L"a1 in 0 0 0 0 0 out 0 switchyard");
+    y.accepted.level = 1;
+    y.working.level = 0;
+    yard.Ckt()->CKTtime = 2e-6;
+    TVaccept(yard.Ckt());
+    EXPECT_EQ(y.accepted.aux1, 1);
+    EXPECT_EQ(y.accepted.time, 2e-6);
+    EXPECT_EQ(y.oneBack.level, 1);
+
+    struct Case {
+        const wchar_t* card;
+        int before, after;
+    };
+    const Case cases[] = {
+        {L"a1 in 0 0 0 0 0 out 0 counter cycles=3", 1, 2},
+        {L"a1 in 0 0 0 0 0 out 0 counter cycles=3", 2, 0},
+        {L"a1 in 0 0 0 0 0 out 0 pulsecount", 2, 3},
+        {L"a1 in 0 0 0 0 0 out 0 pulsecount", 3, 1},
+    };
+    for (const Case& c : cases) {
+        TvDeck<B64> d;
+        TVinstance<B64>& here = d.Ready(c.card);
+        here.cyclesN = 3;
+        here.countEnable = true;
+        here.cycleCount = c.before;
+        TVaccept(d.Ckt());
+        EXPECT_EQ(here.cycleCount, c.after) << c.before;
+        EXPECT_EQ(here.cycleCount2, 1);
+    }
+}
+
 // A modulator: a fifth of a radian per step with both outputs, up to four
 // times that on one output where it moves slowly.
 TEST(TvStep, ModulatorPhaseLimitsTheStep) {
