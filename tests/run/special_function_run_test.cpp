@@ -150,6 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a1 in 0 0 0 0 0 out\n", L"a1: Missing node(s)."},
         Refusal{"a1 in 0 0 0 0 0 out 0 buf wide=1\n", L"Unknown parameter \"wide\""},
         // The functions themselves are built one by one; one not built yet says so.
-        Refusal{"a1 in 0 0 0 0 0 out 0 and\n", L"a1: the special function \"and\" is not available yet"}));
+        Refusal{"a1 in 0 0 0 0 0 out 0 and\n", L"a1: the special function \"and\" is not available yet"},
+        // Even where the operating point would only force its level.
+        Refusal{"a1 in 0 0 0 0 0 out 0 amp\n", L"a1: the special function \"amp\" is not available yet"}));
 
 } // namespace

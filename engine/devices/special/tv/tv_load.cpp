@@ -102,6 +102,13 @@ void LoadTv(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const TVmodel<T>& mode
     const R v8 = old[static_cast<std::size_t>(here.Node(8))];
     const R vth = v8 + here.ref;
 
+    // The functions are built one by one: a deck using one not built yet stops
+    // before any of its values could be taken for a result.
+    if (code != kTvOr && TVfunctionCode(model.name) != 0) {
+        std::wstring shown;
+        HierVarNameCap(shown, here.name);
+        RaiseTarvexErrorArgs(L"{:s}: the special function \"{:s}\" is not available yet", shown, model.name);
+    }
     Levels<T> out;
     const bool forced = (mode & kOpModes) && (code & kForcedInOp);
     if (forced) {
@@ -142,12 +149,6 @@ void LoadTv(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const TVmodel<T>& mode
             break;
         }
         default:
-            if (TVfunctionCode(model.name) != 0) {
-                std::wstring shown;
-                HierVarNameCap(shown, here.name);
-                RaiseTarvexErrorArgs(L"{:s}: the special function \"{:s}\" is not available yet", shown,
-                                     model.name);
-            }
             break;
         }
     }
