@@ -90,6 +90,7 @@ template <class T> bool AnyNamesLeg(const std::vector<std::wstring>& patterns, c
 // Bipolar and MOS types, JFET and MESFET: with "one current per device" only their leg 0.
 constexpr std::int32_t kBjtDeviceType = 2;
 constexpr std::int32_t kBjtSubstrateLeg = 2; // Ic, Ib, Is, Ie
+constexpr std::int32_t kSpecialFunctionType = 36;
 bool KeepsOneCurrent(std::int32_t type) { return (type >= 2 && type <= 15) || type == 26 || type == 28; }
 
 template <class T>
@@ -180,6 +181,11 @@ void AddDeviceCurrents(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<
             const LegEntry<T>& entry = d->legs[static_cast<std::size_t>(leg)];
             if (complex ? !entry.acCurrent : !entry.current) continue;
             if (AnyNamesLeg<T>(vetoes, device, leg)) continue;
+            // A special function has the currents of the terminals it uses only.
+            if (device.type == kSpecialFunctionType) {
+                const auto present = DeviceHooks<T>().TVprobePresent;
+                if (present && !present(plot.circuit, device.instance, leg)) continue;
+            }
             if (!saveAll) {
                 if (!AnyNamesLeg<T>(saved, device, leg)) continue;
             } else {

@@ -53,6 +53,7 @@
 #include "engine/devices/special/odev/odev_device.h"
 #include "engine/devices/special/spect/spect_device.h"
 #include "engine/devices/special/sw/sw_device.h"
+#include "engine/devices/special/tv/tv_device.h"
 #include "engine/expr/expr_node_lookup.h"
 #include "engine/netlist/elements/element_dispatch_readers.h"
 #include "engine/netlist/nodes/node_name_table.h"
@@ -182,6 +183,7 @@ template <class T> void InstallHooks() {
     h.VCVSnonzeroAtOp = &VCVShasOffset<T>;
     h.CAPanyIc = &CAPhasInitialCondition<T>;
     h.INDanyIc = &INDhasInitialCurrent<T>;
+    h.TVmodelPresent = &TVmodelPresent<T>;
     h.ASRCmaxTerms = &ASRCmaxTerms<T>;
     h.ASRCnonzeroAtOp = &ASRChasOffset<T>;
     h.clearOff[0] = [](CKTcircuit<T>* ckt) { MOS1clearOff(ckt); };
@@ -255,6 +257,7 @@ template <class T> void InstallHooks() {
     // End of a plot with power statistics.
     h.DIOratingsCheck = &DIOratingsCheck<T>;
     h.BJThasSubstrateCurrent = &BJThasSubstrateCurrent<T>;
+    h.TVprobePresent = &TVprobePresentIn<T>;
 
     InstallDeviceHooks<T>(h);
 }
@@ -291,6 +294,16 @@ template <class T> void InstallPlotHooks() {
     InstallPlotSteadyHooks<T>(h);
 }
 
+// The steady-state detection's questions to the special-function instances.
+template <class T> void InstallSteadyStateDeviceHooks() {
+    SteadyStateDeviceHooks<T> h;
+    h.burstInstances = &TVburstInstances<T>;
+    h.findInstance = &TVfindInstance<T>;
+    h.clockHigh = &TVclockHigh<T>;
+    h.outputHigh = &TVoutputHighOf<T>;
+    InstallSteadyStateHooks<T>(h);
+}
+
 // The expression compiler resolves the node names of voltage references in the deck's node table.
 template <class T> void InstallExprHooks() {
     ExprNodeLookupHooks<T> h;
@@ -308,6 +321,7 @@ template <class T> void InstallFor() {
     InstallHooks<T>();
     InstallStepHooks<T>();
     InstallPlotHooks<T>();
+    InstallSteadyStateDeviceHooks<T>();
     InstallExprHooks<T>();
 }
 

@@ -94,6 +94,9 @@ template <class T> struct AnalysisDeviceHooks {
     // Whether the named bipolar transistor can carry a substrate current; an
     // empty entry stands for yes (the default save list keeps its Is leg).
     bool (*BJThasSubstrateCurrent)(Circuit*, std::wstring_view name) = nullptr;
+    // Whether a special-function instance has the current of probe entry k
+    // (the terminals it leaves unconnected have none); empty: every entry.
+    bool (*TVprobePresent)(Circuit*, const GENinstance*, std::int32_t entry) = nullptr;
     // Behavioural sources: their state functions after each written point.
     void (*ASRCupdateStates)(Circuit*) = nullptr;
     // FRA sources: present, the run length they need (0: none enabled), and their

@@ -65,7 +65,7 @@ const TypeRow kTypeRows[45] = {
     {4, "I", "I", "V"},                                   // VCCS
     {4, "I", "I", "V"},                                   // VCVS
     {2, "I", "I", "V"},                                   // VSRC
-    {8, "I8 I7 I6 I2 I1", "I8 I7 I6 I2 I1", "V7 V2 V1"},  // TV
+    {8, "I8 I7 I6 I2 I1", "I8 I7 I6 I2 I1", "- V7 V6 V2"},  // TV
     {4, "", "Ia Ib Ic Id", "V1 V2"},                      // TXL
     {4, "", "Ia Ib Ic Id", "V1 V2"},                      // CPL
     {32, "", "", ""},                                     // COSIM
@@ -142,8 +142,9 @@ TEST(DeviceDescriptorTable, BothTablesDescribeEveryType) {
             EXPECT_EQ(Text(a.legs[k].voltageLabel), Text(b.legs[k].voltageLabel));
             EXPECT_EQ(Text(a.legs[k].currentLabel),
                       k < currents.size() ? currents[k] + L"({:s})" : L"(null)");
+            // "-": the leg has no voltage.
             EXPECT_EQ(Text(a.legs[k].voltageLabel),
-                      k < voltages.size() ? voltages[k] + L"({:s})" : L"(null)");
+                      k < voltages.size() && voltages[k] != L"-" ? voltages[k] + L"({:s})" : L"(null)");
         }
         EXPECT_GT(a.instanceSize, 0u);
         EXPECT_GT(a.modelSize, 0u);

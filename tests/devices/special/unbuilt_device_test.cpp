@@ -5,7 +5,6 @@
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/special/cosim/cosim_records.h"
 #include "engine/devices/special/machine/machine_records.h"
-#include "engine/devices/special/tv/tv_records.h"
 #include "tests/support/device_store.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +17,8 @@ namespace {
 
 using test_support::NumberTypes;
 
-// TV, TXL, CPL, COSIM, the state machine.
-constexpr std::int32_t kUnbuiltTypes[] = {36, 37, 38, 39, 41};
+// TXL, CPL, COSIM, the state machine.
+constexpr std::int32_t kUnbuiltTypes[] = {37, 38, 39, 41};
 
 template <class T> class UnbuiltDevice : public ::testing::Test {};
 TYPED_TEST_SUITE(UnbuiltDevice, NumberTypes);
@@ -51,25 +50,15 @@ TYPED_TEST(UnbuiltDevice, DescriptorsOfferNoParameterAndNoOperation) {
 
 TYPED_TEST(UnbuiltDevice, InstancesMoveAndAreNeverCopied) {
     using T = TypeParam;
-    static_assert(!std::is_copy_constructible_v<TVinstance<T>>);
     static_assert(!std::is_copy_constructible_v<COSIMinstance<T>>);
     static_assert(!std::is_copy_constructible_v<Machineinstance<T>>);
     static_assert(std::is_move_constructible_v<COSIMinstance<T>>);
-    // A model is a name and is copied with its definition.
-    static_assert(std::is_copy_constructible_v<TVmodel<T>>);
     SUCCEED();
 }
 
 TYPED_TEST(UnbuiltDevice, StoredInstancesKeepTheirCellsOrRefuseThem) {
     using T = TypeParam;
     DeviceTable<T> store;
-    auto& tv = static_cast<TVinstance<T>&>(*store.InstanceAt(store.AddInstance(store.AddModel(kTVType))));
-    for (std::int32_t i = 1; i <= 8; ++i)
-        EXPECT_EQ(tv.Terminal(i), &tv.nodes[static_cast<std::size_t>(i - 1)]);
-    tv.Leg(8) = L"pin8";
-    EXPECT_EQ(tv.Leg2(8), L"pin8");
-    EXPECT_EQ(tv.probes.size(), 5u);
-
     auto& chip = static_cast<COSIMinstance<T>&>(*store.InstanceAt(store.AddInstance(store.AddModel(39))));
     EXPECT_EQ(chip.Terminal(32), &chip.nodes[31]);
     EXPECT_THROW(chip.Leg(1), std::logic_error);

@@ -4,21 +4,14 @@
 // companion model of the parallel capacitance. Nothing is allocated per call.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
-#include "engine/circuit/hier_display_names.h"
 #include "engine/circuit/truncation_integration.h"
-#include "engine/core/raise_format.h"
 #include "engine/devices/passive/pwl_values.h"
 #include "engine/devices/passive/source_waveforms_clock.h"
 #include "engine/devices/passive/vsrc/vsrc_device.h"
 #include "engine/devices/passive/vsrc/vsrc_stamps.h"
-#include "engine/devices/registry/device_refs.h"
-#include "engine/expr/expr_kinds.h"
+#include "engine/devices/scaffold/expression_values.h"
 #include "engine/expr/parse_tree.h"
-#include "engine/expr/parse_tree_eval.h"
 #include "engine/netlist/solver_globals.h"
-
-#include <array>
-#include <variant>
 
 namespace tarvex {
 
@@ -27,38 +20,7 @@ namespace {
 // Evaluates the trigger expression at time t0 and updates the gate.
 template <class T> void EvaluateTrigger(VSRCinstance<T>& here, CKTcircuit<T>* circuit, typename T::Real t0) {
     using R = typename T::Real;
-    CompiledExpression<T>& e = *here.trigger;
-    const std::size_t count = e.vars.size();
-    std::array<R, 32> local;
-    thread_local std::vector<R> spill;
-    R* values = local.data();
-    if (count > local.size()) {
-        if (spill.size() < count) spill.resize(count);
-        values = spill.data();
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::int32_t kind = e.varKinds[k];
-        const ParamVariant<T>& v = e.vars[k];
-        if ((kind == VAR_NODE || kind == VAR_CURRENT) && std::holds_alternative<std::uint32_t>(v)) {
-            values[k] = circuit->CKTrhsOld[std::get<std::uint32_t>(v)];
-        } else if (kind == kTermDeviceQuantity) {
-            values[k] = DevQuantityValue(v, circuit);
-        } else if (kind == VAR_NAME && std::holds_alternative<std::wstring>(v)) {
-            const std::wstring& name = std::get<std::wstring>(v);
-            if (name == L"time") {
-                values[k] = t0;
-            } else if (name == L"temp") {
-                values[k] = static_cast<R>(circuit->temp) - R(273.15);
-            } else {
-                std::wstring display;
-                HierVarNameCap(display, here.name);
-                RaiseTarvexErrorArgs(L"{:s}: Unknown quantity in expression: {:s}", display, name);
-            }
-        } else {
-            RaiseInternalError(104);
-        }
-    }
-    const R result = EvaluateParseTree(OwnerOf(circuit), e.root, values);
+    const R result = EvaluateDeviceExpression(*here.trigger, circuit, t0, here.name, 104);
     circuit->states[0][static_cast<std::size_t>(here.stateIndex + 2)] = result;
     here.triggered = result > R(0.5) ? 1 : 0;
     if (here.triggered && !here.wasTriggered) here.triggerTime = t0;

@@ -1,0 +1,22 @@
+// The value of a device's own expression at the last iteration's solution:
+// node voltages and branch currents from the solution, device quantities,
+// "time" (the given time) and "temp" (the circuit temperature in Celsius).
+// Another name raises "<owner>: Unknown quantity in expression: <name>" with
+// the owner's display name; another kind of variable raises the internal
+// error `internalError`. Nothing is allocated for up to 32 variables.
+#pragma once
+
+#include "engine/core/solver_traits.h"
+#include "engine/netlist/solver_globals_fwd.h"
+
+#include <string_view>
+
+namespace tarvex {
+
+template <class T> struct CompiledExpression;
+
+template <class T>
+RealOf<T> EvaluateDeviceExpression(const CompiledExpression<T>& expression, CKTcircuit<T>* circuit,
+                                   RealOf<T> time, std::wstring_view owner, int internalError);
+
+} // namespace tarvex
