@@ -49,6 +49,7 @@
 #include "engine/devices/registry/device_dispatcher.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/special/csw/csw_device.h"
+#include "engine/devices/special/machine/machine_device.h"
 #include "engine/devices/special/odev/odev_device.h"
 #include "engine/devices/special/spect/spect_device.h"
 #include "engine/devices/special/sw/sw_device.h"
@@ -169,6 +170,8 @@ template <class T> void InstallHooks() {
     h.ASRCdropInstanceRefs = &ASRCdetachDevice<T>;
     h.VDMOSexpandSoaNetwork = &VDMOS1expandThermalNetworks<T>;
     h.IGBTexpand = &IGBTsetup<T>;
+    h.MachineSetup = &MachineResolveAtSetup<T>;
+    h.MachineNodesUnreferenced = &MachineNodesFree<T>;
     h.VDMOSmarkInternal = [](CKTcircuit<T>* ckt, InstanceHandle h) {
         static_cast<VDMOS1instance<T>*>(CircuitDevices(ckt).InstanceAt(h))->Mark(kVdmos1InternalDevice);
     };
