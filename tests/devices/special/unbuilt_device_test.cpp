@@ -18,8 +18,8 @@ namespace {
 
 using test_support::NumberTypes;
 
-// Mextram, TV, TXL, CPL, COSIM.
-constexpr std::int32_t kUnbuiltTypes[] = {4, 36, 37, 38, 39};
+// Mextram, TV, TXL, CPL.
+constexpr std::int32_t kUnbuiltTypes[] = {4, 36, 37, 38};
 
 template <class T> class UnbuiltDevice : public ::testing::Test {};
 TYPED_TEST_SUITE(UnbuiltDevice, NumberTypes);
