@@ -144,6 +144,16 @@ TEST_F(MachineRun, BlockErrorsStopTheRunWithTheirMessages) {
     }
 }
 
+// Expressions read node voltages, branch currents and other devices' currents:
+// 2 V, 2 mA out of the source's positive node and 2 mA through rs give
+// 2 - 1000 * (-2m) + 1000 * 2m = 6, so 6 mA into the 1k load.
+TEST_F(MachineRun, OutputsReadVoltagesBranchCurrentsAndDeviceCurrents) {
+    RunTran("vs in 0 2\nrs in 0 1k\nr1 out 0 1k\n.mach\n.state a 0\n.output out v(in)-1000*i(vs)+1000*i(rs)\n"
+            ".endmach\n",
+            ".tran 0 1m\n");
+    EXPECT_NEAR(Trace(L"V(out)").back(), 6, 1e-9);
+}
+
 // A block without outputs has no effect, even with a rule to an undeclared state.
 TEST_F(MachineRun, BlockWithoutOutputsIsIgnored) {
     RunTran("r1 out 0 1k\ni1 out 0 -1m\n.mach 10n\n.state a 0\n.rule a nowhere 1\n.endmach\n",
