@@ -48,6 +48,7 @@
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_dispatcher.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/special/cosim/cosim_device.h"
 #include "engine/devices/special/csw/csw_device.h"
 #include "engine/devices/special/machine/machine_device.h"
 #include "engine/devices/special/odev/odev_device.h"
@@ -186,6 +187,7 @@ template <class T> void InstallHooks() {
     h.INDanyIc = &INDhasInitialCurrent<T>;
     h.ASRCmaxTerms = &ASRCmaxTerms<T>;
     h.ASRCnonzeroAtOp = &ASRChasOffset<T>;
+    h.COSIMpresent = &COSIMpresent<T>;
     h.clearOff[0] = [](CKTcircuit<T>* ckt) { MOS1clearOff(ckt); };
     h.clearOff[1] = [](CKTcircuit<T>* ckt) { MOS2clearOff(ckt); };
     h.clearOff[2] = [](CKTcircuit<T>* ckt) { MOS3clearOff(ckt); };

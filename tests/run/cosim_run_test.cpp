@@ -84,8 +84,8 @@ protected:
 
 // Held in reset (terminal 1 below 0.5 V against terminal 32) the gates are off:
 // -1 mA into each gate terminal, QRC7002 +2.228 mA into terminal 11, and
-// terminal 32 takes 4 mA (1.772 mA for QRC7002) through its 1k. (The source
-// vx keeps the operating point from being taken as that of a circuit at rest.)
+// terminal 32 takes 4 mA (1.772 mA for QRC7002) through its 1k. The chip is
+// the circuit's only drive: its operating point is not that of a circuit at rest.
 TEST_F(CosimRun, InResetEveryGateIsOffAndTerminal32TakesTheSum) {
     struct Case {
         const char* model;
@@ -95,7 +95,7 @@ TEST_F(CosimRun, InResetEveryGateIsOffAndTerminal32TakesTheSum) {
     for (const Case& c : {Case{"qrc7001", 4, 0}, Case{"qrc7002", 1.772, 2.228}}) {
         SCOPED_TRACE(c.model);
         RunDeck(ChipCard("1", GateNodes("g", {{11, "c"}, {32, "ref"}}), c.model) + GateLoads("g") +
-                    "rc c 0 1k\nrr ref 0 1k\nvx x 0 1\nrx x 0 1k\n",
+                    "rc c 0 1k\nrr ref 0 1k\n",
                 ".op\n");
         for (int k = 1; k <= 4; ++k)
             EXPECT_NEAR(Trace(L"V(g" + std::to_wstring(k) + L")").front(), -1, 1e-9);

@@ -28,6 +28,8 @@ template <class T> std::span<const ChipModelRow<T>> ChipModelTable();
 template <class T> ChipModelRow<T> QRC7001row();
 template <class T> ChipModelRow<T> QRC7002row();
 
+// Whether the circuit holds a co-simulation instance.
+template <class T> bool COSIMpresent(CKTcircuit<T>* circuit);
 template <class T> void COSIMsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T> void COSIMload(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
 template <class T>

@@ -33,6 +33,13 @@ template <class T> std::span<const ChipModelRow<T>> ChipModelTable() {
     return rows;
 }
 
+template <class T> bool COSIMpresent(CKTcircuit<T>* circuit) {
+    for (const auto& entry : ModelsOf<COSIMmodel<T>>(circuit))
+        for (const COSIMinstance<T>& here : entry.instances)
+            if (here.IsLive()) return true;
+    return false;
+}
+
 template <class T> void COSIMsetup(MatrixFrame<T>*, CKTcircuit<T>* circuit, int*) {
     for (auto& entry : ModelsOf<COSIMmodel<T>>(circuit)) {
         COSIMmodel<T>& model = entry.model;
@@ -80,6 +87,7 @@ void COSIMconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
 
 #define TARVEX_COSIM_SLOTS(T)                                                                                \
     template std::span<const ChipModelRow<T>> ChipModelTable<T>();                                           \
+    template bool COSIMpresent<T>(CKTcircuit<T>*);                                                           \
     template void COSIMsetup<T>(MatrixFrame<T>*, CKTcircuit<T>*, int*);                                      \
     template void COSIMload<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
     template void COSIMtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                  \
