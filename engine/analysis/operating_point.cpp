@@ -386,8 +386,8 @@ template <class T> bool InspectLinearCircuit(CKTcircuit<T>* ckt) {
     const AnalysisDeviceHooks<T>& h = DeviceHooks<T>();
     // A device type without its entry has no instances in this build.
     for (bool (*drives)(CKTcircuit<T>*) :
-         {h.INDanyIc, h.CAPanyIc, h.TVmodelPresent, h.VSRCnonzeroAtOp, h.ISRCnonzeroAtOp, h.VCCSnonzeroAtOp,
-          h.VCVSnonzeroAtOp, h.ASRCnonzeroAtOp})
+         {h.INDanyIc, h.CAPanyIc, h.TVmodelPresent, h.COSIMpresent, h.VSRCnonzeroAtOp, h.ISRCnonzeroAtOp,
+          h.VCCSnonzeroAtOp, h.VCVSnonzeroAtOp, h.ASRCnonzeroAtOp})
         if (drives && drives(ckt)) return false;
     return true;
 }

@@ -49,7 +49,9 @@
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/registry/device_dispatcher.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/special/cosim/cosim_device.h"
 #include "engine/devices/special/csw/csw_device.h"
+#include "engine/devices/special/machine/machine_device.h"
 #include "engine/devices/special/odev/odev_device.h"
 #include "engine/devices/special/spect/spect_device.h"
 #include "engine/devices/special/sw/sw_device.h"
@@ -171,6 +173,8 @@ template <class T> void InstallHooks() {
     h.ASRCdropInstanceRefs = &ASRCdetachDevice<T>;
     h.VDMOSexpandSoaNetwork = &VDMOS1expandThermalNetworks<T>;
     h.IGBTexpand = &IGBTsetup<T>;
+    h.MachineSetup = &MachineResolveAtSetup<T>;
+    h.MachineNodesUnreferenced = &MachineNodesFree<T>;
     h.VDMOSmarkInternal = [](CKTcircuit<T>* ckt, InstanceHandle h) {
         static_cast<VDMOS1instance<T>*>(CircuitDevices(ckt).InstanceAt(h))->Mark(kVdmos1InternalDevice);
     };
@@ -186,6 +190,7 @@ template <class T> void InstallHooks() {
     h.TVmodelPresent = &TVmodelPresent<T>;
     h.ASRCmaxTerms = &ASRCmaxTerms<T>;
     h.ASRCnonzeroAtOp = &ASRChasOffset<T>;
+    h.COSIMpresent = &COSIMpresent<T>;
     h.clearOff[0] = [](CKTcircuit<T>* ckt) { MOS1clearOff(ckt); };
     h.clearOff[1] = [](CKTcircuit<T>* ckt) { MOS2clearOff(ckt); };
     h.clearOff[2] = [](CKTcircuit<T>* ckt) { MOS3clearOff(ckt); };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -69,6 +70,41 @@ TEST_F(OdevRun, WithoutBiasOneSideConductsByTheInputSign) {
         EXPECT_NEAR(Value(L"In(\u00f6pa1)"), c.b2, 1e-12) << c.inputs;
         EXPECT_NEAR(Value(L"Io(\u00f6pa1)"), -(c.b1 + c.b2), 1e-12) << c.inputs;
     }
+}
+
+// Driven by a behavioural source through a sine of 1 V, the stage follows its
+// square law point by point in a transient: b1 alone carries
+// vin * (gm1 + gm2 * vin) while the input is positive, b2 alone
+// vin * (gm1 - gm2 * vin) while it is negative, and their sum (-Io) flows into
+// the 1 Ohm load.
+TEST_F(OdevRun, BehaviouralDriverSweepsBothSidesInATransient) {
+    const std::string deck = "odev deck\nvp vp 0 5\nvn vn 0 -5\nbd in 0 v=sin(2*pi*1k*time)\nro out 0 1\n"
+                             "\xc3\x96pa1 out vp vn 0 in gm1=1m gm2=0.5m\n"
+                             ".options numdgt=7 plotwinsize=0 method=gear\n.tran 0 1m\n.end\n";
+    ASSERT_EQ(RunText(deck), 0) << common.errorText;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    const std::vector<double>* vin = plot.Column(L"V(in)");
+    const std::vector<double>* ip = plot.Column(L"Ip(\u00f6pa1)");
+    const std::vector<double>* in = plot.Column(L"In(\u00f6pa1)");
+    const std::vector<double>* io = plot.Column(L"Io(\u00f6pa1)");
+    const std::vector<double>* out = plot.Column(L"V(out)");
+    ASSERT_TRUE(vin && ip && in && io && out);
+    ASSERT_GT(plot.Points(), 20u);
+    double low = 0;
+    double high = 0;
+    for (std::size_t k = 0; k < plot.Points(); ++k) {
+        const double v = (*vin)[k];
+        low = std::min(low, v);
+        high = std::max(high, v);
+        EXPECT_NEAR((*ip)[k], v >= 0 ? v * (1e-3 + 0.5e-3 * v) : 0, 1e-12) << k;
+        EXPECT_NEAR((*in)[k], v < 0 ? v * (1e-3 - 0.5e-3 * v) : 0, 1e-12) << k;
+        EXPECT_NEAR((*io)[k], -((*ip)[k] + (*in)[k]), 1e-15) << k;
+        // The solution is converged to reltol (1e-3), the probes read the sources at it.
+        EXPECT_NEAR((*out)[k], -(*io)[k] * 1.0, 1e-3 * std::fabs((*io)[k]) + 1e-12) << k;
+    }
+    EXPECT_LT(low, -0.99);
+    EXPECT_GT(high, 0.99);
 }
 
 } // namespace

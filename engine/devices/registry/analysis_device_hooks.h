@@ -60,6 +60,8 @@ template <class T> struct AnalysisDeviceHooks {
     bool (*INDanyIc)(Circuit*) = nullptr;
     bool (*CAPanyIc)(Circuit*) = nullptr;
     bool (*TVmodelPresent)(Circuit*) = nullptr;
+    // A co-simulated chip drives its terminals even with every voltage zero.
+    bool (*COSIMpresent)(Circuit*) = nullptr;
     // Sources that give a nonzero value at the operating point with all node voltages zero.
     bool (*VSRCnonzeroAtOp)(Circuit*) = nullptr;
     bool (*ISRCnonzeroAtOp)(Circuit*) = nullptr;

@@ -17,8 +17,8 @@ namespace {
 
 using test_support::NumberTypes;
 
-// TXL, CPL, COSIM, the state machine.
-constexpr std::int32_t kUnbuiltTypes[] = {37, 38, 39, 41};
+// TXL, CPL.
+constexpr std::int32_t kUnbuiltTypes[] = {37, 38};
 
 template <class T> class UnbuiltDevice : public ::testing::Test {};
 TYPED_TEST_SUITE(UnbuiltDevice, NumberTypes);
