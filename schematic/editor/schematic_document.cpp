@@ -1,12 +1,16 @@
 #include "schematic/editor/schematic_document.h"
 
 #include "dialogs/component_browser.h"
+#include "dialogs/part_editors.h"
+#include "documents/data/part_attributes.h"
+#include "documents/data/part_editor_rules.h"
 #include "dialogs/sch_text_editor.h"
 #include "dialogs/small_questions.h"
 #include "dialogs/text_views.h"
 #include "engine/core/checked_alloc.h"
 #include "engine/core/interface_vars.h"
 #include "engine/netlist/solver_globals.h"
+#include "frontend/base/file_layer.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
@@ -648,6 +652,9 @@ void SchematicDocument::EditObject(int kind, std::uint32_t index, bool withKeys)
         OpenBlockNavigator(index);
         return;
     }
+    if (static_cast<SheetHitKind>(kind) == SheetHitKind::Comp && index < m_sheet->nComps &&
+        EditPassivePart(index))
+        return;
     auto* dialog = new QDialog(window);
     dialog->setObjectName(QStringLiteral("schematicEditor"));
     auto* form = new QFormLayout(dialog);
@@ -684,6 +691,88 @@ void SchematicDocument::EditObject(int kind, std::uint32_t index, bool withKeys)
     }
     form->addRow(buttons);
     SetEditor(dialog);
+}
+
+namespace {
+
+enum class PassiveKind { None, Inductor, Bead, Capacitor, Resistor };
+
+PassiveKind PassiveKindOf(const sComp& comp) {
+    const wchar_t* prefix = GetCompPrefix(&comp);
+    if (!prefix || !*prefix) return PassiveKind::None;
+    if (wcsicmp(prefix, L"L_Ferrite_Bead") == 0) return PassiveKind::Bead;
+    switch (prefix[0]) {
+    case L'L': case L'l': return PassiveKind::Inductor;
+    case L'C': case L'c': return PassiveKind::Capacitor;
+    case L'R': case L'r': return PassiveKind::Resistor;
+    default: return PassiveKind::None;
+    }
+}
+
+// The editor of a kind: made on first use as a child of the window and kept.
+template <class Editor>
+Editor& KeptEditor(QPointer<Editor>& editor, QWidget* window, bool& isNew) {
+    isNew = !editor;
+    if (isNew) editor = new Editor(window);
+    return *editor;
+}
+
+} // namespace
+
+bool SchematicDocument::EditPassivePart(std::uint32_t index) {
+    QWidget* window = MainWindow();
+    sComp& comp = m_sheet->comp[index];
+    const PassiveKind kind = PassiveKindOf(comp);
+    if (kind == PassiveKind::None || !window) return false;
+    bool isNew = false;
+    PartEditor* editor = nullptr;
+    switch (kind) {
+    case PassiveKind::Inductor: {
+        InductorEditor& inductor = KeptEditor(m_theInductorEditor, window, isNew);
+        inductor.m_sch = m_sheet;
+        editor = &inductor;
+        break;
+    }
+    case PassiveKind::Bead: editor = &KeptEditor(m_theBeadEditor, window, isNew); break;
+    case PassiveKind::Capacitor: editor = &KeptEditor(m_theCapacitorEditor, window, isNew); break;
+    default: editor = &KeptEditor(m_theResistorEditor, window, isNew); break;
+    }
+    editor->m_comp = &comp;
+    editor->m_mouseAutoPositioned = false;
+    m_openEditor = editor;
+    QPointer<PartEditor> shown(editor);
+    ShowSmallSheet(*editor, window, isNew, [this, index, kind, shown](int code) {
+        if (!shown) return;
+        if (m_openEditor == shown) m_openEditor = nullptr;
+        shown->m_comp = nullptr;
+        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
+        m_history.SnapShot(m_sheet);
+        sComp& edited = m_sheet->comp[index];
+        if (kind == PassiveKind::Inductor || kind == PassiveKind::Bead) {
+            auto* inductor = static_cast<InductorEditor*>(shown.data());
+            SetInductorAttributes(&edited, inductor->m_values);
+            if (kind == PassiveKind::Inductor && inductor->m_load.enablePhaseDot) {
+                const std::wstring symbol = InductorSymbolFor(&edited, inductor->m_isCoupled);
+                if (!symbol.empty()) {
+                    CopyToField(edited.symbolName, symbol.c_str());
+                    const std::wstring path =
+                        symbol.find(L'/') == std::wstring::npos ? g_libSymPath + L"/" + symbol : symbol;
+                    edited.symIdx = SymbolIndexOf(LookupSymbol(path.c_str(), nullptr));
+                }
+            }
+        } else if (kind == PassiveKind::Capacitor) {
+            SetCapacitorAttributes(&edited, static_cast<CapacitorEditor*>(shown.data())->m_values);
+        } else {
+            // Only the value changes: tolerance, power and identity pairs stay as they were.
+            SetCompValue(&edited, static_cast<ResistorEditor*>(shown.data())->m_R.c_str());
+        }
+        ResolveDefaultWindows(m_sheet);
+        UpdateCompBoundBox(&edited, false);
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+    return true;
 }
 
 void SchematicDocument::ChooseComponent() {

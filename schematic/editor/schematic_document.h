@@ -26,7 +26,11 @@ class QDialog;
 
 namespace tarvex {
 
+class BeadEditor;
 class BlockNavigator;
+class CapacitorEditor;
+class InductorEditor;
+class ResistorEditor;
 class SchematicView;
 class SchTextEditor;
 class SelectComponent;
@@ -92,6 +96,9 @@ public:
     // The block's symbol and schematic files, its reference and parameters and
     // whether they are shown; its OK applies a change as one undo step.
     void OpenBlockNavigator(std::uint32_t index);
+    // The inductor, bead, capacitor or resistor editor on a component of that
+    // kind (false for any other); its OK writes the values as one undo step.
+    bool EditPassivePart(std::uint32_t index);
     void SetComponentTexts(std::uint32_t index, const std::wstring& instName, const std::wstring& value);
     void SetFlagName(std::uint32_t index, const std::wstring& name);
     void SetTextBody(std::uint32_t index, const std::wstring& text, bool directive);
@@ -139,6 +146,10 @@ private:
     QPointer<tarvex::WarnMissingModel> m_theWarnMissingModel;
     QPointer<tarvex::WarnUsingTempVar> m_theWarnUsingTempVar;
     QPointer<BlockNavigator> m_theBlockNavigator;
+    QPointer<InductorEditor> m_theInductorEditor;
+    QPointer<BeadEditor> m_theBeadEditor;
+    QPointer<CapacitorEditor> m_theCapacitorEditor;
+    QPointer<ResistorEditor> m_theResistorEditor;
     QPointer<SelectComponent> m_componentBrowser; // a child of the window, made on first use
     WaveformRunLink m_runLink;
     platform::Timer m_statusTimer;
