@@ -2,6 +2,7 @@
 
 #include "dialogs/component_browser.h"
 #include "dialogs/part_editors.h"
+#include "dialogs/sheet_editors.h"
 #include "documents/data/part_attributes.h"
 #include "documents/data/part_editor_rules.h"
 #include "dialogs/sch_text_editor.h"
@@ -16,6 +17,7 @@
 #include "platform/document_controller.h"
 #include "platform/path_text.h"
 #include "platform/printing.h"
+#include "platform/settings.h"
 #include "schematic/editor/schematic_painter.h"
 #include "schematic/editor/schematic_view.h"
 #include "schematic/model/analysis_commands.h"
@@ -38,6 +40,7 @@
 #include "shell/window_redraw.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -53,6 +56,7 @@
 #include <QRectF>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -655,42 +659,110 @@ void SchematicDocument::EditObject(int kind, std::uint32_t index, bool withKeys)
     if (static_cast<SheetHitKind>(kind) == SheetHitKind::Comp && index < m_sheet->nComps &&
         EditPassivePart(index))
         return;
-    auto* dialog = new QDialog(window);
-    dialog->setObjectName(QStringLiteral("schematicEditor"));
-    auto* form = new QFormLayout(dialog);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     const auto sheetKind = static_cast<SheetHitKind>(kind);
-    if (sheetKind == SheetHitKind::Comp && index < m_sheet->nComps) {
-        const sComp& comp = m_sheet->comp[index];
-        const wchar_t* inst = GetCompInstName(&comp);
-        const wchar_t* value = GetCompAttribute(&comp, kAttrValue);
-        auto* instEdit = new QLineEdit(QString::fromWCharArray(inst ? inst : L""), dialog);
-        instEdit->setObjectName(QStringLiteral("instNameEdit"));
-        auto* valueEdit = new QLineEdit(QString::fromWCharArray(value ? value : L""), dialog);
-        valueEdit->setObjectName(QStringLiteral("valueEdit"));
-        form->addRow(QStringLiteral("Instance name:"), instEdit);
-        form->addRow(QStringLiteral("Value:"), valueEdit);
-        QObject::connect(dialog, &QDialog::accepted, [this, index, instEdit, valueEdit] {
-            SetComponentTexts(index, instEdit->text().toStdWString(), valueEdit->text().toStdWString());
-        });
-    } else if (sheetKind == SheetHitKind::Flag && index < m_sheet->nFlags) {
-        auto* nameEdit = new QLineEdit(QString::fromWCharArray(m_sheet->flag[index].name), dialog);
-        nameEdit->setObjectName(QStringLiteral("labelNameEdit"));
-        form->addRow(QStringLiteral("Net name:"), nameEdit);
-        QObject::connect(dialog, &QDialog::accepted,
-                         [this, index, nameEdit] { SetFlagName(index, nameEdit->text().toStdWString()); });
-    } else if (sheetKind == SheetHitKind::Text && index < m_sheet->nTexts) {
-        delete dialog;
+    if (sheetKind == SheetHitKind::Comp && index < m_sheet->nComps)
+        EditComponentAttributes(index);
+    else if (sheetKind == SheetHitKind::Flag && index < m_sheet->nFlags)
+        EditNetName(static_cast<int>(index));
+    else if (sheetKind == SheetHitKind::Text && index < m_sheet->nTexts)
         EditText(index);
-        return;
-    } else {
-        delete dialog;
+}
+
+namespace {
+
+// The maker's site whose search page a part's web search opens; empty when the
+// settings name none.
+std::wstring PartSearchPage() {
+    ShellDocuments* shell = ShellDocuments::Shared();
+    if (!shell) return {};
+    const std::vector<std::wstring> page = shell->UserSettings().StringList("PartSearchPage");
+    return page.empty() ? std::wstring() : page.front();
+}
+
+} // namespace
+
+void SchematicDocument::EditComponentAttributes(std::uint32_t index) {
+    QWidget* window = MainWindow();
+    sComp& comp = m_sheet->comp[index];
+    const sSymbol* symbol = SymbolOfComp(&comp);
+    // A library part described by its subcircuit has nothing of its own to edit.
+    if (symbol && IsValue2SubcktSymbol(symbol) && !GetCompAttribute(&comp, kAttrModelFile)) {
+        auto* dialog = new TVnoEditDialog(window);
+        dialog->m_comp = &comp;
+        dialog->m_path = FilePath().empty() ? std::wstring() : platform::PathText(FilePath());
+        dialog->m_examples = g_examplesFolder + L"Applications";
+        dialog->m_searchPage = PartSearchPage();
+        dialog->m_openJig = [](const std::wstring& jig) {
+            if (ShellDocuments* shell = ShellDocuments::Shared())
+                shell->OpenOrShowDocument(std::filesystem::path(jig), true);
+        };
+        dialog->m_openWeb = [](const std::wstring& address) {
+            QDesktopServices::openUrl(QUrl(QString::fromStdWString(address)));
+        };
+        m_openEditor = dialog;
+        ShowSmallSheet(*dialog, window, true, [this, dialog](int) {
+            if (m_openEditor == dialog) m_openEditor = nullptr;
+            dialog->deleteLater();
+        });
         return;
     }
-    form->addRow(buttons);
-    SetEditor(dialog);
+    const bool isNew = !m_theGenericComponentEditor;
+    if (isNew) m_theGenericComponentEditor = new GenericComponentEditor(window);
+    GenericComponentEditor& editor = *m_theGenericComponentEditor;
+    editor.m_comp = &comp;
+    editor.m_snapShot = [this] { m_history.SnapShot(m_sheet); };
+    editor.m_openSymbol = [](const std::wstring& path) {
+        ShellDocuments* shell = ShellDocuments::Shared();
+        return shell && shell->OpenDocumentAs(std::filesystem::path(path), kSymbolDocument, true) != nullptr;
+    };
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
+        GenericComponentEditor* ended = m_theGenericComponentEditor;
+        if (!ended) return;
+        if (m_openEditor == ended) m_openEditor = nullptr;
+        ended->m_comp = nullptr;
+        // The editor wrote its change itself, after the undo step it asked for.
+        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
+        ResolveDefaultWindows(m_sheet);
+        UpdateCompBoundBox(&m_sheet->comp[index], false);
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+}
+
+void SchematicDocument::EditNetName(int index) {
+    QWidget* window = MainWindow();
+    if (!window || !m_sheet || index >= static_cast<int>(m_sheet->nFlags)) return;
+    const bool isNew = !m_theNetNameEditor;
+    if (isNew) m_theNetNameEditor = new NetNameEditor(window);
+    NetNameEditor& editor = *m_theNetNameEditor;
+    sFlag* flag = index >= 0 ? &m_sheet->flag[index] : nullptr;
+    editor.m_flag = flag;
+    editor.m_name = flag ? flag->name : L"";
+    editor.m_ioflag = flag ? static_cast<std::int32_t>(flag->ioKind) : 0;
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
+        NetNameEditor* ended = m_theNetNameEditor;
+        if (!ended) return;
+        if (m_openEditor == ended) m_openEditor = nullptr;
+        ended->m_flag = nullptr;
+        if (code != 1 || !m_sheet) return;
+        if (index < 0) {
+            if (m_view) m_view->BeginPlaceFlag(ended->m_name, static_cast<std::uint32_t>(ended->m_ioflag));
+            return;
+        }
+        if (index >= static_cast<int>(m_sheet->nFlags)) return;
+        m_history.SnapShot(m_sheet);
+        sFlag& edited = m_sheet->flag[index];
+        edited.ioKind = static_cast<std::uint32_t>(ended->m_ioflag);
+        CopyToField(edited.name, ended->m_name.c_str());
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
 }
 
 namespace {
@@ -803,14 +875,7 @@ void SchematicDocument::ChooseComponent() {
 }
 
 void SchematicDocument::AskLabel() {
-    QWidget* window = MainWindow();
-    if (!window || !m_view) return;
-    auto* dialog = new QInputDialog(window);
-    dialog->setObjectName(QStringLiteral("labelPrompt"));
-    dialog->setLabelText(QStringLiteral("Net name:"));
-    QObject::connect(dialog, &QDialog::accepted,
-                     [this, dialog] { if (m_view) m_view->BeginPlaceFlag(dialog->textValue().trimmed().toStdWString()); });
-    SetEditor(dialog);
+    if (m_view) EditNetName(-1);
 }
 
 void SchematicDocument::AskText(bool directive) {

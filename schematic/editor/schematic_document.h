@@ -29,7 +29,9 @@ namespace tarvex {
 class BeadEditor;
 class BlockNavigator;
 class CapacitorEditor;
+class GenericComponentEditor;
 class InductorEditor;
+class NetNameEditor;
 class ResistorEditor;
 class SchematicView;
 class SchTextEditor;
@@ -99,6 +101,11 @@ public:
     // The inductor, bead, capacitor or resistor editor on a component of that
     // kind (false for any other); its OK writes the values as one undo step.
     bool EditPassivePart(std::uint32_t index);
+    // Any other component: its seven netlist attributes in the generic editor, or,
+    // for a library part described by its subcircuit, what can be shown of it.
+    void EditComponentAttributes(std::uint32_t index);
+    // The name and port type of a label (index -1: a new label, placed after OK).
+    void EditNetName(int index);
     void SetComponentTexts(std::uint32_t index, const std::wstring& instName, const std::wstring& value);
     void SetFlagName(std::uint32_t index, const std::wstring& name);
     void SetTextBody(std::uint32_t index, const std::wstring& text, bool directive);
@@ -147,6 +154,8 @@ private:
     QPointer<tarvex::WarnUsingTempVar> m_theWarnUsingTempVar;
     QPointer<BlockNavigator> m_theBlockNavigator;
     QPointer<InductorEditor> m_theInductorEditor;
+    QPointer<GenericComponentEditor> m_theGenericComponentEditor;
+    QPointer<NetNameEditor> m_theNetNameEditor;
     QPointer<BeadEditor> m_theBeadEditor;
     QPointer<CapacitorEditor> m_theCapacitorEditor;
     QPointer<ResistorEditor> m_theResistorEditor;

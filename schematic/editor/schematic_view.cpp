@@ -137,6 +137,7 @@ void SchematicView::StartSprite(sPoint at) {
         made = AppendComponent(sheet, m_placeSymbol.c_str(), at, name.c_str(), context.c_str(), kMarkPlacing);
     } else if (m_mode == SchematicMode::PlaceFlag) {
         AppendFlag(sheet, at, m_placeText.c_str(), kMarkPlacing);
+        if (sheet->nFlags) sheet->flag[sheet->nFlags - 1].ioKind = m_placeIoKind;
     } else if (m_mode == SchematicMode::PlaceText) {
         AppendText(sheet, at, m_placeText.c_str(), m_placeDirective, kMarkPlacing);
     }
@@ -151,10 +152,11 @@ void SchematicView::BeginPlaceComponent(const std::wstring& symbolName) {
     StartSprite(ToGrid(m_pointer));
 }
 
-void SchematicView::BeginPlaceFlag(const std::wstring& name) {
+void SchematicView::BeginPlaceFlag(const std::wstring& name, std::uint32_t ioKind) {
     if (name.empty()) return;
     SetMode(SchematicMode::PlaceFlag);
     m_placeText = name;
+    m_placeIoKind = ioKind;
     StartSprite(ToGrid(m_pointer));
 }
 

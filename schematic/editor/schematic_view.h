@@ -32,7 +32,8 @@ public:
     // Escape: the mode ends, what was being placed goes.
     void EndMode();
     void BeginPlaceComponent(const std::wstring& symbolName);
-    void BeginPlaceFlag(const std::wstring& name);
+    // A new label of the name (and port type) follows the pointer.
+    void BeginPlaceFlag(const std::wstring& name, std::uint32_t ioKind = 0);
     void BeginPlaceText(const std::wstring& text, bool directive);
     // Rotates (or mirrors) what is being placed or moved, else the selection.
     void RotateOrMirror(bool mirror);
@@ -100,6 +101,7 @@ private:
     // Placing: the symbol, label or text that follows the pointer (marked kMarkPlacing).
     std::wstring m_placeSymbol;
     std::wstring m_placeText;
+    std::uint32_t m_placeIoKind = 0;
     bool m_placeDirective = false;
     bool m_spriteActive = false;
     sPoint m_spriteAt{0, 0};

@@ -3,6 +3,7 @@
 // over a database written for the test, the component's netlist line carries
 // the part, and the run after the edits uses the new values.
 #include "dialogs/part_editors.h"
+#include "dialogs/sheet_editors.h"
 #include "documents/data/component_archive.h"
 #include "documents/data/part_attributes.h"
 #include "frontend/base/start_up_state.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QComboBox>
 
 #include <array>
 
@@ -159,6 +161,50 @@ TEST_F(PartEditorsScreenshot, PassivePartsPickedFromTheirBrowsersReachTheNetlist
     EXPECT_NE(netlist.find(L"L1 in a 10\u00B5 Ipk=2 Rser=50m Rpar=5K Cpar=3p"), std::wstring::npos) << netlist;
     EXPECT_EQ(document->StatusText(), L"Simulation done: parts.raw");
     EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : QString::fromStdWString(alerts[0]).toStdString());
+}
+
+TEST_F(PartEditorsScreenshot, BusLabelIsAskedForAndTheGenericEditorChecksTheInstanceName) {
+    const std::filesystem::path path = folder.path() / "labels.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 0\n"
+                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 1\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    Click(document->View(), {0, 0}, Qt::RightButton); // the label "in"
+    auto* label = dynamic_cast<NetNameEditor*>(document->OpenEditor());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textField->text(), QStringLiteral("in"));
+    label->textField->selectAll();
+    QTest::keyClicks(label->textField, QStringLiteral("D[0:3]"));
+    label->portType->setCurrentIndex(2);
+    GrabWindowScreenshot(label, "net_name_editor");
+    QTest::mouseClick(label->m_OKbutton, Qt::LeftButton);
+    auto* question = label->m_theVerifyWantBUSed.data();
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(SpinEventsUntil([&] { return question->isVisible(); }, 10));
+    EXPECT_TRUE(question->m_text->text().startsWith(QStringLiteral("\"D[0:3]\" is a the name of a BUS with 4 conductors:")));
+    GrabWindowScreenshot(question, "net_name_bus_question");
+    QTest::mouseClick(question->m_yesButton, Qt::LeftButton);
+    EXPECT_EQ(std::wstring(document->Sheet()->flag[0].name), L"D[0:3]");
+    EXPECT_EQ(document->Sheet()->flag[0].ioKind, 2u);
+    document->View()->Undo();
+    EXPECT_EQ(std::wstring(document->Sheet()->flag[0].name), L"in");
+
+    const sComp& source = document->Sheet()->comp[0];
+    Click(document->View(), {(source.bodyBoundBox[0].x + source.bodyBoundBox[1].x) / 2,
+                             (source.bodyBoundBox[0].y + source.bodyBoundBox[1].y) / 2}, Qt::RightButton);
+    auto* editor = dynamic_cast<GenericComponentEditor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->m_tableView->item(1, 1)->setText(QStringLiteral("V1:2"));
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    ASSERT_NE(editor->m_alert.data(), nullptr);
+    EXPECT_EQ(editor->m_alert->m_text->text(), QStringLiteral(
+        "The colon character, ':', is not allowed in an instance name unless it is a BUS'ed instance."));
+    GrabWindowScreenshot(editor, "generic_component_editor");
+    editor->m_alert->done(0);
+    editor->m_tableView->item(1, 1)->setText(QStringLiteral("V2"));
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(document->OpenEditor(), nullptr);
+    EXPECT_EQ(std::wstring(GetCompInstName(&document->Sheet()->comp[0])), L"V2");
 }
 
 } // namespace
