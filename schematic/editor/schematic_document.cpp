@@ -60,6 +60,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -732,6 +733,50 @@ void SchematicDocument::EditComponentAttributes(std::uint32_t index) {
     });
 }
 
+void SchematicDocument::EditLineStyle(char kind, std::uint32_t index) {
+    QWidget* window = MainWindow();
+    if (!window || !m_sheet) return;
+    std::int32_t* style = nullptr;
+    const void* object = nullptr;
+    const auto pick = [&](auto* records, std::uint32_t count) {
+        if (index >= count) return;
+        style = &records[index].style;
+        object = &records[index];
+    };
+    switch (kind) {
+    case 'L': pick(m_sheet->line, m_sheet->nLines); break;
+    case 'R': pick(m_sheet->rect, m_sheet->nRects); break;
+    case 'C': pick(m_sheet->circle, m_sheet->nCircles); break;
+    case 'A': pick(m_sheet->arc, m_sheet->nArcs); break;
+    default: break;
+    }
+    if (!style) return;
+    const bool isNew = !m_theLineStyleEditor;
+    if (isNew) m_theLineStyleEditor = new LineStyleEditor(window);
+    LineStyleEditor& editor = *m_theLineStyleEditor;
+    editor.m_type = static_cast<SheetGraphicKind>(kind);
+    editor.m_style = style;
+    auto changed = std::make_shared<bool>(false);
+    editor.m_redraw = [this] { if (m_view) m_view->update(); };
+    editor.m_snapShot = [this, changed] {
+        m_history.SnapShot(m_sheet);
+        *changed = true;
+    };
+    editor.m_delete = [this, object] { DeleteSchematicObject(m_sheet, object); };
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    ShowSmallSheet(editor, window, isNew, [this, changed](int) {
+        LineStyleEditor* ended = m_theLineStyleEditor;
+        if (ended && m_openEditor == ended) m_openEditor = nullptr;
+        if (ended) ended->m_style = nullptr;
+        if (*changed) {
+            tarvex::GrandUpdate(m_sheet);
+            SheetChanged();
+        }
+        if (m_view) m_view->update();
+    });
+}
+
 void SchematicDocument::EditNetName(int index) {
     QWidget* window = MainWindow();
     if (!window || !m_sheet || index >= static_cast<int>(m_sheet->nFlags)) return;
@@ -918,6 +963,7 @@ void SchematicDocument::MakeWindowControllers() {
     window->setObjectName(QStringLiteral("schematicWindow"));
     m_view = new SchematicView(*this, window);
     m_view->editObject = [this](int kind, std::uint32_t index, bool withKeys) { EditObject(kind, index, withKeys); };
+    m_view->editGraphic = [this](char kind, std::uint32_t index) { EditLineStyle(kind, index); };
     window->setCentralWidget(m_view);
     InstallDocumentMenus(*window);
     RegisterWindowRedraw(RedrawKind::Schematic, window, [window] { window->centralWidget()->update(); });

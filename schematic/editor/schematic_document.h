@@ -31,6 +31,7 @@ class BlockNavigator;
 class CapacitorEditor;
 class GenericComponentEditor;
 class InductorEditor;
+class LineStyleEditor;
 class NetNameEditor;
 class ResistorEditor;
 class SchematicView;
@@ -106,6 +107,8 @@ public:
     void EditComponentAttributes(std::uint32_t index);
     // The name and port type of a label (index -1: a new label, placed after OK).
     void EditNetName(int index);
+    // The line style of a drawn graphic ('L', 'R', 'C', 'A'), previewed as chosen.
+    void EditLineStyle(char kind, std::uint32_t index);
     void SetComponentTexts(std::uint32_t index, const std::wstring& instName, const std::wstring& value);
     void SetFlagName(std::uint32_t index, const std::wstring& name);
     void SetTextBody(std::uint32_t index, const std::wstring& text, bool directive);
@@ -156,6 +159,7 @@ private:
     QPointer<InductorEditor> m_theInductorEditor;
     QPointer<GenericComponentEditor> m_theGenericComponentEditor;
     QPointer<NetNameEditor> m_theNetNameEditor;
+    QPointer<LineStyleEditor> m_theLineStyleEditor;
     QPointer<BeadEditor> m_theBeadEditor;
     QPointer<CapacitorEditor> m_theCapacitorEditor;
     QPointer<ResistorEditor> m_theResistorEditor;

@@ -70,6 +70,8 @@ public:
     // What the context click of the select mode edits (the document's small
     // editors); `withKeys` when Control, Alt or Meta was held.
     std::function<void(int kind, std::uint32_t index, bool withKeys)> editObject;
+    // A right click on a drawn graphic ('L', 'R', 'C', 'A') and its index.
+    std::function<void(char kind, std::uint32_t index)> editGraphic;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -207,5 +207,43 @@ TEST_F(PartEditorsScreenshot, BusLabelIsAskedForAndTheGenericEditorChecksTheInst
     EXPECT_EQ(std::wstring(GetCompInstName(&document->Sheet()->comp[0])), L"V2");
 }
 
+TEST_F(PartEditorsScreenshot, LineStyleIsPreviewedKeptByOkAndUndone) {
+    const std::filesystem::path path = folder.path() / "lines.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nLINE Normal 0 0 320 0\nRECTANGLE Normal 0 96 320 192\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->Sheet()->nLines, 1u);
+    CurrentSheetLineStyle() = 2;
+    Click(document->View(), {160, 0}, Qt::RightButton);
+    auto* editor = dynamic_cast<LineStyleEditor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->deleteThis->text(), QStringLiteral("Delete this Line"));
+    editor->combo->setCurrentIndex(1);
+    emit editor->combo->activated(1);
+    EXPECT_EQ(document->Sheet()->line[0].style, 1); // previewed at once
+    GrabWindowScreenshot(editor, "line_style_editor");
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(document->Sheet()->line[0].style, 1);
+    EXPECT_EQ(CurrentSheetLineStyle(), 1);
+    document->View()->Undo();
+    EXPECT_EQ(document->Sheet()->line[0].style, 0);
+
+    // Cancel after a preview leaves the rectangle as it was; Delete removes it as one undo step.
+    Click(document->View(), {0, 144}, Qt::RightButton);
+    editor = dynamic_cast<LineStyleEditor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->deleteThis->text(), QStringLiteral("Delete this Rect"));
+    emit editor->combo->activated(3);
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    EXPECT_EQ(document->Sheet()->rect[0].style, 0);
+    EXPECT_EQ(CurrentSheetLineStyle(), 1);
+    Click(document->View(), {0, 144}, Qt::RightButton);
+    QTest::mouseClick(editor->deleteThis, Qt::LeftButton);
+    EXPECT_EQ(document->Sheet()->nRects, 0u);
+    document->View()->Undo();
+    EXPECT_EQ(document->Sheet()->nRects, 1u);
+    CurrentSheetLineStyle() = 2;
+}
+
 } // namespace
 } // namespace tarvex::test_support
