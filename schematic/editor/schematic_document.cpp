@@ -733,6 +733,62 @@ void SchematicDocument::EditComponentAttributes(std::uint32_t index) {
     });
 }
 
+namespace {
+
+// The stored justification that the component's orientation turns into the one seen.
+std::int32_t StoredJustification(std::int32_t seen, const wchar_t* orientation) {
+    for (std::int32_t code : {1, 2, 4, 8, 16, 33, 34, 36, 40, 48})
+        if (RotateJustification(code, orientation) == seen) return code;
+    return seen;
+}
+
+} // namespace
+
+void SchematicDocument::EditAttributeText(std::uint32_t compIndex, std::uint32_t attributeIndex) {
+    QWidget* window = MainWindow();
+    if (!window || !m_sheet || compIndex >= m_sheet->nComps) return;
+    const sComp& comp = m_sheet->comp[compIndex];
+    if (attributeIndex >= comp.nAttributes) return;
+    const sAttribute& attribute = comp.attribute[attributeIndex];
+    const bool isNew = !m_theAttributeEditor;
+    if (isNew) m_theAttributeEditor = new SchAttributeEditor(window);
+    SchAttributeEditor& editor = *m_theAttributeEditor;
+    const wchar_t* inst = GetCompInstName(&comp);
+    const std::wstring instName = inst ? inst : L"";
+    editor.m_IsRefDesig = attribute.id == kAttrInstName;
+    const wchar_t* name = AttributeNameById(attribute.id);
+    editor.m_title = editor.m_IsRefDesig ? L"Enter a new reference designator for " + instName
+                                         : L"Enter a new " + std::wstring(name ? name : L"attribute") + L" for " + instName;
+    const wchar_t* text = editor.m_IsRefDesig ? inst : attribute.value;
+    editor.m_text = text ? text : L"";
+    editor.m_justify = RotateJustification(attribute.window.justify, comp.mirRotStr);
+    editor.m_font = attribute.window.font;
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    const std::int32_t id = attribute.id;
+    ShowSmallSheet(editor, window, isNew, [this, compIndex, id](int code) {
+        SchAttributeEditor* ended = m_theAttributeEditor;
+        if (!ended) return;
+        if (m_openEditor == ended) m_openEditor = nullptr;
+        if (code != 1 || !m_sheet || compIndex >= m_sheet->nComps) return;
+        m_history.SnapShot(m_sheet);
+        sComp& edited = m_sheet->comp[compIndex];
+        if (!ended->m_text.empty()) SetCompAttribute(&edited, id, ended->m_text.c_str());
+        if (sAttribute* record = FindCompAttribute(&edited, id)) {
+            record->window.font = ended->m_font;
+            const std::int32_t old = record->window.justify;
+            record->window.justify = ended->m_justify >= 0 ? StoredJustification(ended->m_justify, edited.mirRotStr)
+                                     : old > 0                ? -old
+                                     : old == 0               ? -1
+                                                              : old;
+        }
+        UpdateCompBoundBox(&edited, false);
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+}
+
 void SchematicDocument::EditLineStyle(char kind, std::uint32_t index) {
     QWidget* window = MainWindow();
     if (!window || !m_sheet) return;
@@ -964,6 +1020,7 @@ void SchematicDocument::MakeWindowControllers() {
     m_view = new SchematicView(*this, window);
     m_view->editObject = [this](int kind, std::uint32_t index, bool withKeys) { EditObject(kind, index, withKeys); };
     m_view->editGraphic = [this](char kind, std::uint32_t index) { EditLineStyle(kind, index); };
+    m_view->editAttribute = [this](std::uint32_t comp, std::uint32_t attribute) { EditAttributeText(comp, attribute); };
     window->setCentralWidget(m_view);
     InstallDocumentMenus(*window);
     RegisterWindowRedraw(RedrawKind::Schematic, window, [window] { window->centralWidget()->update(); });

@@ -34,6 +34,7 @@ class InductorEditor;
 class LineStyleEditor;
 class NetNameEditor;
 class ResistorEditor;
+class SchAttributeEditor;
 class SchematicView;
 class SchTextEditor;
 class SelectComponent;
@@ -109,6 +110,9 @@ public:
     void EditNetName(int index);
     // The line style of a drawn graphic ('L', 'R', 'C', 'A'), previewed as chosen.
     void EditLineStyle(char kind, std::uint32_t index);
+    // One shown attribute text of a component: its text (an instance name checked),
+    // placement and font size.
+    void EditAttributeText(std::uint32_t comp, std::uint32_t attribute);
     void SetComponentTexts(std::uint32_t index, const std::wstring& instName, const std::wstring& value);
     void SetFlagName(std::uint32_t index, const std::wstring& name);
     void SetTextBody(std::uint32_t index, const std::wstring& text, bool directive);
@@ -160,6 +164,7 @@ private:
     QPointer<GenericComponentEditor> m_theGenericComponentEditor;
     QPointer<NetNameEditor> m_theNetNameEditor;
     QPointer<LineStyleEditor> m_theLineStyleEditor;
+    QPointer<SchAttributeEditor> m_theAttributeEditor;
     QPointer<BeadEditor> m_theBeadEditor;
     QPointer<CapacitorEditor> m_theCapacitorEditor;
     QPointer<ResistorEditor> m_theResistorEditor;

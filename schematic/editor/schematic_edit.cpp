@@ -4,6 +4,7 @@
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_file.h"
 #include "schematic/model/schematic_geometry.h"
+#include "schematic/model/schematic_helpers.h"
 #include "schematic/model/schematic_sheet.h"
 #include "schematic/model/sheet_connectivity.h"
 #include "schematic/model/symbol_table.h"
@@ -242,6 +243,26 @@ bool NearEllipse(sPoint p, const sPoint box[2], std::int32_t tolerance) {
 }
 
 } // namespace
+
+bool HitTestAttributeText(const sSchematic* sheet, sPoint p, std::int32_t tolerance, std::uint32_t& comp,
+                          std::uint32_t& attribute) {
+    for (comp = 0; sheet && comp < sheet->nComps; ++comp) {
+        const sComp& c = sheet->comp[comp];
+        for (attribute = 0; attribute < c.nAttributes; ++attribute) {
+            const sAttribute& a = c.attribute[attribute];
+            const wchar_t* text = a.id == kAttrInstName ? GetCompInstName(&c) : a.value;
+            if (a.window.justify < 0 || !IsVisibleAttributeText(text)) continue;
+            std::vector<PlacedText> lines;
+            PlaceTextLines(text, TransformPoint(c.rotation, a.window.pnt),
+                           RotateJustification(a.window.justify, c.mirRotStr), a.window.font, lines);
+            for (const PlacedText& line : lines)
+                if (EditInBox(p, {line.box[0].x - tolerance, line.box[0].y - tolerance},
+                              {line.box[1].x + tolerance, line.box[1].y + tolerance}))
+                    return true;
+        }
+    }
+    return false;
+}
 
 char HitTestGraphic(const sSchematic* sheet, sPoint p, std::int32_t tolerance, std::uint32_t& index) {
     if (!sheet) return 0;

@@ -442,10 +442,12 @@ void SchematicView::mousePressEvent(QMouseEvent* event) {
             const SheetHit hit = HitTestSheet(Sheet(), ToSheet(m_pointer), HitTolerance());
             const bool withKeys =
                 (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
-            std::uint32_t graphic = 0;
+            std::uint32_t graphic = 0, attribute = 0;
             if (hit.kind != SheetHitKind::None && editObject)
                 editObject(static_cast<int>(hit.kind), hit.index, withKeys);
-            else if (const char kind = HitTestGraphic(Sheet(), ToSheet(m_pointer), HitTolerance(), graphic);
+            else if (HitTestAttributeText(Sheet(), ToSheet(m_pointer), HitTolerance(), graphic, attribute)) {
+                if (editAttribute) editAttribute(graphic, attribute);
+            } else if (const char kind = HitTestGraphic(Sheet(), ToSheet(m_pointer), HitTolerance(), graphic);
                      kind && editGraphic)
                 editGraphic(kind, graphic);
         } else if (m_mode == SchematicMode::Wire && m_wireActive) {

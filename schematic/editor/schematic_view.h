@@ -72,6 +72,8 @@ public:
     std::function<void(int kind, std::uint32_t index, bool withKeys)> editObject;
     // A right click on a drawn graphic ('L', 'R', 'C', 'A') and its index.
     std::function<void(char kind, std::uint32_t index)> editGraphic;
+    // A right click on a shown attribute text: the component and the attribute's place in its list.
+    std::function<void(std::uint32_t comp, std::uint32_t attribute)> editAttribute;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,6 +7,7 @@
 #include "documents/data/component_archive.h"
 #include "documents/data/part_attributes.h"
 #include "frontend/base/start_up_state.h"
+#include "schematic/model/schematic_geometry.h"
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
 #include <QCheckBox>
@@ -243,6 +244,42 @@ TEST_F(PartEditorsScreenshot, LineStyleIsPreviewedKeptByOkAndUndone) {
     document->View()->Undo();
     EXPECT_EQ(document->Sheet()->nRects, 1u);
     CurrentSheetLineStyle() = 2;
+}
+
+TEST_F(PartEditorsScreenshot, InstanceNameTextEditedWithItsChecksAndTheArrayQuestion) {
+    const std::filesystem::path path = folder.path() / "names.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL res 0 0 R0\nSYMATTR InstName R1\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    sPoint at{};
+    for (const PlacedText& text : ComponentTexts(document->Sheet()->comp[0]))
+        if (text.text == L"R1") at = {(text.box[0].x + text.box[1].x) / 2, (text.box[0].y + text.box[1].y) / 2};
+    Click(document->View(), at, Qt::RightButton);
+    auto* editor = dynamic_cast<SchAttributeEditor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title->text(), QStringLiteral("Enter a new reference designator for R1"));
+    editor->attribute->setText(QStringLiteral("R1 (2)"));
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    ASSERT_NE(editor->m_alert.data(), nullptr);
+    EXPECT_EQ(editor->m_alert->m_text->text(), QStringLiteral("Parenthesis characters are not allowed in an instance name."));
+    editor->m_alert->done(0);
+    editor->attribute->setText(QStringLiteral("X[0:3]"));
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    auto* question = editor->m_theVerifyWantBUSed.data();
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(SpinEventsUntil([&] { return question->isVisible(); }, 10));
+    EXPECT_TRUE(question->m_text->text().startsWith(QStringLiteral("\"X[0:3]\" is an array of 4 parts:")));
+    GrabWindowScreenshot(editor, "attribute_editor");
+    QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("noButton")), Qt::LeftButton);
+    EXPECT_EQ(document->OpenEditor(), editor); // still open with the name
+    editor->attribute->setText(QStringLiteral("R5"));
+    editor->font->setCurrentIndex(3);
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(document->OpenEditor(), nullptr);
+    EXPECT_EQ(std::wstring(GetCompInstName(&document->Sheet()->comp[0])), L"R5");
+    EXPECT_EQ(FindCompAttribute(&document->Sheet()->comp[0], kAttrInstName)->window.font, 3);
+    document->View()->Undo();
+    EXPECT_EQ(std::wstring(GetCompInstName(&document->Sheet()->comp[0])), L"R1");
 }
 
 } // namespace
