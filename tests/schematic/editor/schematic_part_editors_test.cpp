@@ -132,6 +132,13 @@ TEST_F(PartEditorsScreenshot, PassivePartsPickedFromTheirBrowsersReachTheNetlist
     EXPECT_EQ(Attr(sheet->comp[2], kAttrSpiceLine),
               L"Ipk=2 Rser=50m Rpar=5K Cpar=3p mfg=\"Coilcraft\" pn=\"XAL4040\"");
 
+    // The phase dot alone is a change: the inductor is drawn with the dotted symbol.
+    inductor = RightClick<InductorEditor>(document, 2);
+    ASSERT_NE(inductor, nullptr);
+    inductor->showPhasing->setChecked(true);
+    QTest::mouseClick(inductor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(std::wstring(sheet->comp[2].symbolName), L"ind2");
+
     // A resistor pick changes the value and keeps the pairs it does not set.
     resistor = RightClick<ResistorEditor>(document, 3);
     ASSERT_NE(resistor, nullptr);
