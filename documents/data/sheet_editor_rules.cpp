@@ -7,7 +7,6 @@
 #include "schematic/model/sheet_connectivity.h"
 
 #include <cwctype>
-#include <filesystem>
 
 namespace tarvex {
 
@@ -306,22 +305,8 @@ NoEditPart LoadNoEditPart(const sComp* comp, const std::wstring& examplesFolder,
     const wchar_t* value = GetSymbolAttribute(symbol, kAttrValue);
     part.product = value ? value : L"";
     if (part.product.empty()) return part;
-    namespace fs = std::filesystem;
-    const auto jigOf = [&](const std::wstring& name) { return (fs::path(examplesFolder) / (name + L".asc")).wstring(); };
-    std::error_code error;
-    part.jig = jigOf(part.product);
-    if (fs::is_regular_file(part.jig, error)) {
-        part.jigEnabled = true;
-        return part;
-    }
-    std::wstring shortened = part.product;
-    while (shortened.size() >= 2 && IsModelPrefixLetter(shortened[0])) shortened.erase(0, 1);
-    part.jig = jigOf(shortened);
-    if (!fs::is_regular_file(part.jig, error)) {
-        part.jig.clear();
-        return part;
-    }
-    part.jigEnabled = currentPath.empty() || wcsicmp(currentPath.c_str(), part.jig.c_str()) != 0;
+    part.jig = DemonstrationSchematic(examplesFolder, part.product);
+    part.jigEnabled = !part.jig.empty() && (currentPath.empty() || wcsicmp(currentPath.c_str(), part.jig.c_str()) != 0);
     return part;
 }
 

@@ -75,9 +75,9 @@ struct NoEditPart {
     std::wstring jig;         // the demonstration schematic, empty when none
     bool jigEnabled = false;
 };
-// The part's symbol texts, its demonstration schematic in `examplesFolder`
-// (the name, or the name without its chip-family letters), disabled when it is
-// the schematic shown (`currentPath`).
+// The part's symbol texts and its demonstration schematic below `examplesFolder`
+// (as the component browser finds it), disabled when it is the schematic shown
+// (`currentPath`).
 NoEditPart LoadNoEditPart(const sComp* comp, const std::wstring& examplesFolder, const std::wstring& currentPath);
 // The maker's search page for the part; empty when no address is set.
 std::wstring PartSearchAddress(const std::wstring& searchPage, const std::wstring& part);

@@ -691,7 +691,7 @@ void SchematicDocument::EditComponentAttributes(std::uint32_t index) {
         auto* dialog = new TVnoEditDialog(window);
         dialog->m_comp = &comp;
         dialog->m_path = FilePath().empty() ? std::wstring() : platform::PathText(FilePath());
-        dialog->m_examples = g_examplesFolder + L"Applications";
+        dialog->m_examples = g_examplesFolder;
         dialog->m_searchPage = PartSearchPage();
         dialog->m_openJig = [](const std::wstring& jig) {
             if (ShellDocuments* shell = ShellDocuments::Shared())

@@ -289,5 +289,41 @@ TEST_F(PartEditorsScreenshot, InstanceNameTextEditedWithItsChecksAndTheArrayQues
     EXPECT_EQ(std::wstring(GetCompInstName(&document->Sheet()->comp[0])), L"R1");
 }
 
+TEST_F(PartEditorsScreenshot, SubcircuitPartShowsItsDescriptionDemonstrationAndWebSearch) {
+    SchematicModel().symbolRoot = folder.path().wstring();
+    struct KeepExamples {
+        std::wstring saved = g_examplesFolder;
+        ~KeepExamples() { g_examplesFolder = saved; }
+    } keep;
+    g_examplesFolder = (folder.path() / "examples").wstring() + L"/";
+    folder.Write("examples/Applications/7001.asc", std::string("Version 4\nSHEET 1 880 680\n"));
+    folder.Write("amp7001.asy", std::string("Version 4\nSymbolType CELL\nRECTANGLE Normal -32 -32 32 32\n"
+                                            "SYMATTR Prefix X\nSYMATTR Value QRC7001\nSYMATTR Value2 QRC7001\n"
+                                            "SYMATTR Description A\\B amplifier\nPIN -32 0 LEFT 8\n"
+                                            "PINATTR PinName in\nPINATTR SpiceOrder 1\n"));
+    folder.Write("amp.asc", std::string("Version 4\nSHEET 1 880 680\nSYMBOL amp7001 0 0 R0\nSYMATTR InstName U1\n"));
+    SchematicDocument* document = Open(folder.path() / "amp.asc");
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->Sheet()->nComps, 1u);
+    const auto open = [&] {
+        Click(document->View(), {0, 0}, Qt::RightButton);
+        return dynamic_cast<TVnoEditDialog*>(document->OpenEditor());
+    };
+    TVnoEditDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->description->text(), QStringLiteral("A/B amplifier"));
+    EXPECT_FALSE(dialog->buttonJig->isHidden());
+    EXPECT_TRUE(dialog->buttonJig->isEnabled());
+    EXPECT_TRUE(dialog->buttonWWW->isHidden()); // no maker's address in the settings
+    dialog->done(0);
+    settings->SetStringList("PartSearchPage", {L"https://parts.example"});
+    dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->buttonWWW->isHidden());
+    EXPECT_EQ(PartSearchAddress(dialog->m_searchPage, dialog->m_part.product),
+              L"https://parts.example/search.html?q=QRC7001");
+    dialog->done(0);
+}
+
 } // namespace
 } // namespace tarvex::test_support
