@@ -166,6 +166,7 @@ TEST_F(PartEditorsScreenshot, PassivePartsPickedFromTheirBrowsersReachTheNetlist
               std::wstring::npos)
         << netlist;
     EXPECT_NE(netlist.find(L"R1 a 0 1.2K tol=5"), std::wstring::npos) << netlist;
+    EXPECT_NE(netlist.find(L"L2 in b 1\u00B5 Ipk=500m Rser=100m Rpar=600 Cpar=1p"), std::wstring::npos) << netlist;
     EXPECT_NE(netlist.find(L"L1 in a 10\u00B5 Ipk=2 Rser=50m Rpar=5K Cpar=3p"), std::wstring::npos) << netlist;
     EXPECT_EQ(document->StatusText(), L"Simulation done: parts.raw");
     EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : QString::fromStdWString(alerts[0]).toStdString());
