@@ -13,9 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QWidget>
+
+#include <cmath>
 
 namespace tarvex {
 
@@ -61,8 +64,7 @@ PartBrowser::PartBrowser(QWidget* parent, const char* objectName, const QStringL
     m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->verticalHeader()->hide();
-    m_tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_tableView->setMinimumSize(620, 320);
+    m_tableView->setMinimumSize(760, 320);
     connect(m_tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         OnHeaderClicked(column);
     });
@@ -102,6 +104,7 @@ bool PartBrowser::ShowRows(const wchar_t* emptyMessage) {
     }
     if (m_listAll) m_listAll->setChecked(m_rows.size() == m_records);
     Reload();
+    LayOutColumns();
     return true;
 }
 
@@ -143,6 +146,20 @@ void PartBrowser::OnOK() {
 
 QWidget* PartBrowser::AutoPositionTarget() const { return m_OKbutton; }
 
+void PartBrowser::resizeEvent(QResizeEvent* event) {
+    SmallSheet::resizeEvent(event);
+    LayOutColumns();
+}
+
+void PartBrowser::LayOutColumns() {
+    const int visible = m_tableView->viewport()->width();
+    if (visible <= 0) return;
+    // One column takes the whole width; several leave a small margin.
+    const double width = m_shares.size() == 1 ? visible : visible - 9;
+    for (std::size_t c = 0; c < m_shares.size() && static_cast<int>(c) < m_tableView->columnCount(); ++c)
+        m_tableView->setColumnWidth(static_cast<int>(c), static_cast<int>(std::floor(width * m_shares[c])));
+}
+
 // ---- SelectInductor and SelectBead ----
 
 SelectInductor::SelectInductor(QWidget* parent, const char* objectName)
@@ -153,7 +170,10 @@ SelectInductor::SelectInductor(QWidget* parent, const char* objectName)
                                     QStringLiteral("Z@100MHz [\u03A9]"), QStringLiteral("Zmax [\u03A9]"),
                                     QStringLiteral("F@Zmax [MHz]")}
                       : ColumnTitles(ComponentKind::Inductor),
-                  std::string(objectName) != "SelectBead") {}
+                  std::string(objectName) != "SelectBead") {
+    m_shares = std::string(objectName) == "SelectBead" ? std::vector<double>{0.11, 0.20, 0.15, 0.10, 0.10, 0.10, 0.10, 0.14}
+                                                       : std::vector<double>{0.13, 0.20, 0.21, 0.10, 0.12, 0.10, 0.14};
+}
 
 void SelectInductor::UpdateGUIfromData() {
     DestroyData();
@@ -227,7 +247,9 @@ void SelectBead::OnHeaderClicked(int column) {
 // ---- SelectCapacitor ----
 
 SelectCapacitor::SelectCapacitor(QWidget* parent)
-    : PartBrowser(parent, "SelectCapacitor", ColumnTitles(ComponentKind::Capacitor), true) {}
+    : PartBrowser(parent, "SelectCapacitor", ColumnTitles(ComponentKind::Capacitor), true) {
+    m_shares = {0.12, 0.16, 0.16, 0.16, 0.10, 0.10, 0.10, 0.10};
+}
 
 void SelectCapacitor::UpdateGUIfromData() {
     DestroyData();
@@ -265,7 +287,9 @@ void SelectCapacitor::TakeSelectedRow(const ComponentRow& row) {
 // ---- SelectResistor ----
 
 SelectResistor::SelectResistor(QWidget* parent)
-    : PartBrowser(parent, "SelectResistor", {QStringLiteral("R [\u03A9]")}, true) {}
+    : PartBrowser(parent, "SelectResistor", {QStringLiteral("R [\u03A9]")}, true) {
+    m_shares = {1.0};
+}
 
 void SelectResistor::UpdateGUIfromData() {
     DestroyData();

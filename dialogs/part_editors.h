@@ -23,6 +23,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QResizeEvent;
 class QTableWidget;
 
 namespace tarvex {
@@ -55,6 +56,11 @@ protected:
     virtual void Reselect(const ComponentRow& remembered) = 0;
     virtual void TakeSelectedRow(const ComponentRow& row) = 0;
     QWidget* AutoPositionTarget() const override;
+    void resizeEvent(QResizeEvent* event) override;
+    // The columns' shares of the table's visible width, in column order.
+    std::vector<double> m_shares;
+    // Sets the column widths from the shares.
+    void LayOutColumns();
 
 private:
     void ClickedListAll();
