@@ -172,6 +172,26 @@ TEST_F(PartEditorsScreenshot, PassivePartsPickedFromTheirBrowsersReachTheNetlist
     EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : QString::fromStdWString(alerts[0]).toStdString());
 }
 
+TEST_F(PartEditorsScreenshot, TransformerWindingHasNoPartIdentityOrPhaseDot) {
+    const std::filesystem::path path = folder.path() / "winding.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL ind 0 0 R0\nSYMATTR InstName L1\nSYMATTR Value 1m\n"
+                           "TEXT 0 200 Left 2 !K1 L1 L2 1\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    auto* inductor = RightClick<InductorEditor>(document, 0);
+    ASSERT_NE(inductor, nullptr);
+    EXPECT_EQ(inductor->title->text(), QStringLiteral("Edit Transformer winding L1"));
+    EXPECT_EQ(inductor->textLabelRser->text(), QStringLiteral("Series Resistance:[\u03A9]:"));
+    EXPECT_TRUE(inductor->textDefaultRser->isHidden());
+    for (QWidget* disabled : std::initializer_list<QWidget*>{inductor->textMfg, inductor->textPN,
+                                                             inductor->m_PickNewButton, inductor->showPhasing})
+        EXPECT_FALSE(disabled->isEnabled()) << disabled->objectName().toStdString();
+    // Identity typed alone is no change of a winding.
+    inductor->textMfg->setText(QStringLiteral("Acme"));
+    QTest::mouseClick(inductor->m_OKbutton, Qt::LeftButton);
+    EXPECT_FALSE(document->History().CanUndo());
+}
+
 TEST_F(PartEditorsScreenshot, BusLabelIsAskedForAndTheGenericEditorChecksTheInstanceName) {
     const std::filesystem::path path = folder.path() / "labels.asc";
     std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 0\n"
