@@ -34,8 +34,26 @@ const wchar_t* CompValueText(const sComp* comp, std::int32_t id) {
     return text ? text : L"";
 }
 
+// The key where a pair of the list begins: at the start or after white space,
+// outside a quoted value, and ended by '=' or white space. A key is never read
+// from inside another pair's value (a maker's name holding a 'v' is no voltage).
+const wchar_t* PairStart(const wchar_t* line, const wchar_t* key) {
+    const std::size_t n = std::wcslen(key);
+    bool inQuote = false;
+    for (const wchar_t* p = line; *p; ++p) {
+        if (*p == L'"') {
+            inQuote = !inQuote;
+            continue;
+        }
+        if (inQuote || (p > line && !IsPairWhite(p[-1]))) continue;
+        if (wcsnicmp(p, key, n) == 0 && (p[n] == L'=' || IsPairWhite(p[n]))) return p;
+    }
+    return nullptr;
+}
+
 void ReadKey(const wchar_t* spiceLine, const wchar_t* key, bool quoted, bool spaced, std::wstring& out) {
-    const wchar_t* value = GetKeyValue(spiceLine, key, quoted, spaced);
+    const wchar_t* at = PairStart(spiceLine, key);
+    const wchar_t* value = at ? GetKeyValue(at, key, quoted, spaced) : nullptr;
     out = value ? value : L"";
 }
 

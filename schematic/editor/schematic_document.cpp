@@ -1,17 +1,23 @@
 #include "schematic/editor/schematic_document.h"
 
 #include "dialogs/component_browser.h"
+#include "dialogs/part_editors.h"
+#include "dialogs/sheet_editors.h"
+#include "documents/data/part_attributes.h"
+#include "documents/data/part_editor_rules.h"
 #include "dialogs/sch_text_editor.h"
 #include "dialogs/small_questions.h"
 #include "dialogs/text_views.h"
 #include "engine/core/checked_alloc.h"
 #include "engine/core/interface_vars.h"
 #include "engine/netlist/solver_globals.h"
+#include "frontend/base/file_layer.h"
 #include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/document_controller.h"
 #include "platform/path_text.h"
 #include "platform/printing.h"
+#include "platform/settings.h"
 #include "schematic/editor/schematic_painter.h"
 #include "schematic/editor/schematic_view.h"
 #include "schematic/model/analysis_commands.h"
@@ -34,6 +40,7 @@
 #include "shell/window_redraw.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -49,9 +56,11 @@
 #include <QRectF>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -648,42 +657,295 @@ void SchematicDocument::EditObject(int kind, std::uint32_t index, bool withKeys)
         OpenBlockNavigator(index);
         return;
     }
-    auto* dialog = new QDialog(window);
-    dialog->setObjectName(QStringLiteral("schematicEditor"));
-    auto* form = new QFormLayout(dialog);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    const auto sheetKind = static_cast<SheetHitKind>(kind);
-    if (sheetKind == SheetHitKind::Comp && index < m_sheet->nComps) {
-        const sComp& comp = m_sheet->comp[index];
-        const wchar_t* inst = GetCompInstName(&comp);
-        const wchar_t* value = GetCompAttribute(&comp, kAttrValue);
-        auto* instEdit = new QLineEdit(QString::fromWCharArray(inst ? inst : L""), dialog);
-        instEdit->setObjectName(QStringLiteral("instNameEdit"));
-        auto* valueEdit = new QLineEdit(QString::fromWCharArray(value ? value : L""), dialog);
-        valueEdit->setObjectName(QStringLiteral("valueEdit"));
-        form->addRow(QStringLiteral("Instance name:"), instEdit);
-        form->addRow(QStringLiteral("Value:"), valueEdit);
-        QObject::connect(dialog, &QDialog::accepted, [this, index, instEdit, valueEdit] {
-            SetComponentTexts(index, instEdit->text().toStdWString(), valueEdit->text().toStdWString());
-        });
-    } else if (sheetKind == SheetHitKind::Flag && index < m_sheet->nFlags) {
-        auto* nameEdit = new QLineEdit(QString::fromWCharArray(m_sheet->flag[index].name), dialog);
-        nameEdit->setObjectName(QStringLiteral("labelNameEdit"));
-        form->addRow(QStringLiteral("Net name:"), nameEdit);
-        QObject::connect(dialog, &QDialog::accepted,
-                         [this, index, nameEdit] { SetFlagName(index, nameEdit->text().toStdWString()); });
-    } else if (sheetKind == SheetHitKind::Text && index < m_sheet->nTexts) {
-        delete dialog;
-        EditText(index);
+    if (static_cast<SheetHitKind>(kind) == SheetHitKind::Comp && index < m_sheet->nComps &&
+        EditPassivePart(index))
         return;
-    } else {
-        delete dialog;
+    const auto sheetKind = static_cast<SheetHitKind>(kind);
+    if (sheetKind == SheetHitKind::Comp && index < m_sheet->nComps)
+        EditComponentAttributes(index);
+    else if (sheetKind == SheetHitKind::Flag && index < m_sheet->nFlags)
+        EditNetName(static_cast<int>(index));
+    else if (sheetKind == SheetHitKind::Text && index < m_sheet->nTexts)
+        EditText(index);
+}
+
+namespace {
+
+// The maker's site whose search page a part's web search opens; empty when the
+// settings name none.
+std::wstring PartSearchPage() {
+    ShellDocuments* shell = ShellDocuments::Shared();
+    if (!shell) return {};
+    const std::vector<std::wstring> page = shell->UserSettings().StringList("PartSearchPage");
+    return page.empty() ? std::wstring() : page.front();
+}
+
+} // namespace
+
+void SchematicDocument::EditComponentAttributes(std::uint32_t index) {
+    QWidget* window = MainWindow();
+    sComp& comp = m_sheet->comp[index];
+    const sSymbol* symbol = SymbolOfComp(&comp);
+    // A library part described by its subcircuit has nothing of its own to edit.
+    if (symbol && IsValue2SubcktSymbol(symbol) && !GetCompAttribute(&comp, kAttrModelFile)) {
+        auto* dialog = new TVnoEditDialog(window);
+        dialog->m_comp = &comp;
+        dialog->m_path = FilePath().empty() ? std::wstring() : platform::PathText(FilePath());
+        dialog->m_examples = g_examplesFolder;
+        dialog->m_searchPage = PartSearchPage();
+        dialog->m_openJig = [](const std::wstring& jig) {
+            if (ShellDocuments* shell = ShellDocuments::Shared())
+                shell->OpenOrShowDocument(std::filesystem::path(jig), true);
+        };
+        dialog->m_openWeb = [](const std::wstring& address) {
+            QDesktopServices::openUrl(QUrl(QString::fromStdWString(address)));
+        };
+        m_openEditor = dialog;
+        ShowSmallSheet(*dialog, window, true, [this, dialog](int) {
+            if (m_openEditor == dialog) m_openEditor = nullptr;
+            dialog->deleteLater();
+        });
         return;
     }
-    form->addRow(buttons);
-    SetEditor(dialog);
+    const bool isNew = !m_theGenericComponentEditor;
+    if (isNew) m_theGenericComponentEditor = new GenericComponentEditor(window);
+    GenericComponentEditor& editor = *m_theGenericComponentEditor;
+    editor.m_comp = &comp;
+    editor.m_snapShot = [this] { m_history.SnapShot(m_sheet); };
+    editor.m_openSymbol = [](const std::wstring& path) {
+        ShellDocuments* shell = ShellDocuments::Shared();
+        return shell && shell->OpenDocumentAs(std::filesystem::path(path), kSymbolDocument, true) != nullptr;
+    };
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
+        GenericComponentEditor* ended = m_theGenericComponentEditor;
+        if (!ended) return;
+        if (m_openEditor == ended) m_openEditor = nullptr;
+        ended->m_comp = nullptr;
+        // The editor wrote its change itself, after the undo step it asked for.
+        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
+        ResolveDefaultWindows(m_sheet);
+        UpdateCompBoundBox(&m_sheet->comp[index], false);
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+}
+
+namespace {
+
+// The stored justification that the component's orientation turns into the one seen.
+std::int32_t StoredJustification(std::int32_t seen, const wchar_t* orientation) {
+    for (std::int32_t code : {1, 2, 4, 8, 16, 33, 34, 36, 40, 48})
+        if (RotateJustification(code, orientation) == seen) return code;
+    return seen;
+}
+
+} // namespace
+
+void SchematicDocument::EditAttributeText(std::uint32_t compIndex, std::uint32_t attributeIndex) {
+    QWidget* window = MainWindow();
+    if (!window || !m_sheet || compIndex >= m_sheet->nComps) return;
+    const sComp& comp = m_sheet->comp[compIndex];
+    if (attributeIndex >= comp.nAttributes) return;
+    const sAttribute& attribute = comp.attribute[attributeIndex];
+    const bool isNew = !m_theAttributeEditor;
+    if (isNew) m_theAttributeEditor = new SchAttributeEditor(window);
+    SchAttributeEditor& editor = *m_theAttributeEditor;
+    const wchar_t* inst = GetCompInstName(&comp);
+    const std::wstring instName = inst ? inst : L"";
+    editor.m_IsRefDesig = attribute.id == kAttrInstName;
+    const wchar_t* name = AttributeNameById(attribute.id);
+    editor.m_title = editor.m_IsRefDesig ? L"Enter a new reference designator for " + instName
+                                         : L"Enter a new " + std::wstring(name ? name : L"attribute") + L" for " + instName;
+    const wchar_t* text = editor.m_IsRefDesig ? inst : attribute.value;
+    editor.m_text = text ? text : L"";
+    editor.m_justify = RotateJustification(attribute.window.justify, comp.mirRotStr);
+    editor.m_font = attribute.window.font;
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    const std::int32_t id = attribute.id;
+    ShowSmallSheet(editor, window, isNew, [this, compIndex, id](int code) {
+        SchAttributeEditor* ended = m_theAttributeEditor;
+        if (!ended) return;
+        if (m_openEditor == ended) m_openEditor = nullptr;
+        if (code != 1 || !m_sheet || compIndex >= m_sheet->nComps) return;
+        m_history.SnapShot(m_sheet);
+        sComp& edited = m_sheet->comp[compIndex];
+        if (!ended->m_text.empty()) SetCompAttribute(&edited, id, ended->m_text.c_str());
+        if (sAttribute* record = FindCompAttribute(&edited, id)) {
+            record->window.font = ended->m_font;
+            const std::int32_t old = record->window.justify;
+            record->window.justify = ended->m_justify >= 0 ? StoredJustification(ended->m_justify, edited.mirRotStr)
+                                     : old > 0                ? -old
+                                     : old == 0               ? -1
+                                                              : old;
+        }
+        UpdateCompBoundBox(&edited, false);
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+}
+
+void SchematicDocument::EditLineStyle(char kind, std::uint32_t index) {
+    QWidget* window = MainWindow();
+    if (!window || !m_sheet) return;
+    std::int32_t* style = nullptr;
+    const void* object = nullptr;
+    const auto pick = [&](auto* records, std::uint32_t count) {
+        if (index >= count) return;
+        style = &records[index].style;
+        object = &records[index];
+    };
+    switch (kind) {
+    case 'L': pick(m_sheet->line, m_sheet->nLines); break;
+    case 'R': pick(m_sheet->rect, m_sheet->nRects); break;
+    case 'C': pick(m_sheet->circle, m_sheet->nCircles); break;
+    case 'A': pick(m_sheet->arc, m_sheet->nArcs); break;
+    default: break;
+    }
+    if (!style) return;
+    const bool isNew = !m_theLineStyleEditor;
+    if (isNew) m_theLineStyleEditor = new LineStyleEditor(window);
+    LineStyleEditor& editor = *m_theLineStyleEditor;
+    editor.m_type = static_cast<SheetGraphicKind>(kind);
+    editor.m_style = style;
+    auto changed = std::make_shared<bool>(false);
+    editor.m_redraw = [this] { if (m_view) m_view->update(); };
+    editor.m_snapShot = [this, changed] {
+        m_history.SnapShot(m_sheet);
+        *changed = true;
+    };
+    editor.m_delete = [this, object] { DeleteSchematicObject(m_sheet, object); };
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    ShowSmallSheet(editor, window, isNew, [this, changed](int) {
+        LineStyleEditor* ended = m_theLineStyleEditor;
+        if (ended && m_openEditor == ended) m_openEditor = nullptr;
+        if (ended) ended->m_style = nullptr;
+        if (*changed) {
+            tarvex::GrandUpdate(m_sheet);
+            SheetChanged();
+        }
+        if (m_view) m_view->update();
+    });
+}
+
+void SchematicDocument::EditNetName(int index) {
+    QWidget* window = MainWindow();
+    if (!window || !m_sheet || index >= static_cast<int>(m_sheet->nFlags)) return;
+    const bool isNew = !m_theNetNameEditor;
+    if (isNew) m_theNetNameEditor = new NetNameEditor(window);
+    NetNameEditor& editor = *m_theNetNameEditor;
+    sFlag* flag = index >= 0 ? &m_sheet->flag[index] : nullptr;
+    editor.m_flag = flag;
+    editor.m_name = flag ? flag->name : L"";
+    editor.m_ioflag = flag ? static_cast<std::int32_t>(flag->ioKind) : 0;
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
+        NetNameEditor* ended = m_theNetNameEditor;
+        if (!ended) return;
+        if (m_openEditor == ended) m_openEditor = nullptr;
+        ended->m_flag = nullptr;
+        if (code != 1 || !m_sheet) return;
+        if (index < 0) {
+            if (m_view) m_view->BeginPlaceFlag(ended->m_name, static_cast<std::uint32_t>(ended->m_ioflag));
+            return;
+        }
+        if (index >= static_cast<int>(m_sheet->nFlags)) return;
+        m_history.SnapShot(m_sheet);
+        sFlag& edited = m_sheet->flag[index];
+        edited.ioKind = static_cast<std::uint32_t>(ended->m_ioflag);
+        CopyToField(edited.name, ended->m_name.c_str());
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+}
+
+namespace {
+
+enum class PassiveKind { None, Inductor, Bead, Capacitor, Resistor };
+
+PassiveKind PassiveKindOf(const sComp& comp) {
+    const wchar_t* prefix = GetCompPrefix(&comp);
+    if (!prefix || !*prefix) return PassiveKind::None;
+    if (wcsicmp(prefix, L"L_Ferrite_Bead") == 0) return PassiveKind::Bead;
+    switch (prefix[0]) {
+    case L'L': case L'l': return PassiveKind::Inductor;
+    case L'C': case L'c': return PassiveKind::Capacitor;
+    case L'R': case L'r': return PassiveKind::Resistor;
+    default: return PassiveKind::None;
+    }
+}
+
+// The editor of a kind: made on first use as a child of the window and kept.
+template <class Editor>
+Editor& KeptEditor(QPointer<Editor>& editor, QWidget* window, bool& isNew) {
+    isNew = !editor;
+    if (isNew) editor = new Editor(window);
+    return *editor;
+}
+
+} // namespace
+
+bool SchematicDocument::EditPassivePart(std::uint32_t index) {
+    QWidget* window = MainWindow();
+    sComp& comp = m_sheet->comp[index];
+    const PassiveKind kind = PassiveKindOf(comp);
+    if (kind == PassiveKind::None || !window) return false;
+    bool isNew = false;
+    PartEditor* editor = nullptr;
+    switch (kind) {
+    case PassiveKind::Inductor: {
+        InductorEditor& inductor = KeptEditor(m_theInductorEditor, window, isNew);
+        inductor.m_sch = m_sheet;
+        editor = &inductor;
+        break;
+    }
+    case PassiveKind::Bead: editor = &KeptEditor(m_theBeadEditor, window, isNew); break;
+    case PassiveKind::Capacitor: editor = &KeptEditor(m_theCapacitorEditor, window, isNew); break;
+    default: editor = &KeptEditor(m_theResistorEditor, window, isNew); break;
+    }
+    editor->m_comp = &comp;
+    editor->m_mouseAutoPositioned = false;
+    m_openEditor = editor;
+    QPointer<PartEditor> shown(editor);
+    ShowSmallSheet(*editor, window, isNew, [this, index, kind, shown](int code) {
+        if (!shown) return;
+        if (m_openEditor == shown) m_openEditor = nullptr;
+        shown->m_comp = nullptr;
+        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
+        m_history.SnapShot(m_sheet);
+        sComp& edited = m_sheet->comp[index];
+        if (kind == PassiveKind::Inductor || kind == PassiveKind::Bead) {
+            auto* inductor = static_cast<InductorEditor*>(shown.data());
+            SetInductorAttributes(&edited, inductor->m_values);
+            if (kind == PassiveKind::Inductor && inductor->m_load.enablePhaseDot) {
+                const std::wstring symbol = InductorSymbolFor(&edited, inductor->m_isCoupled);
+                if (!symbol.empty()) {
+                    CopyToField(edited.symbolName, symbol.c_str());
+                    const std::wstring path =
+                        symbol.find(L'/') == std::wstring::npos ? g_libSymPath + L"/" + symbol : symbol;
+                    edited.symIdx = SymbolIndexOf(LookupSymbol(path.c_str(), nullptr));
+                }
+            }
+        } else if (kind == PassiveKind::Capacitor) {
+            SetCapacitorAttributes(&edited, static_cast<CapacitorEditor*>(shown.data())->m_values);
+        } else {
+            // Only the value changes: tolerance, power and identity pairs stay as they were.
+            SetCompValue(&edited, static_cast<ResistorEditor*>(shown.data())->m_R.c_str());
+        }
+        ResolveDefaultWindows(m_sheet);
+        UpdateCompBoundBox(&edited, false);
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+    return true;
 }
 
 void SchematicDocument::ChooseComponent() {
@@ -714,14 +976,7 @@ void SchematicDocument::ChooseComponent() {
 }
 
 void SchematicDocument::AskLabel() {
-    QWidget* window = MainWindow();
-    if (!window || !m_view) return;
-    auto* dialog = new QInputDialog(window);
-    dialog->setObjectName(QStringLiteral("labelPrompt"));
-    dialog->setLabelText(QStringLiteral("Net name:"));
-    QObject::connect(dialog, &QDialog::accepted,
-                     [this, dialog] { if (m_view) m_view->BeginPlaceFlag(dialog->textValue().trimmed().toStdWString()); });
-    SetEditor(dialog);
+    if (m_view) EditNetName(-1);
 }
 
 void SchematicDocument::AskText(bool directive) {
@@ -764,6 +1019,8 @@ void SchematicDocument::MakeWindowControllers() {
     window->setObjectName(QStringLiteral("schematicWindow"));
     m_view = new SchematicView(*this, window);
     m_view->editObject = [this](int kind, std::uint32_t index, bool withKeys) { EditObject(kind, index, withKeys); };
+    m_view->editGraphic = [this](char kind, std::uint32_t index) { EditLineStyle(kind, index); };
+    m_view->editAttribute = [this](std::uint32_t comp, std::uint32_t attribute) { EditAttributeText(comp, attribute); };
     window->setCentralWidget(m_view);
     InstallDocumentMenus(*window);
     RegisterWindowRedraw(RedrawKind::Schematic, window, [window] { window->centralWidget()->update(); });

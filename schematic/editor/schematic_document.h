@@ -26,7 +26,15 @@ class QDialog;
 
 namespace tarvex {
 
+class BeadEditor;
 class BlockNavigator;
+class CapacitorEditor;
+class GenericComponentEditor;
+class InductorEditor;
+class LineStyleEditor;
+class NetNameEditor;
+class ResistorEditor;
+class SchAttributeEditor;
 class SchematicView;
 class SchTextEditor;
 class SelectComponent;
@@ -92,6 +100,19 @@ public:
     // The block's symbol and schematic files, its reference and parameters and
     // whether they are shown; its OK applies a change as one undo step.
     void OpenBlockNavigator(std::uint32_t index);
+    // The inductor, bead, capacitor or resistor editor on a component of that
+    // kind (false for any other); its OK writes the values as one undo step.
+    bool EditPassivePart(std::uint32_t index);
+    // Any other component: its seven netlist attributes in the generic editor, or,
+    // for a library part described by its subcircuit, what can be shown of it.
+    void EditComponentAttributes(std::uint32_t index);
+    // The name and port type of a label (index -1: a new label, placed after OK).
+    void EditNetName(int index);
+    // The line style of a drawn graphic ('L', 'R', 'C', 'A'), previewed as chosen.
+    void EditLineStyle(char kind, std::uint32_t index);
+    // One shown attribute text of a component: its text (an instance name checked),
+    // placement and font size.
+    void EditAttributeText(std::uint32_t comp, std::uint32_t attribute);
     void SetComponentTexts(std::uint32_t index, const std::wstring& instName, const std::wstring& value);
     void SetFlagName(std::uint32_t index, const std::wstring& name);
     void SetTextBody(std::uint32_t index, const std::wstring& text, bool directive);
@@ -139,6 +160,14 @@ private:
     QPointer<tarvex::WarnMissingModel> m_theWarnMissingModel;
     QPointer<tarvex::WarnUsingTempVar> m_theWarnUsingTempVar;
     QPointer<BlockNavigator> m_theBlockNavigator;
+    QPointer<InductorEditor> m_theInductorEditor;
+    QPointer<GenericComponentEditor> m_theGenericComponentEditor;
+    QPointer<NetNameEditor> m_theNetNameEditor;
+    QPointer<LineStyleEditor> m_theLineStyleEditor;
+    QPointer<SchAttributeEditor> m_theAttributeEditor;
+    QPointer<BeadEditor> m_theBeadEditor;
+    QPointer<CapacitorEditor> m_theCapacitorEditor;
+    QPointer<ResistorEditor> m_theResistorEditor;
     QPointer<SelectComponent> m_componentBrowser; // a child of the window, made on first use
     WaveformRunLink m_runLink;
     platform::Timer m_statusTimer;

@@ -4,13 +4,14 @@
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_file.h"
 #include "schematic/model/schematic_geometry.h"
+#include "schematic/model/schematic_helpers.h"
 #include "schematic/model/schematic_sheet.h"
 #include "schematic/model/sheet_connectivity.h"
 #include "schematic/model/symbol_table.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <functional>
@@ -229,6 +230,56 @@ SheetHit HitTestSheet(const sSchematic* sheet, sPoint p, std::int32_t tolerance)
         if (EditInBox(p, sheet->comp[i].bodyBoundBox[0], sheet->comp[i].bodyBoundBox[1]))
             return {SheetHitKind::Comp, i, -1};
     return hit;
+}
+
+namespace {
+
+// Near the outline of the ellipse in the box (a circle's, or an arc's whole ellipse).
+bool NearEllipse(sPoint p, const sPoint box[2], std::int32_t tolerance) {
+    const double a = std::abs(box[1].x - box[0].x) / 2.0, b = std::abs(box[1].y - box[0].y) / 2.0;
+    if (a <= 0 || b <= 0) return false;
+    const double dx = (p.x - (box[0].x + box[1].x) / 2.0) / a, dy = (p.y - (box[0].y + box[1].y) / 2.0) / b;
+    return std::abs(std::sqrt(dx * dx + dy * dy) - 1) * std::min(a, b) <= tolerance;
+}
+
+} // namespace
+
+bool HitTestAttributeText(const sSchematic* sheet, sPoint p, std::int32_t tolerance, std::uint32_t& comp,
+                          std::uint32_t& attribute) {
+    for (comp = 0; sheet && comp < sheet->nComps; ++comp) {
+        const sComp& c = sheet->comp[comp];
+        for (attribute = 0; attribute < c.nAttributes; ++attribute) {
+            const sAttribute& a = c.attribute[attribute];
+            const wchar_t* text = a.id == kAttrInstName ? GetCompInstName(&c) : a.value;
+            if (a.window.justify < 0 || !IsVisibleAttributeText(text)) continue;
+            std::vector<PlacedText> lines;
+            PlaceTextLines(text, TransformPoint(c.rotation, a.window.pnt),
+                           RotateJustification(a.window.justify, c.mirRotStr), a.window.font, lines);
+            for (const PlacedText& line : lines)
+                if (EditInBox(p, {line.box[0].x - tolerance, line.box[0].y - tolerance},
+                              {line.box[1].x + tolerance, line.box[1].y + tolerance}))
+                    return true;
+        }
+    }
+    return false;
+}
+
+char HitTestGraphic(const sSchematic* sheet, sPoint p, std::int32_t tolerance, std::uint32_t& index) {
+    if (!sheet) return 0;
+    for (index = 0; index < sheet->nLines; ++index)
+        if (EditSegmentDistance(p, sheet->line[index].pnt[0], sheet->line[index].pnt[1]) <= tolerance) return 'L';
+    for (index = 0; index < sheet->nRects; ++index) {
+        const sPoint a = sheet->rect[index].pnt[0], c = sheet->rect[index].pnt[1];
+        const sPoint b{c.x, a.y}, d{a.x, c.y};
+        if (EditSegmentDistance(p, a, b) <= tolerance || EditSegmentDistance(p, b, c) <= tolerance ||
+            EditSegmentDistance(p, c, d) <= tolerance || EditSegmentDistance(p, d, a) <= tolerance)
+            return 'R';
+    }
+    for (index = 0; index < sheet->nCircles; ++index)
+        if (NearEllipse(p, sheet->circle[index].pnt, tolerance)) return 'C';
+    for (index = 0; index < sheet->nArcs; ++index)
+        if (NearEllipse(p, sheet->arc[index].pnt, tolerance)) return 'A';
+    return 0;
 }
 
 SheetHit HitTestPin(const sSchematic* sheet, sPoint p, std::int32_t tolerance) {

@@ -40,6 +40,13 @@ struct SheetHit {
 SheetHit HitTestSheet(const sSchematic* sheet, sPoint p, std::int32_t tolerance);
 // The component pin at the point alone, even where a label sits on it.
 SheetHit HitTestPin(const sSchematic* sheet, sPoint p, std::int32_t tolerance);
+// The drawn graphic whose outline passes near the point: 'L' line, 'R' rectangle,
+// 'C' circle, 'A' arc (its whole ellipse), 0 for none; its index in `index`.
+char HitTestGraphic(const sSchematic* sheet, sPoint p, std::int32_t tolerance, std::uint32_t& index);
+// The shown attribute text of a component at the point: its component and the
+// attribute's place in the component's list.
+bool HitTestAttributeText(const sSchematic* sheet, sPoint p, std::int32_t tolerance, std::uint32_t& comp,
+                          std::uint32_t& attribute);
 // The net at a wire or pin hit (null when none).
 const wchar_t* NetOfHit(const sSchematic* sheet, const SheetHit& hit);
 // The box a sheet text is drawn in (all its lines; its anchor twice when it draws nothing).

@@ -137,6 +137,7 @@ void SchematicView::StartSprite(sPoint at) {
         made = AppendComponent(sheet, m_placeSymbol.c_str(), at, name.c_str(), context.c_str(), kMarkPlacing);
     } else if (m_mode == SchematicMode::PlaceFlag) {
         AppendFlag(sheet, at, m_placeText.c_str(), kMarkPlacing);
+        if (sheet->nFlags) sheet->flag[sheet->nFlags - 1].ioKind = m_placeIoKind;
     } else if (m_mode == SchematicMode::PlaceText) {
         AppendText(sheet, at, m_placeText.c_str(), m_placeDirective, kMarkPlacing);
     }
@@ -151,10 +152,11 @@ void SchematicView::BeginPlaceComponent(const std::wstring& symbolName) {
     StartSprite(ToGrid(m_pointer));
 }
 
-void SchematicView::BeginPlaceFlag(const std::wstring& name) {
+void SchematicView::BeginPlaceFlag(const std::wstring& name, std::uint32_t ioKind) {
     if (name.empty()) return;
     SetMode(SchematicMode::PlaceFlag);
     m_placeText = name;
+    m_placeIoKind = ioKind;
     StartSprite(ToGrid(m_pointer));
 }
 
@@ -440,8 +442,14 @@ void SchematicView::mousePressEvent(QMouseEvent* event) {
             const SheetHit hit = HitTestSheet(Sheet(), ToSheet(m_pointer), HitTolerance());
             const bool withKeys =
                 (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+            std::uint32_t graphic = 0, attribute = 0;
             if (hit.kind != SheetHitKind::None && editObject)
                 editObject(static_cast<int>(hit.kind), hit.index, withKeys);
+            else if (HitTestAttributeText(Sheet(), ToSheet(m_pointer), HitTolerance(), graphic, attribute)) {
+                if (editAttribute) editAttribute(graphic, attribute);
+            } else if (const char kind = HitTestGraphic(Sheet(), ToSheet(m_pointer), HitTolerance(), graphic);
+                     kind && editGraphic)
+                editGraphic(kind, graphic);
         } else if (m_mode == SchematicMode::Wire && m_wireActive) {
             FinishWire();
         } else {

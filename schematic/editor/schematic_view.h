@@ -32,7 +32,8 @@ public:
     // Escape: the mode ends, what was being placed goes.
     void EndMode();
     void BeginPlaceComponent(const std::wstring& symbolName);
-    void BeginPlaceFlag(const std::wstring& name);
+    // A new label of the name (and port type) follows the pointer.
+    void BeginPlaceFlag(const std::wstring& name, std::uint32_t ioKind = 0);
     void BeginPlaceText(const std::wstring& text, bool directive);
     // Rotates (or mirrors) what is being placed or moved, else the selection.
     void RotateOrMirror(bool mirror);
@@ -69,6 +70,10 @@ public:
     // What the context click of the select mode edits (the document's small
     // editors); `withKeys` when Control, Alt or Meta was held.
     std::function<void(int kind, std::uint32_t index, bool withKeys)> editObject;
+    // A right click on a drawn graphic ('L', 'R', 'C', 'A') and its index.
+    std::function<void(char kind, std::uint32_t index)> editGraphic;
+    // A right click on a shown attribute text: the component and the attribute's place in its list.
+    std::function<void(std::uint32_t comp, std::uint32_t attribute)> editAttribute;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -100,6 +105,7 @@ private:
     // Placing: the symbol, label or text that follows the pointer (marked kMarkPlacing).
     std::wstring m_placeSymbol;
     std::wstring m_placeText;
+    std::uint32_t m_placeIoKind = 0;
     bool m_placeDirective = false;
     bool m_spriteActive = false;
     sPoint m_spriteAt{0, 0};

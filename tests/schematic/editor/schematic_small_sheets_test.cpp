@@ -129,7 +129,7 @@ TEST_F(SchematicSmallSheetsTest, RightClickOnABlockOpensItsNavigator) {
     QDialog* general = document->OpenEditor();
     ASSERT_NE(general, nullptr);
     EXPECT_EQ(dynamic_cast<BlockNavigator*>(general), nullptr);
-    EXPECT_EQ(general->objectName(), QStringLiteral("schematicEditor"));
+    EXPECT_EQ(general->objectName(), QStringLiteral("GenericComponentEditor"));
     general->reject();
 }
 

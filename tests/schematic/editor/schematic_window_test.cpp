@@ -6,6 +6,7 @@
 // window list and printing.
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
+#include "dialogs/sheet_editors.h"
 #include "schematic/editor/schematic_edit.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_sheet.h"
@@ -20,6 +21,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QMenu>
 #include <QMenuBar>
@@ -124,8 +126,11 @@ TEST_F(SchematicWindowTest, DividerDrawnOnAnEmptySheetSavesNetlistsAndRuns) {
     view->BeginPlaceFlag(L"in");
     Click(view, {-96, 0});
     Escape(view);
-    Trigger(document, "labelAction");
-    AcceptPrompt(document, QStringLiteral("out"));
+    Trigger(document, "labelAction"); // the net name editor for a new label
+    auto* label = dynamic_cast<NetNameEditor*>(document->OpenEditor());
+    ASSERT_NE(label, nullptr);
+    QTest::keyClicks(label->textField, QStringLiteral("out"));
+    QTest::mouseClick(label->m_OKbutton, Qt::LeftButton);
     Click(view, {16, 96});
     Escape(view);
     Trigger(document, "directiveAction");
@@ -135,10 +140,10 @@ TEST_F(SchematicWindowTest, DividerDrawnOnAnEmptySheetSavesNetlistsAndRuns) {
     const sComp& source = document->Sheet()->comp[0];
     Click(view, {(source.bodyBoundBox[0].x + source.bodyBoundBox[1].x) / 2,
                  (source.bodyBoundBox[0].y + source.bodyBoundBox[1].y) / 2}, Qt::RightButton);
-    QDialog* editor = document->OpenEditor();
+    auto* editor = dynamic_cast<GenericComponentEditor*>(document->OpenEditor());
     ASSERT_NE(editor, nullptr);
-    editor->findChild<QLineEdit*>(QStringLiteral("valueEdit"))->setText(QStringLiteral("5"));
-    editor->accept();
+    editor->m_tableView->item(3, 1)->setText(QStringLiteral("5")); // the Value row
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
 
     const std::filesystem::path path = folder.path() / "div.asc";
     ASSERT_TRUE(document->SaveAs(path));

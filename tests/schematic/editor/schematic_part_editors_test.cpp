@@ -1,0 +1,350 @@
+// The editors a right click opens on a capacitor, an inductor, a resistor and
+// a ferrite bead, driven as a user would: each picks a part from its browser
+// over a database written for the test, the component's netlist line carries
+// the part, and the run after the edits uses the new values.
+#include "dialogs/part_editors.h"
+#include "dialogs/sheet_editors.h"
+#include "documents/data/component_archive.h"
+#include "documents/data/part_attributes.h"
+#include "frontend/base/start_up_state.h"
+#include "schematic/model/schematic_geometry.h"
+#include "tests/schematic/editor/schematic_window_fixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QComboBox>
+
+#include <array>
+
+namespace tarvex::test_support {
+namespace {
+
+ComponentRow PartRow(std::initializer_list<std::pair<std::size_t, const wchar_t*>> fields) {
+    ComponentRow row;
+    for (const auto& [field, text] : fields) row.text[field] = text;
+    return row;
+}
+
+class PartEditorsScreenshot : public SchematicWindowFixture {
+protected:
+    void SetUp() override {
+        m_saved = g_standardFilePaths;
+        Database(4, "standard.cap", ComponentKind::Capacitor,
+                 {PartRow({{kCapMfg, L"Murata"}, {kCapPN, L"GRM31CR71H106"}, {kCapType, L"X7R"}, {kCapC, L"10.00"},
+                           {kCapVoltage, L"63.0"}, {kCapIrms, L"1.000"}, {kCapRser, L"0.0050"}, {kCapLser, L"1"}}),
+                  PartRow({{kCapMfg, L"Kemet"}, {kCapPN, L"T491"}, {kCapType, L"Tantalum"}, {kCapC, L"47.00"},
+                           {kCapVoltage, L"16.0"}, {kCapIrms, L"0.500"}, {kCapRser, L"0.5000"}, {kCapLser, L"2"}})});
+        Database(5, "standard.ind", ComponentKind::Inductor,
+                 {PartRow({{kIndL, L"10.000"}, {kIndMfg, L"Coilcraft"}, {kIndPN, L"XAL4040"}, {kIndIpk, L"2.000"},
+                           {kIndRser, L"0.050000"}, {kIndRpar, L"5000"}, {kIndCpar, L"3.000"}})});
+        Database(6, "standard.bead", ComponentKind::Inductor,
+                 {PartRow({{kIndL, L"1.000"}, {kIndMfg, L"Wurth"}, {kIndPN, L"742792"}, {kIndIpk, L"0.500"},
+                           {kIndRser, L"0.100000"}, {kIndRpar, L"600"}, {kIndCpar, L"1.000"}})});
+        Database(7, "standard.res", ComponentKind::Resistor,
+                 {PartRow({{kResMfg, L"Yageo"}, {kResPN, L"RC0603"}, {kResR, L"1200.0"}, {kResTolerance, L"1.00"},
+                           {kResPower, L"0.100"}})});
+    }
+    void TearDown() override { g_standardFilePaths = m_saved; }
+
+    void Database(std::size_t slot, const char* name, ComponentKind kind, const ComponentRows& rows) {
+        const std::filesystem::path path = folder.path() / name;
+        const std::vector<unsigned char> bytes = EncodeComponentArchive(kind, rows);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        g_standardFilePaths[slot] = path.wstring();
+    }
+
+    // A right click on the body of the component; the editor it opened.
+    template <class Editor>
+    Editor* RightClick(SchematicDocument* document, std::uint32_t index) {
+        const sComp& comp = document->Sheet()->comp[index];
+        Click(document->View(),
+              {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
+              Qt::RightButton);
+        return dynamic_cast<Editor*>(document->OpenEditor());
+    }
+    // The editor's browser opened by its pick button, its first row picked with OK.
+    static void PickFirstRow(PartEditor* editor, const char* shot) {
+        QTest::mouseClick(editor->m_PickNewButton, Qt::LeftButton);
+        auto* browser = editor->findChild<PartBrowser*>();
+        ASSERT_NE(browser, nullptr);
+        ASSERT_TRUE(SpinEventsUntil([&] { return browser->isVisible(); }, 10));
+        ASSERT_GT(browser->m_tableView->rowCount(), 0);
+        browser->m_tableView->selectRow(0);
+        GrabWindowScreenshot(browser, shot);
+        QTest::mouseClick(browser->m_OKbutton, Qt::LeftButton);
+    }
+    static std::wstring Attr(const sComp& comp, std::int32_t id) {
+        const wchar_t* text = GetCompAttribute(&comp, id);
+        return text ? text : L"";
+    }
+
+private:
+    std::array<std::wstring, 8> m_saved;
+};
+
+TEST_F(PartEditorsScreenshot, PassivePartsPickedFromTheirBrowsersReachTheNetlistAndTheRun) {
+    const std::filesystem::path path = folder.path() / "parts.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\n"
+                           "FLAG 0 0 in\nFLAG 0 96 0\nFLAG 112 0 in\nFLAG 112 64 0\n"
+                           "FLAG 208 0 in\nFLAG 208 96 a\nFLAG 304 0 a\nFLAG 304 96 0\n"
+                           "FLAG 400 0 in\nFLAG 400 96 b\nFLAG 496 0 b\nFLAG 496 96 0\n"
+                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 1\n"
+                           "SYMBOL cap 96 0 R0\nSYMATTR InstName C1\nSYMATTR Value 10u\nSYMATTR SpiceLine V=50\n"
+                           "SYMBOL ind 192 0 R0\nSYMATTR InstName L1\nSYMATTR Value 22u\n"
+                           "SYMBOL res 288 0 R0\nSYMATTR InstName R1\nSYMATTR Value 1K\nSYMATTR SpiceLine tol=5\n"
+                           "SYMBOL ind 384 0 R0\nSYMATTR InstName L2\nSYMATTR Prefix L_Ferrite_Bead\nSYMATTR Value 1u\n"
+                           "SYMBOL res 480 0 R0\nSYMATTR InstName R2\nSYMATTR Value 1\n"
+                           "TEXT 0 200 Left 2 !.op\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const sSchematic* sheet = document->Sheet();
+    ASSERT_EQ(sheet->nComps, 6u);
+
+    // OK with nothing changed leaves no undo step.
+    auto* resistor = RightClick<ResistorEditor>(document, 3);
+    ASSERT_NE(resistor, nullptr);
+    EXPECT_EQ(resistor->textR->text(), QStringLiteral("1K"));
+    QTest::mouseClick(resistor->m_OKbutton, Qt::LeftButton);
+    EXPECT_FALSE(document->History().CanUndo());
+    EXPECT_FALSE(document->IsEdited());
+
+    // The capacitor takes the part's value, parasitics and identity and keeps its own rating.
+    auto* capacitor = RightClick<CapacitorEditor>(document, 1);
+    ASSERT_NE(capacitor, nullptr);
+    EXPECT_EQ(capacitor->title->text(), QStringLiteral("Edit Capacitor C1"));
+    GrabWindowScreenshot(capacitor, "part_editor_capacitor");
+    PickFirstRow(capacitor, "part_browser_capacitor");
+    EXPECT_EQ(document->OpenEditor(), nullptr);
+    EXPECT_EQ(Attr(sheet->comp[1], kAttrValue), L"10\u00B5");
+    EXPECT_EQ(Attr(sheet->comp[1], kAttrSpiceLine),
+              L"V=50 Rser=5m Lser=1n mfg=\"Murata\" pn=\"GRM31CR71H106\" type=\"X7R\"");
+    EXPECT_TRUE(document->History().CanUndo());
+
+    auto* inductor = RightClick<InductorEditor>(document, 2);
+    ASSERT_NE(inductor, nullptr);
+    EXPECT_TRUE(inductor->showPhasing->isVisible());
+    PickFirstRow(inductor, "part_browser_inductor");
+    EXPECT_EQ(Attr(sheet->comp[2], kAttrValue), L"10\u00B5");
+    EXPECT_EQ(Attr(sheet->comp[2], kAttrSpiceLine),
+              L"Ipk=2 Rser=50m Rpar=5K Cpar=3p mfg=\"Coilcraft\" pn=\"XAL4040\"");
+
+    // The phase dot alone is a change: the inductor is drawn with the dotted symbol.
+    inductor = RightClick<InductorEditor>(document, 2);
+    ASSERT_NE(inductor, nullptr);
+    inductor->showPhasing->setChecked(true);
+    QTest::mouseClick(inductor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(std::wstring(sheet->comp[2].symbolName), L"ind2");
+
+    // A resistor pick changes the value and keeps the pairs it does not set.
+    resistor = RightClick<ResistorEditor>(document, 3);
+    ASSERT_NE(resistor, nullptr);
+    PickFirstRow(resistor, "part_browser_resistor");
+    EXPECT_EQ(Attr(sheet->comp[3], kAttrValue), L"1.2K");
+    EXPECT_EQ(Attr(sheet->comp[3], kAttrSpiceLine), L"tol=5");
+
+    // The bead shows its impedance at 100 MHz as the fields change.
+    auto* bead = RightClick<BeadEditor>(document, 4);
+    ASSERT_NE(bead, nullptr);
+    EXPECT_EQ(bead->title->text(), QStringLiteral("Edit Bead L2"));
+    bead->textRpar->setText(QStringLiteral("600"));
+    bead->textCpar->setText(QStringLiteral("1p"));
+    EXPECT_EQ(bead->Z100Mhz->text().toStdWString(), FormatSINumber(BeadImpedanceAt100MHz(0, 600, 1e-12, 1e-6)));
+    EXPECT_EQ(bead->FreqZmax->text(), QStringLiteral("159"));
+    GrabWindowScreenshot(bead, "part_editor_bead");
+    PickFirstRow(bead, "part_browser_bead");
+    EXPECT_EQ(Attr(sheet->comp[4], kAttrSpiceLine), L"Ipk=500m Rser=100m Rpar=600 Cpar=1p mfg=\"Wurth\" pn=\"742792\"");
+
+    Screenshot(document, "part_editors_sheet");
+    Trigger(document, "runAction");
+    ASSERT_TRUE(SpinEventsUntilRunEnds(60));
+    const std::wstring netlist = ReadUtf16File(folder.path() / "parts.net");
+    EXPECT_NE(netlist.find(L"C1 in 0 10\u00B5 V=50 Rser=5m Lser=1n mfg=\"Murata\" pn=\"GRM31CR71H106\" type=\"X7R\""),
+              std::wstring::npos)
+        << netlist;
+    EXPECT_NE(netlist.find(L"R1 a 0 1.2K tol=5"), std::wstring::npos) << netlist;
+    EXPECT_NE(netlist.find(L"L2 in b 1\u00B5 Ipk=500m Rser=100m Rpar=600 Cpar=1p"), std::wstring::npos) << netlist;
+    EXPECT_NE(netlist.find(L"L1 in a 10\u00B5 Ipk=2 Rser=50m Rpar=5K Cpar=3p"), std::wstring::npos) << netlist;
+    EXPECT_EQ(document->StatusText(), L"Simulation done: parts.raw");
+    EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : QString::fromStdWString(alerts[0]).toStdString());
+}
+
+TEST_F(PartEditorsScreenshot, TransformerWindingHasNoPartIdentityOrPhaseDot) {
+    const std::filesystem::path path = folder.path() / "winding.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL ind 0 0 R0\nSYMATTR InstName L1\nSYMATTR Value 1m\n"
+                           "TEXT 0 200 Left 2 !K1 L1 L2 1\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    auto* inductor = RightClick<InductorEditor>(document, 0);
+    ASSERT_NE(inductor, nullptr);
+    EXPECT_EQ(inductor->title->text(), QStringLiteral("Edit Transformer winding L1"));
+    EXPECT_EQ(inductor->textLabelRser->text(), QStringLiteral("Series Resistance:[\u03A9]:"));
+    EXPECT_TRUE(inductor->textDefaultRser->isHidden());
+    for (QWidget* disabled : std::initializer_list<QWidget*>{inductor->textMfg, inductor->textPN,
+                                                             inductor->m_PickNewButton, inductor->showPhasing})
+        EXPECT_FALSE(disabled->isEnabled()) << disabled->objectName().toStdString();
+    // Identity typed alone is no change of a winding.
+    inductor->textMfg->setText(QStringLiteral("Acme"));
+    QTest::mouseClick(inductor->m_OKbutton, Qt::LeftButton);
+    EXPECT_FALSE(document->History().CanUndo());
+}
+
+TEST_F(PartEditorsScreenshot, BusLabelIsAskedForAndTheGenericEditorChecksTheInstanceName) {
+    const std::filesystem::path path = folder.path() / "labels.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 0\n"
+                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 1\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    Click(document->View(), {0, 0}, Qt::RightButton); // the label "in"
+    auto* label = dynamic_cast<NetNameEditor*>(document->OpenEditor());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textField->text(), QStringLiteral("in"));
+    label->textField->selectAll();
+    QTest::keyClicks(label->textField, QStringLiteral("D[0:3]"));
+    label->portType->setCurrentIndex(2);
+    GrabWindowScreenshot(label, "net_name_editor");
+    QTest::mouseClick(label->m_OKbutton, Qt::LeftButton);
+    auto* question = label->m_theVerifyWantBUSed.data();
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(SpinEventsUntil([&] { return question->isVisible(); }, 10));
+    EXPECT_TRUE(question->m_text->text().startsWith(QStringLiteral("\"D[0:3]\" is a the name of a BUS with 4 conductors:")));
+    GrabWindowScreenshot(question, "net_name_bus_question");
+    QTest::mouseClick(question->m_yesButton, Qt::LeftButton);
+    EXPECT_EQ(std::wstring(document->Sheet()->flag[0].name), L"D[0:3]");
+    EXPECT_EQ(document->Sheet()->flag[0].ioKind, 2u);
+    document->View()->Undo();
+    EXPECT_EQ(std::wstring(document->Sheet()->flag[0].name), L"in");
+
+    const sComp& source = document->Sheet()->comp[0];
+    Click(document->View(), {(source.bodyBoundBox[0].x + source.bodyBoundBox[1].x) / 2,
+                             (source.bodyBoundBox[0].y + source.bodyBoundBox[1].y) / 2}, Qt::RightButton);
+    auto* editor = dynamic_cast<GenericComponentEditor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->m_tableView->item(1, 1)->setText(QStringLiteral("V1:2"));
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    ASSERT_NE(editor->m_alert.data(), nullptr);
+    EXPECT_EQ(editor->m_alert->m_text->text(), QStringLiteral(
+        "The colon character, ':', is not allowed in an instance name unless it is a BUS'ed instance."));
+    GrabWindowScreenshot(editor, "generic_component_editor");
+    editor->m_alert->done(0);
+    editor->m_tableView->item(1, 1)->setText(QStringLiteral("V2"));
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(document->OpenEditor(), nullptr);
+    EXPECT_EQ(std::wstring(GetCompInstName(&document->Sheet()->comp[0])), L"V2");
+}
+
+TEST_F(PartEditorsScreenshot, LineStyleIsPreviewedKeptByOkAndUndone) {
+    const std::filesystem::path path = folder.path() / "lines.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nLINE Normal 0 0 320 0\nRECTANGLE Normal 0 96 320 192\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->Sheet()->nLines, 1u);
+    CurrentSheetLineStyle() = 2;
+    Click(document->View(), {160, 0}, Qt::RightButton);
+    auto* editor = dynamic_cast<LineStyleEditor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->deleteThis->text(), QStringLiteral("Delete this Line"));
+    editor->combo->setCurrentIndex(1);
+    emit editor->combo->activated(1);
+    EXPECT_EQ(document->Sheet()->line[0].style, 1); // previewed at once
+    GrabWindowScreenshot(editor, "line_style_editor");
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(document->Sheet()->line[0].style, 1);
+    EXPECT_EQ(CurrentSheetLineStyle(), 1);
+    document->View()->Undo();
+    EXPECT_EQ(document->Sheet()->line[0].style, 0);
+
+    // Cancel after a preview leaves the rectangle as it was; Delete removes it as one undo step.
+    Click(document->View(), {0, 144}, Qt::RightButton);
+    editor = dynamic_cast<LineStyleEditor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->deleteThis->text(), QStringLiteral("Delete this Rect"));
+    emit editor->combo->activated(3);
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    EXPECT_EQ(document->Sheet()->rect[0].style, 0);
+    EXPECT_EQ(CurrentSheetLineStyle(), 1);
+    Click(document->View(), {0, 144}, Qt::RightButton);
+    QTest::mouseClick(editor->deleteThis, Qt::LeftButton);
+    EXPECT_EQ(document->Sheet()->nRects, 0u);
+    document->View()->Undo();
+    EXPECT_EQ(document->Sheet()->nRects, 1u);
+    CurrentSheetLineStyle() = 2;
+}
+
+TEST_F(PartEditorsScreenshot, InstanceNameTextEditedWithItsChecksAndTheArrayQuestion) {
+    const std::filesystem::path path = folder.path() / "names.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL res 0 0 R0\nSYMATTR InstName R1\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    sPoint at{};
+    for (const PlacedText& text : ComponentTexts(document->Sheet()->comp[0]))
+        if (text.text == L"R1") at = {(text.box[0].x + text.box[1].x) / 2, (text.box[0].y + text.box[1].y) / 2};
+    Click(document->View(), at, Qt::RightButton);
+    auto* editor = dynamic_cast<SchAttributeEditor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title->text(), QStringLiteral("Enter a new reference designator for R1"));
+    editor->attribute->setText(QStringLiteral("R1 (2)"));
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    ASSERT_NE(editor->m_alert.data(), nullptr);
+    EXPECT_EQ(editor->m_alert->m_text->text(), QStringLiteral("Parenthesis characters are not allowed in an instance name."));
+    editor->m_alert->done(0);
+    editor->attribute->setText(QStringLiteral("X[0:3]"));
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    auto* question = editor->m_theVerifyWantBUSed.data();
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(SpinEventsUntil([&] { return question->isVisible(); }, 10));
+    EXPECT_TRUE(question->m_text->text().startsWith(QStringLiteral("\"X[0:3]\" is an array of 4 parts:")));
+    GrabWindowScreenshot(editor, "attribute_editor");
+    QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("noButton")), Qt::LeftButton);
+    EXPECT_EQ(document->OpenEditor(), editor); // still open with the name
+    editor->attribute->setText(QStringLiteral("R5"));
+    editor->font->setCurrentIndex(3);
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(document->OpenEditor(), nullptr);
+    EXPECT_EQ(std::wstring(GetCompInstName(&document->Sheet()->comp[0])), L"R5");
+    EXPECT_EQ(FindCompAttribute(&document->Sheet()->comp[0], kAttrInstName)->window.font, 3);
+    document->View()->Undo();
+    EXPECT_EQ(std::wstring(GetCompInstName(&document->Sheet()->comp[0])), L"R1");
+}
+
+TEST_F(PartEditorsScreenshot, SubcircuitPartShowsItsDescriptionDemonstrationAndWebSearch) {
+    SchematicModel().symbolRoot = folder.path().wstring();
+    struct KeepExamples {
+        std::wstring saved = g_examplesFolder;
+        ~KeepExamples() { g_examplesFolder = saved; }
+    } keep;
+    g_examplesFolder = (folder.path() / "examples").wstring() + L"/";
+    folder.Write("examples/Applications/7001.asc", std::string("Version 4\nSHEET 1 880 680\n"));
+    folder.Write("amp7001.asy", std::string("Version 4\nSymbolType CELL\nRECTANGLE Normal -32 -32 32 32\n"
+                                            "SYMATTR Prefix X\nSYMATTR Value QRC7001\nSYMATTR Value2 QRC7001\n"
+                                            "SYMATTR Description A\\B amplifier\nPIN -32 0 LEFT 8\n"
+                                            "PINATTR PinName in\nPINATTR SpiceOrder 1\n"));
+    folder.Write("amp.asc", std::string("Version 4\nSHEET 1 880 680\nSYMBOL amp7001 0 0 R0\nSYMATTR InstName U1\n"));
+    SchematicDocument* document = Open(folder.path() / "amp.asc");
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->Sheet()->nComps, 1u);
+    const auto open = [&] {
+        Click(document->View(), {0, 0}, Qt::RightButton);
+        return dynamic_cast<TVnoEditDialog*>(document->OpenEditor());
+    };
+    TVnoEditDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->description->text(), QStringLiteral("A/B amplifier"));
+    EXPECT_FALSE(dialog->buttonJig->isHidden());
+    EXPECT_TRUE(dialog->buttonJig->isEnabled());
+    EXPECT_TRUE(dialog->buttonWWW->isHidden()); // no maker's address in the settings
+    dialog->done(0);
+    settings->SetStringList("PartSearchPage", {L"https://parts.example"});
+    dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->buttonWWW->isHidden());
+    EXPECT_EQ(PartSearchAddress(dialog->m_searchPage, dialog->m_part.product),
+              L"https://parts.example/search.html?q=QRC7001");
+    dialog->done(0);
+}
+
+} // namespace
+} // namespace tarvex::test_support
