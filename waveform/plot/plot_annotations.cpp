@@ -122,7 +122,18 @@ AnnoSprite SpriteOf(const sPane& pane, int paneIndex, int kind, int index, int a
     return s;
 }
 
+std::size_t ListSize(const sPane& pane, int kind) {
+    return kind == kAnnoText ? pane.m_annoTexts.size() : GraphicList(pane, kind).size();
+}
+
+// Whether a sprite's slot still exists (an undo may have replaced the panes).
+bool SlotExists(const std::vector<sPane>& panes, const AnnoSprite& item) {
+    return item.sourcePane >= 0 && item.sourcePane < static_cast<int>(panes.size()) && item.sourceIndex >= 0 &&
+           static_cast<std::size_t>(item.sourceIndex) < ListSize(panes[static_cast<std::size_t>(item.sourcePane)], item.kind);
+}
+
 void HideInPane(sPane& pane, int kind, int index, std::uint32_t flags) {
+    if (index < 0 || static_cast<std::size_t>(index) >= ListSize(pane, kind)) return;
     if (kind == kAnnoText)
         pane.m_annoTexts[static_cast<std::size_t>(index)].m_flags = flags;
     else
@@ -257,6 +268,15 @@ PlotRect AnnoTextBox(PlotPoint at, PlotSize e, int justify) {
     case 48: return box(at.x - h / 2, at.x + h / 2, at.y - w / 2, at.y + w / 2);
     default: return PlotRect{at, {0.0, 0.0}};
     }
+}
+
+void ConvertAnnoAxis(const sPane& pane, const std::wstring& units, sAnnoGraphic& record) {
+    const int o = FindAxisByUnit(pane, record.m_units), n = FindAxisByUnit(pane, units);
+    if (o < 0 || n < 0) return;
+    const std::size_t so = static_cast<std::size_t>(o), sn = static_cast<std::size_t>(n);
+    for (PlotPoint& p : record.m_pt)
+        p.y = (pane.m_yScale[so] * p.y + pane.m_yOffset[so] - pane.m_yOffset[sn]) / pane.m_yScale[sn];
+    record.m_units = units;
 }
 
 AnnotationRef WhatAnnotationIsAt(const std::vector<sPane>& panes, PlotPoint p, const PlotTextMeasurer& measurer,
@@ -396,7 +416,7 @@ void DropSprites(std::vector<sPane>& panes, AnnotationSprites& sprites,
         const PlotPoint probe =
             item.kind == kAnnoText ? pts[0] : PlotPoint{(pts[0].x + pts[1].x) / 2.0, (pts[0].y + pts[1].y) / 2.0};
         const int target = HitPane(panes, probe);
-        const bool inPlace = item.sourcePane >= 0;
+        const bool inPlace = SlotExists(panes, item);
         if (target < 0) {
             // Nothing lies under it: a picked record shows again where it was.
             if (inPlace) HideInPane(panes[static_cast<std::size_t>(item.sourcePane)], item.kind, item.sourceIndex, 0);
@@ -438,7 +458,7 @@ void DropSprites(std::vector<sPane>& panes, AnnotationSprites& sprites,
 
 void CancelSprites(std::vector<sPane>& panes, AnnotationSprites& sprites) {
     for (const AnnoSprite& item : sprites.items)
-        if (item.sourcePane >= 0 && item.sourcePane < static_cast<int>(panes.size()))
+        if (SlotExists(panes, item))
             HideInPane(panes[static_cast<std::size_t>(item.sourcePane)], item.kind, item.sourceIndex, 0);
     sprites.items.clear();
     sprites.rot[0] = sprites.rot[3] = 1;

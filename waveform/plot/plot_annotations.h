@@ -70,6 +70,10 @@ void ArrowBarbs(PlotPoint a, PlotPoint b, double length, PlotPoint& c, PlotPoint
 // code; a code outside the table gives the anchor point alone.
 PlotRect AnnoTextBox(PlotPoint anchor, PlotSize extent, int justify);
 
+// Moves a graphic to the axis of unit text `units`, keeping its place in the
+// pane (the linear mapping of both axes); nothing when either unit names no axis.
+void ConvertAnnoAxis(const sPane& pane, const std::wstring& units, sAnnoGraphic& record);
+
 // One annotation: its kind, pane and index; kind 0 when none.
 struct AnnotationRef {
     int kind = 0;

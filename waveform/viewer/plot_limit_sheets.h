@@ -41,7 +41,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     virtual void configureDialog() = 0;
     virtual void OnOK() = 0;
-    void OnCancel() { done(0); }
+    virtual void OnCancel() { done(0); }
 
     QPushButton* m_OKbutton = nullptr;
     QMessageBox* m_theDismissibleAlert = nullptr;

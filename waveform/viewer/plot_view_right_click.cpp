@@ -96,6 +96,7 @@ void PlotView::RightMouseDown(PlotPoint p, const QPoint& screen) {
         ShowStepInfo((NearCrosshair(Q.m_cursors[0], p) ? 1 : 0) | (NearCrosshair(Q.m_cursors[1], p) ? 2 : 0));
         return;
     }
+    if (EditAnnotationAt(p)) return;
     const int A = HitPane(panes, p);
     if (A >= 0 && A != m_model.ActivePaneIndex()) {
         m_model.SetActivePane(A);
