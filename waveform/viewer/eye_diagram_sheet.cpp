@@ -3,6 +3,7 @@
 #include "frontend/base/numbers.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/wave_number_format.h"
+#include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_limit_fields.h"
 #include "waveform/viewer/sheet_fields.h"
 
