@@ -27,6 +27,7 @@ namespace tarvex {
 class AddTraceDialog;
 class AnnoGraphicEditor;
 class AnnoTextEditor;
+class PlotExpressionEditor;
 class BandwidthIntegrationDisplay;
 class CplxCursorReadout;
 class IntegratedNoiseDisplay;
@@ -74,6 +75,10 @@ public:
     void EndVerticalPlotLimits(int code);
     HorizontalPlotLimits* HorizontalLimitsSheet() const { return m_theHorizontalPlotLimits.get(); }
     VerticalPlotLimits* VerticalLimitsSheet() const { return m_theVerticalPlotLimits.get(); }
+    // The sheet of trace `trace` of pane `pane` (its text and colour) and its end.
+    void ShowPlotExpressionEditor(int pane, int trace);
+    void EndPlotExpressionEditor(int code);
+    PlotExpressionEditor* ExpressionEditor() const { return m_thePlotExpressionEditor.get(); }
     // The .step runs the cursors asked for (1 cursor 1, 2 cursor 2) in an alert.
     void ShowStepInfo(int mask);
     // Deletes the pane under the last right press.
@@ -184,6 +189,7 @@ private:
     std::uint64_t m_pointsStroked = 0;
     std::unique_ptr<AddTraceDialog> m_addTrace;
     std::unique_ptr<AnnoTextEditor> m_textEditor;
+    std::unique_ptr<PlotExpressionEditor> m_thePlotExpressionEditor;
     std::unique_ptr<AnnoGraphicEditor> m_graphicEditor;
     AnnotationSprites m_sprites;
     bool m_spritesPicked = false; // the floating records were picked up (a snapshot precedes them)

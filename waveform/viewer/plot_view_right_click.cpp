@@ -62,8 +62,7 @@ void PlotView::RightMouseDown(PlotPoint p, const QPoint& screen) {
     std::vector<sPane>& panes = m_model.Panes();
     int pane = -1, index = -1;
     if (LabelHit(p, &pane, &index)) {
-        // The plot expression editor is not part of this window yet: the label stays as it is.
-        SetStatus(L"The plot expression editor is not built yet.");
+        ShowPlotExpressionEditor(pane, index);
         return;
     }
     if (const int A = InALeftAxis(panes, p); A >= 0) {
