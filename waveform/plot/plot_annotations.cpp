@@ -461,6 +461,7 @@ void CancelSprites(std::vector<sPane>& panes, AnnotationSprites& sprites) {
         if (SlotExists(panes, item))
             HideInPane(panes[static_cast<std::size_t>(item.sourcePane)], item.kind, item.sourceIndex, 0);
     sprites.items.clear();
+    sprites.traces.clear();
     sprites.rot[0] = sprites.rot[3] = 1;
     sprites.rot[1] = sprites.rot[2] = 0;
 }

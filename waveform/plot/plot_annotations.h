@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -96,14 +97,22 @@ struct AnnoSprite {
     sAnnoText text;
 };
 
+// A floating trace label: its centre x and top, colour index and text.
+struct TraceSprite {
+    PlotPoint pt;
+    int color = 1;
+    std::wstring text;
+};
+
 // Everything that floats with the pointer, the pick-up point (centre of turns
 // and mirrors), the pointer and the orientation matrix {a, b, c, d}.
 struct AnnotationSprites {
     std::vector<AnnoSprite> items;
+    std::vector<TraceSprite> traces;
     PlotPoint mark, pointer;
     int rot[4] = {1, 0, 0, 1};
 
-    bool Empty() const { return items.empty(); }
+    bool Empty() const { return items.empty() && traces.empty(); }
     PlotPoint RotatePoint(PlotPoint p) const;
     // The point turned about the mark, then carried along with the pointer.
     PlotPoint Sprited(PlotPoint p) const;

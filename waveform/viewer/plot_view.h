@@ -175,6 +175,8 @@ private:
     // The annotation modes' share of a left press and release; true when it was theirs.
     bool AnnotationMouseDown(PlotPoint p);
     bool AnnotationMouseUp(PlotPoint p);
+    // Where each trace label is drawn, for the edit modes.
+    std::vector<std::vector<PlotRect>> LabelBoxes() const;
     void EnterEditMode(std::uint32_t bit);
     void EnterShapeMode(std::uint32_t bits);
     void EndTextEditor(int code);
@@ -193,6 +195,7 @@ private:
     std::unique_ptr<AnnoGraphicEditor> m_graphicEditor;
     AnnotationSprites m_sprites;
     bool m_spritesPicked = false; // the floating records were picked up (a snapshot precedes them)
+    RawViewState m_pickState; // the panes before the last pick-up
     bool m_pickedUpAtPress = false; // the press put sprites down: its release picks nothing up
     std::unique_ptr<HorizontalPlotLimits> m_theHorizontalPlotLimits;
     std::unique_ptr<VerticalPlotLimits> m_theVerticalPlotLimits;

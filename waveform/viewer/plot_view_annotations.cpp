@@ -12,6 +12,7 @@
 #include "waveform/plot/plot_annotations.h"
 #include "waveform/plot/plot_cursors.h"
 #include "waveform/plot/plot_gestures.h"
+#include "waveform/plot/plot_trace_labels.h"
 #include "waveform/viewer/annotation_editors.h"
 #include "waveform/viewer/plot_text_painter.h"
 #include "waveform/viewer/plot_view.h"
@@ -109,6 +110,22 @@ void PlotView::DrawAnnotations(QPainter& painter, PlotTextPainter& text, const W
     }
 }
 
+std::vector<std::vector<PlotRect>> PlotView::LabelBoxes() const {
+    const QtPlotTextMeasurer measurer;
+    const std::vector<sPane>& panes = m_model.Panes();
+    std::vector<std::vector<PlotRect>> boxes(panes.size());
+    for (std::size_t k = 0; k < panes.size() && k < m_layout.panes.size(); ++k) {
+        if (m_layout.panes[k].traceLabelsHidden) continue;
+        for (int i = 0; i < panes[k].TraceCount(); ++i) {
+            const std::wstring& text = panes[k].m_traces[static_cast<std::size_t>(i)].Text();
+            const PlotPoint top = TraceLabelAnchor(panes[k], m_layout.panes[k], i);
+            const PlotSize size = text.empty() ? PlotSize{} : measurer.TextExtent(text);
+            boxes[k].push_back({{top.x - size.width / 2.0, top.y - size.height}, size});
+        }
+    }
+    return boxes;
+}
+
 void PlotView::DrawSprites(QPainter& painter) {
     if (m_sprites.Empty()) return;
     const double h = height();
@@ -127,6 +144,8 @@ void PlotView::DrawSprites(QPainter& painter) {
         painter.setPen(AnnotationPen(PaletteColour(colours, item.graphic.m_color), item.graphic.m_lineType));
         StrokeGraphic(painter, h, item.kind, pts[0], pts[1]);
     }
+    for (const TraceSprite& label : m_sprites.traces)
+        text.DrawText(m_sprites.Sprited(label.pt), label.text, 4, PaletteColour(colours, label.color));
 }
 
 void PlotView::EnterEditMode(std::uint32_t bit) {
@@ -202,6 +221,7 @@ bool PlotView::AnnotationMouseDown(PlotPoint p) {
     if ((state & kPlotStateSpritesHeld) && !m_sprites.Empty()) {
         m_sprites.pointer = p;
         if (!m_spritesPicked) m_model.HistorySnapShot(); // a new text: its placing is the change
+        DropTraceSprites(m_model, m_sprites);
         DropSprites(m_model.Panes(), m_sprites, [](int justify, const int rot[4]) {
             return RotateJustification(justify, OrientationOf(rot));
         });
@@ -238,17 +258,32 @@ bool PlotView::AnnotationMouseUp(PlotPoint q) {
     const PlotPoint click{(m_MouseDown.x + q.x) / 2.0, (m_MouseDown.y + q.y) / 2.0};
     const double thickness = g_plotLineThickness > 0.0 ? g_plotLineThickness : 1.0;
     m_model.HistorySnapShot();
+    if (!(state & (kPlotStateDeleteMode | kPlotStateCopyMode))) m_pickState = m_model.CurrentState();
     int done = 0;
+    const std::vector<std::vector<PlotRect>> labels = LabelBoxes();
+    CRawSimDataSet* set = m_model.DataSet();
     if (state & kPlotStateDeleteMode) {
         done = DeleteGraphicsInBox(panes, m_MouseDown, q, measurer);
+        done += DeleteTraceLabelsInBox(panes, set, labels, m_MouseDown, q);
         if (done == 0) done = DeleteClickedGraphic(panes, click, measurer, thickness);
+        if (done == 0) done = DeleteClickedTraceLabel(panes, set, labels, click);
+        if (done == 0) done = DeleteClickedEmptyPane(panes, click);
+        if (done > 0) {
+            m_model.SetActivePane(std::min(m_model.ActivePaneIndex(), static_cast<int>(panes.size()) - 1));
+            UpdateCursorReadout();
+        }
     } else {
         const BoxPick how = (state & kPlotStateCopyMode)   ? BoxPick::Copy
                             : (state & kPlotStateDragMode) ? BoxPick::Drag
                                                            : BoxPick::Move;
+        const bool copy = how == BoxPick::Copy;
         m_sprites.items.clear();
+        m_sprites.traces.clear();
         done = PickGraphicsInBox(panes, m_sprites, m_MouseDown, q, measurer, how);
-        if (done == 0) done = PickClickedGraphic(panes, m_sprites, click, measurer, how == BoxPick::Copy, thickness);
+        if (done == 0) done = PickTraceLabelsInBox(panes, labels, m_sprites, m_MouseDown, q, copy);
+        if (done == 0) done = PickClickedGraphic(panes, m_sprites, click, measurer, copy, thickness);
+        if (done == 0) done = PickClickedTrace(panes, labels, m_sprites, click, copy);
+        if (done > 0 && !copy) UpdateCursorReadout();
         if (done > 0) {
             m_sprites.mark = m_sprites.pointer = click;
             m_model.m_state |= kPlotStateSpritesHeld;

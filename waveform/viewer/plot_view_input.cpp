@@ -407,7 +407,13 @@ void PlotView::ClearViewState() {
     // Picked records show again where they were, copies and new ones go; the
     // snapshot of the pick-up goes with them.
     const bool picked = m_spritesPicked && !m_sprites.Empty();
+    const bool inPlace = picked && (m_model.m_state & (kPlotStateMoveMode | kPlotStateDragMode));
     CancelSprites(m_model.Panes(), m_sprites);
+    if (inPlace) {
+        // Traces taken out of their panes come back with the state before the pick-up.
+        m_model.AdoptState(m_pickState, true);
+        m_dirty = true;
+    }
     if (picked) m_model.PopHistorySnapShot();
     m_spritesPicked = false;
     m_pickedUpAtPress = false;
