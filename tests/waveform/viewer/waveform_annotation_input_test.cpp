@@ -3,15 +3,18 @@
 // carries one into the other pane, the delete mode takes it away and Ctrl+Z
 // brings it back; a right click on a shape opens its sheet, which recolours
 // it; a new text floats after its sheet until a click puts it down; what the
-// window draws shows the annotation's colour.
+// window draws shows the annotation's colour; on a display, every kind drawn
+// with the mouse shows in the window (the screenshot).
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
 #include "waveform/plot/plot_annotations.h"
 #include "waveform/viewer/annotation_editors.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -152,6 +155,57 @@ TEST_F(WaveformAnnotationInput, ARightClickEditsAShapeAndANewTextFloatsUntilACli
     const PlotPoint back = AnnoToView(model.Panes()[1], 0, placed.m_pt);
     EXPECT_NEAR(back.x, at.x, 1e-6);
     EXPECT_NEAR(back.y, at.y, 1e-6);
+}
+
+TEST_F(WaveformAnnotationInput, ScreenshotOfEveryKindDrawnWithTheMouse) {
+    WaveformDocument* document = OpenTwoPanes();
+    ASSERT_NE(document, nullptr);
+    PlotView& view = ShowWindow(*document);
+    PlotViewModel& model = document->Model();
+    const struct {
+        const char* command;
+        double x0, y0, x1, y1;
+    } shapes[] = {{"contextDrawLine", 0.05, 0.2, 0.25, 0.8},   {"contextDrawArrow", 0.3, 0.8, 0.45, 0.3},
+                  {"contextDrawRectangle", 0.5, 0.2, 0.7, 0.6}, {"contextDrawCircle", 0.75, 0.25, 0.95, 0.75}};
+    for (const auto& s : shapes) {
+        const sPane& pane = model.Panes()[0];
+        DrawCommand(*document, Inside(pane, 0.5, 0.95), s.command);
+        Click(view, Inside(pane, s.x0, s.y0));
+        Click(view, Inside(pane, s.x1, s.y1));
+        QTest::keyClick(&view, Qt::Key_Escape);
+    }
+    DrawCommand(*document, Inside(model.Panes()[1], 0.5, 0.5), "contextDrawText");
+    AnnoTextEditor* text = view.TextEditor();
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([text] { return text->isVisible(); }));
+    QTest::keyClicks(text->TextField(), QStringLiteral("overshoot 10 kohm"));
+    text->ColorPopUp()->setCurrentIndex(6);
+    QTest::mouseClick(text->OkButton(), Qt::LeftButton);
+    const PlotPoint at = Inside(model.Panes()[1], 0.3, 0.3);
+    SendViewMouse(view, QEvent::MouseMove, at);
+    Click(view, at);
+    ASSERT_EQ(model.Panes()[1].m_annoTexts.size(), 1u);
+    EXPECT_EQ(model.Panes()[1].m_annoTexts[0].m_text, L"overshoot 10 kOhm");
+    const sPane& pane = model.Panes()[0];
+    EXPECT_EQ(pane.m_annoLines.size() + pane.m_annoArrows.size() + pane.m_annoRects.size() + pane.m_annoCircles.size(),
+              4u);
+
+    QMainWindow& window = *document->MainWindow();
+    ProcessEventsUntil([&] { return !view.Picture().isNull(); });
+    QApplication::processEvents();
+    const QImage shot = WindowPicture(window);
+    SaveScreenshot(shot, "waveform_annotations.png");
+    // Each shape's outline shows in the axis colour inside its own stretch of the plot.
+    const QPoint origin = view.mapTo(&window, QPoint(0, 0));
+    const auto inShot = [&](const sPane& P, double f0, double f1) {
+        const PlotRect& r = P.m_plotRect;
+        const double left = origin.x() + r.Left() + f0 * r.size.width;
+        const double bottom = shot.height() - (origin.y() + view.height() - r.Bottom());
+        return PlotRect{{left, bottom + 2.0}, {(f1 - f0) * r.size.width, r.size.height - 4.0}};
+    };
+    for (const auto& s : shapes)
+        EXPECT_GT(CountColor(shot, inShot(pane, s.x0 + 0.01, s.x1 - 0.01), PaletteColor(1)), 20) << s.command;
+    EXPECT_GT(CountColor(shot, inShot(model.Panes()[1], 0.05, 0.6), PaletteColor(7)), 20) << "the text";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "waveform/viewer/eye_diagram_sheet.h"
 #include "waveform/viewer/plot_limit_sheets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -51,7 +52,7 @@ TEST_F(WaveformEyeDiagram, FoldsTheBitStreamAtTheBaudRateTypedIntoItsSheet) {
     WaveformDocument* document = Open(RunDeck(PrbsDeck()));
     ASSERT_NE(document, nullptr);
     document->Model().AddTracesByText(L"V(out)");
-    PlotView& view = *document->View();
+    PlotView& view = ShowWindow(*document);
     view.Picture();
     sPane& pane = document->Model().Panes()[0];
     pane.m_eyeBaudRate = 1e9; // shown with its letter when the sheet opens
@@ -110,7 +111,8 @@ TEST_F(WaveformEyeDiagram, FoldsTheBitStreamAtTheBaudRateTypedIntoItsSheet) {
     EXPECT_GT(TraceRowOffset(picture, centre, RowOfValue(pane, h, 0, 0.5), colour), 1.5 * quarterVolt);
     EXPECT_LT(TraceRowOffset(picture, centre, RowOfValue(pane, h, 0, 1.0), colour), 4.0);
     EXPECT_LT(TraceRowOffset(picture, centre, RowOfValue(pane, h, 0, 0.0), colour), 4.0);
-    SaveScreenshot(picture, "waveform_eye_diagram.png");
+    QApplication::processEvents();
+    SaveScreenshot(WindowPicture(*document->MainWindow()), "waveform_eye_diagram.png");
 }
 
 } // namespace
