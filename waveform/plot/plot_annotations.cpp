@@ -415,7 +415,9 @@ void DropSprites(std::vector<sPane>& panes, AnnotationSprites& sprites,
         sprites.CurrentPoints(item, pts);
         const PlotPoint probe =
             item.kind == kAnnoText ? pts[0] : PlotPoint{(pts[0].x + pts[1].x) / 2.0, (pts[0].y + pts[1].y) / 2.0};
-        const int target = HitPane(panes, probe);
+        int target = HitPane(panes, probe);
+        // A pane without a vertical axis has no mapping to put a record in.
+        if (target >= 0 && panes[static_cast<std::size_t>(target)].m_nYaxes <= 0) target = -1;
         const bool inPlace = SlotExists(panes, item);
         if (target < 0) {
             // Nothing lies under it: a picked record shows again where it was.
@@ -488,7 +490,8 @@ bool FinishShape(PlotViewModel& model, AnnotationSprites& sprites, PlotPoint q) 
     sprites.items.clear();
     std::vector<sPane>& panes = model.Panes();
     const PlotPoint mid{(item.graphic.m_pt[0].x + q.x) / 2.0, (item.graphic.m_pt[0].y + q.y) / 2.0};
-    const int target = HitPane(panes, mid);
+    int target = HitPane(panes, mid);
+    if (target >= 0 && panes[static_cast<std::size_t>(target)].m_nYaxes <= 0) target = -1;
     if (target >= 0) {
         model.HistorySnapShot();
         sPane& pane = panes[static_cast<std::size_t>(target)];
