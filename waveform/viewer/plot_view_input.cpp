@@ -357,6 +357,7 @@ void PlotView::keyPressEvent(QKeyEvent* event) {
     case 0xF70A: OnMoveStuff(); break;
     case 0xF70B: OnDragStuff(); break;
     case 0xF70C:
+        ClearViewState();
         if (mods & kModShift)
             m_model.Redo();
         else

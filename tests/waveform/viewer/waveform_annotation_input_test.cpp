@@ -136,6 +136,18 @@ TEST_F(WaveformAnnotationInput, ARightClickEditsAShapeAndANewTextFloatsUntilACli
     const QImage& picture = view.Picture();
     EXPECT_GT(CountColor(picture, model.Panes()[0].m_plotRect, PaletteColor(5)), 50);
 
+    // Undo while the line floats puts it back first, then undoes the recolouring.
+    view.OnMoveStuff();
+    Click(view, mid);
+    ASSERT_TRUE(model.m_state & kPlotStateSpritesHeld);
+    document->Undo();
+    EXPECT_FALSE(model.m_state & kPlotStateSpritesHeld);
+    EXPECT_TRUE(view.Sprites().Empty());
+    ASSERT_EQ(model.Panes()[0].m_annoLines.size(), 1u);
+    EXPECT_EQ(model.Panes()[0].m_annoLines[0].m_color, 1);
+    EXPECT_EQ(model.Panes()[0].m_annoLines[0].m_flags, 0u);
+    view.Picture(); // the window lays the adopted panes out again before the next click
+
     DrawCommand(*document, Inside(model.Panes()[1], 0.5, 0.5), "contextDrawText");
     AnnoTextEditor* text = view.TextEditor();
     ASSERT_NE(text, nullptr);
