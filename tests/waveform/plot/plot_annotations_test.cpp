@@ -208,6 +208,24 @@ TEST(AnnotationMoves, ManyOutOfOnePaneKeepTheOthersAndTheirCoordinates) {
     EXPECT_EQ(v.Panes()[1].m_annoArrows[0], before);
 }
 
+TEST(AnnotationMoves, ACopyPutDownInItsOwnPaneIsAddedAndTheOriginalStays) {
+    TwoPanes v;
+    sAnnoText t;
+    t.m_units = L"V";
+    t.m_text = L"here";
+    t.m_pt = {100.0, 0.0}; // view (150, 50)
+    v.Panes()[0].m_annoTexts.push_back(t);
+    ASSERT_EQ(PickClickedGraphic(v.Panes(), v.sprites, {150.0, 50.0}, v.measurer, true), 1);
+    EXPECT_EQ(v.Panes()[0].m_annoTexts[0].m_flags, 0u) << "a copy leaves the original drawn";
+    v.sprites.mark = {150.0, 50.0};
+    v.sprites.pointer = {170.0, 60.0};
+    DropSprites(v.Panes(), v.sprites, nullptr);
+    ASSERT_EQ(v.Panes()[0].m_annoTexts.size(), 2u);
+    EXPECT_EQ(v.Panes()[0].m_annoTexts[0], t);
+    EXPECT_EQ(v.Panes()[0].m_annoTexts[1].m_pt, (PlotPoint{120.0, 1.0}));
+    EXPECT_EQ(v.Panes()[0].m_annoTexts[1].m_text, L"here");
+}
+
 TEST(AnnotationSprites, FourTurnsOrTwoMirrorsAreTheIdentity) {
     AnnotationSprites s;
     s.mark = {10.0, 10.0};
