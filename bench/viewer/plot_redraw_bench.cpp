@@ -3,7 +3,8 @@
 // 1200 x 700 picture, fitted and zoomed into the last hundredth of the run, and the cost of one batch of 512 streamed rows drawn
 // onto the picture of a run already holding 10^5 or 10^6 points, and a whole
 // run of 10^5 or 10^6 points streamed in such batches into a view that follows
-// it (rows stored, new segments drawn, full redraws when an axis grows).
+// it (rows stored, new segments drawn, full redraws when an axis grows); the
+// 10^6-point pass again with 50 annotations of every kind on the plot.
 #include "tests/waveform/data/memory_data_set.h"
 #include "engine/output/plot_window.h"
 #include "waveform/data/raw_data_set.h"
@@ -71,6 +72,42 @@ void BM_PlotRedraw(benchmark::State& state) {
     state.counters["points_stroked"] = static_cast<double>(trace.view->PointsStroked());
 }
 BENCHMARK(BM_PlotRedraw)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+// The 10^6-point pass with ten lines, arrows, rectangles, ellipses and texts
+// spread over the plot, dashed and coloured in turn.
+void BM_PlotRedrawAnnotated(benchmark::State& state) {
+    BenchApplication();
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    DenseTrace trace(n);
+    trace.view->Picture();
+    tarvex::sPane& pane = trace.model.Panes()[0];
+    const double span = static_cast<double>(n - 1) * 1e-9;
+    for (int k = 0; k < 10; ++k) {
+        tarvex::sAnnoGraphic g;
+        g.m_units = pane.m_yUnits[0];
+        g.m_color = 2 + k;
+        g.m_lineType = k % 5;
+        g.m_pt[0] = {span * (0.05 + 0.09 * k), -0.8 + 0.1 * k};
+        g.m_pt[1] = {span * (0.1 + 0.09 * k), 0.9 - 0.1 * k};
+        pane.m_annoLines.push_back(g);
+        pane.m_annoArrows.push_back(g);
+        pane.m_annoRects.push_back(g);
+        pane.m_annoCircles.push_back(g);
+        tarvex::sAnnoText t;
+        t.m_units = g.m_units;
+        t.m_color = g.m_color;
+        t.m_justify = k % 2 ? 1 : 16;
+        t.m_text = L"peak " + std::to_wstring(k);
+        t.m_pt = g.m_pt[0];
+        pane.m_annoTexts.push_back(t);
+    }
+    for (auto _ : state) {
+        trace.view->Redraw();
+        benchmark::DoNotOptimize(trace.view->Picture().constBits());
+    }
+    state.counters["points_stroked"] = static_cast<double>(trace.view->PointsStroked());
+}
+BENCHMARK(BM_PlotRedrawAnnotated)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // The same trace zoomed into the last hundredth of its time axis.
 void BM_PlotRedrawZoomed(benchmark::State& state) {

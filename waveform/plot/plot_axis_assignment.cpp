@@ -187,6 +187,12 @@ sTrace* AddTraceToPane(sPane& pane, CRawSimDataSet* set, const wchar_t* text) {
         const std::wstring& label = trace.name.empty() ? trace.expression : trace.name;
         if (EqualsNoCase(label.c_str(), text)) return &trace;
     }
+    return AppendTraceToPane(pane, set, text);
+}
+
+sTrace* AppendTraceToPane(sPane& pane, CRawSimDataSet* set, const wchar_t* text) {
+    if (!set && pane.m_view) set = pane.m_view->DataSet();
+    if (!set || !text || !text[0]) return nullptr;
     const std::uint32_t colour = pane.m_view ? FindPreviouslyUsedColor(pane.m_view->Panes(), text) : 0;
     sTrace trace;
     for (std::uint32_t k = 1; k < set->m_nVariables; ++k) {

@@ -20,6 +20,9 @@ bool IsAxisDisplayed(const sPane& pane, bool isComplex);
 // The trace of that text, existing or new (valid until the traces change); null
 // when it cannot be plotted. A null set means the set of the pane's view.
 sTrace* AddTraceToPane(sPane& pane, CRawSimDataSet* set, const wchar_t* text);
+// A new trace of that text at the end of the pane even when one of that text is
+// there already (a dropped label); null when it cannot be plotted.
+sTrace* AppendTraceToPane(sPane& pane, CRawSimDataSet* set, const wchar_t* text);
 void RemoveTraceFromPane(sPane& pane, int index);
 void FreePaneTraces(sPane& pane);
 // The unit all traces of a complex-data pane share; empty when they differ.

@@ -95,4 +95,47 @@ void FormatAxisLimitFields(const InterfaceVars* settings, int scale, const std::
     }
 }
 
+std::wstring FormatSIValue(const InterfaceVars* settings, double value) {
+    if (value == 0.0) return L"";
+    const double a = std::fabs(value);
+    struct Scale {
+        double below, factor;
+        const wchar_t* letter;
+    };
+    static const Scale kScales[] = {{1e-12, 1e15, L"f"}, {1e-9, 1e12, L"p"},  {1e-6, 1e9, L"n"},
+                                    {1e-3, 1e6, nullptr}, {1.0, 1e3, L"m"},   {1e3, 1.0, L""},
+                                    {1e6, 1e-3, L"K"},    {1e9, 1e-6, L"Meg"}, {1e12, 1e-9, L"G"}};
+    double factor = 1e-12;
+    std::wstring letter = L"T";
+    for (const Scale& s : kScales)
+        if (a < s.below) {
+            factor = s.factor;
+            letter = s.letter ? s.letter : std::wstring(1, MicroLetter(settings));
+            break;
+        }
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%g", value * factor);
+    return text + letter;
+}
+
+std::wstring EyeDiagramCheck(const EyeDiagramValues& v, double startMin, double endMax) {
+    wchar_t text[256];
+    if (v.start > endMax)
+        std::swprintf(text, 256, L"Tstart, %g, should be before the end of simulation data, %g", v.start, endMax);
+    else if (v.end < startMin)
+        std::swprintf(text, 256, L"Tend, %g, should be after the start of simulation data, %g", v.end, startMin);
+    else if (v.start >= v.end)
+        std::swprintf(text, 256, L"Tstart, %g, should be less than Tend, %g", v.start, v.end);
+    else if (!(v.baudRate > 0.0))
+        std::swprintf(text, 256, L"The baud rate, %g, should be positive-definite.", v.baudRate);
+    else if (std::fabs(v.delay) >= 1.0 / v.baudRate)
+        std::swprintf(text, 256, L"The magnitude of the delay, %g, should be less than a period, %g", v.delay,
+                      1.0 / v.baudRate);
+    else if (v.eyes <= 0)
+        std::swprintf(text, 256, L"The number of displayed eyes(periods), %d, should be one or more.", v.eyes);
+    else
+        return L"";
+    return text;
+}
+
 } // namespace tarvex

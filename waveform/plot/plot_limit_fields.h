@@ -36,4 +36,17 @@ void FormatLogLimitPair(std::wstring& low, std::wstring& high, double lo, double
 void FormatAxisLimitFields(const InterfaceVars* settings, int scale, const std::wstring& unit, std::wstring& min,
                            std::wstring& max, double low, double high);
 
+// A baud rate as the eye-diagram sheet shows it: "%g" of the value scaled to
+// its SI letter ("1G", "2.5Meg", "500m"), 0 the empty text; the letter u or the
+// micro sign by the settings.
+std::wstring FormatSIValue(const InterfaceVars* settings, double value);
+
+// The values of an eye diagram and the first-time and last-time of the data.
+struct EyeDiagramValues {
+    double baudRate = 0.0, delay = 0.0, start = 0.0, end = 0.0;
+    int eyes = 2;
+};
+// The first check the values fail, as its message; empty when all pass.
+std::wstring EyeDiagramCheck(const EyeDiagramValues& v, double startMin, double endMax);
+
 } // namespace tarvex

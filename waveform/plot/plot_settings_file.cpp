@@ -515,6 +515,9 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     return bytes;
 }
 
+
+} // namespace
+
 std::string EncodeUtf16LE(std::wstring_view text) {
     const std::u16string units = WideToUtf16Units(text);
     std::string bytes;
@@ -525,8 +528,6 @@ std::string EncodeUtf16LE(std::wstring_view text) {
     }
     return bytes;
 }
-
-} // namespace
 
 std::wstring PlotSettingsNumber(double value) {
     if (std::isnan(value)) value = 0.0;

@@ -26,6 +26,9 @@ inline constexpr const wchar_t* kNoPlotSettingFor = L"No plot setting available 
 std::wstring PlotSettingsNumber(double value);
 // The section of one plot: header, pane count, active pane, pane blocks.
 std::wstring PlotSettingsSection(const RawViewState& state, std::wstring_view plotName);
+// The bytes the file stores for a text: UTF-16LE code units without a byte-order
+// mark, characters beyond 16 bits as surrogate pairs.
+std::string EncodeUtf16LE(std::wstring_view text);
 // The text of a file in either encoding.
 std::wstring DecodePlotSettingsText(std::string_view bytes);
 // The new file: the current plot's section, then every line of the old text

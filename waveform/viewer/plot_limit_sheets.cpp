@@ -10,6 +10,7 @@
 #include "waveform/plot/plot_limit_fields.h"
 #include "waveform/plot/plot_axis_assignment.h"
 #include "waveform/plot/plot_axis_ticks.h"
+#include "waveform/viewer/eye_diagram_sheet.h"
 #include "waveform/viewer/sheet_fields.h"
 
 #include <QCheckBox>
@@ -215,10 +216,14 @@ void HorizontalPlotLimits::OnLogarithmic() {
 }
 
 void HorizontalPlotLimits::OnEyeDiagram() {
-    // The eye diagram's own sheet is not part of this window yet; its values
-    // pass through this sheet unchanged.
-    m_alertMsg = L"The eye diagram settings are not built yet.";
-    DismissibleAlert();
+    const bool made = m_theEyeDiagram == nullptr;
+    if (made) m_theEyeDiagram = new EyeDiagram(this);
+    m_theEyeDiagram->m_owner = this;
+    m_theEyeDiagram->m_mouseAutoPositioned = false;
+    if (!made) m_theEyeDiagram->UpdateGUIfromData();
+    // The owner keeps whatever values the eye sheet left.
+    platform::BeginSheet(m_theEyeDiagram, this, [this](int) { m_mouseAutoPositioned = false; });
+    if (made) m_theEyeDiagram->UpdateGUIfromData();
 }
 
 bool HorizontalPlotLimits::ValuesCheckBad() {

@@ -19,6 +19,7 @@ class QPushButton;
 namespace tarvex {
 
 class CRawSimDataSet;
+class EyeDiagram;
 
 // What both sheets share: the rows of limit fields, the alert shown on top of
 // the sheet for a refused value, the pointer placed once on OK per showing,
@@ -41,7 +42,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     virtual void configureDialog() = 0;
     virtual void OnOK() = 0;
-    void OnCancel() { done(0); }
+    virtual void OnCancel() { done(0); }
 
     QPushButton* m_OKbutton = nullptr;
     QMessageBox* m_theDismissibleAlert = nullptr;
@@ -64,6 +65,8 @@ public:
     QLineEdit* RightField() const { return m_rightField; }
     QCheckBox* LogButton() const { return m_logButton; }
     QPushButton* EyeButton() const { return m_eyeButton; }
+    // The eye diagram's sheet, null until its first use.
+    EyeDiagram* EyeDiagramSheet() const { return m_theEyeDiagram; }
 
     // Filled by the opener; the check reads the fields back into them.
     int m_pane = -1;
@@ -95,6 +98,7 @@ private:
     QLineEdit* m_rightField;
     QCheckBox* m_logButton;
     QPushButton* m_eyeButton;
+    EyeDiagram* m_theEyeDiagram = nullptr;
 };
 
 class VerticalPlotLimits : public PlotLimitSheet {

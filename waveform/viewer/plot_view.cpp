@@ -192,30 +192,12 @@ void PlotView::DrawPass(QPainter& painter, double width, double height, bool pri
             m_amDrawing = std::max(m_amDrawing - 1, 0);
         }
     }
-    DrawAnnotations(text, colours);
+    DrawAnnotations(painter, text, colours);
     // The layout may have moved the plot areas: the cursors follow their abscissas.
     if (!printing)
         for (sPane& pane : panes)
             for (int n = 0; n < 2; ++n)
                 RefreshCursorPoint(pane, n, set);
-}
-
-void PlotView::DrawAnnotations(PlotTextPainter& text, const WavePalette& colours) {
-    for (sPane& pane : m_model.Panes()) {
-        for (const sAnnoText& anno : pane.m_annoTexts) {
-            if (anno.m_justify < 0) continue;
-            int axis = 0;
-            for (int a = 0; a < pane.m_nYaxes; ++a)
-                if (EqualsNoCaseSV(pane.m_yUnits[static_cast<std::size_t>(a)], anno.m_units)) {
-                    axis = a;
-                    break;
-                }
-            const PlotPoint at{XValueToPixel(pane, anno.m_pt.x), YValueToPixelOnAxis(pane, axis, anno.m_pt.y)};
-            const int c = std::clamp(anno.m_color, 0, kPlotPaletteEntries - 1);
-            text.DrawText(at, anno.m_text, anno.m_justify,
-                          ColorFromRGB(static_cast<std::int32_t>(colours.wave[static_cast<std::size_t>(c)])));
-        }
-    }
 }
 
 void PlotView::IncrementallyPlotMarchUpdates() {

@@ -5,6 +5,7 @@
 // pass on one page of white paper.
 #pragma once
 
+#include "waveform/plot/plot_annotations.h"
 #include "waveform/plot/plot_gestures.h"
 #include "waveform/plot/plot_view_model.h"
 #include "waveform/viewer/plot_pane_layout.h"
@@ -24,6 +25,9 @@ class QPainter;
 namespace tarvex {
 
 class AddTraceDialog;
+class AnnoGraphicEditor;
+class AnnoTextEditor;
+class PlotExpressionEditor;
 class BandwidthIntegrationDisplay;
 class CplxCursorReadout;
 class IntegratedNoiseDisplay;
@@ -71,6 +75,10 @@ public:
     void EndVerticalPlotLimits(int code);
     HorizontalPlotLimits* HorizontalLimitsSheet() const { return m_theHorizontalPlotLimits.get(); }
     VerticalPlotLimits* VerticalLimitsSheet() const { return m_theVerticalPlotLimits.get(); }
+    // The sheet of trace `trace` of pane `pane` (its text and colour) and its end.
+    void ShowPlotExpressionEditor(int pane, int trace);
+    void EndPlotExpressionEditor(int code);
+    PlotExpressionEditor* ExpressionEditor() const { return m_thePlotExpressionEditor.get(); }
     // The .step runs the cursors asked for (1 cursor 1, 2 cursor 2) in an alert.
     void ShowStepInfo(int mask);
     // Deletes the pane under the last right press.
@@ -109,14 +117,31 @@ public:
     void OnToggleActivePaneDataPoints();
     // The view's mode word outside the model's own bits: back to the plain view.
     void ClearViewState();
-    // Commands of the editing modes, which the annotation editing brings; until
-    // then they leave the view as it is.
-    void OnDeleteStuff() {}
-    void OnCopyStuff() {}
-    void OnMoveStuff() {}
-    void OnDragStuff() {}
-    void OnMirror() {}
-    void OnRotate() {}
+    // The editing modes: each mouse-up deletes, or picks up copies of, or picks
+    // up, what its box or click takes; the next press puts picked things down.
+    void OnDeleteStuff();
+    void OnCopyStuff();
+    void OnMoveStuff();
+    void OnDragStuff();
+    // A quarter turn and a mirror of what floats (a beep when nothing does).
+    void OnMirror();
+    void OnRotate();
+    // The shape modes, entered over the pane of the last right press: two
+    // clicks draw the shape (lines go on as a chain from each end).
+    void OnDrawArrow();
+    void OnDrawLine();
+    void OnDrawRectangle();
+    void OnDrawCircle();
+    // Marks the position of the active enabled cursor with a text and an arrow (undoable).
+    void OnDrawCursorPosition();
+    // The text annotation sheet for a new text over the pane of the last right
+    // press; its OK makes the text float until a click puts it down.
+    void OnPlaceText();
+    // The editor of the annotation under p; false when none lies there.
+    bool EditAnnotationAt(PlotPoint p);
+    const AnnotationSprites& Sprites() const { return m_sprites; }
+    AnnoTextEditor* TextEditor() const { return m_textEditor.get(); }
+    AnnoGraphicEditor* GraphicEditor() const { return m_graphicEditor.get(); }
     // Integrates the trace over its pane's shown range and shows the result
     // sheet on the view's window, or the alert that refuses it.
     void IntegrateTrace(int pane, int trace);
@@ -145,7 +170,17 @@ private:
     void SetStatus(const std::wstring& text);
 
     void FirstSetUp(CRawSimDataSet* set);
-    void DrawAnnotations(class PlotTextPainter& text, const WavePalette& colours);
+    void DrawAnnotations(QPainter& painter, class PlotTextPainter& text, const WavePalette& colours);
+    void DrawSprites(QPainter& painter);
+    // The annotation modes' share of a left press and release; true when it was theirs.
+    bool AnnotationMouseDown(PlotPoint p);
+    bool AnnotationMouseUp(PlotPoint p);
+    // Where each trace label is drawn, for the edit modes.
+    std::vector<std::vector<PlotRect>> LabelBoxes() const;
+    void EnterEditMode(std::uint32_t bit);
+    void EnterShapeMode(std::uint32_t bits);
+    void EndTextEditor(int code);
+    void EndGraphicEditor(int code);
 
     PlotViewModel& m_model;
     QImage m_picture;
@@ -155,6 +190,13 @@ private:
     int m_amDrawing = 0;
     std::uint64_t m_pointsStroked = 0;
     std::unique_ptr<AddTraceDialog> m_addTrace;
+    std::unique_ptr<AnnoTextEditor> m_textEditor;
+    std::unique_ptr<PlotExpressionEditor> m_thePlotExpressionEditor;
+    std::unique_ptr<AnnoGraphicEditor> m_graphicEditor;
+    AnnotationSprites m_sprites;
+    bool m_spritesPicked = false; // the floating records were picked up (a snapshot precedes them)
+    RawViewState m_pickState; // the panes before the last pick-up
+    bool m_pickedUpAtPress = false; // the press put sprites down: its release picks nothing up
     std::unique_ptr<HorizontalPlotLimits> m_theHorizontalPlotLimits;
     std::unique_ptr<VerticalPlotLimits> m_theVerticalPlotLimits;
     int m_guiPauses = 0;

@@ -104,6 +104,7 @@ void PlotView::mousePressEvent(QMouseEvent* event) {
     m_labelDragged = false;
     const PlotPoint p = ClampedToFrame(ToView(event->position()));
     m_MouseDown = p;
+    if (AnnotationMouseDown(p)) return;
     if (m_model.m_state & kPlotStateModeBits) return;
     const std::uint32_t mods = platform::EventModifierBits(static_cast<int>(event->modifiers()));
     CRawSimDataSet* set = m_model.DataSet();
@@ -145,6 +146,17 @@ void PlotView::mousePressEvent(QMouseEvent* event) {
 void PlotView::DragTo(PlotPoint q) {
     CRawSimDataSet* set = m_model.DataSet();
     std::vector<sPane>& panes = m_model.Panes();
+    if (m_model.m_state & (kPlotStateEditModes | kPlotStateShapeModes | kPlotStateSpritesHeld)) {
+        if (!m_sprites.Empty()) {
+            m_sprites.pointer = q;
+        } else if (m_model.m_state & kPlotStateEditModes) {
+            // The box a release will take.
+            const PlotPoint m = m_MouseDown;
+            m_FocusRectangle = {{std::min(q.x, m.x), std::min(q.y, m.y)}, {std::fabs(q.x - m.x), std::fabs(q.y - m.y)}};
+        }
+        update();
+        return;
+    }
     if (m_autoDraggedLabelPane >= 0 && m_autoDraggedLabelpIdx >= 0) {
         m_labelDragged = true;
         m_labelDragPoint = q;
@@ -221,6 +233,11 @@ void PlotView::PointerMoved(PlotPoint p) {
     const QCursor* shown = nullptr;
     Qt::CursorShape shape = Qt::ArrowCursor;
     int pane = -1, index = -1;
+    if ((m_model.m_state & kPlotStateSpritesHeld) && !m_sprites.Empty()) {
+        m_sprites.pointer = p;
+        update();
+        return;
+    }
     if (m_model.m_state & 0xF0) {
         text = L"Either click on an item or drag a box about multiple items.";
         SetStatus(text);
@@ -281,6 +298,7 @@ void PlotView::mouseReleaseEvent(QMouseEvent* event) {
         if (changed) UpdateCursorReadout();
         update();
     }
+    if (AnnotationMouseUp(ClampedToFrame(raw))) return;
     if (m_model.m_state & kPlotStateModeBits) return;
     const PlotPoint q = ClampedToFrame(raw);
     std::vector<sPane>& panes = m_model.Panes();
@@ -339,6 +357,7 @@ void PlotView::keyPressEvent(QKeyEvent* event) {
     case 0xF70A: OnMoveStuff(); break;
     case 0xF70B: OnDragStuff(); break;
     case 0xF70C:
+        ClearViewState();
         if (mods & kModShift)
             m_model.Redo();
         else
@@ -386,8 +405,22 @@ void PlotView::wheelEvent(QWheelEvent* event) {
 }
 
 void PlotView::ClearViewState() {
+    // Picked records show again where they were, copies and new ones go; the
+    // snapshot of the pick-up goes with them.
+    const bool picked = m_spritesPicked && !m_sprites.Empty();
+    const bool inPlace = picked && (m_model.m_state & (kPlotStateMoveMode | kPlotStateDragMode));
+    CancelSprites(m_model.Panes(), m_sprites);
+    if (inPlace) {
+        // Traces taken out of their panes come back with the state before the pick-up.
+        m_model.AdoptState(m_pickState, true);
+        m_dirty = true;
+    }
+    if (picked) m_model.PopHistorySnapShot();
+    m_spritesPicked = false;
+    m_pickedUpAtPress = false;
     m_model.m_state &= ~(kPlotStateZoomBox | 0xFFF8u);
     m_FocusRectangle = {};
+    unsetCursor();
     update();
 }
 
@@ -492,6 +525,7 @@ void PlotView::DrawCursors(QPainter& painter) {
 void PlotView::DrawOverlays(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     DrawCursors(painter);
+    DrawSprites(painter);
     const double h = height();
     if (m_FocusRectangle.size.width != 0.0 && m_FocusRectangle.size.height != 0.0) {
         QPen pen = CursorPen();

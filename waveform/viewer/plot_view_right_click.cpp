@@ -62,8 +62,7 @@ void PlotView::RightMouseDown(PlotPoint p, const QPoint& screen) {
     std::vector<sPane>& panes = m_model.Panes();
     int pane = -1, index = -1;
     if (LabelHit(p, &pane, &index)) {
-        // The plot expression editor is not part of this window yet: the label stays as it is.
-        SetStatus(L"The plot expression editor is not built yet.");
+        ShowPlotExpressionEditor(pane, index);
         return;
     }
     if (const int A = InALeftAxis(panes, p); A >= 0) {
@@ -96,6 +95,7 @@ void PlotView::RightMouseDown(PlotPoint p, const QPoint& screen) {
         ShowStepInfo((NearCrosshair(Q.m_cursors[0], p) ? 1 : 0) | (NearCrosshair(Q.m_cursors[1], p) ? 2 : 0));
         return;
     }
+    if (EditAnnotationAt(p)) return;
     const int A = HitPane(panes, p);
     if (A >= 0 && A != m_model.ActivePaneIndex()) {
         m_model.SetActivePane(A);

@@ -59,15 +59,25 @@ void WaveformDocument::InstallContextMenu(QMainWindow& window) {
     })->setCheckable(true);
     QMenu* draw = menu->addMenu(QStringLiteral("Draw"));
     draw->setObjectName(QStringLiteral("contextDrawMenu"));
-    for (const char* title : {"Text", "Arrow", "Line", "Rectangle", "Circle", "Cursor Position"})
-        AddMenuAction(draw, QString::fromLatin1(title), QString(), none, notYet(L"Annotations are not built yet."));
-    QMenu* edit = menu->addMenu(QStringLiteral("Edit"));
-    edit->setObjectName(QStringLiteral("contextEditMenu"));
     const auto viewCommand = [this](void (PlotView::*command)()) {
         return [this, command] {
             if (m_view) (m_view->*command)();
         };
     };
+    AddMenuAction(draw, QStringLiteral("Text"), QStringLiteral("contextDrawText"), none,
+                  viewCommand(&PlotView::OnPlaceText));
+    AddMenuAction(draw, QStringLiteral("Arrow"), QStringLiteral("contextDrawArrow"), none,
+                  viewCommand(&PlotView::OnDrawArrow));
+    AddMenuAction(draw, QStringLiteral("Line"), QStringLiteral("contextDrawLine"), none,
+                  viewCommand(&PlotView::OnDrawLine));
+    AddMenuAction(draw, QStringLiteral("Rectangle"), QStringLiteral("contextDrawRectangle"), none,
+                  viewCommand(&PlotView::OnDrawRectangle));
+    AddMenuAction(draw, QStringLiteral("Circle"), QStringLiteral("contextDrawCircle"), none,
+                  viewCommand(&PlotView::OnDrawCircle));
+    AddMenuAction(draw, QStringLiteral("Cursor Position"), QStringLiteral("contextDrawCursorPosition"), none,
+                  viewCommand(&PlotView::OnDrawCursorPosition));
+    QMenu* edit = menu->addMenu(QStringLiteral("Edit"));
+    edit->setObjectName(QStringLiteral("contextEditMenu"));
     AddMenuAction(edit, QStringLiteral("Move"), QString(), none, viewCommand(&PlotView::OnMoveStuff));
     AddMenuAction(edit, QStringLiteral("Drag"), QString(), none, viewCommand(&PlotView::OnDragStuff));
     AddMenuAction(edit, QStringLiteral("Delete"), QString(), none, viewCommand(&PlotView::OnDeleteStuff));

@@ -440,11 +440,14 @@ void WaveformDocument::InstallViewMenus(QMainWindow& window) {
 }
 
 void WaveformDocument::Undo() {
+    // What floats is put back first, so the history holds no picked-up record.
+    if (m_view) m_view->ClearViewState();
     m_model.Undo();
     Redraw();
 }
 
 void WaveformDocument::Redo() {
+    if (m_view) m_view->ClearViewState();
     m_model.Redo();
     Redraw();
 }

@@ -77,3 +77,35 @@ TEST(PlotLimitFields, TheBandUnderTheClickNamesTheAxisAndBeyondThemTheOutermost)
 
 } // namespace
 } // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+TEST(EyeDiagramFields, BaudRatesShowTheirSiLetter) {
+    const struct {
+        double value;
+        const wchar_t* text;
+    } cases[] = {{1e9, L"1G"}, {2.5e6, L"2.5Meg"}, {0.0, L""}, {9600.0, L"9.6K"}, {0.5, L"500m"},
+                 {155.52e6, L"155.52Meg"}, {2e12, L"2T"}, {-3e-15, L"-3f"}};
+    for (const auto& c : cases) EXPECT_EQ(FormatSIValue(nullptr, c.value), c.text) << c.value;
+}
+
+TEST(EyeDiagramFields, TheFirstFailedCheckGivesItsMessage) {
+    const struct {
+        EyeDiagramValues v;
+        const wchar_t* message;
+    } cases[] = {
+        {{1e6, 0.0, 0.0, 1e-3, 2}, L""},
+        {{1e6, -0.5e-6, 0.0, 1e-3, 2}, L""},
+        {{1e6, 0.0, 3e-3, 4e-3, 2}, L"Tstart, 0.003, should be before the end of simulation data, 0.002"},
+        {{1e6, 0.0, -2e-3, -1e-3, 2}, L"Tend, -0.001, should be after the start of simulation data, 0"},
+        {{1e6, 0.0, 1e-3, 1e-3, 2}, L"Tstart, 0.001, should be less than Tend, 0.001"},
+        {{0.0, 0.0, 0.0, 1e-3, 2}, L"The baud rate, 0, should be positive-definite."},
+        {{1e6, 1e-6, 0.0, 1e-3, 2}, L"The magnitude of the delay, 1e-06, should be less than a period, 1e-06"},
+        {{1e6, 0.0, 0.0, 1e-3, 0}, L"The number of displayed eyes(periods), 0, should be one or more."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EyeDiagramCheck(c.v, 0.0, 2e-3), c.message) << c.v.baudRate;
+}
+
+} // namespace
+} // namespace tarvex

@@ -8,6 +8,7 @@
 
 #include "frontend/base/numbers.h"
 #include "waveform/plot/plot_gestures.h"
+#include "waveform/viewer/plot_expression_editor.h"
 #include "waveform/viewer/plot_limit_sheets.h"
 #include "waveform/viewer/step_selection_sheet.h"
 
@@ -148,9 +149,11 @@ TEST_F(WaveformRightClick, EachOfFourVerticalAxesOpensItsOwnLimitsFromItsBand) {
         QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
         EXPECT_FALSE(sheet->isVisible());
     }
-    // A label opens the expression editor, which is not there yet: the status bar says so.
+    // A label opens the expression editor of its trace.
     RightClick(view, TraceLabelCentre(view, 0));
-    EXPECT_EQ(document->StatusText(), L"The plot expression editor is not built yet.");
+    ASSERT_NE(view.ExpressionEditor(), nullptr);
+    EXPECT_TRUE(view.ExpressionEditor()->isVisible());
+    view.ExpressionEditor()->done(0);
     EXPECT_FALSE(view.HorizontalLimitsSheet() && view.HorizontalLimitsSheet()->isVisible());
 }
 
