@@ -192,32 +192,32 @@ TEST(PartBrowserRules, PicksWrittenIntoTheComponent) {
     CapacitorAttributes cap, capOrig;
     GetCapacitorAttributes(&c1.comp, cap);
     capOrig = cap;
-    TakeCapacitorRow(MakeRow({{kCapMfg, L"Murata"}, {kCapPN, L"GRM31"}, {kCapType, L"X7R"}, {kCapC, L"10.00"},
+    TakeCapacitorRow(MakeRow({{kCapMfg, L"Korvane"}, {kCapPN, L"KC-31"}, {kCapType, L"X7R"}, {kCapC, L"10.00"},
                           {kCapVoltage, L"25.0"}, {kCapRser, L"0.0030"}, {kCapLser, L"0.5"}}),
                      cap);
     EXPECT_EQ(CapacitorEditCode(cap, capOrig), 1);
     SetCapacitorAttributes(&c1.comp, cap);
     EXPECT_EQ(c1.Own(kAttrValue), L"10\u00B5");
-    EXPECT_EQ(c1.Own(kAttrSpiceLine), L"V=50 Rser=3m Lser=500p mfg=\"Murata\" pn=\"GRM31\" type=\"X7R\"");
+    EXPECT_EQ(c1.Own(kAttrSpiceLine), L"V=50 Rser=3m Lser=500p mfg=\"Korvane\" pn=\"KC-31\" type=\"X7R\"");
 
     // An inductor with an infinite parallel resistance.
     InductorAttributes ind;
-    TakeInductorRow(MakeRow({{kIndL, L"10"}, {kIndMfg, L"Coilcraft"}, {kIndPN, L"XAL40"}, {kIndIpk, L"2.5"},
+    TakeInductorRow(MakeRow({{kIndL, L"10"}, {kIndMfg, L"Pellam"}, {kIndPN, L"XAL40"}, {kIndIpk, L"2.5"},
                          {kIndRser, L"0.05"}, {kIndRpar, kInfiniteRparText}, {kIndCpar, L"3"}}),
                     ind);
     PlainComp l1;
     SetInductorAttributes(&l1.comp, ind);
     EXPECT_EQ(l1.Own(kAttrValue), L"10\u00B5");
     EXPECT_EQ(l1.Own(kAttrSpiceLine),
-              L"Ipk=2.5 Rser=50m Rpar=infin. Cpar=3p mfg=\"Coilcraft\" pn=\"XAL40\"");
+              L"Ipk=2.5 Rser=50m Rpar=infin. Cpar=3p mfg=\"Pellam\" pn=\"XAL40\"");
 
     // A resistor's value edit keeps the pairs it does not change.
     PlainComp r1;
     SetCompAttribute(&r1.comp, kAttrValue, L"1K");
-    SetCompAttribute(&r1.comp, kAttrSpiceLine, L"tol=1 pwr=0.25 mfg=\"Yageo\"");
+    SetCompAttribute(&r1.comp, kAttrSpiceLine, L"tol=1 pwr=0.25 mfg=\"Quorin\"");
     SetCompValue(&r1.comp, TakeResistorRow(MakeRow({{kResR, L"4700.0"}})).c_str());
     EXPECT_EQ(r1.Own(kAttrValue), L"4.7K");
-    EXPECT_EQ(r1.Own(kAttrSpiceLine), L"tol=1 pwr=0.25 mfg=\"Yageo\"");
+    EXPECT_EQ(r1.Own(kAttrSpiceLine), L"tol=1 pwr=0.25 mfg=\"Quorin\"");
 
     // No key is read from inside another pair's value.
     PlainComp c2;

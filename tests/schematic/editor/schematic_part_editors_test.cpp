@@ -33,18 +33,18 @@ protected:
     void SetUp() override {
         m_saved = g_standardFilePaths;
         Database(4, "standard.cap", ComponentKind::Capacitor,
-                 {PartRow({{kCapMfg, L"Murata"}, {kCapPN, L"GRM31CR71H106"}, {kCapType, L"X7R"}, {kCapC, L"10.00"},
+                 {PartRow({{kCapMfg, L"Korvane"}, {kCapPN, L"KC-31X106"}, {kCapType, L"X7R"}, {kCapC, L"10.00"},
                            {kCapVoltage, L"63.0"}, {kCapIrms, L"1.000"}, {kCapRser, L"0.0050"}, {kCapLser, L"1"}}),
-                  PartRow({{kCapMfg, L"Kemet"}, {kCapPN, L"T491"}, {kCapType, L"Tantalum"}, {kCapC, L"47.00"},
+                  PartRow({{kCapMfg, L"Ostrik"}, {kCapPN, L"OT-491"}, {kCapType, L"Tantalum"}, {kCapC, L"47.00"},
                            {kCapVoltage, L"16.0"}, {kCapIrms, L"0.500"}, {kCapRser, L"0.5000"}, {kCapLser, L"2"}})});
         Database(5, "standard.ind", ComponentKind::Inductor,
-                 {PartRow({{kIndL, L"10.000"}, {kIndMfg, L"Coilcraft"}, {kIndPN, L"XAL4040"}, {kIndIpk, L"2.000"},
+                 {PartRow({{kIndL, L"10.000"}, {kIndMfg, L"Pellam"}, {kIndPN, L"PL-4040"}, {kIndIpk, L"2.000"},
                            {kIndRser, L"0.050000"}, {kIndRpar, L"5000"}, {kIndCpar, L"3.000"}})});
         Database(6, "standard.bead", ComponentKind::Inductor,
-                 {PartRow({{kIndL, L"1.000"}, {kIndMfg, L"Wurth"}, {kIndPN, L"742792"}, {kIndIpk, L"0.500"},
+                 {PartRow({{kIndL, L"1.000"}, {kIndMfg, L"Virex"}, {kIndPN, L"VX-2792"}, {kIndIpk, L"0.500"},
                            {kIndRser, L"0.100000"}, {kIndRpar, L"600"}, {kIndCpar, L"1.000"}})});
         Database(7, "standard.res", ComponentKind::Resistor,
-                 {PartRow({{kResMfg, L"Yageo"}, {kResPN, L"RC0603"}, {kResR, L"1200.0"}, {kResTolerance, L"1.00"},
+                 {PartRow({{kResMfg, L"Quorin"}, {kResPN, L"QR-0603"}, {kResR, L"1200.0"}, {kResTolerance, L"1.00"},
                            {kResPower, L"0.100"}})});
     }
     void TearDown() override { g_standardFilePaths = m_saved; }
@@ -121,7 +121,7 @@ TEST_F(PartEditorsScreenshot, PassivePartsPickedFromTheirBrowsersReachTheNetlist
     EXPECT_EQ(document->OpenEditor(), nullptr);
     EXPECT_EQ(Attr(sheet->comp[1], kAttrValue), L"10\u00B5");
     EXPECT_EQ(Attr(sheet->comp[1], kAttrSpiceLine),
-              L"V=50 Rser=5m Lser=1n mfg=\"Murata\" pn=\"GRM31CR71H106\" type=\"X7R\"");
+              L"V=50 Rser=5m Lser=1n mfg=\"Korvane\" pn=\"KC-31X106\" type=\"X7R\"");
     EXPECT_TRUE(document->History().CanUndo());
 
     auto* inductor = RightClick<InductorEditor>(document, 2);
@@ -130,7 +130,7 @@ TEST_F(PartEditorsScreenshot, PassivePartsPickedFromTheirBrowsersReachTheNetlist
     PickFirstRow(inductor, "part_browser_inductor");
     EXPECT_EQ(Attr(sheet->comp[2], kAttrValue), L"10\u00B5");
     EXPECT_EQ(Attr(sheet->comp[2], kAttrSpiceLine),
-              L"Ipk=2 Rser=50m Rpar=5K Cpar=3p mfg=\"Coilcraft\" pn=\"XAL4040\"");
+              L"Ipk=2 Rser=50m Rpar=5K Cpar=3p mfg=\"Pellam\" pn=\"PL-4040\"");
 
     // The phase dot alone is a change: the inductor is drawn with the dotted symbol.
     inductor = RightClick<InductorEditor>(document, 2);
@@ -156,13 +156,13 @@ TEST_F(PartEditorsScreenshot, PassivePartsPickedFromTheirBrowsersReachTheNetlist
     EXPECT_EQ(bead->FreqZmax->text(), QStringLiteral("159"));
     GrabWindowScreenshot(bead, "part_editor_bead");
     PickFirstRow(bead, "part_browser_bead");
-    EXPECT_EQ(Attr(sheet->comp[4], kAttrSpiceLine), L"Ipk=500m Rser=100m Rpar=600 Cpar=1p mfg=\"Wurth\" pn=\"742792\"");
+    EXPECT_EQ(Attr(sheet->comp[4], kAttrSpiceLine), L"Ipk=500m Rser=100m Rpar=600 Cpar=1p mfg=\"Virex\" pn=\"VX-2792\"");
 
     Screenshot(document, "part_editors_sheet");
     Trigger(document, "runAction");
     ASSERT_TRUE(SpinEventsUntilRunEnds(60));
     const std::wstring netlist = ReadUtf16File(folder.path() / "parts.net");
-    EXPECT_NE(netlist.find(L"C1 in 0 10\u00B5 V=50 Rser=5m Lser=1n mfg=\"Murata\" pn=\"GRM31CR71H106\" type=\"X7R\""),
+    EXPECT_NE(netlist.find(L"C1 in 0 10\u00B5 V=50 Rser=5m Lser=1n mfg=\"Korvane\" pn=\"KC-31X106\" type=\"X7R\""),
               std::wstring::npos)
         << netlist;
     EXPECT_NE(netlist.find(L"R1 a 0 1.2K tol=5"), std::wstring::npos) << netlist;
