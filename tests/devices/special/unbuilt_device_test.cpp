@@ -2,6 +2,7 @@
 // parameter table and no operation, their instances move and are never copied,
 // and the store's instances keep their terminal cells, legs and probe slots (or
 // refuse the legs and terminals they do not have).
+#include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
 #include "engine/devices/special/cosim/cosim_records.h"
 #include "engine/devices/special/machine/machine_records.h"

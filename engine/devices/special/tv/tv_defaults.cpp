@@ -21,12 +21,6 @@ constexpr std::uint32_t kTvLogicFamily = kTvAnd | kTvOr | kTvSchmitt | kTvXor | 
                                          kTvOnTime | kTvSwitchyard | kTvPulseCount | kTvDac5 | kTvCounter |
                                          kTvSpiDac | kTvSmbusDac;
 
-template <class T> std::wstring Display(const TVinstance<T>& here) {
-    std::wstring shown;
-    HierVarNameCap(shown, here.name);
-    return shown;
-}
-
 template <class T> bool GivenNonZero(const TVinstance<T>& here, unsigned bit, typename T::Real value) {
     return here.Has(bit) && value != typename T::Real(0);
 }
@@ -37,11 +31,11 @@ template <class T> void LogicDefaults(TVinstance<T>& here, std::uint32_t code, C
     here.ic = here.Has(kTvIcGiven) && here.ic > here.ref ? R(1) : R(0);
     if (here.Has(kTvTauGiven)) {
         if (here.Has(kTvCoutGiven))
-            RaiseTarvexErrorArgs(L"Please specify only one of Cout and Tau: {:s}", Display(here));
+            RaiseTarvexErrorArgs(L"Please specify only one of Cout and Tau: {:s}", TVdisplayName(here));
         if (here.trise != R(0))
             RaiseTarvexErrorArgs(
                 L"Time constants and rise/fall times cannot be specified for the same part: {:s}",
-                Display(here));
+                TVdisplayName(here));
         here.cout = here.tau * R(0.5) * (here.gLow + here.gHigh);
     }
     if (code == kTvOnTime) {
@@ -52,7 +46,7 @@ template <class T> void LogicDefaults(TVinstance<T>& here, std::uint32_t code, C
         if (here.Has(kTvTdGiven))
             RaiseTarvexErrorArgs(code == kTvSwitchyard ? L"{:s}: The switch yard supplies no delay"
                                                        : L"{:s}: No delay available",
-                                 Display(here));
+                                 TVdisplayName(here));
         here.ic = 0;
     }
     if (code == kTvSchmitt) {
@@ -60,12 +54,12 @@ template <class T> void LogicDefaults(TVinstance<T>& here, std::uint32_t code, C
         if (!here.Has(kTvVhGiven)) {
             here.vh = std::fabs(here.vt * R(0.05));
         } else if (here.vh < R(0)) {
-            LogWrite(OwnerOf(circuit), FormatWide(L"{}: Negative hysteresis specified.\n", Display(here)));
+            LogWrite(OwnerOf(circuit), FormatWide(L"{}: Negative hysteresis specified.\n", TVdisplayName(here)));
             here.vh = -here.vh;
         }
     }
     if (code == kTvCounter && !here.expressions[kTvCycles])
-        RaiseTarvexErrorArgs(L"{:s}: Missing value of cycles", Display(here));
+        RaiseTarvexErrorArgs(L"{:s}: Missing value of cycles", TVdisplayName(here));
 }
 
 template <class T> void AmpDefaults(TVinstance<T>& here) {
@@ -94,7 +88,7 @@ template <class T> void OtaDefaults(TVinstance<T>& here, CKTcircuit<T>* circuit)
     if (!here.Has(kTvRoutGiven)) here.rout = R(1) / R(circuit->CKTgmin);
     if (here.Has(kTvLinear)) {
         if (here.Has(kTvTableGiven))
-            RaiseTarvexErrorArgs(L"Both Linear and TBL given for OTA \"{:s}\"", Display(here));
+            RaiseTarvexErrorArgs(L"Both Linear and TBL given for OTA \"{:s}\"", TVdisplayName(here));
         here.isource = here.g;
         here.isink = -here.g;
     } else if (here.Has(kTvIoutGiven)) {
@@ -110,7 +104,7 @@ template <class T> void OtaDefaults(TVinstance<T>& here, CKTcircuit<T>* circuit)
         here.gain = here.isource > R(0) ? here.g / here.isource : R(0);
         here.gainNeg = here.isink < R(0) ? -here.g / here.isink : R(0);
         if (here.gain == R(0) && here.gainNeg == R(0))
-            RaiseTarvexErrorArgs(L"{:s}: Invalid asymmetrical OTA transfer function.\n", Display(here));
+            RaiseTarvexErrorArgs(L"{:s}: Invalid asymmetrical OTA transfer function.\n", TVdisplayName(here));
     } else {
         here.gain = here.isource != here.isink ? here.g / ((here.isource - here.isink) / R(2)) : R(0);
     }
@@ -174,11 +168,11 @@ template <class T> void ModulatorDefaults(TVinstance<T>& here) {
         if (here.Has(kTvMarkGiven) || here.Has(kTvSpaceGiven))
             RaiseTarvexErrorArgs(
                 L"{:s}: Either specify mark and space frequencies or use a look-up table, not both",
-                Display(here));
+                TVdisplayName(here));
         here.mark = 1;
     } else {
-        if (!here.Has(kTvMarkGiven)) RaiseTarvexErrorArgs(L"{:s}: Missing mark frequency", Display(here));
-        if (!here.Has(kTvSpaceGiven)) RaiseTarvexErrorArgs(L"{:s}: Missing space frequency", Display(here));
+        if (!here.Has(kTvMarkGiven)) RaiseTarvexErrorArgs(L"{:s}: Missing mark frequency", TVdisplayName(here));
+        if (!here.Has(kTvSpaceGiven)) RaiseTarvexErrorArgs(L"{:s}: Missing space frequency", TVdisplayName(here));
     }
     here.iHigh = here.vhigh / here.rout;
     here.iLow = here.vlow / here.rout;
@@ -188,10 +182,10 @@ template <class T> void ModulatorDefaults(TVinstance<T>& here) {
 template <class T> void SampleHoldDefaults(TVinstance<T>& here) {
     using R = typename T::Real;
     if (!here.Connected(3) && !here.Connected(4))
-        RaiseTarvexErrorArgs(L"{:s}: either the S/H or CLK input must be connected", Display(here));
+        RaiseTarvexErrorArgs(L"{:s}: either the S/H or CLK input must be connected", TVdisplayName(here));
     if (here.Connected(3) && here.Connected(4))
         RaiseTarvexErrorArgs(L"{:s}: only one of S/H and CLK inputs must be connected, not both",
-                             Display(here));
+                             TVdisplayName(here));
     if (!here.Has(kTvRefGiven)) here.ref = R(0.5);
     if (!here.Has(kTvVhighGiven)) here.vhigh = 10;
     if (!here.Has(kTvVlowGiven)) here.vlow = -10;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/circuit/device_handles.h"
+#include "engine/circuit/hier_display_names.h"
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/scaffold/device_frame.h"
@@ -15,6 +16,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -105,5 +107,12 @@ template <class T> bool TVdrivesNode(CKTcircuit<T>* circuit, std::wstring_view n
 
 // Whether the circuit holds a special-function model (never solved by inspection).
 template <class T> bool TVmodelPresent(CKTcircuit<T>* circuit);
+
+// The element's name as its messages show it.
+template <class T> std::wstring TVdisplayName(const TVinstance<T>& here) {
+    std::wstring shown;
+    HierVarNameCap(shown, here.name);
+    return shown;
+}
 
 } // namespace tarvex

@@ -46,12 +46,6 @@ TvNorton<R> TVresolveOhmsLaw(int defaultLevel, const R* voltage, const R* curren
 
 namespace {
 
-template <class T> std::wstring Display(const TVinstance<T>& here) {
-    std::wstring shown;
-    HierVarNameCap(shown, here.name);
-    return shown;
-}
-
 // One output level without a rise time.
 template <class T>
 void ResolveLevel(TVinstance<T>& here, int level, typename T::Real& r, unsigned rBit, typename T::Real& i,
@@ -105,10 +99,10 @@ template <class T> void CompleteInstance(TVinstance<T>& here, std::uint32_t code
     using R = typename T::Real;
     if (here.Has(kTvTableGiven) && code != kTvDac5) {
         if (here.table.size() % 2 != 0)
-            RaiseTarvexErrorArgs(L"{:s}: a table needs to be followed by pairs of numbers", Display(here));
+            RaiseTarvexErrorArgs(L"{:s}: a table needs to be followed by pairs of numbers", TVdisplayName(here));
         if (here.table.size() < 4)
             RaiseTarvexErrorArgs(L"{:s}: a table needs to be followed by at least two pairs of numbers",
-                                 Display(here));
+                                 TVdisplayName(here));
     }
     here.poweredUp = !here.expressions[kTvPowerUp];
     here.gMux = here.Has(kTvRmuxGiven) && here.rmux != R(0) ? R(1) / here.rmux : R(0);
@@ -136,7 +130,7 @@ template <class T> void CompleteInstance(TVinstance<T>& here, std::uint32_t code
     if (code == kTvOnTime || code == kTvExtOsc) here.Mark(kTvTimingFunction);
     if (code == kTvExtOsc && !here.Connected(1))
         RaiseTarvexErrorArgs(L"{:s}: Missing connection on the Ct pin on the external oscillator device",
-                             Display(here));
+                             TVdisplayName(here));
     here.loadCounter = 0;
     TVfirstDefaults(here, code, circuit);
 
