@@ -27,6 +27,8 @@ constexpr double kLineAcRel = 3e-9;
 // agrees to 21 uV.
 constexpr double kRcLineVolts = 5e-5;
 constexpr double kLossyLineVolts = 5e-4;
+// The TXL line's pulse response, sampled after its edges, agrees to 0.31 mV (of 0.54 V).
+constexpr double kTxlLineVolts = 4e-4;
 
 template <class T> class TlineReferenceRun : public ReferenceRun<T> {
 protected:
@@ -69,6 +71,12 @@ TYPED_TEST(TlineReferenceRun, LossyLinesFollowNgspice) {
     ComplexRawPlot ac;
     ASSERT_TRUE(this->RunAcDeck(this->Data(), "ltra_rlc_ac", ac));
     ExpectComplexMatches(this->Data(), "ltra_rlc_ac", ac, {L"V(a)", L"V(b)"}, kLineAcRel);
+}
+
+TYPED_TEST(TlineReferenceRun, TxlLossyLineFollowsNgspice) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "txl_lossy_pulse", plot));
+    ExpectTransientMatches(this->Data(), "txl_lossy_pulse", plot, {L"V(a)", L"V(b)"}, kTxlLineVolts);
 }
 
 // The 2 ns pulse s(t) through 25 Ohm into the 50 Ohm, 1 ns line ending in 200 Ohm: the wave
