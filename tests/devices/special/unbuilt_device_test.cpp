@@ -18,8 +18,8 @@ namespace {
 
 using test_support::NumberTypes;
 
-// Mextram, TV, CPL, COSIM, the state machine.
-constexpr std::int32_t kUnbuiltTypes[] = {4, 36, 38, 39, 41};
+// Mextram, TV, COSIM, the state machine.
+constexpr std::int32_t kUnbuiltTypes[] = {4, 36, 39, 41};
 
 template <class T> class UnbuiltDevice : public ::testing::Test {};
 TYPED_TEST_SUITE(UnbuiltDevice, NumberTypes);

@@ -156,8 +156,8 @@ TEST(Dispatcher, UnrecognisedCards) {
 
 TEST(Dispatcher, ReadersNotBuiltYetSayWhichDevice) {
     Deck d;
-    const std::wstring message = RaisedBy([&] { d.Parse(MakeDeck({L"t", L"p1 a 0 b 0 pmod", L".end"}).release()); });
-    EXPECT_NE(message.find(L"coupled transmission line (P)"), std::wstring::npos) << std::string(message.begin(), message.end());
+    const std::wstring message = RaisedBy([&] { d.Parse(MakeDeck({L"t", L"\u00c51 a b c", L".end"}).release()); });
+    EXPECT_NE(message.find(L"co-simulation (\u00c5)"), std::wstring::npos) << std::string(message.begin(), message.end());
     EXPECT_NE(message.find(L"not available"), std::wstring::npos);
 }
 

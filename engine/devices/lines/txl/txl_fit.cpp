@@ -3,10 +3,9 @@
 // its pure delay (one real pole and two more or a complex pair) and their product Y.H (the
 // poles of both). Residues come from the fitted numerator over the derivative of the
 // denominator at each pole.
-#include "engine/core/raise_format.h"
 #include "engine/core/solver_traits.h"
+#include "engine/devices/lines/line_fit_kernels.h"
 #include "engine/devices/lines/txl/txl_device.h"
-#include "engine/netlist/solver_globals.h"
 
 #include <array>
 #include <cmath>
@@ -15,84 +14,6 @@
 namespace tarvex {
 
 namespace {
-
-template <class R> using Rows = std::array<std::array<R, 4>, 3>;
-
-// Gauss-Jordan on the 3 x 4 augmented system, largest pivot of each column.
-template <class R> std::array<R, 3> Solve3(Rows<R> a, R threshold) {
-    for (int k = 0; k < 3; ++k) {
-        int pivot = k;
-        for (int i = k + 1; i < 3; ++i)
-            if (std::fabs(a[i][k]) > std::fabs(a[pivot][k])) pivot = i;
-        if (!(std::fabs(a[pivot][k]) >= threshold)) RaiseTarvexErrorArgs(L"TXL: can not choose a pivot");
-        std::swap(a[pivot], a[k]);
-        const R p = a[k][k];
-        for (int j = k; j < 4; ++j) a[k][j] /= p;
-        for (int i = 0; i < 3; ++i) {
-            if (i == k) continue;
-            const R f = a[i][k];
-            for (int j = k; j < 4; ++j) a[i][j] -= f * a[k][j];
-        }
-    }
-    return {a[0][3], a[1][3], a[2][3]};
-}
-
-// Roots of x^3 + a x^2 + b x + c: a real one, then either two more real ones (pair false) or
-// the real and imaginary part of a complex pair (pair true).
-template <class R> struct CubicRoots {
-    std::array<R, 3> x{};
-    bool pair = false;
-};
-
-template <class R> CubicRoots<R> Cubic(R a, R b, R c) {
-    const R q = (a * a - 3 * b) / 9;
-    const R r = (2 * a * a * a - 9 * a * b + 27 * c) / 54;
-    const R d = q * q * q - r * r;
-    R x0;
-    if (d >= 0) {
-        x0 = -2 * std::sqrt(q) * std::cos(std::acos(r / (q * std::sqrt(q))) / 3) - a / 3;
-    } else if (r > 0) {
-        const R t = std::pow(r + std::sqrt(-d), R(0.3333333333333333));
-        x0 = -a / 3 - (t + q / t);
-    } else if (r == 0) {
-        x0 = -a / 3;
-    } else {
-        const R t = std::pow(std::sqrt(-d) - r, R(0.3333333333333333));
-        x0 = t + q / t - a / 3;
-    }
-    // Newton polish: the root is the value before the first step of at most 5e-4.
-    R x = x0;
-    for (int n = 0; n < 32; ++n) {
-        const R f = ((x + a) * x + b) * x + c;
-        const R fp = (3 * x + 2 * a) * x + b;
-        const R next = x - f / fp;
-        if (std::fabs(next - x) <= R(0.0005)) {
-            x0 = x;
-            break;
-        }
-        x = next;
-    }
-    CubicRoots<R> roots;
-    roots.x[0] = x0;
-    const R s = x0 + a;
-    const R pq = -c / x0;
-    const R disc = s * s - 4 * pq;
-    if (disc >= 0) {
-        const R t = s < 0 ? -std::sqrt(disc) : std::sqrt(disc);
-        roots.x[1] = -(s + t) / 2;
-        roots.x[2] = pq / roots.x[1];
-    } else {
-        roots.pair = true;
-        roots.x[1] = -s / 2;
-        roots.x[2] = std::sqrt(-disc) / 2;
-    }
-    return roots;
-}
-
-// Residue of N(x)/D(x) - 1 at a root of D, with N - D = n2 x^2 + n1 x + n0 and D = x^3 + d2 x^2 + d1 x + d0.
-template <class R, class X> X Residue(R n2, R n1, R n0, R d2, R d1, X x) {
-    return (n2 * x * x + n1 * x + n0) / (R(3) * x * x + R(2) * d2 * x + d1);
-}
 
 template <class R> void FitAdmittance(R y, R x, R l, R c, TxlLine<R>& line) {
     line.admittanceDirect = std::sqrt(c / l);
@@ -115,14 +36,14 @@ template <class R> void FitAdmittance(R y, R x, R l, R c, TxlLine<R>& line) {
                  delta;
     const R c1 = h, c2 = B / 2, c3 = D / 6, c4 = F / 24, c5 = G5 / 120;
     const R sigma = std::sqrt(x / y);
-    const auto q = Solve3<R>({{{1 - sigma, c1, c2, -c3}, {c1, c2, c3, -c4}, {c2, c3, c4, -c5}}}, R(1e-16));
+    const auto q = FitSolve3<R>({{{1 - sigma, c1, c2, -c3}, {c1, c2, c3, -c4}, {c2, c3, c4, -c5}}}, R(1e-16), L"TXL: can not choose a pivot");
     const R z2 = q[2] + c1, z1 = q[1] + q[2] * c1 + c2, z0 = sigma * q[0];
-    const CubicRoots<R> roots = Cubic(q[2], q[1], q[0]);
+    const CubicRoots<R> roots = FitCubicRoots(q[2], q[1], q[0]);
     if (roots.pair) RaiseTarvexErrorArgs(L"TXL: Two Imaginary Roots in Characteristic Admittance.");
     for (int k = 0; k < 3; ++k) {
         const R p = roots.x[k];
         line.admittanceTerms[k].pole = p;
-        line.admittanceTerms[k].coefficient = Residue(z2 - q[2], z1 - q[1], z0 - q[0], q[2], q[1], p);
+        line.admittanceTerms[k].coefficient = FitResidue(z2 - q[2], z1 - q[1], z0 - q[0], q[2], q[1], p);
     }
 }
 
@@ -159,23 +80,23 @@ template <class R> bool FitPropagation(CubicRoots<R>* out, R y, R x, R l, R c, R
         b[n] = sum / R(n);
     }
     const R rho = std::exp(e0 - len * rg);
-    const auto q = Solve3<R>({{{1 - rho, b[1], b[2], -b[3]}, {b[1], b[2], b[3], -b[4]}, {b[2], b[3], b[4], -b[5]}}},
-                             R(1e-28));
+    const auto q = FitSolve3<R>({{{1 - rho, b[1], b[2], -b[3]}, {b[1], b[2], b[3], -b[4]}, {b[2], b[3], b[4], -b[5]}}},
+                                R(1e-28), L"TXL: can not choose a pivot");
     const R d2 = q[2] / s, d1 = q[1] / (s * s), d0 = q[0] / (s * s * s);
     const R n2 = (b[1] + q[2]) / s, n1 = (b[2] + b[1] * q[2] + q[1]) / (s * s), n0 = q[0] * rho / (s * s * s);
-    const CubicRoots<R> roots = Cubic(d2, d1, d0);
+    const CubicRoots<R> roots = FitCubicRoots(d2, d1, d0);
     *out = roots;
     auto& t = line.currentTransferTerms;
     t[0].pole = roots.x[0];
-    t[0].coefficient = Residue(n2 - d2, n1 - d1, n0 - d0, d2, d1, roots.x[0]);
+    t[0].coefficient = FitResidue(n2 - d2, n1 - d1, n0 - d0, d2, d1, roots.x[0]);
     if (!roots.pair) {
         for (int j = 1; j < 3; ++j) {
             t[j].pole = roots.x[j];
-            t[j].coefficient = Residue(n2 - d2, n1 - d1, n0 - d0, d2, d1, roots.x[j]);
+            t[j].coefficient = FitResidue(n2 - d2, n1 - d1, n0 - d0, d2, d1, roots.x[j]);
         }
         return false;
     }
-    const std::complex<R> z = Residue(n2 - d2, n1 - d1, n0 - d0, d2, d1, std::complex<R>(roots.x[1], roots.x[2]));
+    const std::complex<R> z = FitResidue(n2 - d2, n1 - d1, n0 - d0, d2, d1, std::complex<R>(roots.x[1], roots.x[2]));
     t[1] = {z.real(), roots.x[1], 0, 0};
     t[2] = {z.imag(), roots.x[2], 0, 0};
     return true;

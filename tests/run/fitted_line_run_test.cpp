@@ -1,6 +1,9 @@
-// The TXL single lossy line: its fitted responses against their closed forms at low and high
-// frequency, the lossless line against the T line, the DC series resistance, the RC network
-// of a very resistive line, a run past 2^31 picoseconds and the cards it refuses.
+// The fitted lines. TXL: its responses against their closed forms at low and high frequency,
+// the lossless line against the T line, the DC series resistance, the RC network of a very
+// resistive line, a run past 2^31 picoseconds and the cards it refuses. CPL: the kernels of
+// its modal analysis, a single conductor against the T line, the DC resistances, the Y card
+// handing over, and the lines and cards it refuses.
+#include "engine/devices/lines/cpl/cpl_device.h"
 #include "engine/devices/lines/txl/txl_device.h"
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/reference_run.h"
@@ -144,6 +147,80 @@ TYPED_TEST(TxlLineRun, CardsItCannotRunAreRefused) {
     const std::pair<const char*, const char*> cases[] = {
         {"y1 a 0 b 0", "Missing model name in TXL statement"},
         {"y1 a 0 b 0 lossy length 0\n.model lossy txl r=10 l=250n c=100p", "TXL: transmission line of zero length"},
+    };
+    for (const auto& [card, message] : cases) {
+        const std::string deck = std::string("refusal\nvin a 0 1\nrl b 0 50\n") + card + "\n.tran 1n 10n\n.end\n";
+        EXPECT_NE(this->template RunText<TypeParam>(deck), 0) << card;
+        EXPECT_THAT(NarrowName(this->common.errorText), ::testing::HasSubstr(message)) << card;
+    }
+}
+
+// A symmetric matrix's eigenpairs; a cubic's coefficients from eight of its points.
+TEST(CplLine, KernelsOfTheModalAnalysis) {
+    CplMatrix<double> a{}, s{};
+    a[0] = {4, 1, 0.5};
+    a[1][1] = 3, a[1][2] = 0.25;
+    a[2][2] = 2;
+    const CplMatrix<double> kept = a;
+    std::array<double, kCplMaxConductors> d{};
+    CplJacobiEigen(3, a, d, s);
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i) {
+            double av = 0;
+            for (int j = 0; j < 3; ++j) av += (i <= j ? kept[i][j] : kept[j][i]) * s[j][k];
+            EXPECT_NEAR(av, d[k] * s[i][k], 1e-6) << k << " " << i;
+        }
+    std::array<double, 8> x{}, y{};
+    for (int m = 0; m < 8; ++m) {
+        x[m] = 8.0 * m;
+        y[m] = 2 - 3 * x[m] + 0.5 * x[m] * x[m] + 0.01 * x[m] * x[m] * x[m];
+    }
+    CplPolynomialCoefficients(x, y);
+    const double expected[8] = {2, -3, 0.5, 0.01, 0, 0, 0, 0};
+    for (int j = 0; j < 8; ++j) EXPECT_NEAR(y[j], expected[j], 1e-9) << j;
+}
+
+// One nearly lossless conductor (r is raised to 1e-4 per length) is the T line of its Z0 and delay.
+TYPED_TEST(TxlLineRun, ASingleConductorIsTheTLine) {
+    const RawPlot plot = this->Transient("one conductor\n.options numdgt=7 plotwinsize=0\n"
+                                         "vin in 0 pulse(0 1 1n 0.2n 0.2n 8n 100n)\n"
+                                         "rs1 in a1 25\np1 a1 0 b1 0 one\nrl1 b1 0 200\n"
+                                         "rs2 in a2 25\nt1 a2 0 b2 0 z0=50 td=5n\nrl2 b2 0 200\n"
+                                         ".model one cpl r=0 l=250n c=100p g=0 length=1\n.tran 0.02n 40n 0 0.02n\n.end\n");
+    const auto flat = [](double t, double edge) {
+        const double phase = std::fmod(t - edge + 20e-9, 5e-9);
+        return phase > 0.3e-9 && phase < 4.9e-9;
+    };
+    std::size_t compared = 0;
+    for (const double t : plot.columns[0]) {
+        if (t < 1.3e-9 || !flat(t, 1e-9) || !flat(t, 9.2e-9)) continue;
+        EXPECT_NEAR(plot.At(L"V(b1)", t), plot.At(L"V(b2)", t), 1e-4) << t;
+        EXPECT_NEAR(plot.At(L"V(a1)", t), plot.At(L"V(a2)", t), 1e-4) << t;
+        ++compared;
+    }
+    EXPECT_GT(compared, 500u);
+}
+
+// In DC each conductor is its own r(i, i) x length; a Y card naming a coupled-line model is a
+// coupled line.
+TYPED_TEST(TxlLineRun, InDcEachConductorIsItsSeriesResistance) {
+    const std::vector<double> op = this->template OperatingPoint<TypeParam>(
+        "dc\n.options numdgt=7\nvin in 0 1\nr1 in a1 50\nr2 in a2 50\np1 a1 a2 0 b1 b2 0 bus length=2\n"
+        "rl1 b1 0 100\nrl2 b2 0 100\ny1 in 0 c 0 one\nrl3 c 0 100\n"
+        ".model bus cpl r=10 1 20 l=250n 50n 250n c=100p -10p 100p\n"
+        ".model one cpl r=50 l=250n c=100p\n.op\n.end\n",
+        {L"V(b1)", L"V(b2)", L"V(c)"});
+    EXPECT_NEAR(op[0], 100.0 / 170.0, 1e-7);
+    EXPECT_NEAR(op[1], 100.0 / 190.0, 1e-7);
+    EXPECT_NEAR(op[2], 100.0 / 150.0, 1e-7);
+}
+
+TYPED_TEST(TxlLineRun, CoupledLinesItCannotBuildAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"p1 a 0 b", "Syntax error in coupled transmission line statement"},
+        {"p1 a 0 b 0", "Missing model name in CPL statement"},
+        {"p1 a a2 0 b b2 0 bus\n.model bus cpl r=1 1 1 l=1n c=1p", "gives fewer than 3 values"},
+        {"p1 a 0 b 0 bus\n.model bus cpl l=1n c=1p", "Missing resistance per length"},
     };
     for (const auto& [card, message] : cases) {
         const std::string deck = std::string("refusal\nvin a 0 1\nrl b 0 50\n") + card + "\n.tran 1n 10n\n.end\n";
