@@ -1,6 +1,7 @@
 // Descriptor of the coupled multiconductor line (device type 38): 4 terminals, 4 instance and 6
 // model parameter rows, the setters and the set-up. The line has no load slot: the circuit
 // load runs its passes. The four legs carry their labels only.
+#include "engine/devices/lines/line_port_currents.h"
 #include "engine/devices/lines/cpl/cpl_device.h"
 #include "engine/devices/lines/cpl/cpl_records.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
@@ -18,10 +19,7 @@ template <class T> const DeviceDescriptor<T>* CPLdescriptor() {
         .setInstanceParam = CPLparam<T>,
         .setModelParam = CPLmParam<T>,
         .setup = CPLsetup<T>,
-        .legs = {{LegEntry<T>{nullptr, nullptr, L"Ia({:s})", nullptr, L"V1({:s})"},
-                  LegEntry<T>{nullptr, nullptr, L"Ib({:s})", nullptr, L"V2({:s})"},
-                  LegEntry<T>{nullptr, nullptr, L"Ic({:s})", nullptr, nullptr},
-                  LegEntry<T>{nullptr, nullptr, L"Id({:s})", nullptr, nullptr}}},
+        .legs = kLabelledLineLegs<T>,
         .instanceSize = sizeof(CPLinstance<T>),
         .modelSize = sizeof(CPLmodel<T>),
     };

@@ -1,6 +1,7 @@
 // Descriptor of the TXL single lossy line (device type 37): 4 terminals, 3 instance and 7
 // model parameter rows, the setters and the set-up. The line has no load slot: the circuit
 // load runs its passes. The four legs carry their labels only.
+#include "engine/devices/lines/line_port_currents.h"
 #include "engine/devices/lines/txl/txl_device.h"
 #include "engine/devices/lines/txl/txl_records.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
@@ -18,10 +19,7 @@ template <class T> const DeviceDescriptor<T>* TXLdescriptor() {
         .setInstanceParam = TXLparam<T>,
         .setModelParam = TXLmParam<T>,
         .setup = TXLsetup<T>,
-        .legs = {{LegEntry<T>{nullptr, nullptr, L"Ia({:s})", nullptr, L"V1({:s})"},
-                  LegEntry<T>{nullptr, nullptr, L"Ib({:s})", nullptr, L"V2({:s})"},
-                  LegEntry<T>{nullptr, nullptr, L"Ic({:s})", nullptr, nullptr},
-                  LegEntry<T>{nullptr, nullptr, L"Id({:s})", nullptr, nullptr}}},
+        .legs = kLabelledLineLegs<T>,
         .instanceSize = sizeof(TXLinstance<T>),
         .modelSize = sizeof(TXLmodel<T>),
     };
