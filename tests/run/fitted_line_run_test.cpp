@@ -127,12 +127,15 @@ TYPED_TEST(TxlLineRun, InDcALineIsItsSeriesResistance) {
     EXPECT_NEAR(op[2], 100.0 / 400.0, 1e-9);
 }
 
-// A periodic pulse through a 1 us line, run for 5 ms: past 2^31 ps (2.147 ms) the delayed
-// values still come from the right time, so each period repeats the one 3 ms earlier.
+// A periodic pulse through a 1 us TXL line and a 1 us coupled line of one conductor, run for
+// 5 ms: past 2^31 ps (2.147 ms) the delayed values still come from the right time, so each
+// period repeats the one 3 ms earlier.
 TYPED_TEST(TxlLineRun, ALongRunRepeatsItsPeriodsPastTwoMilliseconds) {
     const RawPlot plot =
         this->Transient("long run\n.options numdgt=7 plotwinsize=0\nvin in 0 pulse(0 1 0 2u 2u 30u 100u)\nrs in a 50\n"
                         "y1 a 0 b 0 line\nrl b 0 200\n.model line txl r=0.05 l=250n c=100p length=200\n"
+                        "rs2 in a2 50\np1 a2 0 b2 0 bus\nrl2 b2 0 200\n"
+                        ".model bus cpl r=0.05 l=250n c=100p g=0 length=200\n"
                         ".tran 1u 5m 0 1u\n.end\n");
     ASSERT_GT(plot.columns[0].back(), 4.99e-3);
     // Phases where the pulse and its echoes (every 2 us, fading) have settled: high, then low.
@@ -140,6 +143,9 @@ TYPED_TEST(TxlLineRun, ALongRunRepeatsItsPeriodsPastTwoMilliseconds) {
         const double t = 4.5e-3 + phase;
         EXPECT_NEAR(plot.At(L"V(b)", t), plot.At(L"V(b)", t - 3e-3), 1e-6) << t;
         EXPECT_NEAR(plot.At(L"V(a)", t), plot.At(L"V(a)", t - 3e-3), 1e-6) << t;
+        // The coupled line's terms of nearly zero pole creep by 2.2 uV over the 3 ms (binary80).
+        EXPECT_NEAR(plot.At(L"V(b2)", t), plot.At(L"V(b2)", t - 3e-3), 1e-5) << t;
+        EXPECT_NEAR(plot.At(L"V(a2)", t), plot.At(L"V(a2)", t - 3e-3), 1e-5) << t;
     }
 }
 
