@@ -27,8 +27,10 @@
 #include "engine/devices/fet/mos_shared/mos_shared.h"
 #include "engine/devices/fet/mosfet_card.h"
 #include "engine/devices/fet/vdmos1/vdmos1_device.h"
+#include "engine/devices/lines/cpl/cpl_device.h"
 #include "engine/devices/lines/ltra/ltra_device.h"
 #include "engine/devices/lines/tra/tra_device.h"
+#include "engine/devices/lines/txl/txl_device.h"
 #include "engine/devices/passive/asrc/asrc_device.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/ind/ind_device.h"
@@ -232,6 +234,8 @@ template <class T> void InstallHooks() {
     h.TRAminDelay = &TRAminDelay<T>;
     h.LTRAminDelay = &LTRAminDelay<T>;
     h.LTRApresent = &LTRApresent<T>;
+    h.TXLminDelay = &TXLminDelay<T>;
+    h.CPLminDelay = &CPLminDelay<T>;
 
     // .ic card entries.
     h.INDsetIc = &INDsetIC<T>;

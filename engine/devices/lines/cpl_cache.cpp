@@ -1,4 +1,5 @@
-// Coupled-line cache. The coupled line is not built yet, so nothing is cached.
+// Coupled-line cache. Each coupled line keeps its history with its instance, so the module
+// caches nothing across runs.
 #include "engine/devices/lines/cpl_cache.h"
 #include "engine/core/solver_traits.h"
 #include "engine/netlist/solver_globals.h"

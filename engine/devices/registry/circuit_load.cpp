@@ -203,8 +203,8 @@ template <class T> void CKTload(CKTcircuit<T>* circuit) {
     // Device currents that expressions read hold the last solution's values for the whole pass.
     RefreshRequestedProbes(g, circuit);
     for (const auto& e : g.preLoadEvaluations) e.function(circuit, e.argument, e.result);
-    // Coupled and lossy lines would load here, before the serial loads; their cards
-    // are refused in this build, so no instance can exist.
+    // The coupled (CPL) and single lossy (TXL) lines load among these evaluations, before
+    // the serial loads.
     LoadSerial(g, circuit, matrix, serial);
 
     const std::uint32_t mode = circuit->mode;

@@ -131,11 +131,6 @@ template void InstallCardReaders(const ElementCardReaders<solver_traits::Binary8
 template const ElementCardReaders<solver_traits::Binary64T>& InstalledCardReaders();
 template const ElementCardReaders<solver_traits::Binary80T>& InstalledCardReaders();
 
-void RaiseCardReaderUnavailable(std::wstring_view deviceKind, const Card*) {
-    RaiseTarvexErrorStr(L"The {:s} device is not available yet: its element cards cannot be read.",
-                        deviceKind);
-}
-
 namespace {
 
 // A reader of the table that takes only the circuit, the parse tables and the card.

@@ -106,7 +106,4 @@ template <class T> void InstallCardReaders(const ElementCardReaders<T>& readers)
 // The installed table; reading it before InstallCardReaders is an internal error.
 template <class T> const ElementCardReaders<T>& InstalledCardReaders();
 
-// The error of a reader whose device is not built yet: names the device kind.
-[[noreturn]] void RaiseCardReaderUnavailable(std::wstring_view deviceKind, const Card* card);
-
 } // namespace tarvex

@@ -154,13 +154,6 @@ TEST(Dispatcher, UnrecognisedCards) {
     EXPECT_EQ(RaisedBy([&] { k.Parse(MakeDeck({L"t", L".end", L"noise"}).release()); }), L"(no error)");
 }
 
-TEST(Dispatcher, ReadersNotBuiltYetSayWhichDevice) {
-    Deck d;
-    const std::wstring message = RaisedBy([&] { d.Parse(MakeDeck({L"t", L"p1 a 0 b 0 pmod", L".end"}).release()); });
-    EXPECT_NE(message.find(L"coupled transmission line (P)"), std::wstring::npos) << std::string(message.begin(), message.end());
-    EXPECT_NE(message.find(L"not available"), std::wstring::npos);
-}
-
 TEST(Dispatcher, TranStopTimeAndOpStep) {
     const struct {
         const wchar_t* card;

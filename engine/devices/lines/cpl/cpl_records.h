@@ -1,15 +1,55 @@
 // Records of the coupled multiconductor line (device type 38) as the device store keeps them.
+// The line finds its end nodes by name and is loaded by the circuit load itself (before the
+// device loads): its modal responses, the convolution states and the history of accepted end
+// values live in the line records below.
 // Instance: 4 leg texts; every terminal is one cell shared by all CPLs.
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/scaffold/unbuilt_device.h"
+#include "engine/devices/lines/txl/txl_records.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace tarvex {
+
+inline constexpr int kCplMaxConductors = 16;
+
+// One response: a direct term and three exponential terms (term 0 real; terms 1 and 2 real,
+// or the real and imaginary parts of one member of a complex pair).
+template <class R> struct CplResponse {
+    bool present = false;
+    bool complexPair = false;
+    R direct = 0;
+    R sum = 0; // of the term coefficients, a pair counting twice its real part
+    std::array<TxlTerm<R>, 3> terms{};
+    std::array<R, 3> factor{}; // step factors of the latest load (admittances only)
+};
+
+// The solution at one accepted time point, per conductor.
+template <class R> struct CplHistoryEntry {
+    std::int64_t time = 0; // picoseconds
+    std::array<R, kCplMaxConductors> v1{}, v2{}, i1{}, i2{};
+};
+
+// One line state of n conductors: the admittances Y(i,j) (n x n) and the transfers through
+// mode k, V(i,j,k) and I(i,j,k) (index (i n + j) n + k).
+template <class R> struct CplLine {
+    int n = 0;
+    bool extrapolated = false;
+    std::array<R, kCplMaxConductors> extrapolationRatio{};
+    std::array<R, kCplMaxConductors> modeDelay{}; // picoseconds
+    std::vector<CplResponse<R>> admittance;
+    std::vector<CplResponse<R>> currentTransfer;
+    std::vector<CplResponse<R>> voltageTransfer;
+    std::array<R, kCplMaxConductors> end1DcVoltage{}, end2DcVoltage{};
+    std::size_t historyHead = 0; // index into the instance's history
+};
 
 template <class T> class CPLmodel : public ModelParent<CPLmodel<T>, CPLinstance<T>> {
 public:
@@ -20,19 +60,36 @@ public:
     CPLmodel(CPLmodel&&) noexcept = default;
     ~CPLmodel() override = default;
 
-    // The list parameters "r", "g", "l" and "c".
+    // The list parameters "r", "g", "l" and "c": upper triangles row by row.
     std::vector<Real> r;
     std::vector<Real> g;
     std::vector<Real> l;
     std::vector<Real> c;
+    Real length = 0;
+    std::uint8_t given = 0; // 1 r, 2 l, 4 g, 8 c, 16 length
 };
 
 template <class T> class CPLinstance : public MoveOnlyInstance<CPLmodel<T>, 4> {
 public:
+    using Real = typename T::Real;
+
     std::int32_t* Terminal(std::int32_t) override { return &sharedNode; }
 
     // Shared by every CPL instance of the number type; starts as the ground node.
     static inline std::int32_t sharedNode = 0;
+    std::int32_t dimension = 0;
+    std::vector<std::int32_t> posNumbers, negNumbers, branch1Numbers, branch2Numbers;
+    Real length = 0;
+    std::unique_ptr<CplLine<Real>> accepted;
+    std::unique_ptr<CplLine<Real>> working;
+    std::vector<std::shared_ptr<TxlEndNode<Real>>> end1, end2;
+    std::deque<CplHistoryEntry<Real>> history; // oldest first; the accepted state's head is at 0
+    std::vector<std::wstring> posNodeNames, negNodeNames;
+    // Per conductor.
+    std::vector<Real*> b1b1, b2b2, posB1, negB2, posPos, negNeg, negPos, posNeg;
+    // Per pair (i, j) at i n + j: the row of conductor i, the column of conductor j.
+    std::vector<Real*> b1Pos, b2Neg, b1Neg, b2Pos, b1B2, b2B1;
+    std::uint8_t flags = 0; // 1, 2 branch variables made, 4 history started, 8 length given
 };
 
 extern template class CPLmodel<solver_traits::Binary64T>;

@@ -1,26 +1,117 @@
-// Records of the TXL transmission line (device type 37) as the device store keeps them.
-// Instance: 4 leg texts; node cells of terminals 1-2 (3 and 4: one cell shared by all TXLs).
+// Records of the TXL single lossy line (device type 37) as the device store keeps them. The
+// line is loaded by the circuit load itself (before the device loads): its state, the fitted
+// responses and the history of accepted end values live in the line records below.
+// Instance: 4 leg texts; node cells of terminals 1-2 (the card's N1 and N3; 3 and 4: one
+// cell shared by all TXLs).
 #pragma once
 
 #include "engine/core/solver_traits.h"
-#include "engine/devices/scaffold/unbuilt_device.h"
+#include "engine/devices/scaffold/record_bases.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
 
 namespace tarvex {
 
-template <class T> class TXLmodel : public ModelParent<TXLmodel<T>, TXLinstance<T>> {};
+// One exponential term c / (s - p) of a response with its convolution states of the two ends.
+template <class R> struct TxlTerm {
+    R coefficient = 0;
+    R pole = 0; // per second
+    R end1State = 0;
+    R end2State = 0;
+};
+
+// The end voltages and branch currents of one accepted time point.
+template <class R> struct TxlHistoryEntry {
+    std::int64_t time = 0; // picoseconds
+    R v1 = 0;
+    R v2 = 0;
+    R i1 = 0;
+    R i2 = 0;
+};
+
+// The state of a circuit node named at a line end, shared by the lines that name it.
+template <class R> struct TxlEndNode {
+    std::wstring name;
+    R voltage = 0; // at the latest accepted point
+    R slope = 0;   // its change per picosecond over the latest accepted step
+};
+
+// One line state: the fitted constants, the convolution states and where its history starts.
+template <class R> struct TxlLine {
+    bool lossless = false;
+    bool extrapolated = false;
+    bool complexPair = false; // H's terms 1 and 2 are the real and imaginary parts of a pair
+    R extrapolationRatio = 0;
+    R delay = 0; // picoseconds
+    R admittanceDirect = 0;
+    R currentTransferDirect = 0;
+    R voltageTransferDirect = 0;
+    R admittanceSum = 0;
+    std::array<R, 3> admittanceFactor{};
+    std::array<TxlTerm<R>, 3> admittanceTerms{};
+    std::array<TxlTerm<R>, 3> currentTransferTerms{};
+    std::array<TxlTerm<R>, 6> voltageTransferTerms{}; // the poles of Y, then those of H
+    R end1DcVoltage = 0;
+    R end2DcVoltage = 0;
+    std::size_t historyHead = 0; // index into the instance's history
+};
+
+template <class T> class TXLmodel : public GivenModelParent<TXLmodel<T>, TXLinstance<T>> {
+public:
+    using Real = typename T::Real;
+
+    TXLmodel() = default;
+    TXLmodel(const TXLmodel&) = default;
+    TXLmodel(TXLmodel&&) noexcept = default;
+    ~TXLmodel() override = default;
+
+    Real r = 0;
+    Real l = 0;
+    Real g = 0;
+    Real c = 0;
+    Real length = 0;
+    std::uint8_t given = 0; // 1 r, 2 l, 4 g, 8 c, 16 length
+};
 
 template <class T> class TXLinstance : public MoveOnlyInstance<TXLmodel<T>, 4> {
 public:
+    using Real = typename T::Real;
+
     std::int32_t* Terminal(std::int32_t i) override {
         return i <= 2 ? &nodes[static_cast<std::size_t>(i - 1)] : &sharedNode;
     }
 
     // Shared by every TXL instance of the number type; starts as the ground node.
     static inline std::int32_t sharedNode = 0;
-    std::array<std::int32_t, 2> nodes{};
+    std::array<std::int32_t, 2> nodes{}; // end 1, end 2
+    std::int32_t branch1 = 0;
+    std::int32_t branch2 = 0;
+    Real length = 0;
+    // The accepted and the working state; both read the shared end nodes and the history.
+    std::unique_ptr<TxlLine<Real>> accepted;
+    std::unique_ptr<TxlLine<Real>> working;
+    std::shared_ptr<TxlEndNode<Real>> end1;
+    std::shared_ptr<TxlEndNode<Real>> end2;
+    std::deque<TxlHistoryEntry<Real>> history; // oldest first; the accepted state's head is at 0
+    Real* posPos = nullptr;
+    Real* posNeg = nullptr;
+    Real* negPos = nullptr;
+    Real* negNeg = nullptr;
+    Real* b1Pos = nullptr;
+    Real* b2Neg = nullptr;
+    Real* posB1 = nullptr;
+    Real* negB2 = nullptr;
+    Real* b1Neg = nullptr;
+    Real* b2Pos = nullptr;
+    Real* b1b1 = nullptr;
+    Real* b2b2 = nullptr;
+    Real* b1B2 = nullptr;
+    Real* b2B1 = nullptr;
+    std::uint8_t flags = 0; // 8 length given, 4 history started
 };
 
 extern template class TXLmodel<solver_traits::Binary64T>;

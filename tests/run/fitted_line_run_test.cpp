@@ -1,0 +1,238 @@
+// The fitted lines. TXL: its responses against their closed forms at low and high frequency,
+// the lossless line against the T line, the DC series resistance, the RC network of a very
+// resistive line, a run past 2^31 picoseconds and the cards it refuses. CPL: the kernels of
+// its modal analysis, a single conductor against the T line, the DC resistances, the Y card
+// handing over, and the lines and cards it refuses.
+#include "engine/devices/lines/cpl/cpl_device.h"
+#include "engine/devices/lines/txl/txl_device.h"
+#include "tests/support/deck_run_fixture.h"
+#include "tests/support/reference_run.h"
+#include "tests/support/raw_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+struct LineConstants {
+    double r, l, g, c, len;
+};
+
+// Y(s) = Y0 + sum a / (s - p) and H(s) e^(s delay) = H0 + sum h / (s - q): at s = 0 they are
+// sqrt(G / R) and e^(-len sqrt(R G)); their 1/s terms are those of sqrt((G + sC) / (R + sL))
+// = Y0 (1 + (G/C - R/L) / (2s) + ...) and of e^(-len sqrt((R + sL)(G + sC))), whose exponent
+// is -len sqrt(LC) (s + m - ((G/C - R/L) / 2)^2 / (2s) + ...) with m the mean of G/C and R/L.
+TEST(TxlLine, FittedResponsesKeepTheirLowAndHighFrequencyLimits) {
+    const LineConstants lines[] = {
+        {10, 250e-9, 0, 100e-12, 1},      // R only
+        {50, 300e-9, 1e-3, 120e-12, 0.5}, // R and G
+        {2, 400e-9, 0.02, 50e-12, 3},     // G dominant
+        {10, 250e-9, 4e-3, 100e-12, 2},   // distortionless: G/C = R/L
+    };
+    for (const LineConstants& k : lines) {
+        SCOPED_TRACE(k.r);
+        TxlLine<double> line;
+        TXLfitLine(k.r, k.l, k.g, k.c, k.len, line);
+        const double y = k.r / k.l, x = k.g / k.c, lc = std::sqrt(k.l * k.c);
+        EXPECT_NEAR(line.delay, lc * k.len * 1e12, 1e-9 * line.delay);
+        EXPECT_DOUBLE_EQ(line.admittanceDirect, std::sqrt(k.c / k.l));
+        EXPECT_DOUBLE_EQ(line.currentTransferDirect, std::exp(-lc * (x + y) / 2 * k.len));
+        EXPECT_DOUBLE_EQ(line.voltageTransferDirect, line.admittanceDirect * line.currentTransferDirect);
+
+        double y0 = line.admittanceDirect, sumA = 0;
+        for (const auto& t : line.admittanceTerms) {
+            y0 -= t.coefficient / t.pole;
+            sumA += t.coefficient;
+        }
+        const double yScale = line.admittanceDirect * std::max(x, y);
+        EXPECT_NEAR(y0, std::sqrt(k.g / k.r), 1e-9 * line.admittanceDirect);
+        EXPECT_NEAR(sumA, line.admittanceDirect * (x - y) / 2, 1e-9 * yScale);
+        EXPECT_NEAR(line.admittanceSum, sumA, 1e-12 * yScale);
+
+        const auto& h = line.currentTransferTerms;
+        double h0 = line.currentTransferDirect, sumH = 0;
+        if (line.complexPair) {
+            h0 -= h[0].coefficient / h[0].pole;
+            const std::complex<double> pair(h[1].coefficient, h[2].coefficient), pole(h[1].pole, h[2].pole);
+            h0 -= 2 * (pair / pole).real();
+            sumH = h[0].coefficient + 2 * h[1].coefficient;
+        } else {
+            for (const auto& t : h) {
+                h0 -= t.coefficient / t.pole;
+                sumH += t.coefficient;
+            }
+        }
+        const double hScale = line.currentTransferDirect * std::max(x, y);
+        EXPECT_NEAR(h0, std::exp(-k.len * std::sqrt(k.r * k.g)), 1e-7);
+        EXPECT_NEAR(sumH, line.currentTransferDirect * k.len * lc * (x - y) * (x - y) / 8, 1e-7 * hScale);
+    }
+}
+
+template <class T> class TxlLineRun : public DeckRunFixture {
+protected:
+    RawPlot Transient(const std::string& deck) {
+        RawPlot plot;
+        EXPECT_EQ(this->template RunText<T>(deck), 0) << common.errorText;
+        std::string error;
+        EXPECT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        return plot;
+    }
+};
+
+using NumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(TxlLineRun, NumberTypes);
+
+// Without loss the TXL line is the T line of the same Z0 = 50 Ohm and delay 5 ns: both carry
+// the pulse and its echoes between a 25 Ohm source and a 200 Ohm load alike.
+TYPED_TEST(TxlLineRun, ALosslessLineIsTheTLine) {
+    const RawPlot plot = this->Transient("lossless\n.options numdgt=7 plotwinsize=0\nvin in 0 pulse(0 1 1n 0.2n 0.2n 8n 100n)\n"
+                                         "rs1 in a1 25\ny1 a1 0 b1 0 ideal\nrl1 b1 0 200\n"
+                                         "rs2 in a2 25\nt1 a2 0 b2 0 z0=50 td=5n\nrl2 b2 0 200\n"
+                                         ".model ideal txl l=250n c=100p length=1\n.tran 0.02n 40n 0 0.02n\n.end\n");
+    // Flat from 0.3 ns after each edge (at 1 ns and 9.2 ns plus multiples of 5 ns) to 0.1 ns before the next.
+    const auto flat = [](double t, double edge) {
+        const double phase = std::fmod(t - edge + 20e-9, 5e-9);
+        return phase > 0.3e-9 && phase < 4.9e-9;
+    };
+    std::size_t compared = 0;
+    for (const double t : plot.columns[0]) {
+        if (t < 1.3e-9 || !flat(t, 1e-9) || !flat(t, 9.2e-9)) continue;
+        EXPECT_NEAR(plot.At(L"V(b1)", t), plot.At(L"V(b2)", t), 1e-6) << t;
+        EXPECT_NEAR(plot.At(L"V(a1)", t), plot.At(L"V(a2)", t), 1e-6) << t;
+        ++compared;
+    }
+    EXPECT_GT(compared, 500u);
+}
+
+// In DC a line is its series resistance r x length; a line of R/L above 1.6e10 per second is
+// three resistors in series (with four capacitors to N2), and two of them stay apart.
+TYPED_TEST(TxlLineRun, InDcALineIsItsSeriesResistance) {
+    const std::vector<double> op = this->template OperatingPoint<TypeParam>(
+        "dc\n.options numdgt=7\nvin in 0 1\nrs in a 50\ny1 a 0 b 0 lossy length 2\nrl b 0 100\n"
+        "y2 in 0 c 0 rc\nrl2 c 0 100\ny3 in 0 d 0 rc length=3\nrl3 d 0 100\n"
+        ".model lossy txl r=10 l=250n c=100p\n.model rc txl r=100 l=1n c=1p length=1\n.op\n.end\n",
+        {L"V(b)", L"V(c)", L"V(d)"});
+    EXPECT_NEAR(op[0], 100.0 / 170.0, 1e-9);
+    EXPECT_NEAR(op[1], 100.0 / 200.0, 1e-9);
+    EXPECT_NEAR(op[2], 100.0 / 400.0, 1e-9);
+}
+
+// A periodic pulse through a 1 us TXL line and a 1 us coupled line of one conductor, run for
+// 5 ms: past 2^31 ps (2.147 ms) the delayed values still come from the right time, so each
+// period repeats the one 3 ms earlier.
+TYPED_TEST(TxlLineRun, ALongRunRepeatsItsPeriodsPastTwoMilliseconds) {
+    const RawPlot plot =
+        this->Transient("long run\n.options numdgt=7 plotwinsize=0\nvin in 0 pulse(0 1 0 2u 2u 30u 100u)\nrs in a 50\n"
+                        "y1 a 0 b 0 line\nrl b 0 200\n.model line txl r=0.05 l=250n c=100p length=200\n"
+                        "rs2 in a2 50\np1 a2 0 b2 0 bus\nrl2 b2 0 200\n"
+                        ".model bus cpl r=0.05 l=250n c=100p g=0 length=200\n"
+                        ".tran 1u 5m 0 1u\n.end\n");
+    ASSERT_GT(plot.columns[0].back(), 4.99e-3);
+    // Phases where the pulse and its echoes (every 2 us, fading) have settled: high, then low.
+    for (const double phase : {20e-6, 25e-6, 30e-6, 60e-6, 75e-6, 90e-6}) {
+        const double t = 4.5e-3 + phase;
+        EXPECT_NEAR(plot.At(L"V(b)", t), plot.At(L"V(b)", t - 3e-3), 1e-6) << t;
+        EXPECT_NEAR(plot.At(L"V(a)", t), plot.At(L"V(a)", t - 3e-3), 1e-6) << t;
+        // The coupled line's terms of nearly zero pole creep by 2.2 uV over the 3 ms (binary80).
+        EXPECT_NEAR(plot.At(L"V(b2)", t), plot.At(L"V(b2)", t - 3e-3), 1e-5) << t;
+        EXPECT_NEAR(plot.At(L"V(a2)", t), plot.At(L"V(a2)", t - 3e-3), 1e-5) << t;
+    }
+}
+
+TYPED_TEST(TxlLineRun, CardsItCannotRunAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"y1 a 0 b 0", "Missing model name in TXL statement"},
+        {"y1 a 0 b 0 lossy length 0\n.model lossy txl r=10 l=250n c=100p", "TXL: transmission line of zero length"},
+    };
+    for (const auto& [card, message] : cases) {
+        const std::string deck = std::string("refusal\nvin a 0 1\nrl b 0 50\n") + card + "\n.tran 1n 10n\n.end\n";
+        EXPECT_NE(this->template RunText<TypeParam>(deck), 0) << card;
+        EXPECT_THAT(NarrowName(this->common.errorText), ::testing::HasSubstr(message)) << card;
+    }
+}
+
+// A symmetric matrix's eigenpairs; a cubic's coefficients from eight of its points.
+TEST(CplLine, KernelsOfTheModalAnalysis) {
+    CplMatrix<double> a{}, s{};
+    a[0] = {4, 1, 0.5};
+    a[1][1] = 3, a[1][2] = 0.25;
+    a[2][2] = 2;
+    const CplMatrix<double> kept = a;
+    std::array<double, kCplMaxConductors> d{};
+    CplJacobiEigen(3, a, d, s);
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i) {
+            double av = 0;
+            for (int j = 0; j < 3; ++j) av += (i <= j ? kept[i][j] : kept[j][i]) * s[j][k];
+            EXPECT_NEAR(av, d[k] * s[i][k], 1e-6) << k << " " << i;
+        }
+    std::array<double, 8> x{}, y{};
+    for (int m = 0; m < 8; ++m) {
+        x[m] = 8.0 * m;
+        y[m] = 2 - 3 * x[m] + 0.5 * x[m] * x[m] + 0.01 * x[m] * x[m] * x[m];
+    }
+    CplPolynomialCoefficients(x, y);
+    const double expected[8] = {2, -3, 0.5, 0.01, 0, 0, 0, 0};
+    for (int j = 0; j < 8; ++j) EXPECT_NEAR(y[j], expected[j], 1e-9) << j;
+}
+
+// One nearly lossless conductor (r is raised to 1e-4 per length) is the T line of its Z0 and delay.
+TYPED_TEST(TxlLineRun, ASingleConductorIsTheTLine) {
+    const RawPlot plot = this->Transient("one conductor\n.options numdgt=7 plotwinsize=0\n"
+                                         "vin in 0 pulse(0 1 1n 0.2n 0.2n 8n 100n)\n"
+                                         "rs1 in a1 25\np1 a1 0 b1 0 one\nrl1 b1 0 200\n"
+                                         "rs2 in a2 25\nt1 a2 0 b2 0 z0=50 td=5n\nrl2 b2 0 200\n"
+                                         ".model one cpl r=0 l=250n c=100p g=0 length=1\n.tran 0.02n 40n 0 0.02n\n.end\n");
+    const auto flat = [](double t, double edge) {
+        const double phase = std::fmod(t - edge + 20e-9, 5e-9);
+        return phase > 0.3e-9 && phase < 4.9e-9;
+    };
+    std::size_t compared = 0;
+    for (const double t : plot.columns[0]) {
+        if (t < 1.3e-9 || !flat(t, 1e-9) || !flat(t, 9.2e-9)) continue;
+        EXPECT_NEAR(plot.At(L"V(b1)", t), plot.At(L"V(b2)", t), 1e-4) << t;
+        EXPECT_NEAR(plot.At(L"V(a1)", t), plot.At(L"V(a2)", t), 1e-4) << t;
+        ++compared;
+    }
+    EXPECT_GT(compared, 500u);
+}
+
+// In DC each conductor is its own r(i, i) x length; a Y card naming a coupled-line model is a
+// coupled line.
+TYPED_TEST(TxlLineRun, InDcEachConductorIsItsSeriesResistance) {
+    const std::vector<double> op = this->template OperatingPoint<TypeParam>(
+        "dc\n.options numdgt=7\nvin in 0 1\nr1 in a1 50\nr2 in a2 50\np1 a1 a2 0 b1 b2 0 bus length=2\n"
+        "rl1 b1 0 100\nrl2 b2 0 100\ny1 in 0 c 0 one\nrl3 c 0 100\n"
+        ".model bus cpl r=10 1 20 l=250n 50n 250n c=100p -10p 100p\n"
+        ".model one cpl r=50 l=250n c=100p\n.op\n.end\n",
+        {L"V(b1)", L"V(b2)", L"V(c)"});
+    EXPECT_NEAR(op[0], 100.0 / 170.0, 1e-7);
+    EXPECT_NEAR(op[1], 100.0 / 190.0, 1e-7);
+    EXPECT_NEAR(op[2], 100.0 / 150.0, 1e-7);
+}
+
+TYPED_TEST(TxlLineRun, CoupledLinesItCannotBuildAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"p1 a 0 b", "Syntax error in coupled transmission line statement"},
+        {"p1 a 0 b 0", "Missing model name in CPL statement"},
+        {"p1 a a2 0 b b2 0 bus\n.model bus cpl r=1 1 1 l=1n c=1p", "gives fewer than 3 values"},
+        {"p1 a 0 b 0 bus\n.model bus cpl l=1n c=1p", "Missing resistance per length"},
+    };
+    for (const auto& [card, message] : cases) {
+        const std::string deck = std::string("refusal\nvin a 0 1\nrl b 0 50\n") + card + "\n.tran 1n 10n\n.end\n";
+        EXPECT_NE(this->template RunText<TypeParam>(deck), 0) << card;
+        EXPECT_THAT(NarrowName(this->common.errorText), ::testing::HasSubstr(message)) << card;
+    }
+}
+
+} // namespace
