@@ -1,10 +1,9 @@
 // Descriptor of the B3SOI MOSFET (device type 9): seven terminals (drain,
 // gate, source, substrate, body contact, body, temperature node; the engine's
 // change of reference node exchanges only these), 26 instance and 618 model
-// parameter rows; operating-point test, setters, set-up and temperature; the
-// load slot stops the run, since the device's evaluation is not built yet;
-// the probe and leg labels Id Ig Ib Is, Vds Vgs Vbs.
-#include "engine/core/tarvex_error.h"
+// parameter rows; operating-point test, setters, set-up and temperature, the
+// load and convergence test, truncation bound and initial conditions; the
+// probe and leg labels Id Ig Ib Is, Vds Vgs Vbs.
 #include "engine/devices/b3soi/b3soi/b3soi_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -12,10 +11,6 @@
 #include "engine/devices/scaffold/unbuilt_device.h"
 
 namespace tarvex {
-
-template <class T> void B3SOIload(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*) {
-    RaiseTarvexError(L"B3SOI load not available yet");
-}
 
 template <class T> const DeviceDescriptor<T>* B3SOIdescriptor() {
     static constexpr DeviceDescriptor<T> descriptor = [] {
@@ -30,6 +25,9 @@ template <class T> const DeviceDescriptor<T>* B3SOIdescriptor() {
         d.load = B3SOIload<T>;
         d.setup = B3SOIsetup<T>;
         d.temperature = B3SOItemp<T>;
+        d.convergenceTest = B3SOIconvTest<T>;
+        d.truncationError = B3SOItrunc<T>;
+        d.setInitialConditions = B3SOIgetic<T>;
         return d;
     }();
     return &descriptor;

@@ -51,5 +51,12 @@ void B3soiRepairPerimeters(InterfaceVars& log, const B3SOImodel<T>& model, B3SOI
 
 template <class T>
 void B3SOIload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T>
+void B3SOIconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T>
+void B3SOItrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T> void B3SOIgetic(CKTcircuit<T>* circuit);
+// Clears every live instance's off flag; true when at least one was set.
+template <class T> bool B3SOIclearOff(CKTcircuit<T>* circuit);
 
 } // namespace tarvex

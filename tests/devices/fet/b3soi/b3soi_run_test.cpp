@@ -1,6 +1,6 @@
 // B3SOI decks run as a batch run runs them: the set-up's selector warning,
 // the fatal effective length and the refused ddmod row reach the run log, and
-// the run stops where the device's evaluation is still missing.
+// the operating point of a floating-body transistor is found.
 #include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
@@ -28,15 +28,15 @@ protected:
     }
 };
 
-TEST_F(B3soiRun, SelectorWarningThenTheLoadStops) {
+TEST_F(B3soiRun, SelectorWarningThenTheOperatingPoint) {
     const std::wstring warning = L"Warning: soiMod has been set to its default value: 0.\n";
     const std::wstring bad = Run(".model sn nmos level=9 soimod=4", "m1 d g 0 0 sn");
     EXPECT_EQ(Count(bad, warning), 1u) << bad;
-    EXPECT_THAT(bad, HasSubstr(L"B3SOI load not available yet")) << bad;
+    EXPECT_THAT(bad, HasSubstr(L"Direct Newton iteration for .op point succeeded.")) << bad;
     TakeLog();
     const std::wstring good = Run(".model sn nmos level=9 soimod=3", "m1 d g 0 0 sn");
     EXPECT_THAT(good, Not(HasSubstr(L"soiMod"))) << good;
-    EXPECT_THAT(good, HasSubstr(L"B3SOI load not available yet")) << good;
+    EXPECT_THAT(good, HasSubstr(L"Direct Newton iteration for .op point succeeded.")) << good;
 }
 
 TEST_F(B3soiRun, EffectiveLengthIsFatalAndDdmodIsReported) {
