@@ -2,7 +2,7 @@
 // gate, source, substrate, body contact, body, temperature node; the engine's
 // change of reference node exchanges only these), 26 instance and 618 model
 // parameter rows; operating-point test, setters, set-up and temperature, the
-// load and convergence test, truncation bound and initial conditions; the
+// load and convergence test, truncation bound, initial conditions, AC load; the
 // probe and leg labels Id Ig Ib Is, Vds Vgs Vbs.
 #include "engine/devices/b3soi/b3soi/b3soi_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
@@ -28,6 +28,7 @@ template <class T> const DeviceDescriptor<T>* B3SOIdescriptor() {
         d.convergenceTest = B3SOIconvTest<T>;
         d.truncationError = B3SOItrunc<T>;
         d.setInitialConditions = B3SOIgetic<T>;
+        d.acLoad = B3SOIacLoad<T>;
         return d;
     }();
     return &descriptor;

@@ -56,6 +56,7 @@ void B3SOIconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
 template <class T>
 void B3SOItrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T> void B3SOIgetic(CKTcircuit<T>* circuit);
+template <class T> void B3SOIacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
 // Clears every live instance's off flag; true when at least one was set.
 template <class T> bool B3SOIclearOff(CKTcircuit<T>* circuit);
 

@@ -1,17 +1,20 @@
 // The B3SOI parallel load. Each worker evaluates its share of the instances in
 // full: the controlling voltages by analysis state (node voltages limited to
 // 3 V a step, the body bias to 0.2 V, the temperature rise to 5 K), the
-// orientation of drain and source, then the steady-state equations of the SOI
-// transistor in the oriented frame - device temperature, body potential of
-// the fully depleted modes, threshold, drain current, junction, bipolar,
-// GIDL, tunnelling, impact-ionisation and body-contact currents - written
-// over SoiDual so that each terminal current carries its exact derivatives.
-// The stamps are the Newton companion of those terminal currents (and of the
-// dissipated power on the temperature node). The charge model is not built:
-// an evaluation that needs charges stops the run with a message.
+// orientation of drain and source, then the equations of the SOI transistor
+// in the oriented frame - device temperature, body potential of the fully
+// depleted modes, threshold, drain current, junction, bipolar, GIDL,
+// tunnelling, impact-ionisation and body-contact currents, and the terminal
+// charges - written over SoiDual so that each terminal current and charge
+// carries its exact derivatives. The stamps are the Newton companion of the
+// terminal currents with the integrated charges' currents (and of the
+// dissipated power on the temperature node); the small-signal pass keeps the
+// derivatives for the AC load. The gate resistance of modes 2 and 3 is not
+// built: an instance with one stops the run with a message.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
+#include "engine/circuit/truncation_integration.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/b3soi/b3soi/b3soi_device.h"
 #include "engine/devices/b3soi/b3soi/b3soi_dual.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 
 namespace tarvex {
 
@@ -37,6 +41,7 @@ constexpr std::size_t kMostStampsPerB3soi = 72;
 enum B3soiState : std::size_t {
     kStVbd = 0, kStVbs = 1, kStVgs = 2, kStVds = 3, kStVes = 4, kStVps = 5,
     kStVg = 6, kStVd = 7, kStVs = 8, kStVp = 9, kStVe = 10, kStDelTemp = 11,
+    kStQb = 12, kStQg = 14, kStQd = 16, kStQe = 18, kStQth = 23,
     kStVges = 25, kStVgms = 26, kStVge = 27, kStVgm = 28,
 };
 
@@ -204,11 +209,19 @@ SoiBias<typename T::Real> B3soiChooseBias(CKTcircuit<T>* circuit, const B3SOImod
 // device at the oriented drain, gate, body, body contact; the oriented
 // source takes the rest) and the power the temperature node receives.
 template <class R> struct SoiCurrents {
-    D<R> drain, gate, body, contact, heat;
+    D<R> drain, gate, body, contact, sub, heat;
+    // The charges (with `charges`): gate, oriented drain, body, substrate.
+    D<R> qg, qd, qb, qe;
 };
 
 template <class R> struct SoiThreshold {
     D<R> vth, xdep, theta0;
+};
+
+// What the charges take from the current equations, in the oriented frame.
+template <class R> struct SoiChargeInputs {
+    D<R> Vgs, Vds, Vbs, Ves, vgsEff, vbseff, vth, vgst, vgstNVt, expArg, vgsteff, n, vtm, abulk0, phi, sqrtPhi,
+        vfbb, xdep0, vbi, t3, temp, diffS, diffD;
 };
 
 // Everything the equations take from the instance and the size-dependent set.
@@ -253,8 +266,214 @@ template <class T> struct SoiEval {
         return {type * p.vth0 + bulk - deltVth - deltVthw + narrow + lateral + tempTerm - dibl, xdep, theta0};
     }
 
-    SoiCurrents<R> Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R deltemp, R temperature,
-                       bool reverse) const {
+    // The terminal charges: intrinsic (charge model 2 or 3), back gate,
+    // junction sidewall and diffusion, source/drain to substrate, overlap.
+    void Charges(const SoiChargeInputs<R>& in, bool reverse, SoiCurrents<R>& out) const {
+        using Dr = D<R>;
+        const R eps = R(kLdEpsSi);
+        const bool body = here.soimod != 2;
+        Dr qgate, qbody, qdrn, qsub;
+        Dr qbf;
+        R cbb = 0, cbd = 0, cbg = 0;
+        if (model.xpart >= R(0) && (model.capmod == 2 || model.capmod == 3)) {
+            const R wl = p.weffCV / here.nseg;
+            const R coxWL = model.cox * (wl * p.leffCV + here.agbcp);
+            const R coxWLb = model.fbody * model.cox * (wl * p.leffCVb + here.agbcp);
+            Dr vgsteffCV = in.vgsteff;
+            if (in.vgstNVt.v > R(-100) && in.vgstNVt.v < R(100)) {
+                const Dr t10 = in.n * p.noff * in.vtm;
+                const Dr e = in.expArg > R(100) ? exp((in.vgst - p.voff) / (in.n * in.vtm)) : exp(in.vgstNVt);
+                vgsteffCV = t10 * log(R(1) + e * e * exp(-p.delvt / t10));
+            }
+            Dr qe1;
+            if (body) {
+                const R cboxWL = p.kb1 * model.fbody * model.cbox * (wl * p.leffCVbg + here.aebcp);
+                qe1 = cboxWL * (in.Ves - in.vfbb - in.Vbs);
+            }
+            const auto depletion = [&](const Dr& vfbeff, const Dr& vfb, const Dr& c, Dr& qac0, Dr& qsub0) {
+                const Dr t3 = in.vgsEff - vfbeff - in.vbseff - vgsteffCV;
+                const R t0 = R(0.5) * p.k1eff;
+                if (p.k1eff != R(0)) {
+                    const Dr t1 = t3.v < R(0) ? t0 + t3 / p.k1eff : sqrt(t0 * t0 + t3);
+                    qsub0 = c * p.k1eff * (t1 - t0);
+                }
+                qac0 = c * (vfbeff - vfb);
+            };
+            const auto flatBand = [&](const Dr& vfb, R k) {
+                const Dr v3 = vfb - in.vgsEff + in.vbseff - R(k);
+                const Dr t0 = vfb.v > R(0) ? sqrt(v3 * v3 + R(4) * k * vfb) : sqrt(v3 * v3 - R(4) * k * vfb);
+                return vfb - R(0.5) * (v3 + t0);
+            };
+            // The partition of the inversion charge for a gate drive vg.
+            struct Inversion {
+                Dr qinv, qbulk, qsrc;
+            };
+            const auto invert = [&](const Dr& vg, R ci, const Dr& ciD, const Dr& cb, bool model3) {
+                const Dr abulkCV = in.abulk0 * p.abulkCVfactor;
+                const Dr vdsatCV = vg / abulkCV;
+                const Dr v4 = vdsatCV - in.Vds - R(0.02);
+                const Dr vdseffCV = vdsatCV - R(0.5) * (v4 + sqrt(v4 * v4 + R(0.08) * vdsatCV));
+                const Dr t0 = abulkCV * vdseffCV;
+                const Dr t1 = R(12) * (vg - R(0.5) * t0 + R(1e-20));
+                Inversion r;
+                const Dr c = model3 ? ciD : Dr(ci);
+                r.qinv = c * (vg - R(0.5) * t0 + t0 * t0 / t1);
+                if (body) r.qbulk = cb * (R(1) - abulkCV) * (R(0.5) * vdseffCV - t0 * vdseffCV / t1);
+                const bool wide = std::is_same_v<R, double>;
+                const R above = wide ? R(0.5) : R(0.500000000000001);
+                const R below = wide ? R(0.5) : R(0.499999999999999);
+                if (model.xpart > above) {
+                    r.qsrc = -c * (R(0.5) * vg + R(0.25) * t0 - t0 * t0 / (R(2) * t1));
+                } else if (model.xpart < below) {
+                    const Dr t1s = t1 / R(12);
+                    r.qsrc = -(R(0.5) * c / (t1s * t1s)) *
+                             (vg * (R(2) * t0 * t0 / R(3) + vg * (vg - R(4) * t0 / R(3))) -
+                              R(2) * t0 * t0 * t0 / R(15));
+                } else {
+                    r.qsrc = model3 ? R(-0.5) * r.qinv : R(-0.5) * (r.qinv + r.qbulk);
+                }
+                return r;
+            };
+            Dr qac0, qsub0;
+            Inversion inv;
+            if (model.capmod == 2) {
+                if (body) {
+                    const Dr vfb = in.vth - in.phi - p.k1eff * sqrt(in.phi - in.vbseff) + p.delvt;
+                    depletion(flatBand(vfb, R(0.08)), vfb, Dr(coxWLb), qac0, qsub0);
+                }
+                inv = invert(vgsteffCV, coxWL, Dr(coxWL), Dr(coxWLb), false);
+                qgate = inv.qinv + qac0 + qsub0;
+            } else {
+                const R toxe = model.tox - model.dtoxcv;
+                const R coxe = R(3.453133e-11) / toxe;
+                const R coxWL3 = coxWL * model.tox / toxe, coxWLb3 = coxWLb * model.tox / toxe;
+                Dr vfbzb(p.vfbzb);
+                if (heat)
+                    vfbzb = Threshold(Dr(), nullptr, in.phi, in.sqrtPhi, in.xdep0, in.vbi, Dr(), in.t3).vth - in.phi -
+                            p.k1eff * in.sqrtPhi;
+                const Dr vfb = vfbzb + p.delvt;
+                const auto effective = [&](const Dr& tcen) {
+                    const Dr ccen = eps / tcen;
+                    return ccen * coxe / (ccen + coxe) / coxe;
+                };
+                if (body) {
+                    const Dr x = p.acde * (in.vgsEff - in.vbseff - vfb) / (R(1e8) * toxe);
+                    Dr tcen;
+                    if (x.v > R(-100) && x.v < R(100))
+                        tcen = p.ldeb * exp(x);
+                    else
+                        tcen = Dr(p.ldeb * (x.v < R(0) ? R(kLdMinExp) : R(kLdMaxExp)));
+                    const Dr t1 = p.ldeb - tcen - R(0.001) * toxe;
+                    tcen = p.ldeb - R(0.5) * (t1 + sqrt(t1 * t1 + R(0.004) * toxe * p.ldeb));
+                    depletion(flatBand(vfb, R(0.02)), vfb, coxWLb3 * effective(tcen), qac0, qsub0);
+                }
+                const Dr deltaPhi =
+                    p.k1eff > R(0)
+                        ? in.vtm * log(R(1) + vgsteffCV * (vgsteffCV + R(2) * p.k1eff * p.sqrtPhi) /
+                                                  (p.moin * p.k1eff * p.k1eff * in.vtm))
+                        : in.vtm * log(R(1) + vgsteffCV * (vgsteffCV + p.sqrtPhi) / (R(0.25) * p.moin * in.vtm));
+                const Dr t3 = R(4) * (in.vth - vfb - in.phi);
+                const Dr t3s = R(0.5) * (t3 + sqrt(t3 * t3 + R(1e-4)));
+                const Dr tcen = R(1.9e-9) / (R(1) + pow((vgsteffCV + t3s) / (R(2e8) * toxe), R(0.7)));
+                const Dr ratio = effective(tcen);
+                inv = invert(vgsteffCV - deltaPhi, 0, coxWL3 * ratio, coxWLb3 * ratio, true);
+                qgate = inv.qinv + qac0 + qsub0 - inv.qbulk;
+            }
+            qbody = inv.qbulk - qac0 - qsub0 - qe1;
+            qsub = qe1;
+            qdrn = -(qgate + inv.qsrc + qbody + qsub);
+            here.qinv = -inv.qinv.v;
+            qbf = -(qac0 + qsub0);
+            cbb = qbody.d[kSoiVb];
+            cbd = qbody.d[kSoiVd];
+            cbg = qbody.d[kSoiVg];
+        }
+
+        // Junction sidewall and diffusion charges.
+        R qjsV = 0, qjdV = 0;
+        if (body) {
+            const Dr dT = in.temp - model.tnom;
+            const Dr pb = model.pbswg - model.tpbswg * dT;
+            const R wsCV = reverse ? p.wdiodCV : p.wdiosCV, wdCV = reverse ? p.wdiosCV : p.wdiodCV;
+            const Dr scale = model.cjswg * model.tsi / R(1e-7) * (R(1) + model.tcjswg * dT);
+            const R mj = model.mjswg;
+            const auto shape = [&](const Dr& v) {
+                const Dr vc = v.v < R(0.9) * pb.v ? v : R(0.9) * pb;
+                const Dr t = R(1) - vc / pb;
+                Dr q = pb * (R(1) - pow(t, R(1) - mj)) / (R(1) - mj);
+                if (v.v > R(0.9) * pb.v) q += pow(t, -mj) * (v - R(0.9) * pb);
+                return q;
+            };
+            const Dr qjs = wsCV * scale * shape(in.Vbs) + model.tt * in.diffS;
+            const Dr qjd = wdCV * scale * shape(in.Vbs - in.Vds) + model.tt * in.diffD;
+            qbody += qjs + qjd;
+            qdrn -= qjd;
+            qjsV = qjs.v;
+            qjdV = qjd.v;
+        }
+
+        // Terminal-frame voltages of the overlap and substrate charges.
+        const Dr vgsT = reverse ? in.Vgs - in.Vds : in.Vgs;
+        const Dr vdsT = reverse ? -in.Vds : in.Vds;
+        const Dr vesT = reverse ? in.Ves - in.Vds : in.Ves;
+        const auto overlap = [&](const Dr& v, R cgxo, R w, R cgxl, R& cap) {
+            const Dr t0 = v + R(0.02);
+            const Dr t1 = sqrt(t0 * t0 + R(0.08));
+            const Dr t2 = R(0.5) * (t0 - t1);
+            const R t3 = w * cgxl;
+            const Dr t4 = sqrt(R(1) - R(4) * t2 / p.ckappa);
+            cap = (cgxo + t3 - t3 * (R(1) - R(1) / t4) * (R(0.5) - R(0.5) * t0 / t1)).v;
+            return (cgxo + t3) * v - t3 * (t2 + R(0.5) * p.ckappa * (t4 - R(1)));
+        };
+        const Dr qgdo = overlap(vgsT - vdsT, p.cgdo, p.wdiodCV, p.cgdl, here.cgdo);
+        const Dr qgso = overlap(vgsT, p.cgso, p.wdiosCV, p.cgsl, here.cgso);
+        const Dr qgeo = p.cgeo * (vgsT - vesT);
+        // Source and drain plates against the substrate, in node voltages.
+        const bool sameType = (p.nsub > R(0) && type > R(0)) || (p.nsub < R(0) && type < R(0));
+        const auto plate = [&](const Dr& vx, R cbox, R cmin, R c2, R c3, R c4, R csw) {
+            Dr q;
+            if (model.csdmin == R(0)) {
+                q = cbox * vx;
+            } else {
+                // The regions run upwards for a film doped like the channel, downwards otherwise.
+                const auto in1 = [&](R edge) { return sameType ? vx.v < edge : vx.v > edge; };
+                if (in1(p.vsdth)) {
+                    q = (vx - p.vsdth) * cmin;
+                } else if (in1(p.sdt1)) {
+                    const Dr x = vx - p.vsdth;
+                    q = x * (cmin - c2 * x * x / R(3));
+                } else if (in1(p.vsdfb)) {
+                    const Dr x = vx - p.vsdfb;
+                    q = cbox * vx + c4 + c3 * x * x * x / R(3);
+                } else {
+                    q = cbox * vx + c4;
+                }
+            }
+            return q + csw * vx;
+        };
+        // Node-voltage differences from the n-channel ones: vs - ve = -type ves.
+        const Dr vse = -type * vesT, vde = type * (vdsT - vesT);
+        const Dr qse = type * plate(vse, here.csbox, here.csmin, here.st2, here.st3, here.st4, here.csesw);
+        const Dr qde = type * plate(vde, here.cdbox, here.cdmin, here.dt2, here.dt3, here.dt4, here.cdesw);
+
+        // Onto the oriented nodes: the terminal drain is the oriented drain in
+        // forward mode, the oriented source (the rest) in reverse mode.
+        out.qg = qgate + qgdo + qgso + qgeo;
+        out.qb = qbody;
+        out.qe = qsub - qgeo - qse - qde;
+        out.qd = qdrn;
+        if (!reverse) out.qd += qde - qgdo;
+        else out.qd += qse - qgso;
+        here.qbf = qbf.v;
+        here.cbb = cbb;
+        here.cbd = cbd;
+        here.cbg = cbg;
+        here.qjs = qjsV;
+        here.qjd = qjdV;
+    }
+
+    SoiCurrents<R> Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R deltemp, R temperature, bool reverse,
+                       bool charges) const {
         using Dr = D<R>;
         const Dr Vgs = Dr::Var(vgsIn, kSoiVg), Vds = Dr::Var(vdsIn, kSoiVd);
         Dr Vbs = Dr::Var(vbsIn, kSoiVb);
@@ -486,7 +705,7 @@ template <class T> struct SoiEval {
         // Body and gate currents.
         const bool body = here.soimod != 2;
         Dr idgidl, isgidl, ibs, ibd, ic, igb, iii, ibp;
-        Dr e2ns, e2nd;
+        Dr e2ns, e2nd, diffS, diffD;
         if (body) {
             if (p.agidl > R(0) && p.bgidl > R(0)) {
                 const R g0 = R(3) * model.tox;
@@ -529,6 +748,9 @@ template <class T> struct SoiEval {
             const Dr ehlid = hli(expVbd, e2nd);
             Dr itunD;
             if (jbjt.v != R(0)) {
+                const Dr wDif = wTsi * jbjt * p.lratiodif;
+                diffS = wDif * (expVbs - R(1)) * ehlis;
+                diffD = wDif * (expVbd - R(1)) * ehlid;
                 ibs += ien * (R(1) - p.arfabjt) * (expVbs - R(1)) * ehlis;
                 const Dr ibd3 = ien * (R(1) - p.arfabjt) * (expVbd - R(1)) * ehlid;
                 ibd += ibd3;
@@ -684,6 +906,11 @@ template <class T> struct SoiEval {
         here.cjs = equivalent(js);
 
         SoiCurrents<R> out;
+        if (charges) {
+            const SoiChargeInputs<R> in{Vgs, Vds, Vbs, Ves, vgsEff, vbseff, vth, vgst, vgstNVt, expArg, vgsteff,
+                                        n, vtm, abulk0, phi, sqrtPhi, vfbb, xdep0, vbi, t3, temp, diffS, diffD};
+            Charges(in, reverse, out);
+        }
         out.drain = cdrain - ibd + iii + idgidl - igcd - igd;
         out.gate = igb + igcs + igcd + igs + igd;
         out.body = ibs + ibd + ibp - iii - idgidl - isgidl - igb;
@@ -722,14 +949,111 @@ private:
 // Local node indices of the companion stamps.
 enum SoiLocal : std::size_t { kLg = 0, kLdp, kLsp, kLb, kLe, kLp, kLt, kLocalCount };
 
+// The instance's nodes by local index, and its element of each (row, column)
+// pair of them (null where set-up made none, or where either node is ground).
+template <class T> struct SoiStampMap {
+    using R = typename T::Real;
+    using E = B3soiElements<R>;
+    B3SOIinstance<T>& here;
+    std::int32_t nodeOf[kLocalCount];
+    std::size_t od, os;
+    R type;
+    bool heat;
+
+    SoiStampMap(B3SOIinstance<T>& h, R t, bool hot)
+        : here(h),
+          nodeOf{h.Node(kSoiG), h.Node(kSoiDP), h.Node(kSoiSP), h.Node(kSoiB), h.Node(kSoiE), h.Node(kSoiP),
+                 h.Node(kSoiTemp)},
+          od(h.mode < 0 ? kLsp : kLdp), os(h.mode < 0 ? kLdp : kLsp), type(t), heat(hot) {}
+
+    R* Element(std::size_t row, std::size_t col) const {
+        static constexpr R* E::*kNo = nullptr;
+        static constexpr R* E::*table[kLocalCount][kLocalCount] = {
+            {&E::GgPtr, &E::GdpPtr, &E::GspPtr, &E::GbPtr, &E::GePtr, kNo, &E::GtempPtr},
+            {&E::DPgPtr, &E::DPdpPtr, &E::DPspPtr, &E::DPbPtr, &E::DPePtr, kNo, &E::DPtempPtr},
+            {&E::SPgPtr, &E::SPdpPtr, &E::SPspPtr, &E::SPbPtr, &E::SPePtr, kNo, &E::SPtempPtr},
+            {&E::BgPtr, &E::BdpPtr, &E::BspPtr, &E::BbPtr, &E::BePtr, &E::BpPtr, &E::BtempPtr},
+            {&E::EgPtr, &E::EdpPtr, &E::EspPtr, &E::EbPtr, &E::EePtr, kNo, &E::EtempPtr},
+            {kNo, kNo, kNo, &E::PbPtr, kNo, &E::PpPtr, kNo},
+            {&E::TempgPtr, &E::TempdpPtr, &E::TempspPtr, &E::TempbPtr, &E::TempePtr, kNo, &E::TemptempPtr},
+        };
+        if (nodeOf[row] == 0 || nodeOf[col] == 0 || !table[row][col]) return nullptr;
+        return here.*table[row][col];
+    }
+    // The oriented row's derivatives as matrix entries: add(element, value).
+    // Device rows carry currents in the n-channel sense, so their conductances
+    // to node voltages need no sign (the polarity enters twice) and their
+    // temperature column takes it once; the temperature row is the other way
+    // round. The source column is the negative sum of the voltage columns.
+    template <class Add> void Row(std::size_t row, const std::array<R, kSoiVarCount>& d, Add add) const {
+        const std::size_t varNode[5] = {kLg, od, kLb, kLe, kLp};
+        const bool thermal = row == kLt;
+        const R scale = thermal ? type : R(1);
+        R sum = 0;
+        for (std::size_t k = 0; k < 5; ++k) {
+            if (d[k] == R(0)) continue;
+            add(Element(row, varNode[k]), scale * d[k]);
+            sum += d[k];
+        }
+        if (sum != R(0)) add(Element(row, os), -scale * sum);
+        if (heat && d[kSoiVt] != R(0)) add(Element(row, kLt), (thermal ? R(1) : type) * d[kSoiVt]);
+    }
+};
+
+// The oriented rows an evaluation stamps, in the order of SoiRows.
+enum SoiRow : std::size_t { kRowD = 0, kRowG, kRowB, kRowE, kRowP, kRowS, kRowT, kRowCount };
+
+template <class T> std::size_t SoiRowNode(const SoiStampMap<T>& map, std::size_t row) {
+    constexpr std::size_t fixed[kRowCount] = {0, kLg, kLb, kLe, kLp, 0, kLt};
+    return row == kRowD ? map.od : row == kRowS ? map.os : fixed[row];
+}
+
+// The conductances (series, gate resistance, the small ties of gate and body)
+// that do not depend on the bias: add(element, value).
+template <class T, class Add>
+void SoiFixedConductances(const SoiStampMap<T>& map, const B3SOIinstance<T>& here, typename T::Real gmin,
+                          Add add) {
+    using R = typename T::Real;
+    const auto series = [&](B3soiNode outer, std::size_t inner, R g, R* oo, R* oi, R* io) {
+        if (g == R(0) || here.Node(outer) == map.nodeOf[inner]) return;
+        const bool live = here.Node(outer) != 0;
+        if (live) add(oo, g);
+        if (live && map.nodeOf[inner] != 0) {
+            add(oi, -g);
+            add(io, -g);
+        }
+        add(map.Element(inner, inner), g);
+    };
+    series(kSoiD, kLdp, here.drainConductance, here.DdPtr, here.DdpPtr, here.DPdPtr);
+    series(kSoiS, kLsp, here.sourceConductance, here.SsPtr, here.SspPtr, here.SPsPtr);
+    const auto tie = [&](std::size_t a, std::size_t b) {
+        add(map.Element(a, a), gmin);
+        add(map.Element(b, b), gmin);
+        add(map.Element(a, b), -gmin);
+        add(map.Element(b, a), -gmin);
+    };
+    tie(kLg, kLdp);
+    tie(kLb, kLsp);
+    if (here.rgatemod == 1 && here.Node(kSoiGE) != 0) {
+        const R g = here.grgeltd;
+        add(here.GEgePtr, g);
+        add(here.GEgPtr, -g);
+        add(here.GgePtr, -g);
+        add(map.Element(kLg, kLg), g);
+    }
+}
+
 template <class T>
 void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOImodel<T>& model,
                   B3SOIinstance<T>& here, bool charges) {
     using R = typename T::Real;
-    if (charges || here.debug < 0) RaiseTarvexError(L"B3SOI charge model not available yet");
     if (here.rgatemod >= 2) RaiseTarvexError(L"B3SOI gate resistance model not available yet");
     const R type = static_cast<R>(model.type);
     const bool heat = model.shmod == 1 && here.rth0 != R(0);
+    const std::uint32_t mode = circuit->mode;
+    // A negative debug runs the charge model for inspection without integrating it.
+    const bool chargeModel = charges || here.debug < 0;
+    const bool integrate = chargeModel && here.debug >= 0;
     bool limited = false;
     const SoiBias<R> v = B3soiChooseBias(circuit, model, here, limited);
 
@@ -739,9 +1063,10 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     const R ov[5] = {reverse ? v.vgs - v.vds : v.vgs, reverse ? -v.vds : v.vds, reverse ? vbd : v.vbs,
                      reverse ? v.ves - v.vds : v.ves, reverse ? v.vps - v.vds : v.vps};
     const SoiEval<T> eval{model, here, *here.pParam, type, heat};
-    const SoiCurrents<R> c = eval.Run(ov[0], ov[1], ov[2], ov[3], ov[4], v.deltemp, static_cast<R>(circuit->temp), reverse);
+    SoiCurrents<R> c =
+        eval.Run(ov[0], ov[1], ov[2], ov[3], ov[4], v.deltemp, static_cast<R>(circuit->temp), reverse, chargeModel);
 
-    if (limited && (here.off == 0 || !(circuit->mode & MODEINITFIX))) circuit->nonConvergence.fetch_add(1);
+    if (limited && (here.off == 0 || !(mode & MODEINITFIX))) circuit->nonConvergence.fetch_add(1);
     std::vector<R>& s0 = circuit->states[0];
     const std::size_t st = static_cast<std::size_t>(here.states);
     s0[st + kStVg] = v.vg;
@@ -761,111 +1086,100 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     s0[st + kStVbd] = vbd;
     s0[st + kStVgms] = v.vgms;
 
-    // Terminal currents (terminal frame) for the probes.
-    const R idO = c.drain.v, igO = c.gate.v, ibO = c.body.v, ipO = c.contact.v;
-    const R isO = -(idO + igO + ibO + ipO);
-    here.idTerm = type * (reverse ? isO : idO);
-    here.isTerm = type * (reverse ? idO : isO);
-    here.igTerm = type * igO;
-    here.ieTerm = 0;
-    here.ipTerm = type * ipO;
-    if (circuit->mode & MODEINITSMSIG) return;
-
-    const std::int32_t nodeOf[kLocalCount] = {here.Node(kSoiG), here.Node(kSoiDP), here.Node(kSoiSP),
-                                              here.Node(kSoiB), here.Node(kSoiE), here.Node(kSoiP),
-                                              here.Node(kSoiTemp)};
-    using E = B3soiElements<R>;
-    // Element of each (row, column) pair of local nodes; null where set-up made none.
-    static constexpr R* E::*kNoElement = nullptr;
-    const auto element = [&](std::size_t row, std::size_t col) -> R* {
-        static constexpr R* E::*table[kLocalCount][kLocalCount] = {
-            {&E::GgPtr, &E::GdpPtr, &E::GspPtr, &E::GbPtr, &E::GePtr, kNoElement, &E::GtempPtr},
-            {&E::DPgPtr, &E::DPdpPtr, &E::DPspPtr, &E::DPbPtr, &E::DPePtr, kNoElement, &E::DPtempPtr},
-            {&E::SPgPtr, &E::SPdpPtr, &E::SPspPtr, &E::SPbPtr, &E::SPePtr, kNoElement, &E::SPtempPtr},
-            {&E::BgPtr, &E::BdpPtr, &E::BspPtr, &E::BbPtr, &E::BePtr, &E::BpPtr, &E::BtempPtr},
-            {&E::EgPtr, &E::EdpPtr, &E::EspPtr, &E::EbPtr, &E::EePtr, kNoElement, &E::EtempPtr},
-            {kNoElement, kNoElement, kNoElement, &E::PbPtr, kNoElement, &E::PpPtr, kNoElement},
-            {&E::TempgPtr, &E::TempdpPtr, &E::TempspPtr, &E::TempbPtr, &E::TempePtr, kNoElement,
-             &E::TemptempPtr},
-        };
-        if (nodeOf[row] == 0 || nodeOf[col] == 0 || !table[row][col]) return nullptr;
-        return here.*table[row][col];
-    };
-    const auto rhs = [&](std::size_t local) -> R* {
-        return nodeOf[local] == 0 ? nullptr : &circuit->rhs[static_cast<std::size_t>(nodeOf[local])];
-    };
-    SoiStampBuffer<T> out(stamps);
-    const std::size_t od = reverse ? kLsp : kLdp, os = reverse ? kLdp : kLsp;
-    const std::size_t varNode[5] = {kLg, od, kLb, kLe, kLp};
-    const R vars[5] = {ov[0], ov[1], ov[2], ov[3], ov[4]};
-    // One row's companion. The device rows' currents are in the n-channel
-    // sense: their conductances to the node voltages need no sign (the
-    // polarity enters twice), their temperature column and right-hand side
-    // take it once; the temperature row is the other way round.
-    const auto stampRow = [&](std::size_t row, const SoiDual<R>& i, R scale, R rhsScale, R tempScale) {
-        R linear = i.v;
-        R sum = 0;
-        for (std::size_t k = 0; k < 5; ++k) {
-            const R g = i.d[k];
-            if (g == R(0)) continue;
-            linear -= g * vars[k];
-            out.Add(element(row, varNode[k]), scale * g);
-            sum += g;
-        }
-        if (sum != R(0)) out.Add(element(row, os), -scale * sum);
-        if (heat && i.d[kSoiVt] != R(0)) {
-            linear -= i.d[kSoiVt] * v.deltemp;
-            out.Add(element(row, kLt), tempScale * i.d[kSoiVt]);
-        }
-        out.Add(rhs(row), -rhsScale * linear);
-    };
-    stampRow(od, c.drain, R(1), type, type);
-    stampRow(kLg, c.gate, R(1), type, type);
-    stampRow(kLb, c.body, R(1), type, type);
-    stampRow(kLp, c.contact, R(1), type, type);
-    stampRow(os, -(c.drain + c.gate + c.body + c.contact), R(1), type, type);
+    // The charge source row is the negative sum of the others.
+    const SoiDual<R> qs = -(c.qg + c.qd + c.qb + c.qe);
+    const R pcth = heat ? here.pParam->cth : R(0);
+    SoiDual<R> heatRow = -c.heat;
     if (heat) {
         // Heat flows out through the thermal resistance; the channel's power comes in.
-        SoiDual<R> t = -c.heat;
-        t.v += v.deltemp / here.pParam->rth;
-        t.d[kSoiVt] += R(1) / here.pParam->rth;
-        stampRow(kLt, t, type, R(1), R(1));
+        heatRow.v += v.deltemp / here.pParam->rth;
+        heatRow.d[kSoiVt] += R(1) / here.pParam->rth;
+    }
+    SoiDual<R> rows[kRowCount] = {c.drain, c.gate, c.body, c.sub, c.contact,
+                                  -(c.drain + c.gate + c.body + c.contact + c.sub), heatRow};
+    if (integrate) {
+        const std::size_t slots[] = {kStQb, kStQg, kStQd, kStQe, kStQth};
+        const std::size_t count = heat ? 5 : 4;
+        s0[st + kStQb] = c.qb.v;
+        s0[st + kStQg] = c.qg.v;
+        s0[st + kStQd] = reverse ? qs.v : c.qd.v;
+        s0[st + kStQe] = c.qe.v;
+        if (heat) s0[st + kStQth] = pcth * v.deltemp;
+        if (mode & MODEINITSMSIG) {
+            // The small-signal pass keeps the derivatives for the AC load.
+            const SoiDual<R>* q[kRowCount] = {&c.qd, &c.qg, &c.qb, &c.qe, nullptr, &qs, nullptr};
+            for (std::size_t r = 0; r < kRowCount; ++r) {
+                here.acG[r] = rows[r].d;
+                here.acC[r] = q[r] ? q[r]->d : std::array<R, kSoiVarCount>{};
+            }
+            here.acC[kRowT][kSoiVt] = pcth;
+            return;
+        }
+        std::vector<R>& s1 = circuit->states[1];
+        if (mode & MODEINITTRAN)
+            for (std::size_t k = 0; k < count; ++k) s1[st + slots[k]] = s0[st + slots[k]];
+        for (std::size_t k = 0; k < count; ++k) NIintegrateState(circuit, static_cast<int>(st + slots[k]));
+        if (mode & MODEINITTRAN)
+            for (std::size_t k = 0; k < count; ++k) s1[st + slots[k] + 1] = s0[st + slots[k] + 1];
+        // Each node's charge current, with the companion's derivatives ag0 dq/dv.
+        const R ag0 = static_cast<R>(circuit->CKTag[0]);
+        const R cqb = s0[st + kStQb + 1], cqg = s0[st + kStQg + 1], cqd = s0[st + kStQd + 1];
+        const R cqe = s0[st + kStQe + 1];
+        const R cqs = -(cqb + cqg + cqd + cqe);
+        const auto addCharge = [&](SoiDual<R>& row, const SoiDual<R>& q, R current) {
+            row.v += current;
+            for (std::size_t k = 0; k < kSoiVarCount; ++k) row.d[k] += ag0 * q.d[k];
+        };
+        addCharge(rows[kRowD], c.qd, reverse ? cqs : cqd);
+        addCharge(rows[kRowS], qs, reverse ? cqd : cqs);
+        addCharge(rows[kRowG], c.qg, cqg);
+        addCharge(rows[kRowB], c.qb, cqb);
+        addCharge(rows[kRowE], c.qe, cqe);
+        if (heat) {
+            rows[kRowT].v += s0[st + kStQth + 1];
+            rows[kRowT].d[kSoiVt] += ag0 * pcth;
+        }
+        here.cb += cqb;
+        here.cd += reverse ? cqs : cqd;
+    } else if (mode & MODEINITSMSIG) {
+        for (std::size_t r = 0; r < kRowCount; ++r) {
+            here.acG[r] = rows[r].d;
+            here.acC[r] = std::array<R, kSoiVarCount>{};
+        }
+        if (here.debug >= 0) return;
     }
 
-    // Series resistances and the small conductances that keep gate and body attached.
-    const auto series = [&](B3soiNode outer, std::size_t inner, R g, R* oo, R* oi, R* io) {
-        if (g == R(0) || here.Node(outer) == nodeOf[inner]) return;
-        const bool live = here.Node(outer) != 0;
-        if (live) out.Add(oo, g);
-        if (live && nodeOf[inner] != 0) {
-            out.Add(oi, -g);
-            out.Add(io, -g);
-        }
-        out.Add(element(inner, inner), g);
-    };
-    series(kSoiD, kLdp, here.drainConductance, here.DdPtr, here.DdpPtr, here.DPdPtr);
-    series(kSoiS, kLsp, here.sourceConductance, here.SsPtr, here.SspPtr, here.SPsPtr);
-    const R gmin = R(1e-6) * static_cast<R>(circuit->CKTgmin);
-    out.Add(element(kLg, kLg), gmin);
-    out.Add(element(kLdp, kLdp), gmin);
-    out.Add(element(kLg, kLdp), -gmin);
-    out.Add(element(kLdp, kLg), -gmin);
-    out.Add(element(kLb, kLb), gmin);
-    out.Add(element(kLsp, kLsp), gmin);
-    out.Add(element(kLb, kLsp), -gmin);
-    out.Add(element(kLsp, kLb), -gmin);
-    if (here.rgatemod == 1 && here.Node(kSoiGE) != 0) {
-        const R g = here.grgeltd;
-        out.Add(here.GEgePtr, g);
-        out.Add(here.GEgPtr, -g);
-        out.Add(here.GgePtr, -g);
-        out.Add(element(kLg, kLg), g);
+    // Terminal currents (terminal frame) for the probes.
+    here.idTerm = type * rows[reverse ? kRowS : kRowD].v;
+    here.isTerm = type * rows[reverse ? kRowD : kRowS].v;
+    here.igTerm = type * rows[kRowG].v;
+    here.ieTerm = type * rows[kRowE].v;
+    here.ipTerm = type * rows[kRowP].v;
+
+    const SoiStampMap<T> map(here, type, heat);
+    SoiStampBuffer<T> out(stamps);
+    const auto add = [&](R* e, R value) { out.Add(e, value); };
+    // Each row's companion current: the value less its linear terms. Device
+    // rows are in the n-channel sense (their right-hand side takes the
+    // polarity), the temperature row is not.
+    for (std::size_t r = 0; r < kRowCount; ++r) {
+        if (r == kRowT && !heat) continue;
+        const SoiDual<R>& i = rows[r];
+        map.Row(SoiRowNode(map, r), i.d, add);
+        R linear = i.v;
+        for (std::size_t k = 0; k < 5; ++k) linear -= i.d[k] * ov[k];
+        if (heat) linear -= i.d[kSoiVt] * v.deltemp;
+        const std::size_t node = SoiRowNode(map, r);
+        if (map.nodeOf[node] != 0)
+            out.Add(&circuit->rhs[static_cast<std::size_t>(map.nodeOf[node])], (r == kRowT ? R(-1) : -type) * linear);
     }
+    SoiFixedConductances(map, here, R(1e-6) * static_cast<R>(circuit->CKTgmin), add);
     if (here.debug != 0) {
         const R values[kSoiDebugCount] = {here.vbseff, std::fabs(here.ids) + R(1e-14), std::fabs(here.ic) + R(1e-14),
                                           std::fabs(here.ibs) + R(1e-14), std::fabs(here.ibd) + R(1e-14),
                                           std::fabs(here.iii) + R(1e-14), here.ig, here.gigg, here.gigd, here.gigb,
-                                          here.igidl, here.itun, here.ibp, 0, 0, 0, 0, 0, 0};
+                                          here.igidl, here.itun, here.ibp, here.cbb, here.cbd, here.cbg,
+                                          here.qbf, here.qjs, here.qjd};
         for (std::size_t k = 0; k < kSoiDebugCount; ++k) {
             const std::int32_t n = here.nodes[kSoiFirstDebug + k];
             out.Add(here.debugPtr[k], R(1));
@@ -882,8 +1196,35 @@ void B3SOIload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Sol
     FetLoadPass<B3SOImodel<T>, B3SOIinstance<T>, B3soiLoadOne<T>>(pairs, circuit, worker, kMostStampsPerB3soi);
 }
 
-#define TARVEX_B3SOI_LOAD(T) \
-    template void B3SOIload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);
+// The small-signal admittances the operating point's evaluation kept: each
+// conductance g and capacitance c of the load's rows as g + j omega c.
+template <class T> void B3SOIacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) {
+    using R = typename T::Real;
+    const auto& m = static_cast<const B3SOImodel<T>&>(*model);
+    auto& here = static_cast<B3SOIinstance<T>&>(*instance);
+    const R type = static_cast<R>(m.type);
+    const bool heat = m.shmod == 1 && here.rth0 != R(0);
+    const R omega = static_cast<R>(circuit->CKTomega);
+    const SoiStampMap<T> map(here, type, heat);
+    const auto real = [](R* e, R value) {
+        if (e) e[0] += value;
+    };
+    const auto imag = [](R* e, R value) {
+        if (e) e[1] += value;
+    };
+    for (std::size_t r = 0; r < kRowCount; ++r) {
+        if (r == kRowT && !heat) continue;
+        map.Row(SoiRowNode(map, r), here.acG[r], real);
+        std::array<R, kSoiVarCount> c = here.acC[r];
+        for (R& x : c) x *= omega;
+        map.Row(SoiRowNode(map, r), c, imag);
+    }
+    SoiFixedConductances(map, here, R(1e-6) * static_cast<R>(circuit->CKTgmin), real);
+}
+
+#define TARVEX_B3SOI_LOAD(T)                                                                              \
+    template void B3SOIload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);        \
+    template void B3SOIacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);
 TARVEX_B3SOI_LOAD(solver_traits::Binary64T)
 TARVEX_B3SOI_LOAD(solver_traits::Binary80T)
 #undef TARVEX_B3SOI_LOAD

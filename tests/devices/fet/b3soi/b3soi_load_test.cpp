@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <limits>
 #include <string>
 #include <utility>
@@ -154,6 +155,36 @@ TYPED_TEST(B3soiLoadTest, DcConductancesAreTheDerivativesOfTheCurrents) {
             auto& here = d.Mos(i.name);
             d.Bias(here, i.sign, b.vd, b.vg, b.vs, b.ve, b.vb, b.deltemp);
             test_support::ExpectConductancesAreCurrentDerivatives(d, here, kSoiJacobian);
+        }
+    }
+}
+
+// A backward-Euler step of 1 ns from zero charges: the charges' currents q / h
+// join the stamps, their conductances the charges' derivatives over h; in each
+// charge model, with each source charge partition.
+TYPED_TEST(B3soiLoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
+    for (const wchar_t* tail : {L" capmod=2 xpart=0", L" capmod=2 xpart=0.5", L" capmod=3 xpart=1"}) {
+        SCOPED_TRACE(std::string(tail, tail + std::wcslen(tail)));
+        SoiLoadDeck<TypeParam> d;
+        std::vector<std::wstring> lines = {L"t"};
+        for (const auto& [head, own] : kSoiCards)
+            lines.push_back(std::wstring(head) + kSoiCommon + own + tail +
+                            L" cgso=2e-10 cgdo=2e-10 cgeo=1e-11 cgsl=1e-10 cgdl=1e-10 ckappa=0.6 cjswg=1e-10 "
+                            L"tt=1e-10 csdesw=1e-11 csdmin=2e-5 vsdth=-0.3 vsdfb=-0.8");
+        for (const SoiInstance& i : kSoiInstances)
+            lines.push_back(i.card);
+        lines.push_back(L".end");
+        d.ParseLines(lines);
+        d.Prepare();
+        test_support::StartFirstTransientStep(d.Ckt());
+        for (const SoiBiasPoint& b : kSoiBiases) {
+            SCOPED_TRACE(b.what);
+            for (const SoiInstance& i : kSoiInstances) {
+                SCOPED_TRACE(std::string(i.name, i.name + 2));
+                auto& here = d.Mos(i.name);
+                d.Bias(here, i.sign, b.vd, b.vg, b.vs, b.ve, b.vb, b.deltemp);
+                test_support::ExpectConductancesAreCurrentDerivatives(d, here, kSoiJacobian);
+            }
         }
     }
 }
