@@ -56,6 +56,11 @@ void B3SOIconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
 template <class T>
 void B3SOItrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T> void B3SOIgetic(CKTcircuit<T>* circuit);
+// Terminal currents of the last evaluation: drain, gate, substrate, source.
+template <class T> typename T::Real B3SOIprobeId(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real B3SOIprobeIg(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real B3SOIprobeIb(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real B3SOIprobeIs(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> void B3SOIacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
 // Clears every live instance's off flag; true when at least one was set.
 template <class T> bool B3SOIclearOff(CKTcircuit<T>* circuit);
