@@ -2,7 +2,7 @@
 // gate, source, substrate, body contact, body, temperature node; the engine's
 // change of reference node exchanges only these), 26 instance and 618 model
 // parameter rows; operating-point test, setters, set-up and temperature, the
-// load and convergence test, truncation bound, initial conditions, AC load;
+// load and convergence test, truncation bound, initial conditions, AC load, noise;
 // the probes Id Ig Ib Is, the legs with Vds Vgs Vbs and three power pairs.
 #include "engine/devices/b3soi/b3soi/b3soi_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
@@ -30,6 +30,7 @@ template <class T> const DeviceDescriptor<T>* B3SOIdescriptor() {
         d.truncationError = B3SOItrunc<T>;
         d.setInitialConditions = B3SOIgetic<T>;
         d.acLoad = B3SOIacLoad<T>;
+        d.noise = B3SOInoise<T>;
         using I = B3SOIinstance<T>;
         d.probes = {{ProbeEntry<T>{B3SOIprobeId<T>, ProbePlace<I>(0), L"Id({:s})"},
                      ProbeEntry<T>{B3SOIprobeIg<T>, ProbePlace<I>(1), L"Ig({:s})"},

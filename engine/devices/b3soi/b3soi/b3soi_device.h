@@ -20,6 +20,8 @@
 
 namespace tarvex {
 
+struct Ndata;
+
 inline constexpr std::uint32_t kB3soiModelParamCount = 618;
 inline constexpr std::uint32_t kB3soiInstanceParamCount = 26;
 extern const ParameterRow B3SOIinstanceParams[kB3soiInstanceParamCount];
@@ -61,6 +63,9 @@ template <class T> typename T::Real B3SOIprobeId(CKTcircuit<T>* circuit, GENinst
 template <class T> typename T::Real B3SOIprobeIg(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real B3SOIprobeIb(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real B3SOIprobeIs(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T>
+void B3SOInoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
+                typename T::Real* total);
 template <class T> void B3SOIacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
 // Clears every live instance's off flag; true when at least one was set.
 template <class T> bool B3SOIclearOff(CKTcircuit<T>* circuit);

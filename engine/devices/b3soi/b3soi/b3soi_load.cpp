@@ -874,6 +874,10 @@ template <class T> struct SoiEval {
         }
 
         here.igidl = idgidl.v;
+        here.igs = igs.v;
+        here.igcs = igcs.v;
+        here.igd = igd.v;
+        here.igcd = igcd.v;
         here.ic = ic.v;
         here.ibs = ibs.v;
         here.ibd = ibd.v;

@@ -433,6 +433,7 @@ public:
     Real igidl = 0, ic = 0, ibs = 0, ibd = 0, itun = 0, iii = 0, ig = 0, gigg = 0, gigd = 0, gigb = 0;
     Real ibp = 0, cdrain = 0, cd = 0, cb = 0, gm = 0, gds = 0, gmbs = 0, gjdb = 0, gjsb = 0, cjs = 0,
          cjd = 0;
+    Real igs = 0, igcs = 0, igd = 0, igcd = 0; // gate tunnelling: overlap and channel parts, oriented
     Real qinv = 0, qbf = 0, qjs = 0, qjd = 0, cbb = 0, cbd = 0, cbg = 0;
     // The small-signal pass's derivatives of each oriented row (drain, gate,
     // body, substrate, body contact, source, temperature) by the controlling
