@@ -210,6 +210,8 @@ SoiBias<typename T::Real> B3soiChooseBias(CKTcircuit<T>* circuit, const B3SOImod
 // source takes the rest) and the power the temperature node receives.
 template <class R> struct SoiCurrents {
     D<R> drain, gate, body, contact, sub, heat;
+    // The bias-dependent gate resistance's conductance (gate-resistance mode 2).
+    D<R> gcrg;
     // The charges (with `charges`): gate, oriented drain, body, substrate.
     D<R> qg, qd, qb, qe;
 };
@@ -910,6 +912,11 @@ template <class T> struct SoiEval {
         here.cjs = equivalent(js);
 
         SoiCurrents<R> out;
+        if (here.rgatemod == 2) {
+            // In series with the electrode's own conductance.
+            const D<R> g = p.xrcrg1 * (p.xrcrg2 * model.vtm * beta + ids);
+            out.gcrg = here.grgeltd * g / (here.grgeltd + g);
+        }
         if (charges) {
             const SoiChargeInputs<R> in{Vgs, Vds, Vbs, Ves, vgsEff, vbseff, vth, vgst, vgstNVt, expArg, vgsteff,
                                         n, vtm, abulk0, phi, sqrtPhi, vfbb, xdep0, vbi, t3, temp, diffS, diffD};
@@ -951,7 +958,7 @@ private:
 };
 
 // Local node indices of the companion stamps.
-enum SoiLocal : std::size_t { kLg = 0, kLdp, kLsp, kLb, kLe, kLp, kLt, kLocalCount };
+enum SoiLocal : std::size_t { kLg = 0, kLdp, kLsp, kLb, kLe, kLp, kLt, kLge, kLocalCount };
 
 // The instance's nodes by local index, and its element of each (row, column)
 // pair of them (null where set-up made none, or where either node is ground).
@@ -967,19 +974,20 @@ template <class T> struct SoiStampMap {
     SoiStampMap(B3SOIinstance<T>& h, R t, bool hot)
         : here(h),
           nodeOf{h.Node(kSoiG), h.Node(kSoiDP), h.Node(kSoiSP), h.Node(kSoiB), h.Node(kSoiE), h.Node(kSoiP),
-                 h.Node(kSoiTemp)},
+                 h.Node(kSoiTemp), h.Node(kSoiGE)},
           od(h.mode < 0 ? kLsp : kLdp), os(h.mode < 0 ? kLdp : kLsp), type(t), heat(hot) {}
 
     R* Element(std::size_t row, std::size_t col) const {
         static constexpr R* E::*kNo = nullptr;
         static constexpr R* E::*table[kLocalCount][kLocalCount] = {
-            {&E::GgPtr, &E::GdpPtr, &E::GspPtr, &E::GbPtr, &E::GePtr, kNo, &E::GtempPtr},
-            {&E::DPgPtr, &E::DPdpPtr, &E::DPspPtr, &E::DPbPtr, &E::DPePtr, kNo, &E::DPtempPtr},
-            {&E::SPgPtr, &E::SPdpPtr, &E::SPspPtr, &E::SPbPtr, &E::SPePtr, kNo, &E::SPtempPtr},
-            {&E::BgPtr, &E::BdpPtr, &E::BspPtr, &E::BbPtr, &E::BePtr, &E::BpPtr, &E::BtempPtr},
-            {&E::EgPtr, &E::EdpPtr, &E::EspPtr, &E::EbPtr, &E::EePtr, kNo, &E::EtempPtr},
-            {kNo, kNo, kNo, &E::PbPtr, kNo, &E::PpPtr, kNo},
-            {&E::TempgPtr, &E::TempdpPtr, &E::TempspPtr, &E::TempbPtr, &E::TempePtr, kNo, &E::TemptempPtr},
+            {&E::GgPtr, &E::GdpPtr, &E::GspPtr, &E::GbPtr, &E::GePtr, kNo, &E::GtempPtr, &E::GgePtr},
+            {&E::DPgPtr, &E::DPdpPtr, &E::DPspPtr, &E::DPbPtr, &E::DPePtr, kNo, &E::DPtempPtr, kNo},
+            {&E::SPgPtr, &E::SPdpPtr, &E::SPspPtr, &E::SPbPtr, &E::SPePtr, kNo, &E::SPtempPtr, kNo},
+            {&E::BgPtr, &E::BdpPtr, &E::BspPtr, &E::BbPtr, &E::BePtr, &E::BpPtr, &E::BtempPtr, kNo},
+            {&E::EgPtr, &E::EdpPtr, &E::EspPtr, &E::EbPtr, &E::EePtr, kNo, &E::EtempPtr, kNo},
+            {kNo, kNo, kNo, &E::PbPtr, kNo, &E::PpPtr, kNo, kNo},
+            {&E::TempgPtr, &E::TempdpPtr, &E::TempspPtr, &E::TempbPtr, &E::TempePtr, kNo, &E::TemptempPtr, kNo},
+            {&E::GEgPtr, &E::GEdpPtr, &E::GEspPtr, &E::GEbPtr, kNo, kNo, kNo, &E::GEgePtr},
         };
         if (nodeOf[row] == 0 || nodeOf[col] == 0 || !table[row][col]) return nullptr;
         return here.*table[row][col];
@@ -989,11 +997,14 @@ template <class T> struct SoiStampMap {
     // to node voltages need no sign (the polarity enters twice) and their
     // temperature column takes it once; the temperature row is the other way
     // round. The source column is the negative sum of the voltage columns.
-    template <class Add> void Row(std::size_t row, const std::array<R, kSoiVarCount>& d, Add add) const {
+    // `dGe`: the derivative by the external gate's voltage (gate resistance).
+    template <class Add>
+    void Row(std::size_t row, const std::array<R, kSoiVarCount>& d, Add add, R dGe = R(0)) const {
         const std::size_t varNode[5] = {kLg, od, kLb, kLe, kLp};
         const bool thermal = row == kLt;
         const R scale = thermal ? type : R(1);
-        R sum = 0;
+        R sum = dGe;
+        if (dGe != R(0)) add(Element(row, kLge), scale * dGe);
         for (std::size_t k = 0; k < 5; ++k) {
             if (d[k] == R(0)) continue;
             add(Element(row, varNode[k]), scale * d[k]);
@@ -1005,10 +1016,10 @@ template <class T> struct SoiStampMap {
 };
 
 // The oriented rows an evaluation stamps, in the order of SoiRows.
-enum SoiRow : std::size_t { kRowD = 0, kRowG, kRowB, kRowE, kRowP, kRowS, kRowT, kRowCount };
+enum SoiRow : std::size_t { kRowD = 0, kRowG, kRowB, kRowE, kRowP, kRowS, kRowT, kRowGe, kRowCount };
 
 template <class T> std::size_t SoiRowNode(const SoiStampMap<T>& map, std::size_t row) {
-    constexpr std::size_t fixed[kRowCount] = {0, kLg, kLb, kLe, kLp, 0, kLt};
+    constexpr std::size_t fixed[kRowCount] = {0, kLg, kLb, kLe, kLp, 0, kLt, kLge};
     return row == kRowD ? map.od : row == kRowS ? map.os : fixed[row];
 }
 
@@ -1051,7 +1062,7 @@ template <class T>
 void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOImodel<T>& model,
                   B3SOIinstance<T>& here, bool charges) {
     using R = typename T::Real;
-    if (here.rgatemod >= 2) RaiseTarvexError(L"B3SOI gate resistance model not available yet");
+    if (here.rgatemod == 3) RaiseTarvexError(L"B3SOI gate resistance model 3 not available yet");
     const R type = static_cast<R>(model.type);
     const bool heat = model.shmod == 1 && here.rth0 != R(0);
     const std::uint32_t mode = circuit->mode;
@@ -1100,7 +1111,23 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
         heatRow.d[kSoiVt] += R(1) / here.pParam->rth;
     }
     SoiDual<R> rows[kRowCount] = {c.drain, c.gate, c.body, c.sub, c.contact,
-                                  -(c.drain + c.gate + c.body + c.contact + c.sub), heatRow};
+                                  -(c.drain + c.gate + c.body + c.contact + c.sub), heatRow, SoiDual<R>()};
+    // The gate resistance's current from the external gate to the gate, gcrg
+    // (vges - vgs); its conductance's bias dependence through the gate, drain
+    // and body voltages (not the substrate or temperature, which the external
+    // gate's row has no element for). Its external-gate column is +-gcrg.
+    const R gcrg = here.rgatemod == 2 ? c.gcrg.v : R(0);
+    here.gcrg = gcrg;
+    if (here.rgatemod == 2) {
+        const R t0 = v.vges - v.vgs;
+        SoiDual<R> ige(gcrg * t0);
+        for (std::size_t k : {kSoiVg, kSoiVd, kSoiVb}) ige.d[k] = t0 * c.gcrg.d[k];
+        ige.d[kSoiVg] -= gcrg;
+        rows[kRowGe] = ige;
+        rows[kRowG] -= ige;
+    }
+    const R vgesO = reverse ? v.vges - v.vds : v.vges;
+    const auto geColumn = [&](std::size_t r) { return r == kRowGe ? gcrg : r == kRowG ? -gcrg : R(0); };
     if (integrate) {
         const std::size_t slots[] = {kStQb, kStQg, kStQd, kStQe, kStQth};
         const std::size_t count = heat ? 5 : 4;
@@ -1111,7 +1138,7 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
         if (heat) s0[st + kStQth] = pcth * v.deltemp;
         if (mode & MODEINITSMSIG) {
             // The small-signal pass keeps the derivatives for the AC load.
-            const SoiDual<R>* q[kRowCount] = {&c.qd, &c.qg, &c.qb, &c.qe, nullptr, &qs, nullptr};
+            const SoiDual<R>* q[kRowCount] = {&c.qd, &c.qg, &c.qb, &c.qe, nullptr, &qs, nullptr, nullptr};
             for (std::size_t r = 0; r < kRowCount; ++r) {
                 here.acG[r] = rows[r].d;
                 here.acC[r] = q[r] ? q[r]->d : std::array<R, kSoiVarCount>{};
@@ -1156,7 +1183,7 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     // Terminal currents (terminal frame) for the probes.
     here.idTerm = type * rows[reverse ? kRowS : kRowD].v;
     here.isTerm = type * rows[reverse ? kRowD : kRowS].v;
-    here.igTerm = type * rows[kRowG].v;
+    here.igTerm = type * rows[here.rgatemod == 2 ? kRowGe : kRowG].v;
     here.ieTerm = type * rows[kRowE].v;
     here.ipTerm = type * rows[kRowP].v;
 
@@ -1167,10 +1194,10 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     // rows are in the n-channel sense (their right-hand side takes the
     // polarity), the temperature row is not.
     for (std::size_t r = 0; r < kRowCount; ++r) {
-        if (r == kRowT && !heat) continue;
+        if ((r == kRowT && !heat) || (r == kRowGe && here.rgatemod != 2)) continue;
         const SoiDual<R>& i = rows[r];
-        map.Row(SoiRowNode(map, r), i.d, add);
-        R linear = i.v;
+        map.Row(SoiRowNode(map, r), i.d, add, geColumn(r));
+        R linear = i.v - geColumn(r) * vgesO;
         for (std::size_t k = 0; k < 5; ++k) linear -= i.d[k] * ov[k];
         if (heat) linear -= i.d[kSoiVt] * v.deltemp;
         const std::size_t node = SoiRowNode(map, r);
@@ -1216,9 +1243,10 @@ template <class T> void B3SOIacLoad(GENmodel* model, GENinstance* instance, CKTc
     const auto imag = [](R* e, R value) {
         if (e) e[1] += value;
     };
+    const R gcrg = here.rgatemod == 2 ? here.gcrg : R(0);
     for (std::size_t r = 0; r < kRowCount; ++r) {
-        if (r == kRowT && !heat) continue;
-        map.Row(SoiRowNode(map, r), here.acG[r], real);
+        if ((r == kRowT && !heat) || (r == kRowGe && here.rgatemod != 2)) continue;
+        map.Row(SoiRowNode(map, r), here.acG[r], real, r == kRowGe ? gcrg : r == kRowG ? -gcrg : R(0));
         std::array<R, kSoiVarCount> c = here.acC[r];
         for (R& x : c) x *= omega;
         map.Row(SoiRowNode(map, r), c, imag);

@@ -436,9 +436,11 @@ public:
     Real igs = 0, igcs = 0, igd = 0, igcd = 0; // gate tunnelling: overlap and channel parts, oriented
     Real qinv = 0, qbf = 0, qjs = 0, qjd = 0, cbb = 0, cbd = 0, cbg = 0;
     // The small-signal pass's derivatives of each oriented row (drain, gate,
-    // body, substrate, body contact, source, temperature) by the controlling
-    // quantities: conductances and capacitances.
-    std::array<std::array<Real, 6>, 7> acG{}, acC{};
+    // body, substrate, body contact, source, temperature, external gate) by
+    // the controlling quantities: conductances and capacitances; the gate
+    // resistance's conductance.
+    std::array<std::array<Real, 6>, 8> acG{}, acC{};
+    Real gcrg = 0;
     // Terminal currents of the last evaluation (into the device, drain gate
     // source substrate body-contact), in the terminal frame.
     Real idTerm = 0, igTerm = 0, isTerm = 0, ieTerm = 0, ipTerm = 0;

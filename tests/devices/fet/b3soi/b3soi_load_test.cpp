@@ -63,7 +63,8 @@ template <class T> struct SoiLoadDeck : SoiLoadBase<T> {
         };
         set(kSoiD, sign * vd);
         set(kSoiGE, sign * vg);
-        set(kSoiG, sign * vg);
+        // Behind a gate resistance the gate lags the terminal.
+        set(kSoiG, sign * (here.Node(kSoiG) != here.Node(kSoiGE) ? vg - 0.05 : vg));
         set(kSoiS, sign * vs);
         set(kSoiE, sign * ve);
         set(kSoiP, sign * vb);
@@ -87,7 +88,8 @@ const wchar_t* const kSoiCommon =
     L"dwg=-5e-9 dwb=3e-9 voff=-0.1 nfactor=1.1 cdsc=2.4e-4 cdscd=1e-4 eta0=0.08 etab=-0.05 dsub=0.6 pclm=1.3 "
     L"pdiblc1=0.2 pdiblc2=5e-3 pdiblcb=-0.05 drout=0.6 pvag=0.2 delta=0.01 alpha0=1e-7 beta0=0.05 beta1=0.2 "
     L"beta2=0.1 vdsatii0=0.8 agidl=1e-12 bgidl=2e9 ngidl=1.1 isbjt=1e-6 isdif=1e-7 isrec=1e-5 istun=1e-5 "
-    L"ndiode=1.05 ahli=1e-15 lbjt0=2e-7 nbjt=1 vabjt=10 igbmod=1 igcmod=1 rsh=4 xpart=0.4";
+    L"ndiode=1.05 ahli=1e-15 lbjt0=2e-7 nbjt=1 vabjt=10 igbmod=1 igcmod=1 rsh=4 xpart=0.4 rshg=10 xrcrg1=12 "
+    L"xrcrg2=1";
 
 // Each card: its head, the common parameters, its own tail.
 const std::pair<const wchar_t*, const wchar_t*> kSoiCards[] = {
@@ -104,7 +106,8 @@ struct SoiInstance {
 };
 
 // Floating partially depleted bodies, the two fully depleted modes, a body
-// contact through the body resistance, self-heating with the temperature node.
+// contact through the body resistance, self-heating with the temperature node,
+// the bias-dependent and the fixed gate resistance.
 const SoiInstance kSoiInstances[] = {
     {L"m1", L"m1 m1d m1g m1s m1e sn l=0.25u w=2u nrd=1 nrs=1", 1},
     {L"m2", L"m2 m2d m2g m2s m2e sp l=0.3u w=4u nrd=1 nrs=1", -1},
@@ -112,6 +115,8 @@ const SoiInstance kSoiInstances[] = {
     {L"m4", L"m4 m4d m4g m4s m4e sn l=0.25u w=2u soimod=2", 1},
     {L"m5", L"m5 m5d m5g m5s m5e m5p sc l=0.25u w=2u", 1},
     {L"m6", L"m6 m6d m6g m6s m6e snh l=0.25u w=2u nrd=1 nrs=1", 1},
+    {L"m7", L"m7 m7d m7g m7s m7e sn l=0.25u w=2u rgatemod=2", 1},
+    {L"m8", L"m8 m8d m8g m8s m8e sp l=0.3u w=4u rgatemod=1", -1},
 };
 
 struct SoiBiasPoint {
@@ -185,6 +190,53 @@ TYPED_TEST(B3soiLoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
                 d.Bias(here, i.sign, b.vd, b.vg, b.vs, b.ve, b.vb, b.deltemp);
                 test_support::ExpectConductancesAreCurrentDerivatives(d, here, kSoiJacobian);
             }
+        }
+    }
+}
+
+// The AC load's conductances are the DC load's and its susceptances over
+// omega the capacitances a transient step stamps times 1/ag0, element by
+// element, for every instance of the table.
+TYPED_TEST(B3soiLoadTest, SmallSignalAdmittancesMatchTheLoads) {
+    using R = RealOf<TypeParam>;
+    SoiLoadDeck<TypeParam> d;
+    PrepareSoiDeck(d);
+    const R omega = R(2e9);
+    for (const SoiInstance& i : kSoiInstances) {
+        SCOPED_TRACE(std::string(i.name, i.name + 2));
+        auto& here = d.Mos(i.name);
+        d.Bias(here, i.sign, 1.5, 1.2, 0.0, 0.2, 0.3, 2.0);
+        std::vector<std::int32_t> nodes;
+        for (std::int32_t n : here.nodes)
+            if (n > 0 && std::find(nodes.begin(), nodes.end(), n) == nodes.end()) nodes.push_back(n);
+        const auto matrix = [&](bool imaginary) {
+            std::vector<R> m;
+            for (std::int32_t r : nodes)
+                for (std::int32_t c : nodes) m.push_back(d.Element(r, c, imaginary));
+            return m;
+        };
+        d.Ckt()->mode = MODEDCOP | MODEINITFLOAT;
+        d.SettleState(here);
+        d.Load();
+        const std::vector<R> dc = matrix(false);
+        test_support::StartFirstTransientStep(d.Ckt());
+        d.SettleState(here);
+        d.Load();
+        const std::vector<R> tran = matrix(false);
+        const R ag0 = static_cast<R>(d.Ckt()->CKTag[0]);
+        d.Ckt()->mode = MODEAC | MODEINITSMSIG;
+        d.SettleState(here);
+        d.Load();
+        d.ClearMatrix();
+        d.Ckt()->CKTomega = static_cast<double>(omega);
+        const std::int32_t type = kB3soiType;
+        for (const DevicePair& p : d.Store().GatherPairs(&type, 1))
+            if (p.instance == &here) B3SOIacLoad<TypeParam>(p.model, p.instance, d.Ckt());
+        const std::vector<R> re = matrix(false), im = matrix(true);
+        for (std::size_t k = 0; k < dc.size(); ++k) {
+            EXPECT_NEAR(static_cast<double>(re[k]), static_cast<double>(dc[k]), 1e-12 * std::fabs(static_cast<double>(dc[k])) + 1e-24) << k;
+            const double cap = static_cast<double>((tran[k] - dc[k]) / ag0);
+            EXPECT_NEAR(static_cast<double>(im[k] / omega), cap, 1e-6 * std::fabs(cap) + 1e-24) << k;
         }
     }
 }
