@@ -7,10 +7,12 @@ n and p) were written for these decks and hold only what both versions
 evaluate alike with the later version's extra parameters at their defaults:
 the channel, junction diffusion, recombination and tunnelling, the parasitic
 bipolar, GIDL and impact ionisation without its gate-voltage step (sii0=0; the
-two versions form that step differently), the charge model 2 with overlap,
-sidewall and diffusion charges, self-heating. Floating bodies are kept below
-some 0.4 V by their junctions: near 0.6 V the two versions' body-bias clamps
-part by about 1% in the drain current.
+two versions form that step differently), the charge models 2 and 3 with
+overlap, sidewall and diffusion charges, self-heating, the fully depleted body
+modes of a thin film (where the later version's body potential differs by
+some 0.1%). Floating bodies are kept below some 0.4 V by their junctions:
+near 0.6 V the two versions' body-bias clamps part by about 1% in the drain
+current.
 
 Each deck is run with its level 9 cards turned into level 10 ones, at the
 deck's own temperature (the thermal voltage of both is their own constant
@@ -42,7 +44,9 @@ CASES = [
     ("tied_output", "dc", ["I(vd)", "I(vp)", "I(edp)", "I(vpp)"]),
     ("floating_output", "dc", ["I(vd)"]),
     ("self_heating", "dc", ["I(vd)", "I(vp)"]),
+    ("fully_depleted", "dc", ["I(vd)", "I(ed2)"]),
     ("ac_stage", "ac", ["V(d)"]),
+    ("ac_stage_capmod3", "ac", ["V(d)"]),
     ("noise_stage", "noise", ["onoise_spectrum"]),
     ("ring_oscillator", "period", ["V(a)"]),
 ]
