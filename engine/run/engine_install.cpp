@@ -8,6 +8,7 @@
 #include "engine/control/step_description.h"
 #include "engine/control/step_job.h"
 #include "engine/core/solver_traits.h"
+#include "engine/devices/b3soi/b3soi/b3soi_device.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/bsim3/b1/b1_device.h"
 #include "engine/devices/bsim3/b2/b2_device.h"
@@ -207,6 +208,7 @@ template <class T> void InstallHooks() {
     h.clearOff[11] = [](CKTcircuit<T>* ckt) { MESclearOff(ckt); };
     h.clearOff[12] = [](CKTcircuit<T>* ckt) { JFETclearOff(ckt); };
     h.clearOff[13] = [](CKTcircuit<T>* ckt) { VDMOS1clearOff(ckt); };
+    h.clearOff[14] = [](CKTcircuit<T>* ckt) { B3SOIclearOff(ckt); };
     h.clearOff[15] = [](CKTcircuit<T>* ckt) { EKVclearOff(ckt); };
     h.clearOff[16] = [](CKTcircuit<T>* ckt) { MEX504clearOff(ckt); };
     h.MEX504stamp = &MEX504stamp<T>;

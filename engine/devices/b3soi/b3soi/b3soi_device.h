@@ -20,6 +20,8 @@
 
 namespace tarvex {
 
+struct Ndata;
+
 inline constexpr std::uint32_t kB3soiModelParamCount = 618;
 inline constexpr std::uint32_t kB3soiInstanceParamCount = 26;
 extern const ParameterRow B3SOIinstanceParams[kB3soiInstanceParamCount];
@@ -51,5 +53,21 @@ void B3soiRepairPerimeters(InterfaceVars& log, const B3SOImodel<T>& model, B3SOI
 
 template <class T>
 void B3SOIload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T>
+void B3SOIconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T>
+void B3SOItrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T> void B3SOIgetic(CKTcircuit<T>* circuit);
+// Terminal currents of the last evaluation: drain, gate, substrate, source.
+template <class T> typename T::Real B3SOIprobeId(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real B3SOIprobeIg(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real B3SOIprobeIb(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T> typename T::Real B3SOIprobeIs(CKTcircuit<T>* circuit, GENinstance* instance);
+template <class T>
+void B3SOInoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
+                typename T::Real* total);
+template <class T> void B3SOIacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+// Clears every live instance's off flag; true when at least one was set.
+template <class T> bool B3SOIclearOff(CKTcircuit<T>* circuit);
 
 } // namespace tarvex

@@ -425,6 +425,26 @@ public:
     Real dt3 = 0, dt4 = 0, csesw = 0, cdesw = 0, phi = 0, sourceConductance = 0, drainConductance = 0;
     Real cgso = 0, cgdo = 0, grgeltd = 0;
 
+    // Written by the load: the orientation, the device temperature's values,
+    // the operating point the convergence test, debug nodes and probes read.
+    std::int32_t mode = 1; // +1 drain as drawn, -1 drain and source exchanged
+    Real vtm = 0, ni = 0, thetavth = 0, von = 0, vbseff = 0, nstar = 0;
+    Real vgsteff = 0, rds = 0, abulk = 0, ueff = 0, AbovVgst2Vtm = 0, vdsat = 0, vdseff = 0, ids = 0;
+    Real igidl = 0, ic = 0, ibs = 0, ibd = 0, itun = 0, iii = 0, ig = 0, gigg = 0, gigd = 0, gigb = 0;
+    Real ibp = 0, cdrain = 0, cd = 0, cb = 0, gm = 0, gds = 0, gmbs = 0, gjdb = 0, gjsb = 0, cjs = 0,
+         cjd = 0;
+    Real igs = 0, igcs = 0, igd = 0, igcd = 0; // gate tunnelling: overlap and channel parts, oriented
+    Real qinv = 0, qbf = 0, qjs = 0, qjd = 0, cbb = 0, cbd = 0, cbg = 0;
+    // The small-signal pass's derivatives of each oriented row (drain, gate,
+    // body, substrate, body contact, source, temperature, external gate) by
+    // the controlling quantities: conductances and capacitances; the gate
+    // resistance's conductance.
+    std::array<std::array<Real, 6>, 8> acG{}, acC{};
+    Real gcrg = 0;
+    // Terminal currents of the last evaluation (into the device, drain gate
+    // source substrate body-contact), in the terminal frame.
+    Real idTerm = 0, igTerm = 0, isTerm = 0, ieTerm = 0, ipTerm = 0;
+
     std::array<ProbeSlot<T>, 4> probes{}; // Id, Ig, Ib, Is
 };
 

@@ -1,6 +1,6 @@
 // B3SOI decks run as a batch run runs them: the set-up's selector warning,
 // the fatal effective length and the refused ddmod row reach the run log, and
-// the run stops where the device's evaluation is still missing.
+// the operating point of a floating-body transistor is found.
 #include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
@@ -16,8 +16,8 @@ using ::testing::Not;
 
 class B3soiRun : public test_support::DeckRunFixture {
 protected:
-    std::wstring Run(const std::string& model, const std::string& card) {
-        EXPECT_EQ(RunText("t\nvd d 0 1\nvg g 0 1\n" + model + "\n" + card + "\n.op\n.end\n"), -1);
+    std::wstring Run(const std::string& model, const std::string& card, int result) {
+        EXPECT_EQ(RunText("t\nvd d 0 1\nvg g 0 1\n" + model + "\n" + card + "\n.op\n.end\n"), result);
         return LogText();
     }
     static std::size_t Count(const std::wstring& text, const std::wstring& what) {
@@ -28,19 +28,19 @@ protected:
     }
 };
 
-TEST_F(B3soiRun, SelectorWarningThenTheLoadStops) {
+TEST_F(B3soiRun, SelectorWarningThenTheOperatingPoint) {
     const std::wstring warning = L"Warning: soiMod has been set to its default value: 0.\n";
-    const std::wstring bad = Run(".model sn nmos level=9 soimod=4", "m1 d g 0 0 sn");
+    const std::wstring bad = Run(".model sn nmos level=9 soimod=4", "m1 d g 0 0 sn", 0);
     EXPECT_EQ(Count(bad, warning), 1u) << bad;
-    EXPECT_THAT(bad, HasSubstr(L"B3SOI load not available yet")) << bad;
+    EXPECT_THAT(bad, HasSubstr(L"Direct Newton iteration for .op point succeeded.")) << bad;
     TakeLog();
-    const std::wstring good = Run(".model sn nmos level=9 soimod=3", "m1 d g 0 0 sn");
+    const std::wstring good = Run(".model sn nmos level=9 soimod=3", "m1 d g 0 0 sn", 0);
     EXPECT_THAT(good, Not(HasSubstr(L"soiMod"))) << good;
-    EXPECT_THAT(good, HasSubstr(L"B3SOI load not available yet")) << good;
+    EXPECT_THAT(good, HasSubstr(L"Direct Newton iteration for .op point succeeded.")) << good;
 }
 
 TEST_F(B3soiRun, EffectiveLengthIsFatalAndDdmodIsReported) {
-    const std::wstring log = Run(".model sn nmos level=9 lint=0.5u ddmod=1", "m1 d g 0 0 sn l=1u w=10u");
+    const std::wstring log = Run(".model sn nmos level=9 lint=0.5u ddmod=1", "m1 d g 0 0 sn l=1u w=10u", -1);
     EXPECT_THAT(log, HasSubstr(L"Fatal Error: MOSFET m1, model sn: Effective channel length <= 0")) << log;
     EXPECT_THAT(log, HasSubstr(L"model \"sn\", no such input parameter \"ddmod\"")) << log;
 }

@@ -1,0 +1,68 @@
+// The B3SOI model run end to end against reference numbers of ngspice's SOI
+// model (run as a black box by tests/run/data/b3soi_reference/make_reference.py,
+// which keeps its results in reference.txt beside the decks and says where the
+// two versions' equations coincide), on model cards of a 0.35 um thin-film
+// process written for these decks: output curves of body-tied n and p devices,
+// of a floating body through its kink and of fully depleted films,
+// self-heating, the small-signal response (both charge models) and output noise of a common-source stage and the period of a ring
+// oscillator.
+#include "tests/run/reference_data.h"
+#include "tests/support/reference_run.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+using namespace tarvex::test_support;
+
+namespace {
+
+// Measured: body-tied curves agree to 5.2e-8 relative; the floating body to
+// 2.3e-4 (at 0.3-0.4 V of body bias, where the two versions' body-bias clamps
+// begin to part); self-heating to 4.2e-5; the fully depleted film to 1.3e-3
+// (the later version's body potential); the stage's response to 8.7e-10, its
+// output noise to 7e-7; the ring's period to 1.6e-5 (ngspice's own time steps). Below 1 pA a current is
+// compared absolutely.
+constexpr RealTolerance kSoiTied{1e-7, 1e-12, 1e-9};
+constexpr RealTolerance kSoiFloating{3e-4, 1e-12, 1e-9};
+constexpr RealTolerance kSoiHeating{5e-5, 1e-12, 1e-9};
+constexpr RealTolerance kSoiFullyDepleted{1.5e-3, 1e-12, 1e-9};
+constexpr double kSoiAcRel = 1e-8;
+constexpr double kSoiNoiseRel = 2e-6;
+constexpr double kSoiPeriodRel = 3e-5;
+
+template <class T> class B3soiReferenceRun : public ReferenceRun<T> {
+protected:
+    static const ReferenceFolder& Data() { return ReferenceData("b3soi_reference"); }
+};
+
+using B3soiNumberTypes = ::testing::Types<B64, B80>;
+TYPED_TEST_SUITE(B3soiReferenceRun, B3soiNumberTypes);
+
+TYPED_TEST(B3soiReferenceRun, OutputCurves) {
+    this->CompareReal(this->Data(), "tied_output", {L"I(vd)", L"I(vp)", L"I(edp)", L"I(vpp)"}, kSoiTied);
+    this->CompareReal(this->Data(), "floating_output", {L"I(vd)"}, kSoiFloating);
+    this->CompareReal(this->Data(), "self_heating", {L"I(vd)", L"I(vp)"}, kSoiHeating);
+    this->CompareReal(this->Data(), "fully_depleted", {L"I(vd)", L"I(ed2)"}, kSoiFullyDepleted);
+}
+
+TYPED_TEST(B3soiReferenceRun, SmallSignalResponseOfTheStage) {
+    ComplexRawPlot plot;
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage", plot));
+    ExpectComplexMatches(this->Data(), "ac_stage", plot, {L"V(d)"}, kSoiAcRel);
+    ASSERT_TRUE(this->RunAcDeck(this->Data(), "ac_stage_capmod3", plot));
+    ExpectComplexMatches(this->Data(), "ac_stage_capmod3", plot, {L"V(d)"}, kSoiAcRel);
+}
+
+TYPED_TEST(B3soiReferenceRun, OutputNoiseOfTheStage) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "noise_stage", plot));
+    ExpectRelativeMatches(this->Data(), "noise_stage", "onoise", plot, L"V(onoise)", kSoiNoiseRel);
+}
+
+TYPED_TEST(B3soiReferenceRun, RingOscillatorPeriod) {
+    RawPlot plot;
+    ASSERT_TRUE(this->RunDeck(this->Data(), "ring_oscillator", plot));
+    ExpectPeriodMatches(this->Data(), "ring_oscillator", plot, L"V(a)", 1.0, kSoiPeriodRel);
+}
+
+} // namespace
