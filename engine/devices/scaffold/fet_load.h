@@ -99,6 +99,63 @@ template <class R> struct FetTolerance {
     }
 };
 
+// Where a four-terminal FET keeps its last evaluation's vbd, vbs, vgs and vds
+// among its states.
+struct FetBiasSlots {
+    std::size_t vbd, vbs, vgs, vds;
+};
+
+// The oriented bias at the new solution x (n-channel sense, type +1 or -1) and
+// its change since the last evaluation, whose voltages sit at `state` + slots:
+// what the convergence tests predict their currents from.
+template <class R> struct FetBiasChange {
+    R vbs, vgs, vds, vbd, vgd;
+    R delvbs, delvbd, delvgs, delvds, delvgd;
+};
+
+template <class R>
+inline FetBiasChange<R> FetBiasChangeSince(const std::vector<R>& x, const R* state, R type, std::int32_t sourcePrime,
+                                           std::int32_t bulk, std::int32_t gate, std::int32_t drainPrime,
+                                           FetBiasSlots slots) {
+    const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };
+    FetBiasChange<R> d;
+    const R vsp = at(sourcePrime);
+    d.vbs = type * (at(bulk) - vsp);
+    d.vgs = type * (at(gate) - vsp);
+    d.vds = type * (at(drainPrime) - vsp);
+    d.vbd = d.vbs - d.vds;
+    d.vgd = d.vgs - d.vds;
+    d.delvbs = d.vbs - state[slots.vbs];
+    d.delvbd = d.vbd - state[slots.vbd];
+    d.delvgs = d.vgs - state[slots.vgs];
+    d.delvds = d.vds - state[slots.vds];
+    d.delvgd = d.vgd - (state[slots.vgs] - state[slots.vds]);
+    return d;
+}
+
+// The convergence pass of a FET whose drain current cd, junction currents cbd,
+// cbs and conductances gm, gds, gmbs, gbd, gbs predict the currents at the new
+// solution in the classic way (no substrate current).
+template <class M, class I, class T>
+inline void FetClassicConvergencePass(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
+                                      SolverWorker<T>* worker, std::int32_t type, FetBiasSlots slots) {
+    using R = typename T::Real;
+    const FetTolerance<R> tol(circuit);
+    const std::vector<R>& x = circuit->CKTrhsOld;
+    const std::vector<R>& s0 = circuit->states[0];
+    FetConvergencePass<M, I>(pairs, circuit, worker, type, [&](const M& model, const I& here) {
+        const FetBiasChange<R> d =
+            FetBiasChangeSince(x, &s0[static_cast<std::size_t>(here.states)], static_cast<R>(model.type),
+                               here.SNodePrime(), here.BNode(), here.GNode(), here.DNodePrime(), slots);
+        const R cdhat = here.mode >= 0 ? here.cd - here.gbd * d.delvbd + here.gmbs * d.delvbs +
+                                             here.gm * d.delvgs + here.gds * d.delvds
+                                       : here.cd - (here.gbd - here.gmbs) * d.delvbd - here.gm * d.delvgd +
+                                             here.gds * d.delvds;
+        const R cbhat = here.cbs + here.cbd + here.gbd * d.delvbd + here.gbs * d.delvbs;
+        return tol.Reached(cdhat, here.cd) || tol.Exceeded(cbhat, here.cbs + here.cbd);
+    });
+}
+
 // Where an evaluation's controlling voltages come from.
 enum class FetBiasStart : std::uint8_t {
     SmallSignal, // state 0: the operating point of the small-signal pass

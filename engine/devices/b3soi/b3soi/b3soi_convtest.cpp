@@ -18,21 +18,12 @@ void B3SOIconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
     const FetTolerance<R> tol(circuit);
     const std::vector<R>& x = circuit->CKTrhsOld;
     const std::vector<R>& s0 = circuit->states[0];
-    const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };
     FetConvergencePass<B3SOImodel<T>, B3SOIinstance<T>>(
         pairs, circuit, worker, kB3soiType, [&](const B3SOImodel<T>& model, const B3SOIinstance<T>& here) {
-            const R type = static_cast<R>(model.type);
-            const R vsp = at(here.Node(kSoiSP));
-            const R vbs = type * (at(here.Node(kSoiB)) - vsp);
-            const R vgs = type * (at(here.Node(kSoiG)) - vsp);
-            const R vds = type * (at(here.Node(kSoiDP)) - vsp);
-            const R vbd = vbs - vds, vgd = vgs - vds;
-            const std::size_t st = static_cast<std::size_t>(here.states);
-            const R delvbs = vbs - s0[st + 1];
-            const R delvbd = vbd - s0[st + 0];
-            const R delvgs = vgs - s0[st + 2];
-            const R delvds = vds - s0[st + 3];
-            const R delvgd = vgd - (s0[st + 2] - s0[st + 3]);
+            const auto [vbs, vgs, vds, vbd, vgd, delvbs, delvbd, delvgs, delvds, delvgd] =
+                FetBiasChangeSince(x, &s0[static_cast<std::size_t>(here.states)], static_cast<R>(model.type),
+                                   here.Node(kSoiSP), here.Node(kSoiB), here.Node(kSoiG), here.Node(kSoiDP),
+                                   FetBiasSlots{0, 1, 2, 3});
             const R cdhat = here.mode >= 0
                                 ? here.cd - here.gjdb * delvbd + here.gmbs * delvbs + here.gm * delvgs +
                                       here.gds * delvds

@@ -25,21 +25,12 @@ void BSIM3convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
     const FetTolerance<R> tol(circuit);
     const std::vector<R>& x = circuit->CKTrhsOld;
     const std::vector<R>& s0 = circuit->states[0];
-    const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };
     FetConvergencePass<BSIM3model<T>, BSIM3instance<T>>(
         pairs, circuit, worker, kBsim3Type, [&](const BSIM3model<T>& model, const BSIM3instance<T>& here) {
-            const R type = static_cast<R>(model.type);
-            const R vsp = at(here.SNodePrime());
-            const R vbs = type * (at(here.BNode()) - vsp);
-            const R vgs = type * (at(here.GNode()) - vsp);
-            const R vds = type * (at(here.DNodePrime()) - vsp);
-            const R vbd = vbs - vds, vgd = vgs - vds;
-            const std::size_t st = here.states;
-            const R delvbs = vbs - s0[st + kB3Vbs];
-            const R delvbd = vbd - s0[st + kB3Vbd];
-            const R delvgs = vgs - s0[st + kB3Vgs];
-            const R delvds = vds - s0[st + kB3Vds];
-            const R delvgd = vgd - (s0[st + kB3Vgs] - s0[st + kB3Vds]);
+            const auto [vbs, vgs, vds, vbd, vgd, delvbs, delvbd, delvgs, delvds, delvgd] =
+                FetBiasChangeSince(x, &s0[static_cast<std::size_t>(here.states)], static_cast<R>(model.type),
+                                   here.SNodePrime(), here.BNode(), here.GNode(), here.DNodePrime(),
+                                   FetBiasSlots{kB3Vbd, kB3Vbs, kB3Vgs, kB3Vds});
             R idtot, cdhat, cbhat;
             const R ibtot = here.cbs + here.cbd - here.csub;
             if (here.mode >= 0) {

@@ -15,32 +15,7 @@ namespace tarvex {
 
 template <class T>
 void EKVconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    using R = typename T::Real;
-    const FetTolerance<R> tol(circuit);
-    const std::vector<R>& x = circuit->CKTrhsOld;
-    const std::vector<R>& s0 = circuit->states[0];
-    const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };
-    FetConvergencePass<EKVmodel<T>, EKVinstance<T>>(
-        pairs, circuit, worker, kEkvType, [&](const EKVmodel<T>& model, const EKVinstance<T>& here) {
-            const R type = static_cast<R>(model.type);
-            const R vsp = at(here.SNodePrime());
-            const R vbs = type * (at(here.BNode()) - vsp);
-            const R vgs = type * (at(here.GNode()) - vsp);
-            const R vds = type * (at(here.DNodePrime()) - vsp);
-            const R vbd = vbs - vds, vgd = vgs - vds;
-            const std::size_t st = here.states;
-            const R delvbs = vbs - s0[st + kFcVbs];
-            const R delvbd = vbd - s0[st + kFcVbd];
-            const R delvgs = vgs - s0[st + kFcVgs];
-            const R delvds = vds - s0[st + kFcVds];
-            const R delvgd = vgd - (s0[st + kFcVgs] - s0[st + kFcVds]);
-            const R cdhat = here.mode >= 0 ? here.cd - here.gbd * delvbd + here.gmbs * delvbs +
-                                                 here.gm * delvgs + here.gds * delvds
-                                           : here.cd - (here.gbd - here.gmbs) * delvbd - here.gm * delvgd +
-                                                 here.gds * delvds;
-            const R cbhat = here.cbs + here.cbd + here.gbd * delvbd + here.gbs * delvbs;
-            return tol.Reached(cdhat, here.cd) || tol.Exceeded(cbhat, here.cbs + here.cbd);
-        });
+    FetClassicConvergencePass<EKVmodel<T>, EKVinstance<T>>(pairs, circuit, worker, kEkvType, {kFcVbd, kFcVbs, kFcVgs, kFcVds});
 }
 
 template <class T> typename T::Real EKVprobeId(CKTcircuit<T>* circuit, GENinstance* instance) {

@@ -24,8 +24,8 @@ namespace tarvex {
 namespace {
 
 constexpr std::size_t kMostStampsPerMos6 = 14;
-static_assert(kM6Vds == kFcVds && kM6Capgs == kFcCapgs && kM6Qgb == kFcQgb && kM6Qbs == kFcQbs &&
-              kM6StateCount == kFcStateCount);
+static_assert(int(kM6Vds) == int(kFcVds) && int(kM6Capgs) == int(kFcCapgs) && int(kM6Qgb) == int(kFcQgb) &&
+              int(kM6Qbs) == int(kFcQbs) && int(kM6StateCount) == int(kFcStateCount));
 
 template <class R> struct M6Channel {
     R cdrain = 0, gm = 0, gds = 0, gmbs = 0, von = 0, vdsat = 0;

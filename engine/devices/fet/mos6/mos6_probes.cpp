@@ -14,32 +14,8 @@ namespace tarvex {
 
 template <class T>
 void MOS6convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    using R = typename T::Real;
-    const FetTolerance<R> tol(circuit);
-    const std::vector<R>& x = circuit->CKTrhsOld;
-    const std::vector<R>& s0 = circuit->states[0];
-    const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };
-    FetConvergencePass<MOS6model<T>, MOS6instance<T>>(
-        pairs, circuit, worker, kMos6Type, [&](const MOS6model<T>& model, const MOS6instance<T>& here) {
-            const R type = static_cast<R>(model.type);
-            const R vsp = at(here.SNodePrime());
-            const R vbs = type * (at(here.BNode()) - vsp);
-            const R vgs = type * (at(here.GNode()) - vsp);
-            const R vds = type * (at(here.DNodePrime()) - vsp);
-            const R vbd = vbs - vds, vgd = vgs - vds;
-            const std::size_t st = here.states;
-            const R delvbs = vbs - s0[st + kM6Vbs];
-            const R delvbd = vbd - s0[st + kM6Vbd];
-            const R delvgs = vgs - s0[st + kM6Vgs];
-            const R delvds = vds - s0[st + kM6Vds];
-            const R delvgd = vgd - (s0[st + kM6Vgs] - s0[st + kM6Vds]);
-            const R cdhat = here.mode >= 0 ? here.cd - here.gbd * delvbd + here.gmbs * delvbs +
-                                                 here.gm * delvgs + here.gds * delvds
-                                           : here.cd - (here.gbd - here.gmbs) * delvbd - here.gm * delvgd +
-                                                 here.gds * delvds;
-            const R cbhat = here.cbs + here.cbd + here.gbd * delvbd + here.gbs * delvbs;
-            return tol.Reached(cdhat, here.cd) || tol.Exceeded(cbhat, here.cbs + here.cbd);
-        });
+    FetClassicConvergencePass<MOS6model<T>, MOS6instance<T>>(pairs, circuit, worker, kMos6Type,
+                                                             {kM6Vbd, kM6Vbs, kM6Vgs, kM6Vds});
 }
 
 template <class T> typename T::Real MOS6Id(CKTcircuit<T>* circuit, GENinstance* instance) {

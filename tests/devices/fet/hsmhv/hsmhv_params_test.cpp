@@ -56,7 +56,9 @@ TEST(HsmhvParamTable, RowsHaveUniqueNamesTheirKindsAndBinnedIds) {
         EXPECT_TRUE(names.insert(row.name).second) << "twice";
         ++kinds[row.valueType];
         const auto [it, fresh] = ids.emplace(row.id, row.name);
-        if (!fresh) EXPECT_EQ(it->second + L"/" + row.name, L"tnom/tref"); // the one alias pair
+        if (!fresh) {
+            EXPECT_EQ(it->second + L"/" + row.name, L"tnom/tref"); // the one alias pair
+        }
     }
     EXPECT_EQ(names.size(), 598u);
     EXPECT_EQ(kinds[kParamFlag], 2);
@@ -155,7 +157,7 @@ TYPED_TEST(HsmhvParams, ModelSetterRules) {
     EXPECT_EQ(m.lbin[kHbVmax], 7);
     EXPECT_EQ(SetModel<T>(m, 3480, R(2)), 0u);
     EXPECT_EQ(m.pbin[kHbCvdsover], 2);
-    EXPECT_TRUE(m.Given(kHgPbin + kHbCvdsover));
+    EXPECT_TRUE(m.Given(unsigned(kHgPbin) + unsigned(kHbCvdsover)));
     for (std::uint32_t refused : {0u, 9u, 47u, 1500u, 2500u, 999u, 1006u, 1099u, 3511u, 5000u})
         EXPECT_EQ(SetModel<T>(m, refused, R(1)), 5u) << refused;
     EXPECT_THROW(SetModel<T>(m, RowNamed(L"vmax").id, std::int64_t{1}), std::bad_variant_access);

@@ -224,8 +224,12 @@ TYPED_TEST(HsmhvSetup, NodesStatesAndElementsOfEachCard) {
         d.Read(std::wstring(L".model h nmos level=73 ") + c.model, {c.instance});
         const HSMHVinstance<TypeParam>& before = d.Mos(L"m1");
         const std::wstring card = c.instance;
-        if (!card.ends_with(L"f h")) EXPECT_EQ(before.nodes[kHnTemp], -1);          // no sixth node
-        if (card.starts_with(L"m1 d g s b h")) EXPECT_EQ(before.nodes[kHnSub], -1); // no fifth
+        if (!card.ends_with(L"f h")) {
+            EXPECT_EQ(before.nodes[kHnTemp], -1); // no sixth node
+        }
+        if (card.starts_with(L"m1 d g s b h")) {
+            EXPECT_EQ(before.nodes[kHnSub], -1); // no fifth
+        }
         const std::int32_t fifth = before.nodes[kHnSub], sixth = before.nodes[kHnTemp];
         const auto nodesBefore = static_cast<std::int32_t>(d.Ckt()->CKTnodes.size());
         d.Setup();
@@ -247,8 +251,9 @@ TYPED_TEST(HsmhvSetup, NodesStatesAndElementsOfEachCard) {
                                                        : d.NodeOf(L"m1#temp");
         EXPECT_EQ(i.nodes[kHnTemp], temp);
         // Prime nodes that are not made fall back to their terminals.
-        if (std::find(c.made.begin(), c.made.end(), std::wstring_view(L"source")) == c.made.end())
+        if (std::find(c.made.begin(), c.made.end(), std::wstring_view(L"source")) == c.made.end()) {
             EXPECT_EQ(i.nodes[kHnSp], i.nodes[kHnS]);
+        }
         if (std::find(c.made.begin(), c.made.end(), std::wstring_view(L"body")) == c.made.end()) {
             EXPECT_EQ(i.nodes[kHnBp], i.nodes[kHnB]);
             EXPECT_EQ(i.nodes[kHnDb], i.nodes[kHnB]);
