@@ -17,6 +17,7 @@
 #include "engine/core/junction_limiting.h"
 #include "engine/devices/registry/mos_terminal_elements.h"
 #include "engine/devices/scaffold/fet_load.h"
+#include "engine/devices/scaffold/fet_setup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -244,6 +245,21 @@ void FetClassicGateCharges(CKTcircuit<T>* circuit, std::size_t st, typename T::R
     integrate(capgs, kFcQgs, vgs, k.gcgs, k.ceqgs);
     integrate(capgd, kFcQgd, vgd, k.gcgd, k.ceqgd);
     integrate(capgb, kFcQgb, vgb, k.gcgb, k.ceqgb);
+}
+
+// The drain and source prime nodes (behind rd and rs, or the sheet resistance
+// with nrd and nrs squares) and the matrix elements of the four terminals.
+template <class T, class M, class I>
+void FetClassicSeriesNodes(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const M& model, I& here) {
+    using R = typename T::Real;
+    FetInternalNode(circuit, here, 4, model.rd != R(0) || (model.rsh != R(0) && here.nrd != R(0)), here.DNode(),
+                    L"drain");
+    FetInternalNode(circuit, here, 5, model.rs != R(0) || (model.rsh != R(0) && here.nrs != R(0)), here.SNode(),
+                    L"source");
+    SetUpMosTerminalElements(matrix,
+                             MosTerminalNodes{here.DNode(), here.GNode(), here.SNode(), here.BNode(),
+                                              here.DNodePrime(), here.SNodePrime()},
+                             here);
 }
 
 } // namespace tarvex

@@ -9,6 +9,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/devices/fet/ekv/ekv_device.h"
+#include "engine/devices/fet/fet_classic_companion.h"
 #include "engine/devices/scaffold/fet_setup.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -87,14 +88,7 @@ void EkvSetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const EKVm
     here.vdsat = 0;
     here.states = static_cast<std::uint32_t>(*stateCount);
     *stateCount += kFcStateCount;
-    FetInternalNode(circuit, here, 4, model.rd != R(0) || (model.rsh != R(0) && here.nrd != R(0)), here.DNode(),
-                    L"drain");
-    FetInternalNode(circuit, here, 5, model.rs != R(0) || (model.rsh != R(0) && here.nrs != R(0)), here.SNode(),
-                    L"source");
-    SetUpMosTerminalElements(matrix,
-                             MosTerminalNodes{here.DNode(), here.GNode(), here.SNode(), here.BNode(),
-                                              here.DNodePrime(), here.SNodePrime()},
-                             here);
+    FetClassicSeriesNodes(matrix, circuit, model, here);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/fet/mos6/mos6_device.h"
+#include "engine/devices/fet/fet_classic_companion.h"
 #include "engine/devices/scaffold/fet_setup.h"
 #include "engine/netlist/solver_globals.h"
 
@@ -50,21 +51,13 @@ template <class T> void M6CompleteModel(MOS6model<T>& model) {
 template <class T>
 void M6SetUpInstance(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const MOS6model<T>& model,
                      MOS6instance<T>& here, int* stateCount) {
-    using R = typename T::Real;
     FetNoteTerminals(OwnerOf(circuit), here);
     here.von = 0;
     here.vdsat = 0;
     here.m = 1; // the level has no multiplier
     here.states = static_cast<std::uint32_t>(*stateCount);
     *stateCount += kM6StateCount;
-    FetInternalNode(circuit, here, 4, model.rd != R(0) || (model.rsh != R(0) && here.nrd != R(0)), here.DNode(),
-                    L"drain");
-    FetInternalNode(circuit, here, 5, model.rs != R(0) || (model.rsh != R(0) && here.nrs != R(0)), here.SNode(),
-                    L"source");
-    SetUpMosTerminalElements(matrix,
-                             MosTerminalNodes{here.DNode(), here.GNode(), here.SNode(), here.BNode(),
-                                              here.DNodePrime(), here.SNodePrime()},
-                             here);
+    FetClassicSeriesNodes(matrix, circuit, model, here);
 }
 
 } // namespace
