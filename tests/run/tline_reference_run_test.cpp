@@ -29,10 +29,12 @@ constexpr double kRcLineVolts = 5e-5;
 constexpr double kLossyLineVolts = 5e-4;
 // The TXL line's pulse response, sampled after its edges, agrees to 0.31 mV (of 0.54 V).
 constexpr double kTxlLineVolts = 4e-4;
-// The coupled buses, sampled between their modes' edges, agree to 0.71 mV (binary64) and
-// 1.35 mV (binary80) of 0.52 V on the driven near end, whose fitted admittance hangs on nearly
-// cancelling terms, and to 0.09 mV on the rest.
-constexpr double kCplBusVolts = 1.4e-3;
+// The coupled buses, sampled between their modes' edges, agree to 0.30 mV of 0.52 V on the
+// driven near end (ngspice's stays that much below the lossless value while the pulse is
+// high, and returns to 0 after it, as ours does) and to 0.03 mV on the rest, in both number
+// types alike.
+constexpr double kCplNearEndVolts = 4e-4;
+constexpr double kCplBusVolts = 5e-5;
 
 template <class T> class TlineReferenceRun : public ReferenceRun<T> {
 protected:
@@ -86,12 +88,13 @@ TYPED_TEST(TlineReferenceRun, TxlLossyLineFollowsNgspice) {
 TYPED_TEST(TlineReferenceRun, CoupledBusesFollowNgspice) {
     RawPlot pair;
     ASSERT_TRUE(this->RunDeck(this->Data(), "cpl_pair_pulse", pair));
-    ExpectTransientMatches(this->Data(), "cpl_pair_pulse", pair, {L"V(a1)", L"V(a2)", L"V(b1)", L"V(b2)"},
-                           kCplBusVolts);
+    ExpectTransientMatches(this->Data(), "cpl_pair_pulse", pair, {L"V(a1)"}, kCplNearEndVolts);
+    ExpectTransientMatches(this->Data(), "cpl_pair_pulse", pair, {L"V(a2)", L"V(b1)", L"V(b2)"}, kCplBusVolts);
     RawPlot bus;
     ASSERT_TRUE(this->RunDeck(this->Data(), "cpl_bus4_pulse", bus));
-    ExpectTransientMatches(this->Data(), "cpl_bus4_pulse", bus,
-                           {L"V(a1)", L"V(a2)", L"V(a4)", L"V(b1)", L"V(b2)", L"V(b4)"}, kCplBusVolts);
+    ExpectTransientMatches(this->Data(), "cpl_bus4_pulse", bus, {L"V(a1)"}, kCplNearEndVolts);
+    ExpectTransientMatches(this->Data(), "cpl_bus4_pulse", bus, {L"V(a2)", L"V(a4)", L"V(b1)", L"V(b2)", L"V(b4)"},
+                           kCplBusVolts);
 }
 
 // The 2 ns pulse s(t) through 25 Ohm into the 50 Ohm, 1 ns line ending in 200 Ohm: the wave

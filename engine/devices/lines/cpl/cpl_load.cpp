@@ -48,6 +48,19 @@ template <class R> void SetBetween(Delayed<R>& out, const CplHistoryEntry<R>& p,
     }
 }
 
+// (exp(x) - 1 - x) / x, summed as its series where forming it from exp(x) would cancel.
+template <class R> R RampShare(R x) {
+    if (!(std::fabs(x) < R(0.5))) return (std::expm1(x) - x) / x;
+    R term = x / 2, sum = 0;
+    for (int k = 3; term != 0 && k < 40; ++k) {
+        const R next = sum + term;
+        if (next == sum) break;
+        sum = next;
+        term *= x / R(k);
+    }
+    return sum;
+}
+
 template <class T> void AcceptWorking(CPLinstance<T>& here) {
     auto& a = *here.accepted;
     const std::size_t keep = here.working->historyHead;
@@ -111,9 +124,15 @@ template <class T> void HistoryUpdate(CPLinstance<T>& here, CKTcircuit<T>* circu
                 const R ratio = t.coefficient / t.pole;
                 sigma *= ratio;
                 sigma2 *= ratio;
+                // (e - 1) (sigma / p + ratio u) + e (state - H sigma), regrouped so that no
+                // difference of nearly equal terms is formed: the fitted poles are small beside
+                // 1 / H, where e - 1 keeps few digits and sigma / p dwarfs the result.
                 const R ef = y.factor[m];
-                t.end1State = (ef - 1) * (sigma * R(1e12) / t.pole + ratio * u) + ef * (t.end1State - h * sigma);
-                t.end2State = (ef - 1) * (sigma2 * R(1e12) / t.pole + ratio * w) + ef * (t.end2State - h * sigma2);
+                const R x = t.pole * h * R(1e-12);
+                const R grow = std::expm1(x);
+                const R ramp = h * (RampShare(x) - grow);
+                t.end1State = ef * t.end1State + grow * ratio * u + ramp * sigma;
+                t.end2State = ef * t.end2State + grow * ratio * w + ramp * sigma2;
             }
             if (!y.complexPair) continue;
             const std::complex<R> ef(y.factor[1], y.factor[2]), c(y.terms[1].coefficient, y.terms[2].coefficient);
