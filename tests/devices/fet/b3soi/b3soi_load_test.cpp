@@ -65,6 +65,7 @@ template <class T> struct SoiLoadDeck : SoiLoadBase<T> {
         set(kSoiGE, sign * vg);
         // Behind a gate resistance the gate lags the terminal.
         set(kSoiG, sign * (here.Node(kSoiG) != here.Node(kSoiGE) ? vg - 0.05 : vg));
+        if (here.Node(kSoiGM) != here.Node(kSoiGE)) set(kSoiGM, sign * (vg - 0.02));
         set(kSoiS, sign * vs);
         set(kSoiE, sign * ve);
         set(kSoiP, sign * vb);
@@ -107,7 +108,8 @@ struct SoiInstance {
 
 // Floating partially depleted bodies, the two fully depleted modes, a body
 // contact through the body resistance, self-heating with the temperature node,
-// the bias-dependent and the fixed gate resistance.
+// the bias-dependent and the fixed gate resistance, and the bias-dependent one
+// behind the electrode's through a mid gate.
 const SoiInstance kSoiInstances[] = {
     {L"m1", L"m1 m1d m1g m1s m1e sn l=0.25u w=2u nrd=1 nrs=1", 1},
     {L"m2", L"m2 m2d m2g m2s m2e sp l=0.3u w=4u nrd=1 nrs=1", -1},
@@ -117,6 +119,8 @@ const SoiInstance kSoiInstances[] = {
     {L"m6", L"m6 m6d m6g m6s m6e snh l=0.25u w=2u nrd=1 nrs=1", 1},
     {L"m7", L"m7 m7d m7g m7s m7e sn l=0.25u w=2u rgatemod=2", 1},
     {L"m8", L"m8 m8d m8g m8s m8e sp l=0.3u w=4u rgatemod=1", -1},
+    {L"m9", L"m9 m9d m9g m9s m9e sn l=0.25u w=2u rgatemod=3", 1},
+    {L"m10", L"m10 m10d m10g m10s m10e sp l=0.3u w=4u rgatemod=3 soimod=1", -1},
 };
 
 struct SoiBiasPoint {
@@ -156,7 +160,7 @@ TYPED_TEST(B3soiLoadTest, DcConductancesAreTheDerivativesOfTheCurrents) {
     for (const SoiBiasPoint& b : kSoiBiases) {
         SCOPED_TRACE(b.what);
         for (const SoiInstance& i : kSoiInstances) {
-            SCOPED_TRACE(std::string(i.name, i.name + 2));
+            SCOPED_TRACE(std::string(i.name, i.name + std::wcslen(i.name)));
             auto& here = d.Mos(i.name);
             d.Bias(here, i.sign, b.vd, b.vg, b.vs, b.ve, b.vb, b.deltemp);
             test_support::ExpectConductancesAreCurrentDerivatives(d, here, kSoiJacobian);
@@ -185,7 +189,7 @@ TYPED_TEST(B3soiLoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
         for (const SoiBiasPoint& b : kSoiBiases) {
             SCOPED_TRACE(b.what);
             for (const SoiInstance& i : kSoiInstances) {
-                SCOPED_TRACE(std::string(i.name, i.name + 2));
+                SCOPED_TRACE(std::string(i.name, i.name + std::wcslen(i.name)));
                 auto& here = d.Mos(i.name);
                 d.Bias(here, i.sign, b.vd, b.vg, b.vs, b.ve, b.vb, b.deltemp);
                 test_support::ExpectConductancesAreCurrentDerivatives(d, here, kSoiJacobian);
@@ -203,7 +207,7 @@ TYPED_TEST(B3soiLoadTest, SmallSignalAdmittancesMatchTheLoads) {
     PrepareSoiDeck(d);
     const R omega = R(2e9);
     for (const SoiInstance& i : kSoiInstances) {
-        SCOPED_TRACE(std::string(i.name, i.name + 2));
+        SCOPED_TRACE(std::string(i.name, i.name + std::wcslen(i.name)));
         auto& here = d.Mos(i.name);
         d.Bias(here, i.sign, 1.5, 1.2, 0.0, 0.2, 0.3, 2.0);
         std::vector<std::int32_t> nodes;
