@@ -288,34 +288,41 @@ TYPED_TEST(B3soiLoadTest, TerminalCurrentsSumToZeroAndPolarityMirrors) {
 
 // The probes report the currents the companion draws out of the terminals,
 // the gate's tunnelling included; with a floating body they sum to zero.
+// Behind a mid gate the gate probe is the electrode's current.
 TYPED_TEST(B3soiLoadTest, ProbesAreTheTerminalCurrents) {
-    SoiLoadDeck<TypeParam> d;
-    d.ParseLines({L"t", std::wstring(L".model sn nmos level=9") + kSoiCommon + L" tox=1.5e-9 toxqm=1.5e-9",
-                  L"mn nd ng ns ne sn l=0.25u w=2u nrd=0 nrs=0", L".end"});
-    d.Prepare();
-    auto& n = d.Mos(L"mn");
-    d.Bias(n, 1, 1.0, 1.2, 0, 0, 0.2, 0);
-    d.SettleState(n);
-    d.Load();
-    using Probe = RealOf<TypeParam> (*)(CKTcircuit<TypeParam>*, GENinstance*);
-    const struct {
-        Probe probe;
-        B3soiNode node;
-    } rows[] = {{&B3SOIprobeId<TypeParam>, kSoiD},
-                {&B3SOIprobeIg<TypeParam>, kSoiG},
-                {&B3SOIprobeIb<TypeParam>, kSoiE},
-                {&B3SOIprobeIs<TypeParam>, kSoiS}};
-    double sum = 0;
-    for (const auto& r : rows) {
-        const double probed = static_cast<double>(r.probe(d.Ckt(), &n));
-        const double drawn = static_cast<double>(d.NodeCurrent(n.Node(r.node)));
-        // The nodes also draw through the 1e-18 S ties of gate and body, which no probe reports.
-        EXPECT_NEAR(probed, drawn, 1e-12 * std::fabs(drawn) + 1e-17) << "node " << r.node;
-        sum += probed;
+    for (const wchar_t* gate : {L"", L" rgatemod=3"}) {
+        SCOPED_TRACE(std::string(gate, gate + std::wcslen(gate)));
+        SoiLoadDeck<TypeParam> d;
+        d.ParseLines({L"t", std::wstring(L".model sn nmos level=9") + kSoiCommon + L" tox=1.5e-9 toxqm=1.5e-9",
+                      std::wstring(L"mn nd ng ns ne sn l=0.25u w=2u nrd=0 nrs=0") + gate, L".end"});
+        d.Prepare();
+        auto& n = d.Mos(L"mn");
+        d.Bias(n, 1, 1.0, 1.2, 0, 0, 0.2, 0);
+        d.SettleState(n);
+        d.Load();
+        using Probe = RealOf<TypeParam> (*)(CKTcircuit<TypeParam>*, GENinstance*);
+        const struct {
+            Probe probe;
+            B3soiNode node;
+        } rows[] = {{&B3SOIprobeId<TypeParam>, kSoiD},
+                    {&B3SOIprobeIg<TypeParam>, kSoiGE},
+                    {&B3SOIprobeIb<TypeParam>, kSoiE},
+                    {&B3SOIprobeIs<TypeParam>, kSoiS}};
+        double sum = 0;
+        for (const auto& r : rows) {
+            const double probed = static_cast<double>(r.probe(d.Ckt(), &n));
+            const double drawn = static_cast<double>(d.NodeCurrent(n.Node(r.node)));
+            // The nodes also draw through the 1e-18 S ties of gate and body, which no probe reports.
+            EXPECT_NEAR(probed, drawn, 1e-12 * std::fabs(drawn) + 1e-17) << "node " << r.node;
+            sum += probed;
+        }
+        EXPECT_GT(std::fabs(static_cast<double>(B3SOIprobeIg<TypeParam>(d.Ckt(), &n))), 0.0);
+        // The inner gate nodes are off their solution at this bias, so only without them do the
+        // terminals' currents balance the body's.
+        if (n.Node(kSoiG) == n.Node(kSoiGE))
+            EXPECT_NEAR(sum, -static_cast<double>(d.NodeCurrent(n.Node(kSoiB))),
+                        1e-12 * static_cast<double>(B3SOIprobeId<TypeParam>(d.Ckt(), &n)) + 1e-17);
     }
-    EXPECT_GT(std::fabs(static_cast<double>(B3SOIprobeIg<TypeParam>(d.Ckt(), &n))), 0.0);
-    EXPECT_NEAR(sum, -static_cast<double>(d.NodeCurrent(n.Node(kSoiB))),
-                1e-12 * static_cast<double>(B3SOIprobeId<TypeParam>(d.Ckt(), &n)) + 1e-17);
 }
 
 // A node that jumps by more than 3 V advances by 3 V and the iteration counts
