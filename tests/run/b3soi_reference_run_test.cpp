@@ -6,7 +6,7 @@
 // of a floating body through its kink and of fully depleted films,
 // self-heating, the small-signal response (both charge models, and through a gate electrode's
 // resistance to a mid gate) and output noise of a common-source stage and the period of a ring
-// oscillator.
+// oscillator, also with such gates.
 #include "tests/run/reference_data.h"
 #include "tests/support/reference_run.h"
 
@@ -21,9 +21,9 @@ namespace {
 // 2.3e-4 (at 0.3-0.4 V of body bias, where the two versions' body-bias clamps
 // begin to part); self-heating to 4.2e-5; the fully depleted film to 1.3e-3
 // (the later version's body potential); the stage's response to 8.7e-10, its
-// output noise to 7e-7; the ring's period to 1.6e-5 (ngspice's own time steps); the stage behind
+// output noise to 7e-7; the ring's period to 1.6e-5 (ngspice's own time steps), 1.9e-5 with mid gates; the stage behind
 // the electrode resistance to a mid gate to 7.6e-6 (the two versions' gate charge resistance, which
-// the deck makes some 1e-6 of the electrode's and which is all that still differs). Below 1 pA a
+// the deck makes a few millionths of the electrode's and which is all that still differs). Below 1 pA a
 // current is compared absolutely.
 constexpr RealTolerance kSoiTied{1e-7, 1e-12, 1e-9};
 constexpr RealTolerance kSoiFloating{3e-4, 1e-12, 1e-9};
@@ -69,6 +69,8 @@ TYPED_TEST(B3soiReferenceRun, RingOscillatorPeriod) {
     RawPlot plot;
     ASSERT_TRUE(this->RunDeck(this->Data(), "ring_oscillator", plot));
     ExpectPeriodMatches(this->Data(), "ring_oscillator", plot, L"V(a)", 1.0, kSoiPeriodRel);
+    ASSERT_TRUE(this->RunDeck(this->Data(), "ring_oscillator_midgate", plot));
+    ExpectPeriodMatches(this->Data(), "ring_oscillator_midgate", plot, L"V(a)", 1.0, kSoiPeriodRel);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ times the temperature). Every line of reference.txt is
 with the abscissa the sweep value (V) or the frequency (Hz); a two-source
 sweep lists its points in the order of the run. An AC trace gives mag(trace)
 and ph(trace) (degrees). The noise case gives the output noise density
-(quantity "onoise", V/sqrt(Hz)) at every frequency. The ring oscillator gives its period (quantity
+(quantity "onoise", V/sqrt(Hz)) at every frequency. The ring oscillators give their period (quantity
 "period", abscissa 0): the mean spacing of the rising crossings of V(a)
 through half the supply after the first SKIP_CROSSINGS, interpolated linearly.
 
@@ -53,6 +53,7 @@ CASES = [
     ("ac_stage_midgate", "ac", ["V(d)"]),
     ("noise_stage", "noise", ["onoise_spectrum"]),
     ("ring_oscillator", "period", ["V(a)"]),
+    ("ring_oscillator_midgate", "period", ["V(a)"]),
 ]
 
 SKIP_CROSSINGS = 2
