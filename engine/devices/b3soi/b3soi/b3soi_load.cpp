@@ -9,13 +9,14 @@
 // carries its exact derivatives. The stamps are the Newton companion of the
 // terminal currents with the integrated charges' currents (and of the
 // dissipated power on the temperature node); the small-signal pass keeps the
-// derivatives for the AC load. The gate resistance of modes 2 and 3 is not
-// built: an instance with one stops the run with a message.
+// derivatives for the AC load. With the gate resistance's mid gate the
+// overlap charges follow the mid gate's voltage: they are carried apart from
+// the other charges, with the gate's derivative standing for the mid gate's,
+// and stamped into the mid gate's column.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
-#include "engine/core/tarvex_error.h"
 #include "engine/devices/b3soi/b3soi/b3soi_device.h"
 #include "engine/devices/b3soi/b3soi/b3soi_dual.h"
 #include "engine/devices/scaffold/fet_load.h"
@@ -34,15 +35,16 @@ constexpr double kLdCharge = 1.60219e-19;
 constexpr double kLdBoltzmann = 8.617087e-5;
 constexpr double kLdMaxExp = 2.688117142e43;
 constexpr double kLdMinExp = 3.720075976e-44;
-// Entries one instance may add to the deferred list (values are paired).
-constexpr std::size_t kMostStampsPerB3soi = 72;
+// Entries one instance may add to the deferred list (values are paired; the
+// mid gate's overlap rows take the last eight).
+constexpr std::size_t kMostStampsPerB3soi = 80;
 
 // State slots (relative to the instance's first).
 enum B3soiState : std::size_t {
     kStVbd = 0, kStVbs = 1, kStVgs = 2, kStVds = 3, kStVes = 4, kStVps = 5,
     kStVg = 6, kStVd = 7, kStVs = 8, kStVp = 9, kStVe = 10, kStDelTemp = 11,
     kStQb = 12, kStQg = 14, kStQd = 16, kStQe = 18, kStQth = 23,
-    kStVges = 25, kStVgms = 26, kStVge = 27, kStVgm = 28,
+    kStVges = 25, kStVgms = 26, kStVge = 27, kStVgm = 28, kStQgmid = 29,
 };
 
 template <class R> using D = SoiDual<R>;
@@ -210,10 +212,13 @@ SoiBias<typename T::Real> B3soiChooseBias(CKTcircuit<T>* circuit, const B3SOImod
 // source takes the rest) and the power the temperature node receives.
 template <class R> struct SoiCurrents {
     D<R> drain, gate, body, contact, sub, heat;
-    // The bias-dependent gate resistance's conductance (gate-resistance mode 2).
+    // The bias-dependent gate resistance's conductance (gate-resistance modes 2 and 3).
     D<R> gcrg;
     // The charges (with `charges`): gate, oriented drain, body, substrate.
     D<R> qg, qd, qb, qe;
+    // With the mid gate, its overlap charges (their gate derivative is the mid
+    // gate's): on the mid gate, the oriented drain and the substrate.
+    D<R> og, od, oe;
 };
 
 template <class R> struct SoiThreshold {
@@ -270,7 +275,8 @@ template <class T> struct SoiEval {
 
     // The terminal charges: intrinsic (charge model 2 or 3), back gate,
     // junction sidewall and diffusion, source/drain to substrate, overlap.
-    void Charges(const SoiChargeInputs<R>& in, bool reverse, SoiCurrents<R>& out) const {
+    // `vgm`: the mid gate's voltage, which the overlap charges then follow.
+    void Charges(const SoiChargeInputs<R>& in, bool reverse, const D<R>* vgm, SoiCurrents<R>& out) const {
         using Dr = D<R>;
         const R eps = R(kLdEpsSi);
         const bool body = here.soimod != 2;
@@ -427,9 +433,10 @@ template <class T> struct SoiEval {
             cap = (cgxo + t3 - t3 * (R(1) - R(1) / t4) * (R(0.5) - R(0.5) * t0 / t1)).v;
             return (cgxo + t3) * v - t3 * (t2 + R(0.5) * p.ckappa * (t4 - R(1)));
         };
-        const Dr qgdo = overlap(vgsT - vdsT, p.cgdo, p.wdiodCV, p.cgdl, here.cgdo);
-        const Dr qgso = overlap(vgsT, p.cgso, p.wdiosCV, p.cgsl, here.cgso);
-        const Dr qgeo = p.cgeo * (vgsT - vesT);
+        const Dr vovT = vgm ? (reverse ? *vgm - in.Vds : *vgm) : vgsT;
+        const Dr qgdo = overlap(vovT - vdsT, p.cgdo, p.wdiodCV, p.cgdl, here.cgdo);
+        const Dr qgso = overlap(vovT, p.cgso, p.wdiosCV, p.cgsl, here.cgso);
+        const Dr qgeo = p.cgeo * (vovT - vesT);
         // Source and drain plates against the substrate, in node voltages.
         const bool sameType = (p.nsub > R(0) && type > R(0)) || (p.nsub < R(0) && type < R(0));
         const auto plate = [&](const Dr& vx, R cbox, R cmin, R c2, R c3, R c4, R csw) {
@@ -460,12 +467,20 @@ template <class T> struct SoiEval {
 
         // Onto the oriented nodes: the terminal drain is the oriented drain in
         // forward mode, the oriented source (the rest) in reverse mode.
-        out.qg = qgate + qgdo + qgso + qgeo;
+        const Dr og = qgdo + qgso + qgeo, od = reverse ? -qgso : -qgdo, oe = -qgeo;
+        out.qg = qgate;
         out.qb = qbody;
-        out.qe = qsub - qgeo - qse - qde;
-        out.qd = qdrn;
-        if (!reverse) out.qd += qde - qgdo;
-        else out.qd += qse - qgso;
+        out.qe = qsub - qse - qde;
+        out.qd = qdrn + (reverse ? qse : qde);
+        if (vgm) {
+            out.og = og;
+            out.od = od;
+            out.oe = oe;
+        } else {
+            out.qg += og;
+            out.qd += od;
+            out.qe += oe;
+        }
         here.qbf = qbf.v;
         here.cbb = cbb;
         here.cbd = cbd;
@@ -474,8 +489,8 @@ template <class T> struct SoiEval {
         here.qjd = qjdV;
     }
 
-    SoiCurrents<R> Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R deltemp, R temperature, bool reverse,
-                       bool charges) const {
+    SoiCurrents<R> Run(R vgsIn, R vdsIn, R vbsIn, R vesIn, R vpsIn, R vgmsIn, R deltemp, R temperature,
+                       bool reverse, bool charges) const {
         using Dr = D<R>;
         const Dr Vgs = Dr::Var(vgsIn, kSoiVg), Vds = Dr::Var(vdsIn, kSoiVd);
         Dr Vbs = Dr::Var(vbsIn, kSoiVb);
@@ -912,15 +927,17 @@ template <class T> struct SoiEval {
         here.cjs = equivalent(js);
 
         SoiCurrents<R> out;
-        if (here.rgatemod == 2) {
-            // In series with the electrode's own conductance.
+        if (here.rgatemod >= 2) {
             const D<R> g = p.xrcrg1 * (p.xrcrg2 * model.vtm * beta + ids);
-            out.gcrg = here.grgeltd * g / (here.grgeltd + g);
+            // Mode 2 puts it in series with the electrode's own conductance;
+            // mode 3 has the electrode's between the external and the mid gate.
+            out.gcrg = here.rgatemod == 2 ? here.grgeltd * g / (here.grgeltd + g) : g;
         }
         if (charges) {
             const SoiChargeInputs<R> in{Vgs, Vds, Vbs, Ves, vgsEff, vbseff, vth, vgst, vgstNVt, expArg, vgsteff,
                                         n, vtm, abulk0, phi, sqrtPhi, vfbb, xdep0, vbi, t3, temp, diffS, diffD};
-            Charges(in, reverse, out);
+            const Dr vgm = Dr::Var(vgmsIn, kSoiVg);
+            Charges(in, reverse, here.rgatemod == 3 ? &vgm : nullptr, out);
         }
         out.drain = cdrain - ibd + iii + idgidl - igcd - igd;
         out.gate = igb + igcs + igcd + igs + igd;
@@ -962,6 +979,7 @@ enum SoiLocal : std::size_t { kLg = 0, kLdp, kLsp, kLb, kLe, kLp, kLt, kLge, kLo
 
 // The instance's nodes by local index, and its element of each (row, column)
 // pair of them (null where set-up made none, or where either node is ground).
+// The gate resistance's far end kLge is the external gate, or the mid gate in mode 3.
 template <class T> struct SoiStampMap {
     using R = typename T::Real;
     using E = B3soiElements<R>;
@@ -974,7 +992,7 @@ template <class T> struct SoiStampMap {
     SoiStampMap(B3SOIinstance<T>& h, R t, bool hot)
         : here(h),
           nodeOf{h.Node(kSoiG), h.Node(kSoiDP), h.Node(kSoiSP), h.Node(kSoiB), h.Node(kSoiE), h.Node(kSoiP),
-                 h.Node(kSoiTemp), h.Node(kSoiGE)},
+                 h.Node(kSoiTemp), h.Node(h.rgatemod == 3 ? kSoiGM : kSoiGE)},
           od(h.mode < 0 ? kLsp : kLdp), os(h.mode < 0 ? kLdp : kLsp), type(t), heat(hot) {}
 
     R* Element(std::size_t row, std::size_t col) const {
@@ -989,18 +1007,28 @@ template <class T> struct SoiStampMap {
             {&E::TempgPtr, &E::TempdpPtr, &E::TempspPtr, &E::TempbPtr, &E::TempePtr, kNo, &E::TemptempPtr, kNo},
             {&E::GEgPtr, &E::GEdpPtr, &E::GEspPtr, &E::GEbPtr, kNo, kNo, kNo, &E::GEgePtr},
         };
-        if (nodeOf[row] == 0 || nodeOf[col] == 0 || !table[row][col]) return nullptr;
-        return here.*table[row][col];
+        // The mid gate's row, and its column in the rows its overlap charges reach.
+        static constexpr R* E::*midRow[kLocalCount] = {&E::GMgPtr, &E::GMdpPtr, &E::GMspPtr, &E::GMbPtr,
+                                                       &E::GMePtr, kNo,         kNo,         &E::GMgmPtr};
+        static constexpr R* E::*midColumn[kLocalCount] = {&E::GgmPtr, &E::DPgmPtr, &E::SPgmPtr, kNo,
+                                                          &E::EgmPtr, kNo,          kNo,          &E::GMgmPtr};
+        if (nodeOf[row] == 0 || nodeOf[col] == 0) return nullptr;
+        R* E::*e = table[row][col];
+        if (here.rgatemod == 3 && row == kLge) e = midRow[col];
+        else if (here.rgatemod == 3 && col == kLge) e = midColumn[row];
+        return e ? here.*e : nullptr;
     }
     // The oriented row's derivatives as matrix entries: add(element, value).
     // Device rows carry currents in the n-channel sense, so their conductances
     // to node voltages need no sign (the polarity enters twice) and their
     // temperature column takes it once; the temperature row is the other way
     // round. The source column is the negative sum of the voltage columns.
-    // `dGe`: the derivative by the external gate's voltage (gate resistance).
+    // `dGe`: the derivative by the voltage of the gate resistance's far end;
+    // `gate`: the node the gate derivative belongs to.
     template <class Add>
-    void Row(std::size_t row, const std::array<R, kSoiVarCount>& d, Add add, R dGe = R(0)) const {
-        const std::size_t varNode[5] = {kLg, od, kLb, kLe, kLp};
+    void Row(std::size_t row, const std::array<R, kSoiVarCount>& d, Add add, R dGe = R(0),
+             std::size_t gate = kLg) const {
+        const std::size_t varNode[5] = {gate, od, kLb, kLe, kLp};
         const bool thermal = row == kLt;
         const R scale = thermal ? type : R(1);
         R sum = dGe;
@@ -1056,13 +1084,21 @@ void SoiFixedConductances(const SoiStampMap<T>& map, const B3SOIinstance<T>& her
         add(here.GgePtr, -g);
         add(map.Element(kLg, kLg), g);
     }
+    if (here.rgatemod == 3) {
+        const R g = here.grgeltd;
+        if (here.Node(kSoiGE) != 0) {
+            add(here.GEgePtr, g);
+            add(here.GEgmPtr, -g);
+            add(here.GMgePtr, -g);
+        }
+        add(map.Element(kLge, kLge), g);
+    }
 }
 
 template <class T>
 void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOImodel<T>& model,
                   B3SOIinstance<T>& here, bool charges) {
     using R = typename T::Real;
-    if (here.rgatemod == 3) RaiseTarvexError(L"B3SOI gate resistance model 3 not available yet");
     const R type = static_cast<R>(model.type);
     const bool heat = model.shmod == 1 && here.rth0 != R(0);
     const std::uint32_t mode = circuit->mode;
@@ -1077,9 +1113,15 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     const R vbd = v.vbs - v.vds;
     const R ov[5] = {reverse ? v.vgs - v.vds : v.vgs, reverse ? -v.vds : v.vds, reverse ? vbd : v.vbs,
                      reverse ? v.ves - v.vds : v.ves, reverse ? v.vps - v.vds : v.vps};
+    // The gate resistance's far end: the external gate (mode 2) or the mid gate (mode 3).
+    const bool midGate = here.rgatemod == 3, gateResistance = here.rgatemod >= 2;
+    const R vfs = midGate ? v.vgms : v.vges;
+    const R vgesO = reverse ? vfs - v.vds : vfs;
+    // The oriented voltages the mid gate's overlap charges follow.
+    const R ovm[5] = {vgesO, ov[1], ov[2], ov[3], ov[4]};
     const SoiEval<T> eval{model, here, *here.pParam, type, heat};
-    SoiCurrents<R> c =
-        eval.Run(ov[0], ov[1], ov[2], ov[3], ov[4], v.deltemp, static_cast<R>(circuit->temp), reverse, chargeModel);
+    SoiCurrents<R> c = eval.Run(ov[0], ov[1], ov[2], ov[3], ov[4], vgesO, v.deltemp, static_cast<R>(circuit->temp),
+                                reverse, chargeModel);
 
     if (limited && (here.off == 0 || !(mode & MODEINITFIX))) circuit->nonConvergence.fetch_add(1);
     std::vector<R>& s0 = circuit->states[0];
@@ -1103,6 +1145,7 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
 
     // The charge source row is the negative sum of the others.
     const SoiDual<R> qs = -(c.qg + c.qd + c.qb + c.qe);
+    const SoiDual<R> os = -(c.og + c.od + c.oe);
     const R pcth = heat ? here.pParam->cth : R(0);
     SoiDual<R> heatRow = -c.heat;
     if (heat) {
@@ -1112,36 +1155,44 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     }
     SoiDual<R> rows[kRowCount] = {c.drain, c.gate, c.body, c.sub, c.contact,
                                   -(c.drain + c.gate + c.body + c.contact + c.sub), heatRow, SoiDual<R>()};
-    // The gate resistance's current from the external gate to the gate, gcrg
-    // (vges - vgs); its conductance's bias dependence through the gate, drain
-    // and body voltages (not the substrate or temperature, which the external
-    // gate's row has no element for). Its external-gate column is +-gcrg.
-    const R gcrg = here.rgatemod == 2 ? c.gcrg.v : R(0);
+    // The gate resistance's current from its far end to the gate, gcrg
+    // (vges - vgs) or gcrg (vgms - vgs); its conductance's bias dependence
+    // through the gate, drain and body voltages, and through the substrate's
+    // where the far end's row has an element for it (the mid gate's), not
+    // the temperature's. Its far end's column is +-gcrg.
+    const R gcrg = gateResistance ? c.gcrg.v : R(0);
     here.gcrg = gcrg;
-    if (here.rgatemod == 2) {
-        const R t0 = v.vges - v.vgs;
+    if (gateResistance) {
+        const R t0 = vfs - v.vgs;
         SoiDual<R> ige(gcrg * t0);
         for (std::size_t k : {kSoiVg, kSoiVd, kSoiVb}) ige.d[k] = t0 * c.gcrg.d[k];
+        if (midGate) ige.d[kSoiVe] = t0 * c.gcrg.d[kSoiVe];
         ige.d[kSoiVg] -= gcrg;
         rows[kRowGe] = ige;
         rows[kRowG] -= ige;
     }
-    const R vgesO = reverse ? v.vges - v.vds : v.vges;
+    // The mid gate's overlap charges' rows (drain, source, substrate, mid gate).
+    SoiDual<R> mid[kRowCount];
     const auto geColumn = [&](std::size_t r) { return r == kRowGe ? gcrg : r == kRowG ? -gcrg : R(0); };
     if (integrate) {
-        const std::size_t slots[] = {kStQb, kStQg, kStQd, kStQe, kStQth};
-        const std::size_t count = heat ? 5 : 4;
+        std::size_t slots[6] = {kStQb, kStQg, kStQd, kStQe};
+        std::size_t count = 4;
+        if (heat) slots[count++] = kStQth;
+        if (midGate) slots[count++] = kStQgmid;
         s0[st + kStQb] = c.qb.v;
         s0[st + kStQg] = c.qg.v;
-        s0[st + kStQd] = reverse ? qs.v : c.qd.v;
-        s0[st + kStQe] = c.qe.v;
+        s0[st + kStQd] = reverse ? qs.v + os.v : c.qd.v + c.od.v;
+        s0[st + kStQe] = c.qe.v + c.oe.v;
         if (heat) s0[st + kStQth] = pcth * v.deltemp;
+        if (midGate) s0[st + kStQgmid] = c.og.v;
+        const SoiDual<R>* om[kRowCount] = {&c.od, nullptr, nullptr, &c.oe, nullptr, &os, nullptr, &c.og};
         if (mode & MODEINITSMSIG) {
             // The small-signal pass keeps the derivatives for the AC load.
             const SoiDual<R>* q[kRowCount] = {&c.qd, &c.qg, &c.qb, &c.qe, nullptr, &qs, nullptr, nullptr};
             for (std::size_t r = 0; r < kRowCount; ++r) {
                 here.acG[r] = rows[r].d;
                 here.acC[r] = q[r] ? q[r]->d : std::array<R, kSoiVarCount>{};
+                here.acCm[r] = om[r] ? om[r]->d : std::array<R, kSoiVarCount>{};
             }
             here.acC[kRowT][kSoiVt] = pcth;
             return;
@@ -1156,7 +1207,8 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
         const R ag0 = static_cast<R>(circuit->CKTag[0]);
         const R cqb = s0[st + kStQb + 1], cqg = s0[st + kStQg + 1], cqd = s0[st + kStQd + 1];
         const R cqe = s0[st + kStQe + 1];
-        const R cqs = -(cqb + cqg + cqd + cqe);
+        const R cqgm = midGate ? s0[st + kStQgmid + 1] : R(0);
+        const R cqs = -(cqb + cqg + cqd + cqe + cqgm);
         const auto addCharge = [&](SoiDual<R>& row, const SoiDual<R>& q, R current) {
             row.v += current;
             for (std::size_t k = 0; k < kSoiVarCount; ++k) row.d[k] += ag0 * q.d[k];
@@ -1166,6 +1218,10 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
         addCharge(rows[kRowG], c.qg, cqg);
         addCharge(rows[kRowB], c.qb, cqb);
         addCharge(rows[kRowE], c.qe, cqe);
+        addCharge(rows[kRowGe], SoiDual<R>(), cqgm);
+        if (midGate)
+            for (std::size_t r = 0; r < kRowCount; ++r)
+                if (om[r]) addCharge(mid[r], *om[r], R(0));
         if (heat) {
             rows[kRowT].v += s0[st + kStQth + 1];
             rows[kRowT].d[kSoiVt] += ag0 * pcth;
@@ -1175,7 +1231,7 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     } else if (mode & MODEINITSMSIG) {
         for (std::size_t r = 0; r < kRowCount; ++r) {
             here.acG[r] = rows[r].d;
-            here.acC[r] = std::array<R, kSoiVarCount>{};
+            here.acC[r] = here.acCm[r] = std::array<R, kSoiVarCount>{};
         }
         if (here.debug >= 0) return;
     }
@@ -1183,7 +1239,8 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     // Terminal currents (terminal frame) for the probes.
     here.idTerm = type * rows[reverse ? kRowS : kRowD].v;
     here.isTerm = type * rows[reverse ? kRowD : kRowS].v;
-    here.igTerm = type * rows[here.rgatemod == 2 ? kRowGe : kRowG].v;
+    // The mid gate's terminal current is the electrode's, from the node voltages.
+    here.igTerm = midGate ? here.grgeltd * (v.vge - v.vgm) : type * rows[here.rgatemod == 2 ? kRowGe : kRowG].v;
     here.ieTerm = type * rows[kRowE].v;
     here.ipTerm = type * rows[kRowP].v;
 
@@ -1194,11 +1251,15 @@ void B3soiLoadOne(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const B3SOI
     // rows are in the n-channel sense (their right-hand side takes the
     // polarity), the temperature row is not.
     for (std::size_t r = 0; r < kRowCount; ++r) {
-        if ((r == kRowT && !heat) || (r == kRowGe && here.rgatemod != 2)) continue;
+        if ((r == kRowT && !heat) || (r == kRowGe && !gateResistance)) continue;
         const SoiDual<R>& i = rows[r];
         map.Row(SoiRowNode(map, r), i.d, add, geColumn(r));
         R linear = i.v - geColumn(r) * vgesO;
         for (std::size_t k = 0; k < 5; ++k) linear -= i.d[k] * ov[k];
+        if (midGate) {
+            map.Row(SoiRowNode(map, r), mid[r].d, add, R(0), kLge);
+            for (std::size_t k = 0; k < 5; ++k) linear -= mid[r].d[k] * ovm[k];
+        }
         if (heat) linear -= i.d[kSoiVt] * v.deltemp;
         const std::size_t node = SoiRowNode(map, r);
         if (map.nodeOf[node] != 0)
@@ -1243,13 +1304,16 @@ template <class T> void B3SOIacLoad(GENmodel* model, GENinstance* instance, CKTc
     const auto imag = [](R* e, R value) {
         if (e) e[1] += value;
     };
-    const R gcrg = here.rgatemod == 2 ? here.gcrg : R(0);
-    for (std::size_t r = 0; r < kRowCount; ++r) {
-        if ((r == kRowT && !heat) || (r == kRowGe && here.rgatemod != 2)) continue;
-        map.Row(SoiRowNode(map, r), here.acG[r], real, r == kRowGe ? gcrg : r == kRowG ? -gcrg : R(0));
-        std::array<R, kSoiVarCount> c = here.acC[r];
+    const R gcrg = here.rgatemod >= 2 ? here.gcrg : R(0);
+    const auto scaled = [omega](std::array<R, kSoiVarCount> c) {
         for (R& x : c) x *= omega;
-        map.Row(SoiRowNode(map, r), c, imag);
+        return c;
+    };
+    for (std::size_t r = 0; r < kRowCount; ++r) {
+        if ((r == kRowT && !heat) || (r == kRowGe && here.rgatemod < 2)) continue;
+        map.Row(SoiRowNode(map, r), here.acG[r], real, r == kRowGe ? gcrg : r == kRowG ? -gcrg : R(0));
+        map.Row(SoiRowNode(map, r), scaled(here.acC[r]), imag);
+        if (here.rgatemod == 3) map.Row(SoiRowNode(map, r), scaled(here.acCm[r]), imag, R(0), kLge);
     }
     SoiFixedConductances(map, here, R(1e-6) * static_cast<R>(circuit->CKTgmin), real);
 }

@@ -438,8 +438,9 @@ public:
     // The small-signal pass's derivatives of each oriented row (drain, gate,
     // body, substrate, body contact, source, temperature, external gate) by
     // the controlling quantities: conductances and capacitances; the gate
-    // resistance's conductance.
-    std::array<std::array<Real, 6>, 8> acG{}, acC{};
+    // resistance's conductance. acCm: the capacitances of the mid gate's
+    // overlap charges (gate-resistance mode 3), whose gate column is the mid gate.
+    std::array<std::array<Real, 6>, 8> acG{}, acC{}, acCm{};
     Real gcrg = 0;
     // Terminal currents of the last evaluation (into the device, drain gate
     // source substrate body-contact), in the terminal frame.

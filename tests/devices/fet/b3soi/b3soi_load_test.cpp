@@ -65,6 +65,7 @@ template <class T> struct SoiLoadDeck : SoiLoadBase<T> {
         set(kSoiGE, sign * vg);
         // Behind a gate resistance the gate lags the terminal.
         set(kSoiG, sign * (here.Node(kSoiG) != here.Node(kSoiGE) ? vg - 0.05 : vg));
+        if (here.Node(kSoiGM) != here.Node(kSoiGE)) set(kSoiGM, sign * (vg - 0.02));
         set(kSoiS, sign * vs);
         set(kSoiE, sign * ve);
         set(kSoiP, sign * vb);
@@ -107,7 +108,8 @@ struct SoiInstance {
 
 // Floating partially depleted bodies, the two fully depleted modes, a body
 // contact through the body resistance, self-heating with the temperature node,
-// the bias-dependent and the fixed gate resistance.
+// the bias-dependent and the fixed gate resistance, and the bias-dependent one
+// behind the electrode's through a mid gate.
 const SoiInstance kSoiInstances[] = {
     {L"m1", L"m1 m1d m1g m1s m1e sn l=0.25u w=2u nrd=1 nrs=1", 1},
     {L"m2", L"m2 m2d m2g m2s m2e sp l=0.3u w=4u nrd=1 nrs=1", -1},
@@ -117,6 +119,8 @@ const SoiInstance kSoiInstances[] = {
     {L"m6", L"m6 m6d m6g m6s m6e snh l=0.25u w=2u nrd=1 nrs=1", 1},
     {L"m7", L"m7 m7d m7g m7s m7e sn l=0.25u w=2u rgatemod=2", 1},
     {L"m8", L"m8 m8d m8g m8s m8e sp l=0.3u w=4u rgatemod=1", -1},
+    {L"m9", L"m9 m9d m9g m9s m9e sn l=0.25u w=2u rgatemod=3", 1},
+    {L"m10", L"m10 m10d m10g m10s m10e sp l=0.3u w=4u rgatemod=3 soimod=1", -1},
 };
 
 struct SoiBiasPoint {
@@ -156,7 +160,7 @@ TYPED_TEST(B3soiLoadTest, DcConductancesAreTheDerivativesOfTheCurrents) {
     for (const SoiBiasPoint& b : kSoiBiases) {
         SCOPED_TRACE(b.what);
         for (const SoiInstance& i : kSoiInstances) {
-            SCOPED_TRACE(std::string(i.name, i.name + 2));
+            SCOPED_TRACE(std::string(i.name, i.name + std::wcslen(i.name)));
             auto& here = d.Mos(i.name);
             d.Bias(here, i.sign, b.vd, b.vg, b.vs, b.ve, b.vb, b.deltemp);
             test_support::ExpectConductancesAreCurrentDerivatives(d, here, kSoiJacobian);
@@ -185,7 +189,7 @@ TYPED_TEST(B3soiLoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
         for (const SoiBiasPoint& b : kSoiBiases) {
             SCOPED_TRACE(b.what);
             for (const SoiInstance& i : kSoiInstances) {
-                SCOPED_TRACE(std::string(i.name, i.name + 2));
+                SCOPED_TRACE(std::string(i.name, i.name + std::wcslen(i.name)));
                 auto& here = d.Mos(i.name);
                 d.Bias(here, i.sign, b.vd, b.vg, b.vs, b.ve, b.vb, b.deltemp);
                 test_support::ExpectConductancesAreCurrentDerivatives(d, here, kSoiJacobian);
@@ -203,7 +207,7 @@ TYPED_TEST(B3soiLoadTest, SmallSignalAdmittancesMatchTheLoads) {
     PrepareSoiDeck(d);
     const R omega = R(2e9);
     for (const SoiInstance& i : kSoiInstances) {
-        SCOPED_TRACE(std::string(i.name, i.name + 2));
+        SCOPED_TRACE(std::string(i.name, i.name + std::wcslen(i.name)));
         auto& here = d.Mos(i.name);
         d.Bias(here, i.sign, 1.5, 1.2, 0.0, 0.2, 0.3, 2.0);
         std::vector<std::int32_t> nodes;
@@ -284,34 +288,41 @@ TYPED_TEST(B3soiLoadTest, TerminalCurrentsSumToZeroAndPolarityMirrors) {
 
 // The probes report the currents the companion draws out of the terminals,
 // the gate's tunnelling included; with a floating body they sum to zero.
+// Behind a mid gate the gate probe is the electrode's current.
 TYPED_TEST(B3soiLoadTest, ProbesAreTheTerminalCurrents) {
-    SoiLoadDeck<TypeParam> d;
-    d.ParseLines({L"t", std::wstring(L".model sn nmos level=9") + kSoiCommon + L" tox=1.5e-9 toxqm=1.5e-9",
-                  L"mn nd ng ns ne sn l=0.25u w=2u nrd=0 nrs=0", L".end"});
-    d.Prepare();
-    auto& n = d.Mos(L"mn");
-    d.Bias(n, 1, 1.0, 1.2, 0, 0, 0.2, 0);
-    d.SettleState(n);
-    d.Load();
-    using Probe = RealOf<TypeParam> (*)(CKTcircuit<TypeParam>*, GENinstance*);
-    const struct {
-        Probe probe;
-        B3soiNode node;
-    } rows[] = {{&B3SOIprobeId<TypeParam>, kSoiD},
-                {&B3SOIprobeIg<TypeParam>, kSoiG},
-                {&B3SOIprobeIb<TypeParam>, kSoiE},
-                {&B3SOIprobeIs<TypeParam>, kSoiS}};
-    double sum = 0;
-    for (const auto& r : rows) {
-        const double probed = static_cast<double>(r.probe(d.Ckt(), &n));
-        const double drawn = static_cast<double>(d.NodeCurrent(n.Node(r.node)));
-        // The nodes also draw through the 1e-18 S ties of gate and body, which no probe reports.
-        EXPECT_NEAR(probed, drawn, 1e-12 * std::fabs(drawn) + 1e-17) << "node " << r.node;
-        sum += probed;
+    for (const wchar_t* gate : {L"", L" rgatemod=3"}) {
+        SCOPED_TRACE(std::string(gate, gate + std::wcslen(gate)));
+        SoiLoadDeck<TypeParam> d;
+        d.ParseLines({L"t", std::wstring(L".model sn nmos level=9") + kSoiCommon + L" tox=1.5e-9 toxqm=1.5e-9",
+                      std::wstring(L"mn nd ng ns ne sn l=0.25u w=2u nrd=0 nrs=0") + gate, L".end"});
+        d.Prepare();
+        auto& n = d.Mos(L"mn");
+        d.Bias(n, 1, 1.0, 1.2, 0, 0, 0.2, 0);
+        d.SettleState(n);
+        d.Load();
+        using Probe = RealOf<TypeParam> (*)(CKTcircuit<TypeParam>*, GENinstance*);
+        const struct {
+            Probe probe;
+            B3soiNode node;
+        } rows[] = {{&B3SOIprobeId<TypeParam>, kSoiD},
+                    {&B3SOIprobeIg<TypeParam>, kSoiGE},
+                    {&B3SOIprobeIb<TypeParam>, kSoiE},
+                    {&B3SOIprobeIs<TypeParam>, kSoiS}};
+        double sum = 0;
+        for (const auto& r : rows) {
+            const double probed = static_cast<double>(r.probe(d.Ckt(), &n));
+            const double drawn = static_cast<double>(d.NodeCurrent(n.Node(r.node)));
+            // The nodes also draw through the 1e-18 S ties of gate and body, which no probe reports.
+            EXPECT_NEAR(probed, drawn, 1e-12 * std::fabs(drawn) + 1e-17) << "node " << r.node;
+            sum += probed;
+        }
+        EXPECT_GT(std::fabs(static_cast<double>(B3SOIprobeIg<TypeParam>(d.Ckt(), &n))), 0.0);
+        // The inner gate nodes are off their solution at this bias, so only without them do the
+        // terminals' currents balance the body's.
+        if (n.Node(kSoiG) == n.Node(kSoiGE))
+            EXPECT_NEAR(sum, -static_cast<double>(d.NodeCurrent(n.Node(kSoiB))),
+                        1e-12 * static_cast<double>(B3SOIprobeId<TypeParam>(d.Ckt(), &n)) + 1e-17);
     }
-    EXPECT_GT(std::fabs(static_cast<double>(B3SOIprobeIg<TypeParam>(d.Ckt(), &n))), 0.0);
-    EXPECT_NEAR(sum, -static_cast<double>(d.NodeCurrent(n.Node(kSoiB))),
-                1e-12 * static_cast<double>(B3SOIprobeId<TypeParam>(d.Ckt(), &n)) + 1e-17);
 }
 
 // A node that jumps by more than 3 V advances by 3 V and the iteration counts

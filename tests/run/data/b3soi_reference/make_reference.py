@@ -8,8 +8,11 @@ evaluate alike with the later version's extra parameters at their defaults:
 the channel, junction diffusion, recombination and tunnelling, the parasitic
 bipolar, GIDL and impact ionisation without its gate-voltage step (sii0=0; the
 two versions form that step differently), the charge models 2 and 3 with
-overlap, sidewall and diffusion charges, self-heating, the fully depleted body
-modes of a thin film (where the later version's body potential differs by
+overlap, sidewall and diffusion charges, the gate electrode's resistance
+to a mid gate (rgatemod 3) with the gate charge resistance behind it made
+negligible (xrcrg1=1e6: the two versions form that conductance differently;
+at xrcrg1=12 a stage with rgatemod 2 parts by some 15% and one with rgatemod 3
+by some 3% at 10 GHz), self-heating, the fully depleted body modes of a thin film (where the later version's body potential differs by
 some 0.1%). Floating bodies are kept below some 0.4 V by their junctions:
 near 0.6 V the two versions' body-bias clamps part by about 1% in the drain
 current.
@@ -23,7 +26,7 @@ times the temperature). Every line of reference.txt is
 with the abscissa the sweep value (V) or the frequency (Hz); a two-source
 sweep lists its points in the order of the run. An AC trace gives mag(trace)
 and ph(trace) (degrees). The noise case gives the output noise density
-(quantity "onoise", V/sqrt(Hz)) at every frequency. The ring oscillator gives its period (quantity
+(quantity "onoise", V/sqrt(Hz)) at every frequency. The ring oscillators give their period (quantity
 "period", abscissa 0): the mean spacing of the rising crossings of V(a)
 through half the supply after the first SKIP_CROSSINGS, interpolated linearly.
 
@@ -47,8 +50,10 @@ CASES = [
     ("fully_depleted", "dc", ["I(vd)", "I(ed2)"]),
     ("ac_stage", "ac", ["V(d)"]),
     ("ac_stage_capmod3", "ac", ["V(d)"]),
+    ("ac_stage_midgate", "ac", ["V(d)"]),
     ("noise_stage", "noise", ["onoise_spectrum"]),
     ("ring_oscillator", "period", ["V(a)"]),
+    ("ring_oscillator_midgate", "period", ["V(a)"]),
 ]
 
 SKIP_CROSSINGS = 2
