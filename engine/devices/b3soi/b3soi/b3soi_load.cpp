@@ -1077,11 +1077,14 @@ void SoiFixedConductances(const SoiStampMap<T>& map, const B3SOIinstance<T>& her
     };
     tie(kLg, kLdp);
     tie(kLb, kLsp);
-    if (here.rgatemod == 1 && here.Node(kSoiGE) != 0) {
+    if (here.rgatemod == 1) {
+        // A grounded electrode has no row of its own, but the inner gate still sees its conductance.
         const R g = here.grgeltd;
-        add(here.GEgePtr, g);
-        add(here.GEgPtr, -g);
-        add(here.GgePtr, -g);
+        if (here.Node(kSoiGE) != 0) {
+            add(here.GEgePtr, g);
+            add(here.GEgPtr, -g);
+            add(here.GgePtr, -g);
+        }
         add(map.Element(kLg, kLg), g);
     }
     if (here.rgatemod == 3) {

@@ -319,9 +319,10 @@ TYPED_TEST(B3soiLoadTest, ProbesAreTheTerminalCurrents) {
         EXPECT_GT(std::fabs(static_cast<double>(B3SOIprobeIg<TypeParam>(d.Ckt(), &n))), 0.0);
         // The inner gate nodes are off their solution at this bias, so only without them do the
         // terminals' currents balance the body's.
-        if (n.Node(kSoiG) == n.Node(kSoiGE))
+        if (n.Node(kSoiG) == n.Node(kSoiGE)) {
             EXPECT_NEAR(sum, -static_cast<double>(d.NodeCurrent(n.Node(kSoiB))),
                         1e-12 * static_cast<double>(B3SOIprobeId<TypeParam>(d.Ckt(), &n)) + 1e-17);
+        }
     }
 }
 

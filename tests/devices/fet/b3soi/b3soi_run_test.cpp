@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace tarvex {
@@ -54,6 +55,19 @@ TEST_F(B3soiRun, ParseOnlyReadsEveryNodeCount) {
         0);
     const std::wstring out = LogText();
     EXPECT_THAT(out, HasSubstr(L"m7 d g s e p b t sn tnodeout")) << out;
+}
+
+// A gate tied to ground through its electrode resistance is held there: the
+// transistor stays off as it does with no gate resistance at all.
+TEST_F(B3soiRun, AGroundedGateBehindItsElectrodeResistanceStaysAtGround) {
+    const auto drainCurrent = [&](const std::string& rgate) {
+        return OperatingPoint("t\nvd d 0 1\n.model sn nmos level=9 " + rgate + "\nm1 d 0 0 0 sn l=1u w=10u\n.op\n.end\n",
+                              {L"I(Vd)"})[0];
+    };
+    const double plain = drainCurrent("rgatemod=0");
+    const double resistive = drainCurrent("rgatemod=1 rshg=10");
+    EXPECT_LT(std::fabs(plain), 1e-6);
+    EXPECT_NEAR(resistive, plain, 1e-3 * std::fabs(plain) + 1e-12);
 }
 
 } // namespace
