@@ -18,6 +18,7 @@
 #include "engine/devices/scaffold/device_load.h"
 #include "engine/devices/special/switch_shared/switch_convergence.h"
 #include "engine/devices/special/tv/tv_device.h"
+#include "engine/devices/special/tv/tv_functions.h"
 #include "engine/devices/special/tv/tv_output.h"
 
 #include <cmath>
@@ -37,7 +38,9 @@ constexpr std::uint32_t kForcedInOp =
 constexpr std::uint32_t kPlainGates = kTvAnd | kTvOr | kTvSchmitt;
 constexpr std::uint32_t kDelayedLogic =
     kTvAnd | kTvOr | kTvSchmitt | kTvXor | kTvSrFlop | kTvDFlop | kTvOnTime;
-constexpr std::uint32_t kOpModes = MODEDCOP | MODETRANOP | MODEINITJCT;
+constexpr std::uint32_t kLogicFunctions = kTvAnd | kTvOr | kTvSchmitt | kTvXor | kTvSrFlop | kTvDFlop;
+constexpr std::uint32_t kAnalogFunctions = kTvAmp | kTvOta | kTvVaristor;
+constexpr std::uint32_t kBuiltFunctions = kLogicFunctions | kAnalogFunctions;
 
 template <class T> bool Pending(const TVfunctionState<T>& s) {
     return s.edgeTime != typename T::Real(-1);
@@ -81,14 +84,6 @@ template <class T> void PredictorStep(TVinstance<T>& here, std::uint32_t code, t
     }
 }
 
-// The logic result of "or" (also "buf"): high when any connected input is high.
-template <class T>
-bool OrResult(const TVinstance<T>& here, const std::vector<typename T::Real>& v, typename T::Real vth) {
-    for (int k = 1; k <= 5; ++k)
-        if (here.Connected(k) && v[static_cast<std::size_t>(here.Node(k))] >= vth) return true;
-    return false;
-}
-
 template <class T>
 void LoadTv(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const TVmodel<T>& model, TVinstance<T>& here) {
     using R = typename T::Real;
@@ -104,13 +99,13 @@ void LoadTv(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const TVmodel<T>& mode
 
     // The functions are built one by one: a deck using one not built yet stops
     // before any of its values could be taken for a result.
-    if (code != kTvOr && TVfunctionCode(model.name) != 0) {
+    if (!(code & kBuiltFunctions) && TVfunctionCode(model.name) != 0) {
         std::wstring shown;
         HierVarNameCap(shown, here.name);
         RaiseTarvexErrorArgs(L"{:s}: the special function \"{:s}\" is not available yet", shown, model.name);
     }
     Levels<T> out;
-    const bool forced = (mode & kOpModes) && (code & kForcedInOp);
+    const bool forced = (mode & kTvOpModes) && (code & kForcedInOp);
     if (forced) {
         s0[st + 4] = here.ic;
         s0[st + 5] = 0;
@@ -137,19 +132,17 @@ void LoadTv(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const TVmodel<T>& mode
             for (std::size_t k = 4; k <= 12; ++k)
                 s0[st + k] = s1[st + k];
         }
-        switch (code) {
-        case kTvOr: {
-            const bool r =
-                (mode & kOpModes) && here.Has(kTvIcGiven) ? here.ic > here.ref : OrResult(here, old, vth);
+        if (code & kLogicFunctions) {
+            const bool r = TVlogicResult<T>({circuit, model, here, mode, vth, p});
             s0[st + 4] = r ? R(1) : R(0);
             const bool delayed = TVdelayEdge<T>(here.td, r, here, circuit, mode, p);
             out.level7 = delayed ? R(1) : R(0);
             out.level6 = R(1) - out.level7;
             out.clampAny = false;
-            break;
-        }
-        default:
-            break;
+        } else if (code & kAnalogFunctions) {
+            out.level7 = TVanalogLevel<T>({circuit, model, here, mode, vth, p}, s);
+            out.level6 = 0;
+            out.clampAny = true;
         }
     }
 
@@ -176,7 +169,7 @@ bool TVdelayEdge(typename T::Real td, bool r, TVinstance<T>& here, CKTcircuit<T>
         if ((mode & MODEINITFLOAT) && r != p) TVflagNotConverged(circuit, here);
         return r;
     }
-    if (mode & kOpModes) {
+    if (mode & kTvOpModes) {
         w.level = w.edgeLevel = w.outLevel = level;
         w.edgeTime = -1;
         w.mark = -1;

@@ -153,6 +153,7 @@ public:
     std::array<std::int32_t, 8> nodes{};
     // Per time point: a logic result changed; a latch changed and why.
     int edgeChanged = 0, latchChanged = 0, latchCause = 0;
+    std::uint8_t toggleLevel = 0; // a toggling D flip-flop's new level within a time point
     int loadCounter = 0; // cleared by set-up
     // Committed by the accept: the phase detector's state and the edges seen
     // since the last point; the counters' cycles and their limit.
