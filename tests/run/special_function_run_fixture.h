@@ -14,6 +14,12 @@
 
 namespace tarvex::test_support {
 
+// An expected value of a trace at a time.
+struct TimedValue {
+    double time;
+    double value;
+};
+
 class SpecialFunctionRun : public DeckRunFixture {
 protected:
     RawPlot plot;

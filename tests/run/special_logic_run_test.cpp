@@ -75,11 +75,6 @@ TEST_P(SchmittRun, SwitchesAtItsTwoThresholds) {
 INSTANTIATE_TEST_SUITE_P(Thresholds, SchmittRun, ::testing::Values(SchmittCase{1, 0.2}, SchmittCase{0.5, 0.3},
                                                                    SchmittCase{1.2, 0}));
 
-struct Sample {
-    double time;
-    int level;
-};
-
 // Set alone, reset alone and both together (reset wins); in between the
 // output holds.
 TEST_F(SpecialFunctionRun, SrFlopSetsResetsAndHolds) {
@@ -88,9 +83,9 @@ TEST_F(SpecialFunctionRun, SrFlopSetsResetsAndHolds) {
                "vr r 0 pwl(0 0 3u 0 3.001u 5 4u 5 4.001u 0 8u 0 8.001u 5 9u 5 9.001u 0)\n"
                "a1 s r 0 0 0 0 q 0 srflop vlow=0 vhigh=5\nr1 q 0 1meg\n"
                ".options plotwinsize=0 numdgt=7\n.tran 10n 10u 0 10n\n.end\n");
-    for (const Sample& s : {Sample{0.5e-6, 0}, Sample{1.5e-6, 1}, Sample{2.5e-6, 1}, Sample{3.5e-6, 0},
-                            Sample{4.5e-6, 0}, Sample{7.5e-6, 1}, Sample{8.5e-6, 0}, Sample{9.5e-6, 0}})
-        EXPECT_NEAR(plot.At(L"V(q)", s.time), 5 * s.level * 1e6 / (1e6 + 1), 1e-6) << s.time;
+    for (const TimedValue& s : {TimedValue{0.5e-6, 0}, TimedValue{1.5e-6, 1}, TimedValue{2.5e-6, 1}, TimedValue{3.5e-6, 0},
+                            TimedValue{4.5e-6, 0}, TimedValue{7.5e-6, 1}, TimedValue{8.5e-6, 0}, TimedValue{9.5e-6, 0}})
+        EXPECT_NEAR(plot.At(L"V(q)", s.time), 5 * s.value * 1e6 / (1e6 + 1), 1e-6) << s.time;
 }
 
 // Clock edges at 1, 3, 5, 7 and 9 us take D (high, low, high, low, low);
@@ -104,11 +99,11 @@ TEST_F(SpecialFunctionRun, DFlopTakesEdgesPresetClearAndToggles) {
                "a1 d 0 clk pre clr 0 q 0 dflop vlow=0 vhigh=5\nr1 q 0 1meg\n"
                "a2 qb 0 clk 0 0 qb half 0 dflop vlow=0 vhigh=5\nr2 qb 0 1meg\nr3 half 0 1meg\n"
                ".options plotwinsize=0 numdgt=7\n.tran 10n 12.5u 0 10n\n.end\n");
-    for (const Sample& s : {Sample{0.5e-6, 0}, Sample{1.5e-6, 1}, Sample{2.5e-6, 1}, Sample{3.5e-6, 0},
-                            Sample{4.5e-6, 0}, Sample{5.25e-6, 1}, Sample{5.75e-6, 0}, Sample{6.5e-6, 0},
-                            Sample{7.25e-6, 0}, Sample{7.75e-6, 1}, Sample{8.1e-6, 1}, Sample{8.4e-6, 1},
-                            Sample{8.8e-6, 1}, Sample{9.5e-6, 0}})
-        EXPECT_NEAR(plot.At(L"V(q)", s.time), 5 * s.level * 1e6 / (1e6 + 1), 1e-6) << s.time;
+    for (const TimedValue& s : {TimedValue{0.5e-6, 0}, TimedValue{1.5e-6, 1}, TimedValue{2.5e-6, 1}, TimedValue{3.5e-6, 0},
+                            TimedValue{4.5e-6, 0}, TimedValue{5.25e-6, 1}, TimedValue{5.75e-6, 0}, TimedValue{6.5e-6, 0},
+                            TimedValue{7.25e-6, 0}, TimedValue{7.75e-6, 1}, TimedValue{8.1e-6, 1}, TimedValue{8.4e-6, 1},
+                            TimedValue{8.8e-6, 1}, TimedValue{9.5e-6, 0}})
+        EXPECT_NEAR(plot.At(L"V(q)", s.time), 5 * s.value * 1e6 / (1e6 + 1), 1e-6) << s.time;
     // Six clock edges: the divided output rises at 1, 5 and 9 us.
     EXPECT_EQ(RisingCount(L"V(half)", 2.5), 3);
     EXPECT_NEAR(Crossing(L"V(half)", 2.5, true), 1.0005e-6, 2e-8);

@@ -47,6 +47,15 @@ template <class R> TvPwlPoint<R> TvPwl(const std::vector<R>& table, R x) {
 // The undelayed result of a logic function (gates, Schmitt trigger, flip-flops).
 template <class T> bool TVlogicResult(const TvLoadContext<T>& c);
 
+// The two output levels of a function that drives them separately (both clamps act).
+template <class R> struct TvLevels {
+    R level7 = 0, level6 = 0;
+};
+
+// The levels of switchyard, modulator, counter, sample-and-hold and phase
+// detector; the counter drives its pulse currents itself.
+template <class T> TvLevels<typename T::Real> TVsequenceLevels(const TvLoadContext<T>& c, DeferredStamps<T>& s);
+
 // The level of an analog function (amp, ota, varistor); the ota and the
 // varistor stamp their own transconductances into the main output.
 template <class T> typename T::Real TVanalogLevel(const TvLoadContext<T>& c, DeferredStamps<T>& s);

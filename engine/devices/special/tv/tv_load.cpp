@@ -40,7 +40,8 @@ constexpr std::uint32_t kDelayedLogic =
     kTvAnd | kTvOr | kTvSchmitt | kTvXor | kTvSrFlop | kTvDFlop | kTvOnTime;
 constexpr std::uint32_t kLogicFunctions = kTvAnd | kTvOr | kTvSchmitt | kTvXor | kTvSrFlop | kTvDFlop;
 constexpr std::uint32_t kAnalogFunctions = kTvAmp | kTvOta | kTvVaristor;
-constexpr std::uint32_t kBuiltFunctions = kLogicFunctions | kAnalogFunctions;
+constexpr std::uint32_t kSequenceFunctions = kTvSwitchyard | kTvModulator | kTvCounter | kTvSampleHold | kTvPhaseDet;
+constexpr std::uint32_t kBuiltFunctions = kLogicFunctions | kAnalogFunctions | kSequenceFunctions;
 
 template <class T> bool Pending(const TVfunctionState<T>& s) {
     return s.edgeTime != typename T::Real(-1);
@@ -142,6 +143,11 @@ void LoadTv(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const TVmodel<T>& mode
         } else if (code & kAnalogFunctions) {
             out.level7 = TVanalogLevel<T>({circuit, model, here, mode, vth, p}, s);
             out.level6 = 0;
+            out.clampAny = true;
+        } else if (code & kSequenceFunctions) {
+            const TvLevels<R> levels = TVsequenceLevels<T>({circuit, model, here, mode, vth, p}, s);
+            out.level7 = levels.level7;
+            out.level6 = levels.level6;
             out.clampAny = true;
         }
     }

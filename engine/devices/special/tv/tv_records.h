@@ -161,6 +161,7 @@ public:
     int pdState = 0;
     bool countEnable = false, counterReset = false;
     int cycleCount = 0, cycleCount2 = 0, cyclesN = 0;
+    int phaseOffset = 0, slopeValue = 0; // the counter's output phases, from its expressions
     std::wstring eaclk, burst;
     std::uint32_t dacValue = 0;
     bool csSeenLow = false, dirSeenLow = false;
