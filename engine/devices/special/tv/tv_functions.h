@@ -56,6 +56,10 @@ template <class R> struct TvLevels {
 // detector; the counter drives its pulse currents itself.
 template <class T> TvLevels<typename T::Real> TVsequenceLevels(const TvLoadContext<T>& c, DeferredStamps<T>& s);
 
+// The main output level of a DAC; dac5 sets the output resistance, the serial
+// DACs drive their current into T5.
+template <class T> typename T::Real TVdacLevel(const TvLoadContext<T>& c, DeferredStamps<T>& s);
+
 // The level of an analog function (amp, ota, varistor); the ota and the
 // varistor stamp their own transconductances into the main output.
 template <class T> typename T::Real TVanalogLevel(const TvLoadContext<T>& c, DeferredStamps<T>& s);

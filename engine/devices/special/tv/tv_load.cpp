@@ -41,7 +41,8 @@ constexpr std::uint32_t kDelayedLogic =
 constexpr std::uint32_t kLogicFunctions = kTvAnd | kTvOr | kTvSchmitt | kTvXor | kTvSrFlop | kTvDFlop;
 constexpr std::uint32_t kAnalogFunctions = kTvAmp | kTvOta | kTvVaristor;
 constexpr std::uint32_t kSequenceFunctions = kTvSwitchyard | kTvModulator | kTvCounter | kTvSampleHold | kTvPhaseDet;
-constexpr std::uint32_t kBuiltFunctions = kLogicFunctions | kAnalogFunctions | kSequenceFunctions;
+constexpr std::uint32_t kDacFunctions = kTvDac5 | kTvSpiDac | kTvSmbusDac;
+constexpr std::uint32_t kBuiltFunctions = kLogicFunctions | kAnalogFunctions | kSequenceFunctions | kDacFunctions;
 
 template <class T> bool Pending(const TVfunctionState<T>& s) {
     return s.edgeTime != typename T::Real(-1);
@@ -149,6 +150,10 @@ void LoadTv(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const TVmodel<T>& mode
             out.level7 = levels.level7;
             out.level6 = levels.level6;
             out.clampAny = true;
+        } else if (code & kDacFunctions) {
+            out.level7 = TVdacLevel<T>({circuit, model, here, mode, vth, p}, s);
+            out.level6 = 0;
+            out.clampAny = true;
         }
     }
 
@@ -226,6 +231,10 @@ template <class T> void TVaccept(CKTcircuit<T>* circuit) {
             here.oneBack = here.accepted;
             here.accepted = here.working;
             here.accepted.time = time;
+            if (code == kTvSpiDac || code == kTvSmbusDac) {
+                here.serial = here.serialWorking;
+                continue;
+            }
             if (code == kTvPhaseDet) {
                 if (here.edgeA || here.edgeB) {
                     here.pdState =

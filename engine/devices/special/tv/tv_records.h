@@ -117,6 +117,14 @@ template <class T> struct TVfunctionState {
     std::uint8_t latch = 0;
 };
 
+// A serial DAC's registers. The load works on a copy taken from the committed
+// set at every iteration and the accept commits it, so a repeated iteration or
+// a rejected time point never counts an edge twice.
+struct TvSerialRegisters {
+    std::uint32_t dacValue = 0, shiftReg = 0, bitCount = 0, fallCount = 0, smbCommand = 0, smbData = 0;
+    bool csSeenLow = false, dirSeenLow = false, sdoBit = false;
+};
+
 template <class T> class TVmodel : public ModelParent<TVmodel<T>, TVinstance<T>> {
 public:
     std::uint32_t functionType = 0;
@@ -163,8 +171,7 @@ public:
     int cycleCount = 0, cycleCount2 = 0, cyclesN = 0;
     int phaseOffset = 0, slopeValue = 0; // the counter's output phases, from its expressions
     std::wstring eaclk, burst;
-    std::uint32_t dacValue = 0;
-    bool csSeenLow = false, dirSeenLow = false;
+    TvSerialRegisters serial, serialWorking; // committed, and of the present iteration
     int pseudo = 0;
     bool poweredUp = false;
     TVfunctionState<T> twoBack, oneBack, accepted, working, saved;
