@@ -115,10 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
                 L"a1: a table needs to be followed by at least two pairs of numbers"},
         Refusal{"a1 in 0 0 0 0 0 out\n", L"a1: Missing node(s)."},
         Refusal{"a1 in 0 0 0 0 0 out 0 counter cycles=0.2\n", L"a1: The counter's cycles must be at least 1"},
-        Refusal{"a1 in 0 0 0 0 0 out 0 buf wide=1\n", L"Unknown parameter \"wide\""},
-        // The functions themselves are built one by one; one not built yet says so.
-        Refusal{"a1 in 0 0 0 0 0 out 0 pulsecount\n", L"a1: the special function \"pulsecount\" is not available yet"},
-        // Even where the operating point would only force its level.
-        Refusal{"a1 in 0 0 0 0 0 out 0 extosc\n", L"a1: the special function \"extosc\" is not available yet"}));
+        Refusal{"a1 in 0 0 0 0 0 out 0 buf wide=1\n", L"Unknown parameter \"wide\""}));
 
 } // namespace

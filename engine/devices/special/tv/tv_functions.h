@@ -60,6 +60,10 @@ template <class T> TvLevels<typename T::Real> TVsequenceLevels(const TvLoadConte
 // DACs drive their current into T5.
 template <class T> typename T::Real TVdacLevel(const TvLoadContext<T>& c, DeferredStamps<T>& s);
 
+// The levels of the switching controllers (on-time, external oscillator,
+// pulse counting); the oscillator drives its timing capacitor itself.
+template <class T> TvLevels<typename T::Real> TVcontrolLevels(const TvLoadContext<T>& c, DeferredStamps<T>& s);
+
 // The level of an analog function (amp, ota, varistor); the ota and the
 // varistor stamp their own transconductances into the main output.
 template <class T> typename T::Real TVanalogLevel(const TvLoadContext<T>& c, DeferredStamps<T>& s);

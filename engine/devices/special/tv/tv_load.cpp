@@ -9,9 +9,7 @@
 #include "engine/circuit/breakpoint_table.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
-#include "engine/circuit/hier_display_names.h"
 #include "engine/circuit/truncation_integration.h"
-#include "engine/core/raise_format.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_type_list.h"
@@ -42,7 +40,7 @@ constexpr std::uint32_t kLogicFunctions = kTvAnd | kTvOr | kTvSchmitt | kTvXor |
 constexpr std::uint32_t kAnalogFunctions = kTvAmp | kTvOta | kTvVaristor;
 constexpr std::uint32_t kSequenceFunctions = kTvSwitchyard | kTvModulator | kTvCounter | kTvSampleHold | kTvPhaseDet;
 constexpr std::uint32_t kDacFunctions = kTvDac5 | kTvSpiDac | kTvSmbusDac;
-constexpr std::uint32_t kBuiltFunctions = kLogicFunctions | kAnalogFunctions | kSequenceFunctions | kDacFunctions;
+constexpr std::uint32_t kControlFunctions = kTvOnTime | kTvExtOsc | kTvPulseCount;
 
 template <class T> bool Pending(const TVfunctionState<T>& s) {
     return s.edgeTime != typename T::Real(-1);
@@ -99,13 +97,6 @@ void LoadTv(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const TVmodel<T>& mode
     const R v8 = old[static_cast<std::size_t>(here.Node(8))];
     const R vth = v8 + here.ref;
 
-    // The functions are built one by one: a deck using one not built yet stops
-    // before any of its values could be taken for a result.
-    if (!(code & kBuiltFunctions) && TVfunctionCode(model.name) != 0) {
-        std::wstring shown;
-        HierVarNameCap(shown, here.name);
-        RaiseTarvexErrorArgs(L"{:s}: the special function \"{:s}\" is not available yet", shown, model.name);
-    }
     Levels<T> out;
     const bool forced = (mode & kTvOpModes) && (code & kForcedInOp);
     if (forced) {
@@ -154,6 +145,11 @@ void LoadTv(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const TVmodel<T>& mode
             out.level7 = TVdacLevel<T>({circuit, model, here, mode, vth, p}, s);
             out.level6 = 0;
             out.clampAny = true;
+        } else if (code & kControlFunctions) {
+            const TvLevels<R> levels = TVcontrolLevels<T>({circuit, model, here, mode, vth, p}, s);
+            out.level7 = levels.level7;
+            out.level6 = levels.level6;
+            out.clampAny = code == kTvExtOsc;
         }
     }
 

@@ -192,6 +192,7 @@ public:
     Real vcapLow = 0, vcapHigh = 0;
     Real vtcrow = 0, vhcrow = 0;
     Real offTime = 0, freqFactor = 0, modOmega = 0, ctCurrent = 0;
+    Real slopeLevel = 0, verrValue = 0, foldbackValue = 0; // the controllers' last expression values
     Real ioffset = 0, rmux = 0, gMux = 0, ierr = 0;
     // Left by the last load.
     Real gTotal6 = 0, gTotal7 = 0, gmIn = 0, gmCtrl = 0, gMuxNow = 0, capGeq7 = 0, capCeq7 = 0;
