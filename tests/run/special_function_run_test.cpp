@@ -3,8 +3,7 @@
 // levels, output capacitance, rise time with its clamp) and its inertial delay
 // in transients, and the messages of the decks set-up refuses.
 #include "tests/run/refused_card.h"
-#include "tests/support/deck_run_fixture.h"
-#include "tests/support/raw_reader.h"
+#include "tests/run/special_function_run_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,39 +17,6 @@ using namespace tarvex::test_support;
 using ::testing::HasSubstr;
 
 namespace {
-
-class SpecialFunctionRun : public DeckRunFixture {
-protected:
-    RawPlot plot;
-
-    void RunAndRead(const std::string& text) {
-        ASSERT_EQ(RunText(text), 0) << common.errorText;
-        std::string error;
-        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
-    }
-    const std::vector<double>& Trace(std::wstring_view name) const {
-        static const std::vector<double> none;
-        const std::vector<double>* v = plot.Column(name);
-        EXPECT_NE(v, nullptr) << std::string(name.begin(), name.end());
-        return v ? *v : none;
-    }
-    // The first written time at which the trace has passed the level upwards
-    // (downwards when `rising` is false) at or after t0; NaN when it never does.
-    double Crossing(std::wstring_view name, double level, bool rising, double t0 = 0) const {
-        const std::vector<double>& v = Trace(name);
-        for (std::size_t k = 1; k < v.size(); ++k)
-            if (plot.columns[0][k] >= t0 && (rising ? v[k] >= level : v[k] <= level))
-                return plot.columns[0][k];
-        return std::nan("");
-    }
-    // The written time just before that crossing.
-    double Before(double t) const {
-        double last = std::nan("");
-        for (double x : plot.columns[0])
-            if (x < t) last = x;
-        return last;
-    }
-};
 
 // A buffer of levels 0 and 5 V (1 Ohm Norton sources) into 1 MOhm.
 TEST_F(SpecialFunctionRun, BufferDrivesItsLevelsIntoALoad) {
@@ -148,10 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"a1 in 0 0 0 0 0 out 0 buf table=(1 2)\n",
                 L"a1: a table needs to be followed by at least two pairs of numbers"},
         Refusal{"a1 in 0 0 0 0 0 out\n", L"a1: Missing node(s)."},
-        Refusal{"a1 in 0 0 0 0 0 out 0 buf wide=1\n", L"Unknown parameter \"wide\""},
-        // The functions themselves are built one by one; one not built yet says so.
-        Refusal{"a1 in 0 0 0 0 0 out 0 and\n", L"a1: the special function \"and\" is not available yet"},
-        // Even where the operating point would only force its level.
-        Refusal{"a1 in 0 0 0 0 0 out 0 amp\n", L"a1: the special function \"amp\" is not available yet"}));
+        Refusal{"a1 in 0 0 0 0 0 out 0 counter cycles=0.2\n", L"a1: The counter's cycles must be at least 1"},
+        Refusal{"a1 in 0 0 0 0 0 out 0 buf wide=1\n", L"Unknown parameter \"wide\""}));
 
 } // namespace

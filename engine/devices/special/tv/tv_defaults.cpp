@@ -259,11 +259,13 @@ template <class T> void TVsecondDefaults(TVinstance<T>& here, std::uint32_t code
     if (code == kTvPhaseDet) {
         PhaseDetDefaults(here);
     } else if (code == kTvSpiDac) {
-        here.dacValue = 128;
-        here.csSeenLow = false;
-        here.dirSeenLow = false;
+        here.serial = TvSerialRegisters{};
+        here.serial.dacValue = 128;
+        here.serialWorking = here.serial;
     } else if (code == kTvSmbusDac) {
-        here.dacValue = 64;
+        here.serial = TvSerialRegisters{};
+        here.serial.dacValue = 64;
+        here.serialWorking = here.serial;
     }
 }
 

@@ -9,15 +9,14 @@
 #include "engine/circuit/breakpoint_table.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
-#include "engine/circuit/hier_display_names.h"
 #include "engine/circuit/truncation_integration.h"
-#include "engine/core/raise_format.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/registry/device_type_list.h"
 #include "engine/devices/scaffold/device_load.h"
 #include "engine/devices/special/switch_shared/switch_convergence.h"
 #include "engine/devices/special/tv/tv_device.h"
+#include "engine/devices/special/tv/tv_functions.h"
 #include "engine/devices/special/tv/tv_output.h"
 
 #include <cmath>
@@ -37,7 +36,11 @@ constexpr std::uint32_t kForcedInOp =
 constexpr std::uint32_t kPlainGates = kTvAnd | kTvOr | kTvSchmitt;
 constexpr std::uint32_t kDelayedLogic =
     kTvAnd | kTvOr | kTvSchmitt | kTvXor | kTvSrFlop | kTvDFlop | kTvOnTime;
-constexpr std::uint32_t kOpModes = MODEDCOP | MODETRANOP | MODEINITJCT;
+constexpr std::uint32_t kLogicFunctions = kTvAnd | kTvOr | kTvSchmitt | kTvXor | kTvSrFlop | kTvDFlop;
+constexpr std::uint32_t kAnalogFunctions = kTvAmp | kTvOta | kTvVaristor;
+constexpr std::uint32_t kSequenceFunctions = kTvSwitchyard | kTvModulator | kTvCounter | kTvSampleHold | kTvPhaseDet;
+constexpr std::uint32_t kDacFunctions = kTvDac5 | kTvSpiDac | kTvSmbusDac;
+constexpr std::uint32_t kControlFunctions = kTvOnTime | kTvExtOsc | kTvPulseCount;
 
 template <class T> bool Pending(const TVfunctionState<T>& s) {
     return s.edgeTime != typename T::Real(-1);
@@ -81,14 +84,6 @@ template <class T> void PredictorStep(TVinstance<T>& here, std::uint32_t code, t
     }
 }
 
-// The logic result of "or" (also "buf"): high when any connected input is high.
-template <class T>
-bool OrResult(const TVinstance<T>& here, const std::vector<typename T::Real>& v, typename T::Real vth) {
-    for (int k = 1; k <= 5; ++k)
-        if (here.Connected(k) && v[static_cast<std::size_t>(here.Node(k))] >= vth) return true;
-    return false;
-}
-
 template <class T>
 void LoadTv(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const TVmodel<T>& model, TVinstance<T>& here) {
     using R = typename T::Real;
@@ -102,15 +97,8 @@ void LoadTv(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const TVmodel<T>& mode
     const R v8 = old[static_cast<std::size_t>(here.Node(8))];
     const R vth = v8 + here.ref;
 
-    // The functions are built one by one: a deck using one not built yet stops
-    // before any of its values could be taken for a result.
-    if (code != kTvOr && TVfunctionCode(model.name) != 0) {
-        std::wstring shown;
-        HierVarNameCap(shown, here.name);
-        RaiseTarvexErrorArgs(L"{:s}: the special function \"{:s}\" is not available yet", shown, model.name);
-    }
     Levels<T> out;
-    const bool forced = (mode & kOpModes) && (code & kForcedInOp);
+    const bool forced = (mode & kTvOpModes) && (code & kForcedInOp);
     if (forced) {
         s0[st + 4] = here.ic;
         s0[st + 5] = 0;
@@ -137,19 +125,31 @@ void LoadTv(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const TVmodel<T>& mode
             for (std::size_t k = 4; k <= 12; ++k)
                 s0[st + k] = s1[st + k];
         }
-        switch (code) {
-        case kTvOr: {
-            const bool r =
-                (mode & kOpModes) && here.Has(kTvIcGiven) ? here.ic > here.ref : OrResult(here, old, vth);
+        if (code & kLogicFunctions) {
+            const bool r = TVlogicResult<T>({circuit, model, here, mode, vth, p});
             s0[st + 4] = r ? R(1) : R(0);
             const bool delayed = TVdelayEdge<T>(here.td, r, here, circuit, mode, p);
             out.level7 = delayed ? R(1) : R(0);
             out.level6 = R(1) - out.level7;
             out.clampAny = false;
-            break;
-        }
-        default:
-            break;
+        } else if (code & kAnalogFunctions) {
+            out.level7 = TVanalogLevel<T>({circuit, model, here, mode, vth, p}, s);
+            out.level6 = 0;
+            out.clampAny = true;
+        } else if (code & kSequenceFunctions) {
+            const TvLevels<R> levels = TVsequenceLevels<T>({circuit, model, here, mode, vth, p}, s);
+            out.level7 = levels.level7;
+            out.level6 = levels.level6;
+            out.clampAny = true;
+        } else if (code & kDacFunctions) {
+            out.level7 = TVdacLevel<T>({circuit, model, here, mode, vth, p}, s);
+            out.level6 = 0;
+            out.clampAny = true;
+        } else if (code & kControlFunctions) {
+            const TvLevels<R> levels = TVcontrolLevels<T>({circuit, model, here, mode, vth, p}, s);
+            out.level7 = levels.level7;
+            out.level6 = levels.level6;
+            out.clampAny = code == kTvExtOsc;
         }
     }
 
@@ -176,7 +176,7 @@ bool TVdelayEdge(typename T::Real td, bool r, TVinstance<T>& here, CKTcircuit<T>
         if ((mode & MODEINITFLOAT) && r != p) TVflagNotConverged(circuit, here);
         return r;
     }
-    if (mode & kOpModes) {
+    if (mode & kTvOpModes) {
         w.level = w.edgeLevel = w.outLevel = level;
         w.edgeTime = -1;
         w.mark = -1;
@@ -227,6 +227,10 @@ template <class T> void TVaccept(CKTcircuit<T>* circuit) {
             here.oneBack = here.accepted;
             here.accepted = here.working;
             here.accepted.time = time;
+            if (code == kTvSpiDac || code == kTvSmbusDac) {
+                here.serial = here.serialWorking;
+                continue;
+            }
             if (code == kTvPhaseDet) {
                 if (here.edgeA || here.edgeB) {
                     here.pdState =

@@ -117,6 +117,14 @@ template <class T> struct TVfunctionState {
     std::uint8_t latch = 0;
 };
 
+// A serial DAC's registers. The load works on a copy taken from the committed
+// set at every iteration and the accept commits it, so a repeated iteration or
+// a rejected time point never counts an edge twice.
+struct TvSerialRegisters {
+    std::uint32_t dacValue = 0, shiftReg = 0, bitCount = 0, fallCount = 0, smbCommand = 0, smbData = 0;
+    bool csSeenLow = false, dirSeenLow = false, sdoBit = false;
+};
+
 template <class T> class TVmodel : public ModelParent<TVmodel<T>, TVinstance<T>> {
 public:
     std::uint32_t functionType = 0;
@@ -153,6 +161,7 @@ public:
     std::array<std::int32_t, 8> nodes{};
     // Per time point: a logic result changed; a latch changed and why.
     int edgeChanged = 0, latchChanged = 0, latchCause = 0;
+    std::uint8_t toggleLevel = 0; // a toggling D flip-flop's new level within a time point
     int loadCounter = 0; // cleared by set-up
     // Committed by the accept: the phase detector's state and the edges seen
     // since the last point; the counters' cycles and their limit.
@@ -160,9 +169,9 @@ public:
     int pdState = 0;
     bool countEnable = false, counterReset = false;
     int cycleCount = 0, cycleCount2 = 0, cyclesN = 0;
+    int phaseOffset = 0, slopeValue = 0; // the counter's output phases, from its expressions
     std::wstring eaclk, burst;
-    std::uint32_t dacValue = 0;
-    bool csSeenLow = false, dirSeenLow = false;
+    TvSerialRegisters serial, serialWorking; // committed, and of the present iteration
     int pseudo = 0;
     bool poweredUp = false;
     TVfunctionState<T> twoBack, oneBack, accepted, working, saved;
@@ -183,6 +192,7 @@ public:
     Real vcapLow = 0, vcapHigh = 0;
     Real vtcrow = 0, vhcrow = 0;
     Real offTime = 0, freqFactor = 0, modOmega = 0, ctCurrent = 0;
+    Real slopeLevel = 0, verrValue = 0, foldbackValue = 0; // the controllers' last expression values
     Real ioffset = 0, rmux = 0, gMux = 0, ierr = 0;
     // Left by the last load.
     Real gTotal6 = 0, gTotal7 = 0, gmIn = 0, gmCtrl = 0, gMuxNow = 0, capGeq7 = 0, capCeq7 = 0;

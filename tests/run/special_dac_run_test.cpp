@@ -1,0 +1,54 @@
+// The DAC functions of the A element in transients: the five-bit resistive
+// DAC through a code sequence, the serial DAC's power-on code and an
+// eight-bit frame with its data-out bit, and the bus DAC's power-on current
+// chosen by its address input.
+#include "tests/run/special_function_run_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tarvex::test_support;
+
+namespace {
+
+// Codes 0, 31, 15 and 16 for a microsecond each; 1 uA through the output
+// resistance (the table dips between 15 and 16).
+TEST_F(SpecialFunctionRun, Dac5OutputResistanceFollowsTheCode) {
+    const std::string low = "pwl(0 0 1u 0 1.001u 1 3u 1 3.001u 0)";
+    RunAndRead("dac5\nv1 b1 0 " + low + "\nv2 b2 0 " + low + "\nv3 b3 0 " + low + "\nv4 b4 0 " + low +
+               "\nv5 b5 0 pwl(0 0 1u 0 1.001u 1 2u 1 2.001u 0 3u 0 3.001u 1)\n"
+               "a1 b1 b2 b3 b4 b5 0 out 0 dac5\ni1 0 out 1u\n"
+               ".options plotwinsize=0 numdgt=7\n.tran 10n 4u 0 10n\n.end\n");
+    for (const TimedValue& s : {TimedValue{0.5e-6, 6666.67}, TimedValue{1.5e-6, 80000}, TimedValue{2.5e-6, 17777.78},
+                                TimedValue{3.5e-6, 16842.11}})
+        EXPECT_NEAR(plot.At(L"V(out)", s.time), s.value * 1e-6, 1e-9) << s.time;
+}
+
+// Code 128 after set-up (25.1 uA into 1 kOhm); chip select low at 6 us, eight
+// rising clocks with data high from 7 us load 255 (50 uA). While the frame
+// comes in, the data-out pin shows the old code from its top bit, one bit per
+// falling clock.
+TEST_F(SpecialFunctionRun, SpiDacLoadsAnEightBitFrame) {
+    RunAndRead("spi dac\nvcs cs 0 pwl(0 1 6u 1 6.001u 0)\nvclk clk 0 pulse(0 1 7u 1n 1n 0.5u 1u)\nvd din 0 1\n"
+               "a1 cs clk din 0 i5 0 sdo 0 spidac vlow=0 vhigh=1\nr5 i5 0 1k\nr7 sdo 0 1meg\n"
+               ".options plotwinsize=0 numdgt=7\n.tran 10n 14.8u 0 10n\n.end\n");
+    for (const TimedValue& s : {TimedValue{5e-6, 128}, TimedValue{10e-6, 128}, TimedValue{14.5e-6, 255}})
+        EXPECT_NEAR(plot.At(L"V(i5)", s.time), s.value * 1.96078431372549e-07 * 1e3, 1e-9) << s.time;
+    EXPECT_NEAR(plot.At(L"V(sdo)", 7.2e-6), 1e6 / (1e6 + 1), 1e-6);
+    EXPECT_NEAR(plot.At(L"V(sdo)", 7.7e-6), 0, 1e-6);
+}
+
+// At power-on the bus DAC's data byte is 128 with its address input high
+// (128 * 0.397 uA) and 0 with it low.
+TEST_F(SpecialFunctionRun, SmbusDacPowersOnByItsAddressInput) {
+    for (const bool high : {true, false}) {
+        RunAndRead(std::string("smbus dac\nva addr 0 ") + (high ? "1" : "0") +
+                   "\na1 0 0 addr 0 i5 0 on 0 smbusdac vlow=0 vhigh=1\nr5 i5 0 1k\nr7 on 0 1meg\n"
+                   ".options plotwinsize=0 numdgt=7\n.tran 0.1u 4u 0 0.1u\n.end\n");
+        EXPECT_NEAR(plot.At(L"V(i5)", 3e-6), high ? 128 * 3.96825396825397e-07 * 1e3 : 0.0, 1e-9) << high;
+        EXPECT_NEAR(plot.At(L"V(on)", 3e-6), 1e6 / (1e6 + 1), 1e-6) << high;
+    }
+}
+
+} // namespace
