@@ -69,6 +69,16 @@ INSTANTIATE_TEST_SUITE_P(Transfers, OtaAcRun,
                                            OtaCase{"vc c 0 0.4\n", "c 0", "rmux=1k", 0},
                                            OtaCase{"", "0 0", "powerup=0", 0}));
 
+// An OTA's noise sources are read but not evaluated: a noise analysis that would
+// need them stops with a message naming the element instead of leaving them out.
+TEST_F(SpecialFunctionRun, OtaNoiseSourcesStopANoiseAnalysis) {
+    const std::string deck = "ota noise\nv1 in 0 0 ac 1\na1 0 in 0 0 0 0 out 0 ota vlow=-2 en=1n\nr1 out 0 1k\n"
+                             ".noise v(out) v1 dec 1 1 10\n.end\n";
+    EXPECT_NE(RunText(deck), 0);
+    EXPECT_NE(common.errorText.find(L"a1: the noise sources of an OTA are not available yet"), std::wstring::npos)
+        << std::string(common.errorText.begin(), common.errorText.end());
+}
+
 // A varistor's clamp voltage is g times its control voltage: a 10 V source
 // behind 1 kOhm is held at +-g*vd (1 Ohm clamp), and left alone below it.
 TEST_F(SpecialFunctionRun, VaristorClampsAtItsControlSetVoltage) {

@@ -1,6 +1,6 @@
 // Descriptor of the special-function device (device type 36): eight terminals,
 // 75 instance parameter rows and no model parameters; nonlinear test, setter,
-// parallel load, set-up, truncation error, AC load, accept and convergence test;
+// parallel load, set-up, truncation error, AC load, accept, convergence test and noise;
 // the probes I8 I7 I6 I2 I1, their power legs and four power pairs.
 #include "engine/devices/registry/device_descriptor_builders.h"
 #include "engine/devices/registry/device_descriptor_table.h"
@@ -23,6 +23,7 @@ template <class T> const DeviceDescriptor<T>* TVdescriptor() {
         .acLoad = TVacLoad<T>,
         .accept = TVaccept<T>,
         .convergenceTest = TVconvTest<T>,
+        .noise = TVnoise<T>,
         .probes = {{ProbeEntry<T>{TVcurrent8<T>, ProbePlace<I>(0), L"I8({:s})"},
                     ProbeEntry<T>{TVcurrent7<T>, ProbePlace<I>(1), L"I7({:s})"},
                     ProbeEntry<T>{TVcurrent6<T>, ProbePlace<I>(2), L"I6({:s})"},

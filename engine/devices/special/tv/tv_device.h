@@ -60,6 +60,9 @@ void TVtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Sol
 template <class T>
 void TVconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T> void TVacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+template <class T>
+void TVnoise(int operation, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
+             typename T::Real* total);
 
 // The delayed logic result (inertial delay td) of the new result r; p is the previous iteration's.
 template <class T>

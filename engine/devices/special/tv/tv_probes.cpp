@@ -9,6 +9,7 @@
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 #include "engine/devices/scaffold/expression_values.h"
+#include "engine/core/raise_format.h"
 #include "engine/devices/special/tv/tv_device.h"
 #include "engine/devices/special/tv/tv_output.h"
 #include "engine/expr/parse_tree.h"
@@ -160,6 +161,15 @@ template <class T> typename T::Real TVvoltage1(CKTcircuit<T>* circuit, GENinstan
     return Volt(circuit->CKTrhsOld, Tv<T>(instance), 1);
 }
 
+// The noise sources of an OTA (en, in, incm) are read but not evaluated yet: a noise
+// analysis of a circuit that gives them stops rather than leave them out.
+template <class T>
+void TVnoise(int, GENmodel*, GENinstance* instance, CKTcircuit<T>*, Ndata*, typename T::Real*) {
+    const auto& here = static_cast<const TVinstance<T>&>(*instance);
+    if (here.expressions[kTvEn] || here.expressions[kTvIn] || here.expressions[kTvIncm])
+        RaiseTarvexErrorStr(L"{:s}: the noise sources of an OTA are not available yet", TVdisplayName(here));
+}
+
 template <class T> void TVacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     const auto& mod = static_cast<const TVmodel<T>&>(*model);
@@ -259,6 +269,7 @@ bool TVmodelOutputHigh(CKTcircuit<T>* circuit, const TVmodel<T>& model, const TV
     template typename T::Real TVvoltage2<T>(CKTcircuit<T>*, GENinstance*);                                   \
     template typename T::Real TVvoltage1<T>(CKTcircuit<T>*, GENinstance*);                                   \
     template void TVacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                      \
+    template void TVnoise<T>(int, GENmodel*, GENinstance*, CKTcircuit<T>*, Ndata*, typename T::Real*);         \
     template bool TVprobePresent<T>(const TVmodel<T>&, const TVinstance<T>&, int);                           \
     template bool TVprobePresentIn<T>(CKTcircuit<T>*, const GENinstance*, std::int32_t);                     \
     template typename T::Real TVoutputCurrent<T>(CKTcircuit<T>*, const TVinstance<T>&);                      \
