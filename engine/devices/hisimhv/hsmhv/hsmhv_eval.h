@@ -133,6 +133,15 @@ inline HsmhvQ SmoothPositive(const HsmhvQ& x, double c) {
     const HsmhvSlope s = HsmhvSmoothPositive(x.v, c);
     return HsmhvChain(x, s.y, s.dydx);
 }
+// The same with a limit that depends on the biases too.
+inline HsmhvQ SmoothLower(const HsmhvQ& x, const HsmhvQ& xmin, double delta) {
+    const HsmhvQ t = x - xmin - delta;
+    return xmin + 0.5 * (t + Sqrt(t * t + (xmin.v < 0 ? -4 * delta : 4 * delta) * xmin));
+}
+inline HsmhvQ SmoothUpper(const HsmhvQ& x, const HsmhvQ& xmax, double delta) {
+    const HsmhvQ t = xmax - x - delta;
+    return xmax - 0.5 * (t + Sqrt(t * t + (xmax.v < 0 ? -4 * delta : 4 * delta) * xmax));
+}
 
 // The depletion polynomial below chi = 5 (the series of sqrt(exp(-chi) + chi - 1)) and its slope.
 inline HsmhvSlope HsmhvDepletionSeries(double chi) {
@@ -308,6 +317,39 @@ struct HsmhvTemperature {
 template <class T>
 HsmhvTemperature HsmhvDeviceTemperature(const HSMHVmodel<T>& model, HSMHVinstance<T>& here,
                                         double circuitTemp, double deltemp);
+
+// The terminal biases of one evaluation call, oriented by the instance's mode.
+struct HsmhvBiasInput {
+    double Vdse = 0, Vgse = 0, Vbse = 0; // outer
+    double Vds = 0, Vgs = 0, Vbs = 0;    // intrinsic
+    double Vsubs = 0;                    // substrate to source
+};
+
+// A drift resistance with its slopes in the oriented outer biases (the fields
+// dVds, dVgs, dVbs standing for the drain, gate and bulk voltages against the
+// terminal acting as source), the temperature and the substrate voltage.
+struct HsmhvResistance {
+    HsmhvQ r;
+    double dVsubs = 0;
+};
+
+// What the bias preparation leaves for the later stages.
+struct HsmhvBias {
+    double Ldrift = 0, Vbs_max = 0, Vbs_bnd = 0;
+    std::int32_t corsrd_eff = 0, Rswap = 0;
+    HsmhvPrevious prev;
+    HsmhvResistance Rd, Rs;          // all 0 unless the resistor mode is 1 or 3
+    HsmhvQ Vbsz;                     // slope in Vbs only
+    double Vbsz_dVbs2 = 0;           // its second slope
+    HsmhvQ Vzadd, Vdsz, Vgsz, Vbszd; // slopes in Vds and Vbs (Vgsz also Vgs)
+};
+
+// The drift length, the bulk-bias limits and clamp, the previous call's start
+// values, the bias-dependent drain and source resistances (which set the
+// instance's noise conductances) and the zero-point shift of the biases.
+template <class T>
+HsmhvBias HsmhvPrepareBiases(const HSMHVmodel<T>& model, HSMHVinstance<T>& here, const HsmhvTemperature& temp,
+                             const HsmhvBiasInput& in);
 
 // One diode's current and charge, with their bias and temperature slopes.
 struct HsmhvDiode {
