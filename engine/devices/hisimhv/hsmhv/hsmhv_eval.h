@@ -191,6 +191,7 @@ inline constexpr double kHsmhvEsi = 1.034943e-10;
 inline constexpr double kHsmhvTwoQEsi = 3.3163543761348e-29;
 inline constexpr double kHsmhvTwoEsiQ = 1291908996.1638799;
 inline constexpr double kHsmhvNin0 = 1.04e16;
+inline constexpr double kHsmhvTwoQe = 3.2043836e-19;
 // The smallest step of the limits and guards (a few units of the last place at 1).
 inline constexpr double kHsmhvTiny = 2.220446049250313e-15;
 
@@ -350,6 +351,21 @@ struct HsmhvBias {
 template <class T>
 HsmhvBias HsmhvPrepareBiases(const HSMHVmodel<T>& model, HSMHVinstance<T>& here, const HsmhvTemperature& temp,
                              const HsmhvBiasInput& in);
+
+// The oxide capacitance, the threshold shifts and the effective gate voltage.
+struct HsmhvThreshold {
+    double Cox0 = 0, Vthq = 0;
+    HsmhvQ Cox, Cox_inv, fac1, Vsatp, Wvds, Wvds2, Qbpb, Pb2_pt, Vbszd2, Pb2_vbs;
+    HsmhvQ dVthLP, dVthSC, dVthW, dVth, Vpd, Vgp, von;
+    bool accumulation = false; // the clamped bulk bias above the gate drive
+};
+
+// The threshold stage at intrinsic biases Vds, Vgs from the prepared biases;
+// the temperature slopes come from the temperature stage.
+template <class T>
+HsmhvThreshold HsmhvThresholdShifts(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                                    const HsmhvTemperature& temp, const HsmhvBias& bias, double vds,
+                                    double vgs);
 
 // One diode's current and charge, with their bias and temperature slopes.
 struct HsmhvDiode {
