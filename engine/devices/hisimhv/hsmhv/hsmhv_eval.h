@@ -367,6 +367,28 @@ HsmhvThreshold HsmhvThresholdShifts(const HSMHVmodel<T>& model, const HSMHVinsta
                                     const HsmhvTemperature& temp, const HsmhvBias& bias, double vds,
                                     double vgs);
 
+// What the normalised drain current takes besides the surface potentials.
+struct HsmhvDrainInput {
+    HsmhvQ Vgp, Cox, Wvds;        // threshold stage
+    HsmhvQ cnst0, beta, beta_inv; // temperature slopes only
+    HsmhvQ Vbsz;                  // slope in Vbs only
+    double Vds = 0;
+};
+
+// The potential drop along the channel, the normalised current, the pinch-off
+// potential and the channel-length reduction (all 0 without a channel).
+struct HsmhvDrainTerms {
+    HsmhvQ Pds, Eta, Eta1, Eta1p12, Eta1p32, Zeta12, Zeta32, Xiint1, Idd1, Idd, Psl_c, Psdl, Lred, Lch;
+};
+
+// Writes the short-channel warning to the log when the length reduction eats the channel.
+template <class T>
+HsmhvDrainTerms HsmhvNormalisedCurrent(InterfaceVars& log, const HSMHVinstance<T>& here,
+                                       const HsmhvSurface& s, const HsmhvDrainInput& in);
+
+// The pinch-off potential between the channel ends, kept below Ps0 + Vds.
+HsmhvQ HsmhvPinchOffPotential(double clm1, double vds, const HsmhvQ& ps0, const HsmhvQ& psl);
+
 // One diode's current and charge, with their bias and temperature slopes.
 struct HsmhvDiode {
     double I = 0, G = 0, I_dT = 0, Q = 0, Cap = 0, Q_dT = 0;
