@@ -389,6 +389,30 @@ HsmhvDrainTerms HsmhvNormalisedCurrent(InterfaceVars& log, const HSMHVinstance<T
 // The pinch-off potential between the channel ends, kept below Ps0 + Vds.
 HsmhvQ HsmhvPinchOffPotential(double clm1, double vds, const HsmhvQ& ps0, const HsmhvQ& psl);
 
+// What the drain current takes besides the normalised current.
+struct HsmhvMobilityInput {
+    HsmhvQ Qbu, Qiu, Ps0, Qn0, VgVt; // charges and source-end potential
+    HsmhvQ Cox_inv, Pb2_pt, Pb2_vbs; // threshold stage
+    HsmhvQ Vgsz, Vbszd, Vdsz;        // prepared biases
+    HsmhvQ beta, beta_inv;           // temperature slopes only
+    double Vds = 0, Vdse = 0, Vgse = 0, Vbse = 0;
+    std::int32_t corsrd_eff = 0;
+    bool channel = true; // false on the no-inversion path
+};
+
+// The mobility, the drain current with the internal drift resistance and the
+// isolation-edge current, and the induced-gate-noise terms.
+struct HsmhvDrainCurrent {
+    HsmhvQ Eeff, Rns, Muun, Ey, Mu, Ids, Isti;
+    double Ids_dRdi = 0, Rdi_dVdse = 0, Rdi_dVbse = 0; // for the load's outer-bias slopes
+    double kusai00 = 0, kusaiL = 0, kusai00L = 0;
+    std::int32_t flg_ign = 0;
+};
+template <class T>
+HsmhvDrainCurrent HsmhvDrainCurrentOf(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                                      const HsmhvTemperature& temp, const HsmhvDrainTerms& dt,
+                                      const HsmhvMobilityInput& in);
+
 // One diode's current and charge, with their bias and temperature slopes.
 struct HsmhvDiode {
     double I = 0, G = 0, I_dT = 0, Q = 0, Cap = 0, Q_dT = 0;

@@ -52,8 +52,41 @@ protected:
         in.qNsub_esi = here.qNsub_esi;
         in.Ddlt = here.Ddlt;
         surface = HsmhvSurfacePotentials(d.g, in);
+        bias = b;
         return HsmhvNormalisedCurrent(d.g, here, surface,
                                       {th.Vgp, th.Cox, th.Wvds, in.cnst0, in.beta, in.beta_inv, b.Vbsz, vds});
+    }
+    HsmhvBias bias;
+    // The drain current at intrinsic biases, the outer ones held at (vdse, vgse, vbse).
+    HsmhvDrainCurrent Current(double vds, double vgs, double vbs, double vdse, double vgse, double vbse) {
+        const HsmhvDrainTerms dt = At(vds, vgs, vbs);
+        auto& here = d.Mos(L"m1");
+        const HsmhvTemperature t = HsmhvDeviceTemperature(d.ModelOf(L"m1"), here, 300.15, 0);
+        const HsmhvQ beta = HsmhvConst(here.beta), beta_inv = HsmhvConst(here.beta_inv);
+        const HsmhvChannelCharge c =
+            HsmhvChannelCharges(surface, {dt.Pds, dt.Eta, dt.Eta1, dt.Eta1p32, dt.Xiint1, dt.Idd1, dt.Idd,
+                                          th.Vgp, th.Cox, th.fac1, HsmhvConst(here.cnst0), beta, beta_inv});
+        HsmhvMobilityInput in;
+        in.Qbu = c.Qbu;
+        in.Qiu = c.Qiu;
+        in.Ps0 = surface.Ps0;
+        in.Qn0 = surface.Qn0;
+        in.VgVt = surface.VgVt;
+        in.Cox_inv = th.Cox_inv;
+        in.Pb2_pt = th.Pb2_pt;
+        in.Pb2_vbs = th.Pb2_vbs;
+        in.Vgsz = bias.Vgsz;
+        in.Vbszd = bias.Vbszd;
+        in.Vdsz = bias.Vdsz;
+        in.beta = beta;
+        in.beta_inv = beta_inv;
+        in.Vds = vds;
+        in.Vdse = vdse;
+        in.Vgse = vgse;
+        in.Vbse = vbse;
+        in.corsrd_eff = bias.corsrd_eff;
+        in.channel = !surface.accumulation && surface.VgVt.v > 1e-12;
+        return HsmhvDrainCurrentOf(d.ModelOf(L"m1"), here, t, dt, in);
     }
 };
 TYPED_TEST_SUITE(HsmhvDrainTest, test_support::HsmhvNumberTypes);
@@ -117,6 +150,65 @@ TYPED_TEST(HsmhvDrainTest, SlopesMatchDifferencesInInversion) {
                         for (int k = 0; k < 3; ++k)
                             EXPECT_NEAR(slopes[k], fds[k], 1e-4 * std::fabs(fds[k]) + noise / h) << k;
                     }
+                }
+    }
+}
+
+TYPED_TEST(HsmhvDrainTest, VelocitySaturationTakesTheClosedFormsAtOneAndTwo) {
+    for (const double bb : {1.0, 1.0 + 1e-15, 2.0, 1.5}) {
+        SCOPED_TRACE(bb);
+        this->Load(L"nmos bb=" + std::to_wstring(bb));
+        this->d.ModelOf(L"m1").bb = bb;
+        const HsmhvDrainCurrent c = this->Current(1, 2, 0, 1, 2, 0);
+        const double t1 = c.Muun.v * c.Ey.v / this->d.Mos(L"m1").Vmax_T;
+        const double expect = bb < 1.1  ? 1 / (1 + t1)
+                              : bb == 2 ? 1 / std::sqrt(1 + t1 * t1)
+                                        : std::pow(1 + std::pow(t1, 1.5), -1 / 1.5);
+        EXPECT_DOUBLE_EQ(c.Mu.v, c.Muun.v * expect);
+    }
+    // With next to no current the lateral field is its floor: Mu = Muun/1.2 for bb = 1.
+    this->Load(L"nmos bb=1");
+    const HsmhvDrainCurrent c = this->Current(1e-9, 2, 0, 1e-9, 2, 0);
+    EXPECT_NEAR(c.Mu.v, c.Muun.v / 1.2, 1e-6 * c.Muun.v);
+}
+
+TYPED_TEST(HsmhvDrainTest, NoDrainVoltageNoCurrent) {
+    for (const wchar_t* card :
+         {L"nmos", L"pmos coisti=1 nsti=1e17 wsti=1e-7", L"nmos corsrd=2 rd23=100 rd21=0.5"}) {
+        SCOPED_TRACE(card);
+        this->Load(card);
+        for (const double vgs : {0.5, 2.0})
+            EXPECT_EQ(this->Current(0, vgs, -0.5, 0, vgs, -0.5).Ids.v, 0);
+    }
+}
+
+TYPED_TEST(HsmhvDrainTest, CurrentSlopesMatchDifferencesInInversion) {
+    for (const wchar_t* card :
+         {L"nmos", L"pmos", L"nmos coisti=1 nsti=1e17 wsti=1e-7",
+          L"nmos corsrd=2 rd23=100 rd20=0.5 rd21=0.5 rd22=1e-3 rd24=10 rd25=1", L"nmos bb=1.5"}) {
+        this->Load(card);
+        for (const double vgs : {2.0, 3.0})
+            for (const double vds : {0.05, 0.5, 5.0})
+                for (const double vbs : {-1.0, 0.0}) {
+                    SCOPED_TRACE(std::wstring(card) + L" " + std::to_wstring(vgs) + L" " +
+                                 std::to_wstring(vds) + L" " + std::to_wstring(vbs));
+                    const auto ids = [&](double d, double g, double b) {
+                        return this->Current(d, g, b, vds, vgs, vbs).Ids;
+                    };
+                    const HsmhvQ q = ids(vds, vgs, vbs);
+                    ASSERT_GT(q.v, 0);
+                    const HsmhvDrainCurrent c = this->Current(vds, vgs, vbs, vds, vgs, vbs);
+                    if (std::wstring(card).find(L"coisti") != std::wstring::npos) EXPECT_GT(c.Isti.v, 0);
+                    if (std::wstring(card).find(L"corsrd") != std::wstring::npos) EXPECT_LT(c.Ids_dRdi, 0);
+                    const double h = 1e-4, noise = 1e-11 * q.v / h;
+                    const double fds[3] = {(ids(vds + h, vgs, vbs).v - ids(vds - h, vgs, vbs).v) / (2 * h),
+                                           (ids(vds, vgs + h, vbs).v - ids(vds, vgs - h, vbs).v) / (2 * h),
+                                           (ids(vds, vgs, vbs + h).v - ids(vds, vgs, vbs - h).v) / (2 * h)};
+                    EXPECT_NEAR(q.dVds, fds[0], 1e-4 * std::fabs(fds[0]) + noise);
+                    EXPECT_NEAR(q.dVbs, fds[2], 1e-4 * std::fabs(fds[2]) + noise);
+                    // The resistance's gate term follows the outer gate voltage, held here.
+                    if (std::wstring(card).find(L"rd20") == std::wstring::npos)
+                        EXPECT_NEAR(q.dVgs, fds[1], 1e-4 * std::fabs(fds[1]) + noise);
                 }
     }
 }
