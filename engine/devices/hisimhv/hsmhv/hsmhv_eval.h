@@ -413,6 +413,25 @@ HsmhvDrainCurrent HsmhvDrainCurrentOf(const HSMHVmodel<T>& model, const HSMHVins
                                       const HsmhvTemperature& temp, const HsmhvDrainTerms& dt,
                                       const HsmhvMobilityInput& in);
 
+// What the substrate current takes from the stages before it.
+struct HsmhvSubstrateInput {
+    HsmhvQ Ids, Mu, Psdl, Lch, Ps0z, Ps0, VgVt, Xi0, Xi0p12, Xi0p32, Xil, Xilp12, Xilp32;
+    HsmhvQ Vgp, dVth, Vbszd, Vdsz, beta, beta_inv, cnst0;
+    double Cox0 = 0, Ldrift = 0, Vdse = 0, Ids_dRdi = 0, Rdi_dVdse = 0;
+    std::int32_t flg_noqi = 0;
+};
+
+// The substrate current (impact ionization and the drain-extension share, with
+// its slope in the outer drain voltage) and the drain current the raised bulk
+// potential adds, held apart from the channel current.
+struct HsmhvSubstrate {
+    HsmhvQ Psislsat, Psisubsat, Isub, dVbsIBPC, IdsIBPC;
+    double Isub_dVdse = 0;
+};
+template <class T>
+HsmhvSubstrate HsmhvSubstrateCurrent(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                                     const HsmhvSubstrateInput& in);
+
 // One diode's current and charge, with their bias and temperature slopes.
 struct HsmhvDiode {
     double I = 0, G = 0, I_dT = 0, Q = 0, Cap = 0, Q_dT = 0;

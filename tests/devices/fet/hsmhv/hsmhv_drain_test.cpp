@@ -17,7 +17,7 @@ namespace {
 using test_support::HsmhvDeck;
 
 template <class T> class HsmhvDrainTest : public ::testing::Test {
-protected:
+public:
     HsmhvDeck<T> d;
     HsmhvSurface surface;
     HsmhvThreshold th;
@@ -57,9 +57,11 @@ protected:
                                       {th.Vgp, th.Cox, th.Wvds, in.cnst0, in.beta, in.beta_inv, b.Vbsz, vds});
     }
     HsmhvBias bias;
+    HsmhvDrainTerms terms;
     // The drain current at intrinsic biases, the outer ones held at (vdse, vgse, vbse).
     HsmhvDrainCurrent Current(double vds, double vgs, double vbs, double vdse, double vgse, double vbse) {
-        const HsmhvDrainTerms dt = At(vds, vgs, vbs);
+        terms = At(vds, vgs, vbs);
+        const HsmhvDrainTerms& dt = terms;
         auto& here = d.Mos(L"m1");
         const HsmhvTemperature t = HsmhvDeviceTemperature(d.ModelOf(L"m1"), here, 300.15, 0);
         const HsmhvQ beta = HsmhvConst(here.beta), beta_inv = HsmhvConst(here.beta_inv);
@@ -209,6 +211,91 @@ TYPED_TEST(HsmhvDrainTest, CurrentSlopesMatchDifferencesInInversion) {
                     // The resistance's gate term follows the outer gate voltage, held here.
                     if (std::wstring(card).find(L"rd20") == std::wstring::npos)
                         EXPECT_NEAR(q.dVgs, fds[1], 1e-4 * std::fabs(fds[1]) + noise);
+                }
+    }
+}
+
+// The substrate stage's input from the chain at intrinsic biases, the outer drain voltage at vdse.
+template <class F> HsmhvSubstrate SubstrateAt(F& f, double vds, double vgs, double vbs, double vdse) {
+    const HsmhvDrainCurrent c = f.Current(vds, vgs, vbs, vdse, vgs, vbs);
+    auto& here = f.d.Mos(L"m1");
+    const HsmhvSurface& s = f.surface;
+    HsmhvSubstrateInput in;
+    in.Ids = c.Ids;
+    in.Mu = c.Mu;
+    in.Psdl = f.terms.Psdl;
+    in.Lch = f.terms.Lch;
+    in.Ps0z = HsmhvSymmetryShift(vds, f.terms.Pds, f.d.ModelOf(L"m1").pzadd0, s.Ps0).Ps0z;
+    in.Ps0 = s.Ps0;
+    in.VgVt = s.VgVt;
+    in.Xi0 = s.Xi0;
+    in.Xi0p12 = s.Xi0p12;
+    in.Xi0p32 = s.Xi0p32;
+    in.Xil = s.Xil;
+    in.Xilp12 = s.Xilp12;
+    in.Xilp32 = s.Xilp32;
+    in.Vgp = f.th.Vgp;
+    in.dVth = f.th.dVth;
+    in.Vbszd = f.bias.Vbszd;
+    in.Vdsz = f.bias.Vdsz;
+    in.beta = HsmhvConst(here.beta);
+    in.beta_inv = HsmhvConst(here.beta_inv);
+    in.cnst0 = HsmhvConst(here.cnst0);
+    in.Cox0 = f.th.Cox0;
+    in.Ldrift = f.bias.Ldrift;
+    in.Vdse = vdse;
+    in.Ids_dRdi = c.Ids_dRdi;
+    in.Rdi_dVdse = c.Rdi_dVdse;
+    in.flg_noqi = s.flg_noqi;
+    return HsmhvSubstrateCurrent(f.d.ModelOf(L"m1"), here, in);
+}
+
+constexpr const wchar_t* kSubstrateCard =
+    L" coisub=1 sub1=10 sub2=20 subld1=1e-3 subld2=1e-3 ibpc1=1e4 ibpc2=0.1";
+
+TYPED_TEST(HsmhvDrainTest, SubstrateCurrentNeedsTheSwitchAndACurrent) {
+    this->Load(std::wstring(L"nmos") + kSubstrateCard + L" coisub=0");
+    EXPECT_EQ(SubstrateAt(*this, 3, 2, 0, 3).Isub.v, 0);
+    this->Load(std::wstring(L"nmos") + kSubstrateCard);
+    const HsmhvSubstrate zero = SubstrateAt(*this, 0, 2, 0, 0);
+    EXPECT_EQ(zero.Isub.v, 0);
+    EXPECT_EQ(zero.IdsIBPC.v, 0);
+    const HsmhvSubstrate on = SubstrateAt(*this, 3, 2, 0, 3);
+    EXPECT_GT(on.Isub.v, 0);
+    EXPECT_NE(on.IdsIBPC.v, 0);
+}
+
+TYPED_TEST(HsmhvDrainTest, SubstrateSlopesMatchDifferencesInInversion) {
+    // Without the drift resistance, and with it on the drain-extension share alone: the outer drain voltage
+    // moves the substrate current through that share only.
+    for (const wchar_t* type : {L"nmos corsrd=0", L"pmos corsrd=0", L"nmos corsrd=2 rd23=100 rd21=0.5"}) {
+        const bool rdi = std::wstring(type).find(L"corsrd=2") != std::wstring::npos;
+        this->Load(type + std::wstring(kSubstrateCard) + (rdi ? L" sub1=0" : L""));
+        for (const double vgs : {2.0, 3.0})
+            for (const double vds : {0.5, 5.0})
+                for (const double vbs : {-1.0, 0.0}) {
+                    SCOPED_TRACE(std::wstring(type) + L" " + std::to_wstring(vgs) + L" " +
+                                 std::to_wstring(vds) + L" " + std::to_wstring(vbs));
+                    const double h = 1e-4;
+                    const HsmhvSubstrate s0 = SubstrateAt(*this, vds, vgs, vbs, vds);
+                    ASSERT_GT(s0.Isub.v, 0);
+                    for (const auto f : {&HsmhvSubstrate::Isub, &HsmhvSubstrate::IdsIBPC}) {
+                        const HsmhvQ q = s0.*f;
+                        const double noise = 1e-11 * std::fabs(q.v) / h;
+                        const auto at = [&](double d, double g, double b) {
+                            return (SubstrateAt(*this, vds + d, vgs + g, vbs + b, vds).*f).v;
+                        };
+                        const double fds[3] = {(at(h, 0, 0) - at(-h, 0, 0)) / (2 * h),
+                                               (at(0, h, 0) - at(0, -h, 0)) / (2 * h),
+                                               (at(0, 0, h) - at(0, 0, -h)) / (2 * h)};
+                        EXPECT_NEAR(q.dVds, fds[0], 1e-4 * std::fabs(fds[0]) + noise);
+                        EXPECT_NEAR(q.dVgs, fds[1], 1e-4 * std::fabs(fds[1]) + noise);
+                        EXPECT_NEAR(q.dVbs, fds[2], 1e-4 * std::fabs(fds[2]) + noise);
+                    }
+                    const double fd = (SubstrateAt(*this, vds, vgs, vbs, vds + h).Isub.v -
+                                       SubstrateAt(*this, vds, vgs, vbs, vds - h).Isub.v) /
+                                      (2 * h);
+                    EXPECT_NEAR(s0.Isub_dVdse, fd, 1e-4 * std::fabs(fd) + 1e-11 * s0.Isub.v / h);
                 }
     }
 }
