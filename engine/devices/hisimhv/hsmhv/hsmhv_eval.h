@@ -133,6 +133,15 @@ inline HsmhvQ SmoothPositive(const HsmhvQ& x, double c) {
     const HsmhvSlope s = HsmhvSmoothPositive(x.v, c);
     return HsmhvChain(x, s.y, s.dydx);
 }
+// The same with a limit that depends on the biases too.
+inline HsmhvQ SmoothLower(const HsmhvQ& x, const HsmhvQ& xmin, double delta) {
+    const HsmhvQ t = x - xmin - delta;
+    return xmin + 0.5 * (t + Sqrt(t * t + (xmin.v < 0 ? -4 * delta : 4 * delta) * xmin));
+}
+inline HsmhvQ SmoothUpper(const HsmhvQ& x, const HsmhvQ& xmax, double delta) {
+    const HsmhvQ t = xmax - x - delta;
+    return xmax - 0.5 * (t + Sqrt(t * t + (xmax.v < 0 ? -4 * delta : 4 * delta) * xmax));
+}
 
 // The depletion polynomial below chi = 5 (the series of sqrt(exp(-chi) + chi - 1)) and its slope.
 inline HsmhvSlope HsmhvDepletionSeries(double chi) {
@@ -182,6 +191,7 @@ inline constexpr double kHsmhvEsi = 1.034943e-10;
 inline constexpr double kHsmhvTwoQEsi = 3.3163543761348e-29;
 inline constexpr double kHsmhvTwoEsiQ = 1291908996.1638799;
 inline constexpr double kHsmhvNin0 = 1.04e16;
+inline constexpr double kHsmhvTwoQe = 3.2043836e-19;
 // The smallest step of the limits and guards (a few units of the last place at 1).
 inline constexpr double kHsmhvTiny = 2.220446049250313e-15;
 
@@ -308,6 +318,119 @@ struct HsmhvTemperature {
 template <class T>
 HsmhvTemperature HsmhvDeviceTemperature(const HSMHVmodel<T>& model, HSMHVinstance<T>& here,
                                         double circuitTemp, double deltemp);
+
+// The terminal biases of one evaluation call, oriented by the instance's mode.
+struct HsmhvBiasInput {
+    double Vdse = 0, Vgse = 0, Vbse = 0; // outer
+    double Vds = 0, Vgs = 0, Vbs = 0;    // intrinsic
+    double Vsubs = 0;                    // substrate to source
+};
+
+// A drift resistance with its slopes in the oriented outer biases (the fields
+// dVds, dVgs, dVbs standing for the drain, gate and bulk voltages against the
+// terminal acting as source), the temperature and the substrate voltage.
+struct HsmhvResistance {
+    HsmhvQ r;
+    double dVsubs = 0;
+};
+
+// What the bias preparation leaves for the later stages.
+struct HsmhvBias {
+    double Ldrift = 0, Vbs_max = 0, Vbs_bnd = 0;
+    std::int32_t corsrd_eff = 0, Rswap = 0;
+    HsmhvPrevious prev;
+    HsmhvResistance Rd, Rs;          // all 0 unless the resistor mode is 1 or 3
+    HsmhvQ Vbsz;                     // slope in Vbs only
+    double Vbsz_dVbs2 = 0;           // its second slope
+    HsmhvQ Vzadd, Vdsz, Vgsz, Vbszd; // slopes in Vds and Vbs (Vgsz also Vgs)
+};
+
+// The drift length, the bulk-bias limits and clamp, the previous call's start
+// values, the bias-dependent drain and source resistances (which set the
+// instance's noise conductances) and the zero-point shift of the biases.
+template <class T>
+HsmhvBias HsmhvPrepareBiases(const HSMHVmodel<T>& model, HSMHVinstance<T>& here, const HsmhvTemperature& temp,
+                             const HsmhvBiasInput& in);
+
+// The oxide capacitance, the threshold shifts and the effective gate voltage.
+struct HsmhvThreshold {
+    double Cox0 = 0, Vthq = 0;
+    HsmhvQ Cox, Cox_inv, fac1, Vsatp, Wvds, Wvds2, Qbpb, Pb2_pt, Vbszd2, Pb2_vbs;
+    HsmhvQ dVthLP, dVthSC, dVthW, dVth, Vpd, Vgp, von;
+    bool accumulation = false; // the clamped bulk bias above the gate drive
+};
+
+// The threshold stage at intrinsic biases Vds, Vgs from the prepared biases;
+// the temperature slopes come from the temperature stage.
+template <class T>
+HsmhvThreshold HsmhvThresholdShifts(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                                    const HsmhvTemperature& temp, const HsmhvBias& bias, double vds,
+                                    double vgs);
+
+// What the normalised drain current takes besides the surface potentials.
+struct HsmhvDrainInput {
+    HsmhvQ Vgp, Cox, Wvds;        // threshold stage
+    HsmhvQ cnst0, beta, beta_inv; // temperature slopes only
+    HsmhvQ Vbsz;                  // slope in Vbs only
+    double Vds = 0;
+};
+
+// The potential drop along the channel, the normalised current, the pinch-off
+// potential and the channel-length reduction (all 0 without a channel).
+struct HsmhvDrainTerms {
+    HsmhvQ Pds, Eta, Eta1, Eta1p12, Eta1p32, Zeta12, Zeta32, Xiint1, Idd1, Idd, Psl_c, Psdl, Lred, Lch;
+};
+
+// Writes the short-channel warning to the log when the length reduction eats the channel.
+template <class T>
+HsmhvDrainTerms HsmhvNormalisedCurrent(InterfaceVars& log, const HSMHVinstance<T>& here,
+                                       const HsmhvSurface& s, const HsmhvDrainInput& in);
+
+// The pinch-off potential between the channel ends, kept below Ps0 + Vds.
+HsmhvQ HsmhvPinchOffPotential(double clm1, double vds, const HsmhvQ& ps0, const HsmhvQ& psl);
+
+// What the drain current takes besides the normalised current.
+struct HsmhvMobilityInput {
+    HsmhvQ Qbu, Qiu, Ps0, Qn0, VgVt; // charges and source-end potential
+    HsmhvQ Cox_inv, Pb2_pt, Pb2_vbs; // threshold stage
+    HsmhvQ Vgsz, Vbszd, Vdsz;        // prepared biases
+    HsmhvQ beta, beta_inv;           // temperature slopes only
+    double Vds = 0, Vdse = 0, Vgse = 0, Vbse = 0;
+    std::int32_t corsrd_eff = 0;
+    bool channel = true; // false on the no-inversion path
+};
+
+// The mobility, the drain current with the internal drift resistance and the
+// isolation-edge current, and the induced-gate-noise terms.
+struct HsmhvDrainCurrent {
+    HsmhvQ Eeff, Rns, Muun, Ey, Mu, Ids, Isti;
+    double Ids_dRdi = 0, Rdi_dVdse = 0, Rdi_dVbse = 0; // for the load's outer-bias slopes
+    double kusai00 = 0, kusaiL = 0, kusai00L = 0;
+    std::int32_t flg_ign = 0;
+};
+template <class T>
+HsmhvDrainCurrent HsmhvDrainCurrentOf(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                                      const HsmhvTemperature& temp, const HsmhvDrainTerms& dt,
+                                      const HsmhvMobilityInput& in);
+
+// What the substrate current takes from the stages before it.
+struct HsmhvSubstrateInput {
+    HsmhvQ Ids, Mu, Psdl, Lch, Ps0z, Ps0, VgVt, Xi0, Xi0p12, Xi0p32, Xil, Xilp12, Xilp32;
+    HsmhvQ Vgp, dVth, Vbszd, Vdsz, beta, beta_inv, cnst0;
+    double Cox0 = 0, Ldrift = 0, Vdse = 0, Ids_dRdi = 0, Rdi_dVdse = 0;
+    std::int32_t flg_noqi = 0;
+};
+
+// The substrate current (impact ionization and the drain-extension share, with
+// its slope in the outer drain voltage) and the drain current the raised bulk
+// potential adds, held apart from the channel current.
+struct HsmhvSubstrate {
+    HsmhvQ Psislsat, Psisubsat, Isub, dVbsIBPC, IdsIBPC;
+    double Isub_dVdse = 0;
+};
+template <class T>
+HsmhvSubstrate HsmhvSubstrateCurrent(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                                     const HsmhvSubstrateInput& in);
 
 // One diode's current and charge, with their bias and temperature slopes.
 struct HsmhvDiode {

@@ -141,6 +141,17 @@ public:
     std::int32_t mode = 1;
     double ids = 0, gds = 0, gm = 0, gbs = 0;
 
+    // What each evaluation leaves for the next one's start: the call counter
+    // (the load counts the calls) and two generations of the biases, the
+    // temperature and the surface potentials with their slopes.
+    std::int32_t callCount = 0;
+    double mode_prv = 0, vbs_prv = 0, vds_prv = 0, vgs_prv = 0, temp_prv = 0;
+    double ps0_prv = 0, ps0_dvbs_prv = 0, ps0_dvds_prv = 0, ps0_dvgs_prv = 0, ps0_dT_prv = 0;
+    double pds_prv = 0, pds_dvbs_prv = 0, pds_dvds_prv = 0, pds_dvgs_prv = 0, pds_dT_prv = 0;
+    double mode_prv2 = 0, vbs_prv2 = 0, vds_prv2 = 0, vgs_prv2 = 0;
+    double ps0_prv2 = 0, ps0_dvbs_prv2 = 0, ps0_dvds_prv2 = 0, ps0_dvgs_prv2 = 0;
+    double pds_prv2 = 0, pds_dvbs_prv2 = 0, pds_dvds_prv2 = 0, pds_dvgs_prv2 = 0;
+
     double icvbs = 0, icvds = 0, icvgs = 0;
     std::int32_t off = 0;
     std::uint64_t given = 0; // bit k: instance parameter of bit k was given
