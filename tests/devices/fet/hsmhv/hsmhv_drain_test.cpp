@@ -200,8 +200,12 @@ TYPED_TEST(HsmhvDrainTest, CurrentSlopesMatchDifferencesInInversion) {
                     const HsmhvQ q = ids(vds, vgs, vbs);
                     ASSERT_GT(q.v, 0);
                     const HsmhvDrainCurrent c = this->Current(vds, vgs, vbs, vds, vgs, vbs);
-                    if (std::wstring(card).find(L"coisti") != std::wstring::npos) EXPECT_GT(c.Isti.v, 0);
-                    if (std::wstring(card).find(L"corsrd") != std::wstring::npos) EXPECT_LT(c.Ids_dRdi, 0);
+                    if (std::wstring(card).find(L"coisti") != std::wstring::npos) {
+                        EXPECT_GT(c.Isti.v, 0);
+                    }
+                    if (std::wstring(card).find(L"corsrd") != std::wstring::npos) {
+                        EXPECT_LT(c.Ids_dRdi, 0);
+                    }
                     const double h = 1e-4, noise = 1e-11 * q.v / h;
                     const double fds[3] = {(ids(vds + h, vgs, vbs).v - ids(vds - h, vgs, vbs).v) / (2 * h),
                                            (ids(vds, vgs + h, vbs).v - ids(vds, vgs - h, vbs).v) / (2 * h),
@@ -209,8 +213,9 @@ TYPED_TEST(HsmhvDrainTest, CurrentSlopesMatchDifferencesInInversion) {
                     EXPECT_NEAR(q.dVds, fds[0], 1e-4 * std::fabs(fds[0]) + noise);
                     EXPECT_NEAR(q.dVbs, fds[2], 1e-4 * std::fabs(fds[2]) + noise);
                     // The resistance's gate term follows the outer gate voltage, held here.
-                    if (std::wstring(card).find(L"rd20") == std::wstring::npos)
+                    if (std::wstring(card).find(L"rd20") == std::wstring::npos) {
                         EXPECT_NEAR(q.dVgs, fds[1], 1e-4 * std::fabs(fds[1]) + noise);
+                    }
                 }
     }
 }

@@ -48,7 +48,9 @@ TYPED_TEST(HsmhvThresholdTest, WithoutCorrectionsTheDriveIsTheShortChannelShift)
         EXPECT_EQ(t.Cox.dVgs, 0);
         EXPECT_EQ(t.Vpd.v, 0);
         EXPECT_NE(t.dVthSC.v, 0);
-        if (vds == 0) EXPECT_EQ(t.Wvds.v, 0);
+        if (vds == 0) {
+            EXPECT_EQ(t.Wvds.v, 0);
+        }
     }
 }
 
