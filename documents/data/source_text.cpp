@@ -90,7 +90,7 @@ void ReadParameters(const wchar_t* p, SourceParameters& list) {
     std::vector<std::wstring> tokens;
     for (std::wstring t = NextNumericToken(&p); !t.empty(); t = NextNumericToken(&p)) tokens.push_back(t);
     list.SetSize(tokens.size());
-    for (std::size_t i = 0; i < tokens.size(); ++i) list.slots[i] = tokens[i];
+    for (std::size_t i = 0; i < tokens.size(); ++i) list.entries[i] = tokens[i];
 }
 
 bool ContainsOutsideBraces(const wchar_t* text, const wchar_t* word) {
@@ -121,12 +121,12 @@ std::wstring Lower(std::wstring s) {
 } // namespace
 
 void SourceParameters::SetSize(std::size_t n) {
-    if (slots.size() < n) slots.resize(n < 16 ? 16 : n);
+    if (entries.size() < n) entries.resize(n < 16 ? 16 : n);
     count = n;
 }
 
 std::wstring SourceParameters::Text(std::size_t i) const {
-    return i < slots.size() && slots[i] ? *slots[i] : std::wstring();
+    return i < entries.size() && entries[i] ? *entries[i] : std::wstring();
 }
 
 std::wstring NextSourceToken(const wchar_t** cursor) {
@@ -192,7 +192,7 @@ SourceData ParseSourceText(const std::wstring& source) {
     if (d.kind == kSourceDC) {
         d.parameters.SetSize(1);
         const wchar_t* p = text;
-        d.parameters.slots[0] = FindWord(text, text, L"dc") ? FindKeywordValue(text, L"dc") : NextNumericToken(&p);
+        d.parameters.entries[0] = FindWord(text, text, L"dc") ? FindKeywordValue(text, L"dc") : NextNumericToken(&p);
     }
     d.load = ContainsOutsideBraces(text, L"load");
     return d;
@@ -288,9 +288,9 @@ void TakeSourceFields(SourceParameters& list, int kind, const std::vector<std::w
     std::size_t n = 0;
     for (std::size_t i = 0; i < shownFields.size(); ++i)
         if (!TrimmedRight(shownFields[i]).empty()) n = i + 1;
-    if (list.slots.empty() || n > list.count) list.SetSize(n);
+    if (list.entries.empty() || n > list.count) list.SetSize(n);
     else if (kind != kSourcePwl) list.count = n;
-    for (std::size_t i = 0; i < n; ++i) list.slots[i] = shownFields[i];
+    for (std::size_t i = 0; i < n; ++i) list.entries[i] = shownFields[i];
 }
 
 std::size_t PointTableRows(const SourceParameters& list) { return list.count / 2 + 1; }
@@ -298,7 +298,7 @@ std::size_t PointTableRows(const SourceParameters& list) { return list.count / 2
 void SetPointCell(SourceParameters& list, std::size_t row, int column, const std::wstring& text) {
     const std::size_t slot = 2 * row + (column ? 1 : 0);
     if (slot >= list.count) list.SetSize(slot + 1);
-    list.slots[slot] = text;
+    list.entries[slot] = text;
 }
 
 // A click below the last row records no row.
@@ -311,9 +311,9 @@ void InsertPoint(SourceParameters& list, long long row) {
     const std::size_t s = 2 * static_cast<std::size_t>(row);
     const std::size_t old = list.count;
     list.SetSize(old + 2);
-    for (std::size_t i = old + 1; i >= s + 2; --i) list.slots[i] = std::move(list.slots[i - 2]);
-    list.slots[s].reset();
-    list.slots[s + 1].reset();
+    for (std::size_t i = old + 1; i >= s + 2; --i) list.entries[i] = std::move(list.entries[i - 2]);
+    list.entries[s].reset();
+    list.entries[s + 1].reset();
 }
 
 void DeletePoint(SourceParameters& list, long long row) {
@@ -321,26 +321,26 @@ void DeletePoint(SourceParameters& list, long long row) {
     const std::size_t s = 2 * static_cast<std::size_t>(row);
     if (s < list.count) {
         for (std::size_t i : {s, s + 1})
-            if (i < list.slots.size()) list.slots[i].reset();
+            if (i < list.entries.size()) list.entries[i].reset();
     }
     list.count -= 2;
     bool moved = false;
     for (std::size_t i = s; i < list.count; ++i) {
-        list.slots[i] = std::move(list.slots[i + 2]);
+        list.entries[i] = std::move(list.entries[i + 2]);
         moved = true;
     }
     if (moved) {
-        list.slots[list.count].reset();
-        list.slots[list.count + 1].reset();
+        list.entries[list.count].reset();
+        list.entries[list.count + 1].reset();
     }
 }
 
 bool PointListChanged(const SourceParameters& list, const SourceParameters& saved) {
     if (list.count != saved.count) return true;
     for (std::size_t i = 0; i < list.count; ++i) {
-        const bool a = i < list.slots.size() && list.slots[i];
-        const bool b = i < saved.slots.size() && saved.slots[i];
-        if (!a || !b || *list.slots[i] != *saved.slots[i]) return true;
+        const bool a = i < list.entries.size() && list.entries[i];
+        const bool b = i < saved.entries.size() && saved.entries[i];
+        if (!a || !b || *list.entries[i] != *saved.entries[i]) return true;
     }
     return false;
 }

@@ -22,14 +22,14 @@ enum SourceKind {
     kSourceTable = 7,
 };
 
-// The parameters of a waveform: slots up to the capacity, the first `count` in
+// The parameters of a waveform: entries up to the capacity, the first `count` in
 // use; an empty slot (no string) reads and compares as the empty text. Slots
 // beyond the count keep their strings, as the point table's delete leaves them.
 struct SourceParameters {
-    std::vector<std::optional<std::wstring>> slots;
+    std::vector<std::optional<std::wstring>> entries;
     std::size_t count = 0;
 
-    // Grows the slots to max(n, 16) when fewer than n, then sets the count; never shrinks.
+    // Grows the entries to max(n, 16) when fewer than n, then sets the count; never shrinks.
     void SetSize(std::size_t n);
     // The text of slot i, empty when beyond the capacity or empty.
     std::wstring Text(std::size_t i) const;
@@ -72,7 +72,7 @@ bool SourceDataChanged(const SourceData& edited, const SourceData& orig);
 // The advanced sheet's write-back of its shown fields (texts of fields 1 to n,
 // n the last shown field not blank at its end) into the list; a PWL list is never shortened.
 void TakeSourceFields(SourceParameters& list, int kind, const std::vector<std::wstring>& shownFields);
-// The point table: row r is slots 2r and 2r+1; rows = count / 2 + 1.
+// The point table: row r is entries 2r and 2r+1; rows = count / 2 + 1.
 std::size_t PointTableRows(const SourceParameters& list);
 void SetPointCell(SourceParameters& list, std::size_t row, int column, const std::wstring& text);
 // Insert an empty point before, or delete the point of, the row; nothing for a

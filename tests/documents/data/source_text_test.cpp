@@ -122,9 +122,9 @@ TEST(SourceText, WritesEmptyInnerParametersAsZeroAndDropsTrailingOnes) {
     SourceData d;
     d.kind = kSourcePulse;
     d.parameters.SetSize(8);
-    const std::vector<std::optional<std::wstring>> slots = {L"0", L"5", L"1u", L"1n ", std::nullopt, L"5u",
+    const std::vector<std::optional<std::wstring>> entries = {L"0", L"5", L"1u", L"1n ", std::nullopt, L"5u",
                                                             L"", std::nullopt};
-    for (std::size_t i = 0; i < slots.size(); ++i) d.parameters.slots[i] = slots[i];
+    for (std::size_t i = 0; i < entries.size(); ++i) d.parameters.entries[i] = entries[i];
     d.acPhase = L"90"; // a phase without an amplitude is not written
     d.rser = L"1";     // a current source drops its parasitics
     d.load = true;
@@ -144,12 +144,12 @@ TEST(SourceText, ChangeTest) {
     } cases[] = {
         {[](SourceData&) {}, false},
         {[](SourceData& d) { d.rser = L" 1 "; TrimSourceData(d); }, false},
-        {[](SourceData& d) { d.parameters.slots[6] = L"20u"; }, true},
+        {[](SourceData& d) { d.parameters.entries[6] = L"20u"; }, true},
         {[](SourceData& d) { d.parameters.SetSize(8); }, true},
         {[](SourceData& d) { d.kind = kSourcePwl; }, true},
         {[](SourceData& d) { d.acAmp = L"1"; }, true},
         {[](SourceData& d) { d.load = true; }, true},
-        {[](SourceData& d) { d.parameters.slots[12] = L"x"; }, false},
+        {[](SourceData& d) { d.parameters.entries[12] = L"x"; }, false},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SourceData d = orig;
@@ -175,7 +175,7 @@ TEST(SourceText, AdvancedSheetFieldsIntoTheList) {
 
 std::vector<std::wstring> Texts(const SourceParameters& list) {
     std::vector<std::wstring> out;
-    for (std::size_t i = 0; i < list.count; ++i) out.push_back(list.slots[i] ? *list.slots[i] : L"-");
+    for (std::size_t i = 0; i < list.count; ++i) out.push_back(list.entries[i] ? *list.entries[i] : L"-");
     return out;
 }
 

@@ -1,0 +1,106 @@
+// The editors a right click opens on an independent source, driven as a user
+// would: a waveform source opens the advanced sheet by itself, OK without a
+// change leaves no undo step, another kind chosen in the sheet is written back
+// in its own form, and a plain DC value is edited in the small sheet.
+#include "dialogs/source_editors.h"
+#include "schematic/model/attribute_table.h"
+#include "tests/schematic/editor/schematic_window_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tarvex::test_support {
+namespace {
+
+class SourceEditorScreenshot : public SchematicWindowFixture {
+protected:
+    IndepSourceEditor* RightClick(SchematicDocument* document, std::uint32_t index) {
+        const sComp& comp = document->Sheet()->comp[index];
+        Click(document->View(),
+              {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
+              Qt::RightButton);
+        return dynamic_cast<IndepSourceEditor*>(document->OpenEditor());
+    }
+    static AdvancedIndepSourceEditor* AdvancedShown(IndepSourceEditor* editor) {
+        if (!SpinEventsUntil([&] {
+                return editor->m_theAdvancedIndepSourceEditor && editor->m_theAdvancedIndepSourceEditor->isVisible();
+            }, 10))
+            return nullptr;
+        return editor->m_theAdvancedIndepSourceEditor;
+    }
+    static std::wstring Attr(const sComp& comp, std::int32_t id) {
+        const wchar_t* text = GetCompAttribute(&comp, id);
+        return text ? text : L"";
+    }
+};
+
+TEST_F(SourceEditorScreenshot, PulseSourceOpensTheAdvancedSheetAndTurnsIntoSine) {
+    const std::filesystem::path path = folder.path() / "sources.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 0\nFLAG 208 0 a\nFLAG 208 96 0\n"
+                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value PULSE(0 5 1u 10n 10n 5u 10u)\n"
+                           "SYMBOL voltage 192 0 R0\nSYMATTR InstName V2\nSYMATTR Value 1\n"
+                           "SYMBOL voltage 384 0 R0\nSYMATTR InstName V3\nSYMATTR Value mymodel 3\n"
+                           "TEXT 0 200 Left 2 !.tran 20u\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const sSchematic* sheet = document->Sheet();
+    ASSERT_EQ(sheet->nComps, 3u);
+
+    IndepSourceEditor* editor = RightClick(document, 0);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title->text(), QStringLiteral("Edit Voltage Source V1"));
+    AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_EQ(advanced->style->currentIndex(), kSourcePulse);
+    EXPECT_EQ(advanced->labelParam[0]->text(), QStringLiteral("Vinitial[V]:"));
+    EXPECT_EQ(advanced->textParam[6]->text(), QStringLiteral("10u"));
+    GrabWindowScreenshot(advanced, "source_editor_advanced_pulse");
+    QTest::mouseClick(advanced->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(document->OpenEditor(), nullptr);
+    EXPECT_FALSE(document->History().CanUndo());
+    EXPECT_FALSE(document->IsEdited());
+
+    editor = RightClick(document, 0);
+    ASSERT_NE(editor, nullptr);
+    advanced = AdvancedShown(editor);
+    ASSERT_NE(advanced, nullptr);
+    advanced->style->setFocus();
+    QTest::keyClick(advanced->style, Qt::Key_Down);
+    EXPECT_EQ(advanced->style->currentIndex(), kSourceSine);
+    EXPECT_EQ(advanced->labelParam[4]->text(), QString::fromWCharArray(L"\u03b8[1/s]:"));
+    EXPECT_TRUE(advanced->textParam[7]->isHidden());
+    QTest::keyClicks(advanced->textACamp, QStringLiteral("1"));
+    GrabWindowScreenshot(advanced, "source_editor_advanced_sine");
+    QTest::mouseClick(advanced->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(Attr(sheet->comp[0], kAttrValue), L"SINE(0 5 1u 10n 10n 5u 10u)");
+    EXPECT_EQ(Attr(sheet->comp[0], kAttrValue2), L"AC 1");
+    EXPECT_TRUE(document->History().CanUndo());
+
+    // A plain DC value stays in the small sheet; blanks typed around it go.
+    editor = RightClick(document, 1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(SpinEventsUntil([&] { return editor->m_theAdvancedIndepSourceEditor &&
+                                              editor->m_theAdvancedIndepSourceEditor->isVisible(); }, 0.3));
+    EXPECT_EQ(editor->textDCvalue->text(), QStringLiteral("1"));
+    editor->textDCvalue->selectAll();
+    QTest::keyClicks(editor->textDCvalue, QStringLiteral(" 2.5 "));
+    GrabWindowScreenshot(editor, "source_editor_dc");
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(Attr(sheet->comp[1], kAttrValue), L"2.5");
+
+    // A text the editor cannot read goes to the generic editor and is kept as it stands.
+    Click(document->View(),
+          {(sheet->comp[2].bodyBoundBox[0].x + sheet->comp[2].bodyBoundBox[1].x) / 2,
+           (sheet->comp[2].bodyBoundBox[0].y + sheet->comp[2].bodyBoundBox[1].y) / 2},
+          Qt::RightButton);
+    ASSERT_NE(document->OpenEditor(), nullptr);
+    EXPECT_EQ(dynamic_cast<IndepSourceEditor*>(document->OpenEditor()), nullptr);
+    document->OpenEditor()->reject();
+    EXPECT_EQ(Attr(sheet->comp[2], kAttrValue), L"mymodel 3");
+    Screenshot(document, "source_editor_sheet");
+}
+
+} // namespace
+} // namespace tarvex::test_support
