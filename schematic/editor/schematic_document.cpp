@@ -4,6 +4,7 @@
 #include "dialogs/part_editors.h"
 #include "dialogs/sheet_editors.h"
 #include "dialogs/source_editors.h"
+#include "dialogs/fra_editor.h"
 #include "documents/data/source_text.h"
 #include "engine/core/dstring.h"
 #include "documents/data/part_attributes.h"
@@ -662,7 +663,7 @@ void SchematicDocument::EditObject(int kind, std::uint32_t index, bool withKeys)
         return;
     }
     if (static_cast<SheetHitKind>(kind) == SheetHitKind::Comp && index < m_sheet->nComps && !withKeys &&
-        EditIndependentSource(index))
+        (EditIndependentSource(index) || EditFraSource(index)))
         return;
     if (static_cast<SheetHitKind>(kind) == SheetHitKind::Comp && index < m_sheet->nComps &&
         EditPassivePart(index))
@@ -1017,6 +1018,34 @@ bool SchematicDocument::EditIndependentSource(std::uint32_t index) {
         ShowBlockAttribute(edited, kAttrValue, ended->m_visible[0]);
         ShowBlockAttribute(edited, kAttrValue2, ended->m_visible[1]);
         ShowBlockAttribute(edited, kAttrSpiceLine, ended->m_visible[2]);
+        UpdateCompBoundBox(&edited, false);
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+    return true;
+}
+
+bool SchematicDocument::EditFraSource(std::uint32_t index) {
+    QWidget* window = MainWindow();
+    sComp& comp = m_sheet->comp[index];
+    const wchar_t* prefix = GetCompPrefix(&comp);
+    if (!window || !prefix || prefix[0] != L'@') return false;
+    bool isNew = false;
+    FraEditor& editor = KeptEditor(m_theFraEditor, window, isNew);
+    editor.m_comp = &comp;
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
+        FraEditor* ended = m_theFraEditor;
+        if (!ended) return;
+        if (m_openEditor == ended) m_openEditor = nullptr;
+        ended->m_comp = nullptr;
+        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
+        m_history.SnapShot(m_sheet);
+        sComp& edited = m_sheet->comp[index];
+        SetFraAttributes(&edited, ended->m_values);
+        ResolveDefaultWindows(m_sheet);
         UpdateCompBoundBox(&edited, false);
         tarvex::GrandUpdate(m_sheet);
         SheetChanged();

@@ -35,6 +35,7 @@ class LineStyleEditor;
 class NetNameEditor;
 class ResistorEditor;
 class IndepSourceEditor;
+class FraEditor;
 class SchAttributeEditor;
 class SchematicView;
 class SchTextEditor;
@@ -106,6 +107,8 @@ public:
     bool EditPassivePart(std::uint32_t index);
     // A voltage or current source whose text the source editor reads; false when it is not one.
     bool EditIndependentSource(std::uint32_t index);
+    // A frequency response analyzer; false when it is not one.
+    bool EditFraSource(std::uint32_t index);
     // Any other component: its seven netlist attributes in the generic editor, or,
     // for a library part described by its subcircuit, what can be shown of it.
     void EditComponentAttributes(std::uint32_t index);
@@ -172,6 +175,7 @@ private:
     QPointer<CapacitorEditor> m_theCapacitorEditor;
     QPointer<ResistorEditor> m_theResistorEditor;
     QPointer<IndepSourceEditor> m_theIndepSourceEditor;
+    QPointer<FraEditor> m_theFraEditor;
     QPointer<SelectComponent> m_componentBrowser; // a child of the window, made on first use
     WaveformRunLink m_runLink;
     platform::Timer m_statusTimer;

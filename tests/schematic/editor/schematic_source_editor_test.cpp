@@ -2,7 +2,9 @@
 // would: a waveform source opens the advanced sheet by itself, OK without a
 // change leaves no undo step, another kind chosen in the sheet is written back
 // in its own form, and a plain DC value is edited in the small sheet.
+#include "dialogs/fra_editor.h"
 #include "dialogs/source_editors.h"
+#include "documents/data/part_attributes.h"
 #include "schematic/model/attribute_table.h"
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
@@ -100,6 +102,41 @@ TEST_F(SourceEditorScreenshot, PulseSourceOpensTheAdvancedSheetAndTurnsIntoSine)
     document->OpenEditor()->reject();
     EXPECT_EQ(Attr(sheet->comp[2], kAttrValue), L"mymodel 3");
     Screenshot(document, "source_editor_sheet");
+}
+
+TEST_F(SourceEditorScreenshot, FraWizardFillsTheAnalyzerSettings) {
+    const std::filesystem::path path = folder.path() / "fra.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 out\n"
+                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName @1\nSYMATTR Prefix @\nSYMATTR Value \n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const sComp& comp = document->Sheet()->comp[0];
+    Click(document->View(),
+          {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
+          Qt::RightButton);
+    auto* editor = dynamic_cast<FraEditor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title->text(), QStringLiteral("Edit Frequency Response Analyzer @1"));
+    QTest::mouseClick(editor->m_OpenFraWizardButton, Qt::LeftButton);
+    ASSERT_TRUE(SpinEventsUntil([&] { return editor->m_theFraWizard && editor->m_theFraWizard->isVisible(); }, 10));
+    FraWizard* wizard = editor->m_theFraWizard;
+    EXPECT_EQ(wizard->labelCm->text(), QStringLiteral("Approximate common mode voltage at FRA device [V]:"));
+    QTest::keyClicks(wizard->textFswitch, QStringLiteral("100k"));
+    QTest::keyClicks(wizard->textFcross, QStringLiteral("5k"));
+    GrabWindowScreenshot(wizard, "fra_wizard");
+    QTest::mouseClick(wizard->m_OKbutton, Qt::LeftButton);
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_NE(alerts.back().find(L"Start Analysis at Time"), std::wstring::npos);
+    EXPECT_EQ(editor->m_fields[1]->text(), QStringLiteral("156.25"));
+    EXPECT_TRUE(editor->FraSimTimeLabel->text().endsWith(QStringLiteral(" sec")));
+    GrabWindowScreenshot(editor, "fra_editor");
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_TRUE(document->History().CanUndo());
+    FraAttributes written;
+    GetFraAttributes(&document->Sheet()->comp[0], written);
+    EXPECT_EQ(written.fstart, L"156.25");
+    EXPECT_EQ(written.octaveIndex, 3);
+    alerts.clear();
 }
 
 } // namespace
