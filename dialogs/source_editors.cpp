@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -151,6 +153,10 @@ AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
         grid->addWidget(labelParam[i], row, 0);
         grid->addWidget(textParam[i], row++, 1, 1, 2);
     }
+    AddPWLpoints = new QPushButton(QStringLiteral("Additional PWL Points"), content);
+    AddPWLpoints->setObjectName(QStringLiteral("AddPWLpoints"));
+    AddPWLpoints->setAutoDefault(false);
+    grid->addWidget(AddPWLpoints, row++, 1, 1, 2);
     labelPath = new QLabel(QStringLiteral("PWL File:"), content);
     path = Field(content, "path");
     browse = new QPushButton(QStringLiteral("Browse"), content);
@@ -201,6 +207,89 @@ AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
     });
     connect(style, qOverload<int>(&QComboBox::activated), this, [this](int) { OnCombo(); });
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+    connect(AddPWLpoints, &QPushButton::clicked, this, [this] { OnAdditionalPWLpoints(); });
+}
+
+void AdvancedIndepSourceEditor::OnAdditionalPWLpoints() {
+    if (!m_owner) return;
+    UpdateDataFromGUI();
+    const bool isNew = !m_theAdditionalPWLpointsEditor;
+    if (isNew) m_theAdditionalPWLpointsEditor = new AdditionalPWLpointsEditor(this);
+    AdditionalPWLpointsEditor& table = *m_theAdditionalPWLpointsEditor;
+    table.m_list = &m_owner->m_data.parameters;
+    table.m_isVoltage = m_owner->m_isVoltage;
+    ShowSmallSheet(table, this, isNew, [this](int code) {
+        if (code != 0) FromCoeffToFields();
+    });
+}
+
+// ---- AdditionalPWLpointsEditor ----
+
+AdditionalPWLpointsEditor::AdditionalPWLpointsEditor(QWidget* parent)
+    : SmallSheet(parent, "AdditionalPWLpointsEditor") {
+    m_tableView = new QTableWidget(0, 2, this);
+    m_tableView->setObjectName(QStringLiteral("pwlTable"));
+    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tableView->horizontalHeader()->setStretchLastSection(true);
+    AddContent(m_tableView);
+    insertButton = AddButton(QStringLiteral("Insert"), "insertButton", -1);
+    deleteButton = AddButton(QStringLiteral("Delete"), "deleteButton", -1);
+    AddButton(QStringLiteral("Cancel"), "cancelButton", -1)->setObjectName(QStringLiteral("cancelButton"));
+    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
+    auto* cancel = findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (m_list) *m_list = m_saved;
+        done(0);
+    });
+    connect(m_OKbutton, &QPushButton::clicked, this, [this] {
+        const bool changed = m_list && PointListChanged(*m_list, m_saved);
+        done(changed ? 1 : 0);
+    });
+    connect(insertButton, &QPushButton::clicked, this, [this] {
+        if (m_list) InsertPoint(*m_list, m_row);
+        Reload();
+    });
+    connect(deleteButton, &QPushButton::clicked, this, [this] {
+        if (m_list) DeletePoint(*m_list, m_row);
+        Reload();
+    });
+    connect(m_tableView, &QTableWidget::cellClicked, this, [this](int row, int) {
+        m_row = row;
+        RefreshButtons();
+    });
+    connect(m_tableView, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (m_reloading || !m_list) return;
+        SetPointCell(*m_list, static_cast<std::size_t>(row), column, m_tableView->item(row, column)->text().toStdWString());
+        Reload();
+    });
+}
+
+void AdditionalPWLpointsEditor::UpdateGUIfromData() {
+    if (m_list) m_saved = *m_list;
+    m_tableView->setHorizontalHeaderLabels(
+        {QStringLiteral("Time[s]"), m_isVoltage ? QStringLiteral("Value[V]") : QStringLiteral("Value[A]")});
+    Reload();
+}
+
+void AdditionalPWLpointsEditor::Reload() {
+    if (!m_list) return;
+    m_reloading = true;
+    const std::size_t rows = PointTableRows(*m_list);
+    m_tableView->setRowCount(static_cast<int>(rows));
+    for (std::size_t r = 0; r < rows; ++r)
+        for (int c = 0; c < 2; ++c) {
+            const std::size_t slot = 2 * r + c;
+            const QString text = slot < m_list->count ? Q(m_list->Text(slot)) : QString();
+            m_tableView->setItem(static_cast<int>(r), c, new QTableWidgetItem(text));
+        }
+    m_reloading = false;
+    RefreshButtons();
+}
+
+void AdditionalPWLpointsEditor::RefreshButtons() {
+    insertButton->setEnabled(m_row >= 0);
+    deleteButton->setEnabled(m_row >= 0 && m_list && m_list->count > 2);
 }
 
 QWidget* AdvancedIndepSourceEditor::AutoPositionTarget() const { return m_OKbutton; }
@@ -248,6 +337,7 @@ void AdvancedIndepSourceEditor::OnCombo() {
         labelParam[i]->setVisible(shown);
         textParam[i]->setVisible(shown);
     }
+    AddPWLpoints->setVisible(kind == kSourcePwl);
     const bool file = kind == kSourcePwlFile;
     labelPath->setVisible(file);
     path->setVisible(file);

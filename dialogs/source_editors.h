@@ -22,11 +22,31 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShowEvent;
+class QTableWidget;
 
 namespace tarvex {
 
 struct sComp;
 class AdvancedIndepSourceEditor;
+
+// The table of every point of a PWL list, edited live in the source editor's
+// data; Cancel puts the list back as it was when the table opened.
+class AdditionalPWLpointsEditor : public SmallSheet {
+public:
+    explicit AdditionalPWLpointsEditor(QWidget* parent = nullptr);
+    void UpdateGUIfromData() override;
+    SourceParameters* m_list = nullptr;
+    bool m_isVoltage = true;
+    QTableWidget* m_tableView = nullptr;
+    QPushButton *insertButton = nullptr, *deleteButton = nullptr, *m_OKbutton = nullptr;
+    long long m_row = 0;
+
+private:
+    void Reload();
+    void RefreshButtons();
+    SourceParameters m_saved;
+    bool m_reloading = false;
+};
 
 class IndepSourceEditor : public SmallSheet {
 public:
@@ -94,12 +114,15 @@ public:
     QCheckBox* isActiveLoad = nullptr;
     QCheckBox *makeFunctionVis = nullptr, *makeACvalueSVis = nullptr, *makeParasiticVis = nullptr;
     QPushButton* m_OKbutton = nullptr;
+    QPushButton* AddPWLpoints = nullptr;
+    QPointer<AdditionalPWLpointsEditor> m_theAdditionalPWLpointsEditor;
 
 protected:
     QWidget* AutoPositionTarget() const override;
 
 private:
     void OnBrowse();
+    void OnAdditionalPWLpoints();
     int KindShown() const;
 };
 

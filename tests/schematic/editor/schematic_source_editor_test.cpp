@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace tarvex::test_support {
 namespace {
@@ -102,6 +103,45 @@ TEST_F(SourceEditorScreenshot, PulseSourceOpensTheAdvancedSheetAndTurnsIntoSine)
     document->OpenEditor()->reject();
     EXPECT_EQ(Attr(sheet->comp[2], kAttrValue), L"mymodel 3");
     Screenshot(document, "source_editor_sheet");
+}
+
+TEST_F(SourceEditorScreenshot, PwlPointTableDeletesCancelsAndAppends) {
+    const std::filesystem::path path = folder.path() / "pwl.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL voltage 0 0 R0\nSYMATTR InstName V1\n"
+                           "SYMATTR Value PWL(0 0 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8)\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const sComp& comp = document->Sheet()->comp[0];
+    Click(document->View(),
+          {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
+          Qt::RightButton);
+    auto* editor = dynamic_cast<IndepSourceEditor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
+    ASSERT_NE(advanced, nullptr);
+    auto openTable = [&] {
+        QTest::mouseClick(advanced->AddPWLpoints, Qt::LeftButton);
+        AdditionalPWLpointsEditor* table = advanced->m_theAdditionalPWLpointsEditor;
+        return table && SpinEventsUntil([&] { return table->isVisible(); }, 10) ? table : nullptr;
+    };
+    AdditionalPWLpointsEditor* table = openTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->m_tableView->rowCount(), 10);
+    const QRect cell = table->m_tableView->visualItemRect(table->m_tableView->item(0, 0));
+    QTest::mouseClick(table->m_tableView->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseClick(table->deleteButton, Qt::LeftButton);
+    EXPECT_EQ(table->m_tableView->rowCount(), 9);
+    EXPECT_EQ(table->m_tableView->item(0, 0)->text(), QStringLiteral("1"));
+    QTest::mouseClick(table->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    EXPECT_EQ(editor->m_data.parameters.count, 18u);
+
+    table = openTable();
+    ASSERT_NE(table, nullptr);
+    table->m_tableView->item(9, 1)->setText(QStringLiteral("9"));
+    GrabWindowScreenshot(table, "pwl_point_table");
+    QTest::mouseClick(table->m_OKbutton, Qt::LeftButton);
+    QTest::mouseClick(advanced->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(Attr(document->Sheet()->comp[0], kAttrValue), L"PWL(0 0 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 0 9)");
 }
 
 TEST_F(SourceEditorScreenshot, FraWizardFillsTheAnalyzerSettings) {
