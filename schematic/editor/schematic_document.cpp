@@ -5,6 +5,7 @@
 #include "dialogs/sheet_editors.h"
 #include "dialogs/source_editors.h"
 #include "dialogs/fra_editor.h"
+#include "dialogs/mos4_editor.h"
 #include "documents/data/source_text.h"
 #include "engine/core/dstring.h"
 #include "documents/data/part_attributes.h"
@@ -663,7 +664,7 @@ void SchematicDocument::EditObject(int kind, std::uint32_t index, bool withKeys)
         return;
     }
     if (static_cast<SheetHitKind>(kind) == SheetHitKind::Comp && index < m_sheet->nComps && !withKeys &&
-        (EditIndependentSource(index) || EditFraSource(index)))
+        (EditIndependentSource(index) || EditFraSource(index) || EditMonolithicMos(index)))
         return;
     if (static_cast<SheetHitKind>(kind) == SheetHitKind::Comp && index < m_sheet->nComps &&
         EditPassivePart(index))
@@ -1045,6 +1046,38 @@ bool SchematicDocument::EditFraSource(std::uint32_t index) {
         m_history.SnapShot(m_sheet);
         sComp& edited = m_sheet->comp[index];
         SetFraAttributes(&edited, ended->m_values);
+        ResolveDefaultWindows(m_sheet);
+        UpdateCompBoundBox(&edited, false);
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+    return true;
+}
+
+bool SchematicDocument::EditMonolithicMos(std::uint32_t index) {
+    QWidget* window = MainWindow();
+    sComp& comp = m_sheet->comp[index];
+    const wchar_t* prefix = GetCompPrefix(&comp);
+    const sSymbol* symbol = SymbolOfComp(&comp);
+    if (!window || !prefix || (prefix[0] != L'M' && prefix[0] != L'm') || !symbol || symbol->nPins != 4) return false;
+    bool isNew = false;
+    MOS4editor& editor = KeptEditor(m_theMOS4editor, window, isNew);
+    editor.m_comp = &comp;
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
+        MOS4editor* ended = m_theMOS4editor;
+        if (!ended) return;
+        if (m_openEditor == ended) m_openEditor = nullptr;
+        ended->m_comp = nullptr;
+        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
+        m_history.SnapShot(m_sheet);
+        sComp& edited = m_sheet->comp[index];
+        for (std::int32_t id : {kAttrSpiceModel, kAttrSpiceLine, kAttrSpiceLine2})
+            if (GetCompAttribute(&edited, id)) SetCompAttribute(&edited, id, L" ");
+        SetCompAttribute(&edited, kAttrValue, ended->m_commit.value.c_str());
+        SetCompAttribute(&edited, kAttrValue2, ended->m_commit.value2.c_str());
         ResolveDefaultWindows(m_sheet);
         UpdateCompBoundBox(&edited, false);
         tarvex::GrandUpdate(m_sheet);

@@ -36,6 +36,7 @@ class NetNameEditor;
 class ResistorEditor;
 class IndepSourceEditor;
 class FraEditor;
+class MOS4editor;
 class SchAttributeEditor;
 class SchematicView;
 class SchTextEditor;
@@ -109,6 +110,8 @@ public:
     bool EditIndependentSource(std::uint32_t index);
     // A frequency response analyzer; false when it is not one.
     bool EditFraSource(std::uint32_t index);
+    // A MOSFET drawn with four pins; false when it is not one.
+    bool EditMonolithicMos(std::uint32_t index);
     // Any other component: its seven netlist attributes in the generic editor, or,
     // for a library part described by its subcircuit, what can be shown of it.
     void EditComponentAttributes(std::uint32_t index);
@@ -176,6 +179,7 @@ private:
     QPointer<ResistorEditor> m_theResistorEditor;
     QPointer<IndepSourceEditor> m_theIndepSourceEditor;
     QPointer<FraEditor> m_theFraEditor;
+    QPointer<MOS4editor> m_theMOS4editor;
     QPointer<SelectComponent> m_componentBrowser; // a child of the window, made on first use
     WaveformRunLink m_runLink;
     platform::Timer m_statusTimer;

@@ -3,6 +3,7 @@
 // change leaves no undo step, another kind chosen in the sheet is written back
 // in its own form, and a plain DC value is edited in the small sheet.
 #include "dialogs/fra_editor.h"
+#include "dialogs/mos4_editor.h"
 #include "dialogs/source_editors.h"
 #include "documents/data/part_attributes.h"
 #include "schematic/model/attribute_table.h"
@@ -142,6 +143,37 @@ TEST_F(SourceEditorScreenshot, PwlPointTableDeletesCancelsAndAppends) {
     QTest::mouseClick(table->m_OKbutton, Qt::LeftButton);
     QTest::mouseClick(advanced->m_OKbutton, Qt::LeftButton);
     EXPECT_EQ(Attr(document->Sheet()->comp[0], kAttrValue), L"PWL(0 0 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 0 9)");
+}
+
+TEST_F(SourceEditorScreenshot, FourPinMosfetStatementAndFieldsKeepInStep) {
+    const std::filesystem::path path = folder.path() / "mos.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL nmos4 0 0 R0\nSYMATTR InstName M1\n"
+                           "SYMATTR Value NM1\nSYMATTR Value2 l=1u w=10u nrd=2 off\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const sComp& comp = document->Sheet()->comp[0];
+    Click(document->View(),
+          {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
+          Qt::RightButton);
+    auto* editor = dynamic_cast<MOS4editor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title->text(), QStringLiteral("Edit Monolithic MOSFET M1"));
+    EXPECT_EQ(editor->m_fields[2]->text(), QStringLiteral("10u"));
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_FALSE(document->History().CanUndo());
+
+    editor = dynamic_cast<MOS4editor*>((Click(document->View(),
+                                              {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2,
+                                               (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
+                                              Qt::RightButton),
+                                        document->OpenEditor()));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor->m_fields[7], QStringLiteral("2"));
+    EXPECT_EQ(editor->textResult->text(), QStringLiteral("NM1 l=1u w=10u m=2 nrd=2 off"));
+    GrabWindowScreenshot(editor, "mos4_editor");
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(Attr(document->Sheet()->comp[0], kAttrValue), L"NM1");
+    EXPECT_EQ(Attr(document->Sheet()->comp[0], kAttrValue2), L"l=1u w=10u m=2 nrd=2 off");
 }
 
 TEST_F(SourceEditorScreenshot, FraWizardFillsTheAnalyzerSettings) {
