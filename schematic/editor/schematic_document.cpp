@@ -3,6 +3,11 @@
 #include "dialogs/component_browser.h"
 #include "dialogs/part_editors.h"
 #include "dialogs/sheet_editors.h"
+#include "dialogs/source_editors.h"
+#include "dialogs/fra_editor.h"
+#include "dialogs/mos4_editor.h"
+#include "documents/data/source_text.h"
+#include "engine/core/dstring.h"
 #include "documents/data/part_attributes.h"
 #include "documents/data/part_editor_rules.h"
 #include "dialogs/sch_text_editor.h"
@@ -40,6 +45,7 @@
 #include "shell/window_redraw.h"
 
 #include <QAbstractButton>
+#include <cwctype>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -657,6 +663,9 @@ void SchematicDocument::EditObject(int kind, std::uint32_t index, bool withKeys)
         OpenBlockNavigator(index);
         return;
     }
+    if (static_cast<SheetHitKind>(kind) == SheetHitKind::Comp && index < m_sheet->nComps && !withKeys &&
+        (EditIndependentSource(index) || EditFraSource(index) || EditMonolithicMos(index)))
+        return;
     if (static_cast<SheetHitKind>(kind) == SheetHitKind::Comp && index < m_sheet->nComps &&
         EditPassivePart(index))
         return;
@@ -939,6 +948,136 @@ bool SchematicDocument::EditPassivePart(std::uint32_t index) {
             // Only the value changes: tolerance, power and identity pairs stay as they were.
             SetCompValue(&edited, static_cast<ResistorEditor*>(shown.data())->m_R.c_str());
         }
+        ResolveDefaultWindows(m_sheet);
+        UpdateCompBoundBox(&edited, false);
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+    return true;
+}
+
+namespace {
+
+// The source text as the source editor reads it: the five netlist attributes
+// joined by blanks, the trailing comment cut off.
+std::wstring SourceTextOf(const sComp& comp) {
+    std::wstring joined;
+    const std::int32_t ids[] = {kAttrSpiceModel, kAttrValue, kAttrValue2, kAttrSpiceLine, kAttrSpiceLine2};
+    for (std::size_t i = 0; i < std::size(ids); ++i) {
+        if (i) joined += L' ';
+        const wchar_t* text = GetCompAttribute(&comp, ids[i]);
+        if (text) joined += text;
+    }
+    DString text;
+    text.Append(joined.c_str());
+    text.StripComment();
+    std::wstring out = text.m_str ? text.m_str : L"";
+    text.Set(nullptr);
+    return out;
+}
+
+bool AttributeShown(const sComp& comp, std::int32_t id) {
+    const sAttribute* attribute = FindCompAttribute(&comp, id);
+    return attribute && attribute->window.justify >= 0;
+}
+
+} // namespace
+
+bool SchematicDocument::EditIndependentSource(std::uint32_t index) {
+    QWidget* window = MainWindow();
+    sComp& comp = m_sheet->comp[index];
+    const wchar_t* prefix = GetCompPrefix(&comp);
+    const wchar_t letter = prefix ? static_cast<wchar_t>(std::towupper(prefix[0])) : 0;
+    if (!window || (letter != L'V' && letter != L'I')) return false;
+    const std::wstring text = SourceTextOf(comp);
+    // Texts the editor would not write back as they stand go to the generic editor.
+    if (SourceTextNeedsGenericEditor(text) || !SourceTextUnderstood(text)) return false;
+    bool isNew = false;
+    IndepSourceEditor& editor = KeptEditor(m_theIndepSourceEditor, window, isNew);
+    editor.m_comp = &comp;
+    editor.m_info = text;
+    editor.m_topHierarchyDir = FilePath().empty() ? std::wstring() : platform::PathText(FilePath().parent_path());
+    editor.m_visible = {AttributeShown(comp, kAttrValue), AttributeShown(comp, kAttrValue2),
+                        AttributeShown(comp, kAttrSpiceLine)};
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
+        IndepSourceEditor* ended = m_theIndepSourceEditor;
+        if (!ended) return;
+        if (m_openEditor == ended) m_openEditor = nullptr;
+        ended->m_comp = nullptr;
+        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
+        m_history.SnapShot(m_sheet);
+        sComp& edited = m_sheet->comp[index];
+        for (std::int32_t id : {kAttrSpiceModel, kAttrValue, kAttrValue2, kAttrSpiceLine, kAttrSpiceLine2})
+            if (GetCompOwnAttribute(&edited, id)) SetCompAttribute(&edited, id, L"");
+        SetCompAttribute(&edited, kAttrValue, ended->m_result.value.c_str());
+        SetCompAttribute(&edited, kAttrValue2, ended->m_result.value2.c_str());
+        SetCompAttribute(&edited, kAttrSpiceLine, ended->m_result.spiceLine.c_str());
+        ResolveDefaultWindows(m_sheet);
+        ShowBlockAttribute(edited, kAttrValue, ended->m_visible[0]);
+        ShowBlockAttribute(edited, kAttrValue2, ended->m_visible[1]);
+        ShowBlockAttribute(edited, kAttrSpiceLine, ended->m_visible[2]);
+        UpdateCompBoundBox(&edited, false);
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+    return true;
+}
+
+bool SchematicDocument::EditFraSource(std::uint32_t index) {
+    QWidget* window = MainWindow();
+    sComp& comp = m_sheet->comp[index];
+    const wchar_t* prefix = GetCompPrefix(&comp);
+    if (!window || !prefix || prefix[0] != L'@') return false;
+    bool isNew = false;
+    FraEditor& editor = KeptEditor(m_theFraEditor, window, isNew);
+    editor.m_comp = &comp;
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
+        FraEditor* ended = m_theFraEditor;
+        if (!ended) return;
+        if (m_openEditor == ended) m_openEditor = nullptr;
+        ended->m_comp = nullptr;
+        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
+        m_history.SnapShot(m_sheet);
+        sComp& edited = m_sheet->comp[index];
+        SetFraAttributes(&edited, ended->m_values);
+        ResolveDefaultWindows(m_sheet);
+        UpdateCompBoundBox(&edited, false);
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+    return true;
+}
+
+bool SchematicDocument::EditMonolithicMos(std::uint32_t index) {
+    QWidget* window = MainWindow();
+    sComp& comp = m_sheet->comp[index];
+    const wchar_t* prefix = GetCompPrefix(&comp);
+    const sSymbol* symbol = SymbolOfComp(&comp);
+    if (!window || !prefix || (prefix[0] != L'M' && prefix[0] != L'm') || !symbol || symbol->nPins != 4) return false;
+    bool isNew = false;
+    MOS4editor& editor = KeptEditor(m_theMOS4editor, window, isNew);
+    editor.m_comp = &comp;
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
+        MOS4editor* ended = m_theMOS4editor;
+        if (!ended) return;
+        if (m_openEditor == ended) m_openEditor = nullptr;
+        ended->m_comp = nullptr;
+        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
+        m_history.SnapShot(m_sheet);
+        sComp& edited = m_sheet->comp[index];
+        for (std::int32_t id : {kAttrSpiceModel, kAttrSpiceLine, kAttrSpiceLine2})
+            if (GetCompAttribute(&edited, id)) SetCompAttribute(&edited, id, L" ");
+        SetCompAttribute(&edited, kAttrValue, ended->m_commit.value.c_str());
+        SetCompAttribute(&edited, kAttrValue2, ended->m_commit.value2.c_str());
         ResolveDefaultWindows(m_sheet);
         UpdateCompBoundBox(&edited, false);
         tarvex::GrandUpdate(m_sheet);

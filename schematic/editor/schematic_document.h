@@ -34,6 +34,9 @@ class InductorEditor;
 class LineStyleEditor;
 class NetNameEditor;
 class ResistorEditor;
+class IndepSourceEditor;
+class FraEditor;
+class MOS4editor;
 class SchAttributeEditor;
 class SchematicView;
 class SchTextEditor;
@@ -103,6 +106,12 @@ public:
     // The inductor, bead, capacitor or resistor editor on a component of that
     // kind (false for any other); its OK writes the values as one undo step.
     bool EditPassivePart(std::uint32_t index);
+    // A voltage or current source whose text the source editor reads; false when it is not one.
+    bool EditIndependentSource(std::uint32_t index);
+    // A frequency response analyzer; false when it is not one.
+    bool EditFraSource(std::uint32_t index);
+    // A MOSFET drawn with four pins; false when it is not one.
+    bool EditMonolithicMos(std::uint32_t index);
     // Any other component: its seven netlist attributes in the generic editor, or,
     // for a library part described by its subcircuit, what can be shown of it.
     void EditComponentAttributes(std::uint32_t index);
@@ -168,6 +177,9 @@ private:
     QPointer<BeadEditor> m_theBeadEditor;
     QPointer<CapacitorEditor> m_theCapacitorEditor;
     QPointer<ResistorEditor> m_theResistorEditor;
+    QPointer<IndepSourceEditor> m_theIndepSourceEditor;
+    QPointer<FraEditor> m_theFraEditor;
+    QPointer<MOS4editor> m_theMOS4editor;
     QPointer<SelectComponent> m_componentBrowser; // a child of the window, made on first use
     WaveformRunLink m_runLink;
     platform::Timer m_statusTimer;

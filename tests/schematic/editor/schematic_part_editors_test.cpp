@@ -218,9 +218,14 @@ TEST_F(PartEditorsScreenshot, BusLabelIsAskedForAndTheGenericEditorChecksTheInst
     document->View()->Undo();
     EXPECT_EQ(std::wstring(document->Sheet()->flag[0].name), L"in");
 
+    // With Ctrl held a source opens the generic editor instead of the source editor.
     const sComp& source = document->Sheet()->comp[0];
-    Click(document->View(), {(source.bodyBoundBox[0].x + source.bodyBoundBox[1].x) / 2,
-                             (source.bodyBoundBox[0].y + source.bodyBoundBox[1].y) / 2}, Qt::RightButton);
+    const QPoint at = document->View()
+                          ->ToScreen({(source.bodyBoundBox[0].x + source.bodyBoundBox[1].x) / 2,
+                                      (source.bodyBoundBox[0].y + source.bodyBoundBox[1].y) / 2})
+                          .toPoint();
+    QTest::mouseMove(document->View(), at);
+    QTest::mouseClick(document->View(), Qt::RightButton, Qt::ControlModifier, at);
     auto* editor = dynamic_cast<GenericComponentEditor*>(document->OpenEditor());
     ASSERT_NE(editor, nullptr);
     editor->m_tableView->item(1, 1)->setText(QStringLiteral("V1:2"));

@@ -7,6 +7,7 @@
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
 #include "dialogs/sheet_editors.h"
+#include "dialogs/source_editors.h"
 #include "schematic/editor/schematic_edit.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_sheet.h"
@@ -140,9 +141,10 @@ TEST_F(SchematicWindowTest, DividerDrawnOnAnEmptySheetSavesNetlistsAndRuns) {
     const sComp& source = document->Sheet()->comp[0];
     Click(view, {(source.bodyBoundBox[0].x + source.bodyBoundBox[1].x) / 2,
                  (source.bodyBoundBox[0].y + source.bodyBoundBox[1].y) / 2}, Qt::RightButton);
-    auto* editor = dynamic_cast<GenericComponentEditor*>(document->OpenEditor());
+    auto* editor = dynamic_cast<IndepSourceEditor*>(document->OpenEditor());
     ASSERT_NE(editor, nullptr);
-    editor->m_tableView->item(3, 1)->setText(QStringLiteral("5")); // the Value row
+    editor->textDCvalue->selectAll();
+    QTest::keyClicks(editor->textDCvalue, QStringLiteral("5"));
     QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
 
     const std::filesystem::path path = folder.path() / "div.asc";

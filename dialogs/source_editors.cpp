@@ -1,0 +1,380 @@
+#include "dialogs/source_editors.h"
+
+#include "documents/data/command_text.h"
+#include "documents/data/file_name_quoting.h"
+#include "platform/file_panels.h"
+#include "schematic/model/attribute_table.h"
+#include "schematic/model/schematic_records.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace tarvex {
+
+namespace {
+
+QString Q(const std::wstring& text) { return QString::fromStdWString(text); }
+std::wstring W(const QLineEdit* field) { return field->text().toStdWString(); }
+
+QLineEdit* Field(QWidget* parent, const char* name) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    return field;
+}
+
+} // namespace
+
+// ---- IndepSourceEditor ----
+
+IndepSourceEditor::IndepSourceEditor(QWidget* parent) : SmallSheet(parent, "IndepSourceEditor") {
+    auto* content = new QWidget(this);
+    auto* grid = new QGridLayout(content);
+    title = new QLabel(content);
+    title->setObjectName(QStringLiteral("title"));
+    grid->addWidget(title, 0, 0, 1, 2);
+    labelDCvalue = new QLabel(content);
+    textDCvalue = Field(content, "textDCvalue");
+    grid->addWidget(labelDCvalue, 1, 0);
+    grid->addWidget(textDCvalue, 1, 1);
+    labelRser = new QLabel(QStringLiteral("Series Resistance[\u03a9]:"), content);
+    textRser = Field(content, "textRser");
+    grid->addWidget(labelRser, 2, 0);
+    grid->addWidget(textRser, 2, 1);
+    AddContent(content);
+    m_advancedButton = AddButton(QStringLiteral("Advanced"), "advancedButton", -1);
+    connect(m_advancedButton, &QPushButton::clicked, this, [this] { OnAdvanced(); });
+    AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
+    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
+    m_OKbutton->setDefault(true);
+    connect(m_OKbutton, &QPushButton::clicked, this, [this] { OnOK(true); });
+    connect(this, &QDialog::finished, this, [this] {
+        m_loaded = false;
+        m_data = SourceData();
+        m_orig = SourceData();
+    });
+}
+
+void IndepSourceEditor::UpdateGUIfromData() {
+    const wchar_t* prefix = m_comp ? GetCompPrefix(m_comp) : L"";
+    m_isVoltage = prefix && (prefix[0] == L'V' || prefix[0] == L'v');
+    const wchar_t* name = m_comp ? GetCompInstName(m_comp) : L"";
+    title->setText(QStringLiteral("Edit %1 Source %2")
+                       .arg(m_isVoltage ? QStringLiteral("Voltage") : QStringLiteral("Current"),
+                            QString::fromWCharArray(name ? name : L"")));
+    labelDCvalue->setText(m_isVoltage ? QStringLiteral("DC value[V]") : QStringLiteral("DC value[A]:"));
+    labelRser->setVisible(m_isVoltage);
+    textRser->setVisible(m_isVoltage);
+    m_data = ParseSourceText(m_info);
+    m_orig = m_data;
+    m_origVisible = m_visible;
+    if (m_data.kind == kSourceDC) textDCvalue->setText(Q(m_data.parameters.Text(0)));
+    else textDCvalue->clear();
+    textRser->setText(Q(m_data.rser));
+    m_loaded = true;
+    m_advancedOpened = false;
+    if (isVisible()) OpenAdvancedOnce();
+}
+
+bool IndepSourceEditor::NeedsAdvanced() const {
+    return m_data.kind != kSourceDC || !m_data.acAmp.empty() || !m_data.acPhase.empty() || !m_data.cpar.empty() ||
+           m_data.load;
+}
+
+void IndepSourceEditor::showEvent(QShowEvent* event) {
+    SmallSheet::showEvent(event);
+    OpenAdvancedOnce();
+}
+
+void IndepSourceEditor::OpenAdvancedOnce() {
+    if (!m_loaded || m_advancedOpened || !NeedsAdvanced()) return;
+    m_advancedOpened = true;
+    // After the sheet has settled on the screen, as a user's click would.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && m_loaded) OnAdvanced();
+    });
+}
+
+QWidget* IndepSourceEditor::AutoPositionTarget() const { return m_OKbutton; }
+
+void IndepSourceEditor::OnAdvanced() {
+    m_advancedOpened = true;
+    if (m_data.kind == kSourceDC && !m_data.parameters.entries.empty()) m_data.parameters.entries[0] = W(textDCvalue);
+    m_data.rser = W(textRser);
+    const bool isNew = !m_theAdvancedIndepSourceEditor;
+    if (isNew) m_theAdvancedIndepSourceEditor = new AdvancedIndepSourceEditor(this);
+    AdvancedIndepSourceEditor& advanced = *m_theAdvancedIndepSourceEditor;
+    advanced.m_owner = this;
+    advanced.m_mouseAutoPositioned = false;
+    ShowSmallSheet(advanced, this, isNew, [this](int code) {
+        if (code == 0) done(0);
+        else OnOK(false);
+    });
+}
+
+void IndepSourceEditor::OnOK(bool fromDialog) {
+    if (fromDialog) {
+        if (m_data.parameters.count > 0 && m_data.kind == kSourceDC)
+            m_data.parameters.entries[0] = TrimmedBoth(W(textDCvalue));
+        m_data.rser = W(textRser);
+    }
+    TrimSourceData(m_data);
+    const bool changed = SourceDataChanged(m_data, m_orig) || m_visible != m_origVisible;
+    if (changed) m_result = BuildSourceAttributes(m_data, m_isVoltage);
+    done(changed ? 1 : 0);
+}
+
+// ---- AdvancedIndepSourceEditor ----
+
+AdvancedIndepSourceEditor::AdvancedIndepSourceEditor(QWidget* parent)
+    : SmallSheet(parent, "AdvancedIndepSourceEditor") {
+    auto* content = new QWidget(this);
+    auto* grid = new QGridLayout(content);
+    int row = 0;
+    title = new QLabel(content);
+    title->setObjectName(QStringLiteral("title"));
+    grid->addWidget(title, row++, 0, 1, 3);
+    style = new QComboBox(content);
+    style->setObjectName(QStringLiteral("style"));
+    grid->addWidget(style, row++, 0, 1, 3);
+    for (int i = 0; i < 8; ++i) {
+        labelParam[i] = new QLabel(content);
+        textParam[i] = Field(content, ("textParam" + std::to_string(i + 1)).c_str());
+        grid->addWidget(labelParam[i], row, 0);
+        grid->addWidget(textParam[i], row++, 1, 1, 2);
+    }
+    AddPWLpoints = new QPushButton(QStringLiteral("Additional PWL Points"), content);
+    AddPWLpoints->setObjectName(QStringLiteral("AddPWLpoints"));
+    AddPWLpoints->setAutoDefault(false);
+    grid->addWidget(AddPWLpoints, row++, 1, 1, 2);
+    labelPath = new QLabel(QStringLiteral("PWL File:"), content);
+    path = Field(content, "path");
+    browse = new QPushButton(QStringLiteral("Browse"), content);
+    browse->setObjectName(QStringLiteral("browse"));
+    browse->setAutoDefault(false);
+    grid->addWidget(labelPath, row, 0);
+    grid->addWidget(path, row, 1);
+    grid->addWidget(browse, row++, 2);
+    auto* acBox = new QGroupBox(QStringLiteral("Small signal AC analysis (.AC)"), content);
+    auto* acGrid = new QGridLayout(acBox);
+    textACamp = Field(acBox, "textACamp");
+    textACphase = Field(acBox, "textACphase");
+    acGrid->addWidget(new QLabel(QStringLiteral("AC Amplitude:"), acBox), 0, 0);
+    acGrid->addWidget(textACamp, 0, 1);
+    acGrid->addWidget(new QLabel(QStringLiteral("AC Phase:"), acBox), 1, 0);
+    acGrid->addWidget(textACphase, 1, 1);
+    makeACvalueSVis = new QCheckBox(QStringLiteral("Make this information visible on schematic"), acBox);
+    makeACvalueSVis->setObjectName(QStringLiteral("makeACvalueSVis"));
+    acGrid->addWidget(makeACvalueSVis, 2, 0, 1, 2);
+    grid->addWidget(acBox, row++, 0, 1, 3);
+    parasiticProperties = new QGroupBox(content);
+    auto* pGrid = new QGridLayout(parasiticProperties);
+    labelRser = new QLabel(QStringLiteral("Series Resistance[\u03a9]:"), parasiticProperties);
+    textRser = Field(parasiticProperties, "textRser");
+    labelCpar = new QLabel(QStringLiteral("Parallel Capacitance[F]:"), parasiticProperties);
+    textCpar = Field(parasiticProperties, "textCpar");
+    isActiveLoad = new QCheckBox(QStringLiteral("This is an active load"), parasiticProperties);
+    isActiveLoad->setObjectName(QStringLiteral("isActiveLoad"));
+    makeParasiticVis = new QCheckBox(QStringLiteral("Make this information visible on schematic"), parasiticProperties);
+    makeParasiticVis->setObjectName(QStringLiteral("makeParasiticVis"));
+    pGrid->addWidget(labelRser, 0, 0);
+    pGrid->addWidget(textRser, 0, 1);
+    pGrid->addWidget(labelCpar, 1, 0);
+    pGrid->addWidget(textCpar, 1, 1);
+    pGrid->addWidget(isActiveLoad, 2, 0, 1, 2);
+    pGrid->addWidget(makeParasiticVis, 3, 0, 1, 2);
+    grid->addWidget(parasiticProperties, row++, 0, 1, 3);
+    makeFunctionVis = new QCheckBox(QStringLiteral("Make this information visible on schematic"), content);
+    makeFunctionVis->setObjectName(QStringLiteral("makeFunctionVis"));
+    grid->addWidget(makeFunctionVis, row++, 0, 1, 3);
+    AddContent(content);
+    AddButton(QStringLiteral("Cancel"), "cancelButton", 0);
+    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
+    m_OKbutton->setDefault(true);
+    connect(m_OKbutton, &QPushButton::clicked, this, [this] {
+        UpdateDataFromGUI();
+        done(1);
+    });
+    connect(style, qOverload<int>(&QComboBox::activated), this, [this](int) { OnCombo(); });
+    connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+    connect(AddPWLpoints, &QPushButton::clicked, this, [this] { OnAdditionalPWLpoints(); });
+}
+
+void AdvancedIndepSourceEditor::OnAdditionalPWLpoints() {
+    if (!m_owner) return;
+    UpdateDataFromGUI();
+    const bool isNew = !m_theAdditionalPWLpointsEditor;
+    if (isNew) m_theAdditionalPWLpointsEditor = new AdditionalPWLpointsEditor(this);
+    AdditionalPWLpointsEditor& table = *m_theAdditionalPWLpointsEditor;
+    table.m_list = &m_owner->m_data.parameters;
+    table.m_isVoltage = m_owner->m_isVoltage;
+    ShowSmallSheet(table, this, isNew, [this](int code) {
+        if (code != 0) FromCoeffToFields();
+    });
+}
+
+// ---- AdditionalPWLpointsEditor ----
+
+AdditionalPWLpointsEditor::AdditionalPWLpointsEditor(QWidget* parent)
+    : SmallSheet(parent, "AdditionalPWLpointsEditor") {
+    m_tableView = new QTableWidget(0, 2, this);
+    m_tableView->setObjectName(QStringLiteral("pwlTable"));
+    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tableView->horizontalHeader()->setStretchLastSection(true);
+    AddContent(m_tableView);
+    insertButton = AddButton(QStringLiteral("Insert"), "insertButton", -1);
+    deleteButton = AddButton(QStringLiteral("Delete"), "deleteButton", -1);
+    AddButton(QStringLiteral("Cancel"), "cancelButton", -1)->setObjectName(QStringLiteral("cancelButton"));
+    m_OKbutton = AddButton(QStringLiteral("OK"), "okButton", -1);
+    auto* cancel = findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (m_list) *m_list = m_saved;
+        done(0);
+    });
+    connect(m_OKbutton, &QPushButton::clicked, this, [this] {
+        const bool changed = m_list && PointListChanged(*m_list, m_saved);
+        done(changed ? 1 : 0);
+    });
+    connect(insertButton, &QPushButton::clicked, this, [this] {
+        if (m_list) InsertPoint(*m_list, m_row);
+        Reload();
+    });
+    connect(deleteButton, &QPushButton::clicked, this, [this] {
+        if (m_list) DeletePoint(*m_list, m_row);
+        Reload();
+    });
+    connect(m_tableView, &QTableWidget::cellClicked, this, [this](int row, int) {
+        m_row = row;
+        RefreshButtons();
+    });
+    connect(m_tableView, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (m_reloading || !m_list) return;
+        SetPointCell(*m_list, static_cast<std::size_t>(row), column, m_tableView->item(row, column)->text().toStdWString());
+        Reload();
+    });
+}
+
+void AdditionalPWLpointsEditor::UpdateGUIfromData() {
+    if (m_list) m_saved = *m_list;
+    m_tableView->setHorizontalHeaderLabels(
+        {QStringLiteral("Time[s]"), m_isVoltage ? QStringLiteral("Value[V]") : QStringLiteral("Value[A]")});
+    Reload();
+}
+
+void AdditionalPWLpointsEditor::Reload() {
+    if (!m_list) return;
+    m_reloading = true;
+    const std::size_t rows = PointTableRows(*m_list);
+    m_tableView->setRowCount(static_cast<int>(rows));
+    for (std::size_t r = 0; r < rows; ++r)
+        for (int c = 0; c < 2; ++c) {
+            const std::size_t slot = 2 * r + c;
+            const QString text = slot < m_list->count ? Q(m_list->Text(slot)) : QString();
+            m_tableView->setItem(static_cast<int>(r), c, new QTableWidgetItem(text));
+        }
+    m_reloading = false;
+    RefreshButtons();
+}
+
+void AdditionalPWLpointsEditor::RefreshButtons() {
+    insertButton->setEnabled(m_row >= 0);
+    deleteButton->setEnabled(m_row >= 0 && m_list && m_list->count > 2);
+}
+
+QWidget* AdvancedIndepSourceEditor::AutoPositionTarget() const { return m_OKbutton; }
+
+int AdvancedIndepSourceEditor::KindShown() const {
+    const int top = m_owner && !m_owner->m_isVoltage ? kSourceTable : kSourcePwlFile;
+    return std::clamp(style->currentIndex(), 0, top);
+}
+
+void AdvancedIndepSourceEditor::UpdateGUIfromData() {
+    if (!m_owner) return;
+    const IndepSourceEditor& o = *m_owner;
+    const SourceData& d = o.m_data;
+    title->setText(o.title->text());
+    labelRser->setVisible(o.m_isVoltage);
+    textRser->setVisible(o.m_isVoltage);
+    labelCpar->setVisible(o.m_isVoltage);
+    textCpar->setVisible(o.m_isVoltage);
+    isActiveLoad->setVisible(!o.m_isVoltage);
+    parasiticProperties->setTitle(o.m_isVoltage ? QStringLiteral("Parasitic Impedances")
+                                                : QStringLiteral("Parasitic Property"));
+    style->clear();
+    for (const std::wstring& item : SourceKindItems(o.m_isVoltage)) style->addItem(Q(item));
+    style->setCurrentIndex(d.kind);
+    OnCombo();
+    FromCoeffToFields();
+    textRser->setText(Q(d.rser));
+    textCpar->setText(Q(d.cpar));
+    textACamp->setText(Q(d.acAmp));
+    textACphase->setText(Q(d.acPhase));
+    path->setText(Q(d.pwlFile));
+    isActiveLoad->setChecked(d.load);
+    makeFunctionVis->setChecked(o.m_visible[0]);
+    makeACvalueSVis->setChecked(o.m_visible[1]);
+    makeParasiticVis->setChecked(o.m_visible[2]);
+}
+
+void AdvancedIndepSourceEditor::OnCombo() {
+    const int kind = KindShown();
+    if (style->currentIndex() != kind) style->setCurrentIndex(kind);
+    const std::vector<std::wstring> labels = SourceParameterLabels(kind, !m_owner || m_owner->m_isVoltage);
+    for (std::size_t i = 0; i < 8; ++i) {
+        const bool shown = i < labels.size();
+        labelParam[i]->setText(shown ? Q(labels[i]) : QString());
+        labelParam[i]->setVisible(shown);
+        textParam[i]->setVisible(shown);
+    }
+    AddPWLpoints->setVisible(kind == kSourcePwl);
+    const bool file = kind == kSourcePwlFile;
+    labelPath->setVisible(file);
+    path->setVisible(file);
+    browse->setVisible(file);
+}
+
+void AdvancedIndepSourceEditor::FromCoeffToFields() {
+    if (!m_owner) return;
+    for (std::size_t i = 0; i < 8; ++i) textParam[i]->setText(Q(m_owner->m_data.parameters.Text(i)));
+}
+
+void AdvancedIndepSourceEditor::UpdateDataFromGUI() {
+    if (!m_owner) return;
+    IndepSourceEditor& o = *m_owner;
+    SourceData& d = o.m_data;
+    d.rser = W(textRser);
+    d.cpar = W(textCpar);
+    d.acAmp = W(textACamp);
+    d.acPhase = W(textACphase);
+    d.pwlFile = W(path);
+    d.load = isActiveLoad->isChecked();
+    d.kind = KindShown();
+    std::vector<std::wstring> shown;
+    for (std::size_t i = 0; i < 8; ++i)
+        if (!textParam[i]->isHidden()) shown.push_back(W(textParam[i]));
+    TakeSourceFields(d.parameters, d.kind, shown);
+    o.m_visible = {makeFunctionVis->isChecked(), makeACvalueSVis->isChecked(), makeParasiticVis->isChecked()};
+}
+
+void AdvancedIndepSourceEditor::OnBrowse() {
+    std::filesystem::path folder = m_owner ? std::filesystem::path(m_owner->m_topHierarchyDir) : std::filesystem::path();
+    platform::BeginOpenPanel(this, L"Specifiy File containing PWL points", {}, [this](const std::filesystem::path& p) {
+        // A path with a blank is quoted, so that the netlist reads it whole.
+        const std::wstring name = QuoteFileName(p.wstring());
+        path->setText(Q(name));
+        if (m_owner) m_owner->m_data.pwlFile = name;
+    }, folder);
+}
+
+} // namespace tarvex

@@ -1,0 +1,215 @@
+// The editors a right click opens on an independent source, driven as a user
+// would: a waveform source opens the advanced sheet by itself, OK without a
+// change leaves no undo step, another kind chosen in the sheet is written back
+// in its own form, and a plain DC value is edited in the small sheet.
+#include "dialogs/fra_editor.h"
+#include "dialogs/mos4_editor.h"
+#include "dialogs/source_editors.h"
+#include "documents/data/part_attributes.h"
+#include "schematic/model/attribute_table.h"
+#include "tests/schematic/editor/schematic_window_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace tarvex::test_support {
+namespace {
+
+class SourceEditorScreenshot : public SchematicWindowFixture {
+protected:
+    IndepSourceEditor* RightClick(SchematicDocument* document, std::uint32_t index) {
+        const sComp& comp = document->Sheet()->comp[index];
+        Click(document->View(),
+              {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
+              Qt::RightButton);
+        return dynamic_cast<IndepSourceEditor*>(document->OpenEditor());
+    }
+    static AdvancedIndepSourceEditor* AdvancedShown(IndepSourceEditor* editor) {
+        if (!SpinEventsUntil([&] {
+                return editor->m_theAdvancedIndepSourceEditor && editor->m_theAdvancedIndepSourceEditor->isVisible();
+            }, 10))
+            return nullptr;
+        return editor->m_theAdvancedIndepSourceEditor;
+    }
+    static std::wstring Attr(const sComp& comp, std::int32_t id) {
+        const wchar_t* text = GetCompAttribute(&comp, id);
+        return text ? text : L"";
+    }
+};
+
+TEST_F(SourceEditorScreenshot, PulseSourceOpensTheAdvancedSheetAndTurnsIntoSine) {
+    const std::filesystem::path path = folder.path() / "sources.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 0\nFLAG 208 0 a\nFLAG 208 96 0\n"
+                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value PULSE(0 5 1u 10n 10n 5u 10u)\n"
+                           "SYMBOL voltage 192 0 R0\nSYMATTR InstName V2\nSYMATTR Value 1\n"
+                           "SYMBOL voltage 384 0 R0\nSYMATTR InstName V3\nSYMATTR Value mymodel 3\n"
+                           "TEXT 0 200 Left 2 !.tran 20u\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const sSchematic* sheet = document->Sheet();
+    ASSERT_EQ(sheet->nComps, 3u);
+
+    IndepSourceEditor* editor = RightClick(document, 0);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title->text(), QStringLiteral("Edit Voltage Source V1"));
+    AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_EQ(advanced->style->currentIndex(), kSourcePulse);
+    EXPECT_EQ(advanced->labelParam[0]->text(), QStringLiteral("Vinitial[V]:"));
+    EXPECT_EQ(advanced->textParam[6]->text(), QStringLiteral("10u"));
+    GrabWindowScreenshot(advanced, "source_editor_advanced_pulse");
+    QTest::mouseClick(advanced->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(document->OpenEditor(), nullptr);
+    EXPECT_FALSE(document->History().CanUndo());
+    EXPECT_FALSE(document->IsEdited());
+
+    editor = RightClick(document, 0);
+    ASSERT_NE(editor, nullptr);
+    advanced = AdvancedShown(editor);
+    ASSERT_NE(advanced, nullptr);
+    advanced->style->setFocus();
+    QTest::keyClick(advanced->style, Qt::Key_Down);
+    EXPECT_EQ(advanced->style->currentIndex(), kSourceSine);
+    EXPECT_EQ(advanced->labelParam[4]->text(), QString::fromWCharArray(L"\u03b8[1/s]:"));
+    EXPECT_TRUE(advanced->textParam[7]->isHidden());
+    QTest::keyClicks(advanced->textACamp, QStringLiteral("1"));
+    GrabWindowScreenshot(advanced, "source_editor_advanced_sine");
+    QTest::mouseClick(advanced->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(Attr(sheet->comp[0], kAttrValue), L"SINE(0 5 1u 10n 10n 5u 10u)");
+    EXPECT_EQ(Attr(sheet->comp[0], kAttrValue2), L"AC 1");
+    EXPECT_TRUE(document->History().CanUndo());
+
+    // A plain DC value stays in the small sheet; blanks typed around it go.
+    editor = RightClick(document, 1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(SpinEventsUntil([&] { return editor->m_theAdvancedIndepSourceEditor &&
+                                              editor->m_theAdvancedIndepSourceEditor->isVisible(); }, 0.3));
+    EXPECT_EQ(editor->textDCvalue->text(), QStringLiteral("1"));
+    editor->textDCvalue->selectAll();
+    QTest::keyClicks(editor->textDCvalue, QStringLiteral(" 2.5 "));
+    GrabWindowScreenshot(editor, "source_editor_dc");
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(Attr(sheet->comp[1], kAttrValue), L"2.5");
+
+    // A text the editor cannot read goes to the generic editor and is kept as it stands.
+    Click(document->View(),
+          {(sheet->comp[2].bodyBoundBox[0].x + sheet->comp[2].bodyBoundBox[1].x) / 2,
+           (sheet->comp[2].bodyBoundBox[0].y + sheet->comp[2].bodyBoundBox[1].y) / 2},
+          Qt::RightButton);
+    ASSERT_NE(document->OpenEditor(), nullptr);
+    EXPECT_EQ(dynamic_cast<IndepSourceEditor*>(document->OpenEditor()), nullptr);
+    document->OpenEditor()->reject();
+    EXPECT_EQ(Attr(sheet->comp[2], kAttrValue), L"mymodel 3");
+    Screenshot(document, "source_editor_sheet");
+}
+
+TEST_F(SourceEditorScreenshot, PwlPointTableDeletesCancelsAndAppends) {
+    const std::filesystem::path path = folder.path() / "pwl.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL voltage 0 0 R0\nSYMATTR InstName V1\n"
+                           "SYMATTR Value PWL(0 0 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8)\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const sComp& comp = document->Sheet()->comp[0];
+    Click(document->View(),
+          {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
+          Qt::RightButton);
+    auto* editor = dynamic_cast<IndepSourceEditor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
+    ASSERT_NE(advanced, nullptr);
+    auto openTable = [&] {
+        QTest::mouseClick(advanced->AddPWLpoints, Qt::LeftButton);
+        AdditionalPWLpointsEditor* table = advanced->m_theAdditionalPWLpointsEditor;
+        return table && SpinEventsUntil([&] { return table->isVisible(); }, 10) ? table : nullptr;
+    };
+    AdditionalPWLpointsEditor* table = openTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->m_tableView->rowCount(), 10);
+    const QRect cell = table->m_tableView->visualItemRect(table->m_tableView->item(0, 0));
+    QTest::mouseClick(table->m_tableView->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseClick(table->deleteButton, Qt::LeftButton);
+    EXPECT_EQ(table->m_tableView->rowCount(), 9);
+    EXPECT_EQ(table->m_tableView->item(0, 0)->text(), QStringLiteral("1"));
+    QTest::mouseClick(table->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    EXPECT_EQ(editor->m_data.parameters.count, 18u);
+
+    table = openTable();
+    ASSERT_NE(table, nullptr);
+    table->m_tableView->item(9, 1)->setText(QStringLiteral("9"));
+    GrabWindowScreenshot(table, "pwl_point_table");
+    QTest::mouseClick(table->m_OKbutton, Qt::LeftButton);
+    QTest::mouseClick(advanced->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(Attr(document->Sheet()->comp[0], kAttrValue), L"PWL(0 0 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 0 9)");
+}
+
+TEST_F(SourceEditorScreenshot, FourPinMosfetStatementAndFieldsKeepInStep) {
+    const std::filesystem::path path = folder.path() / "mos.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL nmos4 0 0 R0\nSYMATTR InstName M1\n"
+                           "SYMATTR Value NM1\nSYMATTR Value2 l=1u w=10u nrd=2 off\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const sComp& comp = document->Sheet()->comp[0];
+    Click(document->View(),
+          {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
+          Qt::RightButton);
+    auto* editor = dynamic_cast<MOS4editor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title->text(), QStringLiteral("Edit Monolithic MOSFET M1"));
+    EXPECT_EQ(editor->m_fields[2]->text(), QStringLiteral("10u"));
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_FALSE(document->History().CanUndo());
+
+    editor = dynamic_cast<MOS4editor*>((Click(document->View(),
+                                              {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2,
+                                               (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
+                                              Qt::RightButton),
+                                        document->OpenEditor()));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor->m_fields[7], QStringLiteral("2"));
+    EXPECT_EQ(editor->textResult->text(), QStringLiteral("NM1 l=1u w=10u m=2 nrd=2 off"));
+    GrabWindowScreenshot(editor, "mos4_editor");
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(Attr(document->Sheet()->comp[0], kAttrValue), L"NM1");
+    EXPECT_EQ(Attr(document->Sheet()->comp[0], kAttrValue2), L"l=1u w=10u m=2 nrd=2 off");
+}
+
+TEST_F(SourceEditorScreenshot, FraWizardFillsTheAnalyzerSettings) {
+    const std::filesystem::path path = folder.path() / "fra.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 out\n"
+                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName @1\nSYMATTR Prefix @\nSYMATTR Value \n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const sComp& comp = document->Sheet()->comp[0];
+    Click(document->View(),
+          {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
+          Qt::RightButton);
+    auto* editor = dynamic_cast<FraEditor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title->text(), QStringLiteral("Edit Frequency Response Analyzer @1"));
+    QTest::mouseClick(editor->m_OpenFraWizardButton, Qt::LeftButton);
+    ASSERT_TRUE(SpinEventsUntil([&] { return editor->m_theFraWizard && editor->m_theFraWizard->isVisible(); }, 10));
+    FraWizard* wizard = editor->m_theFraWizard;
+    EXPECT_EQ(wizard->labelCm->text(), QStringLiteral("Approximate common mode voltage at FRA device [V]:"));
+    QTest::keyClicks(wizard->textFswitch, QStringLiteral("100k"));
+    QTest::keyClicks(wizard->textFcross, QStringLiteral("5k"));
+    GrabWindowScreenshot(wizard, "fra_wizard");
+    QTest::mouseClick(wizard->m_OKbutton, Qt::LeftButton);
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_NE(alerts.back().find(L"Start Analysis at Time"), std::wstring::npos);
+    EXPECT_EQ(editor->m_fields[1]->text(), QStringLiteral("156.25"));
+    EXPECT_TRUE(editor->FraSimTimeLabel->text().endsWith(QStringLiteral(" sec")));
+    GrabWindowScreenshot(editor, "fra_editor");
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    EXPECT_TRUE(document->History().CanUndo());
+    FraAttributes written;
+    GetFraAttributes(&document->Sheet()->comp[0], written);
+    EXPECT_EQ(written.fstart, L"156.25");
+    EXPECT_EQ(written.octaveIndex, 3);
+    alerts.clear();
+}
+
+} // namespace
+} // namespace tarvex::test_support
