@@ -147,7 +147,7 @@ FraEditor::FraEditor(QWidget* parent) : SmallSheet(parent, "FraEditor") {
 
 QWidget* FraEditor::AutoPositionTarget() const {
     const wchar_t* value = m_comp ? GetCompAttribute(m_comp, kAttrValue) : nullptr;
-    const bool wizard = !value || !*value || (value[0] == L'R' || value[0] == L'r') && value[1] == 0;
+    const bool wizard = !value || !*value || ((value[0] == L'R' || value[0] == L'r') && value[1] == 0);
     return wizard ? m_OpenFraWizardButton : m_OKbutton;
 }
 
