@@ -901,6 +901,29 @@ Editor& KeptEditor(QPointer<Editor>& editor, QWidget* window, bool& isNew) {
 
 } // namespace
 
+template <class Editor, class Write, class Settle>
+void SchematicDocument::ShowComponentEditor(Editor& editor, QWidget* window, bool isNew, std::uint32_t index,
+                                            Write write, Settle settle) {
+    editor.m_mouseAutoPositioned = false;
+    m_openEditor = &editor;
+    QPointer<Editor> shown(&editor);
+    ShowSmallSheet(editor, window, isNew, [this, index, shown, write, settle](int code) {
+        if (!shown) return;
+        if (m_openEditor == shown) m_openEditor = nullptr;
+        shown->m_comp = nullptr;
+        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
+        m_history.SnapShot(m_sheet);
+        sComp& edited = m_sheet->comp[index];
+        write(*shown, edited);
+        ResolveDefaultWindows(m_sheet);
+        settle(*shown, edited);
+        UpdateCompBoundBox(&edited, false);
+        tarvex::GrandUpdate(m_sheet);
+        SheetChanged();
+        if (m_view) m_view->update();
+    });
+}
+
 bool SchematicDocument::EditPassivePart(std::uint32_t index) {
     QWidget* window = MainWindow();
     sComp& comp = m_sheet->comp[index];
@@ -920,18 +943,9 @@ bool SchematicDocument::EditPassivePart(std::uint32_t index) {
     default: editor = &KeptEditor(m_theResistorEditor, window, isNew); break;
     }
     editor->m_comp = &comp;
-    editor->m_mouseAutoPositioned = false;
-    m_openEditor = editor;
-    QPointer<PartEditor> shown(editor);
-    ShowSmallSheet(*editor, window, isNew, [this, index, kind, shown](int code) {
-        if (!shown) return;
-        if (m_openEditor == shown) m_openEditor = nullptr;
-        shown->m_comp = nullptr;
-        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
-        m_history.SnapShot(m_sheet);
-        sComp& edited = m_sheet->comp[index];
+    ShowComponentEditor(*editor, window, isNew, index, [kind](PartEditor& shown, sComp& edited) {
         if (kind == PassiveKind::Inductor || kind == PassiveKind::Bead) {
-            auto* inductor = static_cast<InductorEditor*>(shown.data());
+            auto* inductor = static_cast<InductorEditor*>(&shown);
             SetInductorAttributes(&edited, inductor->m_values);
             if (kind == PassiveKind::Inductor && inductor->m_load.enablePhaseDot) {
                 const std::wstring symbol = InductorSymbolFor(&edited, inductor->m_isCoupled);
@@ -943,16 +957,11 @@ bool SchematicDocument::EditPassivePart(std::uint32_t index) {
                 }
             }
         } else if (kind == PassiveKind::Capacitor) {
-            SetCapacitorAttributes(&edited, static_cast<CapacitorEditor*>(shown.data())->m_values);
+            SetCapacitorAttributes(&edited, static_cast<CapacitorEditor&>(shown).m_values);
         } else {
             // Only the value changes: tolerance, power and identity pairs stay as they were.
-            SetCompValue(&edited, static_cast<ResistorEditor*>(shown.data())->m_R.c_str());
+            SetCompValue(&edited, static_cast<ResistorEditor&>(shown).m_R.c_str());
         }
-        ResolveDefaultWindows(m_sheet);
-        UpdateCompBoundBox(&edited, false);
-        tarvex::GrandUpdate(m_sheet);
-        SheetChanged();
-        if (m_view) m_view->update();
     });
     return true;
 }
@@ -1000,30 +1009,20 @@ bool SchematicDocument::EditIndependentSource(std::uint32_t index) {
     editor.m_topHierarchyDir = FilePath().empty() ? std::wstring() : platform::PathText(FilePath().parent_path());
     editor.m_visible = {AttributeShown(comp, kAttrValue), AttributeShown(comp, kAttrValue2),
                         AttributeShown(comp, kAttrSpiceLine)};
-    editor.m_mouseAutoPositioned = false;
-    m_openEditor = &editor;
-    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
-        IndepSourceEditor* ended = m_theIndepSourceEditor;
-        if (!ended) return;
-        if (m_openEditor == ended) m_openEditor = nullptr;
-        ended->m_comp = nullptr;
-        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
-        m_history.SnapShot(m_sheet);
-        sComp& edited = m_sheet->comp[index];
-        for (std::int32_t id : {kAttrSpiceModel, kAttrValue, kAttrValue2, kAttrSpiceLine, kAttrSpiceLine2})
-            if (GetCompOwnAttribute(&edited, id)) SetCompAttribute(&edited, id, L"");
-        SetCompAttribute(&edited, kAttrValue, ended->m_result.value.c_str());
-        SetCompAttribute(&edited, kAttrValue2, ended->m_result.value2.c_str());
-        SetCompAttribute(&edited, kAttrSpiceLine, ended->m_result.spiceLine.c_str());
-        ResolveDefaultWindows(m_sheet);
-        ShowBlockAttribute(edited, kAttrValue, ended->m_visible[0]);
-        ShowBlockAttribute(edited, kAttrValue2, ended->m_visible[1]);
-        ShowBlockAttribute(edited, kAttrSpiceLine, ended->m_visible[2]);
-        UpdateCompBoundBox(&edited, false);
-        tarvex::GrandUpdate(m_sheet);
-        SheetChanged();
-        if (m_view) m_view->update();
-    });
+    ShowComponentEditor(
+        editor, window, isNew, index,
+        [](IndepSourceEditor& ended, sComp& edited) {
+            for (std::int32_t id : {kAttrSpiceModel, kAttrValue, kAttrValue2, kAttrSpiceLine, kAttrSpiceLine2})
+                if (GetCompOwnAttribute(&edited, id)) SetCompAttribute(&edited, id, L"");
+            SetCompAttribute(&edited, kAttrValue, ended.m_result.value.c_str());
+            SetCompAttribute(&edited, kAttrValue2, ended.m_result.value2.c_str());
+            SetCompAttribute(&edited, kAttrSpiceLine, ended.m_result.spiceLine.c_str());
+        },
+        [](IndepSourceEditor& ended, sComp& edited) {
+            ShowBlockAttribute(edited, kAttrValue, ended.m_visible[0]);
+            ShowBlockAttribute(edited, kAttrValue2, ended.m_visible[1]);
+            ShowBlockAttribute(edited, kAttrSpiceLine, ended.m_visible[2]);
+        });
     return true;
 }
 
@@ -1035,23 +1034,8 @@ bool SchematicDocument::EditFraSource(std::uint32_t index) {
     bool isNew = false;
     FraEditor& editor = KeptEditor(m_theFraEditor, window, isNew);
     editor.m_comp = &comp;
-    editor.m_mouseAutoPositioned = false;
-    m_openEditor = &editor;
-    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
-        FraEditor* ended = m_theFraEditor;
-        if (!ended) return;
-        if (m_openEditor == ended) m_openEditor = nullptr;
-        ended->m_comp = nullptr;
-        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
-        m_history.SnapShot(m_sheet);
-        sComp& edited = m_sheet->comp[index];
-        SetFraAttributes(&edited, ended->m_values);
-        ResolveDefaultWindows(m_sheet);
-        UpdateCompBoundBox(&edited, false);
-        tarvex::GrandUpdate(m_sheet);
-        SheetChanged();
-        if (m_view) m_view->update();
-    });
+    ShowComponentEditor(editor, window, isNew, index,
+                        [](FraEditor& ended, sComp& edited) { SetFraAttributes(&edited, ended.m_values); });
     return true;
 }
 
@@ -1064,25 +1048,11 @@ bool SchematicDocument::EditMonolithicMos(std::uint32_t index) {
     bool isNew = false;
     MOS4editor& editor = KeptEditor(m_theMOS4editor, window, isNew);
     editor.m_comp = &comp;
-    editor.m_mouseAutoPositioned = false;
-    m_openEditor = &editor;
-    ShowSmallSheet(editor, window, isNew, [this, index](int code) {
-        MOS4editor* ended = m_theMOS4editor;
-        if (!ended) return;
-        if (m_openEditor == ended) m_openEditor = nullptr;
-        ended->m_comp = nullptr;
-        if (code != 1 || !m_sheet || index >= m_sheet->nComps) return;
-        m_history.SnapShot(m_sheet);
-        sComp& edited = m_sheet->comp[index];
+    ShowComponentEditor(editor, window, isNew, index, [](MOS4editor& ended, sComp& edited) {
         for (std::int32_t id : {kAttrSpiceModel, kAttrSpiceLine, kAttrSpiceLine2})
             if (GetCompAttribute(&edited, id)) SetCompAttribute(&edited, id, L" ");
-        SetCompAttribute(&edited, kAttrValue, ended->m_commit.value.c_str());
-        SetCompAttribute(&edited, kAttrValue2, ended->m_commit.value2.c_str());
-        ResolveDefaultWindows(m_sheet);
-        UpdateCompBoundBox(&edited, false);
-        tarvex::GrandUpdate(m_sheet);
-        SheetChanged();
-        if (m_view) m_view->update();
+        SetCompAttribute(&edited, kAttrValue, ended.m_commit.value.c_str());
+        SetCompAttribute(&edited, kAttrValue2, ended.m_commit.value2.c_str());
     });
     return true;
 }

@@ -23,6 +23,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QDialog;
+class QWidget;
 
 namespace tarvex {
 
@@ -149,6 +150,13 @@ public:
     void OnSpiceDone() override;
 
 private:
+    // Shows a kept part editor over component `index`; an OK writes its result
+    // through `write(editor, component)` as one undo step, places the attribute
+    // windows (then `settle(editor, component)` may show or hide some) and brings
+    // the sheet up to date.
+    template <class Editor, class Write, class Settle = void (*)(Editor&, sComp&)>
+    void ShowComponentEditor(Editor& editor, QWidget* window, bool isNew, std::uint32_t index, Write write,
+                             Settle settle = [](Editor&, sComp&) {});
     std::filesystem::path WithExtension(const wchar_t* extension) const;
     void ShowRunProgress();
     // "Simulation failed: " and the reason, in one line.
