@@ -145,6 +145,11 @@ void ComponentDatabaseDocument::MakeWindowControllers() {
     m_tableView->viewport()->installEventFilter(new ColumnLayoutFilter(m_tableView, [this] { LayOutColumns(); }));
     window->setCentralWidget(m_tableView);
     window->resize(900, 560);
+    // Before the document's own end: the window's end can take the document with it.
+    QObject::connect(window, &QObject::destroyed, [this] {
+        m_tableView = nullptr;
+        m_model = nullptr;
+    });
     SetMainWindow(window);
     InstallDocumentMenus(*window);
 
@@ -195,10 +200,6 @@ void ComponentDatabaseDocument::MakeWindowControllers() {
     });
     QObject::connect(edit, &QMenu::aboutToHide, window, [cut, copy, paste, remove] {
         for (QAction* action : {cut, copy, paste, remove}) action->setEnabled(true);
-    });
-    QObject::connect(window, &QObject::destroyed, [this] {
-        m_tableView = nullptr;
-        m_model = nullptr;
     });
     RowsChanged(false);
 }

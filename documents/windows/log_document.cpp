@@ -128,17 +128,18 @@ void LogDocument::MakeWindowControllers() {
                      [this](const QPoint& at) { m_contextMenu->popup(m_textView->mapToGlobal(at)); });
 
     window->resize(820, 560);
-    SetMainWindow(window);
-    InstallDocumentMenus(*window);
-    QMenu* log = DocumentMenu(*window, QStringLiteral("Log"));
-    log->addAction(plot);
-    log->addAction(find);
+    // Before the document's own end: the window's end can take the document with it.
     QObject::connect(window, &QObject::destroyed, [this] {
         m_textView = nullptr;
         m_searchField = nullptr;
         m_contextMenu = nullptr;
         m_theAskIfCombineComplexData = nullptr;
     });
+    SetMainWindow(window);
+    InstallDocumentMenus(*window);
+    QMenu* log = DocumentMenu(*window, QStringLiteral("Log"));
+    log->addAction(plot);
+    log->addAction(find);
     ShowText();
 }
 

@@ -1250,7 +1250,7 @@ void SchematicDocument::MakeWindowControllers() {
     m_status->setObjectName(QStringLiteral("schematicStatus"));
     window->statusBar()->addWidget(m_status, 1);
     window->resize(1000, 720);
-    SetMainWindow(window);
+    // Before the document's own end: the window's end can take the document with it.
     QObject::connect(window, &QObject::destroyed, [this] {
         m_view = nullptr;
         m_status = nullptr;
@@ -1258,6 +1258,7 @@ void SchematicDocument::MakeWindowControllers() {
         m_runAction = m_haltAction = nullptr;
         m_openEditor = nullptr;
     });
+    SetMainWindow(window);
     ConfigureToolBar(true);
     UpdateTitle();
     m_view->ZoomToFit();

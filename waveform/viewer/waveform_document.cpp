@@ -358,6 +358,12 @@ void WaveformDocument::MakeWindowControllers() {
     m_statusText->setObjectName(QStringLiteral("waveformStatus"));
     window->statusBar()->addWidget(m_statusText, 1);
     window->resize(900, 600);
+    // Before the document's own end: the window's end can take the document with it.
+    QObject::connect(window, &QObject::destroyed, [this] {
+        m_view = nullptr;
+        m_statusText = nullptr;
+        m_contextMenu = nullptr;
+    });
     SetMainWindow(window);
     InstallDocumentMenus(*window);
     // The window saves no data, only how it shows them: its file commands are
@@ -389,11 +395,6 @@ void WaveformDocument::MakeWindowControllers() {
     AddToolbarAction(tools, print, QStringLiteral("Print"));
     AddToolbarAction(tools, savePlotSettings, QStringLiteral("Disk"));
     RegisterWaveformWindowWithShell(*this, *window);
-    QObject::connect(window, &QObject::destroyed, [this] {
-        m_view = nullptr;
-        m_statusText = nullptr;
-        m_contextMenu = nullptr;
-    });
     WindowControllerDidLoad();
 }
 
