@@ -139,7 +139,9 @@ enum FetClassicState : std::uint32_t {
     kFcCapgb = 10,
     kFcQgb = 11,
     kFcQbd = 13,
+    kFcCqbd = 14,
     kFcQbs = 15,
+    kFcCqbs = 16,
     kFcStateCount = 17,
 };
 
@@ -260,6 +262,32 @@ void FetClassicSeriesNodes(MatrixFrame<T>& matrix, CKTcircuit<T>* circuit, const
                              MosTerminalNodes{here.DNode(), here.GNode(), here.SNode(), here.BNode(),
                                               here.DNodePrime(), here.SNodePrime()},
                              here);
+}
+
+// The bulk junctions' depletion charges and capacitances at vbs and vbd; when
+// `integrate`, their companion conductances and charging currents join the
+// junctions' (and the drain current gives up the drain junction's).
+template <class T, class M, class I>
+void FetClassicJunctionCharges(CKTcircuit<T>* circuit, const M& model, I& here, typename T::Real vbs,
+                               typename T::Real vbd, bool integrate) {
+    using R = typename T::Real;
+    std::vector<R>& s0 = circuit->states[0];
+    const std::size_t st = here.states;
+    const FetJunctionCharge<R> qs = FetDepletionCharge(vbs, here.czbs, here.czbssw, here.tBulkPot, model.mj,
+                                                       model.mjsw, here.tDepCap, here.f2s, here.f3s, here.f4s);
+    const FetJunctionCharge<R> qd = FetDepletionCharge(vbd, here.czbd, here.czbdsw, here.tBulkPot, model.mj,
+                                                       model.mjsw, here.tDepCap, here.f2d, here.f3d, here.f4d);
+    s0[st + kFcQbs] = qs.q, here.capbs = qs.cap;
+    s0[st + kFcQbd] = qd.q, here.capbd = qd.cap;
+    if (!integrate) return;
+    R geq;
+    NIintegrateGeq(circuit, &geq, static_cast<int>(st + kFcQbd), here.capbd);
+    here.gbd += geq;
+    here.cbd += s0[st + kFcCqbd];
+    here.cd -= s0[st + kFcCqbd];
+    NIintegrateGeq(circuit, &geq, static_cast<int>(st + kFcQbs), here.capbs);
+    here.gbs += geq;
+    here.cbs += s0[st + kFcCqbs];
 }
 
 } // namespace tarvex

@@ -65,26 +65,9 @@ void EkvLoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const EK
     // leaves the channel at its own drain side (d' is its source) for the bulk.
     here.cd = forward ? cdrain - here.cbd : -(cdrain - here.isub) - here.cbd;
 
-    if (charges) {
-        const FetJunctionCharge<R> qs =
-            FetDepletionCharge(vbs, here.czbs, here.czbssw, here.tBulkPot, model.mj, model.mjsw, here.tDepCap,
-                               here.f2s, here.f3s, here.f4s);
-        const FetJunctionCharge<R> qd =
-            FetDepletionCharge(vbd, here.czbd, here.czbdsw, here.tBulkPot, model.mj, model.mjsw, here.tDepCap,
-                               here.f2d, here.f3d, here.f4d);
-        s0[st + kFcQbs] = qs.q, here.capbs = qs.cap;
-        s0[st + kFcQbd] = qd.q, here.capbd = qd.cap;
-        if ((mode & MODETRAN) || ((mode & MODEINITTRAN) && !(mode & MODEUIC))) {
-            R geq;
-            NIintegrateGeq(circuit, &geq, static_cast<int>(st + kFcQbd), here.capbd);
-            here.gbd += geq;
-            here.cbd += s0[st + kEkvCqbd];
-            here.cd -= s0[st + kEkvCqbd];
-            NIintegrateGeq(circuit, &geq, static_cast<int>(st + kFcQbs), here.capbs);
-            here.gbs += geq;
-            here.cbs += s0[st + kEkvCqbs];
-        }
-    }
+    if (charges)
+        FetClassicJunctionCharges(circuit, model, here, vbs, vbd,
+                                  (mode & MODETRAN) || ((mode & MODEINITTRAN) && !(mode & MODEUIC)));
 
     if (check && !(here.off != 0 && (mode & (MODEINITFIX | MODEINITSMSIG)))) FetMarkNotConverged(circuit, here, kEkvType);
 

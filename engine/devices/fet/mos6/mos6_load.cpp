@@ -25,7 +25,8 @@ namespace {
 
 constexpr std::size_t kMostStampsPerMos6 = 14;
 static_assert(int(kM6Vds) == int(kFcVds) && int(kM6Capgs) == int(kFcCapgs) && int(kM6Qgb) == int(kFcQgb) &&
-              int(kM6Qbs) == int(kFcQbs) && int(kM6StateCount) == int(kFcStateCount));
+              int(kM6Qbs) == int(kFcQbs) && int(kM6Cqbd) == int(kFcCqbd) && int(kM6Cqbs) == int(kFcCqbs) &&
+              int(kM6StateCount) == int(kFcStateCount));
 
 template <class R> struct M6Channel {
     R cdrain = 0, gm = 0, gds = 0, gmbs = 0, von = 0, vdsat = 0;
@@ -112,26 +113,7 @@ void M6LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const MOS
     here.gm = c.gm, here.gds = c.gds, here.gmbs = c.gmbs;
 
     const bool charges = (mode & (MODETRAN | MODETRANOP | MODEINITSMSIG)) != 0;
-    if (charges) {
-        const FetJunctionCharge<R> qs =
-            FetDepletionCharge(vbs, here.czbs, here.czbssw, here.tBulkPot, model.mj, model.mjsw, here.tDepCap,
-                               here.f2s, here.f3s, here.f4s);
-        const FetJunctionCharge<R> qd =
-            FetDepletionCharge(vbd, here.czbd, here.czbdsw, here.tBulkPot, model.mj, model.mjsw, here.tDepCap,
-                               here.f2d, here.f3d, here.f4d);
-        s0[st + kM6Qbs] = qs.q, here.capbs = qs.cap;
-        s0[st + kM6Qbd] = qd.q, here.capbd = qd.cap;
-        if (mode & MODETRAN) {
-            R geq;
-            NIintegrateGeq(circuit, &geq, static_cast<int>(st + kM6Qbd), here.capbd);
-            here.gbd += geq;
-            here.cbd += s0[st + kM6Cqbd];
-            here.cd -= s0[st + kM6Cqbd];
-            NIintegrateGeq(circuit, &geq, static_cast<int>(st + kM6Qbs), here.capbs);
-            here.gbs += geq;
-            here.cbs += s0[st + kM6Cqbs];
-        }
-    }
+    if (charges) FetClassicJunctionCharges(circuit, model, here, vbs, vbd, (mode & MODETRAN) != 0);
 
     if (check && !(here.off != 0 && (mode & (MODEINITFIX | MODEINITSMSIG)))) FetMarkNotConverged(circuit, here, kMos6Type);
 
