@@ -12,14 +12,11 @@ and builds tarvex first; this script needs nothing but the Python standard
 library.
 """
 
-import datetime
-import os
 import sys
 
-sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from lossy_lines_bench import value_at
-from tran_bench import (Deck, cell_seconds, cell_steps, finish_report, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, run_ngspice, run_tarvex)
+sys.dont_write_bytecode = True  # importing the other benches must not leave a cache in bench/
+from lossy_lines_bench import run_one_deck
+from tran_bench import Deck
 
 BUSES = 8
 CONDUCTORS = 8
@@ -47,36 +44,10 @@ def bus_deck(buses, n):
 
 
 def main(argv):
-    parsed = parse_bench_args(argv, "coupled_bus_bench",
-                              "Transient benchmark of Tarvex against ngspice (64 coupled lossy lines).",
-                              "tarvex-coupled-bus-bench.")
-    if parsed is None:
-        return 2
-    args, tarvex, ngspice, out_dir = parsed
-    deck = bus_deck(2 if args.quick else BUSES, CONDUCTORS)
-    path = os.path.join(out_dir, deck.name + ".cir")
-    with open(path, "w") as f:
-        f.write(deck.text)
-    print(f"coupled_bus_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
-    n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
-    print(f"coupled_bus_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
-    t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
-
-    print(f"Coupled bus benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
-    print(f"Machine: {machine_line()}")
-    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s).")
-    print()
-    print("| Deck | Lines | Simulated | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "
-          "| Tarvex accepted / rejected | ngspice accepted / rejected | V at 15 ns Tarvex | V at 15 ns ngspice |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
-    ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
-    vt, vn = value_at(t.wave, SAMPLE_AT), value_at(n.wave, SAMPLE_AT)
-    fmt = lambda v: "—" if v is None else f"{v:.5f} V"
-    print(f"| {deck.name} | {deck.sections} | {TSTOP * 1e9:.4g} ns "
-          f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
-          f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {fmt(vt)} | {fmt(vn)} |")
-    print_failures([(deck, t, n)])
-    return finish_report([(deck, t, n)], out_dir)
+    return run_one_deck(argv, "coupled_bus_bench",
+                        "Transient benchmark of Tarvex against ngspice (64 coupled lossy lines).",
+                        "tarvex-coupled-bus-bench.", "Coupled bus benchmark",
+                        lambda quick: bus_deck(2 if quick else BUSES, CONDUCTORS), TSTOP, SAMPLE_AT)
 
 
 if __name__ == "__main__":

@@ -52,37 +52,44 @@ def value_at(wave, t):
     return None
 
 
-def main(argv):
-    parsed = parse_bench_args(argv, "lossy_lines_bench",
-                              "Transient benchmark of Tarvex against ngspice (100 lossy transmission lines).",
-                              "tarvex-lossy-lines-bench.")
+def run_one_deck(argv, name, description, prefix, title, make_deck, tstop, sample_at):
+    """Runs one transmission-line deck (make_deck(quick)) in ngspice and Tarvex and prints their table."""
+    parsed = parse_bench_args(argv, name, description, prefix)
     if parsed is None:
         return 2
     args, tarvex, ngspice, out_dir = parsed
-    deck = board_deck(2 if args.quick else NETS, SECTIONS)
+    deck = make_deck(args.quick)
     path = os.path.join(out_dir, deck.name + ".cir")
     with open(path, "w") as f:
         f.write(deck.text)
-    print(f"lossy_lines_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
+    print(f"{name}: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
     n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
-    print(f"lossy_lines_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
+    print(f"{name}: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
     t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
 
-    print(f"Lossy line benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
+    print(f"{title}, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     print(f"Machine: {machine_line()}")
     print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s).")
     print()
+    at = f"{sample_at * 1e9:.4g} ns"
     print("| Deck | Lines | Simulated | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "
-          "| Tarvex accepted / rejected | ngspice accepted / rejected | V at 15 ns Tarvex | V at 15 ns ngspice |")
+          f"| Tarvex accepted / rejected | ngspice accepted / rejected | V at {at} Tarvex | V at {at} ngspice |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
-    vt, vn = value_at(t.wave, SAMPLE_AT), value_at(n.wave, SAMPLE_AT)
+    vt, vn = value_at(t.wave, sample_at), value_at(n.wave, sample_at)
     fmt = lambda v: "—" if v is None else f"{v:.5f} V"
-    print(f"| {deck.name} | {deck.sections} | {TSTOP * 1e9:.4g} ns "
+    print(f"| {deck.name} | {deck.sections} | {tstop * 1e9:.4g} ns "
           f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
           f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {fmt(vt)} | {fmt(vn)} |")
     print_failures([(deck, t, n)])
     return finish_report([(deck, t, n)], out_dir)
+
+
+def main(argv):
+    return run_one_deck(argv, "lossy_lines_bench",
+                        "Transient benchmark of Tarvex against ngspice (100 lossy transmission lines).",
+                        "tarvex-lossy-lines-bench.", "Lossy line benchmark",
+                        lambda quick: board_deck(2 if quick else NETS, SECTIONS), TSTOP, SAMPLE_AT)
 
 
 if __name__ == "__main__":
