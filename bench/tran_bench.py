@@ -341,14 +341,14 @@ def read_text_auto(path):
     return data.decode("utf-8", errors="replace")
 
 
-def run_tarvex(binary, deck_path, deck, repeat, timeout):
+def run_tarvex(binary, deck_path, deck, repeat, timeout, env=None):
     res = Result()
     base = os.path.splitext(deck_path)[0]
     raw, log, out = base + ".raw", base + ".log", base + ".tarvex.out"
     for _ in range(repeat):
         # A stale file from an earlier run must never stand in for this one.
         remove(raw, log)
-        status, seconds = run_timed([binary, "-b", deck_path], os.path.dirname(deck_path), out, timeout)
+        status, seconds = run_timed([binary, "-b", deck_path], os.path.dirname(deck_path), out, timeout, env)
         if status != 0:
             res.error = tarvex_failure(status, log, out, timeout)
             return res

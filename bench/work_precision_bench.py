@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Work against precision: Tarvex and ngspice at their default tolerances, each
+measured against one converged reference.
+
+For every transient case (an RC ladder, an LC ladder, the CMOS ring oscillator,
+the diode bridges) the deck runs four times: in both simulators as it stands,
+and in both again as the reference, the same deck with `reltol=1e-6` and a
+largest step of `--ref-steps`-th of the simulated span. The error of a default
+run is its largest difference from Tarvex's reference (for the ring, the
+relative error of its mean oscillation period, since a waveform that drifts in
+phase differs by the full swing); the table also gives how far the two
+references lie apart, which says how far the reference itself can be trusted.
+A speed figure counts only where the error is equal or smaller. ngspice runs
+only as a black-box program. bench/work_precision_bench.sh installs ngspice and
+builds tarvex first; this script needs nothing but the Python standard library.
+"""
+
+import datetime
+import os
+import re
+import sys
+
+sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
+from tran_bench import (Deck, cell_seconds, finish_report, largest_difference, machine_line, ngspice_version,
+                        parse_bench_args, print_failures, rc_ladder, rlc_ladder, run_ngspice, run_tarvex)
+from diode_bridge_bench import bridge_deck
+from ring_oscillator_bench import mean_period, ring_deck
+
+TRAN_RE = re.compile(r"^\.tran\s+(\S+)\s+(\S+)(?:\s+\S+(?:\s+\S+)?)?\s*$", re.I | re.M)
+
+
+SCALE = {"f": 1e-15, "p": 1e-12, "n": 1e-9, "u": 1e-6, "m": 1e-3, "k": 1e3}
+
+
+def spice_number(text):
+    """A number as the decks here write it: plain, or with one scale letter."""
+    m = re.fullmatch(r"([-+0-9.eE]+)([fpnumk]?)", text.lower())
+    if not m:
+        raise ValueError(f"not a number: {text}")
+    return float(m.group(1)) * SCALE.get(m.group(2), 1.0)
+
+
+def with_largest_step(deck, suffix, tmax, options=""):
+    """The deck with its .tran line given a largest step of tmax (and more options)."""
+    text, hits = TRAN_RE.subn(lambda m: f".tran {m.group(1)} {m.group(2)} 0 {tmax:.6g}", deck.text)
+    if hits != 1:
+        raise ValueError(f"{deck.name}: expected one .tran line")
+    if options:
+        text = text.replace("\n.end\n", f"\n.options {options}\n.end\n")
+    return Deck(deck.name + suffix, deck.sections, text, deck.probe, deck.tstop)
+
+
+def reference_deck(deck, steps):
+    """The deck with reltol=1e-6 and a largest step of tstop/steps."""
+    return with_largest_step(deck, "_ref", deck.tstop / steps, "reltol=1e-6")
+
+
+def ngspice_ceiling_deck(deck):
+    """The deck with the largest step ngspice takes by default given to both
+    (the print step or a fiftieth of the span, whichever is smaller): the same
+    step rule in both, so that what differs is the step control below it."""
+    tstep = spice_number(TRAN_RE.search(deck.text).group(1))
+    return with_largest_step(deck, "_tmax", min(tstep, deck.tstop / 50))
+
+
+def case_set(quick):
+    """(deck, metric) pairs; the metric is "wave" or "period"."""
+    if quick:
+        return [(rc_ladder(100), "wave"), (rlc_ladder(100), "wave"), (ring_deck(11), "period"),
+                (bridge_deck(2, 20), "wave")]
+    return [(rc_ladder(1000), "wave"), (rlc_ladder(1000), "wave"), (ring_deck(101), "period"),
+            (bridge_deck(4, 100), "wave")]
+
+
+def error_of(run, ref, metric):
+    """The run's error against the reference: volts (wave) or a relative period error; None when unknown."""
+    if run.error or ref.error or not run.wave or not ref.wave:
+        return None
+    if metric == "period":
+        p, q = mean_period(run.wave), mean_period(ref.wave)
+        return abs(p - q) / q if p and q else None
+    d = largest_difference(run.wave, ref.wave)
+    return d[0] if d else None
+
+
+def fmt_error(e, metric):
+    if e is None:
+        return "—"
+    return f"{e * 100:.3g} %" if metric == "period" else f"{e * 1e3:.3g} mV"
+
+
+def settings_env(out_dir, name, lines):
+    """An environment whose Tarvex settings file holds `lines` and nothing else,
+    so that no setting of the user's own changes what is measured."""
+    home = os.path.join(out_dir, name)
+    os.makedirs(os.path.join(home, "Tarvex"), exist_ok=True)
+    with open(os.path.join(home, "Tarvex", "Tarvex.conf"), "w") as f:
+        f.write("".join(line + "\n" for line in lines))
+    env = dict(os.environ)
+    env["XDG_CONFIG_HOME"] = home
+    return env
+
+
+def write_deck(deck, out_dir, suffix=""):
+    path = os.path.join(out_dir, deck.name + suffix + ".cir")
+    with open(path, "w") as f:
+        f.write(deck.text)
+    return path
+
+
+def run_all(programs, deck, out_dir, repeat, timeout):
+    """ngspice, Tarvex as shipped and Tarvex with plain trapezoidal output, each on its own copy of the deck."""
+    tarvex, ngspice, shipped, plain = programs
+    print(f"work_precision_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
+    n = run_ngspice(ngspice, write_deck(deck, out_dir), deck, repeat, timeout)
+    print(f"work_precision_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
+    t = run_tarvex(tarvex, write_deck(deck, out_dir), deck, repeat, timeout, shipped)
+    tp = run_tarvex(tarvex, write_deck(deck, out_dir, "_plain"), deck, repeat, timeout, plain)
+    return t, tp, n
+
+
+def main(argv):
+    def extra(ap):
+        ap.add_argument("--ref-steps", type=int, default=100000,
+                        help="the reference's largest step is the span over this (default 100000)")
+
+    parsed = parse_bench_args(argv, "work_precision_bench",
+                              "Error and time of Tarvex and ngspice at default tolerances against a converged "
+                              "reference.", "tarvex-work-precision-bench.",
+                              quick_help="small decks of every case, a smoke run", extra_args=extra)
+    if parsed is None:
+        return 2
+    args, tarvex, ngspice, out_dir = parsed
+
+    # The shipped settings smooth the written waveform of a trapezoidal run (the
+    # "modified trap" choice); the plain-trap runs write the solution itself.
+    programs = (tarvex, ngspice, settings_env(out_dir, "settings-shipped", []),
+                settings_env(out_dir, "settings-plain-trap", ["ModifiedTrap=0"]))
+    rows, failures = [], []
+    for base, metric in case_set(args.quick):
+        ref = reference_deck(base, args.ref_steps)
+        _, tr, nr = run_all(programs, ref, out_dir, 1, args.timeout)  # tr: Tarvex, plain trap
+        failures.append((ref, tr, nr))
+        for deck in (base, ngspice_ceiling_deck(base)):
+            t, tp, n = run_all(programs, deck, out_dir, args.repeat, args.timeout)
+            rows.append((deck, metric, t, tp, n, tr, nr))
+            failures += [(deck, t, n), (deck, tp, n)]
+
+    print(f"Work-precision benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
+    print(f"Machine: {machine_line()}")
+    print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s); "
+          f"references at reltol=1e-6 and a largest step of the span / {args.ref_steps} (Tarvex, plain trap).")
+    print("Tarvex runs with its shipped settings (modified trap: the written waveform smoothed) and with the plain "
+          "trapezoidal choice (the solution as computed).")
+    print()
+    print("| Deck | Error measure | Tarvex error | Tarvex error, plain trap | ngspice error | Tarvex wall (s) "
+          "| ngspice wall (s) | Tarvex / ngspice | Tarvex / ngspice accepted points | References apart |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for deck, metric, t, tp, n, tr, nr in rows:
+        ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+        points = f"{t.accepted} / {n.accepted}" if t.accepted and n.accepted else "—"
+        measure = "period, relative" if metric == "period" else f"largest |V({deck.probe})| difference"
+        print(f"| {deck.name} | {measure} | {fmt_error(error_of(t, tr, metric), metric)} "
+              f"| {fmt_error(error_of(tp, tr, metric), metric)} | {fmt_error(error_of(n, tr, metric), metric)} "
+              f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
+              f"| {ratio} | {points} | {fmt_error(error_of(nr, tr, metric), metric)} |")
+    print_failures(failures)
+    return finish_report(failures, out_dir)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
