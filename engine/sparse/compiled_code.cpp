@@ -229,6 +229,20 @@ template <class T, bool Forward> int RunFactorListComplex(SparseState<T>& g, Mat
             mi = a->Real * bi + a->Imag * br;
             a->Real = mr;
             a->Imag = mi;
+            // The multiplier's updates as one loop: no test of the kind per
+            // update. An update's second factor lies below a pivot, never on
+            // one, so it is read from memory.
+            const OperationRecord<T>* stop = op + 1 + op->Run;
+            for (const OperationRecord<T>* u = op + 1; u != stop; ++u) {
+                MatrixElement<T>* t = ElementOf<T>(u->A);
+                const MatrixElement<T>* f = ElementOf<T>(u->B);
+                updatedR = t->Real - (mr * f->Real - mi * f->Imag);
+                updatedI = t->Imag - (mr * f->Imag + mi * f->Real);
+                t->Real = updatedR;
+                t->Imag = updatedI;
+                updatedAt = u->A;
+            }
+            op = stop - 1;
         } else {
             updatedR = a->Real - (mr * br - mi * bi);
             updatedI = a->Imag - (mr * bi + mi * br);
