@@ -44,6 +44,13 @@ TEST(LibmQuiet, LongDoubleTakesTheStandardCalls) {
     const long double x = 0.7L;
     EXPECT_EQ(ExpQuiet(x), std::exp(x));
     EXPECT_EQ(LogQuiet(x), std::log(x));
+    // Around the point where the extended exponential rounds to zero: the
+    // shortcut to zero must not start above it.
+    for (const long double y : {-11355.0L, -11398.0L, -11399.4L, -11399.6L, -11400.0L, -11401.0L, -20000.0L,
+                                -std::numeric_limits<long double>::infinity()}) {
+        EXPECT_EQ(ExpQuiet(y), std::exp(y)) << static_cast<double>(y);
+        EXPECT_EQ(std::signbit(ExpQuiet(y)), std::signbit(std::exp(y)));
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/core/junction_limiting.h"
+#include "engine/core/libm_quiet.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/bipolar/junction_temperature.h"
 #include "engine/devices/registry/circuit_store.h"
@@ -118,7 +119,7 @@ std::pair<RealOf<T>, RealOf<T>> JunctionCurrent(const CKTcircuit<T>* circuit, co
     using R = RealOf<T>;
     const R gmax = static_cast<R>(circuit->CKTgmax);
     const R gu = static_cast<R>(circuit->CKTgmin) / here.areaM;
-    const R e = here.tIs > R(0) ? std::exp(vd * here.invNVt) : R(0);
+    const R e = here.tIs > R(0) ? ExpQuiet(vd * here.invNVt) : R(0);
     const R id = here.tIs * (e - R(1));
     const R gdiff = here.tIs * here.invNVt * e;
     R current;
@@ -133,7 +134,7 @@ std::pair<RealOf<T>, RealOf<T>> JunctionCurrent(const CKTcircuit<T>* circuit, co
                 kinj = std::sqrt(here.tIkf / sum);
                 dkinj = gdiff * here.tIkf * (R(-0.5) / kinj) / (sum * sum);
             }
-            const R er = std::exp(vd * here.invNrVt);
+            const R er = ExpQuiet(vd * here.invNrVt);
             const R t = R(1) - vd / here.tVj;
             const R sq = t * t + R(0.005);
             const R half = model.m / R(2);
@@ -151,18 +152,18 @@ std::pair<RealOf<T>, RealOf<T>> JunctionCurrent(const CKTcircuit<T>* circuit, co
         if (g <= gmax) {
             current = id + gu * vd;
         } else {
-            const R vk = std::log((gmax - gu) / (here.tIs * here.invNVt)) / here.invNVt;
-            current = gu * vd + here.tIs * (std::exp(here.invNVt * vk) - R(1)) + gmax * (vd - vk);
+            const R vk = LogQuiet((gmax - gu) / (here.tIs * here.invNVt)) / here.invNVt;
+            current = gu * vd + here.tIs * (ExpQuiet(here.invNVt * vk) - R(1)) + gmax * (vd - vk);
             g = gmax;
         }
     }
     if (here.tBV != R(0)) {
         const R b = here.invNbvVt;
-        R ib = model.ibv * std::exp(-b * (vd + here.tBV));
+        R ib = model.ibv * ExpQuiet(-b * (vd + here.tBV));
         R gb = b * ib;
         if (gb > gmax) {
-            const R vk = -std::log(gmax / (model.ibv * b)) / b - here.tBV;
-            ib = gmax * (vk - vd) + model.ibv * std::exp(-b * (here.tBV + vk));
+            const R vk = -LogQuiet(gmax / (model.ibv * b)) / b - here.tBV;
+            ib = gmax * (vk - vd) + model.ibv * ExpQuiet(-b * (here.tBV + vk));
             gb = gmax;
         }
         current -= ib;
@@ -170,11 +171,11 @@ std::pair<RealOf<T>, RealOf<T>> JunctionCurrent(const CKTcircuit<T>* circuit, co
     }
     if (here.tIbvl != R(0)) {
         const R bl = here.invNbvlVt;
-        R ibl = here.tIbvl * std::exp(-bl * (vd + here.tBV)) - here.tIbvlOffset;
+        R ibl = here.tIbvl * ExpQuiet(-bl * (vd + here.tBV)) - here.tIbvlOffset;
         R gbl = bl * ibl;
         if (gbl > gmax) {
-            const R vk = -std::log((here.tIbvlOffset + gmax) / (here.tIbvl * bl)) / bl - here.tBV;
-            ibl = here.tIbvl * std::exp(-bl * (here.tBV + vk)) - here.tIbvlOffset + gmax * (vk - vd);
+            const R vk = -LogQuiet((here.tIbvlOffset + gmax) / (here.tIbvl * bl)) / bl - here.tBV;
+            ibl = here.tIbvl * ExpQuiet(-bl * (here.tBV + vk)) - here.tIbvlOffset + gmax * (vk - vd);
             gbl = gmax;
         }
         current -= ibl;
@@ -265,13 +266,13 @@ void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T
     R gdsw = 0;
     if (sidewall && here.tIsw > R(0)) {
         const R as = R(1) / (model.ns * here.temp * R(junction_temperature::kBoltzmannOverCharge));
-        const R e = std::exp(as * vsw);
+        const R e = ExpQuiet(as * vsw);
         gdsw = here.tIsw * as * e;
         if (gdsw <= gmax) {
             isw = here.tIsw * (e - R(1));
         } else {
-            const R vk = std::log(gmax / (here.tIsw * as)) / as;
-            isw = gmax * (vsw - vk) + here.tIsw * (std::exp(as * vk) - R(1));
+            const R vk = LogQuiet(gmax / (here.tIsw * as)) / as;
+            isw = gmax * (vsw - vk) + here.tIsw * (ExpQuiet(as * vk) - R(1));
             gdsw = gmax;
         }
         const R ceqsw = isw - gdsw * vsw;
@@ -298,9 +299,9 @@ void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T
         R c;
         const R a = R(1) - vd / here.tVj;
         if (vd < here.tDepCap && a > R(0)) {
-            const R sarg = std::exp(-grading * std::log(a));
+            const R sarg = ExpQuiet(-grading * LogQuiet(a));
             qj = std::fabs(R(1) - grading) > R(1e-5) ? here.tVj * cj0 * (R(1) - a * sarg) / (R(1) - grading)
-                                                     : -here.tVj * cj0 * std::log(a);
+                                                     : -here.tVj * cj0 * LogQuiet(a);
             c = cj0 * sarg + model.tt * gd;
         } else {
             const R k = cj0 / model.f2;
@@ -326,7 +327,7 @@ void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T
                 csw = here.tCjsw * std::pow(as, -model.mjsw);
                 qsw = std::fabs(R(1) - model.mjsw) >= R(1e-5)
                           ? here.tCjsw * here.tVjsw * (R(1) - std::pow(as, R(1) - model.mjsw)) / (R(1) - model.mjsw)
-                          : -here.tCjsw * here.tVjsw * std::log(as);
+                          : -here.tCjsw * here.tVjsw * LogQuiet(as);
             }
             s0[st + 7] = qsw + model.tt * isw;
             cs = csw + model.tt * gdsw;
