@@ -421,6 +421,38 @@ TEST(TvAccept, CommitsRecordsAndCounts) {
     }
 }
 
+// A serial DAC takes the frame 10110011 with the chip selected, one rising
+// clock per accepted point; every rising clock is first seen at a point that
+// is then rejected (loaded, never accepted) and again at the shorter retry.
+// Each edge counts once, and the latched code drives its current into T5.
+TEST(TvAccept, SerialDacCountsTheEdgeOfARejectedPointOnce) {
+    TvDeck<B64> d;
+    TVinstance<B64>& here = d.Ready(L"a1 cs clk din 0 i5 0 sdo 0 spidac vlow=0 vhigh=1");
+    const auto point = [&](double t, double clock, double data, bool accept) {
+        d.Ckt()->CKTtime = t;
+        d.V(L"clk") = clock;
+        d.V(L"din") = data;
+        d.Load(MODETRAN | MODEINITPRED);
+        d.Load(MODETRAN | MODEINITFLOAT);
+        if (accept) TVaccept(d.Ckt());
+    };
+    d.V(L"cs") = 0;
+    point(6e-6, 0, 0, true);
+    const std::uint32_t code = 0xB3;
+    for (std::uint32_t k = 0; k < 8; ++k) {
+        const double t = 7e-6 + 1e-6 * k;
+        const double bit = (code >> (7 - k)) & 1u;
+        point(t + 0.4e-6, 1, bit, false);
+        EXPECT_EQ(here.serialWorking.bitCount, k + 1);
+        point(t + 0.2e-6, 1, bit, true);
+        EXPECT_EQ(here.serial.bitCount, k + 1);
+        point(t + 0.5e-6, 0, bit, true);
+        EXPECT_EQ(here.serial.fallCount, k + 1);
+    }
+    EXPECT_EQ(here.serial.dacValue, code);
+    EXPECT_NEAR(d.Rhs(L"i5"), code * 1.96078431372549e-07, 1e-18);
+}
+
 // A modulator: a fifth of a radian per step with both outputs, up to four
 // times that on one output where it moves slowly.
 TEST(TvStep, ModulatorPhaseLimitsTheStep) {
