@@ -2,7 +2,8 @@
 // response (gain 3e4 per volt into the tanh, +-10 V behind 1 Ohm and the
 // 0.0477 F output capacitance that puts its gain-bandwidth at 1 MHz), the
 // OTA's small-signal transconductance through .ac for its transfers and
-// control modes, and the varistor's control-set clamp voltage.
+// control modes, its noise sources through .noise, and the varistor's
+// control-set clamp voltage.
 #include "tests/run/special_function_run_fixture.h"
 
 #include <gtest/gtest.h>
@@ -69,14 +70,44 @@ INSTANTIATE_TEST_SUITE_P(Transfers, OtaAcRun,
                                            OtaCase{"vc c 0 0.4\n", "c 0", "rmux=1k", 0},
                                            OtaCase{"", "0 0", "powerup=0", 0}));
 
-// An OTA's noise sources are read but not evaluated: a noise analysis that would
-// need them stops with a message naming the element instead of leaving them out.
-TEST_F(SpecialFunctionRun, OtaNoiseSourcesStopANoiseAnalysis) {
-    const std::string deck = "ota noise\nv1 in 0 0 ac 1\na1 0 in 0 0 0 0 out 0 ota vlow=-2 en=1n\nr1 out 0 1k\n"
-                             ".noise v(out) v1 dec 1 1 10\n.end\n";
-    EXPECT_NE(RunText(deck), 0);
-    EXPECT_NE(common.errorText.find(L"a1: the noise sources of an OTA are not available yet"), std::wstring::npos)
-        << std::string(common.errorText.begin(), common.errorText.end());
+// The OTA's input-referred noise behind 1 kOhm (noiseless, so only the OTA's
+// sources count): the input sees en and 1 kOhm times in and incm, each with
+// its flicker corner, so inoise^2 = en^2 (1 + 1k/f) + (1k in)^2 (1 + 100/f) +
+// (1k incm)^2; the en entry at the output is en times the gain.
+TEST_F(SpecialFunctionRun, OtaNoiseSourcesReferToItsInput) {
+    struct Case {
+        const char* sources;
+        double en, in, incm;
+    };
+    for (const Case& c : {Case{"en=10n enk=1k in=2p ink=100 incm=3p", 10e-9, 2e-12, 3e-12},
+                          Case{"en=10n*sqrt(v(bias)) enk=1k", 20e-9, 0, 0},
+                          Case{"en=10n*sqrt(1+1k/freq)", 10e-9, 0, 0}}) {
+        RunAndRead(std::string("ota noise\nv1 src 0 0 ac 1\nrs src in 1k noiseless\nvb bias 0 4\n"
+                               "a1 0 in 0 0 0 0 out 0 ota vlow=-2 ") +
+                   c.sources + "\nr1 out 0 1k noiseless\n.options numdgt=7\n.noise v(out) v1 dec 1 10 10k\n.end\n");
+        const double gain = 1e3 / (1e-3 + 1e-12) / 1e3;
+        ASSERT_EQ(plot.Points(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) {
+            const double f = plot.columns[0][k];
+            const double en2 = c.en * c.en * (1 + 1e3 / f), in2 = 1e6 * c.in * c.in * (1 + 100 / f);
+            const double cm2 = 1e6 * c.incm * c.incm;
+            EXPECT_NEAR(Trace(L"V(gain)")[k], gain, 1e-9 * gain);
+            EXPECT_NEAR(Trace(L"V(a1.en)")[k], std::sqrt(en2) * gain, 1e-9 * std::sqrt(en2) * gain) << f;
+            EXPECT_NEAR(Trace(L"V(a1.in)")[k], std::sqrt(in2) * gain, 1e-9 * std::sqrt(in2) * gain + 1e-30) << f;
+            EXPECT_NEAR(Trace(L"V(a1.icm)")[k], std::sqrt(cm2) * gain, 1e-9 * std::sqrt(cm2) * gain + 1e-30) << f;
+            const double total = std::sqrt(en2 + in2 + cm2);
+            EXPECT_NEAR(Trace(L"V(a1)")[k], total * gain, 1e-9 * total * gain) << f;
+            EXPECT_NEAR(Trace(L"V(inoise)")[k], total, 1e-9 * total) << f;
+        }
+    }
+}
+
+// An OTA without noise sources adds no noise outputs.
+TEST_F(SpecialFunctionRun, OtaWithoutNoiseSourcesAddsNoOutputs) {
+    RunAndRead("ota noise\nv1 in 0 0 ac 1\na1 0 in 0 0 0 0 out 0 ota vlow=-2\nr1 out 0 1k\n"
+               ".noise v(out) v1 dec 1 10 100\n.end\n");
+    EXPECT_EQ(plot.Column(L"V(a1)"), nullptr);
+    EXPECT_NE(plot.Column(L"V(r1)"), nullptr);
 }
 
 // A varistor's clamp voltage is g times its control voltage: a 10 V source

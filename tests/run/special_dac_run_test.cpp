@@ -1,6 +1,7 @@
 // The DAC functions of the A element in transients: the five-bit resistive
 // DAC through a code sequence, the serial DAC's power-on code and an
-// eight-bit frame with its data-out bit, and the bus DAC's power-on current
+// eight-bit frame with its data-out bit (also through rejected time points),
+// and the bus DAC's power-on current
 // chosen by its address input.
 #include "tests/run/special_function_run_fixture.h"
 
@@ -37,6 +38,32 @@ TEST_F(SpecialFunctionRun, SpiDacLoadsAnEightBitFrame) {
         EXPECT_NEAR(plot.At(L"V(i5)", s.time), s.value * 1.96078431372549e-07 * 1e3, 1e-9) << s.time;
     EXPECT_NEAR(plot.At(L"V(sdo)", 7.2e-6), 1e6 / (1e6 + 1), 1e-6);
     EXPECT_NEAR(plot.At(L"V(sdo)", 7.7e-6), 0, 1e-6);
+}
+
+// The frame 10110011 on slow clock edges, with a buffer on the clock that
+// refuses any step over 1.8 ns in which it switches: the first try of each
+// rising edge is rejected and retried shorter. The code still comes out as
+// sent, each edge counted once.
+TEST_F(SpecialFunctionRun, SpiDacFrameSurvivesRejectedPoints) {
+    const unsigned code = 0xB3;
+    std::string data = "pwl(0 1";
+    for (unsigned k = 1; k < 8; ++k) {
+        const double t = 6.8 + k, bit = (code >> (7 - k)) & 1u;
+        data += " " + std::to_string(t) + "u " + std::to_string((code >> (8 - k)) & 1u) + " " +
+                std::to_string(t + 0.001) + "u " + std::to_string(bit);
+    }
+    RunAndRead("spi dac, rejected points\nvcs cs 0 pwl(0 1 6u 1 6.001u 0)\nvclk clk 0 pulse(0 1 7u 100n 100n 0.4u 1u)\n"
+               "vd din 0 " + data + ")\n"
+               "a1 cs clk din 0 i5 0 sdo 0 spidac vlow=0 vhigh=1\nr5 i5 0 1k\nr7 sdo 0 1meg\n"
+               "a2 clk 0 0 0 0 0 b 0 buf td=1n vlow=0 vhigh=1\nrb b 0 1meg\n"
+               ".options plotwinsize=0 numdgt=7\n.tran 10n 14.8u 0 10n\n.end\n");
+    // The buffer switched within a step cut below its limit.
+    for (const double t0 : {7e-6, 10e-6}) {
+        const double edge = Crossing(L"V(b)", 0.5, true, t0);
+        EXPECT_LE(edge - Before(edge), 1.8e-9) << t0;
+    }
+    for (const TimedValue& s : {TimedValue{6.5e-6, 128}, TimedValue{14.5e-6, code}})
+        EXPECT_NEAR(plot.At(L"V(i5)", s.time), s.value * 1.96078431372549e-07 * 1e3, 1e-9) << s.time;
 }
 
 // At power-on the bus DAC's data byte is 128 with its address input high

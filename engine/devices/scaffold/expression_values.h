@@ -19,4 +19,14 @@ template <class T>
 RealOf<T> EvaluateDeviceExpression(const CompiledExpression<T>& expression, CKTcircuit<T>* circuit,
                                    RealOf<T> time, std::wstring_view owner, int internalError);
 
+// Binds the values of the expression's variables at the last solution into
+// its tree (the same rules, "time" the given time), leaving "freq" for the
+// noise analysis; another kind of variable raises internal error 999.
+template <class T>
+void BindDeviceNoiseExpression(CompiledExpression<T>& expression, CKTcircuit<T>* circuit, RealOf<T> time,
+                               std::wstring_view owner);
+// The value of a bound expression at the frequency.
+template <class T>
+RealOf<T> EvaluateDeviceNoiseExpression(CompiledExpression<T>& expression, CKTcircuit<T>* circuit, double freq);
+
 } // namespace tarvex

@@ -81,6 +81,15 @@ template <class T> OtaTransfer<typename T::Real> OtaCurve(const TVinstance<T>& h
     return t;
 }
 
+// The operating point's values go into the noise sources; the noise analysis
+// supplies the frequency.
+template <class T> void BindNoiseSources(CKTcircuit<T>* circuit, TVinstance<T>& here) {
+    using R = typename T::Real;
+    const R time = circuit->CKTpseudoTransientActive ? R(0) : static_cast<R>(circuit->CKTtime);
+    for (const TvExpression k : {kTvEn, kTvIn, kTvIncm})
+        if (const auto& e = here.expressions[k]) BindDeviceNoiseExpression(*e, circuit, time, here.name);
+}
+
 template <class T> typename T::Real OtaLevel(const TvLoadContext<T>& c, DeferredStamps<T>& s) {
     using R = typename T::Real;
     TVinstance<T>& here = c.here;
@@ -155,6 +164,7 @@ template <class T> typename T::Real OtaLevel(const TvLoadContext<T>& c, Deferred
         t.level = here.ic;
         t.gi = gc = 0;
     }
+    if (mode & MODEINITSMSIG) BindNoiseSources(circuit, here);
     if (!here.poweredUp) {
         here.gmIn = here.gmCtrl = 0;
         here.gMuxNow = 0;

@@ -6,20 +6,24 @@
 // against the common terminal. Also the queries of which probes an instance
 // has, of its output state and of its output current.
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/noise_data.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
+#include "engine/devices/scaffold/fet_noise.h"
 #include "engine/devices/scaffold/expression_values.h"
-#include "engine/core/raise_format.h"
 #include "engine/devices/special/tv/tv_device.h"
 #include "engine/devices/special/tv/tv_output.h"
 #include "engine/expr/parse_tree.h"
 
+#include <array>
 #include <complex>
 #include <vector>
 
 namespace tarvex {
 
 namespace {
+
+constexpr std::array<const wchar_t*, 4> kOtaNoiseSuffixes = {L".en", L".in", L".icm", L""};
 
 template <class T> const TVinstance<T>& Tv(GENinstance* instance) {
     return static_cast<const TVinstance<T>&>(*instance);
@@ -161,13 +165,39 @@ template <class T> typename T::Real TVvoltage1(CKTcircuit<T>* circuit, GENinstan
     return Volt(circuit->CKTrhsOld, Tv<T>(instance), 1);
 }
 
-// The noise sources of an OTA (en, in, incm) are read but not evaluated yet: a noise
-// analysis of a circuit that gives them stops rather than leave them out.
+// An OTA's input-referred noise: en is a voltage source at the input, so the
+// output sees en*gm as a current between T7 and T8; in is a current between
+// the inputs; incm a current from both inputs together to T8. Each density
+// has its flicker corner (1 + k/f).
 template <class T>
-void TVnoise(int, GENmodel*, GENinstance* instance, CKTcircuit<T>*, Ndata*, typename T::Real*) {
-    const auto& here = static_cast<const TVinstance<T>&>(*instance);
-    if (here.expressions[kTvEn] || here.expressions[kTvIn] || here.expressions[kTvIncm])
-        RaiseTarvexErrorStr(L"{:s}: the noise sources of an OTA are not available yet", TVdisplayName(here));
+void TVnoise(int operation, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
+             typename T::Real* total) {
+    using R = typename T::Real;
+    auto& here = static_cast<TVinstance<T>&>(*instance);
+    if (static_cast<const TVmodel<T>&>(*model).functionType != kTvOta) return;
+    if (!here.expressions[kTvEn] && !here.expressions[kTvIn] && !here.expressions[kTvIncm]) return;
+    if (operation == 1) {
+        FetNoiseHierNames(circuit, data, here.name, kOtaNoiseSuffixes);
+        return;
+    }
+    if (operation != 2) return;
+    const double f = data->freq;
+    const auto density = [&](TvExpression k, R corner) {
+        const auto& e = here.expressions[k];
+        if (!e) return R(0);
+        const R v = EvaluateDeviceNoiseExpression(*e, circuit, f);
+        return v * v * (R(1) + corner / static_cast<R>(f));
+    };
+    const auto node = [&](int k) {
+        const std::size_t n = static_cast<std::size_t>(here.Node(k));
+        return std::complex<R>(circuit->rhs[n], circuit->CKTirhs[n]);
+    };
+    const std::complex<R> cm = node(1) - node(8) + (node(2) - node(8));
+    const std::array<R, 3> sources = {
+        density(kTvEn, here.enk) * NoiseGainSquared(circuit, here.Node(7), here.Node(8)) * here.gmIn * here.gmIn,
+        density(kTvIn, here.ink) * NoiseGainSquared(circuit, here.Node(1), here.Node(2)),
+        density(kTvIncm, here.incmk) * std::norm(cm)};
+    FetNoiseReport(data, sources, total);
 }
 
 template <class T> void TVacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) {

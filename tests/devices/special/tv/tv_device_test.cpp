@@ -1,9 +1,10 @@
 // The special-function device on decks parsed through the flat-deck pass:
 // the setter's stored forms, the shared model per function, the output stage
 // and the per-function defaults against hand values, the refusals; then its
-// load, edge delay, step control, AC load and the steady-state questions run
+// load, edge delay, step control, AC load, noise and the steady-state questions run
 // directly on single instances.
 #include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/noise_data.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/devices/special/tv/tv_device.h"
 #include "tests/support/device_test_deck.h"
@@ -421,6 +422,38 @@ TEST(TvAccept, CommitsRecordsAndCounts) {
     }
 }
 
+// A serial DAC takes the frame 10110011 with the chip selected, one rising
+// clock per accepted point; every rising clock is first seen at a point that
+// is then rejected (loaded, never accepted) and again at the shorter retry.
+// Each edge counts once, and the latched code drives its current into T5.
+TEST(TvAccept, SerialDacCountsTheEdgeOfARejectedPointOnce) {
+    TvDeck<B64> d;
+    TVinstance<B64>& here = d.Ready(L"a1 cs clk din 0 i5 0 sdo 0 spidac vlow=0 vhigh=1");
+    const auto point = [&](double t, double clock, double data, bool accept) {
+        d.Ckt()->CKTtime = t;
+        d.V(L"clk") = clock;
+        d.V(L"din") = data;
+        d.Load(MODETRAN | MODEINITPRED);
+        d.Load(MODETRAN | MODEINITFLOAT);
+        if (accept) TVaccept(d.Ckt());
+    };
+    d.V(L"cs") = 0;
+    point(6e-6, 0, 0, true);
+    const std::uint32_t code = 0xB3;
+    for (std::uint32_t k = 0; k < 8; ++k) {
+        const double t = 7e-6 + 1e-6 * k;
+        const double bit = (code >> (7 - k)) & 1u;
+        point(t + 0.4e-6, 1, bit, false);
+        EXPECT_EQ(here.serialWorking.bitCount, k + 1);
+        point(t + 0.2e-6, 1, bit, true);
+        EXPECT_EQ(here.serial.bitCount, k + 1);
+        point(t + 0.5e-6, 0, bit, true);
+        EXPECT_EQ(here.serial.fallCount, k + 1);
+    }
+    EXPECT_EQ(here.serial.dacValue, code);
+    EXPECT_NEAR(d.Rhs(L"i5"), code * 1.96078431372549e-07, 1e-18);
+}
+
 // A modulator: a fifth of a radian per step with both outputs, up to four
 // times that on one output where it moves slowly.
 TEST(TvStep, ModulatorPhaseLimitsTheStep) {
@@ -484,6 +517,43 @@ TEST(TvStep, ConvergenceTestRefusesLongSwitchingSteps) {
         d.Ckt()->CKTdeltaOld[0] = c.step;
         EXPECT_EQ(d.ConvTest(), c.refused) << c.step;
     }
+}
+
+template <class T> class TvNoise : public ::testing::Test {};
+TYPED_TEST_SUITE(TvNoise, NumberTypes);
+
+// An OTA's noise at 100 Hz over a given adjoint solution: en (corner 1 kHz,
+// so 11 times its white density) times gm between T7 and T8, in between the
+// inputs, incm from both inputs to T8; the total joins the running sum.
+TYPED_TEST(TvNoise, OtaSourcesOverTheAdjointSolution) {
+    using T = TypeParam;
+    using R = typename T::Real;
+    TvDeck<T> d;
+    TVinstance<T>& here = d.Ready(L"a1 p m 0 0 0 0 out 0 ota vlow=-2 en=10n enk=1k in=2p incm=3p");
+    d.Load(MODEDCOP | MODEINITSMSIG);
+    EXPECT_NEAR(static_cast<double>(here.gmIn), 1.0, 1e-12);
+    const auto adjoint = [&](const wchar_t* node, double re, double im) {
+        const auto n = static_cast<std::size_t>(d.NodeOf(node));
+        d.Ckt()->rhs[n] = R(re);
+        d.Ckt()->CKTirhs[n] = R(im);
+    };
+    adjoint(L"out", 2, 1);   // |V7 - V8|^2 = 5
+    adjoint(L"p", 0.3, 0.4); // |V1 - V2|^2 = 0.52
+    adjoint(L"m", -0.3, 0);  // |V1 + V2 - 2 V8|^2 = 0.16
+    const std::vector<DevicePair> pairs = d.Pairs();
+    Ndata data;
+    R total = 0;
+    TVnoise<T>(1, pairs[0].model, pairs[0].instance, d.Ckt(), &data, &total);
+    EXPECT_EQ(data.namelist, (std::vector<std::wstring>{L"a1.en", L"a1.in", L"a1.icm", L"a1"}));
+    data.freq = 100;
+    TVnoise<T>(2, pairs[0].model, pairs[0].instance, d.Ckt(), &data, &total);
+    const double ne = 1e-16 * 11 * 5, ni = 4e-24 * 0.52, ncm = 9e-24 * 0.16;
+    const std::vector<double> expected = {std::sqrt(ne), std::sqrt(ni), std::sqrt(ncm),
+                                          std::sqrt(ne + ni + ncm)};
+    ASSERT_EQ(data.outNumber, 4u);
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(data.outpVector[k], expected[k], 1e-12 * expected[k]) << k;
+    EXPECT_NEAR(static_cast<double>(total), ne + ni + ncm, 1e-12 * (ne + ni + ncm));
 }
 
 // A node counts as driven when a special function other than an ota, or a
