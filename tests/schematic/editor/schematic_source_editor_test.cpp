@@ -211,5 +211,82 @@ TEST_F(SourceEditorScreenshot, FraWizardFillsTheAnalyzerSettings) {
     alerts.clear();
 }
 
+TEST_F(SourceEditorScreenshot, PwlPointTableMovesByTabAndEditsOnDoubleClick) {
+    const std::filesystem::path path = folder.path() / "pwltab.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL voltage 0 0 R0\nSYMATTR InstName V1\n"
+                           "SYMATTR Value PWL(0 0 1 1 2 2)\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    IndepSourceEditor* editor = RightClick(document, 0);
+    ASSERT_NE(editor, nullptr);
+    AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
+    ASSERT_NE(advanced, nullptr);
+    QTest::mouseClick(advanced->AddPWLpoints, Qt::LeftButton);
+    AdditionalPWLpointsEditor* sheet = advanced->m_theAdditionalPWLpointsEditor;
+    ASSERT_TRUE(sheet && SpinEventsUntil([&] { return sheet->isVisible(); }, 10));
+    PWLtableView* table = sheet->m_tableView;
+    ASSERT_EQ(table->rowCount(), 4); // three points and the empty row
+    // The open cell editor (closed ones are hidden until they are deleted).
+    const auto cellEditor = [&]() -> QLineEdit* {
+        for (QLineEdit* editor : table->viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible()) return editor;
+        return nullptr;
+    };
+    const auto clickCell = [&](int row, int column, bool twice) {
+        const QPoint at = table->visualItemRect(table->item(row, column)).center();
+        if (twice) {
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+    };
+    // From the row selected by a click, the key moves the selection and edits that cell, or does nothing.
+    const struct {
+        int selected; // -1: none
+        Qt::KeyboardModifier modifier;
+        int row, column; // the cell edited; row -1: no edit, the selection stays
+    } moves[] = {
+        {0, Qt::NoModifier, 1, 0}, {2, Qt::ShiftModifier, 1, 1}, {-1, Qt::NoModifier, 0, 0},
+        {0, Qt::ShiftModifier, -1, 0}, {3, Qt::NoModifier, -1, 0},
+    };
+    for (const auto& move : moves) {
+        table->clearSelection();
+        if (move.selected >= 0) clickCell(move.selected, 0, false);
+        ASSERT_EQ(table->SelectedRow(), move.selected);
+        QTest::keyClick(table, Qt::Key_Tab, move.modifier);
+        if (move.row < 0) {
+            EXPECT_FALSE(table->IsEditing()) << move.selected;
+            EXPECT_EQ(table->SelectedRow(), move.selected);
+            continue;
+        }
+        EXPECT_TRUE(table->IsEditing()) << move.selected;
+        EXPECT_EQ(table->SelectedRow(), move.row);
+        EXPECT_EQ(table->currentRow(), move.row);
+        EXPECT_EQ(table->currentColumn(), move.column);
+        ASSERT_NE(cellEditor(), nullptr);
+        QTest::keyClick(cellEditor(), Qt::Key_Escape);
+        EXPECT_FALSE(table->IsEditing());
+    }
+    // Typing on a selected row starts no edit; a double click edits the cell, Tab in it goes on to the next cell,
+    // and OK stores the cell still being edited.
+    clickCell(1, 0, false);
+    QTest::keyClicks(table, QStringLiteral("9"));
+    EXPECT_FALSE(table->IsEditing());
+    clickCell(1, 0, true);
+    ASSERT_TRUE(table->IsEditing());
+    ASSERT_NE(cellEditor(), nullptr);
+    QTest::keyClick(cellEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cellEditor(), QStringLiteral("1.5"));
+    QTest::keyClick(cellEditor(), Qt::Key_Tab);
+    EXPECT_EQ(table->currentColumn(), 1);
+    ASSERT_NE(cellEditor(), nullptr);
+    QTest::keyClick(cellEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cellEditor(), QStringLiteral("4"));
+    GrabWindowScreenshot(sheet, "pwl_point_table_tab");
+    QTest::mouseClick(sheet->m_OKbutton, Qt::LeftButton);
+    QTest::mouseClick(advanced->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(Attr(document->Sheet()->comp[0], kAttrValue), L"PWL(0 0 1.5 4 2 2)");
+}
+
 } // namespace
 } // namespace tarvex::test_support
