@@ -473,6 +473,19 @@ TEST_F(SemiconductorEditorsScreenshot, DiodeTypeSwapsItsSymbolAndAPickedTransist
                       QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
     EXPECT_EQ(browser->m_tableView->item(1, 0)->text(), QStringLiteral("QN2"));
     EXPECT_EQ(browser->m_tableView->item(2, 0)->text(), QStringLiteral("QP3"));
+    // A click on the polarity column neither sorts nor moves the selection; another sorts and keeps the part selected.
+    const auto clickHeader = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    QTest::mouseClick(browser->m_tableView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      browser->m_tableView->visualItemRect(browser->m_tableView->item(2, 0)).center());
+    clickHeader(2);
+    EXPECT_EQ(browser->SelectedRow(), 2);
+    EXPECT_EQ(browser->m_tableView->item(0, 0)->text(), QStringLiteral("QN1"));
+    clickHeader(1); // by maker: Brisa, Kelto, Orvane
+    EXPECT_EQ(browser->m_tableView->item(0, 0)->text(), QStringLiteral("QP3"));
+    EXPECT_EQ(browser->SelectedRow(), 0);
     GrabWindowScreenshot(browser, "bjt_browser");
     QTest::mouseClick(browser->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
     EXPECT_EQ(document->OpenEditor(), transistor);
@@ -489,6 +502,16 @@ TEST_F(SemiconductorEditorsScreenshot, DiodeTypeSwapsItsSymbolAndAPickedTransist
     EXPECT_NE(netlist.find(L".lib " + (folder.path() / "models.bjt").wstring()), std::wstring::npos) << netlist;
     EXPECT_EQ(document->StatusText(), L"Simulation done: semis.raw");
     EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : QString::fromStdWString(alerts[0]).toStdString());
+
+    // Picking the model the part already has is no change: the last undo step is still the first pick's.
+    transistor = RightClick<SemiconductorEditor>(document, 4);
+    ASSERT_NE(transistor, nullptr);
+    EXPECT_EQ(transistor->m_dataFields[0]->text(), QStringLiteral("Kelto"));
+    EXPECT_EQ(transistor->m_dataFields[2]->text(), QStringLiteral("60"));
+    PickModel(transistor, QStringLiteral("QN2"), nullptr);
+    EXPECT_EQ(document->OpenEditor(), nullptr);
+    document->View()->Undo();
+    EXPECT_EQ(Attr(document->Sheet()->comp[4], kAttrValue), L"NPN");
 }
 
 } // namespace
