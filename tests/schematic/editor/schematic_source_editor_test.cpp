@@ -270,6 +270,10 @@ TEST_F(SourceEditorScreenshot, PwlPointTableMovesByTabAndEditsOnDoubleClick) {
         QTest::keyClick(cellEditor(), Qt::Key_Escape);
         EXPECT_FALSE(table->IsEditing());
     }
+    // A click below the last row leaves no row to insert before.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, table->viewport()->height() - 4));
+    EXPECT_EQ(sheet->m_row, -1);
+    EXPECT_FALSE(sheet->insertButton->isEnabled());
     // Typing on a selected row starts no edit; a double click edits the cell, Tab in it goes on to the next cell,
     // and OK stores the cell still being edited.
     clickCell(1, 0, false);
