@@ -52,19 +52,24 @@ void SetFields(std::initializer_list<std::pair<QLineEdit*, const std::wstring*>>
 
 } // namespace
 
+QTableWidget* NewPickTable(QWidget* parent, const QStringList& headers) {
+    auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    table->setObjectName(QStringLiteral("partTable"));
+    table->setHorizontalHeaderLabels(headers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->hide();
+    table->setMinimumSize(760, 320);
+    return table;
+}
+
 // ---- PartBrowser ----
 
 PartBrowser::PartBrowser(QWidget* parent, const char* objectName, const QStringList& headers, bool withListAll)
     : SmallSheet(parent, objectName) {
     setWindowTitle(QStringLiteral("Select a Part"));
-    m_tableView = new QTableWidget(0, static_cast<int>(headers.size()), this);
-    m_tableView->setObjectName(QStringLiteral("partTable"));
-    m_tableView->setHorizontalHeaderLabels(headers);
-    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tableView->verticalHeader()->hide();
-    m_tableView->setMinimumSize(760, 320);
+    m_tableView = NewPickTable(this, headers);
     connect(m_tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         OnHeaderClicked(column);
     });

@@ -31,6 +31,9 @@ namespace tarvex {
 struct sComp;
 struct sSchematic;
 
+// The read-only table of rows a browser picks from, one row selected at a time.
+QTableWidget* NewPickTable(QWidget* parent, const QStringList& headers);
+
 // The table sheet of a part database: OK 1 with a row picked, 0 otherwise.
 class PartBrowser : public SmallSheet {
 public:

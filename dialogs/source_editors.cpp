@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
@@ -223,15 +225,70 @@ void AdvancedIndepSourceEditor::OnAdditionalPWLpoints() {
     });
 }
 
+// ---- PWLtableView ----
+
+PWLtableView::PWLtableView(QWidget* parent) : QTableWidget(0, 2, parent) {
+    setObjectName(QStringLiteral("pwlTable"));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+    horizontalHeader()->setStretchLastSection(true);
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) { EditCell(row, column); });
+}
+
+int PWLtableView::SelectedRow() const {
+    const QList<QTableWidgetItem*> items = selectedItems();
+    return items.empty() ? -1 : items.front()->row();
+}
+
+void PWLtableView::EditCell(int row, int column) {
+    if (row < 0 || row >= rowCount() || column < 0 || column > 1 || !item(row, column)) return;
+    setCurrentCell(row, column);
+    editItem(item(row, column));
+}
+
+void PWLtableView::CommitEdit() {
+    if (!IsEditing()) return;
+    QWidget* editor = focusWidget();
+    if (!editor || editor == this || !isAncestorOf(editor)) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void PWLtableView::keyPressEvent(QKeyEvent* event) {
+    const int row = SelectedRow();
+    if (event->key() == Qt::Key_Backtab) {
+        if (row > 0) {
+            clearSelection();
+            selectRow(row - 1);
+            EditCell(row - 1, 1);
+        }
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Tab) {
+        // With no row selected the first row is next.
+        if (row + 1 < rowCount()) {
+            clearSelection();
+            selectRow(row + 1);
+            EditCell(row + 1, 0);
+        }
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void PWLtableView::mousePressEvent(QMouseEvent* event) {
+    QTableWidget::mousePressEvent(event);
+    if (m_onClick) m_onClick(indexAt(event->position().toPoint()).row());
+}
+
 // ---- AdditionalPWLpointsEditor ----
 
 AdditionalPWLpointsEditor::AdditionalPWLpointsEditor(QWidget* parent)
     : SmallSheet(parent, "AdditionalPWLpointsEditor") {
-    m_tableView = new QTableWidget(0, 2, this);
-    m_tableView->setObjectName(QStringLiteral("pwlTable"));
-    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tableView->horizontalHeader()->setStretchLastSection(true);
+    m_tableView = new PWLtableView(this);
     AddContent(m_tableView);
     insertButton = AddButton(QStringLiteral("Insert"), "insertButton", -1);
     deleteButton = AddButton(QStringLiteral("Delete"), "deleteButton", -1);
@@ -243,6 +300,7 @@ AdditionalPWLpointsEditor::AdditionalPWLpointsEditor(QWidget* parent)
         done(0);
     });
     connect(m_OKbutton, &QPushButton::clicked, this, [this] {
+        m_tableView->CommitEdit();
         const bool changed = m_list && PointListChanged(*m_list, m_saved);
         done(changed ? 1 : 0);
     });
@@ -254,10 +312,10 @@ AdditionalPWLpointsEditor::AdditionalPWLpointsEditor(QWidget* parent)
         if (m_list) DeletePoint(*m_list, m_row);
         Reload();
     });
-    connect(m_tableView, &QTableWidget::cellClicked, this, [this](int row, int) {
+    m_tableView->m_onClick = [this](int row) {
         m_row = row;
         RefreshButtons();
-    });
+    };
     connect(m_tableView, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (m_reloading || !m_list) return;
         SetPointCell(*m_list, static_cast<std::size_t>(row), column, m_tableView->item(row, column)->text().toStdWString());

@@ -11,8 +11,10 @@
 #include "documents/data/source_text.h"
 
 #include <QPointer>
+#include <QTableWidget>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class QCheckBox;
@@ -21,13 +23,35 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QKeyEvent;
+class QMouseEvent;
 class QShowEvent;
-class QTableWidget;
 
 namespace tarvex {
 
 struct sComp;
 class AdvancedIndepSourceEditor;
+
+// The point table: Tab edits the next row's time, Shift+Tab the previous
+// row's value, a double click the cell clicked; typing alone starts no edit.
+class PWLtableView : public QTableWidget {
+public:
+    explicit PWLtableView(QWidget* parent);
+    // The row selected, -1 when none.
+    int SelectedRow() const;
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Stores the text of a cell being edited and ends the edit.
+    void CommitEdit();
+    // A press in the table, with its row (-1 below the last row).
+    std::function<void(int row)> m_onClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void EditCell(int row, int column);
+};
 
 // The table of every point of a PWL list, edited live in the source editor's
 // data; Cancel puts the list back as it was when the table opened.
@@ -37,7 +61,7 @@ public:
     void UpdateGUIfromData() override;
     SourceParameters* m_list = nullptr;
     bool m_isVoltage = true;
-    QTableWidget* m_tableView = nullptr;
+    PWLtableView* m_tableView = nullptr;
     QPushButton *insertButton = nullptr, *deleteButton = nullptr, *m_OKbutton = nullptr;
     long long m_row = 0;
 

@@ -48,6 +48,7 @@ ShellWaveform* WaveformRunLink::OpenDocument(const std::filesystem::path& path, 
 
 std::intptr_t WaveformRunLink::MarchInit() {
     m_halted = false;
+    m_ownTrace = false;
     ShellWaveform* document = Document();
     bool ok = false;
     if (document) {
@@ -83,13 +84,15 @@ void WaveformRunLink::MarchUpdate(const sMarchUpdateInfo* info) {
 }
 
 void WaveformRunLink::MarchFinish() {
-    if (ShellWaveform* document = Document()) document->MarchFinish();
+    if (ShellWaveform* document = Document(); document && !m_ownTrace) document->MarchFinish();
 }
 
 void WaveformRunLink::LoadUpRawFile() {
     ShellWaveform* document = Document();
+    if (document && m_ownTrace) return;
     if (!document) {
         m_document = OpenDocument(m_rawFile, {});
+        m_ownTrace = false;
         return;
     }
     if (!document->ReloadSimData(m_circuit))
@@ -98,6 +101,7 @@ void WaveformRunLink::LoadUpRawFile() {
 
 void WaveformRunLink::LoadRawTrace(const std::filesystem::path& file, std::wstring_view trace) {
     m_document = OpenDocument(file, {std::wstring(trace)});
+    m_ownTrace = m_document != nullptr;
 }
 
 void WaveformRunCallBacks::Alert(std::wstring_view text) { platform::ShowAlert(text); }

@@ -61,6 +61,9 @@ private:
     std::filesystem::path m_rawFile;
     ShellWaveform* m_document = nullptr;
     bool m_halted = false;
+    // m_document shows a file the run wrote and opened by itself (an FRA loop
+    // gain), not the run's waveform file: the end of the run leaves it as it is.
+    bool m_ownTrace = false;
 };
 
 // The notifications of one run, carried from the simulation thread onto the GUI

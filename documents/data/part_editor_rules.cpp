@@ -1,6 +1,7 @@
 #include "documents/data/part_editor_rules.h"
 
 #include "documents/data/component_table_rules.h"
+#include "documents/data/semiconductor_editor_rules.h"
 #include "frontend/base/file_layer.h"
 #include "frontend/base/numbers.h"
 #include "frontend/base/start_up_state.h"
@@ -71,6 +72,32 @@ std::wstring InductorSymbolFor(const sComp* comp, bool coupled) {
     const bool bare = std::wcschr(comp->symbolName, L'/') == nullptr;
     std::wstring name = bare ? std::wstring(target) : path;
     return name == comp->symbolName ? std::wstring() : name;
+}
+
+std::wstring DiodeSymbolFor(const sComp* comp, const std::wstring& type) {
+    if (!comp || type.empty()) return {};
+    static const wchar_t* const kDiodeSymbols[] = {L"diode", L"Schottky", L"zener", L"varactor", L"LED", L"TVSdiode"};
+    bool bare = false, known = false;
+    for (const wchar_t* symbol : kDiodeSymbols)
+        if (UsesLibrarySymbol(comp, symbol)) {
+            known = true;
+            bare = wcsicmp(comp->symbolName, symbol) == 0;
+        }
+    if (!known) return {};
+    static const struct {
+        const wchar_t* type;
+        const wchar_t* symbol;
+    } kByType[] = {{L"schottky", L"Schottky"}, {L"silicon", L"diode"}, {L"Rectifier", L"diode"},
+                   {L"FastRecovery", L"diode"}, {L"Switching", L"diode"}, {L"zener", L"zener"},
+                   {L"varactor", L"varactor"}, {L"LED", L"LED"},          {L"TVS", L"TVSdiode"}};
+    const wchar_t* target = nullptr;
+    for (const auto& entry : kByType)
+        if (wcsicmp(type.c_str(), entry.type) == 0) target = entry.symbol;
+    if (!target) return {};
+    const std::wstring path = LibraryPath(target);
+    if (!LookupSymbol(path.c_str(), nullptr)) return {};
+    std::wstring name = bare ? std::wstring(target) : path;
+    return wcsicmp(name.c_str(), comp->symbolName) == 0 ? std::wstring() : name;
 }
 
 int InductorEditCode(const InductorAttributes& edited, const InductorAttributes& orig, bool coupled,
@@ -182,20 +209,7 @@ std::vector<int>& BeadSortKeys() {
     return keys;
 }
 
-void PromoteBeadSortKey(int key) {
-    std::vector<int>& keys = BeadSortKeys();
-    if (std::abs(keys[0]) == key) {
-        keys[0] = -keys[0];
-        return;
-    }
-    for (std::size_t i = 1; i < keys.size(); ++i) {
-        if (std::abs(keys[i]) != key) continue;
-        for (std::size_t j = i; j > 0; --j) keys[j] = keys[j - 1];
-        keys[0] = key;
-        return;
-    }
-    keys[0] = key;
-}
+void PromoteBeadSortKey(int key) { PromoteSortKey(BeadSortKeys(), key); }
 
 int CompareBeadRows(const ComponentRow& a, const ComponentRow& b) {
     for (int key : BeadSortKeys()) {

@@ -36,6 +36,11 @@ InductorEditorLoad LoadInductorEditor(const sSchematic* sheet, const sComp* comp
 // name (as the component names its present one: bare or the library path),
 // empty when nothing changes.
 std::wstring InductorSymbolFor(const sComp* comp, bool coupled);
+// The library symbol a diode takes for the type of the model picked for it
+// (schottky, zener, LED ...), named as the component names its present one;
+// empty when it keeps its symbol (another type, a symbol not of the library's
+// diode family, or the same symbol).
+std::wstring DiodeSymbolFor(const sComp* comp, const std::wstring& type);
 
 // 1 when an electrical value (or, for the inductor, the phase dot) changed; the
 // capacitor also counts its identity and type.

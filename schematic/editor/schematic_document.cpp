@@ -6,6 +6,7 @@
 #include "dialogs/source_editors.h"
 #include "dialogs/fra_editor.h"
 #include "dialogs/mos4_editor.h"
+#include "dialogs/semiconductor_editors.h"
 #include "documents/data/source_text.h"
 #include "engine/core/dstring.h"
 #include "documents/data/part_attributes.h"
@@ -664,7 +665,8 @@ void SchematicDocument::EditObject(int kind, std::uint32_t index, bool withKeys)
         return;
     }
     if (static_cast<SheetHitKind>(kind) == SheetHitKind::Comp && index < m_sheet->nComps && !withKeys &&
-        (EditIndependentSource(index) || EditFraSource(index) || EditMonolithicMos(index)))
+        (EditIndependentSource(index) || EditFraSource(index) || EditMonolithicMos(index) ||
+         EditSemiconductor(index)))
         return;
     if (static_cast<SheetHitKind>(kind) == SheetHitKind::Comp && index < m_sheet->nComps &&
         EditPassivePart(index))
@@ -891,6 +893,14 @@ PassiveKind PassiveKindOf(const sComp& comp) {
     }
 }
 
+// The component draws the library symbol of the name (bare or its path); nothing for an empty name.
+void UseLibrarySymbol(sComp& comp, const std::wstring& symbol) {
+    if (symbol.empty()) return;
+    CopyToField(comp.symbolName, symbol.c_str());
+    const std::wstring path = symbol.find(L'/') == std::wstring::npos ? g_libSymPath + L"/" + symbol : symbol;
+    comp.symIdx = SymbolIndexOf(LookupSymbol(path.c_str(), nullptr));
+}
+
 // The editor of a kind: made on first use as a child of the window and kept.
 template <class Editor>
 Editor& KeptEditor(QPointer<Editor>& editor, QWidget* window, bool& isNew) {
@@ -948,13 +958,7 @@ bool SchematicDocument::EditPassivePart(std::uint32_t index) {
             auto* inductor = static_cast<InductorEditor*>(&shown);
             SetInductorAttributes(&edited, inductor->m_values);
             if (kind == PassiveKind::Inductor && inductor->m_load.enablePhaseDot) {
-                const std::wstring symbol = InductorSymbolFor(&edited, inductor->m_isCoupled);
-                if (!symbol.empty()) {
-                    CopyToField(edited.symbolName, symbol.c_str());
-                    const std::wstring path =
-                        symbol.find(L'/') == std::wstring::npos ? g_libSymPath + L"/" + symbol : symbol;
-                    edited.symIdx = SymbolIndexOf(LookupSymbol(path.c_str(), nullptr));
-                }
+                UseLibrarySymbol(edited, InductorSymbolFor(&edited, inductor->m_isCoupled));
             }
         } else if (kind == PassiveKind::Capacitor) {
             SetCapacitorAttributes(&edited, static_cast<CapacitorEditor&>(shown).m_values);
@@ -1053,6 +1057,23 @@ bool SchematicDocument::EditMonolithicMos(std::uint32_t index) {
             if (GetCompAttribute(&edited, id)) SetCompAttribute(&edited, id, L" ");
         SetCompAttribute(&edited, kAttrValue, ended.m_commit.value.c_str());
         SetCompAttribute(&edited, kAttrValue2, ended.m_commit.value2.c_str());
+    });
+    return true;
+}
+
+bool SchematicDocument::EditSemiconductor(std::uint32_t index) {
+    QWidget* window = MainWindow();
+    sComp& comp = m_sheet->comp[index];
+    const sSymbol* symbol = SymbolOfComp(&comp);
+    SemiconductorKind kind = SemiconductorKind::Diode;
+    if (!window || !SemiconductorKindOf(GetCompPrefix(&comp), symbol ? symbol->nPins : 0, kind)) return false;
+    QPointer<SemiconductorEditor>& kept = m_theSemiconductorEditors[static_cast<std::size_t>(kind)];
+    const bool isNew = !kept;
+    if (isNew) kept = new SemiconductorEditor(kind, window);
+    kept->m_comp = &comp;
+    ShowComponentEditor(*kept, window, isNew, index, [kind](SemiconductorEditor& ended, sComp& edited) {
+        SetCompValue(&edited, ended.m_name.c_str());
+        if (kind == SemiconductorKind::Diode) UseLibrarySymbol(edited, DiodeSymbolFor(&edited, ended.m_type));
     });
     return true;
 }

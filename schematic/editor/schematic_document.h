@@ -14,6 +14,7 @@
 
 #include <QPointer>
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -38,6 +39,7 @@ class ResistorEditor;
 class IndepSourceEditor;
 class FraEditor;
 class MOS4editor;
+class SemiconductorEditor;
 class SchAttributeEditor;
 class SchematicView;
 class SchTextEditor;
@@ -113,6 +115,9 @@ public:
     bool EditFraSource(std::uint32_t index);
     // A MOSFET drawn with four pins; false when it is not one.
     bool EditMonolithicMos(std::uint32_t index);
+    // A diode, bipolar transistor, three-pin MOSFET or JFET: its model name (a
+    // diode also its symbol, by the type of the model picked); false for others.
+    bool EditSemiconductor(std::uint32_t index);
     // Any other component: its seven netlist attributes in the generic editor, or,
     // for a library part described by its subcircuit, what can be shown of it.
     void EditComponentAttributes(std::uint32_t index);
@@ -188,6 +193,8 @@ private:
     QPointer<IndepSourceEditor> m_theIndepSourceEditor;
     QPointer<FraEditor> m_theFraEditor;
     QPointer<MOS4editor> m_theMOS4editor;
+    // Diode, bipolar, MOSFET and JFET, in that order.
+    std::array<QPointer<SemiconductorEditor>, 4> m_theSemiconductorEditors;
     QPointer<SelectComponent> m_componentBrowser; // a child of the window, made on first use
     WaveformRunLink m_runLink;
     platform::Timer m_statusTimer;

@@ -3,8 +3,10 @@
 // over a database written for the test, the component's netlist line carries
 // the part, and the run after the edits uses the new values.
 #include "dialogs/part_editors.h"
+#include "dialogs/semiconductor_editors.h"
 #include "dialogs/sheet_editors.h"
 #include "documents/data/component_archive.h"
+#include "documents/data/model_lists.h"
 #include "documents/data/part_attributes.h"
 #include "frontend/base/start_up_state.h"
 #include "schematic/model/schematic_geometry.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QComboBox>
+#include <QHeaderView>
 
 #include <array>
 
@@ -349,6 +352,166 @@ TEST_F(PartEditorsScreenshot, SubcircuitPartShowsItsDescriptionDemonstrationAndW
     EXPECT_EQ(PartSearchAddress(dialog->m_searchPage, dialog->m_part.product),
               L"https://parts.example/search.html?q=QRC7001");
     dialog->done(0);
+}
+
+// The model lists and the netlist's default model files pointed at invented models for the test's life.
+class SemiconductorEditorsScreenshot : public PartEditorsScreenshot {
+protected:
+    void SetUp() override {
+        PartEditorsScreenshot::SetUp();
+        folder.Write("models.dio", std::string(
+            ".model DS1 D(Is=1u Rs=0.1 N=1.05 Vpk=40 Iave=1 mfg=Kelto type=Schottky)\n"
+            ".model DZ2 D(Is=1p Rs=2 Bv=5.1 Ibv=1m Vpk=5.1 mfg=Orvane type=Zener)\n"
+            ".model DL3 D(Is=1e-20 N=2 Rs=5 Vpk=5 Iave=20m mfg=Brisa type=LED)\n"));
+        folder.Write("models.bjt", std::string(
+            ".model QN1 NPN(Is=1f Bf=150 Vceo=40 IcRating=200m mfg=Orvane)\n"
+            ".model QP3 PNP(Is=1f Bf=80 Vceo=30 IcRating=100m mfg=Brisa)\n"
+            ".model QN2 NPN(Is=2f Bf=50 Vceo=60 IcRating=1 mfg=Kelto)\n"));
+        m_savedSymbols = g_libSymPath;
+        g_libSymPath = L"" TARVEX_SYMBOL_DIR;
+        Point(DiodeModelList(), "models.dio", m_savedLists[0]);
+        Point(BjtModelList(), "models.bjt", m_savedLists[1]);
+        SchematicModel().standardDiodes = (folder.path() / "models.dio").wstring();
+        SchematicModel().standardBipolars = (folder.path() / "models.bjt").wstring();
+    }
+    void TearDown() override {
+        DiodeModelList().SetPath(m_savedLists[0]);
+        BjtModelList().SetPath(m_savedLists[1]);
+        DiodeModelList().ResetModelList();
+        BjtModelList().ResetModelList();
+        g_libSymPath = m_savedSymbols;
+        PartEditorsScreenshot::TearDown();
+    }
+    template <class Rec>
+    void Point(ModelList<Rec>& list, const char* name, std::wstring& old) {
+        old = list.Path();
+        list.ResetModelList();
+        list.SetPath((folder.path() / name).wstring());
+    }
+    // The editor's browser opened by its pick button, the row of the name clicked, then OK.
+    static void PickModel(SemiconductorEditor* editor, const QString& name, const char* shot) {
+        QTest::mouseClick(editor->m_PickNewButton, Qt::LeftButton);
+        ModelBrowser* browser = editor->m_theBrowser;
+        ASSERT_NE(browser, nullptr);
+        ASSERT_TRUE(SpinEventsUntil([&] { return browser->isVisible(); }, 10));
+        const QList<QTableWidgetItem*> found = browser->m_tableView->findItems(name, Qt::MatchExactly);
+        ASSERT_FALSE(found.empty()) << name.toStdString();
+        QTableWidgetItem* item = found.front();
+        browser->m_tableView->scrollToItem(item);
+        QTest::mouseClick(browser->m_tableView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          browser->m_tableView->visualItemRect(item).center());
+        EXPECT_EQ(browser->SelectedRow(), item->row());
+        if (shot) GrabWindowScreenshot(browser, shot);
+        QTest::mouseClick(browser->m_OKbutton, Qt::LeftButton);
+    }
+
+private:
+    std::wstring m_savedSymbols;
+    std::wstring m_savedLists[2];
+};
+
+TEST_F(SemiconductorEditorsScreenshot, DiodeTypeSwapsItsSymbolAndAPickedTransistorRuns) {
+    const std::filesystem::path path = folder.path() / "semis.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\n"
+                           "FLAG 0 0 in\nFLAG 0 96 0\nFLAG 112 0 in\nFLAG 112 96 a\nFLAG 112 128 a\nFLAG 112 192 0\n"
+                           "FLAG 240 0 in\nFLAG 240 96 b\nFLAG 368 0 in\nFLAG 304 48 b\nFLAG 368 96 0\n"
+                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 5\n"
+                           "SYMBOL res 96 0 R0\nSYMATTR InstName R1\nSYMATTR Value 1K\n"
+                           "SYMBOL diode 96 128 R0\nSYMATTR InstName D1\n"
+                           "SYMBOL res 224 0 R0\nSYMATTR InstName R2\nSYMATTR Value 100K\n"
+                           "SYMBOL npn 304 0 R0\nSYMATTR InstName Q1\n"
+                           "TEXT 0 260 Left 2 !.op\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const sSchematic* sheet = document->Sheet();
+    ASSERT_EQ(sheet->nComps, 5u);
+
+    // Each pick of a model of another type draws the diode with that type's symbol.
+    const struct {
+        const char* model;
+        const wchar_t* symbol;
+        const char* shot;
+    } picks[] = {{"DS1", L"Schottky", "diode_browser"}, {"DZ2", L"zener", nullptr}, {"DL3", L"LED", nullptr}};
+    for (const auto& pick : picks) {
+        auto* diode = RightClick<SemiconductorEditor>(document, 2);
+        ASSERT_NE(diode, nullptr) << pick.model;
+        EXPECT_EQ(diode->title->text(), QStringLiteral("Edit Diode D1"));
+        PickModel(diode, QString::fromLatin1(pick.model), pick.shot);
+        EXPECT_EQ(document->OpenEditor(), nullptr) << pick.model;
+        EXPECT_EQ(Attr(sheet->comp[2], kAttrValue), QString::fromLatin1(pick.model).toStdWString());
+        EXPECT_EQ(std::wstring(sheet->comp[2].symbolName), pick.symbol) << pick.model;
+        ASSERT_NE(SymbolOfComp(&sheet->comp[2]), nullptr);
+    }
+    // The editor shows the picked model's data; a name typed alone keeps the symbol.
+    auto* diode = RightClick<SemiconductorEditor>(document, 2);
+    ASSERT_NE(diode, nullptr);
+    EXPECT_EQ(diode->m_dataFields[0]->text(), QStringLiteral("Brisa"));
+    EXPECT_EQ(diode->m_dataFields[1]->text(), QStringLiteral("LED"));
+    EXPECT_EQ(diode->m_dataFields[3]->text(), QStringLiteral("0.02"));
+    GrabWindowScreenshot(diode, "diode_editor");
+    diode->textName->selectAll();
+    QTest::keyClicks(diode->textName, QStringLiteral("DZ2"));
+    QTest::mouseClick(diode->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(Attr(sheet->comp[2], kAttrValue), L"DZ2");
+    EXPECT_EQ(std::wstring(sheet->comp[2].symbolName), L"LED");
+    document->View()->Undo();
+    sheet = document->Sheet();
+    EXPECT_EQ(Attr(sheet->comp[2], kAttrValue), L"DL3");
+
+    // The transistor's browser lists every model in file order; a header click sorts by name.
+    auto* transistor = RightClick<SemiconductorEditor>(document, 4);
+    ASSERT_NE(transistor, nullptr);
+    EXPECT_EQ(transistor->title->text(), QStringLiteral("Edit Bipolar Transistor Q1"));
+    QTest::mouseClick(transistor->m_PickNewButton, Qt::LeftButton);
+    ModelBrowser* browser = transistor->m_theBrowser;
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(SpinEventsUntil([&] { return browser->isVisible(); }, 10));
+    ASSERT_EQ(browser->m_tableView->rowCount(), 3);
+    EXPECT_EQ(browser->m_tableView->item(2, 0)->text(), QStringLiteral("QN2"));
+    QHeaderView* header = browser->m_tableView->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    EXPECT_EQ(browser->m_tableView->item(1, 0)->text(), QStringLiteral("QN2"));
+    EXPECT_EQ(browser->m_tableView->item(2, 0)->text(), QStringLiteral("QP3"));
+    // A click on the polarity column neither sorts nor moves the selection; another sorts and keeps the part selected.
+    const auto clickHeader = [&](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    QTest::mouseClick(browser->m_tableView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      browser->m_tableView->visualItemRect(browser->m_tableView->item(2, 0)).center());
+    clickHeader(2);
+    EXPECT_EQ(browser->SelectedRow(), 2);
+    EXPECT_EQ(browser->m_tableView->item(0, 0)->text(), QStringLiteral("QN1"));
+    clickHeader(1); // by maker: Brisa, Kelto, Orvane
+    EXPECT_EQ(browser->m_tableView->item(0, 0)->text(), QStringLiteral("QP3"));
+    EXPECT_EQ(browser->SelectedRow(), 0);
+    GrabWindowScreenshot(browser, "bjt_browser");
+    QTest::mouseClick(browser->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    EXPECT_EQ(document->OpenEditor(), transistor);
+    PickModel(transistor, QStringLiteral("QN2"), nullptr);
+    EXPECT_EQ(document->OpenEditor(), nullptr);
+    EXPECT_EQ(Attr(sheet->comp[4], kAttrValue), L"QN2");
+
+    Screenshot(document, "semiconductor_sheet");
+    Trigger(document, "runAction");
+    ASSERT_TRUE(SpinEventsUntilRunEnds(60));
+    const std::wstring netlist = ReadUtf16File(folder.path() / "semis.net");
+    EXPECT_NE(netlist.find(L"D1 a 0 DL3"), std::wstring::npos) << netlist;
+    EXPECT_NE(netlist.find(L"Q1 in b 0 0 QN2"), std::wstring::npos) << netlist;
+    EXPECT_NE(netlist.find(L".lib " + (folder.path() / "models.bjt").wstring()), std::wstring::npos) << netlist;
+    EXPECT_EQ(document->StatusText(), L"Simulation done: semis.raw");
+    EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : QString::fromStdWString(alerts[0]).toStdString());
+
+    // Picking the model the part already has is no change: the last undo step is still the first pick's.
+    transistor = RightClick<SemiconductorEditor>(document, 4);
+    ASSERT_NE(transistor, nullptr);
+    EXPECT_EQ(transistor->m_dataFields[0]->text(), QStringLiteral("Kelto"));
+    EXPECT_EQ(transistor->m_dataFields[2]->text(), QStringLiteral("60"));
+    PickModel(transistor, QStringLiteral("QN2"), nullptr);
+    EXPECT_EQ(document->OpenEditor(), nullptr);
+    document->View()->Undo();
+    EXPECT_EQ(Attr(document->Sheet()->comp[4], kAttrValue), L"NPN");
 }
 
 } // namespace

@@ -13,7 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMainWindow>
 #include <QTableWidget>
+
+#include <cwchar>
 
 namespace tarvex::test_support {
 namespace {
@@ -209,6 +212,170 @@ TEST_F(SourceEditorScreenshot, FraWizardFillsTheAnalyzerSettings) {
     EXPECT_EQ(written.fstart, L"156.25");
     EXPECT_EQ(written.octaveIndex, 3);
     alerts.clear();
+}
+
+TEST_F(SourceEditorScreenshot, PwlPointTableMovesByTabAndEditsOnDoubleClick) {
+    const std::filesystem::path path = folder.path() / "pwltab.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL voltage 0 0 R0\nSYMATTR InstName V1\n"
+                           "SYMATTR Value PWL(0 0 1 1 2 2)\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    IndepSourceEditor* editor = RightClick(document, 0);
+    ASSERT_NE(editor, nullptr);
+    AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
+    ASSERT_NE(advanced, nullptr);
+    QTest::mouseClick(advanced->AddPWLpoints, Qt::LeftButton);
+    AdditionalPWLpointsEditor* sheet = advanced->m_theAdditionalPWLpointsEditor;
+    ASSERT_TRUE(sheet && SpinEventsUntil([&] { return sheet->isVisible(); }, 10));
+    PWLtableView* table = sheet->m_tableView;
+    ASSERT_EQ(table->rowCount(), 4); // three points and the empty row
+    // The open cell editor (closed ones are hidden until they are deleted).
+    const auto cellEditor = [&]() -> QLineEdit* {
+        for (QLineEdit* editor : table->viewport()->findChildren<QLineEdit*>())
+            if (editor->isVisible()) return editor;
+        return nullptr;
+    };
+    const auto clickCell = [&](int row, int column, bool twice) {
+        const QPoint at = table->visualItemRect(table->item(row, column)).center();
+        if (twice) {
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+    };
+    // From the row selected by a click, the key moves the selection and edits that cell, or does nothing.
+    const struct {
+        int selected; // -1: none
+        Qt::KeyboardModifier modifier;
+        int row, column; // the cell edited; row -1: no edit, the selection stays
+    } moves[] = {
+        {0, Qt::NoModifier, 1, 0}, {2, Qt::ShiftModifier, 1, 1}, {-1, Qt::NoModifier, 0, 0},
+        {0, Qt::ShiftModifier, -1, 0}, {3, Qt::NoModifier, -1, 0},
+    };
+    for (const auto& move : moves) {
+        table->clearSelection();
+        if (move.selected >= 0) clickCell(move.selected, 0, false);
+        ASSERT_EQ(table->SelectedRow(), move.selected);
+        QTest::keyClick(table, Qt::Key_Tab, move.modifier);
+        if (move.row < 0) {
+            EXPECT_FALSE(table->IsEditing()) << move.selected;
+            EXPECT_EQ(table->SelectedRow(), move.selected);
+            continue;
+        }
+        EXPECT_TRUE(table->IsEditing()) << move.selected;
+        EXPECT_EQ(table->SelectedRow(), move.row);
+        EXPECT_EQ(table->currentRow(), move.row);
+        EXPECT_EQ(table->currentColumn(), move.column);
+        ASSERT_NE(cellEditor(), nullptr);
+        QTest::keyClick(cellEditor(), Qt::Key_Escape);
+        EXPECT_FALSE(table->IsEditing());
+    }
+    // A click below the last row leaves no row to insert before.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, table->viewport()->height() - 4));
+    EXPECT_EQ(sheet->m_row, -1);
+    EXPECT_FALSE(sheet->insertButton->isEnabled());
+    // Typing on a selected row starts no edit; a double click edits the cell, Tab in it goes on to the next cell,
+    // and OK stores the cell still being edited.
+    clickCell(1, 0, false);
+    QTest::keyClicks(table, QStringLiteral("9"));
+    EXPECT_FALSE(table->IsEditing());
+    clickCell(1, 0, true);
+    ASSERT_TRUE(table->IsEditing());
+    ASSERT_NE(cellEditor(), nullptr);
+    QTest::keyClick(cellEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cellEditor(), QStringLiteral("1.5"));
+    QTest::keyClick(cellEditor(), Qt::Key_Tab);
+    EXPECT_EQ(table->currentColumn(), 1);
+    ASSERT_NE(cellEditor(), nullptr);
+    QTest::keyClick(cellEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cellEditor(), QStringLiteral("4"));
+    GrabWindowScreenshot(sheet, "pwl_point_table_tab");
+    QTest::mouseClick(sheet->m_OKbutton, Qt::LeftButton);
+    QTest::mouseClick(advanced->m_OKbutton, Qt::LeftButton);
+    EXPECT_EQ(Attr(document->Sheet()->comp[0], kAttrValue), L"PWL(0 0 1.5 4 2 2)");
+}
+
+// A loop of three 1 ms poles behind a gain of -4 (0 dB near 196 Hz, -180 degrees near 276 Hz), broken by an
+// analyzer whose settings the wizard fills from the crossover and switching frequencies; the run opens the loop
+// gain with its margins written on the pane.
+TEST_F(SourceEditorScreenshot, FraWizardSetsUpALoopWhoseRunShowsItsBodeMargins) {
+    std::string asc = "Version 4\nSHEET 1 1200 680\n";
+    const auto flag = [&asc](int x, int y, const char* net) {
+        asc += "FLAG " + std::to_string(x) + " " + std::to_string(y) + " " + net + "\n";
+    };
+    const char* const stages[3][4] = {{"in", "x1", "y1", "-4"}, {"y1", "x2", "y2", "1"}, {"y2", "x3", "out", "1"}};
+    for (int k = 0; k < 3; ++k) {
+        const int x = 64 + 320 * k;
+        const std::string n = std::to_string(k + 1);
+        const char* const* stage = stages[k];
+        asc += "SYMBOL e " + std::to_string(x) + " 0 R0\nSYMATTR InstName E" + n + "\nSYMATTR Value " + stage[3] + "\n";
+        flag(x, 0, stage[1]);
+        flag(x, 96, "0");
+        flag(x - 64, 32, stage[0]);
+        flag(x - 64, 64, "0");
+        asc += "SYMBOL res " + std::to_string(x + 64) + " 0 R0\nSYMATTR InstName R" + n + "\nSYMATTR Value 1k\n";
+        flag(x + 80, 0, stage[1]);
+        flag(x + 80, 96, stage[2]);
+        asc += "SYMBOL cap " + std::to_string(x + 144) + " 96 R0\nSYMATTR InstName C" + n + "\nSYMATTR Value 1u\n";
+        flag(x + 160, 96, stage[2]);
+        flag(x + 160, 160, "0");
+    }
+    asc += "SYMBOL voltage 1056 0 R0\nSYMATTR InstName @1\nSYMATTR Prefix @\nSYMATTR Value \n";
+    flag(1056, 0, "out");
+    flag(1056, 96, "in");
+    asc += "TEXT 0 240 Left 2 !.fra\n";
+    const std::filesystem::path path = folder.path() / "loop.asc";
+    std::ofstream(path) << asc;
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->Sheet()->nComps, 10u);
+
+    const sComp& analyzer = document->Sheet()->comp[9];
+    Click(document->View(),
+          {(analyzer.bodyBoundBox[0].x + analyzer.bodyBoundBox[1].x) / 2,
+           (analyzer.bodyBoundBox[0].y + analyzer.bodyBoundBox[1].y) / 2},
+          Qt::RightButton);
+    auto* editor = dynamic_cast<FraEditor*>(document->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->m_OpenFraWizardButton, Qt::LeftButton);
+    ASSERT_TRUE(SpinEventsUntil([&] { return editor->m_theFraWizard && editor->m_theFraWizard->isVisible(); }, 10));
+    FraWizard* wizard = editor->m_theFraWizard;
+    QTest::keyClicks(wizard->textFswitch, QStringLiteral("4k"));
+    QTest::keyClicks(wizard->textFcross, QStringLiteral("200"));
+    QTest::mouseClick(wizard->m_OKbutton, Qt::LeftButton);
+    alerts.clear(); // the wizard's reminder
+    EXPECT_EQ(editor->m_fields[1]->text(), QStringLiteral("6.25"));
+    QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
+    FraAttributes written;
+    GetFraAttributes(&document->Sheet()->comp[9], written);
+    EXPECT_EQ(written.fstart, L"6.25");
+    EXPECT_EQ(written.fend, L"1.6K");
+
+    Trigger(document, "runAction");
+    ASSERT_TRUE(SpinEventsUntilRunEnds(300));
+    const std::wstring netlist = ReadUtf16File(folder.path() / "loop.net");
+    EXPECT_NE(netlist.find(L"@1 out in "), std::wstring::npos) << netlist;
+    EXPECT_NE(netlist.find(L"fstart=6.25 fend=1.6K"), std::wstring::npos) << netlist;
+    ASSERT_TRUE(SpinEventsUntil([&] { return document->RunLink().Document() != nullptr; }, 30));
+    auto* bode = dynamic_cast<WaveformDocument*>(document->RunLink().Document());
+    ASSERT_NE(bode, nullptr);
+    ASSERT_FALSE(bode->Model().Panes().empty());
+    const sPane& pane = bode->Model().Panes()[0];
+    EXPECT_TRUE(pane.m_xLog);
+    ASSERT_EQ(pane.m_annoTexts.size(), 2u);
+    const std::wstring& phase = pane.m_annoTexts[0].m_text;
+    const std::wstring& gain = pane.m_annoTexts[1].m_text;
+    const auto after = [](const std::wstring& text, const wchar_t* lead) {
+        const std::size_t k = text.find(lead);
+        return k == std::wstring::npos ? -1.0 : std::wcstod(text.c_str() + k + std::wcslen(lead), nullptr);
+    };
+    // The loop's own figures: 0 dB at 196.2 Hz with 27.1 degrees of margin, -180 degrees at 275.7 Hz, 6.0 dB below 0.
+    EXPECT_NEAR(after(phase, L"F(0dB)="), 196.2, 2.0) << std::string(phase.begin(), phase.end());
+    EXPECT_NEAR(after(phase, L"Phase Margin="), 27.1, 1.0) << std::string(phase.begin(), phase.end());
+    EXPECT_NEAR(after(gain, L"Gain Margin="), 6.0, 0.3) << std::string(gain.begin(), gain.end());
+    EXPECT_NEAR(after(gain, L" dB at "), 275.7, 3.0) << std::string(gain.begin(), gain.end());
+    if (QMainWindow* window = bode->MainWindow()) GrabWindowScreenshot(window, "fra_bode_margins");
+    EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : QString::fromStdWString(alerts[0]).toStdString());
 }
 
 } // namespace
