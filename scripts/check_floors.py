@@ -426,7 +426,7 @@ def check_symbols(build, floors):
             continue
         path = os.path.join(build, folder, f'lib{name}.a')
         if not os.path.exists(path):
-            return [f'{path}: not built']
+            return [f'{path}: not built'], len(libs)
         libs[name] = archive_symbols(path)
     owner = {}
     for name, (defined, _) in libs.items():
