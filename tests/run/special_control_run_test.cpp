@@ -1,16 +1,28 @@
 // The switching-controller functions of the A element in transients: the
-// external oscillator's triangle on its timing capacitor, and the
-// pulse-counting controller starting a pulse at each clock edge only while
-// its error is not positive.
+// external oscillator's triangle on its timing capacitor, the pulse-counting
+// controller starting a pulse at each clock edge only while its error is not
+// positive, and a transient with steady-state detection ending once a burst
+// controller has risen often enough or an error amplifier has settled, with
+// the devices' figures averaged over the settled stretch.
+#include "engine/netlist/solver_globals.h"
+#include "engine/devices/registry/device_record_bases.h"
+#include "engine/output/power_averaging.h"
 #include "tests/run/special_function_run_fixture.h"
+#include "tests/support/reference_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace tarvex::test_support;
+using tarvex::EfficiencyOf;
+using tarvex::EfficiencyTables;
+using tarvex::NamedEfficiencyRecord;
 
 namespace {
 
@@ -48,5 +60,72 @@ TEST_F(SpecialFunctionRun, PulseCountingControllerPulsesOnlyWithoutError) {
         EXPECT_NEAR(plot.At(L"V(out)", 3.75e-6), 0, 1e-5) << vt;
     }
 }
+
+// The figures of a device as the power averaging left them; null when it has none.
+const NamedEfficiencyRecord* Figures(const EfficiencyTables& tables, std::wstring_view name) {
+    for (const NamedEfficiencyRecord& record : tables.records)
+        if (record.name == name) return &record;
+    return nullptr;
+}
+
+// A buffer marked as a burst controller, its input rising every 1 ms from
+// 0.5 ms on: the run stops at the first point after its sixth rising edge
+// (5.5 ms) and keeps the stretch from the edge where the burst window opened.
+TEST_F(SpecialFunctionRun, BurstControllerEndsTheRunAfterItsSixthEdge) {
+    RunAndRead("burst\nv1 in 0 pulse(0 1 0.5m 1u 1u 0.5m 1m)\na1 in 0 0 0 0 0 out 0 buf burst=yes\n"
+               "r1 out 0 1k\n.tran 0 100m 0 steady\n.end\n");
+    const std::vector<double>& t = plot.columns[0];
+    ASSERT_FALSE(t.empty());
+    EXPECT_GT(t.back(), 5.5e-3);
+    EXPECT_LT(t.back(), 5.6e-3);
+    EXPECT_GT(plot.offset, 0);
+}
+
+// The example buck converter (12 V to 5 V at 1 A) regulates to its set point:
+// the run ends once the ota's cycle-averaged current has settled, long before
+// its 5 ms, and over the settled cycles the load averages 5 V and 5 W, the
+// inductor 1 A, and the input gives the load's power and the losses (91 %
+// efficient).
+class BuckExampleRun : public SpecialFunctionRun {
+protected:
+    template <class T> void RunAndCheck() {
+        const std::filesystem::path deck = std::filesystem::path(TARVEX_TEST_DATA_DIR).parent_path().parent_path()
+                                               .parent_path() / "examples" / "buck_converter.cir";
+        ASSERT_EQ(Run<T>(Write("deck.cir", ReadWholeFile(deck.string()))), 0) << common.errorText;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        const std::vector<double>& t = plot.columns[0];
+        ASSERT_FALSE(t.empty());
+        EXPECT_LT(t.back(), 2e-3);
+        EXPECT_GT(plot.offset, 0.2e-3);
+        EXPECT_NEAR(t.front(), plot.offset, 1e-12);
+
+        const EfficiencyTables& tables = EfficiencyOf(common);
+        ASSERT_TRUE(tables.valid);
+        // At least the minimum of 10 clock cycles of 5 us.
+        EXPECT_GE(tables.windowLength, 10 * 5e-6 * (1 - 1e-9));
+        const NamedEfficiencyRecord* load = Figures(tables, L"rload");
+        const NamedEfficiencyRecord* inductor = Figures(tables, L"l1");
+        const NamedEfficiencyRecord* input = Figures(tables, L"vin");
+        ASSERT_TRUE(load && inductor && input);
+        ASSERT_GE(load->legCount, 1u);
+        ASSERT_GE(inductor->legCount, 1u);
+        EXPECT_NEAR(load->legs[0].entry->voltageResult.integral, 5.0, 5.0 * 5e-3);
+        EXPECT_NEAR(load->power, 5.0, 5.0 * 1e-2);
+        EXPECT_NEAR(inductor->legs[0].entry->currentResult.integral, 1.0, 1e-2);
+        // The source delivers what every other device dissipates or stores over
+        // the window (the diode's and the switch's losses among it).
+        double taken = 0;
+        for (const NamedEfficiencyRecord& record : tables.records)
+            if (&record != input) taken += record.power + record.energy / tables.windowLength;
+        EXPECT_NEAR(-input->power, taken, 1e-3 * taken);
+        const double efficiency = load->power / -input->power;
+        EXPECT_GT(efficiency, 0.85);
+        EXPECT_LT(efficiency, 0.95);
+    }
+};
+
+TEST_F(BuckExampleRun, RegulatesAndEndsInItsSteadyState) { RunAndCheck<B64>(); }
+TEST_F(BuckExampleRun, RegulatesAndEndsInItsSteadyStateInExtendedPrecision) { RunAndCheck<B80>(); }
 
 } // namespace
