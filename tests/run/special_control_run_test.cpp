@@ -61,6 +61,38 @@ TEST_F(SpecialFunctionRun, PulseCountingControllerPulsesOnlyWithoutError) {
     }
 }
 
+// An error amplifier inside a subcircuit names the clock of that subcircuit;
+// its error current is 0 from the start, so the run ends after the minimum of
+// 10 cycles of 1 us. A clock that is not there is an internal error, and a
+// logic function has no error amplifier.
+TEST_F(SpecialFunctionRun, ErrorAmplifierInASubcircuitFindsItsClock) {
+    struct Case {
+        const char* amp;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {"a2 fb 0 0 0 0 0 out 0 ota g=100u isource=100u ref=1 eaclk=a1", L""},
+        {"a2 fb 0 0 0 0 0 out 0 ota g=100u isource=100u ref=1 eaclk=a9", L"--- Internal Error 109 ---"},
+        {"a2 fb 0 0 0 0 0 out 0 buf eaclk=a1", L"Model error, impossible error amp."},
+    };
+    for (const Case& c : cases) {
+        const int result = RunText(std::string("subcircuit\nvclk clk 0 pulse(0 1 0 1n 1n 0.5u 1u)\nvfb fb 0 1\n"
+                                               "x1 clk fb out ctl\n.subckt ctl clk fb out\n"
+                                               "a1 clk 0 0 0 0 0 c1 0 buf\nrc c1 0 1k\n") +
+                                   c.amp + "\nrl out 0 1k\n.ends\n.tran 0 1m 0 steady\n.end\n");
+        if (*c.error) {
+            EXPECT_NE(result, 0) << c.amp;
+            EXPECT_NE(common.errorText.find(c.error), std::wstring::npos) << c.amp;
+            continue;
+        }
+        ASSERT_EQ(result, 0) << common.errorText;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        EXPECT_NEAR(plot.columns[0].back() - plot.offset, 10e-6, 0.1e-6);
+        EXPECT_LT(plot.columns[0].back(), 30e-6);
+    }
+}
+
 // The figures of a device as the power averaging left them; null when it has none.
 const NamedEfficiencyRecord* Figures(const EfficiencyTables& tables, std::wstring_view name) {
     for (const NamedEfficiencyRecord& record : tables.records)

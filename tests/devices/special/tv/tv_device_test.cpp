@@ -546,6 +546,16 @@ TEST(TvHooks, ErrorAmplifiersAndTheScaleOfTheirError) {
         EXPECT_NEAR(condition.refMagnitude, c.scale, c.scale * 1e-12) << c.card;
         EXPECT_EQ(condition.clock, d.Store().FindInstance(L"a1", 2, kTVType));
     }
+    // Naming a clock and being a burst controller count in both passes.
+    TvDeck<B64> both;
+    both.Parse({L"t", L"v1 in 0 1", L"a1 in 0 0 0 0 0 out 0 buf", L"a2 p m 0 0 0 0 o2 0 ota eaclk=a1 burst=yes",
+                L".end"});
+    both.SetupWith(&TVsetup<B64>);
+    std::vector<const GENinstance*> amps, bursts;
+    TVerrorAmpInstances(both.Ckt(), amps);
+    TVburstInstances(both.Ckt(), bursts);
+    EXPECT_EQ(amps, std::vector<const GENinstance*>{both.Find(L"a2")});
+    EXPECT_EQ(bursts, std::vector<const GENinstance*>{both.Find(L"a2")});
 }
 
 // The output current without the clamp, plus ibuck; a name that is neither a
