@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace tarvex::test_support;
@@ -120,10 +121,21 @@ TEST_F(SpecialFunctionRun, BurstControllerEndsTheRunAfterItsSixthEdge) {
 // efficient).
 class BuckExampleRun : public SpecialFunctionRun {
 protected:
-    template <class T> void RunAndCheck() {
+    // The example's text, with the line `from` replaced by `to` when given.
+    static std::string Deck(const std::string& from = "", const std::string& to = "") {
         const std::filesystem::path deck = std::filesystem::path(TARVEX_TEST_DATA_DIR).parent_path().parent_path()
                                                .parent_path() / "examples" / "buck_converter.cir";
-        ASSERT_EQ(Run<T>(Write("deck.cir", ReadWholeFile(deck.string()))), 0) << common.errorText;
+        std::string text = ReadWholeFile(deck.string());
+        if (!from.empty()) {
+            const std::size_t at = text.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) text.replace(at, from.size(), to);
+        }
+        return text;
+    }
+
+    template <class T> void RunAndCheck() {
+        ASSERT_EQ(Run<T>(Write("deck.cir", Deck())), 0) << common.errorText;
         std::string error;
         ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
         const std::vector<double>& t = plot.columns[0];
@@ -159,5 +171,15 @@ protected:
 
 TEST_F(BuckExampleRun, RegulatesAndEndsInItsSteadyState) { RunAndCheck<B64>(); }
 TEST_F(BuckExampleRun, RegulatesAndEndsInItsSteadyStateInExtendedPrecision) { RunAndCheck<B80>(); }
+
+// Over the settled cycles the diode blocks up to 11.96 V (the input less the
+// switch's drop) and carries 0.543 A on average: with ratings of 13 V and
+// 0.61 A both pass their 80 % marks and the diode's rating check says so.
+TEST_F(BuckExampleRun, DiodeRatingsAreCheckedOverTheSettledCycles) {
+    ASSERT_EQ(RunText(Deck(".model d1 d(rs=10m)", ".model d1 d(rs=10m vpk=13 iave=0.61)")), 0) << common.errorText;
+    using Warning = std::pair<std::wstring, std::wstring>;
+    EXPECT_EQ(common.ratingWarnings, (std::vector<Warning>{{L"d1", L"Reverse Voltage is 92% of 13V"},
+                                                           {L"d1", L"Average Current is 89% of 0.61A"}}));
+}
 
 } // namespace
