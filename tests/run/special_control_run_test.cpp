@@ -172,6 +172,23 @@ protected:
 TEST_F(BuckExampleRun, RegulatesAndEndsInItsSteadyState) { RunAndCheck<B64>(); }
 TEST_F(BuckExampleRun, RegulatesAndEndsInItsSteadyStateInExtendedPrecision) { RunAndCheck<B80>(); }
 
+// With an efficiency window the error amplifier is not asked: the figures
+// are averaged from effstart to effstop, where the run ends, and the waveform
+// file keeps that stretch.
+TEST_F(BuckExampleRun, EfficiencyWindowSetsTheAveragedStretch) {
+    ASSERT_EQ(RunText(Deck(".tran", ".options effstart=0.5m effstop=0.6m\n.tran")), 0) << common.errorText;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    EXPECT_NEAR(plot.offset, 0.5e-3, 1e-12);
+    EXPECT_NEAR(plot.columns[0].back(), 0.6e-3, 1e-9);
+    const EfficiencyTables& tables = EfficiencyOf(common);
+    ASSERT_TRUE(tables.valid);
+    EXPECT_NEAR(tables.windowLength, 0.1e-3, 1e-9);
+    const NamedEfficiencyRecord* load = Figures(tables, L"rload");
+    ASSERT_TRUE(load && load->legCount >= 1);
+    EXPECT_NEAR(load->legs[0].entry->voltageResult.integral, 5.0, 5.0 * 1e-2);
+}
+
 // Over the settled cycles the diode blocks up to 11.96 V (the input less the
 // switch's drop) and carries 0.543 A on average: with ratings of 13 V and
 // 0.61 A both pass their 80 % marks and the diode's rating check says so.
