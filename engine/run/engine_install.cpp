@@ -68,6 +68,7 @@
 #include "engine/output/steady_bookkeeping.h"
 
 #include <array>
+#include <cmath>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -305,9 +306,37 @@ template <class T> void InstallPlotHooks() {
     InstallPlotSteadyHooks<T>(h);
 }
 
+// One error amplifier as the steady-state detection sees it. The scale of its
+// error quantity, its output current: `ierr` when given; else a linear ota's
+// current is `g` times its input, so its reference alone asks |ref g|; a table
+// holds the currents themselves; otherwise half the current swing of its output.
+template <class T> ErrorAmpSource TvErrorAmpSource(CKTcircuit<T>* circuit, const GENinstance* instance) {
+    const auto& here = static_cast<const TVinstance<T>&>(*instance);
+    ErrorAmpSource s;
+    s.instance = instance;
+    s.name = here.name;
+    s.eaclk = here.eaclk;
+    s.givesIerr = here.Has(kTvIerrGiven);
+    s.ierr = static_cast<double>(here.ierr);
+    s.modelKind = static_cast<std::int32_t>(TVfunctionOf(circuit, instance));
+    s.product = here.Has(kTvLinear);
+    s.ref = static_cast<double>(here.ref);
+    s.gain = static_cast<double>(here.g);
+    if (here.Has(kTvTableGiven))
+        for (const auto& v : here.table) s.table.push_back(static_cast<double>(v));
+    s.internalReference = std::fabs(static_cast<double>(here.iHigh - here.iLow)) / 2;
+    return s;
+}
+
 // The steady-state detection's questions to the special-function instances.
 template <class T> void InstallSteadyStateDeviceHooks() {
     SteadyStateDeviceHooks<T> h;
+    h.errorAmpInstances = [](CKTcircuit<T>* circuit, std::vector<ErrorAmpSource>& out) {
+        std::vector<const GENinstance*> amps;
+        TVerrorAmpInstances(circuit, amps);
+        for (const GENinstance* instance : amps) out.push_back(TvErrorAmpSource(circuit, instance));
+    };
+    h.errorAmpValue = &TVerrorAmpValue<T>;
     h.burstInstances = &TVburstInstances<T>;
     h.findInstance = &TVfindInstance<T>;
     h.clockHigh = &TVclockHigh<T>;

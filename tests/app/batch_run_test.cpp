@@ -1,6 +1,7 @@
 // The built tarvex program run as a child process: exit statuses, the messages on
 // stderr and the files a batch run leaves beside its deck.
 #include "support/build_facts.h"
+#include "support/raw_reader.h"
 #include "support/user_home_folder.h"
 
 #include <gmock/gmock.h>
@@ -665,4 +666,28 @@ TEST_F(BatchRun, ALogOrWaveformNameOfAnythingButARegularFileIsRefused) {
         std::error_code ignored;
         fs::remove(dir / "deck.log", ignored);
     }
+}
+
+// The example buck converter run in batch: it ends once its steady state is
+// found, long before its 5 ms, and the waveform file keeps the settled cycles,
+// over which the output averages its 5 V set point. Asked for a text waveform
+// file, the run writes a binary one and says why in the log.
+TEST_F(BatchRun, ExampleBuckConverterRegulatesToItsSetPointAndStopsInItsSteadyState) {
+    const fs::path example =
+        fs::path(TARVEX_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "examples" / "buck_converter.cir";
+    Write("buck.cir", ReadBytes(example));
+    ASSERT_EQ(Run({"-b", "buck.cir", "-ascii"}).status, 0);
+    EXPECT_THAT(ReadUtf16(dir / "buck.log"),
+                HasSubstr("NOTE: ASCII .raw files aren't supported for steady steady-\n"));
+    tarvex::test_support::RawPlot plot;
+    std::string error;
+    ASSERT_TRUE(tarvex::test_support::ReadRawFile(dir / "buck.raw", plot, &error)) << error;
+    const std::vector<double>& t = plot.columns[0];
+    const std::vector<double>* out = plot.Column(L"V(out)");
+    ASSERT_TRUE(out && t.size() > 2);
+    EXPECT_GT(plot.offset, 0.2e-3);
+    EXPECT_LT(t.back(), 2e-3);
+    double area = 0;
+    for (std::size_t k = 1; k < t.size(); ++k) area += 0.5 * ((*out)[k] + (*out)[k - 1]) * (t[k] - t[k - 1]);
+    EXPECT_NEAR(area / (t.back() - t.front()), 5.0, 5.0 * 5e-3);
 }

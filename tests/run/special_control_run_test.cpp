@@ -1,16 +1,29 @@
 // The switching-controller functions of the A element in transients: the
-// external oscillator's triangle on its timing capacitor, and the
-// pulse-counting controller starting a pulse at each clock edge only while
-// its error is not positive.
+// external oscillator's triangle on its timing capacitor, the pulse-counting
+// controller starting a pulse at each clock edge only while its error is not
+// positive, and a transient with steady-state detection ending once a burst
+// controller has risen often enough or an error amplifier has settled, with
+// the devices' figures averaged over the settled stretch.
+#include "engine/netlist/solver_globals.h"
+#include "engine/devices/registry/device_record_bases.h"
+#include "engine/output/power_averaging.h"
 #include "tests/run/special_function_run_fixture.h"
+#include "tests/support/reference_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace tarvex::test_support;
+using tarvex::EfficiencyOf;
+using tarvex::EfficiencyTables;
+using tarvex::NamedEfficiencyRecord;
 
 namespace {
 
@@ -47,6 +60,143 @@ TEST_F(SpecialFunctionRun, PulseCountingControllerPulsesOnlyWithoutError) {
         EXPECT_NEAR(plot.At(L"V(out)", 3.25e-6), vt > 0 ? 5 * 1e6 / (1e6 + 1) : 0.0, 1e-5) << vt;
         EXPECT_NEAR(plot.At(L"V(out)", 3.75e-6), 0, 1e-5) << vt;
     }
+}
+
+// An error amplifier inside a subcircuit names the clock of that subcircuit;
+// its error current is 0 from the start, so the run ends after the minimum of
+// 10 cycles of 1 us. A clock that is not there is an internal error, and a
+// logic function has no error amplifier.
+TEST_F(SpecialFunctionRun, ErrorAmplifierInASubcircuitFindsItsClock) {
+    struct Case {
+        const char* amp;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {"a2 fb 0 0 0 0 0 out 0 ota g=100u isource=100u ref=1 eaclk=a1", L""},
+        {"a2 fb 0 0 0 0 0 out 0 ota g=100u isource=100u ref=1 eaclk=a9", L"--- Internal Error 109 ---"},
+        {"a2 fb 0 0 0 0 0 out 0 buf eaclk=a1", L"Model error, impossible error amp."},
+    };
+    for (const Case& c : cases) {
+        const int result = RunText(std::string("subcircuit\nvclk clk 0 pulse(0 1 0 1n 1n 0.5u 1u)\nvfb fb 0 1\n"
+                                               "x1 clk fb out ctl\n.subckt ctl clk fb out\n"
+                                               "a1 clk 0 0 0 0 0 c1 0 buf\nrc c1 0 1k\n") +
+                                   c.amp + "\nrl out 0 1k\n.ends\n.tran 0 1m 0 steady\n.end\n");
+        if (*c.error) {
+            EXPECT_NE(result, 0) << c.amp;
+            EXPECT_NE(common.errorText.find(c.error), std::wstring::npos) << c.amp;
+            continue;
+        }
+        ASSERT_EQ(result, 0) << common.errorText;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        EXPECT_NEAR(plot.columns[0].back() - plot.offset, 10e-6, 0.1e-6);
+        EXPECT_LT(plot.columns[0].back(), 30e-6);
+    }
+}
+
+// The figures of a device as the power averaging left them; null when it has none.
+const NamedEfficiencyRecord* Figures(const EfficiencyTables& tables, std::wstring_view name) {
+    for (const NamedEfficiencyRecord& record : tables.records)
+        if (record.name == name) return &record;
+    return nullptr;
+}
+
+// A buffer marked as a burst controller, its input rising every 1 ms from
+// 0.5 ms on: the run stops at the first point after its sixth rising edge
+// (5.5 ms) and keeps the stretch from the edge where the burst window opened.
+TEST_F(SpecialFunctionRun, BurstControllerEndsTheRunAfterItsSixthEdge) {
+    RunAndRead("burst\nv1 in 0 pulse(0 1 0.5m 1u 1u 0.5m 1m)\na1 in 0 0 0 0 0 out 0 buf burst=yes\n"
+               "r1 out 0 1k\n.tran 0 100m 0 steady\n.end\n");
+    const std::vector<double>& t = plot.columns[0];
+    ASSERT_FALSE(t.empty());
+    EXPECT_GT(t.back(), 5.5e-3);
+    EXPECT_LT(t.back(), 5.6e-3);
+    EXPECT_GT(plot.offset, 0);
+}
+
+// The example buck converter (12 V to 5 V at 1 A) regulates to its set point:
+// the run ends once the ota's cycle-averaged current has settled, long before
+// its 5 ms, and over the settled cycles the load averages 5 V and 5 W, the
+// inductor 1 A, and the input gives the load's power and the losses (91 %
+// efficient).
+class BuckExampleRun : public SpecialFunctionRun {
+protected:
+    // The example's text, with the line `from` replaced by `to` when given.
+    static std::string Deck(const std::string& from = "", const std::string& to = "") {
+        const std::filesystem::path deck = std::filesystem::path(TARVEX_TEST_DATA_DIR).parent_path().parent_path()
+                                               .parent_path() / "examples" / "buck_converter.cir";
+        std::string text = ReadWholeFile(deck.string());
+        if (!from.empty()) {
+            const std::size_t at = text.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) text.replace(at, from.size(), to);
+        }
+        return text;
+    }
+
+    template <class T> void RunAndCheck() {
+        ASSERT_EQ(Run<T>(Write("deck.cir", Deck())), 0) << common.errorText;
+        std::string error;
+        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        const std::vector<double>& t = plot.columns[0];
+        ASSERT_FALSE(t.empty());
+        EXPECT_LT(t.back(), 2e-3);
+        EXPECT_GT(plot.offset, 0.2e-3);
+        EXPECT_NEAR(t.front(), plot.offset, 1e-12);
+
+        const EfficiencyTables& tables = EfficiencyOf(common);
+        ASSERT_TRUE(tables.valid);
+        // At least the minimum of 10 clock cycles of 5 us.
+        EXPECT_GE(tables.windowLength, 10 * 5e-6 * (1 - 1e-9));
+        const NamedEfficiencyRecord* load = Figures(tables, L"rload");
+        const NamedEfficiencyRecord* inductor = Figures(tables, L"l1");
+        const NamedEfficiencyRecord* input = Figures(tables, L"vin");
+        ASSERT_TRUE(load && inductor && input);
+        ASSERT_GE(load->legCount, 1u);
+        ASSERT_GE(inductor->legCount, 1u);
+        EXPECT_NEAR(load->legs[0].entry->voltageResult.integral, 5.0, 5.0 * 5e-3);
+        EXPECT_NEAR(load->power, 5.0, 5.0 * 1e-2);
+        EXPECT_NEAR(inductor->legs[0].entry->currentResult.integral, 1.0, 1e-2);
+        // The source delivers what every other device dissipates or stores over
+        // the window (the diode's and the switch's losses among it).
+        double taken = 0;
+        for (const NamedEfficiencyRecord& record : tables.records)
+            if (&record != input) taken += record.power + record.energy / tables.windowLength;
+        EXPECT_NEAR(-input->power, taken, 1e-3 * taken);
+        const double efficiency = load->power / -input->power;
+        EXPECT_GT(efficiency, 0.85);
+        EXPECT_LT(efficiency, 0.95);
+    }
+};
+
+TEST_F(BuckExampleRun, RegulatesAndEndsInItsSteadyState) { RunAndCheck<B64>(); }
+TEST_F(BuckExampleRun, RegulatesAndEndsInItsSteadyStateInExtendedPrecision) { RunAndCheck<B80>(); }
+
+// With an efficiency window the error amplifier is not asked: the figures
+// are averaged from effstart to effstop, where the run ends, and the waveform
+// file keeps that stretch.
+TEST_F(BuckExampleRun, EfficiencyWindowSetsTheAveragedStretch) {
+    ASSERT_EQ(RunText(Deck(".tran", ".options effstart=0.5m effstop=0.6m\n.tran")), 0) << common.errorText;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+    EXPECT_NEAR(plot.offset, 0.5e-3, 1e-12);
+    EXPECT_NEAR(plot.columns[0].back(), 0.6e-3, 1e-9);
+    const EfficiencyTables& tables = EfficiencyOf(common);
+    ASSERT_TRUE(tables.valid);
+    EXPECT_NEAR(tables.windowLength, 0.1e-3, 1e-9);
+    const NamedEfficiencyRecord* load = Figures(tables, L"rload");
+    ASSERT_TRUE(load && load->legCount >= 1);
+    EXPECT_NEAR(load->legs[0].entry->voltageResult.integral, 5.0, 5.0 * 1e-2);
+}
+
+// Over the settled cycles the diode blocks up to 11.96 V (the input less the
+// switch's drop) and carries 0.543 A on average: with ratings of 13 V and
+// 0.61 A both pass their 80 % marks and the diode's rating check says so.
+TEST_F(BuckExampleRun, DiodeRatingsAreCheckedOverTheSettledCycles) {
+    ASSERT_EQ(RunText(Deck(".model d1 d(rs=10m)", ".model d1 d(rs=10m vpk=13 iave=0.61)")), 0) << common.errorText;
+    using Warning = std::pair<std::wstring, std::wstring>;
+    EXPECT_EQ(common.ratingWarnings, (std::vector<Warning>{{L"d1", L"Reverse Voltage is 92% of 13V"},
+                                                           {L"d1", L"Average Current is 89% of 0.61A"}}));
 }
 
 } // namespace

@@ -99,12 +99,18 @@ template <class T> bool TVresultHigh(CKTcircuit<T>* circuit, const TVinstance<T>
 template <class T>
 bool TVmodelOutputHigh(CKTcircuit<T>* circuit, const TVmodel<T>& model, const TVinstance<T>& here);
 
-// The steady-state detection's questions: the burst controllers (a `burst`
-// text given), an instance by name, a clock's result and an instance's output state.
+// The steady-state detection's questions: the error amplifiers (an `eaclk`
+// given) and the burst controllers (a `burst` text given), an instance by
+// name, a clock's result and an instance's output state.
+template <class T> void TVerrorAmpInstances(CKTcircuit<T>* circuit, std::vector<const GENinstance*>& out);
 template <class T> void TVburstInstances(CKTcircuit<T>* circuit, std::vector<const GENinstance*>& out);
 template <class T> InstanceHandle TVfindInstance(CKTcircuit<T>* circuit, std::wstring_view name);
 template <class T> bool TVclockHigh(CKTcircuit<T>* circuit, InstanceHandle clock);
 template <class T> bool TVoutputHighOf(CKTcircuit<T>* circuit, const GENinstance* instance);
+// The function code of an instance's model, and an error amplifier's error
+// quantity: its output current (TVoutputCurrent).
+template <class T> std::uint32_t TVfunctionOf(CKTcircuit<T>* circuit, const GENinstance* instance);
+template <class T> double TVerrorAmpValue(CKTcircuit<T>* circuit, const GENinstance* instance);
 // Whether the node is a terminal of a special function other than an ota, or else of a voltage source.
 template <class T> bool TVdrivesNode(CKTcircuit<T>* circuit, std::wstring_view name);
 

@@ -3,6 +3,7 @@
 // and the per-function defaults against hand values, the refusals; then its
 // load, edge delay, step control, AC load, noise and the steady-state questions run
 // directly on single instances.
+#include "engine/analysis/steady_state.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/noise_data.h"
 #include "engine/circuit/solver_workers.h"
@@ -572,6 +573,59 @@ TEST(TvHooks, DrivenNodesAndBurstControllers) {
     ASSERT_EQ(bursts.size(), 1u);
     EXPECT_EQ(bursts[0], d.Find(L"a1"));
     EXPECT_EQ(TVfindInstance(d.Ckt(), L"a3"), d.Store().FindInstance(L"a3", 2, kTVType));
+}
+
+// The error amplifiers are the instances naming a clock; the scale of their
+// error (the output current) is `ierr`, |ref g| of a linear ota (its current
+// is g times its input), the mean magnitude of a table's first and last
+// current, else half its output's current swing. A logic function has no
+// error amplifier.
+TEST(TvHooks, ErrorAmplifiersAndTheScaleOfTheirError) {
+    struct Case {
+        const wchar_t* card;
+        double scale;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {L"a2 p m 0 0 0 0 o2 0 ota eaclk=a1 ierr=3u isource=1m", 3e-6, L""},
+        {L"a2 p m 0 0 0 0 o2 0 ota eaclk=a1 linear g=2m ref=-0.5", 1e-3, L""},
+        {L"a2 p m 0 0 0 0 o2 0 ota eaclk=a1 table=(-1 -6u 0 0 1 2u)", 4e-6, L""},
+        {L"a2 p m 0 0 0 0 o2 0 ota eaclk=a1 isource=30u isink=-10u", 20e-6, L""},
+        {L"a2 p m 0 0 0 0 o2 0 ota eaclk=a1", 1e-5, L""},
+        {L"a2 p m 0 0 0 0 o2 0 buf eaclk=a1", 0, L"Model error, impossible error amp."},
+    };
+    const SteadyStateDeviceHooks<B64>& hooks = SteadyStateHookTable<B64>();
+    ASSERT_NE(hooks.errorAmpInstances, nullptr);
+    for (const Case& c : cases) {
+        TvDeck<B64> d;
+        d.Parse({L"t", L"v1 in 0 1", L"a1 in 0 0 0 0 0 out 0 buf", c.card, L".end"});
+        d.SetupWith(&TVsetup<B64>);
+        std::vector<ErrorAmpSource> amps;
+        hooks.errorAmpInstances(d.Ckt(), amps);
+        ASSERT_EQ(amps.size(), 1u) << c.card;
+        EXPECT_EQ(amps[0].instance, d.Find(L"a2"));
+        EXPECT_EQ(amps[0].eaclk, L"a1");
+        SteadyStateReset(OwnerOf(d.Ckt()));
+        const std::wstring raised = RaisedBy([&] { SteadyStateErrorAmp(d.Ckt(), amps[0]); });
+        if (*c.error) {
+            EXPECT_EQ(raised, c.error) << c.card;
+            continue;
+        }
+        EXPECT_EQ(raised, L"(no error)") << c.card;
+        const ErrorAmpCondition& condition = SteadyStateOf(OwnerOf(d.Ckt())).amps[0];
+        EXPECT_NEAR(condition.refMagnitude, c.scale, c.scale * 1e-12) << c.card;
+        EXPECT_EQ(condition.clock, d.Store().FindInstance(L"a1", 2, kTVType));
+    }
+    // Naming a clock and being a burst controller count in both passes.
+    TvDeck<B64> both;
+    both.Parse({L"t", L"v1 in 0 1", L"a1 in 0 0 0 0 0 out 0 buf", L"a2 p m 0 0 0 0 o2 0 ota eaclk=a1 burst=yes",
+                L".end"});
+    both.SetupWith(&TVsetup<B64>);
+    std::vector<const GENinstance*> amps, bursts;
+    TVerrorAmpInstances(both.Ckt(), amps);
+    TVburstInstances(both.Ckt(), bursts);
+    EXPECT_EQ(amps, std::vector<const GENinstance*>{both.Find(L"a2")});
+    EXPECT_EQ(bursts, std::vector<const GENinstance*>{both.Find(L"a2")});
 }
 
 // The output current without the clamp, plus ibuck; a name that is neither a
