@@ -657,9 +657,15 @@ TEST_F(BatchRun, ALogOrWaveformNameOfAnythingButARegularFileIsRefused) {
                                   "\" for output (not a regular file)"));
         }
         const fs::file_status status = fs::symlink_status(at);
-        if (c.kind == Kind::kFifo) EXPECT_TRUE(fs::is_fifo(status));
-        if (c.kind == Kind::kLink) EXPECT_TRUE(fs::is_symlink(status));
-        if (c.kind == Kind::kFolder) EXPECT_TRUE(fs::is_empty(at));
+        if (c.kind == Kind::kFifo) {
+            EXPECT_TRUE(fs::is_fifo(status));
+        }
+        if (c.kind == Kind::kLink) {
+            EXPECT_TRUE(fs::is_symlink(status));
+        }
+        if (c.kind == Kind::kFolder) {
+            EXPECT_TRUE(fs::is_empty(at));
+        }
         EXPECT_EQ(ReadBytes(dir / "elsewhere.txt"), "kept");
         EXPECT_TRUE(BeingWrittenIn(dir, c.name).empty());
         fs::remove(at);
