@@ -643,7 +643,9 @@ TEST_F(BatchRun, ALogOrWaveformNameOfAnythingButARegularFileIsRefused) {
                          Case{"deck.raw", Kind::kLink}, Case{"deck.raw", Kind::kFolder}}) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.kind)));
         const fs::path at = dir / c.name;
-        if (c.kind == Kind::kFifo) ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+        if (c.kind == Kind::kFifo) {
+            ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+        }
         if (c.kind == Kind::kLink) fs::create_symlink(dir / "elsewhere.txt", at);
         if (c.kind == Kind::kFolder) fs::create_directory(at);
 
