@@ -6,6 +6,7 @@
 // driven at any bias without the rest of the evaluation.
 #pragma once
 
+#include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/hisimhv/hsmhv/hsmhv_records.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 #include <cstdint>
 
 namespace tarvex {
-
-class InterfaceVars;
 
 // A value with its partial derivatives in Vbs, Vds, Vgs and the device temperature.
 struct HsmhvQ {
@@ -467,5 +466,17 @@ struct HsmhvOverlap {
 template <class T>
 HsmhvOverlap HsmhvOverlapCharges(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
                                  const HsmhvTemperature& slopes, const HsmhvOverlapBias& bias);
+
+// One evaluation of an instance at one bias point, the load's call: the outer
+// biases Vdse, Vgse, Vbse and the intrinsic ones Vds, Vgs, Vbs oriented by the
+// instance's mode, the two junction voltages, the substrate-source voltage and
+// the rise of the temperature node. It runs every stage in order and writes
+// the results into here.out, the junction charges into the circuit's present
+// state vector and this call's record into the instance's *_prv fields; its
+// warnings go to the circuit's run log.
+template <class T>
+void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircuit<T>* circuit, double Vdse,
+                   double Vgse, double Vbse, double Vds, double Vgs, double Vbs, double vbs_jct, double vbd_jct,
+                   double Vsubs, double deltemp);
 
 } // namespace tarvex
