@@ -8,6 +8,8 @@
 #include "engine/devices/hisimhv/hsmhv/hsmhv_eval.h"
 #include "tests/devices/fet/hsmhv/hsmhv_test_deck.h"
 
+#include <fmt/format.h>
+#include <fmt/xchar.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -369,6 +371,60 @@ TYPED_TEST(HsmhvEvaluateTest, GateCurrentSplitFloorAndOverlapSwitch) {
     EXPECT_EQ(o.cggo, 123);
     EXPECT_EQ(o.qdE, 0);
     EXPECT_EQ(o.qsE, 0);
+}
+
+// The substrate current's slope in the outer drain voltage is that of its drain-extension share; the
+// impact-ionization share follows Vdse too, through the internal drain resistance, without that slope.
+TYPED_TEST(HsmhvEvaluateTest, SubstrateOuterSlopeIsTheExtensionShare) {
+    this->Load(L"nmos corsrd=2 rd=50 rd23=100 rd21=0.5 coisub=1 sub1=10 sub2=20");
+    EvalPoint p = EvalAt(3, 2, 0);
+    const HsmhvOutputs o = this->Eval(p);
+    EXPECT_GT(o.isub, 0);
+    EXPECT_NE(o.ids_dVdse, 0);
+    EXPECT_EQ(o.isub_dVdse, 0);
+    p.vdse += 1e-3;
+    EXPECT_NE(this->Eval(p).isub, o.isub);
+}
+
+TYPED_TEST(HsmhvEvaluateTest, NonQuasiStaticRecordsReplaceTheChannelCharges) {
+    const EvalPoint p = EvalAt(1, 2, -0.5);
+    this->Load(L"nmos coadov=0");
+    const HsmhvOutputs qs = this->Eval(p);
+    this->Load(L"nmos coadov=0 conqs=1 dly1=1e-10 dly2=0.7 dly3=1e-6");
+    this->d.Ckt()->mode = kHsmhvModeDcOp;
+    const HsmhvOutputs nqs = this->Eval(p);
+    EXPECT_EQ(nqs.qg, 0);
+    EXPECT_EQ(nqs.qd, 0);
+    EXPECT_EQ(nqs.qb_dVgs, 0);
+    EXPECT_NEAR(nqs.Qi_qs, qs.qd + qs.qs, 1e-14 * std::fabs(qs.qg));
+    EXPECT_NEAR(nqs.Xd * nqs.Qi_qs, qs.qd, 1e-14 * std::fabs(qs.qg));
+    EXPECT_NEAR(nqs.Qb_qs, -qs.qg - nqs.Qi_qs, 1e-14 * std::fabs(qs.qg));
+    EXPECT_NEAR(nqs.Qi_qs_dVgs, qs.qd_dVgs + qs.qs_dVgs, 1e-12 * std::fabs(qs.qg_dVgs));
+    EXPECT_GT(nqs.tau, 0);
+    EXPECT_GT(nqs.taub, 0);
+    EXPECT_EQ(nqs.taub_dT, 0);
+}
+
+TYPED_TEST(HsmhvEvaluateTest, NegativeConductanceWarnsWithInfo) {
+    // The raised-bulk share of a negative coefficient turns the gate slope negative.
+    for (const int info : {0, 1}) {
+        this->Load(L"nmos coisub=1 sub1=10 sub2=20 ibpc1=-1e9 info=" + std::to_wstring(info));
+        this->d.TakeLog();
+        const HsmhvOutputs o = this->Eval(EvalAt(5, 1.5, 0));
+        ASSERT_LT(std::min({o.gm, o.gds, o.gmbs}), 0);
+        const std::wstring log = this->d.TakeLog();
+        if (info == 0) {
+            EXPECT_EQ(log.find(L"Negative Conductance"), std::wstring::npos);
+            continue;
+        }
+        const auto e = [](double v) { return fmt::format(L"{:12.5e}", v); };
+        EXPECT_EQ(log, L"*** warning(HiSIM): Negative Conductance\n"
+                       L" type = 1  mode = 1\n"
+                       L" Vbs = " + e(0) + L" Vds = " + e(5) + L" Vgse= " + e(1.5) + L"\n"
+                       L" Ids_dVbs   = " + e(o.gmbs) + L"\n"
+                       L" Ids_dVds   = " + e(o.gds) + L"\n"
+                       L" Ids_dVgs   = " + e(o.gm) + L"\n");
+    }
 }
 
 } // namespace
