@@ -427,5 +427,27 @@ TYPED_TEST(HsmhvEvaluateTest, NegativeConductanceWarnsWithInfo) {
     }
 }
 
+// Against Debian's ngspice run as a black box (reference/make_reference.py, its numbers in
+// reference/reference.txt): its HiSIM-HV is of version 1.24, this one of 1.20, so the currents agree to a
+// few per cent in every region (measured at most 2.7 % for ids, 3.7 % for gm); the output conductance,
+// where the versions' length modulation differs, is not compared.
+TYPED_TEST(HsmhvEvaluateTest, DrainCurrentNearNgspiceOfTheNextVersion) {
+    struct Ref {
+        double vds, vgs, vbs, ids, gm;
+    };
+    const Ref refs[] = {{0.1, 2, 0, 2.449160e-05, 4.648274e-05},
+                        {1, 3, 0, 3.370159e-04, 3.915685e-04},
+                        {5, 5, 0, 1.464888e-03, 6.334710e-04},
+                        {0.5, 4, -1, 3.375386e-04, 2.287961e-04},
+                        {3, 1.5, 0, 5.198809e-06, 4.155768e-05}};
+    this->Load(L"nmos corsrd=0");
+    for (const Ref& r : refs) {
+        SCOPED_TRACE(testing::Message() << r.vds << " " << r.vgs << " " << r.vbs);
+        const HsmhvOutputs o = this->Eval(EvalAt(r.vds, r.vgs, r.vbs));
+        EXPECT_NEAR(o.ids, r.ids, 0.03 * r.ids);
+        EXPECT_NEAR(o.gm, r.gm, 0.05 * r.gm);
+    }
+}
+
 } // namespace
 } // namespace tarvex
