@@ -38,9 +38,10 @@ struct EvalFamily {
     EvalOut value, dVds, dVgs, dVbs, dT;
 };
 const EvalFamily kFamilies[] = {
-    {"ids", &HsmhvOutputs::ids, &HsmhvOutputs::gds, &HsmhvOutputs::gm, &HsmhvOutputs::gmbs, &HsmhvOutputs::ids_dT},
-    {"isub", &HsmhvOutputs::isub, &HsmhvOutputs::isub_dVds, &HsmhvOutputs::isub_dVgs, &HsmhvOutputs::isub_dVbs,
-     &HsmhvOutputs::isub_dT},
+    {"ids", &HsmhvOutputs::ids, &HsmhvOutputs::gds, &HsmhvOutputs::gm, &HsmhvOutputs::gmbs,
+     &HsmhvOutputs::ids_dT},
+    {"isub", &HsmhvOutputs::isub, &HsmhvOutputs::isub_dVds, &HsmhvOutputs::isub_dVgs,
+     &HsmhvOutputs::isub_dVbs, &HsmhvOutputs::isub_dT},
     {"igidl", &HsmhvOutputs::igidl, &HsmhvOutputs::igidl_dVds, &HsmhvOutputs::igidl_dVgs,
      &HsmhvOutputs::igidl_dVbs, &HsmhvOutputs::igidl_dT},
     {"igisl", &HsmhvOutputs::igisl, &HsmhvOutputs::igisl_dVds, &HsmhvOutputs::igisl_dVgs,
@@ -58,7 +59,8 @@ const EvalFamily kFamilies[] = {
      &HsmhvOutputs::qg_dT},
     {"qs", &HsmhvOutputs::qs, &HsmhvOutputs::qs_dVds, &HsmhvOutputs::qs_dVgs, &HsmhvOutputs::qs_dVbs,
      &HsmhvOutputs::qs_dT},
-    {"qb", nullptr, &HsmhvOutputs::qb_dVds, &HsmhvOutputs::qb_dVgs, &HsmhvOutputs::qb_dVbs, &HsmhvOutputs::qb_dT},
+    {"qb", nullptr, &HsmhvOutputs::qb_dVds, &HsmhvOutputs::qb_dVgs, &HsmhvOutputs::qb_dVbs,
+     &HsmhvOutputs::qb_dT},
 };
 
 // The bulk charge is what the three others leave.
@@ -101,7 +103,8 @@ template <class F, class M>
 void ExpectSlope(const char* what, double slope, F value, M move, double h, double scale, double largest) {
     const double v0 = value(move(0)), up = value(move(h)), down = value(move(-h));
     const double fd = (4 * (up - down) / (2 * h) - (value(move(2 * h)) - value(move(-2 * h))) / (4 * h)) / 3;
-    // A slope that is a near cancellation (orders below the family's largest) is measured against 1e-2 of that.
+    // A slope that is a near cancellation (orders below the family's largest) is measured against 1e-2 of
+    // that.
     const double tolerance = 1e-4 * std::max(std::fabs(fd), 1e-2 * largest) + 1e-11 * scale / h;
     if (v0 == 0 && std::fabs(slope - fd) > tolerance) {
         // A current switching on here: the slope lies between the two one-sided differences.
@@ -120,8 +123,8 @@ void ExpectSlope(const char* what, double slope, F value, M move, double h, doub
 // apart; the overlap stage's own test bounds them).
 struct EvalCard {
     const wchar_t* text;
-    bool heated;      // a temperature node: the temperature slopes are checked too
-    bool normalOnly;  // the overlap's source side would take the sloped model in reverse
+    bool heated;     // a temperature node: the temperature slopes are checked too
+    bool normalOnly; // the overlap's source side would take the sloped model in reverse
 };
 const EvalCard kEvalCards[] = {
     {L"nmos", false, false},
@@ -142,7 +145,7 @@ struct EvalBias {
 };
 // Accumulation, depletion, weak and strong inversion; linear and saturated.
 const EvalBias kEvalGrid[] = {{0.05, -1.5, 0}, {0.5, 0.25, -1}, {0.1, 0.65, 0}, {0.3, 1.0, -0.5},
-                      {0.05, 2, 0},    {0.5, 3, -1},   {5, 2, 0},     {10, 4, -2}};
+                              {0.05, 2, 0},    {0.5, 3, -1},    {5, 2, 0},      {10, 4, -2}};
 
 TYPED_TEST(HsmhvEvaluateTest, EverySlopeMatchesADifference) {
     for (const EvalCard& card : kEvalCards) {
@@ -152,9 +155,9 @@ TYPED_TEST(HsmhvEvaluateTest, EverySlopeMatchesADifference) {
             this->Mos().mode = mode;
             const bool reverse = mode == -1;
             for (const EvalBias& b : kEvalGrid) {
-                SCOPED_TRACE(testing::Message() << std::string(card.text, card.text + std::wcslen(card.text))
-                                                << " mode " << mode << " at " << b.vds << " " << b.vgs << " "
-                                                << b.vbs);
+                SCOPED_TRACE(testing::Message()
+                             << std::string(card.text, card.text + std::wcslen(card.text)) << " mode " << mode
+                             << " at " << b.vds << " " << b.vgs << " " << b.vbs);
                 const EvalPoint p0 = EvalAt(b.vds, b.vgs, b.vbs);
                 const HsmhvOutputs o = this->Eval(p0);
                 const double h = 5e-4;
@@ -165,15 +168,39 @@ TYPED_TEST(HsmhvEvaluateTest, EverySlopeMatchesADifference) {
                     SCOPED_TRACE(f.name);
                     const double largest =
                         std::max({std::fabs(o.*f.dVds), std::fabs(o.*f.dVgs), std::fabs(o.*f.dVbs)});
-                    ExpectSlope("Vds", o.*f.dVds, value, [&](double s) { EvalPoint p = p0; p.vds += s; return p; }, h,
-                                scale, largest);
-                    ExpectSlope("Vgs", o.*f.dVgs, value, [&](double s) { EvalPoint p = p0; p.vgs += s; return p; }, h,
-                                scale, largest);
-                    ExpectSlope("Vbs", o.*f.dVbs, value, [&](double s) { EvalPoint p = p0; p.vbs += s; return p; }, h,
-                                scale, largest);
+                    ExpectSlope(
+                        "Vds", o.*f.dVds, value,
+                        [&](double s) {
+                            EvalPoint p = p0;
+                            p.vds += s;
+                            return p;
+                        },
+                        h, scale, largest);
+                    ExpectSlope(
+                        "Vgs", o.*f.dVgs, value,
+                        [&](double s) {
+                            EvalPoint p = p0;
+                            p.vgs += s;
+                            return p;
+                        },
+                        h, scale, largest);
+                    ExpectSlope(
+                        "Vbs", o.*f.dVbs, value,
+                        [&](double s) {
+                            EvalPoint p = p0;
+                            p.vbs += s;
+                            return p;
+                        },
+                        h, scale, largest);
                     if (card.heated) {
-                        ExpectSlope("T", o.*f.dT, value, [&](double s) { EvalPoint p = p0; p.dtemp += s; return p; },
-                                    1e-3, scale, 0);
+                        ExpectSlope(
+                            "T", o.*f.dT, value,
+                            [&](double s) {
+                                EvalPoint p = p0;
+                                p.dtemp += s;
+                                return p;
+                            },
+                            1e-3, scale, 0);
                     }
                 }
             }
@@ -201,8 +228,8 @@ TYPED_TEST(HsmhvEvaluateTest, OuterAndJunctionSlopesMatchDifferences) {
          L"rd24=10 coisub=1 sub1=0 subld1=1e-3 subld2=1e-3 coovlp=1 nover=1e17 cvdsover=0.5",
          L"m1 d g s b h l=2u w=10u ldrift1=1e-6 ldrift2=1e-6", 0.5, 2, -0.5, 0.6, false},
         // The outer drain voltage below the source's: the slots are exchanged (both bias dependent).
-        {L"nmos corsrd=1 rd=50 rs=40 rdvd=30 rdvg11=0.5 rdvg12=10 rdvb=0.05 cosym=1", L"m1 d g s b h l=2u w=10u", 0.05,
-         1.5, -0.5, -0.2, false},
+        {L"nmos corsrd=1 rd=50 rs=40 rdvd=30 rdvg11=0.5 rdvg12=10 rdvb=0.05 cosym=1",
+         L"m1 d g s b h l=2u w=10u", 0.05, 1.5, -0.5, -0.2, false},
         // The substrate term of the physical drain's resistance, with self-heating and both junctions.
         {L"pmos corsrd=1 rd=50 rs=40 rdvd=30 nover=3e16 rdvsub=0.5 rdvdsub=0.3 ddrift=1e-6 vbisub=0.7 "
          L"nsubsub=1e15 rdtemp1=1e-3 coselfheat=1 rth0=0.1 js0=1e-4 js0sw=1e-9 cj=1e-3 cjsw=1e-10",
@@ -257,7 +284,8 @@ TYPED_TEST(HsmhvEvaluateTest, OuterAndJunctionSlopesMatchDifferences) {
                 zero.push_back(s.name);
             if (s.by == &EvalPoint::dtemp && !c.heated) continue;
             const double h = s.by == &EvalPoint::dtemp ? 1e-3 : 1e-5;
-            ExpectOuterSlope(s.name, o.*s.slope, [&](double d) { return moved(s.by, d).*s.value; }, h);
+            ExpectOuterSlope(
+                s.name, o.*s.slope, [&](double d) { return moved(s.by, d).*s.value; }, h);
         }
         const auto charge = [&](double EvalPoint::*v, int entry) {
             return [&, v, entry](double d) {
@@ -305,10 +333,11 @@ TYPED_TEST(HsmhvEvaluateTest, TheMultiplierScalesCurrentsChargesAndResistances) 
         this->Load(card, L"m1 d g s b h l=2u w=10u ad=2e-11 as=3e-11 m=2");
         const HsmhvOutputs two = this->Eval(EvalAt(b.vds, b.vgs, b.vbs));
         EXPECT_GT(one.ids, 0);
-        for (const EvalOut f : {&HsmhvOutputs::ids, &HsmhvOutputs::gds, &HsmhvOutputs::gm, &HsmhvOutputs::isub,
-                                &HsmhvOutputs::igidl, &HsmhvOutputs::igb, &HsmhvOutputs::igd, &HsmhvOutputs::qg,
-                                &HsmhvOutputs::qd, &HsmhvOutputs::qs, &HsmhvOutputs::qb_dVgs, &HsmhvOutputs::ibd,
-                                &HsmhvOutputs::capbd, &HsmhvOutputs::cggo, &HsmhvOutputs::S_thermal_noise})
+        for (const EvalOut f :
+             {&HsmhvOutputs::ids, &HsmhvOutputs::gds, &HsmhvOutputs::gm, &HsmhvOutputs::isub,
+              &HsmhvOutputs::igidl, &HsmhvOutputs::igb, &HsmhvOutputs::igd, &HsmhvOutputs::qg,
+              &HsmhvOutputs::qd, &HsmhvOutputs::qs, &HsmhvOutputs::qb_dVgs, &HsmhvOutputs::ibd,
+              &HsmhvOutputs::capbd, &HsmhvOutputs::cggo, &HsmhvOutputs::S_thermal_noise})
             EXPECT_EQ(two.*f, 2 * (one.*f));
         EXPECT_EQ(this->StateAt(kHsmhvStateQbd), 2 * qbd1);
         EXPECT_GT(one.rd, 2e-4);
@@ -420,10 +449,17 @@ TYPED_TEST(HsmhvEvaluateTest, NegativeConductanceWarnsWithInfo) {
         const auto e = [](double v) { return fmt::format(L"{:12.5e}", v); };
         EXPECT_EQ(log, L"*** warning(HiSIM): Negative Conductance\n"
                        L" type = 1  mode = 1\n"
-                       L" Vbs = " + e(0) + L" Vds = " + e(5) + L" Vgse= " + e(1.5) + L"\n"
-                       L" Ids_dVbs   = " + e(o.gmbs) + L"\n"
-                       L" Ids_dVds   = " + e(o.gds) + L"\n"
-                       L" Ids_dVgs   = " + e(o.gm) + L"\n");
+                       L" Vbs = " +
+                           e(0) + L" Vds = " + e(5) + L" Vgse= " + e(1.5) +
+                           L"\n"
+                           L" Ids_dVbs   = " +
+                           e(o.gmbs) +
+                           L"\n"
+                           L" Ids_dVds   = " +
+                           e(o.gds) +
+                           L"\n"
+                           L" Ids_dVgs   = " +
+                           e(o.gm) + L"\n");
     }
 }
 
