@@ -485,5 +485,23 @@ TYPED_TEST(HsmhvEvaluateTest, DrainCurrentNearNgspiceOfTheNextVersion) {
     }
 }
 
+// Without inversion charge the pinch-off point is set from both channel ends after the leakage stage
+// (here, with clm1 = 0, at Psl = Ps0): the lateral-field charge then spans just the drain voltage.
+TYPED_TEST(HsmhvEvaluateTest, NoChannelPinchOffSetsTheLateralFieldCharge) {
+    const wchar_t* card = L"nmos coovlp=0 coovlps=0 clm1=0";
+    for (const double vgs : {-0.9, -0.8}) {
+        SCOPED_TRACE(vgs);
+        const EvalPoint p = EvalAt(0.5, vgs, 0);
+        this->Load(card);
+        const HsmhvOutputs plain = this->Eval(p);
+        this->Load(std::wstring(card) + L" xqy=1e-8");
+        const HsmhvOutputs o = this->Eval(p);
+        ASSERT_EQ(o.ids, 0);               // no channel
+        ASSERT_GT(this->Mos().ps0_prv, 0); // in depletion
+        const double k = 1.3 * this->Mos().Weffcv_nf * kHsmhvEsi * this->Mos().Wdpl_coef;
+        EXPECT_NEAR(o.qd - plain.qd, 0.5 / 1e-8 * k, 1e-12 * std::fabs(o.qd));
+    }
+}
+
 } // namespace
 } // namespace tarvex
