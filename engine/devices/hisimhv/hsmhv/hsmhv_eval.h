@@ -6,6 +6,7 @@
 // driven at any bias without the rest of the evaluation.
 #pragma once
 
+#include "engine/circuit/solver_state_fwd.h"
 #include "engine/devices/hisimhv/hsmhv/hsmhv_records.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 #include <cstdint>
 
 namespace tarvex {
-
-class InterfaceVars;
 
 // A value with its partial derivatives in Vbs, Vds, Vgs and the device temperature.
 struct HsmhvQ {
@@ -467,5 +466,38 @@ struct HsmhvOverlap {
 template <class T>
 HsmhvOverlap HsmhvOverlapCharges(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
                                  const HsmhvTemperature& slopes, const HsmhvOverlapBias& bias);
+
+// What the leakage currents through and around the gate oxide take from the
+// stages before them.
+struct HsmhvGateInput {
+    HsmhvQ Ps0z, Qiu, Ey, cnst0;          // channel stages (cnst0: temperature slope only)
+    HsmhvQ Vgsz, Vbszd, Vdsz;             // prepared biases
+    HsmhvQ dVth, dVthSC, dVthLP, Vpd;     // threshold stage
+    double Vfbc = 0, Cox0 = 0, Eg_dT = 0; // flat-band voltage, oxide capacitance, band-gap slope
+    double Vds = 0, Vgs = 0, Vbs = 0, TTEMP = 0;
+    std::int32_t flg_noqi = 0;
+};
+
+// The gate-channel tunnelling current, the edge currents at the source and
+// drain overlaps, the gate-bulk current (less the Fowler-Nordheim current,
+// held apart too) and the gate-induced drain and source leakage.
+struct HsmhvGate {
+    HsmhvQ Igate, Igs, Igd, Igb, Ifn, Igidl, Igisl;
+};
+template <class T>
+HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                            const HsmhvGateInput& in);
+
+// One evaluation of an instance at one bias point, the load's call: the outer
+// biases Vdse, Vgse, Vbse and the intrinsic ones Vds, Vgs, Vbs oriented by the
+// instance's mode, the two junction voltages, the substrate-source voltage and
+// the rise of the temperature node. It runs every stage in order and writes
+// the results into here.out, the junction charges into the circuit's present
+// state vector and this call's record into the instance's *_prv fields; its
+// warnings go to the circuit's run log.
+template <class T>
+void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircuit<T>* circuit, double Vdse,
+                   double Vgse, double Vbse, double Vds, double Vgs, double Vbs, double vbs_jct,
+                   double vbd_jct, double Vsubs, double deltemp);
 
 } // namespace tarvex

@@ -100,17 +100,17 @@ void HSMHVprintCharacteristics(RegistryState<T>& run, const HSMHVinstance<T>& he
         case HsmhvColumn::Vgb:
             return ShownBias(vgb, type);
         case HsmhvColumn::Ids:
-            return here.mode * here.ids;
+            return here.mode * here.out.ids;
         case HsmhvColumn::LogIds:
-            return std::log10(here.ids);
+            return std::log10(here.out.ids);
         case HsmhvColumn::GmOverIds:
-            return here.gm / here.ids;
+            return here.out.gm / here.out.ids;
         case HsmhvColumn::Gm:
-            return here.gm;
+            return here.out.gm;
         case HsmhvColumn::Gds:
-            return here.gds;
+            return here.out.gds;
         case HsmhvColumn::Gbs:
-            return here.gbs;
+            return here.out.gbs;
         case HsmhvColumn::Cgg:
             return c.cggb;
         case HsmhvColumn::Cgs:
@@ -143,7 +143,7 @@ void HSMHVprintCharacteristics(RegistryState<T>& run, const HSMHVinstance<T>& he
     }
     const HsmhvShowColumns& columns = kHsmhvShow[show - 1];
     if (header) LogWrite(log, columns.header);
-    if (columns.y == HsmhvColumn::GmOverIds && here.ids == 0) {
+    if (columns.y == HsmhvColumn::GmOverIds && here.out.ids == 0) {
         LogWrite(log, L"I can't show gm/Ids - log10(Ids), because Ids = 0.\n");
         return;
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/solver_traits.h"
+#include "engine/devices/hisimhv/hsmhv/hsmhv_outputs.h"
 #include "engine/devices/hisimhv/hsmhv/hsmhv_param_ids.h"
 #include "engine/devices/scaffold/record_bases.h"
 
@@ -135,11 +136,11 @@ public:
     double Nsti_inv2 = 0, Cnst_sti_vt = 0, Cnst_sti_vt2 = 0, Nin2_nsti = 0, Psover_d = 0, Psover_s = 0;
     double Rdvd_LW = 0, Rth_wfac = 0, Powrat_T = 0, Rth = 0, Cth = 0;
 
-    // What the evaluation leaves for the characteristic listing: the orientation
-    // (+1 normal, -1 drain and source exchanged), the drain current and its
-    // conductances.
+    // The orientation the load chose for the evaluation (+1 normal, -1 drain
+    // and source exchanged) and what the evaluation leaves for the load and the
+    // characteristic listing.
     std::int32_t mode = 1;
-    double ids = 0, gds = 0, gm = 0, gbs = 0;
+    HsmhvOutputs out;
 
     // What each evaluation leaves for the next one's start: the call counter
     // (the load counts the calls) and two generations of the biases, the

@@ -23,10 +23,10 @@ protected:
     HsmhvPrint() {
         model.type = 1;
         here.mode = 1;
-        here.ids = 1e-3;
-        here.gm = 2e-3;
-        here.gds = 5e-5;
-        here.gbs = 1e-6;
+        here.out.ids = 1e-3;
+        here.out.gm = 2e-3;
+        here.out.gds = 5e-5;
+        here.out.gbs = 1e-6;
     }
     // A new run on the same state; the log stays the test's.
     void NewRun() {
@@ -78,7 +78,7 @@ TYPED_TEST(HsmhvPrint, PolarityOrientationAndEdges) {
     this->here.mode = -1;
     EXPECT_EQ(this->Print(1, -2), L"2.000000e+00 -1.000000e-03\n");
     EXPECT_EQ(this->Print(2, 1, 5e-16), L"-0.000000e+00 -1.000000e-03\n"); // below 1e-15: a zero in polarity
-    this->here.ids = 0;
+    this->here.out.ids = 0;
     EXPECT_EQ(this->Print(4), L"I can't show gm/Ids - log10(Ids), because Ids = 0.\n");
 }
 
