@@ -373,7 +373,9 @@ TYPED_TEST(HsmhvEvaluateTest, ThePreviousCallSeedsTheNextToTheSameSolution) {
                 EXPECT_NEAR(again.qg, fresh.qg, 1e-12 * std::fabs(fresh.qg));
                 EXPECT_NEAR(again.qd, fresh.qd, 1e-10 * std::fabs(fresh.qg));
                 EXPECT_EQ(this->Mos().vgs_prv2, b.vgs + from);
-                if (from == 0) EXPECT_EQ(this->Mos().ps0_dvgs_prv2, ps0_dvgs);
+                if (from == 0) {
+                    EXPECT_EQ(this->Mos().ps0_dvgs_prv2, ps0_dvgs);
+                }
             }
         }
     }
