@@ -1,7 +1,7 @@
 // HiSIM-HV decks as a batch run reads and sets them up: the set-up's warnings
 // reach the log, impossible geometry stops the run with its message, the
 // drain current of an instance is refused by name, and every deck that gets
-// as far as the load stops there (the model's evaluation is not built yet).
+// as far as the load stops at the model's evaluation (not built yet).
 #include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
@@ -54,9 +54,9 @@ TEST_F(HsmhvRun, SetUpMessagesThenTheLoadStops) {
         EXPECT_NE(RunText(Deck(c.card, c.instance, c.more)), 0);
         EXPECT_THAT(TakeLog() + common.errorText, HasSubstr(c.text));
     }
-    // A deck set up without a finding stops at the load and logs nothing of the device's.
+    // A deck set up without a finding stops at the evaluation and logs nothing of the device's.
     EXPECT_NE(RunText(Deck("")), 0);
-    EXPECT_THAT(common.errorText, HasSubstr(L"HiSIM-HV load not available yet"));
+    EXPECT_THAT(common.errorText, HasSubstr(L"HiSIM-HV evaluation not available yet"));
     EXPECT_THAT(TakeLog(), Not(HasSubstr(L"warning")));
 }
 
