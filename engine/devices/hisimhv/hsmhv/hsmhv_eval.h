@@ -467,6 +467,26 @@ template <class T>
 HsmhvOverlap HsmhvOverlapCharges(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
                                  const HsmhvTemperature& slopes, const HsmhvOverlapBias& bias);
 
+// What the leakage currents through and around the gate oxide take from the
+// stages before them.
+struct HsmhvGateInput {
+    HsmhvQ Ps0z, Qiu, Ey, cnst0;          // channel stages (cnst0: temperature slope only)
+    HsmhvQ Vgsz, Vbszd, Vdsz;             // prepared biases
+    HsmhvQ dVth, dVthSC, dVthLP, Vpd;     // threshold stage
+    double Vfbc = 0, Cox0 = 0, Eg_dT = 0; // flat-band voltage, oxide capacitance, band-gap slope
+    double Vds = 0, Vgs = 0, Vbs = 0, TTEMP = 0;
+    std::int32_t flg_noqi = 0;
+};
+
+// The gate-channel tunnelling current, the edge currents at the source and
+// drain overlaps, the gate-bulk current (less the Fowler-Nordheim current,
+// held apart too) and the gate-induced drain and source leakage.
+struct HsmhvGate {
+    HsmhvQ Igate, Igs, Igd, Igb, Ifn, Igidl, Igisl;
+};
+template <class T>
+HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here, const HsmhvGateInput& in);
+
 // One evaluation of an instance at one bias point, the load's call: the outer
 // biases Vdse, Vgse, Vbse and the intrinsic ones Vds, Vgs, Vbs oriented by the
 // instance's mode, the two junction voltages, the substrate-source voltage and
