@@ -186,3 +186,186 @@ TYPED_TEST(HsmhvAcLoadTest, StampsTheKeptMatrices) {
 
 } // namespace
 } // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+// The evaluation's results taken to the circuit frame.
+class HsmhvMapping : public ::testing::Test {
+protected:
+    using T = solver_traits::Binary64T;
+    HSMHVmodel<T> model;
+    HSMHVinstance<T> here;
+    HsmhvLoadBias bias;
+    HsmhvLoadFrame f;
+
+    void SetUp() override {
+        HsmhvOutputs& o = here.out;
+        o.ids = 1e-3, o.gds = 1e-4, o.gm = 2e-3, o.gmbs = 3e-4, o.ids_dT = -5e-6;
+        o.ids_dVdse = 1e-5, o.ids_dVgse = 2e-5, o.ids_dVbse = 3e-5;
+        o.isub = 4e-6, o.isub_dVds = 1e-7, o.isub_dVgs = 2e-7, o.isub_dVbs = 3e-7, o.isub_dVdse = 5e-8;
+        o.igd = 1e-9, o.igd_dVds = 1e-10, o.igd_dVgs = 2e-10, o.igd_dVbs = 3e-10;
+        o.igs = 2e-9, o.igs_dVds = 4e-10, o.igs_dVgs = 5e-10, o.igs_dVbs = 6e-10;
+        o.rd = 50, o.rd_dVdse = 2, o.rs = 20, o.rs_dVgse = -1;
+        o.tau = 0, o.tau_dVds = 1, o.Xd = 0.4, o.Xd_dVds = 0.1, o.Xd_dVgs = 0.2, o.Xd_dVbs = 0.3;
+        model.corsrd = 1;
+        model.conqs = 1;
+        here.nodes[kHnTemp] = 7;
+        here.Rth = 1e-4;
+        here.Cth = 1e-9;
+        here.Powrat_T = 0.5;
+        bias.vds = 2, bias.vdse = 3, bias.deltemp = 2, bias.qiN = 1e-15;
+    }
+};
+
+TEST_F(HsmhvMapping, ReverseModeExchangesDrainAndSource) {
+    here.mode = -1;
+    HsmhvMapOutputs(model, here, bias, f);
+    const HsmhvOutputs& o = here.out;
+    EXPECT_EQ(f.Ids.v, -o.ids);
+    EXPECT_EQ(f.Ids.dVds, o.gds + o.gm + o.gmbs);
+    EXPECT_EQ(f.Ids.dVgs, -o.gm);
+    EXPECT_EQ(f.Ids.dT, -o.ids_dT);
+    EXPECT_EQ(f.IdsE.dVdse, o.ids_dVdse + o.ids_dVgse + o.ids_dVbse);
+    // The whole substrate current leaves the source side.
+    EXPECT_EQ(f.IsubD.v, 0);
+    EXPECT_EQ(f.IsubS.v, o.isub);
+    EXPECT_EQ(f.IsubS.dVds, -(o.isub_dVds + o.isub_dVgs + o.isub_dVbs));
+    EXPECT_EQ(f.IsubS_dVdse, -o.isub_dVdse);
+    // The gate currents keep their values; their slopes change sides.
+    EXPECT_EQ(f.Igd.v, o.igd);
+    EXPECT_EQ(f.Igd.dVgs, o.igs_dVgs);
+    EXPECT_EQ(f.Igs.v, o.igs);
+    EXPECT_EQ(f.Igs.dVds, -(o.igd_dVds + o.igd_dVgs + o.igd_dVbs));
+    // The drain share of the NQS charge is the source share of the evaluation.
+    EXPECT_EQ(f.XdC.v, 1 - o.Xd);
+    EXPECT_EQ(f.XdC.dVds, o.Xd_dVds + o.Xd_dVgs + o.Xd_dVbs);
+    EXPECT_DOUBLE_EQ(f.XsC, o.Xd);
+}
+
+TEST_F(HsmhvMapping, ResistancesHeatAndRelaxation) {
+    HsmhvMapOutputs(model, here, bias, f);
+    EXPECT_EQ(f.Gd.g, 1.0 / 50);
+    EXPECT_EQ(f.Gd.dVdse, -(2.0 / 50) / 50);
+    EXPECT_EQ(f.Gs.dVgse, (1.0 / 20) / 20);
+    // 1e-4 is not above the floor of the thermal resistance.
+    EXPECT_EQ(f.Gth, 1e4);
+    EXPECT_EQ(f.Ith, 2e4);
+    EXPECT_EQ(f.Qth, 2e-9);
+    // vds (vdse - vds) > 0: the power voltage sits between the inner and the outer drain voltage.
+    EXPECT_DOUBLE_EQ(f.Pdiss.v, 1e-3 * 2.5);
+    EXPECT_DOUBLE_EQ(f.PdissE.dVdse, 1e-3 * 0.5 + 1e-5 * 2.5);
+    // A zero time constant is floored with its slopes cleared.
+    EXPECT_EQ(f.tau.v, 1e-18);
+    EXPECT_EQ(f.tau.dVds, 0);
+    EXPECT_DOUBLE_EQ(f.Ri.v, 1e-15 / 1e-18);
+    EXPECT_DOUBLE_EQ(f.qiXd.dVgs, 1e-15 * 0.2);
+
+    model.corsrd = 2;
+    here.nodes[kHnTemp] = -1;
+    HsmhvMapOutputs(model, here, bias, f);
+    EXPECT_EQ(f.Gd.g, 0);
+    EXPECT_EQ(f.Gs.g, 0);
+    EXPECT_EQ(f.Gth, 0);
+    EXPECT_EQ(f.Ids.dT, 0);
+    EXPECT_EQ(f.Pdiss.v, 0);
+}
+
+} // namespace
+} // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+using test_support::FetBias;
+using test_support::FetJacobianInstance;
+
+template <class T> void HsmhvLoadEach(const std::vector<DevicePair>* pairs, CKTcircuit<T>* ckt, SolverWorker<T>*) {
+    for (const DevicePair& p : *pairs) HSMHVload<T>(p.model, p.instance, ckt);
+}
+
+template <class T>
+struct HsmhvLoadDeck : test_support::FetLoadDeck<T, HSMHVmodel<T>, HSMHVinstance<T>, kHsmhvType, &HSMHVsetup<T>,
+                                                 &HSMHVtemp<T>, &HsmhvLoadEach<T>> {
+    // Loads until the bias record holds the present node voltages, so that no limiting acts.
+    void SettleState(HSMHVinstance<T>&) {
+        for (int k = 0; k < 4; ++k) this->Load();
+    }
+};
+
+template <class T> class HsmhvLoadJacobianTest : public ::testing::Test {};
+TYPED_TEST_SUITE(HsmhvLoadJacobianTest, HsmhvNumberTypes);
+
+const wchar_t* const kHsmhvJacobianCards[] = {
+    L".model hplain nmos level=73 version=1.2 corsrd=0",
+    L".model hdrift nmos level=73 version=1.2 corsrd=1 rd=3e-2 rs=3e-3 rdvd=3e-2 corg=1 rshg=20",
+    L".model hheat nmos level=73 version=1.2 corsrd=1 rd=3e-2 rs=3e-3 rdvd=3e-2 coselfheat=1 rth0=5 cth0=1e-12 "
+    L"coiigs=0 cogidl=0",
+    L".model pdrift pmos level=73 version=1.2 corsrd=1 rd=3e-2 rs=3e-3 rdvd=3e-2 corbnet=1",
+};
+
+const FetJacobianInstance kHsmhvJacobianInstances[] = {
+    {L"m1", L"m1 m1d m1g m1s m1b hplain l=2u w=10u", 1, false},
+    {L"m2", L"m2 m2d m2g m2s m2b hdrift l=2u w=10u corg=1", 1, false},
+    {L"m3", L"m3 m3d m3g m3s m3b m3t hheat l=2u w=10u", 1, false},
+    {L"m4", L"m4 m4d m4g m4s m4b pdrift l=2u w=10u m=2 corbnet=1", -1, false},
+};
+
+const FetBias kHsmhvJacobianBiases[] = {
+    {"saturation", 8.0, 3.0, 0.1, -0.5},  {"linear", 0.3, 4.0, 0.05, 0.0}, {"subthreshold", 5.0, 0.6, 0.0, -1.0},
+    {"reverse", -6.0, 3.5, 0.2, -6.5}, {"accumulation", 2.0, -2.0, 0.0, 0.0},
+};
+
+template <class T>
+void SetHsmhvBias(HsmhvLoadDeck<T>& d, const std::wstring& name, const FetBias& b, double sign) {
+    std::vector<RealOf<T>>& v = d.Ckt()->CKTrhsOld;
+    const auto set = [&](const std::wstring& node, double value, bool mirrored = true) {
+        const std::int32_t n = d.NodeOf(node.c_str());
+        if (n > 0) v[static_cast<std::size_t>(n)] = static_cast<RealOf<T>>((mirrored ? sign : 1.0) * value);
+    };
+    const std::wstring p = name + L"#";
+    set(name + L"d", b.vd);
+    set(name + L"g", b.vg);
+    set(name + L"s", b.vs);
+    set(name + L"b", b.vb);
+    set(name + L"t", 0.7, false);
+    set(p + L"drain", 0.9 * b.vd + 0.1 * b.vs);
+    set(p + L"source", 0.98 * b.vs + 0.02 * b.vd);
+    set(p + L"gate", 0.97 * b.vg);
+    set(p + L"dbody", 0.9 * b.vb);
+    set(p + L"body", 0.95 * b.vb);
+    set(p + L"sbody", 0.92 * b.vb);
+}
+
+// The stamped conductances within 1e-5 of the differences, besides the
+// rounding of each row's current and 1e-10 S of the evaluation's own noise.
+constexpr test_support::JacobianTolerance kHsmhvJacobian{1e-5, 1e-10, true};
+
+// `withHeat`: whether the self-heating instance is checked (its charges'
+// temperature slopes are not those of the charges in every region).
+template <class T> void CheckHsmhvJacobians(HsmhvLoadDeck<T>& d, bool withHeat) {
+    test_support::ExpectConductancesAtEachBias(d, kHsmhvJacobianBiases, kHsmhvJacobianInstances, kHsmhvJacobian,
+                                               [&](const FetBias& b, const FetJacobianInstance& i) {
+                                                   if (!withHeat && std::wstring(i.name) == L"m3") return false;
+                                                   std::fill(d.Ckt()->CKTrhsOld.begin(),
+                                                             d.Ckt()->CKTrhsOld.end(), RealOf<T>(0));
+                                                   SetHsmhvBias(d, i.name, b, i.sign);
+                                                   return true;
+                                               });
+}
+
+TYPED_TEST(HsmhvLoadJacobianTest, DcConductancesAreTheDerivativesOfTheCurrents) {
+    HsmhvLoadDeck<TypeParam> d;
+    test_support::PrepareFetDeck(d, kHsmhvJacobianCards, L"", kHsmhvJacobianInstances);
+    CheckHsmhvJacobians(d, true);
+}
+
+TYPED_TEST(HsmhvLoadJacobianTest, TransientConductancesAreTheDerivativesOfTheCharges) {
+    HsmhvLoadDeck<TypeParam> d;
+    test_support::PrepareFetDeck(d, kHsmhvJacobianCards, L"", kHsmhvJacobianInstances);
+    test_support::StartFirstTransientStep(d.Ckt());
+    CheckHsmhvJacobians(d, false);
+}
+
+} // namespace
+} // namespace tarvex
