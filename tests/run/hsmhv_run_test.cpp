@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 using namespace tarvex;
 using namespace tarvex::test_support;
@@ -63,6 +65,61 @@ TEST_F(HsmhvRun, SetUpMessages) {
 TEST_F(HsmhvRun, SevenNodesAreRefused) {
     EXPECT_NE(RunText(Deck("", "m1 d g 0 0 e f k h1")), 0);
     EXPECT_THAT(TakeLog() + common.errorText, HasSubstr(L"m1: Only a level 9 B3SOI can have 7 nodes"));
+}
+
+} // namespace
+
+namespace {
+
+// The operating point of an n-channel and a mirrored p-channel device, each
+// terminal on its own source: no drain current at zero drain voltage (the
+// body there too, so that the junctions carry none) and twice the currents
+// with m=2. (The p-channel device is no mirror of the n-channel one: the
+// reference runs compare it with ngspice.)
+TEST_F(HsmhvRun, OperatingPointCurrents) {
+    const std::string card = "level=73 version=1.2 corsrd=1 rd=3e-2 rs=3e-3 rdvd=3e-2";
+    const auto deck = [&](double vd, double vb, const std::string& instance) {
+        const std::string v = std::to_string(vd), b = std::to_string(vb);
+        return "mirror\nvdn dn 0 " + v + "\nvgn gn 0 3\nvsn sn 0 0.2\nvbn bn 0 " + b +
+               "\nmn dn gn sn bn hn l=2u w=100u " + instance + "\nvdp dp 0 -" + v +
+               "\nvgp gp 0 -3\nvsp sp 0 -0.2\nvbp bp 0 -" + b + "\nmp dp gp sp bp hp l=2u w=100u " + instance +
+               "\n.model hn nmos " + card + "\n.model hp pmos " + card + "\n.op\n.end\n";
+    };
+    const auto currents = [&](double vd, double vb, const std::string& instance) {
+        return OperatingPoint(deck(vd, vb, instance), {L"I(vdn)", L"I(vgn)", L"I(vsn)", L"I(vbn)", L"I(vdp)",
+                                                       L"I(vgp)", L"I(vsp)", L"I(vbp)"});
+    };
+    const std::vector<double> zero = currents(0.2, 0.2, "");
+    EXPECT_EQ(zero[0], 0) << "no drain current at vds = 0";
+    EXPECT_LT(std::fabs(zero[4]), 1e-18); // the mirror's rounding
+    const std::vector<double> one = currents(8, -1, ""), two = currents(8, -1, "m=2");
+    ASSERT_GT(std::fabs(one[0]), 1e-4);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(two[k], 2 * one[k], 1e-12 * std::fabs(one[k]) + 1e-18);
+        EXPECT_NEAR(two[k + 4], 2 * one[k + 4], 1e-12 * std::fabs(one[k + 4]) + 1e-18);
+    }
+}
+
+// The model's info level selects the load's listings in the run log: the
+// results from 4, the evaluation's inputs from 5, the model's switches from 6.
+TEST_F(HsmhvRun, DiagnosticDumpFollowsInfo) {
+    const struct {
+        const char* info;
+        bool results, inputs, switches;
+    } levels[] = {{"3", false, false, false}, {"4", true, false, false}, {"5", true, true, false},
+                  {"6", true, true, true}};
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.info);
+        EXPECT_EQ(RunText(Deck(std::string("info=") + l.info)), 0) << common.errorText;
+        const std::wstring log = TakeLog();
+        EXPECT_EQ(log.find(L"--- variables returned from HSMHVevaluate() ----\n") != std::wstring::npos, l.results);
+        EXPECT_EQ(log.find(L"S_thermal_noise / ( gain * 4kT )  = ") != std::wstring::npos, l.results);
+        EXPECT_EQ(log.find(L"--- variables given to HSMHVevaluate() ----\ntype   = NMOS\nmode   = NORMAL\n") !=
+                      std::wstring::npos,
+                  l.inputs);
+        EXPECT_EQ(log.find(L"coselfheat = false\n") != std::wstring::npos, l.switches);
+    }
 }
 
 } // namespace
