@@ -3,7 +3,11 @@
 this script, computed by Debian's ngspice (its level 73 is HiSIM-HV 1.2) run
 as a black box (`ngspice -b -r`). The model cards in the decks (a plain
 high-voltage device, one with drift resistances, one self-heating, one with
-both, n- and p-channel) were written for these decks.
+both, n- and p-channel) were written for these decks. Debian's ngspice
+evaluates its own version of the model (it reports 1.24), whose defaults of
+tox, xld, rdslp1, ddltmax, nsubc, sc2, mueph0, muetmp, cgso, clm1 and kappa
+differ from those of version 1.20: every card gives these eleven explicitly,
+at the values of version 1.20.
 
 ngspice reads the decks at their own temperatures: HiSIM-HV takes its thermal
 voltage from its own constants, the same in both programs, so the scaling of
