@@ -316,25 +316,29 @@ const FetBias kHsmhvJacobianBiases[] = {
     {"reverse", -6.0, 3.5, 0.2, -6.5}, {"accumulation", 2.0, -2.0, 0.0, 0.0},
 };
 
+// Node voltages for an instance: its terminals as the bias gives them (the p
+// instance mirrored), its internal nodes a little inside the terminals, its
+// temperature node 0.7 K above the ambient.
 template <class T>
 void SetHsmhvBias(HsmhvLoadDeck<T>& d, const std::wstring& name, const FetBias& b, double sign) {
     std::vector<RealOf<T>>& v = d.Ckt()->CKTrhsOld;
-    const auto set = [&](const std::wstring& node, double value, bool mirrored = true) {
-        const std::int32_t n = d.NodeOf(node.c_str());
-        if (n > 0) v[static_cast<std::size_t>(n)] = static_cast<RealOf<T>>((mirrored ? sign : 1.0) * value);
+    const auto& n = d.Mos(name.c_str()).nodes;
+    const auto set = [&](HsmhvNode cell, double value, bool mirrored = true) {
+        if (n[cell] > 0) v[static_cast<std::size_t>(n[cell])] = static_cast<RealOf<T>>((mirrored ? sign : 1.0) * value);
     };
-    const std::wstring p = name + L"#";
-    set(name + L"d", b.vd);
-    set(name + L"g", b.vg);
-    set(name + L"s", b.vs);
-    set(name + L"b", b.vb);
-    set(name + L"t", 0.7, false);
-    set(p + L"drain", 0.9 * b.vd + 0.1 * b.vs);
-    set(p + L"source", 0.98 * b.vs + 0.02 * b.vd);
-    set(p + L"gate", 0.97 * b.vg);
-    set(p + L"dbody", 0.9 * b.vb);
-    set(p + L"body", 0.95 * b.vb);
-    set(p + L"sbody", 0.92 * b.vb);
+    set(kHnD, b.vd);
+    set(kHnG, b.vg);
+    set(kHnS, b.vs);
+    set(kHnB, b.vb);
+    set(kHnTemp, 0.7, false);
+    if (n[kHnDp] != n[kHnD]) set(kHnDp, 0.9 * b.vd + 0.1 * b.vs);
+    if (n[kHnSp] != n[kHnS]) set(kHnSp, 0.98 * b.vs + 0.02 * b.vd);
+    if (n[kHnGp] != n[kHnG]) set(kHnGp, 0.97 * b.vg);
+    if (n[kHnBp] != n[kHnB]) {
+        set(kHnDb, 0.9 * b.vb);
+        set(kHnBp, 0.95 * b.vb);
+        set(kHnSb, 0.92 * b.vb);
+    }
 }
 
 // The stamped conductances within 1e-5 of the differences, besides the
@@ -365,6 +369,164 @@ TYPED_TEST(HsmhvLoadJacobianTest, TransientConductancesAreTheDerivativesOfTheCha
     test_support::PrepareFetDeck(d, kHsmhvJacobianCards, L"", kHsmhvJacobianInstances);
     test_support::StartFirstTransientStep(d.Ckt());
     CheckHsmhvJacobians(d, false);
+}
+
+} // namespace
+} // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+// A deck of drift-resistance n and p cards and a self-heating one, with the given instances.
+template <class T> void PrepareLoadPass(HsmhvLoadDeck<T>& d, std::initializer_list<const wchar_t*> cards) {
+    std::vector<std::wstring> lines = {L"t", L".model hn nmos level=73 version=1.2 corsrd=1 rd=3e-2 rs=3e-3",
+                                       L".model hp pmos level=73 version=1.2 corsrd=1 rd=3e-2 rs=3e-3",
+                                       L".model hh nmos level=73 version=1.2 coselfheat=1 rth0=5 cth0=1e-12"};
+    lines.insert(lines.end(), cards.begin(), cards.end());
+    lines.push_back(L".end");
+    d.ParseLines(lines);
+    d.Prepare();
+}
+template <class T> RealOf<T> BiasState(HsmhvLoadDeck<T>& d, const wchar_t* name, int k) {
+    return d.Ckt()->states[0][static_cast<std::size_t>(d.Mos(name).stateBase + k)];
+}
+template <class T> void SetNode(HsmhvLoadDeck<T>& d, const wchar_t* node, double v) {
+    d.Ckt()->CKTrhsOld[static_cast<std::size_t>(d.NodeOf(node))] = RealOf<T>(v);
+}
+// The internal drain of an instance.
+template <class T> std::int32_t DrainPrime(HsmhvLoadDeck<T>& d, const wchar_t* name) {
+    return d.Mos(name).nodes[kHnDp];
+}
+
+template <class T> class HsmhvLoadPassTest : public ::testing::Test {};
+TYPED_TEST_SUITE(HsmhvLoadPassTest, HsmhvNumberTypes);
+
+// Where the bias of a junction start comes from; the bias record holds vbs,
+// vgs, vds, vges, vdse, vgse, vbse at entries 1, 2, 3, 7, 10, 11, 12.
+TYPED_TEST(HsmhvLoadPassTest, JunctionStartBias) {
+    const struct {
+        const char* what;
+        const wchar_t* card;
+        std::uint32_t mode;
+        double vbs, vgs, vds, vbse;
+        bool counted;
+    } cases[] = {
+        {"defaults", L"m1 d g s b hn", MODEDCOP | MODEINITJCT, 0, 0.1, 0.1, 0, true},
+        {"defaults, p", L"m1 d g s b hp", MODEDCOP | MODEINITJCT, 0, 0.1, 0.1, 0, true},
+        {"uic alone", L"m1 d g s b hn", MODEUIC | MODEINITJCT, 0, 0, 0, 0, true},
+        {"body ic", L"m1 d g s b hn ic=0,0,0.7", MODEDCOP | MODEINITJCT, 0.7, 0, 0, 0, true},
+        {"body ic, p", L"m1 d g s b hp ic=0,0,0.7", MODEDCOP | MODEINITJCT, -0.7, 0, 0, 0, true},
+        {"off, fixed", L"m1 d g s b hn off", MODEDCOP | MODEINITFIX, 0, 0, 0, 0, false},
+        {"off, junction", L"m1 d g s b hn off", MODEDCOP | MODEINITJCT, 0, 0, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HsmhvLoadDeck<TypeParam> d;
+        PrepareLoadPass(d, {c.card});
+        d.Ckt()->mode = c.mode;
+        d.Ckt()->nonConvergence = 0;
+        d.Load();
+        EXPECT_EQ(BiasState(d, L"m1", 1), RealOf<TypeParam>(c.vbs));
+        EXPECT_EQ(BiasState(d, L"m1", 6), RealOf<TypeParam>(c.vbs)) << "vsbs";
+        EXPECT_EQ(BiasState(d, L"m1", 2), RealOf<TypeParam>(c.vgs));
+        EXPECT_EQ(BiasState(d, L"m1", 7), RealOf<TypeParam>(c.vgs)) << "vges";
+        EXPECT_EQ(BiasState(d, L"m1", 3), RealOf<TypeParam>(c.vds));
+        EXPECT_EQ(BiasState(d, L"m1", 10), RealOf<TypeParam>(c.vds)) << "vdse";
+        EXPECT_EQ(BiasState(d, L"m1", 12), RealOf<TypeParam>(c.vbse));
+        EXPECT_EQ(d.Ckt()->nonConvergence.load() != 0, c.counted);
+    }
+}
+
+// A temperature rise of 10 K in one step is cut to 1 + log10(10) = 2 K.
+TYPED_TEST(HsmhvLoadPassTest, TemperatureStepIsLimited) {
+    HsmhvLoadDeck<TypeParam> d;
+    PrepareLoadPass(d, {L"m1 d g s b t hh"});
+    SetNode(d, L"t", 10);
+    d.Load();
+    EXPECT_NEAR(static_cast<double>(BiasState(d, L"m1", 9)), 2, 1e-15);
+    EXPECT_NE(d.Ckt()->nonConvergence.load(), 0u);
+}
+
+// The small-signal pass keeps the Jacobian of the operating point and stamps
+// nothing; the AC load at zero frequency then puts back what the DC load stamped.
+TYPED_TEST(HsmhvLoadPassTest, SmallSignalPassKeepsTheJacobian) {
+    using R = RealOf<TypeParam>;
+    HsmhvLoadDeck<TypeParam> d;
+    PrepareLoadPass(d, {L"m1 d g s b hn", L"m2 d2 g2 s2 b2 t2 hh"});
+    for (const auto& [node, v] : std::initializer_list<std::pair<const wchar_t*, double>>{
+             {L"d", 8}, {L"g", 3}, {L"s", 0.1}, {L"b", -1}, {L"d2", 6}, {L"g2", 4}, {L"t2", 0.5}})
+        SetNode(d, node, v);
+    d.Ckt()->CKTrhsOld[static_cast<std::size_t>(DrainPrime(d, L"m1"))] = RealOf<TypeParam>(7.9);
+    d.SettleState(d.Mos(L"m1"));
+    const std::vector<std::int32_t> nodes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    std::vector<R> dc;
+    const std::int32_t size = d.Ckt()->matrix->Size;
+    for (std::int32_t r = 1; r <= size; ++r)
+        for (std::int32_t c = 1; c <= size; ++c) dc.push_back(d.Element(r, c));
+    d.ClearMatrix();
+    d.Ckt()->mode = MODEDCOP | MODEINITSMSIG;
+    const std::int32_t type = kHsmhvType;
+    for (const DevicePair& p : d.Store().GatherPairs(&type, 1)) HSMHVload<TypeParam>(p.model, p.instance, d.Ckt());
+    for (const R x : d.Ckt()->rhs) EXPECT_EQ(x, R(0));
+    d.Ckt()->CKTomega = 0;
+    for (const DevicePair& p : d.Store().GatherPairs(&type, 1)) HSMHVacLoad<TypeParam>(p.model, p.instance, d.Ckt());
+    std::size_t k = 0;
+    for (std::int32_t r = 1; r <= size; ++r)
+        for (std::int32_t c = 1; c <= size; ++c, ++k) {
+            const double want = static_cast<double>(dc[k]);
+            EXPECT_NEAR(static_cast<double>(d.Element(r, c)), want, 1e-12 * std::fabs(want)) << r << " " << c;
+            EXPECT_EQ(d.Element(r, c, true), R(0));
+        }
+}
+
+// The convergence test predicts the currents at the new solution: the same
+// solution passes, a step of the gate fails, an instance held off at the
+// fixed-point stage always passes.
+TYPED_TEST(HsmhvLoadPassTest, ConvergenceTest) {
+    HsmhvLoadDeck<TypeParam> d;
+    PrepareLoadPass(d, {L"m1 d g s b hn", L"m2 d2 g2 s2 b2 hn off"});
+    for (const auto& [node, v] : std::initializer_list<std::pair<const wchar_t*, double>>{
+             {L"d", 8}, {L"g", 3}, {L"d2", 8}, {L"g2", 3}})
+        SetNode(d, node, v);
+    for (const wchar_t* m : {L"m1", L"m2"})
+        d.Ckt()->CKTrhsOld[static_cast<std::size_t>(DrainPrime(d, m))] = RealOf<TypeParam>(7.9);
+    d.SettleState(d.Mos(L"m1"));
+    const std::int32_t type = kHsmhvType;
+    const std::vector<DevicePair> pairs = d.Store().GatherPairs(&type, 1);
+    SolverWorker<TypeParam> worker;
+    worker.stride = 1;
+    const auto moved = [&](const wchar_t* name, double dv, std::uint32_t mode) {
+        auto& x = d.Ckt()->CKTrhsOld[static_cast<std::size_t>(d.Mos(name).nodes[kHnG])];
+        const auto old = x;
+        x += RealOf<TypeParam>(dv);
+        d.Ckt()->mode = mode;
+        d.Ckt()->nonConvergence = 0;
+        HSMHVconvTest<TypeParam>(&pairs, d.Ckt(), &worker);
+        x = old;
+        return d.Ckt()->nonConvergence.load();
+    };
+    EXPECT_EQ(moved(L"m1", 0, MODEDCOP | MODEINITFLOAT), 0u);
+    EXPECT_EQ(moved(L"m1", 0.1, MODEDCOP | MODEINITFLOAT), 1u);
+    EXPECT_EQ(moved(L"m2", 0.1, MODEDCOP | MODEINITFIX), 0u);
+    EXPECT_EQ(moved(L"m2", 0.1, MODEDCOP | MODEINITFLOAT), 1u);
+}
+
+// A start from initial conditions fills the voltages the card did not give
+// from the initial node voltages.
+TYPED_TEST(HsmhvLoadPassTest, InitialConditionsFromTheNodes) {
+    HsmhvLoadDeck<TypeParam> d;
+    PrepareLoadPass(d, {L"m1 d g s b hn ic=1.5"});
+    auto& rhs = d.Ckt()->rhs;
+    const auto set = [&](const wchar_t* node, double v) { rhs[static_cast<std::size_t>(d.NodeOf(node))] = RealOf<TypeParam>(v); };
+    set(L"d", 4);
+    set(L"g", 2);
+    set(L"s", 0.5);
+    set(L"b", -1);
+    HSMHVgetic<TypeParam>(d.Ckt());
+    const auto& here = d.Mos(L"m1");
+    EXPECT_EQ(here.icvds, 1.5);
+    EXPECT_EQ(here.icvgs, 1.5);
+    EXPECT_EQ(here.icvbs, -1.5);
 }
 
 } // namespace
