@@ -485,7 +485,8 @@ struct HsmhvGate {
     HsmhvQ Igate, Igs, Igd, Igb, Ifn, Igidl, Igisl;
 };
 template <class T>
-HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here, const HsmhvGateInput& in);
+HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                            const HsmhvGateInput& in);
 
 // One evaluation of an instance at one bias point, the load's call: the outer
 // biases Vdse, Vgse, Vbse and the intrinsic ones Vds, Vgs, Vbs oriented by the
@@ -496,7 +497,7 @@ HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& 
 // warnings go to the circuit's run log.
 template <class T>
 void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircuit<T>* circuit, double Vdse,
-                   double Vgse, double Vbse, double Vds, double Vgs, double Vbs, double vbs_jct, double vbd_jct,
-                   double Vsubs, double deltemp);
+                   double Vgse, double Vbse, double Vds, double Vgs, double Vbs, double vbs_jct,
+                   double vbd_jct, double Vsubs, double deltemp);
 
 } // namespace tarvex

@@ -108,8 +108,8 @@ void RecordCall(HSMHVinstance<T>& here, double vds, double vgs, double vbs, doub
 
 template <class T>
 void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircuit<T>* circuit, double Vdse,
-                   double Vgse, double Vbse, double Vds, double Vgs, double Vbs, double vbs_jct, double vbd_jct,
-                   double Vsubs, double deltemp) {
+                   double Vgse, double Vbse, double Vds, double Vgs, double Vbs, double vbs_jct,
+                   double vbd_jct, double Vsubs, double deltemp) {
     InterfaceVars& log = OwnerOf(circuit);
     const auto& p = here.binned;
     const double M = here.m;
@@ -152,11 +152,11 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     const HsmhvSurface s = HsmhvSurfacePotentials(log, si);
 
     // Drain current, channel charges and the symmetry shift.
-    const HsmhvDrainTerms dt =
-        HsmhvNormalisedCurrent(log, here, s, {th.Vgp, th.Cox, th.Wvds, cnst0, beta, beta_inv, bias.Vbsz, Vds});
-    const HsmhvChannelCharge cc = HsmhvChannelCharges(
-        s, {dt.Pds, dt.Eta, dt.Eta1, dt.Eta1p32, dt.Xiint1, dt.Idd1, dt.Idd, th.Vgp, th.Cox, th.fac1, cnst0, beta,
-            beta_inv});
+    const HsmhvDrainTerms dt = HsmhvNormalisedCurrent(
+        log, here, s, {th.Vgp, th.Cox, th.Wvds, cnst0, beta, beta_inv, bias.Vbsz, Vds});
+    const HsmhvChannelCharge cc =
+        HsmhvChannelCharges(s, {dt.Pds, dt.Eta, dt.Eta1, dt.Eta1p32, dt.Xiint1, dt.Idd1, dt.Idd, th.Vgp,
+                                th.Cox, th.fac1, cnst0, beta, beta_inv});
     HsmhvMobilityInput mi;
     mi.Qbu = cc.Qbu;
     mi.Qiu = cc.Qiu;
@@ -244,8 +244,8 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
     if (model.coadov == 1) {
         const HsmhvQ eqy = HsmhvLateralField(s.flg_noqi, model.xqy, dt.Idd, s.Qn0, beta_inv, here.Leff);
         ov = HsmhvOverlapCharges(model, here, temp,
-                                 {modeFwd, Vds, Vgs, Vbs, Vdse, Vgse, Vbse, bias.Vbsz, bias.Vbs_bnd, bias.Vbs_max,
-                                  s.Ps0, s.Psl, psdl, eqy});
+                                 {modeFwd, Vds, Vgs, Vbs, Vdse, Vgse, Vbse, bias.Vbsz, bias.Vbs_bnd,
+                                  bias.Vbs_max, s.Ps0, s.Psl, psdl, eqy});
     }
     const HsmhvJunctions jn =
         HsmhvJunctionDiodes(model, here, temp.junction, temp.TTEMP, circuit->CKTgmin, vbs_jct, vbd_jct);
@@ -293,7 +293,8 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
 
     // Outputs. The drain current with the raised-bulk share.
     const HsmhvQ ids = dc.Ids + sub.IdsIBPC;
-    if (model.info >= 1) WarnNegativeConductance(log, model, here, Vds, Vgs, Vbs, ids.dVds, ids.dVgs, ids.dVbs);
+    if (model.info >= 1)
+        WarnNegativeConductance(log, model, here, Vds, Vgs, Vbs, ids.dVds, ids.dVgs, ids.dVbs);
     out.ids = M * ids.v;
     out.gds = M * ids.dVds;
     out.gm = M * ids.dVgs;
@@ -446,8 +447,8 @@ void HSMHVevaluate(HSMHVinstance<T>& here, const HSMHVmodel<T>& model, CKTcircui
                   out.rs_dVsubs, out.rs_dT);
 }
 
-#define TARVEX_HSMHV_EVALUATE(T)                                                                                 \
-    template void HSMHVevaluate<T>(HSMHVinstance<T>&, const HSMHVmodel<T>&, CKTcircuit<T>*, double, double,      \
+#define TARVEX_HSMHV_EVALUATE(T)                                                                             \
+    template void HSMHVevaluate<T>(HSMHVinstance<T>&, const HSMHVmodel<T>&, CKTcircuit<T>*, double, double,  \
                                    double, double, double, double, double, double, double, double);
 TARVEX_HSMHV_EVALUATE(solver_traits::Binary64T)
 TARVEX_HSMHV_EVALUATE(solver_traits::Binary80T)

@@ -38,7 +38,8 @@ HsmhvQ JunctionFade(const HsmhvQ& v) {
 } // namespace
 
 template <class T>
-HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here, const HsmhvGateInput& in) {
+HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& here,
+                            const HsmhvGateInput& in) {
     const auto& p = here.binned;
     const double tox = model.tox;
     HsmhvGate o;
@@ -54,8 +55,8 @@ HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& 
     if (model.coiigs != 0) {
         if (in.flg_noqi == 0) {
             const HsmhvQ psdlz = in.Vdsz + in.Ps0z - kHsmhvTiny;
-            const HsmhvQ t1 = in.Vgsz - in.Vfbc + model.gleak4_si * (in.dVth - in.Vpd) * here.Leff -
-                              p[kHbGleak3] * psdlz;
+            const HsmhvQ t1 =
+                in.Vgsz - in.Vfbc + model.gleak4_si * (in.dVth - in.Vpd) * here.Leff - p[kHbGleak3] * psdlz;
             const HsmhvQ t4 = (1 + in.Ey / model.gleak5_si) * t1 * t1 / tox;
             const HsmhvQ g = (SmoothPositive(in.Vgsz, 4e-6) - model.vzadd0) / 0.1;
             const HsmhvQ t5 = 1 - 1 / (1 + g * g);
@@ -64,7 +65,8 @@ HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& 
             if (y.v >= kExpFloor) {
                 o.Igate = (p[kHbGleak1] * kHsmhvQe / egigSqrt) * lw * etun * etun *
                           Sqrt((in.Qiu + in.Cox0 * 1e-12) / in.cnst0) * Exp(y) *
-                          (p[kHbGleak6] / (in.Vdsz + p[kHbGleak6])) * (model.gleak7_si / (model.gleak7_si + lw));
+                          (p[kHbGleak6] / (in.Vdsz + p[kHbGleak6])) *
+                          (model.gleak7_si / (model.gleak7_si + lw));
             }
         }
 
@@ -73,7 +75,8 @@ HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& 
         o.Igd = EdgeCurrent(a, tox, model.glksd3_si, p[kHbGlksd2], vgs - vds);
 
         const HsmhvQ egb = SmoothPositive((in.Vfbc - (vgs - vbs) + model.glkb3) / tox, 4) + 1e-50;
-        const HsmhvQ igb0 = Tunnelling(HsmhvConst(p[kHbGlkb1] * here.Weff_nf * here.Leff), egb, HsmhvConst(p[kHbGlkb2]));
+        const HsmhvQ igb0 =
+            Tunnelling(HsmhvConst(p[kHbGlkb1] * here.Weff_nf * here.Leff), egb, HsmhvConst(p[kHbGlkb2]));
 
         const HsmhvQ efn = (in.Vgsz - p[kHbFvbs] * in.Vbszd - in.dVthSC - in.dVthLP + p[kHbFn3]) / tox;
         const HsmhvQ eg{here.Eg, 0, 0, 0, in.Eg_dT};
@@ -112,7 +115,8 @@ HsmhvGate HsmhvGateCurrents(const HSMHVmodel<T>& model, const HSMHVinstance<T>& 
 }
 
 #define TARVEX_HSMHV_GATE(T)                                                                                 \
-    template HsmhvGate HsmhvGateCurrents<T>(const HSMHVmodel<T>&, const HSMHVinstance<T>&, const HsmhvGateInput&);
+    template HsmhvGate HsmhvGateCurrents<T>(const HSMHVmodel<T>&, const HSMHVinstance<T>&,                   \
+                                            const HsmhvGateInput&);
 TARVEX_HSMHV_GATE(solver_traits::Binary64T)
 TARVEX_HSMHV_GATE(solver_traits::Binary80T)
 #undef TARVEX_HSMHV_GATE

@@ -16,7 +16,8 @@ namespace {
 
 using test_support::HsmhvDeck;
 
-constexpr const wchar_t* kGateCard = L" coiigs=1 cogidl=1 igtemp2=50 igtemp3=1e4 glkb3=0.2 fn3=0.1 gidl2=1e6 glkb2=0.1";
+constexpr const wchar_t* kGateCard =
+    L" coiigs=1 cogidl=1 igtemp2=50 igtemp3=1e4 glkb3=0.2 fn3=0.1 gidl2=1e6 glkb2=0.1";
 
 template <class T> class HsmhvGateTest : public ::testing::Test {
 protected:
@@ -67,7 +68,8 @@ protected:
         return in;
     }
     void Barrier(double t, double egShift) {
-        const double e = egig0 + Model().igtemp2 * (1 / t - 1 / t0) + Model().igtemp3 * (1 / (t * t) - 1 / (t0 * t0));
+        const double e =
+            egig0 + Model().igtemp2 * (1 / t - 1 / t0) + Model().igtemp3 * (1 / (t * t) - 1 / (t0 * t0));
         Mos().Egig_sqrt = std::sqrt(e);
         Mos().Egig_1p5 = e * std::sqrt(e);
         Mos().Eg = eg0 + egShift;
@@ -81,8 +83,9 @@ protected:
 TYPED_TEST_SUITE(HsmhvGateTest, test_support::HsmhvNumberTypes);
 
 using GateField = HsmhvQ HsmhvGate::*;
-constexpr GateField kGateCurrents[] = {&HsmhvGate::Igate, &HsmhvGate::Igs,   &HsmhvGate::Igd,  &HsmhvGate::Igb,
-                               &HsmhvGate::Ifn,   &HsmhvGate::Igidl, &HsmhvGate::Igisl};
+constexpr GateField kGateCurrents[] = {&HsmhvGate::Igate, &HsmhvGate::Igs, &HsmhvGate::Igd,
+                                       &HsmhvGate::Igb,   &HsmhvGate::Ifn, &HsmhvGate::Igidl,
+                                       &HsmhvGate::Igisl};
 
 TYPED_TEST(HsmhvGateTest, SwitchesSignsAndCutOffs) {
     this->Load();
@@ -99,9 +102,9 @@ TYPED_TEST(HsmhvGateTest, SwitchesSignsAndCutOffs) {
         GateField zero;
     };
     const Case cases[] = {
-        {1, 0, -1, &HsmhvGate::Igs},   // no gate-source voltage
-        {2, 2, 2, &HsmhvGate::Igidl},  // Vdb = 0
-        {2, 2, 0, &HsmhvGate::Igisl},  // no source reverse bias
+        {1, 0, -1, &HsmhvGate::Igs},  // no gate-source voltage
+        {2, 2, 2, &HsmhvGate::Igidl}, // Vdb = 0
+        {2, 2, 0, &HsmhvGate::Igisl}, // no source reverse bias
         {2, 2, 0.3, &HsmhvGate::Igisl},
     };
     for (const Case& c : cases) {
@@ -123,7 +126,8 @@ TYPED_TEST(HsmhvGateTest, SwitchesSignsAndCutOffs) {
     // The tunnelling switch clears the four gate currents; the leakage switch is its own.
     this->Load(L" coiigs=0");
     const HsmhvGate off = this->At(this->Input(0.2, 0.5, -1));
-    for (const GateField f : {&HsmhvGate::Igate, &HsmhvGate::Igs, &HsmhvGate::Igd, &HsmhvGate::Igb, &HsmhvGate::Ifn})
+    for (const GateField f :
+         {&HsmhvGate::Igate, &HsmhvGate::Igs, &HsmhvGate::Igd, &HsmhvGate::Igb, &HsmhvGate::Ifn})
         EXPECT_EQ((off.*f).v, 0);
     EXPECT_EQ(off.Igidl.v, on.Igidl.v);
     this->Load(L" cogidl=0");
@@ -144,12 +148,14 @@ TYPED_TEST(HsmhvGateTest, EdgeCurrentAndFowlerNordheimFloorByHand) {
     const double tox = this->Model().tox, w = this->Mos().Weff_nf;
     const HsmhvGate g = this->At(this->Input(0.5, 1.5, -1));
     const double a = p[kHbGlksd1] / 1e6 * w;
-    const double m = a * (1.5 / tox) * (1.5 / tox) * std::exp(tox * (this->Model().glksd3_si - p[kHbGlksd2] * 1.5));
+    const double m =
+        a * (1.5 / tox) * (1.5 / tox) * std::exp(tox * (this->Model().glksd3_si - p[kHbGlksd2] * 1.5));
     EXPECT_NEAR(g.Igs.v, -m, 1e-13 * m);
     const double dm = m * (2 / 1.5 - tox * p[kHbGlksd2]);
     EXPECT_NEAR(g.Igs.dVgs, -dm, 1e-12 * std::fabs(dm));
     EXPECT_EQ(g.Igs.dVds, 0);
-    const double m1 = a * (1.0 / tox) * (1.0 / tox) * std::exp(tox * (this->Model().glksd3_si - p[kHbGlksd2]));
+    const double m1 =
+        a * (1.0 / tox) * (1.0 / tox) * std::exp(tox * (this->Model().glksd3_si - p[kHbGlksd2]));
     EXPECT_NEAR(g.Igd.v, -m1, 1e-13 * m1);
     EXPECT_DOUBLE_EQ(g.Igd.dVds, -g.Igd.dVgs);
 
