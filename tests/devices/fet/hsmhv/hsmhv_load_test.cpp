@@ -531,3 +531,64 @@ TYPED_TEST(HsmhvLoadPassTest, InitialConditionsFromTheNodes) {
 
 } // namespace
 } // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+// The noise slot from densities set by hand and an adjoint solution chosen
+// for the test: the names, the drift resistances' thermal noise (none with
+// corsrd 0), the channel's thermal, flicker (falph 1: as 1/f) and correlated
+// induced gate noise, all at the device's own temperature.
+TYPED_TEST(HsmhvLoadPassTest, NoiseSources) {
+    using R = RealOf<TypeParam>;
+    HsmhvLoadDeck<TypeParam> d;
+    d.ParseLines({L"t", L".model hr nmos level=73 version=1.2 corsrd=1 rd=3e-2 rs=3e-3 falph=1 coselfheat=1",
+                  L".model h0 nmos level=73 version=1.2 corsrd=0 falph=1", L"m1 d g s b t hr",
+                  L"m2 d2 g2 s2 b2 h0", L".end"});
+    d.Prepare();
+    constexpr double k = 1.3806503e-23;
+    const double T = d.Ckt()->temp + 5;
+    for (const wchar_t* name : {L"m1", L"m2"}) {
+        SCOPED_TRACE(name[1] == L'1' ? "drift resistances" : "corsrd 0");
+        HSMHVinstance<TypeParam>& here = d.Mos(name);
+        here.out.S_thermal_noise = 2e-3;
+        here.out.S_flicker_noise = 1e-18;
+        here.out.S_induced_gate_noise = 4e-26;
+        here.out.cross_correlation_coefficient = 0.5;
+        here.Gdrain_noise = 1e-2;
+        here.Gsource_noise = 2e-2;
+        d.Ckt()->states[0][static_cast<std::size_t>(here.stateBase + 9)] = R(5);
+        const auto& n = here.nodes;
+        std::fill(d.Ckt()->rhs.begin(), d.Ckt()->rhs.end(), R(0));
+        std::fill(d.Ckt()->CKTirhs.begin(), d.Ckt()->CKTirhs.end(), R(0));
+        d.Ckt()->rhs[static_cast<std::size_t>(n[kHnD])] = R(3);
+        d.Ckt()->rhs[static_cast<std::size_t>(n[kHnDp])] = R(2);
+        d.Ckt()->CKTirhs[static_cast<std::size_t>(n[kHnSp])] = R(-1);
+        const bool drift = n[kHnDp] != n[kHnD];
+        Ndata data;
+        HSMHVnoise<TypeParam>(1, &d.ModelOf(name), &here, d.Ckt(), &data, nullptr);
+        const std::wstring m = name;
+        EXPECT_EQ(data.namelist, (std::vector<std::wstring>{m + L".rd", m + L".rs", m + L".id", m + L".1ovf",
+                                                             m + L".ign", m}));
+        for (double f : {1e3, 1e4}) {
+            data.freq = f;
+            data.outNumber = 0;
+            R total = 0;
+            HSMHVnoise<TypeParam>(2, &d.ModelOf(name), &here, d.Ckt(), &data, &total);
+            ASSERT_EQ(data.outNumber, 6u);
+            // |V(dP) - V(sP)|^2 = 2^2 + 1, |V(dP) - V(d)|^2 = 1 (|V(sP) - V(s)|^2 = 1 too).
+            const double channel = 5;
+            const double rd = drift ? 4 * k * T * 1e-2 * 1 : 0, rs = drift ? 4 * k * T * 2e-2 * 1 : 0;
+            const double id = 4 * k * T * 2e-3 * channel;
+            const double flicker = channel * 1e-18 / f, ign = channel * f * f * 0.25 * 4e-26;
+            const double want[] = {rd, rs, id, flicker, ign, rd + rs + id + flicker + ign};
+            for (int j = 0; j < 6; ++j)
+                EXPECT_NEAR(data.outpVector[static_cast<std::size_t>(j)], std::sqrt(want[j]), 1e-12 * std::sqrt(want[j]))
+                    << j;
+            EXPECT_NEAR(static_cast<double>(total), want[5], 1e-12 * want[5]);
+        }
+    }
+}
+
+} // namespace
+} // namespace tarvex
