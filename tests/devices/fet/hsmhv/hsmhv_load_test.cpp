@@ -5,6 +5,7 @@
 // exactly the kept matrices into the complex matrix, with the type on the
 // entries that couple the temperature and NQS equations with the terminals.
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/noise_data.h"
 #include "engine/devices/hisimhv/hsmhv/hsmhv_load.h"
 #include "tests/devices/fet/hsmhv/hsmhv_test_deck.h"
 #include "tests/support/fet_load_deck.h"
