@@ -122,4 +122,21 @@ TEST_F(HsmhvRun, DiagnosticDumpFollowsInfo) {
     }
 }
 
+// A model with `show` given lists its characteristic in the run log after the
+// column header: a line for every load of the sweep that did not limit, at the
+// intrinsic drain voltage (below the drain's behind the default drift
+// resistance).
+TEST_F(HsmhvRun, CharacteristicListing) {
+    const std::string deck = "hisim-hv\nvd d 0 1\nvg g 0 3\nm1 d g 0 0 h1\n.model h1 nmos level=73 show=1\n"
+                             ".dc vd 0 2 1\n.end\n";
+    EXPECT_EQ(RunText(deck), 0) << common.errorText;
+    const std::wstring log = TakeLog();
+    const std::size_t header = log.find(L"Vds        Ids\n");
+    ASSERT_NE(header, std::wstring::npos);
+    EXPECT_EQ(log.find(L"0.000000e+00 0.000000e+00\n", header), header + 15);
+    std::size_t lines = 0;
+    for (std::size_t at = header; (at = log.find(L"e-04\n", at + 1)) != std::wstring::npos;) ++lines;
+    EXPECT_GE(lines, 2u); // the points at 1 V and 2 V, each with its last iterations
+}
+
 } // namespace
