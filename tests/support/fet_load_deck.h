@@ -146,14 +146,15 @@ struct JacobianTolerance {
 };
 
 // Central differences (steps of 1 uV) of the node currents against the stamped
-// conductances, over every node of the instance but ground, at the present node
-// voltages (restored afterwards).
+// conductances, over every node of the instance but ground (and the node cells
+// an instance leaves unused, numbered below 0), at the present node voltages
+// (restored afterwards).
 template <class Deck, class Instance>
 void ExpectConductancesAreCurrentDerivatives(Deck& d, Instance& here, JacobianTolerance tolerance) {
     using R = typename Deck::R;
     std::vector<std::int32_t> nodes;
     for (std::int32_t n : here.nodes)
-        if (n != 0 && std::find(nodes.begin(), nodes.end(), n) == nodes.end()) nodes.push_back(n);
+        if (n > 0 && std::find(nodes.begin(), nodes.end(), n) == nodes.end()) nodes.push_back(n);
     std::vector<R>& v = d.Ckt()->CKTrhsOld;
     const std::vector<R> base = v;
     d.SettleState(here);

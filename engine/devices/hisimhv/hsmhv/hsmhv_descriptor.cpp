@@ -1,7 +1,8 @@
 // Descriptor of the HiSIM-HV MOSFET (device type 40): four terminals (drain,
 // gate, source, bulk; the card may add a substrate and a temperature node), 38
 // instance and 598 model parameter rows; operating-point test, setters, the
-// serial per-instance load, set-up and temperature. The probes Id Ig Ib Is and
+// serial per-instance load, set-up, temperature, truncation bound, small-signal
+// load, initial conditions, convergence test and noise. The probes Id Ig Ib Is and
 // the legs are labels only: the instance keeps no value behind them.
 #include "engine/devices/hisimhv/hsmhv/hsmhv_device.h"
 #include "engine/devices/registry/device_descriptor_builders.h"
@@ -22,6 +23,11 @@ template <class T> const DeviceDescriptor<T>* HSMHVdescriptor() {
         .serialLoad = HSMHVload<T>,
         .setup = HSMHVsetup<T>,
         .temperature = HSMHVtemp<T>,
+        .truncationError = HSMHVtrunc<T>,
+        .acLoad = HSMHVacLoad<T>,
+        .setInitialConditions = HSMHVgetic<T>,
+        .convergenceTest = HSMHVconvTest<T>,
+        .noise = HSMHVnoise<T>,
         .probes = {ProbeWithoutPlace<T>(L"Id({:s})"), ProbeWithoutPlace<T>(L"Ig({:s})"),
                    ProbeWithoutPlace<T>(L"Ib({:s})"), ProbeWithoutPlace<T>(L"Is({:s})"), ProbeEntry<T>{}},
         .legs = {LegLabels<T>(L"Id({:s})", L"Vds({:s})"), LegLabels<T>(L"Ig({:s})", L"Vgs({:s})"),

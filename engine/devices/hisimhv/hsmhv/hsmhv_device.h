@@ -1,7 +1,8 @@
 // The HiSIM-HV MOSFET's operations: parameter tables and setters, the set-up
 // (model and instance completion, internal nodes, states and matrix elements,
-// binning and the parameter checks), the temperature pass, the serial load
-// (which stops: the evaluation is not built yet) and the characteristic listing.
+// binning and the parameter checks), the temperature pass, the serial load,
+// the small-signal load, the convergence test, the truncation bound, the
+// initial conditions, noise and the characteristic listing.
 #pragma once
 
 #include "engine/circuit/solver_state_fwd.h"
@@ -12,6 +13,7 @@
 #include "engine/expr/param_variant.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tarvex {
 
@@ -32,6 +34,15 @@ std::uint32_t HSMHVmParam(RegistryCommonState& g, std::uint32_t id, ParamVariant
 template <class T> void HSMHVsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount);
 template <class T> void HSMHVtemp(CKTcircuit<T>* circuit);
 template <class T> void HSMHVload(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+template <class T> void HSMHVacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+template <class T>
+void HSMHVconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T>
+void HSMHVtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T> void HSMHVgetic(CKTcircuit<T>* circuit);
+template <class T>
+void HSMHVnoise(int operation, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
+                typename T::Real* total);
 
 // The set-up's warnings: a value outside [low, high] (a NaN counts as outside),
 // or below `minimum`, is reported with the parameter's name; the value stays.

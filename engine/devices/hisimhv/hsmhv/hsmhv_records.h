@@ -22,6 +22,8 @@ namespace tarvex {
 
 template <class T> class HSMHVinstance;
 
+inline constexpr unsigned kHsmhvMatrixRows = 13, kHsmhvMatrixCols = 14;
+
 template <class T> class HSMHVmodel : public GivenModelParent<HSMHVmodel<T>, HSMHVinstance<T>> {
 public:
     std::int32_t type = 0; // +1 n-channel, -1 p-channel
@@ -158,6 +160,13 @@ public:
     std::uint64_t given = 0; // bit k: instance parameter of bit k was given
 
     std::array<typename T::Real*, kHsmhvElementCount> elements{};
+
+    // The overlap capacitances the load's results listing completes from the
+    // evaluation's (by drain, gate, body), and the conductance and capacitance
+    // matrices of the last small-signal pass (rows d d' g g' s s' b' b db sb T
+    // qi qb, columns the same with the substrate before T; row-major).
+    double cgso = 0, cdso = 0, csso = 0, csdo = 0, csgo = 0, csbo = 0;
+    std::array<double, kHsmhvMatrixRows * kHsmhvMatrixCols> ydc{}, ydyn{};
 };
 
 extern template class HSMHVmodel<solver_traits::Binary64T>;
