@@ -25,7 +25,10 @@ using test_support::HsmhvNumberTypes;
 // (the bulk charge is minus the other three) and the NQS shares adding to one.
 HsmhvLoadFrame ArbitraryFrame(double isubDrainSlope) {
     int k = 0;
-    const auto next = [&k] { return std::sin(1.7 * ++k) * std::pow(10.0, (k % 5) - 2); };
+    const auto next = [&k] {
+        ++k;
+        return std::sin(1.7 * k) * std::pow(10.0, (k % 5) - 2);
+    };
     const auto d4 = [&] { return HsmhvD4{next(), next(), next(), next(), next()}; };
     const auto e3 = [&] { return HsmhvE3{next(), next(), next()}; };
     const auto g = [&] { return HsmhvConductance{next(), next(), next(), next(), next(), next()}; };
