@@ -23,7 +23,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
 from tran_bench import (Deck, cell_seconds, cell_steps, fmt_time, largest_difference, machine_line, ngspice_version,
-                        run_ngspice, run_tarvex)
+                        run_both)
 
 MODEL = ".model dbr d(is=2.5n rs=0.04 n=1.75 cjo=20p tt=5u bv=100 ibv=5u)"
 
@@ -86,13 +86,7 @@ def parse_args(argv):
 def main(argv):
     args = parse_args(argv)
     deck = bridge_deck(args.bridges, args.periods, args.tmax)
-    path = os.path.join(args.out, deck.name + ".cir")
-    with open(path, "w") as f:
-        f.write(deck.text)
-    print(f"diode_bridge_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
-    n = run_ngspice(args.ngspice, path, deck, args.repeat, args.timeout)
-    print(f"diode_bridge_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
-    t = run_tarvex(args.tarvex, path, deck, args.repeat, args.timeout)
+    t, n = run_both("diode_bridge_bench", args.tarvex, args.ngspice, deck, args.out, args.repeat, args.timeout)
 
     print(f"Diode bridge benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     print(f"Machine: {machine_line()}")

@@ -10,11 +10,10 @@ switching node between the two runs. Needs nothing but the Python standard
 library; tarvex and ngspice as bench/ring_oscillator_bench.sh prepares them.
 """
 
-import os
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import Deck, finish_report, parse_bench_args, report, run_ngspice, run_tarvex
+from tran_bench import Deck, finish_report, parse_bench_args, report, run_both
 
 TSTOP = 20e-6
 
@@ -44,11 +43,7 @@ def main(argv):
         return 2
     args, tarvex, ngspice, out_dir = parsed
     deck = Deck("half_bridge", 2, DECK, "out", TSTOP)
-    path = os.path.join(out_dir, deck.name + ".cir")
-    with open(path, "w") as f:
-        f.write(deck.text)
-    n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
-    t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
+    t, n = run_both("hsmhv_half_bridge_bench", tarvex, ngspice, deck, out_dir, args.repeat, args.timeout)
     report([(deck, t, n)], tarvex, ngspice, args.repeat)
     return finish_report([(deck, t, n)], out_dir)
 

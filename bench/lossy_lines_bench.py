@@ -14,12 +14,11 @@ script needs nothing but the Python standard library.
 """
 
 import datetime
-import os
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
 from tran_bench import (Deck, cell_seconds, cell_steps, finish_report, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, run_ngspice, run_tarvex)
+                        parse_bench_args, print_failures, run_both)
 
 NETS = 10
 SECTIONS = 10
@@ -59,13 +58,7 @@ def run_one_deck(argv, name, description, prefix, title, make_deck, tstop, sampl
         return 2
     args, tarvex, ngspice, out_dir = parsed
     deck = make_deck(args.quick)
-    path = os.path.join(out_dir, deck.name + ".cir")
-    with open(path, "w") as f:
-        f.write(deck.text)
-    print(f"{name}: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
-    n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
-    print(f"{name}: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
-    t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
+    t, n = run_both(name, tarvex, ngspice, deck, out_dir, args.repeat, args.timeout)
 
     print(f"{title}, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     print(f"Machine: {machine_line()}")

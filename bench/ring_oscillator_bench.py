@@ -19,12 +19,11 @@ Python standard library.
 """
 
 import datetime
-import os
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
 from tran_bench import (Deck, cell_seconds, cell_steps, finish_report, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, run_ngspice, run_tarvex, save_lines, traces_line)
+                        parse_bench_args, print_failures, run_both, save_lines, traces_line)
 
 SUPPLY = 5.0
 SKIP_CROSSINGS = 2
@@ -96,13 +95,7 @@ def main(argv):
     stages = 11 if args.quick else 101
     rows = []
     for deck in (ring_deck(stages), ring_deck(stages, tmax=10e-12)):
-        path = os.path.join(out_dir, deck.name + ".cir")
-        with open(path, "w") as f:
-            f.write(deck.text)
-        print(f"ring_oscillator_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
-        n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
-        print(f"ring_oscillator_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
-        t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
+        t, n = run_both("ring_oscillator_bench", tarvex, ngspice, deck, out_dir, args.repeat, args.timeout)
         rows.append((deck, t, n))
 
     print(f"Ring oscillator benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")

@@ -406,6 +406,24 @@ def run_ngspice(binary, deck_path, deck, repeat, timeout):
     return res
 
 
+def write_deck(deck, out_dir, suffix=""):
+    """Writes the deck's text as out_dir/<name><suffix>.cir; returns its path."""
+    path = os.path.join(out_dir, deck.name + suffix + ".cir")
+    with open(path, "w") as f:
+        f.write(deck.text)
+    return path
+
+
+def run_both(tool, tarvex, ngspice, deck, out_dir, repeat, timeout):
+    """The deck written into out_dir and run in ngspice, then in Tarvex; (Tarvex's result, ngspice's result)."""
+    path = write_deck(deck, out_dir)
+    print(f"{tool}: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
+    n = run_ngspice(ngspice, path, deck, repeat, timeout)
+    print(f"{tool}: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
+    t = run_tarvex(tarvex, path, deck, repeat, timeout)
+    return t, n
+
+
 # ---------------------------------------------------------------- report
 
 
@@ -548,13 +566,7 @@ def main(argv):
 
     rows = []
     for deck in deck_set(args.quick):
-        path = os.path.join(out_dir, deck.name + ".cir")
-        with open(path, "w") as f:
-            f.write(deck.text)
-        print(f"tran_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
-        n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
-        print(f"tran_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
-        t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
+        t, n = run_both("tran_bench", tarvex, ngspice, deck, out_dir, args.repeat, args.timeout)
         rows.append((deck, t, n))
 
     report(rows, tarvex, ngspice, args.repeat)

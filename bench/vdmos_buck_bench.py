@@ -12,12 +12,11 @@ library; tarvex and ngspice as bench/ring_oscillator_bench.sh prepares them.
 """
 
 import datetime
-import os
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
 from tran_bench import (Deck, cell_seconds, cell_steps, finish_report, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, run_ngspice, run_tarvex)
+                        parse_bench_args, print_failures, run_both)
 
 TSTOP = 200e-6
 
@@ -46,11 +45,7 @@ def main(argv):
         return 2
     args, tarvex, ngspice, out_dir = parsed
     deck = Deck("buck_converter", 2, DECK, "out", TSTOP)
-    path = os.path.join(out_dir, deck.name + ".cir")
-    with open(path, "w") as f:
-        f.write(deck.text)
-    n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
-    t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
+    t, n = run_both("vdmos_buck_bench", tarvex, ngspice, deck, out_dir, args.repeat, args.timeout)
     print(f"Buck converter benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     print(f"Machine: {machine_line()}")
     print(f"Tarvex: {tarvex}; ngspice {ngspice_version(ngspice)}; wall times are the best of {args.repeat} run(s).")

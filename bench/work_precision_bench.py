@@ -22,7 +22,8 @@ import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
 from tran_bench import (Deck, cell_seconds, finish_report, largest_difference, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, rc_ladder, rlc_ladder, run_ngspice, run_tarvex)
+                        parse_bench_args, print_failures, rc_ladder, rlc_ladder, run_ngspice, run_tarvex,
+                        write_deck)
 from diode_bridge_bench import bridge_deck
 from ring_oscillator_bench import mean_period, ring_deck
 
@@ -99,13 +100,6 @@ def settings_env(out_dir, name, lines):
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = home
     return env
-
-
-def write_deck(deck, out_dir, suffix=""):
-    path = os.path.join(out_dir, deck.name + suffix + ".cir")
-    with open(path, "w") as f:
-        f.write(deck.text)
-    return path
 
 
 def run_all(programs, deck, out_dir, repeat, timeout):
