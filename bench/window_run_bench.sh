@@ -54,11 +54,15 @@ write_case() {
 }
 write_case plain_tran 'PULSE(0 1 0 1u 1u 5m 10m)' 5k '.tran 0 40m 0 0.1u'
 write_case stepped_tran 'PULSE(0 1 0 1u 1u 5m 10m)' '{R}' '.param R=1k' '.step param R 1k 10k 1k' '.tran 0 20m 0 0.5u'
+# The same transients uncompressed: every point is streamed to the window.
+write_case plain_tran_every_point 'PULSE(0 1 0 1u 1u 5m 10m)' 5k '.options plotwinsize=0' '.tran 0 40m 0 0.1u'
+write_case stepped_tran_every_point 'PULSE(0 1 0 1u 1u 5m 10m)' '{R}' '.options plotwinsize=0' '.param R=1k' \
+  '.step param R 1k 10k 1k' '.tran 0 20m 0 0.5u'
 write_case ac_sweep 'AC 1' 1k '.ac dec 200000 1 1g'
 
 echo "| Case | Window | Batch (s) | From the window (s) | Window / batch | Points |"
 echo "|---|---|---:|---:|---:|---:|"
-for name in plain_tran stepped_tran ac_sweep; do
+for name in plain_tran stepped_tran plain_tran_every_point stepped_tran_every_point ac_sweep; do
   for circuit in "$out/$name.cir" "$out/${name}_sch.asc"; do
     line="$("${pin[@]}" "$bench" --repeat "$repeat" "$out/$name.cir" "$circuit")"
     # "<file> <kind> batch B s window W s ratio R points P"
