@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs from a window against the same runs in batch: an RC low-pass with a plain
-# transient, the same transient stepped over ten resistor values, and an AC sweep,
-# each started from the netlist window and from the schematic window of the same
-# circuit. Prints a Markdown table of the best batch and window times (of N
+# transient, the same transient stepped over ten resistor values (both also with
+# every point kept and streamed), an AC sweep of many points and one of a 300-section
+# ladder, each started from the netlist window and from the schematic window of
+# the same circuit. Prints a Markdown table of the best batch and window times (of N
 # alternating runs in one process on the offscreen platform, see
 # bench/viewer/window_run_bench.cpp) and their ratio. It only reports.
 #
@@ -59,10 +60,17 @@ write_case plain_tran_every_point 'PULSE(0 1 0 1u 1u 5m 10m)' 5k '.options plotw
 write_case stepped_tran_every_point 'PULSE(0 1 0 1u 1u 5m 10m)' '{R}' '.options plotwinsize=0' '.param R=1k' \
   '.step param R 1k 10k 1k' '.tran 0 20m 0 0.5u'
 write_case ac_sweep 'AC 1' 1k '.ac dec 200000 1 1g'
+# An AC sweep whose solves outweigh its points: 300 more RC sections after "out".
+prev=out
+for k in $(seq 1 300); do
+  printf 'RL%d %s n%d 10\r\nCL%d n%d 0 1n\r\n' "$k" "$prev" "$k" "$k" "$k"
+  prev="n$k"
+done > "$out/ladder.inc"
+write_case ac_ladder 'AC 1' 1k '.include ladder.inc' '.ac dec 2000 1 1g'
 
 echo "| Case | Window | Batch (s) | From the window (s) | Window / batch | Points |"
 echo "|---|---|---:|---:|---:|---:|"
-for name in plain_tran stepped_tran plain_tran_every_point stepped_tran_every_point ac_sweep; do
+for name in plain_tran stepped_tran plain_tran_every_point stepped_tran_every_point ac_sweep ac_ladder; do
   for circuit in "$out/$name.cir" "$out/${name}_sch.asc"; do
     line="$("${pin[@]}" "$bench" --repeat "$repeat" "$out/$name.cir" "$circuit")"
     # "<file> <kind> batch B s window W s ratio R points P"
