@@ -142,6 +142,7 @@ bool LoadRequestedTraces(CRawSimDataSet* set, int) {
     if (!set->m_vars || set->m_nVariables == 0 || !EnsureValueArrays(*set)) return false;
     const std::uint32_t missing = CountMissing(*set);
     if (missing == 0) return true;
+    set->m_runStarts = {}; // a read refills the axis too
     const InterfaceVars* vars = set->m_interfaceVars;
     const bool single = set->m_nVariables > kSingleTraceVariables && missing == 1 &&
                         !(set->m_flags & kRawFlagFastAccess) && !(vars && vars->noSingleTraceRead);

@@ -75,6 +75,8 @@ int CRawSimDataSet::MarchUpdate(const sMarchUpdateInfo* info) {
             if (!arrays[0] && !(arrays[0] = std::calloc(capacity, sizeof(double)))) return 1;
             if (!GrowArrays(*this, capacity)) return 1;
         }
+        // Rows that replace counted points change where runs start.
+        if (first <= m_runStarts.through) m_runStarts = {};
         const auto* rows = static_cast<const unsigned char*>(info->rows);
         const std::uint64_t row = RealRowBytes(m_nVariables, IsDouble());
         for (std::uint64_t j = 0; j < info->pointCount; ++j)

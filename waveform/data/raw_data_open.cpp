@@ -205,6 +205,7 @@ void ClassifyTypeWord(const wchar_t* word, std::uint32_t& flags, const wchar_t*&
 bool CRawSimDataSet::ReadRawFile(std::FILE* file) {
     if (!file) return false;
     ForgetEarlierRead(*this);
+    m_runStarts = {};
     m_nVariables = 0;
     m_nPoints = 0;
     m_capacity = 0;

@@ -95,6 +95,16 @@ public:
     sVariableProperties* m_vars = nullptr; // m_nVariables + 5 records
     std::uint64_t m_nPoints = 0;
     std::uint64_t m_prevNPoints = 0;
+    // The run starts (stepped data) counted at points 1 to `through` by the run
+    // queries, which go on from there: a run followed batch by batch then counts
+    // only its new points. Dropped whenever the axis those points came from may
+    // change (its release, a load, streamed rows that overwrite them).
+    struct RunStartCount {
+        bool valid = false;
+        bool forward = true;
+        std::uint64_t through = 0;
+        std::uint64_t starts = 0;
+    } m_runStarts;
     std::uint64_t m_recordBytes = 0;
     double m_offset = 0.0;
     double m_baudRate = 0.0;

@@ -161,11 +161,13 @@ std::uint64_t ArrayLength(const CRawSimDataSet& set) {
 void ReleaseValues(CRawSimDataSet& set, std::uint32_t k) {
     void** arrays = ValueArrays(set);
     if (!arrays || k >= set.m_nVariables) return;
+    if (k == 0) set.m_runStarts = {};
     std::free(arrays[k]);
     arrays[k] = nullptr;
 }
 
 void ReleaseAllValues(CRawSimDataSet& set) {
+    set.m_runStarts = {};
     if (void** arrays = ValueArrays(set))
         for (std::uint32_t k = 0; k < set.m_nVariables; ++k)
             std::free(arrays[k]);

@@ -65,6 +65,18 @@ bool HasSteppedData(const CRawSimDataSet* set) {
     return set && set->IsStepped() && set->m_nPoints > 0;
 }
 
+// The number of points q in 1..p (p below the point count) where a run starts,
+// going on from the count kept in the set when it reaches no further than p.
+std::uint64_t RunStartsThrough(CRawSimDataSet* set, const AxisReader& axis, std::uint64_t p, bool forward) {
+    CRawSimDataSet::RunStartCount& kept = set->m_runStarts;
+    if (!kept.valid || kept.forward != forward || kept.through > p || kept.through >= axis.Size())
+        kept = {true, forward, 0, 0};
+    for (std::uint64_t q = kept.through + 1; q <= p; ++q)
+        if (StartsRun(axis, q, forward)) ++kept.starts;
+    kept.through = p;
+    return kept.starts;
+}
+
 } // namespace
 
 bool IsAxisForward(CRawSimDataSet* set) {
@@ -81,22 +93,14 @@ std::uint64_t CountStepRuns(CRawSimDataSet* set) {
     const AxisReader axis(set);
     if (!axis.Present()) return 0;
     if (axis.Size() < 2) return 1;
-    const bool forward = IsAxisForward(set);
-    std::uint64_t runs = 1;
-    for (std::uint64_t p = 1; p < axis.Size(); ++p)
-        if (StartsRun(axis, p, forward)) ++runs;
-    return runs;
+    return 1 + RunStartsThrough(set, axis, axis.Size() - 1, IsAxisForward(set));
 }
 
 std::uint64_t StepOfPoint(CRawSimDataSet* set, std::uint64_t p) {
     if (p == 0 || !HasSteppedData(set) || p >= set->m_nPoints) return 0;
     const AxisReader axis(set);
     if (!axis.Present()) return 0;
-    const bool forward = IsAxisForward(set);
-    std::uint64_t run = 0;
-    for (std::uint64_t i = 1; i <= p; ++i)
-        if (StartsRun(axis, i, forward)) ++run;
-    return run;
+    return RunStartsThrough(set, axis, p, IsAxisForward(set));
 }
 
 std::uint64_t FirstPointOfStep(CRawSimDataSet* set, std::uint64_t k) {

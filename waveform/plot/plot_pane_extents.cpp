@@ -111,12 +111,9 @@ private:
 void WalkRealTrace(sPane& pane, CRawSimDataSet* set, ExtentsRealReader& reader, std::uint64_t start,
                    bool everyPoint, double& lo, double& hi) {
     const double second = WindowEnd(pane);
-    std::uint64_t run = 0;
-    // Only a stepped set has runs to count before the first new point; a run
-    // followed batch by batch must not walk all its earlier points each time.
-    if (set->IsStepped())
-        for (std::uint64_t p = 1; p <= start && p < set->m_nPoints; ++p)
-            if (reader.StartsRun(p)) ++run;
+    // The runs before the first new point, counted on from the set's last count:
+    // a run followed batch by batch must not walk all its earlier points each time.
+    std::uint64_t run = StepOfPoint(set, start);
     int prevSide = -2;
     double prevX = 0.0, prevY = 0.0;
     for (std::uint64_t p = start; p < set->m_nPoints; ++p) {

@@ -95,17 +95,33 @@ void TracePlotter::Stroke() {
     QVector<QPointF> screen;
     screen.reserve(static_cast<int>(m_points.size()));
     bool dots = false;
+    double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
     for (std::size_t k = 0; k < m_points.size(); ++k) {
         if (!ValidPoint(m_points[k])) continue;
-        screen.push_back(QPointF(m_points[k].x(), m_height - m_points[k].y()));
+        const QPointF p(m_points[k].x(), m_height - m_points[k].y());
+        if (screen.empty()) {
+            left = right = p.x();
+            top = bottom = p.y();
+        } else {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        screen.push_back(p);
         dots = dots || m_dots[k];
     }
     if (screen.size() == 1) m_painter.drawPoint(screen.front());
     else if (screen.size() > 1) m_painter.drawPolyline(screen.constData(), static_cast<int>(screen.size()));
     m_stroked += static_cast<std::uint64_t>(screen.size());
+    const double r = t + 2.0;
+    if (!screen.empty()) {
+        // Wide enough for the pen's joins and for the dots.
+        const double m = (dots ? r : 0.0) + std::max(t, 1.0) * 2.0 + 1.0;
+        m_strokedBounds |= QRectF(QPointF(left - m, top - m), QPointF(right + m, bottom + m));
+    }
     if (dots) {
         m_painter.setBrush(QBrush(m_color));
-        const double r = t + 2.0;
         for (std::size_t k = 0; k < m_points.size(); ++k)
             if (m_dots[k] && ValidPoint(m_points[k]))
                 m_painter.drawEllipse(QPointF(m_points[k].x(), m_height - m_points[k].y()), r, r);
@@ -195,6 +211,8 @@ void TracePlotter::FullWidthLine(const sPane& pane, double y) {
     m_painter.setPen(pen);
     const double sy = m_height - YValueToPixel(pane, y);
     m_painter.drawLine(QPointF(pane.m_plotRect.Left(), sy), QPointF(pane.m_plotRect.Right(), sy));
+    const double m = std::max(t, 1.0) * 2.0 + 1.0;
+    m_strokedBounds |= QRectF(QPointF(pane.m_plotRect.Left() - m, sy - m), QPointF(pane.m_plotRect.Right() + m, sy + m));
 }
 
 void TracePlotter::RunStart(const sPane& pane, bool colourByRun, int& color) {

@@ -16,6 +16,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 
 #include <array>
 #include <cstdint>
@@ -51,6 +52,9 @@ public:
 
     // Points handed to the painter so far (what a redraw costs).
     std::uint64_t PointsStroked() const { return m_stroked; }
+    // The part of the picture the strokes so far covered, pens and dots included
+    // (empty when nothing was drawn): what a view showing new segments repaints.
+    QRectF StrokedBounds() const { return m_strokedBounds; }
 
 private:
     void StartPolyline(sPane& pane, PlotPoint point, bool suppressDot);
@@ -112,6 +116,7 @@ private:
     int m_run = 0;
     bool m_runShown = true;
     std::uint64_t m_stroked = 0;
+    QRectF m_strokedBounds;
     std::uint32_t m_strokes = 0;
 };
 

@@ -23,6 +23,7 @@
 #include "waveform/viewer/plot_trace_painter.h"
 
 #include <QMetaObject>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRect>
 #include <QString>
@@ -206,6 +207,9 @@ void PlotView::IncrementallyPlotMarchUpdates() {
         Redraw();
         return;
     }
+    // Only the part the new segments cover is shown again: a run streams a
+    // batch of rows at a time, and each must not copy the whole picture.
+    QRect changed;
     if (!m_layout.tooSmall) {
         QPainter painter(&m_picture);
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -215,8 +219,9 @@ void PlotView::IncrementallyPlotMarchUpdates() {
         for (std::size_t k = 0; k < panes.size() && k < m_layout.panes.size(); ++k)
             if (plotter.PlotPaneTraces(panes[k], m_layout.panes[k], set, m_colorIsStep, true, nullptr) != 0) break;
         m_amDrawing = std::max(m_amDrawing - 1, 0);
+        changed = plotter.StrokedBounds().toAlignedRect() & rect();
     }
-    update();
+    if (!changed.isEmpty()) update(changed);
 }
 
 bool PlotView::PrintToPdf(const std::filesystem::path& path) {
@@ -282,10 +287,13 @@ void PlotView::EndAddTraces(int code) {
     m_addTrace->DestroyData();
 }
 
-void PlotView::paintEvent(QPaintEvent*) {
+void PlotView::paintEvent(QPaintEvent* event) {
+    const bool drawn = m_dirty || m_picture.size() != size();
     const QImage& picture = Picture();
+    // A picture drawn anew is shown whole, also when only a part was asked for.
+    if (drawn && event->rect() != rect()) update();
     QPainter painter(this);
-    painter.drawImage(0, 0, picture);
+    painter.drawImage(event->rect(), picture, event->rect());
     DrawOverlays(painter);
     // A pass may have moved the cursors (a new layout, new limits): the readout follows, after the paint.
     if (m_readoutShown) QMetaObject::invokeMethod(this, [this] { UpdateCursorReadout(); }, Qt::QueuedConnection);

@@ -123,6 +123,41 @@ TEST(MarchUpdate, DoubleRowsPutEveryValueAtEightBytes) {
     EXPECT_EQ(set.DoubleValues(2)[1], -0.25);
 }
 
+// A stepped run streamed batch by batch: the run queries count the runs of the
+// points as they are then, also after rows that replace the tail and after a gap.
+TEST(MarchUpdate, SteppedRunsAreCountedAsTheRowsCome) {
+    CRawSimDataSet set(nullptr);
+    FillReal(set, kVariables, {{}, {}, {}}, false, L"Transient Analysis", kRawFlagReal | kRawFlagStepped);
+    // Point p of a batch: time (p mod period) ms, so a run starts every `period` points.
+    auto stream = [&set](std::uint64_t first, std::uint64_t count, std::uint64_t period) {
+        std::string rows;
+        for (std::uint64_t p = first; p < first + count; ++p)
+            rows += D(1e-3 * static_cast<double>(p % period)) + F(0.5f) + F(-0.5f);
+        sMarchUpdateInfo info;
+        info.firstPoint = first;
+        info.pointCount = count;
+        info.rows = rows.data();
+        return set.MarchUpdate(&info);
+    };
+    struct Batch {
+        std::uint64_t first, count, period, runs, stepOfPoint10;
+    };
+    const Batch batches[] = {
+        {0, 7, 4, 2, 0},   // 0 1 2 3 | 0 1 2
+        {7, 5, 4, 3, 2},   // ... 3 | 0 1 2 3
+        {12, 9, 4, 6, 2},  // three more runs of four
+        {10, 3, 5, 4, 3},  // the tail from point 10 replaced: 0 1 2 3 | 0 1 2 3 | 0 1 | 0 1 2
+        {13, 6, 13, 5, 3}, // then a run of six more
+        {30, 2, 4, 0, 0},  // a gap: everything released
+        {0, 12, 3, 4, 3},  // and counted again from point 0
+    };
+    for (const Batch& b : batches) {
+        ASSERT_EQ(stream(b.first, b.count, b.period), 0);
+        EXPECT_EQ(CountStepRuns(&set), b.runs) << "after the rows from " << b.first;
+        EXPECT_EQ(StepOfPoint(&set, 10), b.stepOfPoint10) << "after the rows from " << b.first;
+    }
+}
+
 TEST_F(RawFileTest, ComplexDataRefuseStreamedRows) {
     CRawSimDataSet set(&common);
     FillComplex(set, {{L"frequency", L"frequency"}, {L"V(a)", L"voltage"}}, {{{1, 0}, {0.5, 0.5}}});

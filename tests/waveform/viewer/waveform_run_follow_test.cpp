@@ -9,6 +9,9 @@
 #include "waveform/data/raw_data_set.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QRect>
 
 #include <atomic>
 #include <thread>
@@ -103,6 +106,67 @@ TEST_F(WaveformRunFollowing, RowsThatCannotBeStoredStopTheRunOnce) {
     EXPECT_EQ(std::count(alerts.begin(), alerts.end(), std::wstring(kOutOfRamMessage)), 1);
     EXPECT_EQ(common.cancelRequested.load() & 1, 1);
     EXPECT_EQ(common.marchState, 2u);
+}
+
+// The areas of the view's paints.
+class PaintAreas : public QObject {
+public:
+    explicit PaintAreas(QWidget& view) { view.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const QRect r = static_cast<QPaintEvent*>(event)->rect();
+            areas.push_back(static_cast<double>(r.width()) * r.height());
+        }
+        return false;
+    }
+    std::vector<double> areas;
+};
+
+// A batch that only adds segments shows again only the part of the view they
+// cover, not the whole picture: a run streams hundreds of batches a second.
+TEST_F(WaveformRunFollowing, ABatchOfNewSegmentsRepaintsOnlyWhatItCovers) {
+    WaveformDocument* document = Open(RunDeck(kRcStepDeck));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(out)");
+    PlotView& view = ShowWindow(*document);
+    WaveformRunLink link(nullptr, common);
+    link.SetRawFile(folder.path() / "deck.raw");
+    link.open = [document](const std::filesystem::path&) { return document; };
+    ASSERT_GE(link.MarchInit(), 2);
+    CRawSimDataSet& set = *document->DataSet();
+    const std::uint64_t first = set.m_nPoints;
+    const double end = set.AxisAt(first - 1);
+    PaintAreas paints(view);
+    constexpr int kBatches = 24;
+    for (int b = 0; b < kBatches; ++b) {
+        // Five rows a batch, the run going on by a fiftieth of its length.
+        std::string rows;
+        for (int r = 1; r <= 5; ++r) {
+            const double t = end * (1.0 + (5.0 * b + r) / 250.0);
+            rows.append(reinterpret_cast<const char*>(&t), 8);
+            for (std::uint32_t k = 1; k < set.m_nVariables; ++k) {
+                const double v = 0.25 + 0.5 * (r % 2);
+                const float f = static_cast<float>(v);
+                if (set.IsDouble()) rows.append(reinterpret_cast<const char*>(&v), 8);
+                else rows.append(reinterpret_cast<const char*>(&f), 4);
+            }
+        }
+        sMarchUpdateInfo info;
+        info.firstPoint = set.m_nPoints;
+        info.pointCount = 5;
+        info.rows = rows.data();
+        const std::size_t before = paints.areas.size();
+        link.MarchUpdate(&info);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return paints.areas.size() > before; })) << "batch " << b;
+    }
+    EXPECT_EQ(set.m_nPoints, first + 5 * kBatches);
+    // The first batches fit the axes to the run and grow them (whole repaints); the
+    // later ones each cover a fiftieth of the axis, and at most a quarter of the view.
+    const double whole = static_cast<double>(view.width()) * view.height();
+    int small = 0;
+    for (double area : paints.areas)
+        if (area <= whole / 4) ++small;
+    EXPECT_GE(small, kBatches / 2);
 }
 
 } // namespace
