@@ -245,10 +245,14 @@ int TracePlotter::PlotPaneTraces(sPane& pane, const PaneLabelLayout& labels, CRa
         const sTrace& trace = pane.m_traces[k];
         m_painter.save();
         const std::uint64_t s = incremental && set->m_prevNPoints > 0 ? set->m_prevNPoints - 1 : 0;
+        // New segments go on from the run of the last point drawn: its colour
+        // and whether the step selection shows it (a batch can end one run and
+        // start the next).
+        const std::uint64_t firstRun = incremental && set->IsStepped() ? StepOfPoint(set, s) : 0;
         int color = colorIsStep ? 2 : static_cast<int>(trace.flags & kTraceColorBits);
         if (color < 0 || color >= kPlotPaletteEntries) color = 2;
         if (incremental && colourByRun)
-            for (std::uint64_t r = 0; r < m_style.runIndex; ++r)
+            for (std::uint64_t r = 0; r < firstRun; ++r)
                 color = NextColor(color);
         FlushPolyline();
         SetColor(color);
@@ -257,8 +261,8 @@ int TracePlotter::PlotPaneTraces(sPane& pane, const PaneLabelLayout& labels, CRa
             text->DrawText(TraceLabelAnchor(pane, labels, static_cast<int>(k)), trace.Text(), kJustifyTop, m_color);
         m_painter.setClipRect(clip, Qt::IntersectClip);
         pane.m_curYaxis = trace.axis;
-        m_run = 0;
-        m_runShown = RunShown(pane, 0);
+        m_run = static_cast<int>(firstRun);
+        m_runShown = RunShown(pane, m_run);
         if (set->IsComplex()) PlotComplex(pane, set, trace, colourByRun, color);
         else if (pane.m_eyeDiagram) PlotEye(pane, set, trace, s, absTime, noise, colourByRun, color);
         else if (!pane.m_parametric.empty() && trace.expression.empty())
@@ -309,7 +313,8 @@ void TracePlotter::PlotPlain(sPane& pane, CRawSimDataSet* set, std::uint32_t var
     const bool firstBelow = below(y0);
     if (firstBelow) y0 = yLow;
     const double x0 = absTime ? std::fabs(x[s]) : x[s];
-    StartPolyline(pane, {x0, y0}, firstBelow);
+    // A run the step selection leaves out leaves no dot at its first point either.
+    if (m_runShown) StartPolyline(pane, {x0, y0}, firstBelow);
     walk.prevBelow = firstBelow;
     walk.px = x0;
     walk.py = y0;

@@ -35,9 +35,7 @@ struct TraceStyle {
     std::array<std::uint32_t, kPlotPaletteEntries> palette{}; // 0xBBGGRR
     double lineThickness = 1.0;
     bool streaming = false; // a run streams into the view
-    // Incremental drawing: the number of completed .step runs and whether the
-    // run's analysis yields one point per step.
-    std::uint64_t runIndex = 0;
+    // Incremental drawing: whether the run's analysis yields one point per step.
     bool onePointPerStep = false;
 };
 

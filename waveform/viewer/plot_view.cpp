@@ -42,8 +42,6 @@ TraceStyle CurrentTraceStyle(const PlotViewModel& model, const WavePalette& colo
     style.lineThickness = g_plotLineThickness > 0.0 ? g_plotLineThickness : 1.0;
     style.streaming = (model.m_state & kPlotStateStreaming) != 0;
     if (CRawSimDataSet* set = model.DataSet()) {
-        const std::uint64_t runs = set->IsStepped() ? CountStepRuns(set) : 0;
-        style.runIndex = runs > 0 ? runs - 1 : 0;
         if (set->m_interfaceVars)
             style.onePointPerStep = set->m_interfaceVars->stepAxisOp != 0 || set->m_interfaceVars->stepAxisAc != 0;
     }

@@ -1,7 +1,9 @@
 // The trace plotter drawn straight into an image over a pane whose axes are
 // set by hand: eye diagrams fold time into the window, a parametric X bends
 // along each interval, a text that no longer compiles draws zeros for real data
-// and nothing for complex data, and a spike of one sample among a million is still drawn.
+// and nothing for complex data, a spike of one sample among a million is still
+// drawn, and the segments a stepped run streams keep their run's colour and its
+// place in the step selection.
 #include "engine/core/interface_vars.h"
 #include "shell/colour_palette.h"
 #include "tests/support/gui_test_application.h"
@@ -214,6 +216,57 @@ TEST_P(BrokenExpressionTracePainter, IsZerosForRealDataAndLeftOutForComplexData)
 }
 
 INSTANTIATE_TEST_SUITE_P(RealAndComplex, BrokenExpressionTracePainter, ::testing::Bool());
+
+// Three runs of a stepped transient, flat at 0.2, 0.5 and 0.8 V, the second left
+// out of the step selection. The picture is drawn in two parts as a run streams
+// it: up to the middle of the second run, then the rest (which ends the second
+// run and draws the third). The second part draws nothing of the second run and
+// the third in the third run's colour.
+TEST(SteppedTracePainter, StreamedSegmentsKeepTheirRunsColourAndSelection) {
+    std::vector<double> t, v;
+    for (int run = 0; run < 3; ++run)
+        for (int k = 0; k <= 9; ++k) {
+            t.push_back(k / 9.0);
+            v.push_back(0.2 + 0.3 * run);
+        }
+    InterfaceVars vars;
+    CRawSimDataSet set(&vars);
+    FillReal(set, {{L"time", L"time"}, {L"V(out)", L"voltage"}}, {t, v}, true, L"Transient Analysis",
+             kRawFlagReal | kRawFlagStepped);
+    sPane pane = CanvasPane(0.0, 1.0, 0.0, 1.0);
+    AddCanvasTrace(pane, 1, L"");
+    pane.m_stepMask = {1, 0, 1};
+    EnsureGuiTestApplication();
+    TraceStyle style;
+    for (int k = 0; k < kPlotPaletteEntries; ++k)
+        style.palette[static_cast<std::size_t>(k)] = g_waveColor[static_cast<std::size_t>(k)];
+    PaneLabelLayout labels;
+    labels.traceLabelsHidden = true;
+    const std::uint64_t all = set.m_nPoints;
+    set.m_nPoints = 15;
+    {
+        QImage first(kCanvasWidth, kCanvasHeight, QImage::Format_RGB32);
+        first.fill(Qt::white);
+        QPainter painter(&first);
+        TracePlotter plotter(painter, kCanvasHeight, style);
+        ASSERT_EQ(plotter.PlotPaneTraces(pane, labels, &set, false, false, nullptr), 0);
+    }
+    set.m_prevNPoints = set.m_nPoints;
+    set.m_nPoints = all;
+    QImage rest(kCanvasWidth, kCanvasHeight, QImage::Format_RGB32);
+    rest.fill(Qt::white);
+    {
+        QPainter painter(&rest);
+        TracePlotter plotter(painter, kCanvasHeight, style);
+        ASSERT_EQ(plotter.PlotPaneTraces(pane, labels, &set, false, true, nullptr), 0);
+    }
+    // Runs take the palette's colours in turn from the trace's own.
+    const QColor third = PaletteColor(static_cast<int>(kCanvasTraceColor) + 2);
+    const auto rows = [&](double y) { return PlotRect{{0.0, YValueToPixel(pane, y) - 2.5}, {kCanvasWidth, 5.0}}; };
+    EXPECT_EQ(CountColor(rest, rows(0.5), PaletteColor(kCanvasTraceColor)), 0);
+    EXPECT_EQ(CountColor(rest, rows(0.5), PaletteColor(static_cast<int>(kCanvasTraceColor) + 1)), 0);
+    EXPECT_GT(CountColor(rest, rows(0.8), third), kCanvasWidth / 2);
+}
 
 } // namespace
 } // namespace tarvex::test_support
