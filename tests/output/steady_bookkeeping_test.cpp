@@ -337,6 +337,32 @@ TYPED_TEST(Steady, AStepLoadRunStepsAtEachSteadyStateAndEndsAfterTheLast) {
     }
 }
 
+// While the first step has held less than three quarters of its hold time
+// (here 1 ms from its steady state at 1 ms), every 51st settled point clears
+// the past; later ones do not.
+TYPED_TEST(Steady, TheFirstStepsEarlyPastIsCutBack) {
+    this->ckt->mode = MODETRAN | MODESTEPLOAD;
+    this->ckt->CKTloadStepCount = 2;
+    this->Begin(kAmps);
+    this->Point(0);
+    g_fake.ampsSettled = true;
+    this->Point(1, true);
+    EXPECT_EQ(this->plot->pointCount, 1);
+    for (int k = 1; k <= 74; ++k) {
+        this->Point(1 + 0.01 * k, true);
+        const bool cut = k == 51;
+        if (cut) EXPECT_DOUBLE_EQ(this->plot->offset, (1 + 0.01 * k) * 1e-3);
+        EXPECT_EQ(this->plot->pointCount, k < 51 ? k + 1 : k - 50) << k;
+    }
+    this->Point(1.8, true);
+    this->Point(1.9, true);
+    EXPECT_EQ(this->plot->pointCount, 26);
+    EXPECT_EQ(this->ckt->CKTloadStepIndex, 0);
+    this->Point(2.0, true);
+    EXPECT_EQ(this->ckt->CKTloadStepIndex, 1);
+    this->End();
+}
+
 // A pending step is taken at the next point, news or not, and the step after
 // it waits for its own steady state.
 TYPED_TEST(Steady, APendingStepIsTakenAtTheNextPoint) {
