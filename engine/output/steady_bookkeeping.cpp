@@ -54,11 +54,16 @@ void ClearPast(RunDesc<T>& plot, const std::vector<double>& values, double sweep
 }
 
 // The error-amplifier test: never while an efficiency window was asked for
-// (that window decides), else the detector's test over the armed cycles.
-template <class T> bool AmpsSettled(RunDesc<T>& plot) {
+// (that window decides), else the detector's test over the armed cycles. In a
+// step-load run the first success holds for every later step of the plot:
+// each step then lasts a fixed number of settled cycles.
+template <class T> bool AmpsSettled(RunDesc<T>& plot, SteadyBookkeeping& b) {
     if (plot.circuit->CKTeffStart != 0) return false;
+    if (b.ampsLatched) return true;
     const PlotSteadyHooks<T>& hooks = g_plotSteadyHooks<T>;
-    return hooks.ampsSettled && hooks.ampsSettled(plot);
+    const bool settled = hooks.ampsSettled && hooks.ampsSettled(plot);
+    b.ampsLatched = settled && (plot.circuit->mode & MODESTEPLOAD) != 0;
+    return settled;
 }
 
 // Once the burst controllers were seen settled, they stay so for this plot.
@@ -186,7 +191,7 @@ void SteadyBookkeepingPoint(RunDesc<T>& plot, const std::vector<double>& values,
             b.burstConfirmations = 0;
             if (windows.windowRunning[kAmpWindow] &&
                 ++b.ampCycles >= static_cast<std::uint32_t>(std::max(ckt->CKTminClocks, 1))) {
-                if (AmpsSettled(plot)) {
+                if (AmpsSettled(plot, b)) {
                     b.found = kSteadyFoundErrorAmp;
                     if (discardLater) b.discardTime = windows.windowStartTime[kAmpWindow];
                 } else {

@@ -51,6 +51,7 @@ struct SteadyBookkeeping {
     std::uint32_t ampCycles = 0;          // clock cycles closed since the error-amplifier window opened
     std::uint32_t burstConfirmations = 0; // rising edges seen since the burst window opened
     bool burstSettledSeen = false;        // the burst test once said yes: it is not asked again
+    bool ampsLatched = false;             // the same for the error-amplifier test of a step-load run
     double discardTime = 0;               // EndPlot drops the points before it; 0 keeps all
     // Step-load response: the load steps to the circuit's next step current once
     // the present one has held its steady state for the hold time.

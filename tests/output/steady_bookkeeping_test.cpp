@@ -290,6 +290,7 @@ TYPED_TEST(Steady, AStepLoadRunNeedsTwoLoadSteps) {
 // step at 6 ms settles at 7 ms (hold 3 ms, next step at 10 ms), the one at
 // 10 ms at 12 ms (hold 6 ms, done at 18 ms). The last step's steady state ends
 // the run, once the settle interval after the last step (at 10 ms) has passed.
+// The detector's first success holds: it is not asked again.
 TYPED_TEST(Steady, AStepLoadRunStepsAtEachSteadyStateAndEndsAfterTheLast) {
     struct Case {
         std::uint32_t mode;   // transient flags in the circuit's mode
@@ -322,6 +323,7 @@ TYPED_TEST(Steady, AStepLoadRunStepsAtEachSteadyStateAndEndsAfterTheLast) {
             EXPECT_EQ(this->ckt->CKTloadStepIndex, p.index) << p.ms;
             EXPECT_EQ(g_fake.ampArms, p.arms) << p.ms;
             EXPECT_EQ(this->ckt->CKTtranStop, p.ms == c.stopMs ? kSteadyFoundErrorAmp : 0u) << p.ms;
+            g_fake.ampsSettled = false; // the first success holds for the later steps
         }
         EXPECT_DOUBLE_EQ(this->ckt->CKTloadStepStart, c.stopMs * 1e-3);
         EXPECT_DOUBLE_EQ(this->ckt->CKTlastLoadStep, 10e-3);

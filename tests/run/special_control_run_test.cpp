@@ -205,8 +205,10 @@ TEST_F(BuckExampleRun, DiodeRatingsAreCheckedOverTheSettledCycles) {
 // dI/C / wd * exp(-pi / (3 tan(pi/3))) * sin(pi/3) = 0.2731 V at each 0.5 mA
 // step. In every steady state V(out) = 1 V and V(comp) = the load in mA. The
 // first steady state (found at t0) starts the stepping: the load steps at the
-// first settled clock edge at least t0 later; every later step settles in
-// whole windows of 10 clock cycles (100 us) and holds three times that.
+// first settled clock edge at least t0 later. That steady state holds for the
+// later steps: each is judged settled after the 10 clock cycles (100 us) of
+// its window and holds three times that, to the clock edge at 300 us or, as
+// the times round, the next one.
 class StepLoadRun : public SpecialFunctionRun {
 protected:
     static std::string Deck(const std::string& from = "", const std::string& to = "") {
@@ -238,11 +240,11 @@ TEST_F(StepLoadRun, TheLoadStepsAtEachSteadyStateAndTheRunEndsAfterTheLast) {
     const double end = t.back();
     EXPECT_GE(step1 - t0, t0);
     EXPECT_LE(step1 - t0, t0 + 10e-6);
-    const double windows = (step2 - step1) / 300e-6;
-    EXPECT_GE(windows, 1 - 1e-6);
-    EXPECT_NEAR(windows, std::round(windows), 1e-5);
-    EXPECT_NEAR(end - step2, step2 - step1, 1e-9); // the same loop settles the same step alike
-    EXPECT_LT(end, 5e-3);
+    for (const double held : {step2 - step1, end - step2}) {
+        EXPECT_GT(held, 300e-6 - 1e-9);
+        EXPECT_LT(held, 310e-6 + 1e-9);
+    }
+    EXPECT_LT(end, 2e-3); // long before the stop time of 50 ms
     struct Settled {
         std::size_t row;
         double load; // A
