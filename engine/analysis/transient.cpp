@@ -306,6 +306,11 @@ template <class T> int DCtran(CKTcircuit<T>* ckt, DCTranState<T>& s, double stop
     ckt->CKTtranMaxIter = std::clamp(ckt->CKTtranMaxIter, 5, 10);
     ckt->CKTtranStop = 0;
     ckt->CKTtime = 0;
+    // A step-load run starts at its first load, its transition already over;
+    // with a settle interval the sources' first load-step breakpoint falls at 0.
+    ckt->CKTloadStepIndex = 0;
+    ckt->CKTloadStepStart = -ckt->CKTloadStepRamp;
+    ckt->CKTlastLoadStep = -ckt->CKTloadStepInterval;
 
     const double traDelay = hooks.TRAminDelay ? hooks.TRAminDelay(ckt) : 1e300;
     const double ltraDelay = hooks.LTRAminDelay ? hooks.LTRAminDelay(ckt) : 1e300;

@@ -39,7 +39,8 @@ struct AnalysisCircuitFields {
     std::int32_t CKTcompactFrom = 0;   // the lossy lines' history is compacted from this time point on
     std::vector<double> CKTfraTimes;   // every accepted time, kept for the FRA sources
     // Nonzero ends the transient at its next point: the point writer's found word
-    // (1 error-amplifier window settled, 2 burst window).
+    // (1 error-amplifier window settled, 2 burst window; in a step-load run only
+    // once the last load step has settled).
     std::uint32_t CKTtranStop = 0;
     double CKTomega = 0;      // angular frequency of the present AC point
     // Nonzero while the pseudo-transient operating point steps its pseudo-time.
@@ -72,6 +73,10 @@ struct AnalysisCircuitFields {
     double CKTloadStepSlew = 0;
     double CKTloadStepRamp = 0;
     std::int32_t CKTloadStepCount = 0;
+    // When the last load step was taken, and how long the last step must have
+    // lasted before a step-load run may end (0: as soon as it has settled).
+    double CKTlastLoadStep = 0;
+    double CKTloadStepInterval = 0;
 };
 
 } // namespace tarvex

@@ -5,6 +5,7 @@
 // error-amplifier window wins over the burst window, an unsettled window is
 // stopped and opens again at the next point, and each opening of the
 // error-amplifier window clears the waveform past that the discard would drop.
+// A step-load run steps its load at each found steady state until the last.
 #include "engine/output/steady_bookkeeping.h"
 
 #include "engine/circuit/analysis_modes.h"
@@ -12,7 +13,6 @@
 #include "engine/circuit/task_job.h"
 #include "engine/core/platform_shims.h"
 #include "engine/core/solver_traits.h"
-#include "engine/core/tarvex_error.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/output/plot_window.h"
 #include "engine/output/power_averaging.h"
@@ -45,18 +45,25 @@ template <class T> void OpenBurstWindow(RunDesc<T>& plot, SteadyBookkeeping& b) 
     b.burstConfirmations = 0;
 }
 
-// Keeps only the point in hand (a binary real plot with points before it).
-template <class T> void ClearPast(RunDesc<T>& plot, const std::vector<double>& values, double sweep) {
+// Keeps only the point in hand (a binary real plot with points before it);
+// `notice` tells a following front end that memory was the reason.
+template <class T>
+void ClearPast(RunDesc<T>& plot, const std::vector<double>& values, double sweep, bool notice = false) {
     if (!plot.binary || (plot.flags & kPlotComplex) || plot.pointCount < 2) return;
-    ClearWaveformPast(&plot, values, sweep, false);
+    ClearWaveformPast(&plot, values, sweep, notice);
 }
 
 // The error-amplifier test: never while an efficiency window was asked for
-// (that window decides), else the detector's test over the armed cycles.
-template <class T> bool AmpsSettled(RunDesc<T>& plot) {
+// (that window decides), else the detector's test over the armed cycles. In a
+// step-load run the first success holds for every later step of the plot:
+// each step then lasts a fixed number of settled cycles.
+template <class T> bool AmpsSettled(RunDesc<T>& plot, SteadyBookkeeping& b) {
     if (plot.circuit->CKTeffStart != 0) return false;
+    if (b.ampsLatched) return true;
     const PlotSteadyHooks<T>& hooks = g_plotSteadyHooks<T>;
-    return hooks.ampsSettled && hooks.ampsSettled(plot);
+    const bool settled = hooks.ampsSettled && hooks.ampsSettled(plot);
+    b.ampsLatched = settled && (plot.circuit->mode & MODESTEPLOAD) != 0;
+    return settled;
 }
 
 // Once the burst controllers were seen settled, they stay so for this plot.
@@ -74,6 +81,60 @@ template <class T> bool PastTooLarge(const RunDesc<T>& plot) {
     const auto bytes =
         static_cast<std::uint64_t>(plot.pointSize) * static_cast<std::uint64_t>(plot.pointCount);
     return bytes > memory / 8;
+}
+
+// Hold bounds of the first step and the share of it whose past is cut back.
+constexpr double kFirstHoldMin = 1e-4;
+constexpr double kFirstHoldMax = 0.1;
+constexpr double kTrimmedShare = 0.75;
+constexpr std::uint32_t kTrimEvery = 51;
+
+// One settled point (or a pending step) of a step-load run. The first steady
+// state starts the stepping: its time, clamped, is the first step's hold time.
+// Every later step holds three times as long as it took to settle, and for at
+// least `minclocks` settled points; then the load moves to the next step and
+// both windows start over. Only the last step's steady state, reached once the
+// settle interval after the last step has passed, keeps the found word and so
+// ends the transient. With `discard` the start-up stretch is dropped and the
+// first step's early stretch is cut back; the step responses stay.
+template <class T>
+void StepLoadSequencer(RunDesc<T>& plot, SteadyBookkeeping& b, EfficiencyTables& windows, bool discard,
+                       const std::vector<double>& values, double sweep) {
+    CKTcircuit<T>* ckt = plot.circuit;
+    const double t = ckt->CKTtime;
+    if (b.holdTime == 0) b.holdTime = b.stepPending ? 0.0 : 3 * (t - ckt->CKTloadStepStart);
+    ++b.stepPoints;
+    if (b.stepPending) b.stepping = true;
+    bool keepFound = false;
+    if (b.stepping) {
+        const double lasted = t - ckt->CKTloadStepStart;
+        const auto minPoints = static_cast<std::uint32_t>(std::max(ckt->CKTminClocks, 1));
+        if (b.stepPending || (b.stepPoints >= minPoints && lasted >= b.holdTime)) {
+            ckt->CKTloadStepStart = t;
+            b.holdTime = 0;
+            b.stepPoints = 0;
+            const std::int32_t last = std::max(ckt->CKTloadStepCount - 1, 0);
+            if (ckt->CKTloadStepIndex >= last) {
+                ckt->CKTloadStepIndex = last;
+                keepFound = t >= ckt->CKTlastLoadStep + ckt->CKTloadStepInterval;
+            } else {
+                ++ckt->CKTloadStepIndex;
+                windows.windowRunning[kAmpWindow] = false;
+                windows.windowRunning[kBurstWindow] = false;
+                ckt->CKTlastLoadStep = t;
+            }
+        } else if (ckt->CKTloadStepIndex == 0 && lasted < kTrimmedShare * b.holdTime && plot.pointCount >= 2 &&
+                   ++b.trimPoints % kTrimEvery == 0 && discard) {
+            ClearPast(plot, values, sweep, true);
+        }
+    } else {
+        ckt->CKTloadStepStart = t;
+        b.holdTime = std::clamp(t, kFirstHoldMin, kFirstHoldMax);
+        if (discard) ClearPast(plot, values, sweep);
+    }
+    if (!keepFound) b.found = 0;
+    b.stepPending = false;
+    b.stepping = true;
 }
 
 } // namespace
@@ -107,6 +168,9 @@ void SteadyBookkeepingPoint(RunDesc<T>& plot, const std::vector<double>& values,
     const bool bursts = (ckt->CKTsteadyKinds & kUsesBursts) != 0;
     // The start-up stretch may go: a steady run (not an FRA) without nodiscard.
     const bool discard = ckt->CKTdiscardBeforeSteady != 0 && !(ckt->mode & kTranModeNoDiscard);
+    // A step-load run drops its start-up itself, at its first steady state.
+    const bool stepLoad = (ckt->mode & MODESTEPLOAD) != 0;
+    const bool discardLater = discard && !stepLoad;
 
     // The detector follows every point, whatever is done with its news.
     const bool ampNews = amps && hooks.updateAmps && hooks.updateAmps(plot);
@@ -127,9 +191,9 @@ void SteadyBookkeepingPoint(RunDesc<T>& plot, const std::vector<double>& values,
             b.burstConfirmations = 0;
             if (windows.windowRunning[kAmpWindow] &&
                 ++b.ampCycles >= static_cast<std::uint32_t>(std::max(ckt->CKTminClocks, 1))) {
-                if (AmpsSettled(plot)) {
+                if (AmpsSettled(plot, b)) {
                     b.found = kSteadyFoundErrorAmp;
-                    if (discard) b.discardTime = windows.windowStartTime[kAmpWindow];
+                    if (discardLater) b.discardTime = windows.windowStartTime[kAmpWindow];
                 } else {
                     windows.windowRunning[kAmpWindow] = false;
                 }
@@ -138,7 +202,7 @@ void SteadyBookkeepingPoint(RunDesc<T>& plot, const std::vector<double>& values,
                    ++b.burstConfirmations >= std::max<std::uint32_t>(ckt->CKTcycleCount, 1)) {
             if (BurstSteadyStateReached(plot, b)) {
                 b.found = kSteadyFoundBurst;
-                if (discard) b.discardTime = windows.windowStartTime[kBurstWindow];
+                if (discardLater) b.discardTime = windows.windowStartTime[kBurstWindow];
             } else {
                 windows.windowRunning[kBurstWindow] = false;
                 clearMarked = discard && PastTooLarge(plot);
@@ -146,8 +210,7 @@ void SteadyBookkeepingPoint(RunDesc<T>& plot, const std::vector<double>& values,
         }
     }
 
-    if ((ckt->mode & MODESTEPLOAD) && b.found != 0)
-        RaiseTarvexError(L"Step-load response is not available in this build.");
+    if (stepLoad && (b.found != 0 || b.stepPending)) StepLoadSequencer(plot, b, windows, discard, values, sweep);
 
     if (b.found == 0) {
         bool ampOpened = false;
@@ -157,7 +220,8 @@ void SteadyBookkeepingPoint(RunDesc<T>& plot, const std::vector<double>& values,
         }
         if (bursts && !windows.windowRunning[kBurstWindow]) OpenBurstWindow(plot, b);
         // What lies before a new error-amplifier window can never be kept.
-        if ((ampOpened || clearMarked) && discard) ClearPast(plot, values, sweep);
+        // Once the load steps, the past holds the step responses: it stays.
+        if ((ampOpened || clearMarked) && discard && !b.stepping) ClearPast(plot, values, sweep);
     }
     ckt->CKTtranStop = b.found;
     windows.windowResult = b.found;

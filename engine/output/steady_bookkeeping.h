@@ -4,7 +4,9 @@
 // decides from the detector's news when the circuit has settled, sets the
 // found word (1 error-amplifier window settled, 2 burst window; the transient
 // stops at its next point) and the discard time before which EndPlot drops the
-// start-up stretch, and clears the waveform past that can never be kept.
+// start-up stretch, and clears the waveform past that can never be kept. In a
+// step-load run a found steady state moves the load to its next step instead,
+// and only the last step's steady state ends the transient.
 #pragma once
 
 #include "engine/netlist/solver_globals_fwd.h"
@@ -49,7 +51,15 @@ struct SteadyBookkeeping {
     std::uint32_t ampCycles = 0;          // clock cycles closed since the error-amplifier window opened
     std::uint32_t burstConfirmations = 0; // rising edges seen since the burst window opened
     bool burstSettledSeen = false;        // the burst test once said yes: it is not asked again
+    bool ampsLatched = false;             // the same for the error-amplifier test of a step-load run
     double discardTime = 0;               // EndPlot drops the points before it; 0 keeps all
+    // Step-load response: the load steps to the circuit's next step current once
+    // the present one has held its steady state for the hold time.
+    bool stepPending = false;   // step at the next point whatever the detector says
+    bool stepping = false;      // the first steady state was found: the load steps from here on
+    double holdTime = 0;        // how long the present step holds; 0 not known yet
+    std::uint32_t stepPoints = 0; // settled points counted in the present step
+    std::uint32_t trimPoints = 0; // points of the first step's early stretch (its past is cut back)
 };
 
 SteadyBookkeeping& SteadyBookkeepingOf(SolverGlobalsCommon& g);

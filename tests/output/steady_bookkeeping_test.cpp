@@ -277,17 +277,111 @@ TYPED_TEST(Steady, TheBurstWindowIsJudgedAfterItsConfirmations) {
     }
 }
 
-TYPED_TEST(Steady, AStepLoadRunNeedsTwoLoadStepsAndHasNoSequencerYet) {
+TYPED_TEST(Steady, AStepLoadRunNeedsTwoLoadSteps) {
     this->ckt->mode = MODETRAN | MODESTEPLOAD;
     this->ckt->CKTloadStepCount = 1;
     EXPECT_EQ(test_support::RaisedBy([&] { this->Begin(kAmps); }),
               L"Step load response simulation requested without defining a stepped load in circuit.");
+}
+
+// Three load steps, the detector settled from 3 ms on (one settled point per
+// closed cycle). The first steady state (3 ms) starts the stepping with a hold
+// of 3 ms; each later step holds three times as long as it took to settle: the
+// step at 6 ms settles at 7 ms (hold 3 ms, next step at 10 ms), the one at
+// 10 ms at 12 ms (hold 6 ms, done at 18 ms). The last step's steady state ends
+// the run, once the settle interval after the last step (at 10 ms) has passed.
+// The detector's first success holds: it is not asked again.
+TYPED_TEST(Steady, AStepLoadRunStepsAtEachSteadyStateAndEndsAfterTheLast) {
+    struct Case {
+        std::uint32_t mode;   // transient flags in the circuit's mode
+        double interval;      // settle interval after the last step, ms
+        double stopMs;        // the point at which the found word stays set
+        std::int64_t rows;    // rows of the file at the end
+    };
+    for (const Case c : {Case{0, 0, 18, 7}, Case{0, 10, 22, 9}, Case{kTranModeNoDiscard, 0, 18, 10}}) {
+        g_fake = FakeDetector{};
+        this->ckt->mode = MODETRAN | MODESTEPLOAD | c.mode;
+        this->ckt->CKTloadStepCount = 3;
+        this->ckt->CKTloadStepIndex = 0;
+        this->ckt->CKTloadStepStart = 0;
+        this->ckt->CKTlastLoadStep = -c.interval * 1e-3;
+        this->ckt->CKTloadStepInterval = c.interval * 1e-3;
+        this->Begin(kAmps);
+        this->Point(0);
+        this->Point(1);
+        this->Point(2, true); // not settled: the start-up past goes (without nodiscard)
+        g_fake.ampsSettled = true;
+        struct Step {
+            double ms;
+            std::int32_t index; // load step after the point
+            int arms;           // error-amplifier windows opened so far
+        };
+        for (const Step p : {Step{3, 0, 2}, Step{4, 0, 2}, Step{6, 1, 3}, Step{7, 1, 3}, Step{10, 2, 4},
+                             Step{12, 2, 4}, Step{18, 2, 4}, Step{19, 2, 4}, Step{22, 2, 4}}) {
+            if (p.ms > c.stopMs) break;
+            this->Point(p.ms, true);
+            EXPECT_EQ(this->ckt->CKTloadStepIndex, p.index) << p.ms;
+            EXPECT_EQ(g_fake.ampArms, p.arms) << p.ms;
+            EXPECT_EQ(this->ckt->CKTtranStop, p.ms == c.stopMs ? kSteadyFoundErrorAmp : 0u) << p.ms;
+            g_fake.ampsSettled = false; // the first success holds for the later steps
+        }
+        EXPECT_DOUBLE_EQ(this->ckt->CKTloadStepStart, c.stopMs * 1e-3);
+        EXPECT_DOUBLE_EQ(this->ckt->CKTlastLoadStep, 10e-3);
+        EXPECT_DOUBLE_EQ(this->Windows().windowStartTime[0], 10e-3);
+        this->End();
+        // The step responses stay: no discard time; the start-up went at 3 ms.
+        EXPECT_EQ(this->Book().discardTime, 0.0);
+        const std::wstring rows = std::to_wstring(c.rows);
+        EXPECT_EQ(this->CountField(), std::wstring(12 - rows.size(), L' ') + rows) << c.interval;
+        EXPECT_DOUBLE_EQ(this->Offset(), c.mode ? 0.0 : 3e-3);
+        std::fclose(this->g.rawFile);
+        this->g.rawFile = nullptr;
+    }
+}
+
+// While the first step has held less than three quarters of its hold time
+// (here 1 ms from its steady state at 1 ms), every 51st settled point clears
+// the past; later ones do not.
+TYPED_TEST(Steady, TheFirstStepsEarlyPastIsCutBack) {
+    this->ckt->mode = MODETRAN | MODESTEPLOAD;
     this->ckt->CKTloadStepCount = 2;
     this->Begin(kAmps);
     this->Point(0);
     g_fake.ampsSettled = true;
-    EXPECT_EQ(test_support::RaisedBy([&] { this->Point(1, true); }),
-              L"Step-load response is not available in this build.");
+    this->Point(1, true);
+    EXPECT_EQ(this->plot->pointCount, 1);
+    for (int k = 1; k <= 74; ++k) {
+        this->Point(1 + 0.01 * k, true);
+        const bool cut = k == 51;
+        if (cut) EXPECT_DOUBLE_EQ(this->plot->offset, (1 + 0.01 * k) * 1e-3);
+        EXPECT_EQ(this->plot->pointCount, k < 51 ? k + 1 : k - 50) << k;
+    }
+    this->Point(1.8, true);
+    this->Point(1.9, true);
+    EXPECT_EQ(this->plot->pointCount, 26);
+    EXPECT_EQ(this->ckt->CKTloadStepIndex, 0);
+    this->Point(2.0, true);
+    EXPECT_EQ(this->ckt->CKTloadStepIndex, 1);
+    this->End();
+}
+
+// A pending step is taken at the next point, news or not, and the step after
+// it waits for its own steady state.
+TYPED_TEST(Steady, APendingStepIsTakenAtTheNextPoint) {
+    this->ckt->mode = MODETRAN | MODESTEPLOAD;
+    this->ckt->CKTloadStepCount = 2;
+    this->Begin(kAmps);
+    this->Point(0);
+    this->Book().stepPending = true;
+    this->Point(1);
+    EXPECT_EQ(this->ckt->CKTloadStepIndex, 1);
+    EXPECT_DOUBLE_EQ(this->ckt->CKTlastLoadStep, 1e-3);
+    EXPECT_FALSE(this->Book().stepPending);
+    EXPECT_EQ(this->ckt->CKTtranStop, 0u);
+    this->Point(2);
+    EXPECT_EQ(this->ckt->CKTloadStepIndex, 1);
+    EXPECT_EQ(this->ckt->CKTtranStop, 0u);
+    this->End();
 }
 
 TYPED_TEST(Steady, PlotsWithoutDetectionAreLeftAlone) {

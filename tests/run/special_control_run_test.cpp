@@ -199,4 +199,75 @@ TEST_F(BuckExampleRun, DiodeRatingsAreCheckedOverTheSettledCycles) {
                                                            {L"d1", L"Average Current is 89% of 0.61A"}}));
 }
 
+// The step-load regulator fixture: the loop of ota integrator (100 uA/V into
+// 1 nF) and 1 mA/V output stage on 10 nF || 1 k answers a load step dI with
+// v = -dI / (C s^2 + s / R + 100): w0 = 1e5 /s, zeta = 0.5, so V(out) dips by
+// dI/C / wd * exp(-pi / (3 tan(pi/3))) * sin(pi/3) = 0.2731 V at each 0.5 mA
+// step. In every steady state V(out) = 1 V and V(comp) = the load in mA. The
+// first steady state (found at t0) starts the stepping: the load steps at the
+// first settled clock edge at least t0 later. That steady state holds for the
+// later steps: each is judged settled after the 10 clock cycles (100 us) of
+// its window and holds three times that, to the clock edge at 300 us or, as
+// the times round, the next one.
+class StepLoadRun : public SpecialFunctionRun {
+protected:
+    static std::string Deck(const std::string& from = "", const std::string& to = "") {
+        std::string text = ReadWholeFile(std::string(TARVEX_TEST_DATA_DIR) + "/step_load/regulator.cir");
+        if (!from.empty()) text.replace(text.find(from), from.size(), to);
+        return text;
+    }
+};
+
+TEST_F(StepLoadRun, TheLoadStepsAtEachSteadyStateAndTheRunEndsAfterTheLast) {
+    RunAndRead(Deck());
+    const std::vector<double>& t = plot.columns[0];
+    const std::vector<double>& load = Trace(L"I(I1)");
+    const std::vector<double>& out = Trace(L"V(out)");
+    const std::vector<double>& comp = Trace(L"V(comp)");
+    ASSERT_GT(t.size(), 10u);
+    // The start-up went: the data begin at the first steady state.
+    const double t0 = plot.offset;
+    EXPECT_GT(t0, 0.1e-3);
+    EXPECT_NEAR(t.front(), t0, 1e-12);
+    // The two steps: the last rows before the load passes 0.25 mA and 0.75 mA.
+    std::size_t at[2] = {0, 0};
+    for (std::size_t k = 1; k < t.size(); ++k)
+        for (int step = 0; step < 2; ++step)
+            if (at[step] == 0 && load[k] >= (step == 0 ? 0.25e-3 : 0.75e-3)) at[step] = k - 1;
+    ASSERT_TRUE(at[0] > 0 && at[1] > at[0]);
+    const double step1 = t[at[0]];
+    const double step2 = t[at[1]];
+    const double end = t.back();
+    EXPECT_GE(step1 - t0, t0);
+    EXPECT_LE(step1 - t0, t0 + 10e-6);
+    for (const double held : {step2 - step1, end - step2}) {
+        EXPECT_GT(held, 300e-6 - 1e-9);
+        EXPECT_LT(held, 310e-6 + 1e-9);
+    }
+    EXPECT_LT(end, 2e-3); // long before the stop time of 50 ms
+    struct Settled {
+        std::size_t row;
+        double load; // A
+    };
+    for (const Settled c : {Settled{at[0] - 1, 0.0}, Settled{at[1] - 1, 0.5e-3}, Settled{t.size() - 1, 1e-3}}) {
+        EXPECT_NEAR(load[c.row], c.load, 1e-9) << c.row;
+        EXPECT_NEAR(out[c.row], 1.0, 1e-3) << c.row;
+        EXPECT_NEAR(comp[c.row], 1.0 + c.load / 1e-3, 1e-3) << c.row;
+    }
+    // Each step's response: the dip of the second-order loop.
+    const double dip1 = *std::min_element(out.begin() + static_cast<std::ptrdiff_t>(at[0]),
+                                          out.begin() + static_cast<std::ptrdiff_t>(at[1]));
+    const double dip2 = *std::min_element(out.begin() + static_cast<std::ptrdiff_t>(at[1]), out.end());
+    EXPECT_NEAR(dip1, 1 - 0.2731, 2e-3);
+    EXPECT_NEAR(dip2, 1 - 0.2731, 2e-3);
+}
+
+TEST_F(StepLoadRun, AStepLoadRunWithoutAStepListIsRefused) {
+    EXPECT_NE(RunText(Deck("i1 out 0 step(0 0.5m 1m)", "i1 out 0 0.5m")), 0);
+    EXPECT_NE(common.errorText.find(
+                  L"Step load response simulation requested without defining a stepped load in circuit."),
+              std::wstring::npos)
+        << common.errorText;
+}
+
 } // namespace

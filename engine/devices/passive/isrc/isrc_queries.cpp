@@ -31,6 +31,9 @@ template <class T> void ISRCaccept(CKTcircuit<T>* circuit) {
     const double rampEnd = circuit->CKTloadStepStart + circuit->CKTloadStepRamp;
     if ((mode & MODESTEPLOAD) && circuit->CKTloadStepRamp != 0 && circuit->CKTtime < rampEnd)
         AddBreakpoint(circuit, rampEnd);
+    const double settled = circuit->CKTlastLoadStep + circuit->CKTloadStepInterval;
+    if ((mode & MODESTEPLOAD) && circuit->CKTloadStepInterval != 0 && circuit->CKTtime < settled)
+        AddBreakpoint(circuit, settled);
     const WaveformClock<T> clock = CircuitWaveformClock(circuit);
     for (auto& entry : ISRCmodels(circuit)) {
         for (ISRCinstance<T>& here : entry.instances) {

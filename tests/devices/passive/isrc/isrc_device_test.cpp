@@ -1,6 +1,6 @@
 // The independent current source in a circuit: DC stamps into a resistor solved
 // through the sparse solver, the resistance form in the DC and AC loads, the
-// load-table and draw-only laws, step-list values and their transition, the AC
+// load-table and draw-only laws, step-list values, their transition and breakpoints, the AC
 // phasor, card reading, set-up errors and the operating point's inspection.
 #include "engine/devices/passive/isrc/isrc_device.h"
 #include "engine/devices/passive/source_waveforms.h"
@@ -177,6 +177,40 @@ TYPED_TEST(CurrentSource, StepListValuesAndTransition) {
         c.LoadAll();
         ExpectRel(static_cast<double>(i1.current), k.current, 1e-12, 1e-18);
         ExpectRel(c.ckt->CKTloadStepRamp, k.rampAfter, 1e-12, 1e-18);
+    }
+}
+
+// In the step mode the accept posts the end of the present transition and the
+// end of the settle interval after the last load step, while they lie ahead.
+TYPED_TEST(CurrentSource, StepModeBreakpoints) {
+    IsrcCircuit<TypeParam> c;
+    c.Isource(L"i1", L"a", L"0").steps = List<TypeParam>({1e-3, 2e-3});
+    c.Resistor(L"r1", L"a", L"0", 1000);
+    c.SetupAll();
+    c.ckt->mode = MODETRAN | MODESTEPLOAD;
+    c.ckt->CKTminBreak = 1e-12;
+    c.ckt->CKTbreak = 1;
+    c.ckt->CKTloadStepStart = 1e-3;
+    c.ckt->CKTloadStepRamp = 1e-3;
+    c.ckt->CKTlastLoadStep = 1e-3;
+    struct Case {
+        double time, interval;
+        std::vector<double> breaks;
+    };
+    const Case cases[] = {
+        {1e-3, 0, {1e-3, 2e-3, 20e-3}},         // the transition's end only
+        {1e-3, 5e-3, {1e-3, 2e-3, 6e-3, 20e-3}}, // and the settle interval's
+        {3e-3, 5e-3, {3e-3, 6e-3, 20e-3}},       // the transition is over
+        {7e-3, 5e-3, {7e-3, 20e-3}},             // both are over
+    };
+    for (const Case& k : cases) {
+        c.ckt->CKTtime = k.time;
+        c.ckt->CKTloadStepInterval = k.interval;
+        c.ckt->CKTbreaks = {k.time, 20e-3};
+        ISRCaccept(c.ckt);
+        ASSERT_EQ(c.ckt->CKTbreaks.size(), k.breaks.size()) << k.time;
+        for (std::size_t i = 0; i < k.breaks.size(); ++i)
+            ExpectRel(c.ckt->CKTbreaks[i], k.breaks[i], 1e-12, 1e-18);
     }
 }
 
