@@ -129,14 +129,28 @@ template <class T> bool ResidualWithinChangeTolerance(CKTcircuit<T>* ckt) {
     const R rounding = 16 * std::numeric_limits<R>::epsilon();
     const std::vector<R>& x = ckt->CKTrhsOld;
     const std::vector<R>& b = ckt->rhs;
+    // Each column's iterate and its tolerance weight, made once per column rather
+    // than once per entry, and laid out by internal column so that the row walk
+    // reads them without the column map.
+    std::vector<R>& xs = ckt->checkedIterate;
+    std::vector<R>& ws = ckt->checkedWeight;
+    const auto columns = static_cast<std::size_t>(m.Size) + 1;
+    xs.resize(columns);
+    ws.resize(columns);
+    for (std::size_t c = 1; c < columns; ++c) {
+        const auto j = static_cast<std::size_t>(m.IntToExtColMap[c]);
+        const bool inRange = j < x.size() && j < absolute.size();
+        xs[c] = inRange ? x[j] : R(0);
+        ws[c] = inRange ? reltol * std::fabs(x[j]) + absolute[j] : R(0);
+    }
     for (std::int32_t r = 1; r <= m.Size; ++r) {
         R sum = 0, bound = 0, magnitude = 0;
         for (const MatrixElement<T>* e = m.FirstInRow[r]; e; e = e->NextInRow) {
-            const auto j = static_cast<std::size_t>(m.IntToExtColMap[e->Col]);
-            const R term = e->Real * x[j];
+            const auto c = static_cast<std::size_t>(e->Col);
+            const R term = e->Real * xs[c];
             sum += term;
             magnitude += std::fabs(term);
-            bound += std::fabs(e->Real) * (reltol * std::fabs(x[j]) + absolute[j]);
+            bound += std::fabs(e->Real) * ws[c];
         }
         const R rhs = b[static_cast<std::size_t>(m.IntToExtRowMap[r])];
         if (!(std::fabs(sum - rhs) <= widen * bound + rounding * (magnitude + std::fabs(rhs)))) return false;

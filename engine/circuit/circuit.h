@@ -104,6 +104,10 @@ template <class T> struct CKTcircuit : AnalysisCircuitFields, CircuitRunOptions 
     // Per equation, the absolute part of the change test's tolerance (vntol for a
     // node voltage, abstol otherwise); the Newton iteration's check of its solves.
     std::vector<Real> changeTolerance;
+    // The same check's iterate and per-entry tolerance weight, by the matrix's
+    // internal column, remade at every check.
+    std::vector<Real> checkedIterate;
+    std::vector<Real> checkedWeight;
     double CKTpivotAbsTol = 0;
     CKTnodeTable<T> CKTnodes;
     std::uint32_t mode = 0;

@@ -3,6 +3,8 @@
 // their conductances come from one written formula.
 #pragma once
 
+#include "engine/core/libm_quiet.h"
+
 #include <cmath>
 
 namespace tarvex {
@@ -91,11 +93,11 @@ template <class R> BsimVal<R> BsimSqrt(const BsimVal<R>& a) {
     return BsimChain(a, s, R(0.5) / s);
 }
 template <class R> BsimVal<R> BsimExp(const BsimVal<R>& a) {
-    const R e = std::exp(a.v);
+    const R e = ExpQuiet(a.v);
     return BsimChain(a, e, e);
 }
 template <class R> BsimVal<R> BsimLog(const BsimVal<R>& a) {
-    return BsimChain(a, std::log(a.v), R(1) / a.v);
+    return BsimChain(a, LogQuiet(a.v), R(1) / a.v);
 }
 
 } // namespace tarvex

@@ -5,6 +5,7 @@
 // current and the impact-ionisation substrate current. Every quantity is
 // carried with its derivatives by Vgs, Vds and Vbs; where a smoothing
 // replaces a value, the derivatives are the smoothing's.
+#include "engine/core/libm_quiet.h"
 #include "engine/devices/bsim3/bsim3/bsim3_eval.h"
 
 #include <cmath>
@@ -124,7 +125,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
         vgsteff = vtm * p.cdep0 / cox * BsimExp((vgst - p.voff) / (n * vtm));
     } else {
         const V e = BsimExp(vgstNVt);
-        const V soft = t10 * BsimChain(e, std::log(R(1) + e.v), R(1) / (R(1) + e.v));
+        const V soft = t10 * BsimChain(e, LogQuiet(R(1) + e.v), R(1) / (R(1) + e.v));
         const V t2 = (-cox / (vtm * p.cdep0)) * BsimExp(expArg);
         vgsteff = soft / (R(1) - t10 * t2);
     }

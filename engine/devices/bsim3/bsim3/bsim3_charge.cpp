@@ -4,6 +4,7 @@
 // and transit-time charges, and the bias-dependent overlap charges. The
 // capacitances are the charges' derivatives by the gate, drain and source
 // voltages with the bulk held.
+#include "engine/core/libm_quiet.h"
 #include "engine/devices/bsim3/bsim3/bsim3_eval.h"
 
 #include <cmath>
@@ -318,7 +319,7 @@ void Bsim3JunctionCharge(const BSIM3model<T>& model, typename T::Real area, type
         const auto part = [&](R cz, R mj, R pb) {
             if (!(cz > R(0))) return;
             const R arg = R(1) - v / pb;
-            const R sarg = mj == R(0.5) ? R(1) / std::sqrt(arg) : std::exp(-mj * std::log(arg));
+            const R sarg = mj == R(0.5) ? R(1) / std::sqrt(arg) : ExpQuiet(-mj * LogQuiet(arg));
             charge += pb * cz * (R(1) - arg * sarg) / (R(1) - mj);
             capacitance += cz * sarg;
         };

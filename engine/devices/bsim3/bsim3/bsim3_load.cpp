@@ -12,6 +12,7 @@
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/core/junction_limiting.h"
+#include "engine/core/libm_quiet.h"
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
 #include "engine/devices/bsim3/bsim3/bsim3_eval.h"
 #include "engine/devices/scaffold/fet_load.h"
@@ -89,7 +90,7 @@ void B3Junction(R is, R v, R nvtm, R vjm, R isEvjm, R ijth, R gmin, R& current, 
         conductance = gmin;
         current = gmin * v;
     } else if (ijth == R(0) || v < vjm) {
-        const R e = std::exp(v / nvtm);
+        const R e = ExpQuiet(v / nvtm);
         conductance = is * e / nvtm + gmin;
         current = is * (e - R(1)) + gmin * v;
     } else {

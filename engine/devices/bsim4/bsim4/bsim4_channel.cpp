@@ -7,6 +7,7 @@
 // tunnelling currents and the finger scaling. Every controlled quantity is
 // carried with its derivatives, so the conductances are those of the written
 // currents.
+#include "engine/core/libm_quiet.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_eval.h"
 #include "engine/devices/bsim4/bsim4/bsim4_param_ids.h"
@@ -46,7 +47,7 @@ template <class R> R B4Dexp(R a, R& slope) {
         slope = 0;
         return R(kB4MinExp);
     }
-    const R e = std::exp(a);
+    const R e = ExpQuiet(a);
     slope = e;
     return e;
 }
@@ -94,8 +95,8 @@ void B4DiodeCurrent(std::int32_t diomod, const B4Diode<R>& d, R v, R gmin, R& cu
     }
     const R n = d.nvtm, is = d.isat;
     if (diomod == 0) {
-        const R evb = std::exp(v / n);
-        const R t1 = d.xjbv * std::exp(-(d.bv + v) / n);
+        const R evb = ExpQuiet(v / n);
+        const R t1 = d.xjbv * ExpQuiet(-(d.bv + v) / n);
         cond = is * (evb + t1) / n + gmin;
         cur = is * (evb + d.xExpBV - t1 - R(1)) + gmin * v;
     } else if (diomod == 1) {
@@ -104,7 +105,7 @@ void B4DiodeCurrent(std::int32_t diomod, const B4Diode<R>& d, R v, R gmin, R& cu
             cond = gmin;
             cur = is * (R(kB4MinExp) - R(1)) + gmin * v;
         } else if (v <= d.vFwd) {
-            const R evb = std::exp(t2);
+            const R evb = ExpQuiet(t2);
             cond = is * evb / n + gmin;
             cur = is * (evb - R(1)) + gmin * v;
         } else {
@@ -119,7 +120,7 @@ void B4DiodeCurrent(std::int32_t diomod, const B4Diode<R>& d, R v, R gmin, R& cu
                 evb = R(kB4MinExp);
                 devb = 0;
             } else {
-                evb = std::exp(t0);
+                evb = ExpQuiet(t0);
                 devb = evb / n;
             }
         };
@@ -139,7 +140,7 @@ void B4DiodeCurrent(std::int32_t diomod, const B4Diode<R>& d, R v, R gmin, R& cu
                 t2 = R(kB4MinExp);
                 t3 = 0;
             } else {
-                t2 = std::exp(-t1);
+                t2 = ExpQuiet(-t1);
                 t3 = -t2 / n;
             }
             cond = is * (devb - d.xjbv * t3) + gmin;

@@ -2,6 +2,7 @@
 // the intrinsic gate, bulk and drain charges of the model's capmod with their
 // capacitances (in the frame of the instance's mode), the charge-deficit
 // quantities and the junction depletion charges and capacitances.
+#include "engine/core/libm_quiet.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_eval.h"
 
@@ -242,7 +243,7 @@ template <class R> void B4JunctionSide(R v, const R czb[3], const R mj[3], const
         for (int i = 0; i < 3; ++i) {
             if (czb[i] <= R(0)) continue;
             const R arg = R(1) - v / phi[i];
-            const R sarg = mj[i] == R(0.5) ? R(1) / std::sqrt(arg) : std::exp(-mj[i] * std::log(arg));
+            const R sarg = mj[i] == R(0.5) ? R(1) / std::sqrt(arg) : ExpQuiet(-mj[i] * LogQuiet(arg));
             q += phi[i] * czb[i] * (R(1) - arg * sarg) / (R(1) - mj[i]);
             cap += czb[i] * sarg;
         }
