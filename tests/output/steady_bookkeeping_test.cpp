@@ -353,7 +353,9 @@ TYPED_TEST(Steady, TheFirstStepsEarlyPastIsCutBack) {
     for (int k = 1; k <= 74; ++k) {
         this->Point(1 + 0.01 * k, true);
         const bool cut = k == 51;
-        if (cut) EXPECT_DOUBLE_EQ(this->plot->offset, (1 + 0.01 * k) * 1e-3);
+        if (cut) {
+            EXPECT_DOUBLE_EQ(this->plot->offset, (1 + 0.01 * k) * 1e-3);
+        }
         EXPECT_EQ(this->plot->pointCount, k < 51 ? k + 1 : k - 50) << k;
     }
     this->Point(1.8, true);

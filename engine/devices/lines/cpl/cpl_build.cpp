@@ -26,12 +26,6 @@ template <class R> using Poly = std::array<R, 8>;
 
 template <class R> R& Upper(CplMatrix<R>& a, int x, int y) { return x <= y ? a[x][y] : a[y][x]; }
 
-template <class R> struct MaxEntry {
-    int row;
-    int column;
-    R value;
-};
-
 template <class R> std::int32_t Scaled(R v) { return static_cast<std::int32_t>(std::fabs(v) * R(1e7)); }
 
 // Rotates rows and columns p < q of the upper triangle so that a(p, q) becomes 0.
@@ -229,6 +223,14 @@ Sample<R> Decompose(int n, const CplMatrix<R>& y, const CplMatrix<R>& z) {
 
 } // namespace
 
+// A row's largest entry in the Jacobi sweep's list. Outside the unnamed
+// namespace: the list lives in a function every file may call.
+template <class R> struct CplMaxEntry {
+    int row;
+    int column;
+    R value;
+};
+
 template <class R> void CplJacobiEigen(int n, CplMatrix<R>& a, std::array<R, kCplMaxConductors>& d, CplMatrix<R>& s) {
     R mmax = std::fabs(a[0][0]), mmin = mmax;
     for (int i = 0; i < n; ++i)
@@ -245,23 +247,23 @@ template <class R> void CplJacobiEigen(int n, CplMatrix<R>& a, std::array<R, kCp
     if (n >= 2) {
         // Per row below the last, the column of its largest entry with its magnitude then,
         // sorted by falling magnitude; only the rows a rotation touched are placed again.
-        std::vector<MaxEntry<R>> list;
+        std::vector<CplMaxEntry<R>> list;
         const auto place = [&](int row) {
             int best = row + 1;
             for (int j = row + 2; j < n; ++j)
                 if (Scaled(a[row][j]) > Scaled(a[row][best])) best = j;
-            const MaxEntry<R> entry{row, best, std::fabs(a[row][best])};
+            const CplMaxEntry<R> entry{row, best, std::fabs(a[row][best])};
             auto at = list.begin();
             while (at != list.end() && at->value >= entry.value) ++at;
             list.insert(at, entry);
         };
         for (int i = 0; i + 1 < n; ++i) place(i);
         const auto replace = [&](int row) {
-            list.erase(std::find_if(list.begin(), list.end(), [&](const MaxEntry<R>& e) { return e.row == row; }));
+            list.erase(std::find_if(list.begin(), list.end(), [&](const CplMaxEntry<R>& e) { return e.row == row; }));
             place(row);
         };
         while (list.front().value > R(1e-8)) {
-            const MaxEntry<R> top = list.front();
+            const CplMaxEntry<R> top = list.front();
             Rotate(n, a, s, top.row, top.column);
             replace(top.row);
             if (top.column != n - 1) replace(top.column);
