@@ -11,7 +11,6 @@
 
 #include "engine/core/solver_traits.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -165,46 +164,32 @@ template <class T> void AdvanceActiveLinks(MatrixFrame<T>& frame, std::int32_t s
 
 namespace {
 
-// Relinks a list in ascending order of place.
-template <class T, class List>
-void SortList(MatrixElement<T>*& head, std::vector<MatrixElement<T>*>& scratch) {
-    scratch.clear();
-    for (MatrixElement<T>* e = head; e; e = List::Next(e)) scratch.push_back(e);
-    std::sort(scratch.begin(), scratch.end(),
-              [](MatrixElement<T>* x, MatrixElement<T>* y) { return List::Place(x) < List::Place(y); });
-    MatrixElement<T>** link = &head;
-    for (MatrixElement<T>* e : scratch) {
-        *link = e;
-        link = &List::Next(e);
-    }
-    *link = nullptr;
-}
-
-// Gives every element the row and column of the lists that hold it, and sorts the
-// lists in which a place changed. An element left behind in a factored row keeps a
-// stale column, one in a factored column a stale row, never both: a row is factored
-// for good before any later column exchange, and the reverse.
+// Gives every element the row and column of the lists that hold it and relinks
+// every list in ascending order of place. An element left behind in a factored row
+// keeps a stale column, one in a factored column a stale row, never both: a row is
+// factored for good before any later column exchange, and the reverse. Once the
+// columns are right, pushing the elements of the rows, last row first, onto their
+// columns leaves each column sorted by row, and then the columns, last first, onto
+// the rows sorts the rows: three walks over the elements, where sorting list by
+// list would cost a sort of nearly every list after a long ordering.
 template <class T> void SettleFactoredPart(MatrixFrame<T>& frame) {
-    const std::size_t slots = static_cast<std::size_t>(frame.Size) + 1;
-    std::vector<std::uint8_t> rowsToSort(slots, 0), colsToSort(slots, 0);
-    for (std::int32_t row = 1; row <= frame.Size; ++row) {
+    const std::int32_t size = frame.Size;
+    for (std::int32_t col = 1; col <= size; ++col)
+        for (MatrixElement<T>* e = frame.FirstInCol[col]; e; e = e->NextInCol) e->Col = col;
+    for (std::int32_t col = 1; col <= size; ++col) frame.FirstInCol[col] = nullptr;
+    for (std::int32_t row = size; row >= 1; --row) {
         for (MatrixElement<T>* e = frame.FirstInRow[row]; e; e = e->NextInRow) {
-            if (e->Row == row) continue;
             e->Row = row;
-            colsToSort[static_cast<std::size_t>(e->Col)] = 1;
+            e->NextInCol = frame.FirstInCol[e->Col];
+            frame.FirstInCol[e->Col] = e;
         }
     }
-    for (std::int32_t col = 1; col <= frame.Size; ++col) {
+    for (std::int32_t row = 1; row <= size; ++row) frame.FirstInRow[row] = nullptr;
+    for (std::int32_t col = size; col >= 1; --col) {
         for (MatrixElement<T>* e = frame.FirstInCol[col]; e; e = e->NextInCol) {
-            if (e->Col == col) continue;
-            e->Col = col;
-            rowsToSort[static_cast<std::size_t>(e->Row)] = 1;
+            e->NextInRow = frame.FirstInRow[e->Row];
+            frame.FirstInRow[e->Row] = e;
         }
-    }
-    std::vector<MatrixElement<T>*> scratch;
-    for (std::int32_t i = 1; i <= frame.Size; ++i) {
-        if (rowsToSort[static_cast<std::size_t>(i)]) SortList<T, RowList<T>>(frame.FirstInRow[i], scratch);
-        if (colsToSort[static_cast<std::size_t>(i)]) SortList<T, ColumnList<T>>(frame.FirstInCol[i], scratch);
     }
 }
 
