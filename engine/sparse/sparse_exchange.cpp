@@ -216,9 +216,13 @@ template <class T> void BeginActiveLinks(MatrixFrame<T>& frame, std::int32_t ste
     frame.ActiveStep = step;
 }
 
+// Only the active parts of row and column `step` are walked: the links of the
+// factored columns and rows are never asked for again.
 template <class T> void AdvanceActiveLinks(MatrixFrame<T>& frame, std::int32_t step) {
-    for (MatrixElement<T>* e = frame.FirstInRow[step]; e; e = e->NextInRow) frame.ActiveColLink[e->Col] = &e->NextInCol;
-    for (MatrixElement<T>* e = frame.FirstInCol[step]; e; e = e->NextInCol) frame.ActiveRowLink[e->Row] = &e->NextInRow;
+    MatrixElement<T>* inRow = *frame.ActiveRowLink[step];
+    MatrixElement<T>* inCol = *frame.ActiveColLink[step];
+    for (MatrixElement<T>* e = inRow; e; e = e->NextInRow) frame.ActiveColLink[e->Col] = &e->NextInCol;
+    for (MatrixElement<T>* e = inCol; e; e = e->NextInCol) frame.ActiveRowLink[e->Row] = &e->NextInRow;
     frame.ActiveStep = step + 1;
 }
 
