@@ -11,6 +11,7 @@
 
 #include "engine/core/solver_traits.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -137,7 +138,8 @@ template <class T, class List> struct Trade {
 // element it reaches, and walks down different lists by turns let the waits overlap.
 template <class T, class List> class TradesByTurns {
 public:
-    explicit TradesByTurns(MatrixFrame<T>& frame) : m_frame(frame) {}
+    // Short lists (a ladder's) are traded one at a time: there is little to overlap.
+    TradesByTurns(MatrixFrame<T>& frame, bool byTurns) : m_frame(frame), m_ways(byTurns ? kWays : 1) {}
     TradesByTurns(const TradesByTurns&) = delete;
     TradesByTurns& operator=(const TradesByTurns&) = delete;
     ~TradesByTurns() {
@@ -145,9 +147,15 @@ public:
     }
 
     void Add(std::int32_t list, MatrixElement<T>* atFrom, std::int32_t from, MatrixElement<T>* atTo, std::int32_t to) {
-        Trade<T, List>& t = m_walks[m_busy];
-        t = Trade<T, List>{list, from, to, atFrom, atTo};
+        Trade<T, List> t{list, from, to, atFrom, atTo};
         if (!t.Begin(m_frame)) return;
+        if (m_ways == 1) {
+            while (!t.Advance()) {
+            }
+            t.Finish(m_frame);
+            return;
+        }
+        m_walks[m_busy] = t;
         if (++m_busy == kWays) {
             while (m_busy == kWays) Round();
         }
@@ -166,6 +174,7 @@ private:
     }
 
     MatrixFrame<T>& m_frame;
+    const int m_ways;
     Trade<T, List> m_walks[kWays];
     int m_busy = 0;
 };
@@ -182,6 +191,15 @@ void SwapListsAndLinks(std::vector<MatrixElement<T>*>& heads, std::vector<Matrix
     std::swap(links[a], links[b]);
     if (bAtHead) links[a] = &heads[a];
     if (aAtHead) links[b] = &heads[b];
+}
+
+// Whether the two lists an exchange walks hold enough active elements (by their
+// Markowitz counts; outside an ordering, always) for their trades to go by turns.
+template <class T>
+bool LongLists(const MatrixFrame<T>& frame, const std::vector<std::int32_t>& counts, std::int32_t a, std::int32_t b) {
+    constexpr std::int32_t kShortLists = 8;
+    if (!frame.ActiveStep || !frame.InternalVectorsAllocated) return true;
+    return counts[static_cast<std::size_t>(a)] + counts[static_cast<std::size_t>(b)] >= kShortLists;
 }
 
 // Counts a product's move between zero and non-zero in Singletons.
@@ -264,6 +282,23 @@ void WalkListsByTurns(const std::vector<MatrixElement<T>*>& heads, std::int32_t 
     }
 }
 
+// Whether the lists hold more than a few elements each on average (a mesh's, not a
+// ladder's); and the walk above where they do, else one list after the other:
+// there is little to overlap.
+template <class T> bool LongLists(const MatrixFrame<T>& frame) {
+    constexpr std::int64_t kShortLists = 8;
+    return frame.Elements > kShortLists * frame.Size;
+}
+template <class T, class Next, class Visit>
+void WalkLists(const MatrixFrame<T>& frame, const std::vector<MatrixElement<T>*>& heads, Next next, Visit visit) {
+    if (LongLists(frame)) {
+        WalkListsByTurns<T>(heads, 1, frame.Size, next, visit);
+        return;
+    }
+    for (std::int32_t i = 1; i <= frame.Size; ++i)
+        for (MatrixElement<T>* e = heads[static_cast<std::size_t>(i)]; e; e = next(e)) visit(e, i);
+}
+
 // The elements in ascending order of key (a row or column number from 1 to
 // size), counted per key beforehand.
 template <class T, class Key>
@@ -280,28 +315,34 @@ std::vector<MatrixElement<T>*> SortedByKey(const std::vector<MatrixElement<T>*>&
     return sorted;
 }
 
-// Gives every element the row and column of the lists that hold it and relinks
-// every list in ascending order of place. An element left behind in a factored row
-// keeps a stale column, one in a factored column a stale row, never both: a row is
-// factored for good before any later column exchange, and the reverse. The lists
-// are walked twice, several at a time, to give each element its column and then its
-// row; pushing the elements, last row first, onto their columns then leaves each
-// column sorted by row, and last column first onto the rows sorts the rows. Those
-// pushes run over arrays, so their reads of the elements do not wait on each other;
-// sorting list by list would cost a sort of nearly every list after a long ordering.
-template <class T> void SettleFactoredPart(MatrixFrame<T>& frame) {
+// Relinks a list in ascending order of place.
+template <class T, class List>
+void SortList(MatrixElement<T>*& head, std::vector<MatrixElement<T>*>& scratch) {
+    scratch.clear();
+    for (MatrixElement<T>* e = head; e; e = List::Next(e)) scratch.push_back(e);
+    std::sort(scratch.begin(), scratch.end(),
+              [](MatrixElement<T>* x, MatrixElement<T>* y) { return List::Place(x) < List::Place(y); });
+    MatrixElement<T>** link = &head;
+    for (MatrixElement<T>* e : scratch) {
+        *link = e;
+        link = &List::Next(e);
+    }
+    *link = nullptr;
+}
+
+// Relinks every list in ascending order of place, the places being right: pushing
+// the elements, last row first, onto their columns leaves each column sorted by
+// row, and last column first onto the rows sorts the rows. The pushes run over
+// arrays, so their reads of the elements do not wait on each other.
+template <class T> void RelinkAllLists(MatrixFrame<T>& frame) {
     const std::int32_t size = frame.Size;
     const std::size_t slots = static_cast<std::size_t>(size) + 1;
-    WalkListsByTurns<T>(
-        frame.FirstInCol, 1, size, [](MatrixElement<T>* e) { return e->NextInCol; },
-        [](MatrixElement<T>* e, std::int32_t col) { e->Col = col; });
     std::vector<MatrixElement<T>*> elements;
     elements.reserve(static_cast<std::size_t>(frame.Elements > 0 ? frame.Elements : 0));
     std::vector<std::int32_t> perRow(slots, 0), perCol(slots, 0);
-    WalkListsByTurns<T>(
-        frame.FirstInRow, 1, size, [](MatrixElement<T>* e) { return e->NextInRow; },
+    WalkLists<T>(
+        frame, frame.FirstInRow, [](MatrixElement<T>* e) { return e->NextInRow; },
         [&](MatrixElement<T>* e, std::int32_t row) {
-            e->Row = row;
             elements.push_back(e);
             ++perRow[static_cast<std::size_t>(row)];
             ++perCol[static_cast<std::size_t>(e->Col)];
@@ -324,6 +365,46 @@ template <class T> void SettleFactoredPart(MatrixFrame<T>& frame) {
     }
 }
 
+// Gives every element the row and column of the lists that hold it, and sorts the
+// lists in which a place changed. An element left behind in a factored row keeps
+// a stale column, one in a factored column a stale row, never both: a row is
+// factored for good before any later column exchange, and the reverse. Long lists
+// are walked several at a time, and when most of them need sorting (after the
+// ordering of a mesh), relinking them all is cheaper than sorting them one by one.
+template <class T> void SettleFactoredPart(MatrixFrame<T>& frame) {
+    const std::int32_t size = frame.Size;
+    const std::size_t slots = static_cast<std::size_t>(size) + 1;
+    std::vector<std::uint8_t> rowsToSort(slots, 0), colsToSort(slots, 0);
+    std::int32_t toSort = 0;
+    WalkLists<T>(
+        frame, frame.FirstInCol, [](MatrixElement<T>* e) { return e->NextInCol; },
+        [&](MatrixElement<T>* e, std::int32_t col) {
+            if (e->Col == col) return;
+            e->Col = col; // so its row is right
+            std::uint8_t& flag = rowsToSort[static_cast<std::size_t>(e->Row)];
+            toSort += flag ^ 1;
+            flag = 1;
+        });
+    WalkLists<T>(
+        frame, frame.FirstInRow, [](MatrixElement<T>* e) { return e->NextInRow; },
+        [&](MatrixElement<T>* e, std::int32_t row) {
+            if (e->Row == row) return;
+            e->Row = row;
+            std::uint8_t& flag = colsToSort[static_cast<std::size_t>(e->Col)];
+            toSort += flag ^ 1;
+            flag = 1;
+        });
+    if (toSort > size / 4 && LongLists(frame)) {
+        RelinkAllLists(frame);
+        return;
+    }
+    std::vector<MatrixElement<T>*> scratch;
+    for (std::int32_t i = 1; i <= size; ++i) {
+        if (rowsToSort[static_cast<std::size_t>(i)]) SortList<T, RowList<T>>(frame.FirstInRow[i], scratch);
+        if (colsToSort[static_cast<std::size_t>(i)]) SortList<T, ColumnList<T>>(frame.FirstInCol[i], scratch);
+    }
+}
+
 } // namespace
 
 template <class T> void EndActiveLinks(MatrixFrame<T>& frame) {
@@ -342,7 +423,7 @@ template <class T> void ExchangeRows(MatrixFrame<T>& frame, std::int32_t a, std:
     MatrixElement<T>* rb = behind ? *frame.ActiveRowLink[b] : frame.FirstInRow[b];
     if (behind && (ra != frame.FirstInRow[a] || rb != frame.FirstInRow[b])) frame.FactoredPartBehind = 1;
     {
-        TradesByTurns<T, ColumnList<T>> trades(frame);
+        TradesByTurns<T, ColumnList<T>> trades(frame, LongLists(frame, frame.MarkowitzRow, a, b));
         while (ra || rb) {
             std::int32_t col = !rb || (ra && ra->Col < rb->Col) ? ra->Col : rb->Col;
             MatrixElement<T>* ea = ra && ra->Col == col ? ra : nullptr;
@@ -368,7 +449,7 @@ template <class T> void ExchangeColumns(MatrixFrame<T>& frame, std::int32_t a, s
     MatrixElement<T>* cb = behind ? *frame.ActiveColLink[b] : frame.FirstInCol[b];
     if (behind && (ca != frame.FirstInCol[a] || cb != frame.FirstInCol[b])) frame.FactoredPartBehind = 1;
     {
-        TradesByTurns<T, RowList<T>> trades(frame);
+        TradesByTurns<T, RowList<T>> trades(frame, LongLists(frame, frame.MarkowitzCol, a, b));
         while (ca || cb) {
             std::int32_t row = !cb || (ca && ca->Row < cb->Row) ? ca->Row : cb->Row;
             MatrixElement<T>* ea = ca && ca->Row == row ? ca : nullptr;
