@@ -302,17 +302,16 @@ void WalkLists(const MatrixFrame<T>& frame, const std::vector<MatrixElement<T>*>
 // The elements in ascending order of key (a row or column number from 1 to
 // size), counted per key beforehand.
 template <class T, class Key>
-std::vector<MatrixElement<T>*> SortedByKey(const std::vector<MatrixElement<T>*>& elements,
-                                           std::vector<std::int32_t>& counts, Key key) {
+void SortByKey(const std::vector<MatrixElement<T>*>& elements, std::vector<std::int32_t>& counts, Key key,
+               std::vector<MatrixElement<T>*>& sorted) {
     std::int32_t start = 0;
     for (std::int32_t& c : counts) {
         const std::int32_t n = c;
         c = start;
         start += n;
     }
-    std::vector<MatrixElement<T>*> sorted(elements.size());
+    sorted.resize(elements.size());
     for (MatrixElement<T>* e : elements) sorted[static_cast<std::size_t>(counts[static_cast<std::size_t>(key(e))]++)] = e;
-    return sorted;
 }
 
 // Relinks a list in ascending order of place.
@@ -337,8 +336,10 @@ void SortList(MatrixElement<T>*& head, std::vector<MatrixElement<T>*>& scratch) 
 template <class T> void RelinkAllLists(MatrixFrame<T>& frame) {
     const std::int32_t size = frame.Size;
     const std::size_t slots = static_cast<std::size_t>(size) + 1;
-    std::vector<MatrixElement<T>*> elements;
-    elements.reserve(static_cast<std::size_t>(frame.Elements > 0 ? frame.Elements : 0));
+    // Kept per thread from one ordering to the next, so that the orderings of a run
+    // do not give back and take again arrays as large as the matrix.
+    static thread_local std::vector<MatrixElement<T>*> elements, sorted;
+    elements.clear();
     std::vector<std::int32_t> perRow(slots, 0), perCol(slots, 0);
     WalkLists<T>(
         frame, frame.FirstInRow, [](MatrixElement<T>* e) { return e->NextInRow; },
@@ -347,18 +348,16 @@ template <class T> void RelinkAllLists(MatrixFrame<T>& frame) {
             ++perRow[static_cast<std::size_t>(row)];
             ++perCol[static_cast<std::size_t>(e->Col)];
         });
-    {
-        const auto byRow = SortedByKey<T>(elements, perRow, [](const MatrixElement<T>* e) { return e->Row; });
-        for (std::int32_t col = 1; col <= size; ++col) frame.FirstInCol[col] = nullptr;
-        for (auto it = byRow.rbegin(); it != byRow.rend(); ++it) {
-            MatrixElement<T>* e = *it;
-            e->NextInCol = frame.FirstInCol[e->Col];
-            frame.FirstInCol[e->Col] = e;
-        }
+    SortByKey<T>(elements, perRow, [](const MatrixElement<T>* e) { return e->Row; }, sorted);
+    for (std::int32_t col = 1; col <= size; ++col) frame.FirstInCol[col] = nullptr;
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+        MatrixElement<T>* e = *it;
+        e->NextInCol = frame.FirstInCol[e->Col];
+        frame.FirstInCol[e->Col] = e;
     }
-    const auto byCol = SortedByKey<T>(elements, perCol, [](const MatrixElement<T>* e) { return e->Col; });
+    SortByKey<T>(elements, perCol, [](const MatrixElement<T>* e) { return e->Col; }, sorted);
     for (std::int32_t row = 1; row <= size; ++row) frame.FirstInRow[row] = nullptr;
-    for (auto it = byCol.rbegin(); it != byCol.rend(); ++it) {
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
         MatrixElement<T>* e = *it;
         e->NextInRow = frame.FirstInRow[e->Row];
         frame.FirstInRow[e->Row] = e;
