@@ -329,35 +329,43 @@ void SortList(MatrixElement<T>*& head, std::vector<MatrixElement<T>*>& scratch) 
     *link = nullptr;
 }
 
+// Elements collected by a walk of the row lists, with their number per row and
+// per column. Kept per thread from one ordering to the next, so that the orderings
+// of a run do not give back and take again arrays as large as the matrix.
+template <class T> struct CollectedElements {
+    std::vector<MatrixElement<T>*> elements, sorted;
+    std::vector<std::int32_t> perRow, perCol;
+
+    static CollectedElements& ForThisThread(std::size_t slots) {
+        static thread_local CollectedElements c;
+        c.elements.clear();
+        c.perRow.assign(slots, 0);
+        c.perCol.assign(slots, 0);
+        return c;
+    }
+    void Add(MatrixElement<T>* e) {
+        elements.push_back(e);
+        ++perRow[static_cast<std::size_t>(e->Row)];
+        ++perCol[static_cast<std::size_t>(e->Col)];
+    }
+};
+
 // Relinks every list in ascending order of place, the places being right: pushing
 // the elements, last row first, onto their columns leaves each column sorted by
 // row, and last column first onto the rows sorts the rows. The pushes run over
 // arrays, so their reads of the elements do not wait on each other.
-template <class T> void RelinkAllLists(MatrixFrame<T>& frame) {
+template <class T> void RelinkAllLists(MatrixFrame<T>& frame, CollectedElements<T>& c) {
     const std::int32_t size = frame.Size;
-    const std::size_t slots = static_cast<std::size_t>(size) + 1;
-    // Kept per thread from one ordering to the next, so that the orderings of a run
-    // do not give back and take again arrays as large as the matrix.
-    static thread_local std::vector<MatrixElement<T>*> elements, sorted;
-    elements.clear();
-    std::vector<std::int32_t> perRow(slots, 0), perCol(slots, 0);
-    WalkLists<T>(
-        frame, frame.FirstInRow, [](MatrixElement<T>* e) { return e->NextInRow; },
-        [&](MatrixElement<T>* e, std::int32_t row) {
-            elements.push_back(e);
-            ++perRow[static_cast<std::size_t>(row)];
-            ++perCol[static_cast<std::size_t>(e->Col)];
-        });
-    SortByKey<T>(elements, perRow, [](const MatrixElement<T>* e) { return e->Row; }, sorted);
+    SortByKey<T>(c.elements, c.perRow, [](const MatrixElement<T>* e) { return e->Row; }, c.sorted);
     for (std::int32_t col = 1; col <= size; ++col) frame.FirstInCol[col] = nullptr;
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+    for (auto it = c.sorted.rbegin(); it != c.sorted.rend(); ++it) {
         MatrixElement<T>* e = *it;
         e->NextInCol = frame.FirstInCol[e->Col];
         frame.FirstInCol[e->Col] = e;
     }
-    SortByKey<T>(elements, perCol, [](const MatrixElement<T>* e) { return e->Col; }, sorted);
+    SortByKey<T>(c.elements, c.perCol, [](const MatrixElement<T>* e) { return e->Col; }, c.sorted);
     for (std::int32_t row = 1; row <= size; ++row) frame.FirstInRow[row] = nullptr;
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+    for (auto it = c.sorted.rbegin(); it != c.sorted.rend(); ++it) {
         MatrixElement<T>* e = *it;
         e->NextInRow = frame.FirstInRow[e->Row];
         frame.FirstInRow[e->Row] = e;
@@ -379,22 +387,26 @@ template <class T> void SettleFactoredPart(MatrixFrame<T>& frame) {
         frame, frame.FirstInCol, [](MatrixElement<T>* e) { return e->NextInCol; },
         [&](MatrixElement<T>* e, std::int32_t col) {
             if (e->Col == col) return;
-            e->Col = col; // so its row is right
+            e->Col = col; // its row is right: only one of the two goes stale
             std::uint8_t& flag = rowsToSort[static_cast<std::size_t>(e->Row)];
             toSort += flag ^ 1;
             flag = 1;
         });
+    const bool longLists = LongLists(frame);
+    CollectedElements<T>* collected = longLists ? &CollectedElements<T>::ForThisThread(slots) : nullptr;
     WalkLists<T>(
         frame, frame.FirstInRow, [](MatrixElement<T>* e) { return e->NextInRow; },
         [&](MatrixElement<T>* e, std::int32_t row) {
-            if (e->Row == row) return;
-            e->Row = row;
-            std::uint8_t& flag = colsToSort[static_cast<std::size_t>(e->Col)];
-            toSort += flag ^ 1;
-            flag = 1;
+            if (e->Row != row) {
+                e->Row = row;
+                std::uint8_t& flag = colsToSort[static_cast<std::size_t>(e->Col)];
+                toSort += flag ^ 1;
+                flag = 1;
+            }
+            if (collected) collected->Add(e);
         });
-    if (toSort > size / 4 && LongLists(frame)) {
-        RelinkAllLists(frame);
+    if (collected && toSort > size / 4) {
+        RelinkAllLists(frame, *collected);
         return;
     }
     std::vector<MatrixElement<T>*> scratch;
