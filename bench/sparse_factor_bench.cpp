@@ -5,7 +5,8 @@
 // refactorisation and solve are timed; restamping the values between iterations,
 // which a device load would do, is not. Counters report the structure and the
 // one-time costs (ordering, building the lists and code; the ordering also beside
-// KLU's analysis and first factorisation of the same matrix). On a shared machine run
+// KLU's analysis and first factorisation of the same matrix; SparseOrdering repeats
+// that one-time work alone on fresh matrices and keeps the least times). On a shared machine run
 // with --benchmark_repetitions=N: the "min" aggregate is the least disturbed figure.
 // Every solution is checked against the matrix (outside the timed part): a method
 // that computes wrong numbers fails its benchmark instead of reporting a time.
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #ifdef TARVEX_HAVE_KLU
@@ -192,6 +194,39 @@ double KluOrderMilliseconds(const Circuit& c) {
 }
 #endif
 
+// A circuit's matrix as device set-up and load leave it: every entry asked for
+// by external numbers and the values summed in.
+struct StampedFrame {
+    const Circuit& circuit;
+    MatrixFrame<B64>* m;
+    std::vector<double*> slots;
+    std::vector<MatrixElement<B64>*> all;
+
+    StampedFrame(SolverGlobals<B64>& g, const Circuit& c) : circuit(c), m(spCreate(g, 0, 0)) {
+        m->Complex = m->PreviousMatrixWasComplex = 0;
+        slots.reserve(c.entries.size());
+        for (const Entry& e : c.entries) slots.push_back(spGetElement(*m, e.row, e.col));
+        Collect();
+        Stamp();
+    }
+    ~StampedFrame() { spDestroy(m); }
+    StampedFrame(const StampedFrame&) = delete;
+    StampedFrame& operator=(const StampedFrame&) = delete;
+
+    void Stamp() {
+        for (MatrixElement<B64>* e : all) e->Real = 0;
+        for (std::size_t i = 0; i < slots.size(); ++i) *slots[i] += circuit.entries[i].value;
+        m->Factored = 0;
+        m->Error = 0;
+    }
+    // Fill-ins are elements too: called again after an ordering.
+    void Collect() {
+        all.clear();
+        for (std::int32_t col = 1; col <= m->Size; ++col)
+            for (MatrixElement<B64>* e = m->FirstInCol[col]; e; e = e->NextInCol) all.push_back(e);
+    }
+};
+
 void SparseRefactorSolve(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
     const int method = static_cast<int>(state.range(1));
@@ -201,31 +236,15 @@ void SparseRefactorSolve(benchmark::State& state) {
     SetFactorMethodOption(g, method);
     SetSolveMethodOption(g, method);
 
-    MatrixFrame<B64>* m = spCreate(g, 0, 0);
-    m->Complex = m->PreviousMatrixWasComplex = 0;
-    std::vector<double*> slots;
-    slots.reserve(c.entries.size());
-    for (const Entry& e : c.entries) slots.push_back(spGetElement(*m, e.row, e.col));
-    std::vector<MatrixElement<B64>*> all;
-    auto stamp = [&] {
-        for (MatrixElement<B64>* e : all) e->Real = 0;
-        for (std::size_t i = 0; i < slots.size(); ++i) *slots[i] += c.entries[i].value;
-        m->Factored = 0;
-        m->Error = 0;
-    };
-    auto collect = [&] {
-        all.clear();
-        for (std::int32_t col = 1; col <= m->Size; ++col)
-            for (MatrixElement<B64>* e = m->FirstInCol[col]; e; e = e->NextInCol) all.push_back(e);
-    };
-    collect();
-    stamp();
+    StampedFrame frame(g, c);
+    MatrixFrame<B64>* m = frame.m;
+    auto stamp = [&] { frame.Stamp(); };
     auto tp = std::chrono::steady_clock::now();
     spMNA_Preorder(m);
     auto t0 = std::chrono::steady_clock::now();
     if (spOrderAndFactor<B64>(m, nullptr, 1, 1e-3, 1e-13) != 0) state.SkipWithError("singular");
     auto t1 = std::chrono::steady_clock::now();
-    collect(); // fill-ins are elements too
+    frame.Collect();
     stamp();
     if (spFactor(g, m) != 0) state.SkipWithError("refactorisation failed"); // builds lists and code
     auto t2 = std::chrono::steady_clock::now();
@@ -271,7 +290,54 @@ void SparseRefactorSolve(benchmark::State& state) {
     state.counters["solve_ops"] = static_cast<double>(g.SolveOpCount);
     state.counters["generated"] = g.FactorCode.Address && g.SolveCode.Address ? 1 : 0;
     spFreeCompiledCode(g);
-    spDestroy(m);
+}
+
+// The one-time work alone, repeated on a fresh matrix per iteration: our preorder,
+// ordering and first factorisation and, when it is available, KLU's analysis and
+// first factorisation of the same matrix; the least time of each over the
+// iterations (the least disturbed) and their quotient.
+void SparseOrdering(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    const Circuit c = Build(which);
+    SolverGlobals<B64>& g = Globals();
+    double fastest = 1e300, total = 0;
+    std::int32_t fillins = 0, elements = 0;
+#ifdef TARVEX_HAVE_KLU
+    double kluFastest = 1e300;
+#endif
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto frame = std::make_unique<StampedFrame>(g, c);
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        spMNA_Preorder(frame->m);
+        const int error = spOrderAndFactor<B64>(frame->m, nullptr, 1, 1e-3, 1e-13);
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(Seconds(t0, t1));
+        if (error != 0) {
+            state.SkipWithError("singular");
+            break;
+        }
+        fastest = std::min(fastest, Seconds(t0, t1));
+        total += Seconds(t0, t1);
+        fillins = frame->m->Fillins;
+        elements = frame->m->Elements;
+        state.PauseTiming();
+        frame.reset();
+#ifdef TARVEX_HAVE_KLU
+        kluFastest = std::min(kluFastest, KluOrderMilliseconds(c) * 1e-3);
+#endif
+        state.ResumeTiming();
+    }
+    state.SetLabel(kNames[which]);
+    state.counters["order_min_ms"] = fastest * 1e3;
+    state.counters["order_mean_ms"] = total / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["fillins"] = fillins;
+    state.counters["nnzLU"] = elements;
+#ifdef TARVEX_HAVE_KLU
+    state.counters["klu_order_min_ms"] = kluFastest * 1e3;
+    state.counters["order_x_klu"] = fastest / kluFastest;
+#endif
 }
 
 #ifdef TARVEX_HAVE_KLU
@@ -333,6 +399,13 @@ BENCHMARK(KluRefactorSolve)
 #endif
 
 } // namespace
+
+BENCHMARK(SparseOrdering)
+    ->DenseRange(0, 3)
+    ->ArgName("matrix")
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(SparseRefactorSolve)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3}})

@@ -12,6 +12,7 @@
 #include "engine/core/solver_traits.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -39,77 +40,144 @@ template <class T> struct RowList {
     }
 };
 
-// Walks on from `link`, which lies past place `from`, to the link that holds
-// `target` or, with no target, to the one before the first element at or past place
-// `to`. It starts at the list's finger instead where that lies between the two
-// places, and moves the finger to the element before the link found when it had to
-// walk far: long lists (a supply's) are reached at nearby places step after step.
-template <class T, class List>
-MatrixElement<T>** WalkTowards(MatrixFrame<T>& frame, std::int32_t list, MatrixElement<T>** link,
-                               const MatrixElement<T>* target, std::int32_t from, std::int32_t to) {
-    constexpr std::int32_t kFingerLag = 8;
-    MatrixElement<T>*& finger = List::Finger(frame, list);
-    const bool fromFinger = finger && List::Place(finger) > from && List::Place(finger) < to;
-    MatrixElement<T>* before = nullptr;
-    if (fromFinger) {
-        before = finger;
-        link = &List::Next(finger);
-    }
+// One list's part of an exchange: the element at place `from` (or none) and the
+// one at place `to` (or none) trade places, keeping the list sorted; from < to.
+// Where that needs a walk down the list (to atTo, or with no target to the link
+// before the first element at or past `to`), the walk is left to Advance, so that
+// the walks of an exchange, each in a list of its own, can go by turns.
+template <class T, class List> struct Trade {
+    std::int32_t list;
+    std::int32_t from, to;
+    MatrixElement<T>* atFrom;
+    MatrixElement<T>* atTo;
+    MatrixElement<T>** linkFrom = nullptr; // the link before place `from`
+    MatrixElement<T>** link = nullptr;     // where the walk stands
+    const MatrixElement<T>* target = nullptr;
+    MatrixElement<T>* before = nullptr; // the last element the walk passed
     std::int32_t steps = 0;
-    for (MatrixElement<T>* e = *link; target ? e != target : e && List::Place(e) < to; e = *link) {
+    bool fromFinger = false;
+
+    // Does what needs no walk; false when the trade is complete.
+    bool Begin(MatrixFrame<T>& frame) {
+        if (to == from + 1 && !(atFrom && atTo)) {
+            // Nothing can lie between two neighbouring places: a single element stays put.
+            if (atFrom)
+                List::Place(atFrom) = to;
+            else
+                List::Place(atTo) = from;
+            return false;
+        }
+        linkFrom = List::WalkLink(frame, list, from);
+        while (*linkFrom && List::Place(*linkFrom) < from) linkFrom = &List::Next(*linkFrom);
+        if (atFrom && atTo) {
+            if (List::Next(atFrom) == atTo) {
+                *linkFrom = atTo;
+                List::Next(atFrom) = List::Next(atTo);
+                List::Next(atTo) = atFrom;
+                List::Place(atFrom) = to;
+                List::Place(atTo) = from;
+                return false;
+            }
+            StartWalk(frame, &List::Next(atFrom), atTo);
+        } else if (atFrom) {
+            *linkFrom = List::Next(atFrom);
+            StartWalk(frame, linkFrom, nullptr);
+        } else {
+            // *linkFrom is the first element past `from`; atTo lies at or after it.
+            StartWalk(frame, linkFrom, atTo);
+        }
+        return true;
+    }
+
+    // The walk starts at the list's finger instead where that lies between the two
+    // places; it moves the finger to the last element passed when it had to walk
+    // far: long lists (a supply's) are reached at nearby places step after step.
+    void StartWalk(MatrixFrame<T>& frame, MatrixElement<T>** start, const MatrixElement<T>* sought) {
+        MatrixElement<T>* finger = List::Finger(frame, list);
+        fromFinger = finger && List::Place(finger) > from && List::Place(finger) < to;
+        link = fromFinger ? &List::Next(finger) : start;
+        before = fromFinger ? finger : nullptr;
+        target = sought;
+    }
+
+    // One element further; true when the walk has arrived.
+    bool Advance() {
+        MatrixElement<T>* e = *link;
+        if (target ? e == target : !(e && List::Place(e) < to)) return true;
         before = e;
         link = &List::Next(e);
         ++steps;
+        return false;
     }
-    if (before && (!fromFinger || steps > kFingerLag)) finger = before;
-    return link;
-}
 
-// Moves the element of `list` at place `from` (or none) and the one at place `to`
-// (or none) so that they trade places, keeping the list sorted; from < to.
-template <class T, class List>
-void TradePlaces(MatrixFrame<T>& frame, std::int32_t list, MatrixElement<T>* atFrom, std::int32_t from,
-                 MatrixElement<T>* atTo, std::int32_t to) {
-    if (to == from + 1 && !(atFrom && atTo)) {
-        // Nothing can lie between two neighbouring places: a single element stays put.
-        if (atFrom)
-            List::Place(atFrom) = to;
-        else
-            List::Place(atTo) = from;
-        return;
-    }
-    MatrixElement<T>** linkFrom = List::WalkLink(frame, list, from);
-    while (*linkFrom && List::Place(*linkFrom) < from) linkFrom = &List::Next(*linkFrom);
-    if (atFrom && atTo) {
-        if (List::Next(atFrom) == atTo) {
+    void Finish(MatrixFrame<T>& frame) {
+        constexpr std::int32_t kFingerLag = 8;
+        if (before && (!fromFinger || steps > kFingerLag)) List::Finger(frame, list) = before;
+        if (atFrom && atTo) {
             *linkFrom = atTo;
-            List::Next(atFrom) = List::Next(atTo);
-            List::Next(atTo) = atFrom;
-        } else {
-            MatrixElement<T>** linkTo = WalkTowards<T, List>(frame, list, &List::Next(atFrom), atTo, from, to);
-            *linkFrom = atTo;
-            *linkTo = atFrom;
+            *link = atFrom;
             std::swap(List::Next(atFrom), List::Next(atTo));
+            List::Place(atFrom) = to;
+            List::Place(atTo) = from;
+        } else if (atFrom) {
+            List::Next(atFrom) = *link;
+            *link = atFrom;
+            List::Place(atFrom) = to;
+        } else {
+            if (link != linkFrom) {
+                *link = List::Next(atTo);
+                List::Next(atTo) = *linkFrom;
+                *linkFrom = atTo;
+            }
+            List::Place(atTo) = from;
         }
-        List::Place(atFrom) = to;
-        List::Place(atTo) = from;
-    } else if (atFrom) {
-        *linkFrom = List::Next(atFrom);
-        MatrixElement<T>** link = WalkTowards<T, List>(frame, list, linkFrom, nullptr, from, to);
-        List::Next(atFrom) = *link;
-        *link = atFrom;
-        List::Place(atFrom) = to;
-    } else {
-        // *linkFrom is the first element past `from`; atTo lies at or after it.
-        MatrixElement<T>** linkTo = WalkTowards<T, List>(frame, list, linkFrom, atTo, from, to);
-        if (linkTo != linkFrom) {
-            *linkTo = List::Next(atTo);
-            List::Next(atTo) = *linkFrom;
-            *linkFrom = atTo;
-        }
-        List::Place(atTo) = from;
     }
-}
+};
+
+// The trades of one exchange, several walks at a time: a walk waits on every
+// element it reaches, and walks down different lists by turns let the waits overlap.
+template <class T, class List> class TradesByTurns {
+public:
+    // Short lists (a ladder's) are traded one at a time: there is little to overlap.
+    TradesByTurns(MatrixFrame<T>& frame, bool byTurns) : m_frame(frame), m_ways(byTurns ? kWays : 1) {}
+    TradesByTurns(const TradesByTurns&) = delete;
+    TradesByTurns& operator=(const TradesByTurns&) = delete;
+    ~TradesByTurns() {
+        while (m_busy) Round();
+    }
+
+    void Add(std::int32_t list, MatrixElement<T>* atFrom, std::int32_t from, MatrixElement<T>* atTo, std::int32_t to) {
+        Trade<T, List> t{list, from, to, atFrom, atTo};
+        if (!t.Begin(m_frame)) return;
+        if (m_ways == 1) {
+            while (!t.Advance()) {
+            }
+            t.Finish(m_frame);
+            return;
+        }
+        m_walks[m_busy] = t;
+        if (++m_busy == kWays) {
+            while (m_busy == kWays) Round();
+        }
+    }
+
+private:
+    static constexpr int kWays = 8;
+
+    void Round() {
+        for (int k = 0; k < m_busy; ++k) {
+            if (!m_walks[k].Advance()) continue;
+            m_walks[k].Finish(m_frame);
+            m_walks[k] = m_walks[--m_busy];
+            --k;
+        }
+    }
+
+    MatrixFrame<T>& m_frame;
+    const int m_ways;
+    Trade<T, List> m_walks[kWays];
+    int m_busy = 0;
+};
 
 // Exchanges two entries of a head array together with their active-part links; a
 // link that was the head slot itself follows its list to the other slot.
@@ -123,6 +191,15 @@ void SwapListsAndLinks(std::vector<MatrixElement<T>*>& heads, std::vector<Matrix
     std::swap(links[a], links[b]);
     if (bAtHead) links[a] = &heads[a];
     if (aAtHead) links[b] = &heads[b];
+}
+
+// Whether the two lists an exchange walks hold enough active elements (by their
+// Markowitz counts; outside an ordering, always) for their trades to go by turns.
+template <class T>
+bool LongLists(const MatrixFrame<T>& frame, const std::vector<std::int32_t>& counts, std::int32_t a, std::int32_t b) {
+    constexpr std::int32_t kShortLists = 8;
+    if (!frame.ActiveStep || !frame.InternalVectorsAllocated) return true;
+    return counts[static_cast<std::size_t>(a)] + counts[static_cast<std::size_t>(b)] >= kShortLists;
 }
 
 // Counts a product's move between zero and non-zero in Singletons.
@@ -157,13 +234,85 @@ template <class T> void BeginActiveLinks(MatrixFrame<T>& frame, std::int32_t ste
     frame.ActiveStep = step;
 }
 
+// Only the active parts of row and column `step` are walked: the links of the
+// factored columns and rows are never asked for again.
 template <class T> void AdvanceActiveLinks(MatrixFrame<T>& frame, std::int32_t step) {
-    for (MatrixElement<T>* e = frame.FirstInRow[step]; e; e = e->NextInRow) frame.ActiveColLink[e->Col] = &e->NextInCol;
-    for (MatrixElement<T>* e = frame.FirstInCol[step]; e; e = e->NextInCol) frame.ActiveRowLink[e->Row] = &e->NextInRow;
+    MatrixElement<T>* inRow = *frame.ActiveRowLink[step];
+    MatrixElement<T>* inCol = *frame.ActiveColLink[step];
+    for (MatrixElement<T>* e = inRow; e; e = e->NextInRow) frame.ActiveColLink[e->Col] = &e->NextInCol;
+    for (MatrixElement<T>* e = inCol; e; e = e->NextInCol) frame.ActiveRowLink[e->Row] = &e->NextInRow;
     frame.ActiveStep = step + 1;
 }
 
 namespace {
+
+// Visits every element of the lists heads[first..last], each list in its order
+// and the element with the number of its list. A walk down one list waits on
+// every element it reaches; several lists walked by turns let those waits overlap.
+template <class T, class Next, class Visit>
+void WalkListsByTurns(const std::vector<MatrixElement<T>*>& heads, std::int32_t first, std::int32_t last, Next next,
+                      Visit visit) {
+    constexpr int kWays = 8;
+    MatrixElement<T>* at[kWays];
+    std::int32_t list[kWays];
+    int ways = 0;
+    std::int32_t nextList = first;
+    auto take = [&](int k) {
+        for (; nextList <= last; ++nextList) {
+            if (MatrixElement<T>* e = heads[static_cast<std::size_t>(nextList)]) {
+                at[k] = e;
+                list[k] = nextList++;
+                return true;
+            }
+        }
+        return false;
+    };
+    while (ways < kWays && take(ways)) ++ways;
+    while (ways > 0) {
+        for (int k = 0; k < ways; ++k) {
+            MatrixElement<T>* e = at[k];
+            visit(e, list[k]);
+            if ((at[k] = next(e))) continue;
+            if (take(k)) continue;
+            --ways;
+            at[k] = at[ways];
+            list[k] = list[ways];
+            --k;
+        }
+    }
+}
+
+// Whether the lists hold more than a few elements each on average (a mesh's, not a
+// ladder's); and the walk above where they do, else one list after the other:
+// there is little to overlap.
+template <class T> bool LongLists(const MatrixFrame<T>& frame) {
+    constexpr std::int64_t kShortLists = 8;
+    return frame.Elements > kShortLists * frame.Size;
+}
+template <class T, class Next, class Visit>
+void WalkLists(const MatrixFrame<T>& frame, const std::vector<MatrixElement<T>*>& heads, Next next, Visit visit) {
+    if (LongLists(frame)) {
+        WalkListsByTurns<T>(heads, 1, frame.Size, next, visit);
+        return;
+    }
+    for (std::int32_t i = 1; i <= frame.Size; ++i)
+        for (MatrixElement<T>* e = heads[static_cast<std::size_t>(i)]; e; e = next(e)) visit(e, i);
+}
+
+// The elements in ascending order of key (a row or column number from 1 to
+// size), counted per key beforehand.
+template <class T, class Key>
+void SortByKey(const std::vector<MatrixElement<T>*>& elements, std::vector<std::int32_t>& counts, Key key,
+               std::vector<MatrixElement<T>*>& sorted) {
+    std::int32_t start = 0;
+    for (std::int32_t& c : counts) {
+        const std::int32_t n = c;
+        c = start;
+        start += n;
+    }
+    sorted.resize(elements.size());
+    for (MatrixElement<T>* e : elements) sorted[static_cast<std::size_t>(counts[static_cast<std::size_t>(key(e))]++)] = e;
+}
 
 // Relinks a list in ascending order of place.
 template <class T, class List>
@@ -180,29 +329,88 @@ void SortList(MatrixElement<T>*& head, std::vector<MatrixElement<T>*>& scratch) 
     *link = nullptr;
 }
 
-// Gives every element the row and column of the lists that hold it, and sorts the
-// lists in which a place changed. An element left behind in a factored row keeps a
-// stale column, one in a factored column a stale row, never both: a row is factored
-// for good before any later column exchange, and the reverse.
-template <class T> void SettleFactoredPart(MatrixFrame<T>& frame) {
-    const std::size_t slots = static_cast<std::size_t>(frame.Size) + 1;
-    std::vector<std::uint8_t> rowsToSort(slots, 0), colsToSort(slots, 0);
-    for (std::int32_t row = 1; row <= frame.Size; ++row) {
-        for (MatrixElement<T>* e = frame.FirstInRow[row]; e; e = e->NextInRow) {
-            if (e->Row == row) continue;
-            e->Row = row;
-            colsToSort[static_cast<std::size_t>(e->Col)] = 1;
-        }
+// Elements collected by a walk of the row lists, with their number per row and
+// per column. Kept per thread from one ordering to the next, so that the orderings
+// of a run do not give back and take again arrays as large as the matrix.
+template <class T> struct CollectedElements {
+    std::vector<MatrixElement<T>*> elements, sorted;
+    std::vector<std::int32_t> perRow, perCol;
+
+    static CollectedElements& ForThisThread(std::size_t slots) {
+        static thread_local CollectedElements c;
+        c.elements.clear();
+        c.perRow.assign(slots, 0);
+        c.perCol.assign(slots, 0);
+        return c;
     }
-    for (std::int32_t col = 1; col <= frame.Size; ++col) {
-        for (MatrixElement<T>* e = frame.FirstInCol[col]; e; e = e->NextInCol) {
-            if (e->Col == col) continue;
-            e->Col = col;
-            rowsToSort[static_cast<std::size_t>(e->Row)] = 1;
-        }
+    void Add(MatrixElement<T>* e) {
+        elements.push_back(e);
+        ++perRow[static_cast<std::size_t>(e->Row)];
+        ++perCol[static_cast<std::size_t>(e->Col)];
+    }
+};
+
+// Relinks every list in ascending order of place, the places being right: pushing
+// the elements, last row first, onto their columns leaves each column sorted by
+// row, and last column first onto the rows sorts the rows. The pushes run over
+// arrays, so their reads of the elements do not wait on each other.
+template <class T> void RelinkAllLists(MatrixFrame<T>& frame, CollectedElements<T>& c) {
+    const std::int32_t size = frame.Size;
+    SortByKey<T>(c.elements, c.perRow, [](const MatrixElement<T>* e) { return e->Row; }, c.sorted);
+    for (std::int32_t col = 1; col <= size; ++col) frame.FirstInCol[col] = nullptr;
+    for (auto it = c.sorted.rbegin(); it != c.sorted.rend(); ++it) {
+        MatrixElement<T>* e = *it;
+        e->NextInCol = frame.FirstInCol[e->Col];
+        frame.FirstInCol[e->Col] = e;
+    }
+    SortByKey<T>(c.elements, c.perCol, [](const MatrixElement<T>* e) { return e->Col; }, c.sorted);
+    for (std::int32_t row = 1; row <= size; ++row) frame.FirstInRow[row] = nullptr;
+    for (auto it = c.sorted.rbegin(); it != c.sorted.rend(); ++it) {
+        MatrixElement<T>* e = *it;
+        e->NextInRow = frame.FirstInRow[e->Row];
+        frame.FirstInRow[e->Row] = e;
+    }
+}
+
+// Gives every element the row and column of the lists that hold it, and sorts the
+// lists in which a place changed. An element left behind in a factored row keeps
+// a stale column, one in a factored column a stale row, never both: a row is
+// factored for good before any later column exchange, and the reverse. Long lists
+// are walked several at a time, and when most of them need sorting (after the
+// ordering of a mesh), relinking them all is cheaper than sorting them one by one.
+template <class T> void SettleFactoredPart(MatrixFrame<T>& frame) {
+    const std::int32_t size = frame.Size;
+    const std::size_t slots = static_cast<std::size_t>(size) + 1;
+    std::vector<std::uint8_t> rowsToSort(slots, 0), colsToSort(slots, 0);
+    std::int32_t toSort = 0;
+    WalkLists<T>(
+        frame, frame.FirstInCol, [](MatrixElement<T>* e) { return e->NextInCol; },
+        [&](MatrixElement<T>* e, std::int32_t col) {
+            if (e->Col == col) return;
+            e->Col = col; // its row is right: only one of the two goes stale
+            std::uint8_t& flag = rowsToSort[static_cast<std::size_t>(e->Row)];
+            toSort += flag ^ 1;
+            flag = 1;
+        });
+    const bool longLists = LongLists(frame);
+    CollectedElements<T>* collected = longLists ? &CollectedElements<T>::ForThisThread(slots) : nullptr;
+    WalkLists<T>(
+        frame, frame.FirstInRow, [](MatrixElement<T>* e) { return e->NextInRow; },
+        [&](MatrixElement<T>* e, std::int32_t row) {
+            if (e->Row != row) {
+                e->Row = row;
+                std::uint8_t& flag = colsToSort[static_cast<std::size_t>(e->Col)];
+                toSort += flag ^ 1;
+                flag = 1;
+            }
+            if (collected) collected->Add(e);
+        });
+    if (collected && toSort > size / 4) {
+        RelinkAllLists(frame, *collected);
+        return;
     }
     std::vector<MatrixElement<T>*> scratch;
-    for (std::int32_t i = 1; i <= frame.Size; ++i) {
+    for (std::int32_t i = 1; i <= size; ++i) {
         if (rowsToSort[static_cast<std::size_t>(i)]) SortList<T, RowList<T>>(frame.FirstInRow[i], scratch);
         if (colsToSort[static_cast<std::size_t>(i)]) SortList<T, ColumnList<T>>(frame.FirstInCol[i], scratch);
     }
@@ -225,13 +433,16 @@ template <class T> void ExchangeRows(MatrixFrame<T>& frame, std::int32_t a, std:
     MatrixElement<T>* ra = behind ? *frame.ActiveRowLink[a] : frame.FirstInRow[a];
     MatrixElement<T>* rb = behind ? *frame.ActiveRowLink[b] : frame.FirstInRow[b];
     if (behind && (ra != frame.FirstInRow[a] || rb != frame.FirstInRow[b])) frame.FactoredPartBehind = 1;
-    while (ra || rb) {
-        std::int32_t col = !rb || (ra && ra->Col < rb->Col) ? ra->Col : rb->Col;
-        MatrixElement<T>* ea = ra && ra->Col == col ? ra : nullptr;
-        MatrixElement<T>* eb = rb && rb->Col == col ? rb : nullptr;
-        if (ea) ra = ra->NextInRow;
-        if (eb) rb = rb->NextInRow;
-        TradePlaces<T, ColumnList<T>>(frame, col, ea, a, eb, b);
+    {
+        TradesByTurns<T, ColumnList<T>> trades(frame, LongLists(frame, frame.MarkowitzRow, a, b));
+        while (ra || rb) {
+            std::int32_t col = !rb || (ra && ra->Col < rb->Col) ? ra->Col : rb->Col;
+            MatrixElement<T>* ea = ra && ra->Col == col ? ra : nullptr;
+            MatrixElement<T>* eb = rb && rb->Col == col ? rb : nullptr;
+            if (ea) ra = ra->NextInRow;
+            if (eb) rb = rb->NextInRow;
+            trades.Add(col, ea, a, eb, b);
+        }
     }
     if (frame.InternalVectorsAllocated) std::swap(frame.MarkowitzRow[a], frame.MarkowitzRow[b]);
     SwapListsAndLinks<T>(frame.FirstInRow, frame.ActiveRowLink, a, b, frame.ActiveStep != 0);
@@ -248,13 +459,16 @@ template <class T> void ExchangeColumns(MatrixFrame<T>& frame, std::int32_t a, s
     MatrixElement<T>* ca = behind ? *frame.ActiveColLink[a] : frame.FirstInCol[a];
     MatrixElement<T>* cb = behind ? *frame.ActiveColLink[b] : frame.FirstInCol[b];
     if (behind && (ca != frame.FirstInCol[a] || cb != frame.FirstInCol[b])) frame.FactoredPartBehind = 1;
-    while (ca || cb) {
-        std::int32_t row = !cb || (ca && ca->Row < cb->Row) ? ca->Row : cb->Row;
-        MatrixElement<T>* ea = ca && ca->Row == row ? ca : nullptr;
-        MatrixElement<T>* eb = cb && cb->Row == row ? cb : nullptr;
-        if (ea) ca = ca->NextInCol;
-        if (eb) cb = cb->NextInCol;
-        TradePlaces<T, RowList<T>>(frame, row, ea, a, eb, b);
+    {
+        TradesByTurns<T, RowList<T>> trades(frame, LongLists(frame, frame.MarkowitzCol, a, b));
+        while (ca || cb) {
+            std::int32_t row = !cb || (ca && ca->Row < cb->Row) ? ca->Row : cb->Row;
+            MatrixElement<T>* ea = ca && ca->Row == row ? ca : nullptr;
+            MatrixElement<T>* eb = cb && cb->Row == row ? cb : nullptr;
+            if (ea) ca = ca->NextInCol;
+            if (eb) cb = cb->NextInCol;
+            trades.Add(row, ea, a, eb, b);
+        }
     }
     if (frame.InternalVectorsAllocated) std::swap(frame.MarkowitzCol[a], frame.MarkowitzCol[b]);
     SwapListsAndLinks<T>(frame.FirstInCol, frame.ActiveColLink, a, b, frame.ActiveStep != 0);

@@ -73,6 +73,8 @@ void ExpectListsHold(const MatrixFrame<T>& m, std::size_t elements, const char* 
 struct ExchangePattern {
     const char* name;
     std::int32_t (*partner)(std::int32_t step); // the place exchanged with `step`
+    // The column exchanged with `step` where it is not the row's partner.
+    std::int32_t (*columnPartner)(std::int32_t step) = nullptr;
 };
 
 const ExchangePattern kExchangePatterns[] = {
@@ -84,6 +86,11 @@ const ExchangePattern kExchangePatterns[] = {
     {"neighbour", [](std::int32_t s) { return s + 1; }},
     // Falling targets, which a finger cannot serve.
     {"falling", [](std::int32_t s) { return kStarSize + 1 - s; }},
+    // Rows and columns to different places, as an off-diagonal pivot: the lists left
+    // behind hold stale rows in some places and stale columns in others.
+    {"rows far, columns near", [](std::int32_t s) { return s + 18; }, [](std::int32_t s) { return s + 1; }},
+    {"rows falling, columns in turn", [](std::int32_t s) { return kStarSize + 1 - s; },
+     [](std::int32_t s) { return kStarSize - (s % 3); }},
 };
 
 } // namespace
@@ -98,7 +105,7 @@ TYPED_TEST(SparseListWalks, ExchangesKeepEveryListSortedInEveryPattern) {
         for (std::int32_t step = 1; step <= 19; ++step) {
             std::int32_t other = pattern.partner(step);
             ExchangeRows(*m, step, other);
-            ExchangeColumns(*m, step, other);
+            ExchangeColumns(*m, step, pattern.columnPartner ? pattern.columnPartner(step) : other);
             AdvanceActiveLinks(*m, step);
         }
         EndActiveLinks(*m);
