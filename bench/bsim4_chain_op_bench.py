@@ -21,8 +21,8 @@ import re
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_seconds, finish_report, last_int, machine_line, ngspice_version, parse_bench_args,
-                        print_failures, read_raw, read_text_auto, run_ngspice, run_tarvex)
+from tran_bench import (Deck, cell_ratio, cell_wall, finish_report, last_int, machine_line, ngspice_version,
+                        parse_bench_args, print_failures, read_raw, read_text_auto, run_ngspice, run_tarvex)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CARDS = os.path.join(os.path.dirname(HERE), "tests", "run", "data", "bsim4_reference", "ring_oscillator.cir")
@@ -111,9 +111,9 @@ def main(argv):
           "| Tarvex's methods | Largest node difference |")
     print("|---|---:|---:|---:|---:|---:|---|---:|")
     for deck, t, n, (it, ig), methods, diff in rows:
-        ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
-        print(f"| {deck.name} | {deck.sections} | {cell_seconds(t) if not t.error else 'failed'} "
-              f"| {cell_seconds(n) if not n.error else 'failed'} | {ratio} | {it if it is not None else '?'} / "
+        ratio = cell_ratio(t, n)
+        print(f"| {deck.name} | {deck.sections} | {cell_wall(t)} "
+              f"| {cell_wall(n)} | {ratio} | {it if it is not None else '?'} / "
               f"{ig if ig is not None else '?'} | {methods or '—'} | {diff} |")
     runs = [(deck, t, n) for deck, t, n, *_ in rows]
     print_failures(runs)

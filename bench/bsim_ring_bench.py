@@ -18,8 +18,8 @@ import re
 import sys
 
 from ring_oscillator_bench import mean_period
-from tran_bench import (Deck, cell_seconds, cell_steps, finish_report, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, run_ngspice, run_tarvex)
+from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, machine_line, ngspice_version,
+                        parse_bench_args, print_failures, run_both)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(os.path.dirname(HERE), "tests", "run", "data")
@@ -83,13 +83,7 @@ def main(argv):
     rows = []
     for family in ("bsim3", "bsim4"):
         deck = ring_from_reference(family, stages)
-        path = os.path.join(out_dir, deck.name + ".cir")
-        with open(path, "w") as f:
-            f.write(deck.text)
-        print(f"bsim_ring_bench: {deck.name}: ngspice ...", file=sys.stderr, flush=True)
-        n = run_ngspice(ngspice, path, deck, args.repeat, args.timeout)
-        print(f"bsim_ring_bench: {deck.name}: tarvex ...", file=sys.stderr, flush=True)
-        t = run_tarvex(tarvex, path, deck, args.repeat, args.timeout)
+        t, n = run_both("bsim_ring_bench", tarvex, ngspice, deck, out_dir, args.repeat, args.timeout)
         rows.append((deck, t, n))
 
     print(f"BSIM ring benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
@@ -100,12 +94,12 @@ def main(argv):
           "| Tarvex accepted / rejected | ngspice accepted / rejected | Period Tarvex | Period ngspice |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for deck, t, n in rows:
-        ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+        ratio = cell_ratio(t, n)
         level = deck.supply / 2
         pt = mean_period(t.wave, level) if t.wave else None
         pn = mean_period(n.wave, level) if n.wave else None
         print(f"| {deck.name} | {deck.sections} | {deck.tstop * 1e9:.4g} ns "
-              f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
+              f"| {cell_wall(t)} | {cell_wall(n)} "
               f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {fmt_period(pt)} | {fmt_period(pn)} |")
     print_failures(rows)
     return finish_report(rows, out_dir)

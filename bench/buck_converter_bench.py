@@ -16,12 +16,11 @@ Python standard library.
 """
 
 import datetime
-import os
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_seconds, cell_steps, finish_report, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, run_ngspice, run_tarvex)
+from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, machine_line, ngspice_version,
+                        parse_bench_args, print_failures, run_ngspice, run_tarvex, write_deck)
 
 PERIOD = 10e-6
 
@@ -85,9 +84,7 @@ def main(argv):
     cycles = 1000 if args.quick else 10000
     rows = []
     for deck in (buck_deck(cycles), buck_deck(cycles, tmax=0.2e-6)):
-        path = os.path.join(out_dir, deck.name + ".cir")
-        with open(path, "w") as f:
-            f.write(deck.text)
+        path = write_deck(deck, out_dir)
         print(f"buck_converter_bench: {deck.name} ...", file=sys.stderr, flush=True)
         t, n = best_of_interleaved(tarvex, ngspice, path, deck, args.repeat, args.timeout)
         rows.append((deck, t, n))
@@ -101,10 +98,10 @@ def main(argv):
           "| Tarvex accepted / rejected | ngspice accepted / rejected | Mean V(out) Tarvex | Mean V(out) ngspice |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for deck, t, n in rows:
-        ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+        ratio = cell_ratio(t, n)
         mt, mn = tail_mean(t.wave), tail_mean(n.wave)
         print(f"| {deck.name} | {deck.sections} | {deck.tstop * 1e3:.4g} ms "
-              f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
+              f"| {cell_wall(t)} | {cell_wall(n)} "
               f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {'—' if mt is None else f'{mt:.4f} V'} "
               f"| {'—' if mn is None else f'{mn:.4f} V'} |")
     print_failures(rows)

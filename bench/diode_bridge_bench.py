@@ -22,8 +22,8 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_seconds, cell_steps, fmt_time, largest_difference, machine_line, ngspice_version,
-                        run_both)
+from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, fmt_time, largest_difference, machine_line,
+                        ngspice_version, run_both)
 
 MODEL = ".model dbr d(is=2.5n rs=0.04 n=1.75 cjo=20p tt=5u bv=100 ibv=5u)"
 
@@ -96,14 +96,14 @@ def main(argv):
     print("| Deck | Bridges (diodes) | Periods | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "
           "| Tarvex accepted / rejected | ngspice accepted / rejected | Largest difference of V(p1) |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
-    ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+    ratio = cell_ratio(t, n)
     diff = "—"
     if t.wave and n.wave:
         d = largest_difference(t.wave, n.wave)  # ngspice interpolated onto Tarvex's points
         if d:
             diff = f"{d[0] * 1e3:.3g} mV at {fmt_time(d[1])}"
     print(f"| {deck.name} | {args.bridges} ({4 * args.bridges}) | {args.periods} "
-          f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
+          f"| {cell_wall(t)} | {cell_wall(n)} "
           f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {diff} |")
     for who, r in (("Tarvex", t), ("ngspice", n)):
         if r.error:

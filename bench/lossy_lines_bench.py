@@ -17,7 +17,7 @@ import datetime
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_seconds, cell_steps, finish_report, machine_line, ngspice_version,
+from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, machine_line, ngspice_version,
                         parse_bench_args, print_failures, run_both)
 
 NETS = 10
@@ -68,11 +68,11 @@ def run_one_deck(argv, name, description, prefix, title, make_deck, tstop, sampl
     print("| Deck | Lines | Simulated | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice "
           f"| Tarvex accepted / rejected | ngspice accepted / rejected | V at {at} Tarvex | V at {at} ngspice |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
-    ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+    ratio = cell_ratio(t, n)
     vt, vn = value_at(t.wave, sample_at), value_at(n.wave, sample_at)
     fmt = lambda v: "—" if v is None else f"{v:.5f} V"
     print(f"| {deck.name} | {deck.sections} | {tstop * 1e9:.4g} ns "
-          f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
+          f"| {cell_wall(t)} | {cell_wall(n)} "
           f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {fmt(vt)} | {fmt(vn)} |")
     print_failures([(deck, t, n)])
     return finish_report([(deck, t, n)], out_dir)

@@ -22,7 +22,7 @@ import datetime
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_seconds, cell_steps, finish_report, machine_line, ngspice_version,
+from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, machine_line, ngspice_version,
                         parse_bench_args, print_failures, run_both, save_lines, traces_line)
 
 SUPPLY = 5.0
@@ -108,11 +108,11 @@ def main(argv):
           "| Period difference |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for deck, t, n in rows:
-        ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+        ratio = cell_ratio(t, n)
         pt, pn = mean_period(t.wave), mean_period(n.wave)
         diff = f"{(pt - pn) / pn * 100:+.3f} %" if pt and pn else "—"
         print(f"| {deck.name} | {deck.sections} ({2 * deck.sections}) | {deck.tstop * 1e9:.4g} ns "
-              f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
+              f"| {cell_wall(t)} | {cell_wall(n)} "
               f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {fmt_period(pt)} | {fmt_period(pn)} | {diff} |")
     runs = [(deck, t, n) for deck, t, n, *_ in rows]
     print_failures(runs)

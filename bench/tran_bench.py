@@ -438,6 +438,16 @@ def cell_seconds(r):
     return f"{r.wall:.3f}" if r.wall is not None else "—"
 
 
+def cell_wall(r):
+    """A run's wall time for a table cell, or "failed"."""
+    return cell_seconds(r) if not r.error else "failed"
+
+
+def cell_ratio(t, n):
+    """Tarvex's wall time over ngspice's for a table cell, "—" unless both runs succeeded."""
+    return f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+
+
 def cell_steps(r):
     if r.error:
         return "failed"
@@ -479,7 +489,7 @@ def report(rows, tarvex, ngspice, repeat):
           "| Largest difference at the far end |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
     for deck, t, n in rows:
-        ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+        ratio = cell_ratio(t, n)
         points = "—"
         diff = "—"
         if t.wave and n.wave:
@@ -488,8 +498,8 @@ def report(rows, tarvex, ngspice, repeat):
             d = largest_difference(t.wave, n.wave)
             if d:
                 diff = f"{d[0] * 1e3:.3g} mV at {fmt_time(d[1])}"
-        print(f"| {deck.name} | {deck.sections} | {cell_seconds(t) if not t.error else 'failed'} "
-              f"| {cell_seconds(n) if not n.error else 'failed'} | {ratio} | {cell_steps(t)} | {cell_steps(n)} "
+        print(f"| {deck.name} | {deck.sections} | {cell_wall(t)} "
+              f"| {cell_wall(n)} | {ratio} | {cell_steps(t)} | {cell_steps(n)} "
               f"| {points} | {diff} |")
     print_failures(rows)
 

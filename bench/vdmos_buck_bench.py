@@ -15,7 +15,7 @@ import datetime
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_seconds, cell_steps, finish_report, machine_line, ngspice_version,
+from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, machine_line, ngspice_version,
                         parse_bench_args, print_failures, run_both)
 
 TSTOP = 200e-6
@@ -53,10 +53,10 @@ def main(argv):
     print("| Deck | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice | Tarvex accepted / rejected "
           "| ngspice accepted / rejected | V(out) end Tarvex | V(out) end ngspice |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|")
-    ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+    ratio = cell_ratio(t, n)
     end = [f"{r.wave[1][-1]:.5g} V" if r.wave else "—" for r in (t, n)]
-    print(f"| {deck.name} | {cell_seconds(t) if not t.error else 'failed'} "
-          f"| {cell_seconds(n) if not n.error else 'failed'} | {ratio} | {cell_steps(t)} | {cell_steps(n)} "
+    print(f"| {deck.name} | {cell_wall(t)} "
+          f"| {cell_wall(n)} | {ratio} | {cell_steps(t)} | {cell_steps(n)} "
           f"| {end[0]} | {end[1]} |")
     print_failures([(deck, t, n)])
     return finish_report([(deck, t, n)], out_dir)

@@ -21,9 +21,8 @@ import re
 import sys
 
 sys.dont_write_bytecode = True  # importing tran_bench must not leave a cache in bench/
-from tran_bench import (Deck, cell_seconds, finish_report, largest_difference, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, rc_ladder, rlc_ladder, run_ngspice, run_tarvex,
-                        write_deck)
+from tran_bench import (Deck, cell_ratio, cell_wall, finish_report, largest_difference, machine_line, ngspice_version,
+                        parse_bench_args, print_failures, rc_ladder, rlc_ladder, run_ngspice, run_tarvex, write_deck)
 from diode_bridge_bench import bridge_deck
 from ring_oscillator_bench import mean_period, ring_deck
 
@@ -151,12 +150,12 @@ def main(argv):
           "| ngspice wall (s) | Tarvex / ngspice | Tarvex / ngspice accepted points | References apart |")
     print("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|")
     for deck, metric, t, tp, n, tr, nr in rows:
-        ratio = f"{t.wall / n.wall:.2f}" if t.wall and n.wall and not t.error and not n.error else "—"
+        ratio = cell_ratio(t, n)
         points = f"{t.accepted} / {n.accepted}" if t.accepted and n.accepted else "—"
         measure = "period, relative" if metric == "period" else f"largest |V({deck.probe})| difference"
         print(f"| {deck.name} | {measure} | {fmt_error(error_of(t, tr, metric), metric)} "
               f"| {fmt_error(error_of(tp, tr, metric), metric)} | {fmt_error(error_of(n, tr, metric), metric)} "
-              f"| {cell_seconds(t) if not t.error else 'failed'} | {cell_seconds(n) if not n.error else 'failed'} "
+              f"| {cell_wall(t)} | {cell_wall(n)} "
               f"| {ratio} | {points} | {fmt_error(error_of(nr, tr, metric), metric)} |")
     print_failures(failures)
     return finish_report(failures, out_dir)
