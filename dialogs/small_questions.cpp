@@ -97,12 +97,9 @@ WarnMissingModel::WarnMissingModel(QWidget* parent) : SmallSheet(parent, "WarnMi
 
 void WarnMissingModel::UpdateGUIfromData() {
     if (!m_model.empty()) {
-        DString text;
-        text.Format(L"Missing model definition for %ls\n\nPress OK to continue the simulation with the default model "
-                    L"or Cancel to quit now.",
-                    m_model.c_str());
-        m_model = text.m_str ? text.m_str : L"";
-        text.Set(nullptr);
+        m_model = FormattedWString(L"Missing model definition for %ls\n\nPress OK to continue the simulation with the "
+                                   L"default model or Cancel to quit now.",
+                                   m_model.c_str());
     } else {
         m_model = m_message;
     }

@@ -63,21 +63,9 @@ bool IsOneOfNoCase(const std::wstring& token, std::initializer_list<const wchar_
     return false;
 }
 
-std::wstring Formatted(const wchar_t* format, const wchar_t* text) {
-    DString out;
-    out.Format(format, text);
-    std::wstring result = out.m_str ? out.m_str : L"";
-    out.Set(nullptr);
-    return result;
-}
+std::wstring Formatted(const wchar_t* format, const wchar_t* text) { return FormattedWString(format, text); }
 
-std::wstring Numbered(const wchar_t* format, int n) {
-    DString out;
-    out.Format(format, n);
-    std::wstring result = out.m_str ? out.m_str : L"";
-    out.Set(nullptr);
-    return result;
-}
+std::wstring Numbered(const wchar_t* format, int n) { return FormattedWString(format, n); }
 
 CommandCheck CheckTran(CheckedLineReader& in) {
     if (!IsDotKeyword(in.CommandWord(), L"tran")) return in.Fail(L"Expected \".tran...\"");

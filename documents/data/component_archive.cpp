@@ -282,13 +282,7 @@ double LeadingNumber(const std::wstring& text) {
     return sign * std::strtod(canonical.c_str(), nullptr);
 }
 
-std::wstring FormatNumberString(const wchar_t* format, double value) {
-    DString text;
-    text.Format(format, value);
-    std::wstring result = text.m_str ? text.m_str : L"";
-    text.Set(nullptr);
-    return result;
-}
+std::wstring FormatNumberString(const wchar_t* format, double value) { return FormattedWString(format, value); }
 
 std::wstring StoredNumberText(ComponentKind kind, std::size_t field, float stored) {
     const RecordItem* item = ItemOfField(kind, field);

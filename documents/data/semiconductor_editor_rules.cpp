@@ -116,13 +116,7 @@ bool FindRow(ModelList<Rec>& list, const std::wstring& name, bool retry, ModelRo
     return rec != nullptr;
 }
 
-std::wstring Heading(const wchar_t* format, const wchar_t* name) {
-    DString text;
-    text.Format(format, name);
-    std::wstring result = text.m_str ? text.m_str : L"";
-    text.Set(nullptr);
-    return result;
-}
+std::wstring Heading(const wchar_t* format, const wchar_t* name) { return FormattedWString(format, name); }
 
 int CompareText(const std::wstring& a, const std::wstring& b) {
     const int order = wcsicmp(a.c_str(), b.c_str());

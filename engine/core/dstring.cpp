@@ -339,6 +339,17 @@ wchar_t* DString::Detach() {
     return buffer;
 }
 
+std::wstring FormattedWString(const wchar_t* format, ...) {
+    DString text;
+    va_list args;
+    va_start(args, format);
+    text.VFormat(format, args);
+    va_end(args);
+    std::wstring result = text.m_str ? text.m_str : L"";
+    text.Set(nullptr);
+    return result;
+}
+
 void DString::VFormat(const wchar_t* format, va_list args) {
     // The text is built in a separate record, so arguments that point into this
     // record's own buffer stay readable until the end.

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tarvex {
 
@@ -58,6 +59,9 @@ struct DString {
     void VFormat(const wchar_t* format, va_list args);
     void Format(const wchar_t* format, ...);
 };
+
+// The text DString::Format makes of the format and its arguments, as a wide string.
+std::wstring FormattedWString(const wchar_t* format, ...);
 
 // Copies a wide string with its terminator; the destination must be large enough.
 // Copying forward makes it safe for closing a gap inside one text.
