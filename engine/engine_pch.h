@@ -24,5 +24,7 @@
 #include <fmt/format.h>
 #include <fmt/xchar.h>
 
+#include "engine/core/wide_format.h"
+
 #include "engine/circuit/circuit.h"
 #include "engine/netlist/solver_globals.h"

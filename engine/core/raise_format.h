@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/tarvex_error.h"
+#include "engine/core/wide_format.h"
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>

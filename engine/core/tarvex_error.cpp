@@ -3,8 +3,19 @@
 
 #include <algorithm>
 #include "engine/core/raise_format.h"
+#include "engine/core/wide_format.h"
 
 #include <utility>
+
+// The one copy of fmt's wide-string formatter (engine/core/wide_format.h).
+#if defined(TARVEX_WIDE_FORMAT_ONCE)
+FMT_BEGIN_NAMESPACE
+namespace detail {
+template void vformat_to<wchar_t>(buffer<wchar_t>&, basic_string_view<wchar_t>,
+                                  basic_format_args<buffer_context<wchar_t>>, locale_ref);
+} // namespace detail
+FMT_END_NAMESPACE
+#endif
 
 namespace tarvex {
 

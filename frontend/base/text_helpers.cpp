@@ -4,6 +4,7 @@
 #include "engine/core/ident_letter.h"
 #include "engine/core/string_utils.h"
 #include "engine/core/text_cursor.h"
+#include "engine/core/wide_format.h"
 
 #include <fmt/xchar.h>
 

@@ -17,14 +17,14 @@ namespace {
 
 // Every accepted point in double precision, and no smoothing of trapezoidal
 // ringing in the written waveform, which would blend the step into its neighbours.
-const std::string kOptions = ".options plotwinsize=0 numdgt=7 method=gear\n";
+const std::string kMachineOptions = ".options plotwinsize=0 numdgt=7 method=gear\n";
 
 class MachineRun : public DeckRunFixture {
 protected:
     RawPlot plot;
 
     template <class T = B64> void RunTran(const std::string& body, const std::string& tran = ".tran 0 2m\n") {
-        ASSERT_EQ(RunText<T>("machine deck\n" + body + kOptions + tran + ".end\n"), 0) << common.errorText;
+        ASSERT_EQ(RunText<T>("machine deck\n" + body + kMachineOptions + tran + ".end\n"), 0) << common.errorText;
         std::string error;
         ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
         ASSERT_GT(plot.Points(), 2u);
