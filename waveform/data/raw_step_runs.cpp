@@ -66,11 +66,25 @@ bool HasSteppedData(const CRawSimDataSet* set) {
 }
 
 // The number of points q in 1..p (p below the point count) where a run starts,
-// going on from the count kept in the set when it reaches no further than p.
+// going on from the count kept in the set when it reaches no further than p. A
+// point before the kept one is answered without moving the count back (a view
+// that follows a run asks for the first new point and then for the last): from
+// the kept count down, or from the start, whichever walks fewer points.
 std::uint64_t RunStartsThrough(CRawSimDataSet* set, const AxisReader& axis, std::uint64_t p, bool forward) {
     CRawSimDataSet::RunStartCount& kept = set->m_runStarts;
-    if (!kept.valid || kept.forward != forward || kept.through > p || kept.through >= axis.Size())
-        kept = {true, forward, 0, 0};
+    if (!kept.valid || kept.forward != forward || kept.through >= axis.Size()) kept = {true, forward, 0, 0};
+    if (kept.through > p) {
+        std::uint64_t starts = 0;
+        if (kept.through - p <= p) {
+            starts = kept.starts;
+            for (std::uint64_t q = p + 1; q <= kept.through; ++q)
+                if (StartsRun(axis, q, forward)) --starts;
+        } else {
+            for (std::uint64_t q = 1; q <= p; ++q)
+                if (StartsRun(axis, q, forward)) ++starts;
+        }
+        return starts;
+    }
     for (std::uint64_t q = kept.through + 1; q <= p; ++q)
         if (StartsRun(axis, q, forward)) ++kept.starts;
     kept.through = p;
