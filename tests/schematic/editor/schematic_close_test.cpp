@@ -20,8 +20,7 @@ protected:
     // Drags R1 aside, as a user would.
     static void MoveResistor(SchematicDocument* document) {
         const sComp& r1 = document->Sheet()->comp[0];
-        const sPoint body{(r1.bodyBoundBox[0].x + r1.bodyBoundBox[1].x) / 2,
-                          (r1.bodyBoundBox[0].y + r1.bodyBoundBox[1].y) / 2};
+        const sPoint body = BodyCentre(r1);
         Drag(document->View(), body, {body.x + 64, body.y});
     }
 };

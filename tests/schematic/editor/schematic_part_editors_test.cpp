@@ -60,15 +60,6 @@ protected:
         g_standardFilePaths[slot] = path.wstring();
     }
 
-    // A right click on the body of the component; the editor it opened.
-    template <class Editor>
-    Editor* RightClick(SchematicDocument* document, std::uint32_t index) {
-        const sComp& comp = document->Sheet()->comp[index];
-        Click(document->View(),
-              {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
-              Qt::RightButton);
-        return dynamic_cast<Editor*>(document->OpenEditor());
-    }
     // The editor's browser opened by its pick button, its first row picked with OK.
     static void PickFirstRow(PartEditor* editor, const char* shot) {
         QTest::mouseClick(editor->m_PickNewButton, Qt::LeftButton);
@@ -224,8 +215,7 @@ TEST_F(PartEditorsScreenshot, BusLabelIsAskedForAndTheGenericEditorChecksTheInst
     // With Ctrl held a source opens the generic editor instead of the source editor.
     const sComp& source = document->Sheet()->comp[0];
     const QPoint at = document->View()
-                          ->ToScreen({(source.bodyBoundBox[0].x + source.bodyBoundBox[1].x) / 2,
-                                      (source.bodyBoundBox[0].y + source.bodyBoundBox[1].y) / 2})
+                          ->ToScreen(BodyCentre(source))
                           .toPoint();
     QTest::mouseMove(document->View(), at);
     QTest::mouseClick(document->View(), Qt::RightButton, Qt::ControlModifier, at);

@@ -23,13 +23,6 @@ namespace {
 
 class SourceEditorScreenshot : public SchematicWindowFixture {
 protected:
-    IndepSourceEditor* RightClick(SchematicDocument* document, std::uint32_t index) {
-        const sComp& comp = document->Sheet()->comp[index];
-        Click(document->View(),
-              {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
-              Qt::RightButton);
-        return dynamic_cast<IndepSourceEditor*>(document->OpenEditor());
-    }
     static AdvancedIndepSourceEditor* AdvancedShown(IndepSourceEditor* editor) {
         if (!SpinEventsUntil([&] {
                 return editor->m_theAdvancedIndepSourceEditor && editor->m_theAdvancedIndepSourceEditor->isVisible();
@@ -55,7 +48,7 @@ TEST_F(SourceEditorScreenshot, PulseSourceOpensTheAdvancedSheetAndTurnsIntoSine)
     const sSchematic* sheet = document->Sheet();
     ASSERT_EQ(sheet->nComps, 3u);
 
-    IndepSourceEditor* editor = RightClick(document, 0);
+    IndepSourceEditor* editor = RightClick<IndepSourceEditor>(document, 0);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->title->text(), QStringLiteral("Edit Voltage Source V1"));
     AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
@@ -69,7 +62,7 @@ TEST_F(SourceEditorScreenshot, PulseSourceOpensTheAdvancedSheetAndTurnsIntoSine)
     EXPECT_FALSE(document->History().CanUndo());
     EXPECT_FALSE(document->IsEdited());
 
-    editor = RightClick(document, 0);
+    editor = RightClick<IndepSourceEditor>(document, 0);
     ASSERT_NE(editor, nullptr);
     advanced = AdvancedShown(editor);
     ASSERT_NE(advanced, nullptr);
@@ -86,7 +79,7 @@ TEST_F(SourceEditorScreenshot, PulseSourceOpensTheAdvancedSheetAndTurnsIntoSine)
     EXPECT_TRUE(document->History().CanUndo());
 
     // A plain DC value stays in the small sheet; blanks typed around it go.
-    editor = RightClick(document, 1);
+    editor = RightClick<IndepSourceEditor>(document, 1);
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(SpinEventsUntil([&] { return editor->m_theAdvancedIndepSourceEditor &&
                                               editor->m_theAdvancedIndepSourceEditor->isVisible(); }, 0.3));
@@ -98,10 +91,7 @@ TEST_F(SourceEditorScreenshot, PulseSourceOpensTheAdvancedSheetAndTurnsIntoSine)
     EXPECT_EQ(Attr(sheet->comp[1], kAttrValue), L"2.5");
 
     // A text the editor cannot read goes to the generic editor and is kept as it stands.
-    Click(document->View(),
-          {(sheet->comp[2].bodyBoundBox[0].x + sheet->comp[2].bodyBoundBox[1].x) / 2,
-           (sheet->comp[2].bodyBoundBox[0].y + sheet->comp[2].bodyBoundBox[1].y) / 2},
-          Qt::RightButton);
+    Click(document->View(), BodyCentre(sheet->comp[2]), Qt::RightButton);
     ASSERT_NE(document->OpenEditor(), nullptr);
     EXPECT_EQ(dynamic_cast<IndepSourceEditor*>(document->OpenEditor()), nullptr);
     document->OpenEditor()->reject();
@@ -115,11 +105,7 @@ TEST_F(SourceEditorScreenshot, PwlPointTableDeletesCancelsAndAppends) {
                            "SYMATTR Value PWL(0 0 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8)\n";
     SchematicDocument* document = Open(path);
     ASSERT_NE(document, nullptr);
-    const sComp& comp = document->Sheet()->comp[0];
-    Click(document->View(),
-          {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
-          Qt::RightButton);
-    auto* editor = dynamic_cast<IndepSourceEditor*>(document->OpenEditor());
+    auto* editor = RightClick<IndepSourceEditor>(document, 0);
     ASSERT_NE(editor, nullptr);
     AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
     ASSERT_NE(advanced, nullptr);
@@ -154,22 +140,14 @@ TEST_F(SourceEditorScreenshot, FourPinMosfetStatementAndFieldsKeepInStep) {
                            "SYMATTR Value NM1\nSYMATTR Value2 l=1u w=10u nrd=2 off\n";
     SchematicDocument* document = Open(path);
     ASSERT_NE(document, nullptr);
-    const sComp& comp = document->Sheet()->comp[0];
-    Click(document->View(),
-          {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
-          Qt::RightButton);
-    auto* editor = dynamic_cast<MOS4editor*>(document->OpenEditor());
+    auto* editor = RightClick<MOS4editor>(document, 0);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->title->text(), QStringLiteral("Edit Monolithic MOSFET M1"));
     EXPECT_EQ(editor->m_fields[2]->text(), QStringLiteral("10u"));
     QTest::mouseClick(editor->m_OKbutton, Qt::LeftButton);
     EXPECT_FALSE(document->History().CanUndo());
 
-    editor = dynamic_cast<MOS4editor*>((Click(document->View(),
-                                              {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2,
-                                               (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
-                                              Qt::RightButton),
-                                        document->OpenEditor()));
+    editor = RightClick<MOS4editor>(document, 0);
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor->m_fields[7], QStringLiteral("2"));
     EXPECT_EQ(editor->textResult->text(), QStringLiteral("NM1 l=1u w=10u m=2 nrd=2 off"));
@@ -185,11 +163,7 @@ TEST_F(SourceEditorScreenshot, FraWizardFillsTheAnalyzerSettings) {
                            "SYMBOL voltage 0 0 R0\nSYMATTR InstName @1\nSYMATTR Prefix @\nSYMATTR Value \n";
     SchematicDocument* document = Open(path);
     ASSERT_NE(document, nullptr);
-    const sComp& comp = document->Sheet()->comp[0];
-    Click(document->View(),
-          {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2, (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2},
-          Qt::RightButton);
-    auto* editor = dynamic_cast<FraEditor*>(document->OpenEditor());
+    auto* editor = RightClick<FraEditor>(document, 0);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->title->text(), QStringLiteral("Edit Frequency Response Analyzer @1"));
     QTest::mouseClick(editor->m_OpenFraWizardButton, Qt::LeftButton);
@@ -220,7 +194,7 @@ TEST_F(SourceEditorScreenshot, PwlPointTableMovesByTabAndEditsOnDoubleClick) {
                            "SYMATTR Value PWL(0 0 1 1 2 2)\n";
     SchematicDocument* document = Open(path);
     ASSERT_NE(document, nullptr);
-    IndepSourceEditor* editor = RightClick(document, 0);
+    IndepSourceEditor* editor = RightClick<IndepSourceEditor>(document, 0);
     ASSERT_NE(editor, nullptr);
     AdvancedIndepSourceEditor* advanced = AdvancedShown(editor);
     ASSERT_NE(advanced, nullptr);
@@ -330,12 +304,7 @@ TEST_F(SourceEditorScreenshot, FraWizardSetsUpALoopWhoseRunShowsItsBodeMargins) 
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(document->Sheet()->nComps, 10u);
 
-    const sComp& analyzer = document->Sheet()->comp[9];
-    Click(document->View(),
-          {(analyzer.bodyBoundBox[0].x + analyzer.bodyBoundBox[1].x) / 2,
-           (analyzer.bodyBoundBox[0].y + analyzer.bodyBoundBox[1].y) / 2},
-          Qt::RightButton);
-    auto* editor = dynamic_cast<FraEditor*>(document->OpenEditor());
+    auto* editor = RightClick<FraEditor>(document, 9);
     ASSERT_NE(editor, nullptr);
     QTest::mouseClick(editor->m_OpenFraWizardButton, Qt::LeftButton);
     ASSERT_TRUE(SpinEventsUntil([&] { return editor->m_theFraWizard && editor->m_theFraWizard->isVisible(); }, 10));

@@ -125,6 +125,18 @@ protected:
         QTest::mouseMove(view, p);
         QTest::mouseClick(view, button, Qt::NoModifier, p);
     }
+    // The middle of a component's body, where a click finds it.
+    static sPoint BodyCentre(const sComp& comp) {
+        return {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2,
+                (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2};
+    }
+    // A right click on the body of component `index`; the editor it opened,
+    // null when it opened none or one of another kind.
+    template <class Editor>
+    static Editor* RightClick(SchematicDocument* document, std::uint32_t index) {
+        Click(document->View(), BodyCentre(document->Sheet()->comp[index]), Qt::RightButton);
+        return dynamic_cast<Editor*>(document->OpenEditor());
+    }
     static void Drag(SchematicView* view, sPoint from, sPoint to) {
         const QPoint a = view->ToScreen(from).toPoint(), b = view->ToScreen(to).toPoint();
         QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, a);

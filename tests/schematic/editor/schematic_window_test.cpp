@@ -86,10 +86,6 @@ protected:
         Trigger(document, "runAction");
         return document;
     }
-    static sPoint BodyCentre(const sComp& comp) {
-        return {(comp.bodyBoundBox[0].x + comp.bodyBoundBox[1].x) / 2,
-                (comp.bodyBoundBox[0].y + comp.bodyBoundBox[1].y) / 2};
-    }
     std::string AlertsText() const {
         std::wstring all;
         for (const std::wstring& alert : alerts) all += alert + L"\n";
@@ -139,8 +135,7 @@ TEST_F(SchematicWindowTest, DividerDrawnOnAnEmptySheetSavesNetlistsAndRuns) {
     Click(view, {-96, 240});
     // The source's value through the editor a right click on its body opens.
     const sComp& source = document->Sheet()->comp[0];
-    Click(view, {(source.bodyBoundBox[0].x + source.bodyBoundBox[1].x) / 2,
-                 (source.bodyBoundBox[0].y + source.bodyBoundBox[1].y) / 2}, Qt::RightButton);
+    Click(view, BodyCentre(source), Qt::RightButton);
     auto* editor = dynamic_cast<IndepSourceEditor*>(document->OpenEditor());
     ASSERT_NE(editor, nullptr);
     editor->textDCvalue->selectAll();
@@ -255,8 +250,7 @@ TEST_F(SchematicWindowTest, UndoAfterADragRestoresTheSheetExactlyAndTheDragKeptI
     const std::wstring before = SchematicFileText(document->Sheet());
     const std::uint32_t wiresBefore = document->Sheet()->nWires;
     const sComp& first = document->Sheet()->comp[0];
-    const sPoint body{(first.bodyBoundBox[0].x + first.bodyBoundBox[1].x) / 2,
-                      (first.bodyBoundBox[0].y + first.bodyBoundBox[1].y) / 2};
+    const sPoint body = BodyCentre(first);
     Drag(document->View(), body, {body.x + 64, body.y + 32});
     const std::wstring moved = SchematicFileText(document->Sheet());
     EXPECT_NE(moved, before);
@@ -277,8 +271,7 @@ TEST_F(SchematicWindowTest, ADraggedTurnedAndMirroredPartKeepsItsGroundAndItsNet
     const auto before = PinConnectivity(document->Sheet());
     const sComp& c1 = document->Sheet()->comp[2];
     ASSERT_EQ(InstanceNetlistName(&c1), L"C1");
-    const sPoint body{(c1.bodyBoundBox[0].x + c1.bodyBoundBox[1].x) / 2,
-                      (c1.bodyBoundBox[0].y + c1.bodyBoundBox[1].y) / 2};
+    const sPoint body = BodyCentre(c1);
     Drag(document->View(), body, {body.x + 160, body.y + 96});
     EXPECT_EQ(PinConnectivity(document->Sheet()), before);
     Trigger(document, "rotateAction");
@@ -374,8 +367,7 @@ TEST_F(SchematicWindowTest, UndoingBackToTheSavedSheetClearsTheModifiedMark) {
     auto unmarked = [&] { return !document->IsEdited() && !title().ends_with(" *"); };
     auto dragC1 = [&](std::int32_t dx) {
         const sComp& c1 = document->Sheet()->comp[2];
-        const sPoint body{(c1.bodyBoundBox[0].x + c1.bodyBoundBox[1].x) / 2,
-                          (c1.bodyBoundBox[0].y + c1.bodyBoundBox[1].y) / 2};
+        const sPoint body = BodyCentre(c1);
         Drag(document->View(), body, {body.x + dx, body.y});
     };
     ASSERT_TRUE(unmarked()) << title();
