@@ -26,6 +26,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace tarvex::test_support {
@@ -109,6 +110,25 @@ struct FetJacobianInstance {
     double sign;
     bool forwardOnly;
 };
+
+// The solution vector at a table's bias for one instance: its terminals as the
+// bias gives them (times `sign`), its internal drain and source a little inside
+// them, every other node at 0.
+template <class Deck, class Instance>
+void SetFetTerminalBias(Deck& d, const Instance& here, const FetBias& b, double sign) {
+    auto& v = d.Ckt()->CKTrhsOld;
+    using R = typename std::remove_reference_t<decltype(v)>::value_type;
+    std::fill(v.begin(), v.end(), R(0));
+    const auto set = [&](std::int32_t node, double value) {
+        if (node > 0) v[static_cast<std::size_t>(node)] = static_cast<R>(sign * value);
+    };
+    set(here.DNode(), b.vd);
+    set(here.GNode(), b.vg);
+    set(here.SNode(), b.vs);
+    set(here.BNode(), b.vb);
+    if (here.DNodePrime() != here.DNode()) set(here.DNodePrime(), 0.97 * b.vd + 0.03 * b.vs);
+    if (here.SNodePrime() != here.SNode()) set(here.SNodePrime(), 0.97 * b.vs + 0.03 * b.vd);
+}
 
 // The model cards (each followed by `modelTail`) and the instances' cards,
 // parsed and prepared for the load.

@@ -119,17 +119,7 @@ constexpr JacobianTolerance kBsim12Jacobian{1e-7, 1e-12, true};
 
 // The terminals as the bias gives them, the internal drain and source a little inside them.
 template <class Deck, class I> bool SetBias(Deck& d, I& here, const FetBias& b, double sign) {
-    auto& v = d.Ckt()->CKTrhsOld;
-    std::fill(v.begin(), v.end(), 0);
-    const auto set = [&](std::int32_t node, double value) {
-        if (node > 0) v[static_cast<std::size_t>(node)] = static_cast<typename Deck::R>(sign * value);
-    };
-    set(here.DNode(), b.vd);
-    set(here.GNode(), b.vg);
-    set(here.SNode(), b.vs);
-    set(here.BNode(), b.vb);
-    if (here.DNodePrime() != here.DNode()) set(here.DNodePrime(), 0.97 * b.vd + 0.03 * b.vs);
-    if (here.SNodePrime() != here.SNode()) set(here.SNodePrime(), 0.97 * b.vs + 0.03 * b.vd);
+    test_support::SetFetTerminalBias(d, here, b, sign);
     return true;
 }
 

@@ -113,18 +113,9 @@ const FetJacobianInstance kBsim3JacobianInstances[] = {
 // inside them and the charge node at `deficit` times the gate voltage.
 template <class T>
 void SetBsim3Bias(Bsim3Deck<T>& d, BSIM3instance<T>& here, const FetBias& b, double sign, double deficit) {
-    std::vector<RealOf<T>>& v = d.Ckt()->CKTrhsOld;
-    std::fill(v.begin(), v.end(), RealOf<T>(0));
-    const auto set = [&](std::int32_t node, double value) {
-        if (node > 0) v[static_cast<std::size_t>(node)] = static_cast<RealOf<T>>(sign * value);
-    };
-    set(here.DNode(), b.vd);
-    set(here.GNode(), b.vg);
-    set(here.SNode(), b.vs);
-    set(here.BNode(), b.vb);
-    if (here.DNodePrime() != here.DNode()) set(here.DNodePrime(), 0.97 * b.vd + 0.03 * b.vs);
-    if (here.SNodePrime() != here.SNode()) set(here.SNodePrime(), 0.97 * b.vs + 0.03 * b.vd);
-    set(here.QNode(), deficit * b.vg);
+    test_support::SetFetTerminalBias(d, here, b, sign);
+    if (here.QNode() > 0)
+        d.Ckt()->CKTrhsOld[static_cast<std::size_t>(here.QNode())] = static_cast<RealOf<T>>(sign * (deficit * b.vg));
 }
 
 // Every stamped conductance matches its difference within the rounding of its

@@ -187,18 +187,7 @@ TYPED_TEST(EkvTest, ConductancesAreTheCurrentsSlopes) {
     EkvDeck<TypeParam> d;
     PrepareFetDeck(d, kEkvJacobianCards, L"", kEkvJacobianInstances);
     const auto bias = [&](const FetBias& b, const FetJacobianInstance& i) {
-        auto& here = d.Mos(i.name);
-        auto& v = d.Ckt()->CKTrhsOld;
-        std::fill(v.begin(), v.end(), RealOf<TypeParam>(0));
-        const auto set = [&](std::int32_t node, double value) {
-            if (node > 0) v[static_cast<std::size_t>(node)] = static_cast<RealOf<TypeParam>>(i.sign * value);
-        };
-        set(here.DNode(), b.vd);
-        set(here.GNode(), b.vg);
-        set(here.SNode(), b.vs);
-        set(here.BNode(), b.vb);
-        if (here.DNodePrime() != here.DNode()) set(here.DNodePrime(), 0.97 * b.vd + 0.03 * b.vs);
-        if (here.SNodePrime() != here.SNode()) set(here.SNodePrime(), 0.97 * b.vs + 0.03 * b.vd);
+        SetFetTerminalBias(d, d.Mos(i.name), b, i.sign);
         return true;
     };
     ExpectConductancesAtEachBias(d, kEkvJacobianBiases, kEkvJacobianInstances, {2e-6, 1e-13, true}, bias);
