@@ -454,6 +454,14 @@ public:
     Real SslpRev = 0, vjdmFwd = 0, IVjdmFwd = 0, DslpFwd = 0, vjdmRev = 0, IVjdmRev = 0, DslpRev = 0;
     Real SjctTempRevSatCur = 0, DjctTempRevSatCur = 0, SswTempRevSatCur = 0, DswTempRevSatCur = 0;
     Real SswgTempRevSatCur = 0, DswgTempRevSatCur = 0;
+    // Terms of the load that depend on the geometry and the model's parameters
+    // alone, made here with the load's own expressions (the inverses are those
+    // the load's divisions by a constant multiply with).
+    Real isbs = 0, isbd = 0, lpeTerm = 0, kt1Size = 0, lpeVb = 0, vthNarrowW = 0, polyT1 = 0;
+    Real dvt1L = 0, dvt1wWL = 0, coxeOverCdep0 = 0, b0Term = 0, fproutL = 0, ditsL = 0, scbeL = 0;
+    Real scbeLimit = 0, isubTmp = 0, isubScale = 0, beta0Limit = 0, vtmOverQ = 0;
+    Real invSqrtPhi = 0, invCoxe = 0, invToxe = 0, invLeff = 0, invClm = 0, invThetaRout = 0;
+    Real invPdits = 0, invPscbe2 = 0, invGidlT0 = 0;
 
     // Left by the load (per device, before m), beside the family's values.
     Real qgdo = 0, qgso = 0;
