@@ -12,6 +12,12 @@
 
 namespace tarvex {
 
+// The exponent beyond which the channel's exponentials are bounded, and
+// 1e6 q EPSSI of the poly-gate depletion (the temperature pass makes the
+// channel's fixed terms with them too).
+inline constexpr double kB3ExpThreshold = 34.0;
+inline constexpr double kB3PolyFactor = 1.6597727086e-23;
+
 // The channel evaluation's quantities that the charge model reads.
 template <class R> struct B3Channel {
     R vds = 0, vbs = 0;
