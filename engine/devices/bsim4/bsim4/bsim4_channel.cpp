@@ -152,16 +152,18 @@ void B4DiodeCurrent(std::int32_t diomod, const B4Diode<R>& d, R v, R gmin, R& cu
     }
 }
 
+// Whether the additions of a tunnelling part without saturation current, both
+// signed zeros, leave the current and conductance as they are: neither is a
+// negative zero, and with the part's bounded vts and n (Bsim4TunnellingBounded)
+// every factor of the products is finite, so that none of them is a NaN.
+template <class R> bool B4TunnellingKeeps(R v, R cur, R cond) {
+    const auto negativeZero = [](R x) { return x == R(0) && std::signbit(x); };
+    return !negativeZero(cur) && !negativeZero(cond) && std::fabs(v) < R(1e50);
+}
+
 // Trap-assisted tunnelling of one junction part: adds to the current and conductance.
 template <class R> void B4Tunnelling(R isat, R vts, R n, R v, R& cur, R& cond) {
-    // Without the part (no saturation current) both additions are signed zeros,
-    // which leave the current and conductance as they are unless one is a
-    // negative zero; the bounds keep every factor of the products finite, so
-    // none of them is a NaN.
-    const auto negativeZero = [](R x) { return x == R(0) && std::signbit(x); };
-    if (isat == R(0) && !negativeZero(cur) && !negativeZero(cond) && vts > R(1e-50) && vts < R(1e50) &&
-        n > R(1e-50) && n < R(1e50) && std::fabs(v) < R(1e50))
-        return;
+    if (isat == R(0) && Bsim4TunnellingBounded(vts, n) && B4TunnellingKeeps(v, cur, cond)) return;
     R slope, t;
     if (vts - v < vts * R(1e-3)) {
         t = B4Dexp(-v / n * R(1000), slope);
@@ -209,14 +211,22 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
     B4DiodeCurrent(model.diomod, ds, v.vbsJct, gmin, here.cbs, here.gbs);
     B4DiodeCurrent(model.diomod, dd, v.vbdJct, gmin, here.cbd, here.gbd);
     const R vtm0 = model.vtm0;
-    B4Tunnelling(here.SjctTempRevSatCur, model.vtss, vtm0 * model.njtsstemp, v.vbsJct, here.cbs, here.gbs);
-    B4Tunnelling(here.SswTempRevSatCur, model.vtssws, vtm0 * model.njtsswstemp, v.vbsJct, here.cbs, here.gbs);
-    B4Tunnelling(here.SswgTempRevSatCur, model.vtsswgs, vtm0 * model.njtsswgstemp, v.vbsJct, here.cbs,
-                 here.gbs);
-    B4Tunnelling(here.DjctTempRevSatCur, model.vtsd, vtm0 * model.njtsdtemp, v.vbdJct, here.cbd, here.gbd);
-    B4Tunnelling(here.DswTempRevSatCur, model.vtsswd, vtm0 * model.njtsswdtemp, v.vbdJct, here.cbd, here.gbd);
-    B4Tunnelling(here.DswgTempRevSatCur, model.vtsswgd, vtm0 * model.njtsswgdtemp, v.vbdJct, here.cbd,
-                 here.gbd);
+    // A side whose three parts have no saturation current is passed over whole
+    // when its parts would leave the current and conductance as they are.
+    if (here.tunnelsS || !B4TunnellingKeeps(v.vbsJct, here.cbs, here.gbs)) {
+        B4Tunnelling(here.SjctTempRevSatCur, model.vtss, vtm0 * model.njtsstemp, v.vbsJct, here.cbs, here.gbs);
+        B4Tunnelling(here.SswTempRevSatCur, model.vtssws, vtm0 * model.njtsswstemp, v.vbsJct, here.cbs,
+                     here.gbs);
+        B4Tunnelling(here.SswgTempRevSatCur, model.vtsswgs, vtm0 * model.njtsswgstemp, v.vbsJct, here.cbs,
+                     here.gbs);
+    }
+    if (here.tunnelsD || !B4TunnellingKeeps(v.vbdJct, here.cbd, here.gbd)) {
+        B4Tunnelling(here.DjctTempRevSatCur, model.vtsd, vtm0 * model.njtsdtemp, v.vbdJct, here.cbd, here.gbd);
+        B4Tunnelling(here.DswTempRevSatCur, model.vtsswd, vtm0 * model.njtsswdtemp, v.vbdJct, here.cbd,
+                     here.gbd);
+        B4Tunnelling(here.DswgTempRevSatCur, model.vtsswgd, vtm0 * model.njtsswgdtemp, v.vbdJct, here.cbd,
+                     here.gbd);
+    }
 
     // 4. Mode and material.
     Bsim4Channel<R> ch;

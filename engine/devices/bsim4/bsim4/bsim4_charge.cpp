@@ -240,10 +240,17 @@ template <class R> void B4JunctionSide(R v, const R czb[3], const R mj[3], const
         return;
     }
     if (v < R(0)) {
+        // A part with the grading and (non-zero) potential of the part before it
+        // has the same factor, made once.
+        int last = -1;
+        R arg = 0, sarg = 0;
         for (int i = 0; i < 3; ++i) {
             if (czb[i] <= R(0)) continue;
-            const R arg = R(1) - v / phi[i];
-            const R sarg = mj[i] == R(0.5) ? R(1) / std::sqrt(arg) : ExpQuiet(-mj[i] * LogQuiet(arg));
+            if (last < 0 || mj[i] != mj[last] || phi[i] != phi[last] || phi[i] == R(0)) {
+                arg = R(1) - v / phi[i];
+                sarg = mj[i] == R(0.5) ? R(1) / std::sqrt(arg) : ExpQuiet(-mj[i] * LogQuiet(arg));
+            }
+            last = i;
             q += phi[i] * czb[i] * (R(1) - arg * sarg) / (R(1) - mj[i]);
             cap += czb[i] * sarg;
         }

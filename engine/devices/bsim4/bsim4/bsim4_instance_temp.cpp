@@ -286,6 +286,14 @@ template <class T> void B4LoadTerms(const BSIM4model<T>& model, BSIM4instance<T>
     here.invPdits = R(1) / p.pdits;
     here.invPscbe2 = R(1) / p.pscbe2;
     here.invGidlT0 = R(1) / (material ? model.epsrsub * toxe / epsrox : R(3) * toxe);
+    const R vtm0 = model.vtm0;
+    const auto adds = [&](R isat, R vts, R njts) { return isat != R(0) || !Bsim4TunnellingBounded(vts, vtm0 * njts); };
+    here.tunnelsS = adds(here.SjctTempRevSatCur, model.vtss, model.njtsstemp) ||
+                    adds(here.SswTempRevSatCur, model.vtssws, model.njtsswstemp) ||
+                    adds(here.SswgTempRevSatCur, model.vtsswgs, model.njtsswgstemp);
+    here.tunnelsD = adds(here.DjctTempRevSatCur, model.vtsd, model.njtsdtemp) ||
+                    adds(here.DswTempRevSatCur, model.vtsswd, model.njtsswdtemp) ||
+                    adds(here.DswgTempRevSatCur, model.vtsswgd, model.njtsswgdtemp);
 }
 
 } // namespace

@@ -462,6 +462,8 @@ public:
     Real scbeLimit = 0, isubTmp = 0, isubScale = 0, beta0Limit = 0, vtmOverQ = 0;
     Real invSqrtPhi = 0, invCoxe = 0, invToxe = 0, invLeff = 0, invClm = 0, invThetaRout = 0;
     Real invPdits = 0, invPscbe2 = 0, invGidlT0 = 0;
+    // Whether the source and drain sides have a trap-assisted tunnelling part to add.
+    bool tunnelsS = true, tunnelsD = true;
 
     // Left by the load (per device, before m), beside the family's values.
     Real qgdo = 0, qgso = 0;
