@@ -316,10 +316,19 @@ void Bsim3JunctionCharge(const BSIM3model<T>& model, typename T::Real area, type
     if (v == R(0)) {
         capacitance = czb + czbsw + czbswg;
     } else if (v < R(0)) {
+        // A part with the grading and (non-zero) potential of the part before it
+        // has the same factor, made once.
+        bool have = false;
+        R lastMj = 0, lastPb = 0, arg = 0, sarg = 0;
         const auto part = [&](R cz, R mj, R pb) {
             if (!(cz > R(0))) return;
-            const R arg = R(1) - v / pb;
-            const R sarg = mj == R(0.5) ? R(1) / std::sqrt(arg) : ExpQuiet(-mj * LogQuiet(arg));
+            if (!have || mj != lastMj || pb != lastPb || pb == R(0)) {
+                arg = R(1) - v / pb;
+                sarg = mj == R(0.5) ? R(1) / std::sqrt(arg) : ExpQuiet(-mj * LogQuiet(arg));
+            }
+            have = true;
+            lastMj = mj;
+            lastPb = pb;
             charge += pb * cz * (R(1) - arg * sarg) / (R(1) - mj);
             capacitance += cz * sarg;
         };
