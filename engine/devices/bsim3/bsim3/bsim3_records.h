@@ -349,6 +349,7 @@ public:
     Real swingEps = 0, polyA1 = 0, subDrive = 0, subCoef = 0, abulkB0 = 0, esatScale = 0;
     Real scbeL = 0, scbeLimit = 0, coxOverLeff = 0, isubAlpha = 0, isubScale = 0, beta0Limit = 0;
     Real invCox = 0, invTox = 0, invThetaRout = 0, invPscbe2 = 0;
+    Real invCvTox = 0, invCvTox2 = 0, invCvDenomi = 0; // of the centroid charges
 
     // Left by the load, beside the family's values.
     Real rds = 0, beta = 0;

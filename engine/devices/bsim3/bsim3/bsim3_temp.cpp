@@ -252,6 +252,10 @@ template <class T> void B3InstanceValues(const BSIM3model<T>& model, BSIM3instan
     here.invTox = R(1) / model.tox;
     here.invThetaRout = R(1) / p.thetaRout;
     here.invPscbe2 = R(1) / p.pscbe2;
+    const R tox = R(1e8) * (model.dtoxcv != R(0) ? model.tox - model.dtoxcv : model.tox);
+    here.invCvTox = R(1) / tox;
+    here.invCvTox2 = R(1) / (R(2) * tox);
+    here.invCvDenomi = R(1) / (p.k1ox <= R(0) ? R(0.25) * p.moin * vtm : p.moin * vtm * p.k1ox * p.k1ox);
 }
 
 } // namespace

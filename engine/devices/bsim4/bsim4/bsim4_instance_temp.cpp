@@ -286,6 +286,8 @@ template <class T> void B4LoadTerms(const BSIM4model<T>& model, BSIM4instance<T>
     here.invPdits = R(1) / p.pdits;
     here.invPscbe2 = R(1) / p.pscbe2;
     here.invGidlT0 = R(1) / (material ? model.epsrsub * toxe / epsrox : R(3) * toxe);
+    const R vtm = model.vtm;
+    here.invCvDenomi = R(1) / (p.k1ox <= R(0) ? R(0.25) * p.moin * vtm : p.moin * vtm * p.k1ox * p.k1ox);
     const R vtm0 = model.vtm0;
     const auto adds = [&](R isat, R vts, R njts) { return isat != R(0) || !Bsim4TunnellingBounded(vts, vtm0 * njts); };
     here.tunnelsS = adds(here.SjctTempRevSatCur, model.vtss, model.njtsstemp) ||

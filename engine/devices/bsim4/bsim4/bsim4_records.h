@@ -461,7 +461,7 @@ public:
     Real dvt1L = 0, dvt1wWL = 0, coxeOverCdep0 = 0, b0Term = 0, fproutL = 0, ditsL = 0, scbeL = 0;
     Real scbeLimit = 0, isubTmp = 0, isubScale = 0, beta0Limit = 0, vtmOverQ = 0;
     Real invSqrtPhi = 0, invCoxe = 0, invToxe = 0, invLeff = 0, invClm = 0, invThetaRout = 0;
-    Real invPdits = 0, invPscbe2 = 0, invGidlT0 = 0;
+    Real invPdits = 0, invPscbe2 = 0, invGidlT0 = 0, invCvDenomi = 0;
     // Whether the source and drain sides have a trap-assisted tunnelling part to add.
     bool tunnelsS = true, tunnelsD = true;
 
