@@ -194,8 +194,7 @@ template <class R> V<R> B4TunnelExp(R bcoef, R a, R b, R c, const V<R>& x) {
 
 template <class T>
 Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSIM4instance<T>& here,
-                                                 const Bsim4Bias<typename T::Real>& v, typename T::Real gmin,
-                                                 typename T::Real temp) {
+                                                 const Bsim4Bias<typename T::Real>& v, typename T::Real gmin) {
     using R = typename T::Real;
     const bsim4SizeDependParam<T>& p = *here.pParam;
     const R nf = here.nf;
@@ -272,7 +271,7 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
     const V<R> thetavth = p.dvt0 * theta0;
     const V<R> deltVth = thetavth * v0;
     const V<R> narrowShort = p.dvt0w * B4ShortChannel(here.dvt1wWL / ltw) * v0;
-    const R tempRatio = temp / model.tnom - R(1);
+    const R tempRatio = model.loadTempRatio;
     const V<R> tempTerm = here.lpeTerm + (here.kt1Size + p.kt2 * Vbseff) * tempRatio;
     const R vthNarrowW = here.vthNarrowW;
     V<R> dibl = here.eta0 + p.etab * Vbseff;
@@ -450,7 +449,7 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
         const V<R> b = twoOverLambda1 + WVCoxRds * Abulk;
         Vasat = a / b;
     }
-    const V<R> tcenArg = (Vgsteff + here.vtfbphi2) / (R(2e8) * model.toxp);
+    const V<R> tcenArg = (Vgsteff + here.vtfbphi2) * model.invTcenScale;
     const V<R> tcen = model.ados * R(1.9e-9) / (R(1) + BsimExp(R(0.7) * model.bdos * BsimLog(tcenArg)));
     const V<R> Coxeff = epssub * model.coxp / (epssub + model.coxp * tcen);
     const V<R> CoxeffWovL = Coxeff * Weff * here.invLeff;
@@ -728,7 +727,7 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
 #define TARVEX_BSIM4_CHANNEL(T)                                                                              \
     template Bsim4Channel<typename T::Real> Bsim4DcEvaluation<T>(const BSIM4model<T>&, BSIM4instance<T>&,    \
                                                                  const Bsim4Bias<typename T::Real>&,         \
-                                                                 typename T::Real, typename T::Real);
+                                                                 typename T::Real);
 TARVEX_BSIM4_CHANNEL(solver_traits::Binary64T)
 TARVEX_BSIM4_CHANNEL(solver_traits::Binary80T)
 #undef TARVEX_BSIM4_CHANNEL

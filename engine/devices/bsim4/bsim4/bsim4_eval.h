@@ -61,8 +61,7 @@ template <class R> struct Bsim4Channel {
 // gate-tunnelling currents with their conductances, left on the instance.
 template <class T>
 Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSIM4instance<T>& here,
-                                                 const Bsim4Bias<typename T::Real>& v, typename T::Real gmin,
-                                                 typename T::Real temp);
+                                                 const Bsim4Bias<typename T::Real>& v, typename T::Real gmin);
 
 // Intrinsic charges and capacitances (xpart < 0 or `charges` false: none),
 // the noise charge, the charge-deficit values and, with `charges`, the junction

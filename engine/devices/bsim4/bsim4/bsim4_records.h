@@ -290,6 +290,10 @@ public:
     Real SunitLengthGateSidewallTempJctCap = 0, DunitLengthGateSidewallTempJctCap = 0;
     Real PhiBS = 0, PhiBD = 0, PhiBSWS = 0, PhiBSWD = 0, PhiBSWGS = 0, PhiBSWGD = 0;
     Real njtsstemp = 0, njtsswstemp = 0, njtsswgstemp = 0, njtsdtemp = 0, njtsswdtemp = 0, njtsswgdtemp = 0;
+    // Made by the temperature pass after its instances (which may set toxp) for
+    // the load: T / Tnom - 1 and the inverse of 2e8 toxp that its division by
+    // that constant multiplies with.
+    Real loadTempRatio = 0, invTcenScale = 0;
 };
 
 // The parameters binned to one (l, w, nf) and what is derived from them.
