@@ -30,8 +30,7 @@ template <class R> BsimVal<R> B3Floor(const BsimVal<R>& x, R below, R a, R b, R 
 
 template <class T>
 B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instance<T>& here,
-                                         typename T::Real Vds, typename T::Real Vgs, typename T::Real Vbs,
-                                         typename T::Real temp) {
+                                         typename T::Real Vds, typename T::Real Vgs, typename T::Real Vbs) {
     using R = typename T::Real;
     using V = BsimVal<R>;
     const bsim3SizeDependParam<T>& p = *here.pParam;
@@ -81,7 +80,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     here.thetavth = p.dvt0 * theta0.v;
     const V deltVth = p.dvt0 * v0 * theta0;
     const V widthVth = p.dvt0w * v0 * theta(here.widthArg / ltw);
-    const R tempRatio = temp / model.tnom - R(1);
+    const R tempRatio = model.loadTempRatio;
     const V tempVth = here.nlxTerm + (here.kt1Size + p.kt2 * vbseff) * tempRatio;
     const R narrow = here.narrow;
     V dibl = p.eta0 + p.etab * vbseff;
@@ -295,7 +294,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
 #define TARVEX_BSIM3_CHANNEL(T)                                                                              \
     template B3Channel<typename T::Real> Bsim3Channel<T>(const BSIM3model<T>&, BSIM3instance<T>&,            \
                                                          typename T::Real, typename T::Real,                 \
-                                                         typename T::Real, typename T::Real);
+                                                         typename T::Real);
 TARVEX_BSIM3_CHANNEL(solver_traits::Binary64T)
 TARVEX_BSIM3_CHANNEL(solver_traits::Binary80T)
 #undef TARVEX_BSIM3_CHANNEL

@@ -28,8 +28,7 @@ template <class R> struct B3Channel {
 // frame; leaves on the instance what Part of the load's readers need.
 template <class T>
 B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instance<T>& here,
-                                         typename T::Real vds, typename T::Real vgs, typename T::Real vbs,
-                                         typename T::Real temp);
+                                         typename T::Real vds, typename T::Real vgs, typename T::Real vbs);
 
 // The intrinsic charges and capacitances of the model's capmod (xpart < 0:
 // none), left on the instance; `charges` false clears them.

@@ -297,6 +297,7 @@ public:
     Real jctTempSatCurDensity = 0, jctSidewallTempSatCurDensity = 0;
     Real unitAreaTempJctCap = 0, unitLengthSidewallTempJctCap = 0, unitLengthGateSidewallTempJctCap = 0;
     Real phiB = 0, phiBSW = 0, phiBSWG = 0;
+    Real loadTempRatio = 0; // T / Tnom - 1 of the channel's threshold
 };
 
 // The parameters binned to one (l, w) and what is derived from them.

@@ -80,6 +80,7 @@ void B3ModelTemperature(SolverGlobals<T>& g, CKTcircuit<T>* circuit, BSIM3model<
     const R temp = static_cast<R>(circuit->temp);
     const R tnom = model.tnom;
     const R ratio = temp / tnom;
+    model.loadTempRatio = temp / tnom - R(1);
     model.vcrit = FetJunctionCriticalVoltage(circuit);
     model.factor1 = std::sqrt(R(kB3EpsRatio) * model.tox);
     const R vtm0 = R(kFetBoltzmannOverQ) * tnom;
