@@ -16,9 +16,7 @@ namespace {
 
 constexpr double kB3MaxExp = 5.834617425e14;
 constexpr double kB3MinExp = 1.713908431e-15;
-constexpr double kB3ExpThreshold = 34.0;
 constexpr double kB3ChEpsSi = 1.03594e-10;
-constexpr double kB3PolyFactor = 1.6597727086e-23; // 1e6 q EPSSI
 
 // x, or the smooth floor (lo + (a + b x)) / (c + d x) below `below`: the
 // forms that keep factors positive.
@@ -32,8 +30,7 @@ template <class R> BsimVal<R> B3Floor(const BsimVal<R>& x, R below, R a, R b, R 
 
 template <class T>
 B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instance<T>& here,
-                                         typename T::Real Vds, typename T::Real Vgs, typename T::Real Vbs,
-                                         typename T::Real temp) {
+                                         typename T::Real Vds, typename T::Real Vgs, typename T::Real Vbs) {
     using R = typename T::Real;
     using V = BsimVal<R>;
     const bsim3SizeDependParam<T>& p = *here.pParam;
@@ -60,7 +57,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
         phis = p.phi - vbseff;
         sqrtPhis = BsimSqrt(phis);
     }
-    const V xdep = sqrtPhis * (p.Xdep0 / p.sqrtPhi);
+    const V xdep = sqrtPhis * here.xdepScale;
 
     // 3. Threshold voltage.
     const V sqrtXdep = BsimSqrt(xdep);
@@ -79,14 +76,13 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
         }
         return V(R(kB3MinExp) * (R(1) + R(2) * R(kB3MinExp)));
     };
-    const V theta0 = theta(R(-0.5) * p.dvt1 * leff / lt1);
+    const V theta0 = theta(here.theta0Arg / lt1);
     here.thetavth = p.dvt0 * theta0.v;
     const V deltVth = p.dvt0 * v0 * theta0;
-    const V widthVth = p.dvt0w * v0 * theta(R(-0.5) * p.dvt1w * p.weff * leff / ltw);
-    const R tempRatio = temp / model.tnom - R(1);
-    const V tempVth = p.k1ox * (std::sqrt(R(1) + p.nlx / leff) - R(1)) * p.sqrtPhi +
-                      (p.kt1 + p.kt1l / leff + p.kt2 * vbseff) * tempRatio;
-    const R narrow = model.tox * p.phi / (p.weff + p.w0);
+    const V widthVth = p.dvt0w * v0 * theta(here.widthArg / ltw);
+    const R tempRatio = model.loadTempRatio;
+    const V tempVth = here.nlxTerm + (here.kt1Size + p.kt2 * vbseff) * tempRatio;
+    const R narrow = here.narrow;
     V dibl = p.eta0 + p.etab * vbseff;
     if (dibl.v < R(1e-4)) dibl = B3Floor(dibl, R(1e-4), R(2e-4), R(-1), R(3), R(-2e4));
     const V diblSft = dibl * p.theta0vb0 * vds;
@@ -96,14 +92,13 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
 
     // 4. Subthreshold swing.
     const V swing =
-        (p.nfactor * R(kB3ChEpsSi) / xdep + (p.cdsc + p.cdscb * vbseff + p.cdscd * vds) * theta0 + p.cit) /
-        cox;
+        (here.swingEps / xdep + (p.cdsc + p.cdscb * vbseff + p.cdscd * vds) * theta0 + p.cit) * here.invCox;
     const V n = swing.v >= R(-0.5) ? R(1) + swing : B3Floor(swing, R(-0.5), R(1), R(3), R(3), R(8));
 
     // 5. Poly-gate depletion.
     V vgsEff = vgs;
     if (p.ngate > R(1e18) && p.ngate < R(1e25) && Vgs > p.vfb + p.phi) {
-        const R a1 = R(kB3PolyFactor) * p.ngate / (cox * cox);
+        const R a1 = here.polyA1;
         const R a4 = std::sqrt(R(1) + R(2) * (Vgs - p.vfb - p.phi) / a1);
         const R a2 = a1 * (a4 - R(1));
         const R a3 = R(0.5) * a2 * a2 / a1;
@@ -122,11 +117,11 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     if (vgstNVt.v > R(kB3ExpThreshold)) {
         vgsteff = vgst;
     } else if (expArg.v > R(kB3ExpThreshold)) {
-        vgsteff = vtm * p.cdep0 / cox * BsimExp((vgst - p.voff) / (n * vtm));
+        vgsteff = here.subDrive * BsimExp((vgst - p.voff) / (n * vtm));
     } else {
         const V e = BsimExp(vgstNVt);
         const V soft = t10 * BsimChain(e, LogQuiet(R(1) + e.v), R(1) / (R(1) + e.v));
-        const V t2 = (-cox / (vtm * p.cdep0)) * BsimExp(expArg);
+        const V t2 = here.subCoef * BsimExp(expArg);
         vgsteff = soft / (R(1) - t10 * t2);
     }
     here.Vgsteff = vgsteff.v;
@@ -144,7 +139,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     const V k1Term = R(0.5) * p.k1ox / sqrtPhis;
     const V depth = BsimSqrt(p.xj * xdep);
     const V t5 = leff / (leff + R(2) * depth);
-    const V abulkGate = p.a0 * t5 + p.b0 / (p.weff + p.b1);
+    const V abulkGate = p.a0 * t5 + here.abulkB0;
     V abulk0 = R(1) + k1Term * abulkGate;
     const V dAbulkdVg = -(k1Term * p.ags * p.a0 * t5 * t5 * t5);
     V abulk = abulk0 + dAbulkdVg * vgsteff.v; // the slope taken at the present gate drive
@@ -166,13 +161,13 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     // 9. Mobility.
     V t5m;
     if (model.mobmod == 1) {
-        const V x = (vgsteff + R(2) * vth) / model.tox;
+        const V x = (vgsteff + R(2) * vth) * here.invTox;
         t5m = x * (p.ua + p.uc * vbseff + p.ub * x);
     } else if (model.mobmod == 2) {
-        const V x = vgsteff / model.tox;
+        const V x = vgsteff * here.invTox;
         t5m = x * (p.ua + p.uc * vbseff + p.ub * x);
     } else {
-        const V x = (vgsteff + R(2) * vth) / model.tox;
+        const V x = (vgsteff + R(2) * vth) * here.invTox;
         t5m = x * (p.ua + p.ub * x) * (R(1) + p.uc * vbseff);
     }
     const V denomi = t5m.v >= R(-0.8) ? R(1) + t5m : B3Floor(t5m, R(-0.8), R(0.6), R(1), R(7), R(10));
@@ -181,7 +176,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
 
     // 10. Saturation voltage.
     const V wvCoxRds = weff * rds * (p.vsattemp * cox);
-    const V esatL = R(2) * p.vsattemp * leff / ueff;
+    const V esatL = here.esatScale / ueff;
     V lambda(p.a2);
     if (p.a1 > R(0)) {
         const R a = R(1) - p.a2;
@@ -194,6 +189,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
         lambda = R(0.5) * (x + r);
     }
     const V vgst2Vtm = vgsteff + R(2) * vtm;
+    const V twoOverLambda1 = R(2) / lambda - R(1);
     here.AbovVgst2Vtm = abulk.v / vgst2Vtm.v;
     V vdsat;
     if (rds.v == R(0) && lambda.v == R(1)) {
@@ -203,7 +199,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
         const V u7 = vgst2Vtm * u9;
         const V u6 = vgst2Vtm * wvCoxRds;
         const V u0 = R(2) * abulk * (u9 - R(1) + R(1) / lambda);
-        const V u1 = vgst2Vtm * (R(2) / lambda - R(1)) + abulk * esatL + R(3) * u7;
+        const V u1 = vgst2Vtm * twoOverLambda1 + abulk * esatL + R(3) * u7;
         const V u2 = vgst2Vtm * (esatL + R(2) * u6);
         const V u3 = BsimSqrt(u1 * u1 - R(2) * u0 * u2);
         vdsat = (u1 - u3) / u0;
@@ -230,7 +226,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     V vadibl{R(kB3MaxExp)};
     if (p.thetaRout > R(0)) {
         const V t8 = abulk * vdsat;
-        vadibl = (vgst2Vtm - vgst2Vtm * t8 / (vgst2Vtm + t8)) / p.thetaRout;
+        vadibl = (vgst2Vtm - vgst2Vtm * t8 / (vgst2Vtm + t8)) * here.invThetaRout;
         const V x = p.pdiblcb * vbseff;
         if (x.v >= R(-0.9))
             vadibl = vadibl / (R(1) + x);
@@ -239,20 +235,20 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
                                         R(-1) / ((R(0.8) + x.v) * (R(0.8) + x.v)));
     }
     const V vasat = (esatL + vdsat + R(2) * wvCoxRds * vgsteff * (R(1) - R(0.5) * abulk * vdsat / vgst2Vtm)) /
-                    (R(2) / lambda - R(1) + wvCoxRds * abulk);
+                    (twoOverLambda1 + wvCoxRds * abulk);
     const V pvag = p.pvag / esatL * vgsteff;
     const V pvagFactor = pvag.v > R(-0.9) ? R(1) + pvag : B3Floor(pvag, R(-0.9), R(0.8), R(1), R(17), R(20));
     const V va = vasat + pvagFactor * (vaclm * vadibl / (vaclm + vadibl));
     V vascbe{R(kB3MaxExp)};
     if (p.pscbe2 > R(0)) {
-        if (diffVds.v > p.pscbe1 * p.litl / R(kB3ExpThreshold))
-            vascbe = leff * BsimExp(p.pscbe1 * p.litl / diffVds) / p.pscbe2;
+        if (diffVds.v > here.scbeLimit)
+            vascbe = leff * BsimExp(here.scbeL / diffVds) * here.invPscbe2;
         else
             vascbe = V(R(kB3MaxExp) * leff / p.pscbe2);
     }
 
     // 13. Drain current.
-    const V beta = ueff * (cox / leff) * weff;
+    const V beta = ueff * here.coxOverLeff * weff;
     here.beta = beta.v;
     const V fgche1 = vgsteff * (R(1) - R(0.5) * abulk * vdseff / vgst2Vtm);
     const V fgche2 = R(1) + vdseff / esatL;
@@ -266,13 +262,12 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
     here.gmbs = ids.b;
 
     // 14. Substrate current.
-    const R alpha = p.alpha0 + p.alpha1 * leff;
-    if (alpha <= R(0) || p.beta0 <= R(0)) {
+    if (here.isubAlpha <= R(0) || p.beta0 <= R(0)) {
         here.csub = here.gbgs = here.gbds = here.gbbs = 0;
     } else {
-        const R t2 = alpha / leff;
+        const R t2 = here.isubScale;
         V ion;
-        if (diffVds.v > p.beta0 / R(kB3ExpThreshold))
+        if (diffVds.v > here.beta0Limit)
             ion = t2 * diffVds * BsimExp(-p.beta0 / diffVds);
         else
             ion = t2 * R(kB3MinExp) * diffVds;
@@ -299,7 +294,7 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
 #define TARVEX_BSIM3_CHANNEL(T)                                                                              \
     template B3Channel<typename T::Real> Bsim3Channel<T>(const BSIM3model<T>&, BSIM3instance<T>&,            \
                                                          typename T::Real, typename T::Real,                 \
-                                                         typename T::Real, typename T::Real);
+                                                         typename T::Real);
 TARVEX_BSIM3_CHANNEL(solver_traits::Binary64T)
 TARVEX_BSIM3_CHANNEL(solver_traits::Binary80T)
 #undef TARVEX_BSIM3_CHANNEL

@@ -186,7 +186,8 @@ B3Charges<typename T::Real> B3ShortChannel(const BSIM3model<T>& model, const bsi
         return q;
     }
 
-    // capmod 3: charges at their centroids, with the oxide thinned by dtoxcv.
+    // capmod 3: charges at their centroids, with the oxide thinned by dtoxcv
+    // (the inverses of 1e8 and 2e8 times its thickness come with the instance).
     R cox = model.cox;
     R toxEff = model.tox;
     if (model.dtoxcv != R(0)) {
@@ -194,13 +195,12 @@ B3Charges<typename T::Real> B3ShortChannel(const BSIM3model<T>& model, const bsi
         cox = R(kB3QEpsOx) / toxEff;
         coxWLr *= model.tox / toxEff;
     }
-    const R tox = R(1e8) * toxEff;
     const R link = R(1e-3) * toxEff;
     const auto centroidCap = [&](const V& tcen) {
         const V ccen = R(kB3QEpsSi) / tcen;
         return coxWLr * (ccen / (cox + ccen)); // CoxWL Coxeff / Cox
     };
-    const V tmp = (c.vgsEff - vbseffCV - p.vfbzb) / tox * p.acde;
+    const V tmp = (c.vgsEff - vbseffCV - p.vfbzb) * here.invCvTox * p.acde;
     V tcen;
     if (tmp.v > -R(kB3QExpThreshold) && tmp.v < R(kB3QExpThreshold))
         tcen = p.ldeb * BsimExp(tmp);
@@ -216,20 +216,13 @@ B3Charges<typename T::Real> B3ShortChannel(const BSIM3model<T>& model, const bsi
         t1 = t3.v < R(0) ? R(0.5) * p.k1ox + t3 / p.k1ox : BsimSqrt(R(0.25) * p.k1ox * p.k1ox + t3);
     const V qsub0 = coxWLcen * p.k1ox * (t1 - R(0.5) * p.k1ox);
 
-    R denomi, t0s;
-    if (p.k1ox <= R(0)) {
-        denomi = R(0.25) * p.moin * vtm;
-        t0s = R(0.5) * p.sqrtPhi;
-    } else {
-        denomi = p.moin * vtm * p.k1ox * p.k1ox;
-        t0s = p.k1ox * p.sqrtPhi;
-    }
-    const V deltaPhi = vtm * BsimLog(R(1) + (R(2) * t0s + vgsteff) * vgsteff / denomi);
+    const R t0s = p.k1ox <= R(0) ? R(0.5) * p.sqrtPhi : p.k1ox * p.sqrtPhi;
+    const V deltaPhi = vtm * BsimLog(R(1) + (R(2) * t0s + vgsteff) * vgsteff * here.invCvDenomi);
     const V t0d = vgsteff - deltaPhi - R(0.001);
     const V vgDP = R(0.5) * (t0d + BsimSqrt(t0d * t0d + R(0.004) * vgsteff));
 
     const V t3c = R(4) * (c.vth - p.vfbzb - p.phi);
-    const V t0c = t3c.v >= R(0) ? (vgsteff + t3c) / (R(2) * tox) : (vgsteff + R(1e-20)) / (R(2) * tox);
+    const V t0c = t3c.v >= R(0) ? (vgsteff + t3c) * here.invCvTox2 : (vgsteff + R(1e-20)) * here.invCvTox2;
     tcen = R(1.9e-9) / (R(1) + BsimExp(R(0.7) * BsimLog(t0c)));
     coxWLcen = centroidCap(tcen);
 
@@ -316,10 +309,19 @@ void Bsim3JunctionCharge(const BSIM3model<T>& model, typename T::Real area, type
     if (v == R(0)) {
         capacitance = czb + czbsw + czbswg;
     } else if (v < R(0)) {
+        // A part with the grading and (non-zero) potential of the part before it
+        // has the same factor, made once.
+        bool have = false;
+        R lastMj = 0, lastPb = 0, arg = 0, sarg = 0;
         const auto part = [&](R cz, R mj, R pb) {
             if (!(cz > R(0))) return;
-            const R arg = R(1) - v / pb;
-            const R sarg = mj == R(0.5) ? R(1) / std::sqrt(arg) : ExpQuiet(-mj * LogQuiet(arg));
+            if (!have || mj != lastMj || pb != lastPb || pb == R(0)) {
+                arg = R(1) - v / pb;
+                sarg = mj == R(0.5) ? R(1) / std::sqrt(arg) : ExpQuiet(-mj * LogQuiet(arg));
+            }
+            have = true;
+            lastMj = mj;
+            lastPb = pb;
             charge += pb * cz * (R(1) - arg * sarg) / (R(1) - mj);
             capacitance += cz * sarg;
         };

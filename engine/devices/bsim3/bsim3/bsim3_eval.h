@@ -12,6 +12,12 @@
 
 namespace tarvex {
 
+// The exponent beyond which the channel's exponentials are bounded, and
+// 1e6 q EPSSI of the poly-gate depletion (the temperature pass makes the
+// channel's fixed terms with them too).
+inline constexpr double kB3ExpThreshold = 34.0;
+inline constexpr double kB3PolyFactor = 1.6597727086e-23;
+
 // The channel evaluation's quantities that the charge model reads.
 template <class R> struct B3Channel {
     R vds = 0, vbs = 0;
@@ -22,8 +28,7 @@ template <class R> struct B3Channel {
 // frame; leaves on the instance what Part of the load's readers need.
 template <class T>
 B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instance<T>& here,
-                                         typename T::Real vds, typename T::Real vgs, typename T::Real vbs,
-                                         typename T::Real temp);
+                                         typename T::Real vds, typename T::Real vgs, typename T::Real vbs);
 
 // The intrinsic charges and capacitances of the model's capmod (xpart < 0:
 // none), left on the instance; `charges` false clears them.

@@ -214,9 +214,8 @@ void B3LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
 
     // Channel, in the forward frame.
     here.mode = vds >= R(0) ? 1 : -1;
-    const B3Channel<R> ch = here.mode > 0
-                                ? Bsim3Channel(model, here, vds, vgs, vbs, static_cast<R>(circuit->temp))
-                                : Bsim3Channel(model, here, -vds, vgd, vbd, static_cast<R>(circuit->temp));
+    const B3Channel<R> ch =
+        here.mode > 0 ? Bsim3Channel(model, here, vds, vgs, vbs) : Bsim3Channel(model, here, -vds, vgd, vbd);
     Bsim3IntrinsicCharges(model, here, ch, charges);
     if (charges) {
         R q = 0;

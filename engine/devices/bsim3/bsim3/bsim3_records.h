@@ -297,6 +297,7 @@ public:
     Real jctTempSatCurDensity = 0, jctSidewallTempSatCurDensity = 0;
     Real unitAreaTempJctCap = 0, unitLengthSidewallTempJctCap = 0, unitLengthGateSidewallTempJctCap = 0;
     Real phiB = 0, phiBSW = 0, phiBSWG = 0;
+    Real loadTempRatio = 0; // T / Tnom - 1 of the channel's threshold
 };
 
 // The parameters binned to one (l, w) and what is derived from them.
@@ -342,6 +343,14 @@ public:
 
     std::int32_t nqsmod = 0;
     Real vjsm = 0, IsEvjsm = 0, vjdm = 0, IsEvjdm = 0;
+    // Terms of the load that depend on the geometry and the model's parameters
+    // alone, made by the temperature pass with the load's own expressions (the
+    // inverses are those the load's divisions by a constant multiply with).
+    Real xdepScale = 0, theta0Arg = 0, widthArg = 0, nlxTerm = 0, kt1Size = 0, narrow = 0;
+    Real swingEps = 0, polyA1 = 0, subDrive = 0, subCoef = 0, abulkB0 = 0, esatScale = 0;
+    Real scbeL = 0, scbeLimit = 0, coxOverLeff = 0, isubAlpha = 0, isubScale = 0, beta0Limit = 0;
+    Real invCox = 0, invTox = 0, invThetaRout = 0, invPscbe2 = 0;
+    Real invCvTox = 0, invCvTox2 = 0, invCvDenomi = 0; // of the centroid charges
 
     // Left by the load, beside the family's values.
     Real rds = 0, beta = 0;

@@ -11,6 +11,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
 #include "engine/devices/bsim3/bsim3/bsim3_device.h"
+#include "engine/devices/bsim3/bsim3/bsim3_eval.h"
 #include "engine/devices/bsim3/bsim3/bsim3_param_ids.h"
 #include "engine/devices/scaffold/fet_size_sets.h"
 #include "engine/devices/scaffold/fet_temperature.h"
@@ -79,6 +80,7 @@ void B3ModelTemperature(SolverGlobals<T>& g, CKTcircuit<T>* circuit, BSIM3model<
     const R temp = static_cast<R>(circuit->temp);
     const R tnom = model.tnom;
     const R ratio = temp / tnom;
+    model.loadTempRatio = temp / tnom - R(1);
     model.vcrit = FetJunctionCriticalVoltage(circuit);
     model.factor1 = std::sqrt(R(kB3EpsRatio) * model.tox);
     const R vtm0 = R(kFetBoltzmannOverQ) * tnom;
@@ -226,6 +228,35 @@ template <class T> void B3InstanceValues(const BSIM3model<T>& model, BSIM3instan
     };
     limit(here.as, here.ps, here.vjsm, here.IsEvjsm);
     limit(here.ad, here.pd, here.vjdm, here.IsEvjdm);
+
+    // The load's fixed terms, with its operands and order of operations.
+    const R leff = p.leff, cox = model.cox, vtm = model.vtm;
+    here.xdepScale = p.Xdep0 / p.sqrtPhi;
+    here.theta0Arg = R(-0.5) * p.dvt1 * leff;
+    here.widthArg = R(-0.5) * p.dvt1w * p.weff * leff;
+    here.nlxTerm = p.k1ox * (std::sqrt(R(1) + p.nlx / leff) - R(1)) * p.sqrtPhi;
+    here.kt1Size = p.kt1 + p.kt1l / leff;
+    here.narrow = model.tox * p.phi / (p.weff + p.w0);
+    here.swingEps = p.nfactor * R(kB3EpsSi);
+    here.polyA1 = R(kB3PolyFactor) * p.ngate / (cox * cox);
+    here.subDrive = vtm * p.cdep0 / cox;
+    here.subCoef = -cox / (vtm * p.cdep0);
+    here.abulkB0 = p.b0 / (p.weff + p.b1);
+    here.esatScale = R(2) * p.vsattemp * leff;
+    here.scbeL = p.pscbe1 * p.litl;
+    here.scbeLimit = p.pscbe1 * p.litl / R(kB3ExpThreshold);
+    here.coxOverLeff = cox / leff;
+    here.isubAlpha = p.alpha0 + p.alpha1 * leff;
+    here.isubScale = here.isubAlpha / leff;
+    here.beta0Limit = p.beta0 / R(kB3ExpThreshold);
+    here.invCox = R(1) / cox;
+    here.invTox = R(1) / model.tox;
+    here.invThetaRout = R(1) / p.thetaRout;
+    here.invPscbe2 = R(1) / p.pscbe2;
+    const R tox = R(1e8) * (model.dtoxcv != R(0) ? model.tox - model.dtoxcv : model.tox);
+    here.invCvTox = R(1) / tox;
+    here.invCvTox2 = R(1) / (R(2) * tox);
+    here.invCvDenomi = R(1) / (p.k1ox <= R(0) ? R(0.25) * p.moin * vtm : p.moin * vtm * p.k1ox * p.k1ox);
 }
 
 } // namespace

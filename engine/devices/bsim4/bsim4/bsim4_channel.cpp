@@ -63,9 +63,9 @@ template <class R> V<R> B4ShortChannel(const V<R>& x) {
 }
 
 // Gate depletion of the poly gate: the effective gate voltage and its slope.
-template <class R> void BSIM4polyDepletion(R phi, R ngate, R epsgate, R coxe, R vg, R& vgEff, R& slope) {
+// t1: 1e6 q epsgate ngate / coxe^2.
+template <class R> void BSIM4polyDepletion(R phi, R ngate, R epsgate, R t1, R vg, R& vgEff, R& slope) {
     if (ngate > R(1e18) && ngate < R(1e25) && vg > phi && epsgate != R(0)) {
-        const R t1 = R(1e6) * R(1.602176462e-19) * epsgate * ngate / (coxe * coxe);
         const R t8 = vg - phi;
         const R t4 = std::sqrt(R(1) + R(2) * t8 / t1);
         const R t2 = R(2) * t8 / (t4 + R(1));
@@ -152,8 +152,18 @@ void B4DiodeCurrent(std::int32_t diomod, const B4Diode<R>& d, R v, R gmin, R& cu
     }
 }
 
+// Whether the additions of a tunnelling part without saturation current, both
+// signed zeros, leave the current and conductance as they are: neither is a
+// negative zero, and with the part's bounded vts and n (Bsim4TunnellingBounded)
+// every factor of the products is finite, so that none of them is a NaN.
+template <class R> bool B4TunnellingKeeps(R v, R cur, R cond) {
+    const auto negativeZero = [](R x) { return x == R(0) && std::signbit(x); };
+    return !negativeZero(cur) && !negativeZero(cond) && std::fabs(v) < R(1e50);
+}
+
 // Trap-assisted tunnelling of one junction part: adds to the current and conductance.
 template <class R> void B4Tunnelling(R isat, R vts, R n, R v, R& cur, R& cond) {
+    if (isat == R(0) && Bsim4TunnellingBounded(vts, n) && B4TunnellingKeeps(v, cur, cond)) return;
     R slope, t;
     if (vts - v < vts * R(1e-3)) {
         t = B4Dexp(-v / n * R(1000), slope);
@@ -184,8 +194,7 @@ template <class R> V<R> B4TunnelExp(R bcoef, R a, R b, R c, const V<R>& x) {
 
 template <class T>
 Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSIM4instance<T>& here,
-                                                 const Bsim4Bias<typename T::Real>& v, typename T::Real gmin,
-                                                 typename T::Real temp) {
+                                                 const Bsim4Bias<typename T::Real>& v, typename T::Real gmin) {
     using R = typename T::Real;
     const bsim4SizeDependParam<T>& p = *here.pParam;
     const R nf = here.nf;
@@ -193,16 +202,7 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
 
     // 1-3. Junction diodes and trap-assisted tunnelling.
     const R nvtms = model.vtm * model.njs, nvtmd = model.vtm * model.njd;
-    const R isbs = here.Aseff <= R(0) && here.Pseff <= R(0)
-                       ? R(1e-14)
-                       : here.Aseff * model.SjctTempSatCurDensity +
-                             here.Pseff * model.SjctSidewallTempSatCurDensity +
-                             p.weffCJ * nf * model.SjctGateSidewallTempSatCurDensity;
-    const R isbd = here.Adeff <= R(0) && here.Pdeff <= R(0)
-                       ? R(1e-14)
-                       : here.Adeff * model.DjctTempSatCurDensity +
-                             here.Pdeff * model.DjctSidewallTempSatCurDensity +
-                             p.weffCJ * nf * model.DjctGateSidewallTempSatCurDensity;
+    const R isbs = here.isbs, isbd = here.isbd;
     const B4Diode<R> ds{isbs,          nvtms,        here.XExpBVS, model.bvs,     model.xjbvs, here.vjsmFwd,
                         here.IVjsmFwd, here.SslpFwd, here.vjsmRev, here.IVjsmRev, here.SslpRev};
     const B4Diode<R> dd{isbd,          nvtmd,        here.XExpBVD, model.bvd,     model.xjbvd, here.vjdmFwd,
@@ -210,14 +210,22 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
     B4DiodeCurrent(model.diomod, ds, v.vbsJct, gmin, here.cbs, here.gbs);
     B4DiodeCurrent(model.diomod, dd, v.vbdJct, gmin, here.cbd, here.gbd);
     const R vtm0 = model.vtm0;
-    B4Tunnelling(here.SjctTempRevSatCur, model.vtss, vtm0 * model.njtsstemp, v.vbsJct, here.cbs, here.gbs);
-    B4Tunnelling(here.SswTempRevSatCur, model.vtssws, vtm0 * model.njtsswstemp, v.vbsJct, here.cbs, here.gbs);
-    B4Tunnelling(here.SswgTempRevSatCur, model.vtsswgs, vtm0 * model.njtsswgstemp, v.vbsJct, here.cbs,
-                 here.gbs);
-    B4Tunnelling(here.DjctTempRevSatCur, model.vtsd, vtm0 * model.njtsdtemp, v.vbdJct, here.cbd, here.gbd);
-    B4Tunnelling(here.DswTempRevSatCur, model.vtsswd, vtm0 * model.njtsswdtemp, v.vbdJct, here.cbd, here.gbd);
-    B4Tunnelling(here.DswgTempRevSatCur, model.vtsswgd, vtm0 * model.njtsswgdtemp, v.vbdJct, here.cbd,
-                 here.gbd);
+    // A side whose three parts have no saturation current is passed over whole
+    // when its parts would leave the current and conductance as they are.
+    if (here.tunnelsS || !B4TunnellingKeeps(v.vbsJct, here.cbs, here.gbs)) {
+        B4Tunnelling(here.SjctTempRevSatCur, model.vtss, vtm0 * model.njtsstemp, v.vbsJct, here.cbs, here.gbs);
+        B4Tunnelling(here.SswTempRevSatCur, model.vtssws, vtm0 * model.njtsswstemp, v.vbsJct, here.cbs,
+                     here.gbs);
+        B4Tunnelling(here.SswgTempRevSatCur, model.vtsswgs, vtm0 * model.njtsswgstemp, v.vbsJct, here.cbs,
+                     here.gbs);
+    }
+    if (here.tunnelsD || !B4TunnellingKeeps(v.vbdJct, here.cbd, here.gbd)) {
+        B4Tunnelling(here.DjctTempRevSatCur, model.vtsd, vtm0 * model.njtsdtemp, v.vbdJct, here.cbd, here.gbd);
+        B4Tunnelling(here.DswTempRevSatCur, model.vtsswd, vtm0 * model.njtsswdtemp, v.vbdJct, here.cbd,
+                     here.gbd);
+        B4Tunnelling(here.DswgTempRevSatCur, model.vtsswgd, vtm0 * model.njtsswgdtemp, v.vbdJct, here.cbd,
+                     here.gbd);
+    }
 
     // 4. Mode and material.
     Bsim4Channel<R> ch;
@@ -252,35 +260,33 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
     }
     const V<R> Phis = p.phi - Vbseff;
     const V<R> sqrtPhis = BsimSqrt(Phis);
-    const V<R> Xdep = p.Xdep0 * sqrtPhis / p.sqrtPhi;
+    const V<R> Xdep = p.Xdep0 * sqrtPhis * here.invSqrtPhi;
 
     // 6. Threshold voltage.
     const V<R> sqrtXdep = BsimSqrt(Xdep);
     const R v0 = p.vbi - p.phi;
     const V<R> lt1 = model.factor1 * sqrtXdep * B4Above<R>(p.dvt2 * Vbseff, R(-0.5), R(1), R(3), R(3), R(8));
     const V<R> ltw = model.factor1 * sqrtXdep * B4Above<R>(p.dvt2w * Vbseff, R(-0.5), R(1), R(3), R(3), R(8));
-    const V<R> theta0 = B4ShortChannel(p.dvt1 * leff / lt1);
+    const V<R> theta0 = B4ShortChannel(here.dvt1L / lt1);
     const V<R> thetavth = p.dvt0 * theta0;
     const V<R> deltVth = thetavth * v0;
-    const V<R> narrowShort = p.dvt0w * B4ShortChannel(p.dvt1w * p.weff * leff / ltw) * v0;
-    const R tempRatio = temp / model.tnom - R(1);
-    const R lpe = std::sqrt(R(1) + p.lpe0 / leff);
-    const V<R> tempTerm =
-        p.k1ox * (lpe - R(1)) * p.sqrtPhi + (p.kt1 + p.kt1l / leff + p.kt2 * Vbseff) * tempRatio;
-    const R vthNarrowW = toxe * p.phi / (p.weff + p.w0);
+    const V<R> narrowShort = p.dvt0w * B4ShortChannel(here.dvt1wWL / ltw) * v0;
+    const R tempRatio = model.loadTempRatio;
+    const V<R> tempTerm = here.lpeTerm + (here.kt1Size + p.kt2 * Vbseff) * tempRatio;
+    const R vthNarrowW = here.vthNarrowW;
     V<R> dibl = here.eta0 + p.etab * Vbseff;
     if (dibl.v < R(1e-4)) dibl = (R(2e-4) - dibl) / (R(3) - R(2e4) * dibl);
     const V<R> diblShift = dibl * p.theta0vb0 * Vds;
-    const R lpeVb = std::sqrt(R(1) + p.lpeb / leff);
+    const R lpeVb = here.lpeVb;
     V<R> Vth = type * here.vth0 + (p.k1ox * sqrtPhis - p.k1 * p.sqrtPhi) * lpeVb - here.k2ox * Vbseff -
                deltVth - narrowShort + (p.k3 + p.k3b * Vbseff) * vthNarrowW + tempTerm - diblShift;
     here.thetavth = thetavth.v;
 
     // 7. Subthreshold swing.
     const V<R> tmp1 = epssub / Xdep;
-    here.nstar = vtm / R(kB4Q) * (model.coxe + tmp1.v + p.cit);
+    here.nstar = here.vtmOverQ * (model.coxe + tmp1.v + p.cit);
     const V<R> tmp4 =
-        (p.nfactor * tmp1 + (p.cdsc + p.cdscb * Vbseff + p.cdscd * Vds) * theta0 + p.cit) / model.coxe;
+        (p.nfactor * tmp1 + (p.cdsc + p.cdscb * Vbseff + p.cdscd * Vds) * theta0 + p.cit) * here.invCoxe;
     const V<R> n = B4Above<R>(tmp4, R(-0.5), R(1), R(3), R(3), R(8));
 
     // 8. Pocket implant.
@@ -295,9 +301,9 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
 
     // 9. Gate depletion.
     const R epsgate = model.mtrlmod != 0 ? model.epsrgate * R(kB4Eps0) : R(kB4EpsSi);
-    BSIM4polyDepletion(here.vfb + p.phi, p.ngate, epsgate, model.coxe, v.vgs, here.vgs_eff,
+    BSIM4polyDepletion(here.vfb + p.phi, p.ngate, epsgate, here.polyT1, v.vgs, here.vgs_eff,
                        here.dvgs_eff_dvg);
-    BSIM4polyDepletion(here.vfb + p.phi, p.ngate, epsgate, model.coxe, v.vgd, here.vgd_eff,
+    BSIM4polyDepletion(here.vfb + p.phi, p.ngate, epsgate, here.polyT1, v.vgd, here.vgd_eff,
                        here.dvgd_eff_dvg);
     const V<R> vgsEff =
         forward ? V<R>(here.vgs_eff, here.dvgs_eff_dvg, 0, 0) : V<R>(here.vgd_eff, here.dvgd_eff_dvg, 0, 0);
@@ -317,7 +323,7 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
     }
     const V<R> expArg = (p.voffcbn - (R(1) - p.mstar) * Vgst) / nvtm;
     const V<R> expTerm = B4ExpBounded(expArg);
-    const V<R> t9g = p.mstar + n * (model.coxe / p.cdep0) * expTerm;
+    const V<R> t9g = p.mstar + n * here.coxeOverCdep0 * expTerm;
     const V<R> Vgsteff = t10 / t9g;
     here.Vgsteff = Vgsteff.v;
 
@@ -342,8 +348,7 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
         const V<R> tt1 = t9 + here.k2ox - p.k3b * vthNarrowW;
         const V<R> t9x = BsimSqrt(p.xj * Xdep);
         const V<R> t5 = leff / (leff + R(2) * t9x);
-        const R tmp3 = p.weff + p.b1;
-        const V<R> t2 = p.a0 * t5 + p.b0 / tmp3;
+        const V<R> t2 = p.a0 * t5 + here.b0Term;
         const V<R> t7 = t5 * t5 * t5;
         Abulk0 = R(1) + tt1 * t2;
         Abulk = Abulk0 - tt1 * (p.ags * p.a0) * t7 * Vgsteff;
@@ -365,13 +370,13 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
         const V<R> tt10 = toxe / (Vgsteff + R(2) * t12);
         const V<R> t6 = p.ud * tt10 * tt10 * Vth * Vth;
         if (model.mobmod == 0) {
-            const V<R> t3 = (Vgsteff + R(2) * Vth - t14) / toxe;
+            const V<R> t3 = (Vgsteff + R(2) * Vth - t14) * here.invToxe;
             t5m = t3 * (p.ua + p.uc * Vbseff + p.ub * t3) + t6;
         } else if (model.mobmod == 1) {
-            const V<R> t3 = (Vgsteff + R(2) * Vth - t14) / toxe;
+            const V<R> t3 = (Vgsteff + R(2) * Vth - t14) * here.invToxe;
             t5m = t3 * (p.ua + p.ub * t3) * (R(1) + p.uc * Vbseff) + t6;
         } else {
-            const V<R> base = (Vgsteff + here.vtfbphi1) / toxe;
+            const V<R> base = (Vgsteff + here.vtfbphi1) * here.invToxe;
             t5m = BsimExp(p.eu * BsimLog(base)) * (p.ua + p.uc * Vbseff) + t6;
         }
     }
@@ -395,6 +400,7 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
         Lambda = R(0.5) * (b + BsimSqrt(b * b + R(0.0004) * p.a2));
     }
     const V<R> Vgst2Vtm = Vgsteff + R(2) * vtm;
+    const V<R> twoOverLambda1 = R(2) / Lambda - R(1);
     const V<R> WVCoxRds = Weff * here.vsattemp * model.coxe * Rds;
     V<R> Vdsat;
     if (Rds.v == R(0) && Lambda.v == R(1)) {
@@ -404,7 +410,7 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
         const V<R> t7 = Vgst2Vtm * t9;
         const V<R> t6 = Vgst2Vtm * WVCoxRds;
         const V<R> a = R(2) * Abulk * (t9 - R(1) + R(1) / Lambda);
-        const V<R> b = Vgst2Vtm * (R(2) / Lambda - R(1)) + Abulk * EsatL + R(3) * t7;
+        const V<R> b = Vgst2Vtm * twoOverLambda1 + Abulk * EsatL + R(3) * t7;
         const V<R> c = Vgst2Vtm * (EsatL + R(2) * t6);
         const V<R> d = BsimSqrt(b * b - R(2) * a * c);
         Vdsat = (b - d) / a;
@@ -431,7 +437,7 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
         const V<R> t7 = R(2) / (t6 * t6 + R(1));
         const V<R> t10o = R(1) + t2 * (R(1) - t7);
         EsatL = EsatL * t10o;
-        Esat = EsatL / leff;
+        Esat = EsatL * here.invLeff;
         here.EsatL = EsatL.v;
     }
 
@@ -440,20 +446,20 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
     {
         const V<R> tmp = R(1) - R(0.5) * Abulk * Vdsat / Vgst2Vtm;
         const V<R> a = EsatL + Vdsat + R(2) * WVCoxRds * Vgsteff * tmp;
-        const V<R> b = R(2) / Lambda - R(1) + WVCoxRds * Abulk;
+        const V<R> b = twoOverLambda1 + WVCoxRds * Abulk;
         Vasat = a / b;
     }
-    const V<R> tcenArg = (Vgsteff + here.vtfbphi2) / (R(2e8) * model.toxp);
+    const V<R> tcenArg = (Vgsteff + here.vtfbphi2) * model.invTcenScale;
     const V<R> tcen = model.ados * R(1.9e-9) / (R(1) + BsimExp(R(0.7) * model.bdos * BsimLog(tcenArg)));
     const V<R> Coxeff = epssub * model.coxp / (epssub + model.coxp * tcen);
-    const V<R> CoxeffWovL = Coxeff * Weff / leff;
+    const V<R> CoxeffWovL = Coxeff * Weff * here.invLeff;
     const V<R> beta = ueff * CoxeffWovL;
     const V<R> AbovVgst2Vtm = Abulk / Vgst2Vtm;
     here.AbovVgst2Vtm = AbovVgst2Vtm.v;
     const V<R> gche = beta * Vgsteff * (R(1) - R(0.5) * Vdseff * AbovVgst2Vtm) / (R(1) + Vdseff / EsatL);
     const V<R> Idl = gche / (R(1) + gche * Rds);
     V<R> FP(1);
-    if (p.fprout > R(0)) FP = R(1) / (R(1) + p.fprout * std::sqrt(leff) / Vgst2Vtm);
+    if (p.fprout > R(0)) FP = R(1) / (R(1) + here.fproutL / Vgst2Vtm);
     V<R> PvagTerm;
     {
         const V<R> t9 = p.pvag / EsatL * Vgsteff;
@@ -463,7 +469,7 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
     if (p.pclm > R(kB4MinExp) && diffVds.v > R(1e-10)) {
         const V<R> a = R(1) + Rds * Idl;
         const V<R> b = leff + Vdsat / Esat;
-        Cclm = FP * PvagTerm * a * b / (p.pclm * p.litl);
+        Cclm = FP * PvagTerm * a * b * here.invClm;
         VACLM = Cclm * diffVds;
     } else {
         Cclm = VACLM = V<R>(R(kB4MaxExp));
@@ -471,7 +477,7 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
     V<R> VADIBL;
     if (p.thetaRout > R(kB4MinExp)) {
         const V<R> t8 = Abulk * Vdsat;
-        VADIBL = (Vgst2Vtm - Vgst2Vtm * t8 / (Vgst2Vtm + t8)) / p.thetaRout;
+        VADIBL = (Vgst2Vtm - Vgst2Vtm * t8 / (Vgst2Vtm + t8)) * here.invThetaRout;
         const V<R> t7 = p.pdiblcb * Vbseff;
         VADIBL = VADIBL * (t7.v >= R(-0.9) ? R(1) / (R(1) + t7) : (R(17) + R(20) * t7) / (R(0.8) + t7));
         VADIBL = VADIBL * PvagTerm;
@@ -484,14 +490,14 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
         const V<R> a = p.pditsd * Vds;
         const V<R> e = a.v > R(kB4ExpThreshold) ? V<R>(R(kB4MaxExp)) : BsimExp(a);
         if (p.pdits > R(kB4MinExp))
-            VADITS = (R(1) + (R(1) + model.pditsl * leff) * e) / p.pdits * FP;
+            VADITS = (R(1) + here.ditsL * e) * here.invPdits * FP;
         else
             VADITS = V<R>(R(kB4MaxExp));
     }
     V<R> VASCBE;
     if (p.pscbe2 > R(0)) {
-        if (diffVds.v > p.pscbe1 * p.litl / R(kB4ExpThreshold))
-            VASCBE = leff * BsimExp(p.pscbe1 * p.litl / diffVds) / p.pscbe2;
+        if (diffVds.v > here.scbeLimit)
+            VASCBE = leff * BsimExp(here.scbeL / diffVds) * here.invPscbe2;
         else
             VASCBE = V<R>(R(kB4MaxExp) * leff / p.pscbe2);
     } else {
@@ -502,11 +508,10 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
 
     // 19. Substrate current.
     {
-        const R tmp = p.alpha0 + p.alpha1 * leff;
         V<R> isub(0);
-        if (tmp > R(0) && p.beta0 > R(0)) {
-            const R t2 = tmp / leff;
-            const V<R> a = diffVds.v > p.beta0 / R(kB4ExpThreshold)
+        if (here.isubTmp > R(0) && p.beta0 > R(0)) {
+            const R t2 = here.isubScale;
+            const V<R> a = diffVds.v > here.beta0Limit
                                ? t2 * diffVds * BsimExp(-p.beta0 / diffVds)
                                : t2 * R(kB4MinExp) * diffVds;
             isub = a * Idsa * Vdseff;
@@ -574,7 +579,7 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
     // 3. GIDL (frame vgs, vds, vbs) and GISL (frame vgd, vsd, vbd).
     const R gidlT0 = model.mtrlmod != 0 ? model.epsrsub * toxe / epsrox : R(3) * toxe;
     const auto leakage = [&](const V<R>& vdx, const V<R>& vgEff, const V<R>& vbx, R a, R b, R c, R e) {
-        V<R> t = (vdx - vgEff - e) / gidlT0;
+        V<R> t = (vdx - vgEff - e) * here.invGidlT0;
         if (model.mtrlmod != 0) t = t + p.vfbsd / gidlT0;
         if (a <= R(0) || b <= R(0) || t.v <= R(0) || c <= R(0) || vbx.v > R(0)) return V<R>(R(0));
         const V<R> t2 = b / t;
@@ -722,7 +727,7 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
 #define TARVEX_BSIM4_CHANNEL(T)                                                                              \
     template Bsim4Channel<typename T::Real> Bsim4DcEvaluation<T>(const BSIM4model<T>&, BSIM4instance<T>&,    \
                                                                  const Bsim4Bias<typename T::Real>&,         \
-                                                                 typename T::Real, typename T::Real);
+                                                                 typename T::Real);
 TARVEX_BSIM4_CHANNEL(solver_traits::Binary64T)
 TARVEX_BSIM4_CHANNEL(solver_traits::Binary80T)
 #undef TARVEX_BSIM4_CHANNEL

@@ -199,18 +199,11 @@ B4Q3<typename T::Real> B4Capmod12(const BSIM4model<T>& model, const BSIM4instanc
         tcen = p.ldeb - R(0.5) * (v3 + BsimSqrt(v3 * v3 + R(4) * link * p.ldeb));
         V<R> ccen = epssub / tcen;
         V<R> coxeff = model.coxp * ccen / (model.coxp + ccen);
-        V<R> coxWLcen = coxWL * coxeff / model.coxe;
+        V<R> coxWLcen = coxWL * coxeff * here.invCoxe;
         const V<R> qac0 = coxWLcen * (vfbeff - here.vfbzb);
         const V<R> qsub0 = coxWLcen * p.k1ox * B4DepletionCharge(p.k1ox, t3);
-        R denomi, s0;
-        if (p.k1ox <= R(0)) {
-            denomi = R(0.25) * p.moin * vtm;
-            s0 = R(0.5) * p.sqrtPhi;
-        } else {
-            denomi = p.moin * vtm * p.k1ox * p.k1ox;
-            s0 = p.k1ox * p.sqrtPhi;
-        }
-        const V<R> deltaPhi = vtm * BsimLog(R(1) + (R(2) * s0 + vgsteff) * vgsteff / denomi);
+        const R s0 = p.k1ox <= R(0) ? R(0.5) * p.sqrtPhi : p.k1ox * p.sqrtPhi;
+        const V<R> deltaPhi = vtm * BsimLog(R(1) + (R(2) * s0 + vgsteff) * vgsteff * here.invCvDenomi);
         const V<R> tt = vgsteff - deltaPhi - R(0.001);
         const V<R> vgDP = R(0.5) * (tt + BsimSqrt(tt * tt + R(0.004) * vgsteff));
         tox += tox;
@@ -218,7 +211,7 @@ B4Q3<typename T::Real> B4Capmod12(const BSIM4model<T>& model, const BSIM4instanc
         const V<R> tcen2 = model.ados * R(1.9e-9) / (R(1) + BsimExp(R(0.7) * model.bdos * BsimLog(b0)));
         ccen = epssub / tcen2;
         coxeff = model.coxp * ccen / (model.coxp + ccen);
-        coxWLcen = coxWL * coxeff / model.coxe;
+        coxWLcen = coxWL * coxeff * here.invCoxe;
         const V<R> vdseffCV = B4VdseffCV(vgDP / abulkCV, Vds);
         const B4Inversion<R> inv = B4InversionCharges(model.xpart, R(1), vgDP, abulkCV, vdseffCV, true);
         const V<R> qinv = coxWLcen * inv.qg;
@@ -240,10 +233,17 @@ template <class R> void B4JunctionSide(R v, const R czb[3], const R mj[3], const
         return;
     }
     if (v < R(0)) {
+        // A part with the grading and (non-zero) potential of the part before it
+        // has the same factor, made once.
+        int last = -1;
+        R arg = 0, sarg = 0;
         for (int i = 0; i < 3; ++i) {
             if (czb[i] <= R(0)) continue;
-            const R arg = R(1) - v / phi[i];
-            const R sarg = mj[i] == R(0.5) ? R(1) / std::sqrt(arg) : ExpQuiet(-mj[i] * LogQuiet(arg));
+            if (last < 0 || mj[i] != mj[last] || phi[i] != phi[last] || phi[i] == R(0)) {
+                arg = R(1) - v / phi[i];
+                sarg = mj[i] == R(0.5) ? R(1) / std::sqrt(arg) : ExpQuiet(-mj[i] * LogQuiet(arg));
+            }
+            last = i;
             q += phi[i] * czb[i] * (R(1) - arg * sarg) / (R(1) - mj[i]);
             cap += czb[i] * sarg;
         }

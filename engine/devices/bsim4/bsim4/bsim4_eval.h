@@ -28,6 +28,12 @@ template <class R> struct Bsim4TempContext {
     R epsrox = 0, toxe = 0, epssub = 0, ni = 0, temp = 0, tnom = 0, delTemp = 0, tRatio = 0;
 };
 
+// A trap-assisted tunnelling part's vts and n within the bounds that keep the
+// part's products finite at every junction voltage below 1e50 in magnitude.
+template <class R> bool Bsim4TunnellingBounded(R vts, R n) {
+    return vts > R(1e-50) && vts < R(1e50) && n > R(1e-50) && n < R(1e50);
+}
+
 // Finds or builds the instance's size-dependent set.
 template <class T>
 void Bsim4AttachSizeDep(SolverGlobals<T>& g, BSIM4model<T>& model, BSIM4instance<T>& here,
@@ -55,8 +61,7 @@ template <class R> struct Bsim4Channel {
 // gate-tunnelling currents with their conductances, left on the instance.
 template <class T>
 Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSIM4instance<T>& here,
-                                                 const Bsim4Bias<typename T::Real>& v, typename T::Real gmin,
-                                                 typename T::Real temp);
+                                                 const Bsim4Bias<typename T::Real>& v, typename T::Real gmin);
 
 // Intrinsic charges and capacitances (xpart < 0 or `charges` false: none),
 // the noise charge, the charge-deficit values and, with `charges`, the junction

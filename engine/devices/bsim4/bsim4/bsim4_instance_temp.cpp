@@ -245,6 +245,59 @@ void B4EffectiveToxp(BSIM4model<T>& model, BSIM4instance<T>& here,
     model.coxp = R(3.9) * R(kB4Eps0) / toxp;
 }
 
+// The load's terms fixed by the geometry and the model's parameters, each with
+// the load's operands and order of operations so that the load's values stay
+// the same to the bit.
+template <class T> void B4LoadTerms(const BSIM4model<T>& model, BSIM4instance<T>& here, typename T::Real isbs,
+                                    typename T::Real isbd) {
+    using R = typename T::Real;
+    const bsim4SizeDependParam<T>& p = *here.pParam;
+    const R leff = p.leff;
+    const bool material = model.mtrlmod != 0;
+    const R toxe = material ? model.eot : model.toxe;
+    const R epsrox = material ? R(3.9) : model.epsrox;
+    const R epsgate = material ? model.epsrgate * R(kB4Eps0) : R(kB4EpsSi);
+    here.isbs = isbs;
+    here.isbd = isbd;
+    const R lpe = std::sqrt(R(1) + p.lpe0 / leff);
+    here.lpeTerm = p.k1ox * (lpe - R(1)) * p.sqrtPhi;
+    here.kt1Size = p.kt1 + p.kt1l / leff;
+    here.lpeVb = std::sqrt(R(1) + p.lpeb / leff);
+    here.vthNarrowW = toxe * p.phi / (p.weff + p.w0);
+    here.polyT1 = R(1e6) * R(1.602176462e-19) * epsgate * p.ngate / (model.coxe * model.coxe);
+    here.dvt1L = p.dvt1 * leff;
+    here.dvt1wWL = p.dvt1w * p.weff * leff;
+    here.coxeOverCdep0 = model.coxe / p.cdep0;
+    here.b0Term = p.b0 / (p.weff + p.b1);
+    here.fproutL = p.fprout * std::sqrt(leff);
+    here.ditsL = R(1) + model.pditsl * leff;
+    here.scbeL = p.pscbe1 * p.litl;
+    here.scbeLimit = p.pscbe1 * p.litl / R(kB4ExpThreshold);
+    here.isubTmp = p.alpha0 + p.alpha1 * leff;
+    here.isubScale = here.isubTmp / leff;
+    here.beta0Limit = p.beta0 / R(kB4ExpThreshold);
+    here.vtmOverQ = model.vtm / R(kB4Q);
+    here.invSqrtPhi = R(1) / p.sqrtPhi;
+    here.invCoxe = R(1) / model.coxe;
+    here.invToxe = R(1) / toxe;
+    here.invLeff = R(1) / leff;
+    here.invClm = R(1) / (p.pclm * p.litl);
+    here.invThetaRout = R(1) / p.thetaRout;
+    here.invPdits = R(1) / p.pdits;
+    here.invPscbe2 = R(1) / p.pscbe2;
+    here.invGidlT0 = R(1) / (material ? model.epsrsub * toxe / epsrox : R(3) * toxe);
+    const R vtm = model.vtm;
+    here.invCvDenomi = R(1) / (p.k1ox <= R(0) ? R(0.25) * p.moin * vtm : p.moin * vtm * p.k1ox * p.k1ox);
+    const R vtm0 = model.vtm0;
+    const auto adds = [&](R isat, R vts, R njts) { return isat != R(0) || !Bsim4TunnellingBounded(vts, vtm0 * njts); };
+    here.tunnelsS = adds(here.SjctTempRevSatCur, model.vtss, model.njtsstemp) ||
+                    adds(here.SswTempRevSatCur, model.vtssws, model.njtsswstemp) ||
+                    adds(here.SswgTempRevSatCur, model.vtsswgs, model.njtsswgstemp);
+    here.tunnelsD = adds(here.DjctTempRevSatCur, model.vtsd, model.njtsdtemp) ||
+                    adds(here.DswTempRevSatCur, model.vtsswd, model.njtsswdtemp) ||
+                    adds(here.DswgTempRevSatCur, model.vtsswgd, model.njtsswgdtemp);
+}
+
 } // namespace
 
 template <class T>
@@ -370,6 +423,7 @@ void Bsim4InstanceTemp(SolverGlobals<T>& g, BSIM4model<T>& model, BSIM4instance<
     here.DswgTempRevSatCur = B4Dexp(model.xtsswgd * t7) * p.weffCJ * nf * model.jtsswgd;
 
     if (model.mtrlmod != 0) B4EffectiveToxp(model, here, c);
+    B4LoadTerms(model, here, isbs, isbd);
 }
 
 #define TARVEX_BSIM4_INSTANCE_TEMP(T)                                                                        \

@@ -362,8 +362,7 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
 
     std::uint8_t check = 0;
     const Bsim4Bias<R> v = B4ChooseBias(circuit, model, here, &check);
-    const Bsim4Channel<R> ch =
-        Bsim4DcEvaluation(model, here, v, static_cast<R>(circuit->CKTgmin), static_cast<R>(circuit->temp));
+    const Bsim4Channel<R> ch = Bsim4DcEvaluation(model, here, v, static_cast<R>(circuit->CKTgmin));
     const Bsim4Charge<R> q = Bsim4Charges(model, here, ch, v, charges);
     const bool nqs = here.trnqsmod != 0;
     if (charges && model.xpart >= R(0) && (nqs || here.acnqsmod != 0)) {

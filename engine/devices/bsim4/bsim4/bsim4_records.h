@@ -290,6 +290,10 @@ public:
     Real SunitLengthGateSidewallTempJctCap = 0, DunitLengthGateSidewallTempJctCap = 0;
     Real PhiBS = 0, PhiBD = 0, PhiBSWS = 0, PhiBSWD = 0, PhiBSWGS = 0, PhiBSWGD = 0;
     Real njtsstemp = 0, njtsswstemp = 0, njtsswgstemp = 0, njtsdtemp = 0, njtsswdtemp = 0, njtsswgdtemp = 0;
+    // Made by the temperature pass after its instances (which may set toxp) for
+    // the load: T / Tnom - 1 and the inverse of 2e8 toxp that its division by
+    // that constant multiplies with.
+    Real loadTempRatio = 0, invTcenScale = 0;
 };
 
 // The parameters binned to one (l, w, nf) and what is derived from them.
@@ -454,6 +458,16 @@ public:
     Real SslpRev = 0, vjdmFwd = 0, IVjdmFwd = 0, DslpFwd = 0, vjdmRev = 0, IVjdmRev = 0, DslpRev = 0;
     Real SjctTempRevSatCur = 0, DjctTempRevSatCur = 0, SswTempRevSatCur = 0, DswTempRevSatCur = 0;
     Real SswgTempRevSatCur = 0, DswgTempRevSatCur = 0;
+    // Terms of the load that depend on the geometry and the model's parameters
+    // alone, made here with the load's own expressions (the inverses are those
+    // the load's divisions by a constant multiply with).
+    Real isbs = 0, isbd = 0, lpeTerm = 0, kt1Size = 0, lpeVb = 0, vthNarrowW = 0, polyT1 = 0;
+    Real dvt1L = 0, dvt1wWL = 0, coxeOverCdep0 = 0, b0Term = 0, fproutL = 0, ditsL = 0, scbeL = 0;
+    Real scbeLimit = 0, isubTmp = 0, isubScale = 0, beta0Limit = 0, vtmOverQ = 0;
+    Real invSqrtPhi = 0, invCoxe = 0, invToxe = 0, invLeff = 0, invClm = 0, invThetaRout = 0;
+    Real invPdits = 0, invPscbe2 = 0, invGidlT0 = 0, invCvDenomi = 0;
+    // Whether the source and drain sides have a trap-assisted tunnelling part to add.
+    bool tunnelsS = true, tunnelsD = true;
 
     // Left by the load (per device, before m), beside the family's values.
     Real qgdo = 0, qgso = 0;

@@ -157,6 +157,7 @@ Bsim4TempContext<typename T::Real> B4ModelTemp(SolverGlobals<T>& g, CKTcircuit<T
 } // namespace
 
 template <class T> void BSIM4temp(CKTcircuit<T>* circuit) {
+    using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
     for (auto& entry : BSIM4models(circuit)) {
         BSIM4model<T>& model = entry.model;
@@ -173,6 +174,8 @@ template <class T> void BSIM4temp(CKTcircuit<T>* circuit) {
                     shown, model.name);
             }
         }
+        model.loadTempRatio = c.temp / model.tnom - R(1);
+        model.invTcenScale = R(1) / (R(2e8) * model.toxp);
     }
 }
 
