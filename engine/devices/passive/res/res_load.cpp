@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tarvex {
@@ -49,6 +50,43 @@ template <class T> void RESacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T
     *here.negPos -= g;
 }
 
+namespace {
+
+// The sweep's record: each loaded resistor's conductance and its four elements.
+template <class T> class RESacSweep final : public AcSweepLoad<T> {
+public:
+    struct Stamp {
+        typename T::Real g;
+        typename T::Real* posPos;
+        typename T::Real* negNeg;
+        typename T::Real* posNeg;
+        typename T::Real* negPos;
+    };
+    std::vector<Stamp> stamps;
+
+    void Load(const CKTcircuit<T>&) const override {
+        for (const Stamp& s : stamps) {
+            *s.posPos += s.g;
+            *s.negNeg += s.g;
+            *s.posNeg -= s.g;
+            *s.negPos -= s.g;
+        }
+    }
+};
+
+} // namespace
+
+template <class T> std::unique_ptr<AcSweepLoad<T>> RESacSweepLoad(const std::vector<DevicePair>& pairs) {
+    auto sweep = std::make_unique<RESacSweep<T>>();
+    sweep->stamps.reserve(pairs.size());
+    for (const DevicePair& pair : pairs) {
+        const auto& here = static_cast<const RESinstance<T>&>(*pair.instance);
+        if (here.m == 0) continue;
+        sweep->stamps.push_back({RESsmallSignalConductance(here), here.posPos, here.negNeg, here.posNeg, here.negPos});
+    }
+    return sweep;
+}
+
 template <class T> typename T::Real REScurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const RESinstance<T>&>(*instance);
     return Drop(circuit->CKTrhsOld, here) * here.conductance;
@@ -71,6 +109,7 @@ template <class T> typename T::Real RESconductance(const RESinstance<T>& instanc
 #define TARVEX_RES_LOAD_INSTANTIATE(T)                                                                       \
     template void RESload<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                       \
     template void RESacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
+    template std::unique_ptr<AcSweepLoad<T>> RESacSweepLoad<T>(const std::vector<DevicePair>&);               \
     template typename T::Real REScurrent<T>(CKTcircuit<T>*, GENinstance*);                                   \
     template std::complex<typename T::Real> REScurrentAC<T>(CKTcircuit<T>*, GENinstance*);                   \
     template typename T::Real RESvoltage<T>(CKTcircuit<T>*, GENinstance*);                                   \
