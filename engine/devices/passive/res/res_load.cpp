@@ -52,13 +52,17 @@ template <class T> void RESacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T
 
 namespace {
 
-// The sweep's record: each loaded resistor's conductance and its four elements.
+// The sweep's record: each loaded resistor's conductance and its elements. A
+// grounded terminal's entries are the trash element, which nothing reads: they
+// are left out, as the capacitor's loads leave them out, since a chain of
+// additions into that one cell would run through every grounded resistor. A
+// grounded resistor keeps the diagonal of its other node alone (in `diagonal`).
 template <class T> class RESacSweep final : public AcSweepLoad<T> {
 public:
     struct Stamp {
         typename T::Real g;
-        typename T::Real* posPos;
-        typename T::Real* negNeg;
+        typename T::Real* diagonal; // posPos, or the grounded one's other diagonal
+        typename T::Real* negNeg;   // null for a grounded resistor, with the two below
         typename T::Real* posNeg;
         typename T::Real* negPos;
     };
@@ -66,7 +70,8 @@ public:
 
     void Load(const CKTcircuit<T>&) const override {
         for (const Stamp& s : stamps) {
-            *s.posPos += s.g;
+            *s.diagonal += s.g;
+            if (!s.negNeg) continue;
             *s.negNeg += s.g;
             *s.posNeg -= s.g;
             *s.negPos -= s.g;
@@ -82,7 +87,13 @@ template <class T> std::unique_ptr<AcSweepLoad<T>> RESacSweepLoad(const std::vec
     for (const DevicePair& pair : pairs) {
         const auto& here = static_cast<const RESinstance<T>&>(*pair.instance);
         if (here.m == 0) continue;
-        sweep->stamps.push_back({RESsmallSignalConductance(here), here.posPos, here.negNeg, here.posNeg, here.negPos});
+        const auto g = RESsmallSignalConductance(here);
+        const bool a = here.nodes[0] != 0;
+        const bool b = here.nodes[1] != 0;
+        if (a && b)
+            sweep->stamps.push_back({g, here.posPos, here.negNeg, here.posNeg, here.negPos});
+        else if (a || b)
+            sweep->stamps.push_back({g, a ? here.posPos : here.negNeg, nullptr, nullptr, nullptr});
     }
     return sweep;
 }

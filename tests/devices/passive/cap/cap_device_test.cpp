@@ -421,7 +421,8 @@ TYPED_TEST(Capacitor, SmallSignalSeriesParts) {
 // A sweep's flat records of the capacitors and resistors stamp the matrix as
 // the loads of one instance at a time do, to the bit, at every frequency: series
 // parts, parallel resistance and capacitance, multipliers (0 loads nothing), an
-// `ac` resistance, grounded and floating terminals, and shared elements.
+// `ac` resistance, grounded (either terminal) and floating elements, and
+// elements that several of them share.
 TYPED_TEST(Capacitor, SweepRecordsLoadAsTheInstancesDo) {
     using R = RealOf<TypeParam>;
     CapCircuit<TypeParam> c;
@@ -446,6 +447,7 @@ TYPED_TEST(Capacitor, SweepRecordsLoadAsTheInstancesDo) {
     auto& ac = c.Resistor(L"r2", L"b", L"0", 50);
     ac.ac = 75;
     ac.acGiven = true;
+    c.Resistor(L"r3", L"0", L"a", 2e3);
     c.Setup();
     DeviceTable<TypeParam>& devices = CircuitDevices(c.ckt);
     const std::int32_t capType = kCapacitorDeviceType;
