@@ -351,17 +351,31 @@ void StampAdmittance(std::complex<R> y, bool a, bool b, R* posPos, R* negNeg, R*
 
 // The sweep's record: what the admittance and the stamps of each loaded
 // capacitor read.
-template <class T> class CAPacSweep final : public AcSweepLoad<T> {
+template <class R> struct CapacitorStamp {
+    R m, capacitance, rser, lser, shuntConductance, cpar, rpar;
+    R* posPos;
+    R* negNeg;
+    R* negPos;
+    R* posNeg;
+    bool a, b;
+};
+
+// The same for a sweep whose capacitors have nothing in series (a ladder's):
+// the series parts are known zeros, so the admittance takes the branch it would
+// take for them without reading them, and the record is a quarter smaller.
+template <class R> struct PlainCapacitorStamp {
+    static constexpr R rser = 0, lser = 0, shuntConductance = 0;
+    R m, capacitance, cpar, rpar;
+    R* posPos;
+    R* negNeg;
+    R* negPos;
+    R* posNeg;
+    bool a, b;
+};
+
+template <class T, class Stamp> class CAPacSweep final : public AcSweepLoad<T> {
 public:
     using R = typename T::Real;
-    struct Stamp {
-        R m, capacitance, rser, lser, shuntConductance, cpar, rpar;
-        R* posPos;
-        R* negNeg;
-        R* negPos;
-        R* posNeg;
-        bool a, b;
-    };
     std::vector<Stamp> stamps;
 
     void Load(const CKTcircuit<T>& circuit) const override {
@@ -385,16 +399,39 @@ template <class T> void CAPacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T
                     here.negNeg, here.negPos, here.posNeg);
 }
 
-template <class T> std::unique_ptr<AcSweepLoad<T>> CAPacSweepLoad(const std::vector<DevicePair>& pairs) {
-    auto sweep = std::make_unique<CAPacSweep<T>>();
+namespace {
+
+// The sweep's records of the loaded capacitors, one made from each by `make`.
+template <class T, class Stamp, class Make>
+std::unique_ptr<AcSweepLoad<T>> SweepRecords(const std::vector<DevicePair>& pairs, Make make) {
+    auto sweep = std::make_unique<CAPacSweep<T, Stamp>>();
     sweep->stamps.reserve(pairs.size());
     for (const DevicePair& pair : pairs) {
         const auto& h = static_cast<const CAPinstance<T>&>(*pair.instance);
-        if (h.m == 0) continue;
-        sweep->stamps.push_back({h.m, h.capacitance, h.rser, h.lser, h.shuntConductance, h.cpar, h.rpar, h.posPos,
-                                 h.negNeg, h.negPos, h.posNeg, h.nodes[0] != 0, h.nodes[1] != 0});
+        if (h.m != 0) sweep->stamps.push_back(make(h));
     }
     return sweep;
+}
+
+} // namespace
+
+template <class T> std::unique_ptr<AcSweepLoad<T>> CAPacSweepLoad(const std::vector<DevicePair>& pairs) {
+    using R = typename T::Real;
+    bool plain = true;
+    for (const DevicePair& pair : pairs) {
+        const auto& h = static_cast<const CAPinstance<T>&>(*pair.instance);
+        plain = plain && h.rser == R(0) && h.lser == R(0);
+    }
+    if (plain)
+        return SweepRecords<T, PlainCapacitorStamp<R>>(pairs, [](const CAPinstance<T>& h) {
+            return PlainCapacitorStamp<R>{h.m,      h.capacitance, h.cpar,          h.rpar,         h.posPos,
+                                          h.negNeg, h.negPos,      h.posNeg,        h.nodes[0] != 0, h.nodes[1] != 0};
+        });
+    return SweepRecords<T, CapacitorStamp<R>>(pairs, [](const CAPinstance<T>& h) {
+        return CapacitorStamp<R>{h.m,      h.capacitance, h.rser,   h.lser,   h.shuntConductance, h.cpar,
+                                 h.rpar,   h.posPos,      h.negNeg, h.negPos, h.posNeg,           h.nodes[0] != 0,
+                                 h.nodes[1] != 0};
+    });
 }
 
 template <class T> typename T::Real CAPcurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
