@@ -4,6 +4,7 @@
 // of the job's list.
 #include "engine/analysis/ac_analysis.h"
 
+#include "engine/analysis/ac_load.h"
 #include "engine/analysis/ac_solve.h"
 #include "engine/analysis/analysis_job_queries.h"
 #include "engine/analysis/net_analysis.h"
@@ -64,6 +65,7 @@ template <class T> int FrequencyLoop(CKTcircuit<T>* ckt, ACAN<T>& job, RunDesc<T
     const std::uint32_t uic = ckt->mode & MODEUIC;
     const bool twoPort = g.netPorts && !NETports(g).empty();
     const auto count = static_cast<std::int64_t>(job.ACfreqList.size());
+    const AcSweepScope<T> sweep(*ckt);
     for (job.ACpointIndex = 0; job.ACpointIndex < count;) {
         const double f = job.ACfreqList[static_cast<std::size_t>(job.ACpointIndex)];
         progress.index.store(job.ACpointIndex, std::memory_order_relaxed);

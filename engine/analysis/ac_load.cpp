@@ -30,9 +30,16 @@ template <class T> int CKTacLoad(CKTcircuit<T>& circuit) {
     spPartitionElements(g, matrix);
 
     const auto& table = DeviceDescriptorTable<T>();
-    for (const DeviceGather<T>& group : g.allDeviceGathers) {
+    // A two-port load leaves its terminations out, which the sweep's records do not.
+    const bool swept = g.acSweepLoads.size() == g.allDeviceGathers.size() && !circuit.owner->netSolving;
+    for (std::size_t k = 0; k < g.allDeviceGathers.size(); ++k) {
+        const DeviceGather<T>& group = g.allDeviceGathers[k];
         auto* acLoad = table[static_cast<std::size_t>(group.type)]->acLoad;
         if (!acLoad) continue;
+        if (swept && g.acSweepLoads[k]) {
+            g.acSweepLoads[k]->Load(circuit);
+            continue;
+        }
         for (const DevicePair& pair : group.pairs) acLoad(pair.model, pair.instance, &circuit);
     }
     NodeShuntAcLoad(&circuit);
@@ -40,7 +47,22 @@ template <class T> int CKTacLoad(CKTcircuit<T>& circuit) {
     return 0;
 }
 
+template <class T> AcSweepScope<T>::AcSweepScope(CKTcircuit<T>& circuit) : m_circuit(circuit) {
+    RegistryState<T>& g = CircuitSolverState(&circuit);
+    const auto& table = DeviceDescriptorTable<T>();
+    g.acSweepLoads.clear();
+    g.acSweepLoads.reserve(g.allDeviceGathers.size());
+    for (const DeviceGather<T>& group : g.allDeviceGathers) {
+        const DeviceDescriptor<T>& type = *table[static_cast<std::size_t>(group.type)];
+        g.acSweepLoads.push_back(type.acLoad && type.acSweepLoad ? type.acSweepLoad(group.pairs) : nullptr);
+    }
+}
+
+template <class T> AcSweepScope<T>::~AcSweepScope() { CircuitSolverState(&m_circuit).acSweepLoads.clear(); }
+
 template int CKTacLoad(CKTcircuit<solver_traits::Binary64T>&);
 template int CKTacLoad(CKTcircuit<solver_traits::Binary80T>&);
+template class AcSweepScope<solver_traits::Binary64T>;
+template class AcSweepScope<solver_traits::Binary80T>;
 
 } // namespace tarvex

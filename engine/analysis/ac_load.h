@@ -9,4 +9,19 @@ namespace tarvex {
 // Returns a status that its callers do not examine.
 template <class T> int CKTacLoad(CKTcircuit<T>& circuit);
 
+// A frequency sweep's set of flat AC load records (AcSweepLoad), made for the
+// gathered device types that offer one when the sweep starts and dropped when
+// it ends; in between, CKTacLoad loads those types from them. Nothing that such
+// a load reads may change while the scope lives.
+template <class T> class AcSweepScope {
+public:
+    explicit AcSweepScope(CKTcircuit<T>& circuit);
+    ~AcSweepScope();
+    AcSweepScope(const AcSweepScope&) = delete;
+    AcSweepScope& operator=(const AcSweepScope&) = delete;
+
+private:
+    CKTcircuit<T>& m_circuit;
+};
+
 } // namespace tarvex

@@ -6,6 +6,7 @@
 #include "engine/analysis/noise_analysis.h"
 
 #include "engine/analysis/ac_analysis.h"
+#include "engine/analysis/ac_load.h"
 #include "engine/analysis/ac_solve.h"
 #include "engine/analysis/operating_point.h"
 #include "engine/circuit/analysis_modes.h"
@@ -92,6 +93,7 @@ int FrequencyLoop(CKTcircuit<T>* ckt, NOISEAN<T>& job, Ndata& data, RunDesc<T>* 
     const std::uint32_t out = job.Noutput->number;
     const std::uint32_t ref = job.NoutputRef->number;
     const auto count = static_cast<std::int64_t>(job.NfreqList.size());
+    const AcSweepScope<T> sweep(*ckt);
     for (job.NpointIndex = 0; job.NpointIndex < count;) {
         const double f = job.NfreqList[static_cast<std::size_t>(job.NpointIndex)];
         progress.index.store(job.NpointIndex, std::memory_order_relaxed);

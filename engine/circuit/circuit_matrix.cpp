@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace tarvex {
@@ -28,8 +31,33 @@ constexpr std::uint32_t kNiAcReorder = 16;
 
 // A value that is not a number in the matrix or the excitation makes the whole
 // solution meaningless: it ends the run rather than being written as a result.
+// Whether entries 1 .. n - 1 of both vectors are finite. For doubles the test
+// reads the exponent bits: an exponent of all ones (infinity or not a number)
+// carries into the top bit when one more is added to it, and the whole sweep
+// is integer operations that the compiler makes into vector ones, with no
+// branch per entry.
+template <class R> bool AllFinite(const R* re, const R* im, std::size_t n) {
+    if constexpr (std::is_same_v<R, double> && sizeof(double) == sizeof(std::uint64_t)) {
+        constexpr std::uint64_t kExponent = 0x7ff0000000000000ull;
+        constexpr std::uint64_t kExponentOne = 0x0010000000000000ull;
+        std::uint64_t carried = 0;
+        for (std::size_t i = 1; i < n; ++i) {
+            std::uint64_t a, b;
+            std::memcpy(&a, &re[i], sizeof a);
+            std::memcpy(&b, &im[i], sizeof b);
+            carried |= ((a & kExponent) + kExponentOne) | ((b & kExponent) + kExponentOne);
+        }
+        return (carried >> 63) == 0;
+    } else {
+        for (std::size_t i = 1; i < n; ++i)
+            if (!std::isfinite(re[i]) || !std::isfinite(im[i])) return false;
+        return true;
+    }
+}
+
 template <class T> void RequireFiniteSolution(CKTcircuit<T>& circuit) {
     const std::size_t n = std::min(circuit.rhs.size(), circuit.CKTirhs.size());
+    if (AllFinite(circuit.rhs.data(), circuit.CKTirhs.data(), n)) return;
     for (std::size_t i = 1; i < n; ++i) {
         if (std::isfinite(circuit.rhs[i]) && std::isfinite(circuit.CKTirhs[i])) continue;
         RaiseTarvexErrorArgs(L"The small-signal solution is not finite at {:s} (frequency {:g} Hz).",

@@ -86,7 +86,8 @@ template <class T> void spSolveComplexBackward(MatrixFrame<T>* frame, typename T
     MatrixFrame<T>& m = *frame;
     auto* x = m.ComplexIntermediate.data();
     // The entry just solved is the one the next row most often needs: it is taken
-    // from registers rather than through memory.
+    // from registers rather than through memory. Each entry is final once its row
+    // is done, so it goes to its external column at once, in the same pass.
     Real lastR = 0, lastI = 0;
     for (std::int32_t i = m.Size; i >= 1; --i) {
         Real tr = x[i][0], ti = x[i][1];
@@ -98,13 +99,11 @@ template <class T> void spSolveComplexBackward(MatrixFrame<T>* frame, typename T
             ti -= e->Real * v1 + e->Imag * v0;
         }
         x[i] = {tr, ti};
+        const std::int32_t ext = m.IntToExtColMap[i];
+        re[ext] = tr;
+        im[ext] = ti;
         lastR = tr;
         lastI = ti;
-    }
-    for (std::int32_t i = m.Size; i >= 1; --i) {
-        std::int32_t ext = m.IntToExtColMap[i];
-        re[ext] = x[i][0];
-        im[ext] = x[i][1];
     }
 }
 

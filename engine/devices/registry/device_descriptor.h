@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/circuit/device_handles.h"
+#include "engine/devices/registry/ac_sweep_load.h"
 #include "engine/devices/registry/device_work.h"
 #include "engine/devices/registry/param_value_type.h"
 #include "engine/devices/registry/registry_state_fwd.h"
@@ -14,6 +15,7 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tarvex {
@@ -99,6 +101,9 @@ template <class T> struct DeviceDescriptor {
     // Branch equation of the named instance of this type, 0 when none has the name.
     std::uint32_t (*findBranch)(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length) = nullptr;
     void (*acLoad)(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) = nullptr;
+    // Where set, a frequency sweep loads the type's gathered pairs through the
+    // record this makes of them when the sweep starts, in place of acLoad.
+    std::unique_ptr<AcSweepLoad<T>> (*acSweepLoad)(const std::vector<DevicePair>& pairs) = nullptr;
     void (*accept)(CKTcircuit<T>* circuit) = nullptr;
     void (*setInitialConditions)(CKTcircuit<T>* circuit) = nullptr;
     void (*convergenceTest)(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,

@@ -3,9 +3,11 @@
 // number type (the load slots and probe accessors are per precision).
 #pragma once
 
+#include "engine/devices/registry/ac_sweep_load.h"
 #include "engine/devices/registry/device_work.h"
 #include "engine/expr/expr_state.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,9 @@ public:
     std::vector<DeviceGather<T>> parallelLoadGathers;
     // One record per device type (type order) that has live instances.
     std::vector<DeviceGather<T>> allDeviceGathers;
+    // While a frequency sweep runs: per entry of allDeviceGathers, its type's flat
+    // AC load record, or null where the type loads pair by pair.
+    std::vector<std::unique_ptr<AcSweepLoad<T>>> acSweepLoads;
     // Probe quantities that some expression reads, refreshed by every matrix load.
     std::vector<RequestedProbe<T>> requestedProbes;
     // The HiSIM-HV characteristic listing still owes this run its column header.

@@ -32,6 +32,7 @@ template <class T> const DeviceDescriptor<T>* CAPdescriptor() {
         .temperature = CAPtemp<T>,
         .truncationError = CAPtrunc<T>,
         .acLoad = CAPacLoad<T>,
+        .acSweepLoad = CAPacSweepLoad<T>,
         .setInitialConditions = CAPgetIc<T>,
         .noise = CAPnoise<T>,
         .storedEnergy = CAPenergy<T>,

@@ -95,6 +95,8 @@ void CAPload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
 template <class T>
 void CAPtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T> void CAPacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+// The AC load of a sweep from a record of the loaded capacitors (AcSweepLoad).
+template <class T> std::unique_ptr<AcSweepLoad<T>> CAPacSweepLoad(const std::vector<DevicePair>& pairs);
 template <class T> void CAPgetIc(CKTcircuit<T>* circuit);
 template <class T>
 void CAPnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,

@@ -303,8 +303,11 @@ void CAPtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
         CKTterrFloor(s + 4, circuit, &worker->truncationStep, static_cast<double>(here.stepFloor));
 }
 
-template <class T> std::complex<typename T::Real> CAPadmittance(const CAPinstance<T>& here, double omegaIn) {
-    using R = typename T::Real;
+namespace {
+
+// The admittance of the whole element at omega, from the fields of `here` (the
+// instance or a sweep's copy of them).
+template <class R, class Values> std::complex<R> AdmittanceOf(const Values& here, double omegaIn) {
     using C = std::complex<R>;
     const R omega = static_cast<R>(omegaIn);
     C yb = 0;
@@ -325,30 +328,110 @@ template <class T> std::complex<typename T::Real> CAPadmittance(const CAPinstanc
     return here.m * y;
 }
 
+// As in the transient load, a grounded terminal's entries (the trash element)
+// are left out: a ladder of grounded capacitors would otherwise chain its
+// additions through that one cell.
+template <class R>
+void StampAdmittance(std::complex<R> y, bool a, bool b, R* posPos, R* negNeg, R* negPos, R* posNeg) {
+    if (a) {
+        posPos[0] += y.real();
+        posPos[1] += y.imag();
+    }
+    if (b) {
+        negNeg[0] += y.real();
+        negNeg[1] += y.imag();
+    }
+    if (a && b) {
+        negPos[0] -= y.real();
+        negPos[1] -= y.imag();
+        posNeg[0] -= y.real();
+        posNeg[1] -= y.imag();
+    }
+}
+
+// The sweep's record: what the admittance and the stamps of each loaded
+// capacitor read.
+template <class R> struct CapacitorStamp {
+    R m, capacitance, rser, lser, shuntConductance, cpar, rpar;
+    R* posPos;
+    R* negNeg;
+    R* negPos;
+    R* posNeg;
+    bool a, b;
+};
+
+// The same for a sweep whose capacitors have nothing in series (a ladder's):
+// the series parts are known zeros, so the admittance takes the branch it would
+// take for them without reading them, and the record is a quarter smaller.
+template <class R> struct PlainCapacitorStamp {
+    static constexpr R rser = 0, lser = 0, shuntConductance = 0;
+    R m, capacitance, cpar, rpar;
+    R* posPos;
+    R* negNeg;
+    R* negPos;
+    R* posNeg;
+    bool a, b;
+};
+
+template <class T, class Stamp> class CAPacSweep final : public AcSweepLoad<T> {
+public:
+    using R = typename T::Real;
+    std::vector<Stamp> stamps;
+
+    void Load(const CKTcircuit<T>& circuit) const override {
+        const double omega = circuit.CKTomega;
+        for (const Stamp& s : stamps)
+            StampAdmittance(AdmittanceOf<R>(s, omega), s.a, s.b, s.posPos, s.negNeg, s.negPos, s.posNeg);
+    }
+};
+
+} // namespace
+
+template <class T> std::complex<typename T::Real> CAPadmittance(const CAPinstance<T>& here, double omega) {
+    return AdmittanceOf<typename T::Real>(here, omega);
+}
+
 template <class T> void CAPacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit) {
     using R = typename T::Real;
     auto& here = static_cast<CAPinstance<T>&>(*instance);
     if (here.m == R(0)) return;
-    const std::complex<R> y = CAPadmittance(here, circuit->CKTomega);
-    // As in the transient load, a grounded terminal's entries (the trash
-    // element) are left out: a ladder of grounded capacitors would otherwise
-    // chain its additions through that one cell.
-    const bool a = here.nodes[0] != 0;
-    const bool b = here.nodes[1] != 0;
-    if (a) {
-        here.posPos[0] += y.real();
-        here.posPos[1] += y.imag();
+    StampAdmittance(CAPadmittance(here, circuit->CKTomega), here.nodes[0] != 0, here.nodes[1] != 0, here.posPos,
+                    here.negNeg, here.negPos, here.posNeg);
+}
+
+namespace {
+
+// The sweep's records of the loaded capacitors, one made from each by `make`.
+template <class T, class Stamp, class Make>
+std::unique_ptr<AcSweepLoad<T>> SweepRecords(const std::vector<DevicePair>& pairs, Make make) {
+    auto sweep = std::make_unique<CAPacSweep<T, Stamp>>();
+    sweep->stamps.reserve(pairs.size());
+    for (const DevicePair& pair : pairs) {
+        const auto& h = static_cast<const CAPinstance<T>&>(*pair.instance);
+        if (h.m != 0) sweep->stamps.push_back(make(h));
     }
-    if (b) {
-        here.negNeg[0] += y.real();
-        here.negNeg[1] += y.imag();
+    return sweep;
+}
+
+} // namespace
+
+template <class T> std::unique_ptr<AcSweepLoad<T>> CAPacSweepLoad(const std::vector<DevicePair>& pairs) {
+    using R = typename T::Real;
+    bool plain = true;
+    for (const DevicePair& pair : pairs) {
+        const auto& h = static_cast<const CAPinstance<T>&>(*pair.instance);
+        plain = plain && h.rser == R(0) && h.lser == R(0);
     }
-    if (a && b) {
-        here.negPos[0] -= y.real();
-        here.negPos[1] -= y.imag();
-        here.posNeg[0] -= y.real();
-        here.posNeg[1] -= y.imag();
-    }
+    if (plain)
+        return SweepRecords<T, PlainCapacitorStamp<R>>(pairs, [](const CAPinstance<T>& h) {
+            return PlainCapacitorStamp<R>{h.m,      h.capacitance, h.cpar,          h.rpar,         h.posPos,
+                                          h.negNeg, h.negPos,      h.posNeg,        h.nodes[0] != 0, h.nodes[1] != 0};
+        });
+    return SweepRecords<T, CapacitorStamp<R>>(pairs, [](const CAPinstance<T>& h) {
+        return CapacitorStamp<R>{h.m,      h.capacitance, h.rser,   h.lser,   h.shuntConductance, h.cpar,
+                                 h.rpar,   h.posPos,      h.negNeg, h.negPos, h.posNeg,           h.nodes[0] != 0,
+                                 h.nodes[1] != 0};
+    });
 }
 
 template <class T> typename T::Real CAPcurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
@@ -406,6 +489,7 @@ template <class T> typename T::Real CAPenergy(CKTcircuit<T>* circuit, GENinstanc
     template void CAPtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
     template std::complex<typename T::Real> CAPadmittance<T>(const CAPinstance<T>&, double);                 \
     template void CAPacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
+    template std::unique_ptr<AcSweepLoad<T>> CAPacSweepLoad<T>(const std::vector<DevicePair>&);               \
     template typename T::Real CAPcurrent<T>(CKTcircuit<T>*, GENinstance*);                                   \
     template typename T::Real CAPlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                                \
     template std::complex<typename T::Real> CAPcurrentAC<T>(CKTcircuit<T>*, GENinstance*);                   \

@@ -23,6 +23,7 @@ template <class T> const DeviceDescriptor<T>* RESdescriptor() {
         .setup = RESsetup<T>,
         .temperature = REStemp<T>,
         .acLoad = RESacLoad<T>,
+        .acSweepLoad = RESacSweepLoad<T>,
         .noise = RESnoise<T>,
         .probes = {{ProbeEntry<T>{REScurrent<T>, ProbePlace<RESinstance<T>>(0), L"I({:s})"}}},
         .legs = {{LegEntry<T>{REScurrent<T>, REScurrentAC<T>, L"I({:s})", RESvoltage<T>, L"V({:s})"}}},

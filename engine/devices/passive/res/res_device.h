@@ -94,6 +94,8 @@ template <class T> void RESsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
 template <class T> void REStemp(CKTcircuit<T>* circuit);
 template <class T> void RESload(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
 template <class T> void RESacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+// The AC load of a sweep from a record of the loaded resistors (AcSweepLoad).
+template <class T> std::unique_ptr<AcSweepLoad<T>> RESacSweepLoad(const std::vector<DevicePair>& pairs);
 template <class T>
 void RESnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, Ndata* data,
               typename T::Real* total);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tarvex {
@@ -49,6 +50,54 @@ template <class T> void RESacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T
     *here.negPos -= g;
 }
 
+namespace {
+
+// The sweep's record: each loaded resistor's conductance and its elements. A
+// grounded terminal's entries are the trash element, which nothing reads: they
+// are left out, as the capacitor's loads leave them out, since a chain of
+// additions into that one cell would run through every grounded resistor. A
+// grounded resistor keeps the diagonal of its other node alone (in `diagonal`).
+template <class T> class RESacSweep final : public AcSweepLoad<T> {
+public:
+    struct Stamp {
+        typename T::Real g;
+        typename T::Real* diagonal; // posPos, or the grounded one's other diagonal
+        typename T::Real* negNeg;   // null for a grounded resistor, with the two below
+        typename T::Real* posNeg;
+        typename T::Real* negPos;
+    };
+    std::vector<Stamp> stamps;
+
+    void Load(const CKTcircuit<T>&) const override {
+        for (const Stamp& s : stamps) {
+            *s.diagonal += s.g;
+            if (!s.negNeg) continue;
+            *s.negNeg += s.g;
+            *s.posNeg -= s.g;
+            *s.negPos -= s.g;
+        }
+    }
+};
+
+} // namespace
+
+template <class T> std::unique_ptr<AcSweepLoad<T>> RESacSweepLoad(const std::vector<DevicePair>& pairs) {
+    auto sweep = std::make_unique<RESacSweep<T>>();
+    sweep->stamps.reserve(pairs.size());
+    for (const DevicePair& pair : pairs) {
+        const auto& here = static_cast<const RESinstance<T>&>(*pair.instance);
+        if (here.m == 0) continue;
+        const auto g = RESsmallSignalConductance(here);
+        const bool a = here.nodes[0] != 0;
+        const bool b = here.nodes[1] != 0;
+        if (a && b)
+            sweep->stamps.push_back({g, here.posPos, here.negNeg, here.posNeg, here.negPos});
+        else if (a || b)
+            sweep->stamps.push_back({g, a ? here.posPos : here.negNeg, nullptr, nullptr, nullptr});
+    }
+    return sweep;
+}
+
 template <class T> typename T::Real REScurrent(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const RESinstance<T>&>(*instance);
     return Drop(circuit->CKTrhsOld, here) * here.conductance;
@@ -71,6 +120,7 @@ template <class T> typename T::Real RESconductance(const RESinstance<T>& instanc
 #define TARVEX_RES_LOAD_INSTANTIATE(T)                                                                       \
     template void RESload<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                       \
     template void RESacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
+    template std::unique_ptr<AcSweepLoad<T>> RESacSweepLoad<T>(const std::vector<DevicePair>&);               \
     template typename T::Real REScurrent<T>(CKTcircuit<T>*, GENinstance*);                                   \
     template std::complex<typename T::Real> REScurrentAC<T>(CKTcircuit<T>*, GENinstance*);                   \
     template typename T::Real RESvoltage<T>(CKTcircuit<T>*, GENinstance*);                                   \

@@ -1,8 +1,9 @@
 // The capacitor in a set-up circuit: the DC, operating-point and transient
 // stamps with their history terms (series resistance and inductance, voltage
 // coefficients, parallel capacitance), the temperature update repeated, the
-// area formula, the parallel-capacitance floor, the small-signal admittance,
-// initial conditions and the questions of the circuit checks.
+// area formula, the parallel-capacitance floor, the small-signal admittance and
+// a sweep's flat load records, initial conditions and the questions of the
+// circuit checks.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/circuit/noise_data.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <vector>
 
 using namespace tarvex;
 using tarvex::test_support::ExpectRel;
@@ -414,6 +416,84 @@ TYPED_TEST(Capacitor, SmallSignalSeriesParts) {
     ExpectRel(y.real(), want.real(), 1e-10);
     ExpectRel(y.imag(), want.imag(), 1e-10);
     EXPECT_EQ(CAPadmittance(cap, 0), std::complex<typename TypeParam::Real>(0, 0));
+}
+
+// A sweep's flat records of the capacitors and resistors stamp the matrix as
+// the loads of one instance at a time do, to the bit, at every frequency: series
+// parts (and a set with none, whose records leave them out), parallel
+// resistance and capacitance, multipliers (0 loads nothing), an `ac`
+// resistance, grounded (either terminal) and floating elements, and elements
+// that several of them share.
+TYPED_TEST(Capacitor, SweepRecordsLoadAsTheInstancesDo) {
+    using R = RealOf<TypeParam>;
+    for (const bool withSeries : {true, false}) {
+        SCOPED_TRACE(withSeries);
+        CapCircuit<TypeParam> c;
+        c.Cap(L"c1", L"a", L"0", 1e-6);
+        auto& series = c.Cap(L"c2", L"0", L"b", 2e-9);
+        if (withSeries) {
+            series.rser = 3;
+            series.lser = 1e-3;
+            series.rlshunt = 100;
+            series.rlshuntGiven = true;
+        }
+        auto& parallel = c.Cap(L"c3", L"a", L"b", 5e-12);
+        parallel.rpar = 1e5;
+        parallel.rparGiven = true;
+        parallel.cpar = 1e-9;
+        parallel.cparGiven = true;
+        auto& triple = c.Cap(L"c4", L"b", L"a", 7e-9);
+        triple.m = 3;
+        triple.mGiven = true;
+        auto& none = c.Cap(L"c5", L"a", L"0", 1e-6);
+        none.m = 0;
+        none.mGiven = true;
+        c.Resistor(L"r1", L"a", L"b", 1e3);
+        auto& ac = c.Resistor(L"r2", L"b", L"0", 50);
+        ac.ac = 75;
+        ac.acGiven = true;
+        c.Resistor(L"r3", L"0", L"a", 2e3);
+        c.Setup();
+        DeviceTable<TypeParam>& devices = CircuitDevices(c.ckt);
+        const std::int32_t capType = kCapacitorDeviceType;
+        const std::int32_t resType = 29;
+        const std::vector<DevicePair> caps = devices.GatherPairs(&capType, 1);
+        const std::vector<DevicePair> resistors = devices.GatherPairs(&resType, 1);
+        const auto capSweep = CAPacSweepLoad<TypeParam>(caps);
+        const auto resSweep = RESacSweepLoad<TypeParam>(resistors);
+        MatrixFrame<TypeParam>& m = *c.ckt->matrix;
+        // Every element's two parts after a load from zero, column by column.
+        auto loaded = [&](auto&& load) {
+            std::vector<R> values;
+            for (std::int32_t col = 1; col <= m.Size; ++col)
+                for (MatrixElement<TypeParam>* e = m.FirstInCol[col]; e; e = e->NextInCol) e->Real = e->Imag = 0;
+            load();
+            for (std::int32_t col = 1; col <= m.Size; ++col)
+                for (MatrixElement<TypeParam>* e = m.FirstInCol[col]; e; e = e->NextInCol) {
+                    values.push_back(e->Real);
+                    values.push_back(e->Imag);
+                }
+            return values;
+        };
+        for (const double omega : {0.0, 1.0, 6.283e3, 2.2e9}) {
+            SCOPED_TRACE(omega);
+            c.ckt->CKTomega = omega;
+            const std::vector<R> want = loaded([&] {
+                for (const DevicePair& p : caps) CAPacLoad<TypeParam>(p.model, p.instance, c.ckt);
+                for (const DevicePair& p : resistors) RESacLoad<TypeParam>(p.model, p.instance, c.ckt);
+            });
+            const std::vector<R> got = loaded([&] {
+                capSweep->Load(*c.ckt);
+                resSweep->Load(*c.ckt);
+            });
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t k = 0; k < got.size(); ++k) {
+                EXPECT_EQ(got[k], want[k]) << k;
+                EXPECT_EQ(std::signbit(got[k]), std::signbit(want[k])) << k;
+            }
+            EXPECT_NE(want[0], R(0));
+        }
+    }
 }
 
 TYPED_TEST(Capacitor, TemperatureUpdateRepeatsToTheSameValue) {
