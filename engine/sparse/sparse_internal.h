@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tarvex {
 
@@ -107,6 +108,24 @@ template <class T> inline MatrixElement<T>** RowWalkLink(MatrixFrame<T>& frame, 
 template <class T> void BeginActiveLinks(MatrixFrame<T>& frame, std::int32_t step);
 template <class T> void AdvanceActiveLinks(MatrixFrame<T>& frame, std::int32_t step);
 template <class T> void EndActiveLinks(MatrixFrame<T>& frame);
+
+// The two forms of the Markowitz ordering, which make the same pivots, fill-ins,
+// values and lists: on the element lists themselves, or on arrays of the active
+// submatrix that the lists are rebuilt from once at the end (the form in use; the
+// list form stays as its reference). Both order from `step` to Size and return 0
+// or the error.
+enum class OrderingForm { ActiveArrays, LinkedLists };
+template <class T>
+int OrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t diagPivoting,
+                   typename T::Real relThreshold, typename T::Real absThreshold, OrderingForm form);
+template <class T>
+int OrderByLists(MatrixFrame<T>& frame, const typename T::Real* rhs, std::int32_t step, std::int32_t diagPivoting);
+template <class T>
+int OrderByActiveArrays(MatrixFrame<T>& frame, const typename T::Real* rhs, std::int32_t step,
+                        std::int32_t diagPivoting);
+// Rebuilds every row and column list, sorted, from the elements' Row and Col;
+// `elements` holds each element of the matrix once.
+template <class T> void RelinkListsFrom(MatrixFrame<T>& frame, const std::vector<MatrixElement<T>*>& elements);
 
 // Ordering internals.
 template <class T> void CountMarkowitz(MatrixFrame<T>& frame, const typename T::Real* rhs, std::int32_t step);

@@ -1,0 +1,777 @@
+// The Markowitz ordering on arrays of the active submatrix. The element lists are
+// sorted by internal number, so every exchange of the list form relinks the two
+// rows' (columns') elements in each column (row) they meet; here a row or column
+// is known by its number at the ordering's start, an exchange only swaps entries
+// of the two permutations, and each row and column holds its active entries in an
+// unsorted array. Where the list form's choice depends on the order of a list (the
+// whole-matrix search, the first element of a row or column, the neighbours of a
+// diagonal, a NaN met first in a column) the order is rebuilt from the positions.
+// Every value gets the same operations in the same order, the fill-ins are made
+// in the same order as the list form makes them (so they take the same records)
+// and the counts move through the same steps: the pivots, values and counts come
+// out as the list form's, and the lists are rebuilt once, sorted, at the end.
+#include "engine/sparse/sparse_internal.h"
+
+#include "engine/core/solver_traits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::int32_t kNone = -1;
+constexpr std::int32_t kGone = -2; // the mark of a column that has left the active part
+
+// An entry on a row's list (other = its column) or a column's (other = its row).
+struct Item {
+    std::int32_t other;
+    std::int32_t entry;
+};
+
+// Lists as segments of one array; a full list moves to the array's end with twice
+// the room. Pointers into a list do not survive an Append.
+class ListPool {
+public:
+    void Reset(std::size_t lists) {
+        m_items.clear();
+        m_lists.assign(lists, {});
+    }
+    void Reserve(std::int32_t list, std::int32_t capacity) {
+        Segment& s = m_lists[static_cast<std::size_t>(list)];
+        s.start = m_items.size();
+        s.length = 0;
+        s.capacity = capacity;
+        m_items.resize(m_items.size() + static_cast<std::size_t>(capacity));
+    }
+    void Append(std::int32_t list, Item x) {
+        Segment& s = m_lists[static_cast<std::size_t>(list)];
+        if (s.length == s.capacity) Grow(s);
+        m_items[s.start + static_cast<std::size_t>(s.length++)] = x;
+    }
+    Item* Begin(std::int32_t list) { return m_items.data() + m_lists[static_cast<std::size_t>(list)].start; }
+    std::int32_t& Length(std::int32_t list) { return m_lists[static_cast<std::size_t>(list)].length; }
+
+private:
+    struct Segment {
+        std::size_t start = 0;
+        std::int32_t length = 0;
+        std::int32_t capacity = 0;
+    };
+    void Grow(Segment& s) {
+        const std::int32_t capacity = s.capacity < 4 ? 8 : 2 * s.capacity;
+        const std::size_t start = m_items.size();
+        m_items.resize(start + static_cast<std::size_t>(capacity));
+        std::copy_n(m_items.begin() + static_cast<std::ptrdiff_t>(s.start), s.length,
+                    m_items.begin() + static_cast<std::ptrdiff_t>(start));
+        s.start = start;
+        s.capacity = capacity;
+    }
+    std::vector<Item> m_items;
+    std::vector<Segment> m_lists;
+};
+
+// An entry of the pivot's row or column with its position, for the elimination.
+struct Placed {
+    std::int32_t position;
+    std::int32_t id; // its column (row) number at the ordering's start
+    std::int32_t entry;
+};
+
+struct MadeFill {
+    std::int32_t upper; // index of its column's entry in the pivot row
+    std::int32_t lower; // index of its row's entry in the pivot column
+    std::int32_t entry;
+};
+
+template <class T> class ActiveSubmatrix {
+public:
+    using Real = typename T::Real;
+    using Element = MatrixElement<T>;
+
+    // Kept per thread from one ordering to the next, so that the orderings of a run
+    // do not give back and take again arrays as large as the matrix.
+    static ActiveSubmatrix& ForThisThread() {
+        static thread_local ActiveSubmatrix a;
+        return a;
+    }
+
+    int Order(MatrixFrame<T>& frame, const Real* rhs, std::int32_t step, std::int32_t diagPivoting) {
+        m_f = &frame;
+        Load(rhs, step);
+        int result = 0;
+        for (; step <= frame.Size; ++step) {
+            const std::int32_t pivot = SearchForPivot(step, diagPivoting);
+            if (pivot == kNone) {
+                result = SingularAtStep(frame, step);
+                break;
+            }
+            Exchange(pivot, step);
+            Eliminate(pivot, step);
+            if (frame.Error > 6) {
+                result = frame.Error;
+                break;
+            }
+        }
+        Store();
+        return result;
+    }
+
+private:
+    // The active part of the lists, from `step` on, into the arrays; the counts and
+    // products as the list form counts them.
+    void Load(const Real* rhs, std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        const std::int32_t n = f.Size;
+        const std::size_t slots = static_cast<std::size_t>(n) + 1;
+        m_complex = f.Complex != 0;
+        m_nan = false;
+        for (std::vector<std::int32_t>* v : {&m_rowAt, &m_colAt, &m_posOfRow, &m_posOfCol}) {
+            v->resize(slots);
+            std::iota(v->begin(), v->end(), 0);
+        }
+        m_rowGone.assign(slots, 0);
+        m_mark.assign(slots, kNone);
+        for (std::int32_t i = 1; i < step; ++i) {
+            m_rowGone[static_cast<std::size_t>(i)] = 1;
+            m_mark[static_cast<std::size_t>(i)] = kGone;
+        }
+        m_diag.assign(slots, kNone);
+        m_re.clear();
+        m_im.clear();
+        m_rowOf.clear();
+        m_colOf.clear();
+        m_element.clear();
+        m_fills.clear();
+        m_all.clear();
+        m_all.reserve(static_cast<std::size_t>(f.Elements));
+        std::vector<std::int32_t>& rowCount = m_scratchCount;
+        rowCount.assign(slots, 0);
+        m_colStart.resize(slots + 1);
+        for (std::int32_t c = 1; c <= n; ++c) {
+            m_colStart[static_cast<std::size_t>(c)] = m_all.size();
+            for (Element* e = f.FirstInCol[c]; e; e = e->NextInCol) {
+                m_all.push_back(e);
+                if (c >= step && e->Row >= step) ++rowCount[static_cast<std::size_t>(e->Row)];
+            }
+        }
+        m_colStart[slots] = m_all.size();
+        m_rows.Reset(slots);
+        m_cols.Reset(slots);
+        for (std::int32_t i = step; i <= n; ++i) m_rows.Reserve(i, 2 * rowCount[static_cast<std::size_t>(i)] + 2);
+        for (std::int32_t c = step; c <= n; ++c) {
+            const std::size_t first = m_colStart[static_cast<std::size_t>(c)];
+            const std::size_t end = m_colStart[static_cast<std::size_t>(c) + 1];
+            std::int32_t count = 0;
+            for (std::size_t k = first; k < end; ++k) count += m_all[k]->Row >= step;
+            m_cols.Reserve(c, 2 * count + 2);
+            for (std::size_t k = first; k < end; ++k)
+                if (m_all[k]->Row >= step) AddLoaded(m_all[k], c);
+        }
+        m_loaded = m_re.size();
+        for (std::int32_t i = step; i <= n; ++i) {
+            std::int32_t count = m_rows.Length(i) - 1;
+            if (rhs && rhs[f.IntToExtRowMap[i]] != 0) ++count;
+            f.MarkowitzRow[i] = count;
+            f.MarkowitzCol[i] = m_cols.Length(i) - 1;
+        }
+        MarkowitzProducts(f, step);
+        f.MaxRowCountInLowerTri = -1;
+    }
+
+    void AddLoaded(Element* e, std::int32_t col) {
+        const std::int32_t entry = NewEntry(e->Row, col, e->Real, e->Imag, e);
+        m_rows.Append(e->Row, {col, entry});
+        m_cols.Append(col, {e->Row, entry});
+        if (e->Row == col) m_diag[static_cast<std::size_t>(col)] = entry;
+    }
+
+    std::int32_t NewEntry(std::int32_t row, std::int32_t col, Real re, Real im, Element* element) {
+        const auto entry = static_cast<std::int32_t>(m_re.size());
+        m_re.push_back(re);
+        if (m_complex) m_im.push_back(im);
+        m_nan |= re != re || (m_complex && im != im);
+        m_rowOf.push_back(row);
+        m_colOf.push_back(col);
+        m_element.push_back(element);
+        return entry;
+    }
+
+    // The values, the fill-ins (made now, in the order the list form makes them) and
+    // the places back into the elements, and the lists rebuilt from the places.
+    void Store() {
+        MatrixFrame<T>& f = *m_f;
+        for (std::size_t e = 0; e < m_loaded; ++e) {
+            Element* x = m_element[e];
+            x->Real = m_re[e];
+            if (m_complex) x->Imag = m_im[e];
+        }
+        for (std::int32_t c = 1; c <= f.Size; ++c) {
+            const std::int32_t col = m_posOfCol[static_cast<std::size_t>(c)];
+            for (std::size_t k = m_colStart[static_cast<std::size_t>(c)]; k < m_colStart[static_cast<std::size_t>(c) + 1]; ++k) {
+                Element* x = m_all[k];
+                x->Row = m_posOfRow[static_cast<std::size_t>(x->Row)];
+                x->Col = col;
+            }
+        }
+        for (std::int32_t e : m_fills) {
+            Element* x = GetFillinRecord(f);
+            ++f.Fillins;
+            ++f.Elements;
+            x->Real = m_re[static_cast<std::size_t>(e)];
+            x->Imag = m_complex ? m_im[static_cast<std::size_t>(e)] : Real(0);
+            x->Row = m_posOfRow[static_cast<std::size_t>(m_rowOf[static_cast<std::size_t>(e)])];
+            x->Col = m_posOfCol[static_cast<std::size_t>(m_colOf[static_cast<std::size_t>(e)])];
+            m_all.push_back(x);
+        }
+        std::fill(f.Diag.begin(), f.Diag.begin() + f.Size + 1, nullptr);
+        for (Element* x : m_all)
+            if (x->Row == x->Col) f.Diag[x->Row] = x;
+        RelinkListsFrom(f, m_all);
+        std::fill(f.ColFinger.begin(), f.ColFinger.end(), nullptr);
+        std::fill(f.RowFinger.begin(), f.RowFinger.end(), nullptr);
+    }
+
+    Real Mag(std::int32_t e) const {
+        using std::fabs;
+        const auto k = static_cast<std::size_t>(e);
+        return m_complex ? fabs(m_re[k]) + fabs(m_im[k]) : fabs(m_re[k]);
+    }
+    std::int32_t RowPos(std::int32_t e) const {
+        return m_posOfRow[static_cast<std::size_t>(m_rowOf[static_cast<std::size_t>(e)])];
+    }
+    std::int32_t ColPos(std::int32_t e) const {
+        return m_posOfCol[static_cast<std::size_t>(m_colOf[static_cast<std::size_t>(e)])];
+    }
+
+    // Visits the active entries of a row (column), dropping from the list those
+    // whose column (row) has left the active part.
+    template <class Visit> void ForRow(std::int32_t row, Visit visit) {
+        Item* items = m_rows.Begin(row);
+        std::int32_t& length = m_rows.Length(row);
+        std::int32_t kept = 0;
+        for (std::int32_t k = 0; k < length; ++k) {
+            const Item x = items[k];
+            if (m_mark[static_cast<std::size_t>(x.other)] == kGone) continue;
+            items[kept++] = x;
+            visit(x);
+        }
+        length = kept;
+    }
+    template <class Visit> void ForCol(std::int32_t col, Visit visit) {
+        Item* items = m_cols.Begin(col);
+        std::int32_t& length = m_cols.Length(col);
+        std::int32_t kept = 0;
+        for (std::int32_t k = 0; k < length; ++k) {
+            const Item x = items[k];
+            if (m_rowGone[static_cast<std::size_t>(x.other)]) continue;
+            items[kept++] = x;
+            visit(x);
+        }
+        length = kept;
+    }
+
+    // The first active element of the row (column) at position i in the list
+    // form's order, leaving out `skip`; with `after`, the first past position after.
+    std::int32_t FirstInRow(std::int32_t i, std::int32_t skip = kNone, std::int32_t after = 0) {
+        std::int32_t best = kNone, bestPos = 0;
+        ForRow(m_rowAt[static_cast<std::size_t>(i)], [&](Item x) {
+            const std::int32_t p = m_posOfCol[static_cast<std::size_t>(x.other)];
+            if (x.entry == skip || p <= after) return;
+            if (best == kNone || p < bestPos) {
+                best = x.entry;
+                bestPos = p;
+            }
+        });
+        return best;
+    }
+    std::int32_t FirstInCol(std::int32_t i, std::int32_t skip = kNone, std::int32_t after = 0) {
+        std::int32_t best = kNone, bestPos = 0;
+        ForCol(m_colAt[static_cast<std::size_t>(i)], [&](Item x) {
+            const std::int32_t p = m_posOfRow[static_cast<std::size_t>(x.other)];
+            if (x.entry == skip || p <= after) return;
+            if (best == kNone || p < bestPos) {
+                best = x.entry;
+                bestPos = p;
+            }
+        });
+        return best;
+    }
+
+    // Whether magnitude m of `pivot` is at most the relative threshold times the
+    // largest other magnitude of its active column, and that largest one. Without a
+    // NaN in the active part neither answer depends on the column's order.
+    bool RuledOutInColumn(std::int32_t pivot, Real m, Real& largest) {
+        const Real rel = m_f->RelThreshold;
+        const std::int32_t row = m_rowOf[static_cast<std::size_t>(pivot)];
+        const std::int32_t col = m_colOf[static_cast<std::size_t>(pivot)];
+        if (m_nan) return RuledOutInListOrder(row, col, m, largest);
+        largest = 0;
+        bool out = m <= rel * largest;
+        ForCol(col, [&](Item x) {
+            if (out || x.other == row) return;
+            const Real v = Mag(x.entry);
+            if (!(v > largest)) return;
+            largest = v;
+            out = m <= rel * largest;
+        });
+        return out;
+    }
+    // The list form's walk: the first element (by position) starts the largest,
+    // and a NaN there stays the largest; a later NaN is passed over.
+    bool RuledOutInListOrder(std::int32_t row, std::int32_t col, Real m, Real& largest) {
+        const Real rel = m_f->RelThreshold;
+        const std::int32_t first = FirstInCol(m_posOfCol[static_cast<std::size_t>(col)]);
+        largest = first != kNone && m_rowOf[static_cast<std::size_t>(first)] != row ? Mag(first) : Real(0);
+        if (m <= rel * largest) return true;
+        if (first == kNone || largest != largest) return false;
+        bool out = false;
+        ForCol(col, [&](Item x) {
+            if (out || x.other == row || x.entry == first) return;
+            const Real v = Mag(x.entry);
+            if (!(v > largest)) return;
+            largest = v;
+            out = m <= rel * largest;
+        });
+        return out;
+    }
+    bool ExceedsRelativeThreshold(std::int32_t pivot, Real m) {
+        Real largest;
+        return !RuledOutInColumn(pivot, m, largest) && m > m_f->RelThreshold * largest;
+    }
+    bool PassesThresholds(std::int32_t e) {
+        const Real m = Mag(e);
+        return m > m_f->AbsThreshold && ExceedsRelativeThreshold(e, m);
+    }
+
+    std::int32_t SearchForPivot(std::int32_t step, std::int32_t diagPivoting) {
+        if (m_f->Singletons) {
+            const std::int32_t p = SearchForSingleton(step);
+            if (p != kNone) return p;
+        }
+        if (diagPivoting) {
+            std::int32_t p = QuickSearchDiagonal(step);
+            if (p != kNone) return p;
+            p = SearchDiagonal(step);
+            if (p != kNone) return p;
+        }
+        return SearchEntireMatrix(step);
+    }
+
+    std::int32_t SearchForSingleton(std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        const std::int32_t size = f.Size;
+        SetProduct(f, size + 1, f.MarkowitzProd[step]);
+        SetProduct(f, step - 1, 0);
+        std::int32_t tries = f.Singletons--;
+        std::int32_t j = size + 2;
+        while (tries-- > 0) {
+            j = ScanProductBlocksDown<ProductTest::Zero>(f, j - 1, step - 2, 0); // stops at the sentinel
+            if (j < step) break;
+            const std::int32_t i = j > size ? step : j;
+            if (const std::int32_t d = m_diag[static_cast<std::size_t>(i)]; d != kNone) {
+                if (PassesThresholds(d)) return d;
+                continue;
+            }
+            if (f.MarkowitzCol[i] == 0) {
+                std::int32_t e = FirstInCol(i);
+                if (e == kNone) break;
+                if (PassesThresholds(e)) return e;
+                if (f.MarkowitzRow[i] == 0) {
+                    e = FirstInRow(i);
+                    if (e == kNone) break;
+                    if (PassesThresholds(e)) return e;
+                }
+                continue;
+            }
+            const std::int32_t e = FirstInRow(i);
+            if (e == kNone) break;
+            if (PassesThresholds(e)) return e;
+        }
+        ++f.Singletons;
+        return kNone;
+    }
+
+    std::int32_t QuickSearchDiagonal(std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        const std::int32_t size = f.Size;
+        SetProduct(f, size + 1, f.MarkowitzProd[step]);
+        SetProduct(f, step - 1, -1);
+        std::int32_t minimum = kLargestProduct;
+        std::int32_t chosen = kNone;
+        std::int32_t j = size + 2;
+        for (;;) {
+            j = ScanProductBlocksDown<ProductTest::Below>(f, j - 1, step - 2, minimum);
+            if (j < step) break;
+            const std::int32_t i = j > size ? step : j;
+            const std::int32_t d = m_diag[static_cast<std::size_t>(i)];
+            if (d == kNone) continue;
+            const Real m = Mag(d);
+            if (m <= f.AbsThreshold) continue;
+            minimum = f.MarkowitzProd[j];
+            chosen = d;
+            if (minimum != 1) continue;
+            // The list form's neighbours: the next elements after the diagonal in its
+            // row and column, or when it ends both, the first others of each.
+            std::int32_t otherInRow = FirstInRow(i, d, i);
+            std::int32_t otherInCol = FirstInCol(i, d, i);
+            if (otherInRow == kNone && otherInCol == kNone) {
+                otherInRow = FirstInRow(i, d);
+                otherInCol = FirstInCol(i, d);
+            }
+            if (otherInRow != kNone && otherInCol != kNone && ColPos(otherInRow) == RowPos(otherInCol)) {
+                const Real a = Mag(otherInRow), b = Mag(otherInCol);
+                if (m >= (a > b ? a : b)) return d;
+            }
+        }
+        if (chosen != kNone && ExceedsRelativeThreshold(chosen, Mag(chosen))) return chosen;
+        return kNone;
+    }
+
+    std::int32_t SearchDiagonal(std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        const std::int32_t size = f.Size;
+        SetProduct(f, size + 1, f.MarkowitzProd[step]);
+        std::int32_t minimum = kLargestProduct;
+        std::int32_t chosen = kNone;
+        std::int64_t ties = 0;
+        Real acceptedRatio = 0;
+        for (std::int32_t j = size + 1; (j = ScanProductBlocksDown<ProductTest::AtMost>(f, j, step, minimum)) > step;
+             --j) {
+            const std::int32_t i = j > size ? step : j;
+            const std::int32_t d = m_diag[static_cast<std::size_t>(i)];
+            if (d == kNone) continue;
+            const Real m = Mag(d);
+            if (m <= f.AbsThreshold) continue;
+            Real largest;
+            if (RuledOutInColumn(d, m, largest)) continue;
+            const Real ratio = largest / m;
+            const std::int32_t product = f.MarkowitzProd[j];
+            if (product < minimum) {
+                chosen = d;
+                minimum = product;
+                acceptedRatio = ratio;
+                ties = 0;
+                continue;
+            }
+            ++ties;
+            if (ratio < acceptedRatio) {
+                chosen = d;
+                acceptedRatio = ratio;
+            }
+            if (ties >= std::int64_t(minimum) * 5) break;
+        }
+        return chosen;
+    }
+
+    // Rarely reached, and it walks every column in the list form's order.
+    std::int32_t SearchEntireMatrix(std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        std::int32_t minimum = kLargestProduct;
+        std::int32_t chosen = kNone, largestElement = kNone;
+        Real largestMagnitude = 0, acceptedRatio = 0;
+        std::int64_t ties = 0;
+        std::vector<Placed>& column = m_lower;
+        for (std::int32_t pos = step; pos <= f.Size; ++pos) {
+            column.clear();
+            ForCol(m_colAt[static_cast<std::size_t>(pos)], [&](Item x) {
+                column.push_back({m_posOfRow[static_cast<std::size_t>(x.other)], x.other, x.entry});
+            });
+            std::sort(column.begin(), column.end(),
+                      [](const Placed& a, const Placed& b) { return a.position < b.position; });
+            Real largest = 0;
+            for (const Placed& x : column) {
+                const Real m = Mag(x.entry);
+                if (m > largest) largest = m;
+            }
+            if (largest == 0) continue;
+            for (const Placed& x : column) {
+                const Real m = Mag(x.entry);
+                if (m > largestMagnitude) {
+                    largestElement = x.entry;
+                    largestMagnitude = m;
+                }
+                const std::int32_t product = MarkowitzProduct(f.MarkowitzRow[x.position], f.MarkowitzCol[pos]);
+                if (product > minimum || m <= f.RelThreshold * largest || m <= f.AbsThreshold) continue;
+                const Real ratio = largest / m;
+                if (product < minimum) {
+                    chosen = x.entry;
+                    minimum = product;
+                    acceptedRatio = ratio;
+                    ties = 0;
+                    continue;
+                }
+                ++ties;
+                if (ratio < acceptedRatio) {
+                    chosen = x.entry;
+                    acceptedRatio = ratio;
+                }
+                if (ties >= std::int64_t(minimum) * 5) return chosen;
+            }
+        }
+        if (chosen != kNone) return chosen;
+        if (largestMagnitude == 0) {
+            f.Error = 8;
+            return kNone;
+        }
+        f.Error = 0;
+        return largestElement;
+    }
+
+    void SwapRows(std::int32_t a, std::int32_t b) {
+        MatrixFrame<T>& f = *m_f;
+        std::swap(m_rowAt[static_cast<std::size_t>(a)], m_rowAt[static_cast<std::size_t>(b)]);
+        m_posOfRow[static_cast<std::size_t>(m_rowAt[static_cast<std::size_t>(a)])] = a;
+        m_posOfRow[static_cast<std::size_t>(m_rowAt[static_cast<std::size_t>(b)])] = b;
+        std::swap(f.MarkowitzRow[a], f.MarkowitzRow[b]);
+        std::swap(f.IntToExtRowMap[a], f.IntToExtRowMap[b]);
+        f.ExtToIntRowMap[f.IntToExtRowMap[a]] = a;
+        f.ExtToIntRowMap[f.IntToExtRowMap[b]] = b;
+    }
+    void SwapCols(std::int32_t a, std::int32_t b) {
+        MatrixFrame<T>& f = *m_f;
+        std::swap(m_colAt[static_cast<std::size_t>(a)], m_colAt[static_cast<std::size_t>(b)]);
+        m_posOfCol[static_cast<std::size_t>(m_colAt[static_cast<std::size_t>(a)])] = a;
+        m_posOfCol[static_cast<std::size_t>(m_colAt[static_cast<std::size_t>(b)])] = b;
+        std::swap(f.MarkowitzCol[a], f.MarkowitzCol[b]);
+        std::swap(f.IntToExtColMap[a], f.IntToExtColMap[b]);
+        f.ExtToIntColMap[f.IntToExtColMap[a]] = a;
+        f.ExtToIntColMap[f.IntToExtColMap[b]] = b;
+    }
+
+    // The entry at (i, i), looked for in the shorter of its row and column.
+    std::int32_t FindDiagonal(std::int32_t i) {
+        MatrixFrame<T>& f = *m_f;
+        const std::int32_t row = m_rowAt[static_cast<std::size_t>(i)], col = m_colAt[static_cast<std::size_t>(i)];
+        const bool alongRow = f.MarkowitzRow[i] <= f.MarkowitzCol[i];
+        const Item* items = alongRow ? m_rows.Begin(row) : m_cols.Begin(col);
+        const std::int32_t length = alongRow ? m_rows.Length(row) : m_cols.Length(col);
+        const std::int32_t sought = alongRow ? col : row;
+        for (std::int32_t k = 0; k < length; ++k)
+            if (items[k].other == sought) return items[k].entry;
+        return kNone;
+    }
+
+    void AdjustSingletons(std::int32_t oldProduct, std::int32_t newProduct) {
+        if ((oldProduct == 0) == (newProduct == 0)) return;
+        if (oldProduct == 0)
+            --m_f->Singletons;
+        else
+            ++m_f->Singletons;
+    }
+
+    void Exchange(std::int32_t pivot, std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        const std::int32_t r = RowPos(pivot), c = ColPos(pivot);
+        f.PivotsOriginalRow = r;
+        f.PivotsOriginalCol = c;
+        if (r == step && c == step) return;
+        std::int32_t* prod = f.MarkowitzProd.data();
+        if (r == c) {
+            SwapRows(step, r);
+            SwapCols(step, r);
+            std::swap(prod[step], prod[r]);
+            LowerProductBound(f, step, prod[step]);
+            LowerProductBound(f, r, prod[r]);
+            std::swap(m_diag[static_cast<std::size_t>(r)], m_diag[static_cast<std::size_t>(step)]);
+            return;
+        }
+        const std::int32_t oldStep = prod[step], oldR = prod[r], oldC = prod[c];
+        if (r != step) {
+            SwapRows(step, r);
+            f.NumberOfInterchangesIsOdd ^= 1;
+            SetProduct(f, r, MarkowitzProduct(f.MarkowitzRow[r], f.MarkowitzCol[r]));
+            AdjustSingletons(oldR, prod[r]);
+        }
+        if (c != step) {
+            SwapCols(step, c);
+            f.NumberOfInterchangesIsOdd ^= 1;
+            SetProduct(f, c, MarkowitzProduct(f.MarkowitzRow[c], f.MarkowitzCol[c]));
+            AdjustSingletons(oldC, prod[c]);
+            m_diag[static_cast<std::size_t>(c)] = FindDiagonal(c);
+        }
+        if (r != step) m_diag[static_cast<std::size_t>(r)] = FindDiagonal(r);
+        m_diag[static_cast<std::size_t>(step)] = FindDiagonal(step);
+        SetProduct(f, step, MarkowitzProduct(f.MarkowitzRow[step], f.MarkowitzCol[step]));
+        AdjustSingletons(oldStep, prod[step]);
+    }
+
+    // One elimination step with the pivot at (step, step): the reciprocal pivot,
+    // the scaled pivot row, the updates of the rows of the pivot column (each row
+    // walked once against a mark of the pivot row's columns), the fill-ins, then
+    // the counts as the list form moves them.
+    void Eliminate(std::int32_t pivot, std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        const auto p = static_cast<std::size_t>(pivot);
+        if (m_re[p] == 0 && (!m_complex || m_im[p] == 0)) {
+            f.SingularRow = f.IntToExtRowMap[step];
+            f.SingularCol = f.IntToExtColMap[step];
+            f.Error = 8;
+            return;
+        }
+        Real pr, pi = 0;
+        if (m_complex) {
+            ComplexReciprocal(m_re[p], m_im[p], pr, pi);
+            m_im[p] = pi;
+        } else {
+            pr = 1 / m_re[p];
+        }
+        m_re[p] = pr;
+        m_nan |= pr != pr || pi != pi;
+        const std::int32_t pivotRow = m_rowOf[p], pivotCol = m_colOf[p];
+        std::vector<Placed>& upper = m_upper;
+        std::vector<Placed>& lower = m_lower;
+        upper.clear();
+        lower.clear();
+        ForRow(pivotRow, [&](Item x) {
+            if (x.entry != pivot) upper.push_back({m_posOfCol[static_cast<std::size_t>(x.other)], x.other, x.entry});
+        });
+        ForCol(pivotCol, [&](Item x) {
+            if (x.entry != pivot) lower.push_back({m_posOfRow[static_cast<std::size_t>(x.other)], x.other, x.entry});
+        });
+        auto byPosition = [](const Placed& a, const Placed& b) { return a.position < b.position; };
+        std::sort(upper.begin(), upper.end(), byPosition);
+        std::sort(lower.begin(), lower.end(), byPosition);
+        const auto nu = static_cast<std::int32_t>(upper.size());
+        m_uRe.resize(upper.size());
+        m_uIm.resize(m_complex ? upper.size() : 0);
+        for (std::int32_t k = 0; k < nu; ++k) {
+            const auto e = static_cast<std::size_t>(upper[static_cast<std::size_t>(k)].entry);
+            if (m_complex) {
+                const Real ur = m_re[e] * pr - m_im[e] * pi;
+                const Real ui = m_re[e] * pi + m_im[e] * pr;
+                m_re[e] = ur;
+                m_im[e] = ui;
+                m_uIm[static_cast<std::size_t>(k)] = ui;
+                m_nan |= ui != ui;
+            } else {
+                m_re[e] *= pr;
+            }
+            m_uRe[static_cast<std::size_t>(k)] = m_re[e];
+            m_nan |= m_re[e] != m_re[e];
+            m_mark[static_cast<std::size_t>(upper[static_cast<std::size_t>(k)].id)] = k;
+        }
+        m_mark[static_cast<std::size_t>(pivotCol)] = kGone;
+        m_rowGone[static_cast<std::size_t>(pivotRow)] = 1;
+        m_seen.assign(upper.size(), 0);
+        m_stepFills.clear();
+        for (std::size_t li = 0; li < lower.size(); ++li) {
+            const Placed& l = lower[li];
+            const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
+            const Real lr = m_re[static_cast<std::size_t>(l.entry)];
+            const Real lm = m_complex ? m_im[static_cast<std::size_t>(l.entry)] : Real(0);
+            std::int32_t met = 0;
+            bool nan = false;
+            ForRow(l.id, [&](Item x) {
+                const std::int32_t k = m_mark[static_cast<std::size_t>(x.other)];
+                if (k < 0) return;
+                const auto t = static_cast<std::size_t>(x.entry);
+                const auto u = static_cast<std::size_t>(k);
+                if (m_complex) {
+                    m_re[t] -= m_uRe[u] * lr - m_uIm[u] * lm;
+                    m_im[t] -= m_uRe[u] * lm + m_uIm[u] * lr;
+                    nan |= m_im[t] != m_im[t];
+                } else {
+                    m_re[t] -= m_uRe[u] * lr;
+                }
+                nan |= m_re[t] != m_re[t];
+                m_seen[u] = stamp;
+                ++met;
+            });
+            m_nan |= nan;
+            if (met == nu) continue;
+            for (std::int32_t k = 0; k < nu; ++k) {
+                const auto u = static_cast<std::size_t>(k);
+                if (m_seen[u] == stamp) continue;
+                // A new element starts at zero and takes the update as the others do.
+                Real re = 0, im = 0;
+                if (m_complex) {
+                    re -= m_uRe[u] * lr - m_uIm[u] * lm;
+                    im -= m_uRe[u] * lm + m_uIm[u] * lr;
+                } else {
+                    re -= m_uRe[u] * lr;
+                }
+                const Placed& up = upper[u];
+                const std::int32_t entry = NewEntry(l.id, up.id, re, im, nullptr);
+                m_rows.Append(l.id, {up.id, entry});
+                m_cols.Append(up.id, {l.id, entry});
+                if (l.position == up.position) m_diag[static_cast<std::size_t>(l.position)] = entry;
+                m_stepFills.push_back({k, static_cast<std::int32_t>(li), entry});
+            }
+        }
+        // The list form makes the fill-ins column by column of the pivot row, each
+        // column from the top: their records and the count steps follow that order.
+        std::sort(m_stepFills.begin(), m_stepFills.end(), [](const MadeFill& a, const MadeFill& b) {
+            return a.upper != b.upper ? a.upper < b.upper : a.lower < b.lower;
+        });
+        for (const MadeFill& fill : m_stepFills) {
+            m_fills.push_back(fill.entry);
+            const std::int32_t row = lower[static_cast<std::size_t>(fill.lower)].position;
+            const std::int32_t col = upper[static_cast<std::size_t>(fill.upper)].position;
+            ++f.MarkowitzRow[row];
+            SetProduct(f, row, MarkowitzProduct(f.MarkowitzRow[row], f.MarkowitzCol[row]));
+            if (f.MarkowitzRow[row] == 1 && f.MarkowitzCol[row] != 0) --f.Singletons;
+            ++f.MarkowitzCol[col];
+            SetProduct(f, col, MarkowitzProduct(f.MarkowitzRow[col], f.MarkowitzCol[col]));
+            if (f.MarkowitzRow[col] != 0 && f.MarkowitzCol[col] == 1) --f.Singletons;
+        }
+        for (const Placed& u : upper) m_mark[static_cast<std::size_t>(u.id)] = kNone;
+        for (const Placed& l : lower) {
+            const std::int32_t r = l.position;
+            --f.MarkowitzRow[r];
+            SetProduct(f, r, MarkowitzProduct(f.MarkowitzRow[r], f.MarkowitzCol[r]));
+            if (f.MarkowitzRow[r] == 0) ++f.Singletons;
+        }
+        for (const Placed& u : upper) {
+            const std::int32_t c = u.position;
+            --f.MarkowitzCol[c];
+            SetProduct(f, c, MarkowitzProduct(f.MarkowitzRow[c], f.MarkowitzCol[c]));
+            if (f.MarkowitzCol[c] == 0 && f.MarkowitzRow[c] != 0) ++f.Singletons;
+        }
+    }
+
+    MatrixFrame<T>* m_f = nullptr;
+    bool m_complex = false;
+    bool m_nan = false; // a NaN has reached the active part: order-dependent rules apply
+    // Per row (column) number at the start: its position, and per position the number.
+    std::vector<std::int32_t> m_rowAt, m_colAt, m_posOfRow, m_posOfCol;
+    std::vector<std::uint8_t> m_rowGone;
+    // Per column number: kGone once eliminated; during an elimination the index of
+    // its entry in the pivot row; else kNone.
+    std::vector<std::int32_t> m_mark;
+    std::vector<std::int32_t> m_diag; // per position, the entry there or kNone
+    // Per entry: value, its row and column numbers, and its element (null for a fill-in).
+    std::vector<Real> m_re, m_im;
+    std::vector<std::int32_t> m_rowOf, m_colOf;
+    std::vector<Element*> m_element;
+    std::vector<std::int32_t> m_fills; // the fill-in entries in the order the list form makes them
+    std::vector<Element*> m_all;       // every element of the matrix
+    std::vector<std::size_t> m_colStart; // per column, where its elements start in m_all
+    std::size_t m_loaded = 0;            // entries loaded from the lists; fill-ins follow
+    ListPool m_rows, m_cols;
+    std::vector<Placed> m_upper, m_lower;
+    std::vector<Real> m_uRe, m_uIm;
+    std::vector<std::int32_t> m_seen, m_scratchCount;
+    std::vector<MadeFill> m_stepFills;
+};
+
+} // namespace
+
+template <class T>
+int OrderByActiveArrays(MatrixFrame<T>& frame, const typename T::Real* rhs, std::int32_t step,
+                        std::int32_t diagPivoting) {
+    return ActiveSubmatrix<T>::ForThisThread().Order(frame, rhs, step, diagPivoting);
+}
+
+#define TARVEX_SPARSE_ACTIVE(T)                                                                              \
+    template int OrderByActiveArrays(MatrixFrame<T>&, const typename T::Real*, std::int32_t, std::int32_t);
+TARVEX_SPARSE_ACTIVE(solver_traits::Binary64T)
+TARVEX_SPARSE_ACTIVE(solver_traits::Binary80T)
+
+} // namespace tarvex
