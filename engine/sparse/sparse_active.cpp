@@ -29,18 +29,24 @@ namespace {
 constexpr std::int32_t kNone = -1;
 constexpr std::int32_t kGone = -2; // the mark of a column that has left the active part
 
-// An entry on a row's list (other = its column) or a column's (other = its row).
+// An entry on a row's list (its column) or a column's (its row).
 struct Item {
     std::int32_t other;
     std::int32_t entry;
 };
 
 // Lists as segments of one array; a full list moves to the array's end with twice
-// the room. Pointers into a list do not survive an Append.
-class ListPool {
+// the room. A pool of rows keeps beside each item the value of its entry, in arrays
+// of their own, so that an elimination reads the columns and values alone.
+// Pointers into a list do not survive an Append.
+template <class Real> class ListPool {
 public:
-    void Reset(std::size_t lists) {
+    void Reset(std::size_t lists, bool values, bool complex) {
         m_items.clear();
+        m_re.clear();
+        m_im.clear();
+        m_values = values;
+        m_complex = complex;
         m_lists.assign(lists, {});
     }
     void Reserve(std::int32_t list, std::int32_t capacity) {
@@ -48,15 +54,36 @@ public:
         s.start = m_items.size();
         s.length = 0;
         s.capacity = capacity;
-        m_items.resize(m_items.size() + static_cast<std::size_t>(capacity));
+        Resize(m_items.size() + static_cast<std::size_t>(capacity));
     }
-    void Append(std::int32_t list, Item x) {
+    // Appends x and returns where it went; `moved` tells that the list moved.
+    std::size_t Append(std::int32_t list, const Item& x, Real re, Real im, bool& moved) {
         Segment& s = m_lists[static_cast<std::size_t>(list)];
-        if (s.length == s.capacity) Grow(s);
-        m_items[s.start + static_cast<std::size_t>(s.length++)] = x;
+        moved = s.length == s.capacity;
+        if (moved) Grow(s);
+        const std::size_t at = s.start + static_cast<std::size_t>(s.length++);
+        m_items[at] = x;
+        if (m_values) m_re[at] = re;
+        if (m_complex) m_im[at] = im;
+        return at;
     }
-    Item* Begin(std::int32_t list) { return m_items.data() + m_lists[static_cast<std::size_t>(list)].start; }
-    std::int32_t& Length(std::int32_t list) { return m_lists[static_cast<std::size_t>(list)].length; }
+    // Takes the item at `at` off its list `list`: the list's last one takes its place.
+    // Returns whether one moved.
+    bool TakeOff(std::int32_t list, std::size_t at) {
+        Segment& s = m_lists[static_cast<std::size_t>(list)];
+        const std::size_t last = s.start + static_cast<std::size_t>(--s.length);
+        if (at == last) return false;
+        m_items[at] = m_items[last];
+        if (m_values) m_re[at] = m_re[last];
+        if (m_complex) m_im[at] = m_im[last];
+        return true;
+    }
+    Item* Items() { return m_items.data(); }
+    Real* Re() { return m_re.data(); }
+    Real* Im() { return m_im.data(); }
+    std::size_t Start(std::int32_t list) const { return m_lists[static_cast<std::size_t>(list)].start; }
+    std::int32_t Length(std::int32_t list) const { return m_lists[static_cast<std::size_t>(list)].length; }
+    void SetLength(std::int32_t list, std::int32_t length) { m_lists[static_cast<std::size_t>(list)].length = length; }
 
 private:
     struct Segment {
@@ -64,16 +91,25 @@ private:
         std::int32_t length = 0;
         std::int32_t capacity = 0;
     };
+    void Resize(std::size_t size) {
+        m_items.resize(size);
+        if (m_values) m_re.resize(size);
+        if (m_complex) m_im.resize(size);
+    }
     void Grow(Segment& s) {
         const std::int32_t capacity = s.capacity < 4 ? 8 : 2 * s.capacity;
         const std::size_t start = m_items.size();
-        m_items.resize(start + static_cast<std::size_t>(capacity));
-        std::copy_n(m_items.begin() + static_cast<std::ptrdiff_t>(s.start), s.length,
-                    m_items.begin() + static_cast<std::ptrdiff_t>(start));
+        Resize(start + static_cast<std::size_t>(capacity));
+        const auto from = static_cast<std::ptrdiff_t>(s.start), to = static_cast<std::ptrdiff_t>(start);
+        std::copy_n(m_items.begin() + from, s.length, m_items.begin() + to);
+        if (m_values) std::copy_n(m_re.begin() + from, s.length, m_re.begin() + to);
+        if (m_complex) std::copy_n(m_im.begin() + from, s.length, m_im.begin() + to);
         s.start = start;
         s.capacity = capacity;
     }
     std::vector<Item> m_items;
+    std::vector<Real> m_re, m_im;
+    bool m_values = false, m_complex = false;
     std::vector<Segment> m_lists;
 };
 
@@ -145,13 +181,14 @@ private:
         m_diag.assign(slots, kNone);
         m_re.clear();
         m_im.clear();
+        m_slot.clear();
         m_rowOf.clear();
         m_colOf.clear();
         m_element.clear();
         m_fills.clear();
         m_all.clear();
         m_all.reserve(static_cast<std::size_t>(f.Elements));
-        std::vector<std::int32_t>& rowCount = m_scratchCount;
+        std::vector<std::int32_t>& rowCount = m_count;
         rowCount.assign(slots, 0);
         m_colStart.resize(slots + 1);
         for (std::int32_t c = 1; c <= n; ++c) {
@@ -162,8 +199,8 @@ private:
             }
         }
         m_colStart[slots] = m_all.size();
-        m_rows.Reset(slots);
-        m_cols.Reset(slots);
+        m_rows.Reset(slots, true, m_complex);
+        m_cols.Reset(slots, false, false);
         for (std::int32_t i = step; i <= n; ++i) m_rows.Reserve(i, 2 * rowCount[static_cast<std::size_t>(i)] + 2);
         for (std::int32_t c = step; c <= n; ++c) {
             const std::size_t first = m_colStart[static_cast<std::size_t>(c)];
@@ -171,8 +208,12 @@ private:
             std::int32_t count = 0;
             for (std::size_t k = first; k < end; ++k) count += m_all[k]->Row >= step;
             m_cols.Reserve(c, 2 * count + 2);
-            for (std::size_t k = first; k < end; ++k)
-                if (m_all[k]->Row >= step) AddLoaded(m_all[k], c);
+            for (std::size_t k = first; k < end; ++k) {
+                Element* e = m_all[k];
+                if (e->Row < step) continue;
+                const std::int32_t entry = AddEntry(e->Row, c, e->Real, m_complex ? e->Imag : Real(0), e);
+                if (e->Row == c) m_diag[static_cast<std::size_t>(c)] = entry;
+            }
         }
         m_loaded = m_re.size();
         for (std::int32_t i = step; i <= n; ++i) {
@@ -185,63 +226,139 @@ private:
         f.MaxRowCountInLowerTri = -1;
     }
 
-    void AddLoaded(Element* e, std::int32_t col) {
-        const std::int32_t entry = NewEntry(e->Row, col, e->Real, e->Imag, e);
-        m_rows.Append(e->Row, {col, entry});
-        m_cols.Append(col, {e->Row, entry});
-        if (e->Row == col) m_diag[static_cast<std::size_t>(col)] = entry;
-    }
-
-    std::int32_t NewEntry(std::int32_t row, std::int32_t col, Real re, Real im, Element* element) {
+    // A new active entry on its row and column; its value lives on the row's list
+    // while it is active and is kept per entry once it leaves.
+    std::int32_t AddEntry(std::int32_t row, std::int32_t col, Real re, Real im, Element* element) {
         const auto entry = static_cast<std::int32_t>(m_re.size());
-        m_re.push_back(re);
-        if (m_complex) m_im.push_back(im);
-        m_nan |= re != re || (m_complex && im != im);
+        m_re.push_back(0);
+        if (m_complex) m_im.push_back(0);
+        m_nan |= re != re || im != im;
         m_rowOf.push_back(row);
         m_colOf.push_back(col);
         m_element.push_back(element);
+        m_slot.push_back(0);
+        bool moved;
+        const std::size_t at = m_rows.Append(row, {col, entry}, re, im, moved);
+        if (moved) {
+            const Item* items = m_rows.Items();
+            const std::size_t start = m_rows.Start(row);
+            for (std::size_t k = start; k < start + static_cast<std::size_t>(m_rows.Length(row)); ++k)
+                m_slot[static_cast<std::size_t>(items[k].entry)] = static_cast<std::uint32_t>(k);
+        } else {
+            m_slot[static_cast<std::size_t>(entry)] = static_cast<std::uint32_t>(at);
+        }
+        m_cols.Append(col, {row, entry}, 0, 0, moved);
         return entry;
+    }
+
+    // Where an active entry's value is, and an entry's value kept as it leaves.
+    std::size_t Value(std::int32_t e) const { return m_slot[static_cast<std::size_t>(e)]; }
+    void Keep(std::int32_t e, std::size_t at) {
+        m_re[static_cast<std::size_t>(e)] = m_rows.Re()[at];
+        if (m_complex) m_im[static_cast<std::size_t>(e)] = m_rows.Im()[at];
     }
 
     // The values, the fill-ins (made now, in the order the list form makes them) and
     // the places back into the elements, and the lists rebuilt from the places.
     void Store() {
         MatrixFrame<T>& f = *m_f;
-        for (std::size_t e = 0; e < m_loaded; ++e) {
-            Element* x = m_element[e];
-            x->Real = m_re[e];
-            if (m_complex) x->Imag = m_im[e];
-        }
-        for (std::int32_t c = 1; c <= f.Size; ++c) {
-            const std::int32_t col = m_posOfCol[static_cast<std::size_t>(c)];
-            for (std::size_t k = m_colStart[static_cast<std::size_t>(c)]; k < m_colStart[static_cast<std::size_t>(c) + 1]; ++k) {
-                Element* x = m_all[k];
-                x->Row = m_posOfRow[static_cast<std::size_t>(x->Row)];
-                x->Col = col;
-            }
-        }
+        const std::int32_t n = f.Size;
+        // After a singular step the active entries still hold their values on the rows.
+        for (std::int32_t row = 1; row <= n; ++row)
+            if (!m_rowGone[static_cast<std::size_t>(row)])
+                ForRow(row, [&](std::size_t at) { Keep(m_rows.Items()[at].entry, at); });
         for (std::int32_t e : m_fills) {
             Element* x = GetFillinRecord(f);
             ++f.Fillins;
             ++f.Elements;
-            x->Real = m_re[static_cast<std::size_t>(e)];
-            x->Imag = m_complex ? m_im[static_cast<std::size_t>(e)] : Real(0);
-            x->Row = m_posOfRow[static_cast<std::size_t>(m_rowOf[static_cast<std::size_t>(e)])];
-            x->Col = m_posOfCol[static_cast<std::size_t>(m_colOf[static_cast<std::size_t>(e)])];
-            m_all.push_back(x);
+            m_element[static_cast<std::size_t>(e)] = x;
         }
-        std::fill(f.Diag.begin(), f.Diag.begin() + f.Size + 1, nullptr);
-        for (Element* x : m_all)
+        const std::size_t originals = m_all.size();
+        for (std::int32_t e : m_fills) m_all.push_back(m_element[static_cast<std::size_t>(e)]);
+        // The place of every element: by its column's range for the elements that were
+        // on the lists, by its entry for the fill-ins.
+        const std::size_t count = m_all.size();
+        m_placeRow.resize(count);
+        m_placeCol.resize(count);
+        for (std::int32_t c = 1; c <= n; ++c) {
+            const std::int32_t col = m_posOfCol[static_cast<std::size_t>(c)];
+            for (std::size_t k = m_colStart[static_cast<std::size_t>(c)]; k < m_colStart[static_cast<std::size_t>(c) + 1];
+                 ++k) {
+                m_placeRow[k] = m_posOfRow[static_cast<std::size_t>(m_all[k]->Row)];
+                m_placeCol[k] = col;
+            }
+        }
+        for (std::size_t k = originals; k < count; ++k) {
+            const auto e = static_cast<std::size_t>(m_fills[k - originals]);
+            m_placeRow[k] = m_posOfRow[static_cast<std::size_t>(m_rowOf[e])];
+            m_placeCol[k] = m_posOfCol[static_cast<std::size_t>(m_colOf[e])];
+        }
+        LinkSorted(count);
+        // One pass over the records sets everything: the fill-ins' records lie in the
+        // order they are visited.
+        for (std::int32_t i = 1; i <= n; ++i) f.Diag[i] = nullptr;
+        for (std::size_t k = 0; k < count; ++k) {
+            Element* x = m_all[k];
+            x->Row = m_placeRow[k];
+            x->Col = m_placeCol[k];
+            x->NextInCol = m_nextInCol[k] >= 0 ? m_all[static_cast<std::size_t>(m_nextInCol[k])] : nullptr;
+            x->NextInRow = m_nextInRow[k] >= 0 ? m_all[static_cast<std::size_t>(m_nextInRow[k])] : nullptr;
             if (x->Row == x->Col) f.Diag[x->Row] = x;
-        RelinkListsFrom(f, m_all);
+        }
+        for (std::size_t e = 0; e < m_element.size(); ++e) {
+            Element* x = m_element[e];
+            x->Real = m_re[e];
+            x->Imag = m_complex ? m_im[e] : (e < m_loaded ? x->Imag : Real(0));
+        }
+        for (std::int32_t i = 1; i <= n; ++i) {
+            f.FirstInCol[i] = m_headCol[static_cast<std::size_t>(i)] >= 0
+                                  ? m_all[static_cast<std::size_t>(m_headCol[static_cast<std::size_t>(i)])]
+                                  : nullptr;
+            f.FirstInRow[i] = m_headRow[static_cast<std::size_t>(i)] >= 0
+                                  ? m_all[static_cast<std::size_t>(m_headRow[static_cast<std::size_t>(i)])]
+                                  : nullptr;
+        }
         std::fill(f.ColFinger.begin(), f.ColFinger.end(), nullptr);
         std::fill(f.RowFinger.begin(), f.RowFinger.end(), nullptr);
     }
 
-    Real Mag(std::int32_t e) const {
+    // The successors of each element in its sorted column and row, and the heads:
+    // counting sorts by row, then by column (stable), then by row again.
+    void LinkSorted(std::size_t count) {
+        const auto n = static_cast<std::size_t>(m_f->Size);
+        auto sortBy = [&](const std::vector<std::int32_t>& key, const std::vector<std::int32_t>* from,
+                          std::vector<std::int32_t>& to) {
+            m_count.assign(n + 2, 0);
+            for (std::size_t k = 0; k < count; ++k) ++m_count[static_cast<std::size_t>(key[k]) + 1];
+            for (std::size_t i = 1; i <= n + 1; ++i) m_count[i] += m_count[i - 1];
+            to.resize(count);
+            for (std::size_t q = 0; q < count; ++q) {
+                const std::size_t k = from ? static_cast<std::size_t>((*from)[q]) : q;
+                to[static_cast<std::size_t>(m_count[static_cast<std::size_t>(key[k])]++)] = static_cast<std::int32_t>(k);
+            }
+        };
+        auto link = [&](const std::vector<std::int32_t>& order, const std::vector<std::int32_t>& key,
+                        std::vector<std::int32_t>& next, std::vector<std::int32_t>& head) {
+            next.resize(count);
+            head.assign(n + 1, kNone);
+            for (std::size_t q = count; q-- > 0;) {
+                const auto k = static_cast<std::size_t>(order[q]);
+                const auto list = static_cast<std::size_t>(key[k]);
+                next[k] = head[list];
+                head[list] = static_cast<std::int32_t>(k);
+            }
+        };
+        sortBy(m_placeRow, nullptr, m_orderA);
+        sortBy(m_placeCol, &m_orderA, m_orderB); // by column, each column by row
+        link(m_orderB, m_placeCol, m_nextInCol, m_headCol);
+        sortBy(m_placeRow, &m_orderB, m_orderA); // by row, each row by column
+        link(m_orderA, m_placeRow, m_nextInRow, m_headRow);
+    }
+
+    Real Mag(std::int32_t e) {
         using std::fabs;
-        const auto k = static_cast<std::size_t>(e);
-        return m_complex ? fabs(m_re[k]) + fabs(m_im[k]) : fabs(m_re[k]);
+        const std::size_t at = Value(e);
+        return m_complex ? fabs(m_rows.Re()[at]) + fabs(m_rows.Im()[at]) : fabs(m_rows.Re()[at]);
     }
     std::int32_t RowPos(std::int32_t e) const {
         return m_posOfRow[static_cast<std::size_t>(m_rowOf[static_cast<std::size_t>(e)])];
@@ -250,38 +367,40 @@ private:
         return m_posOfCol[static_cast<std::size_t>(m_colOf[static_cast<std::size_t>(e)])];
     }
 
-    // Visits the active entries of a row (column), dropping from the list those
-    // whose column (row) has left the active part.
+    // Visits the active entries of a row (column), taking off the list those whose
+    // column (row) has left the active part: the last entry takes the place of one
+    // taken off, so the lists are in no order.
     template <class Visit> void ForRow(std::int32_t row, Visit visit) {
-        Item* items = m_rows.Begin(row);
-        std::int32_t& length = m_rows.Length(row);
-        std::int32_t kept = 0;
-        for (std::int32_t k = 0; k < length; ++k) {
-            const Item x = items[k];
-            if (m_mark[static_cast<std::size_t>(x.other)] == kGone) continue;
-            items[kept++] = x;
-            visit(x);
+        const std::size_t start = m_rows.Start(row);
+        for (std::size_t at = start; at < start + static_cast<std::size_t>(m_rows.Length(row));) {
+            const Item x = m_rows.Items()[at];
+            if (m_mark[static_cast<std::size_t>(x.other)] != kGone) {
+                visit(at);
+                ++at;
+            } else if (m_rows.TakeOff(row, at)) {
+                m_slot[static_cast<std::size_t>(m_rows.Items()[at].entry)] = static_cast<std::uint32_t>(at);
+            }
         }
-        length = kept;
     }
     template <class Visit> void ForCol(std::int32_t col, Visit visit) {
-        Item* items = m_cols.Begin(col);
-        std::int32_t& length = m_cols.Length(col);
-        std::int32_t kept = 0;
-        for (std::int32_t k = 0; k < length; ++k) {
-            const Item x = items[k];
-            if (m_rowGone[static_cast<std::size_t>(x.other)]) continue;
-            items[kept++] = x;
-            visit(x);
+        const std::size_t start = m_cols.Start(col);
+        for (std::size_t at = start; at < start + static_cast<std::size_t>(m_cols.Length(col));) {
+            const Item x = m_cols.Items()[at];
+            if (!m_rowGone[static_cast<std::size_t>(x.other)]) {
+                visit(x);
+                ++at;
+            } else {
+                m_cols.TakeOff(col, at);
+            }
         }
-        length = kept;
     }
 
     // The first active element of the row (column) at position i in the list
     // form's order, leaving out `skip`; with `after`, the first past position after.
     std::int32_t FirstInRow(std::int32_t i, std::int32_t skip = kNone, std::int32_t after = 0) {
         std::int32_t best = kNone, bestPos = 0;
-        ForRow(m_rowAt[static_cast<std::size_t>(i)], [&](Item x) {
+        ForRow(m_rowAt[static_cast<std::size_t>(i)], [&](std::size_t at) {
+            const Item x = m_rows.Items()[at];
             const std::int32_t p = m_posOfCol[static_cast<std::size_t>(x.other)];
             if (x.entry == skip || p <= after) return;
             if (best == kNone || p < bestPos) {
@@ -293,7 +412,7 @@ private:
     }
     std::int32_t FirstInCol(std::int32_t i, std::int32_t skip = kNone, std::int32_t after = 0) {
         std::int32_t best = kNone, bestPos = 0;
-        ForCol(m_colAt[static_cast<std::size_t>(i)], [&](Item x) {
+        ForCol(m_colAt[static_cast<std::size_t>(i)], [&](const Item& x) {
             const std::int32_t p = m_posOfRow[static_cast<std::size_t>(x.other)];
             if (x.entry == skip || p <= after) return;
             if (best == kNone || p < bestPos) {
@@ -314,7 +433,7 @@ private:
         if (m_nan) return RuledOutInListOrder(row, col, m, largest);
         largest = 0;
         bool out = m <= rel * largest;
-        ForCol(col, [&](Item x) {
+        ForCol(col, [&](const Item& x) {
             if (out || x.other == row) return;
             const Real v = Mag(x.entry);
             if (!(v > largest)) return;
@@ -332,7 +451,7 @@ private:
         if (m <= rel * largest) return true;
         if (first == kNone || largest != largest) return false;
         bool out = false;
-        ForCol(col, [&](Item x) {
+        ForCol(col, [&](const Item& x) {
             if (out || x.other == row || x.entry == first) return;
             const Real v = Mag(x.entry);
             if (!(v > largest)) return;
@@ -480,7 +599,7 @@ private:
         std::vector<Placed>& column = m_lower;
         for (std::int32_t pos = step; pos <= f.Size; ++pos) {
             column.clear();
-            ForCol(m_colAt[static_cast<std::size_t>(pos)], [&](Item x) {
+            ForCol(m_colAt[static_cast<std::size_t>(pos)], [&](const Item& x) {
                 column.push_back({m_posOfRow[static_cast<std::size_t>(x.other)], x.other, x.entry});
             });
             std::sort(column.begin(), column.end(),
@@ -550,10 +669,10 @@ private:
         MatrixFrame<T>& f = *m_f;
         const std::int32_t row = m_rowAt[static_cast<std::size_t>(i)], col = m_colAt[static_cast<std::size_t>(i)];
         const bool alongRow = f.MarkowitzRow[i] <= f.MarkowitzCol[i];
-        const Item* items = alongRow ? m_rows.Begin(row) : m_cols.Begin(col);
-        const std::int32_t length = alongRow ? m_rows.Length(row) : m_cols.Length(col);
-        const std::int32_t sought = alongRow ? col : row;
-        for (std::int32_t k = 0; k < length; ++k)
+        ListPool<Real>& lists = alongRow ? m_rows : m_cols;
+        const std::int32_t list = alongRow ? row : col, sought = alongRow ? col : row;
+        const Item* items = lists.Items();
+        for (std::size_t k = lists.Start(list), end = k + static_cast<std::size_t>(lists.Length(list)); k < end; ++k)
             if (items[k].other == sought) return items[k].entry;
         return kNone;
     }
@@ -608,8 +727,11 @@ private:
     // the counts as the list form moves them.
     void Eliminate(std::int32_t pivot, std::int32_t step) {
         MatrixFrame<T>& f = *m_f;
-        const auto p = static_cast<std::size_t>(pivot);
-        if (m_re[p] == 0 && (!m_complex || m_im[p] == 0)) {
+        const std::size_t pat = Value(pivot);
+        Real& pvRe = m_rows.Re()[pat];
+        Real pvImZero = 0;
+        Real& pvIm = m_complex ? m_rows.Im()[pat] : pvImZero;
+        if (pvRe == 0 && pvIm == 0) {
             f.SingularRow = f.IntToExtRowMap[step];
             f.SingularCol = f.IntToExtColMap[step];
             f.Error = 8;
@@ -617,74 +739,65 @@ private:
         }
         Real pr, pi = 0;
         if (m_complex) {
-            ComplexReciprocal(m_re[p], m_im[p], pr, pi);
-            m_im[p] = pi;
+            ComplexReciprocal(pvRe, pvIm, pr, pi);
+            pvIm = pi;
         } else {
-            pr = 1 / m_re[p];
+            pr = 1 / pvRe;
         }
-        m_re[p] = pr;
+        pvRe = pr;
+        Keep(pivot, pat);
         m_nan |= pr != pr || pi != pi;
+        const auto p = static_cast<std::size_t>(pivot);
         const std::int32_t pivotRow = m_rowOf[p], pivotCol = m_colOf[p];
         std::vector<Placed>& upper = m_upper;
         std::vector<Placed>& lower = m_lower;
         upper.clear();
         lower.clear();
-        ForRow(pivotRow, [&](Item x) {
+        ForRow(pivotRow, [&](std::size_t at) {
+            const Item x = m_rows.Items()[at];
             if (x.entry != pivot) upper.push_back({m_posOfCol[static_cast<std::size_t>(x.other)], x.other, x.entry});
         });
-        ForCol(pivotCol, [&](Item x) {
+        ForCol(pivotCol, [&](const Item& x) {
             if (x.entry != pivot) lower.push_back({m_posOfRow[static_cast<std::size_t>(x.other)], x.other, x.entry});
         });
         auto byPosition = [](const Placed& a, const Placed& b) { return a.position < b.position; };
         std::sort(upper.begin(), upper.end(), byPosition);
         std::sort(lower.begin(), lower.end(), byPosition);
         const auto nu = static_cast<std::int32_t>(upper.size());
-        m_uRe.resize(upper.size());
-        m_uIm.resize(m_complex ? upper.size() : 0);
-        for (std::int32_t k = 0; k < nu; ++k) {
-            const auto e = static_cast<std::size_t>(upper[static_cast<std::size_t>(k)].entry);
+        m_uRe.resize(upper.size() + 1); // and the spare of UpdateRow, zero
+        m_uIm.resize(upper.size() + 1);
+        m_uRe.back() = m_uIm.back() = 0;
+        for (std::size_t k = 0; k < upper.size(); ++k) {
+            const std::size_t at = Value(upper[k].entry);
+            Real& ur = m_rows.Re()[at];
             if (m_complex) {
-                const Real ur = m_re[e] * pr - m_im[e] * pi;
-                const Real ui = m_re[e] * pi + m_im[e] * pr;
-                m_re[e] = ur;
-                m_im[e] = ui;
-                m_uIm[static_cast<std::size_t>(k)] = ui;
-                m_nan |= ui != ui;
+                Real& ui = m_rows.Im()[at];
+                const Real r = ur * pr - ui * pi;
+                const Real i = ur * pi + ui * pr;
+                ur = r;
+                ui = i;
+                m_uIm[k] = i;
+                m_nan |= i != i;
             } else {
-                m_re[e] *= pr;
+                ur *= pr;
+                m_uIm[k] = 0;
             }
-            m_uRe[static_cast<std::size_t>(k)] = m_re[e];
-            m_nan |= m_re[e] != m_re[e];
-            m_mark[static_cast<std::size_t>(upper[static_cast<std::size_t>(k)].id)] = k;
+            m_nan |= ur != ur;
+            Keep(upper[k].entry, at);
+            m_uRe[k] = ur;
+            m_mark[static_cast<std::size_t>(upper[k].id)] = static_cast<std::int32_t>(k);
         }
+        for (const Placed& l : lower) Keep(l.entry, Value(l.entry));
         m_mark[static_cast<std::size_t>(pivotCol)] = kGone;
         m_rowGone[static_cast<std::size_t>(pivotRow)] = 1;
-        m_seen.assign(upper.size(), 0);
+        m_seen.assign(upper.size() + 1, 0);
         m_stepFills.clear();
         for (std::size_t li = 0; li < lower.size(); ++li) {
             const Placed& l = lower[li];
             const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
             const Real lr = m_re[static_cast<std::size_t>(l.entry)];
             const Real lm = m_complex ? m_im[static_cast<std::size_t>(l.entry)] : Real(0);
-            std::int32_t met = 0;
-            bool nan = false;
-            ForRow(l.id, [&](Item x) {
-                const std::int32_t k = m_mark[static_cast<std::size_t>(x.other)];
-                if (k < 0) return;
-                const auto t = static_cast<std::size_t>(x.entry);
-                const auto u = static_cast<std::size_t>(k);
-                if (m_complex) {
-                    m_re[t] -= m_uRe[u] * lr - m_uIm[u] * lm;
-                    m_im[t] -= m_uRe[u] * lm + m_uIm[u] * lr;
-                    nan |= m_im[t] != m_im[t];
-                } else {
-                    m_re[t] -= m_uRe[u] * lr;
-                }
-                nan |= m_re[t] != m_re[t];
-                m_seen[u] = stamp;
-                ++met;
-            });
-            m_nan |= nan;
+            const std::int32_t met = m_complex ? UpdateRow<true>(l.id, lr, lm, stamp) : UpdateRow<false>(l.id, lr, lm, stamp);
             if (met == nu) continue;
             for (std::int32_t k = 0; k < nu; ++k) {
                 const auto u = static_cast<std::size_t>(k);
@@ -698,22 +811,25 @@ private:
                     re -= m_uRe[u] * lr;
                 }
                 const Placed& up = upper[u];
-                const std::int32_t entry = NewEntry(l.id, up.id, re, im, nullptr);
-                m_rows.Append(l.id, {up.id, entry});
-                m_cols.Append(up.id, {l.id, entry});
+                const std::int32_t entry = AddEntry(l.id, up.id, re, im, nullptr);
                 if (l.position == up.position) m_diag[static_cast<std::size_t>(l.position)] = entry;
                 m_stepFills.push_back({k, static_cast<std::int32_t>(li), entry});
             }
         }
         // The list form makes the fill-ins column by column of the pivot row, each
-        // column from the top: their records and the count steps follow that order.
-        std::sort(m_stepFills.begin(), m_stepFills.end(), [](const MadeFill& a, const MadeFill& b) {
-            return a.upper != b.upper ? a.upper < b.upper : a.lower < b.lower;
-        });
-        for (const MadeFill& fill : m_stepFills) {
-            m_fills.push_back(fill.entry);
-            const std::int32_t row = lower[static_cast<std::size_t>(fill.lower)].position;
-            const std::int32_t col = upper[static_cast<std::size_t>(fill.upper)].position;
+        // column from the top: their records and the count steps follow that order,
+        // into which a stable counting sort by column brings them.
+        m_fillStart.assign(upper.size() + 1, 0);
+        for (const MadeFill& fill : m_stepFills) ++m_fillStart[static_cast<std::size_t>(fill.upper) + 1];
+        for (std::size_t k = 1; k <= upper.size(); ++k) m_fillStart[k] += m_fillStart[k - 1];
+        const std::size_t firstFill = m_fills.size();
+        m_fills.resize(firstFill + m_stepFills.size());
+        for (const MadeFill& fill : m_stepFills)
+            m_fills[firstFill + static_cast<std::size_t>(m_fillStart[static_cast<std::size_t>(fill.upper)]++)] =
+                fill.entry;
+        for (std::size_t q = firstFill; q < m_fills.size(); ++q) {
+            const std::int32_t row = RowPos(m_fills[q]);
+            const std::int32_t col = ColPos(m_fills[q]);
             ++f.MarkowitzRow[row];
             SetProduct(f, row, MarkowitzProduct(f.MarkowitzRow[row], f.MarkowitzCol[row]));
             if (f.MarkowitzRow[row] == 1 && f.MarkowitzCol[row] != 0) --f.Singletons;
@@ -736,6 +852,70 @@ private:
         }
     }
 
+    // The update of one row of the pivot column: each entry in a column of the pivot
+    // row takes its product and is marked as met; entries of columns gone are taken
+    // off. The number of entries met.
+    template <bool Complex> std::int32_t UpdateRow(std::int32_t row, Real lr, Real lm, std::int32_t stamp) {
+        using std::isfinite;
+        // Whether an entry is in a column of the pivot row follows no pattern, so the
+        // loop does not branch on it: every entry takes an update, the others one by
+        // a spare multiplier of zero signed so that the product is +0, which leaves
+        // every value as it was. A multiplier that is not finite would not do that.
+        if (isfinite(lr) && isfinite(lm)) return UpdateRowBy<Complex, true>(row, lr, lm, stamp);
+        return UpdateRowBy<Complex, false>(row, lr, lm, stamp);
+    }
+    template <bool Complex, bool BySpare>
+    std::int32_t UpdateRowBy(std::int32_t row, Real lr, Real lm, std::int32_t stamp) {
+        const std::size_t start = m_rows.Start(row);
+        std::size_t end = start + static_cast<std::size_t>(m_rows.Length(row));
+        Item* items = m_rows.Items();
+        Real* re = m_rows.Re();
+        Real* im = m_rows.Im();
+        std::uint32_t* slot = m_slot.data();
+        const std::int32_t* mark = m_mark.data();
+        Real* ure = m_uRe.data();
+        Real* uim = m_uIm.data();
+        std::int32_t* seen = m_seen.data();
+        const auto spare = static_cast<std::int32_t>(m_uRe.size()) - 1;
+        ure[spare] = uim[spare] = std::signbit(lr) ? -Real(0) : Real(0);
+        std::int32_t met = 0;
+        for (std::size_t at = start; at < end;) {
+            const std::int32_t mk = mark[items[at].other];
+            if (mk == kGone) [[unlikely]] {
+                if (at != --end) {
+                    items[at] = items[end];
+                    re[at] = re[end];
+                    if constexpr (Complex) im[at] = im[end];
+                    slot[static_cast<std::size_t>(items[at].entry)] = static_cast<std::uint32_t>(at);
+                }
+                continue;
+            }
+            const std::int32_t negative = mk >> 31; // -1 where the column is not in the pivot row
+            met += 1 + negative;
+            std::int32_t u = mk;
+            if constexpr (BySpare) {
+                u = (mk & ~negative) | (spare & negative);
+            } else if (negative) {
+                ++at;
+                continue;
+            }
+            if constexpr (Complex) {
+                re[at] -= ure[u] * lr - uim[u] * lm;
+                im[at] -= ure[u] * lm + uim[u] * lr;
+            } else {
+                re[at] -= ure[u] * lr;
+            }
+            seen[u] = stamp;
+            ++at;
+        }
+        m_rows.SetLength(row, static_cast<std::int32_t>(end - start));
+        // A NaN is looked for afterwards, in values that are in cache.
+        bool nan = false;
+        for (std::size_t at = start; at < end; ++at) nan |= re[at] != re[at] || (Complex && im[at] != im[at]);
+        m_nan |= nan;
+        return met;
+    }
+
     MatrixFrame<T>* m_f = nullptr;
     bool m_complex = false;
     bool m_nan = false; // a NaN has reached the active part: order-dependent rules apply
@@ -746,7 +926,8 @@ private:
     // its entry in the pivot row; else kNone.
     std::vector<std::int32_t> m_mark;
     std::vector<std::int32_t> m_diag; // per position, the entry there or kNone
-    // Per entry: value, its row and column numbers, and its element (null for a fill-in).
+    // Per entry: the value it left the active part with, its row and column numbers,
+    // and its element (null for a fill-in until the end).
     std::vector<Real> m_re, m_im;
     std::vector<std::int32_t> m_rowOf, m_colOf;
     std::vector<Element*> m_element;
@@ -754,10 +935,15 @@ private:
     std::vector<Element*> m_all;       // every element of the matrix
     std::vector<std::size_t> m_colStart; // per column, where its elements start in m_all
     std::size_t m_loaded = 0;            // entries loaded from the lists; fill-ins follow
-    ListPool m_rows, m_cols;
+    ListPool<Real> m_rows, m_cols;
+    std::vector<std::uint32_t> m_slot; // per active entry, where its row's list holds it
     std::vector<Placed> m_upper, m_lower;
     std::vector<Real> m_uRe, m_uIm;
-    std::vector<std::int32_t> m_seen, m_scratchCount;
+    std::vector<std::int32_t> m_seen, m_count, m_fillStart;
+    // The rebuilding of the lists: per element its place, the orders sorted by place,
+    // its successors and the heads.
+    std::vector<std::int32_t> m_placeRow, m_placeCol, m_orderA, m_orderB, m_nextInCol, m_nextInRow, m_headCol,
+        m_headRow;
     std::vector<MadeFill> m_stepFills;
 };
 
