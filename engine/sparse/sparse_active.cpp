@@ -19,8 +19,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvex {
 
@@ -143,6 +148,7 @@ public:
         Load(rhs, step);
         int result = 0;
         for (; step <= frame.Size; ++step) {
+            if (!m_dense && DenseNow(step)) MakeDense(step);
             const std::int32_t pivot = SearchForPivot(step, diagPivoting);
             if (pivot == kNone) {
                 result = SingularAtStep(frame, step);
@@ -156,6 +162,7 @@ public:
             }
         }
         Store();
+        if (m_dense) EndDense();
         return result;
     }
 
@@ -184,10 +191,9 @@ private:
         m_slot.clear();
         m_rowOf.clear();
         m_colOf.clear();
-        m_element.clear();
         m_fills.clear();
         m_all.clear();
-        m_all.reserve(static_cast<std::size_t>(f.Elements));
+        m_allRow.clear();
         std::vector<std::int32_t>& rowCount = m_count;
         rowCount.assign(slots, 0);
         m_colStart.resize(slots + 1);
@@ -195,10 +201,12 @@ private:
             m_colStart[static_cast<std::size_t>(c)] = m_all.size();
             for (Element* e = f.FirstInCol[c]; e; e = e->NextInCol) {
                 m_all.push_back(e);
+                m_allRow.push_back(e->Row);
                 if (c >= step && e->Row >= step) ++rowCount[static_cast<std::size_t>(e->Row)];
             }
         }
         m_colStart[slots] = m_all.size();
+        m_entryOfAll.assign(m_all.size(), kNone);
         m_rows.Reset(slots, true, m_complex);
         m_cols.Reset(slots, false, false);
         for (std::int32_t i = step; i <= n; ++i) m_rows.Reserve(i, 2 * rowCount[static_cast<std::size_t>(i)] + 2);
@@ -206,16 +214,18 @@ private:
             const std::size_t first = m_colStart[static_cast<std::size_t>(c)];
             const std::size_t end = m_colStart[static_cast<std::size_t>(c) + 1];
             std::int32_t count = 0;
-            for (std::size_t k = first; k < end; ++k) count += m_all[k]->Row >= step;
+            for (std::size_t k = first; k < end; ++k) count += m_allRow[k] >= step;
             m_cols.Reserve(c, 2 * count + 2);
             for (std::size_t k = first; k < end; ++k) {
-                Element* e = m_all[k];
-                if (e->Row < step) continue;
-                const std::int32_t entry = AddEntry(e->Row, c, e->Real, m_complex ? e->Imag : Real(0), e);
-                if (e->Row == c) m_diag[static_cast<std::size_t>(c)] = entry;
+                const std::int32_t row = m_allRow[k];
+                if (row < step) continue;
+                const Element* e = m_all[k];
+                const std::int32_t entry = AddEntry(row, c, e->Real, m_complex ? e->Imag : Real(0));
+                m_entryOfAll[k] = entry;
+                if (row == c) m_diag[static_cast<std::size_t>(c)] = entry;
             }
         }
-        m_loaded = m_re.size();
+        m_activeEntries = static_cast<std::int64_t>(m_re.size());
         for (std::int32_t i = step; i <= n; ++i) {
             std::int32_t count = m_rows.Length(i) - 1;
             if (rhs && rhs[f.IntToExtRowMap[i]] != 0) ++count;
@@ -228,14 +238,13 @@ private:
 
     // A new active entry on its row and column; its value lives on the row's list
     // while it is active and is kept per entry once it leaves.
-    std::int32_t AddEntry(std::int32_t row, std::int32_t col, Real re, Real im, Element* element) {
+    std::int32_t AddEntry(std::int32_t row, std::int32_t col, Real re, Real im) {
         const auto entry = static_cast<std::int32_t>(m_re.size());
         m_re.push_back(0);
         if (m_complex) m_im.push_back(0);
         m_nan |= re != re || im != im;
         m_rowOf.push_back(row);
         m_colOf.push_back(col);
-        m_element.push_back(element);
         m_slot.push_back(0);
         bool moved;
         const std::size_t at = m_rows.Append(row, {col, entry}, re, im, moved);
@@ -251,11 +260,14 @@ private:
         return entry;
     }
 
-    // Where an active entry's value is, and an entry's value kept as it leaves.
+    // Where an active entry's value is (on its row's list, or in the dense block),
+    // the value there, and an entry's value kept as it leaves.
     std::size_t Value(std::int32_t e) const { return m_slot[static_cast<std::size_t>(e)]; }
+    Real& Re(std::size_t at) { return m_dense ? m_denseRe[at] : m_rows.Re()[at]; }
+    Real& Im(std::size_t at) { return m_dense ? m_denseIm[at] : m_rows.Im()[at]; }
     void Keep(std::int32_t e, std::size_t at) {
-        m_re[static_cast<std::size_t>(e)] = m_rows.Re()[at];
-        if (m_complex) m_im[static_cast<std::size_t>(e)] = m_rows.Im()[at];
+        m_re[static_cast<std::size_t>(e)] = Re(at);
+        if (m_complex) m_im[static_cast<std::size_t>(e)] = Im(at);
     }
 
     // The values, the fill-ins (made now, in the order the list form makes them) and
@@ -266,15 +278,13 @@ private:
         // After a singular step the active entries still hold their values on the rows.
         for (std::int32_t row = 1; row <= n; ++row)
             if (!m_rowGone[static_cast<std::size_t>(row)])
-                ForRow(row, [&](std::size_t at) { Keep(m_rows.Items()[at].entry, at); });
-        for (std::int32_t e : m_fills) {
-            Element* x = GetFillinRecord(f);
+                ForRow(row, [&](const Item& x, std::size_t at) { Keep(x.entry, at); });
+        const std::size_t originals = m_all.size();
+        for (std::size_t q = 0; q < m_fills.size(); ++q) {
+            m_all.push_back(GetFillinRecord(f));
             ++f.Fillins;
             ++f.Elements;
-            m_element[static_cast<std::size_t>(e)] = x;
         }
-        const std::size_t originals = m_all.size();
-        for (std::int32_t e : m_fills) m_all.push_back(m_element[static_cast<std::size_t>(e)]);
         // The place of every element: by its column's range for the elements that were
         // on the lists, by its entry for the fill-ins.
         const std::size_t count = m_all.size();
@@ -284,7 +294,7 @@ private:
             const std::int32_t col = m_posOfCol[static_cast<std::size_t>(c)];
             for (std::size_t k = m_colStart[static_cast<std::size_t>(c)]; k < m_colStart[static_cast<std::size_t>(c) + 1];
                  ++k) {
-                m_placeRow[k] = m_posOfRow[static_cast<std::size_t>(m_all[k]->Row)];
+                m_placeRow[k] = m_posOfRow[static_cast<std::size_t>(m_allRow[k])];
                 m_placeCol[k] = col;
             }
         }
@@ -295,7 +305,8 @@ private:
         }
         LinkSorted(count);
         // One pass over the records sets everything: the fill-ins' records lie in the
-        // order they are visited.
+        // order they are visited. A fill-in's record came zeroed, and a real matrix's
+        // imaginary parts stay as they were.
         for (std::int32_t i = 1; i <= n; ++i) f.Diag[i] = nullptr;
         for (std::size_t k = 0; k < count; ++k) {
             Element* x = m_all[k];
@@ -304,11 +315,10 @@ private:
             x->NextInCol = m_nextInCol[k] >= 0 ? m_all[static_cast<std::size_t>(m_nextInCol[k])] : nullptr;
             x->NextInRow = m_nextInRow[k] >= 0 ? m_all[static_cast<std::size_t>(m_nextInRow[k])] : nullptr;
             if (x->Row == x->Col) f.Diag[x->Row] = x;
-        }
-        for (std::size_t e = 0; e < m_element.size(); ++e) {
-            Element* x = m_element[e];
-            x->Real = m_re[e];
-            x->Imag = m_complex ? m_im[e] : (e < m_loaded ? x->Imag : Real(0));
+            const std::int32_t e = k < originals ? m_entryOfAll[k] : m_fills[k - originals];
+            if (e == kNone) continue;
+            x->Real = m_re[static_cast<std::size_t>(e)];
+            if (m_complex) x->Imag = m_im[static_cast<std::size_t>(e)];
         }
         for (std::int32_t i = 1; i <= n; ++i) {
             f.FirstInCol[i] = m_headCol[static_cast<std::size_t>(i)] >= 0
@@ -358,7 +368,7 @@ private:
     Real Mag(std::int32_t e) {
         using std::fabs;
         const std::size_t at = Value(e);
-        return m_complex ? fabs(m_rows.Re()[at]) + fabs(m_rows.Im()[at]) : fabs(m_rows.Re()[at]);
+        return m_complex ? fabs(Re(at)) + fabs(Im(at)) : fabs(Re(at));
     }
     std::int32_t RowPos(std::int32_t e) const {
         return m_posOfRow[static_cast<std::size_t>(m_rowOf[static_cast<std::size_t>(e)])];
@@ -369,13 +379,21 @@ private:
 
     // Visits the active entries of a row (column), taking off the list those whose
     // column (row) has left the active part: the last entry takes the place of one
-    // taken off, so the lists are in no order.
+    // taken off, so the lists are in no order. In the dense block, the entries there.
     template <class Visit> void ForRow(std::int32_t row, Visit visit) {
+        if (m_dense) {
+            const std::size_t base = DenseBase(row);
+            for (const std::int32_t c : m_activeCols) {
+                const std::size_t at = base + static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(c)]);
+                if (const std::int32_t e = m_denseEntry[at]; e != kNone) visit(Item{c, e}, at);
+            }
+            return;
+        }
         const std::size_t start = m_rows.Start(row);
         for (std::size_t at = start; at < start + static_cast<std::size_t>(m_rows.Length(row));) {
             const Item x = m_rows.Items()[at];
             if (m_mark[static_cast<std::size_t>(x.other)] != kGone) {
-                visit(at);
+                visit(x, at);
                 ++at;
             } else if (m_rows.TakeOff(row, at)) {
                 m_slot[static_cast<std::size_t>(m_rows.Items()[at].entry)] = static_cast<std::uint32_t>(at);
@@ -383,6 +401,12 @@ private:
         }
     }
     template <class Visit> void ForCol(std::int32_t col, Visit visit) {
+        if (m_dense) {
+            const auto c = static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(col)]);
+            for (const std::int32_t r : m_activeRows)
+                if (const std::int32_t e = m_denseEntry[DenseBase(r) + c]; e != kNone) visit(Item{r, e});
+            return;
+        }
         const std::size_t start = m_cols.Start(col);
         for (std::size_t at = start; at < start + static_cast<std::size_t>(m_cols.Length(col));) {
             const Item x = m_cols.Items()[at];
@@ -395,12 +419,93 @@ private:
         }
     }
 
+    // The dense block: once the active part has become dense, its values sit in an
+    // array by row and column, so that the last, densest steps run without lists.
+    std::size_t DenseBase(std::int32_t row) const {
+        return static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(row)]) * m_denseSide;
+    }
+    bool DenseNow(std::int32_t step) const {
+        constexpr std::int64_t kLeast = 32, kMost = 1200; // sides; the block's memory grows as the square
+        const std::int64_t side = m_f->Size - step + 1;
+        return side >= kLeast && side <= kMost && 5 * m_activeEntries >= 2 * side * side;
+    }
+    void MakeDense(std::int32_t step) {
+        const std::int32_t n = m_f->Size;
+        m_denseSide = static_cast<std::size_t>(n - step + 1);
+        m_denseRow.assign(static_cast<std::size_t>(n) + 1, kNone);
+        m_denseCol.assign(static_cast<std::size_t>(n) + 1, kNone);
+        m_activeRows.assign(m_rowAt.begin() + step, m_rowAt.end());
+        m_activeCols.assign(m_colAt.begin() + step, m_colAt.end());
+        for (std::size_t k = 0; k < m_denseSide; ++k) {
+            m_denseRow[static_cast<std::size_t>(m_activeRows[k])] = static_cast<std::int32_t>(k);
+            m_denseCol[static_cast<std::size_t>(m_activeCols[k])] = static_cast<std::int32_t>(k);
+        }
+        m_denseRe.assign(m_denseSide * m_denseSide, Real(0));
+        m_denseIm.assign(m_complex ? m_denseSide * m_denseSide : 0, Real(0));
+        m_denseEntry.assign(m_denseSide * m_denseSide, kNone);
+        for (const std::int32_t r : m_activeRows) {
+            const std::size_t base = DenseBase(r);
+            ForRow(r, [&](const Item& x, std::size_t from) {
+                const std::size_t at = base + static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(x.other)]);
+                m_denseRe[at] = m_rows.Re()[from];
+                if (m_complex) m_denseIm[at] = m_rows.Im()[from];
+                m_denseEntry[at] = x.entry;
+                m_slot[static_cast<std::size_t>(x.entry)] = static_cast<std::uint32_t>(at);
+            });
+        }
+        m_dense = true;
+    }
+    void EndDense() {
+        m_dense = false;
+        // The block can be large: it is not kept for the next ordering.
+        std::vector<Real>().swap(m_denseRe);
+        std::vector<Real>().swap(m_denseIm);
+        std::vector<std::int32_t>().swap(m_denseEntry);
+    }
+    static void TakeOffList(std::vector<std::int32_t>& ids, std::int32_t id) {
+        const auto at = std::find(ids.begin(), ids.end(), id);
+        *at = ids.back();
+        ids.pop_back();
+    }
+
+    // The dense form of UpdateRow: the entries at the pivot row's columns, made
+    // (in the same order) where missing.
+    void UpdateDenseRow(const Placed& l, std::int32_t li, Real lr, Real lm, const std::vector<Placed>& upper) {
+        const std::size_t base = DenseBase(l.id);
+        bool nan = false;
+        for (std::size_t k = 0; k < upper.size(); ++k) {
+            const std::size_t at = base + static_cast<std::size_t>(m_upperColumn[k]);
+            std::int32_t e = m_denseEntry[at];
+            if (e == kNone) {
+                // A new element starts at zero and takes the update as the others do.
+                e = static_cast<std::int32_t>(m_re.size());
+                m_re.push_back(0);
+                if (m_complex) m_im.push_back(0);
+                m_rowOf.push_back(l.id);
+                m_colOf.push_back(upper[k].id);
+                m_slot.push_back(static_cast<std::uint32_t>(at));
+                m_denseEntry[at] = e;
+                m_denseRe[at] = 0;
+                if (l.position == upper[k].position) m_diag[static_cast<std::size_t>(l.position)] = e;
+                m_stepFills.push_back({static_cast<std::int32_t>(k), li, e});
+            }
+            if (m_complex) {
+                m_denseRe[at] -= m_uRe[k] * lr - m_uIm[k] * lm;
+                m_denseIm[at] -= m_uRe[k] * lm + m_uIm[k] * lr;
+                nan |= m_denseIm[at] != m_denseIm[at];
+            } else {
+                m_denseRe[at] -= m_uRe[k] * lr;
+            }
+            nan |= m_denseRe[at] != m_denseRe[at];
+        }
+        m_nan |= nan;
+    }
+
     // The first active element of the row (column) at position i in the list
     // form's order, leaving out `skip`; with `after`, the first past position after.
     std::int32_t FirstInRow(std::int32_t i, std::int32_t skip = kNone, std::int32_t after = 0) {
         std::int32_t best = kNone, bestPos = 0;
-        ForRow(m_rowAt[static_cast<std::size_t>(i)], [&](std::size_t at) {
-            const Item x = m_rows.Items()[at];
+        ForRow(m_rowAt[static_cast<std::size_t>(i)], [&](const Item& x, std::size_t) {
             const std::int32_t p = m_posOfCol[static_cast<std::size_t>(x.other)];
             if (x.entry == skip || p <= after) return;
             if (best == kNone || p < bestPos) {
@@ -668,6 +773,8 @@ private:
     std::int32_t FindDiagonal(std::int32_t i) {
         MatrixFrame<T>& f = *m_f;
         const std::int32_t row = m_rowAt[static_cast<std::size_t>(i)], col = m_colAt[static_cast<std::size_t>(i)];
+        if (m_dense)
+            return m_denseEntry[DenseBase(row) + static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(col)])];
         const bool alongRow = f.MarkowitzRow[i] <= f.MarkowitzCol[i];
         ListPool<Real>& lists = alongRow ? m_rows : m_cols;
         const std::int32_t list = alongRow ? row : col, sought = alongRow ? col : row;
@@ -728,9 +835,9 @@ private:
     void Eliminate(std::int32_t pivot, std::int32_t step) {
         MatrixFrame<T>& f = *m_f;
         const std::size_t pat = Value(pivot);
-        Real& pvRe = m_rows.Re()[pat];
+        Real& pvRe = Re(pat);
         Real pvImZero = 0;
-        Real& pvIm = m_complex ? m_rows.Im()[pat] : pvImZero;
+        Real& pvIm = m_complex ? Im(pat) : pvImZero;
         if (pvRe == 0 && pvIm == 0) {
             f.SingularRow = f.IntToExtRowMap[step];
             f.SingularCol = f.IntToExtColMap[step];
@@ -753,8 +860,7 @@ private:
         std::vector<Placed>& lower = m_lower;
         upper.clear();
         lower.clear();
-        ForRow(pivotRow, [&](std::size_t at) {
-            const Item x = m_rows.Items()[at];
+        ForRow(pivotRow, [&](const Item& x, std::size_t) {
             if (x.entry != pivot) upper.push_back({m_posOfCol[static_cast<std::size_t>(x.other)], x.other, x.entry});
         });
         ForCol(pivotCol, [&](const Item& x) {
@@ -769,9 +875,9 @@ private:
         m_uRe.back() = m_uIm.back() = 0;
         for (std::size_t k = 0; k < upper.size(); ++k) {
             const std::size_t at = Value(upper[k].entry);
-            Real& ur = m_rows.Re()[at];
+            Real& ur = Re(at);
             if (m_complex) {
-                Real& ui = m_rows.Im()[at];
+                Real& ui = Im(at);
                 const Real r = ur * pr - ui * pi;
                 const Real i = ur * pi + ui * pr;
                 ur = r;
@@ -790,6 +896,13 @@ private:
         for (const Placed& l : lower) Keep(l.entry, Value(l.entry));
         m_mark[static_cast<std::size_t>(pivotCol)] = kGone;
         m_rowGone[static_cast<std::size_t>(pivotRow)] = 1;
+        if (m_dense) {
+            TakeOffList(m_activeRows, pivotRow);
+            TakeOffList(m_activeCols, pivotCol);
+            m_upperColumn.resize(upper.size());
+            for (std::size_t k = 0; k < upper.size(); ++k)
+                m_upperColumn[k] = m_denseCol[static_cast<std::size_t>(upper[k].id)];
+        }
         m_seen.assign(upper.size() + 1, 0);
         m_stepFills.clear();
         for (std::size_t li = 0; li < lower.size(); ++li) {
@@ -797,6 +910,10 @@ private:
             const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
             const Real lr = m_re[static_cast<std::size_t>(l.entry)];
             const Real lm = m_complex ? m_im[static_cast<std::size_t>(l.entry)] : Real(0);
+            if (m_dense) {
+                UpdateDenseRow(l, static_cast<std::int32_t>(li), lr, lm, upper);
+                continue;
+            }
             const std::int32_t met = m_complex ? UpdateRow<true>(l.id, lr, lm, stamp) : UpdateRow<false>(l.id, lr, lm, stamp);
             if (met == nu) continue;
             for (std::int32_t k = 0; k < nu; ++k) {
@@ -811,7 +928,7 @@ private:
                     re -= m_uRe[u] * lr;
                 }
                 const Placed& up = upper[u];
-                const std::int32_t entry = AddEntry(l.id, up.id, re, im, nullptr);
+                const std::int32_t entry = AddEntry(l.id, up.id, re, im);
                 if (l.position == up.position) m_diag[static_cast<std::size_t>(l.position)] = entry;
                 m_stepFills.push_back({k, static_cast<std::int32_t>(li), entry});
             }
@@ -822,6 +939,8 @@ private:
         m_fillStart.assign(upper.size() + 1, 0);
         for (const MadeFill& fill : m_stepFills) ++m_fillStart[static_cast<std::size_t>(fill.upper) + 1];
         for (std::size_t k = 1; k <= upper.size(); ++k) m_fillStart[k] += m_fillStart[k - 1];
+        m_activeEntries += static_cast<std::int64_t>(m_stepFills.size()) -
+                           static_cast<std::int64_t>(upper.size() + lower.size() + 1);
         const std::size_t firstFill = m_fills.size();
         m_fills.resize(firstFill + m_stepFills.size());
         for (const MadeFill& fill : m_stepFills)
@@ -910,13 +1029,35 @@ private:
         }
         m_rows.SetLength(row, static_cast<std::int32_t>(end - start));
         // A NaN is looked for afterwards, in values that are in cache.
-        bool nan = false;
-        for (std::size_t at = start; at < end; ++at) nan |= re[at] != re[at] || (Complex && im[at] != im[at]);
-        m_nan |= nan;
+        m_nan |= HoldsNaN(re + start, end - start) || (Complex && HoldsNaN(im + start, end - start));
         return met;
     }
 
+    static bool HoldsNaN(const Real* v, std::size_t n) {
+        std::size_t k = 0;
+        bool nan = false;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Real, double>) {
+            __m128d any = _mm_setzero_pd();
+            for (; k + 2 <= n; k += 2) {
+                const __m128d x = _mm_loadu_pd(v + k);
+                any = _mm_or_pd(any, _mm_cmpunord_pd(x, x));
+            }
+            nan = _mm_movemask_pd(any) != 0;
+        }
+#endif
+        for (; k < n; ++k) nan |= v[k] != v[k];
+        return nan;
+    }
+
     MatrixFrame<T>* m_f = nullptr;
+    std::int64_t m_activeEntries = 0;
+    bool m_dense = false;
+    std::size_t m_denseSide = 0;
+    std::vector<std::int32_t> m_denseRow, m_denseCol; // per row (column) number, its index in the block
+    std::vector<std::int32_t> m_activeRows, m_activeCols, m_upperColumn;
+    std::vector<Real> m_denseRe, m_denseIm;
+    std::vector<std::int32_t> m_denseEntry; // per place of the block, its entry or kNone
     bool m_complex = false;
     bool m_nan = false; // a NaN has reached the active part: order-dependent rules apply
     // Per row (column) number at the start: its position, and per position the number.
@@ -926,15 +1067,15 @@ private:
     // its entry in the pivot row; else kNone.
     std::vector<std::int32_t> m_mark;
     std::vector<std::int32_t> m_diag; // per position, the entry there or kNone
-    // Per entry: the value it left the active part with, its row and column numbers,
-    // and its element (null for a fill-in until the end).
+    // Per entry: the value it left the active part with, its row and column numbers.
     std::vector<Real> m_re, m_im;
     std::vector<std::int32_t> m_rowOf, m_colOf;
-    std::vector<Element*> m_element;
     std::vector<std::int32_t> m_fills; // the fill-in entries in the order the list form makes them
-    std::vector<Element*> m_all;       // every element of the matrix
+    // Every element of the matrix (those on the lists, by column, then the fill-ins),
+    // the row of each on the lists and its entry (kNone in the part factored before).
+    std::vector<Element*> m_all;
+    std::vector<std::int32_t> m_allRow, m_entryOfAll;
     std::vector<std::size_t> m_colStart; // per column, where its elements start in m_all
-    std::size_t m_loaded = 0;            // entries loaded from the lists; fill-ins follow
     ListPool<Real> m_rows, m_cols;
     std::vector<std::uint32_t> m_slot; // per active entry, where its row's list holds it
     std::vector<Placed> m_upper, m_lower;

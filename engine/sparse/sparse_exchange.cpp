@@ -418,13 +418,6 @@ template <class T> void SettleFactoredPart(MatrixFrame<T>& frame) {
 
 } // namespace
 
-template <class T> void RelinkListsFrom(MatrixFrame<T>& frame, const std::vector<MatrixElement<T>*>& elements) {
-    CollectedElements<T>& c = CollectedElements<T>::ForThisThread(static_cast<std::size_t>(frame.Size) + 1);
-    c.elements.reserve(elements.size());
-    for (MatrixElement<T>* e : elements) c.Add(e);
-    RelinkAllLists(frame, c);
-}
-
 template <class T> void EndActiveLinks(MatrixFrame<T>& frame) {
     frame.ActiveStep = 0;
     if (!frame.FactoredPartBehind) return;
@@ -525,7 +518,6 @@ template <class T> void ExchangeRowsAndCols(MatrixFrame<T>& frame, MatrixElement
     template void BeginActiveLinks(MatrixFrame<T>&, std::int32_t);                                          \
     template void AdvanceActiveLinks(MatrixFrame<T>&, std::int32_t);                                        \
     template void EndActiveLinks(MatrixFrame<T>&);                                                          \
-    template void RelinkListsFrom(MatrixFrame<T>&, const std::vector<MatrixElement<T>*>&);                  \
     template void ExchangeRows(MatrixFrame<T>&, std::int32_t, std::int32_t);                                 \
     template void ExchangeColumns(MatrixFrame<T>&, std::int32_t, std::int32_t);                              \
     template void ExchangeRowsAndCols(MatrixFrame<T>&, MatrixElement<T>*, std::int32_t);

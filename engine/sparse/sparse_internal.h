@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace tarvex {
 
@@ -123,9 +122,6 @@ int OrderByLists(MatrixFrame<T>& frame, const typename T::Real* rhs, std::int32_
 template <class T>
 int OrderByActiveArrays(MatrixFrame<T>& frame, const typename T::Real* rhs, std::int32_t step,
                         std::int32_t diagPivoting);
-// Rebuilds every row and column list, sorted, from the elements' Row and Col;
-// `elements` holds each element of the matrix once.
-template <class T> void RelinkListsFrom(MatrixFrame<T>& frame, const std::vector<MatrixElement<T>*>& elements);
 
 // Ordering internals.
 template <class T> void CountMarkowitz(MatrixFrame<T>& frame, const typename T::Real* rhs, std::int32_t step);
