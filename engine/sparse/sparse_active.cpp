@@ -469,34 +469,44 @@ private:
     }
 
     // The dense form of UpdateRow: the entries at the pivot row's columns, made
-    // (in the same order) where missing.
+    // where missing first, in the order the list form makes them (a new element
+    // starts at zero and takes the update as the others do), then updated.
     void UpdateDenseRow(const Placed& l, std::int32_t li, Real lr, Real lm, const std::vector<Placed>& upper) {
         const std::size_t base = DenseBase(l.id);
+        const std::size_t nu = upper.size();
+        const std::int32_t* column = m_upperColumn.data();
+        std::int32_t* entry = m_denseEntry.data() + base;
+        Real* re = m_denseRe.data() + base;
+        Real* im = m_complex ? m_denseIm.data() + base : nullptr;
+        const Real* ure = m_uRe.data();
+        const Real* uim = m_uIm.data();
+        for (std::size_t k = 0; k < nu; ++k) {
+            const auto at = static_cast<std::size_t>(column[k]);
+            if (entry[at] != kNone) continue;
+            const auto e = static_cast<std::int32_t>(m_re.size());
+            m_re.push_back(0);
+            if (m_complex) m_im.push_back(0);
+            m_rowOf.push_back(l.id);
+            m_colOf.push_back(upper[k].id);
+            m_slot.push_back(static_cast<std::uint32_t>(base + at));
+            entry[at] = e;
+            if (l.position == upper[k].position) m_diag[static_cast<std::size_t>(l.position)] = e;
+            m_stepFills.push_back({static_cast<std::int32_t>(k), li, e});
+        }
         bool nan = false;
-        for (std::size_t k = 0; k < upper.size(); ++k) {
-            const std::size_t at = base + static_cast<std::size_t>(m_upperColumn[k]);
-            std::int32_t e = m_denseEntry[at];
-            if (e == kNone) {
-                // A new element starts at zero and takes the update as the others do.
-                e = static_cast<std::int32_t>(m_re.size());
-                m_re.push_back(0);
-                if (m_complex) m_im.push_back(0);
-                m_rowOf.push_back(l.id);
-                m_colOf.push_back(upper[k].id);
-                m_slot.push_back(static_cast<std::uint32_t>(at));
-                m_denseEntry[at] = e;
-                m_denseRe[at] = 0;
-                if (l.position == upper[k].position) m_diag[static_cast<std::size_t>(l.position)] = e;
-                m_stepFills.push_back({static_cast<std::int32_t>(k), li, e});
+        if (im) {
+            for (std::size_t k = 0; k < nu; ++k) {
+                const auto at = static_cast<std::size_t>(column[k]);
+                re[at] -= ure[k] * lr - uim[k] * lm;
+                im[at] -= ure[k] * lm + uim[k] * lr;
+                nan |= re[at] != re[at] || im[at] != im[at];
             }
-            if (m_complex) {
-                m_denseRe[at] -= m_uRe[k] * lr - m_uIm[k] * lm;
-                m_denseIm[at] -= m_uRe[k] * lm + m_uIm[k] * lr;
-                nan |= m_denseIm[at] != m_denseIm[at];
-            } else {
-                m_denseRe[at] -= m_uRe[k] * lr;
+        } else {
+            for (std::size_t k = 0; k < nu; ++k) {
+                const auto at = static_cast<std::size_t>(column[k]);
+                re[at] -= ure[k] * lr;
+                nan |= re[at] != re[at];
             }
-            nan |= m_denseRe[at] != m_denseRe[at];
         }
         m_nan |= nan;
     }
