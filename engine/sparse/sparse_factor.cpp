@@ -127,7 +127,12 @@ int OrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t di
 template <class T>
 int spOrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t diagPivoting,
                      typename T::Real relThreshold, typename T::Real absThreshold) {
-    return OrderAndFactor(frame, rhs, diagPivoting, relThreshold, absThreshold, OrderingForm::ActiveArrays);
+    // The array form pays for loading the active part and for rebuilding every list;
+    // a chain (about three elements a row: a ladder's) keeps its lists short and makes
+    // few fill-ins, so that the list form orders it in less time.
+    const bool chain = frame && 2 * std::int64_t(frame->Elements) <= 7 * std::int64_t(frame->Size);
+    return OrderAndFactor(frame, rhs, diagPivoting, relThreshold, absThreshold,
+                          chain ? OrderingForm::LinkedLists : OrderingForm::ActiveArrays);
 }
 
 namespace {
