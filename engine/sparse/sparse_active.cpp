@@ -88,6 +88,9 @@ public:
     Real* Im() { return m_im.data(); }
     std::size_t Start(std::int32_t list) const { return m_lists[static_cast<std::size_t>(list)].start; }
     std::int32_t Length(std::int32_t list) const { return m_lists[static_cast<std::size_t>(list)].length; }
+    std::size_t Bytes() const {
+        return m_items.capacity() * sizeof(Item) + (m_re.capacity() + m_im.capacity()) * sizeof(Real);
+    }
     void SetLength(std::int32_t list, std::int32_t length) { m_lists[static_cast<std::size_t>(list)].length = length; }
 
 private:
@@ -163,6 +166,7 @@ public:
         }
         Store();
         if (m_dense) EndDense();
+        ReleaseIfLarge();
         return result;
     }
 
@@ -454,6 +458,15 @@ private:
             });
         }
         m_dense = true;
+    }
+    // What a large matrix made the arrays grow to is given back: a thread keeps
+    // these arrays for its next ordering, and a desktop run keeps its threads.
+    void ReleaseIfLarge() {
+        constexpr std::size_t kKept = std::size_t(64) << 20;
+        const std::size_t bytes = m_rows.Bytes() + m_cols.Bytes() + (m_re.capacity() + m_im.capacity()) * sizeof(Real) +
+                                  (m_rowOf.capacity() + m_colOf.capacity() + m_slot.capacity()) * 4 +
+                                  m_all.capacity() * sizeof(Element*);
+        if (bytes > kKept) *this = ActiveSubmatrix();
     }
     void EndDense() {
         m_dense = false;
