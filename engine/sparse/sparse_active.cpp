@@ -336,20 +336,17 @@ private:
         std::fill(f.RowFinger.begin(), f.RowFinger.end(), nullptr);
     }
 
-    // The successors of each element in its sorted column and row, and the heads:
-    // counting sorts by row, then by column (stable), then by row again.
+    // The successors of each element in its sorted column and row, and the heads,
+    // by a counting sort by row and one by column.
     void LinkSorted(std::size_t count) {
         const auto n = static_cast<std::size_t>(m_f->Size);
-        auto sortBy = [&](const std::vector<std::int32_t>& key, const std::vector<std::int32_t>* from,
-                          std::vector<std::int32_t>& to) {
+        auto sortBy = [&](const std::vector<std::int32_t>& key, std::vector<std::int32_t>& to) {
             m_count.assign(n + 2, 0);
             for (std::size_t k = 0; k < count; ++k) ++m_count[static_cast<std::size_t>(key[k]) + 1];
             for (std::size_t i = 1; i <= n + 1; ++i) m_count[i] += m_count[i - 1];
             to.resize(count);
-            for (std::size_t q = 0; q < count; ++q) {
-                const std::size_t k = from ? static_cast<std::size_t>((*from)[q]) : q;
+            for (std::size_t k = 0; k < count; ++k)
                 to[static_cast<std::size_t>(m_count[static_cast<std::size_t>(key[k])]++)] = static_cast<std::int32_t>(k);
-            }
         };
         auto link = [&](const std::vector<std::int32_t>& order, const std::vector<std::int32_t>& key,
                         std::vector<std::int32_t>& next, std::vector<std::int32_t>& head) {
@@ -362,11 +359,12 @@ private:
                 head[list] = static_cast<std::int32_t>(k);
             }
         };
-        sortBy(m_placeRow, nullptr, m_orderA);
-        sortBy(m_placeCol, &m_orderA, m_orderB); // by column, each column by row
-        link(m_orderB, m_placeCol, m_nextInCol, m_headCol);
-        sortBy(m_placeRow, &m_orderB, m_orderA); // by row, each row by column
-        link(m_orderA, m_placeRow, m_nextInRow, m_headRow);
+        // Pushed last first onto its list, an order sorted by row leaves every column
+        // sorted by row, one sorted by column every row sorted by column.
+        sortBy(m_placeRow, m_orderA);
+        link(m_orderA, m_placeCol, m_nextInCol, m_headCol);
+        sortBy(m_placeCol, m_orderB);
+        link(m_orderB, m_placeRow, m_nextInRow, m_headRow);
     }
 
     Real Mag(std::int32_t e) {
