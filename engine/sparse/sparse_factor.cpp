@@ -60,8 +60,30 @@ template <class T> void SingularAtPivotRow(MatrixFrame<T>& frame, const MatrixEl
 } // namespace
 
 template <class T>
-int spOrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t diagPivoting,
-                     typename T::Real relThreshold, typename T::Real absThreshold) {
+int OrderByLists(MatrixFrame<T>& m, const typename T::Real* rhs, std::int32_t step, std::int32_t diagPivoting) {
+    struct ActiveLinksScope {
+        MatrixFrame<T>& frame;
+        ~ActiveLinksScope() { EndActiveLinks(frame); }
+    } scope{m};
+    BeginActiveLinks(m, step);
+    CountMarkowitz(m, rhs, step);
+    MarkowitzProducts(m, step);
+    m.MaxRowCountInLowerTri = -1;
+    for (; step <= m.Size; ++step) {
+        MatrixElement<T>* pivot = SearchForPivot(m, step, diagPivoting);
+        if (!pivot) return SingularAtStep(m, step);
+        ExchangeRowsAndCols(m, pivot, step);
+        Eliminate(m, pivot);
+        if (m.Error > 6) return m.Error;
+        UpdateMarkowitzNumbers(m, pivot);
+        AdvanceActiveLinks(m, step);
+    }
+    return 0;
+}
+
+template <class T>
+int OrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t diagPivoting,
+                   typename T::Real relThreshold, typename T::Real absThreshold, OrderingForm form) {
     if (!frame || static_cast<std::uint32_t>(frame->Error) > 6 || frame->Factored) RaiseInternalError(kInvalidFrameError);
     MatrixFrame<T>& m = *frame;
     m.Error = 0;
@@ -91,29 +113,26 @@ int spOrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t 
     }
 
     if (step <= m.Size) {
-        struct ActiveLinksScope {
-            MatrixFrame<T>& frame;
-            ~ActiveLinksScope() { EndActiveLinks(frame); }
-        } scope{m};
-        BeginActiveLinks(m, step);
-        CountMarkowitz(m, rhs, step);
-        MarkowitzProducts(m, step);
-        m.MaxRowCountInLowerTri = -1;
-        for (; step <= m.Size; ++step) {
-            MatrixElement<T>* pivot = SearchForPivot(m, step, diagPivoting);
-            if (!pivot) return SingularAtStep(m, step);
-            ExchangeRowsAndCols(m, pivot, step);
-            Eliminate(m, pivot);
-            if (m.Error > 6) return m.Error;
-            UpdateMarkowitzNumbers(m, pivot);
-            AdvanceActiveLinks(m, step);
-        }
+        const int result = form == OrderingForm::LinkedLists ? OrderByLists(m, rhs, step, diagPivoting)
+                                                             : OrderByActiveArrays(m, rhs, step, diagPivoting);
+        if (result != 0) return result;
     }
     m.NeedsOrdering = 0;
     m.Reordered = 1;
     m.Factored = 1;
     m.CompiledCurrent = 0;
     return m.Error;
+}
+
+template <class T>
+int spOrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t diagPivoting,
+                     typename T::Real relThreshold, typename T::Real absThreshold) {
+    // The array form pays for loading the active part and for rebuilding every list;
+    // a chain (about three elements a row: a ladder's) keeps its lists short and makes
+    // few fill-ins, so that the list form orders it in less time.
+    const bool chain = frame && 2 * std::int64_t(frame->Elements) <= 7 * std::int64_t(frame->Size);
+    return OrderAndFactor(frame, rhs, diagPivoting, relThreshold, absThreshold,
+                          chain ? OrderingForm::LinkedLists : OrderingForm::ActiveArrays);
 }
 
 namespace {
@@ -368,6 +387,9 @@ int spFactorForwardReal(SparseState<T>& g, MatrixFrame<T>* frame, const typename
 #define TARVEX_SPARSE_FACTOR(T)                                                                              \
     template int spOrderAndFactor(MatrixFrame<T>*, typename T::Real*, std::int32_t, typename T::Real,         \
                                   typename T::Real);                                                         \
+    template int OrderAndFactor(MatrixFrame<T>*, typename T::Real*, std::int32_t, typename T::Real,           \
+                                typename T::Real, OrderingForm);                                             \
+    template int OrderByLists(MatrixFrame<T>&, const typename T::Real*, std::int32_t, std::int32_t);          \
     template void EliminateReal(MatrixFrame<T>&, MatrixElement<T>*);                                         \
     template void EliminateComplex(MatrixFrame<T>&, MatrixElement<T>*);                                      \
     template int SingularAtStep(MatrixFrame<T>&, std::int32_t);                                              \

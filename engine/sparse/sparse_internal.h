@@ -108,6 +108,21 @@ template <class T> void BeginActiveLinks(MatrixFrame<T>& frame, std::int32_t ste
 template <class T> void AdvanceActiveLinks(MatrixFrame<T>& frame, std::int32_t step);
 template <class T> void EndActiveLinks(MatrixFrame<T>& frame);
 
+// The two forms of the Markowitz ordering, which make the same pivots, fill-ins,
+// values and lists: on the element lists themselves, or on arrays of the active
+// submatrix that the lists are rebuilt from once at the end (the form in use; the
+// list form stays as its reference). Both order from `step` to Size and return 0
+// or the error.
+enum class OrderingForm { ActiveArrays, LinkedLists };
+template <class T>
+int OrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t diagPivoting,
+                   typename T::Real relThreshold, typename T::Real absThreshold, OrderingForm form);
+template <class T>
+int OrderByLists(MatrixFrame<T>& frame, const typename T::Real* rhs, std::int32_t step, std::int32_t diagPivoting);
+template <class T>
+int OrderByActiveArrays(MatrixFrame<T>& frame, const typename T::Real* rhs, std::int32_t step,
+                        std::int32_t diagPivoting);
+
 // Ordering internals.
 template <class T> void CountMarkowitz(MatrixFrame<T>& frame, const typename T::Real* rhs, std::int32_t step);
 template <class T> void MarkowitzProducts(MatrixFrame<T>& frame, std::int32_t step);

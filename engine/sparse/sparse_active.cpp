@@ -1,0 +1,1125 @@
+// The Markowitz ordering on arrays of the active submatrix. The element lists are
+// sorted by internal number, so every exchange of the list form relinks the two
+// rows' (columns') elements in each column (row) they meet; here a row or column
+// is known by its number at the ordering's start, an exchange only swaps entries
+// of the two permutations, and each row and column holds its active entries in an
+// unsorted array. Where the list form's choice depends on the order of a list (the
+// whole-matrix search, the first element of a row or column, the neighbours of a
+// diagonal, a NaN met first in a column) the order is rebuilt from the positions.
+// Every value gets the same operations in the same order, the fill-ins are made
+// in the same order as the list form makes them (so they take the same records)
+// and the counts move through the same steps: the pivots, values and counts come
+// out as the list form's, and the lists are rebuilt once, sorted, at the end.
+#include "engine/sparse/sparse_internal.h"
+
+#include "engine/core/solver_traits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tarvex {
+
+namespace {
+
+constexpr std::int32_t kNone = -1;
+constexpr std::int32_t kGone = -2; // the mark of a column that has left the active part
+
+// An entry on a row's list (its column) or a column's (its row).
+struct Item {
+    std::int32_t other;
+    std::int32_t entry;
+};
+
+// Lists as segments of one array; a full list moves to the array's end with twice
+// the room. A pool of rows keeps beside each item the value of its entry, in arrays
+// of their own, so that an elimination reads the columns and values alone.
+// Pointers into a list do not survive an Append.
+template <class Real> class ListPool {
+public:
+    void Reset(std::size_t lists, bool values, bool complex) {
+        m_items.clear();
+        m_re.clear();
+        m_im.clear();
+        m_values = values;
+        m_complex = complex;
+        m_lists.assign(lists, {});
+    }
+    void Reserve(std::int32_t list, std::int32_t capacity) {
+        Segment& s = m_lists[static_cast<std::size_t>(list)];
+        s.start = m_items.size();
+        s.length = 0;
+        s.capacity = capacity;
+        Resize(m_items.size() + static_cast<std::size_t>(capacity));
+    }
+    // Appends x and returns where it went; `moved` tells that the list moved.
+    std::size_t Append(std::int32_t list, const Item& x, Real re, Real im, bool& moved) {
+        Segment& s = m_lists[static_cast<std::size_t>(list)];
+        moved = s.length == s.capacity;
+        if (moved) Grow(s);
+        const std::size_t at = s.start + static_cast<std::size_t>(s.length++);
+        m_items[at] = x;
+        if (m_values) m_re[at] = re;
+        if (m_complex) m_im[at] = im;
+        return at;
+    }
+    // Takes the item at `at` off its list `list`: the list's last one takes its place.
+    // Returns whether one moved.
+    bool TakeOff(std::int32_t list, std::size_t at) {
+        Segment& s = m_lists[static_cast<std::size_t>(list)];
+        const std::size_t last = s.start + static_cast<std::size_t>(--s.length);
+        if (at == last) return false;
+        m_items[at] = m_items[last];
+        if (m_values) m_re[at] = m_re[last];
+        if (m_complex) m_im[at] = m_im[last];
+        return true;
+    }
+    Item* Items() { return m_items.data(); }
+    Real* Re() { return m_re.data(); }
+    Real* Im() { return m_im.data(); }
+    std::size_t Start(std::int32_t list) const { return m_lists[static_cast<std::size_t>(list)].start; }
+    std::int32_t Length(std::int32_t list) const { return m_lists[static_cast<std::size_t>(list)].length; }
+    std::size_t Bytes() const {
+        return m_items.capacity() * sizeof(Item) + (m_re.capacity() + m_im.capacity()) * sizeof(Real);
+    }
+    void SetLength(std::int32_t list, std::int32_t length) { m_lists[static_cast<std::size_t>(list)].length = length; }
+
+private:
+    struct Segment {
+        std::size_t start = 0;
+        std::int32_t length = 0;
+        std::int32_t capacity = 0;
+    };
+    void Resize(std::size_t size) {
+        m_items.resize(size);
+        if (m_values) m_re.resize(size);
+        if (m_complex) m_im.resize(size);
+    }
+    void Grow(Segment& s) {
+        const std::int32_t capacity = s.capacity < 4 ? 8 : 2 * s.capacity;
+        const std::size_t start = m_items.size();
+        Resize(start + static_cast<std::size_t>(capacity));
+        const auto from = static_cast<std::ptrdiff_t>(s.start), to = static_cast<std::ptrdiff_t>(start);
+        std::copy_n(m_items.begin() + from, s.length, m_items.begin() + to);
+        if (m_values) std::copy_n(m_re.begin() + from, s.length, m_re.begin() + to);
+        if (m_complex) std::copy_n(m_im.begin() + from, s.length, m_im.begin() + to);
+        s.start = start;
+        s.capacity = capacity;
+    }
+    std::vector<Item> m_items;
+    std::vector<Real> m_re, m_im;
+    bool m_values = false, m_complex = false;
+    std::vector<Segment> m_lists;
+};
+
+// An entry of the pivot's row or column with its position, for the elimination.
+struct Placed {
+    std::int32_t position;
+    std::int32_t id; // its column (row) number at the ordering's start
+    std::int32_t entry;
+};
+
+struct MadeFill {
+    std::int32_t upper; // index of its column's entry in the pivot row
+    std::int32_t lower; // index of its row's entry in the pivot column
+    std::int32_t entry;
+};
+
+template <class T> class ActiveSubmatrix {
+public:
+    using Real = typename T::Real;
+    using Element = MatrixElement<T>;
+
+    // Kept per thread from one ordering to the next, so that the orderings of a run
+    // do not give back and take again arrays as large as the matrix.
+    static ActiveSubmatrix& ForThisThread() {
+        static thread_local ActiveSubmatrix a;
+        return a;
+    }
+
+    int Order(MatrixFrame<T>& frame, const Real* rhs, std::int32_t step, std::int32_t diagPivoting) {
+        m_f = &frame;
+        Load(rhs, step);
+        int result = 0;
+        for (; step <= frame.Size; ++step) {
+            if (!m_dense && DenseNow(step)) MakeDense(step);
+            const std::int32_t pivot = SearchForPivot(step, diagPivoting);
+            if (pivot == kNone) {
+                result = SingularAtStep(frame, step);
+                break;
+            }
+            Exchange(pivot, step);
+            Eliminate(pivot, step);
+            if (frame.Error > 6) {
+                result = frame.Error;
+                break;
+            }
+        }
+        Store();
+        if (m_dense) EndDense();
+        ReleaseIfLarge();
+        return result;
+    }
+
+private:
+    // The active part of the lists, from `step` on, into the arrays; the counts and
+    // products as the list form counts them.
+    void Load(const Real* rhs, std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        const std::int32_t n = f.Size;
+        const std::size_t slots = static_cast<std::size_t>(n) + 1;
+        m_complex = f.Complex != 0;
+        m_nan = false;
+        for (std::vector<std::int32_t>* v : {&m_rowAt, &m_colAt, &m_posOfRow, &m_posOfCol}) {
+            v->resize(slots);
+            std::iota(v->begin(), v->end(), 0);
+        }
+        m_rowGone.assign(slots, 0);
+        m_mark.assign(slots, kNone);
+        for (std::int32_t i = 1; i < step; ++i) {
+            m_rowGone[static_cast<std::size_t>(i)] = 1;
+            m_mark[static_cast<std::size_t>(i)] = kGone;
+        }
+        m_diag.assign(slots, kNone);
+        m_re.clear();
+        m_im.clear();
+        m_slot.clear();
+        m_rowOf.clear();
+        m_colOf.clear();
+        m_fills.clear();
+        m_all.clear();
+        m_allRow.clear();
+        std::vector<std::int32_t>& rowCount = m_count;
+        rowCount.assign(slots, 0);
+        m_colStart.resize(slots + 1);
+        for (std::int32_t c = 1; c <= n; ++c) {
+            m_colStart[static_cast<std::size_t>(c)] = m_all.size();
+            for (Element* e = f.FirstInCol[c]; e; e = e->NextInCol) {
+                m_all.push_back(e);
+                m_allRow.push_back(e->Row);
+                if (c >= step && e->Row >= step) ++rowCount[static_cast<std::size_t>(e->Row)];
+            }
+        }
+        m_colStart[slots] = m_all.size();
+        m_entryOfAll.assign(m_all.size(), kNone);
+        m_rows.Reset(slots, true, m_complex);
+        m_cols.Reset(slots, false, false);
+        for (std::int32_t i = step; i <= n; ++i) m_rows.Reserve(i, 2 * rowCount[static_cast<std::size_t>(i)] + 2);
+        for (std::int32_t c = step; c <= n; ++c) {
+            const std::size_t first = m_colStart[static_cast<std::size_t>(c)];
+            const std::size_t end = m_colStart[static_cast<std::size_t>(c) + 1];
+            std::int32_t count = 0;
+            for (std::size_t k = first; k < end; ++k) count += m_allRow[k] >= step;
+            m_cols.Reserve(c, 2 * count + 2);
+            for (std::size_t k = first; k < end; ++k) {
+                const std::int32_t row = m_allRow[k];
+                if (row < step) continue;
+                const Element* e = m_all[k];
+                const std::int32_t entry = AddEntry(row, c, e->Real, m_complex ? e->Imag : Real(0));
+                m_entryOfAll[k] = entry;
+                if (row == c) m_diag[static_cast<std::size_t>(c)] = entry;
+            }
+        }
+        m_activeEntries = static_cast<std::int64_t>(m_re.size());
+        for (std::int32_t i = step; i <= n; ++i) {
+            std::int32_t count = m_rows.Length(i) - 1;
+            if (rhs && rhs[f.IntToExtRowMap[i]] != 0) ++count;
+            f.MarkowitzRow[i] = count;
+            f.MarkowitzCol[i] = m_cols.Length(i) - 1;
+        }
+        MarkowitzProducts(f, step);
+        f.MaxRowCountInLowerTri = -1;
+    }
+
+    // A new active entry on its row and column; its value lives on the row's list
+    // while it is active and is kept per entry once it leaves.
+    std::int32_t AddEntry(std::int32_t row, std::int32_t col, Real re, Real im) {
+        const auto entry = static_cast<std::int32_t>(m_re.size());
+        m_re.push_back(0);
+        if (m_complex) m_im.push_back(0);
+        m_nan |= re != re || im != im;
+        m_rowOf.push_back(row);
+        m_colOf.push_back(col);
+        m_slot.push_back(0);
+        bool moved;
+        const std::size_t at = m_rows.Append(row, {col, entry}, re, im, moved);
+        if (moved) {
+            const Item* items = m_rows.Items();
+            const std::size_t start = m_rows.Start(row);
+            for (std::size_t k = start; k < start + static_cast<std::size_t>(m_rows.Length(row)); ++k)
+                m_slot[static_cast<std::size_t>(items[k].entry)] = static_cast<std::uint32_t>(k);
+        } else {
+            m_slot[static_cast<std::size_t>(entry)] = static_cast<std::uint32_t>(at);
+        }
+        m_cols.Append(col, {row, entry}, 0, 0, moved);
+        return entry;
+    }
+
+    // Where an active entry's value is (on its row's list, or in the dense block),
+    // the value there, and an entry's value kept as it leaves.
+    std::size_t Value(std::int32_t e) const { return m_slot[static_cast<std::size_t>(e)]; }
+    Real& Re(std::size_t at) { return m_dense ? m_denseRe[at] : m_rows.Re()[at]; }
+    Real& Im(std::size_t at) { return m_dense ? m_denseIm[at] : m_rows.Im()[at]; }
+    void Keep(std::int32_t e, std::size_t at) {
+        m_re[static_cast<std::size_t>(e)] = Re(at);
+        if (m_complex) m_im[static_cast<std::size_t>(e)] = Im(at);
+    }
+
+    // The values, the fill-ins (made now, in the order the list form makes them) and
+    // the places back into the elements, and the lists rebuilt from the places.
+    void Store() {
+        MatrixFrame<T>& f = *m_f;
+        const std::int32_t n = f.Size;
+        // After a singular step the active entries still hold their values on the rows.
+        for (std::int32_t row = 1; row <= n; ++row)
+            if (!m_rowGone[static_cast<std::size_t>(row)])
+                ForRow(row, [&](const Item& x, std::size_t at) { Keep(x.entry, at); });
+        const std::size_t originals = m_all.size();
+        for (std::size_t q = 0; q < m_fills.size(); ++q) {
+            m_all.push_back(GetFillinRecord(f));
+            ++f.Fillins;
+            ++f.Elements;
+        }
+        // The place of every element: by its column's range for the elements that were
+        // on the lists, by its entry for the fill-ins.
+        const std::size_t count = m_all.size();
+        m_placeRow.resize(count);
+        m_placeCol.resize(count);
+        for (std::int32_t c = 1; c <= n; ++c) {
+            const std::int32_t col = m_posOfCol[static_cast<std::size_t>(c)];
+            for (std::size_t k = m_colStart[static_cast<std::size_t>(c)]; k < m_colStart[static_cast<std::size_t>(c) + 1];
+                 ++k) {
+                m_placeRow[k] = m_posOfRow[static_cast<std::size_t>(m_allRow[k])];
+                m_placeCol[k] = col;
+            }
+        }
+        for (std::size_t k = originals; k < count; ++k) {
+            const auto e = static_cast<std::size_t>(m_fills[k - originals]);
+            m_placeRow[k] = m_posOfRow[static_cast<std::size_t>(m_rowOf[e])];
+            m_placeCol[k] = m_posOfCol[static_cast<std::size_t>(m_colOf[e])];
+        }
+        LinkSorted(count);
+        // One pass over the records sets everything: the fill-ins' records lie in the
+        // order they are visited. A fill-in's record came zeroed, and a real matrix's
+        // imaginary parts stay as they were.
+        for (std::int32_t i = 1; i <= n; ++i) f.Diag[i] = nullptr;
+        for (std::size_t k = 0; k < count; ++k) {
+            Element* x = m_all[k];
+            x->Row = m_placeRow[k];
+            x->Col = m_placeCol[k];
+            x->NextInCol = m_nextInCol[k] >= 0 ? m_all[static_cast<std::size_t>(m_nextInCol[k])] : nullptr;
+            x->NextInRow = m_nextInRow[k] >= 0 ? m_all[static_cast<std::size_t>(m_nextInRow[k])] : nullptr;
+            if (x->Row == x->Col) f.Diag[x->Row] = x;
+            const std::int32_t e = k < originals ? m_entryOfAll[k] : m_fills[k - originals];
+            if (e == kNone) continue;
+            x->Real = m_re[static_cast<std::size_t>(e)];
+            if (m_complex) x->Imag = m_im[static_cast<std::size_t>(e)];
+        }
+        for (std::int32_t i = 1; i <= n; ++i) {
+            f.FirstInCol[i] = m_headCol[static_cast<std::size_t>(i)] >= 0
+                                  ? m_all[static_cast<std::size_t>(m_headCol[static_cast<std::size_t>(i)])]
+                                  : nullptr;
+            f.FirstInRow[i] = m_headRow[static_cast<std::size_t>(i)] >= 0
+                                  ? m_all[static_cast<std::size_t>(m_headRow[static_cast<std::size_t>(i)])]
+                                  : nullptr;
+        }
+        std::fill(f.ColFinger.begin(), f.ColFinger.end(), nullptr);
+        std::fill(f.RowFinger.begin(), f.RowFinger.end(), nullptr);
+    }
+
+    // The successors of each element in its sorted column and row, and the heads,
+    // by a counting sort by row and one by column.
+    void LinkSorted(std::size_t count) {
+        const auto n = static_cast<std::size_t>(m_f->Size);
+        auto sortBy = [&](const std::vector<std::int32_t>& key, std::vector<std::int32_t>& to) {
+            m_count.assign(n + 2, 0);
+            for (std::size_t k = 0; k < count; ++k) ++m_count[static_cast<std::size_t>(key[k]) + 1];
+            for (std::size_t i = 1; i <= n + 1; ++i) m_count[i] += m_count[i - 1];
+            to.resize(count);
+            for (std::size_t k = 0; k < count; ++k)
+                to[static_cast<std::size_t>(m_count[static_cast<std::size_t>(key[k])]++)] = static_cast<std::int32_t>(k);
+        };
+        auto link = [&](const std::vector<std::int32_t>& order, const std::vector<std::int32_t>& key,
+                        std::vector<std::int32_t>& next, std::vector<std::int32_t>& head) {
+            next.resize(count);
+            head.assign(n + 1, kNone);
+            for (std::size_t q = count; q-- > 0;) {
+                const auto k = static_cast<std::size_t>(order[q]);
+                const auto list = static_cast<std::size_t>(key[k]);
+                next[k] = head[list];
+                head[list] = static_cast<std::int32_t>(k);
+            }
+        };
+        // Pushed last first onto its list, an order sorted by row leaves every column
+        // sorted by row, one sorted by column every row sorted by column.
+        sortBy(m_placeRow, m_orderA);
+        link(m_orderA, m_placeCol, m_nextInCol, m_headCol);
+        sortBy(m_placeCol, m_orderB);
+        link(m_orderB, m_placeRow, m_nextInRow, m_headRow);
+    }
+
+    Real Mag(std::int32_t e) {
+        using std::fabs;
+        const std::size_t at = Value(e);
+        return m_complex ? fabs(Re(at)) + fabs(Im(at)) : fabs(Re(at));
+    }
+    std::int32_t RowPos(std::int32_t e) const {
+        return m_posOfRow[static_cast<std::size_t>(m_rowOf[static_cast<std::size_t>(e)])];
+    }
+    std::int32_t ColPos(std::int32_t e) const {
+        return m_posOfCol[static_cast<std::size_t>(m_colOf[static_cast<std::size_t>(e)])];
+    }
+
+    // Visits the active entries of a row (column), taking off the list those whose
+    // column (row) has left the active part: the last entry takes the place of one
+    // taken off, so the lists are in no order. In the dense block, the entries there.
+    template <class Visit> void ForRow(std::int32_t row, Visit visit) {
+        if (m_dense) {
+            const std::size_t base = DenseBase(row);
+            for (const std::int32_t c : m_activeCols) {
+                const std::size_t at = base + static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(c)]);
+                if (const std::int32_t e = m_denseEntry[at]; e != kNone) visit(Item{c, e}, at);
+            }
+            return;
+        }
+        const std::size_t start = m_rows.Start(row);
+        for (std::size_t at = start; at < start + static_cast<std::size_t>(m_rows.Length(row));) {
+            const Item x = m_rows.Items()[at];
+            if (m_mark[static_cast<std::size_t>(x.other)] != kGone) {
+                visit(x, at);
+                ++at;
+            } else if (m_rows.TakeOff(row, at)) {
+                m_slot[static_cast<std::size_t>(m_rows.Items()[at].entry)] = static_cast<std::uint32_t>(at);
+            }
+        }
+    }
+    template <class Visit> void ForCol(std::int32_t col, Visit visit) {
+        if (m_dense) {
+            const auto c = static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(col)]);
+            for (const std::int32_t r : m_activeRows)
+                if (const std::int32_t e = m_denseEntry[DenseBase(r) + c]; e != kNone) visit(Item{r, e});
+            return;
+        }
+        const std::size_t start = m_cols.Start(col);
+        for (std::size_t at = start; at < start + static_cast<std::size_t>(m_cols.Length(col));) {
+            const Item x = m_cols.Items()[at];
+            if (!m_rowGone[static_cast<std::size_t>(x.other)]) {
+                visit(x);
+                ++at;
+            } else {
+                m_cols.TakeOff(col, at);
+            }
+        }
+    }
+
+    // The dense block: once the active part has become dense, its values sit in an
+    // array by row and column, so that the last, densest steps run without lists.
+    std::size_t DenseBase(std::int32_t row) const {
+        return static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(row)]) * m_denseSide;
+    }
+    bool DenseNow(std::int32_t step) const {
+        constexpr std::int64_t kLeast = 32, kMost = 1200; // sides; the block's memory grows as the square
+        const std::int64_t side = m_f->Size - step + 1;
+        return side >= kLeast && side <= kMost && 5 * m_activeEntries >= 2 * side * side;
+    }
+    void MakeDense(std::int32_t step) {
+        const std::int32_t n = m_f->Size;
+        m_denseSide = static_cast<std::size_t>(n - step + 1);
+        m_denseRow.assign(static_cast<std::size_t>(n) + 1, kNone);
+        m_denseCol.assign(static_cast<std::size_t>(n) + 1, kNone);
+        m_activeRows.assign(m_rowAt.begin() + step, m_rowAt.end());
+        m_activeCols.assign(m_colAt.begin() + step, m_colAt.end());
+        for (std::size_t k = 0; k < m_denseSide; ++k) {
+            m_denseRow[static_cast<std::size_t>(m_activeRows[k])] = static_cast<std::int32_t>(k);
+            m_denseCol[static_cast<std::size_t>(m_activeCols[k])] = static_cast<std::int32_t>(k);
+        }
+        m_denseRe.assign(m_denseSide * m_denseSide, Real(0));
+        m_denseIm.assign(m_complex ? m_denseSide * m_denseSide : 0, Real(0));
+        m_denseEntry.assign(m_denseSide * m_denseSide, kNone);
+        for (const std::int32_t r : m_activeRows) {
+            const std::size_t base = DenseBase(r);
+            ForRow(r, [&](const Item& x, std::size_t from) {
+                const std::size_t at = base + static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(x.other)]);
+                m_denseRe[at] = m_rows.Re()[from];
+                if (m_complex) m_denseIm[at] = m_rows.Im()[from];
+                m_denseEntry[at] = x.entry;
+                m_slot[static_cast<std::size_t>(x.entry)] = static_cast<std::uint32_t>(at);
+            });
+        }
+        m_dense = true;
+    }
+    // What a large matrix made the arrays grow to is given back: a thread keeps
+    // these arrays for its next ordering, and a desktop run keeps its threads.
+    void ReleaseIfLarge() {
+        constexpr std::size_t kKept = std::size_t(64) << 20;
+        const std::size_t bytes = m_rows.Bytes() + m_cols.Bytes() + (m_re.capacity() + m_im.capacity()) * sizeof(Real) +
+                                  (m_rowOf.capacity() + m_colOf.capacity() + m_slot.capacity()) * 4 +
+                                  m_all.capacity() * sizeof(Element*);
+        if (bytes > kKept) *this = ActiveSubmatrix();
+    }
+    void EndDense() {
+        m_dense = false;
+        // The block can be large: it is not kept for the next ordering.
+        std::vector<Real>().swap(m_denseRe);
+        std::vector<Real>().swap(m_denseIm);
+        std::vector<std::int32_t>().swap(m_denseEntry);
+    }
+    static void TakeOffList(std::vector<std::int32_t>& ids, std::int32_t id) {
+        const auto at = std::find(ids.begin(), ids.end(), id);
+        *at = ids.back();
+        ids.pop_back();
+    }
+
+    // The dense form of UpdateRow: the entries at the pivot row's columns, made
+    // where missing first, in the order the list form makes them (a new element
+    // starts at zero and takes the update as the others do), then updated.
+    void UpdateDenseRow(const Placed& l, std::int32_t li, Real lr, Real lm, const std::vector<Placed>& upper) {
+        const std::size_t base = DenseBase(l.id);
+        const std::size_t nu = upper.size();
+        const std::int32_t* column = m_upperColumn.data();
+        std::int32_t* entry = m_denseEntry.data() + base;
+        Real* re = m_denseRe.data() + base;
+        Real* im = m_complex ? m_denseIm.data() + base : nullptr;
+        const Real* ure = m_uRe.data();
+        const Real* uim = m_uIm.data();
+        for (std::size_t k = 0; k < nu; ++k) {
+            const auto at = static_cast<std::size_t>(column[k]);
+            if (entry[at] != kNone) continue;
+            const auto e = static_cast<std::int32_t>(m_re.size());
+            m_re.push_back(0);
+            if (m_complex) m_im.push_back(0);
+            m_rowOf.push_back(l.id);
+            m_colOf.push_back(upper[k].id);
+            m_slot.push_back(static_cast<std::uint32_t>(base + at));
+            entry[at] = e;
+            if (l.position == upper[k].position) m_diag[static_cast<std::size_t>(l.position)] = e;
+            m_stepFills.push_back({static_cast<std::int32_t>(k), li, e});
+        }
+        bool nan = false;
+        if (im) {
+            for (std::size_t k = 0; k < nu; ++k) {
+                const auto at = static_cast<std::size_t>(column[k]);
+                re[at] -= ure[k] * lr - uim[k] * lm;
+                im[at] -= ure[k] * lm + uim[k] * lr;
+                nan |= re[at] != re[at] || im[at] != im[at];
+            }
+        } else {
+            for (std::size_t k = 0; k < nu; ++k) {
+                const auto at = static_cast<std::size_t>(column[k]);
+                re[at] -= ure[k] * lr;
+                nan |= re[at] != re[at];
+            }
+        }
+        m_nan |= nan;
+    }
+
+    // The first active element of the row (column) at position i in the list
+    // form's order, leaving out `skip`; with `after`, the first past position after.
+    std::int32_t FirstInRow(std::int32_t i, std::int32_t skip = kNone, std::int32_t after = 0) {
+        std::int32_t best = kNone, bestPos = 0;
+        ForRow(m_rowAt[static_cast<std::size_t>(i)], [&](const Item& x, std::size_t) {
+            const std::int32_t p = m_posOfCol[static_cast<std::size_t>(x.other)];
+            if (x.entry == skip || p <= after) return;
+            if (best == kNone || p < bestPos) {
+                best = x.entry;
+                bestPos = p;
+            }
+        });
+        return best;
+    }
+    std::int32_t FirstInCol(std::int32_t i, std::int32_t skip = kNone, std::int32_t after = 0) {
+        std::int32_t best = kNone, bestPos = 0;
+        ForCol(m_colAt[static_cast<std::size_t>(i)], [&](const Item& x) {
+            const std::int32_t p = m_posOfRow[static_cast<std::size_t>(x.other)];
+            if (x.entry == skip || p <= after) return;
+            if (best == kNone || p < bestPos) {
+                best = x.entry;
+                bestPos = p;
+            }
+        });
+        return best;
+    }
+
+    // Whether magnitude m of `pivot` is at most the relative threshold times the
+    // largest other magnitude of its active column, and that largest one. Without a
+    // NaN in the active part neither answer depends on the column's order.
+    bool RuledOutInColumn(std::int32_t pivot, Real m, Real& largest) {
+        const Real rel = m_f->RelThreshold;
+        const std::int32_t row = m_rowOf[static_cast<std::size_t>(pivot)];
+        const std::int32_t col = m_colOf[static_cast<std::size_t>(pivot)];
+        if (m_nan) return RuledOutInListOrder(row, col, m, largest);
+        largest = 0;
+        bool out = m <= rel * largest;
+        ForCol(col, [&](const Item& x) {
+            if (out || x.other == row) return;
+            const Real v = Mag(x.entry);
+            if (!(v > largest)) return;
+            largest = v;
+            out = m <= rel * largest;
+        });
+        return out;
+    }
+    // The list form's walk: the first element (by position) starts the largest,
+    // and a NaN there stays the largest; a later NaN is passed over.
+    bool RuledOutInListOrder(std::int32_t row, std::int32_t col, Real m, Real& largest) {
+        const Real rel = m_f->RelThreshold;
+        const std::int32_t first = FirstInCol(m_posOfCol[static_cast<std::size_t>(col)]);
+        largest = first != kNone && m_rowOf[static_cast<std::size_t>(first)] != row ? Mag(first) : Real(0);
+        if (m <= rel * largest) return true;
+        if (first == kNone || largest != largest) return false;
+        bool out = false;
+        ForCol(col, [&](const Item& x) {
+            if (out || x.other == row || x.entry == first) return;
+            const Real v = Mag(x.entry);
+            if (!(v > largest)) return;
+            largest = v;
+            out = m <= rel * largest;
+        });
+        return out;
+    }
+    bool ExceedsRelativeThreshold(std::int32_t pivot, Real m) {
+        Real largest;
+        return !RuledOutInColumn(pivot, m, largest) && m > m_f->RelThreshold * largest;
+    }
+    bool PassesThresholds(std::int32_t e) {
+        const Real m = Mag(e);
+        return m > m_f->AbsThreshold && ExceedsRelativeThreshold(e, m);
+    }
+
+    std::int32_t SearchForPivot(std::int32_t step, std::int32_t diagPivoting) {
+        if (m_f->Singletons) {
+            const std::int32_t p = SearchForSingleton(step);
+            if (p != kNone) return p;
+        }
+        if (diagPivoting) {
+            std::int32_t p = QuickSearchDiagonal(step);
+            if (p != kNone) return p;
+            p = SearchDiagonal(step);
+            if (p != kNone) return p;
+        }
+        return SearchEntireMatrix(step);
+    }
+
+    std::int32_t SearchForSingleton(std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        const std::int32_t size = f.Size;
+        SetProduct(f, size + 1, f.MarkowitzProd[step]);
+        SetProduct(f, step - 1, 0);
+        std::int32_t tries = f.Singletons--;
+        std::int32_t j = size + 2;
+        while (tries-- > 0) {
+            j = ScanProductBlocksDown<ProductTest::Zero>(f, j - 1, step - 2, 0); // stops at the sentinel
+            if (j < step) break;
+            const std::int32_t i = j > size ? step : j;
+            if (const std::int32_t d = m_diag[static_cast<std::size_t>(i)]; d != kNone) {
+                if (PassesThresholds(d)) return d;
+                continue;
+            }
+            if (f.MarkowitzCol[i] == 0) {
+                std::int32_t e = FirstInCol(i);
+                if (e == kNone) break;
+                if (PassesThresholds(e)) return e;
+                if (f.MarkowitzRow[i] == 0) {
+                    e = FirstInRow(i);
+                    if (e == kNone) break;
+                    if (PassesThresholds(e)) return e;
+                }
+                continue;
+            }
+            const std::int32_t e = FirstInRow(i);
+            if (e == kNone) break;
+            if (PassesThresholds(e)) return e;
+        }
+        ++f.Singletons;
+        return kNone;
+    }
+
+    std::int32_t QuickSearchDiagonal(std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        const std::int32_t size = f.Size;
+        SetProduct(f, size + 1, f.MarkowitzProd[step]);
+        SetProduct(f, step - 1, -1);
+        std::int32_t minimum = kLargestProduct;
+        std::int32_t chosen = kNone;
+        std::int32_t j = size + 2;
+        for (;;) {
+            j = ScanProductBlocksDown<ProductTest::Below>(f, j - 1, step - 2, minimum);
+            if (j < step) break;
+            const std::int32_t i = j > size ? step : j;
+            const std::int32_t d = m_diag[static_cast<std::size_t>(i)];
+            if (d == kNone) continue;
+            const Real m = Mag(d);
+            if (m <= f.AbsThreshold) continue;
+            minimum = f.MarkowitzProd[j];
+            chosen = d;
+            if (minimum != 1) continue;
+            // The list form's neighbours: the next elements after the diagonal in its
+            // row and column, or when it ends both, the first others of each.
+            std::int32_t otherInRow = FirstInRow(i, d, i);
+            std::int32_t otherInCol = FirstInCol(i, d, i);
+            if (otherInRow == kNone && otherInCol == kNone) {
+                otherInRow = FirstInRow(i, d);
+                otherInCol = FirstInCol(i, d);
+            }
+            if (otherInRow != kNone && otherInCol != kNone && ColPos(otherInRow) == RowPos(otherInCol)) {
+                const Real a = Mag(otherInRow), b = Mag(otherInCol);
+                if (m >= (a > b ? a : b)) return d;
+            }
+        }
+        if (chosen != kNone && ExceedsRelativeThreshold(chosen, Mag(chosen))) return chosen;
+        return kNone;
+    }
+
+    std::int32_t SearchDiagonal(std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        const std::int32_t size = f.Size;
+        SetProduct(f, size + 1, f.MarkowitzProd[step]);
+        std::int32_t minimum = kLargestProduct;
+        std::int32_t chosen = kNone;
+        std::int64_t ties = 0;
+        Real acceptedRatio = 0;
+        for (std::int32_t j = size + 1; (j = ScanProductBlocksDown<ProductTest::AtMost>(f, j, step, minimum)) > step;
+             --j) {
+            const std::int32_t i = j > size ? step : j;
+            const std::int32_t d = m_diag[static_cast<std::size_t>(i)];
+            if (d == kNone) continue;
+            const Real m = Mag(d);
+            if (m <= f.AbsThreshold) continue;
+            Real largest;
+            if (RuledOutInColumn(d, m, largest)) continue;
+            const Real ratio = largest / m;
+            const std::int32_t product = f.MarkowitzProd[j];
+            if (product < minimum) {
+                chosen = d;
+                minimum = product;
+                acceptedRatio = ratio;
+                ties = 0;
+                continue;
+            }
+            ++ties;
+            if (ratio < acceptedRatio) {
+                chosen = d;
+                acceptedRatio = ratio;
+            }
+            if (ties >= std::int64_t(minimum) * 5) break;
+        }
+        return chosen;
+    }
+
+    // Rarely reached, and it walks every column in the list form's order.
+    std::int32_t SearchEntireMatrix(std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        std::int32_t minimum = kLargestProduct;
+        std::int32_t chosen = kNone, largestElement = kNone;
+        Real largestMagnitude = 0, acceptedRatio = 0;
+        std::int64_t ties = 0;
+        std::vector<Placed>& column = m_lower;
+        for (std::int32_t pos = step; pos <= f.Size; ++pos) {
+            column.clear();
+            ForCol(m_colAt[static_cast<std::size_t>(pos)], [&](const Item& x) {
+                column.push_back({m_posOfRow[static_cast<std::size_t>(x.other)], x.other, x.entry});
+            });
+            std::sort(column.begin(), column.end(),
+                      [](const Placed& a, const Placed& b) { return a.position < b.position; });
+            Real largest = 0;
+            for (const Placed& x : column) {
+                const Real m = Mag(x.entry);
+                if (m > largest) largest = m;
+            }
+            if (largest == 0) continue;
+            for (const Placed& x : column) {
+                const Real m = Mag(x.entry);
+                if (m > largestMagnitude) {
+                    largestElement = x.entry;
+                    largestMagnitude = m;
+                }
+                const std::int32_t product = MarkowitzProduct(f.MarkowitzRow[x.position], f.MarkowitzCol[pos]);
+                if (product > minimum || m <= f.RelThreshold * largest || m <= f.AbsThreshold) continue;
+                const Real ratio = largest / m;
+                if (product < minimum) {
+                    chosen = x.entry;
+                    minimum = product;
+                    acceptedRatio = ratio;
+                    ties = 0;
+                    continue;
+                }
+                ++ties;
+                if (ratio < acceptedRatio) {
+                    chosen = x.entry;
+                    acceptedRatio = ratio;
+                }
+                if (ties >= std::int64_t(minimum) * 5) return chosen;
+            }
+        }
+        if (chosen != kNone) return chosen;
+        if (largestMagnitude == 0) {
+            f.Error = 8;
+            return kNone;
+        }
+        f.Error = 0;
+        return largestElement;
+    }
+
+    void SwapRows(std::int32_t a, std::int32_t b) {
+        MatrixFrame<T>& f = *m_f;
+        std::swap(m_rowAt[static_cast<std::size_t>(a)], m_rowAt[static_cast<std::size_t>(b)]);
+        m_posOfRow[static_cast<std::size_t>(m_rowAt[static_cast<std::size_t>(a)])] = a;
+        m_posOfRow[static_cast<std::size_t>(m_rowAt[static_cast<std::size_t>(b)])] = b;
+        std::swap(f.MarkowitzRow[a], f.MarkowitzRow[b]);
+        std::swap(f.IntToExtRowMap[a], f.IntToExtRowMap[b]);
+        f.ExtToIntRowMap[f.IntToExtRowMap[a]] = a;
+        f.ExtToIntRowMap[f.IntToExtRowMap[b]] = b;
+    }
+    void SwapCols(std::int32_t a, std::int32_t b) {
+        MatrixFrame<T>& f = *m_f;
+        std::swap(m_colAt[static_cast<std::size_t>(a)], m_colAt[static_cast<std::size_t>(b)]);
+        m_posOfCol[static_cast<std::size_t>(m_colAt[static_cast<std::size_t>(a)])] = a;
+        m_posOfCol[static_cast<std::size_t>(m_colAt[static_cast<std::size_t>(b)])] = b;
+        std::swap(f.MarkowitzCol[a], f.MarkowitzCol[b]);
+        std::swap(f.IntToExtColMap[a], f.IntToExtColMap[b]);
+        f.ExtToIntColMap[f.IntToExtColMap[a]] = a;
+        f.ExtToIntColMap[f.IntToExtColMap[b]] = b;
+    }
+
+    // The entry at (i, i), looked for in the shorter of its row and column.
+    std::int32_t FindDiagonal(std::int32_t i) {
+        MatrixFrame<T>& f = *m_f;
+        const std::int32_t row = m_rowAt[static_cast<std::size_t>(i)], col = m_colAt[static_cast<std::size_t>(i)];
+        if (m_dense)
+            return m_denseEntry[DenseBase(row) + static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(col)])];
+        const bool alongRow = f.MarkowitzRow[i] <= f.MarkowitzCol[i];
+        ListPool<Real>& lists = alongRow ? m_rows : m_cols;
+        const std::int32_t list = alongRow ? row : col, sought = alongRow ? col : row;
+        const Item* items = lists.Items();
+        for (std::size_t k = lists.Start(list), end = k + static_cast<std::size_t>(lists.Length(list)); k < end; ++k)
+            if (items[k].other == sought) return items[k].entry;
+        return kNone;
+    }
+
+    void AdjustSingletons(std::int32_t oldProduct, std::int32_t newProduct) {
+        if ((oldProduct == 0) == (newProduct == 0)) return;
+        if (oldProduct == 0)
+            --m_f->Singletons;
+        else
+            ++m_f->Singletons;
+    }
+
+    void Exchange(std::int32_t pivot, std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        const std::int32_t r = RowPos(pivot), c = ColPos(pivot);
+        f.PivotsOriginalRow = r;
+        f.PivotsOriginalCol = c;
+        if (r == step && c == step) return;
+        std::int32_t* prod = f.MarkowitzProd.data();
+        if (r == c) {
+            SwapRows(step, r);
+            SwapCols(step, r);
+            std::swap(prod[step], prod[r]);
+            LowerProductBound(f, step, prod[step]);
+            LowerProductBound(f, r, prod[r]);
+            std::swap(m_diag[static_cast<std::size_t>(r)], m_diag[static_cast<std::size_t>(step)]);
+            return;
+        }
+        const std::int32_t oldStep = prod[step], oldR = prod[r], oldC = prod[c];
+        if (r != step) {
+            SwapRows(step, r);
+            f.NumberOfInterchangesIsOdd ^= 1;
+            SetProduct(f, r, MarkowitzProduct(f.MarkowitzRow[r], f.MarkowitzCol[r]));
+            AdjustSingletons(oldR, prod[r]);
+        }
+        if (c != step) {
+            SwapCols(step, c);
+            f.NumberOfInterchangesIsOdd ^= 1;
+            SetProduct(f, c, MarkowitzProduct(f.MarkowitzRow[c], f.MarkowitzCol[c]));
+            AdjustSingletons(oldC, prod[c]);
+            m_diag[static_cast<std::size_t>(c)] = FindDiagonal(c);
+        }
+        if (r != step) m_diag[static_cast<std::size_t>(r)] = FindDiagonal(r);
+        m_diag[static_cast<std::size_t>(step)] = FindDiagonal(step);
+        SetProduct(f, step, MarkowitzProduct(f.MarkowitzRow[step], f.MarkowitzCol[step]));
+        AdjustSingletons(oldStep, prod[step]);
+    }
+
+    // One elimination step with the pivot at (step, step): the reciprocal pivot,
+    // the scaled pivot row, the updates of the rows of the pivot column (each row
+    // walked once against a mark of the pivot row's columns), the fill-ins, then
+    // the counts as the list form moves them.
+    void Eliminate(std::int32_t pivot, std::int32_t step) {
+        MatrixFrame<T>& f = *m_f;
+        const std::size_t pat = Value(pivot);
+        Real& pvRe = Re(pat);
+        Real pvImZero = 0;
+        Real& pvIm = m_complex ? Im(pat) : pvImZero;
+        if (pvRe == 0 && pvIm == 0) {
+            f.SingularRow = f.IntToExtRowMap[step];
+            f.SingularCol = f.IntToExtColMap[step];
+            f.Error = 8;
+            return;
+        }
+        Real pr, pi = 0;
+        if (m_complex) {
+            ComplexReciprocal(pvRe, pvIm, pr, pi);
+            pvIm = pi;
+        } else {
+            pr = 1 / pvRe;
+        }
+        pvRe = pr;
+        Keep(pivot, pat);
+        m_nan |= pr != pr || pi != pi;
+        const auto p = static_cast<std::size_t>(pivot);
+        const std::int32_t pivotRow = m_rowOf[p], pivotCol = m_colOf[p];
+        std::vector<Placed>& upper = m_upper;
+        std::vector<Placed>& lower = m_lower;
+        upper.clear();
+        lower.clear();
+        ForRow(pivotRow, [&](const Item& x, std::size_t) {
+            if (x.entry != pivot) upper.push_back({m_posOfCol[static_cast<std::size_t>(x.other)], x.other, x.entry});
+        });
+        ForCol(pivotCol, [&](const Item& x) {
+            if (x.entry != pivot) lower.push_back({m_posOfRow[static_cast<std::size_t>(x.other)], x.other, x.entry});
+        });
+        auto byPosition = [](const Placed& a, const Placed& b) { return a.position < b.position; };
+        std::sort(upper.begin(), upper.end(), byPosition);
+        std::sort(lower.begin(), lower.end(), byPosition);
+        const auto nu = static_cast<std::int32_t>(upper.size());
+        m_uRe.resize(upper.size() + 1); // and the spare of UpdateRow, zero
+        m_uIm.resize(upper.size() + 1);
+        m_uRe.back() = m_uIm.back() = 0;
+        for (std::size_t k = 0; k < upper.size(); ++k) {
+            const std::size_t at = Value(upper[k].entry);
+            Real& ur = Re(at);
+            if (m_complex) {
+                Real& ui = Im(at);
+                const Real r = ur * pr - ui * pi;
+                const Real i = ur * pi + ui * pr;
+                ur = r;
+                ui = i;
+                m_uIm[k] = i;
+                m_nan |= i != i;
+            } else {
+                ur *= pr;
+                m_uIm[k] = 0;
+            }
+            m_nan |= ur != ur;
+            Keep(upper[k].entry, at);
+            m_uRe[k] = ur;
+            m_mark[static_cast<std::size_t>(upper[k].id)] = static_cast<std::int32_t>(k);
+        }
+        for (const Placed& l : lower) Keep(l.entry, Value(l.entry));
+        m_mark[static_cast<std::size_t>(pivotCol)] = kGone;
+        m_rowGone[static_cast<std::size_t>(pivotRow)] = 1;
+        if (m_dense) {
+            TakeOffList(m_activeRows, pivotRow);
+            TakeOffList(m_activeCols, pivotCol);
+            m_upperColumn.resize(upper.size());
+            for (std::size_t k = 0; k < upper.size(); ++k)
+                m_upperColumn[k] = m_denseCol[static_cast<std::size_t>(upper[k].id)];
+        }
+        m_seen.assign(upper.size() + 1, 0);
+        m_stepFills.clear();
+        for (std::size_t li = 0; li < lower.size(); ++li) {
+            const Placed& l = lower[li];
+            const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
+            const Real lr = m_re[static_cast<std::size_t>(l.entry)];
+            const Real lm = m_complex ? m_im[static_cast<std::size_t>(l.entry)] : Real(0);
+            if (m_dense) {
+                UpdateDenseRow(l, static_cast<std::int32_t>(li), lr, lm, upper);
+                continue;
+            }
+            const std::int32_t met = m_complex ? UpdateRow<true>(l.id, lr, lm, stamp) : UpdateRow<false>(l.id, lr, lm, stamp);
+            if (met == nu) continue;
+            for (std::int32_t k = 0; k < nu; ++k) {
+                const auto u = static_cast<std::size_t>(k);
+                if (m_seen[u] == stamp) continue;
+                // A new element starts at zero and takes the update as the others do.
+                Real re = 0, im = 0;
+                if (m_complex) {
+                    re -= m_uRe[u] * lr - m_uIm[u] * lm;
+                    im -= m_uRe[u] * lm + m_uIm[u] * lr;
+                } else {
+                    re -= m_uRe[u] * lr;
+                }
+                const Placed& up = upper[u];
+                const std::int32_t entry = AddEntry(l.id, up.id, re, im);
+                if (l.position == up.position) m_diag[static_cast<std::size_t>(l.position)] = entry;
+                m_stepFills.push_back({k, static_cast<std::int32_t>(li), entry});
+            }
+        }
+        // The list form makes the fill-ins column by column of the pivot row, each
+        // column from the top: their records and the count steps follow that order,
+        // into which a stable counting sort by column brings them.
+        m_fillStart.assign(upper.size() + 1, 0);
+        for (const MadeFill& fill : m_stepFills) ++m_fillStart[static_cast<std::size_t>(fill.upper) + 1];
+        for (std::size_t k = 1; k <= upper.size(); ++k) m_fillStart[k] += m_fillStart[k - 1];
+        m_activeEntries += static_cast<std::int64_t>(m_stepFills.size()) -
+                           static_cast<std::int64_t>(upper.size() + lower.size() + 1);
+        const std::size_t firstFill = m_fills.size();
+        m_fills.resize(firstFill + m_stepFills.size());
+        for (const MadeFill& fill : m_stepFills)
+            m_fills[firstFill + static_cast<std::size_t>(m_fillStart[static_cast<std::size_t>(fill.upper)]++)] =
+                fill.entry;
+        for (std::size_t q = firstFill; q < m_fills.size(); ++q) {
+            const std::int32_t row = RowPos(m_fills[q]);
+            const std::int32_t col = ColPos(m_fills[q]);
+            ++f.MarkowitzRow[row];
+            SetProduct(f, row, MarkowitzProduct(f.MarkowitzRow[row], f.MarkowitzCol[row]));
+            if (f.MarkowitzRow[row] == 1 && f.MarkowitzCol[row] != 0) --f.Singletons;
+            ++f.MarkowitzCol[col];
+            SetProduct(f, col, MarkowitzProduct(f.MarkowitzRow[col], f.MarkowitzCol[col]));
+            if (f.MarkowitzRow[col] != 0 && f.MarkowitzCol[col] == 1) --f.Singletons;
+        }
+        for (const Placed& u : upper) m_mark[static_cast<std::size_t>(u.id)] = kNone;
+        for (const Placed& l : lower) {
+            const std::int32_t r = l.position;
+            --f.MarkowitzRow[r];
+            SetProduct(f, r, MarkowitzProduct(f.MarkowitzRow[r], f.MarkowitzCol[r]));
+            if (f.MarkowitzRow[r] == 0) ++f.Singletons;
+        }
+        for (const Placed& u : upper) {
+            const std::int32_t c = u.position;
+            --f.MarkowitzCol[c];
+            SetProduct(f, c, MarkowitzProduct(f.MarkowitzRow[c], f.MarkowitzCol[c]));
+            if (f.MarkowitzCol[c] == 0 && f.MarkowitzRow[c] != 0) ++f.Singletons;
+        }
+    }
+
+    // The update of one row of the pivot column: each entry in a column of the pivot
+    // row takes its product and is marked as met; entries of columns gone are taken
+    // off. The number of entries met.
+    template <bool Complex> std::int32_t UpdateRow(std::int32_t row, Real lr, Real lm, std::int32_t stamp) {
+        using std::isfinite;
+        // Whether an entry is in a column of the pivot row follows no pattern, so the
+        // loop does not branch on it: every entry takes an update, the others one by
+        // a spare multiplier of zero signed so that the product is +0, which leaves
+        // every value as it was. A multiplier that is not finite would not do that.
+        if (isfinite(lr) && isfinite(lm)) return UpdateRowBy<Complex, true>(row, lr, lm, stamp);
+        return UpdateRowBy<Complex, false>(row, lr, lm, stamp);
+    }
+    template <bool Complex, bool BySpare>
+    std::int32_t UpdateRowBy(std::int32_t row, Real lr, Real lm, std::int32_t stamp) {
+        const std::size_t start = m_rows.Start(row);
+        std::size_t end = start + static_cast<std::size_t>(m_rows.Length(row));
+        Item* items = m_rows.Items();
+        Real* re = m_rows.Re();
+        Real* im = m_rows.Im();
+        std::uint32_t* slot = m_slot.data();
+        const std::int32_t* mark = m_mark.data();
+        Real* ure = m_uRe.data();
+        Real* uim = m_uIm.data();
+        std::int32_t* seen = m_seen.data();
+        const auto spare = static_cast<std::int32_t>(m_uRe.size()) - 1;
+        ure[spare] = uim[spare] = std::signbit(lr) ? -Real(0) : Real(0);
+        std::int32_t met = 0;
+        for (std::size_t at = start; at < end;) {
+            const std::int32_t mk = mark[items[at].other];
+            if (mk == kGone) [[unlikely]] {
+                if (at != --end) {
+                    items[at] = items[end];
+                    re[at] = re[end];
+                    if constexpr (Complex) im[at] = im[end];
+                    slot[static_cast<std::size_t>(items[at].entry)] = static_cast<std::uint32_t>(at);
+                }
+                continue;
+            }
+            const std::int32_t negative = mk >> 31; // -1 where the column is not in the pivot row
+            met += 1 + negative;
+            std::int32_t u = mk;
+            if constexpr (BySpare) {
+                u = (mk & ~negative) | (spare & negative);
+            } else if (negative) {
+                ++at;
+                continue;
+            }
+            if constexpr (Complex) {
+                re[at] -= ure[u] * lr - uim[u] * lm;
+                im[at] -= ure[u] * lm + uim[u] * lr;
+            } else {
+                re[at] -= ure[u] * lr;
+            }
+            seen[u] = stamp;
+            ++at;
+        }
+        m_rows.SetLength(row, static_cast<std::int32_t>(end - start));
+        // A NaN is looked for afterwards, in values that are in cache.
+        m_nan |= HoldsNaN(re + start, end - start) || (Complex && HoldsNaN(im + start, end - start));
+        return met;
+    }
+
+    static bool HoldsNaN(const Real* v, std::size_t n) {
+        std::size_t k = 0;
+        bool nan = false;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Real, double>) {
+            __m128d any = _mm_setzero_pd();
+            for (; k + 2 <= n; k += 2) {
+                const __m128d x = _mm_loadu_pd(v + k);
+                any = _mm_or_pd(any, _mm_cmpunord_pd(x, x));
+            }
+            nan = _mm_movemask_pd(any) != 0;
+        }
+#endif
+        for (; k < n; ++k) nan |= v[k] != v[k];
+        return nan;
+    }
+
+    MatrixFrame<T>* m_f = nullptr;
+    std::int64_t m_activeEntries = 0;
+    bool m_dense = false;
+    std::size_t m_denseSide = 0;
+    std::vector<std::int32_t> m_denseRow, m_denseCol; // per row (column) number, its index in the block
+    std::vector<std::int32_t> m_activeRows, m_activeCols, m_upperColumn;
+    std::vector<Real> m_denseRe, m_denseIm;
+    std::vector<std::int32_t> m_denseEntry; // per place of the block, its entry or kNone
+    bool m_complex = false;
+    bool m_nan = false; // a NaN has reached the active part: order-dependent rules apply
+    // Per row (column) number at the start: its position, and per position the number.
+    std::vector<std::int32_t> m_rowAt, m_colAt, m_posOfRow, m_posOfCol;
+    std::vector<std::uint8_t> m_rowGone;
+    // Per column number: kGone once eliminated; during an elimination the index of
+    // its entry in the pivot row; else kNone.
+    std::vector<std::int32_t> m_mark;
+    std::vector<std::int32_t> m_diag; // per position, the entry there or kNone
+    // Per entry: the value it left the active part with, its row and column numbers.
+    std::vector<Real> m_re, m_im;
+    std::vector<std::int32_t> m_rowOf, m_colOf;
+    std::vector<std::int32_t> m_fills; // the fill-in entries in the order the list form makes them
+    // Every element of the matrix (those on the lists, by column, then the fill-ins),
+    // the row of each on the lists and its entry (kNone in the part factored before).
+    std::vector<Element*> m_all;
+    std::vector<std::int32_t> m_allRow, m_entryOfAll;
+    std::vector<std::size_t> m_colStart; // per column, where its elements start in m_all
+    ListPool<Real> m_rows, m_cols;
+    std::vector<std::uint32_t> m_slot; // per active entry, where its row's list holds it
+    std::vector<Placed> m_upper, m_lower;
+    std::vector<Real> m_uRe, m_uIm;
+    std::vector<std::int32_t> m_seen, m_count, m_fillStart;
+    // The rebuilding of the lists: per element its place, the orders sorted by place,
+    // its successors and the heads.
+    std::vector<std::int32_t> m_placeRow, m_placeCol, m_orderA, m_orderB, m_nextInCol, m_nextInRow, m_headCol,
+        m_headRow;
+    std::vector<MadeFill> m_stepFills;
+};
+
+} // namespace
+
+template <class T>
+int OrderByActiveArrays(MatrixFrame<T>& frame, const typename T::Real* rhs, std::int32_t step,
+                        std::int32_t diagPivoting) {
+    return ActiveSubmatrix<T>::ForThisThread().Order(frame, rhs, step, diagPivoting);
+}
+
+#define TARVEX_SPARSE_ACTIVE(T)                                                                              \
+    template int OrderByActiveArrays(MatrixFrame<T>&, const typename T::Real*, std::int32_t, std::int32_t);
+TARVEX_SPARSE_ACTIVE(solver_traits::Binary64T)
+TARVEX_SPARSE_ACTIVE(solver_traits::Binary80T)
+
+} // namespace tarvex
