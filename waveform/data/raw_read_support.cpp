@@ -175,16 +175,26 @@ void ReleaseAllValues(CRawSimDataSet& set) {
     set.m_data = nullptr;
 }
 
-void StoreRow(CRawSimDataSet& set, const unsigned char* row, std::uint64_t p) {
+void StoreRows(CRawSimDataSet& set, const unsigned char* rows, std::uint64_t stride, std::uint64_t count,
+               std::uint64_t first) {
     void** arrays = ValueArrays(set);
     if (!arrays) return;
     const bool doubles = set.IsDouble();
+    // One array at a time: a read of a few traces skips the others whole, and
+    // each array is written in order.
     for (std::uint32_t k = 0; k < set.m_nVariables; ++k) {
         if (!arrays[k]) continue;
-        if (k == 0 || doubles)
-            std::memcpy(static_cast<double*>(arrays[k]) + p, row + 8 * std::uint64_t{k}, 8);
-        else
-            std::memcpy(static_cast<float*>(arrays[k]) + p, row + 8 + 4 * (std::uint64_t{k} - 1), 4);
+        if (k == 0 || doubles) {
+            double* to = static_cast<double*>(arrays[k]) + first;
+            const unsigned char* from = rows + 8 * std::uint64_t{k};
+            for (std::uint64_t j = 0; j < count; ++j)
+                std::memcpy(to + j, from + j * stride, 8);
+        } else {
+            float* to = static_cast<float*>(arrays[k]) + first;
+            const unsigned char* from = rows + 8 + 4 * (std::uint64_t{k} - 1);
+            for (std::uint64_t j = 0; j < count; ++j)
+                std::memcpy(to + j, from + j * stride, 4);
+        }
     }
 }
 
@@ -234,20 +244,37 @@ bool ApplyHeaderValue(CRawSimDataSet& set, int key, const wchar_t* value) {
     wchar_t** text = nullptr;
     double* number = nullptr;
     switch (key) {
-    case kRawKeyTitle: text = &set.m_title; break;
-    case kRawKeyDate: text = &set.m_date; break;
-    case kRawKeyPlotname: text = &set.m_plotname; break;
-    case kRawKeyOutput: text = &set.m_output; break;
-    case kRawKeyOutputReference: text = &set.m_outputReference; break;
-    case kRawKeyOffset: number = &set.m_offset; break;
-    case kRawKeyBaudrate: number = &set.m_baudRate; break;
-    case kRawKeyEyeDelay: number = &set.m_eyeDelay; break;
-    default: return false;
+    case kRawKeyTitle:
+        text = &set.m_title;
+        break;
+    case kRawKeyDate:
+        text = &set.m_date;
+        break;
+    case kRawKeyPlotname:
+        text = &set.m_plotname;
+        break;
+    case kRawKeyOutput:
+        text = &set.m_output;
+        break;
+    case kRawKeyOutputReference:
+        text = &set.m_outputReference;
+        break;
+    case kRawKeyOffset:
+        number = &set.m_offset;
+        break;
+    case kRawKeyBaudrate:
+        number = &set.m_baudRate;
+        break;
+    case kRawKeyEyeDelay:
+        number = &set.m_eyeDelay;
+        break;
+    default:
+        return false;
     }
     if (number) {
         *number = ParseWaveNumber(value);
     } else if (!*text || std::wcscmp(*text, value) != 0) {
-        delete[] *text;
+        delete[] * text;
         *text = DupWideString(value);
     }
     return true;
