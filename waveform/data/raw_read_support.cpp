@@ -244,37 +244,20 @@ bool ApplyHeaderValue(CRawSimDataSet& set, int key, const wchar_t* value) {
     wchar_t** text = nullptr;
     double* number = nullptr;
     switch (key) {
-    case kRawKeyTitle:
-        text = &set.m_title;
-        break;
-    case kRawKeyDate:
-        text = &set.m_date;
-        break;
-    case kRawKeyPlotname:
-        text = &set.m_plotname;
-        break;
-    case kRawKeyOutput:
-        text = &set.m_output;
-        break;
-    case kRawKeyOutputReference:
-        text = &set.m_outputReference;
-        break;
-    case kRawKeyOffset:
-        number = &set.m_offset;
-        break;
-    case kRawKeyBaudrate:
-        number = &set.m_baudRate;
-        break;
-    case kRawKeyEyeDelay:
-        number = &set.m_eyeDelay;
-        break;
-    default:
-        return false;
+    case kRawKeyTitle: text = &set.m_title; break;
+    case kRawKeyDate: text = &set.m_date; break;
+    case kRawKeyPlotname: text = &set.m_plotname; break;
+    case kRawKeyOutput: text = &set.m_output; break;
+    case kRawKeyOutputReference: text = &set.m_outputReference; break;
+    case kRawKeyOffset: number = &set.m_offset; break;
+    case kRawKeyBaudrate: number = &set.m_baudRate; break;
+    case kRawKeyEyeDelay: number = &set.m_eyeDelay; break;
+    default: return false;
     }
     if (number) {
         *number = ParseWaveNumber(value);
     } else if (!*text || std::wcscmp(*text, value) != 0) {
-        delete[] * text;
+        delete[] *text;
         *text = DupWideString(value);
     }
     return true;

@@ -31,22 +31,17 @@ namespace {
 constexpr double kMostCoordinate = 1e308;
 
 bool ValidPoint(const QPointF& p) {
-    return p.x() > -kMostCoordinate && p.x() < kMostCoordinate && p.y() > -kMostCoordinate &&
-           p.y() < kMostCoordinate;
+    return p.x() > -kMostCoordinate && p.x() < kMostCoordinate && p.y() > -kMostCoordinate && p.y() < kMostCoordinate;
 }
 
-int NextColor(int c) {
-    return c >= 13 ? 2 : c + 1;
-}
+int NextColor(int c) { return c >= 13 ? 2 : c + 1; }
 
 bool RunShown(const sPane& pane, int run) {
     return pane.m_stepMask.empty() || run >= static_cast<int>(pane.m_stepMask.size()) ||
            pane.m_stepMask[static_cast<std::size_t>(run)] != 0;
 }
 
-int Pieces(double width) {
-    return std::clamp(static_cast<int>(std::trunc(width + 0.5)), 1, 10);
-}
+int Pieces(double width) { return std::clamp(static_cast<int>(std::trunc(width + 0.5)), 1, 10); }
 
 // The walk along a trace on a logarithmic vertical axis: the curve never runs
 // into a value the axis cannot show; it leaves and re-enters the plot through
@@ -61,18 +56,15 @@ struct LogWalk {
 // its first samples: those far left of the window only lead up to its left
 // edge, so the walk begins `margin` pixel columns before the edge (and never
 // inside a curved segment), which leaves every visible stroke as it was.
-std::uint64_t TransientWalkStart(const double* x, std::uint64_t s, std::uint64_t n, const sPane& pane,
-                                 double margin) {
+std::uint64_t TransientWalkStart(const double* x, std::uint64_t s, std::uint64_t n, const sPane& pane, double margin) {
     const double xLow = pane.m_xLow, xs = pane.m_xScale, xo = pane.m_xOffset;
     if (s >= n || !(std::fabs(x[s]) < xLow) || !(xs > 0.0)) return s;
     std::uint64_t k = static_cast<std::uint64_t>(
         std::partition_point(x + s, x + n, [xLow](double t) { return std::fabs(t) < xLow; }) - x);
     const double edge = xs * xLow + xo - margin;
-    while (k > s && xs * std::fabs(x[k - 1]) + xo >= edge)
-        --k;
+    while (k > s && xs * std::fabs(x[k - 1]) + xo >= edge) --k;
     if (k > s) --k;
-    while (k > s && x[k] < 0.0)
-        --k;
+    while (k > s && x[k] < 0.0) --k;
     return k;
 }
 
@@ -119,10 +111,8 @@ void TracePlotter::Stroke() {
         screen.push_back(p);
         dots = dots || m_dots[k];
     }
-    if (screen.size() == 1)
-        m_painter.drawPoint(screen.front());
-    else if (screen.size() > 1)
-        m_painter.drawPolyline(screen.constData(), static_cast<int>(screen.size()));
+    if (screen.size() == 1) m_painter.drawPoint(screen.front());
+    else if (screen.size() > 1) m_painter.drawPolyline(screen.constData(), static_cast<int>(screen.size()));
     m_stroked += static_cast<std::uint64_t>(screen.size());
     const double r = t + 2.0;
     if (!screen.empty()) {
@@ -222,8 +212,7 @@ void TracePlotter::FullWidthLine(const sPane& pane, double y) {
     const double sy = m_height - YValueToPixel(pane, y);
     m_painter.drawLine(QPointF(pane.m_plotRect.Left(), sy), QPointF(pane.m_plotRect.Right(), sy));
     const double m = std::max(t, 1.0) * 2.0 + 1.0;
-    m_strokedBounds |=
-        QRectF(QPointF(pane.m_plotRect.Left() - m, sy - m), QPointF(pane.m_plotRect.Right() + m, sy + m));
+    m_strokedBounds |= QRectF(QPointF(pane.m_plotRect.Left() - m, sy - m), QPointF(pane.m_plotRect.Right() + m, sy + m));
 }
 
 void TracePlotter::RunStart(const sPane& pane, bool colourByRun, int& color) {
@@ -236,8 +225,8 @@ void TracePlotter::RunStart(const sPane& pane, bool colourByRun, int& color) {
     }
 }
 
-int TracePlotter::PlotPaneTraces(sPane& pane, const PaneLabelLayout& labels, CRawSimDataSet* set,
-                                 bool colorIsStep, bool incremental, PlotTextPainter* text) {
+int TracePlotter::PlotPaneTraces(sPane& pane, const PaneLabelLayout& labels, CRawSimDataSet* set, bool colorIsStep,
+                                 bool incremental, PlotTextPainter* text) {
     if (!set) return 1;
     const bool absTime = IsUnsteppedTransient(set);
     const bool noise = IsNoisePlot(set);
@@ -245,10 +234,9 @@ int TracePlotter::PlotPaneTraces(sPane& pane, const PaneLabelLayout& labels, CRa
     const bool colourByRun =
         pane.m_nTracesAssigned == 1 && set->IsStepped() && !(incremental && m_style.onePointPerStep);
     const std::size_t dot = set->m_path.find_last_of(L'.');
-    m_maxPoints =
-        dot != std::wstring::npos && EqualsNoCaseSV(std::wstring_view(set->m_path).substr(dot), L".fft")
-            ? 512
-            : 511;
+    m_maxPoints = dot != std::wstring::npos && EqualsNoCaseSV(std::wstring_view(set->m_path).substr(dot), L".fft")
+                      ? 512
+                      : 511;
     m_largePixels = pane.m_largePixels;
     const QRectF clip(pane.m_plotRect.Left(), m_height - pane.m_plotRect.Top(), pane.m_plotRect.size.width,
                       pane.m_plotRect.size.height);
@@ -270,32 +258,27 @@ int TracePlotter::PlotPaneTraces(sPane& pane, const PaneLabelLayout& labels, CRa
         SetColor(color);
         m_dashed = false;
         if (text && !labels.traceLabelsHidden && !incremental && !trace.Text().empty())
-            text->DrawText(TraceLabelAnchor(pane, labels, static_cast<int>(k)), trace.Text(), kJustifyTop,
-                           m_color);
+            text->DrawText(TraceLabelAnchor(pane, labels, static_cast<int>(k)), trace.Text(), kJustifyTop, m_color);
         m_painter.setClipRect(clip, Qt::IntersectClip);
         pane.m_curYaxis = trace.axis;
         m_run = static_cast<int>(firstRun);
         m_runShown = RunShown(pane, m_run);
-        if (set->IsComplex())
-            PlotComplex(pane, set, trace, colourByRun, color);
-        else if (pane.m_eyeDiagram)
-            PlotEye(pane, set, trace, s, absTime, noise, colourByRun, color);
+        if (set->IsComplex()) PlotComplex(pane, set, trace, colourByRun, color);
+        else if (pane.m_eyeDiagram) PlotEye(pane, set, trace, s, absTime, noise, colourByRun, color);
         else if (!pane.m_parametric.empty() && trace.expression.empty())
             PlotParametricPlain(pane, set, trace, s, absTime, noise, forward, colourByRun, color);
         else if (!pane.m_parametric.empty())
             PlotParametricExpression(pane, set, trace, s, absTime, noise, colourByRun, color);
-        else if (trace.expression.empty())
-            PlotPlain(pane, set, trace.var, s, absTime, forward, colourByRun, color);
-        else
-            PlotExpression(pane, set, trace, s, absTime, noise, forward, colourByRun, color);
+        else if (trace.expression.empty()) PlotPlain(pane, set, trace.var, s, absTime, forward, colourByRun, color);
+        else PlotExpression(pane, set, trace, s, absTime, noise, forward, colourByRun, color);
         FlushPolyline();
         m_painter.restore();
     }
     return 0;
 }
 
-void TracePlotter::PlotPlain(sPane& pane, CRawSimDataSet* set, std::uint32_t var, std::uint64_t s,
-                             bool absTime, bool forward, bool colourByRun, int& color) {
+void TracePlotter::PlotPlain(sPane& pane, CRawSimDataSet* set, std::uint32_t var, std::uint64_t s, bool absTime,
+                             bool forward, bool colourByRun, int& color) {
     const double* x = set->AxisValues();
     const RealColumn y = var < set->m_nVariables ? ColumnOf(set, var) : RealColumn{};
     const std::uint64_t n = set->m_nPoints;
@@ -308,8 +291,7 @@ void TracePlotter::PlotPlain(sPane& pane, CRawSimDataSet* set, std::uint32_t var
     // Linear axes map without a call per point: the loops below visit every sample.
     const bool linear = !walk.log && !pane.m_xLog;
     const double xs = pane.m_xScale, xo = pane.m_xOffset;
-    const double ys = pane.m_yScale[static_cast<std::size_t>(axis)],
-                 yo = pane.m_yOffset[static_cast<std::size_t>(axis)];
+    const double ys = pane.m_yScale[static_cast<std::size_t>(axis)], yo = pane.m_yOffset[static_cast<std::size_t>(axis)];
     auto step = [&](double px, double py, bool isBelow) {
         if (linear) {
             AddViewPoint(QPointF(xs * px + xo, ys * py + yo));
@@ -326,8 +308,7 @@ void TracePlotter::PlotPlain(sPane& pane, CRawSimDataSet* set, std::uint32_t var
         walk.py = py;
     };
 
-    if (absTime && linear && !m_largePixels)
-        s = TransientWalkStart(x, s, n, pane, 2.0 + m_style.lineThickness);
+    if (absTime && linear && !m_largePixels) s = TransientWalkStart(x, s, n, pane, 2.0 + m_style.lineThickness);
     double y0 = y[s];
     const bool firstBelow = below(y0);
     if (firstBelow) y0 = yLow;
@@ -399,8 +380,7 @@ void TracePlotter::PlotExpression(sPane& pane, CRawSimDataSet* set, const sTrace
     if (!raw || s >= n) return;
     WaveRealExpr record;
     // A text that no longer compiles is drawn as zeros (its axis shows "??").
-    const bool compiled =
-        CompileRealWaveExpr(&record, trace.expression.c_str(), set, absTime, noise, false).empty();
+    const bool compiled = CompileRealWaveExpr(&record, trace.expression.c_str(), set, absTime, noise, false).empty();
     auto X = [&](std::uint64_t i) { return absTime ? std::fabs(raw[i]) : raw[i]; };
     auto E = [&](std::uint64_t i, double t) { return compiled ? EvalRealWaveExprAt(&record, i, 0, t) : 0.0; };
     const int axis = std::clamp(pane.m_curYaxis, 0, kPlotMaxYAxes - 1);
@@ -421,10 +401,8 @@ void TracePlotter::PlotExpression(sPane& pane, CRawSimDataSet* set, const sTrace
             if (m_runShown) StartPolyline(pane, {t, v}, isBelow);
             gap = false;
         } else if (m_runShown) {
-            if (!log || (!prevBelow && !isBelow))
-                AddPolylinePoint(pane, {t, v});
-            else if (!prevBelow && isBelow)
-                AddPolylinePoint(pane, {prevX, v});
+            if (!log || (!prevBelow && !isBelow)) AddPolylinePoint(pane, {t, v});
+            else if (!prevBelow && isBelow) AddPolylinePoint(pane, {prevX, v});
             else if (prevBelow && !isBelow) {
                 StartPolyline(pane, {t, prevY}, true);
                 AddPolylinePoint(pane, {t, v});
@@ -487,8 +465,7 @@ void TracePlotter::PlotParametricPlain(sPane& pane, CRawSimDataSet* set, const s
     if (!x || !y.Present() || s >= n) return;
     WaveRealExpr px;
     // A parametric text that no longer compiles puts every point at X = 0.
-    const bool compiled =
-        CompileRealWaveExpr(&px, pane.m_parametric.c_str(), set, absTime, noise, false).empty();
+    const bool compiled = CompileRealWaveExpr(&px, pane.m_parametric.c_str(), set, absTime, noise, false).empty();
     auto P = [&](std::uint64_t i, double t) { return compiled ? EvalRealWaveExprAt(&px, i, 0, t) : 0.0; };
     CurveWalk walk;
     walk.log = pane.m_yLog[static_cast<std::size_t>(std::clamp(pane.m_curYaxis, 0, kPlotMaxYAxes - 1))] != 0;
@@ -528,9 +505,8 @@ void TracePlotter::PlotParametricPlain(sPane& pane, CRawSimDataSet* set, const s
     if (std::isfinite(X) && m_runShown && (!walk.log || Y > 0.0)) AddPolylinePoint(pane, {X, Y});
 }
 
-void TracePlotter::PlotParametricExpression(sPane& pane, CRawSimDataSet* set, const sTrace& trace,
-                                            std::uint64_t s, bool absTime, bool noise, bool colourByRun,
-                                            int& color) {
+void TracePlotter::PlotParametricExpression(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s,
+                                            bool absTime, bool noise, bool colourByRun, int& color) {
     const double* x = set->AxisValues();
     const std::uint64_t n = set->m_nPoints;
     if (!x || s >= n) return;
@@ -557,14 +533,12 @@ void TracePlotter::PlotParametricExpression(sPane& pane, CRawSimDataSet* set, co
         put(i, T(i), true);
         put(i, T(i + 1), false);
     }
-    const double X = EvalRealWaveExprAt(&px, n - 1, 0, T(n - 1)),
-                 Y = EvalRealWaveExprAt(&ey, n - 1, 0, T(n - 1));
-    if (std::isfinite(X) && std::isfinite(Y) && m_runShown && (!walk.log || Y > 0.0))
-        AddPolylinePoint(pane, {X, Y});
+    const double X = EvalRealWaveExprAt(&px, n - 1, 0, T(n - 1)), Y = EvalRealWaveExprAt(&ey, n - 1, 0, T(n - 1));
+    if (std::isfinite(X) && std::isfinite(Y) && m_runShown && (!walk.log || Y > 0.0)) AddPolylinePoint(pane, {X, Y});
 }
 
-void TracePlotter::PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s,
-                           bool absTime, bool noise, bool colourByRun, int& color) {
+void TracePlotter::PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s, bool absTime,
+                           bool noise, bool colourByRun, int& color) {
     const double* x = set->AxisValues();
     const std::uint64_t n = set->m_nPoints;
     if (!x || s >= n) return;
@@ -649,8 +623,7 @@ void TracePlotter::PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace
     WalkTo(pane, walk, {fx, vn}, walk.log && vn <= 0.0, true);
 }
 
-void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& trace, bool colourByRun,
-                               int color) {
+void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& trace, bool colourByRun, int color) {
     const double* rows = set->ComplexRows();
     const std::uint64_t n = set->m_nPoints;
     if (!rows || n == 0 || set->m_recordBytes < 16) return;
@@ -690,8 +663,7 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
         const int axis = representation == 1 ? std::clamp(trace.axis, 0, kPlotMaxYAxes - 1) : k;
         pane.m_curYaxis = axis;
         if (pane.m_yScale[static_cast<std::size_t>(axis)] == 0.0) continue;
-        if (representation == 0 &&
-            ((k == 0 && !pane.m_pltMag) || (k == 1 && !pane.m_pltPhase && !pane.m_pltGroupDelay)))
+        if (representation == 0 && ((k == 0 && !pane.m_pltMag) || (k == 1 && !pane.m_pltPhase && !pane.m_pltGroupDelay)))
             continue;
         if (representation == 2 && ((k == 0 && !pane.m_pltReal) || (k == 1 && !pane.m_pltImag))) continue;
         int c = color;
@@ -737,10 +709,8 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                 }
                 const PlotPoint p{(f0 + f1) / 2.0, GroupDelayFromPhase(p0, pane.m_phaseLast, f0, f1)};
                 if (!m_runShown) continue;
-                if (start)
-                    StartPolyline(pane, p, true);
-                else
-                    AddPolylinePoint(pane, p);
+                if (start) StartPolyline(pane, p, true);
+                else AddPolylinePoint(pane, p);
                 start = false;
             }
             FlushPolyline();
@@ -751,9 +721,8 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
             if (representation == 1) {
                 m_painter.setBrush(QBrush(m_color));
                 m_painter.setPen(Qt::NoPen);
-                m_painter.drawEllipse(
-                    QPointF(XValueToPixel(pane, previous.x), m_height - YValueToPixel(pane, previous.y)),
-                    t + 2.0, t + 2.0);
+                m_painter.drawEllipse(QPointF(XValueToPixel(pane, previous.x), m_height - YValueToPixel(pane, previous.y)),
+                                      t + 2.0, t + 2.0);
                 m_painter.setBrush(Qt::NoBrush);
             } else {
                 FullWidthLine(pane, previous.y);
@@ -780,10 +749,8 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                                                 previous.y + j * (p.y - previous.y) / count});
             }
             if (m_runShown) {
-                if (representation == 1)
-                    AddPolylinePoint(pane, p);
-                else
-                    AddViewPoint(QPointF(columns[r], YValueToPixel(pane, p.y)));
+                if (representation == 1) AddPolylinePoint(pane, p);
+                else AddViewPoint(QPointF(columns[r], YValueToPixel(pane, p.y)));
             }
             previous = p;
         }
