@@ -222,7 +222,8 @@ void WalkBodeTrace(sPane& pane, CRawSimDataSet* set, ExtentsComplexReader& reade
         } else {
             cur.phaseDeg = UnwrappedPhaseDeg(pane, g.imag(), g.real());
         }
-        cur.hasDelay = !first && f != prevF;
+        // The delay's extents count only where the pane shows the delay.
+        cur.hasDelay = pane.m_pltGroupDelay && !first && f != prevF;
         cur.delay = cur.hasDelay ? GroupDelayFromPhase(lastPhase, pane.m_phaseLast, prevF, f) : 0.0;
         const int side = XWindowSideTo(pane, f, second);
         if (side == 0) count(cur);
