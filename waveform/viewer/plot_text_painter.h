@@ -11,6 +11,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QString>
 
 #include <string>
 #include <string_view>
@@ -39,6 +40,7 @@ public:
 
 private:
     QFontMetricsF m_metrics;
+    QString m_fontKey;
 };
 
 class PlotTextPainter {
@@ -55,6 +57,7 @@ private:
     QPainter& m_painter;
     double m_height;
     QFont m_font;
+    QString m_fontKey;
     QFontMetricsF m_metrics;
     QtPlotTextMeasurer m_measurer;
 };
