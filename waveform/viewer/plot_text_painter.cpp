@@ -28,16 +28,16 @@ QString ToQString(const std::wstring& text) { return QString::fromStdWString(tex
 // The widths of visible texts in one font, remembered: every drawing pass lays
 // out and draws the same tick labels again, and each measure shapes the text.
 struct WidthCache {
-    QString fontKey;
+    QFont font;
     std::unordered_map<std::wstring, double> widths;
 };
 
-double VisibleTextWidth(const QFontMetricsF& metrics, const QString& fontKey, const std::wstring& visible) {
+double VisibleTextWidth(const QFontMetricsF& metrics, const QFont& font, const std::wstring& visible) {
     constexpr std::size_t kMostRemembered = 4096;
     thread_local WidthCache cache;
-    if (cache.fontKey != fontKey || cache.widths.size() >= kMostRemembered) {
+    if (cache.font != font || cache.widths.size() >= kMostRemembered) {
         cache.widths.clear();
-        cache.fontKey = fontKey;
+        cache.font = font;
     }
     const auto [at, added] = cache.widths.try_emplace(visible, 0.0);
     if (added) at->second = metrics.horizontalAdvance(ToQString(visible));
@@ -71,16 +71,16 @@ std::wstring VisiblePlotText(std::wstring_view text, bool keepOhm, std::wstring*
     return visible;
 }
 
-QtPlotTextMeasurer::QtPlotTextMeasurer() : m_metrics(PlotFont()), m_fontKey(PlotFont().key()) {}
+QtPlotTextMeasurer::QtPlotTextMeasurer() : m_font(PlotFont()), m_metrics(m_font) {}
 
 PlotSize QtPlotTextMeasurer::TextExtent(std::wstring_view text) const {
     if (text.empty()) return {};
     const std::wstring visible = VisiblePlotText(text, false);
-    return {VisibleTextWidth(m_metrics, m_fontKey, visible), m_metrics.ascent() + m_metrics.descent()};
+    return {VisibleTextWidth(m_metrics, m_font, visible), m_metrics.ascent() + m_metrics.descent()};
 }
 
 PlotTextPainter::PlotTextPainter(QPainter& painter, double viewHeight)
-    : m_painter(painter), m_height(viewHeight), m_font(PlotFont()), m_fontKey(m_font.key()), m_metrics(m_font) {}
+    : m_painter(painter), m_height(viewHeight), m_font(PlotFont()), m_metrics(m_font) {}
 
 void PlotTextPainter::DrawRun(double x, double yBottom, const std::wstring& visible, const std::wstring& barred,
                               bool upwards) {
@@ -120,7 +120,7 @@ void PlotTextPainter::DrawText(PlotPoint at, std::wstring_view text, int justify
     const bool upwards = (justify & 0x20) != 0;
     std::wstring barred;
     const std::wstring visible = VisiblePlotText(text, upwards, &barred);
-    const double w = VisibleTextWidth(m_metrics, m_fontKey, visible);
+    const double w = VisibleTextWidth(m_metrics, m_font, visible);
     const double h = m_metrics.ascent() + m_metrics.descent(); // the extent of "X"
     m_painter.save();
     m_painter.setPen(color);

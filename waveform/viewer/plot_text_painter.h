@@ -11,7 +11,6 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QString>
 
 #include <string>
 #include <string_view>
@@ -39,8 +38,8 @@ public:
     PlotSize TextExtent(std::wstring_view text) const override;
 
 private:
+    QFont m_font;
     QFontMetricsF m_metrics;
-    QString m_fontKey;
 };
 
 class PlotTextPainter {
@@ -57,7 +56,6 @@ private:
     QPainter& m_painter;
     double m_height;
     QFont m_font;
-    QString m_fontKey;
     QFontMetricsF m_metrics;
     QtPlotTextMeasurer m_measurer;
 };
