@@ -169,17 +169,18 @@ void TracePlotter::StartPolyline(sPane& pane, PlotPoint point, bool suppressDot)
 }
 
 void TracePlotter::AddPolylinePoint(sPane& pane, PlotPoint point) {
-    AddViewPoint(QPointF(XValueToPixel(pane, point.x), YValueToPixel(pane, point.y)));
+    AddViewPoint(XValueToPixel(pane, point.x), YValueToPixel(pane, point.y));
 }
 
-void TracePlotter::AddViewPoint(QPointF p) {
+void TracePlotter::AddViewPoint(double px, double py) {
     const bool early = m_style.streaming && m_points.size() < 3;
-    if (m_largePixels || early || !ValidPoint(p)) {
+    const bool valid = px > -kMostCoordinate && px < kMostCoordinate && py > -kMostCoordinate && py < kMostCoordinate;
+    if (m_largePixels || early || !valid) {
         EmitColumn();
-        Buffer(p, m_largePixels);
+        Buffer(QPointF(px, py), m_largePixels);
         return;
     }
-    m_thinner.Add(p.x(), p.y(), [this](double x, double y) { Buffer(QPointF(x, y), false); });
+    m_thinner.Add(px, py, [this](double x, double y) { Buffer(QPointF(x, y), false); });
 }
 
 template <class Y>
@@ -294,7 +295,7 @@ void TracePlotter::PlotPlain(sPane& pane, CRawSimDataSet* set, std::uint32_t var
     const double ys = pane.m_yScale[static_cast<std::size_t>(axis)], yo = pane.m_yOffset[static_cast<std::size_t>(axis)];
     auto step = [&](double px, double py, bool isBelow) {
         if (linear) {
-            AddViewPoint(QPointF(xs * px + xo, ys * py + yo));
+            AddViewPoint(xs * px + xo, ys * py + yo);
         } else if (!walk.log || (!walk.prevBelow && !isBelow)) {
             AddPolylinePoint(pane, {px, py});
         } else if (!walk.prevBelow && isBelow) {
@@ -750,7 +751,7 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
             }
             if (m_runShown) {
                 if (representation == 1) AddPolylinePoint(pane, p);
-                else AddViewPoint(QPointF(columns[r], YValueToPixel(pane, p.y)));
+                else AddViewPoint(columns[r], YValueToPixel(pane, p.y));
             }
             previous = p;
         }
