@@ -17,6 +17,20 @@ namespace {
 // that the GUI thread may still signal it after the waiter saw it done and left.
 struct PendingCall {
     std::atomic<int> done{0};
+    void Finish() {
+        done.store(1, std::memory_order_release);
+        done.notify_one();
+    }
+};
+
+// Held by the queued event only: an event that is dropped unrun (the
+// application going away) still releases its waiter.
+struct FinishWhenDropped {
+    explicit FinishWhenDropped(std::shared_ptr<PendingCall> c) : call(std::move(c)) {}
+    ~FinishWhenDropped() { call->Finish(); }
+    FinishWhenDropped(const FinishWhenDropped&) = delete;
+    FinishWhenDropped& operator=(const FinishWhenDropped&) = delete;
+    std::shared_ptr<PendingCall> call;
 };
 
 // The waiter first yields in a loop for about this long and only then sleeps:
@@ -50,14 +64,15 @@ void RunOnMainThread(const std::function<void()>& fn) {
         return;
     }
     auto call = std::make_shared<PendingCall>();
+    auto finisher = std::make_shared<FinishWhenDropped>(call);
     QMetaObject::invokeMethod(
         app,
-        [&fn, call] {
+        [&fn, finisher] {
             fn();
-            call->done.store(1, std::memory_order_release);
-            call->done.notify_one();
+            finisher->call->Finish();
         },
         Qt::QueuedConnection);
+    finisher.reset();
     AwaitCall(*call);
 }
 
