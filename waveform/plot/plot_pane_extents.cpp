@@ -29,8 +29,9 @@ bool RunIsHidden(const sPane& pane, std::uint64_t run) {
     return !pane.m_stepMask.empty() && run < pane.m_stepMask.size() && pane.m_stepMask[run] == 0;
 }
 
+// Inline: the walks merge every point of every trace.
 void MergeExtent(double v, double& lo, double& hi) {
-    if (!IsFiniteNumber(v)) return;
+    if (!std::isfinite(v)) return;
     lo = std::min(lo, v);
     hi = std::max(hi, v);
 }
