@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +73,32 @@ TEST(PlatformMainThread, CallsFromTheGuiThreadRunAtOnceAndOthersWait) {
     platform::PostToMainThread([&] { posted = true; });
     EXPECT_FALSE(posted); // queued, not run at once
     EXPECT_TRUE(ProcessEventsUntil([&] { return posted; }));
+}
+
+// A thread that streams calls waits for each one, the short ones a streamed
+// batch makes as well as one that outlasts the waiter's first, awake, wait.
+TEST(PlatformMainThread, EveryCallOfAStreamIsWaitedForShortOrLong) {
+    EnsureGuiTestApplication();
+    constexpr int kCalls = 40;
+    std::vector<int> ran;
+    std::atomic<int> returnedAfter{-1};
+    std::atomic<bool> inOrder{true}, done{false};
+    std::thread worker([&] {
+        for (int k = 0; k < kCalls; ++k) {
+            platform::RunOnMainThread([&, k] {
+                if (k == kCalls / 2) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                ran.push_back(k);
+            });
+            // The call has run before its caller goes on.
+            if (ran.size() != static_cast<std::size_t>(k) + 1 || ran.back() != k) inOrder = false;
+        }
+        returnedAfter = static_cast<int>(ran.size());
+        done = true;
+    });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_TRUE(inOrder.load());
+    EXPECT_EQ(returnedAfter.load(), kCalls);
 }
 
 TEST(PlatformTimer, TicksUntilStoppedAndCallsLaterOnce) {

@@ -208,7 +208,10 @@ void TrimLoadedTraces(CRawSimDataSet* set, bool force) {
             else
                 allLoaded = false;
         }
-        const bool pressed = bytes >= GetPhysicalMemory() / 2;
+        // Asked once: a running simulation trims at every streamed batch, and
+        // the question costs the kernel a walk of its memory counters.
+        static const std::uint64_t physical = GetPhysicalMemory();
+        const bool pressed = bytes >= physical / 2;
         if (!(pressed || (allLoaded && set->m_nVariables > 8))) return;
     }
     for (std::uint32_t k = 1; k < set->m_nVariables; ++k)

@@ -79,8 +79,7 @@ int CRawSimDataSet::MarchUpdate(const sMarchUpdateInfo* info) {
         if (first <= m_runStarts.through) m_runStarts = {};
         const auto* rows = static_cast<const unsigned char*>(info->rows);
         const std::uint64_t row = RealRowBytes(m_nVariables, IsDouble());
-        for (std::uint64_t j = 0; j < info->pointCount; ++j)
-            StoreRow(*this, rows + j * row, first + j);
+        StoreRows(*this, rows, row, info->pointCount, first);
     }
     m_prevNPoints = m_nPoints;
     m_nPoints = end;

@@ -4,6 +4,7 @@
 #include "waveform/data/raw_data_open_values.h"
 
 #include "engine/core/interface_vars.h"
+#include "engine/core/platform_shims.h"
 #include "engine/core/text_cursor.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/data/raw_read_support.h"
@@ -77,6 +78,9 @@ bool ReadComplexData(CRawSimDataSet& set, std::FILE* file, bool binary, std::uin
               L"datapoints or fewer saved traces.");
         return false;
     }
+    // A sweep of many points fills tens of megabytes at once: large pages spare
+    // the read a fault for every small one.
+    AdviseLargePages(set.m_data, blockBytes);
     if (binary) return std::fread(set.m_data, 1, set.m_dataBytes, file) == set.m_dataBytes;
     return ReadTextComplexRows(set, file, reinterpret_cast<double*>(set.m_data));
 }
@@ -100,8 +104,7 @@ bool ReadSmallBinary(CRawSimDataSet& set, std::FILE* file) {
             break;
         }
         if (got % row != 0) return false;
-        for (std::uint64_t r = 0; r < got / row; ++r)
-            StoreRow(set, chunk.data() + r * row, done + r);
+        StoreRows(set, chunk.data(), row, got / row, done);
         done += got / row;
     }
     fresh.Keep();

@@ -106,8 +106,7 @@ bool ReadRows(CRawSimDataSet& set, std::FILE* file) {
         const std::uint64_t want = std::min(chunkRows, set.m_nPoints - done);
         const std::size_t got = std::fread(chunk.data(), 1, want * row, file);
         if (got < row) return false;
-        for (std::uint64_t r = 0; r < got / row; ++r)
-            StoreRow(set, chunk.data() + r * row, done + r);
+        StoreRows(set, chunk.data(), row, got / row, done);
         done += got / row;
         if (got % row != 0) return false;
     }

@@ -175,16 +175,26 @@ void ReleaseAllValues(CRawSimDataSet& set) {
     set.m_data = nullptr;
 }
 
-void StoreRow(CRawSimDataSet& set, const unsigned char* row, std::uint64_t p) {
+void StoreRows(CRawSimDataSet& set, const unsigned char* rows, std::uint64_t stride, std::uint64_t count,
+               std::uint64_t first) {
     void** arrays = ValueArrays(set);
     if (!arrays) return;
     const bool doubles = set.IsDouble();
+    // One array at a time: a read of a few traces skips the others whole, and
+    // each array is written in order.
     for (std::uint32_t k = 0; k < set.m_nVariables; ++k) {
         if (!arrays[k]) continue;
-        if (k == 0 || doubles)
-            std::memcpy(static_cast<double*>(arrays[k]) + p, row + 8 * std::uint64_t{k}, 8);
-        else
-            std::memcpy(static_cast<float*>(arrays[k]) + p, row + 8 + 4 * (std::uint64_t{k} - 1), 4);
+        if (k == 0 || doubles) {
+            double* to = static_cast<double*>(arrays[k]) + first;
+            const unsigned char* from = rows + 8 * std::uint64_t{k};
+            for (std::uint64_t j = 0; j < count; ++j)
+                std::memcpy(to + j, from + j * stride, 8);
+        } else {
+            float* to = static_cast<float*>(arrays[k]) + first;
+            const unsigned char* from = rows + 8 + 4 * (std::uint64_t{k} - 1);
+            for (std::uint64_t j = 0; j < count; ++j)
+                std::memcpy(to + j, from + j * stride, 4);
+        }
     }
 }
 

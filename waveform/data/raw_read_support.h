@@ -59,8 +59,10 @@ std::uint64_t ArrayLength(const CRawSimDataSet& set);
 void ReleaseValues(CRawSimDataSet& set, std::uint32_t k);
 // Releases every array and the pointer array itself.
 void ReleaseAllValues(CRawSimDataSet& set);
-// Stores row p of the file's binary real layout into every array that exists.
-void StoreRow(CRawSimDataSet& set, const unsigned char* row, std::uint64_t p);
+// Stores `count` rows of the file's binary real layout, `stride` bytes apart,
+// as points first, first + 1, ... into every array that exists.
+void StoreRows(CRawSimDataSet& set, const unsigned char* rows, std::uint64_t stride, std::uint64_t count,
+               std::uint64_t first);
 
 // The arrays one read allocates. Unless the read succeeds and says so, they are
 // released again, so a failed read never leaves zeros that count as loaded.

@@ -17,7 +17,11 @@ public:
     // The column of an x coordinate; far-off points share the outermost columns.
     static std::int64_t ColumnOf(double x) {
         constexpr double kFar = 1e15;
-        return static_cast<std::int64_t>(std::floor(std::clamp(x, -kFar, kFar)));
+        // The floor without a call into the maths library, which every sample
+        // of a dense trace would pay: within the clamp the truncation is exact.
+        const double c = std::clamp(x, -kFar, kFar);
+        const auto towardZero = static_cast<std::int64_t>(c);
+        return c < static_cast<double>(towardZero) ? towardZero - 1 : towardZero;
     }
 
     // A new polyline starts at a point the caller has kept itself.

@@ -29,8 +29,9 @@ bool RunIsHidden(const sPane& pane, std::uint64_t run) {
     return !pane.m_stepMask.empty() && run < pane.m_stepMask.size() && pane.m_stepMask[run] == 0;
 }
 
+// Inline: the walks merge every point of every trace.
 void MergeExtent(double v, double& lo, double& hi) {
-    if (!IsFiniteNumber(v)) return;
+    if (!std::isfinite(v)) return;
     lo = std::min(lo, v);
     hi = std::max(hi, v);
 }
@@ -222,7 +223,8 @@ void WalkBodeTrace(sPane& pane, CRawSimDataSet* set, ExtentsComplexReader& reade
         } else {
             cur.phaseDeg = UnwrappedPhaseDeg(pane, g.imag(), g.real());
         }
-        cur.hasDelay = !first && f != prevF;
+        // The delay's extents count only where the pane shows the delay.
+        cur.hasDelay = pane.m_pltGroupDelay && !first && f != prevF;
         cur.delay = cur.hasDelay ? GroupDelayFromPhase(lastPhase, pane.m_phaseLast, prevF, f) : 0.0;
         const int side = XWindowSideTo(pane, f, second);
         if (side == 0) count(cur);

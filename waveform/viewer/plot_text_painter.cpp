@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cwctype>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvex {
@@ -23,6 +24,25 @@ bool IsOhmAt(std::wstring_view text, std::size_t i) {
 }
 
 QString ToQString(const std::wstring& text) { return QString::fromStdWString(text); }
+
+// The widths of visible texts in one font, remembered: every drawing pass lays
+// out and draws the same tick labels again, and each measure shapes the text.
+struct WidthCache {
+    QFont font;
+    std::unordered_map<std::wstring, double> widths;
+};
+
+double VisibleTextWidth(const QFontMetricsF& metrics, const QFont& font, const std::wstring& visible) {
+    constexpr std::size_t kMostRemembered = 4096;
+    thread_local WidthCache cache;
+    if (cache.font != font || cache.widths.size() >= kMostRemembered) {
+        cache.widths.clear();
+        cache.font = font;
+    }
+    const auto [at, added] = cache.widths.try_emplace(visible, 0.0);
+    if (added) at->second = metrics.horizontalAdvance(ToQString(visible));
+    return at->second;
+}
 
 } // namespace
 
@@ -51,12 +71,12 @@ std::wstring VisiblePlotText(std::wstring_view text, bool keepOhm, std::wstring*
     return visible;
 }
 
-QtPlotTextMeasurer::QtPlotTextMeasurer() : m_metrics(PlotFont()) {}
+QtPlotTextMeasurer::QtPlotTextMeasurer() : m_font(PlotFont()), m_metrics(m_font) {}
 
 PlotSize QtPlotTextMeasurer::TextExtent(std::wstring_view text) const {
     if (text.empty()) return {};
     const std::wstring visible = VisiblePlotText(text, false);
-    return {m_metrics.horizontalAdvance(ToQString(visible)), m_metrics.ascent() + m_metrics.descent()};
+    return {VisibleTextWidth(m_metrics, m_font, visible), m_metrics.ascent() + m_metrics.descent()};
 }
 
 PlotTextPainter::PlotTextPainter(QPainter& painter, double viewHeight)
@@ -100,7 +120,7 @@ void PlotTextPainter::DrawText(PlotPoint at, std::wstring_view text, int justify
     const bool upwards = (justify & 0x20) != 0;
     std::wstring barred;
     const std::wstring visible = VisiblePlotText(text, upwards, &barred);
-    const double w = m_metrics.horizontalAdvance(ToQString(visible));
+    const double w = VisibleTextWidth(m_metrics, m_font, visible);
     const double h = m_metrics.ascent() + m_metrics.descent(); // the extent of "X"
     m_painter.save();
     m_painter.setPen(color);

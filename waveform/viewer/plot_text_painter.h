@@ -38,6 +38,7 @@ public:
     PlotSize TextExtent(std::wstring_view text) const override;
 
 private:
+    QFont m_font;
     QFontMetricsF m_metrics;
 };
 

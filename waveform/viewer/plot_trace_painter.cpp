@@ -169,17 +169,18 @@ void TracePlotter::StartPolyline(sPane& pane, PlotPoint point, bool suppressDot)
 }
 
 void TracePlotter::AddPolylinePoint(sPane& pane, PlotPoint point) {
-    AddViewPoint(QPointF(XValueToPixel(pane, point.x), YValueToPixel(pane, point.y)));
+    AddViewPoint(XValueToPixel(pane, point.x), YValueToPixel(pane, point.y));
 }
 
-void TracePlotter::AddViewPoint(QPointF p) {
+void TracePlotter::AddViewPoint(double px, double py) {
     const bool early = m_style.streaming && m_points.size() < 3;
-    if (m_largePixels || early || !ValidPoint(p)) {
+    const bool valid = px > -kMostCoordinate && px < kMostCoordinate && py > -kMostCoordinate && py < kMostCoordinate;
+    if (m_largePixels || early || !valid) {
         EmitColumn();
-        Buffer(p, m_largePixels);
+        Buffer(QPointF(px, py), m_largePixels);
         return;
     }
-    m_thinner.Add(p.x(), p.y(), [this](double x, double y) { Buffer(QPointF(x, y), false); });
+    m_thinner.Add(px, py, [this](double x, double y) { Buffer(QPointF(x, y), false); });
 }
 
 template <class Y>
@@ -294,7 +295,7 @@ void TracePlotter::PlotPlain(sPane& pane, CRawSimDataSet* set, std::uint32_t var
     const double ys = pane.m_yScale[static_cast<std::size_t>(axis)], yo = pane.m_yOffset[static_cast<std::size_t>(axis)];
     auto step = [&](double px, double py, bool isBelow) {
         if (linear) {
-            AddViewPoint(QPointF(xs * px + xo, ys * py + yo));
+            AddViewPoint(xs * px + xo, ys * py + yo);
         } else if (!walk.log || (!walk.prevBelow && !isBelow)) {
             AddPolylinePoint(pane, {px, py});
         } else if (!walk.prevBelow && isBelow) {
@@ -649,6 +650,15 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
     const int representation = pane.m_representation;
     if (representation < 0 || representation > 2) return;
     const int passes = representation == 1 ? 1 : 2;
+    // The frequency of each row in view coordinates, mapped once for both
+    // passes and the bends between rows: on a logarithmic axis every mapping
+    // takes a logarithm, and a sweep holds hundreds of thousands of rows.
+    std::vector<double> columns;
+    if (representation != 1) {
+        columns.resize(n);
+        for (std::uint64_t r = 0; r < n; ++r)
+            columns[r] = XValueToPixel(pane, freq(r));
+    }
     const double t = m_style.lineThickness;
     for (int k = 0; k < passes; ++k) {
         const int axis = representation == 1 ? std::clamp(trace.axis, 0, kPlotMaxYAxes - 1) : k;
@@ -731,14 +741,18 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
             }
             const PlotPoint p = value(r);
             if (bend && m_runShown) {
-                const double xa = XValueToPixel(pane, previous.x), xb = XValueToPixel(pane, p.x);
+                // The previous point is row r - 1 here: a new run set it from row r and went on.
+                const double xa = columns[r - 1], xb = columns[r];
                 const int count = std::min(static_cast<int>(std::trunc(std::fabs(xb - xa) * 0.25)), 10);
                 if (count > 0 && xb > pane.m_plotRect.Left() && xa < pane.m_plotRect.Right())
                     for (int j = 1; j < count; ++j)
                         AddPolylinePoint(pane, {previous.x + j * (p.x - previous.x) / count,
                                                 previous.y + j * (p.y - previous.y) / count});
             }
-            if (m_runShown) AddPolylinePoint(pane, p);
+            if (m_runShown) {
+                if (representation == 1) AddPolylinePoint(pane, p);
+                else AddViewPoint(columns[r], YValueToPixel(pane, p.y));
+            }
             previous = p;
         }
         FlushPolyline();

@@ -57,8 +57,10 @@ public:
 private:
     void StartPolyline(sPane& pane, PlotPoint point, bool suppressDot);
     void AddPolylinePoint(sPane& pane, PlotPoint point);
-    // The same for a point already in view coordinates.
-    void AddViewPoint(QPointF p);
+    // The same for a point already in view coordinates. It takes the two
+    // coordinates, not a point: one handed on whole is stored and read back as
+    // one, a stall in the loop that feeds every sample of a trace through here.
+    void AddViewPoint(double px, double py);
     void FlushPolyline();
     void Buffer(QPointF p, bool dot);
     void EmitColumn();

@@ -84,7 +84,9 @@ void PlotView::Redraw() {
 const QImage& PlotView::Picture() {
     const QSize size = this->size();
     if (m_dirty || m_picture.size() != size) {
-        m_picture = QImage(size, QImage::Format_RGB32);
+        // The pass fills the whole picture first: one of the same size is drawn
+        // over, not made anew, as a followed run redraws it time after time.
+        if (m_picture.size() != size) m_picture = QImage(size, QImage::Format_RGB32);
         QPainter painter(&m_picture);
         DrawPass(painter, size.width(), size.height(), false);
         m_dirty = false;

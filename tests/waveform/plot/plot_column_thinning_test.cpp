@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -86,6 +87,20 @@ TEST(PixelColumnThinning, KeepsTheFirstLowestHighestAndLastOfEveryColumn) {
     }
     // A dense trace keeps at most four points per column.
     EXPECT_LE(Thin(Flat(1'000'000, 800, {{654'321, 5.0}})).size(), 4u * 800u);
+}
+
+// A point's column is the floor of its coordinate, on both sides of zero, on
+// and next to whole numbers, and at the far columns that take what lies beyond.
+TEST(PixelColumnThinning, AColumnIsTheFloorOfTheCoordinate) {
+    const double cases[] = {0.0,   -0.0,   0.25,    -0.25, 1.0,    -1.0,   2.999999, -2.999999, 399.5,
+                            -1e-300, 1e-300, 123456.0, -123456.5, 9.9e14, -9.9e14, std::nextafter(5.0, 0.0),
+                            std::nextafter(-5.0, 0.0)};
+    for (const double x : cases) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(PixelColumnThinner::ColumnOf(x), static_cast<std::int64_t>(std::floor(x)));
+    }
+    EXPECT_EQ(PixelColumnThinner::ColumnOf(1e300), static_cast<std::int64_t>(1e15));
+    EXPECT_EQ(PixelColumnThinner::ColumnOf(-1e300), static_cast<std::int64_t>(-1e15));
 }
 
 TEST(PixelColumnThinning, ARestartedPolylineOpensItsColumnAgain) {
