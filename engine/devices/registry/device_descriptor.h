@@ -1,5 +1,5 @@
 // The static record through which the engine knows one device type in one
-// number type: terminal count, parameter tables, seventeen operation slots (null
+// number type: terminal count, parameter tables, its operation slots (null
 // where the device has no such operation), probe entries that expressions may
 // reference, leg entries and power pairs for the result writers, record sizes.
 #pragma once
