@@ -43,6 +43,24 @@ double SecondsSince(Clock::time_point start) {
            1e9;
 }
 
+// The times of the iteration's stages feed only what the loginternals option
+// shows (the run's timing totals and the plot's internal vectors); without it
+// the clock is left alone: in a small circuit its eight readings per iteration
+// would take about a third of the run.
+class StageClock {
+public:
+    explicit StageClock(bool on) : m_on(on) {}
+    void Start() {
+        if (m_on) m_start = Clock::now();
+    }
+    // Seconds since Start, 0 while the clock is off.
+    double Seconds() const { return m_on ? SecondsSince(m_start) : 0.0; }
+
+private:
+    bool m_on;
+    Clock::time_point m_start{};
+};
+
 // The diagonal conductance of one iteration. The extended-precision solver also
 // honours the gshunt option here, on every diagonal element.
 template <class T> RealOf<T> DiagonalConductance(const CKTcircuit<T>* ckt) {
@@ -215,13 +233,14 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
     // they are not what the order in use costs, so the early termination leaves
     // them out.
     std::int32_t discardedFillins = 0;
+    StageClock stage(g.logInternals != 0);
     for (unsigned k = 0;; ++k) {
         ckt->nonConvergence.store(0);
         ckt->CKTgainFact = g.srcStepMethod ? ckt->sourceFactor : 1.0;
 
-        Clock::time_point start = Clock::now();
+        stage.Start();
         CKTload(ckt);
-        const double loadTime = SecondsSince(start);
+        const double loadTime = stage.Seconds();
         g.statLoadTime += loadTime;
         g.statLoadTimeTotal += loadTime;
 
@@ -248,7 +267,7 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
         const bool solveChecked =
             k >= 1 && ckt->nonConvergence.load() == 0 && ResidualWithinChangeTolerance(ckt);
 
-        start = Clock::now();
+        stage.Start();
         // A refactorisation may carry the forward substitution along (the pivot
         // chain and the forward chain then overlap); the solve only completes it.
         bool forwardDone = false;
@@ -256,7 +275,7 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
             const R largest = LargestElement(*matrix);
             const int r = spOrderAndFactor<T>(matrix, nullptr, 1, static_cast<R>(ckt->CKTpivotRelTol),
                                               static_cast<R>(ckt->CKTpivotAbsTol));
-            g.statFactorTime += SecondsSince(start);
+            g.statFactorTime += stage.Seconds();
             if (r != 0) return SingularMatrix(ckt, g, r, k);
             ckt->CKTniState &= ~NISHOULDREORDER;
             // Factors that lost too many digits would only give noise: reload and
@@ -267,7 +286,7 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
             }
         } else {
             const int r = spFactorForwardReal(g, matrix, ckt->rhs.data(), forwardDone);
-            g.statFactorTime += SecondsSince(start);
+            g.statFactorTime += stage.Seconds();
             if (r == 8) {
                 // A zero pivot under the old order: reload and reorder.
                 ckt->CKTniState |= NISHOULDREORDER;
@@ -279,12 +298,12 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
             }
         }
 
-        start = Clock::now();
+        stage.Start();
         if (forwardDone)
             spSolveBackward(g, matrix, ckt->rhs.data());
         else
             spSolve(g, matrix, ckt->rhs.data());
-        g.statSolveTime += SecondsSince(start);
+        g.statSolveTime += stage.Seconds();
 
         if (g.debugOp && g.debugPlot && g.dumpIterations) DumpIteration(ckt, g, k);
 
@@ -296,14 +315,14 @@ template <class T> int NIiter(CKTcircuit<T>* ckt, unsigned maxIter) {
             ckt->iterationCounts[0] += k + 1;
             return 9;
         }
-        start = Clock::now();
+        stage.Start();
         int conv = (ckt->nonConvergence.load() == 0 && k >= 1) ? NIconvTest(ckt) : 1;
         if (conv == 0 && !solveChecked) {
             conv = 1;
             if (TightenPivoting(ckt)) discardedFillins = matrix->Fillins;
         }
         ckt->nonConvergence.store(static_cast<std::uint32_t>(conv));
-        g.statConvTestTime += SecondsSince(start);
+        g.statConvTestTime += stage.Seconds();
 
         // Much fill-in makes each further iteration dear, so a direct iteration that
         // has failed to converge gives up early. One that converges (any linear

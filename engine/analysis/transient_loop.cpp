@@ -142,7 +142,10 @@ private:
             s_.skipFirstOutput = 0;
             return;
         }
-        const auto start = std::chrono::steady_clock::now();
+        // The write's time is shown only under loginternals (its total and the
+        // plot's internal vector): the clock is read only then.
+        const bool timed = g_.logInternals != 0;
+        const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         if (g_.effWindowState == 0) {
             if (c->CKTeffStart != 0 && t >= c->CKTeffStart) g_.effWindowState = 1;
         } else if (g_.effWindowState == 2 && c->CKTeffStop != 0 && t >= c->CKTeffStop) {
@@ -150,8 +153,10 @@ private:
         }
         CKTdump(c, job_.TRANplot, t);
         g_.tranFirstOutput = 0;
-        g_.plotSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        g_.plotSecondsTotal += g_.plotSeconds;
+        if (timed) {
+            g_.plotSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            g_.plotSecondsTotal += g_.plotSeconds;
+        }
         if (hooks_.ASRCupdateStates) hooks_.ASRCupdateStates(c);
         ServeTimedBias(t);
         s_.skipFirstOutput = 0;

@@ -36,11 +36,10 @@ public:
     std::uint32_t fraRunCount = 0;
     double fraSeconds = 0.0;
     FraRecordings fra;
-    // Totals of the run, listed with option loginternals.
-    double statLoadTimeTotal = 0.0;
+    // Totals of the run, listed with option loginternals (the load and
+    // convergence-test totals are the solver state's, where the iteration adds them).
     double statFactorTimeTotal = 0.0;
     double statSolveTimeTotal = 0.0;
-    double statConvTestTime = 0.0;
     double plotSecondsTotal = 0.0;
     // Where the plot of a .step run continues in its waveform file: what the
     // previous pass's EndPlot left for the next pass's BeginPlot.

@@ -2,6 +2,7 @@
 // known counters in both number types, the variants of the compiler lines, the
 // .step rules of the measurement channel, and the "reset", "totalcputime" and
 // "cputime" requests.
+#include "engine/circuit/solver_state.h"
 #include "engine/circuit/task_job.h"
 #include "engine/control/run_statistics.h"
 #include "engine/netlist/deck/deck_to_circuit.h"
@@ -250,6 +251,21 @@ TEST(RunStatistics, ResetClearsTheRunsFiguresAndWritesNothing) {
     EXPECT_EQ(g.fraSeconds + g.statLoadTimeTotal + g.statFactorTimeTotal + g.statSolveTimeTotal +
                   g.statConvTestTime + g.plotSecondsTotal,
               0.0);
+}
+
+// The Newton iteration adds its load and convergence-test times to the solver
+// state's totals: those are the ones listed.
+TEST(RunStatistics, TheIterationsTimeTotalsAreTheOnesListed) {
+    StatsState<B64> s;
+    auto& g = s.g;
+    g.logInternals = 1;
+    CircuitCommonState& solver = g;
+    solver.statLoadTimeTotal = 0.75;
+    solver.statConvTestTime = 0.5;
+    ReportSolverStatistics(g);
+    const std::wstring log = s.LogText();
+    EXPECT_NE(log.find(L"Total load time:             0.750s\n"), std::wstring::npos) << log;
+    EXPECT_NE(log.find(L"Total convergence test time: 0.500s\n"), std::wstring::npos) << log;
 }
 
 TEST(RunStatistics, TotalCpuTimeWritesOnlyTheTimeLines) {

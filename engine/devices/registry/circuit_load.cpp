@@ -51,9 +51,14 @@ template <class T> void TruncationShare(SolverWorker<T>& worker) {
     const auto& table = DeviceDescriptorTable<T>();
     CKTcircuit<T>* circuit = worker.circuit;
     for (const DeviceGather<T>& group : PassState(worker).allDeviceGathers) {
-        auto* slot = table[static_cast<std::size_t>(group.type)]->truncationError;
+        const DeviceDescriptor<T>* descriptor = table[static_cast<std::size_t>(group.type)];
+        auto* slot = descriptor->truncationError;
         if (!slot) continue;
         const auto [first, last] = WorkerPairRange(worker, group.pairs.size());
+        if (auto* block = descriptor->truncationBlock) {
+            if (last > first) block(group.pairs.data() + first, last - first, circuit, &worker);
+            continue;
+        }
         for (std::size_t i = first; i < last; ++i)
             slot(group.pairs[i].model, group.pairs[i].instance, circuit, &worker);
     }

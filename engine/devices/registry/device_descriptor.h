@@ -98,6 +98,10 @@ template <class T> struct DeviceDescriptor {
     void (*temperature)(CKTcircuit<T>* circuit) = nullptr;
     void (*truncationError)(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit,
                             SolverWorker<T>* worker) = nullptr;
+    // The same test over a worker's block of pairs in one call, for a type with
+    // many instances of little work each; when given, the pass uses it instead.
+    void (*truncationBlock)(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit,
+                            SolverWorker<T>* worker) = nullptr;
     // Branch equation of the named instance of this type, 0 when none has the name.
     std::uint32_t (*findBranch)(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length) = nullptr;
     void (*acLoad)(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) = nullptr;

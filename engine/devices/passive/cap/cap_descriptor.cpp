@@ -31,6 +31,7 @@ template <class T> const DeviceDescriptor<T>* CAPdescriptor() {
         .setup = CAPsetup<T>,
         .temperature = CAPtemp<T>,
         .truncationError = CAPtrunc<T>,
+        .truncationBlock = CAPtruncBlock<T>,
         .acLoad = CAPacLoad<T>,
         .acSweepLoad = CAPacSweepLoad<T>,
         .setInitialConditions = CAPgetIc<T>,

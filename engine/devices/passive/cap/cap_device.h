@@ -94,6 +94,9 @@ template <class T>
 void CAPload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T>
 void CAPtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+// CAPtrunc over a block of pairs.
+template <class T>
+void CAPtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T> void CAPacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
 // The AC load of a sweep from a record of the loaded capacitors (AcSweepLoad).
 template <class T> std::unique_ptr<AcSweepLoad<T>> CAPacSweepLoad(const std::vector<DevicePair>& pairs);

@@ -253,6 +253,19 @@ template <class T>
     }
 }
 
+// The truncation test of one instance: its charge, its parallel charge and the
+// series inductor's flux lower *step to their bounds.
+template <class T>
+[[gnu::always_inline]] inline void TruncateCapacitor(const CAPinstance<T>& here, CKTcircuit<T>* circuit,
+                                                     double* step) {
+    using R = typename T::Real;
+    if (here.m == R(0)) return;
+    const int s = static_cast<int>(here.stateIndex);
+    CKTterrInline(s, circuit, step);
+    if (here.cparGiven) CKTterrInline(s + 2, circuit, step);
+    if (here.lser != R(0)) CKTterrFloor(s + 4, circuit, step, static_cast<double>(here.stepFloor));
+}
+
 } // namespace
 
 template <class T>
@@ -293,14 +306,23 @@ template <class T>
 
 template <class T>
 void CAPtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    using R = typename T::Real;
-    auto& here = static_cast<CAPinstance<T>&>(*instance);
-    if (here.m == R(0)) return;
-    const int s = static_cast<int>(here.stateIndex);
-    CKTterrInline(s, circuit, &worker->truncationStep);
-    if (here.cparGiven) CKTterrInline(s + 2, circuit, &worker->truncationStep);
-    if (here.lser != R(0))
-        CKTterrFloor(s + 4, circuit, &worker->truncationStep, static_cast<double>(here.stepFloor));
+    TruncateCapacitor(static_cast<const CAPinstance<T>&>(*instance), circuit, &worker->truncationStep);
+}
+
+template <class T>
+[[TARVEX_CPU_CLONES]] void CAPtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit,
+                                         SolverWorker<T>* worker) {
+    // The smallest step so far stays in a register across the block.
+    double step = worker->truncationStep;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kCapPrefetchDistance < count) {
+            const auto* ahead = static_cast<const CAPinstance<T>*>(pairs[k + kCapPrefetchDistance].instance);
+            __builtin_prefetch(&ahead->stateIndex);
+            __builtin_prefetch(&ahead->cparGiven);
+        }
+        TruncateCapacitor(static_cast<const CAPinstance<T>&>(*pairs[k].instance), circuit, &step);
+    }
+    worker->truncationStep = step;
 }
 
 namespace {
@@ -487,6 +509,7 @@ template <class T> typename T::Real CAPenergy(CKTcircuit<T>* circuit, GENinstanc
 #define TARVEX_CAP_LOAD_INSTANTIATE(T)                                                                       \
     template void CAPload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);              \
     template void CAPtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
+    template void CAPtruncBlock<T>(const DevicePair*, std::size_t, CKTcircuit<T>*, SolverWorker<T>*);        \
     template std::complex<typename T::Real> CAPadmittance<T>(const CAPinstance<T>&, double);                 \
     template void CAPacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
     template std::unique_ptr<AcSweepLoad<T>> CAPacSweepLoad<T>(const std::vector<DevicePair>&);               \

@@ -22,6 +22,7 @@ template <class T> const DeviceDescriptor<T>* INDdescriptor() {
         .setup = INDsetup<T>,
         .temperature = INDtemp<T>,
         .truncationError = INDtrunc<T>,
+        .truncationBlock = INDtruncBlock<T>,
         .findBranch = INDfindBranch<T>,
         .acLoad = INDacLoad<T>,
         .accept = INDaccept<T>,

@@ -80,6 +80,9 @@ template <class T>
 void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T>
 void INDtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+// INDtrunc over a block of pairs.
+template <class T>
+void INDtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T> std::uint32_t INDfindBranch(CKTcircuit<T>* circuit, const wchar_t* name, std::size_t length);
 template <class T> void INDacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
 template <class T> void INDaccept(CKTcircuit<T>* circuit);

@@ -2,8 +2,10 @@
 // truncation test and small-signal load, and the probe, leg, power-pair and
 // energy values. The load runs on the solver threads and allocates nothing.
 #include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/truncation_integration.h"
+#include "engine/circuit/truncation_shortcut.h"
 #include "engine/devices/passive/ind/ind_device.h"
 #include "engine/devices/passive/vsrc/vsrc_stamps.h"
 #include "engine/netlist/solver_globals.h"
@@ -49,6 +51,15 @@ template <class T> std::complex<typename T::Real> ParallelAdmittance(const INDin
     return std::complex<R>(here.gpar, static_cast<R>(omega) * here.cpar * here.m);
 }
 
+// The truncation test of one instance: its flux and its parallel charge lower
+// *step to their bounds.
+template <class T>
+[[gnu::always_inline]] inline void TruncateInductor(const INDinstance<T>& here, CKTcircuit<T>* circuit, double* step) {
+    if (!Active(here)) return;
+    CKTterrInline(here.state + kIndStateFlux, circuit, step);
+    if (here.cpar != 0) CKTterrInline(here.state + kIndStateCparCharge, circuit, step);
+}
+
 } // namespace
 
 template <class T>
@@ -83,7 +94,7 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
             R geq = 0;
             R ceq = 0;
             if (L != R(0)) {
-                NIintegrate(circuit, &geq, &ceq, L, qs + kIndStateNortonFlux);
+                IntegrateCompanion(circuit, &geq, &ceq, L, qs + kIndStateNortonFlux);
                 if (initTran) s1[s + kIndStateNortonFluxDot] = s0[s + kIndStateNortonFluxDot];
             }
             R z = rs + geq;
@@ -119,7 +130,7 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
                     s0[s + kIndStateFlux] = s1[s + kIndStateFlux];
                 else if (initTran)
                     s1[s + kIndStateFlux] = s0[s + kIndStateFlux];
-                NIintegrate(circuit, &geq, &ceq, L, qs + kIndStateFlux);
+                IntegrateCompanion(circuit, &geq, &ceq, L, qs + kIndStateFlux);
             }
             StampBranchIncidence(stamps, here, rhs, ceq, geq + rs);
             if (initTran) s1[s + kIndStateFluxDot] = s0[s + kIndStateFluxDot];
@@ -165,7 +176,7 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
                 }
                 R geq = 0;
                 R ceq = 0;
-                NIintegrate(circuit, &geq, &ceq, c, qs + kIndStateCparCharge);
+                IntegrateCompanion(circuit, &geq, &ceq, c, qs + kIndStateCparCharge);
                 if (initTran) s1[s + kIndStateCparCurrent] = s0[s + kIndStateCparCurrent];
                 StampConductance(stamps, here, geq);
                 stamps.Add(&rhs[static_cast<std::size_t>(here.nodes[0])], -ceq,
@@ -181,10 +192,15 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
 
 template <class T>
 void INDtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    auto& here = static_cast<INDinstance<T>&>(*instance);
-    if (!Active(here)) return;
-    CKTterr(here.state + kIndStateFlux, circuit, &worker->truncationStep);
-    if (here.cpar != 0) CKTterr(here.state + kIndStateCparCharge, circuit, &worker->truncationStep);
+    TruncateInductor(static_cast<const INDinstance<T>&>(*instance), circuit, &worker->truncationStep);
+}
+
+template <class T>
+void INDtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    double step = worker->truncationStep;
+    for (std::size_t k = 0; k < count; ++k)
+        TruncateInductor(static_cast<const INDinstance<T>&>(*pairs[k].instance), circuit, &step);
+    worker->truncationStep = step;
 }
 
 template <class T> void INDacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit) {
@@ -292,6 +308,7 @@ template <class T> typename T::Real INDenergy(CKTcircuit<T>* circuit, GENinstanc
 #define TARVEX_IND_LOAD_INSTANTIATE(T)                                                                       \
     template void INDload<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);              \
     template void INDtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
+    template void INDtruncBlock<T>(const DevicePair*, std::size_t, CKTcircuit<T>*, SolverWorker<T>*);        \
     template void INDacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
     template typename T::Real INDvoltage<T>(CKTcircuit<T>*, GENinstance*);                                   \
     template typename T::Real INDcurrent<T>(CKTcircuit<T>*, GENinstance*);                                   \

@@ -13,6 +13,8 @@
 #include "engine/expr/parse_tree.h"
 #include "engine/netlist/solver_globals.h"
 
+#include <cstring>
+
 namespace tarvex {
 
 namespace {
@@ -24,6 +26,25 @@ template <class T> void EvaluateTrigger(VSRCinstance<T>& here, CKTcircuit<T>* ci
     circuit->states[0][static_cast<std::size_t>(here.stateIndex + 2)] = result;
     here.triggered = result > R(0.5) ? 1 : 0;
     if (here.triggered && !here.wasTriggered) here.triggerTime = t0;
+}
+
+// The sine's value at t: the one kept from the last call when the coefficients
+// and t are the same bytes as then (the same inputs of the same function), else
+// made afresh and kept.
+template <class T>
+typename T::Real SineValue(VSRCinstance<T>& here, typename T::Real t, const WaveformClock<T>& clock) {
+    using R = typename T::Real;
+    const std::vector<R>& c = here.coefficients;
+    const std::size_t n = c.size();
+    if (n == 0 || n > here.sineKey.size()) return WaveformValue<T>(kWaveSine, c.data(), n, t, clock);
+    if (n == here.sineKeyCount && std::memcmp(&t, &here.sineKeyTime, sizeof(R)) == 0 &&
+        std::memcmp(c.data(), here.sineKey.data(), n * sizeof(R)) == 0)
+        return here.sineValue;
+    here.sineValue = WaveformValue<T>(kWaveSine, c.data(), n, t, clock);
+    std::memcpy(here.sineKey.data(), c.data(), n * sizeof(R));
+    std::memcpy(&here.sineKeyTime, &t, sizeof(R));
+    here.sineKeyCount = n;
+    return here.sineValue;
 }
 
 // The source value before the source factor.
@@ -44,6 +65,7 @@ typename T::Real SourceValue(VSRCinstance<T>& here, CKTcircuit<T>* circuit, type
             if (here.coefficients.size() < 2) return R(0);
             return PWLvalueAt<T>(here.coefficients.data(), here.pwlLast, &here.pwlCursor, t);
         }
+        if (here.waveKind == kWaveSine) return SineValue(here, t, clock);
         return WaveformValue<T>(here.waveKind, here.coefficients.data(), here.coefficients.size(), t, clock);
     }
     const R startup = static_cast<R>(circuit->owner->startupTime);

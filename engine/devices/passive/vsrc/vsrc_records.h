@@ -58,6 +58,12 @@ public:
     std::array<ProbeSlot<T>, 1> probes{}; // I
     std::size_t pwlCursor = 0;
     std::size_t pwlLast = 0;
+    // The sine's last value and what it was made from (coefficients and time as
+    // stored bytes): the iterations of one time point ask for it again and again.
+    std::array<Real, 8> sineKey{};
+    Real sineKeyTime = 0;
+    Real sineValue = 0;
+    std::size_t sineKeyCount = 0; // coefficients in the key; 0: no value kept
     ExprOwner<T> trigger;
 
     bool norton = false;

@@ -7,6 +7,7 @@
 #include "engine/circuit/analysis_modes.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/circuit/noise_data.h"
+#include "engine/circuit/truncation_integration.h"
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
 #include "tests/support/passive_circuit.h"
@@ -146,6 +147,42 @@ TYPED_TEST(Capacitor, TransientStampAndHistory) {
     ExpectRel(c.ckt->rhs[a], 1.0);
     ExpectRel(c.ckt->rhs[b], -1.0);
     ExpectRel(CAPcurrent(c.ckt, &cap), 1.0, 1e-9); // Gt v + J
+}
+
+// The truncation pass takes a worker's capacitors as one block: the step comes
+// out as the smallest bound of their charges, a capacitor with m = 0 adds none,
+// and a lower step the worker brought along stays.
+TYPED_TEST(Capacitor, BlockTruncationTakesTheSmallestBound) {
+    CapCircuit<TypeParam> c;
+    auto& fast = c.Cap(L"c1", L"a", L"0", 1e-6);
+    auto& slow = c.Cap(L"c2", L"b", L"0", 1e-6);
+    auto& off = c.Cap(L"c3", L"b", L"0", 1e-6);
+    c.Setup();
+    c.ckt->method = 1;
+    c.ckt->order = 1;
+    c.ckt->CKTdelta = 1e-6;
+    c.ckt->CKTdeltaOld = {1e-6, 1e-6, 1e-6};
+    const double charges[3][3] = {{4e-6, 1e-6, 1e-6}, {2e-6, 1.5e-6, 1.2e-6}, {9e-6, -9e-6, 9e-6}};
+    CAPinstance<TypeParam>* caps[3] = {&fast, &slow, &off};
+    for (int k = 0; k < 3; ++k)
+        for (int v = 0; v < 3; ++v) c.State(*caps[k], 0, v) = static_cast<RealOf<TypeParam>>(charges[k][v]);
+    off.m = 0;
+    double bounds[2] = {1, 1};
+    CKTterr(static_cast<int>(fast.stateIndex), c.ckt, &bounds[0]);
+    CKTterr(static_cast<int>(slow.stateIndex), c.ckt, &bounds[1]);
+    ASSERT_LT(bounds[0], bounds[1]);
+    ASSERT_LT(bounds[1], 1.0);
+
+    const DevicePair pairs[3] = {{nullptr, &slow}, {nullptr, &off}, {nullptr, &fast}};
+    SolverWorker<TypeParam> worker;
+    worker.truncationStep = 1;
+    CAPtruncBlock(pairs, 2, c.ckt, &worker);
+    EXPECT_EQ(worker.truncationStep, bounds[1]);
+    CAPtruncBlock(pairs, 3, c.ckt, &worker);
+    EXPECT_EQ(worker.truncationStep, bounds[0]);
+    worker.truncationStep = bounds[0] / 2;
+    CAPtruncBlock(pairs, 3, c.ckt, &worker);
+    EXPECT_EQ(worker.truncationStep, bounds[0] / 2);
 }
 
 // A capacitor without series branch or cpar takes a shorter load at transient

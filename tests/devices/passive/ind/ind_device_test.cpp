@@ -502,6 +502,14 @@ TYPED_TEST(Inductor, TruncationLooksAtTheFluxAndTheParallelCharge) {
     worker.truncationStep = 1;
     INDtrunc(nullptr, &l, c.ckt, &worker);
     EXPECT_EQ(worker.truncationStep, std::min(fluxOnly, charge));
+    // The pass's block form: the same step, and a lower one brought along stays.
+    const DevicePair pair{nullptr, &l};
+    worker.truncationStep = 1;
+    INDtruncBlock(&pair, 1, c.ckt, &worker);
+    EXPECT_EQ(worker.truncationStep, std::min(fluxOnly, charge));
+    worker.truncationStep = std::min(fluxOnly, charge) / 2;
+    INDtruncBlock(&pair, 1, c.ckt, &worker);
+    EXPECT_EQ(worker.truncationStep, std::min(fluxOnly, charge) / 2);
 }
 
 TYPED_TEST(Inductor, IcEntriesAndTheInitialCurrentQuestion) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <span>
 #include <string>
 
@@ -143,6 +144,33 @@ TYPED_TEST(VoltageSource, ValueByAnalysisMode) {
     c.ckt->CKTtime = 0.5e-6;
     c.Load();
     ExpectRel(v.value, 0);
+}
+
+// The iterations of a time point load a sine source at the same time again: its
+// value is the sine's of the coefficients and time it is loaded at, also when a
+// coefficient changes in place between two loads at the same time.
+TYPED_TEST(VoltageSource, SineValueFollowsItsCoefficientsAndTime) {
+    using R = RealOf<TypeParam>;
+    PassiveCircuit<TypeParam> c;
+    auto& v = c.Source(L"v1", L"a", L"0", 0);
+    v.waveKind = kWaveSine;
+    v.waveGiven = true;
+    v.coefficients = List<TypeParam>({0.5, 2, 1e3, 0, 0, 30});
+    c.Setup();
+    c.ckt->mode = MODETRAN;
+    const auto expected = [&](double t) {
+        return SINEvalue<TypeParam>(v.coefficients.data(), v.coefficients.size(), static_cast<R>(t));
+    };
+    const double times[] = {0.1e-3, 0.1e-3, 0.35e-3, 0.1e-3};
+    for (const double t : times) {
+        c.ckt->CKTtime = t;
+        c.Load();
+        EXPECT_EQ(v.value, expected(t)) << t;
+    }
+    v.coefficients[1] = 3;
+    c.Load();
+    EXPECT_EQ(v.value, expected(0.1e-3));
+    ExpectRel(v.value, 0.5 + 3 * std::sin(2 * std::numbers::pi * 1e3 * 0.1e-3 + std::numbers::pi / 6));
 }
 
 TYPED_TEST(VoltageSource, AcStimulusAndStamps) {
