@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -173,43 +174,52 @@ template <class T> BjtAcStamp<T> BjtAcStampOf(const BJTmodel<T>& mod, const BJTi
     s.epiCharge = mod.qco != R(0);
     s.xcjs = !mod.lateral && mod.Given(kBjtXcjsGiven);
     s.avalanche = here.tBvcbo > R(0);
+    // A grounded node's entries are the matrix's trash element, which nothing
+    // reads: they are left out (null, as the load skips an element it has not),
+    // as the resistors' and capacitors' records leave them out, so that no chain
+    // of additions runs through that one cell from every grounded transistor.
+    const BJTnodes n = BJTnodesOf(here);
+    const auto at = [](R* e, std::int32_t row, std::int32_t col) { return row != 0 && col != 0 ? e : nullptr; };
     const bool xcjc2 = mod.Given(kBjtXcjc2Given);
-    s.colColPtr = here.colColPtr;
-    s.colPrimeColPrimePtr = here.colPrimeColPrimePtr;
-    s.colPrimeColPtr = here.colPrimeColPtr;
-    s.colColPrimePtr = here.colColPrimePtr;
-    s.quasiQuasiPtr = here.quasiQuasiPtr;
-    s.quasiColPrimePtr = here.quasiColPrimePtr;
-    s.colPrimeQuasiPtr = here.colPrimeQuasiPtr;
-    s.colPrimeBasePrimePtr = here.colPrimeBasePrimePtr;
-    s.quasiBasePrimePtr = here.quasiBasePrimePtr;
-    s.basePrimeBasePrimePtr = here.basePrimeBasePrimePtr;
-    s.basePrimeQuasiPtr = here.basePrimeQuasiPtr;
-    s.basePrimeColPrimePtr = here.basePrimeColPrimePtr;
-    s.xcbxDiagonalPtr = xcjc2 ? here.colColPtr : here.quasiQuasiPtr;
-    s.xcbxBasePtr = xcjc2 ? here.baseColPtr : here.baseQuasiPtr;
-    s.xcbxRowPtr = xcjc2 ? here.colBasePtr : here.quasiBasePtr;
-    s.baseBasePtr = here.baseBasePtr;
-    s.emitEmitPtr = here.emitEmitPtr;
-    s.emitPrimeEmitPrimePtr = here.emitPrimeEmitPrimePtr;
-    s.baseBasePrimePtr = here.baseBasePrimePtr;
-    s.emitEmitPrimePtr = here.emitEmitPrimePtr;
-    s.quasiEmitPrimePtr = here.quasiEmitPrimePtr;
-    s.basePrimeBasePtr = here.basePrimeBasePtr;
-    s.basePrimeEmitPrimePtr = here.basePrimeEmitPrimePtr;
-    s.emitPrimeEmitPtr = here.emitPrimeEmitPtr;
-    s.emitPrimeQuasiPtr = here.emitPrimeQuasiPtr;
-    s.emitPrimeBasePrimePtr = here.emitPrimeBasePrimePtr;
+    const std::int32_t cx = xcjc2 ? n.col : n.quasi; // where the extrinsic capacitance meets the collector
     // The substrate junction: at B' for a lateral device, else at the extsub node.
-    s.substConPtr = mod.lateral       ? here.basePrimeBasePrimePtr
-                    : mod.extsub == 0 ? here.quasiQuasiPtr
-                    : mod.extsub == 1 ? here.colPrimeColPrimePtr
-                                      : here.colColPtr;
-    s.substSubstPtr = here.substSubstPtr;
-    s.substConSubstPtr = here.substConSubstPtr;
-    s.substSubstConPtr = here.substSubstConPtr;
-    s.colSubstPtr = here.colSubstPtr;
-    s.substColPtr = here.substColPtr;
+    const std::int32_t x = mod.lateral ? n.basePrime : n.SubstrateCollector(mod.extsub);
+    s.colColPtr = at(here.colColPtr, n.col, n.col);
+    s.colPrimeColPrimePtr = at(here.colPrimeColPrimePtr, n.colPrime, n.colPrime);
+    s.colPrimeColPtr = at(here.colPrimeColPtr, n.colPrime, n.col);
+    s.colColPrimePtr = at(here.colColPrimePtr, n.col, n.colPrime);
+    s.quasiQuasiPtr = at(here.quasiQuasiPtr, n.quasi, n.quasi);
+    s.quasiColPrimePtr = at(here.quasiColPrimePtr, n.quasi, n.colPrime);
+    s.colPrimeQuasiPtr = at(here.colPrimeQuasiPtr, n.colPrime, n.quasi);
+    s.colPrimeBasePrimePtr = at(here.colPrimeBasePrimePtr, n.colPrime, n.basePrime);
+    s.quasiBasePrimePtr = at(here.quasiBasePrimePtr, n.quasi, n.basePrime);
+    s.basePrimeBasePrimePtr = at(here.basePrimeBasePrimePtr, n.basePrime, n.basePrime);
+    s.basePrimeQuasiPtr = at(here.basePrimeQuasiPtr, n.basePrime, n.quasi);
+    s.basePrimeColPrimePtr = at(here.basePrimeColPrimePtr, n.basePrime, n.colPrime);
+    s.xcbxDiagonalPtr = at(xcjc2 ? here.colColPtr : here.quasiQuasiPtr, cx, cx);
+    s.xcbxBasePtr = at(xcjc2 ? here.baseColPtr : here.baseQuasiPtr, n.base, cx);
+    s.xcbxRowPtr = at(xcjc2 ? here.colBasePtr : here.quasiBasePtr, cx, n.base);
+    s.baseBasePtr = at(here.baseBasePtr, n.base, n.base);
+    s.emitEmitPtr = at(here.emitEmitPtr, n.emit, n.emit);
+    s.emitPrimeEmitPrimePtr = at(here.emitPrimeEmitPrimePtr, n.emitPrime, n.emitPrime);
+    s.baseBasePrimePtr = at(here.baseBasePrimePtr, n.base, n.basePrime);
+    s.emitEmitPrimePtr = at(here.emitEmitPrimePtr, n.emit, n.emitPrime);
+    s.quasiEmitPrimePtr = at(here.quasiEmitPrimePtr, n.quasi, n.emitPrime);
+    s.basePrimeBasePtr = at(here.basePrimeBasePtr, n.basePrime, n.base);
+    s.basePrimeEmitPrimePtr = at(here.basePrimeEmitPrimePtr, n.basePrime, n.emitPrime);
+    s.emitPrimeEmitPtr = at(here.emitPrimeEmitPtr, n.emitPrime, n.emit);
+    s.emitPrimeQuasiPtr = at(here.emitPrimeQuasiPtr, n.emitPrime, n.quasi);
+    s.emitPrimeBasePrimePtr = at(here.emitPrimeBasePrimePtr, n.emitPrime, n.basePrime);
+    s.substConPtr = at(mod.lateral          ? here.basePrimeBasePrimePtr
+                       : mod.extsub == 0    ? here.quasiQuasiPtr
+                       : mod.extsub == 1    ? here.colPrimeColPrimePtr
+                                            : here.colColPtr,
+                       x, x);
+    s.substSubstPtr = at(here.substSubstPtr, n.subst, n.subst);
+    s.substConSubstPtr = at(here.substConSubstPtr, x, n.subst);
+    s.substSubstConPtr = at(here.substSubstConPtr, n.subst, x);
+    s.colSubstPtr = at(here.colSubstPtr, n.col, n.subst);
+    s.substColPtr = at(here.substColPtr, n.subst, n.col);
     s.parasitic = here.parasitic.get();
     return s;
 }
