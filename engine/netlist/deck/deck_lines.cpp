@@ -21,6 +21,24 @@ constexpr long kEnd = -1;
 // Characters read between two looks at the cancel flag.
 constexpr std::uint32_t kCancelCheckChars = 1u << 16;
 
+// The file's next byte, taken straight from its stdio buffer: the reader holds
+// the file's lock for a whole line (LockedFile), so the per-character call that
+// takes and drops the lock is not needed. The file position stays that of the
+// characters consumed.
+int NextByte(std::FILE* f) { return getc_unlocked(f); }
+
+// Holds a file's stdio lock while one line is read from it.
+class LockedFile {
+public:
+    explicit LockedFile(std::FILE* f) : m_file(f) { flockfile(m_file); }
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+    ~LockedFile() { funlockfile(m_file); }
+
+private:
+    std::FILE* m_file;
+};
+
 // One UTF-8 sequence whose lead byte was already read; the file was validated,
 // so a short sequence only happens when the file changed under us (U+FFFD then).
 long DecodeUtf8(std::FILE* f, int lead) {
@@ -28,7 +46,7 @@ long DecodeUtf8(std::FILE* f, int lead) {
     if (extra == 0) return 0xFFFD;
     long cp = lead & (0x3F >> extra);
     for (int i = 0; i < extra; ++i) {
-        int b = std::fgetc(f);
+        int b = NextByte(f);
         if (b == EOF || (b & 0xC0) != 0x80) return 0xFFFD;
         cp = cp << 6 | (b & 0x3F);
     }
@@ -38,15 +56,15 @@ long DecodeUtf8(std::FILE* f, int lead) {
 // Signature-protected content is always read one byte per character.
 long NextChar(std::FILE* f, DeckLineState& st, bool oneByte) {
     if (oneByte || st.kind == 1) {
-        int b = std::fgetc(f);
+        int b = NextByte(f);
         if (b == EOF) return kEnd;
         if (st.kind == 1) return DecodeProtectedChar(static_cast<wchar_t>(b), st);
         if (st.utf8 && b >= 0x80) return DecodeUtf8(f, b);
         return b;
     }
-    int lo = std::fgetc(f);
+    int lo = NextByte(f);
     if (lo == EOF) return kEnd;
-    int hi = std::fgetc(f);
+    int hi = NextByte(f);
     if (hi == EOF) return lo; // an odd last byte
     return lo | hi << 8;
 }
@@ -145,6 +163,7 @@ wchar_t* ReadDeckLine(SolverGlobalsCommon& g, std::FILE* file, DeckLineState& st
     }
     const std::uint64_t maxLength = MaxDeckLineLength(g);
     std::uint32_t untilCancelCheck = kCancelCheckChars;
+    const LockedFile locked(file);
     std::wstring t;
     for (;;) {
         std::uint32_t len = 0;

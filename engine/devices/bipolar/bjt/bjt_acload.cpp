@@ -9,10 +9,15 @@
 #include "engine/devices/bipolar/bjt/bjt_circuit_values.h"
 #include "engine/devices/bipolar/bjt/bjt_device.h"
 #include "engine/devices/bipolar/bjt/bjt_nodes.h"
+#include "engine/devices/registry/ac_sweep_records.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace tarvex {
 
@@ -118,106 +123,220 @@ Cx<typename T::Real> CollectorCurrent(CKTcircuit<T>* circuit, const BJTmodel<T>&
 
 } // namespace
 
-template <class T> void BJTacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) {
-    using R = typename T::Real;
-    const auto& mod = static_cast<const BJTmodel<T>&>(*model);
-    auto& here = static_cast<BJTinstance<T>&>(*instance);
-    if (here.m == R(0)) return;
-    const SmallSignal<T> s = SmallSignalOf(circuit, mod, here);
-    const std::vector<R>& s0 = circuit->states[0];
-    const std::size_t st = here.stateBase;
-    const R m = here.m;
-    const R w = static_cast<R>(circuit->CKTomega);
+namespace {
 
-    if (here.tGc != R(0)) {
-        const R gcpr = m * here.area * here.tGc;
-        BipolarAddComplex(here.colColPtr, gcpr);
-        BipolarAddComplex(here.colPrimeColPrimePtr, gcpr);
-        BipolarAddComplex(here.colPrimeColPtr, -gcpr);
-        BipolarAddComplex(here.colColPrimePtr, -gcpr);
+// What the AC load reads of a loaded instance and its model, with the elements it
+// adds into (the ones the model's options choose already chosen) and the sums
+// that do not depend on the frequency already made. The stored charges'
+// capacitances are read from the state vector at each point. The load of one
+// instance makes this record and loads it, as a sweep loads the ones it keeps.
+template <class T> struct BjtAcStamp {
+    using R = typename T::Real;
+    R m = 0, excessPhase = 0, gm = 0, go = 0, gpi = 0, gmu = 0, gx = 0;
+    R gcpr = 0, gepr = 0, gsub = 0, gmav = 0, gbcav = 0;
+    R baseSum = 0;  // gx + gpi + gmu
+    R quasiSum = 0; // gmu + go
+    R emitSum = 0;  // gpi + gepr
+    std::size_t stateBase = 0;
+    bool collectorResistance = false, epi = false, epiCharge = false, xcjs = false, avalanche = false;
+    R *colColPtr, *colPrimeColPrimePtr, *colPrimeColPtr, *colColPrimePtr;
+    R *quasiQuasiPtr, *quasiColPrimePtr, *colPrimeQuasiPtr, *colPrimeBasePrimePtr, *quasiBasePrimePtr;
+    R *basePrimeBasePrimePtr, *basePrimeQuasiPtr, *basePrimeColPrimePtr;
+    R *xcbxDiagonalPtr, *xcbxBasePtr, *xcbxRowPtr; // (C or Cq) twice, with B
+    R *baseBasePtr, *emitEmitPtr, *emitPrimeEmitPrimePtr, *baseBasePrimePtr, *emitEmitPrimePtr;
+    R *quasiEmitPrimePtr, *basePrimeBasePtr, *basePrimeEmitPrimePtr, *emitPrimeEmitPtr, *emitPrimeQuasiPtr;
+    R *emitPrimeBasePrimePtr, *substConPtr, *substSubstPtr, *substConSubstPtr, *substSubstConPtr;
+    R *colSubstPtr, *substColPtr;
+    BJTparasiticPNPinstance<T>* parasitic;
+};
+
+template <class T> BjtAcStamp<T> BjtAcStampOf(const BJTmodel<T>& mod, const BJTinstance<T>& here) {
+    using R = typename T::Real;
+    BjtAcStamp<T> s;
+    s.m = here.m;
+    s.excessPhase = mod.excessPhase;
+    s.gm = here.gm;
+    s.go = here.go;
+    s.gpi = here.gpi;
+    s.gmu = here.gmu;
+    s.gx = here.gx;
+    s.collectorResistance = here.tGc != R(0);
+    s.gcpr = here.m * here.area * here.tGc;
+    s.gepr = here.m * here.area * here.tGe;
+    s.gsub = here.gsub;
+    s.gmav = here.gmav;
+    s.gbcav = here.gbcav;
+    s.baseSum = here.gx + here.gpi + here.gmu;
+    s.quasiSum = here.gmu + here.go;
+    s.emitSum = here.gpi + s.gepr;
+    s.stateBase = here.stateBase;
+    s.epi = mod.rco != R(0);
+    s.epiCharge = mod.qco != R(0);
+    s.xcjs = !mod.lateral && mod.Given(kBjtXcjsGiven);
+    s.avalanche = here.tBvcbo > R(0);
+    // A grounded node's entries are the matrix's trash element, which nothing
+    // reads: they are left out (null, as the load skips an element it has not),
+    // as the resistors' and capacitors' records leave them out, so that no chain
+    // of additions runs through that one cell from every grounded transistor.
+    const BJTnodes n = BJTnodesOf(here);
+    const auto at = [](R* e, std::int32_t row, std::int32_t col) { return row != 0 && col != 0 ? e : nullptr; };
+    const bool xcjc2 = mod.Given(kBjtXcjc2Given);
+    const std::int32_t cx = xcjc2 ? n.col : n.quasi; // where the extrinsic capacitance meets the collector
+    // The substrate junction: at B' for a lateral device, else at the extsub node.
+    const std::int32_t x = mod.lateral ? n.basePrime : n.SubstrateCollector(mod.extsub);
+    s.colColPtr = at(here.colColPtr, n.col, n.col);
+    s.colPrimeColPrimePtr = at(here.colPrimeColPrimePtr, n.colPrime, n.colPrime);
+    s.colPrimeColPtr = at(here.colPrimeColPtr, n.colPrime, n.col);
+    s.colColPrimePtr = at(here.colColPrimePtr, n.col, n.colPrime);
+    s.quasiQuasiPtr = at(here.quasiQuasiPtr, n.quasi, n.quasi);
+    s.quasiColPrimePtr = at(here.quasiColPrimePtr, n.quasi, n.colPrime);
+    s.colPrimeQuasiPtr = at(here.colPrimeQuasiPtr, n.colPrime, n.quasi);
+    s.colPrimeBasePrimePtr = at(here.colPrimeBasePrimePtr, n.colPrime, n.basePrime);
+    s.quasiBasePrimePtr = at(here.quasiBasePrimePtr, n.quasi, n.basePrime);
+    s.basePrimeBasePrimePtr = at(here.basePrimeBasePrimePtr, n.basePrime, n.basePrime);
+    s.basePrimeQuasiPtr = at(here.basePrimeQuasiPtr, n.basePrime, n.quasi);
+    s.basePrimeColPrimePtr = at(here.basePrimeColPrimePtr, n.basePrime, n.colPrime);
+    s.xcbxDiagonalPtr = at(xcjc2 ? here.colColPtr : here.quasiQuasiPtr, cx, cx);
+    s.xcbxBasePtr = at(xcjc2 ? here.baseColPtr : here.baseQuasiPtr, n.base, cx);
+    s.xcbxRowPtr = at(xcjc2 ? here.colBasePtr : here.quasiBasePtr, cx, n.base);
+    s.baseBasePtr = at(here.baseBasePtr, n.base, n.base);
+    s.emitEmitPtr = at(here.emitEmitPtr, n.emit, n.emit);
+    s.emitPrimeEmitPrimePtr = at(here.emitPrimeEmitPrimePtr, n.emitPrime, n.emitPrime);
+    s.baseBasePrimePtr = at(here.baseBasePrimePtr, n.base, n.basePrime);
+    s.emitEmitPrimePtr = at(here.emitEmitPrimePtr, n.emit, n.emitPrime);
+    s.quasiEmitPrimePtr = at(here.quasiEmitPrimePtr, n.quasi, n.emitPrime);
+    s.basePrimeBasePtr = at(here.basePrimeBasePtr, n.basePrime, n.base);
+    s.basePrimeEmitPrimePtr = at(here.basePrimeEmitPrimePtr, n.basePrime, n.emitPrime);
+    s.emitPrimeEmitPtr = at(here.emitPrimeEmitPtr, n.emitPrime, n.emit);
+    s.emitPrimeQuasiPtr = at(here.emitPrimeQuasiPtr, n.emitPrime, n.quasi);
+    s.emitPrimeBasePrimePtr = at(here.emitPrimeBasePrimePtr, n.emitPrime, n.basePrime);
+    s.substConPtr = at(mod.lateral          ? here.basePrimeBasePrimePtr
+                       : mod.extsub == 0    ? here.quasiQuasiPtr
+                       : mod.extsub == 1    ? here.colPrimeColPrimePtr
+                                            : here.colColPtr,
+                       x, x);
+    s.substSubstPtr = at(here.substSubstPtr, n.subst, n.subst);
+    s.substConSubstPtr = at(here.substConSubstPtr, x, n.subst);
+    s.substSubstConPtr = at(here.substSubstConPtr, n.subst, x);
+    s.colSubstPtr = at(here.colSubstPtr, n.col, n.subst);
+    s.substColPtr = at(here.substColPtr, n.subst, n.col);
+    s.parasitic = here.parasitic.get();
+    return s;
+}
+
+template <class T> void LoadBjtAcStamp(const BjtAcStamp<T>& s, const CKTcircuit<T>& circuit) {
+    using R = typename T::Real;
+    const R* const s0 = circuit.states[0].data() + s.stateBase;
+    const R m = s.m;
+    const R w = static_cast<R>(circuit.CKTomega);
+    R gmr = s.gm, xgm = 0;
+    if (s.excessPhase != R(0)) {
+        const R a = s.excessPhase * w;
+        gmr = (s.gm + s.go) * std::cos(a) - s.go;
+        xgm = -(s.gm + s.go) * std::sin(a);
+    }
+    const R xcpi = w * m * s0[kBjtCqbe];
+    const R xcmu = w * m * s0[kBjtCqbc];
+    const R xcbx = w * m * s0[kBjtCqbx];
+    const R xcs = w * m * s0[kBjtCqsub];
+    const R xcmcb = w * m * s0[kBjtCexbc];
+
+    if (s.collectorResistance) {
+        BipolarAddComplex(s.colColPtr, s.gcpr);
+        BipolarAddComplex(s.colPrimeColPrimePtr, s.gcpr);
+        BipolarAddComplex(s.colPrimeColPtr, -s.gcpr);
+        BipolarAddComplex(s.colColPrimePtr, -s.gcpr);
     }
 
-    if (mod.rco != R(0)) {
-        const R gmin = m * static_cast<R>(circuit->CKTgmin);
-        BipolarAddComplex(here.colPrimeColPrimePtr, gmin);
-        BipolarAddComplex(here.quasiQuasiPtr, gmin);
-        BipolarAddComplex(here.quasiColPrimePtr, -gmin);
-        BipolarAddComplex(here.colPrimeQuasiPtr, -gmin);
-        const R g2 = m * s0[st + kBjtGiepix];
-        BipolarAddComplex(here.colPrimeBasePrimePtr, g2);
-        BipolarAddComplex(here.colPrimeColPrimePtr, -g2);
-        BipolarAddComplex(here.quasiBasePrimePtr, -g2);
-        BipolarAddComplex(here.quasiColPrimePtr, g2);
-        const R g1 = m * s0[st + kBjtGiepi];
-        BipolarAddComplex(here.colPrimeBasePrimePtr, g1);
-        BipolarAddComplex(here.colPrimeQuasiPtr, -g1);
-        BipolarAddComplex(here.quasiBasePrimePtr, -g1);
-        BipolarAddComplex(here.quasiQuasiPtr, g1);
-        if (mod.qco != R(0)) {
-            const R x1 = s.xcepi, x2 = s.xcepix;
-            BipolarAddComplex(here.quasiQuasiPtr, R(0), x1);
-            BipolarAddComplex(here.basePrimeBasePrimePtr, R(0), x1);
-            BipolarAddComplex(here.quasiBasePrimePtr, R(0), -x1);
-            BipolarAddComplex(here.basePrimeQuasiPtr, R(0), -x1);
-            BipolarAddComplex(here.colPrimeColPrimePtr, R(0), x2);
-            BipolarAddComplex(here.basePrimeBasePrimePtr, R(0), x2);
-            BipolarAddComplex(here.colPrimeBasePrimePtr, R(0), -x2);
-            BipolarAddComplex(here.basePrimeColPrimePtr, R(0), -x2);
+    if (s.epi) {
+        const R gmin = m * static_cast<R>(circuit.CKTgmin);
+        BipolarAddComplex(s.colPrimeColPrimePtr, gmin);
+        BipolarAddComplex(s.quasiQuasiPtr, gmin);
+        BipolarAddComplex(s.quasiColPrimePtr, -gmin);
+        BipolarAddComplex(s.colPrimeQuasiPtr, -gmin);
+        const R g2 = m * s0[kBjtGiepix];
+        BipolarAddComplex(s.colPrimeBasePrimePtr, g2);
+        BipolarAddComplex(s.colPrimeColPrimePtr, -g2);
+        BipolarAddComplex(s.quasiBasePrimePtr, -g2);
+        BipolarAddComplex(s.quasiColPrimePtr, g2);
+        const R g1 = m * s0[kBjtGiepi];
+        BipolarAddComplex(s.colPrimeBasePrimePtr, g1);
+        BipolarAddComplex(s.colPrimeQuasiPtr, -g1);
+        BipolarAddComplex(s.quasiBasePrimePtr, -g1);
+        BipolarAddComplex(s.quasiQuasiPtr, g1);
+        if (s.epiCharge) {
+            const R x1 = w * m * s0[kBjtCqepi], x2 = w * m * s0[kBjtCqepix];
+            BipolarAddComplex(s.quasiQuasiPtr, R(0), x1);
+            BipolarAddComplex(s.basePrimeBasePrimePtr, R(0), x1);
+            BipolarAddComplex(s.quasiBasePrimePtr, R(0), -x1);
+            BipolarAddComplex(s.basePrimeQuasiPtr, R(0), -x1);
+            BipolarAddComplex(s.colPrimeColPrimePtr, R(0), x2);
+            BipolarAddComplex(s.basePrimeBasePrimePtr, R(0), x2);
+            BipolarAddComplex(s.colPrimeBasePrimePtr, R(0), -x2);
+            BipolarAddComplex(s.basePrimeColPrimePtr, R(0), -x2);
         }
     }
 
-    const bool xcjc2 = mod.Given(kBjtXcjc2Given);
-    BipolarAddComplex(xcjc2 ? here.colColPtr : here.quasiQuasiPtr, R(0), s.xcbx);
-    BipolarAddComplex(xcjc2 ? here.baseColPtr : here.baseQuasiPtr, R(0), -s.xcbx);
-    BipolarAddComplex(xcjc2 ? here.colBasePtr : here.quasiBasePtr, R(0), -s.xcbx);
+    BipolarAddComplex(s.xcbxDiagonalPtr, R(0), xcbx);
+    BipolarAddComplex(s.xcbxBasePtr, R(0), -xcbx);
+    BipolarAddComplex(s.xcbxRowPtr, R(0), -xcbx);
 
-    const R gepr = m * here.area * here.tGe;
-    const R gpi = here.gpi, gmu = here.gmu, go = here.go, gx = here.gx;
-    const R gmr = s.gmr, xgm = s.xgm, xcpi = s.xcpi, xcmu = s.xcmu, xcmcb = s.xcmcb;
-    BipolarAddComplex(here.baseBasePtr, gx, s.xcbx);
-    BipolarAddComplex(here.emitEmitPtr, gepr);
-    BipolarAddComplex(here.quasiQuasiPtr, gmu + go, xcmu);
-    BipolarAddComplex(here.basePrimeBasePrimePtr, gx + gpi + gmu, xcpi + xcmu + xcmcb);
-    BipolarAddComplex(here.emitPrimeEmitPrimePtr, gpi + gepr + gmr + go, xcpi + xgm);
-    BipolarAddComplex(here.baseBasePrimePtr, -gx);
-    BipolarAddComplex(here.emitEmitPrimePtr, -gepr);
-    BipolarAddComplex(here.quasiBasePrimePtr, gmr - gmu, xgm - xcmu);
-    BipolarAddComplex(here.quasiEmitPrimePtr, -(gmr + go), -xgm);
-    BipolarAddComplex(here.basePrimeBasePtr, -gx);
-    BipolarAddComplex(here.basePrimeQuasiPtr, -gmu, -(xcmu + xcmcb));
-    BipolarAddComplex(here.basePrimeEmitPrimePtr, -gpi, -xcpi);
-    BipolarAddComplex(here.emitPrimeEmitPtr, -gepr);
-    BipolarAddComplex(here.emitPrimeQuasiPtr, -go, xcmcb);
-    BipolarAddComplex(here.emitPrimeBasePrimePtr, -(gpi + gmr), -(xcpi + xgm + xcmcb));
+    const R gepr = s.gepr, gpi = s.gpi, gmu = s.gmu, go = s.go, gx = s.gx;
+    BipolarAddComplex(s.baseBasePtr, gx, xcbx);
+    BipolarAddComplex(s.emitEmitPtr, gepr);
+    BipolarAddComplex(s.quasiQuasiPtr, s.quasiSum, xcmu);
+    BipolarAddComplex(s.basePrimeBasePrimePtr, s.baseSum, xcpi + xcmu + xcmcb);
+    BipolarAddComplex(s.emitPrimeEmitPrimePtr, s.emitSum + gmr + go, xcpi + xgm);
+    BipolarAddComplex(s.baseBasePrimePtr, -gx);
+    BipolarAddComplex(s.emitEmitPrimePtr, -gepr);
+    BipolarAddComplex(s.quasiBasePrimePtr, gmr - gmu, xgm - xcmu);
+    BipolarAddComplex(s.quasiEmitPrimePtr, -(gmr + go), -xgm);
+    BipolarAddComplex(s.basePrimeBasePtr, -gx);
+    BipolarAddComplex(s.basePrimeQuasiPtr, -gmu, -(xcmu + xcmcb));
+    BipolarAddComplex(s.basePrimeEmitPrimePtr, -gpi, -xcpi);
+    BipolarAddComplex(s.emitPrimeEmitPtr, -gepr);
+    BipolarAddComplex(s.emitPrimeQuasiPtr, -go, xcmcb);
+    BipolarAddComplex(s.emitPrimeBasePrimePtr, -(gpi + gmr), -(xcpi + xgm + xcmcb));
 
-    // The substrate junction: at B' for a lateral device, else at the extsub node.
-    const R gs = here.gsub, xs = s.xcs;
-    R* const xx = mod.lateral          ? here.basePrimeBasePrimePtr
-                  : mod.extsub == 0    ? here.quasiQuasiPtr
-                  : mod.extsub == 1    ? here.colPrimeColPrimePtr
-                                       : here.colColPtr;
-    BipolarAddComplex(xx, gs, xs);
-    BipolarAddComplex(here.substSubstPtr, gs, xs);
-    BipolarAddComplex(here.substConSubstPtr, -gs, -xs);
-    BipolarAddComplex(here.substSubstConPtr, -gs, -xs);
-    if (!mod.lateral && mod.Given(kBjtXcjsGiven)) {
-        const R x = w * m * s0[st + kBjtCqsubx];
-        BipolarAddComplex(here.substSubstPtr, R(0), x);
-        BipolarAddComplex(here.colColPtr, R(0), x);
-        BipolarAddComplex(here.colSubstPtr, R(0), -x);
-        BipolarAddComplex(here.substColPtr, R(0), -x);
+    const R gs = s.gsub;
+    BipolarAddComplex(s.substConPtr, gs, xcs);
+    BipolarAddComplex(s.substSubstPtr, gs, xcs);
+    BipolarAddComplex(s.substConSubstPtr, -gs, -xcs);
+    BipolarAddComplex(s.substSubstConPtr, -gs, -xcs);
+    if (s.xcjs) {
+        const R x = w * m * s0[kBjtCqsubx];
+        BipolarAddComplex(s.substSubstPtr, R(0), x);
+        BipolarAddComplex(s.colColPtr, R(0), x);
+        BipolarAddComplex(s.colSubstPtr, R(0), -x);
+        BipolarAddComplex(s.substColPtr, R(0), -x);
     }
 
-    if (here.tBvcbo > R(0)) {
-        BipolarAddComplex(here.quasiBasePrimePtr, here.gmav - here.gbcav);
-        BipolarAddComplex(here.quasiEmitPrimePtr, -here.gmav);
-        BipolarAddComplex(here.basePrimeBasePrimePtr, here.gbcav - here.gmav);
-        BipolarAddComplex(here.basePrimeEmitPrimePtr, here.gmav);
-        BipolarAddComplex(here.quasiQuasiPtr, here.gbcav);
-        BipolarAddComplex(here.basePrimeQuasiPtr, -here.gbcav);
+    if (s.avalanche) {
+        BipolarAddComplex(s.quasiBasePrimePtr, s.gmav - s.gbcav);
+        BipolarAddComplex(s.quasiEmitPrimePtr, -s.gmav);
+        BipolarAddComplex(s.basePrimeBasePrimePtr, s.gbcav - s.gmav);
+        BipolarAddComplex(s.basePrimeEmitPrimePtr, s.gmav);
+        BipolarAddComplex(s.quasiQuasiPtr, s.gbcav);
+        BipolarAddComplex(s.basePrimeQuasiPtr, -s.gbcav);
     }
 
-    if (here.parasitic) BJTparasiticAcLoad(*here.parasitic);
+    if (s.parasitic) BJTparasiticAcLoad(*s.parasitic);
+}
+
+} // namespace
+
+template <class T> void BJTacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit) {
+    const auto& mod = static_cast<const BJTmodel<T>&>(*model);
+    const auto& here = static_cast<const BJTinstance<T>&>(*instance);
+    if (here.m == typename T::Real(0)) return;
+    LoadBjtAcStamp(BjtAcStampOf(mod, here), *circuit);
+}
+
+template <class T> std::unique_ptr<AcSweepLoad<T>> BJTacSweepLoad(const std::vector<DevicePair>& pairs) {
+    return MakeAcSweepRecords<T, BJTinstance<T>, BjtAcStamp<T>, LoadBjtAcStamp<T>>(
+        pairs, [](std::vector<BjtAcStamp<T>>& stamps, const BJTinstance<T>& here, const DevicePair& pair) {
+            stamps.push_back(BjtAcStampOf(static_cast<const BJTmodel<T>&>(*pair.model), here));
+        });
 }
 
 template <class T> std::complex<typename T::Real> BJTacIs(CKTcircuit<T>* circuit, GENinstance* instance) {
@@ -247,6 +366,7 @@ template <class T> std::complex<typename T::Real> BJTacIb(CKTcircuit<T>* circuit
 
 #define TARVEX_BJT_ACLOAD(T)                                                                                 \
     template void BJTacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
+    template std::unique_ptr<AcSweepLoad<T>> BJTacSweepLoad<T>(const std::vector<DevicePair>&);               \
     template std::complex<typename T::Real> BJTacIc<T>(CKTcircuit<T>*, GENinstance*);                        \
     template std::complex<typename T::Real> BJTacIb<T>(CKTcircuit<T>*, GENinstance*);                        \
     template std::complex<typename T::Real> BJTacIs<T>(CKTcircuit<T>*, GENinstance*);                        \

@@ -24,6 +24,7 @@ template <class T> const DeviceDescriptor<T>* BJTdescriptor() {
         .temperature = BJTtemp<T>,
         .truncationError = BJTtrunc<T>,
         .acLoad = BJTacLoad<T>,
+        .acSweepLoad = BJTacSweepLoad<T>,
         .setInitialConditions = BJTic<T>,
         .convergenceTest = BJTconvTest<T>,
         .noise = BJTnoise<T>,

@@ -17,6 +17,7 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -122,6 +123,8 @@ template <class T> bool BJTclearOff(CKTcircuit<T>* circuit);
 // ---- Small signal, noise ---------------------------------------------------------------
 
 template <class T> void BJTacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);
+// The AC load of a sweep from a record of the loaded transistors (AcSweepLoad).
+template <class T> std::unique_ptr<AcSweepLoad<T>> BJTacSweepLoad(const std::vector<DevicePair>& pairs);
 template <class T> std::complex<typename T::Real> BJTacIc(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> std::complex<typename T::Real> BJTacIb(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> std::complex<typename T::Real> BJTacIs(CKTcircuit<T>* circuit, GENinstance* instance);

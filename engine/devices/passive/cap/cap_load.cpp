@@ -11,6 +11,7 @@
 #include "engine/core/cpu_clones.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/vsrc/vsrc_stamps.h"
+#include "engine/devices/registry/ac_sweep_records.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cstddef>
@@ -395,17 +396,10 @@ template <class R> struct PlainCapacitorStamp {
     bool a, b;
 };
 
-template <class T, class Stamp> class CAPacSweep final : public AcSweepLoad<T> {
-public:
-    using R = typename T::Real;
-    std::vector<Stamp> stamps;
-
-    void Load(const CKTcircuit<T>& circuit) const override {
-        const double omega = circuit.CKTomega;
-        for (const Stamp& s : stamps)
-            StampAdmittance(AdmittanceOf<R>(s, omega), s.a, s.b, s.posPos, s.negNeg, s.negPos, s.posNeg);
-    }
-};
+template <class T, class Stamp> void LoadCapacitorStamp(const Stamp& s, const CKTcircuit<T>& circuit) {
+    StampAdmittance(AdmittanceOf<typename T::Real>(s, circuit.CKTomega), s.a, s.b, s.posPos, s.negNeg, s.negPos,
+                    s.posNeg);
+}
 
 } // namespace
 
@@ -426,13 +420,10 @@ namespace {
 // The sweep's records of the loaded capacitors, one made from each by `make`.
 template <class T, class Stamp, class Make>
 std::unique_ptr<AcSweepLoad<T>> SweepRecords(const std::vector<DevicePair>& pairs, Make make) {
-    auto sweep = std::make_unique<CAPacSweep<T, Stamp>>();
-    sweep->stamps.reserve(pairs.size());
-    for (const DevicePair& pair : pairs) {
-        const auto& h = static_cast<const CAPinstance<T>&>(*pair.instance);
-        if (h.m != 0) sweep->stamps.push_back(make(h));
-    }
-    return sweep;
+    return MakeAcSweepRecords<T, CAPinstance<T>, Stamp, LoadCapacitorStamp<T, Stamp>>(
+        pairs, [&make](std::vector<Stamp>& stamps, const CAPinstance<T>& h, const DevicePair&) {
+            stamps.push_back(make(h));
+        });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // small-signal load uses m/ac instead when `ac` is given. Probe and leg values.
 #include "engine/circuit/circuit.h"
 #include "engine/devices/passive/res/res_device.h"
+#include "engine/devices/registry/ac_sweep_records.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cstddef>
@@ -57,45 +58,36 @@ namespace {
 // are left out, as the capacitor's loads leave them out, since a chain of
 // additions into that one cell would run through every grounded resistor. A
 // grounded resistor keeps the diagonal of its other node alone (in `diagonal`).
-template <class T> class RESacSweep final : public AcSweepLoad<T> {
-public:
-    struct Stamp {
-        typename T::Real g;
-        typename T::Real* diagonal; // posPos, or the grounded one's other diagonal
-        typename T::Real* negNeg;   // null for a grounded resistor, with the two below
-        typename T::Real* posNeg;
-        typename T::Real* negPos;
-    };
-    std::vector<Stamp> stamps;
-
-    void Load(const CKTcircuit<T>&) const override {
-        for (const Stamp& s : stamps) {
-            *s.diagonal += s.g;
-            if (!s.negNeg) continue;
-            *s.negNeg += s.g;
-            *s.posNeg -= s.g;
-            *s.negPos -= s.g;
-        }
-    }
+template <class R> struct ResistorStamp {
+    R g;
+    R* diagonal; // posPos, or the grounded one's other diagonal
+    R* negNeg;   // null for a grounded resistor, with the two below
+    R* posNeg;
+    R* negPos;
 };
+
+template <class T> void LoadResistorStamp(const ResistorStamp<typename T::Real>& s, const CKTcircuit<T>&) {
+    *s.diagonal += s.g;
+    if (!s.negNeg) return;
+    *s.negNeg += s.g;
+    *s.posNeg -= s.g;
+    *s.negPos -= s.g;
+}
 
 } // namespace
 
 template <class T> std::unique_ptr<AcSweepLoad<T>> RESacSweepLoad(const std::vector<DevicePair>& pairs) {
-    auto sweep = std::make_unique<RESacSweep<T>>();
-    sweep->stamps.reserve(pairs.size());
-    for (const DevicePair& pair : pairs) {
-        const auto& here = static_cast<const RESinstance<T>&>(*pair.instance);
-        if (here.m == 0) continue;
-        const auto g = RESsmallSignalConductance(here);
-        const bool a = here.nodes[0] != 0;
-        const bool b = here.nodes[1] != 0;
-        if (a && b)
-            sweep->stamps.push_back({g, here.posPos, here.negNeg, here.posNeg, here.negPos});
-        else if (a || b)
-            sweep->stamps.push_back({g, a ? here.posPos : here.negNeg, nullptr, nullptr, nullptr});
-    }
-    return sweep;
+    using Stamp = ResistorStamp<typename T::Real>;
+    return MakeAcSweepRecords<T, RESinstance<T>, Stamp, LoadResistorStamp<T>>(
+        pairs, [](std::vector<Stamp>& stamps, const RESinstance<T>& here, const DevicePair&) {
+            const auto g = RESsmallSignalConductance(here);
+            const bool a = here.nodes[0] != 0;
+            const bool b = here.nodes[1] != 0;
+            if (a && b)
+                stamps.push_back({g, here.posPos, here.negNeg, here.posNeg, here.negPos});
+            else if (a || b)
+                stamps.push_back({g, a ? here.posPos : here.negNeg, nullptr, nullptr, nullptr});
+        });
 }
 
 template <class T> typename T::Real REScurrent(CKTcircuit<T>* circuit, GENinstance* instance) {

@@ -5,6 +5,7 @@
 // attachment match their hand values.
 #include "tests/devices/bipolar/bjt/bjt_ac_internal_solve.h"
 #include "tests/devices/bipolar/bjt/bjt_hand_circuit.h"
+#include "tests/devices/bipolar/bjt/bjt_test_deck.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <complex>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 namespace tarvex {
 namespace {
@@ -274,6 +276,69 @@ TYPED_TEST(BjtAcLoadTest, LateralSubstrateAdmittanceFacesTheBase) {
     EXPECT_NEAR(ComplexElement(c, L"b", L"s").imag(), -xcs, 1e-12 * xcs);
     EXPECT_NEAR(ComplexElement(c, L"s", L"b").real(), -static_cast<double>(q.gsub), 1e-25);
     EXPECT_EQ(ComplexElement(c, L"c", L"s"), cplx(0, 0));
+}
+
+// A sweep's records load what the instances' own loads do, addition for
+// addition: every element the same to the bit at every frequency, over models
+// with each optional part of the stamp, a disabled instance and grounded
+// terminals.
+TYPED_TEST(BjtAcLoadTest, SweepRecordsLoadAsTheInstancesDo) {
+    using T = TypeParam;
+    using R = RealOf<T>;
+    test_support::BjtDeck<T> d;
+    d.Parse({L"t", L".model plain npn", L".model epi npn(rc=10 rco=50 qco=1e-12 rb=100 re=1 tf=1n ptf=30)",
+             L".model ext1 npn(rc=10 extsub=1 xcjs=0.3 cjs=1p xcjc2=0.4)",
+             L".model ext2 npn(rc=5 extsub=2 cjs=1p bvcbo=20)", L".model lat lnpn(rb=10 cjs=1p)",
+             L".model pp npn(rc=10 rco=10 p_bf=50)", L"q1 c b e s plain", L"q2 c b e s epi m=3",
+             L"q3 c2 b e s ext1", L"q4 c b2 e s ext2", L"q5 c b e2 s lat", L"q6 c b e s pp",
+             L"q7 c b e s plain m=0", L"q8 0 b 0 s plain", L".end"});
+    d.SetupAndTemp();
+    d.ZeroVectors();
+    // Distinct values for everything the load takes from the operating point.
+    double v = 0.37;
+    const auto next = [&v] {
+        v = std::fmod(v * 7.13 + 0.291, 1.0);
+        return R(v * 1e-3 + 1e-6);
+    };
+    const std::int32_t type = kBjtType;
+    const std::vector<DevicePair> pairs = d.Store().GatherPairs(&type, 1);
+    ASSERT_EQ(pairs.size(), 8u);
+    for (const DevicePair& p : pairs) {
+        auto& q = static_cast<BJTinstance<T>&>(*p.instance);
+        for (R* g : {&q.gpi, &q.gmu, &q.gm, &q.go, &q.gx, &q.gsub, &q.gmav, &q.gbcav}) *g = next();
+        if (q.parasitic)
+            for (R* g : {&q.parasitic->gpi, &q.parasitic->gmu, &q.parasitic->gm, &q.parasitic->go}) *g = next();
+    }
+    for (R& s : d.Ckt()->states[0]) s = next();
+    ASSERT_NE(d.ModelOf(L"q2").excessPhase, R(0));
+    ASSERT_GT(d.Q(L"q4")->tBvcbo, R(0));
+    const auto sweep = BJTacSweepLoad<T>(pairs);
+    MatrixFrame<T>& m = *d.Ckt()->matrix;
+    const auto loaded = [&](auto&& load) {
+        d.ClearMatrix();
+        load();
+        std::vector<R> values;
+        for (std::int32_t col = 1; col <= m.Size; ++col)
+            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) {
+                values.push_back(e->Real);
+                values.push_back(e->Imag);
+            }
+        return values;
+    };
+    for (const double omega : {0.0, 1.0, 6.283e3, 2.2e9}) {
+        SCOPED_TRACE(omega);
+        d.Ckt()->CKTomega = omega;
+        const std::vector<R> want = loaded([&] {
+            for (const DevicePair& p : pairs) BJTacLoad<T>(p.model, p.instance, d.Ckt());
+        });
+        const std::vector<R> got = loaded([&] { sweep->Load(*d.Ckt()); });
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k], want[k]) << k;
+            EXPECT_EQ(std::signbit(got[k]), std::signbit(want[k])) << k;
+        }
+        EXPECT_NE(want[0], R(0));
+    }
 }
 
 } // namespace
