@@ -6,6 +6,7 @@
 #include "tests/devices/bipolar/bjt/bjt_ac_internal_solve.h"
 #include "tests/devices/bipolar/bjt/bjt_hand_circuit.h"
 #include "tests/devices/bipolar/bjt/bjt_test_deck.h"
+#include "tests/support/matrix_values.h"
 
 #include <gtest/gtest.h>
 
@@ -317,13 +318,7 @@ TYPED_TEST(BjtAcLoadTest, SweepRecordsLoadAsTheInstancesDo) {
     const auto loaded = [&](auto&& load) {
         d.ClearMatrix();
         load();
-        std::vector<R> values;
-        for (std::int32_t col = 1; col <= m.Size; ++col)
-            for (MatrixElement<T>* e = m.FirstInCol[col]; e; e = e->NextInCol) {
-                values.push_back(e->Real);
-                values.push_back(e->Imag);
-            }
-        return values;
+        return test_support::MatrixValuesByColumn(m);
     };
     for (const double omega : {0.0, 1.0, 6.283e3, 2.2e9}) {
         SCOPED_TRACE(omega);

@@ -10,6 +10,7 @@
 #include "engine/circuit/truncation_integration.h"
 #include "tests/support/error_text.h"
 #include "tests/support/expect_rel.h"
+#include "tests/support/matrix_values.h"
 #include "tests/support/passive_circuit.h"
 
 #include <gtest/gtest.h>
@@ -501,16 +502,9 @@ TYPED_TEST(Capacitor, SweepRecordsLoadAsTheInstancesDo) {
         MatrixFrame<TypeParam>& m = *c.ckt->matrix;
         // Every element's two parts after a load from zero, column by column.
         auto loaded = [&](auto&& load) {
-            std::vector<R> values;
-            for (std::int32_t col = 1; col <= m.Size; ++col)
-                for (MatrixElement<TypeParam>* e = m.FirstInCol[col]; e; e = e->NextInCol) e->Real = e->Imag = 0;
+            test_support::ZeroMatrixValues(m);
             load();
-            for (std::int32_t col = 1; col <= m.Size; ++col)
-                for (MatrixElement<TypeParam>* e = m.FirstInCol[col]; e; e = e->NextInCol) {
-                    values.push_back(e->Real);
-                    values.push_back(e->Imag);
-                }
-            return values;
+            return test_support::MatrixValuesByColumn(m);
         };
         for (const double omega : {0.0, 1.0, 6.283e3, 2.2e9}) {
             SCOPED_TRACE(omega);
