@@ -11,6 +11,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
+#include "engine/core/cpu_clones.h"
 #include "engine/core/junction_limiting.h"
 #include "engine/core/libm_quiet.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
@@ -37,10 +38,34 @@ template <class T> void MarkNotConverged(CKTcircuit<T>* circuit, const DIOinstan
         circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kDioType);
 }
 
+// The diode's additions: straight into their targets, inline and in the same
+// order, where the worker's list would write them at once anyway; else into the
+// list. A lone addition needs no partner then (the list pairs it with a scratch
+// value that nothing reads).
+template <class T> class DioStamps {
+public:
+    using R = RealOf<T>;
+    explicit DioStamps(DeferredStamps<T>& list) : m_list(list), m_direct(list.Direct()) {}
+
+    void BeginInstance(std::size_t reserve) { m_list.BeginInstance(reserve); }
+    [[gnu::always_inline]] void AddIf(bool liveA, R* a, R va, bool liveB, R* b, R vb) {
+        if (!m_direct) {
+            m_list.AddIf(liveA, a, va, liveB, b, vb);
+            return;
+        }
+        if (liveA) *a += va;
+        if (liveB) *b += vb;
+    }
+
+private:
+    DeferredStamps<T>& m_list;
+    bool m_direct;
+};
+
 // Adds a conductance g between nodes a and b (both diagonals positive, the two
 // off-diagonals negative), leaving out ground rows and columns.
 template <class T>
-void StampConductance(DeferredStamps<T>& s, std::int32_t a, std::int32_t b, RealOf<T>* aa, RealOf<T>* ab,
+[[gnu::always_inline]] inline void StampConductance(DioStamps<T>& s, std::int32_t a, std::int32_t b, RealOf<T>* aa, RealOf<T>* ab,
                       RealOf<T>* ba, RealOf<T>* bb, RealOf<T> g) {
     s.AddIf(a != 0, aa, g, b != 0, bb, g);
     s.AddIf(a != 0 && b != 0, ab, -g, a != 0 && b != 0, ba, -g);
@@ -49,7 +74,7 @@ void StampConductance(DeferredStamps<T>& s, std::int32_t a, std::int32_t b, Real
 // An equivalent current i flowing from `from` to `to` through the device:
 // it leaves `from` and enters `to`.
 template <class T>
-void StampCurrent(DeferredStamps<T>& s, std::vector<RealOf<T>>& rhs, std::int32_t to, std::int32_t from,
+[[gnu::always_inline]] inline void StampCurrent(DioStamps<T>& s, std::vector<RealOf<T>>& rhs, std::int32_t to, std::int32_t from,
                   RealOf<T> i) {
     s.AddIf(to != 0, &rhs[static_cast<std::size_t>(to)], i, from != 0, &rhs[static_cast<std::size_t>(from)], -i);
 }
@@ -96,7 +121,7 @@ std::pair<typename T::Real, typename T::Real> DIOpiecewiseCurrent(const DIOmodel
 namespace {
 
 template <class T>
-void LoadPiecewise(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
+void LoadPiecewise(DioStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
     using R = typename T::Real;
     const std::int32_t pos = here.PosNode();
     const std::int32_t neg = here.NegNode();
@@ -114,11 +139,14 @@ void LoadPiecewise(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<
 
 // Junction DC per unit of areaM at the per-junction voltage vd: {current, conductance}.
 template <class T>
-std::pair<RealOf<T>, RealOf<T>> JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model,
+[[gnu::always_inline]] inline std::pair<RealOf<T>, RealOf<T>> JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model,
                                                  const DIOinstance<T>& here, RealOf<T> vd) {
     using R = RealOf<T>;
     const R gmax = static_cast<R>(circuit->CKTgmax);
-    const R gu = static_cast<R>(circuit->CKTgmin) / here.areaM;
+    // A quotient by 1 is its dividend to the bit: the usual unit area and
+    // multiplier spare the division.
+    const R gmin = static_cast<R>(circuit->CKTgmin);
+    const R gu = here.areaM == R(1) ? gmin : gmin / here.areaM;
     const R e = here.tIs > R(0) ? ExpQuiet(vd * here.invNVt) : R(0);
     const R id = here.tIs * (e - R(1));
     const R gdiff = here.tIs * here.invNVt * e;
@@ -184,8 +212,9 @@ std::pair<RealOf<T>, RealOf<T>> JunctionCurrent(const CKTcircuit<T>* circuit, co
     return {current, g};
 }
 
+// Inlined into the load's processor builds.
 template <class T>
-void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
+[[gnu::always_inline]] inline void LoadJunction(DioStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
     using R = typename T::Real;
     const std::uint32_t mode = circuit->mode;
     std::vector<R>& s0 = circuit->states[0];
@@ -201,6 +230,10 @@ void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T
     const R gmax = static_cast<R>(circuit->CKTgmax);
     const R gmin = static_cast<R>(circuit->CKTgmin);
     const auto at = [](const std::vector<R>& v, std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
+    // Per junction of the series count n; a single junction (the usual case)
+    // divides by 1, which gives the dividend to the bit, so it divides not at all.
+    const bool single = here.n == R(1);
+    const auto perJunction = [&](R x) { return single ? x : x / here.n; };
 
     // 1-2: the junction voltages (totals over the series junctions).
     R vd;
@@ -260,8 +293,8 @@ void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T
         StampConductance(s, sw, pos, here.swSw, here.swPos, here.posSw, here.posPos, here.gSw);
 
     // 4-5: per-junction voltages and the sidewall current.
-    vd /= here.n;
-    vsw /= here.n;
+    vd = perJunction(vd);
+    vsw = perJunction(vsw);
     R isw = 0;
     R gdsw = 0;
     if (sidewall && here.tIsw > R(0)) {
@@ -276,7 +309,7 @@ void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T
             gdsw = gmax;
         }
         const R ceqsw = isw - gdsw * vsw;
-        const R gsw = gmin + gdsw / here.n;
+        const R gsw = gmin + perJunction(gdsw);
         StampConductance(s, sw, neg, here.swSw, here.swNeg, here.negSw, here.negNeg, gsw);
         StampCurrent(s, rhs, neg, sw, ceqsw);
         here.gSwDc = gsw;
@@ -352,7 +385,7 @@ void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T
                 R geqs = 0;
                 NIintegrateGeq(circuit, &geqs, static_cast<int>(st + 7), cs);
                 const R ceq = s0[st + 8] - vsw * geqs;
-                const R g = geqs / here.n;
+                const R g = perJunction(geqs);
                 StampConductance(s, sw, neg, here.swSw, here.swNeg, here.negSw, here.negNeg, g);
                 StampCurrent(s, rhs, neg, sw, ceq);
                 here.gSwCap = g;
@@ -371,13 +404,13 @@ void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T
     if (limited && !((mode & MODEINITFIX) && here.Off())) MarkNotConverged(circuit, here);
 
     // 9-11: state and the junction's companion model.
-    s0[st] = vd * here.n;
-    s0[st + 6] = vsw * here.n;
+    s0[st] = single ? vd : vd * here.n;
+    s0[st + 6] = single ? vsw : vsw * here.n;
     s0[st + 1] = cd;
     s0[st + 2] = gd;
     s0[st + 9] = isw;
     const R cdeq = cd - vd * gd;
-    const R G = gd / here.n + here.gLeak;
+    const R G = perJunction(gd) + here.gLeak;
     const R gt = G + here.gPar;
     if (here.gSpr == R(0) && !(mode & MODEINITPRED)) {
         here.gLin = gt;
@@ -434,9 +467,11 @@ void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T
 } // namespace
 
 template <class T>
-void DIOload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+[[TARVEX_CPU_CLONES]] void DIOload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
+                                   SolverWorker<T>* worker) {
     using R = typename T::Real;
-    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerDiode);
+    DeferredStamps<T> list(*worker, *circuit->owner, kMostStampsPerDiode);
+    DioStamps<T> stamps(list);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const bool prefetch = WorthPrefetching<DIOinstance<T>>(last - first);
     for (std::size_t i = first; i < last; ++i) {

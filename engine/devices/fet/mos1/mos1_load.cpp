@@ -24,18 +24,23 @@ inline RealOf<T> Mos1Channel::Current(const MOS1model<T>& model, MOS1instance<T>
                                RealOf<T> lvds, RealOf<T>, RealOf<T>) {
     using R = RealOf<T>;
     const R type = static_cast<R>(model.type);
+    // At zero bulk bias (either sign) tPhi - lvbs is tPhi itself, so the root
+    // and the body factor are the ones the temperature pass kept.
+    const bool zeroBias = lvbs == R(0);
     R sarg;
-    if (lvbs <= R(0)) {
+    if (zeroBias) {
+        sarg = here.sqrtPhi;
+    } else if (lvbs < R(0)) {
         sarg = std::sqrt(here.tPhi - lvbs);
     } else {
-        const R sphi = std::sqrt(here.tPhi);
+        const R sphi = here.sqrtPhi;
         sarg = sphi - lvbs / (R(2) * sphi);
         if (sarg <= R(0)) sarg = 0;
     }
     const R von = type * here.tVbi + model.gamma * sarg;
     const R vgst = lvgs - von;
     const R vdsat = vgst > R(0) ? vgst : R(0);
-    const R arg = sarg > R(0) ? model.gamma / (R(2) * sarg) : R(0);
+    const R arg = zeroBias ? here.bodyArgAtZero : sarg > R(0) ? model.gamma / (R(2) * sarg) : R(0);
     R cdrain = 0;
     if (vgst <= R(0)) {
         here.gm = here.gds = here.gmbs = 0;

@@ -6,6 +6,8 @@
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/netlist/solver_globals.h"
 
+#include <cmath>
+
 namespace tarvex {
 
 namespace {
@@ -27,8 +29,12 @@ template <class T> void MOS1temp(CKTcircuit<T>* circuit) {
         MOSoxideThickness(g, model, 1, kMos1ThinOxide, 0.0);
         MOSoxideCapacitance<MOS1model<T>, T>(model);
         if (model.cox != R(0)) MOSfromDoping<MOS1model<T>, T>(model, nv);
-        for (MOS1instance<T>& here : entry.instances)
-            if (here.IsLive() && here.m != R(0)) MOStempInstance(circuit, model, nv, here, kMos1TempRules);
+        for (MOS1instance<T>& here : entry.instances) {
+            if (!here.IsLive() || here.m == R(0)) continue;
+            MOStempInstance(circuit, model, nv, here, kMos1TempRules);
+            here.sqrtPhi = std::sqrt(here.tPhi);
+            here.bodyArgAtZero = here.sqrtPhi > R(0) ? model.gamma / (R(2) * here.sqrtPhi) : R(0);
+        }
     }
 }
 

@@ -162,20 +162,26 @@ template <class R>
 [[gnu::always_inline]] inline void JunctionCurrent(R satCur, R v, R nvt, R gmin, R gmax, MosJunctionMemo<R>& memo,
                                                    R& current, R& conductance) {
     if (!(satCur > R(0))) return;
-    const R x = v / nvt;
+    // Plain equality: the quotient, exp and slope take +0 and -0 alike (a
+    // p-channel source junction sits at -0 while iterating and at +0 when
+    // predicted).
+    const bool same = v == memo.v && nvt == memo.nvt && satCur == memo.satCur;
+    const R x = same ? memo.x : v / nvt;
     if (DeepInReverse(satCur, x, nvt, gmin, gmax)) {
         current = -satCur;
         conductance = gmin;
         return;
     }
-    // Plain equality: exp takes +0 and -0 alike (a p-channel source junction
-    // sits at -0 while iterating and at +0 when predicted).
-    if (!(x == memo.expArg)) {
-        memo.expArg = x;
+    if (!same) {
+        memo.v = v;
+        memo.nvt = nvt;
+        memo.satCur = satCur;
+        memo.x = x;
         memo.e = ExpQuiet(x);
+        memo.slope = satCur * memo.e / nvt;
     }
     const R e = memo.e;
-    conductance = satCur * e / nvt + gmin;
+    conductance = memo.slope + gmin;
     if (conductance > gmax) {
         const R vlim = nvt * LogQuiet(nvt * (gmax - gmin) / satCur);
         conductance = gmax;
@@ -197,15 +203,16 @@ template <class I, class T = typename I::Number>
     const R tt = model.tt;
     if (v < here.tDepCap) {
         const R pb = here.tBulkPot;
-        const R a = R(1) - v / pb; // never -0, so equal keys are the same number
-        if (!(a == memo.a && model.mj == memo.mj && model.mjsw == memo.mjsw)) {
+        if (!(v == memo.chargeV && pb == memo.pb && model.mj == memo.mj && model.mjsw == memo.mjsw)) {
+            const R a = R(1) - v / pb;
             const auto power = [a](R exponent) {
                 return exponent == R(0.5) ? R(1) / std::sqrt(a) : ExpQuiet(-exponent * LogQuiet(a));
             };
             const auto integral = [a](R x, R ax) {
                 return std::fabs(R(1) - x) > R(1e-5) ? (R(1) - a * ax) / (R(1) - x) : -LogQuiet(a);
             };
-            memo.a = a;
+            memo.chargeV = v;
+            memo.pb = pb;
             memo.mj = model.mj;
             memo.mjsw = model.mjsw;
             memo.s = power(model.mj);

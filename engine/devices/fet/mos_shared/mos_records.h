@@ -156,16 +156,18 @@ enum MosState : std::uint32_t {
     kMosStateCount = 26,
 };
 
-// The last arguments and values of one bulk junction's transcendentals, so that
-// a load at the same junction voltage (a source tied to the bulk, a node at
-// rest) reuses them: e = exp(v / nvt) and, for a = 1 - v / pb, the depletion
-// factors s = a^-mj, ssw = a^-mjsw and their charge integrals. Keyed on the
-// exact arguments, a reuse gives the very value a new evaluation would; the
-// keys start as not-a-number, which matches nothing.
+// The last arguments and values of one bulk junction's quotients and
+// transcendentals, so that a load at the same junction voltage (a source tied
+// to the bulk, a node at rest) reuses them: for the current x = v / nvt,
+// e = exp(x) and the slope satCur * e / nvt; for the charge a = 1 - v / pb, the
+// depletion factors s = a^-mj, ssw = a^-mjsw and their charge integrals. Keyed
+// on the exact arguments (+0 and -0 alike: every value is the same for both),
+// a reuse gives the very value a new evaluation would; the keys start as
+// not-a-number, which matches nothing.
 template <class R> struct MosJunctionMemo {
     static constexpr R kNone = std::numeric_limits<R>::quiet_NaN();
-    R expArg = kNone, e = 0;
-    R a = kNone, mj = 0, mjsw = 0, s = 0, ssw = 0, integral = 0, integralSw = 0;
+    R v = kNone, nvt = kNone, satCur = kNone, x = 0, e = 0, slope = 0;
+    R chargeV = kNone, pb = kNone, mj = 0, mjsw = 0, s = 0, ssw = 0, integral = 0, integralSw = 0;
 };
 
 // The parameters every level's model has. M is the level's model class, I its instance class.
