@@ -63,9 +63,19 @@ public:
     }
     // Appends x and returns where it went; `moved` tells that the list moved.
     std::size_t Append(std::int32_t list, const Item& x, Real re, Real im, bool& moved) {
+        moved = MakeRoom(list, 1);
+        return Put(list, x, re, im);
+    }
+    // Room for `count` more items on a list at once; whether the list moved.
+    bool MakeRoom(std::int32_t list, std::int32_t count) {
         Segment& s = m_lists[static_cast<std::size_t>(list)];
-        moved = s.length == s.capacity;
-        if (moved) Grow(s);
+        if (s.capacity - s.length >= count) return false;
+        Grow(s, s.length + count);
+        return true;
+    }
+    // Appends x where MakeRoom made room, and returns where it went.
+    std::size_t Put(std::int32_t list, const Item& x, Real re, Real im) {
+        Segment& s = m_lists[static_cast<std::size_t>(list)];
         const std::size_t at = s.start + static_cast<std::size_t>(s.length++);
         m_items[at] = x;
         if (m_values) m_re[at] = re;
@@ -104,8 +114,9 @@ private:
         if (m_values) m_re.resize(size);
         if (m_complex) m_im.resize(size);
     }
-    void Grow(Segment& s) {
-        const std::int32_t capacity = s.capacity < 4 ? 8 : 2 * s.capacity;
+    void Grow(Segment& s, std::int32_t least) {
+        std::int32_t capacity = s.capacity < 4 ? 8 : 2 * s.capacity;
+        while (capacity < least) capacity *= 2;
         const std::size_t start = m_items.size();
         Resize(start + static_cast<std::size_t>(capacity));
         const auto from = static_cast<std::ptrdiff_t>(s.start), to = static_cast<std::ptrdiff_t>(start);
@@ -252,16 +263,33 @@ private:
         m_slot.push_back(0);
         bool moved;
         const std::size_t at = m_rows.Append(row, {col, entry}, re, im, moved);
-        if (moved) {
-            const Item* items = m_rows.Items();
-            const std::size_t start = m_rows.Start(row);
-            for (std::size_t k = start; k < start + static_cast<std::size_t>(m_rows.Length(row)); ++k)
-                m_slot[static_cast<std::size_t>(items[k].entry)] = static_cast<std::uint32_t>(k);
-        } else {
+        if (moved)
+            SlotsOfRow(row);
+        else
             m_slot[static_cast<std::size_t>(entry)] = static_cast<std::uint32_t>(at);
-        }
         m_cols.Append(col, {row, entry}, 0, 0, moved);
         return entry;
+    }
+    // The places of a row's entries, after its list moved.
+    void SlotsOfRow(std::int32_t row) {
+        const Item* items = m_rows.Items();
+        const std::size_t start = m_rows.Start(row);
+        for (std::size_t k = start; k < start + static_cast<std::size_t>(m_rows.Length(row)); ++k)
+            m_slot[static_cast<std::size_t>(items[k].entry)] = static_cast<std::uint32_t>(k);
+    }
+    // Room for `count` new entries at once, numbered on from the one returned; their
+    // kept values start at zero. Their fill-in notes go at the end of the step's.
+    std::int32_t NewEntries(std::size_t count, MadeFill*& notes) {
+        const std::size_t first = m_re.size();
+        m_re.resize(first + count);
+        if (m_complex) m_im.resize(first + count);
+        m_rowOf.resize(first + count);
+        m_colOf.resize(first + count);
+        m_slot.resize(first + count);
+        const std::size_t made = m_stepFills.size();
+        m_stepFills.resize(made + count);
+        notes = m_stepFills.data() + made;
+        return static_cast<std::int32_t>(first);
     }
 
     // Where an active entry's value is (on its row's list, or in the dense block),
@@ -491,18 +519,22 @@ private:
         Real* im = m_complex ? m_denseIm.data() + base : nullptr;
         const Real* ure = m_uRe.data();
         const Real* uim = m_uIm.data();
-        for (std::size_t k = 0; k < nu; ++k) {
-            const auto at = static_cast<std::size_t>(column[k]);
-            if (entry[at] != kNone) continue;
-            const auto e = static_cast<std::int32_t>(m_re.size());
-            m_re.push_back(0);
-            if (m_complex) m_im.push_back(0);
-            m_rowOf.push_back(l.id);
-            m_colOf.push_back(upper[k].id);
-            m_slot.push_back(static_cast<std::uint32_t>(base + at));
-            entry[at] = e;
-            if (l.position == upper[k].position) m_diag[static_cast<std::size_t>(l.position)] = e;
-            m_stepFills.push_back({static_cast<std::int32_t>(k), li, e});
+        std::size_t missing = 0;
+        for (std::size_t k = 0; k < nu; ++k) missing += entry[column[k]] == kNone;
+        if (missing != 0) {
+            MadeFill* notes;
+            std::int32_t e = NewEntries(missing, notes);
+            for (std::size_t k = 0; k < nu; ++k) {
+                const auto at = static_cast<std::size_t>(column[k]);
+                if (entry[at] != kNone) continue;
+                const auto x = static_cast<std::size_t>(e);
+                m_rowOf[x] = l.id;
+                m_colOf[x] = upper[k].id;
+                m_slot[x] = static_cast<std::uint32_t>(base + at);
+                entry[at] = e;
+                if (l.position == upper[k].position) m_diag[static_cast<std::size_t>(l.position)] = e;
+                *notes++ = {static_cast<std::int32_t>(k), li, e++};
+            }
         }
         bool nan = false;
         if (im) {
@@ -937,6 +969,11 @@ private:
             }
             const std::int32_t met = m_complex ? UpdateRow<true>(l.id, lr, lm, stamp) : UpdateRow<false>(l.id, lr, lm, stamp);
             if (met == nu) continue;
+            // The row's fill-ins are made together: their entries and the room on the
+            // row's list at once.
+            MadeFill* notes;
+            std::int32_t entry = NewEntries(static_cast<std::size_t>(nu - met), notes);
+            if (m_rows.MakeRoom(l.id, nu - met)) SlotsOfRow(l.id);
             for (std::int32_t k = 0; k < nu; ++k) {
                 const auto u = static_cast<std::size_t>(k);
                 if (m_seen[u] == stamp) continue;
@@ -948,10 +985,16 @@ private:
                 } else {
                     re -= m_uRe[u] * lr;
                 }
+                m_nan |= re != re || im != im;
                 const Placed& up = upper[u];
-                const std::int32_t entry = AddEntry(l.id, up.id, re, im);
+                const auto x = static_cast<std::size_t>(entry);
+                m_rowOf[x] = l.id;
+                m_colOf[x] = up.id;
+                m_slot[x] = static_cast<std::uint32_t>(m_rows.Put(l.id, {up.id, entry}, re, im));
+                bool moved;
+                m_cols.Append(up.id, {l.id, entry}, 0, 0, moved);
                 if (l.position == up.position) m_diag[static_cast<std::size_t>(l.position)] = entry;
-                m_stepFills.push_back({k, static_cast<std::int32_t>(li), entry});
+                *notes++ = {k, static_cast<std::int32_t>(li), entry++};
             }
         }
         // The list form makes the fill-ins column by column of the pivot row, each
