@@ -473,9 +473,11 @@ private:
         m_denseRe.assign(m_denseSide * m_denseSide, Real(0));
         m_denseIm.assign(m_complex ? m_denseSide * m_denseSide : 0, Real(0));
         m_denseEntry.assign(m_denseSide * m_denseSide, kNone);
+        m_denseCount.assign(m_denseSide, 0);
         for (const std::int32_t r : m_activeRows) {
             const std::size_t base = DenseBase(r);
             ForRow(r, [&](const Item& x, std::size_t from) {
+                ++m_denseCount[static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(r)])];
                 const std::size_t at = base + static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(x.other)]);
                 m_denseRe[at] = m_rows.Re()[from];
                 if (m_complex) m_denseIm[at] = m_rows.Im()[from];
@@ -519,8 +521,13 @@ private:
         Real* im = m_complex ? m_denseIm.data() + base : nullptr;
         const Real* ure = m_uRe.data();
         const Real* uim = m_uIm.data();
+        // A row of the pivot column holds an entry there and, once it is full, one
+        // in every other active column: then none is missing.
+        std::int32_t& held = m_denseCount[static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(l.id)])];
         std::size_t missing = 0;
-        for (std::size_t k = 0; k < nu; ++k) missing += entry[column[k]] == kNone;
+        if (static_cast<std::size_t>(held) <= m_activeCols.size())
+            for (std::size_t k = 0; k < nu; ++k) missing += entry[column[k]] == kNone;
+        held += static_cast<std::int32_t>(missing) - 1; // and its entry in the pivot column leaves
         if (missing != 0) {
             MadeFill* notes;
             std::int32_t e = NewEntries(missing, notes);
@@ -1122,6 +1129,7 @@ private:
     std::vector<std::int32_t> m_activeRows, m_activeCols, m_upperColumn;
     std::vector<Real> m_denseRe, m_denseIm;
     std::vector<std::int32_t> m_denseEntry; // per place of the block, its entry or kNone
+    std::vector<std::int32_t> m_denseCount; // per row of the block, its active entries
     bool m_complex = false;
     bool m_nan = false; // a NaN has reached the active part: order-dependent rules apply
     // Per row (column) number at the start: its position, and per position the number.
