@@ -33,6 +33,7 @@ namespace {
 
 constexpr std::int32_t kNone = -1;
 constexpr std::int32_t kGone = -2; // the mark of a column that has left the active part
+constexpr std::int32_t kUnmarked = 0; // the mark of a column not in the pivot row: the spare multiplier's
 
 // An entry on a row's list (its column) or a column's (its row).
 struct Item {
@@ -195,7 +196,7 @@ private:
             std::iota(v->begin(), v->end(), 0);
         }
         m_rowGone.assign(slots, 0);
-        m_mark.assign(slots, kNone);
+        m_mark.assign(slots, kUnmarked);
         for (std::int32_t i = 1; i < step; ++i) {
             m_rowGone[static_cast<std::size_t>(i)] = 1;
             m_mark[static_cast<std::size_t>(i)] = kGone;
@@ -519,8 +520,8 @@ private:
         std::int32_t* entry = m_denseEntry.data() + base;
         Real* re = m_denseRe.data() + base;
         Real* im = m_complex ? m_denseIm.data() + base : nullptr;
-        const Real* ure = m_uRe.data();
-        const Real* uim = m_uIm.data();
+        const Real* ure = m_uRe.data() + 1;
+        const Real* uim = m_uIm.data() + 1;
         // A row of the pivot column holds an entry there and, once it is full, one
         // in every other active column: then none is missing.
         std::int32_t& held = m_denseCount[static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(l.id)])];
@@ -930,9 +931,9 @@ private:
         std::sort(upper.begin(), upper.end(), byPosition);
         std::sort(lower.begin(), lower.end(), byPosition);
         const auto nu = static_cast<std::int32_t>(upper.size());
-        m_uRe.resize(upper.size() + 1); // and the spare of UpdateRow, zero
+        m_uRe.resize(upper.size() + 1); // the spare of UpdateRow first, then the pivot row's
         m_uIm.resize(upper.size() + 1);
-        m_uRe.back() = m_uIm.back() = 0;
+        m_uRe[0] = m_uIm[0] = 0;
         for (std::size_t k = 0; k < upper.size(); ++k) {
             const std::size_t at = Value(upper[k].entry);
             Real& ur = Re(at);
@@ -942,16 +943,16 @@ private:
                 const Real i = ur * pi + ui * pr;
                 ur = r;
                 ui = i;
-                m_uIm[k] = i;
+                m_uIm[k + 1] = i;
                 m_nan |= i != i;
             } else {
                 ur *= pr;
-                m_uIm[k] = 0;
+                m_uIm[k + 1] = 0;
             }
             m_nan |= ur != ur;
             Keep(upper[k].entry, at);
-            m_uRe[k] = ur;
-            m_mark[static_cast<std::size_t>(upper[k].id)] = static_cast<std::int32_t>(k);
+            m_uRe[k + 1] = ur;
+            m_mark[static_cast<std::size_t>(upper[k].id)] = static_cast<std::int32_t>(k) + 1;
         }
         for (const Placed& l : lower) Keep(l.entry, Value(l.entry));
         m_mark[static_cast<std::size_t>(pivotCol)] = kGone;
@@ -982,7 +983,7 @@ private:
             std::int32_t entry = NewEntries(static_cast<std::size_t>(nu - met), notes);
             if (m_rows.MakeRoom(l.id, nu - met)) SlotsOfRow(l.id);
             for (std::int32_t k = 0; k < nu; ++k) {
-                const auto u = static_cast<std::size_t>(k);
+                const auto u = static_cast<std::size_t>(k) + 1;
                 if (m_seen[u] == stamp) continue;
                 // A new element starts at zero and takes the update as the others do.
                 Real re = 0, im = 0;
@@ -993,7 +994,7 @@ private:
                     re -= m_uRe[u] * lr;
                 }
                 m_nan |= re != re || im != im;
-                const Placed& up = upper[u];
+                const Placed& up = upper[u - 1];
                 const auto x = static_cast<std::size_t>(entry);
                 m_rowOf[x] = l.id;
                 m_colOf[x] = up.id;
@@ -1027,7 +1028,7 @@ private:
             SetProduct(f, col, MarkowitzProduct(f.MarkowitzRow[col], f.MarkowitzCol[col]));
             if (f.MarkowitzRow[col] != 0 && f.MarkowitzCol[col] == 1) --f.Singletons;
         }
-        for (const Placed& u : upper) m_mark[static_cast<std::size_t>(u.id)] = kNone;
+        for (const Placed& u : upper) m_mark[static_cast<std::size_t>(u.id)] = kUnmarked;
         for (const Placed& l : lower) {
             const std::int32_t r = l.position;
             --f.MarkowitzRow[r];
@@ -1066,8 +1067,8 @@ private:
         Real* ure = m_uRe.data();
         Real* uim = m_uIm.data();
         std::int32_t* seen = m_seen.data();
-        const auto spare = static_cast<std::int32_t>(m_uRe.size()) - 1;
-        ure[spare] = uim[spare] = std::signbit(lr) ? -Real(0) : Real(0);
+        ure[0] = uim[0] = std::signbit(lr) ? -Real(0) : Real(0); // the spare
+
         std::int32_t met = 0;
         for (std::size_t at = start; at < end;) {
             const std::int32_t mk = mark[items[at].other];
@@ -1080,14 +1081,14 @@ private:
                 }
                 continue;
             }
-            const std::int32_t negative = mk >> 31; // -1 where the column is not in the pivot row
-            met += 1 + negative;
-            std::int32_t u = mk;
-            if constexpr (BySpare) {
-                u = (mk & ~negative) | (spare & negative);
-            } else if (negative) {
-                ++at;
-                continue;
+            // A column not in the pivot row is marked with the spare's index.
+            met += mk != kUnmarked;
+            const std::int32_t u = mk;
+            if constexpr (!BySpare) {
+                if (mk == kUnmarked) {
+                    ++at;
+                    continue;
+                }
             }
             if constexpr (Complex) {
                 re[at] -= ure[u] * lr - uim[u] * lm;
@@ -1135,8 +1136,8 @@ private:
     // Per row (column) number at the start: its position, and per position the number.
     std::vector<std::int32_t> m_rowAt, m_colAt, m_posOfRow, m_posOfCol;
     std::vector<std::uint8_t> m_rowGone;
-    // Per column number: kGone once eliminated; during an elimination the index of
-    // its entry in the pivot row; else kNone.
+    // Per column number: kGone once eliminated; during an elimination one past the
+    // index of its entry in the pivot row; else kUnmarked.
     std::vector<std::int32_t> m_mark;
     std::vector<std::int32_t> m_diag; // per position, the entry there or kNone
     // Per entry: the value it left the active part with, its row and column numbers.
