@@ -33,6 +33,7 @@ namespace {
 
 constexpr std::int32_t kNone = -1;
 constexpr std::int32_t kGone = -2; // the mark of a column that has left the active part
+constexpr std::int32_t kUnmarked = 0; // the mark of a column not in the pivot row: the spare multiplier's
 
 // An entry on a row's list (its column) or a column's (its row).
 struct Item {
@@ -63,9 +64,19 @@ public:
     }
     // Appends x and returns where it went; `moved` tells that the list moved.
     std::size_t Append(std::int32_t list, const Item& x, Real re, Real im, bool& moved) {
+        moved = MakeRoom(list, 1);
+        return Put(list, x, re, im);
+    }
+    // Room for `count` more items on a list at once; whether the list moved.
+    bool MakeRoom(std::int32_t list, std::int32_t count) {
         Segment& s = m_lists[static_cast<std::size_t>(list)];
-        moved = s.length == s.capacity;
-        if (moved) Grow(s);
+        if (s.capacity - s.length >= count) return false;
+        Grow(s, s.length + count);
+        return true;
+    }
+    // Appends x where MakeRoom made room, and returns where it went.
+    std::size_t Put(std::int32_t list, const Item& x, Real re, Real im) {
+        Segment& s = m_lists[static_cast<std::size_t>(list)];
         const std::size_t at = s.start + static_cast<std::size_t>(s.length++);
         m_items[at] = x;
         if (m_values) m_re[at] = re;
@@ -104,8 +115,9 @@ private:
         if (m_values) m_re.resize(size);
         if (m_complex) m_im.resize(size);
     }
-    void Grow(Segment& s) {
-        const std::int32_t capacity = s.capacity < 4 ? 8 : 2 * s.capacity;
+    void Grow(Segment& s, std::int32_t least) {
+        std::int32_t capacity = s.capacity < 4 ? 8 : 2 * s.capacity;
+        while (capacity < least) capacity *= 2;
         const std::size_t start = m_items.size();
         Resize(start + static_cast<std::size_t>(capacity));
         const auto from = static_cast<std::ptrdiff_t>(s.start), to = static_cast<std::ptrdiff_t>(start);
@@ -184,7 +196,7 @@ private:
             std::iota(v->begin(), v->end(), 0);
         }
         m_rowGone.assign(slots, 0);
-        m_mark.assign(slots, kNone);
+        m_mark.assign(slots, kUnmarked);
         for (std::int32_t i = 1; i < step; ++i) {
             m_rowGone[static_cast<std::size_t>(i)] = 1;
             m_mark[static_cast<std::size_t>(i)] = kGone;
@@ -252,16 +264,33 @@ private:
         m_slot.push_back(0);
         bool moved;
         const std::size_t at = m_rows.Append(row, {col, entry}, re, im, moved);
-        if (moved) {
-            const Item* items = m_rows.Items();
-            const std::size_t start = m_rows.Start(row);
-            for (std::size_t k = start; k < start + static_cast<std::size_t>(m_rows.Length(row)); ++k)
-                m_slot[static_cast<std::size_t>(items[k].entry)] = static_cast<std::uint32_t>(k);
-        } else {
+        if (moved)
+            SlotsOfRow(row);
+        else
             m_slot[static_cast<std::size_t>(entry)] = static_cast<std::uint32_t>(at);
-        }
         m_cols.Append(col, {row, entry}, 0, 0, moved);
         return entry;
+    }
+    // The places of a row's entries, after its list moved.
+    void SlotsOfRow(std::int32_t row) {
+        const Item* items = m_rows.Items();
+        const std::size_t start = m_rows.Start(row);
+        for (std::size_t k = start; k < start + static_cast<std::size_t>(m_rows.Length(row)); ++k)
+            m_slot[static_cast<std::size_t>(items[k].entry)] = static_cast<std::uint32_t>(k);
+    }
+    // Room for `count` new entries at once, numbered on from the one returned; their
+    // kept values start at zero. Their fill-in notes go at the end of the step's.
+    std::int32_t NewEntries(std::size_t count, MadeFill*& notes) {
+        const std::size_t first = m_re.size();
+        m_re.resize(first + count);
+        if (m_complex) m_im.resize(first + count);
+        m_rowOf.resize(first + count);
+        m_colOf.resize(first + count);
+        m_slot.resize(first + count);
+        const std::size_t made = m_stepFills.size();
+        m_stepFills.resize(made + count);
+        notes = m_stepFills.data() + made;
+        return static_cast<std::int32_t>(first);
     }
 
     // Where an active entry's value is (on its row's list, or in the dense block),
@@ -445,9 +474,11 @@ private:
         m_denseRe.assign(m_denseSide * m_denseSide, Real(0));
         m_denseIm.assign(m_complex ? m_denseSide * m_denseSide : 0, Real(0));
         m_denseEntry.assign(m_denseSide * m_denseSide, kNone);
+        m_denseCount.assign(m_denseSide, 0);
         for (const std::int32_t r : m_activeRows) {
             const std::size_t base = DenseBase(r);
             ForRow(r, [&](const Item& x, std::size_t from) {
+                ++m_denseCount[static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(r)])];
                 const std::size_t at = base + static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(x.other)]);
                 m_denseRe[at] = m_rows.Re()[from];
                 if (m_complex) m_denseIm[at] = m_rows.Im()[from];
@@ -489,20 +520,29 @@ private:
         std::int32_t* entry = m_denseEntry.data() + base;
         Real* re = m_denseRe.data() + base;
         Real* im = m_complex ? m_denseIm.data() + base : nullptr;
-        const Real* ure = m_uRe.data();
-        const Real* uim = m_uIm.data();
-        for (std::size_t k = 0; k < nu; ++k) {
-            const auto at = static_cast<std::size_t>(column[k]);
-            if (entry[at] != kNone) continue;
-            const auto e = static_cast<std::int32_t>(m_re.size());
-            m_re.push_back(0);
-            if (m_complex) m_im.push_back(0);
-            m_rowOf.push_back(l.id);
-            m_colOf.push_back(upper[k].id);
-            m_slot.push_back(static_cast<std::uint32_t>(base + at));
-            entry[at] = e;
-            if (l.position == upper[k].position) m_diag[static_cast<std::size_t>(l.position)] = e;
-            m_stepFills.push_back({static_cast<std::int32_t>(k), li, e});
+        const Real* ure = m_uRe.data() + 1;
+        const Real* uim = m_uIm.data() + 1;
+        // A row of the pivot column holds an entry there and, once it is full, one
+        // in every other active column: then none is missing.
+        std::int32_t& held = m_denseCount[static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(l.id)])];
+        std::size_t missing = 0;
+        if (static_cast<std::size_t>(held) <= m_activeCols.size())
+            for (std::size_t k = 0; k < nu; ++k) missing += entry[column[k]] == kNone;
+        held += static_cast<std::int32_t>(missing) - 1; // and its entry in the pivot column leaves
+        if (missing != 0) {
+            MadeFill* notes;
+            std::int32_t e = NewEntries(missing, notes);
+            for (std::size_t k = 0; k < nu; ++k) {
+                const auto at = static_cast<std::size_t>(column[k]);
+                if (entry[at] != kNone) continue;
+                const auto x = static_cast<std::size_t>(e);
+                m_rowOf[x] = l.id;
+                m_colOf[x] = upper[k].id;
+                m_slot[x] = static_cast<std::uint32_t>(base + at);
+                entry[at] = e;
+                if (l.position == upper[k].position) m_diag[static_cast<std::size_t>(l.position)] = e;
+                *notes++ = {static_cast<std::int32_t>(k), li, e++};
+            }
         }
         bool nan = false;
         if (im) {
@@ -891,9 +931,9 @@ private:
         std::sort(upper.begin(), upper.end(), byPosition);
         std::sort(lower.begin(), lower.end(), byPosition);
         const auto nu = static_cast<std::int32_t>(upper.size());
-        m_uRe.resize(upper.size() + 1); // and the spare of UpdateRow, zero
+        m_uRe.resize(upper.size() + 1); // the spare of UpdateRow first, then the pivot row's
         m_uIm.resize(upper.size() + 1);
-        m_uRe.back() = m_uIm.back() = 0;
+        m_uRe[0] = m_uIm[0] = 0;
         for (std::size_t k = 0; k < upper.size(); ++k) {
             const std::size_t at = Value(upper[k].entry);
             Real& ur = Re(at);
@@ -903,16 +943,16 @@ private:
                 const Real i = ur * pi + ui * pr;
                 ur = r;
                 ui = i;
-                m_uIm[k] = i;
+                m_uIm[k + 1] = i;
                 m_nan |= i != i;
             } else {
                 ur *= pr;
-                m_uIm[k] = 0;
+                m_uIm[k + 1] = 0;
             }
             m_nan |= ur != ur;
             Keep(upper[k].entry, at);
-            m_uRe[k] = ur;
-            m_mark[static_cast<std::size_t>(upper[k].id)] = static_cast<std::int32_t>(k);
+            m_uRe[k + 1] = ur;
+            m_mark[static_cast<std::size_t>(upper[k].id)] = static_cast<std::int32_t>(k) + 1;
         }
         for (const Placed& l : lower) Keep(l.entry, Value(l.entry));
         m_mark[static_cast<std::size_t>(pivotCol)] = kGone;
@@ -937,8 +977,13 @@ private:
             }
             const std::int32_t met = m_complex ? UpdateRow<true>(l.id, lr, lm, stamp) : UpdateRow<false>(l.id, lr, lm, stamp);
             if (met == nu) continue;
+            // The row's fill-ins are made together: their entries and the room on the
+            // row's list at once.
+            MadeFill* notes;
+            std::int32_t entry = NewEntries(static_cast<std::size_t>(nu - met), notes);
+            if (m_rows.MakeRoom(l.id, nu - met)) SlotsOfRow(l.id);
             for (std::int32_t k = 0; k < nu; ++k) {
-                const auto u = static_cast<std::size_t>(k);
+                const auto u = static_cast<std::size_t>(k) + 1;
                 if (m_seen[u] == stamp) continue;
                 // A new element starts at zero and takes the update as the others do.
                 Real re = 0, im = 0;
@@ -948,10 +993,16 @@ private:
                 } else {
                     re -= m_uRe[u] * lr;
                 }
-                const Placed& up = upper[u];
-                const std::int32_t entry = AddEntry(l.id, up.id, re, im);
+                m_nan |= re != re || im != im;
+                const Placed& up = upper[u - 1];
+                const auto x = static_cast<std::size_t>(entry);
+                m_rowOf[x] = l.id;
+                m_colOf[x] = up.id;
+                m_slot[x] = static_cast<std::uint32_t>(m_rows.Put(l.id, {up.id, entry}, re, im));
+                bool moved;
+                m_cols.Append(up.id, {l.id, entry}, 0, 0, moved);
                 if (l.position == up.position) m_diag[static_cast<std::size_t>(l.position)] = entry;
-                m_stepFills.push_back({k, static_cast<std::int32_t>(li), entry});
+                *notes++ = {k, static_cast<std::int32_t>(li), entry++};
             }
         }
         // The list form makes the fill-ins column by column of the pivot row, each
@@ -977,7 +1028,7 @@ private:
             SetProduct(f, col, MarkowitzProduct(f.MarkowitzRow[col], f.MarkowitzCol[col]));
             if (f.MarkowitzRow[col] != 0 && f.MarkowitzCol[col] == 1) --f.Singletons;
         }
-        for (const Placed& u : upper) m_mark[static_cast<std::size_t>(u.id)] = kNone;
+        for (const Placed& u : upper) m_mark[static_cast<std::size_t>(u.id)] = kUnmarked;
         for (const Placed& l : lower) {
             const std::int32_t r = l.position;
             --f.MarkowitzRow[r];
@@ -1016,8 +1067,8 @@ private:
         Real* ure = m_uRe.data();
         Real* uim = m_uIm.data();
         std::int32_t* seen = m_seen.data();
-        const auto spare = static_cast<std::int32_t>(m_uRe.size()) - 1;
-        ure[spare] = uim[spare] = std::signbit(lr) ? -Real(0) : Real(0);
+        ure[0] = uim[0] = std::signbit(lr) ? -Real(0) : Real(0); // the spare
+
         std::int32_t met = 0;
         for (std::size_t at = start; at < end;) {
             const std::int32_t mk = mark[items[at].other];
@@ -1030,14 +1081,14 @@ private:
                 }
                 continue;
             }
-            const std::int32_t negative = mk >> 31; // -1 where the column is not in the pivot row
-            met += 1 + negative;
-            std::int32_t u = mk;
-            if constexpr (BySpare) {
-                u = (mk & ~negative) | (spare & negative);
-            } else if (negative) {
-                ++at;
-                continue;
+            // A column not in the pivot row is marked with the spare's index.
+            met += mk != kUnmarked;
+            const std::int32_t u = mk;
+            if constexpr (!BySpare) {
+                if (mk == kUnmarked) {
+                    ++at;
+                    continue;
+                }
             }
             if constexpr (Complex) {
                 re[at] -= ure[u] * lr - uim[u] * lm;
@@ -1079,13 +1130,14 @@ private:
     std::vector<std::int32_t> m_activeRows, m_activeCols, m_upperColumn;
     std::vector<Real> m_denseRe, m_denseIm;
     std::vector<std::int32_t> m_denseEntry; // per place of the block, its entry or kNone
+    std::vector<std::int32_t> m_denseCount; // per row of the block, its active entries
     bool m_complex = false;
     bool m_nan = false; // a NaN has reached the active part: order-dependent rules apply
     // Per row (column) number at the start: its position, and per position the number.
     std::vector<std::int32_t> m_rowAt, m_colAt, m_posOfRow, m_posOfCol;
     std::vector<std::uint8_t> m_rowGone;
-    // Per column number: kGone once eliminated; during an elimination the index of
-    // its entry in the pivot row; else kNone.
+    // Per column number: kGone once eliminated; during an elimination one past the
+    // index of its entry in the pivot row; else kUnmarked.
     std::vector<std::int32_t> m_mark;
     std::vector<std::int32_t> m_diag; // per position, the entry there or kNone
     // Per entry: the value it left the active part with, its row and column numbers.
