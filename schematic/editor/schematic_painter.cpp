@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
+#include <deque>
 #include <vector>
 
 namespace tarvex {
@@ -43,6 +45,26 @@ QPen SheetPen(const QColor& colour, double scale, double pixels = 1.5) {
     return pen;
 }
 
+// The face of a text of font index `font`: every paint draws every text of the
+// sheet again, and a face depends on nothing but its size, of which there are a
+// few, so each is made once and kept.
+const QFont& SheetFont(std::int32_t font) {
+    struct Face {
+        int pixels;
+        QFont face;
+    };
+    // Drawn on the GUI thread only. Never destroyed: a face must not outlive the
+    // application's font system; a deque keeps the faces handed out in place.
+    static auto* faces = new std::deque<Face>;
+    const int pixels = std::max(1, RoundAway(FontScaleOf(font) * kSchematicFontSize / 1.5));
+    for (const Face& made : *faces)
+        if (made.pixels == pixels) return made.face;
+    QFont face(QStringLiteral("DejaVu Sans"));
+    face.setPixelSize(pixels);
+    face.setHintingPreference(QFont::PreferNoHinting);
+    return faces->emplace_back(Face{pixels, face}).face;
+}
+
 // Draws placed text lines: each upright in its box, a vertical line turned a
 // quarter turn counter-clockwise so that it reads from bottom to top, and held
 // to the box's side its justification names.
@@ -55,10 +77,7 @@ void DrawPlacedTexts(QPainter& painter, const std::vector<PlacedText>& lines) {
         int side = Qt::AlignHCenter;
         if (line.justify == kJustifyLeft || line.justify == kJustifyVLeft) side = Qt::AlignLeft;
         if (line.justify == kJustifyRight || line.justify == kJustifyVRight) side = Qt::AlignRight;
-        QFont face(QStringLiteral("DejaVu Sans"));
-        face.setPixelSize(std::max(1, RoundAway(FontScaleOf(line.font) * kSchematicFontSize / 1.5)));
-        face.setHintingPreference(QFont::PreferNoHinting);
-        painter.setFont(face);
+        painter.setFont(SheetFont(line.font));
         painter.save();
         painter.translate((line.box[0].x + line.box[1].x) / 2.0, (line.box[0].y + line.box[1].y) / 2.0);
         if (vertical) painter.rotate(-90);

@@ -320,6 +320,7 @@ void SchematicView::showEvent(QShowEvent* event) {
 void SchematicView::paintEvent(QPaintEvent*) {
     QElapsedTimer timer;
     timer.start();
+    ++m_paintCount;
     QPainter painter(this);
     painter.fillRect(rect(), QColor(255, 255, 252));
     painter.save();

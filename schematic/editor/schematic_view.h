@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -66,6 +67,8 @@ public:
     const std::wstring& SearchText() const { return m_searchText; }
     // Seconds the last full paint took.
     double LastPaintSeconds() const { return m_lastPaintSeconds; }
+    // Passes the sheet has been drawn in: what else in the window changes must not add to them.
+    std::uint64_t PaintCount() const { return m_paintCount; }
 
     // What the context click of the select mode edits (the document's small
     // editors); `withKeys` when Control, Alt or Meta was held.
@@ -126,6 +129,7 @@ private:
     QPointF m_panFrom;
     std::wstring m_searchText;
     double m_lastPaintSeconds = 0;
+    std::uint64_t m_paintCount = 0;
 };
 
 } // namespace tarvex

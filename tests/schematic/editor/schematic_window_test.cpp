@@ -22,12 +22,14 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSize>
 #include <QTableWidget>
 #include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -242,6 +244,36 @@ TEST_F(SchematicWindowTest, HaltStopsALongRunWithinATimeStep) {
     ASSERT_TRUE(SpinEventsUntilRunEnds(10)) << "the halt was not honoured";
     EXPECT_LE(progress.SinceHalt(), TransientProgress::OneStep(kLongRunMaxStep));
     EXPECT_EQ(document->StatusText(), L"Simulation halted.");
+}
+
+// The status line follows a run several times a second; the sheet, which the run
+// does not change, is not drawn again for it, and a window narrower than the
+// status text keeps its size.
+TEST_F(SchematicWindowTest, ARunsStatusUpdatesLeaveTheSheetAsDrawn) {
+    SchematicDocument* document = StartLongRun();
+    ASSERT_NE(document, nullptr);
+    document->MainWindow()->resize(480, 400);
+    std::wstring shown;
+    int updates = 0;
+    const auto updatedTo = [&](int count) {
+        return [&, count] {
+            const std::wstring text = document->StatusText();
+            if (text.rfind(L"[Run: 1/1] Simulation Time = ", 0) == 0 && text != shown) {
+                shown = text;
+                ++updates;
+            }
+            return updates >= count;
+        };
+    };
+    // Once the transient is under way the waveform window, opened at its start, follows it.
+    ASSERT_TRUE(SpinUntil(updatedTo(2), 30)) << Narrow(document->StatusText());
+    ASSERT_NE(document->RunLink().Document(), nullptr);
+    const std::uint64_t paints = document->View()->PaintCount();
+    const QSize size = document->MainWindow()->size();
+    ASSERT_TRUE(SpinUntil(updatedTo(7), 30)) << Narrow(document->StatusText());
+    ASSERT_TRUE(IsSpiceRunningFor(document));
+    EXPECT_EQ(document->View()->PaintCount(), paints);
+    EXPECT_EQ(document->MainWindow()->size(), size);
 }
 
 TEST_F(SchematicWindowTest, UndoAfterADragRestoresTheSheetExactlyAndTheDragKeptItsWires) {
