@@ -723,12 +723,9 @@ private:
         MatrixFrame<T>& f = *m_f;
         const std::int32_t size = f.Size;
         SetProduct(f, size + 1, f.MarkowitzProd[step]);
-        std::int32_t minimum = kLargestProduct;
-        std::int32_t chosen = kNone;
-        std::int64_t ties = 0;
-        Real acceptedRatio = 0;
-        for (std::int32_t j = size + 1; (j = ScanProductBlocksDown<ProductTest::AtMost>(f, j, step, minimum)) > step;
-             --j) {
+        PivotChoice<std::int32_t, Real> choice{kNone};
+        for (std::int32_t j = size + 1;
+             (j = ScanProductBlocksDown<ProductTest::AtMost>(f, j, step, choice.minimum)) > step; --j) {
             const std::int32_t i = j > size ? step : j;
             const std::int32_t d = m_diag[static_cast<std::size_t>(i)];
             if (d == kNone) continue;
@@ -736,32 +733,17 @@ private:
             if (m <= f.AbsThreshold) continue;
             Real largest;
             if (RuledOutInColumn(d, m, largest)) continue;
-            const Real ratio = largest / m;
-            const std::int32_t product = f.MarkowitzProd[j];
-            if (product < minimum) {
-                chosen = d;
-                minimum = product;
-                acceptedRatio = ratio;
-                ties = 0;
-                continue;
-            }
-            ++ties;
-            if (ratio < acceptedRatio) {
-                chosen = d;
-                acceptedRatio = ratio;
-            }
-            if (ties >= std::int64_t(minimum) * 5) break;
+            if (choice.Offer(d, f.MarkowitzProd[j], largest / m)) break;
         }
-        return chosen;
+        return choice.chosen;
     }
 
     // Rarely reached, and it walks every column in the list form's order.
     std::int32_t SearchEntireMatrix(std::int32_t step) {
         MatrixFrame<T>& f = *m_f;
-        std::int32_t minimum = kLargestProduct;
-        std::int32_t chosen = kNone, largestElement = kNone;
-        Real largestMagnitude = 0, acceptedRatio = 0;
-        std::int64_t ties = 0;
+        PivotChoice<std::int32_t, Real> choice{kNone};
+        std::int32_t largestElement = kNone;
+        Real largestMagnitude = 0;
         std::vector<Placed>& column = m_lower;
         for (std::int32_t pos = step; pos <= f.Size; ++pos) {
             column.clear();
@@ -783,24 +765,11 @@ private:
                     largestMagnitude = m;
                 }
                 const std::int32_t product = MarkowitzProduct(f.MarkowitzRow[x.position], f.MarkowitzCol[pos]);
-                if (product > minimum || m <= f.RelThreshold * largest || m <= f.AbsThreshold) continue;
-                const Real ratio = largest / m;
-                if (product < minimum) {
-                    chosen = x.entry;
-                    minimum = product;
-                    acceptedRatio = ratio;
-                    ties = 0;
-                    continue;
-                }
-                ++ties;
-                if (ratio < acceptedRatio) {
-                    chosen = x.entry;
-                    acceptedRatio = ratio;
-                }
-                if (ties >= std::int64_t(minimum) * 5) return chosen;
+                if (product > choice.minimum || m <= f.RelThreshold * largest || m <= f.AbsThreshold) continue;
+                if (choice.Offer(x.entry, product, largest / m)) return choice.chosen;
             }
         }
-        if (chosen != kNone) return chosen;
+        if (choice.chosen != kNone) return choice.chosen;
         if (largestMagnitude == 0) {
             f.Error = 8;
             return kNone;
@@ -809,25 +778,27 @@ private:
         return largestElement;
     }
 
+    // Two positions of the rows (or of the columns) trade places in every map that
+    // numbers them; nothing in the entries moves.
+    static void SwapPositions(std::vector<std::int32_t>& at, std::vector<std::int32_t>& posOf,
+                              std::vector<std::int32_t>& markowitz, std::vector<std::int32_t>& intToExt,
+                              std::vector<std::int32_t>& extToInt, std::int32_t a, std::int32_t b) {
+        const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+        std::swap(at[ua], at[ub]);
+        posOf[static_cast<std::size_t>(at[ua])] = a;
+        posOf[static_cast<std::size_t>(at[ub])] = b;
+        std::swap(markowitz[ua], markowitz[ub]);
+        std::swap(intToExt[ua], intToExt[ub]);
+        extToInt[static_cast<std::size_t>(intToExt[ua])] = a;
+        extToInt[static_cast<std::size_t>(intToExt[ub])] = b;
+    }
     void SwapRows(std::int32_t a, std::int32_t b) {
         MatrixFrame<T>& f = *m_f;
-        std::swap(m_rowAt[static_cast<std::size_t>(a)], m_rowAt[static_cast<std::size_t>(b)]);
-        m_posOfRow[static_cast<std::size_t>(m_rowAt[static_cast<std::size_t>(a)])] = a;
-        m_posOfRow[static_cast<std::size_t>(m_rowAt[static_cast<std::size_t>(b)])] = b;
-        std::swap(f.MarkowitzRow[a], f.MarkowitzRow[b]);
-        std::swap(f.IntToExtRowMap[a], f.IntToExtRowMap[b]);
-        f.ExtToIntRowMap[f.IntToExtRowMap[a]] = a;
-        f.ExtToIntRowMap[f.IntToExtRowMap[b]] = b;
+        SwapPositions(m_rowAt, m_posOfRow, f.MarkowitzRow, f.IntToExtRowMap, f.ExtToIntRowMap, a, b);
     }
     void SwapCols(std::int32_t a, std::int32_t b) {
         MatrixFrame<T>& f = *m_f;
-        std::swap(m_colAt[static_cast<std::size_t>(a)], m_colAt[static_cast<std::size_t>(b)]);
-        m_posOfCol[static_cast<std::size_t>(m_colAt[static_cast<std::size_t>(a)])] = a;
-        m_posOfCol[static_cast<std::size_t>(m_colAt[static_cast<std::size_t>(b)])] = b;
-        std::swap(f.MarkowitzCol[a], f.MarkowitzCol[b]);
-        std::swap(f.IntToExtColMap[a], f.IntToExtColMap[b]);
-        f.ExtToIntColMap[f.IntToExtColMap[a]] = a;
-        f.ExtToIntColMap[f.IntToExtColMap[b]] = b;
+        SwapPositions(m_colAt, m_posOfCol, f.MarkowitzCol, f.IntToExtColMap, f.ExtToIntColMap, a, b);
     }
 
     // The entry at (i, i), looked for in the shorter of its row and column.

@@ -23,6 +23,35 @@ inline std::int32_t MarkowitzProduct(std::int32_t rowCount, std::int32_t colCoun
     return p > kLargestProduct ? kLargestProduct : static_cast<std::int32_t>(p);
 }
 
+// The choice among pivot candidates that passed the thresholds: a smaller Markowitz
+// product wins outright; an equal one counts as a tie and wins by a smaller ratio of
+// its column's largest magnitude to its own. A search stops after as many ties as
+// five times the product, as more would seldom find a better pivot. `Handle` is what
+// the caller names an element by (a pointer or a record number).
+template <class Handle, class Real> struct PivotChoice {
+    Handle chosen;
+    std::int32_t minimum = kLargestProduct;
+    Real acceptedRatio = 0;
+    std::int64_t ties = 0;
+
+    // Returns true when the search should stop with `chosen`.
+    bool Offer(Handle candidate, std::int32_t product, Real ratio) {
+        if (product < minimum) {
+            chosen = candidate;
+            minimum = product;
+            acceptedRatio = ratio;
+            ties = 0;
+            return false;
+        }
+        ++ties;
+        if (ratio < acceptedRatio) {
+            chosen = candidate;
+            acceptedRatio = ratio;
+        }
+        return ties >= std::int64_t(minimum) * 5;
+    }
+};
+
 // The positions of MarkowitzProd per entry of ProductBlockLow. Every write of a
 // product lowers its block's number to it; a number left below the products is safe
 // (the block is read), one above them would hide a pivot.

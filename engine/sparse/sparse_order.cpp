@@ -258,12 +258,9 @@ template <class T> MatrixElement<T>* SearchDiagonal(MatrixFrame<T>& frame, std::
     std::int32_t* prod = frame.MarkowitzProd.data();
     const std::int32_t size = frame.Size;
     SetProduct(frame, size + 1, prod[step]);
-    std::int32_t minimum = kLargestProduct;
-    MatrixElement<T>* chosen = nullptr;
-    std::int64_t ties = 0;
-    Real acceptedRatio = 0;
-    for (std::int32_t j = size + 1; (j = ScanProductBlocksDown<ProductTest::AtMost>(frame, j, step, minimum)) > step;
-         --j) {
+    PivotChoice<MatrixElement<T>*, Real> choice{nullptr};
+    for (std::int32_t j = size + 1;
+         (j = ScanProductBlocksDown<ProductTest::AtMost>(frame, j, step, choice.minimum)) > step; --j) {
         std::int32_t i = j > size ? step : j;
         MatrixElement<T>* d = frame.Diag[i];
         if (!d) continue;
@@ -271,32 +268,16 @@ template <class T> MatrixElement<T>* SearchDiagonal(MatrixFrame<T>& frame, std::
         if (m <= frame.AbsThreshold) continue;
         Real largest;
         if (RuledOutInColumn(frame, d, m, step, largest)) continue;
-        Real ratio = largest / m;
-        if (prod[j] < minimum) {
-            chosen = d;
-            minimum = prod[j];
-            acceptedRatio = ratio;
-            ties = 0;
-            continue;
-        }
-        ++ties;
-        if (ratio < acceptedRatio) {
-            chosen = d;
-            acceptedRatio = ratio;
-        }
-        if (ties >= std::int64_t(minimum) * 5) break;
+        if (choice.Offer(d, prod[j], largest / m)) break;
     }
-    return chosen;
+    return choice.chosen;
 }
 
 template <class T> MatrixElement<T>* SearchEntireMatrix(MatrixFrame<T>& frame, std::int32_t step) {
     using Real = typename T::Real;
-    std::int32_t minimum = kLargestProduct;
-    MatrixElement<T>* chosen = nullptr;
+    PivotChoice<MatrixElement<T>*, Real> choice{nullptr};
     MatrixElement<T>* largestElement = nullptr;
     Real largestMagnitude = 0;
-    Real acceptedRatio = 0;
-    std::int64_t ties = 0;
     for (std::int32_t col = step; col <= frame.Size; ++col) {
         MatrixElement<T>* first = FirstInColFrom(frame, col, step);
         Real largest = 0;
@@ -312,24 +293,11 @@ template <class T> MatrixElement<T>* SearchEntireMatrix(MatrixFrame<T>& frame, s
                 largestMagnitude = m;
             }
             std::int32_t product = MarkowitzProduct(frame.MarkowitzRow[e->Row], frame.MarkowitzCol[col]);
-            if (product > minimum || m <= frame.RelThreshold * largest || m <= frame.AbsThreshold) continue;
-            Real ratio = largest / m;
-            if (product < minimum) {
-                chosen = e;
-                minimum = product;
-                acceptedRatio = ratio;
-                ties = 0;
-                continue;
-            }
-            ++ties;
-            if (ratio < acceptedRatio) {
-                chosen = e;
-                acceptedRatio = ratio;
-            }
-            if (ties >= std::int64_t(minimum) * 5) return chosen;
+            if (product > choice.minimum || m <= frame.RelThreshold * largest || m <= frame.AbsThreshold) continue;
+            if (choice.Offer(e, product, largest / m)) return choice.chosen;
         }
     }
-    if (chosen) return chosen;
+    if (choice.chosen) return choice.chosen;
     if (largestMagnitude == 0) {
         frame.Error = 8;
         return nullptr;
