@@ -62,4 +62,12 @@ template <class T>
     *geq = ag0 * capacitance;
 }
 
+// NIintegrateGeq's body: the state-only update of the charge at qcap, returning
+// the companion conductance ag[0]·capacitance.
+template <class T>
+[[gnu::always_inline]] inline RealOf<T> IntegrateGeq(CKTcircuit<T>* circuit, int qcap, RealOf<T> capacitance) {
+    IntegrateCharge(circuit, qcap, IntegrateRule::StateOnly);
+    return RealOf<T>(circuit->CKTag[0]) * capacitance;
+}
+
 } // namespace tarvex

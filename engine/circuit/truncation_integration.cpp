@@ -122,8 +122,7 @@ void NIintegrate(CKTcircuit<T>* circuit, RealOf<T>* geq, RealOf<T>* ceq, RealOf<
 
 template <class T>
 void NIintegrateGeq(CKTcircuit<T>* circuit, RealOf<T>* geq, int qcap, RealOf<T> capacitance) {
-    IntegrateCharge(circuit, qcap, IntegrateRule::StateOnly);
-    *geq = RealOf<T>(circuit->CKTag[0]) * capacitance;
+    *geq = IntegrateGeq(circuit, qcap, capacitance);
 }
 
 template <class T> void NIintegrateState(CKTcircuit<T>* circuit, int qcap) {

@@ -8,6 +8,7 @@
 // instances, their states and the worker's list (and the shared non-convergence
 // count, atomically).
 #include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
@@ -212,8 +213,11 @@ template <class T>
     return {current, g};
 }
 
-// Inlined into the load's processor builds.
-template <class T>
+// Inlined into the load's processor builds, once for each kind of junction:
+// kSidewall for an instance with a sidewall junction, kRecovery for a model
+// with a reverse-recovery node. A kind leaves out only what the other kinds'
+// tests would skip, so every kind computes what the general form would.
+template <bool kSidewall, bool kRecovery, class T>
 [[gnu::always_inline]] inline void LoadJunction(DioStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
     using R = typename T::Real;
     const std::uint32_t mode = circuit->mode;
@@ -226,7 +230,7 @@ template <class T>
     const std::int32_t neg = here.NegNode();
     const std::int32_t pp = here.PosPrimeNode();
     const std::int32_t sw = here.SwNode();
-    const bool sidewall = here.noSidewall == 0;
+    constexpr bool sidewall = kSidewall;
     const R gmax = static_cast<R>(circuit->CKTgmax);
     const R gmin = static_cast<R>(circuit->CKTgmin);
     const auto at = [](const std::vector<R>& v, std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
@@ -378,12 +382,10 @@ template <class T>
                 s1[st + 5] = s0[st + 5];
                 s1[st + 7] = s0[st + 7];
             }
-            R geq = 0;
-            NIintegrateGeq(circuit, &geq, static_cast<int>(st + 3), c);
+            const R geq = IntegrateGeq(circuit, static_cast<int>(st + 3), c);
             const R icap = s0[st + 4];
             if (here.tCjsw > R(0)) {
-                R geqs = 0;
-                NIintegrateGeq(circuit, &geqs, static_cast<int>(st + 7), cs);
+                const R geqs = IntegrateGeq(circuit, static_cast<int>(st + 7), cs);
                 const R ceq = s0[st + 8] - vsw * geqs;
                 const R g = perJunction(geqs);
                 StampConductance(s, sw, neg, here.swSw, here.swNeg, here.negSw, here.negNeg, g);
@@ -427,7 +429,7 @@ template <class T>
     s.AddIf(livePp && liveNeg, here.posPrimeNeg, -gt, false, nullptr, R(0));
 
     // 12: the reverse-recovery node.
-    if (model.vp > R(0)) {
+    if constexpr (kRecovery) {
         const std::int32_t vp = here.VpNode();
         const bool liveVp = vp != 0;
         const R k1 = R(0.001) * here.m * model.gS / here.n;
@@ -451,9 +453,9 @@ template <class T>
                     s0[st + 10] = cvp * vvp;
                     if (mode & MODEINITTRAN) s1[st + 10] = s0[st + 10];
                 }
-                R geq = 0;
-                R ceq = 0;
-                NIintegrate(circuit, &geq, &ceq, cvp, static_cast<int>(st + 10));
+                R geq;
+                R ceq;
+                IntegrateCompanion(circuit, &geq, &ceq, cvp, static_cast<int>(st + 10));
                 if (mode & MODEINITTRAN) s1[st + 11] = s0[st + 11];
                 s.AddIf(livePos && liveVp, here.posVp, here.m, liveVp, here.vpVp, here.m * geq);
                 s.AddIf(liveVp, &rhs[static_cast<std::size_t>(vp)], -here.m * ceq, false, nullptr, R(0));
@@ -483,8 +485,15 @@ template <class T>
             stamps.BeginInstance(3);
             LoadPiecewise(stamps, circuit, model, here);
         } else {
-            stamps.BeginInstance(5 + (here.noSidewall == 0 ? 8 : 0) + (model.vp > R(0) ? 6 : 0));
-            LoadJunction(stamps, circuit, model, here);
+            const bool sidewall = here.noSidewall == 0;
+            const bool recovery = model.vp > R(0);
+            stamps.BeginInstance(5 + (sidewall ? 8 : 0) + (recovery ? 6 : 0));
+            if (sidewall)
+                recovery ? LoadJunction<true, true>(stamps, circuit, model, here)
+                         : LoadJunction<true, false>(stamps, circuit, model, here);
+            else
+                recovery ? LoadJunction<false, true>(stamps, circuit, model, here)
+                         : LoadJunction<false, false>(stamps, circuit, model, here);
         }
     }
 }
