@@ -11,7 +11,6 @@
 #include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
-#include "engine/circuit/truncation_integration.h"
 #include "engine/core/cpu_clones.h"
 #include "engine/core/junction_limiting.h"
 #include "engine/core/libm_quiet.h"
@@ -265,8 +264,8 @@ template <bool kSidewall, bool kRecovery, class T>
         if (mode & MODEINITPRED) {
             s0[st] = s1[st];
             s0[st + 6] = s1[st + 6];
-            vd = DEVpred(circuit, static_cast<int>(st));
-            vsw = DEVpred(circuit, static_cast<int>(st + 6));
+            vd = PredictState(circuit, static_cast<int>(st));
+            vsw = PredictState(circuit, static_cast<int>(st + 6));
             s0[st + 1] = s1[st + 1];
             s0[st + 9] = s1[st + 9];
             s0[st + 2] = s1[st + 2];
