@@ -319,6 +319,15 @@ template <bool kSidewall, bool kRecovery, class T>
         here.ceqSw = ceqsw;
     }
 
+    // The depletion charge's power of the junction voltage, taken before the
+    // DC current: it depends on nothing that follows, and fewer values are
+    // live across its calls here.
+    const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
+    const bool charges = (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp;
+    const R a = R(1) - vd / here.tVj;
+    const bool depleted = vd < here.tDepCap && a > R(0);
+    const R sarg = charges && depleted ? ExpQuiet(-model.m * LogQuiet(a)) : R(0);
+
     // 6: the junction's DC current.
     const auto [iUnit, gUnit] = JunctionCurrent(circuit, model, here, vd);
     R gd = here.areaM * gUnit;
@@ -327,15 +336,12 @@ template <bool kSidewall, bool kRecovery, class T>
     here.cd = cd;
 
     // 7: charges and their currents.
-    const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
-    if ((mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp) {
+    if (charges) {
         const R cj0 = here.areaM * here.tCj;
         const R grading = model.m;
         R qj;
         R c;
-        const R a = R(1) - vd / here.tVj;
-        if (vd < here.tDepCap && a > R(0)) {
-            const R sarg = ExpQuiet(-grading * LogQuiet(a));
+        if (depleted) {
             qj = std::fabs(R(1) - grading) > R(1e-5) ? here.tVj * cj0 * (R(1) - a * sarg) / (R(1) - grading)
                                                      : -here.tVj * cj0 * LogQuiet(a);
             c = cj0 * sarg + model.tt * gd;
