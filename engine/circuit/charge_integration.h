@@ -62,4 +62,21 @@ template <class T>
     *geq = ag0 * capacitance;
 }
 
+// NIintegrateGeq's body: the state-only update of the charge at qcap, returning
+// the companion conductance ag[0]·capacitance.
+template <class T>
+[[gnu::always_inline]] inline RealOf<T> IntegrateGeq(CKTcircuit<T>* circuit, int qcap, RealOf<T> capacitance) {
+    IntegrateCharge(circuit, qcap, IntegrateRule::StateOnly);
+    return RealOf<T>(circuit->CKTag[0]) * capacitance;
+}
+
+// DEVpred's body: the value of a state slot extrapolated linearly from the last
+// two time points to the present step.
+template <class T> [[gnu::always_inline]] inline RealOf<T> PredictState(const CKTcircuit<T>* circuit, int slot) {
+    using R = RealOf<T>;
+    const auto s = static_cast<std::size_t>(slot);
+    const R x = R(circuit->CKTdelta) / R(circuit->CKTdeltaOld[1]);
+    return (R(1) + x) * circuit->states[1][s] - x * circuit->states[2][s];
+}
+
 } // namespace tarvex

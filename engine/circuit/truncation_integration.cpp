@@ -122,8 +122,7 @@ void NIintegrate(CKTcircuit<T>* circuit, RealOf<T>* geq, RealOf<T>* ceq, RealOf<
 
 template <class T>
 void NIintegrateGeq(CKTcircuit<T>* circuit, RealOf<T>* geq, int qcap, RealOf<T> capacitance) {
-    IntegrateCharge(circuit, qcap, IntegrateRule::StateOnly);
-    *geq = RealOf<T>(circuit->CKTag[0]) * capacitance;
+    *geq = IntegrateGeq(circuit, qcap, capacitance);
 }
 
 template <class T> void NIintegrateState(CKTcircuit<T>* circuit, int qcap) {
@@ -208,12 +207,7 @@ template <class T> void ArmTruncationPass(CKTcircuit<T>* circuit) {
 
 template <class T> void DisarmTruncationPass(CKTcircuit<T>* circuit) { circuit->truncationSteps.armed = false; }
 
-template <class T> RealOf<T> DEVpred(CKTcircuit<T>* circuit, int slot) {
-    using R = RealOf<T>;
-    const auto s = static_cast<std::size_t>(slot);
-    const R x = R(circuit->CKTdelta) / R(circuit->CKTdeltaOld[1]);
-    return (R(1) + x) * circuit->states[1][s] - x * circuit->states[2][s];
-}
+template <class T> RealOf<T> DEVpred(CKTcircuit<T>* circuit, int slot) { return PredictState(circuit, slot); }
 
 #define TARVEX_TRUNCATION_INTEGRATION(T)                                                                     \
     template void NIintegrate<T>(CKTcircuit<T>*, RealOf<T>*, RealOf<T>*, RealOf<T>, int);                    \

@@ -8,9 +8,9 @@
 // instances, their states and the worker's list (and the shared non-convergence
 // count, atomically).
 #include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
-#include "engine/circuit/truncation_integration.h"
 #include "engine/core/cpu_clones.h"
 #include "engine/core/junction_limiting.h"
 #include "engine/core/libm_quiet.h"
@@ -212,8 +212,11 @@ template <class T>
     return {current, g};
 }
 
-// Inlined into the load's processor builds.
-template <class T>
+// Inlined into the load's processor builds, once for each kind of junction:
+// kSidewall for an instance with a sidewall junction, kRecovery for a model
+// with a reverse-recovery node. A kind leaves out only what the other kinds'
+// tests would skip, so every kind computes what the general form would.
+template <bool kSidewall, bool kRecovery, class T>
 [[gnu::always_inline]] inline void LoadJunction(DioStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
     using R = typename T::Real;
     const std::uint32_t mode = circuit->mode;
@@ -226,7 +229,7 @@ template <class T>
     const std::int32_t neg = here.NegNode();
     const std::int32_t pp = here.PosPrimeNode();
     const std::int32_t sw = here.SwNode();
-    const bool sidewall = here.noSidewall == 0;
+    constexpr bool sidewall = kSidewall;
     const R gmax = static_cast<R>(circuit->CKTgmax);
     const R gmin = static_cast<R>(circuit->CKTgmin);
     const auto at = [](const std::vector<R>& v, std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
@@ -261,8 +264,8 @@ template <class T>
         if (mode & MODEINITPRED) {
             s0[st] = s1[st];
             s0[st + 6] = s1[st + 6];
-            vd = DEVpred(circuit, static_cast<int>(st));
-            vsw = DEVpred(circuit, static_cast<int>(st + 6));
+            vd = PredictState(circuit, static_cast<int>(st));
+            vsw = PredictState(circuit, static_cast<int>(st + 6));
             s0[st + 1] = s1[st + 1];
             s0[st + 9] = s1[st + 9];
             s0[st + 2] = s1[st + 2];
@@ -316,6 +319,15 @@ template <class T>
         here.ceqSw = ceqsw;
     }
 
+    // The depletion charge's power of the junction voltage, taken before the
+    // DC current: it depends on nothing that follows, and fewer values are
+    // live across its calls here.
+    const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
+    const bool charges = (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp;
+    const R a = R(1) - vd / here.tVj;
+    const bool depleted = vd < here.tDepCap && a > R(0);
+    const R sarg = charges && depleted ? ExpQuiet(-model.m * LogQuiet(a)) : R(0);
+
     // 6: the junction's DC current.
     const auto [iUnit, gUnit] = JunctionCurrent(circuit, model, here, vd);
     R gd = here.areaM * gUnit;
@@ -324,15 +336,12 @@ template <class T>
     here.cd = cd;
 
     // 7: charges and their currents.
-    const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
-    if ((mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp) {
+    if (charges) {
         const R cj0 = here.areaM * here.tCj;
         const R grading = model.m;
         R qj;
         R c;
-        const R a = R(1) - vd / here.tVj;
-        if (vd < here.tDepCap && a > R(0)) {
-            const R sarg = ExpQuiet(-grading * LogQuiet(a));
+        if (depleted) {
             qj = std::fabs(R(1) - grading) > R(1e-5) ? here.tVj * cj0 * (R(1) - a * sarg) / (R(1) - grading)
                                                      : -here.tVj * cj0 * LogQuiet(a);
             c = cj0 * sarg + model.tt * gd;
@@ -378,12 +387,10 @@ template <class T>
                 s1[st + 5] = s0[st + 5];
                 s1[st + 7] = s0[st + 7];
             }
-            R geq = 0;
-            NIintegrateGeq(circuit, &geq, static_cast<int>(st + 3), c);
+            const R geq = IntegrateGeq(circuit, static_cast<int>(st + 3), c);
             const R icap = s0[st + 4];
             if (here.tCjsw > R(0)) {
-                R geqs = 0;
-                NIintegrateGeq(circuit, &geqs, static_cast<int>(st + 7), cs);
+                const R geqs = IntegrateGeq(circuit, static_cast<int>(st + 7), cs);
                 const R ceq = s0[st + 8] - vsw * geqs;
                 const R g = perJunction(geqs);
                 StampConductance(s, sw, neg, here.swSw, here.swNeg, here.negSw, here.negNeg, g);
@@ -427,7 +434,7 @@ template <class T>
     s.AddIf(livePp && liveNeg, here.posPrimeNeg, -gt, false, nullptr, R(0));
 
     // 12: the reverse-recovery node.
-    if (model.vp > R(0)) {
+    if constexpr (kRecovery) {
         const std::int32_t vp = here.VpNode();
         const bool liveVp = vp != 0;
         const R k1 = R(0.001) * here.m * model.gS / here.n;
@@ -451,9 +458,9 @@ template <class T>
                     s0[st + 10] = cvp * vvp;
                     if (mode & MODEINITTRAN) s1[st + 10] = s0[st + 10];
                 }
-                R geq = 0;
-                R ceq = 0;
-                NIintegrate(circuit, &geq, &ceq, cvp, static_cast<int>(st + 10));
+                R geq;
+                R ceq;
+                IntegrateCompanion(circuit, &geq, &ceq, cvp, static_cast<int>(st + 10));
                 if (mode & MODEINITTRAN) s1[st + 11] = s0[st + 11];
                 s.AddIf(livePos && liveVp, here.posVp, here.m, liveVp, here.vpVp, here.m * geq);
                 s.AddIf(liveVp, &rhs[static_cast<std::size_t>(vp)], -here.m * ceq, false, nullptr, R(0));
@@ -483,8 +490,15 @@ template <class T>
             stamps.BeginInstance(3);
             LoadPiecewise(stamps, circuit, model, here);
         } else {
-            stamps.BeginInstance(5 + (here.noSidewall == 0 ? 8 : 0) + (model.vp > R(0) ? 6 : 0));
-            LoadJunction(stamps, circuit, model, here);
+            const bool sidewall = here.noSidewall == 0;
+            const bool recovery = model.vp > R(0);
+            stamps.BeginInstance(5 + (sidewall ? 8 : 0) + (recovery ? 6 : 0));
+            if (sidewall)
+                recovery ? LoadJunction<true, true>(stamps, circuit, model, here)
+                         : LoadJunction<true, false>(stamps, circuit, model, here);
+            else
+                recovery ? LoadJunction<false, true>(stamps, circuit, model, here)
+                         : LoadJunction<false, false>(stamps, circuit, model, here);
         }
     }
 }
