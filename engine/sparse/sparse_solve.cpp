@@ -5,7 +5,10 @@
 #include "engine/sparse/sparse_internal.h"
 
 #include "engine/core/solver_traits.h"
+#include "engine/sparse/packed_complex.h"
 #include "engine/sparse/sparse_state.h"
+
+#include <type_traits>
 
 namespace tarvex {
 
@@ -88,6 +91,24 @@ template <class T> void spSolveComplexBackward(MatrixFrame<T>* frame, typename T
     // The entry just solved is the one the next row most often needs: it is taken
     // from registers rather than through memory. Each entry is final once its row
     // is done, so it goes to its external column at once, in the same pass.
+#if defined(TARVEX_PACKED_COMPLEX)
+    if constexpr (std::is_same_v<Real, double>) {
+        __m128d last = _mm_setzero_pd();
+        for (std::int32_t i = m.Size; i >= 1; --i) {
+            __m128d t = LoadPair(x[i].data());
+            for (MatrixElement<T>* e = m.Diag[i]->NextInRow; e; e = e->NextInRow) {
+                const __m128d v = e->Col == i + 1 ? last : LoadPair(x[e->Col].data());
+                t = _mm_sub_pd(t, PackedMultiply(PrepareFactor(LoadPair(&e->Real)), v));
+            }
+            StorePair(x[i].data(), t);
+            const std::int32_t ext = m.IntToExtColMap[i];
+            _mm_storel_pd(&re[ext], t);
+            _mm_storeh_pd(&im[ext], t);
+            last = t;
+        }
+        return;
+    }
+#endif
     Real lastR = 0, lastI = 0;
     for (std::int32_t i = m.Size; i >= 1; --i) {
         Real tr = x[i][0], ti = x[i][1];

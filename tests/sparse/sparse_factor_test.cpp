@@ -6,6 +6,7 @@
 #include "engine/sparse/sparse_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <tuple>
@@ -230,6 +231,46 @@ TYPED_TEST(SparseFactor, ComplexSystemFactorsAndSolvesByTheListAndDirectly) {
             EXPECT_NEAR(static_cast<double>(re[i + 1]), static_cast<double>(xr[i]), 1e-14);
             EXPECT_NEAR(static_cast<double>(im[i + 1]), static_cast<double>(xi[i]), 1e-14);
         }
+    }
+}
+
+// The back substitution gives, to the bit, the scalar row sums in the order of the
+// row lists: x_i minus (u_r v_r - u_i v_i) and (u_r v_i + u_i v_r) per element,
+// whether the next entry is taken from the row just solved or from memory. Fractions
+// that round, and a signed zero, so that a changed operation would show.
+TYPED_TEST(SparseFactor, ComplexBackSubstitutionGivesTheScalarRowSumsBits) {
+    using T = TypeParam;
+    using Real = typename T::Real;
+    const std::vector<Entry> entries{
+        {1, 1, 3.0, 1.0 / 3},  {1, 2, 0.1, -0.7},      {1, 4, -1.0 / 7, 0.3}, {2, 1, 0.2, 0.9},
+        {2, 2, 2.5, -1.0 / 9}, {2, 3, 1.0 / 3, 0.125}, {3, 2, -0.6, 0.4},     {3, 3, 4.0, 0.7},
+        {3, 4, 0.35, -1.0 / 11}, {4, 1, 0.45, 0.0},    {4, 3, -0.3, 0.2},     {4, 4, 5.0, -0.9}};
+    TestMatrix<T> m(entries, 1);
+    SolverGlobals<T>& g = GlobalsWithMethods<T>(1, 1);
+    ASSERT_EQ(spFactor(g, m.frame()), 0);
+    m.Stamp();
+    const std::vector<Real> re0{0, 1.0 / 3, -0.0, 2.0 / 7, 0.6}, im0{0, -0.0, 0.1, -5.0 / 3, 0.0};
+    std::vector<Real> re = re0, im = im0;
+    ASSERT_EQ(spFactorForwardComplex(g, m.frame(), re.data(), im.data()), 0);
+    std::vector<std::array<Real, 2>> x = m->ComplexIntermediate;
+    std::vector<Real> expectedRe(re.size()), expectedIm(im.size());
+    for (std::int32_t i = m->Size; i >= 1; --i) {
+        Real tr = x[i][0], ti = x[i][1];
+        for (const MatrixElement<T>* e = m->Diag[i]->NextInRow; e; e = e->NextInRow) {
+            const Real vr = x[e->Col][0], vi = x[e->Col][1];
+            tr -= e->Real * vr - e->Imag * vi;
+            ti -= e->Real * vi + e->Imag * vr;
+        }
+        x[i] = {tr, ti};
+        expectedRe[m->IntToExtColMap[i]] = tr;
+        expectedIm[m->IntToExtColMap[i]] = ti;
+    }
+    spSolveComplexBackward(m.frame(), re.data(), im.data());
+    for (std::size_t i = 1; i < re.size(); ++i) {
+        EXPECT_EQ(std::signbit(re[i]), std::signbit(expectedRe[i])) << i;
+        EXPECT_EQ(re[i], expectedRe[i]) << i;
+        EXPECT_EQ(std::signbit(im[i]), std::signbit(expectedIm[i])) << i;
+        EXPECT_EQ(im[i], expectedIm[i]) << i;
     }
 }
 
