@@ -12,6 +12,7 @@
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/vsrc/vsrc_stamps.h"
 #include "engine/devices/registry/ac_sweep_records.h"
+#include "engine/devices/registry/truncation_block.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cstddef>
@@ -313,17 +314,14 @@ void CAPtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
 template <class T>
 [[TARVEX_CPU_CLONES]] void CAPtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit,
                                          SolverWorker<T>* worker) {
-    // The smallest step so far stays in a register across the block.
-    double step = worker->truncationStep;
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k + kCapPrefetchDistance < count) {
-            const auto* ahead = static_cast<const CAPinstance<T>*>(pairs[k + kCapPrefetchDistance].instance);
-            __builtin_prefetch(&ahead->stateIndex);
-            __builtin_prefetch(&ahead->cparGiven);
-        }
-        TruncateCapacitor(static_cast<const CAPinstance<T>&>(*pairs[k].instance), circuit, &step);
-    }
-    worker->truncationStep = step;
+    TruncateBlock<CAPinstance<T>>(
+        pairs, count, &worker->truncationStep,
+        [circuit](const CAPinstance<T>& here, double* step) { TruncateCapacitor(here, circuit, step); },
+        kCapPrefetchDistance,
+        [](const CAPinstance<T>& ahead) {
+            __builtin_prefetch(&ahead.stateIndex);
+            __builtin_prefetch(&ahead.cparGiven);
+        });
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/circuit/truncation_shortcut.h"
 #include "engine/devices/passive/ind/ind_device.h"
 #include "engine/devices/passive/vsrc/vsrc_stamps.h"
+#include "engine/devices/registry/truncation_block.h"
 #include "engine/netlist/solver_globals.h"
 
 namespace tarvex {
@@ -197,10 +198,10 @@ void INDtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
 
 template <class T>
 void INDtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    double step = worker->truncationStep;
-    for (std::size_t k = 0; k < count; ++k)
-        TruncateInductor(static_cast<const INDinstance<T>&>(*pairs[k].instance), circuit, &step);
-    worker->truncationStep = step;
+    TruncateBlock<INDinstance<T>>(pairs, count, &worker->truncationStep,
+                                  [circuit](const INDinstance<T>& here, double* step) {
+                                      TruncateInductor(here, circuit, step);
+                                  });
 }
 
 template <class T> void INDacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit) {
