@@ -59,10 +59,23 @@ public:
         m_worker.deferred[count] = DeferredStamp<T>{a, b, va, vb};
         m_worker.deferredCount.store(count + 1, std::memory_order_relaxed);
     }
-    void Add(Real* a, Real va) { Add(a, va, m_scratch, Real(0)); }
+    // A lone addition; only a listed one needs the scratch value as its partner.
+    void Add(Real* a, Real va) {
+        if (m_direct) {
+            *a += va;
+            return;
+        }
+        Add(a, va, m_scratch, Real(0));
+    }
     // Adds each value whose element is live (its row and column are not ground:
-    // the matrix's trash element is shared by every thread).
-    void AddIf(bool liveA, Real* a, Real va, bool liveB, Real* b, Real vb) {
+    // the matrix's trash element is shared by every thread). Inline, so that a
+    // load writing at once makes no call per addition.
+    [[gnu::always_inline]] void AddIf(bool liveA, Real* a, Real va, bool liveB, Real* b, Real vb) {
+        if (m_direct) {
+            if (liveA) *a += va;
+            if (liveB) *b += vb;
+            return;
+        }
         if (liveA && liveB)
             Add(a, va, b, vb);
         else if (liveA)

@@ -38,34 +38,10 @@ template <class T> void MarkNotConverged(CKTcircuit<T>* circuit, const DIOinstan
         circuit->CKTtroubleElt = CircuitDevices(circuit).FindInstanceByPtr(&here, kDioType);
 }
 
-// The diode's additions: straight into their targets, inline and in the same
-// order, where the worker's list would write them at once anyway; else into the
-// list. A lone addition needs no partner then (the list pairs it with a scratch
-// value that nothing reads).
-template <class T> class DioStamps {
-public:
-    using R = RealOf<T>;
-    explicit DioStamps(DeferredStamps<T>& list) : m_list(list), m_direct(list.Direct()) {}
-
-    void BeginInstance(std::size_t reserve) { m_list.BeginInstance(reserve); }
-    [[gnu::always_inline]] void AddIf(bool liveA, R* a, R va, bool liveB, R* b, R vb) {
-        if (!m_direct) {
-            m_list.AddIf(liveA, a, va, liveB, b, vb);
-            return;
-        }
-        if (liveA) *a += va;
-        if (liveB) *b += vb;
-    }
-
-private:
-    DeferredStamps<T>& m_list;
-    bool m_direct;
-};
-
 // Adds a conductance g between nodes a and b (both diagonals positive, the two
 // off-diagonals negative), leaving out ground rows and columns.
 template <class T>
-[[gnu::always_inline]] inline void StampConductance(DioStamps<T>& s, std::int32_t a, std::int32_t b, RealOf<T>* aa, RealOf<T>* ab,
+[[gnu::always_inline]] inline void StampConductance(DeferredStamps<T>& s, std::int32_t a, std::int32_t b, RealOf<T>* aa, RealOf<T>* ab,
                       RealOf<T>* ba, RealOf<T>* bb, RealOf<T> g) {
     s.AddIf(a != 0, aa, g, b != 0, bb, g);
     s.AddIf(a != 0 && b != 0, ab, -g, a != 0 && b != 0, ba, -g);
@@ -74,7 +50,7 @@ template <class T>
 // An equivalent current i flowing from `from` to `to` through the device:
 // it leaves `from` and enters `to`.
 template <class T>
-[[gnu::always_inline]] inline void StampCurrent(DioStamps<T>& s, std::vector<RealOf<T>>& rhs, std::int32_t to, std::int32_t from,
+[[gnu::always_inline]] inline void StampCurrent(DeferredStamps<T>& s, std::vector<RealOf<T>>& rhs, std::int32_t to, std::int32_t from,
                   RealOf<T> i) {
     s.AddIf(to != 0, &rhs[static_cast<std::size_t>(to)], i, from != 0, &rhs[static_cast<std::size_t>(from)], -i);
 }
@@ -121,7 +97,7 @@ std::pair<typename T::Real, typename T::Real> DIOpiecewiseCurrent(const DIOmodel
 namespace {
 
 template <class T>
-void LoadPiecewise(DioStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
+void LoadPiecewise(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
     using R = typename T::Real;
     const std::int32_t pos = here.PosNode();
     const std::int32_t neg = here.NegNode();
@@ -217,7 +193,7 @@ template <class T>
 // with a reverse-recovery node. A kind leaves out only what the other kinds'
 // tests would skip, so every kind computes what the general form would.
 template <bool kSidewall, bool kRecovery, class T>
-[[gnu::always_inline]] inline void LoadJunction(DioStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
+[[gnu::always_inline]] inline void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
     using R = typename T::Real;
     const std::uint32_t mode = circuit->mode;
     std::vector<R>& s0 = circuit->states[0];
@@ -477,8 +453,7 @@ template <class T>
 [[TARVEX_CPU_CLONES]] void DIOload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
                                    SolverWorker<T>* worker) {
     using R = typename T::Real;
-    DeferredStamps<T> list(*worker, *circuit->owner, kMostStampsPerDiode);
-    DioStamps<T> stamps(list);
+    DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerDiode);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const bool prefetch = WorthPrefetching<DIOinstance<T>>(last - first);
     for (std::size_t i = first; i < last; ++i) {
