@@ -88,10 +88,10 @@ struct PlotWindowState {
     std::vector<std::uint8_t> keep;   // per row: 1 keep, 0 drop
     std::vector<double> scratch;      // smoothing: two rows as read, and the last three
     std::vector<double> previousLast; // the previous window's last two rows, as read
-    std::vector<double> savedAnchor;
     std::vector<double> tolerance;    // per value: the vector's plot tolerance
     ParabolicSums parabolic;          // the sums of the parabolic fit being extended
     std::vector<std::uint8_t> smooth; // per value: 1 when smoothing may change it
+    std::vector<std::uint8_t> keepRows; // smoothing: per row, 1 when it stays as read
     // The window's rows decoded in `rows` as the point writer wrote them: the
     // plot, the file position of the anchor and the rows held (0: none).
     const void* heldPlot = nullptr;
@@ -116,7 +116,7 @@ struct PlotWindowState {
         std::vector<std::uint8_t>().swap(keep);
         std::vector<double>().swap(scratch);
         std::vector<double>().swap(previousLast);
-        std::vector<double>().swap(savedAnchor);
+        std::vector<std::uint8_t>().swap(keepRows);
         std::vector<double>().swap(tolerance);
         parabolic = ParabolicSums{};
         std::vector<std::uint8_t>().swap(smooth);
@@ -603,71 +603,107 @@ double* PlotWindowHeldRow(SolverGlobals<T>& g, RunDesc<T>& plot, std::size_t val
     return ws.rows.data() + r * n;
 }
 
+// One middle row of the smoothing: `out` gets `current` moved halfway to the
+// chord between its neighbours, value by value where smoothing may change it.
+// `out` may be `current` or `after` itself: each value is read before it is
+// written.
+inline void SmoothRow(double* out, const double* before, const double* current, const double* after,
+                      const std::uint8_t* smooth, std::size_t n, bool keepRow) {
+    if (keepRow) {
+        if (out != current) std::memmove(out, current, n * sizeof(double));
+        return;
+    }
+    const double f = (current[0] - before[0]) / (after[0] - before[0]);
+    out[0] = current[0];
+    for (std::size_t j = 1; j < n; ++j) {
+        const double c = current[j];
+        double v = c;
+        if (smooth[j]) {
+            const double line = before[j] + (after[j] - before[j]) * f;
+            const double mean = (c + line) / 2;
+            if (!std::isnan(mean)) v = mean;
+        }
+        out[j] = v;
+    }
+}
+
 template <class T>
 std::size_t SmoothPlotWindow(RunDesc<T>& plot, double* rows, std::size_t n, std::size_t N) {
     SolverGlobals<T>& g = OwnerOf(plot.circuit);
     PlotWindowState& ws = WindowOf(g);
     ValueMarks(plot, n, ws);
-    bool anchorSaved = false;
-    if (ws.havePrevious && N >= 1) {
-        // The row held back last time returns between its true neighbours.
-        ws.savedAnchor.assign(rows, rows + n);
-        std::memmove(rows + n, rows, N * n * sizeof(double));
-        std::copy(ws.previousLast.begin(), ws.previousLast.end(), rows);
-        ++N;
-        anchorSaved = true;
-    }
-    if (N >= 2) {
-        ws.previousLast.assign(rows + (N - 2) * n, rows + N * n);
+    // The rows to smooth as read: from the second window on, the previous
+    // window's last two rows take the anchor's place in front of the new rows,
+    // so row k of them is the input row k - 1 for k >= 2. The anchor itself
+    // stays as it is, and the smoothed row k lands on output row k.
+    const bool shifted = ws.havePrevious && N >= 1;
+    const std::size_t M = shifted ? N + 1 : N;
+    ws.scratch.resize(5 * n);
+    double* previousTwo = ws.scratch.data();
+    double* lastThree = previousTwo + 2 * n;
+    if (shifted) std::copy(ws.previousLast.begin(), ws.previousLast.end(), previousTwo);
+    auto asRead = [&](std::size_t k) -> const double* {
+        if (!shifted) return rows + k * n;
+        return k < 2 ? previousTwo + k * n : rows + (k - 1) * n;
+    };
+    if (M >= 2) {
+        ws.previousLast.resize(2 * n);
+        std::copy(asRead(M - 2), asRead(M - 2) + n, ws.previousLast.begin());
+        std::copy(asRead(M - 1), asRead(M - 1) + n, ws.previousLast.begin() + static_cast<std::ptrdiff_t>(n));
         ws.havePrevious = true;
     }
-    // Each row is computed from the rows as read: the row before it is kept as
-    // read in the scratch, the row after it is not changed yet; the ringing test
-    // of the last row looks at the last three rows as read.
-    ws.scratch.resize(5 * n);
-    double* previous = ws.scratch.data();
-    double* current = previous + n;
-    double* lastThree = current + n;
-    if (N >= 3) std::copy(rows + (N - 3) * n, rows + N * n, lastThree);
-    if (N >= 1) std::copy(rows, rows + n, previous);
+    // The ringing test of the last row looks at the last three rows as read.
+    if (M >= 3)
+        for (std::size_t k = 0; k < 3; ++k) std::copy(asRead(M - 3 + k), asRead(M - 3 + k) + n, lastThree + k * n);
+    // Which middle rows stay as they are, asked in time order (the breakpoint
+    // query forgets the breakpoints before each time it is asked about).
     const auto& hooks = g_plotWindowHooks<T>;
-    for (std::size_t i = 1; i + 1 < N; ++i) {
-        double* here = rows + i * n;
-        const double* after = rows + (i + 1) * n;
-        std::copy(here, here + n, current);
-        const double* before = previous;
+    ws.keepRows.assign(M, 0);
+    for (std::size_t i = 1; i + 1 < M; ++i) {
+        const double* before = asRead(i - 1);
+        const double* current = asRead(i);
         bool keepRow = hooks.isNearBreakpoint && hooks.isNearBreakpoint(plot.circuit, current[0] + plot.offset);
         if constexpr (!T::kExtended) {
             keepRow = keepRow || before[0] > current[0];
         }
-        if (!keepRow) {
-            const double f = (current[0] - before[0]) / (after[0] - before[0]);
-            for (std::size_t j = 1; j < n; ++j) {
-                if (!ws.smooth[j]) continue;
-                const double line = before[j] + (after[j] - before[j]) * f;
-                const double mean = (current[j] + line) / 2;
-                if (!std::isnan(mean)) here[j] = mean;
-            }
-        }
-        std::swap(previous, current);
+        ws.keepRows[i] = keepRow ? 1 : 0;
     }
-    if (N >= 4 && n >= 2) {
+    const std::uint8_t* smooth = ws.smooth.data();
+    if (shifted) {
+        // Output row k is the input row that holds row k + 1 as read: walking
+        // down from the end, every row is read before it is overwritten, and
+        // nothing needs moving first but the last row.
+        std::copy(asRead(M - 1), asRead(M - 1) + n, rows + (M - 1) * n);
+        for (std::size_t i = M - 2; i >= 1; --i)
+            SmoothRow(rows + i * n, asRead(i - 1), asRead(i), asRead(i + 1), smooth, n, ws.keepRows[i] != 0);
+    } else {
+        // In place from the front: the row before is kept as read in the scratch.
+        double* previous = previousTwo;
+        double* next = previous + n;
+        if (M >= 1) std::copy(rows, rows + n, previous);
+        for (std::size_t i = 1; i + 1 < M; ++i) {
+            double* here = rows + i * n;
+            std::copy(here, here + n, next);
+            SmoothRow(here, previous, here, rows + (i + 1) * n, smooth, n, ws.keepRows[i] != 0);
+            std::swap(previous, next);
+        }
+    }
+    if (M >= 4 && n >= 2) {
         // Ringing that reaches the last row: + - + or - + - about the mean.
         const double* r1 = lastThree;
         const double* r2 = lastThree + n;
         const double* r3 = lastThree + 2 * n;
-        double* last = rows + (N - 1) * n;
+        double* last = rows + (M - 1) * n;
         if (r3[0] != r2[0]) {
             for (std::size_t j = 1; j < n; ++j) {
-                if (!ws.smooth[j]) continue;
+                if (!smooth[j]) continue;
                 const double m = (r1[j] + r2[j] + r3[j]) / 3;
                 const double d1 = r1[j] - m, d2 = r2[j] - m, d3 = r3[j] - m;
                 if ((d1 > 0 && d2 < 0 && d3 > 0) || (d1 < 0 && d2 > 0 && d3 < 0)) last[j] = (r3[j] + r2[j]) / 2;
             }
         }
     }
-    if (anchorSaved) std::copy(ws.savedAnchor.begin(), ws.savedAnchor.end(), rows);
-    return N;
+    return M;
 }
 
 template <class T>
