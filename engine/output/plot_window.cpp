@@ -25,6 +25,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <sys/mman.h>
 #include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -478,9 +479,33 @@ bool WriteAllAt(int fd, const unsigned char* bytes, std::size_t size, std::int64
     return true;
 }
 
-template <class T> bool BackgroundWritesAllowed(PlotWindowState& ws, const RunDesc<T>& p) {
+bool SecondProcessor(PlotWindowState& ws) {
     if (ws.backgroundAllowed < 0) ws.backgroundAllowed = UsableProcessorCount() >= 2 ? 1 : 0;
-    if (ws.backgroundAllowed == 0) return false;
+    return ws.backgroundAllowed != 0;
+}
+
+// Faults in the pages of `bytes` bytes at `at` as written, so that the point
+// writer filling a new window buffer does not stop at every page it reaches
+// first; the pages' contents are left as they are.
+void PrefaultPages(const void* at, std::size_t bytes) {
+    constexpr std::uintptr_t kPage = 4096;
+    const auto start = (reinterpret_cast<std::uintptr_t>(at) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~(kPage - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+}
+
+// The same on a thread of its own (the window's writer, idle now), when there
+// is a second processor to run it.
+void PrefaultPagesAside(PlotWindowState& ws, const void* at, std::size_t bytes) {
+    if (ws.writer.joinable() || !SecondProcessor(ws)) return;
+    try {
+        ws.writer = std::thread([at, bytes] { PrefaultPages(at, bytes); });
+    } catch (const std::system_error&) {
+    }
+}
+
+template <class T> bool BackgroundWritesAllowed(PlotWindowState& ws, const RunDesc<T>& p) {
+    if (!SecondProcessor(ws)) return false;
     // Two windows are held at once: both must fit where one was allowed.
     std::uint64_t limit = GetPhysicalMemoryQuarter();
     if (limit == 0) limit = std::uint64_t{128} << 20;
@@ -535,10 +560,12 @@ bool StartBackgroundJob(SolverGlobals<T>& g, RunDesc<T>& p, PlotWindowState& ws,
     // filled by the thread.
     std::swap(ws.rows, ws.spareRows);
     const std::size_t window = static_cast<std::size_t>(std::max<std::int64_t>(p.windowSize, 1));
-    if (ws.rows.capacity() < (window + 5) * n) {
+    const bool fresh = ws.rows.capacity() < (window + 5) * n;
+    if (fresh) {
         ws.rows.reserve((window + 5) * n);
         AdviseLargePages(ws.rows.data(), ws.rows.capacity() * sizeof(double));
     }
+    const std::size_t freshBytes = fresh ? ws.rows.capacity() * sizeof(double) : 0;
     if (ws.rows.size() < n) ws.rows.resize(n);
     double* rows = ws.spareRows.data();
     double* anchor = ws.rows.data();
@@ -546,9 +573,10 @@ bool StartBackgroundJob(SolverGlobals<T>& g, RunDesc<T>& p, PlotWindowState& ws,
     p.continued = false;
     std::atomic<std::uint8_t>* busy = &g.rawWriterBusy;
     PlotWindowState* state = &ws;
-    const auto job = [state, rows, anchor, n, M, K, R, shifted, smoothing, fd, dataAt, countAt, busy]() {
+    const auto job = [state, rows, anchor, n, M, K, R, shifted, smoothing, fd, dataAt, countAt, busy, freshBytes]() {
         PlotWindowState& ws = *state;
         const std::vector<unsigned char>& countField = ws.countField;
+        if (freshBytes != 0) PrefaultPages(anchor, freshBytes);
         try {
             if (smoothing) {
                 ApplySmoothing(ws, rows, n, M, shifted);
@@ -858,8 +886,11 @@ double* PlotWindowHeldRow(SolverGlobals<T>& g, RunDesc<T>& plot, std::size_t val
         HoldAnchor(ws, plot);
         // The whole window at once (a flush would need it too): later points allocate nothing.
         const std::size_t window = static_cast<std::size_t>(std::max<std::int64_t>(plot.windowSize, 1));
-        ws.rows.reserve((window + 5) * n);
-        AdviseLargePages(ws.rows.data(), ws.rows.capacity() * sizeof(double));
+        if (ws.rows.capacity() < (window + 5) * n) {
+            ws.rows.reserve((window + 5) * n);
+            AdviseLargePages(ws.rows.data(), ws.rows.capacity() * sizeof(double));
+            PrefaultPagesAside(ws, ws.rows.data(), ws.rows.capacity() * sizeof(double));
+        }
     } else if (ws.heldPlot != &plot || ws.heldStart != plot.windowStart || ws.heldRows != r) {
         WriteUnwrittenRows(ws);
         ws.heldRows = 0;

@@ -322,7 +322,7 @@ double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const Poin
 // Device values read instances that the solve may not have touched for a
 // long time (a resistor's stamps live in the stamp list): asking for the
 // instance a few sources ahead lets the memory fetches overlap.
-constexpr std::size_t kPrefetchAhead = 8;
+constexpr std::size_t kPrefetchAhead = 32;
 template <class T> void PrefetchSource(const PointSource<T>& s) {
     if (s.kind != PointSource<T>::kDevice) return;
     const char* at = reinterpret_cast<const char*>(s.instance);
