@@ -8,6 +8,7 @@
 #include "engine/output/plot_window.h"
 
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/solver_workers.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/platform_shims.h"
 #include "engine/core/raise_format.h"
@@ -22,7 +23,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 #include <thread>
+#include <sys/mman.h>
+#include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -88,10 +92,10 @@ struct PlotWindowState {
     std::vector<std::uint8_t> keep;   // per row: 1 keep, 0 drop
     std::vector<double> scratch;      // smoothing: two rows as read, and the last three
     std::vector<double> previousLast; // the previous window's last two rows, as read
-    std::vector<double> savedAnchor;
     std::vector<double> tolerance;    // per value: the vector's plot tolerance
     ParabolicSums parabolic;          // the sums of the parabolic fit being extended
     std::vector<std::uint8_t> smooth; // per value: 1 when smoothing may change it
+    std::vector<std::uint8_t> keepRows; // smoothing: per row, 1 when it stays as read
     // The window's rows decoded in `rows` as the point writer wrote them: the
     // plot, the file position of the anchor and the rows held (0: none).
     const void* heldPlot = nullptr;
@@ -109,14 +113,37 @@ struct PlotWindowState {
     bool clearRequested = false;
     bool clearNotice = false;
     double clearedLength = 0;
+    // A flush finished on a thread of its own (see StartBackgroundFlush): the
+    // rows it writes, and what went wrong, for the next flush to report.
+    std::vector<double> spareRows;
+    std::vector<unsigned char> countField; // the header's count field as that flush writes it
+    std::thread writer;
+    bool writeFailed = false;
+    std::int64_t failedBytes = 0;
+    int backgroundAllowed = -1; // -1 not asked yet; 1 when a second processor can take the writes
+
+    PlotWindowState() = default;
+    PlotWindowState(const PlotWindowState&) = delete;
+    PlotWindowState& operator=(const PlotWindowState&) = delete;
+    ~PlotWindowState() { JoinWriter(false); }
+
+    // Waits for the background flush; `raise` reports its failure.
+    void JoinWriter(bool raise) {
+        if (writer.joinable()) writer.join();
+        if (!writeFailed) return;
+        writeFailed = false;
+        if (raise) RaiseRawWriteFailure(failedBytes);
+    }
 
     void Release() {
+        JoinWriter(false);
+        std::vector<double>().swap(spareRows);
         std::vector<unsigned char>().swap(bytes);
         std::vector<double>().swap(rows);
         std::vector<std::uint8_t>().swap(keep);
         std::vector<double>().swap(scratch);
         std::vector<double>().swap(previousLast);
-        std::vector<double>().swap(savedAnchor);
+        std::vector<std::uint8_t>().swap(keepRows);
         std::vector<double>().swap(tolerance);
         parabolic = ParabolicSums{};
         std::vector<std::uint8_t>().swap(smooth);
@@ -319,6 +346,272 @@ void WriteUnwrittenRows(PlotWindowState& ws) {
     WriteChecked(out.data(), R, count, ws.heldFile);
 }
 
+// One middle row of the smoothing: `out` gets `current` moved halfway to the
+// chord between its neighbours, value by value where smoothing may change it.
+// `out` may be `current` or `after` itself: each value is read before it is
+// written.
+inline void SmoothRow(double* out, const double* before, const double* current, const double* after,
+                      const std::uint8_t* smooth, std::size_t n, bool keepRow) {
+    if (keepRow) {
+        if (out != current) std::memmove(out, current, n * sizeof(double));
+        return;
+    }
+    const double f = (current[0] - before[0]) / (after[0] - before[0]);
+    out[0] = current[0];
+    for (std::size_t j = 1; j < n; ++j) {
+        const double c = current[j];
+        double v = c;
+        if (smooth[j]) {
+            const double line = before[j] + (after[j] - before[j]) * f;
+            const double mean = (c + line) / 2;
+            if (!std::isnan(mean)) v = mean;
+        }
+        out[j] = v;
+    }
+}
+
+// Row k of the rows to smooth as read (see PrepareSmoothing).
+inline const double* SmoothInputRow(const double* rows, const double* previousTwo, std::size_t n, bool shifted,
+                                    std::size_t k) {
+    if (!shifted) return rows + k * n;
+    return k < 2 ? previousTwo + k * n : rows + (k - 1) * n;
+}
+
+// The part of the smoothing that reads the circuit and keeps state for the
+// next window: the value marks, the rows as read that the smoothing and the
+// next window need, and which middle rows stay as they are. Returns the row
+// count after the previous window's rows are put in front; `shifted` tells
+// whether they were.
+template <class T>
+std::size_t PrepareSmoothing(RunDesc<T>& plot, PlotWindowState& ws, const double* rows, std::size_t n, std::size_t N,
+                             bool& shifted) {
+    ValueMarks(plot, n, ws);
+    // The rows to smooth as read: from the second window on, the previous
+    // window's last two rows take the anchor's place in front of the new rows,
+    // so row k of them is the input row k - 1 for k >= 2. The anchor itself
+    // stays as it is, and the smoothed row k lands on output row k.
+    shifted = ws.havePrevious && N >= 1;
+    const std::size_t M = shifted ? N + 1 : N;
+    ws.scratch.resize(5 * n);
+    double* previousTwo = ws.scratch.data();
+    double* lastThree = previousTwo + 2 * n;
+    if (shifted) std::copy(ws.previousLast.begin(), ws.previousLast.end(), previousTwo);
+    const auto asRead = [&](std::size_t k) { return SmoothInputRow(rows, previousTwo, n, shifted, k); };
+    if (M >= 2) {
+        ws.previousLast.resize(2 * n);
+        std::copy(asRead(M - 2), asRead(M - 2) + n, ws.previousLast.begin());
+        std::copy(asRead(M - 1), asRead(M - 1) + n, ws.previousLast.begin() + static_cast<std::ptrdiff_t>(n));
+        ws.havePrevious = true;
+    }
+    // The ringing test of the last row looks at the last three rows as read.
+    if (M >= 3)
+        for (std::size_t k = 0; k < 3; ++k) std::copy(asRead(M - 3 + k), asRead(M - 3 + k) + n, lastThree + k * n);
+    // Which middle rows stay as they are, asked in time order (the breakpoint
+    // query forgets the breakpoints before each time it is asked about).
+    const auto& hooks = g_plotWindowHooks<T>;
+    ws.keepRows.assign(M, 0);
+    for (std::size_t i = 1; i + 1 < M; ++i) {
+        const double* before = asRead(i - 1);
+        const double* current = asRead(i);
+        bool keepRow = hooks.isNearBreakpoint && hooks.isNearBreakpoint(plot.circuit, current[0] + plot.offset);
+        if constexpr (!T::kExtended) {
+            keepRow = keepRow || before[0] > current[0];
+        }
+        ws.keepRows[i] = keepRow ? 1 : 0;
+    }
+    return M;
+}
+
+// The arithmetic of the smoothing, from what PrepareSmoothing kept: it reads
+// nothing else of the plot or the circuit.
+void ApplySmoothing(const PlotWindowState& ws, double* rows, std::size_t n, std::size_t M, bool shifted) {
+    const double* previousTwo = ws.scratch.data();
+    const double* lastThree = previousTwo + 2 * n;
+    const auto asRead = [&](std::size_t k) { return SmoothInputRow(rows, previousTwo, n, shifted, k); };
+    const std::uint8_t* smooth = ws.smooth.data();
+    if (shifted) {
+        // Output row k is the input row that holds row k + 1 as read: walking
+        // down from the end, every row is read before it is overwritten, and
+        // nothing needs moving first but the last row.
+        std::copy(asRead(M - 1), asRead(M - 1) + n, rows + (M - 1) * n);
+        for (std::size_t i = M - 2; i >= 1; --i)
+            SmoothRow(rows + i * n, asRead(i - 1), asRead(i), asRead(i + 1), smooth, n, ws.keepRows[i] != 0);
+    } else {
+        // In place from the front: the row before is kept as read in a copy.
+        std::vector<double> copies(2 * n);
+        double* previous = copies.data();
+        double* next = previous + n;
+        if (M >= 1) std::copy(rows, rows + n, previous);
+        for (std::size_t i = 1; i + 1 < M; ++i) {
+            double* here = rows + i * n;
+            std::copy(here, here + n, next);
+            SmoothRow(here, previous, here, rows + (i + 1) * n, smooth, n, ws.keepRows[i] != 0);
+            std::swap(previous, next);
+        }
+    }
+    if (M >= 4 && n >= 2) {
+        // Ringing that reaches the last row: + - + or - + - about the mean.
+        const double* r1 = lastThree;
+        const double* r2 = lastThree + n;
+        const double* r3 = lastThree + 2 * n;
+        double* last = rows + (M - 1) * n;
+        if (r3[0] != r2[0]) {
+            for (std::size_t j = 1; j < n; ++j) {
+                if (!smooth[j]) continue;
+                const double m = (r1[j] + r2[j] + r3[j]) / 3;
+                const double d1 = r1[j] - m, d2 = r2[j] - m, d3 = r3[j] - m;
+                if ((d1 > 0 && d2 < 0 && d3 > 0) || (d1 < 0 && d2 > 0 && d3 < 0)) last[j] = (r3[j] + r2[j]) / 2;
+            }
+        }
+    }
+}
+
+// Writes all `size` bytes at `position` of the descriptor; false when the file takes fewer.
+bool WriteAllAt(int fd, const unsigned char* bytes, std::size_t size, std::int64_t position, std::size_t& left) {
+    left = size;
+    while (left > 0) {
+        const ssize_t wrote = pwrite(fd, bytes, left, static_cast<off_t>(position));
+        if (wrote <= 0) return false;
+        bytes += wrote;
+        left -= static_cast<std::size_t>(wrote);
+        position += wrote;
+    }
+    return true;
+}
+
+bool SecondProcessor(PlotWindowState& ws) {
+    if (ws.backgroundAllowed < 0) ws.backgroundAllowed = UsableProcessorCount() >= 2 ? 1 : 0;
+    return ws.backgroundAllowed != 0;
+}
+
+// Faults in the pages of `bytes` bytes at `at` as written, so that the point
+// writer filling a new window buffer does not stop at every page it reaches
+// first; the pages' contents are left as they are.
+void PrefaultPages(const void* at, std::size_t bytes) {
+    constexpr std::uintptr_t kPage = 4096;
+    const auto start = (reinterpret_cast<std::uintptr_t>(at) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~(kPage - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+}
+
+// The same on a thread of its own (the window's writer, idle now), when there
+// is a second processor to run it.
+void PrefaultPagesAside(PlotWindowState& ws, const void* at, std::size_t bytes) {
+    if (ws.writer.joinable() || !SecondProcessor(ws)) return;
+    try {
+        ws.writer = std::thread([at, bytes] { PrefaultPages(at, bytes); });
+    } catch (const std::system_error&) {
+    }
+}
+
+template <class T> bool BackgroundWritesAllowed(PlotWindowState& ws, const RunDesc<T>& p) {
+    if (!SecondProcessor(ws)) return false;
+    // Two windows are held at once: both must fit where one was allowed.
+    std::uint64_t limit = GetPhysicalMemoryQuarter();
+    if (limit == 0) limit = std::uint64_t{128} << 20;
+    return 2 * static_cast<std::uint64_t>(p.pointSize) * static_cast<std::uint64_t>(std::max<std::int64_t>(p.windowSize, 1)) <= limit;
+}
+
+template <class T, class V>
+bool StartBackgroundJob(SolverGlobals<T>& g, RunDesc<T>& p, PlotWindowState& ws, std::size_t N, bool smoothing,
+                        int fd);
+
+// A flush of held rows that keeps every row (no compression) while no front end
+// follows the run: the counts, the file position and the next window's
+// bookkeeping are set here as the synchronous flush sets them, and the
+// smoothing and the writes of the rows and the count field go to a thread of
+// their own, writing through a descriptor of their own at fixed positions, so
+// that the next points are computed meanwhile into the other window. The next
+// flush, the end of the plot and any other write of the file wait for it
+// first. False (nothing done) when the file gives no descriptor.
+template <class T, class V>
+bool StartBackgroundFlush(SolverGlobals<T>& g, RunDesc<T>& p, PlotWindowState& ws, std::size_t N, bool smoothing) {
+    RawFlush(p.file, p.unflushedBytes);
+    const int fd = dup(fileno(p.file));
+    if (fd < 0) return false;
+    try {
+        return StartBackgroundJob<T, V>(g, p, ws, N, smoothing, fd);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+}
+
+template <class T, class V>
+bool StartBackgroundJob(SolverGlobals<T>& g, RunDesc<T>& p, PlotWindowState& ws, std::size_t N, bool smoothing,
+                        int fd) {
+    const std::size_t R = static_cast<std::size_t>(p.pointSize);
+    const std::size_t n = static_cast<std::size_t>(ListedVariableCount(p));
+    bool shifted = false;
+    std::size_t M = N;
+    if (smoothing) M = PrepareSmoothing(p, ws, ws.rows.data(), n, N, shifted);
+    // Every row considered is kept; with smoothing the last waits for the next window.
+    const std::size_t K = smoothing ? M - 1 : M;
+    const std::int64_t dataAt = p.windowStart + static_cast<std::int64_t>(R);
+    const std::int64_t end = p.windowStart + static_cast<std::int64_t>(K * R);
+    p.windowStart = end - static_cast<std::int64_t>(R);
+    p.pointCount = p.committedPoints + static_cast<std::int64_t>(K);
+    p.committedPoints = p.pointCount - 1;
+    RawTextUnits(RawCountField(p.pointCount, p.offset), ws.countField);
+    const std::int64_t countAt = p.countFieldPosition;
+    RawSeek(p.file, end, p.unflushedBytes);
+
+    // The next window's rows go into the other buffer; its anchor, row 0, is
+    // filled by the thread.
+    std::swap(ws.rows, ws.spareRows);
+    const std::size_t window = static_cast<std::size_t>(std::max<std::int64_t>(p.windowSize, 1));
+    const bool fresh = ws.rows.capacity() < (window + 5) * n;
+    if (fresh) {
+        ws.rows.reserve((window + 5) * n);
+        AdviseLargePages(ws.rows.data(), ws.rows.capacity() * sizeof(double));
+    }
+    const std::size_t freshBytes = fresh ? ws.rows.capacity() * sizeof(double) : 0;
+    if (ws.rows.size() < n) ws.rows.resize(n);
+    double* rows = ws.spareRows.data();
+    double* anchor = ws.rows.data();
+    HoldAnchor(ws, p);
+    p.continued = false;
+    std::atomic<std::uint8_t>* busy = &g.rawWriterBusy;
+    PlotWindowState* state = &ws;
+    const auto job = [state, rows, anchor, n, M, K, R, shifted, smoothing, fd, dataAt, countAt, busy, freshBytes]() {
+        PlotWindowState& ws = *state;
+        const std::vector<unsigned char>& countField = ws.countField;
+        if (freshBytes != 0) PrefaultPages(anchor, freshBytes);
+        try {
+            if (smoothing) {
+                ApplySmoothing(ws, rows, n, M, shifted);
+                RoundToStorage<V>(rows, M, n);
+            }
+            // The last row written is the next window's anchor, as the file holds it.
+            std::copy(rows + (K - 1) * n, rows + K * n, anchor);
+            auto* base = reinterpret_cast<unsigned char*>(rows);
+            for (std::size_t r = 1; r < K; ++r) EncodeRow<V>(base + r * n * 8, n, base + r * R);
+            std::size_t left = 0;
+            if (!WriteAllAt(fd, base + R, (K - 1) * R, dataAt, left)) {
+                ws.writeFailed = true;
+                ws.failedBytes = static_cast<std::int64_t>((K - 1) * R);
+            } else if (!WriteAllAt(fd, countField.data(), countField.size(), countAt, left)) {
+                ws.writeFailed = true;
+                ws.failedBytes = static_cast<std::int64_t>(left);
+            }
+        } catch (...) { // no room for the smoothing's copies: the rows are not written
+            ws.writeFailed = true;
+            ws.failedBytes = static_cast<std::int64_t>((K - 1) * R);
+        }
+        if (close(fd) != 0 && !ws.writeFailed) {
+            ws.writeFailed = true;
+            ws.failedBytes = 0;
+        }
+        busy->store(0);
+    };
+    try {
+        ws.writer = std::thread(job);
+    } catch (const std::system_error&) {
+        job(); // no thread to be had: the same work, here
+    }
+    return true;
+}
+
 template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, bool finalFlush) {
     PlotWindowState& ws = WindowOf(g);
     const std::size_t R = static_cast<std::size_t>(p.pointSize);
@@ -389,6 +682,9 @@ template <class T, class V> void FlushRows(SolverGlobals<T>& g, RunDesc<T>& p, b
 
     std::size_t N = read;
     const bool smoothing = p.smoothedOutput && (N >= 2 || heldRow);
+    if (unwritten && !finalFlush && p.compressionMode == 0 && g.marchState == 0 && N >= 3 &&
+        BackgroundWritesAllowed(ws, p) && StartBackgroundFlush<T, V>(g, p, ws, N, smoothing))
+        return;
     if (smoothing) {
         N = SmoothPlotWindow(p, ws.rows.data(), n, N);
         RoundToStorage<V>(ws.rows.data(), N, n);
@@ -570,20 +866,31 @@ template <class T>
 double* PlotWindowHeldRow(SolverGlobals<T>& g, RunDesc<T>& plot, std::size_t valueCount, std::size_t rowBytes,
                           bool& flushWrites) {
     flushWrites = false;
-    if (!WindowedPlot(plot) || plot.continued) return nullptr;
     const std::size_t n = static_cast<std::size_t>(ListedVariableCount(plot));
-    if (valueCount != n || rowBytes != static_cast<std::size_t>(plot.pointSize) || n == 0) return nullptr;
-    PlotWindowState& ws = WindowOf(g);
     const std::int64_t index = plot.pointCount - 1 - plot.committedPoints; // 0: the anchor itself
-    if (index < 0) return nullptr;
+    const bool fits = WindowedPlot(plot) && !plot.continued && valueCount == n &&
+                      rowBytes == static_cast<std::size_t>(plot.pointSize) && n != 0;
+    // Only a row held after the window's anchor leaves the file alone: any
+    // other waits for a flush still writing.
+    if (g.plotWindow) {
+        PlotWindowState& state = WindowOf(g);
+        if (!(fits && index >= 1 && state.heldPlot == &plot && state.heldStart == plot.windowStart &&
+              state.heldRows == static_cast<std::size_t>(index)))
+            state.JoinWriter(true);
+    }
+    if (!fits || index < 0) return nullptr;
+    PlotWindowState& ws = WindowOf(g);
     const std::size_t r = static_cast<std::size_t>(index);
     if (r == 0) {
         WriteUnwrittenRows(ws);
         HoldAnchor(ws, plot);
         // The whole window at once (a flush would need it too): later points allocate nothing.
         const std::size_t window = static_cast<std::size_t>(std::max<std::int64_t>(plot.windowSize, 1));
-        ws.rows.reserve((window + 5) * n);
-        AdviseLargePages(ws.rows.data(), ws.rows.capacity() * sizeof(double));
+        if (ws.rows.capacity() < (window + 5) * n) {
+            ws.rows.reserve((window + 5) * n);
+            AdviseLargePages(ws.rows.data(), ws.rows.capacity() * sizeof(double));
+            PrefaultPagesAside(ws, ws.rows.data(), ws.rows.capacity() * sizeof(double));
+        }
     } else if (ws.heldPlot != &plot || ws.heldStart != plot.windowStart || ws.heldRows != r) {
         WriteUnwrittenRows(ws);
         ws.heldRows = 0;
@@ -605,69 +912,11 @@ double* PlotWindowHeldRow(SolverGlobals<T>& g, RunDesc<T>& plot, std::size_t val
 
 template <class T>
 std::size_t SmoothPlotWindow(RunDesc<T>& plot, double* rows, std::size_t n, std::size_t N) {
-    SolverGlobals<T>& g = OwnerOf(plot.circuit);
-    PlotWindowState& ws = WindowOf(g);
-    ValueMarks(plot, n, ws);
-    bool anchorSaved = false;
-    if (ws.havePrevious && N >= 1) {
-        // The row held back last time returns between its true neighbours.
-        ws.savedAnchor.assign(rows, rows + n);
-        std::memmove(rows + n, rows, N * n * sizeof(double));
-        std::copy(ws.previousLast.begin(), ws.previousLast.end(), rows);
-        ++N;
-        anchorSaved = true;
-    }
-    if (N >= 2) {
-        ws.previousLast.assign(rows + (N - 2) * n, rows + N * n);
-        ws.havePrevious = true;
-    }
-    // Each row is computed from the rows as read: the row before it is kept as
-    // read in the scratch, the row after it is not changed yet; the ringing test
-    // of the last row looks at the last three rows as read.
-    ws.scratch.resize(5 * n);
-    double* previous = ws.scratch.data();
-    double* current = previous + n;
-    double* lastThree = current + n;
-    if (N >= 3) std::copy(rows + (N - 3) * n, rows + N * n, lastThree);
-    if (N >= 1) std::copy(rows, rows + n, previous);
-    const auto& hooks = g_plotWindowHooks<T>;
-    for (std::size_t i = 1; i + 1 < N; ++i) {
-        double* here = rows + i * n;
-        const double* after = rows + (i + 1) * n;
-        std::copy(here, here + n, current);
-        const double* before = previous;
-        bool keepRow = hooks.isNearBreakpoint && hooks.isNearBreakpoint(plot.circuit, current[0] + plot.offset);
-        if constexpr (!T::kExtended) {
-            keepRow = keepRow || before[0] > current[0];
-        }
-        if (!keepRow) {
-            const double f = (current[0] - before[0]) / (after[0] - before[0]);
-            for (std::size_t j = 1; j < n; ++j) {
-                if (!ws.smooth[j]) continue;
-                const double line = before[j] + (after[j] - before[j]) * f;
-                const double mean = (current[j] + line) / 2;
-                if (!std::isnan(mean)) here[j] = mean;
-            }
-        }
-        std::swap(previous, current);
-    }
-    if (N >= 4 && n >= 2) {
-        // Ringing that reaches the last row: + - + or - + - about the mean.
-        const double* r1 = lastThree;
-        const double* r2 = lastThree + n;
-        const double* r3 = lastThree + 2 * n;
-        double* last = rows + (N - 1) * n;
-        if (r3[0] != r2[0]) {
-            for (std::size_t j = 1; j < n; ++j) {
-                if (!ws.smooth[j]) continue;
-                const double m = (r1[j] + r2[j] + r3[j]) / 3;
-                const double d1 = r1[j] - m, d2 = r2[j] - m, d3 = r3[j] - m;
-                if ((d1 > 0 && d2 < 0 && d3 > 0) || (d1 < 0 && d2 > 0 && d3 < 0)) last[j] = (r3[j] + r2[j]) / 2;
-            }
-        }
-    }
-    if (anchorSaved) std::copy(ws.savedAnchor.begin(), ws.savedAnchor.end(), rows);
-    return N;
+    PlotWindowState& ws = WindowOf(OwnerOf(plot.circuit));
+    bool shifted = false;
+    const std::size_t M = PrepareSmoothing(plot, ws, rows, n, N, shifted);
+    ApplySmoothing(ws, rows, n, M, shifted);
+    return M;
 }
 
 template <class T>
@@ -726,6 +975,7 @@ template <class T> void PlotWindowFlush(SolverGlobals<T>& g, RunDesc<T>* plot, b
         return;
     }
     try {
+        if (g.plotWindow) WindowOf(g).JoinWriter(true);
         if (plot->flags & kPlotDouble)
             FlushRows<T, double>(g, *plot, finalFlush);
         else

@@ -12,14 +12,18 @@ void RaiseRawWriteFailure(std::int64_t bytes) {
     RaiseTarvexErrorArgs(L"Trouble writing {:d} more bytes to the disk...\n   Full?  Permission problem?", bytes);
 }
 
-void RawWriteText(std::FILE* file, std::wstring_view text, std::vector<unsigned char>& scratch,
-                  std::int64_t& unflushed) {
-    scratch.resize(text.size() * 2);
+void RawTextUnits(std::wstring_view text, std::vector<unsigned char>& out) {
+    out.resize(text.size() * 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto unit = static_cast<std::uint32_t>(text[i]);
-        scratch[2 * i] = static_cast<unsigned char>(unit & 0xFF);
-        scratch[2 * i + 1] = static_cast<unsigned char>((unit >> 8) & 0xFF);
+        out[2 * i] = static_cast<unsigned char>(unit & 0xFF);
+        out[2 * i + 1] = static_cast<unsigned char>((unit >> 8) & 0xFF);
     }
+}
+
+void RawWriteText(std::FILE* file, std::wstring_view text, std::vector<unsigned char>& scratch,
+                  std::int64_t& unflushed) {
+    RawTextUnits(text, scratch);
     if (scratch.empty()) return;
     const std::size_t written = std::fwrite(scratch.data(), 1, scratch.size(), file);
     if (written != scratch.size()) RaiseRawWriteFailure(static_cast<std::int64_t>(scratch.size() - written));

@@ -15,6 +15,8 @@ namespace tarvex {
 // Raises "Trouble writing {:d} more bytes to the disk...\n   Full?  Permission problem?".
 [[noreturn]] void RaiseRawWriteFailure(std::int64_t bytes);
 
+// The text as the file holds it: one 16-bit little-endian unit per character.
+void RawTextUnits(std::wstring_view text, std::vector<unsigned char>& out);
 // Writes the text as 16-bit units; `scratch` holds the units between calls.
 // Adds the bytes written to `unflushed`.
 void RawWriteText(std::FILE* file, std::wstring_view text, std::vector<unsigned char>& scratch,

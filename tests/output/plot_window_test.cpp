@@ -512,6 +512,45 @@ TYPED_TEST(Window, WindowRowsReachTheFileOnceWithTheFlush) {
     }
 }
 
+// A flush that no front end follows finishes on a thread of its own while the
+// next points are made; it leaves the same count and data, byte for byte, as
+// the flush of a followed run, which writes in place and streams each row, in
+// both row layouts, with and without smoothing.
+TYPED_TEST(Window, UnfollowedFlushesWriteWhatFollowedFlushesWrite) {
+    this->Node(L"a");
+    this->Node(L"b");
+    CKTnames(this->names, this->ckt);
+    for (const bool doubles : {false, true}) {
+        for (const int method : {1, 2}) {
+            std::string data[2];
+            long long count[2] = {-1, -1};
+            for (int followed = 0; followed < 2; ++followed) {
+                MarchRecorder front;
+                SetCallBacks(this->g, followed ? &front : nullptr);
+                this->g.marchState = followed ? 2 : 0;
+                this->g.compressRaw = 0;
+                this->g.modifiedTrap = 1;
+                this->g.highPrecisionRaw = doubles ? 1 : 0;
+                this->ckt->method = method;
+                this->ckt->CKTplotWinSize = 10;
+                this->plot = BeginPlot(this->ckt, L"Transient Analysis", L"time", this->names, 1 | 4, false);
+                front.rowBytes = static_cast<std::size_t>(this->plot->pointSize);
+                for (int i = 0; i < 57; ++i)
+                    this->Point(i * 1e-3, {(i % 2 ? 0.9 : 1.1) + 0.01 * i, std::sin(0.3 * i)});
+                const RawPlot raw = this->End();
+                count[followed] = raw.count;
+                const std::string bytes = ReadBytes(RawFileBeingWritten(this->g));
+                data[followed] = bytes.substr(bytes.find(U16(L"Binary:\n")));
+                CloseRawFile(this->g);
+                SetCallBacks(this->g, nullptr);
+            }
+            EXPECT_EQ(count[0], 57) << doubles << method;
+            EXPECT_EQ(count[1], 57) << doubles << method;
+            EXPECT_TRUE(data[0] == data[1]) << doubles << method;
+        }
+    }
+}
+
 TEST(WindowWrite, ShortWriteNamesTheBytes) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
