@@ -314,11 +314,19 @@ void CAPtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
 template <class T>
 [[TARVEX_CPU_CLONES]] void CAPtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit,
                                          SolverWorker<T>* worker) {
-    TruncateBlock<CAPinstance<T>>(
+    using R = typename T::Real;
+    TruncateBlockPaired<CAPinstance<T>>(
         pairs, count, &worker->truncationStep,
-        [circuit](const CAPinstance<T>& here, double* step) { TruncateCapacitor(here, circuit, step); },
+        [](const CAPinstance<T>& here, int* q) [[gnu::always_inline]] {
+            *q = static_cast<int>(here.stateIndex);
+            return here.m != R(0) && !here.cparGiven && here.lser == R(0);
+        },
+        [circuit](int qa, int qb, double* step) [[gnu::always_inline]] { CKTterrInlineBoth(qa, qb, circuit, step); },
+        [circuit](const CAPinstance<T>& here, double* step) [[gnu::always_inline]] {
+            TruncateCapacitor(here, circuit, step);
+        },
         kCapPrefetchDistance,
-        [](const CAPinstance<T>& ahead) {
+        [](const CAPinstance<T>& ahead) [[gnu::always_inline]] {
             __builtin_prefetch(&ahead.stateIndex);
             __builtin_prefetch(&ahead.cparGiven);
         });

@@ -198,10 +198,17 @@ void INDtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
 
 template <class T>
 void INDtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    TruncateBlock<INDinstance<T>>(pairs, count, &worker->truncationStep,
-                                  [circuit](const INDinstance<T>& here, double* step) {
-                                      TruncateInductor(here, circuit, step);
-                                  });
+    TruncateBlockPaired<INDinstance<T>>(
+        pairs, count, &worker->truncationStep,
+        [](const INDinstance<T>& here, int* q) [[gnu::always_inline]] {
+            *q = here.state + kIndStateFlux;
+            return Active(here) && here.cpar == 0;
+        },
+        [circuit](int qa, int qb, double* step) [[gnu::always_inline]] { CKTterrInlineBoth(qa, qb, circuit, step); },
+        [circuit](const INDinstance<T>& here, double* step) [[gnu::always_inline]] {
+            TruncateInductor(here, circuit, step);
+        },
+        0, [](const INDinstance<T>&) {});
 }
 
 template <class T> void INDacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit) {
