@@ -75,6 +75,8 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
     const bool initTran = (mode & MODEINITTRAN) != 0;
     const bool opPoint = (mode & (MODEDCOP | MODETRANOP)) != 0;
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
+    R lastZ = 0; // the Norton form's last Z other than 0, with its reciprocal
+    R lastG = 0;
 
     for (std::size_t k = first; k < last; ++k) {
         auto& here = static_cast<INDinstance<T>&>(*(*pairs)[k].instance);
@@ -88,6 +90,21 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
         R iTotal = 0;
 
         if (here.Norton()) {
+            // The flux, -L i with i the current of the last companion, is this
+            // instance's own: it is taken here rather than in the flux update
+            // before the loads, which the Norton form does not need.
+            R i;
+            if (initTran) {
+                i = here.HasInitialCurrent() ? here.InitialCurrent()
+                                             : Drop(circuit->CKTrhsOld, here) * here.m / here.rser;
+            } else if (opPoint && here.HasInitialCurrent()) {
+                i = here.InitialCurrent();
+            } else {
+                const std::vector<R>& at = pred ? s1 : s0;
+                i = at[s + kIndStateNortonG] * Drop(circuit->CKTrhsOld, here) + at[s + kIndStateNortonI0];
+            }
+            s0[s + kIndStateFlux] = -L * i;
+            s0[s + kIndStateNortonFlux] = -L * i;
             if (pred)
                 s0[s + kIndStateNortonFlux] = s1[s + kIndStateNortonFlux];
             else if (initTran)
@@ -99,7 +116,13 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
                 if (initTran) s1[s + kIndStateNortonFluxDot] = s0[s + kIndStateNortonFluxDot];
             }
             R z = rs + geq;
-            R g = R(1) / z;
+            // Instances of one inductance and series resistance (a ladder's)
+            // share Z at a time point: its reciprocal is taken once for them.
+            if (z != lastZ || z == R(0)) {
+                lastZ = z;
+                lastG = R(1) / z;
+            }
+            R g = lastG;
             R i0 = ceq / z;
             if (opPoint) {
                 if (here.HasInitialCurrent()) {

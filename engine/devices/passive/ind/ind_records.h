@@ -45,7 +45,10 @@ enum IndState : std::int32_t {
     kIndStateCount = 11,
 };
 
-template <class T> class INDmodel : public ModelParent<INDmodel<T>, INDinstance<T>> {};
+template <class T> class INDmodel : public ModelParent<INDmodel<T>, INDinstance<T>> {
+public:
+    bool hysteretic = false; // set up with an instance that has a hysteretic core
+};
 
 template <class T> class INDinstance : public NodalInstance<INDinstance<T>, INDmodel<T>, 2> {
 public:
