@@ -44,6 +44,9 @@ template <class T> struct CapLoadPass {
     bool pred;
     bool initTran;
     bool dynamic;
+    // What the plain capacitors' loop reads for every instance, taken once.
+    ChargeHistory<R> history;
+    const R* rhsOld;
 };
 
 // A capacitor without series branch or parallel capacitance, on a fixed model
@@ -218,18 +221,21 @@ template <class T>
 [[gnu::always_inline]] inline void LoadPlainCapacitor(const CapLoadPass<T>& p, DeferredStamps<T>& stamps,
                                                       CAPinstance<T>& here) {
     using R = typename T::Real;
-    std::vector<R>& s0 = p.s0;
+    const ChargeHistory<R>& h = p.history;
+    R* s0 = h.s0;
     const std::size_t s = here.stateIndex;
-    const std::vector<R>& prior = p.pred ? p.s1 : s0;
+    const R* prior = p.pred ? h.s1 : s0;
     const R e = prior[s + 6];
     const R rs = prior[s + 7];
-    const R v = Drop(p.circuit->CKTrhsOld, here);
+    const auto a = static_cast<std::size_t>(here.nodes[0]);
+    const auto b = static_cast<std::size_t>(here.nodes[1]);
+    const R v = p.rhsOld[a] - p.rhsOld[b];
     const R i = prior[s + 8] * v + prior[s + 9];
     const R c = here.m * here.capacitance;
-    s0[s] = p.pred ? p.s1[s] : c * (v + e - i * rs);
+    s0[s] = p.pred ? h.s1[s] : c * (v + e - i * rs);
     R geq;
     R ceq;
-    IntegrateCompanion(p.circuit, &geq, &ceq, c, static_cast<int>(s));
+    IntegrateCompanion(h, &geq, &ceq, c, s);
     s0[s + 6] = 0;
     s0[s + 7] = here.rser;
     s0[s + 8] = geq;
@@ -241,8 +247,6 @@ template <class T>
     // the right-hand side, which nothing reads before the solve clears it: left
     // out, so that a ladder of grounded capacitors does not chain its additions
     // through the one trash cell.
-    const auto a = static_cast<std::size_t>(here.nodes[0]);
-    const auto b = static_cast<std::size_t>(here.nodes[1]);
     std::vector<R>& rhs = p.rhs;
     if (a != 0 && b != 0) {
         stamps.Add(here.posPos, gt, here.negNeg, gt);
@@ -283,7 +287,9 @@ template <class T>
                               circuit->states[1],
                               (mode & MODEINITPRED) != 0,
                               (mode & MODEINITTRAN) != 0,
-                              (mode & (MODETRAN | MODEAC)) != 0};
+                              (mode & (MODETRAN | MODEAC)) != 0,
+                              ChargeHistoryOf(circuit),
+                              circuit->CKTrhsOld.data()};
     const bool steady = SteadyTransient(mode);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const DevicePair* list = pairs->data();
