@@ -49,15 +49,6 @@ template <class T> struct CapLoadPass {
     const R* rhsOld;
 };
 
-// A capacitor without series branch or parallel capacitance, on a fixed model
-// with positive m: its companion pair is the capacitance's own, and its stored
-// series resistance is rser itself (a signed zero over a positive m keeps its sign).
-template <class T> bool PlainCapacitor(const CAPinstance<T>& here, const CAPmodel<T>& model) {
-    using R = typename T::Real;
-    return here.rser == R(0) && here.lser == R(0) && !here.cparGiven && !model.voltageDependent &&
-           here.m > R(0);
-}
-
 // Transient points after the first: the load then never starts from `ic` and
 // never copies the states into the previous point's.
 inline bool SteadyTransient(std::uint32_t mode) {
@@ -215,8 +206,9 @@ void LoadCapacitor(const CapLoadPass<T>& p, DeferredStamps<T>& stamps, CAPinstan
     StampCapacitor(stamps, here, p.rhs, g + here.gfaradConductance, j);
 }
 
-// LoadCapacitor's arithmetic for a PlainCapacitor at a SteadyTransient point:
-// the branch carries no series terms, so gb, ib are the companion pair itself.
+// LoadCapacitor's arithmetic for a kCapacitorPlain instance with positive m at
+// a SteadyTransient point: the branch carries no series terms, so gb, ib are
+// the companion pair itself.
 template <class T>
 [[gnu::always_inline]] inline void LoadPlainCapacitor(const CapLoadPass<T>& p, DeferredStamps<T>& stamps,
                                                       CAPinstance<T>& here) {
@@ -305,7 +297,7 @@ template <class T>
         const auto& model = static_cast<const CAPmodel<T>&>(*list[k].model);
         stamps.BeginInstance();
         if (here.m == R(0)) continue;
-        if (steady && PlainCapacitor(here, model))
+        if (steady && (here.flags & kCapacitorPlain) && here.m > R(0))
             LoadPlainCapacitor(pass, stamps, here);
         else
             LoadCapacitor(pass, stamps, here, model);
@@ -320,21 +312,20 @@ void CAPtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
 template <class T>
 [[TARVEX_CPU_CLONES]] void CAPtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit,
                                          SolverWorker<T>* worker) {
-    using R = typename T::Real;
     TruncateBlockPaired<CAPinstance<T>>(
         pairs, count, &worker->truncationStep,
-        [](const CAPinstance<T>& here, int* q) [[gnu::always_inline]] {
+        [](const CAPinstance<T>& here, int* q) __attribute__((always_inline)) {
             *q = static_cast<int>(here.stateIndex);
-            return here.m != R(0) && !here.cparGiven && here.lser == R(0);
+            return (here.flags & kCapacitorChargeOnly) != 0 && here.m != 0;
         },
-        [circuit](int qa, int qb, double* step) [[gnu::always_inline]] { CKTterrInlineBoth(qa, qb, circuit, step); },
-        [circuit](const CAPinstance<T>& here, double* step) [[gnu::always_inline]] {
+        [circuit](int qa, int qb, double* step) __attribute__((always_inline)) { CKTterrInlineBoth(qa, qb, circuit, step); },
+        [circuit](const CAPinstance<T>& here, double* step) __attribute__((always_inline)) {
             TruncateCapacitor(here, circuit, step);
         },
         kCapPrefetchDistance,
-        [](const CAPinstance<T>& ahead) [[gnu::always_inline]] {
+        [](const CAPinstance<T>& ahead) __attribute__((always_inline)) {
             __builtin_prefetch(&ahead.stateIndex);
-            __builtin_prefetch(&ahead.cparGiven);
+            __builtin_prefetch(&ahead.flags);
         });
 }
 

@@ -84,7 +84,7 @@ template <class T>
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     R lastZ = 0; // the Norton form's last Z other than 0, with its reciprocal
     R lastG = 0;
-    const auto reciprocal = [&lastZ, &lastG](R z) [[gnu::always_inline]] {
+    const auto reciprocal = [&lastZ, &lastG](R z) __attribute__((always_inline)) {
         // Instances of one inductance and series resistance (a ladder's) share
         // Z at a time point: its reciprocal is taken once for them.
         if (z != lastZ || z == R(0)) {
@@ -270,12 +270,12 @@ template <class T>
 void INDtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     TruncateBlockPaired<INDinstance<T>>(
         pairs, count, &worker->truncationStep,
-        [](const INDinstance<T>& here, int* q) [[gnu::always_inline]] {
+        [](const INDinstance<T>& here, int* q) __attribute__((always_inline)) {
             *q = here.state + kIndStateFlux;
             return Active(here) && here.cpar == 0;
         },
-        [circuit](int qa, int qb, double* step) [[gnu::always_inline]] { CKTterrInlineBoth(qa, qb, circuit, step); },
-        [circuit](const INDinstance<T>& here, double* step) [[gnu::always_inline]] {
+        [circuit](int qa, int qb, double* step) __attribute__((always_inline)) { CKTterrInlineBoth(qa, qb, circuit, step); },
+        [circuit](const INDinstance<T>& here, double* step) __attribute__((always_inline)) {
             TruncateInductor(here, circuit, step);
         },
         0, [](const INDinstance<T>&) {});
