@@ -15,51 +15,74 @@ namespace tarvex {
 
 enum class IntegrateRule { Companion, StateOnly };
 
-// The current of the charge at qcap from the charge history; the companion form
-// and the state-only forms differ only where the method or order is unusual.
-template <class T>
-[[gnu::always_inline]] inline void IntegrateCharge(CKTcircuit<T>* circuit, int qcap, IntegrateRule rule) {
+// What the companion update of a charge reads besides the charge's own slots:
+// the pass's method, order and coefficients and the first three state vectors.
+// A load that integrates many charges takes them once (ChargeHistoryOf), so
+// that its loop does not fetch them again after every state it writes.
+template <class R> struct ChargeHistory {
+    R* s0;
+    const R* s1;
+    const R* s2;
+    R ag0, ag1, ag2;
+    int method, order;
+};
+
+template <class T> [[gnu::always_inline]] inline ChargeHistory<RealOf<T>> ChargeHistoryOf(CKTcircuit<T>* circuit) {
     using R = RealOf<T>;
-    const auto q = static_cast<std::size_t>(qcap);
-    std::vector<R>& s0 = circuit->states[0];
-    const std::vector<R>& s1 = circuit->states[1];
     const auto& ag = circuit->CKTag;
+    return {circuit->states[0].data(), circuit->states[1].data(), circuit->states[2].data(),
+            R(ag[0]),                  R(ag[1]),                  R(ag[2]),
+            circuit->method,           circuit->order};
+}
+
+// The current of the charge at q from the charge history; the companion form
+// and the state-only forms differ only where the method or order is unusual.
+template <class R>
+[[gnu::always_inline]] inline void IntegrateCharge(const ChargeHistory<R>& h, std::size_t q, IntegrateRule rule) {
+    R* s0 = h.s0;
+    const R* s1 = h.s1;
     const bool companion = rule == IntegrateRule::Companion;
-    int method = circuit->method;
+    int method = h.method;
     if (method != 1 && method != 2) {
         if (companion) return;
         method = 2;
     }
     if (method == 1) {
-        if (circuit->order == 1) {
-            s0[q + 1] = R(ag[0]) * s0[q] + R(ag[1]) * s1[q];
-        } else if (circuit->order == 2 || !companion) {
-            s0[q + 1] = R(ag[0]) * (s0[q] - s1[q]) - R(ag[1]) * s1[q + 1];
+        if (h.order == 1) {
+            s0[q + 1] = h.ag0 * s0[q] + h.ag1 * s1[q];
+        } else if (h.order == 2 || !companion) {
+            s0[q + 1] = h.ag0 * (s0[q] - s1[q]) - h.ag1 * s1[q + 1];
         }
         return;
     }
-    if (circuit->order == 1) {
-        s0[q + 1] = R(ag[1]) * s1[q] + R(ag[0]) * s0[q];
-    } else if (circuit->order == 2) {
-        const std::vector<R>& s2 = circuit->states[2];
-        s0[q + 1] = R(ag[2]) * s2[q] + R(ag[1]) * s1[q] + R(ag[0]) * s0[q];
+    if (h.order == 1) {
+        s0[q + 1] = h.ag1 * s1[q] + h.ag0 * s0[q];
+    } else if (h.order == 2) {
+        s0[q + 1] = h.ag2 * h.s2[q] + h.ag1 * s1[q] + h.ag0 * s0[q];
     } else {
         s0[q + 1] = 0;
     }
 }
 
-// NIintegrate's body: the current of the charge at qcap into state 0 at qcap + 1,
-// and the companion pair geq = ag[0]·capacitance, ceq.
+template <class T>
+[[gnu::always_inline]] inline void IntegrateCharge(CKTcircuit<T>* circuit, int qcap, IntegrateRule rule) {
+    IntegrateCharge(ChargeHistoryOf(circuit), static_cast<std::size_t>(qcap), rule);
+}
+
+// NIintegrate's body: the current of the charge at q into state 0 at q + 1, and
+// the companion pair geq = ag[0]·capacitance, ceq.
+template <class R>
+[[gnu::always_inline]] inline void IntegrateCompanion(const ChargeHistory<R>& h, R* geq, R* ceq, R capacitance,
+                                                      std::size_t q) {
+    IntegrateCharge(h, q, IntegrateRule::Companion);
+    *ceq = h.s0[q + 1] - h.ag0 * h.s0[q];
+    *geq = h.ag0 * capacitance;
+}
+
 template <class T>
 [[gnu::always_inline]] inline void IntegrateCompanion(CKTcircuit<T>* circuit, RealOf<T>* geq, RealOf<T>* ceq,
                                                       RealOf<T> capacitance, int qcap) {
-    using R = RealOf<T>;
-    IntegrateCharge(circuit, qcap, IntegrateRule::Companion);
-    const auto q = static_cast<std::size_t>(qcap);
-    const R ag0 = R(circuit->CKTag[0]);
-    const std::vector<R>& s0 = circuit->states[0];
-    *ceq = s0[q + 1] - ag0 * s0[q];
-    *geq = ag0 * capacitance;
+    IntegrateCompanion(ChargeHistoryOf(circuit), geq, ceq, capacitance, static_cast<std::size_t>(qcap));
 }
 
 // NIintegrateGeq's body: the state-only update of the charge at qcap, returning

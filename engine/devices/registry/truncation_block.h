@@ -10,22 +10,32 @@
 
 namespace tarvex {
 
-template <class Instance, class Test, class Ahead>
-[[gnu::always_inline]] inline void TruncateBlock(const DevicePair* pairs, std::size_t count, double* workerStep,
-                                                 Test test, std::size_t distance, Ahead ahead) {
+// For a type whose instances mostly hold one charge: where two neighbours both
+// do (`single` says so and gives its state), `pair` tests the two charges
+// together, the earlier one first; the others go through `test` one by one, in
+// the order of the block.
+template <class Instance, class Single, class Pair, class Test, class Ahead>
+[[gnu::always_inline]] inline void TruncateBlockPaired(const DevicePair* pairs, std::size_t count,
+                                                       double* workerStep, Single single, Pair pair, Test test,
+                                                       std::size_t distance, Ahead ahead) {
     double step = *workerStep;
-    for (std::size_t k = 0; k < count; ++k) {
-        if (distance != 0 && k + distance < count)
-            ahead(*static_cast<const Instance*>(pairs[k + distance].instance));
-        test(*static_cast<const Instance*>(pairs[k].instance), &step);
+    std::size_t k = 0;
+    while (k < count) {
+        if (k + distance < count) ahead(*static_cast<const Instance*>(pairs[k + distance].instance));
+        const auto& here = *static_cast<const Instance*>(pairs[k].instance);
+        int qa = 0;
+        int qb = 0;
+        if (k + 1 < count && single(here, &qa) &&
+            single(*static_cast<const Instance*>(pairs[k + 1].instance), &qb)) {
+            if (k + 1 + distance < count) ahead(*static_cast<const Instance*>(pairs[k + 1 + distance].instance));
+            pair(qa, qb, &step);
+            k += 2;
+            continue;
+        }
+        test(here, &step);
+        ++k;
     }
     *workerStep = step;
-}
-
-template <class Instance, class Test>
-[[gnu::always_inline]] inline void TruncateBlock(const DevicePair* pairs, std::size_t count, double* workerStep,
-                                                 Test test) {
-    TruncateBlock<Instance>(pairs, count, workerStep, test, 0, [](const Instance&) {});
 }
 
 } // namespace tarvex

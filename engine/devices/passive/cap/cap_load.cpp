@@ -44,16 +44,10 @@ template <class T> struct CapLoadPass {
     bool pred;
     bool initTran;
     bool dynamic;
+    // What the plain capacitors' loop reads for every instance, taken once.
+    ChargeHistory<R> history;
+    const R* rhsOld;
 };
-
-// A capacitor without series branch or parallel capacitance, on a fixed model
-// with positive m: its companion pair is the capacitance's own, and its stored
-// series resistance is rser itself (a signed zero over a positive m keeps its sign).
-template <class T> bool PlainCapacitor(const CAPinstance<T>& here, const CAPmodel<T>& model) {
-    using R = typename T::Real;
-    return here.rser == R(0) && here.lser == R(0) && !here.cparGiven && !model.voltageDependent &&
-           here.m > R(0);
-}
 
 // Transient points after the first: the load then never starts from `ic` and
 // never copies the states into the previous point's.
@@ -212,24 +206,28 @@ void LoadCapacitor(const CapLoadPass<T>& p, DeferredStamps<T>& stamps, CAPinstan
     StampCapacitor(stamps, here, p.rhs, g + here.gfaradConductance, j);
 }
 
-// LoadCapacitor's arithmetic for a PlainCapacitor at a SteadyTransient point:
-// the branch carries no series terms, so gb, ib are the companion pair itself.
+// LoadCapacitor's arithmetic for a kCapacitorPlain instance with positive m at
+// a SteadyTransient point: the branch carries no series terms, so gb, ib are
+// the companion pair itself.
 template <class T>
 [[gnu::always_inline]] inline void LoadPlainCapacitor(const CapLoadPass<T>& p, DeferredStamps<T>& stamps,
                                                       CAPinstance<T>& here) {
     using R = typename T::Real;
-    std::vector<R>& s0 = p.s0;
+    const ChargeHistory<R>& h = p.history;
+    R* s0 = h.s0;
     const std::size_t s = here.stateIndex;
-    const std::vector<R>& prior = p.pred ? p.s1 : s0;
+    const R* prior = p.pred ? h.s1 : s0;
     const R e = prior[s + 6];
     const R rs = prior[s + 7];
-    const R v = Drop(p.circuit->CKTrhsOld, here);
+    const auto a = static_cast<std::size_t>(here.nodes[0]);
+    const auto b = static_cast<std::size_t>(here.nodes[1]);
+    const R v = p.rhsOld[a] - p.rhsOld[b];
     const R i = prior[s + 8] * v + prior[s + 9];
     const R c = here.m * here.capacitance;
-    s0[s] = p.pred ? p.s1[s] : c * (v + e - i * rs);
+    s0[s] = p.pred ? h.s1[s] : c * (v + e - i * rs);
     R geq;
     R ceq;
-    IntegrateCompanion(p.circuit, &geq, &ceq, c, static_cast<int>(s));
+    IntegrateCompanion(h, &geq, &ceq, c, s);
     s0[s + 6] = 0;
     s0[s + 7] = here.rser;
     s0[s + 8] = geq;
@@ -241,8 +239,6 @@ template <class T>
     // the right-hand side, which nothing reads before the solve clears it: left
     // out, so that a ladder of grounded capacitors does not chain its additions
     // through the one trash cell.
-    const auto a = static_cast<std::size_t>(here.nodes[0]);
-    const auto b = static_cast<std::size_t>(here.nodes[1]);
     std::vector<R>& rhs = p.rhs;
     if (a != 0 && b != 0) {
         stamps.Add(here.posPos, gt, here.negNeg, gt);
@@ -283,7 +279,9 @@ template <class T>
                               circuit->states[1],
                               (mode & MODEINITPRED) != 0,
                               (mode & MODEINITTRAN) != 0,
-                              (mode & (MODETRAN | MODEAC)) != 0};
+                              (mode & (MODETRAN | MODEAC)) != 0,
+                              ChargeHistoryOf(circuit),
+                              circuit->CKTrhsOld.data()};
     const bool steady = SteadyTransient(mode);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const DevicePair* list = pairs->data();
@@ -299,7 +297,7 @@ template <class T>
         const auto& model = static_cast<const CAPmodel<T>&>(*list[k].model);
         stamps.BeginInstance();
         if (here.m == R(0)) continue;
-        if (steady && PlainCapacitor(here, model))
+        if (steady && (here.flags & kCapacitorPlain) && here.m > R(0))
             LoadPlainCapacitor(pass, stamps, here);
         else
             LoadCapacitor(pass, stamps, here, model);
@@ -314,13 +312,20 @@ void CAPtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
 template <class T>
 [[TARVEX_CPU_CLONES]] void CAPtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit,
                                          SolverWorker<T>* worker) {
-    TruncateBlock<CAPinstance<T>>(
+    TruncateBlockPaired<CAPinstance<T>>(
         pairs, count, &worker->truncationStep,
-        [circuit](const CAPinstance<T>& here, double* step) { TruncateCapacitor(here, circuit, step); },
+        [](const CAPinstance<T>& here, int* q) __attribute__((always_inline)) {
+            *q = static_cast<int>(here.stateIndex);
+            return (here.flags & kCapacitorChargeOnly) != 0 && here.m != 0;
+        },
+        [circuit](int qa, int qb, double* step) __attribute__((always_inline)) { CKTterrInlineBoth(qa, qb, circuit, step); },
+        [circuit](const CAPinstance<T>& here, double* step) __attribute__((always_inline)) {
+            TruncateCapacitor(here, circuit, step);
+        },
         kCapPrefetchDistance,
-        [](const CAPinstance<T>& ahead) {
+        [](const CAPinstance<T>& ahead) __attribute__((always_inline)) {
             __builtin_prefetch(&ahead.stateIndex);
-            __builtin_prefetch(&ahead.cparGiven);
+            __builtin_prefetch(&ahead.flags);
         });
 }
 

@@ -20,6 +20,14 @@ namespace tarvex {
 // condition must not be removed as a dangling device.
 inline constexpr std::uint32_t kCapacitorKeptWhenDangling = 2;
 inline constexpr std::uint32_t kCapacitorIcGiven = kCapacitorKeptWhenDangling;
+// Bits of CAPinstance::flags that the temperature update sets for the
+// transient's short paths (which still look at m themselves).
+// kCapacitorChargeOnly: no cpar and no lser, so that with m not 0 the
+// truncation test looks at the one charge. kCapacitorPlain: besides, rser is 0
+// and the model has no voltage coefficients, so that with m positive the
+// load's companion pair is the charge's own.
+inline constexpr std::uint32_t kCapacitorChargeOnly = 4;
+inline constexpr std::uint32_t kCapacitorPlain = 8;
 
 template <class T> class CAPmodel : public ModelParent<CAPmodel<T>, CAPinstance<T>> {
 public:
@@ -75,7 +83,8 @@ public:
     // voltage of lser; then the series branch's E, Rs, Gb, Ib (i = Gb v + Ib).
     std::uint32_t stateIndex = 0;
     std::array<std::int32_t, 2> nodes{};
-    // kCapacitorIcGiven; the other given flags follow as bools.
+    // kCapacitorIcGiven and the short paths' bits; the other given flags follow
+    // as bools.
     std::uint32_t flags = 0;
     Real companionCurrent = 0;     // J of the last load
     Real companionConductance = 0; // Gt of the last load

@@ -123,6 +123,14 @@ template <class T> void CAPtemp(CKTcircuit<T>* circuit) {
             here.shuntConductance = here.rlshuntGiven && here.rlshunt != R(0) ? R(1) / here.rlshunt : R(0);
             here.gfaradConductance = here.rparGiven ? R(0) : std::max(R(0), here.m * here.capacitance * gfarad);
         }
+        for (CAPinstance<T>& here : entry.instances) {
+            here.flags &= ~(kCapacitorChargeOnly | kCapacitorPlain);
+            if (here.cparGiven || here.lser != R(0)) continue;
+            here.flags |= kCapacitorChargeOnly;
+            // A signed zero rser over a positive m keeps its sign, so that the
+            // stored series resistance is rser itself.
+            if (here.rser == R(0) && !model.voltageDependent) here.flags |= kCapacitorPlain;
+        }
     }
 }
 

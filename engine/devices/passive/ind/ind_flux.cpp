@@ -1,8 +1,9 @@
-// The flux of every inductor for the coming load, computed on the simulation
-// thread after the matrix clear and before the parallel loads: the Norton
-// form's integrated flux from its last companion, the branch form's from the
-// previous iterate, the flux-expression and hysteretic kinds from their own
-// evaluation; then the couplings add their mutual terms. Also the preparation
+// The flux of every inductor of the branch form for the coming load, computed
+// on the simulation thread after the matrix clear and before the parallel
+// loads: the linear one's from the previous iterate, the flux-expression and
+// hysteretic kinds from their own evaluation; then the couplings add their
+// mutual terms. (The Norton form's flux depends on nothing but the instance's
+// own last companion, so its load takes it.) Also the preparation
 // of flux expressions at set-up and the commit of the hysteretic cores after
 // an accepted time point.
 #include "engine/circuit/analysis_modes.h"
@@ -128,22 +129,11 @@ template <class T> void INDfluxUpdate(CKTcircuit<T>* circuit, void*, typename T:
     for (auto& entry : INDmodels(circuit)) {
         for (INDinstance<T>& here : entry.instances) {
             if (!here.IsLive() || here.m == R(0)) continue;
+            // The Norton form's flux is taken by its load (INDload).
+            if (here.Norton()) continue;
             const auto s = static_cast<std::size_t>(here.state);
             const R L = here.Nonlinear() ? here.inductanceEff / here.m : here.inductancePerPart;
-            const R v = rhsOld[static_cast<std::size_t>(here.nodes[0])] - rhsOld[static_cast<std::size_t>(here.nodes[1])];
-            if (here.Norton()) {
-                R i;
-                if (mode & MODEINITTRAN) {
-                    i = here.HasInitialCurrent() ? here.InitialCurrent() : v * here.m / here.rser;
-                } else if ((mode & (MODEDCOP | MODETRANOP)) && here.HasInitialCurrent()) {
-                    i = here.InitialCurrent();
-                } else {
-                    const std::vector<R>& at = (mode & MODEINITPRED) ? circuit->states[1] : s0;
-                    i = at[s + kIndStateNortonG] * v + at[s + kIndStateNortonI0];
-                }
-                s0[s + kIndStateFlux] = -L * i;
-                s0[s + kIndStateNortonFlux] = -L * i;
-            } else if (!here.Nonlinear()) {
+            if (!here.Nonlinear()) {
                 if (mode & (MODEDC | MODEINITPRED)) continue;
                 R i;
                 if ((mode & MODEINITTRAN) && (here.flags & kIndIcGiven))
@@ -175,10 +165,12 @@ template <class T> void INDfluxUpdate(CKTcircuit<T>* circuit, void*, typename T:
 
 template <class T> void INDaccept(CKTcircuit<T>* circuit) {
     using R = typename T::Real;
-    for (auto& entry : INDmodels(circuit))
+    for (auto& entry : INDmodels(circuit)) {
+        if (!entry.model.hysteretic) continue;
         for (INDinstance<T>& here : entry.instances)
             if (here.IsLive() && here.m != R(0) && here.Hysteretic())
                 here.core.Update(circuit->CKTrhsOld[static_cast<std::size_t>(here.branch)]);
+    }
 }
 
 #define TARVEX_IND_FLUX_INSTANTIATE(T)                                                                       \

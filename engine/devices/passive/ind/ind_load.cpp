@@ -6,6 +6,7 @@
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/circuit/truncation_shortcut.h"
+#include "engine/core/cpu_clones.h"
 #include "engine/devices/passive/ind/ind_device.h"
 #include "engine/devices/passive/vsrc/vsrc_stamps.h"
 #include "engine/devices/registry/truncation_block.h"
@@ -34,7 +35,9 @@ void StampBranchIncidence(SourceStamps<T>& stamps, INDinstance<T>& here, std::ve
     stamps.Add(&rhs[static_cast<std::size_t>(here.branch)], rhsValue, here.branchBranch, -diagonal);
 }
 
-template <class T> void StampConductance(SourceStamps<T>& stamps, INDinstance<T>& here, typename T::Real g) {
+template <class T>
+[[gnu::always_inline]] inline void StampConductance(SourceStamps<T>& stamps, INDinstance<T>& here,
+                                                    typename T::Real g) {
     stamps.Add(here.posPos, g, here.negNeg, g);
     stamps.Add(here.posNeg, -g, here.negPos, -g);
 }
@@ -61,10 +64,14 @@ template <class T>
     if (here.cpar != 0) CKTterrInline(here.state + kIndStateCparCharge, circuit, step);
 }
 
+// The Norton form without parallel capacitance; it is never nonlinear.
+template <class T> bool PlainNorton(const INDinstance<T>& here) { return here.Norton() && here.cpar == 0; }
+
 } // namespace
 
 template <class T>
-void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+[[TARVEX_CPU_CLONES]] void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
+                                   SolverWorker<T>* worker) {
     using R = typename T::Real;
     SourceStamps<T> stamps(*worker, *circuit);
     const std::uint32_t mode = circuit->mode;
@@ -75,11 +82,59 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
     const bool initTran = (mode & MODEINITTRAN) != 0;
     const bool opPoint = (mode & (MODEDCOP | MODETRANOP)) != 0;
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
+    R lastZ = 0; // the Norton form's last Z other than 0, with its reciprocal
+    R lastG = 0;
+    const auto reciprocal = [&lastZ, &lastG](R z) __attribute__((always_inline)) {
+        // Instances of one inductance and series resistance (a ladder's) share
+        // Z at a time point: its reciprocal is taken once for them.
+        if (z != lastZ || z == R(0)) {
+            lastZ = z;
+            lastG = R(1) / z;
+        }
+        return lastG;
+    };
+    const ChargeHistory<R> history = ChargeHistoryOf(circuit);
+    const R* rhsOld = circuit->CKTrhsOld.data();
+    // Transient points after the first: no initial current and no operating point.
+    const bool steady = (mode & MODETRAN) && !(mode & (MODEDC | MODEINITTRAN));
 
     for (std::size_t k = first; k < last; ++k) {
         auto& here = static_cast<INDinstance<T>&>(*(*pairs)[k].instance);
         stamps.BeginInstance();
         if (!Active(here)) continue;
+        if (steady && PlainNorton(here)) {
+            // The general arithmetic below for this case, without its mode tests.
+            const auto s = static_cast<std::size_t>(here.state);
+            const R L = here.inductancePerPart;
+            const auto a = static_cast<std::size_t>(here.nodes[0]);
+            const auto b = static_cast<std::size_t>(here.nodes[1]);
+            const R v = rhsOld[a] - rhsOld[b];
+            const R* at = pred ? history.s1 : history.s0;
+            const R flux = -L * (at[s + kIndStateNortonG] * v + at[s + kIndStateNortonI0]);
+            R* s0p = history.s0;
+            s0p[s + kIndStateFlux] = flux;
+            s0p[s + kIndStateNortonFlux] = pred ? history.s1[s + kIndStateNortonFlux] : flux;
+            R geq = 0;
+            R ceq = 0;
+            if (L != R(0)) IntegrateCompanion(history, &geq, &ceq, L, s + kIndStateNortonFlux);
+            const R z = here.seriesPerPart + geq;
+            const R g = reciprocal(z);
+            const R i0 = ceq / z;
+            s0p[s + kIndStateNortonCeq] = ceq;
+            s0p[s + kIndStateNortonZ] = z;
+            s0p[s + kIndStateNortonG] = g;
+            s0p[s + kIndStateNortonI0] = i0;
+            StampConductance(stamps, here, g);
+            stamps.Add(&rhs[a], -i0, &rhs[b], i0);
+            R gTotal = g;
+            if (here.gpar != R(0)) {
+                StampConductance(stamps, here, here.gpar);
+                gTotal += here.gpar;
+            }
+            here.gTotal = gTotal;
+            here.iTotal = i0;
+            continue;
+        }
         const auto s = static_cast<std::size_t>(here.state);
         const int qs = here.state;
         const R rs = here.seriesPerPart;
@@ -88,6 +143,21 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
         R iTotal = 0;
 
         if (here.Norton()) {
+            // The flux, -L i with i the current of the last companion, is this
+            // instance's own: it is taken here rather than in the flux update
+            // before the loads, which the Norton form does not need.
+            R i;
+            if (initTran) {
+                i = here.HasInitialCurrent() ? here.InitialCurrent()
+                                             : Drop(circuit->CKTrhsOld, here) * here.m / here.rser;
+            } else if (opPoint && here.HasInitialCurrent()) {
+                i = here.InitialCurrent();
+            } else {
+                const std::vector<R>& at = pred ? s1 : s0;
+                i = at[s + kIndStateNortonG] * Drop(circuit->CKTrhsOld, here) + at[s + kIndStateNortonI0];
+            }
+            s0[s + kIndStateFlux] = -L * i;
+            s0[s + kIndStateNortonFlux] = -L * i;
             if (pred)
                 s0[s + kIndStateNortonFlux] = s1[s + kIndStateNortonFlux];
             else if (initTran)
@@ -99,7 +169,7 @@ void INDload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solve
                 if (initTran) s1[s + kIndStateNortonFluxDot] = s0[s + kIndStateNortonFluxDot];
             }
             R z = rs + geq;
-            R g = R(1) / z;
+            R g = reciprocal(z);
             R i0 = ceq / z;
             if (opPoint) {
                 if (here.HasInitialCurrent()) {
@@ -198,10 +268,17 @@ void INDtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
 
 template <class T>
 void INDtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
-    TruncateBlock<INDinstance<T>>(pairs, count, &worker->truncationStep,
-                                  [circuit](const INDinstance<T>& here, double* step) {
-                                      TruncateInductor(here, circuit, step);
-                                  });
+    TruncateBlockPaired<INDinstance<T>>(
+        pairs, count, &worker->truncationStep,
+        [](const INDinstance<T>& here, int* q) __attribute__((always_inline)) {
+            *q = here.state + kIndStateFlux;
+            return Active(here) && here.cpar == 0;
+        },
+        [circuit](int qa, int qb, double* step) __attribute__((always_inline)) { CKTterrInlineBoth(qa, qb, circuit, step); },
+        [circuit](const INDinstance<T>& here, double* step) __attribute__((always_inline)) {
+            TruncateInductor(here, circuit, step);
+        },
+        0, [](const INDinstance<T>&) {});
 }
 
 template <class T> void INDacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit) {

@@ -45,7 +45,10 @@ enum IndState : std::int32_t {
     kIndStateCount = 11,
 };
 
-template <class T> class INDmodel : public ModelParent<INDmodel<T>, INDinstance<T>> {};
+template <class T> class INDmodel : public ModelParent<INDmodel<T>, INDinstance<T>> {
+public:
+    bool hysteretic = false; // set up with an instance that has a hysteretic core
+};
 
 template <class T> class INDinstance : public NodalInstance<INDinstance<T>, INDmodel<T>, 2> {
 public:
@@ -61,9 +64,31 @@ public:
     bool HasInitialCurrent() const { return (flags & (kIndIcGiven | kIndCardIcGiven)) != 0; }
     Real InitialCurrent() const { return (flags & kIndIcGiven) != 0 ? ic : icCard; }
 
+    // The fields the load and the truncation test read come first, in one
+    // stretch of the record.
     std::int32_t state = 0;
     std::array<std::int32_t, 2> nodes{}; // pos, neg
     std::int32_t branch = 0;             // 0: none yet
+    std::uint16_t flags = 0;
+    // rser and, for the linear kinds, inductanceEff per part (m parts in parallel):
+    // worked out once by the temperature update for the loads of every iteration.
+    Real seriesPerPart = 0;
+    Real inductancePerPart = 0;
+    Real gpar = 0;
+    Real cpar = 0;
+    Real m = 0;
+    Real gTotal = 0; // Norton form: terminal current = gTotal * V + iTotal
+    Real iTotal = 0;
+    Real* posPos = nullptr;
+    Real* negNeg = nullptr;
+    Real* posNeg = nullptr;
+    Real* negPos = nullptr;
+    ExprOwner<T> fluxExpr;
+    Real* posBranch = nullptr;
+    Real* negBranch = nullptr;
+    Real* branchNeg = nullptr;
+    Real* branchPos = nullptr;
+    Real* branchBranch = nullptr;
     Real hc = 0;
     Real bs = 0;
     Real br = 0;
@@ -79,31 +104,11 @@ public:
     Real tbr = 0;
     Real inductance = 0;
     Real inductanceEff = 0; // temperature-adjusted, or dflux/di for the nonlinear kinds
-    // rser and, for the linear kinds, inductanceEff per part (m parts in parallel):
-    // worked out once by the temperature update for the loads of every iteration.
-    Real seriesPerPart = 0;
-    Real inductancePerPart = 0;
     Real ic = 0;
     Real icCard = 0;
     Real rser = 0;
     Real rpar = 0;
-    Real gpar = 0;
-    Real cpar = 0;
-    Real m = 0;
-    Real gTotal = 0; // Norton form: terminal current = gTotal * V + iTotal
-    Real iTotal = 0;
-    Real* posBranch = nullptr;
-    Real* negBranch = nullptr;
-    Real* branchNeg = nullptr;
-    Real* branchPos = nullptr;
-    Real* branchBranch = nullptr;
-    Real* posPos = nullptr;
-    Real* negNeg = nullptr;
-    Real* posNeg = nullptr;
-    Real* negPos = nullptr;
-    ExprOwner<T> fluxExpr;
     std::int32_t xIndex = -1; // variable index of x in fluxExpr
-    std::uint16_t flags = 0;
     HysteresisCore<T> core;
     Real relMuSat = 0;
     std::array<ProbeSlot<T>, 1> probes{}; // I

@@ -68,15 +68,15 @@ template <class T> void INDsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
     const bool damp = (circuit->CKToptFlags & kCktDampInductors) != 0 && !CKTisSmallSignal(circuit);
-    bool any = false;
+    bool branchForm = false;
     for (auto& entry : INDmodels(circuit)) {
+        entry.model.hysteretic = false;
         for (INDinstance<T>& here : entry.instances) {
             if (!here.IsLive()) continue;
             if ((here.flags & kIndInductanceGiven) == 0 && !here.Nonlinear())
                 RaiseTarvexErrorArgs(L"Missing inductance value for \"{:s}\"", DisplayName(here));
             if ((here.flags & kIndMGiven) == 0) here.m = 1;
             if (here.m == R(0)) continue;
-            any = true;
 
             if (here.Behavioural())
                 INDprepareFluxExpression(circuit, here);
@@ -112,11 +112,15 @@ template <class T> void INDsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
             }
             here.state = *stateCount;
             *stateCount += kIndStateCount;
+            branchForm = branchForm || !here.Norton();
+            entry.model.hysteretic = entry.model.hysteretic || here.Hysteretic();
         }
     }
-    if (any) {
-        // The flux states (and the couplings' terms) are computed once per load,
-        // after the matrix clear and before the device loads.
+    if (branchForm) {
+        // The flux states of the branch form (and the couplings' terms, whose
+        // inductors all have that form) are computed once per load, after the
+        // matrix clear and before the device loads; the Norton form's load
+        // takes its own.
         for (const auto& e : g.preLoadEvaluations)
             if (e.function == &INDfluxUpdate<T>) return;
         g.preLoadEvaluations.push_back({&INDfluxUpdate<T>, nullptr, nullptr});
