@@ -509,6 +509,62 @@ private:
         *at = ids.back();
         ids.pop_back();
     }
+    // The block's active columns stay its first ones, in the order of m_activeCols:
+    // the last takes the place of the one that leaves, in every active row (the
+    // values there of the one leaving are kept already).
+    void TakeOffDenseColumn(std::int32_t col) {
+        const auto j = static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(col)]);
+        const std::size_t last = m_activeCols.size() - 1;
+        const std::int32_t moved = m_activeCols[last];
+        if (j != last) {
+            for (const std::int32_t r : m_activeRows) {
+                const std::size_t base = DenseBase(r);
+                m_denseRe[base + j] = m_denseRe[base + last];
+                if (m_complex) m_denseIm[base + j] = m_denseIm[base + last];
+                const std::int32_t e = m_denseEntry[base + last];
+                m_denseEntry[base + j] = e;
+                if (e != kNone) m_slot[static_cast<std::size_t>(e)] = static_cast<std::uint32_t>(base + j);
+            }
+            m_activeCols[j] = moved;
+            m_denseCol[static_cast<std::size_t>(moved)] = static_cast<std::int32_t>(j);
+        }
+        m_activeCols.pop_back();
+    }
+    // When the pivot row meets most active columns, its scaled values are spread
+    // over them, so that a row's update runs along the block's row without a
+    // gather: the other columns take the spare multiplier, one array with +0 and
+    // one with -0 (as UpdateRow's spare), which leaves their values as they were.
+    void SpreadPivotRow() {
+        const std::size_t width = m_activeCols.size(), nu = m_upperColumn.size();
+        m_spread = 4 * nu >= width;
+        if (!m_spread) return;
+        for (int sign = 0; sign < 2; ++sign) {
+            const Real spare = sign ? -Real(0) : Real(0);
+            m_spreadRe[sign].assign(width, spare);
+            if (m_complex) m_spreadIm[sign].assign(width, spare);
+            for (std::size_t k = 0; k < nu; ++k) {
+                const auto at = static_cast<std::size_t>(m_upperColumn[k]);
+                m_spreadRe[sign][at] = m_uRe[k + 1];
+                if (m_complex) m_spreadIm[sign][at] = m_uIm[k + 1];
+            }
+        }
+    }
+    // re[k] -= u[k] * l along a row, each value by the same two operations as one at a time.
+    static void SubtractProducts(Real* re, const Real* u, Real l, std::size_t n) {
+        std::size_t k = 0;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Real, double>) {
+            const __m128d lv = _mm_set1_pd(l);
+            for (; k + 4 <= n; k += 4) {
+                const __m128d a = _mm_sub_pd(_mm_loadu_pd(re + k), _mm_mul_pd(_mm_loadu_pd(u + k), lv));
+                const __m128d b = _mm_sub_pd(_mm_loadu_pd(re + k + 2), _mm_mul_pd(_mm_loadu_pd(u + k + 2), lv));
+                _mm_storeu_pd(re + k, a);
+                _mm_storeu_pd(re + k + 2, b);
+            }
+        }
+#endif
+        for (; k < n; ++k) re[k] -= u[k] * l;
+    }
 
     // The dense form of UpdateRow: the entries at the pivot row's columns, made
     // where missing first, in the order the list form makes them (a new element
@@ -543,6 +599,23 @@ private:
                 if (l.position == upper[k].position) m_diag[static_cast<std::size_t>(l.position)] = e;
                 *notes++ = {static_cast<std::int32_t>(k), li, e++};
             }
+        }
+        using std::isfinite;
+        if (m_spread && isfinite(lr) && isfinite(lm)) {
+            const std::size_t width = m_activeCols.size();
+            const int sign = std::signbit(lr) ? 1 : 0;
+            const Real* sre = m_spreadRe[sign].data();
+            if (im) {
+                const Real* sim = m_spreadIm[sign].data();
+                for (std::size_t k = 0; k < width; ++k) {
+                    re[k] -= sre[k] * lr - sim[k] * lm;
+                    im[k] -= sre[k] * lm + sim[k] * lr;
+                }
+            } else {
+                SubtractProducts(re, sre, lr, width);
+            }
+            m_nan |= HoldsNaN(re, width) || (im && HoldsNaN(im, width));
+            return;
         }
         bool nan = false;
         if (im) {
@@ -930,10 +1003,11 @@ private:
         m_rowGone[static_cast<std::size_t>(pivotRow)] = 1;
         if (m_dense) {
             TakeOffList(m_activeRows, pivotRow);
-            TakeOffList(m_activeCols, pivotCol);
+            TakeOffDenseColumn(pivotCol);
             m_upperColumn.resize(upper.size());
             for (std::size_t k = 0; k < upper.size(); ++k)
                 m_upperColumn[k] = m_denseCol[static_cast<std::size_t>(upper[k].id)];
+            SpreadPivotRow();
         }
         m_seen.assign(upper.size() + 1, 0);
         m_stepFills.clear();
@@ -1102,6 +1176,8 @@ private:
     std::vector<Real> m_denseRe, m_denseIm;
     std::vector<std::int32_t> m_denseEntry; // per place of the block, its entry or kNone
     std::vector<std::int32_t> m_denseCount; // per row of the block, its active entries
+    bool m_spread = false; // the step's rows are updated along the block's rows
+    std::vector<Real> m_spreadRe[2], m_spreadIm[2]; // the pivot row spread, with a spare of +0 and of -0
     bool m_complex = false;
     bool m_nan = false; // a NaN has reached the active part: order-dependent rules apply
     // Per row (column) number at the start: its position, and per position the number.
