@@ -140,11 +140,20 @@ struct Placed {
     std::int32_t entry;
 };
 
-struct MadeFill {
-    std::int32_t upper; // index of its column's entry in the pivot row
-    std::int32_t lower; // index of its row's entry in the pivot column
+struct PlacedFill {
+    std::int32_t row, col; // positions
     std::int32_t entry;
 };
+
+struct MadeFill {
+    std::int32_t upper; // index of its column's entry in the pivot row
+    std::int32_t entry;
+};
+
+// A position above an index, so that sorting the keys sorts the indices by position.
+inline std::uint64_t PositionKey(std::int32_t position, std::size_t index) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(position)) << 32 | static_cast<std::uint32_t>(index);
+}
 
 template <class T> class ActiveSubmatrix {
 public:
@@ -549,27 +558,36 @@ private:
             }
         }
     }
-    // re[k] -= u[k] * l along a row, each value by the same two operations as one at a time.
-    static void SubtractProducts(Real* re, const Real* u, Real l, std::size_t n) {
+    // re[k] -= u[k] * l along a row, each value by the same two operations as one
+    // at a time; whether a NaN came out.
+    static bool SubtractProducts(Real* re, const Real* u, Real l, std::size_t n) {
         std::size_t k = 0;
+        bool nan = false;
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<Real, double>) {
             const __m128d lv = _mm_set1_pd(l);
+            __m128d any = _mm_setzero_pd();
             for (; k + 4 <= n; k += 4) {
                 const __m128d a = _mm_sub_pd(_mm_loadu_pd(re + k), _mm_mul_pd(_mm_loadu_pd(u + k), lv));
                 const __m128d b = _mm_sub_pd(_mm_loadu_pd(re + k + 2), _mm_mul_pd(_mm_loadu_pd(u + k + 2), lv));
                 _mm_storeu_pd(re + k, a);
                 _mm_storeu_pd(re + k + 2, b);
+                any = _mm_or_pd(any, _mm_cmpunord_pd(a, b));
             }
+            nan = _mm_movemask_pd(any) != 0;
         }
 #endif
-        for (; k < n; ++k) re[k] -= u[k] * l;
+        for (; k < n; ++k) {
+            re[k] -= u[k] * l;
+            nan |= re[k] != re[k];
+        }
+        return nan;
     }
 
     // The dense form of UpdateRow: the entries at the pivot row's columns, made
     // where missing first, in the order the list form makes them (a new element
     // starts at zero and takes the update as the others do), then updated.
-    void UpdateDenseRow(const Placed& l, std::int32_t li, Real lr, Real lm, const std::vector<Placed>& upper) {
+    void UpdateDenseRow(const Placed& l, Real lr, Real lm, const std::vector<Placed>& upper) {
         const std::size_t base = DenseBase(l.id);
         const std::size_t nu = upper.size();
         const std::int32_t* column = m_upperColumn.data();
@@ -587,6 +605,7 @@ private:
         held += static_cast<std::int32_t>(missing) - 1; // and its entry in the pivot column leaves
         if (missing != 0) {
             MadeFill* notes;
+            NoteFillRow(l.position);
             std::int32_t e = NewEntries(missing, notes);
             for (std::size_t k = 0; k < nu; ++k) {
                 const auto at = static_cast<std::size_t>(column[k]);
@@ -597,7 +616,7 @@ private:
                 m_slot[x] = static_cast<std::uint32_t>(base + at);
                 entry[at] = e;
                 if (l.position == upper[k].position) m_diag[static_cast<std::size_t>(l.position)] = e;
-                *notes++ = {static_cast<std::int32_t>(k), li, e++};
+                *notes++ = {static_cast<std::int32_t>(k), e++};
             }
         }
         using std::isfinite;
@@ -611,10 +630,10 @@ private:
                     re[k] -= sre[k] * lr - sim[k] * lm;
                     im[k] -= sre[k] * lm + sim[k] * lr;
                 }
+                m_nan |= HoldsNaN(re, width) || HoldsNaN(im, width);
             } else {
-                SubtractProducts(re, sre, lr, width);
+                m_nan |= SubtractProducts(re, sre, lr, width);
             }
-            m_nan |= HoldsNaN(re, width) || (im && HoldsNaN(im, width));
             return;
         }
         bool nan = false;
@@ -971,9 +990,10 @@ private:
         ForCol(pivotCol, [&](const Item& x) {
             if (x.entry != pivot) lower.push_back({m_posOfRow[static_cast<std::size_t>(x.other)], x.other, x.entry});
         });
-        auto byPosition = [](const Placed& a, const Placed& b) { return a.position < b.position; };
-        std::sort(upper.begin(), upper.end(), byPosition);
-        std::sort(lower.begin(), lower.end(), byPosition);
+        // The pivot row is sorted by position; the rows of the pivot column are
+        // updated in any order, and the step's fill-ins brought into the list form's
+        // order afterwards.
+        SortByPosition(upper);
         const auto nu = static_cast<std::int32_t>(upper.size());
         m_uRe.resize(upper.size() + 1); // the spare of UpdateRow first, then the pivot row's
         m_uIm.resize(upper.size() + 1);
@@ -1011,13 +1031,15 @@ private:
         }
         m_seen.assign(upper.size() + 1, 0);
         m_stepFills.clear();
+        m_fillRows.clear();
+        m_fillRowStart.clear();
         for (std::size_t li = 0; li < lower.size(); ++li) {
             const Placed& l = lower[li];
             const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
             const Real lr = m_re[static_cast<std::size_t>(l.entry)];
             const Real lm = m_complex ? m_im[static_cast<std::size_t>(l.entry)] : Real(0);
             if (m_dense) {
-                UpdateDenseRow(l, static_cast<std::int32_t>(li), lr, lm, upper);
+                UpdateDenseRow(l, lr, lm, upper);
                 continue;
             }
             const std::int32_t met = m_complex ? UpdateRow<true>(l.id, lr, lm, stamp) : UpdateRow<false>(l.id, lr, lm, stamp);
@@ -1025,6 +1047,7 @@ private:
             // The row's fill-ins are made together: their entries and the room on the
             // row's list at once.
             MadeFill* notes;
+            NoteFillRow(l.position);
             std::int32_t entry = NewEntries(static_cast<std::size_t>(nu - met), notes);
             if (m_rows.MakeRoom(l.id, nu - met)) SlotsOfRow(l.id);
             for (std::int32_t k = 0; k < nu; ++k) {
@@ -1047,25 +1070,33 @@ private:
                 bool moved;
                 m_cols.Append(up.id, {l.id, entry}, 0, 0, moved);
                 if (l.position == up.position) m_diag[static_cast<std::size_t>(l.position)] = entry;
-                *notes++ = {k, static_cast<std::int32_t>(li), entry++};
+                *notes++ = {k, entry++};
             }
         }
         // The list form makes the fill-ins column by column of the pivot row, each
         // column from the top: their records and the count steps follow that order,
-        // into which a stable counting sort by column brings them.
+        // into which a counting sort by column brings them, visiting the rows that
+        // made fill-ins by position (a row's notes lie together, by column).
+        std::sort(m_fillRows.begin(), m_fillRows.end());
         m_fillStart.assign(upper.size() + 1, 0);
         for (const MadeFill& fill : m_stepFills) ++m_fillStart[static_cast<std::size_t>(fill.upper) + 1];
         for (std::size_t k = 1; k <= upper.size(); ++k) m_fillStart[k] += m_fillStart[k - 1];
+        m_ordered.resize(m_stepFills.size());
+        m_fillRowStart.push_back(m_stepFills.size());
+        for (const std::uint64_t key : m_fillRows) {
+            const auto rowPos = static_cast<std::int32_t>(key >> 32);
+            const std::size_t i = key & 0xFFFFFFFFu;
+            for (std::size_t q = m_fillRowStart[i]; q < m_fillRowStart[i + 1]; ++q) {
+                const MadeFill& note = m_stepFills[q];
+                const auto k = static_cast<std::size_t>(note.upper);
+                m_ordered[static_cast<std::size_t>(m_fillStart[k]++)] = {rowPos, upper[k].position, note.entry};
+            }
+        }
         m_activeEntries += static_cast<std::int64_t>(m_stepFills.size()) -
                            static_cast<std::int64_t>(upper.size() + lower.size() + 1);
-        const std::size_t firstFill = m_fills.size();
-        m_fills.resize(firstFill + m_stepFills.size());
-        for (const MadeFill& fill : m_stepFills)
-            m_fills[firstFill + static_cast<std::size_t>(m_fillStart[static_cast<std::size_t>(fill.upper)]++)] =
-                fill.entry;
-        for (std::size_t q = firstFill; q < m_fills.size(); ++q) {
-            const std::int32_t row = RowPos(m_fills[q]);
-            const std::int32_t col = ColPos(m_fills[q]);
+        for (const PlacedFill& fill : m_ordered) {
+            m_fills.push_back(fill.entry);
+            const std::int32_t row = fill.row, col = fill.col;
             ++f.MarkowitzRow[row];
             SetProduct(f, row, MarkowitzProduct(f.MarkowitzRow[row], f.MarkowitzCol[row]));
             if (f.MarkowitzRow[row] == 1 && f.MarkowitzCol[row] != 0) --f.Singletons;
@@ -1088,6 +1119,20 @@ private:
         }
     }
 
+    // A row of the pivot column starts its fill-ins' notes.
+    void NoteFillRow(std::int32_t position) {
+        m_fillRows.push_back(PositionKey(position, m_fillRowStart.size()));
+        m_fillRowStart.push_back(m_stepFills.size());
+    }
+    // Sorts entries by position, by 64-bit keys that hold their indices.
+    void SortByPosition(std::vector<Placed>& v) {
+        m_keys.resize(v.size());
+        for (std::size_t k = 0; k < v.size(); ++k) m_keys[k] = PositionKey(v[k].position, k);
+        std::sort(m_keys.begin(), m_keys.end());
+        m_sorted.resize(v.size());
+        for (std::size_t k = 0; k < v.size(); ++k) m_sorted[k] = v[m_keys[k] & 0xFFFFFFFFu];
+        v.swap(m_sorted);
+    }
     // The update of one row of the pivot column: each entry in a column of the pivot
     // row takes its product and is marked as met; entries of columns gone are taken
     // off. The number of entries met.
@@ -1155,10 +1200,14 @@ private:
         bool nan = false;
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<Real, double>) {
+            // One unordered compare finds a NaN in either of two pairs.
             __m128d any = _mm_setzero_pd();
-            for (; k + 2 <= n; k += 2) {
+            for (; k + 4 <= n; k += 4)
+                any = _mm_or_pd(any, _mm_cmpunord_pd(_mm_loadu_pd(v + k), _mm_loadu_pd(v + k + 2)));
+            if (k + 2 <= n) {
                 const __m128d x = _mm_loadu_pd(v + k);
                 any = _mm_or_pd(any, _mm_cmpunord_pd(x, x));
+                k += 2;
             }
             nan = _mm_movemask_pd(any) != 0;
         }
@@ -1201,11 +1250,18 @@ private:
     std::vector<Placed> m_upper, m_lower;
     std::vector<Real> m_uRe, m_uIm;
     std::vector<std::int32_t> m_seen, m_count, m_fillStart;
+    // The rows of the step that made fill-ins, by position and the order they made
+    // them in, where each one's notes start, and the step's fill-ins in order.
+    std::vector<std::uint64_t> m_fillRows;
+    std::vector<std::size_t> m_fillRowStart;
+    std::vector<PlacedFill> m_ordered;
     // The rebuilding of the lists: per element its place, the orders sorted by place,
     // its successors and the heads.
     std::vector<std::int32_t> m_placeRow, m_placeCol, m_orderA, m_orderB, m_nextInCol, m_nextInRow, m_headCol,
         m_headRow;
     std::vector<MadeFill> m_stepFills;
+    std::vector<std::uint64_t> m_keys;
+    std::vector<Placed> m_sorted;
 };
 
 } // namespace
