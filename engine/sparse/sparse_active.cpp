@@ -200,6 +200,7 @@ private:
         const std::size_t slots = static_cast<std::size_t>(n) + 1;
         m_complex = f.Complex != 0;
         m_nan = false;
+        m_mayMakeNaN = false;
         for (std::vector<std::int32_t>* v : {&m_rowAt, &m_colAt, &m_posOfRow, &m_posOfCol}) {
             v->resize(slots);
             std::iota(v->begin(), v->end(), 0);
@@ -268,6 +269,7 @@ private:
         m_re.push_back(0);
         if (m_complex) m_im.push_back(0);
         m_nan |= re != re || im != im;
+        m_mayMakeNaN |= !(Magnitude(re, im) <= kSafe);
         m_rowOf.push_back(row);
         m_colOf.push_back(col);
         m_slot.push_back(0);
@@ -630,7 +632,7 @@ private:
                     re[k] -= sre[k] * lr - sim[k] * lm;
                     im[k] -= sre[k] * lm + sim[k] * lr;
                 }
-                m_nan |= HoldsNaN(re, width) || HoldsNaN(im, width);
+                if (m_checkRow) m_nan |= HoldsNaN(re, width) || HoldsNaN(im, width);
             } else {
                 m_nan |= SubtractProducts(re, sre, lr, width);
             }
@@ -998,6 +1000,7 @@ private:
         m_uRe.resize(upper.size() + 1); // the spare of UpdateRow first, then the pivot row's
         m_uIm.resize(upper.size() + 1);
         m_uRe[0] = m_uIm[0] = 0;
+        Real largestUpper = 0;
         for (std::size_t k = 0; k < upper.size(); ++k) {
             const std::size_t at = Value(upper[k].entry);
             Real& ur = Re(at);
@@ -1014,6 +1017,7 @@ private:
                 m_uIm[k + 1] = 0;
             }
             m_nan |= ur != ur;
+            if (const Real m = Magnitude(ur, m_uIm[k + 1]); m > largestUpper) largestUpper = m;
             Keep(upper[k].entry, at);
             m_uRe[k + 1] = ur;
             m_mark[static_cast<std::size_t>(upper[k].id)] = static_cast<std::int32_t>(k) + 1;
@@ -1038,6 +1042,8 @@ private:
             const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
             const Real lr = m_re[static_cast<std::size_t>(l.entry)];
             const Real lm = m_complex ? m_im[static_cast<std::size_t>(l.entry)] : Real(0);
+            m_mayMakeNaN |= !(largestUpper * Magnitude(lr, lm) <= kSafe);
+            m_checkRow = m_mayMakeNaN && !m_nan;
             if (m_dense) {
                 UpdateDenseRow(l, lr, lm, upper);
                 continue;
@@ -1191,10 +1197,16 @@ private:
         }
         m_rows.SetLength(row, static_cast<std::int32_t>(end - start));
         // A NaN is looked for afterwards, in values that are in cache.
-        m_nan |= HoldsNaN(re + start, end - start) || (Complex && HoldsNaN(im + start, end - start));
+        if (m_checkRow) m_nan |= HoldsNaN(re + start, end - start) || (Complex && HoldsNaN(im + start, end - start));
         return met;
     }
 
+    // The larger magnitude of a value's parts.
+    static Real Magnitude(Real re, Real im) {
+        using std::fabs;
+        const Real a = fabs(re), b = fabs(im);
+        return a > b ? a : b;
+    }
     static bool HoldsNaN(const Real* v, std::size_t n) {
         std::size_t k = 0;
         bool nan = false;
@@ -1229,6 +1241,13 @@ private:
     std::vector<Real> m_spreadRe[2], m_spreadIm[2]; // the pivot row spread, with a spare of +0 and of -0
     bool m_complex = false;
     bool m_nan = false; // a NaN has reached the active part: order-dependent rules apply
+    // Whether a row's update may make a NaN. While every value loaded is at most
+    // kSafe and every product an update subtracts is, a value after m updates is at
+    // most (2m + 1) kSafe, far from overflow: every value stays finite, and a NaN
+    // can come only from one that was there already. Until a larger value or
+    // product shows up, the updated rows need not be searched for a NaN.
+    static constexpr Real kSafe = 1e280;
+    bool m_mayMakeNaN = false, m_checkRow = false;
     // Per row (column) number at the start: its position, and per position the number.
     std::vector<std::int32_t> m_rowAt, m_colAt, m_posOfRow, m_posOfCol;
     std::vector<std::uint8_t> m_rowGone;
