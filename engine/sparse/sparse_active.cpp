@@ -549,6 +549,9 @@ private:
         const std::size_t width = m_activeCols.size(), nu = m_upperColumn.size();
         m_spread = 4 * nu >= width;
         if (!m_spread) return;
+        m_spreadIndex.assign(width, 0);
+        for (std::size_t k = 0; k < nu; ++k)
+            m_spreadIndex[static_cast<std::size_t>(m_upperColumn[k])] = static_cast<std::int32_t>(k) + 1;
         for (int sign = 0; sign < 2; ++sign) {
             const Real spare = sign ? -Real(0) : Real(0);
             m_spreadRe[sign].assign(width, spare);
@@ -559,6 +562,26 @@ private:
                 if (m_complex) m_spreadIm[sign][at] = m_uIm[k + 1];
             }
         }
+    }
+    // The places of a block's row with no entry where `index` is not zero.
+    static std::size_t CountMissing(const std::int32_t* entry, const std::int32_t* index, std::size_t n) {
+        std::size_t k = 0, missing = 0;
+#if defined(__SSE2__)
+        // Each lane counts down by one per place missing (a true compare is -1).
+        const __m128i none = _mm_set1_epi32(kNone), zero = _mm_setzero_si128();
+        __m128i count = zero;
+        for (; k + 4 <= n; k += 4) {
+            const __m128i empty = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + k)), none);
+            const __m128i outside =
+                _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index + k)), zero);
+            count = _mm_add_epi32(count, _mm_andnot_si128(outside, empty));
+        }
+        alignas(16) std::int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), count);
+        missing = static_cast<std::size_t>(-(lanes[0] + lanes[1] + lanes[2] + lanes[3]));
+#endif
+        for (; k < n; ++k) missing += (entry[k] == kNone) & (index[k] != 0);
+        return missing;
     }
     // re[k] -= u[k] * l along a row, each value by the same two operations as one
     // at a time; whether a NaN came out.
@@ -602,8 +625,12 @@ private:
         // in every other active column: then none is missing.
         std::int32_t& held = m_denseCount[static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(l.id)])];
         std::size_t missing = 0;
-        if (static_cast<std::size_t>(held) <= m_activeCols.size())
-            for (std::size_t k = 0; k < nu; ++k) missing += entry[column[k]] == kNone;
+        if (static_cast<std::size_t>(held) <= m_activeCols.size()) {
+            if (m_spread)
+                missing = CountMissing(entry, m_spreadIndex.data(), m_activeCols.size());
+            else
+                for (std::size_t k = 0; k < nu; ++k) missing += entry[column[k]] == kNone;
+        }
         held += static_cast<std::int32_t>(missing) - 1; // and its entry in the pivot column leaves
         if (missing != 0) {
             MadeFill* notes;
@@ -1239,6 +1266,7 @@ private:
     std::vector<std::int32_t> m_denseCount; // per row of the block, its active entries
     bool m_spread = false; // the step's rows are updated along the block's rows
     std::vector<Real> m_spreadRe[2], m_spreadIm[2]; // the pivot row spread, with a spare of +0 and of -0
+    std::vector<std::int32_t> m_spreadIndex; // per active column of the block, one past its pivot row index, or 0
     bool m_complex = false;
     bool m_nan = false; // a NaN has reached the active part: order-dependent rules apply
     // Whether a row's update may make a NaN. While every value loaded is at most
