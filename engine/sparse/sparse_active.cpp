@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <type_traits>
 #include <utility>
@@ -41,14 +42,39 @@ struct Item {
     std::int32_t entry;
 };
 
+// A growing array whose new room is not filled: what is read of it was written.
+template <class V> class Buffer {
+public:
+    void clear() { m_size = 0; }
+    std::size_t size() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
+    void resize(std::size_t size) {
+        if (size > m_capacity) {
+            const std::size_t capacity = size > 2 * m_capacity ? size : 2 * m_capacity;
+            std::unique_ptr<V[]> data = std::make_unique_for_overwrite<V[]>(capacity);
+            std::copy_n(m_data.get(), m_size, data.get());
+            m_data = std::move(data);
+            m_capacity = capacity;
+        }
+        m_size = size;
+    }
+    V* data() { return m_data.get(); }
+    V& operator[](std::size_t k) { return m_data[k]; }
+
+private:
+    std::unique_ptr<V[]> m_data;
+    std::size_t m_size = 0, m_capacity = 0;
+};
+
 // Lists as segments of one array; a full list moves to the array's end with twice
-// the room. A pool of rows keeps beside each item the value of its entry, in arrays
-// of their own, so that an elimination reads the columns and values alone.
-// Pointers into a list do not survive an Append.
+// the room. The items' other numbers, entries and (in a pool of rows) values lie
+// in arrays of their own, so that an elimination streams the columns and values
+// alone. Pointers into a list do not survive an Append.
 template <class Real> class ListPool {
 public:
     void Reset(std::size_t lists, bool values, bool complex) {
-        m_items.clear();
+        m_other.clear();
+        m_entry.clear();
         m_re.clear();
         m_im.clear();
         m_values = values;
@@ -57,10 +83,10 @@ public:
     }
     void Reserve(std::int32_t list, std::int32_t capacity) {
         Segment& s = m_lists[static_cast<std::size_t>(list)];
-        s.start = m_items.size();
+        s.start = m_other.size();
         s.length = 0;
         s.capacity = capacity;
-        Resize(m_items.size() + static_cast<std::size_t>(capacity));
+        Resize(m_other.size() + static_cast<std::size_t>(capacity));
     }
     // Appends x and returns where it went; `moved` tells that the list moved.
     std::size_t Append(std::int32_t list, const Item& x, Real re, Real im, bool& moved) {
@@ -78,7 +104,8 @@ public:
     std::size_t Put(std::int32_t list, const Item& x, Real re, Real im) {
         Segment& s = m_lists[static_cast<std::size_t>(list)];
         const std::size_t at = s.start + static_cast<std::size_t>(s.length++);
-        m_items[at] = x;
+        m_other[at] = x.other;
+        m_entry[at] = x.entry;
         if (m_values) m_re[at] = re;
         if (m_complex) m_im[at] = im;
         return at;
@@ -89,18 +116,22 @@ public:
         Segment& s = m_lists[static_cast<std::size_t>(list)];
         const std::size_t last = s.start + static_cast<std::size_t>(--s.length);
         if (at == last) return false;
-        m_items[at] = m_items[last];
+        m_other[at] = m_other[last];
+        m_entry[at] = m_entry[last];
         if (m_values) m_re[at] = m_re[last];
         if (m_complex) m_im[at] = m_im[last];
         return true;
     }
-    Item* Items() { return m_items.data(); }
+    Item At(std::size_t at) { return {m_other[at], m_entry[at]}; }
+    std::int32_t* Other() { return m_other.data(); }
+    std::int32_t* Entry() { return m_entry.data(); }
     Real* Re() { return m_re.data(); }
     Real* Im() { return m_im.data(); }
     std::size_t Start(std::int32_t list) const { return m_lists[static_cast<std::size_t>(list)].start; }
     std::int32_t Length(std::int32_t list) const { return m_lists[static_cast<std::size_t>(list)].length; }
     std::size_t Bytes() const {
-        return m_items.capacity() * sizeof(Item) + (m_re.capacity() + m_im.capacity()) * sizeof(Real);
+        return (m_other.capacity() + m_entry.capacity()) * sizeof(std::int32_t) +
+               (m_re.capacity() + m_im.capacity()) * sizeof(Real);
     }
     void SetLength(std::int32_t list, std::int32_t length) { m_lists[static_cast<std::size_t>(list)].length = length; }
 
@@ -111,24 +142,26 @@ private:
         std::int32_t capacity = 0;
     };
     void Resize(std::size_t size) {
-        m_items.resize(size);
+        m_other.resize(size);
+        m_entry.resize(size);
         if (m_values) m_re.resize(size);
         if (m_complex) m_im.resize(size);
     }
     void Grow(Segment& s, std::int32_t least) {
         std::int32_t capacity = s.capacity < 4 ? 8 : 2 * s.capacity;
         while (capacity < least) capacity *= 2;
-        const std::size_t start = m_items.size();
+        const std::size_t start = m_other.size();
         Resize(start + static_cast<std::size_t>(capacity));
-        const auto from = static_cast<std::ptrdiff_t>(s.start), to = static_cast<std::ptrdiff_t>(start);
-        std::copy_n(m_items.begin() + from, s.length, m_items.begin() + to);
-        if (m_values) std::copy_n(m_re.begin() + from, s.length, m_re.begin() + to);
-        if (m_complex) std::copy_n(m_im.begin() + from, s.length, m_im.begin() + to);
+        const auto n = static_cast<std::size_t>(s.length);
+        std::copy_n(m_other.data() + s.start, n, m_other.data() + start);
+        std::copy_n(m_entry.data() + s.start, n, m_entry.data() + start);
+        if (m_values) std::copy_n(m_re.data() + s.start, n, m_re.data() + start);
+        if (m_complex) std::copy_n(m_im.data() + s.start, n, m_im.data() + start);
         s.start = start;
         s.capacity = capacity;
     }
-    std::vector<Item> m_items;
-    std::vector<Real> m_re, m_im;
+    Buffer<std::int32_t> m_other, m_entry;
+    Buffer<Real> m_re, m_im;
     bool m_values = false, m_complex = false;
     std::vector<Segment> m_lists;
 };
@@ -284,10 +317,10 @@ private:
     }
     // The places of a row's entries, after its list moved.
     void SlotsOfRow(std::int32_t row) {
-        const Item* items = m_rows.Items();
+        const std::int32_t* entry = m_rows.Entry();
         const std::size_t start = m_rows.Start(row);
         for (std::size_t k = start; k < start + static_cast<std::size_t>(m_rows.Length(row)); ++k)
-            m_slot[static_cast<std::size_t>(items[k].entry)] = static_cast<std::uint32_t>(k);
+            m_slot[static_cast<std::size_t>(entry[k])] = static_cast<std::uint32_t>(k);
     }
     // Room for `count` new entries at once, numbered on from the one returned; their
     // kept values start at zero. Their fill-in notes go at the end of the step's.
@@ -433,12 +466,12 @@ private:
         }
         const std::size_t start = m_rows.Start(row);
         for (std::size_t at = start; at < start + static_cast<std::size_t>(m_rows.Length(row));) {
-            const Item x = m_rows.Items()[at];
+            const Item x = m_rows.At(at);
             if (m_mark[static_cast<std::size_t>(x.other)] != kGone) {
                 visit(x, at);
                 ++at;
             } else if (m_rows.TakeOff(row, at)) {
-                m_slot[static_cast<std::size_t>(m_rows.Items()[at].entry)] = static_cast<std::uint32_t>(at);
+                m_slot[static_cast<std::size_t>(m_rows.Entry()[at])] = static_cast<std::uint32_t>(at);
             }
         }
     }
@@ -451,7 +484,7 @@ private:
         }
         const std::size_t start = m_cols.Start(col);
         for (std::size_t at = start; at < start + static_cast<std::size_t>(m_cols.Length(col));) {
-            const Item x = m_cols.Items()[at];
+            const Item x = m_cols.At(at);
             if (!m_rowGone[static_cast<std::size_t>(x.other)]) {
                 visit(x);
                 ++at;
@@ -931,9 +964,9 @@ private:
         const bool alongRow = f.MarkowitzRow[i] <= f.MarkowitzCol[i];
         ListPool<Real>& lists = alongRow ? m_rows : m_cols;
         const std::int32_t list = alongRow ? row : col, sought = alongRow ? col : row;
-        const Item* items = lists.Items();
+        const std::int32_t* other = lists.Other();
         for (std::size_t k = lists.Start(list), end = k + static_cast<std::size_t>(lists.Length(list)); k < end; ++k)
-            if (items[k].other == sought) return items[k].entry;
+            if (other[k] == sought) return lists.Entry()[k];
         return kNone;
     }
 
@@ -1182,7 +1215,8 @@ private:
     std::int32_t UpdateRowBy(std::int32_t row, Real lr, Real lm, std::int32_t stamp) {
         const std::size_t start = m_rows.Start(row);
         std::size_t end = start + static_cast<std::size_t>(m_rows.Length(row));
-        Item* items = m_rows.Items();
+        std::int32_t* other = m_rows.Other();
+        std::int32_t* entry = m_rows.Entry();
         Real* re = m_rows.Re();
         Real* im = m_rows.Im();
         std::uint32_t* slot = m_slot.data();
@@ -1194,13 +1228,14 @@ private:
 
         std::int32_t met = 0;
         for (std::size_t at = start; at < end;) {
-            const std::int32_t mk = mark[items[at].other];
+            const std::int32_t mk = mark[other[at]];
             if (mk == kGone) [[unlikely]] {
                 if (at != --end) {
-                    items[at] = items[end];
+                    other[at] = other[end];
+                    entry[at] = entry[end];
                     re[at] = re[end];
                     if constexpr (Complex) im[at] = im[end];
-                    slot[static_cast<std::size_t>(items[at].entry)] = static_cast<std::uint32_t>(at);
+                    slot[static_cast<std::size_t>(entry[at])] = static_cast<std::uint32_t>(at);
                 }
                 continue;
             }
