@@ -1083,6 +1083,13 @@ private:
             m_mark[static_cast<std::size_t>(upper[k].id)] = static_cast<std::int32_t>(k) + 1;
         }
         for (const Placed& l : lower) Keep(l.entry, Value(l.entry));
+        // The pivot column's entries leave their rows now, where their places are
+        // known, so that a row's update meets only active columns.
+        if (!m_dense)
+            for (const Placed& l : lower)
+                if (m_rows.TakeOff(l.id, Value(l.entry)))
+                    m_slot[static_cast<std::size_t>(m_rows.Entry()[Value(l.entry)])] =
+                        static_cast<std::uint32_t>(Value(l.entry));
         m_mark[static_cast<std::size_t>(pivotCol)] = kGone;
         m_rowGone[static_cast<std::size_t>(pivotRow)] = 1;
         if (m_dense) {
@@ -1199,9 +1206,9 @@ private:
         for (std::size_t k = 0; k < v.size(); ++k) m_sorted[k] = v[m_keys[k] & 0xFFFFFFFFu];
         v.swap(m_sorted);
     }
-    // The update of one row of the pivot column: each entry in a column of the pivot
-    // row takes its product and is marked as met; entries of columns gone are taken
-    // off. The number of entries met.
+    // The update of one row of the pivot column, whose entries are all in active
+    // columns: each entry in a column of the pivot row takes its product and is
+    // marked as met. The number of entries met.
     template <bool Complex> std::int32_t UpdateRow(std::int32_t row, Real lr, Real lm, std::int32_t stamp) {
         using std::isfinite;
         // Whether an entry is in a column of the pivot row follows no pattern, so the
@@ -1214,12 +1221,10 @@ private:
     template <bool Complex, bool BySpare>
     std::int32_t UpdateRowBy(std::int32_t row, Real lr, Real lm, std::int32_t stamp) {
         const std::size_t start = m_rows.Start(row);
-        std::size_t end = start + static_cast<std::size_t>(m_rows.Length(row));
-        std::int32_t* other = m_rows.Other();
-        std::int32_t* entry = m_rows.Entry();
+        const std::size_t end = start + static_cast<std::size_t>(m_rows.Length(row));
+        const std::int32_t* other = m_rows.Other();
         Real* re = m_rows.Re();
         Real* im = m_rows.Im();
-        std::uint32_t* slot = m_slot.data();
         const std::int32_t* mark = m_mark.data();
         Real* ure = m_uRe.data();
         Real* uim = m_uIm.data();
@@ -1227,26 +1232,13 @@ private:
         ure[0] = uim[0] = std::signbit(lr) ? -Real(0) : Real(0); // the spare
 
         std::int32_t met = 0;
-        for (std::size_t at = start; at < end;) {
+        for (std::size_t at = start; at < end; ++at) {
             const std::int32_t mk = mark[other[at]];
-            if (mk == kGone) [[unlikely]] {
-                if (at != --end) {
-                    other[at] = other[end];
-                    entry[at] = entry[end];
-                    re[at] = re[end];
-                    if constexpr (Complex) im[at] = im[end];
-                    slot[static_cast<std::size_t>(entry[at])] = static_cast<std::uint32_t>(at);
-                }
-                continue;
-            }
             // A column not in the pivot row is marked with the spare's index.
             met += mk != kUnmarked;
             const std::int32_t u = mk;
             if constexpr (!BySpare) {
-                if (mk == kUnmarked) {
-                    ++at;
-                    continue;
-                }
+                if (mk == kUnmarked) continue;
             }
             if constexpr (Complex) {
                 re[at] -= ure[u] * lr - uim[u] * lm;
@@ -1255,9 +1247,7 @@ private:
                 re[at] -= ure[u] * lr;
             }
             seen[u] = stamp;
-            ++at;
         }
-        m_rows.SetLength(row, static_cast<std::int32_t>(end - start));
         // A NaN is looked for afterwards, in values that are in cache.
         if (m_checkRow) m_nan |= HoldsNaN(re + start, end - start) || (Complex && HoldsNaN(im + start, end - start));
         return met;
