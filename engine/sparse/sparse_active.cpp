@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <type_traits>
 #include <utility>
@@ -41,14 +42,39 @@ struct Item {
     std::int32_t entry;
 };
 
+// A growing array whose new room is not filled: what is read of it was written.
+template <class V> class Buffer {
+public:
+    void clear() { m_size = 0; }
+    std::size_t size() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
+    void resize(std::size_t size) {
+        if (size > m_capacity) {
+            const std::size_t capacity = size > 2 * m_capacity ? size : 2 * m_capacity;
+            std::unique_ptr<V[]> data = std::make_unique_for_overwrite<V[]>(capacity);
+            std::copy_n(m_data.get(), m_size, data.get());
+            m_data = std::move(data);
+            m_capacity = capacity;
+        }
+        m_size = size;
+    }
+    V* data() { return m_data.get(); }
+    V& operator[](std::size_t k) { return m_data[k]; }
+
+private:
+    std::unique_ptr<V[]> m_data;
+    std::size_t m_size = 0, m_capacity = 0;
+};
+
 // Lists as segments of one array; a full list moves to the array's end with twice
-// the room. A pool of rows keeps beside each item the value of its entry, in arrays
-// of their own, so that an elimination reads the columns and values alone.
-// Pointers into a list do not survive an Append.
+// the room. The items' other numbers, entries and (in a pool of rows) values lie
+// in arrays of their own, so that an elimination streams the columns and values
+// alone. Pointers into a list do not survive an Append.
 template <class Real> class ListPool {
 public:
     void Reset(std::size_t lists, bool values, bool complex) {
-        m_items.clear();
+        m_other.clear();
+        m_entry.clear();
         m_re.clear();
         m_im.clear();
         m_values = values;
@@ -57,10 +83,10 @@ public:
     }
     void Reserve(std::int32_t list, std::int32_t capacity) {
         Segment& s = m_lists[static_cast<std::size_t>(list)];
-        s.start = m_items.size();
+        s.start = m_other.size();
         s.length = 0;
         s.capacity = capacity;
-        Resize(m_items.size() + static_cast<std::size_t>(capacity));
+        Resize(m_other.size() + static_cast<std::size_t>(capacity));
     }
     // Appends x and returns where it went; `moved` tells that the list moved.
     std::size_t Append(std::int32_t list, const Item& x, Real re, Real im, bool& moved) {
@@ -78,7 +104,8 @@ public:
     std::size_t Put(std::int32_t list, const Item& x, Real re, Real im) {
         Segment& s = m_lists[static_cast<std::size_t>(list)];
         const std::size_t at = s.start + static_cast<std::size_t>(s.length++);
-        m_items[at] = x;
+        m_other[at] = x.other;
+        m_entry[at] = x.entry;
         if (m_values) m_re[at] = re;
         if (m_complex) m_im[at] = im;
         return at;
@@ -89,18 +116,22 @@ public:
         Segment& s = m_lists[static_cast<std::size_t>(list)];
         const std::size_t last = s.start + static_cast<std::size_t>(--s.length);
         if (at == last) return false;
-        m_items[at] = m_items[last];
+        m_other[at] = m_other[last];
+        m_entry[at] = m_entry[last];
         if (m_values) m_re[at] = m_re[last];
         if (m_complex) m_im[at] = m_im[last];
         return true;
     }
-    Item* Items() { return m_items.data(); }
+    Item At(std::size_t at) { return {m_other[at], m_entry[at]}; }
+    std::int32_t* Other() { return m_other.data(); }
+    std::int32_t* Entry() { return m_entry.data(); }
     Real* Re() { return m_re.data(); }
     Real* Im() { return m_im.data(); }
     std::size_t Start(std::int32_t list) const { return m_lists[static_cast<std::size_t>(list)].start; }
     std::int32_t Length(std::int32_t list) const { return m_lists[static_cast<std::size_t>(list)].length; }
     std::size_t Bytes() const {
-        return m_items.capacity() * sizeof(Item) + (m_re.capacity() + m_im.capacity()) * sizeof(Real);
+        return (m_other.capacity() + m_entry.capacity()) * sizeof(std::int32_t) +
+               (m_re.capacity() + m_im.capacity()) * sizeof(Real);
     }
     void SetLength(std::int32_t list, std::int32_t length) { m_lists[static_cast<std::size_t>(list)].length = length; }
 
@@ -111,24 +142,26 @@ private:
         std::int32_t capacity = 0;
     };
     void Resize(std::size_t size) {
-        m_items.resize(size);
+        m_other.resize(size);
+        m_entry.resize(size);
         if (m_values) m_re.resize(size);
         if (m_complex) m_im.resize(size);
     }
     void Grow(Segment& s, std::int32_t least) {
         std::int32_t capacity = s.capacity < 4 ? 8 : 2 * s.capacity;
         while (capacity < least) capacity *= 2;
-        const std::size_t start = m_items.size();
+        const std::size_t start = m_other.size();
         Resize(start + static_cast<std::size_t>(capacity));
-        const auto from = static_cast<std::ptrdiff_t>(s.start), to = static_cast<std::ptrdiff_t>(start);
-        std::copy_n(m_items.begin() + from, s.length, m_items.begin() + to);
-        if (m_values) std::copy_n(m_re.begin() + from, s.length, m_re.begin() + to);
-        if (m_complex) std::copy_n(m_im.begin() + from, s.length, m_im.begin() + to);
+        const auto n = static_cast<std::size_t>(s.length);
+        std::copy_n(m_other.data() + s.start, n, m_other.data() + start);
+        std::copy_n(m_entry.data() + s.start, n, m_entry.data() + start);
+        if (m_values) std::copy_n(m_re.data() + s.start, n, m_re.data() + start);
+        if (m_complex) std::copy_n(m_im.data() + s.start, n, m_im.data() + start);
         s.start = start;
         s.capacity = capacity;
     }
-    std::vector<Item> m_items;
-    std::vector<Real> m_re, m_im;
+    Buffer<std::int32_t> m_other, m_entry;
+    Buffer<Real> m_re, m_im;
     bool m_values = false, m_complex = false;
     std::vector<Segment> m_lists;
 };
@@ -140,11 +173,20 @@ struct Placed {
     std::int32_t entry;
 };
 
-struct MadeFill {
-    std::int32_t upper; // index of its column's entry in the pivot row
-    std::int32_t lower; // index of its row's entry in the pivot column
+struct PlacedFill {
+    std::int32_t row, col; // positions
     std::int32_t entry;
 };
+
+struct MadeFill {
+    std::int32_t upper; // index of its column's entry in the pivot row
+    std::int32_t entry;
+};
+
+// A position above an index, so that sorting the keys sorts the indices by position.
+inline std::uint64_t PositionKey(std::int32_t position, std::size_t index) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(position)) << 32 | static_cast<std::uint32_t>(index);
+}
 
 template <class T> class ActiveSubmatrix {
 public:
@@ -191,6 +233,7 @@ private:
         const std::size_t slots = static_cast<std::size_t>(n) + 1;
         m_complex = f.Complex != 0;
         m_nan = false;
+        m_mayMakeNaN = false;
         for (std::vector<std::int32_t>* v : {&m_rowAt, &m_colAt, &m_posOfRow, &m_posOfCol}) {
             v->resize(slots);
             std::iota(v->begin(), v->end(), 0);
@@ -259,6 +302,7 @@ private:
         m_re.push_back(0);
         if (m_complex) m_im.push_back(0);
         m_nan |= re != re || im != im;
+        m_mayMakeNaN |= !(Magnitude(re, im) <= kSafe);
         m_rowOf.push_back(row);
         m_colOf.push_back(col);
         m_slot.push_back(0);
@@ -273,10 +317,10 @@ private:
     }
     // The places of a row's entries, after its list moved.
     void SlotsOfRow(std::int32_t row) {
-        const Item* items = m_rows.Items();
+        const std::int32_t* entry = m_rows.Entry();
         const std::size_t start = m_rows.Start(row);
         for (std::size_t k = start; k < start + static_cast<std::size_t>(m_rows.Length(row)); ++k)
-            m_slot[static_cast<std::size_t>(items[k].entry)] = static_cast<std::uint32_t>(k);
+            m_slot[static_cast<std::size_t>(entry[k])] = static_cast<std::uint32_t>(k);
     }
     // Room for `count` new entries at once, numbered on from the one returned; their
     // kept values start at zero. Their fill-in notes go at the end of the step's.
@@ -422,12 +466,12 @@ private:
         }
         const std::size_t start = m_rows.Start(row);
         for (std::size_t at = start; at < start + static_cast<std::size_t>(m_rows.Length(row));) {
-            const Item x = m_rows.Items()[at];
+            const Item x = m_rows.At(at);
             if (m_mark[static_cast<std::size_t>(x.other)] != kGone) {
                 visit(x, at);
                 ++at;
             } else if (m_rows.TakeOff(row, at)) {
-                m_slot[static_cast<std::size_t>(m_rows.Items()[at].entry)] = static_cast<std::uint32_t>(at);
+                m_slot[static_cast<std::size_t>(m_rows.Entry()[at])] = static_cast<std::uint32_t>(at);
             }
         }
     }
@@ -440,7 +484,7 @@ private:
         }
         const std::size_t start = m_cols.Start(col);
         for (std::size_t at = start; at < start + static_cast<std::size_t>(m_cols.Length(col));) {
-            const Item x = m_cols.Items()[at];
+            const Item x = m_cols.At(at);
             if (!m_rowGone[static_cast<std::size_t>(x.other)]) {
                 visit(x);
                 ++at;
@@ -509,11 +553,99 @@ private:
         *at = ids.back();
         ids.pop_back();
     }
+    // The block's active columns stay its first ones, in the order of m_activeCols:
+    // the last takes the place of the one that leaves, in every active row (the
+    // values there of the one leaving are kept already).
+    void TakeOffDenseColumn(std::int32_t col) {
+        const auto j = static_cast<std::size_t>(m_denseCol[static_cast<std::size_t>(col)]);
+        const std::size_t last = m_activeCols.size() - 1;
+        const std::int32_t moved = m_activeCols[last];
+        if (j != last) {
+            for (const std::int32_t r : m_activeRows) {
+                const std::size_t base = DenseBase(r);
+                m_denseRe[base + j] = m_denseRe[base + last];
+                if (m_complex) m_denseIm[base + j] = m_denseIm[base + last];
+                const std::int32_t e = m_denseEntry[base + last];
+                m_denseEntry[base + j] = e;
+                if (e != kNone) m_slot[static_cast<std::size_t>(e)] = static_cast<std::uint32_t>(base + j);
+            }
+            m_activeCols[j] = moved;
+            m_denseCol[static_cast<std::size_t>(moved)] = static_cast<std::int32_t>(j);
+        }
+        m_activeCols.pop_back();
+    }
+    // When the pivot row meets most active columns, its scaled values are spread
+    // over them, so that a row's update runs along the block's row without a
+    // gather: the other columns take the spare multiplier, one array with +0 and
+    // one with -0 (as UpdateRow's spare), which leaves their values as they were.
+    void SpreadPivotRow() {
+        const std::size_t width = m_activeCols.size(), nu = m_upperColumn.size();
+        m_spread = 4 * nu >= width;
+        if (!m_spread) return;
+        m_spreadIndex.assign(width, 0);
+        for (std::size_t k = 0; k < nu; ++k)
+            m_spreadIndex[static_cast<std::size_t>(m_upperColumn[k])] = static_cast<std::int32_t>(k) + 1;
+        for (int sign = 0; sign < 2; ++sign) {
+            const Real spare = sign ? -Real(0) : Real(0);
+            m_spreadRe[sign].assign(width, spare);
+            if (m_complex) m_spreadIm[sign].assign(width, spare);
+            for (std::size_t k = 0; k < nu; ++k) {
+                const auto at = static_cast<std::size_t>(m_upperColumn[k]);
+                m_spreadRe[sign][at] = m_uRe[k + 1];
+                if (m_complex) m_spreadIm[sign][at] = m_uIm[k + 1];
+            }
+        }
+    }
+    // The places of a block's row with no entry where `index` is not zero.
+    static std::size_t CountMissing(const std::int32_t* entry, const std::int32_t* index, std::size_t n) {
+        std::size_t k = 0, missing = 0;
+#if defined(__SSE2__)
+        // Each lane counts down by one per place missing (a true compare is -1).
+        const __m128i none = _mm_set1_epi32(kNone), zero = _mm_setzero_si128();
+        __m128i count = zero;
+        for (; k + 4 <= n; k += 4) {
+            const __m128i empty = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + k)), none);
+            const __m128i outside =
+                _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index + k)), zero);
+            count = _mm_add_epi32(count, _mm_andnot_si128(outside, empty));
+        }
+        alignas(16) std::int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), count);
+        missing = static_cast<std::size_t>(-(lanes[0] + lanes[1] + lanes[2] + lanes[3]));
+#endif
+        for (; k < n; ++k) missing += (entry[k] == kNone) & (index[k] != 0);
+        return missing;
+    }
+    // re[k] -= u[k] * l along a row, each value by the same two operations as one
+    // at a time; whether a NaN came out.
+    static bool SubtractProducts(Real* re, const Real* u, Real l, std::size_t n) {
+        std::size_t k = 0;
+        bool nan = false;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Real, double>) {
+            const __m128d lv = _mm_set1_pd(l);
+            __m128d any = _mm_setzero_pd();
+            for (; k + 4 <= n; k += 4) {
+                const __m128d a = _mm_sub_pd(_mm_loadu_pd(re + k), _mm_mul_pd(_mm_loadu_pd(u + k), lv));
+                const __m128d b = _mm_sub_pd(_mm_loadu_pd(re + k + 2), _mm_mul_pd(_mm_loadu_pd(u + k + 2), lv));
+                _mm_storeu_pd(re + k, a);
+                _mm_storeu_pd(re + k + 2, b);
+                any = _mm_or_pd(any, _mm_cmpunord_pd(a, b));
+            }
+            nan = _mm_movemask_pd(any) != 0;
+        }
+#endif
+        for (; k < n; ++k) {
+            re[k] -= u[k] * l;
+            nan |= re[k] != re[k];
+        }
+        return nan;
+    }
 
     // The dense form of UpdateRow: the entries at the pivot row's columns, made
     // where missing first, in the order the list form makes them (a new element
     // starts at zero and takes the update as the others do), then updated.
-    void UpdateDenseRow(const Placed& l, std::int32_t li, Real lr, Real lm, const std::vector<Placed>& upper) {
+    void UpdateDenseRow(const Placed& l, Real lr, Real lm, const std::vector<Placed>& upper) {
         const std::size_t base = DenseBase(l.id);
         const std::size_t nu = upper.size();
         const std::int32_t* column = m_upperColumn.data();
@@ -526,11 +658,16 @@ private:
         // in every other active column: then none is missing.
         std::int32_t& held = m_denseCount[static_cast<std::size_t>(m_denseRow[static_cast<std::size_t>(l.id)])];
         std::size_t missing = 0;
-        if (static_cast<std::size_t>(held) <= m_activeCols.size())
-            for (std::size_t k = 0; k < nu; ++k) missing += entry[column[k]] == kNone;
+        if (static_cast<std::size_t>(held) <= m_activeCols.size()) {
+            if (m_spread)
+                missing = CountMissing(entry, m_spreadIndex.data(), m_activeCols.size());
+            else
+                for (std::size_t k = 0; k < nu; ++k) missing += entry[column[k]] == kNone;
+        }
         held += static_cast<std::int32_t>(missing) - 1; // and its entry in the pivot column leaves
         if (missing != 0) {
             MadeFill* notes;
+            NoteFillRow(l.position);
             std::int32_t e = NewEntries(missing, notes);
             for (std::size_t k = 0; k < nu; ++k) {
                 const auto at = static_cast<std::size_t>(column[k]);
@@ -541,8 +678,25 @@ private:
                 m_slot[x] = static_cast<std::uint32_t>(base + at);
                 entry[at] = e;
                 if (l.position == upper[k].position) m_diag[static_cast<std::size_t>(l.position)] = e;
-                *notes++ = {static_cast<std::int32_t>(k), li, e++};
+                *notes++ = {static_cast<std::int32_t>(k), e++};
             }
+        }
+        using std::isfinite;
+        if (m_spread && isfinite(lr) && isfinite(lm)) {
+            const std::size_t width = m_activeCols.size();
+            const int sign = std::signbit(lr) ? 1 : 0;
+            const Real* sre = m_spreadRe[sign].data();
+            if (im) {
+                const Real* sim = m_spreadIm[sign].data();
+                for (std::size_t k = 0; k < width; ++k) {
+                    re[k] -= sre[k] * lr - sim[k] * lm;
+                    im[k] -= sre[k] * lm + sim[k] * lr;
+                }
+                if (m_checkRow) m_nan |= HoldsNaN(re, width) || HoldsNaN(im, width);
+            } else {
+                m_nan |= SubtractProducts(re, sre, lr, width);
+            }
+            return;
         }
         bool nan = false;
         if (im) {
@@ -810,9 +964,9 @@ private:
         const bool alongRow = f.MarkowitzRow[i] <= f.MarkowitzCol[i];
         ListPool<Real>& lists = alongRow ? m_rows : m_cols;
         const std::int32_t list = alongRow ? row : col, sought = alongRow ? col : row;
-        const Item* items = lists.Items();
+        const std::int32_t* other = lists.Other();
         for (std::size_t k = lists.Start(list), end = k + static_cast<std::size_t>(lists.Length(list)); k < end; ++k)
-            if (items[k].other == sought) return items[k].entry;
+            if (other[k] == sought) return lists.Entry()[k];
         return kNone;
     }
 
@@ -898,13 +1052,15 @@ private:
         ForCol(pivotCol, [&](const Item& x) {
             if (x.entry != pivot) lower.push_back({m_posOfRow[static_cast<std::size_t>(x.other)], x.other, x.entry});
         });
-        auto byPosition = [](const Placed& a, const Placed& b) { return a.position < b.position; };
-        std::sort(upper.begin(), upper.end(), byPosition);
-        std::sort(lower.begin(), lower.end(), byPosition);
+        // The pivot row is sorted by position; the rows of the pivot column are
+        // updated in any order, and the step's fill-ins brought into the list form's
+        // order afterwards.
+        SortByPosition(upper);
         const auto nu = static_cast<std::int32_t>(upper.size());
         m_uRe.resize(upper.size() + 1); // the spare of UpdateRow first, then the pivot row's
         m_uIm.resize(upper.size() + 1);
         m_uRe[0] = m_uIm[0] = 0;
+        Real largestUpper = 0;
         for (std::size_t k = 0; k < upper.size(); ++k) {
             const std::size_t at = Value(upper[k].entry);
             Real& ur = Re(at);
@@ -921,29 +1077,42 @@ private:
                 m_uIm[k + 1] = 0;
             }
             m_nan |= ur != ur;
+            if (const Real m = Magnitude(ur, m_uIm[k + 1]); m > largestUpper) largestUpper = m;
             Keep(upper[k].entry, at);
             m_uRe[k + 1] = ur;
             m_mark[static_cast<std::size_t>(upper[k].id)] = static_cast<std::int32_t>(k) + 1;
         }
         for (const Placed& l : lower) Keep(l.entry, Value(l.entry));
+        // The pivot column's entries leave their rows now, where their places are
+        // known, so that a row's update meets only active columns.
+        if (!m_dense)
+            for (const Placed& l : lower)
+                if (m_rows.TakeOff(l.id, Value(l.entry)))
+                    m_slot[static_cast<std::size_t>(m_rows.Entry()[Value(l.entry)])] =
+                        static_cast<std::uint32_t>(Value(l.entry));
         m_mark[static_cast<std::size_t>(pivotCol)] = kGone;
         m_rowGone[static_cast<std::size_t>(pivotRow)] = 1;
         if (m_dense) {
             TakeOffList(m_activeRows, pivotRow);
-            TakeOffList(m_activeCols, pivotCol);
+            TakeOffDenseColumn(pivotCol);
             m_upperColumn.resize(upper.size());
             for (std::size_t k = 0; k < upper.size(); ++k)
                 m_upperColumn[k] = m_denseCol[static_cast<std::size_t>(upper[k].id)];
+            SpreadPivotRow();
         }
         m_seen.assign(upper.size() + 1, 0);
         m_stepFills.clear();
+        m_fillRows.clear();
+        m_fillRowStart.clear();
         for (std::size_t li = 0; li < lower.size(); ++li) {
             const Placed& l = lower[li];
             const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
             const Real lr = m_re[static_cast<std::size_t>(l.entry)];
             const Real lm = m_complex ? m_im[static_cast<std::size_t>(l.entry)] : Real(0);
+            m_mayMakeNaN |= !(largestUpper * Magnitude(lr, lm) <= kSafe);
+            m_checkRow = m_mayMakeNaN && !m_nan;
             if (m_dense) {
-                UpdateDenseRow(l, static_cast<std::int32_t>(li), lr, lm, upper);
+                UpdateDenseRow(l, lr, lm, upper);
                 continue;
             }
             const std::int32_t met = m_complex ? UpdateRow<true>(l.id, lr, lm, stamp) : UpdateRow<false>(l.id, lr, lm, stamp);
@@ -951,6 +1120,7 @@ private:
             // The row's fill-ins are made together: their entries and the room on the
             // row's list at once.
             MadeFill* notes;
+            NoteFillRow(l.position);
             std::int32_t entry = NewEntries(static_cast<std::size_t>(nu - met), notes);
             if (m_rows.MakeRoom(l.id, nu - met)) SlotsOfRow(l.id);
             for (std::int32_t k = 0; k < nu; ++k) {
@@ -973,25 +1143,33 @@ private:
                 bool moved;
                 m_cols.Append(up.id, {l.id, entry}, 0, 0, moved);
                 if (l.position == up.position) m_diag[static_cast<std::size_t>(l.position)] = entry;
-                *notes++ = {k, static_cast<std::int32_t>(li), entry++};
+                *notes++ = {k, entry++};
             }
         }
         // The list form makes the fill-ins column by column of the pivot row, each
         // column from the top: their records and the count steps follow that order,
-        // into which a stable counting sort by column brings them.
+        // into which a counting sort by column brings them, visiting the rows that
+        // made fill-ins by position (a row's notes lie together, by column).
+        std::sort(m_fillRows.begin(), m_fillRows.end());
         m_fillStart.assign(upper.size() + 1, 0);
         for (const MadeFill& fill : m_stepFills) ++m_fillStart[static_cast<std::size_t>(fill.upper) + 1];
         for (std::size_t k = 1; k <= upper.size(); ++k) m_fillStart[k] += m_fillStart[k - 1];
+        m_ordered.resize(m_stepFills.size());
+        m_fillRowStart.push_back(m_stepFills.size());
+        for (const std::uint64_t key : m_fillRows) {
+            const auto rowPos = static_cast<std::int32_t>(key >> 32);
+            const std::size_t i = key & 0xFFFFFFFFu;
+            for (std::size_t q = m_fillRowStart[i]; q < m_fillRowStart[i + 1]; ++q) {
+                const MadeFill& note = m_stepFills[q];
+                const auto k = static_cast<std::size_t>(note.upper);
+                m_ordered[static_cast<std::size_t>(m_fillStart[k]++)] = {rowPos, upper[k].position, note.entry};
+            }
+        }
         m_activeEntries += static_cast<std::int64_t>(m_stepFills.size()) -
                            static_cast<std::int64_t>(upper.size() + lower.size() + 1);
-        const std::size_t firstFill = m_fills.size();
-        m_fills.resize(firstFill + m_stepFills.size());
-        for (const MadeFill& fill : m_stepFills)
-            m_fills[firstFill + static_cast<std::size_t>(m_fillStart[static_cast<std::size_t>(fill.upper)]++)] =
-                fill.entry;
-        for (std::size_t q = firstFill; q < m_fills.size(); ++q) {
-            const std::int32_t row = RowPos(m_fills[q]);
-            const std::int32_t col = ColPos(m_fills[q]);
+        for (const PlacedFill& fill : m_ordered) {
+            m_fills.push_back(fill.entry);
+            const std::int32_t row = fill.row, col = fill.col;
             ++f.MarkowitzRow[row];
             SetProduct(f, row, MarkowitzProduct(f.MarkowitzRow[row], f.MarkowitzCol[row]));
             if (f.MarkowitzRow[row] == 1 && f.MarkowitzCol[row] != 0) --f.Singletons;
@@ -1014,9 +1192,23 @@ private:
         }
     }
 
-    // The update of one row of the pivot column: each entry in a column of the pivot
-    // row takes its product and is marked as met; entries of columns gone are taken
-    // off. The number of entries met.
+    // A row of the pivot column starts its fill-ins' notes.
+    void NoteFillRow(std::int32_t position) {
+        m_fillRows.push_back(PositionKey(position, m_fillRowStart.size()));
+        m_fillRowStart.push_back(m_stepFills.size());
+    }
+    // Sorts entries by position, by 64-bit keys that hold their indices.
+    void SortByPosition(std::vector<Placed>& v) {
+        m_keys.resize(v.size());
+        for (std::size_t k = 0; k < v.size(); ++k) m_keys[k] = PositionKey(v[k].position, k);
+        std::sort(m_keys.begin(), m_keys.end());
+        m_sorted.resize(v.size());
+        for (std::size_t k = 0; k < v.size(); ++k) m_sorted[k] = v[m_keys[k] & 0xFFFFFFFFu];
+        v.swap(m_sorted);
+    }
+    // The update of one row of the pivot column, whose entries are all in active
+    // columns: each entry in a column of the pivot row takes its product and is
+    // marked as met. The number of entries met.
     template <bool Complex> std::int32_t UpdateRow(std::int32_t row, Real lr, Real lm, std::int32_t stamp) {
         using std::isfinite;
         // Whether an entry is in a column of the pivot row follows no pattern, so the
@@ -1029,11 +1221,10 @@ private:
     template <bool Complex, bool BySpare>
     std::int32_t UpdateRowBy(std::int32_t row, Real lr, Real lm, std::int32_t stamp) {
         const std::size_t start = m_rows.Start(row);
-        std::size_t end = start + static_cast<std::size_t>(m_rows.Length(row));
-        Item* items = m_rows.Items();
+        const std::size_t end = start + static_cast<std::size_t>(m_rows.Length(row));
+        const std::int32_t* other = m_rows.Other();
         Real* re = m_rows.Re();
         Real* im = m_rows.Im();
-        std::uint32_t* slot = m_slot.data();
         const std::int32_t* mark = m_mark.data();
         Real* ure = m_uRe.data();
         Real* uim = m_uIm.data();
@@ -1041,25 +1232,13 @@ private:
         ure[0] = uim[0] = std::signbit(lr) ? -Real(0) : Real(0); // the spare
 
         std::int32_t met = 0;
-        for (std::size_t at = start; at < end;) {
-            const std::int32_t mk = mark[items[at].other];
-            if (mk == kGone) [[unlikely]] {
-                if (at != --end) {
-                    items[at] = items[end];
-                    re[at] = re[end];
-                    if constexpr (Complex) im[at] = im[end];
-                    slot[static_cast<std::size_t>(items[at].entry)] = static_cast<std::uint32_t>(at);
-                }
-                continue;
-            }
+        for (std::size_t at = start; at < end; ++at) {
+            const std::int32_t mk = mark[other[at]];
             // A column not in the pivot row is marked with the spare's index.
             met += mk != kUnmarked;
             const std::int32_t u = mk;
             if constexpr (!BySpare) {
-                if (mk == kUnmarked) {
-                    ++at;
-                    continue;
-                }
+                if (mk == kUnmarked) continue;
             }
             if constexpr (Complex) {
                 re[at] -= ure[u] * lr - uim[u] * lm;
@@ -1068,23 +1247,31 @@ private:
                 re[at] -= ure[u] * lr;
             }
             seen[u] = stamp;
-            ++at;
         }
-        m_rows.SetLength(row, static_cast<std::int32_t>(end - start));
         // A NaN is looked for afterwards, in values that are in cache.
-        m_nan |= HoldsNaN(re + start, end - start) || (Complex && HoldsNaN(im + start, end - start));
+        if (m_checkRow) m_nan |= HoldsNaN(re + start, end - start) || (Complex && HoldsNaN(im + start, end - start));
         return met;
     }
 
+    // The larger magnitude of a value's parts.
+    static Real Magnitude(Real re, Real im) {
+        using std::fabs;
+        const Real a = fabs(re), b = fabs(im);
+        return a > b ? a : b;
+    }
     static bool HoldsNaN(const Real* v, std::size_t n) {
         std::size_t k = 0;
         bool nan = false;
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<Real, double>) {
+            // One unordered compare finds a NaN in either of two pairs.
             __m128d any = _mm_setzero_pd();
-            for (; k + 2 <= n; k += 2) {
+            for (; k + 4 <= n; k += 4)
+                any = _mm_or_pd(any, _mm_cmpunord_pd(_mm_loadu_pd(v + k), _mm_loadu_pd(v + k + 2)));
+            if (k + 2 <= n) {
                 const __m128d x = _mm_loadu_pd(v + k);
                 any = _mm_or_pd(any, _mm_cmpunord_pd(x, x));
+                k += 2;
             }
             nan = _mm_movemask_pd(any) != 0;
         }
@@ -1102,8 +1289,18 @@ private:
     std::vector<Real> m_denseRe, m_denseIm;
     std::vector<std::int32_t> m_denseEntry; // per place of the block, its entry or kNone
     std::vector<std::int32_t> m_denseCount; // per row of the block, its active entries
+    bool m_spread = false; // the step's rows are updated along the block's rows
+    std::vector<Real> m_spreadRe[2], m_spreadIm[2]; // the pivot row spread, with a spare of +0 and of -0
+    std::vector<std::int32_t> m_spreadIndex; // per active column of the block, one past its pivot row index, or 0
     bool m_complex = false;
     bool m_nan = false; // a NaN has reached the active part: order-dependent rules apply
+    // Whether a row's update may make a NaN. While every value loaded is at most
+    // kSafe and every product an update subtracts is, a value after m updates is at
+    // most (2m + 1) kSafe, far from overflow: every value stays finite, and a NaN
+    // can come only from one that was there already. Until a larger value or
+    // product shows up, the updated rows need not be searched for a NaN.
+    static constexpr Real kSafe = 1e280;
+    bool m_mayMakeNaN = false, m_checkRow = false;
     // Per row (column) number at the start: its position, and per position the number.
     std::vector<std::int32_t> m_rowAt, m_colAt, m_posOfRow, m_posOfCol;
     std::vector<std::uint8_t> m_rowGone;
@@ -1125,11 +1322,18 @@ private:
     std::vector<Placed> m_upper, m_lower;
     std::vector<Real> m_uRe, m_uIm;
     std::vector<std::int32_t> m_seen, m_count, m_fillStart;
+    // The rows of the step that made fill-ins, by position and the order they made
+    // them in, where each one's notes start, and the step's fill-ins in order.
+    std::vector<std::uint64_t> m_fillRows;
+    std::vector<std::size_t> m_fillRowStart;
+    std::vector<PlacedFill> m_ordered;
     // The rebuilding of the lists: per element its place, the orders sorted by place,
     // its successors and the heads.
     std::vector<std::int32_t> m_placeRow, m_placeCol, m_orderA, m_orderB, m_nextInCol, m_nextInRow, m_headCol,
         m_headRow;
     std::vector<MadeFill> m_stepFills;
+    std::vector<std::uint64_t> m_keys;
+    std::vector<Placed> m_sorted;
 };
 
 } // namespace

@@ -188,6 +188,10 @@ TYPED_TEST(SparseOrderingForms, ArraysLeaveTheFrameTheListsLeave) {
     // as the largest other magnitude.
     const std::vector<Entry> nanFirstInColumn = {{1, 1, 1e-9}, {1, 2, nan}, {2, 1, 1}, {2, 2, 1e-6}, {3, 2, 1},
                                                  {2, 3, 1},    {3, 3, 1e-9}, {3, 1, 1}, {1, 3, 1}};
+    // Values and products past the largest number: infinities, and from them NaNs,
+    // made by the elimination itself.
+    const std::vector<Entry> overflowing = {{1, 1, 1},   {1, 2, 1e306}, {1, 3, -1e306}, {2, 1, 500}, {2, 2, 1},
+                                            {2, 3, 1},   {3, 1, 500},   {3, 2, 1},      {3, 3, 2}};
     const FormsCase cases[] = {
         {"mesh 12x12", Mesh(12, 0)},
         {"mesh 30x30, fill past the first block", Mesh(30, 0)},
@@ -203,6 +207,7 @@ TYPED_TEST(SparseOrderingForms, ArraysLeaveTheFrameTheListsLeave) {
         {"random pattern with a right-hand side", RandomPattern(17, 100, false, 3.0), false, 0, 1, 1e-3, true},
         {"random pattern with a NaN", WithValue(RandomPattern(19, 100, false, 3.0), 40, nan)},
         {"mesh with a NaN", WithValue(Mesh(8, 0), 30, nan)},
+        {"updates that overflow", overflowing},
         {"an empty column", noDiagonalColumn, true},
         {"ties of equal ratio", tiesOfEqualRatio},
         {"a NaN first in a column", nanFirstInColumn},
