@@ -588,17 +588,18 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
     std::vector<R>& rhs = circuit->rhs;
     const auto node = [&](Bsim4Node n) { return here.Node(n); };
     const auto rhsAt = [&](Bsim4Node n) { return &rhs[static_cast<std::size_t>(node(n))]; };
-    const auto rhsPair = [&](Bsim4Node a, R va, Bsim4Node b, R vb) {
+    // Inline at each of the fifty-odd sites: a call per stamp pair costs more than its additions.
+    const auto rhsPair = [&](Bsim4Node a, R va, Bsim4Node b, R vb) __attribute__((always_inline)) {
         stamps.AddIf(node(a) != 0, rhsAt(a), m * va, node(b) != 0, rhsAt(b), m * vb);
     };
-    const auto rhsOne = [&](Bsim4Node a, R va) {
+    const auto rhsOne = [&](Bsim4Node a, R va) __attribute__((always_inline)) {
         stamps.AddIf(node(a) != 0, rhsAt(a), m * va, false, nullptr, R(0));
     };
     const auto& e = here.ptr;
-    const auto pair = [&](Bsim4Element a, R va, Bsim4Element b, R vb) {
+    const auto pair = [&](Bsim4Element a, R va, Bsim4Element b, R vb) __attribute__((always_inline)) {
         stamps.AddIf(e[a] != nullptr, e[a], m * va, e[b] != nullptr, e[b], m * vb);
     };
-    const auto one = [&](Bsim4Element a, R va) {
+    const auto one = [&](Bsim4Element a, R va) __attribute__((always_inline)) {
         stamps.AddIf(e[a] != nullptr, e[a], m * va, false, nullptr, R(0));
     };
 
