@@ -88,99 +88,80 @@ template <class R> BsimVal<R> operator/(R k, const BsimVal<R>& c) {
     return {q, s * c.g, s * c.d, s * c.b};
 }
 #if defined(__SSE2__)
-// In double precision the value and its derivatives are held as two SSE2
-// pairs, [v, g] and [d, b], that the components share storage with. Each lane
-// does the operation that the generic form above does on its component, with
-// the operands in the same order (with two NaN operands the result is the
-// first one's); a component that the generic form leaves as it is keeps its
-// lane (a scalar operation on the low lane keeps the high one, a move takes the
-// low lane of another pair), and a negation flips sign bits as the scalar one
-// does. The two quotients by one divisor share a division of pairs. With no
-// fused multiply-add every component keeps the generic forms' bits, in fewer
-// instructions and half the registers.
+// In double precision the value and the bulk derivative are scalars and the
+// gate and drain derivatives an SSE2 pair [g, d] that shares storage with them.
+// The value stays out of the pair because every comparison, square root,
+// exponential and logarithm waits on it: in a pair it would wait on the
+// derivatives' shuffles too. Each pair lane does the operation that the generic
+// form above does on its component, with the operands in the same order, and a
+// negation flips sign bits as the scalar one does. With no fused multiply-add
+// every component keeps the generic forms' bits, in fewer instructions.
 template <> struct BsimVal<double> {
+    double v, b;
     union {
         struct {
-            double v, g, d, b;
+            double g, d;
         };
-        struct {
-            __m128d lo, hi;
-        };
+        __m128d gd;
     };
 
-    BsimVal() : lo(_mm_setzero_pd()), hi(_mm_setzero_pd()) {}
-    BsimVal(double value) : lo(_mm_set_sd(value)), hi(_mm_setzero_pd()) {} // a constant
-    BsimVal(double value, double dg, double dd, double db)
-        : lo(_mm_set_pd(dg, value)), hi(_mm_set_pd(db, dd)) {}
-    BsimVal(__m128d l, __m128d h) : lo(l), hi(h) {}
-    __m128d Lo() const { return lo; }
-    __m128d Hi() const { return hi; }
+    BsimVal() : v(0), b(0), gd(_mm_setzero_pd()) {}
+    BsimVal(double value) : v(value), b(0), gd(_mm_setzero_pd()) {} // a constant
+    BsimVal(double value, double dg, double dd, double db) : v(value), b(db), gd(_mm_set_pd(dd, dg)) {}
+    BsimVal(double value, double db, __m128d pair) : v(value), b(db), gd(pair) {}
 
-    BsimVal& operator+=(const BsimVal& o) {
-        return *this = {_mm_add_pd(Lo(), o.Lo()), _mm_add_pd(Hi(), o.Hi())};
-    }
-    BsimVal& operator-=(const BsimVal& o) {
-        return *this = {_mm_sub_pd(Lo(), o.Lo()), _mm_sub_pd(Hi(), o.Hi())};
-    }
-    BsimVal& operator*=(double k) {
-        const __m128d kk = _mm_set1_pd(k);
-        return *this = {_mm_mul_pd(Lo(), kk), _mm_mul_pd(Hi(), kk)};
-    }
+    BsimVal& operator+=(const BsimVal& o) { return *this = {v + o.v, b + o.b, _mm_add_pd(gd, o.gd)}; }
+    BsimVal& operator-=(const BsimVal& o) { return *this = {v - o.v, b - o.b, _mm_sub_pd(gd, o.gd)}; }
+    BsimVal& operator*=(double k) { return *this = {v * k, b * k, _mm_mul_pd(gd, _mm_set1_pd(k))}; }
 };
 
 inline BsimVal<double> operator-(const BsimVal<double>& a) {
-    const __m128d sign = _mm_set1_pd(-0.0);
-    return {_mm_xor_pd(a.Lo(), sign), _mm_xor_pd(a.Hi(), sign)};
+    return {-a.v, -a.b, _mm_xor_pd(a.gd, _mm_set1_pd(-0.0))};
 }
 inline BsimVal<double> operator+(const BsimVal<double>& a, const BsimVal<double>& c) {
-    return {_mm_add_pd(a.Lo(), c.Lo()), _mm_add_pd(a.Hi(), c.Hi())};
+    return {a.v + c.v, a.b + c.b, _mm_add_pd(a.gd, c.gd)};
 }
 inline BsimVal<double> operator-(const BsimVal<double>& a, const BsimVal<double>& c) {
-    return {_mm_sub_pd(a.Lo(), c.Lo()), _mm_sub_pd(a.Hi(), c.Hi())};
+    return {a.v - c.v, a.b - c.b, _mm_sub_pd(a.gd, c.gd)};
 }
 inline BsimVal<double> operator+(const BsimVal<double>& a, double k) {
-    return {_mm_add_sd(a.Lo(), _mm_set_sd(k)), a.Hi()};
+    return {a.v + k, a.b, a.gd};
 }
 inline BsimVal<double> operator+(double k, const BsimVal<double>& a) {
-    return a + k;
+    return {a.v + k, a.b, a.gd};
 }
 inline BsimVal<double> operator-(const BsimVal<double>& a, double k) {
-    return {_mm_sub_sd(a.Lo(), _mm_set_sd(k)), a.Hi()};
+    return {a.v - k, a.b, a.gd};
 }
 inline BsimVal<double> operator-(double k, const BsimVal<double>& a) {
-    const BsimVal<double> n = -a;
-    return {_mm_move_sd(n.Lo(), _mm_sub_sd(_mm_set_sd(k), a.Lo())), n.Hi()};
+    return {k - a.v, -a.b, _mm_xor_pd(a.gd, _mm_set1_pd(-0.0))};
 }
 inline BsimVal<double> operator*(const BsimVal<double>& a, double k) {
-    const __m128d kk = _mm_set1_pd(k);
-    return {_mm_mul_pd(a.Lo(), kk), _mm_mul_pd(a.Hi(), kk)};
+    return {a.v * k, a.b * k, _mm_mul_pd(a.gd, _mm_set1_pd(k))};
 }
 inline BsimVal<double> operator*(double k, const BsimVal<double>& a) {
     return a * k;
 }
 inline BsimVal<double> operator*(const BsimVal<double>& a, const BsimVal<double>& c) {
-    const __m128d av = _mm_set1_pd(a.v), cv = _mm_set1_pd(c.v);
-    const __m128d lo = _mm_mul_pd(a.Lo(), cv); // [a.v c.v, a.g c.v]
-    return {_mm_move_sd(_mm_add_pd(lo, _mm_mul_pd(av, c.Lo())), lo),
-            _mm_add_pd(_mm_mul_pd(a.Hi(), cv), _mm_mul_pd(av, c.Hi()))};
+    return {a.v * c.v, a.b * c.v + a.v * c.b,
+            _mm_add_pd(_mm_mul_pd(a.gd, _mm_set1_pd(c.v)), _mm_mul_pd(_mm_set1_pd(a.v), c.gd))};
 }
 inline BsimVal<double> operator/(const BsimVal<double>& a, double k) {
     return a * (1.0 / k);
 }
 inline BsimVal<double> operator/(const BsimVal<double>& a, const BsimVal<double>& c) {
-    const __m128d qr = _mm_div_pd(_mm_set_pd(1.0, a.v), _mm_set1_pd(c.v)); // [a.v / c.v, 1 / c.v]
-    const __m128d q = _mm_unpacklo_pd(qr, qr), r = _mm_unpackhi_pd(qr, qr);
-    return {_mm_move_sd(_mm_mul_pd(_mm_sub_pd(a.Lo(), _mm_mul_pd(q, c.Lo())), r), qr),
-            _mm_mul_pd(_mm_sub_pd(a.Hi(), _mm_mul_pd(q, c.Hi())), r)};
+    const double q = a.v / c.v;
+    const double r = 1.0 / c.v;
+    return {q, (a.b - q * c.b) * r,
+            _mm_mul_pd(_mm_sub_pd(a.gd, _mm_mul_pd(_mm_set1_pd(q), c.gd)), _mm_set1_pd(r))};
 }
 inline BsimVal<double> operator/(double k, const BsimVal<double>& c) {
     const double q = k / c.v;
-    const __m128d s = _mm_set1_pd(-q / c.v);
-    return {_mm_move_sd(_mm_mul_pd(s, c.Lo()), _mm_set_sd(q)), _mm_mul_pd(s, c.Hi())};
+    const double s = -q / c.v;
+    return {q, s * c.b, _mm_mul_pd(_mm_set1_pd(s), c.gd)};
 }
 inline BsimVal<double> BsimChain(const BsimVal<double>& a, double value, double slope) {
-    const __m128d s = _mm_set1_pd(slope);
-    return {_mm_move_sd(_mm_mul_pd(s, a.Lo()), _mm_set_sd(value)), _mm_mul_pd(s, a.Hi())};
+    return {value, slope * a.b, _mm_mul_pd(_mm_set1_pd(slope), a.gd)};
 }
 #endif
 

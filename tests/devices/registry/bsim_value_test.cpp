@@ -42,25 +42,29 @@ Plain& operator*=(Plain& a, Plain b) {
     return a = a * b;
 }
 
+// The components' bits, every NaN as one: which NaN operand an operation
+// passes on is the compiler's choice (it may swap the operands of a product or
+// sum), for the scalar forms as for the pairs.
+std::uint64_t Bits(double x) {
+    return x != x ? std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN())
+                  : std::bit_cast<std::uint64_t>(x);
+}
 std::vector<std::uint64_t> Bits(const BsimVal<double>& a) {
-    return {std::bit_cast<std::uint64_t>(a.v), std::bit_cast<std::uint64_t>(a.g),
-            std::bit_cast<std::uint64_t>(a.d), std::bit_cast<std::uint64_t>(a.b)};
+    return {Bits(a.v), Bits(a.g), Bits(a.d), Bits(a.b)};
 }
 std::vector<std::uint64_t> Bits(const BsimVal<Plain>& a) {
-    return {std::bit_cast<std::uint64_t>(a.v.x), std::bit_cast<std::uint64_t>(a.g.x),
-            std::bit_cast<std::uint64_t>(a.d.x), std::bit_cast<std::uint64_t>(a.b.x)};
+    return {Bits(a.v.x), Bits(a.g.x), Bits(a.d.x), Bits(a.b.x)};
 }
 
 } // namespace
 
 // Every operation of the double value type gives each component the bits of
-// the generic scalar form: signed zeros, infinities, subnormals and which NaN passes on included.
+// the generic scalar form: signed zeros, infinities and subnormals included, and NaN where the scalar
+// form gives NaN.
 TEST(BsimValue, DoubleFormsKeepTheScalarBits) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    // NaNs of both signs and two payloads: with two NaN operands the result is the first one's.
-    const double payload = std::bit_cast<double>(std::uint64_t{0x7ff8000000000123});
-    const double values[] = {0.0, -0.0, 1.5, -2.25, inf, -inf, nan, -nan, payload, 1e-310, -3e307, 7.0 / 3.0};
+    const double values[] = {0.0, -0.0, 1.5, -2.25, inf, -inf, nan, -nan, 1e-310, -3e307, 7.0 / 3.0};
     const int n = static_cast<int>(std::size(values));
     const auto pick = [&](int i) { return values[i % n]; };
     int checked = 0;
