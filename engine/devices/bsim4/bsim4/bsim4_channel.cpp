@@ -92,7 +92,8 @@ template <class R> struct B4Diode {
 };
 
 template <class R>
-void B4DiodeCurrent(std::int32_t diomod, const B4Diode<R>& d, R v, R gmin, R& cur, R& cond) {
+[[gnu::always_inline]] inline void B4DiodeCurrent(std::int32_t diomod, const B4Diode<R>& d, R v, R gmin,
+                                                  R& cur, R& cond) {
     if (d.isat <= R(0)) {
         cond = gmin;
         cur = gmin * v;

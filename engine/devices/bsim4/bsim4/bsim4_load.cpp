@@ -179,9 +179,10 @@ template <class R> struct B4Companion {
 
 // Bias-dependent overlap capacitance and charge of one side at vgx.
 template <class T>
-void B4Overlap(const BSIM4model<T>& model, typename T::Real vgx, typename T::Real cgxo, typename T::Real cgxl,
-               typename T::Real weffCV, typename T::Real ckappa, typename T::Real nf, typename T::Real& cap,
-               typename T::Real& charge) {
+[[gnu::always_inline]] inline void
+B4Overlap(const BSIM4model<T>& model, typename T::Real vgx, typename T::Real cgxo, typename T::Real cgxl,
+          typename T::Real weffCV, typename T::Real ckappa, typename T::Real nf, typename T::Real& cap,
+          typename T::Real& charge) {
     using R = typename T::Real;
     if (model.capmod == 0) {
         cap = cgxo;
