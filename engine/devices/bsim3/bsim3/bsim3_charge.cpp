@@ -31,8 +31,9 @@ template <class R> struct B3Charges {
 // The source charge of the short-channel models' partition at drive vg and
 // drain voltage vdeff: 0/100, 40/60 or 50/50 by xpart.
 template <class R>
-BsimVal<R> B3SourcePartition(R xpart, const BsimVal<R>& coxWL, const BsimVal<R>& vg, const BsimVal<R>& t0,
-                             const BsimVal<R>& t1, const BsimVal<R>& qg, const BsimVal<R>& qb) {
+[[gnu::always_inline]] inline BsimVal<R>
+B3SourcePartition(R xpart, const BsimVal<R>& coxWL, const BsimVal<R>& vg, const BsimVal<R>& t0,
+                  const BsimVal<R>& t1, const BsimVal<R>& qg, const BsimVal<R>& qb) {
     if (xpart > R(0.5)) return -(coxWL * (R(0.5) * vg + R(0.25) * t0 - t0 * t0 / (R(2) * t1)));
     if (xpart < R(0.5)) {
         const BsimVal<R> q = t1 / R(12);
@@ -44,7 +45,8 @@ BsimVal<R> B3SourcePartition(R xpart, const BsimVal<R>& coxWL, const BsimVal<R>&
 
 // Smooth flat-band voltage and the effective drain voltage of the CV models.
 template <class R>
-BsimVal<R> B3FlatBandEffective(R vfbzb, const BsimVal<R>& vgsEff, const BsimVal<R>& vbseffCV) {
+[[gnu::always_inline]] inline BsimVal<R> B3FlatBandEffective(R vfbzb, const BsimVal<R>& vgsEff,
+                                                             const BsimVal<R>& vbseffCV) {
     const BsimVal<R> v3 = vfbzb - vgsEff + vbseffCV - R(kB3Delta3);
     const BsimVal<R> t0 = vfbzb <= R(0) ? BsimSqrt(v3 * v3 - R(4) * R(kB3Delta3) * vfbzb)
                                         : BsimSqrt(v3 * v3 + R(4) * R(kB3Delta3) * vfbzb);

@@ -85,7 +85,8 @@ B3Bias<typename T::Real> B3ChooseBias(CKTcircuit<T>* circuit, const BSIM3model<T
 
 // Current and conductance of one junction (with gmin).
 template <class R>
-void B3Junction(R is, R v, R nvtm, R vjm, R isEvjm, R ijth, R gmin, R& current, R& conductance) {
+[[gnu::always_inline]] inline void B3Junction(R is, R v, R nvtm, R vjm, R isEvjm, R ijth, R gmin, R& current,
+                                              R& conductance) {
     if (is <= R(0)) {
         conductance = gmin;
         current = gmin * v;
