@@ -8,6 +8,7 @@
 // currents and charges are in the n-channel sense; the instance keeps
 // per-device values for the AC load, noise, convergence test and probes.
 #include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
@@ -345,9 +346,10 @@ void B3LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
             }
         }
         const int base = static_cast<int>(st);
-        NIintegrateState(circuit, base + kB3Qb);
-        NIintegrateState(circuit, base + kB3Qg);
-        NIintegrateState(circuit, base + kB3Qd);
+        // The three charges of every instance are integrated inline.
+        IntegrateCharge(circuit, base + kB3Qb, IntegrateRule::StateOnly);
+        IntegrateCharge(circuit, base + kB3Qg, IntegrateRule::StateOnly);
+        IntegrateCharge(circuit, base + kB3Qd, IntegrateRule::StateOnly);
         if (nqs) {
             NIintegrateState(circuit, base + kB3Qcdump);
             NIintegrateState(circuit, base + kB3Qcheq);

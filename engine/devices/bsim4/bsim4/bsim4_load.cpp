@@ -7,6 +7,7 @@
 // are in the n-channel sense; the instance keeps per-device values for the AC
 // load, noise, convergence test and probes.
 #include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
@@ -421,9 +422,10 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
                 s1[st + kB4Qbd] = s0[st + kB4Qbd];
             }
         }
-        NIintegrateState(circuit, base + kB4Qb);
-        NIintegrateState(circuit, base + kB4Qg);
-        NIintegrateState(circuit, base + kB4Qd);
+        // The three charges of every instance are integrated inline.
+        IntegrateCharge(circuit, base + kB4Qb, IntegrateRule::StateOnly);
+        IntegrateCharge(circuit, base + kB4Qg, IntegrateRule::StateOnly);
+        IntegrateCharge(circuit, base + kB4Qd, IntegrateRule::StateOnly);
         if (mid) NIintegrateState(circuit, base + kB4Qgmid);
         if (body) {
             NIintegrateState(circuit, base + kB4Qbs);
