@@ -20,7 +20,8 @@ constexpr double kB3ChEpsSi = 1.03594e-10;
 
 // x, or the smooth floor (lo + (a + b x)) / (c + d x) below `below`: the
 // forms that keep factors positive.
-template <class R> BsimVal<R> B3Floor(const BsimVal<R>& x, R below, R a, R b, R c, R d) {
+template <class R>
+[[gnu::always_inline]] inline BsimVal<R> B3Floor(const BsimVal<R>& x, R below, R a, R b, R c, R d) {
     if (x.v >= below) return x;
     const R den = R(1) / (c + d * x.v);
     return BsimChain(x, (a + b * x.v) * den, (b * c - a * d) * den * den);

@@ -1,10 +1,8 @@
-// The BSIM3 charges: the intrinsic gate, bulk and drain charges of the four
+// The BSIM3 intrinsic charges: the gate, bulk and drain charges of the four
 // capacitance models (long-channel, and the three short-channel ones of which
-// the third places the charges at their centroids), the junction depletion
-// and transit-time charges, and the bias-dependent overlap charges. The
-// capacitances are the charges' derivatives by the gate, drain and source
-// voltages with the bulk held.
-#include "engine/core/libm_quiet.h"
+// the third places the charges at their centroids). The capacitances are the
+// charges' derivatives by the gate, drain and source voltages with the bulk
+// held. The junction and overlap charges are the load's, made inline there.
 #include "engine/devices/bsim3/bsim3/bsim3_eval.h"
 
 #include <cmath>
@@ -13,7 +11,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr double kB3Delta3 = 0.02;
 constexpr double kB3Delta4 = 0.02;
 constexpr double kB3QEpsSi = 1.03594e-10;
 constexpr double kB3QEpsOx = 3.453133e-11;
@@ -31,8 +28,9 @@ template <class R> struct B3Charges {
 // The source charge of the short-channel models' partition at drive vg and
 // drain voltage vdeff: 0/100, 40/60 or 50/50 by xpart.
 template <class R>
-BsimVal<R> B3SourcePartition(R xpart, const BsimVal<R>& coxWL, const BsimVal<R>& vg, const BsimVal<R>& t0,
-                             const BsimVal<R>& t1, const BsimVal<R>& qg, const BsimVal<R>& qb) {
+[[gnu::always_inline]] inline BsimVal<R>
+B3SourcePartition(R xpart, const BsimVal<R>& coxWL, const BsimVal<R>& vg, const BsimVal<R>& t0,
+                  const BsimVal<R>& t1, const BsimVal<R>& qg, const BsimVal<R>& qb) {
     if (xpart > R(0.5)) return -(coxWL * (R(0.5) * vg + R(0.25) * t0 - t0 * t0 / (R(2) * t1)));
     if (xpart < R(0.5)) {
         const BsimVal<R> q = t1 / R(12);
@@ -44,7 +42,8 @@ BsimVal<R> B3SourcePartition(R xpart, const BsimVal<R>& coxWL, const BsimVal<R>&
 
 // Smooth flat-band voltage and the effective drain voltage of the CV models.
 template <class R>
-BsimVal<R> B3FlatBandEffective(R vfbzb, const BsimVal<R>& vgsEff, const BsimVal<R>& vbseffCV) {
+[[gnu::always_inline]] inline BsimVal<R> B3FlatBandEffective(R vfbzb, const BsimVal<R>& vgsEff,
+                                                             const BsimVal<R>& vbseffCV) {
     const BsimVal<R> v3 = vfbzb - vgsEff + vbseffCV - R(kB3Delta3);
     const BsimVal<R> t0 = vfbzb <= R(0) ? BsimSqrt(v3 * v3 - R(4) * R(kB3Delta3) * vfbzb)
                                         : BsimSqrt(v3 * v3 + R(4) * R(kB3Delta3) * vfbzb);
@@ -289,97 +288,9 @@ void Bsim3IntrinsicCharges(const BSIM3model<T>& model, BSIM3instance<T>& here,
     here.cdsb = -(q.qd.g + q.qd.d + q.qd.b);
 }
 
-template <class T>
-void Bsim3JunctionCharge(const BSIM3model<T>& model, typename T::Real area, typename T::Real perimeter,
-                         typename T::Real weff, typename T::Real v, typename T::Real current,
-                         typename T::Real conductance, typename T::Real& charge,
-                         typename T::Real& capacitance) {
-    using R = typename T::Real;
-    const R czb = model.unitAreaTempJctCap * area;
-    R czbsw, czbswg;
-    if (perimeter < weff) {
-        czbsw = 0;
-        czbswg = model.unitLengthGateSidewallTempJctCap * perimeter;
-    } else {
-        czbsw = model.unitLengthSidewallTempJctCap * (perimeter - weff);
-        czbswg = model.unitLengthGateSidewallTempJctCap * weff;
-    }
-    charge = 0;
-    capacitance = 0;
-    if (v == R(0)) {
-        capacitance = czb + czbsw + czbswg;
-    } else if (v < R(0)) {
-        // A part with the grading and (non-zero) potential of the part before it
-        // has the same factor, made once.
-        bool have = false;
-        R lastMj = 0, lastPb = 0, arg = 0, sarg = 0;
-        const auto part = [&](R cz, R mj, R pb) {
-            if (!(cz > R(0))) return;
-            if (!have || mj != lastMj || pb != lastPb || pb == R(0)) {
-                arg = R(1) - v / pb;
-                sarg = mj == R(0.5) ? R(1) / std::sqrt(arg) : ExpQuiet(-mj * LogQuiet(arg));
-            }
-            have = true;
-            lastMj = mj;
-            lastPb = pb;
-            charge += pb * cz * (R(1) - arg * sarg) / (R(1) - mj);
-            capacitance += cz * sarg;
-        };
-        part(czb, model.mj, model.phiB);
-        part(czbsw, model.mjsw, model.phiBSW);
-        part(czbswg, model.mjswg, model.phiBSWG);
-    } else {
-        const R t0 = czb + czbsw + czbswg;
-        const R t1 = v * (czb * model.mj / model.phiB + czbsw * model.mjsw / model.phiBSW +
-                          czbswg * model.mjswg / model.phiBSWG);
-        charge = v * (t0 + R(0.5) * t1);
-        capacitance = t0 + t1;
-    }
-    if (model.tt != R(0)) {
-        charge += model.tt * current;
-        capacitance += model.tt * conductance;
-    }
-}
-
-template <class T>
-B3Overlap<typename T::Real> Bsim3Overlap(const BSIM3model<T>& model, typename T::Real vgx,
-                                         typename T::Real cgxo, typename T::Real cgxl,
-                                         typename T::Real weffCV, typename T::Real ckappa) {
-    using R = typename T::Real;
-    B3Overlap<R> o;
-    if (model.capmod == 0) {
-        o.c = cgxo;
-        o.q = cgxo * vgx;
-    } else if (model.capmod == 1) {
-        if (vgx < R(0)) {
-            const R t1 = std::sqrt(R(1) - R(4) * vgx / ckappa);
-            o.c = cgxo + weffCV * cgxl / t1;
-            o.q = cgxo * vgx - R(0.5) * weffCV * cgxl * ckappa * (t1 - R(1));
-        } else {
-            o.c = cgxo + weffCV * cgxl;
-            o.q = o.c * vgx;
-        }
-    } else {
-        const R t0 = vgx + R(kB3Delta3);
-        const R t1 = std::sqrt(t0 * t0 + R(4) * R(kB3Delta3));
-        const R t2 = R(0.5) * (t0 - t1);
-        const R t3 = weffCV * cgxl;
-        const R t4 = std::sqrt(R(1) - R(4) * t2 / ckappa);
-        o.c = cgxo + t3 - t3 * (R(1) - R(1) / t4) * (R(0.5) - R(0.5) * t0 / t1);
-        o.q = (cgxo + t3) * vgx - t3 * (t2 + R(0.5) * ckappa * (t4 - R(1)));
-    }
-    return o;
-}
-
 #define TARVEX_BSIM3_CHARGE(T)                                                                               \
     template void Bsim3IntrinsicCharges<T>(const BSIM3model<T>&, BSIM3instance<T>&,                          \
-                                           const B3Channel<typename T::Real>&, bool);                        \
-    template void Bsim3JunctionCharge<T>(const BSIM3model<T>&, typename T::Real, typename T::Real,           \
-                                         typename T::Real, typename T::Real, typename T::Real,               \
-                                         typename T::Real, typename T::Real&, typename T::Real&);            \
-    template B3Overlap<typename T::Real> Bsim3Overlap<T>(const BSIM3model<T>&, typename T::Real,             \
-                                                         typename T::Real, typename T::Real,                 \
-                                                         typename T::Real, typename T::Real);
+                                           const B3Channel<typename T::Real>&, bool);
 TARVEX_BSIM3_CHARGE(solver_traits::Binary64T)
 TARVEX_BSIM3_CHARGE(solver_traits::Binary80T)
 #undef TARVEX_BSIM3_CHARGE

@@ -17,6 +17,8 @@ namespace tarvex {
 // channel's fixed terms with them too).
 inline constexpr double kB3ExpThreshold = 34.0;
 inline constexpr double kB3PolyFactor = 1.6597727086e-23;
+// The smoothing of the flat-band voltage and of the overlaps' gate voltage.
+inline constexpr double kB3Delta3 = 0.02;
 
 // The channel evaluation's quantities that the charge model reads.
 template <class R> struct B3Channel {
@@ -35,19 +37,5 @@ B3Channel<typename T::Real> Bsim3Channel(const BSIM3model<T>& model, BSIM3instan
 template <class T>
 void Bsim3IntrinsicCharges(const BSIM3model<T>& model, BSIM3instance<T>& here,
                            const B3Channel<typename T::Real>& c, bool charges);
-
-// Junction charge and capacitance of one side at v (with the tt term).
-template <class T>
-void Bsim3JunctionCharge(const BSIM3model<T>& model, typename T::Real area, typename T::Real perimeter,
-                         typename T::Real weff, typename T::Real v, typename T::Real current,
-                         typename T::Real conductance, typename T::Real& charge,
-                         typename T::Real& capacitance);
-
-// Bias-dependent overlap capacitance and charge of one side at vgx.
-template <class R> struct B3Overlap { R c = 0, q = 0; };
-template <class T>
-B3Overlap<typename T::Real> Bsim3Overlap(const BSIM3model<T>& model, typename T::Real vgx,
-                                         typename T::Real cgxo, typename T::Real cgxl,
-                                         typename T::Real weffCV, typename T::Real ckappa);
 
 } // namespace tarvex

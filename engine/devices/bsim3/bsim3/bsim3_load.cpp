@@ -8,6 +8,7 @@
 // currents and charges are in the n-channel sense; the instance keeps
 // per-device values for the AC load, noise, convergence test and probes.
 #include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
@@ -28,6 +29,91 @@ constexpr std::size_t kMostStampsPerBsim3 = 18;
 constexpr double kB3LimitVt = 0.025864952917090102;
 
 template <class R> struct B3Bias { R vbs = 0, vgs = 0, vds = 0, qdef = 0; };
+
+// Junction charge and capacitance of one side at v (with the tt term).
+template <class T>
+[[gnu::always_inline]] inline void
+Bsim3JunctionCharge(const BSIM3model<T>& model, typename T::Real area, typename T::Real perimeter,
+                    typename T::Real weff, typename T::Real v, typename T::Real current,
+                    typename T::Real conductance, typename T::Real& charge, typename T::Real& capacitance) {
+    using R = typename T::Real;
+    const R czb = model.unitAreaTempJctCap * area;
+    R czbsw, czbswg;
+    if (perimeter < weff) {
+        czbsw = 0;
+        czbswg = model.unitLengthGateSidewallTempJctCap * perimeter;
+    } else {
+        czbsw = model.unitLengthSidewallTempJctCap * (perimeter - weff);
+        czbswg = model.unitLengthGateSidewallTempJctCap * weff;
+    }
+    charge = 0;
+    capacitance = 0;
+    if (v == R(0)) {
+        capacitance = czb + czbsw + czbswg;
+    } else if (v < R(0)) {
+        // A part with the grading and (non-zero) potential of the part before it
+        // has the same factor, made once.
+        bool have = false;
+        R lastMj = 0, lastPb = 0, arg = 0, sarg = 0;
+        const auto part = [&](R cz, R mj, R pb) {
+            if (!(cz > R(0))) return;
+            if (!have || mj != lastMj || pb != lastPb || pb == R(0)) {
+                arg = R(1) - v / pb;
+                sarg = mj == R(0.5) ? R(1) / std::sqrt(arg) : ExpQuiet(-mj * LogQuiet(arg));
+            }
+            have = true;
+            lastMj = mj;
+            lastPb = pb;
+            charge += pb * cz * (R(1) - arg * sarg) / (R(1) - mj);
+            capacitance += cz * sarg;
+        };
+        part(czb, model.mj, model.phiB);
+        part(czbsw, model.mjsw, model.phiBSW);
+        part(czbswg, model.mjswg, model.phiBSWG);
+    } else {
+        const R t0 = czb + czbsw + czbswg;
+        const R t1 = v * (czb * model.mj / model.phiB + czbsw * model.mjsw / model.phiBSW +
+                          czbswg * model.mjswg / model.phiBSWG);
+        charge = v * (t0 + R(0.5) * t1);
+        capacitance = t0 + t1;
+    }
+    if (model.tt != R(0)) {
+        charge += model.tt * current;
+        capacitance += model.tt * conductance;
+    }
+}
+
+// Bias-dependent overlap capacitance and charge of one side at vgx.
+template <class R> struct B3Overlap { R c = 0, q = 0; };
+template <class T>
+[[gnu::always_inline]] inline B3Overlap<typename T::Real>
+Bsim3Overlap(const BSIM3model<T>& model, typename T::Real vgx, typename T::Real cgxo, typename T::Real cgxl,
+             typename T::Real weffCV, typename T::Real ckappa) {
+    using R = typename T::Real;
+    B3Overlap<R> o;
+    if (model.capmod == 0) {
+        o.c = cgxo;
+        o.q = cgxo * vgx;
+    } else if (model.capmod == 1) {
+        if (vgx < R(0)) {
+            const R t1 = std::sqrt(R(1) - R(4) * vgx / ckappa);
+            o.c = cgxo + weffCV * cgxl / t1;
+            o.q = cgxo * vgx - R(0.5) * weffCV * cgxl * ckappa * (t1 - R(1));
+        } else {
+            o.c = cgxo + weffCV * cgxl;
+            o.q = o.c * vgx;
+        }
+    } else {
+        const R t0 = vgx + R(kB3Delta3);
+        const R t1 = std::sqrt(t0 * t0 + R(4) * R(kB3Delta3));
+        const R t2 = R(0.5) * (t0 - t1);
+        const R t3 = weffCV * cgxl;
+        const R t4 = std::sqrt(R(1) - R(4) * t2 / ckappa);
+        o.c = cgxo + t3 - t3 * (R(1) - R(1) / t4) * (R(0.5) - R(0.5) * t0 / t1);
+        o.q = (cgxo + t3) * vgx - t3 * (t2 + R(0.5) * ckappa * (t4 - R(1)));
+    }
+    return o;
+}
 
 template <class T>
 B3Bias<typename T::Real> B3ChooseBias(CKTcircuit<T>* circuit, const BSIM3model<T>& model,
@@ -85,7 +171,8 @@ B3Bias<typename T::Real> B3ChooseBias(CKTcircuit<T>* circuit, const BSIM3model<T
 
 // Current and conductance of one junction (with gmin).
 template <class R>
-void B3Junction(R is, R v, R nvtm, R vjm, R isEvjm, R ijth, R gmin, R& current, R& conductance) {
+[[gnu::always_inline]] inline void B3Junction(R is, R v, R nvtm, R vjm, R isEvjm, R ijth, R gmin, R& current,
+                                              R& conductance) {
     if (is <= R(0)) {
         conductance = gmin;
         current = gmin * v;
@@ -259,9 +346,10 @@ void B3LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
             }
         }
         const int base = static_cast<int>(st);
-        NIintegrateState(circuit, base + kB3Qb);
-        NIintegrateState(circuit, base + kB3Qg);
-        NIintegrateState(circuit, base + kB3Qd);
+        // The three charges of every instance are integrated inline.
+        IntegrateCharge(circuit, base + kB3Qb, IntegrateRule::StateOnly);
+        IntegrateCharge(circuit, base + kB3Qg, IntegrateRule::StateOnly);
+        IntegrateCharge(circuit, base + kB3Qd, IntegrateRule::StateOnly);
         if (nqs) {
             NIintegrateState(circuit, base + kB3Qcdump);
             NIintegrateState(circuit, base + kB3Qcheq);

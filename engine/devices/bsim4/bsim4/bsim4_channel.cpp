@@ -23,15 +23,18 @@ constexpr double kB4LogOneMinExp = 1.7763568394002489e-15;
 
 template <class R> using V = BsimVal<R>;
 
+// The value helpers are inlined where they are used, so that their operands and
+// results stay in registers instead of passing through memory.
+
 // 1 + x, kept away from zero below -0.5 (and likewise the other smoothings).
-template <class R> V<R> B4Above(const V<R>& x, R knee, R a, R b, R c, R d) {
+template <class R> [[gnu::always_inline]] inline V<R> B4Above(const V<R>& x, R knee, R a, R b, R c, R d) {
     // x >= knee: 1 + x; else (a + b x) / (c + d x)
     if (x.v >= knee) return R(1) + x;
     return (a + b * x) / (c + d * x);
 }
 
 // exp with the model's bounds and the derivative that goes with them.
-template <class R> V<R> B4ExpBounded(const V<R>& x) {
+template <class R> [[gnu::always_inline]] inline V<R> B4ExpBounded(const V<R>& x) {
     if (x.v > R(kB4ExpThreshold)) return V<R>(R(kB4MaxExp));
     if (x.v < -R(kB4ExpThreshold)) return V<R>(R(kB4MinExp));
     return BsimExp(x);
@@ -53,7 +56,7 @@ template <class R> R B4Dexp(R a, R& slope) {
 }
 
 // The short-channel factor e / ((e - 1)^2 + 2 e MIN_EXP) of x, floored at the bound.
-template <class R> V<R> B4ShortChannel(const V<R>& x) {
+template <class R> [[gnu::always_inline]] inline V<R> B4ShortChannel(const V<R>& x) {
     if (x.v < R(kB4ExpThreshold)) {
         const V<R> e = BsimExp(x);
         const V<R> t = e - R(1);
@@ -64,7 +67,9 @@ template <class R> V<R> B4ShortChannel(const V<R>& x) {
 
 // Gate depletion of the poly gate: the effective gate voltage and its slope.
 // t1: 1e6 q epsgate ngate / coxe^2.
-template <class R> void BSIM4polyDepletion(R phi, R ngate, R epsgate, R t1, R vg, R& vgEff, R& slope) {
+template <class R>
+[[gnu::always_inline]] inline void BSIM4polyDepletion(R phi, R ngate, R epsgate, R t1, R vg, R& vgEff,
+                                                      R& slope) {
     if (ngate > R(1e18) && ngate < R(1e25) && vg > phi && epsgate != R(0)) {
         const R t8 = vg - phi;
         const R t4 = std::sqrt(R(1) + R(2) * t8 / t1);
@@ -87,7 +92,8 @@ template <class R> struct B4Diode {
 };
 
 template <class R>
-void B4DiodeCurrent(std::int32_t diomod, const B4Diode<R>& d, R v, R gmin, R& cur, R& cond) {
+[[gnu::always_inline]] inline void B4DiodeCurrent(std::int32_t diomod, const B4Diode<R>& d, R v, R gmin,
+                                                  R& cur, R& cond) {
     if (d.isat <= R(0)) {
         cond = gmin;
         cur = gmin * v;
@@ -177,7 +183,7 @@ template <class R> void B4Tunnelling(R isat, R vts, R n, R v, R& cur, R& cond) {
 }
 
 // n vtm ln(1 + exp(x / (n vtm))) with the bounds of the model's overdrive forms.
-template <class R> V<R> B4SoftPlus(const V<R>& x, const V<R>& scale) {
+template <class R> [[gnu::always_inline]] inline V<R> B4SoftPlus(const V<R>& x, const V<R>& scale) {
     const V<R> arg = x / scale;
     if (arg.v > R(kB4ExpThreshold)) return x;
     if (arg.v < -R(kB4ExpThreshold)) return scale * R(kB4LogOneMinExp);
@@ -185,7 +191,7 @@ template <class R> V<R> B4SoftPlus(const V<R>& x, const V<R>& scale) {
 }
 
 // One gate tunnelling exponential of the form A * exp(B (a + (a c - b) X - b c X^2)).
-template <class R> V<R> B4TunnelExp(R bcoef, R a, R b, R c, const V<R>& x) {
+template <class R> [[gnu::always_inline]] inline V<R> B4TunnelExp(R bcoef, R a, R b, R c, const V<R>& x) {
     const V<R> t5 = bcoef * (a + (a * c - b) * x - (b * c) * (x * x));
     return B4ExpBounded(t5);
 }
@@ -194,7 +200,8 @@ template <class R> V<R> B4TunnelExp(R bcoef, R a, R b, R c, const V<R>& x) {
 
 template <class T>
 Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSIM4instance<T>& here,
-                                                 const Bsim4Bias<typename T::Real>& v, typename T::Real gmin) {
+                                                 const Bsim4Bias<typename T::Real>& v,
+                                                 typename T::Real gmin) {
     using R = typename T::Real;
     const bsim4SizeDependParam<T>& p = *here.pParam;
     const R nf = here.nf;
@@ -213,14 +220,16 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
     // A side whose three parts have no saturation current is passed over whole
     // when its parts would leave the current and conductance as they are.
     if (here.tunnelsS || !B4TunnellingKeeps(v.vbsJct, here.cbs, here.gbs)) {
-        B4Tunnelling(here.SjctTempRevSatCur, model.vtss, vtm0 * model.njtsstemp, v.vbsJct, here.cbs, here.gbs);
+        B4Tunnelling(here.SjctTempRevSatCur, model.vtss, vtm0 * model.njtsstemp, v.vbsJct, here.cbs,
+                     here.gbs);
         B4Tunnelling(here.SswTempRevSatCur, model.vtssws, vtm0 * model.njtsswstemp, v.vbsJct, here.cbs,
                      here.gbs);
         B4Tunnelling(here.SswgTempRevSatCur, model.vtsswgs, vtm0 * model.njtsswgstemp, v.vbsJct, here.cbs,
                      here.gbs);
     }
     if (here.tunnelsD || !B4TunnellingKeeps(v.vbdJct, here.cbd, here.gbd)) {
-        B4Tunnelling(here.DjctTempRevSatCur, model.vtsd, vtm0 * model.njtsdtemp, v.vbdJct, here.cbd, here.gbd);
+        B4Tunnelling(here.DjctTempRevSatCur, model.vtsd, vtm0 * model.njtsdtemp, v.vbdJct, here.cbd,
+                     here.gbd);
         B4Tunnelling(here.DswTempRevSatCur, model.vtsswd, vtm0 * model.njtsswdtemp, v.vbdJct, here.cbd,
                      here.gbd);
         B4Tunnelling(here.DswgTempRevSatCur, model.vtsswgd, vtm0 * model.njtsswgdtemp, v.vbdJct, here.cbd,
@@ -511,9 +520,8 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
         V<R> isub(0);
         if (here.isubTmp > R(0) && p.beta0 > R(0)) {
             const R t2 = here.isubScale;
-            const V<R> a = diffVds.v > here.beta0Limit
-                               ? t2 * diffVds * BsimExp(-p.beta0 / diffVds)
-                               : t2 * R(kB4MinExp) * diffVds;
+            const V<R> a = diffVds.v > here.beta0Limit ? t2 * diffVds * BsimExp(-p.beta0 / diffVds)
+                                                       : t2 * R(kB4MinExp) * diffVds;
             isub = a * Idsa * Vdseff;
         }
         here.csub = isub.v;
@@ -725,9 +733,8 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
 }
 
 #define TARVEX_BSIM4_CHANNEL(T)                                                                              \
-    template Bsim4Channel<typename T::Real> Bsim4DcEvaluation<T>(const BSIM4model<T>&, BSIM4instance<T>&,    \
-                                                                 const Bsim4Bias<typename T::Real>&,         \
-                                                                 typename T::Real);
+    template Bsim4Channel<typename T::Real> Bsim4DcEvaluation<T>(                                            \
+        const BSIM4model<T>&, BSIM4instance<T>&, const Bsim4Bias<typename T::Real>&, typename T::Real);
 TARVEX_BSIM4_CHANNEL(solver_traits::Binary64T)
 TARVEX_BSIM4_CHANNEL(solver_traits::Binary80T)
 #undef TARVEX_BSIM4_CHANNEL

@@ -14,8 +14,11 @@ namespace {
 
 template <class R> using V = BsimVal<R>;
 
+// The value helpers are inlined where they are used, so that their operands and
+// results stay in registers instead of passing through memory.
+
 // The effective drain voltage of the charge model: Vdsat smoothed with DELTA_4.
-template <class R> V<R> B4VdseffCV(const V<R>& vdsat, const V<R>& vds) {
+template <class R> [[gnu::always_inline]] inline V<R> B4VdseffCV(const V<R>& vdsat, const V<R>& vds) {
     if (vds.v == R(0)) return V<R>(R(0));
     const V<R> t0 = vdsat - vds - R(0.02);
     const V<R> t1 = BsimSqrt(t0 * t0 + R(0.08) * vdsat);
@@ -24,14 +27,14 @@ template <class R> V<R> B4VdseffCV(const V<R>& vdsat, const V<R>& vds) {
 }
 
 // Flat-band voltage smoothed towards vfb (DELTA_3).
-template <class R> V<R> B4Vfbeff(R vfb, const V<R>& vgsEff, const V<R>& vbs) {
+template <class R> [[gnu::always_inline]] inline V<R> B4Vfbeff(R vfb, const V<R>& vgsEff, const V<R>& vbs) {
     const V<R> v3 = vfb - vgsEff + vbs - R(0.02);
     const V<R> t0 = vfb <= R(0) ? BsimSqrt(v3 * v3 - R(0.08) * vfb) : BsimSqrt(v3 * v3 + R(0.08) * vfb);
     return vfb - R(0.5) * (v3 + t0);
 }
 
 // Depletion charge factor sqrt(k1ox^2/4 + T3) - k1ox/2, continued below T3 = 0.
-template <class R> V<R> B4DepletionCharge(R k1ox, const V<R>& t3) {
+template <class R> [[gnu::always_inline]] inline V<R> B4DepletionCharge(R k1ox, const V<R>& t3) {
     if (k1ox == R(0)) return V<R>(R(0));
     const R half = R(0.5) * k1ox;
     if (t3.v < R(0)) return t3 / k1ox;
@@ -110,8 +113,8 @@ B4Q3<typename T::Real> B4Capmod0(const BSIM4model<T>& model, const BSIM4instance
 template <class R> struct B4Inversion { V<R> qg, qb, qs; };
 
 template <class R>
-B4Inversion<R> B4InversionCharges(R xpart, R cox, const V<R>& vg, const V<R>& abulkCV, const V<R>& vdseffCV,
-                                  bool capmod2) {
+[[gnu::always_inline]] inline B4Inversion<R>
+B4InversionCharges(R xpart, R cox, const V<R>& vg, const V<R>& abulkCV, const V<R>& vdseffCV, bool capmod2) {
     B4Inversion<R> q;
     const V<R> t0 = abulkCV * vdseffCV;
     const V<R> t1 = R(12) * (vg - R(0.5) * t0 + R(1e-20));
@@ -225,7 +228,9 @@ B4Q3<typename T::Real> B4Capmod12(const BSIM4model<T>& model, const BSIM4instanc
 }
 
 // Depletion charge and capacitance of one junction side at v.
-template <class R> void B4JunctionSide(R v, const R czb[3], const R mj[3], const R phi[3], R& q, R& cap) {
+template <class R>
+[[gnu::always_inline]] inline void B4JunctionSide(R v, const R czb[3], const R mj[3], const R phi[3], R& q,
+                                                  R& cap) {
     q = 0;
     cap = 0;
     if (v == R(0)) {

@@ -7,6 +7,7 @@
 // are in the n-channel sense; the instance keeps per-device values for the AC
 // load, noise, convergence test and probes.
 #include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
@@ -179,9 +180,10 @@ template <class R> struct B4Companion {
 
 // Bias-dependent overlap capacitance and charge of one side at vgx.
 template <class T>
-void B4Overlap(const BSIM4model<T>& model, typename T::Real vgx, typename T::Real cgxo, typename T::Real cgxl,
-               typename T::Real weffCV, typename T::Real ckappa, typename T::Real nf, typename T::Real& cap,
-               typename T::Real& charge) {
+[[gnu::always_inline]] inline void
+B4Overlap(const BSIM4model<T>& model, typename T::Real vgx, typename T::Real cgxo, typename T::Real cgxl,
+          typename T::Real weffCV, typename T::Real ckappa, typename T::Real nf, typename T::Real& cap,
+          typename T::Real& charge) {
     using R = typename T::Real;
     if (model.capmod == 0) {
         cap = cgxo;
@@ -420,9 +422,10 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
                 s1[st + kB4Qbd] = s0[st + kB4Qbd];
             }
         }
-        NIintegrateState(circuit, base + kB4Qb);
-        NIintegrateState(circuit, base + kB4Qg);
-        NIintegrateState(circuit, base + kB4Qd);
+        // The three charges of every instance are integrated inline.
+        IntegrateCharge(circuit, base + kB4Qb, IntegrateRule::StateOnly);
+        IntegrateCharge(circuit, base + kB4Qg, IntegrateRule::StateOnly);
+        IntegrateCharge(circuit, base + kB4Qd, IntegrateRule::StateOnly);
         if (mid) NIintegrateState(circuit, base + kB4Qgmid);
         if (body) {
             NIintegrateState(circuit, base + kB4Qbs);
@@ -588,17 +591,18 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
     std::vector<R>& rhs = circuit->rhs;
     const auto node = [&](Bsim4Node n) { return here.Node(n); };
     const auto rhsAt = [&](Bsim4Node n) { return &rhs[static_cast<std::size_t>(node(n))]; };
-    const auto rhsPair = [&](Bsim4Node a, R va, Bsim4Node b, R vb) {
+    // Inline at each of the fifty-odd sites: a call per stamp pair costs more than its additions.
+    const auto rhsPair = [&](Bsim4Node a, R va, Bsim4Node b, R vb) __attribute__((always_inline)) {
         stamps.AddIf(node(a) != 0, rhsAt(a), m * va, node(b) != 0, rhsAt(b), m * vb);
     };
-    const auto rhsOne = [&](Bsim4Node a, R va) {
+    const auto rhsOne = [&](Bsim4Node a, R va) __attribute__((always_inline)) {
         stamps.AddIf(node(a) != 0, rhsAt(a), m * va, false, nullptr, R(0));
     };
     const auto& e = here.ptr;
-    const auto pair = [&](Bsim4Element a, R va, Bsim4Element b, R vb) {
+    const auto pair = [&](Bsim4Element a, R va, Bsim4Element b, R vb) __attribute__((always_inline)) {
         stamps.AddIf(e[a] != nullptr, e[a], m * va, e[b] != nullptr, e[b], m * vb);
     };
-    const auto one = [&](Bsim4Element a, R va) {
+    const auto one = [&](Bsim4Element a, R va) __attribute__((always_inline)) {
         stamps.AddIf(e[a] != nullptr, e[a], m * va, false, nullptr, R(0));
     };
 
