@@ -10,7 +10,11 @@ run is its largest difference from Tarvex's reference (for the ring, the
 relative error of its mean oscillation period, since a waveform that drifts in
 phase differs by the full swing); the table also gives how far the two
 references lie apart, which says how far the reference itself can be trusted.
-A speed figure counts only where the error is equal or smaller. ngspice runs
+A speed figure counts only where the error is equal or smaller. With
+`--ceilings` each case runs once more in both programs at each of those
+multiples of ngspice's step ceiling, and a second table gives, for one error
+level (ngspice's at its default), the fastest run of each program that is at
+least that accurate: the time each takes to reach the same error. ngspice runs
 only as a black-box program. bench/work_precision_bench.sh installs ngspice and
 builds tarvex first; this script needs nothing but the Python standard library.
 """
@@ -63,13 +67,68 @@ def ngspice_ceiling_deck(deck):
     return with_largest_step(deck, "_tmax", min(tstep, deck.tstop / 50))
 
 
-def case_set(quick):
-    """(deck, metric) pairs; the metric is "wave" or "period"."""
+CASE_NAMES = ("rc", "rlc", "ring", "bridge")
+
+
+def case_set(quick, bridges=None, names=CASE_NAMES):
+    """(deck, metric) pairs of the cases named; the metric is "wave" or "period"."""
     if quick:
-        return [(rc_ladder(100), "wave"), (rlc_ladder(100), "wave"), (ring_deck(11), "period"),
-                (bridge_deck(2, 20), "wave")]
-    return [(rc_ladder(1000), "wave"), (rlc_ladder(1000), "wave"), (ring_deck(101), "period"),
-            (bridge_deck(4, 100), "wave")]
+        cases = [(rc_ladder(100), "wave"), (rlc_ladder(100), "wave"), (ring_deck(11), "period"),
+                 (bridge_deck(bridges or 2, 20), "wave")]
+    else:
+        cases = [(rc_ladder(1000), "wave"), (rlc_ladder(1000), "wave"), (ring_deck(101), "period"),
+                 (bridge_deck(bridges or 4, 100), "wave")]
+    return [case for name, case in zip(CASE_NAMES, cases) if name in names]
+
+
+def ceiling_deck(deck, factor):
+    """The deck with `factor` times ngspice's default step ceiling as its largest step."""
+    tstep = spice_number(TRAN_RE.search(deck.text).group(1))
+    return with_largest_step(deck, f"_tmax_x{factor:g}", factor * min(tstep, deck.tstop / 50))
+
+
+def fastest_within(runs, target):
+    """The fastest of (label, error, run) whose error is at most target: (label, error, run) or None."""
+    good = [r for r in runs if r[1] is not None and r[1] <= target and r[2].wall is not None and not r[2].error]
+    return min(good, key=lambda r: r[2].wall) if good else None
+
+
+def print_equal_error(sweeps):
+    """Per case: the error level of ngspice at its default, and the fastest run of
+    each program (over the default, ngspice's ceiling and the sweep) at or below it."""
+    print()
+    print("The sweep: error and wall time (s) of each run.")
+    print()
+    print("| Case | Run | ngspice error | ngspice wall | Tarvex solution error | Tarvex wall | "
+          "Tarvex written waveform error | Tarvex wall |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|")
+    for name, metric, _, ng, plain, shipped in sweeps:
+        for (label, en, n), (_, ep, tp), (_, es, t) in zip(ng, plain, shipped):
+            print(f"| {name} | {label} | {fmt_error(en, metric)} | {cell_wall(n)} | {fmt_error(ep, metric)} "
+                  f"| {cell_wall(tp)} | {fmt_error(es, metric)} | {cell_wall(t)} |")
+    print()
+    print("At equal or better error: the target is ngspice's error at its default; each program's fastest run "
+          "at or below it, among its default run, ngspice's ceiling and the swept ceilings "
+          "(Tarvex's solution: plain trap; its written waveform: shipped settings).")
+    print()
+    print("| Case | Target error | ngspice: fastest (ceiling, error, wall s) | Tarvex solution: fastest "
+          "| Tarvex / ngspice | Tarvex written waveform: fastest | Tarvex / ngspice |")
+    print("|---|---:|---|---|---:|---|---:|")
+    for name, metric, target, ng, plain, shipped in sweeps:
+        if target is None:
+            print(f"| {name} | — | — | — | — | — | — |")
+            continue
+        cells = []
+        best_n = fastest_within(ng, target)
+        for runs in (ng, plain, shipped):
+            best = fastest_within(runs, target)
+            cells.append(f"{best[0]}, {fmt_error(best[1], metric)}, {best[2].wall:.3f}" if best else "none")
+        ratios = []
+        for runs in (plain, shipped):
+            best = fastest_within(runs, target)
+            ratios.append(f"{best[2].wall / best_n[2].wall:.2f}" if best and best_n else "—")
+        print(f"| {name} | {fmt_error(target, metric)} | {cells[0]} | {cells[1]} | {ratios[0]} | {cells[2]} "
+              f"| {ratios[1]} |")
 
 
 def error_of(run, ref, metric):
@@ -116,6 +175,12 @@ def main(argv):
     def extra(ap):
         ap.add_argument("--ref-steps", type=int, default=100000,
                         help="the reference's largest step is the span over this (default 100000)")
+        ap.add_argument("--ceilings", default="",
+                        help="comma-separated multiples of ngspice's step ceiling to run both programs at as well, "
+                             "for the table at equal error (e.g. 0.5,0.7,1.4,2)")
+        ap.add_argument("--cases", default=",".join(CASE_NAMES),
+                        help=f"comma-separated cases to run, of {', '.join(CASE_NAMES)} (default all)")
+        ap.add_argument("--bridges", type=int, help="bridges of the diode bridge case (default 4; --quick 2)")
 
     parsed = parse_bench_args(argv, "work_precision_bench",
                               "Error and time of Tarvex and ngspice at default tolerances against a converged "
@@ -124,20 +189,40 @@ def main(argv):
     if parsed is None:
         return 2
     args, tarvex, ngspice, out_dir = parsed
+    try:
+        factors = [float(f) for f in args.ceilings.split(",") if f.strip()]
+    except ValueError:
+        print(f"work_precision_bench: --ceilings is not a list of numbers: {args.ceilings}", file=sys.stderr)
+        return 2
+    names = [n.strip() for n in args.cases.split(",") if n.strip()]
+    if any(n not in CASE_NAMES for n in names) or any(f <= 0 for f in factors) or (args.bridges or 1) < 1:
+        print("work_precision_bench: unknown case, ceiling not positive or no bridges", file=sys.stderr)
+        return 2
 
     # The shipped settings smooth the written waveform of a trapezoidal run (the
     # "modified trap" choice); the plain-trap runs write the solution itself.
     programs = (tarvex, ngspice, settings_env(out_dir, "settings-shipped", []),
                 settings_env(out_dir, "settings-plain-trap", ["ModifiedTrap=0"]))
-    rows, failures = [], []
-    for base, metric in case_set(args.quick):
+    rows, failures, sweeps = [], [], []
+    for base, metric in case_set(args.quick, args.bridges, names):
         ref = reference_deck(base, args.ref_steps)
         _, tr, nr = run_all(programs, ref, out_dir, 1, args.timeout)  # tr: Tarvex, plain trap
         failures.append((ref, tr, nr))
-        for deck in (base, ngspice_ceiling_deck(base)):
+        ng, plain, shipped = [], [], []
+        target = None
+        for label, deck in [("default", base), ("ceiling x1", ngspice_ceiling_deck(base))] + \
+                [(f"ceiling x{f:g}", ceiling_deck(base, f)) for f in factors]:
             t, tp, n = run_all(programs, deck, out_dir, args.repeat, args.timeout)
-            rows.append((deck, metric, t, tp, n, tr, nr))
+            if label in ("default", "ceiling x1"):
+                rows.append((deck, metric, t, tp, n, tr, nr))
+            if label == "default":
+                target = error_of(n, tr, metric)
+            ng.append((label, error_of(n, tr, metric), n))
+            plain.append((label, error_of(tp, tr, metric), tp))
+            shipped.append((label, error_of(t, tr, metric), t))
             failures += [(deck, t, n), (deck, tp, n)]
+        if factors:
+            sweeps.append((base.name, metric, target, ng, plain, shipped))
 
     print(f"Work-precision benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     print(f"Machine: {machine_line()}")
@@ -157,6 +242,8 @@ def main(argv):
               f"| {fmt_error(error_of(tp, tr, metric), metric)} | {fmt_error(error_of(n, tr, metric), metric)} "
               f"| {cell_wall(t)} | {cell_wall(n)} "
               f"| {ratio} | {points} | {fmt_error(error_of(nr, tr, metric), metric)} |")
+    if sweeps:
+        print_equal_error(sweeps)
     print_failures(failures)
     return finish_report(failures, out_dir)
 

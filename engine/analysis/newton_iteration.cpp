@@ -155,22 +155,36 @@ template <class T> bool ResidualWithinChangeTolerance(CKTcircuit<T>* ckt) {
     const auto columns = static_cast<std::size_t>(m.Size) + 1;
     xs.resize(columns);
     ws.resize(columns);
+    // Through plain pointers and a size taken once: the stores into the two
+    // tables could otherwise, for all the compiler knows, move the vectors.
+    const std::size_t known = std::min(x.size(), absolute.size());
+    const R* iterate = x.data();
+    const R* tolerance = absolute.data();
+    const std::int32_t* toExternal = m.IntToExtColMap.data();
+    R* xc = xs.data();
+    R* wc = ws.data();
     for (std::size_t c = 1; c < columns; ++c) {
-        const auto j = static_cast<std::size_t>(m.IntToExtColMap[c]);
-        const bool inRange = j < x.size() && j < absolute.size();
-        xs[c] = inRange ? x[j] : R(0);
-        ws[c] = inRange ? reltol * std::fabs(x[j]) + absolute[j] : R(0);
+        const auto j = static_cast<std::size_t>(toExternal[c]);
+        if (j < known) {
+            xc[c] = iterate[j];
+            wc[c] = reltol * std::fabs(iterate[j]) + tolerance[j];
+        } else {
+            xc[c] = R(0);
+            wc[c] = R(0);
+        }
     }
+    const std::int32_t* rowToExternal = m.IntToExtRowMap.data();
+    const R* given = b.data();
     for (std::int32_t r = 1; r <= m.Size; ++r) {
         R sum = 0, bound = 0, magnitude = 0;
         for (const MatrixElement<T>* e = m.FirstInRow[r]; e; e = e->NextInRow) {
             const auto c = static_cast<std::size_t>(e->Col);
-            const R term = e->Real * xs[c];
+            const R term = e->Real * xc[c];
             sum += term;
             magnitude += std::fabs(term);
-            bound += std::fabs(e->Real) * ws[c];
+            bound += std::fabs(e->Real) * wc[c];
         }
-        const R rhs = b[static_cast<std::size_t>(m.IntToExtRowMap[r])];
+        const R rhs = given[static_cast<std::size_t>(rowToExternal[r])];
         if (!(std::fabs(sum - rhs) <= widen * bound + rounding * (magnitude + std::fabs(rhs)))) return false;
     }
     return true;

@@ -72,6 +72,10 @@ template <class T>
 SourceStepLimits SourceStepCeilings(int kind, const RealOf<T>* c, std::size_t n, std::size_t pwlLast, RealOf<T> t,
                                     RealOf<T> longestStep, const WaveformClock<T>& clock);
 
+// The least value either limit of SourceStepCeilings takes for this waveform at
+// any time (+infinity where it sets none); 0 where no such bound is known.
+template <class T> double SourceStepFloor(int kind, const RealOf<T>* c, std::size_t n);
+
 // Set-up check of a PULSE list: at least five numbers, negative times zeroed,
 // the period stretched to hold the pulse, zero edges replaced. Messages name
 // the source by its display form.

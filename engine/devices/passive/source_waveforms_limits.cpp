@@ -261,13 +261,29 @@ SourceStepLimits SourceStepCeilings(int kind, const RealOf<T>* c, std::size_t n,
     return {static_cast<double>(h), static_cast<double>(ahead)};
 }
 
+template <class T> double SourceStepFloor(int kind, const RealOf<T>* c, std::size_t n) {
+    using R = RealOf<T>;
+    // A SINE or SFFM ceiling is its base, or the base times |cos| + 0.15: that
+    // sum rounds to no less than 0.15, so the rounded product is never below
+    // base * 0.15, nor is the smallest of several such ceilings.
+    switch (kind) {
+    case kWaveSine:
+        return static_cast<double>(R(0.1) / std::fabs(waveform_detail::Coef(c, n, 2, R(0))) * R(0.15));
+    case kWaveSffm:
+        return static_cast<double>(R(0.05) / std::fabs(waveform_detail::Coef(c, n, 2, R(0))) * R(0.15));
+    default:
+        return 0;
+    }
+}
+
 #define TARVEX_WAVEFORM_LIMITS_INSTANTIATE(T)                                                                \
     template SourceStepLimits SourceStepCeilings<T>(int, const RealOf<T>*, std::size_t, std::size_t, RealOf<T>, \
                                                     RealOf<T>, const WaveformClock<T>&);                      \
     template bool WaveformNextBreakpoint<T>(int, const RealOf<T>*, std::size_t, const WaveformClock<T>&,      \
                                             RealOf<T>*);                                                    \
     template bool WaveformStepCeiling<T>(int, const RealOf<T>*, std::size_t, RealOf<T>,                       \
-                                         const WaveformClock<T>&, RealOf<T>*);
+                                         const WaveformClock<T>&, RealOf<T>*);                             \
+    template double SourceStepFloor<T>(int, const RealOf<T>*, std::size_t);
 
 TARVEX_WAVEFORM_LIMITS_INSTANTIATE(solver_traits::Binary64T)
 TARVEX_WAVEFORM_LIMITS_INSTANTIATE(solver_traits::Binary80T)

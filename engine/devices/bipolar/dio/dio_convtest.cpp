@@ -1,11 +1,12 @@
 // The diode's convergence test and truncation-error bound (on the solver
-// threads) and its initial junction voltages from the .ic values. A junction
+// threads, the bound also over a worker's block of instances at once) and its initial junction voltages from the .ic values. A junction
 // has converged when its current, extrapolated linearly from the last load to
 // the new solution, agrees with the current of that load, and, with a
 // breakdown voltage, when the voltage measured from breakdown has settled.
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/circuit/truncation_integration.h"
+#include "engine/circuit/truncation_shortcut.h"
 #include "engine/devices/bipolar/dio/dio_device.h"
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_table.h"
@@ -51,16 +52,59 @@ void DIOconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, S
     }
 }
 
+namespace {
+
+// The charges of one instance against the step so far: the junction's, the
+// sidewall's and the recovery node's, where the instance has them.
 template <class T>
-void DIOtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+[[gnu::always_inline]] inline void TruncateDiode(const DIOmodel<T>& m, const DIOinstance<T>& here,
+                                                 CKTcircuit<T>* circuit, double* step) {
     using R = typename T::Real;
-    const auto& m = static_cast<const DIOmodel<T>&>(*model);
-    const auto& here = static_cast<const DIOinstance<T>&>(*instance);
     if (m.Piecewise() || here.m == R(0)) return;
     const int s = static_cast<int>(here.state);
-    CKTterr(s + 3, circuit, &worker->truncationStep);
-    if (here.tCjsw > R(0)) CKTterr(s + 7, circuit, &worker->truncationStep);
-    if (m.vp > R(0)) CKTterr(s + 10, circuit, &worker->truncationStep);
+    CKTterrInline(s + 3, circuit, step);
+    if (here.tCjsw > R(0)) CKTterrInline(s + 7, circuit, step);
+    if (m.vp > R(0)) CKTterrInline(s + 10, circuit, step);
+}
+
+// Whether the instance's junction charge is the only one it tests.
+template <class T> bool JunctionChargeOnly(const DIOmodel<T>& m, const DIOinstance<T>& here) {
+    using R = typename T::Real;
+    return !m.Piecewise() && here.m != R(0) && !(here.tCjsw > R(0)) && !(m.vp > R(0));
+}
+
+} // namespace
+
+template <class T>
+void DIOtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    TruncateDiode(static_cast<const DIOmodel<T>&>(*model), static_cast<const DIOinstance<T>&>(*instance), circuit,
+                  &worker->truncationStep);
+}
+
+// The step is kept in a local over the block; two neighbours that test their
+// junction charge alone take their shortcuts together, which gives the step
+// the two tests in turn give.
+template <class T>
+void DIOtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
+    const auto model = [pairs](std::size_t k) -> const DIOmodel<T>& {
+        return static_cast<const DIOmodel<T>&>(*pairs[k].model);
+    };
+    const auto instance = [pairs](std::size_t k) -> const DIOinstance<T>& {
+        return static_cast<const DIOinstance<T>&>(*pairs[k].instance);
+    };
+    double step = worker->truncationStep;
+    for (std::size_t k = 0; k < count;) {
+        if (k + 1 < count && JunctionChargeOnly(model(k), instance(k)) &&
+            JunctionChargeOnly(model(k + 1), instance(k + 1))) {
+            CKTterrInlineBoth(static_cast<int>(instance(k).state) + 3, static_cast<int>(instance(k + 1).state) + 3,
+                              circuit, &step);
+            k += 2;
+        } else {
+            TruncateDiode(model(k), instance(k), circuit, &step);
+            ++k;
+        }
+    }
+    worker->truncationStep = step;
 }
 
 template <class T> void DIOic(CKTcircuit<T>* circuit) {
@@ -76,6 +120,7 @@ template <class T> void DIOic(CKTcircuit<T>* circuit) {
 #define TARVEX_DIO_CONVTEST(T)                                                                               \
     template void DIOconvTest<T>(const std::vector<DevicePair>*, CKTcircuit<T>*, SolverWorker<T>*);         \
     template void DIOtrunc<T>(GENmodel*, GENinstance*, CKTcircuit<T>*, SolverWorker<T>*);                    \
+    template void DIOtruncBlock<T>(const DevicePair*, std::size_t, CKTcircuit<T>*, SolverWorker<T>*);        \
     template void DIOic<T>(CKTcircuit<T>*);
 TARVEX_DIO_CONVTEST(solver_traits::Binary64T)
 TARVEX_DIO_CONVTEST(solver_traits::Binary80T)

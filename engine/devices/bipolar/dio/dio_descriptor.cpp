@@ -23,6 +23,7 @@ template <class T> const DeviceDescriptor<T>* DIOdescriptor() {
         .setup = DIOsetup<T>,
         .temperature = DIOtemp<T>,
         .truncationError = DIOtrunc<T>,
+        .truncationBlock = DIOtruncBlock<T>,
         .acLoad = DIOacLoad<T>,
         .setInitialConditions = DIOic<T>,
         .convergenceTest = DIOconvTest<T>,

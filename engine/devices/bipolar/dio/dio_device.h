@@ -88,6 +88,8 @@ template <class T>
 void DIOconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T>
 void DIOtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
+template <class T>
+void DIOtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit, SolverWorker<T>* worker);
 template <class T> void DIOic(CKTcircuit<T>* circuit);
 
 template <class T> void DIOacLoad(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit);

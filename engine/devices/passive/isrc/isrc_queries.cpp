@@ -60,11 +60,7 @@ void ISRCtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverW
     auto& here = static_cast<ISRCinstance<T>&>(*instance);
     if (circuit->CKTsourcesAtZero || here.coefficients.empty() || here.waveKind == kWaveNone) return;
     const WaveformClock<T> clock = CircuitWaveformClock(circuit);
-    const SourceStepLimits limits = SourceStepCeilings<T>(here.waveKind, here.coefficients.data(),
-                                                          here.coefficients.size(), here.pwlLast, clock.now,
-                                                          LongestNextStep<T>(circuit), clock);
-    if (limits.judged < worker->truncationStep) worker->truncationStep = limits.judged;
-    LowerNextStepCeiling(*worker, limits.ahead);
+    LowerStepToWaveform(*worker, circuit, here.waveKind, here.coefficients, here.pwlLast, clock.now, clock);
 }
 
 template <class T> typename T::Real ISRCprobe(CKTcircuit<T>* circuit, GENinstance* instance) {

@@ -58,11 +58,7 @@ void VSRCtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverW
     const WaveformClock<T> clock = CircuitWaveformClock(circuit);
     R t = clock.now;
     if (here.trigger) t = here.triggered ? clock.now - here.triggerTime : R(0);
-    const SourceStepLimits limits = SourceStepCeilings<T>(here.waveKind, here.coefficients.data(),
-                                                          here.coefficients.size(), here.pwlLast, t,
-                                                          LongestNextStep<T>(circuit), clock);
-    if (limits.judged < worker->truncationStep) worker->truncationStep = limits.judged;
-    LowerNextStepCeiling(*worker, limits.ahead);
+    LowerStepToWaveform(*worker, circuit, here.waveKind, here.coefficients, here.pwlLast, t, clock);
 }
 
 template <class T>

@@ -28,6 +28,14 @@ template <class T> void EvaluateTrigger(VSRCinstance<T>& here, CKTcircuit<T>* ci
     if (here.triggered && !here.wasTriggered) here.triggerTime = t0;
 }
 
+// Whether two numbers are the same bytes; one fixed-size comparison each, which
+// the compiler makes inline, where a comparison of the whole list is a call.
+template <class R> bool SameBytes(const R* a, const R* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::memcmp(a + i, b + i, sizeof(R)) != 0) return false;
+    return true;
+}
+
 // The sine's value at t: the one kept from the last call when the coefficients
 // and t are the same bytes as then (the same inputs of the same function), else
 // made afresh and kept.
@@ -37,8 +45,7 @@ typename T::Real SineValue(VSRCinstance<T>& here, typename T::Real t, const Wave
     const std::vector<R>& c = here.coefficients;
     const std::size_t n = c.size();
     if (n == 0 || n > here.sineKey.size()) return WaveformValue<T>(kWaveSine, c.data(), n, t, clock);
-    if (n == here.sineKeyCount && std::memcmp(&t, &here.sineKeyTime, sizeof(R)) == 0 &&
-        std::memcmp(c.data(), here.sineKey.data(), n * sizeof(R)) == 0)
+    if (n == here.sineKeyCount && SameBytes(&t, &here.sineKeyTime, 1) && SameBytes(c.data(), here.sineKey.data(), n))
         return here.sineValue;
     here.sineValue = WaveformValue<T>(kWaveSine, c.data(), n, t, clock);
     std::memcpy(here.sineKey.data(), c.data(), n * sizeof(R));

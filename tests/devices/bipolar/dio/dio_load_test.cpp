@@ -3,12 +3,16 @@
 // breakdown and its Newton-step limit, the small-signal capacitance pass, the
 // convergence test and the initial conditions.
 #include "tests/devices/bipolar/dio/dio_hand_circuit.h"
+#include "engine/circuit/truncation_integration.h"
+#include "engine/circuit/solver_workers.h"
 #include "tests/support/physical_constants.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <vector>
 
 namespace tarvex {
 namespace {
@@ -181,6 +185,66 @@ TYPED_TEST(DioLoadTest, BreakdownCurrentAndStepCut) {
     c.Load();
     EXPECT_NEAR(static_cast<double>(c.ckt->states[0][d.state]), -14.9, 1e-12);
     EXPECT_EQ(c.ckt->nonConvergence.load(), 1u);
+}
+
+// The truncation pass takes a worker's diodes as one block, two neighbours that
+// test their junction charge alone at once: the step comes out as from the
+// instances' tests in turn, at a limit the shortcut settles and at one the exact
+// bound lowers, over every block length, with a sidewall charge and an instance
+// with m = 0 among them.
+TYPED_TEST(DioLoadTest, BlockTruncationGivesTheStepOfTheTestsInTurn) {
+    using T = TypeParam;
+    using R = RealOf<T>;
+    DioHandCircuit<T> c;
+    const wchar_t* names[] = {L"d1", L"d2", L"d3", L"d4", L"d5", L"d6", L"d7"};
+    std::vector<InstanceHandle> handles;
+    for (const wchar_t* name : names) handles.push_back(c.Add(name, L"a", L"0"));
+    c.Finish();
+    CKTcircuit<T>* ckt = c.ckt;
+    ckt->method = 1;
+    ckt->order = 2;
+    ckt->CKTdelta = 1e-6;
+    ckt->CKTdeltaOld[0] = 1e-6;
+    ckt->CKTdeltaOld[1] = 1.3e-6;
+    ckt->CKTdeltaOld[2] = 0.8e-6;
+    // Charge histories (newest first) from nearly straight to sharply bent, and
+    // the currents beside them.
+    const double bends[] = {1e-4, 0.05, 1e-6, 0.3, 0.5, 0.7, 2};
+    for (std::size_t k = 0; k < handles.size(); ++k) {
+        const DIOinstance<T>& d = c.At(handles[k]);
+        for (std::size_t v = 0; v < 4; ++v) {
+            const double t = -static_cast<double>(v);
+            for (const std::size_t q : {d.state + 3, d.state + 7}) {
+                const double bend = q == d.state + 3 ? bends[k] : 4 * bends[k] + 0.1; // the sidewall's bends more
+                ckt->states[v][q] = R(1e-11 * (1 + 0.1 * t + bend * t * t * t));
+                ckt->states[v][q + 1] = R(1e-6 * (1 + 0.2 * t));
+            }
+        }
+    }
+    c.At(handles[2]).tCjsw = R(1e-12);
+    c.At(handles[4]).m = 0;
+    const std::int32_t type = kDioType;
+    const std::vector<DevicePair> pairs = CircuitDevices(ckt).GatherPairs(&type, 1);
+    // The steps the tests in turn reach as the block grows: several instances
+    // lower it, and at the small limit none does.
+    std::set<double> steps;
+    bool settled = false;
+    for (const double limit : {2e-6, 1e-9}) {
+        for (std::size_t count = 0; count <= pairs.size(); ++count) {
+            const TruncationPassScope<T> armed(ckt);
+            SolverWorker<T> inTurn;
+            inTurn.truncationStep = limit;
+            for (std::size_t k = 0; k < count; ++k) DIOtrunc<T>(pairs[k].model, pairs[k].instance, ckt, &inTurn);
+            SolverWorker<T> block;
+            block.truncationStep = limit;
+            DIOtruncBlock<T>(pairs.data(), count, ckt, &block);
+            EXPECT_EQ(block.truncationStep, inTurn.truncationStep) << "limit " << limit << ", " << count << " diodes";
+            if (limit == 2e-6) steps.insert(inTurn.truncationStep);
+            if (limit == 1e-9 && count == pairs.size()) settled = inTurn.truncationStep == limit;
+        }
+    }
+    EXPECT_GE(steps.size(), 4u);
+    EXPECT_TRUE(settled);
 }
 
 // The small-signal pass stores the capacitance and stamps nothing.

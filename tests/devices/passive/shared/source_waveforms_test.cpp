@@ -221,6 +221,45 @@ TYPED_TEST(Waveforms, SourceStepCeilingsSplitTheStepBehindFromTheStepAhead) {
     }
 }
 
+// The floor lies under every limit a sine or SFFM sets (a source whose floor is
+// above the step already chosen is passed over), and is the base times 0.15:
+// the ceiling at a peak of the sine. Kinds without a known floor give 0, a sine
+// of zero frequency, which sets no limit, +infinity.
+TYPED_TEST(Waveforms, SourceStepFloorLiesUnderEveryLimitOfTheWaveform) {
+    using T = TypeParam;
+    struct Case {
+        int kind;
+        std::vector<double> c;
+        double floor;
+    };
+    const std::vector<Case> cases = {
+        {kWaveSine, {0, 1, 1e3}, 1.5e-5},
+        {kWaveSine, {0.5, 2, -2e3, 1e-4, 300, 90}, 7.5e-6},
+        {kWaveSffm, {0, 1, 1e3, 3, 170}, 7.5e-6},
+        {kWaveSine, {0, 1, 0}, std::numeric_limits<double>::infinity()},
+        {kWavePulse, {0, 1, 1e-6, 1e-6, 1e-6, 3e-6, 10e-6}, 0},
+        {kWaveExp, {0, 1, 1e-3, 1e-3, 3e-3, 1e-3}, 0},
+    };
+    for (const Case& k : cases) {
+        const auto c = List<T>(k.c);
+        const double floor = SourceStepFloor<T>(k.kind, c.data(), c.size());
+        if (std::isinf(k.floor) || k.floor == 0)
+            EXPECT_EQ(floor, k.floor) << "kind " << k.kind;
+        else
+            EXPECT_NEAR(floor, k.floor, 1e-12 * k.floor) << "kind " << k.kind;
+        if (!(floor > 0)) continue;
+        // Every 1/8000 of a millisecond over 5 ms: through the peaks, where the
+        // ceiling comes within rounding of the floor.
+        for (int i = 0; i <= 40000; ++i) {
+            const double t = i * 1.25e-7;
+            const SourceStepLimits limits = SourceStepCeilings<T>(k.kind, c.data(), c.size(), std::size_t{0},
+                                                                  RealOf<T>(t), RealOf<T>(1e-3), Clock<T>(t));
+            ASSERT_GE(limits.judged, floor) << "kind " << k.kind << " at " << t;
+            ASSERT_GE(limits.ahead, floor) << "kind " << k.kind << " at " << t;
+        }
+    }
+}
+
 TYPED_TEST(Waveforms, PulseCheckReplacesZeroEdgesAndStretchesThePeriod) {
     using T = TypeParam;
     LoggedState s;
