@@ -155,6 +155,9 @@ template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
         }
     } else if (const RealOf<T>* base = g->clearBase) {
         base += slice - frame->SortedElements;
+        // Unrolled: the loop's own count and test would otherwise be half of
+        // what each element costs.
+#pragma GCC unroll 4
         for (std::uint32_t i = 0; i < n; ++i) slice[i]->Real = base[i];
     } else {
         for (std::uint32_t i = 0; i < n; ++i) slice[i]->Real = 0;
