@@ -88,14 +88,15 @@ template <class R> BsimVal<R> operator/(R k, const BsimVal<R>& c) {
     return {q, s * c.g, s * c.d, s * c.b};
 }
 #if defined(__SSE2__)
-// In double precision the value and the bulk derivative are scalars and the
-// gate and drain derivatives an SSE2 pair [g, d] that shares storage with them.
-// The value stays out of the pair because every comparison, square root,
-// exponential and logarithm waits on it: in a pair it would wait on the
-// derivatives' shuffles too. Each pair lane does the operation that the generic
-// form above does on its component, with the operands in the same order, and a
-// negation flips sign bits as the scalar one does. With no fused multiply-add
-// every component keeps the generic forms' bits, in fewer instructions.
+// In double precision (other number types take the generic forms above) the
+// value and the bulk derivative are scalars, and the gate and drain derivatives
+// g and d are stored as one SSE2 pair. The value stays out of the pair because
+// every comparison, square root, exponential and logarithm waits on it: in a
+// pair it would wait on the derivatives' shuffles too. Each lane does the
+// operation that the generic form does on its component, with the operands in
+// the same order, and a negation flips sign bits as the scalar one does. With
+// no fused multiply-add every component keeps the generic forms' bits, in
+// fewer instructions.
 template <> struct BsimVal<double> {
     double v, b;
     union {

@@ -112,8 +112,9 @@ B3Charges<typename T::Real> B3LongChannel(const BSIM3model<T>& model, const bsim
 }
 
 template <class T>
-B3Charges<typename T::Real> B3ShortChannel(const BSIM3model<T>& model, const bsim3SizeDependParam<T>& p,
-                                           BSIM3instance<T>& here, const B3Channel<typename T::Real>& c) {
+[[gnu::always_inline]] inline B3Charges<typename T::Real>
+B3ShortChannel(const BSIM3model<T>& model, const bsim3SizeDependParam<T>& p, BSIM3instance<T>& here,
+               const B3Channel<typename T::Real>& c) {
     using R = typename T::Real;
     using V = BsimVal<R>;
     B3Charges<R> q;

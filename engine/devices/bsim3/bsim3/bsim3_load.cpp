@@ -116,8 +116,9 @@ Bsim3Overlap(const BSIM3model<T>& model, typename T::Real vgx, typename T::Real 
 }
 
 template <class T>
-B3Bias<typename T::Real> B3ChooseBias(CKTcircuit<T>* circuit, const BSIM3model<T>& model,
-                                      BSIM3instance<T>& here, std::uint8_t* check) {
+[[gnu::always_inline]] inline B3Bias<typename T::Real>
+B3ChooseBias(CKTcircuit<T>* circuit, const BSIM3model<T>& model, BSIM3instance<T>& here,
+             std::uint8_t* check) {
     using R = typename T::Real;
     const std::uint32_t mode = circuit->mode;
     const R type = static_cast<R>(model.type);

@@ -138,9 +138,9 @@ B4InversionCharges(R xpart, R cox, const V<R>& vg, const V<R>& abulkCV, const V<
 }
 
 template <class T>
-B4Q3<typename T::Real> B4Capmod12(const BSIM4model<T>& model, const BSIM4instance<T>& here,
-                                  const Bsim4Channel<typename T::Real>& c, typename T::Real coxWL,
-                                  typename T::Real epssub) {
+[[gnu::always_inline]] inline B4Q3<typename T::Real>
+B4Capmod12(const BSIM4model<T>& model, const BSIM4instance<T>& here, const Bsim4Channel<typename T::Real>& c,
+           typename T::Real coxWL, typename T::Real epssub) {
     using R = typename T::Real;
     const bsim4SizeDependParam<T>& p = *here.pParam;
     const V<R> Vbs(c.Vbs, 0, 0, 1), Vds(c.Vds, 0, 1, 0);

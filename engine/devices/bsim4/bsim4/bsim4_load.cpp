@@ -27,8 +27,9 @@ constexpr std::size_t kMostStampsPerBsim4 = 58;
 constexpr double kB4LimitVt = 0.025864952917090102;
 
 template <class T>
-Bsim4Bias<typename T::Real> B4ChooseBias(CKTcircuit<T>* circuit, const BSIM4model<T>& model,
-                                         BSIM4instance<T>& here, std::uint8_t* check) {
+[[gnu::always_inline]] inline Bsim4Bias<typename T::Real>
+B4ChooseBias(CKTcircuit<T>* circuit, const BSIM4model<T>& model, BSIM4instance<T>& here,
+             std::uint8_t* check) {
     using R = typename T::Real;
     const std::uint32_t mode = circuit->mode;
     const R type = static_cast<R>(model.type);
