@@ -5,23 +5,28 @@
 # ladder, each started from the netlist window and from the schematic window of
 # the same circuit. Prints a Markdown table of the best batch and window times (of N
 # alternating runs in one process on the offscreen platform, see
-# bench/viewer/window_run_bench.cpp) and their ratio. It only reports.
+# bench/viewer/window_run_bench.cpp) and their ratio. With --rounds R each case runs
+# in R processes, one after the other, and the table gives the medians of their
+# times and ratios with the range of the ratios: on a shared machine one process's
+# ratio may be a third off. It only reports.
 #
-#   bench/window_run_bench.sh [--repeat N] [--out DIR] [--bench PATH]
+#   bench/window_run_bench.sh [--repeat N] [--rounds R] [--out DIR] [--bench PATH]
 #
 # Without --bench it builds build/bench/window_run_bench (JOBS sets the build's
 # parallelism, 2 by default); CORES (a taskset list) pins the runs when set.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 repeat=3
+rounds=1
 out=""
 bench=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --repeat) repeat="$2"; shift 2 ;;
+    --rounds) rounds="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --bench) bench="$2"; shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -68,13 +73,26 @@ for k in $(seq 1 300); do
 done > "$out/ladder.inc"
 write_case ac_ladder 'AC 1' 1k '.include ladder.inc' '.ac dec 2000 1 1g'
 
+# The median of the numbers on stdin, one a line.
+median() { sort -g | awk '{v[NR] = $1} END {printf "%.4g\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
 echo "| Case | Window | Batch (s) | From the window (s) | Window / batch | Points |"
 echo "|---|---|---:|---:|---:|---:|"
 for name in plain_tran stepped_tran plain_tran_every_point stepped_tran_every_point ac_sweep ac_ladder; do
   for circuit in "$out/$name.cir" "$out/${name}_sch.asc"; do
-    line="$("${pin[@]}" "$bench" --repeat "$repeat" "$out/$name.cir" "$circuit")"
-    # "<file> <kind> batch B s window W s ratio R points P"
-    read -r _ kind _ batch _ _ window _ _ ratio _ points <<< "$line"
+    batches="" windows="" ratios=""
+    for _ in $(seq "$rounds"); do
+      line="$("${pin[@]}" "$bench" --repeat "$repeat" "$out/$name.cir" "$circuit")"
+      # "<file> <kind> batch B s window W s ratio R points P"
+      read -r _ kind _ batch _ _ window _ _ ratio _ points <<< "$line"
+      batches+="$batch"$'\n' windows+="$window"$'\n' ratios+="$ratio"$'\n'
+    done
+    ratio="$(printf '%s' "$ratios" | median)"
+    if [ "$rounds" -gt 1 ]; then
+      range="$(printf '%s' "$ratios" | sort -g | sed -n '1p;$p' | paste -sd-)"
+      ratio="$ratio ($range)"
+      batch="$(printf '%s' "$batches" | median)" window="$(printf '%s' "$windows" | median)"
+    fi
     echo "| $name | $kind | $batch | $window | $ratio | $points |"
   done
 done

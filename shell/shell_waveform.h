@@ -49,6 +49,11 @@ public:
     virtual bool MarchRestart(const std::filesystem::path& path, platform::Document* circuit) = 0;
     // 1 when the rows could not be stored, else 0.
     virtual int MarchUpdate(const sMarchUpdateInfo* info) = 0;
+    // The same in two halves, for a caller that lets the engine go on between
+    // them: the rows stored (1 when that failed, else 0), then the rescaling and
+    // drawing of what the rows stored last brought.
+    virtual int TakeMarchRows(const sMarchUpdateInfo* info) = 0;
+    virtual void ShowMarchRows() = 0;
     virtual void MarchFinish() = 0;
     // Renames the subcircuit pin currents of one instance: the instance name,
     // then the symbol's pin names in pin order.

@@ -75,12 +75,21 @@ void WaveformRunLink::MarchUpdate(const sMarchUpdateInfo* info) {
     ShellWaveform* document = Document();
     if (!document || m_halted) return;
     m_vars.currentDataSet = document->DataSet();
-    if (document->MarchUpdate(info) == 1) {
+    if (document->TakeMarchRows(info) == 1) {
         // Stopped once: the run ends at its next check of the flag.
         m_halted = true;
         m_vars.cancelRequested.fetch_or(1);
         platform::ShowAlert(kOutOfRamMessage);
+        return;
     }
+    // The engine waits only for its rows to be taken: the window draws them
+    // while the next batch is computed. The call is queued before the engine
+    // can send anything more, so every batch is drawn, in order, before the
+    // next one is stored.
+    platform::PostToMainThread([this, alive = std::weak_ptr<int>(m_alive)] {
+        if (alive.expired()) return;
+        if (ShellWaveform* shown = Document()) shown->ShowMarchRows();
+    });
 }
 
 void WaveformRunLink::MarchFinish() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ private:
     // m_document shows a file the run wrote and opened by itself (an FRA loop
     // gain), not the run's waveform file: the end of the run leaves it as it is.
     bool m_ownTrace = false;
+    // Expires with the link: a drawing queued for a batch finds it gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // The notifications of one run, carried from the simulation thread onto the GUI

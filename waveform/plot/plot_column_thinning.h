@@ -13,6 +13,11 @@
 namespace tarvex {
 
 class PixelColumnThinner {
+    struct Held {
+        double x = 0.0, y = 0.0;
+        std::uint64_t at = 0;
+    };
+
 public:
     // The column of an x coordinate; far-off points share the outermost columns.
     static std::int64_t ColumnOf(double x) {
@@ -53,6 +58,52 @@ public:
         m_index = column;
     }
 
+    // The samples of the open column, held back as Add would hold them, for a
+    // caller that walks a dense trace itself: hundreds of samples fall into
+    // one column, and summing them up in a local spares each the stores of the
+    // one-at-a-time path. Every sample handed to Hold must lie in the column
+    // (Holds); Resume puts the stretch back.
+    class Stretch {
+    public:
+        // Whether x lies in the column: false also for a sample that Add
+        // would still hold (far beyond the picture), which then goes to Add.
+        bool Holds(double x) const { return m_left <= x && x < m_right; }
+        void Hold(double x, double y) {
+            ++m_at;
+            if (m_count == 0 || y < m_low.y) m_low = {x, y, m_at};
+            if (m_count == 0 || y > m_high.y) m_high = {x, y, m_at};
+            m_last = {x, y, m_at};
+            ++m_count;
+        }
+
+    private:
+        friend class PixelColumnThinner;
+        Held m_low, m_high, m_last;
+        std::uint64_t m_count = 0, m_at = 0;
+        double m_left = 0.0, m_right = 0.0;
+    };
+    // The open column's stretch; one that holds nothing when no column is open.
+    Stretch Suspend() const {
+        Stretch s;
+        s.m_low = m_low;
+        s.m_high = m_high;
+        s.m_last = m_last;
+        s.m_count = m_count;
+        s.m_at = m_sample;
+        if (m_active) {
+            s.m_left = static_cast<double>(m_index);
+            s.m_right = s.m_left + 1.0;
+        }
+        return s;
+    }
+    void Resume(const Stretch& s) {
+        m_low = s.m_low;
+        m_high = s.m_high;
+        m_last = s.m_last;
+        m_count = s.m_count;
+        m_sample = s.m_at;
+    }
+
     // Hands over what the open column holds back.
     template <class Keep> void Flush(Keep&& keep) {
         const bool pending = m_active && m_count > 0;
@@ -73,10 +124,6 @@ public:
     }
 
 private:
-    struct Held {
-        double x = 0.0, y = 0.0;
-        std::uint64_t at = 0;
-    };
     bool m_active = false;
     std::int64_t m_index = 0;
     std::uint64_t m_count = 0;

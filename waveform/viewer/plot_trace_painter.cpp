@@ -197,9 +197,20 @@ std::uint64_t TracePlotter::ThinLinearRun(const double* x, const Y* y, std::uint
             // A streamed view keeps the first points of every stroke as they come.
             EmitColumn();
             Buffer(QPointF(px, py), false);
-        } else {
-            m_thinner.Add(px, py, keep);
+            continue;
         }
+        m_thinner.Add(px, py, keep);
+        if (m_style.streaming && m_points.size() < 3) continue;
+        // The samples after it in its column, under the same tests.
+        PixelColumnThinner::Stretch column = m_thinner.Suspend();
+        for (; i + 2 < n; ++i) {
+            const double tj = x[i + 1];
+            if (!(tj <= xHigh) || tj < 0.0 || x[i + 2] < 0.0) break;
+            const double qx = xs * tj + xo, qy = ys * static_cast<double>(y[i + 1]) + yo;
+            if (!column.Holds(qx) || !(std::fabs(qy) < kMostCoordinate)) break;
+            column.Hold(qx, qy);
+        }
+        m_thinner.Resume(column);
     }
     return i;
 }
@@ -338,7 +349,26 @@ void TracePlotter::PlotPlain(sPane& pane, CRawSimDataSet* set, std::uint32_t var
                 continue;
             }
             lx = x[i];
-            if (m_runShown) step(x[i], v, isBelow);
+            if (!m_runShown) continue;
+            step(x[i], v, isBelow);
+            if (!linear || m_largePixels || (m_style.streaming && m_points.size() < 3)) continue;
+            // The samples after it in its column, up to the start of a run, as
+            // step() would hand them over one at a time.
+            PixelColumnThinner::Stretch column = m_thinner.Suspend();
+            const std::uint64_t from = i;
+            for (; i + 1 < n; ++i) {
+                const double tj = x[i + 1];
+                if (forward ? tj < lx : tj > lx) break;
+                const double qx = xs * tj + xo, qy = ys * y[i + 1] + yo;
+                if (!column.Holds(qx) || !(std::fabs(qy) < kMostCoordinate)) break;
+                column.Hold(qx, qy);
+                lx = tj;
+            }
+            m_thinner.Resume(column);
+            if (i != from) {
+                walk.px = x[i];
+                walk.py = y[i];
+            }
         }
         return;
     }

@@ -154,12 +154,21 @@ bool WaveformDocument::MarchRestart(const std::filesystem::path& path, platform:
 }
 
 int WaveformDocument::MarchUpdate(const sMarchUpdateInfo* info) {
+    if (TakeMarchRows(info) != 0) return 1;
+    ShowMarchRows();
+    return 0;
+}
+
+int WaveformDocument::TakeMarchRows(const sMarchUpdateInfo* info) {
     CRawSimDataSet* set = m_rawSimData.get();
-    if (!set) return 0;
-    if (set->MarchUpdate(info) != 0) return 1;
-    if (!m_view || set->m_nPoints == 0) return 0;
+    return set && set->MarchUpdate(info) != 0 ? 1 : 0;
+}
+
+void WaveformDocument::ShowMarchRows() {
+    CRawSimDataSet* set = m_rawSimData.get();
+    if (!set || !m_view || set->m_nPoints == 0) return;
     if (!set->IsComplex() && !set->AxisValues()) m_model.ReadMissingTraces();
-    if (!set->IsComplex() && !set->AxisValues()) return 0;
+    if (!set->IsComplex() && !set->AxisValues()) return;
     double last = set->AxisAt(set->m_nPoints - 1);
     if (!set->IsComplex() && IsUnsteppedTransient(set)) last = std::fabs(last);
     switch (m_model.MarchUpdate(last)) {
@@ -167,7 +176,6 @@ int WaveformDocument::MarchUpdate(const sMarchUpdateInfo* info) {
     case MarchDrawing::NewSegments: m_view->IncrementallyPlotMarchUpdates(); break;
     case MarchDrawing::FullRedraw: m_view->Redraw(); break;
     }
-    return 0;
 }
 
 void WaveformDocument::MarchFinish() {

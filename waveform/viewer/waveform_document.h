@@ -47,6 +47,8 @@ public:
     void YouAreMarching() override;
     bool MarchRestart(const std::filesystem::path& path, platform::Document* circuit) override;
     int MarchUpdate(const sMarchUpdateInfo* info) override;
+    int TakeMarchRows(const sMarchUpdateInfo* info) override;
+    void ShowMarchRows() override;
     void MarchFinish() override;
     void AnnotateSubcktPinNames(const std::vector<std::wstring>& table) override;
 

@@ -29,6 +29,27 @@ std::vector<ThinnedPoint> Thin(const std::vector<ThinnedPoint>& in) {
     return out;
 }
 
+// The same through stretches: each point a stretch of the open column holds
+// goes there, every other one to Add, as a painter walking a dense trace does.
+std::vector<ThinnedPoint> ThinInStretches(const std::vector<ThinnedPoint>& in) {
+    std::vector<ThinnedPoint> out;
+    PixelColumnThinner thinner;
+    auto keep = [&](double x, double y) { out.push_back({x, y}); };
+    PixelColumnThinner::Stretch stretch = thinner.Suspend();
+    for (const ThinnedPoint& p : in) {
+        if (stretch.Holds(p.x)) {
+            stretch.Hold(p.x, p.y);
+            continue;
+        }
+        thinner.Resume(stretch);
+        thinner.Add(p.x, p.y, keep);
+        stretch = thinner.Suspend();
+    }
+    thinner.Resume(stretch);
+    thinner.Flush(keep);
+    return out;
+}
+
 // What must survive: of each visit of the polyline to a column, its first,
 // lowest, highest and last point, in input order.
 std::vector<ThinnedPoint> MustSurvive(const std::vector<ThinnedPoint>& in) {
@@ -83,6 +104,7 @@ TEST(PixelColumnThinning, KeepsTheFirstLowestHighestAndLastOfEveryColumn) {
         const std::vector<ThinnedPoint> in = c.make();
         const std::vector<ThinnedPoint> out = Thin(in);
         EXPECT_EQ(out, MustSurvive(in));
+        EXPECT_EQ(ThinInStretches(in), out);
         EXPECT_LE(out.size(), in.size());
     }
     // A dense trace keeps at most four points per column.

@@ -14,7 +14,10 @@
 #include <QRect>
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace tarvex::test_support {
 namespace {
@@ -40,6 +43,22 @@ private:
 };
 
 class WaveformRunFollowing : public WaveformWindowFixture {};
+
+// Rows as the engine streams them into the set: each time, then every other
+// variable at value(row) in the set's precision.
+template <class Value> std::string StreamedRows(const CRawSimDataSet& set, const std::vector<double>& times, Value value) {
+    std::string rows;
+    for (std::size_t r = 0; r < times.size(); ++r) {
+        rows.append(reinterpret_cast<const char*>(&times[r]), 8);
+        for (std::uint32_t k = 1; k < set.m_nVariables; ++k) {
+            const double v = value(r);
+            const float f = static_cast<float>(v);
+            if (set.IsDouble()) rows.append(reinterpret_cast<const char*>(&v), 8);
+            else rows.append(reinterpret_cast<const char*>(&f), 4);
+        }
+    }
+    return rows;
+}
 
 TEST_F(WaveformRunFollowing, RowsStreamIntoTheWindowAndTheAxesGrow) {
     WaveformRunLink link(nullptr, common);
@@ -108,6 +127,43 @@ TEST_F(WaveformRunFollowing, RowsThatCannotBeStoredStopTheRunOnce) {
     EXPECT_EQ(common.marchState, 2u);
 }
 
+// The engine waits only for its rows to be stored: the window rescales and
+// draws them right after, and a drawing whose link is gone by then does nothing.
+TEST_F(WaveformRunFollowing, ABatchIsStoredAtOnceAndDrawnRightAfter) {
+    WaveformDocument* document = Open(RunDeck(kRcStepDeck));
+    ASSERT_NE(document, nullptr);
+    document->Model().AddTracesByText(L"V(out)");
+    ShowWindow(*document);
+    auto link = std::make_unique<WaveformRunLink>(nullptr, common);
+    link->SetRawFile(folder.path() / "deck.raw");
+    link->open = [document](const std::filesystem::path&) { return document; };
+    ASSERT_GE(link->MarchInit(), 2);
+    CRawSimDataSet& set = *document->DataSet();
+    const sPane& pane = document->Model().Panes()[0];
+    const std::uint64_t first = set.m_nPoints;
+    const double end = set.AxisAt(first - 1);
+    auto batch = [&](double upTo) {
+        const std::string rows = StreamedRows(set, {end * (1.0 + upTo) / 2.0, end * upTo}, [](std::size_t) { return 0.5; });
+        sMarchUpdateInfo info;
+        info.firstPoint = set.m_nPoints;
+        info.pointCount = 2;
+        info.rows = rows.data();
+        link->MarchUpdate(&info);
+    };
+    const double before = pane.m_xHigh;
+    batch(2.0);
+    EXPECT_EQ(set.m_nPoints, first + 2);
+    EXPECT_EQ(pane.m_xHigh, before);
+    QCoreApplication::processEvents();
+    EXPECT_GT(pane.m_xHigh, before);
+    const double grown = pane.m_xHigh;
+    batch(8.0);
+    link.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(set.m_nPoints, first + 4);
+    EXPECT_EQ(pane.m_xHigh, grown);
+}
+
 // The areas of the view's paints.
 class PaintAreas : public QObject {
 public:
@@ -140,17 +196,9 @@ TEST_F(WaveformRunFollowing, ABatchOfNewSegmentsRepaintsOnlyWhatItCovers) {
     constexpr int kBatches = 24;
     for (int b = 0; b < kBatches; ++b) {
         // Five rows a batch, the run going on by a fiftieth of its length.
-        std::string rows;
-        for (int r = 1; r <= 5; ++r) {
-            const double t = end * (1.0 + (5.0 * b + r) / 250.0);
-            rows.append(reinterpret_cast<const char*>(&t), 8);
-            for (std::uint32_t k = 1; k < set.m_nVariables; ++k) {
-                const double v = 0.25 + 0.5 * (r % 2);
-                const float f = static_cast<float>(v);
-                if (set.IsDouble()) rows.append(reinterpret_cast<const char*>(&v), 8);
-                else rows.append(reinterpret_cast<const char*>(&f), 4);
-            }
-        }
+        std::vector<double> times;
+        for (int r = 1; r <= 5; ++r) times.push_back(end * (1.0 + (5.0 * b + r) / 250.0));
+        const std::string rows = StreamedRows(set, times, [](std::size_t r) { return 0.25 + 0.5 * ((r + 1) % 2); });
         sMarchUpdateInfo info;
         info.firstPoint = set.m_nPoints;
         info.pointCount = 5;
