@@ -58,8 +58,15 @@ public:
         }
         m_size = size;
     }
+    void push_back(const V& v) {
+        resize(m_size + 1);
+        m_data[m_size - 1] = v;
+    }
     V* data() { return m_data.get(); }
     V& operator[](std::size_t k) { return m_data[k]; }
+    const V& operator[](std::size_t k) const { return m_data[k]; }
+    V* begin() { return m_data.get(); }
+    V* end() { return m_data.get() + m_size; }
 
 private:
     std::unique_ptr<V[]> m_data;
@@ -327,7 +334,11 @@ private:
     std::int32_t NewEntries(std::size_t count, MadeFill*& notes) {
         const std::size_t first = m_re.size();
         m_re.resize(first + count);
-        if (m_complex) m_im.resize(first + count);
+        std::fill_n(m_re.data() + first, count, Real(0));
+        if (m_complex) {
+            m_im.resize(first + count);
+            std::fill_n(m_im.data() + first, count, Real(0));
+        }
         m_rowOf.resize(first + count);
         m_colOf.resize(first + count);
         m_slot.resize(first + count);
@@ -1232,6 +1243,7 @@ private:
         ure[0] = uim[0] = std::signbit(lr) ? -Real(0) : Real(0); // the spare
 
         std::int32_t met = 0;
+#pragma GCC unroll 2
         for (std::size_t at = start; at < end; ++at) {
             const std::int32_t mk = mark[other[at]];
             // A column not in the pivot row is marked with the spare's index.
@@ -1309,8 +1321,8 @@ private:
     std::vector<std::int32_t> m_mark;
     std::vector<std::int32_t> m_diag; // per position, the entry there or kNone
     // Per entry: the value it left the active part with, its row and column numbers.
-    std::vector<Real> m_re, m_im;
-    std::vector<std::int32_t> m_rowOf, m_colOf;
+    Buffer<Real> m_re, m_im;
+    Buffer<std::int32_t> m_rowOf, m_colOf;
     std::vector<std::int32_t> m_fills; // the fill-in entries in the order the list form makes them
     // Every element of the matrix (those on the lists, by column, then the fill-ins),
     // the row of each on the lists and its entry (kNone in the part factored before).
@@ -1318,7 +1330,7 @@ private:
     std::vector<std::int32_t> m_allRow, m_entryOfAll;
     std::vector<std::size_t> m_colStart; // per column, where its elements start in m_all
     ListPool<Real> m_rows, m_cols;
-    std::vector<std::uint32_t> m_slot; // per active entry, where its row's list holds it
+    Buffer<std::uint32_t> m_slot; // per active entry, where its row's list holds it
     std::vector<Placed> m_upper, m_lower;
     std::vector<Real> m_uRe, m_uIm;
     std::vector<std::int32_t> m_seen, m_count, m_fillStart;
@@ -1331,7 +1343,7 @@ private:
     // its successors and the heads.
     std::vector<std::int32_t> m_placeRow, m_placeCol, m_orderA, m_orderB, m_nextInCol, m_nextInRow, m_headCol,
         m_headRow;
-    std::vector<MadeFill> m_stepFills;
+    Buffer<MadeFill> m_stepFills;
     std::vector<std::uint64_t> m_keys;
     std::vector<Placed> m_sorted;
 };
