@@ -15,6 +15,7 @@
 #include "engine/core/solver_traits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -1208,11 +1209,34 @@ private:
         m_fillRows.push_back(PositionKey(position, m_fillRowStart.size()));
         m_fillRowStart.push_back(m_stepFills.size());
     }
-    // Sorts entries by position, by 64-bit keys that hold their indices.
+    // Sorts entries by position, by 64-bit keys that hold their indices: a long list
+    // by a radix sort on the position's digits (a compare sort's branches would
+    // mispredict about every other time), a short one by compares.
     void SortByPosition(std::vector<Placed>& v) {
-        m_keys.resize(v.size());
-        for (std::size_t k = 0; k < v.size(); ++k) m_keys[k] = PositionKey(v[k].position, k);
-        std::sort(m_keys.begin(), m_keys.end());
+        const std::size_t n = v.size();
+        m_keys.resize(n);
+        for (std::size_t k = 0; k < n; ++k) m_keys[k] = PositionKey(v[k].position, k);
+        constexpr std::size_t kShort = 48;
+        if (n <= kShort) {
+            std::sort(m_keys.begin(), m_keys.end());
+        } else {
+            // As few passes as the positions' bits need, of equal digits up to 8 bits.
+            const auto bits = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(m_f->Size)));
+            const unsigned passes = (bits + 7) / 8, digit = (bits + passes - 1) / passes;
+            const std::uint64_t mask = (std::uint64_t(1) << digit) - 1;
+            m_keysOut.resize(n);
+            std::uint64_t* from = m_keys.data();
+            std::uint64_t* to = m_keysOut.data();
+            for (unsigned pass = 0; pass < passes; ++pass) {
+                const unsigned shift = 32 + pass * digit;
+                std::size_t start[257] = {};
+                for (std::size_t k = 0; k < n; ++k) ++start[((from[k] >> shift) & mask) + 1];
+                for (std::size_t d = 1; d <= mask; ++d) start[d] += start[d - 1];
+                for (std::size_t k = 0; k < n; ++k) to[start[(from[k] >> shift) & mask]++] = from[k];
+                std::swap(from, to);
+            }
+            if (from != m_keys.data()) std::copy_n(from, n, m_keys.data());
+        }
         m_sorted.resize(v.size());
         for (std::size_t k = 0; k < v.size(); ++k) m_sorted[k] = v[m_keys[k] & 0xFFFFFFFFu];
         v.swap(m_sorted);
@@ -1344,7 +1368,7 @@ private:
     std::vector<std::int32_t> m_placeRow, m_placeCol, m_orderA, m_orderB, m_nextInCol, m_nextInRow, m_headCol,
         m_headRow;
     Buffer<MadeFill> m_stepFills;
-    std::vector<std::uint64_t> m_keys;
+    std::vector<std::uint64_t> m_keys, m_keysOut;
     std::vector<Placed> m_sorted;
 };
 
