@@ -1179,14 +1179,15 @@ private:
         }
         m_activeEntries += static_cast<std::int64_t>(m_stepFills.size()) -
                            static_cast<std::int64_t>(upper.size() + lower.size() + 1);
+        // A fill-in's row is one of the pivot column's and its column one of the pivot
+        // row's: their products are set once, by the steps below, from the final
+        // counts (the singletons follow every count step, as the list form's do).
         for (const PlacedFill& fill : m_ordered) {
             m_fills.push_back(fill.entry);
             const std::int32_t row = fill.row, col = fill.col;
             ++f.MarkowitzRow[row];
-            SetProduct(f, row, MarkowitzProduct(f.MarkowitzRow[row], f.MarkowitzCol[row]));
             if (f.MarkowitzRow[row] == 1 && f.MarkowitzCol[row] != 0) --f.Singletons;
             ++f.MarkowitzCol[col];
-            SetProduct(f, col, MarkowitzProduct(f.MarkowitzRow[col], f.MarkowitzCol[col]));
             if (f.MarkowitzRow[col] != 0 && f.MarkowitzCol[col] == 1) --f.Singletons;
         }
         for (const Placed& u : upper) m_mark[static_cast<std::size_t>(u.id)] = kUnmarked;
