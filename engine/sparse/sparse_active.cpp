@@ -1146,7 +1146,7 @@ private:
                 } else {
                     re -= m_uRe[u] * lr;
                 }
-                m_nan |= re != re || im != im;
+                if (m_checkRow) m_nan |= (re != re) | (im != im);
                 const Placed& up = upper[u - 1];
                 const auto x = static_cast<std::size_t>(entry);
                 m_rowOf[x] = l.id;
