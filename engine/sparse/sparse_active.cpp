@@ -1094,14 +1094,8 @@ private:
             m_uRe[k + 1] = ur;
             m_mark[static_cast<std::size_t>(upper[k].id)] = static_cast<std::int32_t>(k) + 1;
         }
-        for (const Placed& l : lower) Keep(l.entry, Value(l.entry));
-        // The pivot column's entries leave their rows now, where their places are
-        // known, so that a row's update meets only active columns.
-        if (!m_dense)
-            for (const Placed& l : lower)
-                if (m_rows.TakeOff(l.id, Value(l.entry)))
-                    m_slot[static_cast<std::size_t>(m_rows.Entry()[Value(l.entry)])] =
-                        static_cast<std::uint32_t>(Value(l.entry));
+        if (m_dense)
+            for (const Placed& l : lower) Keep(l.entry, Value(l.entry));
         m_mark[static_cast<std::size_t>(pivotCol)] = kGone;
         m_rowGone[static_cast<std::size_t>(pivotRow)] = 1;
         if (m_dense) {
@@ -1119,6 +1113,15 @@ private:
         for (std::size_t li = 0; li < lower.size(); ++li) {
             const Placed& l = lower[li];
             const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
+            if (!m_dense) {
+                if (li + 1 < lower.size()) PrefetchRow(lower[li + 1]);
+                // The pivot column's entry leaves its row now, where its place is
+                // known, so that the row's update meets only active columns.
+                const std::size_t at = Value(l.entry);
+                Keep(l.entry, at);
+                if (m_rows.TakeOff(l.id, at))
+                    m_slot[static_cast<std::size_t>(m_rows.Entry()[at])] = static_cast<std::uint32_t>(at);
+            }
             const Real lr = m_re[static_cast<std::size_t>(l.entry)];
             const Real lm = m_complex ? m_im[static_cast<std::size_t>(l.entry)] : Real(0);
             m_mayMakeNaN |= !(largestUpper * Magnitude(lr, lm) <= kSafe);
@@ -1205,6 +1208,13 @@ private:
         }
     }
 
+    // The next row of the pivot column is asked for while this one is updated.
+    void PrefetchRow(const Placed& l) {
+        const std::size_t start = m_rows.Start(l.id);
+        __builtin_prefetch(m_rows.Other() + start);
+        __builtin_prefetch(m_rows.Re() + start);
+        __builtin_prefetch(m_rows.Re() + Value(l.entry));
+    }
     // A row of the pivot column starts its fill-ins' notes.
     void NoteFillRow(std::int32_t position) {
         m_fillRows.push_back(PositionKey(position, m_fillRowStart.size()));
