@@ -15,6 +15,7 @@
 #include "engine/core/solver_traits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -58,8 +59,15 @@ public:
         }
         m_size = size;
     }
+    void push_back(const V& v) {
+        resize(m_size + 1);
+        m_data[m_size - 1] = v;
+    }
     V* data() { return m_data.get(); }
     V& operator[](std::size_t k) { return m_data[k]; }
+    const V& operator[](std::size_t k) const { return m_data[k]; }
+    V* begin() { return m_data.get(); }
+    V* end() { return m_data.get() + m_size; }
 
 private:
     std::unique_ptr<V[]> m_data;
@@ -327,7 +335,11 @@ private:
     std::int32_t NewEntries(std::size_t count, MadeFill*& notes) {
         const std::size_t first = m_re.size();
         m_re.resize(first + count);
-        if (m_complex) m_im.resize(first + count);
+        std::fill_n(m_re.data() + first, count, Real(0));
+        if (m_complex) {
+            m_im.resize(first + count);
+            std::fill_n(m_im.data() + first, count, Real(0));
+        }
         m_rowOf.resize(first + count);
         m_colOf.resize(first + count);
         m_slot.resize(first + count);
@@ -1082,14 +1094,8 @@ private:
             m_uRe[k + 1] = ur;
             m_mark[static_cast<std::size_t>(upper[k].id)] = static_cast<std::int32_t>(k) + 1;
         }
-        for (const Placed& l : lower) Keep(l.entry, Value(l.entry));
-        // The pivot column's entries leave their rows now, where their places are
-        // known, so that a row's update meets only active columns.
-        if (!m_dense)
-            for (const Placed& l : lower)
-                if (m_rows.TakeOff(l.id, Value(l.entry)))
-                    m_slot[static_cast<std::size_t>(m_rows.Entry()[Value(l.entry)])] =
-                        static_cast<std::uint32_t>(Value(l.entry));
+        if (m_dense)
+            for (const Placed& l : lower) Keep(l.entry, Value(l.entry));
         m_mark[static_cast<std::size_t>(pivotCol)] = kGone;
         m_rowGone[static_cast<std::size_t>(pivotRow)] = 1;
         if (m_dense) {
@@ -1107,6 +1113,15 @@ private:
         for (std::size_t li = 0; li < lower.size(); ++li) {
             const Placed& l = lower[li];
             const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
+            if (!m_dense) {
+                if (li + 1 < lower.size()) PrefetchRow(lower[li + 1]);
+                // The pivot column's entry leaves its row now, where its place is
+                // known, so that the row's update meets only active columns.
+                const std::size_t at = Value(l.entry);
+                Keep(l.entry, at);
+                if (m_rows.TakeOff(l.id, at))
+                    m_slot[static_cast<std::size_t>(m_rows.Entry()[at])] = static_cast<std::uint32_t>(at);
+            }
             const Real lr = m_re[static_cast<std::size_t>(l.entry)];
             const Real lm = m_complex ? m_im[static_cast<std::size_t>(l.entry)] : Real(0);
             m_mayMakeNaN |= !(largestUpper * Magnitude(lr, lm) <= kSafe);
@@ -1134,7 +1149,7 @@ private:
                 } else {
                     re -= m_uRe[u] * lr;
                 }
-                m_nan |= re != re || im != im;
+                if (m_checkRow) m_nan |= (re != re) | (im != im);
                 const Placed& up = upper[u - 1];
                 const auto x = static_cast<std::size_t>(entry);
                 m_rowOf[x] = l.id;
@@ -1167,14 +1182,15 @@ private:
         }
         m_activeEntries += static_cast<std::int64_t>(m_stepFills.size()) -
                            static_cast<std::int64_t>(upper.size() + lower.size() + 1);
+        // A fill-in's row is one of the pivot column's and its column one of the pivot
+        // row's: their products are set once, by the steps below, from the final
+        // counts (the singletons follow every count step, as the list form's do).
         for (const PlacedFill& fill : m_ordered) {
             m_fills.push_back(fill.entry);
             const std::int32_t row = fill.row, col = fill.col;
             ++f.MarkowitzRow[row];
-            SetProduct(f, row, MarkowitzProduct(f.MarkowitzRow[row], f.MarkowitzCol[row]));
             if (f.MarkowitzRow[row] == 1 && f.MarkowitzCol[row] != 0) --f.Singletons;
             ++f.MarkowitzCol[col];
-            SetProduct(f, col, MarkowitzProduct(f.MarkowitzRow[col], f.MarkowitzCol[col]));
             if (f.MarkowitzRow[col] != 0 && f.MarkowitzCol[col] == 1) --f.Singletons;
         }
         for (const Placed& u : upper) m_mark[static_cast<std::size_t>(u.id)] = kUnmarked;
@@ -1192,16 +1208,46 @@ private:
         }
     }
 
+    // The next row of the pivot column is asked for while this one is updated.
+    void PrefetchRow(const Placed& l) {
+        const std::size_t start = m_rows.Start(l.id);
+        __builtin_prefetch(m_rows.Other() + start);
+        __builtin_prefetch(m_rows.Re() + start);
+        __builtin_prefetch(m_rows.Re() + Value(l.entry));
+    }
     // A row of the pivot column starts its fill-ins' notes.
     void NoteFillRow(std::int32_t position) {
         m_fillRows.push_back(PositionKey(position, m_fillRowStart.size()));
         m_fillRowStart.push_back(m_stepFills.size());
     }
-    // Sorts entries by position, by 64-bit keys that hold their indices.
+    // Sorts entries by position, by 64-bit keys that hold their indices: a long list
+    // by a radix sort on the position's digits (a compare sort's branches would
+    // mispredict about every other time), a short one by compares.
     void SortByPosition(std::vector<Placed>& v) {
-        m_keys.resize(v.size());
-        for (std::size_t k = 0; k < v.size(); ++k) m_keys[k] = PositionKey(v[k].position, k);
-        std::sort(m_keys.begin(), m_keys.end());
+        const std::size_t n = v.size();
+        m_keys.resize(n);
+        for (std::size_t k = 0; k < n; ++k) m_keys[k] = PositionKey(v[k].position, k);
+        constexpr std::size_t kShort = 48;
+        if (n <= kShort) {
+            std::sort(m_keys.begin(), m_keys.end());
+        } else {
+            // As few passes as the positions' bits need, of equal digits up to 8 bits.
+            const auto bits = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(m_f->Size)));
+            const unsigned passes = (bits + 7) / 8, digit = (bits + passes - 1) / passes;
+            const std::uint64_t mask = (std::uint64_t(1) << digit) - 1;
+            m_keysOut.resize(n);
+            std::uint64_t* from = m_keys.data();
+            std::uint64_t* to = m_keysOut.data();
+            for (unsigned pass = 0; pass < passes; ++pass) {
+                const unsigned shift = 32 + pass * digit;
+                std::size_t start[257] = {};
+                for (std::size_t k = 0; k < n; ++k) ++start[((from[k] >> shift) & mask) + 1];
+                for (std::size_t d = 1; d <= mask; ++d) start[d] += start[d - 1];
+                for (std::size_t k = 0; k < n; ++k) to[start[(from[k] >> shift) & mask]++] = from[k];
+                std::swap(from, to);
+            }
+            if (from != m_keys.data()) std::copy_n(from, n, m_keys.data());
+        }
         m_sorted.resize(v.size());
         for (std::size_t k = 0; k < v.size(); ++k) m_sorted[k] = v[m_keys[k] & 0xFFFFFFFFu];
         v.swap(m_sorted);
@@ -1232,6 +1278,7 @@ private:
         ure[0] = uim[0] = std::signbit(lr) ? -Real(0) : Real(0); // the spare
 
         std::int32_t met = 0;
+#pragma GCC unroll 2
         for (std::size_t at = start; at < end; ++at) {
             const std::int32_t mk = mark[other[at]];
             // A column not in the pivot row is marked with the spare's index.
@@ -1309,8 +1356,8 @@ private:
     std::vector<std::int32_t> m_mark;
     std::vector<std::int32_t> m_diag; // per position, the entry there or kNone
     // Per entry: the value it left the active part with, its row and column numbers.
-    std::vector<Real> m_re, m_im;
-    std::vector<std::int32_t> m_rowOf, m_colOf;
+    Buffer<Real> m_re, m_im;
+    Buffer<std::int32_t> m_rowOf, m_colOf;
     std::vector<std::int32_t> m_fills; // the fill-in entries in the order the list form makes them
     // Every element of the matrix (those on the lists, by column, then the fill-ins),
     // the row of each on the lists and its entry (kNone in the part factored before).
@@ -1318,7 +1365,7 @@ private:
     std::vector<std::int32_t> m_allRow, m_entryOfAll;
     std::vector<std::size_t> m_colStart; // per column, where its elements start in m_all
     ListPool<Real> m_rows, m_cols;
-    std::vector<std::uint32_t> m_slot; // per active entry, where its row's list holds it
+    Buffer<std::uint32_t> m_slot; // per active entry, where its row's list holds it
     std::vector<Placed> m_upper, m_lower;
     std::vector<Real> m_uRe, m_uIm;
     std::vector<std::int32_t> m_seen, m_count, m_fillStart;
@@ -1331,8 +1378,8 @@ private:
     // its successors and the heads.
     std::vector<std::int32_t> m_placeRow, m_placeCol, m_orderA, m_orderB, m_nextInCol, m_nextInRow, m_headCol,
         m_headRow;
-    std::vector<MadeFill> m_stepFills;
-    std::vector<std::uint64_t> m_keys;
+    Buffer<MadeFill> m_stepFills;
+    std::vector<std::uint64_t> m_keys, m_keysOut;
     std::vector<Placed> m_sorted;
 };
 

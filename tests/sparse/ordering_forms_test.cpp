@@ -200,6 +200,7 @@ TYPED_TEST(SparseOrderingForms, ArraysLeaveTheFrameTheListsLeave) {
         {"ladder", Ladder(60), true},
         {"arrow, singletons", Arrow(90)},
         {"random pattern", RandomPattern(7, 150, false, 3.0)},
+        {"random pattern with long pivot rows", RandomPattern(23, 300, false, 3.0)},
         {"random pattern, small diagonals", RandomPattern(11, 150, false, 1e-7)},
         {"random pattern, no diagonal pivoting", RandomPattern(5, 80, false, 3.0), false, 0, 0},
         {"random pattern, loose threshold", RandomPattern(3, 120, false, 1e-2), false, 0, 1, 0.5},
