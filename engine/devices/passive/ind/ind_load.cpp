@@ -274,7 +274,9 @@ void INDtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* ci
             *q = here.state + kIndStateFlux;
             return Active(here) && here.cpar == 0;
         },
-        [circuit](int qa, int qb, double* step) __attribute__((always_inline)) { CKTterrInlineBoth(qa, qb, circuit, step); },
+        [circuit](int qa, int qb, double* step) __attribute__((always_inline)) {
+            CKTterrInlineBoth(qa, qb, circuit, step);
+        },
         [circuit](const INDinstance<T>& here, double* step) __attribute__((always_inline)) {
             TruncateInductor(here, circuit, step);
         },
