@@ -263,10 +263,6 @@ template <class T>
     if (here.lser != R(0)) CKTterrFloor(s + 4, circuit, step, static_cast<double>(here.stepFloor));
 }
 
-} // namespace
-
-namespace {
-
 // The load of the pairs [first, last), the plain capacitors at steady points
 // integrating through `h`, which is the pass's history.
 template <class T>
