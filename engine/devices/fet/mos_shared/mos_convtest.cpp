@@ -57,6 +57,35 @@ template <class I>
     CKTterrInline(here.states + kMosQd, circuit, &worker->truncationStep);
 }
 
+// MOStrunc over a worker's block: the three charges of every instance, in
+// turn, go through the test two at a time, the bulk and gate charges of one
+// instance or one's drain charge and the next one's bulk charge; the same
+// tests in the same order as instance by instance.
+template <class I>
+[[TARVEX_CPU_CLONES]] void MOStruncBlock(const DevicePair* pairs, std::size_t count,
+                                         CKTcircuit<MosNumber<I>>* circuit, SolverWorker<MosNumber<I>>* worker) {
+    using R = MosReal<I>;
+    double step = worker->truncationStep;
+    int waiting = -1;
+    const auto test = [&](int q) __attribute__((always_inline)) {
+        if (waiting < 0) {
+            waiting = q;
+            return;
+        }
+        CKTterrInlineBoth(waiting, q, circuit, &step);
+        waiting = -1;
+    };
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& here = static_cast<const I&>(*pairs[k].instance);
+        if (here.m == R(0)) continue;
+        test(here.states + kMosQb);
+        test(here.states + kMosQg);
+        test(here.states + kMosQd);
+    }
+    if (waiting >= 0) CKTterrInline(waiting, circuit, &step);
+    worker->truncationStep = step;
+}
+
 template <class I> void MOSic(CKTcircuit<MosNumber<I>>* circuit) {
     using R = MosReal<I>;
     const std::vector<R>& v = circuit->rhs;
@@ -88,6 +117,8 @@ template <class I> bool MOSclearOff(CKTcircuit<MosNumber<I>>* circuit) {
     template void MOSconvTest<I>(const std::vector<DevicePair>*, CKTcircuit<MosNumber<I>>*,                  \
                                  SolverWorker<MosNumber<I>>*);                                               \
     template void MOStrunc<I>(GENmodel*, GENinstance*, CKTcircuit<MosNumber<I>>*, SolverWorker<MosNumber<I>>*); \
+    template void MOStruncBlock<I>(const DevicePair*, std::size_t, CKTcircuit<MosNumber<I>>*,                   \
+                                   SolverWorker<MosNumber<I>>*);                                             \
     template void MOSic<I>(CKTcircuit<MosNumber<I>>*);                                                       \
     template bool MOSclearOff<I>(CKTcircuit<MosNumber<I>>*);
 TARVEX_FOR_MOS_INSTANCES(TARVEX_MOS_CONVTEST)

@@ -118,6 +118,9 @@ void MOSconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<MosNumber<I>>*
 template <class I>
 void MOStrunc(GENmodel* model, GENinstance* instance, CKTcircuit<MosNumber<I>>* circuit,
               SolverWorker<MosNumber<I>>* worker);
+template <class I>
+void MOStruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<MosNumber<I>>* circuit,
+                   SolverWorker<MosNumber<I>>* worker);
 template <class I> void MOSic(CKTcircuit<MosNumber<I>>* circuit);
 // Clears every live instance's off flag; true when at least one was set.
 template <class I> bool MOSclearOff(CKTcircuit<MosNumber<I>>* circuit);

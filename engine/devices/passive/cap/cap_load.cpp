@@ -210,10 +210,9 @@ void LoadCapacitor(const CapLoadPass<T>& p, DeferredStamps<T>& stamps, CAPinstan
 // a SteadyTransient point: the branch carries no series terms, so gb, ib are
 // the companion pair itself.
 template <class T>
-[[gnu::always_inline]] inline void LoadPlainCapacitor(const CapLoadPass<T>& p, DeferredStamps<T>& stamps,
-                                                      CAPinstance<T>& here) {
+[[gnu::always_inline]] inline void LoadPlainCapacitor(const CapLoadPass<T>& p, const ChargeHistory<typename T::Real>& h,
+                                                      DeferredStamps<T>& stamps, CAPinstance<T>& here) {
     using R = typename T::Real;
-    const ChargeHistory<R>& h = p.history;
     R* s0 = h.s0;
     const std::size_t s = here.stateIndex;
     const R* prior = p.pred ? h.s1 : s0;
@@ -264,6 +263,31 @@ template <class T>
     if (here.lser != R(0)) CKTterrFloor(s + 4, circuit, step, static_cast<double>(here.stepFloor));
 }
 
+// The load of the pairs [first, last), the plain capacitors at steady points
+// integrating through `h`, which is the pass's history.
+template <class T>
+[[gnu::always_inline]] inline void LoadPairs(const CapLoadPass<T>& pass, const ChargeHistory<typename T::Real>& h,
+                                             bool steady, SourceStamps<T>& stamps, const DevicePair* list,
+                                             std::size_t first, std::size_t last) {
+    using R = typename T::Real;
+    for (std::size_t k = first; k < last; ++k) {
+        if (k + kCapPrefetchDistance < last) {
+            const auto* ahead = static_cast<const CAPinstance<T>*>(list[k + kCapPrefetchDistance].instance);
+            __builtin_prefetch(&ahead->stateIndex);
+            __builtin_prefetch(&ahead->rser);
+            __builtin_prefetch(&ahead->cparGiven);
+        }
+        auto& here = static_cast<CAPinstance<T>&>(*list[k].instance);
+        const auto& model = static_cast<const CAPmodel<T>&>(*list[k].model);
+        stamps.BeginInstance();
+        if (here.m == R(0)) continue;
+        if (steady && (here.flags & kCapacitorPlain) && here.m > R(0))
+            LoadPlainCapacitor(pass, h, stamps, here);
+        else
+            LoadCapacitor(pass, stamps, here, model);
+    }
+}
+
 } // namespace
 
 template <class T>
@@ -285,22 +309,15 @@ template <class T>
     const bool steady = SteadyTransient(mode);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const DevicePair* list = pairs->data();
-
-    for (std::size_t k = first; k < last; ++k) {
-        if (k + kCapPrefetchDistance < last) {
-            const auto* ahead = static_cast<const CAPinstance<T>*>(list[k + kCapPrefetchDistance].instance);
-            __builtin_prefetch(&ahead->stateIndex);
-            __builtin_prefetch(&ahead->rser);
-            __builtin_prefetch(&ahead->cparGiven);
-        }
-        auto& here = static_cast<CAPinstance<T>&>(*list[k].instance);
-        const auto& model = static_cast<const CAPmodel<T>&>(*list[k].model);
-        stamps.BeginInstance();
-        if (here.m == R(0)) continue;
-        if (steady && (here.flags & kCapacitorPlain) && here.m > R(0))
-            LoadPlainCapacitor(pass, stamps, here);
-        else
-            LoadCapacitor(pass, stamps, here, model);
+    // The trapezoidal rule of order 2, the usual steady one, with the method and
+    // order known in the loop, so that the plain load makes no tests of them.
+    if (steady && pass.history.method == 1 && pass.history.order == 2) {
+        ChargeHistory<R> trap2 = pass.history;
+        trap2.method = 1;
+        trap2.order = 2;
+        LoadPairs(pass, trap2, true, stamps, list, first, last);
+    } else {
+        LoadPairs(pass, pass.history, steady, stamps, list, first, last);
     }
 }
 
@@ -318,7 +335,9 @@ template <class T>
             *q = static_cast<int>(here.stateIndex);
             return (here.flags & kCapacitorChargeOnly) != 0 && here.m != 0;
         },
-        [circuit](int qa, int qb, double* step) __attribute__((always_inline)) { CKTterrInlineBoth(qa, qb, circuit, step); },
+        [circuit](int qa, int qb, double* step) __attribute__((always_inline)) {
+            CKTterrInlineBoth(qa, qb, circuit, step);
+        },
         [circuit](const CAPinstance<T>& here, double* step) __attribute__((always_inline)) {
             TruncateCapacitor(here, circuit, step);
         },

@@ -98,166 +98,179 @@ template <class T>
     // Transient points after the first: no initial current and no operating point.
     const bool steady = (mode & MODETRAN) && !(mode & (MODEDC | MODEINITTRAN));
 
-    for (std::size_t k = first; k < last; ++k) {
-        auto& here = static_cast<INDinstance<T>&>(*(*pairs)[k].instance);
-        stamps.BeginInstance();
-        if (!Active(here)) continue;
-        if (steady && PlainNorton(here)) {
-            // The general arithmetic below for this case, without its mode tests.
+    // The loop, with the pass's integration record `h`.
+    const auto run = [&](const ChargeHistory<R>& h) __attribute__((always_inline)) {
+        for (std::size_t k = first; k < last; ++k) {
+            auto& here = static_cast<INDinstance<T>&>(*(*pairs)[k].instance);
+            stamps.BeginInstance();
+            if (!Active(here)) continue;
+            if (steady && PlainNorton(here)) {
+                // The general arithmetic below for this case, without its mode tests.
+                const auto s = static_cast<std::size_t>(here.state);
+                const R L = here.inductancePerPart;
+                const auto a = static_cast<std::size_t>(here.nodes[0]);
+                const auto b = static_cast<std::size_t>(here.nodes[1]);
+                const R v = rhsOld[a] - rhsOld[b];
+                const R* at = pred ? h.s1 : h.s0;
+                const R flux = -L * (at[s + kIndStateNortonG] * v + at[s + kIndStateNortonI0]);
+                R* s0p = h.s0;
+                s0p[s + kIndStateFlux] = flux;
+                s0p[s + kIndStateNortonFlux] = pred ? h.s1[s + kIndStateNortonFlux] : flux;
+                R geq = 0;
+                R ceq = 0;
+                if (L != R(0)) IntegrateCompanion(h, &geq, &ceq, L, s + kIndStateNortonFlux);
+                const R z = here.seriesPerPart + geq;
+                const R g = reciprocal(z);
+                const R i0 = ceq / z;
+                s0p[s + kIndStateNortonCeq] = ceq;
+                s0p[s + kIndStateNortonZ] = z;
+                s0p[s + kIndStateNortonG] = g;
+                s0p[s + kIndStateNortonI0] = i0;
+                StampConductance(stamps, here, g);
+                stamps.Add(&rhs[a], -i0, &rhs[b], i0);
+                R gTotal = g;
+                if (here.gpar != R(0)) {
+                    StampConductance(stamps, here, here.gpar);
+                    gTotal += here.gpar;
+                }
+                here.gTotal = gTotal;
+                here.iTotal = i0;
+                continue;
+            }
             const auto s = static_cast<std::size_t>(here.state);
-            const R L = here.inductancePerPart;
-            const auto a = static_cast<std::size_t>(here.nodes[0]);
-            const auto b = static_cast<std::size_t>(here.nodes[1]);
-            const R v = rhsOld[a] - rhsOld[b];
-            const R* at = pred ? history.s1 : history.s0;
-            const R flux = -L * (at[s + kIndStateNortonG] * v + at[s + kIndStateNortonI0]);
-            R* s0p = history.s0;
-            s0p[s + kIndStateFlux] = flux;
-            s0p[s + kIndStateNortonFlux] = pred ? history.s1[s + kIndStateNortonFlux] : flux;
-            R geq = 0;
-            R ceq = 0;
-            if (L != R(0)) IntegrateCompanion(history, &geq, &ceq, L, s + kIndStateNortonFlux);
-            const R z = here.seriesPerPart + geq;
-            const R g = reciprocal(z);
-            const R i0 = ceq / z;
-            s0p[s + kIndStateNortonCeq] = ceq;
-            s0p[s + kIndStateNortonZ] = z;
-            s0p[s + kIndStateNortonG] = g;
-            s0p[s + kIndStateNortonI0] = i0;
-            StampConductance(stamps, here, g);
-            stamps.Add(&rhs[a], -i0, &rhs[b], i0);
-            R gTotal = g;
+            const int qs = here.state;
+            const R rs = here.seriesPerPart;
+            const R L = here.Nonlinear() ? here.inductanceEff / here.m : here.inductancePerPart;
+            R gTotal = 0;
+            R iTotal = 0;
+
+            if (here.Norton()) {
+                // The flux, -L i with i the current of the last companion, is this
+                // instance's own: it is taken here rather than in the flux update
+                // before the loads, which the Norton form does not need.
+                R i;
+                if (initTran) {
+                    i = here.HasInitialCurrent() ? here.InitialCurrent()
+                                                 : Drop(circuit->CKTrhsOld, here) * here.m / here.rser;
+                } else if (opPoint && here.HasInitialCurrent()) {
+                    i = here.InitialCurrent();
+                } else {
+                    const std::vector<R>& at = pred ? s1 : s0;
+                    i = at[s + kIndStateNortonG] * Drop(circuit->CKTrhsOld, here) + at[s + kIndStateNortonI0];
+                }
+                s0[s + kIndStateFlux] = -L * i;
+                s0[s + kIndStateNortonFlux] = -L * i;
+                if (pred)
+                    s0[s + kIndStateNortonFlux] = s1[s + kIndStateNortonFlux];
+                else if (initTran)
+                    s1[s + kIndStateNortonFlux] = s0[s + kIndStateNortonFlux];
+                R geq = 0;
+                R ceq = 0;
+                if (L != R(0)) {
+                    IntegrateCompanion(circuit, &geq, &ceq, L, qs + kIndStateNortonFlux);
+                    if (initTran) s1[s + kIndStateNortonFluxDot] = s0[s + kIndStateNortonFluxDot];
+                }
+                R z = rs + geq;
+                R g = reciprocal(z);
+                R i0 = ceq / z;
+                if (opPoint) {
+                    if (here.HasInitialCurrent()) {
+                        i0 = here.InitialCurrent();
+                        z = g = ceq = 0;
+                    } else if ((mode & MODEUIC) && (mode & MODETRANOP)) {
+                        z = g = ceq = i0 = 0;
+                    }
+                }
+                s0[s + kIndStateNortonCeq] = ceq;
+                s0[s + kIndStateNortonZ] = z;
+                s0[s + kIndStateNortonG] = g;
+                s0[s + kIndStateNortonI0] = i0;
+                StampConductance(stamps, here, g);
+                stamps.Add(&rhs[static_cast<std::size_t>(here.nodes[0])], -i0,
+                           &rhs[static_cast<std::size_t>(here.nodes[1])], i0);
+                gTotal = g;
+                iTotal = i0;
+            } else if (!here.Nonlinear()) {
+                R geq = 0;
+                R ceq = 0;
+                if (mode & MODEDC) {
+                    if (opPoint && here.HasInitialCurrent()) {
+                        geq = R(kIcConductance);
+                        ceq = -R(kIcConductance) * here.InitialCurrent();
+                    }
+                } else {
+                    if (pred)
+                        s0[s + kIndStateFlux] = s1[s + kIndStateFlux];
+                    else if (initTran)
+                        s1[s + kIndStateFlux] = s0[s + kIndStateFlux];
+                    IntegrateCompanion(circuit, &geq, &ceq, L, qs + kIndStateFlux);
+                }
+                StampBranchIncidence(stamps, here, rhs, ceq, geq + rs);
+                if (initTran) s1[s + kIndStateFluxDot] = s0[s + kIndStateFluxDot];
+                const R z = geq + rs;
+                if (z != R(0)) {
+                    gTotal = R(1) / z;
+                    iTotal = -ceq / z;
+                }
+            } else {
+                R geq = 0;
+                R c = 0;
+                if (mode & MODEDC) {
+                    if (opPoint && here.HasInitialCurrent()) {
+                        geq = R(kIcConductance);
+                        c = -R(kIcConductance) * here.InitialCurrent();
+                    }
+                } else if (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) {
+                    if (initTran) s1[s + kIndStateFlux] = s0[s + kIndStateFlux];
+                    NIintegrateGeq(circuit, &geq, qs + kIndStateFlux, here.inductanceEff);
+                    if (initTran) s1[s + kIndStateFluxDot] = s0[s + kIndStateFluxDot];
+                    c = s0[s + kIndStateFluxDot] - geq * s0[s + kIndStateCurrent];
+                }
+                StampBranchIncidence(stamps, here, rhs, c / here.m, (here.rser + geq) / here.m);
+            }
+
             if (here.gpar != R(0)) {
                 StampConductance(stamps, here, here.gpar);
                 gTotal += here.gpar;
             }
-            here.gTotal = gTotal;
-            here.iTotal = i0;
-            continue;
-        }
-        const auto s = static_cast<std::size_t>(here.state);
-        const int qs = here.state;
-        const R rs = here.seriesPerPart;
-        const R L = here.Nonlinear() ? here.inductanceEff / here.m : here.inductancePerPart;
-        R gTotal = 0;
-        R iTotal = 0;
 
-        if (here.Norton()) {
-            // The flux, -L i with i the current of the last companion, is this
-            // instance's own: it is taken here rather than in the flux update
-            // before the loads, which the Norton form does not need.
-            R i;
-            if (initTran) {
-                i = here.HasInitialCurrent() ? here.InitialCurrent()
-                                             : Drop(circuit->CKTrhsOld, here) * here.m / here.rser;
-            } else if (opPoint && here.HasInitialCurrent()) {
-                i = here.InitialCurrent();
-            } else {
-                const std::vector<R>& at = pred ? s1 : s0;
-                i = at[s + kIndStateNortonG] * Drop(circuit->CKTrhsOld, here) + at[s + kIndStateNortonI0];
-            }
-            s0[s + kIndStateFlux] = -L * i;
-            s0[s + kIndStateNortonFlux] = -L * i;
-            if (pred)
-                s0[s + kIndStateNortonFlux] = s1[s + kIndStateNortonFlux];
-            else if (initTran)
-                s1[s + kIndStateNortonFlux] = s0[s + kIndStateNortonFlux];
-            R geq = 0;
-            R ceq = 0;
-            if (L != R(0)) {
-                IntegrateCompanion(circuit, &geq, &ceq, L, qs + kIndStateNortonFlux);
-                if (initTran) s1[s + kIndStateNortonFluxDot] = s0[s + kIndStateNortonFluxDot];
-            }
-            R z = rs + geq;
-            R g = reciprocal(z);
-            R i0 = ceq / z;
-            if (opPoint) {
-                if (here.HasInitialCurrent()) {
-                    i0 = here.InitialCurrent();
-                    z = g = ceq = 0;
-                } else if ((mode & MODEUIC) && (mode & MODETRANOP)) {
-                    z = g = ceq = i0 = 0;
-                }
-            }
-            s0[s + kIndStateNortonCeq] = ceq;
-            s0[s + kIndStateNortonZ] = z;
-            s0[s + kIndStateNortonG] = g;
-            s0[s + kIndStateNortonI0] = i0;
-            StampConductance(stamps, here, g);
-            stamps.Add(&rhs[static_cast<std::size_t>(here.nodes[0])], -i0, &rhs[static_cast<std::size_t>(here.nodes[1])],
-                       i0);
-            gTotal = g;
-            iTotal = i0;
-        } else if (!here.Nonlinear()) {
-            R geq = 0;
-            R ceq = 0;
-            if (mode & MODEDC) {
-                if (opPoint && here.HasInitialCurrent()) {
-                    geq = R(kIcConductance);
-                    ceq = -R(kIcConductance) * here.InitialCurrent();
-                }
-            } else {
-                if (pred)
-                    s0[s + kIndStateFlux] = s1[s + kIndStateFlux];
-                else if (initTran)
-                    s1[s + kIndStateFlux] = s0[s + kIndStateFlux];
-                IntegrateCompanion(circuit, &geq, &ceq, L, qs + kIndStateFlux);
-            }
-            StampBranchIncidence(stamps, here, rhs, ceq, geq + rs);
-            if (initTran) s1[s + kIndStateFluxDot] = s0[s + kIndStateFluxDot];
-            const R z = geq + rs;
-            if (z != R(0)) {
-                gTotal = R(1) / z;
-                iTotal = -ceq / z;
-            }
-        } else {
-            R geq = 0;
-            R c = 0;
-            if (mode & MODEDC) {
-                if (opPoint && here.HasInitialCurrent()) {
-                    geq = R(kIcConductance);
-                    c = -R(kIcConductance) * here.InitialCurrent();
-                }
-            } else if (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) {
-                if (initTran) s1[s + kIndStateFlux] = s0[s + kIndStateFlux];
-                NIintegrateGeq(circuit, &geq, qs + kIndStateFlux, here.inductanceEff);
-                if (initTran) s1[s + kIndStateFluxDot] = s0[s + kIndStateFluxDot];
-                c = s0[s + kIndStateFluxDot] - geq * s0[s + kIndStateCurrent];
-            }
-            StampBranchIncidence(stamps, here, rhs, c / here.m, (here.rser + geq) / here.m);
-        }
-
-        if (here.gpar != R(0)) {
-            StampConductance(stamps, here, here.gpar);
-            gTotal += here.gpar;
-        }
-
-        if (here.cpar != R(0) && (mode & (MODETRAN | MODEAC | MODETRANOP))) {
-            const bool zeroed = ((mode & MODEDC) && (mode & MODEINITJCT)) || ((mode & MODEUIC) && initTran);
-            const R v = zeroed ? R(0) : Drop(circuit->CKTrhsOld, here);
-            const R c = here.cpar * here.m;
-            if (!(mode & (MODETRAN | MODEAC))) {
-                s0[s + kIndStateCparCharge] = c * v;
-            } else {
-                if (pred) {
-                    s0[s + kIndStateCparCharge] = s1[s + kIndStateCparCharge];
-                } else {
+            if (here.cpar != R(0) && (mode & (MODETRAN | MODEAC | MODETRANOP))) {
+                const bool zeroed = ((mode & MODEDC) && (mode & MODEINITJCT)) || ((mode & MODEUIC) && initTran);
+                const R v = zeroed ? R(0) : Drop(circuit->CKTrhsOld, here);
+                const R c = here.cpar * here.m;
+                if (!(mode & (MODETRAN | MODEAC))) {
                     s0[s + kIndStateCparCharge] = c * v;
-                    if (initTran) s1[s + kIndStateCparCharge] = s0[s + kIndStateCparCharge];
+                } else {
+                    if (pred) {
+                        s0[s + kIndStateCparCharge] = s1[s + kIndStateCparCharge];
+                    } else {
+                        s0[s + kIndStateCparCharge] = c * v;
+                        if (initTran) s1[s + kIndStateCparCharge] = s0[s + kIndStateCparCharge];
+                    }
+                    R geq = 0;
+                    R ceq = 0;
+                    IntegrateCompanion(circuit, &geq, &ceq, c, qs + kIndStateCparCharge);
+                    if (initTran) s1[s + kIndStateCparCurrent] = s0[s + kIndStateCparCurrent];
+                    StampConductance(stamps, here, geq);
+                    stamps.Add(&rhs[static_cast<std::size_t>(here.nodes[0])], -ceq,
+                               &rhs[static_cast<std::size_t>(here.nodes[1])], ceq);
+                    gTotal += geq;
+                    iTotal += ceq;
                 }
-                R geq = 0;
-                R ceq = 0;
-                IntegrateCompanion(circuit, &geq, &ceq, c, qs + kIndStateCparCharge);
-                if (initTran) s1[s + kIndStateCparCurrent] = s0[s + kIndStateCparCurrent];
-                StampConductance(stamps, here, geq);
-                stamps.Add(&rhs[static_cast<std::size_t>(here.nodes[0])], -ceq,
-                           &rhs[static_cast<std::size_t>(here.nodes[1])], ceq);
-                gTotal += geq;
-                iTotal += ceq;
             }
+            here.gTotal = gTotal;
+            here.iTotal = iTotal;
         }
-        here.gTotal = gTotal;
-        here.iTotal = iTotal;
+    };
+    // The trapezoidal rule of order 2, the usual steady one, with the method and
+    // order known in the loop, so that the short path makes no tests of them.
+    if (steady && history.method == 1 && history.order == 2) {
+        ChargeHistory<R> trap2 = history;
+        trap2.method = 1;
+        trap2.order = 2;
+        run(trap2);
+    } else {
+        run(history);
     }
 }
 
@@ -274,7 +287,9 @@ void INDtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* ci
             *q = here.state + kIndStateFlux;
             return Active(here) && here.cpar == 0;
         },
-        [circuit](int qa, int qb, double* step) __attribute__((always_inline)) { CKTterrInlineBoth(qa, qb, circuit, step); },
+        [circuit](int qa, int qb, double* step) __attribute__((always_inline)) {
+            CKTterrInlineBoth(qa, qb, circuit, step);
+        },
         [circuit](const INDinstance<T>& here, double* step) __attribute__((always_inline)) {
             TruncateInductor(here, circuit, step);
         },
