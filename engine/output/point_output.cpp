@@ -276,10 +276,6 @@ template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
             s.kind = Source::kDevice;
             s.value = v.value;
             s.instance = v.instance;
-            // The head of the instance, where the nodes and the values a leg reads sit.
-            const DeviceDescriptor<T>* d = DeviceDescriptorTable<T>()[static_cast<std::size_t>(v.deviceType)];
-            const std::size_t bytes = d ? d->instanceSize : 0;
-            s.prefetchLines = static_cast<std::uint8_t>(std::min<std::size_t>((bytes + 63) / 64, 4));
         } else if (v.kind & kVecPortCurrent) {
             s.kind = Source::kPort;
             s.vector = &v;
@@ -319,16 +315,6 @@ double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const Poin
     return InternalValue(g, s.index);
 }
 
-// Device values read instances that the solve may not have touched for a
-// long time (a resistor's stamps live in the stamp list): asking for the
-// instance a few sources ahead lets the memory fetches overlap.
-constexpr std::size_t kPrefetchAhead = 32;
-template <class T> void PrefetchSource(const PointSource<T>& s) {
-    if (s.kind != PointSource<T>::kDevice) return;
-    const char* at = reinterpret_cast<const char*>(s.instance);
-    for (std::size_t line = 0; line < s.prefetchLines; ++line) __builtin_prefetch(at + 64 * line);
-}
-
 // A real binary point: its values packed in the file's layout in one buffer
 // and written with one call, or handed to the waveform window, whose flush
 // writes it.
@@ -359,10 +345,7 @@ void WriteRealBinaryPoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vect
         ++at;
         out += 8;
     }
-    const std::size_t count = sources.size();
-    for (std::size_t k = 0; k < count; ++k) {
-        const PointSource<T>& source = sources[k];
-        if (k + kPrefetchAhead < count) PrefetchSource(sources[k + kPrefetchAhead]);
+    for (const PointSource<T>& source : sources) {
         const double x = SourceValue(plot, g, source, values);
         if (plot.stopTimeOverride) plot.recordedValues.push_back(x);
         double stored = x;
