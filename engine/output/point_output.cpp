@@ -139,17 +139,22 @@ bool ListedName(const RunDesc<T>& plot, std::size_t position, bool firstListed, 
 }
 
 template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g) {
-    std::wstring line;
+    std::wstring list; // the whole list, written at once
     std::wstring name;
     std::wstring type;
     std::wstring escaped;
-    auto put = [&](std::wstring_view text) { RawWriteText(plot.file, text, plot.pointBytes, plot.unflushedBytes); };
     auto emit = [&](int index, std::wstring_view n, std::wstring_view t) {
         if (!plot.binary) {
             RawEscapeAsciiName(escaped, n);
             n = escaped;
         }
-        put(FormatWide(L"\t{:d}\t{:s}\t{:s}\n", index, n, t));
+        list += L'\t';
+        list += std::to_wstring(index);
+        list += L'\t';
+        list += n;
+        list += L'\t';
+        list += t;
+        list += L'\n';
     };
     int index = 0;
     if (IsSteppedSingle(plot)) {
@@ -169,7 +174,8 @@ template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g)
         if (plot.stopTimeOverride) plot.listedNames.push_back(name);
         emit(index++, name, type);
     }
-    put(plot.binary ? L"Binary:\n" : L"Values:\n");
+    list += plot.binary ? L"Binary:\n" : L"Values:\n";
+    RawWriteText(plot.file, list, plot.pointBytes, plot.unflushedBytes);
 }
 
 } // namespace
