@@ -138,6 +138,18 @@ bool ListedName(const RunDesc<T>& plot, std::size_t position, bool firstListed, 
     return true;
 }
 
+// The digits of a list index (never negative), as "{:d}" prints them.
+void AppendDecimal(std::wstring& out, int value) {
+    wchar_t digits[12];
+    std::size_t count = 0;
+    unsigned v = static_cast<unsigned>(value);
+    do {
+        digits[count++] = static_cast<wchar_t>(L'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (count > 0) out += digits[--count];
+}
+
 template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g) {
     std::wstring list; // the whole list, written at once
     std::wstring name;
@@ -149,7 +161,7 @@ template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g)
             n = escaped;
         }
         list += L'\t';
-        list += std::to_wstring(index);
+        AppendDecimal(list, index);
         list += L'\t';
         list += n;
         list += L'\t';
