@@ -68,6 +68,24 @@ void FixCurrentNameCase(std::wstring& name) {
     }
 }
 
+// A leg's label with the device's name in it. A label whose one field is a
+// plain "{:s}" (as nearly all are, "I({:s})") is filled in directly: the
+// formatter would give the same text, at a cost that shows over tens of
+// thousands of vectors.
+void LegName(std::wstring& out, const wchar_t* label, const std::wstring& display) {
+    const std::wstring_view l(label);
+    const std::size_t field = l.find(L"{:s}");
+    const bool plain = field != std::wstring_view::npos && l.find_first_of(L"{}") == field &&
+                       l.find_first_of(L"{}", field + 4) == std::wstring_view::npos;
+    if (!plain) {
+        out = FormatWide(l, display);
+        return;
+    }
+    out.assign(l.substr(0, field));
+    out += display;
+    out += l.substr(field + 4);
+}
+
 template <class T> bool IsSteppedSingle(const RunDesc<T>& p) { return (p.flags & kPlotSteppedSingle) != 0; }
 
 // The name and type of a vector in the variable list; false for vectors that are not listed.
@@ -82,11 +100,11 @@ bool ListedName(const RunDesc<T>& plot, std::size_t position, bool firstListed, 
         std::wstring display;
         if (v.kind & kVecDeviceCurrent) {
             HierVarName(display, v.instance->name);
-            name = FormatWide(leg.currentLabel, display);
+            LegName(name, leg.currentLabel, display);
             type = L"device_current";
         } else if (v.kind & kVecDeviceVoltage) {
             StripSectionMarks(display, v.instance->name);
-            name = FormatWide(leg.voltageLabel, display);
+            LegName(name, leg.voltageLabel, display);
             type = L"device_voltage";
         } else {
             RaiseInternalError(112);
