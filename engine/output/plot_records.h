@@ -92,7 +92,6 @@ template <class T> struct PointSource {
     const PlotVector<T>* vector = nullptr; // port currents
     std::uint32_t index = 0;          // value index, node or statistic
     Kind kind = kNode;
-    std::uint8_t prefetchLines = 0;   // cache lines of the instance fetched ahead
 };
 
 template <class T> struct RunDesc {

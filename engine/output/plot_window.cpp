@@ -889,7 +889,9 @@ double* PlotWindowHeldRow(SolverGlobals<T>& g, RunDesc<T>& plot, std::size_t val
         if (ws.rows.capacity() < (window + 5) * n) {
             ws.rows.reserve((window + 5) * n);
             AdviseLargePages(ws.rows.data(), ws.rows.capacity() * sizeof(double));
-            PrefaultPagesAside(ws, ws.rows.data(), ws.rows.capacity() * sizeof(double));
+            // A transient fills the window; a plot of one point (the operating
+            // point) would only wait for the pages at its end.
+            if (plot.isTransient) PrefaultPagesAside(ws, ws.rows.data(), ws.rows.capacity() * sizeof(double));
         }
     } else if (ws.heldPlot != &plot || ws.heldStart != plot.windowStart || ws.heldRows != r) {
         WriteUnwrittenRows(ws);

@@ -68,6 +68,24 @@ void FixCurrentNameCase(std::wstring& name) {
     }
 }
 
+// A leg's label with the device's name in it. A label whose one field is a
+// plain "{:s}" (as nearly all are, "I({:s})") is filled in directly: the
+// formatter would give the same text, at a cost that shows over tens of
+// thousands of vectors.
+void LegName(std::wstring& out, const wchar_t* label, const std::wstring& display) {
+    const std::wstring_view l(label);
+    const std::size_t field = l.find(L"{:s}");
+    const bool plain = field != std::wstring_view::npos && l.find_first_of(L"{}") == field &&
+                       l.find_first_of(L"{}", field + 4) == std::wstring_view::npos;
+    if (!plain) {
+        out = FormatWide(l, display);
+        return;
+    }
+    out.assign(l.substr(0, field));
+    out += display;
+    out += l.substr(field + 4);
+}
+
 template <class T> bool IsSteppedSingle(const RunDesc<T>& p) { return (p.flags & kPlotSteppedSingle) != 0; }
 
 // The name and type of a vector in the variable list; false for vectors that are not listed.
@@ -82,11 +100,11 @@ bool ListedName(const RunDesc<T>& plot, std::size_t position, bool firstListed, 
         std::wstring display;
         if (v.kind & kVecDeviceCurrent) {
             HierVarName(display, v.instance->name);
-            name = FormatWide(leg.currentLabel, display);
+            LegName(name, leg.currentLabel, display);
             type = L"device_current";
         } else if (v.kind & kVecDeviceVoltage) {
             StripSectionMarks(display, v.instance->name);
-            name = FormatWide(leg.voltageLabel, display);
+            LegName(name, leg.voltageLabel, display);
             type = L"device_voltage";
         } else {
             RaiseInternalError(112);
@@ -138,18 +156,35 @@ bool ListedName(const RunDesc<T>& plot, std::size_t position, bool firstListed, 
     return true;
 }
 
+// The digits of a list index (never negative), as "{:d}" prints them.
+void AppendDecimal(std::wstring& out, int value) {
+    wchar_t digits[12];
+    std::size_t count = 0;
+    unsigned v = static_cast<unsigned>(value);
+    do {
+        digits[count++] = static_cast<wchar_t>(L'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (count > 0) out += digits[--count];
+}
+
 template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g) {
-    std::wstring line;
+    std::wstring list; // the whole list, written at once
     std::wstring name;
     std::wstring type;
     std::wstring escaped;
-    auto put = [&](std::wstring_view text) { RawWriteText(plot.file, text, plot.pointBytes, plot.unflushedBytes); };
     auto emit = [&](int index, std::wstring_view n, std::wstring_view t) {
         if (!plot.binary) {
             RawEscapeAsciiName(escaped, n);
             n = escaped;
         }
-        put(FormatWide(L"\t{:d}\t{:s}\t{:s}\n", index, n, t));
+        list += L'\t';
+        AppendDecimal(list, index);
+        list += L'\t';
+        list += n;
+        list += L'\t';
+        list += t;
+        list += L'\n';
     };
     int index = 0;
     if (IsSteppedSingle(plot)) {
@@ -169,7 +204,8 @@ template <class T> void WriteVariableList(RunDesc<T>& plot, SolverGlobals<T>& g)
         if (plot.stopTimeOverride) plot.listedNames.push_back(name);
         emit(index++, name, type);
     }
-    put(plot.binary ? L"Binary:\n" : L"Values:\n");
+    list += plot.binary ? L"Binary:\n" : L"Values:\n";
+    RawWriteText(plot.file, list, plot.pointBytes, plot.unflushedBytes);
 }
 
 } // namespace
@@ -276,10 +312,6 @@ template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
             s.kind = Source::kDevice;
             s.value = v.value;
             s.instance = v.instance;
-            // The head of the instance, where the nodes and the values a leg reads sit.
-            const DeviceDescriptor<T>* d = DeviceDescriptorTable<T>()[static_cast<std::size_t>(v.deviceType)];
-            const std::size_t bytes = d ? d->instanceSize : 0;
-            s.prefetchLines = static_cast<std::uint8_t>(std::min<std::size_t>((bytes + 63) / 64, 4));
         } else if (v.kind & kVecPortCurrent) {
             s.kind = Source::kPort;
             s.vector = &v;
@@ -319,16 +351,6 @@ double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const Poin
     return InternalValue(g, s.index);
 }
 
-// Device values read instances that the solve may not have touched for a
-// long time (a resistor's stamps live in the stamp list): asking for the
-// instance a few sources ahead lets the memory fetches overlap.
-constexpr std::size_t kPrefetchAhead = 32;
-template <class T> void PrefetchSource(const PointSource<T>& s) {
-    if (s.kind != PointSource<T>::kDevice) return;
-    const char* at = reinterpret_cast<const char*>(s.instance);
-    for (std::size_t line = 0; line < s.prefetchLines; ++line) __builtin_prefetch(at + 64 * line);
-}
-
 // A real binary point: its values packed in the file's layout in one buffer
 // and written with one call, or handed to the waveform window, whose flush
 // writes it.
@@ -359,10 +381,7 @@ void WriteRealBinaryPoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vect
         ++at;
         out += 8;
     }
-    const std::size_t count = sources.size();
-    for (std::size_t k = 0; k < count; ++k) {
-        const PointSource<T>& source = sources[k];
-        if (k + kPrefetchAhead < count) PrefetchSource(sources[k + kPrefetchAhead]);
+    for (const PointSource<T>& source : sources) {
         const double x = SourceValue(plot, g, source, values);
         if (plot.stopTimeOverride) plot.recordedValues.push_back(x);
         double stored = x;
