@@ -149,9 +149,16 @@ template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
     MatrixElement<T>** slice = worker.elementSlice;
     const std::uint32_t n = worker.elementSliceCount;
     if (frame->Complex || frame->PreviousMatrixWasComplex) {
-        for (std::uint32_t i = 0; i < n; ++i) {
-            slice[i]->Real = 0;
-            slice[i]->Imag = 0;
+        const std::int32_t* runs = frame->SortedRunLengths.data() + (slice - frame->SortedElements);
+        for (std::uint32_t i = 0; i < n;) {
+            MatrixElement<T>* const top = slice[i];
+            const std::uint32_t length = std::min(static_cast<std::uint32_t>(runs[i]), n - i);
+#pragma GCC unroll 4
+            for (std::uint32_t j = 0; j < length; ++j) {
+                (top - j)->Real = 0;
+                (top - j)->Imag = 0;
+            }
+            i += length;
         }
     } else if (const RealOf<T>* base = g->clearBase) {
         base += slice - frame->SortedElements;
