@@ -150,13 +150,23 @@ template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
     const std::uint32_t n = worker.elementSliceCount;
     if (frame->Complex || frame->PreviousMatrixWasComplex) {
         const std::int32_t* runs = frame->SortedRunLengths.data() + (slice - frame->SortedElements);
+        const RealOf<T>* base = g->clearBase ? g->clearBase + (slice - frame->SortedElements) : nullptr;
         for (std::uint32_t i = 0; i < n;) {
             MatrixElement<T>* const top = slice[i];
             const std::uint32_t length = std::min(static_cast<std::uint32_t>(runs[i]), n - i);
+            if (base) {
+                const RealOf<T>* const from = base + i;
 #pragma GCC unroll 4
-            for (std::uint32_t j = 0; j < length; ++j) {
-                (top - j)->Real = 0;
-                (top - j)->Imag = 0;
+                for (std::uint32_t j = 0; j < length; ++j) {
+                    (top - j)->Real = from[j];
+                    (top - j)->Imag = 0;
+                }
+            } else {
+#pragma GCC unroll 4
+                for (std::uint32_t j = 0; j < length; ++j) {
+                    (top - j)->Real = 0;
+                    (top - j)->Imag = 0;
+                }
             }
             i += length;
         }
