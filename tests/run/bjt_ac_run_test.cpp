@@ -166,14 +166,20 @@ std::string PointData(const std::filesystem::path& path) {
 // (and adds nothing to the matrix) makes every point a full load: the two files
 // agree to the bit, with and without what lets the real parts be kept.
 TEST_F(BjtAcRun, KeptRealPartsGiveTheBitsOfFullLoads) {
-    const char* const models[] = {
-        "is=1e-16 bf=120 vaf=60 ikf=20m ise=5e-15 ne=1.6 br=3 rb=100 rc=15 re=2 cje=1p cjc=0.6p tf=0.2n",
-        "is=1e-16 bf=120 rb=100 rc=15 cje=1p cjc=0.6p xcjc=0.5 cjs=0.3p rco=50 qco=1e-12 vo=5",
-        "is=1e-16 bf=120 rb=100 cje=1p cjc=0.6p tf=0.2n ptf=30", // excess phase: full loads anyway
+    const struct {
+        const char* model;
+        const char* load;
+    } cases[] = {
+        {"is=1e-16 bf=120 vaf=60 ikf=20m ise=5e-15 ne=1.6 br=3 rb=100 rc=15 re=2 cje=1p cjc=0.6p tf=0.2n",
+         "cl o2 0 1n rpar=1meg cpar=2p"},
+        {"is=1e-16 bf=120 rb=100 rc=15 cje=1p cjc=0.6p xcjc=0.5 cjs=0.3p rco=50 qco=1e-12 vo=5", "cl o2 0 1n"},
+        // Excess phase, and a capacitor with a series resistance: full loads anyway.
+        {"is=1e-16 bf=120 rb=100 cje=1p cjc=0.6p tf=0.2n ptf=30", "cl o2 0 1n rser=10"},
     };
-    for (const char* model : models) {
+    for (const auto& c : cases) {
+        const std::string model = c.model;
         std::string deck = "stages\n.options numdgt=7\nvcc vcc 0 10\nvin o0 0 dc 0 ac 1\n";
-        deck += std::string(".model qa npn(") + model + ")\n";
+        deck += ".model qa npn(" + model + ")\n" + c.load + "\n";
         for (int k = 1; k <= 2; ++k) {
             const std::string n = std::to_string(k), p = std::to_string(k - 1);
             deck += "cc" + n + " o" + p + " b" + n + " 1u\nra" + n + " vcc b" + n + " 47k\nrb" + n + " b" + n +

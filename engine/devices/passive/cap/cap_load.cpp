@@ -405,10 +405,15 @@ template <class T, class Stamp> void LoadCapacitorStamp(const Stamp& s, const CK
 }
 
 // With nothing in series the real part is the parallel conductance at every
-// frequency: only the imaginary parts change from one point to the next.
+// frequency: only the imaginary parts change from one point to the next. The
+// susceptance is the admittance's imaginary part, the same operations in the
+// same order without the real part.
 template <class T> void LoadPlainCapacitorImaginary(const PlainCapacitorStamp<typename T::Real>& s,
                                                     const CKTcircuit<T>& circuit) {
-    const typename T::Real b = AdmittanceOf<typename T::Real>(s, circuit.CKTomega).imag();
+    using R = typename T::Real;
+    const R omega = static_cast<R>(circuit.CKTomega);
+    const R branch = omega * s.capacitance;
+    const R b = s.m * ((branch == R(0) ? R(0) : branch) + omega * s.cpar);
     if (s.a) s.posPos[1] += b;
     if (s.b) s.negNeg[1] += b;
     if (s.a && s.b) {
