@@ -14,10 +14,16 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <type_traits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvex {
 
@@ -158,6 +164,14 @@ template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
                 const RealOf<T>* const from = base + i;
 #pragma GCC unroll 4
                 for (std::uint32_t j = 0; j < length; ++j) {
+#if defined(__SSE2__)
+                    if constexpr (std::is_same_v<RealOf<T>, double>) {
+                        // The kept value and a zero imaginary part in one store.
+                        static_assert(offsetof(MatrixElement<T>, Imag) == sizeof(double));
+                        _mm_storeu_pd(&(top - j)->Real, _mm_load_sd(from + j));
+                        continue;
+                    }
+#endif
                     (top - j)->Real = from[j];
                     (top - j)->Imag = 0;
                 }
