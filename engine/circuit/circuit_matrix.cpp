@@ -21,6 +21,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvex {
 
 namespace {
@@ -34,14 +38,28 @@ constexpr std::uint32_t kNiAcReorder = 16;
 // Whether entries 1 .. n - 1 of both vectors are finite. For doubles the test
 // reads the exponent bits: an exponent of all ones (infinity or not a number)
 // carries into the top bit when one more is added to it, and the whole sweep
-// is integer operations that the compiler makes into vector ones, with no
-// branch per entry.
+// is integer operations with no branch per entry, two entries of each vector
+// at a time where the processor has 128-bit integer operations.
 template <class R> bool AllFinite(const R* re, const R* im, std::size_t n) {
     if constexpr (std::is_same_v<R, double> && sizeof(double) == sizeof(std::uint64_t)) {
         constexpr std::uint64_t kExponent = 0x7ff0000000000000ull;
         constexpr std::uint64_t kExponentOne = 0x0010000000000000ull;
         std::uint64_t carried = 0;
-        for (std::size_t i = 1; i < n; ++i) {
+        std::size_t i = 1;
+#if defined(__SSE2__) && defined(__x86_64__)
+        const __m128i exponent = _mm_set1_epi64x(static_cast<long long>(kExponent));
+        const __m128i exponentOne = _mm_set1_epi64x(static_cast<long long>(kExponentOne));
+        __m128i wide = _mm_setzero_si128();
+        for (; i + 1 < n; i += 2) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(re + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(im + i));
+            wide = _mm_or_si128(wide, _mm_or_si128(_mm_add_epi64(_mm_and_si128(a, exponent), exponentOne),
+                                                   _mm_add_epi64(_mm_and_si128(b, exponent), exponentOne)));
+        }
+        wide = _mm_or_si128(wide, _mm_unpackhi_epi64(wide, wide));
+        carried = static_cast<std::uint64_t>(_mm_cvtsi128_si64(wide));
+#endif
+        for (; i < n; ++i) {
             std::uint64_t a, b;
             std::memcpy(&a, &re[i], sizeof a);
             std::memcpy(&b, &im[i], sizeof b);

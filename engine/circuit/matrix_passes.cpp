@@ -1,6 +1,7 @@
 // The parallel clear of the matrix values and the deferred stamps of the parallel
 // load. The clear walks SortedElements (every element, highest address first) in
-// contiguous slices, one per worker of the pass, the last taking the remainder.
+// contiguous slices, one per worker of the pass, the last taking the remainder; the
+// complex clear walks each slice's runs of neighbouring records.
 // A stamp list is applied under the solver mutex while the load runs on several
 // threads; its next threshold then lies between its capacity and the largest free
 // room among the lower-numbered workers, so that the workers' flushes spread out.
@@ -46,6 +47,14 @@ template <class T> void spSortElements(MatrixFrame<T>& frame) {
     if (count >= 2)
         std::sort(frame.SortedElements, frame.SortedElements + count,
                   [](const MatrixElement<T>* a, const MatrixElement<T>* b) { return CompareElementAddress(a, b) < 0; });
+    // The records come from a few pooled blocks, so the runs are long: the complex
+    // clear walks them without reading a pointer per element.
+    frame.SortedRunLengths.resize(static_cast<std::size_t>(count));
+    for (std::int32_t i = count - 1; i >= 0; --i) {
+        const bool joined = i + 1 < count && frame.SortedElements[i + 1] + 1 == frame.SortedElements[i];
+        frame.SortedRunLengths[static_cast<std::size_t>(i)] =
+            joined ? frame.SortedRunLengths[static_cast<std::size_t>(i) + 1] + 1 : 1;
+    }
 }
 
 template <class T> void spPartitionElements(CircuitState<T>& g, MatrixFrame<T>* frame) {

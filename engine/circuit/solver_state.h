@@ -187,8 +187,9 @@ public:
     // The circuit whose time, step and analysis the expressions read; set while it lives.
     CKTcircuit<T>* currentCircuit = nullptr;
     SolverShareFn<T> passShare = nullptr; // device share of the pass in progress (modes 2-4)
-    // The values a real clear writes, one per sorted element, instead of zeros
-    // (null: zeros); set by the matrix load for its clear alone.
+    // The values a clear writes, one per sorted element, instead of zeros (null:
+    // zeros; a complex clear still zeroes the imaginary parts); set by the matrix
+    // load for its clear alone.
     const Real* clearBase = nullptr;
     double thevlim = 0.0;
     double floatthevlim = 0.0;

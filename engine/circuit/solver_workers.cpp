@@ -14,10 +14,16 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <type_traits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvex {
 
@@ -149,9 +155,34 @@ template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
     MatrixElement<T>** slice = worker.elementSlice;
     const std::uint32_t n = worker.elementSliceCount;
     if (frame->Complex || frame->PreviousMatrixWasComplex) {
-        for (std::uint32_t i = 0; i < n; ++i) {
-            slice[i]->Real = 0;
-            slice[i]->Imag = 0;
+        const std::int32_t* runs = frame->SortedRunLengths.data() + (slice - frame->SortedElements);
+        const RealOf<T>* base = g->clearBase ? g->clearBase + (slice - frame->SortedElements) : nullptr;
+        for (std::uint32_t i = 0; i < n;) {
+            MatrixElement<T>* const top = slice[i];
+            const std::uint32_t length = std::min(static_cast<std::uint32_t>(runs[i]), n - i);
+            if (base) {
+                const RealOf<T>* const from = base + i;
+#pragma GCC unroll 4
+                for (std::uint32_t j = 0; j < length; ++j) {
+#if defined(__SSE2__)
+                    if constexpr (std::is_same_v<RealOf<T>, double>) {
+                        // The kept value and a zero imaginary part in one store.
+                        static_assert(offsetof(MatrixElement<T>, Imag) == sizeof(double));
+                        _mm_storeu_pd(&(top - j)->Real, _mm_load_sd(from + j));
+                        continue;
+                    }
+#endif
+                    (top - j)->Real = from[j];
+                    (top - j)->Imag = 0;
+                }
+            } else {
+#pragma GCC unroll 4
+                for (std::uint32_t j = 0; j < length; ++j) {
+                    (top - j)->Real = 0;
+                    (top - j)->Imag = 0;
+                }
+            }
+            i += length;
         }
     } else if (const RealOf<T>* base = g->clearBase) {
         base += slice - frame->SortedElements;

@@ -101,6 +101,9 @@ template <class T> struct MatrixFrame {
     FillinListNode<T>* LastFillinListNode = nullptr;
     std::int32_t SortedElementCount = 0;
     Element** SortedElements = nullptr; // size-prefixed block, highest address first
+    // Per entry of SortedElements, how many records from it on lie next to each other
+    // in memory, each one below the one before (at least 1).
+    std::vector<std::int32_t> SortedRunLengths;
     std::uint64_t Serial = 0;           // process-unique identity, for the compiled sequences
     // While an ordering runs (ActiveStep > 0): per column and per row, the link after
     // the last element outside the active submatrix (row, or column, below ActiveStep),

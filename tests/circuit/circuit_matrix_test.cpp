@@ -8,6 +8,9 @@
 #include "engine/circuit/matrix_passes.h"
 #include "engine/core/tarvex_error.h"
 
+#include <algorithm>
+#include <limits>
+
 using namespace tarvex;
 using namespace tarvex::test_support;
 
@@ -122,4 +125,32 @@ TYPED_TEST(SolverGlue, TheAcLoadStartsFromAClearedMatrix) {
     EXPECT_EQ(NIacIter(c), 8);
     EXPECT_EQ(c.rhs[1], 0);
     EXPECT_EQ(c.CKTirhs[1], 0);
+}
+
+// A value that is not finite in either part of any entry ends the point, wherever
+// it lies among the entries the check takes in pairs and the one left over.
+TYPED_TEST(SolverGlue, ANonFiniteEntryAnywhereInTheSolutionIsRefused) {
+    auto& c = this->circuit;
+    constexpr int n = 5;
+    for (int i = 1; i <= n; ++i) spGetElement(*c.matrix, i, i);
+    NIreinit(c);
+    const double bad[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()};
+    auto load = [&](int at, bool imaginary, double value) {
+        std::fill(c.rhs.begin(), c.rhs.end(), 0);
+        std::fill(c.CKTirhs.begin(), c.CKTirhs.end(), 0);
+        spPartitionElements(*c.owner, c.matrix);
+        for (int i = 1; i <= n; ++i) {
+            *spGetElement(*c.matrix, i, i) = 2;
+            c.rhs[static_cast<std::size_t>(i)] = i;
+        }
+        if (at > 0) (imaginary ? c.CKTirhs : c.rhs)[static_cast<std::size_t>(at)] = value;
+    };
+    ASSERT_EQ(NIacIterWithLoad(c, [&] { load(0, false, 0); }), 0);
+    EXPECT_EQ(c.CKTrhsOld[n], 2.5);
+    for (int at = 1; at <= n; ++at)
+        for (bool imaginary : {false, true})
+            for (double value : bad)
+                EXPECT_THROW(NIacIterWithLoad(c, [&] { load(at, imaginary, value); }), TarvexError)
+                    << at << " " << imaginary << " " << value;
 }

@@ -97,6 +97,34 @@ TYPED_TEST(ParallelClear, ImaginaryPartsAreClearedWhileTheMatrixIsOrWasComplex) 
     EXPECT_EQ(m->Diag[2]->Imag, -1);
 }
 
+// More records than the first pooled block holds: the sorted records fall into
+// runs of neighbours in two blocks, and the three slices cut across them.
+TYPED_TEST(ParallelClear, ComplexClearZeroesEveryRunAndLeavesTheListsAlone) {
+    using T = TypeParam;
+    SolverGlobals<T>& g = Globals<T>();
+    StartSolverThreads(g, 3);
+    g.threadTimings[0].Init(3);
+    constexpr std::int32_t n = 130;
+    std::vector<Entry> dense;
+    for (std::int32_t r = 1; r <= n; ++r)
+        for (std::int32_t c = 1; c <= n; ++c) dense.push_back({r, c, 1.0 + r, -1.0 - c});
+    TestMatrix<T> m(dense, 1);
+    spPartitionElements(g, m.frame());
+    ASSERT_EQ(m->SortedElementCount, n * n);
+    std::int32_t runs = 0;
+    for (std::int32_t i = 0; i < n * n; i += m->SortedRunLengths[static_cast<std::size_t>(i)]) ++runs;
+    EXPECT_GE(runs, 2);
+    for (std::int32_t c = 1; c <= n; ++c) {
+        std::int32_t row = 0;
+        for (const MatrixElement<T>* e = m->FirstInCol[c]; e; e = e->NextInCol) {
+            ASSERT_EQ(e->Row, ++row);
+            ASSERT_EQ(e->Real, 0);
+            ASSERT_EQ(e->Imag, 0);
+        }
+        ASSERT_EQ(row, n);
+    }
+}
+
 TYPED_TEST(ParallelClear, NewElementsMakeTheSortedArrayStale) {
     using T = TypeParam;
     SolverGlobals<T>& g = Globals<T>();

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace tarvex;
@@ -145,3 +147,51 @@ TEST_F(BjtAcRun, ParasiticPnpBalancesInAcAndAddsSubstrateNoise) {
 }
 
 } // namespace
+
+namespace {
+
+// The point data of a binary waveform file: every byte after the header.
+std::string PointData(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string marker("B\0i\0n\0a\0r\0y\0:\0\n\0", 16);
+    const std::size_t at = bytes.find(marker);
+    return at == std::string::npos ? std::string() : bytes.substr(at + marker.size());
+}
+
+} // namespace
+
+// Within a sweep the transistors, capacitors and resistors keep the real parts
+// of their stamps from an earlier point. A behavioural source that loads first
+// (and adds nothing to the matrix) makes every point a full load: the two files
+// agree to the bit, with and without what lets the real parts be kept.
+TEST_F(BjtAcRun, KeptRealPartsGiveTheBitsOfFullLoads) {
+    const struct {
+        const char* model;
+        const char* load;
+    } cases[] = {
+        {"is=1e-16 bf=120 vaf=60 ikf=20m ise=5e-15 ne=1.6 br=3 rb=100 rc=15 re=2 cje=1p cjc=0.6p tf=0.2n",
+         "cl o2 0 1n rpar=1meg cpar=2p"},
+        {"is=1e-16 bf=120 rb=100 rc=15 cje=1p cjc=0.6p xcjc=0.5 cjs=0.3p rco=50 qco=1e-12 vo=5", "cl o2 0 1n"},
+        // Excess phase, and a capacitor with a series resistance: full loads anyway.
+        {"is=1e-16 bf=120 rb=100 cje=1p cjc=0.6p tf=0.2n ptf=30", "cl o2 0 1n rser=10"},
+    };
+    for (const auto& c : cases) {
+        const std::string model = c.model;
+        std::string deck = "stages\n.options numdgt=7\nvcc vcc 0 10\nvin o0 0 dc 0 ac 1\n";
+        deck += ".model qa npn(" + model + ")\n" + c.load + "\n";
+        for (int k = 1; k <= 2; ++k) {
+            const std::string n = std::to_string(k), p = std::to_string(k - 1);
+            deck += "cc" + n + " o" + p + " b" + n + " 1u\nra" + n + " vcc b" + n + " 47k\nrb" + n + " b" + n +
+                    " 0 10k\nrc" + n + " vcc o" + n + " 1.2k\nre" + n + " e" + n + " 0 1k\nq" + n + " o" + n +
+                    " b" + n + " e" + n + " s" + n + " qa\nrs" + n + " s" + n + " 0 100\n";
+        }
+        const std::string end = ".save V(o2) V(b1) V(e1) V(s1) Ic(q1)\n.ac dec 5 10 1g\n.end\n";
+        ASSERT_EQ(RunText(deck + end), 0) << common.errorText;
+        const std::string kept = PointData(RawPath());
+        ASSERT_EQ(RunText(deck + "b0 o1 0 i=0\n" + end), 0) << common.errorText;
+        const std::string full = PointData(RawPath());
+        ASSERT_FALSE(kept.empty()) << model;
+        EXPECT_TRUE(kept == full) << model;
+    }
+}

@@ -17,6 +17,12 @@ public:
     virtual ~AcSweepLoad() = default;
     // The type's AC load at the circuit's present CKTomega, outside a two-port load.
     virtual void Load(const CKTcircuit<T>& circuit) const = 0;
+    // Only the imaginary parts of Load's additions, in the same order; meaningful
+    // where realPartsHold is set.
+    virtual void LoadImaginary(const CKTcircuit<T>& circuit) const = 0;
+    // Whether every real part Load adds is the same at every frequency, so that the
+    // real parts its additions leave can be kept from one point to the next.
+    bool realPartsHold = false;
 };
 
 } // namespace tarvex

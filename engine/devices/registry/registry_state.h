@@ -7,6 +7,8 @@
 #include "engine/devices/registry/device_work.h"
 #include "engine/expr/expr_state.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,12 @@ public:
     // While a frequency sweep runs: per entry of allDeviceGathers, its type's flat
     // AC load record, or null where the type loads pair by pair.
     std::vector<std::unique_ptr<AcSweepLoad<T>>> acSweepLoads;
+    // How many entries of allDeviceGathers from the first one the sweep's records
+    // load with real parts that hold, and the real parts of the matrix elements
+    // (in SortedElements order) after them, valid at acHeldEpoch.
+    std::size_t acHeldGathers = 0;
+    std::vector<typename T::Real> acHeldReals;
+    std::uint64_t acHeldEpoch = 0;
     // Probe quantities that some expression reads, refreshed by every matrix load.
     std::vector<RequestedProbe<T>> requestedProbes;
     // The HiSIM-HV characteristic listing still owes this run its column header.

@@ -224,8 +224,21 @@ template <class T> BjtAcStamp<T> BjtAcStampOf(const BJTmodel<T>& mod, const BJTi
     return s;
 }
 
-template <class T> void LoadBjtAcStamp(const BjtAcStamp<T>& s, const CKTcircuit<T>& circuit) {
+// All of one transistor's AC additions, or (kImaginaryOnly) their imaginary
+// parts alone, in the same order: the real parts hold from one frequency to the
+// next when there is no excess phase and no parasitic transistor.
+template <class T, bool kImaginaryOnly> void LoadBjtAc(const BjtAcStamp<T>& s, const CKTcircuit<T>& circuit) {
     using R = typename T::Real;
+    const auto add = [](R* e, [[maybe_unused]] R g, R b) {
+        if constexpr (kImaginaryOnly) {
+            if (e) e[1] += b;
+        } else {
+            BipolarAddComplex(e, g, b);
+        }
+    };
+    const auto addReal = []([[maybe_unused]] R* e, [[maybe_unused]] R g) {
+        if constexpr (!kImaginaryOnly) BipolarAddComplex(e, g);
+    };
     const R* const s0 = circuit.states[0].data() + s.stateBase;
     const R m = s.m;
     const R w = static_cast<R>(circuit.CKTomega);
@@ -242,85 +255,94 @@ template <class T> void LoadBjtAcStamp(const BjtAcStamp<T>& s, const CKTcircuit<
     const R xcmcb = w * m * s0[kBjtCexbc];
 
     if (s.collectorResistance) {
-        BipolarAddComplex(s.colColPtr, s.gcpr);
-        BipolarAddComplex(s.colPrimeColPrimePtr, s.gcpr);
-        BipolarAddComplex(s.colPrimeColPtr, -s.gcpr);
-        BipolarAddComplex(s.colColPrimePtr, -s.gcpr);
+        addReal(s.colColPtr, s.gcpr);
+        addReal(s.colPrimeColPrimePtr, s.gcpr);
+        addReal(s.colPrimeColPtr, -s.gcpr);
+        addReal(s.colColPrimePtr, -s.gcpr);
     }
 
     if (s.epi) {
         const R gmin = m * static_cast<R>(circuit.CKTgmin);
-        BipolarAddComplex(s.colPrimeColPrimePtr, gmin);
-        BipolarAddComplex(s.quasiQuasiPtr, gmin);
-        BipolarAddComplex(s.quasiColPrimePtr, -gmin);
-        BipolarAddComplex(s.colPrimeQuasiPtr, -gmin);
+        addReal(s.colPrimeColPrimePtr, gmin);
+        addReal(s.quasiQuasiPtr, gmin);
+        addReal(s.quasiColPrimePtr, -gmin);
+        addReal(s.colPrimeQuasiPtr, -gmin);
         const R g2 = m * s0[kBjtGiepix];
-        BipolarAddComplex(s.colPrimeBasePrimePtr, g2);
-        BipolarAddComplex(s.colPrimeColPrimePtr, -g2);
-        BipolarAddComplex(s.quasiBasePrimePtr, -g2);
-        BipolarAddComplex(s.quasiColPrimePtr, g2);
+        addReal(s.colPrimeBasePrimePtr, g2);
+        addReal(s.colPrimeColPrimePtr, -g2);
+        addReal(s.quasiBasePrimePtr, -g2);
+        addReal(s.quasiColPrimePtr, g2);
         const R g1 = m * s0[kBjtGiepi];
-        BipolarAddComplex(s.colPrimeBasePrimePtr, g1);
-        BipolarAddComplex(s.colPrimeQuasiPtr, -g1);
-        BipolarAddComplex(s.quasiBasePrimePtr, -g1);
-        BipolarAddComplex(s.quasiQuasiPtr, g1);
+        addReal(s.colPrimeBasePrimePtr, g1);
+        addReal(s.colPrimeQuasiPtr, -g1);
+        addReal(s.quasiBasePrimePtr, -g1);
+        addReal(s.quasiQuasiPtr, g1);
         if (s.epiCharge) {
             const R x1 = w * m * s0[kBjtCqepi], x2 = w * m * s0[kBjtCqepix];
-            BipolarAddComplex(s.quasiQuasiPtr, R(0), x1);
-            BipolarAddComplex(s.basePrimeBasePrimePtr, R(0), x1);
-            BipolarAddComplex(s.quasiBasePrimePtr, R(0), -x1);
-            BipolarAddComplex(s.basePrimeQuasiPtr, R(0), -x1);
-            BipolarAddComplex(s.colPrimeColPrimePtr, R(0), x2);
-            BipolarAddComplex(s.basePrimeBasePrimePtr, R(0), x2);
-            BipolarAddComplex(s.colPrimeBasePrimePtr, R(0), -x2);
-            BipolarAddComplex(s.basePrimeColPrimePtr, R(0), -x2);
+            add(s.quasiQuasiPtr, R(0), x1);
+            add(s.basePrimeBasePrimePtr, R(0), x1);
+            add(s.quasiBasePrimePtr, R(0), -x1);
+            add(s.basePrimeQuasiPtr, R(0), -x1);
+            add(s.colPrimeColPrimePtr, R(0), x2);
+            add(s.basePrimeBasePrimePtr, R(0), x2);
+            add(s.colPrimeBasePrimePtr, R(0), -x2);
+            add(s.basePrimeColPrimePtr, R(0), -x2);
         }
     }
 
-    BipolarAddComplex(s.xcbxDiagonalPtr, R(0), xcbx);
-    BipolarAddComplex(s.xcbxBasePtr, R(0), -xcbx);
-    BipolarAddComplex(s.xcbxRowPtr, R(0), -xcbx);
+    add(s.xcbxDiagonalPtr, R(0), xcbx);
+    add(s.xcbxBasePtr, R(0), -xcbx);
+    add(s.xcbxRowPtr, R(0), -xcbx);
 
     const R gepr = s.gepr, gpi = s.gpi, gmu = s.gmu, go = s.go, gx = s.gx;
-    BipolarAddComplex(s.baseBasePtr, gx, xcbx);
-    BipolarAddComplex(s.emitEmitPtr, gepr);
-    BipolarAddComplex(s.quasiQuasiPtr, s.quasiSum, xcmu);
-    BipolarAddComplex(s.basePrimeBasePrimePtr, s.baseSum, xcpi + xcmu + xcmcb);
-    BipolarAddComplex(s.emitPrimeEmitPrimePtr, s.emitSum + gmr + go, xcpi + xgm);
-    BipolarAddComplex(s.baseBasePrimePtr, -gx);
-    BipolarAddComplex(s.emitEmitPrimePtr, -gepr);
-    BipolarAddComplex(s.quasiBasePrimePtr, gmr - gmu, xgm - xcmu);
-    BipolarAddComplex(s.quasiEmitPrimePtr, -(gmr + go), -xgm);
-    BipolarAddComplex(s.basePrimeBasePtr, -gx);
-    BipolarAddComplex(s.basePrimeQuasiPtr, -gmu, -(xcmu + xcmcb));
-    BipolarAddComplex(s.basePrimeEmitPrimePtr, -gpi, -xcpi);
-    BipolarAddComplex(s.emitPrimeEmitPtr, -gepr);
-    BipolarAddComplex(s.emitPrimeQuasiPtr, -go, xcmcb);
-    BipolarAddComplex(s.emitPrimeBasePrimePtr, -(gpi + gmr), -(xcpi + xgm + xcmcb));
+    add(s.baseBasePtr, gx, xcbx);
+    addReal(s.emitEmitPtr, gepr);
+    add(s.quasiQuasiPtr, s.quasiSum, xcmu);
+    add(s.basePrimeBasePrimePtr, s.baseSum, xcpi + xcmu + xcmcb);
+    add(s.emitPrimeEmitPrimePtr, s.emitSum + gmr + go, xcpi + xgm);
+    addReal(s.baseBasePrimePtr, -gx);
+    addReal(s.emitEmitPrimePtr, -gepr);
+    add(s.quasiBasePrimePtr, gmr - gmu, xgm - xcmu);
+    add(s.quasiEmitPrimePtr, -(gmr + go), -xgm);
+    addReal(s.basePrimeBasePtr, -gx);
+    add(s.basePrimeQuasiPtr, -gmu, -(xcmu + xcmcb));
+    add(s.basePrimeEmitPrimePtr, -gpi, -xcpi);
+    addReal(s.emitPrimeEmitPtr, -gepr);
+    add(s.emitPrimeQuasiPtr, -go, xcmcb);
+    add(s.emitPrimeBasePrimePtr, -(gpi + gmr), -(xcpi + xgm + xcmcb));
 
     const R gs = s.gsub;
-    BipolarAddComplex(s.substConPtr, gs, xcs);
-    BipolarAddComplex(s.substSubstPtr, gs, xcs);
-    BipolarAddComplex(s.substConSubstPtr, -gs, -xcs);
-    BipolarAddComplex(s.substSubstConPtr, -gs, -xcs);
+    add(s.substConPtr, gs, xcs);
+    add(s.substSubstPtr, gs, xcs);
+    add(s.substConSubstPtr, -gs, -xcs);
+    add(s.substSubstConPtr, -gs, -xcs);
     if (s.xcjs) {
         const R x = w * m * s0[kBjtCqsubx];
-        BipolarAddComplex(s.substSubstPtr, R(0), x);
-        BipolarAddComplex(s.colColPtr, R(0), x);
-        BipolarAddComplex(s.colSubstPtr, R(0), -x);
-        BipolarAddComplex(s.substColPtr, R(0), -x);
+        add(s.substSubstPtr, R(0), x);
+        add(s.colColPtr, R(0), x);
+        add(s.colSubstPtr, R(0), -x);
+        add(s.substColPtr, R(0), -x);
     }
 
     if (s.avalanche) {
-        BipolarAddComplex(s.quasiBasePrimePtr, s.gmav - s.gbcav);
-        BipolarAddComplex(s.quasiEmitPrimePtr, -s.gmav);
-        BipolarAddComplex(s.basePrimeBasePrimePtr, s.gbcav - s.gmav);
-        BipolarAddComplex(s.basePrimeEmitPrimePtr, s.gmav);
-        BipolarAddComplex(s.quasiQuasiPtr, s.gbcav);
-        BipolarAddComplex(s.basePrimeQuasiPtr, -s.gbcav);
+        addReal(s.quasiBasePrimePtr, s.gmav - s.gbcav);
+        addReal(s.quasiEmitPrimePtr, -s.gmav);
+        addReal(s.basePrimeBasePrimePtr, s.gbcav - s.gmav);
+        addReal(s.basePrimeEmitPrimePtr, s.gmav);
+        addReal(s.quasiQuasiPtr, s.gbcav);
+        addReal(s.basePrimeQuasiPtr, -s.gbcav);
     }
 
-    if (s.parasitic) BJTparasiticAcLoad(*s.parasitic);
+    if constexpr (!kImaginaryOnly)
+        if (s.parasitic) BJTparasiticAcLoad(*s.parasitic);
+}
+
+template <class T> void LoadBjtAcStamp(const BjtAcStamp<T>& s, const CKTcircuit<T>& circuit) {
+    LoadBjtAc<T, false>(s, circuit);
+}
+
+template <class T> void LoadBjtAcImaginary(const BjtAcStamp<T>& s, const CKTcircuit<T>& circuit) {
+    LoadBjtAc<T, true>(s, circuit);
 }
 
 } // namespace
@@ -333,10 +355,14 @@ template <class T> void BJTacLoad(GENmodel* model, GENinstance* instance, CKTcir
 }
 
 template <class T> std::unique_ptr<AcSweepLoad<T>> BJTacSweepLoad(const std::vector<DevicePair>& pairs) {
-    return MakeAcSweepRecords<T, BJTinstance<T>, BjtAcStamp<T>, LoadBjtAcStamp<T>>(
-        pairs, [](std::vector<BjtAcStamp<T>>& stamps, const BJTinstance<T>& here, const DevicePair& pair) {
+    bool hold = true;
+    auto sweep = MakeAcSweepRecords<T, BJTinstance<T>, BjtAcStamp<T>, LoadBjtAcStamp<T>, LoadBjtAcImaginary<T>>(
+        pairs, [&hold](std::vector<BjtAcStamp<T>>& stamps, const BJTinstance<T>& here, const DevicePair& pair) {
             stamps.push_back(BjtAcStampOf(static_cast<const BJTmodel<T>&>(*pair.model), here));
+            hold = hold && stamps.back().excessPhase == 0 && !stamps.back().parasitic;
         });
+    sweep->realPartsHold = hold;
+    return sweep;
 }
 
 template <class T> std::complex<typename T::Real> BJTacIs(CKTcircuit<T>* circuit, GENinstance* instance) {

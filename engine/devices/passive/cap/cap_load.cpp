@@ -423,6 +423,24 @@ template <class T, class Stamp> void LoadCapacitorStamp(const Stamp& s, const CK
                     s.posNeg);
 }
 
+// With nothing in series the real part is the parallel conductance at every
+// frequency: only the imaginary parts change from one point to the next. The
+// susceptance is the admittance's imaginary part, the same operations in the
+// same order without the real part.
+template <class T> void LoadPlainCapacitorImaginary(const PlainCapacitorStamp<typename T::Real>& s,
+                                                    const CKTcircuit<T>& circuit) {
+    using R = typename T::Real;
+    const R omega = static_cast<R>(circuit.CKTomega);
+    const R branch = omega * s.capacitance;
+    const R b = s.m * ((branch == R(0) ? R(0) : branch) + omega * s.cpar);
+    if (s.a) s.posPos[1] += b;
+    if (s.b) s.negNeg[1] += b;
+    if (s.a && s.b) {
+        s.negPos[1] -= b;
+        s.posNeg[1] -= b;
+    }
+}
+
 } // namespace
 
 template <class T> std::complex<typename T::Real> CAPadmittance(const CAPinstance<T>& here, double omega) {
@@ -440,9 +458,9 @@ template <class T> void CAPacLoad(GENmodel*, GENinstance* instance, CKTcircuit<T
 namespace {
 
 // The sweep's records of the loaded capacitors, one made from each by `make`.
-template <class T, class Stamp, class Make>
+template <class T, class Stamp, AcStampLoad<T, Stamp> LoadImaginaryOne, class Make>
 std::unique_ptr<AcSweepLoad<T>> SweepRecords(const std::vector<DevicePair>& pairs, Make make) {
-    return MakeAcSweepRecords<T, CAPinstance<T>, Stamp, LoadCapacitorStamp<T, Stamp>>(
+    return MakeAcSweepRecords<T, CAPinstance<T>, Stamp, LoadCapacitorStamp<T, Stamp>, LoadImaginaryOne>(
         pairs, [&make](std::vector<Stamp>& stamps, const CAPinstance<T>& h, const DevicePair&) {
             stamps.push_back(make(h));
         });
@@ -458,11 +476,11 @@ template <class T> std::unique_ptr<AcSweepLoad<T>> CAPacSweepLoad(const std::vec
         plain = plain && h.rser == R(0) && h.lser == R(0);
     }
     if (plain)
-        return SweepRecords<T, PlainCapacitorStamp<R>>(pairs, [](const CAPinstance<T>& h) {
+        return SweepRecords<T, PlainCapacitorStamp<R>, LoadPlainCapacitorImaginary<T>>(pairs, [](const CAPinstance<T>& h) {
             return PlainCapacitorStamp<R>{h.m,      h.capacitance, h.cpar,          h.rpar,         h.posPos,
                                           h.negNeg, h.negPos,      h.posNeg,        h.nodes[0] != 0, h.nodes[1] != 0};
         });
-    return SweepRecords<T, CapacitorStamp<R>>(pairs, [](const CAPinstance<T>& h) {
+    return SweepRecords<T, CapacitorStamp<R>, nullptr>(pairs, [](const CAPinstance<T>& h) {
         return CapacitorStamp<R>{h.m,      h.capacitance, h.rser,   h.lser,   h.shuntConductance, h.cpar,
                                  h.rpar,   h.posPos,      h.negNeg, h.negPos, h.posNeg,           h.nodes[0] != 0,
                                  h.nodes[1] != 0};

@@ -78,7 +78,7 @@ template <class T> void LoadResistorStamp(const ResistorStamp<typename T::Real>&
 
 template <class T> std::unique_ptr<AcSweepLoad<T>> RESacSweepLoad(const std::vector<DevicePair>& pairs) {
     using Stamp = ResistorStamp<typename T::Real>;
-    return MakeAcSweepRecords<T, RESinstance<T>, Stamp, LoadResistorStamp<T>>(
+    return MakeAcSweepRecords<T, RESinstance<T>, Stamp, LoadResistorStamp<T>, NoImaginaryPart<T, Stamp>>(
         pairs, [](std::vector<Stamp>& stamps, const RESinstance<T>& here, const DevicePair&) {
             const auto g = RESsmallSignalConductance(here);
             const bool a = here.nodes[0] != 0;
