@@ -117,6 +117,28 @@ template <class T> void DumpIteration(CKTcircuit<T>* ckt, CircuitCommonState& g,
     std::swap(ckt->rhs, ckt->CKTrhsOld);
 }
 
+// The check's flat copy of the row lists, made afresh for a new frame or after
+// any change of its lists (the frame counts them).
+template <class T> void MakeRowWalk(CKTcircuit<T>* ckt, const MatrixFrame<T>& m) {
+    if (ckt->checkedFrameSerial == m.Serial && ckt->checkedRowListChanges == m.RowListChanges) return;
+    auto& values = ckt->checkedValues;
+    auto& columns = ckt->checkedColumns;
+    auto& start = ckt->checkedRowStart;
+    values.clear();
+    columns.clear();
+    start.assign(static_cast<std::size_t>(m.Size) + 2, 0);
+    for (std::int32_t r = 1; r <= m.Size; ++r) {
+        start[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(values.size());
+        for (const MatrixElement<T>* e = m.FirstInRow[r]; e; e = e->NextInRow) {
+            values.push_back(&e->Real);
+            columns.push_back(e->Col);
+        }
+    }
+    start[static_cast<std::size_t>(m.Size) + 1] = static_cast<std::int32_t>(values.size());
+    ckt->checkedFrameSerial = m.Serial;
+    ckt->checkedRowListChanges = m.RowListChanges;
+}
+
 // The iteration solves for the new iterate itself, not for its change, so the
 // rounding of an inaccurate solve lands in the iterate at the scale of the node
 // voltages, and the iteration can settle on a point that the change test accepts
@@ -173,16 +195,24 @@ template <class T> bool ResidualWithinChangeTolerance(CKTcircuit<T>* ckt) {
             wc[c] = R(0);
         }
     }
+    // The rows through the flat walk: its loads do not wait on one another, as a
+    // walk along the links would.
+    MakeRowWalk(ckt, m);
+    const R* const* values = ckt->checkedValues.data();
+    const std::int32_t* entryColumn = ckt->checkedColumns.data();
+    const std::int32_t* rowStart = ckt->checkedRowStart.data();
     const std::int32_t* rowToExternal = m.IntToExtRowMap.data();
     const R* given = b.data();
     for (std::int32_t r = 1; r <= m.Size; ++r) {
         R sum = 0, bound = 0, magnitude = 0;
-        for (const MatrixElement<T>* e = m.FirstInRow[r]; e; e = e->NextInRow) {
-            const auto c = static_cast<std::size_t>(e->Col);
-            const R term = e->Real * xc[c];
+        const std::int32_t end = rowStart[r + 1];
+        for (std::int32_t k = rowStart[r]; k < end; ++k) {
+            const R value = *values[k];
+            const auto c = static_cast<std::size_t>(entryColumn[k]);
+            const R term = value * xc[c];
             sum += term;
             magnitude += std::fabs(term);
-            bound += std::fabs(e->Real) * wc[c];
+            bound += std::fabs(value) * wc[c];
         }
         const R rhs = given[static_cast<std::size_t>(rowToExternal[r])];
         if (!(std::fabs(sum - rhs) <= widen * bound + rounding * (magnitude + std::fabs(rhs)))) return false;

@@ -108,6 +108,15 @@ template <class T> struct CKTcircuit : AnalysisCircuitFields, CircuitRunOptions 
     // internal column, remade at every check.
     std::vector<Real> checkedIterate;
     std::vector<Real> checkedWeight;
+    // The same check's walk of the rows, made again only when the frame or its row
+    // lists change: per internal row r, entries checkedRowStart[r] up to
+    // checkedRowStart[r + 1] in the row list's order, where each value lives and
+    // its internal column.
+    std::vector<const Real*> checkedValues;
+    std::vector<std::int32_t> checkedColumns;
+    std::vector<std::int32_t> checkedRowStart;
+    std::uint64_t checkedFrameSerial = 0;
+    std::uint64_t checkedRowListChanges = 0;
     double CKTpivotAbsTol = 0;
     CKTnodeTable<T> CKTnodes;
     std::uint32_t mode = 0;

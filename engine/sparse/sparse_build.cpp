@@ -77,6 +77,7 @@ MatrixElement<T>* spcCreateElement(MatrixFrame<T>& frame, std::int32_t row, std:
         e = GetElementRecord(frame);
         if (frame.RowsLinked) frame.NeedsOrdering = 1;
     }
+    ++frame.RowListChanges;
     if (row == col) frame.Diag[row] = e;
     e->Row = row;
     e->Real = 0;
@@ -98,6 +99,7 @@ MatrixElement<T>* spcCreateElement(MatrixFrame<T>& frame, std::int32_t row, std:
 }
 
 template <class T> void spcLinkRows(MatrixFrame<T>& frame) {
+    ++frame.RowListChanges;
     for (std::int32_t col = frame.Size; col >= 1; --col) {
         for (MatrixElement<T>* e = frame.FirstInCol[col]; e; e = e->NextInCol) {
             e->Col = col;
@@ -109,6 +111,7 @@ template <class T> void spcLinkRows(MatrixFrame<T>& frame) {
 }
 
 template <class T> void EnlargeMatrix(MatrixFrame<T>& frame, std::int32_t newSize) {
+    ++frame.RowListChanges;
     frame.Size = newSize;
     if (newSize <= frame.AllocatedSize) return;
     std::int64_t twice = std::int64_t(2) * frame.AllocatedSize;
@@ -148,6 +151,7 @@ template <class T> void spAddToDiagonal(MatrixFrame<T>& frame, typename T::Real 
 
 template <class T> void spStripFills(MatrixFrame<T>& frame) {
     if (frame.Fillins == 0) return;
+    ++frame.RowListChanges;
     frame.NeedsOrdering = 1;
     frame.CompiledCurrent = 0;
     frame.Elements -= frame.Fillins;

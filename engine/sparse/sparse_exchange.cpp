@@ -427,6 +427,7 @@ template <class T> void EndActiveLinks(MatrixFrame<T>& frame) {
 
 template <class T> void ExchangeRows(MatrixFrame<T>& frame, std::int32_t a, std::int32_t b) {
     if (a == b) return;
+    ++frame.RowListChanges;
     if (a > b) std::swap(a, b);
     // In an ordering both rows are active (a is its step); the factored columns are left behind.
     const bool behind = frame.ActiveStep != 0 && a >= frame.ActiveStep;
@@ -454,6 +455,7 @@ template <class T> void ExchangeRows(MatrixFrame<T>& frame, std::int32_t a, std:
 
 template <class T> void ExchangeColumns(MatrixFrame<T>& frame, std::int32_t a, std::int32_t b) {
     if (a == b) return;
+    ++frame.RowListChanges;
     if (a > b) std::swap(a, b);
     const bool behind = frame.ActiveStep != 0 && a >= frame.ActiveStep;
     MatrixElement<T>* ca = behind ? *frame.ActiveColLink[a] : frame.FirstInCol[a];

@@ -86,6 +86,7 @@ int OrderAndFactor(MatrixFrame<T>* frame, typename T::Real* rhs, std::int32_t di
                    typename T::Real relThreshold, typename T::Real absThreshold, OrderingForm form) {
     if (!frame || static_cast<std::uint32_t>(frame->Error) > 6 || frame->Factored) RaiseInternalError(kInvalidFrameError);
     MatrixFrame<T>& m = *frame;
+    ++m.RowListChanges; // either form of ordering relinks the lists
     m.Error = 0;
     if (relThreshold <= 0 || relThreshold > 1) relThreshold = m.RelThreshold;
     m.RelThreshold = relThreshold;

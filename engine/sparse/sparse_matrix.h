@@ -105,6 +105,11 @@ template <class T> struct MatrixFrame {
     // in memory, each one below the one before (at least 1).
     std::vector<std::int32_t> SortedRunLengths;
     std::uint64_t Serial = 0;           // process-unique identity, for the compiled sequences
+    // Counts the operations that may change the row lists (their linking, new
+    // elements and fill-ins, orderings and exchanges, stripped fill-ins, deleted
+    // rows, growth): with Serial it tells a table made from the lists whether it
+    // still stands.
+    std::uint64_t RowListChanges = 0;
     // While an ordering runs (ActiveStep > 0): per column and per row, the link after
     // the last element outside the active submatrix (row, or column, below ActiveStep),
     // so that walks into the active part and exchanges skip the factored part.

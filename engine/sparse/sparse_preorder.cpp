@@ -126,6 +126,7 @@ template <class T> void spDeleteRowAndCol(MatrixFrame<T>& frame, std::int32_t ro
     frame.ExtToIntColMap[col] = -1;
     frame.NeedsOrdering = 1;
     frame.CompiledCurrent = 0;
+    ++frame.RowListChanges;
 }
 
 #define TARVEX_SPARSE_PREORDER(T)                                                                            \

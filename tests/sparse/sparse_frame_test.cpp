@@ -4,6 +4,10 @@
 
 #include "engine/core/tarvex_error.h"
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 using namespace tarvex;
 using namespace tarvex::test_support;
 
@@ -213,4 +217,64 @@ TYPED_TEST(SparseFrame, SingularLocationIsZeroUnlessTheLastOperationFailed) {
     spSingularLocation(*bad, &row, &col);
     EXPECT_NE(row, 0);
     EXPECT_NE(col, 0);
+}
+
+// A table made from the row lists stands while the frame's count of list changes
+// stands: whatever changes the lists (their linking, an ordering and its fill-ins,
+// a new element, stripped fill-ins, a deleted row, growth) moves the count, and a
+// refactorisation in the standing order does not.
+TYPED_TEST(SparseFrame, EveryChangeOfTheRowListsIsCounted) {
+    using T = TypeParam;
+    struct Link {
+        std::int32_t row, col;
+        const void* element;
+        bool operator==(const Link&) const = default;
+    };
+    SolverGlobals<T>& g = GlobalsWithMethods<T>(0, 0);
+    std::vector<Entry> ring;
+    for (std::int32_t i = 1; i <= 5; ++i) {
+        ring.push_back({i, i, 3.0});
+        ring.push_back({i, i % 5 + 1, -1.0});
+        ring.push_back({i % 5 + 1, i, -1.0});
+    }
+    TestMatrix<T> m(ring);
+    auto lists = [&m] {
+        std::vector<Link> links;
+        if (!m->RowsLinked) return links;
+        for (std::int32_t r = 1; r <= m->Size; ++r)
+            for (const MatrixElement<T>* e = m->FirstInRow[r]; e; e = e->NextInRow) links.push_back({r, e->Col, e});
+        return links;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        bool listsChange;
+    };
+    const std::vector<Step> steps{
+        {"first ordering", [&] { ASSERT_EQ(spFactor(g, m.frame()), 0); }, true},
+        {"refactorisation in order",
+         [&] {
+             m.Stamp();
+             ASSERT_EQ(spFactor(g, m.frame()), 0);
+         },
+         false},
+        {"new element",
+         [&] {
+             m.Stamp();
+             spGetElement(*m, 1, 3);
+         },
+         true},
+        {"ordering with the new element", [&] { ASSERT_EQ(spFactor(g, m.frame()), 0); }, true},
+        {"stripped fill-ins", [&] { spStripFills(*m); }, true},
+        {"deleted row and column", [&] { spDeleteRowAndCol(*m, 2, 2); }, true},
+        {"growth", [&] { spGetElement(*m, 7, 7); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::vector<Link> before = lists();
+        const std::uint64_t count = m->RowListChanges;
+        step.run();
+        EXPECT_EQ(lists() != before, step.listsChange);
+        EXPECT_EQ(m->RowListChanges != count, step.listsChange);
+    }
 }
