@@ -55,14 +55,7 @@ template <class T> int CKTacLoad(CKTcircuit<T>& circuit) {
         kept = g.acHeldEpoch == ConstantLoadEpoch() &&
                g.acHeldReals.size() == static_cast<std::size_t>(matrix->SortedElementCount);
     }
-    g.clearBase = kept ? g.acHeldReals.data() : nullptr;
-    try {
-        spPartitionElements(g, matrix);
-    } catch (...) {
-        g.clearBase = nullptr;
-        throw;
-    }
-    g.clearBase = nullptr;
+    spPartitionElementsOnto(g, matrix, kept ? g.acHeldReals.data() : nullptr);
 
     const auto& table = DeviceDescriptorTable<T>();
     for (std::size_t k = 0; k < g.allDeviceGathers.size(); ++k) {

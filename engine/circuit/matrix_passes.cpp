@@ -69,6 +69,18 @@ template <class T> void spPartitionElements(CircuitState<T>& g, MatrixFrame<T>* 
     m.PreviousMatrixWasComplex = m.Complex;
 }
 
+template <class T>
+void spPartitionElementsOnto(CircuitState<T>& g, MatrixFrame<T>* frame, const typename T::Real* base) {
+    g.clearBase = base;
+    try {
+        spPartitionElements(g, frame);
+    } catch (...) {
+        g.clearBase = nullptr;
+        throw;
+    }
+    g.clearBase = nullptr;
+}
+
 template <class T> void StampListApply(SolverWorker<T>& worker, CircuitState<T>& g) {
     const std::uint32_t capacity = worker.deferredCapacity;
     const std::uint32_t count = worker.deferredCount.load(std::memory_order_relaxed);
@@ -124,6 +136,7 @@ void ResetSolverStatistics(CircuitCommonState& g) {
     template int CompareElementAddress(const MatrixElement<T>*, const MatrixElement<T>*);                    \
     template void spSortElements(MatrixFrame<T>&);                                                           \
     template void spPartitionElements(CircuitState<T>&, MatrixFrame<T>*);                                   \
+    template void spPartitionElementsOnto(CircuitState<T>&, MatrixFrame<T>*, const typename T::Real*);       \
     template void StampListApply(SolverWorker<T>&, CircuitState<T>&);
 TARVEX_SPARSE_CLEAR(solver_traits::Binary64T)
 TARVEX_SPARSE_CLEAR(solver_traits::Binary80T)

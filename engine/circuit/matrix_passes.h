@@ -30,5 +30,9 @@ void ResetSolverStatistics(CircuitCommonState& g);
 template <class T> void spSortElements(MatrixFrame<T>& frame);
 template <class T> int CompareElementAddress(const MatrixElement<T>* a, const MatrixElement<T>* b);
 template <class T> void spPartitionElements(CircuitState<T>& g, MatrixFrame<T>* frame);
+// The same clear writing `base` (one value per sorted element; null: zeros)
+// instead of zeros, the base dropped again however the clear ends.
+template <class T>
+void spPartitionElementsOnto(CircuitState<T>& g, MatrixFrame<T>* frame, const typename T::Real* base);
 
 } // namespace tarvex

@@ -17,6 +17,17 @@ template <class T> class SparseFrame : public ::testing::Test {};
 using NumberTypes = ::testing::Types<B64, B80>;
 TYPED_TEST_SUITE(SparseFrame, NumberTypes);
 
+// A ring of five nodes: it fills in whichever node is eliminated first.
+std::vector<Entry> FiveNodeRing() {
+    std::vector<Entry> ring;
+    for (std::int32_t i = 1; i <= 5; ++i) {
+        ring.push_back({i, i, 3.0});
+        ring.push_back({i, i % 5 + 1, -1.0});
+        ring.push_back({i % 5 + 1, i, -1.0});
+    }
+    return ring;
+}
+
 } // namespace
 
 TYPED_TEST(SparseFrame, StartSizesOfANewFrame) {
@@ -169,13 +180,7 @@ TYPED_TEST(SparseFrame, StripFillsRemovesFillInsAndAsksForAnOrdering) {
     spStripFills(*plain);
     EXPECT_EQ(plain->NeedsOrdering, 0); // no fill-ins: nothing changes
 
-    // A ring of five nodes fills in whichever node is eliminated first.
-    std::vector<Entry> ring;
-    for (std::int32_t i = 1; i <= 5; ++i) {
-        ring.push_back({i, i, 3.0});
-        ring.push_back({i, i % 5 + 1, -1.0});
-        ring.push_back({i % 5 + 1, i, -1.0});
-    }
+    const std::vector<Entry> ring = FiveNodeRing();
     TestMatrix<T> m(ring);
     ASSERT_EQ(spFactor(g, m.frame()), 0);
     std::int32_t fillins = m->Fillins;
@@ -231,12 +236,7 @@ TYPED_TEST(SparseFrame, EveryChangeOfTheRowListsIsCounted) {
         bool operator==(const Link&) const = default;
     };
     SolverGlobals<T>& g = GlobalsWithMethods<T>(0, 0);
-    std::vector<Entry> ring;
-    for (std::int32_t i = 1; i <= 5; ++i) {
-        ring.push_back({i, i, 3.0});
-        ring.push_back({i, i % 5 + 1, -1.0});
-        ring.push_back({i % 5 + 1, i, -1.0});
-    }
+    const std::vector<Entry> ring = FiveNodeRing();
     TestMatrix<T> m(ring);
     auto lists = [&m] {
         std::vector<Link> links;

@@ -114,14 +114,7 @@ template <class T> SerialStart ClearForLoad(RegistryState<T>& g, MatrixFrame<T>*
     const std::uint64_t epoch = ConstantLoadEpoch();
     const bool kept = g.constantEpoch == epoch && g.constantFrame == matrix &&
                       g.constantValues.size() == static_cast<std::size_t>(matrix->SortedElementCount);
-    g.clearBase = kept ? g.constantValues.data() : nullptr;
-    try {
-        spPartitionElements(g, matrix);
-    } catch (...) {
-        g.clearBase = nullptr;
-        throw;
-    }
-    g.clearBase = nullptr;
+    spPartitionElementsOnto(g, matrix, kept ? g.constantValues.data() : nullptr);
     return kept ? SerialStart{constant, 0} : SerialStart{0, epoch};
 }
 
