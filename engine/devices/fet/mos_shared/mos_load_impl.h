@@ -372,20 +372,9 @@ template <bool kUnitM, class P, class I, class T = typename I::Number>
     const std::size_t st = static_cast<std::size_t>(here.states);
     const R type = static_cast<R>(model.type);
     const R m = kUnitM ? R(1) : here.m;
-    if (circuit->method == 1 && circuit->order == 2) {
-        // The trapezoidal rule of order 2, the usual one, with the method and
-        // order known, so that the three updates make no tests of them.
-        ChargeHistory<R> trap2 = ChargeHistoryOf(circuit);
-        trap2.method = 1;
-        trap2.order = 2;
-        IntegrateCharge(trap2, st + kMosQb, IntegrateRule::StateOnly);
-        IntegrateCharge(trap2, st + kMosQg, IntegrateRule::StateOnly);
-        IntegrateCharge(trap2, st + kMosQd, IntegrateRule::StateOnly);
-    } else {
-        IntegrateCharge(circuit, here.states + kMosQb, IntegrateRule::StateOnly);
-        IntegrateCharge(circuit, here.states + kMosQg, IntegrateRule::StateOnly);
-        IntegrateCharge(circuit, here.states + kMosQd, IntegrateRule::StateOnly);
-    }
+    IntegrateCharge(circuit, here.states + kMosQb, IntegrateRule::StateOnly);
+    IntegrateCharge(circuit, here.states + kMosQg, IntegrateRule::StateOnly);
+    IntegrateCharge(circuit, here.states + kMosQd, IntegrateRule::StateOnly);
     const R ceqg = type * (s0[st + kMosCqg] - c.ggg * vgb + c.ggd * vbd + c.ggs * vbs);
     const R ceqb = type * (s0[st + kMosCqb] - c.gbg * vgb + c.gbd * vbd + c.gbs * vbs);
     const R ceqd = type * (s0[st + kMosCqd] - c.gdg * vgb + c.gdd * vbd + c.gds * vbs);
