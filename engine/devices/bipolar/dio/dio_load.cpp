@@ -188,14 +188,24 @@ template <class T>
     return {current, g};
 }
 
+// The mode bits the junction load tests that stay the same through a
+// transient's Newton iterations: there the mode has MODETRAN and none of the
+// others, only the predictor and start-from-initial-conditions bits vary.
+inline constexpr std::uint32_t kTranIterationFixedBits =
+    MODETRAN | MODEAC | MODEDC | MODEINITJCT | MODEINITFIX | MODEINITSMSIG | MODEINITTRAN;
+
 // Inlined into the load's processor builds, once for each kind of junction:
 // kSidewall for an instance with a sidewall junction, kRecovery for a model
 // with a reverse-recovery node. A kind leaves out only what the other kinds'
 // tests would skip, so every kind computes what the general form would.
-template <bool kSidewall, bool kRecovery, class T>
+// kTranIteration (a plain junction in a transient's Newton iteration) knows
+// the fixed bits, so that the mode's tests take no time; every test reads
+// what it would read of the whole mode.
+template <bool kSidewall, bool kRecovery, bool kTranIteration = false, class T>
 [[gnu::always_inline]] inline void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
     using R = typename T::Real;
-    const std::uint32_t mode = circuit->mode;
+    const std::uint32_t mode =
+        kTranIteration ? MODETRAN | (circuit->mode & (MODEINITPRED | MODEUIC)) : circuit->mode;
     std::vector<R>& s0 = circuit->states[0];
     std::vector<R>& s1 = circuit->states[1];
     std::vector<R>& rhs = circuit->rhs;
@@ -456,6 +466,7 @@ template <class T>
     DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerDiode);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const bool prefetch = WorthPrefetching<DIOinstance<T>>(last - first);
+    const bool tranIteration = (circuit->mode & kTranIterationFixedBits) == MODETRAN;
     for (std::size_t i = first; i < last; ++i) {
         if (prefetch && i + 1 < last) PrefetchRecord(static_cast<const DIOinstance<T>*>((*pairs)[i + 1].instance));
         const auto& model = static_cast<const DIOmodel<T>&>(*(*pairs)[i].model);
@@ -472,8 +483,9 @@ template <class T>
                 recovery ? LoadJunction<true, true>(stamps, circuit, model, here)
                          : LoadJunction<true, false>(stamps, circuit, model, here);
             else
-                recovery ? LoadJunction<false, true>(stamps, circuit, model, here)
-                         : LoadJunction<false, false>(stamps, circuit, model, here);
+                recovery         ? LoadJunction<false, true>(stamps, circuit, model, here)
+                : tranIteration ? LoadJunction<false, false, true>(stamps, circuit, model, here)
+                                 : LoadJunction<false, false>(stamps, circuit, model, here);
         }
     }
 }
