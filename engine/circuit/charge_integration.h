@@ -85,12 +85,17 @@ template <class T>
     IntegrateCompanion(ChargeHistoryOf(circuit), geq, ceq, capacitance, static_cast<std::size_t>(qcap));
 }
 
-// NIintegrateGeq's body: the state-only update of the charge at qcap, returning
+// NIintegrateGeq's body: the state-only update of the charge at q, returning
 // the companion conductance ag[0]·capacitance.
+template <class R>
+[[gnu::always_inline]] inline R IntegrateGeq(const ChargeHistory<R>& h, std::size_t q, R capacitance) {
+    IntegrateCharge(h, q, IntegrateRule::StateOnly);
+    return h.ag0 * capacitance;
+}
+
 template <class T>
 [[gnu::always_inline]] inline RealOf<T> IntegrateGeq(CKTcircuit<T>* circuit, int qcap, RealOf<T> capacitance) {
-    IntegrateCharge(circuit, qcap, IntegrateRule::StateOnly);
-    return RealOf<T>(circuit->CKTag[0]) * capacitance;
+    return IntegrateGeq(ChargeHistoryOf(circuit), static_cast<std::size_t>(qcap), capacitance);
 }
 
 // DEVpred's body: the value of a state slot extrapolated linearly from the last

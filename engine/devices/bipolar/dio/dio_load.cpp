@@ -200,9 +200,12 @@ inline constexpr std::uint32_t kTranIterationFixedBits =
 // tests would skip, so every kind computes what the general form would.
 // kTranIteration (a plain junction in a transient's Newton iteration) knows
 // the fixed bits, so that the mode's tests take no time; every test reads
-// what it would read of the whole mode.
+// what it would read of the whole mode. The charges integrate over the pass's
+// history, taken once.
 template <bool kSidewall, bool kRecovery, bool kTranIteration = false, class T>
-[[gnu::always_inline]] inline void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
+[[gnu::always_inline]] inline void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit,
+                                                const ChargeHistory<RealOf<T>>& history, const DIOmodel<T>& model,
+                                                DIOinstance<T>& here) {
     using R = typename T::Real;
     const std::uint32_t mode =
         kTranIteration ? MODETRAN | (circuit->mode & (MODEINITPRED | MODEUIC)) : circuit->mode;
@@ -373,10 +376,10 @@ template <bool kSidewall, bool kRecovery, bool kTranIteration = false, class T>
                 s1[st + 5] = s0[st + 5];
                 s1[st + 7] = s0[st + 7];
             }
-            const R geq = IntegrateGeq(circuit, static_cast<int>(st + 3), c);
+            const R geq = IntegrateGeq(history, st + 3, c);
             const R icap = s0[st + 4];
             if (here.tCjsw > R(0)) {
-                const R geqs = IntegrateGeq(circuit, static_cast<int>(st + 7), cs);
+                const R geqs = IntegrateGeq(history, st + 7, cs);
                 const R ceq = s0[st + 8] - vsw * geqs;
                 const R g = perJunction(geqs);
                 StampConductance(s, sw, neg, here.swSw, here.swNeg, here.negSw, here.negNeg, g);
@@ -446,7 +449,7 @@ template <bool kSidewall, bool kRecovery, bool kTranIteration = false, class T>
                 }
                 R geq;
                 R ceq;
-                IntegrateCompanion(circuit, &geq, &ceq, cvp, static_cast<int>(st + 10));
+                IntegrateCompanion(history, &geq, &ceq, cvp, st + 10);
                 if (mode & MODEINITTRAN) s1[st + 11] = s0[st + 11];
                 s.AddIf(livePos && liveVp, here.posVp, here.m, liveVp, here.vpVp, here.m * geq);
                 s.AddIf(liveVp, &rhs[static_cast<std::size_t>(vp)], -here.m * ceq, false, nullptr, R(0));
@@ -467,6 +470,7 @@ template <class T>
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const bool prefetch = WorthPrefetching<DIOinstance<T>>(last - first);
     const bool tranIteration = (circuit->mode & kTranIterationFixedBits) == MODETRAN;
+    const ChargeHistory<R> history = ChargeHistoryOf(circuit);
     for (std::size_t i = first; i < last; ++i) {
         if (prefetch && i + 1 < last) PrefetchRecord(static_cast<const DIOinstance<T>*>((*pairs)[i + 1].instance));
         const auto& model = static_cast<const DIOmodel<T>&>(*(*pairs)[i].model);
@@ -480,12 +484,12 @@ template <class T>
             const bool recovery = model.vp > R(0);
             stamps.BeginInstance(5 + (sidewall ? 8 : 0) + (recovery ? 6 : 0));
             if (sidewall)
-                recovery ? LoadJunction<true, true>(stamps, circuit, model, here)
-                         : LoadJunction<true, false>(stamps, circuit, model, here);
+                recovery ? LoadJunction<true, true>(stamps, circuit, history, model, here)
+                         : LoadJunction<true, false>(stamps, circuit, history, model, here);
             else
-                recovery         ? LoadJunction<false, true>(stamps, circuit, model, here)
-                : tranIteration ? LoadJunction<false, false, true>(stamps, circuit, model, here)
-                                 : LoadJunction<false, false>(stamps, circuit, model, here);
+                recovery         ? LoadJunction<false, true>(stamps, circuit, history, model, here)
+                : tranIteration ? LoadJunction<false, false, true>(stamps, circuit, history, model, here)
+                                 : LoadJunction<false, false>(stamps, circuit, history, model, here);
         }
     }
 }
