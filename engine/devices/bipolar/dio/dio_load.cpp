@@ -201,11 +201,12 @@ inline constexpr std::uint32_t kTranIterationFixedBits =
 // kTranIteration (a plain junction in a transient's Newton iteration) knows
 // the fixed bits, so that the mode's tests take no time; every test reads
 // what it would read of the whole mode. The charges integrate over the pass's
-// history, taken once.
+// history, and a predicting pass extrapolates with its quotient of the steps,
+// both taken once per pass.
 template <bool kSidewall, bool kRecovery, bool kTranIteration = false, class T>
 [[gnu::always_inline]] inline void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit,
-                                                const ChargeHistory<RealOf<T>>& history, const DIOmodel<T>& model,
-                                                DIOinstance<T>& here) {
+                                                const ChargeHistory<RealOf<T>>& history, RealOf<T> predictorQuotient,
+                                                const DIOmodel<T>& model, DIOinstance<T>& here) {
     using R = typename T::Real;
     const std::uint32_t mode =
         kTranIteration ? MODETRAN | (circuit->mode & (MODEINITPRED | MODEUIC)) : circuit->mode;
@@ -253,8 +254,8 @@ template <bool kSidewall, bool kRecovery, bool kTranIteration = false, class T>
         if (mode & MODEINITPRED) {
             s0[st] = s1[st];
             s0[st + 6] = s1[st + 6];
-            vd = PredictState(circuit, static_cast<int>(st));
-            vsw = PredictState(circuit, static_cast<int>(st + 6));
+            vd = PredictState(circuit, predictorQuotient, static_cast<int>(st));
+            vsw = PredictState(circuit, predictorQuotient, static_cast<int>(st + 6));
             s0[st + 1] = s1[st + 1];
             s0[st + 9] = s1[st + 9];
             s0[st + 2] = s1[st + 2];
@@ -471,6 +472,7 @@ template <class T>
     const bool prefetch = WorthPrefetching<DIOinstance<T>>(last - first);
     const bool tranIteration = (circuit->mode & kTranIterationFixedBits) == MODETRAN;
     const ChargeHistory<R> history = ChargeHistoryOf(circuit);
+    const R predictorQuotient = (circuit->mode & MODEINITPRED) ? PredictorQuotient(circuit) : R(0);
     for (std::size_t i = first; i < last; ++i) {
         if (prefetch && i + 1 < last) PrefetchRecord(static_cast<const DIOinstance<T>*>((*pairs)[i + 1].instance));
         const auto& model = static_cast<const DIOmodel<T>&>(*(*pairs)[i].model);
@@ -483,13 +485,16 @@ template <class T>
             const bool sidewall = here.noSidewall == 0;
             const bool recovery = model.vp > R(0);
             stamps.BeginInstance(5 + (sidewall ? 8 : 0) + (recovery ? 6 : 0));
-            if (sidewall)
-                recovery ? LoadJunction<true, true>(stamps, circuit, history, model, here)
-                         : LoadJunction<true, false>(stamps, circuit, history, model, here);
+            if (sidewall && recovery)
+                LoadJunction<true, true>(stamps, circuit, history, predictorQuotient, model, here);
+            else if (sidewall)
+                LoadJunction<true, false>(stamps, circuit, history, predictorQuotient, model, here);
+            else if (recovery)
+                LoadJunction<false, true>(stamps, circuit, history, predictorQuotient, model, here);
+            else if (tranIteration)
+                LoadJunction<false, false, true>(stamps, circuit, history, predictorQuotient, model, here);
             else
-                recovery         ? LoadJunction<false, true>(stamps, circuit, history, model, here)
-                : tranIteration ? LoadJunction<false, false, true>(stamps, circuit, history, model, here)
-                                 : LoadJunction<false, false>(stamps, circuit, history, model, here);
+                LoadJunction<false, false>(stamps, circuit, history, predictorQuotient, model, here);
         }
     }
 }
