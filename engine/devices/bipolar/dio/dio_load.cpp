@@ -484,17 +484,24 @@ template <class T>
         } else {
             const bool sidewall = here.noSidewall == 0;
             const bool recovery = model.vp > R(0);
-            stamps.BeginInstance(5 + (sidewall ? 8 : 0) + (recovery ? 6 : 0));
-            if (sidewall && recovery)
+            // Each kind reserves its worst case: 5 stamps, 8 more with a
+            // sidewall junction, 6 more with a recovery node.
+            if (sidewall && recovery) {
+                stamps.BeginInstance(kMostStampsPerDiode);
                 LoadJunction<true, true>(stamps, circuit, history, predictorQuotient, model, here);
-            else if (sidewall)
+            } else if (sidewall) {
+                stamps.BeginInstance(13);
                 LoadJunction<true, false>(stamps, circuit, history, predictorQuotient, model, here);
-            else if (recovery)
+            } else if (recovery) {
+                stamps.BeginInstance(11);
                 LoadJunction<false, true>(stamps, circuit, history, predictorQuotient, model, here);
-            else if (tranIteration)
-                LoadJunction<false, false, true>(stamps, circuit, history, predictorQuotient, model, here);
-            else
-                LoadJunction<false, false>(stamps, circuit, history, predictorQuotient, model, here);
+            } else {
+                stamps.BeginInstance(5);
+                if (tranIteration)
+                    LoadJunction<false, false, true>(stamps, circuit, history, predictorQuotient, model, here);
+                else
+                    LoadJunction<false, false>(stamps, circuit, history, predictorQuotient, model, here);
+            }
         }
     }
 }
