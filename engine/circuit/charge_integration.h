@@ -85,21 +85,37 @@ template <class T>
     IntegrateCompanion(ChargeHistoryOf(circuit), geq, ceq, capacitance, static_cast<std::size_t>(qcap));
 }
 
-// NIintegrateGeq's body: the state-only update of the charge at qcap, returning
+// NIintegrateGeq's body: the state-only update of the charge at q, returning
 // the companion conductance ag[0]·capacitance.
+template <class R>
+[[gnu::always_inline]] inline R IntegrateGeq(const ChargeHistory<R>& h, std::size_t q, R capacitance) {
+    IntegrateCharge(h, q, IntegrateRule::StateOnly);
+    return h.ag0 * capacitance;
+}
+
 template <class T>
 [[gnu::always_inline]] inline RealOf<T> IntegrateGeq(CKTcircuit<T>* circuit, int qcap, RealOf<T> capacitance) {
-    IntegrateCharge(circuit, qcap, IntegrateRule::StateOnly);
-    return RealOf<T>(circuit->CKTag[0]) * capacitance;
+    return IntegrateGeq(ChargeHistoryOf(circuit), static_cast<std::size_t>(qcap), capacitance);
+}
+
+// The predictor's quotient of the present step by the last one; a load that
+// predicts many slots takes it once per pass.
+template <class T> [[gnu::always_inline]] inline RealOf<T> PredictorQuotient(const CKTcircuit<T>* circuit) {
+    using R = RealOf<T>;
+    return R(circuit->CKTdelta) / R(circuit->CKTdeltaOld[1]);
 }
 
 // DEVpred's body: the value of a state slot extrapolated linearly from the last
-// two time points to the present step.
-template <class T> [[gnu::always_inline]] inline RealOf<T> PredictState(const CKTcircuit<T>* circuit, int slot) {
+// two time points to the present step, x being the predictor's quotient.
+template <class T>
+[[gnu::always_inline]] inline RealOf<T> PredictState(const CKTcircuit<T>* circuit, RealOf<T> x, int slot) {
     using R = RealOf<T>;
     const auto s = static_cast<std::size_t>(slot);
-    const R x = R(circuit->CKTdelta) / R(circuit->CKTdeltaOld[1]);
     return (R(1) + x) * circuit->states[1][s] - x * circuit->states[2][s];
+}
+
+template <class T> [[gnu::always_inline]] inline RealOf<T> PredictState(const CKTcircuit<T>* circuit, int slot) {
+    return PredictState(circuit, PredictorQuotient(circuit), slot);
 }
 
 } // namespace tarvex

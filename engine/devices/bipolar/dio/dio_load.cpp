@@ -188,14 +188,28 @@ template <class T>
     return {current, g};
 }
 
+// The mode bits the junction load tests that stay the same through a
+// transient's Newton iterations: there the mode has MODETRAN and none of the
+// others, only the predictor and start-from-initial-conditions bits vary.
+inline constexpr std::uint32_t kTranIterationFixedBits =
+    MODETRAN | MODEAC | MODEDC | MODEINITJCT | MODEINITFIX | MODEINITSMSIG | MODEINITTRAN;
+
 // Inlined into the load's processor builds, once for each kind of junction:
 // kSidewall for an instance with a sidewall junction, kRecovery for a model
 // with a reverse-recovery node. A kind leaves out only what the other kinds'
 // tests would skip, so every kind computes what the general form would.
-template <bool kSidewall, bool kRecovery, class T>
-[[gnu::always_inline]] inline void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<T>& model, DIOinstance<T>& here) {
+// kTranIteration (a plain junction in a transient's Newton iteration) knows
+// the fixed bits, so that the mode's tests take no time; every test reads
+// what it would read of the whole mode. The charges integrate over the pass's
+// history, and a predicting pass extrapolates with its quotient of the steps,
+// both taken once per pass.
+template <bool kSidewall, bool kRecovery, bool kTranIteration = false, class T>
+[[gnu::always_inline]] inline void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit,
+                                                const ChargeHistory<RealOf<T>>& history, RealOf<T> predictorQuotient,
+                                                const DIOmodel<T>& model, DIOinstance<T>& here) {
     using R = typename T::Real;
-    const std::uint32_t mode = circuit->mode;
+    const std::uint32_t mode =
+        kTranIteration ? MODETRAN | (circuit->mode & (MODEINITPRED | MODEUIC)) : circuit->mode;
     std::vector<R>& s0 = circuit->states[0];
     std::vector<R>& s1 = circuit->states[1];
     std::vector<R>& rhs = circuit->rhs;
@@ -240,8 +254,8 @@ template <bool kSidewall, bool kRecovery, class T>
         if (mode & MODEINITPRED) {
             s0[st] = s1[st];
             s0[st + 6] = s1[st + 6];
-            vd = PredictState(circuit, static_cast<int>(st));
-            vsw = PredictState(circuit, static_cast<int>(st + 6));
+            vd = PredictState(circuit, predictorQuotient, static_cast<int>(st));
+            vsw = PredictState(circuit, predictorQuotient, static_cast<int>(st + 6));
             s0[st + 1] = s1[st + 1];
             s0[st + 9] = s1[st + 9];
             s0[st + 2] = s1[st + 2];
@@ -363,10 +377,10 @@ template <bool kSidewall, bool kRecovery, class T>
                 s1[st + 5] = s0[st + 5];
                 s1[st + 7] = s0[st + 7];
             }
-            const R geq = IntegrateGeq(circuit, static_cast<int>(st + 3), c);
+            const R geq = IntegrateGeq(history, st + 3, c);
             const R icap = s0[st + 4];
             if (here.tCjsw > R(0)) {
-                const R geqs = IntegrateGeq(circuit, static_cast<int>(st + 7), cs);
+                const R geqs = IntegrateGeq(history, st + 7, cs);
                 const R ceq = s0[st + 8] - vsw * geqs;
                 const R g = perJunction(geqs);
                 StampConductance(s, sw, neg, here.swSw, here.swNeg, here.negSw, here.negNeg, g);
@@ -436,7 +450,7 @@ template <bool kSidewall, bool kRecovery, class T>
                 }
                 R geq;
                 R ceq;
-                IntegrateCompanion(circuit, &geq, &ceq, cvp, static_cast<int>(st + 10));
+                IntegrateCompanion(history, &geq, &ceq, cvp, st + 10);
                 if (mode & MODEINITTRAN) s1[st + 11] = s0[st + 11];
                 s.AddIf(livePos && liveVp, here.posVp, here.m, liveVp, here.vpVp, here.m * geq);
                 s.AddIf(liveVp, &rhs[static_cast<std::size_t>(vp)], -here.m * ceq, false, nullptr, R(0));
@@ -456,6 +470,9 @@ template <class T>
     DeferredStamps<T> stamps(*worker, *circuit->owner, kMostStampsPerDiode);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const bool prefetch = WorthPrefetching<DIOinstance<T>>(last - first);
+    const bool tranIteration = (circuit->mode & kTranIterationFixedBits) == MODETRAN;
+    const ChargeHistory<R> history = ChargeHistoryOf(circuit);
+    const R predictorQuotient = (circuit->mode & MODEINITPRED) ? PredictorQuotient(circuit) : R(0);
     for (std::size_t i = first; i < last; ++i) {
         if (prefetch && i + 1 < last) PrefetchRecord(static_cast<const DIOinstance<T>*>((*pairs)[i + 1].instance));
         const auto& model = static_cast<const DIOmodel<T>&>(*(*pairs)[i].model);
@@ -467,13 +484,24 @@ template <class T>
         } else {
             const bool sidewall = here.noSidewall == 0;
             const bool recovery = model.vp > R(0);
-            stamps.BeginInstance(5 + (sidewall ? 8 : 0) + (recovery ? 6 : 0));
-            if (sidewall)
-                recovery ? LoadJunction<true, true>(stamps, circuit, model, here)
-                         : LoadJunction<true, false>(stamps, circuit, model, here);
-            else
-                recovery ? LoadJunction<false, true>(stamps, circuit, model, here)
-                         : LoadJunction<false, false>(stamps, circuit, model, here);
+            // Each kind reserves its worst case: 5 stamps, 8 more with a
+            // sidewall junction, 6 more with a recovery node.
+            if (sidewall && recovery) {
+                stamps.BeginInstance(kMostStampsPerDiode);
+                LoadJunction<true, true>(stamps, circuit, history, predictorQuotient, model, here);
+            } else if (sidewall) {
+                stamps.BeginInstance(13);
+                LoadJunction<true, false>(stamps, circuit, history, predictorQuotient, model, here);
+            } else if (recovery) {
+                stamps.BeginInstance(11);
+                LoadJunction<false, true>(stamps, circuit, history, predictorQuotient, model, here);
+            } else {
+                stamps.BeginInstance(5);
+                if (tranIteration)
+                    LoadJunction<false, false, true>(stamps, circuit, history, predictorQuotient, model, here);
+                else
+                    LoadJunction<false, false>(stamps, circuit, history, predictorQuotient, model, here);
+            }
         }
     }
 }
