@@ -369,8 +369,9 @@ template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
 }
 
 // One value of a real point from its source; the same values RealValue gives.
+// Inlined into the row loops, which call it for every value of every point.
 template <class T>
-double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const PointSource<T>& s,
+[[gnu::always_inline]] inline double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const PointSource<T>& s,
                    const std::vector<double>& values) {
     using Source = PointSource<T>;
     switch (s.kind) {
@@ -391,24 +392,40 @@ double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const Poin
     return InternalValue(g, s.index);
 }
 
-// A value of a held window row. The row is written once here and read next by
-// the window's flush, hundreds of points later and mostly on another
-// processor, long after it has left the cache: it is stored past the cache,
-// which spares reading each line of the row in before it is overwritten.
-inline void StoreHeldValue(double* at, double value) {
+// Rows of a window larger than this are stored past the cache: the window's
+// flush reads them back, mostly on another processor, only once the whole
+// window is filled, long after they have left any cache, and storing them
+// directly spares reading each line in before it is overwritten. A smaller
+// window's rows may still be cached when the flush reads them.
+constexpr std::size_t kStreamedWindowBytes = std::size_t{16} << 20;
+
+template <bool Streamed> inline void PutHeldValue(double* at, double value) {
 #if defined(__SSE2__) && defined(__x86_64__)
-    long long bits;
-    std::memcpy(&bits, &value, 8);
-    _mm_stream_si64(reinterpret_cast<long long*>(at), bits);
-#else
-    *at = value;
+    if constexpr (Streamed) {
+        long long bits;
+        std::memcpy(&bits, &value, 8);
+        _mm_stream_si64(reinterpret_cast<long long*>(at), bits);
+        return;
+    }
 #endif
+    *at = value;
 }
 
-// Orders the row's stores before whatever hands the window to the flush.
-inline void EndHeldRow() {
+// The values of a row that goes to the window alone, from value `at` on, as
+// the file will hold them; streamed stores are ordered before whatever hands
+// the window to its flush.
+template <bool Streamed, class T>
+void FillHeldRow(const RunDesc<T>& plot, const SolverGlobals<T>& g, const std::vector<double>& values, double* held,
+                 std::size_t at) {
+    const std::uint8_t* sizes = plot.valueSizes.data();
+    for (const PointSource<T>& source : plot.pointSources) {
+        double x = SourceValue(plot, g, source, values);
+        if (sizes[at] != 8) x = static_cast<double>(static_cast<float>(x));
+        PutHeldValue<Streamed>(held + at, x);
+        ++at;
+    }
 #if defined(__SSE2__) && defined(__x86_64__)
-    _mm_sfence();
+    if constexpr (Streamed) _mm_sfence();
 #endif
 }
 
@@ -442,6 +459,14 @@ void WriteRealBinaryPoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vect
         ++at;
         out += 8;
     }
+    if (flushWrites && !plot.stopTimeOverride) {
+        const std::size_t rows = static_cast<std::size_t>(std::max<std::int64_t>(plot.windowSize, 1));
+        if (rows * sizes.size() * sizeof(double) > kStreamedWindowBytes)
+            FillHeldRow<true>(plot, g, values, held, at);
+        else
+            FillHeldRow<false>(plot, g, values, held, at);
+        return;
+    }
     for (const PointSource<T>& source : sources) {
         const double x = SourceValue(plot, g, source, values);
         if (plot.stopTimeOverride) plot.recordedValues.push_back(x);
@@ -455,10 +480,9 @@ void WriteRealBinaryPoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vect
             out += 4;
             stored = static_cast<double>(f);
         }
-        if (held) StoreHeldValue(held + at, stored);
+        if (held) held[at] = stored;
         ++at;
     }
-    if (held) EndHeldRow();
     if (!flushWrites) RawWriteValues(plot.file, b.data(), bytes, sizes, plot.unflushedBytes);
 }
 
