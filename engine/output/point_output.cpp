@@ -413,16 +413,35 @@ template <bool Streamed> inline void PutHeldValue(double* at, double value) {
 
 // The values of a row that goes to the window alone, from value `at` on, as
 // the file will hold them; streamed stores are ordered before whatever hands
-// the window to its flush.
+// the window to its flush. Stretches of node values and of conductance
+// currents, which make up most of a large circuit's row, go through loops of
+// their own.
 template <bool Streamed, class T>
 void FillHeldRow(const RunDesc<T>& plot, const SolverGlobals<T>& g, const std::vector<double>& values, double* held,
                  std::size_t at) {
+    using Source = PointSource<T>;
     const std::uint8_t* sizes = plot.valueSizes.data();
-    for (const PointSource<T>& source : plot.pointSources) {
-        double x = SourceValue(plot, g, source, values);
+    const auto put = [&](double x) {
         if (sizes[at] != 8) x = static_cast<double>(static_cast<float>(x));
         PutHeldValue<Streamed>(held + at, x);
         ++at;
+    };
+    const Source* s = plot.pointSources.data();
+    const Source* const end = s + plot.pointSources.size();
+    while (s != end) {
+        if (s->kind == Source::kNode) {
+            for (; s != end && s->kind == Source::kNode; ++s) put(ValueAt(values, s->index));
+        } else if (s->kind == Source::kConductance) {
+            const auto* v = plot.circuit->CKTrhsOld.data();
+            const ConductanceTerms<T>* terms = plot.conductanceTerms.data();
+            for (; s != end && s->kind == Source::kConductance; ++s) {
+                const ConductanceTerms<T>& c = terms[s->index];
+                put(static_cast<double>((v[c.a] - v[c.b]) * c.g));
+            }
+        } else {
+            put(SourceValue(plot, g, *s, values));
+            ++s;
+        }
     }
 #if defined(__SSE2__) && defined(__x86_64__)
     if constexpr (Streamed) _mm_sfence();
