@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -283,6 +284,31 @@ std::FILE* OpenReplacingFile(const std::filesystem::path& target, std::filesyste
     return file;
 }
 
+namespace {
+
+// Puts the finished file at `temporary` in place of the regular file at
+// `target`. The two names are exchanged in one step and the old file is then
+// removed under the temporary name: a rename over an existing file makes the
+// file system allocate and start writing all of the new file's pending data
+// at once, in the caller's time, which for a large waveform file costs more
+// than the rest of the run's end. A reader meets the old file or the new one,
+// as with the rename, which serves where names cannot be exchanged.
+bool ReplaceRegularFile(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+        return (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) &&
+               ::rename(temporary.c_str(), target.c_str()) == 0;
+    // The name may have become something else since it was looked at: that is
+    // put back, and not replaced.
+    if (FinalNameKind(temporary, nullptr) != 1) {
+        (void)::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+        return false;
+    }
+    (void)::unlink(temporary.c_str());
+    return true;
+}
+
+} // namespace
+
 bool CommitReplacingFile(std::FILE*& file, std::filesystem::path& temporary, const std::filesystem::path& target) {
     bool ok = true;
     if (file) {
@@ -292,8 +318,9 @@ bool CommitReplacingFile(std::FILE*& file, std::filesystem::path& temporary, con
     }
     if (temporary.empty()) return ok;
     // The name may have become something else meanwhile: never replace that.
-    if (ok && FinalNameKind(target, nullptr) < 0) ok = false;
-    if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
+    const int kind = ok ? FinalNameKind(target, nullptr) : 0;
+    if (kind < 0) ok = false;
+    if (ok) ok = kind == 1 ? ReplaceRegularFile(temporary, target) : ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temporary.c_str());
     temporary.clear();
     return ok;

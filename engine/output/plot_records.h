@@ -86,11 +86,20 @@ template <class T> struct PlotVector {
 // the list once per plot, so that each point walks these few words instead of
 // the plot's vector records.
 template <class T> struct PointSource {
-    enum Kind : std::uint8_t { kNode, kNodeMinusReference, kReference, kDevice, kPort, kSubcktVoltage, kInternal };
+    enum Kind : std::uint8_t {
+        kNode,
+        kNodeMinusReference,
+        kReference,
+        kDevice,
+        kConductance, // a device current from the plot's table of conductance terms
+        kPort,
+        kSubcktVoltage,
+        kInternal
+    };
     DeviceValueFn<T> value = nullptr; // device quantities
     GENinstance* instance = nullptr;
-    const PlotVector<T>* vector = nullptr; // port currents
-    std::uint32_t index = 0;          // value index, node or statistic
+    const PlotVector<T>* vector = nullptr; // port currents, conductance currents
+    std::uint32_t index = 0;          // value index, node, statistic or conductance terms
     Kind kind = kNode;
 };
 
@@ -152,6 +161,11 @@ template <class T> struct RunDesc {
     const PlotVector<T>* pointSourcesOf = nullptr;
     std::size_t pointSourcesCount = 0;
     std::size_t pointSourcesBytes = 0; // bytes of one such point
+    // The terms of the kConductance sources, in their order, one small record
+    // each read in sequence instead of one instance record each; taken anew
+    // whenever the constant-load count has moved since `conductanceEpoch`.
+    std::vector<ConductanceTerms<T>> conductanceTerms;
+    std::uint64_t conductanceEpoch = 0;
     std::vector<double> dumpValues;       // CKTdump's copy of the solution
     std::vector<std::complex<double>> acDumpValues;
     std::wstring text;

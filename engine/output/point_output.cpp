@@ -3,6 +3,7 @@
 // A point goes to the file at once, or to the waveform window, which writes it
 // with its flush.
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/constant_loads.h"
 #include "engine/circuit/hier_display_names.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/solver_traits.h"
@@ -28,6 +29,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvex {
 
@@ -287,15 +291,39 @@ template <class T> bool Written(const RunDesc<T>& plot, std::size_t i) {
 
 // The sources of a real binary point and the byte sizes of its values (they
 // are the same at every point of the plot), made when the vector list is new.
+// The conductance terms of the plot's table, taken from their instances again
+// when a set-up, temperature or parameter change may have moved them.
+template <class T> void RefreshConductanceTerms(RunDesc<T>& plot) {
+    const std::uint64_t epoch = ConstantLoadEpoch();
+    if (epoch == plot.conductanceEpoch) return;
+    plot.conductanceEpoch = epoch;
+    const auto& table = DeviceDescriptorTable<T>();
+    for (const PointSource<T>& s : plot.pointSources) {
+        if (s.kind != PointSource<T>::kConductance) continue;
+        const PlotVector<T>& v = *s.vector;
+        table[static_cast<std::size_t>(v.deviceType)]->conductanceLeg(v.instance, plot.conductanceTerms[s.index]);
+    }
+}
+
+// Whether a real vector's value is its device's conductance current.
+template <class T> bool IsConductanceCurrent(const PlotVector<T>& v) {
+    if ((v.kind & (kVecDevice | kVecDeviceCurrent)) != (kVecDevice | kVecDeviceCurrent) || v.leg != 0) return false;
+    const DeviceDescriptor<T>* d = DeviceDescriptorTable<T>()[static_cast<std::size_t>(v.deviceType)];
+    return d->conductanceLeg != nullptr && v.value == d->legs[0].current;
+}
+
 template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
     if (plot.pointSourcesOf == plot.vectors.data() && plot.pointSourcesCount == plot.vectors.size() &&
-        !plot.valueSizes.empty())
+        !plot.valueSizes.empty()) {
+        RefreshConductanceTerms(plot);
         return;
+    }
     using Source = PointSource<T>;
     std::vector<Source>& sources = plot.pointSources;
     std::vector<std::uint8_t>& sizes = plot.valueSizes;
     sources.clear();
     sizes.clear();
+    plot.conductanceTerms.clear();
     bool first = true;
     if (IsSteppedSingle(plot) || plot.sweepVector >= 0) {
         sizes.push_back(8);
@@ -308,6 +336,11 @@ template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
         s.index = v.valueIndex;
         if (v.kind & kVecInternal) {
             s.kind = Source::kInternal;
+        } else if (IsConductanceCurrent(v)) {
+            s.kind = Source::kConductance;
+            s.vector = &v;
+            s.index = static_cast<std::uint32_t>(plot.conductanceTerms.size());
+            plot.conductanceTerms.emplace_back();
         } else if (v.kind & kVecDevice) {
             s.kind = Source::kDevice;
             s.value = v.value;
@@ -331,16 +364,24 @@ template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
     plot.pointSourcesCount = plot.vectors.size();
     plot.pointSourcesBytes = 0;
     for (std::uint8_t size : sizes) plot.pointSourcesBytes += size;
+    plot.conductanceEpoch = 0; // never a count's value: the terms are taken now
+    RefreshConductanceTerms(plot);
 }
 
 // One value of a real point from its source; the same values RealValue gives.
+// Inlined into the row loops, which call it for every value of every point.
 template <class T>
-double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const PointSource<T>& s,
+[[gnu::always_inline]] inline double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const PointSource<T>& s,
                    const std::vector<double>& values) {
     using Source = PointSource<T>;
     switch (s.kind) {
     case Source::kDevice:
         return static_cast<double>(s.value(plot.circuit, s.instance));
+    case Source::kConductance: {
+        const ConductanceTerms<T>& c = plot.conductanceTerms[s.index];
+        const auto& v = plot.circuit->CKTrhsOld;
+        return static_cast<double>((v[c.a] - v[c.b]) * c.g);
+    }
     case Source::kNode: return ValueAt(values, s.index);
     case Source::kNodeMinusReference: return ValueAt(values, s.index) - plot.referenceValue;
     case Source::kReference: ValueAt(values, s.index); return -plot.referenceValue;
@@ -349,6 +390,62 @@ double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const Poin
     case Source::kInternal: break;
     }
     return InternalValue(g, s.index);
+}
+
+// Rows of a window larger than this are stored past the cache: the window's
+// flush reads them back, mostly on another processor, only once the whole
+// window is filled, long after they have left any cache, and storing them
+// directly spares reading each line in before it is overwritten. A smaller
+// window's rows may still be cached when the flush reads them.
+constexpr std::size_t kStreamedWindowBytes = std::size_t{16} << 20;
+
+template <bool Streamed> inline void PutHeldValue(double* at, double value) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    if constexpr (Streamed) {
+        long long bits;
+        std::memcpy(&bits, &value, 8);
+        _mm_stream_si64(reinterpret_cast<long long*>(at), bits);
+        return;
+    }
+#endif
+    *at = value;
+}
+
+// The values of a row that goes to the window alone, from value `at` on, as
+// the file will hold them; streamed stores are ordered before whatever hands
+// the window to its flush. Stretches of node values and of conductance
+// currents, which make up most of a large circuit's row, go through loops of
+// their own.
+template <bool Streamed, class T>
+void FillHeldRow(const RunDesc<T>& plot, const SolverGlobals<T>& g, const std::vector<double>& values, double* held,
+                 std::size_t at) {
+    using Source = PointSource<T>;
+    const std::uint8_t* sizes = plot.valueSizes.data();
+    const auto put = [&](double x) {
+        if (sizes[at] != 8) x = static_cast<double>(static_cast<float>(x));
+        PutHeldValue<Streamed>(held + at, x);
+        ++at;
+    };
+    const Source* s = plot.pointSources.data();
+    const Source* const end = s + plot.pointSources.size();
+    while (s != end) {
+        if (s->kind == Source::kNode) {
+            for (; s != end && s->kind == Source::kNode; ++s) put(ValueAt(values, s->index));
+        } else if (s->kind == Source::kConductance) {
+            const auto* v = plot.circuit->CKTrhsOld.data();
+            const ConductanceTerms<T>* terms = plot.conductanceTerms.data();
+            for (; s != end && s->kind == Source::kConductance; ++s) {
+                const ConductanceTerms<T>& c = terms[s->index];
+                put(static_cast<double>((v[c.a] - v[c.b]) * c.g));
+            }
+        } else {
+            put(SourceValue(plot, g, *s, values));
+            ++s;
+        }
+    }
+#if defined(__SSE2__) && defined(__x86_64__)
+    if constexpr (Streamed) _mm_sfence();
+#endif
 }
 
 // A real binary point: its values packed in the file's layout in one buffer
@@ -380,6 +477,14 @@ void WriteRealBinaryPoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vect
         if (held) held[at] = s;
         ++at;
         out += 8;
+    }
+    if (flushWrites && !plot.stopTimeOverride) {
+        const std::size_t rows = static_cast<std::size_t>(std::max<std::int64_t>(plot.windowSize, 1));
+        if (rows * sizes.size() * sizeof(double) > kStreamedWindowBytes)
+            FillHeldRow<true>(plot, g, values, held, at);
+        else
+            FillHeldRow<false>(plot, g, values, held, at);
+        return;
     }
     for (const PointSource<T>& source : sources) {
         const double x = SourceValue(plot, g, source, values);

@@ -17,6 +17,7 @@
 #include <locale>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -428,6 +429,27 @@ TYPED_TEST(Writer, DeviceCurrentsAreListedByDefault) {
                                                            L"4\tI(V1)\tdevice_current"}));
     const std::string file = this->File();
     EXPECT_EQ(file.substr(file.size() - 24), D(2.0) + F(1.0f) + F(1e-3f) + F(1e-3f) + F(-1e-3f));
+}
+
+// A resistance changed within a plot (its temperature pass run again) shows in
+// the resistor's current from the next point on.
+TYPED_TEST(Writer, ResistorCurrentsFollowAChangedResistance) {
+    Divider(*this);
+    RunDesc<TypeParam>* plot = this->Begin(L"Transient Analysis", L"time", 1 | 4);
+    CKTdump(this->ckt, plot, 0.0);
+    const std::int32_t resistor = 29;
+    for (const DevicePair& p : CircuitDevices(this->ckt).GatherPairs(&resistor, 1))
+        if (p.instance->name == L"R1") static_cast<RESinstance<TypeParam>&>(*p.instance).resistance = 3000;
+    REStemp(this->ckt);
+    CKTdump(this->ckt, plot, 1.0); // the same solution: only the conductance moved
+    EndPlot(plot);
+    const std::string file = this->File();
+    float last[5];
+    ASSERT_GE(file.size(), sizeof last);
+    std::memcpy(last, file.data() + file.size() - sizeof last, sizeof last);
+    EXPECT_FLOAT_EQ(last[1], 1.0f);         // V(b)
+    EXPECT_FLOAT_EQ(last[2], 1.0f / 3000);  // I(R1) = 1 V / 3k
+    EXPECT_FLOAT_EQ(last[3], 1e-3f);        // I(R2) = 1 V / 1k
 }
 
 TYPED_TEST(Writer, DeviceCurrentsFollowTheSaveList) {

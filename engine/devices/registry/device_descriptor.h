@@ -59,6 +59,14 @@ template <class T> struct LegEntry {
     const wchar_t* voltageLabel = nullptr;
 };
 
+// A current g·(v[a] − v[b]) of the circuit's last solution (CKTrhsOld), whose
+// conductance changes only where ChangeConstantLoads is called.
+template <class T> struct ConductanceTerms {
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    typename T::Real g = 0;
+};
+
 // Current times voltage is the pair's instantaneous power; counts only when both are present.
 template <class T> struct PowerPair {
     DeviceValueFn<T> current = nullptr;
@@ -124,6 +132,10 @@ template <class T> struct DeviceDescriptor {
     std::array<ProbeEntry<T>, 5> probes{};
     std::array<LegEntry<T>, 5> legs{};
     std::array<PowerPair<T>, 4> powerPairs{};
+    // Where set, leg 0's real current is the conductance current of the terms
+    // this gives, in the same arithmetic: a writer of many such currents keeps
+    // the terms in a table of its own instead of reading every instance.
+    void (*conductanceLeg)(const GENinstance* instance, ConductanceTerms<T>& terms) = nullptr;
     std::uint32_t instanceSize = 0;
     std::uint32_t modelSize = 0; // the model record alone, without its instances
 };

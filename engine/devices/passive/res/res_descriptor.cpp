@@ -28,6 +28,7 @@ template <class T> const DeviceDescriptor<T>* RESdescriptor() {
         .probes = {{ProbeEntry<T>{REScurrent<T>, ProbePlace<RESinstance<T>>(0), L"I({:s})"}}},
         .legs = {{LegEntry<T>{REScurrent<T>, REScurrentAC<T>, L"I({:s})", RESvoltage<T>, L"V({:s})"}}},
         .powerPairs = {{PowerPair<T>{REScurrent<T>, RESvoltage<T>}}},
+        .conductanceLeg = RESconductanceTerms<T>,
         .instanceSize = sizeof(RESinstance<T>),
         .modelSize = sizeof(RESmodel<T>),
     };

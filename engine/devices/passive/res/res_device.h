@@ -103,6 +103,8 @@ void RESnoise(int mode, GENmodel* model, GENinstance* instance, CKTcircuit<T>* c
 // Terminal current (first to second node through the resistor), its complex
 // small-signal form and the terminal voltage.
 template <class T> typename T::Real REScurrent(CKTcircuit<T>* circuit, GENinstance* instance);
+// The terms of REScurrent: the drop between the two nodes times the conductance.
+template <class T> void RESconductanceTerms(const GENinstance* instance, ConductanceTerms<T>& terms);
 template <class T> std::complex<typename T::Real> REScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real RESvoltage(CKTcircuit<T>* circuit, GENinstance* instance);
 

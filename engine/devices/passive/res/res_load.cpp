@@ -95,6 +95,13 @@ template <class T> typename T::Real REScurrent(CKTcircuit<T>* circuit, GENinstan
     return Drop(circuit->CKTrhsOld, here) * here.conductance;
 }
 
+template <class T> void RESconductanceTerms(const GENinstance* instance, ConductanceTerms<T>& terms) {
+    const auto& here = static_cast<const RESinstance<T>&>(*instance);
+    terms.a = static_cast<std::uint32_t>(here.nodes[0]);
+    terms.b = static_cast<std::uint32_t>(here.nodes[1]);
+    terms.g = here.conductance;
+}
+
 template <class T> std::complex<typename T::Real> REScurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
     const auto& here = static_cast<const RESinstance<T>&>(*instance);
     const auto g = RESsmallSignalConductance(here);
@@ -114,6 +121,7 @@ template <class T> typename T::Real RESconductance(const RESinstance<T>& instanc
     template void RESacLoad<T>(GENmodel*, GENinstance*, CKTcircuit<T>*);                                     \
     template std::unique_ptr<AcSweepLoad<T>> RESacSweepLoad<T>(const std::vector<DevicePair>&);               \
     template typename T::Real REScurrent<T>(CKTcircuit<T>*, GENinstance*);                                   \
+    template void RESconductanceTerms<T>(const GENinstance*, ConductanceTerms<T>&);                          \
     template std::complex<typename T::Real> REScurrentAC<T>(CKTcircuit<T>*, GENinstance*);                   \
     template typename T::Real RESvoltage<T>(CKTcircuit<T>*, GENinstance*);                                   \
     template typename T::Real RESconductance<T>(const RESinstance<T>&);
