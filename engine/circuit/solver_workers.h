@@ -46,6 +46,7 @@ template <class T> struct alignas(64) SolverWorker {
             std::lock_guard<std::mutex> lock(mutex);
             go = 1;
             quit = 1;
+            goHint.store(1, std::memory_order_release);
         }
         wake.notify_all();
         thread.join();
@@ -84,6 +85,9 @@ template <class T> struct alignas(64) SolverWorker {
     // Set after `done` (release) so that the join can spin briefly on it instead of
     // sleeping on the mutex the worker holds while it works; `done` stays the flag.
     std::atomic<std::uint8_t> doneHint{0};
+    // Set with `go`, so that a worker that has just finished a pass can poll for
+    // the next one before it sleeps on the condition variable.
+    std::atomic<std::uint8_t> goHint{0};
 };
 
 // The instance pairs [first, last) of a device pass that fall to the worker: share
