@@ -153,6 +153,7 @@ template <class T> void ResetSolverWorker(SolverWorker<T>& worker) {
     worker.stride = 0;
     worker.index = 0;
     worker.deferredCount.store(0, std::memory_order_relaxed);
+    worker.passFlushes = 0;
     worker.matrix = nullptr;
     worker.elementSlice = nullptr;
     worker.elementSliceCount = 0;
@@ -229,6 +230,7 @@ void AssignShare(SolverWorker<T>& w, std::uint32_t i, std::uint32_t c, std::uint
     w.stride = c;
     w.index = i;
     if (mode == 2) {
+        w.passFlushes = 0;
         w.deferredCount.store(0, std::memory_order_relaxed);
         w.deferredLimit.store(w.deferredCapacity / 2 + w.deferredCapacity / 4, std::memory_order_relaxed);
     }

@@ -64,6 +64,11 @@ template <class T> struct alignas(64) SolverWorker {
     std::uint32_t deferredCapacity = 0;
     std::atomic<std::uint32_t> deferredLimit{0}; // flush threshold
     std::vector<DeferredStamp<T>> deferred;      // sized to the capacity
+    // Load pass: the list's length after each device group, and how often the list
+    // was applied during the pass. Without such a flush the calling thread adds the
+    // lists group by group across the workers: the order of a load on one thread.
+    std::vector<std::uint32_t> groupEnds;
+    std::uint32_t passFlushes = 0;
     // Target of the unused half of a deferred stamp that carries one addition:
     // the worker's own, so that such stamps touch nothing that others write.
     typename T::Real stampScratch = 0;
