@@ -125,12 +125,16 @@ template <class T> void JoinSolverThreads(std::uint32_t count, CircuitState<T>& 
 
 template <class T> void SolverThreadMain(SolverWorker<T>* worker) {
     NoOpHook();
+    // Only a worker that has just finished a pass polls: a run that never wakes
+    // it (one load thread) keeps it asleep from the start.
+    bool worked = false;
     for (;;) {
-        PollFor(worker->goHint, kNextPassPoll);
+        if (worked) PollFor(worker->goHint, kNextPassPoll);
         std::unique_lock<std::mutex> lock(worker->mutex);
         worker->wake.wait(lock, [worker] { return worker->go != 0; });
         worker->goHint.store(0, std::memory_order_relaxed);
         bool quit = worker->quit != 0;
+        worked = true;
         if (!quit) {
             try {
                 SolverThreadTask(*worker);
