@@ -19,7 +19,7 @@ import sys
 
 from ring_oscillator_bench import mean_period
 from tran_bench import (Deck, cell_ratio, cell_steps, cell_wall, finish_report, machine_line, ngspice_version,
-                        parse_bench_args, print_failures, run_both)
+                        parse_bench_args, print_failures, run_both, run_tarvex, write_deck)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(os.path.dirname(HERE), "tests", "run", "data")
@@ -65,6 +65,15 @@ def ring_from_reference(family, stages):
     return deck
 
 
+def with_threads(deck, threads):
+    """Tarvex's copy of a deck that loads on `threads` solver threads (ngspice
+    keeps the deck without the option)."""
+    text = deck.text.replace("\n.end\n", f"\n.options threads={threads}\n.end\n")
+    copy = Deck(f"{deck.name}_threads{threads}", deck.sections, text, deck.probe, deck.tstop)
+    copy.supply = deck.supply
+    return copy
+
+
 def fmt_period(p):
     return "—" if p is None else f"{p * 1e9:.4f} ns"
 
@@ -72,6 +81,8 @@ def fmt_period(p):
 def main(argv):
     def extra(ap):
         ap.add_argument("--stages", type=int, default=51, help="inverters per ring (default 51)")
+        ap.add_argument("--threads", type=int, default=1,
+                        help="also run Tarvex with .options threads=N added to its copy of each deck")
 
     parsed = parse_bench_args(argv, "bsim_ring_bench", "Ring benchmark of Tarvex against ngspice (BSIM3 and BSIM4).",
                               "tarvex-bsim-ring-bench.", quick_help="rings of 11 stages, a smoke run",
@@ -80,11 +91,16 @@ def main(argv):
         return 2
     args, tarvex, ngspice, out_dir = parsed
     stages = 11 if args.quick else args.stages
-    rows = []
+    rows, threaded = [], []
     for family in ("bsim3", "bsim4"):
         deck = ring_from_reference(family, stages)
         t, n = run_both("bsim_ring_bench", tarvex, ngspice, deck, out_dir, args.repeat, args.timeout)
         rows.append((deck, t, n))
+        if args.threads > 1:
+            copy = with_threads(deck, args.threads)
+            print(f"bsim_ring_bench: {copy.name}: tarvex ...", file=sys.stderr, flush=True)
+            tt = run_tarvex(tarvex, write_deck(copy, out_dir), copy, args.repeat, args.timeout)
+            threaded.append((copy, tt, n))
 
     print(f"BSIM ring benchmark, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     print(f"Machine: {machine_line()}")
@@ -101,8 +117,16 @@ def main(argv):
         print(f"| {deck.name} | {deck.sections} | {deck.tstop * 1e9:.4g} ns "
               f"| {cell_wall(t)} | {cell_wall(n)} "
               f"| {ratio} | {cell_steps(t)} | {cell_steps(n)} | {fmt_period(pt)} | {fmt_period(pn)} |")
-    print_failures(rows)
-    return finish_report(rows, out_dir)
+    if threaded:
+        print()
+        print(f"Tarvex with `.options threads={args.threads}` against the same ngspice runs:")
+        print()
+        print("| Deck | Tarvex wall (s) | ngspice wall (s) | Tarvex / ngspice | Tarvex accepted / rejected |")
+        print("|---|---:|---:|---:|---:|")
+        for deck, t, n in threaded:
+            print(f"| {deck.name} | {cell_wall(t)} | {cell_wall(n)} | {cell_ratio(t, n)} | {cell_steps(t)} |")
+    print_failures(rows + threaded)
+    return finish_report(rows + threaded, out_dir)
 
 
 if __name__ == "__main__":

@@ -4,10 +4,11 @@
 # simulators; prints a Markdown table (wall times, their ratio, accepted and
 # rejected time points, the oscillation period in each). It only reports.
 #
-#   bench/bsim_ring_bench.sh [--quick] [--stages N] [--out DIR] [--repeat N] [--timeout S]
+#   bench/bsim_ring_bench.sh [--quick] [--stages N] [--threads N] [--out DIR] [--repeat N] [--timeout S]
 #                            [--tarvex PATH] [--ngspice PATH]
 #
-# --quick runs 11 stages (a smoke run). Without --tarvex the script builds
+# --quick runs 11 stages (a smoke run). --threads N (N > 1) runs Tarvex once more
+# on a copy of each deck with `.options threads=N` and adds a second table. Without --tarvex the script builds
 # build/app/batch/tarvex first (configuring build/ when it is not there; JOBS sets
 # the build's parallelism, 2 by default). Debian's ngspice is installed with
 # apt-get when it is missing; it serves only as a black box for reference numbers.

@@ -16,10 +16,20 @@
 #include "engine/circuit/solver_state.h"
 #include "engine/circuit/solver_workers.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace tarvex {
+
+// Asks for a cache line that this thread is about to write, in exclusive state.
+inline void PrefetchForWrite(const void* p) {
+#if defined(__x86_64__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p, 1);
+#endif
+}
 
 template <class T> class DeferredStamps {
 public:
@@ -41,6 +51,14 @@ public:
         const bool pastMark = count > m_worker.deferredLimit.load(std::memory_order_relaxed) &&
                               m_g.passCounterA.load(std::memory_order_relaxed) == 0;
         if (pastMark || count + reserve >= m_worker.deferredCapacity) StampListApply(m_worker, m_g);
+        // The calling thread read this stretch of the list when it applied the
+        // last pass's stamps: asking for its lines with write intent now lets the
+        // transfers overlap the instance's evaluation instead of stalling its stamps.
+        const std::uint32_t from = m_worker.deferredCount.load(std::memory_order_relaxed);
+        const std::size_t room = std::min<std::size_t>(reserve, m_worker.deferredCapacity - from);
+        const char* bytes = reinterpret_cast<const char*>(m_worker.deferred.data() + from);
+        for (std::size_t offset = 0; offset < room * sizeof(DeferredStamp<T>); offset += 64)
+            PrefetchForWrite(bytes + offset);
     }
     // Inside an instance: room for the next `room` entries.
     void Ensure(std::size_t room) {

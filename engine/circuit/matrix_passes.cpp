@@ -84,6 +84,7 @@ void spPartitionElementsOnto(CircuitState<T>& g, MatrixFrame<T>* frame, const ty
 template <class T> void StampListApply(SolverWorker<T>& worker, CircuitState<T>& g) {
     const std::uint32_t capacity = worker.deferredCapacity;
     const std::uint32_t count = worker.deferredCount.load(std::memory_order_relaxed);
+    ++worker.passFlushes;
     auto apply = [&worker, count] {
         for (std::uint32_t i = 0; i < count; ++i) {
             const DeferredStamp<T>& s = worker.deferred[i];

@@ -32,13 +32,32 @@ namespace {
 // Runs at the start of every worker thread; there is nothing to prepare yet.
 void NoOpHook() {}
 
-// About 20 microseconds of polling before the join sleeps.
-constexpr int kJoinSpins = 4000;
+// How long a waiting side polls before it sleeps: the join waits for a worker's
+// share, and a worker for the next pass. A Newton iteration of a circuit that is
+// worth several threads runs its serial part (solve, convergence test, clear) in
+// well under this, so the next wake-up finds the worker still awake and costs no
+// scheduler round trip; a worker that sees no pass for this long sleeps again.
+constexpr std::chrono::microseconds kJoinPoll{50};
+constexpr std::chrono::microseconds kNextPassPoll{200};
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
+}
+
+// Polls `flag` until it reads non-zero or `budget` has passed; the clock is read
+// once per batch of pauses.
+inline void PollFor(const std::atomic<std::uint8_t>& flag, std::chrono::microseconds budget) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + budget;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (flag.load(std::memory_order_acquire)) return;
+            CpuRelax();
+        }
+        if (Clock::now() >= until) return;
+    }
 }
 
 } // namespace
@@ -82,6 +101,7 @@ template <class T> void WakeSolverThread(SolverWorker<T>& worker) {
         std::lock_guard<std::mutex> lock(worker.mutex);
         worker.done = 0;
         worker.go = 1;
+        worker.goHint.store(1, std::memory_order_release);
     }
     worker.wake.notify_all();
 }
@@ -92,8 +112,7 @@ template <class T> void JoinSolverThreads(std::uint32_t count, CircuitState<T>& 
         SolverWorker<T>& worker = *g.workers[i];
         // A short pass ends within microseconds: waiting for it by spinning saves
         // two sleeps and wake-ups; a longer one falls through to the mutex.
-        for (int spin = 0; spin < kJoinSpins && !worker.doneHint.load(std::memory_order_acquire); ++spin)
-            CpuRelax();
+        PollFor(worker.doneHint, kJoinPoll);
         std::unique_lock<std::mutex> lock(worker.mutex);
         worker.wake.wait(lock, [&worker] { return worker.done != 0; });
         worker.done = 0;
@@ -106,10 +125,16 @@ template <class T> void JoinSolverThreads(std::uint32_t count, CircuitState<T>& 
 
 template <class T> void SolverThreadMain(SolverWorker<T>* worker) {
     NoOpHook();
+    // Only a worker that has just finished a pass polls: a run that never wakes
+    // it (one load thread) keeps it asleep from the start.
+    bool worked = false;
     for (;;) {
+        if (worked) PollFor(worker->goHint, kNextPassPoll);
         std::unique_lock<std::mutex> lock(worker->mutex);
         worker->wake.wait(lock, [worker] { return worker->go != 0; });
+        worker->goHint.store(0, std::memory_order_relaxed);
         bool quit = worker->quit != 0;
+        worked = true;
         if (!quit) {
             try {
                 SolverThreadTask(*worker);
@@ -132,6 +157,7 @@ template <class T> void ResetSolverWorker(SolverWorker<T>& worker) {
     worker.stride = 0;
     worker.index = 0;
     worker.deferredCount.store(0, std::memory_order_relaxed);
+    worker.passFlushes = 0;
     worker.matrix = nullptr;
     worker.elementSlice = nullptr;
     worker.elementSliceCount = 0;
@@ -139,6 +165,7 @@ template <class T> void ResetSolverWorker(SolverWorker<T>& worker) {
     worker.quit = 0;
     worker.done = 0;
     worker.doneHint.store(0, std::memory_order_relaxed);
+    worker.goHint.store(0, std::memory_order_relaxed);
 }
 
 template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
@@ -207,6 +234,7 @@ void AssignShare(SolverWorker<T>& w, std::uint32_t i, std::uint32_t c, std::uint
     w.stride = c;
     w.index = i;
     if (mode == 2) {
+        w.passFlushes = 0;
         w.deferredCount.store(0, std::memory_order_relaxed);
         w.deferredLimit.store(w.deferredCapacity / 2 + w.deferredCapacity / 4, std::memory_order_relaxed);
     }

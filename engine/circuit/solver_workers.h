@@ -46,6 +46,7 @@ template <class T> struct alignas(64) SolverWorker {
             std::lock_guard<std::mutex> lock(mutex);
             go = 1;
             quit = 1;
+            goHint.store(1, std::memory_order_release);
         }
         wake.notify_all();
         thread.join();
@@ -63,6 +64,11 @@ template <class T> struct alignas(64) SolverWorker {
     std::uint32_t deferredCapacity = 0;
     std::atomic<std::uint32_t> deferredLimit{0}; // flush threshold
     std::vector<DeferredStamp<T>> deferred;      // sized to the capacity
+    // Load pass: the list's length after each device group, and how often the list
+    // was applied during the pass. Without such a flush the calling thread adds the
+    // lists group by group across the workers: the order of a load on one thread.
+    std::vector<std::uint32_t> groupEnds;
+    std::uint32_t passFlushes = 0;
     // Target of the unused half of a deferred stamp that carries one addition:
     // the worker's own, so that such stamps touch nothing that others write.
     typename T::Real stampScratch = 0;
@@ -84,6 +90,9 @@ template <class T> struct alignas(64) SolverWorker {
     // Set after `done` (release) so that the join can spin briefly on it instead of
     // sleeping on the mutex the worker holds while it works; `done` stays the flag.
     std::atomic<std::uint8_t> doneHint{0};
+    // Set with `go`, so that a worker that has just finished a pass can poll for
+    // the next one before it sleeps on the condition variable.
+    std::atomic<std::uint8_t> goHint{0};
 };
 
 // The instance pairs [first, last) of a device pass that fall to the worker: share

@@ -1,6 +1,6 @@
 // The threads option: a job starts its search for the best thread count of each
 // kind of pass from the run's count, so a run asked for two threads loads on two
-// at first and still computes the waveform a run on one thread does.
+// at first and still computes the waveform a run on one thread does, to the bit.
 #include "tests/support/deck_run_fixture.h"
 #include "tests/support/raw_reader.h"
 
@@ -24,14 +24,18 @@ protected:
     // 200 diodes, each with its own resistor and capacitor, on one sine source. The
     // largest step keeps the run to some 300 load passes: the search spends at least
     // 60 of them on two threads even when a busy machine makes two look slower, so
-    // the average stays visibly above one.
+    // the average stays visibly above one. The capacitors are listed in the reverse
+    // order of their nodes: a node of the second half has its diode on the second
+    // thread and its capacitor on the first.
     static std::string Deck(int threads) {
         std::string deck = "diode ladder\nv1 in 0 sin(0 2 1k)\n.model d1 d(is=1e-14 cjo=2p)\n";
         for (int i = 0; i < 200; ++i) {
             const std::string n = std::to_string(i);
-            deck += "r" + n + " in a" + n + " 1k\nd" + n + " a" + n + " 0 d1\nc" + n + " a" + n + " 0 1n\n";
+            deck += "r" + n + " in a" + n + " 1k\nd" + n + " a" + n + " 0 d1\nc" + n + " a" + std::to_string(199 - i) +
+                    " 0 1n\n";
         }
-        return deck + ".save V(a7)\n.options acct threads=" + std::to_string(threads) + "\n.tran 1u 2m 0 20u\n.end\n";
+        return deck + ".save V(a150)\n.options acct threads=" + std::to_string(threads) +
+               "\n.tran 1u 2m 0 20u\n.end\n";
     }
     // The four averages of the log's "Avg thread counts: a/b/c/d" line.
     std::vector<double> AverageThreadCounts() {
@@ -48,7 +52,7 @@ protected:
         RawPlot plot;
         std::string error;
         EXPECT_TRUE(ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
-        const std::vector<double>* v = plot.Column(L"V(a7)");
+        const std::vector<double>* v = plot.Column(L"V(a150)");
         return v ? *v : std::vector<double>{};
     }
 };
@@ -67,12 +71,9 @@ TEST_F(SolverThreadCountRun, TwoThreadsLoadOnTwoAndComputeTheSameWaveform) {
     EXPECT_LE(counts[1], 2.0);
     const std::vector<double> two = Trace();
     ASSERT_FALSE(one.empty());
-    // Threads add the stamps in another order, which moves the last bits only:
-    // the peak of the diode's clamp within a microvolt.
-    double peakOne = 0, peakTwo = 0;
-    for (double x : one) peakOne = std::max(peakOne, x);
-    for (double x : two) peakTwo = std::max(peakTwo, x);
-    EXPECT_NEAR(peakTwo, peakOne, 1e-6);
+    // The stamps that the threads leave for later are added in the order of one
+    // thread, so the sums and the waveform are the same.
+    EXPECT_EQ(two, one);
 }
 
 } // namespace

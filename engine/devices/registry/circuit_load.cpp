@@ -28,6 +28,9 @@
 #include "engine/sparse/sparse_matrix.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace tarvex {
 
@@ -43,8 +46,12 @@ template <class T> RegistryState<T>& PassState(SolverWorker<T>& worker) {
 
 template <class T> void LoadShare(SolverWorker<T>& worker) {
     CKTcircuit<T>* circuit = worker.circuit;
-    for (const DeviceGather<T>& group : PassState(worker).parallelLoadGathers)
-        if (group.load) group.load(&group.pairs, circuit, &worker);
+    const std::vector<DeviceGather<T>>& groups = PassState(worker).parallelLoadGathers;
+    const bool marked = worker.groupEnds.size() == groups.size();
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        if (groups[k].load) groups[k].load(&groups[k].pairs, circuit, &worker);
+        if (marked) worker.groupEnds[k] = worker.deferredCount.load(std::memory_order_relaxed);
+    }
 }
 
 template <class T> void TruncationShare(SolverWorker<T>& worker) {
@@ -138,18 +145,36 @@ void LoadSerial(RegistryState<T>& g, CKTcircuit<T>* circuit, MatrixFrame<T>* mat
     SerialLoads(g, circuit, first, g.serialLoadPairs.size());
 }
 
+template <class T> void ApplyStamps(const SolverWorker<T>& worker, std::uint32_t from, std::uint32_t to) {
+    for (std::uint32_t i = from; i < to; ++i) {
+        const DeferredStamp<T>& s = worker.deferred[i];
+        *s.a += s.va;
+        *s.b += s.vb;
+    }
+}
+
+// Each worker takes a block of every group's pairs, so adding the lists group by
+// group, and within a group worker by worker, adds every element's terms in the
+// order of a load on one thread: the sums, and so the results, do not depend on
+// the thread count. A list applied during the pass has lost its group marks; the
+// lists then follow in worker order.
 template <class T> void ApplyDeferredStamps(RegistryState<T>& g) {
     const std::size_t count = std::min<std::size_t>(g.passThreadCount[1], g.workers.size());
-    for (std::size_t w = 0; w < count; ++w) {
-        SolverWorker<T>& worker = *g.workers[w];
-        const std::uint32_t n = worker.deferredCount.load(std::memory_order_relaxed);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const DeferredStamp<T>& s = worker.deferred[i];
-            *s.a += s.va;
-            *s.b += s.vb;
-        }
-        worker.deferredCount.store(0, std::memory_order_relaxed);
+    const std::size_t groups = g.parallelLoadGathers.size();
+    bool marked = true;
+    for (std::size_t w = 0; w < count; ++w)
+        marked = marked && g.workers[w]->passFlushes == 0 && g.workers[w]->groupEnds.size() == groups;
+    if (marked) {
+        for (std::size_t k = 0; k < groups; ++k)
+            for (std::size_t w = 0; w < count; ++w) {
+                const SolverWorker<T>& worker = *g.workers[w];
+                ApplyStamps(worker, k ? worker.groupEnds[k - 1] : 0, worker.groupEnds[k]);
+            }
+    } else {
+        for (std::size_t w = 0; w < count; ++w)
+            ApplyStamps(*g.workers[w], 0, g.workers[w]->deferredCount.load(std::memory_order_relaxed));
     }
+    for (std::size_t w = 0; w < count; ++w) g.workers[w]->deferredCount.store(0, std::memory_order_relaxed);
 }
 
 template <class T> void ForceNode(CKTcircuit<T>* circuit, CKTnode<T>& node, RealOf<T> value) {
@@ -221,6 +246,7 @@ template <class T> void CKTload(CKTcircuit<T>* circuit) {
 
     g.passCounterA.store(0, std::memory_order_relaxed);
     g.passCounterB.store(0, std::memory_order_relaxed);
+    for (const std::unique_ptr<SolverWorker<T>>& w : g.workers) w->groupEnds.resize(g.parallelLoadGathers.size());
     RunSolverPass<T>(g, 2, circuit, matrix, &DevicePassShare<T>, false);
     ApplyDeferredStamps(g);
     // The Mextram transistors loaded without stamping: their stamps follow here, on this thread.
