@@ -209,13 +209,14 @@ void LoadCapacitor(const CapLoadPass<T>& p, DeferredStamps<T>& stamps, CAPinstan
 // LoadCapacitor's arithmetic for a kCapacitorPlain instance with positive m at
 // a SteadyTransient point: the branch carries no series terms, so gb, ib are
 // the companion pair itself.
-template <class T>
+// `Pred` is the pass's prediction bit, fixed for the loop that calls it.
+template <class T, bool Pred, class Stamps>
 [[gnu::always_inline]] inline void LoadPlainCapacitor(const CapLoadPass<T>& p, const ChargeHistory<typename T::Real>& h,
-                                                      DeferredStamps<T>& stamps, CAPinstance<T>& here) {
+                                                      Stamps& stamps, CAPinstance<T>& here) {
     using R = typename T::Real;
     R* s0 = h.s0;
     const std::size_t s = here.stateIndex;
-    const R* prior = p.pred ? h.s1 : s0;
+    const R* prior = Pred ? h.s1 : s0;
     const R e = prior[s + 6];
     const R rs = prior[s + 7];
     const auto a = static_cast<std::size_t>(here.nodes[0]);
@@ -223,7 +224,7 @@ template <class T>
     const R v = p.rhsOld[a] - p.rhsOld[b];
     const R i = prior[s + 8] * v + prior[s + 9];
     const R c = here.m * here.capacitance;
-    s0[s] = p.pred ? h.s1[s] : c * (v + e - i * rs);
+    s0[s] = Pred ? h.s1[s] : c * (v + e - i * rs);
     R geq;
     R ceq;
     IntegrateCompanion(h, &geq, &ceq, c, s);
@@ -281,10 +282,49 @@ template <class T>
         const auto& model = static_cast<const CAPmodel<T>&>(*list[k].model);
         stamps.BeginInstance();
         if (here.m == R(0)) continue;
-        if (steady && (here.flags & kCapacitorPlain) && here.m > R(0))
-            LoadPlainCapacitor(pass, h, stamps, here);
-        else
+        if (steady && (here.flags & kCapacitorPlain) && here.m > R(0)) {
+            if (pass.pred)
+                LoadPlainCapacitor<T, true>(pass, h, stamps, here);
+            else
+                LoadPlainCapacitor<T, false>(pass, h, stamps, here);
+        } else {
             LoadCapacitor(pass, stamps, here, model);
+        }
+    }
+}
+
+// A load on one thread writes every stamp at once, in the order the list would
+// apply them: this stands in for the list then, so that the loop below makes no
+// test of it per addition.
+template <class T> struct DirectStamps {
+    using R = typename T::Real;
+    [[gnu::always_inline]] void Add(R* a, R va, R* b, R vb) {
+        *a += va;
+        *b += vb;
+    }
+};
+
+// LoadPairs at a steady point of the trapezoidal rule of order 2 whose stamps
+// all go to the matrix at once, with the prediction bit known to the loop.
+template <class T, bool Pred>
+[[gnu::always_inline]] inline void LoadPairsDirect(const CapLoadPass<T>& pass, const ChargeHistory<typename T::Real>& h,
+                                                   SourceStamps<T>& stamps, const DevicePair* list, std::size_t first,
+                                                   std::size_t last) {
+    using R = typename T::Real;
+    DirectStamps<T> direct;
+    for (std::size_t k = first; k < last; ++k) {
+        if (k + kCapPrefetchDistance < last) {
+            const auto* ahead = static_cast<const CAPinstance<T>*>(list[k + kCapPrefetchDistance].instance);
+            __builtin_prefetch(&ahead->stateIndex);
+            __builtin_prefetch(&ahead->rser);
+            __builtin_prefetch(&ahead->cparGiven);
+        }
+        auto& here = static_cast<CAPinstance<T>&>(*list[k].instance);
+        if (here.m == R(0)) continue;
+        if ((here.flags & kCapacitorPlain) && here.m > R(0))
+            LoadPlainCapacitor<T, Pred>(pass, h, direct, here);
+        else
+            LoadCapacitor(pass, stamps, here, static_cast<const CAPmodel<T>&>(*list[k].model));
     }
 }
 
@@ -315,7 +355,12 @@ template <class T>
         ChargeHistory<R> trap2 = pass.history;
         trap2.method = 1;
         trap2.order = 2;
-        LoadPairs(pass, trap2, true, stamps, list, first, last);
+        if (!stamps.Direct())
+            LoadPairs(pass, trap2, true, stamps, list, first, last);
+        else if (pass.pred)
+            LoadPairsDirect<T, true>(pass, trap2, stamps, list, first, last);
+        else
+            LoadPairsDirect<T, false>(pass, trap2, stamps, list, first, last);
     } else {
         LoadPairs(pass, pass.history, steady, stamps, list, first, last);
     }
