@@ -502,21 +502,45 @@ template <class T> int NIconvTest(CKTcircuit<T>* ckt) {
     // written so that a value that is not finite never passes: its change, or
     // its change less its (infinite) relative tolerance, is not a number.
     const R tighter = std::min(vntol, abstol);
-    for (std::int32_t i = 1; i <= size; ++i) {
+    const R* present = ckt->rhs.data();
+    const R* previous = ckt->CKTrhsOld.data();
+    // Entry i's test; true when it fails, with the trouble node set.
+    const auto fails = [&](std::int32_t i) {
         const auto n = static_cast<std::uint32_t>(i);
-        const R now = ckt->rhs[n];
-        const R old = ckt->CKTrhsOld[n];
+        const R now = present[n];
+        const R old = previous[n];
         const R change = std::fabs(now - old);
         const R relative = reltol * std::max(std::fabs(old), std::fabs(now));
-        if (change - relative <= tighter) continue;
+        if (change - relative <= tighter) return false;
         CKTnode<T>* node = CKTnodeByNumber(ckt, n);
         const bool voltage = node && node->Kind() == kNodeKindVoltage;
-        if (!(change - relative <= (voltage ? vntol : abstol))) {
-            ckt->troubleNode = node;
-            ckt->CKTtroubleElt = 0;
-            return 1;
+        if (change - relative <= (voltage ? vntol : abstol)) return false;
+        ckt->troubleNode = node;
+        ckt->CKTtroubleElt = 0;
+        return true;
+    };
+    std::int32_t i = 1;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<R, double>) {
+        // Two entries at a time, each lane the very operations of the test above
+        // (std::max(a, b), which keeps a unless a < b, is _mm_max_pd(b, a)); a
+        // pair that does not pass both goes through that test entry by entry.
+        const __m128d signBit = _mm_set1_pd(-0.0);
+        const __m128d scale = _mm_set1_pd(reltol);
+        const __m128d limit = _mm_set1_pd(tighter);
+        for (; i < size; i += 2) {
+            const __m128d now = _mm_loadu_pd(present + i);
+            const __m128d old = _mm_loadu_pd(previous + i);
+            const __m128d change = _mm_andnot_pd(signBit, _mm_sub_pd(now, old));
+            const __m128d relative =
+                _mm_mul_pd(scale, _mm_max_pd(_mm_andnot_pd(signBit, now), _mm_andnot_pd(signBit, old)));
+            if (_mm_movemask_pd(_mm_cmple_pd(_mm_sub_pd(change, relative), limit)) == 3) continue;
+            if (fails(i) || fails(i + 1)) return 1;
         }
     }
+#endif
+    for (; i <= size; ++i)
+        if (fails(i)) return 1;
     CKTconvTestParallel(ckt);
     if (ckt->CKTtroubleElt != 0) ckt->troubleNode = nullptr;
     return static_cast<int>(ckt->nonConvergence.load());
