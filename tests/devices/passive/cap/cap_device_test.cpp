@@ -150,6 +150,33 @@ TYPED_TEST(Capacitor, TransientStampAndHistory) {
     ExpectRel(CAPcurrent(c.ckt, &cap), 1.0, 1e-9); // Gt v + J
 }
 
+// The steady load of the trapezoidal rule keeps what it reads of the plain
+// capacitors between loads: a capacitance that the temperature update or the
+// parameter setter changes in the same circuit reaches the next load (the
+// stamp, ag0 C plus the gfarad conductance, scales with C).
+TYPED_TEST(Capacitor, SteadyLoadFollowsChangedCapacitance) {
+    CapCircuit<TypeParam> c;
+    auto& cap = c.Cap(L"c1", L"a", L"0", 1e-6);
+    c.Setup();
+    c.ckt->mode = MODETRAN;
+    c.ckt->method = 1;
+    c.ckt->order = 2;
+    c.ckt->CKTag[0] = 1e6;
+    c.ckt->CKTag[1] = 1;
+    const auto a = c.Node(L"a");
+    c.Load();
+    const auto first = c.At(a, a);
+    ExpectRel(first, 1 + 1e-18);
+    cap.nominal = 2e-6;
+    CAPtemp(c.ckt);
+    c.Load();
+    ExpectRel(c.At(a, a), 2 * first);
+    ParamVariant<TypeParam> value = RealOf<TypeParam>(3e-6);
+    ASSERT_EQ(CAPparam(c.g, kCapParamCapacitance, &value, &cap), 0u);
+    c.Load();
+    ExpectRel(c.At(a, a), 3 * first);
+}
+
 // The truncation pass takes a worker's capacitors as one block: the step comes
 // out as the smallest bound of their charges, a capacitor with m = 0 adds none,
 // and a lower step the worker brought along stays.
