@@ -13,7 +13,6 @@
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/vsrc/vsrc_stamps.h"
 #include "engine/devices/registry/ac_sweep_records.h"
-#include "engine/devices/registry/truncation_block.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cstddef>
@@ -444,26 +443,69 @@ void CAPtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
     TruncateCapacitor(static_cast<const CAPinstance<T>&>(*instance), circuit, &worker->truncationStep);
 }
 
+namespace {
+
+// A block of the truncation pass as its loop reads it: each instance's first
+// state slot and whether it holds the one charge (with m not 0) or is to be
+// tested whole, in the order of the block. Kept like the load's records, per
+// thread, until the block, the circuit or the constant-load count differ.
+template <class T> struct TruncationEntry {
+    std::int32_t state;
+    bool single;
+    const CAPinstance<T>* here;
+};
+
+template <class T> struct TruncationBlock {
+    const DevicePair* pairs = nullptr;
+    std::size_t count = 0;
+    const CKTcircuit<T>* circuit = nullptr;
+    std::uint64_t epoch = 0;
+    std::vector<TruncationEntry<T>> entries;
+};
+
+template <class T>
+const std::vector<TruncationEntry<T>>& TruncationEntries(const CKTcircuit<T>* circuit, const DevicePair* pairs,
+                                                         std::size_t count) {
+    thread_local TruncationBlock<T> block;
+    const std::uint64_t epoch = ConstantLoadEpoch();
+    if (block.pairs == pairs && block.count == count && block.circuit == circuit && block.epoch == epoch)
+        return block.entries;
+    block.entries.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& here = *static_cast<const CAPinstance<T>*>(pairs[k].instance);
+        block.entries.push_back({static_cast<std::int32_t>(here.stateIndex),
+                                 (here.flags & kCapacitorChargeOnly) != 0 && here.m != 0, &here});
+    }
+    block.pairs = pairs;
+    block.count = count;
+    block.circuit = circuit;
+    block.epoch = epoch;
+    return block.entries;
+}
+
+} // namespace
+
+// Where two neighbours both hold one charge, their charges are tested together,
+// the earlier one first; the others are tested one by one, in the order of the
+// block (as TruncateBlockPaired does over the pairs themselves).
 template <class T>
 [[TARVEX_CPU_CLONES]] void CAPtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit,
                                          SolverWorker<T>* worker) {
-    TruncateBlockPaired<CAPinstance<T>>(
-        pairs, count, &worker->truncationStep,
-        [](const CAPinstance<T>& here, int* q) __attribute__((always_inline)) {
-            *q = static_cast<int>(here.stateIndex);
-            return (here.flags & kCapacitorChargeOnly) != 0 && here.m != 0;
-        },
-        [circuit](int qa, int qb, double* step) __attribute__((always_inline)) {
-            CKTterrInlineBoth(qa, qb, circuit, step);
-        },
-        [circuit](const CAPinstance<T>& here, double* step) __attribute__((always_inline)) {
-            TruncateCapacitor(here, circuit, step);
-        },
-        kCapPrefetchDistance,
-        [](const CAPinstance<T>& ahead) __attribute__((always_inline)) {
-            __builtin_prefetch(&ahead.stateIndex);
-            __builtin_prefetch(&ahead.flags);
-        });
+    const std::vector<TruncationEntry<T>>& entries = TruncationEntries(circuit, pairs, count);
+    const TruncationEntry<T>* entry = entries.data();
+    const std::size_t n = entries.size();
+    double step = worker->truncationStep;
+    std::size_t k = 0;
+    while (k < n) {
+        if (entry[k].single && k + 1 < n && entry[k + 1].single) {
+            CKTterrInlineBoth(entry[k].state, entry[k + 1].state, circuit, &step);
+            k += 2;
+            continue;
+        }
+        TruncateCapacitor(*entry[k].here, circuit, &step);
+        ++k;
+    }
+    worker->truncationStep = step;
 }
 
 namespace {

@@ -211,6 +211,26 @@ TYPED_TEST(Capacitor, BlockTruncationTakesTheSmallestBound) {
     worker.truncationStep = bounds[0] / 2;
     CAPtruncBlock(pairs, 3, c.ckt, &worker);
     EXPECT_EQ(worker.truncationStep, bounds[0] / 2);
+
+    // m given anew through the setter, and then taken away again: the blocks
+    // (the first two pairs, all three, each in turn) test the third
+    // capacitor's swinging charge only in between.
+    double swinging = 1;
+    CKTterr(static_cast<int>(off.stateIndex), c.ckt, &swinging);
+    ASSERT_LT(swinging, bounds[0]);
+    const auto setM = [&](double m) {
+        ParamVariant<TypeParam> value = RealOf<TypeParam>(m);
+        ASSERT_EQ(CAPparam(c.g, kCapParamM, &value, &off), 0u);
+    };
+    const auto smallest = [&](std::size_t count) {
+        worker.truncationStep = 1;
+        CAPtruncBlock(pairs, count, c.ckt, &worker);
+        return worker.truncationStep;
+    };
+    setM(1);
+    for (const std::size_t count : {3u, 2u, 3u}) EXPECT_EQ(smallest(count), swinging) << count;
+    setM(0);
+    EXPECT_EQ(smallest(3), bounds[0]);
 }
 
 // A capacitor without series branch or cpar takes a shorter load at transient
