@@ -32,6 +32,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvex {
 
 namespace {
@@ -118,26 +122,113 @@ template <class T> void DumpIteration(CKTcircuit<T>* ckt, CircuitCommonState& g,
 }
 
 // The check's flat copy of the row lists, made afresh for a new frame or after
-// any change of its lists (the frame counts them).
+// any change of its lists (the frame counts them). Rows go in pairs (1 and 2, 3
+// and 4, ...; an odd last row has no partner), their entries interleaved, each
+// row's in its list's order; the shorter row of a pair is padded to the longer's
+// length with a zero entry in column 0, whose iterate and weight are zero too. A
+// padding term is +0, which leaves the row's sums as they were, but for a sum of
+// -0 becoming +0, whose difference from the right-hand side has the same
+// magnitude: the row's test comes out the same.
 template <class T> void MakeRowWalk(CKTcircuit<T>* ckt, const MatrixFrame<T>& m) {
     if (ckt->checkedFrameSerial == m.Serial && ckt->checkedRowListChanges == m.RowListChanges) return;
+    static const RealOf<T> kPadding = 0;
     auto& values = ckt->checkedValues;
     auto& columns = ckt->checkedColumns;
     auto& start = ckt->checkedRowStart;
     values.clear();
     columns.clear();
-    start.assign(static_cast<std::size_t>(m.Size) + 2, 0);
-    for (std::int32_t r = 1; r <= m.Size; ++r) {
-        start[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(values.size());
-        for (const MatrixElement<T>* e = m.FirstInRow[r]; e; e = e->NextInRow) {
-            values.push_back(&e->Real);
-            columns.push_back(e->Col);
+    const std::int32_t pairs = (m.Size + 1) / 2;
+    start.assign(static_cast<std::size_t>(pairs) + 1, 0);
+    for (std::int32_t p = 0; p < pairs; ++p) {
+        start[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(values.size());
+        const std::int32_t second = 2 * p + 2;
+        const MatrixElement<T>* a = m.FirstInRow[2 * p + 1];
+        const MatrixElement<T>* b = second <= m.Size ? m.FirstInRow[second] : nullptr;
+        for (; a || b; a = a ? a->NextInRow : nullptr, b = b ? b->NextInRow : nullptr) {
+            values.push_back(a ? &a->Real : &kPadding);
+            columns.push_back(a ? a->Col : 0);
+            values.push_back(b ? &b->Real : &kPadding);
+            columns.push_back(b ? b->Col : 0);
         }
     }
-    start[static_cast<std::size_t>(m.Size) + 1] = static_cast<std::int32_t>(values.size());
+    start[static_cast<std::size_t>(pairs)] = static_cast<std::int32_t>(values.size());
     ckt->checkedFrameSerial = m.Serial;
     ckt->checkedRowListChanges = m.RowListChanges;
 }
+
+// What the row test reads besides the walk: the iterate and weight by internal
+// column, the right-hand side and the row map, and the test's constants.
+template <class R> struct RowCheck {
+    const R* const* values;
+    const std::int32_t* columns;
+    const std::int32_t* pairStart;
+    const R* xc;
+    const R* wc;
+    const R* given;
+    const std::int32_t* rowToExternal;
+    std::int32_t size;
+    R widen;
+    R rounding;
+};
+
+// The right-hand side of internal row r, 0 for the missing partner of an odd last row.
+template <class R> R RowRhs(const RowCheck<R>& k, std::int32_t r) {
+    return r <= k.size ? k.given[static_cast<std::size_t>(k.rowToExternal[r])] : R(0);
+}
+
+// Whether every row's residual |J x - b| lies within its bound, one row at a time.
+template <class R> bool RowsWithinBounds(const RowCheck<R>& k) {
+    const std::int32_t pairs = (k.size + 1) / 2;
+    for (std::int32_t p = 0; p < pairs; ++p) {
+        for (std::int32_t lane = 0; lane < 2; ++lane) {
+            R sum = 0, bound = 0, magnitude = 0;
+            const std::int32_t end = k.pairStart[p + 1];
+            for (std::int32_t e = k.pairStart[p] + lane; e < end; e += 2) {
+                const R value = *k.values[e];
+                const auto c = static_cast<std::size_t>(k.columns[e]);
+                const R term = value * k.xc[c];
+                sum += term;
+                magnitude += std::fabs(term);
+                bound += std::fabs(value) * k.wc[c];
+            }
+            const R rhs = RowRhs(k, 2 * p + 1 + lane);
+            if (!(std::fabs(sum - rhs) <= k.widen * bound + k.rounding * (magnitude + std::fabs(rhs)))) return false;
+        }
+    }
+    return true;
+}
+
+#if defined(__SSE2__)
+// The same in double precision, the two rows of a pair in the two lanes of one
+// SSE2 register: each lane makes the very operations of the row test above, in
+// the same order.
+template <> bool RowsWithinBounds<double>(const RowCheck<double>& k) {
+    const std::int32_t pairs = (k.size + 1) / 2;
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    const __m128d widen = _mm_set1_pd(k.widen);
+    const __m128d rounding = _mm_set1_pd(k.rounding);
+    for (std::int32_t p = 0; p < pairs; ++p) {
+        __m128d sum = _mm_setzero_pd(), bound = _mm_setzero_pd(), magnitude = _mm_setzero_pd();
+        const std::int32_t end = k.pairStart[p + 1];
+        for (std::int32_t e = k.pairStart[p]; e < end; e += 2) {
+            const __m128d value = _mm_set_pd(*k.values[e + 1], *k.values[e]);
+            const auto c0 = static_cast<std::size_t>(k.columns[e]);
+            const auto c1 = static_cast<std::size_t>(k.columns[e + 1]);
+            const __m128d term = _mm_mul_pd(value, _mm_set_pd(k.xc[c1], k.xc[c0]));
+            sum = _mm_add_pd(sum, term);
+            magnitude = _mm_add_pd(magnitude, _mm_andnot_pd(signBit, term));
+            bound = _mm_add_pd(bound, _mm_mul_pd(_mm_andnot_pd(signBit, value), _mm_set_pd(k.wc[c1], k.wc[c0])));
+        }
+        const __m128d rhs = _mm_set_pd(RowRhs(k, 2 * p + 2), RowRhs(k, 2 * p + 1));
+        const __m128d residual = _mm_andnot_pd(signBit, _mm_sub_pd(sum, rhs));
+        const __m128d limit = _mm_add_pd(_mm_mul_pd(widen, bound),
+                                         _mm_mul_pd(rounding, _mm_add_pd(magnitude, _mm_andnot_pd(signBit, rhs))));
+        // False on a NaN, as the scalar test's negated comparison.
+        if (_mm_movemask_pd(_mm_cmple_pd(residual, limit)) != 3) return false;
+    }
+    return true;
+}
+#endif
 
 // The iteration solves for the new iterate itself, not for its change, so the
 // rounding of an inaccurate solve lands in the iterate at the scale of the node
@@ -165,13 +256,10 @@ template <class T> bool ResidualWithinChangeTolerance(CKTcircuit<T>* ckt) {
         }
     }
     const R reltol = static_cast<R>(ckt->CKTreltol);
-    const R widen = 1 / (1 - std::min(reltol, R(0.5)));
-    const R rounding = 16 * std::numeric_limits<R>::epsilon();
     const std::vector<R>& x = ckt->CKTrhsOld;
-    const std::vector<R>& b = ckt->rhs;
     // Each column's iterate and its tolerance weight, made once per column rather
     // than once per entry, and laid out by internal column so that the row walk
-    // reads them without the column map.
+    // reads them without the column map; column 0 serves the walk's padding.
     std::vector<R>& xs = ckt->checkedIterate;
     std::vector<R>& ws = ckt->checkedWeight;
     const auto columns = static_cast<std::size_t>(m.Size) + 1;
@@ -185,6 +273,8 @@ template <class T> bool ResidualWithinChangeTolerance(CKTcircuit<T>* ckt) {
     const std::int32_t* toExternal = m.IntToExtColMap.data();
     R* xc = xs.data();
     R* wc = ws.data();
+    xc[0] = R(0);
+    wc[0] = R(0);
     for (std::size_t c = 1; c < columns; ++c) {
         const auto j = static_cast<std::size_t>(toExternal[c]);
         if (j < known) {
@@ -198,26 +288,17 @@ template <class T> bool ResidualWithinChangeTolerance(CKTcircuit<T>* ckt) {
     // The rows through the flat walk: its loads do not wait on one another, as a
     // walk along the links would.
     MakeRowWalk(ckt, m);
-    const R* const* values = ckt->checkedValues.data();
-    const std::int32_t* entryColumn = ckt->checkedColumns.data();
-    const std::int32_t* rowStart = ckt->checkedRowStart.data();
-    const std::int32_t* rowToExternal = m.IntToExtRowMap.data();
-    const R* given = b.data();
-    for (std::int32_t r = 1; r <= m.Size; ++r) {
-        R sum = 0, bound = 0, magnitude = 0;
-        const std::int32_t end = rowStart[r + 1];
-        for (std::int32_t k = rowStart[r]; k < end; ++k) {
-            const R value = *values[k];
-            const auto c = static_cast<std::size_t>(entryColumn[k]);
-            const R term = value * xc[c];
-            sum += term;
-            magnitude += std::fabs(term);
-            bound += std::fabs(value) * wc[c];
-        }
-        const R rhs = given[static_cast<std::size_t>(rowToExternal[r])];
-        if (!(std::fabs(sum - rhs) <= widen * bound + rounding * (magnitude + std::fabs(rhs)))) return false;
-    }
-    return true;
+    const RowCheck<R> check{ckt->checkedValues.data(),
+                            ckt->checkedColumns.data(),
+                            ckt->checkedRowStart.data(),
+                            xc,
+                            wc,
+                            ckt->rhs.data(),
+                            m.IntToExtRowMap.data(),
+                            m.Size,
+                            1 / (1 - std::min(reltol, R(0.5))),
+                            16 * std::numeric_limits<R>::epsilon()};
+    return RowsWithinBounds(check);
 }
 
 // The largest magnitude of the matrix, taken before a factorisation.
@@ -421,21 +502,45 @@ template <class T> int NIconvTest(CKTcircuit<T>* ckt) {
     // written so that a value that is not finite never passes: its change, or
     // its change less its (infinite) relative tolerance, is not a number.
     const R tighter = std::min(vntol, abstol);
-    for (std::int32_t i = 1; i <= size; ++i) {
+    const R* present = ckt->rhs.data();
+    const R* previous = ckt->CKTrhsOld.data();
+    // Entry i's test; true when it fails, with the trouble node set.
+    const auto fails = [&](std::int32_t i) {
         const auto n = static_cast<std::uint32_t>(i);
-        const R now = ckt->rhs[n];
-        const R old = ckt->CKTrhsOld[n];
+        const R now = present[n];
+        const R old = previous[n];
         const R change = std::fabs(now - old);
         const R relative = reltol * std::max(std::fabs(old), std::fabs(now));
-        if (change - relative <= tighter) continue;
+        if (change - relative <= tighter) return false;
         CKTnode<T>* node = CKTnodeByNumber(ckt, n);
         const bool voltage = node && node->Kind() == kNodeKindVoltage;
-        if (!(change - relative <= (voltage ? vntol : abstol))) {
-            ckt->troubleNode = node;
-            ckt->CKTtroubleElt = 0;
-            return 1;
+        if (change - relative <= (voltage ? vntol : abstol)) return false;
+        ckt->troubleNode = node;
+        ckt->CKTtroubleElt = 0;
+        return true;
+    };
+    std::int32_t i = 1;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<R, double>) {
+        // Two entries at a time, each lane the very operations of the test above
+        // (std::max(a, b), which keeps a unless a < b, is _mm_max_pd(b, a)); a
+        // pair that does not pass both goes through that test entry by entry.
+        const __m128d signBit = _mm_set1_pd(-0.0);
+        const __m128d scale = _mm_set1_pd(reltol);
+        const __m128d limit = _mm_set1_pd(tighter);
+        for (; i < size; i += 2) {
+            const __m128d now = _mm_loadu_pd(present + i);
+            const __m128d old = _mm_loadu_pd(previous + i);
+            const __m128d change = _mm_andnot_pd(signBit, _mm_sub_pd(now, old));
+            const __m128d relative =
+                _mm_mul_pd(scale, _mm_max_pd(_mm_andnot_pd(signBit, now), _mm_andnot_pd(signBit, old)));
+            if (_mm_movemask_pd(_mm_cmple_pd(_mm_sub_pd(change, relative), limit)) == 3) continue;
+            if (fails(i) || fails(i + 1)) return 1;
         }
     }
+#endif
+    for (; i <= size; ++i)
+        if (fails(i)) return 1;
     CKTconvTestParallel(ckt);
     if (ckt->CKTtroubleElt != 0) ckt->troubleNode = nullptr;
     return static_cast<int>(ckt->nonConvergence.load());

@@ -9,7 +9,9 @@
 // matrix's element list sorted anew (which follows every new element or
 // fill-in), such a device set up, its parameters or its temperature changed, a
 // job's device lists gathered. Kept values serve only while the count is the
-// one they were taken at.
+// one they were taken at. The capacitor load's records of its instances follow
+// the same count, which the capacitors' set-up, temperature update and
+// parameters move too.
 #pragma once
 
 #include <cstdint>

@@ -292,29 +292,39 @@ TEST_F(TransientRun, StartTimeDelaysTheOutput) {
     EXPECT_NEAR(plot.At(L"V(out)", 3e-3), 1 - std::exp(-3.0), 1e-3);
 }
 
+// Each pass's time constant, whether the step moves the resistance, the
+// capacitance or (through the capacitor's temperature coefficient) the
+// temperature: a capacitor load that kept what it read in the first pass would
+// give the second pass the first one's curve.
 TEST_F(TransientRun, SteppedRunKeepsEveryPassInOnePlot) {
-    RunAndRead("stepped rc\n"
-               "v1 in 0 pulse(0 1 0 1n 1n 1 2)\n"
-               "r1 in out {r}\n"
-               "c1 out 0 1u\n"
-               ".param r=1k\n"
-               ".step param r list 1k 2k\n"
-               ".options plotwinsize=0\n"
-               ".tran 5m\n"
-               ".end\n");
-    // The passes follow each other, each from time 0 to its stop time.
-    const std::vector<double>& t = plot.columns[0];
-    const std::vector<double>& v = *plot.Column(L"V(out)");
-    std::vector<std::size_t> starts{0};
-    for (std::size_t k = 1; k < t.size(); ++k)
-        if (t[k] < t[k - 1]) starts.push_back(k);
-    ASSERT_EQ(starts.size(), 2u);
-    const std::size_t ends[] = {starts[1] - 1, t.size() - 1};
-    const double rc[] = {1e-3, 2e-3};
-    for (int pass = 0; pass < 2; ++pass) {
-        EXPECT_EQ(t[starts[pass]], 0.0);
-        EXPECT_DOUBLE_EQ(t[ends[pass]], 5e-3);
-        EXPECT_NEAR(v[ends[pass]], 1 - std::exp(-(5e-3 - 1e-9) / rc[pass]), 1e-3) << pass;
+    struct Case {
+        const char* resistor;
+        const char* capacitor;
+        const char* step;
+        double rc[2];
+    };
+    const Case cases[] = {
+        {"r1 in out {r}\n", "c1 out 0 1u\n", ".param r=1k\n.step param r list 1k 2k\n", {1e-3, 2e-3}},
+        {"r1 in out 1k\n", "c1 out 0 {c}\n", ".param c=1u\n.step param c list 1u 2u\n", {1e-3, 2e-3}},
+        {"r1 in out 1k\n", "c1 out 0 1u tc=0.01\n", ".step temp list 27 127\n", {1e-3, 2e-3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        RunAndRead(std::string("stepped rc\nv1 in 0 pulse(0 1 0 1n 1n 1 2)\n") + c.resistor + c.capacitor + c.step +
+                   ".options plotwinsize=0\n.tran 5m\n.end\n");
+        // The passes follow each other, each from time 0 to its stop time.
+        const std::vector<double>& t = plot.columns[0];
+        const std::vector<double>& v = *plot.Column(L"V(out)");
+        std::vector<std::size_t> starts{0};
+        for (std::size_t k = 1; k < t.size(); ++k)
+            if (t[k] < t[k - 1]) starts.push_back(k);
+        ASSERT_EQ(starts.size(), 2u);
+        const std::size_t ends[] = {starts[1] - 1, t.size() - 1};
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(t[starts[pass]], 0.0);
+            EXPECT_DOUBLE_EQ(t[ends[pass]], 5e-3);
+            EXPECT_NEAR(v[ends[pass]], 1 - std::exp(-(5e-3 - 1e-9) / c.rc[pass]), 1e-3) << pass;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/constant_loads.h"
 #include "engine/circuit/deferred_stamps.h"
 #include "engine/circuit/truncation_integration.h"
 #include "engine/circuit/truncation_shortcut.h"
@@ -12,7 +13,6 @@
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/vsrc/vsrc_stamps.h"
 #include "engine/devices/registry/ac_sweep_records.h"
-#include "engine/devices/registry/truncation_block.h"
 #include "engine/netlist/solver_globals.h"
 
 #include <cstddef>
@@ -47,6 +47,7 @@ template <class T> struct CapLoadPass {
     // What the plain capacitors' loop reads for every instance, taken once.
     ChargeHistory<R> history;
     const R* rhsOld;
+    R* rhsOut; // rhs's values, which the load never moves
 };
 
 // Transient points after the first: the load then never starts from `ic` and
@@ -206,24 +207,54 @@ void LoadCapacitor(const CapLoadPass<T>& p, DeferredStamps<T>& stamps, CAPinstan
     StampCapacitor(stamps, here, p.rhs, g + here.gfaradConductance, j);
 }
 
+// What the plain load reads of a kCapacitorPlain instance with positive m: its
+// fields as the temperature update left them, c being m times the capacitance.
+template <class T> struct PlainCapacitor {
+    using R = typename T::Real;
+    CAPinstance<T>* here;
+    std::size_t state;
+    std::size_t a, b;
+    R c, rparConductance, gfaradConductance, rser;
+    R* posPos;
+    R* negNeg;
+    R* negPos;
+    R* posNeg;
+};
+
+template <class T> [[gnu::always_inline]] inline PlainCapacitor<T> PlainOf(CAPinstance<T>& here) {
+    return {&here,
+            here.stateIndex,
+            static_cast<std::size_t>(here.nodes[0]),
+            static_cast<std::size_t>(here.nodes[1]),
+            here.m * here.capacitance,
+            here.rparConductance,
+            here.gfaradConductance,
+            here.rser,
+            here.posPos,
+            here.negNeg,
+            here.negPos,
+            here.posNeg};
+}
+
 // LoadCapacitor's arithmetic for a kCapacitorPlain instance with positive m at
 // a SteadyTransient point: the branch carries no series terms, so gb, ib are
 // the companion pair itself.
-template <class T>
+// `Pred` is the pass's prediction bit, fixed for the loop that calls it.
+template <class T, bool Pred, class Stamps>
 [[gnu::always_inline]] inline void LoadPlainCapacitor(const CapLoadPass<T>& p, const ChargeHistory<typename T::Real>& h,
-                                                      DeferredStamps<T>& stamps, CAPinstance<T>& here) {
+                                                      Stamps& stamps, const PlainCapacitor<T>& here) {
     using R = typename T::Real;
     R* s0 = h.s0;
-    const std::size_t s = here.stateIndex;
-    const R* prior = p.pred ? h.s1 : s0;
+    const std::size_t s = here.state;
+    const R* prior = Pred ? h.s1 : s0;
     const R e = prior[s + 6];
     const R rs = prior[s + 7];
-    const auto a = static_cast<std::size_t>(here.nodes[0]);
-    const auto b = static_cast<std::size_t>(here.nodes[1]);
+    const std::size_t a = here.a;
+    const std::size_t b = here.b;
     const R v = p.rhsOld[a] - p.rhsOld[b];
     const R i = prior[s + 8] * v + prior[s + 9];
-    const R c = here.m * here.capacitance;
-    s0[s] = p.pred ? h.s1[s] : c * (v + e - i * rs);
+    const R c = here.c;
+    s0[s] = Pred ? h.s1[s] : c * (v + e - i * rs);
     R geq;
     R ceq;
     IntegrateCompanion(h, &geq, &ceq, c, s);
@@ -232,13 +263,13 @@ template <class T>
     s0[s + 8] = geq;
     s0[s + 9] = ceq;
     const R gt = (here.rparConductance + geq) + here.gfaradConductance;
-    here.companionCurrent = ceq;
-    here.companionConductance = gt;
+    here.here->companionCurrent = ceq;
+    here.here->companionConductance = gt;
     // A grounded terminal's entries are the trash element and the ground row of
     // the right-hand side, which nothing reads before the solve clears it: left
     // out, so that a ladder of grounded capacitors does not chain its additions
     // through the one trash cell.
-    std::vector<R>& rhs = p.rhs;
+    R* rhs = p.rhsOut;
     if (a != 0 && b != 0) {
         stamps.Add(here.posPos, gt, here.negNeg, gt);
         stamps.Add(here.negPos, -gt, here.posNeg, -gt);
@@ -281,10 +312,90 @@ template <class T>
         const auto& model = static_cast<const CAPmodel<T>&>(*list[k].model);
         stamps.BeginInstance();
         if (here.m == R(0)) continue;
-        if (steady && (here.flags & kCapacitorPlain) && here.m > R(0))
-            LoadPlainCapacitor(pass, h, stamps, here);
-        else
+        if (steady && (here.flags & kCapacitorPlain) && here.m > R(0)) {
+            if (pass.pred)
+                LoadPlainCapacitor<T, true>(pass, h, stamps, PlainOf(here));
+            else
+                LoadPlainCapacitor<T, false>(pass, h, stamps, PlainOf(here));
+        } else {
             LoadCapacitor(pass, stamps, here, model);
+        }
+    }
+}
+
+// A load on one thread writes every stamp at once, in the order the list would
+// apply them: this stands in for the list then, so that the loop below makes no
+// test of it per addition.
+template <class T> struct DirectStamps {
+    using R = typename T::Real;
+    [[gnu::always_inline]] void Add(R* a, R va, R* b, R vb) {
+        *a += va;
+        *b += vb;
+    }
+};
+
+// The pairs [first, last) of a load on one thread as the direct loop reads them:
+// a plain capacitor's fields in one record beside its neighbours', any other
+// instance by its instance and model (a model given), one with m 0 left out.
+// Made again whenever the block or the circuit differ, or anything that the
+// records copy may have changed since (the count of such changes that the
+// constant loads keep: the capacitors' set-up, temperature update and
+// parameters move it too).
+template <class T> struct CapacitorBlock {
+    const DevicePair* list = nullptr;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    const CKTcircuit<T>* circuit = nullptr;
+    std::uint64_t epoch = 0;
+    struct Entry {
+        PlainCapacitor<T> plain;
+        const CAPmodel<T>* model; // null for a plain capacitor
+    };
+    std::vector<Entry> entries;
+};
+
+template <class T>
+const std::vector<typename CapacitorBlock<T>::Entry>& BlockEntries(const CKTcircuit<T>* circuit, const DevicePair* list,
+                                                                   std::size_t first, std::size_t last) {
+    using R = typename T::Real;
+    // One block per thread: a load on one thread runs on the thread that drives the run.
+    thread_local CapacitorBlock<T> block;
+    const std::uint64_t epoch = ConstantLoadEpoch();
+    if (block.list == list && block.first == first && block.last == last && block.circuit == circuit &&
+        block.epoch == epoch)
+        return block.entries;
+    block.entries.clear();
+    for (std::size_t k = first; k < last; ++k) {
+        auto& here = static_cast<CAPinstance<T>&>(*list[k].instance);
+        if (here.m == R(0)) continue;
+        if ((here.flags & kCapacitorPlain) && here.m > R(0))
+            block.entries.push_back({PlainOf(here), nullptr});
+        else
+            block.entries.push_back(
+                {PlainCapacitor<T>{&here, 0, 0, 0, R(0), R(0), R(0), R(0), nullptr, nullptr, nullptr, nullptr},
+                 static_cast<const CAPmodel<T>*>(list[k].model)});
+    }
+    block.list = list;
+    block.first = first;
+    block.last = last;
+    block.circuit = circuit;
+    block.epoch = epoch;
+    return block.entries;
+}
+
+// LoadPairs at a steady point of the trapezoidal rule of order 2 whose stamps
+// all go to the matrix at once, with the prediction bit known to the loop, over
+// the block's records in the order of the pairs.
+template <class T, bool Pred>
+[[gnu::always_inline]] inline void LoadPairsDirect(const CapLoadPass<T>& pass, const ChargeHistory<typename T::Real>& h,
+                                                   SourceStamps<T>& stamps, const DevicePair* list, std::size_t first,
+                                                   std::size_t last) {
+    DirectStamps<T> direct;
+    for (const auto& entry : BlockEntries(pass.circuit, list, first, last)) {
+        if (!entry.model)
+            LoadPlainCapacitor<T, Pred>(pass, h, direct, entry.plain);
+        else
+            LoadCapacitor(pass, stamps, *entry.plain.here, *entry.model);
     }
 }
 
@@ -305,7 +416,8 @@ template <class T>
                               (mode & MODEINITTRAN) != 0,
                               (mode & (MODETRAN | MODEAC)) != 0,
                               ChargeHistoryOf(circuit),
-                              circuit->CKTrhsOld.data()};
+                              circuit->CKTrhsOld.data(),
+                              circuit->rhs.data()};
     const bool steady = SteadyTransient(mode);
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     const DevicePair* list = pairs->data();
@@ -315,7 +427,12 @@ template <class T>
         ChargeHistory<R> trap2 = pass.history;
         trap2.method = 1;
         trap2.order = 2;
-        LoadPairs(pass, trap2, true, stamps, list, first, last);
+        if (!stamps.Direct())
+            LoadPairs(pass, trap2, true, stamps, list, first, last);
+        else if (pass.pred)
+            LoadPairsDirect<T, true>(pass, trap2, stamps, list, first, last);
+        else
+            LoadPairsDirect<T, false>(pass, trap2, stamps, list, first, last);
     } else {
         LoadPairs(pass, pass.history, steady, stamps, list, first, last);
     }
@@ -326,26 +443,69 @@ void CAPtrunc(GENmodel*, GENinstance* instance, CKTcircuit<T>* circuit, SolverWo
     TruncateCapacitor(static_cast<const CAPinstance<T>&>(*instance), circuit, &worker->truncationStep);
 }
 
+namespace {
+
+// A block of the truncation pass as its loop reads it: each instance's first
+// state slot and whether it holds the one charge (with m not 0) or is to be
+// tested whole, in the order of the block. Kept like the load's records, per
+// thread, until the block, the circuit or the constant-load count differ.
+template <class T> struct TruncationEntry {
+    std::int32_t state;
+    bool single;
+    const CAPinstance<T>* here;
+};
+
+template <class T> struct TruncationBlock {
+    const DevicePair* pairs = nullptr;
+    std::size_t count = 0;
+    const CKTcircuit<T>* circuit = nullptr;
+    std::uint64_t epoch = 0;
+    std::vector<TruncationEntry<T>> entries;
+};
+
+template <class T>
+const std::vector<TruncationEntry<T>>& TruncationEntries(const CKTcircuit<T>* circuit, const DevicePair* pairs,
+                                                         std::size_t count) {
+    thread_local TruncationBlock<T> block;
+    const std::uint64_t epoch = ConstantLoadEpoch();
+    if (block.pairs == pairs && block.count == count && block.circuit == circuit && block.epoch == epoch)
+        return block.entries;
+    block.entries.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& here = *static_cast<const CAPinstance<T>*>(pairs[k].instance);
+        block.entries.push_back({static_cast<std::int32_t>(here.stateIndex),
+                                 (here.flags & kCapacitorChargeOnly) != 0 && here.m != 0, &here});
+    }
+    block.pairs = pairs;
+    block.count = count;
+    block.circuit = circuit;
+    block.epoch = epoch;
+    return block.entries;
+}
+
+} // namespace
+
+// Where two neighbours both hold one charge, their charges are tested together,
+// the earlier one first; the others are tested one by one, in the order of the
+// block (as TruncateBlockPaired does over the pairs themselves).
 template <class T>
 [[TARVEX_CPU_CLONES]] void CAPtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit,
                                          SolverWorker<T>* worker) {
-    TruncateBlockPaired<CAPinstance<T>>(
-        pairs, count, &worker->truncationStep,
-        [](const CAPinstance<T>& here, int* q) __attribute__((always_inline)) {
-            *q = static_cast<int>(here.stateIndex);
-            return (here.flags & kCapacitorChargeOnly) != 0 && here.m != 0;
-        },
-        [circuit](int qa, int qb, double* step) __attribute__((always_inline)) {
-            CKTterrInlineBoth(qa, qb, circuit, step);
-        },
-        [circuit](const CAPinstance<T>& here, double* step) __attribute__((always_inline)) {
-            TruncateCapacitor(here, circuit, step);
-        },
-        kCapPrefetchDistance,
-        [](const CAPinstance<T>& ahead) __attribute__((always_inline)) {
-            __builtin_prefetch(&ahead.stateIndex);
-            __builtin_prefetch(&ahead.flags);
-        });
+    const std::vector<TruncationEntry<T>>& entries = TruncationEntries(circuit, pairs, count);
+    const TruncationEntry<T>* entry = entries.data();
+    const std::size_t n = entries.size();
+    double step = worker->truncationStep;
+    std::size_t k = 0;
+    while (k < n) {
+        if (entry[k].single && k + 1 < n && entry[k + 1].single) {
+            CKTterrInlineBoth(entry[k].state, entry[k + 1].state, circuit, &step);
+            k += 2;
+            continue;
+        }
+        TruncateCapacitor(*entry[k].here, circuit, &step);
+        ++k;
+    }
+    worker->truncationStep = step;
 }
 
 namespace {

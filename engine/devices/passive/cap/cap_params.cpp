@@ -1,5 +1,6 @@
 // The capacitor's parameter tables and setters. Card temperatures are Celsius
 // and stored in kelvin; the two offsets are differences and stored as given.
+#include "engine/circuit/constant_loads.h"
 #include "engine/devices/passive/cap/cap_device.h"
 #include "engine/devices/passive/given_param_store.h"
 #include "engine/core/physical_constants.h"
@@ -58,6 +59,7 @@ const ParameterRow CAPmodelParams[17] = {
 template <class T>
 std::uint32_t CAPparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENinstance* instance) {
     using R = typename T::Real;
+    ChangeConstantLoads(); // the load's records copy the instance
     auto& here = static_cast<CAPinstance<T>&>(*instance);
     auto real = [&]() -> R { return AsReal(*value); };
     switch (id) {
@@ -125,6 +127,7 @@ std::uint32_t CAPparam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* 
 template <class T>
 std::uint32_t CAPmParam(RegistryCommonState&, std::uint32_t id, ParamVariant<T>* value, GENmodel* model) {
     using R = typename T::Real;
+    ChangeConstantLoads(); // the load's records follow the model
     auto& m = static_cast<CAPmodel<T>&>(*model);
     auto real = [&]() -> R { return AsReal(*value); };
     switch (id) {

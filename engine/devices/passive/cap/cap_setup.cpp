@@ -1,6 +1,7 @@
 // Capacitor set-up and temperature update, the initial conditions taken from
 // .ic, and the initial-condition questions of the circuit checks.
 #include "engine/circuit/circuit.h"
+#include "engine/circuit/constant_loads.h"
 #include "engine/circuit/hier_display_names.h"
 #include "engine/core/raise_format.h"
 #include "engine/core/run_log.h"
@@ -27,6 +28,7 @@ template <class T> std::wstring DisplayName(const CAPinstance<T>& here) {
 } // namespace
 
 template <class T> void CAPsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit, int* stateCount) {
+    ChangeConstantLoads(); // the load's records hold element pointers and state slots
     using R = typename T::Real;
     SolverGlobals<T>& g = OwnerOf(circuit);
     const R ratio = static_cast<R>(g.MinCapRatio);
@@ -79,6 +81,7 @@ template <class T> void CAPsetup(MatrixFrame<T>* matrix, CKTcircuit<T>* circuit,
 }
 
 template <class T> void CAPtemp(CKTcircuit<T>* circuit) {
+    ChangeConstantLoads(); // the load's records hold the values made here
     using R = typename T::Real;
     const R gfarad = static_cast<R>(circuit->CKTgfarad);
     for (auto& entry : CAPmodels(circuit)) {

@@ -150,6 +150,33 @@ TYPED_TEST(Capacitor, TransientStampAndHistory) {
     ExpectRel(CAPcurrent(c.ckt, &cap), 1.0, 1e-9); // Gt v + J
 }
 
+// The steady load of the trapezoidal rule keeps what it reads of the plain
+// capacitors between loads: a capacitance that the temperature update or the
+// parameter setter changes in the same circuit reaches the next load (the
+// stamp, ag0 C plus the gfarad conductance, scales with C).
+TYPED_TEST(Capacitor, SteadyLoadFollowsChangedCapacitance) {
+    CapCircuit<TypeParam> c;
+    auto& cap = c.Cap(L"c1", L"a", L"0", 1e-6);
+    c.Setup();
+    c.ckt->mode = MODETRAN;
+    c.ckt->method = 1;
+    c.ckt->order = 2;
+    c.ckt->CKTag[0] = 1e6;
+    c.ckt->CKTag[1] = 1;
+    const auto a = c.Node(L"a");
+    c.Load();
+    const auto first = c.At(a, a);
+    ExpectRel(first, 1 + 1e-18);
+    cap.nominal = 2e-6;
+    CAPtemp(c.ckt);
+    c.Load();
+    ExpectRel(c.At(a, a), 2 * first);
+    ParamVariant<TypeParam> value = RealOf<TypeParam>(3e-6);
+    ASSERT_EQ(CAPparam(c.g, kCapParamCapacitance, &value, &cap), 0u);
+    c.Load();
+    ExpectRel(c.At(a, a), 3 * first);
+}
+
 // The truncation pass takes a worker's capacitors as one block: the step comes
 // out as the smallest bound of their charges, a capacitor with m = 0 adds none,
 // and a lower step the worker brought along stays.
@@ -184,6 +211,26 @@ TYPED_TEST(Capacitor, BlockTruncationTakesTheSmallestBound) {
     worker.truncationStep = bounds[0] / 2;
     CAPtruncBlock(pairs, 3, c.ckt, &worker);
     EXPECT_EQ(worker.truncationStep, bounds[0] / 2);
+
+    // m given anew through the setter, and then taken away again: the blocks
+    // (the first two pairs, all three, each in turn) test the third
+    // capacitor's swinging charge only in between.
+    double swinging = 1;
+    CKTterr(static_cast<int>(off.stateIndex), c.ckt, &swinging);
+    ASSERT_LT(swinging, bounds[0]);
+    const auto setM = [&](double m) {
+        ParamVariant<TypeParam> value = RealOf<TypeParam>(m);
+        ASSERT_EQ(CAPparam(c.g, kCapParamM, &value, &off), 0u);
+    };
+    const auto smallest = [&](std::size_t count) {
+        worker.truncationStep = 1;
+        CAPtruncBlock(pairs, count, c.ckt, &worker);
+        return worker.truncationStep;
+    };
+    setM(1);
+    for (const std::size_t count : {3u, 2u, 3u}) EXPECT_EQ(smallest(count), swinging) << count;
+    setM(0);
+    EXPECT_EQ(smallest(3), bounds[0]);
 }
 
 // A capacitor without series branch or cpar takes a shorter load at transient
