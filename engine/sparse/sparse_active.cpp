@@ -374,82 +374,83 @@ private:
             ++f.Fillins;
             ++f.Elements;
         }
-        // The place of every element: by its column's range for the elements that were
-        // on the lists, by its entry for the fill-ins.
+        // The place and value of every element, in one pass over the records in the
+        // order they lie: by its column's range for the elements that were on the
+        // lists, by its entry for the fill-ins, whose records lie in that order. A
+        // fill-in's record came zeroed, and a real matrix's imaginary parts stay as
+        // they were.
         const std::size_t count = m_all.size();
-        m_placeRow.resize(count);
-        m_placeCol.resize(count);
+        m_placed.resize(count + 1);
+        m_rowsHeld.assign(static_cast<std::size_t>(n) + 1, 0);
+        m_colsHeld.assign(static_cast<std::size_t>(n) + 1, 0);
+        for (std::int32_t i = 1; i <= n; ++i) f.Diag[i] = nullptr;
+        auto place = [&](std::size_t k, std::int32_t row, std::int32_t col, std::int32_t e) {
+            Element* x = m_all[k];
+            x->Row = row;
+            x->Col = col;
+            if (row == col) f.Diag[row] = x;
+            ++m_rowsHeld[static_cast<std::size_t>(row)];
+            ++m_colsHeld[static_cast<std::size_t>(col)];
+            m_placed[k] = {x, row, col};
+            if (e == kNone) return;
+            x->Real = m_re[static_cast<std::size_t>(e)];
+            if (m_complex) x->Imag = m_im[static_cast<std::size_t>(e)];
+        };
         for (std::int32_t c = 1; c <= n; ++c) {
             const std::int32_t col = m_posOfCol[static_cast<std::size_t>(c)];
             for (std::size_t k = m_colStart[static_cast<std::size_t>(c)]; k < m_colStart[static_cast<std::size_t>(c) + 1];
-                 ++k) {
-                m_placeRow[k] = m_posOfRow[static_cast<std::size_t>(m_allRow[k])];
-                m_placeCol[k] = col;
-            }
+                 ++k)
+                place(k, m_posOfRow[static_cast<std::size_t>(m_allRow[k])], col, m_entryOfAll[k]);
         }
         for (std::size_t k = originals; k < count; ++k) {
-            const auto e = static_cast<std::size_t>(m_fills[k - originals]);
-            m_placeRow[k] = m_posOfRow[static_cast<std::size_t>(m_rowOf[e])];
-            m_placeCol[k] = m_posOfCol[static_cast<std::size_t>(m_colOf[e])];
+            const std::int32_t e = m_fills[k - originals];
+            place(k, m_posOfRow[static_cast<std::size_t>(m_rowOf[static_cast<std::size_t>(e)])],
+                  m_posOfCol[static_cast<std::size_t>(m_colOf[static_cast<std::size_t>(e)])], e);
         }
         LinkSorted(count);
-        // One pass over the records sets everything: the fill-ins' records lie in the
-        // order they are visited. A fill-in's record came zeroed, and a real matrix's
-        // imaginary parts stay as they were.
-        for (std::int32_t i = 1; i <= n; ++i) f.Diag[i] = nullptr;
-        for (std::size_t k = 0; k < count; ++k) {
-            Element* x = m_all[k];
-            x->Row = m_placeRow[k];
-            x->Col = m_placeCol[k];
-            x->NextInCol = m_nextInCol[k] >= 0 ? m_all[static_cast<std::size_t>(m_nextInCol[k])] : nullptr;
-            x->NextInRow = m_nextInRow[k] >= 0 ? m_all[static_cast<std::size_t>(m_nextInRow[k])] : nullptr;
-            if (x->Row == x->Col) f.Diag[x->Row] = x;
-            const std::int32_t e = k < originals ? m_entryOfAll[k] : m_fills[k - originals];
-            if (e == kNone) continue;
-            x->Real = m_re[static_cast<std::size_t>(e)];
-            if (m_complex) x->Imag = m_im[static_cast<std::size_t>(e)];
-        }
-        for (std::int32_t i = 1; i <= n; ++i) {
-            f.FirstInCol[i] = m_headCol[static_cast<std::size_t>(i)] >= 0
-                                  ? m_all[static_cast<std::size_t>(m_headCol[static_cast<std::size_t>(i)])]
-                                  : nullptr;
-            f.FirstInRow[i] = m_headRow[static_cast<std::size_t>(i)] >= 0
-                                  ? m_all[static_cast<std::size_t>(m_headRow[static_cast<std::size_t>(i)])]
-                                  : nullptr;
-        }
         std::fill(f.ColFinger.begin(), f.ColFinger.end(), nullptr);
         std::fill(f.RowFinger.begin(), f.RowFinger.end(), nullptr);
     }
 
-    // The successors of each element in its sorted column and row, and the heads,
-    // by a counting sort by row and one by column.
+    // The lists, sorted, from the placed elements: stable counting sorts by column,
+    // then by row, give every row in column order, and one more by column every
+    // column in row order; each list is then linked along the sorted array, whose
+    // reads are in order, so that every element's record is written once per list
+    // without looking its neighbours up.
     void LinkSorted(std::size_t count) {
-        const auto n = static_cast<std::size_t>(m_f->Size);
-        auto sortBy = [&](const std::vector<std::int32_t>& key, std::vector<std::int32_t>& to) {
-            m_count.assign(n + 2, 0);
-            for (std::size_t k = 0; k < count; ++k) ++m_count[static_cast<std::size_t>(key[k]) + 1];
-            for (std::size_t i = 1; i <= n + 1; ++i) m_count[i] += m_count[i - 1];
-            to.resize(count);
+        MatrixFrame<T>& f = *m_f;
+        const auto n = static_cast<std::size_t>(f.Size);
+        m_placedOut.resize(count + 1);
+        auto sortBy = [&](const std::vector<std::int32_t>& held, std::int32_t Placement::*key) {
+            m_count.resize(n + 1);
+            std::int32_t at = 0;
+            for (std::size_t i = 1; i <= n; ++i) {
+                m_count[i] = at;
+                at += held[i];
+            }
+            const Placement* from = m_placed.data();
+            Placement* to = m_placedOut.data();
             for (std::size_t k = 0; k < count; ++k)
-                to[static_cast<std::size_t>(m_count[static_cast<std::size_t>(key[k])]++)] = static_cast<std::int32_t>(k);
+                to[static_cast<std::size_t>(m_count[static_cast<std::size_t>(from[k].*key)]++)] = from[k];
+            m_placed.swap(m_placedOut);
         };
-        auto link = [&](const std::vector<std::int32_t>& order, const std::vector<std::int32_t>& key,
-                        std::vector<std::int32_t>& next, std::vector<std::int32_t>& head) {
-            next.resize(count);
-            head.assign(n + 1, kNone);
-            for (std::size_t q = count; q-- > 0;) {
-                const auto k = static_cast<std::size_t>(order[q]);
-                const auto list = static_cast<std::size_t>(key[k]);
-                next[k] = head[list];
-                head[list] = static_cast<std::int32_t>(k);
+        // Linked last first, each element to the one after it when that one is on its
+        // list; a sentinel past the end is on no list.
+        auto link = [&](std::int32_t Placement::*key, Element* Element::*next, std::vector<Element*>& first) {
+            Placement* s = m_placed.data();
+            s[count] = {nullptr, 0, 0};
+            for (std::size_t i = 1; i <= n; ++i) first[i] = nullptr;
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::int32_t list = s[k].*key;
+                s[k].element->*next = s[k + 1].*key == list ? s[k + 1].element : nullptr;
+                if (k == 0 || s[k - 1].*key != list) first[static_cast<std::size_t>(list)] = s[k].element;
             }
         };
-        // Pushed last first onto its list, an order sorted by row leaves every column
-        // sorted by row, one sorted by column every row sorted by column.
-        sortBy(m_placeRow, m_orderA);
-        link(m_orderA, m_placeCol, m_nextInCol, m_headCol);
-        sortBy(m_placeCol, m_orderB);
-        link(m_orderB, m_placeRow, m_nextInRow, m_headRow);
+        sortBy(m_colsHeld, &Placement::col);
+        sortBy(m_rowsHeld, &Placement::row);
+        link(&Placement::row, &Element::NextInRow, f.FirstInRow);
+        sortBy(m_colsHeld, &Placement::col);
+        link(&Placement::col, &Element::NextInCol, f.FirstInCol);
     }
 
     Real Mag(std::int32_t e) {
@@ -550,7 +551,8 @@ private:
         constexpr std::size_t kKept = std::size_t(64) << 20;
         const std::size_t bytes = m_rows.Bytes() + m_cols.Bytes() + (m_re.capacity() + m_im.capacity()) * sizeof(Real) +
                                   (m_rowOf.capacity() + m_colOf.capacity() + m_slot.capacity()) * 4 +
-                                  m_all.capacity() * sizeof(Element*);
+                                  m_all.capacity() * sizeof(Element*) +
+                                  (m_placed.capacity() + m_placedOut.capacity()) * sizeof(Placement);
         if (bytes > kKept) *this = ActiveSubmatrix();
     }
     void EndDense() {
@@ -1374,10 +1376,14 @@ private:
     std::vector<std::uint64_t> m_fillRows;
     std::vector<std::size_t> m_fillRowStart;
     std::vector<PlacedFill> m_ordered;
-    // The rebuilding of the lists: per element its place, the orders sorted by place,
-    // its successors and the heads.
-    std::vector<std::int32_t> m_placeRow, m_placeCol, m_orderA, m_orderB, m_nextInCol, m_nextInRow, m_headCol,
-        m_headRow;
+    // The rebuilding of the lists: the placed elements, sorted by turns, and the
+    // elements each row and column holds.
+    struct Placement {
+        Element* element;
+        std::int32_t row, col;
+    };
+    std::vector<Placement> m_placed, m_placedOut;
+    std::vector<std::int32_t> m_rowsHeld, m_colsHeld;
     Buffer<MadeFill> m_stepFills;
     std::vector<std::uint64_t> m_keys, m_keysOut;
     std::vector<Placed> m_sorted;
