@@ -1096,8 +1096,16 @@ private:
             m_uRe[k + 1] = ur;
             m_mark[static_cast<std::size_t>(upper[k].id)] = static_cast<std::int32_t>(k) + 1;
         }
-        if (m_dense)
-            for (const Placed& l : lower) Keep(l.entry, Value(l.entry));
+        // The pivot column's values are kept first, where their places are known:
+        // these loads do not wait on one another, as they would behind each row's
+        // update. A place stays valid until its row's turn, the only one that moves
+        // that row's list.
+        m_lowerAt.resize(lower.size());
+        for (std::size_t li = 0; li < lower.size(); ++li) {
+            const std::size_t at = Value(lower[li].entry);
+            m_lowerAt[li] = static_cast<std::uint32_t>(at);
+            Keep(lower[li].entry, at);
+        }
         m_mark[static_cast<std::size_t>(pivotCol)] = kGone;
         m_rowGone[static_cast<std::size_t>(pivotRow)] = 1;
         if (m_dense) {
@@ -1116,11 +1124,10 @@ private:
             const Placed& l = lower[li];
             const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
             if (!m_dense) {
-                if (li + 1 < lower.size()) PrefetchRow(lower[li + 1]);
-                // The pivot column's entry leaves its row now, where its place is
-                // known, so that the row's update meets only active columns.
-                const std::size_t at = Value(l.entry);
-                Keep(l.entry, at);
+                if (li + 1 < lower.size()) PrefetchRow(lower[li + 1].id);
+                // The pivot column's entry leaves its row now, so that the row's
+                // update meets only active columns.
+                const std::size_t at = m_lowerAt[li];
                 if (m_rows.TakeOff(l.id, at))
                     m_slot[static_cast<std::size_t>(m_rows.Entry()[at])] = static_cast<std::uint32_t>(at);
             }
@@ -1157,8 +1164,6 @@ private:
                 m_rowOf[x] = l.id;
                 m_colOf[x] = up.id;
                 m_slot[x] = static_cast<std::uint32_t>(m_rows.Put(l.id, {up.id, entry}, re, im));
-                bool moved;
-                m_cols.Append(up.id, {l.id, entry}, 0, 0, moved);
                 if (l.position == up.position) m_diag[static_cast<std::size_t>(l.position)] = entry;
                 *notes++ = {k, entry++};
             }
@@ -1180,6 +1185,22 @@ private:
                 const MadeFill& note = m_stepFills[q];
                 const auto k = static_cast<std::size_t>(note.upper);
                 m_ordered[static_cast<std::size_t>(m_fillStart[k]++)] = {rowPos, upper[k].position, note.entry};
+            }
+        }
+        // Each column of the pivot row takes its fill-ins onto its list at once (the
+        // dense block keeps no column lists). A column's fill-ins lie together, and
+        // the place where the one after the last was to go is where the next begins.
+        if (!m_dense) {
+            std::size_t begin = 0;
+            for (std::size_t k = 0; k < upper.size(); ++k) {
+                const auto end = static_cast<std::size_t>(m_fillStart[k]);
+                if (end == begin) continue;
+                const std::int32_t col = upper[k].id;
+                m_cols.MakeRoom(col, static_cast<std::int32_t>(end - begin));
+                for (; begin < end; ++begin) {
+                    const std::int32_t e = m_ordered[begin].entry;
+                    m_cols.Put(col, {m_rowOf[static_cast<std::size_t>(e)], e}, 0, 0);
+                }
             }
         }
         m_activeEntries += static_cast<std::int64_t>(m_stepFills.size()) -
@@ -1211,11 +1232,10 @@ private:
     }
 
     // The next row of the pivot column is asked for while this one is updated.
-    void PrefetchRow(const Placed& l) {
-        const std::size_t start = m_rows.Start(l.id);
+    void PrefetchRow(std::int32_t row) {
+        const std::size_t start = m_rows.Start(row);
         __builtin_prefetch(m_rows.Other() + start);
         __builtin_prefetch(m_rows.Re() + start);
-        __builtin_prefetch(m_rows.Re() + Value(l.entry));
     }
     // A row of the pivot column starts its fill-ins' notes.
     void NoteFillRow(std::int32_t position) {
@@ -1369,6 +1389,7 @@ private:
     ListPool<Real> m_rows, m_cols;
     Buffer<std::uint32_t> m_slot; // per active entry, where its row's list holds it
     std::vector<Placed> m_upper, m_lower;
+    std::vector<std::uint32_t> m_lowerAt; // per entry of the pivot column, its place
     std::vector<Real> m_uRe, m_uIm;
     std::vector<std::int32_t> m_seen, m_count, m_fillStart;
     // The rows of the step that made fill-ins, by position and the order they made
