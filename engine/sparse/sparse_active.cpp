@@ -131,6 +131,19 @@ public:
         return true;
     }
     Item At(std::size_t at) { return {m_other[at], m_entry[at]}; }
+    // Asks for a list's first items and its last, which a TakeOff moves.
+    void Prefetch(std::int32_t list) {
+        const Segment& s = m_lists[static_cast<std::size_t>(list)];
+        const std::size_t last = s.start + static_cast<std::size_t>(s.length) - 1;
+        __builtin_prefetch(m_other.data() + s.start);
+        __builtin_prefetch(m_other.data() + last);
+        __builtin_prefetch(m_entry.data() + last);
+        if (m_values) {
+            __builtin_prefetch(m_re.data() + s.start);
+            __builtin_prefetch(m_re.data() + last);
+        }
+    }
+    void PrefetchSegment(std::int32_t list) const { __builtin_prefetch(&m_lists[static_cast<std::size_t>(list)]); }
     std::int32_t* Other() { return m_other.data(); }
     std::int32_t* Entry() { return m_entry.data(); }
     Real* Re() { return m_re.data(); }
@@ -380,9 +393,21 @@ private:
         // fill-in's record came zeroed, and a real matrix's imaginary parts stay as
         // they were.
         const std::size_t count = m_all.size();
+        const auto slots = static_cast<std::size_t>(n) + 1;
+        // The elements each column holds, those of its range and its fill-ins, so
+        // that the pass places every element straight into its column's part.
+        m_colsHeld.assign(slots, 0);
+        for (std::int32_t c = 1; c <= n; ++c)
+            m_colsHeld[static_cast<std::size_t>(m_posOfCol[static_cast<std::size_t>(c)])] = static_cast<std::int32_t>(
+                m_colStart[static_cast<std::size_t>(c) + 1] - m_colStart[static_cast<std::size_t>(c)]);
+        for (const std::int32_t e : m_fills)
+            ++m_colsHeld[static_cast<std::size_t>(
+                m_posOfCol[static_cast<std::size_t>(m_colOf[static_cast<std::size_t>(e)])])];
+        m_rowsHeld.assign(slots, 0);
         m_placed.resize(count + 1);
-        m_rowsHeld.assign(static_cast<std::size_t>(n) + 1, 0);
-        m_colsHeld.assign(static_cast<std::size_t>(n) + 1, 0);
+        m_placedOut.resize(count + 1);
+        Placement* byCol = m_placedOut.data();
+        StartsOf(m_colsHeld);
         for (std::int32_t i = 1; i <= n; ++i) f.Diag[i] = nullptr;
         auto place = [&](std::size_t k, std::int32_t row, std::int32_t col, std::int32_t e) {
             Element* x = m_all[k];
@@ -390,8 +415,7 @@ private:
             x->Col = col;
             if (row == col) f.Diag[row] = x;
             ++m_rowsHeld[static_cast<std::size_t>(row)];
-            ++m_colsHeld[static_cast<std::size_t>(col)];
-            m_placed[k] = {x, row, col};
+            byCol[m_count[static_cast<std::size_t>(col)]++] = {x, row, col};
             if (e == kNone) return;
             x->Real = m_re[static_cast<std::size_t>(e)];
             if (m_complex) x->Imag = m_im[static_cast<std::size_t>(e)];
@@ -412,45 +436,45 @@ private:
         std::fill(f.RowFinger.begin(), f.RowFinger.end(), nullptr);
     }
 
-    // The lists, sorted, from the placed elements: stable counting sorts by column,
-    // then by row, give every row in column order, and one more by column every
-    // column in row order; each list is then linked along the sorted array, whose
-    // reads are in order, so that every element's record is written once per list
-    // without looking its neighbours up.
+    // Where each list's part starts in a counting sort, from what each list holds.
+    void StartsOf(const std::vector<std::int32_t>& held) {
+        const std::size_t slots = held.size();
+        m_count.resize(slots);
+        std::int32_t at = 0;
+        for (std::size_t i = 1; i < slots; ++i) {
+            m_count[i] = at;
+            at += held[i];
+        }
+    }
+
+    // The lists, sorted, from the elements placed by column (in record order): a
+    // stable counting sort by row gives every row in column order, and one more by
+    // column, made while the rows are linked, every column in row order. Each list
+    // is linked along the sorted array, whose reads are in order, so that every
+    // element's record is written once per list without looking its neighbours up;
+    // a sentinel past the end is on no list.
     void LinkSorted(std::size_t count) {
         MatrixFrame<T>& f = *m_f;
         const auto n = static_cast<std::size_t>(f.Size);
-        m_placedOut.resize(count + 1);
-        auto sortBy = [&](const std::vector<std::int32_t>& held, std::int32_t Placement::*key) {
-            m_count.resize(n + 1);
-            std::int32_t at = 0;
-            for (std::size_t i = 1; i <= n; ++i) {
-                m_count[i] = at;
-                at += held[i];
-            }
-            const Placement* from = m_placed.data();
-            Placement* to = m_placedOut.data();
-            for (std::size_t k = 0; k < count; ++k)
-                to[static_cast<std::size_t>(m_count[static_cast<std::size_t>(from[k].*key)]++)] = from[k];
-            m_placed.swap(m_placedOut);
-        };
-        // Linked last first, each element to the one after it when that one is on its
-        // list; a sentinel past the end is on no list.
-        auto link = [&](std::int32_t Placement::*key, Element* Element::*next, std::vector<Element*>& first) {
-            Placement* s = m_placed.data();
-            s[count] = {nullptr, 0, 0};
-            for (std::size_t i = 1; i <= n; ++i) first[i] = nullptr;
-            for (std::size_t k = 0; k < count; ++k) {
-                const std::int32_t list = s[k].*key;
-                s[k].element->*next = s[k + 1].*key == list ? s[k + 1].element : nullptr;
-                if (k == 0 || s[k - 1].*key != list) first[static_cast<std::size_t>(list)] = s[k].element;
-            }
-        };
-        sortBy(m_colsHeld, &Placement::col);
-        sortBy(m_rowsHeld, &Placement::row);
-        link(&Placement::row, &Element::NextInRow, f.FirstInRow);
-        sortBy(m_colsHeld, &Placement::col);
-        link(&Placement::col, &Element::NextInCol, f.FirstInCol);
+        StartsOf(m_rowsHeld);
+        Placement* byCol = m_placedOut.data();
+        Placement* byRow = m_placed.data();
+        for (std::size_t k = 0; k < count; ++k) byRow[m_count[static_cast<std::size_t>(byCol[k].row)]++] = byCol[k];
+        byRow[count] = {nullptr, 0, 0};
+        StartsOf(m_colsHeld);
+        for (std::size_t i = 1; i <= n; ++i) f.FirstInRow[i] = f.FirstInCol[i] = nullptr;
+        for (std::size_t k = 0; k < count; ++k) {
+            const Placement x = byRow[k];
+            x.element->NextInRow = byRow[k + 1].row == x.row ? byRow[k + 1].element : nullptr;
+            if (k == 0 || byRow[k - 1].row != x.row) f.FirstInRow[static_cast<std::size_t>(x.row)] = x.element;
+            byCol[m_count[static_cast<std::size_t>(x.col)]++] = x;
+        }
+        byCol[count] = {nullptr, 0, 0};
+        for (std::size_t k = 0; k < count; ++k) {
+            const Placement x = byCol[k];
+            x.element->NextInCol = byCol[k + 1].col == x.col ? byCol[k + 1].element : nullptr;
+            if (k == 0 || byCol[k - 1].col != x.col) f.FirstInCol[static_cast<std::size_t>(x.col)] = x.element;
+        }
     }
 
     Real Mag(std::int32_t e) {
@@ -1124,7 +1148,9 @@ private:
             const Placed& l = lower[li];
             const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
             if (!m_dense) {
-                if (li + 1 < lower.size()) PrefetchRow(lower[li + 1].id);
+                // The next rows are asked for while this one is updated.
+                if (li + 1 < lower.size()) m_rows.Prefetch(lower[li + 1].id);
+                if (li + 2 < lower.size()) m_rows.PrefetchSegment(lower[li + 2].id);
                 // The pivot column's entry leaves its row now, so that the row's
                 // update meets only active columns.
                 const std::size_t at = m_lowerAt[li];
@@ -1231,12 +1257,6 @@ private:
         }
     }
 
-    // The next row of the pivot column is asked for while this one is updated.
-    void PrefetchRow(std::int32_t row) {
-        const std::size_t start = m_rows.Start(row);
-        __builtin_prefetch(m_rows.Other() + start);
-        __builtin_prefetch(m_rows.Re() + start);
-    }
     // A row of the pivot column starts its fill-ins' notes.
     void NoteFillRow(std::int32_t position) {
         m_fillRows.push_back(PositionKey(position, m_fillRowStart.size()));
