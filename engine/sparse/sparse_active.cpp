@@ -1320,8 +1320,24 @@ private:
         ure[0] = uim[0] = std::signbit(lr) ? -Real(0) : Real(0); // the spare
 
         std::int32_t met = 0;
+        std::size_t at = start;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Real, double> && !Complex && BySpare) {
+            // Two entries at a time: their multipliers gathered into a pair, each value
+            // by the same two operations as one at a time.
+            const __m128d l = _mm_set1_pd(lr);
+            for (; at + 2 <= end; at += 2) {
+                const std::int32_t m0 = mark[other[at]], m1 = mark[other[at + 1]];
+                met += (m0 != kUnmarked) + (m1 != kUnmarked);
+                const __m128d u = _mm_loadh_pd(_mm_load_sd(ure + m0), ure + m1);
+                _mm_storeu_pd(re + at, _mm_sub_pd(_mm_loadu_pd(re + at), _mm_mul_pd(u, l)));
+                seen[m0] = stamp;
+                seen[m1] = stamp;
+            }
+        }
+#endif
 #pragma GCC unroll 2
-        for (std::size_t at = start; at < end; ++at) {
+        for (; at < end; ++at) {
             const std::int32_t mk = mark[other[at]];
             // A column not in the pivot row is marked with the spare's index.
             met += mk != kUnmarked;
