@@ -387,94 +387,82 @@ private:
             ++f.Fillins;
             ++f.Elements;
         }
-        // The place and value of every element, in one pass over the records in the
-        // order they lie: by its column's range for the elements that were on the
-        // lists, by its entry for the fill-ins, whose records lie in that order. A
-        // fill-in's record came zeroed, and a real matrix's imaginary parts stay as
-        // they were.
+        // The place of every element: by its column's range for the elements that were
+        // on the lists, by its entry for the fill-ins.
         const std::size_t count = m_all.size();
-        const auto slots = static_cast<std::size_t>(n) + 1;
-        // The elements each column holds, those of its range and its fill-ins, so
-        // that the pass places every element straight into its column's part.
-        m_colsHeld.assign(slots, 0);
-        for (std::int32_t c = 1; c <= n; ++c)
-            m_colsHeld[static_cast<std::size_t>(m_posOfCol[static_cast<std::size_t>(c)])] = static_cast<std::int32_t>(
-                m_colStart[static_cast<std::size_t>(c) + 1] - m_colStart[static_cast<std::size_t>(c)]);
-        for (const std::int32_t e : m_fills)
-            ++m_colsHeld[static_cast<std::size_t>(
-                m_posOfCol[static_cast<std::size_t>(m_colOf[static_cast<std::size_t>(e)])])];
-        m_rowsHeld.assign(slots, 0);
-        m_placed.resize(count + 1);
-        m_placedOut.resize(count + 1);
-        Placement* byCol = m_placedOut.data();
-        StartsOf(m_colsHeld);
-        for (std::int32_t i = 1; i <= n; ++i) f.Diag[i] = nullptr;
-        auto place = [&](std::size_t k, std::int32_t row, std::int32_t col, std::int32_t e) {
-            Element* x = m_all[k];
-            x->Row = row;
-            x->Col = col;
-            if (row == col) f.Diag[row] = x;
-            ++m_rowsHeld[static_cast<std::size_t>(row)];
-            byCol[m_count[static_cast<std::size_t>(col)]++] = {x, row, col};
-            if (e == kNone) return;
-            x->Real = m_re[static_cast<std::size_t>(e)];
-            if (m_complex) x->Imag = m_im[static_cast<std::size_t>(e)];
-        };
+        m_placeRow.resize(count);
+        m_placeCol.resize(count);
         for (std::int32_t c = 1; c <= n; ++c) {
             const std::int32_t col = m_posOfCol[static_cast<std::size_t>(c)];
             for (std::size_t k = m_colStart[static_cast<std::size_t>(c)]; k < m_colStart[static_cast<std::size_t>(c) + 1];
-                 ++k)
-                place(k, m_posOfRow[static_cast<std::size_t>(m_allRow[k])], col, m_entryOfAll[k]);
+                 ++k) {
+                m_placeRow[k] = m_posOfRow[static_cast<std::size_t>(m_allRow[k])];
+                m_placeCol[k] = col;
+            }
         }
         for (std::size_t k = originals; k < count; ++k) {
-            const std::int32_t e = m_fills[k - originals];
-            place(k, m_posOfRow[static_cast<std::size_t>(m_rowOf[static_cast<std::size_t>(e)])],
-                  m_posOfCol[static_cast<std::size_t>(m_colOf[static_cast<std::size_t>(e)])], e);
+            const auto e = static_cast<std::size_t>(m_fills[k - originals]);
+            m_placeRow[k] = m_posOfRow[static_cast<std::size_t>(m_rowOf[e])];
+            m_placeCol[k] = m_posOfCol[static_cast<std::size_t>(m_colOf[e])];
         }
         LinkSorted(count);
+        // One pass over the records sets everything: the fill-ins' records lie in the
+        // order they are visited. A fill-in's record came zeroed, and a real matrix's
+        // imaginary parts stay as they were.
+        for (std::int32_t i = 1; i <= n; ++i) f.Diag[i] = nullptr;
+        for (std::size_t k = 0; k < count; ++k) {
+            Element* x = m_all[k];
+            x->Row = m_placeRow[k];
+            x->Col = m_placeCol[k];
+            x->NextInCol = m_nextInCol[k] >= 0 ? m_all[static_cast<std::size_t>(m_nextInCol[k])] : nullptr;
+            x->NextInRow = m_nextInRow[k] >= 0 ? m_all[static_cast<std::size_t>(m_nextInRow[k])] : nullptr;
+            if (x->Row == x->Col) f.Diag[x->Row] = x;
+            const std::int32_t e = k < originals ? m_entryOfAll[k] : m_fills[k - originals];
+            if (e == kNone) continue;
+            x->Real = m_re[static_cast<std::size_t>(e)];
+            if (m_complex) x->Imag = m_im[static_cast<std::size_t>(e)];
+        }
+        for (std::int32_t i = 1; i <= n; ++i) {
+            f.FirstInCol[i] = m_headCol[static_cast<std::size_t>(i)] >= 0
+                                  ? m_all[static_cast<std::size_t>(m_headCol[static_cast<std::size_t>(i)])]
+                                  : nullptr;
+            f.FirstInRow[i] = m_headRow[static_cast<std::size_t>(i)] >= 0
+                                  ? m_all[static_cast<std::size_t>(m_headRow[static_cast<std::size_t>(i)])]
+                                  : nullptr;
+        }
         std::fill(f.ColFinger.begin(), f.ColFinger.end(), nullptr);
         std::fill(f.RowFinger.begin(), f.RowFinger.end(), nullptr);
     }
 
-    // Where each list's part starts in a counting sort, from what each list holds.
-    void StartsOf(const std::vector<std::int32_t>& held) {
-        const std::size_t slots = held.size();
-        m_count.resize(slots);
-        std::int32_t at = 0;
-        for (std::size_t i = 1; i < slots; ++i) {
-            m_count[i] = at;
-            at += held[i];
-        }
-    }
-
-    // The lists, sorted, from the elements placed by column (in record order): a
-    // stable counting sort by row gives every row in column order, and one more by
-    // column, made while the rows are linked, every column in row order. Each list
-    // is linked along the sorted array, whose reads are in order, so that every
-    // element's record is written once per list without looking its neighbours up;
-    // a sentinel past the end is on no list.
+    // The successors of each element in its sorted column and row, and the heads,
+    // by a counting sort by row and one by column.
     void LinkSorted(std::size_t count) {
-        MatrixFrame<T>& f = *m_f;
-        const auto n = static_cast<std::size_t>(f.Size);
-        StartsOf(m_rowsHeld);
-        Placement* byCol = m_placedOut.data();
-        Placement* byRow = m_placed.data();
-        for (std::size_t k = 0; k < count; ++k) byRow[m_count[static_cast<std::size_t>(byCol[k].row)]++] = byCol[k];
-        byRow[count] = {nullptr, 0, 0};
-        StartsOf(m_colsHeld);
-        for (std::size_t i = 1; i <= n; ++i) f.FirstInRow[i] = f.FirstInCol[i] = nullptr;
-        for (std::size_t k = 0; k < count; ++k) {
-            const Placement x = byRow[k];
-            x.element->NextInRow = byRow[k + 1].row == x.row ? byRow[k + 1].element : nullptr;
-            if (k == 0 || byRow[k - 1].row != x.row) f.FirstInRow[static_cast<std::size_t>(x.row)] = x.element;
-            byCol[m_count[static_cast<std::size_t>(x.col)]++] = x;
-        }
-        byCol[count] = {nullptr, 0, 0};
-        for (std::size_t k = 0; k < count; ++k) {
-            const Placement x = byCol[k];
-            x.element->NextInCol = byCol[k + 1].col == x.col ? byCol[k + 1].element : nullptr;
-            if (k == 0 || byCol[k - 1].col != x.col) f.FirstInCol[static_cast<std::size_t>(x.col)] = x.element;
-        }
+        const auto n = static_cast<std::size_t>(m_f->Size);
+        auto sortBy = [&](const std::vector<std::int32_t>& key, std::vector<std::int32_t>& to) {
+            m_count.assign(n + 2, 0);
+            for (std::size_t k = 0; k < count; ++k) ++m_count[static_cast<std::size_t>(key[k]) + 1];
+            for (std::size_t i = 1; i <= n + 1; ++i) m_count[i] += m_count[i - 1];
+            to.resize(count);
+            for (std::size_t k = 0; k < count; ++k)
+                to[static_cast<std::size_t>(m_count[static_cast<std::size_t>(key[k])]++)] = static_cast<std::int32_t>(k);
+        };
+        auto link = [&](const std::vector<std::int32_t>& order, const std::vector<std::int32_t>& key,
+                        std::vector<std::int32_t>& next, std::vector<std::int32_t>& head) {
+            next.resize(count);
+            head.assign(n + 1, kNone);
+            for (std::size_t q = count; q-- > 0;) {
+                const auto k = static_cast<std::size_t>(order[q]);
+                const auto list = static_cast<std::size_t>(key[k]);
+                next[k] = head[list];
+                head[list] = static_cast<std::int32_t>(k);
+            }
+        };
+        // Pushed last first onto its list, an order sorted by row leaves every column
+        // sorted by row, one sorted by column every row sorted by column.
+        sortBy(m_placeRow, m_orderA);
+        link(m_orderA, m_placeCol, m_nextInCol, m_headCol);
+        sortBy(m_placeCol, m_orderB);
+        link(m_orderB, m_placeRow, m_nextInRow, m_headRow);
     }
 
     Real Mag(std::int32_t e) {
@@ -575,8 +563,7 @@ private:
         constexpr std::size_t kKept = std::size_t(64) << 20;
         const std::size_t bytes = m_rows.Bytes() + m_cols.Bytes() + (m_re.capacity() + m_im.capacity()) * sizeof(Real) +
                                   (m_rowOf.capacity() + m_colOf.capacity() + m_slot.capacity()) * 4 +
-                                  m_all.capacity() * sizeof(Element*) +
-                                  (m_placed.capacity() + m_placedOut.capacity()) * sizeof(Placement);
+                                  m_all.capacity() * sizeof(Element*);
         if (bytes > kKept) *this = ActiveSubmatrix();
     }
     void EndDense() {
@@ -1433,14 +1420,10 @@ private:
     std::vector<std::uint64_t> m_fillRows;
     std::vector<std::size_t> m_fillRowStart;
     std::vector<PlacedFill> m_ordered;
-    // The rebuilding of the lists: the placed elements, sorted by turns, and the
-    // elements each row and column holds.
-    struct Placement {
-        Element* element;
-        std::int32_t row, col;
-    };
-    std::vector<Placement> m_placed, m_placedOut;
-    std::vector<std::int32_t> m_rowsHeld, m_colsHeld;
+    // The rebuilding of the lists: per element its place, the orders sorted by place,
+    // its successors and the heads.
+    std::vector<std::int32_t> m_placeRow, m_placeCol, m_orderA, m_orderB, m_nextInCol, m_nextInRow, m_headCol,
+        m_headRow;
     Buffer<MadeFill> m_stepFills;
     std::vector<std::uint64_t> m_keys, m_keysOut;
     std::vector<Placed> m_sorted;
