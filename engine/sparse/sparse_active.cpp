@@ -131,6 +131,19 @@ public:
         return true;
     }
     Item At(std::size_t at) { return {m_other[at], m_entry[at]}; }
+    // Asks for a list's first items and its last, which a TakeOff moves.
+    void Prefetch(std::int32_t list) {
+        const Segment& s = m_lists[static_cast<std::size_t>(list)];
+        const std::size_t last = s.start + static_cast<std::size_t>(s.length) - 1;
+        __builtin_prefetch(m_other.data() + s.start);
+        __builtin_prefetch(m_other.data() + last);
+        __builtin_prefetch(m_entry.data() + last);
+        if (m_values) {
+            __builtin_prefetch(m_re.data() + s.start);
+            __builtin_prefetch(m_re.data() + last);
+        }
+    }
+    void PrefetchSegment(std::int32_t list) const { __builtin_prefetch(&m_lists[static_cast<std::size_t>(list)]); }
     std::int32_t* Other() { return m_other.data(); }
     std::int32_t* Entry() { return m_entry.data(); }
     Real* Re() { return m_re.data(); }
@@ -1094,8 +1107,16 @@ private:
             m_uRe[k + 1] = ur;
             m_mark[static_cast<std::size_t>(upper[k].id)] = static_cast<std::int32_t>(k) + 1;
         }
-        if (m_dense)
-            for (const Placed& l : lower) Keep(l.entry, Value(l.entry));
+        // The pivot column's values are kept first, where their places are known:
+        // these loads do not wait on one another, as they would behind each row's
+        // update. A place stays valid until its row's turn, the only one that moves
+        // that row's list.
+        m_lowerAt.resize(lower.size());
+        for (std::size_t li = 0; li < lower.size(); ++li) {
+            const std::size_t at = Value(lower[li].entry);
+            m_lowerAt[li] = static_cast<std::uint32_t>(at);
+            Keep(lower[li].entry, at);
+        }
         m_mark[static_cast<std::size_t>(pivotCol)] = kGone;
         m_rowGone[static_cast<std::size_t>(pivotRow)] = 1;
         if (m_dense) {
@@ -1114,11 +1135,12 @@ private:
             const Placed& l = lower[li];
             const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
             if (!m_dense) {
-                if (li + 1 < lower.size()) PrefetchRow(lower[li + 1]);
-                // The pivot column's entry leaves its row now, where its place is
-                // known, so that the row's update meets only active columns.
-                const std::size_t at = Value(l.entry);
-                Keep(l.entry, at);
+                // The next rows are asked for while this one is updated.
+                if (li + 1 < lower.size()) m_rows.Prefetch(lower[li + 1].id);
+                if (li + 2 < lower.size()) m_rows.PrefetchSegment(lower[li + 2].id);
+                // The pivot column's entry leaves its row now, so that the row's
+                // update meets only active columns.
+                const std::size_t at = m_lowerAt[li];
                 if (m_rows.TakeOff(l.id, at))
                     m_slot[static_cast<std::size_t>(m_rows.Entry()[at])] = static_cast<std::uint32_t>(at);
             }
@@ -1155,8 +1177,6 @@ private:
                 m_rowOf[x] = l.id;
                 m_colOf[x] = up.id;
                 m_slot[x] = static_cast<std::uint32_t>(m_rows.Put(l.id, {up.id, entry}, re, im));
-                bool moved;
-                m_cols.Append(up.id, {l.id, entry}, 0, 0, moved);
                 if (l.position == up.position) m_diag[static_cast<std::size_t>(l.position)] = entry;
                 *notes++ = {k, entry++};
             }
@@ -1178,6 +1198,22 @@ private:
                 const MadeFill& note = m_stepFills[q];
                 const auto k = static_cast<std::size_t>(note.upper);
                 m_ordered[static_cast<std::size_t>(m_fillStart[k]++)] = {rowPos, upper[k].position, note.entry};
+            }
+        }
+        // Each column of the pivot row takes its fill-ins onto its list at once (the
+        // dense block keeps no column lists). A column's fill-ins lie together, and
+        // the place where the one after the last was to go is where the next begins.
+        if (!m_dense) {
+            std::size_t begin = 0;
+            for (std::size_t k = 0; k < upper.size(); ++k) {
+                const auto end = static_cast<std::size_t>(m_fillStart[k]);
+                if (end == begin) continue;
+                const std::int32_t col = upper[k].id;
+                m_cols.MakeRoom(col, static_cast<std::int32_t>(end - begin));
+                for (; begin < end; ++begin) {
+                    const std::int32_t e = m_ordered[begin].entry;
+                    m_cols.Put(col, {m_rowOf[static_cast<std::size_t>(e)], e}, 0, 0);
+                }
             }
         }
         m_activeEntries += static_cast<std::int64_t>(m_stepFills.size()) -
@@ -1208,13 +1244,6 @@ private:
         }
     }
 
-    // The next row of the pivot column is asked for while this one is updated.
-    void PrefetchRow(const Placed& l) {
-        const std::size_t start = m_rows.Start(l.id);
-        __builtin_prefetch(m_rows.Other() + start);
-        __builtin_prefetch(m_rows.Re() + start);
-        __builtin_prefetch(m_rows.Re() + Value(l.entry));
-    }
     // A row of the pivot column starts its fill-ins' notes.
     void NoteFillRow(std::int32_t position) {
         m_fillRows.push_back(PositionKey(position, m_fillRowStart.size()));
@@ -1278,8 +1307,24 @@ private:
         ure[0] = uim[0] = std::signbit(lr) ? -Real(0) : Real(0); // the spare
 
         std::int32_t met = 0;
+        std::size_t at = start;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Real, double> && !Complex && BySpare) {
+            // Two entries at a time: their multipliers gathered into a pair, each value
+            // by the same two operations as one at a time.
+            const __m128d l = _mm_set1_pd(lr);
+            for (; at + 2 <= end; at += 2) {
+                const std::int32_t m0 = mark[other[at]], m1 = mark[other[at + 1]];
+                met += (m0 != kUnmarked) + (m1 != kUnmarked);
+                const __m128d u = _mm_loadh_pd(_mm_load_sd(ure + m0), ure + m1);
+                _mm_storeu_pd(re + at, _mm_sub_pd(_mm_loadu_pd(re + at), _mm_mul_pd(u, l)));
+                seen[m0] = stamp;
+                seen[m1] = stamp;
+            }
+        }
+#endif
 #pragma GCC unroll 2
-        for (std::size_t at = start; at < end; ++at) {
+        for (; at < end; ++at) {
             const std::int32_t mk = mark[other[at]];
             // A column not in the pivot row is marked with the spare's index.
             met += mk != kUnmarked;
@@ -1367,6 +1412,7 @@ private:
     ListPool<Real> m_rows, m_cols;
     Buffer<std::uint32_t> m_slot; // per active entry, where its row's list holds it
     std::vector<Placed> m_upper, m_lower;
+    std::vector<std::uint32_t> m_lowerAt; // per entry of the pivot column, its place
     std::vector<Real> m_uRe, m_uIm;
     std::vector<std::int32_t> m_seen, m_count, m_fillStart;
     // The rows of the step that made fill-ins, by position and the order they made
