@@ -22,8 +22,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   echo "[stage] install (sanitizer)"
   "$root/scripts/install-deps.sh"
   # Unoptimised code hides nothing from the sanitizers and compiles in two thirds
-  # of the time; -g1 keeps the file and line of every frame in a report.
-  san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+  # of the time; -g1 keeps the file and line of every frame in a report. Forced
+  # inlining buys nothing unoptimised, and fmt's forced inlining of every formatting
+  # call into the device loads' error paths tripled their compile time here.
+  san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -DFMT_INLINE=inline"
   # The test code comes from the normal build when there is one (it is compiled
   # once, without the sanitizers; the engine and the models under test are this
   # build's own); without one this build compiles it too.

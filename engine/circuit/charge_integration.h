@@ -5,6 +5,7 @@
 // method 1 is trapezoidal, 2 Gear.
 #pragma once
 
+#include "engine/core/force_inline.h"
 #include "engine/circuit/circuit.h"
 #include "engine/core/solver_traits.h"
 
@@ -27,7 +28,8 @@ template <class R> struct ChargeHistory {
     int method, order;
 };
 
-template <class T> [[gnu::always_inline]] inline ChargeHistory<RealOf<T>> ChargeHistoryOf(CKTcircuit<T>* circuit) {
+template <class T>
+TARVEX_FORCE_INLINE inline ChargeHistory<RealOf<T>> ChargeHistoryOf(CKTcircuit<T>* circuit) {
     using R = RealOf<T>;
     const auto& ag = circuit->CKTag;
     return {circuit->states[0].data(), circuit->states[1].data(), circuit->states[2].data(),
@@ -38,7 +40,8 @@ template <class T> [[gnu::always_inline]] inline ChargeHistory<RealOf<T>> Charge
 // The current of the charge at q from the charge history; the companion form
 // and the state-only forms differ only where the method or order is unusual.
 template <class R>
-[[gnu::always_inline]] inline void IntegrateCharge(const ChargeHistory<R>& h, std::size_t q, IntegrateRule rule) {
+TARVEX_FORCE_INLINE inline void IntegrateCharge(const ChargeHistory<R>& h, std::size_t q,
+                                                IntegrateRule rule) {
     R* s0 = h.s0;
     const R* s1 = h.s1;
     const bool companion = rule == IntegrateRule::Companion;
@@ -65,42 +68,42 @@ template <class R>
 }
 
 template <class T>
-[[gnu::always_inline]] inline void IntegrateCharge(CKTcircuit<T>* circuit, int qcap, IntegrateRule rule) {
+TARVEX_FORCE_INLINE inline void IntegrateCharge(CKTcircuit<T>* circuit, int qcap, IntegrateRule rule) {
     IntegrateCharge(ChargeHistoryOf(circuit), static_cast<std::size_t>(qcap), rule);
 }
 
 // NIintegrate's body: the current of the charge at q into state 0 at q + 1, and
 // the companion pair geq = ag[0]·capacitance, ceq.
 template <class R>
-[[gnu::always_inline]] inline void IntegrateCompanion(const ChargeHistory<R>& h, R* geq, R* ceq, R capacitance,
-                                                      std::size_t q) {
+TARVEX_FORCE_INLINE inline void IntegrateCompanion(const ChargeHistory<R>& h, R* geq, R* ceq, R capacitance,
+                                                   std::size_t q) {
     IntegrateCharge(h, q, IntegrateRule::Companion);
     *ceq = h.s0[q + 1] - h.ag0 * h.s0[q];
     *geq = h.ag0 * capacitance;
 }
 
 template <class T>
-[[gnu::always_inline]] inline void IntegrateCompanion(CKTcircuit<T>* circuit, RealOf<T>* geq, RealOf<T>* ceq,
-                                                      RealOf<T> capacitance, int qcap) {
+TARVEX_FORCE_INLINE inline void IntegrateCompanion(CKTcircuit<T>* circuit, RealOf<T>* geq, RealOf<T>* ceq,
+                                                   RealOf<T> capacitance, int qcap) {
     IntegrateCompanion(ChargeHistoryOf(circuit), geq, ceq, capacitance, static_cast<std::size_t>(qcap));
 }
 
 // NIintegrateGeq's body: the state-only update of the charge at q, returning
 // the companion conductance ag[0]·capacitance.
 template <class R>
-[[gnu::always_inline]] inline R IntegrateGeq(const ChargeHistory<R>& h, std::size_t q, R capacitance) {
+TARVEX_FORCE_INLINE inline R IntegrateGeq(const ChargeHistory<R>& h, std::size_t q, R capacitance) {
     IntegrateCharge(h, q, IntegrateRule::StateOnly);
     return h.ag0 * capacitance;
 }
 
 template <class T>
-[[gnu::always_inline]] inline RealOf<T> IntegrateGeq(CKTcircuit<T>* circuit, int qcap, RealOf<T> capacitance) {
+TARVEX_FORCE_INLINE inline RealOf<T> IntegrateGeq(CKTcircuit<T>* circuit, int qcap, RealOf<T> capacitance) {
     return IntegrateGeq(ChargeHistoryOf(circuit), static_cast<std::size_t>(qcap), capacitance);
 }
 
 // The predictor's quotient of the present step by the last one; a load that
 // predicts many slots takes it once per pass.
-template <class T> [[gnu::always_inline]] inline RealOf<T> PredictorQuotient(const CKTcircuit<T>* circuit) {
+template <class T> TARVEX_FORCE_INLINE inline RealOf<T> PredictorQuotient(const CKTcircuit<T>* circuit) {
     using R = RealOf<T>;
     return R(circuit->CKTdelta) / R(circuit->CKTdeltaOld[1]);
 }
@@ -108,13 +111,13 @@ template <class T> [[gnu::always_inline]] inline RealOf<T> PredictorQuotient(con
 // DEVpred's body: the value of a state slot extrapolated linearly from the last
 // two time points to the present step, x being the predictor's quotient.
 template <class T>
-[[gnu::always_inline]] inline RealOf<T> PredictState(const CKTcircuit<T>* circuit, RealOf<T> x, int slot) {
+TARVEX_FORCE_INLINE inline RealOf<T> PredictState(const CKTcircuit<T>* circuit, RealOf<T> x, int slot) {
     using R = RealOf<T>;
     const auto s = static_cast<std::size_t>(slot);
     return (R(1) + x) * circuit->states[1][s] - x * circuit->states[2][s];
 }
 
-template <class T> [[gnu::always_inline]] inline RealOf<T> PredictState(const CKTcircuit<T>* circuit, int slot) {
+template <class T> TARVEX_FORCE_INLINE inline RealOf<T> PredictState(const CKTcircuit<T>* circuit, int slot) {
     return PredictState(circuit, PredictorQuotient(circuit), slot);
 }
 

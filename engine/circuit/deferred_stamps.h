@@ -11,6 +11,7 @@
 // the same order.
 #pragma once
 
+#include "engine/core/force_inline.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/matrix_passes.h"
 #include "engine/circuit/solver_state.h"
@@ -88,7 +89,7 @@ public:
     // Adds each value whose element is live (its row and column are not ground:
     // the matrix's trash element is shared by every thread). Inline, so that a
     // load writing at once makes no call per addition.
-    [[gnu::always_inline]] void AddIf(bool liveA, Real* a, Real va, bool liveB, Real* b, Real vb) {
+    TARVEX_FORCE_INLINE void AddIf(bool liveA, Real* a, Real va, bool liveB, Real* b, Real vb) {
         if (m_direct) {
             if (liveA) *a += va;
             if (liveB) *b += vb;

@@ -4,6 +4,7 @@
 // the exact bound.
 #pragma once
 
+#include "engine/core/force_inline.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/truncation_steps.h"
 #include "engine/core/solver_traits.h"
@@ -34,8 +35,8 @@ namespace tarvex {
 // says no on a NaN current, a spread too large to divide safely or a tolerance
 // near underflow. A NaN charge or leading difference it passes over as the
 // exact test does (std::max keeps its first operand when the second is NaN).
-template <class T> [[gnu::always_inline]] inline bool SurelyAtLimit(std::size_t q, const CKTcircuit<T>* circuit,
-                                                                    RealOf<T> limit) {
+template <class T>
+TARVEX_FORCE_INLINE inline bool SurelyAtLimit(std::size_t q, const CKTcircuit<T>* circuit, RealOf<T> limit) {
     using R = RealOf<T>;
     const TruncationSteps<R>& k = circuit->truncationSteps;
     if (!k.armed) return false;
@@ -66,8 +67,8 @@ template <class T> [[gnu::always_inline]] inline bool SurelyAtLimit(std::size_t 
 // which keeps a unless a < b, is _mm_max_pd(b, a)); elsewhere the scalar test
 // runs twice.
 template <class T>
-[[gnu::always_inline]] inline unsigned SurelyAtLimitBoth(std::size_t qa, std::size_t qb, const CKTcircuit<T>* circuit,
-                                                         RealOf<T> limit) {
+TARVEX_FORCE_INLINE inline unsigned SurelyAtLimitBoth(std::size_t qa, std::size_t qb,
+                                                      const CKTcircuit<T>* circuit, RealOf<T> limit) {
     using R = RealOf<T>;
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<R, double>) {
@@ -120,7 +121,7 @@ template <class T> void CKTterrExact(int qcap, CKTcircuit<T>* circuit, double* t
 
 // CKTterr with its shortcut inline: the same steps in the same order.
 template <class T>
-[[gnu::always_inline]] inline void CKTterrInline(int qcap, CKTcircuit<T>* circuit, double* timestep) {
+TARVEX_FORCE_INLINE inline void CKTterrInline(int qcap, CKTcircuit<T>* circuit, double* timestep) {
     if (SurelyAtLimit(static_cast<std::size_t>(qcap), circuit, RealOf<T>(*timestep))) return;
     CKTterrExact(qcap, circuit, timestep);
 }
@@ -132,7 +133,7 @@ template <class T>
 // it computes does not depend on the limit), and the exact test after a failed
 // shortcut gives what the shortcut and the exact test give together.
 template <class T>
-[[gnu::always_inline]] inline void CKTterrInlineBoth(int qa, int qb, CKTcircuit<T>* circuit, double* timestep) {
+TARVEX_FORCE_INLINE inline void CKTterrInlineBoth(int qa, int qb, CKTcircuit<T>* circuit, double* timestep) {
     const unsigned sure = SurelyAtLimitBoth(static_cast<std::size_t>(qa), static_cast<std::size_t>(qb), circuit,
                                             RealOf<T>(*timestep));
     if (!(sure & 1u)) CKTterrExact(qa, circuit, timestep);

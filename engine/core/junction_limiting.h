@@ -5,6 +5,7 @@
 // farads; the number type's own precision throughout.
 #pragma once
 
+#include "engine/core/force_inline.h"
 #include "engine/core/solver_traits.h"
 
 #include <algorithm>
@@ -85,8 +86,8 @@ template <class T> inline RealOf<T> DEVfetlim(std::uint8_t* check, RealOf<T> vne
 // logarithmic in the thermal voltage vt; very large steps are cut to 500 V. The
 // extended-precision form does not limit reverse steps logarithmically.
 template <class T>
-[[gnu::always_inline]] inline RealOf<T> DEVpnjlim(std::uint8_t* check, RealOf<T> vnew, RealOf<T> vold, RealOf<T> vt,
-                                                  RealOf<T> vcrit) {
+TARVEX_FORCE_INLINE inline RealOf<T> DEVpnjlim(std::uint8_t* check, RealOf<T> vnew, RealOf<T> vold,
+                                               RealOf<T> vt, RealOf<T> vcrit) {
     using R = RealOf<T>;
     const R d = vnew - vold;
     // vcrit <= 0 (or not a number) switches limiting off.

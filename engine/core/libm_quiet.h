@@ -12,6 +12,8 @@
 // term (reverse-biased junctions ask for exp(-2000) at every load).
 #pragma once
 
+#include "engine/core/force_inline.h"
+
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -32,7 +34,7 @@ template <class R>
 inline constexpr R kExpZeroBelow =
     R((std::numeric_limits<R>::min_exponent - std::numeric_limits<R>::digits - 2) * std::numbers::ln2_v<long double>);
 
-template <class R> [[gnu::always_inline]] inline R ExpQuiet(R x) {
+template <class R> TARVEX_FORCE_INLINE inline R ExpQuiet(R x) {
     if (x < kExpZeroBelow<R>) return R(0);
 #if defined(TARVEX_LIBM_FINITE_ENTRIES)
     if constexpr (std::is_same_v<R, double>) return TarvexLibmExpEntry(x);
@@ -40,7 +42,7 @@ template <class R> [[gnu::always_inline]] inline R ExpQuiet(R x) {
     return std::exp(x);
 }
 
-template <class R> [[gnu::always_inline]] inline R LogQuiet(R x) {
+template <class R> TARVEX_FORCE_INLINE inline R LogQuiet(R x) {
 #if defined(TARVEX_LIBM_FINITE_ENTRIES)
     if constexpr (std::is_same_v<R, double>) return TarvexLibmLogEntry(x);
 #endif

@@ -2,6 +2,7 @@
 // variable list before the first point and then each point, binary or ASCII.
 // A point goes to the file at once, or to the waveform window, which writes it
 // with its flush.
+#include "engine/core/force_inline.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/constant_loads.h"
 #include "engine/circuit/hier_display_names.h"
@@ -371,8 +372,8 @@ template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
 // One value of a real point from its source; the same values RealValue gives.
 // Inlined into the row loops, which call it for every value of every point.
 template <class T>
-[[gnu::always_inline]] inline double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g, const PointSource<T>& s,
-                   const std::vector<double>& values) {
+TARVEX_FORCE_INLINE inline double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g,
+                                              const PointSource<T>& s, const std::vector<double>& values) {
     using Source = PointSource<T>;
     switch (s.kind) {
     case Source::kDevice:

@@ -3,6 +3,7 @@
 // substitution, and the checks of the compiled sequences. Not for use outside engine/sparse.
 #pragma once
 
+#include "engine/core/force_inline.h"
 #include "engine/sparse/sparse_matrix.h"
 
 #include <cmath>
@@ -168,7 +169,7 @@ template <class T> MatrixElement<T>* FindDiagonal(MatrixFrame<T>& frame, std::in
 // multiplied by its reciprocal pivot and eliminated from the rows below it; a zero
 // entry is skipped. It needs only column i of the factors, so a refactorisation can
 // run it as soon as that column is finished. Inlined: called once per step.
-template <class T> [[gnu::always_inline]] inline void ForwardStepComplex(MatrixFrame<T>& frame, std::int32_t i) {
+template <class T> TARVEX_FORCE_INLINE inline void ForwardStepComplex(MatrixFrame<T>& frame, std::int32_t i) {
     using Real = typename T::Real;
     auto* x = frame.ComplexIntermediate.data();
     Real tr = x[i][0], ti = x[i][1];
@@ -184,7 +185,7 @@ template <class T> [[gnu::always_inline]] inline void ForwardStepComplex(MatrixF
 }
 
 // The real step alike, on Intermediate.
-template <class T> [[gnu::always_inline]] inline void ForwardStepReal(MatrixFrame<T>& frame, std::int32_t i) {
+template <class T> TARVEX_FORCE_INLINE inline void ForwardStepReal(MatrixFrame<T>& frame, std::int32_t i) {
     auto* x = frame.Intermediate.data();
     typename T::Real t = x[i];
     if (t == 0) return;

@@ -4,6 +4,7 @@
 // instance `distance` places on so that it may fetch its records early.
 #pragma once
 
+#include "engine/core/force_inline.h"
 #include "engine/devices/registry/device_work.h"
 
 #include <cstddef>
@@ -15,9 +16,9 @@ namespace tarvex {
 // together, the earlier one first; the others go through `test` one by one, in
 // the order of the block.
 template <class Instance, class Single, class Pair, class Test, class Ahead>
-[[gnu::always_inline]] inline void TruncateBlockPaired(const DevicePair* pairs, std::size_t count,
-                                                       double* workerStep, Single single, Pair pair, Test test,
-                                                       std::size_t distance, Ahead ahead) {
+TARVEX_FORCE_INLINE inline void TruncateBlockPaired(const DevicePair* pairs, std::size_t count,
+                                                    double* workerStep, Single single, Pair pair, Test test,
+                                                    std::size_t distance, Ahead ahead) {
     double step = *workerStep;
     std::size_t k = 0;
     while (k < count) {

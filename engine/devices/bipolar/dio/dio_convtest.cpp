@@ -3,6 +3,7 @@
 // has converged when its current, extrapolated linearly from the last load to
 // the new solution, agrees with the current of that load, and, with a
 // breakdown voltage, when the voltage measured from breakdown has settled.
+#include "engine/core/force_inline.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/circuit/truncation_integration.h"
@@ -57,8 +58,8 @@ namespace {
 // The charges of one instance against the step so far: the junction's, the
 // sidewall's and the recovery node's, where the instance has them.
 template <class T>
-[[gnu::always_inline]] inline void TruncateDiode(const DIOmodel<T>& m, const DIOinstance<T>& here,
-                                                 CKTcircuit<T>* circuit, double* step) {
+TARVEX_FORCE_INLINE inline void TruncateDiode(const DIOmodel<T>& m, const DIOinstance<T>& here,
+                                              CKTcircuit<T>* circuit, double* step) {
     using R = typename T::Real;
     if (m.Piecewise() || here.m == R(0)) return;
     const int s = static_cast<int>(here.state);

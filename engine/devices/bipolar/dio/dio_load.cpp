@@ -7,6 +7,7 @@
 // allocates nothing, takes no lock of its own and writes nothing but its own
 // instances, their states and the worker's list (and the shared non-convergence
 // count, atomically).
+#include "engine/core/force_inline.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
@@ -41,8 +42,9 @@ template <class T> void MarkNotConverged(CKTcircuit<T>* circuit, const DIOinstan
 // Adds a conductance g between nodes a and b (both diagonals positive, the two
 // off-diagonals negative), leaving out ground rows and columns.
 template <class T>
-[[gnu::always_inline]] inline void StampConductance(DeferredStamps<T>& s, std::int32_t a, std::int32_t b, RealOf<T>* aa, RealOf<T>* ab,
-                      RealOf<T>* ba, RealOf<T>* bb, RealOf<T> g) {
+TARVEX_FORCE_INLINE inline void StampConductance(DeferredStamps<T>& s, std::int32_t a, std::int32_t b,
+                                                 RealOf<T>* aa, RealOf<T>* ab, RealOf<T>* ba, RealOf<T>* bb,
+                                                 RealOf<T> g) {
     s.AddIf(a != 0, aa, g, b != 0, bb, g);
     s.AddIf(a != 0 && b != 0, ab, -g, a != 0 && b != 0, ba, -g);
 }
@@ -50,8 +52,8 @@ template <class T>
 // An equivalent current i flowing from `from` to `to` through the device:
 // it leaves `from` and enters `to`.
 template <class T>
-[[gnu::always_inline]] inline void StampCurrent(DeferredStamps<T>& s, std::vector<RealOf<T>>& rhs, std::int32_t to, std::int32_t from,
-                  RealOf<T> i) {
+TARVEX_FORCE_INLINE inline void StampCurrent(DeferredStamps<T>& s, std::vector<RealOf<T>>& rhs,
+                                             std::int32_t to, std::int32_t from, RealOf<T> i) {
     s.AddIf(to != 0, &rhs[static_cast<std::size_t>(to)], i, from != 0, &rhs[static_cast<std::size_t>(from)], -i);
 }
 
@@ -115,8 +117,9 @@ void LoadPiecewise(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<
 
 // Junction DC per unit of areaM at the per-junction voltage vd: {current, conductance}.
 template <class T>
-[[gnu::always_inline]] inline std::pair<RealOf<T>, RealOf<T>> JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model,
-                                                 const DIOinstance<T>& here, RealOf<T> vd) {
+TARVEX_FORCE_INLINE inline std::pair<RealOf<T>, RealOf<T>>
+JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model, const DIOinstance<T>& here,
+                RealOf<T> vd) {
     using R = RealOf<T>;
     const R gmax = static_cast<R>(circuit->CKTgmax);
     // A quotient by 1 is its dividend to the bit: the usual unit area and
@@ -204,9 +207,9 @@ inline constexpr std::uint32_t kTranIterationFixedBits =
 // history, and a predicting pass extrapolates with its quotient of the steps,
 // both taken once per pass.
 template <bool kSidewall, bool kRecovery, bool kTranIteration = false, class T>
-[[gnu::always_inline]] inline void LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit,
-                                                const ChargeHistory<RealOf<T>>& history, RealOf<T> predictorQuotient,
-                                                const DIOmodel<T>& model, DIOinstance<T>& here) {
+TARVEX_FORCE_INLINE inline void
+LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<RealOf<T>>& history,
+             RealOf<T> predictorQuotient, const DIOmodel<T>& model, DIOinstance<T>& here) {
     using R = typename T::Real;
     const std::uint32_t mode =
         kTranIteration ? MODETRAN | (circuit->mode & (MODEINITPRED | MODEUIC)) : circuit->mode;

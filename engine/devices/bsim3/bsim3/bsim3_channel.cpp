@@ -5,6 +5,7 @@
 // current and the impact-ionisation substrate current. Every quantity is
 // carried with its derivatives by Vgs, Vds and Vbs; where a smoothing
 // replaces a value, the derivatives are the smoothing's.
+#include "engine/core/force_inline.h"
 #include "engine/core/libm_quiet.h"
 #include "engine/devices/bsim3/bsim3/bsim3_eval.h"
 
@@ -21,7 +22,7 @@ constexpr double kB3ChEpsSi = 1.03594e-10;
 // x, or the smooth floor (lo + (a + b x)) / (c + d x) below `below`: the
 // forms that keep factors positive.
 template <class R>
-[[gnu::always_inline]] inline BsimVal<R> B3Floor(const BsimVal<R>& x, R below, R a, R b, R c, R d) {
+TARVEX_FORCE_INLINE inline BsimVal<R> B3Floor(const BsimVal<R>& x, R below, R a, R b, R c, R d) {
     if (x.v >= below) return x;
     const R den = R(1) / (c + d * x.v);
     return BsimChain(x, (a + b * x.v) * den, (b * c - a * d) * den * den);

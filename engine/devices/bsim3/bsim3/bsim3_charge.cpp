@@ -3,6 +3,7 @@
 // the third places the charges at their centroids). The capacitances are the
 // charges' derivatives by the gate, drain and source voltages with the bulk
 // held. The junction and overlap charges are the load's, made inline there.
+#include "engine/core/force_inline.h"
 #include "engine/devices/bsim3/bsim3/bsim3_eval.h"
 
 #include <cmath>
@@ -28,7 +29,7 @@ template <class R> struct B3Charges {
 // The source charge of the short-channel models' partition at drive vg and
 // drain voltage vdeff: 0/100, 40/60 or 50/50 by xpart.
 template <class R>
-[[gnu::always_inline]] inline BsimVal<R>
+TARVEX_FORCE_INLINE inline BsimVal<R>
 B3SourcePartition(R xpart, const BsimVal<R>& coxWL, const BsimVal<R>& vg, const BsimVal<R>& t0,
                   const BsimVal<R>& t1, const BsimVal<R>& qg, const BsimVal<R>& qb) {
     if (xpart > R(0.5)) return -(coxWL * (R(0.5) * vg + R(0.25) * t0 - t0 * t0 / (R(2) * t1)));
@@ -42,8 +43,8 @@ B3SourcePartition(R xpart, const BsimVal<R>& coxWL, const BsimVal<R>& vg, const 
 
 // Smooth flat-band voltage and the effective drain voltage of the CV models.
 template <class R>
-[[gnu::always_inline]] inline BsimVal<R> B3FlatBandEffective(R vfbzb, const BsimVal<R>& vgsEff,
-                                                             const BsimVal<R>& vbseffCV) {
+TARVEX_FORCE_INLINE inline BsimVal<R> B3FlatBandEffective(R vfbzb, const BsimVal<R>& vgsEff,
+                                                          const BsimVal<R>& vbseffCV) {
     const BsimVal<R> v3 = vfbzb - vgsEff + vbseffCV - R(kB3Delta3);
     const BsimVal<R> t0 = vfbzb <= R(0) ? BsimSqrt(v3 * v3 - R(4) * R(kB3Delta3) * vfbzb)
                                         : BsimSqrt(v3 * v3 + R(4) * R(kB3Delta3) * vfbzb);
@@ -112,7 +113,7 @@ B3Charges<typename T::Real> B3LongChannel(const BSIM3model<T>& model, const bsim
 }
 
 template <class T>
-[[gnu::always_inline]] inline B3Charges<typename T::Real>
+TARVEX_FORCE_INLINE inline B3Charges<typename T::Real>
 B3ShortChannel(const BSIM3model<T>& model, const bsim3SizeDependParam<T>& p, BSIM3instance<T>& here,
                const B3Channel<typename T::Real>& c) {
     using R = typename T::Real;

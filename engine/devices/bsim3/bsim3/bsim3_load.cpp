@@ -7,6 +7,7 @@
 // charge node), times the multiplier, in its deferred list. Voltages,
 // currents and charges are in the n-channel sense; the instance keeps
 // per-device values for the AC load, noise, convergence test and probes.
+#include "engine/core/force_inline.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
@@ -32,7 +33,7 @@ template <class R> struct B3Bias { R vbs = 0, vgs = 0, vds = 0, qdef = 0; };
 
 // Junction charge and capacitance of one side at v (with the tt term).
 template <class T>
-[[gnu::always_inline]] inline void
+TARVEX_FORCE_INLINE inline void
 Bsim3JunctionCharge(const BSIM3model<T>& model, typename T::Real area, typename T::Real perimeter,
                     typename T::Real weff, typename T::Real v, typename T::Real current,
                     typename T::Real conductance, typename T::Real& charge, typename T::Real& capacitance) {
@@ -86,7 +87,7 @@ Bsim3JunctionCharge(const BSIM3model<T>& model, typename T::Real area, typename 
 // Bias-dependent overlap capacitance and charge of one side at vgx.
 template <class R> struct B3Overlap { R c = 0, q = 0; };
 template <class T>
-[[gnu::always_inline]] inline B3Overlap<typename T::Real>
+TARVEX_FORCE_INLINE inline B3Overlap<typename T::Real>
 Bsim3Overlap(const BSIM3model<T>& model, typename T::Real vgx, typename T::Real cgxo, typename T::Real cgxl,
              typename T::Real weffCV, typename T::Real ckappa) {
     using R = typename T::Real;
@@ -116,7 +117,7 @@ Bsim3Overlap(const BSIM3model<T>& model, typename T::Real vgx, typename T::Real 
 }
 
 template <class T>
-[[gnu::always_inline]] inline B3Bias<typename T::Real>
+TARVEX_FORCE_INLINE inline B3Bias<typename T::Real>
 B3ChooseBias(CKTcircuit<T>* circuit, const BSIM3model<T>& model, BSIM3instance<T>& here,
              std::uint8_t* check) {
     using R = typename T::Real;
@@ -172,8 +173,8 @@ B3ChooseBias(CKTcircuit<T>* circuit, const BSIM3model<T>& model, BSIM3instance<T
 
 // Current and conductance of one junction (with gmin).
 template <class R>
-[[gnu::always_inline]] inline void B3Junction(R is, R v, R nvtm, R vjm, R isEvjm, R ijth, R gmin, R& current,
-                                              R& conductance) {
+TARVEX_FORCE_INLINE inline void B3Junction(R is, R v, R nvtm, R vjm, R isEvjm, R ijth, R gmin, R& current,
+                                           R& conductance) {
     if (is <= R(0)) {
         conductance = gmin;
         current = gmin * v;

@@ -7,6 +7,7 @@
 // tunnelling currents and the finger scaling. Every controlled quantity is
 // carried with its derivatives, so the conductances are those of the written
 // currents.
+#include "engine/core/force_inline.h"
 #include "engine/core/libm_quiet.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_eval.h"
@@ -27,14 +28,14 @@ template <class R> using V = BsimVal<R>;
 // results stay in registers instead of passing through memory.
 
 // 1 + x, kept away from zero below -0.5 (and likewise the other smoothings).
-template <class R> [[gnu::always_inline]] inline V<R> B4Above(const V<R>& x, R knee, R a, R b, R c, R d) {
+template <class R> TARVEX_FORCE_INLINE inline V<R> B4Above(const V<R>& x, R knee, R a, R b, R c, R d) {
     // x >= knee: 1 + x; else (a + b x) / (c + d x)
     if (x.v >= knee) return R(1) + x;
     return (a + b * x) / (c + d * x);
 }
 
 // exp with the model's bounds and the derivative that goes with them.
-template <class R> [[gnu::always_inline]] inline V<R> B4ExpBounded(const V<R>& x) {
+template <class R> TARVEX_FORCE_INLINE inline V<R> B4ExpBounded(const V<R>& x) {
     if (x.v > R(kB4ExpThreshold)) return V<R>(R(kB4MaxExp));
     if (x.v < -R(kB4ExpThreshold)) return V<R>(R(kB4MinExp));
     return BsimExp(x);
@@ -56,7 +57,7 @@ template <class R> R B4Dexp(R a, R& slope) {
 }
 
 // The short-channel factor e / ((e - 1)^2 + 2 e MIN_EXP) of x, floored at the bound.
-template <class R> [[gnu::always_inline]] inline V<R> B4ShortChannel(const V<R>& x) {
+template <class R> TARVEX_FORCE_INLINE inline V<R> B4ShortChannel(const V<R>& x) {
     if (x.v < R(kB4ExpThreshold)) {
         const V<R> e = BsimExp(x);
         const V<R> t = e - R(1);
@@ -68,8 +69,8 @@ template <class R> [[gnu::always_inline]] inline V<R> B4ShortChannel(const V<R>&
 // Gate depletion of the poly gate: the effective gate voltage and its slope.
 // t1: 1e6 q epsgate ngate / coxe^2.
 template <class R>
-[[gnu::always_inline]] inline void BSIM4polyDepletion(R phi, R ngate, R epsgate, R t1, R vg, R& vgEff,
-                                                      R& slope) {
+TARVEX_FORCE_INLINE inline void BSIM4polyDepletion(R phi, R ngate, R epsgate, R t1, R vg, R& vgEff,
+                                                   R& slope) {
     if (ngate > R(1e18) && ngate < R(1e25) && vg > phi && epsgate != R(0)) {
         const R t8 = vg - phi;
         const R t4 = std::sqrt(R(1) + R(2) * t8 / t1);
@@ -92,8 +93,8 @@ template <class R> struct B4Diode {
 };
 
 template <class R>
-[[gnu::always_inline]] inline void B4DiodeCurrent(std::int32_t diomod, const B4Diode<R>& d, R v, R gmin,
-                                                  R& cur, R& cond) {
+TARVEX_FORCE_INLINE inline void B4DiodeCurrent(std::int32_t diomod, const B4Diode<R>& d, R v, R gmin, R& cur,
+                                               R& cond) {
     if (d.isat <= R(0)) {
         cond = gmin;
         cur = gmin * v;
@@ -183,7 +184,7 @@ template <class R> void B4Tunnelling(R isat, R vts, R n, R v, R& cur, R& cond) {
 }
 
 // n vtm ln(1 + exp(x / (n vtm))) with the bounds of the model's overdrive forms.
-template <class R> [[gnu::always_inline]] inline V<R> B4SoftPlus(const V<R>& x, const V<R>& scale) {
+template <class R> TARVEX_FORCE_INLINE inline V<R> B4SoftPlus(const V<R>& x, const V<R>& scale) {
     const V<R> arg = x / scale;
     if (arg.v > R(kB4ExpThreshold)) return x;
     if (arg.v < -R(kB4ExpThreshold)) return scale * R(kB4LogOneMinExp);
@@ -191,7 +192,7 @@ template <class R> [[gnu::always_inline]] inline V<R> B4SoftPlus(const V<R>& x, 
 }
 
 // One gate tunnelling exponential of the form A * exp(B (a + (a c - b) X - b c X^2)).
-template <class R> [[gnu::always_inline]] inline V<R> B4TunnelExp(R bcoef, R a, R b, R c, const V<R>& x) {
+template <class R> TARVEX_FORCE_INLINE inline V<R> B4TunnelExp(R bcoef, R a, R b, R c, const V<R>& x) {
     const V<R> t5 = bcoef * (a + (a * c - b) * x - (b * c) * (x * x));
     return B4ExpBounded(t5);
 }

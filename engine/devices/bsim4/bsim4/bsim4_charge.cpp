@@ -2,6 +2,7 @@
 // the intrinsic gate, bulk and drain charges of the model's capmod with their
 // capacitances (in the frame of the instance's mode), the charge-deficit
 // quantities and the junction depletion charges and capacitances.
+#include "engine/core/force_inline.h"
 #include "engine/core/libm_quiet.h"
 #include "engine/devices/bsim4/bsim4/bsim4_device.h"
 #include "engine/devices/bsim4/bsim4/bsim4_eval.h"
@@ -18,7 +19,7 @@ template <class R> using V = BsimVal<R>;
 // results stay in registers instead of passing through memory.
 
 // The effective drain voltage of the charge model: Vdsat smoothed with DELTA_4.
-template <class R> [[gnu::always_inline]] inline V<R> B4VdseffCV(const V<R>& vdsat, const V<R>& vds) {
+template <class R> TARVEX_FORCE_INLINE inline V<R> B4VdseffCV(const V<R>& vdsat, const V<R>& vds) {
     if (vds.v == R(0)) return V<R>(R(0));
     const V<R> t0 = vdsat - vds - R(0.02);
     const V<R> t1 = BsimSqrt(t0 * t0 + R(0.08) * vdsat);
@@ -27,14 +28,14 @@ template <class R> [[gnu::always_inline]] inline V<R> B4VdseffCV(const V<R>& vds
 }
 
 // Flat-band voltage smoothed towards vfb (DELTA_3).
-template <class R> [[gnu::always_inline]] inline V<R> B4Vfbeff(R vfb, const V<R>& vgsEff, const V<R>& vbs) {
+template <class R> TARVEX_FORCE_INLINE inline V<R> B4Vfbeff(R vfb, const V<R>& vgsEff, const V<R>& vbs) {
     const V<R> v3 = vfb - vgsEff + vbs - R(0.02);
     const V<R> t0 = vfb <= R(0) ? BsimSqrt(v3 * v3 - R(0.08) * vfb) : BsimSqrt(v3 * v3 + R(0.08) * vfb);
     return vfb - R(0.5) * (v3 + t0);
 }
 
 // Depletion charge factor sqrt(k1ox^2/4 + T3) - k1ox/2, continued below T3 = 0.
-template <class R> [[gnu::always_inline]] inline V<R> B4DepletionCharge(R k1ox, const V<R>& t3) {
+template <class R> TARVEX_FORCE_INLINE inline V<R> B4DepletionCharge(R k1ox, const V<R>& t3) {
     if (k1ox == R(0)) return V<R>(R(0));
     const R half = R(0.5) * k1ox;
     if (t3.v < R(0)) return t3 / k1ox;
@@ -113,7 +114,7 @@ B4Q3<typename T::Real> B4Capmod0(const BSIM4model<T>& model, const BSIM4instance
 template <class R> struct B4Inversion { V<R> qg, qb, qs; };
 
 template <class R>
-[[gnu::always_inline]] inline B4Inversion<R>
+TARVEX_FORCE_INLINE inline B4Inversion<R>
 B4InversionCharges(R xpart, R cox, const V<R>& vg, const V<R>& abulkCV, const V<R>& vdseffCV, bool capmod2) {
     B4Inversion<R> q;
     const V<R> t0 = abulkCV * vdseffCV;
@@ -138,7 +139,7 @@ B4InversionCharges(R xpart, R cox, const V<R>& vg, const V<R>& abulkCV, const V<
 }
 
 template <class T>
-[[gnu::always_inline]] inline B4Q3<typename T::Real>
+TARVEX_FORCE_INLINE inline B4Q3<typename T::Real>
 B4Capmod12(const BSIM4model<T>& model, const BSIM4instance<T>& here, const Bsim4Channel<typename T::Real>& c,
            typename T::Real coxWL, typename T::Real epssub) {
     using R = typename T::Real;
@@ -229,8 +230,8 @@ B4Capmod12(const BSIM4model<T>& model, const BSIM4instance<T>& here, const Bsim4
 
 // Depletion charge and capacitance of one junction side at v.
 template <class R>
-[[gnu::always_inline]] inline void B4JunctionSide(R v, const R czb[3], const R mj[3], const R phi[3], R& q,
-                                                  R& cap) {
+TARVEX_FORCE_INLINE inline void B4JunctionSide(R v, const R czb[3], const R mj[3], const R phi[3], R& q,
+                                               R& cap) {
     q = 0;
     cap = 0;
     if (v == R(0)) {

@@ -6,6 +6,7 @@
 // times the multiplier, in its deferred list. Voltages, currents and charges
 // are in the n-channel sense; the instance keeps per-device values for the AC
 // load, noise, convergence test and probes.
+#include "engine/core/force_inline.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
@@ -27,7 +28,7 @@ constexpr std::size_t kMostStampsPerBsim4 = 58;
 constexpr double kB4LimitVt = 0.025864952917090102;
 
 template <class T>
-[[gnu::always_inline]] inline Bsim4Bias<typename T::Real>
+TARVEX_FORCE_INLINE inline Bsim4Bias<typename T::Real>
 B4ChooseBias(CKTcircuit<T>* circuit, const BSIM4model<T>& model, BSIM4instance<T>& here,
              std::uint8_t* check) {
     using R = typename T::Real;
@@ -181,7 +182,7 @@ template <class R> struct B4Companion {
 
 // Bias-dependent overlap capacitance and charge of one side at vgx.
 template <class T>
-[[gnu::always_inline]] inline void
+TARVEX_FORCE_INLINE inline void
 B4Overlap(const BSIM4model<T>& model, typename T::Real vgx, typename T::Real cgxo, typename T::Real cgxl,
           typename T::Real weffCV, typename T::Real ckappa, typename T::Real nf, typename T::Real& cap,
           typename T::Real& charge) {
@@ -593,17 +594,17 @@ void B4LoadInstance(DeferredStamps<T>& stamps, CKTcircuit<T>* circuit, const BSI
     const auto node = [&](Bsim4Node n) { return here.Node(n); };
     const auto rhsAt = [&](Bsim4Node n) { return &rhs[static_cast<std::size_t>(node(n))]; };
     // Inline at each of the fifty-odd sites: a call per stamp pair costs more than its additions.
-    const auto rhsPair = [&](Bsim4Node a, R va, Bsim4Node b, R vb) __attribute__((always_inline)) {
+    const auto rhsPair = [&](Bsim4Node a, R va, Bsim4Node b, R vb) TARVEX_FORCE_INLINE {
         stamps.AddIf(node(a) != 0, rhsAt(a), m * va, node(b) != 0, rhsAt(b), m * vb);
     };
-    const auto rhsOne = [&](Bsim4Node a, R va) __attribute__((always_inline)) {
+    const auto rhsOne = [&](Bsim4Node a, R va) TARVEX_FORCE_INLINE {
         stamps.AddIf(node(a) != 0, rhsAt(a), m * va, false, nullptr, R(0));
     };
     const auto& e = here.ptr;
-    const auto pair = [&](Bsim4Element a, R va, Bsim4Element b, R vb) __attribute__((always_inline)) {
+    const auto pair = [&](Bsim4Element a, R va, Bsim4Element b, R vb) TARVEX_FORCE_INLINE {
         stamps.AddIf(e[a] != nullptr, e[a], m * va, e[b] != nullptr, e[b], m * vb);
     };
-    const auto one = [&](Bsim4Element a, R va) __attribute__((always_inline)) {
+    const auto one = [&](Bsim4Element a, R va) TARVEX_FORCE_INLINE {
         stamps.AddIf(e[a] != nullptr, e[a], m * va, false, nullptr, R(0));
     };
 

@@ -2,6 +2,7 @@
 // leg and power-pair values. The series branch (rser, lser with its optional
 // shunt) is reduced at every load to a Norton pair i = Gb v + Ib kept in the
 // states, so the stamp is that of a plain capacitor. Nothing is allocated per call.
+#include "engine/core/force_inline.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
@@ -57,9 +58,9 @@ inline bool SteadyTransient(std::uint32_t mode) {
 }
 
 template <class T>
-[[gnu::always_inline]] inline void StampCapacitor(DeferredStamps<T>& stamps, CAPinstance<T>& here,
-                                                  std::vector<typename T::Real>& rhs, typename T::Real gt,
-                                                  typename T::Real j) {
+TARVEX_FORCE_INLINE inline void StampCapacitor(DeferredStamps<T>& stamps, CAPinstance<T>& here,
+                                               std::vector<typename T::Real>& rhs, typename T::Real gt,
+                                               typename T::Real j) {
     stamps.Add(here.posPos, gt, here.negNeg, gt);
     stamps.Add(here.negPos, -gt, here.posNeg, -gt);
     stamps.Add(&rhs[static_cast<std::size_t>(here.nodes[0])], -j, &rhs[static_cast<std::size_t>(here.nodes[1])], j);
@@ -221,7 +222,7 @@ template <class T> struct PlainCapacitor {
     R* posNeg;
 };
 
-template <class T> [[gnu::always_inline]] inline PlainCapacitor<T> PlainOf(CAPinstance<T>& here) {
+template <class T> TARVEX_FORCE_INLINE inline PlainCapacitor<T> PlainOf(CAPinstance<T>& here) {
     return {&here,
             here.stateIndex,
             static_cast<std::size_t>(here.nodes[0]),
@@ -241,8 +242,9 @@ template <class T> [[gnu::always_inline]] inline PlainCapacitor<T> PlainOf(CAPin
 // the companion pair itself.
 // `Pred` is the pass's prediction bit, fixed for the loop that calls it.
 template <class T, bool Pred, class Stamps>
-[[gnu::always_inline]] inline void LoadPlainCapacitor(const CapLoadPass<T>& p, const ChargeHistory<typename T::Real>& h,
-                                                      Stamps& stamps, const PlainCapacitor<T>& here) {
+TARVEX_FORCE_INLINE inline void LoadPlainCapacitor(const CapLoadPass<T>& p,
+                                                   const ChargeHistory<typename T::Real>& h, Stamps& stamps,
+                                                   const PlainCapacitor<T>& here) {
     using R = typename T::Real;
     R* s0 = h.s0;
     const std::size_t s = here.state;
@@ -284,8 +286,8 @@ template <class T, bool Pred, class Stamps>
 // The truncation test of one instance: its charge, its parallel charge and the
 // series inductor's flux lower *step to their bounds.
 template <class T>
-[[gnu::always_inline]] inline void TruncateCapacitor(const CAPinstance<T>& here, CKTcircuit<T>* circuit,
-                                                     double* step) {
+TARVEX_FORCE_INLINE inline void TruncateCapacitor(const CAPinstance<T>& here, CKTcircuit<T>* circuit,
+                                                  double* step) {
     using R = typename T::Real;
     if (here.m == R(0)) return;
     const int s = static_cast<int>(here.stateIndex);
@@ -297,9 +299,9 @@ template <class T>
 // The load of the pairs [first, last), the plain capacitors at steady points
 // integrating through `h`, which is the pass's history.
 template <class T>
-[[gnu::always_inline]] inline void LoadPairs(const CapLoadPass<T>& pass, const ChargeHistory<typename T::Real>& h,
-                                             bool steady, SourceStamps<T>& stamps, const DevicePair* list,
-                                             std::size_t first, std::size_t last) {
+TARVEX_FORCE_INLINE inline void
+LoadPairs(const CapLoadPass<T>& pass, const ChargeHistory<typename T::Real>& h, bool steady,
+          SourceStamps<T>& stamps, const DevicePair* list, std::size_t first, std::size_t last) {
     using R = typename T::Real;
     for (std::size_t k = first; k < last; ++k) {
         if (k + kCapPrefetchDistance < last) {
@@ -328,7 +330,7 @@ template <class T>
 // test of it per addition.
 template <class T> struct DirectStamps {
     using R = typename T::Real;
-    [[gnu::always_inline]] void Add(R* a, R va, R* b, R vb) {
+    TARVEX_FORCE_INLINE void Add(R* a, R va, R* b, R vb) {
         *a += va;
         *b += vb;
     }
@@ -387,9 +389,9 @@ const std::vector<typename CapacitorBlock<T>::Entry>& BlockEntries(const CKTcirc
 // all go to the matrix at once, with the prediction bit known to the loop, over
 // the block's records in the order of the pairs.
 template <class T, bool Pred>
-[[gnu::always_inline]] inline void LoadPairsDirect(const CapLoadPass<T>& pass, const ChargeHistory<typename T::Real>& h,
-                                                   SourceStamps<T>& stamps, const DevicePair* list, std::size_t first,
-                                                   std::size_t last) {
+TARVEX_FORCE_INLINE inline void
+LoadPairsDirect(const CapLoadPass<T>& pass, const ChargeHistory<typename T::Real>& h, SourceStamps<T>& stamps,
+                const DevicePair* list, std::size_t first, std::size_t last) {
     DirectStamps<T> direct;
     for (const auto& entry : BlockEntries(pass.circuit, list, first, last)) {
         if (!entry.model)

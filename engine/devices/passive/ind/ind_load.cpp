@@ -1,6 +1,7 @@
 // The inductor's load (Norton and branch forms, linear and nonlinear), its
 // truncation test and small-signal load, and the probe, leg, power-pair and
 // energy values. The load runs on the solver threads and allocates nothing.
+#include "engine/core/force_inline.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
@@ -36,8 +37,8 @@ void StampBranchIncidence(SourceStamps<T>& stamps, INDinstance<T>& here, std::ve
 }
 
 template <class T>
-[[gnu::always_inline]] inline void StampConductance(SourceStamps<T>& stamps, INDinstance<T>& here,
-                                                    typename T::Real g) {
+TARVEX_FORCE_INLINE inline void StampConductance(SourceStamps<T>& stamps, INDinstance<T>& here,
+                                                 typename T::Real g) {
     stamps.Add(here.posPos, g, here.negNeg, g);
     stamps.Add(here.posNeg, -g, here.negPos, -g);
 }
@@ -58,7 +59,8 @@ template <class T> std::complex<typename T::Real> ParallelAdmittance(const INDin
 // The truncation test of one instance: its flux and its parallel charge lower
 // *step to their bounds.
 template <class T>
-[[gnu::always_inline]] inline void TruncateInductor(const INDinstance<T>& here, CKTcircuit<T>* circuit, double* step) {
+TARVEX_FORCE_INLINE inline void TruncateInductor(const INDinstance<T>& here, CKTcircuit<T>* circuit,
+                                                 double* step) {
     if (!Active(here)) return;
     CKTterrInline(here.state + kIndStateFlux, circuit, step);
     if (here.cpar != 0) CKTterrInline(here.state + kIndStateCparCharge, circuit, step);
@@ -84,7 +86,7 @@ template <class T>
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
     R lastZ = 0; // the Norton form's last Z other than 0, with its reciprocal
     R lastG = 0;
-    const auto reciprocal = [&lastZ, &lastG](R z) __attribute__((always_inline)) {
+    const auto reciprocal = [&lastZ, &lastG](R z) TARVEX_FORCE_INLINE {
         // Instances of one inductance and series resistance (a ladder's) share
         // Z at a time point: its reciprocal is taken once for them.
         if (z != lastZ || z == R(0)) {
@@ -99,7 +101,7 @@ template <class T>
     const bool steady = (mode & MODETRAN) && !(mode & (MODEDC | MODEINITTRAN));
 
     // The loop, with the pass's integration record `h`.
-    const auto run = [&](const ChargeHistory<R>& h) __attribute__((always_inline)) {
+    const auto run = [&](const ChargeHistory<R>& h) TARVEX_FORCE_INLINE {
         for (std::size_t k = first; k < last; ++k) {
             auto& here = static_cast<INDinstance<T>&>(*(*pairs)[k].instance);
             stamps.BeginInstance();
@@ -283,16 +285,14 @@ template <class T>
 void INDtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     TruncateBlockPaired<INDinstance<T>>(
         pairs, count, &worker->truncationStep,
-        [](const INDinstance<T>& here, int* q) __attribute__((always_inline)) {
+        [](const INDinstance<T>& here, int* q) TARVEX_FORCE_INLINE {
             *q = here.state + kIndStateFlux;
             return Active(here) && here.cpar == 0;
         },
-        [circuit](int qa, int qb, double* step) __attribute__((always_inline)) {
-            CKTterrInlineBoth(qa, qb, circuit, step);
-        },
-        [circuit](const INDinstance<T>& here, double* step) __attribute__((always_inline)) {
-            TruncateInductor(here, circuit, step);
-        },
+        [circuit](int qa, int qb, double* step)
+            TARVEX_FORCE_INLINE { CKTterrInlineBoth(qa, qb, circuit, step); },
+        [circuit](const INDinstance<T>& here, double* step)
+            TARVEX_FORCE_INLINE { TruncateInductor(here, circuit, step); },
         0, [](const INDinstance<T>&) {});
 }
 

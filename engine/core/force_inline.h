@@ -1,0 +1,10 @@
+#pragma once
+// Forced inlining is a speed choice of the optimised build: it keeps the hot
+// helpers of the device loads and the solver inside their callers. An unoptimised
+// build (the sanitizer run) gains nothing from it, and forcing it there makes the
+// largest loads compile several times more slowly, so there it is only a hint.
+#if defined(__OPTIMIZE__)
+#define TARVEX_FORCE_INLINE __attribute__((always_inline))
+#else
+#define TARVEX_FORCE_INLINE
+#endif
