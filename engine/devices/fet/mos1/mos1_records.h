@@ -22,15 +22,9 @@ public:
     Real lambda = 0;
 };
 
-template <class T> class MOS1instance : public MosInstanceBase<MOS1model<T>, T> {
-public:
-    using Real = typename T::Real;
-
-    // The channel's body-effect terms at zero bulk bias, where a source tied to
-    // the bulk keeps it: sqrt(tPhi) and gamma / (2 sqrt(tPhi)) (0 without a
-    // positive root), by the load's own expressions (temperature).
-    Real sqrtPhi = 0, bodyArgAtZero = 0;
-};
+// Its channel's body-effect terms at zero bulk bias live with the family's
+// hot fields (sqrtPhi, bodyArgAtZero), where the load reads them.
+template <class T> class MOS1instance : public MosInstanceBase<MOS1model<T>, T> {};
 
 extern template class MOS1model<solver_traits::Binary64T>;
 extern template class MOS1model<solver_traits::Binary80T>;

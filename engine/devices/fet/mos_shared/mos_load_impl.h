@@ -528,9 +528,13 @@ template <bool kClamped, MosGrounds G, bool kUnitM, class Sink, class I, class T
 // Each kind is a function of its own, with its stamping inlined once: a device
 // without oxide then builds its companion with the zeros of its intrinsic
 // charges known at compile time, and a unit multiplier costs no products.
+// Its scalar code is not packed into vectors, and expressions are not hoisted
+// above the branches that use them: the packing of a few states and stamps
+// cost more shuffles than it saved, and the hoisted values more spills (each
+// operation is the same either way).
 template <class Channel, MosGrounds G, bool kOxide, bool kUnitM, class Sink, class I, class T = typename I::Number>
-[[gnu::noinline, TARVEX_CPU_CLONES]] void LoadInstance(Sink& sink, CKTcircuit<T>* circuit,
-                                                       const typename I::Model& model, I& here) {
+[[gnu::noinline, TARVEX_CPU_CLONES, gnu::optimize("no-tree-slp-vectorize", "no-code-hoisting")]] void
+LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model, I& here) {
     using R = RealOf<T>;
     const std::uint32_t mode = circuit->mode;
     std::vector<R>& s0 = circuit->states[0];

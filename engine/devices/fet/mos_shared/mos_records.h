@@ -226,6 +226,9 @@ public:
     bool Has(MosInstanceFlag f) const { return (flags & f) != 0; }
     void Mark(MosInstanceFlag f) { flags |= f; }
 
+    // What the load and the convergence test touch at every iteration comes
+    // first, in about the order the load reads it, so that it spans as few
+    // cache lines as it can right after the terminal elements.
     std::int32_t states = 0; // first of 26 state slots
     // dNode, gNode, sNode, bNode, gNodeExt, bNodeExt, dNodePrime, sNodePrime.
     std::array<std::int32_t, 8> nodes{};
@@ -236,6 +239,32 @@ public:
     // are (so it holds exactly as long as they do); until then every row and
     // column is looked at.
     mos_load::MosGrounds grounds = mos_load::MosGrounds::Any;
+    std::uint32_t flags = 0;
+
+    Real m = 0;
+    Real temp = 0; // kelvin
+    Real von = 0, vdsat = 0; // times the polarity
+    Real sourceVcrit = 0, drainVcrit = 0;
+    Real tVbi = 0, tPhi = 0;
+    // Level 1's body-effect terms at zero bulk bias, where a source tied to
+    // the bulk keeps it: sqrt(tPhi) and gamma / (2 sqrt(tPhi)) (0 without a
+    // positive root), by its load's own expressions (its temperature pass).
+    Real sqrtPhi = 0, bodyArgAtZero = 0;
+    Real beta = 0;
+    Real sourceSatCur = 0, drainSatCur = 0;
+    Real cd = 0; // mode x channel current - cbd
+    Real cbs = 0, cbd = 0;
+    Real gmbs = 0, gm = 0, gds = 0;
+    Real gbd = 0, gbs = 0;
+    Real tDepCap = 0, tBulkPot = 0;
+    Real czbd = 0, czbdsw = 0, czbs = 0, czbssw = 0;
+    Real f2d = 0, f3d = 0, f4d = 0, f2s = 0, f3s = 0, f4s = 0;
+    Real oxideCap = 0; // the whole gate's oxide capacitance
+    Real cgsOverlap = 0, cgdOverlap = 0, cgbOverlap = 0;
+    Real sourceConductance = 0, drainConductance = 0, gateConductance = 0, bulkConductance = 0;
+
+    MosJunctionMemo<Real> bsMemo, bdMemo; // the load's, bulk-source and bulk-drain
+
     // The terminal currents id, ig, ib, is of the point being written, and its number.
     std::uint64_t currentsPoint = 0;
     std::array<Real, 4> pointCurrents{};
@@ -243,31 +272,12 @@ public:
     Real l = 0, w = 0, ad = 0, as = 0;
     Real nrd = 0, nrs = 0, nrg = 0, nrb = 0;
     Real pd = 0, ps = 0;
-    Real sourceConductance = 0, drainConductance = 0, gateConductance = 0, bulkConductance = 0;
-    Real temp = 0; // kelvin
 
-    Real tKp = 0, tU0 = 0, tPhi = 0, tVto = 0, tSatCur = 0, tSatCurDens = 0;
-    Real tCbd = 0, tCbs = 0, tCj = 0, tCjsw = 0, tBulkPot = 0, tDepCap = 0, tVbi = 0;
+    Real tKp = 0, tU0 = 0, tVto = 0, tSatCur = 0, tSatCurDens = 0;
+    Real tCbd = 0, tCbs = 0, tCj = 0, tCjsw = 0;
 
     Real icVBS = 0, icVDS = 0, icVGS = 0;
-    Real von = 0, vdsat = 0; // times the polarity
-    Real sourceVcrit = 0, drainVcrit = 0;
-    Real cd = 0; // mode x channel current - cbd
-    Real cbs = 0, cbd = 0;
-    Real gmbs = 0, gm = 0, gds = 0;
-    Real gbd = 0, gbs = 0;
-    Real czbd = 0, czbdsw = 0, czbs = 0, czbssw = 0;
-    Real f2d = 0, f3d = 0, f4d = 0, f2s = 0, f3s = 0, f4s = 0;
-    Real m = 0;
     Real leff = 0, weff = 0;
-    Real drainSatCur = 0, sourceSatCur = 0;
-    Real cgsOverlap = 0, cgdOverlap = 0, cgbOverlap = 0;
-    Real beta = 0;
-    Real oxideCap = 0; // the whole gate's oxide capacitance
-
-    MosJunctionMemo<Real> bsMemo, bdMemo; // the load's, bulk-source and bulk-drain
-
-    std::uint32_t flags = 0;
 
     // Matrix elements (row, column) beyond the terminal ones: gx bx the gate and
     // bulk terminals outside their resistances.
