@@ -1,6 +1,7 @@
 // The level 1 MOSFET's parallel load: the family's load (mos_load_impl.h)
 // with the square-law channel, whose bulk junctions take the emission
 // coefficient in their thermal voltage.
+#include "engine/core/force_inline.h"
 #include "engine/devices/fet/mos1/mos1_device.h"
 #include "engine/devices/fet/mos_shared/mos_load_impl.h"
 
@@ -14,9 +15,9 @@ struct Mos1Channel {
     static constexpr bool kJunctionsAtNvt = true;
     static constexpr bool kClamped = false;
     template <class T>
-    [[gnu::always_inline]] static RealOf<T> Current(const MOS1model<T>& model, MOS1instance<T>& here,
-                                                    RealOf<T> lvbs, RealOf<T> lvgs, RealOf<T> lvds, RealOf<T> vt,
-                                                    RealOf<T> nvt);
+    TARVEX_FORCE_INLINE static RealOf<T> Current(const MOS1model<T>& model, MOS1instance<T>& here,
+                                                 RealOf<T> lvbs, RealOf<T> lvgs, RealOf<T> lvds, RealOf<T> vt,
+                                                 RealOf<T> nvt);
 };
 
 template <class T>

@@ -3,6 +3,7 @@
 // clear-off entry of the operating-point solver. An instance has converged
 // when its drain and bulk terminal currents over the new solution agree with
 // those over the last one.
+#include "engine/core/force_inline.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_workers.h"
 #include "engine/circuit/truncation_integration.h"
@@ -67,7 +68,7 @@ template <class I>
     using R = MosReal<I>;
     double step = worker->truncationStep;
     int waiting = -1;
-    const auto test = [&](int q) __attribute__((always_inline)) {
+    const auto test = [&](int q) TARVEX_FORCE_INLINE {
         if (waiting < 0) {
             waiting = q;
             return;

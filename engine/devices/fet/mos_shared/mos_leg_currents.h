@@ -5,6 +5,7 @@
 // terminal currents are built from the same pieces.
 #pragma once
 
+#include "engine/core/force_inline.h"
 #include "engine/circuit/circuit.h"
 #include "engine/devices/fet/mos_shared/mos_records.h"
 
@@ -22,9 +23,8 @@ template <class R> struct MosLegTerms {
 };
 
 template <class I, class T = typename I::Number>
-[[gnu::always_inline]] inline MosLegTerms<typename T::Real> MosLegTermsOf(const CKTcircuit<T>* circuit,
-                                                                         const typename I::Model& model,
-                                                                         const I& here) {
+TARVEX_FORCE_INLINE inline MosLegTerms<typename T::Real>
+MosLegTermsOf(const CKTcircuit<T>* circuit, const typename I::Model& model, const I& here) {
     using R = typename T::Real;
     const std::vector<R>& s0 = circuit->states[0];
     const std::size_t st = static_cast<std::size_t>(here.states);
@@ -50,14 +50,15 @@ template <class I, class T = typename I::Number>
 
 // With a drain resistance the current across it; without one the channel,
 // shunt and gmin currents rebuilt at v.
-template <class R> [[gnu::always_inline]] inline R MosDrainLeg(const MosLegTerms<R>& t, const std::vector<R>& v) {
+template <class R>
+TARVEX_FORCE_INLINE inline R MosDrainLeg(const MosLegTerms<R>& t, const std::vector<R>& v) {
     const R vdp = v[static_cast<std::size_t>(t.dp)];
     if (t.dp != t.d) return t.m * t.gD * (v[static_cast<std::size_t>(t.d)] - vdp);
     const R vsp = v[static_cast<std::size_t>(t.sp)], vb = v[static_cast<std::size_t>(t.b)];
     return t.m * (t.gds0 * (vdp - vsp) + t.channel + t.gminBd * (vdp - vb) + t.gmin * (vdp - vsp));
 }
 
-template <class R> [[gnu::always_inline]] inline R MosBulkLeg(const MosLegTerms<R>& t, const std::vector<R>& v) {
+template <class R> TARVEX_FORCE_INLINE inline R MosBulkLeg(const MosLegTerms<R>& t, const std::vector<R>& v) {
     const R vb = v[static_cast<std::size_t>(t.b)];
     if (t.bx != t.b) return t.m * t.gB * (v[static_cast<std::size_t>(t.bx)] - vb);
     const R vdp = v[static_cast<std::size_t>(t.dp)], vsp = v[static_cast<std::size_t>(t.sp)];

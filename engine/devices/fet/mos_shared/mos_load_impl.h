@@ -21,6 +21,7 @@
 // its own.
 #pragma once
 
+#include "engine/core/force_inline.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/charge_integration.h"
 #include "engine/circuit/circuit.h"
@@ -70,9 +71,9 @@ template <class R> struct Voltages { R vbs = 0, vgs = 0, vds = 0; };
 // The controlling voltages of the mode; on ordinary iterations and predictions
 // they are limited against the last iterate's (state 0) values.
 template <class I, class T = typename I::Number>
-[[gnu::always_inline]] inline Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit,
-                                                                  const typename I::Model& model, I& here,
-                                                                  std::uint8_t* limited, RealOf<T> nvt) {
+TARVEX_FORCE_INLINE inline Voltages<RealOf<T>> ChooseVoltages(CKTcircuit<T>* circuit,
+                                                              const typename I::Model& model, I& here,
+                                                              std::uint8_t* limited, RealOf<T> nvt) {
     using R = RealOf<T>;
     const std::uint32_t mode = circuit->mode;
     const R type = static_cast<R>(model.type);
@@ -144,7 +145,7 @@ template <class I, class T = typename I::Number>
 // p the precision in bits, e = exp(x) is under 2^-(p+3), so e - 1 rounds to -1;
 // and satCur * e / nvt, which grows with e, is then below satCur * 2^-(p+3) / nvt,
 // which is asked to stay under half a unit in the last place of gmin.
-template <class R> [[gnu::always_inline]] inline bool DeepInReverse(R satCur, R x, R nvt, R gmin, R gmax) {
+template <class R> TARVEX_FORCE_INLINE inline bool DeepInReverse(R satCur, R x, R nvt, R gmin, R gmax) {
     constexpr int kBits = std::numeric_limits<R>::digits;
     constexpr R kLn2 = R(0.693147180559945309417232121458176568L);
     constexpr R kArg = -(kBits + 4) * kLn2;
@@ -159,8 +160,8 @@ template <class R> [[gnu::always_inline]] inline bool DeepInReverse(R satCur, R 
 // of that slope, so that no iterate overflows; the conductance includes gmin,
 // the current does not (the stamps add gmin as a plain conductance).
 template <class R>
-[[gnu::always_inline]] inline void JunctionCurrent(R satCur, R v, R nvt, R gmin, R gmax, MosJunctionMemo<R>& memo,
-                                                   R& current, R& conductance) {
+TARVEX_FORCE_INLINE inline void JunctionCurrent(R satCur, R v, R nvt, R gmin, R gmax,
+                                                MosJunctionMemo<R>& memo, R& current, R& conductance) {
     if (!(satCur > R(0))) return;
     // Plain equality: the quotient, exp and slope take +0 and -0 alike (a
     // p-channel source junction sits at -0 while iterating and at +0 when
@@ -194,11 +195,10 @@ template <class R>
 // Charge and capacitance of one bulk junction (depletion and transit-time
 // parts); sidewall and bottom grading as the model gives them.
 template <class I, class T = typename I::Number>
-[[gnu::always_inline]] inline void JunctionCharge(const typename I::Model& model, const I& here,
-                                                  MosJunctionMemo<RealOf<T>>& memo, RealOf<T> v, RealOf<T> current,
-                                                  RealOf<T> conductance, RealOf<T> czb, RealOf<T> czbsw, RealOf<T> f2,
-                                                  RealOf<T> f3, RealOf<T> f4, RealOf<T>& charge,
-                                                  RealOf<T>& capacitance) {
+TARVEX_FORCE_INLINE inline void
+JunctionCharge(const typename I::Model& model, const I& here, MosJunctionMemo<RealOf<T>>& memo, RealOf<T> v,
+               RealOf<T> current, RealOf<T> conductance, RealOf<T> czb, RealOf<T> czbsw, RealOf<T> f2,
+               RealOf<T> f3, RealOf<T> f4, RealOf<T>& charge, RealOf<T>& capacitance) {
     using R = RealOf<T>;
     const R tt = model.tt;
     if (v < here.tDepCap) {
@@ -268,11 +268,10 @@ Charges<RealOf<T>> IntrinsicCharges(const typename I::Model& model, const I& her
 // at the first integration coefficient ag0; the overlap charges join the
 // terminal charges qg, qb, qd (the drain's from conservation in reverse mode).
 template <class I, class T = typename I::Number>
-[[gnu::always_inline]] inline MosCompanion<RealOf<T>> Companion(const I& here, const Charges<RealOf<T>>& q,
-                                                                bool forward, RealOf<T> ag0, RealOf<T> capbs,
-                                                                RealOf<T> capbd, RealOf<T> vgs, RealOf<T> vgd,
-                                                                RealOf<T> vgb, RealOf<T>& qg, RealOf<T>& qb,
-                                                                RealOf<T>& qd) {
+TARVEX_FORCE_INLINE inline MosCompanion<RealOf<T>>
+Companion(const I& here, const Charges<RealOf<T>>& q, bool forward, RealOf<T> ag0, RealOf<T> capbs,
+          RealOf<T> capbd, RealOf<T> vgs, RealOf<T> vgd, RealOf<T> vgb, RealOf<T>& qg, RealOf<T>& qb,
+          RealOf<T>& qd) {
     using R = RealOf<T>;
     const MosCharges<R>& c = q.c;
     const R cgso = here.cgsOverlap, cgdo = here.cgdOverlap, cgbo = here.cgbOverlap;
@@ -337,7 +336,7 @@ public:
     using R = RealOf<T>;
     MosStamps(Sink& sink, const std::int32_t* nodes) : m_sink(sink), m_nodes(nodes) {}
 
-    template <int K> [[gnu::always_inline]] bool Live(MosRole<K>) const {
+    template <int K> TARVEX_FORCE_INLINE bool Live(MosRole<K>) const {
         if constexpr (K == kAtGx.value || K == kAtBx.value || G == MosGrounds::Any)
             return m_nodes[K] != 0;
         else if constexpr (G == MosGrounds::None)
@@ -347,11 +346,10 @@ public:
         else
             return !(K == kAtS.value || K == kAtB.value);
     }
-    template <int A, int B>
-    [[gnu::always_inline]] void M(MosRole<A> row, MosRole<B> col, R* element, R value) {
+    template <int A, int B> TARVEX_FORCE_INLINE void M(MosRole<A> row, MosRole<B> col, R* element, R value) {
         if (Live(row) && Live(col)) m_sink.Put(element, value);
     }
-    template <int A> [[gnu::always_inline]] void Rhs(MosRole<A> node, std::vector<R>& rhs, R value) {
+    template <int A> TARVEX_FORCE_INLINE void Rhs(MosRole<A> node, std::vector<R>& rhs, R value) {
         if (Live(node)) m_sink.Put(&rhs[static_cast<std::size_t>(m_nodes[A])], value);
     }
 
@@ -363,9 +361,9 @@ private:
 // The charges' companion stamps of a transient step (ten right-hand-side and
 // matrix values times m; the bulk column follows from the other three).
 template <bool kUnitM, class P, class I, class T = typename I::Number>
-[[gnu::always_inline]] inline void StampCharges(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
-                                                const I& here, const MosCompanion<RealOf<T>>& c, RealOf<T> vgb,
-                                                RealOf<T> vbd, RealOf<T> vbs) {
+TARVEX_FORCE_INLINE inline void StampCharges(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
+                                             const I& here, const MosCompanion<RealOf<T>>& c, RealOf<T> vgb,
+                                             RealOf<T> vbd, RealOf<T> vbs) {
     using R = RealOf<T>;
     std::vector<R>& s0 = circuit->states[0];
     std::vector<R>& rhs = circuit->rhs;
@@ -405,9 +403,9 @@ template <bool kUnitM, class P, class I, class T = typename I::Number>
 // equivalent current; a junction without saturation current carries nothing,
 // not even gmin.
 template <bool kClamped, bool kUnitM, class P, class I, class T = typename I::Number>
-[[gnu::always_inline]] inline void StampConductances(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
-                                                     const I& here, RealOf<T> cdrain, RealOf<T> vbs,
-                                                     RealOf<T> vgs, RealOf<T> vds) {
+TARVEX_FORCE_INLINE inline void
+StampConductances(P& p, CKTcircuit<T>* circuit, const typename I::Model& model, const I& here,
+                  RealOf<T> cdrain, RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds) {
     using R = RealOf<T>;
     std::vector<R>& rhs = circuit->rhs;
     const bool forward = here.mode > 0;
@@ -471,10 +469,10 @@ template <bool kClamped, bool kUnitM, class P, class I, class T = typename I::Nu
 // kUnitM: the instance's multiplier m is 1, so that no stamp is multiplied by
 // it (a product with 1 is its factor to the bit).
 template <bool kClamped, MosGrounds G, bool kUnitM, class Sink, class I, class T = typename I::Number>
-[[gnu::always_inline]] inline void StoreAndStamp(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model,
-                                                 I& here, const Charges<RealOf<T>>& q, RealOf<T> cdrain,
-                                                 RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds, RealOf<T> capbs,
-                                                 RealOf<T> capbd) {
+TARVEX_FORCE_INLINE inline void
+StoreAndStamp(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model, I& here,
+              const Charges<RealOf<T>>& q, RealOf<T> cdrain, RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds,
+              RealOf<T> capbs, RealOf<T> capbd) {
     using R = RealOf<T>;
     const std::uint32_t mode = circuit->mode;
     std::vector<R>& s0 = circuit->states[0];
@@ -602,8 +600,8 @@ LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model,
 // takes the kinds: a load into stamp lists spends its time in the lists, and
 // the extended type is not worth their compile time.
 template <class Channel, class Sink, class I, class T = typename I::Number>
-[[gnu::always_inline]] inline void LoadOfKind(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model,
-                                              I& here) {
+TARVEX_FORCE_INLINE inline void LoadOfKind(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model,
+                                           I& here) {
     using R = RealOf<T>;
     if constexpr (!std::is_same_v<Sink, DirectSink<T>> || !std::is_same_v<R, double>) {
         LoadInstance<Channel, MosGrounds::Any, true, false>(sink, circuit, model, here);
