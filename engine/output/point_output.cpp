@@ -369,6 +369,14 @@ template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
     RefreshConductanceTerms(plot);
 }
 
+// A conductance current of the plot's table from the solution `v`, in the
+// arithmetic of the device's own current.
+template <class T>
+TARVEX_FORCE_INLINE inline double ConductanceCurrent(const ConductanceTerms<T>& c,
+                                                     const typename T::Real* v) {
+    return static_cast<double>((v[c.a] - v[c.b]) * c.g);
+}
+
 // One value of a real point from its source; the same values RealValue gives.
 // Inlined into the row loops, which call it for every value of every point.
 template <class T>
@@ -378,11 +386,8 @@ TARVEX_FORCE_INLINE inline double SourceValue(const RunDesc<T>& plot, const Solv
     switch (s.kind) {
     case Source::kDevice:
         return static_cast<double>(s.value(plot.circuit, s.instance));
-    case Source::kConductance: {
-        const ConductanceTerms<T>& c = plot.conductanceTerms[s.index];
-        const auto& v = plot.circuit->CKTrhsOld;
-        return static_cast<double>((v[c.a] - v[c.b]) * c.g);
-    }
+    case Source::kConductance:
+        return ConductanceCurrent(plot.conductanceTerms[s.index], plot.circuit->CKTrhsOld.data());
     case Source::kNode: return ValueAt(values, s.index);
     case Source::kNodeMinusReference: return ValueAt(values, s.index) - plot.referenceValue;
     case Source::kReference: ValueAt(values, s.index); return -plot.referenceValue;
@@ -435,10 +440,8 @@ void FillHeldRow(const RunDesc<T>& plot, const SolverGlobals<T>& g, const std::v
         } else if (s->kind == Source::kConductance) {
             const auto* v = plot.circuit->CKTrhsOld.data();
             const ConductanceTerms<T>* terms = plot.conductanceTerms.data();
-            for (; s != end && s->kind == Source::kConductance; ++s) {
-                const ConductanceTerms<T>& c = terms[s->index];
-                put(static_cast<double>((v[c.a] - v[c.b]) * c.g));
-            }
+            for (; s != end && s->kind == Source::kConductance; ++s)
+                put(ConductanceCurrent(terms[s->index], v));
         } else {
             put(SourceValue(plot, g, *s, values));
             ++s;

@@ -336,53 +336,63 @@ template <class T> struct DirectStamps {
     }
 };
 
-// The pairs [first, last) of a load on one thread as the direct loop reads them:
-// a plain capacitor's fields in one record beside its neighbours', any other
-// instance by its instance and model (a model given), one with m 0 left out.
-// Made again whenever the block or the circuit differ, or anything that the
-// records copy may have changed since (the count of such changes that the
-// constant loads keep: the capacitors' set-up, temperature update and
-// parameters move it too).
-template <class T> struct CapacitorBlock {
+// Records that a loop over a block of pairs reads instead of the instances,
+// kept per thread (a load or truncation on one thread runs on the thread that
+// drives the run) and made again whenever the block or the circuit differ, or
+// anything that the records copy may have changed since (the count of such
+// changes that the constant loads keep: the capacitors' set-up, temperature
+// update and parameters move it too).
+template <class Entry, class T> struct KeptEntries {
     const DevicePair* list = nullptr;
     std::size_t first = 0;
     std::size_t last = 0;
     const CKTcircuit<T>* circuit = nullptr;
     std::uint64_t epoch = 0;
-    struct Entry {
-        PlainCapacitor<T> plain;
-        const CAPmodel<T>* model; // null for a plain capacitor
-    };
     std::vector<Entry> entries;
+
+    // The records of the pairs [from, to) of `pairs`, `make` adding those of one pair.
+    template <class Make>
+    const std::vector<Entry>& Of(const CKTcircuit<T>* c, const DevicePair* pairs, std::size_t from,
+                                 std::size_t to, Make make) {
+        const std::uint64_t now = ConstantLoadEpoch();
+        if (list == pairs && first == from && last == to && circuit == c && epoch == now) return entries;
+        entries.clear();
+        for (std::size_t k = from; k < to; ++k)
+            make(pairs[k], entries);
+        list = pairs;
+        first = from;
+        last = to;
+        circuit = c;
+        epoch = now;
+        return entries;
+    }
 };
 
+// A record of the direct loop: a plain capacitor's fields beside its
+// neighbours', any other instance by its instance and model.
+template <class T> struct CapacitorEntry {
+    PlainCapacitor<T> plain;
+    const CAPmodel<T>* model; // null for a plain capacitor
+};
+
+// The pairs [first, last) of a load on one thread as the direct loop reads them,
+// one with m 0 left out.
 template <class T>
-const std::vector<typename CapacitorBlock<T>::Entry>& BlockEntries(const CKTcircuit<T>* circuit, const DevicePair* list,
-                                                                   std::size_t first, std::size_t last) {
+const std::vector<CapacitorEntry<T>>& BlockEntries(const CKTcircuit<T>* circuit, const DevicePair* list,
+                                                   std::size_t first, std::size_t last) {
     using R = typename T::Real;
-    // One block per thread: a load on one thread runs on the thread that drives the run.
-    thread_local CapacitorBlock<T> block;
-    const std::uint64_t epoch = ConstantLoadEpoch();
-    if (block.list == list && block.first == first && block.last == last && block.circuit == circuit &&
-        block.epoch == epoch)
-        return block.entries;
-    block.entries.clear();
-    for (std::size_t k = first; k < last; ++k) {
-        auto& here = static_cast<CAPinstance<T>&>(*list[k].instance);
-        if (here.m == R(0)) continue;
-        if ((here.flags & kCapacitorPlain) && here.m > R(0))
-            block.entries.push_back({PlainOf(here), nullptr});
-        else
-            block.entries.push_back(
-                {PlainCapacitor<T>{&here, 0, 0, 0, R(0), R(0), R(0), R(0), nullptr, nullptr, nullptr, nullptr},
-                 static_cast<const CAPmodel<T>*>(list[k].model)});
-    }
-    block.list = list;
-    block.first = first;
-    block.last = last;
-    block.circuit = circuit;
-    block.epoch = epoch;
-    return block.entries;
+    thread_local KeptEntries<CapacitorEntry<T>, T> block;
+    return block.Of(circuit, list, first, last,
+                    [](const DevicePair& pair, std::vector<CapacitorEntry<T>>& out) {
+                        auto& here = static_cast<CAPinstance<T>&>(*pair.instance);
+                        if (here.m == R(0)) return;
+                        if ((here.flags & kCapacitorPlain) && here.m > R(0))
+                            out.push_back({PlainOf(here), nullptr});
+                        else
+                            out.push_back({PlainCapacitor<T>{&here, 0, 0, 0, R(0), R(0), R(0), R(0), nullptr,
+                                                             nullptr, nullptr, nullptr},
+                                           static_cast<const CAPmodel<T>*>(pair.model)});
+                    });
 }
 
 // LoadPairs at a steady point of the trapezoidal rule of order 2 whose stamps
@@ -449,40 +459,23 @@ namespace {
 
 // A block of the truncation pass as its loop reads it: each instance's first
 // state slot and whether it holds the one charge (with m not 0) or is to be
-// tested whole, in the order of the block. Kept like the load's records, per
-// thread, until the block, the circuit or the constant-load count differ.
+// tested whole, in the order of the block.
 template <class T> struct TruncationEntry {
     std::int32_t state;
     bool single;
     const CAPinstance<T>* here;
 };
 
-template <class T> struct TruncationBlock {
-    const DevicePair* pairs = nullptr;
-    std::size_t count = 0;
-    const CKTcircuit<T>* circuit = nullptr;
-    std::uint64_t epoch = 0;
-    std::vector<TruncationEntry<T>> entries;
-};
-
 template <class T>
 const std::vector<TruncationEntry<T>>& TruncationEntries(const CKTcircuit<T>* circuit, const DevicePair* pairs,
                                                          std::size_t count) {
-    thread_local TruncationBlock<T> block;
-    const std::uint64_t epoch = ConstantLoadEpoch();
-    if (block.pairs == pairs && block.count == count && block.circuit == circuit && block.epoch == epoch)
-        return block.entries;
-    block.entries.clear();
-    for (std::size_t k = 0; k < count; ++k) {
-        const auto& here = *static_cast<const CAPinstance<T>*>(pairs[k].instance);
-        block.entries.push_back({static_cast<std::int32_t>(here.stateIndex),
-                                 (here.flags & kCapacitorChargeOnly) != 0 && here.m != 0, &here});
-    }
-    block.pairs = pairs;
-    block.count = count;
-    block.circuit = circuit;
-    block.epoch = epoch;
-    return block.entries;
+    thread_local KeptEntries<TruncationEntry<T>, T> block;
+    return block.Of(circuit, pairs, 0, count,
+                    [](const DevicePair& pair, std::vector<TruncationEntry<T>>& out) {
+                        const auto& here = *static_cast<const CAPinstance<T>*>(pair.instance);
+                        out.push_back({static_cast<std::int32_t>(here.stateIndex),
+                                       (here.flags & kCapacitorChargeOnly) != 0 && here.m != 0, &here});
+                    });
 }
 
 } // namespace
