@@ -73,8 +73,11 @@ inline QStringList MenuCommands(QMainWindow* window, const QString& title) {
     return commands;
 }
 
-inline QImage GrabWindowScreenshot(QWidget* window, const char* name) {
-    QCoreApplication::processEvents();
+// The window's picture, after the events waiting to be taken in unless `takeEventsFirst` is false: a
+// test that has just sent the window an event of its own keeps a late event of the X server (the motion
+// of a pointer warped before) from undoing it.
+inline QImage GrabWindowScreenshot(QWidget* window, const char* name, bool takeEventsFirst = true) {
+    if (takeEventsFirst) QCoreApplication::processEvents();
     const QImage image = window->grab().toImage();
     if (const char* dir = std::getenv("TARVEX_SCREENSHOT_DIR"))
         image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));

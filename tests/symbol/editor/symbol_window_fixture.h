@@ -118,8 +118,8 @@ protected:
         found->click();
         QCoreApplication::processEvents();
     }
-    static QImage Picture(SymbolDocument* document, const char* name) {
-        return GrabWindowScreenshot(document->MainWindow(), name);
+    static QImage Picture(SymbolDocument* document, const char* name, bool takeEventsFirst = true) {
+        return GrabWindowScreenshot(document->MainWindow(), name, takeEventsFirst);
     }
 
     ScratchFolder folder{"tv_symbol_window_"};

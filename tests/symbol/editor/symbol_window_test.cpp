@@ -61,15 +61,19 @@ TEST_F(SymbolWindowTest, KeysDrawASymbolThatCtrlSSavesAsTheWriterWritesIt) {
     EXPECT_EQ(symbol.nLines, 3u);
     EXPECT_EQ(Flagged(symbol.line, symbol.nLines), 1u);
     // The third segment runs from the last click to the pointer.
-    // Sent to the view itself: in a real X server a warped pointer reports its motion only when the
-    // server gets round to it, which would make the picture a matter of timing.
+    // Sent to the view itself, and the picture taken before any other event: in a real X server the
+    // pointer the clicks above warped reports its motion only when the server gets round to it, and that
+    // late motion would pull the segment's end back to the last click.
     {
         const QPointF at = Pixel(view, {24, -24});
         QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(view, &move);
     }
-    const QImage rat = Picture(document, "symbol_line_rat");
-    const QPoint ratMiddle = Pixel(view, {4, -24}) + view->mapTo(document->MainWindow(), QPoint(0, 0));
+    ASSERT_EQ(view->Editor().SpritePoint().x, 24);
+    const QImage rat = Picture(document, "symbol_line_rat", false);
+    // The segment's middle by the mapping that picture was painted with: an event taken in between (a
+    // late resize of the window) could give the view another scale.
+    const QPoint ratMiddle = view->ToPixel({4, -24}).toPoint() + view->mapTo(document->MainWindow(), QPoint(0, 0));
     EXPECT_GT(CountPixelsOfColour(rat.copy(QRect(ratMiddle - QPoint(40, 3), QSize(80, 7))), QColor(0, 0, 255)), 5);
     Key(view, Qt::Key_Escape);
     ASSERT_EQ(symbol.nLines, 2u);
