@@ -7,6 +7,7 @@
 #include "shell/spice_server.h"
 #include "tests/support/build_facts.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QAction>
@@ -14,7 +15,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -47,6 +50,16 @@ inline bool SpinEventsUntilRunEnds(double seconds) {
     if (g_spiceServer) g_spiceServer->WaitForEnd(); // the thread is done with its posts once it is joined
     QCoreApplication::processEvents();
     return true;
+}
+
+// The pointer moved over the widget to `at` with no button held, as the widget sees it. The motion
+// is sent to the widget rather than made by warping the X server's pointer (what QTest::mouseMove
+// does), whose motion event can reach the window late, after the click that follows it.
+inline void HoverTo(QWidget* widget, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QCoreApplication::processEvents();
 }
 
 // The titles of the window's menu bar in order, mnemonics left out.

@@ -217,7 +217,7 @@ TEST_F(PartEditorsScreenshot, BusLabelIsAskedForAndTheGenericEditorChecksTheInst
     const QPoint at = document->View()
                           ->ToScreen(BodyCentre(source))
                           .toPoint();
-    QTest::mouseMove(document->View(), at);
+    HoverTo(document->View(), at);
     QTest::mouseClick(document->View(), Qt::RightButton, Qt::ControlModifier, at);
     auto* editor = dynamic_cast<GenericComponentEditor*>(document->OpenEditor());
     ASSERT_NE(editor, nullptr);

@@ -55,7 +55,7 @@ TEST_F(SchematicTextPlacementTest, AResistorTurnedWithCtrlRWhilePlacedShowsItsTe
     SchematicView* view = document->View();
     view->BeginPlaceComponent(L"res");
     const QPoint at = view->rect().center();
-    QTest::mouseMove(view, at);
+    HoverTo(view, at);
     QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
     QTest::keyClick(view, Qt::Key_Escape);

@@ -122,7 +122,7 @@ protected:
     // Clicks the view at a sheet point.
     static void Click(SchematicView* view, sPoint at, Qt::MouseButton button = Qt::LeftButton) {
         const QPoint p = view->ToScreen(at).toPoint();
-        QTest::mouseMove(view, p);
+        HoverTo(view, p);
         QTest::mouseClick(view, button, Qt::NoModifier, p);
     }
     // The middle of a component's body, where a click finds it.

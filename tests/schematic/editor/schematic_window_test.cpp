@@ -573,7 +573,7 @@ TEST_F(SchematicWindowTest, CopiesOfAPartPasteUnderFreshNamesConnectedAsTheOrigi
     Drag(view, {80, -48}, {224, 144});                                 // a box round R1 and its labels
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     for (const std::int32_t x : {320, 480}) {
-        QTest::mouseMove(view, view->ToScreen({x, 48}).toPoint());
+        HoverTo(view, view->ToScreen({x, 48}).toPoint());
         QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
     }
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);

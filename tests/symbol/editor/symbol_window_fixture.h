@@ -100,7 +100,7 @@ protected:
     static void Click(SymbolView* view, sPoint at, Qt::MouseButton button = Qt::LeftButton,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const QPoint p = Pixel(view, at);
-        QTest::mouseMove(view, p);
+        HoverTo(view, p);
         QTest::mouseClick(view, button, modifiers, p);
     }
     static void Key(SymbolView* view, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

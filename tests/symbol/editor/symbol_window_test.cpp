@@ -61,14 +61,7 @@ TEST_F(SymbolWindowTest, KeysDrawASymbolThatCtrlSSavesAsTheWriterWritesIt) {
     EXPECT_EQ(symbol.nLines, 3u);
     EXPECT_EQ(Flagged(symbol.line, symbol.nLines), 1u);
     // The third segment runs from the last click to the pointer.
-    // Sent to the view itself, and the picture taken before any other event: in a real X server the
-    // pointer the clicks above warped reports its motion only when the server gets round to it, and that
-    // late motion would pull the segment's end back to the last click.
-    {
-        const QPointF at = Pixel(view, {24, -24});
-        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &move);
-    }
+    HoverTo(view, Pixel(view, {24, -24}));
     ASSERT_EQ(view->Editor().SpritePoint().x, 24);
     const QImage rat = Picture(document, "symbol_line_rat", false);
     // The segment's middle by the mapping that picture was painted with: an event taken in between (a
