@@ -176,10 +176,7 @@ bool NIacIterPair(CKTcircuit<T>& circuit, ComplexPairSolver& pair, const std::ar
         if (pair.Solve() != 0) return false;
         for (int k = 0; k < 2; ++k) {
             circuit.CKTomega = omega[static_cast<std::size_t>(k)];
-            const std::vector<double>& re = pair.SolutionReal(k);
-            const std::vector<double>& im = pair.SolutionImag(k);
-            std::copy(re.begin(), re.end(), circuit.rhs.begin());
-            std::copy(im.begin(), im.end(), circuit.CKTirhs.begin());
+            pair.Solution(k, circuit.rhs, circuit.CKTirhs);
             FinishAcSolution(circuit);
             if (!finish(k)) break;
         }

@@ -8,6 +8,7 @@
 #include "engine/core/force_inline.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <unordered_map>
 
@@ -36,10 +37,25 @@ bool ComplexPairSolver::Prepare(Frame& frame) {
         for (const Element* e = frame.FirstInCol[static_cast<std::size_t>(col)]; e; e = e->NextInCol)
             m_elements.push_back(e);
     std::sort(m_elements.begin(), m_elements.end(), std::less<const Element*>());
+    m_runs.clear();
+    for (std::size_t j = 0; j < m_elements.size(); ++j) {
+        if (j > 0 && m_elements[j] == m_elements[j - 1] + 1) {
+            ++m_runs.back();
+            continue;
+        }
+        m_runs.push_back(static_cast<std::int32_t>(j));
+        m_runs.push_back(1);
+    }
     std::unordered_map<const Element*, std::int32_t> slotOf;
     slotOf.reserve(m_elements.size());
     for (std::size_t j = 0; j < m_elements.size(); ++j) slotOf.emplace(m_elements[j], static_cast<std::int32_t>(j));
-    const auto slot = [&slotOf](const Element* e) { return slotOf.at(e); };
+    // The lists hold byte offsets into the value and solution arrays, which the
+    // solve adds to their bases without scaling.
+    if (m_elements.size() > static_cast<std::size_t>(INT32_MAX / sizeof(Lanes)) ||
+        static_cast<std::size_t>(n) >= static_cast<std::size_t>(INT32_MAX / sizeof(Lanes)))
+        return false;
+    constexpr auto kStride = static_cast<std::int32_t>(sizeof(Lanes));
+    const auto slot = [&slotOf](const Element* e) { return slotOf.at(e) * kStride; };
     m_diagonal.assign(static_cast<std::size_t>(n) + 1, 0);
     for (std::int32_t s = 1; s <= n; ++s) m_diagonal[static_cast<std::size_t>(s)] = slot(frame.Diag[static_cast<std::size_t>(s)]);
 
@@ -72,12 +88,12 @@ bool ComplexPairSolver::Prepare(Frame& frame) {
         const Element* d = frame.Diag[static_cast<std::size_t>(i)];
         m_belowStart[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(m_below.size());
         for (const Element* e = d->NextInCol; e; e = e->NextInCol) {
-            m_below.push_back(e->Row);
+            m_below.push_back(e->Row * kStride);
             m_below.push_back(slot(e));
         }
         m_rightStart[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(m_right.size());
         for (const Element* e = d->NextInRow; e; e = e->NextInRow) {
-            m_right.push_back(e->Col);
+            m_right.push_back(e->Col * kStride);
             m_right.push_back(slot(e));
         }
     }
@@ -87,6 +103,8 @@ bool ComplexPairSolver::Prepare(Frame& frame) {
     m_colOf.assign(frame.IntToExtColMap.begin(), frame.IntToExtColMap.begin() + n + 1);
     m_values.assign(m_elements.size(), Lanes{});
     m_x.assign(static_cast<std::size_t>(n) + 1, Lanes{});
+    m_kept.clear();
+    m_length = 0;
     m_frame = &frame;
     m_serial = frame.Serial;
     m_changes = frame.RowListChanges;
@@ -100,12 +118,37 @@ bool ComplexPairSolver::Prepare(Frame& frame) {
 
 void ComplexPairSolver::Take(int lane, const std::vector<double>& re, const std::vector<double>& im) {
     const auto k = static_cast<std::size_t>(lane);
-    for (std::size_t j = 0; j < m_elements.size(); ++j) {
-        m_values[j].re[k] = m_elements[j]->Real;
-        m_values[j].im[k] = m_elements[j]->Imag;
+    for (std::size_t r = 0; r < m_runs.size(); r += 2) {
+        const Element* e = m_elements[static_cast<std::size_t>(m_runs[r])];
+        Lanes* to = m_values.data() + m_runs[r];
+        for (const Lanes* end = to + m_runs[r + 1]; to != end; ++to, ++e) {
+#if defined(__SSE2__)
+            const __m128d value = _mm_loadu_pd(&e->Real); // Imag follows Real
+            _mm_storel_pd(to->re + k, value);
+            _mm_storeh_pd(to->im + k, value);
+#else
+            to->re[k] = e->Real;
+            to->im[k] = e->Imag;
+#endif
+        }
     }
-    m_rhs[k] = re;
-    m_irhs[k] = im;
+    if (m_length != re.size()) {
+        // Every entry past the frame's columns, and slot 0, keeps its value.
+        m_length = re.size();
+        std::vector<char> solved(m_length, 0);
+        for (std::int32_t i = 1; i <= m_size; ++i)
+            if (static_cast<std::size_t>(m_colOf[static_cast<std::size_t>(i)]) < m_length)
+                solved[static_cast<std::size_t>(m_colOf[static_cast<std::size_t>(i)])] = 1;
+        m_kept.clear();
+        for (std::size_t j = 0; j < m_length; ++j)
+            if (!solved[j]) m_kept.push_back(static_cast<std::int32_t>(j));
+    }
+    m_keptRe[k].resize(m_kept.size());
+    m_keptIm[k].resize(m_kept.size());
+    for (std::size_t j = 0; j < m_kept.size(); ++j) {
+        m_keptRe[k][j] = re[static_cast<std::size_t>(m_kept[j])];
+        m_keptIm[k][j] = im[static_cast<std::size_t>(m_kept[j])];
+    }
     for (std::int32_t i = 1; i <= m_size; ++i) {
         const auto ext = static_cast<std::size_t>(m_rowOf[static_cast<std::size_t>(i)]);
         m_x[static_cast<std::size_t>(i)].re[k] = re[ext];
@@ -116,6 +159,10 @@ void ComplexPairSolver::Take(int lane, const std::vector<double>& re, const std:
 #if defined(__SSE2__)
 
 namespace {
+
+template <class L> inline L& At(L* base, std::int32_t offset) {
+    return *reinterpret_cast<L*>(reinterpret_cast<char*>(base) + offset);
+}
 
 inline __m128d Select(__m128d mask, __m128d yes, __m128d no) {
     return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
@@ -147,7 +194,7 @@ int ComplexPairSolver::Solve() {
     const std::int32_t* f = m_factor.data();
     const __m128d zero = _mm_setzero_pd();
     const auto pivot = [&](std::int32_t s) TARVEX_FORCE_INLINE {
-        Lanes& d = v[m_diagonal[static_cast<std::size_t>(s)]];
+        Lanes& d = At(v, m_diagonal[static_cast<std::size_t>(s)]);
         const __m128d a = _mm_load_pd(d.re), b = _mm_load_pd(d.im);
         if (_mm_movemask_pd(_mm_and_pd(_mm_cmpeq_pd(a, zero), _mm_cmpeq_pd(b, zero))) != 0) return false;
         __m128d pr, pi;
@@ -167,8 +214,8 @@ int ComplexPairSolver::Solve() {
         const std::int32_t* e = m_below.data() + m_belowStart[static_cast<std::size_t>(s)];
         const std::int32_t* end = m_below.data() + m_belowStart[static_cast<std::size_t>(s) + 1];
         for (; e != end; e += 2) {
-            Lanes& t = x[e[0]];
-            const Lanes& l = v[e[1]];
+            Lanes& t = At(x, e[0]);
+            const Lanes& l = At(v, e[1]);
             const __m128d lr = _mm_load_pd(l.re), li = _mm_load_pd(l.im);
             const __m128d xr = _mm_load_pd(t.re), xi = _mm_load_pd(t.im);
             _mm_store_pd(t.re, Select(live, _mm_sub_pd(xr, _mm_sub_pd(_mm_mul_pd(r, lr), _mm_mul_pd(i, li))), xr));
@@ -180,8 +227,8 @@ int ComplexPairSolver::Solve() {
     if (!pivot(1)) return 8;
     for (std::int32_t s = 2; s <= m_size; ++s) {
         for (std::int32_t k = *f++; k > 0; --k) {
-            Lanes& c = v[f[0]];
-            const Lanes& d = v[f[1]];
+            Lanes& c = At(v, f[0]);
+            const Lanes& d = At(v, f[1]);
             std::int32_t updates = f[2];
             f += 3;
             const __m128d cr = _mm_load_pd(c.re), ci = _mm_load_pd(c.im);
@@ -191,8 +238,8 @@ int ComplexPairSolver::Solve() {
             _mm_store_pd(c.re, mr);
             _mm_store_pd(c.im, mi);
             for (; updates > 0; --updates, f += 2) {
-                Lanes& t = v[f[0]];
-                const Lanes& e = v[f[1]];
+                Lanes& t = At(v, f[0]);
+                const Lanes& e = At(v, f[1]);
                 const __m128d er = _mm_load_pd(e.re), ei = _mm_load_pd(e.im);
                 _mm_store_pd(t.re, _mm_sub_pd(_mm_load_pd(t.re), _mm_sub_pd(_mm_mul_pd(mr, er), _mm_mul_pd(mi, ei))));
                 _mm_store_pd(t.im, _mm_sub_pd(_mm_load_pd(t.im), _mm_add_pd(_mm_mul_pd(mr, ei), _mm_mul_pd(mi, er))));
@@ -206,8 +253,8 @@ int ComplexPairSolver::Solve() {
         const std::int32_t* e = m_right.data() + m_rightStart[static_cast<std::size_t>(i)];
         const std::int32_t* end = m_right.data() + m_rightStart[static_cast<std::size_t>(i) + 1];
         for (; e != end; e += 2) {
-            const Lanes& u = v[e[1]];
-            const Lanes& w = x[e[0]];
+            const Lanes& u = At(v, e[1]);
+            const Lanes& w = At(x, e[0]);
             const __m128d ur = _mm_load_pd(u.re), ui = _mm_load_pd(u.im);
             const __m128d wr = _mm_load_pd(w.re), wi = _mm_load_pd(w.im);
             tr = _mm_sub_pd(tr, _mm_sub_pd(_mm_mul_pd(ur, wr), _mm_mul_pd(ui, wi)));
@@ -215,11 +262,6 @@ int ComplexPairSolver::Solve() {
         }
         _mm_store_pd(x[i].re, tr);
         _mm_store_pd(x[i].im, ti);
-        const auto ext = static_cast<std::size_t>(m_colOf[static_cast<std::size_t>(i)]);
-        _mm_storel_pd(&m_rhs[0][ext], tr);
-        _mm_storeh_pd(&m_rhs[1][ext], tr);
-        _mm_storel_pd(&m_irhs[0][ext], ti);
-        _mm_storeh_pd(&m_irhs[1][ext], ti);
     }
     return 0;
 }
@@ -229,5 +271,18 @@ int ComplexPairSolver::Solve() {
 int ComplexPairSolver::Solve() { return 8; }
 
 #endif
+
+void ComplexPairSolver::Solution(int lane, std::vector<double>& re, std::vector<double>& im) const {
+    const auto k = static_cast<std::size_t>(lane);
+    for (std::size_t j = 0; j < m_kept.size(); ++j) {
+        re[static_cast<std::size_t>(m_kept[j])] = m_keptRe[k][j];
+        im[static_cast<std::size_t>(m_kept[j])] = m_keptIm[k][j];
+    }
+    for (std::int32_t i = 1; i <= m_size; ++i) {
+        const auto ext = static_cast<std::size_t>(m_colOf[static_cast<std::size_t>(i)]);
+        re[ext] = m_x[static_cast<std::size_t>(i)].re[k];
+        im[ext] = m_x[static_cast<std::size_t>(i)].im[k];
+    }
+}
 
 } // namespace tarvex

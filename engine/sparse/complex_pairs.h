@@ -29,9 +29,9 @@ public:
     // Factors both lanes and substitutes both right-hand sides: 0, or 8 when
     // either lane meets a zero pivot (nothing usable is left then).
     int Solve();
-    // A lane's right-hand sides as taken, with the solution at the external columns.
-    const std::vector<double>& SolutionReal(int lane) const { return m_rhs[lane]; }
-    const std::vector<double>& SolutionImag(int lane) const { return m_irhs[lane]; }
+    // A lane's right-hand sides as taken, with the solution at the external
+    // columns, written over re and im (of the sizes taken).
+    void Solution(int lane, std::vector<double>& re, std::vector<double>& im) const;
 
 private:
     struct alignas(16) Lanes {
@@ -42,6 +42,9 @@ private:
     std::uint64_t m_serial = 0, m_changes = 0;
     std::int32_t m_size = 0;
     std::vector<const MatrixElement<solver_traits::Binary64T>*> m_elements; // by slot
+    // The slots' records as runs of neighbours in memory: (first slot, count).
+    std::vector<std::int32_t> m_runs;
+    // Slots and rows as byte offsets (slot or row times sizeof(Lanes)).
     std::vector<std::int32_t> m_diagonal;                             // slot of each step's pivot
     // Per step from 2 on: the multiplier count, then per multiplier its slot, the
     // pivot's slot, the update count and the updates' (target, factor) slots.
@@ -50,7 +53,11 @@ private:
     std::vector<std::int32_t> m_rightStart, m_right;                  // (column, slot) right of each pivot
     std::vector<std::int32_t> m_rowOf, m_colOf;                       // internal to external
     std::vector<Lanes> m_values, m_x;
-    std::vector<double> m_rhs[2], m_irhs[2];
+    // The entries of the right-hand sides that no column's solution replaces, and
+    // their values as each lane took them.
+    std::vector<std::int32_t> m_kept;
+    std::vector<double> m_keptRe[2], m_keptIm[2];
+    std::size_t m_length = 0; // of the right-hand sides taken
 };
 
 } // namespace tarvex

@@ -464,8 +464,10 @@ TEST(ComplexPairs, EachLaneHasTheBitsOfItsOwnSolve) {
             std::vector<double> re = lane.re, im = lane.im;
             ASSERT_EQ(spFactor(g, m.frame()), 0);
             spSolveComplex(m.frame(), re.data(), im.data());
-            EXPECT_EQ(bits(pair.SolutionReal(k)), bits(re));
-            EXPECT_EQ(bits(pair.SolutionImag(k)), bits(im));
+            std::vector<double> pairRe(re.size(), 9.0), pairIm(im.size(), 9.0);
+            pair.Solution(k, pairRe, pairIm);
+            EXPECT_EQ(bits(pairRe), bits(re));
+            EXPECT_EQ(bits(pairIm), bits(im));
         }
     }
     const Lane full = makeLane(0);
