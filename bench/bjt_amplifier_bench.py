@@ -6,8 +6,8 @@ Each stage is an NPN (Gummel-Poon: rb, rc, re, cje, cjc, tf, vaf, ikf, ise)
 biased by a divider from a 10 V supply, with 1.2 kOhm at the collector and an
 unbypassed 1 kOhm at the emitter (a gain of about -1), coupled to the next by
 1 uF. The decks (a bias point alone, then an AC sweep of 800 points from 10 Hz
-to 1 GHz of the last collector) run in both simulators (ngspice only as a
-black-box program); the table gives wall times, their ratio (also net of the
+to 1 GHz of the last collector; for 100 stages also one of 10,001 points) run
+in both simulators (ngspice only as a black-box program); the table gives wall times, their ratio (also net of the
 bias-point run), and the largest relative difference of the last collector's
 voltage. bench/bjt_amplifier_bench.sh installs ngspice and builds tarvex first;
 this script needs nothing but the Python standard library.
@@ -23,6 +23,7 @@ from tran_bench import parse_bench_args
 MODEL = (".model qamp npn(is=1e-16 bf=120 vaf=60 ikf=20m ise=5e-15 ne=1.6 br=3 rb=100 rc=15 re=2 "
          "cje=1p cjc=0.6p tf=0.2n)")
 SWEEP = "dec 100 10 1g"
+LONG_SWEEP = "dec 1250 10 1g"  # 10,001 points
 
 
 def chain_lines(stages):
@@ -44,9 +45,9 @@ def op_deck(stages):
     return Deck(f"bjt_chain_op_{stages}", "op", stages, "\n".join(lines), f"o{stages}")
 
 
-def ac_deck(stages):
-    lines = chain_lines(stages) + [f".save V(o{stages})", ".options numdgt=7", f".ac {SWEEP}", ".end", ""]
-    return Deck(f"bjt_chain_ac_{stages}", "ac", stages, "\n".join(lines), f"o{stages}")
+def ac_deck(stages, sweep=SWEEP, suffix=""):
+    lines = chain_lines(stages) + [f".save V(o{stages})", ".options numdgt=7", f".ac {sweep}", ".end", ""]
+    return Deck(f"bjt_chain_ac_{stages}{suffix}", "ac", stages, "\n".join(lines), f"o{stages}")
 
 
 def main(argv):
@@ -58,7 +59,10 @@ def main(argv):
     args, tarvex, ngspice, out_dir = parsed
     sizes = (10, 100) if args.quick else (100, 1000)
     rows = []
-    for deck in [maker(n) for n in sizes for maker in (op_deck, ac_deck)]:
+    decks = [maker(n) for n in sizes for maker in (op_deck, ac_deck)]
+    if not args.quick:
+        decks.insert(2, ac_deck(100, LONG_SWEEP, "_10k"))  # the sweep itself outweighing start-up and bias point
+    for deck in decks:
         path = os.path.join(out_dir, deck.name + ".cir")
         with open(path, "w") as f:
             f.write(deck.text)

@@ -10,6 +10,7 @@
 #include "engine/analysis/net_analysis.h"
 #include "engine/analysis/operating_point.h"
 #include "engine/circuit/analysis_modes.h"
+#include "engine/circuit/circuit_matrix.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/node_shunts.h"
 #include "engine/circuit/solver_state.h"
@@ -30,10 +31,13 @@
 #include "engine/output/bias_point_files.h"
 #include "engine/output/op_listing.h"
 #include "engine/output/plot_writer.h"
+#include "engine/sparse/complex_pairs.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,12 +70,36 @@ template <class T> int FrequencyLoop(CKTcircuit<T>* ckt, ACAN<T>& job, RunDesc<T
     const bool twoPort = g.netPorts && !NETports(g).empty();
     const auto count = static_cast<std::int64_t>(job.ACfreqList.size());
     const AcSweepScope<T> sweep(*ckt);
+    // Two points at a time where their loads allow; the last point is always
+    // solved alone, so the matrix ends the sweep as the one-point solve leaves it.
+    const bool pairs = !twoPort && AcLoadsMayRunAhead(*ckt);
+    ComplexPairSolver pair;
+    const std::function<void()> load = [ckt] { CKTacLoad(*ckt); };
     for (job.ACpointIndex = 0; job.ACpointIndex < count;) {
         const double f = job.ACfreqList[static_cast<std::size_t>(job.ACpointIndex)];
         progress.index.store(job.ACpointIndex, std::memory_order_relaxed);
         progress.frequency.store(f, std::memory_order_relaxed);
         ckt->CKTomega = kTwoPi * f;
         ckt->mode = uic | MODEAC;
+        if (pairs && job.ACpointIndex + 2 < count) {
+            const std::array<double, 2> points{f, job.ACfreqList[static_cast<std::size_t>(job.ACpointIndex) + 1]};
+            bool cancelled = false;
+            const auto finish = [&](int k) {
+                const double fk = points[static_cast<std::size_t>(k)];
+                progress.index.store(job.ACpointIndex, std::memory_order_relaxed);
+                progress.frequency.store(fk, std::memory_order_relaxed);
+                CKTacDump(&job, ckt, plot, fk);
+                ++job.ACpointIndex;
+                cancelled = (g.cancelRequested.load() & 1) != 0;
+                return !cancelled;
+            };
+            if (NIacIterPair(*ckt, pair, {kTwoPi * points[0], kTwoPi * points[1]}, load,
+                             std::function<bool(int)>(finish))) {
+                if (cancelled) break;
+                continue;
+            }
+            ckt->CKTomega = kTwoPi * f;
+        }
         // The .net statements solve their two-ports at this frequency first.
         if (twoPort) {
             NetAnalysisSolve(ckt);

@@ -14,6 +14,7 @@
 #include "engine/devices/registry/circuit_store.h"
 #include "engine/devices/registry/device_descriptor.h"
 #include "engine/devices/registry/device_descriptor_table.h"
+#include "engine/devices/registry/device_type_list.h"
 #include "engine/devices/registry/registry_state.h"
 #include "engine/netlist/solver_globals.h"
 #include "engine/sparse/sparse_matrix.h"
@@ -78,6 +79,18 @@ template <class T> int CKTacLoad(CKTcircuit<T>& circuit) {
     return 0;
 }
 
+template <class T> bool AcLoadsMayRunAhead(CKTcircuit<T>& circuit) {
+    RegistryState<T>& g = CircuitSolverState(&circuit);
+    if (g.acSweepLoads.size() != g.allDeviceGathers.size()) return false;
+    const auto& table = DeviceDescriptorTable<T>();
+    for (std::size_t k = 0; k < g.allDeviceGathers.size(); ++k) {
+        const std::int32_t type = g.allDeviceGathers[k].type;
+        if (!table[static_cast<std::size_t>(type)]->acLoad || g.acSweepLoads[k]) continue;
+        if (type != kVoltageSourceType && type != kCurrentSourceType) return false;
+    }
+    return true;
+}
+
 template <class T> AcSweepScope<T>::AcSweepScope(CKTcircuit<T>& circuit) : m_circuit(circuit) {
     RegistryState<T>& g = CircuitSolverState(&circuit);
     const auto& table = DeviceDescriptorTable<T>();
@@ -107,6 +120,8 @@ template <class T> AcSweepScope<T>::~AcSweepScope() {
 
 template int CKTacLoad(CKTcircuit<solver_traits::Binary64T>&);
 template int CKTacLoad(CKTcircuit<solver_traits::Binary80T>&);
+template bool AcLoadsMayRunAhead(CKTcircuit<solver_traits::Binary64T>&);
+template bool AcLoadsMayRunAhead(CKTcircuit<solver_traits::Binary80T>&);
 template class AcSweepScope<solver_traits::Binary64T>;
 template class AcSweepScope<solver_traits::Binary80T>;
 

@@ -9,6 +9,13 @@ namespace tarvex {
 // Returns a status that its callers do not examine.
 template <class T> int CKTacLoad(CKTcircuit<T>& circuit);
 
+// Within a sweep's scope: whether one point's load may run before the point
+// ahead of it is solved and written, as a sweep that solves two points at once
+// loads them. That holds where every type with an AC stamp loads from its sweep
+// records, or is an independent source: none of those loads reads a solution or
+// leaves anything on the instances for the output.
+template <class T> bool AcLoadsMayRunAhead(CKTcircuit<T>& circuit);
+
 // A frequency sweep's set of flat AC load records (AcSweepLoad), made for the
 // gathered device types that offer one when the sweep starts and dropped when
 // it ends; in between, CKTacLoad loads those types from them. Nothing that such

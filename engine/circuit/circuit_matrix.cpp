@@ -12,6 +12,7 @@
 #include "engine/core/raise_format.h"
 #include "engine/core/solver_traits.h"
 #include "engine/core/tarvex_error.h"
+#include "engine/sparse/complex_pairs.h"
 #include "engine/sparse/sparse_matrix.h"
 
 #include <algorithm>
@@ -100,6 +101,15 @@ template <class T> void PreorderBeforeAcOrdering(CKTcircuit<T>& circuit) {
     circuit.CKTniState |= NIDIDPREORDER;
 }
 
+// The solution of one point in place as the one-point solve leaves it.
+template <class T> void FinishAcSolution(CKTcircuit<T>& circuit) {
+    circuit.rhs[0] = circuit.CKTrhsOld[0] = 0;
+    circuit.CKTirhs[0] = circuit.CKTirhsOld[0] = 0;
+    RequireFiniteSolution(circuit);
+    std::swap(circuit.CKTirhs, circuit.CKTirhsOld);
+    std::swap(circuit.rhs, circuit.CKTrhsOld);
+}
+
 } // namespace
 
 template <class T> void CreateCircuitMatrix(CKTcircuit<T>& circuit) {
@@ -144,18 +154,42 @@ template <class T> int NIacIterWithLoad(CKTcircuit<T>& circuit, const std::funct
         spSolveComplexBackward(matrix, circuit.rhs.data(), circuit.CKTirhs.data());
     else
         spSolveComplex(matrix, circuit.rhs.data(), circuit.CKTirhs.data());
-    circuit.rhs[0] = circuit.CKTrhsOld[0] = 0;
-    circuit.CKTirhs[0] = circuit.CKTirhsOld[0] = 0;
-    RequireFiniteSolution(circuit);
-    std::swap(circuit.CKTirhs, circuit.CKTirhsOld);
-    std::swap(circuit.rhs, circuit.CKTrhsOld);
+    FinishAcSolution(circuit);
     return 0;
+}
+
+template <class T>
+bool NIacIterPair(CKTcircuit<T>& circuit, ComplexPairSolver& pair, const std::array<double, 2>& omega,
+                  const std::function<void()>& load, const std::function<bool(int)>& finish) {
+    if constexpr (!std::is_same_v<T, solver_traits::Binary64T>) {
+        return false;
+    } else {
+        MatrixFrame<T>* matrix = circuit.matrix;
+        if (!matrix || (circuit.CKTniState & kNiAcReorder) || !pair.Prepare(*matrix)) return false;
+        for (int k = 0; k < 2; ++k) {
+            circuit.CKTomega = omega[static_cast<std::size_t>(k)];
+            circuit.nonConvergence.store(0);
+            load();
+            matrix->Complex = 1;
+            pair.Take(k, circuit.rhs, circuit.CKTirhs);
+        }
+        if (pair.Solve() != 0) return false;
+        for (int k = 0; k < 2; ++k) {
+            circuit.CKTomega = omega[static_cast<std::size_t>(k)];
+            pair.Solution(k, circuit.rhs, circuit.CKTirhs);
+            FinishAcSolution(circuit);
+            if (!finish(k)) break;
+        }
+        return true;
+    }
 }
 
 #define TARVEX_CIRCUIT_MATRIX(T)                                                                                \
     template void CreateCircuitMatrix(CKTcircuit<T>&);                                                       \
     template void NIreinit(CKTcircuit<T>&);                                                                  \
-    template int NIacIterWithLoad(CKTcircuit<T>&, const std::function<void()>&);
+    template int NIacIterWithLoad(CKTcircuit<T>&, const std::function<void()>&);                            \
+    template bool NIacIterPair(CKTcircuit<T>&, ComplexPairSolver&, const std::array<double, 2>&,             \
+                               const std::function<void()>&, const std::function<bool(int)>&);
 
 TARVEX_CIRCUIT_MATRIX(solver_traits::Binary64T)
 TARVEX_CIRCUIT_MATRIX(solver_traits::Binary80T)

@@ -6,9 +6,12 @@
 
 #include "engine/circuit/solver_state_fwd.h"
 
+#include <array>
 #include <functional>
 
 namespace tarvex {
+
+class ComplexPairSolver;
 
 // CKTniState = 4 and a new complex matrix of size 0.
 template <class T> void CreateCircuitMatrix(CKTcircuit<T>& circuit);
@@ -19,5 +22,15 @@ template <class T> void NIreinit(CKTcircuit<T>& circuit);
 // is preordered before its first ordering), solve. 0 or the factorisation's error.
 // The load (clear, stamps and right-hand sides) is the caller's.
 template <class T> int NIacIterWithLoad(CKTcircuit<T>& circuit, const std::function<void()>& load);
+// Two AC points at once where the matrix keeps its order and the number type
+// allows (binary64): `load` runs for each at its CKTomega, both are solved side
+// by side, and `finish(k)` follows point k's solution in CKTrhsOld / CKTirhsOld
+// at its CKTomega, as NIacIterWithLoad would leave it; finish(0) returning false
+// ends the pair before point 1. False, with nothing solved, where the points
+// cannot go together (then the one-point solve takes them); a solution that is
+// not finite raises the one-point solve's error.
+template <class T>
+bool NIacIterPair(CKTcircuit<T>& circuit, ComplexPairSolver& pair, const std::array<double, 2>& omega,
+                  const std::function<void()>& load, const std::function<bool(int)>& finish);
 
 } // namespace tarvex

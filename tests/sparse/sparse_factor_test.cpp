@@ -3,10 +3,12 @@
 #include "tests/support/matrix_fixture.h"
 
 #include "engine/core/tarvex_error.h"
+#include "engine/sparse/complex_pairs.h"
 #include "engine/sparse/sparse_internal.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <tuple>
@@ -389,6 +391,92 @@ TYPED_TEST(SparseFactor, FactorWithForwardStepsMatchesFactorThenSolve) {
             }
         }
     }
+}
+
+// Two systems of one order solved side by side give each the bits of its own
+// refactorisation and solve, over a table of value sets: pivots of either
+// reciprocal form in either lane, right-hand sides with zeros (of both signs) in
+// one lane alone, which the forward pass skips there, and one lane of zeros
+// beside a full one. A zero pivot in one lane refuses the pair. The frame's own
+// values are only read.
+TEST(ComplexPairs, EachLaneHasTheBitsOfItsOwnSolve) {
+    using T = B64;
+    SolverGlobals<T>& g = GlobalsWithMethods<T>(1, 1);
+    const std::vector<Entry> entries = FiveNodeEntries();
+    TestMatrix<T> m(entries, 1);
+    ASSERT_EQ(spFactor(g, m.frame()), 0);
+    std::vector<double*> slots;
+    for (const Entry& e : entries) slots.push_back(spGetElement(*m, e.row, e.col));
+    std::uint64_t seed = 12345;
+    const auto uniform = [&seed] { // in [-2, 2), a fixed sequence
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) * 0x1p-51 - 2.0;
+    };
+    struct Lane {
+        std::vector<double> values; // real, imaginary per entry
+        std::vector<double> re, im;
+    };
+    const auto makeLane = [&](int zeros) {
+        Lane lane;
+        for (const Entry& e : entries) {
+            const double boost = e.row == e.col ? 4.0 : 0.0;
+            const double a = uniform(), b = uniform();
+            // The larger of the two parts alternates, so both forms of the reciprocal occur.
+            lane.values.push_back(a + (a > 0 ? boost : -boost));
+            lane.values.push_back(b * (1.0 + boost));
+        }
+        for (int i = 0; i <= 5; ++i) {
+            const bool zero = i == 0 || (zeros == 1 && i % 2 == 1) || zeros == 2;
+            const double sign = uniform() < 0 ? -0.0 : 0.0;
+            lane.re.push_back(zero ? sign : uniform());
+            lane.im.push_back(zero ? -sign : uniform());
+        }
+        return lane;
+    };
+    const auto stamp = [&](const Lane& lane) {
+        m.Stamp();
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            slots[i][0] = lane.values[2 * i];
+            slots[i][1] = lane.values[2 * i + 1];
+        }
+    };
+    const auto bits = [](const std::vector<double>& v) {
+        std::vector<std::uint64_t> b;
+        for (double d : v) b.push_back(std::bit_cast<std::uint64_t>(d));
+        return b;
+    };
+    ComplexPairSolver pair;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const std::array<Lane, 2> lanes{makeLane(round % 3 == 1 ? 1 : 0), makeLane(round % 3)};
+        ASSERT_TRUE(pair.Prepare(*m));
+        for (int k = 0; k < 2; ++k) {
+            stamp(lanes[static_cast<std::size_t>(k)]);
+            pair.Take(k, lanes[static_cast<std::size_t>(k)].re, lanes[static_cast<std::size_t>(k)].im);
+        }
+        const double kept = m->Diag[1]->Imag;
+        ASSERT_EQ(pair.Solve(), 0);
+        EXPECT_EQ(m->Diag[1]->Imag, kept);
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(testing::Message() << "lane " << k);
+            const Lane& lane = lanes[static_cast<std::size_t>(k)];
+            stamp(lane);
+            std::vector<double> re = lane.re, im = lane.im;
+            ASSERT_EQ(spFactor(g, m.frame()), 0);
+            spSolveComplex(m.frame(), re.data(), im.data());
+            std::vector<double> pairRe(re.size(), 9.0), pairIm(im.size(), 9.0);
+            pair.Solution(k, pairRe, pairIm);
+            EXPECT_EQ(bits(pairRe), bits(re));
+            EXPECT_EQ(bits(pairIm), bits(im));
+        }
+    }
+    const Lane full = makeLane(0);
+    ASSERT_TRUE(pair.Prepare(*m));
+    stamp(full);
+    pair.Take(0, full.re, full.im);
+    m->Diag[1]->Real = m->Diag[1]->Imag = 0;
+    pair.Take(1, full.re, full.im);
+    EXPECT_EQ(pair.Solve(), 8);
 }
 
 // The real refactorisation that carries the forward substitution gives the bits of
