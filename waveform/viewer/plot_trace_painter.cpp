@@ -654,6 +654,24 @@ void TracePlotter::PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace
     WalkTo(pane, walk, {fx, vn}, walk.log && vn <= 0.0, true);
 }
 
+const std::vector<double>& TracePlotter::ComplexColumns(const sPane& pane, const double* rows, std::uint64_t n,
+                                                        std::uint64_t stride) {
+    MappedColumns& c = m_columns;
+    if (c.rows == rows && c.count == n && c.stride == stride && c.scale == pane.m_xScale &&
+        c.offset == pane.m_xOffset && c.log == pane.m_xLog && c.x.size() == n)
+        return c.x;
+    c.x.resize(n);
+    for (std::uint64_t r = 0; r < n; ++r)
+        c.x[r] = XValueToPixel(pane, rows[r * stride]);
+    c.rows = rows;
+    c.count = n;
+    c.stride = stride;
+    c.scale = pane.m_xScale;
+    c.offset = pane.m_xOffset;
+    c.log = pane.m_xLog;
+    return c.x;
+}
+
 void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& trace, bool colourByRun, int color) {
     const double* rows = set->ComplexRows();
     const std::uint64_t n = set->m_nPoints;
@@ -683,12 +701,8 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
     // The frequency of each row in view coordinates, mapped once for both
     // passes and the bends between rows: on a logarithmic axis every mapping
     // takes a logarithm, and a sweep holds hundreds of thousands of rows.
-    std::vector<double> columns;
-    if (representation != 1) {
-        columns.resize(n);
-        for (std::uint64_t r = 0; r < n; ++r)
-            columns[r] = XValueToPixel(pane, freq(r));
-    }
+    static const std::vector<double> kNoColumns;
+    const std::vector<double>& columns = representation != 1 ? ComplexColumns(pane, rows, n, stride) : kNoColumns;
     const double t = m_style.lineThickness;
     for (int k = 0; k < passes; ++k) {
         const int axis = representation == 1 ? std::clamp(trace.axis, 0, kPlotMaxYAxes - 1) : k;

@@ -89,6 +89,9 @@ private:
     void PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s, bool absTime, bool noise,
                  bool colourByRun, int& color);
     void PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& trace, bool colourByRun, int color);
+    // The frequency of each row of a complex set in view coordinates.
+    const std::vector<double>& ComplexColumns(const sPane& pane, const double* rows, std::uint64_t n,
+                                              std::uint64_t stride);
     // A new run: its number, shown or hidden, and the next colour.
     void RunStart(const sPane& pane, bool colourByRun, int& color);
 
@@ -118,6 +121,16 @@ private:
     std::uint64_t m_stroked = 0;
     QRectF m_strokedBounds;
     std::uint32_t m_strokes = 0;
+    // The last complex set's columns and the mapping they were made with: the
+    // other traces of a pass over a sweep, in its pane or in a pane that shares
+    // its horizontal axis, map the same rows the same way.
+    struct MappedColumns {
+        const double* rows = nullptr;
+        std::uint64_t count = 0, stride = 0;
+        double scale = 0.0, offset = 0.0;
+        bool log = false;
+        std::vector<double> x;
+    } m_columns;
 };
 
 } // namespace tarvex

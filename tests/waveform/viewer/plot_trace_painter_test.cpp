@@ -2,8 +2,9 @@
 // set by hand: eye diagrams fold time into the window, a parametric X bends
 // along each interval, a text that no longer compiles draws zeros for real data
 // and nothing for complex data, a spike of one sample among a million is still
-// drawn, and the segments a stepped run streams keep their run's colour and its
-// place in the step selection.
+// drawn, the panes of one pass over a sweep each map it by their own axis, and
+// the segments a stepped run streams keep their run's colour and its place in
+// the step selection.
 #include "engine/core/interface_vars.h"
 #include "shell/colour_palette.h"
 #include "tests/support/gui_test_application.h"
@@ -216,6 +217,41 @@ TEST_P(BrokenExpressionTracePainter, IsZerosForRealDataAndLeftOutForComplexData)
 }
 
 INSTANTIATE_TEST_SUITE_P(RealAndComplex, BrokenExpressionTracePainter, ::testing::Bool());
+
+// One pass over two panes of the same sweep, the real part a ramp v = f / 10:
+// the second pane, zoomed to half the frequencies, draws its trace by its own
+// horizontal mapping, not by the first pane's.
+TEST(ComplexTracePainter, EachPaneMapsTheSweepByItsOwnAxis) {
+    InterfaceVars vars;
+    CRawSimDataSet set(&vars);
+    std::vector<std::vector<std::complex<double>>> rows;
+    for (int k = 1; k <= 100; ++k)
+        rows.push_back({{k * 0.1, 0.0}, {k * 0.01, 0.0}});
+    FillComplex(set, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}}, rows,
+                kRawFlagComplex | kRawFlagForward);
+    sPane panes[2] = {CanvasPane(0.0, 10.0, -1.0, 1.0), CanvasPane(0.0, 5.0, 0.0, 1.0)};
+    for (sPane& pane : panes) {
+        pane.m_representation = 2;
+        pane.m_pltReal = true;
+        AddCanvasTrace(pane, 1, L"");
+    }
+    EnsureGuiTestApplication();
+    QImage image(kCanvasWidth, kCanvasHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TraceStyle style;
+    for (int k = 0; k < kPlotPaletteEntries; ++k)
+        style.palette[static_cast<std::size_t>(k)] = g_waveColor[static_cast<std::size_t>(k)];
+    TracePlotter plotter(painter, kCanvasHeight, style);
+    PaneLabelLayout labels;
+    labels.traceLabelsHidden = true;
+    for (sPane& pane : panes)
+        EXPECT_EQ(plotter.PlotPaneTraces(pane, labels, &set, false, false, nullptr), 0);
+    painter.end();
+    EXPECT_TRUE(StrokedNear(image, panes[0], 8.0, 0.8));
+    EXPECT_TRUE(StrokedNear(image, panes[1], 4.0, 0.4));
+    EXPECT_TRUE(StrokedNear(image, panes[1], 2.0, 0.2));
+}
 
 // Three runs of a stepped transient, flat at 0.2, 0.5 and 0.8 V, the second left
 // out of the step selection. The picture is drawn in two parts as a run streams
