@@ -163,7 +163,6 @@ void NetlistDocument::OnSpiceDone() {
     m_statusTimer.Stop();
     g_engineWindow.store(0);
     const bool canceled = (g_interfaceVars->cancelRequested.load() & 1) != 0;
-    m_runLink.MarchFinish();
     // The server has shown the engine's error text, when there was one.
     if (!canceled) {
         // A log window open on the run's log shows what this run wrote.
@@ -175,6 +174,9 @@ void NetlistDocument::OnSpiceDone() {
         ConfigureToolBar(true);
         SetStatusBar(L"");
     }
+    // After the new file is in: the end of the run ranges an AC sweep's panes over the data they show,
+    // which before the reload would be the previous run's.
+    m_runLink.MarchFinish();
     m_amRunningSPICE = false;
     ConfigureToolBar(true);
 }

@@ -507,7 +507,6 @@ void SchematicDocument::OnSpiceDone() {
     g_engineWindow.store(0);
     const int outcome = g_runOutcome.load();
     m_logText = ReadUtf16LogFile(LogPath());
-    m_runLink.MarchFinish();
     std::error_code ignored;
     const bool halted = (g_interfaceVars->cancelRequested.load() & 1) != 0;
     if (outcome == 1 && g_interfaceVars->errorText.empty() && std::filesystem::exists(RawPath(), ignored)) {
@@ -523,6 +522,9 @@ void SchematicDocument::OnSpiceDone() {
         if (reason.empty()) reason = L"see " + platform::PathText(LogPath().filename());
         ShowRunFailure(reason);
     }
+    // After the new file is in: the end of the run ranges an AC sweep's panes over the data they show,
+    // which before the reload would be the previous run's.
+    m_runLink.MarchFinish();
     ConfigureToolBar(true);
     if (m_view) m_view->update();
 }

@@ -141,6 +141,36 @@ TEST_F(NetlistWindowRunTest, ClosingTheWaveformWindowStopsTheRun) {
     EXPECT_TRUE(Action(document, "runAction")->isEnabled());
 }
 
+// An AC sweep run again after an edit moved its answer: the waveform window takes in the new
+// file before the end of the run ranges its panes, so the axes cover the new answer.
+TEST_F(NetlistWindowRunTest, AnAcRerunRangesTheWaveformWindowOverItsNewAnswer) {
+    NetlistDocument* document =
+        OpenDeck("ac_divider.cir", "ac divider\nV1 a 0 ac 1\nR1 a b 1k\nR2 b 0 1k\n.ac dec 5 1 1k\n.end\n");
+    ASSERT_NE(document, nullptr);
+    document->ShowWindows();
+    // |V(b)| is 0.5 with R2 = 1k, 0.999 with R2 = 1Meg.
+    const struct {
+        const wchar_t* deck;
+        double magnitude;
+    } runs[] = {{L"ac divider\nV1 a 0 ac 1\nR1 a b 1k\nR2 b 0 1k\n.ac dec 5 1 1k\n.end\n", 0.5},
+                {L"ac divider\nV1 a 0 ac 1\nR1 a b 1k\nR2 b 0 1Meg\n.ac dec 5 1 1k\n.end\n", 0.999}};
+    for (const auto& run : runs) {
+        document->SetTextAsEdit(run.deck);
+        document->RunSimulation();
+        ASSERT_TRUE(SpinEventsUntilRunEnds(30));
+        auto* waveform = dynamic_cast<WaveformDocument*>(document->RunLink().Document());
+        ASSERT_NE(waveform, nullptr);
+        if (waveform->Model().Panes().front().m_traces.empty()) {
+            waveform->Model().AddTracesByText(L"V(b)");
+            waveform->Redraw();
+        }
+        const sPane& pane = waveform->Model().Panes().front();
+        EXPECT_LT(pane.m_yLow[0], run.magnitude);
+        EXPECT_GT(pane.m_yHigh[0], run.magnitude);
+    }
+    EXPECT_TRUE(alerts.empty()) << QString::fromStdWString(alerts.empty() ? L"" : alerts[0]).toStdString();
+}
+
 TEST_F(NetlistWindowRunTest, TranLineEditedInTheCommandEditorIsReplacedInPlace) {
     NetlistDocument* document = OpenDeck("edit.cir", "rc\nR1 in out 1k\nC1 out 0 1u\nV1 in 0 1\n.tran 1m\n.end\n");
     ASSERT_NE(document, nullptr);
