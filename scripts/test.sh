@@ -24,7 +24,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   # Unoptimised code hides nothing from the sanitizers and compiles in two thirds
   # of the time; -g1 keeps the file and line of every frame in a report. Forced
   # inlining buys nothing unoptimised, and fmt's forced inlining of every formatting
-  # call into the device loads' error paths tripled their compile time here.
+  # call into the device loads' error paths tripled their compile time here. The
+  # MOSFET, bipolar and passive families compile without the engine's precompiled
+  # header: unoptimised, their largest batches took 1.4-2.7 times as long with it
+  # (the MOSFET batch 177 s against 66 s).
   san="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -DFMT_INLINE=inline"
   # The test code comes from the normal build when there is one (it is compiled
   # once, without the sanitizers; the engine and the models under test are this
@@ -38,7 +41,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   echo "[stage] configure (sanitizer)"
   cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cases[@]}" \
     -DTARVEX_BUILD_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_UNITY_BUILD=ON -DTARVEX_TESTS_PER_PROGRAM=ON \
-    -DTARVEX_SOURCE_CHECKS=OFF \
+    -DTARVEX_SOURCE_CHECKS=OFF -DTARVEX_ENGINE_PCH_SKIP="tarvex_fet;tarvex_bipolar;tarvex_passive" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
     -DCMAKE_CXX_FLAGS="$san" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
   echo "[stage] build (sanitizer)"
