@@ -11,6 +11,7 @@
 #include "engine/circuit/solver_state_fwd.h"
 #include "engine/core/thread_timing.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -69,6 +70,15 @@ template <class T> struct alignas(64) SolverWorker {
     // lists group by group across the workers: the order of a load on one thread.
     std::vector<std::uint32_t> groupEnds;
     std::uint32_t passFlushes = 0;
+    // Load pass on several threads: the current group's block bounds (one pair
+    // index per worker of the pass and the group's end) when the blocks are not
+    // equal, for a group of pairBoundsTotal pairs; null: equal blocks.
+    const std::uint32_t* pairBounds = nullptr;
+    std::size_t pairBoundsTotal = 0;
+    // Load pass on several threads, per kind of pass (see LoadSplit): the
+    // nanoseconds spent on each device group and, last, from the pass's start to
+    // the end of this worker's share, summed since the blocks were last weighed.
+    std::array<std::vector<std::int64_t>, 2> splitNanos;
     // Target of the unused half of a deferred stamp that carries one addition:
     // the worker's own, so that such stamps touch nothing that others write.
     typename T::Real stampScratch = 0;
@@ -104,9 +114,13 @@ template <class T> struct PairRange {
     std::size_t first;
     std::size_t last;
 };
+// A load on several threads may move the bounds of a group's blocks (still in
+// pair order, so the stamps sum in the same order) to even out the workers.
 template <class T> PairRange<T> WorkerPairRange(const SolverWorker<T>& worker, std::size_t total) {
     const std::size_t parts = worker.stride ? worker.stride : 1;
     const std::size_t share = worker.start < parts ? worker.start : parts - 1;
+    if (worker.pairBounds && total == worker.pairBoundsTotal)
+        return {worker.pairBounds[share], worker.pairBounds[share + 1]};
     return {total * share / parts, total * (share + 1) / parts};
 }
 

@@ -1,7 +1,7 @@
 // The BSIM4 model through whole decks: the log lines and run stops of set-up,
 // temperature and the parameter check, the "BSIM4 MOSFETS" listing, the noise
-// of an instance that stands for m devices, and the terminal currents adding
-// up to zero.
+// of an instance that stands for m devices, the terminal currents adding
+// up to zero, and the points of a temperature sweep.
 #include "tests/support/deck_run_fixture.h"
 
 #include <gmock/gmock.h>
@@ -100,6 +100,26 @@ TEST_F(Bsim4DeckRun, ListingAndTerminalCurrents) {
         EXPECT_NEAR(id + ig + ib + is, 0, 1e-6 * std::fabs(id));
         EXPECT_NE(ig, 0);
     }
+}
+
+// The load keeps the terms of a device's body bias while the bias stays the
+// same; a new temperature changes what they are made from, so each point of a
+// temperature sweep must give what a sweep of that point alone gives (to the
+// iteration's tolerance: the two start from other guesses).
+TEST_F(Bsim4DeckRun, TemperatureSweepPointsMatchLoneRuns) {
+    const std::string devices = "vdd vdd 0 1\nvg g 0 0.5\nrl vdd d 20k\nm1 d g 0 0 n4 l=90n w=1u\n"
+                                ".model n4 nmos(level=54)\n";
+    ASSERT_EQ(RunText("sweep\n" + devices + ".dc temp -40 125 165\n.end\n"), 0) << common.errorText;
+    const std::vector<double> swept = Column(L"V(d)");
+    ASSERT_EQ(swept.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        const char* temp = k == 0 ? "-40" : "125";
+        const std::string lone = std::string(".dc temp ") + temp + " " + temp + " 1\n.end\n";
+        ASSERT_EQ(RunText("lone\n" + devices + lone), 0) << common.errorText;
+        EXPECT_NEAR(swept[k], Column(L"V(d)")[0], 1e-3) << temp;
+    }
+    // The two temperatures are far apart in the drain voltage.
+    EXPECT_GT(std::fabs(swept[1] - swept[0]), 1e-3);
 }
 
 // An instance of multiplier 4 is four devices: its noise is that of four

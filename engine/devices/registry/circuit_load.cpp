@@ -1,6 +1,7 @@
 // The matrix load of one Newton iteration. The serial loads and the node services
 // stamp on the calling thread; the parallel load runs every gathered device type
-// on the pass's workers, each taking one block of its pairs, and the stamps a worker
+// on the pass's workers, each taking one block of its pairs (bounds moved between
+// windows of passes so that the workers end together), and the stamps a worker
 // could not write without colliding are added from its list after the join, in
 // worker order, so that the sums do not depend on how the threads interleaved.
 // The resistors at the head of the serial list add what they added at the last
@@ -28,6 +29,7 @@
 #include "engine/sparse/sparse_matrix.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -44,14 +46,42 @@ template <class T> RegistryState<T>& PassState(SolverWorker<T>& worker) {
     return static_cast<RegistryState<T>&>(*worker.globals);
 }
 
+using SplitClock = std::chrono::steady_clock;
+
+std::int64_t NanosBetween(SplitClock::time_point from, SplitClock::time_point to) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(to - from).count();
+}
+
 template <class T> void LoadShare(SolverWorker<T>& worker) {
     CKTcircuit<T>* circuit = worker.circuit;
-    const std::vector<DeviceGather<T>>& groups = PassState(worker).parallelLoadGathers;
+    const RegistryState<T>& g = PassState(worker);
+    const std::vector<DeviceGather<T>>& groups = g.parallelLoadGathers;
     const bool marked = worker.groupEnds.size() == groups.size();
+    // A load on several threads takes its blocks from the split and times them.
+    const LoadSplit& split = g.loadSplits[g.loadSplitKind];
+    std::vector<std::int64_t>& nanos = worker.splitNanos[g.loadSplitKind];
+    const bool weighed = split.threads > 1 && !split.held && split.threads == worker.stride && marked &&
+                         nanos.size() == groups.size() + 1 &&
+                         split.bounds.size() == groups.size() * (split.threads + 1);
+    struct Unbind {
+        SolverWorker<T>& w;
+        ~Unbind() { w.pairBounds = nullptr; }
+    } unbind{worker};
+    SplitClock::time_point last = weighed ? SplitClock::now() : SplitClock::time_point{};
     for (std::size_t k = 0; k < groups.size(); ++k) {
+        if (weighed) {
+            worker.pairBounds = &split.bounds[k * (split.threads + 1)];
+            worker.pairBoundsTotal = groups[k].pairs.size();
+        }
         if (groups[k].load) groups[k].load(&groups[k].pairs, circuit, &worker);
         if (marked) worker.groupEnds[k] = worker.deferredCount.load(std::memory_order_relaxed);
+        if (weighed) {
+            const SplitClock::time_point now = SplitClock::now();
+            nanos[k] += NanosBetween(last, now);
+            last = now;
+        }
     }
+    if (weighed) nanos[groups.size()] += NanosBetween(g.loadPassStart, last);
 }
 
 template <class T> void TruncationShare(SolverWorker<T>& worker) {
@@ -177,6 +207,105 @@ template <class T> void ApplyDeferredStamps(RegistryState<T>& g) {
     for (std::size_t w = 0; w < count; ++w) g.workers[w]->deferredCount.store(0, std::memory_order_relaxed);
 }
 
+// Passes of one kind timed before their blocks are weighed again.
+constexpr std::uint32_t kSplitWindow = 16;
+// Stamp records kept free below a worker's flush mark when its block grows: a
+// list applied during the pass would add the stamps out of one thread's order.
+constexpr std::int64_t kSplitStampMargin = 128;
+
+template <class T> void ClearSplitTimes(RegistryState<T>& g, std::uint32_t kind) {
+    g.loadSplits[kind].passes = 0;
+    for (const std::unique_ptr<SolverWorker<T>>& w : g.workers)
+        w->splitNanos[kind].assign(g.parallelLoadGathers.size() + 1, 0);
+}
+
+// Equal blocks (those of WorkerPairRange) for `count` threads.
+template <class T> void EqualLoadSplit(RegistryState<T>& g, std::uint32_t kind, std::uint32_t count) {
+    LoadSplit& split = g.loadSplits[kind];
+    const std::vector<DeviceGather<T>>& groups = g.parallelLoadGathers;
+    split.threads = count;
+    split.sizes.resize(groups.size());
+    split.bounds.resize(groups.size() * (count + 1));
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        const std::size_t total = groups[k].pairs.size();
+        split.sizes[k] = static_cast<std::uint32_t>(total);
+        for (std::uint32_t i = 0; i <= count; ++i)
+            split.bounds[k * (count + 1) + i] = static_cast<std::uint32_t>(total * i / count);
+    }
+    ClearSplitTimes(g, kind);
+}
+
+// Picks the split of this pass's kind, made anew with equal blocks when it is for
+// another thread count or other groups.
+template <class T> void PrepareLoadSplit(RegistryState<T>& g, std::uint32_t mode, std::uint32_t count) {
+    const std::uint32_t kind = (mode & MODEINITPRED) ? 1 : 0;
+    g.loadSplitKind = kind;
+    LoadSplit& split = g.loadSplits[kind];
+    const std::vector<DeviceGather<T>>& groups = g.parallelLoadGathers;
+    bool same = split.threads == count && split.sizes.size() == groups.size();
+    for (std::size_t k = 0; same && k < groups.size(); ++k) same = split.sizes[k] == groups[k].pairs.size();
+    if (!same) {
+        EqualLoadSplit(g, kind, count);
+        split.held = false;
+    }
+    if (!split.held) g.loadPassStart = SplitClock::now();
+}
+
+// After a window of passes of one kind on `count` threads: of each pair of
+// neighbouring workers whose shares ended apart, the later one hands pairs of the
+// group it spent most on to the other (blocks stay contiguous), about half the
+// number that the difference and its cost per pair there call for, and never so
+// many that the other's list would reach its flush mark. After a pass whose list
+// was applied during it the blocks are equal again and stay so for these groups.
+template <class T> void WeighLoadSplit(RegistryState<T>& g, std::uint32_t count) {
+    const std::uint32_t kind = g.loadSplitKind;
+    LoadSplit& split = g.loadSplits[kind];
+    if (count < 2 || split.threads != count || g.workers.size() < count || split.held) return;
+    for (std::uint32_t w = 0; w < count; ++w) {
+        if (g.workers[w]->passFlushes != 0) {
+            EqualLoadSplit(g, kind, count);
+            split.held = true;
+            return;
+        }
+    }
+    if (++split.passes < kSplitWindow) return;
+    const std::size_t groups = g.parallelLoadGathers.size();
+    const std::size_t row = count + 1;
+    for (std::uint32_t i = 0; i + 1 < count; ++i) {
+        const std::vector<std::int64_t>& left = g.workers[i]->splitNanos[kind];
+        const std::vector<std::int64_t>& right = g.workers[i + 1]->splitNanos[kind];
+        const std::int64_t late = left[groups] - right[groups];
+        const bool fromLeft = late > 0;
+        const std::uint32_t from = fromLeft ? i : i + 1;
+        const SolverWorker<T>& giver = *g.workers[from];
+        const SolverWorker<T>& taker = *g.workers[fromLeft ? i + 1 : i];
+        const std::vector<std::int64_t>& spent = giver.splitNanos[kind];
+        const auto blockOf = [&](std::size_t k) {
+            return split.bounds[k * row + from + 1] - split.bounds[k * row + from];
+        };
+        std::size_t best = groups;
+        for (std::size_t k = 0; k < groups; ++k)
+            if (blockOf(k) >= 2 && (best == groups || spent[k] > spent[best])) best = k;
+        if (best == groups || spent[best] <= 0) continue;
+        const std::uint32_t n = blockOf(best);
+        const double ideal = double(fromLeft ? late : -late) * n / (2.0 * double(spent[best]));
+        if (ideal < 0.75) continue;
+        std::int64_t move = std::max<std::int64_t>(1, static_cast<std::int64_t>(ideal / 2));
+        move = std::min<std::int64_t>(move, n - 1);
+        // The taker's list grows by about the giver's records per pair of that
+        // group in the last pass.
+        const std::int64_t first = best ? giver.groupEnds[best - 1] : 0;
+        const std::int64_t records = (std::int64_t(giver.groupEnds[best]) - first + n - 1) / n;
+        const std::int64_t room = std::int64_t(taker.deferredCapacity / 2 + taker.deferredCapacity / 4) -
+                                  kSplitStampMargin - std::int64_t(taker.groupEnds.back());
+        if (records > 0) move = std::min(move, room / records);
+        if (move <= 0) continue;
+        std::uint32_t& bound = split.bounds[best * row + i + 1];
+        bound = fromLeft ? bound - static_cast<std::uint32_t>(move) : bound + static_cast<std::uint32_t>(move);
+    }
+    ClearSplitTimes(g, kind);
+}
+
 template <class T> void ForceNode(CKTcircuit<T>* circuit, CKTnode<T>& node, RealOf<T> value) {
     using R = RealOf<T>;
     MatrixFrame<T>& matrix = *circuit->matrix;
@@ -247,8 +376,14 @@ template <class T> void CKTload(CKTcircuit<T>* circuit) {
     g.passCounterA.store(0, std::memory_order_relaxed);
     g.passCounterB.store(0, std::memory_order_relaxed);
     for (const std::unique_ptr<SolverWorker<T>>& w : g.workers) w->groupEnds.resize(g.parallelLoadGathers.size());
+    // The thread count that RunSolverPass takes.
+    const std::uint32_t threads =
+        g.workers.empty() ? 1
+                          : std::clamp<std::uint32_t>(timer.Current(), 1, static_cast<std::uint32_t>(g.workers.size()));
+    if (threads > 1) PrepareLoadSplit(g, mode, threads);
     RunSolverPass<T>(g, 2, circuit, matrix, &DevicePassShare<T>, false);
     ApplyDeferredStamps(g);
+    if (threads > 1) WeighLoadSplit(g, threads);
     // The Mextram transistors loaded without stamping: their stamps follow here, on this thread.
     if (const auto mextram = DeviceHooks<T>().MEX504stamp) mextram(circuit);
     timer.EndPass();

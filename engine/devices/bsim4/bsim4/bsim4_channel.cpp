@@ -197,6 +197,82 @@ template <class R> TARVEX_FORCE_INLINE inline V<R> B4TunnelExp(R bcoef, R a, R b
     return B4ExpBounded(t5);
 }
 
+// Whether the kept body terms were made at this body bias. An equal value
+// makes the same bits of every term: the bias enters only as (Vbs - vbsc) -
+// 0.001, where a zero of either sign gives the same difference (a p-channel
+// device's zero bias changes sign between the prediction and the solution).
+template <class R> inline bool B4SameBias(const Bsim4BodyTerms<R>& body, R vbs) {
+    return body.valid && body.vbs == vbs;
+}
+
+// The body terms at Vbs (the body bias of the instance's frame), in the
+// operations of the channel's steps 5 to 7 and 13 that depend on nothing else.
+template <class T>
+void B4MakeBodyTerms(const BSIM4model<T>& model, BSIM4instance<T>& here, const V<typename T::Real>& Vbs,
+                     typename T::Real epssub) {
+    using R = typename T::Real;
+    const bsim4SizeDependParam<T>& p = *here.pParam;
+    const R type = static_cast<R>(model.type);
+    const R leff = p.leff;
+    Bsim4BodyTerms<R>& body = here.body;
+
+    // 5. Effective body bias.
+    V<R> t0 = Vbs - here.vbsc - R(0.001);
+    V<R> t1 = BsimSqrt(t0 * t0 - R(0.004) * here.vbsc);
+    V<R> Vbseff = t0.v >= R(0) ? here.vbsc + R(0.5) * (t0 + t1) : here.vbsc * (R(1) - R(0.002) / (t1 - t0));
+    {
+        const R t9 = R(0.95) * p.phi;
+        const V<R> a = t9 - Vbseff - R(0.001);
+        const V<R> b = BsimSqrt(a * a + R(0.004) * t9);
+        Vbseff = t9 - R(0.5) * (a + b);
+    }
+    const V<R> Phis = p.phi - Vbseff;
+    const V<R> sqrtPhis = BsimSqrt(Phis);
+    const V<R> Xdep = p.Xdep0 * sqrtPhis * here.invSqrtPhi;
+
+    // 6. Threshold voltage, but for the DIBL shift.
+    const V<R> sqrtXdep = BsimSqrt(Xdep);
+    const R v0 = p.vbi - p.phi;
+    const V<R> lt1 = model.factor1 * sqrtXdep * B4Above<R>(p.dvt2 * Vbseff, R(-0.5), R(1), R(3), R(3), R(8));
+    const V<R> ltw = model.factor1 * sqrtXdep * B4Above<R>(p.dvt2w * Vbseff, R(-0.5), R(1), R(3), R(3), R(8));
+    const V<R> theta0 = B4ShortChannel(here.dvt1L / lt1);
+    const V<R> thetavth = p.dvt0 * theta0;
+    const V<R> deltVth = thetavth * v0;
+    const V<R> narrowShort = p.dvt0w * B4ShortChannel(here.dvt1wWL / ltw) * v0;
+    const R tempRatio = model.loadTempRatio;
+    const V<R> tempTerm = here.lpeTerm + (here.kt1Size + p.kt2 * Vbseff) * tempRatio;
+    const R vthNarrowW = here.vthNarrowW;
+    V<R> dibl = here.eta0 + p.etab * Vbseff;
+    if (dibl.v < R(1e-4)) dibl = (R(2e-4) - dibl) / (R(3) - R(2e4) * dibl);
+    const R lpeVb = here.lpeVb;
+    body.vthBody = type * here.vth0 + (p.k1ox * sqrtPhis - p.k1 * p.sqrtPhi) * lpeVb - here.k2ox * Vbseff -
+                   deltVth - narrowShort + (p.k3 + p.k3b * Vbseff) * vthNarrowW + tempTerm;
+    body.thetavth = thetavth.v;
+
+    // 7. Subthreshold swing: its depletion term.
+    const V<R> tmp1 = epssub / Xdep;
+    body.nstar = here.vtmOverQ * (model.coxe + tmp1.v + p.cit);
+
+    // 13. Bulk charge factor: its parts that do not follow the overdrive.
+    const V<R> t9 = R(0.5) * p.k1ox * lpeVb / sqrtPhis;
+    body.tt1 = t9 + here.k2ox - p.k3b * vthNarrowW;
+    const V<R> t9x = BsimSqrt(p.xj * Xdep);
+    const V<R> t5 = leff / (leff + R(2) * t9x);
+    body.t2 = p.a0 * t5 + here.b0Term;
+    body.t7 = t5 * t5 * t5;
+    const V<R> k = p.keta * Vbseff;
+    body.ketaFactor = k.v >= R(-0.9) ? R(1) / (R(1) + k) : (R(17) + R(20) * k) / (R(0.8) + k);
+
+    body.Vbseff = Vbseff;
+    body.Phis = Phis;
+    body.sqrtPhis = sqrtPhis;
+    body.theta0 = theta0;
+    body.dibl = dibl;
+    body.tmp1 = tmp1;
+    body.vbs = Vbs.v;
+    body.valid = true;
+}
+
 } // namespace
 
 template <class T>
@@ -258,43 +334,20 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
     const R leff = p.leff;
     const R vtm = model.vtm;
 
-    // 5. Effective body bias.
-    V<R> t0 = Vbs - here.vbsc - R(0.001);
-    V<R> t1 = BsimSqrt(t0 * t0 - R(0.004) * here.vbsc);
-    V<R> Vbseff = t0.v >= R(0) ? here.vbsc + R(0.5) * (t0 + t1) : here.vbsc * (R(1) - R(0.002) / (t1 - t0));
-    {
-        const R t9 = R(0.95) * p.phi;
-        const V<R> a = t9 - Vbseff - R(0.001);
-        const V<R> b = BsimSqrt(a * a + R(0.004) * t9);
-        Vbseff = t9 - R(0.5) * (a + b);
-    }
-    const V<R> Phis = p.phi - Vbseff;
-    const V<R> sqrtPhis = BsimSqrt(Phis);
-    const V<R> Xdep = p.Xdep0 * sqrtPhis * here.invSqrtPhi;
-
-    // 6. Threshold voltage.
-    const V<R> sqrtXdep = BsimSqrt(Xdep);
-    const R v0 = p.vbi - p.phi;
-    const V<R> lt1 = model.factor1 * sqrtXdep * B4Above<R>(p.dvt2 * Vbseff, R(-0.5), R(1), R(3), R(3), R(8));
-    const V<R> ltw = model.factor1 * sqrtXdep * B4Above<R>(p.dvt2w * Vbseff, R(-0.5), R(1), R(3), R(3), R(8));
-    const V<R> theta0 = B4ShortChannel(here.dvt1L / lt1);
-    const V<R> thetavth = p.dvt0 * theta0;
-    const V<R> deltVth = thetavth * v0;
-    const V<R> narrowShort = p.dvt0w * B4ShortChannel(here.dvt1wWL / ltw) * v0;
-    const R tempRatio = model.loadTempRatio;
-    const V<R> tempTerm = here.lpeTerm + (here.kt1Size + p.kt2 * Vbseff) * tempRatio;
-    const R vthNarrowW = here.vthNarrowW;
-    V<R> dibl = here.eta0 + p.etab * Vbseff;
-    if (dibl.v < R(1e-4)) dibl = (R(2e-4) - dibl) / (R(3) - R(2e4) * dibl);
-    const V<R> diblShift = dibl * p.theta0vb0 * Vds;
-    const R lpeVb = here.lpeVb;
-    V<R> Vth = type * here.vth0 + (p.k1ox * sqrtPhis - p.k1 * p.sqrtPhi) * lpeVb - here.k2ox * Vbseff -
-               deltVth - narrowShort + (p.k3 + p.k3b * Vbseff) * vthNarrowW + tempTerm - diblShift;
-    here.thetavth = thetavth.v;
+    // 5-7. The terms of the body bias alone, made again only when it moved.
+    if (!B4SameBias(here.body, ch.Vbs)) B4MakeBodyTerms(model, here, Vbs, epssub);
+    const Bsim4BodyTerms<R>& body = here.body;
+    const V<R> Vbseff = body.Vbseff;
+    const V<R> Phis = body.Phis;
+    const V<R> sqrtPhis = body.sqrtPhis;
+    const V<R> theta0 = body.theta0;
+    const V<R> diblShift = body.dibl * p.theta0vb0 * Vds;
+    V<R> Vth = body.vthBody - diblShift;
+    here.thetavth = body.thetavth;
 
     // 7. Subthreshold swing.
-    const V<R> tmp1 = epssub / Xdep;
-    here.nstar = here.vtmOverQ * (model.coxe + tmp1.v + p.cit);
+    const V<R> tmp1 = body.tmp1;
+    here.nstar = body.nstar;
     const V<R> tmp4 =
         (p.nfactor * tmp1 + (p.cdsc + p.cdscb * Vbseff + p.cdscd * Vds) * theta0 + p.cit) * here.invCoxe;
     const V<R> n = B4Above<R>(tmp4, R(-0.5), R(1), R(3), R(3), R(8));
@@ -354,19 +407,14 @@ Bsim4Channel<typename T::Real> Bsim4DcEvaluation(const BSIM4model<T>& model, BSI
     // 13. Bulk charge factor.
     V<R> Abulk, Abulk0;
     {
-        const V<R> t9 = R(0.5) * p.k1ox * lpeVb / sqrtPhis;
-        const V<R> tt1 = t9 + here.k2ox - p.k3b * vthNarrowW;
-        const V<R> t9x = BsimSqrt(p.xj * Xdep);
-        const V<R> t5 = leff / (leff + R(2) * t9x);
-        const V<R> t2 = p.a0 * t5 + here.b0Term;
-        const V<R> t7 = t5 * t5 * t5;
-        Abulk0 = R(1) + tt1 * t2;
+        const V<R>& tt1 = body.tt1;
+        const V<R>& t7 = body.t7;
+        Abulk0 = R(1) + tt1 * body.t2;
         Abulk = Abulk0 - tt1 * (p.ags * p.a0) * t7 * Vgsteff;
         if (Abulk0.v < R(0.1)) Abulk0 = (R(0.2) - Abulk0) / (R(3) - R(20) * Abulk0);
         if (Abulk.v < R(0.1)) Abulk = (R(0.2) - Abulk) / (R(3) - R(20) * Abulk);
         here.Abulk = Abulk.v;
-        const V<R> k = p.keta * Vbseff;
-        const V<R> f = k.v >= R(-0.9) ? R(1) / (R(1) + k) : (R(17) + R(20) * k) / (R(0.8) + k);
+        const V<R>& f = body.ketaFactor;
         Abulk = Abulk * f;
         Abulk0 = Abulk0 * f;
     }

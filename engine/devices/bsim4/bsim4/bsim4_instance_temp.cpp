@@ -315,6 +315,7 @@ void Bsim4InstanceTemp(SolverGlobals<T>& g, BSIM4model<T>& model, BSIM4instance<
     here.vtfbphi1 = std::max((model.type == 1 ? R(2) : R(2.5)) * t3, R(0));
     here.vtfbphi2 = std::max(R(4) * t3, R(0));
     here.vbsc = FetBodyBiasLimit(p.k1, here.k2, p.phi, p.vbm);
+    here.body.valid = false;
     here.k2ox = here.k2 * c.toxe / model.toxm;
     here.vfbzb = p.vfbzbfactor + type * here.vth0;
     here.cgsoT = p.cgso;

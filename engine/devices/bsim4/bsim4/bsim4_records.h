@@ -12,6 +12,7 @@
 
 #include "engine/core/owned_objects.h"
 #include "engine/core/solver_traits.h"
+#include "engine/devices/registry/bsim_value.h"
 #include "engine/devices/scaffold/fet_records.h"
 
 #include <array>
@@ -21,6 +22,20 @@ namespace tarvex {
 
 template <class T> class BSIM4instance;
 template <class T> class bsim4SizeDependParam;
+
+// The channel's terms that depend on the body bias of its frame alone (with
+// their derivatives): the effective body bias and its surface potential, the
+// short-channel factor, the threshold voltage before the DIBL shift, the DIBL
+// coefficient and the bulk charge factor's parts. The evaluation keeps them
+// with the bias they were made at and takes them again while the bias stays
+// the same value (a ring's devices have their bulk tied to their source); the
+// temperature pass, which changes what they are made from, drops them.
+template <class R> struct Bsim4BodyTerms {
+    BsimVal<R> Vbseff, Phis, sqrtPhis, theta0, vthBody, dibl, tmp1, tt1, t2, t7, ketaFactor;
+    R thetavth = 0, nstar = 0;
+    R vbs = 0;
+    bool valid = false;
+};
 
 // The binned parameters, in the order of the size-dependent set's block.
 enum Bsim4Binned : std::uint32_t {
@@ -468,6 +483,7 @@ public:
     Real invPdits = 0, invPscbe2 = 0, invGidlT0 = 0, invCvDenomi = 0;
     // Whether the source and drain sides have a trap-assisted tunnelling part to add.
     bool tunnelsS = true, tunnelsD = true;
+    Bsim4BodyTerms<Real> body; // kept by the evaluation, dropped by the temperature pass
 
     // Left by the load (per device, before m), beside the family's values.
     Real qgdo = 0, qgso = 0;
