@@ -36,8 +36,9 @@ Region& TheRegion() {
     return *region;
 }
 
-// Large pages: code blocks of at least this size start on such a boundary, so that
-// instruction fetch through megabytes of straight-line code needs few TLB entries.
+// Large pages: blocks of at least this size start on such a boundary, so that
+// instruction fetch through megabytes of straight-line code needs few TLB entries
+// and the first writes into a large data block take few faults.
 constexpr std::size_t kLargePage = std::size_t(2) << 20;
 
 // Reserves the range on first use: the largest of 2 GiB, 1 GiB ... 64 MiB that the
@@ -76,18 +77,22 @@ std::size_t RoundToPages(const Region& r, std::size_t bytes) {
 // end for code. Returns null when no run is long enough.
 char* TakeRun(Region& r, std::size_t length, bool fromTop) {
     if (length == 0 || r.freeRuns.empty()) return nullptr;
+    const std::uintptr_t align = length >= kLargePage ? kLargePage : r.page;
     if (!fromTop) {
+        // A block of large pages starts on their boundary, so that the system can back
+        // it with them: its first touches then take few faults.
         for (auto it = r.freeRuns.begin(); it != r.freeRuns.end(); ++it) {
-            if (it->second < length) continue;
-            char* start = it->first;
-            std::size_t rest = it->second - length;
+            char* runStart = it->first;
+            char* runEnd = runStart + it->second;
+            char* start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(runStart) + align - 1) & ~(align - 1));
+            if (start > runEnd || static_cast<std::size_t>(runEnd - start) < length) continue;
             r.freeRuns.erase(it);
-            if (rest) r.freeRuns.emplace(start + length, rest);
+            if (start > runStart) r.freeRuns.emplace(runStart, static_cast<std::size_t>(start - runStart));
+            if (start + length < runEnd) r.freeRuns.emplace(start + length, static_cast<std::size_t>(runEnd - start - length));
             return start;
         }
         return nullptr;
     }
-    const std::uintptr_t align = length >= kLargePage ? kLargePage : r.page;
     for (auto it = r.freeRuns.end(); it != r.freeRuns.begin();) {
         --it;
         if (it->second < length) continue;

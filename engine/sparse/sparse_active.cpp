@@ -382,28 +382,40 @@ private:
             if (!m_rowGone[static_cast<std::size_t>(row)])
                 ForRow(row, [&](const Item& x, std::size_t at) { Keep(x.entry, at); });
         const std::size_t originals = m_all.size();
-        for (std::size_t q = 0; q < m_fills.size(); ++q) {
-            m_all.push_back(GetFillinRecord(f));
-            ++f.Fillins;
-            ++f.Elements;
-        }
+        m_all.resize(originals + m_fills.size());
+        GetFillinRecords(f, m_fills.size(), m_all.data() + originals);
+        f.Fillins += static_cast<std::int32_t>(m_fills.size());
+        f.Elements += static_cast<std::int32_t>(m_fills.size());
         // The place of every element: by its column's range for the elements that were
-        // on the lists, by its entry for the fill-ins.
+        // on the lists, by its entry for the fill-ins; and the elements per row and
+        // per column place, counted one place on for the sorts.
         const std::size_t count = m_all.size();
         m_placeRow.resize(count);
         m_placeCol.resize(count);
+        m_count.assign(static_cast<std::size_t>(n) + 2, 0);
+        m_colCount.assign(static_cast<std::size_t>(n) + 2, 0);
+        std::int32_t* rowCount = m_count.data();
+        std::int32_t* colCount = m_colCount.data();
         for (std::int32_t c = 1; c <= n; ++c) {
             const std::int32_t col = m_posOfCol[static_cast<std::size_t>(c)];
-            for (std::size_t k = m_colStart[static_cast<std::size_t>(c)]; k < m_colStart[static_cast<std::size_t>(c) + 1];
-                 ++k) {
-                m_placeRow[k] = m_posOfRow[static_cast<std::size_t>(m_allRow[k])];
+            const std::size_t first = m_colStart[static_cast<std::size_t>(c)];
+            const std::size_t end = m_colStart[static_cast<std::size_t>(c) + 1];
+            colCount[col + 1] += static_cast<std::int32_t>(end - first);
+            for (std::size_t k = first; k < end; ++k) {
+                const std::int32_t row = m_posOfRow[static_cast<std::size_t>(m_allRow[k])];
+                m_placeRow[k] = row;
                 m_placeCol[k] = col;
+                ++rowCount[row + 1];
             }
         }
         for (std::size_t k = originals; k < count; ++k) {
             const auto e = static_cast<std::size_t>(m_fills[k - originals]);
-            m_placeRow[k] = m_posOfRow[static_cast<std::size_t>(m_rowOf[e])];
-            m_placeCol[k] = m_posOfCol[static_cast<std::size_t>(m_colOf[e])];
+            const std::int32_t row = m_posOfRow[static_cast<std::size_t>(m_rowOf[e])];
+            const std::int32_t col = m_posOfCol[static_cast<std::size_t>(m_colOf[e])];
+            m_placeRow[k] = row;
+            m_placeCol[k] = col;
+            ++rowCount[row + 1];
+            ++colCount[col + 1];
         }
         LinkSorted(count);
         // One pass over the records sets everything: the fill-ins' records lie in the
@@ -414,8 +426,8 @@ private:
             Element* x = m_all[k];
             x->Row = m_placeRow[k];
             x->Col = m_placeCol[k];
-            x->NextInCol = m_nextInCol[k] >= 0 ? m_all[static_cast<std::size_t>(m_nextInCol[k])] : nullptr;
-            x->NextInRow = m_nextInRow[k] >= 0 ? m_all[static_cast<std::size_t>(m_nextInRow[k])] : nullptr;
+            x->NextInCol = m_nextInCol[k];
+            x->NextInRow = m_nextInRow[k];
             if (x->Row == x->Col) f.Diag[x->Row] = x;
             const std::int32_t e = k < originals ? m_entryOfAll[k] : m_fills[k - originals];
             if (e == kNone) continue;
@@ -423,46 +435,40 @@ private:
             if (m_complex) x->Imag = m_im[static_cast<std::size_t>(e)];
         }
         for (std::int32_t i = 1; i <= n; ++i) {
-            f.FirstInCol[i] = m_headCol[static_cast<std::size_t>(i)] >= 0
-                                  ? m_all[static_cast<std::size_t>(m_headCol[static_cast<std::size_t>(i)])]
-                                  : nullptr;
-            f.FirstInRow[i] = m_headRow[static_cast<std::size_t>(i)] >= 0
-                                  ? m_all[static_cast<std::size_t>(m_headRow[static_cast<std::size_t>(i)])]
-                                  : nullptr;
+            f.FirstInCol[i] = m_headCol[static_cast<std::size_t>(i)];
+            f.FirstInRow[i] = m_headRow[static_cast<std::size_t>(i)];
         }
         std::fill(f.ColFinger.begin(), f.ColFinger.end(), nullptr);
         std::fill(f.RowFinger.begin(), f.RowFinger.end(), nullptr);
     }
 
     // The successors of each element in its sorted column and row, and the heads,
-    // by a counting sort by row and one by column.
+    // by a counting sort by row and one by column over the counts per place. The
+    // sorted copies carry each element's record and the number of the list it goes
+    // on, so that linking reads them in order and writes one successor at random,
+    // and the pass over the records reads the successors in the order the records lie.
     void LinkSorted(std::size_t count) {
         const auto n = static_cast<std::size_t>(m_f->Size);
-        auto sortBy = [&](const std::vector<std::int32_t>& key, std::vector<std::int32_t>& to) {
-            m_count.assign(n + 2, 0);
-            for (std::size_t k = 0; k < count; ++k) ++m_count[static_cast<std::size_t>(key[k]) + 1];
-            for (std::size_t i = 1; i <= n + 1; ++i) m_count[i] += m_count[i - 1];
-            to.resize(count);
+        auto sortAndLink = [&](std::vector<std::int32_t>& start, const std::vector<std::int32_t>& key,
+                               const std::vector<std::int32_t>& list, std::vector<Element*>& next,
+                               std::vector<Element*>& head) {
+            for (std::size_t i = 1; i <= n + 1; ++i) start[i] += start[i - 1];
+            m_linkOrder.resize(count);
             for (std::size_t k = 0; k < count; ++k)
-                to[static_cast<std::size_t>(m_count[static_cast<std::size_t>(key[k])]++)] = static_cast<std::int32_t>(k);
-        };
-        auto link = [&](const std::vector<std::int32_t>& order, const std::vector<std::int32_t>& key,
-                        std::vector<std::int32_t>& next, std::vector<std::int32_t>& head) {
+                m_linkOrder[static_cast<std::size_t>(start[static_cast<std::size_t>(key[k])]++)] = {
+                    m_all[k], static_cast<std::int32_t>(k), list[k]};
             next.resize(count);
-            head.assign(n + 1, kNone);
+            head.assign(n + 1, nullptr);
             for (std::size_t q = count; q-- > 0;) {
-                const auto k = static_cast<std::size_t>(order[q]);
-                const auto list = static_cast<std::size_t>(key[k]);
-                next[k] = head[list];
-                head[list] = static_cast<std::int32_t>(k);
+                const Linked& x = m_linkOrder[q];
+                next[static_cast<std::size_t>(x.index)] = head[static_cast<std::size_t>(x.list)];
+                head[static_cast<std::size_t>(x.list)] = x.element;
             }
         };
         // Pushed last first onto its list, an order sorted by row leaves every column
         // sorted by row, one sorted by column every row sorted by column.
-        sortBy(m_placeRow, m_orderA);
-        link(m_orderA, m_placeCol, m_nextInCol, m_headCol);
-        sortBy(m_placeCol, m_orderB);
-        link(m_orderB, m_placeRow, m_nextInRow, m_headRow);
+        sortAndLink(m_count, m_placeRow, m_placeCol, m_nextInCol, m_headCol);
+        sortAndLink(m_colCount, m_placeCol, m_placeRow, m_nextInRow, m_headRow);
     }
 
     Real Mag(std::int32_t e) {
@@ -563,7 +569,9 @@ private:
         constexpr std::size_t kKept = std::size_t(64) << 20;
         const std::size_t bytes = m_rows.Bytes() + m_cols.Bytes() + (m_re.capacity() + m_im.capacity()) * sizeof(Real) +
                                   (m_rowOf.capacity() + m_colOf.capacity() + m_slot.capacity()) * 4 +
-                                  m_all.capacity() * sizeof(Element*);
+                                  (m_placeRow.capacity() + m_placeCol.capacity()) * 4 +
+                                  (m_all.capacity() + m_nextInCol.capacity() + m_nextInRow.capacity()) * sizeof(Element*) +
+                                  m_linkOrder.capacity() * sizeof(Linked);
         if (bytes > kKept) *this = ActiveSubmatrix();
     }
     void EndDense() {
@@ -1414,7 +1422,7 @@ private:
     std::vector<Placed> m_upper, m_lower;
     std::vector<std::uint32_t> m_lowerAt; // per entry of the pivot column, its place
     std::vector<Real> m_uRe, m_uIm;
-    std::vector<std::int32_t> m_seen, m_count, m_fillStart;
+    std::vector<std::int32_t> m_seen, m_count, m_colCount, m_fillStart;
     // The rows of the step that made fill-ins, by position and the order they made
     // them in, where each one's notes start, and the step's fill-ins in order.
     std::vector<std::uint64_t> m_fillRows;
@@ -1422,8 +1430,13 @@ private:
     std::vector<PlacedFill> m_ordered;
     // The rebuilding of the lists: per element its place, the orders sorted by place,
     // its successors and the heads.
-    std::vector<std::int32_t> m_placeRow, m_placeCol, m_orderA, m_orderB, m_nextInCol, m_nextInRow, m_headCol,
-        m_headRow;
+    struct Linked {
+        Element* element;
+        std::int32_t index, list;
+    };
+    std::vector<std::int32_t> m_placeRow, m_placeCol;
+    std::vector<Linked> m_linkOrder;
+    std::vector<Element*> m_nextInCol, m_nextInRow, m_headCol, m_headRow;
     Buffer<MadeFill> m_stepFills;
     std::vector<std::uint64_t> m_keys, m_keysOut;
     std::vector<Placed> m_sorted;

@@ -116,6 +116,21 @@ template <class T> MatrixElement<T>* GetFillinRecord(MatrixFrame<T>& frame) {
     return frame.NextAvailFillin++;
 }
 
+template <class T> void GetFillinRecords(MatrixFrame<T>& frame, std::size_t count, MatrixElement<T>** out) {
+    while (count > 0) {
+        // The first of a run comes as a single record does, opening a block when one
+        // is used up; the rest of the run is taken from that block at once.
+        *out++ = GetFillinRecord(frame);
+        --count;
+        const std::size_t run = std::min<std::size_t>(count, static_cast<std::size_t>(frame.FillinsRemaining));
+        for (std::size_t k = 0; k < run; ++k) out[k] = frame.NextAvailFillin + k;
+        frame.NextAvailFillin += run;
+        frame.FillinsRemaining -= static_cast<std::int32_t>(run);
+        out += run;
+        count -= run;
+    }
+}
+
 template <class T> void spSingularLocation(const MatrixFrame<T>& frame, std::int32_t* row, std::int32_t* col) {
     bool singular = frame.Error == 8;
     *row = singular ? frame.SingularRow : 0;
@@ -127,6 +142,7 @@ template <class T> void spSingularLocation(const MatrixFrame<T>& frame, std::int
     template void spDestroy(MatrixFrame<T>*);                                                                \
     template MatrixElement<T>* GetElementRecord(MatrixFrame<T>&);                                            \
     template MatrixElement<T>* GetFillinRecord(MatrixFrame<T>&);                                             \
+    template void GetFillinRecords(MatrixFrame<T>&, std::size_t, MatrixElement<T>**);                        \
     template void spSingularLocation(const MatrixFrame<T>&, std::int32_t*, std::int32_t*);
 TARVEX_SPARSE_FRAME(solver_traits::Binary64T)
 TARVEX_SPARSE_FRAME(solver_traits::Binary80T)

@@ -132,6 +132,8 @@ template <class T> MatrixFrame<T>* spCreate(SparseState<T>& g, std::int32_t size
 template <class T> void spDestroy(MatrixFrame<T>* frame);
 template <class T> MatrixElement<T>* GetElementRecord(MatrixFrame<T>& frame);
 template <class T> MatrixElement<T>* GetFillinRecord(MatrixFrame<T>& frame);
+// `count` fill-in records into `out`, the ones as many calls of GetFillinRecord take.
+template <class T> void GetFillinRecords(MatrixFrame<T>& frame, std::size_t count, MatrixElement<T>** out);
 template <class T> void spSingularLocation(const MatrixFrame<T>& frame, std::int32_t* row, std::int32_t* col);
 
 // Building.
