@@ -218,6 +218,7 @@ template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
 #pragma GCC unroll 4
         for (std::uint32_t i = 0; i < n; ++i) slice[i]->Real = base[i];
     } else {
+#pragma GCC unroll 4
         for (std::uint32_t i = 0; i < n; ++i) slice[i]->Real = 0;
     }
 }

@@ -370,9 +370,11 @@ TARVEX_FORCE_INLINE inline void StampCharges(P& p, CKTcircuit<T>* circuit, const
     const std::size_t st = static_cast<std::size_t>(here.states);
     const R type = static_cast<R>(model.type);
     const R m = kUnitM ? R(1) : here.m;
-    IntegrateCharge(circuit, here.states + kMosQb, IntegrateRule::StateOnly);
-    IntegrateCharge(circuit, here.states + kMosQg, IntegrateRule::StateOnly);
-    IntegrateCharge(circuit, here.states + kMosQd, IntegrateRule::StateOnly);
+    // The history taken once: the three updates read it from registers.
+    const ChargeHistory<R> history = ChargeHistoryOf(circuit);
+    IntegrateCharge(history, st + kMosQb, IntegrateRule::StateOnly);
+    IntegrateCharge(history, st + kMosQg, IntegrateRule::StateOnly);
+    IntegrateCharge(history, st + kMosQd, IntegrateRule::StateOnly);
     const R ceqg = type * (s0[st + kMosCqg] - c.ggg * vgb + c.ggd * vbd + c.ggs * vbs);
     const R ceqb = type * (s0[st + kMosCqb] - c.gbg * vgb + c.gbd * vbd + c.gbs * vbs);
     const R ceqd = type * (s0[st + kMosCqd] - c.gdg * vgb + c.gdd * vbd + c.gds * vbs);
