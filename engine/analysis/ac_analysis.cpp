@@ -34,7 +34,6 @@
 #include "engine/sparse/complex_pairs.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -75,6 +74,17 @@ template <class T> int FrequencyLoop(CKTcircuit<T>* ckt, ACAN<T>& job, RunDesc<T
     const bool pairs = !twoPort && AcLoadsMayRunAhead(*ckt);
     ComplexPairSolver pair;
     const std::function<void()> load = [ckt] { CKTacLoad(*ckt); };
+    // Writes the pair's point k, which is the sweep's next point.
+    bool cancelled = false;
+    const std::function<bool(int)> finish = [&](int) {
+        const double fk = job.ACfreqList[static_cast<std::size_t>(job.ACpointIndex)];
+        progress.index.store(job.ACpointIndex, std::memory_order_relaxed);
+        progress.frequency.store(fk, std::memory_order_relaxed);
+        CKTacDump(&job, ckt, plot, fk);
+        ++job.ACpointIndex;
+        cancelled = (g.cancelRequested.load() & 1) != 0;
+        return !cancelled;
+    };
     for (job.ACpointIndex = 0; job.ACpointIndex < count;) {
         const double f = job.ACfreqList[static_cast<std::size_t>(job.ACpointIndex)];
         progress.index.store(job.ACpointIndex, std::memory_order_relaxed);
@@ -82,19 +92,8 @@ template <class T> int FrequencyLoop(CKTcircuit<T>* ckt, ACAN<T>& job, RunDesc<T
         ckt->CKTomega = kTwoPi * f;
         ckt->mode = uic | MODEAC;
         if (pairs && job.ACpointIndex + 2 < count) {
-            const std::array<double, 2> points{f, job.ACfreqList[static_cast<std::size_t>(job.ACpointIndex) + 1]};
-            bool cancelled = false;
-            const auto finish = [&](int k) {
-                const double fk = points[static_cast<std::size_t>(k)];
-                progress.index.store(job.ACpointIndex, std::memory_order_relaxed);
-                progress.frequency.store(fk, std::memory_order_relaxed);
-                CKTacDump(&job, ckt, plot, fk);
-                ++job.ACpointIndex;
-                cancelled = (g.cancelRequested.load() & 1) != 0;
-                return !cancelled;
-            };
-            if (NIacIterPair(*ckt, pair, {kTwoPi * points[0], kTwoPi * points[1]}, load,
-                             std::function<bool(int)>(finish))) {
+            const double next = job.ACfreqList[static_cast<std::size_t>(job.ACpointIndex) + 1];
+            if (NIacIterPair(*ckt, pair, {kTwoPi * f, kTwoPi * next}, load, finish)) {
                 if (cancelled) break;
                 continue;
             }

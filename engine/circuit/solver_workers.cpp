@@ -250,6 +250,12 @@ void AssignShare(SolverWorker<T>& w, std::uint32_t i, std::uint32_t c, std::uint
 
 } // namespace
 
+template <class T> std::uint32_t SolverPassThreads(const CircuitState<T>& g, std::uint32_t mode) {
+    if (g.workers.empty()) return 1;
+    return std::clamp<std::uint32_t>(g.threadTimings[mode - 1].Current(), 1,
+                                     static_cast<std::uint32_t>(g.workers.size()));
+}
+
 template <class T>
 void RunSolverPass(CircuitState<T>& g, std::uint32_t mode, CKTcircuit<T>* circuit, MatrixFrame<T>* frame,
                    SolverShareFn<T> share, bool timed) {
@@ -266,8 +272,7 @@ void RunSolverPass(CircuitState<T>& g, std::uint32_t mode, CKTcircuit<T>* circui
         return;
     }
     SolverThreadTiming& timer = g.threadTimings[kind];
-    const std::uint32_t count = std::clamp<std::uint32_t>(timer.Current(), 1,
-                                                          static_cast<std::uint32_t>(g.workers.size()));
+    const std::uint32_t count = SolverPassThreads(g, mode);
     g.passThreadCount[kind] = count;
     if (timed) timer.BeginPass();
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -322,6 +327,7 @@ void SimulationPauseLoop(CircuitCommonState& g) {
     template void SolverThreadMain(SolverWorker<T>*);                                                        \
     template void ResetSolverWorker(SolverWorker<T>&);                                                       \
     template void SolverThreadTask(SolverWorker<T>&);                                                        \
+    template std::uint32_t SolverPassThreads(const CircuitState<T>&, std::uint32_t);                        \
     template void RunSolverPass(CircuitState<T>&, std::uint32_t, CKTcircuit<T>*, MatrixFrame<T>*,            \
                                 SolverShareFn<T>, bool);                                                     \
     template void BindWorkersToCircuit(CircuitState<T>&, CKTcircuit<T>*);

@@ -169,6 +169,10 @@ template <class T> void ResetSolverWorker(SolverWorker<T>& worker);
 // clear of its element slice, or the pass's device share.
 template <class T> void SolverThreadTask(SolverWorker<T>& worker);
 
+// The thread count of a pass of `mode` (1 to 4): that kind's timer's, clamped to
+// 1..number of workers; 1 without worker records.
+template <class T> std::uint32_t SolverPassThreads(const CircuitState<T>& g, std::uint32_t mode);
+
 // One parallel pass of `mode` (1 to 4) with the thread count of that kind's timer,
 // clamped to 1..number of workers: sets the pass fields of workers 0..c-1 (for the
 // clear, `frame`'s sorted elements in contiguous slices; for the load, an empty

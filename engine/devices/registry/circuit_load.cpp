@@ -376,10 +376,7 @@ template <class T> void CKTload(CKTcircuit<T>* circuit) {
     g.passCounterA.store(0, std::memory_order_relaxed);
     g.passCounterB.store(0, std::memory_order_relaxed);
     for (const std::unique_ptr<SolverWorker<T>>& w : g.workers) w->groupEnds.resize(g.parallelLoadGathers.size());
-    // The thread count that RunSolverPass takes.
-    const std::uint32_t threads =
-        g.workers.empty() ? 1
-                          : std::clamp<std::uint32_t>(timer.Current(), 1, static_cast<std::uint32_t>(g.workers.size()));
+    const std::uint32_t threads = SolverPassThreads(g, 2);
     if (threads > 1) PrepareLoadSplit(g, mode, threads);
     RunSolverPass<T>(g, 2, circuit, matrix, &DevicePassShare<T>, false);
     ApplyDeferredStamps(g);
