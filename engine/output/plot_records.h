@@ -94,13 +94,24 @@ template <class T> struct PointSource {
         kConductance, // a device current from the plot's table of conductance terms
         kPort,
         kSubcktVoltage,
-        kInternal
+        kInternal,
+        kLegRun // every leg current of a stretch of instances of one type: several values
     };
     DeviceValueFn<T> value = nullptr; // device quantities
     GENinstance* instance = nullptr;
     const PlotVector<T>* vector = nullptr; // port currents, conductance currents
-    std::uint32_t index = 0;          // value index, node, statistic or conductance terms
+    std::uint32_t index = 0;          // value index, node, statistic, conductance terms or leg run
     Kind kind = kNode;
+};
+
+// The instances of a kLegRun source, `count` of them from `first` on in the
+// plot's list, whose `values` leg currents the type's legCurrents writes at once.
+template <class T> struct LegRun {
+    void (*legCurrents)(CKTcircuit<T>* circuit, GENinstance* const* instances, std::size_t count,
+                        typename T::Real* out) = nullptr;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t values = 0;
 };
 
 template <class T> struct RunDesc {
@@ -166,6 +177,11 @@ template <class T> struct RunDesc {
     // whenever the constant-load count has moved since `conductanceEpoch`.
     std::vector<ConductanceTerms<T>> conductanceTerms;
     std::uint64_t conductanceEpoch = 0;
+    // The kLegRun sources' stretches, their instances, and room for the values
+    // of the longest.
+    std::vector<LegRun<T>> legRuns;
+    std::vector<GENinstance*> legRunInstances;
+    std::vector<typename T::Real> legRunValues;
     std::vector<double> dumpValues;       // CKTdump's copy of the solution
     std::vector<std::complex<double>> acDumpValues;
     std::wstring text;

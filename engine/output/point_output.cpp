@@ -313,6 +313,36 @@ template <class T> bool IsConductanceCurrent(const PlotVector<T>& v) {
     return d->conductanceLeg != nullptr && v.value == d->legs[0].current;
 }
 
+// The number of legs whose currents the descriptor's legCurrents writes per
+// instance (the leading legs with a real current), 0 when it has none or a leg
+// with a current follows one without.
+template <class T> std::size_t LegRunWidth(const DeviceDescriptor<T>& d) {
+    if (d.legCurrents == nullptr) return 0;
+    std::size_t width = 0;
+    while (width < d.legs.size() && d.legs[width].current != nullptr) ++width;
+    for (std::size_t k = width; k < d.legs.size(); ++k)
+        if (d.legs[k].current != nullptr) return 0;
+    return width;
+}
+
+// The number of leg currents of one instance, in leg order, that the written
+// vectors from position `i` on are (and a leg run of its type can write), or 0.
+template <class T> std::size_t WholeInstanceLegs(const RunDesc<T>& plot, std::size_t i) {
+    const PlotVector<T>& v = plot.vectors[i];
+    constexpr std::uint32_t kCurrent = kVecDevice | kVecDeviceCurrent;
+    if ((v.kind & kCurrent) != kCurrent || v.leg != 0 || v.deviceType < 0) return 0;
+    const DeviceDescriptor<T>& d = *DeviceDescriptorTable<T>()[static_cast<std::size_t>(v.deviceType)];
+    const std::size_t width = LegRunWidth(d);
+    if (width == 0 || i + width > plot.vectors.size()) return 0;
+    for (std::size_t k = 0; k < width; ++k) {
+        const PlotVector<T>& w = plot.vectors[i + k];
+        if (!Written(plot, i + k) || (w.kind & kCurrent) != kCurrent || w.instance != v.instance ||
+            w.deviceType != v.deviceType || w.leg != static_cast<std::int32_t>(k) || w.value != d.legs[k].current)
+            return 0;
+    }
+    return width;
+}
+
 template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
     if (plot.pointSourcesOf == plot.vectors.data() && plot.pointSourcesCount == plot.vectors.size() &&
         !plot.valueSizes.empty()) {
@@ -325,14 +355,41 @@ template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
     sources.clear();
     sizes.clear();
     plot.conductanceTerms.clear();
+    plot.legRuns.clear();
+    plot.legRunInstances.clear();
     bool first = true;
     if (IsSteppedSingle(plot) || plot.sweepVector >= 0) {
         sizes.push_back(8);
         first = false;
     }
+    std::size_t longestRun = 0;
     for (std::size_t i = 0; i < plot.vectors.size(); ++i) {
         if (!Written(plot, i)) continue;
         const PlotVector<T>& v = plot.vectors[i];
+        if (const std::size_t width = WholeInstanceLegs(plot, i); width != 0) {
+            // The instance's legs join the stretch of its type just before, or start one.
+            const auto legCurrents = DeviceDescriptorTable<T>()[static_cast<std::size_t>(v.deviceType)]->legCurrents;
+            if (sources.empty() || sources.back().kind != Source::kLegRun ||
+                plot.legRuns.back().legCurrents != legCurrents) {
+                Source s;
+                s.kind = Source::kLegRun;
+                s.index = static_cast<std::uint32_t>(plot.legRuns.size());
+                sources.push_back(s);
+                plot.legRuns.push_back({legCurrents, static_cast<std::uint32_t>(plot.legRunInstances.size()), 0,
+                                        0});
+            }
+            LegRun<T>& run = plot.legRuns.back();
+            ++run.count;
+            run.values += static_cast<std::uint32_t>(width);
+            longestRun = std::max<std::size_t>(longestRun, run.values);
+            plot.legRunInstances.push_back(v.instance);
+            for (std::size_t k = 0; k < width; ++k) {
+                sizes.push_back(first || doubles ? 8 : 4);
+                first = false;
+            }
+            i += width - 1;
+            continue;
+        }
         Source s;
         s.index = v.valueIndex;
         if (v.kind & kVecInternal) {
@@ -361,6 +418,7 @@ template <class T> void PreparePointSources(RunDesc<T>& plot, bool doubles) {
         sizes.push_back(first || doubles ? 8 : 4);
         first = false;
     }
+    plot.legRunValues.assign(longestRun, 0);
     plot.pointSourcesOf = plot.vectors.data();
     plot.pointSourcesCount = plot.vectors.size();
     plot.pointSourcesBytes = 0;
@@ -377,7 +435,16 @@ TARVEX_FORCE_INLINE inline double ConductanceCurrent(const ConductanceTerms<T>& 
     return static_cast<double>((v[c.a] - v[c.b]) * c.g);
 }
 
-// One value of a real point from its source; the same values RealValue gives.
+// The values of a kLegRun source, in the plot's scratch.
+template <class T> const typename T::Real* LegRunValues(RunDesc<T>& plot, const PointSource<T>& s) {
+    const LegRun<T>& run = plot.legRuns[s.index];
+    typename T::Real* out = plot.legRunValues.data();
+    run.legCurrents(plot.circuit, plot.legRunInstances.data() + run.first, run.count, out);
+    return out;
+}
+
+// One value of a real point from its source (any but a kLegRun); the same
+// values RealValue gives.
 // Inlined into the row loops, which call it for every value of every point.
 template <class T>
 TARVEX_FORCE_INLINE inline double SourceValue(const RunDesc<T>& plot, const SolverGlobals<T>& g,
@@ -393,6 +460,7 @@ TARVEX_FORCE_INLINE inline double SourceValue(const RunDesc<T>& plot, const Solv
     case Source::kReference: ValueAt(values, s.index); return -plot.referenceValue;
     case Source::kSubcktVoltage: return static_cast<double>(plot.circuit->CKTrhsOld[s.index]);
     case Source::kPort: return PortCurrentValue(plot, *s.vector);
+    case Source::kLegRun: RaiseInternalError(0);
     case Source::kInternal: break;
     }
     return InternalValue(g, s.index);
@@ -423,7 +491,7 @@ template <bool Streamed> inline void PutHeldValue(double* at, double value) {
 // currents, which make up most of a large circuit's row, go through loops of
 // their own.
 template <bool Streamed, class T>
-void FillHeldRow(const RunDesc<T>& plot, const SolverGlobals<T>& g, const std::vector<double>& values, double* held,
+void FillHeldRow(RunDesc<T>& plot, const SolverGlobals<T>& g, const std::vector<double>& values, double* held,
                  std::size_t at) {
     using Source = PointSource<T>;
     const std::uint8_t* sizes = plot.valueSizes.data();
@@ -442,6 +510,11 @@ void FillHeldRow(const RunDesc<T>& plot, const SolverGlobals<T>& g, const std::v
             const ConductanceTerms<T>* terms = plot.conductanceTerms.data();
             for (; s != end && s->kind == Source::kConductance; ++s)
                 put(ConductanceCurrent(terms[s->index], v));
+        } else if (s->kind == Source::kLegRun) {
+            const auto* x = LegRunValues(plot, *s);
+            const std::uint32_t n = plot.legRuns[s->index].values;
+            for (std::uint32_t k = 0; k < n; ++k) put(static_cast<double>(x[k]));
+            ++s;
         } else {
             put(SourceValue(plot, g, *s, values));
             ++s;
@@ -490,8 +563,7 @@ void WriteRealBinaryPoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vect
             FillHeldRow<false>(plot, g, values, held, at);
         return;
     }
-    for (const PointSource<T>& source : sources) {
-        const double x = SourceValue(plot, g, source, values);
+    const auto put = [&](double x) {
         if (plot.stopTimeOverride) plot.recordedValues.push_back(x);
         double stored = x;
         if (sizes[at] == 8) {
@@ -505,6 +577,15 @@ void WriteRealBinaryPoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vect
         }
         if (held) held[at] = stored;
         ++at;
+    };
+    for (const PointSource<T>& source : sources) {
+        if (source.kind == PointSource<T>::kLegRun) {
+            const auto* x = LegRunValues(plot, source);
+            const std::uint32_t n = plot.legRuns[source.index].values;
+            for (std::uint32_t k = 0; k < n; ++k) put(static_cast<double>(x[k]));
+            continue;
+        }
+        put(SourceValue(plot, g, source, values));
     }
     if (!flushWrites) RawWriteValues(plot.file, b.data(), bytes, sizes, plot.unflushedBytes);
 }

@@ -261,6 +261,52 @@ TEST_F(Mos1Run, TransientTerminalCurrentsFollowTheCharges) {
     EXPECT_GT(largestGate, 1e-5); // the gate charge's current is seen
 }
 
+// The point writer takes the legs of whole instances a stretch at a time (all
+// MOSFETs of a run of instances, then all capacitors), and a leg saved alone
+// through its probe: both write the same bits, also for two models in turn, a
+// zero multiplier, a multiplier of 2 and series resistances.
+TEST_F(Mos1Run, SavedLegsAloneAndInStretchesAgree) {
+    const std::string circuit =
+        "legs\n.options numdgt=7 plotwinsize=0\nVDD vdd 0 5\nVIN in 0 PULSE(0 5 1n 1n 1n 4n 10n)\n"
+        ".model NM NMOS(level=1 vto=0.8 kp=4e-5 tox=2e-8 gamma=0.4 lambda=0.02 cgdo=0.3n cbd=10f rd=20 rs=10)\n"
+        ".model PM PMOS(level=1 vto=-0.8 kp=2e-5 tox=2e-8 gamma=0.4 lambda=0.02 cgdo=0.3n cbd=10f)\n"
+        "MN1 a in 0 0 NM l=2u w=4u\nMP1 a in vdd vdd PM l=2u w=8u\nC1 a 0 20f\n"
+        "MN2 b a 0 0 NM l=2u w=4u m=2\nMP2 b a vdd vdd PM l=2u w=8u\nC2 b 0 20f\n"
+        "MN3 b a 0 0 NM l=2u w=4u m=0\n.tran 0.1n 12n\n";
+    const std::vector<std::string> devices = {"mn1", "mp1", "mn2", "mp2", "mn3"};
+    const std::vector<std::string> legs = {"Id", "Ig", "Ib", "Is"};
+    const auto wide = [](const std::string& s) { return std::wstring(s.begin(), s.end()); };
+    ASSERT_EQ(RunText(circuit + ".end\n"), 0) << common.errorText;
+    RawPlot all;
+    std::string error;
+    ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", all, &error)) << error;
+    // Every other leg of each instance, so that none is whole.
+    for (int half = 0; half < 2; ++half) {
+        SCOPED_TRACE(half);
+        std::vector<std::string> names = {"I(c1)"};
+        for (const std::string& d : devices)
+            for (int k = half; k < 4; k += 2) names.push_back(legs[static_cast<std::size_t>(k)] + "(" + d + ")");
+        std::string save = ".save";
+        for (const std::string& name : names) save += " " + name;
+        ASSERT_EQ(RunText(circuit + save + "\n.end\n"), 0) << common.errorText;
+        RawPlot alone;
+        ASSERT_TRUE(ReadRawFile(folder.path() / "deck.raw", alone, &error)) << error;
+        ASSERT_EQ(alone.Points(), all.Points());
+        for (const std::string& name : names) {
+            const std::vector<double>* a = all.Column(wide(name));
+            const std::vector<double>* b = alone.Column(wide(name));
+            ASSERT_TRUE(a && b) << name;
+            EXPECT_EQ(*a, *b) << name;
+        }
+    }
+    const std::vector<double>* id = all.Column(L"Id(mn2)");
+    ASSERT_TRUE(id);
+    EXPECT_GT(*std::max_element(id->begin(), id->end()), 1e-5); // the stages switch
+    const std::vector<double>* zero = all.Column(L"Id(mn3)");
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(*std::max_element(zero->begin(), zero->end()), 0.0);
+}
+
 // Many stages loaded by several solver threads give what one thread gives:
 // each thread stamps its own share through its own list (96 instances give up
 // to 9 threads, so 4 are used).

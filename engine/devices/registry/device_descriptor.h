@@ -136,6 +136,13 @@ template <class T> struct DeviceDescriptor {
     // this gives, in the same arithmetic: a writer of many such currents keeps
     // the terms in a table of its own instead of reading every instance.
     void (*conductanceLeg)(const GENinstance* instance, ConductanceTerms<T>& terms) = nullptr;
+    // Where set, the real currents of every leg that has one, in leg order, of
+    // each of `count` instances of the type, one instance after the other: the
+    // values legs[k].current gives, in the same arithmetic. A writer of whole
+    // instances' legs takes a stretch of them in one call instead of one call
+    // per leg.
+    void (*legCurrents)(CKTcircuit<T>* circuit, GENinstance* const* instances, std::size_t count,
+                        Real* out) = nullptr;
     std::uint32_t instanceSize = 0;
     std::uint32_t modelSize = 0; // the model record alone, without its instances
 };

@@ -50,6 +50,7 @@ constexpr DeviceDescriptor<T> MOSlevelDescriptor(std::uint64_t modelParamCount, 
                   LegEntry<T>{MOSprobeIs<I>, MOSacIs<I>, L"Is({:s})", nullptr, nullptr}}},
         .powerPairs = {{PowerPair<T>{MOSprobeId<I>, MOSvds<I>}, PowerPair<T>{MOSprobeIg<I>, MOSvgs<I>},
                         PowerPair<T>{MOSprobeIb<I>, MOSvbs<I>}}},
+        .legCurrents = MOSlegCurrents<I>,
         .instanceSize = sizeof(I),
         .modelSize = sizeof(typename I::Model),
     };

@@ -137,6 +137,11 @@ template <class I>
 MosTerminalCurrents<MosReal<I>> MOSterminalCurrents(CKTcircuit<MosNumber<I>>* circuit, const I& here,
                                                     const std::vector<MosReal<I>>& v);
 
+// Id, Ig, Ib and Is at the last solution of each of `count` instances, four
+// values an instance: the probes' values, for the point writers.
+template <class I>
+void MOSlegCurrents(CKTcircuit<MosNumber<I>>* circuit, GENinstance* const* instances, std::size_t count,
+                    MosReal<I>* out);
 template <class I> MosReal<I> MOSprobeId(CKTcircuit<MosNumber<I>>* circuit, GENinstance* instance);
 template <class I> MosReal<I> MOSprobeIg(CKTcircuit<MosNumber<I>>* circuit, GENinstance* instance);
 template <class I> MosReal<I> MOSprobeIb(CKTcircuit<MosNumber<I>>* circuit, GENinstance* instance);

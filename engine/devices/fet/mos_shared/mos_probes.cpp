@@ -5,6 +5,7 @@
 // the last load left in the instance and in state 0. The source current
 // without a source resistance closes the sum, so the four add up to zero.
 #include "engine/circuit/analysis_modes.h"
+#include "engine/core/force_inline.h"
 #include "engine/circuit/circuit.h"
 #include "engine/devices/fet/fet_shared_matrix_access.h"
 #include "engine/devices/fet/mos_shared/mos_device.h"
@@ -70,15 +71,14 @@ MosSmallSignalRows<typename T::Real> MosCapacitanceRows(CKTcircuit<T>* circuit, 
     return x;
 }
 
-} // namespace
-
+// MOSterminalCurrents of an instance with m != 0 of `model`; `gateIsZero` is
+// MosGateCurrentIsZero of the circuit.
 template <class I>
-MosTerminalCurrents<MosReal<I>> MOSterminalCurrents(CKTcircuit<MosNumber<I>>* circuit, const I& here,
-                                                    const std::vector<MosReal<I>>& v) {
+TARVEX_FORCE_INLINE inline MosTerminalCurrents<MosReal<I>>
+MosCurrentsOf(CKTcircuit<MosNumber<I>>* circuit, const typename I::Model& model, const I& here,
+              const std::vector<MosReal<I>>& v, bool gateIsZero) {
     using R = MosReal<I>;
     MosTerminalCurrents<R> i;
-    if (here.m == R(0)) return i;
-    const typename I::Model& model = MosModelOf(circuit, here);
     const std::vector<R>& s0 = circuit->states[0];
     const std::size_t st = static_cast<std::size_t>(here.states);
     const R m = here.m;
@@ -87,7 +87,7 @@ MosTerminalCurrents<MosReal<I>> MOSterminalCurrents(CKTcircuit<MosNumber<I>>* ci
     const MosLegTerms<R> legs = MosLegTermsOf(circuit, model, here);
     i.id = MosDrainLeg(legs, v);
 
-    if (MosGateCurrentIsZero(circuit))
+    if (gateIsZero)
         i.ig = 0;
     else if (here.GNodeExt() != g)
         i.ig = m * here.gateConductance * (MosAt(v, here.GNodeExt()) - MosAt(v, g));
@@ -101,6 +101,42 @@ MosTerminalCurrents<MosReal<I>> MOSterminalCurrents(CKTcircuit<MosNumber<I>>* ci
     else
         i.is = -(i.ib + i.id + i.ig);
     return i;
+}
+
+} // namespace
+
+template <class I>
+MosTerminalCurrents<MosReal<I>> MOSterminalCurrents(CKTcircuit<MosNumber<I>>* circuit, const I& here,
+                                                    const std::vector<MosReal<I>>& v) {
+    if (here.m == MosReal<I>(0)) return {};
+    return MosCurrentsOf(circuit, MosModelOf(circuit, here), here, v, MosGateCurrentIsZero(circuit));
+}
+
+// The model is looked up again only where the instances change model.
+template <class I>
+void MOSlegCurrents(CKTcircuit<MosNumber<I>>* circuit, GENinstance* const* instances, std::size_t count,
+                    MosReal<I>* out) {
+    using R = MosReal<I>;
+    const std::vector<R>& v = circuit->CKTrhsOld;
+    const bool gateIsZero = MosGateCurrentIsZero(circuit);
+    const typename I::Model* model = nullptr;
+    std::uint32_t owner = 0;
+    for (std::size_t k = 0; k < count; ++k, out += 4) {
+        const auto& here = static_cast<const I&>(*instances[k]);
+        if (here.m == R(0)) {
+            out[0] = out[1] = out[2] = out[3] = R(0);
+            continue;
+        }
+        if (model == nullptr || here.owner != owner) {
+            model = &MosModelOf(circuit, here);
+            owner = here.owner;
+        }
+        const MosTerminalCurrents<R> i = MosCurrentsOf(circuit, *model, here, v, gateIsZero);
+        out[0] = i.id;
+        out[1] = i.ig;
+        out[2] = i.ib;
+        out[3] = i.is;
+    }
 }
 
 namespace {
@@ -259,6 +295,7 @@ template <class I> MosReal<I> MOSvbs(CKTcircuit<MosNumber<I>>* circuit, GENinsta
 #define TARVEX_MOS_PROBES(I)                                                                                 \
     template MosTerminalCurrents<MosReal<I>> MOSterminalCurrents<I>(CKTcircuit<MosNumber<I>>*, const I&,     \
                                                                     const std::vector<MosReal<I>>&);        \
+    template void MOSlegCurrents<I>(CKTcircuit<MosNumber<I>>*, GENinstance* const*, std::size_t, MosReal<I>*); \
     template MosReal<I> MOSprobeId<I>(CKTcircuit<MosNumber<I>>*, GENinstance*);                              \
     template MosReal<I> MOSprobeIg<I>(CKTcircuit<MosNumber<I>>*, GENinstance*);                              \
     template MosReal<I> MOSprobeIb<I>(CKTcircuit<MosNumber<I>>*, GENinstance*);                              \

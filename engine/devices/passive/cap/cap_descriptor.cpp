@@ -42,6 +42,7 @@ template <class T> const DeviceDescriptor<T>* CAPdescriptor() {
         .legs = {{LegEntry<T>{CAPlegCurrent<T>, CAPcurrentAC<T>, L"I({:s})", CAPvoltage<T>, L"V({:s})"}}},
         .powerPairs = {{PowerPair<T>{CAPbranchCurrent<T>, CAPseriesDrop<T>},
                         PowerPair<T>{CAPparallelCurrent<T>, CAPvoltage<T>}}},
+        .legCurrents = CAPlegCurrents<T>,
         .instanceSize = sizeof(CAPinstance<T>),
         .modelSize = sizeof(CAPmodel<T>),
     };

@@ -118,6 +118,9 @@ template <class T> std::complex<typename T::Real> CAPadmittance(const CAPinstanc
 // complex small-signal form, the terminal voltage, and the two power pairs.
 template <class T> typename T::Real CAPcurrent(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real CAPlegCurrent(CKTcircuit<T>* circuit, GENinstance* instance);
+// CAPlegCurrent of each of `count` instances, for the point writers.
+template <class T>
+void CAPlegCurrents(CKTcircuit<T>* circuit, GENinstance* const* instances, std::size_t count, typename T::Real* out);
 template <class T> std::complex<typename T::Real> CAPcurrentAC(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real CAPvoltage(CKTcircuit<T>* circuit, GENinstance* instance);
 template <class T> typename T::Real CAPbranchCurrent(CKTcircuit<T>* circuit, GENinstance* instance);

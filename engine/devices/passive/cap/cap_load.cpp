@@ -652,6 +652,15 @@ template <class T> typename T::Real CAPlegCurrent(CKTcircuit<T>* circuit, GENins
     return here.companionConductance * Drop(circuit->rhs, here) + here.companionCurrent;
 }
 
+template <class T>
+void CAPlegCurrents(CKTcircuit<T>* circuit, GENinstance* const* instances, std::size_t count, typename T::Real* out) {
+    const std::vector<typename T::Real>& v = circuit->rhs;
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& here = static_cast<const CAPinstance<T>&>(*instances[k]);
+        out[k] = here.companionConductance * Drop(v, here) + here.companionCurrent;
+    }
+}
+
 template <class T> std::complex<typename T::Real> CAPcurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
     using R = typename T::Real;
     const auto& here = static_cast<const CAPinstance<T>&>(*instance);
@@ -701,6 +710,7 @@ template <class T> typename T::Real CAPenergy(CKTcircuit<T>* circuit, GENinstanc
     template std::unique_ptr<AcSweepLoad<T>> CAPacSweepLoad<T>(const std::vector<DevicePair>&);               \
     template typename T::Real CAPcurrent<T>(CKTcircuit<T>*, GENinstance*);                                   \
     template typename T::Real CAPlegCurrent<T>(CKTcircuit<T>*, GENinstance*);                                \
+    template void CAPlegCurrents<T>(CKTcircuit<T>*, GENinstance* const*, std::size_t, typename T::Real*);   \
     template std::complex<typename T::Real> CAPcurrentAC<T>(CKTcircuit<T>*, GENinstance*);                   \
     template typename T::Real CAPvoltage<T>(CKTcircuit<T>*, GENinstance*);                                   \
     template typename T::Real CAPbranchCurrent<T>(CKTcircuit<T>*, GENinstance*);                             \
