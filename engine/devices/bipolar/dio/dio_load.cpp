@@ -22,8 +22,11 @@
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <type_traits>
 
 namespace tarvex {
 
@@ -115,6 +118,26 @@ void LoadPiecewise(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<
     StampCurrent(s, circuit->rhs, neg, pp, here.m * current - here.m * g * v);
 }
 
+// Whether the diffusion term k e^x (k > 0) leaves both sums it enters as they
+// would be at e^x = 0: e^x - 1 rounds to -1 below x = -37.4, and a term under
+// half an ulp of gu leaves gu + k e^x at gu. The exponential is bounded by a
+// power of two, twice the exact value at least, so that the routine's error of
+// under an ulp stays below it; so no exponential is taken. Only double precision
+// takes the shortcut; a value that is not a number never does.
+template <class R> TARVEX_FORCE_INLINE inline bool DiffusionNegligible(R x, R k, R gu) {
+    if constexpr (std::is_same_v<R, double>) {
+        if (!(x < -40.0)) return false;
+        if (x < kExpZeroBelow<double>) return true; // the exponential is 0 itself
+        // x log2(e) lies in (-1077, -57]; its truncation is at or above it, one
+        // more doubles the bound, and the smallest normal power caps it from below.
+        const int power = std::max(static_cast<int>(x * std::numbers::log2e) + 1, -1022);
+        const double bound = std::bit_cast<double>(static_cast<std::uint64_t>(power + 1023) << 52);
+        return k * bound < gu * 0x1p-55;
+    } else {
+        return false;
+    }
+}
+
 // Junction DC per unit of areaM at the per-junction voltage vd: {current, conductance}.
 template <class T>
 TARVEX_FORCE_INLINE inline std::pair<RealOf<T>, RealOf<T>>
@@ -126,12 +149,24 @@ JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model, const DI
     // multiplier spare the division.
     const R gmin = static_cast<R>(circuit->CKTgmin);
     const R gu = here.areaM == R(1) ? gmin : gmin / here.areaM;
-    const R e = here.tIs > R(0) ? ExpQuiet(vd * here.invNVt) : R(0);
+    const bool extended = model.isr > R(0) || (model.ikf > R(0) && model.ikf < std::numeric_limits<R>::infinity());
+    R e;
+    R gdiff;
+    if (!(here.tIs > R(0))) {
+        e = 0;
+        gdiff = here.tIs * here.invNVt * e;
+    } else if (!extended && DiffusionNegligible(vd * here.invNVt, here.tIs * here.invNVt, gu)) {
+        // Deep in reverse bias e - 1 is -1 and gu + gdiff is gu, whatever the
+        // exponential's bits: the current and conductance are those of e = 0.
+        e = 0;
+        gdiff = 0;
+    } else {
+        e = ExpQuiet(vd * here.invNVt);
+        gdiff = here.tIs * here.invNVt * e;
+    }
     const R id = here.tIs * (e - R(1));
-    const R gdiff = here.tIs * here.invNVt * e;
     R current;
     R g;
-    const bool extended = model.isr > R(0) || (model.ikf > R(0) && model.ikf < std::numeric_limits<R>::infinity());
     if (extended) {
         if (vd < here.kneeV || here.kneeV <= R(0)) {
             R kinj = 1;
