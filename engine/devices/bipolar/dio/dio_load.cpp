@@ -139,7 +139,8 @@ template <class R> TARVEX_FORCE_INLINE inline bool DiffusionNegligible(R x, R k,
 }
 
 // Junction DC per unit of areaM at the per-junction voltage vd: {current, conductance}.
-template <class T>
+// kPlain: the parameters pass DIOplainParameters.
+template <bool kPlain = false, class T>
 TARVEX_FORCE_INLINE inline std::pair<RealOf<T>, RealOf<T>>
 JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model, const DIOinstance<T>& here,
                 RealOf<T> vd) {
@@ -148,8 +149,9 @@ JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model, const DI
     // A quotient by 1 is its dividend to the bit: the usual unit area and
     // multiplier spare the division.
     const R gmin = static_cast<R>(circuit->CKTgmin);
-    const R gu = here.areaM == R(1) ? gmin : gmin / here.areaM;
-    const bool extended = model.isr > R(0) || (model.ikf > R(0) && model.ikf < std::numeric_limits<R>::infinity());
+    const R gu = kPlain || here.areaM == R(1) ? gmin : gmin / here.areaM;
+    const bool extended =
+        !kPlain && (model.isr > R(0) || (model.ikf > R(0) && model.ikf < std::numeric_limits<R>::infinity()));
     R e;
     R gdiff;
     if (!(here.tIs > R(0))) {
@@ -211,7 +213,7 @@ JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model, const DI
         current -= ib;
         g += gb;
     }
-    if (here.tIbvl != R(0)) {
+    if (!kPlain && here.tIbvl != R(0)) {
         const R bl = here.invNbvlVt;
         R ibl = here.tIbvl * ExpQuiet(-bl * (vd + here.tBV)) - here.tIbvlOffset;
         R gbl = bl * ibl;
@@ -240,8 +242,10 @@ inline constexpr std::uint32_t kTranIterationFixedBits =
 // the fixed bits, so that the mode's tests take no time; every test reads
 // what it would read of the whole mode. The charges integrate over the pass's
 // history, and a predicting pass extrapolates with its quotient of the steps,
-// both taken once per pass.
-template <bool kSidewall, bool kRecovery, bool kTranIteration = false, class T>
+// both taken once per pass. kPlain (with kTranIteration) knows what
+// DIOplainParameters tests: the unit products and quotients it spares give
+// their operand to the bit.
+template <bool kSidewall, bool kRecovery, bool kTranIteration = false, bool kPlain = false, class T>
 TARVEX_FORCE_INLINE inline void
 LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<RealOf<T>>& history,
              RealOf<T> predictorQuotient, const DIOmodel<T>& model, DIOinstance<T>& here) {
@@ -263,7 +267,7 @@ LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<R
     const auto at = [](const std::vector<R>& v, std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
     // Per junction of the series count n; a single junction (the usual case)
     // divides by 1, which gives the dividend to the bit, so it divides not at all.
-    const bool single = here.n == R(1);
+    const bool single = kPlain || here.n == R(1);
     const auto perJunction = [&](R x) { return single ? x : x / here.n; };
 
     // 1-2: the junction voltages (totals over the series junctions).
@@ -357,15 +361,15 @@ LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<R
     const R sarg = charges && depleted ? ExpQuiet(-model.m * LogQuiet(a)) : R(0);
 
     // 6: the junction's DC current.
-    const auto [iUnit, gUnit] = JunctionCurrent(circuit, model, here, vd);
-    R gd = here.areaM * gUnit;
-    R cd = here.areaM * iUnit;
+    const auto [iUnit, gUnit] = JunctionCurrent<kPlain>(circuit, model, here, vd);
+    R gd = kPlain ? gUnit : here.areaM * gUnit;
+    R cd = kPlain ? iUnit : here.areaM * iUnit;
     here.gd = gd;
     here.cd = cd;
 
     // 7: charges and their currents.
     if (charges) {
-        const R cj0 = here.areaM * here.tCj;
+        const R cj0 = kPlain ? here.tCj : here.areaM * here.tCj;
         const R grading = model.m;
         R qj;
         R c;
@@ -383,7 +387,7 @@ LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<R
         s0[st + 5] = qj;
         s0[st + 3] = qj + model.tt * cd;
         R cs = 0;
-        if (here.tCjsw > R(0)) {
+        if (!kPlain && here.tCjsw > R(0)) {
             const R fs = model.fcs * here.tVjsw;
             R csw;
             R qsw;
@@ -417,7 +421,7 @@ LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<R
             }
             const R geq = IntegrateGeq(history, st + 3, c);
             const R icap = s0[st + 4];
-            if (here.tCjsw > R(0)) {
+            if (!kPlain && here.tCjsw > R(0)) {
                 const R geqs = IntegrateGeq(history, st + 7, cs);
                 const R ceq = s0[st + 8] - vsw * geqs;
                 const R g = perJunction(geqs);
@@ -535,7 +539,9 @@ template <class T>
                 LoadJunction<false, true>(stamps, circuit, history, predictorQuotient, model, here);
             } else {
                 stamps.BeginInstance(5);
-                if (tranIteration)
+                if (tranIteration && here.plainParameters)
+                    LoadJunction<false, false, true, true>(stamps, circuit, history, predictorQuotient, model, here);
+                else if (tranIteration)
                     LoadJunction<false, false, true>(stamps, circuit, history, predictorQuotient, model, here);
                 else
                     LoadJunction<false, false>(stamps, circuit, history, predictorQuotient, model, here);
