@@ -234,36 +234,37 @@ JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model, const DI
 inline constexpr std::uint32_t kTranIterationFixedBits =
     MODETRAN | MODEAC | MODEDC | MODEINITJCT | MODEINITFIX | MODEINITSMSIG | MODEINITTRAN;
 
-// Inlined into the load's processor builds, once for each kind of junction:
-// kSidewall for an instance with a sidewall junction, kRecovery for a model
-// with a reverse-recovery node. A kind leaves out only what the other kinds'
-// tests would skip, so every kind computes what the general form would.
-// kTranIteration (a plain junction in a transient's Newton iteration) knows
-// the fixed bits, so that the mode's tests take no time; every test reads
-// what it would read of the whole mode. The charges integrate over the pass's
-// history, and a predicting pass extrapolates with its quotient of the steps,
-// both taken once per pass. kPlain (with kTranIteration) knows what
-// DIOplainParameters tests: the unit products and quotients it spares give
-// their operand to the bit.
-template <bool kSidewall, bool kRecovery, bool kTranIteration = false, bool kPlain = false, class T>
-TARVEX_FORCE_INLINE inline void
-LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<RealOf<T>>& history,
-             RealOf<T> predictorQuotient, const DIOmodel<T>& model, DIOinstance<T>& here) {
+// What the first half of a junction's load leaves for the second: the
+// per-junction voltages, whether the limiter moved them, the depletion
+// charge's power and the junction's DC current per unit of areaM.
+template <class R> struct JunctionStart {
+    R vd, vsw, a, sarg, iUnit, gUnit;
+    std::uint8_t limited;
+    bool depleted;
+};
+
+// The mode as the junction load sees it.
+template <bool kTranIteration, class T> TARVEX_FORCE_INLINE inline std::uint32_t JunctionMode(const CKTcircuit<T>* c) {
+    return kTranIteration ? MODETRAN | (c->mode & (MODEINITPRED | MODEUIC)) : c->mode;
+}
+
+// The first half: it reads the solution and the instance's own states (and
+// writes those of a predicting pass), stamps nothing and takes the library
+// calls of the junction, so that a load may start the next junction before
+// it finishes this one.
+template <bool kSidewall, bool kTranIteration, bool kPlain, class T>
+TARVEX_FORCE_INLINE inline JunctionStart<RealOf<T>> StartJunction(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
+                                                                   const DIOmodel<T>& model, DIOinstance<T>& here) {
     using R = typename T::Real;
-    const std::uint32_t mode =
-        kTranIteration ? MODETRAN | (circuit->mode & (MODEINITPRED | MODEUIC)) : circuit->mode;
+    const std::uint32_t mode = JunctionMode<kTranIteration>(circuit);
     std::vector<R>& s0 = circuit->states[0];
     std::vector<R>& s1 = circuit->states[1];
-    std::vector<R>& rhs = circuit->rhs;
     const std::vector<R>& old = circuit->CKTrhsOld;
     const std::size_t st = here.state;
-    const std::int32_t pos = here.PosNode();
     const std::int32_t neg = here.NegNode();
     const std::int32_t pp = here.PosPrimeNode();
     const std::int32_t sw = here.SwNode();
     constexpr bool sidewall = kSidewall;
-    const R gmax = static_cast<R>(circuit->CKTgmax);
-    const R gmin = static_cast<R>(circuit->CKTgmin);
     const auto at = [](const std::vector<R>& v, std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
     // Per junction of the series count n; a single junction (the usual case)
     // divides by 1, which gives the dividend to the bit, so it divides not at all.
@@ -323,13 +324,61 @@ LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<R
         }
     }
 
+    // 4: per-junction voltages.
+    vd = perJunction(vd);
+    vsw = perJunction(vsw);
+
+    // The depletion charge's power of the junction voltage, taken before the
+    // DC current: it depends on nothing that follows, and fewer values are
+    // live across its calls here.
+    const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
+    const bool charges = (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp;
+    const R a = R(1) - vd / here.tVj;
+    const bool depleted = vd < here.tDepCap && a > R(0);
+    const R sarg = charges && depleted ? ExpQuiet(-model.m * LogQuiet(a)) : R(0);
+
+    // 6: the junction's DC current.
+    const auto [iUnit, gUnit] = JunctionCurrent<kPlain>(circuit, model, here, vd);
+    return {vd, vsw, a, sarg, iUnit, gUnit, limited, depleted};
+}
+
+// The second half: the sidewall junction, the charges, the states and every
+// stamp, in the order of the whole load.
+template <bool kSidewall, bool kRecovery, bool kTranIteration, bool kPlain, class T>
+TARVEX_FORCE_INLINE inline void FinishJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit,
+                                               const ChargeHistory<RealOf<T>>& history, const DIOmodel<T>& model,
+                                               DIOinstance<T>& here, const JunctionStart<RealOf<T>>& start) {
+    using R = typename T::Real;
+    const std::uint32_t mode = JunctionMode<kTranIteration>(circuit);
+    std::vector<R>& s0 = circuit->states[0];
+    std::vector<R>& s1 = circuit->states[1];
+    std::vector<R>& rhs = circuit->rhs;
+    const std::vector<R>& old = circuit->CKTrhsOld;
+    const std::size_t st = here.state;
+    const std::int32_t pos = here.PosNode();
+    const std::int32_t neg = here.NegNode();
+    const std::int32_t pp = here.PosPrimeNode();
+    const std::int32_t sw = here.SwNode();
+    constexpr bool sidewall = kSidewall;
+    const R gmax = static_cast<R>(circuit->CKTgmax);
+    const R gmin = static_cast<R>(circuit->CKTgmin);
+    const auto at = [](const std::vector<R>& v, std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
+    const bool single = kPlain || here.n == R(1);
+    const auto perJunction = [&](R x) { return single ? x : x / here.n; };
+    const R vd = start.vd;
+    const R vsw = start.vsw;
+    const R a = start.a;
+    const R sarg = start.sarg;
+    const bool depleted = start.depleted;
+    const std::uint8_t limited = start.limited;
+    const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
+    const bool charges = (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp;
+
     // 3: the sidewall's own series resistance.
     if (sidewall && here.gSw > R(0) && (here.tIsw > R(0) || here.tCjsw > R(0)))
         StampConductance(s, sw, pos, here.swSw, here.swPos, here.posSw, here.posPos, here.gSw);
 
-    // 4-5: per-junction voltages and the sidewall current.
-    vd = perJunction(vd);
-    vsw = perJunction(vsw);
+    // 5: the sidewall current.
     R isw = 0;
     R gdsw = 0;
     if (sidewall && here.tIsw > R(0)) {
@@ -351,17 +400,8 @@ LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<R
         here.ceqSw = ceqsw;
     }
 
-    // The depletion charge's power of the junction voltage, taken before the
-    // DC current: it depends on nothing that follows, and fewer values are
-    // live across its calls here.
-    const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
-    const bool charges = (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp;
-    const R a = R(1) - vd / here.tVj;
-    const bool depleted = vd < here.tDepCap && a > R(0);
-    const R sarg = charges && depleted ? ExpQuiet(-model.m * LogQuiet(a)) : R(0);
-
-    // 6: the junction's DC current.
-    const auto [iUnit, gUnit] = JunctionCurrent<kPlain>(circuit, model, here, vd);
+    const R iUnit = start.iUnit;
+    const R gUnit = start.gUnit;
     R gd = kPlain ? gUnit : here.areaM * gUnit;
     R cd = kPlain ? iUnit : here.areaM * iUnit;
     here.gd = gd;
@@ -503,6 +543,26 @@ LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<R
     }
 }
 
+// Inlined into the load's processor builds, once for each kind of junction:
+// kSidewall for an instance with a sidewall junction, kRecovery for a model
+// with a reverse-recovery node. A kind leaves out only what the other kinds'
+// tests would skip, so every kind computes what the general form would.
+// kTranIteration (a plain junction in a transient's Newton iteration) knows
+// the fixed bits, so that the mode's tests take no time; every test reads
+// what it would read of the whole mode. The charges integrate over the pass's
+// history, and a predicting pass extrapolates with its quotient of the steps,
+// both taken once per pass. kPlain (with kTranIteration) knows what
+// DIOplainParameters tests: the unit products and quotients it spares give
+// their operand to the bit.
+template <bool kSidewall, bool kRecovery, bool kTranIteration = false, bool kPlain = false, class T>
+TARVEX_FORCE_INLINE inline void
+LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<RealOf<T>>& history,
+             RealOf<T> predictorQuotient, const DIOmodel<T>& model, DIOinstance<T>& here) {
+    FinishJunction<kSidewall, kRecovery, kTranIteration, kPlain>(
+        s, circuit, history, model, here,
+        StartJunction<kSidewall, kTranIteration, kPlain>(circuit, predictorQuotient, model, here));
+}
+
 } // namespace
 
 template <class T>
@@ -515,10 +575,47 @@ template <class T>
     const bool tranIteration = (circuit->mode & kTranIterationFixedBits) == MODETRAN;
     const ChargeHistory<R> history = ChargeHistoryOf(circuit);
     const R predictorQuotient = (circuit->mode & MODEINITPRED) ? PredictorQuotient(circuit) : R(0);
+    const auto modelAt = [pairs](std::size_t k) -> const DIOmodel<T>& {
+        return static_cast<const DIOmodel<T>&>(*(*pairs)[k].model);
+    };
+    const auto instanceAt = [pairs](std::size_t k) -> DIOinstance<T>& {
+        return static_cast<DIOinstance<T>&>(*(*pairs)[k].instance);
+    };
+    // Whether instance k is a plain junction of a transient's Newton iteration.
+    const auto plainAt = [&](std::size_t k) {
+        const DIOmodel<T>& m = modelAt(k);
+        const DIOinstance<T>& h = instanceAt(k);
+        return tranIteration && h.m > R(0) && !m.Piecewise() && h.noSidewall != 0 && !(m.vp > R(0)) &&
+               h.plainParameters != 0;
+    };
     for (std::size_t i = first; i < last; ++i) {
-        if (prefetch && i + 1 < last) PrefetchRecord(static_cast<const DIOinstance<T>*>((*pairs)[i + 1].instance));
-        const auto& model = static_cast<const DIOmodel<T>&>(*(*pairs)[i].model);
-        auto& here = static_cast<DIOinstance<T>&>(*(*pairs)[i].instance);
+        if (plainAt(i)) {
+            // A run of plain junctions: each junction's first half runs one
+            // instance ahead, the next junction's voltages and library calls
+            // issued before this one's charges and stamps (which wait on this
+            // one's calls), so that the two chains overlap. Each half computes
+            // what it would in turn: the first reads nothing that another
+            // instance writes, and the stamps keep their order.
+            std::size_t end = i + 1;
+            while (end < last && plainAt(end)) ++end;
+            JunctionStart<R> started[2];
+            for (std::size_t k = i; k <= end; ++k) {
+                if (k < end) {
+                    if (prefetch && k + 1 < last) PrefetchRecord(&instanceAt(k + 1));
+                    started[k & 1] = StartJunction<false, true, true>(circuit, predictorQuotient, modelAt(k), instanceAt(k));
+                }
+                if (k > i) {
+                    stamps.BeginInstance(5);
+                    FinishJunction<false, false, true, true>(stamps, circuit, history, modelAt(k - 1),
+                                                             instanceAt(k - 1), started[(k - 1) & 1]);
+                }
+            }
+            i = end - 1;
+            continue;
+        }
+        if (prefetch && i + 1 < last) PrefetchRecord(&instanceAt(i + 1));
+        const DIOmodel<T>& model = modelAt(i);
+        DIOinstance<T>& here = instanceAt(i);
         if (!(here.m > R(0))) continue;
         if (model.Piecewise()) {
             stamps.BeginInstance(3);
@@ -539,9 +636,7 @@ template <class T>
                 LoadJunction<false, true>(stamps, circuit, history, predictorQuotient, model, here);
             } else {
                 stamps.BeginInstance(5);
-                if (tranIteration && here.plainParameters)
-                    LoadJunction<false, false, true, true>(stamps, circuit, history, predictorQuotient, model, here);
-                else if (tranIteration)
+                if (tranIteration)
                     LoadJunction<false, false, true>(stamps, circuit, history, predictorQuotient, model, here);
                 else
                     LoadJunction<false, false>(stamps, circuit, history, predictorQuotient, model, here);
