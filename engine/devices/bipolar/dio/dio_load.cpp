@@ -26,6 +26,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 #include <type_traits>
 
 namespace tarvex {
@@ -248,13 +249,11 @@ template <bool kTranIteration, class T> TARVEX_FORCE_INLINE inline std::uint32_t
     return kTranIteration ? MODETRAN | (c->mode & (MODEINITPRED | MODEUIC)) : c->mode;
 }
 
-// The first half: it reads the solution and the instance's own states (and
-// writes those of a predicting pass), stamps nothing and takes the library
-// calls of the junction, so that a load may start the next junction before
-// it finishes this one.
+// Steps 1-4 of the first half: the junction voltages, limited and taken per
+// junction, and the depletion charge's base.
 template <bool kSidewall, bool kTranIteration, bool kPlain, class T>
-TARVEX_FORCE_INLINE inline JunctionStart<RealOf<T>> StartJunction(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
-                                                                   const DIOmodel<T>& model, DIOinstance<T>& here) {
+TARVEX_FORCE_INLINE inline JunctionStart<RealOf<T>> DiodeJunctionVoltages(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
+                                                                      const DIOmodel<T>& model, DIOinstance<T>& here) {
     using R = typename T::Real;
     const std::uint32_t mode = JunctionMode<kTranIteration>(circuit);
     std::vector<R>& s0 = circuit->states[0];
@@ -328,18 +327,55 @@ TARVEX_FORCE_INLINE inline JunctionStart<RealOf<T>> StartJunction(CKTcircuit<T>*
     vd = perJunction(vd);
     vsw = perJunction(vsw);
 
-    // The depletion charge's power of the junction voltage, taken before the
-    // DC current: it depends on nothing that follows, and fewer values are
-    // live across its calls here.
-    const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
-    const bool charges = (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp;
     const R a = R(1) - vd / here.tVj;
     const bool depleted = vd < here.tDepCap && a > R(0);
-    const R sarg = charges && depleted ? ExpQuiet(-model.m * LogQuiet(a)) : R(0);
+    return {vd, vsw, a, R(0), R(0), R(0), limited, depleted};
+}
 
+// Whether the pass integrates charges.
+inline bool ChargesWanted(std::uint32_t mode) {
+    const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
+    return (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp;
+}
+
+// The first half: it reads the solution and the instance's own states (and
+// writes those of a predicting pass), stamps nothing and takes the library
+// calls of the junction, so that a load may start the next junction before
+// it finishes this one. The depletion charge's power of the junction voltage
+// comes before the DC current: it depends on nothing that follows, and fewer
+// values are live across its calls.
+template <bool kSidewall, bool kTranIteration, bool kPlain, class T>
+TARVEX_FORCE_INLINE inline JunctionStart<RealOf<T>> StartJunction(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
+                                                                   const DIOmodel<T>& model, DIOinstance<T>& here) {
+    using R = RealOf<T>;
+    JunctionStart<R> j = DiodeJunctionVoltages<kSidewall, kTranIteration, kPlain>(circuit, predictorQuotient, model, here);
+    const bool charges = ChargesWanted(JunctionMode<kTranIteration>(circuit));
+    j.sarg = charges && j.depleted ? ExpQuiet(-model.m * LogQuiet(j.a)) : R(0);
     // 6: the junction's DC current.
-    const auto [iUnit, gUnit] = JunctionCurrent<kPlain>(circuit, model, here, vd);
-    return {vd, vsw, a, sarg, iUnit, gUnit, limited, depleted};
+    std::tie(j.iUnit, j.gUnit) = JunctionCurrent<kPlain>(circuit, model, here, j.vd);
+    return j;
+}
+
+// The first halves of two plain junctions of a transient's Newton iteration,
+// their library calls side by side so that the two chains overlap: each call
+// takes the argument it takes in StartJunction.
+template <class T>
+TARVEX_FORCE_INLINE inline void StartPlainPair(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
+                                               const DIOmodel<T>& m0, DIOinstance<T>& h0, const DIOmodel<T>& m1,
+                                               DIOinstance<T>& h1, JunctionStart<RealOf<T>>& j0,
+                                               JunctionStart<RealOf<T>>& j1) {
+    using R = RealOf<T>;
+    j0 = DiodeJunctionVoltages<false, true, true>(circuit, predictorQuotient, m0, h0);
+    j1 = DiodeJunctionVoltages<false, true, true>(circuit, predictorQuotient, m1, h1);
+    const bool charges = ChargesWanted(JunctionMode<true>(circuit));
+    const bool w0 = charges && j0.depleted;
+    const bool w1 = charges && j1.depleted;
+    const R l0 = w0 ? LogQuiet(j0.a) : R(0);
+    const R l1 = w1 ? LogQuiet(j1.a) : R(0);
+    j0.sarg = w0 ? ExpQuiet(-m0.m * l0) : R(0);
+    j1.sarg = w1 ? ExpQuiet(-m1.m * l1) : R(0);
+    std::tie(j0.iUnit, j0.gUnit) = JunctionCurrent<true>(circuit, m0, h0, j0.vd);
+    std::tie(j1.iUnit, j1.gUnit) = JunctionCurrent<true>(circuit, m1, h1, j1.vd);
 }
 
 // The second half: the sidewall junction, the charges, the states and every
@@ -372,7 +408,7 @@ TARVEX_FORCE_INLINE inline void FinishJunction(DeferredStamps<T>& s, CKTcircuit<
     const bool depleted = start.depleted;
     const std::uint8_t limited = start.limited;
     const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
-    const bool charges = (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp;
+    const bool charges = ChargesWanted(mode);
 
     // 3: the sidewall's own series resistance.
     if (sidewall && here.gSw > R(0) && (here.tIsw > R(0) || here.tCjsw > R(0)))
@@ -598,16 +634,21 @@ template <class T>
             // instance writes, and the stamps keep their order.
             std::size_t end = i + 1;
             while (end < last && plainAt(end)) ++end;
-            JunctionStart<R> started[2];
-            for (std::size_t k = i; k <= end; ++k) {
-                if (k < end) {
+            JunctionStart<R> started[4];
+            for (std::size_t k = i; k < end + 2; k += 2) {
+                if (k + 1 < end) {
+                    if (prefetch && k + 2 < last) PrefetchRecord(&instanceAt(k + 2));
+                    if (prefetch && k + 3 < last) PrefetchRecord(&instanceAt(k + 3));
+                    StartPlainPair(circuit, predictorQuotient, modelAt(k), instanceAt(k), modelAt(k + 1),
+                                   instanceAt(k + 1), started[k & 3], started[(k + 1) & 3]);
+                } else if (k < end) {
                     if (prefetch && k + 1 < last) PrefetchRecord(&instanceAt(k + 1));
-                    started[k & 1] = StartJunction<false, true, true>(circuit, predictorQuotient, modelAt(k), instanceAt(k));
+                    started[k & 3] = StartJunction<false, true, true>(circuit, predictorQuotient, modelAt(k), instanceAt(k));
                 }
-                if (k > i) {
+                for (std::size_t f = k - 2; k > i && f < k && f < end; ++f) {
                     stamps.BeginInstance(5);
-                    FinishJunction<false, false, true, true>(stamps, circuit, history, modelAt(k - 1),
-                                                             instanceAt(k - 1), started[(k - 1) & 1]);
+                    FinishJunction<false, false, true, true>(stamps, circuit, history, modelAt(f), instanceAt(f),
+                                                             started[f & 3]);
                 }
             }
             i = end - 1;
