@@ -356,26 +356,52 @@ TARVEX_FORCE_INLINE inline JunctionStart<RealOf<T>> StartJunction(CKTcircuit<T>*
     return j;
 }
 
-// The first halves of two plain junctions of a transient's Newton iteration,
-// their library calls side by side so that the two chains overlap: each call
-// takes the argument it takes in StartJunction.
-template <class T>
-TARVEX_FORCE_INLINE inline void StartPlainPair(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
-                                               const DIOmodel<T>& m0, DIOinstance<T>& h0, const DIOmodel<T>& m1,
-                                               DIOinstance<T>& h1, JunctionStart<RealOf<T>>& j0,
-                                               JunctionStart<RealOf<T>>& j1) {
+// The first halves of kCount plain junctions of a transient's Newton
+// iteration (instances first, first + 1, ...), their library calls side by
+// side so that the chains overlap: each call takes the argument it takes in
+// StartJunction. Junction k's half goes to started[k % kRing].
+template <std::size_t kCount, std::size_t kRing, class T, class ModelAt, class InstanceAt>
+TARVEX_FORCE_INLINE inline void StartPlainGroup(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
+                                                const ModelAt& modelAt, const InstanceAt& instanceAt,
+                                                std::size_t first, JunctionStart<RealOf<T>>* started) {
     using R = RealOf<T>;
-    j0 = DiodeJunctionVoltages<false, true, true>(circuit, predictorQuotient, m0, h0);
-    j1 = DiodeJunctionVoltages<false, true, true>(circuit, predictorQuotient, m1, h1);
+    JunctionStart<R>* j[kCount];
+    for (std::size_t n = 0; n < kCount; ++n) {
+        j[n] = &started[(first + n) % kRing];
+        *j[n] = DiodeJunctionVoltages<false, true, true>(circuit, predictorQuotient, modelAt(first + n),
+                                                         instanceAt(first + n));
+    }
     const bool charges = ChargesWanted(JunctionMode<true>(circuit));
-    const bool w0 = charges && j0.depleted;
-    const bool w1 = charges && j1.depleted;
-    const R l0 = w0 ? LogQuiet(j0.a) : R(0);
-    const R l1 = w1 ? LogQuiet(j1.a) : R(0);
-    j0.sarg = w0 ? ExpQuiet(-m0.m * l0) : R(0);
-    j1.sarg = w1 ? ExpQuiet(-m1.m * l1) : R(0);
-    std::tie(j0.iUnit, j0.gUnit) = JunctionCurrent<true>(circuit, m0, h0, j0.vd);
-    std::tie(j1.iUnit, j1.gUnit) = JunctionCurrent<true>(circuit, m1, h1, j1.vd);
+    R l[kCount];
+    for (std::size_t n = 0; n < kCount; ++n) l[n] = charges && j[n]->depleted ? LogQuiet(j[n]->a) : R(0);
+    for (std::size_t n = 0; n < kCount; ++n)
+        j[n]->sarg = charges && j[n]->depleted ? ExpQuiet(-modelAt(first + n).m * l[n]) : R(0);
+    for (std::size_t n = 0; n < kCount; ++n)
+        std::tie(j[n]->iUnit, j[n]->gUnit) =
+            JunctionCurrent<true>(circuit, modelAt(first + n), instanceAt(first + n), j[n]->vd);
+}
+
+// Starts the next group of a run of plain junctions that ends before `end`:
+// 8, 4, 2 or 1 of them from `next`, as many as are left up to 8, asking for
+// the records of the group after it below `prefetchEnd`; returns how many.
+template <std::size_t kRing, class T, class ModelAt, class InstanceAt>
+TARVEX_FORCE_INLINE inline std::size_t StartNextGroup(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
+                                                      const ModelAt& modelAt, const InstanceAt& instanceAt,
+                                                      std::size_t next, std::size_t end, std::size_t prefetchEnd,
+                                                      JunctionStart<RealOf<T>>* started) {
+    const auto group = [&](auto count) {
+        constexpr std::size_t kCount = decltype(count)::value;
+        for (std::size_t n = 0; n < kCount && next + kCount + n < prefetchEnd; ++n)
+            PrefetchRecord(&instanceAt(next + kCount + n));
+        StartPlainGroup<kCount, kRing>(circuit, predictorQuotient, modelAt, instanceAt, next, started);
+        return kCount;
+    };
+    const std::size_t left = end - next;
+    if (left >= 8) return group(std::integral_constant<std::size_t, 8>{});
+    if (left >= 4) return group(std::integral_constant<std::size_t, 4>{});
+    if (left >= 2) return group(std::integral_constant<std::size_t, 2>{});
+    if (left == 1) return group(std::integral_constant<std::size_t, 1>{});
+    return 0;
 }
 
 // The second half: the sidewall junction, the charges, the states and every
@@ -634,21 +660,18 @@ template <class T>
             // instance writes, and the stamps keep their order.
             std::size_t end = i + 1;
             while (end < last && plainAt(end)) ++end;
-            JunctionStart<R> started[4];
-            for (std::size_t k = i; k < end + 2; k += 2) {
-                if (k + 1 < end) {
-                    if (prefetch && k + 2 < last) PrefetchRecord(&instanceAt(k + 2));
-                    if (prefetch && k + 3 < last) PrefetchRecord(&instanceAt(k + 3));
-                    StartPlainPair(circuit, predictorQuotient, modelAt(k), instanceAt(k), modelAt(k + 1),
-                                   instanceAt(k + 1), started[k & 3], started[(k + 1) & 3]);
-                } else if (k < end) {
-                    if (prefetch && k + 1 < last) PrefetchRecord(&instanceAt(k + 1));
-                    started[k & 3] = StartJunction<false, true, true>(circuit, predictorQuotient, modelAt(k), instanceAt(k));
-                }
-                for (std::size_t f = k - 2; k > i && f < k && f < end; ++f) {
+            constexpr std::size_t kRing = 16; // two groups of the largest size
+            JunctionStart<R> started[kRing];
+            std::size_t next = i;     // the first junction not started
+            std::size_t finished = i; // the first junction not finished
+            while (finished < end) {
+                const std::size_t from = next;
+                next += StartNextGroup<kRing>(circuit, predictorQuotient, modelAt, instanceAt, next, end,
+                                              prefetch ? last : next, started);
+                for (; finished < from; ++finished) {
                     stamps.BeginInstance(5);
-                    FinishJunction<false, false, true, true>(stamps, circuit, history, modelAt(f), instanceAt(f),
-                                                             started[f & 3]);
+                    FinishJunction<false, false, true, true>(stamps, circuit, history, modelAt(finished),
+                                                             instanceAt(finished), started[finished % kRing]);
                 }
             }
             i = end - 1;
