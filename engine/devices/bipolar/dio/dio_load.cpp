@@ -245,15 +245,17 @@ template <class R> struct JunctionStart {
 };
 
 // The mode as the junction load sees it.
-template <bool kTranIteration, class T> TARVEX_FORCE_INLINE inline std::uint32_t JunctionMode(const CKTcircuit<T>* c) {
+template <bool kTranIteration, class T>
+TARVEX_FORCE_INLINE inline std::uint32_t JunctionMode(const CKTcircuit<T>* c) {
     return kTranIteration ? MODETRAN | (c->mode & (MODEINITPRED | MODEUIC)) : c->mode;
 }
 
 // Steps 1-4 of the first half: the junction voltages, limited and taken per
 // junction, and the depletion charge's base.
 template <bool kSidewall, bool kTranIteration, bool kPlain, class T>
-TARVEX_FORCE_INLINE inline JunctionStart<RealOf<T>> DiodeJunctionVoltages(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
-                                                                      const DIOmodel<T>& model, DIOinstance<T>& here) {
+TARVEX_FORCE_INLINE inline JunctionStart<RealOf<T>>
+DiodeJunctionVoltages(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient, const DIOmodel<T>& model,
+                      DIOinstance<T>& here) {
     using R = typename T::Real;
     const std::uint32_t mode = JunctionMode<kTranIteration>(circuit);
     std::vector<R>& s0 = circuit->states[0];
@@ -348,7 +350,8 @@ template <bool kSidewall, bool kTranIteration, bool kPlain, class T>
 TARVEX_FORCE_INLINE inline JunctionStart<RealOf<T>> StartJunction(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
                                                                    const DIOmodel<T>& model, DIOinstance<T>& here) {
     using R = RealOf<T>;
-    JunctionStart<R> j = DiodeJunctionVoltages<kSidewall, kTranIteration, kPlain>(circuit, predictorQuotient, model, here);
+    JunctionStart<R> j =
+        DiodeJunctionVoltages<kSidewall, kTranIteration, kPlain>(circuit, predictorQuotient, model, here);
     const bool charges = ChargesWanted(JunctionMode<kTranIteration>(circuit));
     j.sarg = charges && j.depleted ? ExpQuiet(-model.m * LogQuiet(j.a)) : R(0);
     // 6: the junction's DC current.
@@ -652,12 +655,12 @@ template <class T>
     };
     for (std::size_t i = first; i < last; ++i) {
         if (plainAt(i)) {
-            // A run of plain junctions: each junction's first half runs one
-            // instance ahead, the next junction's voltages and library calls
-            // issued before this one's charges and stamps (which wait on this
-            // one's calls), so that the two chains overlap. Each half computes
-            // what it would in turn: the first reads nothing that another
-            // instance writes, and the stamps keep their order.
+            // A run of plain junctions: the first halves go a group ahead,
+            // the next group's voltages and library calls issued before this
+            // group's charges and stamps (which wait on this group's calls),
+            // so that the chains overlap. Each half computes what it would in
+            // turn: the first reads nothing that another instance writes, and
+            // the stamps keep their order.
             std::size_t end = i + 1;
             while (end < last && plainAt(end)) ++end;
             constexpr std::size_t kRing = 16; // two groups of the largest size

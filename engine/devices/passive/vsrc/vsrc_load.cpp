@@ -39,7 +39,8 @@ template <class R> TARVEX_FORCE_INLINE inline bool SameBytes(const R* a, const R
 
 // Whether the sine kept by `here` was made from these coefficients at t.
 template <class T>
-TARVEX_FORCE_INLINE inline bool SineKeyMatches(const VSRCinstance<T>& here, const typename T::Real* c, std::size_t n, const typename T::Real& t) {
+TARVEX_FORCE_INLINE inline bool SineKeyMatches(const VSRCinstance<T>& here, const typename T::Real* c, std::size_t n,
+                                               const typename T::Real& t) {
     return n == here.sineKeyCount && SameBytes(&t, &here.sineKeyTime, 1) && SameBytes(c, here.sineKey.data(), n);
 }
 
