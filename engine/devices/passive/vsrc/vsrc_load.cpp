@@ -2,7 +2,6 @@
 // the source value (DC value, waveform at the source's local time, start-up
 // ramp) times the source factor, then the Norton or branch stamps and the
 // companion model of the parallel capacitance. Nothing is allocated per call.
-#include "engine/core/force_inline.h"
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/truncation_integration.h"
@@ -31,36 +30,24 @@ template <class T> void EvaluateTrigger(VSRCinstance<T>& here, CKTcircuit<T>* ci
 
 // Whether two numbers are the same bytes; one fixed-size comparison each, which
 // the compiler makes inline, where a comparison of the whole list is a call.
-template <class R> TARVEX_FORCE_INLINE inline bool SameBytes(const R* a, const R* b, std::size_t n) {
+template <class R> bool SameBytes(const R* a, const R* b, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
         if (std::memcmp(a + i, b + i, sizeof(R)) != 0) return false;
     return true;
 }
 
-// Whether the sine kept by `here` was made from these coefficients at t.
-template <class T>
-TARVEX_FORCE_INLINE inline bool SineKeyMatches(const VSRCinstance<T>& here, const typename T::Real* c, std::size_t n,
-                                               const typename T::Real& t) {
-    return n == here.sineKeyCount && SameBytes(&t, &here.sineKeyTime, 1) && SameBytes(c, here.sineKey.data(), n);
-}
-
 // The sine's value at t: the one kept from the last call when the coefficients
 // and t are the same bytes as then (the same inputs of the same function), else
-// the one the last sine source of this pass kept when its key is the same (a
-// deck of identical sources makes one sine per point, not one per source),
-// else made afresh; kept in either case. `previous` is that last source.
+// made afresh and kept.
 template <class T>
-typename T::Real SineValue(VSRCinstance<T>& here, typename T::Real t, const WaveformClock<T>& clock,
-                           const VSRCinstance<T>*& previous) {
+typename T::Real SineValue(VSRCinstance<T>& here, typename T::Real t, const WaveformClock<T>& clock) {
     using R = typename T::Real;
     const std::vector<R>& c = here.coefficients;
     const std::size_t n = c.size();
     if (n == 0 || n > here.sineKey.size()) return WaveformValue<T>(kWaveSine, c.data(), n, t, clock);
-    const VSRCinstance<T>* const last = previous;
-    previous = &here;
-    if (SineKeyMatches(here, c.data(), n, t)) return here.sineValue;
-    here.sineValue = last && SineKeyMatches(*last, c.data(), n, t) ? last->sineValue
-                                                                  : WaveformValue<T>(kWaveSine, c.data(), n, t, clock);
+    if (n == here.sineKeyCount && SameBytes(&t, &here.sineKeyTime, 1) && SameBytes(c.data(), here.sineKey.data(), n))
+        return here.sineValue;
+    here.sineValue = WaveformValue<T>(kWaveSine, c.data(), n, t, clock);
     std::memcpy(here.sineKey.data(), c.data(), n * sizeof(R));
     std::memcpy(&here.sineKeyTime, &t, sizeof(R));
     here.sineKeyCount = n;
@@ -70,7 +57,7 @@ typename T::Real SineValue(VSRCinstance<T>& here, typename T::Real t, const Wave
 // The source value before the source factor.
 template <class T>
 typename T::Real SourceValue(VSRCinstance<T>& here, CKTcircuit<T>* circuit, typename T::Real t0,
-                             const WaveformClock<T>& clock, const VSRCinstance<T>*& lastSine) {
+                             const WaveformClock<T>& clock) {
     using R = typename T::Real;
     const std::uint32_t mode = circuit->mode;
     const bool dcWanted = here.dcGiven && (mode & (MODEDCOP | MODEDCTRANCURVE));
@@ -85,7 +72,7 @@ typename T::Real SourceValue(VSRCinstance<T>& here, CKTcircuit<T>* circuit, type
             if (here.coefficients.size() < 2) return R(0);
             return PWLvalueAt<T>(here.coefficients.data(), here.pwlLast, &here.pwlCursor, t);
         }
-        if (here.waveKind == kWaveSine) return SineValue(here, t, clock, lastSine);
+        if (here.waveKind == kWaveSine) return SineValue(here, t, clock);
         return WaveformValue<T>(here.waveKind, here.coefficients.data(), here.coefficients.size(), t, clock);
     }
     const R startup = static_cast<R>(circuit->owner->startupTime);
@@ -107,7 +94,6 @@ void VSRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
     const WaveformClock<T> clock = CircuitWaveformClock(circuit);
     std::vector<R>& rhs = circuit->rhs;
     const auto [first, last] = WorkerPairRange(*worker, pairs->size());
-    const VSRCinstance<T>* lastSine = nullptr;
 
     for (std::size_t i = first; i < last; ++i) {
         auto& here = static_cast<VSRCinstance<T>&>(*(*pairs)[i].instance);
@@ -115,7 +101,7 @@ void VSRCload(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, Solv
         if (here.m == R(0)) continue;
         if (here.trigger) EvaluateTrigger(here, circuit, t0);
 
-        const R value = SourceValue(here, circuit, t0, clock, lastSine) * static_cast<R>(circuit->sourceFactor);
+        const R value = SourceValue(here, circuit, t0, clock) * static_cast<R>(circuit->sourceFactor);
         here.value = value;
         const auto p = static_cast<std::size_t>(here.nodes[0]);
         const auto n = static_cast<std::size_t>(here.nodes[1]);
