@@ -16,6 +16,7 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -73,6 +74,17 @@ void AddRatingWarning(SolverGlobalsCommon& g, std::wstring_view element, std::ws
                       double second);
 
 template <class T> void DIOtemp(CKTcircuit<T>* circuit);
+// Whether the junction has the common parameters that the load's plain build
+// takes as known: a single junction of unit area and multiplier, the plain
+// forward current, no low-level breakdown term and no sidewall capacitance.
+// The temperature update keeps the answer in the instance, as it does the
+// values the test reads.
+template <class T> bool DIOplainParameters(const DIOmodel<T>& model, const DIOinstance<T>& here) {
+    using R = typename T::Real;
+    return here.n == R(1) && here.areaM == R(1) && !(model.isr > R(0)) &&
+           !(model.ikf > R(0) && model.ikf < std::numeric_limits<R>::infinity()) && here.tIbvl == R(0) &&
+           !(here.tCjsw > R(0));
+}
 // Forward conductance per unit of areaM at the per-junction voltage v; the
 // current per unit of areaM goes to `current`.
 template <class T>

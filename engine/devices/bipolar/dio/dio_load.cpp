@@ -22,8 +22,12 @@
 #include "engine/netlist/solver_globals.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <tuple>
+#include <type_traits>
 
 namespace tarvex {
 
@@ -115,8 +119,29 @@ void LoadPiecewise(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const DIOmodel<
     StampCurrent(s, circuit->rhs, neg, pp, here.m * current - here.m * g * v);
 }
 
+// Whether the diffusion term k e^x (k > 0) leaves both sums it enters as they
+// would be at e^x = 0: e^x - 1 rounds to -1 below x = -37.4, and a term under
+// half an ulp of gu leaves gu + k e^x at gu. The exponential is bounded by a
+// power of two, twice the exact value at least, so that the routine's error of
+// under an ulp stays below it; so no exponential is taken. Only double precision
+// takes the shortcut; a value that is not a number never does.
+template <class R> TARVEX_FORCE_INLINE inline bool DiffusionNegligible(R x, R k, R gu) {
+    if constexpr (std::is_same_v<R, double>) {
+        if (!(x < -40.0)) return false;
+        if (x < kExpZeroBelow<double>) return true; // the exponential is 0 itself
+        // x log2(e) lies in (-1077, -57]; its truncation is at or above it, one
+        // more doubles the bound, and the smallest normal power caps it from below.
+        const int power = std::max(static_cast<int>(x * std::numbers::log2e) + 1, -1022);
+        const double bound = std::bit_cast<double>(static_cast<std::uint64_t>(power + 1023) << 52);
+        return k * bound < gu * 0x1p-55;
+    } else {
+        return false;
+    }
+}
+
 // Junction DC per unit of areaM at the per-junction voltage vd: {current, conductance}.
-template <class T>
+// kPlain: the parameters pass DIOplainParameters.
+template <bool kPlain = false, class T>
 TARVEX_FORCE_INLINE inline std::pair<RealOf<T>, RealOf<T>>
 JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model, const DIOinstance<T>& here,
                 RealOf<T> vd) {
@@ -125,13 +150,26 @@ JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model, const DI
     // A quotient by 1 is its dividend to the bit: the usual unit area and
     // multiplier spare the division.
     const R gmin = static_cast<R>(circuit->CKTgmin);
-    const R gu = here.areaM == R(1) ? gmin : gmin / here.areaM;
-    const R e = here.tIs > R(0) ? ExpQuiet(vd * here.invNVt) : R(0);
+    const R gu = kPlain || here.areaM == R(1) ? gmin : gmin / here.areaM;
+    const bool extended =
+        !kPlain && (model.isr > R(0) || (model.ikf > R(0) && model.ikf < std::numeric_limits<R>::infinity()));
+    R e;
+    R gdiff;
+    if (!(here.tIs > R(0))) {
+        e = 0;
+        gdiff = here.tIs * here.invNVt * e;
+    } else if (!extended && DiffusionNegligible(vd * here.invNVt, here.tIs * here.invNVt, gu)) {
+        // Deep in reverse bias e - 1 is -1 and gu + gdiff is gu, whatever the
+        // exponential's bits: the current and conductance are those of e = 0.
+        e = 0;
+        gdiff = 0;
+    } else {
+        e = ExpQuiet(vd * here.invNVt);
+        gdiff = here.tIs * here.invNVt * e;
+    }
     const R id = here.tIs * (e - R(1));
-    const R gdiff = here.tIs * here.invNVt * e;
     R current;
     R g;
-    const bool extended = model.isr > R(0) || (model.ikf > R(0) && model.ikf < std::numeric_limits<R>::infinity());
     if (extended) {
         if (vd < here.kneeV || here.kneeV <= R(0)) {
             R kinj = 1;
@@ -176,7 +214,7 @@ JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model, const DI
         current -= ib;
         g += gb;
     }
-    if (here.tIbvl != R(0)) {
+    if (!kPlain && here.tIbvl != R(0)) {
         const R bl = here.invNbvlVt;
         R ibl = here.tIbvl * ExpQuiet(-bl * (vd + here.tBV)) - here.tIbvlOffset;
         R gbl = bl * ibl;
@@ -197,38 +235,41 @@ JunctionCurrent(const CKTcircuit<T>* circuit, const DIOmodel<T>& model, const DI
 inline constexpr std::uint32_t kTranIterationFixedBits =
     MODETRAN | MODEAC | MODEDC | MODEINITJCT | MODEINITFIX | MODEINITSMSIG | MODEINITTRAN;
 
-// Inlined into the load's processor builds, once for each kind of junction:
-// kSidewall for an instance with a sidewall junction, kRecovery for a model
-// with a reverse-recovery node. A kind leaves out only what the other kinds'
-// tests would skip, so every kind computes what the general form would.
-// kTranIteration (a plain junction in a transient's Newton iteration) knows
-// the fixed bits, so that the mode's tests take no time; every test reads
-// what it would read of the whole mode. The charges integrate over the pass's
-// history, and a predicting pass extrapolates with its quotient of the steps,
-// both taken once per pass.
-template <bool kSidewall, bool kRecovery, bool kTranIteration = false, class T>
-TARVEX_FORCE_INLINE inline void
-LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<RealOf<T>>& history,
-             RealOf<T> predictorQuotient, const DIOmodel<T>& model, DIOinstance<T>& here) {
+// What the first half of a junction's load leaves for the second: the
+// per-junction voltages, whether the limiter moved them, the depletion
+// charge's power and the junction's DC current per unit of areaM.
+template <class R> struct JunctionStart {
+    R vd, vsw, a, sarg, iUnit, gUnit;
+    std::uint8_t limited;
+    bool depleted;
+};
+
+// The mode as the junction load sees it.
+template <bool kTranIteration, class T>
+TARVEX_FORCE_INLINE inline std::uint32_t JunctionMode(const CKTcircuit<T>* c) {
+    return kTranIteration ? MODETRAN | (c->mode & (MODEINITPRED | MODEUIC)) : c->mode;
+}
+
+// Steps 1-4 of the first half: the junction voltages, limited and taken per
+// junction, and the depletion charge's base.
+template <bool kSidewall, bool kTranIteration, bool kPlain, class T>
+TARVEX_FORCE_INLINE inline JunctionStart<RealOf<T>>
+DiodeJunctionVoltages(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient, const DIOmodel<T>& model,
+                      DIOinstance<T>& here) {
     using R = typename T::Real;
-    const std::uint32_t mode =
-        kTranIteration ? MODETRAN | (circuit->mode & (MODEINITPRED | MODEUIC)) : circuit->mode;
+    const std::uint32_t mode = JunctionMode<kTranIteration>(circuit);
     std::vector<R>& s0 = circuit->states[0];
     std::vector<R>& s1 = circuit->states[1];
-    std::vector<R>& rhs = circuit->rhs;
     const std::vector<R>& old = circuit->CKTrhsOld;
     const std::size_t st = here.state;
-    const std::int32_t pos = here.PosNode();
     const std::int32_t neg = here.NegNode();
     const std::int32_t pp = here.PosPrimeNode();
     const std::int32_t sw = here.SwNode();
     constexpr bool sidewall = kSidewall;
-    const R gmax = static_cast<R>(circuit->CKTgmax);
-    const R gmin = static_cast<R>(circuit->CKTgmin);
     const auto at = [](const std::vector<R>& v, std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
     // Per junction of the series count n; a single junction (the usual case)
     // divides by 1, which gives the dividend to the bit, so it divides not at all.
-    const bool single = here.n == R(1);
+    const bool single = kPlain || here.n == R(1);
     const auto perJunction = [&](R x) { return single ? x : x / here.n; };
 
     // 1-2: the junction voltages (totals over the series junctions).
@@ -284,13 +325,125 @@ LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<R
         }
     }
 
+    // 4: per-junction voltages.
+    vd = perJunction(vd);
+    vsw = perJunction(vsw);
+
+    const R a = R(1) - vd / here.tVj;
+    const bool depleted = vd < here.tDepCap && a > R(0);
+    return {vd, vsw, a, R(0), R(0), R(0), limited, depleted};
+}
+
+// Whether the pass integrates charges.
+inline bool ChargesWanted(std::uint32_t mode) {
+    const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
+    return (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp;
+}
+
+// The first half: it reads the solution and the instance's own states (and
+// writes those of a predicting pass), stamps nothing and takes the library
+// calls of the junction, so that a load may start the next junction before
+// it finishes this one. The depletion charge's power of the junction voltage
+// comes before the DC current: it depends on nothing that follows, and fewer
+// values are live across its calls.
+template <bool kSidewall, bool kTranIteration, bool kPlain, class T>
+TARVEX_FORCE_INLINE inline JunctionStart<RealOf<T>> StartJunction(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
+                                                                   const DIOmodel<T>& model, DIOinstance<T>& here) {
+    using R = RealOf<T>;
+    JunctionStart<R> j =
+        DiodeJunctionVoltages<kSidewall, kTranIteration, kPlain>(circuit, predictorQuotient, model, here);
+    const bool charges = ChargesWanted(JunctionMode<kTranIteration>(circuit));
+    j.sarg = charges && j.depleted ? ExpQuiet(-model.m * LogQuiet(j.a)) : R(0);
+    // 6: the junction's DC current.
+    std::tie(j.iUnit, j.gUnit) = JunctionCurrent<kPlain>(circuit, model, here, j.vd);
+    return j;
+}
+
+// The first halves of kCount plain junctions of a transient's Newton
+// iteration (instances first, first + 1, ...), their library calls side by
+// side so that the chains overlap: each call takes the argument it takes in
+// StartJunction. Junction k's half goes to started[k % kRing].
+template <std::size_t kCount, std::size_t kRing, class T, class ModelAt, class InstanceAt>
+TARVEX_FORCE_INLINE inline void StartPlainGroup(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
+                                                const ModelAt& modelAt, const InstanceAt& instanceAt,
+                                                std::size_t first, JunctionStart<RealOf<T>>* started) {
+    using R = RealOf<T>;
+    JunctionStart<R>* j[kCount];
+    for (std::size_t n = 0; n < kCount; ++n) {
+        j[n] = &started[(first + n) % kRing];
+        *j[n] = DiodeJunctionVoltages<false, true, true>(circuit, predictorQuotient, modelAt(first + n),
+                                                         instanceAt(first + n));
+    }
+    const bool charges = ChargesWanted(JunctionMode<true>(circuit));
+    R l[kCount];
+    for (std::size_t n = 0; n < kCount; ++n) l[n] = charges && j[n]->depleted ? LogQuiet(j[n]->a) : R(0);
+    for (std::size_t n = 0; n < kCount; ++n)
+        j[n]->sarg = charges && j[n]->depleted ? ExpQuiet(-modelAt(first + n).m * l[n]) : R(0);
+    for (std::size_t n = 0; n < kCount; ++n)
+        std::tie(j[n]->iUnit, j[n]->gUnit) =
+            JunctionCurrent<true>(circuit, modelAt(first + n), instanceAt(first + n), j[n]->vd);
+}
+
+// Starts the next group of a run of plain junctions that ends before `end`:
+// 8, 4, 2 or 1 of them from `next`, as many as are left up to 8, asking for
+// the records of the group after it below `prefetchEnd`; returns how many.
+template <std::size_t kRing, class T, class ModelAt, class InstanceAt>
+TARVEX_FORCE_INLINE inline std::size_t StartNextGroup(CKTcircuit<T>* circuit, RealOf<T> predictorQuotient,
+                                                      const ModelAt& modelAt, const InstanceAt& instanceAt,
+                                                      std::size_t next, std::size_t end, std::size_t prefetchEnd,
+                                                      JunctionStart<RealOf<T>>* started) {
+    const auto group = [&](auto count) {
+        constexpr std::size_t kCount = decltype(count)::value;
+        for (std::size_t n = 0; n < kCount && next + kCount + n < prefetchEnd; ++n)
+            PrefetchRecord(&instanceAt(next + kCount + n));
+        StartPlainGroup<kCount, kRing>(circuit, predictorQuotient, modelAt, instanceAt, next, started);
+        return kCount;
+    };
+    const std::size_t left = end - next;
+    if (left >= 8) return group(std::integral_constant<std::size_t, 8>{});
+    if (left >= 4) return group(std::integral_constant<std::size_t, 4>{});
+    if (left >= 2) return group(std::integral_constant<std::size_t, 2>{});
+    if (left == 1) return group(std::integral_constant<std::size_t, 1>{});
+    return 0;
+}
+
+// The second half: the sidewall junction, the charges, the states and every
+// stamp, in the order of the whole load.
+template <bool kSidewall, bool kRecovery, bool kTranIteration, bool kPlain, class T>
+TARVEX_FORCE_INLINE inline void FinishJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit,
+                                               const ChargeHistory<RealOf<T>>& history, const DIOmodel<T>& model,
+                                               DIOinstance<T>& here, const JunctionStart<RealOf<T>>& start) {
+    using R = typename T::Real;
+    const std::uint32_t mode = JunctionMode<kTranIteration>(circuit);
+    std::vector<R>& s0 = circuit->states[0];
+    std::vector<R>& s1 = circuit->states[1];
+    std::vector<R>& rhs = circuit->rhs;
+    const std::vector<R>& old = circuit->CKTrhsOld;
+    const std::size_t st = here.state;
+    const std::int32_t pos = here.PosNode();
+    const std::int32_t neg = here.NegNode();
+    const std::int32_t pp = here.PosPrimeNode();
+    const std::int32_t sw = here.SwNode();
+    constexpr bool sidewall = kSidewall;
+    const R gmax = static_cast<R>(circuit->CKTgmax);
+    const R gmin = static_cast<R>(circuit->CKTgmin);
+    const auto at = [](const std::vector<R>& v, std::int32_t node) { return v[static_cast<std::size_t>(node)]; };
+    const bool single = kPlain || here.n == R(1);
+    const auto perJunction = [&](R x) { return single ? x : x / here.n; };
+    const R vd = start.vd;
+    const R vsw = start.vsw;
+    const R a = start.a;
+    const R sarg = start.sarg;
+    const bool depleted = start.depleted;
+    const std::uint8_t limited = start.limited;
+    const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
+    const bool charges = ChargesWanted(mode);
+
     // 3: the sidewall's own series resistance.
     if (sidewall && here.gSw > R(0) && (here.tIsw > R(0) || here.tCjsw > R(0)))
         StampConductance(s, sw, pos, here.swSw, here.swPos, here.posSw, here.posPos, here.gSw);
 
-    // 4-5: per-junction voltages and the sidewall current.
-    vd = perJunction(vd);
-    vsw = perJunction(vsw);
+    // 5: the sidewall current.
     R isw = 0;
     R gdsw = 0;
     if (sidewall && here.tIsw > R(0)) {
@@ -312,25 +465,16 @@ LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<R
         here.ceqSw = ceqsw;
     }
 
-    // The depletion charge's power of the junction voltage, taken before the
-    // DC current: it depends on nothing that follows, and fewer values are
-    // live across its calls here.
-    const bool uicOp = (mode & MODETRANOP) && (mode & MODEUIC);
-    const bool charges = (mode & (MODETRAN | MODEAC | MODEINITSMSIG)) || uicOp;
-    const R a = R(1) - vd / here.tVj;
-    const bool depleted = vd < here.tDepCap && a > R(0);
-    const R sarg = charges && depleted ? ExpQuiet(-model.m * LogQuiet(a)) : R(0);
-
-    // 6: the junction's DC current.
-    const auto [iUnit, gUnit] = JunctionCurrent(circuit, model, here, vd);
-    R gd = here.areaM * gUnit;
-    R cd = here.areaM * iUnit;
+    const R iUnit = start.iUnit;
+    const R gUnit = start.gUnit;
+    R gd = kPlain ? gUnit : here.areaM * gUnit;
+    R cd = kPlain ? iUnit : here.areaM * iUnit;
     here.gd = gd;
     here.cd = cd;
 
     // 7: charges and their currents.
     if (charges) {
-        const R cj0 = here.areaM * here.tCj;
+        const R cj0 = kPlain ? here.tCj : here.areaM * here.tCj;
         const R grading = model.m;
         R qj;
         R c;
@@ -348,7 +492,7 @@ LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<R
         s0[st + 5] = qj;
         s0[st + 3] = qj + model.tt * cd;
         R cs = 0;
-        if (here.tCjsw > R(0)) {
+        if (!kPlain && here.tCjsw > R(0)) {
             const R fs = model.fcs * here.tVjsw;
             R csw;
             R qsw;
@@ -382,7 +526,7 @@ LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<R
             }
             const R geq = IntegrateGeq(history, st + 3, c);
             const R icap = s0[st + 4];
-            if (here.tCjsw > R(0)) {
+            if (!kPlain && here.tCjsw > R(0)) {
                 const R geqs = IntegrateGeq(history, st + 7, cs);
                 const R ceq = s0[st + 8] - vsw * geqs;
                 const R g = perJunction(geqs);
@@ -464,6 +608,26 @@ LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<R
     }
 }
 
+// Inlined into the load's processor builds, once for each kind of junction:
+// kSidewall for an instance with a sidewall junction, kRecovery for a model
+// with a reverse-recovery node. A kind leaves out only what the other kinds'
+// tests would skip, so every kind computes what the general form would.
+// kTranIteration (a plain junction in a transient's Newton iteration) knows
+// the fixed bits, so that the mode's tests take no time; every test reads
+// what it would read of the whole mode. The charges integrate over the pass's
+// history, and a predicting pass extrapolates with its quotient of the steps,
+// both taken once per pass. kPlain (with kTranIteration) knows what
+// DIOplainParameters tests: the unit products and quotients it spares give
+// their operand to the bit.
+template <bool kSidewall, bool kRecovery, bool kTranIteration = false, bool kPlain = false, class T>
+TARVEX_FORCE_INLINE inline void
+LoadJunction(DeferredStamps<T>& s, CKTcircuit<T>* circuit, const ChargeHistory<RealOf<T>>& history,
+             RealOf<T> predictorQuotient, const DIOmodel<T>& model, DIOinstance<T>& here) {
+    FinishJunction<kSidewall, kRecovery, kTranIteration, kPlain>(
+        s, circuit, history, model, here,
+        StartJunction<kSidewall, kTranIteration, kPlain>(circuit, predictorQuotient, model, here));
+}
+
 } // namespace
 
 template <class T>
@@ -476,10 +640,49 @@ template <class T>
     const bool tranIteration = (circuit->mode & kTranIterationFixedBits) == MODETRAN;
     const ChargeHistory<R> history = ChargeHistoryOf(circuit);
     const R predictorQuotient = (circuit->mode & MODEINITPRED) ? PredictorQuotient(circuit) : R(0);
+    const auto modelAt = [pairs](std::size_t k) -> const DIOmodel<T>& {
+        return static_cast<const DIOmodel<T>&>(*(*pairs)[k].model);
+    };
+    const auto instanceAt = [pairs](std::size_t k) -> DIOinstance<T>& {
+        return static_cast<DIOinstance<T>&>(*(*pairs)[k].instance);
+    };
+    // Whether instance k is a plain junction of a transient's Newton iteration.
+    const auto plainAt = [&](std::size_t k) {
+        const DIOmodel<T>& m = modelAt(k);
+        const DIOinstance<T>& h = instanceAt(k);
+        return tranIteration && h.m > R(0) && !m.Piecewise() && h.noSidewall != 0 && !(m.vp > R(0)) &&
+               h.plainParameters != 0;
+    };
     for (std::size_t i = first; i < last; ++i) {
-        if (prefetch && i + 1 < last) PrefetchRecord(static_cast<const DIOinstance<T>*>((*pairs)[i + 1].instance));
-        const auto& model = static_cast<const DIOmodel<T>&>(*(*pairs)[i].model);
-        auto& here = static_cast<DIOinstance<T>&>(*(*pairs)[i].instance);
+        if (plainAt(i)) {
+            // A run of plain junctions: the first halves go a group ahead,
+            // the next group's voltages and library calls issued before this
+            // group's charges and stamps (which wait on this group's calls),
+            // so that the chains overlap. Each half computes what it would in
+            // turn: the first reads nothing that another instance writes, and
+            // the stamps keep their order.
+            std::size_t end = i + 1;
+            while (end < last && plainAt(end)) ++end;
+            constexpr std::size_t kRing = 16; // two groups of the largest size
+            JunctionStart<R> started[kRing];
+            std::size_t next = i;     // the first junction not started
+            std::size_t finished = i; // the first junction not finished
+            while (finished < end) {
+                const std::size_t from = next;
+                next += StartNextGroup<kRing>(circuit, predictorQuotient, modelAt, instanceAt, next, end,
+                                              prefetch ? last : next, started);
+                for (; finished < from; ++finished) {
+                    stamps.BeginInstance(5);
+                    FinishJunction<false, false, true, true>(stamps, circuit, history, modelAt(finished),
+                                                             instanceAt(finished), started[finished % kRing]);
+                }
+            }
+            i = end - 1;
+            continue;
+        }
+        if (prefetch && i + 1 < last) PrefetchRecord(&instanceAt(i + 1));
+        const DIOmodel<T>& model = modelAt(i);
+        DIOinstance<T>& here = instanceAt(i);
         if (!(here.m > R(0))) continue;
         if (model.Piecewise()) {
             stamps.BeginInstance(3);

@@ -156,6 +156,7 @@ public:
     Real* posVp = nullptr;
 
     std::uint8_t noSidewall = 0;
+    std::uint8_t plainParameters = 0; // DIOplainParameters as the temperature update found it
     Real cap = 0; // total junction capacitance of the last charge evaluation
     std::uint8_t flags = 0;
 
