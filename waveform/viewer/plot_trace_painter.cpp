@@ -68,6 +68,107 @@ std::uint64_t TransientWalkStart(const double* x, std::uint64_t s, std::uint64_t
     return k;
 }
 
+// The rows of a sweep after row r that fall into the pixel column the
+// thinner opened for row r or holds it in, held as Add would hold them, up to
+// a row in another column, a new run or a row mapped out of the coordinates;
+// returns the last row held. `mapY(row)` maps each row in order: a row it
+// maps but the walk leaves is mapped again by the caller, which the phase's
+// unwrapping allows (mapping a row twice leaves it where once did).
+template <class MapY>
+std::uint64_t HoldColumnRows(PixelColumnThinner::Stretch& column, const double* columns, const double* rows,
+                             std::uint64_t stride, std::uint64_t r, std::uint64_t n, MapY&& mapY) {
+    for (; r + 1 < n; ++r) {
+        const double x = columns[r + 1];
+        if (!column.Holds(x) || rows[(r + 1) * stride] < rows[r * stride]) break;
+        const double y = mapY(r + 1);
+        if (!(std::fabs(y) < kMostCoordinate)) break;
+        column.Hold(x, y);
+    }
+    return r;
+}
+
+// A row of a sweep's magnitude as a candidate for its column's lowest, highest
+// or last point: `key` is |z|^2 as computed (-1 where it is out of the range
+// in which it orders the rows), `y` its view coordinate once mapped.
+struct MagnitudePick {
+    std::uint64_t row = 0;
+    double key = -1.0;
+    double y = 0.0;
+    bool mapped = false;
+};
+
+// Keys further apart than this relative band order their rows' view
+// coordinates on a logarithmic axis for certain (the logarithms differ by
+// 2e-9 at least, far beyond the rounding of the hypotenuse, the logarithm and
+// the axis mapping for the axes LogMagnitudeOrdered admits); within it the
+// mapped coordinates decide.
+constexpr double kMagnitudeKeyBand = 1e-8;
+
+// Whether a logarithmic magnitude axis maps every representable magnitude far
+// from the rounding of its scale and offset.
+bool LogMagnitudeOrdered(const sPane& pane) {
+    const double ys = pane.m_yScale[0], yo = pane.m_yOffset[0];
+    return pane.m_yLog[0] != 0 && ys > 0.0 && ys < 1e200 && std::fabs(yo) <= 1e5 * ys;
+}
+
+// HoldColumnRows for the magnitude pass on such an axis, mapping only the rows
+// that end up held or whose keys lie too close to tell: the column's lowest,
+// highest and last of hundreds of rows are found by the squared magnitude,
+// which spares most rows the hypotenuse and the logarithm, and the rows that
+// are held are handed over with the order of arrival of the whole column.
+// The column must hold nothing yet; the rows are the same, and held in the
+// same places, as HoldColumnRows would hold.
+template <class Z, class MapY>
+std::uint64_t HoldMagnitudeColumnRows(PixelColumnThinner::Stretch& column, const double* columns, const double* rows,
+                                      std::uint64_t stride, std::uint64_t r, std::uint64_t n, Z&& z, MapY&& mapY) {
+    const std::uint64_t opened = r;
+    MagnitudePick low, high, last;
+    auto y = [&](MagnitudePick& p) {
+        if (!p.mapped) {
+            p.y = mapY(p.row);
+            p.mapped = true;
+        }
+        return p.y;
+    };
+    // -1 when a lies below b for certain, 1 above, 0 when only the mapping tells.
+    auto order = [](const MagnitudePick& a, const MagnitudePick& b) {
+        if (a.key < 0.0 || b.key < 0.0) return 0;
+        if (a.key < b.key * (1.0 - kMagnitudeKeyBand)) return -1;
+        if (a.key > b.key * (1.0 + kMagnitudeKeyBand)) return 1;
+        return 0;
+    };
+    for (; r + 1 < n; ++r) {
+        const double x = columns[r + 1];
+        if (!column.Holds(x) || rows[(r + 1) * stride] < rows[r * stride]) break;
+        MagnitudePick cur;
+        cur.row = r + 1;
+        const std::complex<double> v = z(r + 1);
+        const double key = v.real() * v.real() + v.imag() * v.imag();
+        if (key >= 1e-290 && key <= 1e290) cur.key = key;
+        else if (!(std::fabs(y(cur)) < kMostCoordinate)) break;
+        if (r == opened) {
+            low = high = cur;
+        } else {
+            const int below = order(cur, low);
+            if (below < 0 || (below == 0 && y(cur) < y(low))) low = cur;
+            const int above = order(cur, high);
+            if (above > 0 || (above == 0 && y(cur) > y(high))) high = cur;
+        }
+        last = cur;
+    }
+    if (r == opened) return r;
+    MagnitudePick* picks[3] = {&low, &high, &last};
+    std::sort(picks, picks + 3, [](const MagnitudePick* a, const MagnitudePick* b) { return a->row < b->row; });
+    std::uint64_t at = opened;
+    for (MagnitudePick* p : picks) {
+        if (p->row == at) continue;
+        column.Skip(p->row - at - 1);
+        column.Hold(columns[p->row], y(*p));
+        at = p->row;
+    }
+    return r;
+}
+
 } // namespace
 
 TracePlotter::TracePlotter(QPainter& painter, double viewHeight, const TraceStyle& style)
@@ -172,15 +273,16 @@ void TracePlotter::AddPolylinePoint(sPane& pane, PlotPoint point) {
     AddViewPoint(XValueToPixel(pane, point.x), YValueToPixel(pane, point.y));
 }
 
-void TracePlotter::AddViewPoint(double px, double py) {
+bool TracePlotter::AddViewPoint(double px, double py) {
     const bool early = m_style.streaming && m_points.size() < 3;
     const bool valid = px > -kMostCoordinate && px < kMostCoordinate && py > -kMostCoordinate && py < kMostCoordinate;
     if (m_largePixels || early || !valid) {
         EmitColumn();
         Buffer(QPointF(px, py), m_largePixels);
-        return;
+        return false;
     }
     m_thinner.Add(px, py, [this](double x, double y) { Buffer(QPointF(x, y), false); });
+    return true;
 }
 
 template <class Y>
@@ -775,6 +877,17 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
         }
         StartPolyline(pane, previous, false);
         const bool bend = representation == 0 && k == 0 && (pane.m_yLog[0] != 0 || pane.m_xLog);
+        // Hundreds of rows share a pixel column of a long sweep: the rows
+        // after the one that enters a column are held in it in one walk.
+        const bool walkColumns = representation != 1 && !m_largePixels && !m_style.streaming;
+        const bool magnitudeByKey = walkColumns && representation == 0 && k == 0 && LogMagnitudeOrdered(pane);
+        // The values the walk maps, by the parity of their rows: the walk may
+        // map the row after its last before it stops.
+        PlotPoint walked[2];
+        auto mapY = [&](std::uint64_t row) {
+            walked[row & 1] = value(row);
+            return YValueToPixel(pane, walked[row & 1].y);
+        };
         for (std::uint64_t r = 1; r < n; ++r) {
             if (freq(r) < freq(r - 1)) {
                 RunStart(pane, colourByRun, c);
@@ -794,8 +907,23 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                                                 previous.y + j * (p.y - previous.y) / count});
             }
             if (m_runShown) {
-                if (representation == 1) AddPolylinePoint(pane, p);
-                else AddViewPoint(columns[r], YValueToPixel(pane, p.y));
+                if (representation == 1) {
+                    AddPolylinePoint(pane, p);
+                } else if (AddViewPoint(columns[r], YValueToPixel(pane, p.y)) && walkColumns) {
+                    PixelColumnThinner::Stretch column = m_thinner.Suspend();
+                    const bool byKey = magnitudeByKey && column.Empty();
+                    const std::uint64_t end =
+                        byKey ? HoldMagnitudeColumnRows(column, columns.data(), rows, stride, r, n, z, mapY)
+                              : HoldColumnRows(column, columns.data(), rows, stride, r, n, mapY);
+                    m_thinner.Resume(column);
+                    if (end != r) {
+                        // The magnitude is a plain function of its row; the phase
+                        // unwraps along the rows and is taken from the walk.
+                        r = end;
+                        previous = byKey ? value(r) : walked[r & 1];
+                        continue;
+                    }
+                }
             }
             previous = p;
         }

@@ -60,7 +60,8 @@ private:
     // The same for a point already in view coordinates. It takes the two
     // coordinates, not a point: one handed on whole is stored and read back as
     // one, a stall in the loop that feeds every sample of a trace through here.
-    void AddViewPoint(double px, double py);
+    // Whether the point went to the thinner, whose column it then holds.
+    bool AddViewPoint(double px, double py);
     void FlushPolyline();
     void Buffer(QPointF p, bool dot);
     void EmitColumn();
