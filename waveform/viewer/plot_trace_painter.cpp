@@ -87,86 +87,134 @@ std::uint64_t HoldColumnRows(PixelColumnThinner::Stretch& column, const double* 
     return r;
 }
 
-// A row of a sweep's magnitude as a candidate for its column's lowest, highest
-// or last point: `key` is |z|^2 as computed (-1 where it is out of the range
-// in which it orders the rows), `y` its view coordinate once mapped.
-struct MagnitudePick {
+// A row of a sweep as a candidate for its column's lowest, highest or last
+// point: `key` orders it against the others cheaply where `keyed`, `y` is its
+// view coordinate once mapped.
+struct KeyedRow {
     std::uint64_t row = 0;
-    double key = -1.0;
+    double key = 0.0;
+    bool keyed = false;
     double y = 0.0;
     bool mapped = false;
 };
 
-// Keys further apart than this relative band order their rows' view
-// coordinates on a logarithmic axis for certain (the logarithms differ by
-// 2e-9 at least, far beyond the rounding of the hypotenuse, the logarithm and
-// the axis mapping for the axes LogMagnitudeOrdered admits); within it the
-// mapped coordinates decide.
-constexpr double kMagnitudeKeyBand = 1e-8;
-
-// Whether a logarithmic magnitude axis maps every representable magnitude far
-// from the rounding of its scale and offset.
-bool LogMagnitudeOrdered(const sPane& pane) {
-    const double ys = pane.m_yScale[0], yo = pane.m_yOffset[0];
-    return pane.m_yLog[0] != 0 && ys > 0.0 && ys < 1e200 && std::fabs(yo) <= 1e5 * ys;
-}
-
-// HoldColumnRows for the magnitude pass on such an axis, mapping only the rows
-// that end up held or whose keys lie too close to tell: the column's lowest,
-// highest and last of hundreds of rows are found by the squared magnitude,
-// which spares most rows the hypotenuse and the logarithm, and the rows that
-// are held are handed over with the order of arrival of the whole column.
-// The column must hold nothing yet; the rows are the same, and held in the
-// same places, as HoldColumnRows would hold.
-template <class Z, class MapY>
-std::uint64_t HoldMagnitudeColumnRows(PixelColumnThinner::Stretch& column, const double* columns, const double* rows,
-                                      std::uint64_t stride, std::uint64_t r, std::uint64_t n, Z&& z, MapY&& mapY) {
+// HoldColumnRows for a pass whose view coordinate is a non-decreasing function
+// of a key that costs far less than the mapping: the column's lowest, highest
+// and last of hundreds of rows are found by their keys, only the rows that end
+// up held or whose keys lie too close to tell are mapped, and the held rows are
+// handed over with the order of arrival of the whole column. `take(row, keyed)`
+// sets the row's key, or leaves it unkeyed, and returns false for a row the walk
+// must leave to the caller; `order(a, b)` is -1 when key a lies below key b for
+// certain, 1 above, 0 when only the mapping tells; `mapY(row)` maps a row
+// without moving any state. The column must hold nothing yet; the rows are the
+// same, and held in the same places, as HoldColumnRows would hold.
+template <class Take, class Order, class MapY>
+std::uint64_t HoldColumnRowsByKey(PixelColumnThinner::Stretch& column, const double* columns, const double* rows,
+                                  std::uint64_t stride, std::uint64_t r, std::uint64_t n, Take&& take, Order&& order,
+                                  MapY&& mapY) {
     const std::uint64_t opened = r;
-    MagnitudePick low, high, last;
-    auto y = [&](MagnitudePick& p) {
+    KeyedRow low, high, last;
+    auto y = [&](KeyedRow& p) {
         if (!p.mapped) {
             p.y = mapY(p.row);
             p.mapped = true;
         }
         return p.y;
     };
-    // -1 when a lies below b for certain, 1 above, 0 when only the mapping tells.
-    auto order = [](const MagnitudePick& a, const MagnitudePick& b) {
-        if (a.key < 0.0 || b.key < 0.0) return 0;
-        if (a.key < b.key * (1.0 - kMagnitudeKeyBand)) return -1;
-        if (a.key > b.key * (1.0 + kMagnitudeKeyBand)) return 1;
-        return 0;
-    };
+    auto compare = [&](const KeyedRow& a, const KeyedRow& b) { return a.keyed && b.keyed ? order(a.key, b.key) : 0; };
     for (; r + 1 < n; ++r) {
         const double x = columns[r + 1];
         if (!column.Holds(x) || rows[(r + 1) * stride] < rows[r * stride]) break;
-        MagnitudePick cur;
+        KeyedRow cur;
         cur.row = r + 1;
-        const std::complex<double> v = z(r + 1);
-        const double key = v.real() * v.real() + v.imag() * v.imag();
-        if (key >= 1e-290 && key <= 1e290) cur.key = key;
-        else if (!(std::fabs(y(cur)) < kMostCoordinate)) break;
+        if (!take(cur.row, cur)) break;
+        if (!cur.keyed && !(std::fabs(y(cur)) < kMostCoordinate)) break;
         if (r == opened) {
             low = high = cur;
         } else {
-            const int below = order(cur, low);
+            const int below = compare(cur, low);
             if (below < 0 || (below == 0 && y(cur) < y(low))) low = cur;
-            const int above = order(cur, high);
+            const int above = compare(cur, high);
             if (above > 0 || (above == 0 && y(cur) > y(high))) high = cur;
         }
         last = cur;
     }
     if (r == opened) return r;
-    MagnitudePick* picks[3] = {&low, &high, &last};
-    std::sort(picks, picks + 3, [](const MagnitudePick* a, const MagnitudePick* b) { return a->row < b->row; });
+    KeyedRow* picks[3] = {&low, &high, &last};
+    std::sort(picks, picks + 3, [](const KeyedRow* a, const KeyedRow* b) { return a->row < b->row; });
     std::uint64_t at = opened;
-    for (MagnitudePick* p : picks) {
+    for (KeyedRow* p : picks) {
         if (p->row == at) continue;
         column.Skip(p->row - at - 1);
         column.Hold(columns[p->row], y(*p));
         at = p->row;
     }
     return r;
+}
+
+// Whether an axis maps every value it can meet here far from the rounding of
+// its scale and offset (values of at most 1e5 in size, as the logarithm of a
+// magnitude and a phase of few turns in degrees are).
+bool AxisOrdersKeys(const sPane& pane, int axis) {
+    const double ys = pane.m_yScale[static_cast<std::size_t>(axis)], yo = pane.m_yOffset[static_cast<std::size_t>(axis)];
+    return ys > 0.0 && ys < 1e200 && std::fabs(yo) <= 1e5 * ys;
+}
+
+// The magnitude on a logarithmic axis is keyed by its square as computed:
+// squares further apart than this relative band put their rows' coordinates
+// in that order for certain (the logarithms differ by 2e-9 at least, far
+// beyond the rounding of the hypotenuse, the logarithm and the mapping on an
+// axis AxisOrdersKeys admits); within it, and for squares out of the range in
+// which they order their rows, the mapped coordinates decide.
+constexpr double kMagnitudeKeyBand = 1e-8;
+
+bool MagnitudeKey(std::complex<double> v, KeyedRow& row) {
+    const double square = v.real() * v.real() + v.imag() * v.imag();
+    row.keyed = square >= 1e-290 && square <= 1e290;
+    row.key = square;
+    return true;
+}
+
+int MagnitudeOrder(double a, double b) {
+    if (a < b * (1.0 - kMagnitudeKeyBand)) return -1;
+    if (a > b * (1.0 + kMagnitudeKeyBand)) return 1;
+    return 0;
+}
+
+// The phase is keyed by a pseudo-angle that rises with the angle on
+// (-2, 2] as atan2's does on (-pi, pi]. A row is taken only where the step from
+// the row before it stays in one open half-plane and turns by less than a
+// right angle: its unwrapped phase then takes no new turn (the step is far
+// from the half turn at which the unwrapping adds one) and it is the row's
+// angle plus the offset the pass holds. Pseudo-angles further apart than the
+// band are as far from the rounding of atan2, the offset's addition and the
+// mapping.
+constexpr double kPhaseKeyBand = 1e-9;
+
+double PseudoAngle(std::complex<double> v) {
+    const double t = v.imag() / (std::fabs(v.real()) + std::fabs(v.imag()));
+    if (v.real() >= 0.0) return t;
+    return v.imag() >= 0.0 ? 2.0 - t : -2.0 - t;
+}
+
+// Components far from both ends of the range, where the pseudo-angle and the
+// step's product keep their precision.
+bool PhaseKeyInRange(std::complex<double> v) {
+    const double a = std::fabs(v.real()), b = std::fabs(v.imag());
+    return a <= 1e150 && b <= 1e150 && a + b >= 1e-280;
+}
+
+bool PhaseStepTakesNoTurn(std::complex<double> from, std::complex<double> to) {
+    if (!PhaseKeyInRange(from) || !PhaseKeyInRange(to)) return false;
+    const bool half = (from.imag() > 0.0 && to.imag() > 0.0) || (from.imag() < 0.0 && to.imag() < 0.0) ||
+                      (from.real() > 0.0 && to.real() > 0.0);
+    return half && from.real() * to.real() + from.imag() * to.imag() > 0.0;
+}
+
+int PhaseOrder(double a, double b) {
+    if (a < b - kPhaseKeyBand) return -1;
+    if (a > b + kPhaseKeyBand) return 1;
+    return 0;
 }
 
 } // namespace
@@ -880,13 +928,52 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
         // Hundreds of rows share a pixel column of a long sweep: the rows
         // after the one that enters a column are held in it in one walk.
         const bool walkColumns = representation != 1 && !m_largePixels && !m_style.streaming;
-        const bool magnitudeByKey = walkColumns && representation == 0 && k == 0 && LogMagnitudeOrdered(pane);
+        const bool magnitudeByKey = walkColumns && representation == 0 && k == 0 && pane.m_yLog[0] != 0 &&
+                                    AxisOrdersKeys(pane, 0);
+        const bool phaseByKey = walkColumns && phase && !delay && !pane.m_pltPhaseAlt && pane.m_yLog[1] == 0 &&
+                                AxisOrdersKeys(pane, 1);
         // The values the walk maps, by the parity of their rows: the walk may
         // map the row after its last before it stops.
         PlotPoint walked[2];
         auto mapY = [&](std::uint64_t row) {
             walked[row & 1] = value(row);
             return YValueToPixel(pane, walked[row & 1].y);
+        };
+        // A walk by key maps its rows without the pass's state and leaves its
+        // last row's point in `walked`, which for the phase also sets the
+        // state as the rows one at a time would have set it.
+        auto walkColumn = [&](PixelColumnThinner::Stretch& column, std::uint64_t r) -> std::uint64_t {
+            if (magnitudeByKey && column.Empty()) {
+                const std::uint64_t end = HoldColumnRowsByKey(
+                    column, columns.data(), rows, stride, r, n,
+                    [&](std::uint64_t row, KeyedRow& key) { return MagnitudeKey(z(row), key); }, MagnitudeOrder,
+                    [&](std::uint64_t row) { return YValueToPixel(pane, std::abs(z(row))); });
+                walked[end & 1] = value(end);
+                return end;
+            }
+            if (phaseByKey && column.Empty() && std::fabs(pane.m_phaseOffset) <= 1e3) {
+                const double offset = pane.m_phaseOffset;
+                auto angle = [&](std::uint64_t row) {
+                    const std::complex<double> v = z(row);
+                    return std::atan2(v.imag(), v.real());
+                };
+                const std::uint64_t end = HoldColumnRowsByKey(
+                    column, columns.data(), rows, stride, r, n,
+                    [&](std::uint64_t row, KeyedRow& key) {
+                        const std::complex<double> v = z(row);
+                        if (!PhaseStepTakesNoTurn(z(row - 1), v)) return false;
+                        key.key = PseudoAngle(v);
+                        key.keyed = true;
+                        return true;
+                    },
+                    PhaseOrder, [&](std::uint64_t row) { return YValueToPixel(pane, PhaseDegOnTurn(angle(row), offset)); });
+                if (end != r) {
+                    pane.m_phaseLast = angle(end) + offset;
+                    walked[end & 1] = {freq(end), pane.m_phaseLast * kPhaseDegreesPerRadian};
+                }
+                return end;
+            }
+            return HoldColumnRows(column, columns.data(), rows, stride, r, n, mapY);
         };
         for (std::uint64_t r = 1; r < n; ++r) {
             if (freq(r) < freq(r - 1)) {
@@ -911,16 +998,11 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                     AddPolylinePoint(pane, p);
                 } else if (AddViewPoint(columns[r], YValueToPixel(pane, p.y)) && walkColumns) {
                     PixelColumnThinner::Stretch column = m_thinner.Suspend();
-                    const bool byKey = magnitudeByKey && column.Empty();
-                    const std::uint64_t end =
-                        byKey ? HoldMagnitudeColumnRows(column, columns.data(), rows, stride, r, n, z, mapY)
-                              : HoldColumnRows(column, columns.data(), rows, stride, r, n, mapY);
+                    const std::uint64_t end = walkColumn(column, r);
                     m_thinner.Resume(column);
                     if (end != r) {
-                        // The magnitude is a plain function of its row; the phase
-                        // unwraps along the rows and is taken from the walk.
                         r = end;
-                        previous = byKey ? value(r) : walked[r & 1];
+                        previous = walked[r & 1];
                         continue;
                     }
                 }

@@ -272,11 +272,13 @@ sPane SweepPane(double f0, double f1, double y0, double y1, bool logY) {
 // A dense sweep of an RC low-pass, 150 rows a pixel column, drawn as the
 // magnitude of its Bode plot and as its real part, is the picture its values
 // give as a real trace over the same frequencies, which the plotter walks row
-// by row: the same pixels from the same number of stroked points. The sweep
-// holds what the column walks must keep: rows that take turns between two
-// values (each column's first highest and first lowest are kept, not later
-// equal ones), values that differ in the ninth digit, a one-row spike and, on
-// the wide axis, a dip to 1e-147.
+// by row, and its phase is the picture of the phase taken row by row without
+// unwrapping (which this sweep never needs): the same pixels from the same
+// number of stroked points. The sweep holds what the column walks must keep:
+// rows that take turns between two values (each column's first highest and
+// first lowest are kept, not later equal ones), values that differ in the
+// ninth digit, a one-row spike a quarter turn off and, on the wide axis, a dip
+// to 1e-147.
 TEST(ComplexTracePainter, DenseSweepIsTheSamePictureAsItsValuesRowByRow) {
     constexpr std::size_t kRows = 60'000;
     std::vector<std::vector<std::complex<double>>> rows(kRows);
@@ -285,49 +287,69 @@ TEST(ComplexTracePainter, DenseSweepIsTheSamePictureAsItsValuesRowByRow) {
         f[i] = std::pow(10.0, 9.0 * static_cast<double>(i) / (kRows - 1));
         std::complex<double> v = 1.0 / std::complex<double>(1.0, f[i] / 1e3);
         if (i >= 5'000 && i < 5'600) v = i % 2 ? std::complex<double>(0.05, 0.0) : std::complex<double>(0.4, 0.3);
-        if (i >= 20'000 && i < 24'000) v *= 1.0 + 3e-9 * static_cast<double>(static_cast<int>((i * 7919) % 5) - 2);
-        if (i == 31'234) v *= 100.0;
+        const double jitter = 3e-9 * static_cast<double>(static_cast<int>((i * 7919) % 5) - 2);
+        if (i >= 20'000 && i < 24'000) v *= std::complex<double>(1.0 + jitter, jitter);
+        if (i == 31'234) v *= std::complex<double>(0.0, 100.0);
         rows[i] = {{f[i], 0.0}, v};
     }
+    enum class Shown { Magnitude, Phase, RealPart };
     struct Case {
         const char* title;
-        int representation;
+        Shown shown;
         double y0, y1;
         bool dip;
     };
     const Case cases[] = {
-        {"magnitude", 0, 1e-7, 200.0, false},
-        {"magnitude with a dip", 0, 1e-160, 1e3, true},
-        {"real part", 2, -0.2, 1.2, false},
+        {"magnitude", Shown::Magnitude, 1e-7, 200.0, false},
+        {"phase", Shown::Phase, -100.0, 100.0, false},
+        {"real part", Shown::RealPart, -0.2, 1.2, false},
+        {"magnitude with a dip", Shown::Magnitude, 1e-160, 1e3, true},
+        {"phase with a dip", Shown::Phase, -100.0, 100.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         if (c.dip) rows[45'678][1] = {1e-147, 0.0};
         std::vector<double> shown(kRows);
         for (std::size_t i = 0; i < kRows; ++i)
-            shown[i] = c.representation == 0 ? std::abs(rows[i][1]) : rows[i][1].real();
+            shown[i] = c.shown == Shown::Magnitude ? std::abs(rows[i][1]) : rows[i][1].real();
         InterfaceVars vars;
         CRawSimDataSet sweep(&vars), plain(&vars);
         FillComplex(sweep, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}}, rows);
         FillReal(plain, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}}, {f, shown}, true,
                  L"DC transfer characteristic", kRawFlagReal | kRawFlagForward);
-        const bool logY = c.representation == 0;
-        sPane complexPane = SweepPane(1.0, 1e9, c.y0, c.y1, logY);
-        complexPane.m_representation = c.representation;
-        complexPane.m_pltMag = complexPane.m_pltReal = true;
-        complexPane.m_pltPhase = complexPane.m_pltImag = false;
-        AddCanvasTrace(complexPane, 1, L"");
-        sPane realPane = SweepPane(1.0, 1e9, c.y0, c.y1, logY);
-        AddCanvasTrace(realPane, 1, L"");
-        std::uint64_t sweepPoints = 0, plainPoints = 0;
-        const QImage drawn = PaintCanvas(complexPane, sweep, false, &sweepPoints);
-        const QImage expected = PaintCanvas(realPane, plain, false, &plainPoints);
+        const bool logY = c.shown == Shown::Magnitude;
+        auto sweepPane = [&](bool unwrapped) {
+            sPane pane = SweepPane(1.0, 1e9, c.y0, c.y1, logY);
+            pane.m_representation = c.shown == Shown::RealPart ? 2 : 0;
+            pane.m_pltMag = c.shown == Shown::Magnitude;
+            pane.m_pltPhase = c.shown == Shown::Phase;
+            pane.m_pltReal = true;
+            pane.m_pltImag = false;
+            pane.m_pltPhaseAlt = !unwrapped;
+            if (c.shown == Shown::Phase) {
+                pane.m_yLow[1] = c.y0;
+                pane.m_yHigh[1] = c.y1;
+                pane.m_yScale[1] = kCanvasHeight / (c.y1 - c.y0);
+                pane.m_yOffset[1] = -c.y0 * pane.m_yScale[1];
+            }
+            AddCanvasTrace(pane, 1, L"");
+            return pane;
+        };
+        sPane complexPane = sweepPane(true);
+        sPane referencePane = c.shown == Shown::Phase ? sweepPane(false) : SweepPane(1.0, 1e9, c.y0, c.y1, logY);
+        if (c.shown != Shown::Phase) AddCanvasTrace(referencePane, 1, L"");
+        std::uint64_t drawnPoints = 0, expectedPoints = 0;
+        const QImage drawn = PaintCanvas(complexPane, sweep, false, &drawnPoints);
+        const QImage expected =
+            PaintCanvas(referencePane, c.shown == Shown::Phase ? sweep : plain, false, &expectedPoints);
         EXPECT_TRUE(drawn == expected);
-        EXPECT_EQ(sweepPoints, plainPoints);
-        EXPECT_LT(sweepPoints, 8u * kCanvasWidth);
-        EXPECT_TRUE(StrokedNear(drawn, realPane, f[31'234], shown[31'234]));
+        EXPECT_EQ(drawnPoints, expectedPoints);
+        EXPECT_LT(drawnPoints, 8u * kCanvasWidth);
+        EXPECT_GT(CountColor(drawn, complexPane.m_plotRect, PaletteColor(kCanvasTraceColor)), kCanvasWidth);
+        if (c.shown != Shown::Magnitude) continue;
+        EXPECT_TRUE(StrokedNear(drawn, referencePane, f[31'234], shown[31'234]));
         if (c.dip) {
-            EXPECT_TRUE(StrokedNear(drawn, realPane, f[45'678], 1e-147));
+            EXPECT_TRUE(StrokedNear(drawn, referencePane, f[45'678], 1e-147));
         }
     }
 }
