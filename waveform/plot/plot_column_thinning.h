@@ -75,6 +75,8 @@ public:
             m_last = {x, y, m_at};
             ++m_count;
         }
+        // The left edge of the column, its index.
+        double Left() const { return m_left; }
         // Whether the column holds no sample yet (its first was kept at once).
         bool Empty() const { return m_count == 0; }
         // Counts `n` samples as having passed without being held: a caller

@@ -68,17 +68,58 @@ std::uint64_t TransientWalkStart(const double* x, std::uint64_t s, std::uint64_t
     return k;
 }
 
+// The view columns of a sweep's rows (TracePlotter::MappedColumns), mapped
+// when first asked for, and the frequencies that lie inside the column a walk
+// holds for certain: on a logarithmic axis a frequency further than a relative
+// 1e-8 inside the column's edges maps into it whatever the rounding of the
+// logarithm and the mapping, for the axes OpenWalk admits, and its row need not
+// be mapped to be held.
+template <class Columns> class SweepColumns {
+public:
+    SweepColumns(const sPane& pane, const double* rows, std::uint64_t stride, Columns& mapped)
+        : m_pane(pane), m_rows(rows), m_stride(stride), m_mapped(mapped) {}
+
+    double At(std::uint64_t r) {
+        if (!m_mapped.known[r]) {
+            m_mapped.x[r] = XValueToPixel(m_pane, m_rows[r * m_stride]);
+            m_mapped.known[r] = 1;
+        }
+        return m_mapped.x[r];
+    }
+    void OpenWalk(const PixelColumnThinner::Stretch& column) {
+        m_inLow = 1.0;
+        m_inHigh = 0.0;
+        const double xs = m_pane.m_xScale, xo = m_pane.m_xOffset, left = column.Left();
+        if (!m_pane.m_xLog || !(xs >= 1.0 && xs < 1e200) || !(std::fabs(xo) <= 1e5 * xs) || !(std::fabs(left) <= 1e6))
+            return;
+        m_inLow = std::pow(10.0, (left - xo) / xs) * (1.0 + 1e-8);
+        m_inHigh = std::pow(10.0, (left + 1.0 - xo) / xs) * (1.0 - 1e-8);
+    }
+    // Whether row r maps into the column the walk holds.
+    bool InColumn(const PixelColumnThinner::Stretch& column, std::uint64_t r) {
+        const double f = m_rows[r * m_stride];
+        return (f >= m_inLow && f <= m_inHigh) || column.Holds(At(r));
+    }
+
+private:
+    const sPane& m_pane;
+    const double* m_rows;
+    std::uint64_t m_stride;
+    Columns& m_mapped;
+    double m_inLow = 1.0, m_inHigh = 0.0;
+};
+
 // The rows of a sweep after row r that fall into the pixel column the
 // thinner opened for row r or holds it in, held as Add would hold them, up to
 // a row in another column, a new run or a row mapped out of the coordinates;
 // returns the last row held. `mapY(row)` maps each row in order: a row it
 // maps but the walk leaves is mapped again by the caller, which the phase's
 // unwrapping allows (mapping a row twice leaves it where once did).
-template <class MapY>
-std::uint64_t HoldColumnRows(PixelColumnThinner::Stretch& column, const double* columns, const double* rows,
+template <class Columns, class MapY>
+std::uint64_t HoldColumnRows(PixelColumnThinner::Stretch& column, Columns& columns, const double* rows,
                              std::uint64_t stride, std::uint64_t r, std::uint64_t n, MapY&& mapY) {
     for (; r + 1 < n; ++r) {
-        const double x = columns[r + 1];
+        const double x = columns.At(r + 1);
         if (!column.Holds(x) || rows[(r + 1) * stride] < rows[r * stride]) break;
         const double y = mapY(r + 1);
         if (!(std::fabs(y) < kMostCoordinate)) break;
@@ -108,10 +149,11 @@ struct KeyedRow {
 // certain, 1 above, 0 when only the mapping tells; `mapY(row)` maps a row
 // without moving any state. The column must hold nothing yet; the rows are the
 // same, and held in the same places, as HoldColumnRows would hold.
-template <class Take, class Order, class MapY>
-std::uint64_t HoldColumnRowsByKey(PixelColumnThinner::Stretch& column, const double* columns, const double* rows,
+template <class Columns, class Take, class Order, class MapY>
+std::uint64_t HoldColumnRowsByKey(PixelColumnThinner::Stretch& column, Columns& columns, const double* rows,
                                   std::uint64_t stride, std::uint64_t r, std::uint64_t n, Take&& take, Order&& order,
                                   MapY&& mapY) {
+    columns.OpenWalk(column);
     const std::uint64_t opened = r;
     KeyedRow low, high, last;
     auto y = [&](KeyedRow& p) {
@@ -123,8 +165,7 @@ std::uint64_t HoldColumnRowsByKey(PixelColumnThinner::Stretch& column, const dou
     };
     auto compare = [&](const KeyedRow& a, const KeyedRow& b) { return a.keyed && b.keyed ? order(a.key, b.key) : 0; };
     for (; r + 1 < n; ++r) {
-        const double x = columns[r + 1];
-        if (!column.Holds(x) || rows[(r + 1) * stride] < rows[r * stride]) break;
+        if (rows[(r + 1) * stride] < rows[r * stride] || !columns.InColumn(column, r + 1)) break;
         KeyedRow cur;
         cur.row = r + 1;
         if (!take(cur.row, cur)) break;
@@ -146,7 +187,7 @@ std::uint64_t HoldColumnRowsByKey(PixelColumnThinner::Stretch& column, const dou
     for (KeyedRow* p : picks) {
         if (p->row == at) continue;
         column.Skip(p->row - at - 1);
-        column.Hold(columns[p->row], y(*p));
+        column.Hold(columns.At(p->row), y(*p));
         at = p->row;
     }
     return r;
@@ -804,22 +845,21 @@ void TracePlotter::PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace
     WalkTo(pane, walk, {fx, vn}, walk.log && vn <= 0.0, true);
 }
 
-const std::vector<double>& TracePlotter::ComplexColumns(const sPane& pane, const double* rows, std::uint64_t n,
-                                                        std::uint64_t stride) {
+TracePlotter::MappedColumns& TracePlotter::ComplexColumns(const sPane& pane, const double* rows, std::uint64_t n,
+                                                          std::uint64_t stride) {
     MappedColumns& c = m_columns;
     if (c.rows == rows && c.count == n && c.stride == stride && c.scale == pane.m_xScale &&
         c.offset == pane.m_xOffset && c.log == pane.m_xLog && c.x.size() == n)
-        return c.x;
+        return c;
     c.x.resize(n);
-    for (std::uint64_t r = 0; r < n; ++r)
-        c.x[r] = XValueToPixel(pane, rows[r * stride]);
+    c.known.assign(n, 0);
     c.rows = rows;
     c.count = n;
     c.stride = stride;
     c.scale = pane.m_xScale;
     c.offset = pane.m_xOffset;
     c.log = pane.m_xLog;
-    return c.x;
+    return c;
 }
 
 void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& trace, bool colourByRun, int color) {
@@ -851,8 +891,7 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
     // The frequency of each row in view coordinates, mapped once for both
     // passes and the bends between rows: on a logarithmic axis every mapping
     // takes a logarithm, and a sweep holds hundreds of thousands of rows.
-    static const std::vector<double> kNoColumns;
-    const std::vector<double>& columns = representation != 1 ? ComplexColumns(pane, rows, n, stride) : kNoColumns;
+    SweepColumns<MappedColumns> columns(pane, rows, stride, ComplexColumns(pane, rows, representation != 1 ? n : 0, stride));
     const double t = m_style.lineThickness;
     for (int k = 0; k < passes; ++k) {
         const int axis = representation == 1 ? std::clamp(trace.axis, 0, kPlotMaxYAxes - 1) : k;
@@ -945,7 +984,7 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
         auto walkColumn = [&](PixelColumnThinner::Stretch& column, std::uint64_t r) -> std::uint64_t {
             if (magnitudeByKey && column.Empty()) {
                 const std::uint64_t end = HoldColumnRowsByKey(
-                    column, columns.data(), rows, stride, r, n,
+                    column, columns, rows, stride, r, n,
                     [&](std::uint64_t row, KeyedRow& key) { return MagnitudeKey(z(row), key); }, MagnitudeOrder,
                     [&](std::uint64_t row) { return YValueToPixel(pane, std::abs(z(row))); });
                 walked[end & 1] = value(end);
@@ -958,7 +997,7 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                     return std::atan2(v.imag(), v.real());
                 };
                 const std::uint64_t end = HoldColumnRowsByKey(
-                    column, columns.data(), rows, stride, r, n,
+                    column, columns, rows, stride, r, n,
                     [&](std::uint64_t row, KeyedRow& key) {
                         const std::complex<double> v = z(row);
                         if (!PhaseStepTakesNoTurn(z(row - 1), v)) return false;
@@ -973,7 +1012,7 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                 }
                 return end;
             }
-            return HoldColumnRows(column, columns.data(), rows, stride, r, n, mapY);
+            return HoldColumnRows(column, columns, rows, stride, r, n, mapY);
         };
         for (std::uint64_t r = 1; r < n; ++r) {
             if (freq(r) < freq(r - 1)) {
@@ -986,7 +1025,7 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
             const PlotPoint p = value(r);
             if (bend && m_runShown) {
                 // The previous point is row r - 1 here: a new run set it from row r and went on.
-                const double xa = columns[r - 1], xb = columns[r];
+                const double xa = columns.At(r - 1), xb = columns.At(r);
                 const int count = std::min(static_cast<int>(std::trunc(std::fabs(xb - xa) * 0.25)), 10);
                 if (count > 0 && xb > pane.m_plotRect.Left() && xa < pane.m_plotRect.Right())
                     for (int j = 1; j < count; ++j)
@@ -996,7 +1035,7 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
             if (m_runShown) {
                 if (representation == 1) {
                     AddPolylinePoint(pane, p);
-                } else if (AddViewPoint(columns[r], YValueToPixel(pane, p.y)) && walkColumns) {
+                } else if (AddViewPoint(columns.At(r), YValueToPixel(pane, p.y)) && walkColumns) {
                     PixelColumnThinner::Stretch column = m_thinner.Suspend();
                     const std::uint64_t end = walkColumn(column, r);
                     m_thinner.Resume(column);
