@@ -93,12 +93,16 @@ int main(int argc, char** argv) {
     const char* picture = nullptr;
     int at = 1;
     for (; at + 1 < argc; at += 2) {
-        if (std::strcmp(argv[at], "--repeat") == 0) repeat = std::max(1, std::atoi(argv[at + 1]));
-        else if (std::strcmp(argv[at], "--picture") == 0) picture = argv[at + 1];
-        else break;
+        if (std::strcmp(argv[at], "--repeat") == 0)
+            repeat = std::max(1, std::atoi(argv[at + 1]));
+        else if (std::strcmp(argv[at], "--picture") == 0)
+            picture = argv[at + 1];
+        else
+            break;
     }
     if (at >= argc) {
-        std::fprintf(stderr, "usage: window_run_bench [--repeat N] [--picture FILE] deck.cir [schematic.asc]\n");
+        std::fprintf(stderr,
+                     "usage: window_run_bench [--repeat N] [--picture FILE] deck.cir [schematic.asc]\n");
         return 2;
     }
     const std::filesystem::path deck = std::filesystem::absolute(argv[at]);

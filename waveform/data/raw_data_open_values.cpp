@@ -73,7 +73,8 @@ bool ReadComplexData(CRawSimDataSet& set, std::FILE* file, bool binary, std::uin
     std::uint64_t blockBytes = 0;
     if (!CheckedProduct(set.m_recordBytes, set.m_nPoints, set.m_dataBytes) ||
         __builtin_add_overflow(set.m_dataBytes, 160 * std::uint64_t{set.m_nVariables}, &blockBytes) ||
-        !(set.m_data = static_cast<unsigned char*>(binary ? std::malloc(blockBytes) : std::calloc(1, blockBytes)))) {
+        !(set.m_data =
+              static_cast<unsigned char*>(binary ? std::malloc(blockBytes) : std::calloc(1, blockBytes)))) {
         Alert(set,
               L"Complex data file too large!\n\nYou'll need to re-run the simulation with fewer frequency "
               L"datapoints or fewer saved traces.");

@@ -31,7 +31,9 @@ double UnwrappedPhaseDeg(sPane& pane, double im, double re);
 inline constexpr double kPhaseDegreesPerRadian = 57.29577951308232;
 // What UnwrappedPhaseDeg returns for an angle that takes no new turn from the
 // last one, without moving the pane's state: (raw + offset) in degrees.
-inline double PhaseDegOnTurn(double raw, double offset) { return (raw + offset) * kPhaseDegreesPerRadian; }
+inline double PhaseDegOnTurn(double raw, double offset) {
+    return (raw + offset) * kPhaseDegreesPerRadian;
+}
 // Loads what the pane's view needs (or, without a view, this pane); true when
 // everything is there.
 bool ReadPaneTraces(sPane& pane, CRawSimDataSet* set);

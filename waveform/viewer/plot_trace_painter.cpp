@@ -90,7 +90,8 @@ public:
         m_inLow = 1.0;
         m_inHigh = 0.0;
         const double xs = m_pane.m_xScale, xo = m_pane.m_xOffset, left = column.Left();
-        if (!m_pane.m_xLog || !(xs >= 1.0 && xs < 1e200) || !(std::fabs(xo) <= 1e5 * xs) || !(std::fabs(left) <= 1e6))
+        if (!m_pane.m_xLog || !(xs >= 1.0 && xs < 1e200) || !(std::fabs(xo) <= 1e5 * xs) ||
+            !(std::fabs(left) <= 1e6))
             return;
         m_inLow = std::pow(10.0, (left - xo) / xs) * (1.0 + 1e-8);
         m_inHigh = std::pow(10.0, (left + 1.0 - xo) / xs) * (1.0 - 1e-8);
@@ -143,16 +144,16 @@ struct KeyedRow {
 // of a key that costs far less than the mapping: the column's lowest, highest
 // and last of hundreds of rows are found by their keys, only the rows that end
 // up held or whose keys lie too close to tell are mapped, and the held rows are
-// handed over with the order of arrival of the whole column. `take(row, keyed)`
-// sets the row's key, or leaves it unkeyed, and returns false for a row the walk
-// must leave to the caller; `order(a, b)` is -1 when key a lies below key b for
+// handed over with the order of arrival of the whole column. `take(row, cand)`
+// sets the candidate's key, or leaves it unkeyed, and returns false for a row
+// the walk must leave to the caller; `order(a, b)` is -1 when key a lies below key b for
 // certain, 1 above, 0 when only the mapping tells; `mapY(row)` maps a row
 // without moving any state. The column must hold nothing yet; the rows are the
 // same, and held in the same places, as HoldColumnRows would hold.
 template <class Columns, class Take, class Order, class MapY>
 std::uint64_t HoldColumnRowsByKey(PixelColumnThinner::Stretch& column, Columns& columns, const double* rows,
-                                  std::uint64_t stride, std::uint64_t r, std::uint64_t n, Take&& take, Order&& order,
-                                  MapY&& mapY) {
+                                  std::uint64_t stride, std::uint64_t r, std::uint64_t n, Take&& take,
+                                  Order&& order, MapY&& mapY) {
     columns.OpenWalk(column);
     const std::uint64_t opened = r;
     KeyedRow low, high, last;
@@ -163,7 +164,9 @@ std::uint64_t HoldColumnRowsByKey(PixelColumnThinner::Stretch& column, Columns& 
         }
         return p.y;
     };
-    auto compare = [&](const KeyedRow& a, const KeyedRow& b) { return a.keyed && b.keyed ? order(a.key, b.key) : 0; };
+    auto compare = [&](const KeyedRow& a, const KeyedRow& b) {
+        return a.keyed && b.keyed ? order(a.key, b.key) : 0;
+    };
     for (; r + 1 < n; ++r) {
         if (rows[(r + 1) * stride] < rows[r * stride] || !columns.InColumn(column, r + 1)) break;
         KeyedRow cur;
@@ -197,7 +200,8 @@ std::uint64_t HoldColumnRowsByKey(PixelColumnThinner::Stretch& column, Columns& 
 // its scale and offset (values of at most 1e5 in size, as the logarithm of a
 // magnitude and a phase of few turns in degrees are).
 bool AxisOrdersKeys(const sPane& pane, int axis) {
-    const double ys = pane.m_yScale[static_cast<std::size_t>(axis)], yo = pane.m_yOffset[static_cast<std::size_t>(axis)];
+    const double ys = pane.m_yScale[static_cast<std::size_t>(axis)],
+                 yo = pane.m_yOffset[static_cast<std::size_t>(axis)];
     return ys > 0.0 && ys < 1e200 && std::fabs(yo) <= 1e5 * ys;
 }
 
@@ -845,8 +849,8 @@ void TracePlotter::PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace
     WalkTo(pane, walk, {fx, vn}, walk.log && vn <= 0.0, true);
 }
 
-TracePlotter::MappedColumns& TracePlotter::ComplexColumns(const sPane& pane, const double* rows, std::uint64_t n,
-                                                          std::uint64_t stride) {
+TracePlotter::MappedColumns& TracePlotter::ComplexColumns(const sPane& pane, const double* rows,
+                                                          std::uint64_t n, std::uint64_t stride) {
     MappedColumns& c = m_columns;
     if (c.rows == rows && c.count == n && c.stride == stride && c.scale == pane.m_xScale &&
         c.offset == pane.m_xOffset && c.log == pane.m_xLog && c.x.size() == n)
@@ -888,10 +892,12 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
     const int representation = pane.m_representation;
     if (representation < 0 || representation > 2) return;
     const int passes = representation == 1 ? 1 : 2;
-    // The frequency of each row in view coordinates, mapped once for both
-    // passes and the bends between rows: on a logarithmic axis every mapping
-    // takes a logarithm, and a sweep holds hundreds of thousands of rows.
-    SweepColumns<MappedColumns> columns(pane, rows, stride, ComplexColumns(pane, rows, representation != 1 ? n : 0, stride));
+    // The frequency of each row in view coordinates, mapped at most once for
+    // both passes and the bends between rows, and only where asked for: on a
+    // logarithmic axis every mapping takes a logarithm, and a sweep holds
+    // hundreds of thousands of rows.
+    SweepColumns<MappedColumns> columns(pane, rows, stride,
+                                        ComplexColumns(pane, rows, representation != 1 ? n : 0, stride));
     const double t = m_style.lineThickness;
     for (int k = 0; k < passes; ++k) {
         const int axis = representation == 1 ? std::clamp(trace.axis, 0, kPlotMaxYAxes - 1) : k;
@@ -967,10 +973,10 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
         // Hundreds of rows share a pixel column of a long sweep: the rows
         // after the one that enters a column are held in it in one walk.
         const bool walkColumns = representation != 1 && !m_largePixels && !m_style.streaming;
-        const bool magnitudeByKey = walkColumns && representation == 0 && k == 0 && pane.m_yLog[0] != 0 &&
-                                    AxisOrdersKeys(pane, 0);
-        const bool phaseByKey = walkColumns && phase && !delay && !pane.m_pltPhaseAlt && pane.m_yLog[1] == 0 &&
-                                AxisOrdersKeys(pane, 1);
+        const bool magnitudeByKey =
+            walkColumns && representation == 0 && k == 0 && pane.m_yLog[0] != 0 && AxisOrdersKeys(pane, 0);
+        const bool phaseByKey = walkColumns && phase && !delay && !pane.m_pltPhaseAlt &&
+                                pane.m_yLog[1] == 0 && AxisOrdersKeys(pane, 1);
         // The values the walk maps, by the parity of their rows: the walk may
         // map the row after its last before it stops.
         PlotPoint walked[2];
@@ -985,8 +991,8 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
             if (magnitudeByKey && column.Empty()) {
                 const std::uint64_t end = HoldColumnRowsByKey(
                     column, columns, rows, stride, r, n,
-                    [&](std::uint64_t row, KeyedRow& key) { return MagnitudeKey(z(row), key); }, MagnitudeOrder,
-                    [&](std::uint64_t row) { return YValueToPixel(pane, std::abs(z(row))); });
+                    [&](std::uint64_t row, KeyedRow& key) { return MagnitudeKey(z(row), key); },
+                    MagnitudeOrder, [&](std::uint64_t row) { return YValueToPixel(pane, std::abs(z(row))); });
                 walked[end & 1] = value(end);
                 return end;
             }
@@ -1005,7 +1011,10 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                         key.keyed = true;
                         return true;
                     },
-                    PhaseOrder, [&](std::uint64_t row) { return YValueToPixel(pane, PhaseDegOnTurn(angle(row), offset)); });
+                    PhaseOrder,
+                    [&](std::uint64_t row) {
+                        return YValueToPixel(pane, PhaseDegOnTurn(angle(row), offset));
+                    });
                 if (end != r) {
                     pane.m_phaseLast = angle(end) + offset;
                     walked[end & 1] = {freq(end), pane.m_phaseLast * kPhaseDegreesPerRadian};

@@ -90,10 +90,12 @@ private:
     void PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s, bool absTime, bool noise,
                  bool colourByRun, int& color);
     void PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& trace, bool colourByRun, int color);
-    // The frequency of each row of a complex set in view coordinates, as far
-    // as it has been mapped (see MappedColumns).
+    // The view columns of a complex set's rows under the pane's horizontal
+    // mapping (see MappedColumns): kept from the last call for the same set
+    // and mapping, else none mapped yet.
     struct MappedColumns;
-    MappedColumns& ComplexColumns(const sPane& pane, const double* rows, std::uint64_t n, std::uint64_t stride);
+    MappedColumns& ComplexColumns(const sPane& pane, const double* rows, std::uint64_t n,
+                                  std::uint64_t stride);
     // A new run: its number, shown or hidden, and the next colour.
     void RunStart(const sPane& pane, bool colourByRun, int& color);
 

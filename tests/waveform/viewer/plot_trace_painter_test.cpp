@@ -257,7 +257,8 @@ TEST(ComplexTracePainter, EachPaneMapsTheSweepByItsOwnAxis) {
 // A pane over [f0, f1] on a logarithmic frequency axis, its first vertical
 // axis over [y0, y1], logarithmic when `logY`.
 sPane SweepPane(double f0, double f1, double y0, double y1, bool logY) {
-    sPane pane = CanvasPane(std::log10(f0), std::log10(f1), logY ? std::log10(y0) : y0, logY ? std::log10(y1) : y1);
+    sPane pane =
+        CanvasPane(std::log10(f0), std::log10(f1), logY ? std::log10(y0) : y0, logY ? std::log10(y1) : y1);
     pane.m_xLow = f0;
     pane.m_xHigh = f1;
     pane.m_xLog = true;
@@ -286,7 +287,8 @@ TEST(ComplexTracePainter, DenseSweepIsTheSamePictureAsItsValuesRowByRow) {
     for (std::size_t i = 0; i < kRows; ++i) {
         f[i] = std::pow(10.0, 9.0 * static_cast<double>(i) / (kRows - 1));
         std::complex<double> v = 1.0 / std::complex<double>(1.0, f[i] / 1e3);
-        if (i >= 5'000 && i < 5'600) v = i % 2 ? std::complex<double>(0.05, 0.0) : std::complex<double>(0.4, 0.3);
+        if (i >= 5'000 && i < 5'600)
+            v = i % 2 ? std::complex<double>(0.05, 0.0) : std::complex<double>(0.4, 0.3);
         const double jitter = 3e-9 * static_cast<double>(static_cast<int>((i * 7919) % 5) - 2);
         if (i >= 20'000 && i < 24'000) v *= std::complex<double>(1.0 + jitter, jitter);
         if (i == 31'234) v *= std::complex<double>(0.0, 100.0);
@@ -336,7 +338,8 @@ TEST(ComplexTracePainter, DenseSweepIsTheSamePictureAsItsValuesRowByRow) {
             return pane;
         };
         sPane complexPane = sweepPane(true);
-        sPane referencePane = c.shown == Shown::Phase ? sweepPane(false) : SweepPane(1.0, 1e9, c.y0, c.y1, logY);
+        sPane referencePane =
+            c.shown == Shown::Phase ? sweepPane(false) : SweepPane(1.0, 1e9, c.y0, c.y1, logY);
         if (c.shown != Shown::Phase) AddCanvasTrace(referencePane, 1, L"");
         std::uint64_t drawnPoints = 0, expectedPoints = 0;
         const QImage drawn = PaintCanvas(complexPane, sweep, false, &drawnPoints);
