@@ -231,10 +231,12 @@ int MagnitudeOrder(double a, double b) {
 // the row before it stays in one open half-plane and turns by less than a
 // right angle: its unwrapped phase then takes no new turn (the step is far
 // from the half turn at which the unwrapping adds one) and it is the row's
-// angle plus the offset the pass holds. Pseudo-angles further apart than the
-// band are as far from the rounding of atan2, the offset's addition and the
-// mapping.
-constexpr double kPhaseKeyBand = 1e-9;
+// angle plus the offset the pass holds. The pseudo-angle rises no faster than
+// the angle, so pseudo-angles further apart than the band are angles as far
+// apart, some eighty times the rounding of atan2 and of the offset's
+// addition (an offset of at most 1e3), and their coordinates keep that order
+// with a margin of ten on an axis AxisOrdersKeys admits.
+constexpr double kPhaseKeyBand = 1e-11;
 
 double PseudoAngle(std::complex<double> v) {
     const double t = v.imag() / (std::fabs(v.real()) + std::fabs(v.imag()));
