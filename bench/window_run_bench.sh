@@ -8,9 +8,11 @@
 # bench/viewer/window_run_bench.cpp) and their ratio. With --rounds R each case runs
 # in R processes, one after the other, and the table gives the medians of their
 # times and ratios with the range of the ratios: on a shared machine one process's
-# ratio may be a third off. It only reports.
+# ratio may be a third off. --case NAME runs only that case (plain_tran,
+# stepped_tran, plain_tran_every_point, stepped_tran_every_point, ac_sweep,
+# ac_ladder). It only reports.
 #
-#   bench/window_run_bench.sh [--repeat N] [--rounds R] [--out DIR] [--bench PATH]
+#   bench/window_run_bench.sh [--repeat N] [--rounds R] [--case NAME] [--out DIR] [--bench PATH]
 #
 # Without --bench it builds build/bench/window_run_bench (JOBS sets the build's
 # parallelism, 2 by default); CORES (a taskset list) pins the runs when set.
@@ -20,13 +22,15 @@ repeat=3
 rounds=1
 out=""
 bench=""
+cases="plain_tran stepped_tran plain_tran_every_point stepped_tran_every_point ac_sweep ac_ladder"
 while [ $# -gt 0 ]; do
   case "$1" in
     --repeat) repeat="$2"; shift 2 ;;
     --rounds) rounds="$2"; shift 2 ;;
+    --case) cases="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --bench) bench="$2"; shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -78,7 +82,7 @@ median() { sort -g | awk '{v[NR] = $1} END {printf "%.4g\n", (NR % 2) ? v[(NR + 
 
 echo "| Case | Window | Batch (s) | From the window (s) | Window / batch | Points |"
 echo "|---|---|---:|---:|---:|---:|"
-for name in plain_tran stepped_tran plain_tran_every_point stepped_tran_every_point ac_sweep ac_ladder; do
+for name in $cases; do
   for circuit in "$out/$name.cir" "$out/${name}_sch.asc"; do
     batches="" windows="" ratios=""
     for _ in $(seq "$rounds"); do

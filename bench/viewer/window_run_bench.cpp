@@ -7,6 +7,8 @@
 // the waveform window and the final load of the file, the event loop running as
 // the application's does. Each mode's best of N alternating runs is printed,
 // with their ratio and what the waveform window did per streamed point.
+// `--picture FILE` saves the plot as the window shows it after the last run
+// (a PNG), so that two builds' drawings of the same data can be compared.
 #include "documents/windows/netlist_document.h"
 #include "engine/core/interface_vars.h"
 #include "engine/netlist/solver_globals.h"
@@ -24,11 +26,15 @@
 #include "shell/shell_waveform.h"
 #include "shell/spice_server.h"
 #include "waveform/data/raw_data_set.h"
+#include "waveform/viewer/plot_view.h"
 #include "waveform/viewer/waveform_document.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
 #include <QTimer>
 
 #include <algorithm>
@@ -84,13 +90,19 @@ double WindowRun(tarvex::ShellDocument& document) {
 
 int main(int argc, char** argv) {
     int repeat = 3;
+    const char* picture = nullptr;
     int at = 1;
-    if (at + 1 < argc && std::strcmp(argv[at], "--repeat") == 0) {
-        repeat = std::max(1, std::atoi(argv[at + 1]));
-        at += 2;
+    for (; at + 1 < argc; at += 2) {
+        if (std::strcmp(argv[at], "--repeat") == 0)
+            repeat = std::max(1, std::atoi(argv[at + 1]));
+        else if (std::strcmp(argv[at], "--picture") == 0)
+            picture = argv[at + 1];
+        else
+            break;
     }
     if (at >= argc) {
-        std::fprintf(stderr, "usage: window_run_bench [--repeat N] deck.cir [schematic.asc]\n");
+        std::fprintf(stderr,
+                     "usage: window_run_bench [--repeat N] [--picture FILE] deck.cir [schematic.asc]\n");
         return 2;
     }
     const std::filesystem::path deck = std::filesystem::absolute(argv[at]);
@@ -143,6 +155,9 @@ int main(int argc, char** argv) {
     }
     waves = dynamic_cast<tarvex::WaveformDocument*>(link.Document());
     const std::uint64_t points = waves && waves->DataSet() ? waves->DataSet()->m_nPoints : 0;
+    if (picture && waves && waves->View() &&
+        !waves->View()->grab().toImage().save(QString::fromLocal8Bit(picture), "PNG"))
+        std::fprintf(stderr, "cannot save %s\n", picture);
     std::printf("%s %s batch %.4f s window %.4f s ratio %.3f points %llu\n", circuit.filename().string().c_str(),
                 schematic ? "schematic" : "netlist", batch, window, window / batch,
                 static_cast<unsigned long long>(points));

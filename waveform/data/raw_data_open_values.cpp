@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,8 @@ bool ReadComplexData(CRawSimDataSet& set, std::FILE* file, bool binary, std::uin
     std::uint64_t blockBytes = 0;
     if (!CheckedProduct(set.m_recordBytes, set.m_nPoints, set.m_dataBytes) ||
         __builtin_add_overflow(set.m_dataBytes, 160 * std::uint64_t{set.m_nVariables}, &blockBytes) ||
-        !(set.m_data = static_cast<unsigned char*>(std::calloc(1, blockBytes)))) {
+        !(set.m_data =
+              static_cast<unsigned char*>(binary ? std::malloc(blockBytes) : std::calloc(1, blockBytes)))) {
         Alert(set,
               L"Complex data file too large!\n\nYou'll need to re-run the simulation with fewer frequency "
               L"datapoints or fewer saved traces.");
@@ -81,7 +83,12 @@ bool ReadComplexData(CRawSimDataSet& set, std::FILE* file, bool binary, std::uin
     // A sweep of many points fills tens of megabytes at once: large pages spare
     // the read a fault for every small one.
     AdviseLargePages(set.m_data, blockBytes);
-    if (binary) return std::fread(set.m_data, 1, set.m_dataBytes, file) == set.m_dataBytes;
+    if (binary) {
+        // The read fills the rows: only the room after them is cleared, not
+        // the tens of megabytes the read writes again.
+        std::memset(set.m_data + set.m_dataBytes, 0, blockBytes - set.m_dataBytes);
+        return std::fread(set.m_data, 1, set.m_dataBytes, file) == set.m_dataBytes;
+    }
     return ReadTextComplexRows(set, file, reinterpret_cast<double*>(set.m_data));
 }
 

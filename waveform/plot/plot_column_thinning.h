@@ -75,6 +75,15 @@ public:
             m_last = {x, y, m_at};
             ++m_count;
         }
+        // The left edge of the column, its index.
+        double Left() const { return m_left; }
+        // Whether the column holds no sample yet (its first was kept at once).
+        bool Empty() const { return m_count == 0; }
+        // Counts `n` samples as having passed without being held: a caller
+        // that knows none of them is the column's lowest, highest or last
+        // hands only the ones that are, in order, and the order of arrival
+        // stays the one Add would have seen.
+        void Skip(std::uint64_t n) { m_at += n; }
 
     private:
         friend class PixelColumnThinner;

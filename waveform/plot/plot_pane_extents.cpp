@@ -23,7 +23,7 @@ namespace tarvex {
 namespace {
 
 constexpr double kExtentsInf = std::numeric_limits<double>::infinity();
-constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kRadToDeg = kPhaseDegreesPerRadian;
 
 bool RunIsHidden(const sPane& pane, std::uint64_t run) {
     return !pane.m_stepMask.empty() && run < pane.m_stepMask.size() && pane.m_stepMask[run] == 0;

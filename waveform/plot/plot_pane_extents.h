@@ -28,6 +28,12 @@ int XWindowSide(const sPane& pane, double x);
 int XWindowSideTo(const sPane& pane, double x, double second);
 // Phase in degrees, continuous from point to point.
 double UnwrappedPhaseDeg(sPane& pane, double im, double re);
+inline constexpr double kPhaseDegreesPerRadian = 57.29577951308232;
+// What UnwrappedPhaseDeg returns for an angle that takes no new turn from the
+// last one, without moving the pane's state: (raw + offset) in degrees.
+inline double PhaseDegOnTurn(double raw, double offset) {
+    return (raw + offset) * kPhaseDegreesPerRadian;
+}
 // Loads what the pane's view needs (or, without a view, this pane); true when
 // everything is there.
 bool ReadPaneTraces(sPane& pane, CRawSimDataSet* set);

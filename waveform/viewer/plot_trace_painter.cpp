@@ -68,6 +68,202 @@ std::uint64_t TransientWalkStart(const double* x, std::uint64_t s, std::uint64_t
     return k;
 }
 
+// The view columns of a sweep's rows (TracePlotter::MappedColumns), mapped
+// when first asked for, and the frequencies that lie inside the column a walk
+// holds for certain: on a logarithmic axis a frequency further than a relative
+// 1e-8 inside the column's edges maps into it whatever the rounding of the
+// logarithm and the mapping, for the axes OpenWalk admits, and its row need not
+// be mapped to be held.
+template <class Columns> class SweepColumns {
+public:
+    SweepColumns(const sPane& pane, const double* rows, std::uint64_t stride, Columns& mapped)
+        : m_pane(pane), m_rows(rows), m_stride(stride), m_mapped(mapped) {}
+
+    double At(std::uint64_t r) {
+        if (!m_mapped.known[r]) {
+            m_mapped.x[r] = XValueToPixel(m_pane, m_rows[r * m_stride]);
+            m_mapped.known[r] = 1;
+        }
+        return m_mapped.x[r];
+    }
+    void OpenWalk(const PixelColumnThinner::Stretch& column) {
+        m_inLow = 1.0;
+        m_inHigh = 0.0;
+        const double xs = m_pane.m_xScale, xo = m_pane.m_xOffset, left = column.Left();
+        if (!m_pane.m_xLog || !(xs >= 1.0 && xs < 1e200) || !(std::fabs(xo) <= 1e5 * xs) ||
+            !(std::fabs(left) <= 1e6))
+            return;
+        m_inLow = std::pow(10.0, (left - xo) / xs) * (1.0 + 1e-8);
+        m_inHigh = std::pow(10.0, (left + 1.0 - xo) / xs) * (1.0 - 1e-8);
+    }
+    // Whether row r maps into the column the walk holds.
+    bool InColumn(const PixelColumnThinner::Stretch& column, std::uint64_t r) {
+        const double f = m_rows[r * m_stride];
+        return (f >= m_inLow && f <= m_inHigh) || column.Holds(At(r));
+    }
+
+private:
+    const sPane& m_pane;
+    const double* m_rows;
+    std::uint64_t m_stride;
+    Columns& m_mapped;
+    double m_inLow = 1.0, m_inHigh = 0.0;
+};
+
+// The rows of a sweep after row r that fall into the pixel column the
+// thinner opened for row r or holds it in, held as Add would hold them, up to
+// a row in another column, a new run or a row mapped out of the coordinates;
+// returns the last row held. `mapY(row)` maps each row in order: a row it
+// maps but the walk leaves is mapped again by the caller, which the phase's
+// unwrapping allows (mapping a row twice leaves it where once did).
+template <class Columns, class MapY>
+std::uint64_t HoldColumnRows(PixelColumnThinner::Stretch& column, Columns& columns, const double* rows,
+                             std::uint64_t stride, std::uint64_t r, std::uint64_t n, MapY&& mapY) {
+    for (; r + 1 < n; ++r) {
+        const double x = columns.At(r + 1);
+        if (!column.Holds(x) || rows[(r + 1) * stride] < rows[r * stride]) break;
+        const double y = mapY(r + 1);
+        if (!(std::fabs(y) < kMostCoordinate)) break;
+        column.Hold(x, y);
+    }
+    return r;
+}
+
+// A row of a sweep as a candidate for its column's lowest, highest or last
+// point: `key` orders it against the others cheaply where `keyed`, `y` is its
+// view coordinate once mapped.
+struct KeyedRow {
+    std::uint64_t row = 0;
+    double key = 0.0;
+    bool keyed = false;
+    double y = 0.0;
+    bool mapped = false;
+};
+
+// HoldColumnRows for a pass whose view coordinate is a non-decreasing function
+// of a key that costs far less than the mapping: the column's lowest, highest
+// and last of hundreds of rows are found by their keys, only the rows that end
+// up held or whose keys lie too close to tell are mapped, and the held rows are
+// handed over with the order of arrival of the whole column. `take(row, cand)`
+// sets the candidate's key, or leaves it unkeyed, and returns false for a row
+// the walk must leave to the caller; `order(a, b)` is -1 when key a lies below key b for
+// certain, 1 above, 0 when only the mapping tells; `mapY(row)` maps a row
+// without moving any state. The column must hold nothing yet; the rows are the
+// same, and held in the same places, as HoldColumnRows would hold.
+template <class Columns, class Take, class Order, class MapY>
+std::uint64_t HoldColumnRowsByKey(PixelColumnThinner::Stretch& column, Columns& columns, const double* rows,
+                                  std::uint64_t stride, std::uint64_t r, std::uint64_t n, Take&& take,
+                                  Order&& order, MapY&& mapY) {
+    columns.OpenWalk(column);
+    const std::uint64_t opened = r;
+    KeyedRow low, high, last;
+    auto y = [&](KeyedRow& p) {
+        if (!p.mapped) {
+            p.y = mapY(p.row);
+            p.mapped = true;
+        }
+        return p.y;
+    };
+    auto compare = [&](const KeyedRow& a, const KeyedRow& b) {
+        return a.keyed && b.keyed ? order(a.key, b.key) : 0;
+    };
+    for (; r + 1 < n; ++r) {
+        if (rows[(r + 1) * stride] < rows[r * stride] || !columns.InColumn(column, r + 1)) break;
+        KeyedRow cur;
+        cur.row = r + 1;
+        if (!take(cur.row, cur)) break;
+        if (!cur.keyed && !(std::fabs(y(cur)) < kMostCoordinate)) break;
+        if (r == opened) {
+            low = high = cur;
+        } else {
+            const int below = compare(cur, low);
+            if (below < 0 || (below == 0 && y(cur) < y(low))) low = cur;
+            const int above = compare(cur, high);
+            if (above > 0 || (above == 0 && y(cur) > y(high))) high = cur;
+        }
+        last = cur;
+    }
+    if (r == opened) return r;
+    KeyedRow* picks[3] = {&low, &high, &last};
+    std::sort(picks, picks + 3, [](const KeyedRow* a, const KeyedRow* b) { return a->row < b->row; });
+    std::uint64_t at = opened;
+    for (KeyedRow* p : picks) {
+        if (p->row == at) continue;
+        column.Skip(p->row - at - 1);
+        column.Hold(columns.At(p->row), y(*p));
+        at = p->row;
+    }
+    return r;
+}
+
+// Whether an axis maps every value it can meet here far from the rounding of
+// its scale and offset (values of at most 1e5 in size, as the logarithm of a
+// magnitude and a phase of few turns in degrees are).
+bool AxisOrdersKeys(const sPane& pane, int axis) {
+    const double ys = pane.m_yScale[static_cast<std::size_t>(axis)],
+                 yo = pane.m_yOffset[static_cast<std::size_t>(axis)];
+    return ys > 0.0 && ys < 1e200 && std::fabs(yo) <= 1e5 * ys;
+}
+
+// The magnitude on a logarithmic axis is keyed by its square as computed:
+// squares further apart than this relative band put their rows' coordinates
+// in that order for certain (the logarithms differ by 2e-9 at least, far
+// beyond the rounding of the hypotenuse, the logarithm and the mapping on an
+// axis AxisOrdersKeys admits); within it, and for squares out of the range in
+// which they order their rows, the mapped coordinates decide.
+constexpr double kMagnitudeKeyBand = 1e-8;
+
+bool MagnitudeKey(std::complex<double> v, KeyedRow& row) {
+    const double square = v.real() * v.real() + v.imag() * v.imag();
+    row.keyed = square >= 1e-290 && square <= 1e290;
+    row.key = square;
+    return true;
+}
+
+int MagnitudeOrder(double a, double b) {
+    if (a < b * (1.0 - kMagnitudeKeyBand)) return -1;
+    if (a > b * (1.0 + kMagnitudeKeyBand)) return 1;
+    return 0;
+}
+
+// The phase is keyed by a pseudo-angle that rises with the angle on
+// (-2, 2] as atan2's does on (-pi, pi]. A row is taken only where the step from
+// the row before it stays in one open half-plane and turns by less than a
+// right angle: its unwrapped phase then takes no new turn (the step is far
+// from the half turn at which the unwrapping adds one) and it is the row's
+// angle plus the offset the pass holds. The pseudo-angle rises no faster than
+// the angle, so pseudo-angles further apart than the band are angles as far
+// apart, some eighty times the rounding of atan2 and of the offset's
+// addition (an offset of at most 1e3), and their coordinates keep that order
+// with a margin of ten on an axis AxisOrdersKeys admits.
+constexpr double kPhaseKeyBand = 1e-11;
+
+double PseudoAngle(std::complex<double> v) {
+    const double t = v.imag() / (std::fabs(v.real()) + std::fabs(v.imag()));
+    if (v.real() >= 0.0) return t;
+    return v.imag() >= 0.0 ? 2.0 - t : -2.0 - t;
+}
+
+// Components far from both ends of the range, where the pseudo-angle and the
+// step's product keep their precision.
+bool PhaseKeyInRange(std::complex<double> v) {
+    const double a = std::fabs(v.real()), b = std::fabs(v.imag());
+    return a <= 1e150 && b <= 1e150 && a + b >= 1e-280;
+}
+
+bool PhaseStepTakesNoTurn(std::complex<double> from, std::complex<double> to) {
+    if (!PhaseKeyInRange(from) || !PhaseKeyInRange(to)) return false;
+    const bool half = (from.imag() > 0.0 && to.imag() > 0.0) || (from.imag() < 0.0 && to.imag() < 0.0) ||
+                      (from.real() > 0.0 && to.real() > 0.0);
+    return half && from.real() * to.real() + from.imag() * to.imag() > 0.0;
+}
+
+int PhaseOrder(double a, double b) {
+    if (a < b - kPhaseKeyBand) return -1;
+    if (a > b + kPhaseKeyBand) return 1;
+    return 0;
+}
+
 } // namespace
 
 TracePlotter::TracePlotter(QPainter& painter, double viewHeight, const TraceStyle& style)
@@ -172,15 +368,16 @@ void TracePlotter::AddPolylinePoint(sPane& pane, PlotPoint point) {
     AddViewPoint(XValueToPixel(pane, point.x), YValueToPixel(pane, point.y));
 }
 
-void TracePlotter::AddViewPoint(double px, double py) {
+bool TracePlotter::AddViewPoint(double px, double py) {
     const bool early = m_style.streaming && m_points.size() < 3;
     const bool valid = px > -kMostCoordinate && px < kMostCoordinate && py > -kMostCoordinate && py < kMostCoordinate;
     if (m_largePixels || early || !valid) {
         EmitColumn();
         Buffer(QPointF(px, py), m_largePixels);
-        return;
+        return false;
     }
     m_thinner.Add(px, py, [this](double x, double y) { Buffer(QPointF(x, y), false); });
+    return true;
 }
 
 template <class Y>
@@ -654,22 +851,21 @@ void TracePlotter::PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace
     WalkTo(pane, walk, {fx, vn}, walk.log && vn <= 0.0, true);
 }
 
-const std::vector<double>& TracePlotter::ComplexColumns(const sPane& pane, const double* rows, std::uint64_t n,
-                                                        std::uint64_t stride) {
+TracePlotter::MappedColumns& TracePlotter::ComplexColumns(const sPane& pane, const double* rows,
+                                                          std::uint64_t n, std::uint64_t stride) {
     MappedColumns& c = m_columns;
     if (c.rows == rows && c.count == n && c.stride == stride && c.scale == pane.m_xScale &&
         c.offset == pane.m_xOffset && c.log == pane.m_xLog && c.x.size() == n)
-        return c.x;
+        return c;
     c.x.resize(n);
-    for (std::uint64_t r = 0; r < n; ++r)
-        c.x[r] = XValueToPixel(pane, rows[r * stride]);
+    c.known.assign(n, 0);
     c.rows = rows;
     c.count = n;
     c.stride = stride;
     c.scale = pane.m_xScale;
     c.offset = pane.m_xOffset;
     c.log = pane.m_xLog;
-    return c.x;
+    return c;
 }
 
 void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& trace, bool colourByRun, int color) {
@@ -698,11 +894,12 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
     const int representation = pane.m_representation;
     if (representation < 0 || representation > 2) return;
     const int passes = representation == 1 ? 1 : 2;
-    // The frequency of each row in view coordinates, mapped once for both
-    // passes and the bends between rows: on a logarithmic axis every mapping
-    // takes a logarithm, and a sweep holds hundreds of thousands of rows.
-    static const std::vector<double> kNoColumns;
-    const std::vector<double>& columns = representation != 1 ? ComplexColumns(pane, rows, n, stride) : kNoColumns;
+    // The frequency of each row in view coordinates, mapped at most once for
+    // both passes and the bends between rows, and only where asked for: on a
+    // logarithmic axis every mapping takes a logarithm, and a sweep holds
+    // hundreds of thousands of rows.
+    SweepColumns<MappedColumns> columns(pane, rows, stride,
+                                        ComplexColumns(pane, rows, representation != 1 ? n : 0, stride));
     const double t = m_style.lineThickness;
     for (int k = 0; k < passes; ++k) {
         const int axis = representation == 1 ? std::clamp(trace.axis, 0, kPlotMaxYAxes - 1) : k;
@@ -775,6 +972,59 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
         }
         StartPolyline(pane, previous, false);
         const bool bend = representation == 0 && k == 0 && (pane.m_yLog[0] != 0 || pane.m_xLog);
+        // Hundreds of rows share a pixel column of a long sweep: the rows
+        // after the one that enters a column are held in it in one walk.
+        const bool walkColumns = representation != 1 && !m_largePixels && !m_style.streaming;
+        const bool magnitudeByKey =
+            walkColumns && representation == 0 && k == 0 && pane.m_yLog[0] != 0 && AxisOrdersKeys(pane, 0);
+        const bool phaseByKey = walkColumns && phase && !delay && !pane.m_pltPhaseAlt &&
+                                pane.m_yLog[1] == 0 && AxisOrdersKeys(pane, 1);
+        // The values the walk maps, by the parity of their rows: the walk may
+        // map the row after its last before it stops.
+        PlotPoint walked[2];
+        auto mapY = [&](std::uint64_t row) {
+            walked[row & 1] = value(row);
+            return YValueToPixel(pane, walked[row & 1].y);
+        };
+        // A walk by key maps its rows without the pass's state and leaves its
+        // last row's point in `walked`, which for the phase also sets the
+        // state as the rows one at a time would have set it.
+        auto walkColumn = [&](PixelColumnThinner::Stretch& column, std::uint64_t r) -> std::uint64_t {
+            if (magnitudeByKey && column.Empty()) {
+                const std::uint64_t end = HoldColumnRowsByKey(
+                    column, columns, rows, stride, r, n,
+                    [&](std::uint64_t row, KeyedRow& key) { return MagnitudeKey(z(row), key); },
+                    MagnitudeOrder, [&](std::uint64_t row) { return YValueToPixel(pane, std::abs(z(row))); });
+                walked[end & 1] = value(end);
+                return end;
+            }
+            if (phaseByKey && column.Empty() && std::fabs(pane.m_phaseOffset) <= 1e3) {
+                const double offset = pane.m_phaseOffset;
+                auto angle = [&](std::uint64_t row) {
+                    const std::complex<double> v = z(row);
+                    return std::atan2(v.imag(), v.real());
+                };
+                const std::uint64_t end = HoldColumnRowsByKey(
+                    column, columns, rows, stride, r, n,
+                    [&](std::uint64_t row, KeyedRow& key) {
+                        const std::complex<double> v = z(row);
+                        if (!PhaseStepTakesNoTurn(z(row - 1), v)) return false;
+                        key.key = PseudoAngle(v);
+                        key.keyed = true;
+                        return true;
+                    },
+                    PhaseOrder,
+                    [&](std::uint64_t row) {
+                        return YValueToPixel(pane, PhaseDegOnTurn(angle(row), offset));
+                    });
+                if (end != r) {
+                    pane.m_phaseLast = angle(end) + offset;
+                    walked[end & 1] = {freq(end), pane.m_phaseLast * kPhaseDegreesPerRadian};
+                }
+                return end;
+            }
+            return HoldColumnRows(column, columns, rows, stride, r, n, mapY);
+        };
         for (std::uint64_t r = 1; r < n; ++r) {
             if (freq(r) < freq(r - 1)) {
                 RunStart(pane, colourByRun, c);
@@ -786,7 +1036,7 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
             const PlotPoint p = value(r);
             if (bend && m_runShown) {
                 // The previous point is row r - 1 here: a new run set it from row r and went on.
-                const double xa = columns[r - 1], xb = columns[r];
+                const double xa = columns.At(r - 1), xb = columns.At(r);
                 const int count = std::min(static_cast<int>(std::trunc(std::fabs(xb - xa) * 0.25)), 10);
                 if (count > 0 && xb > pane.m_plotRect.Left() && xa < pane.m_plotRect.Right())
                     for (int j = 1; j < count; ++j)
@@ -794,8 +1044,18 @@ void TracePlotter::PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& t
                                                 previous.y + j * (p.y - previous.y) / count});
             }
             if (m_runShown) {
-                if (representation == 1) AddPolylinePoint(pane, p);
-                else AddViewPoint(columns[r], YValueToPixel(pane, p.y));
+                if (representation == 1) {
+                    AddPolylinePoint(pane, p);
+                } else if (AddViewPoint(columns.At(r), YValueToPixel(pane, p.y)) && walkColumns) {
+                    PixelColumnThinner::Stretch column = m_thinner.Suspend();
+                    const std::uint64_t end = walkColumn(column, r);
+                    m_thinner.Resume(column);
+                    if (end != r) {
+                        r = end;
+                        previous = walked[r & 1];
+                        continue;
+                    }
+                }
             }
             previous = p;
         }

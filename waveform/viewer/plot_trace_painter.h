@@ -60,7 +60,8 @@ private:
     // The same for a point already in view coordinates. It takes the two
     // coordinates, not a point: one handed on whole is stored and read back as
     // one, a stall in the loop that feeds every sample of a trace through here.
-    void AddViewPoint(double px, double py);
+    // Whether the point went to the thinner, whose column it then holds.
+    bool AddViewPoint(double px, double py);
     void FlushPolyline();
     void Buffer(QPointF p, bool dot);
     void EmitColumn();
@@ -89,9 +90,12 @@ private:
     void PlotEye(sPane& pane, CRawSimDataSet* set, const sTrace& trace, std::uint64_t s, bool absTime, bool noise,
                  bool colourByRun, int& color);
     void PlotComplex(sPane& pane, CRawSimDataSet* set, const sTrace& trace, bool colourByRun, int color);
-    // The frequency of each row of a complex set in view coordinates.
-    const std::vector<double>& ComplexColumns(const sPane& pane, const double* rows, std::uint64_t n,
-                                              std::uint64_t stride);
+    // The view columns of a complex set's rows under the pane's horizontal
+    // mapping (see MappedColumns): kept from the last call for the same set
+    // and mapping, else none mapped yet.
+    struct MappedColumns;
+    MappedColumns& ComplexColumns(const sPane& pane, const double* rows, std::uint64_t n,
+                                  std::uint64_t stride);
     // A new run: its number, shown or hidden, and the next colour.
     void RunStart(const sPane& pane, bool colourByRun, int& color);
 
@@ -123,14 +127,18 @@ private:
     std::uint32_t m_strokes = 0;
     // The last complex set's columns and the mapping they were made with: the
     // other traces of a pass over a sweep, in its pane or in a pane that shares
-    // its horizontal axis, map the same rows the same way.
+    // its horizontal axis, map the same rows the same way. A row is mapped
+    // when first asked for (`known`): the walk along a column of hundreds of
+    // rows knows most of them lie in it from their frequencies alone.
     struct MappedColumns {
         const double* rows = nullptr;
         std::uint64_t count = 0, stride = 0;
         double scale = 0.0, offset = 0.0;
         bool log = false;
         std::vector<double> x;
-    } m_columns;
+        std::vector<std::uint8_t> known;
+    };
+    MappedColumns m_columns;
 };
 
 } // namespace tarvex

@@ -2,9 +2,10 @@
 // set by hand: eye diagrams fold time into the window, a parametric X bends
 // along each interval, a text that no longer compiles draws zeros for real data
 // and nothing for complex data, a spike of one sample among a million is still
-// drawn, the panes of one pass over a sweep each map it by their own axis, and
-// the segments a stepped run streams keep their run's colour and its place in
-// the step selection.
+// drawn, the panes of one pass over a sweep each map it by their own axis, a
+// dense sweep is the picture of its values drawn row by row, and the segments
+// a stepped run streams keep their run's colour and its place in the step
+// selection.
 #include "engine/core/interface_vars.h"
 #include "shell/colour_palette.h"
 #include "tests/support/gui_test_application.h"
@@ -251,6 +252,109 @@ TEST(ComplexTracePainter, EachPaneMapsTheSweepByItsOwnAxis) {
     EXPECT_TRUE(StrokedNear(image, panes[0], 8.0, 0.8));
     EXPECT_TRUE(StrokedNear(image, panes[1], 4.0, 0.4));
     EXPECT_TRUE(StrokedNear(image, panes[1], 2.0, 0.2));
+}
+
+// A pane over [f0, f1] on a logarithmic frequency axis, its first vertical
+// axis over [y0, y1], logarithmic when `logY`.
+sPane SweepPane(double f0, double f1, double y0, double y1, bool logY) {
+    sPane pane =
+        CanvasPane(std::log10(f0), std::log10(f1), logY ? std::log10(y0) : y0, logY ? std::log10(y1) : y1);
+    pane.m_xLow = f0;
+    pane.m_xHigh = f1;
+    pane.m_xLog = true;
+    if (logY) {
+        pane.m_yLow[0] = y0;
+        pane.m_yHigh[0] = y1;
+        pane.m_yLog[0] = 2;
+    }
+    return pane;
+}
+
+// A dense sweep of an RC low-pass, 150 rows a pixel column, drawn as the
+// magnitude of its Bode plot and as its real part, is the picture its values
+// give as a real trace over the same frequencies, which the plotter walks row
+// by row, and its phase is the picture of the phase taken row by row without
+// unwrapping (which this sweep never needs): the same pixels from the same
+// number of stroked points. The sweep holds what the column walks must keep:
+// rows that take turns between two values (each column's first highest and
+// first lowest are kept, not later equal ones), values that differ in the
+// ninth digit, a one-row spike a quarter turn off and, on the wide axis, a dip
+// to 1e-147.
+TEST(ComplexTracePainter, DenseSweepIsTheSamePictureAsItsValuesRowByRow) {
+    constexpr std::size_t kRows = 60'000;
+    std::vector<std::vector<std::complex<double>>> rows(kRows);
+    std::vector<double> f(kRows);
+    for (std::size_t i = 0; i < kRows; ++i) {
+        f[i] = std::pow(10.0, 9.0 * static_cast<double>(i) / (kRows - 1));
+        std::complex<double> v = 1.0 / std::complex<double>(1.0, f[i] / 1e3);
+        if (i >= 5'000 && i < 5'600)
+            v = i % 2 ? std::complex<double>(0.05, 0.0) : std::complex<double>(0.4, 0.3);
+        const double jitter = 3e-9 * static_cast<double>(static_cast<int>((i * 7919) % 5) - 2);
+        if (i >= 20'000 && i < 24'000) v *= std::complex<double>(1.0 + jitter, jitter);
+        if (i == 31'234) v *= std::complex<double>(0.0, 100.0);
+        rows[i] = {{f[i], 0.0}, v};
+    }
+    enum class Shown { Magnitude, Phase, RealPart };
+    struct Case {
+        const char* title;
+        Shown shown;
+        double y0, y1;
+        bool dip;
+    };
+    const Case cases[] = {
+        {"magnitude", Shown::Magnitude, 1e-7, 200.0, false},
+        {"phase", Shown::Phase, -100.0, 100.0, false},
+        {"real part", Shown::RealPart, -0.2, 1.2, false},
+        {"magnitude with a dip", Shown::Magnitude, 1e-160, 1e3, true},
+        {"phase with a dip", Shown::Phase, -100.0, 100.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.dip) rows[45'678][1] = {1e-147, 0.0};
+        std::vector<double> shown(kRows);
+        for (std::size_t i = 0; i < kRows; ++i)
+            shown[i] = c.shown == Shown::Magnitude ? std::abs(rows[i][1]) : rows[i][1].real();
+        InterfaceVars vars;
+        CRawSimDataSet sweep(&vars), plain(&vars);
+        FillComplex(sweep, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}}, rows);
+        FillReal(plain, {{L"frequency", L"frequency"}, {L"V(out)", L"voltage"}}, {f, shown}, true,
+                 L"DC transfer characteristic", kRawFlagReal | kRawFlagForward);
+        const bool logY = c.shown == Shown::Magnitude;
+        auto sweepPane = [&](bool unwrapped) {
+            sPane pane = SweepPane(1.0, 1e9, c.y0, c.y1, logY);
+            pane.m_representation = c.shown == Shown::RealPart ? 2 : 0;
+            pane.m_pltMag = c.shown == Shown::Magnitude;
+            pane.m_pltPhase = c.shown == Shown::Phase;
+            pane.m_pltReal = true;
+            pane.m_pltImag = false;
+            pane.m_pltPhaseAlt = !unwrapped;
+            if (c.shown == Shown::Phase) {
+                pane.m_yLow[1] = c.y0;
+                pane.m_yHigh[1] = c.y1;
+                pane.m_yScale[1] = kCanvasHeight / (c.y1 - c.y0);
+                pane.m_yOffset[1] = -c.y0 * pane.m_yScale[1];
+            }
+            AddCanvasTrace(pane, 1, L"");
+            return pane;
+        };
+        sPane complexPane = sweepPane(true);
+        sPane referencePane =
+            c.shown == Shown::Phase ? sweepPane(false) : SweepPane(1.0, 1e9, c.y0, c.y1, logY);
+        if (c.shown != Shown::Phase) AddCanvasTrace(referencePane, 1, L"");
+        std::uint64_t drawnPoints = 0, expectedPoints = 0;
+        const QImage drawn = PaintCanvas(complexPane, sweep, false, &drawnPoints);
+        const QImage expected =
+            PaintCanvas(referencePane, c.shown == Shown::Phase ? sweep : plain, false, &expectedPoints);
+        EXPECT_TRUE(drawn == expected);
+        EXPECT_EQ(drawnPoints, expectedPoints);
+        EXPECT_LT(drawnPoints, 8u * kCanvasWidth);
+        EXPECT_GT(CountColor(drawn, complexPane.m_plotRect, PaletteColor(kCanvasTraceColor)), kCanvasWidth);
+        if (c.shown != Shown::Magnitude) continue;
+        EXPECT_TRUE(StrokedNear(drawn, referencePane, f[31'234], shown[31'234]));
+        if (c.dip) {
+            EXPECT_TRUE(StrokedNear(drawn, referencePane, f[45'678], 1e-147));
+        }
+    }
 }
 
 // Three runs of a stepped transient, flat at 0.2, 0.5 and 0.8 V, the second left
