@@ -267,6 +267,8 @@ private:
             m_mark[static_cast<std::size_t>(i)] = kGone;
         }
         m_diag.assign(slots, kNone);
+        m_seen.clear();
+        m_stamp = 0;
         m_re.clear();
         m_im.clear();
         m_slot.clear();
@@ -1078,14 +1080,19 @@ private:
         const std::int32_t pivotRow = m_rowOf[p], pivotCol = m_colOf[p];
         std::vector<Placed>& upper = m_upper;
         std::vector<Placed>& lower = m_lower;
-        upper.clear();
-        lower.clear();
+        // Room for the row's and the column's whole lists first (the visits below
+        // meet no more), filled in place and cut to what was met.
+        upper.resize(m_dense ? m_activeCols.size() : static_cast<std::size_t>(m_rows.Length(pivotRow)));
+        lower.resize(m_dense ? m_activeRows.size() : static_cast<std::size_t>(m_cols.Length(pivotCol)));
+        std::size_t inRow = 0, inCol = 0;
         ForRow(pivotRow, [&](const Item& x, std::size_t) {
-            if (x.entry != pivot) upper.push_back({m_posOfCol[static_cast<std::size_t>(x.other)], x.other, x.entry});
+            if (x.entry != pivot) upper[inRow++] = {m_posOfCol[static_cast<std::size_t>(x.other)], x.other, x.entry};
         });
         ForCol(pivotCol, [&](const Item& x) {
-            if (x.entry != pivot) lower.push_back({m_posOfRow[static_cast<std::size_t>(x.other)], x.other, x.entry});
+            if (x.entry != pivot) lower[inCol++] = {m_posOfRow[static_cast<std::size_t>(x.other)], x.other, x.entry};
         });
+        upper.resize(inRow);
+        lower.resize(inCol);
         // The pivot row is sorted by position; the rows of the pivot column are
         // updated in any order, and the step's fill-ins brought into the list form's
         // order afterwards.
@@ -1136,13 +1143,15 @@ private:
                 m_upperColumn[k] = m_denseCol[static_cast<std::size_t>(upper[k].id)];
             SpreadPivotRow();
         }
-        m_seen.assign(upper.size() + 1, 0);
+        // The stamps of the rows' updates run on through the ordering, so that no
+        // step needs to clear the marks the steps before left.
+        if (m_seen.size() < upper.size() + 1) m_seen.resize(upper.size() + 1);
         m_stepFills.clear();
         m_fillRows.clear();
         m_fillRowStart.clear();
         for (std::size_t li = 0; li < lower.size(); ++li) {
             const Placed& l = lower[li];
-            const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
+            const std::int32_t stamp = ++m_stamp;
             if (!m_dense) {
                 // The next rows are asked for while this one is updated.
                 if (li + 1 < lower.size()) m_rows.Prefetch(lower[li + 1].id);
@@ -1338,7 +1347,7 @@ private:
                 seen[m0] = stamp;
             }
             if (m_checkRow) m_nan |= HoldsNaN(re + start, end - start);
-            return CountStamped(seen + 1, m_seen.size() - 1, stamp);
+            return CountStamped(seen + 1, m_upper.size(), stamp);
         }
 #endif
 #pragma GCC unroll 2
@@ -1451,6 +1460,7 @@ private:
     std::vector<std::uint32_t> m_lowerAt; // per entry of the pivot column, its place
     std::vector<Real> m_uRe, m_uIm;
     std::vector<std::int32_t> m_seen, m_count, m_colCount, m_fillStart;
+    std::int32_t m_stamp = 0; // the last row update's mark in m_seen
     // The rows of the step that made fill-ins, by position and the order they made
     // them in, where each one's notes start, and the step's fill-ins in order.
     std::vector<std::uint64_t> m_fillRows;
