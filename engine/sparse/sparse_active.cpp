@@ -1451,7 +1451,7 @@ private:
     std::vector<std::int32_t> m_fills; // the fill-in entries in the order the list form makes them
     // Every element of the matrix (those on the lists, by column, then the fill-ins),
     // the row of each on the lists and its entry (kNone in the part factored before).
-    std::vector<Element*> m_all;
+    Buffer<Element*> m_all; // the fill-ins' room is written by GetFillinRecords, not cleared first
     std::vector<std::int32_t> m_allRow, m_entryOfAll;
     std::vector<std::size_t> m_colStart; // per column, where its elements start in m_all
     ListPool<Real> m_rows, m_cols;
