@@ -12,6 +12,7 @@
 // out as the list form's, and the lists are rebuilt once, sorted, at the end.
 #include "engine/sparse/sparse_internal.h"
 
+#include "engine/core/force_inline.h"
 #include "engine/core/solver_traits.h"
 
 #include <algorithm>
@@ -102,14 +103,14 @@ public:
         return Put(list, x, re, im);
     }
     // Room for `count` more items on a list at once; whether the list moved.
-    bool MakeRoom(std::int32_t list, std::int32_t count) {
+    TARVEX_FORCE_INLINE bool MakeRoom(std::int32_t list, std::int32_t count) {
         Segment& s = m_lists[static_cast<std::size_t>(list)];
         if (s.capacity - s.length >= count) return false;
         Grow(s, s.length + count);
         return true;
     }
     // Appends x where MakeRoom made room, and returns where it went.
-    std::size_t Put(std::int32_t list, const Item& x, Real re, Real im) {
+    TARVEX_FORCE_INLINE std::size_t Put(std::int32_t list, const Item& x, Real re, Real im) {
         Segment& s = m_lists[static_cast<std::size_t>(list)];
         const std::size_t at = s.start + static_cast<std::size_t>(s.length++);
         m_other[at] = x.other;
@@ -120,7 +121,7 @@ public:
     }
     // Takes the item at `at` off its list `list`: the list's last one takes its place.
     // Returns whether one moved.
-    bool TakeOff(std::int32_t list, std::size_t at) {
+    TARVEX_FORCE_INLINE bool TakeOff(std::int32_t list, std::size_t at) {
         Segment& s = m_lists[static_cast<std::size_t>(list)];
         const std::size_t last = s.start + static_cast<std::size_t>(--s.length);
         if (at == last) return false;
@@ -266,6 +267,8 @@ private:
             m_mark[static_cast<std::size_t>(i)] = kGone;
         }
         m_diag.assign(slots, kNone);
+        m_seen.clear();
+        m_stamp = 0;
         m_re.clear();
         m_im.clear();
         m_slot.clear();
@@ -471,7 +474,7 @@ private:
         sortAndLink(m_colCount, m_placeCol, m_placeRow, m_nextInRow, m_headRow);
     }
 
-    Real Mag(std::int32_t e) {
+    TARVEX_FORCE_INLINE Real Mag(std::int32_t e) {
         using std::fabs;
         const std::size_t at = Value(e);
         return m_complex ? fabs(Re(at)) + fabs(Im(at)) : fabs(Re(at));
@@ -1077,14 +1080,19 @@ private:
         const std::int32_t pivotRow = m_rowOf[p], pivotCol = m_colOf[p];
         std::vector<Placed>& upper = m_upper;
         std::vector<Placed>& lower = m_lower;
-        upper.clear();
-        lower.clear();
+        // Room for the row's and the column's whole lists first (the visits below
+        // meet no more), filled in place and cut to what was met.
+        upper.resize(m_dense ? m_activeCols.size() : static_cast<std::size_t>(m_rows.Length(pivotRow)));
+        lower.resize(m_dense ? m_activeRows.size() : static_cast<std::size_t>(m_cols.Length(pivotCol)));
+        std::size_t inRow = 0, inCol = 0;
         ForRow(pivotRow, [&](const Item& x, std::size_t) {
-            if (x.entry != pivot) upper.push_back({m_posOfCol[static_cast<std::size_t>(x.other)], x.other, x.entry});
+            if (x.entry != pivot) upper[inRow++] = {m_posOfCol[static_cast<std::size_t>(x.other)], x.other, x.entry};
         });
         ForCol(pivotCol, [&](const Item& x) {
-            if (x.entry != pivot) lower.push_back({m_posOfRow[static_cast<std::size_t>(x.other)], x.other, x.entry});
+            if (x.entry != pivot) lower[inCol++] = {m_posOfRow[static_cast<std::size_t>(x.other)], x.other, x.entry};
         });
+        upper.resize(inRow);
+        lower.resize(inCol);
         // The pivot row is sorted by position; the rows of the pivot column are
         // updated in any order, and the step's fill-ins brought into the list form's
         // order afterwards.
@@ -1135,13 +1143,15 @@ private:
                 m_upperColumn[k] = m_denseCol[static_cast<std::size_t>(upper[k].id)];
             SpreadPivotRow();
         }
-        m_seen.assign(upper.size() + 1, 0);
+        // The stamps of the rows' updates run on through the ordering, so that no
+        // step needs to clear the marks the steps before left.
+        if (m_seen.size() < upper.size() + 1) m_seen.resize(upper.size() + 1);
         m_stepFills.clear();
         m_fillRows.clear();
         m_fillRowStart.clear();
         for (std::size_t li = 0; li < lower.size(); ++li) {
             const Placed& l = lower[li];
-            const std::int32_t stamp = static_cast<std::int32_t>(li) + 1;
+            const std::int32_t stamp = ++m_stamp;
             if (!m_dense) {
                 // The next rows are asked for while this one is updated.
                 if (li + 1 < lower.size()) m_rows.Prefetch(lower[li + 1].id);
@@ -1257,36 +1267,36 @@ private:
         m_fillRows.push_back(PositionKey(position, m_fillRowStart.size()));
         m_fillRowStart.push_back(m_stepFills.size());
     }
-    // Sorts entries by position, by 64-bit keys that hold their indices: a long list
-    // by a radix sort on the position's digits (a compare sort's branches would
-    // mispredict about every other time), a short one by compares.
+    // Sorts the entries of one row (column) by position: their positions differ, so
+    // each sets its bit in a map of the positions and notes its index there, and a
+    // scan over the map's words between the least and the largest reads them out in
+    // order, without a compare sort's branches (about every other one mispredicts).
+    // The map's words are cleared as they are read, for the next call.
     void SortByPosition(std::vector<Placed>& v) {
         const std::size_t n = v.size();
-        m_keys.resize(n);
-        for (std::size_t k = 0; k < n; ++k) m_keys[k] = PositionKey(v[k].position, k);
-        constexpr std::size_t kShort = 48;
-        if (n <= kShort) {
-            std::sort(m_keys.begin(), m_keys.end());
-        } else {
-            // As few passes as the positions' bits need, of equal digits up to 8 bits.
-            const auto bits = static_cast<unsigned>(std::bit_width(static_cast<std::uint32_t>(m_f->Size)));
-            const unsigned passes = (bits + 7) / 8, digit = (bits + passes - 1) / passes;
-            const std::uint64_t mask = (std::uint64_t(1) << digit) - 1;
-            m_keysOut.resize(n);
-            std::uint64_t* from = m_keys.data();
-            std::uint64_t* to = m_keysOut.data();
-            for (unsigned pass = 0; pass < passes; ++pass) {
-                const unsigned shift = 32 + pass * digit;
-                std::size_t start[257] = {};
-                for (std::size_t k = 0; k < n; ++k) ++start[((from[k] >> shift) & mask) + 1];
-                for (std::size_t d = 1; d <= mask; ++d) start[d] += start[d - 1];
-                for (std::size_t k = 0; k < n; ++k) to[start[(from[k] >> shift) & mask]++] = from[k];
-                std::swap(from, to);
-            }
-            if (from != m_keys.data()) std::copy_n(from, n, m_keys.data());
+        if (n < 2) return;
+        const auto words = static_cast<std::size_t>(m_f->Size) / 64 + 1;
+        if (m_positionBits.size() < words) m_positionBits.assign(words, 0);
+        const auto slots = static_cast<std::size_t>(m_f->Size) + 1;
+        if (m_indexAt.size() < slots) m_indexAt.resize(slots);
+        std::uint64_t* bits = m_positionBits.data();
+        std::int32_t* indexAt = m_indexAt.data();
+        auto least = static_cast<std::uint32_t>(v[0].position), most = least;
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto p = static_cast<std::uint32_t>(v[k].position);
+            bits[p >> 6] |= std::uint64_t(1) << (p & 63);
+            indexAt[p] = static_cast<std::int32_t>(k);
+            least = p < least ? p : least;
+            most = p > most ? p : most;
         }
-        m_sorted.resize(v.size());
-        for (std::size_t k = 0; k < v.size(); ++k) m_sorted[k] = v[m_keys[k] & 0xFFFFFFFFu];
+        m_sorted.resize(n);
+        Placed* out = m_sorted.data();
+        for (std::uint32_t w = least >> 6; w <= most >> 6; ++w) {
+            std::uint64_t word = bits[w];
+            bits[w] = 0;
+            for (; word != 0; word &= word - 1)
+                *out++ = v[static_cast<std::size_t>(indexAt[(w << 6) + static_cast<std::uint32_t>(std::countr_zero(word))])];
+        }
         v.swap(m_sorted);
     }
     // The update of one row of the pivot column, whose entries are all in active
@@ -1319,16 +1329,25 @@ private:
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<Real, double> && !Complex && BySpare) {
             // Two entries at a time: their multipliers gathered into a pair, each value
-            // by the same two operations as one at a time.
+            // by the same two operations as one at a time. The entries met are counted
+            // afterwards, from the pivot row's marks of the row (a row meets each of its
+            // columns at most once): fewer operations than a test per entry, since a row
+            // is longer than the part of the pivot row it meets.
             const __m128d l = _mm_set1_pd(lr);
             for (; at + 2 <= end; at += 2) {
                 const std::int32_t m0 = mark[other[at]], m1 = mark[other[at + 1]];
-                met += (m0 != kUnmarked) + (m1 != kUnmarked);
                 const __m128d u = _mm_loadh_pd(_mm_load_sd(ure + m0), ure + m1);
                 _mm_storeu_pd(re + at, _mm_sub_pd(_mm_loadu_pd(re + at), _mm_mul_pd(u, l)));
                 seen[m0] = stamp;
                 seen[m1] = stamp;
             }
+            if (at < end) {
+                const std::int32_t m0 = mark[other[at]];
+                re[at] -= ure[m0] * lr;
+                seen[m0] = stamp;
+            }
+            if (m_checkRow) m_nan |= HoldsNaN(re + start, end - start);
+            return CountStamped(seen + 1, m_upper.size(), stamp);
         }
 #endif
 #pragma GCC unroll 2
@@ -1351,6 +1370,24 @@ private:
         // A NaN is looked for afterwards, in values that are in cache.
         if (m_checkRow) m_nan |= HoldsNaN(re + start, end - start) || (Complex && HoldsNaN(im + start, end - start));
         return met;
+    }
+
+    // The places of `seen` that hold `stamp`.
+    static std::int32_t CountStamped(const std::int32_t* seen, std::size_t n, std::int32_t stamp) {
+        std::size_t k = 0;
+        std::int32_t count = 0;
+#if defined(__SSE2__)
+        // Each lane counts down by one per place stamped (a true compare is -1).
+        const __m128i s = _mm_set1_epi32(stamp);
+        __m128i lanes = _mm_setzero_si128();
+        for (; k + 4 <= n; k += 4)
+            lanes = _mm_add_epi32(lanes, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(seen + k)), s));
+        alignas(16) std::int32_t sums[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes);
+        count = -(sums[0] + sums[1] + sums[2] + sums[3]);
+#endif
+        for (; k < n; ++k) count += seen[k] == stamp;
+        return count;
     }
 
     // The larger magnitude of a value's parts.
@@ -1414,7 +1451,7 @@ private:
     std::vector<std::int32_t> m_fills; // the fill-in entries in the order the list form makes them
     // Every element of the matrix (those on the lists, by column, then the fill-ins),
     // the row of each on the lists and its entry (kNone in the part factored before).
-    std::vector<Element*> m_all;
+    Buffer<Element*> m_all; // the fill-ins' room is written by GetFillinRecords, not cleared first
     std::vector<std::int32_t> m_allRow, m_entryOfAll;
     std::vector<std::size_t> m_colStart; // per column, where its elements start in m_all
     ListPool<Real> m_rows, m_cols;
@@ -1423,6 +1460,7 @@ private:
     std::vector<std::uint32_t> m_lowerAt; // per entry of the pivot column, its place
     std::vector<Real> m_uRe, m_uIm;
     std::vector<std::int32_t> m_seen, m_count, m_colCount, m_fillStart;
+    std::int32_t m_stamp = 0; // the last row update's mark in m_seen
     // The rows of the step that made fill-ins, by position and the order they made
     // them in, where each one's notes start, and the step's fill-ins in order.
     std::vector<std::uint64_t> m_fillRows;
@@ -1438,7 +1476,8 @@ private:
     std::vector<Linked> m_linkOrder;
     std::vector<Element*> m_nextInCol, m_nextInRow, m_headCol, m_headRow;
     Buffer<MadeFill> m_stepFills;
-    std::vector<std::uint64_t> m_keys, m_keysOut;
+    std::vector<std::uint64_t> m_positionBits; // all zero between sorts
+    std::vector<std::int32_t> m_indexAt;
     std::vector<Placed> m_sorted;
 };
 
