@@ -166,7 +166,7 @@ TARVEX_FORCE_INLINE inline void JunctionCurrent(R satCur, R v, R nvt, R gmin, R 
     // Plain equality: the quotient, exp and slope take +0 and -0 alike (a
     // p-channel source junction sits at -0 while iterating and at +0 when
     // predicted).
-    const bool same = v == memo.v && nvt == memo.nvt && satCur == memo.satCur;
+    const bool same = v == memo.v;
     const R x = same ? memo.x : v / nvt;
     if (DeepInReverse(satCur, x, nvt, gmin, gmax)) {
         current = -satCur;
@@ -175,8 +175,6 @@ TARVEX_FORCE_INLINE inline void JunctionCurrent(R satCur, R v, R nvt, R gmin, R 
     }
     if (!same) {
         memo.v = v;
-        memo.nvt = nvt;
-        memo.satCur = satCur;
         memo.x = x;
         memo.e = ExpQuiet(x);
         memo.slope = satCur * memo.e / nvt;
@@ -203,7 +201,7 @@ JunctionCharge(const typename I::Model& model, const I& here, MosJunctionMemo<Re
     const R tt = model.tt;
     if (v < here.tDepCap) {
         const R pb = here.tBulkPot;
-        if (!(v == memo.chargeV && pb == memo.pb && model.mj == memo.mj && model.mjsw == memo.mjsw)) {
+        if (!(v == memo.chargeV)) {
             const R a = R(1) - v / pb;
             const auto power = [a](R exponent) {
                 return exponent == R(0.5) ? R(1) / std::sqrt(a) : ExpQuiet(-exponent * LogQuiet(a));
@@ -212,9 +210,6 @@ JunctionCharge(const typename I::Model& model, const I& here, MosJunctionMemo<Re
                 return std::fabs(R(1) - x) > R(1e-5) ? (R(1) - a * ax) / (R(1) - x) : -LogQuiet(a);
             };
             memo.chargeV = v;
-            memo.pb = pb;
-            memo.mj = model.mj;
-            memo.mjsw = model.mjsw;
             memo.s = power(model.mj);
             memo.ssw = power(model.mjsw);
             memo.integral = integral(model.mj, memo.s);

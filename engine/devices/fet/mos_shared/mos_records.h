@@ -161,13 +161,15 @@ enum MosState : std::uint32_t {
 // to the bulk, a node at rest) reuses them: for the current x = v / nvt,
 // e = exp(x) and the slope satCur * e / nvt; for the charge a = 1 - v / pb, the
 // depletion factors s = a^-mj, ssw = a^-mjsw and their charge integrals. Keyed
-// on the exact arguments (+0 and -0 alike: every value is the same for both),
-// a reuse gives the very value a new evaluation would; the keys start as
-// not-a-number, which matches nothing.
+// on the exact junction voltage (+0 and -0 alike: every value is the same for
+// both), a reuse gives the very value a new evaluation would: the other
+// arguments (nvt, the saturation current, the bulk potential and the grading
+// exponents) change only where the temperature pass runs, which clears the
+// memo. The keys start as not-a-number, which matches nothing.
 template <class R> struct MosJunctionMemo {
     static constexpr R kNone = std::numeric_limits<R>::quiet_NaN();
-    R v = kNone, nvt = kNone, satCur = kNone, x = 0, e = 0, slope = 0;
-    R chargeV = kNone, pb = kNone, mj = 0, mjsw = 0, s = 0, ssw = 0, integral = 0, integralSw = 0;
+    R v = kNone, x = 0, e = 0, slope = 0;
+    R chargeV = kNone, s = 0, ssw = 0, integral = 0, integralSw = 0;
 };
 
 // The parameters every level's model has. M is the level's model class, I its instance class.
