@@ -134,13 +134,25 @@ namespace four_lanes {
 TARVEX_FOUR_LANES_OP __m256d At(const double* v, const std::size_t (&q)[4], std::size_t offset) {
     return _mm256_set_pd(v[q[3] + offset], v[q[2] + offset], v[q[1] + offset], v[q[0] + offset]);
 }
-TARVEX_FOUR_LANES_OP __m256d All(double x) { return _mm256_set1_pd(x); }
-TARVEX_FOUR_LANES_OP __m256d Abs(__m256d x) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), x); }
+TARVEX_FOUR_LANES_OP __m256d All(double x) {
+    return _mm256_set1_pd(x);
+}
+TARVEX_FOUR_LANES_OP __m256d Abs(__m256d x) {
+    return _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
+}
 // std::max(a, b), which keeps a unless a < b.
-TARVEX_FOUR_LANES_OP __m256d Max(__m256d a, __m256d b) { return _mm256_max_pd(b, a); }
-TARVEX_FOUR_LANES_OP __m256d Mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
-TARVEX_FOUR_LANES_OP __m256d Add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
-TARVEX_FOUR_LANES_OP __m256d Sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
+TARVEX_FOUR_LANES_OP __m256d Max(__m256d a, __m256d b) {
+    return _mm256_max_pd(b, a);
+}
+TARVEX_FOUR_LANES_OP __m256d Mul(__m256d a, __m256d b) {
+    return _mm256_mul_pd(a, b);
+}
+TARVEX_FOUR_LANES_OP __m256d Add(__m256d a, __m256d b) {
+    return _mm256_add_pd(a, b);
+}
+TARVEX_FOUR_LANES_OP __m256d Sub(__m256d a, __m256d b) {
+    return _mm256_sub_pd(a, b);
+}
 } // namespace four_lanes
 
 // SurelyAtLimit of the double-precision charges at q[0..3] at once, bit i of
@@ -155,7 +167,8 @@ TARVEX_FOUR_LANES_OP unsigned SurelyAtLimitFour(const std::size_t (&q)[4], const
     const __m256d d0 = Mul(Sub(x0, x1), All(k.step0));
     const __m256d d1 = Mul(Sub(x1, x2), All(k.step1));
     const __m256d d2 = Mul(Sub(x2, At(states[3], q, 0)), All(k.step2));
-    const __m256d leading = Mul(Sub(Mul(Sub(d0, d1), All(k.span0)), Mul(Sub(d1, d2), All(k.span1))), All(k.span2));
+    const __m256d leading =
+        Mul(Sub(Mul(Sub(d0, d1), All(k.span0)), Mul(Sub(d1, d2), All(k.span1))), All(k.span2));
     const __m256d m1 = Abs(d1);
     const __m256d spread =
         Mul(Add(Mul(Add(Abs(d0), m1), All(k.span0)), Mul(Add(m1, Abs(d2)), All(k.span1))), All(k.span2));

@@ -109,7 +109,8 @@ template <class I>
     }
     if (waiting == 0) return;
     // The lanes left over repeat the last charge; only the waiting ones count.
-    for (unsigned lane = waiting; lane < 4; ++lane) q[lane] = q[waiting - 1];
+    for (unsigned lane = waiting; lane < 4; ++lane)
+        q[lane] = q[waiting - 1];
     TestFour(q, waiting, states, circuit, step);
 }
 #endif

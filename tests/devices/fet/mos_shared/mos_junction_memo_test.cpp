@@ -28,15 +28,18 @@ template <class R> bool MemoSameBits(R a, R b) {
 
 TYPED_TEST(MosJunctionMemoTest, CurrentMatchesAFreshEvaluation) {
     using R = RealOf<TypeParam>;
-    struct Case { R v, nvt, gmax; bool cleared = false; };
+    struct Case {
+        R v, nvt, gmax;
+        bool cleared = false;
+    };
     const R nan = std::numeric_limits<R>::quiet_NaN();
     const Case cases[] = {
-        {R(0.3), R(0.0259), R(1e10)}, {R(0.3), R(0.0259), R(1e10)},  // repeated
-        {R(-0.0), R(0.0259), R(1e10)}, {R(0.0), R(0.0259), R(1e10)},  // -0 then +0
-        {R(0.2), R(0.02), R(1e10)},    {R(0.4), R(0.04), R(1e10)},    // one quotient, two pairs
-        {R(0.4), R(0.05), R(1e10), true},                             // same v, other nvt
-        {R(0.4), R(0.04), R(1e-6), true}, {R(0.4), R(0.04), R(1e-6)}, // nvt back, past gmax
-        {nan, R(0.0259), R(1e10)},     {nan, R(0.0259), R(1e10)},     // not a number
+        {R(0.3), R(0.0259), R(1e10)},     {R(0.3), R(0.0259), R(1e10)}, // repeated
+        {R(-0.0), R(0.0259), R(1e10)},    {R(0.0), R(0.0259), R(1e10)}, // -0 then +0
+        {R(0.2), R(0.02), R(1e10)},       {R(0.4), R(0.04), R(1e10)},   // one quotient, two pairs
+        {R(0.4), R(0.05), R(1e10), true},                               // same v, other nvt
+        {R(0.4), R(0.04), R(1e-6), true}, {R(0.4), R(0.04), R(1e-6)},   // nvt back, past gmax
+        {nan, R(0.0259), R(1e10)},        {nan, R(0.0259), R(1e10)},    // not a number
         {R(-2), R(0.03), R(1e10)},
     };
     MosJunctionMemo<R> memo;
@@ -76,13 +79,19 @@ TYPED_TEST(MosJunctionMemoTest, DeepReverseKeepsThePlainFormulasBits) {
 
 TYPED_TEST(MosJunctionMemoTest, ChargeMatchesAFreshEvaluation) {
     using R = RealOf<TypeParam>;
-    struct Case { R v, mj, mjsw, pb; bool cleared = false; };
+    struct Case {
+        R v, mj, mjsw, pb;
+        bool cleared = false;
+    };
     const Case cases[] = {
-        {R(-1), R(0.5), R(0.33), R(0.8)},  {R(-1), R(0.5), R(0.33), R(0.8)},  // repeated
-        {R(-1), R(0.4), R(0.33), R(0.8), true}, {R(-1), R(0.4), R(1), R(0.8), true}, // other exponents, same v
-        {R(-1), R(0.4), R(1), R(0.9), true},                                     // other bulk potential
-        {R(-0.0), R(0.5), R(0.33), R(0.8)}, {R(0.0), R(0.5), R(0.33), R(0.8)}, // -0 then +0
-        {R(0.7), R(0.5), R(0.33), R(0.8)},                                     // past the depletion limit
+        {R(-1), R(0.5), R(0.33), R(0.8)},
+        {R(-1), R(0.5), R(0.33), R(0.8)}, // repeated
+        {R(-1), R(0.4), R(0.33), R(0.8), true},
+        {R(-1), R(0.4), R(1), R(0.8), true}, // other exponents, same v
+        {R(-1), R(0.4), R(1), R(0.9), true}, // other bulk potential
+        {R(-0.0), R(0.5), R(0.33), R(0.8)},
+        {R(0.0), R(0.5), R(0.33), R(0.8)}, // -0 then +0
+        {R(0.7), R(0.5), R(0.33), R(0.8)}, // past the depletion limit
         {R(-1), R(0.5), R(0.33), R(0.8)},
     };
     MOS1model<TypeParam> model;
