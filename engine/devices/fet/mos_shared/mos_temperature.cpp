@@ -266,6 +266,7 @@ void MOStempInstance(CKTcircuit<MosNumber<I>>* circuit, const typename I::Model&
     // was made with the arguments set above.
     here.bsMemo = {};
     here.bdMemo = {};
+    here.loadKind = mos_load::KindOf(here.grounds, here.oxideCap != R(0), here.m == R(1));
 }
 
 
