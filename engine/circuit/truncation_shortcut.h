@@ -19,6 +19,16 @@
 #include <emmintrin.h>
 #endif
 
+// Where the toolchain builds single functions for AVX2 and the program can ask
+// the processor for it at run time, double-precision truncation blocks take
+// their charges four at a time (SurelyAtLimitFour).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) && defined(__linux__)
+#define TARVEX_TRUNCATION_FOUR_LANES 1
+#include <immintrin.h>
+#else
+#define TARVEX_TRUNCATION_FOUR_LANES 0
+#endif
+
 namespace tarvex {
 
 // Whether the order-2 bound of the charge at q is sure to come out at or above
@@ -115,6 +125,68 @@ TARVEX_FORCE_INLINE inline unsigned SurelyAtLimitBoth(std::size_t qa, std::size_
     return static_cast<unsigned>(SurelyAtLimit(qa, circuit, limit)) |
            static_cast<unsigned>(SurelyAtLimit(qb, circuit, limit)) << 1;
 }
+
+#if TARVEX_TRUNCATION_FOUR_LANES
+// The AVX operations of the four-lane test (a lambda would not take the
+// function's target).
+namespace four_lanes {
+#define TARVEX_FOUR_LANES_OP [[gnu::target("avx2"), gnu::always_inline]] inline
+TARVEX_FOUR_LANES_OP __m256d At(const double* v, const std::size_t (&q)[4], std::size_t offset) {
+    return _mm256_set_pd(v[q[3] + offset], v[q[2] + offset], v[q[1] + offset], v[q[0] + offset]);
+}
+TARVEX_FOUR_LANES_OP __m256d All(double x) {
+    return _mm256_set1_pd(x);
+}
+TARVEX_FOUR_LANES_OP __m256d Abs(__m256d x) {
+    return _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
+}
+// std::max(a, b), which keeps a unless a < b.
+TARVEX_FOUR_LANES_OP __m256d Max(__m256d a, __m256d b) {
+    return _mm256_max_pd(b, a);
+}
+TARVEX_FOUR_LANES_OP __m256d Mul(__m256d a, __m256d b) {
+    return _mm256_mul_pd(a, b);
+}
+TARVEX_FOUR_LANES_OP __m256d Add(__m256d a, __m256d b) {
+    return _mm256_add_pd(a, b);
+}
+TARVEX_FOUR_LANES_OP __m256d Sub(__m256d a, __m256d b) {
+    return _mm256_sub_pd(a, b);
+}
+} // namespace four_lanes
+
+// SurelyAtLimit of the double-precision charges at q[0..3] at once, bit i of
+// the result for q[i], in an armed pass whose state vectors 0 to 3 start at
+// states[0..3]: each lane of one AVX register runs the very operations of the
+// scalar test, as SurelyAtLimitBoth's two do. Only for code built for AVX2,
+// which its callers run after asking the processor.
+TARVEX_FOUR_LANES_OP unsigned SurelyAtLimitFour(const std::size_t (&q)[4], const double* const (&states)[4],
+                                                const TruncationSteps<double>& k, double limit) {
+    using namespace four_lanes;
+    const __m256d x0 = At(states[0], q, 0), x1 = At(states[1], q, 0), x2 = At(states[2], q, 0);
+    const __m256d d0 = Mul(Sub(x0, x1), All(k.step0));
+    const __m256d d1 = Mul(Sub(x1, x2), All(k.step1));
+    const __m256d d2 = Mul(Sub(x2, At(states[3], q, 0)), All(k.step2));
+    const __m256d leading =
+        Mul(Sub(Mul(Sub(d0, d1), All(k.span0)), Mul(Sub(d1, d2), All(k.span1))), All(k.span2));
+    const __m256d m1 = Abs(d1);
+    const __m256d spread =
+        Mul(Add(Mul(Add(Abs(d0), m1), All(k.span0)), Mul(Add(m1, Abs(d2)), All(k.span1))), All(k.span2));
+    constexpr double kHuge = std::numeric_limits<double>::max() / 64;
+    const __m256d finite = _mm256_cmp_pd(spread, All(kHuge), _CMP_LE_OS); // false on NaN
+    constexpr double kSlack = 32 * std::numeric_limits<double>::epsilon();
+    const __m256d bound = Add(Add(Abs(leading), Mul(All(kSlack), spread)), All(k.underflow));
+    const __m256d current = Max(Abs(At(states[0], q, 1)), Abs(At(states[1], q, 1)));
+    const __m256d charge = Max(Abs(x0), Abs(x1));
+    const __m256d tolerance =
+        Max(Add(Mul(All(k.currentScale), current), All(k.currentFloor)), Mul(All(k.chargeScale), charge));
+    const __m256d error = Mul(All(limit * limit), Max(All(k.floorReach), Mul(All(k.leadReach), bound)));
+    constexpr double kFloor = 0x1p-900;
+    const __m256d sure = _mm256_and_pd(finite, _mm256_cmp_pd(tolerance, Max(error, All(kFloor)), _CMP_GE_OS));
+    return static_cast<unsigned>(_mm256_movemask_pd(sure));
+}
+#undef TARVEX_FOUR_LANES_OP
+#endif
 
 // CKTterr after its shortcut: lowers *timestep to the exact bound of the charge at qcap.
 template <class T> void CKTterrExact(int qcap, CKTcircuit<T>* circuit, double* timestep);

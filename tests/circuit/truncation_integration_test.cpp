@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <utility>
 
 using namespace tarvex;
@@ -364,12 +365,24 @@ TYPED_TEST(Truncation, CallerTolerancesAndHigherOrders) {
     EXPECT_NEAR(step, 1.792 * 22 / 3, 1e-12);
 }
 
+#if TARVEX_TRUNCATION_FOUR_LANES
+// The four-lane shortcut, from code built for AVX2 (the caller asks the processor).
+[[gnu::target("avx2")]] unsigned
+FourLaneShortcut(const std::size_t (&q)[4], const CKTcircuit<solver_traits::Binary64T>& ckt, double limit) {
+    const double* const states[4] = {ckt.states[0].data(), ckt.states[1].data(), ckt.states[2].data(),
+                                     ckt.states[3].data()};
+    return SurelyAtLimitFour(q, states, ckt.truncationSteps, limit);
+}
+#endif
+
 // An armed truncation pass finds most charges at or above their limit by
 // multiplying; the steps it gives must be those of the exact bound, bit for
 // bit. Random order-2 histories: smooth cubics (whose differences cancel),
 // rough values, constant and subnormal charges, NaN, unequal steps, zero
 // abstol and chgtol, both methods, and limits on, next to and far from the
-// exact bound, among them every limit across the exact test's margin.
+// exact bound, among them every limit across the exact test's margin; the
+// shortcut of four charges at once, where the processor has AVX2, says of each
+// what the scalar one does.
 TYPED_TEST(Truncation, ArmedPassGivesTheExactBoundsBits) {
     using R = RealOf<TypeParam>;
     auto& ckt = this->ckt;
@@ -451,6 +464,20 @@ TYPED_TEST(Truncation, ArmedPassGivesTheExactBoundsBits) {
                 DisarmTruncationPass(&ckt);
                 ASSERT_EQ(together, inTurn) << "case " << n << ", limit " << limit << ", first " << first;
             }
+#if TARVEX_TRUNCATION_FOUR_LANES
+            // Each lane of the four-lane shortcut says of its charge what the scalar one says.
+            if constexpr (std::is_same_v<R, double>) {
+                if (__builtin_cpu_supports("avx2")) {
+                    const std::size_t lanes[4] = {kQ, kOther, kOther, kQ};
+                    ArmTruncationPass(&ckt);
+                    const unsigned four = FourLaneShortcut(lanes, ckt, limit);
+                    for (unsigned lane = 0; lane < 4; ++lane)
+                        ASSERT_EQ((four >> lane) & 1u, SurelyAtLimit(lanes[lane], &ckt, limit) ? 1u : 0u)
+                            << "case " << n << ", limit " << limit << ", lane " << lane;
+                    DisarmTruncationPass(&ckt);
+                }
+            }
+#endif
         }
         for (int k = 0; k < 4; ++k) ckt.states[k][kOther] = ckt.states[k][kQ];
         ckt.states[0][kOther + 1] = ckt.states[0][kQ + 1];

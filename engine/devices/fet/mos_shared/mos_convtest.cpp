@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace tarvex {
 
@@ -58,15 +59,80 @@ template <class I>
     CKTterrInline(here.states + kMosQd, circuit, &worker->truncationStep);
 }
 
+#if TARVEX_TRUNCATION_FOUR_LANES
+// The shortcut of four charges, then the exact test of those among the first
+// `waiting` it did not pass, in turn.
+template <class T>
+[[gnu::target("avx2"), gnu::always_inline]] inline void TestFour(const std::size_t (&q)[4], unsigned waiting,
+                                                                 const double* const (&states)[4],
+                                                                 CKTcircuit<T>* circuit, double* step) {
+    const unsigned sure = SurelyAtLimitFour(q, states, circuit->truncationSteps, *step);
+    const unsigned lanes = (1u << waiting) - 1u;
+    if ((sure & lanes) == lanes) return; // each of them passed
+    for (unsigned lane = 0; lane < waiting; ++lane)
+        if (!(sure & (1u << lane))) CKTterrExact(static_cast<int>(q[lane]), circuit, step);
+}
+
+// The double-precision block of processors with AVX2, in an armed pass: the
+// charges, in the order of the block below, go through the shortcut four at a
+// time and then, those it did not pass, in turn through the exact test. The
+// step comes out the same as from the tests in turn, for the reason
+// CKTterrInlineBoth gives.
+template <class I>
+[[gnu::target("avx2")]] void MOStruncBlockFour(const DevicePair* pairs, std::size_t count,
+                                               CKTcircuit<MosNumber<I>>* circuit, double* step) {
+    // The pass neither moves nor resizes the state vectors.
+    const double* const states[4] = {circuit->states[0].data(), circuit->states[1].data(),
+                                     circuit->states[2].data(), circuit->states[3].data()};
+    std::size_t q[4];
+    unsigned waiting = 0;
+    const auto add = [&](std::size_t charge) TARVEX_FORCE_INLINE {
+        q[waiting++] = charge;
+        return waiting == 4;
+    };
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& here = static_cast<const I&>(*pairs[k].instance);
+        if (here.m == MosReal<I>(0)) continue;
+        const std::size_t st = static_cast<std::size_t>(here.states);
+        if (add(st + kMosQb)) {
+            TestFour(q, 4, states, circuit, step);
+            waiting = 0;
+        }
+        if (add(st + kMosQg)) {
+            TestFour(q, 4, states, circuit, step);
+            waiting = 0;
+        }
+        if (add(st + kMosQd)) {
+            TestFour(q, 4, states, circuit, step);
+            waiting = 0;
+        }
+    }
+    if (waiting == 0) return;
+    // The lanes left over repeat the last charge; only the waiting ones count.
+    for (unsigned lane = waiting; lane < 4; ++lane)
+        q[lane] = q[waiting - 1];
+    TestFour(q, waiting, states, circuit, step);
+}
+#endif
+
 // MOStrunc over a worker's block: the three charges of every instance, in
 // turn, go through the test two at a time, the bulk and gate charges of one
 // instance or one's drain charge and the next one's bulk charge; the same
 // tests in the same order as instance by instance.
 template <class I>
-[[TARVEX_CPU_CLONES]] void MOStruncBlock(const DevicePair* pairs, std::size_t count,
-                                         CKTcircuit<MosNumber<I>>* circuit, SolverWorker<MosNumber<I>>* worker) {
+void MOStruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<MosNumber<I>>* circuit,
+                   SolverWorker<MosNumber<I>>* worker) {
     using R = MosReal<I>;
     double step = worker->truncationStep;
+#if TARVEX_TRUNCATION_FOUR_LANES
+    if constexpr (std::is_same_v<R, double>) {
+        if (circuit->truncationSteps.armed && __builtin_cpu_supports("avx2")) {
+            MOStruncBlockFour<I>(pairs, count, circuit, &step);
+            worker->truncationStep = step;
+            return;
+        }
+    }
+#endif
     int waiting = -1;
     const auto test = [&](int q) TARVEX_FORCE_INLINE {
         if (waiting < 0) {

@@ -166,7 +166,7 @@ TARVEX_FORCE_INLINE inline void JunctionCurrent(R satCur, R v, R nvt, R gmin, R 
     // Plain equality: the quotient, exp and slope take +0 and -0 alike (a
     // p-channel source junction sits at -0 while iterating and at +0 when
     // predicted).
-    const bool same = v == memo.v && nvt == memo.nvt && satCur == memo.satCur;
+    const bool same = v == memo.v;
     const R x = same ? memo.x : v / nvt;
     if (DeepInReverse(satCur, x, nvt, gmin, gmax)) {
         current = -satCur;
@@ -175,8 +175,6 @@ TARVEX_FORCE_INLINE inline void JunctionCurrent(R satCur, R v, R nvt, R gmin, R 
     }
     if (!same) {
         memo.v = v;
-        memo.nvt = nvt;
-        memo.satCur = satCur;
         memo.x = x;
         memo.e = ExpQuiet(x);
         memo.slope = satCur * memo.e / nvt;
@@ -203,7 +201,7 @@ JunctionCharge(const typename I::Model& model, const I& here, MosJunctionMemo<Re
     const R tt = model.tt;
     if (v < here.tDepCap) {
         const R pb = here.tBulkPot;
-        if (!(v == memo.chargeV && pb == memo.pb && model.mj == memo.mj && model.mjsw == memo.mjsw)) {
+        if (!(v == memo.chargeV)) {
             const R a = R(1) - v / pb;
             const auto power = [a](R exponent) {
                 return exponent == R(0.5) ? R(1) / std::sqrt(a) : ExpQuiet(-exponent * LogQuiet(a));
@@ -212,9 +210,6 @@ JunctionCharge(const typename I::Model& model, const I& here, MosJunctionMemo<Re
                 return std::fabs(R(1) - x) > R(1e-5) ? (R(1) - a * ax) / (R(1) - x) : -LogQuiet(a);
             };
             memo.chargeV = v;
-            memo.pb = pb;
-            memo.mj = model.mj;
-            memo.mjsw = model.mjsw;
             memo.s = power(model.mj);
             memo.ssw = power(model.mjsw);
             memo.integral = integral(model.mj, memo.s);
@@ -598,9 +593,11 @@ LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model,
 // looked at and what is known of their values: the additions, their values and
 // their order are the same for every kind, and the most general kind (every
 // row and column looked at, the charges computed, a multiplier of any value)
-// serves every instance. Only a double-precision load straight into the matrix
-// takes the kinds: a load into stamp lists spends its time in the lists, and
-// the extended type is not worth their compile time.
+// serves every instance. The kind comes from the instance (loadKind, which the
+// temperature pass sets), one switch instead of a test of each of its parts.
+// Only a double-precision load straight into the matrix takes the kinds: a load
+// into stamp lists spends its time in the lists, and the extended type is not
+// worth their compile time.
 template <class Channel, class Sink, class I, class T = typename I::Number>
 TARVEX_FORCE_INLINE inline void LoadOfKind(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model,
                                            I& here) {
@@ -608,21 +605,27 @@ TARVEX_FORCE_INLINE inline void LoadOfKind(Sink& sink, CKTcircuit<T>* circuit, c
     if constexpr (!std::is_same_v<Sink, DirectSink<T>> || !std::is_same_v<R, double>) {
         LoadInstance<Channel, MosGrounds::Any, true, false>(sink, circuit, model, here);
     } else {
-        const auto load = [&](auto grounds) {
-            constexpr MosGrounds G = decltype(grounds)::value;
-            const bool unit = here.m == R(1);
-            if (here.oxideCap != R(0)) {
-                if (unit) LoadInstance<Channel, G, true, true>(sink, circuit, model, here);
-                else LoadInstance<Channel, G, true, false>(sink, circuit, model, here);
-            } else {
-                if (unit) LoadInstance<Channel, G, false, true>(sink, circuit, model, here);
-                else LoadInstance<Channel, G, false, false>(sink, circuit, model, here);
-            }
-        };
-        switch (here.grounds) {
-        case MosGrounds::None: load(GroundsTag<MosGrounds::None>{}); break;
-        case MosGrounds::SourceAndBulk: load(GroundsTag<MosGrounds::SourceAndBulk>{}); break;
-        default: load(GroundsTag<MosGrounds::Any>{}); break;
+        switch (here.loadKind) {
+#define TARVEX_MOS_KIND(K)                                                                                   \
+    case K:                                                                                                  \
+        LoadInstance<Channel, KindGrounds(K), KindOxide(K), KindUnitM(K)>(sink, circuit, model, here);       \
+        break;
+            TARVEX_MOS_KIND(0)
+            TARVEX_MOS_KIND(1)
+            TARVEX_MOS_KIND(2)
+            TARVEX_MOS_KIND(3)
+            TARVEX_MOS_KIND(4)
+            TARVEX_MOS_KIND(5)
+            TARVEX_MOS_KIND(6)
+            TARVEX_MOS_KIND(7)
+            TARVEX_MOS_KIND(8)
+            TARVEX_MOS_KIND(9)
+            TARVEX_MOS_KIND(10)
+            TARVEX_MOS_KIND(11)
+#undef TARVEX_MOS_KIND
+        default:
+            LoadInstance<Channel, MosGrounds::Any, true, false>(sink, circuit, model, here);
+            break;
         }
     }
 }

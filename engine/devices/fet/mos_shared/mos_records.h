@@ -31,6 +31,25 @@ namespace mos_load {
 // ground). The source's prime node and the gate and bulk outside their
 // resistances are looked at where the pattern does not settle them.
 enum class MosGrounds : std::uint8_t { Any, None, SourceAndBulk };
+
+// The load's kind of an instance: its ground pattern, whether it has an oxide
+// capacitance and whether its multiplier m is 1, in one number, so that the
+// load picks the kind's function through one switch. Kind 0 is the most
+// general one (every row and column looked at, the charges computed, m of any
+// value), which serves every instance.
+constexpr std::uint8_t KindOf(MosGrounds grounds, bool oxide, bool unitM) {
+    return static_cast<std::uint8_t>(static_cast<unsigned>(grounds) * 4u + (oxide ? 0u : 2u) +
+                                     (unitM ? 1u : 0u));
+}
+constexpr MosGrounds KindGrounds(unsigned kind) {
+    return static_cast<MosGrounds>(kind / 4u);
+}
+constexpr bool KindOxide(unsigned kind) {
+    return (kind & 2u) == 0;
+}
+constexpr bool KindUnitM(unsigned kind) {
+    return (kind & 1u) != 0;
+}
 } // namespace mos_load
 
 // Bits of a MOSFET model's given set, one per settable model field (aliases
@@ -161,13 +180,15 @@ enum MosState : std::uint32_t {
 // to the bulk, a node at rest) reuses them: for the current x = v / nvt,
 // e = exp(x) and the slope satCur * e / nvt; for the charge a = 1 - v / pb, the
 // depletion factors s = a^-mj, ssw = a^-mjsw and their charge integrals. Keyed
-// on the exact arguments (+0 and -0 alike: every value is the same for both),
-// a reuse gives the very value a new evaluation would; the keys start as
-// not-a-number, which matches nothing.
+// on the exact junction voltage (+0 and -0 alike: every value is the same for
+// both), a reuse gives the very value a new evaluation would: the other
+// arguments (nvt, the saturation current, the bulk potential and the grading
+// exponents) change only where the temperature pass runs, which clears the
+// memo. The keys start as not-a-number, which matches nothing.
 template <class R> struct MosJunctionMemo {
     static constexpr R kNone = std::numeric_limits<R>::quiet_NaN();
-    R v = kNone, nvt = kNone, satCur = kNone, x = 0, e = 0, slope = 0;
-    R chargeV = kNone, pb = kNone, mj = 0, mjsw = 0, s = 0, ssw = 0, integral = 0, integralSw = 0;
+    R v = kNone, x = 0, e = 0, slope = 0;
+    R chargeV = kNone, s = 0, ssw = 0, integral = 0, integralSw = 0;
 };
 
 // The parameters every level's model has. M is the level's model class, I its instance class.
@@ -239,6 +260,9 @@ public:
     // are (so it holds exactly as long as they do); until then every row and
     // column is looked at.
     mos_load::MosGrounds grounds = mos_load::MosGrounds::Any;
+    // Its load's kind (mos_load::KindOf), set by the temperature pass, which sets
+    // the oxide capacitance and runs after every set-up and change of m.
+    std::uint8_t loadKind = 0;
     std::uint32_t flags = 0;
 
     Real m = 0;

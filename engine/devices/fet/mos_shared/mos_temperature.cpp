@@ -262,6 +262,11 @@ void MOStempInstance(CKTcircuit<MosNumber<I>>* circuit, const typename I::Model&
         here.bsCharged = here.czbs != R(0) || here.czbssw != R(0) ? 1 : 0;
         here.bdCharged = here.czbd != R(0) || here.czbdsw != R(0) ? 1 : 0;
     }
+    // The load's junction memos are keyed on the voltage alone: what they hold
+    // was made with the arguments set above.
+    here.bsMemo = {};
+    here.bdMemo = {};
+    here.loadKind = mos_load::KindOf(here.grounds, here.oxideCap != R(0), here.m == R(1));
 }
 
 

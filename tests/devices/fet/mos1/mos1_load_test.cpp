@@ -168,6 +168,49 @@ TYPED_TEST(Mos1LoadTest, TransientConductancesAreTheDerivativesOfTheCharges) {
 // With the bulk above the source the threshold's square root is continued by
 // its tangent at vbs = 0, and the body transconductance keeps the form
 // gamma / (2 sarg) gm of the reverse-biased side.
+// The bulk junctions' memo of their last transcendentals is keyed on the
+// junction voltage alone: a new temperature pass clears it, so that a load at
+// the last load's voltages after a change of temperature gives the bits of a
+// deck prepared at the new temperature.
+TYPED_TEST(Mos1LoadTest, NewTemperatureKeepsNothingOfTheLastJunctionLoad) {
+    using R = RealOf<TypeParam>;
+    const auto parse = [](Mos1Deck<TypeParam>& d) {
+        d.Parse({L"t", L".model nm nmos(level=1 vto=1 kp=2e-5 cj=2e-4 cjsw=2e-10 mj=0.5 mjsw=0.33 pb=0.8)",
+                 L"m1 d g s b nm l=20u w=20u ad=8p as=8p pd=12u ps=12u", L".end"});
+    };
+    // vbs 0.3 (forward, below the depletion limit) and vbd -0.3.
+    const auto load = [](Mos1Deck<TypeParam>& d) {
+        d.Ckt()->mode = MODETRANOP | MODEINITFLOAT;
+        d.SetVoltages({{L"d", 0.5}, {L"g", 3}, {L"s", -0.1}, {L"b", 0.2}});
+        d.SettleState(d.Mos(L"m1"));
+        d.Load();
+    };
+    auto& d = this->deck;
+    parse(d);
+    d.Prepare();
+    load(d);
+    d.Ckt()->temp = 360.15;
+    MOS1temp<TypeParam>(d.Ckt());
+    load(d);
+    Mos1Deck<TypeParam> fresh;
+    parse(fresh);
+    fresh.Ckt()->temp = 360.15;
+    fresh.Prepare();
+    load(fresh);
+    const auto& a = d.Mos(L"m1");
+    const auto& b = fresh.Mos(L"m1");
+    EXPECT_EQ(a.cbs, b.cbs);
+    EXPECT_EQ(a.gbs, b.gbs);
+    EXPECT_EQ(a.cbd, b.cbd);
+    EXPECT_EQ(a.gbd, b.gbd);
+    for (const std::size_t k : {kMosQbs, kMosQbd, kMosCapbs, kMosCapbd}) {
+        SCOPED_TRACE(k);
+        const R stateA = d.Ckt()->states[0][static_cast<std::size_t>(a.states) + k];
+        const R stateB = fresh.Ckt()->states[0][static_cast<std::size_t>(b.states) + k];
+        EXPECT_EQ(stateA, stateB);
+    }
+}
+
 TYPED_TEST(Mos1LoadTest, BulkAboveSourceUsesTheTangentOfTheThreshold) {
     auto& d = this->deck;
     d.Parse({L"t", L".model nm nmos(level=1 vto=0.8 kp=5e-5 gamma=0.5 phi=0.64)",

@@ -1,8 +1,9 @@
 // The bulk junctions' reuse of their last transcendentals: along a sequence of
 // evaluations that shares one memo (a repeated voltage, +0 after -0, the same
-// quotient v / nvt from another pair, the same v at another nvt, a changed
-// grading exponent or bulk potential, not-a-number) every current, conductance, charge and capacitance
-// has the very bits of an evaluation with a fresh memo. Deep in reverse, where
+// quotient v / nvt from another pair, not-a-number; and, after the clearing the
+// temperature pass does, the same v at another nvt, a changed grading exponent
+// or bulk potential) every current, conductance, charge and capacitance has
+// the very bits of an evaluation with a fresh memo. Deep in reverse, where
 // the exponential is left out, the current and conductance keep the bits of
 // the plain formula.
 #include "engine/devices/fet/mos1/mos1_records.h"
@@ -27,19 +28,23 @@ template <class R> bool MemoSameBits(R a, R b) {
 
 TYPED_TEST(MosJunctionMemoTest, CurrentMatchesAFreshEvaluation) {
     using R = RealOf<TypeParam>;
-    struct Case { R v, nvt, gmax; };
+    struct Case {
+        R v, nvt, gmax;
+        bool cleared = false;
+    };
     const R nan = std::numeric_limits<R>::quiet_NaN();
     const Case cases[] = {
-        {R(0.3), R(0.0259), R(1e10)}, {R(0.3), R(0.0259), R(1e10)},  // repeated
-        {R(-0.0), R(0.0259), R(1e10)}, {R(0.0), R(0.0259), R(1e10)},  // -0 then +0
-        {R(0.2), R(0.02), R(1e10)},    {R(0.4), R(0.04), R(1e10)},    // one quotient, two pairs
-        {R(0.4), R(0.05), R(1e10)},                                   // same v, other nvt
-        {R(0.4), R(0.04), R(1e-6)},    {R(0.4), R(0.04), R(1e-6)},    // past gmax
-        {nan, R(0.0259), R(1e10)},     {nan, R(0.0259), R(1e10)},     // not a number
+        {R(0.3), R(0.0259), R(1e10)},     {R(0.3), R(0.0259), R(1e10)}, // repeated
+        {R(-0.0), R(0.0259), R(1e10)},    {R(0.0), R(0.0259), R(1e10)}, // -0 then +0
+        {R(0.2), R(0.02), R(1e10)},       {R(0.4), R(0.04), R(1e10)},   // one quotient, two pairs
+        {R(0.4), R(0.05), R(1e10), true},                               // same v, other nvt
+        {R(0.4), R(0.04), R(1e-6), true}, {R(0.4), R(0.04), R(1e-6)},   // nvt back, past gmax
+        {nan, R(0.0259), R(1e10)},        {nan, R(0.0259), R(1e10)},    // not a number
         {R(-2), R(0.03), R(1e10)},
     };
     MosJunctionMemo<R> memo;
     for (const Case& c : cases) {
+        if (c.cleared) memo = {}; // as the temperature pass does when it sets nvt
         R i = 7, g = 7, iFresh = 7, gFresh = 7;
         mos_load::JunctionCurrent(R(1e-14), c.v, c.nvt, R(1e-12), c.gmax, memo, i, g);
         MosJunctionMemo<R> fresh;
@@ -74,13 +79,19 @@ TYPED_TEST(MosJunctionMemoTest, DeepReverseKeepsThePlainFormulasBits) {
 
 TYPED_TEST(MosJunctionMemoTest, ChargeMatchesAFreshEvaluation) {
     using R = RealOf<TypeParam>;
-    struct Case { R v, mj, mjsw, pb; };
+    struct Case {
+        R v, mj, mjsw, pb;
+        bool cleared = false;
+    };
     const Case cases[] = {
-        {R(-1), R(0.5), R(0.33), R(0.8)},  {R(-1), R(0.5), R(0.33), R(0.8)},  // repeated
-        {R(-1), R(0.4), R(0.33), R(0.8)},  {R(-1), R(0.4), R(1), R(0.8)},     // other exponents, same v
-        {R(-1), R(0.4), R(1), R(0.9)},                                         // other bulk potential
-        {R(-0.0), R(0.5), R(0.33), R(0.8)}, {R(0.0), R(0.5), R(0.33), R(0.8)}, // -0 then +0
-        {R(0.7), R(0.5), R(0.33), R(0.8)},                                     // past the depletion limit
+        {R(-1), R(0.5), R(0.33), R(0.8)},
+        {R(-1), R(0.5), R(0.33), R(0.8)}, // repeated
+        {R(-1), R(0.4), R(0.33), R(0.8), true},
+        {R(-1), R(0.4), R(1), R(0.8), true}, // other exponents, same v
+        {R(-1), R(0.4), R(1), R(0.9), true}, // other bulk potential
+        {R(-0.0), R(0.5), R(0.33), R(0.8)},
+        {R(0.0), R(0.5), R(0.33), R(0.8)}, // -0 then +0
+        {R(0.7), R(0.5), R(0.33), R(0.8)}, // past the depletion limit
         {R(-1), R(0.5), R(0.33), R(0.8)},
     };
     MOS1model<TypeParam> model;
@@ -88,6 +99,7 @@ TYPED_TEST(MosJunctionMemoTest, ChargeMatchesAFreshEvaluation) {
     MOS1instance<TypeParam> here;
     MosJunctionMemo<R> memo;
     for (const Case& c : cases) {
+        if (c.cleared) memo = {}; // as the temperature pass does when it sets these
         model.mj = c.mj;
         model.mjsw = c.mjsw;
         here.tBulkPot = c.pb;
