@@ -213,10 +213,18 @@ template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
         }
     } else if (const RealOf<T>* base = g->clearBase) {
         base += slice - frame->SortedElements;
-        // Unrolled: the loop's own count and test would otherwise be half of
-        // what each element costs.
+        // Along the runs of neighbouring records, as the complex clear: one
+        // pointer read per run instead of one per element. Unrolled: the loop's
+        // own count and test would otherwise be half of what each element costs.
+        const std::int32_t* runs = frame->SortedRunLengths.data() + (slice - frame->SortedElements);
+        for (std::uint32_t i = 0; i < n;) {
+            MatrixElement<T>* const top = slice[i];
+            const std::uint32_t length = std::min(static_cast<std::uint32_t>(runs[i]), n - i);
+            const RealOf<T>* const from = base + i;
 #pragma GCC unroll 4
-        for (std::uint32_t i = 0; i < n; ++i) slice[i]->Real = base[i];
+            for (std::uint32_t j = 0; j < length; ++j) (top - j)->Real = from[j];
+            i += length;
+        }
     } else {
 #pragma GCC unroll 4
         for (std::uint32_t i = 0; i < n; ++i) slice[i]->Real = 0;
