@@ -4,6 +4,7 @@
 // the exact bound.
 #pragma once
 
+#include "engine/core/cpu_clones.h"
 #include "engine/core/force_inline.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/truncation_steps.h"
@@ -22,7 +23,7 @@
 // Where the toolchain builds single functions for AVX2 and the program can ask
 // the processor for it at run time, double-precision truncation blocks take
 // their charges four at a time (SurelyAtLimitFour).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) && defined(__linux__)
+#if TARVEX_CPU_DISPATCH
 #define TARVEX_TRUNCATION_FOUR_LANES 1
 #include <immintrin.h>
 #else

@@ -7,8 +7,12 @@
 // empty.
 #pragma once
 
+// TARVEX_CPU_DISPATCH is 1 where such builds exist, so that code built for AVX2
+// alone and picked by asking the processor can be offered there too.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) && defined(__linux__)
+#define TARVEX_CPU_DISPATCH 1
 #define TARVEX_CPU_CLONES gnu::target_clones("avx2", "default")
 #else
+#define TARVEX_CPU_DISPATCH 0
 #define TARVEX_CPU_CLONES
 #endif
