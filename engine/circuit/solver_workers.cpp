@@ -8,6 +8,7 @@
 
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_state.h"
+#include "engine/core/force_inline.h"
 #include "engine/core/solver_traits.h"
 #include "engine/sparse/sparse_matrix.h"
 
@@ -168,6 +169,24 @@ template <class T> void ResetSolverWorker(SolverWorker<T>& worker) {
     worker.goHint.store(0, std::memory_order_relaxed);
 }
 
+namespace {
+
+// The clear of a slice of the sorted elements along their runs of neighbouring
+// records (each run's records lie one below the other, from its top down): one
+// pointer read per run instead of one per element. `fill(top, i, length)`
+// clears the run starting at slice place i, cut at the slice's end.
+template <class T, class Fill>
+TARVEX_FORCE_INLINE inline void ForEachClearRun(MatrixElement<T>* const* slice, const std::int32_t* runs,
+                                                std::uint32_t n, Fill&& fill) {
+    for (std::uint32_t i = 0; i < n;) {
+        const std::uint32_t length = std::min(static_cast<std::uint32_t>(runs[i]), n - i);
+        fill(slice[i], i, length);
+        i += length;
+    }
+}
+
+} // namespace
+
 template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
     CircuitState<T>* g = worker.globals;
     if (!g) return;
@@ -181,12 +200,10 @@ template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
     if (!frame) return;
     MatrixElement<T>** slice = worker.elementSlice;
     const std::uint32_t n = worker.elementSliceCount;
+    const std::int32_t* runs = frame->SortedRunLengths.data() + (slice - frame->SortedElements);
     if (frame->Complex || frame->PreviousMatrixWasComplex) {
-        const std::int32_t* runs = frame->SortedRunLengths.data() + (slice - frame->SortedElements);
         const RealOf<T>* base = g->clearBase ? g->clearBase + (slice - frame->SortedElements) : nullptr;
-        for (std::uint32_t i = 0; i < n;) {
-            MatrixElement<T>* const top = slice[i];
-            const std::uint32_t length = std::min(static_cast<std::uint32_t>(runs[i]), n - i);
+        const auto clear = [&](MatrixElement<T>* top, std::uint32_t i, std::uint32_t length) TARVEX_FORCE_INLINE {
             if (base) {
                 const RealOf<T>* const from = base + i;
 #pragma GCC unroll 4
@@ -209,22 +226,18 @@ template <class T> void SolverThreadTask(SolverWorker<T>& worker) {
                     (top - j)->Imag = 0;
                 }
             }
-            i += length;
-        }
+        };
+        ForEachClearRun(slice, runs, n, clear);
     } else if (const RealOf<T>* base = g->clearBase) {
         base += slice - frame->SortedElements;
-        // Along the runs of neighbouring records, as the complex clear: one
-        // pointer read per run instead of one per element. Unrolled: the loop's
-        // own count and test would otherwise be half of what each element costs.
-        const std::int32_t* runs = frame->SortedRunLengths.data() + (slice - frame->SortedElements);
-        for (std::uint32_t i = 0; i < n;) {
-            MatrixElement<T>* const top = slice[i];
-            const std::uint32_t length = std::min(static_cast<std::uint32_t>(runs[i]), n - i);
+        // Unrolled: the loop's own count and test would otherwise be half of
+        // what each element costs.
+        const auto copy = [&](MatrixElement<T>* top, std::uint32_t i, std::uint32_t length) TARVEX_FORCE_INLINE {
             const RealOf<T>* const from = base + i;
 #pragma GCC unroll 4
             for (std::uint32_t j = 0; j < length; ++j) (top - j)->Real = from[j];
-            i += length;
-        }
+        };
+        ForEachClearRun(slice, runs, n, copy);
     } else {
 #pragma GCC unroll 4
         for (std::uint32_t i = 0; i < n; ++i) slice[i]->Real = 0;
