@@ -203,11 +203,15 @@ JunctionCharge(const typename I::Model& model, const I& here, MosJunctionMemo<Re
         const R pb = here.tBulkPot;
         if (!(v == memo.chargeV)) {
             const R a = R(1) - v / pb;
-            const auto power = [a](R exponent) {
-                return exponent == R(0.5) ? R(1) / std::sqrt(a) : ExpQuiet(-exponent * LogQuiet(a));
+            // One logarithm serves both gradings: a grading of 1/2 takes a
+            // square root instead, and one near 1 (whose integral is the
+            // logarithm) is not 1/2.
+            const R logA = model.mj == R(0.5) && model.mjsw == R(0.5) ? R(0) : LogQuiet(a);
+            const auto power = [a, logA](R exponent) {
+                return exponent == R(0.5) ? R(1) / std::sqrt(a) : ExpQuiet(-exponent * logA);
             };
-            const auto integral = [a](R x, R ax) {
-                return std::fabs(R(1) - x) > R(1e-5) ? (R(1) - a * ax) / (R(1) - x) : -LogQuiet(a);
+            const auto integral = [a, logA](R x, R ax) {
+                return std::fabs(R(1) - x) > R(1e-5) ? (R(1) - a * ax) / (R(1) - x) : -logA;
             };
             memo.chargeV = v;
             memo.s = power(model.mj);

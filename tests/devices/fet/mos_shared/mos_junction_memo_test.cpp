@@ -5,7 +5,8 @@
 // or bulk potential) every current, conductance, charge and capacitance has
 // the very bits of an evaluation with a fresh memo. Deep in reverse, where
 // the exponential is left out, the current and conductance keep the bits of
-// the plain formula.
+// the plain formula. The charge's one logarithm for both gradings gives the
+// bits of a logarithm for each.
 #include "engine/devices/fet/mos1/mos1_records.h"
 #include "engine/devices/fet/mos_shared/mos_load_impl.h"
 
@@ -115,6 +116,45 @@ TYPED_TEST(MosJunctionMemoTest, ChargeMatchesAFreshEvaluation) {
         EXPECT_TRUE(MemoSameBits(q, qFresh)) << static_cast<double>(c.v) << " " << static_cast<double>(c.mj);
         EXPECT_TRUE(MemoSameBits(cap, capFresh)) << static_cast<double>(c.v) << " " << static_cast<double>(c.mj);
     }
+}
+
+// The charge takes one logarithm for both gradings (none when both are 1/2):
+// every pair of gradings, 1/2, near 1 and others, gives the bits of each power
+// and integral taking its own.
+TYPED_TEST(MosJunctionMemoTest, ChargeOfOneLogarithmKeepsTheBitsOfOnePerPower) {
+    using R = RealOf<TypeParam>;
+    const R gradings[] = {R(0.5), R(0.33), R(0.45), R(1), R(0.999999)};
+    const R czb = R(2e-15), czbsw = R(3e-16);
+    MOS1model<TypeParam> model;
+    model.tt = R(1e-9);
+    MOS1instance<TypeParam> here;
+    here.tBulkPot = R(0.8);
+    here.tDepCap = R(0.4);
+    for (const R mj : gradings)
+        for (const R mjsw : gradings)
+            for (const R v : {R(-2), R(0.1)}) {
+                model.mj = mj;
+                model.mjsw = mjsw;
+                MosJunctionMemo<R> memo;
+                R q = 7, cap = 7;
+                mos_load::JunctionCharge(model, here, memo, v, R(0), R(0), czb, czbsw, R(0), R(0), R(0), q,
+                                         cap);
+                const R a = R(1) - v / here.tBulkPot;
+                const auto power = [a](R m) {
+                    return m == R(0.5) ? R(1) / std::sqrt(a) : ExpQuiet(-m * LogQuiet(a));
+                };
+                const auto integral = [a](R m, R am) {
+                    return std::fabs(R(1) - m) > R(1e-5) ? (R(1) - a * am) / (R(1) - m) : -LogQuiet(a);
+                };
+                const R s = power(mj), ssw = power(mjsw);
+                const R qWanted =
+                    model.tt * R(0) + here.tBulkPot * (czb * integral(mj, s) + czbsw * integral(mjsw, ssw));
+                const R capWanted = model.tt * R(0) + czb * s + czbsw * ssw;
+                EXPECT_TRUE(MemoSameBits(q, qWanted))
+                    << static_cast<double>(mj) << " " << static_cast<double>(mjsw);
+                EXPECT_TRUE(MemoSameBits(cap, capWanted))
+                    << static_cast<double>(mj) << " " << static_cast<double>(mjsw);
+            }
 }
 
 } // namespace
