@@ -72,6 +72,15 @@ QPointF SchematicView::ToScreen(sPoint p) const {
     return QPointF((p.x - m_origin.x()) * m_scale, (p.y - m_origin.y()) * m_scale);
 }
 
+void SchematicView::UpdateSheetBox(const sPoint box[2]) {
+    // The margin the painter draws a part within (its culling margin), and the
+    // widest pen and its smoothing in pixels.
+    constexpr double kSheetMargin = 32, kPixelMargin = 6;
+    const QRectF screen = QRectF(ToScreen({box[0].x, box[0].y}), ToScreen({box[1].x, box[1].y})).normalized();
+    const double margin = kSheetMargin * m_scale + kPixelMargin;
+    update(screen.adjusted(-margin, -margin, margin, margin).toAlignedRect());
+}
+
 sPoint SchematicView::ToSheet(QPointF screen) const {
     return {static_cast<std::int32_t>(std::lround(screen.x() / m_scale + m_origin.x())),
             static_cast<std::int32_t>(std::lround(screen.y() / m_scale + m_origin.y()))};
@@ -99,6 +108,10 @@ void SchematicView::SetMode(SchematicMode mode) {
 
 void SchematicView::EndMode() {
     sSchematic* sheet = Sheet();
+    // Only what the mode drew (a sprite, a rubber band or box, marked objects) needs
+    // the sheet drawn again; a run's start and end find nothing of it mostly.
+    const bool drawn = m_spriteActive || m_carrying || m_dragging || m_wireActive || m_boxing ||
+                       (sheet && HasMarks(sheet, kMarkAllEditing));
     if (m_spriteActive && sheet) {
         DeleteMarkedObjects(sheet, kMarkPlacing);
         m_spriteActive = false;
@@ -121,7 +134,7 @@ void SchematicView::EndMode() {
     if (sheet) ClearMarks(sheet, kMarkAllEditing);
     m_mode = SchematicMode::Select;
     setCursor(Qt::ArrowCursor);
-    update();
+    if (drawn) update();
 }
 
 void SchematicView::ClearViewState() { EndMode(); }

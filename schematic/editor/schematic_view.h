@@ -60,6 +60,9 @@ public:
     void PanBy(double dx, double dy);
     double Scale() const { return m_scale; }
     QPointF ToScreen(sPoint p) const;
+    // Draws again the part of the view that shows a part's box (sheet units), with the
+    // margin its pens and texts may reach beyond it.
+    void UpdateSheetBox(const sPoint box[2]);
     sPoint ToSheet(QPointF screen) const;
     sPoint ToGrid(QPointF screen) const;
 

@@ -1,9 +1,9 @@
 // The schematic window driven as a user drives it: a divider drawn on an empty
 // sheet, saved, netlisted and run; an example with a transient run, probed,
-// halted and edited with undo; a window closed during its run; a duplicated part
-// that runs under a name of its own, a part whose symbol is missing, and the
-// status line of runs that fail; its menus, the clipboard, recent files, the
-// window list and printing.
+// halted and edited with undo, drawn again by a run only for what it changes; a
+// window closed during its run; a duplicated part that runs under a name of its
+// own, a part whose symbol is missing, and the status line of runs that fail; its
+// menus, the clipboard, recent files, the window list and printing.
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
 #include "dialogs/sheet_editors.h"
@@ -274,6 +274,29 @@ TEST_F(SchematicWindowTest, ARunsStatusUpdatesLeaveTheSheetAsDrawn) {
     ASSERT_TRUE(IsSpiceRunningFor(document));
     EXPECT_EQ(document->View()->PaintCount(), paints);
     EXPECT_EQ(document->MainWindow()->size(), size);
+}
+
+// A run's start and end draw the sheet again only for what they change on it: a
+// selection, which the start takes away, and nothing else.
+TEST_F(SchematicWindowTest, ARunDrawsTheSheetAgainOnlyForTheSelectionItEnds) {
+    SchematicDocument* document = OpenExample("rc_lowpass.asc");
+    ASSERT_NE(document, nullptr);
+    const auto settle = [] { SpinUntil([] { return false; }, 0.2); };
+    RunAndWait(document);
+    ASSERT_EQ(document->StatusText(), L"Simulation done: rc_lowpass.raw");
+    settle();
+    std::uint64_t paints = document->View()->PaintCount();
+    RunAndWait(document);
+    settle();
+    EXPECT_EQ(document->View()->PaintCount(), paints);
+    Click(document->View(), BodyCentre(document->Sheet()->comp[0]));
+    ASSERT_TRUE(HasMarks(document->Sheet(), kMarkSelected));
+    settle();
+    paints = document->View()->PaintCount();
+    RunAndWait(document);
+    settle();
+    EXPECT_FALSE(HasMarks(document->Sheet(), kMarkSelected));
+    EXPECT_GT(document->View()->PaintCount(), paints);
 }
 
 TEST_F(SchematicWindowTest, UndoAfterADragRestoresTheSheetExactlyAndTheDragKeptItsWires) {
