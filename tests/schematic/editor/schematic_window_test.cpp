@@ -299,6 +299,30 @@ TEST_F(SchematicWindowTest, ARunDrawsTheSheetAgainOnlyForTheSelectionItEnds) {
     EXPECT_GT(document->View()->PaintCount(), paints);
 }
 
+// The grid's dots follow the view's zoom and scroll: a view drawn at every step of a
+// zoom and a pan shows at the end what a view of the same sheet taken there at once
+// shows, and not what it showed before.
+TEST_F(SchematicWindowTest, TheGridFollowsTheZoomAndTheScrollOfTheView) {
+    std::filesystem::copy_file(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_lowpass.asc", folder.path() / "a.asc");
+    std::filesystem::copy_file(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_lowpass.asc", folder.path() / "b.asc");
+    SchematicDocument* stepped = Open(folder.path() / "a.asc");
+    SchematicDocument* atOnce = Open(folder.path() / "b.asc");
+    ASSERT_NE(stepped, nullptr);
+    ASSERT_NE(atOnce, nullptr);
+    QCoreApplication::processEvents();
+    // Drawn here and now, with no event taken between the steps.
+    const auto picture = [](SchematicDocument* document) { return document->View()->grab().toImage(); };
+    const QImage before = picture(stepped);
+    stepped->View()->ZoomBy(1.37);
+    picture(stepped);
+    stepped->View()->PanBy(45.5, -23.25);
+    const QImage after = picture(stepped);
+    atOnce->View()->ZoomBy(1.37);
+    atOnce->View()->PanBy(45.5, -23.25);
+    EXPECT_EQ(picture(atOnce), after);
+    EXPECT_NE(after, before);
+}
+
 TEST_F(SchematicWindowTest, UndoAfterADragRestoresTheSheetExactlyAndTheDragKeptItsWires) {
     SchematicDocument* document = OpenExample("diode_rectifier.asc");
     ASSERT_NE(document, nullptr);
