@@ -5,7 +5,9 @@
 # ladder, each started from the netlist window and from the schematic window of
 # the same circuit. Prints a Markdown table of the best batch and window times (of N
 # alternating runs in one process on the offscreen platform, see
-# bench/viewer/window_run_bench.cpp) and their ratio. With --rounds R each case runs
+# bench/viewer/window_run_bench.cpp) and their ratio, then the window run less what
+# the engine waited at the start of its followed plots for the waveform window to
+# open (the fixed waits around that opening) and that ratio. With --rounds R each case runs
 # in R processes, one after the other, and the table gives the medians of their
 # times and ratios with the range of the ratios: on a shared machine one process's
 # ratio may be a third off. --case NAME runs only that case (plain_tran,
@@ -30,7 +32,7 @@ while [ $# -gt 0 ]; do
     --case) cases="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --bench) bench="$2"; shift 2 ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -80,24 +82,30 @@ write_case ac_ladder 'AC 1' 1k '.include ladder.inc' '.ac dec 2000 1 1g'
 # The median of the numbers on stdin, one a line.
 median() { sort -g | awk '{v[NR] = $1} END {printf "%.4g\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-echo "| Case | Window | Batch (s) | From the window (s) | Window / batch | Points |"
-echo "|---|---|---:|---:|---:|---:|"
+echo "| Case | Window | Batch (s) | From the window (s) | Window / batch | Less the start wait (s) | Less wait / batch | Points |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|"
 for name in $cases; do
   for circuit in "$out/$name.cir" "$out/${name}_sch.asc"; do
-    batches="" windows="" ratios=""
+    batches="" windows="" ratios="" nets="" netRatios=""
     for _ in $(seq "$rounds"); do
       line="$("${pin[@]}" "$bench" --repeat "$repeat" "$out/$name.cir" "$circuit")"
-      # "<file> <kind> batch B s window W s ratio R points P"
-      read -r _ kind _ batch _ _ window _ _ ratio _ points <<< "$line"
+      # "<file> <kind> batch B s window W s ratio R points P less-wait N s ratio Q"
+      read -r _ kind _ batch _ _ window _ _ ratio _ points _ net _ _ netRatio <<< "$line"
       batches+="$batch"$'\n' windows+="$window"$'\n' ratios+="$ratio"$'\n'
+      nets+="$net"$'\n' netRatios+="$netRatio"$'\n'
     done
-    ratio="$(printf '%s' "$ratios" | median)"
+    ratio="$(printf '%s' "$ratios" | median)" netRatio="$(printf '%s' "$netRatios" | median)"
     if [ "$rounds" -gt 1 ]; then
       range="$(printf '%s' "$ratios" | sort -g | sed -n '1p;$p' | paste -sd-)"
       ratio="$ratio ($range)"
+      range="$(printf '%s' "$netRatios" | sort -g | sed -n '1p;$p' | paste -sd-)"
+      netRatio="$netRatio ($range)"
       batch="$(printf '%s' "$batches" | median)" window="$(printf '%s' "$windows" | median)"
+      net="$(printf '%s' "$nets" | median)"
     fi
-    echo "| $name | $kind | $batch | $window | $ratio | $points |"
+    # A bench program from before the start wait was recorded prints no such figures.
+    [ -n "$(printf '%s' "$nets" | tr -d '\n')" ] || net="-" netRatio="-"
+    echo "| $name | $kind | $batch | $window | $ratio | $net | $netRatio | $points |"
   done
 done
 echo "Decks and schematics in $out" >&2

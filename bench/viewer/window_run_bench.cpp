@@ -6,7 +6,11 @@
 // goes from the window's Run to the end of the run with its points streamed into
 // the waveform window and the final load of the file, the event loop running as
 // the application's does. Each mode's best of N alternating runs is printed,
-// with their ratio and what the waveform window did per streamed point.
+// with their ratio and what the waveform window did per streamed point; then the
+// best of the window runs less what the engine waited at the start of its
+// followed plots for the front end to open the waveform window (the fixed waits
+// around that opening, which the engine leaves out of the run's elapsed time),
+// and its ratio to the batch run.
 // `--picture FILE` saves the plot as the window shows it after the last run
 // (a PNG), so that two builds' drawings of the same data can be compared.
 #include "documents/windows/netlist_document.h"
@@ -70,8 +74,13 @@ double BatchRun(const std::filesystem::path& deck) {
     return took;
 }
 
+struct WindowTimes {
+    double wall = 0;      // from the window's Run to the end of the run
+    double startWait = 0; // of which the engine waited for the front end to open the waveform window
+};
+
 // The run from the window, to the end of the run and what it posted on its way out.
-double WindowRun(tarvex::ShellDocument& document) {
+WindowTimes WindowRun(tarvex::ShellDocument& document) {
     const auto start = Clock::now();
     document.RunSimulation();
     QEventLoop loop;
@@ -83,7 +92,8 @@ double WindowRun(tarvex::ShellDocument& document) {
     loop.exec();
     if (tarvex::g_spiceServer) tarvex::g_spiceServer->WaitForEnd();
     QCoreApplication::processEvents();
-    return Seconds(start);
+    const double wall = Seconds(start);
+    return {wall, std::chrono::duration<double>(tarvex::g_interfaceVars->frontEndWait).count()};
 }
 
 } // namespace
@@ -148,19 +158,21 @@ int main(int argc, char** argv) {
     waves->Redraw();
     QCoreApplication::processEvents();
 
-    double batch = 1e300, window = 1e300;
+    double batch = 1e300, window = 1e300, windowLessWait = 1e300;
     for (int k = 0; k < repeat; ++k) {
         batch = std::min(batch, BatchRun(deck));
-        window = std::min(window, WindowRun(*document));
+        const WindowTimes run = WindowRun(*document);
+        window = std::min(window, run.wall);
+        windowLessWait = std::min(windowLessWait, run.wall - run.startWait);
     }
     waves = dynamic_cast<tarvex::WaveformDocument*>(link.Document());
     const std::uint64_t points = waves && waves->DataSet() ? waves->DataSet()->m_nPoints : 0;
     if (picture && waves && waves->View() &&
         !waves->View()->grab().toImage().save(QString::fromLocal8Bit(picture), "PNG"))
         std::fprintf(stderr, "cannot save %s\n", picture);
-    std::printf("%s %s batch %.4f s window %.4f s ratio %.3f points %llu\n", circuit.filename().string().c_str(),
-                schematic ? "schematic" : "netlist", batch, window, window / batch,
-                static_cast<unsigned long long>(points));
+    std::printf("%s %s batch %.4f s window %.4f s ratio %.3f points %llu less-wait %.4f s ratio %.3f\n",
+                circuit.filename().string().c_str(), schematic ? "schematic" : "netlist", batch, window,
+                window / batch, static_cast<unsigned long long>(points), windowLessWait, windowLessWait / batch);
     documents.reset();
     settings.reset();
     return 0;

@@ -130,6 +130,9 @@ public:
     std::uint32_t expandStatusCount = 0;
     std::vector<PlotVectorRecord> plotVectors;
     std::chrono::system_clock::time_point runStartTime{};
+    // What the starts of the run's followed plots waited for the front end; runStartTime
+    // was moved forward by as much, so the run's elapsed time leaves it out.
+    std::chrono::system_clock::duration frontEndWait{};
     std::vector<std::wstring> markedSaveNames;
     int waveRequestCount = 0;
     // Objects and sized blocks owned until the next per-run reset; shared by both number types.

@@ -92,6 +92,7 @@ template <class T> void ReportRunStatistics(SolverGlobals<T>& g, const wchar_t* 
     const std::wstring_view request = what ? std::wstring_view(what) : std::wstring_view();
     if (request == L"reset") {
         g.lastElapsedSeconds = 0.0;
+        g.frontEndWait = {};
         ResetTranCounters(g);
         g.fraRunCount = 0;
         g.fraSeconds = 0.0;

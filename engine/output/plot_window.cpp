@@ -285,7 +285,9 @@ template <class T> void MarchInitialise(SolverGlobals<T>& g, RunDesc<T>& p) {
     const auto started = std::chrono::system_clock::now();
     if (MarchInitAndWait(g, p.file) != p.pointCount) MarchInitAndWait(g, p.file);
     // The wait for the front end is not simulation time.
-    g.runStartTime += std::chrono::system_clock::now() - started;
+    const auto waited = std::chrono::system_clock::now() - started;
+    g.runStartTime += waited;
+    g.frontEndWait += waited;
 }
 
 // Writes the packed rows of a flush a stretch at a time while they are packed,

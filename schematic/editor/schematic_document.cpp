@@ -108,6 +108,29 @@ std::wstring FatalErrorOfLog(const std::wstring& log) {
     return OneLine(std::wstring_view(log).substr(from, log.find_first_of(L"\r\n", from) - from));
 }
 
+// What a part's drawing depends on that a refresh of the sheet may change: its
+// symbol, its boxes and the texts of its attributes.
+struct PartLook {
+    std::int32_t symIdx = -1;
+    sPoint box[2]{};
+    sPoint body[2]{};
+    std::vector<std::wstring> texts;
+
+    explicit PartLook(const sComp& comp) : symIdx(comp.symIdx) {
+        std::copy(comp.boundBox, comp.boundBox + 2, box);
+        std::copy(comp.bodyBoundBox, comp.bodyBoundBox + 2, body);
+        texts.reserve(3 * comp.nAttributes);
+        for (std::uint32_t k = 0; k < comp.nAttributes; ++k) {
+            const sAttribute& a = comp.attribute[k];
+            for (const wchar_t* text : {a.value, a.computed, a.renamed}) texts.emplace_back(text ? text : L"");
+        }
+    }
+    bool SameAs(const PartLook& other) const {
+        return symIdx == other.symIdx && EqualRect(box, other.box) && EqualRect(body, other.body) &&
+               texts == other.texts;
+    }
+};
+
 void PrepareSchematicModel() {
     SchematicModelSettings& settings = SchematicModel();
     if (settings.symbolRoot.empty() && !g_libSymPath.empty()) {
@@ -412,12 +435,34 @@ void SchematicDocument::ConfigureToolBar(bool idle) {
 void SchematicDocument::ClearViewState(bool, bool) {
     ConfigureToolBar(true);
     if (m_view) m_view->ClearViewState();
-    // A symbol may have been read again (a save in the symbol window): its parts take its new shape.
-    if (m_sheet) {
-        for (std::uint32_t i = 0; i < m_sheet->nComps; ++i) UpdateCompBoundBox(&m_sheet->comp[i], false);
-        RefreshSchematic(m_sheet);
+    if (!m_sheet) {
+        if (m_view) m_view->update();
+        return;
     }
-    if (m_view) m_view->update();
+    // The bounds and texts of the parts are made again from their symbols; the sheet is drawn
+    // again only where that changed them (a run's end mostly changes nothing of them).
+    const std::uint32_t texts = m_sheet->nTexts;
+    std::vector<PartLook> before;
+    before.reserve(m_sheet->nComps);
+    for (std::uint32_t i = 0; i < m_sheet->nComps; ++i) before.emplace_back(m_sheet->comp[i]);
+    for (std::uint32_t i = 0; i < m_sheet->nComps; ++i) UpdateCompBoundBox(&m_sheet->comp[i], false);
+    RefreshSchematic(m_sheet);
+    if (!m_view) return;
+    if (m_sheet->nTexts != texts || m_sheet->nComps != before.size()) {
+        m_view->update();
+        return;
+    }
+    for (std::uint32_t i = 0; i < m_sheet->nComps; ++i) {
+        const PartLook now(m_sheet->comp[i]);
+        if (now.SameAs(before[i])) continue;
+        // Another symbol may move pins, and with them the marks of open wire ends anywhere.
+        if (now.symIdx != before[i].symIdx) {
+            m_view->update();
+            return;
+        }
+        m_view->UpdateSheetBox(before[i].box);
+        m_view->UpdateSheetBox(now.box);
+    }
 }
 
 void SchematicDocument::SetSearchString(const std::wstring& text) {
@@ -526,7 +571,6 @@ void SchematicDocument::OnSpiceDone() {
     // which before the reload would be the previous run's.
     m_runLink.MarchFinish();
     ConfigureToolBar(true);
-    if (m_view) m_view->update();
 }
 
 // The small editors.
@@ -1297,6 +1341,8 @@ void RegisterSchematicDocuments() {
         for (SchematicDocument* document : OpenSchematics()) {
             ReReadPortInfo(document->Sheet(), path.c_str());
             document->ClearViewState(true, true);
+            // A symbol drawn anew may keep its bounds: the whole sheet is drawn again.
+            if (document->View()) document->View()->update();
         }
     });
     // A Command-click on a trace label highlights that node or device in the

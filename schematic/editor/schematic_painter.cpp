@@ -187,16 +187,19 @@ bool WireHighlighted(const sWire& wire, const SheetPaintOptions& options) {
 
 } // namespace
 
+void PaintSheetGrid(QPainter& painter, const QRectF& visible, const SheetPaintOptions& options) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (!options.grid || options.scale * kSchematicGridStep < 6) return;
+    painter.setPen(SheetPen(kSheetGridColour, options.scale, 1.5));
+    const int step = kSchematicGridStep;
+    const double x0 = std::floor(visible.left() / step) * step, y0 = std::floor(visible.top() / step) * step;
+    for (double gx = x0; gx <= visible.right(); gx += step)
+        for (double gy = y0; gy <= visible.bottom(); gy += step) painter.drawPoint(QPointF(gx, gy));
+}
+
 void PaintSchematicSheet(QPainter& painter, const sSchematic* sheet, const QRectF& visible,
                          const SheetPaintOptions& options) {
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    if (options.grid && options.scale * kSchematicGridStep >= 6) {
-        painter.setPen(SheetPen(kSheetGridColour, options.scale, 1.5));
-        const int step = kSchematicGridStep;
-        const double x0 = std::floor(visible.left() / step) * step, y0 = std::floor(visible.top() / step) * step;
-        for (double gx = x0; gx <= visible.right(); gx += step)
-            for (double gy = y0; gy <= visible.bottom(); gy += step) painter.drawPoint(QPointF(gx, gy));
-    }
+    PaintSheetGrid(painter, visible, options);
     if (!sheet) return;
     painter.setBrush(Qt::NoBrush);
     painter.setPen(SheetPen(kSheetSymbolColour, options.scale));

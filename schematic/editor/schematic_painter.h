@@ -22,5 +22,8 @@ struct SheetPaintOptions {
 // Paints the part of the sheet inside `visible` (sheet coordinates).
 void PaintSchematicSheet(QPainter& painter, const sSchematic* sheet, const QRectF& visible,
                          const SheetPaintOptions& options);
+// The grid's dots alone, as PaintSchematicSheet draws them first (nothing when
+// the options have no grid or its dots would crowd).
+void PaintSheetGrid(QPainter& painter, const QRectF& visible, const SheetPaintOptions& options);
 
 } // namespace tarvex

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QShowEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -26,6 +27,7 @@ namespace tarvex {
 namespace {
 
 constexpr double kEmptySheetScale = 1.5;
+const QColor kSheetBackground(255, 255, 252);
 
 // Whether an object, pin or wire end of the sheet (other than the wires
 // carrying `skip`) lies at the point: a wire drawn to it ends there.
@@ -72,6 +74,15 @@ QPointF SchematicView::ToScreen(sPoint p) const {
     return QPointF((p.x - m_origin.x()) * m_scale, (p.y - m_origin.y()) * m_scale);
 }
 
+void SchematicView::UpdateSheetBox(const sPoint box[2]) {
+    // The margin the painter draws a part within (its culling margin), and the
+    // widest pen and its smoothing in pixels.
+    constexpr double kSheetMargin = 32, kPixelMargin = 6;
+    const QRectF screen = QRectF(ToScreen({box[0].x, box[0].y}), ToScreen({box[1].x, box[1].y})).normalized();
+    const double margin = kSheetMargin * m_scale + kPixelMargin;
+    update(screen.adjusted(-margin, -margin, margin, margin).toAlignedRect());
+}
+
 sPoint SchematicView::ToSheet(QPointF screen) const {
     return {static_cast<std::int32_t>(std::lround(screen.x() / m_scale + m_origin.x())),
             static_cast<std::int32_t>(std::lround(screen.y() / m_scale + m_origin.y()))};
@@ -99,6 +110,10 @@ void SchematicView::SetMode(SchematicMode mode) {
 
 void SchematicView::EndMode() {
     sSchematic* sheet = Sheet();
+    // Only what the mode drew (a sprite, a rubber band or box, marked objects) needs
+    // the sheet drawn again; a run's start and end find nothing of it mostly.
+    const bool drawn = m_spriteActive || m_carrying || m_dragging || m_wireActive || m_boxing ||
+                       (sheet && HasMarks(sheet, kMarkAllEditing));
     if (m_spriteActive && sheet) {
         DeleteMarkedObjects(sheet, kMarkPlacing);
         m_spriteActive = false;
@@ -121,7 +136,7 @@ void SchematicView::EndMode() {
     if (sheet) ClearMarks(sheet, kMarkAllEditing);
     m_mode = SchematicMode::Select;
     setCursor(Qt::ArrowCursor);
-    update();
+    if (drawn) update();
 }
 
 void SchematicView::ClearViewState() { EndMode(); }
@@ -317,19 +332,49 @@ void SchematicView::showEvent(QShowEvent* event) {
     ZoomToFit();
 }
 
+bool SchematicView::PaintGridLayer(QPainter& painter, const QRectF& visible, const SheetPaintOptions& options) {
+    // The layer is drawn with the very transform the view's painter maps the sheet with,
+    // window offset included, so that its dots fall on the same pixels with the same
+    // smoothing; a scaled device (a high-density screen) draws its dots directly.
+    const QTransform device = painter.deviceTransform();
+    QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (!target || target->devType() != QInternal::Image || device.type() > QTransform::TxTranslate) return false;
+    const double dx = device.dx(), dy = device.dy();
+    if (dx < 0 || dy < 0 || dx != std::floor(dx) || dy != std::floor(dy)) return false;
+    const QImage::Format format = static_cast<QImage*>(target)->format();
+    QTransform sheet = device;
+    sheet.scale(m_scale, m_scale);
+    sheet.translate(-m_origin.x(), -m_origin.y());
+    const QRect area(static_cast<int>(dx), static_cast<int>(dy), width(), height());
+    if (m_gridLayer.format() != format || m_gridLayer.size() != QSize(area.right() + 1, area.bottom() + 1) ||
+        m_gridLayerTransform != sheet || m_gridLayerGrid != options.grid) {
+        m_gridLayer = QImage(area.right() + 1, area.bottom() + 1, format);
+        m_gridLayerTransform = sheet;
+        m_gridLayerGrid = options.grid;
+        QPainter layer(&m_gridLayer);
+        layer.fillRect(area, kSheetBackground);
+        layer.setTransform(sheet);
+        PaintSheetGrid(layer, visible, options);
+    }
+    painter.drawImage(QPointF(0, 0), m_gridLayer, area);
+    return true;
+}
+
 void SchematicView::paintEvent(QPaintEvent*) {
     QElapsedTimer timer;
     timer.start();
     ++m_paintCount;
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(255, 255, 252));
-    painter.save();
-    painter.scale(m_scale, m_scale);
-    painter.translate(-m_origin);
     const QRectF visible(m_origin, QSizeF(width() / m_scale, height() / m_scale));
     SheetPaintOptions options;
     options.scale = m_scale;
     options.highlight = m_searchText;
+    const bool layered = PaintGridLayer(painter, visible, options);
+    if (!layered) painter.fillRect(rect(), kSheetBackground);
+    painter.save();
+    painter.scale(m_scale, m_scale);
+    painter.translate(-m_origin);
+    options.grid = options.grid && !layered;
     PaintSchematicSheet(painter, Sheet(), visible, options);
     painter.restore();
     if (m_wireActive) {

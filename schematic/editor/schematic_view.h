@@ -7,7 +7,9 @@
 
 #include "schematic/model/schematic_records.h"
 
+#include <QImage>
 #include <QRectF>
+#include <QTransform>
 #include <QWidget>
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 namespace tarvex {
 
 class SchematicDocument;
+struct SheetPaintOptions;
 
 // The part of the sheet that fitting it to a view or a page shows: its bounds
 // with a margin, in sheet units; an empty rectangle for a blank sheet.
@@ -60,6 +63,9 @@ public:
     void PanBy(double dx, double dy);
     double Scale() const { return m_scale; }
     QPointF ToScreen(sPoint p) const;
+    // Draws again the part of the view that shows a part's box (sheet units), with the
+    // margin its pens and texts may reach beyond it.
+    void UpdateSheetBox(const sPoint box[2]);
     sPoint ToSheet(QPointF screen) const;
     sPoint ToGrid(QPointF screen) const;
 
@@ -91,6 +97,9 @@ protected:
 
 private:
     sSchematic* Sheet() const;
+    // The background and the grid's dots from the layer kept for the present size, zoom
+    // and scroll (drawn anew when one changed); false when the device takes no layer.
+    bool PaintGridLayer(QPainter& painter, const QRectF& visible, const SheetPaintOptions& options);
     std::int32_t HitTolerance() const;
     void Changed();
     void StartSprite(sPoint at);
@@ -129,6 +138,12 @@ private:
     QPointF m_panFrom;
     std::wstring m_searchText;
     double m_lastPaintSeconds = 0;
+    // The background and grid most paints share (an edit, a selection, a rubber band
+    // following the pointer change neither): its pixels, at the view's place in the
+    // window's image, and the transform and grid setting it was drawn with.
+    QImage m_gridLayer;
+    QTransform m_gridLayerTransform;
+    bool m_gridLayerGrid = false;
     std::uint64_t m_paintCount = 0;
 };
 

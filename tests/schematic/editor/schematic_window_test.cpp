@@ -1,9 +1,9 @@
 // The schematic window driven as a user drives it: a divider drawn on an empty
 // sheet, saved, netlisted and run; an example with a transient run, probed,
-// halted and edited with undo; a window closed during its run; a duplicated part
-// that runs under a name of its own, a part whose symbol is missing, and the
-// status line of runs that fail; its menus, the clipboard, recent files, the
-// window list and printing.
+// halted and edited with undo, drawn again by a run only for what it changes; a
+// window closed during its run; a duplicated part that runs under a name of its
+// own, a part whose symbol is missing, and the status line of runs that fail; its
+// menus, the clipboard, recent files, the window list and printing.
 #include "tests/schematic/editor/schematic_window_fixture.h"
 
 #include "dialogs/sheet_editors.h"
@@ -274,6 +274,53 @@ TEST_F(SchematicWindowTest, ARunsStatusUpdatesLeaveTheSheetAsDrawn) {
     ASSERT_TRUE(IsSpiceRunningFor(document));
     EXPECT_EQ(document->View()->PaintCount(), paints);
     EXPECT_EQ(document->MainWindow()->size(), size);
+}
+
+// A run's start and end draw the sheet again only for what they change on it: a
+// selection, which the start takes away, and nothing else.
+TEST_F(SchematicWindowTest, ARunDrawsTheSheetAgainOnlyForTheSelectionItEnds) {
+    SchematicDocument* document = OpenExample("rc_lowpass.asc");
+    ASSERT_NE(document, nullptr);
+    const auto settle = [] { SpinUntil([] { return false; }, 0.2); };
+    RunAndWait(document);
+    ASSERT_EQ(document->StatusText(), L"Simulation done: rc_lowpass.raw");
+    settle();
+    std::uint64_t paints = document->View()->PaintCount();
+    RunAndWait(document);
+    settle();
+    EXPECT_EQ(document->View()->PaintCount(), paints);
+    Click(document->View(), BodyCentre(document->Sheet()->comp[0]));
+    ASSERT_TRUE(HasMarks(document->Sheet(), kMarkSelected));
+    settle();
+    paints = document->View()->PaintCount();
+    RunAndWait(document);
+    settle();
+    EXPECT_FALSE(HasMarks(document->Sheet(), kMarkSelected));
+    EXPECT_GT(document->View()->PaintCount(), paints);
+}
+
+// The grid's dots follow the view's zoom and scroll: a view drawn at every step of a
+// zoom and a pan shows at the end what a view of the same sheet taken there at once
+// shows, and not what it showed before.
+TEST_F(SchematicWindowTest, TheGridFollowsTheZoomAndTheScrollOfTheView) {
+    std::filesystem::copy_file(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_lowpass.asc", folder.path() / "a.asc");
+    std::filesystem::copy_file(std::filesystem::path(TARVEX_EXAMPLES_DIR) / "rc_lowpass.asc", folder.path() / "b.asc");
+    SchematicDocument* stepped = Open(folder.path() / "a.asc");
+    SchematicDocument* atOnce = Open(folder.path() / "b.asc");
+    ASSERT_NE(stepped, nullptr);
+    ASSERT_NE(atOnce, nullptr);
+    QCoreApplication::processEvents();
+    // Drawn here and now, with no event taken between the steps.
+    const auto picture = [](SchematicDocument* document) { return document->View()->grab().toImage(); };
+    const QImage before = picture(stepped);
+    stepped->View()->ZoomBy(1.37);
+    picture(stepped);
+    stepped->View()->PanBy(45.5, -23.25);
+    const QImage after = picture(stepped);
+    atOnce->View()->ZoomBy(1.37);
+    atOnce->View()->PanBy(45.5, -23.25);
+    EXPECT_EQ(picture(atOnce), after);
+    EXPECT_NE(after, before);
 }
 
 TEST_F(SchematicWindowTest, UndoAfterADragRestoresTheSheetExactlyAndTheDragKeptItsWires) {
