@@ -646,12 +646,11 @@ template <class T>
     const auto instanceAt = [pairs](std::size_t k) -> DIOinstance<T>& {
         return static_cast<DIOinstance<T>&>(*(*pairs)[k].instance);
     };
-    // Whether instance k is a plain junction of a transient's Newton iteration.
+    // Whether instance k is a plain junction of a transient's Newton iteration
+    // (its kind and parameters are kept by the temperature update).
     const auto plainAt = [&](std::size_t k) {
-        const DIOmodel<T>& m = modelAt(k);
         const DIOinstance<T>& h = instanceAt(k);
-        return tranIteration && h.m > R(0) && !m.Piecewise() && h.noSidewall != 0 && !(m.vp > R(0)) &&
-               h.plainParameters != 0;
+        return tranIteration && h.m > R(0) && h.plainParameters != 0;
     };
     for (std::size_t i = first; i < last; ++i) {
         if (plainAt(i)) {
