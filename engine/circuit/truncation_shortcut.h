@@ -213,4 +213,24 @@ TARVEX_FORCE_INLINE inline void CKTterrInlineBoth(int qa, int qb, CKTcircuit<T>*
     if (!(sure & 2u)) CKTterrExact(qb, circuit, timestep);
 }
 
+#if TARVEX_TRUNCATION_FOUR_LANES
+// CKTterr of the double-precision charges q[0..waiting-1] (1 to 4 of them) in an
+// armed pass: the shortcut of all four lanes at once, then the exact test of
+// those it did not pass, in turn. The step comes out the same as from the tests
+// in turn, for the reason CKTterrInlineBoth gives. The lanes left over take the
+// last charge again; only the waiting ones count. Only for code built for AVX2.
+template <class T>
+[[gnu::target("avx2"), gnu::always_inline]] inline void CKTterrFour(std::size_t (&q)[4], unsigned waiting,
+                                                                    const double* const (&states)[4],
+                                                                    CKTcircuit<T>* circuit, double* step) {
+    for (unsigned lane = waiting; lane < 4; ++lane)
+        q[lane] = q[waiting - 1];
+    const unsigned sure = SurelyAtLimitFour(q, states, circuit->truncationSteps, *step);
+    const unsigned lanes = (1u << waiting) - 1u;
+    if ((sure & lanes) == lanes) return; // each of them passed
+    for (unsigned lane = 0; lane < waiting; ++lane)
+        if (!(sure & (1u << lane))) CKTterrExact(static_cast<int>(q[lane]), circuit, step);
+}
+#endif
+
 } // namespace tarvex

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace tarvex {
 
@@ -82,9 +83,42 @@ void DIOtrunc(GENmodel* model, GENinstance* instance, CKTcircuit<T>* circuit, So
                   &worker->truncationStep);
 }
 
+#if TARVEX_TRUNCATION_FOUR_LANES
+// The double-precision block of processors with AVX2, in an armed pass: the
+// junction charges of the instances that test that charge alone go through
+// the shortcut four at a time; before any other instance the charges waiting
+// are tested, and that instance then in turn, so that the tests keep their
+// order.
+template <class T>
+[[gnu::target("avx2")]] void DIOtruncBlockFour(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit,
+                                               double* step) {
+    // The pass neither moves nor resizes the state vectors.
+    const double* const states[4] = {circuit->states[0].data(), circuit->states[1].data(),
+                                     circuit->states[2].data(), circuit->states[3].data()};
+    std::size_t q[4];
+    unsigned waiting = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& model = static_cast<const DIOmodel<T>&>(*pairs[k].model);
+        const auto& here = static_cast<const DIOinstance<T>&>(*pairs[k].instance);
+        if (JunctionChargeOnly(model, here)) {
+            q[waiting++] = static_cast<std::size_t>(here.state) + 3;
+            if (waiting == 4) {
+                CKTterrFour(q, 4, states, circuit, step);
+                waiting = 0;
+            }
+            continue;
+        }
+        if (waiting != 0) CKTterrFour(q, waiting, states, circuit, step);
+        waiting = 0;
+        TruncateDiode(model, here, circuit, step);
+    }
+    if (waiting != 0) CKTterrFour(q, waiting, states, circuit, step);
+}
+#endif
+
 // The step is kept in a local over the block; two neighbours that test their
-// junction charge alone take their shortcuts together, which gives the step
-// the two tests in turn give.
+// junction charge alone take their shortcuts together (on processors with
+// AVX2 four of them, above), which gives the step the tests in turn give.
 template <class T>
 void DIOtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     const auto model = [pairs](std::size_t k) -> const DIOmodel<T>& {
@@ -94,6 +128,15 @@ void DIOtruncBlock(const DevicePair* pairs, std::size_t count, CKTcircuit<T>* ci
         return static_cast<const DIOinstance<T>&>(*pairs[k].instance);
     };
     double step = worker->truncationStep;
+#if TARVEX_TRUNCATION_FOUR_LANES
+    if constexpr (std::is_same_v<typename T::Real, double>) {
+        if (circuit->truncationSteps.armed && __builtin_cpu_supports("avx2")) {
+            DIOtruncBlockFour(pairs, count, circuit, &step);
+            worker->truncationStep = step;
+            return;
+        }
+    }
+#endif
     for (std::size_t k = 0; k < count;) {
         if (k + 1 < count && JunctionChargeOnly(model(k), instance(k)) &&
             JunctionChargeOnly(model(k + 1), instance(k + 1))) {

@@ -368,20 +368,25 @@ TARVEX_FORCE_INLINE inline void StartPlainGroup(CKTcircuit<T>* circuit, RealOf<T
                                                 const ModelAt& modelAt, const InstanceAt& instanceAt,
                                                 std::size_t first, JunctionStart<RealOf<T>>* started) {
     using R = RealOf<T>;
+    // The group's records, looked up once: the stores between the steps would
+    // otherwise have the pair list read again for every use.
+    const DIOmodel<T>* model[kCount];
+    DIOinstance<T>* here[kCount];
     JunctionStart<R>* j[kCount];
     for (std::size_t n = 0; n < kCount; ++n) {
+        model[n] = &modelAt(first + n);
+        here[n] = &instanceAt(first + n);
         j[n] = &started[(first + n) % kRing];
-        *j[n] = DiodeJunctionVoltages<false, true, true>(circuit, predictorQuotient, modelAt(first + n),
-                                                         instanceAt(first + n));
     }
+    for (std::size_t n = 0; n < kCount; ++n)
+        *j[n] = DiodeJunctionVoltages<false, true, true>(circuit, predictorQuotient, *model[n], *here[n]);
     const bool charges = ChargesWanted(JunctionMode<true>(circuit));
     R l[kCount];
     for (std::size_t n = 0; n < kCount; ++n) l[n] = charges && j[n]->depleted ? LogQuiet(j[n]->a) : R(0);
     for (std::size_t n = 0; n < kCount; ++n)
-        j[n]->sarg = charges && j[n]->depleted ? ExpQuiet(-modelAt(first + n).m * l[n]) : R(0);
+        j[n]->sarg = charges && j[n]->depleted ? ExpQuiet(-model[n]->m * l[n]) : R(0);
     for (std::size_t n = 0; n < kCount; ++n)
-        std::tie(j[n]->iUnit, j[n]->gUnit) =
-            JunctionCurrent<true>(circuit, modelAt(first + n), instanceAt(first + n), j[n]->vd);
+        std::tie(j[n]->iUnit, j[n]->gUnit) = JunctionCurrent<true>(circuit, *model[n], *here[n], j[n]->vd);
 }
 
 // Starts the next group of a run of plain junctions that ends before `end`:
@@ -646,12 +651,11 @@ template <class T>
     const auto instanceAt = [pairs](std::size_t k) -> DIOinstance<T>& {
         return static_cast<DIOinstance<T>&>(*(*pairs)[k].instance);
     };
-    // Whether instance k is a plain junction of a transient's Newton iteration.
+    // Whether instance k is a plain junction of a transient's Newton iteration
+    // (its kind and parameters are kept by the temperature update).
     const auto plainAt = [&](std::size_t k) {
-        const DIOmodel<T>& m = modelAt(k);
         const DIOinstance<T>& h = instanceAt(k);
-        return tranIteration && h.m > R(0) && !m.Piecewise() && h.noSidewall != 0 && !(m.vp > R(0)) &&
-               h.plainParameters != 0;
+        return tranIteration && h.m > R(0) && h.plainParameters != 0;
     };
     for (std::size_t i = first; i < last; ++i) {
         if (plainAt(i)) {

@@ -156,7 +156,9 @@ public:
     Real* posVp = nullptr;
 
     std::uint8_t noSidewall = 0;
-    std::uint8_t plainParameters = 0; // DIOplainParameters as the temperature update found it
+    // A plain junction kind (no piecewise characteristic, sidewall junction or
+    // recovery node) whose DIOplainParameters hold, as the temperature update found it.
+    std::uint8_t plainParameters = 0;
     Real cap = 0; // total junction capacitance of the last charge evaluation
     std::uint8_t flags = 0;
 

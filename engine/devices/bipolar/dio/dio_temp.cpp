@@ -207,7 +207,8 @@ void UpdateInstance(CKTcircuit<T>* circuit, SolverGlobalsCommon& g, const DIOmod
     here.tF1sw = std::fabs(R(1) - model.mjsw) >= R(1e-5)
                      ? here.tVjsw * (R(1) - std::pow(R(1) - model.fcs, R(1) - model.mjsw)) / (R(1) - model.mjsw)
                      : here.tVjsw * -std::log(R(1) - model.fcs);
-    here.plainParameters = DIOplainParameters(model, here) ? 1 : 0;
+    here.plainParameters =
+        !model.Piecewise() && here.noSidewall != 0 && !(model.vp > R(0)) && DIOplainParameters(model, here) ? 1 : 0;
 }
 
 } // namespace

@@ -60,19 +60,6 @@ template <class I>
 }
 
 #if TARVEX_TRUNCATION_FOUR_LANES
-// The shortcut of four charges, then the exact test of those among the first
-// `waiting` it did not pass, in turn.
-template <class T>
-[[gnu::target("avx2"), gnu::always_inline]] inline void TestFour(const std::size_t (&q)[4], unsigned waiting,
-                                                                 const double* const (&states)[4],
-                                                                 CKTcircuit<T>* circuit, double* step) {
-    const unsigned sure = SurelyAtLimitFour(q, states, circuit->truncationSteps, *step);
-    const unsigned lanes = (1u << waiting) - 1u;
-    if ((sure & lanes) == lanes) return; // each of them passed
-    for (unsigned lane = 0; lane < waiting; ++lane)
-        if (!(sure & (1u << lane))) CKTterrExact(static_cast<int>(q[lane]), circuit, step);
-}
-
 // The double-precision block of processors with AVX2, in an armed pass: the
 // charges, in the order of the block below, go through the shortcut four at a
 // time and then, those it did not pass, in turn through the exact test. The
@@ -95,23 +82,19 @@ template <class I>
         if (here.m == MosReal<I>(0)) continue;
         const std::size_t st = static_cast<std::size_t>(here.states);
         if (add(st + kMosQb)) {
-            TestFour(q, 4, states, circuit, step);
+            CKTterrFour(q, 4, states, circuit, step);
             waiting = 0;
         }
         if (add(st + kMosQg)) {
-            TestFour(q, 4, states, circuit, step);
+            CKTterrFour(q, 4, states, circuit, step);
             waiting = 0;
         }
         if (add(st + kMosQd)) {
-            TestFour(q, 4, states, circuit, step);
+            CKTterrFour(q, 4, states, circuit, step);
             waiting = 0;
         }
     }
-    if (waiting == 0) return;
-    // The lanes left over repeat the last charge; only the waiting ones count.
-    for (unsigned lane = waiting; lane < 4; ++lane)
-        q[lane] = q[waiting - 1];
-    TestFour(q, waiting, states, circuit, step);
+    if (waiting != 0) CKTterrFour(q, waiting, states, circuit, step);
 }
 #endif
 

@@ -187,8 +187,9 @@ TYPED_TEST(DioLoadTest, BreakdownCurrentAndStepCut) {
     EXPECT_EQ(c.ckt->nonConvergence.load(), 1u);
 }
 
-// The truncation pass takes a worker's diodes as one block, two neighbours that
-// test their junction charge alone at once: the step comes out as from the
+// The truncation pass takes a worker's diodes as one block, those that test
+// their junction charge alone two at once (four on a processor with AVX2, the
+// others between them in turn): the step comes out as from the
 // instances' tests in turn, at a limit the shortcut settles and at one the exact
 // bound lowers, over every block length, with a sidewall charge and an instance
 // with m = 0 among them.
