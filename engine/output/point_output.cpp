@@ -224,17 +224,6 @@ template <class T> void CompleteRawHeader(RunDesc<T>& plot, SolverGlobals<T>& g)
 
 namespace {
 
-void PutDouble(std::vector<unsigned char>& out, double v) {
-    unsigned char b[8];
-    std::memcpy(b, &v, 8); // x86-64 is little-endian, as the file is
-    out.insert(out.end(), b, b + 8);
-}
-void PutFloat(std::vector<unsigned char>& out, float v) {
-    unsigned char b[4];
-    std::memcpy(b, &v, 4);
-    out.insert(out.end(), b, b + 4);
-}
-
 template <class T> double InternalValue(const SolverGlobals<T>& g, std::uint32_t index) {
     switch (index) {
     case 0: return g.statLoadTime;
@@ -653,12 +642,16 @@ void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& val
         WriteRealBinaryPoint(plot, g, values, doubles);
         return;
     }
+    // Room for the lead and every vector as two doubles, the most a point takes, so
+    // that each value is copied into place (a plot of many vectors writes millions).
     std::vector<unsigned char>& b = plot.pointBytes;
     std::vector<std::uint8_t>& sizes = plot.valueSizes;
-    b.clear();
+    b.resize(16 * (plot.vectors.size() + 1));
+    unsigned char* end = b.data();
     sizes.clear();
     auto putDouble = [&](double x) {
-        PutDouble(b, x);
+        std::memcpy(end, &x, 8); // x86-64 is little-endian, as the file is
+        end += 8;
         sizes.push_back(8);
     };
     bool first = true;
@@ -686,13 +679,15 @@ void WritePoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vector<V>& val
             if (first || doubles) {
                 putDouble(x);
             } else {
-                PutFloat(b, static_cast<float>(x));
+                const float f = static_cast<float>(x);
+                std::memcpy(end, &f, 4);
+                end += 4;
                 sizes.push_back(4);
             }
         }
         first = false;
     }
-    RawWriteValues(plot.file, b.data(), b.size(), sizes, plot.unflushedBytes);
+    RawWriteValues(plot.file, b.data(), static_cast<std::size_t>(end - b.data()), sizes, plot.unflushedBytes);
 }
 
 template <class T, class V> void WritePlotPointImpl(RunDesc<T>* plot, const std::vector<V>& values, double sweep) {
