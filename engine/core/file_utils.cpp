@@ -347,10 +347,24 @@ std::FILE* OpenRegularFileInPlace(const std::filesystem::path& path, const char*
         if (notRegular) *notRegular = true;
         return nullptr;
     };
-    if (FinalNameKind(path, nullptr) < 0) return refuse();
-    // Emptying acts on a regular file only, and the type is checked again on the descriptor.
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0),
-                          0666);
+    mode_t perms = 0;
+    const int kind = FinalNameKind(path, &perms);
+    if (kind < 0) return refuse();
+    int fd = -1;
+    // A file we may write is replaced by a new one of its mode rather than emptied: the
+    // file system writes out the whole of a file rewritten after emptying when it is
+    // closed, which a large waveform paid at the end of every run (and the next run's
+    // emptying then waited for). Where the old name cannot go, it is emptied as before.
+    if (create && kind > 0 && ::access(path.c_str(), W_OK) == 0 && ::unlink(path.c_str()) == 0) {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd >= 0 && ::fchmod(fd, perms) != 0) {
+            // The private mode stays; the file is written all the same.
+        }
+    } else {
+        // Emptying acts on a regular file only, and the type is checked again on the descriptor.
+        fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0),
+                    0666);
+    }
     if (fd < 0) return errno == ELOOP ? refuse() : nullptr;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

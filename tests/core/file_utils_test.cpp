@@ -336,6 +336,31 @@ TEST_F(FileUtils, AFileKeptAtItsNameIsMadeEmptiedAndReopened) {
     EXPECT_EQ(OpenRegularFileInPlace(m_dir + "/missing.raw", "r+b", false), nullptr);
 }
 
+TEST_F(FileUtils, AFileKeptAtItsNameIsRemadeWithItsModeAndAReadOnlyOneIsRefused) {
+    const std::string path = m_dir + "/kept.raw";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("the last run", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    std::FILE* f = OpenRegularFileInPlace(path, "w+b", true);
+    ASSERT_NE(f, nullptr);
+    std::fputs("this run", f);
+    std::fclose(f);
+    EXPECT_EQ(Bytes("kept.raw"), "this run");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // Root may write a read-only file; anyone else is refused it, as an emptying open refuses it.
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        EXPECT_EQ(OpenRegularFileInPlace(path, "w+b", true), nullptr);
+        EXPECT_EQ(Bytes("kept.raw"), "this run");
+    }
+}
+
 TEST(MakePath, JoinsDirectoryNameAndExtension) {
     EXPECT_STREQ(MakePath(L"/a/", L"/b", L".asy"), L"/a/b.asy");
     EXPECT_STREQ(MakePath(L"/a", L"./b", nullptr), L"/a/b");
