@@ -88,7 +88,8 @@ WindowTimes WindowRun(tarvex::ShellDocument& document) {
     QObject::connect(&poll, &QTimer::timeout, &loop, [&loop] {
         if (!tarvex::IsSpiceRunning()) loop.quit();
     });
-    poll.start(5);
+    // Finely, so that the poll adds little idle time to a run of a tenth of a second.
+    poll.start(1);
     loop.exec();
     if (tarvex::g_spiceServer) tarvex::g_spiceServer->WaitForEnd();
     QCoreApplication::processEvents();
