@@ -424,12 +424,13 @@ TARVEX_FORCE_INLINE inline double ConductanceCurrent(const ConductanceTerms<T>& 
     return static_cast<double>((v[c.a] - v[c.b]) * c.g);
 }
 
-// The values of a kLegRun source, in the plot's scratch.
-template <class T> const typename T::Real* LegRunValues(RunDesc<T>& plot, const PointSource<T>& s) {
+// Hands each value of a kLegRun source, in order, to `put`, through the plot's scratch.
+template <class T, class Put>
+TARVEX_FORCE_INLINE inline void PutLegRun(RunDesc<T>& plot, const PointSource<T>& s, Put&& put) {
     const LegRun<T>& run = plot.legRuns[s.index];
     typename T::Real* out = plot.legRunValues.data();
     run.legCurrents(plot.circuit, plot.legRunInstances.data() + run.first, run.count, out);
-    return out;
+    for (std::uint32_t k = 0; k < run.values; ++k) put(static_cast<double>(out[k]));
 }
 
 // One value of a real point from its source (any but a kLegRun); the same
@@ -500,9 +501,7 @@ void FillHeldRow(RunDesc<T>& plot, const SolverGlobals<T>& g, const std::vector<
             for (; s != end && s->kind == Source::kConductance; ++s)
                 put(ConductanceCurrent(terms[s->index], v));
         } else if (s->kind == Source::kLegRun) {
-            const auto* x = LegRunValues(plot, *s);
-            const std::uint32_t n = plot.legRuns[s->index].values;
-            for (std::uint32_t k = 0; k < n; ++k) put(static_cast<double>(x[k]));
+            PutLegRun(plot, *s, put);
             ++s;
         } else {
             put(SourceValue(plot, g, *s, values));
@@ -569,9 +568,7 @@ void WriteRealBinaryPoint(RunDesc<T>& plot, SolverGlobals<T>& g, const std::vect
     };
     for (const PointSource<T>& source : sources) {
         if (source.kind == PointSource<T>::kLegRun) {
-            const auto* x = LegRunValues(plot, source);
-            const std::uint32_t n = plot.legRuns[source.index].values;
-            for (std::uint32_t k = 0; k < n; ++k) put(static_cast<double>(x[k]));
+            PutLegRun(plot, source, put);
             continue;
         }
         put(SourceValue(plot, g, source, values));

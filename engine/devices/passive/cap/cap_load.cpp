@@ -654,11 +654,7 @@ template <class T> typename T::Real CAPlegCurrent(CKTcircuit<T>* circuit, GENins
 
 template <class T>
 void CAPlegCurrents(CKTcircuit<T>* circuit, GENinstance* const* instances, std::size_t count, typename T::Real* out) {
-    const std::vector<typename T::Real>& v = circuit->rhs;
-    for (std::size_t k = 0; k < count; ++k) {
-        const auto& here = static_cast<const CAPinstance<T>&>(*instances[k]);
-        out[k] = here.companionConductance * Drop(v, here) + here.companionCurrent;
-    }
+    for (std::size_t k = 0; k < count; ++k) out[k] = CAPlegCurrent(circuit, instances[k]);
 }
 
 template <class T> std::complex<typename T::Real> CAPcurrentAC(CKTcircuit<T>* circuit, GENinstance* instance) {
