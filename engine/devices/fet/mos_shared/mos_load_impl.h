@@ -358,8 +358,11 @@ private:
 };
 
 // The charges' companion stamps of a transient step (ten right-hand-side and
-// matrix values times m; the bulk column follows from the other three).
-template <bool kUnitM, class P, class I, class T = typename I::Number>
+// matrix values times m; the bulk column follows from the other three). Without
+// an oxide the drain's and source's companions to each other are zeros (of the
+// zero intrinsic capacitances alone), which leave the sums they would go to as
+// they are (see StampConductances): kOxide false leaves them out.
+template <bool kUnitM, bool kOxide, class P, class I, class T = typename I::Number>
 TARVEX_FORCE_INLINE inline void StampCharges(P& p, CKTcircuit<T>* circuit, const typename I::Model& model,
                                              const I& here, const MosCompanion<RealOf<T>>& c, RealOf<T> vgb,
                                              RealOf<T> vbd, RealOf<T> vbs) {
@@ -392,9 +395,9 @@ TARVEX_FORCE_INLINE inline void StampCharges(P& p, CKTcircuit<T>* circuit, const
     p.M(kAtDp, kAtG, here.DPgPtr, m * c.gdg);
     p.M(kAtSp, kAtG, here.SPgPtr, m * c.gsg);
     p.M(kAtDp, kAtB, here.DPbPtr, -m * (c.gdg + c.gdd + c.gds));
-    p.M(kAtDp, kAtSp, here.DPspPtr, m * c.gds);
+    if constexpr (kOxide) p.M(kAtDp, kAtSp, here.DPspPtr, m * c.gds);
     p.M(kAtSp, kAtB, here.SPbPtr, -m * (c.gsg + c.gsd + c.gss));
-    p.M(kAtSp, kAtDp, here.SPdpPtr, m * c.gsd);
+    if constexpr (kOxide) p.M(kAtSp, kAtDp, here.SPdpPtr, m * c.gsd);
     p.M(kAtG, kAtDp, here.GdpPtr, m * c.ggd);
     p.M(kAtG, kAtSp, here.GspPtr, m * c.ggs);
 }
@@ -417,6 +420,11 @@ StampConductances(P& p, CKTcircuit<T>* circuit, const typename I::Model& model, 
     const R xnrm = forward ? R(1) : R(0);
     const R xrev = forward ? R(0) : R(1);
     const R gD = here.drainConductance, gS = here.sourceConductance;
+    // A terminal without a series resistance adds zeros through its three
+    // stamps. Every matrix and right-hand-side value is a sum that starts at +0,
+    // which is never -0, and adding a zero of either sign to it leaves its bits:
+    // those stamps are left out.
+    const bool seriesD = gD != R(0), seriesS = gS != R(0);
     const R gm = here.gm, gds = here.gds, gmbs = here.gmbs, gbd = here.gbd, gbs = here.gbs;
     const R gdsTotal = gds + model.gds0 + gmin;
     R cdreq = forward ? type * (cdrain - gds * vds - gm * vgs - gmbs * vbs)
@@ -431,21 +439,21 @@ StampConductances(P& p, CKTcircuit<T>* circuit, const typename I::Model& model, 
     p.Rhs(kAtB, rhs, -m * (ceqbs + ceqbd));
     p.Rhs(kAtDp, rhs, m * (ceqbd - cdreq));
     p.Rhs(kAtSp, rhs, m * (ceqbs + cdreq));
-    p.M(kAtD, kAtD, here.DdPtr, m * gD);
-    p.M(kAtS, kAtS, here.SsPtr, m * gS);
+    if (seriesD) p.M(kAtD, kAtD, here.DdPtr, m * gD);
+    if (seriesS) p.M(kAtS, kAtS, here.SsPtr, m * gS);
     p.M(kAtB, kAtB, here.BbPtr, m * (gbs + gbd));
     p.M(kAtDp, kAtDp, here.DPdpPtr, m * (gdsTotal + gD + gbd + xrev * gmSum));
     p.M(kAtSp, kAtSp, here.SPspPtr, m * (gdsTotal + gS + gbs + xnrm * gmSum));
-    p.M(kAtD, kAtDp, here.DdpPtr, -m * gD);
-    p.M(kAtS, kAtSp, here.SspPtr, -m * gS);
+    if (seriesD) p.M(kAtD, kAtDp, here.DdpPtr, -m * gD);
+    if (seriesS) p.M(kAtS, kAtSp, here.SspPtr, -m * gS);
     p.M(kAtB, kAtDp, here.BdpPtr, -m * gbd);
     p.M(kAtB, kAtSp, here.BspPtr, -m * gbs);
-    p.M(kAtDp, kAtD, here.DPdPtr, -m * gD);
+    if (seriesD) p.M(kAtDp, kAtD, here.DPdPtr, -m * gD);
     p.M(kAtDp, kAtG, here.DPgPtr, m * sign * gm);
     p.M(kAtDp, kAtB, here.DPbPtr, m * (sign * gmbs - gbd));
     p.M(kAtDp, kAtSp, here.DPspPtr, -m * (gdsTotal + xnrm * gmSum));
     p.M(kAtSp, kAtG, here.SPgPtr, -m * sign * gm);
-    p.M(kAtSp, kAtS, here.SPsPtr, -m * gS);
+    if (seriesS) p.M(kAtSp, kAtS, here.SPsPtr, -m * gS);
     p.M(kAtSp, kAtB, here.SPbPtr, -m * (gbs + sign * gmbs));
     p.M(kAtSp, kAtDp, here.SPdpPtr, -m * (gdsTotal + xrev * gmSum));
 
@@ -469,7 +477,8 @@ StampConductances(P& p, CKTcircuit<T>* circuit, const typename I::Model& model, 
 // sink with what the pattern G knows of the instance's grounded terminals;
 // kUnitM: the instance's multiplier m is 1, so that no stamp is multiplied by
 // it (a product with 1 is its factor to the bit).
-template <bool kClamped, MosGrounds G, bool kUnitM, class Sink, class I, class T = typename I::Number>
+template <bool kClamped, MosGrounds G, bool kUnitM, bool kOxide, class Sink, class I,
+          class T = typename I::Number>
 TARVEX_FORCE_INLINE inline void
 StoreAndStamp(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model, I& here,
               const Charges<RealOf<T>>& q, RealOf<T> cdrain, RealOf<T> vbs, RealOf<T> vgs, RealOf<T> vds,
@@ -517,7 +526,7 @@ StoreAndStamp(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model
     // 11, 12. Stamps.
     MosStamps<T, Sink, G> p(sink, here.nodes.data());
     if ((mode & MODETRAN) && !(mode & MODEINITTRAN))
-        StampCharges<kUnitM>(p, circuit, model, here, companion, vgb, vbd, vbs);
+        StampCharges<kUnitM, kOxide>(p, circuit, model, here, companion, vgb, vbd, vbs);
     StampConductances<kClamped, kUnitM>(p, circuit, model, here, cdrain, vbs, vgs, vds);
 }
 
@@ -585,10 +594,10 @@ LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model,
     // State and stamps.
     if constexpr (kOxide) {
         const Charges<R> q = IntrinsicCharges(model, here, forward, vbs, vgs, vds);
-        StoreAndStamp<Channel::kClamped, G, kUnitM>(sink, circuit, model, here, q, cdrain, vbs, vgs, vds, capbs,
+        StoreAndStamp<Channel::kClamped, G, kUnitM, true>(sink, circuit, model, here, q, cdrain, vbs, vgs, vds, capbs,
                                                     capbd);
     } else {
-        StoreAndStamp<Channel::kClamped, G, kUnitM>(sink, circuit, model, here, kNoCharges<R>, cdrain, vbs, vgs,
+        StoreAndStamp<Channel::kClamped, G, kUnitM, false>(sink, circuit, model, here, kNoCharges<R>, cdrain, vbs, vgs,
                                                     vds, capbs, capbd);
     }
 }

@@ -125,7 +125,7 @@ TYPED_TEST(MosGroundPatternsTest, EveryPatternStampsTheBitsOfTheFullCheck) {
             mos_load::DirectSink<T> sink;
             const auto stamp = [&](auto pattern) {
                 this->Clear();
-                mos_load::StoreAndStamp<false, decltype(pattern)::value, false>(
+                mos_load::StoreAndStamp<false, decltype(pattern)::value, false, true>(
                     sink, ckt, model, here, q, R(1e-4), R(-0.3), R(2.1), R(mode * 1.7), R(1e-15), R(2e-15));
                 return this->Snapshot(false);
             };
