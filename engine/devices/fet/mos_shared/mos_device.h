@@ -107,6 +107,12 @@ struct MosTempRules {
     bool vcritTempered;      // the critical voltages use the tempered is and js
     bool oxideOnDrawnWidth;  // the gate's oxide capacitance takes the drawn width
 };
+// Zeros the intrinsic capacitances (gate, bulk, drain and source to each
+// terminal) in every state vector long enough to hold the instance's states. A
+// device without oxide has none, and its load does not store them: they are
+// made zero where its oxide can have gone (the temperature pass) and stay so.
+template <class I> void MOSzeroIntrinsicStates(CKTcircuit<MosNumber<I>>* circuit, const I& here);
+
 // One instance's temperature, geometry and every value derived from them.
 template <class I>
 void MOStempInstance(CKTcircuit<MosNumber<I>>* circuit, const typename I::Model& model,

@@ -497,18 +497,22 @@ StoreAndStamp(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model
     s0[st + kMosVbd] = vbd;
     s0[st + kMosVgs] = vgs;
     s0[st + kMosVds] = vds;
-    s0[st + kMosCggb] = q.c.cggb;
-    s0[st + kMosCgdb] = q.c.cgdb;
-    s0[st + kMosCgsb] = q.c.cgsb;
-    s0[st + kMosCbgb] = q.c.cbgb;
-    s0[st + kMosCbdb] = q.c.cbdb;
-    s0[st + kMosCbsb] = q.c.cbsb;
-    s0[st + kMosCdgb] = q.c.cdgb;
-    s0[st + kMosCddb] = q.c.cddb;
-    s0[st + kMosCdsb] = q.c.cdsb;
-    s0[st + kMosCsgb] = q.csgb;
-    s0[st + kMosCssb] = q.cssb;
-    s0[st + kMosCsdb] = q.csdb;
+    // Without an oxide the intrinsic capacitances are zeros, which their
+    // states hold from the temperature pass on (MOSzeroIntrinsicStates).
+    if constexpr (kOxide) {
+        s0[st + kMosCggb] = q.c.cggb;
+        s0[st + kMosCgdb] = q.c.cgdb;
+        s0[st + kMosCgsb] = q.c.cgsb;
+        s0[st + kMosCbgb] = q.c.cbgb;
+        s0[st + kMosCbdb] = q.c.cbdb;
+        s0[st + kMosCbsb] = q.c.cbsb;
+        s0[st + kMosCdgb] = q.c.cdgb;
+        s0[st + kMosCddb] = q.c.cddb;
+        s0[st + kMosCdsb] = q.c.cdsb;
+        s0[st + kMosCsgb] = q.csgb;
+        s0[st + kMosCssb] = q.cssb;
+        s0[st + kMosCsdb] = q.csdb;
+    }
     s0[st + kMosCapbs] = capbs;
     s0[st + kMosCapbd] = capbd;
 

@@ -267,6 +267,16 @@ void MOStempInstance(CKTcircuit<MosNumber<I>>* circuit, const typename I::Model&
     here.bsMemo = {};
     here.bdMemo = {};
     here.loadKind = mos_load::KindOf(here.grounds, here.oxideCap != R(0), here.m == R(1));
+    if (here.oxideCap == R(0)) MOSzeroIntrinsicStates(circuit, here);
+}
+
+template <class I> void MOSzeroIntrinsicStates(CKTcircuit<MosNumber<I>>* circuit, const I& here) {
+    if (here.states < 0) return;
+    const auto first = static_cast<std::size_t>(here.states) + kMosCggb;
+    const auto end = static_cast<std::size_t>(here.states) + kMosCsdb + 1;
+    for (auto& state : circuit->states)
+        if (state.size() >= end) std::fill(state.begin() + static_cast<std::ptrdiff_t>(first),
+                                           state.begin() + static_cast<std::ptrdiff_t>(end), MosReal<I>(0));
 }
 
 
@@ -278,6 +288,7 @@ void MOStempInstance(CKTcircuit<MosNumber<I>>* circuit, const typename I::Model&
     template void MOSoxideThickness<typename I::Model, MosNumber<I>>(SolverGlobals<MosNumber<I>>&,           \
                                                                      typename I::Model&, int, double, double); \
     template void MOSoxideCapacitance<typename I::Model, MosNumber<I>>(typename I::Model&);                  \
+    template void MOSzeroIntrinsicStates<I>(CKTcircuit<MosNumber<I>>*, const I&);                            \
     template void MOStempInstance<I>(CKTcircuit<MosNumber<I>>*, const typename I::Model&,                    \
                                      const MosNominal<MosReal<I>>&, I&, const MosTempRules&);
 TARVEX_FOR_MOS_INSTANCES(TARVEX_MOS_TEMP)

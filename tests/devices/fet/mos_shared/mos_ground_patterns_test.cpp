@@ -180,6 +180,10 @@ TYPED_TEST(MosGroundPatternsTest, EveryKindOfInstanceLoadsTheBitsOfTheGeneralFor
     d.Prepare();
 
     CKTcircuit<T>* ckt = this->TransientStep();
+    // The intrinsic capacitances of a device without oxide are zeros in every
+    // state, as the temperature pass leaves them (the test below).
+    for (const wchar_t* name : {L"m1", L"m2", L"m3", L"m4", L"m5", L"m6", L"m7", L"m8"})
+        if (d.Mos(name).oxideCap == R(0)) MOSzeroIntrinsicStates(ckt, d.Mos(name));
     const std::vector<R> states0 = ckt->states[0];
     int kinds = 0;
     std::set<std::tuple<MosGrounds, bool, bool>> seen; // pattern, oxide, unit multiplier
@@ -218,6 +222,40 @@ TYPED_TEST(MosGroundPatternsTest, EveryKindOfInstanceLoadsTheBitsOfTheGeneralFor
     }
     EXPECT_EQ(kinds, 16);
     EXPECT_EQ(seen.size(), 8u);
+}
+
+// A device without oxide does not store its intrinsic capacitances. When its
+// oxide goes (a stepped tox), the temperature pass makes them zero in every
+// state vector, so that nothing of the charges it had stays there for the
+// small-signal load, the probes or the listing; its loads then keep them zero.
+TYPED_TEST(MosGroundPatternsTest, AnOxideThatGoesLeavesNoIntrinsicCapacitanceInTheStates) {
+    using T = TypeParam;
+    using R = RealOf<T>;
+    auto& d = this->deck;
+    d.Parse({L"t", L".model no nmos(level=1 vto=0.7 kp=5e-5 cj=2e-4 cgso=4e-10 tox=2e-8)",
+             L"m1 d g 0 0 no l=2u w=4u ad=8p as=8p", L".end"});
+    d.Prepare();
+    auto& here = d.Mos(L"m1");
+    CKTcircuit<T>* ckt = this->TransientStep();
+    d.SetVoltages({{L"d", 1.7}, {L"g", 2.1}});
+    d.SettleState(here);
+    d.Load();
+    const auto st = static_cast<std::size_t>(here.states);
+    ASSERT_NE(ckt->states[0][st + kMosCggb], R(0)); // the oxide's charges
+    const auto expectIntrinsicZero = [&] {
+        for (std::size_t v = 0; v < ckt->states.size(); ++v)
+            for (std::size_t k = kMosCggb; k <= kMosCsdb; ++k)
+                if (st + k < ckt->states[v].size())
+                    EXPECT_TRUE(SameBits(ckt->states[v][st + k], R(0))) << "state " << v << " slot " << k;
+    };
+    d.ModelOf(L"m1").tox = 0;
+    MOS1temp<T>(ckt);
+    ASSERT_EQ(here.oxideCap, R(0));
+    expectIntrinsicZero();
+    d.SettleState(here);
+    d.Load();
+    expectIntrinsicZero();
+    EXPECT_NE(ckt->states[0][st + kMosCapbd], R(0)); // the junction's capacitance is still stored
 }
 
 } // namespace
