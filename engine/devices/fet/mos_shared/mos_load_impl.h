@@ -598,11 +598,11 @@ LoadInstance(Sink& sink, CKTcircuit<T>* circuit, const typename I::Model& model,
     // State and stamps.
     if constexpr (kOxide) {
         const Charges<R> q = IntrinsicCharges(model, here, forward, vbs, vgs, vds);
-        StoreAndStamp<Channel::kClamped, G, kUnitM, true>(sink, circuit, model, here, q, cdrain, vbs, vgs, vds, capbs,
-                                                    capbd);
+        StoreAndStamp<Channel::kClamped, G, kUnitM, kOxide>(sink, circuit, model, here, q, cdrain, vbs, vgs, vds,
+                                                            capbs, capbd);
     } else {
-        StoreAndStamp<Channel::kClamped, G, kUnitM, false>(sink, circuit, model, here, kNoCharges<R>, cdrain, vbs, vgs,
-                                                    vds, capbs, capbd);
+        StoreAndStamp<Channel::kClamped, G, kUnitM, kOxide>(sink, circuit, model, here, kNoCharges<R>, cdrain, vbs,
+                                                            vgs, vds, capbs, capbd);
     }
 }
 

@@ -271,12 +271,11 @@ void MOStempInstance(CKTcircuit<MosNumber<I>>* circuit, const typename I::Model&
 }
 
 template <class I> void MOSzeroIntrinsicStates(CKTcircuit<MosNumber<I>>* circuit, const I& here) {
-    if (here.states < 0) return;
     const auto first = static_cast<std::size_t>(here.states) + kMosCggb;
     const auto end = static_cast<std::size_t>(here.states) + kMosCsdb + 1;
     for (auto& state : circuit->states)
-        if (state.size() >= end) std::fill(state.begin() + static_cast<std::ptrdiff_t>(first),
-                                           state.begin() + static_cast<std::ptrdiff_t>(end), MosReal<I>(0));
+        if (state.size() >= end)
+            for (std::size_t k = first; k < end; ++k) state[k] = 0;
 }
 
 
