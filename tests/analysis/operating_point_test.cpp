@@ -12,6 +12,7 @@
 #include "engine/devices/registry/device_work_lists.h"
 #include "tests/support/error_text.h"
 #include "tests/support/passive_circuit.h"
+#include "tests/support/scratch_folder.h"
 
 #include <cmath>
 #include <string>
@@ -49,6 +50,7 @@ template <class T> struct OpCircuit : PassiveCircuit<T> {
     VSRCinstance<T>* v1 = nullptr;
     LoadRecord loads;
     R scratch = 0;
+    test_support::ScratchFolder folder{"tarvex_op_"};
 
     // v1 in 0 <volts>; r1 in out 1k; r2 out 0 1k: V(out) = volts / 2.
     void Divider(double volts) {
@@ -57,6 +59,12 @@ template <class T> struct OpCircuit : PassiveCircuit<T> {
         this->Resistor(L"r2", L"out", L"0", 1000);
         in = this->Node(L"in");
         out = this->Node(L"out");
+    }
+    // .option debugop, its waveform file in the test's own folder: the two number
+    // types' programs run side by side and must not share one in the working folder.
+    void DebugOp() {
+        this->g.debugOp = 1;
+        this->g.rawPath = folder.path() / "op.raw";
     }
     void Finish() {
         this->Setup();
@@ -263,7 +271,7 @@ TYPED_TEST(OperatingPoint, DebugopEndsTheRunWithTheOutcomeOfDirectNewton) {
         t.Divider(5);
         t.Finish();
         if (!settles) t.NeverSettles();
-        t.g.debugOp = 1;
+        t.DebugOp();
         const std::wstring raised = RaisedBy([&] { OPan(t.ckt); });
         EXPECT_EQ(raised, settles ? kNewtonSucceeded : kNewtonFailed);
         EXPECT_EQ(t.g.debugPlot, nullptr);
@@ -284,7 +292,7 @@ TYPED_TEST(OperatingPoint, DebugopEndsTheRunWithTheOutcomeOfTheFirstSteppingStag
         t.Finish();
         t.ckt->CKToptFlags |= kCktNoOpIter;
         t.ckt->CKTnumGminSteps = c.gminSteps;
-        t.g.debugOp = 1;
+        t.DebugOp();
         const std::wstring raised = RaisedBy([&] { OPan(t.ckt); });
         EXPECT_EQ(raised, c.outcome);
         EXPECT_EQ(t.g.debugPlot, nullptr);
