@@ -38,7 +38,7 @@ public:
 
 class WaveformCursorInput : public WaveformWindowFixture {
 protected:
-    ~WaveformCursorInput() override { SetSearchStringSlot({}); }
+    ~WaveformCursorInput() override { SetSearchStringSlot("StandInCircuit", {}); }
 
     WaveformDocument* OpenWith(const std::string& deck, const wchar_t* traces) {
         WaveformDocument* document = Open(RunDeck(deck));
@@ -227,7 +227,7 @@ TEST_F(WaveformCursorInput, CtrlClickOnALabelHighlightsTheNodeInTheCircuit) {
     ASSERT_NE(document, nullptr);
     StandInCircuit circuit;
     std::vector<std::wstring> asked;
-    SetSearchStringSlot([&](platform::Document& target, const std::wstring& name) {
+    SetSearchStringSlot("StandInCircuit", [&](platform::Document& target, const std::wstring& name) {
         EXPECT_EQ(&target, &circuit);
         asked.push_back(name);
     });
