@@ -139,6 +139,8 @@ public:
     // press; its OK makes the text float until a click puts it down.
     void OnPlaceText();
     // The editor of the annotation under p; false when none lies there.
+    // The annotation under a view point (kind 0: none), at the plot line setting's tolerance.
+    AnnotationRef AnnotationUnder(PlotPoint p) const;
     bool EditAnnotationAt(PlotPoint p);
     const AnnotationSprites& Sprites() const { return m_sprites; }
     AnnoTextEditor* TextEditor() const { return m_textEditor.get(); }

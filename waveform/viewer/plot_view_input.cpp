@@ -248,6 +248,12 @@ void PlotView::PointerMoved(PlotPoint p) {
     } else if (InAHorizAxis(panes, p) >= 0) {
         text = L"Right-Click to manually enter Horizontal Axis Limits";
         shown = CursorAxisBottom(g_cursorSize);
+    } else if (const AnnotationRef hit = AnnotationUnder(p); hit.kind != 0) {
+        text = AnnotationHint(panes, hit);
+        if (hit.kind == kAnnoText)
+            shown = CursorIBeam(g_cursorSize);
+        else
+            shape = Qt::PointingHandCursor;
     } else {
         const int at = HitPane(panes, p);
         if (at >= 0 && set) text = CoordinateReadout(panes[static_cast<std::size_t>(at)], set, p);

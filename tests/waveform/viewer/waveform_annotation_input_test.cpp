@@ -3,19 +3,24 @@
 // carries one into the other pane, the delete mode takes it away and Ctrl+Z
 // brings it back; a right click on a shape opens its sheet, which recolours
 // it; a new text floats after its sheet until a click puts it down; what the
-// window draws shows the annotation's colour; on a display, every kind drawn
+// window draws shows the annotation's colour; the pointer resting on each
+// kind tells in the status bar what a right click edits; on a display, every kind drawn
 // with the mouse shows in the window (the screenshot).
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
+#include "platform/platform_cursors.h"
 #include "waveform/plot/plot_annotations.h"
 #include "waveform/viewer/annotation_editors.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -167,6 +172,67 @@ TEST_F(WaveformAnnotationInput, ARightClickEditsAShapeAndANewTextFloatsUntilACli
     const PlotPoint back = AnnoToView(model.Panes()[1], 0, placed.m_pt);
     EXPECT_NEAR(back.x, at.x, 1e-6);
     EXPECT_NEAR(back.y, at.y, 1e-6);
+}
+
+TEST_F(WaveformAnnotationInput, HoveringAnAnnotationTellsWhatARightClickEditsAndShowsItsPointer) {
+    WaveformDocument* document = OpenTwoPanes();
+    ASSERT_NE(document, nullptr);
+    PlotView& view = *document->View();
+    PlotViewModel& model = document->Model();
+    const auto hover = [&view](PlotPoint p) {
+        const QPointF at(p.x, view.height() - p.y);
+        QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+    };
+    const struct {
+        int kind;
+        const char* command;
+        const wchar_t* hint;
+    } shapes[] = {{kAnnoLine, "contextDrawLine", L"Right click to edit this line's properties."},
+                  {kAnnoArrow, "contextDrawArrow", L"Right click to edit this arrow's properties."},
+                  {kAnnoRect, "contextDrawRectangle", L"Right click to edit this rectangle's properties."},
+                  {kAnnoCircle, "contextDrawCircle", L"Right click to edit this ellipse's properties."}};
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.command);
+        const PlotPoint a = Inside(model.Panes()[0], 0.3, 0.3), b = Inside(model.Panes()[0], 0.5, 0.7);
+        DrawCommand(*document, Inside(model.Panes()[0], 0.5, 0.5), s.command);
+        Click(view, a);
+        Click(view, b);
+        QTest::keyClick(&view, Qt::Key_Escape);
+        ASSERT_EQ(Count(model.Panes()[0], s.kind), 1u);
+        const PlotPoint on = s.kind == kAnnoRect     ? PlotPoint{(a.x + b.x) / 2.0, a.y}
+                             : s.kind == kAnnoCircle ? PlotPoint{a.x, (a.y + b.y) / 2.0}
+                                                     : PlotPoint{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+        hover(on);
+        EXPECT_EQ(document->StatusText(), s.hint);
+        EXPECT_EQ(view.cursor().shape(), Qt::PointingHandCursor);
+        // Off the shape, the pointer reads the coordinates again.
+        hover(Inside(model.Panes()[0], 0.9, 0.1));
+        EXPECT_EQ(document->StatusText().rfind(L"x = ", 0), 0u);
+        EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+        GraphicList(model.Panes()[0], s.kind).clear();
+        view.Picture();
+    }
+
+    DrawCommand(*document, Inside(model.Panes()[1], 0.5, 0.5), "contextDrawText");
+    AnnoTextEditor* text = view.TextEditor();
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([text] { return text->isVisible(); }));
+    QTest::keyClicks(text->TextField(), QStringLiteral("the knee"));
+    text->JustifyPopUp()->setCurrentIndex(0);
+    QTest::mouseClick(text->OkButton(), Qt::LeftButton);
+    const PlotPoint at = Inside(model.Panes()[1], 0.25, 0.75);
+    SendViewMouse(view, QEvent::MouseMove, at);
+    Click(view, at);
+    ASSERT_EQ(model.Panes()[1].m_annoTexts.size(), 1u);
+    view.Picture();
+    hover({at.x + 6, at.y});
+    EXPECT_EQ(document->StatusText(), L"Right click to edit \"the knee\"");
+    const QCursor* iBeam = CursorIBeam(g_cursorSize);
+    ASSERT_NE(iBeam, nullptr);
+    EXPECT_EQ(view.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(view.cursor().pixmap().toImage(), iBeam->pixmap().toImage());
+    EXPECT_EQ(view.cursor().hotSpot(), iBeam->hotSpot());
 }
 
 TEST_F(WaveformAnnotationInput, ScreenshotOfEveryKindDrawnWithTheMouse) {
