@@ -9,6 +9,7 @@
 #include "waveform/data/wave_number_format.h"
 #include "waveform/plot/plot_axis_assignment.h"
 #include "waveform/plot/plot_axis_ticks.h"
+#include "waveform/plot/plot_cursors.h"
 #include "waveform/plot/plot_limit_fields.h"
 #include "waveform/plot/plot_pane_autorange.h"
 #include "waveform/plot/plot_view_model.h"
@@ -525,7 +526,7 @@ void ShowComplexPlotLimits(PlotView& view, int pane, bool rightAxis) {
     sheet->m_view = &view;
     sheet->m_mouseAutoPositioned = false;
     sheet->m_Representation = rep;
-    sheet->m_horzIsFreq = !(set->IsStepped() && !EqualsNoCaseSV(A->m_xUnits, L"Hz"));
+    sheet->m_horzIsFreq = HorizontalIsFrequency(*A, set);
     sheet->m_isCartesian = rep == 2;
     sheet->m_DonNotUnWrapPhase = A->m_pltPhaseAlt;
     sheet->m_paneIndex = pane;
