@@ -439,13 +439,18 @@ TEST(MeasPlotReadout, AlongAParameterHasNoFrequencyAndNoGroupDelay) {
     for (double r : {1e3, 2e3, 5e3})
         rows.push_back({{r, 0.0}, 1.0 / std::complex<double>(1.0, r / 1e3)});
     test_support::FillComplex(set, {{L"r", L"step"}, {L"vout", L"unknown"}}, rows, kRawFlagComplex | kRawFlagForward);
+    // One pane of the measurement over the plot area.
+    const auto paneOf = [](PlotViewModel& model, CRawSimDataSet& data) -> sPane& {
+        model.SetDataSet(&data);
+        sPane& pane = model.Panes().front();
+        InitPane(pane, &data, &model);
+        AddTraceToPane(pane, &data, L"vout");
+        model.Autorange(&data);
+        SetPaneMapping(pane, &data, {{100, 50}, {400, 200}});
+        return pane;
+    };
     PlotViewModel model;
-    model.SetDataSet(&set);
-    sPane& pane = model.Panes().front();
-    InitPane(pane, &set, &model);
-    AddTraceToPane(pane, &set, L"vout");
-    model.Autorange(&set);
-    SetPaneMapping(pane, &set, {{100, 50}, {400, 200}});
+    sPane& pane = paneOf(model, set);
     EXPECT_FALSE(HorizontalIsFrequency(pane, &set));
     AttachCursor(pane, 0, 0, &set);
     AttachCursor(pane, 1, 0, &set);
@@ -472,12 +477,7 @@ TEST(MeasPlotReadout, AlongAParameterHasNoFrequencyAndNoGroupDelay) {
     test_support::FillReal(real, {{L"r", L"step"}, {L"vout", L"unknown"}}, {{1e3, 2e3, 5e3}, {1.0, 0.7, 0.2}}, true,
                            L"unknown");
     PlotViewModel realModel;
-    realModel.SetDataSet(&real);
-    sPane& realPane = realModel.Panes().front();
-    InitPane(realPane, &real, &realModel);
-    AddTraceToPane(realPane, &real, L"vout");
-    realModel.Autorange(&real);
-    SetPaneMapping(realPane, &real, {{100, 50}, {400, 200}});
+    sPane& realPane = paneOf(realModel, real);
     ClickTraceLabel(realModel.Panes(), 0, 0, &real);
     ClickTraceLabel(realModel.Panes(), 0, 0, &real);
     realPane.m_cursors[0].m_ordinate = 1e3;

@@ -56,6 +56,27 @@ protected:
         menu->hide();
         menu->findChild<QAction*>(QString::fromLatin1(name))->trigger();
     }
+    // A shape drawn with the context menu's command and two clicks, the mode left.
+    static void DrawShape(WaveformDocument& document, const char* command, PlotPoint a, PlotPoint b) {
+        PlotView& view = *document.View();
+        DrawCommand(document, Inside(document.Model().Panes()[0], 0.5, 0.5), command);
+        Click(view, a);
+        Click(view, b);
+        QTest::keyClick(&view, Qt::Key_Escape);
+    }
+    // The text sheet the context menu's text command opens over a pane, shown.
+    static AnnoTextEditor* OpenTextSheet(WaveformDocument& document, int pane) {
+        DrawCommand(document, Inside(document.Model().Panes()[static_cast<std::size_t>(pane)], 0.5, 0.5),
+                    "contextDrawText");
+        AnnoTextEditor* text = document.View()->TextEditor();
+        if (text) ProcessEventsUntil([text] { return text->isVisible(); });
+        return text && text->isVisible() ? text : nullptr;
+    }
+    // The floating text carried to a point and put down there.
+    static void PutDown(PlotView& view, PlotPoint at) {
+        SendViewMouse(view, QEvent::MouseMove, at);
+        Click(view, at);
+    }
     static std::size_t Count(const sPane& pane, int kind) {
         return kind == kAnnoText ? pane.m_annoTexts.size() : GraphicList(pane, kind).size();
     }
@@ -76,10 +97,7 @@ TEST_F(WaveformAnnotationInput, EachShapeIsDrawnMovedToTheOtherPaneDeletedAndUnd
     for (const auto& s : shapes) {
         SCOPED_TRACE(s.command);
         const PlotPoint a = Inside(model.Panes()[0], 0.3, 0.3), b = Inside(model.Panes()[0], 0.5, 0.7);
-        DrawCommand(*document, Inside(model.Panes()[0], 0.5, 0.5), s.command);
-        Click(view, a);
-        Click(view, b);
-        QTest::keyClick(&view, Qt::Key_Escape);
+        DrawShape(*document, s.command, a, b);
         ASSERT_EQ(Count(model.Panes()[0], s.kind), 1u);
         const sAnnoGraphic placed = GraphicList(model.Panes()[0], s.kind)[0];
         EXPECT_EQ(placed.m_units, L"V");
@@ -153,17 +171,14 @@ TEST_F(WaveformAnnotationInput, ARightClickEditsAShapeAndANewTextFloatsUntilACli
     EXPECT_EQ(model.Panes()[0].m_annoLines[0].m_flags, 0u);
     view.Picture(); // the window lays the adopted panes out again before the next click
 
-    DrawCommand(*document, Inside(model.Panes()[1], 0.5, 0.5), "contextDrawText");
-    AnnoTextEditor* text = view.TextEditor();
+    AnnoTextEditor* text = OpenTextSheet(*document, 1);
     ASSERT_NE(text, nullptr);
-    ASSERT_TRUE(ProcessEventsUntil([text] { return text->isVisible(); }));
     QTest::keyClicks(text->TextField(), QStringLiteral("  settles here "));
     text->JustifyPopUp()->setCurrentIndex(0);
     QTest::mouseClick(text->OkButton(), Qt::LeftButton);
     EXPECT_TRUE(model.m_state & kPlotStateTextFloats);
     const PlotPoint at = Inside(model.Panes()[1], 0.25, 0.75);
-    SendViewMouse(view, QEvent::MouseMove, at);
-    Click(view, at);
+    PutDown(view, at);
     EXPECT_FALSE(model.m_state & kPlotStateSpritesHeld);
     ASSERT_EQ(model.Panes()[1].m_annoTexts.size(), 1u);
     const sAnnoText& placed = model.Panes()[1].m_annoTexts[0];
@@ -195,10 +210,7 @@ TEST_F(WaveformAnnotationInput, HoveringAnAnnotationTellsWhatARightClickEditsAnd
     for (const auto& s : shapes) {
         SCOPED_TRACE(s.command);
         const PlotPoint a = Inside(model.Panes()[0], 0.3, 0.3), b = Inside(model.Panes()[0], 0.5, 0.7);
-        DrawCommand(*document, Inside(model.Panes()[0], 0.5, 0.5), s.command);
-        Click(view, a);
-        Click(view, b);
-        QTest::keyClick(&view, Qt::Key_Escape);
+        DrawShape(*document, s.command, a, b);
         ASSERT_EQ(Count(model.Panes()[0], s.kind), 1u);
         const PlotPoint on = s.kind == kAnnoRect     ? PlotPoint{(a.x + b.x) / 2.0, a.y}
                              : s.kind == kAnnoCircle ? PlotPoint{a.x, (a.y + b.y) / 2.0}
@@ -214,16 +226,13 @@ TEST_F(WaveformAnnotationInput, HoveringAnAnnotationTellsWhatARightClickEditsAnd
         view.Picture();
     }
 
-    DrawCommand(*document, Inside(model.Panes()[1], 0.5, 0.5), "contextDrawText");
-    AnnoTextEditor* text = view.TextEditor();
+    AnnoTextEditor* text = OpenTextSheet(*document, 1);
     ASSERT_NE(text, nullptr);
-    ASSERT_TRUE(ProcessEventsUntil([text] { return text->isVisible(); }));
     QTest::keyClicks(text->TextField(), QStringLiteral("the knee"));
     text->JustifyPopUp()->setCurrentIndex(0);
     QTest::mouseClick(text->OkButton(), Qt::LeftButton);
     const PlotPoint at = Inside(model.Panes()[1], 0.25, 0.75);
-    SendViewMouse(view, QEvent::MouseMove, at);
-    Click(view, at);
+    PutDown(view, at);
     ASSERT_EQ(model.Panes()[1].m_annoTexts.size(), 1u);
     view.Picture();
     hover({at.x + 6, at.y});
@@ -252,16 +261,13 @@ TEST_F(WaveformAnnotationInput, ScreenshotOfEveryKindDrawnWithTheMouse) {
         Click(view, Inside(pane, s.x1, s.y1));
         QTest::keyClick(&view, Qt::Key_Escape);
     }
-    DrawCommand(*document, Inside(model.Panes()[1], 0.5, 0.5), "contextDrawText");
-    AnnoTextEditor* text = view.TextEditor();
+    AnnoTextEditor* text = OpenTextSheet(*document, 1);
     ASSERT_NE(text, nullptr);
-    ASSERT_TRUE(ProcessEventsUntil([text] { return text->isVisible(); }));
     QTest::keyClicks(text->TextField(), QStringLiteral("overshoot 10 kohm"));
     text->ColorPopUp()->setCurrentIndex(6);
     QTest::mouseClick(text->OkButton(), Qt::LeftButton);
     const PlotPoint at = Inside(model.Panes()[1], 0.3, 0.3);
-    SendViewMouse(view, QEvent::MouseMove, at);
-    Click(view, at);
+    PutDown(view, at);
     ASSERT_EQ(model.Panes()[1].m_annoTexts.size(), 1u);
     EXPECT_EQ(model.Panes()[1].m_annoTexts[0].m_text, L"overshoot 10 kOhm");
     const sPane& pane = model.Panes()[0];

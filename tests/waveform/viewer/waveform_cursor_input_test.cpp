@@ -53,6 +53,17 @@ protected:
         return document;
     }
     static PlotPoint LabelPoint(PlotView& view, int k) { return TraceLabelCentre(view, k); }
+    // The readout a click on the first label opens, the plot window shown at `geometry`.
+    static RealCursorReadout* ReadoutOfWindowAt(WaveformDocument& document, const QRect& geometry) {
+        QMainWindow& window = *document.MainWindow();
+        window.setGeometry(geometry);
+        window.show();
+        PlotView& view = *document.View();
+        ProcessEventsUntil([&] { return window.isVisible() && view.isVisible(); });
+        view.Picture();
+        Click(view, LabelPoint(view, 0));
+        return view.RealReadout();
+    }
     static void Mouse(PlotView& view, QEvent::Type type, PlotPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         SendViewMouse(view, type, p, mods);
     }
@@ -136,15 +147,8 @@ TEST(CursorReadoutPlace, BesideThePlotWindowInsideTheFreeArea) {
 TEST_F(WaveformCursorInput, ReadoutOfAMaximizedPlotOpensOnTheScreen) {
     WaveformDocument* document = OpenWith(kRcStepDeck, L"V(out)");
     ASSERT_NE(document, nullptr);
-    QMainWindow& window = *document->MainWindow();
-    const QRect free = window.screen()->availableGeometry();
-    window.setGeometry(free);
-    window.show();
-    PlotView& view = *document->View();
-    ProcessEventsUntil([&] { return window.isVisible() && view.isVisible(); });
-    view.Picture();
-    Click(view, LabelPoint(view, 0));
-    RealCursorReadout* readout = view.RealReadout();
+    const QRect free = document->MainWindow()->screen()->availableGeometry();
+    RealCursorReadout* readout = ReadoutOfWindowAt(*document, free);
     ASSERT_NE(readout, nullptr);
     ASSERT_TRUE(readout->isVisible());
     EXPECT_TRUE(free.contains(readout->frameGeometry()))
@@ -157,13 +161,8 @@ TEST_F(WaveformCursorInput, ReadoutOpensRightOfAPlotWindowWithRoomThere) {
     ASSERT_NE(document, nullptr);
     QMainWindow& window = *document->MainWindow();
     const QRect free = window.screen()->availableGeometry();
-    window.setGeometry(free.left() + 10, free.top() + 10, free.width() / 4, free.height() / 2);
-    window.show();
-    PlotView& view = *document->View();
-    ProcessEventsUntil([&] { return window.isVisible() && view.isVisible(); });
-    view.Picture();
-    Click(view, LabelPoint(view, 0));
-    RealCursorReadout* readout = view.RealReadout();
+    RealCursorReadout* readout = ReadoutOfWindowAt(
+        *document, QRect(free.left() + 10, free.top() + 10, free.width() / 4, free.height() / 2));
     ASSERT_NE(readout, nullptr);
     EXPECT_EQ(readout->frameGeometry().left(), window.frameGeometry().right() + 9);
     EXPECT_EQ(readout->frameGeometry().top(), window.frameGeometry().top());
