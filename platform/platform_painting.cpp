@@ -155,12 +155,15 @@ const std::vector<LogoRun>& LogoRuns() {
 void DrawLogoPicture(QPainter& painter, double cx, double cy, double s) {
     QPainterPath path;
     for (const LogoRun& run : LogoRuns()) {
-        const double y = cy + s * (kLogoCentreY - run.y);
+        const double y = cy + s * (run.y - kLogoCentreY);
         path.moveTo(cx + s * (run.x1 - kLogoCentreX), y);
         path.lineTo(cx + s * (run.x2 - kLogoCentreX), y);
     }
     painter.save();
-    painter.setPen(QPen(ColorFromRGB(0xFF0000), 1.0));
+    // One pixel wide whatever the painter's scale (a sheet's zoom).
+    QPen pen(ColorFromRGB(0xFF0000), 1.0);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
     painter.restore();

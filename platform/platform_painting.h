@@ -57,9 +57,12 @@ void AutoWarpMouse(double x, double y);
 // call it the first time they place the pointer.
 void AutoWarpMouseToCentre(const QWidget& target);
 
-// Strokes the logo centred on (cx, cy) at scale s in blue, one-unit lines, with
-// the picture's y upwards (the painter's y grows downwards: picture rows of
-// growing y are drawn higher up).
+// Strokes the logo picture upright, centred on (cx, cy), at s painter units
+// per picture unit, in blue lines one device pixel wide. The centre and s are
+// in the painter's own coordinates, whose y must grow downwards, as a widget's
+// painter and one mapping a sheet or symbol onto it do: the picture's rows run
+// downwards with growing y (its top row drawn highest), so a painter that
+// flips y would stand it on its head.
 void DrawLogoPicture(QPainter& painter, double cx, double cy, double s);
 
 } // namespace tarvex

@@ -1,5 +1,6 @@
 #include "shell/shell_waveform.h"
 
+#include <map>
 #include <utility>
 
 namespace tarvex {
@@ -9,17 +10,27 @@ namespace {
 platform::Document* g_opener = nullptr;
 std::vector<std::wstring> g_openerTraceNames;
 
-SearchStringSlot& SearchSlot() {
-    static SearchStringSlot slot;
-    return slot;
+std::map<std::string, SearchStringSlot>& SearchSlots() {
+    static std::map<std::string, SearchStringSlot> byKind;
+    return byKind;
 }
 
 } // namespace
 
-void SetSearchStringSlot(SearchStringSlot slot) { SearchSlot() = std::move(slot); }
+void SetSearchStringSlot(const std::string& typeName, SearchStringSlot slot) {
+    if (slot)
+        SearchSlots()[typeName] = std::move(slot);
+    else
+        SearchSlots().erase(typeName);
+}
+
+bool CircuitTakesSearchString(const platform::Document& circuit) {
+    return SearchSlots().count(circuit.TypeName()) != 0;
+}
 
 void SearchStringInCircuit(platform::Document& circuit, const std::wstring& name) {
-    if (SearchSlot()) SearchSlot()(circuit, name);
+    const auto found = SearchSlots().find(circuit.TypeName());
+    if (found != SearchSlots().end()) found->second(circuit, name);
 }
 
 void ShellWaveform::SetOpener(platform::Document* opener, std::vector<std::wstring> traceNamesToView) {

@@ -18,11 +18,15 @@ class CRawSimDataSet;
 struct sMarchUpdateInfo;
 
 // Where a name probed from a waveform window reaches the circuit document behind
-// it (a Command-click on a trace label): the schematic and netlist documents
-// register what highlights the name in them; the empty name clears the highlight.
+// it (a Ctrl-click on a trace label): each kind of circuit document registers,
+// under its type name, what finds the name in a document of that kind (the
+// schematic highlights the node or device, the netlist searches its text); the
+// empty name clears a highlight. An empty slot takes the kind's away.
 using SearchStringSlot = std::function<void(platform::Document& circuit, const std::wstring& name)>;
-void SetSearchStringSlot(SearchStringSlot slot);
-// Hands the name to the registered slot, if any.
+void SetSearchStringSlot(const std::string& typeName, SearchStringSlot slot);
+// Whether the circuit's kind registered a slot: only then is there a cross-probe.
+bool CircuitTakesSearchString(const platform::Document& circuit);
+// Hands the name to the slot of the circuit's kind, if any.
 void SearchStringInCircuit(platform::Document& circuit, const std::wstring& name);
 
 class ShellWaveform : public platform::Document {

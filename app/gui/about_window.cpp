@@ -53,9 +53,6 @@ QPixmap AboutIcon() {
     QPixmap logo(128, 40);
     logo.fill(Qt::transparent);
     QPainter painter(&logo);
-    // The logo's picture runs upwards.
-    painter.translate(0, logo.height());
-    painter.scale(1, -1);
     DrawLogoPicture(painter, 64, 20, 0.1);
     return logo;
 }

@@ -525,6 +525,11 @@ void NetlistDocument::OnSearchField() {
 
 void RegisterNetlistDocuments() {
     ShellDocuments::RegisterStartUpDocumentClass(kNetlistDocument, [] { return std::make_unique<NetlistDocument>(); });
+    // A Ctrl-click on a trace label of a waveform this netlist ran finds the
+    // node or device in the netlist's text, as its search field does.
+    SetSearchStringSlot(kNetlistDocument, [](platform::Document& circuit, const std::wstring& name) {
+        if (auto* netlist = dynamic_cast<NetlistDocument*>(&circuit)) netlist->SetSearchString(name);
+    });
     // The include editor's Open brings an open netlist forward and reads its
     // file again; it never asks this of a window with unsaved edits.
     SetLibIncReloadSlot([](platform::Document& document) {

@@ -1345,9 +1345,9 @@ void RegisterSchematicDocuments() {
             if (document->View()) document->View()->update();
         }
     });
-    // A Command-click on a trace label highlights that node or device in the
+    // A Ctrl-click on a trace label highlights that node or device in the
     // schematic the waveform came from.
-    SetSearchStringSlot([](platform::Document& circuit, const std::wstring& name) {
+    SetSearchStringSlot(kSchematicDocument, [](platform::Document& circuit, const std::wstring& name) {
         if (auto* schematic = dynamic_cast<SchematicDocument*>(&circuit)) schematic->SetSearchString(name);
     });
     ShellDocuments::RegisterStartUpDocumentClass(kSchematicDocument,

@@ -1,5 +1,6 @@
 #include "schematic/editor/schematic_painter.h"
 
+#include "platform/platform_painting.h"
 #include "schematic/editor/schematic_edit.h"
 #include "schematic/model/attribute_table.h"
 #include "schematic/model/schematic_geometry.h"
@@ -139,6 +140,28 @@ void DrawShapes(QPainter& painter, std::uint32_t nLines, const sLine* lines, std
     for (std::uint32_t i = 0; i < nArcs; ++i) DrawArc(painter, arcs[i].pnt, transform);
 }
 
+// A symbol text "VLM" stands for the logo picture: drawn upright at the text's
+// anchor on the sheet, 0.09 sheet units per picture unit, in place of the text.
+// The anchors it was drawn at.
+std::vector<sPoint> DrawLogoTexts(QPainter& painter, const sComp& comp, const sSymbol& symbol) {
+    std::vector<sPoint> anchors;
+    for (std::uint32_t k = 0; k < symbol.nTexts; ++k) {
+        const sText& t = symbol.text[k];
+        if (!t.text || std::wcscmp(t.text, L"VLM") != 0) continue;
+        const sPoint at = TransformPoint(comp.rotation, t.pnt);
+        DrawLogoPicture(painter, at.x, at.y, 0.09);
+        anchors.push_back(at);
+    }
+    return anchors;
+}
+
+bool IsLogoLine(const PlacedText& line, const std::vector<sPoint>& anchors) {
+    if (!line.ofBody || line.text != L"VLM") return false;
+    for (const sPoint& at : anchors)
+        if (at.x == line.anchor.x && at.y == line.anchor.y) return true;
+    return false;
+}
+
 void DrawComponent(QPainter& painter, const sComp& comp, const SheetPaintOptions& options) {
     const sSymbol* symbol = SymbolOfComp(&comp);
     const wchar_t* instName = GetCompInstName(&comp);
@@ -161,8 +184,14 @@ void DrawComponent(QPainter& painter, const sComp& comp, const SheetPaintOptions
         const sPoint p = PinSheetPoint(comp, symbol->pin[k]);
         painter.drawRect(QRectF(p.x - pinBox / 2, p.y - pinBox / 2, pinBox, pinBox));
     }
+    const std::vector<sPoint> logos = DrawLogoTexts(painter, comp, *symbol);
+    std::vector<PlacedText> texts = ComponentTexts(comp);
+    if (!logos.empty())
+        texts.erase(std::remove_if(texts.begin(), texts.end(),
+                                   [&logos](const PlacedText& line) { return IsLogoLine(line, logos); }),
+                    texts.end());
     painter.setPen(SheetPen(kSheetTextColour, options.scale, 1));
-    DrawPlacedTexts(painter, ComponentTexts(comp));
+    DrawPlacedTexts(painter, texts);
 }
 
 void DrawFlag(QPainter& painter, const sSchematic& sheet, const sFlag& flag, const SheetPaintOptions& options) {

@@ -2,13 +2,15 @@
 // selects the closest symbol (the part-number rule filling in the symbol's own
 // name) and shows it with its description, OK ends with the symbol's path, the
 // demonstration button follows the examples folder, and the preview fits,
-// pans, zooms within its limits and fits again on a space.
+// pans, zooms within its limits and fits again on a space, and draws a logo
+// text as the logo picture the right way up.
 #include "dialogs/component_browser.h"
 
 #include "frontend/base/start_up_state.h"
 #include "schematic/model/schematic_settings.h"
 #include "schematic/model/symbol_table.h"
 #include "tests/support/gui_test_application.h"
+#include "tests/support/logo_picture_check.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/window_test_helpers.h"
 
@@ -191,6 +193,22 @@ TEST_F(ComponentBrowserTest, PreviewFitsPansAndZoomsWithinItsLimits) {
             bodyPixels += c.blue() > 180 && c.red() < 100 && c.green() < 100;
         }
     EXPECT_GT(bodyPixels, 100);
+}
+
+// A symbol whose text "VLM" is the logo: the preview draws the logo picture
+// the right way up in its place.
+TEST_F(ComponentBrowserTest, PreviewDrawsTheLogoPictureTheRightWayUp) {
+    library.Write("logo.asy", std::string("Version 4\nSymbolType CELL\nTEXT 0 0 Center 2 VLM\n"));
+    ClearSymbolTable();
+    GetSymbolLibraryNames(1);
+    Show();
+    Type(QStringLiteral("logo"));
+    ASSERT_EQ(Selected(), L"logo");
+    SelectComponentView* view = browser->m_view;
+    view->repaint();
+    const QImage picture = view->grab().toImage();
+    ASSERT_FALSE(test_support::LogoPictureBox(picture).isEmpty());
+    EXPECT_TRUE(test_support::LogoPictureUpright(picture));
 }
 
 } // namespace

@@ -124,14 +124,14 @@ TEST(PaintingAutoWarpMouse, WarpsOnlyWithRoboMouseOnAndFlipsToTopDown) {
     EXPECT_EQ(ScreenHeightAtPoint(screen.width() + 500.0, 1500), 1200);
 }
 
-TEST(PaintingLogoPicture, StrokesBlueRunsFillingItsBoxWithYUpwards) {
+TEST(PaintingLogoPicture, StrokesBlueRunsFillingItsBoxUprightOnAPainterWithYDownwards) {
     test_support::OffscreenGuiApp();
     QImage image(620, 220, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     DrawLogoPicture(painter, 300, 100, 0.5);
     painter.end();
-    // The box x 14..1190, y 8..341 around (602, 174.5) at scale 0.5, picture y up.
+    // The box x 14..1190, y 8..341 around (602, 174.5) at scale 0.5, picture y down as the painter's.
     int left = image.width(), right = -1, top = image.height(), bottom = -1;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -144,12 +144,38 @@ TEST(PaintingLogoPicture, StrokesBlueRunsFillingItsBoxWithYUpwards) {
         }
     EXPECT_NEAR(left, 300 + 0.5 * (14 - 602), 1);
     EXPECT_NEAR(right, 300 + 0.5 * (1190 - 602), 1);
-    EXPECT_NEAR(top, 100 + 0.5 * (174.5 - 341), 1);
-    EXPECT_NEAR(bottom, 100 + 0.5 * (174.5 - 8), 1);
-    // The picture's first rows (its top, y 8) are drawn at the bottom: the bar of
-    // the "T" spans the first letter's width there, its stem alone at the top.
-    EXPECT_EQ(image.pixelColor(left + 3, bottom - 2).blue(), 255);
-    EXPECT_EQ(image.pixelColor(left + 3, top + 2), QColor(Qt::white));
+    EXPECT_NEAR(top, 100 + 0.5 * (8 - 174.5), 1);
+    EXPECT_NEAR(bottom, 100 + 0.5 * (341 - 174.5), 1);
+    // Upright: the picture's first rows (its top, y 8) are drawn at the top, where
+    // the bar of the "T" spans the first letter's width; its stem stands alone at
+    // the bottom.
+    EXPECT_EQ(image.pixelColor(left + 3, top + 2).blue(), 255);
+    EXPECT_EQ(image.pixelColor(left + 3, bottom - 2), QColor(Qt::white));
+}
+
+TEST(PaintingLogoPicture, LinesStayOnePixelWideOnAScaledPainter) {
+    test_support::OffscreenGuiApp();
+    // A sheet zoomed twice, the picture at one sheet unit per picture unit: its
+    // runs stand two pixels apart.
+    QImage image(2400, 700, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(2, 2);
+    DrawLogoPicture(painter, 600, 170, 1.0);
+    painter.end();
+    // Down a column through the bar of the "T": one-pixel lines leave every
+    // other row white; lines two pixels wide, as the zoom would make them, fill it.
+    const int column = static_cast<int>(2 * (600 + 20 - 602));
+    int first = -1, last = -1, painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixelColor(column, y) != QColor(Qt::white)) {
+            if (first < 0) first = y;
+            last = y;
+            ++painted;
+        }
+    ASSERT_GE(first, 0);
+    EXPECT_NEAR(first, 2 * (170 + (8 - 174.5)), 2);
+    EXPECT_LT(painted, 0.6 * (last - first + 1)) << painted << " of " << last - first + 1;
 }
 
 } // namespace

@@ -300,6 +300,22 @@ AnnotationRef WhatAnnotationIsAt(const std::vector<sPane>& panes, PlotPoint p, c
     return found;
 }
 
+std::wstring AnnotationHint(const std::vector<sPane>& panes, const AnnotationRef& hit) {
+    switch (hit.kind) {
+    case kAnnoLine: return L"Right click to edit this line's properties.";
+    case kAnnoArrow: return L"Right click to edit this arrow's properties.";
+    case kAnnoCircle: return L"Right click to edit this ellipse's properties.";
+    case kAnnoRect: return L"Right click to edit this rectangle's properties.";
+    case kAnnoText: {
+        if (hit.pane < 0 || static_cast<std::size_t>(hit.pane) >= panes.size()) return L"";
+        const std::vector<sAnnoText>& texts = panes[static_cast<std::size_t>(hit.pane)].m_annoTexts;
+        if (hit.index < 0 || static_cast<std::size_t>(hit.index) >= texts.size()) return L"";
+        return L"Right click to edit \"" + texts[static_cast<std::size_t>(hit.index)].m_text + L"\"";
+    }
+    default: return L"";
+    }
+}
+
 PlotPoint AnnotationSprites::RotatePoint(PlotPoint p) const {
     const double x = p.x - mark.x, y = p.y - mark.y;
     return {mark.x + rot[0] * x + rot[1] * y, mark.y + rot[2] * x + rot[3] * y};

@@ -85,6 +85,9 @@ struct AnnotationRef {
 // and texts; lower panes first). `lineThickness` is the plot line setting.
 AnnotationRef WhatAnnotationIsAt(const std::vector<sPane>& panes, PlotPoint p, const PlotTextMeasurer& measurer,
                                  double lineThickness = 1.0);
+// The status text while the pointer rests on the annotation: what a right click
+// edits, a text annotation named by its string; empty for no annotation.
+std::wstring AnnotationHint(const std::vector<sPane>& panes, const AnnotationRef& hit);
 
 // A floating record in view coordinates. A record picked up in place keeps its
 // slot (sourcePane, sourceIndex) in its pane, hidden there by its flags, until

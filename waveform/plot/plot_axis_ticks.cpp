@@ -92,8 +92,9 @@ void ChooseTickSpacing(double& lo, double& hi, double& tick) {
     const double t = scale * p * std::trunc(d / p + 0.5);
     tick = coarse ? t : t / 10.0;
     if (tick == 0.0 || !std::isfinite(tick)) return;
-    lo = tick * std::floor(lo / tick);
-    hi = tick * std::ceil(hi / tick);
+    // Adding zero makes a limit rounded to zero from below +0, which reads "0", not "-0".
+    lo = tick * std::floor(lo / tick) + 0.0;
+    hi = tick * std::ceil(hi / tick) + 0.0;
     if (lo < hi) {
         int n = -1;
         for (double v = lo; v < hi && n < kPlotMaxLabels; v += tick)

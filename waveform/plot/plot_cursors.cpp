@@ -1065,6 +1065,11 @@ ReadoutField CursorRunField(CRawSimDataSet* set, const sCursor* cursor) {
     return {L"Run: " + std::to_wstring(run + 1) + L"/" + std::to_wstring(runs), true, true};
 }
 
+bool HorizontalIsFrequency(const sPane& pane, const CRawSimDataSet* set) {
+    if (EqualsNoCaseSV(pane.m_xUnits, L"Hz")) return true;
+    return set && !set->IsStepped() && set->m_nVariables > 0 && (set->m_vars[0].m_flags & kVarFrequency) != 0;
+}
+
 RealReadoutTexts MakeRealReadout(std::vector<sPane>& panes, CRawSimDataSet* set) {
     RealReadoutTexts r;
     const sCursor* c[2] = {nullptr, nullptr};
@@ -1108,6 +1113,9 @@ RealReadoutTexts MakeRealReadout(std::vector<sPane>& panes, CRawSimDataSet* set)
             r.slope.text.assign(buf, buf + std::char_traits<char>::length(buf));
             r.freq.text = ReadoutEng(set, L"Hz", std::fabs(1.0 / dH));
         }
+        // A difference of volts or ohms along the axis is no period.
+        if (!EqualsNoCaseSV(pane[0]->m_xUnits, L"s") || !EqualsNoCaseSV(pane[1]->m_xUnits, L"s"))
+            r.freq.shown = r.freqLabel.shown = false;
     } else {
         r.dHorz = r.dVert = r.slope = ReadoutNotAvailable();
         r.freq.shown = r.freqLabel.shown = false;
@@ -1135,7 +1143,7 @@ CplxReadoutTexts MakeCplxReadout(std::vector<sPane>& panes, CRawSimDataSet* set)
         sCursor& cur = *c[k];
         sPane& P = *pane[k];
         const int rep = P.m_representation;
-        isFreq[k] = !set->IsStepped() || EqualsNoCaseSV(P.m_xUnits, L"Hz");
+        isFreq[k] = HorizontalIsFrequency(P, set);
         r.freq[k].text = ReadoutEng(set, isFreq[k] ? L"Hz" : L"", cur.m_ordinate);
         if (rep != 2) {
             r.magLabel[k].text = L"Mag:";
@@ -1148,6 +1156,8 @@ CplxReadoutTexts MakeCplxReadout(std::vector<sPane>& panes, CRawSimDataSet* set)
             r.mag[k].text = ReadoutEng(set, rep == 1 ? P.m_xUnits : P.m_yUnits[0], mag);
             r.phase[k].text = ReadoutEng(set, L"\u00B0", cur.m_phi * 180.0 / kPi);
             r.delay[k].text = ReadoutEng(set, L"s", cur.m_delay);
+            // A group delay is a phase's slope against frequency: along another quantity there is none.
+            if (!isFreq[k]) r.delayLabel[k].shown = r.delay[k].shown = r.delayButton[k].shown = false;
         } else {
             r.freqLabel[k].text = isFreq[k] ? L"Freq:" : L"Horz:";
             r.magLabel[k].text = L"Real:";
@@ -1206,6 +1216,7 @@ CplxReadoutTexts MakeCplxReadout(std::vector<sPane>& panes, CRawSimDataSet* set)
                                                   : ReadoutEng(set, L"", std::abs(ratio));
             r.dPhase.text = ReadoutEng(set, L"\u00B0", std::arg(ratio) * 180.0 / kPi);
             r.dDelay.text = ReadoutEng(set, L"s", c[1]->m_delay - c[0]->m_delay);
+            if (!bothFreq) r.dDelayLabel.shown = r.dDelay.shown = false;
         } else {
             r.dFreqLabel.text = bothFreq ? L"Freq:" : L"Horz:";
             r.dMagLabel.text = L"Real:";

@@ -80,8 +80,15 @@ struct ReadoutField {
     bool shown = true;
 };
 
+// Whether a pane of complex data runs along frequency: the pane's horizontal
+// unit is Hz, or the data are not stepped and their axis variable is a
+// frequency. A plot of .meas results against a stepped parameter (ohms, say)
+// is complex data along no frequency: it has no group delay.
+bool HorizontalIsFrequency(const sPane& pane, const CRawSimDataSet* set);
+
 // The real-data readout: per cursor name, horizontal and vertical value, then
-// the differences, the slope and the frequency of the horizontal difference.
+// the differences, the slope and the frequency of the horizontal difference
+// (only where the horizontal axis is time, whose difference is a period).
 // Of stepped data, `run` names the .step run each cursor stands on (hidden
 // otherwise).
 struct RealReadoutTexts {

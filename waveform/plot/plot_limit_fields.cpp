@@ -15,6 +15,13 @@ std::wstring EngText(const CRawSimDataSet* set, const std::wstring& unit, double
     return FormatEngNumber(PlotSettingsOf(set), unit.c_str(), out, 0, -1, value);
 }
 
+double LogAxisStart(double low, double high, double positiveDataLow) {
+    if (low > 0.0) return low;
+    if (!(high > 0.0)) return low;
+    const double deepest = high * 1e-6;
+    return positiveDataLow < high && positiveDataLow > deepest ? positiveDataLow : deepest;
+}
+
 namespace {
 
 double BandWidth(const PlotSize& label) { return label.width + 0.5 * label.height + 4.0; }

@@ -1,7 +1,7 @@
 // What the axis-limit sheets show of a pane's axes: the texts of a pair of
 // limits by the axis's scale, the shortest scientific text of a value on a
-// logarithmic axis, and which of a pane's stacked vertical axes has its label
-// band under a point of the margin.
+// logarithmic axis, where a logarithmic axis starts, and which of a pane's
+// stacked vertical axes has its label band under a point of the margin.
 #pragma once
 
 #include "waveform/plot/plot_records.h"
@@ -35,6 +35,14 @@ void FormatLogLimitPair(std::wstring& low, std::wstring& high, double lo, double
 // in dB); any other scale leaves the fields as they are.
 void FormatAxisLimitFields(const InterfaceVars* settings, int scale, const std::wstring& unit, std::wstring& min,
                            std::wstring& max, double low, double high);
+
+// The lower limit a sheet starts a logarithmic axis from: `low` when it is
+// positive; else the smallest positive value the data show there
+// (`positiveDataLow`, +inf for none), but no more than six decades below the
+// upper limit `high`, as a decibel magnitude starts, so that the limit reads
+// with a prefix and the data fill the axis. ChooseLogLimits then makes decades
+// of it.
+double LogAxisStart(double low, double high, double positiveDataLow);
 
 // A baud rate as the eye-diagram sheet shows it: "%g" of the value scaled to
 // its SI letter ("1G", "2.5Meg", "500m"), 0 the empty text; the letter u or the

@@ -108,9 +108,13 @@ private:
 };
 
 // The values of one real trace that count under the window rules (every point
-// with `everyPoint`), merged into lo and hi.
+// with `everyPoint`), merged into lo and hi; with `positiveOnly` only the
+// positive ones.
 void WalkRealTrace(sPane& pane, CRawSimDataSet* set, ExtentsRealReader& reader, std::uint64_t start,
-                   bool everyPoint, double& lo, double& hi) {
+                   bool everyPoint, double& lo, double& hi, bool positiveOnly = false) {
+    const auto merge = [&](double v) {
+        if (!positiveOnly || v > 0.0) MergeExtent(v, lo, hi);
+    };
     const double second = WindowEnd(pane);
     // The runs before the first new point, counted on from the set's last count:
     // a run followed batch by batch must not walk all its earlier points each time.
@@ -130,12 +134,12 @@ void WalkRealTrace(sPane& pane, CRawSimDataSet* set, ExtentsRealReader& reader, 
         const double x = reader.X(p, step);
         const double y = reader.Y(p, step);
         const int side = everyPoint ? 0 : XWindowSideTo(pane, x, second);
-        if (side == 0) MergeExtent(y, lo, hi);
+        if (side == 0) merge(y);
         if (prevSide == 0 && side == 1) {
-            MergeExtent(InterpolateBetweenPoints(prevX, prevY, x, y, pane.m_xHigh), lo, hi);
+            merge(InterpolateBetweenPoints(prevX, prevY, x, y, pane.m_xHigh));
         } else if (prevSide == -1 && side == 1) {
-            MergeExtent(InterpolateBetweenPoints(prevX, prevY, x, y, pane.m_xLow), lo, hi);
-            MergeExtent(InterpolateBetweenPoints(prevX, prevY, x, y, pane.m_xHigh), lo, hi);
+            merge(InterpolateBetweenPoints(prevX, prevY, x, y, pane.m_xLow));
+            merge(InterpolateBetweenPoints(prevX, prevY, x, y, pane.m_xHigh));
         }
         prevSide = side;
         prevX = x;
@@ -466,6 +470,30 @@ bool AutorangeAxisFromData(sPane& pane, CRawSimDataSet* set, int axis) {
     }
     SetVerticalTicks(pane, set);
     return false;
+}
+
+double PositiveAxisLow(sPane& pane, CRawSimDataSet* set, int axis) {
+    double lo = kExtentsInf, hi = -kExtentsInf;
+    if (!set || set->IsComplex() || axis < 0 || axis >= kPlotMaxYAxes || set->m_nPoints == 0 ||
+        !ReadPaneTraces(pane, set))
+        return lo;
+    ExtentsRealReader reader(pane, set);
+    if (reader.Usable())
+        for (const sTrace& trace : pane.m_traces) {
+            if (trace.axis != axis || !reader.BindTrace(trace)) continue;
+            pane.m_curYaxis = axis;
+            WalkRealTrace(pane, set, reader, 0, !pane.m_parametric.empty(), lo, hi, true);
+        }
+    return lo;
+}
+
+double PositiveHorizontalLow(const sPane& pane, CRawSimDataSet* set) {
+    sPane logarithmic = pane;
+    logarithmic.m_xLog = true;
+    double lo = 0.0, hi = 0.0;
+    RangeHorizontalData(logarithmic, set, lo, hi, true);
+    const double low = std::min(lo, hi);
+    return low > 0.0 ? low : kExtentsInf;
 }
 
 bool AutorangeBadAxes(sPane& pane, CRawSimDataSet* set) {

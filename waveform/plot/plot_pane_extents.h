@@ -20,6 +20,13 @@ void MeasureTraceExtents(sPane& pane, CRawSimDataSet* set, PerAxis<double>& lows
                          bool newPointsOnly);
 // Real data, one axis; true when the traces cannot be read.
 bool AutorangeAxisFromData(sPane& pane, CRawSimDataSet* set, int axis);
+// The smallest positive value the traces of a vertical axis of real data take
+// where the extents count them; +inf when none is positive (or the traces
+// cannot be read).
+double PositiveAxisLow(sPane& pane, CRawSimDataSet* set, int axis);
+// The smallest positive value of the horizontal data range, taken as a
+// logarithmic axis takes it; +inf when there is none.
+double PositiveHorizontalLow(const sPane& pane, CRawSimDataSet* set);
 // Re-ranges every vertical axis whose limits are equal or not finite; true on a
 // read failure.
 bool AutorangeBadAxes(sPane& pane, CRawSimDataSet* set);

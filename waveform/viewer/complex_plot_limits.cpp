@@ -9,6 +9,7 @@
 #include "waveform/data/wave_number_format.h"
 #include "waveform/plot/plot_axis_assignment.h"
 #include "waveform/plot/plot_axis_ticks.h"
+#include "waveform/plot/plot_cursors.h"
 #include "waveform/plot/plot_limit_fields.h"
 #include "waveform/plot/plot_pane_autorange.h"
 #include "waveform/plot/plot_view_model.h"
@@ -104,6 +105,53 @@ sPane* PaneOf(PlotView& view, int index) {
 void AutorangeCplxPane(sPane& pane, CRawSimDataSet* set, bool horizontal) {
     AssignTracesToAxes(pane, set);
     RangePane(pane, set, horizontal ? kRangeHorizontal : 0);
+}
+
+// The pane in representation `rep`, as the left sheet's OK leaves it before its
+// limits apply: the quantities of the representation shown, and the horizontal
+// axis of its kind (the real part on a linear axis for Nyquist, the frequency
+// in its sweep's scale coming back from Nyquist; a scale the user chose for the
+// frequency otherwise stays). True when the horizontal axis changed its kind.
+bool ShowRepresentation(sPane& pane, const CRawSimDataSet& set, int rep) {
+    const int before = pane.m_representation;
+    pane.m_pltMag = true;
+    pane.m_representation = rep;
+    if (rep != before) {
+        if (rep == 2) pane.m_pltImag = true;
+        if (rep == 0) pane.m_pltPhase = true;
+    }
+    if (rep == 1) {
+        pane.m_xLog = false;
+        return before != 1;
+    }
+    if (before == 1) pane.m_xLog = (set.m_flags & kRawFlagLog) != 0;
+    if (rep == 2) {
+        pane.m_pltReal = true;
+        if (before != 2) pane.m_pltImag = true;
+    }
+    return before == 1;
+}
+
+// The first axis's limits and tick as the left sheet shows them (decibels for
+// a decibel axis), with its scale.
+LeftCplxPlotLimits::AxisTexts FirstAxisTexts(const sPane& pane, const CRawSimDataSet* set) {
+    LeftCplxPlotLimits::AxisTexts texts;
+    texts.tick = EngText(set, pane.m_yUnits[0], pane.m_yGrid[0]);
+    FormatAxisLimitFields(PlotSettingsOf(set), pane.m_yLog[0], pane.m_yUnits[0], texts.min, texts.max,
+                          pane.m_yLow[0], pane.m_yHigh[0]);
+    texts.scale = pane.m_yLog[0] >= 0 && pane.m_yLog[0] <= 2 ? pane.m_yLog[0] : 0;
+    return texts;
+}
+
+// The texts the pane's first axis takes in another representation: the pane
+// shown in it (a decibel magnitude for Bode, as a new pane has) and ranged, on
+// a copy.
+LeftCplxPlotLimits::AxisTexts RangedFirstAxisTexts(const sPane& pane, CRawSimDataSet* set, int rep) {
+    sPane trial = pane;
+    const bool horizontal = ShowRepresentation(trial, *set, rep);
+    trial.m_yLog[0] = rep == 0 ? 2 : 0;
+    AutorangeCplxPane(trial, set, horizontal);
+    return FirstAxisTexts(trial, set);
 }
 
 } // namespace
@@ -241,14 +289,23 @@ LeftCplxPlotLimits::LeftCplxPlotLimits(QWidget* parent)
 void LeftCplxPlotLimits::UpdateGUIfromData() {
     m_doNotPlot->setEnabled(m_OKnotToPlot);
     m_combo->setCurrentIndex(m_Representation);
+    m_RepresentationOrig = m_Representation;
+    m_opened = {m_vertMin, m_vertTick, m_vertMax, m_magScale};
+    StartFrom(m_opened);
+    configureDialog();
+}
+
+void LeftCplxPlotLimits::StartFrom(const AxisTexts& texts) {
+    m_vertMin = texts.min;
+    m_vertTick = texts.tick;
+    m_vertMax = texts.max;
+    m_magScale = texts.scale;
     if (QAbstractButton* radio = m_radioButtons->button(m_magScale)) radio->setChecked(true);
     m_bot = Number(m_vertMin);
     m_top = Number(m_vertMax);
     CopyTextsToOrig();
     m_magScaleOrig = m_magScale;
-    m_RepresentationOrig = m_Representation;
     ShowTexts(m_magScale == 1);
-    configureDialog();
 }
 
 void LeftCplxPlotLimits::configureDialog() {
@@ -289,6 +346,10 @@ void LeftCplxPlotLimits::configureDialog() {
 
 void LeftCplxPlotLimits::OnPopUp() {
     m_Representation = m_combo->currentIndex();
+    if (m_Representation == m_RepresentationOrig || !m_textsOfRepresentation)
+        StartFrom(m_opened);
+    else
+        StartFrom(m_textsOfRepresentation(m_Representation));
     if (m_Representation == 0) {
         m_radioButtons->button(2)->setChecked(true);
         OnRadio(false);
@@ -444,10 +505,17 @@ void ShowComplexPlotLimits(PlotView& view, int pane, bool rightAxis) {
         sheet->m_paneIndex = pane;
         sheet->m_Representation = rep;
         sheet->m_OKnotToPlot = rep == 2 ? A->m_pltImag : A->m_pltPhase || A->m_pltGroupDelay;
-        sheet->m_vertTick = EngText(set, A->m_yUnits[0], A->m_yGrid[0]);
-        FormatAxisLimitFields(PlotSettingsOf(set), A->m_yLog[0], A->m_yUnits[0], sheet->m_vertMin, sheet->m_vertMax,
-                              A->m_yLow[0], A->m_yHigh[0]);
+        const LeftCplxPlotLimits::AxisTexts texts = FirstAxisTexts(*A, set);
+        sheet->m_vertTick = texts.tick;
+        sheet->m_vertMin = texts.min;
+        sheet->m_vertMax = texts.max;
         if (A->m_yLog[0] >= 0 && A->m_yLog[0] <= 2) sheet->m_magScale = A->m_yLog[0];
+        sheet->m_textsOfRepresentation = [&view, pane](int representation) {
+            const sPane* now = PaneOf(view, pane);
+            CRawSimDataSet* data = view.Model().DataSet();
+            if (!now || !data) return LeftCplxPlotLimits::AxisTexts{};
+            return RangedFirstAxisTexts(*now, data, representation);
+        };
         sheet->UpdateGUIfromData();
         platform::BeginSheet(sheet, view.window(), [&view](int code) { EndLeftCplxPlotLimits(view, code); });
         return;
@@ -458,7 +526,7 @@ void ShowComplexPlotLimits(PlotView& view, int pane, bool rightAxis) {
     sheet->m_view = &view;
     sheet->m_mouseAutoPositioned = false;
     sheet->m_Representation = rep;
-    sheet->m_horzIsFreq = !(set->IsStepped() && !EqualsNoCaseSV(A->m_xUnits, L"Hz"));
+    sheet->m_horzIsFreq = HorizontalIsFrequency(*A, set);
     sheet->m_isCartesian = rep == 2;
     sheet->m_DonNotUnWrapPhase = A->m_pltPhaseAlt;
     sheet->m_paneIndex = pane;
@@ -495,14 +563,9 @@ void EndLeftCplxPlotLimits(PlotView& view, int code) {
         view.Redraw();
         return;
     }
-    pane->m_pltMag = true;
-    pane->m_representation = rep;
+    const bool horizontal = ShowRepresentation(*pane, *set, rep);
     double top = Number(sheet->m_vertMax), bottom = Number(sheet->m_vertMin);
     pane->m_yGrid[0] = Number(sheet->m_vertTick);
-    if (changed) {
-        if (rep == 2) pane->m_pltImag = true;
-        if (rep == 0) pane->m_pltPhase = true;
-    }
     if (sheet->m_magScale == 2) {
         top = std::pow(10.0, top * 0.05);
         bottom = std::pow(10.0, bottom * 0.05);
@@ -510,20 +573,6 @@ void EndLeftCplxPlotLimits(PlotView& view, int code) {
     pane->m_yHigh[0] = top;
     pane->m_yLow[0] = bottom;
     pane->m_yLog[0] = sheet->m_magScale;
-    bool horizontal = false;
-    if (rep == 1) {
-        pane->m_xLog = false;
-        horizontal = before != 1;
-    } else {
-        // Frequency comes back on the horizontal axis in the scale of its sweep;
-        // a scale the user chose for it otherwise stays.
-        if (before == 1) pane->m_xLog = (set->m_flags & kRawFlagLog) != 0;
-        if (rep == 2) {
-            pane->m_pltReal = true;
-            if (before != 2) pane->m_pltImag = true;
-        }
-        horizontal = before == 1;
-    }
     if (code == kCplxLimitsAuto || changed) AutorangeCplxPane(*pane, set, horizontal);
     view.Redraw();
 }

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 
 class QButtonGroup;
@@ -83,6 +84,12 @@ private:
 
 class LeftCplxPlotLimits : public CplxLimitSheet {
 public:
+    // The texts the first axis starts from: limits, tick and scale row.
+    struct AxisTexts {
+        std::wstring min, tick, max;
+        int scale = 0;
+    };
+
     explicit LeftCplxPlotLimits(QWidget* parent);
 
     void UpdateGUIfromData();
@@ -100,6 +107,18 @@ public:
     int m_magScale = 0, m_magScaleOrig = 0;
     int m_RepresentationOrig = 0;
     bool m_wasNotPlotted = false;
+    // Where the fields start when another representation is chosen: its first
+    // axis holds another quantity (the imaginary or real part, or the
+    // magnitude), so the limits at opening say nothing of it; the opener gives
+    // the limits the pane takes in that representation, which OK ranges the
+    // pane to anyway. Choosing the representation of the opening brings back
+    // the texts of the opening.
+    std::function<AxisTexts(int representation)> m_textsOfRepresentation;
+
+private:
+    void StartFrom(const AxisTexts& texts);
+
+    AxisTexts m_opened;
 };
 
 class RightCplxPlotLimits : public CplxLimitSheet {

@@ -4,10 +4,17 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPoint>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
+#include <QSize>
 #include <QString>
+#include <QVariant>
 
+#include <algorithm>
 #include <string>
 
 namespace tarvex {
@@ -40,7 +47,38 @@ void Show(QPushButton* button, const ReadoutButton& value) {
 
 std::string Role(const char* stem, int k) { return std::string(stem) + static_cast<char>('0' + k); }
 
+// The gap between the plot window and its readout.
+constexpr int kReadoutGap = 8;
+
 } // namespace
+
+QPoint ReadoutPosition(const QRect& window, const QSize& size, const QRect& free) {
+    int x = window.right() + 1 + kReadoutGap;
+    if (x + size.width() - 1 > free.right()) {
+        const int left = window.left() - kReadoutGap - size.width();
+        x = left >= free.left() ? left : free.right() + 1 - size.width();
+    }
+    // A readout wider or taller than the free area keeps its top left corner inside.
+    x = std::max(x, free.left());
+    const int y = std::max(std::min(window.top(), free.bottom() + 1 - size.height()), free.top());
+    return {x, y};
+}
+
+void ShowReadoutBesideWindow(QWidget& readout, const QWidget& window) {
+    if (readout.property("placed").toBool()) {
+        readout.show();
+        return;
+    }
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : window.frameGeometry();
+    readout.adjustSize();
+    readout.move(ReadoutPosition(window.frameGeometry(), readout.frameGeometry().size(), free));
+    readout.show();
+    // Shown, the readout has its frame: placed again when the frame made it larger.
+    const QPoint framed = ReadoutPosition(window.frameGeometry(), readout.frameGeometry().size(), free);
+    if (framed != readout.frameGeometry().topLeft()) readout.move(framed);
+    readout.setProperty("placed", true);
+}
 
 RealCursorReadout::RealCursorReadout(QWidget* owner) : QWidget(owner, Qt::Tool) {
     setObjectName(QStringLiteral("RealCursorReadout"));

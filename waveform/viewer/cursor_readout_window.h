@@ -14,8 +14,21 @@
 
 class QLabel;
 class QPushButton;
+class QPoint;
+class QRect;
+class QSize;
 
 namespace tarvex {
+
+// Where a readout window of frame size `size` opens beside a plot window's
+// frame `window`, all in screen coordinates, so that it stands inside the
+// screen's free area `free`: right of the window where it fits there, else left
+// of it, else inside the free area at its right edge (over a window that fills
+// the screen); its top level with the window's top, moved to stay inside.
+QPoint ReadoutPosition(const QRect& window, const QSize& size, const QRect& free);
+// Shows a readout, the first time at ReadoutPosition beside the window on the
+// window's screen; later it stays where the user left it.
+void ShowReadoutBesideWindow(QWidget& readout, const QWidget& window);
 
 class RealCursorReadout : public QWidget {
 public:

@@ -202,7 +202,7 @@ void HorizontalPlotLimits::OnLogarithmic() {
     if (m_log) {
         const double left = FieldValue(m_leftField), right = FieldValue(m_rightField);
         if (!(left > 0.0 && right > 0.0 && right > 10.0 * left)) {
-            double lo = m_start, hi = m_end, tick = FieldValue(m_tickField);
+            double lo = LogAxisStart(m_start, m_end, m_positiveStart), hi = m_end, tick = FieldValue(m_tickField);
             ChooseLogLimits(lo, hi, tick, false);
             m_leftField->setText(Plain(m_rawSimData, lo));
             m_rightField->setText(Plain(m_rawSimData, hi));
@@ -339,7 +339,7 @@ void VerticalPlotLimits::OnLog() {
     if (m_log) {
         const double bottom = FieldValue(m_botField), top = FieldValue(m_topField);
         if (!(bottom > 0.0 && top > 0.0 && top > 10.0 * bottom)) {
-            double lo = m_bot, hi = m_top, tick = FieldValue(m_tickField);
+            double lo = LogAxisStart(m_bot, m_top, m_positiveLow), hi = m_top, tick = FieldValue(m_tickField);
             ChooseLogLimits(lo, hi, tick, false);
             m_botField->setText(Plain(nullptr, lo));
             m_topField->setText(Plain(nullptr, hi));

@@ -75,6 +75,9 @@ public:
     std::wstring m_horzMinOrig, m_horzTickOrig, m_horzMaxOrig;
     std::wstring m_expression, m_naturalOrdinate, m_lastOrdinate;
     double m_start = 0.0, m_end = 0.0;
+    // The smallest positive value of the data range (+inf: none), where a
+    // logarithmic axis starts when the range starts at 0.
+    double m_positiveStart = 0.0;
     int m_horzForward = 0;
     bool m_editablelimits = true;
     bool m_log = false;
@@ -121,6 +124,9 @@ public:
     std::wstring m_vertMin, m_vertMax, m_vertTick;
     std::wstring m_vertMinOrig, m_vertTickOrig, m_vertMaxOrig;
     double m_bot = 0.0, m_top = 0.0;
+    // The smallest positive value the axis's traces show (+inf: none), where a
+    // logarithmic axis starts when its lower limit is not positive.
+    double m_positiveLow = 0.0;
     bool m_log = false, m_logOrig = false;
 
 private:

@@ -613,53 +613,48 @@ void TracePlotter::PlotExpression(sPane& pane, CRawSimDataSet* set, const sTrace
     auto E = [&](std::uint64_t i, double t) { return compiled ? EvalRealWaveExprAt(&record, i, 0, t) : 0.0; };
     const int axis = std::clamp(pane.m_curYaxis, 0, kPlotMaxYAxes - 1);
     const bool log = pane.m_yLog[static_cast<std::size_t>(axis)] != 0;
-    bool gap = true, prevBelow = false;
-    double lastT = 0.0, prevX = 0.0, prevY = 0.0;
-    auto put = [&](double t, double v) {
+    CurveWalk walk;
+    walk.log = log;
+    double lastT = 0.0;
+    // Only the samples carry a data-point dot, not the points between them.
+    auto put = [&](double t, double v, bool atSample) {
         if (!std::isfinite(v)) {
-            gap = true;
+            walk.gap = true;
             return;
         }
-        const bool isBelow = log && v <= 0.0;
-        if (!gap && (forward ? t < lastT : t > lastT)) {
+        if (!walk.gap && (forward ? t < lastT : t > lastT)) {
             RunStart(pane, colourByRun, color);
-            gap = true;
+            walk.gap = true;
         }
-        if (gap) {
-            if (m_runShown) StartPolyline(pane, {t, v}, isBelow);
-            gap = false;
-        } else if (m_runShown) {
-            if (!log || (!prevBelow && !isBelow)) AddPolylinePoint(pane, {t, v});
-            else if (!prevBelow && isBelow) AddPolylinePoint(pane, {prevX, v});
-            else if (prevBelow && !isBelow) {
-                StartPolyline(pane, {t, prevY}, true);
-                AddPolylinePoint(pane, {t, v});
-            }
+        if (m_runShown) {
+            WalkTo(pane, walk, {t, v}, log && v <= 0.0, atSample);
+        } else {
+            walk.gap = false;
+            walk.prevBelow = log && v <= 0.0;
+            walk.px = t;
+            walk.py = v;
         }
-        prevBelow = isBelow;
-        prevX = t;
-        prevY = v;
         lastT = t;
     };
     const double v0 = E(s, X(s));
     if (n == 1 && std::isfinite(v0)) FullWidthLine(pane, v0);
-    put(X(s), v0);
+    put(X(s), v0, true);
     for (std::uint64_t i = s; i + 1 < n; ++i) {
         const double a = X(i), b = X(i + 1);
         const double lo = pane.m_xLow, hi = pane.m_xHigh;
         if (lo < hi ? (b < lo || a > hi) : (lo == hi || (b <= lo && a < hi))) continue;
         if (forward ? b < a : b > a) {
             RunStart(pane, colourByRun, color);
-            gap = true;
+            walk.gap = true;
             lastT = b;
-            put(b, E(i + 1, b));
+            put(b, E(i + 1, b), true);
             continue;
         }
         const int m = Pieces(pane.m_xScale * (b - a) * 0.2);
         const double h = (b - a) / m;
         if (h == 0.0) continue;
         for (int j = 0; j < m; ++j)
-            put(a + j * h, E(i, a + j * h));
+            put(a + j * h, E(i, a + j * h), j == 0);
     }
     const double vn = E(n - 1, X(n - 1));
     if (std::isfinite(vn) && m_runShown && (vn > 0.0 || !log)) AddPolylinePoint(pane, {X(n - 1), vn});

@@ -94,8 +94,9 @@ public:
     // What the owner does when the first set-up of an FFT file is due.
     std::function<bool()> takeUninitialisedFft;
     // What the view tells its document: the status bar text, whether a circuit
-    // document is behind the window, a node or device name to highlight in it
-    // (a Command-click on a trace label), the plot-settings file to be read again.
+    // document that finds names is behind the window, a node or device name to
+    // find in it (a Ctrl-click on a trace label), the plot-settings file to be
+    // read again.
     std::function<void(const std::wstring&)> setStatusBar;
     std::function<bool()> hasCircuit;
     std::function<void(const std::wstring&)> crossProbe;
@@ -138,6 +139,8 @@ public:
     // press; its OK makes the text float until a click puts it down.
     void OnPlaceText();
     // The editor of the annotation under p; false when none lies there.
+    // The annotation under a view point (kind 0: none), at the plot line setting's tolerance.
+    AnnotationRef AnnotationUnder(PlotPoint p) const;
     bool EditAnnotationAt(PlotPoint p);
     const AnnotationSprites& Sprites() const { return m_sprites; }
     AnnoTextEditor* TextEditor() const { return m_textEditor.get(); }

@@ -338,10 +338,14 @@ void PlotView::OnPlaceText() {
     platform::BeginSheet(&E, window(), [this](int code) { EndTextEditor(code); });
 }
 
-bool PlotView::EditAnnotationAt(PlotPoint p) {
+AnnotationRef PlotView::AnnotationUnder(PlotPoint p) const {
     const QtPlotTextMeasurer measurer;
     const double thickness = g_plotLineThickness > 0.0 ? g_plotLineThickness : 1.0;
-    const AnnotationRef hit = WhatAnnotationIsAt(m_model.Panes(), p, measurer, thickness);
+    return WhatAnnotationIsAt(m_model.Panes(), p, measurer, thickness);
+}
+
+bool PlotView::EditAnnotationAt(PlotPoint p) {
+    const AnnotationRef hit = AnnotationUnder(p);
     if (hit.kind == 0) return false;
     m_model.HistorySnapShot();
     sPane& pane = m_model.Panes()[static_cast<std::size_t>(hit.pane)];

@@ -24,7 +24,6 @@
 #include <QPainter>
 #include <QPen>
 #include <QString>
-#include <QVariant>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -44,15 +43,6 @@ QPen CursorPen() {
     pen.setWidthF(g_projectorMode ? std::max(thickness, 2.0) : std::max(thickness / 2.0, 1.0));
     pen.setDashPattern({1.5, 1.5});
     return pen;
-}
-
-// A readout shown for the first time stands right of the plot window.
-void ShowBesideWindow(QWidget& readout, const QWidget& window) {
-    if (!readout.property("placed").toBool()) {
-        readout.move(window.frameGeometry().topRight() + QPoint(8, 0));
-        readout.setProperty("placed", true);
-    }
-    readout.show();
 }
 
 } // namespace
@@ -258,6 +248,12 @@ void PlotView::PointerMoved(PlotPoint p) {
     } else if (InAHorizAxis(panes, p) >= 0) {
         text = L"Right-Click to manually enter Horizontal Axis Limits";
         shown = CursorAxisBottom(g_cursorSize);
+    } else if (const AnnotationRef hit = AnnotationUnder(p); hit.kind != 0) {
+        text = AnnotationHint(panes, hit);
+        if (hit.kind == kAnnoText)
+            shown = CursorIBeam(g_cursorSize);
+        else
+            shape = Qt::PointingHandCursor;
     } else {
         const int at = HitPane(panes, p);
         if (at >= 0 && set) text = CoordinateReadout(panes[static_cast<std::size_t>(at)], set, p);
@@ -458,7 +454,7 @@ void PlotView::UpdateCursorReadout() {
         }
         m_cplxReadout->setWindowTitle(title);
         m_cplxReadout->UpdateReadout(MakeCplxReadout(m_model.Panes(), set));
-        if (!m_cplxReadout->isVisible()) ShowBesideWindow(*m_cplxReadout, *window());
+        if (!m_cplxReadout->isVisible()) ShowReadoutBesideWindow(*m_cplxReadout, *window());
         return;
     }
     if (!m_realReadout) {
@@ -467,7 +463,7 @@ void PlotView::UpdateCursorReadout() {
     }
     m_realReadout->setWindowTitle(title);
     m_realReadout->UpdateReadout(MakeRealReadout(m_model.Panes(), set));
-    if (!m_realReadout->isVisible()) ShowBesideWindow(*m_realReadout, *window());
+    if (!m_realReadout->isVisible()) ShowReadoutBesideWindow(*m_realReadout, *window());
 }
 
 void PlotView::BringCursorReadoutsToFront() {

@@ -123,6 +123,7 @@ void PlotView::ShowHorizontalPlotLimits(int index) {
     S.m_pane = index;
     S.m_start = start;
     S.m_end = end;
+    S.m_positiveStart = PositiveHorizontalLow(A, set);
     S.m_horzMin = EngText(set, A.m_xUnits, A.m_xLow);
     S.m_horzMax = EngText(set, A.m_xUnits, A.m_xHigh);
     S.m_horzTick = A.m_xLog && A.m_xHigh / A.m_xLow > 10.0 ? std::wstring(kNotApplicable) : EngText(set, A.m_xUnits, A.m_xGrid);
@@ -151,6 +152,8 @@ void PlotView::ShowVerticalPlotLimits(int index, int k) {
                           A.m_yLow[axis], A.m_yHigh[axis]);
     S.m_vertTick = EngText(set, A.m_yUnits[axis], A.m_yGrid[axis]);
     S.m_log = A.m_yLog[axis] != 0;
+    sPane probe = A;
+    S.m_positiveLow = PositiveAxisLow(probe, set, k);
     S.m_pane = index;
     S.m_axis = k;
     S.UpdateGUIfromData();

@@ -354,7 +354,8 @@ void WaveformDocument::MakeWindowControllers() {
     m_view = new PlotView(m_model, window);
     m_view->takeUninitialisedFft = [this] { return std::exchange(m_unInitialedFFTfile, false); };
     m_view->setStatusBar = [this](const std::wstring& text) { SetStatusBar(text); };
-    m_view->hasCircuit = [this] { return m_Circuit != nullptr; };
+    // A circuit whose kind finds no names gets no cross-probe: Ctrl-click integrates there.
+    m_view->hasCircuit = [this] { return m_Circuit && CircuitTakesSearchString(*m_Circuit); };
     m_view->crossProbe = [this](const std::wstring& name) { SetSearchString(name); };
     m_view->reloadPlotSettings = [this] { OnReloadPlotSettings(); };
     window->setCentralWidget(m_view);

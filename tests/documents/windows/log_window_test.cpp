@@ -1,6 +1,7 @@
 // The log window on the offscreen platform: a stepped run's log opens read-only,
 // its measurement table is plotted (the plot file written next to the log and
-// opened in a waveform window, which takes the log window's place), paired
+// opened in a waveform window, which takes the log window's place, its
+// cursors reading the stepped parameter, not a frequency), paired
 // measurements are combined after the question, and a log without steps says why.
 #include "dialogs/small_questions.h"
 #include "dialogs/text_views.h"
@@ -15,9 +16,11 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/utf16_log.h"
 #include "tests/support/window_test_helpers.h"
+#include "tests/waveform/viewer/waveform_window_fixture.h"
 #include "waveform/data/raw_data_set.h"
 #include "waveform/plot/plot_records.h"
 #include "waveform/plot/plot_view_model.h"
+#include "waveform/viewer/cursor_readout_window.h"
 #include "waveform/viewer/plot_pane_layout.h"
 #include "waveform/viewer/plot_view.h"
 #include "waveform/viewer/waveform_document.h"
@@ -139,6 +142,18 @@ TEST_F(LogWindowTest, SteppedLogOpensReadOnlyAndItsMeasurementsPlot) {
             for (int x = 0; x < shot.width(); ++x) pixels += (shot.pixel(x, y) | 0xFF000000u) == rgb ? 1 : 0;
         EXPECT_GT(pixels, 100) << "trace colour " << colour;
     }
+    // A cursor on a measurement reads the parameter's value as "Horz:", and
+    // along ohms there is no group delay.
+    PlotView& view = *waveform->View();
+    const PlotPoint label = test_support::TraceLabelCentre(view, 0);
+    test_support::SendViewMouse(view, QEvent::MouseButtonPress, label);
+    test_support::SendViewMouse(view, QEvent::MouseButtonRelease, label);
+    CplxCursorReadout* readout = view.CplxReadout();
+    ASSERT_NE(readout, nullptr);
+    EXPECT_EQ(readout->FieldText("m_freqLabel0"), L"Horz:");
+    EXPECT_EQ(readout->FieldText("m_freq0").find(L"Hz"), std::wstring::npos);
+    EXPECT_FALSE(readout->FieldShown("m_delay0"));
+    EXPECT_FALSE(readout->FieldShown("m_delayButton0"));
 }
 
 TEST_F(LogWindowTest, TheLogMenuStandsBetweenFileAndTools) {

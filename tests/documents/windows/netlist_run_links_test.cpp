@@ -1,14 +1,23 @@
 // What a run from a netlist window does with the other windows: the engine's
 // missing-model question is the window's own sheet and its answer goes back to
 // the engine; a log window open on the run's log shows the new log at the end;
-// other netlists with unsaved edits are saved before the run reads them.
+// other netlists with unsaved edits are saved before the run reads them; a
+// Ctrl-click on a trace label of the run's waveform window finds the node or
+// device in the netlist's search field.
 #include "dialogs/small_questions.h"
 #include "documents/windows/log_document.h"
 #include "tests/documents/windows/netlist_window_fixture.h"
 #include "tests/support/utf16_log.h"
+#include "tests/waveform/viewer/waveform_window_fixture.h"
+#include "waveform/plot/plot_cursors.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 #include <fstream>
 
@@ -93,6 +102,52 @@ TEST_F(NetlistRunLinksTest, RunSavesTheOtherEditedNetlistsFirst) {
               "* divider\n.subckt half in out\nR1 in out 1k\nR2 out 0 3k\n.ends\n");
     ASSERT_TRUE(SpinEventsUntilRunEnds(30));
     EXPECT_TRUE(alerts.empty()) << QString::fromStdWString(alerts.empty() ? L"" : alerts[0]).toStdString();
+}
+
+TEST_F(NetlistRunLinksTest, CtrlClickOnATraceLabelSearchesTheNetlist) {
+    const std::wstring text = L"probe\nV1 in 0 PULSE(0 1 0 1u 1u 1 2)\nR1 in out 1k\nC1 out 0 1u\n.tran 2m\n.end\n";
+    NetlistDocument* document = OpenDeck("probe.cir", QString::fromStdWString(text).toStdString());
+    ASSERT_NE(document, nullptr);
+    document->ShowWindows();
+    document->RunSimulation();
+    ASSERT_TRUE(SpinEventsUntilRunEnds(30));
+    auto* waveform = dynamic_cast<WaveformDocument*>(document->RunLink().Document());
+    ASSERT_NE(waveform, nullptr);
+    ASSERT_EQ(waveform->Circuit(), document);
+    waveform->Model().AddTracesByText(L"V(out) I(C1) V(in)-V(out)");
+    PlotView& view = *waveform->View();
+    view.Picture(); // lays the labels out
+    auto* field = document->MainWindow()->findChild<QLineEdit*>(QStringLiteral("searchField"));
+    ASSERT_NE(field, nullptr);
+    // The hint offers the cross-probe, and the click does it: the name in the
+    // search field, its first place in the text selected. A label naming no one
+    // node or device empties the field.
+    const struct {
+        const wchar_t* label;
+        const wchar_t* name;
+    } cases[] = {{L"V(out)", L"out"}, {L"I(C1)", L"C1"}, {L"V(in)-V(out)", L""}};
+    const std::vector<sTrace>& traces = view.Model().Panes()[0].m_traces;
+    for (const auto& c : cases) {
+        int k = 0;
+        while (k < static_cast<int>(traces.size()) && traces[static_cast<std::size_t>(k)].Text() != c.label) ++k;
+        ASSERT_LT(k, static_cast<int>(traces.size())) << c.label;
+        const PlotPoint at = TraceLabelCentre(view, k);
+        const QPointF hover(at.x, view.height() - at.y);
+        QMouseEvent move(QEvent::MouseMove, hover, view.mapToGlobal(hover), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+        const std::wstring hint = waveform->StatusText();
+        SendViewMouse(view, QEvent::MouseButtonPress, at, Qt::ControlModifier);
+        SendViewMouse(view, QEvent::MouseButtonRelease, at, Qt::ControlModifier);
+        const std::string label = QString::fromWCharArray(c.label).toStdString();
+        EXPECT_EQ(field->text().toStdWString(), c.name) << label;
+        if (!*c.name) continue;
+        EXPECT_NE(hint.find(std::wstring(L"reverse cross probe ") + c.name), std::wstring::npos) << label;
+        const QTextCursor selection = document->TextView()->textCursor();
+        EXPECT_EQ(selection.selectionStart(), static_cast<int>(text.find(c.name))) << label;
+        EXPECT_EQ(selection.selectedText().toStdWString(), c.name) << label;
+    }
+    // No cursor was attached on the way.
+    EXPECT_FALSE(view.Model().Panes()[0].m_cursors[0].m_state & kCursorEnabled);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The texts the schematic window paints: a resistor turned with the keys while
 // it is placed shows its name and value beside its body, reading upwards; a
-// block's pin names are painted inside its box.
+// block's pin names are painted inside its box; a logo text is the logo
+// picture, upright at its anchor.
 #include "tests/schematic/editor/schematic_window_fixture.h"
+#include "tests/support/logo_picture_check.h"
 
 #include "schematic/editor/schematic_painter.h"
 #include "schematic/model/schematic_geometry.h"
@@ -123,6 +125,45 @@ TEST_F(SchematicTextPlacementTest, ABlocksPinNamesArePaintedInsideItsBox) {
     }
     EXPECT_EQ(names, 4);
     FreeSchematic(sheet, true);
+}
+
+// A symbol text "VLM" is the logo picture: painted the right way up, centred
+// on the text's anchor on the sheet, however the part is turned, and the three
+// letters are not painted.
+TEST_F(SchematicTextPlacementTest, ALogoTextIsPaintedAsTheLogoPictureAtItsAnchor) {
+    folder.Write("logo.asy", std::string("Version 4\nSymbolType CELL\nTEXT 16 0 Center 2 VLM\n"));
+    for (const char* orientation : {"R0", "R90", "M0"}) {
+        SCOPED_TRACE(orientation);
+        folder.Write("logo.asc", std::string("Version 4\nSHEET 1 880 680\nSYMBOL logo 160 96 ") + orientation +
+                                     "\nSYMATTR InstName X1\n");
+        int error = 0;
+        sSchematic* sheet = OpenSchematicFile(folder.path().wstring().c_str(),
+                                              (folder.path() / "logo.asc").wstring().c_str(), &error);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->nComps, 1u);
+        constexpr double kScale = 2;
+        QImage picture(static_cast<int>(320 * kScale), static_cast<int>(192 * kScale), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        {
+            QPainter painter(&picture);
+            painter.scale(kScale, kScale);
+            SheetPaintOptions options;
+            options.scale = kScale;
+            options.grid = false;
+            PaintSchematicSheet(painter, sheet, QRectF(0, 0, 320, 192), options);
+        }
+        const sComp& comp = sheet->comp[0];
+        const sPoint anchor = TransformPoint(comp.rotation, SymbolOfComp(&comp)->text[0].pnt);
+        const QRect box = LogoPictureBox(picture);
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_TRUE(LogoPictureUpright(picture));
+        // 0.09 sheet units a picture unit: 1176 by 333 units about the anchor.
+        EXPECT_NEAR(box.center().x(), anchor.x * kScale, 3);
+        EXPECT_NEAR(box.center().y(), anchor.y * kScale, 3);
+        EXPECT_NEAR(box.width(), 1176 * 0.09 * kScale, 3);
+        EXPECT_EQ(TextPixelsIn(picture, box.adjusted(-20, -20, 20, 20)), 0);
+        FreeSchematic(sheet, true);
+    }
 }
 
 } // namespace

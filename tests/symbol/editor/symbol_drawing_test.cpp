@@ -1,8 +1,10 @@
 // What the symbol window draws, read back from its picture: the dash patterns
 // of the five line styles, a text's overbar, vertical writing, the filling of a
-// subcircuit's rectangles, and the print of a symbol fitted to one page of PDF.
+// subcircuit's rectangles, the logo text drawn as its picture the right way up,
+// and the print of a symbol fitted to one page of PDF.
 #include "tests/symbol/editor/symbol_window_fixture.h"
 
+#include "tests/support/logo_picture_check.h"
 #include "tests/support/print_panel.h"
 
 #include <QRect>
@@ -146,6 +148,21 @@ TEST_F(SymbolDrawingTest, VerticalCodesTurnTheTextAQuarterTurn) {
         else EXPECT_GT(ink.width(), 2 * ink.height()) << c.justify;
         document->MainWindow()->close();
     }
+}
+
+// A text "VLM" is the logo picture, upright, around the text's anchor.
+TEST_F(SymbolDrawingTest, TheLogoTextIsTheLogoPictureTheRightWayUp) {
+    SymbolDocument* document =
+        OpenSymbol("logo.asy", "Version 4\r\nSymbolType CELL\r\nTEXT 0 0 Center 2 VLM\r\n");
+    ASSERT_NE(document, nullptr);
+    Paint(document->View());
+    const QImage image = document->View()->grab().toImage();
+    const QRect box = LogoPictureBox(image);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_TRUE(LogoPictureUpright(image));
+    // Wider than high, as the picture is: 1176 by 333 of its units.
+    EXPECT_NEAR(static_cast<double>(box.width()) / box.height(), 1176.0 / 333.0, 0.2);
+    document->MainWindow()->close();
 }
 
 // Rectangles of a subcircuit's symbol (Prefix X) are filled in; others are not.

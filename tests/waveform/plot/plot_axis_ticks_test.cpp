@@ -1,6 +1,6 @@
 // Tick spacing and limits of linear, logarithmic and decibel axes, the widening
 // of nearly equal limits, the alignment of two axes under the grid, and the
-// labels of forced decades.
+// labels of forced decades; a limit of zero is never a negative zero.
 #include "waveform/plot/plot_axis_ticks.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +33,21 @@ INSTANTIATE_TEST_SUITE_P(Spans, PlotTickSpacing,
                                            TickSpacingCase{-99, 99, 20, -100, 100},
                                            TickSpacingCase{99, 101, 0.2, 99, 101},
                                            TickSpacingCase{0, 9.9, 1, 0, 10}));
+
+TEST(PlotTickSpacingZero, ALimitRoundedToZeroFromEitherSideIsPositiveZero) {
+    // The imaginary part of a low pass, -1/2 up to just below 0, and its mirror.
+    const struct {
+        double lo, hi;
+    } cases[] = {{-0.5, -1e-9}, {1e-9, 0.5}, {-0.5, -0.0}};
+    for (const auto& c : cases) {
+        double lo = c.lo, hi = c.hi, tick = 0;
+        ChooseTickSpacing(lo, hi, tick);
+        EXPECT_DOUBLE_EQ(tick, 0.05) << c.lo << " " << c.hi;
+        const double zero = c.lo < 0.0 ? hi : lo;
+        EXPECT_EQ(zero, 0.0) << c.lo << " " << c.hi;
+        EXPECT_FALSE(std::signbit(zero)) << c.lo << " " << c.hi;
+    }
+}
 
 TEST(PlotTickSpacingEqual, LeavesEqualLimitsAndTheTickAlone) {
     double lo = 3, hi = 3, tick = 7;

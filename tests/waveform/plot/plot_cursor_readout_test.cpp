@@ -1,8 +1,8 @@
 // Cursors on in-memory data sets: attaching, values between samples, staying in
 // a .step run while dragged, stepping by samples and runs with hidden runs, the
 // real readout's texts and the numbers they show read back against the data,
-// no read past the data's ends,
-// and the names a trace label probes in the circuit.
+// no read past the data's ends, no frequency or group delay along a stepped
+// parameter, and the names a trace label probes in the circuit.
 #include "engine/core/interface_vars.h"
 #include "engine/core/math_constants.h"
 #include "engine/core/tarvex_error.h"
@@ -12,6 +12,7 @@
 #include "waveform/plot/plot_axis_ticks.h"
 #include "waveform/plot/plot_cursors.h"
 #include "waveform/plot/plot_gestures.h"
+#include "waveform/plot/plot_pane_autorange.h"
 #include "waveform/plot/plot_pane_extents.h"
 #include "waveform/plot/plot_text_measurer.h"
 #include "waveform/plot/plot_view_model.h"
@@ -425,6 +426,78 @@ TEST_F(ComplexCursorFixture, BodeReadoutFollowsTheAttachmentAndGivesTheRatio) {
     EXPECT_FALSE(r.magButton[0].shown);
     EXPECT_FALSE(r.delayButton[1].shown);
     EXPECT_EQ(r.freqLabel[0].text, L"Freq:");
+}
+
+// .meas results against a stepped parameter, as a log window plots them: the
+// rows are complex but run along ohms, not frequency. The readout calls the
+// abscissa "Horz:" without a unit and shows no group delay; the real readout
+// of such a plot shows no frequency of the difference.
+TEST(MeasPlotReadout, AlongAParameterHasNoFrequencyAndNoGroupDelay) {
+    InterfaceVars vars;
+    CRawSimDataSet set{&vars};
+    std::vector<std::vector<std::complex<double>>> rows;
+    for (double r : {1e3, 2e3, 5e3})
+        rows.push_back({{r, 0.0}, 1.0 / std::complex<double>(1.0, r / 1e3)});
+    test_support::FillComplex(set, {{L"r", L"step"}, {L"vout", L"unknown"}}, rows, kRawFlagComplex | kRawFlagForward);
+    // One pane of the measurement over the plot area.
+    const auto paneOf = [](PlotViewModel& model, CRawSimDataSet& data) -> sPane& {
+        model.SetDataSet(&data);
+        sPane& pane = model.Panes().front();
+        InitPane(pane, &data, &model);
+        AddTraceToPane(pane, &data, L"vout");
+        model.Autorange(&data);
+        SetPaneMapping(pane, &data, {{100, 50}, {400, 200}});
+        return pane;
+    };
+    PlotViewModel model;
+    sPane& pane = paneOf(model, set);
+    EXPECT_FALSE(HorizontalIsFrequency(pane, &set));
+    AttachCursor(pane, 0, 0, &set);
+    AttachCursor(pane, 1, 0, &set);
+    pane.m_cursors[0].m_ordinate = 1e3;
+    pane.m_cursors[1].m_ordinate = 5e3;
+    for (int k = 0; k < 2; ++k)
+        CursorValueAt(pane, k, &set, pane.m_cursors[k].m_ordinate);
+    const CplxReadoutTexts r = MakeCplxReadout(model.Panes(), &set);
+    wchar_t buf[64];
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(r.freqLabel[k].text, L"Horz:") << k;
+        EXPECT_EQ(r.freq[k].text, FormatEngNumber(&vars, L"", buf, 0, -1, k ? 5e3 : 1e3)) << k;
+        EXPECT_FALSE(r.delay[k].shown) << k;
+        EXPECT_FALSE(r.delayLabel[k].shown) << k;
+        EXPECT_FALSE(r.delayButton[k].shown) << k;
+        EXPECT_TRUE(r.magButton[k].shown) << k;
+    }
+    EXPECT_EQ(r.dFreqLabel.text, L"Horz:");
+    EXPECT_FALSE(r.dDelay.shown);
+    EXPECT_FALSE(r.dDelayLabel.shown);
+
+    // The same measurements as real numbers.
+    CRawSimDataSet real{&vars};
+    test_support::FillReal(real, {{L"r", L"step"}, {L"vout", L"unknown"}}, {{1e3, 2e3, 5e3}, {1.0, 0.7, 0.2}}, true,
+                           L"unknown");
+    PlotViewModel realModel;
+    sPane& realPane = paneOf(realModel, real);
+    ClickTraceLabel(realModel.Panes(), 0, 0, &real);
+    ClickTraceLabel(realModel.Panes(), 0, 0, &real);
+    realPane.m_cursors[0].m_ordinate = 1e3;
+    realPane.m_cursors[1].m_ordinate = 5e3;
+    RefreshCursorPoint(realPane, 0, &real);
+    RefreshCursorPoint(realPane, 1, &real);
+    const RealReadoutTexts t = MakeRealReadout(realModel.Panes(), &real);
+    EXPECT_TRUE(t.dHorz.enabled);
+    EXPECT_FALSE(t.freq.shown);
+    EXPECT_FALSE(t.freqLabel.shown);
+}
+
+TEST_F(ComplexCursorFixture, AlongFrequencyTheReadoutKeepsItsFrequencyAndGroupDelay) {
+    sPane& pane = Pane({L"V(out)"});
+    ASSERT_TRUE(HorizontalIsFrequency(pane, &set));
+    AttachCursor(pane, 0, 0, &set);
+    const CplxReadoutTexts r = MakeCplxReadout(model.Panes(), &set);
+    EXPECT_EQ(r.freqLabel[0].text, L"Freq:");
+    EXPECT_TRUE(r.delay[0].shown);
+    EXPECT_TRUE(r.delayButton[0].shown);
 }
 
 TEST_F(ComplexCursorFixture, NyquistCursorFindsTheFrequencyOfARealPartOrStopsAtTheNearestSample) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace tarvex {
@@ -80,6 +81,22 @@ TEST(PlotLimitFields, TheBandUnderTheClickNamesTheAxisAndBeyondThemTheOutermost)
 
 namespace tarvex {
 namespace {
+
+TEST(PlotLimitFields, ALogarithmicAxisFromZeroStartsAtThePositiveDataOrSixDecadesDown) {
+    const double none = std::numeric_limits<double>::infinity();
+    const struct {
+        double low, high, positiveData, start;
+    } cases[] = {
+        {1e-3, 1.0, 1e-2, 1e-3},   // a positive lower limit stays
+        {0.0, 1.0, 2e-3, 2e-3},    // the data's smallest positive value
+        {0.0, 1.0, 1e-12, 1e-6},   // but no deeper than six decades
+        {0.0, 1e-8, 1e-10, 1e-10}, // a current of nanoamperes
+        {-1.0, 5e-3, none, 5e-9},  // no positive data at all
+        {0.0, 1.0, 2.0, 1e-6},     // data above the upper limit say nothing of the lower
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(LogAxisStart(c.low, c.high, c.positiveData), c.start) << c.low << " " << c.positiveData;
+}
 
 TEST(EyeDiagramFields, BaudRatesShowTheirSiLetter) {
     const struct {

@@ -7,6 +7,7 @@
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
 #include "engine/core/math_constants.h"
+#include "frontend/base/numbers.h"
 #include "platform/document_controller.h"
 #include "waveform/plot/plot_records.h"
 #include "waveform/viewer/complex_plot_limits.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <limits>
 
@@ -160,6 +162,36 @@ TEST_F(ComplexLimitSheets, RepresentationSwitchesRedrawTheLowPassInEachForm) {
     view->Picture();
     EXPECT_EQ(Pane().m_yUnits[1], L"\u00B0");
     EXPECT_LE(Offset(1, fc, -45.0, 3), 1.5);
+}
+
+TEST_F(ComplexLimitSheets, NyquistBackToBodeOffersUsableDecibelLimits) {
+    ChooseRepresentation(OpenLeft(), 1);
+    Click(LeftCplxPlotLimitsOf(*view)->m_OKbutton);
+    ASSERT_EQ(Pane().m_representation, 1);
+    // The imaginary part of the low pass runs from -1/2 to 0: no limit reads
+    // as a negative zero.
+    LeftCplxPlotLimits& left = OpenLeft();
+    for (QLineEdit* field : {left.m_topField, left.m_botField, left.m_tickField})
+        EXPECT_FALSE(field->text().startsWith(QStringLiteral("-0"))) << field->text().toStdString();
+    ChooseRepresentation(left, 0);
+    EXPECT_EQ(left.m_radioButtons->checkedId(), 2);
+    const double top = ParseSINumberPlot(left.m_topField->text().toStdWString().c_str());
+    const double bottom = ParseSINumberPlot(left.m_botField->text().toStdWString().c_str());
+    const double tick = ParseSINumberPlot(left.m_tickField->text().toStdWString().c_str());
+    EXPECT_TRUE(std::isfinite(top) && std::isfinite(bottom) && std::isfinite(tick))
+        << left.m_topField->text().toStdString() << " " << left.m_botField->text().toStdString() << " "
+        << left.m_tickField->text().toStdString();
+    EXPECT_LT(bottom, top);
+    EXPECT_GT(tick, 0.0);
+    Click(left.m_OKbutton);
+    EXPECT_TRUE(alerts.empty()) << QString::fromStdWString(alerts.empty() ? L"" : alerts[0]).toStdString();
+    EXPECT_FALSE(left.isVisible());
+    EXPECT_EQ(Pane().m_representation, 0);
+    EXPECT_EQ(Pane().m_yLog[0], 2);
+    EXPECT_TRUE(Pane().m_xLog);
+    // The magnitude |1/(1 + j w RC)| on the decibel axis again: -3 dB at the corner.
+    view->Picture();
+    EXPECT_LE(Offset(0, FrequencyOf(1.0), std::abs(LowPass(FrequencyOf(1.0))), 3), 1.5);
 }
 
 TEST_F(ComplexLimitSheets, DecibelLimitsAreStoredAsMagnitudes) {

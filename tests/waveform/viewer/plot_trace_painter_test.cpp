@@ -2,7 +2,7 @@
 // set by hand: eye diagrams fold time into the window, a parametric X bends
 // along each interval, a text that no longer compiles draws zeros for real data
 // and nothing for complex data, a spike of one sample among a million is still
-// drawn, the panes of one pass over a sweep each map it by their own axis, a
+// drawn, data-point dots mark an expression's samples only, the panes of one pass over a sweep each map it by their own axis, a
 // dense sweep is the picture of its values drawn row by row, and the segments
 // a stepped run streams keep their run's colour and its place in the step
 // selection.
@@ -186,6 +186,34 @@ TEST(ParametricTracePainter, APlainTraceBendsAlongTheIntervalWithTheXExpression)
     EXPECT_TRUE(StrokedNear(image, pane, 0.25, 0.5));
     EXPECT_TRUE(StrokedNear(image, pane, 0.64, 0.8));
     EXPECT_FALSE(StrokedNear(image, pane, 0.5, 0.5));
+}
+
+// Data points marked: an expression trace, drawn through ten points per
+// interval, gets its dots at the samples and nowhere between them.
+TEST(ExpressionTracePainter, DataPointDotsStandOnTheSamplesOnly) {
+    InterfaceVars vars;
+    CRawSimDataSet set(&vars);
+    FillReal(set, {{L"time", L"time"}, {L"V(a)", L"voltage"}}, {{0.0, 1.0, 2.0}, {0.5, 0.5, 0.5}});
+    set.m_vars[1].m_bareName = DupWideString(L"a");
+    const QColor trace = PaletteColor(kCanvasTraceColor);
+    // Two pixels above the line at y = 0.5: inside a dot of radius 3, off the line.
+    const auto dotAt = [&](const QImage& image, const sPane& pane, double x) {
+        const int px = static_cast<int>(std::floor(XValueToPixel(pane, x)));
+        const int py = static_cast<int>(std::floor(kCanvasHeight - YValueToPixel(pane, 0.5))) - 2;
+        return QColor(image.pixel(px, py)).rgb() == trace.rgb();
+    };
+    // The plain variable and the same values as an expression.
+    for (const wchar_t* text : {L"", L"V(a)+0"}) {
+        sPane pane = CanvasPane(0.0, 2.0, 0.0, 1.0);
+        pane.m_largePixels = true;
+        AddCanvasTrace(pane, 1, text);
+        const QImage image = PaintCanvas(pane, set);
+        const std::string name = QString::fromWCharArray(text).toStdString();
+        EXPECT_TRUE(StrokedNear(image, pane, 0.5, 0.5)) << name;
+        EXPECT_TRUE(dotAt(image, pane, 1.0)) << name;
+        for (double between : {0.2, 0.5, 1.3, 1.7})
+            EXPECT_FALSE(dotAt(image, pane, between)) << name << " at " << between;
+    }
 }
 
 // A trace whose text names a variable the file no longer has.

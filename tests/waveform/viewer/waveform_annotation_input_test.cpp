@@ -3,19 +3,24 @@
 // carries one into the other pane, the delete mode takes it away and Ctrl+Z
 // brings it back; a right click on a shape opens its sheet, which recolours
 // it; a new text floats after its sheet until a click puts it down; what the
-// window draws shows the annotation's colour; on a display, every kind drawn
+// window draws shows the annotation's colour; the pointer resting on each
+// kind tells in the status bar what a right click edits; on a display, every kind drawn
 // with the mouse shows in the window (the screenshot).
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
+#include "platform/platform_cursors.h"
 #include "waveform/plot/plot_annotations.h"
 #include "waveform/viewer/annotation_editors.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -51,6 +56,27 @@ protected:
         menu->hide();
         menu->findChild<QAction*>(QString::fromLatin1(name))->trigger();
     }
+    // A shape drawn with the context menu's command and two clicks, the mode left.
+    static void DrawShape(WaveformDocument& document, const char* command, PlotPoint a, PlotPoint b) {
+        PlotView& view = *document.View();
+        DrawCommand(document, Inside(document.Model().Panes()[0], 0.5, 0.5), command);
+        Click(view, a);
+        Click(view, b);
+        QTest::keyClick(&view, Qt::Key_Escape);
+    }
+    // The text sheet the context menu's text command opens over a pane, shown.
+    static AnnoTextEditor* OpenTextSheet(WaveformDocument& document, int pane) {
+        DrawCommand(document, Inside(document.Model().Panes()[static_cast<std::size_t>(pane)], 0.5, 0.5),
+                    "contextDrawText");
+        AnnoTextEditor* text = document.View()->TextEditor();
+        if (text) ProcessEventsUntil([text] { return text->isVisible(); });
+        return text && text->isVisible() ? text : nullptr;
+    }
+    // The floating text carried to a point and put down there.
+    static void PutDown(PlotView& view, PlotPoint at) {
+        SendViewMouse(view, QEvent::MouseMove, at);
+        Click(view, at);
+    }
     static std::size_t Count(const sPane& pane, int kind) {
         return kind == kAnnoText ? pane.m_annoTexts.size() : GraphicList(pane, kind).size();
     }
@@ -71,10 +97,7 @@ TEST_F(WaveformAnnotationInput, EachShapeIsDrawnMovedToTheOtherPaneDeletedAndUnd
     for (const auto& s : shapes) {
         SCOPED_TRACE(s.command);
         const PlotPoint a = Inside(model.Panes()[0], 0.3, 0.3), b = Inside(model.Panes()[0], 0.5, 0.7);
-        DrawCommand(*document, Inside(model.Panes()[0], 0.5, 0.5), s.command);
-        Click(view, a);
-        Click(view, b);
-        QTest::keyClick(&view, Qt::Key_Escape);
+        DrawShape(*document, s.command, a, b);
         ASSERT_EQ(Count(model.Panes()[0], s.kind), 1u);
         const sAnnoGraphic placed = GraphicList(model.Panes()[0], s.kind)[0];
         EXPECT_EQ(placed.m_units, L"V");
@@ -148,17 +171,14 @@ TEST_F(WaveformAnnotationInput, ARightClickEditsAShapeAndANewTextFloatsUntilACli
     EXPECT_EQ(model.Panes()[0].m_annoLines[0].m_flags, 0u);
     view.Picture(); // the window lays the adopted panes out again before the next click
 
-    DrawCommand(*document, Inside(model.Panes()[1], 0.5, 0.5), "contextDrawText");
-    AnnoTextEditor* text = view.TextEditor();
+    AnnoTextEditor* text = OpenTextSheet(*document, 1);
     ASSERT_NE(text, nullptr);
-    ASSERT_TRUE(ProcessEventsUntil([text] { return text->isVisible(); }));
     QTest::keyClicks(text->TextField(), QStringLiteral("  settles here "));
     text->JustifyPopUp()->setCurrentIndex(0);
     QTest::mouseClick(text->OkButton(), Qt::LeftButton);
     EXPECT_TRUE(model.m_state & kPlotStateTextFloats);
     const PlotPoint at = Inside(model.Panes()[1], 0.25, 0.75);
-    SendViewMouse(view, QEvent::MouseMove, at);
-    Click(view, at);
+    PutDown(view, at);
     EXPECT_FALSE(model.m_state & kPlotStateSpritesHeld);
     ASSERT_EQ(model.Panes()[1].m_annoTexts.size(), 1u);
     const sAnnoText& placed = model.Panes()[1].m_annoTexts[0];
@@ -167,6 +187,61 @@ TEST_F(WaveformAnnotationInput, ARightClickEditsAShapeAndANewTextFloatsUntilACli
     const PlotPoint back = AnnoToView(model.Panes()[1], 0, placed.m_pt);
     EXPECT_NEAR(back.x, at.x, 1e-6);
     EXPECT_NEAR(back.y, at.y, 1e-6);
+}
+
+TEST_F(WaveformAnnotationInput, HoveringAnAnnotationTellsWhatARightClickEditsAndShowsItsPointer) {
+    WaveformDocument* document = OpenTwoPanes();
+    ASSERT_NE(document, nullptr);
+    PlotView& view = *document->View();
+    PlotViewModel& model = document->Model();
+    const auto hover = [&view](PlotPoint p) {
+        const QPointF at(p.x, view.height() - p.y);
+        QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+    };
+    const struct {
+        int kind;
+        const char* command;
+        const wchar_t* hint;
+    } shapes[] = {{kAnnoLine, "contextDrawLine", L"Right click to edit this line's properties."},
+                  {kAnnoArrow, "contextDrawArrow", L"Right click to edit this arrow's properties."},
+                  {kAnnoRect, "contextDrawRectangle", L"Right click to edit this rectangle's properties."},
+                  {kAnnoCircle, "contextDrawCircle", L"Right click to edit this ellipse's properties."}};
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.command);
+        const PlotPoint a = Inside(model.Panes()[0], 0.3, 0.3), b = Inside(model.Panes()[0], 0.5, 0.7);
+        DrawShape(*document, s.command, a, b);
+        ASSERT_EQ(Count(model.Panes()[0], s.kind), 1u);
+        const PlotPoint on = s.kind == kAnnoRect     ? PlotPoint{(a.x + b.x) / 2.0, a.y}
+                             : s.kind == kAnnoCircle ? PlotPoint{a.x, (a.y + b.y) / 2.0}
+                                                     : PlotPoint{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+        hover(on);
+        EXPECT_EQ(document->StatusText(), s.hint);
+        EXPECT_EQ(view.cursor().shape(), Qt::PointingHandCursor);
+        // Off the shape, the pointer reads the coordinates again.
+        hover(Inside(model.Panes()[0], 0.9, 0.1));
+        EXPECT_EQ(document->StatusText().rfind(L"x = ", 0), 0u);
+        EXPECT_EQ(view.cursor().shape(), Qt::ArrowCursor);
+        GraphicList(model.Panes()[0], s.kind).clear();
+        view.Picture();
+    }
+
+    AnnoTextEditor* text = OpenTextSheet(*document, 1);
+    ASSERT_NE(text, nullptr);
+    QTest::keyClicks(text->TextField(), QStringLiteral("the knee"));
+    text->JustifyPopUp()->setCurrentIndex(0);
+    QTest::mouseClick(text->OkButton(), Qt::LeftButton);
+    const PlotPoint at = Inside(model.Panes()[1], 0.25, 0.75);
+    PutDown(view, at);
+    ASSERT_EQ(model.Panes()[1].m_annoTexts.size(), 1u);
+    view.Picture();
+    hover({at.x + 6, at.y});
+    EXPECT_EQ(document->StatusText(), L"Right click to edit \"the knee\"");
+    const QCursor* iBeam = CursorIBeam(g_cursorSize);
+    ASSERT_NE(iBeam, nullptr);
+    EXPECT_EQ(view.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(view.cursor().pixmap().toImage(), iBeam->pixmap().toImage());
+    EXPECT_EQ(view.cursor().hotSpot(), iBeam->hotSpot());
 }
 
 TEST_F(WaveformAnnotationInput, ScreenshotOfEveryKindDrawnWithTheMouse) {
@@ -186,16 +261,13 @@ TEST_F(WaveformAnnotationInput, ScreenshotOfEveryKindDrawnWithTheMouse) {
         Click(view, Inside(pane, s.x1, s.y1));
         QTest::keyClick(&view, Qt::Key_Escape);
     }
-    DrawCommand(*document, Inside(model.Panes()[1], 0.5, 0.5), "contextDrawText");
-    AnnoTextEditor* text = view.TextEditor();
+    AnnoTextEditor* text = OpenTextSheet(*document, 1);
     ASSERT_NE(text, nullptr);
-    ASSERT_TRUE(ProcessEventsUntil([text] { return text->isVisible(); }));
     QTest::keyClicks(text->TextField(), QStringLiteral("overshoot 10 kohm"));
     text->ColorPopUp()->setCurrentIndex(6);
     QTest::mouseClick(text->OkButton(), Qt::LeftButton);
     const PlotPoint at = Inside(model.Panes()[1], 0.3, 0.3);
-    SendViewMouse(view, QEvent::MouseMove, at);
-    Click(view, at);
+    PutDown(view, at);
     ASSERT_EQ(model.Panes()[1].m_annoTexts.size(), 1u);
     EXPECT_EQ(model.Panes()[1].m_annoTexts[0].m_text, L"overshoot 10 kOhm");
     const sPane& pane = model.Panes()[0];

@@ -1,8 +1,8 @@
 // The waveform window under simulated mouse and keys: a click on a trace label
 // attaches a cursor and opens the readout, a second one shows differences; the
-// arrow keys step by the modifiers' factor; a cursor dragged in a stepped file
-// keeps its run; a zoom box with its status readout and undo; the pointer's x/y
-// in the status bar; Ctrl-click probes the node in the circuit behind the
+// readout opens beside the plot window and on the screen; the arrow keys step
+// by the modifiers' factor; a cursor dragged in a stepped file keeps its run; a
+// zoom box with its status readout and undo; the pointer's x/y in the status bar; Ctrl-click probes the node in the circuit behind the
 // window; a label dragged out of the window removes its trace, undoably, and
 // the cursors stay on the traces they name when a label is dragged away.
 #include "tests/waveform/viewer/waveform_window_fixture.h"
@@ -16,8 +16,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
+#include <QPoint>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
+#include <QSize>
 #include <QTest>
 
 #include <cmath>
@@ -38,7 +43,7 @@ public:
 
 class WaveformCursorInput : public WaveformWindowFixture {
 protected:
-    ~WaveformCursorInput() override { SetSearchStringSlot({}); }
+    ~WaveformCursorInput() override { SetSearchStringSlot("StandInCircuit", {}); }
 
     WaveformDocument* OpenWith(const std::string& deck, const wchar_t* traces) {
         WaveformDocument* document = Open(RunDeck(deck));
@@ -48,6 +53,17 @@ protected:
         return document;
     }
     static PlotPoint LabelPoint(PlotView& view, int k) { return TraceLabelCentre(view, k); }
+    // The readout a click on the first label opens, the plot window shown at `geometry`.
+    static RealCursorReadout* ReadoutOfWindowAt(WaveformDocument& document, const QRect& geometry) {
+        QMainWindow& window = *document.MainWindow();
+        window.setGeometry(geometry);
+        window.show();
+        PlotView& view = *document.View();
+        ProcessEventsUntil([&] { return window.isVisible() && view.isVisible(); });
+        view.Picture();
+        Click(view, LabelPoint(view, 0));
+        return view.RealReadout();
+    }
     static void Mouse(PlotView& view, QEvent::Type type, PlotPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         SendViewMouse(view, type, p, mods);
     }
@@ -103,6 +119,54 @@ TEST_F(WaveformCursorInput, LabelClicksAttachCursorsAndTheReadoutShowsTheirValue
     readout->close();
     EXPECT_FALSE(c0.m_state & kCursorEnabled);
     EXPECT_FALSE(c1.m_state & kCursorEnabled);
+}
+
+TEST(CursorReadoutPlace, BesideThePlotWindowInsideTheFreeArea) {
+    const QRect free(0, 0, 1920, 1050);
+    const struct {
+        QRect window;
+        QSize readout;
+        QRect area;
+        QPoint expected;
+    } cases[] = {
+        {{100, 100, 800, 600}, {300, 200}, free, {908, 100}},      // right of it
+        {{1000, 50, 900, 600}, {300, 200}, free, {692, 50}},       // no room right: left of it
+        {free, {300, 200}, free, {1620, 0}},                      // maximized: inside, at the right edge
+        {{100, 1000, 800, 600}, {300, 200}, free, {908, 850}},     // low window: raised into the area
+        {{1920, 0, 1280, 1024}, {300, 200}, {1920, 0, 1280, 1024}, {2900, 0}}, // a second screen
+        {{100, 100, 800, 600}, {2000, 1200}, free, {0, 0}},        // larger than the area
+    };
+    for (const auto& c : cases) {
+        const QPoint at = ReadoutPosition(c.window, c.readout, c.area);
+        EXPECT_EQ(at, c.expected) << c.window.x() << "," << c.window.y() << " " << c.readout.width();
+        if (c.readout.width() <= c.area.width())
+            EXPECT_TRUE(c.area.contains(QRect(at, c.readout))) << c.window.x() << "," << c.window.y();
+    }
+}
+
+TEST_F(WaveformCursorInput, ReadoutOfAMaximizedPlotOpensOnTheScreen) {
+    WaveformDocument* document = OpenWith(kRcStepDeck, L"V(out)");
+    ASSERT_NE(document, nullptr);
+    const QRect free = document->MainWindow()->screen()->availableGeometry();
+    RealCursorReadout* readout = ReadoutOfWindowAt(*document, free);
+    ASSERT_NE(readout, nullptr);
+    ASSERT_TRUE(readout->isVisible());
+    EXPECT_TRUE(free.contains(readout->frameGeometry()))
+        << readout->frameGeometry().x() << "," << readout->frameGeometry().y() << " in " << free.width() << "x"
+        << free.height();
+}
+
+TEST_F(WaveformCursorInput, ReadoutOpensRightOfAPlotWindowWithRoomThere) {
+    WaveformDocument* document = OpenWith(kRcStepDeck, L"V(out)");
+    ASSERT_NE(document, nullptr);
+    QMainWindow& window = *document->MainWindow();
+    const QRect free = window.screen()->availableGeometry();
+    RealCursorReadout* readout = ReadoutOfWindowAt(
+        *document, QRect(free.left() + 10, free.top() + 10, free.width() / 4, free.height() / 2));
+    ASSERT_NE(readout, nullptr);
+    EXPECT_EQ(readout->frameGeometry().left(), window.frameGeometry().right() + 9);
+    EXPECT_EQ(readout->frameGeometry().top(), window.frameGeometry().top());
+    EXPECT_TRUE(free.contains(readout->frameGeometry()));
 }
 
 TEST_F(WaveformCursorInput, AcDataShowTheComplexReadoutWhoseButtonsMoveTheCursor) {
@@ -227,7 +291,7 @@ TEST_F(WaveformCursorInput, CtrlClickOnALabelHighlightsTheNodeInTheCircuit) {
     ASSERT_NE(document, nullptr);
     StandInCircuit circuit;
     std::vector<std::wstring> asked;
-    SetSearchStringSlot([&](platform::Document& target, const std::wstring& name) {
+    SetSearchStringSlot("StandInCircuit", [&](platform::Document& target, const std::wstring& name) {
         EXPECT_EQ(&target, &circuit);
         asked.push_back(name);
     });

@@ -2,7 +2,8 @@
 // active and the context menu shows the state of that pane; on an axis band
 // the limits sheet of that axis opens filled from the pane, refuses bad limits
 // with its messages and applies good ones as one undoable step; on a trace
-// label or in a mode it does what those ask. Deleting a pane from the menu
+// label or in a mode it does what those ask; a logarithmic scale ticked on an
+// axis from 0 starts at a limit that reads with a prefix. Deleting a pane from the menu
 // keeps every other pane whole.
 #include "tests/waveform/viewer/waveform_window_fixture.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <fstream>
 
 namespace tarvex::test_support {
@@ -408,6 +410,49 @@ TEST_F(WaveformRightClick, LogarithmicAxesOpenWithScientificLimitsAndNoTick) {
         EXPECT_TRUE(sheet->LogButton()->isChecked());
         sheet->done(0);
     }
+}
+
+// An RC step from 0: ticking Logarithmic on either axis, both of which start
+// at 0, gives a bottom limit that reads with a prefix, at most seven decades
+// below the top, and OK puts the axis on it.
+TEST_F(WaveformRightClick, LogarithmicOnAnAxisFromZeroStartsAtAReadableLimit) {
+    WaveformDocument* document = OpenWith(kShortRcDeck, L"V(out)");
+    ASSERT_NE(document, nullptr);
+    PlotView& view = *document->View();
+    PlotViewModel& model = document->Model();
+    ASSERT_EQ(model.Panes()[0].m_yLow[0], 0.0);
+    ASSERT_EQ(model.Panes()[0].m_xLow, 0.0);
+    const auto readable = [](QLineEdit* low, QLineEdit* high) {
+        const std::wstring lowText = low->text().toStdWString(), highText = high->text().toStdWString();
+        const double lo = ParseSINumberPlot(lowText.c_str()), hi = ParseSINumberPlot(highText.c_str());
+        EXPECT_GT(lo, 0.0) << low->text().toStdString();
+        EXPECT_EQ(lowText.find_first_of(L"eE"), std::wstring::npos) << low->text().toStdString();
+        EXPECT_LE(std::log10(hi / lo), 7.0 + 1e-9) << low->text().toStdString() << " " << high->text().toStdString();
+        return lo;
+    };
+
+    const sPane& pane = model.Panes()[0];
+    RightClick(view, {pane.m_plotRect.Left() - 3.0, pane.m_plotRect.Bottom() + 0.5 * pane.m_plotRect.size.height});
+    VerticalPlotLimits* vertical = view.VerticalLimitsSheet();
+    ASSERT_TRUE(vertical && vertical->isVisible());
+    QTest::keyClick(vertical->LogButton(), Qt::Key_Space);
+    ASSERT_TRUE(vertical->LogButton()->isChecked());
+    const double bottom = readable(vertical->BotField(), vertical->TopField());
+    QTest::mouseClick(vertical->OkButton(), Qt::LeftButton);
+    EXPECT_FALSE(vertical->isVisible());
+    EXPECT_EQ(model.Panes()[0].m_yLog[0], 1);
+    EXPECT_DOUBLE_EQ(model.Panes()[0].m_yLow[0], bottom);
+
+    RightClick(view, {pane.m_plotRect.Left() + 0.5 * pane.m_plotRect.size.width, pane.m_plotRect.Bottom() - 6.0});
+    HorizontalPlotLimits* horizontal = view.HorizontalLimitsSheet();
+    ASSERT_TRUE(horizontal && horizontal->isVisible());
+    QTest::keyClick(horizontal->LogButton(), Qt::Key_Space);
+    ASSERT_TRUE(horizontal->LogButton()->isChecked());
+    const double left = readable(horizontal->LeftField(), horizontal->RightField());
+    QTest::mouseClick(horizontal->OkButton(), Qt::LeftButton);
+    EXPECT_FALSE(horizontal->isVisible());
+    EXPECT_TRUE(model.Panes()[0].m_xLog);
+    EXPECT_GE(model.Panes()[0].m_xLow, left * (1 - 1e-12));
 }
 
 TEST_F(WaveformRightClick, ALogarithmicSweepOpensTheHorizontalSheetWithoutATick) {
