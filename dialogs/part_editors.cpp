@@ -27,9 +27,6 @@ namespace {
 QString PartText(const std::wstring& text) { return QString::fromStdWString(text); }
 std::wstring PartFieldText(const QLineEdit* field) { return field->text().toStdWString(); }
 
-// The library's database files, in the order of the standard file list.
-constexpr std::size_t kStandardCap = 4, kStandardInd = 5, kStandardBead = 6, kStandardRes = 7;
-
 QStringList ColumnTitles(ComponentKind kind) {
     QStringList titles;
     for (const ComponentColumn& column : ComponentColumns(kind)) titles << QString::fromWCharArray(column.title);

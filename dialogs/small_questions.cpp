@@ -15,6 +15,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -27,6 +28,9 @@
 namespace tarvex {
 
 namespace {
+
+// The width of a sheet's text, in average characters.
+constexpr int kSmallSheetTextColumns = 48;
 
 QString SmallSheetText(const std::wstring& text) { return QString::fromStdWString(text); }
 
@@ -46,6 +50,8 @@ std::wstring TrimmedSheetFieldText(const QLineEdit& field) {
 SmallSheet::SmallSheet(QWidget* parent, const char* objectName) : QDialog(parent) {
     setObjectName(QString::fromLatin1(objectName));
     m_layout = new QVBoxLayout(this);
+    // The sheet is never smaller than what it shows.
+    m_layout->setSizeConstraint(QLayout::SetMinimumSize);
     m_buttons = new QHBoxLayout;
     m_buttons->addStretch(1);
     m_layout->addLayout(m_buttons);
@@ -76,6 +82,8 @@ QLabel* SmallSheet::AddText(const QString& text, const char* objectName) {
     label->setObjectName(QString::fromLatin1(objectName));
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
+    // Lines of a readable length; a word longer than that widens the sheet.
+    label->setMinimumWidth(label->fontMetrics().averageCharWidth() * kSmallSheetTextColumns);
     AddContent(label);
     return label;
 }
@@ -84,6 +92,13 @@ void ShowSmallSheet(SmallSheet& sheet, QWidget* window, bool isNew, std::functio
     if (!isNew) sheet.UpdateGUIfromData();
     platform::BeginSheet(&sheet, window, std::move(done));
     if (isNew) sheet.UpdateGUIfromData();
+    // Sized to the text it shows now, which may have come after it was shown;
+    // a sheet kept narrower than its text (by the screen) grows in height.
+    sheet.adjustSize();
+    if (QLayout* layout = sheet.layout(); layout && layout->hasHeightForWidth()) {
+        const int needed = layout->totalHeightForWidth(sheet.width());
+        if (needed > sheet.height()) sheet.resize(sheet.width(), needed);
+    }
 }
 
 // ---- WarnMissingModel ----

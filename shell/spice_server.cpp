@@ -181,6 +181,7 @@ void DetachSpiceDocument(const EngineClient* document) {
 
 bool StartSpice(EngineClient* document, const std::wstring& deck, const std::wstring& raw) {
     if (IsSpiceRunning()) return false;
+    if (g_interfaceVars) HandLibraryFoldersToEngine(*g_interfaceVars);
     if (g_clearRawWindowPauses) g_clearRawWindowPauses();
     g_guiPauseCount.store(0);
     if (!g_spiceServer) g_spiceServer = new SpiceServer();

@@ -122,7 +122,8 @@ extern SpiceServer* g_spiceServer;
 bool IsSpiceRunning();
 bool IsSpiceRunningFor(const EngineClient* document);
 void DetachSpiceDocument(const EngineClient* document);
-// False while a run executes; else the run is started for the document.
+// False while a run executes; else the run is started for the document, with
+// the library's folders handed to the engine.
 bool StartSpice(EngineClient* document, const std::wstring& deck, const std::wstring& raw);
 // Called on the simulation thread by the front end's callbacks.
 std::int64_t SendEngineMessage(std::uint64_t handle, std::uint32_t code, std::int64_t wparam, std::int64_t lparam);

@@ -159,6 +159,7 @@ int BatchRun(InterfaceVars& vars, SolverGlobals<solver_traits::Binary64T>& g, in
     const std::string rawPath = AbsolutePath(base + ".raw");
 
     vars.marchState = 0; // no window follows the run
+    HandLibraryFoldersToEngine(g);
 
     // The parse-only path lives as long as the process: the engine reads it
     // through parseOnlyPath during the run.

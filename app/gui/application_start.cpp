@@ -18,6 +18,7 @@
 #include "platform/path_text.h"
 #include "platform/platform_painting.h"
 #include "platform/settings.h"
+#include "schematic/model/schematic_settings.h"
 #include "shell/application_windows.h"
 #include "shell/shell_documents.h"
 #include "shell/spice_server.h"
@@ -112,6 +113,7 @@ int RunApplication(const CommandLineChoices& choices, int argc, char** argv) {
     BuildCharWidthTable();
     InterfaceVars& vars = *g_interfaceVars;
     InstallFrontEndCallBacks();
+    SetSchematicModelFromStartUp(&vars);
 
     std::error_code ignored;
     g_projectorMode = std::filesystem::exists(HomeFolder() / "MIRRORED_TO_PROJECTOR", ignored);

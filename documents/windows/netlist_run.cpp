@@ -11,7 +11,6 @@
 #include "engine/core/interface_vars.h"
 #include "engine/netlist/solver_globals.h"
 #include "frontend/base/file_layer.h"
-#include "frontend/base/start_up_state.h"
 #include "platform/alerts.h"
 #include "platform/path_text.h"
 #include "shell/document_types.h"
@@ -73,8 +72,6 @@ void NetlistDocument::RunSimulation() {
     vars.paused.store(0);
     vars.errorText.clear();
     g_runOutcome.store(0);
-    g_interfaceVars->subcircuitLibraryFolder = platform::PathFromText(g_libSubPath);
-    g_interfaceVars->componentLibraryFolder = platform::PathFromText(g_libCmpPath);
     m_runLink.SetRawFile(platform::PathFromText(m_rawFile));
     g_engineWindow.store(EngineHandleOf(this));
     if (!StartSpice(this, m_path, m_rawFile)) {

@@ -5,7 +5,10 @@
 // windows alike. Folders end with '/'; the library paths do not.
 #pragma once
 
+#include "engine/core/file_utils.h"
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -30,6 +33,17 @@ extern std::wstring g_libCmpPath;
 extern std::wstring g_libSymPath;
 // standard.bjt, .dio, .jft, .mos, .cap, .ind, .bead, .res in lib/cmp, in this order.
 extern std::array<std::wstring, 8> g_standardFilePaths;
+// The places of the eight files in g_standardFilePaths.
+enum StandardFile : std::size_t {
+    kStandardBjt,
+    kStandardDio,
+    kStandardJft,
+    kStandardMos,
+    kStandardCap,
+    kStandardInd,
+    kStandardBead,
+    kStandardRes
+};
 
 extern bool g_runAtStart;
 extern std::wstring g_runAtStartPath;
@@ -51,5 +65,14 @@ std::filesystem::path XdgFolder(const char* name, const char* fallback);
 // Sets the memory sizes, g_appContentsPath, the folders and the library paths
 // from the environment as it is now. Creates nothing.
 void SetStartUpFolders();
+
+// Gives the engine (its netlist reader's state) the library's lib/sub and
+// lib/cmp folders, g_libSubPath and g_libCmpPath, where it looks for the files
+// that include and library statements name. Every run does so before it
+// starts, a batch run as well.
+template <class EngineState> void HandLibraryFoldersToEngine(EngineState& state) {
+    state.subcircuitLibraryFolder = PathFromWide(g_libSubPath);
+    state.componentLibraryFolder = PathFromWide(g_libCmpPath);
+}
 
 } // namespace tarvex

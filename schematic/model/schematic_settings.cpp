@@ -4,6 +4,7 @@
 #include "engine/core/dstring.h"
 #include "engine/core/interface_vars.h"
 #include "frontend/base/file_layer.h"
+#include "frontend/base/start_up_state.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -23,6 +24,23 @@ ModelAlertSink& AlertSinkSlot() {
 SchematicModelSettings& SchematicModel() {
     static SchematicModelSettings settings;
     return settings;
+}
+
+void SetSchematicModelFromStartUp(InterfaceVars* vars) {
+    SchematicModelSettings& s = SchematicModel();
+    s.vars = vars;
+    std::wstring root = g_libSymPath;
+    while (root.size() > 1 && root.back() == L'/') root.pop_back();
+    s.symbolRoot = root;
+    s.preloadStandardSymbols = g_preloadStandardSymbols;
+    s.exitOnMissingSymbols = g_exitOnMissingSymbols;
+    s.netlistLVS = g_netlistLVS;
+    s.netlistASSURA = g_netlistASSURA;
+    s.netlistAPT = g_netlistAPT;
+    s.standardBipolars = g_standardFilePaths[kStandardBjt];
+    s.standardDiodes = g_standardFilePaths[kStandardDio];
+    s.standardJFETs = g_standardFilePaths[kStandardJft];
+    s.standardMOSFETs = g_standardFilePaths[kStandardMos];
 }
 
 const InterfaceVars& ModelVars() {

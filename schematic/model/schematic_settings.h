@@ -1,7 +1,8 @@
 // What the schematic model takes from the program around it: the shared
 // settings (QRCsim mode, 3K4 numbers), the library's symbol folder, the
 // configured search folders, global nets and constants, and where alerts go.
-// The program fills these at start-up; tests set them directly. Alerts go to
+// The program fills these at start-up (SetSchematicModelFromStartUp); tests set
+// them directly. Alerts go to
 // the standard error stream until a sink is installed (the windows install one
 // that shows a modal box).
 #pragma once
@@ -51,6 +52,11 @@ struct SchematicModelSettings {
 };
 
 SchematicModelSettings& SchematicModel();
+// What start-up fixed for the process goes into the settings: the library's
+// symbol folder, the standard model files (those that exist then or later), the
+// command line's dialects and symbol modes, and the shared settings. The
+// program's start calls it once, before any window opens.
+void SetSchematicModelFromStartUp(InterfaceVars* vars);
 bool ModelQRCsimMode();
 bool ModelAccept3K4();
 // Any of the layout-check dialects.

@@ -404,7 +404,14 @@ void DeleteEmptyTexts(sSchematic* sheet) {
 }
 
 std::wstring NextFreeInstName(const sSchematic* sheet, const wchar_t* prefix, const sSchematic* other) {
-    const std::wstring lead = prefix && prefix[0] ? prefix : L"X";
+    // The element letter names the part (QN and QP both give Q, L_Ferrite_Bead
+    // gives L); a subcircuit is a U, as the netlist writes it with its X in front.
+    // A block, without a prefix, is an X: its netlist line keeps that name.
+    std::wstring lead = L"X";
+    if (prefix && prefix[0]) {
+        const wchar_t letter = ToUpperLatin1(prefix[0]);
+        lead.assign(1, letter == L'X' ? L'U' : letter);
+    }
     long highest = 0;
     for (const sSchematic* s : {sheet, other}) {
         for (std::uint32_t i = 0; s && i < s->nComps; ++i) {

@@ -29,8 +29,10 @@ void DeleteSchematicObject(sSchematic* sheet, const void* object);
 // wire, tap and junction whose marks share a bit with the mask.
 void DeleteMarkedObjects(sSchematic* sheet, std::uint32_t mask);
 void DeleteEmptyTexts(sSchematic* sheet);
-// The prefix followed by the number after the highest one that a component of
-// the sheets (either may be null) is named with after that prefix ("R3").
+// A new instance's name: the prefix's letter (upper case; U for a subcircuit,
+// prefix X; X for a block, no prefix) followed by the number after the highest
+// one that a component of the sheets (either may be null) is named with after
+// that letter ("R3").
 std::wstring NextFreeInstName(const sSchematic* sheet, const wchar_t* prefix, const sSchematic* other = nullptr);
 // Renames every named component of `copies` (objects about to join `sheet`) to
 // the next free name of its prefix, so that no two components of the sheet share

@@ -5,6 +5,7 @@
 #include "platform/alerts.h"
 #include "tests/support/gui_test_application.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -83,6 +84,27 @@ TEST_F(SmallSheetsTest, MissingModelMessageAndReset) {
     EXPECT_EQ(ShowAndClick(sheet, false, "cancelButton"), 0);
     EXPECT_EQ(sheet.m_text->text().toStdWString(), L"The engine's own words.");
     EXPECT_TRUE(sheet.m_model.empty());
+}
+
+// The question sizes itself to its text, also when the text comes after the sheet
+// was shown (a sheet made for the engine's first question): every line shows whole.
+TEST_F(SmallSheetsTest, MissingModelQuestionIsNotClipped) {
+    const std::wstring names[] = {L"TVN1",
+                                  L"A_MODEL_NAME_LONGER_THAN_THE_SHEET_IS_WIDE_AT_FIRST_SIGHT_1234567890"};
+    for (const std::wstring& name : names) {
+        WarnMissingModel sheet(&window);
+        sheet.m_model = name;
+        ShowSmallSheet(sheet, &window, true, [](int) {});
+        QApplication::processEvents();
+        const QLabel* text = sheet.m_text;
+        const QRect shown = text->geometry();
+        EXPECT_GE(shown.height(), text->heightForWidth(shown.width()))
+            << QString::fromStdWString(name).toStdString();
+        EXPECT_GE(shown.width(),
+                  text->fontMetrics().horizontalAdvance(QStringLiteral("Missing model definition for")));
+        EXPECT_TRUE(sheet.rect().contains(shown)) << QString::fromStdWString(name).toStdString();
+        sheet.findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
+    }
 }
 
 TEST_F(SmallSheetsTest, InstancePickerTakesEachShowingsList) {

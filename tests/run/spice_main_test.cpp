@@ -4,6 +4,8 @@
 #include "engine/run/spice_main.h"
 
 #include "engine/circuit/circuit.h"
+#include "engine/core/callbacks.h"
+#include "engine/core/interface_vars.h"
 #include "engine/core/tarvex_error.h"
 #include "engine/devices/passive/res/res_device.h"
 #include "engine/devices/registry/analysis_descriptor.h"
@@ -27,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -169,6 +172,41 @@ TEST_F(SpiceMainTest, EveryFailingRunSaysWhyInTheLog) {
         EXPECT_THAT(log, HasSubstr(L"Fatal Error: " + c.reason + L"\n")) << c.deck;
         // A cancelled run reports its statistics as a finished one does.
         EXPECT_EQ(Count(log, L"solver = Normal\n"), c.cancel ? 1u : 0u) << c.deck;
+        common.cancelRequested.store(0);
+    }
+}
+
+// "No" to the missing-model question (Cancel in the window) stops the run as a
+// cancel while the cards are read does: the walk's own message, no report of a bug.
+TEST_F(SpiceMainTest, NoToTheMissingModelQuestionEndsTheRunAsCancelled) {
+    struct Refuse : CallBacks {
+        std::vector<std::wstring> asked;
+        bool HasWindow() override { return true; }
+        bool AskMissingModel(std::wstring_view text, std::wstring_view name) override {
+            asked.emplace_back(name.empty() ? text : name);
+            return false;
+        }
+    };
+    const struct {
+        const char* deck;
+        const wchar_t* asked;
+    } cases[] = {
+        {"t\nv1 b 0 0.7\nv2 c 0 5\nq1 c b 0 0 tvn1\n.op\n", L"tvn1"},
+        {"t\nv1 a 0 1\nd1 a 0 dsx\n.op\n", L"dsx"},
+        {"t\nv1 g 0 2\nv2 d 0 5\nm1 d g 0 0 nfet\n.op\n", L"m1: Can't find definition of model \"nfet\""},
+    };
+    for (const auto& c : cases) {
+        Refuse window;
+        SetCallBacks(common, &window);
+        EXPECT_EQ(RunText(c.deck), -1) << c.deck;
+        SetCallBacks(common, nullptr);
+        EXPECT_THAT(window.asked, ElementsAre(c.asked)) << c.deck;
+        EXPECT_EQ(common.errorText, L"Canceled during second pass through deck.") << c.deck;
+        const std::wstring log = TakeLog();
+        EXPECT_THAT(log, HasSubstr(L"Fatal Error: Canceled during second pass through deck.\n")) << c.deck;
+        EXPECT_THAT(log, Not(HasSubstr(L"without saying why"))) << c.deck;
+        // The run ended as one the user stopped: the window treats it as halted.
+        EXPECT_EQ(common.cancelRequested.load() & 1, 1) << c.deck;
         common.cancelRequested.store(0);
     }
 }

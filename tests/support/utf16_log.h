@@ -2,8 +2,10 @@
 // Header only: every test program includes it.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace tarvex::test_support {
@@ -29,6 +31,20 @@ inline std::wstring ReadUtf16File(const std::filesystem::path& path) {
         out.push_back(static_cast<wchar_t>(lo | (hi << 8)));
     std::fclose(f);
     return out;
+}
+
+// The number a log's listing gives on the line of a quantity (its operating
+// point's "Ic(q1)      0.000856619   device_current"); NaN when it has no such line.
+inline double LoggedValue(const std::wstring& log, const std::wstring& name) {
+    std::wistringstream lines(log);
+    std::wstring line;
+    while (std::getline(lines, line)) {
+        std::wistringstream words(line);
+        std::wstring first;
+        double value = 0;
+        if (words >> first && first == name && words >> value) return value;
+    }
+    return std::nan("");
 }
 
 } // namespace tarvex::test_support

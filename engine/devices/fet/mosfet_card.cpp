@@ -13,6 +13,7 @@
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/netlist/cards/card.h"
 #include "engine/netlist/cards/card_value_helpers.h"
+#include "engine/netlist/elements/element_dispatch.h"
 #include "engine/netlist/elements/instance_params.h"
 #include "engine/netlist/models/model_definition.h"
 #include "engine/netlist/models/model_lookup.h"
@@ -75,7 +76,7 @@ ModelHandle AskForDefaultModel(CKTcircuit<T>* ckt, ParseTables<T>& tables, const
                               FormatSIValue(g, L), FormatSIValue(g, W));
     if (!g.callBacks->HasWindow())
         RaiseTarvexErrorStr(L" Unable to find definition of model \"{:s}\"\n", messageName);
-    if (!g.callBacks->AskMissingModel(question, L"")) RaiseTarvexError(L"");
+    if (!g.callBacks->AskMissingModel(question, L"")) CancelDeckWalk(g);
     std::uint64_t& slot = tables.defaultModels[kMosfetDefaultModelSlot];
     if (slot == ~std::uint64_t{0}) {
         std::wstring defaultName = LookupHierName(g, L"", L"M");

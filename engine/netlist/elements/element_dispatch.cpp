@@ -65,12 +65,16 @@ void BlankBinaryCard(wchar_t* text) {
     }
 }
 
+template <class T> void CancelDeckWalk(SolverGlobals<T>& g) {
+    g.cancelRequested.fetch_or(1, std::memory_order_relaxed);
+    if (g.stepFlags != 0 && !(g.stepFlags & 2)) RaiseTarvexError(L"");
+    RaiseTarvexError(L"Canceled during second pass through deck.");
+}
+
 namespace {
 
 template <class T> void CheckCancel(SolverGlobals<T>& g) {
-    if (!(g.cancelRequested.load(std::memory_order_relaxed) & 1)) return;
-    if (g.stepFlags != 0 && !(g.stepFlags & 2)) RaiseTarvexError(L"");
-    RaiseTarvexError(L"Canceled during second pass through deck.");
+    if (g.cancelRequested.load(std::memory_order_relaxed) & 1) CancelDeckWalk(g);
 }
 
 // The stop time of a ".tran..." card: the first value, replaced by a second one that reads.
@@ -366,6 +370,8 @@ void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& table
     ReadMachinesAndControlCards(g, ckt, tables, readers, first, task, ground);
 }
 
+template void CancelDeckWalk(SolverGlobals<solver_traits::Binary64T>&);
+template void CancelDeckWalk(SolverGlobals<solver_traits::Binary80T>&);
 template void DispatchElementCards(CKTcircuit<solver_traits::Binary64T>*, Card*,
                                    ParseTables<solver_traits::Binary64T>&, std::shared_ptr<TSKtask>*);
 template void DispatchElementCards(CKTcircuit<solver_traits::Binary80T>*, Card*,

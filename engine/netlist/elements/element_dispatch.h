@@ -18,6 +18,13 @@ template <class T>
 void DispatchElementCards(CKTcircuit<T>* ckt, Card* first, ParseTables<T>& tables,
                           std::shared_ptr<TSKtask>* task);
 
+// Ends the run as a cancel seen while the cards are read into the circuit does:
+// "Canceled during second pass through deck.", or no text of its own in a later
+// pass of a .step run. For the "no" to a question asked on the way (a model no
+// card defines): the cancel flag is set too, so the run ends as one the user
+// stopped.
+template <class T> [[noreturn]] void CancelDeckWalk(SolverGlobals<T>& g);
+
 // Exact prefix tests; false for a null text.
 bool IsMachCard(const wchar_t* text);
 bool IsEndMachCard(const wchar_t* text);

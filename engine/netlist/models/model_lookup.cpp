@@ -16,6 +16,7 @@
 #include "engine/devices/registry/param_by_name.h"
 #include "engine/expr/card_value.h"
 #include "engine/netlist/cards/card.h"
+#include "engine/netlist/elements/element_dispatch.h"
 #include "engine/netlist/elements/param_value_reader.h"
 #include "engine/netlist/models/model_find.h"
 #include "engine/netlist/nodes/node_name_table.h"
@@ -34,7 +35,7 @@ template <class T> ModelLookupResult NotFound(SolverGlobals<T>& g, std::wstring_
     if (!prompt) return r;
     if (!g.callBacks->HasWindow())
         RaiseTarvexErrorStr(L" Unable to find definition of model \"{:s}\"\n", name);
-    if (!g.callBacks->AskMissingModel(L"", name)) RaiseTarvexError(L"");
+    if (!g.callBacks->AskMissingModel(L"", name)) CancelDeckWalk(g);
     return r;
 }
 

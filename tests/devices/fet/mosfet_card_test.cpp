@@ -154,6 +154,8 @@ TEST(MosfetCard, MissingModelQuestionAndDefaultModel) {
     Answering refuse;
     refuse.answer = false;
     SetCallBacks(no.g, &refuse);
-    EXPECT_EQ(RaisedBy([&] { no.Parse({L"t", L"m1 d g s b nch", L".end"}); }), L"");
+    EXPECT_EQ(RaisedBy([&] { no.Parse({L"t", L"m1 d g s b nch", L".end"}); }),
+              L"Canceled during second pass through deck.");
+    EXPECT_EQ(no.g.cancelRequested.load() & 1, 1); // "no" stops the run as a cancel
     SetCallBacks(no.g, nullptr);
 }

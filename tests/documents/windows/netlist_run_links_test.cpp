@@ -45,11 +45,14 @@ TEST_F(NetlistRunLinksTest, MissingModelSheetAnswersTheEngine) {
     document->ShowWindows();
     const std::filesystem::path raw = folder.path() / "nomodel.raw";
     // OK goes on with the default model: the run ends in its waveform file.
-    // Cancel stops the run: no waveform file is written.
+    // Cancel stops the run as a cancel: no waveform file, the log says so, and
+    // no alert (the user stopped it).
     const struct {
         const char* button;
         bool rawWritten;
-    } cases[] = {{"okButton", true}, {"cancelButton", false}};
+        const wchar_t* logEnd;
+    } cases[] = {{"okButton", true, L"solver = Normal"},
+                 {"cancelButton", false, L"Fatal Error: Canceled during second pass through deck.\n"}};
     WarnMissingModel* first = nullptr;
     for (const auto& c : cases) {
         std::filesystem::remove(raw);
@@ -65,6 +68,12 @@ TEST_F(NetlistRunLinksTest, MissingModelSheetAnswersTheEngine) {
         sheet->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
         ASSERT_TRUE(SpinEventsUntilRunEnds(30)) << c.button;
         EXPECT_EQ(std::filesystem::exists(raw), c.rawWritten) << c.button;
+        const std::wstring log = ReadUtf16File(folder.path() / "nomodel.log");
+        EXPECT_NE(log.find(c.logEnd), std::wstring::npos)
+            << c.button << QString::fromStdWString(log).toStdString();
+        EXPECT_EQ(log.find(L"without saying why"), std::wstring::npos) << c.button;
+        EXPECT_TRUE(alerts.empty())
+            << c.button << QString::fromStdWString(alerts.empty() ? L"" : alerts[0]).toStdString();
     }
 }
 

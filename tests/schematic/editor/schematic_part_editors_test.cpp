@@ -356,6 +356,7 @@ protected:
         folder.Write("models.bjt", std::string(
             ".model QN1 NPN(Is=1f Bf=150 Vceo=40 IcRating=200m mfg=Orvane)\n"
             ".model QP3 PNP(Is=1f Bf=80 Vceo=30 IcRating=100m mfg=Brisa)\n"
+            ".model QN4 NPN(Is=1f Bf=100 Vceo=20 IcRating=50m mfg=Brisa)\n"
             ".model QN2 NPN(Is=2f Bf=50 Vceo=60 IcRating=1 mfg=Kelto)\n"));
         m_savedSymbols = g_libSymPath;
         g_libSymPath = L"" TARVEX_SYMBOL_DIR;
@@ -448,7 +449,7 @@ TEST_F(SemiconductorEditorsScreenshot, DiodeTypeSwapsItsSymbolAndAPickedTransist
     sheet = document->Sheet();
     EXPECT_EQ(Attr(sheet->comp[2], kAttrValue), L"DL3");
 
-    // The transistor's browser lists every model in file order; a header click sorts by name.
+    // The npn symbol's browser lists the NPN models alone, in file order; a header click sorts by name.
     auto* transistor = RightClick<SemiconductorEditor>(document, 4);
     ASSERT_NE(transistor, nullptr);
     EXPECT_EQ(transistor->title->text(), QStringLiteral("Edit Bipolar Transistor Q1"));
@@ -457,12 +458,13 @@ TEST_F(SemiconductorEditorsScreenshot, DiodeTypeSwapsItsSymbolAndAPickedTransist
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(SpinEventsUntil([&] { return browser->isVisible(); }, 10));
     ASSERT_EQ(browser->m_tableView->rowCount(), 3);
+    EXPECT_EQ(browser->m_tableView->item(1, 0)->text(), QStringLiteral("QN4"));
     EXPECT_EQ(browser->m_tableView->item(2, 0)->text(), QStringLiteral("QN2"));
     QHeaderView* header = browser->m_tableView->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
     EXPECT_EQ(browser->m_tableView->item(1, 0)->text(), QStringLiteral("QN2"));
-    EXPECT_EQ(browser->m_tableView->item(2, 0)->text(), QStringLiteral("QP3"));
+    EXPECT_EQ(browser->m_tableView->item(2, 0)->text(), QStringLiteral("QN4"));
     // A click on the polarity column neither sorts nor moves the selection; another sorts and keeps the part selected.
     const auto clickHeader = [&](int column) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -474,7 +476,7 @@ TEST_F(SemiconductorEditorsScreenshot, DiodeTypeSwapsItsSymbolAndAPickedTransist
     EXPECT_EQ(browser->SelectedRow(), 2);
     EXPECT_EQ(browser->m_tableView->item(0, 0)->text(), QStringLiteral("QN1"));
     clickHeader(1); // by maker: Brisa, Kelto, Orvane
-    EXPECT_EQ(browser->m_tableView->item(0, 0)->text(), QStringLiteral("QP3"));
+    EXPECT_EQ(browser->m_tableView->item(0, 0)->text(), QStringLiteral("QN4"));
     EXPECT_EQ(browser->SelectedRow(), 0);
     GrabWindowScreenshot(browser, "bjt_browser");
     QTest::mouseClick(browser->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);

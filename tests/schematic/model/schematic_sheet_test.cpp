@@ -219,6 +219,13 @@ TEST_F(SchematicSheetTest, CopiesTakeTheNextFreeNumberOfTheirPrefix) {
     EXPECT_EQ(NextFreeInstName(sheet, L"R"), L"R8");
     EXPECT_EQ(NextFreeInstName(sheet, L"L"), L"L1");
     EXPECT_EQ(NextFreeInstName(sheet, L""), L"X3");
+    // The prefix's letter names the part, whatever follows it; a subcircuit is a U.
+    const struct {
+        const wchar_t* prefix;
+        const wchar_t* name;
+    } letters[] = {{L"QN", L"Q1"}, {L"qp", L"Q1"}, {L"c", L"C2"}, {L"L_Ferrite_Bead", L"L1"}, {L"X", L"U1"}};
+    for (const auto& letter : letters)
+        EXPECT_EQ(NextFreeInstName(sheet, letter.prefix), letter.name) << letter.prefix;
     sSchematic* copies = NewSchematic();
     struct Case { std::int32_t symIdx; const wchar_t* name; const wchar_t* fresh; } cases[] = {
         {0, L"R1", L"R8"}, {0, L"Rload", L"R9"}, {1, L"C1", L"C2"}, {1, L"C1", L"C3"}, {2, L"X2", L"X3"},

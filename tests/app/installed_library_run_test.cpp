@@ -1,0 +1,144 @@
+// The built tarvex program on a fresh home: its first start installs the
+// library, the schematic it runs with "-Run" names the installed model file of
+// the transistor's model and runs to the end, and batch decks find the
+// installed files through the library's folders.
+#include "support/build_facts.h"
+#include "support/user_home_folder.h"
+#include "support/utf16_log.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class InstalledLibraryRun : public ::testing::Test {
+protected:
+    const tarvex::test_support::UserHomeFolder home;
+    fs::path dir = home.path() / "work";
+
+    InstalledLibraryRun() { fs::create_directories(dir); }
+
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    std::wstring Read(const std::string& name) const {
+        return tarvex::test_support::ReadUtf16File(dir / name);
+    }
+    // The library's folder below the fresh home's data folder.
+    fs::path Library() const { return home.path() / ".local/share/Tarvex/lib"; }
+
+    // Starts tarvex in the work folder with the environment of this process and
+    // the extra entries; its pid, 0 when it could not start.
+    pid_t Start(std::vector<std::string> args, const std::vector<std::string>& extra) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        args.insert(args.begin(), tarvex::test_support::TarvexProgram());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> entries(extra);
+        for (char** e = environ; *e; ++e)
+            entries.emplace_back(*e);
+        std::vector<char*> env;
+        for (std::string& e : entries)
+            env.push_back(e.data());
+        env.push_back(nullptr);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0 ? pid : 0;
+    }
+    // The exit status of a batch run of the deck.
+    int Batch(const std::string& deck) {
+        const pid_t pid = Start({"-b", deck}, {});
+        if (pid == 0) return -1;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// The schematic of a transistor whose model a browser picked: Value TVN1 of the
+// shipped standard.bjt, biased by 0.65 V on the base and 5 V on the collector.
+constexpr const char* kPickedModelSheet = "Version 4\nSHEET 1 880 680\n"
+                                          "FLAG 96 0 in\nFLAG 160 -48 c\nFLAG 160 48 0\n"
+                                          "SYMBOL npn 96 -48 R0\nSYMATTR InstName Q1\nSYMATTR Value TVN1\n"
+                                          "FLAG -96 0 in\nFLAG -96 96 0\nSYMBOL voltage -96 0 R0\n"
+                                          "SYMATTR InstName V1\nSYMATTR Value 0.65\n"
+                                          "FLAG -224 0 c\nFLAG -224 96 0\nSYMBOL voltage -224 0 R0\n"
+                                          "SYMATTR InstName V2\nSYMATTR Value 5\n"
+                                          "TEXT 0 200 Left 2 !.op\n";
+
+TEST_F(InstalledLibraryRun, AFreshStartInstallsTheLibraryThatTheSchematicAndBatchDecksUse) {
+    if (!tarvex::test_support::TarvexProgramHasWindows()) GTEST_SKIP() << "a build without windows";
+    Write("amp.asc", kPickedModelSheet);
+    const pid_t app = Start({"-Run", "amp.asc"}, {"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_NE(app, 0);
+    // The run's log is whole once it gives the run's statistics (or its error).
+    const auto limit = std::chrono::steady_clock::now() +
+                       std::chrono::duration<double>(60 * tarvex::test_support::TimeLimitScale());
+    std::wstring log;
+    while (std::chrono::steady_clock::now() < limit) {
+        log = Read("amp.log");
+        if (log.find(L"solver = ") != std::wstring::npos || log.find(L"Fatal Error") != std::wstring::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::kill(app, SIGTERM);
+    int status = 0;
+    ::waitpid(app, &status, 0);
+
+    // The netlist names the installed model file of the bipolar models.
+    const std::wstring netlist = Read("amp.net");
+    const fs::path models = Library() / "cmp/standard.bjt";
+    ASSERT_TRUE(fs::exists(models));
+    EXPECT_THAT(netlist, HasSubstr(L"Q1 c in 0 0 TVN1\n"));
+    EXPECT_THAT(netlist, HasSubstr(L".lib " + models.wstring() + L"\n"));
+    // It ran with TVN1: Ic by hand 0.856641 mA, by ngspice 0.856648 mA
+    // (data/picked_model: hand_value.py, make_reference.sh).
+    EXPECT_THAT(log, Not(HasSubstr(L"Fatal Error")));
+    EXPECT_THAT(log, HasSubstr(L"Model:     tvn1\n"));
+    EXPECT_NEAR(tarvex::test_support::LoggedValue(log, L"Ic(q1)"), 0.856641e-3, 0.856641e-3 * 1e-4);
+
+    // Batch decks find the installed files the way the library's folders give:
+    // a .lib name in lib/cmp, an .inc name in lib/sub (an .inc is not looked for
+    // in lib/cmp unless it stands in a library file).
+    Write("lib.cir", "diode from the model library\n.lib standard.dio\nV1 a 0 1\nR1 a b 1k\nD1 b 0 TVSIG1\n"
+                     ".op\n.end\n");
+    EXPECT_EQ(Batch("lib.cir"), 0);
+    EXPECT_THAT(Read("lib.log"), HasSubstr(L"tvsig1"));
+    Write("sub.cir", "low-pass from the subcircuit library\n.inc tv_rc_lowpass.sub\nV1 in 0 2\n"
+                     "X1 in out 0 TV_RC_LOWPASS\nR2 out 0 1k\n.op\n.end\n");
+    EXPECT_EQ(Batch("sub.cir"), 0);
+    // R = 1k of the section over the 1k load: half the input.
+    EXPECT_NEAR(tarvex::test_support::LoggedValue(Read("sub.log"), L"V(out)"), 1.0, 1e-9);
+    Write("inc.cir", "model library named by .inc\n.inc standard.dio\nV1 a 0 1\nD1 a 0 TVSIG1\n.op\n.end\n");
+    EXPECT_NE(Batch("inc.cir"), 0);
+    EXPECT_THAT(Read("inc.log"), HasSubstr(L"Could not open include file \"standard.dio\""));
+}
+
+} // namespace
