@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,94 @@ TEST_F(HsmhvRun, CharacteristicListing) {
     std::size_t lines = 0;
     for (std::size_t at = header; (at = log.find(L"e-04\n", at + 1)) != std::wstring::npos;) ++lines;
     EXPECT_GE(lines, 2u); // the points at 1 V and 2 V, each with its last iterations
+}
+
+// The last value the load's listing gives for a quantity ("isub   = ..."), NaN without one.
+double LastListed(const std::wstring& log, const std::wstring& name) {
+    const std::wstring key = L"\n" + name;
+    const std::size_t at = log.rfind(key);
+    if (at == std::wstring::npos) return std::nan("");
+    const std::size_t value = log.find(L'=', at) + 1;
+    return std::wcstod(log.c_str() + value, nullptr);
+}
+
+// The substrate current of the drain extension depends on the outer drain
+// voltage; at the operating point the bulk terminal carries the substrate
+// current the device evaluates there (plus junction leakage of 1e-12 A) and
+// the drain terminal the channel's and the substrate's current, also with the
+// source off ground and with drift resistances, where the outer and the
+// intrinsic drain voltages differ.
+TEST_F(HsmhvRun, TerminalsCarryTheEvaluatedSubstrateCurrent) {
+    struct Case {
+        const char* card;
+        double vd, lift;
+    };
+    const Case cases[] = {{"corsrd=0", 2, 0}, {"corsrd=0", 20, 0}, {"corsrd=0", 20, 1.5},
+                          {"", 2, 0},         {"", 20, 0},         {"", 20, -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.card << " vd " << c.vd << " lift " << c.lift);
+        const auto v = [&](double value) { return std::to_string(value + c.lift); };
+        const std::string deck =
+            "hisim-hv substrate\nvd d 0 " + v(c.vd) + "\nvg g 0 " + v(5) + "\nvs s 0 " + v(0) + "\nvb b 0 " +
+            v(0) + "\nm1 d g s b h1 l=2u w=10u\n" +
+            ".model h1 nmos level=73 version=1.2 nsubc=1e17 coisub=1 sub1=0 subld1=0.1 info=4 " + c.card +
+            "\n.op\n.end\n";
+        const std::vector<double> i = OperatingPoint(deck, {L"I(vd)", L"I(vb)"});
+        const std::wstring log = TakeLog();
+        const double isub = LastListed(log, L"isub   "), ids = LastListed(log, L"ids    ");
+        ASSERT_GT(isub, 1e-6);
+        EXPECT_NEAR(i[1], isub, 1e-5 * isub + 2e-12);
+        EXPECT_NEAR(i[0], -(ids + isub), 1e-5 * (ids + isub) + 2e-12);
+    }
+}
+
+// The terminal currents of a drain sweep against ngspice's (sweep.txt of
+// tests/devices/fet/hsmhv/reference, made by its make_reference.py): impact
+// ionization gives the same substrate current per unit of drain current
+// within 1 % (measured 0.5 %; the versions' drain currents are 2 % apart).
+// The drain extension's share keeps, in saturation, the ratio sqrt(10) of
+// the evaluation's comparison (SubstrateAndGateCurrentsNearNgspiceOfTheNextVersion)
+// at the terminals. The point at 2 V is not compared: impact ionization has
+// not set in there, and below saturation the versions' drain-end potentials
+// part further.
+TEST_F(HsmhvRun, DrainSweepSubstrateCurrentsNearNgspice) {
+    struct Sweep {
+        const char* card;
+        double ratio;        // ours over ngspice's, of the substrate over the channel current
+        double id[4], ib[4]; // ngspice's I(vd) and I(vb) at vd = 2, 8, 14, 20 V
+    };
+    const Sweep sweeps[] = {
+        {"coisub=1 sub1=0.05 sub2=20 svgs=0.8 svbs=0.5 svds=0.8 slg=3e-8 sub1l=0.0025 sub1lp=1 sub2l=2e-6 "
+         "svgsl=0 svgslp=1 svgsw=0 svgswp=1 svbsl=0 svbslp=1",
+         1,
+         {-1.41818e-03, -1.65337e-03, -3.08437e-03, -5.75597e-03},
+         {2.411124e-12, 1.701460e-04, 1.577207e-03, 4.231031e-03}},
+        {"coisub=1 sub1=0 subld1=0.1 subld2=0",
+         std::sqrt(10.0),
+         {-1.42151e-03, -1.74110e-03, -2.04049e-03, -2.33904e-03},
+         {3.322054e-06, 2.578788e-04, 5.333304e-04, 8.141082e-04}},
+    };
+    for (const Sweep& s : sweeps) {
+        SCOPED_TRACE(s.card);
+        const std::string deck =
+            std::string("hisim-hv drain sweep\n.model h1 nmos level=73 version=1.2 corsrd=0 "
+                        "nsubc=1e17 ") +
+            s.card + "\nvd d 0 2\nvg g 0 5\nvb b 0 0\nm1 d g 0 b h1 l=2u w=10u\n" + ".dc vd 2 20 6\n.end\n";
+        ASSERT_EQ(RunText(deck), 0) << common.errorText;
+        test_support::RawPlot plot;
+        std::string error;
+        ASSERT_TRUE(test_support::ReadRawFile(folder.path() / "deck.raw", plot, &error)) << error;
+        const std::vector<double>* id = plot.Column(L"I(vd)");
+        const std::vector<double>* ib = plot.Column(L"I(vb)");
+        ASSERT_TRUE(id && ib && id->size() == 4 && ib->size() == 4);
+        for (int k = 1; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            // The channel current is what the drain carries beyond the substrate current.
+            const double ours = (*ib)[k] / (-(*id)[k] - (*ib)[k]);
+            const double theirs = s.ib[k] / (-s.id[k] - s.ib[k]);
+            EXPECT_NEAR(ours, s.ratio * theirs, 0.01 * s.ratio * theirs);
+        }
+    }
 }
 
 } // namespace

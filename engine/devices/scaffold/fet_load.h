@@ -61,10 +61,14 @@ inline void FetMarkNotConverged(CKTcircuit<T>* circuit, const GENinstance& here,
 }
 
 // The worker's share of the convergence test: moved(model, instance) tells
-// whether a current predicted at the new solution from the last evaluation's
-// conductances is outside the tolerances. An instance with m = 0, or one held
-// off at the fixed-point stage, is passed over; the first that moved is
-// counted and ends the pass, as does a count another thread raised.
+// whether a current predicted from the last evaluation's conductances is
+// outside the tolerances. The pass reads no solution vector itself: each
+// device's moved() takes its voltages from the vector its own test names (the
+// test runs after the solve, before the vectors are exchanged, so `rhs` holds
+// the new solution and `CKTrhsOld` the one the load was evaluated at). An
+// instance with m = 0 (never loaded), or one held off at the fixed-point stage
+// (loaded at zero bias whatever the solution), is passed over; the first that
+// moved is counted and ends the pass, as does a count another thread raised.
 template <class M, class I, class T, class Moved>
 inline void FetConvergencePass(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
                                SolverWorker<T>* worker, std::int32_t type, Moved moved) {
@@ -105,9 +109,9 @@ struct FetBiasSlots {
     std::size_t vbd, vbs, vgs, vds;
 };
 
-// The oriented bias at the new solution x (n-channel sense, type +1 or -1) and
-// its change since the last evaluation, whose voltages sit at `state` + slots:
-// what the convergence tests predict their currents from.
+// The oriented bias at the solution x the caller names (n-channel sense, type
+// +1 or -1) and its change since the last evaluation, whose voltages sit at
+// `state` + slots: what the convergence tests predict their currents from.
 template <class R> struct FetBiasChange {
     R vbs, vgs, vds, vbd, vgd;
     R delvbs, delvbd, delvgs, delvds, delvgd;
@@ -135,13 +139,16 @@ inline FetBiasChange<R> FetBiasChangeSince(const std::vector<R>& x, const R* sta
 
 // The convergence pass of a FET whose drain current cd, junction currents cbd,
 // cbs and conductances gm, gds, gmbs, gbd, gbs predict the currents at the new
-// solution in the classic way (no substrate current).
+// solution in the classic way (no substrate current). It reads the new
+// solution `rhs`: against the bias the load used (`CKTrhsOld`, limited into
+// the state) the prediction could only differ where limiting acted, which the
+// load already counts, so the test would never fail on its own.
 template <class M, class I, class T>
 inline void FetClassicConvergencePass(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit,
                                       SolverWorker<T>* worker, std::int32_t type, FetBiasSlots slots) {
     using R = typename T::Real;
     const FetTolerance<R> tol(circuit);
-    const std::vector<R>& x = circuit->CKTrhsOld;
+    const std::vector<R>& x = circuit->rhs;
     const std::vector<R>& s0 = circuit->states[0];
     FetConvergencePass<M, I>(pairs, circuit, worker, type, [&](const M& model, const I& here) {
         const FetBiasChange<R> d =

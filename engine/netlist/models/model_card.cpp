@@ -1,5 +1,6 @@
 // The `.model` reader. Words are card tokens (separated by blanks, tabs, '(',
-// ')', ',' and '='); the level is the number after the card's last "level".
+// ')', ',' and '='); the level is the number after the last parameter named
+// "level", read from the words after the model type.
 #include "engine/netlist/models/model_card.h"
 
 #include "engine/circuit/circuit.h"
@@ -75,8 +76,9 @@ template <class T> void ParseModelCard(CKTcircuit<T>* ckt, Card* card, ParseTabl
     if (type.empty()) return;
 
     // A level on a card whose type does not depend on it is a parameter like any
-    // other: it is not read here, so a text there is no number error.
-    const std::int64_t level = ModelTypeDependsOnLevel(type) ? ModelLevelFromText(g, card->text) : 1;
+    // other: it is not read here, so a text there is no number error. Only the
+    // parameters are searched, so a model named "level" names no level.
+    const std::int64_t level = ModelTypeDependsOnLevel(type) ? ModelLevelFromText(g, cursor) : 1;
     const ModelTypeChoice choice = ChooseModelType(type, level);
     switch (choice.outcome) {
     case ModelTypeOutcome::Chosen:

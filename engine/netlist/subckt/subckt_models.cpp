@@ -177,10 +177,22 @@ bool IsVdmosModelType(std::wstring_view text) {
 std::int64_t ModelLevelFromText(const SolverGlobalsCommon& g, const wchar_t* text) {
     if (!text) return 1;
     const std::wstring_view t(text);
-    const std::size_t at = t.rfind(L"level");
+    constexpr std::wstring_view kWord = L"level";
+    constexpr std::wstring_view kBefore = L" \t(),+";
+    constexpr std::wstring_view kAfter = L" \t=,()+";
+    // Only the parameter "level" itself counts: "nlevel", "xlevel" or a name
+    // ending in "level" are other parameters, so the word must stand alone.
+    const auto standsAlone = [&](std::size_t at) {
+        const std::size_t end = at + kWord.size();
+        const bool before = at == 0 || kBefore.find(t[at - 1]) != std::wstring_view::npos;
+        return before && (end == t.size() || kAfter.find(t[end]) != std::wstring_view::npos);
+    };
+    std::size_t at = t.rfind(kWord);
+    while (at != std::wstring_view::npos && !standsAlone(at))
+        at = at == 0 ? std::wstring_view::npos : t.rfind(kWord, at - 1);
     if (at == std::wstring_view::npos) return 1;
-    std::size_t p = at + 5;
-    while (p < t.size() && std::wstring_view(L" \t=,()+").find(t[p]) != std::wstring_view::npos)
+    std::size_t p = at + kWord.size();
+    while (p < t.size() && kAfter.find(t[p]) != std::wstring_view::npos)
         ++p;
     return RoundToNearestInt(INPevaluate(g, t.data() + p, t.size() - p));
 }

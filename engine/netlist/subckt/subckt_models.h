@@ -23,7 +23,8 @@ inline std::int32_t ModelTypeLetter(std::wstring_view text) {
 }
 // Whether the model type word at the start of the text names a VDMOS model.
 bool IsVdmosModelType(std::wstring_view text);
-// The number after the last "level" of a model card, rounded half away from zero; 1 without one.
+// The number after the last word "level" of a model card's parameters (a word
+// standing alone, so "nlevel=1" is not one), rounded half away from zero; 1 without one.
 std::int64_t ModelLevelFromText(const SolverGlobalsCommon& g, const wchar_t* text);
 
 // Renames the .model cards of a copied body; true when it held one.

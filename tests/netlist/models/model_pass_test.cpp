@@ -114,6 +114,23 @@ TEST(ModelPass, LevelIsReadOnlyWhereTheTypeDependsOnIt) {
     EXPECT_EQ(names, (std::vector<std::wstring>{L"d2/22", L"c1/16", L"r1/29"}));
 }
 
+// The device type follows the parameter "level" wherever it stands on the card;
+// a parameter whose name ends in "level" and a model named "level" choose nothing.
+TEST(ModelPass, LevelIsAWholeParameterName) {
+    Parse p({L"t", L".model e1 nmos level=12 vto=0.5 kp=5e-5 nlevel=1",
+             L".model e2 nmos nlevel=1 level=12 vto=0.5 kp=5e-5", L".model e3 nmos level=12 nlevel=2",
+             L".model level nmos vto=1", L".model mylevel pmos(level=3 vto=-1)",
+             L".model m2 nmos level=2 xlevel=6", L".model b1 npn level=1 nlevel=9", L".end"});
+    p.Run();
+    std::vector<std::wstring> names;
+    for (std::size_t i = 0; i < p.g.modelDefinitions.Size(); ++i)
+        names.push_back(p.g.modelDefinitions.At(i).name + L"/" +
+                        std::to_wstring(p.g.modelDefinitions.At(i).deviceType));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"b1/2", L"m2/12", L"mylevel/13", L"level/11", L"e3/10",
+                                                L"e2/10", L"e1/10"}));
+    EXPECT_EQ(p.LogText().find(L"level:"), std::wstring::npos);
+}
+
 TEST(ModelPass, VdmosLevelIsFatal) {
     Parse p({L"t", L".model vd vdmos level=2", L".end"});
     EXPECT_EQ(RaisedBy([&] { p.Run(); }), L"Unknown VDMOS level: 2");

@@ -145,11 +145,29 @@ TEST(SubcktTextRules, ModelTypeLetters) {
         EXPECT_EQ(ModelTypeLetter(std::wstring_view(c.text)), c.letter) << c.text;
 }
 
+// The level is the last parameter named "level"; a name that only holds the word
+// ("nlevel", "xlevel", "mylevel") is another parameter.
 TEST_F(SubcktText, ModelLevels) {
-    EXPECT_EQ(ModelLevelFromText(g, L"nmos(level=3 vto=1)"), 3);
-    EXPECT_EQ(ModelLevelFromText(g, L"d(is=1e-14)"), 1);
-    EXPECT_EQ(ModelLevelFromText(g, L"pmos level = 2.5"), 3);
-    EXPECT_EQ(ModelLevelFromText(g, L"nmos level=1 xlevel=-1.5"), -2); // the last occurrence, no word test
+    struct Case {
+        const wchar_t* text;
+        std::int64_t level;
+    };
+    const Case cases[] = {{L"nmos(level=3 vto=1)", 3},
+                          {L"d(is=1e-14)", 1},
+                          {L"pmos level = 2.5", 3},
+                          {L"level=12 vto=0.5 kp=5e-5 nlevel=1", 12},
+                          {L"nlevel=1 level=12 vto=0.5", 12},
+                          {L"level=12 nlevel=2", 12},
+                          {L"nmos level=1 xlevel=-1.5", 1},
+                          {L"nmos xlevel=2", 1},
+                          {L"nmos nlevel=2 levels=3 level_=4", 1},
+                          {L"level=2 vto=1 level=3", 3},
+                          {L"nmos vto=1,level=6", 6},
+                          {L"nmos(vto=1 level 2)", 2},
+                          {L"level=49", 49},
+                          {L"", 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ModelLevelFromText(g, c.text), c.level) << c.text;
     EXPECT_THROW(ModelLevelFromText(g, L"nmos level=abc"), TarvexError);
 }
 

@@ -1,5 +1,5 @@
-// The B3SOI convergence test (the drain and body currents predicted at the new
-// iterate from the last evaluation's conductances), the initial conditions a
+// The B3SOI convergence test (the drain and body currents predicted from the
+// last evaluation's conductances), the initial conditions a
 // transient from .ic takes for the voltages an instance was not given, the
 // truncation-error bound over the body, gate and drain charges, and the
 // clear-off entry of the operating-point solver.
@@ -16,6 +16,8 @@ template <class T>
 void B3SOIconvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
     const FetTolerance<R> tol(circuit);
+    // This device's test takes its voltages from `CKTrhsOld`, the solution the
+    // load was evaluated at, not from the new one in `rhs`.
     const std::vector<R>& x = circuit->CKTrhsOld;
     const std::vector<R>& s0 = circuit->states[0];
     FetConvergencePass<B3SOImodel<T>, B3SOIinstance<T>>(

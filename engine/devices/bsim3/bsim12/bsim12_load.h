@@ -330,12 +330,14 @@ void Bsim12Load(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, So
     FetLoadPass<M, I, Bsim12LoadInstance<T, M, I, kEvaluate>>(pairs, circuit, worker, kBsim12Stamps);
 }
 
-// The drain and bulk currents predicted at the new solution from the last
-// evaluation's conductances, against those it gave.
+// The drain and bulk currents predicted from the last evaluation's
+// conductances, against those it gave.
 template <class T, class M, class I>
 void Bsim12ConvTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
     const FetTolerance<R> tol(circuit);
+    // This device's test takes its voltages from `CKTrhsOld`, the solution the
+    // load was evaluated at, not from the new one in `rhs`.
     const std::vector<R>& x = circuit->CKTrhsOld;
     const std::vector<R>& s0 = circuit->states[0];
     const auto at = [&](std::int32_t node) { return x[static_cast<std::size_t>(node)]; };

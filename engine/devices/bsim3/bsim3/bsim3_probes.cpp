@@ -1,9 +1,9 @@
 // The BSIM3 convergence test (on the solver threads) and the terminal
 // currents and voltages of the probes and power legs. The test predicts the
-// drain and bulk currents at the new solution from the last evaluation's
-// conductances; the probes rebuild the terminal currents from what the load
-// left on the instance and in state 0 (the gate carries only the charging
-// current of its charge), so that the four add up to zero.
+// drain and bulk currents from the last evaluation's conductances; the probes
+// rebuild the terminal currents from what the load left on the instance and in
+// state 0 (the gate carries only the charging current of its charge), so that
+// the four add up to zero.
 #include "engine/circuit/analysis_modes.h"
 #include "engine/circuit/circuit.h"
 #include "engine/circuit/solver_workers.h"
@@ -23,6 +23,8 @@ template <class T>
 void BSIM3convTest(const std::vector<DevicePair>* pairs, CKTcircuit<T>* circuit, SolverWorker<T>* worker) {
     using R = typename T::Real;
     const FetTolerance<R> tol(circuit);
+    // This device's test takes its voltages from `CKTrhsOld`, the solution the
+    // load was evaluated at, not from the new one in `rhs`.
     const std::vector<R>& x = circuit->CKTrhsOld;
     const std::vector<R>& s0 = circuit->states[0];
     FetConvergencePass<BSIM3model<T>, BSIM3instance<T>>(

@@ -56,9 +56,11 @@ bool NotConverged(const CKTcircuit<T>* circuit, const HSMHVmodel<T>& model, cons
     const auto lin = [&](const HsmhvD4& c) { return Linear(c, dvds, dvgs, dvbs, dT); };
     const double outer = f.IdsE.dVdse * dvdse + f.IdsE.dVgse * dvgse + f.IdsE.dVbse * dvbse;
     const double cd = f.Ids.v + f.IsubD.v + f.Igidl.v - f.Igd.v;
-    const double cdhat = cd + lin(f.Ids) + lin(f.IsubD) + lin(f.Igidl) - lin(f.Igd) + outer;
+    const double cdhat =
+        cd + lin(f.Ids) + lin(f.IsubD) + lin(f.Igidl) - lin(f.Igd) + outer + f.IsubD_dVdse * dvdse;
     const double cs = f.IsubS.v + f.Igisl.v - f.Ids.v - f.Igs.v;
-    const double cshat = cs + lin(f.IsubS) + lin(f.Igisl) - lin(f.Ids) - lin(f.Igs) - outer;
+    const double cshat =
+        cs + lin(f.IsubS) + lin(f.Igisl) - lin(f.Ids) - lin(f.Igs) - outer + f.IsubS_dVdse * dvdse;
     const double ig = f.Igd.v + f.Igs.v + f.Igb.v;
     const double ighat = ig + lin(f.Igd) + lin(f.Igs) + lin(f.Igb);
     const double cbdhat = f.ibd + f.gbd * dvbd + f.ibd_dT * dT;

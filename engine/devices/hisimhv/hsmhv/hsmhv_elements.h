@@ -66,44 +66,45 @@ inline constexpr HsmhvElementCall kHsmhvElementCalls[kHsmhvElementCount] = {
     {kHeSPd, kHnSp, kHnD},     // 47
     {kHeGPd, kHnGp, kHnD},     // 48
     {kHeGPs, kHnGp, kHnS},     // 49
-    {kHeDsub, kHnD, kHnSub},   // 50
-    {kHeDPsub, kHnDp, kHnSub}, // 51
-    {kHeSsub, kHnS, kHnSub},   // 52
-    {kHeSPsub, kHnSp, kHnSub}, // 53
-    {kHeTt, kHnTemp, kHnTemp}, // 54
-    {kHeTd, kHnTemp, kHnD},    // 55
-    {kHeTdp, kHnTemp, kHnDp},  // 56
-    {kHeTs, kHnTemp, kHnS},    // 57
-    {kHeTsp, kHnTemp, kHnSp},  // 58
-    {kHeDPt, kHnDp, kHnTemp},  // 59
-    {kHeSPt, kHnSp, kHnTemp},  // 60
-    {kHeTgp, kHnTemp, kHnGp},  // 61
-    {kHeTbp, kHnTemp, kHnBp},  // 62
-    {kHeGPt, kHnGp, kHnTemp},  // 63
-    {kHeBPt, kHnBp, kHnTemp},  // 64
-    {kHeDBt, kHnDb, kHnTemp},  // 65
-    {kHeSBt, kHnSb, kHnTemp},  // 66
-    {kHeDt, kHnD, kHnTemp},    // 67
-    {kHeSt, kHnS, kHnTemp},    // 68
-    {kHeDPqi, kHnDp, kHnQi},   // 69
-    {kHeGPqi, kHnGp, kHnQi},   // 70
-    {kHeGPqb, kHnGp, kHnQb},   // 71
-    {kHeSPqi, kHnSp, kHnQi},   // 72
-    {kHeBPqb, kHnBp, kHnQb},   // 73
-    {kHeQIdp, kHnQi, kHnDp},   // 74
-    {kHeQIgp, kHnQi, kHnGp},   // 75
-    {kHeQIsp, kHnQi, kHnSp},   // 76
-    {kHeQIbp, kHnQi, kHnBp},   // 77
-    {kHeQIqi, kHnQi, kHnQi},   // 78
-    {kHeQBdp, kHnQb, kHnDp},   // 79
-    {kHeQBgp, kHnQb, kHnGp},   // 80
-    {kHeQBsp, kHnQb, kHnSp},   // 81
-    {kHeQBbp, kHnQb, kHnBp},   // 82
-    {kHeQBqb, kHnQb, kHnQb},   // 83
-    {kHeQIt, kHnQi, kHnTemp},  // 84
-    {kHeQBt, kHnQb, kHnTemp},  // 85
+    {kHeBPs, kHnBp, kHnS},     // 50
+    {kHeDsub, kHnD, kHnSub},   // 51
+    {kHeDPsub, kHnDp, kHnSub}, // 52
+    {kHeSsub, kHnS, kHnSub},   // 53
+    {kHeSPsub, kHnSp, kHnSub}, // 54
+    {kHeTt, kHnTemp, kHnTemp}, // 55
+    {kHeTd, kHnTemp, kHnD},    // 56
+    {kHeTdp, kHnTemp, kHnDp},  // 57
+    {kHeTs, kHnTemp, kHnS},    // 58
+    {kHeTsp, kHnTemp, kHnSp},  // 59
+    {kHeDPt, kHnDp, kHnTemp},  // 60
+    {kHeSPt, kHnSp, kHnTemp},  // 61
+    {kHeTgp, kHnTemp, kHnGp},  // 62
+    {kHeTbp, kHnTemp, kHnBp},  // 63
+    {kHeGPt, kHnGp, kHnTemp},  // 64
+    {kHeBPt, kHnBp, kHnTemp},  // 65
+    {kHeDBt, kHnDb, kHnTemp},  // 66
+    {kHeSBt, kHnSb, kHnTemp},  // 67
+    {kHeDt, kHnD, kHnTemp},    // 68
+    {kHeSt, kHnS, kHnTemp},    // 69
+    {kHeDPqi, kHnDp, kHnQi},   // 70
+    {kHeGPqi, kHnGp, kHnQi},   // 71
+    {kHeGPqb, kHnGp, kHnQb},   // 72
+    {kHeSPqi, kHnSp, kHnQi},   // 73
+    {kHeBPqb, kHnBp, kHnQb},   // 74
+    {kHeQIdp, kHnQi, kHnDp},   // 75
+    {kHeQIgp, kHnQi, kHnGp},   // 76
+    {kHeQIsp, kHnQi, kHnSp},   // 77
+    {kHeQIbp, kHnQi, kHnBp},   // 78
+    {kHeQIqi, kHnQi, kHnQi},   // 79
+    {kHeQBdp, kHnQb, kHnDp},   // 80
+    {kHeQBgp, kHnQb, kHnGp},   // 81
+    {kHeQBsp, kHnQb, kHnSp},   // 82
+    {kHeQBbp, kHnQb, kHnBp},   // 83
+    {kHeQBqb, kHnQb, kHnQb},   // 84
+    {kHeQIt, kHnQi, kHnTemp},  // 85
+    {kHeQBt, kHnQb, kHnTemp},  // 86
 };
-inline constexpr std::size_t kHsmhvCallsAlways = 49, kHsmhvCallsSub = 53, kHsmhvCallsSelfHeat = 68,
-                             kHsmhvCallsNqs = 83;
+inline constexpr std::size_t kHsmhvCallsAlways = 50, kHsmhvCallsSub = 54, kHsmhvCallsSelfHeat = 69,
+                             kHsmhvCallsNqs = 84;
 
 } // namespace tarvex

@@ -1,7 +1,9 @@
 // The HiSIM-HV Newton companion over the instance's nodes: the conductance and
 // capacitance matrices (what the load stamps and what the small-signal load
 // keeps) and the equivalent current of every node, each branch's current at
-// this bias minus its first-order part.
+// this bias minus its first-order part. Every slope in the matrices has its
+// term in the equivalent current, so that the converged companion carries the
+// branch currents themselves.
 #include "engine/devices/hisimhv/hsmhv/hsmhv_load.h"
 
 namespace tarvex {
@@ -27,7 +29,8 @@ void HsmhvConductances(const HsmhvLoadFrame& f, const HsmhvResistorVoltages& r, 
     at(kYdp, kXd) = f.IsubD_dVdse + f.IdsE.dVdse - Gd.g - vd * Gd.dVdse;
     at(kYdp, kXdp) = Ids.dVds + IsubD.dVds + Igidl.dVds - Igd.dVds + Gd.g;
     at(kYdp, kXgp) = Ids.dVgs + IsubD.dVgs + Igidl.dVgs - Igd.dVgs + f.IdsE.dVgse - vd * Gd.dVgse;
-    at(kYdp, kXs) = -f.IdsE.Sum() + vd * (Gd.SumE() + Gd.dVsubs);
+    // The substrate current's slope in Vdse = V(d) - V(s) acts in the d and s columns alike.
+    at(kYdp, kXs) = -f.IdsE.Sum() - f.IsubD_dVdse + vd * (Gd.SumE() + Gd.dVsubs);
     at(kYdp, kXsp) = Igd.Sum() - Ids.Sum() - IsubD.Sum() - Igidl.Sum();
     at(kYdp, kXbp) = Ids.dVbs + IsubD.dVbs + Igidl.dVbs - Igd.dVbs + f.IdsE.dVbse - vd * Gd.dVbse;
     at(kYdp, kXsub) = -vd * Gd.dVsubs;
@@ -55,7 +58,7 @@ void HsmhvConductances(const HsmhvLoadFrame& f, const HsmhvResistorVoltages& r, 
     at(kYsp, kXd) = f.IsubS_dVdse - f.IdsE.dVdse - vs * Gs.dVdse;
     at(kYsp, kXdp) = IsubS.dVds + Igisl.dVds - Ids.dVds - Igs.dVds;
     at(kYsp, kXgp) = IsubS.dVgs + Igisl.dVgs - Ids.dVgs - Igs.dVgs - f.IdsE.dVgse - vs * Gs.dVgse;
-    at(kYsp, kXs) = f.IdsE.Sum() - Gs.g + vs * (Gs.SumE() + Gs.dVsubs);
+    at(kYsp, kXs) = f.IdsE.Sum() - f.IsubS_dVdse - Gs.g + vs * (Gs.SumE() + Gs.dVsubs);
     at(kYsp, kXsp) = Gs.g + Igs.Sum() + Ids.Sum() - IsubS.Sum() - Igisl.Sum();
     at(kYsp, kXbp) = IsubS.dVbs + Igisl.dVbs - Ids.dVbs - Igs.dVbs - f.IdsE.dVbse - vs * Gs.dVbse;
     at(kYsp, kXsub) = -vs * Gs.dVsubs;
@@ -64,6 +67,7 @@ void HsmhvConductances(const HsmhvLoadFrame& f, const HsmhvResistorVoltages& r, 
     at(kYbp, kXd) = -f.IsubD_dVdse - f.IsubS_dVdse;
     at(kYbp, kXdp) = -(IsubD.dVds + IsubS.dVds + Igidl.dVds + Igisl.dVds + Igb.dVds);
     at(kYbp, kXgp) = -(IsubD.dVgs + IsubS.dVgs + Igidl.dVgs + Igisl.dVgs + Igb.dVgs);
+    at(kYbp, kXs) = f.IsubD_dVdse + f.IsubS_dVdse;
     at(kYbp, kXsp) = IsubD.Sum() + IsubS.Sum() + Igidl.Sum() + Igisl.Sum() + Igb.Sum();
     at(kYbp, kXbp) =
         f.Gbpb + f.Gbpd + f.Gbps - (IsubD.dVbs + IsubS.dVbs + Igidl.dVbs + Igisl.dVbs + Igb.dVbs);
@@ -192,7 +196,8 @@ void HsmhvNodeCurrents(const HsmhvLoadFrame& f, const HsmhvLoadBias& b, const Hs
                        const HsmhvChargeCurrents& q, bool hasSub, bool hasTemp,
                        std::array<double, kHsmhvYRows>& I) {
     const double ids = Equivalent(f.Ids, b) - EquivalentOuter(f.IdsE, b);
-    const double isubD = Equivalent(f.IsubD, b), isubS = Equivalent(f.IsubS, b);
+    const double isubD = Equivalent(f.IsubD, b) - f.IsubD_dVdse * b.vdse;
+    const double isubS = Equivalent(f.IsubS, b) - f.IsubS_dVdse * b.vdse;
     const double igidl = Equivalent(f.Igidl, b), igisl = Equivalent(f.Igisl, b);
     const double igb = Equivalent(f.Igb, b), igd = Equivalent(f.Igd, b), igs = Equivalent(f.Igs, b);
     const double ibd = f.ibd - f.gbd * b.vdbd - f.ibd_dT * b.deltemp;

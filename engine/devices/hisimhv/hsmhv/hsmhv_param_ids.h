@@ -11,7 +11,7 @@ namespace tarvex {
 inline constexpr std::uint32_t kHsmhvModelParamCount = 598;
 inline constexpr std::uint32_t kHsmhvInstanceParamCount = 38;
 inline constexpr std::uint32_t kHsmhvBinnedCount = 92;
-inline constexpr std::uint32_t kHsmhvElementCount = 85;
+inline constexpr std::uint32_t kHsmhvElementCount = 86;
 
 enum HsmhvModelBit : std::uint32_t {
     kHgType = 0,
@@ -585,6 +585,7 @@ enum HsmhvElement : std::uint32_t {
     kHeDPsub = 82,
     kHeSsub = 83,
     kHeSPsub = 84,
+    kHeBPs = 85,
 };
 
 } // namespace tarvex

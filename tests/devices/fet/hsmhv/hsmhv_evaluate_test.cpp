@@ -487,6 +487,97 @@ TYPED_TEST(HsmhvEvaluateTest, DrainCurrentNearNgspiceOfTheNextVersion) {
     }
 }
 
+// The substrate and gate-current paths against the same ngspice (reference/paths.txt, made by
+// reference/make_reference.py), with the parameters whose defaults the versions do not share given on
+// the cards. Impact ionization, gate tunnelling and the gate-induced leakages follow the same formulas
+// in both: the substrate current per unit of drain current within 1 % (measured 0.6 %; the drain
+// currents themselves are up to 2.7 % apart), the gate currents within 3 % (measured 2.9 %) and the
+// gate-induced leakages within 2 % (measured 1.5 %). The drain extension's share (subld1, here without
+// its exponential: subld2 = 0) is subld1 ids T1 in both, but ngspice's T1 = Ps0 + Vdse - Psdl is
+// 1/sqrt(10) of this one's at every bias, width, length and subld1 tried (the ratio 3.162 within
+// 0.1 %; with subld2 given, its exponent shows the same factor). This model keeps T1 as it is, whose
+// slope in the outer drain voltage is one (SubstrateCurrentOfTheDrainExtension checks it without
+// ngspice), and the test holds the measured ratio so that a change of either shows.
+TYPED_TEST(HsmhvEvaluateTest, SubstrateAndGateCurrentsNearNgspiceOfTheNextVersion) {
+    enum Path { kImpact, kDrainExtension, kGate, kLeakage };
+    struct Ref {
+        Path path;
+        double vds, vgs, vbs, ids, isub, igidl, igisl, igd, igs, igb;
+    };
+    const wchar_t* const cards[] = {
+        L"nmos corsrd=0 coisub=1 sub1=0.05 sub2=20 svgs=0.8 svbs=0.5 svds=0.8 slg=3e-8 sub1l=0.0025 sub1lp=1 "
+        L"sub2l=2e-6 svgsl=0 svgslp=1 svgsw=0 svgswp=1 svbsl=0 svbslp=1",
+        L"nmos corsrd=0 coisub=1 sub1=0 subld1=0.1 subld2=0",
+        L"nmos corsrd=0 coiigs=1",
+        L"nmos corsrd=0 cogidl=1 gidl1=2 gidl2=3e6 gidl3=0.9 gidl4=0.9 gidl5=0.2",
+    };
+    const Ref refs[] = {
+        {kImpact, 5, 5, 0, 1.464888e-03, 7.791519e-06, 0, 0, 0, 0, 0},
+        {kImpact, 10, 3, 0, 3.670500e-04, 1.653899e-04, 0, 0, 0, 0, 0},
+        {kImpact, 20, 5, 0, 1.524936e-03, 4.231031e-03, 0, 0, 0, 0, 0},
+        {kImpact, 10, 3, -1, 1.349342e-04, 6.786121e-05, 0, 0, 0, 0, 0},
+        {kImpact, 3, 1.5, 0, 5.198809e-06, 8.733741e-09, 0, 0, 0, 0, 0},
+        {kDrainExtension, 5, 5, 0, 1.464888e-03, 1.228513e-04, 0, 0, 0, 0, 0},
+        {kDrainExtension, 10, 3, 0, 3.670500e-04, 1.001347e-04, 0, 0, 0, 0, 0},
+        {kDrainExtension, 20, 5, 0, 1.524936e-03, 8.141082e-04, 0, 0, 0, 0, 0},
+        {kDrainExtension, 10, 3, -1, 1.349342e-04, 3.818489e-05, 0, 0, 0, 0, 0},
+        {kGate, 1, 3, 0, 3.370159e-04, 0, 0, 0, 2.414272e-12, 2.414272e-12, 1.497748e-12},
+        {kGate, 5, 5, 0, 1.464888e-03, 0, 0, 0, 2.286944e-11, 2.286944e-11, 4.161815e-12},
+        {kGate, 0.5, 4, -1, 3.375386e-04, 0, 0, 0, 1.844489e-11, 1.844489e-11, 2.678416e-12},
+        {kGate, 3, 1.5, 0, 5.198809e-06, 0, 0, 0, -4.52010e-10, 4.696760e-16, 3.741213e-13},
+        {kLeakage, 5, 0, 0, 1.121699e-16, 0, 1.181235e-09, 0, 0, 0, 0},
+        {kLeakage, 10, 0, 0, 1.172063e-16, 0, 1.045308e-08, 0, 0, 0, 0},
+        {kLeakage, 10, -1, 0, 0, 0, 1.407856e-08, 0, 0, 0, 0},
+        {kLeakage, 5, -2, -1, 0, 0, 3.950153e-09, 8.801250e-11, 0, 0, 0},
+        {kLeakage, 3, 0, -2, 0, 0, 1.786704e-10, 1.947318e-14, 0, 0, 0},
+    };
+    const auto near = [](double ours, double theirs, double share) {
+        EXPECT_NEAR(ours, theirs, share * std::fabs(theirs)) << "ngspice " << theirs;
+    };
+    for (const Ref& r : refs) {
+        SCOPED_TRACE(testing::Message()
+                     << "path " << r.path << " at " << r.vds << " " << r.vgs << " " << r.vbs);
+        this->Load(cards[r.path]);
+        const HsmhvOutputs o = this->Eval(EvalAt(r.vds, r.vgs, r.vbs));
+        switch (r.path) {
+        case kImpact:
+            near(o.isub / o.ids, r.isub / r.ids, 0.01);
+            break;
+        case kDrainExtension:
+            near(o.isub / o.ids, std::sqrt(10.0) * r.isub / r.ids, 0.002);
+            break;
+        case kGate:
+            near(o.igd, r.igd, 0.03);
+            near(o.igs, r.igs, 0.03);
+            near(o.igb, r.igb, 0.03);
+            break;
+        case kLeakage:
+            near(o.igidl, r.igidl, 0.02);
+            near(o.igisl, r.igisl, 0.02);
+            break;
+        }
+    }
+}
+
+// The drain extension's share of the substrate current without its exponential (subld2 = 0) is
+// subld1 ids T1 with T1 = Ps0 + Vdse - Psdl: at a fixed intrinsic bias, without drift resistances (so
+// that the channel current stays), it rises with the outer drain voltage at subld1 ids per volt, and
+// its slope in that voltage is what the evaluation reports.
+TYPED_TEST(HsmhvEvaluateTest, SubstrateCurrentOfTheDrainExtension) {
+    this->Load(L"nmos corsrd=0 coisub=1 sub1=0 subld1=0.1 subld2=0");
+    for (const double vds : {5.0, 10.0}) {
+        SCOPED_TRACE(vds);
+        EvalPoint p = EvalAt(vds, 3, 0);
+        const HsmhvOutputs at = this->Eval(p);
+        p.vdse = vds + 2;
+        const HsmhvOutputs above = this->Eval(p);
+        ASSERT_GT(at.isub, 0);
+        EXPECT_NEAR(above.ids, at.ids, 1e-12 * at.ids);
+        EXPECT_NEAR(above.isub - at.isub, 0.1 * at.ids * 2, 1e-9 * at.isub);
+        EXPECT_NEAR(at.isub_dVdse, 0.1 * at.ids, 1e-9 * at.isub_dVdse);
+    }
+}
+
 // Without inversion charge the pinch-off point is set from both channel ends after the leakage stage
 // (here, with clm1 = 0, at Psl = Ps0): the lateral-field charge then spans just the drain voltage.
 TYPED_TEST(HsmhvEvaluateTest, NoChannelPinchOffSetsTheLateralFieldCharge) {

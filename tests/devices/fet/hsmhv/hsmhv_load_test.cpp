@@ -1,7 +1,8 @@
 // The HiSIM-HV companion: its conductance and capacitance matrices conserve
-// current and charge (every column of the terminal block sums to zero, every
-// row too but for the substrate current's slope in the outer drain voltage),
-// its node currents obey Kirchhoff's law, and the small-signal load puts
+// current and charge (every column and every row of the terminal block sums
+// to zero), its node currents obey Kirchhoff's law and, with the matrix at the
+// node voltages of their bias, give back the branch currents themselves, and
+// the small-signal load puts
 // exactly the kept matrices into the complex matrix, with the type on the
 // entries that couple the temperature and NQS equations with the terminals.
 #include "engine/circuit/circuit.h"
@@ -111,11 +112,10 @@ TEST(HsmhvCompanion, MatricesConserveCurrentAndCharge) {
             EXPECT_NEAR(ColumnSum(ydc, col), 0, 1e-12) << "ydc column " << col;
             EXPECT_NEAR(ColumnSum(ydyn, col), 0, 1e-12) << "ydyn column " << col;
         }
-        // A common shift of every terminal voltage changes nothing, but the substrate
-        // current's slope in the outer drain voltage has no source-side counterpart.
+        // A common shift of every terminal voltage changes nothing, the substrate
+        // current's slope in the outer drain voltage included.
         for (unsigned row = 0; row < kHsmhvYRows; ++row) {
-            const double expected = row == kYdp ? isubSlope : row == kYsp ? 0.5 * isubSlope : row == kYbp ? -1.5 * isubSlope : 0.0;
-            EXPECT_NEAR(RowSum(ydc, row), expected, 1e-12) << "ydc row " << row;
+            EXPECT_NEAR(RowSum(ydc, row), 0, 1e-12) << "ydc row " << row;
             EXPECT_NEAR(RowSum(ydyn, row), 0, 1e-12) << "ydyn row " << row;
         }
     }
@@ -146,6 +146,58 @@ TEST(HsmhvCompanion, NodeCurrentsObeyKirchhoff) {
     EXPECT_DOUBLE_EQ(current[kYT], f.Ith - f.Pdiss.v);
     EXPECT_EQ(current[kYg], 0);
     EXPECT_EQ(current[kYb], 0);
+}
+
+// A Newton companion at the node voltages x of its own bias gives back the
+// branch currents: equivalent current plus ydc x is, row by row, the current
+// the branches carry there, whatever the slopes (here the arbitrary frame's,
+// with a substrate current that depends on the outer drain voltage, and a
+// source off ground, so that a slope stamped in one column only would show).
+TEST(HsmhvCompanion, AtItsOwnBiasTheCompanionCarriesTheBranchCurrents) {
+    for (const double isubSlope : {0.0, 2.5e-3}) {
+        SCOPED_TRACE(isubSlope);
+        const HsmhvLoadFrame f = ArbitraryFrame(isubSlope);
+        std::array<double, kHsmhvYCols> x{};
+        x[kXd] = 3.1, x[kXdp] = 2.7, x[kXg] = 1.9, x[kXgp] = 1.85, x[kXs] = 0.4, x[kXsp] = 0.45;
+        x[kXbp] = -0.6, x[kXb] = -0.65, x[kXdb] = -0.7, x[kXsb] = -0.55, x[kXsub] = -2, x[kXT] = 3;
+        x[kXqi] = 1e-15, x[kXqb] = -2e-15;
+        HsmhvLoadBias b;
+        b.vds = x[kXdp] - x[kXsp], b.vgs = x[kXgp] - x[kXsp], b.vbs = x[kXbp] - x[kXsp];
+        b.vdse = x[kXd] - x[kXs], b.vgse = x[kXgp] - x[kXs], b.vbse = x[kXbp] - x[kXs];
+        b.vdbd = x[kXdb] - x[kXd], b.vsbs = x[kXsb] - x[kXs], b.vsubs = x[kXsub] - x[kXs];
+        b.deltemp = x[kXT], b.qiN = x[kXqi], b.qbN = x[kXqb];
+        const HsmhvResistorVoltages r{x[kXd] - x[kXdp], x[kXs] - x[kXsp],  x[kXg] - x[kXgp],
+                                      x[kXbp] - x[kXb], x[kXbp] - x[kXdb], x[kXbp] - x[kXsb]};
+        HsmhvYMatrix ydc;
+        HsmhvConductances(f, r, true, ydc);
+        std::array<double, kHsmhvYRows> current{};
+        HsmhvNodeCurrents(f, b, r, HsmhvChargeCurrents{}, true, true, current);
+
+        const double idR = f.Gd.g * r.ddp, isR = f.Gs.g * r.ssp, igR = f.Grg * r.ggp;
+        const double ibpb = f.Gbpb * r.bpb, ibpd = f.Gbpd * r.bpdb, ibps = f.Gbps * r.bpsb;
+        std::array<double, kHsmhvYRows> branch{};
+        branch[kYd] = idR - f.ibd;
+        branch[kYdp] = f.Ids.v + f.IsubD.v + f.Igidl.v - f.Igd.v - idR;
+        branch[kYg] = igR;
+        branch[kYgp] = f.Igd.v + f.Igs.v + f.Igb.v - igR;
+        branch[kYs] = isR - f.ibs;
+        branch[kYsp] = f.IsubS.v + f.Igisl.v - f.Ids.v - f.Igs.v - isR;
+        branch[kYbp] = ibpd + ibps + ibpb - f.IsubD.v - f.IsubS.v - f.Igidl.v - f.Igisl.v - f.Igb.v;
+        branch[kYb] = -ibpb;
+        branch[kYdb] = f.ibd - ibpd;
+        branch[kYsb] = f.ibs - ibps;
+        branch[kYT] = f.Ith - f.Pdiss.v;
+        branch[kYqi] = f.Ri.v;
+        branch[kYqb] = f.Rb.v;
+        for (unsigned row = 0; row < kHsmhvYRows; ++row) {
+            double linear = current[row], magnitude = std::fabs(current[row]);
+            for (unsigned col = 0; col < kHsmhvYCols; ++col) {
+                linear += YAt(ydc, row, col) * x[col];
+                magnitude += std::fabs(YAt(ydc, row, col) * x[col]);
+            }
+            EXPECT_NEAR(linear, branch[row], 1e-14 * magnitude + 1e-30) << "row " << row;
+        }
+    }
 }
 
 template <class T> class HsmhvAcLoadTest : public ::testing::Test {};
