@@ -471,21 +471,11 @@ void SchematicDocument::SetSearchString(const std::wstring& text) {
     if (m_search) m_search->setText(QString::fromStdWString(text));
 }
 
-void SchematicDocument::ProbeAt(const SheetHit& hit) {
-    if (!m_sheet) return;
-    if (hit.kind == SheetHitKind::Comp) {
-        const sComp& comp = m_sheet->comp[hit.index];
-        const wchar_t* name = GetCompInstName(&comp);
-        const sSymbol* symbol = SymbolOfComp(&comp);
-        // A body stands for the one current of a two-terminal part; a part of
-        // more pins has a current per pin, so its body names none.
-        if (name && symbol && symbol->nPins == 2) return Probe(L"I(" + std::wstring(name) + L")");
-        if (name && symbol && hit.pin >= 0)
-            return Probe(L"Ix(" + std::wstring(name) + L":" + symbol->pin[hit.pin].name + L")");
-    } else if (const wchar_t* net = NetOfHit(m_sheet, hit); net && !IsGroundNetName(net)) {
-        return Probe(L"V(" + std::wstring(net) + L")");
-    }
-    SetStatusText(L"Nothing to probe here.");
+void SchematicDocument::ProbeAt(const std::wstring& traceName) {
+    if (traceName.empty())
+        SetStatusText(L"Nothing to probe here.");
+    else
+        Probe(traceName);
 }
 
 void SchematicDocument::Probe(const std::wstring& traceName) {

@@ -89,9 +89,9 @@ public:
     WaveformRunLink& RunLink() { return m_runLink; }
     double MaxTranTime() const { return m_maxTranTime.load(); }
 
-    // Probing after a run: the voltage of the node under a wire or label, or the
-    // current of a pin, goes to the waveform document of the run.
-    void ProbeAt(const SheetHit& hit);
+    // Probing after a run: the trace a click asks for (ProbeTraceAt) goes to the
+    // waveform document of the run; none says so in the status line.
+    void ProbeAt(const std::wstring& traceName);
     void Probe(const std::wstring& traceName);
     const std::wstring& LastProbe() const { return m_lastProbe; }
     void SetSearchString(const std::wstring& text);

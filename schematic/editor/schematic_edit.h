@@ -49,6 +49,14 @@ bool HitTestAttributeText(const sSchematic* sheet, sPoint p, std::int32_t tolera
                           std::uint32_t& attribute);
 // The net at a wire or pin hit (null when none).
 const wchar_t* NetOfHit(const sSchematic* sheet, const SheetHit& hit);
+// The waveform a probe click at the point plots, named as the run's waveform file
+// names it; empty where there is nothing to probe. On a pin, the current into it:
+// a transistor's terminal current (Ic(Q1), Ib(Q1), Ie(Q1), Id(M1) ...), a
+// subcircuit's pin current (Ix(U1:IN)), a two-terminal part's current (I(R1)); where
+// pins meet, a transistor's pin goes first, and a label there (not ground) names
+// their node's voltage instead (V(out)). On a wire or label, the net's voltage;
+// on a two-terminal part's body, its current.
+std::wstring ProbeTraceAt(const sSchematic* sheet, sPoint p, std::int32_t tolerance);
 // The box a sheet text is drawn in (all its lines; its anchor twice when it draws nothing).
 void SheetTextBox(const sText& text, sPoint box[2]);
 

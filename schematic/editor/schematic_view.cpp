@@ -460,16 +460,9 @@ void SchematicView::ClickInMode(sPoint grid, QPointF screen, Qt::KeyboardModifie
     case SchematicMode::PlaceComp:
     case SchematicMode::PlaceFlag:
     case SchematicMode::PlaceText: PlaceSprite(); break;
-    case SchematicMode::Probe: {
-        // A pin's current is what a click on it asks for, also where a ground flag
-        // sits on the pin and would be found first; a net label on a pin still
-        // stands for its node's voltage.
-        const bool netLabel =
-            hit.kind == SheetHitKind::Flag && !IsGroundNetName(sheet->flag[hit.index].name);
-        const SheetHit pin = netLabel ? SheetHit{} : HitTestPin(sheet, ToSheet(screen), HitTolerance());
-        m_document.ProbeAt(pin.kind != SheetHitKind::None ? pin : hit);
+    case SchematicMode::Probe:
+        m_document.ProbeAt(ProbeTraceAt(sheet, ToSheet(screen), HitTolerance()));
         break;
-    }
     }
     update();
 }

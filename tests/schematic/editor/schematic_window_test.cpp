@@ -224,6 +224,42 @@ TEST_F(SchematicWindowTest, ProbeClicksOnPinsAndBodiesPlotCurrents) {
     EXPECT_EQ(CountColour(Screenshot(document, "schematic_probe_edited"), QColor(255, 200, 0)), 0);
 }
 
+// A transistor's pins plot its terminal currents as the run wrote them: the base
+// (a wire's end), the emitter (where the emitter resistor meets it) and the
+// collector (under the output label); a block's pin plots the current into it.
+TEST_F(SchematicWindowTest, ProbeClicksOnTransistorAndBlockPinsPlotTheirCurrents) {
+    for (const char* block : {"attenuator.asy", "attenuator.asc"})
+        std::filesystem::copy_file(std::filesystem::path(TARVEX_EXAMPLES_DIR) / block, folder.path() / block);
+    const struct {
+        const char* example;
+        sPoint at;
+        const wchar_t* trace;
+    } cases[] = {
+        {"bjt_amplifier.asc", {256, 208}, L"Ib(Q1)"},
+        {"bjt_amplifier.asc", {320, 256}, L"Ie(Q1)"},
+        {"bjt_amplifier.asc", {320, 160}, L"Ic(Q1)"},
+        {"two_attenuators.asc", {96, 0}, L"Ix(1:IN)"},
+    };
+    std::map<std::string, SchematicDocument*> opened;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.example);
+        SchematicDocument*& document = opened[c.example];
+        if (!document) {
+            document = OpenExample(c.example);
+            ASSERT_NE(document, nullptr);
+            RunAndWait(document);
+            ASSERT_EQ(document->StatusText().rfind(L"Simulation done: ", 0), 0u) << Narrow(document->StatusText());
+            Trigger(document, "probeAction");
+        }
+        Click(document->View(), c.at);
+        EXPECT_EQ(document->LastProbe(), c.trace);
+        auto* waveform = dynamic_cast<WaveformDocument*>(document->RunLink().Document());
+        ASSERT_NE(waveform, nullptr);
+        EXPECT_TRUE(waveform->Model().IsPlottedInAnyPane(c.trace)) << Narrow(c.trace);
+    }
+    EXPECT_TRUE(alerts.empty()) << AlertsText();
+}
+
 // Halted once its transient is well under way (past the short steps of its start)
 // and the status line shows the run, the run ends at the transient's next accepted
 // point.
