@@ -161,7 +161,13 @@ void SchematicView::StartSprite(sPoint at) {
     update();
 }
 
+void SchematicView::TakeKeyboard() {
+    if (QWidget* top = window(); top && !top->isActiveWindow()) top->activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
 void SchematicView::BeginPlaceComponent(const std::wstring& symbolName) {
+    TakeKeyboard();
     SetMode(SchematicMode::PlaceComp);
     m_placeSymbol = symbolName;
     StartSprite(ToGrid(m_pointer));
@@ -169,6 +175,7 @@ void SchematicView::BeginPlaceComponent(const std::wstring& symbolName) {
 
 void SchematicView::BeginPlaceFlag(const std::wstring& name, std::uint32_t ioKind) {
     if (name.empty()) return;
+    TakeKeyboard();
     SetMode(SchematicMode::PlaceFlag);
     m_placeText = name;
     m_placeIoKind = ioKind;
@@ -177,6 +184,7 @@ void SchematicView::BeginPlaceFlag(const std::wstring& name, std::uint32_t ioKin
 
 void SchematicView::BeginPlaceText(const std::wstring& text, bool directive) {
     if (text.empty()) return;
+    TakeKeyboard();
     SetMode(SchematicMode::PlaceText);
     m_placeText = text;
     m_placeDirective = directive;

@@ -101,6 +101,11 @@ private:
     // and scroll (drawn anew when one changed); false when the device takes no layer.
     bool PaintGridLayer(QPainter& painter, const QRectF& visible, const SheetPaintOptions& options);
     std::int32_t HitTolerance() const;
+    // What is being placed follows the pointer here: the view takes the keyboard,
+    // its window made active again (a sheet that just ended, as the component
+    // browser's, may leave no window active), so that Escape and the window's
+    // Rotate and Mirror keys reach what it places.
+    void TakeKeyboard();
     void Changed();
     void StartSprite(sPoint at);
     void PlaceSprite();
