@@ -937,6 +937,17 @@ void UseLibrarySymbol(sComp& comp, const std::wstring& symbol) {
     comp.symIdx = SymbolIndexOf(LookupSymbol(path.c_str(), nullptr));
 }
 
+// A value left empty is no value: the netlist takes the symbol's. The part takes
+// the symbol's value back, so that the sheet shows what runs (and the file, which
+// keeps no value equal to the symbol's, holds none).
+void ShowSymbolValueForEmpty(sComp& comp) {
+    const sAttribute* own = FindCompAttribute(&comp, kAttrValue);
+    const sSymbol* symbol = SymbolOfComp(&comp);
+    const wchar_t* given = symbol ? GetSymbolAttribute(symbol, kAttrValue) : nullptr;
+    if (own && !(own->value && own->value[0]) && given && given[0])
+        SetCompAttribute(&comp, kAttrValue, given);
+}
+
 // The editor of a kind: made on first use as a child of the window and kept.
 template <class Editor>
 Editor& KeptEditor(QPointer<Editor>& editor, QWidget* window, bool& isNew) {
@@ -961,6 +972,7 @@ void SchematicDocument::ShowComponentEditor(Editor& editor, QWidget* window, boo
         m_history.SnapShot(m_sheet);
         sComp& edited = m_sheet->comp[index];
         write(*shown, edited);
+        ShowSymbolValueForEmpty(edited);
         ResolveDefaultWindows(m_sheet);
         settle(*shown, edited);
         UpdateCompBoundBox(&edited, false);

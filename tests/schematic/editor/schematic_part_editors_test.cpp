@@ -224,6 +224,55 @@ TEST_F(PartEditorsScreenshot, ValueEditorsOpenWithTheKeyboardInTheirValueField) 
     EXPECT_EQ(label->textField->selectedText(), QStringLiteral("in"));
 }
 
+// A value cleared in an editor leaves the netlist the symbol's value: the part
+// shows that value again, so that the sheet says what runs, and the file keeps none.
+TEST_F(PartEditorsScreenshot, AClearedValueShowsTheSymbolsValueThatTheNetlistRuns) {
+    const std::filesystem::path path = folder.path() / "cleared.asc";
+    std::ofstream(path) << "Version 4\nSHEET 1 880 680\nFLAG 0 0 in\nFLAG 0 96 0\n"
+                           "FLAG 96 0 in\nFLAG 96 96 0\nFLAG 192 0 in\nFLAG 192 64 0\nFLAG 288 0 in\nFLAG 288 96 0\n"
+                           "SYMBOL voltage 0 0 R0\nSYMATTR InstName V1\nSYMATTR Value 1\n"
+                           "SYMBOL res 80 0 R0\nSYMATTR InstName R1\nSYMATTR Value 4.7k\n"
+                           "SYMBOL cap 176 0 R0\nSYMATTR InstName C1\nSYMATTR Value 10n\n"
+                           "SYMBOL ind 272 0 R0\nSYMATTR InstName L1\nSYMATTR Value 22u\n"
+                           "TEXT 0 200 Left 2 !.op\n";
+    SchematicDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    const sSchematic* sheet = document->Sheet();
+    const struct {
+        std::uint32_t comp;
+        std::function<QLineEdit*(QDialog*)> field;
+        const wchar_t* symbolValue;
+        const wchar_t* line;
+    } cases[] = {
+        {1, [](QDialog* d) { return dynamic_cast<ResistorEditor*>(d)->textR; }, L"1k", L"R1 in 0 1k\n"},
+        {2, [](QDialog* d) { return dynamic_cast<CapacitorEditor*>(d)->textC; }, L"1u", L"C1 in 0 1u\n"},
+        {3, [](QDialog* d) { return dynamic_cast<InductorEditor*>(d)->textL; }, L"1m", L"L1 in 0 1m\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(GetCompInstName(&sheet->comp[c.comp])).toStdString());
+        Click(document->View(), BodyCentre(sheet->comp[c.comp]), Qt::RightButton);
+        QDialog* editor = document->OpenEditor();
+        ASSERT_NE(editor, nullptr);
+        c.field(editor)->clear();
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+        ASSERT_EQ(document->OpenEditor(), nullptr);
+        EXPECT_EQ(Attr(sheet->comp[c.comp], kAttrValue), c.symbolValue);
+        bool shown = false;
+        for (const PlacedText& text : ComponentTexts(sheet->comp[c.comp])) shown = shown || text.text == c.symbolValue;
+        EXPECT_TRUE(shown) << "the sheet does not show the value the netlist takes";
+    }
+    const std::wstring netlist = [&] {
+        EXPECT_EQ(document->OnSpiceNetlist(), 0);
+        return ReadUtf16File(document->NetlistPath());
+    }();
+    for (const auto& c : cases)
+        EXPECT_NE(netlist.find(c.line), std::wstring::npos) << QString::fromStdWString(netlist).toStdString();
+    ASSERT_TRUE(document->SaveAs(path));
+    const std::string saved = FileBytes(path);
+    for (const char* gone : {"4.7k", "10n", "22u", "SYMATTR Value \"\""})
+        EXPECT_EQ(saved.find(gone), std::string::npos) << saved;
+}
+
 TEST_F(PartEditorsScreenshot, TransformerWindingHasNoPartIdentityOrPhaseDot) {
     const std::filesystem::path path = folder.path() / "winding.asc";
     std::ofstream(path) << "Version 4\nSHEET 1 880 680\nSYMBOL ind 0 0 R0\nSYMATTR InstName L1\nSYMATTR Value 1m\n"
