@@ -297,7 +297,7 @@ bool SchematicDocument::SaveAs(const std::filesystem::path& chosen, std::wstring
     }
     std::free(m_sheet->path);
     m_sheet->path = SafeWcsdup(text.c_str());
-    SetFilePath(std::filesystem::absolute(path));
+    SetSavedFilePath(std::filesystem::absolute(path));
     m_history.MarkSaved();
     SetEdited(false);
     UpdateTitle();

@@ -720,6 +720,24 @@ TEST_F(SchematicWindowTest, CutTakesThePartAwayAndPasteSetsItBesideOrInAnotherWi
     EXPECT_TRUE(alerts.empty()) << AlertsText();
 }
 
+// A sheet saved under a new name enters Recent Files first, as a file opened does.
+TEST_F(SchematicWindowTest, ASheetSavedAsEntersRecentFilesFirst) {
+    SchematicDocument* document = NewSchematic();
+    ASSERT_NE(document, nullptr);
+    QMenu* recent = document->MainWindow()->findChild<QMenu*>(QStringLiteral("recentFilesMenu"));
+    ASSERT_NE(recent, nullptr);
+    for (const char* name : {"first.asc", "second.asc"}) {
+        ASSERT_TRUE(document->SaveAs(folder.path() / name));
+        const std::vector<std::filesystem::path> paths = documents->Controller().RecentDocuments();
+        ASSERT_FALSE(paths.empty());
+        EXPECT_TRUE(std::filesystem::equivalent(paths[0], folder.path() / name)) << paths[0];
+        FillMenu(MenuTitled(document->MainWindow(), QStringLiteral("File")));
+        ASSERT_FALSE(recent->actions().isEmpty());
+        EXPECT_TRUE(recent->actions()[0]->text().endsWith(QString::fromLatin1(name)));
+    }
+    EXPECT_EQ(documents->Controller().RecentDocuments().size(), 2u);
+}
+
 // File > Recent Files lists the controller's recent documents, latest first;
 // choosing one opens it, and one that is gone says so.
 TEST_F(SchematicWindowTest, RecentFilesOpenFromTheFileMenu) {
